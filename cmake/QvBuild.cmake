@@ -1,0 +1,100 @@
+# Shared build rules: compiler flags, the external dependencies and the library group.
+
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile vorbisenc)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+if(QV_WITH_SDL2)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+endif()
+
+add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+if(QV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(QV_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Every library and program sees the project root as its include root
+# (#include "engine/resource/pak.h") and the external libraries.
+add_library(qv_deps INTERFACE)
+target_include_directories(qv_deps INTERFACE ${PROJECT_SOURCE_DIR})
+target_link_libraries(qv_deps INTERFACE
+  ZLIB::ZLIB JPEG::JPEG PNG::PNG PkgConfig::OGG PkgConfig::VORBIS PkgConfig::MINIZIP
+  PkgConfig::TINYXML Threads::Threads ${CMAKE_DL_LIBS})
+if(QV_WITH_SDL2)
+  target_link_libraries(qv_deps INTERFACE PkgConfig::SDL2)
+  target_compile_definitions(qv_deps INTERFACE QV_WITH_SDL2=1)
+endif()
+
+set_property(GLOBAL PROPERTY QV_LIBRARIES "")
+
+# qv_library(name folder): a static library of the folder's .cpp files. Sub-folders that
+# are libraries of their own (listed in the top-level file) are not included; the OS seam's
+# backends live in sub-folders of engine/platform/os and belong to it.
+function(qv_library name folder)
+  set(dir ${PROJECT_SOURCE_DIR}/${folder})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  if(name STREQUAL "qv_os")
+    file(GLOB headless CONFIGURE_DEPENDS ${dir}/headless/*.cpp ${dir}/posix/*.cpp)
+    list(APPEND srcs ${headless})
+    if(QV_WITH_SDL2)
+      file(GLOB sdl CONFIGURE_DEPENDS ${dir}/sdl2/*.cpp)
+      list(APPEND srcs ${sdl})
+    endif()
+  endif()
+  list(FILTER srcs EXCLUDE REGEX "online_main\\.cpp$")
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC qv_deps)
+  set_property(GLOBAL APPEND PROPERTY QV_LIBRARIES ${name})
+endfunction()
+
+# qv_all: every library as one group the linker rescans, so the libraries may call
+# each other in any direction.
+function(qv_finish_libraries)
+  get_property(libs GLOBAL PROPERTY QV_LIBRARIES)
+  add_library(qv_all INTERFACE)
+  if(libs)
+    target_link_libraries(qv_all INTERFACE "$<LINK_GROUP:RESCAN,${libs}>")
+  endif()
+  target_link_libraries(qv_all INTERFACE qv_deps)
+endfunction()
+
+# Adds every direct sub-folder of `folder` that has a CMakeLists.txt.
+function(qv_add_subdirectories folder)
+  file(GLOB children LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/${folder}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# qv_tool(NAME name [LIB_SOURCES ...] [MAIN main.cpp]): a tool under tools/. Its library code
+# (LIB_SOURCES) becomes qv_tool_<name>, which tests and benchmarks link so they can make
+# their fixtures with the same code; MAIN makes the program `name`.
+function(qv_tool)
+  cmake_parse_arguments(T "" "NAME;MAIN" "LIB_SOURCES;LIBS" ${ARGN})
+  set(link qv_all ${T_LIBS})
+  if(T_LIB_SOURCES)
+    add_library(qv_tool_${T_NAME} STATIC ${T_LIB_SOURCES})
+    target_link_libraries(qv_tool_${T_NAME} PUBLIC qv_all ${T_LIBS})
+    set_property(GLOBAL APPEND PROPERTY QV_TOOL_LIBRARIES qv_tool_${T_NAME})
+    set(link qv_tool_${T_NAME})
+  endif()
+  if(T_MAIN)
+    add_executable(${T_NAME} ${T_MAIN})
+    target_link_libraries(${T_NAME} PRIVATE ${link})
+  endif()
+endfunction()
