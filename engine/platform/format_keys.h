@@ -8,6 +8,8 @@
 namespace qv::keys {
 
 // --- packed blocks ---
+// XORed into the first byte of every packed block (the zlib header's first byte).
+inline constexpr std::uint8_t kPackingKey = 0x5B;
 
 // --- pack archives ---
 
