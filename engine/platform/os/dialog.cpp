@@ -1,0 +1,76 @@
+#include "engine/platform/os/dialog.h"
+
+#include <cstdio>
+#include <deque>
+
+#include "engine/platform/os/backend.h"
+#include "engine/platform/os/text.h"
+#include "engine/platform/os/time.h"
+
+namespace os {
+namespace {
+
+struct HeadlessBoxes {
+  std::deque<int> answers;
+  std::vector<headless::BoxRecord> records;
+  std::uint32_t openTime = 0;
+  bool echo = true;
+};
+
+HeadlessBoxes& BoxState() {
+  static HeadlessBoxes b;
+  return b;
+}
+
+int FirstButton(std::uint32_t type) {
+  switch (type & 0xF) {
+    case 3:
+    case 4: return 6;  // yes
+    case 5: return 4;  // retry
+    default: return 1; // ok
+  }
+}
+
+}  // namespace
+
+int MessageBox(const char* textBig5, const char* captionBig5, std::uint32_t type) {
+  std::string text = textBig5 ? textBig5 : "";
+  std::string caption = captionBig5 ? captionBig5 : "";
+  if (!IsHeadless()) {
+    int answer = 0;
+#ifdef QV_WITH_SDL2
+    if (sdl2::ShowMessageBox(Big5ToUtf8(text), Big5ToUtf8(caption), type, &answer)) return answer;
+#endif
+    // No display: say it on stderr and take the first button.
+    std::fprintf(stderr, "[box] %s: %s\n", Big5ToUtf8(caption).c_str(), Big5ToUtf8(text).c_str());
+    return FirstButton(type);
+  }
+  HeadlessBoxes& b = BoxState();
+  int answer = FirstButton(type);
+  if (!b.answers.empty()) {
+    answer = b.answers.front();
+    b.answers.pop_front();
+  }
+  if (b.echo) {
+    std::fprintf(stderr, "[box] %s: %s\n", Big5ToUtf8(caption).c_str(), Big5ToUtf8(text).c_str());
+    std::fflush(stderr);
+  }
+  b.records.push_back(headless::BoxRecord{text, caption, type, answer});
+  if (b.openTime) headless::Advance(b.openTime);
+  return answer;
+}
+
+namespace headless {
+void QueueBoxAnswers(const std::vector<int>& answers) {
+  for (int a : answers) BoxState().answers.push_back(a);
+}
+const std::vector<BoxRecord>& Boxes() { return BoxState().records; }
+void ClearBoxes() {
+  BoxState().records.clear();
+  BoxState().answers.clear();
+}
+void SetBoxOpenTime(std::uint32_t ms) { BoxState().openTime = ms; }
+void SetBoxEcho(bool on) { BoxState().echo = on; }
+}  // namespace headless
+
+}  // namespace os

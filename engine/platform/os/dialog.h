@@ -1,0 +1,40 @@
+#pragma once
+// Modal boxes at the OS boundary. Texts are Big5; they are turned into UTF-8 here.
+// SDL2: a real message box. Headless: recorded, echoed to stderr and answered from a queue
+// (default: the first button), never blocking.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace os {
+
+// type: Win32 MB_* bits (buttons in the low nibble, icon in 0xF0). Answers IDOK (1),
+// IDCANCEL (2), IDYES (6), IDNO (7) or IDRETRY (4).
+int MessageBox(const char* textBig5, const char* captionBig5, std::uint32_t type);
+
+namespace headless {
+struct BoxRecord {
+  std::string text;     // Big5, as given
+  std::string caption;  // Big5, as given
+  std::uint32_t type;
+  int answer;
+};
+// Answers for the next boxes, in order; when the queue is empty a box answers with its
+// first button (IDOK, IDYES or IDRETRY).
+void QueueBoxAnswers(const std::vector<int>& answers);
+const std::vector<BoxRecord>& Boxes();
+void ClearBoxes();
+// How long a headless box "stays open" on the virtual clock (default 0).
+void SetBoxOpenTime(std::uint32_t ms);
+// Whether boxes are echoed to stderr as "[box] <caption>: <text>" (default on).
+void SetBoxEcho(bool on);
+}  // namespace headless
+
+namespace sdl2 {
+// The SDL2 box; false when no box could be shown (no display).
+bool ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
+                    std::uint32_t type, int* answer);
+}  // namespace sdl2
+
+}  // namespace os

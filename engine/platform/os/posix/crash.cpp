@@ -1,0 +1,196 @@
+#include "engine/platform/os/crash.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "engine/platform/os/backend.h"
+#include "engine/platform/os/dialog.h"
+#include "engine/platform/os/fs.h"
+
+namespace os {
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+
+struct CrashState {
+  bool installed = false;
+  CrashHandler handler = nullptr;
+  struct sigaction previous[kSignalCount];
+  std::terminate_handler previousTerminate = nullptr;
+  char exePath[4096] = "";
+  void* altStack = nullptr;
+};
+
+CrashState g_crash;
+
+std::uint32_t CodeOf(int sig, const siginfo_t* si, const ucontext_t* uc) {
+  switch (sig) {
+    case SIGSEGV: {
+#if defined(__x86_64__)
+      if (uc && si) {
+        auto sp = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+        auto fault = reinterpret_cast<std::uintptr_t>(si->si_addr);
+        // A fault just below the stack pointer is the stack running out.
+        if (fault + 65536 >= sp && fault < sp + 4096) return 0xC00000FDu;
+      }
+#else
+      (void)uc;
+#endif
+      return 0xC0000005u;
+    }
+    case SIGFPE:
+      switch (si ? si->si_code : 0) {
+        case FPE_INTDIV: return 0xC0000094u;
+        case FPE_INTOVF: return 0xC0000095u;
+        case FPE_FLTDIV: return 0xC000008Eu;
+        case FPE_FLTOVF: return 0xC0000091u;
+        case FPE_FLTUND: return 0xC0000093u;
+        case FPE_FLTRES: return 0xC000008Fu;
+        default: return 0xC0000090u;
+      }
+    case SIGILL: return 0xC000001Du;
+    case SIGBUS: return (si && si->si_code == BUS_ADRALN) ? 0x80000002u : 0xC0000006u;
+    case SIGTRAP: return 0x80000003u;
+    case SIGABRT: return 0x40000015u;  // the fatal-application-exit status abort() gives
+    default: return 0xC0000005u;
+  }
+}
+
+void OnSignal(int sig, siginfo_t* si, void* ctx) {
+  const ucontext_t* uc = static_cast<const ucontext_t*>(ctx);
+  CrashInfo info{};
+  info.signal = sig;
+  info.code = CodeOf(sig, si, uc);
+  info.faultAddress = si ? reinterpret_cast<std::uintptr_t>(si->si_addr) : 0;
+#if defined(__x86_64__)
+  info.address = uc ? static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]) : 0;
+#endif
+  info.context = ctx;
+  CrashHandler h = g_crash.handler;
+  RemoveCrashHandler();
+  if (h) h(info);
+  _exit(1);
+}
+
+void OnTerminate() {
+  CrashInfo info{};
+  info.code = 0xE06D7363u;  // the code of an uncaught C++ exception
+  CrashHandler h = g_crash.handler;
+  RemoveCrashHandler();
+  if (h) h(info);
+  _exit(1);
+}
+
+}  // namespace
+
+void InstallCrashHandler(CrashHandler handler) {
+  if (g_crash.installed) return;
+  std::string exe = ExePath();
+  std::strncpy(g_crash.exePath, exe.c_str(), sizeof g_crash.exePath - 1);
+  if (!g_crash.altStack) {
+    const std::size_t size = 64 * 1024;
+    g_crash.altStack = std::malloc(size);
+    if (g_crash.altStack) {
+      stack_t ss{};
+      ss.ss_sp = g_crash.altStack;
+      ss.ss_size = size;
+      sigaltstack(&ss, nullptr);
+    }
+  }
+  g_crash.handler = handler;
+  struct sigaction sa {};
+  sa.sa_sigaction = OnSignal;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &sa, &g_crash.previous[i]);
+  g_crash.previousTerminate = std::set_terminate(OnTerminate);
+  g_crash.installed = true;
+}
+
+void RemoveCrashHandler() {
+  if (!g_crash.installed) return;
+  g_crash.installed = false;
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_crash.previous[i], nullptr);
+  std::set_terminate(g_crash.previousTerminate);
+  g_crash.handler = nullptr;
+}
+
+const char* ModuleOf(std::uintptr_t address) {
+  if (address == 0) return nullptr;
+  Dl_info di{};
+  if (dladdr(reinterpret_cast<void*>(address), &di) == 0) return nullptr;
+  // The program itself often comes back without a usable path.
+  void* self = dlopen(nullptr, RTLD_NOLOAD | RTLD_LAZY);
+  Dl_info selfInfo{};
+  bool isProgram = !di.dli_fname || di.dli_fname[0] == 0 ||
+                   (self && dladdr(reinterpret_cast<void*>(&ModuleOf), &selfInfo) != 0 &&
+                    selfInfo.dli_fbase == di.dli_fbase);
+  if (self) dlclose(self);
+  if (isProgram) return g_crash.exePath[0] ? g_crash.exePath : nullptr;
+  return di.dli_fname;
+}
+
+void ShowCrashBoxExternally(const char* textUtf8) {
+  if (IsHeadless() || !textUtf8) return;
+  char path[] = "/tmp/qv-crash-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return;
+  std::size_t len = std::strlen(textUtf8);
+  for (std::size_t done = 0; done < len;) {
+    ssize_t n = write(fd, textUtf8 + done, len - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  pid_t pid = fork();
+  if (pid == 0) {
+    char arg0[] = "online";
+    char arg1[] = "--crash-box";
+    char* argv[] = {arg0, arg1, path, nullptr};
+    execv(g_crash.exePath, argv);
+    _exit(127);
+  }
+  if (pid > 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  unlink(path);
+}
+
+bool RunCrashBoxIfAsked(int argc, char** argv) {
+  if (argc < 3 || !argv || std::strcmp(argv[1], "--crash-box") != 0) return false;
+  int fd = open(argv[2], O_RDONLY | O_CLOEXEC);
+  std::string text;
+  if (fd >= 0) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0 && text.size() < 65536) text.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+  }
+  int answer = 0;
+#ifdef QV_WITH_SDL2
+  // Caption travels as the first line.
+  std::size_t nl = text.find('\n');
+  std::string caption = nl == std::string::npos ? std::string() : text.substr(0, nl);
+  std::string body = nl == std::string::npos ? text : text.substr(nl + 1);
+  if (!sdl2::ShowMessageBox(body, caption, 0x10010, &answer))
+#endif
+  {
+    (void)answer;
+  }
+  return true;
+}
+
+}  // namespace os
