@@ -1,0 +1,394 @@
+// The frame's draw list: one buffer allocated at start-up holding the row span lists, the
+// renderer's work space, the plane lists, the span area and the command area.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/draw/draw_state.h"
+#include "engine/resource/shape_image.h"
+
+DrawState g_draw;
+
+// Neighbouring start-up services; called when linked in.
+int Shape_InitBank(const char* root, const char* nameTable, int arenaBytes, int is555) __attribute__((weak));
+void Shape_FreeBank() __attribute__((weak));
+void Shape_SetPixelFormat(int is555) __attribute__((weak));
+void Shape_RebuildScreenShapes() __attribute__((weak));
+ShapeImage* Shape_GetScreenBlack() __attribute__((weak));
+int Obj_InitPool(int maximum, void* processTable) __attribute__((weak));
+void Obj_FreePool() __attribute__((weak));
+void Gfx_FreeLevel() __attribute__((weak));
+
+namespace {
+
+inline size_t AlignUp(size_t v, size_t a) { return (v + a - 1) & ~(a - 1); }
+
+// Lays the buffer out for the current screen size; false when it does not fit.
+bool Layout(int w, int h) {
+  DrawState& d = g_draw;
+  uint8_t* base = d.buffer;
+  size_t off = 0;
+  d.rowHeadA = reinterpret_cast<RowSpan**>(base + off);
+  off += sizeof(RowSpan*) * size_t(h);
+  d.rowHeadB = reinterpret_cast<RowSpan**>(base + off);
+  off += sizeof(RowSpan*) * size_t(h);
+  d.shadeLevelRow = base + off;
+  off = AlignUp(off + size_t(w), 16);
+
+  // Renderer work space.
+  d.work = base + off;
+  size_t wo = 0;
+  const size_t rowPixels = AlignUp(size_t(w) + 8, 8);
+  d.scratchRow = reinterpret_cast<uint16_t*>(d.work + wo);
+  wo += rowPixels * 2;
+  d.rippleRow = reinterpret_cast<uint16_t*>(d.work + wo);
+  wo += rowPixels * 2;
+  d.pendingStack = d.work + wo;
+  d.pendingCap = w + 16;
+  wo += size_t(d.pendingCap) * kPendingItemBytes;
+  d.rowOffsets = reinterpret_cast<int32_t*>(d.work + wo);
+  wo = AlignUp(wo + size_t(h) * 4, 16);
+  d.rowSentinel = reinterpret_cast<RowSpan*>(d.work + wo);
+  wo += sizeof(RowSpan);
+  d.shadeSentinel = reinterpret_cast<RowSpan*>(d.work + wo);
+  wo = AlignUp(wo + sizeof(RowSpan), 16);
+  d.blackRow = reinterpret_cast<uint16_t*>(d.work + wo);
+  wo += (size_t(w) > size_t(kScreenShapeMaxWidth) ? size_t(w) : size_t(kScreenShapeMaxWidth)) * 2;
+  wo = AlignUp(wo, 16);
+  d.blackShape = reinterpret_cast<ShapeImage*>(d.work + wo);
+  wo += Gfx_ScreenShapeBytes();
+  if (wo > kRendererWorkBytes) return false;
+  off = AlignUp(off + kRendererWorkBytes, 16);
+
+  d.planeHead = reinterpret_cast<DrawListEntry**>(base + off);
+  off += sizeof(DrawListEntry*) * kDrawPlanes;
+  d.planeTail = reinterpret_cast<DrawListEntry**>(base + off);
+  off += sizeof(DrawListEntry*) * kDrawPlanes;
+  off = AlignUp(off, 16);
+  d.spanStart = base + off;
+  d.cmdStart = base + AlignUp(d.listBytes - d.listBytes / 4, 16);
+  d.cmdEnd = base + d.listBytes;
+  d.spanHardEnd = base + d.totalBytes;
+  return d.spanStart + 4096 <= d.cmdStart;
+}
+
+}  // namespace
+
+int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
+  Gfx_FreeDrawList();
+  if (drawListBytes < 1 << 20) return 0;
+  DrawState& d = g_draw;
+  d.listBytes = size_t(drawListBytes);
+  d.totalBytes = d.listBytes + kDrawReserveBytes;
+  d.buffer = static_cast<uint8_t*>(std::aligned_alloc(64, AlignUp(d.totalBytes, 64)));
+  if (!d.buffer) return 0;
+  if (!Gfx_SetDrawListScreenSize(640, 480) || !Gfx_SetPixelFormatTables(pixelFormat)) {
+    Gfx_FreeDrawList();
+    return 0;
+  }
+  std::free(d.maskIndex);
+  d.maskIndex = static_cast<int32_t*>(std::calloc(kMaskIndexRows * 2, sizeof(int32_t)));
+  if (!d.maskIndex) {
+    Gfx_FreeDrawList();
+    return 0;
+  }
+  d.maskShape = nullptr;
+  return 1;
+}
+
+void Gfx_FreeDrawList() {
+  DrawState& d = g_draw;
+  std::free(d.buffer);
+  std::free(d.levelBlock);
+  std::free(d.maskIndex);
+  d.buffer = nullptr;
+  d.levelBlock = nullptr;
+  d.maskIndex = nullptr;
+  d.maskShape = nullptr;
+  for (auto& p : d.level) p = nullptr;
+  for (auto& p : d.levelRev) p = nullptr;
+  d.rowHeadA = d.rowHeadB = nullptr;
+  d.shadeLevelRow = nullptr;
+  d.rowOffsets = nullptr;
+  d.scratchRow = d.rippleRow = nullptr;
+  d.pendingStack = nullptr;
+  d.pendingCap = 0;
+  d.rowSentinel = d.shadeSentinel = nullptr;
+  d.blackShape = nullptr;
+  d.planeHead = d.planeTail = nullptr;
+  d.spanStart = d.spanPos = d.spanHardEnd = nullptr;
+  d.cmdStart = d.cmdPos = d.cmdEnd = nullptr;
+  d.screenW = d.screenH = 0;
+  d.highestPlane = 0;
+}
+
+int Gfx_InitEngine(int drawListBytes, const char* rootPath, const char* shapeNameTable,
+                   int arenaBytes, int pixelFormat, int maximumObjects, void* processTable) {
+  if (!Gfx_InitDrawList(pixelFormat, drawListBytes)) return 0;
+  if (Shape_InitBank && !Shape_InitBank(rootPath, shapeNameTable, arenaBytes, pixelFormat)) return 0;
+  if (Obj_InitPool && !Obj_InitPool(maximumObjects, processTable)) return 0;
+  return 1;
+}
+
+void Gfx_ShutdownEngine() {
+  if (Gfx_FreeLevel) Gfx_FreeLevel();
+  if (Obj_FreePool) Obj_FreePool();
+  if (Shape_FreeBank) Shape_FreeBank();
+  Gfx_FreeDrawList();
+  std::free(g_draw.colorTable);
+  g_draw.colorTable = nullptr;
+  std::free(g_draw.curves);
+  g_draw.curves = nullptr;
+}
+
+void Gfx_ResizeScreen(int width, int height) {
+  Gfx_SetDrawListScreenSize(width, height);
+  if (Shape_RebuildScreenShapes) Shape_RebuildScreenShapes();
+}
+
+void Gfx_SetPixelFormat(int pixelFormat) {
+  Gfx_SetPixelFormatTables(pixelFormat);
+  if (Shape_SetPixelFormat) {
+    Shape_SetPixelFormat(pixelFormat);
+  } else if (g_draw.colorTable) {
+    Gfx_SetBrightness(g_draw.brightness);
+  }
+}
+
+int Gfx_SetDrawListScreenSize(int width, int height) {
+  DrawState& d = g_draw;
+  if (!d.buffer || width <= 0 || height <= 0 || width > kMaxScreenSide || height > kMaxScreenSide)
+    return 0;
+  const int oldW = d.screenW, oldH = d.screenH;
+  d.screenW = width;
+  d.screenH = height;
+  if (!Layout(width, height)) {
+    d.screenW = oldW;
+    d.screenH = oldH;
+    if (oldW > 0) Layout(oldW, oldH);
+    return 0;
+  }
+  d.targetPitch = width;
+  d.clipX1 = d.clipY1 = 0;
+  d.clipX2 = width;
+  d.clipY2 = height;
+  d.clipW = width;
+  d.clipH = height;
+  std::memset(d.buffer, 0, d.totalBytes);
+  Shape_BuildBlackScreenShape(d.blackShape, d.blackRow, width, height);
+  std::memset(d.shadeLevelRow, d.shadeBase, size_t(width));
+  d.highestPlane = kDrawPlanes - 1;  // the whole plane table is cleared once
+  Gfx_ResetDrawList();
+  return 1;
+}
+
+int Gfx_GetScreenWidth() { return g_draw.screenW; }
+int Gfx_GetScreenHeight() { return g_draw.screenH; }
+
+void Gfx_SetClipRect(int x1, int y1, int x2, int y2) {
+  DrawState& d = g_draw;
+  if (x1 < 0) x1 = 0;
+  if (y1 < 0) y1 = 0;
+  if (x2 > d.screenW) x2 = d.screenW;
+  if (y2 > d.screenH) y2 = d.screenH;
+  d.clipX1 = x1; d.clipY1 = y1; d.clipX2 = x2; d.clipY2 = y2;
+  d.clipW = x2 - x1;
+  d.clipH = y2 - y1;
+}
+
+void Gfx_GetClipRect(int out[4]) {
+  out[0] = g_draw.clipX1; out[1] = g_draw.clipY1; out[2] = g_draw.clipX2; out[3] = g_draw.clipY2;
+}
+
+void Gfx_SetViewOrigin(int cameraX, int cameraY) {
+  g_draw.originX = g_draw.baseX - cameraX;
+  g_draw.originY = g_draw.baseY - cameraY;
+}
+
+void Gfx_SetDrawBase(int x, int y) {
+  const int camX = g_draw.baseX - g_draw.originX, camY = g_draw.baseY - g_draw.originY;
+  g_draw.baseX = x;
+  g_draw.baseY = y;
+  Gfx_SetViewOrigin(camX, camY);
+}
+
+void Gfx_GetViewOrigin(int* x, int* y) {
+  if (x) *x = g_draw.originX;
+  if (y) *y = g_draw.originY;
+}
+
+void Gfx_SetRenderTarget(void* pixels, int pitchBytes) {
+  g_draw.targetPixels = static_cast<uint8_t*>(pixels);
+  g_draw.targetPitch = pitchBytes;
+}
+
+void Gfx_GetRenderTarget(void** pixels, int* pitchBytes) {
+  if (pixels) *pixels = g_draw.targetPixels;
+  if (pitchBytes) *pitchBytes = g_draw.targetPitch;
+}
+
+void Gfx_SetDrawListOption(uint32_t word) { g_draw.fillWord = word; }
+
+int Gfx_ResetDrawList() {
+  DrawState& d = g_draw;
+  if (!d.buffer) return 0;
+  d.cmdPos = d.cmdStart;
+  d.spanPos = d.spanStart;
+  RowSpan* rs = d.rowSentinel;
+  *rs = RowSpan{};
+  RowSpan* ss = d.shadeSentinel;
+  *ss = RowSpan{};
+  ss->x = 0;
+  ss->length = d.screenW;
+  ss->src = d.shadeLevelRow;
+  ss->step = 0x10000;
+  ss->mode = 0x4801A;
+  for (int y = 0; y < d.screenH; ++y) {
+    d.rowHeadA[y] = rs;
+    d.rowHeadB[y] = ss;
+  }
+  const uint32_t hp = d.highestPlane < kDrawPlanes ? d.highestPlane : kDrawPlanes - 1;
+  std::memset(d.planeHead, 0, sizeof(DrawListEntry*) * (hp + 1));
+  std::memset(d.planeTail, 0, sizeof(DrawListEntry*) * (hp + 1));
+  d.highestPlane = 0;
+  return 0;
+}
+
+uint32_t Gfx_GetHighestPlane() { return g_draw.highestPlane; }
+
+DrawListEntry* Gfx_GetPlaneHead(int plane) {
+  if (!g_draw.planeHead || plane < 0 || plane >= kDrawPlanes) return nullptr;
+  return g_draw.planeHead[plane];
+}
+
+void Gfx_SetShadeRedraw(int on) { g_draw.shadeRedraw = on != 0; }
+int Gfx_GetShadeRedraw() { return g_draw.shadeRedraw ? 1 : 0; }
+int Gfx_GetShadeSkipCounter() { return g_draw.shadeSkip; }
+
+DrawListEntry* Gfx_AddDrawCommand(const DrawCommand* rq, intptr_t* result) {
+  DrawState& d = g_draw;
+  if (result) *result = 0;
+  if (!d.buffer || !rq) return nullptr;
+  const intptr_t remain = (d.cmdEnd - d.cmdPos) - intptr_t(sizeof(DrawListEntry));
+  if (remain < intptr_t(sizeof(DrawListEntry))) {
+    if (result) *result = remain < 0 ? remain : 0;
+    return nullptr;
+  }
+  if (static_cast<uint32_t>(rq->plane) >= kDrawPlanes) return nullptr;
+  if (!rq->shape) return nullptr;
+
+  DrawListEntry tmp;
+  const bool shadeSpan = (rq->flags & kDrawShadeSpan) != 0;
+  DrawListEntry* e = shadeSpan ? &tmp : reinterpret_cast<DrawListEntry*>(d.cmdPos);
+  const uint32_t flags = rq->flags;
+  e->x = rq->x + d.originX;
+  e->y = rq->y + d.originY;
+  e->shape = rq->shape;
+  e->aux = rq->aux;
+
+  uint32_t colour = rq->colour;
+  if (d.is555 && (flags & kDrawColourModes)) {
+    uint32_t c = colour & 0xFFFF;
+    uint32_t n = ((c & 0xFFC0) >> 1) | (c & 0x1F) | (c & 0x20);
+    if (d.brightNotNeutral && d.colorTable) n = d.colorTable[n & 0xFFFF];
+    colour = (colour & 0xFFFF0000u) | (n & 0xFFFF);
+  }
+  if ((flags & kDrawLevel) && !(flags & kDrawLevelUncapped) && colour > 16) colour = 16;
+  if ((flags & kDrawBrightness) && (colour >> 16) > 16) colour = (16u << 16) | (colour & 0xFFFF);
+  e->colour = colour;
+
+  e->flags = flags;
+  if (flags & kDrawSecondShape) {
+    for (int i = 0; i < 5; ++i) e->effect[i] = rq->effect[i];
+    e->shape2 = rq->shape2;
+  } else if (shadeSpan) {
+    for (int i = 0; i < 5; ++i) e->effect[i] = 0;
+    e->shape2 = nullptr;
+  }
+  e->zoomX = rq->zoomX;
+  e->zoomY = rq->zoomY;
+
+  if (flags & kDrawOwnClip) {
+    int x1 = rq->clipX1 + d.originX, y1 = rq->clipY1 + d.originY;
+    int x2 = rq->clipX2 + d.originX, y2 = rq->clipY2 + d.originY;
+    if (x1 < d.clipX1) x1 = d.clipX1;
+    if (y1 < d.clipY1) y1 = d.clipY1;
+    if (x2 > d.clipX2) x2 = d.clipX2;
+    if (y2 > d.clipY2) y2 = d.clipY2;
+    if (x2 <= x1 || y2 <= y1) return nullptr;
+    e->clipX1 = x1; e->clipY1 = y1; e->clipX2 = x2; e->clipY2 = y2;
+  } else {
+    e->clipX1 = d.clipX1; e->clipY1 = d.clipY1; e->clipX2 = d.clipX2; e->clipY2 = d.clipY2;
+  }
+
+  if (shadeSpan) {
+    const bool shadeRuns = d.shadeRedraw || d.shadeSkip == 0;
+    if (shadeRuns && d.cmdStart - d.spanPos > 1000000) {
+      e->next = nullptr;
+      Gfx_ProjectSpans(e, (flags & ~0xFFFu) | 0x1A | 0x2000);
+    }
+    return nullptr;
+  }
+
+  const uint32_t plane = static_cast<uint32_t>(rq->plane);
+  if (plane > d.highestPlane) d.highestPlane = plane;
+  e->next = nullptr;
+  if (flags & kDrawFirstInPlane) {
+    e->next = d.planeHead[plane];
+    d.planeHead[plane] = e;
+    if (!d.planeTail[plane]) d.planeTail[plane] = e;
+  } else if (d.planeTail[plane]) {
+    d.planeTail[plane]->next = e;
+    d.planeTail[plane] = e;
+  } else {
+    d.planeHead[plane] = d.planeTail[plane] = e;
+  }
+  d.cmdPos += sizeof(DrawListEntry);
+  if (result) *result = 1;
+  return reinterpret_cast<DrawListEntry*>(d.cmdPos - sizeof(DrawListEntry));
+}
+
+// ---- built-in screen shapes ----
+
+size_t Gfx_ScreenShapeBytes() { return sizeof(ShapeImage) + size_t(kScreenShapeRows) * sizeof(ShapeRun); }
+
+static ShapeImage* BuildScreenShape(void* block, const uint16_t* row, int width, int height) {
+  if (!block || !row) return nullptr;
+  auto* img = static_cast<ShapeImage*>(block);
+  img->runCount = kScreenShapeRows;
+  img->height = height;
+  img->width = width;
+  img->hotX = 0;
+  img->hotY = 0;
+  img->byteSize = 0;
+  ShapeRun* r = ShapeImage_FirstRun(img);
+  for (int i = 0; i < kScreenShapeRows; ++i, ++r) {
+    r->x = 0;
+    r->y = i;
+    r->pixelOffset = static_cast<int32_t>(reinterpret_cast<const uint8_t*>(row) -
+                                          reinterpret_cast<const uint8_t*>(r));
+    r->count = width;
+    r->nextOffset = i + 1 < kScreenShapeRows ? int32_t(sizeof(ShapeRun)) : 0;
+  }
+  return img;
+}
+
+ShapeImage* Shape_BuildBlackScreenShape(void* block, const uint16_t* row, int width, int height) {
+  return BuildScreenShape(block, row, width, height);
+}
+
+ShapeImage* Shape_BuildWhiteScreenShape(void* block, const uint16_t* row, int width, int height) {
+  return BuildScreenShape(block, row, width, height);
+}
+
+const ShapeImage* Gfx_GetBlackScreenShape() {
+  if (Shape_GetScreenBlack) {
+    if (const ShapeImage* s = Shape_GetScreenBlack()) return s;
+  }
+  return g_draw.blackShape;
+}
+
+int Text_Big5Ordinal(uint32_t code) {
+  const int lead = int(code & 0xFF), trail = int((code >> 8) & 0xFF);
+  return lead * 157 + trail - 20253 - (trail >= 0x7F ? 98 : 64);
+}

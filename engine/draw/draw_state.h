@@ -1,0 +1,103 @@
+#pragma once
+// The engine-wide state shared by the queue, the colour tables and the renderer.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/draw/draw.h"
+
+struct DrawState {
+  // Pixel format and its tables.
+  int is555 = 0;
+  uint16_t halfMask = 0xF7DE;
+  uint16_t white = 0xFFFF;
+  uint16_t* levelBlock = nullptr;         // 17 x 65536 entries, kept across format changes
+  const uint16_t* level[17] = {};         // by level
+  const uint16_t* levelRev[17] = {};      // entry i = level 16 - i
+  uint16_t addMask[4096] = {};
+  uint16_t subMask[4096] = {};
+  uint8_t luminance[65536] = {};
+  const uint16_t* lumTable[65536] = {};   // level table of each pixel's luminance
+
+  // Brightness.
+  int brightness = 180;
+  bool brightNotNeutral = false;
+  uint16_t* colorTable = nullptr;         // 65536 entries, owned here
+  uint8_t* curves = nullptr;              // red, green, blue (768 bytes)
+
+  // Shade map.
+  uint8_t* shadeMap = nullptr;
+  int shadeX1 = 0, shadeY1 = 0, shadeX2 = 0, shadeY2 = 0, shadeW = 0, shadeH = 0;
+  uint8_t* shadeLevelRow = nullptr;       // in the draw-list buffer
+  int shadeBase = 0;
+  int shadeSkip = 0;
+  bool shadeRedraw = false;
+
+  // Screen effect.
+  int fxPhase = 0, fxAngleStep = 0, fxPhaseSpeed = 0, fxRowsPerStep = 1, fxAmplitude = 0;
+  int fxStatus = 0;
+  int32_t* rowOffsets = nullptr;          // one per screen row, in the draw-list buffer
+
+  // Fade.
+  int fadeLevel = -1, fadeDir = 0, fadeCounter = 0, fadeReload = 0, fadePlane = 0;
+
+  // Draw-list buffer and its layout.
+  uint8_t* buffer = nullptr;
+  size_t listBytes = 0;                   // L
+  size_t totalBytes = 0;                  // L + reserve
+  RowSpan** rowHeadA = nullptr;
+  RowSpan** rowHeadB = nullptr;
+  uint8_t* work = nullptr;                // renderer work space
+  uint16_t* scratchRow = nullptr;
+  uint16_t* rippleRow = nullptr;
+  void* pendingStack = nullptr;           // the row pass's pending intervals
+  int pendingCap = 0;
+  RowSpan* rowSentinel = nullptr;
+  RowSpan* shadeSentinel = nullptr;
+  ShapeImage* blackShape = nullptr;
+  uint16_t* blackRow = nullptr;
+  DrawListEntry** planeHead = nullptr;
+  DrawListEntry** planeTail = nullptr;
+  uint8_t* spanStart = nullptr;
+  uint8_t* spanPos = nullptr;
+  uint8_t* spanHardEnd = nullptr;         // no span is written past this
+  uint8_t* cmdStart = nullptr;
+  uint8_t* cmdPos = nullptr;
+  uint8_t* cmdEnd = nullptr;
+  uint32_t highestPlane = 0;
+  int screenW = 0, screenH = 0;
+  int baseX = 0, baseY = 0, originX = 0, originY = 0;
+  uint8_t* targetPixels = nullptr;
+  int targetPitch = 0;
+  int clipX1 = 0, clipY1 = 0, clipX2 = 0, clipY2 = 0, clipW = 0, clipH = 0;
+  uint32_t fillWord = 0;
+
+  // Mask row index (4000 rows of run offset and runs left).
+  int32_t* maskIndex = nullptr;
+  const ShapeImage* maskShape = nullptr;
+};
+
+extern DrawState g_draw;
+
+constexpr int kDrawPlanes = 4096;
+constexpr size_t kDrawReserveBytes = 500000;
+constexpr size_t kRendererWorkBytes = 589876;
+constexpr int kMaskIndexRows = 4000;
+constexpr int kMaxScreenSide = 8192;
+constexpr size_t kPendingItemBytes = 16;
+
+// Takes one span from the span area; null once the hard end of the buffer is reached.
+inline RowSpan* Gfx_NewSpan() {
+  uint8_t* p = g_draw.spanPos;
+  if (p + sizeof(RowSpan) > g_draw.spanHardEnd) return nullptr;
+  g_draw.spanPos = p + sizeof(RowSpan);
+  return reinterpret_cast<RowSpan*>(p);
+}
+inline void Gfx_PushSpanA(RowSpan* s, int row) {
+  s->next = g_draw.rowHeadA[row];
+  g_draw.rowHeadA[row] = s;
+}
+inline void Gfx_PushSpanB(RowSpan* s, int row) {
+  s->next = g_draw.rowHeadB[row];
+  g_draw.rowHeadB[row] = s;
+}

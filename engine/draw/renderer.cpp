@@ -1,0 +1,610 @@
+// The draw-list renderer: the span pass cuts queued entries into row spans, the row pass
+// resolves every row front to back (each target pixel written once), and the shade pass
+// builds the shade map from the shade spans.
+
+#include <cstring>
+#include <utility>
+
+#include "engine/draw/blitters.h"
+#include "engine/draw/draw_state.h"
+#include "engine/resource/shape_image.h"
+
+namespace {
+
+using gfx::Add;
+using gfx::Diff;
+using gfx::Half;
+using gfx::LevelOf;
+using gfx::Mix;
+using gfx::Sub;
+
+struct Pending {
+  RowSpan* s;
+  int L, R;
+};
+static_assert(sizeof(Pending) == kPendingItemBytes);
+
+// Blending spans nested deeper than this see the background fill behind them.
+constexpr int kMaxNesting = 512;
+
+struct RowCtx {
+  uint16_t* out = nullptr;      // current output row (indexed by screen x)
+  uint16_t* scratch = nullptr;  // the other row
+  RowSpan* owner = nullptr;
+  bool keep = false;
+  const uint8_t* shadeRow = nullptr;
+  int depth = 0;
+  Pending* stack = nullptr;
+  int sp = 0;
+  int cap = 0;
+};
+
+RowCtx g_row;
+
+constexpr uint8_t kNoShade[1] = {16};
+
+void Resolve(RowSpan* s, int L, int R);
+
+void FillBackground(uint16_t* row, int L, int R) {
+  const uint32_t w = g_draw.fillWord;
+  if (w == 0x87654321u || R <= L) return;
+  const uint16_t lo = static_cast<uint16_t>(w), hi = static_cast<uint16_t>(w >> 16);
+  uint16_t* p = row + L;
+  int n = R - L;
+  if (reinterpret_cast<uintptr_t>(p) & 2) {
+    *p++ = lo;
+    --n;
+  }
+  const uint32_t pair = lo | (uint32_t(hi) << 16);
+  while (n >= 4) {
+    std::memcpy(p, &pair, 4);
+    std::memcpy(p + 2, &pair, 4);
+    p += 4;
+    n -= 4;
+  }
+  while (n-- > 0) *p++ = lo;
+}
+
+// Resolves what lies behind `s` over [a, b) starting at `start`; answers the row that holds
+// it. The blend then writes g_row.out.
+const uint16_t* ResolveBehind(RowSpan* s, RowSpan* start, int a, int b) {
+  if (g_row.depth >= kMaxNesting) {
+    FillBackground(g_row.out, a, b);
+    return g_row.out;
+  }
+  ++g_row.depth;
+  const uint16_t* behind;
+  if (!g_row.owner) {
+    g_row.owner = s;
+    std::swap(g_row.out, g_row.scratch);
+    g_row.keep = true;
+    Resolve(start, a, b);
+    g_row.owner = nullptr;
+    g_row.keep = false;
+    std::swap(g_row.out, g_row.scratch);
+    behind = g_row.scratch;
+  } else {
+    Resolve(start, a, b);
+    behind = g_row.out;
+  }
+  --g_row.depth;
+  return behind;
+}
+
+// Start of the background of a span that skips its entry's own spans.
+RowSpan* SkipOwn(RowSpan* s) {
+  RowSpan* t = s->next;
+  if (!(s->mode & 0x10000)) return t;
+  while (t->length > 0 && (t->mode & 0x10000) && t->next) t = t->next;
+  if (t->length > 0 && t->next) t = t->next;
+  return t;
+}
+
+struct SrcU {
+  const uint16_t* p;
+  uint16_t operator()() { return *p++; }
+};
+struct SrcS {
+  const uint16_t* base;
+  int64_t pos;
+  int32_t step;
+  uint16_t operator()() {
+    uint16_t v = base[pos >> 16];
+    pos += step;
+    return v;
+  }
+};
+
+void BlitGlyph(RowSpan* s, int a, int b) {
+  const uint16_t* bh = ResolveBehind(s, s->next, a, b);
+  uint16_t* dst = g_row.out;
+  const uint8_t* src = s->src;
+  const uint16_t C = static_cast<uint16_t>(s->colour);
+  const uint32_t m = s->mode;
+  int p = (a - s->x) + s->step;
+  for (int x = a; x < b;) {
+    const uint8_t byte = src[p >> 1];
+    if (!(p & 1) && byte == 0 && x + 1 < b) {
+      dst[x] = bh[x];
+      dst[x + 1] = bh[x + 1];
+      x += 2;
+      p += 2;
+      continue;
+    }
+    const int v = (p & 1) ? (byte & 0xF) : (byte >> 4);
+    uint16_t px;
+    if (v == 0) {
+      px = bh[x];
+    } else if (m & 0x80000) {
+      px = C;
+    } else if (m & 0x20000000) {
+      px = Half(bh[x], C);
+    } else {
+      px = static_cast<uint16_t>(g_draw.level[v][C] + g_draw.levelRev[v][bh[x]]);
+    }
+    dst[x] = px;
+    ++x;
+    ++p;
+  }
+}
+
+void BlitRipple(RowSpan* s, int a, int b) {
+  // What lies behind is resolved into the output row itself; the shifted row is built
+  // aside and copied back, so the result ends in the row the owner reads.
+  if (g_row.depth >= kMaxNesting) {
+    FillBackground(g_row.out, a, b);
+    return;
+  }
+  ++g_row.depth;
+  const bool owns = g_row.owner == nullptr;
+  if (owns) {
+    g_row.owner = s;
+    g_row.keep = true;
+  }
+  Resolve(s->next, a, b);
+  if (owns) {
+    g_row.owner = nullptr;
+    g_row.keep = false;
+  }
+  --g_row.depth;
+  uint16_t* row = g_row.out;
+  uint16_t* tmp = g_draw.rippleRow;
+  const uint32_t c = s->colour;
+  const int64_t A = c & 0xFF;
+  const int P = (c >> 8) & 0xFF;
+  const int D = static_cast<int8_t>(c >> 24);
+  const int x0 = a, xl = b - 1;
+  int i = (P + xl - g_draw.originX) & 0xFF;
+  const int32_t* cosT = Gfx_CosTable();
+  for (int x = x0; x <= xl; ++x) {
+    int off = static_cast<int>((cosT[i] * A) >> 16);
+    int sx = x + off;
+    if (sx < x0) sx = x0;
+    if (sx > xl) sx = xl;
+    tmp[x - x0] = row[sx];
+    i = (i + D) & 0xFF;
+  }
+  std::memcpy(row + a, tmp, size_t(b - a) * 2);
+}
+
+template <class Src>
+void BlitWith(RowSpan* s, int a, int b, Src src) {
+  uint16_t* dst;
+  const uint16_t* bh;
+  const uint32_t m = s->mode;
+  const uint16_t C = static_cast<uint16_t>(s->colour);
+  const int Lc = LevelOf(s->colour);
+  const int Lh = LevelOf(s->colour >> 16);
+  const bool lvl = (m & 0x20000000) != 0;
+  const uint16_t* const* T = g_draw.level;
+  switch (m & 0xFFF) {
+    case 0x00:
+    case 0x01:
+      dst = g_row.out;
+      for (int x = a; x < b; ++x) dst[x] = src();
+      return;
+    case 0x02:
+    case 0x03:
+      dst = g_row.out;
+      for (int x = a; x < b; ++x) dst[x] = Half(src(), C);
+      return;
+    case 0x04:
+    case 0x05: {
+      bh = ResolveBehind(s, s->next, a, b);
+      dst = g_row.out;
+      const uint16_t* t1 = T[Lc];
+      const uint16_t* t2 = g_draw.levelRev[Lc];
+      for (int x = a; x < b; ++x) dst[x] = static_cast<uint16_t>(t1[src()] + t2[bh[x]]);
+      return;
+    }
+    case 0x06:
+      bh = ResolveBehind(s, s->next, a, b);
+      dst = g_row.out;
+      for (int x = a; x < b; ++x) dst[x] = Half(bh[x], C);
+      return;
+    case 0x08:
+    case 0x09: {
+      bh = ResolveBehind(s, SkipOwn(s), a, b);
+      dst = g_row.out;
+      const uint16_t* t = T[lvl ? Lc : 16];
+      for (int x = a; x < b; ++x) dst[x] = Add(t[src()], bh[x]);
+      return;
+    }
+    case 0x0A:
+    case 0x0B: {
+      bh = ResolveBehind(s, SkipOwn(s), a, b);
+      dst = g_row.out;
+      const uint16_t* t = T[lvl ? Lc : 16];
+      for (int x = a; x < b; ++x) dst[x] = Sub(bh[x], t[src()]);
+      return;
+    }
+    case 0x0C:
+    case 0x0D:
+      bh = ResolveBehind(s, s->next, a, b);
+      dst = g_row.out;
+      if (!lvl) {
+        for (int x = a; x < b; ++x) dst[x] = Sub(src(), bh[x]);
+      } else {
+        const uint16_t* t = T[Lc];
+        for (int x = a; x < b; ++x) dst[x] = Diff(t[src()], bh[x]);
+      }
+      return;
+    case 0x0E: {
+      bh = ResolveBehind(s, s->next, a, b);
+      dst = g_row.out;
+      const uint16_t* t = T[lvl ? Lc : 16];
+      const uint32_t W = g_draw.white, M = g_draw.halfMask;
+      for (int x = a; x < b; ++x) {
+        const uint16_t bb = bh[x];
+        const uint16_t h = static_cast<uint16_t>((Diff(W, bb) & M) >> 1);
+        const uint16_t t2 = Sub(t[src()], h);
+        dst[x] = t2 == 0 ? bb : Add(t2, bb);
+      }
+      return;
+    }
+    case 0x0F: {
+      bh = ResolveBehind(s, SkipOwn(s), a, b);
+      dst = g_row.out;
+      for (int x = a; x < b; ++x) dst[x] = Mix(Lc, src(), bh[x]);
+      return;
+    }
+    case 0x10: {
+      bh = ResolveBehind(s, SkipOwn(s), a, b);
+      dst = g_row.out;
+      const uint16_t c1 = T[Lh][C];
+      const uint16_t* t2 = g_draw.levelRev[Lh];
+      for (int x = a; x < b; ++x) dst[x] = static_cast<uint16_t>(c1 + t2[bh[x]]);
+      return;
+    }
+    case 0x11:
+    case 0x12:
+      dst = g_row.out;
+      if (!(m & 0x8000)) {
+        for (int x = a; x < b; ++x) dst[x] = g_draw.lumTable[src()][C];
+      } else {
+        const uint16_t* t1 = T[16 - Lh];
+        const uint16_t* t2 = T[Lh];
+        for (int x = a; x < b; ++x) {
+          const uint16_t sp = src();
+          dst[x] = static_cast<uint16_t>(t1[sp] + t2[g_draw.lumTable[sp][C]]);
+        }
+      }
+      return;
+    case 0x13:
+    case 0x14:
+      bh = ResolveBehind(s, s->next, a, b);
+      dst = g_row.out;
+      if (!(m & 0x8000)) {
+        const uint16_t* t1 = T[Lh];
+        const uint16_t* t2 = g_draw.levelRev[Lh];
+        for (int x = a; x < b; ++x)
+          dst[x] = static_cast<uint16_t>(t1[g_draw.lumTable[src()][C]] + t2[bh[x]]);
+      } else if ((m & 0xFFF) == 0x13) {
+        for (int x = a; x < b; ++x) dst[x] = Mix(g_draw.luminance[src()], C, bh[x]);
+      } else {
+        const uint16_t* t1 = T[16 - Lh];
+        const uint16_t* t2 = T[Lh];
+        for (int x = a; x < b; ++x) {
+          const uint16_t sp = src();
+          dst[x] = static_cast<uint16_t>(t1[sp] + t2[g_draw.lumTable[sp][C]]);
+        }
+      }
+      return;
+    case 0x16: {
+      bh = ResolveBehind(s, s->next, a, b);
+      dst = g_row.out;
+      const uint8_t* al = s->alpha + (a - s->x);
+      for (int x = a; x < b; ++x) {
+        const uint16_t sp = src();
+        int v = *al++;
+        if (lvl) {
+          v = v + Lc - 16;
+          if (v < 0) {
+            dst[x] = bh[x];
+            continue;
+          }
+        }
+        const int a4 = v & 0x0F;
+        dst[x] = a4 == 0 ? sp : Mix(a4, sp, bh[x]);
+      }
+      return;
+    }
+    case 0x18:
+      bh = ResolveBehind(s, s->next, a, b);
+      dst = g_row.out;
+      for (int x = a; x < b; ++x) dst[x] = T[LevelOf(src() & 0xFF)][bh[x]];
+      return;
+    case 0x19: {
+      dst = g_row.out;
+      const uint8_t* sh = g_row.shadeRow;
+      for (int x = a; x < b; ++x) dst[x] = T[LevelOf(sh == kNoShade ? 16 : sh[x])][src()];
+      return;
+    }
+    case 0x1B:
+    case 0x1C: {
+      dst = g_row.out;
+      const uint16_t* t = T[Lh];
+      for (int x = a; x < b; ++x) dst[x] = t[src()];
+      return;
+    }
+    default:
+      // No blitter: the span is transparent.
+      Resolve(s->next, a, b);
+      return;
+  }
+}
+
+void Blit(RowSpan* s, int a, int b) {
+  const uint32_t mode = s->mode & 0xFFF;
+  if (mode == 0x07) return BlitGlyph(s, a, b);
+  if (mode == 0x15) return BlitRipple(s, a, b);
+  const int skip = a - s->x;
+  const uint16_t* src = reinterpret_cast<const uint16_t*>(s->src);
+  if (mode == 0x00) {
+    std::memcpy(g_row.out + a, src + skip, size_t(b - a) * 2);
+    return;
+  }
+  if (Gfx_ModeIsScaled(s->mode)) {
+    SrcS rd{src, int64_t(s->frac >> 16) + int64_t(skip) * s->step, s->step};
+    BlitWith(s, a, b, rd);
+  } else {
+    BlitWith(s, a, b, SrcU{src + skip});
+  }
+}
+
+void Resolve(RowSpan* s, int L, int R) {
+  const int base = g_row.sp;
+  for (;;) {
+    if (s->length <= 0) {
+      if (s->next) {
+        s = s->next;
+        continue;
+      }
+      FillBackground(g_row.out, L, R);
+      if (g_row.sp == base) return;
+      const Pending& p = g_row.stack[--g_row.sp];
+      s = p.s;
+      L = p.L;
+      R = p.R;
+      continue;
+    }
+    if (s->x >= R) {
+      if (!g_row.keep) {
+        *s = *s->next;
+      } else {
+        s = s->next;
+      }
+      continue;
+    }
+    const int e = s->x + s->length;
+    if (s->x <= L) {
+      if (e <= L) {
+        s = s->next;
+      } else if (e >= R) {
+        Blit(s, L, R);
+        if (g_row.sp == base) return;
+        const Pending& p = g_row.stack[--g_row.sp];
+        s = p.s;
+        L = p.L;
+        R = p.R;
+      } else {
+        Blit(s, L, e);
+        L = e;
+        s = s->next;
+      }
+    } else {
+      if (e >= R) {
+        Blit(s, s->x, R);
+        R = s->x;
+        s = s->next;
+      } else {
+        if (g_row.sp < g_row.cap) {
+          g_row.stack[g_row.sp++] = Pending{s->next, L, s->x};
+          Blit(s, s->x, e);
+          L = e;
+          s = s->next;
+        } else {
+          // Pending intervals are disjoint, so this cannot happen; stay safe regardless.
+          Blit(s, s->x, e);
+          Resolve(s->next, e, R);
+          R = s->x;
+          s = s->next;
+        }
+      }
+    }
+  }
+}
+
+using Generator = void (*)(const DrawListEntry*, uint32_t);
+
+constexpr uint8_t kTableA[16] = {0, 1, 2, 3, 4, 5, 0, 0, 6, 6, 0x11, 0x12, 0x10, 0x10, 0x13, 0x14};
+constexpr uint8_t kTableB[16] = {0, 0x0A, 8, 0x0C, 0, 0x0B, 9, 0x0D, 0, 0, 0, 0x15, 0, 0, 0, 0x15};
+
+inline uint32_t Low16(uint32_t f, uint32_t m) { return (f & 0xFFFF0000u) | m; }
+inline uint32_t Low12(uint32_t f, uint32_t m) { return (f & 0xFFFFF000u) | m; }
+
+void Generic(const DrawListEntry* e, uint32_t mode) {
+  if (mode & 0x10000) return Gfx_SpansSilhouette(e, mode);
+  if (mode & 0x400000) return Gfx_SpansWave(e, mode);
+  if (mode & 0x200000) return Gfx_SpansStencil(e, mode);
+  if (mode & 0x8000) return Gfx_SpansAlpha(e, Low16(mode, 0x16));
+  Gfx_SpansPlain(e, mode);
+}
+
+void ZoomFamily(const DrawListEntry* e, uint32_t mode) {
+  if (mode & 0x10000) return Gfx_SpansSilhouetteZoomed(e, mode);
+  Gfx_SpansZoomed(e, mode);
+}
+
+void SpanEntry(const DrawListEntry* e) {
+  const uint32_t f = e->flags;
+  const bool zoom = (f & 0x8000000) != 0;
+  if (f & 0x880000) return Gfx_SpansGlyph(e, Low16(f, 7) & ~0x800000u);
+  if (f & 0x1000) {
+    if (zoom) return Gfx_SpansZoomed(e, Low16(f, 0x1C));
+    return Gfx_SpansPlain(e, Low16(f, 0x1B));
+  }
+  if (f & 0x100000) {
+    const uint32_t mode = Low12(f, 0x18 + ((f & 0x8000) ? 1 : 0));
+    if (f & 0x4000) return Gfx_ProjectSpans(e, mode);
+    if (zoom) return Gfx_SpansZoomed(e, mode);
+    return Gfx_SpansPlain(e, mode);
+  }
+  if (f & 0x4000) {
+    uint32_t mode = (f & 0x6000000) ? Low12(f, kTableB[4 + ((f >> 25) & 3)])
+                                    : Low12(f, kTableA[((f >> 27) & 0xF) | 1]);
+    return Gfx_ProjectSpans(e, mode);
+  }
+  if (f & 0x6000000) {
+    const uint32_t mode = Low16(f, kTableB[(f >> 25) & 0xF]);
+    return zoom ? ZoomFamily(e, mode) : Generic(e, mode);
+  }
+  if (f & 0x20000) return Generic(e, Low16(f, 0x0E));
+  const uint32_t mode = Low12(f, kTableA[(f >> 27) & 0xF]);
+  return zoom ? ZoomFamily(e, mode) : Generic(e, mode);
+}
+
+}  // namespace
+
+bool Gfx_ModeIsScaled(uint32_t modeWord) {
+  switch (modeWord & 0xFFF) {
+    case 0x01: case 0x03: case 0x05: case 0x09: case 0x0B: case 0x0D:
+    case 0x12: case 0x14: case 0x19: case 0x1C:
+      return true;
+    case 0x0F:
+      return (modeWord & 0x8000000) != 0;
+    default:
+      return false;
+  }
+}
+
+intptr_t Gfx_DrawListFreeBytes() {
+  if (!g_draw.buffer) return 0;
+  return (g_draw.buffer + g_draw.listBytes) - g_draw.spanPos;
+}
+
+void Gfx_RenderDrawListScreen() {
+  DrawState& d = g_draw;
+  if (!d.buffer) return;
+  const uint32_t hp = d.highestPlane < kDrawPlanes ? d.highestPlane : kDrawPlanes - 1;
+  uint8_t* const nominalEnd = d.buffer + d.listBytes;
+  for (uint32_t p = 0; p <= hp; ++p) {
+    for (DrawListEntry* e = d.planeHead[p]; e;) {
+      DrawListEntry* next = e->next;
+      if (reinterpret_cast<uint8_t*>(e) <= d.spanPos) return;
+      if (nominalEnd - d.spanPos <= intptr_t(kDrawReserveBytes)) return;
+      SpanEntry(e);
+      e = next;
+    }
+  }
+}
+
+intptr_t Gfx_RenderDrawListAlt() {
+  DrawState& d = g_draw;
+  if (!d.buffer) return 0;
+  g_row.keep = false;
+  g_row.owner = nullptr;
+  g_row.depth = 0;
+  g_row.sp = 0;
+  if (!d.targetPixels || (d.targetPitch & 1)) return Gfx_DrawListFreeBytes();
+  g_row.stack = static_cast<Pending*>(d.pendingStack);
+  g_row.cap = d.pendingCap;
+  const int x1 = d.clipX1 < 0 ? 0 : d.clipX1;
+  const int x2 = d.clipX2 > d.screenW ? d.screenW : d.clipX2;
+  const int y1 = d.clipY1 < 0 ? 0 : d.clipY1;
+  const int y2 = d.clipY2 > d.screenH ? d.screenH : d.clipY2;
+  if (x2 <= x1 || y2 <= y1) return Gfx_DrawListFreeBytes();
+  for (int y = y1; y < y2; ++y) {
+    g_row.out = reinterpret_cast<uint16_t*>(d.targetPixels + intptr_t(y) * d.targetPitch);
+    g_row.scratch = d.scratchRow;
+    g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
+    Resolve(d.rowHeadA[y], x1, x2);
+  }
+  g_row.out = g_row.scratch = nullptr;
+  return Gfx_DrawListFreeBytes();
+}
+
+intptr_t Gfx_RenderDrawListTo() {
+  Gfx_RenderDrawListScreen();
+  return Gfx_RenderDrawListAlt();
+}
+
+void Gfx_UpdateShadeMap(int n) {
+  DrawState& d = g_draw;
+  if (n >= 0) {
+    if (d.shadeSkip != 0) {
+      --d.shadeSkip;
+      return;
+    }
+    d.shadeSkip = n;
+  }
+  g_row.keep = false;
+  if (!d.shadeMap || !d.buffer) return;
+  static const uint8_t* const kClamp = [] {
+    static uint8_t t[256];
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(i <= 16 ? i : (i <= 33 ? 16 : 0));
+    return t;
+  }();
+  const int W = d.screenW;
+  const int y1 = d.shadeY1 < 0 ? 0 : d.shadeY1;
+  const int y2 = d.shadeY2 > d.screenH ? d.screenH : d.shadeY2;
+  int fillW = d.shadeX2 - d.shadeX1;
+  if (fillW > W) fillW = W;
+  for (int y = y1; y < y2; ++y) {
+    uint8_t* row = d.shadeMap + size_t(y) * size_t(W);
+    if (fillW > 0) std::memset(row, d.shadeBase, size_t(fillW));
+    for (RowSpan* s = d.rowHeadB[y]; s && s->next; s = s->next) {
+      const uint16_t* src = reinterpret_cast<const uint16_t*>(s->src);
+      int64_t acc = 0;
+      for (int i = 0; i < s->length; ++i, acc += s->step) {
+        const int x = s->x + i;
+        if (x < 0 || x >= W) continue;
+        uint8_t& b = row[x];
+        if (b == 16) continue;
+        const uint8_t v = static_cast<uint8_t>(src[acc >> 16]);
+        b = kClamp[(b + v) & 0xFF];
+      }
+    }
+  }
+  for (int y = 0; y < d.screenH; ++y) d.rowHeadB[y] = d.shadeSentinel;
+  d.spanPos = d.spanStart;
+}
+
+void Gfx_SetMaskShape(const ShapeImage* shape) {
+  DrawState& d = g_draw;
+  if (!d.maskIndex) return;
+  std::memset(d.maskIndex, 0, sizeof(int32_t) * 2 * kMaskIndexRows);
+  d.maskShape = shape;
+  if (!shape || shape->runCount <= 0) return;
+  const ShapeRun* r = ShapeImage_FirstRun(shape);
+  int lastRow = -1;
+  for (int i = 0; i < shape->runCount; ++i) {
+    if (r->y >= 0 && r->y != lastRow && r->y < kMaskIndexRows) {
+      d.maskIndex[r->y * 2] = static_cast<int32_t>(reinterpret_cast<const uint8_t*>(r) -
+                                                   reinterpret_cast<const uint8_t*>(shape));
+      d.maskIndex[r->y * 2 + 1] = shape->runCount - i;
+    }
+    lastRow = r->y;
+    if (i + 1 < shape->runCount) r = ShapeRun_Next(r);
+  }
+}

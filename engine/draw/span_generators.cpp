@@ -1,0 +1,489 @@
+// Span generators: cut a queued entry's shape into row spans on the row lists. They only
+// walk run records; no pixel is touched before the row pass.
+
+#include <cstdint>
+
+#include "engine/draw/draw_state.h"
+#include "engine/resource/shape_image.h"
+
+namespace {
+
+struct Box {
+  int x1, y1, x2, y2;
+};
+
+inline int64_t Mul16(int64_t a, int64_t b) { return (a * b) >> 16; }  // floor(a * b / 65536)
+
+inline bool ClipBox(const DrawListEntry* e, Box& b) {
+  if (b.x1 < e->clipX1) b.x1 = e->clipX1;
+  if (b.y1 < e->clipY1) b.y1 = e->clipY1;
+  if (b.x2 > e->clipX2) b.x2 = e->clipX2;
+  if (b.y2 > e->clipY2) b.y2 = e->clipY2;
+  // Rows outside the screen have no list.
+  if (b.y1 < 0) b.y1 = 0;
+  if (b.y2 > g_draw.screenH) b.y2 = g_draw.screenH;
+  return b.x2 > b.x1 && b.y2 > b.y1;
+}
+
+inline Box ShapeBox(const DrawListEntry* e, const ShapeImage* img) {
+  const int x1 = e->x - img->hotX, y1 = e->y - img->hotY;
+  return Box{x1, y1, x1 + img->width, y1 + img->height};
+}
+
+inline RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour) {
+  RowSpan* s = Gfx_NewSpan();
+  if (!s) return nullptr;
+  s->x = x;
+  s->length = len;
+  s->src = src;
+  s->step = 0x10000;
+  s->mode = mode;
+  s->colour = colour;
+  s->frac = 0;
+  s->alpha = nullptr;
+  Gfx_PushSpanA(s, row);
+  return s;
+}
+
+inline const uint8_t* PixelBytes(const ShapeRun* r) {
+  return reinterpret_cast<const uint8_t*>(ShapeRun_Pixels(r));
+}
+
+enum PlainKind { kPlain, kAlpha, kWave };
+
+void PlainCore(const DrawListEntry* e, uint32_t mode, PlainKind kind) {
+  const ShapeImage* img = e->shape;
+  if (!img || img->runCount <= 0) return;
+  Box b = kind == kWave ? Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2} : ShapeBox(e, img);
+  if (!ClipBox(e, b)) return;
+  const ShapeRun* r = ShapeImage_FirstRun(img);
+  for (int i = 0; i < img->runCount; ++i, r = (i < img->runCount ? ShapeRun_Next(r) : r)) {
+    const int row = e->y + r->y;
+    if (row < b.y1) continue;
+    if (row >= b.y2) break;
+    int sx = e->x + r->x;
+    if (kind == kWave && g_draw.rowOffsets) sx += g_draw.rowOffsets[row];
+    const int start = sx < b.x1 ? b.x1 : sx;
+    const int end = sx + r->count > b.x2 ? b.x2 : sx + r->count;
+    if (end <= start) continue;
+    RowSpan* s = Emit(row, start, PixelBytes(r) + 2 * size_t(start - sx), end - start, mode, e->colour);
+    if (!s) return;
+    if (kind == kAlpha) s->alpha = PixelBytes(r) + 2 * size_t(r->count) + size_t(start - sx);
+  }
+}
+
+// ---- zoom ----
+
+struct ZoomGeom {
+  int64_t zx, zy, ax, ay;  // zooms and their magnitudes
+  int32_t invx;            // 2^32 / zoom x, signed
+  int64_t invy;            // 2^32 / |zoom y|
+};
+
+bool MakeZoom(const DrawListEntry* e, ZoomGeom& g) {
+  g.zx = e->zoomX;
+  g.zy = e->zoomY;
+  if (g.zx == 0 || g.zy == 0) return false;
+  g.ax = g.zx < 0 ? -g.zx : g.zx;
+  g.ay = g.zy < 0 ? -g.zy : g.zy;
+  const int64_t ix = (int64_t(1) << 32) / g.zx;
+  if (ix > INT32_MAX || ix < INT32_MIN) return false;  // narrower than a pixel
+  g.invx = static_cast<int32_t>(ix);
+  g.invy = (int64_t(1) << 32) / g.ay;
+  return true;
+}
+
+bool ZoomBox(const DrawListEntry* e, const ShapeImage* img, const ZoomGeom& g, Box& b) {
+  if (e->flags & 0x400000) {
+    b = Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2};
+  } else {
+    if (g.zx > 0) {
+      b.x1 = e->x - int(Mul16(img->hotX, g.zx));
+      b.x2 = b.x1 + int(Mul16(img->width, g.zx));
+    } else {
+      b.x2 = e->x + int(Mul16(img->hotX, g.ax)) + 1;
+      b.x1 = b.x2 - int(Mul16(img->width, g.ax));
+    }
+    if (g.zy > 0) {
+      b.y1 = e->y - int(Mul16(img->hotY, g.zy));
+      b.y2 = b.y1 + int(Mul16(img->height, g.zy));
+    } else {
+      b.y2 = e->y + int(Mul16(img->hotY, g.ay)) + 1;
+      b.y1 = b.y2 - int(Mul16(img->height, g.ay));
+    }
+  }
+  return ClipBox(e, b);
+}
+
+// The span of one run on screen row `row`; fills the unclipped screen x of the run's first
+// source pixel. Null when nothing is visible or the span area is full (*full set).
+RowSpan* ZoomRunSpan(const DrawListEntry* e, const ShapeRun* r, int row, const ZoomGeom& g,
+                     const Box& b, uint32_t mode, uint32_t colour, bool* full) {
+  int waveAdj = 0;
+  if ((e->flags & 0x400000) && g_draw.rowOffsets) waveAdj = int(Mul16(g_draw.rowOffsets[row], g.zx));
+  const uint8_t* pix = PixelBytes(r);
+  if (g.zx > 0) {
+    const int sx = e->x + int(Mul16(r->x, g.zx)) + waveAdj;
+    int len = int(Mul16(r->count, g.zx));
+    int start = sx, c = 0;
+    if (start < b.x1) {
+      c = b.x1 - start;
+      start = b.x1;
+    }
+    int end = sx + len;
+    if (end > b.x2) end = b.x2;
+    len = end - start;
+    if (len <= 0) return nullptr;
+    const int64_t cut = int64_t(c) * g.invx;
+    RowSpan* s = Emit(row, start, pix + 2 * (cut >> 16), len, mode, colour);
+    if (!s) {
+      *full = true;
+      return nullptr;
+    }
+    s->step = g.invx;
+    s->frac = static_cast<uint32_t>(cut & 0xFFFF) << 16;
+    return s;
+  }
+  const int e0 = e->x + int(Mul16(r->x, g.zx)) + waveAdj;
+  const int s0 = e0 + int(Mul16(r->count, g.zx));
+  const int start = s0 < b.x1 ? b.x1 : s0;
+  const int end = e0 > b.x2 ? b.x2 : e0;
+  int len = end - start - 1;
+  const int64_t index = (r->count - 1) + ((int64_t(start - s0) * g.invx) >> 16);
+  if (index < 0 || index >= r->count) return nullptr;
+  const int64_t cap = Mul16(index, g.ax);
+  if (len > cap) len = int(cap);
+  if (len <= 0) return nullptr;
+  RowSpan* s = Emit(row, start, pix + 2 * index, len, mode, colour);
+  if (!s) {
+    *full = true;
+    return nullptr;
+  }
+  s->step = g.invx;
+  s->frac = 0;
+  return s;
+}
+
+// Silhouette words of an entry.
+uint32_t SilhouetteMode(uint32_t mode, bool scaled) {
+  uint32_t m = (mode & 0xFFFF0000u) | 0x0F;
+  if (mode & 0x40000000) m = (m & 0xFFFF0000u) | 0x10;
+  if (mode & 0x4000000) m = (m & 0xFFFF0000u) | (scaled ? 9 : 8) | 0x20000000;
+  if (mode & 0x2000000) m = (m & 0xFFFF0000u) | (scaled ? 0x0B : 0x0A) | 0x20000000;
+  return m;
+}
+
+uint32_t SilhouetteColour(const DrawListEntry* e) {
+  uint32_t lv = static_cast<uint32_t>(e->effect[0]);
+  if (e->flags & 0x20000000) {
+    if (lv > e->colour) lv = e->colour;
+  }
+  if (e->flags & 0x40000000) lv = (lv << 16) | (e->colour & 0xFFFF);
+  return lv;
+}
+
+// Walks the mask runs of screen row `row` that overlap [start, end) and calls
+// emit(c1, c2) for every stretch of mask pixels at or below the threshold.
+template <class EmitFn>
+bool SilhouetteStretches(const DrawListEntry* e, int row, int start, int end, int threshold, EmitFn emit) {
+  const ShapeImage* mask = e->shape2;
+  const int mrow = row - g_draw.originY;
+  if (mrow < 0 || mrow >= kMaskIndexRows) return true;
+  const int32_t off = g_draw.maskIndex[mrow * 2];
+  int left = g_draw.maskIndex[mrow * 2 + 1];
+  if (left <= 0) return true;
+  const int mx = e->effect[1] + g_draw.originX;
+  const int my = e->effect[2] + g_draw.originY;
+  const ShapeRun* m = reinterpret_cast<const ShapeRun*>(reinterpret_cast<const uint8_t*>(mask) + off);
+  for (; left > 0; --left) {
+    if (m->y + my != row) break;
+    const int mx1 = mx + m->x, mx2 = mx1 + m->count;
+    const int o1 = mx1 > start ? mx1 : start;
+    const int o2 = mx2 < end ? mx2 : end;
+    if (o1 < o2) {
+      const int16_t* mp = reinterpret_cast<const int16_t*>(ShapeRun_Pixels(m)) + (o1 - mx1);
+      int c = o1;
+      while (c < o2) {
+        while (c < o2 && *mp > threshold) { ++c; ++mp; }
+        const int c1 = c;
+        while (c < o2 && *mp <= threshold) { ++c; ++mp; }
+        if (c > c1 && !emit(c1, c)) return false;
+      }
+    }
+    if (left > 1) m = ShapeRun_Next(m);
+  }
+  return true;
+}
+
+bool MaskUsable(const DrawListEntry* e) {
+  const ShapeImage* mask = e->shape2;
+  return mask && mask->runCount > 0;
+}
+
+}  // namespace
+
+void Gfx_SpansPlain(const DrawListEntry* e, uint32_t mode) { PlainCore(e, mode, kPlain); }
+void Gfx_SpansAlpha(const DrawListEntry* e, uint32_t mode) { PlainCore(e, mode, kAlpha); }
+void Gfx_SpansWave(const DrawListEntry* e, uint32_t mode) { PlainCore(e, mode, kWave); }
+
+void Gfx_SpansGlyph(const DrawListEntry* e, uint32_t mode) {
+  const auto* sheet = reinterpret_cast<const GlyphSheetHead*>(e->shape);
+  if (!sheet || !sheet->data || sheet->height <= 0 || sheet->width <= 0 || sheet->rowBytes <= 0) return;
+  const int h = sheet->height;
+  int x1 = e->clipX1, y1 = e->clipY1, x2 = e->clipX2, y2 = e->clipY2;
+  if (y1 < 0) y1 = 0;
+  if (y2 > g_draw.screenH) y2 = g_draw.screenH;
+  if (e->y + h <= y1) return;
+  const uint8_t* cell = sheet->data + size_t(e->aux) * size_t(h) * size_t(sheet->rowBytes);
+  for (int r = 0; r < h; ++r) {
+    const int row = e->y + r;
+    if (row < y1) continue;
+    if (row >= y2) break;
+    int sx = e->x, len = sheet->width, skip = 0;
+    if (sx < x1) {
+      skip = x1 - sx;
+      len -= skip;
+      sx = x1;
+    }
+    if (sx + len > x2) len = x2 - sx;
+    if (len <= 0) continue;
+    RowSpan* s = Emit(row, sx, cell + size_t(r) * size_t(sheet->rowBytes), len, mode, e->colour);
+    if (!s) return;
+    s->step = skip;
+  }
+}
+
+namespace {
+
+// The zoomed row walk shared by the zoom and zoomed-silhouette generators. perRun is
+// called for every run of the source row shown on a screen row; it answers false to stop.
+template <class PerRun>
+void ZoomRows(const DrawListEntry* e, const ZoomGeom& g, const Box& b, bool copyRows, PerRun perRun) {
+  const ShapeImage* img = e->shape;
+  const int dir = g.zy > 0 ? 1 : -1;
+  const int first = dir > 0 ? b.y1 : b.y2 - 1;
+  auto inBox = [&](int sr) { return dir > 0 ? sr < b.y2 : sr >= b.y1; };
+  auto before = [&](int sr) { return dir > 0 ? sr < first : sr > first; };
+  int sr = first;
+  int64_t acc = int64_t(dir > 0 ? sr - e->y : e->y - sr) * g.invy;
+  const ShapeRun* r = ShapeImage_FirstRun(img);
+  int idx = 0;
+  const int n = img->runCount;
+  auto advance = [&]() {
+    ++idx;
+    if (idx < n) r = ShapeRun_Next(r);
+  };
+  int64_t k = acc >> 16;
+  while (idx < n && r->y < k) advance();
+  if (idx >= n) return;
+  if (r->y > k) {
+    sr = e->y + dir * int(Mul16(r->y, g.ay));
+    acc = int64_t(r->y) << 16;
+    while (before(sr)) {
+      sr += dir;
+      acc += g.invy;
+    }
+  }
+  int64_t prevK = INT64_MIN;
+  RowSpan* prevFirst = nullptr;
+  int prevCount = 0;
+  for (; inBox(sr); sr += dir, acc += g.invy) {
+    k = acc >> 16;
+    if (k == prevK && copyRows) {
+      RowSpan* copyFirst = reinterpret_cast<RowSpan*>(g_draw.spanPos);
+      for (int i = 0; i < prevCount; ++i) {
+        const RowSpan& o = prevFirst[i];
+        RowSpan* s = Emit(sr, o.x, o.src, o.length, o.mode, o.colour);
+        if (!s) return;
+        s->step = o.step;
+        s->frac = o.frac;
+      }
+      prevFirst = copyFirst;
+      continue;
+    }
+    if (k != prevK) {
+      while (idx < n && r->y < k) advance();
+      if (idx >= n) return;
+    }
+    prevK = k;
+    prevFirst = reinterpret_cast<RowSpan*>(g_draw.spanPos);
+    const uint8_t* before0 = g_draw.spanPos;
+    const ShapeRun* rr = r;
+    for (int j = idx; j < n && rr->y == k; ++j) {
+      if (!perRun(rr, sr)) return;
+      if (j + 1 < n) rr = ShapeRun_Next(rr);
+    }
+    prevCount = int((g_draw.spanPos - before0) / sizeof(RowSpan));
+  }
+}
+
+}  // namespace
+
+void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
+  const ShapeImage* img = e->shape;
+  if (!img || img->runCount <= 0) return;
+  ZoomGeom g;
+  if (!MakeZoom(e, g)) return;
+  Box b;
+  if (!ZoomBox(e, img, g, b)) return;
+  ZoomRows(e, g, b, true, [&](const ShapeRun* r, int row) {
+    bool full = false;
+    ZoomRunSpan(e, r, row, g, b, mode, e->colour, &full);
+    return !full;
+  });
+}
+
+void Gfx_SpansSilhouette(const DrawListEntry* e, uint32_t mode) {
+  const uint32_t own = mode & ~0x10000u;
+  if (!MaskUsable(e)) return Gfx_SpansPlain(e, own);
+  const ShapeImage* img = e->shape;
+  if (!img || img->runCount <= 0) return;
+  Box b = ShapeBox(e, img);
+  if (!ClipBox(e, b)) return;
+  const bool indexed = e->shape2 == g_draw.maskShape && g_draw.maskIndex;
+  const uint32_t silMode = SilhouetteMode(mode, false);
+  const uint32_t silColour = SilhouetteColour(e);
+  const ShapeImage* mask = e->shape2;
+  const int t = (mask->height - mask->hotY) - (e->y - g_draw.originY);
+  const ShapeRun* r = ShapeImage_FirstRun(img);
+  for (int i = 0; i < img->runCount; ++i, r = (i < img->runCount ? ShapeRun_Next(r) : r)) {
+    const int row = e->y + r->y;
+    if (row < b.y1) continue;
+    if (row >= b.y2) break;
+    const int sx = e->x + r->x;
+    const int start = sx < b.x1 ? b.x1 : sx;
+    const int end = sx + r->count > b.x2 ? b.x2 : sx + r->count;
+    if (end <= start) continue;
+    const uint8_t* pix = PixelBytes(r);
+    if (!Emit(row, start, pix + 2 * size_t(start - sx), end - start, own, e->colour)) return;
+    if (!indexed) continue;
+    const bool ok = SilhouetteStretches(e, row, start, end, t, [&](int c1, int c2) {
+      return Emit(row, c1, pix + 2 * size_t(c1 - sx), c2 - c1, silMode, silColour) != nullptr;
+    });
+    if (!ok) return;
+  }
+}
+
+void Gfx_SpansSilhouetteZoomed(const DrawListEntry* e, uint32_t mode) {
+  const uint32_t own = mode & ~0x10000u;
+  if (!MaskUsable(e)) return Gfx_SpansZoomed(e, own);
+  const ShapeImage* img = e->shape;
+  if (!img || img->runCount <= 0) return;
+  ZoomGeom g;
+  if (!MakeZoom(e, g)) return;
+  Box b;
+  if (!ZoomBox(e, img, g, b)) return;
+  const bool indexed = e->shape2 == g_draw.maskShape && g_draw.maskIndex;
+  const uint32_t silMode = SilhouetteMode(mode, true);
+  const uint32_t silColour = SilhouetteColour(e);
+  const ShapeImage* mask = e->shape2;
+  const int t = (mask->height - mask->hotY) - (e->y - g_draw.originY);
+  ZoomRows(e, g, b, false, [&](const ShapeRun* r, int row) {
+    bool full = false;
+    RowSpan* s = ZoomRunSpan(e, r, row, g, b, own, e->colour, &full);
+    if (full) return false;
+    if (!s || !indexed) return true;
+    const int start = s->x, end = s->x + s->length;
+    const uint8_t* pix = PixelBytes(r);
+    int waveAdj = 0;
+    if ((e->flags & 0x400000) && g_draw.rowOffsets) waveAdj = int(Mul16(g_draw.rowOffsets[row], g.zx));
+    return SilhouetteStretches(e, row, start, end, t, [&](int c1, int c2) {
+      int64_t index;
+      if (g.zx > 0) {
+        const int sx = e->x + int(Mul16(r->x, g.zx)) + waveAdj;
+        index = (int64_t(c1 - sx) * g.invx) >> 16;
+      } else {
+        const int e0 = e->x + int(Mul16(r->x, g.zx)) + waveAdj;
+        const int s0 = e0 + int(Mul16(r->count, g.zx));
+        index = (r->count - 1) + ((int64_t(c1 - s0) * g.invx) >> 16);
+      }
+      if (index < 0 || index >= r->count) return true;
+      RowSpan* ss = Emit(row, c1, pix + 2 * index, c2 - c1, silMode, silColour);
+      if (!ss) return false;
+      ss->step = g.invx;
+      ss->frac = 0;
+      return true;
+    });
+  });
+}
+
+void Gfx_SpansStencil(const DrawListEntry* e, uint32_t mode) {
+  const int64_t scx = e->effect[3], scy = e->effect[4];
+  if (scx == 0 || scy == 0) return;
+  const ShapeImage* img = e->shape;
+  const ShapeImage* mask = e->shape2;
+  if (!img || !mask || img->runCount <= 0 || mask->runCount <= 0) return;
+  const int sx0 = e->effect[1] + g_draw.originX;
+  const int sy0 = e->effect[2] + g_draw.originY;
+  Box m;
+  m.x1 = sx0 - int(Mul16(mask->hotX, scx));
+  m.x2 = m.x1 + int(Mul16(mask->width, scx));
+  m.y1 = sy0 - int(Mul16(mask->hotY, scy));
+  m.y2 = m.y1 + int(Mul16(mask->height, scy));
+  if (!ClipBox(e, m)) return;
+  const Box own = ShapeBox(e, img);
+  if (own.x2 <= m.x1 || own.x1 >= m.x2 || own.y2 <= m.y1 || own.y1 >= m.y2) return;
+  if (scy < 0) return;  // a mirrored mask has no rows to walk
+  const int64_t inv = (int64_t(1) << 32) / scy;
+
+  int row = m.y1;
+  int64_t acc = int64_t(row - sy0) * inv;
+  int64_t mrow = acc >> 16;
+  const ShapeRun* mr = ShapeImage_FirstRun(mask);
+  int mi = 0;
+  const ShapeRun* fr = ShapeImage_FirstRun(img);
+  int fi = 0;
+  while (mi < mask->runCount && row < m.y2) {
+    if (mr->y < mrow) {
+      if (++mi < mask->runCount) mr = ShapeRun_Next(mr);
+      continue;
+    }
+    if (mr->y > mrow) {
+      ++row;
+      acc += inv;
+      mrow = acc >> 16;
+      continue;
+    }
+    // First-shape runs on this screen row.
+    while (fi < img->runCount && e->y + fr->y < row) {
+      if (++fi < img->runCount) fr = ShapeRun_Next(fr);
+    }
+    RowSpan* made = reinterpret_cast<RowSpan*>(g_draw.spanPos);
+    const uint8_t* before = g_draw.spanPos;
+    while (mi < mask->runCount && mr->y == mrow) {
+      int ex1 = sx0 + int(Mul16(mr->x, scx));
+      int ex2 = ex1 + int(Mul16(mr->count, scx));
+      if (ex1 < m.x1) ex1 = m.x1;
+      if (ex2 > m.x2) ex2 = m.x2;
+      if (ex1 < ex2) {
+        const ShapeRun* q = fr;
+        for (int j = fi; j < img->runCount && e->y + q->y == row; ++j) {
+          const int qx = e->x + q->x;
+          const int s1 = qx > ex1 ? qx : ex1;
+          const int s2 = qx + q->count < ex2 ? qx + q->count : ex2;
+          if (s1 < s2) {
+            RowSpan* s = Emit(row, s1, PixelBytes(q) + 2 * size_t(s1 - qx), s2 - s1, mode, e->colour);
+            if (!s) return;
+            s->step = 0;
+          }
+          if (j + 1 < img->runCount) q = ShapeRun_Next(q);
+        }
+      }
+      if (++mi < mask->runCount) mr = ShapeRun_Next(mr);
+    }
+    const int count = int((g_draw.spanPos - before) / sizeof(RowSpan));
+    // Following screen rows that show the same mask row repeat these spans.
+    ++row;
+    acc += inv;
+    while (row < m.y2 && (acc >> 16) == mrow) {
+      for (int i = 0; i < count; ++i) {
+        RowSpan* s = Emit(row, made[i].x, made[i].src, made[i].length, mode, e->colour);
+        if (!s) return;
+        s->step = 0;
+      }
+      ++row;
+      acc += inv;
+    }
+    mrow = acc >> 16;
+  }
+}
