@@ -12,11 +12,27 @@ namespace qv::keys {
 inline constexpr std::uint8_t kPackingKey = 0x5B;
 
 // --- pack archives ---
+// XOR values for bytes 4..21 of the scrambled end record, by position (index 0 = byte 4).
+inline constexpr std::uint8_t kArchiveEndMask[18] = {0xC3, 0x5E, 0x29, 0x97, 0x4A, 0xE1, 0x16, 0xB8, 0x7D,
+                                                     0x32, 0xA5, 0x0F, 0xD4, 0x68, 0x8B, 0x53, 0xF6, 0x2C};
 
 // --- frames and messages ---
+// Frame header masks: the length word is XORed with kFrameLengthMask, the sequence word with
+// (length + kFrameSequenceOffset), the checksum word with (length - kFrameChecksumOffset),
+// all modulo 65536. Both directions use the same values.
+inline constexpr uint16_t kFrameLengthMask = 0x5A3C;
+inline constexpr uint16_t kFrameSequenceOffset = 0x1F27;
+inline constexpr uint16_t kFrameChecksumOffset = 0x3D91;
+// Message key: scrambles message headers and unpacked payloads (byte i of an n-byte buffer
+// with key byte ((n mod 10) + i) mod 10).
+inline constexpr uint8_t kMessageKey[10] = {0x6B, 0x1D, 0xA4, 0x37, 0xC2, 0x58, 0x9E, 0x05, 0xF1, 0x73};
 
 // --- server list ---
 
 // --- sound files ---
+// Scrambled WAVE effects: their first 85 bytes are XORed with this key (a file that does not
+// begin with "RIFF" is taken as scrambled).
+inline constexpr std::uint8_t kWaveScrambleKey = 0xA7;
+inline constexpr std::uint32_t kWaveScrambleBytes = 85;
 
 }  // namespace qv::keys
