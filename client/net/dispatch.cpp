@@ -5,7 +5,7 @@
 #include <map>
 #include <new>
 
-#include "engine/platform/os/time.h"
+#include "engine/platform/platform.h"
 
 namespace {
 
@@ -275,7 +275,7 @@ int Net_PollReply(int connection, int code, const uint8_t** outData, int* outLen
     s->waitStart = 0;
     return 1;
   }
-  uint32_t now = os::TickMs();
+  uint32_t now = Plat_GetTicks();
   if (now == 0) now = 1;  // 0 marks a wait that has not started
   if (s->waitStart == 0) {
     s->waitStart = now;
