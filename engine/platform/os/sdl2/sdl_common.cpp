@@ -1,0 +1,83 @@
+#include "engine/platform/os/sdl2/sdl_common.h"
+
+#include <cstdlib>
+
+namespace os::sdl2 {
+namespace {
+bool g_video_up = false;
+std::string g_video_class;
+}  // namespace
+
+Shared& State() {
+  static Shared s;
+  return s;
+}
+
+bool EnsureSubsystem(uint32_t flags) {
+  if (SDL_WasInit(flags) == flags) return true;
+  return SDL_InitSubSystem(flags) == 0;
+}
+
+bool EnsureVideo(const char* class_name) {
+  std::string wanted = class_name ? class_name : "";
+  if (g_video_up) {
+    if (wanted.empty() || wanted == g_video_class) return true;
+    if (State().window) return true;  // too late to change: keep the window we have
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_video_up = false;
+  }
+  if (!wanted.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", wanted.c_str(), 1);
+    g_video_class = wanted;
+  }
+  // The game draws its own pointer over a hidden system one and must keep running when the
+  // window loses focus in full screen.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  g_video_up = true;
+  SDL_StartTextInput();
+  return true;
+}
+
+SDL_Rect DestinationRect(int ow, int oh) {
+  const Shared& s = State();
+  if (ow <= 0 || oh <= 0 || s.game_w <= 0 || s.game_h <= 0) return SDL_Rect{0, 0, ow, oh};
+  if (!s.full_screen) return SDL_Rect{0, 0, ow, oh};
+  // Largest picture of the game's aspect that fits.
+  long long w = ow, h = static_cast<long long>(ow) * s.game_h / s.game_w;
+  if (h > oh) {
+    h = oh;
+    w = static_cast<long long>(oh) * s.game_w / s.game_h;
+  }
+  return SDL_Rect{static_cast<int>((ow - w) / 2), static_cast<int>((oh - h) / 2), static_cast<int>(w),
+                  static_cast<int>(h)};
+}
+
+void WindowToGame(int& x, int& y) {
+  const Shared& s = State();
+  if (!s.window || s.game_w <= 0 || s.game_h <= 0) return;
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(s.window, &ww, &wh);
+  if (s.renderer) SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
+  if (ow <= 0 || oh <= 0) {
+    ow = ww;
+    oh = wh;
+  }
+  if (ww <= 0 || wh <= 0) return;
+  // Window points to output pixels (they differ on high-density screens), then through the
+  // picture rectangle.
+  long long px = static_cast<long long>(x) * ow / ww, py = static_cast<long long>(y) * oh / wh;
+  SDL_Rect d = DestinationRect(ow, oh);
+  if (d.w <= 0 || d.h <= 0) return;
+  long long gx = (px - d.x) * s.game_w / d.w, gy = (py - d.y) * s.game_h / d.h;
+  if (gx < 0) gx = 0;
+  if (gy < 0) gy = 0;
+  if (gx >= s.game_w) gx = s.game_w - 1;
+  if (gy >= s.game_h) gy = s.game_h - 1;
+  x = static_cast<int>(gx);
+  y = static_cast<int>(gy);
+}
+
+}  // namespace os::sdl2
