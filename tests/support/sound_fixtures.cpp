@@ -191,3 +191,14 @@ std::vector<int16_t> DecodeOgg(const std::string& ogg) {
 }
 
 }  // namespace qvtest
+
+namespace qvtest {
+std::string GamePath(const std::filesystem::path& path, bool directory) {
+  std::string s = path.string();
+  for (char& c : s) {
+    if (c == '/') c = '\\';
+  }
+  if (directory && (s.empty() || s.back() != '\\')) s += '\\';
+  return s;
+}
+}  // namespace qvtest

@@ -35,3 +35,10 @@ std::string MakeOgg(int rate, int channels, const std::vector<int16_t>& samples,
 std::vector<int16_t> DecodeOgg(const std::string& ogg);
 
 }  // namespace qvtest
+
+#include <filesystem>
+
+namespace qvtest {
+// The game's "\" form of a disk path; directories get a trailing "\".
+std::string GamePath(const std::filesystem::path& path, bool directory);
+}  // namespace qvtest
