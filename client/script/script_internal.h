@@ -1,0 +1,114 @@
+#pragma once
+// State shared by the VM's own source files.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/script/script_file.h"
+#include "client/script/script_vm.h"
+
+// Texts of the VM. A text cell's value is a handle into this pool; each handle has exactly
+// one owner (a cell), so handles are freed once and never shared.
+class ScriptTextPool {
+ public:
+  uint32_t New(std::string_view s);
+  uint32_t Adopt(std::string&& s);
+  // The text of a live handle; an unknown handle reads as the empty text.
+  std::string& Get(uint32_t h);
+  const char* CStr(uint32_t h) { return Get(h).c_str(); }
+  void Free(uint32_t h);
+  std::string Take(uint32_t h);
+  size_t Live() const { return texts_.size() - free_.size(); }
+  void Clear();
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<uint8_t> live_;
+  std::vector<uint32_t> free_;
+  std::string scratch_;
+};
+
+class CScript {
+ public:
+  CScript();
+  virtual ~CScript();
+  CScript(const CScript&) = delete;
+  CScript& operator=(const CScript&) = delete;
+
+  std::shared_ptr<CScriptFile> file;
+  int32_t function = -1;  // record index in the file
+  int32_t id = 0;
+  int32_t slot = 0;
+  uint32_t pc = 0;
+  int32_t base = 0;
+  int32_t top = 0;
+  uint32_t flags = 0;
+  std::vector<ScriptValue> stack;  // capacity = stack.size()
+  uint32_t owner = 0;
+  int32_t waitId = -1;
+  int32_t waitArgCount = 0;
+  uint32_t lastKind = 0;
+  CScript* previous = nullptr;
+
+  // Active list links and life flags.
+  CScript* next = nullptr;
+  CScript* prev = nullptr;
+  bool active = false;
+  bool executing = false;
+  bool ended = false;  // ended while executing; freed when its step returns
+
+  int32_t Capacity() const { return static_cast<int32_t>(stack.size()); }
+  bool Reserve(int64_t n);
+  ScriptValue Pop();
+  bool PushNumber(uint32_t v);
+  bool PushFloat(float f);
+  bool PushText(uint32_t handle);
+  bool PushCell(ScriptValue c);
+  bool PushZeros(int64_t n);
+  void FreeCell(ScriptValue c);
+  void SetFile(int32_t s, std::shared_ptr<CScriptFile> f);
+  void EnterFrame() { base = top - 1; }
+  const char* FunctionName() const;
+  uint32_t FunctionEntry() const;
+
+  int Step();
+  int Run();
+  int CheckWait();
+  void SetWait(int32_t waitIdIn, std::span<const ScriptTypedArg> args);
+  bool IsPaused() const { return (flags & 1u) != 0; }
+
+ private:
+  bool Grow(int64_t n);
+  int Fault(const char* what, uint32_t at);
+  int CallNative(uint32_t number, uint32_t packed);
+};
+
+struct ScriptVMState {
+  // First, so it outlives the files and runs whose cells it backs.
+  ScriptTextPool texts;
+  std::shared_ptr<CScriptFile> slots[kScriptFileSlots];
+  std::vector<std::unique_ptr<CScript>> runs;  // the run table
+  CScript* head = nullptr;
+  CScript* tail = nullptr;
+  int32_t activeCount = 0;
+  CScript* current = nullptr;
+  int depth = 0;
+  uint16_t serial = 0;
+  ScriptRegisters registers{};
+  ScriptWaitFunction waits[kScriptWaitIds]{};
+  uint64_t totalCells = 0;
+  uint32_t stepBudget = kScriptStepBranchBudget;
+  bool initialised = false;
+};
+
+extern ScriptVMState g_script;
+
+void Script_Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+CScript* Script_FindRun(int32_t id);
+// Unlinks, uncounts and frees a run, or marks it for freeing when it is executing.
+void Script_FinishRun(CScript* run);
+// Whether a run may be executed now (not executing already, not ended).
+int Script_ExecuteRun(CScript* run);
