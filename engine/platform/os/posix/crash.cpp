@@ -137,7 +137,14 @@ const char* ModuleOf(std::uintptr_t address) {
                    (self && dladdr(reinterpret_cast<void*>(&ModuleOf), &selfInfo) != 0 &&
                     selfInfo.dli_fbase == di.dli_fbase);
   if (self) dlclose(self);
-  if (isProgram) return g_crash.exePath[0] ? g_crash.exePath : nullptr;
+  if (isProgram) {
+    // Outside a crash the path may not be known yet; a crash finds it filled by the install.
+    if (!g_crash.exePath[0] && !g_crash.installed) {
+      std::string exe = ExePath();
+      std::strncpy(g_crash.exePath, exe.c_str(), sizeof g_crash.exePath - 1);
+    }
+    return g_crash.exePath[0] ? g_crash.exePath : nullptr;
+  }
   return di.dli_fname;
 }
 
