@@ -133,6 +133,11 @@ int Obj_InitPool(int32_t maximum, const ObjectProcessFn* processTable, int32_t p
   return 1;
 }
 
+int Obj_InitPool(int32_t maximum, void* processTable) {
+  return Obj_InitPool(maximum, static_cast<const ObjectProcessFn*>(processTable),
+                      processTable ? kObjClientProcessCodes : 0);
+}
+
 void Obj_FreePool() {
   Obj_FreeHitRects();
   Obj_FreeDefinitionTables();

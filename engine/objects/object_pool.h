@@ -12,6 +12,9 @@ inline constexpr int32_t kObjMaxPool = 65535;
 // Start-up and shutdown. The process table is kept (not copied); `processCount` bounds the
 // codes that select an entry, so an object with a code past the table has no process function.
 int Obj_InitPool(int32_t maximum, const ObjectProcessFn* processTable, int32_t processCount);
+// The engine start-up's form: the client's process table of kObjClientProcessCodes entries.
+inline constexpr int32_t kObjClientProcessCodes = 30;
+int Obj_InitPool(int32_t maximum, void* processTable);
 void Obj_FreePool();
 void Obj_ResetPool();
 

@@ -1,0 +1,48 @@
+#pragma once
+// The shape-name table: every shape file of the game once, upper-cased and sorted; a name's
+// position is its fixed ShapeId. Also the shape directory, the file path of an id and the
+// fallback id for names that are not in the table.
+
+#include <cstdint>
+
+#include "engine/resource/shape_image.h"
+
+// Told about names and files that could not be found.
+using ShapeResolverFn = void (*)(const char* name);
+
+inline constexpr int32_t kShapeNameMax = 511;  // longest name looked up
+
+// Loads the table; failing that, builds it by scanning the shape directory. 1 when a table
+// (possibly empty) is in place.
+int Shape_BuildNameTable(const char* tablePath);
+// 1 loaded (also an empty table), 0 otherwise (the previous table is dropped).
+int Shape_LoadNameTable(const char* tablePath);
+// The same from a file image in memory.
+int Shape_LoadNameTableImage(const void* data, uint32_t size);
+int Shape_SaveNameTable(const char* path);
+void Shape_FreeNameTable();
+
+ShapeId Shape_FindByName(const char* name);
+// The id of a name in the table, −1 when absent (no fallback, no report).
+ShapeId Shape_LookupName(const char* name);
+int Shape_FindByPrefix(const char* pattern, int32_t* firstId, int32_t* count);
+const char* Shape_GetName(ShapeId id);
+int32_t Shape_GetNameCount();
+// Full path of the id's file (a shared buffer, valid until the next call); null when none.
+const char* Shape_GetFilePath(ShapeId id);
+int32_t Shape_OpenFile(ShapeId id);
+
+void Shape_SetUnknownNameId(ShapeId id);
+void Shape_SetResolver(ShapeResolverFn resolver);
+void Shape_SetBaseDir(const char* directory);
+const char* Shape_GetBaseDir();
+
+// The answer for ids beyond the table: the fallback id (telling the resolver "!!!") when it
+// is enabled, otherwise error 15 and 0.
+ShapeId Shape_UnknownFallback();
+bool Shape_FallbackEnabled();
+ShapeId Shape_GetFallbackId();
+// Tells the resolver (when installed) about a name or file.
+void Shape_TellResolver(const char* name);
+// Clears the fallback, the resolver and the shape directory (bank shutdown).
+void Shape_ResetNameSettings();
