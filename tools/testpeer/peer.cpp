@@ -257,7 +257,9 @@ bool Peer::Step(const Command& c, std::string* error) {
   }
   if (c.name == "seq") {
     if (a.empty() || !ParseNumber(a[0], &n)) return *error = "seq needs a number", false;
+    // Like the sequence-reset message: both counters take the value.
     sendSequence_ = static_cast<uint16_t>(n);
+    reader_.expectedSequence = static_cast<uint16_t>(n);
     return true;
   }
   if (c.name == "recv" || c.name == "expect") {

@@ -14,7 +14,7 @@
 //   frame PAYLOAD [seq=N] [len=N] [badsum]   a frame around raw bytes (no message inside)
 //   split CODE SERIAL PAYLOAD AT  one message whose frame is written in two parts
 //   flood N CODE SIZE            N scrambled messages of SIZE bytes, serials 1..N
-//   seq N                        the sequence number of the next frame sent
+//   seq N                        both sequence counters (sent and expected) take the value
 //   raw PAYLOAD                  bytes written as they are
 //   sleep MS
 //   close                        close the connection
