@@ -207,14 +207,13 @@ void RefillChannel(int32_t index) {
 }
 
 void RefillThread() {
-  os::WorkerBegin();
   SoundFlags.fetch_or(kSndThreadRunning);
   try {
     while (!IsStopping() && !(SoundFlags.load() & kSndThreadEnd)) {
       if (!IsPaused()) {
         for (int32_t i = 0; i < kSndStreamChannels && !IsStopping(); ++i) RefillChannel(i);
       }
-      os::WorkerSleep(300);
+      os::WorkerSleep(300, &SoundFlags, kSndThreadEnd);
     }
   } catch (...) {
     // Nothing may leave the thread; it ends as if asked to.
@@ -235,9 +234,11 @@ void StartRefillThread() {
   }
   // Marked running before it starts, so a shutdown right after waits for it.
   SoundFlags.fetch_or(kSndThreadRunning);
+  os::WorkerBegin();
   try {
     g_thread = std::thread(RefillThread);
   } catch (...) {
+    os::WorkerEnd();
     SoundFlags.fetch_and(~kSndThreadRunning);
   }
 }

@@ -462,7 +462,6 @@ std::mutex g_wmu;
 std::condition_variable g_wake;   // workers wait here
 std::condition_variable g_idle;   // the clock driver waits here
 int g_awake = 0;                  // workers not inside WorkerSleep
-uint64_t g_interrupts = 0;
 std::vector<uint32_t> g_deadlines;  // wake times of sleeping workers (virtual clock)
 
 bool Due(uint32_t deadline, uint32_t now) { return static_cast<int32_t>(now - deadline) >= 0; }
@@ -480,11 +479,11 @@ void WorkerEnd() {
   g_idle.notify_all();
 }
 
-void WorkerSleep(uint32_t ms) {
+void WorkerSleep(uint32_t ms, const std::atomic<uint32_t>* stopWord, uint32_t stopMask) {
   std::unique_lock<std::mutex> lock(g_wmu);
-  uint64_t generation = g_interrupts;
+  auto stopped = [&] { return stopWord && (stopWord->load() & stopMask) != 0; };
   if (!IsHeadless()) {
-    g_wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return g_interrupts != generation; });
+    g_wake.wait_for(lock, std::chrono::milliseconds(ms), stopped);
     return;
   }
   uint32_t deadline = TickMs() + ms;
@@ -493,7 +492,7 @@ void WorkerSleep(uint32_t ms) {
   g_idle.notify_all();
   // Someone else may move the virtual clock (a frame loop sleeping), so the wait also looks
   // again now and then; RunAudioFor wakes the sleeper at once.
-  while (!Due(deadline, TickMs()) && g_interrupts == generation) {
+  while (!Due(deadline, TickMs()) && !stopped()) {
     g_wake.wait_for(lock, std::chrono::milliseconds(2));
   }
   g_deadlines.erase(std::find(g_deadlines.begin(), g_deadlines.end(), deadline));
@@ -502,7 +501,6 @@ void WorkerSleep(uint32_t ms) {
 
 void InterruptWorkerSleeps() {
   std::lock_guard<std::mutex> lock(g_wmu);
-  ++g_interrupts;
   g_wake.notify_all();
 }
 

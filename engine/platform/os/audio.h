@@ -7,6 +7,7 @@
 // Every call may come from the main thread or the sound refill thread; the mixer state is
 // guarded by one mutex held only for short updates.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -92,10 +93,13 @@ int32_t AudioGainQ16(int32_t centiDb);
 // Sleeps of worker threads (the sound refill thread). With the real clock a plain sleep
 // that InterruptWorkerSleeps cuts short; with the virtual clock the sleeper waits until
 // the virtual clock has passed its wake time, so the worker runs at exact virtual times.
-// A worker brackets its life with WorkerBegin/WorkerEnd.
+// WorkerBegin is called by the thread that starts the worker, before it starts it (so a
+// clock driver waits for the new worker's first sleep); the worker calls WorkerEnd as it
+// ends. A sleep ends early once (*stopWord & stopMask) is non-zero; whoever sets that word
+// calls InterruptWorkerSleeps afterwards.
 void WorkerBegin();
 void WorkerEnd();
-void WorkerSleep(uint32_t ms);
+void WorkerSleep(uint32_t ms, const std::atomic<uint32_t>* stopWord = nullptr, uint32_t stopMask = 0);
 void InterruptWorkerSleeps();
 
 namespace headless {
