@@ -1,6 +1,15 @@
-#include <cstdio>
+// The game client's program entry.
 
-int main() {
-  std::puts("online: start-up is not built yet");
-  return 0;
+#include <cstring>
+
+#include "client/shell/entry.h"
+#include "engine/platform/os/backend.h"
+#include "engine/platform/os/crash.h"
+
+int main(int argc, char** argv) {
+  // A crash box is shown from a fresh run of this program.
+  if (os::RunCrashBoxIfAsked(argc, argv)) return 0;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--headless") == 0) os::SelectBackend(os::Backend::Headless);
+  return App_Entry(argc, argv);
 }

@@ -1,0 +1,14 @@
+// Least form of the assistant's start-up and profile services: no auto-login entry is
+// claimed and no profile is written until the assistant is built.
+
+#include "client/assistant/assistant.h"
+
+namespace {
+char g_characterName[64] = "";
+}
+
+void Assist_ReadQvConfig() {}
+
+void Assist_SaveProfile(const char* characterName) { (void)characterName; }
+
+char* Assist_CurrentCharacterName() { return g_characterName; }

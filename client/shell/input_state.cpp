@@ -1,0 +1,95 @@
+#include "client/shell/input_state.h"
+
+#include "client/shell/client_flags.h"
+#include "engine/platform/input.h"
+
+// Services of the window shell and the level camera; absent ones read as 0.
+__attribute__((weak)) std::int32_t App_TakePrintScreen();
+__attribute__((weak)) std::int32_t Gfx_GetCameraX();
+__attribute__((weak)) std::int32_t Gfx_GetCameraY();
+
+InputState g_InputState{};
+
+namespace {
+
+struct KeyBit {
+  std::uint32_t virtualKey;
+  std::uint32_t bit;
+};
+
+// Windows virtual keys of the keys the record tracks. Enter also comes as 141 (keypad Enter).
+constexpr KeyBit kKeyTable[] = {
+    {0x25, input_keys::kLeft},      {0x27, input_keys::kRight},     {0x26, input_keys::kUp},
+    {0x28, input_keys::kDown},      {0x1B, input_keys::kEsc},       {13, input_keys::kEnter},
+    {141, input_keys::kEnter},      {0x20, input_keys::kSpace},     {160, input_keys::kLeftShift},
+    {161, input_keys::kRightShift}, {0x21, input_keys::kPageUp},    {0x22, input_keys::kPageDown},
+    {0x24, input_keys::kHome},      {0x23, input_keys::kEnd},       {0x60, input_keys::kKeypad0},
+};
+
+constexpr std::uint32_t kArrowsWentDown = 0xF0000;
+constexpr std::uint32_t kNavigationWentDown = 0x6F0000;  // arrows, Esc, Enter, Space
+constexpr std::uint32_t kButtonsWentDown = 0x70000;
+
+}  // namespace
+
+void App_UpdateInput() {
+  InputState& in = g_InputState;
+  const bool printScreen = (&App_TakePrintScreen != nullptr) && App_TakePrintScreen() != 0;
+
+  if (in.injectedKey != 0) {
+    in.frameKey = in.injectedKey;
+    in.injectedKey = 0;
+  } else {
+    in.frameKey = Plat_ReadKey();
+  }
+
+  std::uint32_t down = 0;
+  for (const KeyBit& k : kKeyTable)
+    if (Plat_IsKeyDown(k.virtualKey)) down |= k.bit;
+  in.keys = ((down & ~in.previousKeys) << 16) | down;
+  in.previousKeys = down;
+  if (printScreen) in.keys |= input_keys::kPrintScreenReleased;
+
+  const std::int32_t oldX = in.mouseX, oldY = in.mouseY;
+  std::uint32_t buttons = 0;
+  std::int32_t x = 0, y = 0, wheel = 0;
+  Plat_GetMouseState(&buttons, &x, &y, &wheel);
+  if (&Gfx_GetCameraX != nullptr) x += Gfx_GetCameraX();
+  if (&Gfx_GetCameraY != nullptr) y += Gfx_GetCameraY();
+  in.mouseX = x;
+  in.mouseY = y;
+  in.wheel = wheel;
+  in.rawButtons = buttons;
+  in.mouse = ((buttons & ~in.previousButtons) << 16) | (buttons & 0xFFFF);
+  in.previousButtons = buttons & 0xFFFF;
+
+  if ((ClientStateFlags & client_state::kKeyboardNavigation) == 0) {
+    if (in.mouse & kButtonsWentDown) in.keys &= ~kArrowsWentDown;
+    if ((in.keys & kNavigationWentDown) || in.wheel != 0)
+      ClientStateFlags |= client_state::kKeyboardNavigation;
+  } else if (in.mouseX != oldX || in.mouseY != oldY || (in.mouse & kButtonsWentDown)) {
+    ClientStateFlags &= ~client_state::kKeyboardNavigation;
+  }
+}
+
+std::int32_t App_GetFrameKey() { return g_InputState.frameKey; }
+void App_SetFrameKey(std::int32_t key) { g_InputState.frameKey = key; }
+void App_InjectFrameKey(std::int32_t key) { g_InputState.injectedKey = key; }
+
+void App_ResetInput() {
+  Plat_ClearKeyBuffer();
+  Plat_ResetKeys();
+  Plat_UpdateKeyStates();
+  InputState& in = g_InputState;
+  in.previousKeys = 0;
+  in.keys = 0;
+  in.previousButtons = 0;
+  in.mouse = 0;
+  in.frameKey = 0;
+  in.injectedKey = 0;
+}
+
+void App_ClearMouseBits(std::uint32_t bits) {
+  g_InputState.previousButtons &= ~bits;
+  g_InputState.mouse &= ~bits;
+}

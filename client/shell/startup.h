@@ -1,0 +1,38 @@
+#pragma once
+// Start-up values kept by the shell for the life of the process, and the start-up rules that
+// turn the command line and SET.INI into the client's choices.
+
+#include <cstdint>
+#include <string>
+
+#include "client/world/world.h"
+#include "engine/platform/platform.h"
+
+struct StartupValues {
+  std::string commandLine;   // the words after the program name, joined by blanks
+  std::int32_t showCommand;  // window show state (1 normal, 5 show)
+  std::int32_t slot;         // single-instance slot number, -1 none
+  int slotHandle;            // handle of the claimed slot, -1 none
+  std::int32_t memoryBudgetMb;  // 0 = not given
+  bool fullScreen;           // full-screen choice
+  bool borderless;           // borderless choice (windowed)
+  bool cursorHidden;         // start-up hid the system cursor
+  char snapBase[kPlatMaxPath];  // start directory + "Snap\QRVO0001"
+};
+
+extern StartupValues g_Startup;
+
+// Resets every start-up value (process start; tests).
+void App_ResetStartupValues();
+
+// Joins argv[1..] into the command-line text, dropping the words that only choose how the
+// program itself runs (--headless).
+std::string App_CommandLineFromArgs(int argc, char** argv);
+
+// Applies the command-line words: window, vfw, ram <number>, nosfx (any case). Each word that
+// overrides a SET.INI key clears that key's present bit.
+void App_ApplyCommandLine(const char* commandLine, ClientSettings& settings);
+// Applies the SET.INI keys whose present bits are still set.
+void App_ApplySetIni(const ClientSettings& settings);
+// The screenshot base name: start directory + "Snap\QRVO0001".
+void App_BuildSnapBase();

@@ -1,0 +1,167 @@
+// Runs the `online` program itself: instance slots, fatal errors during start-up and the
+// crash report.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_env.h"
+
+extern char** environ;
+
+namespace {
+
+struct Child {
+  pid_t pid = -1;
+  std::filesystem::path out, err;
+};
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::filesystem::path OnlinePath() { return qvtest::BuildDir() / "online"; }
+
+// Starts online with extra environment entries; stdout and stderr go to files.
+Child Start(const qvtest::TempDir& dir, const std::string& tag, const std::vector<std::string>& env,
+            const std::vector<std::string>& args = {"--headless"}) {
+  Child c;
+  c.out = dir.path() / (tag + ".out");
+  c.err = dir.path() / (tag + ".err");
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    if (s.rfind("QV_TEST_", 0) == 0) continue;
+    envs.push_back(s);
+  }
+  for (const auto& e : env) envs.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string prog = OnlinePath().string();
+  std::vector<std::string> argStore = {prog};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&c.pid, prog.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) c.pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return c;
+}
+
+int Wait(const Child& c) {
+  int status = 0;
+  if (c.pid < 0 || waitpid(c.pid, &status, 0) < 0) return -1000;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return -WTERMSIG(status);
+}
+
+std::string UniqueStem() { return "QVTEST_SLOT_" + std::to_string(getpid()) + "_"; }
+
+class Online : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(OnlinePath())) GTEST_SKIP() << "online is not built";
+  }
+  qvtest::TempDir tmp;
+};
+
+TEST_F(Online, ThirteenAtOnceExactlyTwelveClaimASlot) {
+  const std::string hold = (tmp.path() / "release").string();
+  std::vector<Child> children;
+  for (int i = 0; i < 13; ++i)
+    children.push_back(Start(tmp, "p" + std::to_string(i), {"QV_TEST_HOLD=" + hold, "QV_TEST_SLOT_STEM=" + UniqueStem()}));
+  // Wait until every process has said whether it got a slot (the holders keep theirs).
+  int claimed = 0, refused = 0;
+  std::set<std::string> slots;
+  for (int round = 0; round < 3000; ++round) {
+    claimed = refused = 0;
+    slots.clear();
+    for (const Child& c : children) {
+      std::string out = ReadFile(c.out);
+      std::size_t at = out.find("instance slot ");
+      if (at != std::string::npos) {
+        ++claimed;
+        slots.insert(out.substr(at + 14, out.find(' ', at + 14) - at - 14));
+      }
+      if (out.find("all twelve instance slots are taken") != std::string::npos) ++refused;
+    }
+    if (claimed + refused == 13) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::ofstream(hold) << "go";
+  std::vector<int> codes;
+  for (const Child& c : children) codes.push_back(Wait(c));
+  EXPECT_EQ(claimed, 12);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(slots.size(), 12u);  // twelve different numbers 0..11
+  for (int code : codes) EXPECT_EQ(code, 0);
+}
+
+TEST_F(Online, FreedSlotIsTakenAgain) {
+  Child first = Start(tmp, "a", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "b"});
+  EXPECT_EQ(Wait(first), 0);
+  Child second = Start(tmp, "b", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "b"});
+  EXPECT_EQ(Wait(second), 0);
+  EXPECT_NE(ReadFile(second.out).find("instance slot 0 claimed"), std::string::npos) << ReadFile(second.out);
+}
+
+TEST_F(Online, StartupSaysWhereItStops) {
+  Child c = Start(tmp, "stop", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "s"});
+  EXPECT_EQ(Wait(c), 0);
+  EXPECT_NE(ReadFile(c.out).find("start-up stops at step"), std::string::npos) << ReadFile(c.out);
+}
+
+TEST_F(Online, FatalErrorDuringStartupReturnsToTheRecoveryPointAndIsShownAtShutdown) {
+  Child c = Start(tmp, "fatal", {"QV_TEST_FAULT=fatal", "QV_TEST_SLOT_STEM=" + UniqueStem() + "f"});
+  EXPECT_EQ(Wait(c), 0);
+  const std::string out = ReadFile(c.out), err = ReadFile(c.err);
+  EXPECT_NE(out.find("a fatal error ended start-up"), std::string::npos) << out;
+  EXPECT_EQ(out.find("start-up stops at step"), std::string::npos) << out;  // nothing after it ran
+  EXPECT_NE(err.find("[box] Message: start-up test: 致命錯誤"), std::string::npos) << err;
+}
+
+TEST_F(Online, SegfaultWritesTheCrashReport) {
+  Child c = Start(tmp, "segv", {"QV_TEST_FAULT=segv", "QV_TEST_SLOT_STEM=" + UniqueStem() + "v"});
+  EXPECT_EQ(Wait(c), 1);
+  const std::string err = ReadFile(c.err);
+  EXPECT_NE(err.find("這個程式執行的作業無效，即將關閉。"), std::string::npos) << err;
+  EXPECT_NE(err.find("\n錯誤代碼: 0xC0000005\n錯誤原因: 不合法記憶體存取\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("發生錯誤模組: "), std::string::npos) << err;
+  EXPECT_NE(err.find("online\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("\n位址: 0x"), std::string::npos) << err;
+}
+
+TEST_F(Online, SegfaultReportInEnglish) {
+  Child c = Start(tmp, "segven", {"QV_TEST_FAULT=segv-en", "QV_TEST_SLOT_STEM=" + UniqueStem() + "e"});
+  EXPECT_EQ(Wait(c), 1);
+  const std::string err = ReadFile(c.err);
+  EXPECT_NE(err.find("Error Code: 0xC0000005\nMeaning: Memory access violation.\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Error module: "), std::string::npos) << err;
+}
+
+TEST_F(Online, LongCommandLineWordsAreHarmless) {
+  Child c = Start(tmp, "long", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "l"},
+                  {"--headless", std::string(100000, 'x'), "ram", std::string(3000, '7')});
+  EXPECT_EQ(Wait(c), 0);
+}
+
+}  // namespace

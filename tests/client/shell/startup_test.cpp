@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "client/shell/client_flags.h"
+#include "client/shell/startup.h"
+#include "client/world/world.h"
+#include "engine/platform/platform.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+ClientSettings NoKeys() { return ClientSettings{0, 1, 1, 1, 1, 0, 0}; }
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App_ResetStartupValues();
+    App_SetOptionFlagsWord(0);
+    App_ClearAuxFlags(0xFFFFFFFFu);
+  }
+  void Run(const char* line, ClientSettings s) {
+    App_ApplyCommandLine(line, s);
+    App_ApplySetIni(s);
+  }
+};
+
+TEST_F(Startup, RamWinsOverTheSetIniKey) {
+  ClientSettings s = NoKeys();
+  s.present = set_ini::kMemorySize;
+  s.memorySize = 256;
+  Run("ram 512", s);
+  EXPECT_EQ(g_Startup.memoryBudgetMb, 512);
+  Run("", s);
+  EXPECT_EQ(g_Startup.memoryBudgetMb, 256);
+}
+
+TEST_F(Startup, RamWithoutNumberSetsNothingAndConsumesTheWord) {
+  Run("ram nosfx", NoKeys());
+  EXPECT_EQ(g_Startup.memoryBudgetMb, 0);
+  EXPECT_EQ(App_TestAuxFlags(kAuxNoSoundEffects), 0u);  // "nosfx" was eaten as the number
+  ClientSettings s = NoKeys();
+  s.present = set_ini::kMemorySize;
+  s.memorySize = 64;
+  Run("ram lots", s);
+  EXPECT_EQ(g_Startup.memoryBudgetMb, 64);  // the key still applies
+  Run("ram", NoKeys());                     // a last word alone is harmless
+}
+
+TEST_F(Startup, VfwIsDecidedBySetIniWhenTheKeyIsThere) {
+  ClientSettings s = NoKeys();
+  s.present = set_ini::kDirectMedia;
+  s.directMedia = 1;
+  Run("vfw", s);
+  EXPECT_EQ(App_TestOptionFlags(kOptionDirectMediaOff), 0u);
+  App_SetOptionFlagsWord(0);
+  Run("vfw", NoKeys());
+  EXPECT_EQ(App_TestOptionFlags(kOptionDirectMediaOff), kOptionDirectMediaOff);
+}
+
+TEST_F(Startup, NosfxWinsOverUseSfx) {
+  ClientSettings s = NoKeys();
+  s.present = set_ini::kSfx;
+  s.sound = 1;
+  Run("NoSfx", s);
+  EXPECT_EQ(App_TestAuxFlags(kAuxNoSoundEffects), kAuxNoSoundEffects);
+  App_ClearAuxFlags(kAuxNoSoundEffects);
+  s.sound = 0;
+  Run("", s);
+  EXPECT_EQ(App_TestAuxFlags(kAuxNoSoundEffects), kAuxNoSoundEffects);
+  s.sound = 1;
+  Run("", s);
+  EXPECT_EQ(App_TestAuxFlags(kAuxNoSoundEffects), 0u);
+}
+
+TEST_F(Startup, WindowWordsAndFullScreenKey) {
+  struct Case {
+    const char* line;
+    bool keyPresent;
+    std::int32_t key;
+    bool full, borderless;
+  } cases[] = {
+      {"WINDOW", true, 1, false, false},  // the word wins and the key is not applied
+      {"", true, 0, false, false},
+      {"", true, 2, false, true},
+      {"", true, 7, true, false},
+      {"-window", false, 1, false, false},
+      {"other words here", false, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    App_ResetStartupValues();
+    ClientSettings s = NoKeys();
+    if (c.keyPresent) s.present = set_ini::kFullScreen;
+    s.fullScreen = c.key;
+    Run(c.line, s);
+    EXPECT_EQ(g_Startup.fullScreen, c.full);
+    EXPECT_EQ(g_Startup.borderless, c.borderless);
+  }
+}
+
+TEST_F(Startup, LongWordsNeverOverrun) {
+  std::string line = "ram " + std::string(10000, '9') + " " + std::string(5000, 'x');
+  Run(line.c_str(), NoKeys());  // must not crash; the cut number is a number all the same
+  SUCCEED();
+}
+
+TEST_F(Startup, CommandLineFromArgsDropsTheBackendWord) {
+  char a0[] = "online", a1[] = "--headless", a2[] = "window", a3[] = "ram", a4[] = "64";
+  char* argv[] = {a0, a1, a2, a3, a4, nullptr};
+  EXPECT_EQ(App_CommandLineFromArgs(5, argv), "window ram 64");
+}
+
+TEST(SetIni, ReadsTheSettingBlockOfTheStartDirectory) {
+  qvtest::TempDir tmp;
+  tmp.Write("SET.INI",
+            "; client settings\r\n"
+            "[other]\r\nUse_Sfx = 0\r\n"
+            "[setting]\r\n"
+            "Use_Full_Screen = 2 ; windowed, borderless\r\n"
+            "use_sfx==0\r\n"
+            "Use_Memory_Size 128\r\n"
+            "Direct_Input = 0\r\n"
+            "Screen_Size = 3 // a comment\r\n");
+  const auto saved = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  Plat_InitDirectories();
+  ClientSettings* s = World_ReadSetIni();
+  std::filesystem::current_path(saved);
+  Plat_InitDirectories();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->present, set_ini::kFullScreen | set_ini::kSfx | set_ini::kMemorySize);
+  EXPECT_EQ(s->fullScreen, 2);
+  EXPECT_EQ(s->sound, 0);
+  EXPECT_EQ(s->memorySize, 128);
+  EXPECT_EQ(s->directMedia, 1);
+  EXPECT_EQ(s->screenSize, 3);
+}
+
+TEST(SetIni, MissingFileGivesDefaults) {
+  qvtest::TempDir tmp;
+  const auto saved = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  Plat_InitDirectories();
+  ClientSettings* s = World_ReadSetIni();
+  std::filesystem::current_path(saved);
+  Plat_InitDirectories();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->present, 0u);
+  EXPECT_EQ(s->fullScreen, 1);
+  EXPECT_EQ(s->memorySize, 0);
+}
+
+}  // namespace
