@@ -46,6 +46,9 @@ bool Layout(int w, int h) {
   d.pendingStack = d.work + wo;
   d.pendingCap = w + 16;
   wo += size_t(d.pendingCap) * kPendingItemBytes;
+  d.unlinkLog = d.work + wo;
+  d.unlinkCap = kUnlinkLogItems;
+  wo += size_t(d.unlinkCap) * kUnlinkItemBytes;
   d.rowOffsets = reinterpret_cast<int32_t*>(d.work + wo);
   wo = AlignUp(wo + size_t(h) * 4, 16);
   d.rowSentinel = reinterpret_cast<RowSpan*>(d.work + wo);
@@ -113,6 +116,8 @@ void Gfx_FreeDrawList() {
   d.scratchRow = d.rippleRow = nullptr;
   d.pendingStack = nullptr;
   d.pendingCap = 0;
+  d.unlinkLog = nullptr;
+  d.unlinkCap = 0;
   d.rowSentinel = d.shadeSentinel = nullptr;
   d.blackShape = nullptr;
   d.planeHead = d.planeTail = nullptr;

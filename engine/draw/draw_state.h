@@ -52,6 +52,8 @@ struct DrawState {
   uint16_t* rippleRow = nullptr;
   void* pendingStack = nullptr;           // the row pass's pending intervals
   int pendingCap = 0;
+  void* unlinkLog = nullptr;              // the row pass's undo log of unlinked spans
+  int unlinkCap = 0;
   RowSpan* rowSentinel = nullptr;
   RowSpan* shadeSentinel = nullptr;
   ShapeImage* blackShape = nullptr;
@@ -85,6 +87,8 @@ constexpr size_t kRendererWorkBytes = 589876;
 constexpr int kMaskIndexRows = 4000;
 constexpr int kMaxScreenSide = 8192;
 constexpr size_t kPendingItemBytes = 16;
+constexpr size_t kUnlinkItemBytes = 16;
+constexpr int kUnlinkLogItems = 16384;
 
 // Takes one span from the span area; null once the hard end of the buffer is reached.
 inline RowSpan* Gfx_NewSpan() {

@@ -19,15 +19,21 @@ using gfx::Mix;
 using gfx::Sub;
 
 struct Pending {
-  RowSpan* s;
+  RowSpan** link;  // the link that leads to the first span of the interval
   int L, R;
 };
+struct Unlink {
+  RowSpan** link;
+  RowSpan* old;
+};
 static_assert(sizeof(Pending) == kPendingItemBytes);
+static_assert(sizeof(Unlink) == kUnlinkItemBytes);
 
 // Blending spans nested deeper than this see the background fill behind them.
 constexpr int kMaxNesting = 512;
 
 struct RowCtx {
+  uint16_t* target = nullptr;   // the target row being resolved
   uint16_t* out = nullptr;      // current output row (indexed by screen x)
   uint16_t* scratch = nullptr;  // the other row
   RowSpan* owner = nullptr;
@@ -37,17 +43,26 @@ struct RowCtx {
   Pending* stack = nullptr;
   int sp = 0;
   int cap = 0;
+  Unlink* log = nullptr;  // dead spans unlinked in this row, put back after it
+  int logN = 0;
+  int logCap = 0;
 };
 
 RowCtx g_row;
 
 constexpr uint8_t kNoShade[1] = {16};
 
-void Resolve(RowSpan* s, int L, int R);
+void Resolve(RowSpan** link, int L, int R);
 
 void FillBackground(uint16_t* row, int L, int R) {
   const uint32_t w = g_draw.fillWord;
-  if (w == 0x87654321u || R <= L) return;
+  if (R <= L) return;
+  if (w == 0x87654321u) {
+    // Uncovered pixels keep the target's contents; a blend resolving into the other row
+    // must see them too.
+    if (row != g_row.target) std::memcpy(row + L, g_row.target + L, size_t(R - L) * 2);
+    return;
+  }
   const uint16_t lo = static_cast<uint16_t>(w), hi = static_cast<uint16_t>(w >> 16);
   uint16_t* p = row + L;
   int n = R - L;
@@ -67,7 +82,7 @@ void FillBackground(uint16_t* row, int L, int R) {
 
 // Resolves what lies behind `s` over [a, b) starting at `start`; answers the row that holds
 // it. The blend then writes g_row.out.
-const uint16_t* ResolveBehind(RowSpan* s, RowSpan* start, int a, int b) {
+const uint16_t* ResolveBehind(RowSpan* s, RowSpan** start, int a, int b) {
   if (g_row.depth >= kMaxNesting) {
     FillBackground(g_row.out, a, b);
     return g_row.out;
@@ -92,12 +107,12 @@ const uint16_t* ResolveBehind(RowSpan* s, RowSpan* start, int a, int b) {
 }
 
 // Start of the background of a span that skips its entry's own spans.
-RowSpan* SkipOwn(RowSpan* s) {
-  RowSpan* t = s->next;
-  if (!(s->mode & 0x10000)) return t;
-  while (t->length > 0 && (t->mode & 0x10000) && t->next) t = t->next;
-  if (t->length > 0 && t->next) t = t->next;
-  return t;
+RowSpan** SkipOwn(RowSpan* s) {
+  RowSpan** link = &s->next;
+  if (!(s->mode & 0x10000)) return link;
+  while ((*link)->length > 0 && ((*link)->mode & 0x10000) && (*link)->next) link = &(*link)->next;
+  if ((*link)->length > 0 && (*link)->next) link = &(*link)->next;
+  return link;
 }
 
 struct SrcU {
@@ -116,7 +131,7 @@ struct SrcS {
 };
 
 void BlitGlyph(RowSpan* s, int a, int b) {
-  const uint16_t* bh = ResolveBehind(s, s->next, a, b);
+  const uint16_t* bh = ResolveBehind(s, &s->next, a, b);
   uint16_t* dst = g_row.out;
   const uint8_t* src = s->src;
   const uint16_t C = static_cast<uint16_t>(s->colour);
@@ -161,7 +176,7 @@ void BlitRipple(RowSpan* s, int a, int b) {
     g_row.owner = s;
     g_row.keep = true;
   }
-  Resolve(s->next, a, b);
+  Resolve(&s->next, a, b);
   if (owns) {
     g_row.owner = nullptr;
     g_row.keep = false;
@@ -210,7 +225,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
       return;
     case 0x04:
     case 0x05: {
-      bh = ResolveBehind(s, s->next, a, b);
+      bh = ResolveBehind(s, &s->next, a, b);
       dst = g_row.out;
       const uint16_t* t1 = T[Lc];
       const uint16_t* t2 = g_draw.levelRev[Lc];
@@ -218,7 +233,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
       return;
     }
     case 0x06:
-      bh = ResolveBehind(s, s->next, a, b);
+      bh = ResolveBehind(s, &s->next, a, b);
       dst = g_row.out;
       for (int x = a; x < b; ++x) dst[x] = Half(bh[x], C);
       return;
@@ -240,7 +255,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
     }
     case 0x0C:
     case 0x0D:
-      bh = ResolveBehind(s, s->next, a, b);
+      bh = ResolveBehind(s, &s->next, a, b);
       dst = g_row.out;
       if (!lvl) {
         for (int x = a; x < b; ++x) dst[x] = Sub(src(), bh[x]);
@@ -250,7 +265,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
       }
       return;
     case 0x0E: {
-      bh = ResolveBehind(s, s->next, a, b);
+      bh = ResolveBehind(s, &s->next, a, b);
       dst = g_row.out;
       const uint16_t* t = T[lvl ? Lc : 16];
       const uint32_t W = g_draw.white, M = g_draw.halfMask;
@@ -292,7 +307,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
       return;
     case 0x13:
     case 0x14:
-      bh = ResolveBehind(s, s->next, a, b);
+      bh = ResolveBehind(s, &s->next, a, b);
       dst = g_row.out;
       if (!(m & 0x8000)) {
         const uint16_t* t1 = T[Lh];
@@ -311,7 +326,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
       }
       return;
     case 0x16: {
-      bh = ResolveBehind(s, s->next, a, b);
+      bh = ResolveBehind(s, &s->next, a, b);
       dst = g_row.out;
       const uint8_t* al = s->alpha + (a - s->x);
       for (int x = a; x < b; ++x) {
@@ -330,7 +345,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
       return;
     }
     case 0x18:
-      bh = ResolveBehind(s, s->next, a, b);
+      bh = ResolveBehind(s, &s->next, a, b);
       dst = g_row.out;
       for (int x = a; x < b; ++x) dst[x] = T[LevelOf(src() & 0xFF)][bh[x]];
       return;
@@ -349,7 +364,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
     }
     default:
       // No blitter: the span is transparent.
-      Resolve(s->next, a, b);
+      Resolve(&s->next, a, b);
       return;
   }
 }
@@ -372,66 +387,76 @@ void Blit(RowSpan* s, int a, int b) {
   }
 }
 
-void Resolve(RowSpan* s, int L, int R) {
+// Dead spans (wholly right of the interval in work) are unlinked from the row list so that
+// later intervals of the row walk shorter lists; the unlinks are logged and undone after
+// the row, so the lists stay as the span pass made them and the row pass can run again.
+void Resolve(RowSpan** link, int L, int R) {
   const int base = g_row.sp;
   for (;;) {
+    RowSpan* s = *link;
     if (s->length <= 0) {
       if (s->next) {
-        s = s->next;
+        link = &s->next;
         continue;
       }
       FillBackground(g_row.out, L, R);
       if (g_row.sp == base) return;
       const Pending& p = g_row.stack[--g_row.sp];
-      s = p.s;
+      link = p.link;
       L = p.L;
       R = p.R;
       continue;
     }
     if (s->x >= R) {
-      if (!g_row.keep) {
-        *s = *s->next;
+      if (!g_row.keep && g_row.logN < g_row.logCap) {
+        g_row.log[g_row.logN++] = Unlink{link, s};
+        *link = s->next;
       } else {
-        s = s->next;
+        link = &s->next;
       }
       continue;
     }
     const int e = s->x + s->length;
     if (s->x <= L) {
       if (e <= L) {
-        s = s->next;
+        link = &s->next;
       } else if (e >= R) {
         Blit(s, L, R);
         if (g_row.sp == base) return;
         const Pending& p = g_row.stack[--g_row.sp];
-        s = p.s;
+        link = p.link;
         L = p.L;
         R = p.R;
       } else {
         Blit(s, L, e);
         L = e;
-        s = s->next;
+        link = &s->next;
       }
     } else {
       if (e >= R) {
         Blit(s, s->x, R);
         R = s->x;
-        s = s->next;
+        link = &s->next;
+      } else if (g_row.sp < g_row.cap) {
+        g_row.stack[g_row.sp++] = Pending{&s->next, L, s->x};
+        Blit(s, s->x, e);
+        L = e;
+        link = &s->next;
       } else {
-        if (g_row.sp < g_row.cap) {
-          g_row.stack[g_row.sp++] = Pending{s->next, L, s->x};
-          Blit(s, s->x, e);
-          L = e;
-          s = s->next;
-        } else {
-          // Pending intervals are disjoint, so this cannot happen; stay safe regardless.
-          Blit(s, s->x, e);
-          Resolve(s->next, e, R);
-          R = s->x;
-          s = s->next;
-        }
+        // Pending intervals are disjoint, so the stack cannot fill; stay safe regardless.
+        Blit(s, s->x, e);
+        Resolve(&s->next, e, R);
+        R = s->x;
+        link = &s->next;
       }
     }
+  }
+}
+
+void UndoUnlinks() {
+  while (g_row.logN > 0) {
+    const Unlink& u = g_row.log[--g_row.logN];
+    *u.link = u.old;
   }
 }
 
@@ -529,6 +554,9 @@ intptr_t Gfx_RenderDrawListAlt() {
   if (!d.targetPixels || (d.targetPitch & 1)) return Gfx_DrawListFreeBytes();
   g_row.stack = static_cast<Pending*>(d.pendingStack);
   g_row.cap = d.pendingCap;
+  g_row.log = static_cast<Unlink*>(d.unlinkLog);
+  g_row.logCap = d.unlinkCap;
+  g_row.logN = 0;
   const int x1 = d.clipX1 < 0 ? 0 : d.clipX1;
   const int x2 = d.clipX2 > d.screenW ? d.screenW : d.clipX2;
   const int y1 = d.clipY1 < 0 ? 0 : d.clipY1;
@@ -536,11 +564,13 @@ intptr_t Gfx_RenderDrawListAlt() {
   if (x2 <= x1 || y2 <= y1) return Gfx_DrawListFreeBytes();
   for (int y = y1; y < y2; ++y) {
     g_row.out = reinterpret_cast<uint16_t*>(d.targetPixels + intptr_t(y) * d.targetPitch);
+    g_row.target = g_row.out;
     g_row.scratch = d.scratchRow;
     g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
-    Resolve(d.rowHeadA[y], x1, x2);
+    Resolve(&d.rowHeadA[y], x1, x2);
+    UndoUnlinks();
   }
-  g_row.out = g_row.scratch = nullptr;
+  g_row.out = g_row.scratch = g_row.target = nullptr;
   return Gfx_DrawListFreeBytes();
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+// A draw list of its own for each test: small buffer, chosen screen and pixel format.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/draw/draw.h"
+#include "engine/draw/draw_state.h"
+#include "tests/support/draw_reference.h"
+
+namespace drawtest {
+
+inline void StartDrawList(int is555, int width, int height, int listBytes = 8 << 20) {
+  ASSERT_EQ(Gfx_InitDrawList(is555, listBytes), 1);
+  ASSERT_EQ(Gfx_SetDrawListScreenSize(width, height), 1);
+  Gfx_SetViewOrigin(0, 0);
+  Gfx_SetDrawListOption(0);
+}
+
+inline void StopDrawList() {
+  Gfx_SetShadeMap(nullptr);
+  Gfx_SetMaskShape(nullptr);
+  Gfx_FreeDrawList();
+  g_draw.originX = g_draw.originY = g_draw.baseX = g_draw.baseY = 0;
+  g_draw.brightness = 180;
+  g_draw.brightNotNeutral = false;
+  g_draw.shadeSkip = 0;
+  g_draw.shadeRedraw = false;
+  g_draw.fadeLevel = -1;
+  g_draw.fadeDir = 0;
+}
+
+// A target surface whose rows start 4-byte aligned.
+struct Surface {
+  int w, h, pitch;
+  std::vector<uint16_t> px;
+  Surface(int w_, int h_, uint16_t init = 0) : w(w_), h(h_), pitch((w_ + 7) & ~7), px(size_t(pitch) * h_ + 8, init) {}
+  uint16_t* data() { return px.data(); }
+  uint16_t at(int x, int y) const { return px[size_t(y) * pitch + x]; }
+  void Target() { Gfx_SetRenderTarget(px.data(), pitch * 2); }
+};
+
+inline DrawCommand Cmd(const ShapeImage* img, int x, int y, int plane, uint32_t flags = 0, uint32_t colour = 0) {
+  DrawCommand c;
+  c.flags = flags;
+  c.x = x;
+  c.y = y;
+  c.plane = plane;
+  c.shape = img;
+  c.colour = colour;
+  return c;
+}
+
+// A solid rectangle shape with hot spot at its top-left.
+inline qvref::ShapeBuf Solid(int w, int h, uint16_t colour, int hotX = 0, int hotY = 0) {
+  std::vector<qvref::RunSpec> runs;
+  for (int y = 0; y < h; ++y) runs.push_back({-hotX, y - hotY, std::vector<uint16_t>(size_t(w), colour), {}});
+  return qvref::ShapeBuf(runs, w, h, hotX, hotY);
+}
+
+}  // namespace drawtest
