@@ -91,6 +91,7 @@ struct ScriptVMState {
   ScriptTextPool texts;
   std::shared_ptr<CScriptFile> slots[kScriptFileSlots];
   std::vector<std::unique_ptr<CScript>> runs;  // the run table
+  size_t freeHint = 1;  // no empty entry below this one
   CScript* head = nullptr;
   CScript* tail = nullptr;
   int32_t activeCount = 0;

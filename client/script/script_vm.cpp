@@ -52,10 +52,14 @@ bool GrowRunTable(int32_t newSize) {
 }
 
 int32_t NewRun() {
-  if (g_script.runs.empty()) g_script.runs.resize(kRunTableStep);
+  if (g_script.runs.empty()) {
+    g_script.runs.resize(kRunTableStep);
+    g_script.freeHint = 1;
+  }
   int32_t slot = -1;
+  if (g_script.freeHint < 1) g_script.freeHint = 1;
   for (int pass = 0; pass < 2 && slot < 0; ++pass) {
-    for (size_t i = 1; i < g_script.runs.size(); ++i)
+    for (size_t i = g_script.freeHint; i < g_script.runs.size(); ++i)
       if (!g_script.runs[i]) {
         slot = static_cast<int32_t>(i);
         break;
@@ -63,9 +67,11 @@ int32_t NewRun() {
     if (slot < 0 && !GrowRunTable(static_cast<int32_t>(g_script.runs.size()) + kRunTableStep)) break;
   }
   if (slot < 0) {
+    g_script.freeHint = g_script.runs.size();
     Script_Log("script: run table full");
     return 0;
   }
+  g_script.freeHint = static_cast<size_t>(slot) + 1;
   uint32_t serial = g_script.serial;
   uint16_t nextSerial = static_cast<uint16_t>(g_script.serial + 1);
   g_script.serial = nextSerial <= 1 ? 1 : nextSerial;
@@ -91,7 +97,10 @@ int32_t NewRunWithId(int32_t id) {
 
 void FreeRun(CScript* run) {
   size_t slot = static_cast<uint32_t>(run->id) & 0xFFFF;
-  if (slot < g_script.runs.size() && g_script.runs[slot].get() == run) g_script.runs[slot].reset();
+  if (slot < g_script.runs.size() && g_script.runs[slot].get() == run) {
+    g_script.runs[slot].reset();
+    if (slot < g_script.freeHint) g_script.freeHint = slot;
+  }
 }
 
 // Which file and record a name (or id) starts: the lowest slot that defines it.
@@ -418,6 +427,7 @@ void Script_InitVM() {
   g_script.activeCount = 0;
   g_script.runs.clear();
   g_script.runs.resize(kRunTableStep);
+  g_script.freeHint = 1;
   g_script.serial = 0;
   g_script.waits[80] = Wait_CountDown;
   g_script.waits[81] = WaitFunctionRunning;

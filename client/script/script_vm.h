@@ -90,7 +90,7 @@ struct NativeArgs {
   const char* Text(int i) const { return IsText(i) ? arg[i].text : ""; }
 
  private:
-  bool InRange(int i) const { return i >= 0 && i < count; }
+  bool InRange(int i) const { return i >= 0 && i < count && i < kScriptMaxNativeArgs; }
 };
 
 // The VM reads the member the call site asks for: word for kind 1, real for kind 2, text for
