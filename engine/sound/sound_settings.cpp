@@ -18,7 +18,7 @@ std::int32_t Obj_Direction256(std::int32_t x1, std::int32_t y1, std::int32_t x2,
 // Referenced weakly: without the main window the application counts as active, and
 // without the client's option word no option is set.
 QV_WEAK std::int32_t App_IsActive();
-QV_WEAK std::int32_t App_TestAuxFlags(std::uint32_t bits);
+QV_WEAK std::uint32_t App_TestAuxFlags(std::uint32_t bits);
 
 namespace {
 
