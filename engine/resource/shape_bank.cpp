@@ -646,6 +646,15 @@ int32_t Shape_LevelOfStored(uint8_t m) {
 
 namespace {
 
+struct LevelTable {
+  uint8_t level[256];
+  constexpr LevelTable() : level() {
+    for (int m = 0; m < 256; ++m)
+      level[m] = static_cast<uint8_t>(m < 2 ? m : m <= 10 ? m / 2 : m + 64 > 200 ? 16 : (m + 64) * 16 / 200);
+  }
+};
+constexpr LevelTable kLevels;
+
 // Writes records one after another at dest, never past freeBytes.
 struct RecordWriter {
   uint8_t* base;
@@ -717,7 +726,7 @@ int Shape_DecodeImage(const void* file, uint32_t fileSize, void* dest, uint32_t 
         if (levels) {
           uint8_t* lv = px + 2 * size_t(count);
           for (int32_t i = 0; i < count; ++i)
-            lv[i] = static_cast<uint8_t>(Shape_LevelOfStored(f[plane + i]));
+            lv[i] = kLevels.level[f[plane + i]];
           plane += count;
         }
       }
@@ -745,7 +754,7 @@ int Shape_DecodeImage(const void* file, uint32_t fileSize, void* dest, uint32_t 
           for (int32_t i = 0; i < count; ++i) {
             const uint8_t* p = f + data + 4 * uint64_t(i);
             Wr16(px + 2 * i, Convert32(p, map));
-            lv[i] = static_cast<uint8_t>(Shape_LevelOfStored(p[3]));
+            lv[i] = kLevels.level[p[3]];
           }
         } else if (map.unchanged) {
           std::memcpy(px, f + data, 2 * size_t(count));
