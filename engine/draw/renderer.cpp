@@ -512,12 +512,14 @@ void SpanEntry(const DrawListEntry* e) {
 }  // namespace
 
 bool Gfx_ModeIsScaled(uint32_t modeWord) {
+  // Spans of zoomed entries always carry their step: a zoomed entry that lands on a mode
+  // without a scaled twin (a shade sprite, or copy through the table's gaps) must still walk
+  // its source by the step, or it would read past the end of its run.
+  if (modeWord & 0x8000000) return true;
   switch (modeWord & 0xFFF) {
     case 0x01: case 0x03: case 0x05: case 0x09: case 0x0B: case 0x0D:
     case 0x12: case 0x14: case 0x19: case 0x1C:
       return true;
-    case 0x0F:
-      return (modeWord & 0x8000000) != 0;
     default:
       return false;
   }

@@ -462,9 +462,8 @@ void Gfx_SpansStencil(const DrawListEntry* e, uint32_t mode) {
           const int s1 = qx > ex1 ? qx : ex1;
           const int s2 = qx + q->count < ex2 ? qx + q->count : ex2;
           if (s1 < s2) {
-            RowSpan* s = Emit(row, s1, PixelBytes(q) + 2 * size_t(s1 - qx), s2 - s1, mode, e->colour);
-            if (!s) return;
-            s->step = 0;
+            // A 1:1 step, so that a stencil reached with the zoom bit reads like one without.
+            if (!Emit(row, s1, PixelBytes(q) + 2 * size_t(s1 - qx), s2 - s1, mode, e->colour)) return;
           }
           if (j + 1 < img->runCount) q = ShapeRun_Next(q);
         }
@@ -477,9 +476,7 @@ void Gfx_SpansStencil(const DrawListEntry* e, uint32_t mode) {
     acc += inv;
     while (row < m.y2 && (acc >> 16) == mrow) {
       for (int i = 0; i < count; ++i) {
-        RowSpan* s = Emit(row, made[i].x, made[i].src, made[i].length, mode, e->colour);
-        if (!s) return;
-        s->step = 0;
+        if (!Emit(row, made[i].x, made[i].src, made[i].length, mode, e->colour)) return;
       }
       ++row;
       acc += inv;

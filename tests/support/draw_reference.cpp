@@ -220,10 +220,10 @@ uint16_t Pixel(const Fmt& f, uint32_t mode, uint32_t colour, uint16_t s, uint16_
 }
 
 static bool Scaled(uint32_t mode) {
+  if (mode & 0x8000000) return true;
   switch (mode & 0xFFF) {
     case 0x01: case 0x03: case 0x05: case 0x09: case 0x0B: case 0x0D:
     case 0x12: case 0x14: case 0x19: case 0x1C: return true;
-    case 0x0F: return (mode & 0x8000000) != 0;
     default: return false;
   }
 }
