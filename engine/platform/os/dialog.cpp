@@ -11,6 +11,8 @@ namespace os {
 namespace {
 
 struct HeadlessBoxes {
+  std::deque<std::vector<std::string>> dialogAnswers;
+  std::vector<FileDialogSpec> dialogs;
   std::deque<int> answers;
   std::vector<headless::BoxRecord> records;
   std::uint32_t openTime = 0;
@@ -60,7 +62,23 @@ int MessageBox(const char* textBig5, const char* captionBig5, std::uint32_t type
   return answer;
 }
 
+std::vector<std::string> FileDialog(const FileDialogSpec& spec) {
+  if (!IsHeadless()) return desktop::RunChooser(spec);
+  HeadlessBoxes& b = BoxState();
+  b.dialogs.push_back(spec);
+  if (b.dialogAnswers.empty()) return {};
+  std::vector<std::string> answer = b.dialogAnswers.front();
+  b.dialogAnswers.pop_front();
+  return answer;
+}
+
 namespace headless {
+void QueueDialogAnswer(const std::vector<std::string>& paths) { BoxState().dialogAnswers.push_back(paths); }
+const std::vector<FileDialogSpec>& Dialogs() { return BoxState().dialogs; }
+void ClearDialogs() {
+  BoxState().dialogs.clear();
+  BoxState().dialogAnswers.clear();
+}
 void QueueBoxAnswers(const std::vector<int>& answers) {
   for (int a : answers) BoxState().answers.push_back(a);
 }

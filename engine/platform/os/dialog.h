@@ -13,7 +13,26 @@ namespace os {
 // IDCANCEL (2), IDYES (6), IDNO (7) or IDRETRY (4).
 int MessageBox(const char* textBig5, const char* captionBig5, std::uint32_t type);
 
+// File and folder choosers. Paths are game paths ("\" separators).
+enum class FileDialogKind { Open, Save, OpenMultiple, Folder };
+struct FileDialogSpec {
+  FileDialogKind kind;
+  std::string titleBig5;
+  std::string pattern;     // e.g. "*.bmp"; empty = all files
+  std::string initialDir;  // game path
+  std::string initialName;
+};
+// The chosen paths (one, or several for OpenMultiple); empty when cancelled or when no
+// chooser is available.
+std::vector<std::string> FileDialog(const FileDialogSpec& spec);
+
 namespace headless {
+// Answers for the next file dialogs, in order (an empty list is a cancel); without a queued
+// answer a dialog is cancelled. Each dialog's spec is recorded.
+void QueueDialogAnswer(const std::vector<std::string>& paths);
+const std::vector<FileDialogSpec>& Dialogs();
+void ClearDialogs();
+
 struct BoxRecord {
   std::string text;     // Big5, as given
   std::string caption;  // Big5, as given
@@ -30,6 +49,11 @@ void SetBoxOpenTime(std::uint32_t ms);
 // Whether boxes are echoed to stderr as "[box] <caption>: <text>" (default on).
 void SetBoxEcho(bool on);
 }  // namespace headless
+
+namespace desktop {
+// The desktop's chooser (zenity, started without a shell); empty when cancelled or missing.
+std::vector<std::string> RunChooser(const FileDialogSpec& spec);
+}  // namespace desktop
 
 namespace sdl2 {
 // The SDL2 box; false when no box could be shown (no display).
