@@ -17,7 +17,7 @@ namespace {
 constexpr std::int32_t kNodeBytes = 16;  // a node's size in the table: handles count in it
 constexpr std::size_t kNumberText = 128;
 constexpr std::size_t kDefineText = 512;
-constexpr std::uint64_t kMaxTextFile = 1u << 30;
+constexpr std::uint64_t kMaxTextFile = 64u << 20;  // far above any table of the game
 
 struct DefinitionNode {
   std::int32_t name;       // offset in the text store

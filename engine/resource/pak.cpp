@@ -205,11 +205,12 @@ struct ArchiveDirectory {
   std::vector<char> names = std::vector<char>(1, '\0');  // offset 0 reads as "no name"
   std::vector<DirectoryItem> items;
   std::vector<std::uint32_t> sorted;  // live items by name (or data position)
+  std::vector<std::uint32_t> sortedNames;  // their name offsets: lookups touch only these
   bool dirty = true;                  // items added or removed since the index was built
   int sortKey = -1;
 
   const char* Name(const DirectoryItem& item) const { return names.data() + item.nameOffset; }
-  const char* NameAt(std::uint32_t sortedIndex) const { return Name(items[sorted[sortedIndex]]); }
+  const char* NameAt(std::uint32_t sortedIndex) const { return names.data() + sortedNames[sortedIndex]; }
 };
 
 // The archive's file. Open entries share it, so an archive closed under an entry that is still
@@ -398,6 +399,8 @@ void SortDirectory(ArchiveDirectory& d, int key) {
       return std::strcmp(d.Name(d.items[a]), d.Name(d.items[b])) < 0;
     });
   }
+  d.sortedNames.resize(d.sorted.size());
+  for (std::size_t i = 0; i < d.sorted.size(); ++i) d.sortedNames[i] = d.items[d.sorted[i]].nameOffset;
   d.dirty = false;
 }
 
@@ -725,11 +728,11 @@ bool SearchNext(char* outName) {
           // First candidate: the first name with the prefix.
           const std::string& prefix = s.pattern;
           const std::size_t n = s.prefixLength;
-          auto it = std::lower_bound(d.sorted.begin(), d.sorted.end(), 0u,
-                                     [&](std::uint32_t item, std::uint32_t) {
-                                       return std::strncmp(d.Name(d.items[item]), prefix.c_str(), n) < 0;
+          auto it = std::lower_bound(d.sortedNames.begin(), d.sortedNames.end(), 0u,
+                                     [&](std::uint32_t nameOffset, std::uint32_t) {
+                                       return std::strncmp(d.names.data() + nameOffset, prefix.c_str(), n) < 0;
                                      });
-          s.next = static_cast<std::size_t>(it - d.sorted.begin());
+          s.next = static_cast<std::size_t>(it - d.sortedNames.begin());
         }
         while (s.next < d.sorted.size()) {
           const char* name = d.NameAt(static_cast<std::uint32_t>(s.next));
@@ -1428,7 +1431,7 @@ std::int32_t Pak_GetArchiveMemory(std::int32_t archive) {
     if (archive != 0 && ArchiveHandle(slot) != archive) continue;
     const ArchiveDirectory& d = *a.directory;
     total += d.names.capacity() + d.items.capacity() * sizeof(DirectoryItem) +
-             d.sorted.capacity() * sizeof(std::uint32_t) + a.rawDirectory.capacity();
+             (d.sorted.capacity() + d.sortedNames.capacity()) * sizeof(std::uint32_t) + a.rawDirectory.capacity();
   }
   return static_cast<std::int32_t>(std::min<std::uint64_t>(total, 0x7FFFFFFF));
 }
