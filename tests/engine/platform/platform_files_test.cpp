@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <set>
 #include <string>
@@ -50,6 +51,26 @@ TEST_F(PlatFiles, MixedCasePathsResolveAgainstTheDisk) {
   EXPECT_EQ(Plat_DirectoryExists(P("data\\item.txt").c_str()), 0);
   EXPECT_EQ(Plat_FileExists(P("data\\missing.txt").c_str()), 0);
   EXPECT_EQ(Plat_FileExists("C:\\WINDOWS\\WIN.INI"), 0);  // drive letters name nothing
+}
+
+TEST_F(PlatFiles, ResolutionFollowsChangesMadeBehindItsBack) {
+  EXPECT_EQ(Plat_FileExists(P("DATA\\ITEM.TXT").c_str()), 1);
+  // Another program renames and adds files in a directory the resolver has listed already.
+  std::filesystem::rename(tmp.path() / "Data" / "Item.TXT", tmp.path() / "Data" / "Renamed.Txt");
+  tmp.Write("Data/Fresh.Bin", "f");
+  EXPECT_EQ(Plat_FileExists(P("DATA\\ITEM.TXT").c_str()), 0);
+  EXPECT_EQ(Plat_FileExists(P("DATA\\RENAMED.TXT").c_str()), 1);
+  EXPECT_EQ(Plat_FileExists(P("data\\fresh.bin").c_str()), 1);
+}
+
+TEST_F(PlatFiles, DoubleByteNamesCompareTheirTrailBytesExactly) {
+  // "\xA4\x61" and "\xA4\x41" are different characters although 0x61/0x41 look like a/A.
+  tmp.Write("Data/\xA4\x61.txt", "big5");
+  EXPECT_EQ(Plat_FileExists(P("data\\\xA4\x61.TXT").c_str()), 1);
+  EXPECT_EQ(Plat_FileExists(P("data\\\xA4\x41.TXT").c_str()), 0);
+  // A trail byte 0x5C is part of the name, not a separator.
+  tmp.Write("Data/\xA5\x5C.txt", "x");
+  EXPECT_EQ(Plat_FileExists(P("DATA\\\xA5\x5C.TXT").c_str()), 1);
 }
 
 TEST_F(PlatFiles, CreateInMixedCaseDirectoryUsesExistingDirectory) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -39,28 +41,6 @@ inline bool IsSep(char c) { return c == '\\' || c == '/'; }
 
 unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
-// ASCII-case-insensitive name comparison; the two bytes of a double-byte character compare
-// exactly (a trail byte may look like a letter).
-bool SameNameNoCase(const char* a, const char* b) {
-  for (;;) {
-    unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-    if (ca == 0 || cb == 0) return ca == cb;
-    if (IsLeadByte(ca)) {
-      if (ca != cb) return false;
-      ++a;
-      ++b;
-      if (*a != *b) return false;
-      if (*a == 0) return true;
-      ++a;
-      ++b;
-      continue;
-    }
-    if (Upper(ca) != Upper(cb)) return false;
-    ++a;
-    ++b;
-  }
-}
-
 bool HasDrive(const char* p) {
   return p[0] != 0 && p[1] == ':';
 }
@@ -72,8 +52,89 @@ bool Exists(const std::string& host) {
 
 }  // namespace
 
+namespace {
+
+// Directory listings by host directory: upper-cased name -> name on disk. A listing is read
+// when a name is not found as spelled, and read again when it does not know a name or knows
+// one that has gone; our own creates, deletes and renames drop them all.
+struct ListingCache {
+  std::mutex lock;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> dirs;
+};
+ListingCache& Listings() {
+  static ListingCache c;
+  return c;
+}
+
+std::string UpperKey(const std::string& name) {
+  std::string k = name;
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(k[i]);
+    if (IsLeadByte(c) && i + 1 < k.size()) {
+      ++i;  // the trail byte of a double-byte character is compared exactly
+      continue;
+    }
+    k[i] = static_cast<char>(Upper(c));
+  }
+  return k;
+}
+
+bool ReadListing(const std::string& dir, std::unordered_map<std::string, std::string>& out) {
+  out.clear();
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    // With two spellings of one name, the first listed wins (like a case-insensitive disk).
+    out.emplace(UpperKey(name), name);
+  }
+  ::closedir(d);
+  return true;
+}
+
+// The spelling on disk of `comp` inside host directory `dir` ("" = current directory).
+bool FindNoCase(const std::string& dir, const std::string& comp, std::string& found) {
+  ListingCache& c = Listings();
+  std::lock_guard<std::mutex> g(c.lock);
+  const std::string key = UpperKey(comp);
+  auto it = c.dirs.find(dir);
+  if (it != c.dirs.end()) {
+    auto hit = it->second.find(key);
+    if (hit != it->second.end() && Exists(dir + hit->second)) {
+      found = hit->second;
+      return true;
+    }
+  }
+  auto& listing = c.dirs[dir];
+  if (!ReadListing(dir, listing)) {
+    c.dirs.erase(dir);
+    return false;
+  }
+  auto hit = listing.find(key);
+  if (hit == listing.end()) return false;
+  found = hit->second;
+  return true;
+}
+
+void ForgetListings() {
+  ListingCache& c = Listings();
+  std::lock_guard<std::mutex> g(c.lock);
+  c.dirs.clear();
+}
+
+}  // namespace
+
 std::string ResolveHostPath(const char* gamePath) {
   if (!gamePath || HasDrive(gamePath)) return std::string();
+  // Spelled as on disk: one look settles it.
+  std::string direct = gamePath;
+  for (std::size_t i = 0; i < direct.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(direct[i])) && i + 1 < direct.size()) ++i;
+    else if (direct[i] == '\\') direct[i] = '/';
+  }
+  if (!direct.empty() && Exists(direct)) return direct;
+
   std::string host;
   const char* p = gamePath;
   if (IsSep(*p)) {
@@ -90,22 +151,11 @@ std::string ResolveHostPath(const char* gamePath) {
     }
     std::string comp(start, static_cast<std::size_t>(p - start));
     while (IsSep(*p)) ++p;
-    const std::string base = host.empty() ? std::string() : host;
-    std::string candidate = base + comp;
+    std::string candidate = host + comp;
     if (!missing && comp != "." && comp != ".." && !Exists(candidate)) {
-      DIR* d = ::opendir(base.empty() ? "." : base.c_str());
-      bool found = false;
-      if (d) {
-        while (dirent* e = ::readdir(d)) {
-          if (SameNameNoCase(e->d_name, comp.c_str())) {
-            candidate = base + e->d_name;
-            found = true;
-            break;
-          }
-        }
-        ::closedir(d);
-      }
-      if (!found) missing = true;
+      std::string onDisk;
+      if (FindNoCase(host, comp, onDisk)) candidate = host + onDisk;
+      else missing = true;
     }
     host = candidate;
     if (*p) host += '/';
@@ -145,6 +195,7 @@ FileId Create(const char* path, Access access, bool readOnly) {
   // cannot be truncated, as on Windows.
   int fd = ::open(host.c_str(), flags | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return -1;
+  ForgetListings();
   return Register(fd);
 }
 
@@ -234,6 +285,7 @@ bool Remove(const char* path) {
   std::string host = ResolveHostPath(path);
   struct stat st;
   if (host.empty() || ::lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  ForgetListings();
   return ::unlink(host.c_str()) == 0;
 }
 
@@ -248,6 +300,7 @@ bool Rename(const char* from, const char* to, bool replace) {
   std::string a = ResolveHostPath(from), b = ResolveHostPath(to);
   if (a.empty() || b.empty() || !Exists(a)) return false;
   if (!replace && Exists(b)) return false;
+  ForgetListings();
   return ::rename(a.c_str(), b.c_str()) == 0;
 }
 
@@ -255,6 +308,7 @@ bool MakeDir(const char* path) {
   std::string host = ResolveHostPath(path);
   if (host.empty()) return false;
   while (host.size() > 1 && host.back() == '/') host.pop_back();
+  ForgetListings();
   return ::mkdir(host.c_str(), 0777) == 0;
 }
 
@@ -262,6 +316,7 @@ bool RemoveDir(const char* path) {
   std::string host = ResolveHostPath(path);
   if (host.empty()) return false;
   while (host.size() > 1 && host.back() == '/') host.pop_back();
+  ForgetListings();
   return ::rmdir(host.c_str()) == 0;
 }
 
