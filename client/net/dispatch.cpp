@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 
+#include "client/net/server.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -240,6 +241,13 @@ int Net_PollDefaultDispatch(StatusCallback status) {
 int Net_PollConnectionDispatch(Connection* connection, int id, StatusCallback status) {
   d.status = status;
   int r = Net_PollConnection(connection, id, Net_OnReceive);
+  d.status = nullptr;
+  return r;
+}
+
+int Net_PollServerDispatch(StatusCallback status) {
+  d.status = status;
+  int r = Net_PollServer(Net_OnReceive);
   d.status = nullptr;
   return r;
 }

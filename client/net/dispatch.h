@@ -39,6 +39,7 @@ int Net_DispatchMessage(uint8_t* message, int length, int connectionId);
 void Net_OnReceive(uint8_t* data, int length, int connectionId);
 int Net_PollDefaultDispatch(StatusCallback status);
 int Net_PollConnectionDispatch(Connection* connection, int connectionId, StatusCallback status);
+int Net_PollServerDispatch(StatusCallback status);
 
 void Net_SetMonitorHook(NetMonitorHook hook);
 void Net_SetSendMonitorHook(NetMonitorHook hook);

@@ -16,3 +16,8 @@ int Net_SendToPeer(int id, const void* block, int length, int sendNow) {
   if (id <= 0 || !g_serverRunning) return 0;
   return 0;
 }
+
+int Net_PollServer(ReceiveCallback callback) {
+  (void)callback;
+  return 1;
+}

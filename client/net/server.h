@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "client/net/socket.h"
+
 // Clears the listening-server flag (no server runs).
 void Net_ClearServerFlag();
 // True while a listening server runs (never, in the client).
@@ -16,3 +18,5 @@ void Net_FileSlotsFree();
 // Queues a finished message block for a peer of the listening server: 1, or 0 when there
 // is no such peer.
 int Net_SendToPeer(int id, const void* block, int length, int sendNow);
+// Polls the listening server's peers; with no server, 1 and nothing happens.
+int Net_PollServer(ReceiveCallback callback);

@@ -1,4 +1,5 @@
 #include "client/net/frame.h"
+#include "client/net/message.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -219,6 +220,42 @@ TEST_F(FrameFixture, RawConnectionHandsOnEachReadWhole) {
   Net_QueueSend(c_.get(), block.data(), 2);
   EXPECT_EQ(Net_FlushSendQueue(c_.get(), 0), 2);
   EXPECT_EQ(ReadPeerSide(), block);
+}
+
+}  // namespace
+
+namespace {
+
+testpeer::Bytes FromHex(const char* hex) {
+  testpeer::Bytes b;
+  for (const char* p = hex; p[0] && p[1]; p += 2) b.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+  return b;
+}
+
+// Wire bytes worked out by hand from the format and the scramble keys; the client's code and
+// the test peer's independent codec must both produce them.
+TEST(WireVectors, ClientAndPeerAgreeWithTheWorkedBytes) {
+  const testpeer::Bytes frameAbc = FromHex("3f5a2b1f13a0616263");
+  const testpeer::Bytes hello = FromHex("7730c7589905f1736b1dc95530fb699d1c");  // code 2003, serial 7
+  const testpeer::Bytes helloFrame = FromHex("2d5a3a1f7d20");                      // its header as frame 2
+
+  FrameHeader h = Net_MaskFrameHeader(3, 1, static_cast<uint16_t>(Net_Checksum16(0, "abc", 3)));
+  testpeer::Bytes client(reinterpret_cast<uint8_t*>(&h), reinterpret_cast<uint8_t*>(&h) + 6);
+  client.insert(client.end(), {'a', 'b', 'c'});
+  EXPECT_EQ(client, frameAbc);
+  EXPECT_EQ(testpeer::EncodeFrame({'a', 'b', 'c'}, 1), frameAbc);
+
+  uint8_t built[kNetMaxPayload + 1];
+  const int n = Net_BuildMessage(2003, 7, "hello", 5, 0, built, sizeof built);
+  EXPECT_EQ(testpeer::Bytes(built, built + n), hello);
+  testpeer::Message m;
+  m.code = 2003;
+  m.serial = 7;
+  m.payload = {'h', 'e', 'l', 'l', 'o'};
+  EXPECT_EQ(testpeer::EncodeMessage(m), hello);
+
+  testpeer::Bytes framed = testpeer::EncodeFrame(hello, 2);
+  EXPECT_EQ(testpeer::Bytes(framed.begin(), framed.begin() + 6), helloFrame);
 }
 
 }  // namespace
