@@ -51,6 +51,12 @@ void DestroyMainWindow() {
 
 bool HasMainWindow() { return Pump().proc != nullptr; }
 
+WndProc SetWindowProc(WndProc proc) {
+  WndProc old = Pump().proc;
+  if (old && proc) Pump().proc = proc;
+  return old;
+}
+
 void SetTitle(const char* big5) {
   if (!big5) big5 = "";
   Pump().title = big5;

@@ -144,6 +144,8 @@ struct FrameMetrics {
 bool CreateMainWindow(const WindowSpec& spec, WndProc proc);
 void DestroyMainWindow();
 bool HasMainWindow();
+// Replaces the window procedure (for tools that watch every message); answers the old one.
+WndProc SetWindowProc(WndProc proc);
 
 void SetTitle(const char* big5);
 std::string TitleBig5();

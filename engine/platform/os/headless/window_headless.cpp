@@ -67,6 +67,9 @@ class HeadlessWindow final : public detail::WindowBackend {
     s.rec.outer = Rect{spec.x, spec.y, spec.w, spec.h};
     s.rec.shown = false;
     s.rec.minimized = false;
+    Rect c = ClientOf(s);
+    detail::EnqueueFromBackend(Msg{WM_MOVE, 0, MakePointParam(c.x, c.y)});
+    detail::EnqueueFromBackend(Msg{WM_SIZE, SIZE_RESTORED, MakePointParam(c.w, c.h)});
     return true;
   }
   void Destroy() override {

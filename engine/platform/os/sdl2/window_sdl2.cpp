@@ -110,6 +110,7 @@ struct SdlWindowState {
   bool topmost = false;
   uint32_t buttons = 0;  // MK_ bits held
   uint8_t last_scan = 0;
+  uint16_t last_mods = 0;  // modifiers of the last key event, for the text that follows it
   bool cursor_shown = true;
 };
 
@@ -145,7 +146,10 @@ void PushMouse(uint32_t id, int x, int y) {
 }
 
 void TranslateKey(const SDL_KeyboardEvent& e) {
-  SDL_Keymod mods = SDL_GetModState();
+  // The modifiers as they were when this key moved: events are translated after SDL has
+  // queued the whole burst, so the live state may already be later than this event.
+  uint16_t mods = e.keysym.mod;
+  Ws().last_mods = mods;
   KeyInfo k = LookupKey(e.keysym.scancode, (mods & KMOD_NUM) != 0);
   if (k.vk == 0) return;
   bool down = e.type == SDL_KEYDOWN;
@@ -180,7 +184,7 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
 
 void TranslateText(const char* utf8) {
   std::string big5 = Big5(utf8);
-  SDL_Keymod mods = SDL_GetModState();
+  uint16_t mods = Ws().last_mods;
   bool alt = (mods & KMOD_ALT) != 0 && (mods & KMOD_CTRL) == 0 && (mods & KMOD_RALT) == 0;
   uint32_t id = alt ? WM_SYSCHAR : WM_CHAR;
   int32_t lp = MakeKeyParam(Ws().last_scan, false, alt, false, false);
@@ -214,6 +218,10 @@ class Sdl2Window final : public detail::WindowBackend {
     s.window = SDL_CreateWindow(title.c_str(), cx, cy, cw, ch, flags);
     if (!s.window) return false;
     s.full_screen = spec.full_screen;
+    // Windows tells a new window its place and size; the window procedure relies on it.
+    Rect c = ClientRect();
+    detail::EnqueueFromBackend(Msg{WM_MOVE, 0, MakePointParam(c.x, c.y)});
+    detail::EnqueueFromBackend(Msg{WM_SIZE, SIZE_RESTORED, MakePointParam(c.w, c.h)});
     return true;
   }
   void Destroy() override {

@@ -1,0 +1,341 @@
+// The real window under a private X server: found by its class, showing the colour bars in
+// the right colours, and receiving keys and clicks sent by xdotool as the right messages.
+// Skipped when Xvfb or xdotool is not installed.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_env.h"
+#include "tools/windemo/test_pattern.h"
+
+// Xlib last: its macros (None, Bool, Status ...) would clash with the test framework.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+bool Executable(const char* path) { return access(path, X_OK) == 0; }
+
+std::string FindProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream ss(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(ss, dir, ':')) {
+    std::string p = dir + "/" + name;
+    if (Executable(p.c_str())) return p;
+  }
+  return {};
+}
+
+// A child process we started; ended by its own id when the test is done.
+struct Child {
+  pid_t pid = -1;
+  ~Child() { Stop(); }
+  void Stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid) {
+        pid = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  // Exit status once it ended by itself within `ms`, else -1.
+  int WaitExit(int ms) {
+    for (int i = 0; i < ms / 20; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+};
+
+std::vector<std::string> EnvWith(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    bool replaced = false;
+    for (const std::string& x : extra) replaced = replaced || s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    if (!replaced) env.push_back(s);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const char* out_path,
+            int fd3 = -1) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out_path ? out_path : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (fd3 >= 0) posix_spawn_file_actions_adddup2(&fa, fd3, 3);
+  std::vector<char*> a, e;
+  for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// Runs a program to its end and answers its standard output.
+std::string RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  qvtest::TempDir tmp;
+  std::string out = tmp.str() + "/out.txt";
+  Child c;
+  c.pid = Spawn(argv, env, out.c_str());
+  if (c.pid < 0) return {};
+  c.WaitExit(10000);
+  std::ifstream f(out);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool WaitForText(const std::string& path, const std::string& text, int ms) {
+  for (int i = 0; i < ms / 20; ++i) {
+    if (ReadFile(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// libX11 is loaded at run time so the test program needs no link-time X dependency.
+struct X11 {
+  void* lib = nullptr;
+  decltype(&XOpenDisplay) OpenDisplay = nullptr;
+  decltype(&XCloseDisplay) CloseDisplay = nullptr;
+  decltype(&XGetImage) GetImage = nullptr;
+  decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
+  bool Load() {
+    lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    OpenDisplay = reinterpret_cast<decltype(OpenDisplay)>(dlsym(lib, "XOpenDisplay"));
+    CloseDisplay = reinterpret_cast<decltype(CloseDisplay)>(dlsym(lib, "XCloseDisplay"));
+    GetImage = reinterpret_cast<decltype(GetImage)>(dlsym(lib, "XGetImage"));
+    GetWindowAttributes = reinterpret_cast<decltype(GetWindowAttributes)>(dlsym(lib, "XGetWindowAttributes"));
+    return OpenDisplay && CloseDisplay && GetImage && GetWindowAttributes;
+  }
+};
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<windemo::Rgb> px;
+  windemo::Rgb At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+
+bool Screenshot(X11& x, const std::string& display, unsigned long window, Shot& out) {
+  Display* d = x.OpenDisplay(display.c_str());
+  if (!d) return false;
+  XWindowAttributes wa{};
+  bool ok = false;
+  if (x.GetWindowAttributes(d, window, &wa) && wa.width > 0 && wa.height > 0) {
+    XImage* img = x.GetImage(d, window, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
+    if (img && img->bits_per_pixel == 32) {
+      out.w = wa.width;
+      out.h = wa.height;
+      out.px.resize(static_cast<size_t>(out.w) * out.h);
+      for (int yy = 0; yy < out.h; ++yy) {
+        const auto* row = reinterpret_cast<const uint32_t*>(img->data + static_cast<size_t>(yy) * img->bytes_per_line);
+        for (int xx = 0; xx < out.w; ++xx) {
+          uint32_t p = row[xx];
+          out.px[static_cast<size_t>(yy) * out.w + xx] = windemo::Rgb{static_cast<int>((p & img->red_mask) >> 16),
+                                                                      static_cast<int>((p & img->green_mask) >> 8),
+                                                                      static_cast<int>(p & img->blue_mask)};
+        }
+      }
+      ok = true;
+    }
+    if (img) img->f.destroy_image(img);
+  }
+  x.CloseDisplay(d);
+  return ok;
+}
+
+class WindemoX11Test : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    xvfb_ = FindProgram("Xvfb");
+    xdotool_ = FindProgram("xdotool");
+    if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb or xdotool not installed";
+    if (!x11_.Load()) GTEST_SKIP() << "libX11 not available";
+    demo_ = (qvtest::BuildDir() / "tools/windemo/windemo").string();
+    ASSERT_TRUE(Executable(demo_.c_str())) << demo_;
+    // Xvfb picks a free display number itself and writes it to fd 3.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    server_.pid = Spawn({xvfb_, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, EnvWith({}),
+                        nullptr, fds[1]);
+    close(fds[1]);
+    ASSERT_GT(server_.pid, 0);
+    std::string num;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      num += c;
+    }
+    close(fds[0]);
+    ASSERT_FALSE(num.empty()) << "Xvfb did not start";
+    display_ = ":" + num;
+  }
+
+  std::vector<std::string> Env(bool rgb555) {
+    std::vector<std::string> e = {"DISPLAY=" + display_, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11",
+                                  "SDL_AUDIODRIVER=dummy"};
+    e.push_back(rgb555 ? "QV_PIXEL555=1" : "QV_PIXEL555=0");
+    return e;
+  }
+  std::string Tool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {xdotool_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, Env(false));
+  }
+
+  std::string xvfb_, xdotool_, demo_, display_;
+  X11 x11_;
+  Child server_;
+};
+
+TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
+  const bool rgb555 = GetParam();
+  qvtest::TempDir tmp;
+  const std::string log = tmp.str() + "/demo.log";
+  Child demo;
+  demo.pid = Spawn({demo_, "--seconds", "60"}, EnvWith(Env(rgb555)), log.c_str());
+  ASSERT_GT(demo.pid, 0);
+  ASSERT_TRUE(WaitForText(log, "ready", 20000)) << ReadFile(log);
+  EXPECT_NE(ReadFile(log).find(rgb555 ? "rgb555" : "rgb565"), std::string::npos);
+
+  // Found by its class name.
+  std::string ids = Tool({"search", "--sync", "--onlyvisible", "--class", "KMTRDE_QRVOL"});
+  ASSERT_FALSE(ids.empty());
+  unsigned long window = std::stoul(ids.substr(0, ids.find('\n')));
+
+  // The picture: every bar centre has the bar's colour (16-bit values widened to 24 bits).
+  Shot shot;
+  bool got = false;
+  for (int attempt = 0; attempt < 50 && !got; ++attempt) {
+    got = Screenshot(x11_, display_, window, shot) && shot.w == 1024 && shot.h == 768 &&
+          shot.At(1024 / 16, 384).r > 200;
+    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(got) << "no picture of 1024x768 with the bars";
+  for (int bar = 0; bar < windemo::kBarCount; ++bar) {
+    int cx = (2 * bar + 1) * 1024 / (2 * windemo::kBarCount);
+    for (int cy : {100, 384, 700}) {
+      windemo::Rgb want = windemo::Expand(windemo::BarPixel(bar, rgb555), rgb555);
+      windemo::Rgb have = shot.At(cx, cy);
+      EXPECT_NEAR(have.r, want.r, 8) << "bar " << bar << " y " << cy;
+      EXPECT_NEAR(have.g, want.g, 8) << "bar " << bar << " y " << cy;
+      EXPECT_NEAR(have.b, want.b, 8) << "bar " << bar << " y " << cy;
+    }
+  }
+
+  // Keys and clicks.
+  const std::string w = std::to_string(window);
+  Tool({"windowfocus", "--sync", w});
+  Tool({"key", "shift+a", "Return", "alt+s", "ctrl+c"});
+  Tool({"mousemove", "--window", w, "100", "50", "click", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Tool({"click", "--repeat", "2", "--delay", "60", "1", "click", "4", "click", "3"});
+  ASSERT_TRUE(WaitForText(log, "WM_RBUTTONUP", 10000)) << ReadFile(log);
+  Tool({"key", "alt+F4"});
+  EXPECT_EQ(demo.WaitExit(20000), 0);
+  const std::string text = ReadFile(log);
+  const char* expected[] = {
+      "WM_KEYDOWN vk=0x10 scan=0x2a ext=0",  // left Shift, generic with its scan code
+      "keys: 160",                            // ...recorded sided
+      "WM_KEYDOWN vk=0x41 scan=0x1e",
+      "WM_CHAR ch=0x41",                      // shift+a types "A"
+      "WM_KEYDOWN vk=0x0d scan=0x1c ext=0",
+      "WM_CHAR ch=0x0d",
+      "WM_SYSKEYDOWN vk=0x12 scan=0x38 ext=0 alt=1",
+      "WM_SYSKEYDOWN vk=0x53 scan=0x1f ext=0 alt=1",
+      "WM_SYSCHAR ch=0x73",
+      "WM_KEYDOWN vk=0x11 scan=0x1d ext=0",
+      "WM_CHAR ch=0x03",                      // ctrl+c
+      "WM_LBUTTONDOWN x=100 y=50 w=0x1",
+      "mouse: buttons=0x1 x=100 y=50",
+      "WM_LBUTTONDBLCLK x=100 y=50 w=0x1",
+      "mouse: buttons=0x10001",
+      "WM_MOUSEWHEEL delta=120",
+      "WM_RBUTTONDOWN x=100 y=50 w=0x2",
+      "WM_SYSKEYDOWN vk=0x73 scan=0x3e ext=0 alt=1",  // alt+F4
+      "WM_CLOSE",
+      "WM_DESTROY",
+      "bye",
+  };
+  size_t pos = 0;
+  for (const char* e : expected) {
+    size_t at = text.find(e, pos);
+    ASSERT_NE(at, std::string::npos) << "missing in order: " << e << "\n" << text;
+    pos = at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WindemoX11Test, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Rgb555" : "Rgb565"; });
+
+TEST(WindemoHeadless, RunsAndEndsOnItsOwn) {
+  std::string demo = (qvtest::BuildDir() / "tools/windemo/windemo").string();
+  if (!Executable(demo.c_str())) GTEST_SKIP() << "demo not built";
+  std::string out = RunProgram({demo, "--headless", "--seconds", "2"}, EnvWith({"QV_BACKEND=headless"}));
+  EXPECT_NE(out.find("ready 1024x768 rgb565 window"), std::string::npos) << out;
+  EXPECT_NE(out.find("bye"), std::string::npos) << out;
+}
+
+TEST(WindemoPattern, BarValuesAndExpansion) {
+  EXPECT_EQ(windemo::BarPixel(0, false), 0xFFFF);
+  EXPECT_EQ(windemo::BarPixel(1, false), 0xFFE0);
+  EXPECT_EQ(windemo::BarPixel(2, false), 0x07FF);
+  EXPECT_EQ(windemo::BarPixel(5, false), 0xF800);
+  EXPECT_EQ(windemo::BarPixel(6, false), 0x001F);
+  EXPECT_EQ(windemo::BarPixel(5, true), 0x7C00);
+  EXPECT_EQ(windemo::BarPixel(3, true), 0x03E0);
+  windemo::Rgb g = windemo::Expand(windemo::BarPixel(7, false), false);
+  EXPECT_EQ(g.r, 132);
+  EXPECT_EQ(g.g, 130);
+  EXPECT_EQ(g.b, 132);
+  windemo::Rgb w = windemo::Expand(0x7FFF, true);
+  EXPECT_EQ(w.r, 255);
+  EXPECT_EQ(w.g, 255);
+  EXPECT_EQ(w.b, 255);
+}
+
+}  // namespace
