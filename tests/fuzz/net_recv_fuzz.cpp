@@ -56,10 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Net_InitConnection(c.get());
   c->socket = sv[0];
   const size_t step = 1 + (mode & 0x3F) * 97;
+  uint16_t sequence = 1;
   size_t at = 0;
   while (at < size) {
     const size_t n = size - at < step ? size - at : step;
-    if (write(sv[1], data + at, n) != static_cast<ssize_t>(n)) break;
+    if (mode & 0x80) {
+      // Wrapped in good frames, so that every read reaches the message layer.
+      uint8_t framed[kNetFrameHeader + 64 * 97 + 1];
+      const uint16_t sum = static_cast<uint16_t>(Net_Checksum16(0, data + at, static_cast<int>(n)));
+      const FrameHeader h = Net_MaskFrameHeader(static_cast<uint16_t>(n), sequence++, sum);
+      std::memcpy(framed, &h, sizeof h);
+      std::memcpy(framed + kNetFrameHeader, data + at, n);
+      if (write(sv[1], framed, n + kNetFrameHeader) != static_cast<ssize_t>(n + kNetFrameHeader)) break;
+    } else if (write(sv[1], data + at, n) != static_cast<ssize_t>(n)) {
+      break;
+    }
     at += n;
     const int frames = Net_ReceiveFrames(c.get());
     if (frames < 0) break;
