@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/platform/format_keys.h"
+#include "engine/platform/platform.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ int Net_PackSendQueue(Connection* c) {
         c->pendingBytes -= static_cast<int32_t>(chunk->length);
         if (c->pendingBytes < 0) c->pendingBytes = 0;
       }
-      std::free(chunk);
+      Plat_Free(chunk);
       packed = 1;
     }
     return packed;
@@ -186,7 +187,7 @@ int Net_PackSendQueue(Connection* c) {
       c->pendingBytes -= length;
       if (c->pendingBytes < 0) c->pendingBytes = 0;
     }
-    std::free(chunk);
+    Plat_Free(chunk);
     ++packed;
   }
   if (!c->sendHead) c->pendingBytes = 0;

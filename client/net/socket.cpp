@@ -18,6 +18,7 @@
 #include "client/net/frame.h"
 #include "client/net/server.h"
 #include "engine/platform/os/time.h"
+#include "engine/platform/platform.h"
 
 namespace wsa {
 
@@ -105,7 +106,7 @@ HandOut HandOutChunk(NetChunk* chunk, int id, ReceiveCallback callback) {
   bytes[chunk->length] = 0;
   bytes[chunk->length + 1] = 0;
   if (callback) callback(bytes, static_cast<int>(chunk->length), id);
-  std::free(chunk);
+  Plat_Free(chunk);
   if (g.closedSocket == g.polledSocket) return HandOut::kClosedByCallback;
   if (g.stop) {
     g.closeReason = kCloseStopRequested;
@@ -148,17 +149,23 @@ bool ResolveIPv4(const char* host, in_addr* out) {
   return ok;
 }
 
+void FreeRecord(Connection* c) {
+  c->~Connection();
+  Plat_Free(c);
+}
+
 Connection* OpenDefault(const char* host, int port) {
   g.lastError = 0;
   if (g.defaultConnection || g.connected) return nullptr;
-  Connection* c = new (std::nothrow) Connection;
-  if (!c) {
+  void* memory = Plat_Alloc(sizeof(Connection));
+  if (!memory) {
     g.lastError = kNetErrNoRecord;
     return nullptr;
   }
+  Connection* c = new (memory) Connection;
   Net_InitConnection(c);
   if (!Net_OpenSocket(c, host, port)) {
-    delete c;
+    FreeRecord(c);
     return nullptr;
   }
   g.defaultConnection = c;
@@ -292,7 +299,7 @@ void Net_FreeChunkList(NetChunk*& head, NetChunk*& tail) {
   NetChunk* p = head;
   while (p) {
     NetChunk* next = p->next;
-    std::free(p);
+    Plat_Free(p);
     p = next;
   }
   head = nullptr;
@@ -301,7 +308,7 @@ void Net_FreeChunkList(NetChunk*& head, NetChunk*& tail) {
 
 NetChunk* Net_NewChunk(const void* bytes, int length) {
   if (length < 1 || length > kNetMaxPayload) return nullptr;
-  auto* chunk = static_cast<NetChunk*>(std::malloc(sizeof(NetChunk) + static_cast<size_t>(length) + 2));
+  auto* chunk = static_cast<NetChunk*>(Plat_Alloc(sizeof(NetChunk) + static_cast<size_t>(length) + 2));
   if (!chunk) return nullptr;
   chunk->length = static_cast<uint32_t>(length);
   chunk->next = nullptr;
@@ -345,7 +352,7 @@ int Net_CloseDefaultConnection() {
   Connection* c = g.defaultConnection;
   if (!c) return 0;
   Net_CloseConnection(c);
-  delete c;
+  FreeRecord(c);
   g.defaultConnection = nullptr;
   g.connected = false;
   return 1;
@@ -357,7 +364,7 @@ int Net_CloseExtraConnection(Connection* c) {
   Connection* savedDefault = g.defaultConnection;
   bool savedConnected = g.connected;
   Net_CloseConnection(c);
-  delete c;
+  FreeRecord(c);
   g.defaultConnection = savedDefault;
   g.connected = savedConnected;
   return 1;
@@ -420,7 +427,7 @@ int Net_PopReceived(Connection* c, void* out, int* outLength) {
   if (!chunk) return 0;
   if (out) std::memcpy(out, chunk->bytes(), chunk->length);
   if (outLength) *outLength = static_cast<int>(chunk->length);
-  std::free(chunk);
+  Plat_Free(chunk);
   return 1;
 }
 
