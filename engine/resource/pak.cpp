@@ -564,15 +564,19 @@ bool ReadDirectory(PackArchive& a, const EndInfo& end, std::uint64_t archiveLeng
     a.rawDirectory.clear();
     return true;  // an empty archive
   }
+  // Sizes are checked against the file before anything is allocated for them.
   if (end.unpackedSize > kMaxDirectoryBytes) return false;
-  std::vector<std::uint8_t> raw(end.unpackedSize);
   if (!end.scrambled) {
     if (std::uint64_t{end.directoryOffset} + end.directorySize > end.position) return false;
-    if (!ReadAt(*a.file, a.directoryPosition, raw.data(), end.directorySize)) return false;
   } else {
     if (end.directorySize == 0 || std::uint64_t{end.directoryOffset} + 4 + end.directorySize > end.position)
       return false;
     if (std::uint64_t{end.unpackedSize} > std::uint64_t{end.directorySize} * kMaxDeflateRatio) return false;
+  }
+  std::vector<std::uint8_t> raw(end.unpackedSize);
+  if (!end.scrambled) {
+    if (!ReadAt(*a.file, a.directoryPosition, raw.data(), end.directorySize)) return false;
+  } else {
     std::uint8_t tag[4];
     if (!ReadAt(*a.file, a.directoryPosition, tag, 4) || ReadU32(tag) != kSigEndBR) return false;
     std::vector<std::uint8_t> packed(end.directorySize);

@@ -1,5 +1,6 @@
 // Mounts arbitrary bytes as a pack archive (as given, and appended to a minimal executable
 // image) and reads every entry it lists, whole and in pieces.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,8 +12,14 @@
 
 namespace {
 
+// Files live in a private directory, so resolving their names stays cheap.
 std::string TempPath(const char* tag) {
-  return "/tmp/qv-pak-fuzz-" + std::to_string(getpid()) + "-" + tag;
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/qv-pak-fuzz-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    return std::string(made ? made : "/tmp");
+  }();
+  return dir + "/" + tag;
 }
 
 bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size, const std::string& prefix,
