@@ -3,20 +3,20 @@
 #include <cstring>
 #include <string>
 
+#include "client/net/socket.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/input_state.h"
 #include "engine/display/display.h"
+#include "engine/draw/draw.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
 
-// Services of neighbouring layers. They are referenced weakly so the window works in programs
-// that leave those layers out; each call is skipped when its owner is not linked in.
+// Services of layers not built yet. They are referenced weakly so the window works without
+// them; each call is skipped until its owner is linked in.
 #define APP_WEAK __attribute__((weak))
-APP_WEAK int Net_Shutdown();
-APP_WEAK void App_ResetInput();
 APP_WEAK void Plat_SetFrameRate(std::int32_t fps);
-APP_WEAK void Gfx_SetPixelFormat(int pixelFormat);
-APP_WEAK void Gfx_ResizeScreen(int width, int height);
 APP_WEAK void Win_View_ApplyViewMode(std::int32_t mode);
 APP_WEAK void Win_Hud_LayoutForScreen();
 APP_WEAK void Hud_UpdateLayout();
@@ -27,14 +27,12 @@ APP_WEAK void Menu_Close(std::int32_t id);
 APP_WEAK void* Menu_Open(std::int32_t id, void* argument);
 APP_WEAK void* Menu_GetEditGroup(void* window);
 APP_WEAK void Menu_SetActiveEditGroup(void* group);
-extern APP_WEAK std::uint32_t ClientStateFlags;
 
 namespace {
 
 constexpr std::uint32_t kPaintRefresh = 0x1;
 constexpr std::uint32_t kToggleUnderWay = 0x80000000u;
 constexpr std::uint32_t kShellImeActive = 0x2;
-constexpr std::uint32_t kClientPixelFormatChanged = 0x400000u;
 constexpr const char* kClassName = "KMTRDE_QRVOL";
 constexpr const char* kTitle = "QarvellanOnLine";
 
@@ -289,8 +287,8 @@ void App_ToggleFullScreen() {
   std::int32_t fmt = Gfx_IsRgb555();
   if (fmt != s.pixelFormat) {
     s.pixelFormat = fmt;
-    if (&Gfx_SetPixelFormat) Gfx_SetPixelFormat(fmt);
-    if (&ClientStateFlags) ClientStateFlags |= kClientPixelFormatChanged;
+    Gfx_SetPixelFormat(fmt);
+    ClientStateFlags |= client_state::kPixelFormatChanged;
   }
   App_StoreWindowMode();
 }
@@ -320,7 +318,7 @@ void App_ChangeResolution(std::int32_t index) {
     App_SetDisplayMode();
     return;
   }
-  if (&Gfx_ResizeScreen) Gfx_ResizeScreen(s.screenW, s.screenH);
+  Gfx_ResizeScreen(s.screenW, s.screenH);
   if (&Win_View_ApplyViewMode) Win_View_ApplyViewMode(1);
   if (&Win_Hud_LayoutForScreen) Win_Hud_LayoutForScreen();
   if (&Hud_UpdateLayout) Hud_UpdateLayout();
@@ -352,7 +350,7 @@ intptr_t App_WindowProc(const os::Msg& msg) {
   ScreenState& s = S();
   switch (msg.id) {
     case os::WM_DESTROY:
-      if (&Net_Shutdown) Net_Shutdown();
+      Net_Shutdown();
       Plat_StopOutput();
       os::PostQuit(0);
       return 0;
@@ -378,7 +376,7 @@ intptr_t App_WindowProc(const os::Msg& msg) {
       Plat_OnActivate(state);
       s.rereadKeyboard = 1;
       if (state == 0) {
-        if (&App_ResetInput) App_ResetInput();
+        App_ResetInput();
         if (App_IsDesktopSized() && s.borderless) App_MakeBorderlessTopmost(s.window, 0);
         ShowSystemCursor();
       } else {

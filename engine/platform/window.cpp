@@ -9,12 +9,7 @@
 #include "engine/platform/os/time.h"
 #include "engine/platform/os/video.h"
 #include "engine/platform/platform.h"
-
-// Sound-layer services, referenced weakly so that programs without the sound layer still link.
-__attribute__((weak)) std::int32_t Snd_InitStreamSlots();
-__attribute__((weak)) void Snd_PauseAllStreams();
-__attribute__((weak)) void Snd_ResumeAllStreams();
-__attribute__((weak)) std::int32_t Snd_Shutdown();
+#include "engine/sound/sound.h"
 
 namespace {
 
@@ -54,7 +49,7 @@ std::int32_t Plat_Init(PlatWindow window, std::int32_t screenWidth, std::int32_t
   w.desktopH = desk.h;
   Plat_MeasureStartMemory();
   Gfx_CreateScreenDib(screenWidth, screenHeight, bytesPerPixel);
-  if (&Snd_InitStreamSlots) Snd_InitStreamSlots();
+  Snd_InitStreamSlots();
   // The wave-out and auxiliary volumes cannot be read on this system; nothing is saved.
   return 1;
 }
@@ -63,7 +58,7 @@ std::int32_t Plat_StopOutput() {
   WindowState& w = W();
   std::int32_t expected = 0;
   if (!w.outputStopped.compare_exchange_strong(expected, 1)) return 1;
-  if (&Snd_PauseAllStreams) Snd_PauseAllStreams();
+  Snd_PauseAllStreams();
   return 0;
 }
 
@@ -73,7 +68,7 @@ void Plat_SetOutputStopped(std::int32_t on) { W().outputStopped.store(on ? 1 : 0
 
 void Plat_Shutdown() {
   if (!Plat_IsStopping()) Plat_StopOutput();
-  if (&Snd_Shutdown) Snd_Shutdown();
+  Snd_Shutdown();
   Plat_ShowFatalText();
   if (Gfx_IsDisplayUp()) Gfx_ReleaseDisplay();
   Gfx_FreeScreenDib();
@@ -266,11 +261,11 @@ std::int32_t Plat_GetCdMode() { return 0; }
 std::int32_t Plat_GetDriveKind(std::int32_t) { return 0; }
 
 void Plat_PauseCdAndStreams() {
-  if (&Snd_PauseAllStreams) Snd_PauseAllStreams();
+  Snd_PauseAllStreams();
 }
 
 void Plat_ResumeCdAndStreams() {
-  if (&Snd_ResumeAllStreams) Snd_ResumeAllStreams();
+  Snd_ResumeAllStreams();
 }
 
 // ---- volumes: not reachable ----

@@ -1,6 +1,7 @@
 // The main window: resolutions, placement, the window procedure and Alt+Enter (headless).
 #include <gtest/gtest.h>
 
+#include "client/shell/client_flags.h"
 #include "client/shell/main_window.h"
 #include "engine/display/display.h"
 #include "engine/platform/input.h"
@@ -10,7 +11,6 @@
 #include "engine/platform/window.h"
 #include "tests/support/window_support.h"
 
-extern __attribute__((weak)) std::uint32_t ClientStateFlags;
 
 using os::Msg;
 
@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, AltEnterSwitchesAndAFormatChangeRaisesTheClientFlag) {
   Gfx_EnableModeFallback();
   ASSERT_EQ(App_SetDisplayMode(), 0);
   EXPECT_FALSE(os::headless::State().full_screen);
-  if (&ClientStateFlags) ClientStateFlags &= ~0x400000u;
+  ClientStateFlags &= ~0x400000u;
   os::headless::ForceFormat(os::PixelFormat::Rgb555);
   static int hooks;
   hooks = 0;
@@ -156,9 +156,7 @@ TEST_F(MainWindowTest, AltEnterSwitchesAndAFormatChangeRaisesTheClientFlag) {
   EXPECT_TRUE(os::headless::State().full_screen);
   EXPECT_EQ(App_GetSavedWindowMode(), kAppWindowFullScreen);
   EXPECT_EQ(App_GetPixelFormatWord(), 1);
-  if (&ClientStateFlags) {
-    EXPECT_NE(ClientStateFlags & 0x400000u, 0u);
-  }
+  EXPECT_NE(ClientStateFlags & 0x400000u, 0u);
   EXPECT_EQ(Plat_IsKeyDown(os::VK_RETURN), 0);
   // And back to the window.
   Proc(Msg{os::WM_SYSKEYDOWN, os::VK_RETURN, os::MakeKeyParam(0x1C, false, true, false, false)});
