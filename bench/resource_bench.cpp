@@ -106,6 +106,19 @@ void BM_ExactLookup100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactLookup100k);
 
+// The lookup alone (an exact-name search), without taking an entry record.
+void BM_ExactFind100k(benchmark::State& state) {
+  const std::int32_t h = Pak_MountArchive(F().bigArchive.c_str(), 0);
+  std::vector<std::string> names;
+  for (int i = 0; i < 4096; ++i) names.push_back(EntryName((i * 7919) % kEntries));
+  char out[kPakNameBuffer];
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Pak_FindFirstEntry(names[i++ & 4095].c_str(), 0, out));
+  state.SetItemsProcessed(state.iterations());
+  Pak_CloseArchive(h);
+}
+BENCHMARK(BM_ExactFind100k);
+
 void BM_PatternSearch100k(benchmark::State& state) {
   const std::int32_t h = Pak_MountArchive(F().bigArchive.c_str(), 0);
   char name[kPakNameBuffer];

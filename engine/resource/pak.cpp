@@ -205,7 +205,10 @@ struct ArchiveDirectory {
   std::vector<char> names = std::vector<char>(1, '\0');  // offset 0 reads as "no name"
   std::vector<DirectoryItem> items;
   std::vector<std::uint32_t> sorted;  // live items by name (or data position)
-  std::vector<std::uint32_t> sortedNames;  // their name offsets: lookups touch only these
+  std::vector<std::uint32_t> sortedNames;  // their name offsets: searches touch only these
+  // Exact lookups: open addressing over the name-sorted order (sorted index + 1, 0 = empty),
+  // one or two cache misses instead of a binary search's seventeen at 100,000 names.
+  std::vector<std::uint32_t> hashSlots;
   bool dirty = true;                  // items added or removed since the index was built
   int sortKey = -1;
 
@@ -301,7 +304,7 @@ struct Layer {
   bool initialised = false;
   PackArchive slots[kPakMaxArchives + 1];
   OpenEntry entries[kPakMaxOpenEntries];
-  bool verifyCrc = false;
+  std::atomic<bool> verifyCrc{false};  // read by the sound thread too
   SearchState search;
   bool randomSeeded = false;
 };
@@ -383,6 +386,13 @@ void ReleaseEntry(OpenEntry& e) {
 }
 
 // --- directory ----------------------------------------------------------------------------
+// FNV-1a over the stored (upper-cased) name.
+std::uint32_t NameHash(const char* name) {
+  std::uint32_t h = 2166136261u;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) h = (h ^ *p) * 16777619u;
+  return h ^ (h >> 15);
+}
+
 void SortDirectory(ArchiveDirectory& d, int key) {
   d.sortKey = key;
   d.sorted.clear();
@@ -401,6 +411,20 @@ void SortDirectory(ArchiveDirectory& d, int key) {
   }
   d.sortedNames.resize(d.sorted.size());
   for (std::size_t i = 0; i < d.sorted.size(); ++i) d.sortedNames[i] = d.items[d.sorted[i]].nameOffset;
+  d.hashSlots.clear();
+  if (key == 0 && !d.sorted.empty()) {
+    std::size_t size = 16;
+    while (size < d.sorted.size() * 2) size <<= 1;
+    d.hashSlots.assign(size, 0);
+    for (std::size_t i = 0; i < d.sorted.size(); ++i) {
+      std::size_t slot = NameHash(d.NameAt(static_cast<std::uint32_t>(i))) & (size - 1);
+      while (d.hashSlots[slot] != 0) {
+        if (std::strcmp(d.NameAt(d.hashSlots[slot] - 1), d.NameAt(static_cast<std::uint32_t>(i))) == 0) break;
+        slot = (slot + 1) & (size - 1);
+      }
+      if (d.hashSlots[slot] == 0) d.hashSlots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
   d.dirty = false;
 }
 
@@ -428,6 +452,13 @@ bool AddItem(ArchiveDirectory& d, const char* name, std::size_t nameLength, cons
 // Index into `sorted` of the item named exactly `upper`, or -1.
 std::int64_t FindInDirectory(ArchiveDirectory& d, const char* upper) {
   EnsureSortedByName(d);
+  if (!d.hashSlots.empty()) {
+    const std::size_t mask = d.hashSlots.size() - 1;
+    for (std::size_t slot = NameHash(upper) & mask; d.hashSlots[slot] != 0; slot = (slot + 1) & mask) {
+      if (std::strcmp(d.NameAt(d.hashSlots[slot] - 1), upper) == 0) return d.hashSlots[slot] - 1;
+    }
+    return -1;
+  }
   std::size_t lo = 0, hi = d.sorted.size();
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
@@ -1435,7 +1466,7 @@ std::int32_t Pak_GetArchiveMemory(std::int32_t archive) {
     if (archive != 0 && ArchiveHandle(slot) != archive) continue;
     const ArchiveDirectory& d = *a.directory;
     total += d.names.capacity() + d.items.capacity() * sizeof(DirectoryItem) +
-             (d.sorted.capacity() + d.sortedNames.capacity()) * sizeof(std::uint32_t) + a.rawDirectory.capacity();
+             (d.sorted.capacity() + d.sortedNames.capacity() + d.hashSlots.capacity()) * sizeof(std::uint32_t) + a.rawDirectory.capacity();
   }
   return static_cast<std::int32_t>(std::min<std::uint64_t>(total, 0x7FFFFFFF));
 }
