@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/platform/errors.h"
 #include "engine/platform/os/video.h"
@@ -568,6 +569,73 @@ std::int32_t Gfx_UnlockAllSurfaces() {
 }
 
 std::int32_t Gfx_GetLockedSurfaceCount() { return D().lockedCount; }
+
+std::int32_t Gfx_LockSurface(std::int32_t surface, void** pixels, std::int32_t* pitch) {
+  if (surface != kBack && surface != kPrimary) return -1;
+  return LockRecorded(static_cast<SurfaceId>(surface), pixels, pitch);
+}
+
+void Gfx_UnlockSurface(std::int32_t surface) {
+  if (surface == kPrimary) {
+    Gfx_UnlockPrimarySurface();
+  } else if (surface == kBack) {
+    Gfx_UnlockBackSurface();
+  }
+}
+
+std::intptr_t Gfx_GetBackDC() { return 0; }
+std::int32_t Gfx_ReleaseBackDC(std::intptr_t) { return 0; }
+
+std::int32_t Gfx_BltRect(std::int32_t destination, const GfxRect* destinationRect, std::int32_t source,
+                         const GfxRect* sourceRect, std::uint32_t, const void*) {
+  DisplayState& d = D();
+  if (!d.surfacesUp || (destination != kBack && destination != kPrimary) || (source != kBack && source != kPrimary)) {
+    return static_cast<std::int32_t>(0x88760082u);  // invalid object
+  }
+  GfxRect full{0, 0, d.screenW, d.screenH};
+  GfxRect dr = destinationRect ? *destinationRect : full;
+  GfxRect sr = sourceRect ? *sourceRect : full;
+  std::int32_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+  std::int32_t sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return static_cast<std::int32_t>(0x88760096u);  // invalid rect
+  os::Surface s;
+  if (!os::LockBack(s)) return static_cast<std::int32_t>(0x887601C2u);
+  auto inside = [&s](const GfxRect& r) { return r.left >= 0 && r.top >= 0 && r.right <= s.w && r.bottom <= s.h; };
+  if (!inside(dr) || !inside(sr)) {
+    os::UnlockBack();
+    return static_cast<std::int32_t>(0x88760096u);
+  }
+  // Through a copy of the source so overlapping rectangles come out right.
+  std::vector<std::uint16_t> src(static_cast<std::size_t>(sw) * sh);
+  for (std::int32_t y = 0; y < sh; ++y) {
+    std::memcpy(&src[static_cast<std::size_t>(y) * sw],
+                reinterpret_cast<std::uint8_t*>(s.pixels) + static_cast<std::size_t>(sr.top + y) * s.pitch_bytes + sr.left * 2,
+                static_cast<std::size_t>(sw) * 2);
+  }
+  for (std::int32_t y = 0; y < dh; ++y) {
+    auto* row = reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(s.pixels) +
+                                                 static_cast<std::size_t>(dr.top + y) * s.pitch_bytes) + dr.left;
+    const std::uint16_t* from = &src[static_cast<std::size_t>(static_cast<std::int64_t>(y) * sh / dh) * sw];
+    for (std::int32_t x = 0; x < dw; ++x) row[x] = from[static_cast<std::int64_t>(x) * sw / dw];
+  }
+  os::UnlockBack();
+  return 0;
+}
+
+std::int32_t Gfx_BltSurface(std::int32_t destination, std::int32_t x, std::int32_t y, std::int32_t source,
+                            const GfxRect* sourceRect, std::uint32_t flags) {
+  GfxRect full{0, 0, D().screenW, D().screenH};
+  GfxRect sr = sourceRect ? *sourceRect : full;
+  GfxRect dr{x, y, x + (sr.right - sr.left), y + (sr.bottom - sr.top)};
+  return Gfx_BltRect(destination, &dr, source, &sr, flags, nullptr);
+}
+
+std::int32_t Gfx_CopySurface(std::int32_t destination, std::int32_t source, std::int32_t) {
+  // The back surface and the primary hold the same picture here.
+  return (destination == source || D().surfacesUp) ? 0 : -1;
+}
+
+std::intptr_t Gfx_GetDirectDraw() { return D().surfacesUp ? 1 : 0; }
 
 std::int32_t Gfx_Flip() {
   DisplayState& d = D();

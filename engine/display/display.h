@@ -102,6 +102,23 @@ void Gfx_SetGdiMode(std::int32_t on);
 void Gfx_ShowFrameForGdi();
 void Gfx_WaitVerticalBlank();
 void Gfx_WaitVerticalBlankEnd();
+// Surfaces by number: 1 the back surface, 2 the primary (one picture on this system).
+inline constexpr std::int32_t kGfxBackSurface = 1;
+inline constexpr std::int32_t kGfxPrimarySurface = 2;
+std::int32_t Gfx_LockSurface(std::int32_t surface, void** pixels, std::int32_t* pitch);
+void Gfx_UnlockSurface(std::int32_t surface);
+// No device contexts here: 0 (none) and 0.
+std::intptr_t Gfx_GetBackDC();
+std::int32_t Gfx_ReleaseBackDC(std::intptr_t dc);
+// Copies (stretching, nearest pixel) a rectangle of the back surface onto another rectangle
+// of it. 0 on success, a display result otherwise.
+std::int32_t Gfx_BltRect(std::int32_t destination, const GfxRect* destinationRect, std::int32_t source,
+                         const GfxRect* sourceRect, std::uint32_t flags, const void* effects);
+std::int32_t Gfx_BltSurface(std::int32_t destination, std::int32_t x, std::int32_t y, std::int32_t source,
+                            const GfxRect* sourceRect, std::uint32_t flags);
+std::int32_t Gfx_CopySurface(std::int32_t destination, std::int32_t source, std::int32_t depth);
+// Non-zero while a display is set up.
+std::intptr_t Gfx_GetDirectDraw();
 // How the last presents went: flips and blits (test support).
 void Gfx_GetPresentCounts(std::int32_t* flips, std::int32_t* blits);
 

@@ -280,6 +280,23 @@ TEST_F(DisplayTest, DrawPixelsDirectIsClippedAndShown) {
   EXPECT_EQ(f.At(639, 1), 0x1009);
 }
 
+TEST_F(DisplayTest, BltRectStretchesWithinTheBackSurfaceAndRefusesBadRectangles) {
+  Gfx_SkipDepthCheck();
+  ASSERT_EQ(Gfx_SetDisplayMode(10, 0, 1), 0);
+  DrawBars(640, 480);
+  GfxRect src{0, 0, 80, 10}, dst{0, 100, 160, 120};
+  ASSERT_EQ(Gfx_BltRect(kGfxBackSurface, &dst, kGfxBackSurface, &src, 0, nullptr), 0);
+  Gfx_BlitToWindow();
+  const os::headless::FrameView& f = os::headless::LastFrame();
+  EXPECT_EQ(f.At(10, 100), static_cast<uint16_t>((5 * 8 / 640) * 0x1111 ^ 0));
+  EXPECT_EQ(f.At(159, 119), static_cast<uint16_t>((79 * 8 / 640) * 0x1111 ^ 9));
+  GfxRect outside{600, 0, 700, 10};
+  EXPECT_NE(Gfx_BltRect(kGfxBackSurface, &outside, kGfxBackSurface, &src, 0, nullptr), 0);
+  GfxRect empty{5, 5, 5, 9};
+  EXPECT_NE(Gfx_BltRect(kGfxBackSurface, &empty, kGfxBackSurface, &src, 0, nullptr), 0);
+  EXPECT_NE(Gfx_BltRect(7, &dst, kGfxBackSurface, &src, 0, nullptr), 0);
+}
+
 struct ErrorCase {
   uint32_t result;
   int32_t code;
