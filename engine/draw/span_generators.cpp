@@ -101,7 +101,7 @@ bool ZoomBox(const DrawListEntry* e, const ShapeImage* img, const ZoomGeom& g, B
       b.x1 = e->x - int(Mul16(img->hotX, g.zx));
       b.x2 = b.x1 + int(Mul16(img->width, g.zx));
     } else {
-      b.x2 = e->x + int(Mul16(img->hotX, g.ax)) + 1;
+      b.x2 = e->x + int(Mul16(img->hotX, g.ax));
       b.x1 = b.x2 - int(Mul16(img->width, g.ax));
     }
     if (g.zy > 0) {

@@ -477,7 +477,7 @@ void ZoomFrags(Ctx& c, const DrawListEntry& e, uint32_t mode, bool silKind) {
     b = BoxI{e.clipX1, e.clipY1, e.clipX2, e.clipY2};
   } else {
     if (zx > 0) { b.x1 = e.x - int(Fl16(img->hotX, zx)); b.x2 = b.x1 + int(Fl16(img->width, zx)); }
-    else { b.x2 = e.x + int(Fl16(img->hotX, ax)) + 1; b.x1 = b.x2 - int(Fl16(img->width, ax)); }
+    else { b.x2 = e.x + int(Fl16(img->hotX, ax)); b.x1 = b.x2 - int(Fl16(img->width, ax)); }
     if (zy > 0) { b.y1 = e.y - int(Fl16(img->hotY, zy)); b.y2 = b.y1 + int(Fl16(img->height, zy)); }
     else { b.y2 = e.y + int(Fl16(img->hotY, ay)) + 1; b.y1 = b.y2 - int(Fl16(img->height, ay)); }
   }

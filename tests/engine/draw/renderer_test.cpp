@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/draw/draw_fixture.h"
+
+using namespace drawtest;
+
+namespace {
+
+class Renderer : public ::testing::Test {
+ protected:
+  void SetUp() override { StartDrawList(0, 64, 8); }
+  void TearDown() override { StopDrawList(); }
+  Surface Render(uint16_t init = 0) {
+    Surface s(64, 8, init);
+    s.Target();
+    Gfx_RenderDrawListTo();
+    return s;
+  }
+  void Add(const DrawCommand& c) { ASSERT_NE(Gfx_AddDrawCommand(&c), nullptr); }
+};
+
+TEST_F(Renderer, HigherPlanesCoverLowerOnes) {
+  auto a = Solid(20, 1, 0x1111), b = Solid(6, 1, 0x2222);
+  Add(Cmd(b.img(), 10, 2, 9));
+  Add(Cmd(a.img(), 2, 2, 5));
+  Surface s = Render();
+  for (int x = 0; x < 64; ++x) {
+    const uint16_t want = (x >= 10 && x < 16) ? 0x2222 : (x >= 2 && x < 22) ? 0x1111 : 0;
+    EXPECT_EQ(s.at(x, 2), want) << x;
+  }
+}
+
+TEST_F(Renderer, FirstInPlaneLiesBehind) {
+  auto a = Solid(10, 1, 0x1111), b = Solid(10, 1, 0x2222);
+  Add(Cmd(a.img(), 0, 0, 3));
+  Add(Cmd(b.img(), 0, 0, 3, kDrawFirstInPlane));
+  EXPECT_EQ(Render().at(5, 0), 0x1111);
+}
+
+TEST_F(Renderer, BackgroundFill) {
+  Gfx_SetDrawListOption(0x00420042);
+  Surface s = Render(0x7777);
+  for (int x = 0; x < 64; ++x) EXPECT_EQ(s.at(x, 3), 0x0042);
+  Gfx_SetDrawListOption(0x87654321u);
+  Surface t = Render(0x7777);
+  for (int x = 0; x < 64; ++x) EXPECT_EQ(t.at(x, 3), 0x7777);
+}
+
+TEST_F(Renderer, FillWordHalvesFollowAlignment) {
+  auto a = Solid(3, 1, 0x1111), b = Solid(6, 1, 0x1111);
+  Add(Cmd(a.img(), 0, 0, 1));
+  Add(Cmd(b.img(), 58, 0, 1));
+  Gfx_SetDrawListOption(0xBBBBAAAAu);
+  Surface s = Render();
+  // x = 3 is not 4-byte aligned: low half, then pairs low/high, the tail low.
+  const uint16_t want[] = {0xAAAA, 0xAAAA, 0xBBBB, 0xAAAA, 0xBBBB};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.at(3 + i, 0), want[i]) << i;
+  // [3, 58): 3 alone, 13 groups of four, then 56 and 57 take the low half.
+  EXPECT_EQ(s.at(55, 0), 0xBBBB);
+  EXPECT_EQ(s.at(56, 0), 0xAAAA);
+  EXPECT_EQ(s.at(57, 0), 0xAAAA);
+}
+
+TEST_F(Renderer, BlendOverOpaqueNeverReadsTheTarget) {
+  auto a = Solid(10, 1, 0x1082), b = Solid(10, 1, 0x2104), t = Solid(20, 1, 0x8410);
+  Add(Cmd(a.img(), 0, 0, 1));
+  Add(Cmd(b.img(), 10, 0, 1));
+  Add(Cmd(t.img(), 0, 0, 2, kDrawLevel, 8));
+  Surface x = Render(0xFFFF), y = Render(0x0000);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(x.at(i, 0), y.at(i, 0));
+    const uint16_t behind = i < 10 ? 0x1082 : 0x2104;
+    EXPECT_EQ(x.at(i, 0), uint16_t(Gfx_LevelTable(8)[0x8410] + Gfx_LevelTable(8)[behind]));
+  }
+}
+
+TEST_F(Renderer, UncoveredPixelsBehindABlendKeepTheTarget) {
+  auto t = Solid(4, 1, 0x8410);
+  Gfx_SetDrawListOption(0x87654321u);
+  Add(Cmd(t.img(), 0, 0, 2, kDrawLevel, 8));
+  Surface s = Render(0x1082);
+  EXPECT_EQ(s.at(0, 0), uint16_t(Gfx_LevelTable(8)[0x8410] + Gfx_LevelTable(8)[0x1082]));
+}
+
+TEST_F(Renderer, PartlyCoveredSpansAdvanceTheirSource) {
+  std::vector<qvref::RunSpec> runs = {{0, 0, {}, {}}};
+  for (int i = 0; i < 20; ++i) runs[0].px.push_back(uint16_t(100 + i));
+  qvref::ShapeBuf counting(runs, 20, 1, 0, 0);
+  auto front = Solid(5, 1, 0x1);
+  Add(Cmd(counting.img(), 0, 0, 1));
+  DrawCommand z = Cmd(counting.img(), 0, 1, 1, kDrawZoom);
+  z.zoomX = 0x20000;
+  Add(z);
+  Add(Cmd(front.img(), 0, 0, 2));
+  Add(Cmd(front.img(), 0, 1, 2));
+  Surface s = Render();
+  EXPECT_EQ(s.at(5, 0), 105);
+  EXPECT_EQ(s.at(5, 1), 102);  // 5 covered pixels x step 0.5
+  EXPECT_EQ(s.at(6, 1), 103);
+}
+
+TEST_F(Renderer, SpanAreaStopRule) {
+  StopDrawList();
+  // A list small enough that the reserve boundary lies below the command area.
+  StartDrawList(0, 64, 8, 1900000);
+  auto a = Solid(4, 1, 0x1111), b = Solid(4, 1, 0x2222);
+  Add(Cmd(a.img(), 0, 0, 1));
+  Add(Cmd(b.img(), 10, 0, 2));
+  // Leave exactly the reserve between the span write position and the nominal end.
+  g_draw.spanPos = g_draw.buffer + g_draw.listBytes - kDrawReserveBytes - sizeof(RowSpan);
+  const uint8_t* start = g_draw.spanPos;
+  Gfx_RenderDrawListScreen();
+
+  EXPECT_EQ(g_draw.spanPos, start + sizeof(RowSpan));  // the first entry only
+  Surface s(64, 8);
+  s.Target();
+  Gfx_RenderDrawListAlt();
+  EXPECT_EQ(s.at(0, 0), 0x1111);
+  EXPECT_EQ(s.at(10, 0), 0);
+}
+
+TEST_F(Renderer, ShadePassCountsDown) {
+  std::vector<uint8_t> map(64 * 8, 0);
+  Gfx_SetShadeMap(map.data());
+  Gfx_SetShadeMapSpan(0, 0, 64, 8);
+  std::vector<int> ran;
+  for (int call = 0; call < 12; ++call) {
+    Gfx_FillShadeMap(0);
+    g_draw.shadeSkip = call == 0 ? 0 : g_draw.shadeSkip;
+    map[0] = 99;
+    Gfx_UpdateShadeMap(3);
+    if (map[0] != 99) ran.push_back(call);
+  }
+  // Gfx_FillShadeMap resets the countdown; without it the pass runs every fourth call.
+  ran.clear();
+  Gfx_FillShadeMap(0);
+  for (int call = 0; call < 12; ++call) {
+    map[0] = 99;
+    Gfx_UpdateShadeMap(3);
+    if (map[0] != 99) ran.push_back(call);
+  }
+  EXPECT_EQ(ran, (std::vector<int>{0, 4, 8}));
+}
+
+TEST_F(Renderer, ShadePassAddsSpansWithTheClamp) {
+  std::vector<uint8_t> map(64 * 8, 0);
+  Gfx_SetShadeMap(map.data());
+  Gfx_SetShadeMapSpan(0, 0, 64, 8);
+  Gfx_FillShadeMap(4);
+  uint16_t light[8] = {3, 20, 12, 0x0105, 250, 7, 7, 7};
+  RowSpan* s = Gfx_NewSpan();
+  *s = RowSpan{};
+  s->x = 10; s->length = 5; s->src = reinterpret_cast<uint8_t*>(light); s->step = 0x10000;
+  Gfx_PushSpanB(s, 2);
+  RowSpan* t = Gfx_NewSpan();
+  *t = RowSpan{};
+  t->x = 30; t->length = 4; t->src = reinterpret_cast<uint8_t*>(light); t->step = 0x8000;
+  Gfx_PushSpanB(t, 2);
+  Gfx_UpdateShadeMap(-1);
+  const uint8_t* row = map.data() + 2 * 64;
+  EXPECT_EQ(row[9], 4);
+  EXPECT_EQ(row[10], 7);
+  EXPECT_EQ(row[11], 16);  // 24 clamps to 16
+  EXPECT_EQ(row[12], 16);
+  EXPECT_EQ(row[13], 9);   // low byte 5
+  EXPECT_EQ(row[14], 0);   // 254 is past the clamp's range
+  EXPECT_EQ(row[30], 7);
+  EXPECT_EQ(row[31], 7);   // half steps read the first value twice
+  EXPECT_EQ(row[32], 16);
+  EXPECT_EQ(map[0], 4);
+  EXPECT_EQ(g_draw.spanPos, g_draw.spanStart);
+  // The shade spans are gone: a second pass only lays the base level.
+  Gfx_UpdateShadeMap(-1);
+  EXPECT_EQ(row[10], 4);
+}
+
+TEST_F(Renderer, ShadeMapLightsMode19) {
+  std::vector<uint8_t> map(64 * 8, 8);
+  Gfx_SetShadeMap(map.data());
+  auto a = Solid(4, 1, 0xFFFF);
+  Add(Cmd(a.img(), 0, 0, 1, 0x108000));
+  EXPECT_EQ(Render().at(0, 0), Gfx_LevelTable(8)[0xFFFF]);
+}
+
+TEST_F(Renderer, EmptyClipDrawsNothing) {
+  auto a = Solid(4, 1, 0x1111);
+  Add(Cmd(a.img(), 0, 0, 1));
+  Gfx_SetClipRect(10, 10, 5, 5);
+  Surface s = Render(0x3333);
+  EXPECT_EQ(s.at(0, 0), 0x3333);
+}
+
+}  // namespace
