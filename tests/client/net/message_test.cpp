@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "client/net/dispatch.h"
-#include "tools/testpeer/peer_codec.h"
+#include "tools/testpeer/peer.h"
 
 namespace {
 
@@ -300,6 +300,43 @@ TEST_F(MessageTest, ReplayOfStoredMessages) {
   uint8_t shortMessage[8] = {};
   EXPECT_EQ(Net_UnpackMessage(0, shortMessage, 8, 8, 0), -3);
   EXPECT_EQ(Net_UnpackMessage(0, shortMessage, 0, 8, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Both sides pack with zlib's default parameters, so a packed message comes out the same.
+TEST_F(MessageTest, PackedMessageMatchesTheIndependentCodec) {
+  testpeer::Message m;
+  m.code = 2171;
+  m.serial = 12;
+  m.payload = Zeros(3000);
+  for (size_t i = 0; i < m.payload.size(); i += 7) m.payload[i] = static_cast<uint8_t>(i);
+  testpeer::EncodeOptions o;
+  o.pack = true;
+  Bytes peer = testpeer::EncodeMessage(m, o);
+  Bytes client = Build(m.payload, kSendMayPack, 2171, 12);
+  EXPECT_EQ(client, peer);
+  auto decoded = testpeer::DecodeMessage(client, nullptr);
+  ASSERT_TRUE(decoded);
+  EXPECT_TRUE(decoded->packed);
+}
+
+TEST(ScriptOfThePeer, RefusesUnknownWordsAndReadsPayloads) {
+  std::vector<testpeer::Command> script;
+  std::string error;
+  EXPECT_FALSE(testpeer::ParseScript("send 1 2 empty\nfly away\n", '\n', &script, &error));
+  EXPECT_NE(error.find("line 2"), std::string::npos);
+  script.clear();
+  EXPECT_TRUE(testpeer::ParseScript("expect 700 # comment\n\n echo 3 ; close", ';', &script, &error));
+  Bytes b;
+  EXPECT_TRUE(testpeer::MakePayload("hex:0aFF", {}, &b));
+  EXPECT_EQ(b, (Bytes{0x0A, 0xFF}));
+  EXPECT_TRUE(testpeer::MakePayload("same", {1, 2}, &b));
+  EXPECT_EQ(b, (Bytes{1, 2}));
+  EXPECT_FALSE(testpeer::MakePayload("hex:0", {}, &b));
+  EXPECT_FALSE(testpeer::MakePayload("zeros:70000", {}, &b));
 }
 
 }  // namespace
