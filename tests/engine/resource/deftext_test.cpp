@@ -190,6 +190,19 @@ TEST_F(DefTextTest, FirstByteOfTheFirstTextIsKept) {
   EXPECT_EQ(Res_FindBlock("key", 1), 1);  // the first node is compared even when it is a key
 }
 
+TEST_F(DefTextTest, TextsEndedByZeroBytesAndNextBlockFromTheStart) {
+  // Callers hand over buffers that end in two zero bytes, counted in the length.
+  std::string text = "[SERVER]\nname=one\n[SERVER]\nname=two";
+  text.append(2, '\0');
+  ASSERT_EQ(Res_AddText(text.data(), static_cast<std::int32_t>(text.size())), 1);
+  EXPECT_EQ(Res_CountBlocks("server", 0), 2);
+  const DefinitionBlock first = Res_FindBlock("SERVER", 1);
+  EXPECT_STREQ(Res_GetValue("name", 1, Res_NextBlock("SERVER", first)), "two");
+  EXPECT_EQ(Res_NextBlock("SERVER", 0), Res_FindBlock("SERVER", 2));  // handle 0: after the first node
+  EXPECT_EQ(Res_CountKeys(nullptr, Res_FindBlock("SERVER", 2)), 1);
+  EXPECT_EQ(Res_AddText("", 0), 1);
+}
+
 TEST_F(DefTextTest, SaveAndRestoreSetADatabaseAside) {
   const std::string one = "[ONE]\n";
   const std::string two = "[TWO]\n";

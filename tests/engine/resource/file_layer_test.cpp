@@ -128,6 +128,26 @@ TEST_F(FileLayerTest, ArchiveWritesFailWhenNothingIsMountedForWriting) {
   Pak_CloseFile(h);
 }
 
+TEST_F(FileLayerTest, ArchiveNamesReachAnArchiveMountedForWriting) {
+  const std::string path = (dir_.path() / "w.pak").string();
+  ASSERT_EQ(Pak_CreateEmptyArchive(path.c_str(), 1), 1);
+  const std::int32_t w = Pak_MountArchive(path.c_str(), kPakModeReadWrite);
+  ASSERT_NE(w, -1);
+  for (std::uint32_t flags : {0u, kPakAddStore}) {
+    const PackFileHandle h = Pak_CreateFile("@:\\SAVE\\NOTE.TXT", flags);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(Pak_WriteFile(h, "first", 5), 5);
+    EXPECT_EQ(Pak_WriteFile(h, " second", 7), 7);
+    EXPECT_EQ(Pak_CloseFile(h), 0);
+    const PackFileHandle r = Pak_OpenFile("@:SAVE\\NOTE.TXT", 0);
+    EXPECT_EQ(ReadAll(r), "first second");
+    Pak_CloseFile(r);
+  }
+  EXPECT_EQ(Pak_DeleteFile("#:save\\note.txt"), 0);
+  EXPECT_EQ(Pak_OpenFile("@:SAVE\\NOTE.TXT", 0), -1);
+  EXPECT_EQ(Pak_CloseArchive(w), 1);
+}
+
 TEST_F(FileLayerTest, CreateWriteAndDeleteOnDisk) {
   const std::string path = (dir_.path() / "out.bin").string();
   const std::int32_t before = Pak_GetOpenFileCount();
