@@ -1,6 +1,7 @@
 #include "client/shell/entry.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 
 #include <chrono>
 #include <cstdio>
@@ -174,8 +175,9 @@ void App_Main() {
   // 4. The crash filter (Big5 texts) with the client's crash report.
   Plat_InstallCrashHandler(std::strcmp(TestFault(), "segv-en") == 0 ? 1 : 0, CrashReportAdapter);
   if (std::strncmp(TestFault(), "segv", 4) == 0) {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    // A real access violation: a store into a page that allows no access.
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
   }
 
   // 5. Hide the system cursor.

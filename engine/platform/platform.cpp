@@ -636,10 +636,9 @@ std::uint32_t Plat_Random() {
 std::int32_t Plat_RandomBelow(std::int32_t n) {
   if (n == 0) return 0;
   if (n <= 65535) {
-    std::int32_t r = static_cast<std::int32_t>(Plat_Random() & 0xFFFF);
-    std::int32_t m = n < 0 ? -n : n;  // n = INT32_MIN cannot reach here as a divisor issue:
-    if (m <= 0) return 0;              // |INT32_MIN| overflows; answer 0 for it
-    return r % m;
+    const std::int32_t r = static_cast<std::int32_t>(Plat_Random() & 0xFFFF);
+    const std::int64_t m = n < 0 ? -static_cast<std::int64_t>(n) : n;  // |INT32_MIN| fits here
+    return static_cast<std::int32_t>(r % m);
   }
   std::uint32_t first = Plat_Random();
   std::uint32_t second = Plat_Random();
