@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the client in a sample game directory.
+# Without a display the client runs headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only what starting the client needs: the program and, when there is one, the sample-game maker.
+targets=(online)
+help=$(cmake --build "$BUILD_DIR" --target help 2>/dev/null || true)
+if grep -q '^samplegame:' <<<"$help"; then
+  targets+=(samplegame)
+fi
+cmake --build "$BUILD_DIR" --target "${targets[@]}"
 game_dir=${GAME_DIR:-sample-game}
 mkdir -p "$game_dir"
-if [ -x build/tools/samplegame/samplegame ]; then
-  build/tools/samplegame/samplegame "$game_dir"
+if [ -x "$BUILD_DIR/tools/samplegame/samplegame" ]; then
+  "$BUILD_DIR/tools/samplegame/samplegame" "$game_dir"
 fi
 args=()
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   args+=(--headless)
 fi
-cp build/online "$game_dir/online"
+# The client takes its own directory as the game directory.
+cp "$BUILD_DIR/online" "$game_dir/online"
 cd "$game_dir" && exec ./online "${args[@]}" "$@"

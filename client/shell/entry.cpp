@@ -164,6 +164,8 @@ void App_Main() {
   std::printf("online: instance slot %d claimed\n", g_Startup.slot);
   std::fflush(stdout);
   HoldSlotForTest();
+  if (std::strcmp(TestFault(), "fatal") == 0)
+    Plat_FatalError(os::Big5("start-up test: 致命錯誤").c_str());
 
   // 3. Early boot: archives, catalogue, problem reports.
   if (&Boot_EarlyInit != nullptr) {
@@ -193,9 +195,6 @@ void App_Main() {
 
   // 10. Screenshot base name.
   App_BuildSnapBase();
-
-  if (std::strcmp(TestFault(), "fatal") == 0)
-    Plat_FatalError(os::Big5("start-up test: 致命錯誤").c_str());
 
   // 11. Saved settings.
   if (&Cfg_LoadSettings == nullptr) {
