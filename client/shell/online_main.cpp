@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   // A crash box is shown from a fresh run of this program.
   if (os::RunCrashBoxIfAsked(argc, argv)) return 0;
+  os::EnableCrashBoxHelper();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--headless") == 0) os::SelectBackend(os::Backend::Headless);
   return App_Entry(argc, argv);

@@ -27,7 +27,9 @@ void RemoveCrashHandler();
 const char* ModuleOf(std::uintptr_t address);
 
 // Shows `text` (UTF-8) in a box from a fresh process (this program re-run with
-// "--crash-box FILE"), waiting for it to close. Used only from the crash handler.
+// "--crash-box FILE"), waiting for it to close. Used only from the crash handler, and only
+// by programs that answer "--crash-box" (they call EnableCrashBoxHelper at start).
+void EnableCrashBoxHelper();
 void ShowCrashBoxExternally(const char* textUtf8);
 // When argv asks for a crash box (argv[1] == "--crash-box"), shows it and answers true.
 bool RunCrashBoxIfAsked(int argc, char** argv);

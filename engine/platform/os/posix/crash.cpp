@@ -30,6 +30,7 @@ struct CrashState {
   std::terminate_handler previousTerminate = nullptr;
   char exePath[4096] = "";
   void* altStack = nullptr;
+  bool boxHelper = false;
 };
 
 CrashState g_crash;
@@ -148,8 +149,10 @@ const char* ModuleOf(std::uintptr_t address) {
   return di.dli_fname;
 }
 
+void EnableCrashBoxHelper() { g_crash.boxHelper = true; }
+
 void ShowCrashBoxExternally(const char* textUtf8) {
-  if (IsHeadless() || !textUtf8) return;
+  if (IsHeadless() || !textUtf8 || !g_crash.boxHelper) return;
   char path[] = "/tmp/qv-crash-XXXXXX";
   int fd = mkstemp(path);
   if (fd < 0) return;
