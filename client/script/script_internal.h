@@ -11,7 +11,8 @@
 #include "client/script/script_vm.h"
 
 // Texts of the VM. A text cell's value is a handle into this pool; each handle has exactly
-// one owner (a cell), so handles are freed once and never shared.
+// one owner (a cell), so handles are freed once and never shared. Each text lives in its own
+// string object that never moves, so its characters stay put while other texts come and go.
 class ScriptTextPool {
  public:
   uint32_t New(std::string_view s);
@@ -25,7 +26,7 @@ class ScriptTextPool {
   void Clear();
 
  private:
-  std::vector<std::string> texts_;
+  std::vector<std::unique_ptr<std::string>> texts_;
   std::vector<uint8_t> live_;
   std::vector<uint32_t> free_;
   std::string scratch_;
@@ -84,6 +85,8 @@ class CScript {
   bool Grow(int64_t n);
   int Fault(const char* what, uint32_t at);
   int CallNative(uint32_t number, uint32_t packed);
+  int WaitWhileRunning(ScriptValue nameCell);
+  void StartFromCells(ScriptValue nameCell, const ScriptValue* args);
 };
 
 struct ScriptVMState {

@@ -66,7 +66,33 @@ int CompareTexts(ScriptTextPool& texts, ScriptValue a, ScriptValue b) {
   return sa.size() < sb->size() ? -1 : sa.size() > sb->size() ? 1 : 0;
 }
 
+__attribute__((noinline)) uint32_t CopyText(ScriptTextPool& texts, uint32_t h) {
+  std::string copy = texts.Get(h);
+  return texts.Adopt(std::move(copy));
+}
+
+// Texts are handled here, out of the interpreter: a computed goto must not leave a scope
+// that owns a std::string.
+uint32_t IsRunningByCell(ScriptTextPool& texts, ScriptValue c) {
+  std::string name = c.kind == kScriptKindText ? texts.Take(c.value) : std::string();
+  return static_cast<uint32_t>(Script_IsFunctionRunning(name.c_str()));
+}
+
 }  // namespace
+
+int CScript::WaitWhileRunning(ScriptValue c) {
+  std::string name = c.kind == kScriptKindText ? g_script.texts.Take(c.value) : std::string();
+  const ScriptTypedArg arg = ScriptTypedArg::Text(name.c_str());
+  SetWait(81, std::span<const ScriptTypedArg>(&arg, 1));
+  return CheckWait();
+}
+
+void CScript::StartFromCells(ScriptValue nameCell, const ScriptValue* a) {
+  std::string name = nameCell.kind == kScriptKindText ? g_script.texts.Take(nameCell.value) : std::string();
+  const int32_t words[4] = {static_cast<int32_t>(a[0].value), static_cast<int32_t>(a[1].value),
+                            static_cast<int32_t>(a[2].value), static_cast<int32_t>(a[3].value)};
+  Script_CallFunction(owner, name.c_str(), std::span<const int32_t>(words, 4));
+}
 
 int CScript::Fault(const char* what, uint32_t at) {
   Script_Log("script run %d (%s): %s at pc %u; run ended", id, FunctionName(), what, at);
@@ -75,18 +101,20 @@ int CScript::Fault(const char* what, uint32_t at) {
 
 int CScript::CallNative(uint32_t number, uint32_t packed) {
   ScriptTextPool& texts = g_script.texts;
-  uint32_t count = packed & 0xFFFF;
-  uint32_t kind = packed >> 16;
+  const uint32_t count = packed & 0xFFFF;
+  const uint32_t kind = packed >> 16;
   NativeResult result;
-  std::string holders[kScriptMaxNativeArgs];
+  // Text arguments stay in the pool (its texts never move) until the result is taken.
+  uint32_t owned[kScriptMaxNativeArgs];
+  int ownedCount = 0;
   if (count <= kScriptMaxNativeArgs) {
     NativeArgs args;
     args.count = static_cast<int>(count);
     for (int i = static_cast<int>(count) - 1; i >= 0; --i) {
-      ScriptValue c = Pop();
+      const ScriptValue c = Pop();
       if (c.kind == kScriptKindText) {
-        holders[i] = texts.Take(c.value);
-        args.arg[i] = {0, holders[i].c_str()};
+        owned[ownedCount++] = c.value;
+        args.arg[i] = {0, texts.CStr(c.value)};
       } else {
         args.arg[i] = {c.value, nullptr};
       }
@@ -106,12 +134,15 @@ int CScript::CallNative(uint32_t number, uint32_t packed) {
     }
     default: break;
   }
+  for (int i = 0; i < ownedCount; ++i) texts.Free(owned[i]);
   if (ended) return -1;
   if (!ok) return Fault("stack limit reached", pc);
+  if (waitId < 0 && !IsPaused()) return 1;
   return CheckWait() ? 0 : 1;
 }
 
-int CScript::Run() {
+// GCC advises against global common-subexpression elimination in computed-goto interpreters.
+__attribute__((optimize("no-gcse"))) int CScript::Run() {
   if (!file) return Fault("run has no file", pc);
   ScriptTextPool& texts = g_script.texts;
   int32_t* const R = g_script.registers.word;
@@ -122,20 +153,18 @@ int CScript::Run() {
   const uint32_t nvars = static_cast<uint32_t>(file->VariableCount());
 
   ScriptValue* S = stack.data();
-  int32_t cap = Capacity();
-  int32_t T = top;
+  int64_t cap = Capacity();
+  int64_t T = top;
   int32_t B = base;
   uint32_t P = pc;
-  uint32_t lk = lastKind;
-  uint32_t at = P;
   uint32_t budget = g_script.stepBudget;
 
-#define SYNC() (top = T, base = B, pc = P, lastKind = lk)
-#define RELOAD() (S = stack.data(), cap = Capacity(), T = top, B = base, P = pc, lk = lastKind)
+#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = P)
+#define RELOAD() (S = stack.data(), cap = Capacity(), T = top, B = base, P = pc)
 #define FAULT(msg)          \
   do {                      \
     SYNC();                 \
-    return Fault(msg, at);  \
+    return Fault(msg, P);   \
   } while (0)
 #define FREE(c) \
   if ((c).kind == kScriptKindText) texts.Free((c).value)
@@ -143,7 +172,6 @@ int CScript::Run() {
   do {                             \
     if (__builtin_expect(T > 0, 1)) { \
       c = S[--T];                  \
-      lk = c.kind;                 \
     } else {                       \
       c = ScriptValue{0, 0};       \
     }                              \
@@ -152,7 +180,7 @@ int CScript::Run() {
   do {                                                              \
     if (__builtin_expect(static_cast<int64_t>(T) + (n) >= cap, 0)) { \
       SYNC();                                                       \
-      if (!Grow(n)) return Fault("stack limit reached", at);        \
+      if (!Grow(n)) return Fault("stack limit reached", P);         \
       S = stack.data();                                             \
       cap = Capacity();                                             \
     }                                                               \
@@ -169,11 +197,24 @@ int CScript::Run() {
   do {                                                           \
     if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted"); \
   } while (0)
-#define LOCAL_INDEX(var, offset)                                           \
-  int64_t var = static_cast<int64_t>(B) + (offset);                        \
-  if (__builtin_expect(static_cast<uint64_t>(var) >= static_cast<uint64_t>(T), 0)) \
-  FAULT("local outside the frame")
-#define NEXT goto next
+// Local cells are checked against the stack top; the index wraps in 32 bits, so any offset
+// lands on a live cell or is refused.
+#define LOCAL_INDEX(var, offset)                                                        \
+  const uint32_t var = static_cast<uint32_t>(B) + static_cast<uint32_t>(offset);       \
+  if (__builtin_expect(var >= static_cast<uint32_t>(T), 0)) FAULT("local outside the frame")
+// Each handler dispatches the next instruction itself, so every handler has its own
+// indirect jump for the branch predictor. Near the image end the careful path takes over.
+#define NEXT                                                              \
+  do {                                                                    \
+    if (__builtin_expect(P <= fastLimit, 1)) {                            \
+      const uint32_t op_ = Rd(img + P);                                   \
+      P += 4;                                                             \
+      if (__builtin_expect(op_ < kScriptOpcodeCount, 1)) goto* ScriptOpcodeTable[op_]; \
+      SYNC();                                                             \
+      return 0; /* an unknown word yields the frame and is skipped */     \
+    }                                                                     \
+    goto slow_fetch;                                                      \
+  } while (0)
 
 // Two numbers in, one number out. The fast path works in place when both are numbers.
 #define INT_BINOP(EXPR)                                                            \
@@ -182,7 +223,6 @@ int CScript::Run() {
       const uint32_t b = S[T - 1].value;                                           \
       const uint32_t a = S[T - 2].value;                                           \
       --T;                                                                         \
-      lk = 0;                                                                      \
       S[T - 1].value = (EXPR);                                                     \
       NEXT;                                                                        \
     }                                                                              \
@@ -196,11 +236,37 @@ int CScript::Run() {
     PUSH((EXPR), 0);                                                               \
     NEXT;                                                                          \
   }
+// Integer and float comparisons: a following conditional jump is taken here, sparing the
+// push and pop of the truth value (the usual compiled "if" and loop test).
+#define CMP_BINOP(EXPR)                                                            \
+  {                                                                                \
+    if (__builtin_expect(T >= 2 && (S[T - 1].kind | S[T - 2].kind) == 0, 1)) {     \
+      const uint32_t b = S[T - 1].value;                                           \
+      const uint32_t a = S[T - 2].value;                                           \
+      const uint32_t r = (EXPR);                                                   \
+      if (__builtin_expect(P <= fastLimit, 1)) {                                   \
+        const uint32_t w = Rd(img + P);                                            \
+        if (w == 61 || w == 60) {                                                  \
+          T -= 2;                                                                  \
+          const uint32_t target = Rd(img + P + 4);                                 \
+          P += 8;                                                                  \
+          if ((r != 0) == (w == 60)) {                                             \
+            P = target;                                                            \
+            BRANCH();                                                              \
+          }                                                                        \
+          NEXT;                                                                    \
+        }                                                                          \
+      }                                                                            \
+      --T;                                                                         \
+      S[T - 1].value = r;                                                          \
+      NEXT;                                                                        \
+    }                                                                              \
+    INT_BINOP(EXPR)                                                                \
+  }
 #define UNOP(EXPR)                                                    \
   {                                                                   \
     if (__builtin_expect(T >= 1 && S[T - 1].kind == 0 && T + 1 < cap, 1)) { \
       const uint32_t a = S[T - 1].value;                              \
-      lk = 0;                                                         \
       S[T - 1].value = (EXPR);                                        \
       NEXT;                                                           \
     }                                                                 \
@@ -231,18 +297,13 @@ int CScript::Run() {
     d_.value = (vc).value;                                          \
     d_.kind = (vc).kind == kScriptKindText ? kScriptKindText : 0u;  \
   } while (0)
-#define PUSH_COPY(cell)                                         \
-  do {                                                          \
-    const ScriptValue c_ = (cell);                              \
-    if (c_.kind == kScriptKindText) {                           \
-      ENSURE(2);                                                \
-      std::string copy_ = texts.Get(c_.value);                  \
-      S[T].value = texts.Adopt(std::move(copy_));               \
-      S[T].kind = kScriptKindText;                              \
-      ++T;                                                      \
-    } else {                                                    \
-      PUSH(c_.value, 0);                                        \
-    }                                                           \
+#define PUSH_COPY(cell)                                   \
+  do {                                                    \
+    const ScriptValue c_ = (cell);                        \
+    ENSURE(2);                                            \
+    S[T].value = c_.kind == kScriptKindText ? CopyText(texts, c_.value) : c_.value; \
+    S[T].kind = c_.kind == kScriptKindText ? kScriptKindText : 0u; \
+    ++T;                                                  \
   } while (0)
 
   static const void* const ScriptOpcodeTable[kScriptOpcodeCount] = {
@@ -257,27 +318,18 @@ int CScript::Run() {
       &&op80, &&op81, &&op82, &&op83, &&op84, &&op85, &&op86, &&op87, &&op88, &&op89,
   };
 
-next : {
-  at = P;
-  uint32_t op;
-  if (__builtin_expect(P <= fastLimit, 1)) {
-    op = Rd(img + P);
+  NEXT;
+
+slow_fetch : {
+  if (static_cast<uint64_t>(P) + 4 > size) FAULT("pc outside the image");
+  const uint32_t op = Rd(img + P);
+  if (op >= kScriptOpcodeCount) {
     P += 4;
-    if (__builtin_expect(op >= kScriptOpcodeCount, 0)) {
-      SYNC();
-      return 0;  // an unknown word yields the frame and is skipped
-    }
-  } else {
-    if (static_cast<uint64_t>(P) + 4 > size) FAULT("pc outside the image");
-    op = Rd(img + P);
-    if (op >= kScriptOpcodeCount) {
-      P += 4;
-      SYNC();
-      return 0;
-    }
-    if (static_cast<uint64_t>(P) + 4 + 4u * kOperandCount[op] > size) FAULT("instruction runs past the image end");
-    P += 4;
+    SYNC();
+    return 0;
   }
+  if (static_cast<uint64_t>(P) + 4 + 4u * kOperandCount[op] > size) FAULT("instruction runs past the image end");
+  P += 4;
   goto* ScriptOpcodeTable[op];
 }
 
@@ -297,7 +349,6 @@ op1: {  // return with a value
   }
   while (T > B + 1) {
     --T;
-    lk = S[T].kind;
     FREE(S[T]);
   }
   ScriptValue savedBase, retPc;
@@ -307,7 +358,6 @@ op1: {  // return with a value
   FREE(retPc);
   for (uint32_t i = 0; i < n && T > 0; ++i) {
     --T;
-    lk = S[T].kind;
     FREE(S[T]);
   }
   B = static_cast<int32_t>(savedBase.value);
@@ -327,7 +377,6 @@ op2: {  // return without a value
   if (B < 0 || B >= T) FAULT("frame base outside the stack");
   while (T > B + 1) {
     --T;
-    lk = S[T].kind;
     FREE(S[T]);
   }
   ScriptValue savedBase, retPc;
@@ -337,7 +386,6 @@ op2: {  // return without a value
   FREE(retPc);
   for (uint32_t i = 0; i < n && T > 0; ++i) {
     --T;
-    lk = S[T].kind;
     FREE(S[T]);
   }
   B = static_cast<int32_t>(savedBase.value);
@@ -393,10 +441,16 @@ op7: {  // text constant
   NEXT;
 }
 
-op8: {  // push local
+op8: {  // push local; a second push local right after is done here too
   const int32_t k = static_cast<int32_t>(OPERAND());
   LOCAL_INDEX(i, k);
   PUSH_COPY(S[i]);
+  if (__builtin_expect(P <= fastLimit, 1) && Rd(img + P) == 8) {
+    const int32_t k2 = static_cast<int32_t>(Rd(img + P + 4));
+    P += 8;
+    LOCAL_INDEX(i2, k2);
+    PUSH_COPY(S[i2]);
+  }
   NEXT;
 }
 
@@ -533,23 +587,23 @@ op34: {
 op35: INT_BINOP(a & b)
 op36: INT_BINOP(a | b)
 op37: INT_BINOP(a ^ b)
-op38: INT_BINOP(a == b ? 1u : 0u)
-op39: INT_BINOP(a == b ? 1u : 0u)
+op38: CMP_BINOP(a == b ? 1u : 0u)
+op39: CMP_BINOP(a == b ? 1u : 0u)
 op40: TEXT_CMP(c == 0)
-op41: INT_BINOP(a != b ? 1u : 0u)
-op42: INT_BINOP(a != b ? 1u : 0u)
+op41: CMP_BINOP(a != b ? 1u : 0u)
+op42: CMP_BINOP(a != b ? 1u : 0u)
 op43: TEXT_CMP(c != 0)
-op44: INT_BINOP(static_cast<int32_t>(a) > static_cast<int32_t>(b) ? 1u : 0u)
-op45: INT_BINOP(F(a) > F(b) ? 1u : 0u)
+op44: CMP_BINOP(static_cast<int32_t>(a) > static_cast<int32_t>(b) ? 1u : 0u)
+op45: CMP_BINOP(F(a) > F(b) ? 1u : 0u)
 op46: TEXT_CMP(c > 0)
-op47: INT_BINOP(static_cast<int32_t>(a) >= static_cast<int32_t>(b) ? 1u : 0u)
-op48: INT_BINOP(F(a) >= F(b) ? 1u : 0u)
+op47: CMP_BINOP(static_cast<int32_t>(a) >= static_cast<int32_t>(b) ? 1u : 0u)
+op48: CMP_BINOP(F(a) >= F(b) ? 1u : 0u)
 op49: TEXT_CMP(c >= 0)
-op50: INT_BINOP(static_cast<int32_t>(a) < static_cast<int32_t>(b) ? 1u : 0u)
-op51: INT_BINOP(F(a) < F(b) ? 1u : 0u)
+op50: CMP_BINOP(static_cast<int32_t>(a) < static_cast<int32_t>(b) ? 1u : 0u)
+op51: CMP_BINOP(F(a) < F(b) ? 1u : 0u)
 op52: TEXT_CMP(c < 0)
-op53: INT_BINOP(static_cast<int32_t>(a) <= static_cast<int32_t>(b) ? 1u : 0u)
-op54: INT_BINOP(F(a) <= F(b) ? 1u : 0u)
+op53: CMP_BINOP(static_cast<int32_t>(a) <= static_cast<int32_t>(b) ? 1u : 0u)
+op54: CMP_BINOP(F(a) <= F(b) ? 1u : 0u)
 op55: TEXT_CMP(c <= 0)
 op56: UNOP(a == 0 ? 1u : 0u)
 op57: INT_BINOP((a != 0 && b != 0) ? 1u : 0u)
@@ -617,11 +671,8 @@ op66: {  // wait n frames
 op69: {  // wait while a function runs
   ScriptValue c;
   POP(c);
-  std::string name = c.kind == kScriptKindText ? texts.Take(c.value) : std::string();
   SYNC();
-  const ScriptTypedArg arg = ScriptTypedArg::Text(name.c_str());
-  SetWait(81, std::span<const ScriptTypedArg>(&arg, 1));
-  const int waiting = CheckWait();
+  const int waiting = WaitWhileRunning(c);
   RELOAD();
   if (waiting) return 0;
   NEXT;
@@ -630,8 +681,7 @@ op69: {  // wait while a function runs
 op70: {  // is a function running
   ScriptValue c;
   POP(c);
-  std::string name = c.kind == kScriptKindText ? texts.Take(c.value) : std::string();
-  PUSH(static_cast<uint32_t>(Script_IsFunctionRunning(name.c_str())), 0);
+  PUSH(IsRunningByCell(texts, c), 0);
   NEXT;
 }
 
@@ -642,11 +692,8 @@ op71: {  // start a function
     FREE(a[i]);
   }
   POP(nameCell);
-  std::string name = nameCell.kind == kScriptKindText ? texts.Take(nameCell.value) : std::string();
-  const int32_t words[4] = {static_cast<int32_t>(a[0].value), static_cast<int32_t>(a[1].value),
-                            static_cast<int32_t>(a[2].value), static_cast<int32_t>(a[3].value)};
   SYNC();
-  Script_CallFunction(owner, name.c_str(), std::span<const int32_t>(words, 4));
+  StartFromCells(nameCell, a);
   RELOAD();
   if (ended) return -1;
   NEXT;

@@ -191,23 +191,32 @@ void Script_Log(const char* fmt, ...) {
 // ---------------------------------------------------------------------------------------
 // Text pool
 
-uint32_t ScriptTextPool::New(std::string_view s) { return Adopt(std::string(s)); }
+uint32_t ScriptTextPool::New(std::string_view s) {
+  if (!free_.empty()) {
+    uint32_t h = free_.back();
+    free_.pop_back();
+    texts_[h]->assign(s.data(), s.size());
+    live_[h] = 1;
+    return h;
+  }
+  return Adopt(std::string(s));
+}
 
 uint32_t ScriptTextPool::Adopt(std::string&& s) {
   if (!free_.empty()) {
     uint32_t h = free_.back();
     free_.pop_back();
-    texts_[h] = std::move(s);
+    *texts_[h] = std::move(s);
     live_[h] = 1;
     return h;
   }
-  texts_.push_back(std::move(s));
+  texts_.push_back(std::make_unique<std::string>(std::move(s)));
   live_.push_back(1);
   return static_cast<uint32_t>(texts_.size() - 1);
 }
 
 std::string& ScriptTextPool::Get(uint32_t h) {
-  if (h < texts_.size() && live_[h]) return texts_[h];
+  if (h < texts_.size() && live_[h]) return *texts_[h];
   scratch_.clear();
   return scratch_;
 }
@@ -215,15 +224,16 @@ std::string& ScriptTextPool::Get(uint32_t h) {
 void ScriptTextPool::Free(uint32_t h) {
   if (h >= texts_.size() || !live_[h]) return;
   live_[h] = 0;
-  texts_[h].clear();
-  if (texts_[h].capacity() > 256) texts_[h].shrink_to_fit();
+  std::string& s = *texts_[h];
+  s.clear();
+  if (s.capacity() > 256) s.shrink_to_fit();
   free_.push_back(h);
 }
 
 std::string ScriptTextPool::Take(uint32_t h) {
   if (h >= texts_.size() || !live_[h]) return std::string();
-  std::string s = std::move(texts_[h]);
-  texts_[h] = std::string();
+  std::string s = std::move(*texts_[h]);
+  texts_[h]->clear();
   live_[h] = 0;
   free_.push_back(h);
   return s;

@@ -73,8 +73,8 @@ TEST_F(Natives, ArgumentsArriveInPushOrder) {
 TEST_F(Natives, TextArgumentsAreSeenAndFreed) {
   Script_SetNative(11, Texts);
   auto frame = RunCode("pushs \"\\xA4\\xA4abc\"\npush 4\nnative 11 2 3");
-  // During the call the arguments are out of the pool: nothing else is alive.
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"\xA4\xA4" "abc||n|0"}));
+  // During the call only the argument is alive; afterwards only the copied result.
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"\xA4\xA4" "abc||n|1"}));  // only the argument itself
   ASSERT_EQ(frame.size(), 1u);
   EXPECT_EQ(frame[0].kind, kScriptKindText);
   EXPECT_EQ(TextOf(frame[0]), "\xA4\xA4" "abc");
