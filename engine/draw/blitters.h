@@ -26,6 +26,12 @@ inline uint16_t Half(uint32_t x, uint32_t y) {
 inline uint16_t Mix(int k, uint16_t x, uint16_t y) {
   return static_cast<uint16_t>(g_draw.level[k][x] + g_draw.levelRev[k][y]);
 }
+// T[k][p] from the per-channel tables.
+inline uint16_t LevelByChannel(int k, uint32_t p) {
+  const uint16_t* c = g_draw.chan[k];
+  if (g_draw.is555) return static_cast<uint16_t>(c[(p >> 10) & 31] | c[32 + ((p >> 5) & 31)] | c[96 + (p & 31)]);
+  return static_cast<uint16_t>(c[(p >> 11) & 31] | c[32 + ((p >> 5) & 63)] | c[96 + (p & 31)]);
+}
 inline int LevelOf(uint32_t v) { return v > 16 ? 16 : static_cast<int>(v); }
 
 }  // namespace gfx

@@ -43,6 +43,11 @@ void BuildLevelTables(int is555) {
     }
     g_draw.level[k] = t;
     g_draw.levelRev[16 - k] = t;
+    for (uint32_t v = 0; v < 32; ++v) {
+      g_draw.chan[k][v] = static_cast<uint16_t>((v * c / 255) << (is555 ? 10 : 11));
+      g_draw.chan[k][96 + v] = static_cast<uint16_t>(v * c / 255);
+    }
+    for (uint32_t v = 0; v < 64; ++v) g_draw.chan[k][32 + v] = static_cast<uint16_t>((v * c / 255) << 5);
   }
 }
 

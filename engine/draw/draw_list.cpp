@@ -5,18 +5,13 @@
 #include <cstring>
 
 #include "engine/draw/draw_state.h"
+#include "engine/objects/object_pool.h"
+#include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_image.h"
 
 DrawState g_draw;
 
-// Neighbouring start-up services; called when linked in.
-int Shape_InitBank(const char* root, const char* nameTable, int arenaBytes, int is555) __attribute__((weak));
-void Shape_FreeBank() __attribute__((weak));
-void Shape_SetPixelFormat(int is555) __attribute__((weak));
-void Shape_RebuildScreenShapes() __attribute__((weak));
-ShapeImage* Shape_GetScreenBlack() __attribute__((weak));
-int Obj_InitPool(int maximum, void* processTable) __attribute__((weak));
-void Obj_FreePool() __attribute__((weak));
+// The level layer is not part of every program; its release runs when it is linked in.
 void Gfx_FreeLevel() __attribute__((weak));
 
 namespace {
@@ -130,15 +125,15 @@ void Gfx_FreeDrawList() {
 int Gfx_InitEngine(int drawListBytes, const char* rootPath, const char* shapeNameTable,
                    int arenaBytes, int pixelFormat, int maximumObjects, void* processTable) {
   if (!Gfx_InitDrawList(pixelFormat, drawListBytes)) return 0;
-  if (Shape_InitBank && !Shape_InitBank(rootPath, shapeNameTable, arenaBytes, pixelFormat)) return 0;
-  if (Obj_InitPool && !Obj_InitPool(maximumObjects, processTable)) return 0;
+  if (!Shape_InitBank(rootPath, shapeNameTable, arenaBytes, pixelFormat)) return 0;
+  if (!Obj_InitPool(maximumObjects, processTable)) return 0;
   return 1;
 }
 
 void Gfx_ShutdownEngine() {
   if (Gfx_FreeLevel) Gfx_FreeLevel();
-  if (Obj_FreePool) Obj_FreePool();
-  if (Shape_FreeBank) Shape_FreeBank();
+  Obj_FreePool();
+  Shape_FreeBank();
   Gfx_FreeDrawList();
   std::free(g_draw.colorTable);
   g_draw.colorTable = nullptr;
@@ -148,16 +143,12 @@ void Gfx_ShutdownEngine() {
 
 void Gfx_ResizeScreen(int width, int height) {
   Gfx_SetDrawListScreenSize(width, height);
-  if (Shape_RebuildScreenShapes) Shape_RebuildScreenShapes();
+  Shape_RebuildScreenShapes();
 }
 
 void Gfx_SetPixelFormat(int pixelFormat) {
   Gfx_SetPixelFormatTables(pixelFormat);
-  if (Shape_SetPixelFormat) {
-    Shape_SetPixelFormat(pixelFormat);
-  } else if (g_draw.colorTable) {
-    Gfx_SetBrightness(g_draw.brightness);
-  }
+  Shape_SetPixelFormat(pixelFormat);
 }
 
 int Gfx_SetDrawListScreenSize(int width, int height) {
@@ -387,9 +378,8 @@ ShapeImage* Shape_BuildWhiteScreenShape(void* block, const uint16_t* row, int wi
 }
 
 const ShapeImage* Gfx_GetBlackScreenShape() {
-  if (Shape_GetScreenBlack) {
-    if (const ShapeImage* s = Shape_GetScreenBlack()) return s;
-  }
+  // The shape bank's own once it runs; the draw list keeps one for the fade until then.
+  if (const ShapeImage* s = Shape_GetScreenBlack()) return s;
   return g_draw.blackShape;
 }
 

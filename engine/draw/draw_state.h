@@ -18,6 +18,9 @@ struct DrawState {
   uint16_t subMask[4096] = {};
   uint8_t luminance[65536] = {};
   const uint16_t* lumTable[65536] = {};   // level table of each pixel's luminance
+  // The level tables split by channel (red 0..31, green 32..95, blue 96..127): the same
+  // values from 4 KB that stays in cache, for blends whose level changes per pixel.
+  uint16_t chan[17][128] = {};
 
   // Brightness.
   int brightness = 180;

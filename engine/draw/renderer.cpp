@@ -136,6 +136,9 @@ void BlitGlyph(RowSpan* s, int a, int b) {
   const uint8_t* src = s->src;
   const uint16_t C = static_cast<uint16_t>(s->colour);
   const uint32_t m = s->mode;
+  // The colour's share at each of the 16 values, looked up once per span.
+  uint16_t fg[16];
+  for (int v = 0; v < 16; ++v) fg[v] = g_draw.level[v][C];
   int p = (a - s->x) + s->step;
   for (int x = a; x < b;) {
     const uint8_t byte = src[p >> 1];
@@ -155,7 +158,7 @@ void BlitGlyph(RowSpan* s, int a, int b) {
     } else if (m & 0x20000000) {
       px = Half(bh[x], C);
     } else {
-      px = static_cast<uint16_t>(g_draw.level[v][C] + g_draw.levelRev[v][bh[x]]);
+      px = static_cast<uint16_t>(fg[v] + gfx::LevelByChannel(16 - v, bh[x]));
     }
     dst[x] = px;
     ++x;
@@ -409,7 +412,7 @@ void Resolve(RowSpan** link, int L, int R) {
     }
     if (s->x >= R) {
       if (!g_row.keep && g_row.logN < g_row.logCap) {
-        g_row.log[g_row.logN++] = Unlink{link, s};
+        if (g_row.log) g_row.log[g_row.logN++] = Unlink{link, s};
         *link = s->next;
       } else {
         link = &s->next;
@@ -458,6 +461,36 @@ void UndoUnlinks() {
     const Unlink& u = g_row.log[--g_row.logN];
     *u.link = u.old;
   }
+}
+
+// Resolves one screen row. The row's spans lie scattered through the span area; when the
+// free space above the span write position can hold them, the list is first copied there
+// as one contiguous run, so the walks over it stay in cache, and the copy is discarded
+// afterwards. Otherwise the list itself is walked and its unlinks are undone.
+void ResolveRow(int y, int x1, int x2) {
+  DrawState& d = g_draw;
+  size_t n = 0;
+  for (const RowSpan* s = d.rowHeadA[y]; s; s = s->next) ++n;
+  const size_t room = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan);
+  if (n > 1 && n <= room) {
+    RowSpan* copy = reinterpret_cast<RowSpan*>(d.spanPos);
+    size_t i = 0;
+    for (const RowSpan* s = d.rowHeadA[y]; s; s = s->next, ++i) {
+      copy[i] = *s;
+      copy[i].next = i + 1 < n ? &copy[i + 1] : nullptr;
+    }
+    RowSpan* head = copy;
+    const int savedCap = g_row.logCap;
+    g_row.logCap = INT32_MAX;  // unlinks inside the copy need no undo
+    g_row.log = nullptr;
+    Resolve(&head, x1, x2);
+    g_row.logCap = savedCap;
+    g_row.log = static_cast<Unlink*>(d.unlinkLog);
+    g_row.logN = 0;
+    return;
+  }
+  Resolve(&d.rowHeadA[y], x1, x2);
+  UndoUnlinks();
 }
 
 using Generator = void (*)(const DrawListEntry*, uint32_t);
@@ -569,8 +602,7 @@ intptr_t Gfx_RenderDrawListAlt() {
     g_row.target = g_row.out;
     g_row.scratch = d.scratchRow;
     g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
-    Resolve(&d.rowHeadA[y], x1, x2);
-    UndoUnlinks();
+    ResolveRow(y, x1, x2);
   }
   g_row.out = g_row.scratch = g_row.target = nullptr;
   return Gfx_DrawListFreeBytes();

@@ -168,3 +168,43 @@ TEST(Big5, Ordinal) {
 }
 
 }  // namespace
+
+#include "engine/draw/rect_helpers.h"
+
+namespace {
+
+TEST(RectHelpers, CopyFillConvertStretch) {
+  std::vector<uint16_t> a(8 * 4), b(8 * 4, 0);
+  for (size_t i = 0; i < a.size(); ++i) a[i] = uint16_t(i);
+  Gfx_CopyRect16(b.data() + 1, 8, a.data(), 8, 3, 2);
+  EXPECT_EQ(b[1], 0);
+  EXPECT_EQ(b[3], 2);
+  EXPECT_EQ(b[8 + 1], 8);
+  EXPECT_EQ(b[4], 0);
+  Gfx_FillRect16(b.data(), 8, 2, 2, 0xABCD);
+  EXPECT_EQ(b[9], 0xABCD);
+  uint16_t px[2] = {0xF800 | 0x07E0, 0x001F}, out[2];
+  Gfx_CopyRectConvert(out, 2, px, 2, 2, 1, 1);
+  EXPECT_EQ(out[0], 0x7FE0);
+  EXPECT_EQ(out[1], 0x001F);
+  Gfx_CopyRectConvert(out, 2, out, 2, 2, 1, 2);
+  EXPECT_EQ(out[0], 0xFFC0);
+  std::vector<uint16_t> big(4 * 4);
+  const uint16_t src[4] = {1, 2, 3, 4};
+  Gfx_MagnifyRect16(big.data(), 4, src, 2, 2, 2, 2);
+  EXPECT_EQ(big, (std::vector<uint16_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
+  const uint8_t rgb[3] = {63, 63, 63};
+  uint16_t p[2];
+  Gfx_Rgb6ToPixels(p, rgb, 1, 0);
+  EXPECT_EQ(p[0], 0xFFFF);
+  Gfx_Rgb6ToPixels2x(p, rgb, 1, 1);
+  EXPECT_EQ(p[0], 0x7FFF);
+  EXPECT_EQ(p[1], 0x7FFF);
+  const uint8_t bytes[2] = {1, 2};
+  uint16_t two[4];
+  Gfx_BytesToPixels2Rows(two, 2, bytes, 2);
+  EXPECT_EQ(two[1], 514);
+  EXPECT_EQ(two[3], 514);
+}
+
+}  // namespace
