@@ -365,8 +365,7 @@ void BuildScreenShape(ShapeImage* img, const uint16_t* row, int32_t width, int32
     auto* r = reinterpret_cast<ShapeRun*>(base + kShapeHeaderBytes + i * kShapeRunBytes);
     r->x = 0;
     r->y = i;
-    r->pixelOffset = static_cast<int32_t>(reinterpret_cast<const uint8_t*>(row) -
-                                          reinterpret_cast<uint8_t*>(r));
+    r->pixelOffset = reinterpret_cast<const uint8_t*>(row) - reinterpret_cast<uint8_t*>(r);
     r->count = width;
     r->nextOffset = i + 1 < kShapeScreenRows ? kShapeRunBytes : 0;
   }
@@ -800,13 +799,10 @@ void* NewZeroed(size_t bytes) {
   return p;
 }
 
-// Offset from a record to pixels elsewhere; false when it does not fit 32 bits.
-bool OffsetTo(const void* record, const void* pixels, int32_t* out) {
-  auto d = static_cast<int64_t>(reinterpret_cast<intptr_t>(pixels) -
-                                reinterpret_cast<intptr_t>(record));
-  if (d < INT32_MIN || d > INT32_MAX) return false;
-  *out = static_cast<int32_t>(d);
-  return true;
+// Offset from a record to pixels elsewhere.
+int64_t OffsetTo(const void* record, const void* pixels) {
+  return static_cast<int64_t>(reinterpret_cast<intptr_t>(pixels) -
+                              reinterpret_cast<intptr_t>(record));
 }
 
 }  // namespace
@@ -824,7 +820,7 @@ ShapeImage* Shape_CreateCanvas(void* buffer, int32_t width, int32_t height, int3
   for (int32_t i = 0; i < height; ++i) {
     int64_t recAt = kShapeHeaderBytes + int64_t(i) * kShapeRunBytes;
     int64_t pixAt = headerBytes + int64_t(i) * width * 2;
-    ShapeRun r{0, i, static_cast<int32_t>(pixAt - recAt), width,
+    ShapeRun r{0, i, pixAt - recAt, width,
                i + 1 < height ? kShapeRunBytes : 0};
     std::memcpy(base + recAt, &r, sizeof r);
   }
@@ -837,7 +833,6 @@ ShapeImage* Shape_CreateSharedRowCanvas(void* buffer, const uint16_t* row, int32
                                         int32_t height, ShapeId slot) {
   int32_t total = Shape_CalcCanvasSize(width, 0, height, nullptr);
   if (total <= 0 || !row) return nullptr;
-  bool fresh = !buffer;
   if (!buffer) buffer = NewZeroed(static_cast<size_t>(total));
   if (!buffer) return nullptr;
   auto* base = static_cast<uint8_t*>(buffer);
@@ -846,10 +841,7 @@ ShapeImage* Shape_CreateSharedRowCanvas(void* buffer, const uint16_t* row, int32
   for (int32_t i = 0; i < height; ++i) {
     uint8_t* rec = base + kShapeHeaderBytes + size_t(i) * kShapeRunBytes;
     ShapeRun r{0, i, 0, width, i + 1 < height ? kShapeRunBytes : 0};
-    if (!OffsetTo(rec, row, &r.pixelOffset)) {
-      if (fresh) Plat_Free(buffer);
-      return nullptr;
-    }
+    r.pixelOffset = OffsetTo(rec, row);
     std::memcpy(rec, &r, sizeof r);
   }
   auto* img = reinterpret_cast<ShapeImage*>(base);
@@ -866,7 +858,7 @@ void* Shape_CreateFromPixels(uint16_t* pixels, int32_t width, int32_t height, in
   for (int32_t i = 0; i < height; ++i) {
     uint8_t* rec = base + kShapeHeaderBytes + size_t(i) * kShapeRunBytes;
     ShapeRun r{0, i, 0, width, i + 1 < height ? kShapeRunBytes : 0};
-    if (!OffsetTo(rec, pixels + int64_t(i) * stride, &r.pixelOffset)) return nullptr;
+    r.pixelOffset = OffsetTo(rec, pixels + int64_t(i) * stride);
     std::memcpy(rec, &r, sizeof r);
   }
   StoreInSlot(slot, reinterpret_cast<ShapeImage*>(base));
@@ -909,7 +901,7 @@ void* Shape_BuildFromPixels(uint16_t* pixels, int32_t width, int32_t height, int
       uint8_t* rec = base + at;
       ShapeRun r{static_cast<int32_t>(int64_t(start) - hotX), static_cast<int32_t>(int64_t(y) - hotY),
                  0, x - start, kShapeRunBytes};
-      if (!OffsetTo(rec, row + start, &r.pixelOffset)) return nullptr;
+      r.pixelOffset = OffsetTo(rec, row + start);
       std::memcpy(rec, &r, sizeof r);
       at += kShapeRunBytes;
       ++count;
@@ -926,7 +918,7 @@ int Shape_RegisterImage(ShapeId slot, ShapeImage* image, int32_t headerBytes) {
   for (int32_t i = 0; i < image->runCount; ++i) {
     auto* r = reinterpret_cast<ShapeRun*>(base + kShapeHeaderBytes + size_t(i) * kShapeRunBytes);
     int64_t recAt = kShapeHeaderBytes + int64_t(i) * kShapeRunBytes;
-    r->pixelOffset = static_cast<int32_t>(headerBytes + int64_t(r->pixelOffset) - recAt);
+    r->pixelOffset = headerBytes + r->pixelOffset - recAt;
   }
   g_bank.slots[slot] = image;
   return 1;

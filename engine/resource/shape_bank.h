@@ -69,9 +69,9 @@ ShapeImage* Shape_CreateCanvas(void* buffer, int32_t width, int32_t height, int3
                                ShapeId slot);
 // Every row of the canvas shows the same `row` of width pixels; buffer needs
 // Shape_CalcCanvasSize(width, 0, height) bytes, or null for new memory.
+// Canvas header bytes are (height + extra rows) x kShapeRunBytes + 24.
 ShapeImage* Shape_CreateSharedRowCanvas(void* buffer, const uint16_t* row, int32_t width,
                                         int32_t height, ShapeId slot);
-// Null when the records cannot reach the pixels with 32-bit offsets.
 void* Shape_CreateFromPixels(uint16_t* pixels, int32_t width, int32_t height, int32_t stride,
                              void* header, ShapeId slot);
 // Records for every run of pixels that differ from the key colour. `capacity` bounds the bytes

@@ -1,17 +1,19 @@
 // Decoded shapes: the run-length image format the span generators walk directly.
 //
-// A ShapeImage is a 24-byte header followed by 20-byte run records. A decoded run record is
-// followed by its pixels (16-bit, in the display's 565 or 555 format) and, for shapes with
-// translucency, one level byte 0..16 per pixel. Records of canvases and of images built over a
-// caller's pixels point elsewhere through their pixel offset; their byte size stays 0.
+// A ShapeImage is a 24-byte header followed by run records. A decoded run record is followed
+// by its pixels (16-bit, in the display's 565 or 555 format) and, for shapes with translucency,
+// one level byte 0..16 per pixel. Records of canvases and of images built over a caller's
+// pixels point elsewhere through their pixel offset; their byte size stays 0.
 //
-// The record offsets are 32-bit by design (the level test below depends on the 20-byte record),
-// so an image built over a caller's pixels needs its records within 2 GiB of those pixels: the
-// builders refuse otherwise. Canvases keep their pixels in the same block, which always fits.
+// The 32-bit design packed a record into 20 bytes with a 32-bit pixel offset. Here the pixel
+// offset is pointer-sized, because an image built over a caller's pixels may lie anywhere in a
+// 64-bit address space; a record is kShapeRunBytes (24) bytes. Every rule that counts record
+// bytes (the level test, canvas sizes) uses kShapeRunBytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 using ShapeId = int32_t;
 
@@ -34,7 +36,7 @@ struct ShapeImage {
 struct ShapeRun {
   int32_t x;            // first pixel, relative to the hot spot
   int32_t y;            // row, relative to the hot spot
-  int32_t pixelOffset;  // bytes from the start of this record to its first pixel (20: follows it)
+  int64_t pixelOffset;  // bytes from the start of this record to its first pixel (24: follows it)
   int32_t count;        // pixels in the run
   int32_t nextOffset;   // bytes from this record to the next; 0 in the last record of a decoded image
 };
@@ -43,9 +45,10 @@ struct ShapeRun {
 static_assert(sizeof(ShapeImage) == 24);
 static_assert(offsetof(ShapeImage, runCount) == 0);
 static_assert(offsetof(ShapeImage, byteSize) == 20);
-static_assert(sizeof(ShapeRun) == 20);
+static_assert(sizeof(ShapeRun) == 24);
 static_assert(offsetof(ShapeRun, pixelOffset) == 8);
-static_assert(offsetof(ShapeRun, nextOffset) == 16);
+static_assert(offsetof(ShapeRun, count) == 16);
+static_assert(offsetof(ShapeRun, nextOffset) == 20);
 
 inline constexpr int32_t kShapeHeaderBytes = static_cast<int32_t>(sizeof(ShapeImage));
 inline constexpr int32_t kShapeRunBytes = static_cast<int32_t>(sizeof(ShapeRun));
@@ -76,8 +79,17 @@ inline const uint16_t* ShapeRun_Pixels(const ShapeRun* run) {
                                            run->pixelOffset);
 }
 
+// Records of images with level bytes follow 3-byte-per-pixel runs, so their pixels may start
+// at an odd address: read and write them through these, never through a plain uint16_t*.
+inline uint16_t ShapePixel_Load(const uint16_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+inline void ShapePixel_Store(uint16_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+
 // A record carries a level plane (one byte 0..16 per pixel, behind its pixels) when its next
-// offset is 20 + 3 x count. The last record of a decoded image has next offset 0, so ask the
+// offset is kShapeRunBytes + 3 x count. The last record of a decoded image has next offset 0, so ask the
 // image (ShapeImage_HasLevels) rather than a single record when walking.
 inline bool ShapeRun_HasLevels(const ShapeRun* run) {
   return run->nextOffset == kShapeRunBytes + 3 * run->count;

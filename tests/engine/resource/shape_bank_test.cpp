@@ -64,10 +64,10 @@ std::vector<Kind> AllKinds() {
 // The decoded form a picture must have: records row by row, hot-relative, pixels converted.
 void ExpectImage(const ShapeImage* img, const Picture& p, const Kind& k, bool is555) {
   ASSERT_NE(img, nullptr);
-  EXPECT_EQ(img->width, p.width);
-  EXPECT_EQ(img->height, p.height);
-  EXPECT_EQ(img->hotX, p.hotX);
-  EXPECT_EQ(img->hotY, p.hotY);
+  EXPECT_EQ(+img->width, p.width);
+  EXPECT_EQ(+img->height, p.height);
+  EXPECT_EQ(+img->hotX, p.hotX);
+  EXPECT_EQ(+img->hotY, p.hotY);
   const bool levels = k.options.levelPlane || k.options.kind == 4;
   const ShapeRun* r = ShapeImage_FirstRun(img);
   int32_t records = 0;
@@ -79,11 +79,11 @@ void ExpectImage(const ShapeImage* img, const Picture& p, const Kind& k, bool is
       if (x >= p.width) break;
       int32_t start = x;
       while (x < p.width && p.IsOpaque(x, y)) ++x;
-      ASSERT_LT(records, img->runCount);
-      EXPECT_EQ(r->x, start - p.hotX);
-      EXPECT_EQ(r->y, y - p.hotY);
-      EXPECT_EQ(r->pixelOffset, kShapeRunBytes);
-      ASSERT_EQ(r->count, x - start);
+      ASSERT_LT(records, +img->runCount);
+      EXPECT_EQ(+r->x, start - p.hotX);
+      EXPECT_EQ(+r->y, y - p.hotY);
+      EXPECT_EQ(+r->pixelOffset, kShapeRunBytes);
+      ASSERT_EQ(+r->count, x - start);
       const uint8_t* px = reinterpret_cast<const uint8_t*>(ShapeRun_Pixels(r));
       for (int32_t i = 0; i < r->count; ++i) {
         uint16_t got;
@@ -106,16 +106,16 @@ void ExpectImage(const ShapeImage* img, const Picture& p, const Kind& k, bool is
       bytes += recBytes;
       ++records;
       if (records < img->runCount) {
-        EXPECT_EQ(r->nextOffset, static_cast<int32_t>(recBytes));
+        EXPECT_EQ(+r->nextOffset, static_cast<int32_t>(recBytes));
         r = ShapeRun_Next(r);
       } else {
-        EXPECT_EQ(r->nextOffset, 0);
+        EXPECT_EQ(+r->nextOffset, 0);
       }
     }
   }
-  EXPECT_EQ(records, img->runCount);
-  EXPECT_EQ(static_cast<size_t>(img->byteSize), bytes);
-  EXPECT_EQ(ShapeImage_HasLevels(img), levels && img->runCount > 0) << k.name;
+  EXPECT_EQ(records, +img->runCount);
+  EXPECT_EQ(static_cast<size_t>(+img->byteSize), bytes);
+  EXPECT_EQ(ShapeImage_HasLevels(img), levels && +img->runCount > 0) << k.name;
 }
 
 class BankTest : public ::testing::Test {
@@ -187,8 +187,8 @@ TEST_F(BankTest, PackedFileDecodesLikeItsPlainForm) {
   const ShapeImage* a = Shape_Get(Id("A.SHP"));
   const ShapeImage* b = Shape_Get(Id("B.SHP"));
   ASSERT_TRUE(a && b);
-  ASSERT_EQ(a->byteSize, b->byteSize);
-  EXPECT_EQ(std::memcmp(a, b, size_t(a->byteSize)), 0);
+  ASSERT_EQ(+a->byteSize, +b->byteSize);
+  EXPECT_EQ(std::memcmp(a, b, size_t(+a->byteSize)), 0);
 }
 
 TEST_F(BankTest, LevelBytesTurnIntoLevels) {
@@ -219,7 +219,7 @@ TEST_F(BankTest, MissingFileShowsTheFallbackUnderItsOwnId) {
   for (const char* name : {"GONE.SHP", "BAD.SHP"}) {
     const ShapeImage* img = Shape_Get(Id(name));
     ASSERT_NE(img, nullptr) << name;
-    EXPECT_EQ(img->width, 3);
+    EXPECT_EQ(+img->width, 3);
     EXPECT_NE(img, Shape_Get(null));  // its own copy in its own slot
   }
   ASSERT_EQ(g_told.size(), 2u);
@@ -248,7 +248,7 @@ TEST_F(BankTest, MissingFileWithoutFallbackIsAFatalError) {
   EXPECT_FALSE(Fatal([&] { EXPECT_NE(Shape_Get(Id("A.SHP")), nullptr); }));
 }
 
-// Each picture decodes to 24 + 20 + 2 * 400 = 844 bytes (one run of 400 pixels).
+// Each picture decodes to 24 + 24 + 2 * 400 = 848 bytes (one run of 400 pixels).
 std::vector<uint8_t> Bar(uint32_t seed) {
   Picture p;
   p.width = 400;
@@ -260,8 +260,8 @@ std::vector<uint8_t> Bar(uint32_t seed) {
 TEST_F(BankTest, FullArenaCompactsAndKeepsTheMostRecentlyUsed) {
   for (int i = 0; i < 12; ++i) Add("S" + std::to_string(10 + i) + ".SHP", Bar(uint32_t(i)));
   // Room for the prefix and about 8 images; the reserve keeps 2/7 free after a compaction.
-  constexpr int kPrefix = 2 * 1920 * 2 + 2 * (24 + 1200 * 20);
-  Start(kPrefix + 8 * 844 + 100);
+  constexpr int kPrefix = 2 * 1920 * 2 + 2 * (24 + 1200 * kShapeRunBytes);
+  Start(kPrefix + 8 * 848 + 100);
   std::vector<ShapeId> ids;
   for (int i = 0; i < 12; ++i) ids.push_back(Id("S" + std::to_string(10 + i) + ".SHP"));
   for (int i = 0; i < 8; ++i) ASSERT_NE(Shape_Get(ids[i]), nullptr) << i;
@@ -339,17 +339,17 @@ TEST_F(BankTest, CanvasesAndImagesOverPixels) {
   Start();
   int32_t header = 0;
   int32_t total = Shape_CalcCanvasSize(5, 3, 2, &header);
-  EXPECT_EQ(header, 5 * 20 + 24);
+  EXPECT_EQ(header, 5 * kShapeRunBytes + 24);
   EXPECT_EQ(total, header + 5 * 3 * 2);
   std::vector<uint8_t> block(size_t(total), 0xEE);
   ShapeImage* c = Shape_CreateCanvas(block.data(), 5, 3, 2, -1);
   ASSERT_EQ(static_cast<void*>(c), block.data());
-  EXPECT_EQ(c->runCount, 3);
+  EXPECT_EQ(+c->runCount, 3);
   const ShapeRun* r = ShapeImage_FirstRun(c);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(ShapeRun_Pixels(r)), block.data() + header + i * 10);
-    EXPECT_EQ(r->y, i);
-    EXPECT_EQ(r->nextOffset, i < 2 ? 20 : 0);
+    EXPECT_EQ(+r->y, i);
+    EXPECT_EQ(+r->nextOffset, i < 2 ? kShapeRunBytes : 0);
     r = ShapeRun_Next(r);
   }
   EXPECT_EQ(Shape_ImageBytes(c, header), total);
@@ -359,28 +359,28 @@ TEST_F(BankTest, CanvasesAndImagesOverPixels) {
                               0, 0, 0, 0, 0,  //
                               8, 0, 0, 0, 9};
   EXPECT_EQ(Shape_CountRuns(px.data(), 5, 3, 5, 0), 4);
-  std::vector<uint8_t> hdr(24 + 4 * 20);
+  std::vector<uint8_t> hdr(24 + 4 * kShapeRunBytes);
   void* end = Shape_BuildFromPixels(px.data(), 5, 3, 5, hdr.data(), 1, 1, 0, hdr.size());
   EXPECT_EQ(end, hdr.data() + hdr.size());
   auto* img = reinterpret_cast<ShapeImage*>(hdr.data());
-  EXPECT_EQ(img->runCount, 4);
+  EXPECT_EQ(+img->runCount, 4);
   struct Want {
     int x, y, count;
     uint16_t first;
   } want[] = {{0, -1, 2, 5}, {3, -1, 1, 7}, {-1, 1, 1, 8}, {3, 1, 1, 9}};
   r = ShapeImage_FirstRun(img);
   for (const Want& wnt : want) {
-    EXPECT_EQ(r->x, wnt.x);
-    EXPECT_EQ(r->y, wnt.y);
-    EXPECT_EQ(r->count, wnt.count);
+    EXPECT_EQ(+r->x, wnt.x);
+    EXPECT_EQ(+r->y, wnt.y);
+    EXPECT_EQ(+r->count, wnt.count);
     EXPECT_EQ(*ShapeRun_Pixels(r), wnt.first);
-    EXPECT_EQ(r->nextOffset, 20);
+    EXPECT_EQ(+r->nextOffset, kShapeRunBytes);
     r = ShapeRun_Next(r);
   }
   // Too small a header buffer is refused instead of overrun.
-  EXPECT_EQ(Shape_BuildFromPixels(px.data(), 5, 3, 5, hdr.data(), 0, 0, 0, 24 + 3 * 20), nullptr);
+  EXPECT_EQ(Shape_BuildFromPixels(px.data(), 5, 3, 5, hdr.data(), 0, 0, 0, 24 + 3 * kShapeRunBytes), nullptr);
 
-  std::vector<uint8_t> rows(24 + 3 * 20);
+  std::vector<uint8_t> rows(24 + 3 * kShapeRunBytes);
   void* behind = Shape_CreateFromPixels(px.data(), 4, 3, 5, rows.data(), kShapeDynamicFirst + 5);
   EXPECT_EQ(behind, rows.data() + rows.size());
   const ShapeImage* fp = Shape_Get(kShapeDynamicFirst + 5);
@@ -395,8 +395,8 @@ TEST_F(BankTest, CanvasesAndImagesOverPixels) {
   auto* pi = reinterpret_cast<ShapeImage*>(prep.data());
   *pi = ShapeImage{2, 2, 2, 0, 0, 0};
   for (int i = 0; i < 2; ++i) {
-    ShapeRun rr{0, i, 4 * i, 2, i ? 0 : 20};
-    std::memcpy(prep.data() + 24 + 20 * i, &rr, 20);
+    ShapeRun rr{0, i, 4 * i, 2, i ? 0 : kShapeRunBytes};
+    std::memcpy(prep.data() + 24 + kShapeRunBytes * i, &rr, sizeof rr);
   }
   ASSERT_EQ(Shape_RegisterImage(kShapeDynamicFirst + 7, pi, header), 1);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(Shape_GetPixelsById(kShapeDynamicFirst + 7)), prep.data() + header);
@@ -462,9 +462,9 @@ TEST_F(BankTest, ScreenShapesCoverTheScreen) {
   const ShapeImage* b = Shape_GetScreenBlack();
   const ShapeImage* w = Shape_GetScreenWhite();
   ASSERT_TRUE(b && w);
-  EXPECT_EQ(b->runCount, b->height);
+  EXPECT_EQ(+b->runCount, +b->height);
   const ShapeRun* r = ShapeImage_FirstRun(w);
-  EXPECT_EQ(r->count, w->width);
+  EXPECT_EQ(+r->count, +w->width);
   EXPECT_EQ(*ShapeRun_Pixels(r), 0xFFFF);
   EXPECT_EQ(*ShapeRun_Pixels(ShapeImage_FirstRun(b)), 0);
 }
@@ -562,7 +562,7 @@ TEST_F(BankTest, LyingPackedFilesFailCleanly) {
   for (const char* n : {"BIG.SHP", "SMALL.SHP", "CUT.SHP"}) {
     const ShapeImage* img = Shape_Get(Id(n));
     ASSERT_NE(img, nullptr) << n;  // the fallback stands in
-    EXPECT_EQ(img->width, 21) << n;
+    EXPECT_EQ(+img->width, 21) << n;
   }
 }
 
