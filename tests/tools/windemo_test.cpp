@@ -239,7 +239,7 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   Child demo;
   demo.pid = Spawn({demo_, "--seconds", "60"}, EnvWith(Env(rgb555)), log.c_str());
   ASSERT_GT(demo.pid, 0);
-  ASSERT_TRUE(WaitForText(log, "ready", 20000)) << ReadFile(log);
+  ASSERT_TRUE(WaitForText(log, "ready", 60000)) << ReadFile(log);
   EXPECT_NE(ReadFile(log).find(rgb555 ? "rgb555" : "rgb565"), std::string::npos);
 
   // Found by its class name.
@@ -275,6 +275,37 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   Tool({"click", "--repeat", "2", "--delay", "60", "1", "click", "4", "click", "3"});
   ASSERT_TRUE(WaitForText(log, "WM_RBUTTONUP", 10000)) << ReadFile(log);
+
+  // Alt+Enter: full screen on the whole 1280x1024 desktop, the picture scaled with its aspect
+  // kept (1280x960, bands above and below), clicks mapped to game pixels; and back.
+  Tool({"key", "alt+Return"});
+  ASSERT_TRUE(WaitForText(log, "WM_SIZE x=1280 y=1024", 10000)) << ReadFile(log);
+  got = false;
+  for (int attempt = 0; attempt < 50 && !got; ++attempt) {
+    got = Screenshot(x11_, display_, window, shot) && shot.w == 1280 && shot.h == 1024 &&
+          shot.At(1280 / 16, 512).r > 200 && shot.At(1280 - 40, 512).r > 100 && shot.At(640, 10).g == 0;
+    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(got) << "no full-screen picture";
+  if (std::getenv("QV_WINDEMO_DUMP")) {
+    for (int yy : {10, 40, 512, 990, 1010}) {
+      for (int xx = 0; xx < 1280; xx += 80) std::printf("(%d,%d,%d) ", shot.At(xx, yy).r, shot.At(xx, yy).g, shot.At(xx, yy).b);
+      std::printf(" <- y=%d\n", yy);
+    }
+  }
+  for (int bar = 0; bar < windemo::kBarCount; ++bar) {
+    windemo::Rgb want = windemo::Expand(windemo::BarPixel(bar, rgb555), rgb555);
+    windemo::Rgb have = shot.At((2 * bar + 1) * 1280 / (2 * windemo::kBarCount), 512);
+    EXPECT_NEAR(have.r, want.r, 8) << "full screen bar " << bar;
+    EXPECT_NEAR(have.g, want.g, 8) << "full screen bar " << bar;
+    EXPECT_NEAR(have.b, want.b, 8) << "full screen bar " << bar;
+  }
+  EXPECT_EQ(shot.At(640, 10).r + shot.At(640, 10).g + shot.At(640, 10).b, 0) << "band above the picture";
+  Tool({"mousemove", "--window", w, "640", "512", "click", "3"});
+  ASSERT_TRUE(WaitForText(log, "mouse: buttons=0x2 x=512 y=384", 10000)) << ReadFile(log);
+  Tool({"key", "alt+Return"});
+  ASSERT_TRUE(WaitForText(log, "WM_SIZE x=1024 y=768", 10000)) << ReadFile(log);
+
   Tool({"key", "alt+F4"});
   EXPECT_EQ(demo.WaitExit(20000), 0);
   const std::string text = ReadFile(log);

@@ -295,10 +295,19 @@ class Sdl2Window final : public detail::WindowBackend {
     if (on) {
       Ws().restore_outer = OuterRect();
       Ws().have_restore = true;
+      // Cover the desktop first: without a window manager the full-screen state alone does
+      // not resize the window.
+      Size d = DesktopSize();
+      SDL_SetWindowBordered(s.window, SDL_FALSE);
+      SDL_SetWindowPosition(s.window, 0, 0);
+      SDL_SetWindowSize(s.window, d.w, d.h);
     }
     SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s.full_screen = on;
-    if (!on && Ws().have_restore) SetPlacement(Ws().restore_outer);
+    if (!on) {
+      SDL_SetWindowBordered(s.window, Ws().style == Style::Framed ? SDL_TRUE : SDL_FALSE);
+      if (Ws().have_restore) SetPlacement(Ws().restore_outer);
+    }
   }
   bool IsFullScreen() override { return sdl2::State().full_screen; }
   void Show(ShowCmd cmd) override {
