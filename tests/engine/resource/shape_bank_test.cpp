@@ -469,6 +469,80 @@ TEST_F(BankTest, ScreenShapesCoverTheScreen) {
   EXPECT_EQ(*ShapeRun_Pixels(ShapeImage_FirstRun(b)), 0);
 }
 
+TEST_F(BankTest, PoppingALaterStateKeepsTheEarlierPins) {
+  for (int i = 0; i < 3; ++i) Add("T" + std::to_string(i) + ".SHP", Bar(uint32_t(i)));
+  Start();
+  ShapeImage* first = Shape_Get(Id("T0.SHP"));
+  ASSERT_EQ(Shape_PushBankState(), 1);
+  size_t afterFirst = Shape_GetBankStats().pinnedOffset;
+  Shape_Get(Id("T1.SHP"));
+  ASSERT_EQ(Shape_PushBankState(), 2);
+  Shape_Get(Id("T2.SHP"));
+  ASSERT_EQ(Shape_PopBankState(2), 1);
+  EXPECT_EQ(Shape_GetBankStats().states, 1);
+  EXPECT_EQ(Shape_GetBankStats().currentOffset, afterFirst);
+  EXPECT_EQ(Shape_Get(Id("T0.SHP")), first);  // still pinned in place
+  Shape_ResetBank();
+  EXPECT_EQ(Shape_Get(Id("T0.SHP")), first);
+}
+
+TEST_F(BankTest, PixelFormatSwitchRefillsTheWhiteRowAndDropsCachedShapes) {
+  Add("A.SHP", Bar(1));
+  Start();
+  ASSERT_NE(Shape_Get(Id("A.SHP")), nullptr);
+  uint32_t resets = Shape_GetBankStats().arenaResets;
+  Shape_SetPixelFormat(0);  // unchanged: nothing happens
+  EXPECT_EQ(Shape_GetBankStats().arenaResets, resets);
+  Shape_SetPixelFormat(1);
+  EXPECT_GT(Shape_GetBankStats().arenaResets, resets);
+  EXPECT_EQ(Shape_GetBankStats().currentOffset, Shape_GetBankStats().startOffset);
+  EXPECT_EQ(*ShapeRun_Pixels(ShapeImage_FirstRun(Shape_GetScreenWhite())), 0x7FFF);
+  uint16_t v = ShapePixel_Load(ShapeRun_Pixels(ShapeImage_FirstRun(Shape_Get(Id("A.SHP")))));
+  EXPECT_EQ(v, Gfx_Rgb565To555(1000));
+  Gfx_SetPixelFormatTables(0);
+}
+
+TEST_F(BankTest, ActiveColourTableMapsDecodedPixels) {
+  Picture p = shapewriter::PatternPicture(16, 4, 11, false);
+  Add("C.SHP", shapewriter::EncodeShape(p, {}));
+  Options keep;
+  keep.displayFormat = true;
+  Add("K.SHP", shapewriter::EncodeShape(p, keep));
+  Start();
+  Gfx_SetBrightness(300);
+  const uint16_t* table = Gfx_GetColorTable();
+  const ShapeImage* img = Shape_Get(Id("C.SHP"));
+  const ShapeImage* kept = Shape_Get(Id("K.SHP"));
+  ASSERT_TRUE(img && kept && table);
+  const ShapeRun* r = ShapeImage_FirstRun(img);
+  const ShapeRun* k = ShapeImage_FirstRun(kept);
+  size_t at = size_t(r->x + p.hotX) + size_t(r->y + p.hotY) * 16;
+  uint16_t v = p.pixels[at];
+  EXPECT_EQ(ShapePixel_Load(ShapeRun_Pixels(r)), table[v]);
+  EXPECT_EQ(ShapePixel_Load(ShapeRun_Pixels(k)), v);  // stored in the display format: unchanged
+  EXPECT_NE(table[v], v);
+  Gfx_SetBrightness(180);
+}
+
+// More cached shapes than recently-used nodes: nodes are taken from the tail, and the shapes
+// that lost theirs are dropped by the next compaction without harm.
+TEST_F(BankTest, MoreShapesThanListNodesStayConsistent) {
+  constexpr int kShapes = 1100;
+  for (int i = 0; i < kShapes; ++i) Add("M" + std::to_string(10000 + i) + ".SHP", Bar(uint32_t(i % 60)));
+  constexpr int kPrefix = 2 * 1920 * 2 + 2 * (24 + 1200 * kShapeRunBytes);
+  Start(kPrefix + 1050 * 848);
+  std::vector<ShapeId> ids;
+  for (int i = 0; i < kShapes; ++i) ids.push_back(Id("M" + std::to_string(10000 + i) + ".SHP"));
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < kShapes; i += 1 + round % 2) {
+      const ShapeImage* img = Shape_Get(ids[size_t(i)]);
+      ASSERT_NE(img, nullptr) << i;
+      ASSERT_EQ(ShapePixel_Load(ShapeRun_Pixels(ShapeImage_FirstRun(img))), uint16_t((i % 60) * 1000));
+    }
+  }
+  EXPECT_GT(Shape_GetBankStats().arenaResets, 0u);
+}
+
 // ---- bad files ----
 
 std::vector<uint8_t> ValidFile(const Options& o, bool levels) {
