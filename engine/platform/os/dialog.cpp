@@ -39,8 +39,8 @@ int MessageBox(const char* textBig5, const char* captionBig5, std::uint32_t type
   std::string text = textBig5 ? textBig5 : "";
   std::string caption = captionBig5 ? captionBig5 : "";
   if (!IsHeadless()) {
-    int answer = 0;
 #ifdef QV_WITH_SDL2
+    int answer = 0;
     if (sdl2::ShowMessageBox(Big5ToUtf8(text), Big5ToUtf8(caption), type, &answer)) return answer;
 #endif
     // No display: say it on stderr and take the first button.

@@ -189,17 +189,14 @@ bool RunCrashBoxIfAsked(int argc, char** argv) {
     while ((n = read(fd, buf, sizeof buf)) > 0 && text.size() < 65536) text.append(buf, static_cast<std::size_t>(n));
     close(fd);
   }
-  int answer = 0;
 #ifdef QV_WITH_SDL2
-  // Caption travels as the first line.
+  // The caption travels as the first line.
   std::size_t nl = text.find('\n');
   std::string caption = nl == std::string::npos ? std::string() : text.substr(0, nl);
   std::string body = nl == std::string::npos ? text : text.substr(nl + 1);
-  if (!sdl2::ShowMessageBox(body, caption, 0x10010, &answer))
+  int answer = 0;
+  sdl2::ShowMessageBox(body, caption, 0x10010, &answer);  // MB_SETFOREGROUND | MB_ICONERROR
 #endif
-  {
-    (void)answer;
-  }
   return true;
 }
 
