@@ -28,6 +28,8 @@ inline constexpr uint16_t kFrameChecksumOffset = 0x3D91;
 inline constexpr uint8_t kMessageKey[10] = {0x6B, 0x1D, 0xA4, 0x37, 0xC2, 0x58, 0x9E, 0x05, 0xF1, 0x73};
 
 // --- server list ---
+// server.ini is XORed as a whole with these five bytes, repeated from the file's first byte.
+inline constexpr std::uint8_t kServerListKey[5] = {0x3E, 0xA9, 0x51, 0xC7, 0x8D};
 
 // --- sound files ---
 // Scrambled WAVE effects: their first 85 bytes are XORed with this key (a file that does not
