@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "client/assistant/assistant.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/entry.h"
 #include "client/shell/startup.h"
 #include "client/world/world.h"
+#include "engine/platform/errors.h"
+#include "engine/platform/os/dialog.h"
 #include "engine/platform/platform.h"
 #include "tests/support/test_env.h"
 
@@ -151,6 +157,31 @@ TEST(SetIni, MissingFileGivesDefaults) {
   EXPECT_EQ(s->present, 0u);
   EXPECT_EQ(s->fullScreen, 1);
   EXPECT_EQ(s->memorySize, 0);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(GameRun, FatalErrorSkipsTheRunsOwnShutdown) {
+  os::headless::SetBoxEcho(false);
+  std::strcpy(Assist_CurrentCharacterName(), "hero");
+  setenv("QV_TEST_FAULT", "fatal-run", 1);
+  App_RunGameGuarded();
+  unsetenv("QV_TEST_FAULT");
+  EXPECT_STREQ(Assist_CurrentCharacterName(), "hero");  // nothing saved, nothing emptied
+  EXPECT_STREQ(Plat_GetFatalText(), "run test: fatal");  // waits for the entry's shutdown
+  Plat_SetFatalText("");
+}
+
+TEST(GameRun, NormalRunEndsOnQuitAndShutsTheRunDown) {
+  ClientStateFlags = 0;
+  std::strcpy(Assist_CurrentCharacterName(), "hero");
+  App_RunGameGuarded();
+  EXPECT_NE(ClientStateFlags & client_state::kQuit, 0u);
+  EXPECT_STREQ(Assist_CurrentCharacterName(), "");
+  ClientStateFlags = 0;
 }
 
 }  // namespace

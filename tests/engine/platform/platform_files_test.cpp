@@ -266,6 +266,27 @@ TEST_F(PlatFiles, FileCallbacksStartWithDiskOperationsAndCanBeReplaced) {
   Plat_FileCallbacks() = saved;
 }
 
+TEST_F(PlatFiles, TickNamedFileIsNamedByTheClockInHex) {
+  PlatHandle h = Plat_CreateTickNamedFile(P("data\\t").c_str(), 0);
+  ASSERT_NE(h, kPlatInvalidHandle);
+  Plat_CloseFile(h);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", Plat_GetTicks());
+  EXPECT_EQ(Plat_FileExists((P("data\\t") + hex).c_str()), 1);
+}
+
+TEST(PlatMemoryStatus, ReportsPlausibleFigures) {
+  std::uint32_t tp = 0, ap = 0, tv = 0, av = 0;
+  Plat_GetMemoryStatus(&tp, &ap, &tv, &av);
+  EXPECT_GT(tp, 0u);
+  EXPECT_LE(ap, tp);
+  EXPECT_GE(tv, tp);
+  Plat_MeasureStartMemory();
+  void* block = Plat_Alloc(1 << 20);
+  (void)Plat_GetMemoryUsedSinceStart();  // any value: other processes move it too
+  Plat_Free(block);
+}
+
 TEST(PlatTempDirectory, AnswersOrFailsWithoutOverrun) {
   char buf[kPlatMaxPath];
   ASSERT_EQ(Plat_GetTempDirectory(buf, sizeof buf), 1);
