@@ -150,9 +150,14 @@ bool CScriptFile::Prepare() {
   texts_.resize(static_cast<size_t>(h.textCount));
   if (h.textCount > 0) std::memcpy(texts_.data(), image_.data() + h.textTableOffset, texts_.size() * 4);
   variables_.assign(static_cast<size_t>(h.variableCount) + 1, ScriptValue{0, kScriptKindNumber});
+  IndexFunctions();
+  return true;
+}
+
+void CScriptFile::IndexFunctions() {
+  // Duplicate names are kept; a lookup finds the first one inserted.
   for (size_t i = 0; i < functions_.size(); ++i)
     index_.InsertData(FunctionName(static_cast<int32_t>(i)), static_cast<int32_t>(i));
-  return true;
 }
 
 const char* CScriptFile::FunctionName(int32_t index) const {

@@ -42,6 +42,7 @@ class CScriptFile {
 
  private:
   bool Prepare();
+  void IndexFunctions();
 
   // Image bytes with a few zero bytes of padding past the end, so the interpreter can read
   // a whole instruction after one range test on its first word.

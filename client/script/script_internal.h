@@ -71,7 +71,19 @@ class CScript {
   bool PushZeros(int64_t n);
   void FreeCell(ScriptValue c);
   void SetFile(int32_t s, std::shared_ptr<CScriptFile> f);
+  bool PushPc(uint32_t v) { return PushNumber(v); }
+  bool PushBase(int32_t v) { return PushNumber(static_cast<uint32_t>(v)); }
+  void SetPc(uint32_t v) { pc = v; }
+  void SetBase(int32_t v) { base = v; }
+  void SetTop(int32_t v) { top = v; }
+  void SetFlags(uint32_t f) { flags |= f; }
+  void ClearFlags(uint32_t f) { flags &= ~f; }
+  // The word at pc (pc advances by 4); 0 past the image end.
+  uint32_t FetchOperand();
   void EnterFrame() { base = top - 1; }
+  // Continues a saved run (snapshot restore); false when it cannot and must be ended.
+  bool RestoreFrom(uint32_t entry, uint32_t relativePc, int32_t baseIn, uint32_t flagsIn, const ScriptValue* cells,
+                   uint32_t count, uint32_t capacity, int32_t waitIdIn, int32_t waitArgCountIn, uint32_t lastKindIn);
   const char* FunctionName() const;
   uint32_t FunctionEntry() const;
 
@@ -112,6 +124,9 @@ extern ScriptVMState g_script;
 
 void Script_Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 CScript* Script_FindRun(int32_t id);
+int32_t Script_NewRun();
+int32_t Script_NewRunWithId(int32_t id);
+int32_t Script_FreeRun(int32_t id);
 // Unlinks, uncounts and frees a run, or marks it for freeing when it is executing.
 void Script_FinishRun(CScript* run);
 // Whether a run may be executed now (not executing already, not ended).

@@ -155,34 +155,20 @@ bool CScriptSave::Restore(const uint8_t* block, size_t size) {
     int32_t id = Script_RestoreRun(static_cast<int32_t>(rr.id), rr.owner, name.c_str());
     CScript* run = id ? Script_FindRun(id) : nullptr;
     if (!run) continue;
-    // CScript::RestoreFrom: the function must still start where it did.
-    bool ok = run->FunctionEntry() == rr.entry && cellsInside(rr.firstCell, rr.top) &&
-              rr.top <= static_cast<uint32_t>(kScriptMaxStackCells) &&
-              rr.capacity <= static_cast<uint32_t>(kScriptMaxStackCells);
-    if (!ok) {
+    // The function must still start where it did, else the run cannot continue.
+    if (!cellsInside(rr.firstCell, rr.top) || rr.top > static_cast<uint32_t>(kScriptMaxStackCells)) {
       Script_EndRun(id);
       continue;
     }
-    for (int32_t i = 0; i < run->top; ++i) run->FreeCell(run->stack[static_cast<size_t>(i)]);
-    run->top = 0;
-    uint32_t wantCap = rr.capacity > rr.top ? rr.capacity : rr.top + 1;
-    if (wantCap != static_cast<uint32_t>(run->Capacity())) {
-      int64_t diff = static_cast<int64_t>(wantCap) - run->Capacity();
-      if (diff > 0 && g_script.totalCells + static_cast<uint64_t>(diff) > kScriptMaxTotalStackCells) {
-        Script_EndRun(id);
-        continue;
-      }
-      run->stack.assign(wantCap, ScriptValue{0, 0});
-      g_script.totalCells = static_cast<uint64_t>(static_cast<int64_t>(g_script.totalCells) + diff);
+    std::vector<ScriptValue> stackCells(rr.top);
+    for (uint32_t i = 0; i < rr.top; ++i) stackCells[i] = revive(cells_[rr.firstCell + i]);
+    if (!run->RestoreFrom(rr.entry, rr.relativePc, static_cast<int32_t>(rr.base), rr.flags, stackCells.data(), rr.top,
+                          rr.capacity, static_cast<int32_t>(rr.waitId), static_cast<int32_t>(rr.waitArgCount),
+                          rr.lastKind)) {
+      for (ScriptValue& c : stackCells) run->FreeCell(c);
+      Script_EndRun(id);
+      continue;
     }
-    for (uint32_t i = 0; i < rr.top; ++i) run->stack[i] = revive(cells_[rr.firstCell + i]);
-    run->top = static_cast<int32_t>(rr.top);
-    run->pc = rr.entry + rr.relativePc;
-    run->base = static_cast<int32_t>(rr.base);
-    run->flags = rr.flags;
-    run->waitId = static_cast<int32_t>(rr.waitId);
-    run->waitArgCount = static_cast<int32_t>(rr.waitArgCount);
-    run->lastKind = rr.lastKind;
   }
 
   std::memcpy(g_script.registers.word, h.registers, sizeof h.registers);

@@ -51,7 +51,9 @@ bool GrowRunTable(int32_t newSize) {
   return true;
 }
 
-int32_t NewRun() {
+}  // namespace
+
+int32_t Script_NewRun() {
   if (g_script.runs.empty()) {
     g_script.runs.resize(kRunTableStep);
     g_script.freeHint = 1;
@@ -82,7 +84,7 @@ int32_t NewRun() {
   return id;
 }
 
-int32_t NewRunWithId(int32_t id) {
+int32_t Script_NewRunWithId(int32_t id) {
   int32_t slot = id & 0xFFFF;
   if (slot == 0) return 0;
   if (g_script.runs.empty()) g_script.runs.resize(kRunTableStep);
@@ -95,13 +97,15 @@ int32_t NewRunWithId(int32_t id) {
   return slot;
 }
 
-void FreeRun(CScript* run) {
-  size_t slot = static_cast<uint32_t>(run->id) & 0xFFFF;
-  if (slot < g_script.runs.size() && g_script.runs[slot].get() == run) {
-    g_script.runs[slot].reset();
-    if (slot < g_script.freeHint) g_script.freeHint = slot;
-  }
+int32_t Script_FreeRun(int32_t id) {
+  size_t slot = static_cast<uint32_t>(id) & 0xFFFF;
+  if (slot == 0 || slot >= g_script.runs.size() || !g_script.runs[slot] || g_script.runs[slot]->id != id) return 0;
+  g_script.runs[slot].reset();
+  if (slot < g_script.freeHint) g_script.freeHint = slot;
+  return 1;
 }
+
+namespace {
 
 // Which file and record a name (or id) starts: the lowest slot that defines it.
 bool FindByName(const char* name, int32_t* slot, int32_t* fn) {
@@ -136,7 +140,7 @@ bool FindById(int32_t functionId, int32_t* slot, int32_t* fn) {
 // Starts a run on record `fn` of slot `slot`. Declared arguments beyond the given ones are 0.
 int32_t StartRun(uint32_t owner, int32_t slot, int32_t fn, std::span<const ScriptTypedArg> args,
                  int32_t restoreId = 0) {
-  int32_t id = restoreId ? NewRunWithId(restoreId) : NewRun();
+  int32_t id = restoreId ? Script_NewRunWithId(restoreId) : Script_NewRun();
   if (id == 0) return 0;
   CScript* run = Script_FindRun(id);
   std::shared_ptr<CScriptFile> file = g_script.slots[slot];
@@ -154,8 +158,8 @@ int32_t StartRun(uint32_t owner, int32_t slot, int32_t fn, std::span<const Scrip
       run->PushNumber(0);
     }
   }
-  run->PushNumber(0);  // return pc 0 ends the run
-  run->PushNumber(0);  // saved base
+  run->PushPc(0);  // return pc 0 ends the run
+  run->PushBase(0);
   run->EnterFrame();
   run->SetFile(slot, file);
   run->pc = rec.entry;
@@ -323,6 +327,40 @@ uint32_t CScript::FunctionEntry() const {
   return file && function >= 0 && function < file->FunctionCount() ? file->Function(function).entry : 0;
 }
 
+uint32_t CScript::FetchOperand() {
+  uint32_t w = 0;
+  if (file && static_cast<uint64_t>(pc) + 4 <= file->ImageSize()) std::memcpy(&w, file->Image() + pc, 4);
+  pc += 4;
+  return w;
+}
+
+bool CScript::RestoreFrom(uint32_t entry, uint32_t relativePc, int32_t baseIn, uint32_t flagsIn,
+                          const ScriptValue* cells, uint32_t count, uint32_t capacity, int32_t waitIdIn,
+                          int32_t waitArgCountIn, uint32_t lastKindIn) {
+  if (FunctionEntry() != entry || count > static_cast<uint32_t>(kScriptMaxStackCells) ||
+      capacity > static_cast<uint32_t>(kScriptMaxStackCells))
+    return false;
+  for (int32_t i = 0; i < top; ++i) FreeCell(stack[static_cast<size_t>(i)]);
+  top = 0;
+  uint32_t wantCap = capacity > count ? capacity : count + 1;
+  if (wantCap != static_cast<uint32_t>(Capacity())) {
+    int64_t diff = static_cast<int64_t>(wantCap) - Capacity();
+    if (diff > 0 && g_script.totalCells + static_cast<uint64_t>(diff) > kScriptMaxTotalStackCells) return false;
+    stack.assign(wantCap, ScriptValue{0, 0});
+    g_script.totalCells = static_cast<uint64_t>(static_cast<int64_t>(g_script.totalCells) + diff);
+  }
+  // Saved text cells (kind 0x10002) already arrive here as new texts of the pool.
+  for (uint32_t i = 0; i < count; ++i) stack[i] = cells[i];
+  top = static_cast<int32_t>(count);
+  pc = entry + relativePc;
+  base = baseIn;
+  flags = flagsIn;
+  waitId = waitIdIn;
+  waitArgCount = waitArgCountIn;
+  lastKind = lastKindIn;
+  return true;
+}
+
 int CScript::Step() {
   if (CheckWait()) return 0;
   return Run();
@@ -398,7 +436,7 @@ void Script_FinishRun(CScript* run) {
     return;
   }
   Unlink(run);
-  FreeRun(run);
+  Script_FreeRun(run->id);
 }
 
 int Script_ExecuteRun(CScript* run) {
