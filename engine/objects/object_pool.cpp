@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/draw/draw.h"
 #include "engine/objects/object_defs.h"
 
 namespace {
@@ -113,6 +114,7 @@ __attribute__((weak)) void Obj_FreeHitRects() {}
 
 int Obj_InitPool(int32_t maximum, const ObjectProcessFn* processTable, int32_t processCount) {
   Obj_FreePool();
+  Gfx_SetShadeRedraw(0);
   if (maximum < 0) maximum = 0;
   if (maximum > kObjMaxPool) maximum = kObjMaxPool;
   g_pool.processTable = processTable;
