@@ -107,6 +107,8 @@ struct ScriptVMState {
   std::shared_ptr<CScriptFile> slots[kScriptFileSlots];
   std::vector<std::unique_ptr<CScript>> runs;  // the run table
   size_t freeHint = 1;  // no empty entry below this one
+  int32_t liveRuns = 0;
+  int32_t runLimit = 0xFFFF;
   CScript* head = nullptr;
   CScript* tail = nullptr;
   int32_t activeCount = 0;

@@ -54,6 +54,10 @@ bool GrowRunTable(int32_t newSize) {
 }  // namespace
 
 int32_t Script_NewRun() {
+  if (g_script.liveRuns >= g_script.runLimit) {
+    Script_Log("script: too many runs; start refused");
+    return 0;
+  }
   if (g_script.runs.empty()) {
     g_script.runs.resize(kRunTableStep);
     g_script.freeHint = 1;
@@ -81,6 +85,7 @@ int32_t Script_NewRun() {
   run->id = static_cast<int32_t>(static_cast<uint32_t>(slot) | (serial << 16));
   int32_t id = run->id;
   g_script.runs[static_cast<size_t>(slot)] = std::move(run);
+  ++g_script.liveRuns;
   return id;
 }
 
@@ -94,6 +99,7 @@ int32_t Script_NewRunWithId(int32_t id) {
   auto run = std::make_unique<CScript>();
   run->id = slot;
   g_script.runs[static_cast<size_t>(slot)] = std::move(run);
+  ++g_script.liveRuns;
   return slot;
 }
 
@@ -101,6 +107,7 @@ int32_t Script_FreeRun(int32_t id) {
   size_t slot = static_cast<uint32_t>(id) & 0xFFFF;
   if (slot == 0 || slot >= g_script.runs.size() || !g_script.runs[slot] || g_script.runs[slot]->id != id) return 0;
   g_script.runs[slot].reset();
+  --g_script.liveRuns;
   if (slot < g_script.freeHint) g_script.freeHint = slot;
   return 1;
 }
@@ -247,6 +254,10 @@ void ScriptTextPool::Clear() {
   texts_.clear();
   live_.clear();
   free_.clear();
+}
+
+void Script_SetRunLimit(int32_t runs) {
+  g_script.runLimit = runs <= 0 || runs > 0xFFFF ? 0xFFFF : runs;
 }
 
 void Script_SetStepBudget(uint32_t branches) {
@@ -476,6 +487,7 @@ void Script_InitVM() {
   g_script.runs.clear();
   g_script.runs.resize(kRunTableStep);
   g_script.freeHint = 1;
+  g_script.liveRuns = 0;
   g_script.serial = 0;
   g_script.waits[80] = Wait_CountDown;
   g_script.waits[81] = WaitFunctionRunning;
@@ -490,6 +502,7 @@ void Script_ShutdownVM() {
   Script_EndAllRuns();
   Script_UnloadAllFiles();
   g_script.runs.clear();
+  g_script.liveRuns = 0;
   g_script.runs.shrink_to_fit();
   g_script.current = nullptr;
   g_script.initialised = false;

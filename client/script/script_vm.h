@@ -236,6 +236,9 @@ bool Script_RestoreState(const uint8_t* block, size_t size);
 // Jumps and calls one step may execute before the run is ended as runaway (0 = default).
 void Script_SetStepBudget(uint32_t branches);
 
+// Most runs that may exist at once (at most 65535, the default).
+void Script_SetRunLimit(int32_t runs);
+
 // Texts held by the pool (for leak checks in tests and diagnostics).
 size_t Script_LiveTextCount();
 

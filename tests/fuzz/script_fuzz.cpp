@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {
     Script_SetLogSink(Quiet);
     Script_SetStepBudget(1000);
+    Script_SetRunLimit(64);
     return true;
   }();
   (void)once;

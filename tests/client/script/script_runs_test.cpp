@@ -347,4 +347,18 @@ TEST_F(Runs, RunsStartingRunsAreBounded) {
   EXPECT_EQ(Script_CountRuns(), 0);
 }
 
+TEST_F(Runs, RunLimitRefusesFurtherStarts) {
+  Script_SetRunLimit(3);
+  ASSERT_EQ(Load(kIdle), 0);
+  int32_t ids[4];
+  for (int32_t& id : ids) id = Script_CallFunction(0, "idle");
+  Script_SetRunLimit(0);
+  EXPECT_NE(ids[2], 0);
+  EXPECT_EQ(ids[3], 0);
+  Script_EndRun(ids[0]);
+  Script_SetRunLimit(3);
+  EXPECT_NE(Script_CallFunction(0, "idle"), 0) << "an ended run frees its place";
+  Script_SetRunLimit(0);
+}
+
 }  // namespace
