@@ -1,0 +1,185 @@
+#include "client/shell/text_tables.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/shell/problem_reports.h"
+#include "engine/platform/os/text.h"
+#include "engine/platform/platform.h"
+#include "engine/resource/deftext.h"
+#include "engine/resource/file_layer.h"
+
+std::int32_t Win_Util_GetFileSize(const char* name);
+const char* Win_Util_ResolveDataPath(const char* relative);
+std::int32_t Win_Util_WrapText(const char* text, char* out, std::int32_t outSize, std::int32_t cells);
+
+namespace {
+
+struct Tables {
+  IdTextTable name, wave, music, movie;
+  std::vector<std::unique_ptr<char[]>> buffers;
+  std::int32_t lastNameId = 0;
+  std::string userLaw;
+};
+Tables g_text;
+
+// A record file larger than this is not a text table.
+constexpr std::int32_t kMaxRecordFile = 64 * 1024 * 1024;
+
+// The id before the first comma of a record; false when it is not a number.
+bool ParseId(const char* value, const char* comma, std::int32_t* id) {
+  char digits[32];
+  const std::size_t n = static_cast<std::size_t>(comma - value);
+  if (n == 0 || n >= sizeof digits) return false;
+  std::memcpy(digits, value, n);
+  digits[n] = '\0';
+  return Plat_ParseInteger(digits, id) != nullptr;
+}
+
+char* NewBuffer(std::int32_t fileSize) {
+  const std::size_t size = static_cast<std::size_t>(fileSize) + 128;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
+  if (!buffer) return nullptr;
+  std::memset(buffer.get(), 0, size);
+  g_text.buffers.push_back(std::move(buffer));
+  return g_text.buffers.back().get();
+}
+
+// Frees the loaded definition texts also when a fatal report unwinds through the reader.
+struct DefinitionTextsGuard {
+  ~DefinitionTextsGuard() { Res_FreeTexts(); }
+};
+
+}  // namespace
+
+char* Text_ParseIdTextRecords(const char* block, const char* key, IdTextTable& table, char* destination,
+                              char* end) {
+  const DefinitionBlock b = Res_FindBlock(block, 0);
+  if (b == 0 || destination == nullptr) return destination;
+  for (std::int32_t i = 1;; ++i) {
+    const char* value = Res_GetValue(key, i, b);
+    if (value == nullptr) break;
+    const char* comma = std::strchr(value, ',');
+    if (comma == nullptr) {
+      Text_ReportProblemWithId(209, nullptr, value, i);
+      continue;
+    }
+    std::int32_t id = 0;
+    if (!ParseId(value, comma, &id)) id = 0;
+    if (table.count(id) != 0) Text_ReportProblemWithId(211, nullptr, block, id);
+    const std::size_t length = std::strlen(comma + 1);
+    // Included definitions can make the values longer than the file: never write past the end.
+    if (end - destination < static_cast<std::ptrdiff_t>(length + 1)) break;
+    std::memcpy(destination, comma + 1, length + 1);
+    table[id] = destination;
+    destination += length + 1;
+  }
+  return destination;
+}
+
+void Text_LoadResourceTables(const char* path) {
+  g_text.buffers.clear();
+  g_text.name.clear();
+  g_text.wave.clear();
+  g_text.music.clear();
+  g_text.movie.clear();
+  const std::int32_t size = path ? Win_Util_GetFileSize(path) : -1;
+  if (size < 0 || size > kMaxRecordFile) return;
+  char* buffer = NewBuffer(size);
+  if (buffer == nullptr) return;
+  if (Res_LoadText(path) == 0) return;
+  DefinitionTextsGuard guard;
+  char* const end = buffer + size + 128;
+  char* at = buffer + 1;  // the first byte stays an empty text
+  at = Text_ParseIdTextRecords("name", "item", g_text.name, at, end);
+  at = Text_ParseIdTextRecords("wave", "item", g_text.wave, at, end);
+  at = Text_ParseIdTextRecords("music", "item", g_text.music, at, end);
+  Text_ParseIdTextRecords("movie", "item", g_text.movie, at, end);
+  if (g_text.name.count(1) == 0) g_text.name[1] = buffer;
+}
+
+void Text_LoadNameTable(const char* path) {
+  if (g_text.buffers.empty() || path == nullptr) return;
+  const std::int32_t size = Win_Util_GetFileSize(path);
+  if (size < 0 || size > kMaxRecordFile) return;
+  char* buffer = NewBuffer(size);
+  if (buffer == nullptr) return;
+  if (Res_LoadText(path) == 0) return;
+  DefinitionTextsGuard guard;
+  Text_ParseIdTextRecords("name", "item", g_text.name, buffer, buffer + size + 128);
+}
+
+const char* Text_GetName(std::int32_t id) {
+  g_text.lastNameId = id;
+  auto it = g_text.name.find(id);
+  if (it != g_text.name.end()) return it->second;
+  it = g_text.name.find(1);
+  return it != g_text.name.end() ? it->second : nullptr;
+}
+
+namespace {
+const char* FileName(const IdTextTable& table, std::int32_t id) {
+  auto it = table.find(id);
+  return it != table.end() ? it->second : Text_GetName(1);
+}
+}  // namespace
+
+const char* Text_GetWave(std::int32_t id) { return FileName(g_text.wave, id); }
+
+const char* Text_GetMusic(std::int32_t id) {
+  // Until a record file has been read, tracks keep their plain file names, so music plays in a
+  // game folder without tables.
+  if (g_text.buffers.empty()) {
+    static char name[32];
+    std::snprintf(name, sizeof name, "MUSIC\\%d.OGG", static_cast<int>(id));
+    return name;
+  }
+  return FileName(g_text.music, id);
+}
+
+const char* Text_GetMovie(std::int32_t id) { return FileName(g_text.movie, id); }
+
+std::int32_t Text_GetLastNameId() { return g_text.lastNameId; }
+
+void Text_ConvertLineBreaks(char* text) {
+  if (text == nullptr) return;
+  char* p = text;
+  while (*p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (os::IsLeadByte(c)) {
+      if (p[1] == '\0') {
+        *p = '\0';
+        break;
+      }
+      p += 2;
+      continue;
+    }
+    if (c == '\r') *p = ' ';
+    else if (c == '\n') *p = '#';
+    ++p;
+  }
+}
+
+const char* Text_LoadUserLaw() {
+  g_text.userLaw.clear();
+  const char* path = Win_Util_ResolveDataPath("DATA\\user_law.txt");
+  PackFileHandle h = Pak_OpenFile(path, 0);
+  if (h < 0) return g_text.userLaw.c_str();
+  const std::uint32_t size = Pak_GetFileSize(h);
+  if (size != 0 && size != 0xFFFFFFFFu && size <= 4u * 1024 * 1024) {
+    std::string text(size + 1, '\0');
+    const std::int32_t n = Pak_ReadFile(h, text.data(), size);
+    if (n > 0) {
+      text[static_cast<std::size_t>(n)] = '\0';
+      Text_ConvertLineBreaks(text.data());
+      std::string wrapped(static_cast<std::size_t>(size) * 4 + 1, '\0');
+      Win_Util_WrapText(text.c_str(), wrapped.data(), static_cast<std::int32_t>(wrapped.size()), 48);
+      g_text.userLaw = wrapped.c_str();
+    }
+  }
+  Pak_CloseFile(h);
+  return g_text.userLaw.c_str();
+}
