@@ -219,6 +219,9 @@ class WindemoX11Test : public ::testing::TestWithParam<bool> {
     std::vector<std::string> e = {"DISPLAY=" + display_, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11",
                                   "SDL_AUDIODRIVER=dummy"};
     e.push_back(rgb555 ? "QV_PIXEL555=1" : "QV_PIXEL555=0");
+    // In sanitizer builds: the window system's own libraries (session bus, GL driver) keep
+    // allocations until the process ends; our code's leaks are caught by the headless tests.
+    e.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     return e;
   }
   std::string Tool(const std::vector<std::string>& args) {

@@ -112,6 +112,6 @@ int main(int argc, char** argv) {
   std::printf("bye\n");
   std::fflush(stdout);
   Plat_Shutdown();
-  os::DestroyMainWindow();
+  os::ShutdownWindowSystem();
   return 0;
 }

@@ -49,6 +49,12 @@ void DestroyMainWindow() {
   Pump().proc = nullptr;
 }
 
+void ShutdownWindowSystem() {
+  if (HasMainWindow()) DestroyMainWindow();
+  Pump().queue.clear();
+  Impl().Shutdown();
+}
+
 bool HasMainWindow() { return Pump().proc != nullptr; }
 
 WndProc SetWindowProc(WndProc proc) {

@@ -144,6 +144,8 @@ struct FrameMetrics {
 bool CreateMainWindow(const WindowSpec& spec, WndProc proc);
 void DestroyMainWindow();
 bool HasMainWindow();
+// Destroys the window and ends the window system's use (the last call of a program).
+void ShutdownWindowSystem();
 // Replaces the window procedure (for tools that watch every message); answers the old one.
 WndProc SetWindowProc(WndProc proc);
 
@@ -240,6 +242,7 @@ struct WindowBackend {
   virtual ~WindowBackend() = default;
   virtual bool Create(const WindowSpec& spec) = 0;
   virtual void Destroy() = 0;
+  virtual void Shutdown() = 0;
   virtual void SetTitleUtf8(const std::string& utf8) = 0;
   virtual void SetStyle(Style style, bool topmost) = 0;
   virtual Style CurrentStyle() = 0;

@@ -76,6 +76,7 @@ class HeadlessWindow final : public detail::WindowBackend {
     St().rec.exists = false;
     St().rec.shown = false;
   }
+  void Shutdown() override { St().scheduled.clear(); }
   void SetTitleUtf8(const std::string&) override { St().rec.title_big5 = TitleBig5(); }
   void SetStyle(Style style, bool topmost) override {
     St().rec.style = style;

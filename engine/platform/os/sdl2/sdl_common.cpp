@@ -41,6 +41,16 @@ bool EnsureVideo(const char* class_name) {
   return true;
 }
 
+void ShutdownVideo() {
+  if (g_video_up) {
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_video_up = false;
+  }
+  // SDL keeps some process-wide connections (the session bus) until it is ended as a whole.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 SDL_Rect DestinationRect(int ow, int oh) {
   const Shared& s = State();
   if (ow <= 0 || oh <= 0 || s.game_w <= 0 || s.game_h <= 0) return SDL_Rect{0, 0, ow, oh};

@@ -235,6 +235,10 @@ class Sdl2Window final : public detail::WindowBackend {
       s.window = nullptr;
     }
   }
+  void Shutdown() override {
+    Destroy();
+    sdl2::ShutdownVideo();
+  }
   void SetTitleUtf8(const std::string& utf8) override {
     if (sdl2::State().window) SDL_SetWindowTitle(sdl2::State().window, utf8.c_str());
   }
