@@ -75,10 +75,15 @@ SoundChannel* ChannelOf(int32_t channel) {
   return &g_channels[channel - 1];
 }
 
+// Set on the refill thread. A stream call made there (only the crash filter does that, when
+// the refill thread itself crashed) must not wait for the thread to leave the channel.
+thread_local bool t_onRefillThread = false;
+
 // Takes the channel for the main thread: sets "held", then waits until the refill thread is
 // out of it.
 void Hold(SoundChannel& ch) {
   ch.state.fetch_or(kStreamHeld);
+  if (t_onRefillThread) return;
   while (ch.state.load() & kStreamWorking) std::this_thread::yield();
 }
 
@@ -207,6 +212,7 @@ void RefillChannel(int32_t index) {
 }
 
 void RefillThread() {
+  t_onRefillThread = true;
   SoundFlags.fetch_or(kSndThreadRunning);
   try {
     while (!IsStopping() && !(SoundFlags.load() & kSndThreadEnd)) {

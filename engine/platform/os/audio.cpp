@@ -38,7 +38,9 @@ class AudioBuffer {
 namespace audio_detail {
 namespace {
 
-std::mutex g_mu;
+// Recursive, so that the crash filter (which pauses the streams) cannot deadlock on a
+// thread that crashed while mixing.
+std::recursive_mutex g_mu;
 bool g_open = false;
 bool g_headless = false;
 int g_rate = 0;
@@ -69,7 +71,7 @@ void UpdateStep(AudioBuffer* b) {
 // Takes the mixer lock and, for the null device, first mixes up to the current virtual time
 // so that every change takes effect at the moment it is made.
 struct Guard {
-  std::unique_lock<std::mutex> lock;
+  std::unique_lock<std::recursive_mutex> lock;
   Guard() : lock(g_mu) {
     if (g_open && g_headless) NullCatchUpLocked();
   }
@@ -150,8 +152,6 @@ void MixBuffer(AudioBuffer* b, int32_t* acc, uint32_t frames) {
 
 }  // namespace
 
-std::mutex& Mutex() { return g_mu; }
-
 void MixLocked(int16_t* out, uint32_t frames) {
   thread_local std::vector<int32_t> acc;
   constexpr uint32_t kChunk = 4096;
@@ -210,7 +210,7 @@ void RestepAllLocked() {
 bool OpenAudio(int preferredRate) {
   if (preferredRate <= 0) preferredRate = 44100;
   if (IsHeadless()) {
-    std::lock_guard<std::mutex> lock(g_mu);
+    std::lock_guard<std::recursive_mutex> lock(g_mu);
     if (g_open) return true;
     int actual = 0;
     if (!NullOpenLocked(preferredRate, &actual)) return false;
@@ -222,13 +222,13 @@ bool OpenAudio(int preferredRate) {
   }
 #ifdef QV_WITH_SDL2
   {
-    std::lock_guard<std::mutex> lock(g_mu);
+    std::lock_guard<std::recursive_mutex> lock(g_mu);
     if (g_open) return true;
   }
   int actual = 0;
   if (!SdlAudioOpen(preferredRate, &actual)) return false;
   {
-    std::lock_guard<std::mutex> lock(g_mu);
+    std::lock_guard<std::recursive_mutex> lock(g_mu);
     g_open = true;
     g_headless = false;
     g_rate = actual;
@@ -253,7 +253,7 @@ void CloseAudio() {
 #else
   (void)sdl;
 #endif
-  std::lock_guard<std::mutex> lock(g_mu);
+  std::lock_guard<std::recursive_mutex> lock(g_mu);
   for (AudioBuffer* b : g_buffers) delete b;
   g_buffers.clear();
   if (g_headless) NullCloseLocked();
@@ -263,12 +263,12 @@ void CloseAudio() {
 }
 
 bool AudioIsOpen() {
-  std::lock_guard<std::mutex> lock(g_mu);
+  std::lock_guard<std::recursive_mutex> lock(g_mu);
   return g_open;
 }
 
 int AudioRate() {
-  std::lock_guard<std::mutex> lock(g_mu);
+  std::lock_guard<std::recursive_mutex> lock(g_mu);
   return g_rate;
 }
 
@@ -450,7 +450,7 @@ uint32_t AudioBufferBytes(AudioBuffer* b) {
 }
 
 void MixAudio(int16_t* out, uint32_t frames) {
-  std::lock_guard<std::mutex> lock(g_mu);
+  std::lock_guard<std::recursive_mutex> lock(g_mu);
   MixLocked(out, frames);
 }
 
