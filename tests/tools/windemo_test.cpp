@@ -190,6 +190,9 @@ bool Screenshot(X11& x, const std::string& display, unsigned long window, Shot& 
 class WindemoX11Test : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+#ifndef QV_WITH_SDL2
+    GTEST_SKIP() << "built without the SDL2 backend";
+#endif
     xvfb_ = FindProgram("Xvfb");
     xdotool_ = FindProgram("xdotool");
     if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb or xdotool not installed";
