@@ -2,10 +2,19 @@
 // Pixel operations of the span blitters, shared by the row pass and the tests.
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/draw/draw_state.h"
 
 namespace gfx {
+
+// Pixels of runs that carry level bytes need not be 2-byte aligned (a record of n pixels is
+// 20 + 3n bytes long), so source pixels are loaded bytewise-safe.
+inline uint16_t Load16(const void* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
 
 inline uint16_t Add(uint32_t x, uint32_t y) {
   uint32_t p = x + y;

@@ -116,15 +116,19 @@ RowSpan** SkipOwn(RowSpan* s) {
 }
 
 struct SrcU {
-  const uint16_t* p;
-  uint16_t operator()() { return *p++; }
+  const uint8_t* p;
+  uint16_t operator()() {
+    const uint16_t v = gfx::Load16(p);
+    p += 2;
+    return v;
+  }
 };
 struct SrcS {
-  const uint16_t* base;
+  const uint8_t* base;
   int64_t pos;
   int32_t step;
   uint16_t operator()() {
-    uint16_t v = base[pos >> 16];
+    const uint16_t v = gfx::Load16(base + 2 * (pos >> 16));
     pos += step;
     return v;
   }
@@ -377,16 +381,16 @@ void Blit(RowSpan* s, int a, int b) {
   if (mode == 0x07) return BlitGlyph(s, a, b);
   if (mode == 0x15) return BlitRipple(s, a, b);
   const int skip = a - s->x;
-  const uint16_t* src = reinterpret_cast<const uint16_t*>(s->src);
-  if (mode == 0x00) {
-    std::memcpy(g_row.out + a, src + skip, size_t(b - a) * 2);
+  const uint8_t* src = s->src;
+  if (mode == 0x00 && !(s->mode & 0x8000000)) {
+    std::memcpy(g_row.out + a, src + 2 * intptr_t(skip), size_t(b - a) * 2);
     return;
   }
   if (Gfx_ModeIsScaled(s->mode)) {
     SrcS rd{src, int64_t(s->frac >> 16) + int64_t(skip) * s->step, s->step};
     BlitWith(s, a, b, rd);
   } else {
-    BlitWith(s, a, b, SrcU{src + skip});
+    BlitWith(s, a, b, SrcU{src + 2 * intptr_t(skip)});
   }
 }
 
@@ -638,14 +642,14 @@ void Gfx_UpdateShadeMap(int n) {
     uint8_t* row = d.shadeMap + size_t(y) * size_t(W);
     if (fillW > 0) std::memset(row, d.shadeBase, size_t(fillW));
     for (RowSpan* s = d.rowHeadB[y]; s && s->next; s = s->next) {
-      const uint16_t* src = reinterpret_cast<const uint16_t*>(s->src);
+      const uint8_t* src = s->src;
       int64_t acc = 0;
       for (int i = 0; i < s->length; ++i, acc += s->step) {
         const int x = s->x + i;
         if (x < 0 || x >= W) continue;
         uint8_t& b = row[x];
         if (b == 16) continue;
-        const uint8_t v = static_cast<uint8_t>(src[acc >> 16]);
+        const uint8_t v = src[2 * (acc >> 16)];  // the low byte of the word
         b = kClamp[(b + v) & 0xFF];
       }
     }

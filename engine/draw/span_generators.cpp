@@ -201,12 +201,13 @@ bool SilhouetteStretches(const DrawListEntry* e, int row, int start, int end, in
     const int o1 = mx1 > start ? mx1 : start;
     const int o2 = mx2 < end ? mx2 : end;
     if (o1 < o2) {
-      const int16_t* mp = reinterpret_cast<const int16_t*>(ShapeRun_Pixels(m)) + (o1 - mx1);
+      const uint8_t* mp = PixelBytes(m) + 2 * (o1 - mx1);
+      auto value = [&] { return static_cast<int16_t>(uint16_t(mp[0] | (mp[1] << 8))); };
       int c = o1;
       while (c < o2) {
-        while (c < o2 && *mp > threshold) { ++c; ++mp; }
+        while (c < o2 && value() > threshold) { ++c; mp += 2; }
         const int c1 = c;
-        while (c < o2 && *mp <= threshold) { ++c; ++mp; }
+        while (c < o2 && value() <= threshold) { ++c; mp += 2; }
         if (c > c1 && !emit(c1, c)) return false;
       }
     }

@@ -7,6 +7,19 @@
 
 namespace qvref {
 
+namespace {
+// Run pixels need not be 2-byte aligned (records with level bytes are 20 + 3n long).
+struct Pix {
+  const uint8_t* p;
+  uint16_t operator[](int64_t i) const {
+    uint16_t v;
+    std::memcpy(&v, p + 2 * i, 2);
+    return v;
+  }
+};
+Pix PixOf(const void* p) { return Pix{static_cast<const uint8_t*>(p)}; }
+}  // namespace
+
 // ---- fixtures ----
 
 ShapeBuf::ShapeBuf(const std::vector<RunSpec>& runs, int width, int height, int hotX, int hotY) {
@@ -292,7 +305,7 @@ void PaintSpans(const Fmt& f, uint16_t* row, const RowSpan* head, int x1, int x2
         const uint8_t byte = s->src[p >> 1];
         gv = (p & 1) ? (byte & 0xF) : (byte >> 4);
       } else if (m != 0x06 && m != 0x10) {
-        const auto* px = reinterpret_cast<const uint16_t*>(s->src);
+        const Pix px = PixOf(s->src);
         if (Scaled(s->mode)) {
           const int64_t pos = int64_t(s->frac >> 16) + int64_t(i) * s->step;
           sp = px[pos >> 16];
@@ -408,12 +421,13 @@ std::vector<std::pair<int, int>> Stretches(const DrawListEntry& e, int row, int 
     if (m->y != mrow || m->y + my != row) continue;
     const int m1 = mx + m->x, m2 = m1 + m->count;
     const int o1 = std::max(m1, a), o2 = std::min(m2, b);
-    const auto* mp = reinterpret_cast<const int16_t*>(ShapeRun_Pixels(m));
+    const Pix mp16 = PixOf(ShapeRun_Pixels(m));
+    auto mp = [&](int i) { return static_cast<int16_t>(mp16[i]); };
     int c = o1;
     while (c < o2) {
-      while (c < o2 && mp[c - m1] > t) ++c;
+      while (c < o2 && mp(c - m1) > t) ++c;
       const int c1 = c;
-      while (c < o2 && mp[c - m1] <= t) ++c;
+      while (c < o2 && mp(c - m1) <= t) ++c;
       if (c > c1) out.emplace_back(c1, c);
     }
   }
@@ -435,8 +449,8 @@ void PlainFrags(Ctx& c, const DrawListEntry& e, uint32_t mode, Kind kind) {
     if (row >= b.y2) break;
     int sx = e.x + r->x;
     if (kind == kWave) sx += g_draw.rowOffsets[row];
-    const uint16_t* px = ShapeRun_Pixels(r);
-    const uint8_t* al = reinterpret_cast<const uint8_t*>(px + r->count);
+    const Pix px = PixOf(ShapeRun_Pixels(r));
+    const uint8_t* al = reinterpret_cast<const uint8_t*>(ShapeRun_Pixels(r)) + 2 * r->count;
     const int a = std::max(sx, b.x1), z = std::min(sx + r->count, b.x2);
     for (int x = a; x < z; ++x)
       c.frags.push_back(Frag{x, row, px[x - sx], kind == kAlphaK ? al[x - sx] : 0, 0, own, e.colour, false});
@@ -519,7 +533,7 @@ void ZoomFrags(Ctx& c, const DrawListEntry& e, uint32_t mode, bool silKind) {
     if ((e.flags & 0x400000)) wave = int(Fl16(g_draw.rowOffsets[srcRow], zx));
     for (int j = idx; j < n && RunAt(img, j)->y == k; ++j) {
       const ShapeRun* r = RunAt(img, j);
-      const uint16_t* px = ShapeRun_Pixels(r);
+      const Pix px = PixOf(ShapeRun_Pixels(r));
       int start, len;
       std::vector<int> index;
       if (zx > 0) {
