@@ -5,7 +5,7 @@
 //
 //   accept                       wait for the next client (done before the first command that needs one)
 //   timeout MS                   how long reads wait (default 10000)
-//   expect CODE [SIZE] [packed|scrambled] [serial=N]   the next message must match
+//   expect CODE [SIZE] [packed|scrambled] [serial=N] [payload=PAYLOAD]   the next message must match
 //   recv                         read the next message, whatever it is
 //   send CODE SERIAL PAYLOAD [packed]   SERIAL is a number or "last" (the last message read)
 //   reply CODE PAYLOAD [packed]  send with the serial of the last message read

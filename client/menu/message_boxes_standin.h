@@ -1,0 +1,19 @@
+#pragma once
+// Least stand-in of the menu framework's message boxes 75 and 76 until the menus land.
+
+#include <cstdint>
+
+#include "engine/objects/scene_object.h"
+
+SceneObject* Dlg_ShowMessage76(const char* text, std::int32_t* answer);
+SceneObject* Dlg_ShowMessageOwned(std::int32_t kind, std::int32_t colour, const char* text, std::int32_t* answer,
+                                  std::int32_t ownerMenu);
+void Menu_Close(std::int32_t id);
+SceneObject* Menu_Get(std::int32_t id);
+void Menu_RegisterV38Handlers();
+
+// Stand-in only: the player answers the open box `id` (writes its answer word); the text the
+// box shows; how many times the box was opened.
+void Menu_StandinAnswer(std::int32_t id, std::int32_t value);
+const char* Menu_StandinText(std::int32_t id);
+std::int32_t Menu_StandinOpenCount(std::int32_t id);

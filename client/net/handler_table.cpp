@@ -1,0 +1,251 @@
+// The boot-time registration of every message handler of the client: one table of (code,
+// owning subsystem, handler). Subsystems that are not built yet answer through stand-in
+// handlers in their own folders; each swaps in its own rows as it lands.
+
+#include "client/net/dispatch.h"
+#include "client/net/session.h"
+
+int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
+int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
+int HMenu_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
+int Trade_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
+int Char_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
+void Menu_RegisterV38Handlers();
+
+namespace {
+
+// The window handlers of the menus are registered right after this code.
+constexpr std::int32_t kV38AfterCode = 4097;
+
+const HandlerRow kHandlerRows[] = {
+    {0, 2, &Net_OnConnectionStatus},  // MsgConnectionEvent
+    {2003, 2, kNetReplySlot},  // MsgLoginResult
+    {2004, 2, kNetReplySlot},  // MsgLoginTicket
+    {2009, 2, kNetReplySlot},  // MsgCharacterList
+    {2011, 2, kNetReplySlot},  // MsgCharacterCreateResult
+    {2017, 2, kNetReplySlot},  // MsgCharSlotCommandResult
+    {2019, 2, kNetReplySlot},  // MsgCreateChoiceResult
+    {2021, 2, kNetReplySlot},  // MsgCreateAttributesResult
+    {2029, 2, kNetReplySlot},  // MsgSkillData
+    {2030, 2, kNetReplySlot},  // MsgBagData
+    {2031, 2, kNetReplySlot},  // MsgStoreData
+    {2032, 2, kNetReplySlot},  // MsgPolledReply2032
+    {2033, 2, kNetReplySlot},  // MsgCharacterData
+    {2034, 2, kNetReplySlot},  // MsgMissionData
+    {2035, 2, kNetReplySlot},  // MsgPolledReply2035
+    {2043, 2, kNetReplySlot},  // MsgGameServerAddress
+    {2045, 2, kNetReplySlot},  // MsgCreateFlagResult
+    {2118, 2, kNetReplySlot},  // MsgExtraData
+    {2122, 2, kNetReplySlot},  // MsgCharSlotFlagResetResult
+    {2142, 2, kNetReplySlot},  // MsgServerGroupResult
+    {2151, 2, kNetReplySlot},  // MsgSecPassResult
+    {2242, 2, kNetReplySlot},  // MsgStateData
+    {4001, 2, kNetReplySlot},  // MsgGameLoginResult
+    {4002, 2, kNetReplySlot},  // MsgCheckUidResult
+    {4003, 2, kNetReplySlot},  // MsgLogoutResult
+    {4077, 2, kNetReplySlot},  // MsgSystemPageResult
+    {8, 5, &World_OnServerMessage},  // MsgServerStatus
+    {167, 5, &World_OnServerMessage},  // MsgSequenceReset
+    {2005, 5, &World_OnServerMessage},  // MsgForceLogout
+    {2007, 5, &World_OnServerMessage},  // MsgCaptionNotice
+    {2041, 5, &World_OnServerMessage},  // MsgFaceData
+    {2171, 5, &World_OnServerMessage},  // MsgServerScript
+    {2172, 5, &World_OnServerMessage},  // MsgServerScriptEnd
+    {2213, 5, &World_OnServerMessage},  // MsgSessionEnd
+    {2223, 5, &World_OnServerMessage},  // MsgMagicData
+    {3254, 5, &World_OnServerMessage},  // MsgNameTextNotice
+    {4006, 5, &World_OnServerMessage},  // MsgChangeMap
+    {4007, 5, &World_OnServerMessage},  // MsgChangeMapPos
+    {4008, 5, &World_OnServerMessage},  // MsgSWalk
+    {4009, 5, &World_OnServerMessage},  // MsgSFixPos
+    {4010, 5, &World_OnServerMessage},  // MsgSAttack
+    {4011, 5, &World_OnServerMessage},  // MsgSCast
+    {4012, 5, &World_OnServerMessage},  // MsgSStartMagic
+    {4013, 5, &World_OnServerMessage},  // MsgObjectStop
+    {4014, 5, &World_OnServerMessage},  // MsgSHurt
+    {4015, 5, &World_OnServerMessage},  // MsgSDie
+    {4016, 5, &World_OnServerMessage},  // MsgSResurrect
+    {4017, 5, &World_OnServerMessage},  // MsgSCrouch
+    {4018, 5, &World_OnServerMessage},  // MsgSIn
+    {4019, 5, &World_OnServerMessage},  // MsgSOut
+    {4020, 5, &World_OnServerMessage},  // MsgObjectLook
+    {4021, 5, &World_OnServerMessage},  // MsgPlayerVitals
+    {4022, 5, &World_OnServerMessage},  // MsgPropertyUpdate
+    {4044, 5, &World_OnServerMessage},  // MsgSChannelMsg
+    {4059, 5, &World_OnServerMessage},  // MsgPartyFormed
+    {4060, 5, &World_OnServerMessage},  // MsgPartyMemberJoined
+    {4061, 5, &World_OnServerMessage},  // MsgPartyMemberLeft
+    {4062, 5, &World_OnServerMessage},  // MsgPartyMemberChange
+    {4083, 5, &World_OnServerMessage},  // MsgObjectAction
+    {4084, 5, &World_OnServerMessage},  // MsgObjectFlags
+    {4086, 5, &World_OnServerMessage},  // MsgPartyMemberInfo
+    {4087, 5, &World_OnServerMessage},  // MsgSystemFlagNotice
+    {4089, 5, &World_OnServerMessage},  // MsgTargetMark
+    {4090, 5, &World_OnServerMessage},  // MsgTargetMarkB
+    {4098, 5, &World_OnServerMessage},  // MsgFaceSymbol
+    {4100, 5, &World_OnServerMessage},  // MsgMissionDataUpdate
+    {4101, 5, &World_OnServerMessage},  // MsgPlayerBlock1980
+    {4107, 5, &World_OnServerMessage},  // MsgSpBroadcast
+    {4121, 5, &World_OnServerMessage},  // MsgPartyMemberPos
+    {4122, 5, &World_OnServerMessage},  // MsgSInPlayers
+    {4126, 5, &World_OnServerMessage},  // MsgValuesNotice
+    {4127, 5, &World_OnServerMessage},  // MsgPlayerValue2476
+    {4128, 5, &World_OnServerMessage},  // MsgPlayerVitalsB
+    {4129, 5, &World_OnServerMessage},  // MsgPartyMemberState
+    {4136, 5, &World_OnServerMessage},  // MsgPopulationInfo
+    {4138, 5, &World_OnServerMessage},  // MsgPartyList
+    {4139, 5, &World_OnServerMessage},  // MsgAnnouncementData
+    {4140, 5, &World_OnServerMessage},  // MsgRecordValueUpdate
+    {4142, 5, &World_OnServerMessage},  // MsgStateBlock474
+    {4143, 5, &World_OnServerMessage},  // MsgStateBlockValue
+    {4144, 5, &World_OnServerMessage},  // MsgStateBlockEntry
+    {4152, 5, &World_OnServerMessage},  // MsgNpcPrompt
+    {4157, 5, &World_OnServerMessage},  // MsgSystemMessage
+    {4163, 5, &World_OnServerMessage},  // MsgExtraDataB
+    {4165, 5, &World_OnServerMessage},  // MsgExtraDataUpdate
+    {4174, 5, &World_OnServerMessage},  // MsgObjectValues
+    {4175, 5, &World_OnServerMessage},  // MsgObjectEffect
+    {4176, 5, &World_OnServerMessage},  // MsgPlayerBlock36
+    {4178, 5, &World_OnServerMessage},  // MsgListNotice
+    {4179, 5, &World_OnServerMessage},  // MsgPartyNotice
+    {4180, 5, &World_OnServerMessage},  // MsgInteractionAskPrompt
+    {4196, 5, &World_OnServerMessage},  // MsgPlayerBlock100
+    {4197, 5, &World_OnServerMessage},  // MsgPlayerBlockEntry
+    {4198, 5, &World_OnServerMessage},  // MsgQuestionBox
+    {4200, 5, &World_OnServerMessage},  // MsgPathPoints
+    {4202, 5, &World_OnServerMessage},  // MsgChangeMapEx
+    {4206, 5, &World_OnServerMessage},  // MsgPlayerBlock208
+    {4208, 5, &World_OnServerMessage},  // MsgStateDataUpdate
+    {4209, 5, &World_OnServerMessage},  // MsgSystemTextNotice
+    {2037, 6, &Login_OnServerMessage},  // MsgFaceChanged
+    {2039, 6, &Login_OnServerMessage},  // MsgFaceCleared
+    {3243, 8, &HMenu_OnServerMessage},  // MsgHermeticSoldierData
+    {3245, 8, &HMenu_OnServerMessage},  // MsgMailFormReply3
+    {3247, 8, &HMenu_OnServerMessage},  // MsgMailFormReply4
+    {3248, 8, &HMenu_OnServerMessage},  // MsgMailFormReply5
+    {3250, 8, &HMenu_OnServerMessage},  // MsgMailFormReply6
+    {3269, 8, &HMenu_OnServerMessage},  // MsgChangeResponseList
+    {3271, 8, &HMenu_OnServerMessage},  // MsgChangeResponseResult
+    {3272, 8, &HMenu_OnServerMessage},  // MsgChangeResponseTimer
+    {3274, 8, &HMenu_OnServerMessage},  // MsgChangeResponseEntries
+    {3275, 8, &HMenu_OnServerMessage},  // MsgChangeResponseNotice
+    {3280, 8, &HMenu_OnServerMessage},  // MsgAlchemyRequest
+    {4173, 8, &HMenu_OnServerMessage},  // MsgItemKeyData
+    {4183, 8, &HMenu_OnServerMessage},  // MsgAuctionReply7
+    {4185, 8, &HMenu_OnServerMessage},  // MsgAuctionReply9
+    {4187, 8, &HMenu_OnServerMessage},  // MsgAuctionReply10
+    {4189, 8, &HMenu_OnServerMessage},  // MsgAuctionReply8
+    {4192, 8, &HMenu_OnServerMessage},  // MsgAuctionReply11
+    {4194, 8, &HMenu_OnServerMessage},  // MsgAuctionReply12
+    {3262, 9, &Trade_OnServerMessage},  // MsgMallItemFlags
+    {3291, 9, &Trade_OnServerMessage},  // MsgEightGatesData
+    {3297, 9, &Trade_OnServerMessage},  // MsgEightGatesState
+    {3299, 9, &Trade_OnServerMessage},  // MsgEightGatesResult
+    {3300, 9, &Trade_OnServerMessage},  // MsgEightGatesTimer
+    {3316, 9, &Trade_OnServerMessage},  // MsgMallDrawResult
+    {3318, 9, &Trade_OnServerMessage},  // MsgCardList
+    {3320, 9, &Trade_OnServerMessage},  // MsgCardRefineResult
+    {3322, 9, &Trade_OnServerMessage},  // MsgCardCollectResult
+    {4028, 9, &Trade_OnServerMessage},  // MsgShopList
+    {4029, 9, &Trade_OnServerMessage},  // MsgItemPairUpdate
+    {4030, 9, &Trade_OnServerMessage},  // MsgMoneyUpdate
+    {4031, 9, &Trade_OnServerMessage},  // MsgMoneyUpdateB
+    {4032, 9, &Trade_OnServerMessage},  // MsgTradeRequested
+    {4033, 9, &Trade_OnServerMessage},  // MsgTradeStart
+    {4034, 9, &Trade_OnServerMessage},  // MsgTradeOfferUpdate
+    {4035, 9, &Trade_OnServerMessage},  // MsgTradePartnerOffer
+    {4036, 9, &Trade_OnServerMessage},  // MsgTradeEnd
+    {4037, 9, &Trade_OnServerMessage},  // MsgTradeDone
+    {4068, 9, &Trade_OnServerMessage},  // MsgBagDataUpdate
+    {4079, 9, &Trade_OnServerMessage},  // MsgItemSlotUpdate
+    {4080, 9, &Trade_OnServerMessage},  // MsgItemUsed
+    {4082, 9, &Trade_OnServerMessage},  // MsgItemNotice
+    {4096, 9, &Trade_OnServerMessage},  // MsgSGetItem
+    {4097, 9, &Trade_OnServerMessage},  // MsgListWindowData
+    {4102, 9, &Trade_OnServerMessage},  // MsgStallData
+    {4103, 9, &Trade_OnServerMessage},  // MsgStallClosed
+    {4104, 9, &Trade_OnServerMessage},  // MsgStallEntries
+    {4106, 9, &Trade_OnServerMessage},  // MsgObjectEmote
+    {4123, 9, &Trade_OnServerMessage},  // MsgCraftSlots
+    {4124, 9, &Trade_OnServerMessage},  // MsgCraftNotice
+    {4130, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultA
+    {4131, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultB
+    {4132, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultC
+    {4150, 9, &Trade_OnServerMessage},  // MsgCloseWindows
+    {4166, 9, &Trade_OnServerMessage},  // MsgMallEntries
+    {4181, 9, &Trade_OnServerMessage},  // MsgWawaItemData
+    {4203, 9, &Trade_OnServerMessage},  // MsgStoreDataUpdate
+    {4210, 9, &Trade_OnServerMessage},  // MsgShopCartResult
+    {3281, 10, &Char_OnServerMessage},  // MsgBoardListCompressed
+    {3306, 10, &Char_OnServerMessage},  // MsgPlayerInfoSlot
+    {3307, 10, &Char_OnServerMessage},  // MsgPlayerInfoRecord
+    {4025, 10, &Char_OnServerMessage},  // MsgSkillLearned
+    {4026, 10, &Char_OnServerMessage},  // MsgSkillDataUpdate
+    {4027, 10, &Char_OnServerMessage},  // MsgSkillDataUpdateB
+    {4045, 10, &Char_OnServerMessage},  // MsgSChat
+    {4046, 10, &Char_OnServerMessage},  // MsgItemQuadUpdate
+    {4047, 10, &Char_OnServerMessage},  // MsgCharacterStatusUpdate
+    {4052, 10, &Char_OnServerMessage},  // MsgChatRoomList
+    {4053, 10, &Char_OnServerMessage},  // MsgChatRoomState
+    {4054, 10, &Char_OnServerMessage},  // MsgChatRoomMembers
+    {4055, 10, &Char_OnServerMessage},  // MsgChatRoomResult
+    {4056, 10, &Char_OnServerMessage},  // MsgChatRoomInvited
+    {4057, 10, &Char_OnServerMessage},  // MsgChatRoomMemberJoined
+    {4058, 10, &Char_OnServerMessage},  // MsgChatRoomMemberLeft
+    {4063, 10, &Char_OnServerMessage},  // MsgCharacterRecord
+    {4081, 10, &Char_OnServerMessage},  // MsgSkillDataUpdateC
+    {4092, 10, &Char_OnServerMessage},  // MsgSoldierValueA
+    {4093, 10, &Char_OnServerMessage},  // MsgSoldierValueB
+    {4094, 10, &Char_OnServerMessage},  // MsgSoldierData
+    {4095, 10, &Char_OnServerMessage},  // MsgSoldierEntry
+    {4105, 10, &Char_OnServerMessage},  // MsgSoldierNotice
+    {4108, 10, &Char_OnServerMessage},  // MsgArmyInfo
+    {4109, 10, &Char_OnServerMessage},  // MsgArmyMemberList
+    {4110, 10, &Char_OnServerMessage},  // MsgArmyTitles
+    {4111, 10, &Char_OnServerMessage},  // MsgArmyDisbanded
+    {4112, 10, &Char_OnServerMessage},  // MsgArmyMemberChanged
+    {4113, 10, &Char_OnServerMessage},  // MsgArmyMemberAdded
+    {4114, 10, &Char_OnServerMessage},  // MsgArmyMemberRemoved
+    {4115, 10, &Char_OnServerMessage},  // MsgArmyMemberKicked
+    {4116, 10, &Char_OnServerMessage},  // MsgArmyRankChanged
+    {4117, 10, &Char_OnServerMessage},  // MsgArmyItem
+    {4118, 10, &Char_OnServerMessage},  // MsgArmyRecord
+    {4119, 10, &Char_OnServerMessage},  // MsgArmyRecordB
+    {4120, 10, &Char_OnServerMessage},  // MsgArmyInvite
+    {4137, 10, &Char_OnServerMessage},  // MsgCityPurchaseList
+    {4141, 10, &Char_OnServerMessage},  // MsgArmyList
+    {4145, 10, &Char_OnServerMessage},  // MsgBoardRanking
+    {4147, 10, &Char_OnServerMessage},  // MsgCityGateData
+    {4148, 10, &Char_OnServerMessage},  // MsgCityNotice
+    {4149, 10, &Char_OnServerMessage},  // MsgCityNoticeB
+    {4151, 10, &Char_OnServerMessage},  // MsgSoldierNoticeB
+    {4154, 10, &Char_OnServerMessage},  // MsgBoardText
+    {4155, 10, &Char_OnServerMessage},  // MsgOrgChoiceList
+    {4156, 10, &Char_OnServerMessage},  // MsgOrgChoiceRefresh
+    {4161, 10, &Char_OnServerMessage},  // MsgBoardListB
+    {4162, 10, &Char_OnServerMessage},  // MsgBoardListC
+    {4164, 10, &Char_OnServerMessage},  // MsgArmyNotice
+    {4168, 10, &Char_OnServerMessage},  // MsgOrgWarList
+    {4169, 10, &Char_OnServerMessage},  // MsgOrgWarInfo
+    {4170, 10, &Char_OnServerMessage},  // MsgOrgWarRecord
+    {4171, 10, &Char_OnServerMessage},  // MsgOrgWarState
+    {4172, 10, &Char_OnServerMessage},  // MsgOrgWarTable
+    {4204, 10, &Char_OnServerMessage},  // MsgArmyOnlineNotice
+    {4212, 10, &Char_OnServerMessage},  // MsgFaithWindowToggle
+};
+static_assert(sizeof kHandlerRows / sizeof kHandlerRows[0] == 214);
+
+}  // namespace
+
+const HandlerRow* Net_GetHandlerRows(std::int32_t* count) {
+  if (count) *count = static_cast<std::int32_t>(sizeof kHandlerRows / sizeof kHandlerRows[0]);
+  return kHandlerRows;
+}
+
+int Net_RegisterAllHandlers() {
+  for (const HandlerRow& row : kHandlerRows) {
+    if (Net_RegisterHandler(row.code, row.handler, 1) == 0) return 0;
+    if (row.code == kV38AfterCode) Menu_RegisterV38Handlers();
+  }
+  return 1;
+}
