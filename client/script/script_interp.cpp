@@ -142,7 +142,12 @@ int CScript::CallNative(uint32_t number, uint32_t packed) {
 }
 
 // GCC advises against global common-subexpression elimination in computed-goto interpreters.
-__attribute__((optimize("no-gcse"))) int CScript::Run() {
+#if defined(__GNUC__) && !defined(__clang__)
+#define QV_SCRIPT_NO_GCSE __attribute__((optimize("no-gcse")))
+#else
+#define QV_SCRIPT_NO_GCSE
+#endif
+QV_SCRIPT_NO_GCSE int CScript::Run() {
   if (!file) return Fault("run has no file", pc);
   ScriptTextPool& texts = g_script.texts;
   int32_t* const R = g_script.registers.word;
