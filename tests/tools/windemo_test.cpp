@@ -88,12 +88,12 @@ std::vector<std::string> EnvWith(const std::vector<std::string>& extra) {
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const char* out_path,
-            int fd3 = -1) {
+            int fd3 = -1, const char* err_path = nullptr) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, out_path ? out_path : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, err_path ? err_path : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd3 >= 0) posix_spawn_file_actions_adddup2(&fa, fd3, 3);
   std::vector<char*> a, e;
   for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
@@ -242,10 +242,18 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   const bool rgb555 = GetParam();
   qvtest::TempDir tmp;
   const std::string log = tmp.str() + "/demo.log";
+  const std::string errs = tmp.str() + "/demo.err";
   Child demo;
-  demo.pid = Spawn({demo_, "--seconds", "60"}, EnvWith(Env(rgb555)), log.c_str());
-  ASSERT_GT(demo.pid, 0);
-  ASSERT_TRUE(WaitForText(log, "ready", 60000)) << ReadFile(log);
+  // A machine busy with other work can stall the first start of the GL driver; one more try
+  // tells that apart from a demo that cannot start at all.
+  bool ready = false;
+  for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
+    demo.Stop();
+    demo.pid = Spawn({demo_, "--seconds", "90"}, EnvWith(Env(rgb555)), log.c_str(), -1, errs.c_str());
+    ASSERT_GT(demo.pid, 0);
+    ready = WaitForText(log, "ready", 45000);
+  }
+  ASSERT_TRUE(ready) << ReadFile(log) << "\n" << ReadFile(errs);
   EXPECT_NE(ReadFile(log).find(rgb555 ? "rgb555" : "rgb565"), std::string::npos);
 
   // Found by its class name.

@@ -41,6 +41,8 @@ bool EnsureVideo(const char* class_name) {
   return true;
 }
 
+bool VideoUp() { return g_video_up; }
+
 void ShutdownVideo() {
   if (g_video_up) {
     SDL_StopTextInput();

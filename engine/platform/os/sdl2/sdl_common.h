@@ -13,6 +13,7 @@ namespace os::sdl2 {
 // first; asking again with another class while no window exists restarts video. False when
 // video cannot start.
 bool EnsureVideo(const char* class_name = nullptr);
+bool VideoUp();
 // Ends video (and SDL itself once no other subsystem is in use).
 void ShutdownVideo();
 // Brings any SDL subsystem up with its own reference (SDL counts them).

@@ -344,13 +344,17 @@ class Sdl2Window final : public detail::WindowBackend {
   }
   FrameMetrics Metrics() override { return CurrentMetrics(); }
   void Poll() override {
-    if (!sdl2::EnsureVideo()) return;
+    // Pumping before any window exists must not start the window system.
+    if (!sdl2::VideoUp()) return;
     SDL_Event e;
     bool close_seen = false;
     while (SDL_PollEvent(&e)) Translate(e, close_seen);
   }
   void WaitEvent(uint32_t ms) override {
-    if (!sdl2::EnsureVideo()) return;
+    if (!sdl2::VideoUp()) {
+      SDL_Delay(ms);
+      return;
+    }
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
   }
   void ShowCursor(bool show) override {
