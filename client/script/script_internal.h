@@ -62,12 +62,27 @@ class CScript {
   bool ended = false;  // ended while executing; freed when its step returns
 
   int32_t Capacity() const { return static_cast<int32_t>(stack.size()); }
-  bool Reserve(int64_t n);
-  ScriptValue Pop();
-  bool PushNumber(uint32_t v);
+  bool Reserve(int64_t n) {
+    if (static_cast<int64_t>(top) + n >= Capacity()) return Grow(n);
+    return true;
+  }
+  ScriptValue Pop() {
+    if (top <= 0) return ScriptValue{0, 0};
+    const ScriptValue c = stack[static_cast<size_t>(--top)];
+    lastKind = c.kind;
+    return c;
+  }
+  bool PushCell(ScriptValue c) {
+    if (!Reserve(2)) {
+      FreeCell(c);
+      return false;
+    }
+    stack[static_cast<size_t>(top++)] = c;
+    return true;
+  }
+  bool PushNumber(uint32_t v) { return PushCell({v, kScriptKindNumber}); }
   bool PushFloat(float f);
-  bool PushText(uint32_t handle);
-  bool PushCell(ScriptValue c);
+  bool PushText(uint32_t handle) { return PushCell({handle, kScriptKindText}); }
   bool PushZeros(int64_t n);
   void FreeCell(ScriptValue c);
   void SetFile(int32_t s, std::shared_ptr<CScriptFile> f);

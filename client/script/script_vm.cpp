@@ -296,29 +296,7 @@ bool CScript::Grow(int64_t n) {
   return true;
 }
 
-bool CScript::Reserve(int64_t n) {
-  if (static_cast<int64_t>(top) + n >= Capacity()) return Grow(n);
-  return true;
-}
-
-ScriptValue CScript::Pop() {
-  if (top <= 0) return ScriptValue{0, 0};
-  ScriptValue c = stack[static_cast<size_t>(--top)];
-  lastKind = c.kind;
-  return c;
-}
-
-bool CScript::PushCell(ScriptValue c) {
-  if (!Reserve(2)) {
-    FreeCell(c);
-    return false;
-  }
-  stack[static_cast<size_t>(top++)] = c;
-  return true;
-}
-bool CScript::PushNumber(uint32_t v) { return PushCell({v, kScriptKindNumber}); }
 bool CScript::PushFloat(float f) { return PushCell({std::bit_cast<uint32_t>(f), kScriptKindNumber}); }
-bool CScript::PushText(uint32_t handle) { return PushCell({handle, kScriptKindText}); }
 
 bool CScript::PushZeros(int64_t n) {
   if (n <= 0) return true;
