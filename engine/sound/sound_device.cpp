@@ -362,7 +362,8 @@ int32_t Snd_FindFreeEffectSlot(int32_t except) {
       return i;
     }
     if ((status & os::kAudioPlaying) && !(status & os::kAudioLooping)) {
-      uint32_t age = static_cast<uint32_t>(std::abs(static_cast<int32_t>(s.serialCounter - ch.serial)));
+      uint32_t diff = s.serialCounter - ch.serial;
+      uint32_t age = static_cast<int32_t>(diff) < 0 ? 0u - diff : diff;
       if (oldest < 0 || age > oldestAge) {
         oldest = i;
         oldestAge = age;
