@@ -38,14 +38,14 @@ TEST_F(ServerList, TwoBlocksInFileOrderWithEveryField) {
   EXPECT_STREQ(e[0].Name, "First");
   EXPECT_STREQ(e[1].Name, "Second");
   EXPECT_STREQ(e[0].Ip, "10.0.0.1");
-  EXPECT_EQ(e[0].Port, 6001);
-  EXPECT_EQ(e[1].Port, 6002);
-  EXPECT_EQ(e[0].ID, 7);
-  EXPECT_EQ(e[0].ServerID, 8);
+  EXPECT_EQ(static_cast<int>(e[0].Port), 6001);
+  EXPECT_EQ(static_cast<int>(e[1].Port), 6002);
+  EXPECT_EQ(static_cast<int>(e[0].ID), 7);
+  EXPECT_EQ(static_cast<int>(e[0].ServerID), 8);
   EXPECT_STREQ(e[0].ps_Ip, "10.0.0.2");
-  EXPECT_EQ(e[0].ps_Port, 9000);
-  EXPECT_EQ(e[0].Tip, 3);
-  for (std::uint8_t b : e[1].runtime) EXPECT_EQ(b, 0);
+  EXPECT_EQ(static_cast<int>(e[0].ps_Port), 9000);
+  EXPECT_EQ(static_cast<int>(e[0].Tip), 3);
+  for (std::size_t i = 0; i < sizeof e[1].runtime; ++i) EXPECT_EQ(static_cast<int>(e[1].runtime[i]), 0);
   EXPECT_EQ(Cfg_LoadServerListFixed(path.c_str()), 2);
 }
 
@@ -59,10 +59,10 @@ TEST_F(ServerList, MissingKeysLeaveZeroOrEmpty) {
   const ServerEntry& s = Cfg_GetServerEntries()[0];
   EXPECT_STREQ(s.Name, "OnlyName");
   EXPECT_STREQ(s.Ip, "");
-  EXPECT_EQ(s.Port, 0);
-  EXPECT_EQ(s.ID, 0);
-  EXPECT_EQ(s.Tip, 0);
-  EXPECT_EQ(s.ps_Port, 0);
+  EXPECT_EQ(static_cast<int>(s.Port), 0);
+  EXPECT_EQ(static_cast<int>(s.ID), 0);
+  EXPECT_EQ(static_cast<int>(s.Tip), 0);
+  EXPECT_EQ(static_cast<int>(s.ps_Port), 0);
 }
 
 TEST_F(ServerList, LongTextsAreCutToTheirFields) {
@@ -74,7 +74,7 @@ TEST_F(ServerList, LongTextsAreCutToTheirFields) {
   EXPECT_EQ(std::string(s.Name), std::string(31, 'N'));
   EXPECT_EQ(std::string(s.Ip), std::string(19, '1'));
   EXPECT_EQ(std::string(s.ps_Ip), std::string(19, '2'));
-  EXPECT_EQ(s.Port, 1);  // the field after the cut name is intact
+  EXPECT_EQ(static_cast<int>(s.Port), 1);  // the field after the cut name is intact
 }
 
 TEST_F(ServerList, ScramblingTwiceIsTheIdentity) {
