@@ -1,6 +1,5 @@
-// Least stand-ins for the direction helper of the motion code and the frame timer of the
-// frame loop until those land; the definitions are weak, so the real ones replace them
-// wherever they are linked.
+// Least stand-in for the direction helper of the motion code until it lands; the definition
+// is weak, so the real one replaces it wherever it is linked.
 
 #include <cmath>
 #include <cstdint>
@@ -15,5 +14,3 @@ __attribute__((weak)) std::int32_t Obj_Direction256(std::int32_t x1, std::int32_
   if (dx >= 0) return dy >= 0 ? r : (256 - r) & 255;
   return dy >= 0 ? (128 - r) & 255 : (r + 128) & 255;
 }
-
-__attribute__((weak)) std::int32_t Plat_SetFrameRate(std::int32_t) { return 1; }

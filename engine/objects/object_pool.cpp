@@ -108,10 +108,6 @@ void WalkLinked(SceneObject* object, bool stop, Fn fn) {
 
 }  // namespace
 
-// Weak stand-ins for the hit-rectangle list, replaced by its real definitions when linked in.
-__attribute__((weak)) int Obj_InitHitRects(int32_t) { return 1; }
-__attribute__((weak)) void Obj_FreeHitRects() {}
-
 int Obj_InitPool(int32_t maximum, const ObjectProcessFn* processTable, int32_t processCount) {
   Obj_FreePool();
   Gfx_SetShadeRedraw(0);
