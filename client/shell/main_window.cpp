@@ -8,6 +8,7 @@
 #include "client/shell/input_state.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
+#include "engine/objects/frame_loop.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
@@ -16,7 +17,6 @@
 // Services of layers not built yet. They are referenced weakly so the window works without
 // them; each call is skipped until its owner is linked in.
 #define APP_WEAK __attribute__((weak))
-APP_WEAK void Plat_SetFrameRate(std::int32_t fps);
 APP_WEAK void Win_View_ApplyViewMode(std::int32_t mode);
 APP_WEAK void Win_Hud_LayoutForScreen();
 APP_WEAK void Hud_UpdateLayout();
@@ -419,7 +419,7 @@ intptr_t App_WindowProc(const os::Msg& msg) {
           App_ToggleFullScreen();
           if (s.toggleHook) s.toggleHook();
           s.paintFlags &= ~kToggleUnderWay;
-          if (&Plat_SetFrameRate) Plat_SetFrameRate(60);
+          Plat_SetFrameRate(60);
         }
       } else {
         Plat_OnKeyDown(msg.lparam, msg.wparam);
