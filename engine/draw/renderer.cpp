@@ -46,6 +46,9 @@ struct RowCtx {
   Unlink* log = nullptr;  // dead spans unlinked in this row, put back after it
   int logN = 0;
   int logCap = 0;
+  // Painting back to front: every blend reads what lies behind it from the output row
+  // itself, which already holds everything further back.
+  bool painter = false;
 };
 
 RowCtx g_row;
@@ -83,6 +86,7 @@ void FillBackground(uint16_t* row, int L, int R) {
 // Resolves what lies behind `s` over [a, b) starting at `start`; answers the row that holds
 // it. The blend then writes g_row.out.
 const uint16_t* ResolveBehind(RowSpan* s, RowSpan** start, int a, int b) {
+  if (g_row.painter) return g_row.out;
   if (g_row.depth >= kMaxNesting) {
     FillBackground(g_row.out, a, b);
     return g_row.out;
@@ -371,7 +375,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
     }
     default:
       // No blitter: the span is transparent.
-      Resolve(&s->next, a, b);
+      if (!g_row.painter) Resolve(&s->next, a, b);
       return;
   }
 }
@@ -474,7 +478,38 @@ void UndoUnlinks() {
 void ResolveRow(int y, int x1, int x2) {
   DrawState& d = g_draw;
   size_t n = 0;
-  for (const RowSpan* s = d.rowHeadA[y]; s; s = s->next) ++n;
+  // Rows whose spans all blend pixel by pixel with what lies directly behind them are
+  // painted back to front: each span is blitted once over the row, instead of every blend
+  // walking the rest of the list to resolve its background (quadratic in rows full of
+  // glyphs). Ripples (which shift their resolved background), spans that skip their own
+  // entry's spans, and lists deep enough to reach the nesting limit keep the front-to-back
+  // walk.
+  // A fill word with two different halves lays its pattern by where each uncovered
+  // interval starts, so it too keeps the walk.
+  const uint32_t w = d.fillWord;
+  bool painter = w == 0x87654321u || (w >> 16) == (w & 0xFFFF);
+  for (const RowSpan* s = d.rowHeadA[y]; s; s = s->next) {
+    ++n;
+    if ((s->mode & 0xFFF) == 0x15 || (s->mode & 0x10000)) painter = false;
+  }
+  if (painter && n < size_t(kMaxNesting) &&
+      n <= size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan*)) {
+    RowSpan** order = reinterpret_cast<RowSpan**>(d.spanPos);
+    size_t i = 0;
+    for (RowSpan* s = d.rowHeadA[y]; s; s = s->next) order[i++] = s;
+    FillBackground(g_row.out, x1, x2);
+    g_row.painter = true;
+    while (i-- > 0) {
+      RowSpan* s = order[i];
+      if (s->length <= 0) continue;
+      const int a = s->x < x1 ? x1 : s->x;
+      const int e = s->x + s->length;
+      const int b = e > x2 ? x2 : e;
+      if (a < b) Blit(s, a, b);
+    }
+    g_row.painter = false;
+    return;
+  }
   const size_t room = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan);
   if (n > 1 && n <= room) {
     RowSpan* copy = reinterpret_cast<RowSpan*>(d.spanPos);
@@ -587,6 +622,7 @@ intptr_t Gfx_RenderDrawListAlt() {
   DrawState& d = g_draw;
   if (!d.buffer) return 0;
   g_row.keep = false;
+  g_row.painter = false;
   g_row.owner = nullptr;
   g_row.depth = 0;
   g_row.sp = 0;
