@@ -49,6 +49,9 @@ struct RowCtx {
   // Painting back to front: every blend reads what lies behind it from the output row
   // itself, which already holds everything further back.
   bool painter = false;
+  // The colour's share at each of the 16 glyph values, for the last glyph colour seen.
+  int32_t glyphColour = -1;
+  uint16_t glyphFg[16] = {};
 };
 
 RowCtx g_row;
@@ -145,8 +148,12 @@ void BlitGlyph(RowSpan* s, int a, int b) {
   const uint16_t C = static_cast<uint16_t>(s->colour);
   const uint32_t m = s->mode;
   // The colour's share at each of the 16 values, looked up once per span.
-  uint16_t fg[16];
-  for (int v = 0; v < 16; ++v) fg[v] = g_draw.level[v][C];
+  // Cached across the frame's glyphs, which mostly share one colour.
+  uint16_t* const fg = g_row.glyphFg;
+  if (int32_t(C) != g_row.glyphColour) {
+    for (int v = 0; v < 16; ++v) fg[v] = g_draw.level[v][C];
+    g_row.glyphColour = C;
+  }
   int p = (a - s->x) + s->step;
   for (int x = a; x < b;) {
     const uint8_t byte = src[p >> 1];
@@ -487,29 +494,32 @@ void ResolveRow(int y, int x1, int x2) {
   // A fill word with two different halves lays its pattern by where each uncovered
   // interval starts, so it too keeps the walk.
   const uint32_t w = d.fillWord;
-  bool painter = w == 0x87654321u || (w >> 16) == (w & 0xFFFF);
-  for (const RowSpan* s = d.rowHeadA[y]; s; s = s->next) {
-    ++n;
-    if ((s->mode & 0xFFF) == 0x15 || (s->mode & 0x10000)) painter = false;
-  }
-  if (painter && n < size_t(kMaxNesting) &&
-      n <= size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan*)) {
+  const RowSpan* s = d.rowHeadA[y];
+  if (w == 0x87654321u || (w >> 16) == (w & 0xFFFF)) {
+    // The row's spans are gathered in one walk while it stays eligible.
     RowSpan** order = reinterpret_cast<RowSpan**>(d.spanPos);
-    size_t i = 0;
-    for (RowSpan* s = d.rowHeadA[y]; s; s = s->next) order[i++] = s;
-    FillBackground(g_row.out, x1, x2);
-    g_row.painter = true;
-    while (i-- > 0) {
-      RowSpan* s = order[i];
-      if (s->length <= 0) continue;
-      const int a = s->x < x1 ? x1 : s->x;
-      const int e = s->x + s->length;
-      const int b = e > x2 ? x2 : e;
-      if (a < b) Blit(s, a, b);
+    size_t cap = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan*);
+    if (cap > size_t(kMaxNesting) - 1) cap = size_t(kMaxNesting) - 1;
+    for (; s && n < cap; s = s->next) {
+      if ((s->mode & 0xFFF) == 0x15 || (s->mode & 0x10000)) break;
+      order[n++] = const_cast<RowSpan*>(s);
     }
-    g_row.painter = false;
-    return;
+    if (!s) {
+      FillBackground(g_row.out, x1, x2);
+      g_row.painter = true;
+      for (size_t i = n; i-- > 0;) {
+        RowSpan* r = order[i];
+        if (r->length <= 0) continue;
+        const int a = r->x < x1 ? x1 : r->x;
+        const int e = r->x + r->length;
+        const int b = e > x2 ? x2 : e;
+        if (a < b) Blit(r, a, b);
+      }
+      g_row.painter = false;
+      return;
+    }
   }
+  for (; s; s = s->next) ++n;
   const size_t room = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan);
   if (n > 1 && n <= room) {
     RowSpan* copy = reinterpret_cast<RowSpan*>(d.spanPos);
@@ -623,6 +633,7 @@ intptr_t Gfx_RenderDrawListAlt() {
   if (!d.buffer) return 0;
   g_row.keep = false;
   g_row.painter = false;
+  g_row.glyphColour = -1;
   g_row.owner = nullptr;
   g_row.depth = 0;
   g_row.sp = 0;
