@@ -236,8 +236,24 @@ void BM_Frame1024x768(benchmark::State& state) {
     Gfx_RenderDrawListTo();
     benchmark::ClobberMemory();
   }
+  // The baseline writes the same target the frame writes, from a frame-sized source (the
+  // background's own pixels), timed the same way: not a cache-hot copy between two spare
+  // buffers.
   const size_t frameBytes = size_t(kW) * kH * 2;
-  const double memcpySecs = double(frameBytes) / MemcpyBytesPerSecond(frameBytes);
+  double memcpySecs = 0;
+  {
+    int reps = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    do {
+      std::memcpy(e.target.data(), scene.bgPixels.data(), frameBytes);
+      benchmark::DoNotOptimize(e.target.data());
+      benchmark::ClobberMemory();
+      ++reps;
+      memcpySecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    } while (memcpySecs < 0.2);
+    memcpySecs /= reps;
+  }
+  state.counters["memcpy_frame_us"] = memcpySecs * 1e6;
   // Frames per second; "memcpys" = one frame's time over one memcpy of the frame.
   state.counters["memcpys_per_frame"] =
       benchmark::Counter(memcpySecs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
