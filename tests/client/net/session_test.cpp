@@ -224,7 +224,7 @@ int OnManaged(const uint8_t* payload, int length, int id, const MessageHeader*) 
 }
 
 TEST_F(Session, ManagedConnectionMessagesCarryTheHandle) {
-  nettest::PeerProcess peer("accept\nexpect 7 0\nsend 700 0 text:load\nwait-close\n");
+  nettest::PeerProcess peer("accept\nexpect 7 0\nexpect 7 100 packed serial=0\nsend 700 0 text:load\nwait-close\n");
   ASSERT_EQ(Net_RegisterHandler(700, &OnManaged, 1), 1);
   CConnectManager& m = Net_GetConnectManager();
   m.SetNextHandle(-1);
@@ -232,6 +232,11 @@ TEST_F(Session, ManagedConnectionMessagesCarryTheHandle) {
   ASSERT_EQ(h, -1);
   ASSERT_TRUE(PollUntil([h] { Net_PollManagedConnection(h); }, [h] { return Net_GetManagedConnectionState(h) == 1; }));
   EXPECT_EQ(Net_SendOnManagedConnection(h, 7, nullptr, 0, 1), 1);
+  const int mode = Net_GetCompressionMode();
+  Net_SetCompressionMode(0);  // managed messages pack whatever the mode
+  const std::vector<std::uint8_t> zeros(100, 0);
+  EXPECT_EQ(Net_SendOnManagedConnection(h, 7, zeros.data(), 100, 1), 1);
+  Net_SetCompressionMode(mode);
   g_managedId = 0;
   ASSERT_TRUE(PollUntil([h] { Net_PollManagedConnection(h); }, [] { return g_managedId != 0; }));
   EXPECT_EQ(g_managedId, -1);

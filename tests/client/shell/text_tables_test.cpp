@@ -123,6 +123,18 @@ TEST_F(Texts, ProblemReportsShowCatalogueTexts) {
   EXPECT_EQ(hl::Boxes()[3].text, "");
 }
 
+TEST_F(Texts, PlatformErrorsAskTheCatalogueFirst) {
+  Mount({{"DATA\\ERRORMESSAGE.TXT", kCatalogue}});
+  Text_LoadErrorCatalogue("@:DATA\\ERRORMESSAGE.TXT");
+  Plat_SetErrorCallback(&Text_ProblemReportCallback);
+  Plat_ShowErrorCode(11, "MAP.WRD", nullptr);
+  Plat_ShowErrorCode(98, nullptr, nullptr);
+  Plat_SetErrorCallback(nullptr);
+  ASSERT_EQ(hl::Boxes().size(), 2u);
+  EXPECT_EQ(hl::Boxes()[0].text, "File missing: MAP.WRD");
+  EXPECT_EQ(hl::Boxes()[1].caption, "System Error Report");  // no catalogue text: the platform's own box
+}
+
 TEST_F(Texts, EmptyCatalogueDefaults) {
   EXPECT_EQ(Text_ShowProblemReport(203, nullptr), 1);
   EXPECT_EQ(Text_ShowProblemReport(11, "x"), 0);
