@@ -155,6 +155,43 @@ void BlitGlyph(RowSpan* s, int a, int b) {
     g_row.glyphColour = C;
   }
   int p = (a - s->x) + s->step;
+  if (bh == dst) {
+    // Painting in place: value 0 leaves the pixel as it is, so whole empty bytes are skipped
+    // and each kind of glyph pixel gets a loop of its own.
+    auto paint = [&](auto pix) {
+      int x = a;
+      if ((p & 1) && x < b) {
+        const int v = src[p >> 1] & 0xF;
+        if (v) dst[x] = pix(v, dst[x]);
+        ++x;
+        ++p;
+      }
+      const uint8_t* q = src + (p >> 1);
+      for (; x + 1 < b; x += 2, ++q) {
+        const uint8_t byte = *q;
+        if (!byte) continue;
+        if (byte >> 4) dst[x] = pix(byte >> 4, dst[x]);
+        if (byte & 0xF) dst[x + 1] = pix(byte & 0xF, dst[x + 1]);
+      }
+      if (x < b && (*q >> 4)) dst[x] = pix(*q >> 4, dst[x]);
+    };
+    if (m & 0x80000) {
+      paint([C](int, uint16_t) { return C; });
+    } else if (m & 0x20000000) {
+      paint([C](int, uint16_t d) { return Half(d, C); });
+    } else if (g_draw.is555) {
+      paint([fg](int v, uint16_t d) {
+        const uint16_t* c = g_draw.chan[16 - v];
+        return static_cast<uint16_t>(fg[v] + (c[(d >> 10) & 31] | c[32 + ((d >> 5) & 31)] | c[96 + (d & 31)]));
+      });
+    } else {
+      paint([fg](int v, uint16_t d) {
+        const uint16_t* c = g_draw.chan[16 - v];
+        return static_cast<uint16_t>(fg[v] + (c[(d >> 11) & 31] | c[32 + ((d >> 5) & 63)] | c[96 + (d & 31)]));
+      });
+    }
+    return;
+  }
   for (int x = a; x < b;) {
     const uint8_t byte = src[p >> 1];
     if (!(p & 1) && byte == 0 && x + 1 < b) {
