@@ -149,3 +149,64 @@ TEST(TextLayout, FontFileNamesFallBackToVariantZero) {
 }
 
 }  // namespace
+
+// ---- a whole line queued with a generated font ----
+#include "engine/draw/draw.h"
+#include "engine/resource/bitmap_font.h"
+#include "tests/support/test_env.h"
+#include "tools/fontwriter/font_writer.h"
+
+namespace {
+
+struct Glyph {
+  int32_t x, y;
+  uint32_t aux, colour;
+  bool pair;
+  bool operator==(const Glyph&) const = default;
+};
+
+std::vector<Glyph> QueueLine(int is555) {
+  qvtest::TempDir dir;
+  fontwriter::FontSpec dbl = fontwriter::EmptyFont(16, 16, false);
+  fontwriter::FontSpec sgl = fontwriter::EmptyFont(16, 16, true);
+  for (uint32_t code : {0xA4A4u, 0xA4E5u}) fontwriter::AddGlyph(&dbl, code, std::vector<uint8_t>(256, 15));
+  for (uint32_t c : {'a', 'b', 'c', 'd'}) fontwriter::AddGlyph(&sgl, c, std::vector<uint8_t>(256, 15));
+  std::string d = (dir.path() / "D.FNT").string(), s = (dir.path() / "S.FNT").string();
+  EXPECT_TRUE(fontwriter::WriteFile(d, fontwriter::EncodeFont(dbl)));
+  EXPECT_TRUE(fontwriter::WriteFile(s, fontwriter::EncodeFont(sgl)));
+  BitmapFont font;
+  EXPECT_EQ(Gfx_LoadFont(&font, d.c_str(), s.c_str()), &font);
+  Gfx_SetFontCellWidth(&font, 16);
+  EXPECT_EQ(Gfx_InitDrawList(is555, 1 << 20), 1);
+  EXPECT_EQ(Gfx_SetDrawListScreenSize(96, 48), 1);
+  Gfx_SetViewOrigin(0, 0);
+  Gfx_SetDrawListOption(0);
+  Text_SetFont(1, &font);
+  // Green "ab中", a break, then "文" and, after the reset code, "cd" in the call's colour.
+  const char text[] = "@3ab\xA4\xA4#\xA4\xE5@Acd";
+  Text_Draw(1, 0, 2, 4, text, 1, 0, 0, 0, 300000, 300000, 1);
+  std::vector<Glyph> out;
+  for (const DrawListEntry* e = Gfx_GetPlaneHead(1); e; e = e->next)
+    out.push_back({e->x, e->y, e->aux, e->colour,
+                   e->shape == reinterpret_cast<const ShapeImage*>(&font.doubleBlock->head)});
+  Text_SetFont(1, nullptr);
+  Gfx_FreeDrawList();
+  Gfx_FreeFont(&font);
+  Gfx_SetTextMode(0);
+  return out;
+}
+
+TEST(TextFrame, Big5LineWithCodesAndBreakQueuesTheExpectedGlyphs) {
+  const uint32_t green565 = 0x016037E6u, white565 = 0x2965FFFFu;
+  const uint32_t green555 = 0x01601BE6u, white555 = 0x29657FFFu;
+  for (int is555 : {0, 1}) {
+    const uint32_t g = is555 ? green555 : green565, w = is555 ? white555 : white565;
+    std::vector<Glyph> want = {
+        {2, 4, 2, g, false}, {10, 4, 3, g, false}, {18, 4, 2, g, true},
+        {2, 20, 3, g, true},  {18, 20, 4, w, false}, {26, 20, 5, w, false},
+    };
+    EXPECT_EQ(QueueLine(is555), want) << is555;
+  }
+}
+
+}  // namespace
