@@ -1,0 +1,468 @@
+#include "client/shell/saved_settings.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/shell/main_window.h"
+#include "client/shell/packed_block.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/sound/sound.h"
+
+// Owners of some saved values are built separately; each is used when it is linked in, and
+// otherwise the value simply lives in the record here.
+#define CFG_WEAK __attribute__((weak))
+CFG_WEAK std::int32_t Text_GetFontVariant(std::int32_t sizeClass);
+CFG_WEAK void Text_SetFontVariant(std::int32_t sizeClass, std::int32_t variant);
+CFG_WEAK std::int32_t Win_View_GetZoom();
+CFG_WEAK void Win_View_SetZoom(std::int32_t step);
+CFG_WEAK std::int32_t Hud_GetNoticeMode();
+CFG_WEAK void Hud_SetNoticeMode(std::int32_t mode);
+CFG_WEAK void Win_Util_ResetRecordChunk();
+CFG_WEAK std::int32_t Win_Util_ReadRecordChunk(PlatHandle file);
+CFG_WEAK std::int32_t Win_Util_WriteRecordChunk(PlatHandle file);
+CFG_WEAK std::int32_t World_GetSelectedCharSlot();
+
+namespace {
+
+struct CfgState {
+  SavedSettings live{};
+  SavedClientState client{};
+  std::uint8_t flagRecord[kCfgFlagRecordSize]{};
+  std::int32_t lastServer = -1;
+  std::uint32_t optionBits = 7;
+  std::int32_t chunkError = 0;
+  PlatHandle saveFile = kPlatInvalidHandle;
+  bool loaded = false;
+};
+
+void ResetLive(CfgState& s);
+
+CfgState& S() {
+  static CfgState s;
+  static const bool ready = (ResetLive(s), true);
+  (void)ready;
+  return s;
+}
+
+void Fail() { S().chunkError = 1; }
+
+PlatHandle FileOrCurrent(PlatHandle file) {
+  return file == kPlatInvalidHandle ? S().saveFile : file;
+}
+
+bool Put32(PlatHandle file, std::uint32_t v) {
+  unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+  return Plat_WriteFile(file, b, 4) == 4;
+}
+
+bool Get32(PlatHandle file, std::uint32_t& v) {
+  unsigned char b[4];
+  if (Plat_ReadFile(file, b, 4) != 4) return false;
+  v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  return true;
+}
+
+// Copies a text into a fixed field, cut so the terminator always fits; the rest is zero.
+void CopyText(char* field, std::size_t size, const char* text, std::size_t maxChars) {
+  std::memset(field, 0, size);
+  if (!text) return;
+  std::size_t n = ::strnlen(text, maxChars);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(field, text, n);
+}
+
+std::string SavesDir() { return std::string(Plat_GetStartDir()) + "SAVES"; }
+
+// Reads the chunk header and body; `into` gets the unpacked bytes (exactly the stored length).
+bool ReadChunkBody(PlatHandle file, std::uint32_t tag, void* work, std::uint32_t workSize,
+                   std::uint32_t capacity, std::vector<unsigned char>* own, void* buffer,
+                   std::uint32_t* lengthOut, bool* tagMismatch) {
+  *tagMismatch = false;
+  std::uint32_t t = 0;
+  if (!Get32(file, t)) {
+    Fail();
+    return false;
+  }
+  if (t != tag) {
+    Plat_SeekFile(file, -4, 1);
+    *tagMismatch = true;
+    return false;
+  }
+  std::uint32_t unpacked = 0, packed = 0;
+  if (!Get32(file, unpacked) || !Get32(file, packed)) {
+    Fail();
+    return false;
+  }
+  // The lengths come from the file: bound them before anything is allocated or read.
+  if (unpacked == 0 || unpacked > kCfgMaxChunk || packed == 0 || packed > kCfgMaxChunk) {
+    Fail();
+    return false;
+  }
+  if (buffer) {
+    if (capacity == 0) capacity = unpacked;
+    if (capacity < unpacked) {
+      Fail();
+      return false;
+    }
+  } else {
+    own->assign(static_cast<std::size_t>(unpacked) + 4, 0);
+    buffer = own->data();
+    capacity = unpacked;
+  }
+  std::vector<unsigned char> ownWork;
+  unsigned char* w = static_cast<unsigned char*>(work);
+  if (!w || workSize < packed) {
+    ownWork.resize(packed);
+    w = ownWork.data();
+  }
+  if (Plat_ReadFile(file, w, packed) != static_cast<std::int32_t>(packed)) {
+    Fail();
+    return false;
+  }
+  // A chunk whose data does not unpack to the length it claims is damaged.
+  if (Data_Unpack(buffer, w, packed, capacity) != unpacked) {
+    Fail();
+    return false;
+  }
+  if (lengthOut) *lengthOut = unpacked;
+  return true;
+}
+
+void SetDefaults(SavedSettings& r) {
+  std::memset(&r, 0, sizeof r);
+  r.version = kCfgVersion;
+  r.effectVolume = 250;
+  r.musicVolume = 250;
+  r.masterVolume = 130;
+  r.viewZoom = &Win_View_GetZoom != nullptr ? Win_View_GetZoom() : S().live.viewZoom;
+  r.optionWordA = S().live.optionWordA;
+  r.optionWordB = S().live.optionWordB;
+  r.optionBitsC = S().optionBits;
+  r.keyOption = 0;
+  r.fontVariant0 = 1;
+  r.fontVariant1 = 1;
+  r.lastServer = -1;
+  r.quickToggle = S().live.quickToggle;
+  r.displayOption = S().live.displayOption;
+  r.resolutionIndex = 0;
+  r.windowMode = 0;
+  r.mapZoom = 1.0f;
+  r.noticeMode = 0;
+}
+
+void ResetLive(CfgState& s) {
+  std::memset(&s.live, 0, sizeof s.live);
+  s.live.version = kCfgVersion;
+  s.live.optionWordA = 1;
+  s.live.optionWordB = 1;
+  s.live.fontVariant0 = 1;
+  s.live.fontVariant1 = 1;
+  s.live.lastServer = -1;
+  s.live.mapZoom = 1.0f;
+  s.optionBits = 7;
+  s.lastServer = -1;
+}
+
+}  // namespace
+
+// --- chunks ------------------------------------------------------------------------------
+
+std::int32_t Cfg_WriteChunk(PlatHandle file, void* work, std::uint32_t workSize,
+                            const void* data, std::uint32_t length, std::uint32_t tag) {
+  file = FileOrCurrent(file);
+  if (file == kPlatInvalidHandle || (!data && length) || length > kCfgMaxChunk) {
+    Fail();
+    return 0;
+  }
+  if (workSize == 0) workSize = length + length / 2 + 64;
+  std::vector<unsigned char> own;
+  if (!work) {
+    own.resize(workSize);
+    work = own.data();
+  }
+  if (!Put32(file, tag) || !Put32(file, length)) {
+    Fail();
+    return 0;
+  }
+  std::uint32_t packed = Data_Pack(work, data, length, workSize);
+  if (packed == 0) {
+    Fail();
+    return 0;
+  }
+  if (!Put32(file, packed) ||
+      Plat_WriteFile(file, work, packed) != static_cast<std::int32_t>(packed)) {
+    Fail();
+    return 0;
+  }
+  return 1;
+}
+
+std::int32_t Cfg_ReadChunk(PlatHandle file, void* buffer, std::uint32_t bufferSize, void* work,
+                           std::uint32_t workSize, std::uint32_t tag) {
+  file = FileOrCurrent(file);
+  if (file == kPlatInvalidHandle || !buffer) {
+    Fail();
+    return 0;
+  }
+  bool mismatch = false;
+  return ReadChunkBody(file, tag, work, workSize, bufferSize, nullptr, buffer, nullptr, &mismatch)
+             ? 1
+             : 0;
+}
+
+void* Cfg_ReadChunkAlloc(PlatHandle file, void* work, std::uint32_t workSize, std::uint32_t tag,
+                         std::uint32_t* length) {
+  file = FileOrCurrent(file);
+  if (file == kPlatInvalidHandle) {
+    Fail();
+    return nullptr;
+  }
+  std::vector<unsigned char> own;
+  bool mismatch = false;
+  std::uint32_t n = 0;
+  if (!ReadChunkBody(file, tag, work, workSize, 0, &own, nullptr, &n, &mismatch)) return nullptr;
+  void* out = Plat_Alloc(own.size());
+  if (!out) {
+    Fail();
+    return nullptr;
+  }
+  std::memcpy(out, own.data(), own.size());
+  if (length) *length = n;
+  return out;
+}
+
+std::int32_t Cfg_GetChunkError() { return S().chunkError; }
+void Cfg_ClearChunkError() { S().chunkError = 0; }
+void Cfg_SetSaveFile(PlatHandle file) { S().saveFile = file; }
+PlatHandle Cfg_GetSaveFile() { return S().saveFile; }
+
+// --- settings ----------------------------------------------------------------------------
+
+void Cfg_InitClientState() { std::memset(&S().client, 0, sizeof S().client); }
+
+void Cfg_LoadSettings() {
+  CfgState& s = S();
+  Cfg_InitClientState();
+  if (&Win_Util_ResetRecordChunk != nullptr) Win_Util_ResetRecordChunk();
+  std::memset(s.flagRecord, 0, sizeof s.flagRecord);
+  s.flagRecord[0] = static_cast<std::uint8_t>(kCfgVersion);
+
+  SavedSettings defaults;
+  SetDefaults(defaults);
+  s.live = defaults;
+
+  // A missing, short or mismatched file keeps the defaults.
+  bool read = false;
+  std::string path = SavesDir() + "\\QRVO.CFG";
+  PlatHandle f = Plat_CreateFile(path.c_str(), 0);
+  if (f != kPlatInvalidHandle) {
+    std::uint32_t version = 0;
+    if (Get32(f, version) && version == kCfgVersion) {
+      SavedSettings chunk;
+      std::memset(&chunk, 0, sizeof chunk);
+      if (Cfg_ReadChunk(f, &chunk, sizeof chunk, nullptr, 0, kCfgTagSettings) &&
+          chunk.version == kCfgVersion) {
+        s.live = chunk;
+        read = true;
+      }
+    }
+    Plat_CloseFile(f);
+  }
+
+  SavedSettings& r = s.live;
+  Snd_SetEffectVolume(r.effectVolume);
+  Snd_SetMusicVolume(r.musicVolume);
+  Snd_SetMasterVolume(r.masterVolume);
+  if (&Text_SetFontVariant != nullptr) {
+    Text_SetFontVariant(0, r.fontVariant0);
+    Text_SetFontVariant(1, r.fontVariant1);
+  }
+  s.optionBits = r.optionBitsC;
+  if (&Win_View_SetZoom != nullptr) Win_View_SetZoom(r.viewZoom);
+  if (r.quickToggle > 1) r.quickToggle = 0;
+  if (r.displayOption > 1) r.displayOption = 0;
+  if (r.resolutionIndex > 15) r.resolutionIndex = 0;
+  if (r.windowMode > 15) r.windowMode = 0;
+  App_SetSavedResolutionIndex(r.resolutionIndex);
+  App_SetSavedWindowMode(r.windowMode);
+  if (!read) std::memset(r.chat, 0, sizeof r.chat);
+  char account[sizeof r.lastAccount];
+  std::memcpy(account, r.lastAccount, sizeof account);
+  account[sizeof account - 1] = 0;
+  Cfg_SetLastAccount(account);
+  Cfg_SetLastServer(r.lastServer);
+  std::memcpy(s.client.announcements, r.announcements, sizeof s.client.announcements);
+  for (SavedAnnouncement& a : s.client.announcements) a.text[sizeof a.text - 1] = 0;
+  if (&Hud_SetNoticeMode != nullptr) Hud_SetNoticeMode(r.noticeMode);
+
+  f = Plat_CreateFile((SavesDir() + "\\QRVOREC.CFG").c_str(), 0);
+  if (f != kPlatInvalidHandle) {
+    if (&Win_Util_ReadRecordChunk != nullptr) {
+      Win_Util_ReadRecordChunk(f);
+    } else {
+      std::uint8_t rec[kCfgFlagRecordSize] = {};
+      if (Cfg_ReadChunk(f, rec, sizeof rec, nullptr, 0, kCfgTagRecord) && rec[0] == kCfgVersion &&
+          rec[1] == 0 && rec[2] == 0 && rec[3] == 0)
+        std::memcpy(s.flagRecord, rec, sizeof rec);
+    }
+    Plat_CloseFile(f);
+  }
+  s.loaded = true;
+  Plat_SetFrameRate(60);
+}
+
+void Cfg_SaveSettings() {
+  CfgState& s = S();
+  std::string dir = SavesDir();
+  Plat_CreateDirectory(dir.c_str());
+
+  PlatHandle f = Plat_CreateFileAlways((dir + "\\QRVO.CFG").c_str(), 0);
+  if (f != kPlatInvalidHandle) {
+    SavedSettings r;
+    std::memset(&r, 0, sizeof r);
+    r.version = kCfgVersion;
+    r.effectVolume = Snd_GetEffectVolume();
+    r.musicVolume = Snd_GetMusicVolume();
+    r.masterVolume = Snd_GetMasterVolume();
+    r.viewZoom = &Win_View_GetZoom != nullptr ? Win_View_GetZoom() : s.live.viewZoom;
+    r.optionWordA = s.live.optionWordA;
+    r.optionWordB = s.live.optionWordB;
+    r.optionBitsC = App_GetOptionBits();
+    r.keyOption = s.live.keyOption;
+    r.fontVariant0 = &Text_GetFontVariant != nullptr ? Text_GetFontVariant(0) : s.live.fontVariant0;
+    r.fontVariant1 = &Text_GetFontVariant != nullptr ? Text_GetFontVariant(1) : s.live.fontVariant1;
+    r.lastServer = Cfg_GetLastServer();
+    CopyText(r.lastAccount, sizeof r.lastAccount, Cfg_GetLastAccount(), 20);
+    std::memcpy(r.chat, s.live.chat, sizeof r.chat);
+    for (int i = 0; i < 3; ++i) {
+      const SavedAnnouncement& a = s.client.announcements[i];
+      CopyText(r.announcements[i].text, sizeof a.text, a.text, sizeof a.text - 1);
+      r.announcements[i].value = a.value;
+      r.announcements[i].value2 = a.value2;
+    }
+    r.quickToggle = static_cast<std::uint8_t>(App_GetQuickToggle());
+    r.displayOption = s.live.displayOption;
+    r.resolutionIndex = static_cast<std::uint8_t>(Cfg_GetResolutionIndex());
+    r.windowMode = static_cast<std::uint8_t>(Cfg_GetWindowMode());
+    r.mapZoom = Cfg_GetMapZoom();
+    r.noticeMode = static_cast<std::int8_t>(&Hud_GetNoticeMode != nullptr ? Hud_GetNoticeMode()
+                                                                         : s.live.noticeMode);
+    if (!Put32(f, kCfgVersion)) Fail();
+    else Cfg_WriteChunk(f, nullptr, 0, &r, sizeof r, kCfgTagSettings);
+    Plat_CloseFile(f);
+  }
+
+  f = Plat_CreateFileAlways((dir + "\\QRVOREC.CFG").c_str(), 0);
+  if (f != kPlatInvalidHandle) {
+    if (&Win_Util_WriteRecordChunk != nullptr) Win_Util_WriteRecordChunk(f);
+    else Cfg_WriteChunk(f, nullptr, 0, s.flagRecord, sizeof s.flagRecord, kCfgTagRecord);
+    Plat_CloseFile(f);
+  }
+  Plat_SetFrameRate(60);
+}
+
+const char* Cfg_GetLastAccount() { return S().client.lastAccount; }
+
+void Cfg_SetLastAccount(const char* text) {
+  char* own = S().client.lastAccount;
+  if (text == own) return;
+  CopyText(own, sizeof S().client.lastAccount, text, 20);
+}
+
+std::int32_t Cfg_GetLastServer() { return S().lastServer; }
+void Cfg_SetLastServer(std::int32_t index) { S().lastServer = index; }
+std::int32_t App_GetQuickToggle() { return S().live.quickToggle & 1; }
+void App_SetQuickToggle(std::int32_t value) {
+  S().live.quickToggle = static_cast<std::uint8_t>(value & 1);
+}
+std::int32_t Cfg_GetResolutionIndex() { return App_GetSavedResolutionIndex() & 0xFF; }
+void Cfg_SetResolutionIndex(std::int32_t index) {
+  S().live.resolutionIndex = static_cast<std::uint8_t>(index);
+  App_SetSavedResolutionIndex(index & 0xFF);
+}
+std::int32_t Cfg_GetWindowMode() { return App_GetSavedWindowMode() & 0xFF; }
+void Cfg_SetWindowMode(std::int32_t mode) {
+  S().live.windowMode = static_cast<std::uint8_t>(mode);
+  App_SetSavedWindowMode(mode & 0xFF);
+}
+
+SavedAnnouncement* Cfg_GetAnnouncementSlot() {
+  std::int32_t slot = &World_GetSelectedCharSlot != nullptr ? World_GetSelectedCharSlot() : 0;
+  if (slot < 0 || slot > 2) slot = 0;
+  return &S().client.announcements[slot];
+}
+
+void Cfg_SetAnnouncementSlot(const char* text) {
+  SavedAnnouncement* a = Cfg_GetAnnouncementSlot();
+  if (text == a->text) return;
+  CopyText(a->text, sizeof a->text, text, sizeof a->text - 1);
+}
+
+float Cfg_GetMapZoom() { return S().live.mapZoom; }
+void Cfg_SetMapZoom(float zoom) { S().live.mapZoom = zoom; }
+std::uint32_t App_GetOptionBits() { return S().optionBits; }
+void Cfg_SetSavedOptionBits(std::uint32_t value) { S().live.optionBitsC = value; }
+SavedClientState* Cfg_GetClientState() { return &S().client; }
+SavedSettings* Cfg_GetLiveSettings() { return &S().live; }
+std::uint8_t* Cfg_GetFlagRecord() { return S().flagRecord; }
+
+// --- save files and file helpers ---------------------------------------------------------
+
+std::int32_t Cfg_WriteScriptChunk(const void* data, std::uint32_t length) {
+  if (!Cfg_WriteChunk(kPlatInvalidHandle, nullptr, 0, data, length, kCfgTagScript)) {
+    Fail();
+    return 0;
+  }
+  return 1;
+}
+
+std::int32_t Cfg_SaveFileName(const char* name, std::int32_t remove, char* out,
+                              std::size_t outSize) {
+  std::string n = name ? std::string(name, ::strnlen(name, kPlatMaxPath)) : std::string();
+  std::size_t b = n.find_first_not_of(" \t\r\n");
+  std::size_t e = n.find_last_not_of(" \t\r\n");
+  n = b == std::string::npos ? std::string() : n.substr(b, e - b + 1);
+  bool hasExt = n.size() >= 4;
+  if (hasExt) {
+    const char* x = n.c_str() + n.size() - 4;
+    const char* sav = ".SAV";
+    for (int i = 0; i < 4 && hasExt; ++i) {
+      char c = x[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      hasExt = c == sav[i];
+    }
+  }
+  if (!hasExt) n += ".SAV";
+  std::string path = SavesDir() + "\\" + n;
+  if (out && outSize) {
+    std::size_t k = path.size() < outSize ? path.size() : outSize - 1;
+    std::memcpy(out, path.data(), k);
+    out[k] = 0;
+  }
+  if (remove) {
+    Plat_DeleteFile(path.c_str());
+    return 1;
+  }
+  return Plat_FileExists(path.c_str()) ? 1 : 0;
+}
+
+PlatHandle Cfg_CreateFile(const char* path) { return Plat_CreateFileAlways(path, 0); }
+PlatHandle Cfg_OpenFile(const char* path) { return Plat_CreateFile(path, 0); }
+std::int32_t Cfg_DeleteFile(const char* path) { return Plat_DeleteFile(path); }
+std::int32_t Cfg_MoveFile(const char* from, const char* to) {
+  return Plat_MoveFile(from, to);
+}
+
+void Cfg_ResetForTests() {
+  CfgState& s = S();
+  ResetLive(s);
+  std::memset(&s.client, 0, sizeof s.client);
+  std::memset(s.flagRecord, 0, sizeof s.flagRecord);
+  s.chunkError = 0;
+  s.saveFile = kPlatInvalidHandle;
+  s.loaded = false;
+  App_SetSavedResolutionIndex(0);
+  App_SetSavedWindowMode(0);
+}

@@ -1,0 +1,215 @@
+#include "client/shell/saved_settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "client/shell/main_window.h"
+#include "client/shell/packed_block.h"
+#include "engine/sound/sound.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+std::string U32(std::uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
+  return s;
+}
+
+// A chunk as a file holds it; `claimedLength` lets a test lie about the unpacked length.
+std::string Chunk(std::uint32_t tag, const void* data, std::uint32_t length,
+                  std::uint32_t claimedLength) {
+  std::vector<unsigned char> packed(length * 2 + 64);
+  std::uint32_t n = Data_Pack(packed.data(), data, length, static_cast<std::uint32_t>(packed.size()));
+  return U32(tag) + U32(claimedLength) + U32(n) +
+         std::string(reinterpret_cast<const char*>(packed.data()), n);
+}
+
+std::string Bytes(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class SavedSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(tmp_.path());
+    Plat_InitDirectories();
+    Cfg_ResetForTests();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    Plat_InitDirectories();
+    Cfg_ResetForTests();
+  }
+  std::filesystem::path Cfg() const { return tmp_.path() / "SAVES" / "QRVO.CFG"; }
+  void WriteCfg(const std::string& bytes) { tmp_.Write("SAVES/QRVO.CFG", bytes); }
+  static SavedSettings Record() {
+    SavedSettings r;
+    std::memset(&r, 0, sizeof r);
+    r.version = 100;
+    r.effectVolume = 11;
+    r.musicVolume = 22;
+    r.masterVolume = 33;
+    r.lastServer = 4;
+    std::strcpy(r.lastAccount, "player");
+    r.resolutionIndex = 3;
+    r.windowMode = 2;
+    r.quickToggle = 1;
+    r.mapZoom = 2.5f;
+    std::strcpy(r.announcements[1].text, "hello");
+    return r;
+  }
+  void ExpectDefaults() {
+    EXPECT_EQ(Snd_GetEffectVolume(), 250);
+    EXPECT_EQ(Snd_GetMusicVolume(), 250);
+    EXPECT_EQ(Snd_GetMasterVolume(), 130);
+    EXPECT_EQ(Cfg_GetLastServer(), -1);
+    EXPECT_STREQ(Cfg_GetLastAccount(), "");
+    EXPECT_EQ(Cfg_GetResolutionIndex(), 0);
+    EXPECT_EQ(Cfg_GetWindowMode(), 0);
+    EXPECT_EQ(Cfg_GetMapZoom(), 1.0f);
+    EXPECT_EQ(App_GetOptionBits(), 7u);
+  }
+
+  qvtest::TempDir tmp_;
+  std::filesystem::path old_;
+};
+
+TEST_F(SavedSettingsTest, SaveThenLoadGivesTheSameLiveValues) {
+  Cfg_LoadSettings();
+  Snd_SetEffectVolume(40);
+  Snd_SetMusicVolume(50);
+  Snd_SetMasterVolume(60);
+  Cfg_SetLastAccount("an_account_name_longer_than_twenty");
+  Cfg_SetLastServer(7);
+  Cfg_SetResolutionIndex(5);
+  Cfg_SetWindowMode(1);
+  Cfg_SetMapZoom(0.75f);
+  App_SetQuickToggle(3);
+  Cfg_SetAnnouncementSlot("notice text");
+  Cfg_SaveSettings();
+  ASSERT_TRUE(std::filesystem::exists(Cfg()));
+  std::string file = Bytes(Cfg());
+  ASSERT_GE(file.size(), 16u);
+  EXPECT_EQ(file.substr(0, 8), U32(100) + "CFG ");
+  EXPECT_EQ(file.substr(8, 4), U32(411));
+  EXPECT_EQ(Bytes(tmp_.path() / "SAVES" / "QRVOREC.CFG").substr(0, 8), "REC " + U32(2132));
+
+  Cfg_ResetForTests();
+  Cfg_LoadSettings();
+  EXPECT_EQ(Snd_GetEffectVolume(), 40);
+  EXPECT_EQ(Snd_GetMusicVolume(), 50);
+  EXPECT_EQ(Snd_GetMasterVolume(), 60);
+  EXPECT_STREQ(Cfg_GetLastAccount(), "an_account_name_long");  // cut to 20 bytes
+  EXPECT_EQ(Cfg_GetLastServer(), 7);
+  EXPECT_EQ(Cfg_GetResolutionIndex(), 5);
+  EXPECT_EQ(Cfg_GetWindowMode(), 1);
+  EXPECT_EQ(Cfg_GetMapZoom(), 0.75f);
+  EXPECT_EQ(App_GetQuickToggle(), 1);
+  EXPECT_STREQ(Cfg_GetAnnouncementSlot()->text, "notice text");
+}
+
+TEST_F(SavedSettingsTest, MissingFileGivesDefaults) {
+  Cfg_LoadSettings();
+  ExpectDefaults();
+}
+
+TEST_F(SavedSettingsTest, DamagedFilesGiveDefaults) {
+  SavedSettings r = Record();
+  std::string good = Chunk(kCfgTagSettings, &r, sizeof r, sizeof r);
+  SavedSettings wrongInner = r;
+  wrongInner.version = 99;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"version 101", U32(101) + good},
+      {"version only", U32(100)},
+      {"truncated header", U32(100) + good.substr(0, 6)},
+      {"truncated body", U32(100) + good.substr(0, good.size() - 5)},
+      {"other tag", U32(100) + "REC " + good.substr(4)},
+      {"claims more than the record", U32(100) + Chunk(kCfgTagSettings, &r, sizeof r, 4000)},
+      {"claims less than it holds", U32(100) + Chunk(kCfgTagSettings, &r, sizeof r, 100)},
+      {"huge lengths", U32(100) + "CFG " + U32(0xFFFFFFFF) + U32(0xFFFFFFF0) + "xx"},
+      {"garbage body", U32(100) + "CFG " + U32(411) + U32(20) + std::string(20, '\x55')},
+      {"inner version", U32(100) + Chunk(kCfgTagSettings, &wrongInner, sizeof r, sizeof r)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cfg_ResetForTests();
+    WriteCfg(c.bytes);
+    Cfg_LoadSettings();
+    ExpectDefaults();
+  }
+  // The well-formed file is taken, which shows the cases above fail for their own reason.
+  Cfg_ResetForTests();
+  WriteCfg(U32(100) + good);
+  Cfg_LoadSettings();
+  EXPECT_EQ(Snd_GetEffectVolume(), 11);
+  EXPECT_EQ(Cfg_GetLastServer(), 4);
+  EXPECT_STREQ(Cfg_GetLastAccount(), "player");
+  EXPECT_EQ(Cfg_GetResolutionIndex(), 3);
+  EXPECT_EQ(Cfg_GetWindowMode(), 2);
+}
+
+TEST_F(SavedSettingsTest, OutOfRangeBytesLoadAsZero) {
+  SavedSettings r = Record();
+  r.windowMode = 16;
+  r.resolutionIndex = 200;
+  r.quickToggle = 2;
+  std::memset(r.lastAccount, 'A', sizeof r.lastAccount);  // no terminator
+  WriteCfg(U32(100) + Chunk(kCfgTagSettings, &r, sizeof r, sizeof r));
+  Cfg_LoadSettings();
+  EXPECT_EQ(Cfg_GetWindowMode(), 0);
+  EXPECT_EQ(Cfg_GetResolutionIndex(), 0);
+  EXPECT_EQ(App_GetQuickToggle(), 0);
+  EXPECT_EQ(std::strlen(Cfg_GetLastAccount()), 20u);
+}
+
+TEST_F(SavedSettingsTest, ReadingAnotherTagLeavesThePositionAndTheErrorFlag) {
+  SavedSettings r = Record();
+  tmp_.Write("c.bin", Chunk(kCfgTagSettings, &r, sizeof r, sizeof r));
+  PlatHandle f = Plat_CreateFile((tmp_.str() + "/c.bin").c_str(), 0);
+  ASSERT_NE(f, kPlatInvalidHandle);
+  Cfg_ClearChunkError();
+  SavedSettings out{};
+  EXPECT_EQ(Cfg_ReadChunk(f, &out, sizeof out, nullptr, 0, kCfgTagObject), 0);
+  EXPECT_EQ(Cfg_GetChunkError(), 0);
+  EXPECT_EQ(Plat_SeekFile(f, 0, 1), 0u);
+  // Too small a buffer is an error.
+  char small[10];
+  EXPECT_EQ(Cfg_ReadChunk(f, small, sizeof small, nullptr, 0, kCfgTagSettings), 0);
+  EXPECT_EQ(Cfg_GetChunkError(), 1);
+  Plat_SeekFile(f, 0, 0);
+  std::uint32_t n = 0;
+  void* p = Cfg_ReadChunkAlloc(f, nullptr, 0, kCfgTagSettings, &n);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(n, sizeof r);
+  EXPECT_EQ(std::memcmp(p, &r, sizeof r), 0);
+  Plat_Free(p);
+  Plat_CloseFile(f);
+}
+
+TEST_F(SavedSettingsTest, SaveFileNames) {
+  char path[kPlatMaxPath];
+  EXPECT_EQ(Cfg_SaveFileName("  game1 ", 0, path, sizeof path), 0);
+  EXPECT_NE(std::string(path).find("SAVES\\game1.SAV"), std::string::npos) << path;
+  EXPECT_EQ(Cfg_SaveFileName("b.sav", 0, path, sizeof path), 0);
+  EXPECT_NE(std::string(path).find("SAVES\\b.sav"), std::string::npos) << path;
+  EXPECT_EQ(std::string(path).find(".sav.SAV"), std::string::npos);
+  tmp_.Write("SAVES/c.SAV", "x");
+  EXPECT_EQ(Cfg_SaveFileName("c", 0), 1);
+  EXPECT_EQ(Cfg_SaveFileName("c", 1), 1);
+  EXPECT_EQ(Cfg_SaveFileName("c", 0), 0);
+}
+
+}  // namespace
