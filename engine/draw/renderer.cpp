@@ -537,12 +537,19 @@ void ResolveRow(int y, int x1, int x2) {
     RowSpan** order = reinterpret_cast<RowSpan**>(d.spanPos);
     size_t cap = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan*);
     if (cap > size_t(kMaxNesting) - 1) cap = size_t(kMaxNesting) - 1;
+    bool covered = false;
     for (; s && n < cap; s = s->next) {
-      if ((s->mode & 0xFFF) == 0x15 || (s->mode & 0x10000)) break;
+      const uint32_t mode = s->mode & 0xFFF;
+      if (mode == 0x15 || (s->mode & 0x10000)) break;
       order[n++] = const_cast<RowSpan*>(s);
+      // A copy span over the whole row hides everything behind it, the fill included.
+      if (mode <= 0x01 && s->length > 0 && s->x <= x1 && s->x + s->length >= x2) {
+        covered = true;
+        break;
+      }
     }
-    if (!s) {
-      FillBackground(g_row.out, x1, x2);
+    if (!s || covered) {
+      if (!covered) FillBackground(g_row.out, x1, x2);
       g_row.painter = true;
       for (size_t i = n; i-- > 0;) {
         RowSpan* r = order[i];
