@@ -12,7 +12,13 @@
 
 #include "client/assistant/assistant.h"
 #include "client/shell/client_flags.h"
+#include "client/net/dispatch.h"
+#include "client/net/session.h"
+#include "client/net/socket.h"
 #include "client/shell/input_state.h"
+#include "client/shell/main_window.h"
+#include "client/shell/problem_reports.h"
+#include "client/shell/saved_settings.h"
 #include "client/shell/startup.h"
 #include "client/tables/state.h"
 #include "client/world/world.h"
@@ -21,28 +27,23 @@
 #include "engine/platform/os/process.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/window.h"
+#include "engine/display/display.h"
+#include "engine/draw/draw.h"
+#include "engine/resource/pak.h"
+#include "engine/sound/sound.h"
 
 // Services of subsystems that are built separately. Each is called when it is linked in;
 // start-up reports the first one it needs and does not find.
 #define QV_WEAK __attribute__((weak))
 QV_WEAK std::int32_t Boot_EarlyInit();
 QV_WEAK void Boot_RunGame();
-QV_WEAK void Cfg_LoadSettings();
-QV_WEAK void Cfg_SaveSettings();
-QV_WEAK void Dbg_CloseLog();
-QV_WEAK void Net_FreeTables();
-QV_WEAK int Net_Disconnect();
-QV_WEAK int Net_Shutdown();
-QV_WEAK void Plat_Shutdown();
-QV_WEAK void Plat_SetRunInBackground();
-QV_WEAK std::int32_t Plat_HideCursor();
-QV_WEAK std::int32_t Plat_IsStopping();
-QV_WEAK std::int32_t Pak_CloseAllArchives();
-QV_WEAK void Gfx_ShutdownEngine();
-QV_WEAK std::int32_t Snd_Shutdown();
 QV_WEAK std::int32_t Crash_WriteReport(const PlatCrashInfo& info);
 
 namespace {
+
+// Message box style: the warning icon.
+constexpr std::uint32_t kMbIconWarning = 0x30;
 
 std::string g_stopReason;
 
@@ -118,7 +119,7 @@ int App_Entry(int argc, char** argv) {
   g_stopReason.clear();
   g_Startup.commandLine = App_CommandLineFromArgs(argc, argv);
   g_Startup.showCommand = 1;
-  if (&Plat_SetRunInBackground != nullptr) Plat_SetRunInBackground();
+  Plat_SetRunInBackground();
   Plat_InitDirectories();
   // The program's own directory is the game directory.
   char exeDir[kPlatMaxPath];
@@ -135,16 +136,11 @@ int App_Entry(int argc, char** argv) {
 
   // Shutdown, always in this order.
   App_ReleaseInstanceSlot();
-  if (&Dbg_CloseLog != nullptr) Dbg_CloseLog();
-  if (&Net_FreeTables != nullptr) Net_FreeTables();
-  if (&Net_Disconnect != nullptr) Net_Disconnect();
-  if (&Net_Shutdown != nullptr) Net_Shutdown();
-  if (&Plat_Shutdown != nullptr) {
-    Plat_Shutdown();
-  } else {
-    Plat_ShowFatalText();
-    Plat_InstallCrashHandler(-1, nullptr);
-  }
+  Dbg_CloseLog();
+  Net_FreeTables();
+  Net_Disconnect();
+  Net_Shutdown();
+  Plat_Shutdown();
   return 0;
 }
 
@@ -183,7 +179,7 @@ void App_Main() {
   }
 
   // 5. Hide the system cursor.
-  if (&Plat_HideCursor != nullptr && Plat_HideCursor()) g_Startup.cursorHidden = true;
+  if (Plat_HideCursor()) g_Startup.cursorHidden = true;
 
   // 6. Server flags start as 0.
   State_SetServerFlags(-1);
@@ -197,37 +193,87 @@ void App_Main() {
   App_BuildSnapBase();
 
   // 11. Saved settings.
-  if (&Cfg_LoadSettings == nullptr) {
-    StopAt(11, "loading the saved settings");
-    return;
-  }
   Cfg_LoadSettings();
 
-  // 12.-24. Window mode, resolution, main window, network, platform and display: the
-  // main-window layer is not built yet.
-  StopAt(12, "the main window and display modes");
+  // 12.-15. Window mode and screen size from the saved settings; modes probed.
+  App_ChooseScreen();
+  std::int32_t width = 0, height = 0;
+  App_GetWindowSize(&width, &height);
+
+  // 16. The main window.
+  AppWindow window = App_CreateMainWindow();
+  if (!window) {
+    Log("%s", "the main window could not be created");
+    return;
+  }
+
+  // 17. The network library.
+  if (!Net_Startup()) {
+    Text_ShowMessageById(222, 0);
+    return;
+  }
+
+  // 18. The platform layer.
+  if (!Plat_Init(window, width, height, 2)) {
+    Text_ShowMessageById(218, kMbIconWarning);
+    return;
+  }
+
+  // 19.-20. The display mode, falling back to 1024x768.
+  if (App_SetUpDisplay() < 0) {
+    Text_ShowMessageById(217, 0);
+    return;
+  }
+  App_GetWindowSize(&width, &height);
+
+  // 21. Show the window and give it the input.
+  os::Show(os::ShowCmd::Show);
+  os::Focus();
+
+  // 22. After a fall-back the window takes the new size where it stands.
+  if (g_Startup.displayFellBack) {
+    if (App_IsFullScreen()) {
+      os::SetOuterSize(width, height);
+    } else {
+      os::FrameMetrics m = os::Metrics();
+      os::SetOuterSize(width + 2 * m.cx_frame, height + 2 * m.cy_frame + m.cy_caption);
+    }
+  }
+
+  // 23. A borderless window of the desktop's size stays on top.
+  if (!App_IsFullScreen() && App_IsDesktopSized() && App_IsBorderless())
+    App_MakeBorderlessTopmost(window, 1);
+
+  // 24. Caps Lock, the window mode as it ended up, and the game run.
+  App_ReadCapsLock();
+  App_StoreWindowMode();
+  std::printf("online: window %dx%d %s\n", width, height,
+              App_IsFullScreen() ? "full screen" : (App_IsBorderless() ? "borderless" : "windowed"));
+  std::fflush(stdout);
+  App_RunGameGuarded();
 }
 
 void App_RunGameGuarded() {
   Plat_SetRecoveryPoint([] {
     if (std::strcmp(TestFault(), "fatal-run") == 0) Plat_FatalError("run test: fatal");
+    // Without the boot nothing is loaded, so there is no game to run (and nothing to save).
     if (&Boot_RunGame != nullptr) Boot_RunGame();
-    else App_RunMainLoop();
+    else StopAt(24, "the boot loading");
   });
 }
 
 void App_RunMainLoop() {
   World_RequestScene(0, 0);
-  while (&Plat_IsStopping == nullptr || !Plat_IsStopping()) {
+  while (!Plat_IsStopping()) {
     World_RunScene();
     if (ClientStateFlags & client_state::kQuit) break;
   }
   // The run's own shutdown.
-  if (&Plat_SetRunInBackground != nullptr) Plat_SetRunInBackground();
-  if (&Cfg_SaveSettings != nullptr) Cfg_SaveSettings();
+  Plat_SetRunInBackground();
+  Cfg_SaveSettings();
   Assist_SaveProfile(Assist_CurrentCharacterName());
   Assist_CurrentCharacterName()[0] = 0;
-  if (&Pak_CloseAllArchives != nullptr) Pak_CloseAllArchives();
-  if (&Gfx_ShutdownEngine != nullptr) Gfx_ShutdownEngine();
-  if (&Snd_Shutdown != nullptr) Snd_Shutdown();
+  Pak_CloseAllArchives();
+  Gfx_ShutdownEngine();
+  Snd_Shutdown();
 }

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "client/shell/client_flags.h"
+#include "client/shell/main_window.h"
+#include "client/shell/saved_settings.h"
+#include "engine/display/display.h"
+#include "engine/platform/window.h"
 
 StartupValues g_Startup;
 
@@ -29,6 +33,8 @@ void App_ResetStartupValues() {
   g_Startup.borderless = false;
   g_Startup.cursorHidden = false;
   g_Startup.snapBase[0] = 0;
+  g_Startup.screenBits = nullptr;
+  g_Startup.displayFellBack = false;
 }
 
 std::string App_CommandLineFromArgs(int argc, char** argv) {
@@ -95,4 +101,54 @@ void App_BuildSnapBase() {
   std::size_t n = s.size() < sizeof g_Startup.snapBase ? s.size() : sizeof g_Startup.snapBase - 1;
   std::memcpy(g_Startup.snapBase, s.data(), n);
   g_Startup.snapBase[n] = 0;
+}
+
+void App_ChooseScreen() {
+  // The saved window mode decides over the command line and SET.INI.
+  App_FullScreenFromSettings();
+  App_ResolutionFromIndex(Cfg_GetResolutionIndex());
+  std::int32_t w = 0, h = 0;
+  App_GetWindowSize(&w, &h);
+  if (!Gfx_HasDisplayMode(w, h, 0)) {
+    Cfg_SetResolutionIndex(0);
+    App_ResolutionFromIndex(0);
+    App_GetWindowSize(&w, &h);
+  }
+  App_ProbeDisplayModes();
+  Gfx_SetScreenSize(w, h);
+  Plat_SetClientSize(w, h);
+  Gfx_SkipDepthCheck();
+  g_Startup.fullScreen = App_IsFullScreen() != 0;
+  g_Startup.borderless = App_IsBorderless() != 0;
+}
+
+std::int32_t App_SetUpDisplay() {
+  g_Startup.screenBits = Gfx_GetScreenBits();
+  // A desktop whose colour depth allows no window asks for full screen; that is tried once,
+  // so a display that refuses both cannot keep start-up going round.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    g_Startup.displayFellBack = false;
+    std::int32_t r = App_SetDisplayMode();
+    if (r == -1) {
+      App_SetScreenSize(1024, 768);
+      Gfx_CreateScreenDib(1024, 768, 2);
+      g_Startup.screenBits = Gfx_GetScreenBits();
+      Gfx_SetScreenSize(1024, 768);
+      Plat_SetClientSize(1024, 768);
+      g_Startup.displayFellBack = true;
+      g_Startup.showCommand = 5;
+      Cfg_SetResolutionIndex(0);
+      App_StoreWindowMode();
+      r = Gfx_SetDisplayMode(12, App_IsFullScreen(), 0);
+    }
+    if (r >= 0) {
+      if (App_GetPixelFormatWord() == 0) App_SetPixelFormatWord(r);
+      Gfx_SetScreenSize(-1, -1);
+      g_Startup.fullScreen = App_IsFullScreen() != 0;
+      return r;
+    }
+    if (r == -1) return -1;
+    App_SetFullScreen(1);
+  }
+  return -1;
 }

@@ -18,6 +18,8 @@ struct StartupValues {
   bool borderless;           // borderless choice (windowed)
   bool cursorHidden;         // start-up hid the system cursor
   char snapBase[kPlatMaxPath];  // start directory + "Snap\QRVO0001"
+  void* screenBits;          // the screen pixel buffer as the display set-up left it
+  bool displayFellBack;      // the saved mode could not be set: 1024x768 was used instead
 };
 
 extern StartupValues g_Startup;
@@ -36,3 +38,12 @@ void App_ApplyCommandLine(const char* commandLine, ClientSettings& settings);
 void App_ApplySetIni(const ClientSettings& settings);
 // The screenshot base name: start directory + "Snap\QRVO0001".
 void App_BuildSnapBase();
+
+// Window mode and screen size from the saved settings (after Cfg_LoadSettings): a saved size
+// the display cannot show becomes index 0 and 1024x768; then the other sizes are probed and
+// the size handed to the display and the platform.
+void App_ChooseScreen();
+
+// Sets the display mode once the platform is up; falls back to 1024x768 when the saved mode
+// cannot be set. Answers the mode result (>= 0), or -1 when no mode could be set at all.
+std::int32_t App_SetUpDisplay();

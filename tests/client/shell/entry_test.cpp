@@ -16,6 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "client/shell/main_window.h"
+#include "client/shell/saved_settings.h"
+#include "engine/platform/platform.h"
 #include "tests/support/test_env.h"
 
 extern char** environ;
@@ -38,7 +41,8 @@ std::filesystem::path OnlinePath() { return qvtest::BuildDir() / "online"; }
 
 // Starts online with extra environment entries; stdout and stderr go to files.
 Child Start(const qvtest::TempDir& dir, const std::string& tag, const std::vector<std::string>& env,
-            const std::vector<std::string>& args = {"--headless"}) {
+            const std::vector<std::string>& args = {"--headless"},
+            const std::filesystem::path& cwd = {}) {
   Child c;
   c.out = dir.path() / (tag + ".out");
   c.err = dir.path() / (tag + ".err");
@@ -46,6 +50,7 @@ Child Start(const qvtest::TempDir& dir, const std::string& tag, const std::vecto
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e) {
     std::string s = *e;
@@ -127,7 +132,33 @@ TEST_F(Online, FreedSlotIsTakenAgain) {
 TEST_F(Online, StartupSaysWhereItStops) {
   Child c = Start(tmp, "stop", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "s"});
   EXPECT_EQ(Wait(c), 0);
-  EXPECT_NE(ReadFile(c.out).find("start-up stops at step"), std::string::npos) << ReadFile(c.out);
+  std::string out = ReadFile(c.out);
+  EXPECT_NE(out.find("window 1024x768 windowed"), std::string::npos) << out;
+  EXPECT_NE(out.find("start-up stops at step 24: the boot loading"), std::string::npos) << out;
+}
+
+TEST_F(Online, SavedSettingsChooseTheWindow) {
+  // Settings saved by an earlier run in the start directory: full screen at index 3.
+  std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  Plat_InitDirectories();
+  Cfg_ResetForTests();
+  Cfg_SetResolutionIndex(3);
+  Cfg_SetWindowMode(1);
+  Cfg_SaveSettings();
+  Cfg_ResetForTests();
+  std::filesystem::current_path(saved);
+  Plat_InitDirectories();
+  const AppResolution& r = App_ResolutionEntry(3);
+  tmp.Write("SAVES/QRVOREC.CFG", "marker");
+  Child c = Start(tmp, "saved", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "w"}, {"--headless", "window"},
+                  tmp.path());
+  EXPECT_EQ(Wait(c), 0);
+  std::string out = ReadFile(c.out);
+  std::string want = "window " + std::to_string(r.width) + "x" + std::to_string(r.height) + " full screen";
+  EXPECT_NE(out.find(want), std::string::npos) << out;
+  // The run never booted, so nothing was written back.
+  EXPECT_EQ(ReadFile(tmp.path() / "SAVES" / "QRVOREC.CFG"), "marker");
 }
 
 TEST_F(Online, FatalErrorDuringStartupReturnsToTheRecoveryPointAndIsShownAtShutdown) {

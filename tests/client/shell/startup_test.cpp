@@ -9,6 +9,12 @@
 #include "client/assistant/assistant.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/entry.h"
+#include "client/shell/main_window.h"
+#include "client/shell/saved_settings.h"
+#include "engine/display/display.h"
+#include "engine/platform/os/video.h"
+#include "engine/platform/os/window.h"
+#include "engine/platform/window.h"
 #include "client/shell/startup.h"
 #include "client/world/world.h"
 #include "engine/platform/errors.h"
@@ -176,12 +182,131 @@ TEST(GameRun, FatalErrorSkipsTheRunsOwnShutdown) {
 }
 
 TEST(GameRun, NormalRunEndsOnQuitAndShutsTheRunDown) {
+  qvtest::TempDir tmp;
+  std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  Plat_InitDirectories();
   ClientStateFlags = 0;
   std::strcpy(Assist_CurrentCharacterName(), "hero");
-  App_RunGameGuarded();
+  App_RunMainLoop();
   EXPECT_NE(ClientStateFlags & client_state::kQuit, 0u);
   EXPECT_STREQ(Assist_CurrentCharacterName(), "");
+  EXPECT_TRUE(std::filesystem::exists(tmp.path() / "SAVES" / "QRVO.CFG"));
   ClientStateFlags = 0;
+  std::filesystem::current_path(saved);
+  Plat_InitDirectories();
+}
+
+TEST(GameRun, WithoutTheBootTheRunStopsAndSavesNothing) {
+  qvtest::TempDir tmp;
+  std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  Plat_InitDirectories();
+  App_RunGameGuarded();
+  EXPECT_NE(std::string(App_StartupStopReason()).find("step 24"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() / "SAVES" / "QRVO.CFG"));
+  std::filesystem::current_path(saved);
+  Plat_InitDirectories();
+}
+
+// The screen as start-up chooses it from the saved settings, on the headless display.
+class StartupScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App_ResetStartupValues();
+    App_ResetMainWindowForTests();
+    Cfg_ResetForTests();
+    Gfx_ResetDisplayForTests();
+    Plat_ResetWindowStateForTests();
+    os::headless::Reset();
+    os::headless::ResetVideo();
+  }
+  void TearDown() override {
+    Gfx_ResetDisplayForTests();
+    Plat_ResetWindowStateForTests();
+    os::headless::Reset();
+    os::headless::ResetVideo();
+    App_ResetMainWindowForTests();
+    Cfg_ResetForTests();
+  }
+};
+
+TEST_F(StartupScreen, SavedWindowModeDecides) {
+  struct Case {
+    std::int32_t mode;
+    bool full, borderless;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {7, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    App_ResetStartupValues();  // the command line's choice was full screen
+    Cfg_SetWindowMode(c.mode);
+    App_ChooseScreen();
+    EXPECT_EQ(App_IsFullScreen() != 0, c.full);
+    EXPECT_EQ(App_IsBorderless() != 0, c.borderless);
+    EXPECT_EQ(g_Startup.fullScreen, c.full);
+  }
+}
+
+TEST_F(StartupScreen, SavedResolutionIsUsedWhenTheDisplayHasIt) {
+  const AppResolution& r = App_ResolutionEntry(3);
+  Cfg_SetResolutionIndex(3);
+  App_ChooseScreen();
+  std::int32_t w = 0, h = 0;
+  App_GetWindowSize(&w, &h);
+  EXPECT_EQ(w, r.width);
+  EXPECT_EQ(h, r.height);
+  EXPECT_EQ(Cfg_GetResolutionIndex(), 3);
+  Gfx_GetScreenSize(&w, &h);
+  EXPECT_EQ(w, r.width);
+  EXPECT_EQ(h, r.height);
+}
+
+TEST_F(StartupScreen, ResolutionTheDisplayCannotShowFallsBackTo1024x768) {
+  const AppResolution& r = App_ResolutionEntry(3);
+  std::vector<os::Mode> modes;
+  for (const os::Mode& m : os::ListModes())
+    if (m.w != r.width || m.h != r.height) modes.push_back(m);
+  os::headless::SetModes(modes);
+  Cfg_SetResolutionIndex(3);
+  App_ChooseScreen();
+  std::int32_t w = 0, h = 0;
+  App_GetWindowSize(&w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+  EXPECT_EQ(Cfg_GetResolutionIndex(), 0);
+  EXPECT_EQ(App_IsResolutionAvailable(3), 0);
+}
+
+TEST_F(StartupScreen, ModeThatCannotBeSetFallsBackAndShowsNormally) {
+  Cfg_SetResolutionIndex(3);
+  Cfg_SetWindowMode(0);
+  App_ChooseScreen();
+  AppWindow window = App_CreateMainWindow();
+  ASSERT_NE(window, 0);
+  std::int32_t w = 0, h = 0;
+  App_GetWindowSize(&w, &h);
+  ASSERT_NE(Plat_Init(window, w, h, 2), 0);
+  os::headless::FailNextOpen();
+  EXPECT_GE(App_SetUpDisplay(), 0);
+  EXPECT_TRUE(g_Startup.displayFellBack);
+  EXPECT_EQ(g_Startup.showCommand, 5);
+  EXPECT_EQ(Cfg_GetResolutionIndex(), 0);
+  App_GetWindowSize(&w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+  Plat_Shutdown();
+}
+
+TEST_F(StartupScreen, SavedModeIsSetWithoutFallBack) {
+  Cfg_SetResolutionIndex(0);
+  App_ChooseScreen();
+  AppWindow window = App_CreateMainWindow();
+  ASSERT_NE(window, 0);
+  ASSERT_NE(Plat_Init(window, 1024, 768, 2), 0);
+  EXPECT_GE(App_SetUpDisplay(), 0);
+  EXPECT_FALSE(g_Startup.displayFellBack);
+  EXPECT_EQ(g_Startup.showCommand, 1);
+  Plat_Shutdown();
 }
 
 }  // namespace
