@@ -165,7 +165,8 @@ struct Glyph {
   bool operator==(const Glyph&) const = default;
 };
 
-std::vector<Glyph> QueueLine(int is555) {
+// The list needs room beyond the renderer's span reserve, hence 8 MiB.
+std::vector<Glyph> QueueLine(int is555, uint64_t* frameHash) {
   qvtest::TempDir dir;
   fontwriter::FontSpec dbl = fontwriter::EmptyFont(16, 16, false);
   fontwriter::FontSpec sgl = fontwriter::EmptyFont(16, 16, true);
@@ -177,7 +178,7 @@ std::vector<Glyph> QueueLine(int is555) {
   BitmapFont font;
   EXPECT_EQ(Gfx_LoadFont(&font, d.c_str(), s.c_str()), &font);
   Gfx_SetFontCellWidth(&font, 16);
-  EXPECT_EQ(Gfx_InitDrawList(is555, 1 << 20), 1);
+  EXPECT_EQ(Gfx_InitDrawList(is555, 8 << 20), 1);
   EXPECT_EQ(Gfx_SetDrawListScreenSize(96, 48), 1);
   Gfx_SetViewOrigin(0, 0);
   Gfx_SetDrawListOption(0);
@@ -189,6 +190,12 @@ std::vector<Glyph> QueueLine(int is555) {
   for (const DrawListEntry* e = Gfx_GetPlaneHead(1); e; e = e->next)
     out.push_back({e->x, e->y, e->aux, e->colour,
                    e->shape == reinterpret_cast<const ShapeImage*>(&font.doubleBlock->head)});
+  std::vector<uint16_t> px(96 * 48, 0);
+  Gfx_SetRenderTarget(px.data(), 96 * 2);
+  Gfx_RenderDrawListTo();
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the frame's pixels
+  for (uint16_t v : px) h = (h ^ v) * 1099511628211ull;
+  *frameHash = h;
   Text_SetFont(1, nullptr);
   Gfx_FreeDrawList();
   Gfx_FreeFont(&font);
@@ -196,17 +203,20 @@ std::vector<Glyph> QueueLine(int is555) {
   return out;
 }
 
-TEST(TextFrame, Big5LineWithCodesAndBreakQueuesTheExpectedGlyphs) {
+TEST(TextFrame, Big5LineWithCodesAndBreakGivesTheExpectedFrame) {
   const uint32_t green565 = 0x016037E6u, white565 = 0x2965FFFFu;
   const uint32_t green555 = 0x01601BE6u, white555 = 0x29657FFFu;
+  uint64_t hashes[2] = {};
   for (int is555 : {0, 1}) {
     const uint32_t g = is555 ? green555 : green565, w = is555 ? white555 : white565;
     std::vector<Glyph> want = {
         {2, 4, 2, g, false}, {10, 4, 3, g, false}, {18, 4, 2, g, true},
         {2, 20, 3, g, true},  {18, 20, 4, w, false}, {26, 20, 5, w, false},
     };
-    EXPECT_EQ(QueueLine(is555), want) << is555;
+    EXPECT_EQ(QueueLine(is555, &hashes[is555]), want) << is555;
   }
+  EXPECT_EQ(hashes[0], 0xc917dd0169735583ull) << std::hex << hashes[0];
+  EXPECT_EQ(hashes[1], 0xdbf586d425c28d83ull) << std::hex << hashes[1];
 }
 
 }  // namespace
