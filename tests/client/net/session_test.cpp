@@ -133,14 +133,14 @@ TEST_F(Session, ConnectKeepFlagLoseShowBoxAndReturnToStart) {
 }
 
 TEST_F(Session, LossWithoutWarnFlagOnlyClearsTheSession) {
-  nettest::PeerProcess peer("accept\nclose\n");
+  // The peer closes only after the client has spoken, so the client is seen connected first
+  // however the two processes are scheduled.
+  nettest::PeerProcess peer("accept\nrecv\nclose\n");
   ASSERT_EQ(Net_RegisterAllHandlers(), 1);
   ASSERT_NE(Net_Connect("127.0.0.1", peer.port()), 0);
-  bool sawConnected = false;
-  ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] {
-    sawConnected = sawConnected || Net_IsConnected();
-    return sawConnected && !Net_IsConnected();
-  }));
+  ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 1; }));
+  ASSERT_EQ(Dbg_RunDevCommand("sign -300 7"), 1);
+  ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 0; }));
   EXPECT_EQ(Net_GetLostBox(), nullptr);
   EXPECT_EQ(peer.Finish(), 0);
 }
