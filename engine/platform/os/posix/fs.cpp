@@ -199,13 +199,15 @@ FileId Create(const char* path, Access access, bool readOnly) {
   return Register(fd);
 }
 
-std::int32_t Read(FileId id, void* buffer, std::uint32_t count) {
-  int fd = FdOf(id);
-  if (fd < 0 || (!buffer && count)) return -1;
+namespace {
+
+// Moves `count` bytes with `step(done)` (one read or write call for the bytes not yet moved),
+// retrying after signals and short transfers. A failure after some bytes answers what moved.
+template <typename Step>
+std::int32_t TransferAll(std::uint32_t count, Step step) {
   std::uint32_t total = 0;
-  char* out = static_cast<char*>(buffer);
   while (total < count) {
-    ssize_t n = ::read(fd, out + total, count - total);
+    ssize_t n = step(total);
     if (n < 0) {
       if (errno == EINTR) continue;
       return total ? static_cast<std::int32_t>(total) : -1;
@@ -216,38 +218,29 @@ std::int32_t Read(FileId id, void* buffer, std::uint32_t count) {
   return static_cast<std::int32_t>(total > INT32_MAX ? INT32_MAX : total);
 }
 
+}  // namespace
+
+std::int32_t Read(FileId id, void* buffer, std::uint32_t count) {
+  int fd = FdOf(id);
+  if (fd < 0 || (!buffer && count)) return -1;
+  char* out = static_cast<char*>(buffer);
+  return TransferAll(count, [&](std::uint32_t done) { return ::read(fd, out + done, count - done); });
+}
+
 std::int32_t Write(FileId id, const void* data, std::uint32_t count) {
   int fd = FdOf(id);
   if (fd < 0 || (!data && count)) return -1;
-  std::uint32_t total = 0;
   const char* in = static_cast<const char*>(data);
-  while (total < count) {
-    ssize_t n = ::write(fd, in + total, count - total);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return total ? static_cast<std::int32_t>(total) : -1;
-    }
-    if (n == 0) break;
-    total += static_cast<std::uint32_t>(n);
-  }
-  return static_cast<std::int32_t>(total);
+  return TransferAll(count, [&](std::uint32_t done) { return ::write(fd, in + done, count - done); });
 }
 
 std::int32_t ReadAt(FileId id, std::uint64_t offset, void* buffer, std::uint32_t count) {
   int fd = FdOf(id);
   if (fd < 0 || (!buffer && count) || offset > static_cast<std::uint64_t>(INT64_MAX)) return -1;
-  std::uint32_t total = 0;
   char* out = static_cast<char*>(buffer);
-  while (total < count) {
-    ssize_t n = ::pread(fd, out + total, count - total, static_cast<off_t>(offset + total));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return total ? static_cast<std::int32_t>(total) : -1;
-    }
-    if (n == 0) break;
-    total += static_cast<std::uint32_t>(n);
-  }
-  return static_cast<std::int32_t>(total);
+  return TransferAll(count, [&](std::uint32_t done) {
+    return ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+  });
 }
 
 std::int64_t Seek(FileId id, std::int64_t offset, int origin) {
