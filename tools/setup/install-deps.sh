@@ -10,7 +10,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev vorbis-tools
   libtinyxml-dev libsdl2-dev libfreetype-dev fonts-arphic-uming
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils unzip
 )
 
 missing=()
