@@ -1,0 +1,317 @@
+// The text demo under a private X server: the real window shows the Chinese lines as separate
+// glyph-coloured characters. Skipped when Xvfb, xdotool, libX11 or the TrueType font is missing.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_env.h"
+
+// Xlib last: its macros (None, Bool, Status ...) would clash with the test framework.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+bool Executable(const char* path) { return access(path, X_OK) == 0; }
+
+std::string FindProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream ss(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(ss, dir, ':')) {
+    std::string p = dir + "/" + name;
+    if (Executable(p.c_str())) return p;
+  }
+  return {};
+}
+
+// A child process we started; ended by its own id when the test is done.
+struct Child {
+  pid_t pid = -1;
+  ~Child() { Stop(); }
+  void Stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid) {
+        pid = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  // Exit status once it ended by itself within `ms`, else -1.
+  int WaitExit(int ms) {
+    for (int i = 0; i < ms / 20; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+};
+
+std::vector<std::string> EnvWith(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    bool replaced = false;
+    for (const std::string& x : extra) replaced = replaced || s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    if (!replaced) env.push_back(s);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const char* out_path,
+            int fd3 = -1, const char* err_path = nullptr) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out_path ? out_path : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, err_path ? err_path : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd3 >= 0) posix_spawn_file_actions_adddup2(&fa, fd3, 3);
+  std::vector<char*> a, e;
+  for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// Runs a program to its end and answers its standard output.
+std::string RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  qvtest::TempDir tmp;
+  std::string out = tmp.str() + "/out.txt";
+  Child c;
+  c.pid = Spawn(argv, env, out.c_str());
+  if (c.pid < 0) return {};
+  c.WaitExit(10000);
+  std::ifstream f(out);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool WaitForText(const std::string& path, const std::string& text, int ms) {
+  for (int i = 0; i < ms / 20; ++i) {
+    if (ReadFile(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// libX11 is loaded at run time so the test program needs no link-time X dependency.
+struct X11 {
+  void* lib = nullptr;
+  decltype(&XOpenDisplay) OpenDisplay = nullptr;
+  decltype(&XCloseDisplay) CloseDisplay = nullptr;
+  decltype(&XGetImage) GetImage = nullptr;
+  decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
+  bool Load() {
+    lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    OpenDisplay = reinterpret_cast<decltype(OpenDisplay)>(dlsym(lib, "XOpenDisplay"));
+    CloseDisplay = reinterpret_cast<decltype(CloseDisplay)>(dlsym(lib, "XCloseDisplay"));
+    GetImage = reinterpret_cast<decltype(GetImage)>(dlsym(lib, "XGetImage"));
+    GetWindowAttributes = reinterpret_cast<decltype(GetWindowAttributes)>(dlsym(lib, "XGetWindowAttributes"));
+    return OpenDisplay && CloseDisplay && GetImage && GetWindowAttributes;
+  }
+};
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<Rgb> px;
+  Rgb At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+
+bool Screenshot(X11& x, const std::string& display, unsigned long window, Shot& out) {
+  Display* d = x.OpenDisplay(display.c_str());
+  if (!d) return false;
+  XWindowAttributes wa{};
+  bool ok = false;
+  if (x.GetWindowAttributes(d, window, &wa) && wa.width > 0 && wa.height > 0) {
+    XImage* img = x.GetImage(d, window, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
+    if (img && img->bits_per_pixel == 32) {
+      out.w = wa.width;
+      out.h = wa.height;
+      out.px.resize(static_cast<size_t>(out.w) * out.h);
+      for (int yy = 0; yy < out.h; ++yy) {
+        const auto* row = reinterpret_cast<const uint32_t*>(img->data + static_cast<size_t>(yy) * img->bytes_per_line);
+        for (int xx = 0; xx < out.w; ++xx) {
+          uint32_t p = row[xx];
+          out.px[static_cast<size_t>(yy) * out.w + xx] = Rgb{static_cast<int>((p & img->red_mask) >> 16),
+                                                             static_cast<int>((p & img->green_mask) >> 8),
+                                                             static_cast<int>(p & img->blue_mask)};
+        }
+      }
+      ok = true;
+    }
+    if (img) img->f.destroy_image(img);
+  }
+  x.CloseDisplay(d);
+  return ok;
+}
+
+// Runs of columns with ink in rows [y0, y1) between x0 and x1, where `ink` picks the pixels;
+// a run ends at a blank column.
+template <typename Ink>
+std::vector<std::pair<int, int>> InkRuns(const Shot& s, int x0, int x1, int y0, int y1, Ink ink) {
+  std::vector<std::pair<int, int>> runs;
+  int start = -1;
+  for (int x = x0; x <= x1; ++x) {
+    bool any = false;
+    for (int y = y0; x < x1 && y < y1 && !any; ++y) any = ink(s.At(x, y));
+    if (any && start < 0) start = x;
+    if (!any && start >= 0) {
+      runs.push_back({start, x - start});
+      start = -1;
+    }
+  }
+  return runs;
+}
+
+int InkCount(const Shot& s, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += s.At(x, y).r + s.At(x, y).g + s.At(x, y).b > 0;
+  return n;
+}
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/arphic/uming.ttc";
+
+TEST(TextdemoX11, ChineseLinesShowAsSeparateColouredCharacters) {
+#ifndef QV_WITH_SDL2
+  GTEST_SKIP() << "built without the SDL2 backend";
+#endif
+  const std::string xvfb = FindProgram("Xvfb"), xdotool = FindProgram("xdotool");
+  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool not installed";
+  if (access(kFont, R_OK) != 0) GTEST_SKIP() << "no " << kFont;
+  X11 x11;
+  if (!x11.Load()) GTEST_SKIP() << "libX11 not available";
+  const std::string demo = (qvtest::BuildDir() / "tools/textdemo/textdemo").string();
+  ASSERT_TRUE(Executable(demo.c_str())) << demo;
+
+  // Xvfb picks a free display number itself and writes it to fd 3.
+  Child server;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  server.pid = Spawn({xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, EnvWith({}),
+                     nullptr, fds[1]);
+  close(fds[1]);
+  ASSERT_GT(server.pid, 0);
+  std::string num;
+  pollfd p{fds[0], POLLIN, 0};
+  while (poll(&p, 1, 10000) > 0) {
+    char c;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    num += c;
+  }
+  close(fds[0]);
+  ASSERT_FALSE(num.empty()) << "Xvfb did not start";
+  const std::string display = ":" + num;
+  const std::vector<std::string> env = EnvWith({"DISPLAY=" + display, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11",
+                                                "SDL_AUDIODRIVER=dummy", "QV_PIXEL555=0",
+                                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+
+  qvtest::TempDir tmp;
+  const std::string log = tmp.str() + "/demo.log", errs = tmp.str() + "/demo.err";
+  const std::string png = tmp.str() + "/frame.png";
+  Child app;
+  bool ready = false;
+  // A machine busy with other work can stall the first start of the GL driver.
+  for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
+    app.Stop();
+    app.pid = Spawn({demo, "--seconds", "90", "--screenshot", png}, env, log.c_str(), -1, errs.c_str());
+    ASSERT_GT(app.pid, 0);
+    ready = WaitForText(log, "ready", 45000);
+  }
+  ASSERT_TRUE(ready) << ReadFile(log) << "\n" << ReadFile(errs);
+  int sw = 0, sh = 0, tx = 0, ty = 0, tw = 0, th = 0;
+  ASSERT_EQ(std::sscanf(ReadFile(log).c_str(), "ready %dx%d text %d %d %d %d", &sw, &sh, &tx, &ty, &tw, &th), 6)
+      << ReadFile(log);
+  EXPECT_EQ(access(png.c_str(), R_OK), 0) << "no frame written";
+
+  std::vector<std::string> xdo = {xdotool, "search", "--sync", "--onlyvisible", "--class", "KMTRDE_QRVOL"};
+  std::string ids = RunProgram(xdo, env);
+  ASSERT_FALSE(ids.empty());
+  const unsigned long window = std::stoul(ids.substr(0, ids.find('\n')));
+
+  // The frame may take a moment to reach the window after it was mapped.
+  const auto white = [](const Rgb& c) { return c.r > 100 && c.g > 100 && c.b > 100; };
+  const auto green = [](const Rgb& c) { return c.g > 80 && c.g > c.r + 50 && c.g > c.b + 50; };
+  const auto red = [](const Rgb& c) { return c.r > 80 && c.r > c.g + 50 && c.r > c.b + 50; };
+  Shot shot;
+  std::vector<std::pair<int, int>> first;
+  for (int i = 0; i < 100; ++i) {
+    if (Screenshot(x11, display, window, shot) && shot.w == sw && shot.h == sh) {
+      first = InkRuns(shot, tx, tx + 8 * 16 + 8, ty, ty + 16, white);
+      if (first.size() >= 6) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(shot.w, sw);
+  ASSERT_EQ(shot.h, sh);
+
+  // First line: eight white characters; each of them leaves a gap to the next one, is about
+  // a cell wide and has enough ink to be a real glyph rather than noise.
+  EXPECT_GE(first.size(), 6u);
+  EXPECT_LE(first.size(), 12u);
+  int wide = 0;
+  for (const auto& [x, w] : first) wide += w >= 8 && w <= 16;
+  EXPECT_GE(wide, 6);
+  EXPECT_GT(InkCount(shot, tx, tx + 8 * 16, ty, ty + 16), 8 * 30);
+
+  // Second line: green characters, then red ones further right.
+  const int y2 = ty + th / 3;
+  auto greens = InkRuns(shot, tx, tx + 16 * 16, y2, y2 + 16, green);
+  auto reds = InkRuns(shot, tx, tx + 16 * 16, y2, y2 + 16, red);
+  EXPECT_GE(greens.size(), 3u);
+  EXPECT_GE(reds.size(), 3u);
+  if (!greens.empty() && !reds.empty()) {
+    EXPECT_LT(greens.back().first, reds.front().first);
+  }
+  EXPECT_GE(InkRuns(shot, tx, tx + 16 * 16, y2, y2 + 16, white).size(), 1u);  // the plain middle word
+
+  // Nothing outside the text area.
+  EXPECT_EQ(InkCount(shot, 0, sw, ty + th + 8, sh), 0);
+  EXPECT_EQ(InkCount(shot, 0, sw, 0, ty - 4), 0);
+}
+
+}  // namespace

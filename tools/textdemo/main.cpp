@@ -1,0 +1,264 @@
+// Opens the game window and shows a few lines of Traditional Chinese drawn the way the game
+// draws its texts: 16-pixel bitmap font files, the text layer with its colour codes, the draw
+// list and the renderer into the back surface. Stays up for the given number of seconds or
+// until the window is closed.
+//
+//   textdemo [--seconds N] [--ttf FONT.ttc] [--fonts DOUBLE.FNT SINGLE.FNT] [--screenshot OUT.png]
+//
+// Without --fonts, the two font files are made from the TrueType font's outlines (default: the AR PL
+// Mingti font shipped by Debian) in a temporary folder. --screenshot writes the frame that was
+// presented as a PNG. Prints "ready" and the text area (x y w h) once the frame is up.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/shell/main_window.h"
+#include "client/shell/text_layout.h"
+#include "engine/display/display.h"
+#include "engine/draw/draw.h"
+#include "engine/platform/os/backend.h"
+#include "engine/platform/os/text.h"
+#include "engine/platform/os/time.h"
+#include "engine/platform/os/window.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/window.h"
+#include "engine/resource/bitmap_font.h"
+#include "tools/fontwriter/font_writer.h"
+
+namespace {
+
+constexpr int32_t kLeft = 40, kTop = 40, kPitchY = 24;
+
+// The lines shown: a greeting, a coloured line and a mixed line.
+std::vector<std::string> Lines() {
+  return {os::Big5("歡迎來到遊戲世界"), os::Big5("@3綠色的字@A 與 @C紅色的字"), os::Big5("Big5 文字 OK 123")};
+}
+
+// One character as a cell of 4-bit levels. Outlines only: the font's embedded bitmap strikes
+// come as 1-bit rows, which the gray copy below would misread.
+bool RenderCell(FT_Face face, uint32_t unicode, int32_t px, std::vector<uint8_t>* levels, int32_t* advance) {
+  FT_UInt index = FT_Get_Char_Index(face, unicode);
+  if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP)) return false;
+  FT_GlyphSlot g = face->glyph;
+  if (g->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+  levels->assign(static_cast<size_t>(px) * px, 0);
+  const int32_t ascent = static_cast<int32_t>(face->size->metrics.ascender >> 6);
+  const int32_t descent = static_cast<int32_t>(-face->size->metrics.descender >> 6);
+  int32_t baseline = px - (px - (ascent + descent)) / 2 - descent;
+  if (baseline > px) baseline = px;
+  const int32_t ox = g->bitmap_left < 0 ? 0 : g->bitmap_left, oy = baseline - g->bitmap_top;
+  for (unsigned r = 0; r < g->bitmap.rows; ++r) {
+    for (unsigned c = 0; c < g->bitmap.width; ++c) {
+      const int32_t x = ox + static_cast<int32_t>(c), y = oy + static_cast<int32_t>(r);
+      if (x < 0 || y < 0 || x >= px || y >= px) continue;
+      const uint8_t v = g->bitmap.buffer[static_cast<ptrdiff_t>(r) * g->bitmap.pitch + c];
+      (*levels)[static_cast<size_t>(y) * px + x] = static_cast<uint8_t>((v * 15 + 127) / 255);
+    }
+  }
+  *advance = static_cast<int32_t>(g->advance.x >> 6);
+  return true;
+}
+
+uint32_t FirstCodePoint(const std::string& utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.c_str());
+  if (p[0] < 0x80) return p[0];
+  if ((p[0] & 0xE0) == 0xC0 && p[1]) return ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+  if ((p[0] & 0xF0) == 0xE0 && p[1] && p[2]) return ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+  return 0;
+}
+
+// A 16-pixel font pair holding just the characters of the shown lines.
+bool MakeFonts(const std::string& ttf, const std::string& dir, std::string* dbl, std::string* sgl) {
+  constexpr int32_t kPx = 16;
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  bool ok = !FT_Init_FreeType(&lib) && !FT_New_Face(lib, ttf.c_str(), 0, &face) &&
+            !FT_Set_Pixel_Sizes(face, 0, kPx);
+  fontwriter::FontSpec d = fontwriter::EmptyFont(kPx, kPx, false), s = fontwriter::EmptyFont(kPx, kPx, true);
+  std::set<uint32_t> done;
+  for (const std::string& line : Lines()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(line.c_str());
+    while (ok && *p) {
+      const bool pair = *p >= 0x81 && p[1];
+      const uint32_t code = pair ? (uint32_t(p[0]) << 8) | p[1] : *p;
+      const uint32_t unicode = pair ? FirstCodePoint(os::Big5ToUtf8(std::string(reinterpret_cast<const char*>(p), 2))) : code;
+      p += pair ? 2 : 1;
+      if (code <= 0x20 || !done.insert(code).second) continue;
+      std::vector<uint8_t> levels;
+      int32_t advance = 0;
+      if (!RenderCell(face, unicode, kPx, &levels, &advance)) continue;
+      fontwriter::AddGlyph(pair ? &d : &s, code, std::move(levels));
+      if (!pair && s.withWidths && code < s.widths.size()) s.widths[code] = {0, std::min(advance, kPx), 0};
+    }
+  }
+  if (face) FT_Done_Face(face);
+  if (lib) FT_Done_FreeType(lib);
+  if (!ok) {
+    std::fprintf(stderr, "textdemo: cannot open %s at %d pixels\n", ttf.c_str(), kPx);
+    return false;
+  }
+  *dbl = dir + "/TEXT16D.FNT";
+  *sgl = dir + "/TEXT16S.FNT";
+  return fontwriter::WriteFile(*dbl, fontwriter::EncodeFont(d)) && fontwriter::WriteFile(*sgl, fontwriter::EncodeFont(s));
+}
+
+// 16-bit frame -> 8-bit RGB PNG.
+bool WritePng(const std::string& path, const uint16_t* px, int32_t pitchBytes, int32_t w, int32_t h, bool is555) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+  bool ok = false;
+  if (png && info && !setjmp(png_jmpbuf(png))) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < h; ++y) {
+      const uint16_t* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(px) + y * pitchBytes);
+      for (int32_t x = 0; x < w; ++x) {
+        uint32_t v = src[x];
+        uint32_t r = is555 ? (v >> 10) & 31 : (v >> 11) & 31;
+        uint32_t g = is555 ? ((v >> 5) & 31) * 2 : (v >> 5) & 63;
+        uint32_t b = v & 31;
+        row[x * 3] = static_cast<uint8_t>(r * 255 / 31);
+        row[x * 3 + 1] = static_cast<uint8_t>(g * 255 / 63);
+        row[x * 3 + 2] = static_cast<uint8_t>(b * 255 / 31);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(f) == 0 && ok;
+}
+
+// Queues the lines and renders them into the back surface, then presents it.
+bool DrawFrame(const std::vector<std::string>& lines, const std::string& shot) {
+  void* pixels = nullptr;
+  int32_t pitch = 0, w = 0, h = 0;
+  Gfx_GetScreenSize(&w, &h);
+  if (Gfx_LockBackSurface(&pixels, &pitch) != 0) return false;
+  for (int32_t y = 0; y < h; ++y) std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, static_cast<size_t>(w) * 2);
+  Gfx_ResetDrawList();
+  for (size_t i = 0; i < lines.size(); ++i)
+    Text_Draw(1, 0, kLeft, kTop + static_cast<int32_t>(i) * kPitchY, lines[i].c_str(), 1, 0, 0, 0, w, h, 1);
+  Gfx_SetRenderTarget(static_cast<uint16_t*>(pixels), pitch);
+  Gfx_RenderDrawListTo();
+  bool ok = true;
+  if (!shot.empty()) ok = WritePng(shot, static_cast<uint16_t*>(pixels), pitch, w, h, Gfx_IsRgb555() != 0);
+  Gfx_UnlockBackSurface();
+  Gfx_BlitToWindow();
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 10;
+  std::string ttf = "/usr/share/fonts/truetype/arphic/uming.ttc", dbl, sgl, shot;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
+      seconds = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--ttf") && i + 1 < argc) {
+      ttf = argv[++i];
+    } else if (!std::strcmp(argv[i], "--fonts") && i + 2 < argc) {
+      dbl = argv[++i];
+      sgl = argv[++i];
+    } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
+      shot = argv[++i];
+    } else {
+      std::fprintf(stderr,
+                   "usage: textdemo [--seconds N] [--ttf FONT] [--fonts DOUBLE.FNT SINGLE.FNT] [--screenshot OUT.png]\n");
+      return 2;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::path tmp;
+  if (dbl.empty()) {
+    tmp = std::filesystem::temp_directory_path(ec) / ("textdemo-" + std::to_string(getpid()));
+    std::filesystem::create_directories(tmp, ec);
+    if (ec || !MakeFonts(ttf, tmp.string(), &dbl, &sgl)) {
+      std::fprintf(stderr, "textdemo: cannot make the font files from %s\n", ttf.c_str());
+      std::filesystem::remove_all(tmp, ec);
+      return 1;
+    }
+  }
+  BitmapFont font;
+  const bool loaded = Gfx_LoadFont(&font, dbl.c_str(), sgl.c_str()) == &font;
+  if (!tmp.empty()) std::filesystem::remove_all(tmp, ec);
+  if (!loaded) {
+    std::fprintf(stderr, "textdemo: cannot load the font files\n");
+    return 1;
+  }
+  Gfx_SetFontCellWidth(&font, 16);
+
+  Plat_SetRunInBackground();
+  App_SetSavedResolutionIndex(0);
+  App_ResolutionFromIndex(0);
+  App_SetFullScreen(0);
+  if (!App_CreateMainWindow()) {
+    std::fprintf(stderr, "textdemo: no window\n");
+    return 1;
+  }
+  int32_t w = 0, h = 0;
+  App_GetWindowSize(&w, &h);
+  Gfx_SetScreenSize(w, h);
+  Plat_Init(App_GetMainWindow(), w, h, 2);
+  Gfx_SkipDepthCheck();
+  Gfx_EnableModeFallback();
+  Plat_AllowClose();
+  App_SetPaintRefresh();
+  int32_t r = App_SetDisplayMode();
+  if (r < 0) {
+    std::fprintf(stderr, "textdemo: display mode failed (%d)\n", r);
+    return 1;
+  }
+  App_SetPixelFormatWord(r);
+  // The list needs room beyond the renderer's span reserve.
+  if (Gfx_InitDrawList(Gfx_IsRgb555(), 8 << 20) != 1 || Gfx_SetDrawListScreenSize(w, h) != 1) {
+    std::fprintf(stderr, "textdemo: no draw list\n");
+    return 1;
+  }
+  Gfx_SetViewOrigin(0, 0);
+  Gfx_SetDrawListOption(0);
+  Text_SetFont(1, &font);
+  os::Show(os::ShowCmd::Show);
+  os::Focus();
+  const std::vector<std::string> lines = Lines();
+  if (!DrawFrame(lines, shot)) {
+    std::fprintf(stderr, "textdemo: cannot draw or save the frame\n");
+    return 1;
+  }
+  int32_t areaW = 0;
+  for (const std::string& l : lines) areaW = std::max(areaW, Text_MeasureWidth(l.c_str(), 1, 0));
+  std::printf("ready %dx%d text %d %d %d %d\n", w, h, kLeft, kTop, areaW, static_cast<int>(lines.size()) * kPitchY);
+  std::fflush(stdout);
+  uint32_t end = os::TickMs() + static_cast<uint32_t>(seconds) * 1000u;
+  while (!Plat_IsStopping() && static_cast<int32_t>(end - os::TickMs()) > 0) {
+    Plat_PumpMessages();
+    DrawFrame(lines, {});
+    os::SleepMs(30);
+  }
+  std::printf("bye\n");
+  std::fflush(stdout);
+  Text_SetFont(1, nullptr);
+  Gfx_FreeDrawList();
+  Gfx_FreeFont(&font);
+  Plat_Shutdown();
+  os::ShutdownWindowSystem();
+  return 0;
+}
