@@ -65,11 +65,14 @@ bool OpenFace(Face* f, const std::string& path, int32_t px, std::string* error) 
 }
 
 // Renders one character into a cell; false when the font lacks it. advance gets the pen step.
+// Outlines only: fonts such as uming carry 1-bit bitmap strikes at small sizes, whose rows the
+// gray copy below would misread as slanted garbage.
 bool RenderCell(FT_Face face, uint32_t unicode, int32_t w, int32_t h, std::vector<uint8_t>* levels,
                 int32_t* left, int32_t* advance) {
   FT_UInt index = FT_Get_Char_Index(face, unicode);
-  if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER)) return false;
+  if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP)) return false;
   FT_GlyphSlot g = face->glyph;
+  if (g->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
   levels->assign(size_t(w) * h, 0);
   int32_t ascent = static_cast<int32_t>(face->size->metrics.ascender >> 6);
   int32_t descent = static_cast<int32_t>(-face->size->metrics.descender >> 6);

@@ -9,8 +9,6 @@
 // Mingti font shipped by Debian) in a temporary folder. --screenshot writes the frame that was
 // presented as a PNG. Prints "ready" and the text area (x y w h) once the frame is up.
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <png.h>
 #include <unistd.h>
 
@@ -19,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,67 +42,15 @@ std::vector<std::string> Lines() {
   return {os::Big5("歡迎來到遊戲世界"), os::Big5("@3綠色的字@A 與 @C紅色的字"), os::Big5("Big5 文字 OK 123")};
 }
 
-// One character as a cell of 4-bit levels. Outlines only: the font's embedded bitmap strikes
-// come as 1-bit rows, which the gray copy below would misread.
-bool RenderCell(FT_Face face, uint32_t unicode, int32_t px, std::vector<uint8_t>* levels, int32_t* advance) {
-  FT_UInt index = FT_Get_Char_Index(face, unicode);
-  if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP)) return false;
-  FT_GlyphSlot g = face->glyph;
-  if (g->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
-  levels->assign(static_cast<size_t>(px) * px, 0);
-  const int32_t ascent = static_cast<int32_t>(face->size->metrics.ascender >> 6);
-  const int32_t descent = static_cast<int32_t>(-face->size->metrics.descender >> 6);
-  int32_t baseline = px - (px - (ascent + descent)) / 2 - descent;
-  if (baseline > px) baseline = px;
-  const int32_t ox = g->bitmap_left < 0 ? 0 : g->bitmap_left, oy = baseline - g->bitmap_top;
-  for (unsigned r = 0; r < g->bitmap.rows; ++r) {
-    for (unsigned c = 0; c < g->bitmap.width; ++c) {
-      const int32_t x = ox + static_cast<int32_t>(c), y = oy + static_cast<int32_t>(r);
-      if (x < 0 || y < 0 || x >= px || y >= px) continue;
-      const uint8_t v = g->bitmap.buffer[static_cast<ptrdiff_t>(r) * g->bitmap.pitch + c];
-      (*levels)[static_cast<size_t>(y) * px + x] = static_cast<uint8_t>((v * 15 + 127) / 255);
-    }
-  }
-  *advance = static_cast<int32_t>(g->advance.x >> 6);
-  return true;
-}
-
-uint32_t FirstCodePoint(const std::string& utf8) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.c_str());
-  if (p[0] < 0x80) return p[0];
-  if ((p[0] & 0xE0) == 0xC0 && p[1]) return ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-  if ((p[0] & 0xF0) == 0xE0 && p[1] && p[2]) return ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-  return 0;
-}
-
 // A 16-pixel font pair holding just the characters of the shown lines.
 bool MakeFonts(const std::string& ttf, const std::string& dir, std::string* dbl, std::string* sgl) {
   constexpr int32_t kPx = 16;
-  FT_Library lib = nullptr;
-  FT_Face face = nullptr;
-  bool ok = !FT_Init_FreeType(&lib) && !FT_New_Face(lib, ttf.c_str(), 0, &face) &&
-            !FT_Set_Pixel_Sizes(face, 0, kPx);
-  fontwriter::FontSpec d = fontwriter::EmptyFont(kPx, kPx, false), s = fontwriter::EmptyFont(kPx, kPx, true);
-  std::set<uint32_t> done;
-  for (const std::string& line : Lines()) {
-    const auto* p = reinterpret_cast<const unsigned char*>(line.c_str());
-    while (ok && *p) {
-      const bool pair = *p >= 0x81 && p[1];
-      const uint32_t code = pair ? (uint32_t(p[0]) << 8) | p[1] : *p;
-      const uint32_t unicode = pair ? FirstCodePoint(os::Big5ToUtf8(std::string(reinterpret_cast<const char*>(p), 2))) : code;
-      p += pair ? 2 : 1;
-      if (code <= 0x20 || !done.insert(code).second) continue;
-      std::vector<uint8_t> levels;
-      int32_t advance = 0;
-      if (!RenderCell(face, unicode, kPx, &levels, &advance)) continue;
-      fontwriter::AddGlyph(pair ? &d : &s, code, std::move(levels));
-      if (!pair && s.withWidths && code < s.widths.size()) s.widths[code] = {0, std::min(advance, kPx), 0};
-    }
-  }
-  if (face) FT_Done_Face(face);
-  if (lib) FT_Done_FreeType(lib);
-  if (!ok) {
-    std::fprintf(stderr, "textdemo: cannot open %s at %d pixels\n", ttf.c_str(), kPx);
+  std::string text;
+  for (const std::string& line : Lines()) text += line;
+  fontwriter::FontSpec d, s;
+  std::string error;
+  if (!fontwriter::RenderTextFromTrueType(ttf, kPx, text, &d, &s, &error)) {
+    std::fprintf(stderr, "textdemo: cannot open %s at %d pixels: %s\n", ttf.c_str(), kPx, error.c_str());
     return false;
   }
   *dbl = dir + "/TEXT16D.FNT";
