@@ -25,7 +25,7 @@ inline int32_t RowBytes(int32_t width) { return (width + 1) / 2; }
 // Header (80 bytes), glyph table, width table, glyph data.
 std::vector<uint8_t> EncodeFont(const FontSpec& spec);
 
-// A double-byte and a single-byte spec with glyphs 0 and 1 blank (the "missing" glyphs) and
+// A double-byte and a single-byte font description with glyphs 0 and 1 blank (the "missing" glyphs) and
 // no characters yet.
 FontSpec EmptyFont(int32_t width, int32_t height, bool singleByte);
 // Adds a glyph and maps a byte (single) or a Big5 pair (double) to it; answers its number.

@@ -28,7 +28,7 @@ std::vector<std::string> FileDialog(const FileDialogSpec& spec);
 
 namespace headless {
 // Answers for the next file dialogs, in order (an empty list is a cancel); without a queued
-// answer a dialog is cancelled. Each dialog's spec is recorded.
+// answer a dialog is cancelled. Each dialog's request is recorded.
 void QueueDialogAnswer(const std::vector<std::string>& paths);
 const std::vector<FileDialogSpec>& Dialogs();
 void ClearDialogs();
