@@ -199,32 +199,32 @@ AppWindow App_CreateMainWindow() {
     App_StoreWindowMode();
   }
   os::FrameMetrics m = os::Metrics();
-  os::WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.title_big5 = kTitle;
+  os::WindowSpec desc;
+  desc.class_name = kClassName;
+  desc.title_big5 = kTitle;
   if (s.fullScreen) {
-    spec.style = os::Style::Popup;
-    spec.topmost = true;
-    spec.x = 0;
-    spec.y = 0;
-    spec.w = s.screenW;
-    spec.h = s.screenH;
+    desc.style = os::Style::Popup;
+    desc.topmost = true;
+    desc.x = 0;
+    desc.y = 0;
+    desc.w = s.screenW;
+    desc.h = s.screenH;
   } else {
-    spec.style = os::Style::Framed;
+    desc.style = os::Style::Framed;
     os::Size outer = FramedOuterSize();
-    spec.w = outer.w;
-    spec.h = outer.h;
+    desc.w = outer.w;
+    desc.h = outer.h;
     std::int32_t x = (s.desktopW - m.cx_frame - s.screenW) / 2;
     if (x < 0) x = 0;
     if (s.screenW == s.desktopW) x = -m.cx_frame;
     std::int32_t y = (s.desktopH - (2 * m.cy_frame + m.cy_caption) / 2 - s.screenH) / 2 - 23;
     if (y < 0) y = 0;
     if (s.screenH == s.desktopH) y = -(m.cy_caption / 2);
-    spec.x = x;
-    spec.y = y;
+    desc.x = x;
+    desc.y = y;
   }
-  if (!os::CreateMainWindow(spec, App_WindowProc)) return 0;
-  Plat_SetWindowPos(spec.x, spec.y);
+  if (!os::CreateMainWindow(desc, App_WindowProc)) return 0;
+  Plat_SetWindowPos(desc.x, desc.y);
   os::Focus();
   s.window = os::kMainWindow;
   return s.window;

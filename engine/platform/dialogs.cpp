@@ -34,13 +34,13 @@ std::string PatternOf(const char* filter) {
 
 // Runs a chooser with the system cursor shown; afterwards pumps once and forgets the click
 // that closed it.
-std::vector<std::string> RunDialog(const os::FileDialogSpec& spec) {
+std::vector<std::string> RunDialog(const os::FileDialogSpec& desc) {
   bool wasHidden = false;
   if (&Plat_IsCursorShown != nullptr && !Plat_IsCursorShown()) {
     wasHidden = true;
     QV_CALL_IF_LINKED(Plat_ShowCursor);
   }
-  std::vector<std::string> paths = os::FileDialog(spec);
+  std::vector<std::string> paths = os::FileDialog(desc);
   if (wasHidden) QV_CALL_IF_LINKED(Plat_HideCursor);
   QV_CALL_IF_LINKED(Plat_PumpMessages);
   QV_CALL_IF_LINKED(Plat_ClearMouseButtons);
@@ -58,27 +58,27 @@ const char* Plat_BrowseFolder(const char* title, const char* filter, char* outDi
   if (!g_fileTitle) g_fileTitle = static_cast<char*>(Plat_Alloc(kTitleSize));
   if (!g_fullPath || !g_fileTitle) return nullptr;
 
-  os::FileDialogSpec spec;
-  spec.kind = kind == 1 ? os::FileDialogKind::Save
+  os::FileDialogSpec desc;
+  desc.kind = kind == 1 ? os::FileDialogKind::Save
               : kind == 2 ? os::FileDialogKind::OpenMultiple
                           : os::FileDialogKind::Open;
-  spec.titleBig5 = title ? title : "";
-  spec.pattern = PatternOf(filter);
-  spec.initialDir = outDirectory ? outDirectory : "";
+  desc.titleBig5 = title ? title : "";
+  desc.pattern = PatternOf(filter);
+  desc.initialDir = outDirectory ? outDirectory : "";
   if (nameRecord) {
     char initial[kPlatMaxPath];
     CopyText(initial, sizeof initial, std::string(nameRecord + 1, strnlen(nameRecord + 1, kPlatMaxPath - 1)));
-    spec.initialName = initial;
+    desc.initialName = initial;
   }
-  std::vector<std::string> paths = RunDialog(spec);
+  std::vector<std::string> paths = RunDialog(desc);
   if (paths.empty()) return nullptr;
   // Open and save need an existing folder (open: an existing file too).
   for (const std::string& p : paths) {
-    if (spec.kind != os::FileDialogKind::Save && !Plat_FileExists(p.c_str())) return nullptr;
+    if (desc.kind != os::FileDialogKind::Save && !Plat_FileExists(p.c_str())) return nullptr;
   }
   const std::uint8_t filterIndex = 1;
 
-  if (spec.kind == os::FileDialogKind::OpenMultiple) {
+  if (desc.kind == os::FileDialogKind::OpenMultiple) {
     // Directory, then the double-NUL list of names.
     char dir[kPlatMaxPath];
     Plat_GetFileDir(dir, paths[0].c_str());
@@ -124,11 +124,11 @@ const char* Plat_BrowseFolder(const char* title, const char* filter, char* outDi
 
 std::int32_t Plat_ChooseFolder(char* path, const char* title, const char* initialPath) {
   if (!path) return 0;
-  os::FileDialogSpec spec;
-  spec.kind = os::FileDialogKind::Folder;
-  spec.titleBig5 = title ? title : "";
-  spec.initialDir = initialPath ? initialPath : "";
-  std::vector<std::string> paths = RunDialog(spec);
+  os::FileDialogSpec desc;
+  desc.kind = os::FileDialogKind::Folder;
+  desc.titleBig5 = title ? title : "";
+  desc.initialDir = initialPath ? initialPath : "";
+  std::vector<std::string> paths = RunDialog(desc);
   if (paths.empty()) return 0;
   CopyText(path, kPlatMaxPath, paths[0]);
   return 1;

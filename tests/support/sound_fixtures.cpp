@@ -31,23 +31,23 @@ std::string Chunk(const std::string& id, const std::string& body) {
   return s;
 }
 
-std::string MakeWave(const WaveSpec& spec, const std::string& samples) {
+std::string MakeWave(const WaveSpec& desc, const std::string& samples) {
   std::string fmt;
-  int align = spec.channels * spec.bits / 8;
-  Put16(fmt, static_cast<uint32_t>(spec.formatTag));
-  Put16(fmt, static_cast<uint32_t>(spec.channels));
-  Put32(fmt, static_cast<uint32_t>(spec.rate));
-  Put32(fmt, static_cast<uint32_t>(spec.rate * align));
+  int align = desc.channels * desc.bits / 8;
+  Put16(fmt, static_cast<uint32_t>(desc.formatTag));
+  Put16(fmt, static_cast<uint32_t>(desc.channels));
+  Put32(fmt, static_cast<uint32_t>(desc.rate));
+  Put32(fmt, static_cast<uint32_t>(desc.rate * align));
   Put16(fmt, static_cast<uint32_t>(align));
-  Put16(fmt, static_cast<uint32_t>(spec.bits));
-  if (spec.formatLength > 16) fmt.append(spec.formatLength - 16, '\0');
+  Put16(fmt, static_cast<uint32_t>(desc.bits));
+  if (desc.formatLength > 16) fmt.append(desc.formatLength - 16, '\0');
   std::string body = "WAVE";
   body += "fmt ";
-  Put32(body, spec.formatLength);
+  Put32(body, desc.formatLength);
   body += fmt;
-  body += spec.chunkBetween;
+  body += desc.chunkBetween;
   body += "data";
-  Put32(body, spec.dataLengthField >= 0 ? static_cast<uint32_t>(spec.dataLengthField)
+  Put32(body, desc.dataLengthField >= 0 ? static_cast<uint32_t>(desc.dataLengthField)
                                         : static_cast<uint32_t>(samples.size()));
   body += samples;
   std::string image = "RIFF";

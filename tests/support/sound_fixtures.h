@@ -19,7 +19,7 @@ struct WaveSpec {
 };
 
 // A WAVE image holding `samples` (raw little-endian bytes).
-std::string MakeWave(const WaveSpec& spec, const std::string& samples);
+std::string MakeWave(const WaveSpec& desc, const std::string& samples);
 // Raw bytes of 16-bit samples.
 std::string Pcm16Bytes(const std::vector<int16_t>& samples);
 // Interleaved 16-bit samples of a deterministic test signal (a few sines and a ramp).

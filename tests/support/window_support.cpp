@@ -43,11 +43,11 @@ intptr_t RoutingProc(const os::Msg& m) {
 }
 
 void OpenTestWindow(int screen_w, int screen_h, os::WndProc proc) {
-  os::WindowSpec spec;
-  spec.class_name = "TESTCLASS";
-  spec.w = screen_w;
-  spec.h = screen_h;
-  os::CreateMainWindow(spec, proc ? proc : RoutingProc);
+  os::WindowSpec desc;
+  desc.class_name = "TESTCLASS";
+  desc.w = screen_w;
+  desc.h = screen_h;
+  os::CreateMainWindow(desc, proc ? proc : RoutingProc);
   Gfx_SetScreenSize(screen_w, screen_h);
   Plat_Init(os::kMainWindow, screen_w, screen_h, 2);
   os::headless::ClearQueue();

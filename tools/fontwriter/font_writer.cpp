@@ -93,54 +93,54 @@ bool RenderCell(FT_Face face, uint32_t unicode, int32_t w, int32_t h, std::vecto
   return true;
 }
 
-bool AddRendered(FT_Face face, FontSpec* spec, uint32_t code) {
+bool AddRendered(FT_Face face, FontSpec* desc, uint32_t code) {
   uint32_t u = ToUnicode(code);
   if (!u) return false;
   std::vector<uint8_t> levels;
   int32_t left = 0, advance = 0;
-  if (!RenderCell(face, u, spec->width, spec->height, &levels, &left, &advance)) return false;
-  AddGlyph(spec, code, std::move(levels));
-  if (spec->withWidths && code < 256) {
-    int32_t b = advance > spec->width ? spec->width : advance;
-    spec->widths[code] = {0, b, 0};
+  if (!RenderCell(face, u, desc->width, desc->height, &levels, &left, &advance)) return false;
+  AddGlyph(desc, code, std::move(levels));
+  if (desc->withWidths && code < 256) {
+    int32_t b = advance > desc->width ? desc->width : advance;
+    desc->widths[code] = {0, b, 0};
   }
   return true;
 }
 
 }  // namespace
 
-std::vector<uint8_t> EncodeFont(const FontSpec& spec) {
-  const int32_t rb = RowBytes(spec.width);
-  const size_t entries = spec.singleByte ? 256 : 32768;
+std::vector<uint8_t> EncodeFont(const FontSpec& desc) {
+  const int32_t rb = RowBytes(desc.width);
+  const size_t entries = desc.singleByte ? 256 : 32768;
   const size_t tableAt = 80;
   const size_t widthsAt = tableAt + entries * 2;
-  const bool widths = spec.singleByte && spec.withWidths && spec.widths.size() == 256;
+  const bool widths = desc.singleByte && desc.withWidths && desc.widths.size() == 256;
   const size_t dataAt = widthsAt + (widths ? 256 * 12 : 0);
-  const size_t cell = size_t(rb) * spec.height;
-  std::vector<uint8_t> out(dataAt + cell * spec.glyphs.size(), 0);
+  const size_t cell = size_t(rb) * desc.height;
+  std::vector<uint8_t> out(dataAt + cell * desc.glyphs.size(), 0);
   std::memcpy(out.data(), "BRAN", 4);
   Put32(out, 12, widths ? 1 : 0);
   Put32(out, 44, widths ? static_cast<uint32_t>(widthsAt) : 0);
-  Put32(out, 56, static_cast<uint32_t>(spec.value56));
+  Put32(out, 56, static_cast<uint32_t>(desc.value56));
   Put32(out, 60, static_cast<uint32_t>(rb));
-  Put32(out, 64, static_cast<uint32_t>(spec.width));
-  Put32(out, 68, static_cast<uint32_t>(spec.height));
+  Put32(out, 64, static_cast<uint32_t>(desc.width));
+  Put32(out, 68, static_cast<uint32_t>(desc.height));
   Put32(out, 72, static_cast<uint32_t>(tableAt));
   Put32(out, 76, static_cast<uint32_t>(dataAt));
-  for (size_t i = 0; i < entries && i < spec.table.size(); ++i) {
-    out[tableAt + 2 * i] = static_cast<uint8_t>(spec.table[i]);
-    out[tableAt + 2 * i + 1] = static_cast<uint8_t>(spec.table[i] >> 8);
+  for (size_t i = 0; i < entries && i < desc.table.size(); ++i) {
+    out[tableAt + 2 * i] = static_cast<uint8_t>(desc.table[i]);
+    out[tableAt + 2 * i + 1] = static_cast<uint8_t>(desc.table[i] >> 8);
   }
   if (widths) {
     for (size_t i = 0; i < 256; ++i)
-      for (size_t k = 0; k < 3; ++k) Put32(out, widthsAt + 12 * i + 4 * k, static_cast<uint32_t>(spec.widths[i][k]));
+      for (size_t k = 0; k < 3; ++k) Put32(out, widthsAt + 12 * i + 4 * k, static_cast<uint32_t>(desc.widths[i][k]));
   }
-  for (size_t g = 0; g < spec.glyphs.size(); ++g) {
-    const std::vector<uint8_t>& lv = spec.glyphs[g];
+  for (size_t g = 0; g < desc.glyphs.size(); ++g) {
+    const std::vector<uint8_t>& lv = desc.glyphs[g];
     uint8_t* cellOut = out.data() + dataAt + g * cell;
-    for (int32_t y = 0; y < spec.height; ++y) {
-      for (int32_t x = 0; x < spec.width; ++x) {
-        size_t i = size_t(y) * spec.width + x;
+    for (int32_t y = 0; y < desc.height; ++y) {
+      for (int32_t x = 0; x < desc.width; ++x) {
+        size_t i = size_t(y) * desc.width + x;
         uint8_t v = i < lv.size() ? static_cast<uint8_t>(lv[i] > 15 ? 15 : lv[i]) : 0;
         cellOut[size_t(y) * rb + x / 2] |= (x & 1) ? v : static_cast<uint8_t>(v << 4);
       }
@@ -161,11 +161,11 @@ FontSpec EmptyFont(int32_t width, int32_t height, bool singleByte) {
   return s;
 }
 
-uint16_t AddGlyph(FontSpec* spec, uint32_t code, std::vector<uint8_t> levels) {
-  uint16_t n = static_cast<uint16_t>(spec->glyphs.size());
-  spec->glyphs.push_back(std::move(levels));
-  size_t index = spec->singleByte ? (code & 0xFF) : ((code & 0xFFFF) - 0x8000u);
-  if (index < spec->table.size()) spec->table[index] = n;
+uint16_t AddGlyph(FontSpec* desc, uint32_t code, std::vector<uint8_t> levels) {
+  uint16_t n = static_cast<uint16_t>(desc->glyphs.size());
+  desc->glyphs.push_back(std::move(levels));
+  size_t index = desc->singleByte ? (code & 0xFF) : ((code & 0xFFFF) - 0x8000u);
+  if (index < desc->table.size()) desc->table[index] = n;
   return n;
 }
 

@@ -23,13 +23,13 @@ struct FontSpec {
 
 inline int32_t RowBytes(int32_t width) { return (width + 1) / 2; }
 // Header (80 bytes), glyph table, width table, glyph data.
-std::vector<uint8_t> EncodeFont(const FontSpec& spec);
+std::vector<uint8_t> EncodeFont(const FontSpec& desc);
 
 // A double-byte and a single-byte font description with glyphs 0 and 1 blank (the "missing" glyphs) and
 // no characters yet.
 FontSpec EmptyFont(int32_t width, int32_t height, bool singleByte);
 // Adds a glyph and maps a byte (single) or a Big5 pair (double) to it; answers its number.
-uint16_t AddGlyph(FontSpec* spec, uint32_t code, std::vector<uint8_t> levels);
+uint16_t AddGlyph(FontSpec* desc, uint32_t code, std::vector<uint8_t> levels);
 
 // Renders every Big5 character (double) and the printable ASCII (single) of a TrueType font
 // at `pixelSize`. `maxPairs` bounds the double-byte characters (0: all). False with a reason.

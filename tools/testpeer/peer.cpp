@@ -78,17 +78,17 @@ bool ParseScript(const std::string& text, char separator, std::vector<Command>* 
   return true;
 }
 
-bool MakePayload(const std::string& spec, const Bytes& last, Bytes* out) {
+bool MakePayload(const std::string& desc, const Bytes& last, Bytes* out) {
   out->clear();
-  if (spec == "empty") return true;
-  if (spec == "same") {
+  if (desc == "empty") return true;
+  if (desc == "same") {
     *out = last;
     return true;
   }
-  auto colon = spec.find(':');
+  auto colon = desc.find(':');
   if (colon == std::string::npos) return false;
-  const std::string kind = spec.substr(0, colon);
-  const std::string rest = spec.substr(colon + 1);
+  const std::string kind = desc.substr(0, colon);
+  const std::string rest = desc.substr(colon + 1);
   if (kind == "text") {
     out->assign(rest.begin(), rest.end());
     return true;

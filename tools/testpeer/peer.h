@@ -39,7 +39,7 @@ struct Command {
 
 // Parses a script; an error text (and false) for a line that cannot be read.
 bool ParseScript(const std::string& text, char separator, std::vector<Command>* out, std::string* error);
-bool MakePayload(const std::string& spec, const Bytes& last, Bytes* out);
+bool MakePayload(const std::string& desc, const Bytes& last, Bytes* out);
 
 class Peer {
  public:

@@ -62,10 +62,10 @@ int MessageBox(const char* textBig5, const char* captionBig5, std::uint32_t type
   return answer;
 }
 
-std::vector<std::string> FileDialog(const FileDialogSpec& spec) {
-  if (!IsHeadless()) return desktop::RunChooser(spec);
+std::vector<std::string> FileDialog(const FileDialogSpec& desc) {
+  if (!IsHeadless()) return desktop::RunChooser(desc);
   HeadlessBoxes& b = BoxState();
-  b.dialogs.push_back(spec);
+  b.dialogs.push_back(desc);
   if (b.dialogAnswers.empty()) return {};
   std::vector<std::string> answer = b.dialogAnswers.front();
   b.dialogAnswers.pop_front();

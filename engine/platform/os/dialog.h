@@ -24,7 +24,7 @@ struct FileDialogSpec {
 };
 // The chosen paths (one, or several for OpenMultiple); empty when cancelled or when no
 // chooser is available.
-std::vector<std::string> FileDialog(const FileDialogSpec& spec);
+std::vector<std::string> FileDialog(const FileDialogSpec& desc);
 
 namespace headless {
 // Answers for the next file dialogs, in order (an empty list is a cancel); without a queued
@@ -52,7 +52,7 @@ void SetBoxEcho(bool on);
 
 namespace desktop {
 // The desktop's chooser (zenity, started without a shell); empty when cancelled or missing.
-std::vector<std::string> RunChooser(const FileDialogSpec& spec);
+std::vector<std::string> RunChooser(const FileDialogSpec& desc);
 }  // namespace desktop
 
 namespace sdl2 {

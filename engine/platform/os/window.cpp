@@ -35,12 +35,12 @@ void EnqueueFromBackend(const Msg& m) { Pump().queue.push_back(m); }
 }  // namespace detail
 
 
-bool CreateMainWindow(const WindowSpec& spec, WndProc proc) {
+bool CreateMainWindow(const WindowSpec& desc, WndProc proc) {
   PumpState& p = Pump();
-  if (!Impl().Create(spec)) return false;
+  if (!Impl().Create(desc)) return false;
   p.proc = proc;
   p.quit_posted = false;
-  p.title = spec.title_big5;
+  p.title = desc.title_big5;
   return true;
 }
 

@@ -141,7 +141,7 @@ struct FrameMetrics {
   int cx_frame = 4, cy_frame = 4, cy_caption = 23;
 };
 
-bool CreateMainWindow(const WindowSpec& spec, WndProc proc);
+bool CreateMainWindow(const WindowSpec& desc, WndProc proc);
 void DestroyMainWindow();
 bool HasMainWindow();
 // Destroys the window and ends the window system's use (the last call of a program).
@@ -240,7 +240,7 @@ namespace detail {
 // What a backend provides; window.cpp holds the shared queue and picks the backend.
 struct WindowBackend {
   virtual ~WindowBackend() = default;
-  virtual bool Create(const WindowSpec& spec) = 0;
+  virtual bool Create(const WindowSpec& desc) = 0;
   virtual void Destroy() = 0;
   virtual void Shutdown() = 0;
   virtual void SetTitleUtf8(const std::string& utf8) = 0;

@@ -56,15 +56,15 @@ void AnnounceGeometry(const Rect& before_client, const Rect& after_client, bool 
 
 class HeadlessWindow final : public detail::WindowBackend {
  public:
-  bool Create(const WindowSpec& spec) override {
+  bool Create(const WindowSpec& desc) override {
     HeadlessWindowState& s = St();
     s.rec.exists = true;
-    s.rec.class_name = spec.class_name;
-    s.rec.title_big5 = spec.title_big5;
-    s.rec.style = spec.style;
-    s.rec.topmost = spec.topmost;
-    s.rec.full_screen = spec.full_screen;
-    s.rec.outer = Rect{spec.x, spec.y, spec.w, spec.h};
+    s.rec.class_name = desc.class_name;
+    s.rec.title_big5 = desc.title_big5;
+    s.rec.style = desc.style;
+    s.rec.topmost = desc.topmost;
+    s.rec.full_screen = desc.full_screen;
+    s.rec.outer = Rect{desc.x, desc.y, desc.w, desc.h};
     s.rec.shown = false;
     s.rec.minimized = false;
     Rect c = ClientOf(s);

@@ -14,19 +14,19 @@ extern char** environ;
 
 namespace os::desktop {
 
-std::vector<std::string> RunChooser(const FileDialogSpec& spec) {
+std::vector<std::string> RunChooser(const FileDialogSpec& desc) {
   std::vector<std::string> args = {"zenity", "--file-selection"};
-  if (!spec.titleBig5.empty()) args.push_back("--title=" + Big5ToUtf8(spec.titleBig5));
-  switch (spec.kind) {
+  if (!desc.titleBig5.empty()) args.push_back("--title=" + Big5ToUtf8(desc.titleBig5));
+  switch (desc.kind) {
     case FileDialogKind::Save: args.push_back("--save"); args.push_back("--confirm-overwrite"); break;
     case FileDialogKind::OpenMultiple: args.push_back("--multiple"); args.push_back("--separator=\n"); break;
     case FileDialogKind::Folder: args.push_back("--directory"); break;
     default: break;
   }
-  if (!spec.pattern.empty() && spec.kind != FileDialogKind::Folder) args.push_back("--file-filter=" + spec.pattern);
-  std::string start = spec.initialDir.empty() ? std::string() : ResolveHostPath(spec.initialDir.c_str());
+  if (!desc.pattern.empty() && desc.kind != FileDialogKind::Folder) args.push_back("--file-filter=" + desc.pattern);
+  std::string start = desc.initialDir.empty() ? std::string() : ResolveHostPath(desc.initialDir.c_str());
   if (!start.empty() && start.back() != '/') start += '/';
-  start += spec.initialName;
+  start += desc.initialName;
   if (!start.empty()) args.push_back("--filename=" + start);
 
   int pipefd[2];

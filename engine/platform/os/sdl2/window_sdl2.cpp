@@ -193,20 +193,20 @@ void TranslateText(const char* utf8) {
 
 class Sdl2Window final : public detail::WindowBackend {
  public:
-  bool Create(const WindowSpec& spec) override {
-    if (!sdl2::EnsureVideo(spec.class_name.empty() ? nullptr : spec.class_name.c_str())) return false;
+  bool Create(const WindowSpec& desc) override {
+    if (!sdl2::EnsureVideo(desc.class_name.empty() ? nullptr : desc.class_name.c_str())) return false;
     sdl2::Shared& s = sdl2::State();
     if (s.window) Destroy();
     Ws() = SdlWindowState{};
-    Ws().style = spec.style;
-    Ws().topmost = spec.topmost;
+    Ws().style = desc.style;
+    Ws().topmost = desc.topmost;
     uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
-    if (spec.style == Style::Popup) flags |= SDL_WINDOW_BORDERLESS;
-    if (spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    if (spec.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (desc.style == Style::Popup) flags |= SDL_WINDOW_BORDERLESS;
+    if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (desc.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     FrameMetrics fm;
-    int cw = spec.w, ch = spec.h, cx = spec.x, cy = spec.y;
-    if (spec.style == Style::Framed) {
+    int cw = desc.w, ch = desc.h, cx = desc.x, cy = desc.y;
+    if (desc.style == Style::Framed) {
       cw -= 2 * fm.cx_frame;
       ch -= 2 * fm.cy_frame + fm.cy_caption;
       cx += fm.cx_frame;
@@ -214,10 +214,10 @@ class Sdl2Window final : public detail::WindowBackend {
     }
     if (cw < 1) cw = 1;
     if (ch < 1) ch = 1;
-    std::string title = Big5ToUtf8(spec.title_big5);
+    std::string title = Big5ToUtf8(desc.title_big5);
     s.window = SDL_CreateWindow(title.c_str(), cx, cy, cw, ch, flags);
     if (!s.window) return false;
-    s.full_screen = spec.full_screen;
+    s.full_screen = desc.full_screen;
     // Windows tells a new window its place and size; the window procedure relies on it.
     Rect c = ClientRect();
     detail::EnqueueFromBackend(Msg{WM_MOVE, 0, MakePointParam(c.x, c.y)});
