@@ -32,6 +32,7 @@
 #include "engine/platform/window.h"
 #include "engine/resource/bitmap_font.h"
 #include "tools/fontwriter/font_writer.h"
+#include "tools/windemo/demo_window.h"
 
 namespace {
 
@@ -151,28 +152,8 @@ int main(int argc, char** argv) {
   }
   Gfx_SetFontCellWidth(&font, 16);
 
-  Plat_SetRunInBackground();
-  App_SetSavedResolutionIndex(0);
-  App_ResolutionFromIndex(0);
-  App_SetFullScreen(0);
-  if (!App_CreateMainWindow()) {
-    std::fprintf(stderr, "textdemo: no window\n");
-    return 1;
-  }
   int32_t w = 0, h = 0;
-  App_GetWindowSize(&w, &h);
-  Gfx_SetScreenSize(w, h);
-  Plat_Init(App_GetMainWindow(), w, h, 2);
-  Gfx_SkipDepthCheck();
-  Gfx_EnableModeFallback();
-  Plat_AllowClose();
-  App_SetPaintRefresh();
-  int32_t r = App_SetDisplayMode();
-  if (r < 0) {
-    std::fprintf(stderr, "textdemo: display mode failed (%d)\n", r);
-    return 1;
-  }
-  App_SetPixelFormatWord(r);
+  if (DemoOpenWindow("textdemo", 0, false, nullptr, &w, &h) < 0) return 1;
   // The list needs room beyond the renderer's span reserve.
   if (Gfx_InitDrawList(Gfx_IsRgb555(), 8 << 20) != 1 || Gfx_SetDrawListScreenSize(w, h) != 1) {
     std::fprintf(stderr, "textdemo: no draw list\n");

@@ -18,6 +18,7 @@
 #include "engine/platform/os/window.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
+#include "tools/windemo/demo_window.h"
 #include "tools/windemo/test_pattern.h"
 
 namespace {
@@ -75,29 +76,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  Plat_SetRunInBackground();
-  App_SetSavedResolutionIndex(res);
-  App_ResolutionFromIndex(res);
-  App_SetFullScreen(full ? 1 : 0);
-  if (!App_CreateMainWindow()) {
-    std::fprintf(stderr, "windemo: no window\n");
-    return 1;
-  }
-  g_inner = os::SetWindowProc(Watch);
   int32_t w = 0, h = 0;
-  App_GetWindowSize(&w, &h);
-  Gfx_SetScreenSize(w, h);
-  Plat_Init(App_GetMainWindow(), w, h, 2);
-  Gfx_SkipDepthCheck();
-  Gfx_EnableModeFallback();
-  Plat_AllowClose();
-  App_SetPaintRefresh();
-  int32_t r = App_SetDisplayMode();
-  if (r < 0) {
-    std::fprintf(stderr, "windemo: display mode failed (%d)\n", r);
-    return 1;
-  }
-  App_SetPixelFormatWord(r);
+  const int32_t r = DemoOpenWindow("windemo", res, full, [] { g_inner = os::SetWindowProc(Watch); }, &w, &h);
+  if (r < 0) return 1;
   os::Show(os::ShowCmd::Show);
   os::Focus();
   DrawFrame();
