@@ -1,6 +1,7 @@
 // The frame's draw list: one buffer allocated at start-up holding the row span lists, the
 // renderer's work space, the plane lists, the span area and the command area.
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,6 +92,17 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
     return 0;
   }
   d.maskShape = nullptr;
+  // Every span of the buffer can be pushed once; the log never needs more entries.
+  d.pushCap = d.totalBytes / sizeof(RowSpan);
+  d.pushOff = static_cast<uint32_t*>(std::malloc(d.pushCap * sizeof(uint32_t)));
+  d.pushRow = static_cast<uint16_t*>(std::malloc(d.pushCap * sizeof(uint16_t)));
+  d.rowBucket = static_cast<uint32_t*>(std::malloc(d.pushCap * sizeof(uint32_t)));
+  d.rowFirst = static_cast<uint32_t*>(std::malloc((kMaxScreenSide + 1) * sizeof(uint32_t)));
+  if (!d.pushOff || !d.pushRow || !d.rowBucket || !d.rowFirst || d.totalBytes > UINT32_MAX) {
+    Gfx_FreeDrawList();
+    return 0;
+  }
+  Gfx_ResetDrawList();
   return 1;
 }
 
@@ -99,6 +111,14 @@ void Gfx_FreeDrawList() {
   std::free(d.buffer);
   std::free(d.levelBlock);
   std::free(d.maskIndex);
+  std::free(d.pushOff);
+  std::free(d.pushRow);
+  std::free(d.rowBucket);
+  std::free(d.rowFirst);
+  d.pushOff = d.rowBucket = d.rowFirst = nullptr;
+  d.pushRow = nullptr;
+  d.pushN = d.pushCap = 0;
+  d.pushLogValid = false;
   d.buffer = nullptr;
   d.levelBlock = nullptr;
   d.maskIndex = nullptr;
@@ -230,6 +250,8 @@ int Gfx_ResetDrawList() {
   if (!d.buffer) return 0;
   d.cmdPos = d.cmdStart;
   d.spanPos = d.spanStart;
+  d.pushN = 0;
+  d.pushLogValid = d.pushCap > 0;
   RowSpan* rs = d.rowSentinel;
   *rs = RowSpan{};
   RowSpan* ss = d.shadeSentinel;

@@ -77,6 +77,18 @@ struct DrawState {
   int clipX1 = 0, clipY1 = 0, clipX2 = 0, clipY2 = 0, clipW = 0, clipH = 0;
   uint32_t fillWord = 0;
 
+  // Push log: the buffer offset and row of every span put on a row list, in push order. The
+  // row pass sorts it by row and so reaches each row's spans without chasing the list links
+  // through the whole span area. Lists are only ever changed by pushes and resets; a span
+  // outside the buffer or a full log makes the log unusable for the frame, and the row pass
+  // then walks the lists.
+  uint32_t* pushOff = nullptr;
+  uint16_t* pushRow = nullptr;
+  uint32_t* rowBucket = nullptr;          // the log sorted by row
+  uint32_t* rowFirst = nullptr;           // kMaxScreenSide + 1 bucket starts
+  size_t pushN = 0, pushCap = 0;
+  bool pushLogValid = false;
+
   // Mask row index (4000 rows of run offset and runs left).
   int32_t* maskIndex = nullptr;
   const ShapeImage* maskShape = nullptr;
@@ -101,8 +113,17 @@ inline RowSpan* Gfx_NewSpan() {
   return reinterpret_cast<RowSpan*>(p);
 }
 inline void Gfx_PushSpanA(RowSpan* s, int row) {
-  s->next = g_draw.rowHeadA[row];
-  g_draw.rowHeadA[row] = s;
+  DrawState& d = g_draw;
+  s->next = d.rowHeadA[row];
+  d.rowHeadA[row] = s;
+  const uintptr_t off = reinterpret_cast<uintptr_t>(s) - reinterpret_cast<uintptr_t>(d.buffer);
+  if (d.pushN < d.pushCap && off < d.totalBytes) {
+    d.pushOff[d.pushN] = static_cast<uint32_t>(off);
+    d.pushRow[d.pushN] = static_cast<uint16_t>(row);
+    ++d.pushN;
+  } else {
+    d.pushLogValid = false;
+  }
 }
 inline void Gfx_PushSpanB(RowSpan* s, int row) {
   s->next = g_draw.rowHeadB[row];

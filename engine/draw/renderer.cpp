@@ -515,55 +515,56 @@ void UndoUnlinks() {
   }
 }
 
-// Resolves one screen row. The row's spans lie scattered through the span area; when the
-// free space above the span write position can hold them, the list is first copied there
-// as one contiguous run, so the walks over it stay in cache, and the copy is discarded
-// afterwards. Otherwise the list itself is walked and its unlinks are undone.
-void ResolveRow(int y, int x1, int x2) {
-  DrawState& d = g_draw;
-  size_t n = 0;
-  // Rows whose spans all blend pixel by pixel with what lies directly behind them are
-  // painted back to front: each span is blitted once over the row, instead of every blend
-  // walking the rest of the list to resolve its background (quadratic in rows full of
-  // glyphs). Ripples (which shift their resolved background), spans that skip their own
-  // entry's spans, and lists deep enough to reach the nesting limit keep the front-to-back
-  // walk.
-  // A fill word with two different halves lays its pattern by where each uncovered
-  // interval starts, so it too keeps the walk.
-  const uint32_t w = d.fillWord;
-  const RowSpan* s = d.rowHeadA[y];
-  if (w == 0x87654321u || (w >> 16) == (w & 0xFFFF)) {
-    // The row's spans are gathered in one walk while it stays eligible.
-    RowSpan** order = reinterpret_cast<RowSpan**>(d.spanPos);
-    size_t cap = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan*);
-    if (cap > size_t(kMaxNesting) - 1) cap = size_t(kMaxNesting) - 1;
-    bool covered = false;
-    for (; s && n < cap; s = s->next) {
-      const uint32_t mode = s->mode & 0xFFF;
-      if (mode == 0x15 || (s->mode & 0x10000)) break;
-      order[n++] = const_cast<RowSpan*>(s);
-      // A copy span over the whole row hides everything behind it, the fill included.
-      if (mode <= 0x01 && s->length > 0 && s->x <= x1 && s->x + s->length >= x2) {
-        covered = true;
-        break;
-      }
-    }
-    if (!s || covered) {
-      if (!covered) FillBackground(g_row.out, x1, x2);
-      g_row.painter = true;
-      for (size_t i = n; i-- > 0;) {
-        RowSpan* r = order[i];
-        if (r->length <= 0) continue;
-        const int a = r->x < x1 ? x1 : r->x;
-        const int e = r->x + r->length;
-        const int b = e > x2 ? x2 : e;
-        if (a < b) Blit(r, a, b);
-      }
-      g_row.painter = false;
-      return;
+// Paints the row back to front when every span of it blends pixel by pixel with what lies
+// directly behind it: each span is blitted once over the row, instead of every blend walking
+// the rest of the list to resolve its background (quadratic in rows full of glyphs). `order`
+// holds the row's spans frontmost first. Ripples (which shift their resolved background),
+// spans that skip their own entry's spans, and lists deep enough to reach the nesting limit
+// keep the front-to-back walk, and so does a fill word with two different halves, which lays
+// its pattern by where each uncovered interval starts. Answers false when the row must be
+// walked.
+template <class Order>
+bool PaintRow(const Order& order, size_t n, int x1, int x2) {
+  const uint32_t w = g_draw.fillWord;
+  if (w != 0x87654321u && (w >> 16) != (w & 0xFFFF)) return false;
+  size_t i = 0;
+  bool covered = false;
+  for (; i < n; ++i) {
+    const RowSpan* s = order(i);
+    const uint32_t mode = s->mode & 0xFFF;
+    if (mode == 0x15 || (s->mode & 0x10000)) return false;
+    // A copy span over the whole row hides everything behind it, the fill included.
+    if (mode <= 0x01 && s->length > 0 && s->x <= x1 && s->x + s->length >= x2) {
+      covered = true;
+      ++i;
+      break;
     }
   }
-  for (; s; s = s->next) ++n;
+  // The row sentinel counts as one more span of the list.
+  if (!covered && n + 1 > size_t(kMaxNesting) - 1) return false;
+  if (covered && i > size_t(kMaxNesting) - 1) return false;
+  if (!covered) FillBackground(g_row.out, x1, x2);
+  g_row.painter = true;
+  while (i-- > 0) {
+    RowSpan* r = order(i);
+    if (r->length <= 0) continue;
+    const int a = r->x < x1 ? x1 : r->x;
+    const int e = r->x + r->length;
+    const int b = e > x2 ? x2 : e;
+    if (a < b) Blit(r, a, b);
+  }
+  g_row.painter = false;
+  return true;
+}
+
+// Resolves one screen row from its list. The row's spans lie scattered through the span
+// area; when the free space above the span write position can hold them, the list is first
+// copied there as one contiguous run, so the walks over it stay in cache, and the copy is
+// discarded afterwards. Otherwise the list itself is walked and its unlinks are undone.
+void WalkRow(int y, int x1, int x2) {
+  DrawState& d = g_draw;
+  size_t n = 0;
+  for (const RowSpan* s = d.rowHeadA[y]; s; s = s->next) ++n;
   const size_t room = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan);
   if (n > 1 && n <= room) {
     RowSpan* copy = reinterpret_cast<RowSpan*>(d.spanPos);
@@ -584,6 +585,80 @@ void ResolveRow(int y, int x1, int x2) {
   }
   Resolve(&d.rowHeadA[y], x1, x2);
   UndoUnlinks();
+}
+
+// Resolves a row whose spans were not sorted from the push log: gathers the list (frontmost
+// first) while it may still be painted back to front, else walks it.
+void ResolveRowFromList(int y, int x1, int x2) {
+  DrawState& d = g_draw;
+  RowSpan** order = reinterpret_cast<RowSpan**>(d.spanPos);
+  size_t cap = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan*);
+  if (cap > size_t(kMaxNesting)) cap = size_t(kMaxNesting);
+  size_t n = 0;
+  const RowSpan* s = d.rowHeadA[y];
+  for (; s && s->next && n < cap; s = s->next) order[n++] = const_cast<RowSpan*>(s);
+  if (s && !s->next && PaintRow([order](size_t i) { return order[i]; }, n, x1, x2)) return;
+  WalkRow(y, x1, x2);
+}
+
+// Sorts the push log by row (rows of the clip only): afterwards rowBucket[rowFirst[y] ..
+// rowFirst[y + 1]) holds row y's spans in push order, backmost first.
+void SortPushLog(int y1, int y2) {
+  DrawState& d = g_draw;
+  uint32_t* first = d.rowFirst;
+  std::memset(first + y1, 0, sizeof(uint32_t) * size_t(y2 - y1 + 1));
+  const size_t n = d.pushN;
+  const uint16_t* rows = d.pushRow;
+  for (size_t i = 0; i < n; ++i) {
+    const int r = rows[i];
+    if (r >= y1 && r < y2) ++first[r + 1];
+  }
+  uint32_t sum = 0;
+  for (int y = y1; y <= y2; ++y) {
+    const uint32_t c = first[y];
+    first[y] = sum;
+    sum += c;
+  }
+  // Each row's start sits one slot up, so placing a row's spans moves that slot on to the next
+  // row's start and leaves row y at [first[y], first[y + 1]).
+  uint32_t* bucket = d.rowBucket;
+  const uint32_t* offs = d.pushOff;
+  for (size_t i = 0; i < n; ++i) {
+    const int r = rows[i];
+    if (r >= y1 && r < y2) bucket[first[r + 1]++] = offs[i];
+  }
+}
+
+// Starts loading the spans of a row that comes later: they lie scattered through the span
+// area, and a row's painting takes long enough to bring them in.
+void PrefetchBucket(int y) {
+  DrawState& d = g_draw;
+  const uint32_t* b = d.rowBucket + d.rowFirst[y];
+  const uint32_t* e = d.rowBucket + d.rowFirst[y + 1];
+  for (; b < e; ++b) {
+    const uint8_t* p = d.buffer + *b;
+#if defined(__x86_64__) || defined(__i386__)
+    // The compiler drops a loop of plain prefetch built-ins as having no effect.
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
+  }
+}
+
+void ResolveRowFromBucket(int y, int x1, int x2) {
+  DrawState& d = g_draw;
+  const uint32_t* b = d.rowBucket + d.rowFirst[y];
+  const size_t n = d.rowFirst[y + 1] - d.rowFirst[y];
+  uint8_t* const base = d.buffer;
+  // The newest push must be the list head; anything else means the list was changed some
+  // other way, and the list holds.
+  const RowSpan* head = d.rowHeadA[y];
+  if (n == 0 ? head != d.rowSentinel : reinterpret_cast<const RowSpan*>(base + b[n - 1]) != head)
+    return ResolveRowFromList(y, x1, x2);
+  // Frontmost first, as the list runs.
+  auto order = [b, n, base](size_t i) { return reinterpret_cast<RowSpan*>(base + b[n - 1 - i]); };
+  if (!PaintRow(order, n, x1, x2)) WalkRow(y, x1, x2);
 }
 
 using Generator = void (*)(const DrawListEntry*, uint32_t);
@@ -692,12 +767,23 @@ intptr_t Gfx_RenderDrawListAlt() {
   const int y1 = d.clipY1 < 0 ? 0 : d.clipY1;
   const int y2 = d.clipY2 > d.screenH ? d.screenH : d.clipY2;
   if (x2 <= x1 || y2 <= y1) return Gfx_DrawListFreeBytes();
+  const bool sorted = d.pushLogValid;
+  if (sorted) {
+    SortPushLog(y1, y2);
+    PrefetchBucket(y1);
+    if (y1 + 1 < y2) PrefetchBucket(y1 + 1);
+  }
   for (int y = y1; y < y2; ++y) {
     g_row.out = reinterpret_cast<uint16_t*>(d.targetPixels + intptr_t(y) * d.targetPitch);
     g_row.target = g_row.out;
     g_row.scratch = d.scratchRow;
     g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
-    ResolveRow(y, x1, x2);
+    if (sorted) {
+      if (y + 2 < y2) PrefetchBucket(y + 2);
+      ResolveRowFromBucket(y, x1, x2);
+    } else {
+      ResolveRowFromList(y, x1, x2);
+    }
   }
   g_row.out = g_row.scratch = g_row.target = nullptr;
   return Gfx_DrawListFreeBytes();

@@ -30,20 +30,53 @@ inline Box ShapeBox(const DrawListEntry* e, const ShapeImage* img) {
   return Box{x1, y1, x1 + img->width, y1 + img->height};
 }
 
-inline RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour) {
-  RowSpan* s = Gfx_NewSpan();
-  if (!s) return nullptr;
-  s->x = x;
-  s->length = len;
-  s->src = src;
-  s->step = 0x10000;
-  s->mode = mode;
-  s->colour = colour;
-  s->frac = 0;
-  s->alpha = nullptr;
-  Gfx_PushSpanA(s, row);
-  return s;
-}
+// The span area's write state, held in locals while a generator runs: stores into spans could
+// otherwise alias the engine state and force it to be reloaded for every span.
+class SpanSink {
+ public:
+  SpanSink()
+      : pos_(g_draw.spanPos), end_(g_draw.spanHardEnd), heads_(g_draw.rowHeadA),
+        base_(reinterpret_cast<uintptr_t>(g_draw.buffer)), logOff_(g_draw.pushOff),
+        logRow_(g_draw.pushRow), n_(g_draw.pushN), cap_(g_draw.pushCap) {}
+  ~SpanSink() {
+    g_draw.spanPos = pos_;
+    g_draw.pushN = n_;
+    if (lost_) g_draw.pushLogValid = false;
+  }
+  SpanSink(const SpanSink&) = delete;
+  SpanSink& operator=(const SpanSink&) = delete;
+
+  // The next span to be made.
+  RowSpan* Next() const { return reinterpret_cast<RowSpan*>(pos_); }
+
+  // Makes a span and pushes it on its row's list; null once the hard end is reached.
+  RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour) {
+    if (size_t(end_ - pos_) < sizeof(RowSpan)) return nullptr;
+    RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
+    pos_ += sizeof(RowSpan);
+    *s = RowSpan{x, len, src, 0x10000, mode, heads_[row], colour, 0, nullptr};
+    heads_[row] = s;
+    if (n_ < cap_) {
+      logOff_[n_] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s) - base_);
+      logRow_[n_] = static_cast<uint16_t>(row);
+      ++n_;
+    } else {
+      lost_ = true;
+    }
+    return s;
+  }
+
+ private:
+  uint8_t* pos_;
+  uint8_t* const end_;
+  RowSpan** const heads_;
+  const uintptr_t base_;
+  uint32_t* const logOff_;
+  uint16_t* const logRow_;
+  size_t n_;
+  const size_t cap_;
+  bool lost_ = false;
+};
 
 inline const uint8_t* PixelBytes(const ShapeRun* r) {
   return reinterpret_cast<const uint8_t*>(ShapeRun_Pixels(r));
@@ -56,6 +89,7 @@ void PlainCore(const DrawListEntry* e, uint32_t mode, PlainKind kind) {
   if (!img || img->runCount <= 0) return;
   Box b = kind == kWave ? Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2} : ShapeBox(e, img);
   if (!ClipBox(e, b)) return;
+  SpanSink out;
   const ShapeRun* r = ShapeImage_FirstRun(img);
   for (int i = 0; i < img->runCount; ++i, r = (i < img->runCount ? ShapeRun_Next(r) : r)) {
     const int row = e->y + r->y;
@@ -66,7 +100,7 @@ void PlainCore(const DrawListEntry* e, uint32_t mode, PlainKind kind) {
     const int start = sx < b.x1 ? b.x1 : sx;
     const int end = sx + r->count > b.x2 ? b.x2 : sx + r->count;
     if (end <= start) continue;
-    RowSpan* s = Emit(row, start, PixelBytes(r) + 2 * size_t(start - sx), end - start, mode, e->colour);
+    RowSpan* s = out.Emit(row, start, PixelBytes(r) + 2 * size_t(start - sx), end - start, mode, e->colour);
     if (!s) return;
     if (kind == kAlpha) s->alpha = PixelBytes(r) + 2 * size_t(r->count) + size_t(start - sx);
   }
@@ -117,8 +151,8 @@ bool ZoomBox(const DrawListEntry* e, const ShapeImage* img, const ZoomGeom& g, B
 
 // The span of one run on screen row `row`; fills the unclipped screen x of the run's first
 // source pixel. Null when nothing is visible or the span area is full (*full set).
-RowSpan* ZoomRunSpan(const DrawListEntry* e, const ShapeRun* r, int row, const ZoomGeom& g,
-                     const Box& b, uint32_t mode, uint32_t colour, bool* full) {
+RowSpan* ZoomRunSpan(SpanSink& out, const DrawListEntry* e, const ShapeRun* r, int row,
+                     const ZoomGeom& g, const Box& b, uint32_t mode, uint32_t colour, bool* full) {
   int waveAdj = 0;
   if ((e->flags & 0x400000) && g_draw.rowOffsets) waveAdj = int(Mul16(g_draw.rowOffsets[row], g.zx));
   const uint8_t* pix = PixelBytes(r);
@@ -135,7 +169,7 @@ RowSpan* ZoomRunSpan(const DrawListEntry* e, const ShapeRun* r, int row, const Z
     len = end - start;
     if (len <= 0) return nullptr;
     const int64_t cut = int64_t(c) * g.invx;
-    RowSpan* s = Emit(row, start, pix + 2 * (cut >> 16), len, mode, colour);
+    RowSpan* s = out.Emit(row, start, pix + 2 * (cut >> 16), len, mode, colour);
     if (!s) {
       *full = true;
       return nullptr;
@@ -154,7 +188,7 @@ RowSpan* ZoomRunSpan(const DrawListEntry* e, const ShapeRun* r, int row, const Z
   const int64_t cap = Mul16(index, g.ax);
   if (len > cap) len = int(cap);
   if (len <= 0) return nullptr;
-  RowSpan* s = Emit(row, start, pix + 2 * index, len, mode, colour);
+  RowSpan* s = out.Emit(row, start, pix + 2 * index, len, mode, colour);
   if (!s) {
     *full = true;
     return nullptr;
@@ -236,6 +270,7 @@ void Gfx_SpansGlyph(const DrawListEntry* e, uint32_t mode) {
   if (y2 > g_draw.screenH) y2 = g_draw.screenH;
   if (e->y + h <= y1) return;
   const uint8_t* cell = sheet->data + size_t(e->aux) * size_t(h) * size_t(sheet->rowBytes);
+  SpanSink out;
   for (int r = 0; r < h; ++r) {
     const int row = e->y + r;
     if (row < y1) continue;
@@ -248,7 +283,7 @@ void Gfx_SpansGlyph(const DrawListEntry* e, uint32_t mode) {
     }
     if (sx + len > x2) len = x2 - sx;
     if (len <= 0) continue;
-    RowSpan* s = Emit(row, sx, cell + size_t(r) * size_t(sheet->rowBytes), len, mode, e->colour);
+    RowSpan* s = out.Emit(row, sx, cell + size_t(r) * size_t(sheet->rowBytes), len, mode, e->colour);
     if (!s) return;
     s->step = skip;
   }
@@ -259,7 +294,8 @@ namespace {
 // The zoomed row walk shared by the zoom and zoomed-silhouette generators. perRun is
 // called for every run of the source row shown on a screen row; it answers false to stop.
 template <class PerRun>
-void ZoomRows(const DrawListEntry* e, const ZoomGeom& g, const Box& b, bool copyRows, PerRun perRun) {
+void ZoomRows(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b, bool copyRows,
+              PerRun perRun) {
   const ShapeImage* img = e->shape;
   const int dir = g.zy > 0 ? 1 : -1;
   const int first = dir > 0 ? b.y1 : b.y2 - 1;
@@ -291,10 +327,10 @@ void ZoomRows(const DrawListEntry* e, const ZoomGeom& g, const Box& b, bool copy
   for (; inBox(sr); sr += dir, acc += g.invy) {
     k = acc >> 16;
     if (k == prevK && copyRows) {
-      RowSpan* copyFirst = reinterpret_cast<RowSpan*>(g_draw.spanPos);
+      RowSpan* copyFirst = out.Next();
       for (int i = 0; i < prevCount; ++i) {
         const RowSpan& o = prevFirst[i];
-        RowSpan* s = Emit(sr, o.x, o.src, o.length, o.mode, o.colour);
+        RowSpan* s = out.Emit(sr, o.x, o.src, o.length, o.mode, o.colour);
         if (!s) return;
         s->step = o.step;
         s->frac = o.frac;
@@ -307,14 +343,13 @@ void ZoomRows(const DrawListEntry* e, const ZoomGeom& g, const Box& b, bool copy
       if (idx >= n) return;
     }
     prevK = k;
-    prevFirst = reinterpret_cast<RowSpan*>(g_draw.spanPos);
-    const uint8_t* before0 = g_draw.spanPos;
+    prevFirst = out.Next();
     const ShapeRun* rr = r;
     for (int j = idx; j < n && rr->y == k; ++j) {
       if (!perRun(rr, sr)) return;
       if (j + 1 < n) rr = ShapeRun_Next(rr);
     }
-    prevCount = int((g_draw.spanPos - before0) / sizeof(RowSpan));
+    prevCount = int(out.Next() - prevFirst);
   }
 }
 
@@ -327,9 +362,10 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
   if (!MakeZoom(e, g)) return;
   Box b;
   if (!ZoomBox(e, img, g, b)) return;
-  ZoomRows(e, g, b, true, [&](const ShapeRun* r, int row) {
+  SpanSink out;
+  ZoomRows(out, e, g, b, true, [&](const ShapeRun* r, int row) {
     bool full = false;
-    ZoomRunSpan(e, r, row, g, b, mode, e->colour, &full);
+    ZoomRunSpan(out, e, r, row, g, b, mode, e->colour, &full);
     return !full;
   });
 }
@@ -346,6 +382,7 @@ void Gfx_SpansSilhouette(const DrawListEntry* e, uint32_t mode) {
   const uint32_t silColour = SilhouetteColour(e);
   const ShapeImage* mask = e->shape2;
   const int t = (mask->height - mask->hotY) - (e->y - g_draw.originY);
+  SpanSink out;
   const ShapeRun* r = ShapeImage_FirstRun(img);
   for (int i = 0; i < img->runCount; ++i, r = (i < img->runCount ? ShapeRun_Next(r) : r)) {
     const int row = e->y + r->y;
@@ -356,10 +393,10 @@ void Gfx_SpansSilhouette(const DrawListEntry* e, uint32_t mode) {
     const int end = sx + r->count > b.x2 ? b.x2 : sx + r->count;
     if (end <= start) continue;
     const uint8_t* pix = PixelBytes(r);
-    if (!Emit(row, start, pix + 2 * size_t(start - sx), end - start, own, e->colour)) return;
+    if (!out.Emit(row, start, pix + 2 * size_t(start - sx), end - start, own, e->colour)) return;
     if (!indexed) continue;
     const bool ok = SilhouetteStretches(e, row, start, end, t, [&](int c1, int c2) {
-      return Emit(row, c1, pix + 2 * size_t(c1 - sx), c2 - c1, silMode, silColour) != nullptr;
+      return out.Emit(row, c1, pix + 2 * size_t(c1 - sx), c2 - c1, silMode, silColour) != nullptr;
     });
     if (!ok) return;
   }
@@ -379,9 +416,10 @@ void Gfx_SpansSilhouetteZoomed(const DrawListEntry* e, uint32_t mode) {
   const uint32_t silColour = SilhouetteColour(e);
   const ShapeImage* mask = e->shape2;
   const int t = (mask->height - mask->hotY) - (e->y - g_draw.originY);
-  ZoomRows(e, g, b, false, [&](const ShapeRun* r, int row) {
+  SpanSink out;
+  ZoomRows(out, e, g, b, false, [&](const ShapeRun* r, int row) {
     bool full = false;
-    RowSpan* s = ZoomRunSpan(e, r, row, g, b, own, e->colour, &full);
+    RowSpan* s = ZoomRunSpan(out, e, r, row, g, b, own, e->colour, &full);
     if (full) return false;
     if (!s || !indexed) return true;
     const int start = s->x, end = s->x + s->length;
@@ -399,7 +437,7 @@ void Gfx_SpansSilhouetteZoomed(const DrawListEntry* e, uint32_t mode) {
         index = (r->count - 1) + ((int64_t(c1 - s0) * g.invx) >> 16);
       }
       if (index < 0 || index >= r->count) return true;
-      RowSpan* ss = Emit(row, c1, pix + 2 * index, c2 - c1, silMode, silColour);
+      RowSpan* ss = out.Emit(row, c1, pix + 2 * index, c2 - c1, silMode, silColour);
       if (!ss) return false;
       ss->step = g.invx;
       ss->frac = 0;
@@ -427,6 +465,7 @@ void Gfx_SpansStencil(const DrawListEntry* e, uint32_t mode) {
   if (scy < 0) return;  // a mirrored mask has no rows to walk
   const int64_t inv = (int64_t(1) << 32) / scy;
 
+  SpanSink out;
   int row = m.y1;
   int64_t acc = int64_t(row - sy0) * inv;
   int64_t mrow = acc >> 16;
@@ -449,8 +488,7 @@ void Gfx_SpansStencil(const DrawListEntry* e, uint32_t mode) {
     while (fi < img->runCount && e->y + fr->y < row) {
       if (++fi < img->runCount) fr = ShapeRun_Next(fr);
     }
-    RowSpan* made = reinterpret_cast<RowSpan*>(g_draw.spanPos);
-    const uint8_t* before = g_draw.spanPos;
+    RowSpan* made = out.Next();
     while (mi < mask->runCount && mr->y == mrow) {
       int ex1 = sx0 + int(Mul16(mr->x, scx));
       int ex2 = ex1 + int(Mul16(mr->count, scx));
@@ -464,20 +502,20 @@ void Gfx_SpansStencil(const DrawListEntry* e, uint32_t mode) {
           const int s2 = qx + q->count < ex2 ? qx + q->count : ex2;
           if (s1 < s2) {
             // A 1:1 step, so that a stencil reached with the zoom bit reads like one without.
-            if (!Emit(row, s1, PixelBytes(q) + 2 * size_t(s1 - qx), s2 - s1, mode, e->colour)) return;
+            if (!out.Emit(row, s1, PixelBytes(q) + 2 * size_t(s1 - qx), s2 - s1, mode, e->colour)) return;
           }
           if (j + 1 < img->runCount) q = ShapeRun_Next(q);
         }
       }
       if (++mi < mask->runCount) mr = ShapeRun_Next(mr);
     }
-    const int count = int((g_draw.spanPos - before) / sizeof(RowSpan));
+    const int count = int(out.Next() - made);
     // Following screen rows that show the same mask row repeat these spans.
     ++row;
     acc += inv;
     while (row < m.y2 && (acc >> 16) == mrow) {
       for (int i = 0; i < count; ++i) {
-        if (!Emit(row, made[i].x, made[i].src, made[i].length, mode, e->colour)) return;
+        if (!out.Emit(row, made[i].x, made[i].src, made[i].length, mode, e->colour)) return;
       }
       ++row;
       acc += inv;
