@@ -162,6 +162,31 @@ TEST_P(Blitters, RowPassIsRepeatable) {
   for (size_t i = 0; i < a.px.size(); ++i) ASSERT_EQ(a.px[i], b.px[i]) << "pixel " << i;
 }
 
+// The row pass reaches a row's spans through the log of pushes; lists changed some other way
+// (a span outside the span area, a head relinked by hand) are still drawn as the lists say.
+TEST_P(Blitters, ListsChangedOutsideThePushesStillHold) {
+  std::mt19937 rng(31);
+  Pools pools = MakePools(rng);
+  Gfx_SetShadeMap(shade.data());
+  for (int round = 0; round < 6; ++round) {
+    Gfx_ResetDrawList();
+    for (int y = 0; y < kH; ++y)
+      for (int i = 0; i < 5; ++i) RandomSpan(rng, y, kModes[rng() % std::size(kModes)], pools);
+    // Row 3 loses its frontmost span, row 5 starts at its third.
+    g_draw.rowHeadA[3] = g_draw.rowHeadA[3]->next;
+    g_draw.rowHeadA[5] = g_draw.rowHeadA[5]->next->next;
+    RowSpan outside{};
+    if (round % 2) {
+      outside = RowSpan{7, 30, reinterpret_cast<const uint8_t*>(pools.px.data() + 100), 0x10000, 0,
+                        nullptr, 0, 0, nullptr};
+      Gfx_PushSpanA(&outside, 8);
+      EXPECT_FALSE(g_draw.pushLogValid);
+    }
+    RenderAndCompare(round % 3 ? 0 : 0x87654321u, "relinked");
+    if (HasFatalFailure()) return;
+  }
+}
+
 // A ripple in front of anything shifts what lies behind it inside its own interval.
 TEST_P(Blitters, RippleAgreesWithTheReference) {
   std::mt19937 rng(55);
