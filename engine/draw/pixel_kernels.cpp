@@ -1,0 +1,570 @@
+// Vector level blends: the level tables' arithmetic done sixteen (AVX2) or eight (SSE2) pixels
+// at a time.
+//
+// Why the multiply is exact: with c = floor(255 * k / 16) and M = floor(c * 65536 / 255) + 1,
+// floor(v * c / 255) == floor(v * M / 65536) for every channel value v in 0..63 and 0 < k < 16
+// (M < 65536 throughout). A channel masked in place at bit s gives, through the 16-bit
+// multiply-high, floor(v * M / 2^(16 - s)); its bits from s up are the scaled channel already
+// in place, so one mask finishes the job. Level 16 keeps the pixel (in 555 without bit 15),
+// level 0 makes it black.
+//
+// Every block form reads and writes only its own pixels. Spans that are not a whole number of
+// blocks finish with one more block that overlaps the previous one; it is computed before
+// anything is stored, so an in-place blend never reads a pixel it has already written.
+
+#include "engine/draw/pixel_kernels.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "engine/draw/draw_state.h"
+
+#define QV_AVX2 __attribute__((target("avx2")))
+
+namespace gfx {
+namespace {
+
+constexpr uint16_t MulOf(int k) {
+  return static_cast<uint16_t>((255u * uint32_t(k) / 16u) * 65536u / 255u + 1u);
+}
+
+struct MulTable {
+  uint16_t m[17] = {};
+  constexpr MulTable() {
+    for (int k = 1; k < 16; ++k) m[k] = MulOf(k);
+  }
+};
+constexpr MulTable kMul{};
+
+template <bool F555>
+struct Fmt {
+  static constexpr uint32_t kR = F555 ? 0x7C00 : 0xF800;
+  static constexpr uint32_t kG = F555 ? 0x03E0 : 0x07E0;
+  static constexpr uint32_t kB = 0x001F;
+  static constexpr uint32_t kW = F555 ? 0x7FFF : 0xFFFF;
+};
+
+inline int ClampLevel(int k) { return k < 0 ? 0 : (k > 16 ? 16 : k); }
+
+// ---- scalar forms ----
+
+inline uint16_t Ld16(const void* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+// T[k][p] for 0 < k < 16, m = kMul.m[k].
+template <bool F555>
+inline uint16_t ScaleS(uint32_t p, uint32_t m) {
+  using F = Fmt<F555>;
+  return static_cast<uint16_t>(((((p & F::kR) * m) >> 16) & F::kR) | ((((p & F::kG) * m) >> 16) & F::kG) |
+                               (((p & F::kB) * m) >> 16));
+}
+
+template <bool F555>
+inline uint16_t LevelS(uint32_t p, int k) {
+  if (k >= 16) return static_cast<uint16_t>(p & Fmt<F555>::kW);
+  if (k <= 0) return 0;
+  return ScaleS<F555>(p, kMul.m[k]);
+}
+
+// ---- 128-bit forms (SSE2) ----
+
+inline __m128i Splat(uint32_t v) { return _mm_set1_epi16(static_cast<short>(static_cast<uint16_t>(v))); }
+inline __m128i Ld128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline __m128i Ld64(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+inline void St128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+inline void St64(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+
+template <bool F555>
+inline __m128i Scale128(__m128i p, __m128i m) {
+  using F = Fmt<F555>;
+  const __m128i rm = Splat(F::kR), gm = Splat(F::kG), bm = Splat(F::kB);
+  const __m128i r = _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(p, rm), m), rm);
+  const __m128i g = _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(p, gm), m), gm);
+  const __m128i b = _mm_mulhi_epu16(_mm_and_si128(p, bm), m);
+  return _mm_or_si128(_mm_or_si128(r, g), b);
+}
+
+// ---- 256-bit forms (AVX2) ----
+
+QV_AVX2 inline __m256i Splat256(uint32_t v) {
+  return _mm256_set1_epi16(static_cast<short>(static_cast<uint16_t>(v)));
+}
+QV_AVX2 inline __m256i Ld256(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+QV_AVX2 inline void St256(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+
+template <bool F555>
+QV_AVX2 inline __m256i Scale256(__m256i p, __m256i m) {
+  using F = Fmt<F555>;
+  const __m256i rm = Splat256(F::kR), gm = Splat256(F::kG), bm = Splat256(F::kB);
+  const __m256i r = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(p, rm), m), rm);
+  const __m256i g = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(p, gm), m), gm);
+  const __m256i b = _mm256_mulhi_epu16(_mm256_and_si256(p, bm), m);
+  return _mm256_or_si256(_mm256_or_si256(r, g), b);
+}
+
+// ---- block producers ----
+// Each names the pixels of a span by index: B256 gives 16, B128 8, B64 4 and B1 one, all read
+// from the span's own inputs only.
+
+// T[k][s] for 0 < k < 16.
+template <bool F555>
+struct ScaleK {
+  const uint8_t* s;
+  uint32_t m;
+  QV_AVX2 __m256i B256(int i) const { return Scale256<F555>(Ld256(s + 2 * i), Splat256(m)); }
+  __m128i B128(int i) const { return Scale128<F555>(Ld128(s + 2 * i), Splat(m)); }
+  __m128i B64(int i) const { return Scale128<F555>(Ld64(s + 2 * i), Splat(m)); }
+  uint16_t B1(int i) const { return ScaleS<F555>(Ld16(s + 2 * i), m); }
+};
+
+// s & w: level 16 of a source (and level 0 of the source beside it).
+struct MaskK {
+  const uint8_t* s;
+  uint32_t w;
+  QV_AVX2 __m256i B256(int i) const { return _mm256_and_si256(Ld256(s + 2 * i), Splat256(w)); }
+  __m128i B128(int i) const { return _mm_and_si128(Ld128(s + 2 * i), Splat(w)); }
+  __m128i B64(int i) const { return _mm_and_si128(Ld64(s + 2 * i), Splat(w)); }
+  uint16_t B1(int i) const { return static_cast<uint16_t>(Ld16(s + 2 * i) & w); }
+};
+
+// One value everywhere.
+struct FillK {
+  uint32_t v;
+  QV_AVX2 __m256i B256(int) const { return Splat256(v); }
+  __m128i B128(int) const { return Splat(v); }
+  __m128i B64(int) const { return Splat(v); }
+  uint16_t B1(int) const { return static_cast<uint16_t>(v); }
+};
+
+// T[k][s] + T[16 - k][b] for 0 < k < 16.
+template <bool F555>
+struct BlendK {
+  const uint8_t* s;
+  const uint16_t* b;
+  uint32_t m1, m2;
+  QV_AVX2 __m256i B256(int i) const {
+    return _mm256_add_epi16(Scale256<F555>(Ld256(s + 2 * i), Splat256(m1)), Scale256<F555>(Ld256(b + i), Splat256(m2)));
+  }
+  __m128i B128(int i) const {
+    return _mm_add_epi16(Scale128<F555>(Ld128(s + 2 * i), Splat(m1)), Scale128<F555>(Ld128(b + i), Splat(m2)));
+  }
+  __m128i B64(int i) const {
+    return _mm_add_epi16(Scale128<F555>(Ld64(s + 2 * i), Splat(m1)), Scale128<F555>(Ld64(b + i), Splat(m2)));
+  }
+  uint16_t B1(int i) const { return static_cast<uint16_t>(ScaleS<F555>(Ld16(s + 2 * i), m1) + ScaleS<F555>(b[i], m2)); }
+};
+
+// c + T[16 - k][b] for 0 < k < 16.
+template <bool F555>
+struct OverK {
+  const uint16_t* b;
+  uint32_t c, m;
+  QV_AVX2 __m256i B256(int i) const { return _mm256_add_epi16(Splat256(c), Scale256<F555>(Ld256(b + i), Splat256(m))); }
+  __m128i B128(int i) const { return _mm_add_epi16(Splat(c), Scale128<F555>(Ld128(b + i), Splat(m))); }
+  __m128i B64(int i) const { return _mm_add_epi16(Splat(c), Scale128<F555>(Ld64(b + i), Splat(m))); }
+  uint16_t B1(int i) const { return static_cast<uint16_t>(c + ScaleS<F555>(b[i], m)); }
+};
+
+// ---- glyph cells ----
+
+template <int kBytes>
+inline uint64_t LoadBytes(const uint8_t* p) {
+  uint64_t v = 0;
+  std::memcpy(&v, p, kBytes);  // little-endian: byte j lands in bits 8j..8j+7
+  return v;
+}
+
+// The cells [c, c + kCells) as kCells / 2 bytes with the first cell in the high nibble of the
+// first byte, reading only the bytes those cells occupy.
+template <int kCells>
+inline uint64_t CellBytes(const uint8_t* cells, int c) {
+  const uint8_t* p = cells + (c >> 1);
+  uint64_t x = LoadBytes<kCells / 2>(p);
+  if (c & 1) {
+    const uint64_t y = LoadBytes<kCells / 2>(p + 1);
+    x = ((x << 4) & 0xF0F0F0F0F0F0F0F0ull) | ((y >> 4) & 0x0F0F0F0F0F0F0F0Full);
+  }
+  return x;
+}
+
+// Cell bytes to one byte per cell, in pixel order.
+inline __m128i Nibbles(uint64_t z) {
+  const __m128i x = _mm_cvtsi64_si128(static_cast<long long>(z));
+  const __m128i low = _mm_set1_epi8(0x0F);
+  return _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(x, 4), low), _mm_and_si128(x, low));
+}
+
+template <bool F555>
+inline uint16_t GlyphPixel(const uint8_t* cells, int c, uint16_t d, uint16_t colour) {
+  const uint8_t byte = cells[c >> 1];
+  const int v = (c & 1) ? (byte & 0xF) : (byte >> 4);
+  if (v == 0) return d;
+  return static_cast<uint16_t>(ScaleS<F555>(colour, kMul.m[v]) + ScaleS<F555>(d, kMul.m[16 - v]));
+}
+
+// SSE2 has no byte shuffle, so the per-pixel level is turned into c = floor(255 * level / 16)
+// and each channel divided by 255 exactly: floor(y / 255) == (y * 0x8081) >> 23 for y up to
+// 63 * 255.
+inline __m128i Div255(__m128i y) { return _mm_srli_epi16(_mm_mulhi_epu16(y, Splat(0x8081)), 7); }
+
+template <bool F555>
+inline __m128i GlyphMixArith(__m128i nib, __m128i d, uint32_t colour) {
+  using F = Fmt<F555>;
+  constexpr int rs = F555 ? 10 : 11;
+  const __m128i v = _mm_unpacklo_epi8(nib, _mm_setzero_si128());
+  const __m128i c255 = Splat(255);
+  const __m128i cf = _mm_srli_epi16(_mm_mullo_epi16(v, c255), 4);
+  const __m128i cb = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(Splat(16), v), c255), 4);
+  const __m128i dr = _mm_and_si128(_mm_srli_epi16(d, rs), Splat(F::kR >> rs));
+  const __m128i dg = _mm_and_si128(_mm_srli_epi16(d, 5), Splat(F::kG >> 5));
+  const __m128i db = _mm_and_si128(d, Splat(F::kB));
+  const __m128i r = _mm_add_epi16(Div255(_mm_mullo_epi16(dr, cb)), Div255(_mm_mullo_epi16(Splat((colour & F::kR) >> rs), cf)));
+  const __m128i g = _mm_add_epi16(Div255(_mm_mullo_epi16(dg, cb)), Div255(_mm_mullo_epi16(Splat((colour & F::kG) >> 5), cf)));
+  const __m128i b = _mm_add_epi16(Div255(_mm_mullo_epi16(db, cb)), Div255(_mm_mullo_epi16(Splat(colour & F::kB), cf)));
+  const __m128i mix = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, rs), _mm_slli_epi16(g, 5)), b);
+  const __m128i keep = _mm_cmpeq_epi16(v, _mm_setzero_si128());
+  return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, mix));
+}
+
+template <bool F555>
+struct GlyphSse2K {
+  uint16_t* d;
+  const uint8_t* cells;
+  int first;
+  uint16_t colour;
+  __m128i B128(int i) const { return GlyphMixArith<F555>(Nibbles(CellBytes<8>(cells, first + i)), Ld128(d + i), colour); }
+  __m128i B64(int i) const { return GlyphMixArith<F555>(Nibbles(CellBytes<4>(cells, first + i)), Ld64(d + i), colour); }
+  uint16_t B1(int i) const { return GlyphPixel<F555>(cells, first + i, d[i], colour); }
+};
+
+// AVX2 path: the multiplier of 16 - v and the colour's share T[v][colour] come from byte
+// shuffles of 16-entry tables, split into low and high bytes.
+struct GlyphTables {
+  __m128i mLo, mHi;  // M of level 16 - v (0 for v = 0)
+  __m128i sLo, sHi;  // T[v][colour]
+};
+
+QV_AVX2 inline __m128i Widen(__m128i lo, __m128i hi) { return _mm_unpacklo_epi8(lo, hi); }
+
+template <bool F555>
+QV_AVX2 inline __m128i GlyphMix128(__m128i nib, __m128i d, const GlyphTables& t) {
+  const __m128i m = Widen(_mm_shuffle_epi8(t.mLo, nib), _mm_shuffle_epi8(t.mHi, nib));
+  const __m128i s = Widen(_mm_shuffle_epi8(t.sLo, nib), _mm_shuffle_epi8(t.sHi, nib));
+  const __m128i z = _mm_cmpeq_epi8(nib, _mm_setzero_si128());
+  const __m128i keep = _mm_unpacklo_epi8(z, z);
+  return _mm_blendv_epi8(_mm_add_epi16(s, Scale128<F555>(d, m)), d, keep);
+}
+
+template <bool F555>
+QV_AVX2 inline __m256i GlyphMix256(__m128i nib, __m256i d, const GlyphTables& t) {
+  const __m128i ml = _mm_shuffle_epi8(t.mLo, nib), mh = _mm_shuffle_epi8(t.mHi, nib);
+  const __m128i sl = _mm_shuffle_epi8(t.sLo, nib), sh = _mm_shuffle_epi8(t.sHi, nib);
+  const __m256i m = _mm256_set_m128i(_mm_unpackhi_epi8(ml, mh), _mm_unpacklo_epi8(ml, mh));
+  const __m256i s = _mm256_set_m128i(_mm_unpackhi_epi8(sl, sh), _mm_unpacklo_epi8(sl, sh));
+  const __m256i keep = _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(nib, _mm_setzero_si128()));
+  return _mm256_blendv_epi8(_mm256_add_epi16(s, Scale256<F555>(d, m)), d, keep);
+}
+
+template <bool F555>
+struct GlyphAvx2K {
+  uint16_t* d;
+  const uint8_t* cells;
+  int first;
+  uint16_t colour;
+  const GlyphTables* t;
+  QV_AVX2 __m256i B256(int i) const { return GlyphMix256<F555>(Nibbles(CellBytes<16>(cells, first + i)), Ld256(d + i), *t); }
+  QV_AVX2 __m128i B128(int i) const { return GlyphMix128<F555>(Nibbles(CellBytes<8>(cells, first + i)), Ld128(d + i), *t); }
+  QV_AVX2 __m128i B64(int i) const { return GlyphMix128<F555>(Nibbles(CellBytes<4>(cells, first + i)), Ld64(d + i), *t); }
+  uint16_t B1(int i) const { return GlyphPixel<F555>(cells, first + i, d[i], colour); }
+};
+
+// The colour's shares, kept while the glyphs of a frame keep their colour.
+struct GlyphCache {
+  uint32_t key = ~0u;  // colour | format << 16
+  GlyphTables t;
+};
+GlyphCache g_glyphCache;
+
+template <bool F555>
+QV_AVX2 const GlyphTables& GlyphTablesFor(uint16_t colour) {
+  const uint32_t key = colour | (F555 ? 0x10000u : 0u);
+  GlyphCache& c = g_glyphCache;
+  if (c.key != key) {
+    alignas(16) uint8_t ml[16], mh[16], sl[16], sh[16];
+    for (int v = 0; v < 16; ++v) {
+      const uint16_t m = v ? kMul.m[16 - v] : 0;
+      const uint16_t s = LevelS<F555>(colour, v);
+      ml[v] = static_cast<uint8_t>(m);
+      mh[v] = static_cast<uint8_t>(m >> 8);
+      sl[v] = static_cast<uint8_t>(s);
+      sh[v] = static_cast<uint8_t>(s >> 8);
+    }
+    c.t.mLo = _mm_load_si128(reinterpret_cast<const __m128i*>(ml));
+    c.t.mHi = _mm_load_si128(reinterpret_cast<const __m128i*>(mh));
+    c.t.sLo = _mm_load_si128(reinterpret_cast<const __m128i*>(sl));
+    c.t.sHi = _mm_load_si128(reinterpret_cast<const __m128i*>(sh));
+    c.key = key;
+  }
+  return c.t;
+}
+
+// ---- span drivers ----
+
+template <class K>
+inline void Drive128(const K& k, uint16_t* d, int n) {
+  if (n >= 8) {
+    const int full = n & ~7;
+    if (full == n) {
+      for (int i = 0; i < n; i += 8) St128(d + i, k.B128(i));
+      return;
+    }
+    const __m128i last = k.B128(n - 8);
+    for (int i = 0; i < full; i += 8) St128(d + i, k.B128(i));
+    St128(d + n - 8, last);
+    return;
+  }
+  if (n >= 4) {
+    const __m128i a = k.B64(0), b = k.B64(n - 4);
+    St64(d, a);
+    St64(d + n - 4, b);
+    return;
+  }
+  for (int i = 0; i < n; ++i) d[i] = k.B1(i);
+}
+
+template <class K>
+QV_AVX2 inline void Drive256(const K& k, uint16_t* d, int n) {
+  if (n >= 16) {
+    const int full = n & ~15;
+    if (full == n) {
+      for (int i = 0; i < n; i += 16) St256(d + i, k.B256(i));
+      return;
+    }
+    const __m256i last = k.B256(n - 16);
+    for (int i = 0; i < full; i += 16) St256(d + i, k.B256(i));
+    St256(d + n - 16, last);
+    return;
+  }
+  if (n >= 8) {
+    const __m128i a = k.B128(0), b = k.B128(n - 8);
+    St128(d, a);
+    St128(d + n - 8, b);
+    return;
+  }
+  if (n >= 4) {
+    const __m128i a = k.B64(0), b = k.B64(n - 4);
+    St64(d, a);
+    St64(d + n - 4, b);
+    return;
+  }
+  for (int i = 0; i < n; ++i) d[i] = k.B1(i);
+}
+
+struct Narrow {
+  template <class K>
+  void operator()(const K& k, uint16_t* d, int n) const {
+    Drive128(k, d, n);
+  }
+};
+struct Wide {
+  template <class K>
+  QV_AVX2 void operator()(const K& k, uint16_t* d, int n) const {
+    Drive256(k, d, n);
+  }
+};
+
+// ---- kernels, by path ----
+
+template <class Run>
+inline void Blend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  if (n <= 0) return;
+  k = ClampLevel(k);
+  const bool f555 = g_draw.is555 != 0;
+  const uint32_t w = f555 ? Fmt<true>::kW : Fmt<false>::kW;
+  if (k == 16) return Run()(MaskK{src, w}, dst, n);
+  if (k == 0) return Run()(MaskK{reinterpret_cast<const uint8_t*>(behind), w}, dst, n);
+  if (f555) return Run()(BlendK<true>{src, behind, kMul.m[k], kMul.m[16 - k]}, dst, n);
+  Run()(BlendK<false>{src, behind, kMul.m[k], kMul.m[16 - k]}, dst, n);
+}
+
+template <class Run>
+inline void Scale(uint16_t* dst, const uint8_t* src, int n, int k) {
+  if (n <= 0) return;
+  k = ClampLevel(k);
+  const bool f555 = g_draw.is555 != 0;
+  if (k == 16) return Run()(MaskK{src, f555 ? Fmt<true>::kW : Fmt<false>::kW}, dst, n);
+  if (k == 0) return Run()(FillK{0}, dst, n);
+  if (f555) return Run()(ScaleK<true>{src, kMul.m[k]}, dst, n);
+  Run()(ScaleK<false>{src, kMul.m[k]}, dst, n);
+}
+
+template <class Run>
+inline void ColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k) {
+  if (n <= 0) return;
+  k = ClampLevel(k);
+  const bool f555 = g_draw.is555 != 0;
+  const uint32_t w = f555 ? Fmt<true>::kW : Fmt<false>::kW;
+  if (k == 16) return Run()(FillK{colour & w}, dst, n);
+  if (k == 0) return Run()(MaskK{reinterpret_cast<const uint8_t*>(behind), w}, dst, n);
+  if (f555) return Run()(OverK<true>{behind, LevelS<true>(colour, k), kMul.m[16 - k]}, dst, n);
+  Run()(OverK<false>{behind, LevelS<false>(colour, k), kMul.m[16 - k]}, dst, n);
+}
+
+void BlendBase(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  Blend<Narrow>(dst, src, behind, n, k);
+}
+QV_AVX2 void BlendAvx2(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  Blend<Wide>(dst, src, behind, n, k);
+}
+void ScaleBase(uint16_t* dst, const uint8_t* src, int n, int k) { Scale<Narrow>(dst, src, n, k); }
+QV_AVX2 void ScaleAvx2(uint16_t* dst, const uint8_t* src, int n, int k) { Scale<Wide>(dst, src, n, k); }
+void OverBase(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k) {
+  ColourOver<Narrow>(dst, behind, n, colour, k);
+}
+QV_AVX2 void OverAvx2(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k) {
+  ColourOver<Wide>(dst, behind, n, colour, k);
+}
+
+void GlyphBase(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
+  if (n <= 0 || firstCell < 0) return;
+  if (g_draw.is555)
+    Drive128(GlyphSse2K<true>{dst, cells, firstCell, colour}, dst, n);
+  else
+    Drive128(GlyphSse2K<false>{dst, cells, firstCell, colour}, dst, n);
+}
+QV_AVX2 void GlyphAvx2(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
+  if (n <= 0 || firstCell < 0) return;
+  if (g_draw.is555)
+    Drive256(GlyphAvx2K<true>{dst, cells, firstCell, colour, &GlyphTablesFor<true>(colour)}, dst, n);
+  else
+    Drive256(GlyphAvx2K<false>{dst, cells, firstCell, colour, &GlyphTablesFor<false>(colour)}, dst, n);
+}
+
+// Copies of fewer than 16 bytes (an even count): two overlapping moves of the widest size
+// that fits.
+inline void CopySmall(uint8_t* d, const uint8_t* s, size_t bytes) {
+  if (bytes >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + bytes - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + bytes - 8, &b, 8);
+  } else if (bytes >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + bytes - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + bytes - 4, &b, 4);
+  } else if (bytes >= 2) {
+    uint16_t a;
+    std::memcpy(&a, s, 2);
+    std::memcpy(d, &a, 2);
+  }
+}
+
+// bytes >= 32.
+void CopyBase(uint8_t* d, const uint8_t* s, size_t bytes) {
+  const __m128i l0 = Ld128(s + bytes - 32), l1 = Ld128(s + bytes - 16);
+  for (size_t i = 0; i + 32 < bytes; i += 32) {
+    const __m128i a = Ld128(s + i), b = Ld128(s + i + 16);
+    St128(d + i, a);
+    St128(d + i + 16, b);
+  }
+  St128(d + bytes - 32, l0);
+  St128(d + bytes - 16, l1);
+}
+
+QV_AVX2 void CopyAvx2(uint8_t* d, const uint8_t* s, size_t bytes) {
+  if (bytes <= 64) {
+    const __m256i a = Ld256(s), b = Ld256(s + bytes - 32);
+    St256(d, a);
+    St256(d + bytes - 32, b);
+    return;
+  }
+  const __m256i l0 = Ld256(s + bytes - 64), l1 = Ld256(s + bytes - 32);
+  for (size_t i = 0; i + 64 < bytes; i += 64) {
+    const __m256i a = Ld256(s + i), b = Ld256(s + i + 32);
+    St256(d + i, a);
+    St256(d + i + 32, b);
+  }
+  St256(d + bytes - 64, l0);
+  St256(d + bytes - 32, l1);
+}
+
+// ---- dispatch ----
+
+struct KernelSet {
+  void (*blend)(uint16_t*, const uint8_t*, const uint16_t*, int, int);
+  void (*scale)(uint16_t*, const uint8_t*, int, int);
+  void (*over)(uint16_t*, const uint16_t*, int, uint16_t, int);
+  void (*glyph)(uint16_t*, const uint8_t*, int, int, uint16_t);
+  void (*copy)(uint8_t*, const uint8_t*, size_t);
+  bool avx2;
+};
+
+constexpr KernelSet kBaseSet{BlendBase, ScaleBase, OverBase, GlyphBase, CopyBase, false};
+constexpr KernelSet kAvx2Set{BlendAvx2, ScaleAvx2, OverAvx2, GlyphAvx2, CopyAvx2, true};
+
+const KernelSet* g_set = nullptr;
+bool g_forceBase = false;
+
+bool CpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+const KernelSet* Choose() {
+  static const bool avx2 = CpuHasAvx2();
+  g_set = (avx2 && !g_forceBase) ? &kAvx2Set : &kBaseSet;
+  return g_set;
+}
+
+inline const KernelSet& Set() {
+  const KernelSet* s = g_set;
+  if (__builtin_expect(s == nullptr, 0)) s = Choose();
+  return *s;
+}
+
+}  // namespace
+
+void KernBlend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  Set().blend(dst, src, behind, n, k);
+}
+
+void KernScale(uint16_t* dst, const uint8_t* src, int n, int k) { Set().scale(dst, src, n, k); }
+
+void KernColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k) {
+  Set().over(dst, behind, n, colour, k);
+}
+
+void KernGlyphAA(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
+  Set().glyph(dst, cells, firstCell, n, colour);
+}
+
+void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
+  if (n <= 0) return;
+  uint8_t* d = reinterpret_cast<uint8_t*>(dst);
+  const size_t bytes = size_t(n) * 2;
+  // Short runs stay here, with no second call.
+  if (bytes < 16) return CopySmall(d, src, bytes);
+  if (bytes <= 32) {
+    const __m128i a = Ld128(src), b = Ld128(src + bytes - 16);
+    St128(d, a);
+    St128(d + bytes - 16, b);
+    return;
+  }
+  Set().copy(d, src, bytes);
+}
+
+void KernForceBaseline(bool on) {
+  g_forceBase = on;
+  g_set = nullptr;
+}
+
+bool KernUsingAvx2() { return Set().avx2; }
+
+}  // namespace gfx

@@ -1,0 +1,38 @@
+#pragma once
+// Vector forms of the level blends of the span blitters. Each kernel gives exactly the pixels the
+// 17 level tables give (T[k][p]: every channel of p scaled by floor(255 * k / 16) / 255, rounded
+// down) in the current pixel format (g_draw.is555), without touching the tables: the division is
+// an exact 16-bit multiply-high, so the work stays in registers instead of 64K-entry look-ups.
+//
+// The widest form the CPU offers (AVX2, else SSE2) is chosen once, at the first call. No kernel
+// allocates, and none reads or writes outside [0, n) of any of its pixel arrays (nor past the
+// last cell byte a glyph span uses), so sources may end at an allocation boundary.
+
+#include <cstdint>
+
+namespace gfx {
+
+// dst[i] = T[k][src[i]] + T[16-k][behind[i]], 0 <= k <= 16, i in [0, n). src is little-endian
+// 16-bit pixels at any byte alignment; dst may equal behind (in place); dst and src never overlap.
+void KernBlend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k);
+// dst[i] = T[k][src[i]]
+void KernScale(uint16_t* dst, const uint8_t* src, int n, int k);
+// dst[i] = c1 + T[16-k][behind[i]] where c1 = T[k][colour]  (dst may equal behind)
+void KernColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k);
+// Antialiased glyph painted in place: for i in [0, n) take the 4-bit cell v at cell index
+// firstCell + i of `cells` (cell c is in byte c >> 1: the HIGH nibble when c is even, the LOW
+// nibble when c is odd). v == 0 leaves dst[i] unchanged; otherwise
+// dst[i] = T[v][colour] + T[16 - v][dst[i]].
+void KernGlyphAA(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour);
+// Plain copy of n pixels from unaligned bytes (short runs of 8..200 pixels matter most; it
+// must beat a memcpy call for those).
+void KernCopy(uint16_t* dst, const uint8_t* src, int n);
+
+// Levels outside 0..16 are clamped; n <= 0 and a negative firstCell do nothing.
+
+// Test and benchmark hooks: force the SSE2 forms even on a CPU with AVX2 (false returns to the
+// best form), and tell which form runs now.
+void KernForceBaseline(bool on);
+bool KernUsingAvx2();
+
+}  // namespace gfx

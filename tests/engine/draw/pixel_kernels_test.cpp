@@ -1,0 +1,365 @@
+// The vector blends against the level tables themselves, in both pixel formats, on the AVX2
+// path and on the SSE2 path forced.
+
+#include "engine/draw/pixel_kernels.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/draw/draw_state.h"
+#include "tests/engine/draw/draw_fixture.h"
+
+namespace {
+
+using gfx::KernBlend;
+using gfx::KernColourOver;
+using gfx::KernCopy;
+using gfx::KernGlyphAA;
+using gfx::KernScale;
+
+uint16_t T(int k, uint32_t p) { return g_draw.level[k][p & 0xFFFF]; }
+
+void PutPixels(uint8_t* at, const std::vector<uint16_t>& px) { std::memcpy(at, px.data(), px.size() * 2); }
+
+int Cell(const uint8_t* cells, int c) { return (c & 1) ? (cells[c >> 1] & 0xF) : (cells[c >> 1] >> 4); }
+
+// Every pixel value worth naming in one format: black, all bits, each channel full, the
+// channels' low bits and bit 15 alone.
+std::vector<uint16_t> Corners() {
+  return {0x0000, 0xFFFF, 0x7FFF, 0x8000, 0xF800, 0x07E0, 0x001F, 0x7C00, 0x03E0,
+          0x0821, 0x0421, 0xF81F, 0x7C1F, 0xFFE0, 0x7FE0, 0x0001, 0x0020, 0x0800, 0x0400};
+}
+
+enum class Kind { Blend, Scale, Over, Glyph, Copy };
+const Kind kKinds[] = {Kind::Blend, Kind::Scale, Kind::Over, Kind::Glyph, Kind::Copy};
+const char* Name(Kind k) {
+  switch (k) {
+    case Kind::Blend: return "blend";
+    case Kind::Scale: return "scale";
+    case Kind::Over: return "colour over";
+    case Kind::Glyph: return "glyph";
+    case Kind::Copy: return "copy";
+  }
+  return "?";
+}
+
+// One call of a kernel with its inputs where the caller placed them; `expect` is filled from
+// the tables before the call, so an in-place call is judged against the pixels it started from.
+struct Call {
+  Kind kind;
+  uint16_t* dst;
+  const uint8_t* src;      // pixels (blend, scale, copy) or cells (glyph)
+  const uint16_t* behind;  // blend, colour over
+  int n, k, firstCell;
+  uint16_t colour;
+
+  std::vector<uint16_t> Expect() const {
+    std::vector<uint16_t> e(size_t(n > 0 ? n : 0));
+    for (int i = 0; i < n; ++i) {
+      uint16_t s = 0;
+      if (kind != Kind::Glyph && kind != Kind::Over) std::memcpy(&s, src + 2 * i, 2);
+      switch (kind) {
+        case Kind::Blend: e[i] = uint16_t(T(k, s) + T(16 - k, behind[i])); break;
+        case Kind::Scale: e[i] = T(k, s); break;
+        case Kind::Over: e[i] = uint16_t(T(k, colour) + T(16 - k, behind[i])); break;
+        case Kind::Copy: e[i] = s; break;
+        case Kind::Glyph: {
+          const int v = Cell(src, firstCell + i);
+          e[i] = v == 0 ? dst[i] : uint16_t(T(v, colour) + T(16 - v, dst[i]));
+          break;
+        }
+      }
+    }
+    return e;
+  }
+  void Run() const {
+    switch (kind) {
+      case Kind::Blend: KernBlend(dst, src, behind, n, k); break;
+      case Kind::Scale: KernScale(dst, src, n, k); break;
+      case Kind::Over: KernColourOver(dst, behind, n, colour, k); break;
+      case Kind::Glyph: KernGlyphAA(dst, src, firstCell, n, colour); break;
+      case Kind::Copy: KernCopy(dst, src, n); break;
+    }
+  }
+  // Runs the call and answers the first wrong pixel as text, or "" when all are right.
+  std::string Check() const {
+    const std::vector<uint16_t> e = Expect();
+    Run();
+    for (int i = 0; i < n; ++i)
+      if (dst[i] != e[i])
+        return std::string(Name(kind)) + " n=" + std::to_string(n) + " k=" + std::to_string(k) + " i=" +
+               std::to_string(i) + " got " + std::to_string(dst[i]) + " want " + std::to_string(e[i]);
+    return "";
+  }
+};
+
+// Three pages, the outer two inaccessible: a span placed against either edge of the middle page
+// faults on the first byte read or written beyond it.
+class FencedPages {
+ public:
+  FencedPages() : page_(size_t(sysconf(_SC_PAGESIZE))) {
+    void* p = mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;
+    base_ = static_cast<uint8_t*>(p);
+    if (mprotect(base_, page_, PROT_NONE) != 0 || mprotect(base_ + 2 * page_, page_, PROT_NONE) != 0) {
+      munmap(base_, 3 * page_);
+      base_ = nullptr;
+    }
+  }
+  ~FencedPages() {
+    if (base_) munmap(base_, 3 * page_);
+  }
+  FencedPages(const FencedPages&) = delete;
+  FencedPages& operator=(const FencedPages&) = delete;
+  bool ok() const { return base_ != nullptr; }
+  uint8_t* begin() const { return base_ + page_; }
+  uint8_t* end() const { return base_ + 2 * page_; }
+
+ private:
+  size_t page_;
+  uint8_t* base_ = nullptr;
+};
+
+// (pixel format, SSE2 forced)
+class Kernels : public ::testing::TestWithParam<std::tuple<int, bool>> {
+ protected:
+  void SetUp() override {
+    drawtest::StartDrawList(is555(), 64, 16);
+    gfx::KernForceBaseline(baseline());
+    if (!baseline() && !gfx::KernUsingAvx2()) GTEST_SKIP() << "no AVX2 on this CPU";
+  }
+  void TearDown() override {
+    gfx::KernForceBaseline(false);
+    drawtest::StopDrawList();
+  }
+  int is555() const { return std::get<0>(GetParam()); }
+  bool baseline() const { return std::get<1>(GetParam()); }
+
+  std::mt19937 rng{12345};
+  uint16_t RandomPixel() { return uint16_t(rng()); }
+  std::vector<uint16_t> RandomPixels(size_t n) {
+    std::vector<uint16_t> v(n);
+    for (auto& p : v) p = RandomPixel();
+    return v;
+  }
+  // Cells with plenty of zeros and of every value 1..15.
+  std::vector<uint8_t> RandomCells(size_t bytes) {
+    std::vector<uint8_t> v(bytes);
+    for (auto& b : v) {
+      const int hi = rng() % 3 == 0 ? 0 : int(rng() % 16), lo = rng() % 3 == 0 ? 0 : int(rng() % 16);
+      b = uint8_t(hi << 4 | lo);
+    }
+    return v;
+  }
+};
+
+TEST_P(Kernels, ScaleEqualsTheTablesForEveryPixelAndLevel) {
+  std::vector<uint8_t> bytes(65536 * 2 + 1);
+  std::vector<uint16_t> all(65536);
+  for (uint32_t p = 0; p < 65536; ++p) all[p] = uint16_t(p);
+  std::vector<uint16_t> out(65536);
+  for (int offset = 0; offset < 2; ++offset) {
+    PutPixels(bytes.data() + offset, all);
+    for (int k = 0; k <= 16; ++k) {
+      KernScale(out.data(), bytes.data() + offset, 65536, k);
+      for (uint32_t p = 0; p < 65536; ++p) ASSERT_EQ(out[p], T(k, p)) << "k=" << k << " p=" << p;
+    }
+  }
+}
+
+// Each input runs through all 65536 values at every level, the other input paired with it by a
+// bijection, so every pixel value is met on both sides.
+TEST_P(Kernels, BlendAndColourOverEqualTheTablesForEveryPixelOnEachSide) {
+  std::vector<uint16_t> all(65536), mixed(65536), out(65536);
+  for (uint32_t p = 0; p < 65536; ++p) {
+    all[p] = uint16_t(p);
+    mixed[p] = uint16_t(p * 40503u + 12345u);
+  }
+  std::vector<uint8_t> srcAll(65536 * 2), srcMixed(65536 * 2);
+  PutPixels(srcAll.data(), all);
+  PutPixels(srcMixed.data(), mixed);
+  for (int k = 0; k <= 16; ++k) {
+    KernBlend(out.data(), srcAll.data(), mixed.data(), 65536, k);
+    for (uint32_t p = 0; p < 65536; ++p)
+      ASSERT_EQ(out[p], uint16_t(T(k, p) + T(16 - k, mixed[p]))) << "k=" << k << " s=" << p;
+    KernBlend(out.data(), srcMixed.data(), all.data(), 65536, k);
+    for (uint32_t p = 0; p < 65536; ++p)
+      ASSERT_EQ(out[p], uint16_t(T(k, mixed[p]) + T(16 - k, p))) << "k=" << k << " b=" << p;
+    const uint16_t colour = mixed[k * 977];
+    KernColourOver(out.data(), all.data(), 65536, colour, k);
+    for (uint32_t p = 0; p < 65536; ++p)
+      ASSERT_EQ(out[p], uint16_t(T(k, colour) + T(16 - k, p))) << "k=" << k << " b=" << p;
+  }
+}
+
+TEST_P(Kernels, CornerPixelsAndColoursAtEveryLevel) {
+  const std::vector<uint16_t> c = Corners();
+  std::vector<uint16_t> s, b;
+  for (uint16_t x : c)
+    for (uint16_t y : c) {
+      s.push_back(x);
+      b.push_back(y);
+    }
+  std::vector<uint8_t> src(s.size() * 2 + 1);
+  PutPixels(src.data() + 1, s);
+  std::vector<uint16_t> out(s.size());
+  const int n = int(s.size());
+  for (int k = 0; k <= 16; ++k) {
+    EXPECT_EQ((Call{Kind::Blend, out.data(), src.data() + 1, b.data(), n, k, 0, 0}.Check()), "");
+    for (uint16_t colour : c) EXPECT_EQ((Call{Kind::Over, out.data(), nullptr, b.data(), n, k, 0, colour}.Check()), "");
+  }
+  // Glyph: every cell value over every corner pixel, for every corner colour.
+  std::vector<uint8_t> cells((c.size() * 16 + 1) / 2);
+  std::vector<uint16_t> dst;
+  for (size_t i = 0; i < c.size() * 16; ++i) {
+    const int v = int(i % 16);
+    cells[i >> 1] |= uint8_t((i & 1) ? v : v << 4);
+    dst.push_back(c[i / 16]);
+  }
+  for (uint16_t colour : c) {
+    std::vector<uint16_t> d = dst;
+    EXPECT_EQ((Call{Kind::Glyph, d.data(), cells.data(), nullptr, int(d.size()), 0, 0, colour}.Check()), "");
+  }
+}
+
+// Every length 0..70, both source alignments, in place and apart, guards around the output.
+TEST_P(Kernels, EveryLengthAlignmentAndPlacementStaysInsideTheSpan) {
+  constexpr int kGuard = 20;
+  constexpr uint16_t kMark = 0xA5C3;
+  const int levels[] = {0, 1, 5, 8, 11, 15, 16};
+  for (Kind kind : kKinds) {
+    for (int n = 0; n <= 70; ++n) {
+      for (int offset = 0; offset < 2; ++offset) {
+        for (int inPlace = 0; inPlace < 2; ++inPlace) {
+          if (inPlace && (kind == Kind::Scale || kind == Kind::Copy)) continue;  // no behind
+          if (!inPlace && kind == Kind::Glyph) continue;                         // always in place
+          for (int k : levels) {
+            std::vector<uint16_t> area(size_t(n) + 2 * kGuard, kMark);
+            uint16_t* dst = area.data() + kGuard;
+            const std::vector<uint16_t> px = RandomPixels(size_t(n));
+            std::vector<uint8_t> src(size_t(n) * 2 + 2);
+            PutPixels(src.data() + offset, px);
+            std::vector<uint16_t> behindApart = RandomPixels(size_t(n));
+            const uint16_t* behind = behindApart.data();
+            if (inPlace) {
+              for (int i = 0; i < n; ++i) dst[i] = RandomPixel();
+              behind = dst;
+            }
+            const uint16_t colour = RandomPixel();
+            std::vector<uint8_t> cells = RandomCells(size_t(n) / 2 + 2);
+            Call call{kind, dst, src.data() + offset, behind, n, k, offset, colour};
+            if (kind == Kind::Glyph) call.src = cells.data();
+            ASSERT_EQ(call.Check(), "") << "offset " << offset << (inPlace ? " in place" : " apart");
+            for (int g = 0; g < kGuard; ++g) {
+              ASSERT_EQ(area[size_t(g)], kMark) << Name(kind) << " wrote before the span, n=" << n;
+              ASSERT_EQ(area[size_t(kGuard + n + g)], kMark) << Name(kind) << " wrote past the span, n=" << n;
+            }
+            if (kind == Kind::Glyph || kind == Kind::Copy) break;  // no level
+          }
+        }
+      }
+    }
+  }
+}
+
+// Sources, cells and the output placed against an inaccessible page on either side: any read
+// or write outside the span faults.
+TEST_P(Kernels, NothingIsTouchedBeyondEitherEndOfTheSpan) {
+  FencedPages srcPages, dstPages, behindPages;
+  ASSERT_TRUE(srcPages.ok() && dstPages.ok() && behindPages.ok());
+  for (Kind kind : kKinds) {
+    for (int n = 1; n <= 70; ++n) {
+      for (int side = 0; side < 2; ++side) {     // against the page's start or its end
+        for (int phase = 0; phase < 2; ++phase) {  // source misalignment / first cell parity
+          const size_t srcBytes = kind == Kind::Glyph ? size_t((phase + n + 1) / 2) : size_t(n) * 2;
+          uint8_t* src = side ? srcPages.end() - srcBytes : srcPages.begin();
+          if (kind != Kind::Glyph && phase) src = side ? src - 1 : src + 1;
+          uint16_t* dst = reinterpret_cast<uint16_t*>(side ? dstPages.end() - 2 * size_t(n) : dstPages.begin());
+          uint16_t* apart = reinterpret_cast<uint16_t*>(side ? behindPages.end() - 2 * size_t(n) : behindPages.begin());
+          const std::vector<uint16_t> px = RandomPixels(size_t(n));
+          if (kind == Kind::Glyph) {
+            const std::vector<uint8_t> cells = RandomCells(srcBytes);
+            std::memcpy(src, cells.data(), srcBytes);
+          } else {
+            PutPixels(src, px);
+          }
+          for (int i = 0; i < n; ++i) {
+            dst[i] = RandomPixel();
+            apart[i] = RandomPixel();
+          }
+          for (int inPlace = 0; inPlace < 2; ++inPlace) {
+            const Call call{kind, dst, src, inPlace ? dst : apart, n, 7, phase, 0x1234};
+            ASSERT_EQ(call.Check(), "") << (side ? "at the end" : "at the start") << " phase " << phase;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The colour's shares are kept between calls: a change of colour or of format must not reuse
+// the old ones.
+TEST_P(Kernels, GlyphSharesFollowColourAndFormat) {
+  std::vector<uint8_t> cells(8);
+  for (int i = 0; i < 8; ++i) cells[size_t(i)] = uint8_t((2 * i + 1) << 4 | (2 * i + 2) % 16);
+  const uint16_t colours[] = {0xFFFF, 0x1234, 0x1234, 0x8421, 0xFFFF};
+  for (int round = 0; round < 2; ++round) {
+    for (uint16_t colour : colours) {
+      std::vector<uint16_t> d = RandomPixels(16);
+      EXPECT_EQ((Call{Kind::Glyph, d.data(), cells.data(), nullptr, 16, 0, 0, colour}.Check()), "")
+          << "format " << g_draw.is555 << " colour " << colour;
+    }
+    ASSERT_EQ(Gfx_SetPixelFormatTables(!g_draw.is555), 1);
+  }
+}
+
+TEST_P(Kernels, LongCopiesOfEveryLength) {
+  std::vector<uint16_t> px = RandomPixels(700);
+  std::vector<uint8_t> src(px.size() * 2 + 1);
+  for (int offset = 0; offset < 2; ++offset) {
+    PutPixels(src.data() + offset, px);
+    for (int n = 0; n <= 600; ++n) {
+      std::vector<uint16_t> out(size_t(n) + 2, 0xBEEF);
+      KernCopy(out.data() + 1, src.data() + offset, n);
+      ASSERT_EQ(std::memcmp(out.data() + 1, px.data(), size_t(n) * 2), 0) << "n=" << n;
+      ASSERT_EQ(out[0], 0xBEEF);
+      ASSERT_EQ(out[size_t(n) + 1], 0xBEEF) << "n=" << n;
+    }
+  }
+}
+
+TEST_P(Kernels, OutOfRangeLevelsClampAndEmptySpansDoNothing) {
+  std::vector<uint16_t> px = RandomPixels(40), b = RandomPixels(40), out(40), want(40);
+  std::vector<uint8_t> src(80);
+  PutPixels(src.data(), px);
+  const std::pair<int, int> cases[] = {{-5, 0}, {17, 16}, {1000, 16}, {-100000, 0}};
+  for (auto [given, level] : cases) {
+    KernBlend(out.data(), src.data(), b.data(), 40, given);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(out[i], uint16_t(T(level, px[i]) + T(16 - level, b[i]))) << given;
+    KernScale(out.data(), src.data(), 40, given);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(out[i], T(level, px[i])) << given;
+  }
+  std::vector<uint16_t> before = out;
+  KernBlend(out.data(), src.data(), b.data(), -3, 8);
+  KernColourOver(out.data(), b.data(), 0, 0x1234, 8);
+  KernGlyphAA(out.data(), src.data(), -1, 10, 0xFFFF);
+  KernGlyphAA(out.data(), src.data(), 0, -10, 0xFFFF);
+  KernCopy(out.data(), src.data(), -1);
+  EXPECT_EQ(out, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, Kernels,
+                         ::testing::Combine(::testing::Values(0, 1), ::testing::Values(false, true)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "rgb555" : "rgb565") +
+                                  (std::get<1>(info.param) ? "_sse2" : "_avx2");
+                         });
+
+}  // namespace
