@@ -96,9 +96,9 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.pushCap = d.totalBytes / sizeof(RowSpan);
   d.pushOff = static_cast<uint32_t*>(std::malloc(d.pushCap * sizeof(uint32_t)));
   d.pushRow = static_cast<uint16_t*>(std::malloc(d.pushCap * sizeof(uint16_t)));
-  d.rowBucket = static_cast<uint32_t*>(std::malloc(d.pushCap * sizeof(uint32_t)));
-  d.rowFirst = static_cast<uint32_t*>(std::malloc((kMaxScreenSide + 1) * sizeof(uint32_t)));
-  if (!d.pushOff || !d.pushRow || !d.rowBucket || !d.rowFirst || d.totalBytes > UINT32_MAX) {
+  d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
+  d.rowPlan = static_cast<uint8_t*>(std::calloc(kMaxScreenSide, 1));
+  if (!d.pushOff || !d.pushRow || !d.rowPushes || !d.rowPlan || d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
   }
@@ -113,10 +113,12 @@ void Gfx_FreeDrawList() {
   std::free(d.maskIndex);
   std::free(d.pushOff);
   std::free(d.pushRow);
-  std::free(d.rowBucket);
-  std::free(d.rowFirst);
-  d.pushOff = d.rowBucket = d.rowFirst = nullptr;
+  std::free(d.rowPushes);
+  std::free(d.rowPlan);
+  d.pushOff = nullptr;
   d.pushRow = nullptr;
+  d.rowPushes = nullptr;
+  d.rowPlan = nullptr;
   d.pushN = d.pushCap = 0;
   d.pushLogValid = false;
   d.buffer = nullptr;
@@ -252,6 +254,7 @@ int Gfx_ResetDrawList() {
   d.spanPos = d.spanStart;
   d.pushN = 0;
   d.pushLogValid = d.pushCap > 0;
+  if (d.rowPushes) std::memset(d.rowPushes, 0, sizeof(RowPushes) * size_t(d.screenH));
   RowSpan* rs = d.rowSentinel;
   *rs = RowSpan{};
   RowSpan* ss = d.shadeSentinel;

@@ -77,15 +77,17 @@ struct DrawState {
   int clipX1 = 0, clipY1 = 0, clipX2 = 0, clipY2 = 0, clipW = 0, clipH = 0;
   uint32_t fillWord = 0;
 
-  // Push log: the buffer offset and row of every span put on a row list, in push order. The
-  // row pass sorts it by row and so reaches each row's spans without chasing the list links
-  // through the whole span area. Lists are only ever changed by pushes and resets; a span
-  // outside the buffer or a full log makes the log unusable for the frame, and the row pass
-  // then walks the lists.
+  // Push log: the buffer offset and row of every span put on a row list, in push order (back
+  // to front), and what the pushes told about each row. The row pass paints rows it can paint
+  // back to front straight from the log, reading the span area in the order it was written
+  // instead of chasing list links through it. Lists change only through pushes and resets,
+  // and a span's place and mode are final once it is pushed; a span outside the buffer or a
+  // full log makes the log unusable for the frame, and a row whose head is not its newest push
+  // is taken from its list.
   uint32_t* pushOff = nullptr;
   uint16_t* pushRow = nullptr;
-  uint32_t* rowBucket = nullptr;          // the log sorted by row
-  uint32_t* rowFirst = nullptr;           // kMaxScreenSide + 1 bucket starts
+  struct RowPushes* rowPushes = nullptr;  // kMaxScreenSide rows
+  uint8_t* rowPlan = nullptr;             // kMaxScreenSide rows, the row pass's plan
   size_t pushN = 0, pushCap = 0;
   bool pushLogValid = false;
 
@@ -112,18 +114,46 @@ inline RowSpan* Gfx_NewSpan() {
   g_draw.spanPos = p + sizeof(RowSpan);
   return reinterpret_cast<RowSpan*>(p);
 }
+// What the pushes told about one row.
+struct RowPushes {
+  uint32_t count;       // spans pushed
+  uint32_t lastOff;     // buffer offset of the newest, which the list head must be
+  uint32_t cover;       // 1 + log index of the newest span copying over the whole screen width
+  uint32_t coverCount;  // count when that span was pushed
+  uint32_t noPaint;     // 1 + log index of the newest span the painter cannot draw
+};
+
+// Records a push in the log; false when the log cannot take it.
+inline bool Gfx_LogPush(uint32_t* offs, uint16_t* rows, RowPushes* info, size_t& n, size_t cap,
+                        uint32_t off, int row, int x, int len, uint32_t mode, int screenW) {
+  if (n >= cap) return false;
+  offs[n] = off;
+  rows[n] = static_cast<uint16_t>(row);
+  RowPushes& r = info[row];
+  ++r.count;
+  r.lastOff = off;
+  const uint32_t m = mode & 0xFFF;
+  // Ripples shift their resolved background and own-skipping spans skip part of the list:
+  // their rows are walked.
+  if (m == 0x15 || (mode & 0x10000)) {
+    r.noPaint = static_cast<uint32_t>(n) + 1;
+  } else if (m <= 0x01 && len > 0 && x <= 0 && x + len >= screenW) {
+    r.cover = static_cast<uint32_t>(n) + 1;
+    r.coverCount = r.count;
+  }
+  ++n;
+  return true;
+}
+
 inline void Gfx_PushSpanA(RowSpan* s, int row) {
   DrawState& d = g_draw;
   s->next = d.rowHeadA[row];
   d.rowHeadA[row] = s;
   const uintptr_t off = reinterpret_cast<uintptr_t>(s) - reinterpret_cast<uintptr_t>(d.buffer);
-  if (d.pushN < d.pushCap && off < d.totalBytes) {
-    d.pushOff[d.pushN] = static_cast<uint32_t>(off);
-    d.pushRow[d.pushN] = static_cast<uint16_t>(row);
-    ++d.pushN;
-  } else {
+  if (off >= d.totalBytes || !Gfx_LogPush(d.pushOff, d.pushRow, d.rowPushes, d.pushN, d.pushCap,
+                                           static_cast<uint32_t>(off), row, s->x, s->length,
+                                           s->mode, d.screenW))
     d.pushLogValid = false;
-  }
 }
 inline void Gfx_PushSpanB(RowSpan* s, int row) {
   s->next = g_draw.rowHeadB[row];

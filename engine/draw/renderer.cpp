@@ -7,6 +7,7 @@
 
 #include "engine/draw/blitters.h"
 #include "engine/draw/draw_state.h"
+#include "engine/draw/pixel_kernels.h"
 #include "engine/resource/shape_image.h"
 
 namespace {
@@ -515,6 +516,33 @@ void UndoUnlinks() {
   }
 }
 
+// Paints one span over what the row holds, clipped to [x1, x2). The frame's bulk (copies,
+// translucent sprites, antialiased text) goes straight to the vector kernels; everything else
+// through the blitter switch, which paints into g_row.out.
+inline void PaintSpan(RowSpan* r, uint16_t* out, int x1, int x2) {
+  if (r->length <= 0) return;
+  const int a = r->x < x1 ? x1 : r->x;
+  const int e = r->x + r->length;
+  const int b = e > x2 ? x2 : e;
+  if (a >= b) return;
+  const uint32_t m = r->mode;
+  if (!(m & 0x8000000)) {
+    switch (m & 0xFFF) {
+      case 0x00:
+        return gfx::KernCopy(out + a, r->src + 2 * intptr_t(a - r->x), b - a);
+      case 0x04:
+        return gfx::KernBlend(out + a, r->src + 2 * intptr_t(a - r->x), out + a, b - a, LevelOf(r->colour));
+      case 0x07:
+        if (!(m & 0x20080000))
+          return gfx::KernGlyphAA(out + a, r->src, (a - r->x) + r->step, b - a, static_cast<uint16_t>(r->colour));
+        break;
+      default:
+        break;
+    }
+  }
+  Blit(r, a, b);
+}
+
 // Paints the row back to front when every span of it blends pixel by pixel with what lies
 // directly behind it: each span is blitted once over the row, instead of every blend walking
 // the rest of the list to resolve its background (quadratic in rows full of glyphs). `order`
@@ -545,14 +573,7 @@ bool PaintRow(const Order& order, size_t n, int x1, int x2) {
   if (covered && i > size_t(kMaxNesting) - 1) return false;
   if (!covered) FillBackground(g_row.out, x1, x2);
   g_row.painter = true;
-  while (i-- > 0) {
-    RowSpan* r = order(i);
-    if (r->length <= 0) continue;
-    const int a = r->x < x1 ? x1 : r->x;
-    const int e = r->x + r->length;
-    const int b = e > x2 ? x2 : e;
-    if (a < b) Blit(r, a, b);
-  }
+  while (i-- > 0) PaintSpan(order(i), g_row.out, x1, x2);
   g_row.painter = false;
   return true;
 }
@@ -601,64 +622,64 @@ void ResolveRowFromList(int y, int x1, int x2) {
   WalkRow(y, x1, x2);
 }
 
-// Sorts the push log by row (rows of the clip only): afterwards rowBucket[rowFirst[y] ..
-// rowFirst[y + 1]) holds row y's spans in push order, backmost first.
-void SortPushLog(int y1, int y2) {
+enum : uint8_t { kPlanWalk, kPlanFill, kPlanCovered };
+
+void SetRow(int y) {
   DrawState& d = g_draw;
-  uint32_t* first = d.rowFirst;
-  std::memset(first + y1, 0, sizeof(uint32_t) * size_t(y2 - y1 + 1));
+  g_row.out = reinterpret_cast<uint16_t*>(d.targetPixels + intptr_t(y) * d.targetPitch);
+  g_row.target = g_row.out;
+  g_row.scratch = d.scratchRow;
+  g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
+}
+
+// The row pass from the push log. Rows whose spans all blend with what lies directly behind
+// them are painted back to front in push order, so the span area is read as it was written;
+// the others are resolved from their lists afterwards. Each row is planned first: filled when
+// no span copies over all of it, and only the spans from the newest such copy on are painted.
+void RenderFromLog(int x1, int y1, int x2, int y2) {
+  DrawState& d = g_draw;
+  const uint32_t w = d.fillWord;
+  const bool fillPaints = w == 0x87654321u || (w >> 16) == (w & 0xFFFF);
+  uint8_t* const plan = d.rowPlan;
+  const RowPushes* const info = d.rowPushes;
+  for (int y = y1; y < y2; ++y) {
+    const RowPushes& r = info[y];
+    const RowSpan* head = d.rowHeadA[y];
+    const bool headOk = r.count == 0 ? head == d.rowSentinel
+                                     : reinterpret_cast<const RowSpan*>(d.buffer + r.lastOff) == head;
+    // Spans the front-to-back walk would meet before it stops (the sentinel counts as one).
+    const uint32_t depth = r.cover ? r.count - r.coverCount + 1 : r.count + 1;
+    if (!fillPaints || !headOk || r.noPaint > r.cover || depth > uint32_t(kMaxNesting) - 1) {
+      plan[y] = kPlanWalk;
+      continue;
+    }
+    plan[y] = r.cover ? kPlanCovered : kPlanFill;
+    if (!r.cover) {
+      SetRow(y);
+      FillBackground(g_row.out, x1, x2);
+    }
+  }
+  g_row.painter = true;
   const size_t n = d.pushN;
-  const uint16_t* rows = d.pushRow;
-  for (size_t i = 0; i < n; ++i) {
-    const int r = rows[i];
-    if (r >= y1 && r < y2) ++first[r + 1];
-  }
-  uint32_t sum = 0;
-  for (int y = y1; y <= y2; ++y) {
-    const uint32_t c = first[y];
-    first[y] = sum;
-    sum += c;
-  }
-  // Each row's start sits one slot up, so placing a row's spans moves that slot on to the next
-  // row's start and leaves row y at [first[y], first[y + 1]).
-  uint32_t* bucket = d.rowBucket;
-  const uint32_t* offs = d.pushOff;
-  for (size_t i = 0; i < n; ++i) {
-    const int r = rows[i];
-    if (r >= y1 && r < y2) bucket[first[r + 1]++] = offs[i];
-  }
-}
-
-// Starts loading the spans of a row that comes later: they lie scattered through the span
-// area, and a row's painting takes long enough to bring them in.
-void PrefetchBucket(int y) {
-  DrawState& d = g_draw;
-  const uint32_t* b = d.rowBucket + d.rowFirst[y];
-  const uint32_t* e = d.rowBucket + d.rowFirst[y + 1];
-  for (; b < e; ++b) {
-    const uint8_t* p = d.buffer + *b;
-#if defined(__x86_64__) || defined(__i386__)
-    // The compiler drops a loop of plain prefetch built-ins as having no effect.
-    asm volatile("prefetcht0 %0" : : "m"(*p));
-#else
-    __builtin_prefetch(p);
-#endif
-  }
-}
-
-void ResolveRowFromBucket(int y, int x1, int x2) {
-  DrawState& d = g_draw;
-  const uint32_t* b = d.rowBucket + d.rowFirst[y];
-  const size_t n = d.rowFirst[y + 1] - d.rowFirst[y];
+  const uint32_t* const offs = d.pushOff;
+  const uint16_t* const rows = d.pushRow;
   uint8_t* const base = d.buffer;
-  // The newest push must be the list head; anything else means the list was changed some
-  // other way, and the list holds.
-  const RowSpan* head = d.rowHeadA[y];
-  if (n == 0 ? head != d.rowSentinel : reinterpret_cast<const RowSpan*>(base + b[n - 1]) != head)
-    return ResolveRowFromList(y, x1, x2);
-  // Frontmost first, as the list runs.
-  auto order = [b, n, base](size_t i) { return reinterpret_cast<RowSpan*>(base + b[n - 1 - i]); };
-  if (!PaintRow(order, n, x1, x2)) WalkRow(y, x1, x2);
+  uint8_t* const target = d.targetPixels;
+  const intptr_t pitch = d.targetPitch;
+  for (size_t i = 0; i < n; ++i) {
+    const int y = rows[i];
+    if (y < y1 || y >= y2 || plan[y] == kPlanWalk || i + 1 < info[y].cover) continue;
+    RowSpan* s = reinterpret_cast<RowSpan*>(base + offs[i]);
+    uint16_t* out = reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch);
+    if (g_row.out != out) SetRow(y);
+    PaintSpan(s, out, x1, x2);
+  }
+  g_row.painter = false;
+  for (int y = y1; y < y2; ++y) {
+    if (plan[y] != kPlanWalk) continue;
+    SetRow(y);
+    ResolveRowFromList(y, x1, x2);
+  }
 }
 
 using Generator = void (*)(const DrawListEntry*, uint32_t);
@@ -767,21 +788,11 @@ intptr_t Gfx_RenderDrawListAlt() {
   const int y1 = d.clipY1 < 0 ? 0 : d.clipY1;
   const int y2 = d.clipY2 > d.screenH ? d.screenH : d.clipY2;
   if (x2 <= x1 || y2 <= y1) return Gfx_DrawListFreeBytes();
-  const bool sorted = d.pushLogValid;
-  if (sorted) {
-    SortPushLog(y1, y2);
-    PrefetchBucket(y1);
-    if (y1 + 1 < y2) PrefetchBucket(y1 + 1);
-  }
-  for (int y = y1; y < y2; ++y) {
-    g_row.out = reinterpret_cast<uint16_t*>(d.targetPixels + intptr_t(y) * d.targetPitch);
-    g_row.target = g_row.out;
-    g_row.scratch = d.scratchRow;
-    g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
-    if (sorted) {
-      if (y + 2 < y2) PrefetchBucket(y + 2);
-      ResolveRowFromBucket(y, x1, x2);
-    } else {
+  if (d.pushLogValid) {
+    RenderFromLog(x1, y1, x2, y2);
+  } else {
+    for (int y = y1; y < y2; ++y) {
+      SetRow(y);
       ResolveRowFromList(y, x1, x2);
     }
   }

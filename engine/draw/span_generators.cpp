@@ -37,7 +37,8 @@ class SpanSink {
   SpanSink()
       : pos_(g_draw.spanPos), end_(g_draw.spanHardEnd), heads_(g_draw.rowHeadA),
         base_(reinterpret_cast<uintptr_t>(g_draw.buffer)), logOff_(g_draw.pushOff),
-        logRow_(g_draw.pushRow), n_(g_draw.pushN), cap_(g_draw.pushCap) {}
+        logRow_(g_draw.pushRow), rows_(g_draw.rowPushes), n_(g_draw.pushN), cap_(g_draw.pushCap),
+        screenW_(g_draw.screenW) {}
   ~SpanSink() {
     g_draw.spanPos = pos_;
     g_draw.pushN = n_;
@@ -50,19 +51,17 @@ class SpanSink {
   RowSpan* Next() const { return reinterpret_cast<RowSpan*>(pos_); }
 
   // Makes a span and pushes it on its row's list; null once the hard end is reached.
-  RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour) {
+  RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour,
+               int32_t step = 0x10000) {
     if (size_t(end_ - pos_) < sizeof(RowSpan)) return nullptr;
     RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
     pos_ += sizeof(RowSpan);
-    *s = RowSpan{x, len, src, 0x10000, mode, heads_[row], colour, 0, nullptr};
+    *s = RowSpan{x, len, src, step, mode, heads_[row], colour, 0, nullptr};
     heads_[row] = s;
-    if (n_ < cap_) {
-      logOff_[n_] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s) - base_);
-      logRow_[n_] = static_cast<uint16_t>(row);
-      ++n_;
-    } else {
+    if (!Gfx_LogPush(logOff_, logRow_, rows_, n_, cap_,
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s) - base_), row, x, len, mode,
+                     screenW_))
       lost_ = true;
-    }
     return s;
   }
 
@@ -73,8 +72,10 @@ class SpanSink {
   const uintptr_t base_;
   uint32_t* const logOff_;
   uint16_t* const logRow_;
+  RowPushes* const rows_;
   size_t n_;
   const size_t cap_;
+  const int screenW_;
   bool lost_ = false;
 };
 
@@ -90,19 +91,27 @@ void PlainCore(const DrawListEntry* e, uint32_t mode, PlainKind kind) {
   Box b = kind == kWave ? Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2} : ShapeBox(e, img);
   if (!ClipBox(e, b)) return;
   SpanSink out;
+  // Span stores could alias the entry and the shape as far as the compiler knows: what the
+  // loop reads of them is held in locals.
+  const int ex = e->x, ey = e->y, n = img->runCount;
+  const uint32_t colour = e->colour;
+  const int32_t* offsets = kind == kWave ? g_draw.rowOffsets : nullptr;
   const ShapeRun* r = ShapeImage_FirstRun(img);
-  for (int i = 0; i < img->runCount; ++i, r = (i < img->runCount ? ShapeRun_Next(r) : r)) {
-    const int row = e->y + r->y;
+  for (int i = 0; i < n; ++i) {
+    const ShapeRun run = *r;
+    const uint8_t* pix = reinterpret_cast<const uint8_t*>(r) + run.pixelOffset;
+    if (i + 1 < n) r = reinterpret_cast<const ShapeRun*>(reinterpret_cast<const uint8_t*>(r) + run.nextOffset);
+    const int row = ey + run.y;
     if (row < b.y1) continue;
     if (row >= b.y2) break;
-    int sx = e->x + r->x;
-    if (kind == kWave && g_draw.rowOffsets) sx += g_draw.rowOffsets[row];
+    int sx = ex + run.x;
+    if (offsets) sx += offsets[row];
     const int start = sx < b.x1 ? b.x1 : sx;
-    const int end = sx + r->count > b.x2 ? b.x2 : sx + r->count;
+    const int end = sx + run.count > b.x2 ? b.x2 : sx + run.count;
     if (end <= start) continue;
-    RowSpan* s = out.Emit(row, start, PixelBytes(r) + 2 * size_t(start - sx), end - start, mode, e->colour);
+    RowSpan* s = out.Emit(row, start, pix + 2 * size_t(start - sx), end - start, mode, colour);
     if (!s) return;
-    if (kind == kAlpha) s->alpha = PixelBytes(r) + 2 * size_t(r->count) + size_t(start - sx);
+    if (kind == kAlpha) s->alpha = pix + 2 * size_t(run.count) + size_t(start - sx);
   }
 }
 
@@ -269,24 +278,24 @@ void Gfx_SpansGlyph(const DrawListEntry* e, uint32_t mode) {
   if (y1 < 0) y1 = 0;
   if (y2 > g_draw.screenH) y2 = g_draw.screenH;
   if (e->y + h <= y1) return;
-  const uint8_t* cell = sheet->data + size_t(e->aux) * size_t(h) * size_t(sheet->rowBytes);
-  SpanSink out;
-  for (int r = 0; r < h; ++r) {
-    const int row = e->y + r;
-    if (row < y1) continue;
-    if (row >= y2) break;
-    int sx = e->x, len = sheet->width, skip = 0;
-    if (sx < x1) {
-      skip = x1 - sx;
-      len -= skip;
-      sx = x1;
-    }
-    if (sx + len > x2) len = x2 - sx;
-    if (len <= 0) continue;
-    RowSpan* s = out.Emit(row, sx, cell + size_t(r) * size_t(sheet->rowBytes), len, mode, e->colour);
-    if (!s) return;
-    s->step = skip;
+  const size_t rowBytes = size_t(sheet->rowBytes);
+  const uint8_t* cell = sheet->data + size_t(e->aux) * size_t(h) * rowBytes;
+  // Every row of a glyph is cut the same way.
+  int sx = e->x, len = sheet->width, skip = 0;
+  if (sx < x1) {
+    skip = x1 - sx;
+    len -= skip;
+    sx = x1;
   }
+  if (sx + len > x2) len = x2 - sx;
+  if (len <= 0) return;
+  const int ey = e->y;
+  const uint32_t colour = e->colour;
+  const int r0 = y1 > ey ? y1 - ey : 0;
+  const int r1 = y2 - ey < h ? y2 - ey : h;
+  SpanSink out;
+  for (int r = r0; r < r1; ++r)
+    if (!out.Emit(ey + r, sx, cell + size_t(r) * rowBytes, len, mode, colour, skip)) return;
 }
 
 namespace {
