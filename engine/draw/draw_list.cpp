@@ -97,8 +97,8 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.pushOff = static_cast<uint32_t*>(std::malloc(d.pushCap * sizeof(uint32_t)));
   d.pushRow = static_cast<uint16_t*>(std::malloc(d.pushCap * sizeof(uint16_t)));
   d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
-  d.rowPlan = static_cast<uint8_t*>(std::calloc(kMaxScreenSide, 1));
-  if (!d.pushOff || !d.pushRow || !d.rowPushes || !d.rowPlan || d.totalBytes > UINT32_MAX) {
+  d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
+  if (!d.pushOff || !d.pushRow || !d.rowPushes || !d.rowFrom || d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
   }
@@ -114,11 +114,11 @@ void Gfx_FreeDrawList() {
   std::free(d.pushOff);
   std::free(d.pushRow);
   std::free(d.rowPushes);
-  std::free(d.rowPlan);
+  std::free(d.rowFrom);
   d.pushOff = nullptr;
   d.pushRow = nullptr;
   d.rowPushes = nullptr;
-  d.rowPlan = nullptr;
+  d.rowFrom = nullptr;
   d.pushN = d.pushCap = 0;
   d.pushLogValid = false;
   d.buffer = nullptr;

@@ -87,7 +87,7 @@ struct DrawState {
   uint32_t* pushOff = nullptr;
   uint16_t* pushRow = nullptr;
   struct RowPushes* rowPushes = nullptr;  // kMaxScreenSide rows
-  uint8_t* rowPlan = nullptr;             // kMaxScreenSide rows, the row pass's plan
+  uint32_t* rowFrom = nullptr;            // kMaxScreenSide rows, the row pass's plan
   size_t pushN = 0, pushCap = 0;
   bool pushLogValid = false;
 

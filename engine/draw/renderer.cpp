@@ -516,10 +516,19 @@ void UndoUnlinks() {
   }
 }
 
+void SetRow(int y) {
+  DrawState& d = g_draw;
+  g_row.out = reinterpret_cast<uint16_t*>(d.targetPixels + intptr_t(y) * d.targetPitch);
+  g_row.target = g_row.out;
+  g_row.scratch = d.scratchRow;
+  g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
+}
+
 // Paints one span over what the row holds, clipped to [x1, x2). The frame's bulk (copies,
 // translucent sprites, antialiased text) goes straight to the vector kernels; everything else
-// through the blitter switch, which paints into g_row.out.
-inline void PaintSpan(RowSpan* r, uint16_t* out, int x1, int x2) {
+// through the blitter switch, which paints into g_row.out (set up by `setRow` first).
+template <class SetRowFn>
+inline void PaintSpan(RowSpan* r, uint16_t* out, int x1, int x2, SetRowFn setRow) {
   if (r->length <= 0) return;
   const int a = r->x < x1 ? x1 : r->x;
   const int e = r->x + r->length;
@@ -540,6 +549,7 @@ inline void PaintSpan(RowSpan* r, uint16_t* out, int x1, int x2) {
         break;
     }
   }
+  setRow();
   Blit(r, a, b);
 }
 
@@ -573,7 +583,7 @@ bool PaintRow(const Order& order, size_t n, int x1, int x2) {
   if (covered && i > size_t(kMaxNesting) - 1) return false;
   if (!covered) FillBackground(g_row.out, x1, x2);
   g_row.painter = true;
-  while (i-- > 0) PaintSpan(order(i), g_row.out, x1, x2);
+  while (i-- > 0) PaintSpan(order(i), g_row.out, x1, x2, [] {});
   g_row.painter = false;
   return true;
 }
@@ -622,15 +632,37 @@ void ResolveRowFromList(int y, int x1, int x2) {
   WalkRow(y, x1, x2);
 }
 
-enum : uint8_t { kPlanWalk, kPlanFill, kPlanCovered };
+struct GlyphItem {
+  uint16_t* dst;
+  const uint8_t* cells;
+  int32_t firstCell;
+  int32_t n;
+};
 
-void SetRow(int y) {
-  DrawState& d = g_draw;
-  g_row.out = reinterpret_cast<uint16_t*>(d.targetPixels + intptr_t(y) * d.targetPitch);
-  g_row.target = g_row.out;
-  g_row.scratch = d.scratchRow;
-  g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
+void PaintGlyphs(const GlyphItem* items, int count, uint16_t colour) {
+  for (int i = 0; i < count; ++i) gfx::KernGlyphAA(items[i].dst, items[i].cells, items[i].firstCell, items[i].n, colour);
 }
+
+class GlyphBatch {
+ public:
+  void Add(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
+    if (n_ && colour != colour_) Flush();
+    items_[n_++] = GlyphItem{dst, cells, firstCell, n};
+    colour_ = colour;
+    if (n_ == kItems) Flush();
+  }
+  void Flush() {
+    if (!n_) return;
+    PaintGlyphs(items_, n_, colour_);
+    n_ = 0;
+  }
+
+ private:
+  static constexpr int kItems = 64;
+  GlyphItem items_[kItems];
+  int n_ = 0;
+  uint16_t colour_ = 0;
+};
 
 // The row pass from the push log. Rows whose spans all blend with what lies directly behind
 // them are painted back to front in push order, so the span area is read as it was written;
@@ -640,21 +672,24 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   DrawState& d = g_draw;
   const uint32_t w = d.fillWord;
   const bool fillPaints = w == 0x87654321u || (w >> 16) == (w & 0xFFFF);
-  uint8_t* const plan = d.rowPlan;
+  // Per row, the first log index to paint; rows outside the clip and rows to walk get none.
+  constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t* const from = d.rowFrom;
   const RowPushes* const info = d.rowPushes;
-  for (int y = y1; y < y2; ++y) {
+  for (int y = 0; y < d.screenH; ++y) {
+    from[y] = kNone;
+    if (y < y1 || y >= y2) continue;
     const RowPushes& r = info[y];
     const RowSpan* head = d.rowHeadA[y];
     const bool headOk = r.count == 0 ? head == d.rowSentinel
                                      : reinterpret_cast<const RowSpan*>(d.buffer + r.lastOff) == head;
     // Spans the front-to-back walk would meet before it stops (the sentinel counts as one).
     const uint32_t depth = r.cover ? r.count - r.coverCount + 1 : r.count + 1;
-    if (!fillPaints || !headOk || r.noPaint > r.cover || depth > uint32_t(kMaxNesting) - 1) {
-      plan[y] = kPlanWalk;
-      continue;
-    }
-    plan[y] = r.cover ? kPlanCovered : kPlanFill;
-    if (!r.cover) {
+    if (!fillPaints || !headOk || r.noPaint > r.cover || depth > uint32_t(kMaxNesting) - 1) continue;
+    if (r.cover) {
+      from[y] = r.cover - 1;
+    } else {
+      from[y] = 0;
       SetRow(y);
       FillBackground(g_row.out, x1, x2);
     }
@@ -666,17 +701,28 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   uint8_t* const base = d.buffer;
   uint8_t* const target = d.targetPixels;
   const intptr_t pitch = d.targetPitch;
+  // Antialiased glyph spans of one colour, the bulk of any text, are gathered and painted
+  // together; the batch is painted before any other span, so the order holds.
+  GlyphBatch glyphs;
   for (size_t i = 0; i < n; ++i) {
     const int y = rows[i];
-    if (y < y1 || y >= y2 || plan[y] == kPlanWalk || i + 1 < info[y].cover) continue;
+    if (i < from[y]) continue;
     RowSpan* s = reinterpret_cast<RowSpan*>(base + offs[i]);
     uint16_t* out = reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch);
-    if (g_row.out != out) SetRow(y);
-    PaintSpan(s, out, x1, x2);
+    if ((s->mode & (0x8000FFFu | 0x20080000u)) == 0x07 && s->length > 0) {
+      const int a = s->x < x1 ? x1 : s->x;
+      const int e = s->x + s->length;
+      const int b = e > x2 ? x2 : e;
+      if (a < b) glyphs.Add(out + a, s->src, (a - s->x) + s->step, b - a, static_cast<uint16_t>(s->colour));
+      continue;
+    }
+    glyphs.Flush();
+    PaintSpan(s, out, x1, x2, [y] { SetRow(y); });
   }
+  glyphs.Flush();
   g_row.painter = false;
   for (int y = y1; y < y2; ++y) {
-    if (plan[y] != kPlanWalk) continue;
+    if (from[y] != kNone) continue;
     SetRow(y);
     ResolveRowFromList(y, x1, x2);
   }
