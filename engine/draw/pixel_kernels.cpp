@@ -21,6 +21,8 @@
 #include "engine/draw/draw_state.h"
 
 #define QV_AVX2 __attribute__((target("avx2")))
+// The per-block producers must melt into their span loops.
+#define QV_HOT __attribute__((always_inline))
 
 namespace gfx {
 namespace {
@@ -115,29 +117,29 @@ template <bool F555>
 struct ScaleK {
   const uint8_t* s;
   uint32_t m;
-  QV_AVX2 __m256i B256(int i) const { return Scale256<F555>(Ld256(s + 2 * i), Splat256(m)); }
-  __m128i B128(int i) const { return Scale128<F555>(Ld128(s + 2 * i), Splat(m)); }
-  __m128i B64(int i) const { return Scale128<F555>(Ld64(s + 2 * i), Splat(m)); }
-  uint16_t B1(int i) const { return ScaleS<F555>(Ld16(s + 2 * i), m); }
+  QV_AVX2 QV_HOT __m256i B256(int i) const { return Scale256<F555>(Ld256(s + 2 * i), Splat256(m)); }
+  QV_HOT __m128i B128(int i) const { return Scale128<F555>(Ld128(s + 2 * i), Splat(m)); }
+  QV_HOT __m128i B64(int i) const { return Scale128<F555>(Ld64(s + 2 * i), Splat(m)); }
+  QV_HOT uint16_t B1(int i) const { return ScaleS<F555>(Ld16(s + 2 * i), m); }
 };
 
 // s & w: level 16 of a source (and level 0 of the source beside it).
 struct MaskK {
   const uint8_t* s;
   uint32_t w;
-  QV_AVX2 __m256i B256(int i) const { return _mm256_and_si256(Ld256(s + 2 * i), Splat256(w)); }
-  __m128i B128(int i) const { return _mm_and_si128(Ld128(s + 2 * i), Splat(w)); }
-  __m128i B64(int i) const { return _mm_and_si128(Ld64(s + 2 * i), Splat(w)); }
-  uint16_t B1(int i) const { return static_cast<uint16_t>(Ld16(s + 2 * i) & w); }
+  QV_AVX2 QV_HOT __m256i B256(int i) const { return _mm256_and_si256(Ld256(s + 2 * i), Splat256(w)); }
+  QV_HOT __m128i B128(int i) const { return _mm_and_si128(Ld128(s + 2 * i), Splat(w)); }
+  QV_HOT __m128i B64(int i) const { return _mm_and_si128(Ld64(s + 2 * i), Splat(w)); }
+  QV_HOT uint16_t B1(int i) const { return static_cast<uint16_t>(Ld16(s + 2 * i) & w); }
 };
 
 // One value everywhere.
 struct FillK {
   uint32_t v;
-  QV_AVX2 __m256i B256(int) const { return Splat256(v); }
-  __m128i B128(int) const { return Splat(v); }
-  __m128i B64(int) const { return Splat(v); }
-  uint16_t B1(int) const { return static_cast<uint16_t>(v); }
+  QV_AVX2 QV_HOT __m256i B256(int) const { return Splat256(v); }
+  QV_HOT __m128i B128(int) const { return Splat(v); }
+  QV_HOT __m128i B64(int) const { return Splat(v); }
+  QV_HOT uint16_t B1(int) const { return static_cast<uint16_t>(v); }
 };
 
 // T[k][s] + T[16 - k][b] for 0 < k < 16.
@@ -146,16 +148,16 @@ struct BlendK {
   const uint8_t* s;
   const uint16_t* b;
   uint32_t m1, m2;
-  QV_AVX2 __m256i B256(int i) const {
+  QV_AVX2 QV_HOT __m256i B256(int i) const {
     return _mm256_add_epi16(Scale256<F555>(Ld256(s + 2 * i), Splat256(m1)), Scale256<F555>(Ld256(b + i), Splat256(m2)));
   }
-  __m128i B128(int i) const {
+  QV_HOT __m128i B128(int i) const {
     return _mm_add_epi16(Scale128<F555>(Ld128(s + 2 * i), Splat(m1)), Scale128<F555>(Ld128(b + i), Splat(m2)));
   }
-  __m128i B64(int i) const {
+  QV_HOT __m128i B64(int i) const {
     return _mm_add_epi16(Scale128<F555>(Ld64(s + 2 * i), Splat(m1)), Scale128<F555>(Ld64(b + i), Splat(m2)));
   }
-  uint16_t B1(int i) const { return static_cast<uint16_t>(ScaleS<F555>(Ld16(s + 2 * i), m1) + ScaleS<F555>(b[i], m2)); }
+  QV_HOT uint16_t B1(int i) const { return static_cast<uint16_t>(ScaleS<F555>(Ld16(s + 2 * i), m1) + ScaleS<F555>(b[i], m2)); }
 };
 
 // c + T[16 - k][b] for 0 < k < 16.
@@ -163,10 +165,10 @@ template <bool F555>
 struct OverK {
   const uint16_t* b;
   uint32_t c, m;
-  QV_AVX2 __m256i B256(int i) const { return _mm256_add_epi16(Splat256(c), Scale256<F555>(Ld256(b + i), Splat256(m))); }
-  __m128i B128(int i) const { return _mm_add_epi16(Splat(c), Scale128<F555>(Ld128(b + i), Splat(m))); }
-  __m128i B64(int i) const { return _mm_add_epi16(Splat(c), Scale128<F555>(Ld64(b + i), Splat(m))); }
-  uint16_t B1(int i) const { return static_cast<uint16_t>(c + ScaleS<F555>(b[i], m)); }
+  QV_AVX2 QV_HOT __m256i B256(int i) const { return _mm256_add_epi16(Splat256(c), Scale256<F555>(Ld256(b + i), Splat256(m))); }
+  QV_HOT __m128i B128(int i) const { return _mm_add_epi16(Splat(c), Scale128<F555>(Ld128(b + i), Splat(m))); }
+  QV_HOT __m128i B64(int i) const { return _mm_add_epi16(Splat(c), Scale128<F555>(Ld64(b + i), Splat(m))); }
+  QV_HOT uint16_t B1(int i) const { return static_cast<uint16_t>(c + ScaleS<F555>(b[i], m)); }
 };
 
 // ---- glyph cells ----
@@ -212,7 +214,7 @@ inline uint16_t GlyphPixel(const uint8_t* cells, int c, uint16_t d, uint16_t col
 inline __m128i Div255(__m128i y) { return _mm_srli_epi16(_mm_mulhi_epu16(y, Splat(0x8081)), 7); }
 
 template <bool F555>
-inline __m128i GlyphMixArith(__m128i nib, __m128i d, uint32_t colour) {
+QV_HOT inline __m128i GlyphMixArith(__m128i nib, __m128i d, uint32_t colour) {
   using F = Fmt<F555>;
   constexpr int rs = F555 ? 10 : 11;
   const __m128i v = _mm_unpacklo_epi8(nib, _mm_setzero_si128());
@@ -236,9 +238,9 @@ struct GlyphSse2K {
   const uint8_t* cells;
   int first;
   uint16_t colour;
-  __m128i B128(int i) const { return GlyphMixArith<F555>(Nibbles(CellBytes<8>(cells, first + i)), Ld128(d + i), colour); }
-  __m128i B64(int i) const { return GlyphMixArith<F555>(Nibbles(CellBytes<4>(cells, first + i)), Ld64(d + i), colour); }
-  uint16_t B1(int i) const { return GlyphPixel<F555>(cells, first + i, d[i], colour); }
+  QV_HOT __m128i B128(int i) const { return GlyphMixArith<F555>(Nibbles(CellBytes<8>(cells, first + i)), Ld128(d + i), colour); }
+  QV_HOT __m128i B64(int i) const { return GlyphMixArith<F555>(Nibbles(CellBytes<4>(cells, first + i)), Ld64(d + i), colour); }
+  QV_HOT uint16_t B1(int i) const { return GlyphPixel<F555>(cells, first + i, d[i], colour); }
 };
 
 // AVX2 path: the multiplier of 16 - v and the colour's share T[v][colour] come from byte
@@ -251,7 +253,7 @@ struct GlyphTables {
 QV_AVX2 inline __m128i Widen(__m128i lo, __m128i hi) { return _mm_unpacklo_epi8(lo, hi); }
 
 template <bool F555>
-QV_AVX2 inline __m128i GlyphMix128(__m128i nib, __m128i d, const GlyphTables& t) {
+QV_AVX2 QV_HOT inline __m128i GlyphMix128(__m128i nib, __m128i d, const GlyphTables& t) {
   const __m128i m = Widen(_mm_shuffle_epi8(t.mLo, nib), _mm_shuffle_epi8(t.mHi, nib));
   const __m128i s = Widen(_mm_shuffle_epi8(t.sLo, nib), _mm_shuffle_epi8(t.sHi, nib));
   const __m128i z = _mm_cmpeq_epi8(nib, _mm_setzero_si128());
@@ -260,7 +262,7 @@ QV_AVX2 inline __m128i GlyphMix128(__m128i nib, __m128i d, const GlyphTables& t)
 }
 
 template <bool F555>
-QV_AVX2 inline __m256i GlyphMix256(__m128i nib, __m256i d, const GlyphTables& t) {
+QV_AVX2 QV_HOT inline __m256i GlyphMix256(__m128i nib, __m256i d, const GlyphTables& t) {
   const __m128i ml = _mm_shuffle_epi8(t.mLo, nib), mh = _mm_shuffle_epi8(t.mHi, nib);
   const __m128i sl = _mm_shuffle_epi8(t.sLo, nib), sh = _mm_shuffle_epi8(t.sHi, nib);
   const __m256i m = _mm256_set_m128i(_mm_unpackhi_epi8(ml, mh), _mm_unpacklo_epi8(ml, mh));
@@ -276,10 +278,10 @@ struct GlyphAvx2K {
   int first;
   uint16_t colour;
   const GlyphTables* t;
-  QV_AVX2 __m256i B256(int i) const { return GlyphMix256<F555>(Nibbles(CellBytes<16>(cells, first + i)), Ld256(d + i), *t); }
-  QV_AVX2 __m128i B128(int i) const { return GlyphMix128<F555>(Nibbles(CellBytes<8>(cells, first + i)), Ld128(d + i), *t); }
-  QV_AVX2 __m128i B64(int i) const { return GlyphMix128<F555>(Nibbles(CellBytes<4>(cells, first + i)), Ld64(d + i), *t); }
-  uint16_t B1(int i) const { return GlyphPixel<F555>(cells, first + i, d[i], colour); }
+  QV_AVX2 QV_HOT __m256i B256(int i) const { return GlyphMix256<F555>(Nibbles(CellBytes<16>(cells, first + i)), Ld256(d + i), *t); }
+  QV_AVX2 QV_HOT __m128i B128(int i) const { return GlyphMix128<F555>(Nibbles(CellBytes<8>(cells, first + i)), Ld128(d + i), *t); }
+  QV_AVX2 QV_HOT __m128i B64(int i) const { return GlyphMix128<F555>(Nibbles(CellBytes<4>(cells, first + i)), Ld64(d + i), *t); }
+  QV_HOT uint16_t B1(int i) const { return GlyphPixel<F555>(cells, first + i, d[i], colour); }
 };
 
 // The colour's shares, kept while the glyphs of a frame keep their colour.
@@ -466,8 +468,16 @@ inline void CopySmall(uint8_t* d, const uint8_t* s, size_t bytes) {
   }
 }
 
-// bytes >= 32.
+// bytes > 32.
 void CopyBase(uint8_t* d, const uint8_t* s, size_t bytes) {
+  if (bytes <= 64) {
+    const __m128i a = Ld128(s), b = Ld128(s + 16), c = Ld128(s + bytes - 32), e = Ld128(s + bytes - 16);
+    St128(d, a);
+    St128(d + 16, b);
+    St128(d + bytes - 32, c);
+    St128(d + bytes - 16, e);
+    return;
+  }
   const __m128i l0 = Ld128(s + bytes - 32), l1 = Ld128(s + bytes - 16);
   for (size_t i = 0; i + 32 < bytes; i += 32) {
     const __m128i a = Ld128(s + i), b = Ld128(s + i + 16);
@@ -478,11 +488,26 @@ void CopyBase(uint8_t* d, const uint8_t* s, size_t bytes) {
   St128(d + bytes - 16, l1);
 }
 
+// bytes >= 16.
 QV_AVX2 void CopyAvx2(uint8_t* d, const uint8_t* s, size_t bytes) {
   if (bytes <= 64) {
+    if (bytes <= 32) {
+      const __m128i a = Ld128(s), b = Ld128(s + bytes - 16);
+      St128(d, a);
+      St128(d + bytes - 16, b);
+      return;
+    }
     const __m256i a = Ld256(s), b = Ld256(s + bytes - 32);
     St256(d, a);
     St256(d + bytes - 32, b);
+    return;
+  }
+  if (bytes <= 128) {
+    const __m256i a = Ld256(s), b = Ld256(s + 32), c = Ld256(s + bytes - 64), e = Ld256(s + bytes - 32);
+    St256(d, a);
+    St256(d + 32, b);
+    St256(d + bytes - 64, c);
+    St256(d + bytes - 32, e);
     return;
   }
   const __m256i l0 = Ld256(s + bytes - 64), l1 = Ld256(s + bytes - 32);
@@ -502,32 +527,32 @@ struct KernelSet {
   void (*scale)(uint16_t*, const uint8_t*, int, int);
   void (*over)(uint16_t*, const uint16_t*, int, uint16_t, int);
   void (*glyph)(uint16_t*, const uint8_t*, int, int, uint16_t);
-  void (*copy)(uint8_t*, const uint8_t*, size_t);
   bool avx2;
 };
 
-constexpr KernelSet kBaseSet{BlendBase, ScaleBase, OverBase, GlyphBase, CopyBase, false};
-constexpr KernelSet kAvx2Set{BlendAvx2, ScaleAvx2, OverAvx2, GlyphAvx2, CopyAvx2, true};
-
-const KernelSet* g_set = nullptr;
-bool g_forceBase = false;
+constexpr KernelSet kBaseSet{BlendBase, ScaleBase, OverBase, GlyphBase, false};
+constexpr KernelSet kAvx2Set{BlendAvx2, ScaleAvx2, OverAvx2, GlyphAvx2, true};
 
 bool CpuHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
 
-const KernelSet* Choose() {
+// The baseline until the CPU has been asked: a call made before this file's start-up code ran
+// is still right, only slower.
+const KernelSet* g_set = &kBaseSet;
+bool g_wideCopy = false;
+
+void Select(bool forceBase) {
   static const bool avx2 = CpuHasAvx2();
-  g_set = (avx2 && !g_forceBase) ? &kAvx2Set : &kBaseSet;
-  return g_set;
+  const bool wide = avx2 && !forceBase;
+  g_set = wide ? &kAvx2Set : &kBaseSet;
+  g_wideCopy = wide;
 }
 
-inline const KernelSet& Set() {
-  const KernelSet* s = g_set;
-  if (__builtin_expect(s == nullptr, 0)) s = Choose();
-  return *s;
-}
+const bool g_selected = (Select(false), true);
+
+inline const KernelSet& Set() { return *g_set; }
 
 }  // namespace
 
@@ -551,19 +576,17 @@ void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
   const size_t bytes = size_t(n) * 2;
   // Short runs stay here, with no second call.
   if (bytes < 16) return CopySmall(d, src, bytes);
+  if (g_wideCopy) return CopyAvx2(d, src, bytes);
   if (bytes <= 32) {
     const __m128i a = Ld128(src), b = Ld128(src + bytes - 16);
     St128(d, a);
     St128(d + bytes - 16, b);
     return;
   }
-  Set().copy(d, src, bytes);
+  CopyBase(d, src, bytes);
 }
 
-void KernForceBaseline(bool on) {
-  g_forceBase = on;
-  g_set = nullptr;
-}
+void KernForceBaseline(bool on) { Select(on); }
 
 bool KernUsingAvx2() { return Set().avx2; }
 

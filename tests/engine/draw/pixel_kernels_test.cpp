@@ -26,7 +26,9 @@ using gfx::KernScale;
 
 uint16_t T(int k, uint32_t p) { return g_draw.level[k][p & 0xFFFF]; }
 
-void PutPixels(uint8_t* at, const std::vector<uint16_t>& px) { std::memcpy(at, px.data(), px.size() * 2); }
+void PutPixels(uint8_t* at, const std::vector<uint16_t>& px) {
+  if (!px.empty()) std::memcpy(at, px.data(), px.size() * 2);
+}
 
 int Cell(const uint8_t* cells, int c) { return (c & 1) ? (cells[c >> 1] & 0xF) : (cells[c >> 1] >> 4); }
 

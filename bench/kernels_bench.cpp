@@ -1,0 +1,251 @@
+// The vector level blends in pixels per second, each beside memcpy of the same bytes and beside
+// the per-pixel table loop it replaces. Second argument: 0 = best path (AVX2 when present),
+// 1 = SSE2 forced.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/draw/draw.h"
+#include "engine/draw/draw_state.h"
+#include "engine/draw/pixel_kernels.h"
+
+namespace {
+
+bool Tables() {
+  static const bool ok = Gfx_SetPixelFormatTables(0) == 1;
+  return ok;
+}
+
+uint16_t Load16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+// Enough independent spans that one iteration walks through a few caches' worth of pixels, as
+// a frame would.
+constexpr int kSpans = 64;
+
+// Source, behind, output and cells sit in one block, each a quarter page further off its page
+// start than the one before, so that no pair of them falls into the 4 KB aliasing that would
+// slow every form alike.
+struct Data {
+  int n;
+  size_t region;
+  std::vector<uint8_t> pool;
+  uint8_t* src;       // kSpans spans of n pixels, at an odd byte address
+  uint16_t* behind;
+  uint16_t* dst;
+  uint8_t* cells;     // kSpans glyph rows of n cells
+  size_t cellRow;
+  explicit Data(int n_) : n(n_) {
+    region = (size_t(kSpans) * n * 2 + 64 + 4095) / 4096 * 4096;
+    pool.resize(4 * region + 64);
+    uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(pool.data()) + 63) & ~uintptr_t(63));
+    src = base + 1;
+    behind = reinterpret_cast<uint16_t*>(base + region + 1024);
+    dst = reinterpret_cast<uint16_t*>(base + 2 * region + 2048);
+    cells = base + 3 * region + 3072;
+    cellRow = size_t(n + 1) / 2 + 1;
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < size_t(kSpans) * n * 2; ++i) src[i] = uint8_t(rng());
+    for (size_t i = 0; i < size_t(kSpans) * n; ++i) dst[i] = behind[i] = uint16_t(rng());
+    for (size_t i = 0; i < kSpans * cellRow; ++i)
+      cells[i] = uint8_t((rng() % 3 ? rng() % 16 : 0) << 4 | (rng() % 3 ? rng() % 16 : 0));
+  }
+  const uint8_t* Src(int s) const { return src + size_t(s) * n * 2; }
+  const uint16_t* Behind(int s) const { return behind + size_t(s) * n; }
+  uint16_t* Dst(int s) { return dst + size_t(s) * n; }
+  const uint8_t* Cells(int s) const { return cells + size_t(s) * cellRow; }
+};
+
+void Finish(benchmark::State& state, int n) {
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSpans * n);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSpans * n * 2);
+}
+
+// Sets the path from the second argument and labels the run with it.
+bool Path(benchmark::State& state) {
+  if (!Tables()) {
+    state.SkipWithError("no level tables");
+    return false;
+  }
+  gfx::KernForceBaseline(state.range(1) != 0);
+  state.SetLabel(gfx::KernUsingAvx2() ? "avx2" : "sse2");
+  return true;
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  Data d(int(state.range(0)));
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) std::memcpy(d.Dst(s), d.Src(s), size_t(d.n) * 2);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+}
+
+void BM_KernCopy(benchmark::State& state) {
+  if (!Path(state)) return;
+  Data d(int(state.range(0)));
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) gfx::KernCopy(d.Dst(s), d.Src(s), d.n);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+  gfx::KernForceBaseline(false);
+}
+
+void BM_TableBlend(benchmark::State& state) {
+  if (!Tables()) return state.SkipWithError("no level tables");
+  Data d(int(state.range(0)));
+  const uint16_t* t1 = g_draw.level[6];
+  const uint16_t* t2 = g_draw.levelRev[6];
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) {
+      const uint8_t* src = d.Src(s);
+      const uint16_t* bh = d.Behind(s);
+      uint16_t* dst = d.Dst(s);
+      for (int i = 0; i < d.n; ++i) dst[i] = uint16_t(t1[Load16(src + 2 * i)] + t2[bh[i]]);
+    }
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+}
+
+void BM_KernBlend(benchmark::State& state) {
+  if (!Path(state)) return;
+  Data d(int(state.range(0)));
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) gfx::KernBlend(d.Dst(s), d.Src(s), d.Behind(s), d.n, 6);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+  gfx::KernForceBaseline(false);
+}
+
+void BM_TableScale(benchmark::State& state) {
+  if (!Tables()) return state.SkipWithError("no level tables");
+  Data d(int(state.range(0)));
+  const uint16_t* t = g_draw.level[11];
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) {
+      const uint8_t* src = d.Src(s);
+      uint16_t* dst = d.Dst(s);
+      for (int i = 0; i < d.n; ++i) dst[i] = t[Load16(src + 2 * i)];
+    }
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+}
+
+void BM_KernScale(benchmark::State& state) {
+  if (!Path(state)) return;
+  Data d(int(state.range(0)));
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) gfx::KernScale(d.Dst(s), d.Src(s), d.n, 11);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+  gfx::KernForceBaseline(false);
+}
+
+void BM_TableColourOver(benchmark::State& state) {
+  if (!Tables()) return state.SkipWithError("no level tables");
+  Data d(int(state.range(0)));
+  const uint16_t c1 = g_draw.level[9][0x7BEF];
+  const uint16_t* t2 = g_draw.levelRev[9];
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) {
+      const uint16_t* bh = d.Behind(s);
+      uint16_t* dst = d.Dst(s);
+      for (int i = 0; i < d.n; ++i) dst[i] = uint16_t(c1 + t2[bh[i]]);
+    }
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+}
+
+void BM_KernColourOver(benchmark::State& state) {
+  if (!Path(state)) return;
+  Data d(int(state.range(0)));
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) gfx::KernColourOver(d.Dst(s), d.Behind(s), d.n, 0x7BEF, 9);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+  gfx::KernForceBaseline(false);
+}
+
+// The table form of the in-place glyph paint: the colour's 16 shares looked up once, the
+// behind pixel through the per-channel tables, empty cell bytes skipped.
+void TableGlyph(uint16_t* dst, const uint8_t* cells, int p, int n, uint16_t colour) {
+  uint16_t fg[16];
+  for (int v = 0; v < 16; ++v) fg[v] = g_draw.level[v][colour];
+  auto pix = [&fg](int v, uint16_t d) {
+    const uint16_t* c = g_draw.chan[16 - v];
+    return uint16_t(fg[v] + (c[(d >> 11) & 31] | c[32 + ((d >> 5) & 63)] | c[96 + (d & 31)]));
+  };
+  int x = 0;
+  if ((p & 1) && x < n) {
+    const int v = cells[p >> 1] & 0xF;
+    if (v) dst[x] = pix(v, dst[x]);
+    ++x;
+    ++p;
+  }
+  const uint8_t* q = cells + (p >> 1);
+  for (; x + 1 < n; x += 2, ++q) {
+    const uint8_t byte = *q;
+    if (!byte) continue;
+    if (byte >> 4) dst[x] = pix(byte >> 4, dst[x]);
+    if (byte & 0xF) dst[x + 1] = pix(byte & 0xF, dst[x + 1]);
+  }
+  if (x < n && (*q >> 4)) dst[x] = pix(*q >> 4, dst[x]);
+}
+
+void BM_TableGlyph(benchmark::State& state) {
+  if (!Tables()) return state.SkipWithError("no level tables");
+  Data d(int(state.range(0)));
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) TableGlyph(d.Dst(s), d.Cells(s), s & 1, d.n, 0xFFE0);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+}
+
+void BM_KernGlyphAA(benchmark::State& state) {
+  if (!Path(state)) return;
+  Data d(int(state.range(0)));
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) gfx::KernGlyphAA(d.Dst(s), d.Cells(s), s & 1, d.n, 0xFFE0);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, d.n);
+  gfx::KernForceBaseline(false);
+}
+
+// Spans of 1024 pixels and the short spans each kind meets most (glyph rows of 12, runs of 64).
+void Long(benchmark::internal::Benchmark* b) { b->Arg(1024)->Arg(64); }
+void LongPaths(benchmark::internal::Benchmark* b) { b->Args({1024, 0})->Args({1024, 1})->Args({64, 0})->Args({64, 1}); }
+void Glyph(benchmark::internal::Benchmark* b) { b->Arg(1024)->Arg(12); }
+void GlyphPaths(benchmark::internal::Benchmark* b) { b->Args({1024, 0})->Args({1024, 1})->Args({12, 0})->Args({12, 1}); }
+void Copy(benchmark::internal::Benchmark* b) { b->Arg(1024)->Arg(200)->Arg(64)->Arg(12)->Arg(8); }
+void CopyPaths(benchmark::internal::Benchmark* b) {
+  for (int n : {1024, 200, 64, 12, 8}) b->Args({n, 0})->Args({n, 1});
+}
+
+}  // namespace
+
+BENCHMARK(BM_Memcpy)->Apply(Copy);
+BENCHMARK(BM_KernCopy)->Apply(CopyPaths);
+BENCHMARK(BM_TableBlend)->Apply(Long);
+BENCHMARK(BM_KernBlend)->Apply(LongPaths);
+BENCHMARK(BM_TableScale)->Apply(Long);
+BENCHMARK(BM_KernScale)->Apply(LongPaths);
+BENCHMARK(BM_TableColourOver)->Apply(Long);
+BENCHMARK(BM_KernColourOver)->Apply(LongPaths);
+BENCHMARK(BM_TableGlyph)->Apply(Glyph);
+BENCHMARK(BM_KernGlyphAA)->Apply(GlyphPaths);
