@@ -94,11 +94,10 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.maskShape = nullptr;
   // Every span of the buffer can be pushed once; the log never needs more entries.
   d.pushCap = d.totalBytes / sizeof(RowSpan);
-  d.pushOff = static_cast<uint32_t*>(std::malloc(d.pushCap * sizeof(uint32_t)));
-  d.pushRow = static_cast<uint16_t*>(std::malloc(d.pushCap * sizeof(uint16_t)));
+  d.pushLog = static_cast<uint64_t*>(std::malloc(d.pushCap * sizeof(uint64_t)));
   d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
-  if (!d.pushOff || !d.pushRow || !d.rowPushes || !d.rowFrom || d.totalBytes > UINT32_MAX) {
+  if (!d.pushLog || !d.rowPushes || !d.rowFrom || d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
   }
@@ -111,12 +110,10 @@ void Gfx_FreeDrawList() {
   std::free(d.buffer);
   std::free(d.levelBlock);
   std::free(d.maskIndex);
-  std::free(d.pushOff);
-  std::free(d.pushRow);
+  std::free(d.pushLog);
   std::free(d.rowPushes);
   std::free(d.rowFrom);
-  d.pushOff = nullptr;
-  d.pushRow = nullptr;
+  d.pushLog = nullptr;
   d.rowPushes = nullptr;
   d.rowFrom = nullptr;
   d.pushN = d.pushCap = 0;

@@ -84,8 +84,7 @@ struct DrawState {
   // and a span's place and mode are final once it is pushed; a span outside the buffer or a
   // full log makes the log unusable for the frame, and a row whose head is not its newest push
   // is taken from its list.
-  uint32_t* pushOff = nullptr;
-  uint16_t* pushRow = nullptr;
+  uint64_t* pushLog = nullptr;            // buffer offset | row << 32
   struct RowPushes* rowPushes = nullptr;  // kMaxScreenSide rows
   uint32_t* rowFrom = nullptr;            // kMaxScreenSide rows, the row pass's plan
   size_t pushN = 0, pushCap = 0;
@@ -116,22 +115,23 @@ inline RowSpan* Gfx_NewSpan() {
 }
 // What the pushes told about one row.
 struct RowPushes {
-  uint32_t count;       // spans pushed
-  uint32_t lastOff;     // buffer offset of the newest, which the list head must be
+  uint64_t last;        // spans pushed | buffer offset of the newest (the list head) << 32
   uint32_t cover;       // 1 + log index of the newest span copying over the whole screen width
-  uint32_t coverCount;  // count when that span was pushed
+  uint32_t coverCount;  // spans pushed up to that one
   uint32_t noPaint;     // 1 + log index of the newest span the painter cannot draw
+  uint32_t unused;
 };
+inline uint32_t RowPushCount(const RowPushes& r) { return static_cast<uint32_t>(r.last); }
+inline uint32_t RowPushNewest(const RowPushes& r) { return static_cast<uint32_t>(r.last >> 32); }
 
-// Records a push in the log; false when the log cannot take it.
-inline bool Gfx_LogPush(uint32_t* offs, uint16_t* rows, RowPushes* info, size_t& n, size_t cap,
-                        uint32_t off, int row, int x, int len, uint32_t mode, int screenW) {
+// Records a push in the log; false when the log cannot take it. Called for every span made,
+// so each record is written with as few stores as it can be.
+inline bool Gfx_LogPush(uint64_t* log, RowPushes* info, size_t& n, size_t cap, uint32_t off, int row,
+                        int x, int len, uint32_t mode, int screenW) {
   if (n >= cap) return false;
-  offs[n] = off;
-  rows[n] = static_cast<uint16_t>(row);
+  log[n] = off | (uint64_t(uint32_t(row)) << 32);
   RowPushes& r = info[row];
-  ++r.count;
-  r.lastOff = off;
+  r.last = ((r.last + 1) & 0xFFFFFFFFu) | (uint64_t(off) << 32);
   const uint32_t m = mode & 0xFFF;
   // Ripples shift their resolved background and own-skipping spans skip part of the list:
   // their rows are walked.
@@ -139,7 +139,7 @@ inline bool Gfx_LogPush(uint32_t* offs, uint16_t* rows, RowPushes* info, size_t&
     r.noPaint = static_cast<uint32_t>(n) + 1;
   } else if (m <= 0x01 && len > 0 && x <= 0 && x + len >= screenW) {
     r.cover = static_cast<uint32_t>(n) + 1;
-    r.coverCount = r.count;
+    r.coverCount = RowPushCount(r);
   }
   ++n;
   return true;
@@ -150,7 +150,7 @@ inline void Gfx_PushSpanA(RowSpan* s, int row) {
   s->next = d.rowHeadA[row];
   d.rowHeadA[row] = s;
   const uintptr_t off = reinterpret_cast<uintptr_t>(s) - reinterpret_cast<uintptr_t>(d.buffer);
-  if (off >= d.totalBytes || !Gfx_LogPush(d.pushOff, d.pushRow, d.rowPushes, d.pushN, d.pushCap,
+  if (off >= d.totalBytes || !Gfx_LogPush(d.pushLog, d.rowPushes, d.pushN, d.pushCap,
                                            static_cast<uint32_t>(off), row, s->x, s->length,
                                            s->mode, d.screenW))
     d.pushLogValid = false;

@@ -681,10 +681,11 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     if (y < y1 || y >= y2) continue;
     const RowPushes& r = info[y];
     const RowSpan* head = d.rowHeadA[y];
-    const bool headOk = r.count == 0 ? head == d.rowSentinel
-                                     : reinterpret_cast<const RowSpan*>(d.buffer + r.lastOff) == head;
+    const uint32_t count = RowPushCount(r);
+    const bool headOk = count == 0 ? head == d.rowSentinel
+                                   : reinterpret_cast<const RowSpan*>(d.buffer + RowPushNewest(r)) == head;
     // Spans the front-to-back walk would meet before it stops (the sentinel counts as one).
-    const uint32_t depth = r.cover ? r.count - r.coverCount + 1 : r.count + 1;
+    const uint32_t depth = r.cover ? count - r.coverCount + 1 : count + 1;
     if (!fillPaints || !headOk || r.noPaint > r.cover || depth > uint32_t(kMaxNesting) - 1) continue;
     if (r.cover) {
       from[y] = r.cover - 1;
@@ -696,8 +697,7 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   }
   g_row.painter = true;
   const size_t n = d.pushN;
-  const uint32_t* const offs = d.pushOff;
-  const uint16_t* const rows = d.pushRow;
+  const uint64_t* const log = d.pushLog;
   uint8_t* const base = d.buffer;
   uint8_t* const target = d.targetPixels;
   const intptr_t pitch = d.targetPitch;
@@ -705,9 +705,10 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   // together; the batch is painted before any other span, so the order holds.
   GlyphBatch glyphs;
   for (size_t i = 0; i < n; ++i) {
-    const int y = rows[i];
+    const uint64_t entry = log[i];
+    const int y = static_cast<int>(entry >> 32);
     if (i < from[y]) continue;
-    RowSpan* s = reinterpret_cast<RowSpan*>(base + offs[i]);
+    RowSpan* s = reinterpret_cast<RowSpan*>(base + uint32_t(entry));
     uint16_t* out = reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch);
     if ((s->mode & (0x8000FFFu | 0x20080000u)) == 0x07 && s->length > 0) {
       const int a = s->x < x1 ? x1 : s->x;

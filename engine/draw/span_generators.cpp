@@ -1,7 +1,11 @@
 // Span generators: cut a queued entry's shape into row spans on the row lists. They only
 // walk run records; no pixel is touched before the row pass.
 
+#include <cstddef>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/draw/draw_state.h"
 #include "engine/resource/shape_image.h"
@@ -30,14 +34,34 @@ inline Box ShapeBox(const DrawListEntry* e, const ShapeImage* img) {
   return Box{x1, y1, x1 + img->width, y1 + img->height};
 }
 
+// Writes a whole span with start fraction 0 and no alpha. Three 16-byte stores instead of nine
+// member stores: the span pass is bound by its stores.
+inline void StoreSpan(RowSpan* s, int x, int len, const uint8_t* src, int32_t step, uint32_t mode,
+                      RowSpan* next, uint32_t colour) {
+#if defined(__SSE2__)
+  static_assert(offsetof(RowSpan, src) == 8 && offsetof(RowSpan, step) == 16 &&
+                offsetof(RowSpan, mode) == 20 && offsetof(RowSpan, next) == 24 &&
+                offsetof(RowSpan, colour) == 32 && offsetof(RowSpan, frac) == 36 &&
+                offsetof(RowSpan, alpha) == 40 && sizeof(RowSpan) == 48);
+  auto* p = reinterpret_cast<__m128i*>(s);
+  _mm_storeu_si128(p, _mm_set_epi64x(int64_t(reinterpret_cast<uintptr_t>(src)),
+                                     int64_t(uint32_t(x) | (uint64_t(uint32_t(len)) << 32))));
+  _mm_storeu_si128(p + 1, _mm_set_epi64x(int64_t(reinterpret_cast<uintptr_t>(next)),
+                                         int64_t(uint32_t(step) | (uint64_t(mode) << 32))));
+  _mm_storeu_si128(p + 2, _mm_cvtsi32_si128(int32_t(colour)));
+#else
+  *s = RowSpan{x, len, src, step, mode, next, colour, 0, nullptr};
+#endif
+}
+
 // The span area's write state, held in locals while a generator runs: stores into spans could
 // otherwise alias the engine state and force it to be reloaded for every span.
 class SpanSink {
  public:
   SpanSink()
       : pos_(g_draw.spanPos), end_(g_draw.spanHardEnd), heads_(g_draw.rowHeadA),
-        base_(reinterpret_cast<uintptr_t>(g_draw.buffer)), logOff_(g_draw.pushOff),
-        logRow_(g_draw.pushRow), rows_(g_draw.rowPushes), n_(g_draw.pushN), cap_(g_draw.pushCap),
+        base_(reinterpret_cast<uintptr_t>(g_draw.buffer)), log_(g_draw.pushLog),
+        rows_(g_draw.rowPushes), n_(g_draw.pushN), cap_(g_draw.pushCap),
         screenW_(g_draw.screenW) {}
   ~SpanSink() {
     g_draw.spanPos = pos_;
@@ -56,9 +80,9 @@ class SpanSink {
     if (size_t(end_ - pos_) < sizeof(RowSpan)) return nullptr;
     RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
     pos_ += sizeof(RowSpan);
-    *s = RowSpan{x, len, src, step, mode, heads_[row], colour, 0, nullptr};
+    StoreSpan(s, x, len, src, step, mode, heads_[row], colour);
     heads_[row] = s;
-    if (!Gfx_LogPush(logOff_, logRow_, rows_, n_, cap_,
+    if (!Gfx_LogPush(log_, rows_, n_, cap_,
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s) - base_), row, x, len, mode,
                      screenW_))
       lost_ = true;
@@ -70,8 +94,7 @@ class SpanSink {
   uint8_t* const end_;
   RowSpan** const heads_;
   const uintptr_t base_;
-  uint32_t* const logOff_;
-  uint16_t* const logRow_;
+  uint64_t* const log_;
   RowPushes* const rows_;
   size_t n_;
   const size_t cap_;
