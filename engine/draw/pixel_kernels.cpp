@@ -232,17 +232,6 @@ QV_HOT inline __m128i GlyphMixArith(__m128i nib, __m128i d, uint32_t colour) {
   return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, mix));
 }
 
-template <bool F555>
-struct GlyphSse2K {
-  uint16_t* d;
-  const uint8_t* cells;
-  int first;
-  uint16_t colour;
-  QV_HOT __m128i B128(int i) const { return GlyphMixArith<F555>(Nibbles(CellBytes<8>(cells, first + i)), Ld128(d + i), colour); }
-  QV_HOT __m128i B64(int i) const { return GlyphMixArith<F555>(Nibbles(CellBytes<4>(cells, first + i)), Ld64(d + i), colour); }
-  QV_HOT uint16_t B1(int i) const { return GlyphPixel<F555>(cells, first + i, d[i], colour); }
-};
-
 // AVX2 path: the multiplier of 16 - v and the colour's share T[v][colour] come from byte
 // shuffles of 16-entry tables, split into low and high bytes.
 struct GlyphTables {
@@ -270,19 +259,6 @@ QV_AVX2 QV_HOT inline __m256i GlyphMix256(__m128i nib, __m256i d, const GlyphTab
   const __m256i keep = _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(nib, _mm_setzero_si128()));
   return _mm256_blendv_epi8(_mm256_add_epi16(s, Scale256<F555>(d, m)), d, keep);
 }
-
-template <bool F555>
-struct GlyphAvx2K {
-  uint16_t* d;
-  const uint8_t* cells;
-  int first;
-  uint16_t colour;
-  const GlyphTables* t;
-  QV_AVX2 QV_HOT __m256i B256(int i) const { return GlyphMix256<F555>(Nibbles(CellBytes<16>(cells, first + i)), Ld256(d + i), *t); }
-  QV_AVX2 QV_HOT __m128i B128(int i) const { return GlyphMix128<F555>(Nibbles(CellBytes<8>(cells, first + i)), Ld128(d + i), *t); }
-  QV_AVX2 QV_HOT __m128i B64(int i) const { return GlyphMix128<F555>(Nibbles(CellBytes<4>(cells, first + i)), Ld64(d + i), *t); }
-  QV_HOT uint16_t B1(int i) const { return GlyphPixel<F555>(cells, first + i, d[i], colour); }
-};
 
 // The colour's shares, kept while the glyphs of a frame keep their colour.
 struct GlyphCache {
@@ -431,19 +407,79 @@ QV_AVX2 void OverAvx2(uint16_t* dst, const uint16_t* behind, int n, uint16_t col
   ColourOver<Wide>(dst, behind, n, colour, k);
 }
 
+// The glyph paints in place and most of a glyph's cells are empty, so a block whose cells
+// are all 0 is passed over without a store.
+template <bool F555>
+void GlyphRun128(uint16_t* d, const uint8_t* cells, int first, int n, uint16_t colour) {
+  if (n >= 8) {
+    const int full = n & ~7;
+    const uint64_t zl = full != n ? CellBytes<8>(cells, first + n - 8) : 0;
+    const __m128i last = zl ? GlyphMixArith<F555>(Nibbles(zl), Ld128(d + n - 8), colour) : __m128i{};
+    for (int i = 0; i < full; i += 8) {
+      const uint64_t z = CellBytes<8>(cells, first + i);
+      if (z) St128(d + i, GlyphMixArith<F555>(Nibbles(z), Ld128(d + i), colour));
+    }
+    if (zl) St128(d + n - 8, last);
+    return;
+  }
+  if (n >= 4) {
+    const uint64_t za = CellBytes<4>(cells, first), zb = CellBytes<4>(cells, first + n - 4);
+    const __m128i a = GlyphMixArith<F555>(Nibbles(za), Ld64(d), colour);
+    const __m128i b = GlyphMixArith<F555>(Nibbles(zb), Ld64(d + n - 4), colour);
+    St64(d, a);
+    St64(d + n - 4, b);
+    return;
+  }
+  for (int i = 0; i < n; ++i) d[i] = GlyphPixel<F555>(cells, first + i, d[i], colour);
+}
+
+template <bool F555>
+QV_AVX2 void GlyphRun256(uint16_t* d, const uint8_t* cells, int first, int n, uint16_t colour) {
+  const GlyphTables& t = GlyphTablesFor<F555>(colour);
+  if (n >= 16) {
+    const int full = n & ~15;
+    const uint64_t zl = full != n ? CellBytes<16>(cells, first + n - 16) : 0;
+    const __m256i last = zl ? GlyphMix256<F555>(Nibbles(zl), Ld256(d + n - 16), t) : _mm256_setzero_si256();
+    for (int i = 0; i < full; i += 16) {
+      const uint64_t z = CellBytes<16>(cells, first + i);
+      if (z) St256(d + i, GlyphMix256<F555>(Nibbles(z), Ld256(d + i), t));
+    }
+    if (zl) St256(d + n - 16, last);
+    return;
+  }
+  if (n >= 8) {
+    const uint64_t za = CellBytes<8>(cells, first), zb = CellBytes<8>(cells, first + n - 8);
+    if (!(za | zb)) return;
+    const __m128i a = GlyphMix128<F555>(Nibbles(za), Ld128(d), t);
+    const __m128i b = GlyphMix128<F555>(Nibbles(zb), Ld128(d + n - 8), t);
+    St128(d, a);
+    St128(d + n - 8, b);
+    return;
+  }
+  if (n >= 4) {
+    const uint64_t za = CellBytes<4>(cells, first), zb = CellBytes<4>(cells, first + n - 4);
+    const __m128i a = GlyphMix128<F555>(Nibbles(za), Ld64(d), t);
+    const __m128i b = GlyphMix128<F555>(Nibbles(zb), Ld64(d + n - 4), t);
+    St64(d, a);
+    St64(d + n - 4, b);
+    return;
+  }
+  for (int i = 0; i < n; ++i) d[i] = GlyphPixel<F555>(cells, first + i, d[i], colour);
+}
+
 void GlyphBase(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
   if (n <= 0 || firstCell < 0) return;
   if (g_draw.is555)
-    Drive128(GlyphSse2K<true>{dst, cells, firstCell, colour}, dst, n);
+    GlyphRun128<true>(dst, cells, firstCell, n, colour);
   else
-    Drive128(GlyphSse2K<false>{dst, cells, firstCell, colour}, dst, n);
+    GlyphRun128<false>(dst, cells, firstCell, n, colour);
 }
 QV_AVX2 void GlyphAvx2(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
   if (n <= 0 || firstCell < 0) return;
   if (g_draw.is555)
-    Drive256(GlyphAvx2K<true>{dst, cells, firstCell, colour, &GlyphTablesFor<true>(colour)}, dst, n);
+    GlyphRun256<true>(dst, cells, firstCell, n, colour);
   else
-    Drive256(GlyphAvx2K<false>{dst, cells, firstCell, colour, &GlyphTablesFor<false>(colour)}, dst, n);
+    GlyphRun256<false>(dst, cells, firstCell, n, colour);
 }
 
 // Copies of fewer than 16 bytes (an even count): two overlapping moves of the widest size

@@ -322,6 +322,26 @@ TEST_P(Kernels, GlyphSharesFollowColourAndFormat) {
   }
 }
 
+// Empty stretches of a glyph are passed over: one lit cell anywhere in a row of empty ones
+// changes exactly its own pixel, whatever the length and the first cell's parity.
+TEST_P(Kernels, GlyphChangesOnlyTheLitCells) {
+  for (int n = 1; n <= 70; ++n) {
+    for (int first = 0; first < 2; ++first) {
+      for (int lit = -1; lit < n; ++lit) {
+        std::vector<uint8_t> cells(size_t(first + n + 1) / 2 + 1, 0);
+        const int c = first + lit;
+        if (lit >= 0) cells[size_t(c >> 1)] = uint8_t((c & 1) ? 9 : 9 << 4);
+        std::vector<uint16_t> d = RandomPixels(size_t(n)), before = d;
+        KernGlyphAA(d.data(), cells.data(), first, n, 0x7FFF);
+        for (int i = 0; i < n; ++i) {
+          const uint16_t want = i == lit ? uint16_t(T(9, 0x7FFF) + T(7, before[i])) : before[i];
+          ASSERT_EQ(d[i], want) << "n=" << n << " first=" << first << " lit=" << lit << " i=" << i;
+        }
+      }
+    }
+  }
+}
+
 TEST_P(Kernels, LongCopiesOfEveryLength) {
   std::vector<uint16_t> px = RandomPixels(700);
   std::vector<uint8_t> src(px.size() * 2 + 1);
