@@ -4,9 +4,11 @@
 // down) in the current pixel format (g_draw.is555), without touching the tables: the division is
 // an exact 16-bit multiply-high, so the work stays in registers instead of 64K-entry look-ups.
 //
-// The widest form the CPU offers (AVX2, else SSE2) is chosen once, at the first call. No kernel
-// allocates, and none reads or writes outside [0, n) of any of its pixel arrays (nor past the
-// last cell byte a glyph span uses), so sources may end at an allocation boundary.
+// The widest form the CPU offers (AVX2, else SSE2) is chosen once, at start-up (calls made before
+// that run the SSE2 form). No kernel allocates, and none reads or writes outside [0, n) of any of
+// its pixel arrays (nor past the last cell byte a glyph span uses), so sources may end at an
+// allocation boundary. The glyph kernel keeps the last colour's shares in a static cache: the
+// kernels are for the renderer's one thread.
 
 #include <cstdint>
 
