@@ -262,3 +262,47 @@ void BM_Frame1024x768(benchmark::State& state) {
 BENCHMARK(BM_Frame1024x768)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The frame's three stages apart: queueing, the span pass, and the row pass alone (run again
+// over the same spans, which gives the same pixels).
+namespace {
+void BM_FrameQueue(benchmark::State& state) {
+  Engine& e = Eng();
+  static Scene scene;
+  Gfx_SetRenderTarget(e.target.data(), kW * 2);
+  for (auto _ : state) {
+    std::mt19937 rng(3);
+    Gfx_ResetDrawList();
+    scene.Queue(rng);
+  }
+}
+BENCHMARK(BM_FrameQueue)->Unit(benchmark::kMicrosecond);
+void BM_FrameSpanPass(benchmark::State& state) {
+  Engine& e = Eng();
+  static Scene scene;
+  Gfx_SetRenderTarget(e.target.data(), kW * 2);
+  for (auto _ : state) {
+    std::mt19937 rng(3);
+    Gfx_ResetDrawList();
+    scene.Queue(rng);
+    Gfx_RenderDrawListScreen();
+  }
+  state.counters["spans"] = double(g_draw.spanPos - g_draw.spanStart) / sizeof(RowSpan);
+}
+BENCHMARK(BM_FrameSpanPass)->Unit(benchmark::kMicrosecond);
+void BM_FrameRowPass(benchmark::State& state) {
+  Engine& e = Eng();
+  static Scene scene;
+  Gfx_SetRenderTarget(e.target.data(), kW * 2);
+  std::mt19937 rng(3);
+  Gfx_ResetDrawList();
+  scene.Queue(rng);
+  Gfx_RenderDrawListScreen();
+  for (auto _ : state) {
+    Gfx_RenderDrawListAlt();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameRowPass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -31,6 +31,16 @@ class Scenes : public ::testing::TestWithParam<SceneCase> {
                                                GetParam().is555, true));
     }
     glyphs = qvref::RandomGlyphSheet(rng, 8, 12, 14);
+    // Backgrounds wider than the screen: their copy spans hide everything behind them.
+    for (int i = 0; i < 2; ++i) {
+      std::vector<qvref::RunSpec> runs;
+      for (int y = 0; y < 30; ++y) {
+        qvref::RunSpec r{0, y, {}, {}};
+        for (int x = 0; x < kW + 16; ++x) r.px.push_back(qvref::RandomPixel(rng, GetParam().is555));
+        runs.push_back(r);
+      }
+      wide.push_back(qvref::ShapeBuf(runs, kW + 16, 30, 8, 0));
+    }
     // The mask: one run per screen row, "heights" around the thresholds the entries get.
     std::vector<qvref::RunSpec> runs;
     for (int y = 0; y < kH; ++y) {
@@ -94,7 +104,7 @@ class Scenes : public ::testing::TestWithParam<SceneCase> {
   }
 
   std::mt19937 rng;
-  std::vector<qvref::ShapeBuf> shapes, alphaShapes, levelShapes;
+  std::vector<qvref::ShapeBuf> shapes, alphaShapes, levelShapes, wide;
   qvref::ShapeBuf mask;
   qvref::GlyphSheet glyphs;
   std::vector<uint8_t> shade;
@@ -111,6 +121,13 @@ TEST_P(Scenes, RandomFramesAgreeWithTheReference) {
     const int n = 5 + int(rng() % 40);
     for (int i = 0; i < n; ++i) {
       DrawCommand c = RandomCommand();
+      if (i % 8 == 3) {
+        // A screen-wide copy somewhere in the stack, now and then zoomed or mirrored.
+        c.flags &= kDrawZoom | kDrawFirstInPlane;
+        c.shape = wide[rng() % wide.size()].img();
+        c.x = int(rng() % 8);
+        if (!(c.flags & kDrawZoom)) c.zoomX = c.zoomY = 0x10000;
+      }
       Gfx_AddDrawCommand(&c);
     }
     Surface got(kW, kH), want(kW, kH);
