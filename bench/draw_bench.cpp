@@ -225,9 +225,14 @@ struct Scene {
   }
 };
 
+const Scene& TheScene() {
+  static const Scene scene;
+  return scene;
+}
+
 void BM_Frame1024x768(benchmark::State& state) {
   Engine& e = Eng();
-  static Scene scene;
+  const Scene& scene = TheScene();
   Gfx_SetRenderTarget(e.target.data(), kW * 2);
   for (auto _ : state) {
     std::mt19937 rng(3);
@@ -268,7 +273,7 @@ BENCHMARK(BM_Frame1024x768)->Unit(benchmark::kMillisecond);
 namespace {
 void BM_FrameQueue(benchmark::State& state) {
   Engine& e = Eng();
-  static Scene scene;
+  const Scene& scene = TheScene();
   Gfx_SetRenderTarget(e.target.data(), kW * 2);
   for (auto _ : state) {
     std::mt19937 rng(3);
@@ -279,7 +284,7 @@ void BM_FrameQueue(benchmark::State& state) {
 BENCHMARK(BM_FrameQueue)->Unit(benchmark::kMicrosecond);
 void BM_FrameSpanPass(benchmark::State& state) {
   Engine& e = Eng();
-  static Scene scene;
+  const Scene& scene = TheScene();
   Gfx_SetRenderTarget(e.target.data(), kW * 2);
   for (auto _ : state) {
     std::mt19937 rng(3);
@@ -292,7 +297,7 @@ void BM_FrameSpanPass(benchmark::State& state) {
 BENCHMARK(BM_FrameSpanPass)->Unit(benchmark::kMicrosecond);
 void BM_FrameRowPass(benchmark::State& state) {
   Engine& e = Eng();
-  static Scene scene;
+  const Scene& scene = TheScene();
   Gfx_SetRenderTarget(e.target.data(), kW * 2);
   std::mt19937 rng(3);
   Gfx_ResetDrawList();
