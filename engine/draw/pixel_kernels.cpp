@@ -423,11 +423,10 @@ void GlyphRun128(uint16_t* d, const uint8_t* cells, int first, int n, uint16_t c
     return;
   }
   if (n >= 4) {
-    const uint64_t za = CellBytes<4>(cells, first), zb = CellBytes<4>(cells, first + n - 4);
-    const __m128i a = GlyphMixArith<F555>(Nibbles(za), Ld64(d), colour);
-    const __m128i b = GlyphMixArith<F555>(Nibbles(zb), Ld64(d + n - 4), colour);
-    St64(d, a);
-    St64(d + n - 4, b);
+    const uint64_t z = CellBytes<4>(cells, first) | CellBytes<4>(cells, first + n - 4) << 16;
+    const __m128i r = GlyphMixArith<F555>(Nibbles(z), _mm_unpacklo_epi64(Ld64(d), Ld64(d + n - 4)), colour);
+    St64(d, r);
+    St64(d + n - 4, _mm_unpackhi_epi64(r, r));
     return;
   }
   for (int i = 0; i < n; ++i) d[i] = GlyphPixel<F555>(cells, first + i, d[i], colour);
@@ -447,21 +446,21 @@ QV_AVX2 void GlyphRun256(uint16_t* d, const uint8_t* cells, int first, int n, ui
     if (zl) St256(d + n - 16, last);
     return;
   }
+  // Short rows, the usual glyph row: the first and the last 8 (or 4) pixels side by side in
+  // one register, so the row costs one block.
   if (n >= 8) {
-    const uint64_t za = CellBytes<8>(cells, first), zb = CellBytes<8>(cells, first + n - 8);
-    if (!(za | zb)) return;
-    const __m128i a = GlyphMix128<F555>(Nibbles(za), Ld128(d), t);
-    const __m128i b = GlyphMix128<F555>(Nibbles(zb), Ld128(d + n - 8), t);
-    St128(d, a);
-    St128(d + n - 8, b);
+    const uint64_t z = CellBytes<8>(cells, first) | CellBytes<8>(cells, first + n - 8) << 32;
+    if (!z) return;
+    const __m256i r = GlyphMix256<F555>(Nibbles(z), _mm256_set_m128i(Ld128(d + n - 8), Ld128(d)), t);
+    St128(d, _mm256_castsi256_si128(r));
+    St128(d + n - 8, _mm256_extracti128_si256(r, 1));
     return;
   }
   if (n >= 4) {
-    const uint64_t za = CellBytes<4>(cells, first), zb = CellBytes<4>(cells, first + n - 4);
-    const __m128i a = GlyphMix128<F555>(Nibbles(za), Ld64(d), t);
-    const __m128i b = GlyphMix128<F555>(Nibbles(zb), Ld64(d + n - 4), t);
-    St64(d, a);
-    St64(d + n - 4, b);
+    const uint64_t z = CellBytes<4>(cells, first) | CellBytes<4>(cells, first + n - 4) << 16;
+    const __m128i r = GlyphMix128<F555>(Nibbles(z), _mm_unpacklo_epi64(Ld64(d), Ld64(d + n - 4)), t);
+    St64(d, r);
+    St64(d + n - 4, _mm_unpackhi_epi64(r, r));
     return;
   }
   for (int i = 0; i < n; ++i) d[i] = GlyphPixel<F555>(cells, first + i, d[i], colour);
