@@ -481,8 +481,10 @@ QV_AVX2 void GlyphAvx2(uint16_t* dst, const uint8_t* cells, int firstCell, int n
     GlyphRun256<false>(dst, cells, firstCell, n, colour);
 }
 
-// Copies of fewer than 16 bytes (an even count): two overlapping moves of the widest size
-// that fits.
+// Copies: each size class is a few moves from both ends of the run (overlapping in the
+// middle), so a run costs no loop at all up to 128 bytes, and nothing outside it is touched.
+
+// bytes < 16, even.
 inline void CopySmall(uint8_t* d, const uint8_t* s, size_t bytes) {
   if (bytes >= 8) {
     uint64_t a, b;
@@ -501,6 +503,13 @@ inline void CopySmall(uint8_t* d, const uint8_t* s, size_t bytes) {
     std::memcpy(&a, s, 2);
     std::memcpy(d, &a, 2);
   }
+}
+
+// 16 <= bytes <= 32.
+inline void Copy16To32(uint8_t* d, const uint8_t* s, size_t bytes) {
+  const __m128i a = Ld128(s), b = Ld128(s + bytes - 16);
+  St128(d, a);
+  St128(d + bytes - 16, b);
 }
 
 // bytes > 32.
@@ -523,36 +532,30 @@ void CopyBase(uint8_t* d, const uint8_t* s, size_t bytes) {
   St128(d + bytes - 16, l1);
 }
 
-// bytes >= 16.
+// bytes > 32.
 QV_AVX2 void CopyAvx2(uint8_t* d, const uint8_t* s, size_t bytes) {
-  if (bytes <= 64) {
-    if (bytes <= 32) {
-      const __m128i a = Ld128(s), b = Ld128(s + bytes - 16);
-      St128(d, a);
-      St128(d + bytes - 16, b);
+  if (bytes > 64) {
+    if (bytes <= 128) {
+      const __m256i a = Ld256(s), b = Ld256(s + 32), c = Ld256(s + bytes - 64), e = Ld256(s + bytes - 32);
+      St256(d, a);
+      St256(d + 32, b);
+      St256(d + bytes - 64, c);
+      St256(d + bytes - 32, e);
       return;
     }
-    const __m256i a = Ld256(s), b = Ld256(s + bytes - 32);
-    St256(d, a);
-    St256(d + bytes - 32, b);
+    const __m256i l0 = Ld256(s + bytes - 64), l1 = Ld256(s + bytes - 32);
+    for (size_t i = 0; i + 64 < bytes; i += 64) {
+      const __m256i a = Ld256(s + i), b = Ld256(s + i + 32);
+      St256(d + i, a);
+      St256(d + i + 32, b);
+    }
+    St256(d + bytes - 64, l0);
+    St256(d + bytes - 32, l1);
     return;
   }
-  if (bytes <= 128) {
-    const __m256i a = Ld256(s), b = Ld256(s + 32), c = Ld256(s + bytes - 64), e = Ld256(s + bytes - 32);
-    St256(d, a);
-    St256(d + 32, b);
-    St256(d + bytes - 64, c);
-    St256(d + bytes - 32, e);
-    return;
-  }
-  const __m256i l0 = Ld256(s + bytes - 64), l1 = Ld256(s + bytes - 32);
-  for (size_t i = 0; i + 64 < bytes; i += 64) {
-    const __m256i a = Ld256(s + i), b = Ld256(s + i + 32);
-    St256(d + i, a);
-    St256(d + i + 32, b);
-  }
-  St256(d + bytes - 64, l0);
-  St256(d + bytes - 32, l1);
+  const __m256i a = Ld256(s), b = Ld256(s + bytes - 32);
+  St256(d, a);
+  St256(d + bytes - 32, b);
 }
 
 // ---- dispatch ----
@@ -609,15 +612,10 @@ void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
   if (n <= 0) return;
   uint8_t* d = reinterpret_cast<uint8_t*>(dst);
   const size_t bytes = size_t(n) * 2;
-  // Short runs stay here, with no second call.
+  // Runs up to 16 pixels are done here, with no second call.
   if (bytes < 16) return CopySmall(d, src, bytes);
+  if (bytes <= 32) return Copy16To32(d, src, bytes);
   if (g_wideCopy) return CopyAvx2(d, src, bytes);
-  if (bytes <= 32) {
-    const __m128i a = Ld128(src), b = Ld128(src + bytes - 16);
-    St128(d, a);
-    St128(d + bytes - 16, b);
-    return;
-  }
   CopyBase(d, src, bytes);
 }
 
