@@ -540,7 +540,12 @@ inline void PaintSpan(RowSpan* r, uint16_t* out, int x1, int x2, SetRowFn setRow
       case 0x00:
         return gfx::KernCopy(out + a, r->src + 2 * intptr_t(a - r->x), b - a);
       case 0x04:
+      case 0x0F:
         return gfx::KernBlend(out + a, r->src + 2 * intptr_t(a - r->x), out + a, b - a, LevelOf(r->colour));
+      case 0x10:
+        return gfx::KernColourOver(out + a, out + a, b - a, static_cast<uint16_t>(r->colour), LevelOf(r->colour >> 16));
+      case 0x1B:
+        return gfx::KernScale(out + a, r->src + 2 * intptr_t(a - r->x), b - a, LevelOf(r->colour >> 16));
       case 0x07:
         if (!(m & 0x20080000))
           return gfx::KernGlyphAA(out + a, r->src, (a - r->x) + r->step, b - a, static_cast<uint16_t>(r->colour));
