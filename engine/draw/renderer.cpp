@@ -648,6 +648,16 @@ void PaintGlyphs(const GlyphItem* items, int count, uint16_t colour) {
   for (int i = 0; i < count; ++i) gfx::KernGlyphAA(items[i].dst, items[i].cells, items[i].firstCell, items[i].n, colour);
 }
 
+constexpr size_t kAhead = 32;
+
+inline void Prefetch(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const uint8_t*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 class GlyphBatch {
  public:
   void Add(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
@@ -710,6 +720,8 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   // together; the batch is painted before any other span, so the order holds.
   GlyphBatch glyphs;
   for (size_t i = 0; i < n; ++i) {
+    // The span area was written long before and has left the nearer caches: ask ahead.
+    if (i + kAhead < n) Prefetch(base + uint32_t(log[i + kAhead]));
     const uint64_t entry = log[i];
     const int y = static_cast<int>(entry >> 32);
     if (i < from[y]) continue;
