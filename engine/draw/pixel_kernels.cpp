@@ -24,6 +24,19 @@
 // The per-block producers must melt into their span loops.
 #define QV_HOT __attribute__((always_inline))
 
+// The glyph batch's whole-vector loads past a span's end (kept inside the page) are real reads
+// of bytes the span does not own, which AddressSanitizer would rightly report.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_PAGE_LOADS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_PAGE_LOADS 0
+#endif
+#endif
+#ifndef QV_PAGE_LOADS
+#define QV_PAGE_LOADS 1
+#endif
+
 namespace gfx {
 namespace {
 
@@ -256,7 +269,8 @@ QV_AVX2 QV_HOT inline __m256i GlyphMix256(__m128i nib, __m256i d, const GlyphTab
   const __m128i sl = _mm_shuffle_epi8(t.sLo, nib), sh = _mm_shuffle_epi8(t.sHi, nib);
   const __m256i m = _mm256_set_m128i(_mm_unpackhi_epi8(ml, mh), _mm_unpacklo_epi8(ml, mh));
   const __m256i s = _mm256_set_m128i(_mm_unpackhi_epi8(sl, sh), _mm_unpacklo_epi8(sl, sh));
-  const __m256i keep = _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(nib, _mm_setzero_si128()));
+  // The multiplier is 0 exactly for the empty cells.
+  const __m256i keep = _mm256_cmpeq_epi16(m, _mm256_setzero_si256());
   return _mm256_blendv_epi8(_mm256_add_epi16(s, Scale256<F555>(d, m)), d, keep);
 }
 
@@ -481,6 +495,132 @@ QV_AVX2 void GlyphAvx2(uint16_t* dst, const uint8_t* cells, int firstCell, int n
     GlyphRun256<false>(dst, cells, firstCell, n, colour);
 }
 
+// ---- glyph batch ----
+
+// Whether a `width`-byte load at p stays inside p's 4 KiB page. A load that starts in the page of
+// a span's first byte needed and ends no later than that page's end can never fault, whatever
+// lies past the span.
+template <int kWidth>
+inline bool InPage(const void* p) {
+  return (reinterpret_cast<uintptr_t>(p) & 4095u) <= 4096u - kWidth;
+}
+
+// Per first-cell parity: the cell byte each pixel's cell sits in, and which pixels take the
+// high nibble of it.
+struct CellLanes {
+  alignas(16) uint8_t byteOf[2][16];
+  alignas(16) uint8_t high[2][16];
+  constexpr CellLanes() : byteOf(), high() {
+    for (int f = 0; f < 2; ++f)
+      for (int i = 0; i < 16; ++i) {
+        byteOf[f][i] = static_cast<uint8_t>((i + f) >> 1);
+        high[f][i] = ((i + f) & 1) ? 0 : 0xFF;
+      }
+  }
+};
+constexpr CellLanes kCellLanes{};
+
+// Sixteen 0x0F then sixteen 0: a load at 16 - n keeps the first n lanes' nibbles.
+struct LaneWindow {
+  uint8_t b[32];
+  constexpr LaneWindow() : b() {
+    for (int i = 0; i < 16; ++i) b[i] = 0x0F;
+  }
+};
+constexpr LaneWindow kLaneWindow{};
+
+// The cell bytes of one step: `bytes` (1..9) are needed from p, the rest of the register is
+// never looked at.
+QV_AVX2 inline __m128i StepCellBytes(const uint8_t* p, size_t bytes) {
+#if QV_PAGE_LOADS
+  if (InPage<16>(p)) return Ld128(p);
+#endif
+  alignas(16) uint8_t b[16] = {};
+  std::memcpy(b, p, bytes);
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+}
+
+// The n (1..15) pixels of a step that does not fill the register.
+QV_AVX2 inline __m256i StepPixels(const uint16_t* d, int n) {
+#if QV_PAGE_LOADS
+  if (InPage<32>(d)) return Ld256(d);
+#endif
+  alignas(32) uint16_t b[16] = {};
+  std::memcpy(b, d, size_t(n) * 2);
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+}
+
+// Stores the first n (1..15) lanes of r as 16-, 8-, 4- and 2-byte pieces by the bits of n.
+QV_AVX2 inline void StorePieces(uint16_t* d, __m256i r, int n) {
+  __m128i x = _mm256_castsi256_si128(r);
+  if (n & 8) {
+    St128(d, x);
+    x = _mm256_extracti128_si256(r, 1);
+    d += 8;
+  }
+  if (n & 4) {
+    St64(d, x);
+    x = _mm_unpackhi_epi64(x, x);
+    d += 4;
+  }
+  if (n & 2) {
+    const uint32_t v = static_cast<uint32_t>(_mm_cvtsi128_si32(x));
+    std::memcpy(d, &v, 4);
+    x = _mm_srli_epi64(x, 32);
+    d += 2;
+  }
+  if (n & 1) {
+    const uint16_t v = static_cast<uint16_t>(_mm_cvtsi128_si32(x));
+    std::memcpy(d, &v, 2);
+  }
+}
+
+// Paints n (1..16) pixels from cell c of `cells`: one 16-lane step.
+template <bool F555>
+QV_AVX2 QV_HOT inline void GlyphStep(uint16_t* d, const uint8_t* cells, size_t c, int n, const GlyphTables& t) {
+  const int f = static_cast<int>(c & 1);
+  const __m128i raw = StepCellBytes(cells + (c >> 1), size_t(f + n + 1) >> 1);
+  const __m128i b = _mm_shuffle_epi8(raw, _mm_load_si128(reinterpret_cast<const __m128i*>(kCellLanes.byteOf[f])));
+  const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(kCellLanes.high[f]));
+  const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneWindow.b + 16 - n));
+  const __m128i nib = _mm_and_si128(_mm_blendv_epi8(b, _mm_srli_epi16(b, 4), high), lanes);
+  // Most glyph rows have empty stretches, many are wholly empty.
+  if (_mm_testz_si128(nib, nib)) return;
+  if (n == 16) {
+    St256(d, GlyphMix256<F555>(nib, Ld256(d), t));
+    return;
+  }
+  StorePieces(d, GlyphMix256<F555>(nib, StepPixels(d, n), t), n);
+}
+
+template <bool F555>
+QV_AVX2 void GlyphBatchAvx2(const GlyphItem* items, int count, uint16_t colour) {
+  const GlyphTables t = GlyphTablesFor<F555>(colour);
+  for (int i = 0; i < count; ++i) {
+    const GlyphItem& it = items[i];
+    if (it.n <= 0 || it.firstCell < 0) continue;
+    if (it.n <= 16) {
+      GlyphStep<F555>(it.dst, it.cells, size_t(it.firstCell), it.n, t);
+      continue;
+    }
+    for (int x = 0; x < it.n; x += 16) {
+      const int left = it.n - x;
+      GlyphStep<F555>(it.dst + x, it.cells, size_t(it.firstCell) + size_t(x), left < 16 ? left : 16, t);
+    }
+  }
+}
+
+QV_AVX2 void GlyphBatchWide(const GlyphItem* items, int count, uint16_t colour) {
+  if (g_draw.is555)
+    GlyphBatchAvx2<true>(items, count, colour);
+  else
+    GlyphBatchAvx2<false>(items, count, colour);
+}
+
+void GlyphBatchBase(const GlyphItem* items, int count, uint16_t colour) {
+  for (int i = 0; i < count; ++i) GlyphBase(items[i].dst, items[i].cells, items[i].firstCell, items[i].n, colour);
+}
+
 // Copies: each size class is a few moves from both ends of the run (overlapping in the
 // middle), so a run costs no loop at all up to 128 bytes, and nothing outside it is touched.
 
@@ -579,13 +719,13 @@ bool CpuHasAvx2() {
 // The baseline until the CPU has been asked: a call made before this file's start-up code ran
 // is still right, only slower.
 const KernelSet* g_set = &kBaseSet;
-bool g_wideCopy = false;
+bool g_wide = false;
 
 void Select(bool forceBase) {
   static const bool avx2 = CpuHasAvx2();
   const bool wide = avx2 && !forceBase;
   g_set = wide ? &kAvx2Set : &kBaseSet;
-  g_wideCopy = wide;
+  g_wide = wide;
 }
 
 const bool g_selected = (Select(false), true);
@@ -608,6 +748,12 @@ void KernGlyphAA(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint
   Set().glyph(dst, cells, firstCell, n, colour);
 }
 
+void KernGlyphBatch(const GlyphItem* items, int count, uint16_t colour) {
+  if (count <= 0) return;
+  if (g_wide) return GlyphBatchWide(items, count, colour);
+  GlyphBatchBase(items, count, colour);
+}
+
 void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
   if (n <= 0) return;
   uint8_t* d = reinterpret_cast<uint8_t*>(dst);
@@ -615,7 +761,7 @@ void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
   // Runs up to 16 pixels are done here, with no second call.
   if (bytes < 16) return CopySmall(d, src, bytes);
   if (bytes <= 32) return Copy16To32(d, src, bytes);
-  if (g_wideCopy) return CopyAvx2(d, src, bytes);
+  if (g_wide) return CopyAvx2(d, src, bytes);
   CopyBase(d, src, bytes);
 }
 

@@ -7,7 +7,10 @@
 // The widest form the CPU offers (AVX2, else SSE2) is chosen once, at start-up (calls made before
 // that run the SSE2 form). No kernel allocates, and none reads or writes outside [0, n) of any of
 // its pixel arrays (nor past the last cell byte a glyph span uses), so sources may end at an
-// allocation boundary. The glyph kernel keeps the last colour's shares in a static cache: the
+// allocation boundary. The one exception is the glyph batch: it may load a whole vector that
+// runs past a short span's last pixel or cell byte when that load stays inside the 4 KiB page
+// of the last byte it needs (so it can never fault); the extra bytes are never used nor written
+// back. Address-sanitized builds leave that out. The glyph kernel keeps the last colour's shares in a static cache: the
 // kernels are for the renderer's one thread.
 
 #include <cstdint>
@@ -26,6 +29,19 @@ void KernColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t colou
 // nibble when c is odd). v == 0 leaves dst[i] unchanged; otherwise
 // dst[i] = T[v][colour] + T[16 - v][dst[i]].
 void KernGlyphAA(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour);
+// One antialiased glyph span for KernGlyphBatch.
+struct GlyphItem {
+  uint16_t* dst;         // first pixel to paint
+  const uint8_t* cells;  // the span's cell bytes (cell c in byte c >> 1, HIGH nibble when c is even)
+  int32_t firstCell;     // >= 0
+  int32_t n;             // pixels, >= 1
+};
+// Paints `count` antialiased glyph spans of one colour in order, exactly as KernGlyphAA would one
+// by one (later items see what earlier ones painted when they overlap). Items with n <= 0 or a
+// negative firstCell are passed over. The colour's shares are set up once for the whole batch,
+// and a span of up to 16 pixels costs one vector step, so a text line's rows are best handed
+// over together.
+void KernGlyphBatch(const GlyphItem* items, int count, uint16_t colour);
 // Plain copy of n pixels from unaligned bytes (short runs of 8..200 pixels matter most; it
 // must beat a memcpy call for those).
 void KernCopy(uint16_t* dst, const uint8_t* src, int n);

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -337,6 +338,90 @@ TEST_P(Kernels, GlyphChangesOnlyTheLitCells) {
           const uint16_t want = i == lit ? uint16_t(T(9, 0x7FFF) + T(7, before[i])) : before[i];
           ASSERT_EQ(d[i], want) << "n=" << n << " first=" << first << " lit=" << lit << " i=" << i;
         }
+      }
+    }
+  }
+}
+
+// A batch is the per-span glyph paint item by item: random spans of every length 1..40 and
+// both first-cell parities, thrown onto a small area so that many overlap and later ones paint
+// over earlier ones. The whole area, guards included, must match.
+TEST_P(Kernels, GlyphBatchEqualsTheSpansPaintedOneByOne) {
+  constexpr int kGuard = 24, kArea = 160;
+  const std::vector<uint8_t> cells = RandomCells(512);
+  const uint16_t colours[] = {0xFFFF, 0x7BEF, 0x0001, 0xF81F, 0x8000};
+  for (int round = 0; round < 12; ++round) {
+    std::vector<gfx::GlyphItem> items;
+    const std::vector<uint16_t> start = RandomPixels(kArea + 2 * kGuard);
+    std::vector<uint16_t> want = start, got = start;
+    for (int n = 1; n <= 40; ++n)
+      for (int parity = 0; parity < 2; ++parity) {
+        const int x = kGuard + int(rng() % uint32_t(kArea - n + 1));
+        const int first = int(rng() % 400) * 2 + parity;  // within the 1024 cells
+        items.push_back({nullptr, cells.data(), first, n});
+        items.back().dst = reinterpret_cast<uint16_t*>(uintptr_t(x));  // offset for now
+      }
+    std::shuffle(items.begin(), items.end(), rng);
+    const uint16_t colour = colours[round % 5];
+    std::vector<gfx::GlyphItem> batch = items;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const size_t x = reinterpret_cast<uintptr_t>(items[i].dst);
+      KernGlyphAA(want.data() + x, items[i].cells, items[i].firstCell, items[i].n, colour);
+      batch[i].dst = got.data() + x;
+    }
+    // Some rounds hand the items over in pieces, as a caller flushing a full batch would.
+    const int piece = round < 6 ? int(batch.size()) : 1 + round;
+    for (size_t i = 0; i < batch.size(); i += size_t(piece))
+      gfx::KernGlyphBatch(batch.data() + i, int(std::min(batch.size() - i, size_t(piece))), colour);
+    for (size_t i = 0; i < got.size(); ++i)
+      ASSERT_EQ(got[i], want[i]) << "round " << round << " pixel " << i << " colour " << colour;
+  }
+}
+
+// Items the per-span paint would pass over are passed over, and a batch may change colour
+// and format between calls without reusing the old shares.
+TEST_P(Kernels, GlyphBatchSkipsEmptyItemsAndFollowsColourAndFormat) {
+  const std::vector<uint8_t> cells = RandomCells(16);
+  std::vector<uint16_t> px = RandomPixels(32);
+  const std::vector<uint16_t> before = px;
+  const gfx::GlyphItem empty[] = {{px.data(), cells.data(), 0, 0}, {px.data(), cells.data(), -1, 8},
+                                  {px.data(), cells.data(), 0, -5}};
+  gfx::KernGlyphBatch(empty, 3, 0xFFFF);
+  gfx::KernGlyphBatch(empty, 0, 0xFFFF);
+  gfx::KernGlyphBatch(nullptr, 0, 0xFFFF);
+  EXPECT_EQ(px, before);
+  for (int round = 0; round < 2; ++round) {
+    for (uint16_t colour : {0xFFFF, 0x1234, 0x1234, 0x8421}) {
+      std::vector<uint16_t> want = RandomPixels(30), got = want;
+      KernGlyphAA(want.data(), cells.data(), 1, 30, colour);
+      const gfx::GlyphItem item{got.data(), cells.data(), 1, 30};
+      gfx::KernGlyphBatch(&item, 1, colour);
+      EXPECT_EQ(got, want) << "format " << g_draw.is555 << " colour " << colour;
+    }
+    ASSERT_EQ(Gfx_SetPixelFormatTables(!g_draw.is555), 1);
+  }
+}
+
+// Cells and pixels against an inaccessible page on either side, every length 1..40 and both
+// parities: nothing beyond the span's own pixels and cell bytes may be touched that could fault.
+TEST_P(Kernels, GlyphBatchTouchesNothingBeyondEitherEndOfTheSpans) {
+  FencedPages cellPages, dstPages;
+  ASSERT_TRUE(cellPages.ok() && dstPages.ok());
+  for (int n = 1; n <= 40; ++n) {
+    for (int side = 0; side < 2; ++side) {
+      for (int parity = 0; parity < 2; ++parity) {
+        const size_t cellBytes = size_t(parity + n + 1) / 2;
+        uint8_t* cells = side ? cellPages.end() - cellBytes : cellPages.begin();
+        const std::vector<uint8_t> c = RandomCells(cellBytes);
+        std::memcpy(cells, c.data(), cellBytes);
+        uint16_t* dst = reinterpret_cast<uint16_t*>(side ? dstPages.end() - 2 * size_t(n) : dstPages.begin());
+        for (int i = 0; i < n; ++i) dst[i] = RandomPixel();
+        std::vector<uint16_t> want(dst, dst + n);
+        KernGlyphAA(want.data(), cells, parity, n, 0x5AA5);
+        const gfx::GlyphItem item{dst, cells, parity, n};
+        gfx::KernGlyphBatch(&item, 1, 0x5AA5);
+        ASSERT_TRUE(std::equal(want.begin(), want.end(), dst))
+            << "n=" << n << (side ? " at the end" : " at the start") << " parity " << parity;
       }
     }
   }
