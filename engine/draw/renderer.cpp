@@ -637,21 +637,11 @@ void ResolveRowFromList(int y, int x1, int x2) {
   WalkRow(y, x1, x2);
 }
 
-struct GlyphItem {
-  uint16_t* dst;
-  const uint8_t* cells;
-  int32_t firstCell;
-  int32_t n;
-};
-
-void PaintGlyphs(const GlyphItem* items, int count, uint16_t colour) {
-  for (int i = 0; i < count; ++i) gfx::KernGlyphAA(items[i].dst, items[i].cells, items[i].firstCell, items[i].n, colour);
-}
-
 constexpr size_t kAhead = 32;
 
 inline void Prefetch(const void* p) {
 #if defined(__x86_64__) || defined(__i386__)
+  // The compiler drops a prefetch built-in whose address it sees no other use of.
   asm volatile("prefetcht0 %0" : : "m"(*static_cast<const uint8_t*>(p)));
 #else
   __builtin_prefetch(p);
@@ -662,19 +652,19 @@ class GlyphBatch {
  public:
   void Add(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
     if (n_ && colour != colour_) Flush();
-    items_[n_++] = GlyphItem{dst, cells, firstCell, n};
+    items_[n_++] = gfx::GlyphItem{dst, cells, firstCell, n};
     colour_ = colour;
     if (n_ == kItems) Flush();
   }
   void Flush() {
     if (!n_) return;
-    PaintGlyphs(items_, n_, colour_);
+    gfx::KernGlyphBatch(items_, n_, colour_);
     n_ = 0;
   }
 
  private:
   static constexpr int kItems = 64;
-  GlyphItem items_[kItems];
+  gfx::GlyphItem items_[kItems];
   int n_ = 0;
   uint16_t colour_ = 0;
 };
