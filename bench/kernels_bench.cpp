@@ -1,9 +1,11 @@
 // The vector level blends in pixels per second, each beside memcpy of the same bytes and beside
 // the per-pixel table loop it replaces. Second argument: 0 = best path (AVX2 when present),
-// 1 = SSE2 forced.
+// 1 = SSE2 forced. The glyph frame benchmarks give the text of a frame as time per 12-pixel
+// span, batched against one call per span.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -227,6 +229,68 @@ void BM_KernGlyphAA(benchmark::State& state) {
   gfx::KernForceBaseline(false);
 }
 
+// The text of a 1024x768 frame: 3000 antialiased 12x14 glyphs, 80 to a text line, each glyph's
+// 14 rows handed over one after the other, glyph after glyph: 42,000 spans of 12 pixels. The
+// glyphs come from a font of 96 shapes whose top and bottom rows are mostly empty, as a real
+// font's are.
+struct GlyphFrame {
+  static constexpr int kW = 1024, kH = 768, kGlyphW = 12, kGlyphH = 14, kPerLine = 80, kGlyphs = 3000;
+  static constexpr int kShapes = 96, kShapeBytes = kGlyphW * kGlyphH / 2;
+  std::vector<uint16_t> target;
+  std::vector<uint8_t> font;
+  std::vector<gfx::GlyphItem> items;
+  GlyphFrame() : target(size_t(kW) * kH), font(size_t(kShapes) * kShapeBytes) {
+    std::mt19937 rng(11);
+    for (auto& p : target) p = uint16_t(rng());
+    for (int g = 0; g < kShapes; ++g)
+      for (int c = 0; c < kGlyphW * kGlyphH; ++c) {
+        const int row = c / kGlyphW;
+        const bool inked = row >= 2 && row < kGlyphH - 2 && rng() % 5 < 2;
+        const int v = inked ? int(1 + rng() % 15) : 0;
+        font[size_t(g) * kShapeBytes + size_t(c >> 1)] |= uint8_t((c & 1) ? v : v << 4);
+      }
+    const int lineStep = kH / ((kGlyphs + kPerLine - 1) / kPerLine);  // lines spread down the frame
+    for (int g = 0; g < kGlyphs; ++g) {
+      const int x = 16 + (g % kPerLine) * kGlyphW, y = (g / kPerLine) * lineStep;
+      const uint8_t* shape = font.data() + size_t(rng() % kShapes) * kShapeBytes;
+      for (int r = 0; r < kGlyphH; ++r)
+        items.push_back({target.data() + size_t(y + r) * kW + x, shape, r * kGlyphW, kGlyphW});
+    }
+  }
+};
+
+void FinishGlyphFrame(benchmark::State& state, size_t items) {
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(items));
+  // Shown in seconds with a unit prefix: "2.4n" is 2.4 ns per span.
+  state.counters["time_per_span"] = benchmark::Counter(
+      double(items), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// First argument: items per call (the renderer hands over up to 64 at a time).
+void BM_GlyphFrameBatch(benchmark::State& state) {
+  if (!Path(state)) return;
+  GlyphFrame f;
+  const size_t per = size_t(state.range(0));
+  for (auto _ : state) {
+    for (size_t i = 0; i < f.items.size(); i += per)
+      gfx::KernGlyphBatch(f.items.data() + i, int(std::min(per, f.items.size() - i)), 0xFFE0);
+    benchmark::ClobberMemory();
+  }
+  FinishGlyphFrame(state, f.items.size());
+  gfx::KernForceBaseline(false);
+}
+
+void BM_GlyphFramePerSpan(benchmark::State& state) {
+  if (!Path(state)) return;
+  GlyphFrame f;
+  for (auto _ : state) {
+    for (const gfx::GlyphItem& it : f.items) gfx::KernGlyphAA(it.dst, it.cells, it.firstCell, it.n, 0xFFE0);
+    benchmark::ClobberMemory();
+  }
+  FinishGlyphFrame(state, f.items.size());
+  gfx::KernForceBaseline(false);
+}
+
 // Spans of 1024 pixels and the short spans each kind meets most (glyph rows of 12, runs of 64).
 void Long(benchmark::internal::Benchmark* b) { b->Arg(1024)->Arg(64); }
 void LongPaths(benchmark::internal::Benchmark* b) { b->Args({1024, 0})->Args({1024, 1})->Args({64, 0})->Args({64, 1}); }
@@ -249,3 +313,5 @@ BENCHMARK(BM_TableColourOver)->Apply(Long);
 BENCHMARK(BM_KernColourOver)->Apply(LongPaths);
 BENCHMARK(BM_TableGlyph)->Apply(Glyph);
 BENCHMARK(BM_KernGlyphAA)->Apply(GlyphPaths);
+BENCHMARK(BM_GlyphFrameBatch)->Args({64, 0})->Args({42000, 0})->Args({64, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlyphFramePerSpan)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMicrosecond);

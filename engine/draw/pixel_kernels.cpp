@@ -505,39 +505,103 @@ inline bool InPage(const void* p) {
   return (reinterpret_cast<uintptr_t>(p) & 4095u) <= 4096u - kWidth;
 }
 
-// Per first-cell parity: the cell byte each pixel's cell sits in, and which pixels take the
-// high nibble of it.
-struct CellLanes {
-  alignas(16) uint8_t byteOf[2][16];
-  alignas(16) uint8_t high[2][16];
-  constexpr CellLanes() : byteOf(), high() {
-    for (int f = 0; f < 2; ++f)
+// How one step turns cell bytes into a level per 16-bit lane. The cell byte of pixel i (byte
+// (i + f) >> 1, f the first cell's parity) is shuffled into the HIGH byte of lane i; multiplying
+// the lane by 16 pushes the high nibble out and leaves the low one on top, by 1 keeps the high
+// one there, by 0 clears a lane past the span; a shift by 12 then leaves the level.
+struct StepLanes {
+  alignas(32) uint8_t shuffle[2][32];
+  alignas(32) uint16_t mul[2][17][16];  // [parity][n][lane]
+  constexpr StepLanes() : shuffle(), mul() {
+    for (int f = 0; f < 2; ++f) {
       for (int i = 0; i < 16; ++i) {
-        byteOf[f][i] = static_cast<uint8_t>((i + f) >> 1);
-        high[f][i] = ((i + f) & 1) ? 0 : 0xFF;
+        shuffle[f][2 * i] = 0x80;  // zero
+        shuffle[f][2 * i + 1] = static_cast<uint8_t>((i + f) >> 1);
+      }
+      for (int n = 0; n <= 16; ++n)
+        for (int i = 0; i < 16; ++i) mul[f][n][i] = i >= n ? 0 : ((i + f) & 1) ? 16 : 1;
+    }
+  }
+};
+constexpr StepLanes kStepLanes{};
+
+// The usual glyph row, 8 to 16 pixels, as its first 8 pixels in the low half of a register and
+// its last 8 in the high half (overlapping when n < 16): loads and stores are then two whole
+// halves, with nothing read or written outside the span. Indexed by (n - 8) * 2 + parity.
+struct PairLanes {
+  struct Entry {
+    alignas(32) uint8_t shuffle[32];
+    alignas(32) uint16_t mul[16];
+  };
+  Entry e[18];
+  constexpr PairLanes() : e() {
+    for (int n = 8; n <= 16; ++n)
+      for (int f = 0; f < 2; ++f) {
+        Entry& x = e[(n - 8) * 2 + f];
+        for (int i = 0; i < 16; ++i) {
+          const int c = f + (i < 8 ? i : n - 16 + i);  // cell of lane i, from the first byte
+          x.shuffle[2 * i] = 0x80;
+          x.shuffle[2 * i + 1] = static_cast<uint8_t>(c >> 1);
+          x.mul[i] = (c & 1) ? 16 : 1;
+        }
       }
   }
 };
-constexpr CellLanes kCellLanes{};
+constexpr PairLanes kPairLanes{};
 
-// Sixteen 0x0F then sixteen 0: a load at 16 - n keeps the first n lanes' nibbles.
-struct LaneWindow {
-  uint8_t b[32];
-  constexpr LaneWindow() : b() {
-    for (int i = 0; i < 16; ++i) b[i] = 0x0F;
-  }
+// The multiplier of level 16 - v is 4112 * (16 - v) - 256, which is -4112 * v modulo 2^16: one
+// multiply per lane instead of a table, and 0 (keep the pixel) for the empty cells, v == 0.
+static_assert([] {
+  for (int v = 1; v < 16; ++v)
+    if (kMul.m[16 - v] != uint16_t(-4112 * v)) return false;
+  return true;
+}());
+
+// What a batch keeps in registers: the colour's shares T[v][colour] as low- and high-byte tables
+// in both halves of a register (entry 0 of each is 0), the format's channel masks and the
+// multiplier step.
+struct GlyphTables256 {
+  __m256i sLo, sHi;
+  __m256i rm, gm, bm;
+  __m256i step;
 };
-constexpr LaneWindow kLaneWindow{};
 
-// The cell bytes of one step: `bytes` (1..9) are needed from p, the rest of the register is
-// never looked at.
-QV_AVX2 inline __m128i StepCellBytes(const uint8_t* p, size_t bytes) {
+template <bool F555>
+QV_AVX2 inline GlyphTables256 Widen(const GlyphTables& t) {
+  using F = Fmt<F555>;
+  GlyphTables256 w{_mm256_broadcastsi128_si256(t.sLo), _mm256_broadcastsi128_si256(t.sHi), Splat256(F::kR),
+                   Splat256(F::kG),  Splat256(F::kB), Splat256(uint16_t(-4112))};
+  // Opaque to the compiler, so it keeps them in registers rather than rebuilding the
+  // constants inside the loop.
+  __asm__("" : "+x"(w.rm), "+x"(w.gm), "+x"(w.bm), "+x"(w.step));
+  return w;
+}
+
+// T[v][colour] + T[16 - v][d] per lane from the levels v in 16-bit lanes; lanes with v == 0
+// keep d.
+template <bool F555>
+QV_AVX2 QV_HOT inline __m256i GlyphMixLanes(__m256i v, __m256i d, const GlyphTables256& t) {
+  const __m256i m = _mm256_mullo_epi16(v, t.step);
+  // A byte shuffle index of 0 picks entry 0, which is 0: the lane's other byte stays clear.
+  const __m256i s = _mm256_or_si256(_mm256_shuffle_epi8(t.sLo, v), _mm256_shuffle_epi8(t.sHi, _mm256_slli_epi16(v, 8)));
+  const __m256i keep = _mm256_cmpeq_epi16(m, _mm256_setzero_si256());
+  const __m256i r = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(d, t.rm), m), t.rm);
+  const __m256i g = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(d, t.gm), m), t.gm);
+  const __m256i b = _mm256_mulhi_epu16(_mm256_and_si256(d, t.bm), m);
+  return _mm256_blendv_epi8(_mm256_add_epi16(s, _mm256_or_si256(_mm256_or_si256(r, g), b)), d, keep);
+}
+
+// The cell bytes of one step in both halves of a register: `bytes` (1..9) are needed from p,
+// the rest is never looked at.
+QV_AVX2 inline __m256i StepCellBytes(const uint8_t* p, size_t bytes) {
 #if QV_PAGE_LOADS
-  if (InPage<16>(p)) return Ld128(p);
+  if (__builtin_expect(InPage<16>(p), 1)) return _mm256_broadcastsi128_si256(Ld128(p));
 #endif
-  alignas(16) uint8_t b[16] = {};
-  std::memcpy(b, p, bytes);
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+  // A page end: byte by byte (no call, so the batch loop keeps its registers).
+  uint64_t lo = 0, hi = 0;
+  for (size_t i = 0; i < bytes && i < 8; ++i) lo |= uint64_t(p[i]) << (8 * i);
+  if (bytes > 8) hi = p[8];
+  return _mm256_broadcastsi128_si256(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)));
 }
 
 // The n (1..15) pixels of a step that does not fill the register.
@@ -577,36 +641,67 @@ QV_AVX2 inline void StorePieces(uint16_t* d, __m256i r, int n) {
 
 // Paints n (1..16) pixels from cell c of `cells`: one 16-lane step.
 template <bool F555>
-QV_AVX2 QV_HOT inline void GlyphStep(uint16_t* d, const uint8_t* cells, size_t c, int n, const GlyphTables& t) {
+QV_AVX2 QV_HOT inline void GlyphStep(uint16_t* d, const uint8_t* cells, size_t c, int n, const GlyphTables256& t) {
   const int f = static_cast<int>(c & 1);
-  const __m128i raw = StepCellBytes(cells + (c >> 1), size_t(f + n + 1) >> 1);
-  const __m128i b = _mm_shuffle_epi8(raw, _mm_load_si128(reinterpret_cast<const __m128i*>(kCellLanes.byteOf[f])));
-  const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(kCellLanes.high[f]));
-  const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneWindow.b + 16 - n));
-  const __m128i nib = _mm_and_si128(_mm_blendv_epi8(b, _mm_srli_epi16(b, 4), high), lanes);
+  const __m256i raw = StepCellBytes(cells + (c >> 1), size_t(f + n + 1) >> 1);
+  const __m256i b = _mm256_shuffle_epi8(raw, Ld256(kStepLanes.shuffle[f]));
+  const __m256i v = _mm256_srli_epi16(_mm256_mullo_epi16(b, Ld256(kStepLanes.mul[f][n])), 12);
   // Most glyph rows have empty stretches, many are wholly empty.
-  if (_mm_testz_si128(nib, nib)) return;
+  if (_mm256_testz_si256(v, v)) return;
   if (n == 16) {
-    St256(d, GlyphMix256<F555>(nib, Ld256(d), t));
+    St256(d, GlyphMixLanes<F555>(v, Ld256(d), t));
     return;
   }
-  StorePieces(d, GlyphMix256<F555>(nib, StepPixels(d, n), t), n);
+  StorePieces(d, GlyphMixLanes<F555>(v, StepPixels(d, n), t), n);
+}
+
+// Paints n (8..16) pixels from cell c of `cells` as one step of two overlapping halves. Both
+// halves are computed before either is stored, so the overlap is painted once.
+template <bool F555>
+QV_AVX2 QV_HOT inline void GlyphPairStep(uint16_t* d, const uint8_t* cells, size_t c, int n, const GlyphTables256& t) {
+  const PairLanes::Entry& e = kPairLanes.e[(n - 8) * 2 + int(c & 1)];
+  const __m256i raw = StepCellBytes(cells + (c >> 1), size_t(int(c & 1) + n + 1) >> 1);
+  const __m256i b = _mm256_shuffle_epi8(raw, Ld256(e.shuffle));
+  const __m256i v = _mm256_srli_epi16(_mm256_mullo_epi16(b, Ld256(e.mul)), 12);
+  if (_mm256_testz_si256(v, v)) return;
+  const __m256i r = GlyphMixLanes<F555>(v, _mm256_set_m128i(Ld128(d + n - 8), Ld128(d)), t);
+  St128(d, _mm256_castsi256_si128(r));
+  St128(d + n - 8, _mm256_extracti128_si256(r, 1));
+}
+
+// Items that are not one 8..16-pixel row: short, long or to be passed over.
+template <bool F555>
+QV_AVX2 __attribute__((noinline)) void GlyphItemOther(const GlyphItem& it, const GlyphTables256& t) {
+  if (it.n <= 0 || it.firstCell < 0) return;
+  for (int x = 0; x < it.n; x += 16) {
+    const int left = it.n - x;
+    const size_t c = size_t(it.firstCell) + size_t(x);
+    if (left >= 8)
+      GlyphPairStep<F555>(it.dst + x, it.cells, c, left < 16 ? left : 16, t);
+    else
+      GlyphStep<F555>(it.dst + x, it.cells, c, left, t);
+  }
+}
+
+// The usual rows, one after the other, up to the first item of another kind; answers its index.
+// No call inside, so the colour's tables and the masks stay in registers.
+template <bool F555>
+QV_AVX2 __attribute__((noinline)) int GlyphRows(const GlyphItem* items, int i, int count, const GlyphTables256& tables) {
+  const GlyphTables256 t = tables;
+  for (; i < count; ++i) {
+    const GlyphItem& it = items[i];
+    if (__builtin_expect(!(uint32_t(it.n - 8) <= 8u && it.firstCell >= 0), 0)) break;
+    GlyphPairStep<F555>(it.dst, it.cells, size_t(it.firstCell), it.n, t);
+  }
+  return i;
 }
 
 template <bool F555>
 QV_AVX2 void GlyphBatchAvx2(const GlyphItem* items, int count, uint16_t colour) {
-  const GlyphTables t = GlyphTablesFor<F555>(colour);
+  const GlyphTables256 t = Widen<F555>(GlyphTablesFor<F555>(colour));
   for (int i = 0; i < count; ++i) {
-    const GlyphItem& it = items[i];
-    if (it.n <= 0 || it.firstCell < 0) continue;
-    if (it.n <= 16) {
-      GlyphStep<F555>(it.dst, it.cells, size_t(it.firstCell), it.n, t);
-      continue;
-    }
-    for (int x = 0; x < it.n; x += 16) {
-      const int left = it.n - x;
-      GlyphStep<F555>(it.dst + x, it.cells, size_t(it.firstCell) + size_t(x), left < 16 ? left : 16, t);
-    }
+    i = GlyphRows<F555>(items, i, count, t);
+    if (i < count) GlyphItemOther<F555>(items[i], t);
   }
 }
 
