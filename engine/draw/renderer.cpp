@@ -524,16 +524,11 @@ void SetRow(int y) {
   g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
 }
 
-// Paints one span over what the row holds, clipped to [x1, x2). The frame's bulk (copies,
+// Paints [a, b) of one span over what the row holds. The frame's bulk (copies,
 // translucent sprites, antialiased text) goes straight to the vector kernels; everything else
 // through the blitter switch, which paints into g_row.out (set up by `setRow` first).
 template <class SetRowFn>
-inline void PaintSpan(RowSpan* r, uint16_t* out, int x1, int x2, SetRowFn setRow) {
-  if (r->length <= 0) return;
-  const int a = r->x < x1 ? x1 : r->x;
-  const int e = r->x + r->length;
-  const int b = e > x2 ? x2 : e;
-  if (a >= b) return;
+inline void PaintClipped(RowSpan* r, uint16_t* out, int a, int b, SetRowFn setRow) {
   const uint32_t m = r->mode;
   if (!(m & 0x8000000)) {
     switch (m & 0xFFF) {
@@ -556,6 +551,15 @@ inline void PaintSpan(RowSpan* r, uint16_t* out, int x1, int x2, SetRowFn setRow
   }
   setRow();
   Blit(r, a, b);
+}
+
+// The span's part inside [x1, x2), as [*a, *b); false when nothing of it is (an empty span's
+// length of 0 or less leaves nothing either).
+inline bool ClipSpan(const RowSpan* r, int x1, int x2, int* a, int* b) {
+  const int x = r->x, e = x + r->length;
+  *a = x < x1 ? x1 : x;
+  *b = e > x2 ? x2 : e;
+  return *a < *b;
 }
 
 // Paints the row back to front when every span of it blends pixel by pixel with what lies
@@ -588,7 +592,11 @@ bool PaintRow(const Order& order, size_t n, int x1, int x2) {
   if (covered && i > size_t(kMaxNesting) - 1) return false;
   if (!covered) FillBackground(g_row.out, x1, x2);
   g_row.painter = true;
-  while (i-- > 0) PaintSpan(order(i), g_row.out, x1, x2, [] {});
+  while (i-- > 0) {
+    RowSpan* r = order(i);
+    int a, b;
+    if (ClipSpan(r, x1, x2, &a, &b)) PaintClipped(r, g_row.out, a, b, [] {});
+  }
   g_row.painter = false;
   return true;
 }
@@ -716,16 +724,15 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     const int y = static_cast<int>(entry >> 32);
     if (i < from[y]) continue;
     RowSpan* s = reinterpret_cast<RowSpan*>(base + uint32_t(entry));
+    int a, b;
+    if (!ClipSpan(s, x1, x2, &a, &b)) continue;
     uint16_t* out = reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch);
-    if ((s->mode & (0x8000FFFu | 0x20080000u)) == 0x07 && s->length > 0) {
-      const int a = s->x < x1 ? x1 : s->x;
-      const int e = s->x + s->length;
-      const int b = e > x2 ? x2 : e;
-      if (a < b) glyphs.Add(out + a, s->src, (a - s->x) + s->step, b - a, static_cast<uint16_t>(s->colour));
+    if ((s->mode & (0x8000FFFu | 0x20080000u)) == 0x07) {
+      glyphs.Add(out + a, s->src, (a - s->x) + s->step, b - a, static_cast<uint16_t>(s->colour));
       continue;
     }
     glyphs.Flush();
-    PaintSpan(s, out, x1, x2, [y] { SetRow(y); });
+    PaintClipped(s, out, a, b, [y] { SetRow(y); });
   }
   glyphs.Flush();
   g_row.painter = false;
