@@ -645,7 +645,7 @@ void ResolveRowFromList(int y, int x1, int x2) {
   WalkRow(y, x1, x2);
 }
 
-constexpr size_t kAhead = 32;
+constexpr size_t kAheadBytes = 32 * sizeof(RowSpan);
 
 inline void Prefetch(const void* p) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -718,12 +718,13 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   // together; the batch is painted before any other span, so the order holds.
   GlyphBatch glyphs;
   for (size_t i = 0; i < n; ++i) {
-    // The span area was written long before and has left the nearer caches: ask ahead.
-    if (i + kAhead < n) Prefetch(base + uint32_t(log[i + kAhead]));
     const uint64_t entry = log[i];
     const int y = static_cast<int>(entry >> 32);
     if (i < from[y]) continue;
     RowSpan* s = reinterpret_cast<RowSpan*>(base + uint32_t(entry));
+    // The span area was written long before and has left the nearer caches. Spans were made
+    // one after another, so the ones to come lie just above.
+    Prefetch(reinterpret_cast<const uint8_t*>(s) + kAheadBytes);
     int a, b;
     if (!ClipSpan(s, x1, x2, &a, &b)) continue;
     uint16_t* out = reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch);
