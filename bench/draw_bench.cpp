@@ -193,12 +193,16 @@ struct Scene {
     glyphs.width = 12;
     glyphs.height = 14;
     glyphs.data = glyphData.data();
+    MakeRequests();
   }
-  void Queue(std::mt19937& rng) const {
+  // The frame's requests, made once: the frames time the engine, not the random numbers.
+  std::vector<DrawCommand> requests;
+  void MakeRequests() {
+    std::mt19937 rng(3);
     DrawCommand c;
     c.shape = background.img();
     c.plane = 0;
-    Gfx_AddDrawCommand(&c);
+    requests.push_back(c);
     for (int i = 0; i < 300; ++i) {
       DrawCommand s;
       s.shape = sprites[size_t(i) % sprites.size()].img();
@@ -209,7 +213,7 @@ struct Scene {
         s.flags = kDrawLevel;
         s.colour = 4 + rng() % 9;
       }
-      Gfx_AddDrawCommand(&s);
+      requests.push_back(s);
     }
     for (int i = 0; i < 3000; ++i) {
       DrawCommand g;
@@ -220,8 +224,11 @@ struct Scene {
       g.y = (i / 80) * 18 + 20;
       g.plane = 30;
       g.colour = 0xFFE0;
-      Gfx_AddDrawCommand(&g);
+      requests.push_back(g);
     }
+  }
+  void Queue() const {
+    for (const DrawCommand& c : requests) Gfx_AddDrawCommand(&c);
   }
 };
 
@@ -235,9 +242,8 @@ void BM_Frame1024x768(benchmark::State& state) {
   const Scene& scene = TheScene();
   Gfx_SetRenderTarget(e.target.data(), kW * 2);
   for (auto _ : state) {
-    std::mt19937 rng(3);
     Gfx_ResetDrawList();
-    scene.Queue(rng);
+    scene.Queue();
     Gfx_RenderDrawListTo();
     benchmark::ClobberMemory();
   }
@@ -276,9 +282,8 @@ void BM_FrameQueue(benchmark::State& state) {
   const Scene& scene = TheScene();
   Gfx_SetRenderTarget(e.target.data(), kW * 2);
   for (auto _ : state) {
-    std::mt19937 rng(3);
     Gfx_ResetDrawList();
-    scene.Queue(rng);
+    scene.Queue();
   }
 }
 BENCHMARK(BM_FrameQueue)->Unit(benchmark::kMicrosecond);
@@ -287,9 +292,8 @@ void BM_FrameSpanPass(benchmark::State& state) {
   const Scene& scene = TheScene();
   Gfx_SetRenderTarget(e.target.data(), kW * 2);
   for (auto _ : state) {
-    std::mt19937 rng(3);
     Gfx_ResetDrawList();
-    scene.Queue(rng);
+    scene.Queue();
     Gfx_RenderDrawListScreen();
   }
   state.counters["spans"] = double(g_draw.spanPos - g_draw.spanStart) / sizeof(RowSpan);
@@ -299,9 +303,8 @@ void BM_FrameRowPass(benchmark::State& state) {
   Engine& e = Eng();
   const Scene& scene = TheScene();
   Gfx_SetRenderTarget(e.target.data(), kW * 2);
-  std::mt19937 rng(3);
   Gfx_ResetDrawList();
-  scene.Queue(rng);
+  scene.Queue();
   Gfx_RenderDrawListScreen();
   for (auto _ : state) {
     Gfx_RenderDrawListAlt();
