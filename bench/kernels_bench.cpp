@@ -296,9 +296,14 @@ void Long(benchmark::internal::Benchmark* b) { b->Arg(1024)->Arg(64); }
 void LongPaths(benchmark::internal::Benchmark* b) { b->Args({1024, 0})->Args({1024, 1})->Args({64, 0})->Args({64, 1}); }
 void Glyph(benchmark::internal::Benchmark* b) { b->Arg(1024)->Arg(12); }
 void GlyphPaths(benchmark::internal::Benchmark* b) { b->Args({1024, 0})->Args({1024, 1})->Args({12, 0})->Args({12, 1}); }
+// Blends of the short runs a frame's sprites are cut into.
+void ShortPaths(benchmark::internal::Benchmark* b) {
+  for (int n : {8, 12, 24, 32, 64, 120}) b->Args({n, 0});
+}
 void Copy(benchmark::internal::Benchmark* b) { b->Arg(1024)->Arg(200)->Arg(64)->Arg(12)->Arg(8); }
 void CopyPaths(benchmark::internal::Benchmark* b) {
   for (int n : {1024, 200, 64, 12, 8}) b->Args({n, 0})->Args({n, 1});
+  for (int n : {24, 40, 120}) b->Args({n, 0});
 }
 
 }  // namespace
@@ -306,7 +311,7 @@ void CopyPaths(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Memcpy)->Apply(Copy);
 BENCHMARK(BM_KernCopy)->Apply(CopyPaths);
 BENCHMARK(BM_TableBlend)->Apply(Long);
-BENCHMARK(BM_KernBlend)->Apply(LongPaths);
+BENCHMARK(BM_KernBlend)->Apply(LongPaths)->Apply(ShortPaths);
 BENCHMARK(BM_TableScale)->Apply(Long);
 BENCHMARK(BM_KernScale)->Apply(LongPaths);
 BENCHMARK(BM_TableColourOver)->Apply(Long);

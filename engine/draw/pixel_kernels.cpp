@@ -23,6 +23,8 @@
 #define QV_AVX2 __attribute__((target("avx2")))
 // The per-block producers must melt into their span loops.
 #define QV_HOT __attribute__((always_inline))
+// A kernel with everything it calls melted in, so a short run costs no call past the kernel's.
+#define QV_FLAT __attribute__((flatten))
 
 // The glyph batch's whole-vector loads past a span's end (kept inside the page) are real reads
 // of bytes the span does not own, which AddressSanitizer would rightly report.
@@ -110,6 +112,8 @@ QV_AVX2 inline __m256i Splat256(uint32_t v) {
 }
 QV_AVX2 inline __m256i Ld256(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
 QV_AVX2 inline void St256(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+// 8 pixels from p in the low half, 8 from q in the high half.
+QV_AVX2 inline __m256i LdPair(const void* p, const void* q) { return _mm256_set_m128i(Ld128(q), Ld128(p)); }
 
 template <bool F555>
 QV_AVX2 inline __m256i Scale256(__m256i p, __m256i m) {
@@ -123,7 +127,7 @@ QV_AVX2 inline __m256i Scale256(__m256i p, __m256i m) {
 
 // ---- block producers ----
 // Each names the pixels of a span by index: B256 gives 16, B128 8, B64 4 and B1 one, all read
-// from the span's own inputs only.
+// from the span's own inputs only; Pair gives the 8 from a and the 8 from b as one register.
 
 // T[k][s] for 0 < k < 16.
 template <bool F555>
@@ -131,6 +135,7 @@ struct ScaleK {
   const uint8_t* s;
   uint32_t m;
   QV_AVX2 QV_HOT __m256i B256(int i) const { return Scale256<F555>(Ld256(s + 2 * i), Splat256(m)); }
+  QV_AVX2 QV_HOT __m256i Pair(int a, int b) const { return Scale256<F555>(LdPair(s + 2 * a, s + 2 * b), Splat256(m)); }
   QV_HOT __m128i B128(int i) const { return Scale128<F555>(Ld128(s + 2 * i), Splat(m)); }
   QV_HOT __m128i B64(int i) const { return Scale128<F555>(Ld64(s + 2 * i), Splat(m)); }
   QV_HOT uint16_t B1(int i) const { return ScaleS<F555>(Ld16(s + 2 * i), m); }
@@ -141,6 +146,7 @@ struct MaskK {
   const uint8_t* s;
   uint32_t w;
   QV_AVX2 QV_HOT __m256i B256(int i) const { return _mm256_and_si256(Ld256(s + 2 * i), Splat256(w)); }
+  QV_AVX2 QV_HOT __m256i Pair(int a, int b) const { return _mm256_and_si256(LdPair(s + 2 * a, s + 2 * b), Splat256(w)); }
   QV_HOT __m128i B128(int i) const { return _mm_and_si128(Ld128(s + 2 * i), Splat(w)); }
   QV_HOT __m128i B64(int i) const { return _mm_and_si128(Ld64(s + 2 * i), Splat(w)); }
   QV_HOT uint16_t B1(int i) const { return static_cast<uint16_t>(Ld16(s + 2 * i) & w); }
@@ -150,6 +156,7 @@ struct MaskK {
 struct FillK {
   uint32_t v;
   QV_AVX2 QV_HOT __m256i B256(int) const { return Splat256(v); }
+  QV_AVX2 QV_HOT __m256i Pair(int, int) const { return Splat256(v); }
   QV_HOT __m128i B128(int) const { return Splat(v); }
   QV_HOT __m128i B64(int) const { return Splat(v); }
   QV_HOT uint16_t B1(int) const { return static_cast<uint16_t>(v); }
@@ -163,6 +170,10 @@ struct BlendK {
   uint32_t m1, m2;
   QV_AVX2 QV_HOT __m256i B256(int i) const {
     return _mm256_add_epi16(Scale256<F555>(Ld256(s + 2 * i), Splat256(m1)), Scale256<F555>(Ld256(b + i), Splat256(m2)));
+  }
+  QV_AVX2 QV_HOT __m256i Pair(int x, int y) const {
+    return _mm256_add_epi16(Scale256<F555>(LdPair(s + 2 * x, s + 2 * y), Splat256(m1)),
+                            Scale256<F555>(LdPair(b + x, b + y), Splat256(m2)));
   }
   QV_HOT __m128i B128(int i) const {
     return _mm_add_epi16(Scale128<F555>(Ld128(s + 2 * i), Splat(m1)), Scale128<F555>(Ld128(b + i), Splat(m2)));
@@ -179,6 +190,9 @@ struct OverK {
   const uint16_t* b;
   uint32_t c, m;
   QV_AVX2 QV_HOT __m256i B256(int i) const { return _mm256_add_epi16(Splat256(c), Scale256<F555>(Ld256(b + i), Splat256(m))); }
+  QV_AVX2 QV_HOT __m256i Pair(int x, int y) const {
+    return _mm256_add_epi16(Splat256(c), Scale256<F555>(LdPair(b + x, b + y), Splat256(m)));
+  }
   QV_HOT __m128i B128(int i) const { return _mm_add_epi16(Splat(c), Scale128<F555>(Ld128(b + i), Splat(m))); }
   QV_HOT __m128i B64(int i) const { return _mm_add_epi16(Splat(c), Scale128<F555>(Ld64(b + i), Splat(m))); }
   QV_HOT uint16_t B1(int i) const { return static_cast<uint16_t>(c + ScaleS<F555>(b[i], m)); }
@@ -341,10 +355,11 @@ QV_AVX2 inline void Drive256(const K& k, uint16_t* d, int n) {
     St256(d + n - 16, last);
     return;
   }
+  // 8..15: the first and the last 8 side by side, one block for the run.
   if (n >= 8) {
-    const __m128i a = k.B128(0), b = k.B128(n - 8);
-    St128(d, a);
-    St128(d + n - 8, b);
+    const __m256i r = k.Pair(0, n - 8);
+    St128(d, _mm256_castsi256_si128(r));
+    St128(d + n - 8, _mm256_extracti128_si256(r, 1));
     return;
   }
   if (n >= 4) {
@@ -406,18 +421,18 @@ inline void ColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t co
   Run()(OverK<false>{behind, LevelS<false>(colour, k), kMul.m[16 - k]}, dst, n);
 }
 
-void BlendBase(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+QV_FLAT void BlendBase(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
   Blend<Narrow>(dst, src, behind, n, k);
 }
-QV_AVX2 void BlendAvx2(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+QV_AVX2 QV_FLAT void BlendAvx2(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
   Blend<Wide>(dst, src, behind, n, k);
 }
-void ScaleBase(uint16_t* dst, const uint8_t* src, int n, int k) { Scale<Narrow>(dst, src, n, k); }
-QV_AVX2 void ScaleAvx2(uint16_t* dst, const uint8_t* src, int n, int k) { Scale<Wide>(dst, src, n, k); }
-void OverBase(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k) {
+QV_FLAT void ScaleBase(uint16_t* dst, const uint8_t* src, int n, int k) { Scale<Narrow>(dst, src, n, k); }
+QV_AVX2 QV_FLAT void ScaleAvx2(uint16_t* dst, const uint8_t* src, int n, int k) { Scale<Wide>(dst, src, n, k); }
+QV_FLAT void OverBase(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k) {
   ColourOver<Narrow>(dst, behind, n, colour, k);
 }
-QV_AVX2 void OverAvx2(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k) {
+QV_AVX2 QV_FLAT void OverAvx2(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k) {
   ColourOver<Wide>(dst, behind, n, colour, k);
 }
 
@@ -747,16 +762,18 @@ inline void Copy16To32(uint8_t* d, const uint8_t* s, size_t bytes) {
   St128(d + bytes - 16, b);
 }
 
+// 32 < bytes <= 64.
+inline void Copy33To64(uint8_t* d, const uint8_t* s, size_t bytes) {
+  const __m128i a = Ld128(s), b = Ld128(s + 16), c = Ld128(s + bytes - 32), e = Ld128(s + bytes - 16);
+  St128(d, a);
+  St128(d + 16, b);
+  St128(d + bytes - 32, c);
+  St128(d + bytes - 16, e);
+}
+
 // bytes > 32.
 void CopyBase(uint8_t* d, const uint8_t* s, size_t bytes) {
-  if (bytes <= 64) {
-    const __m128i a = Ld128(s), b = Ld128(s + 16), c = Ld128(s + bytes - 32), e = Ld128(s + bytes - 16);
-    St128(d, a);
-    St128(d + 16, b);
-    St128(d + bytes - 32, c);
-    St128(d + bytes - 16, e);
-    return;
-  }
+  if (bytes <= 64) return Copy33To64(d, s, bytes);
   const __m128i l0 = Ld128(s + bytes - 32), l1 = Ld128(s + bytes - 16);
   for (size_t i = 0; i + 32 < bytes; i += 32) {
     const __m128i a = Ld128(s + i), b = Ld128(s + i + 16);
@@ -830,7 +847,8 @@ inline const KernelSet& Set() { return *g_set; }
 }  // namespace
 
 void KernBlend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
-  Set().blend(dst, src, behind, n, k);
+  if (g_wide) return BlendAvx2(dst, src, behind, n, k);
+  BlendBase(dst, src, behind, n, k);
 }
 
 void KernScale(uint16_t* dst, const uint8_t* src, int n, int k) { Set().scale(dst, src, n, k); }
@@ -853,9 +871,10 @@ void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
   if (n <= 0) return;
   uint8_t* d = reinterpret_cast<uint8_t*>(dst);
   const size_t bytes = size_t(n) * 2;
-  // Runs up to 16 pixels are done here, with no second call.
+  // Runs up to 32 pixels are done here, with no second call.
   if (bytes < 16) return CopySmall(d, src, bytes);
   if (bytes <= 32) return Copy16To32(d, src, bytes);
+  if (bytes <= 64) return Copy33To64(d, src, bytes);
   if (g_wide) return CopyAvx2(d, src, bytes);
   CopyBase(d, src, bytes);
 }
