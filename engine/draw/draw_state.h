@@ -115,23 +115,19 @@ inline RowSpan* Gfx_NewSpan() {
 }
 // What the pushes told about one row.
 struct RowPushes {
-  uint64_t last;        // spans pushed | buffer offset of the newest (the list head) << 32
-  uint32_t cover;       // 1 + log index of the newest span copying over the whole screen width
-  uint32_t coverCount;  // spans pushed up to that one
-  uint32_t noPaint;     // 1 + log index of the newest span the painter cannot draw
-  uint32_t unused;
+  uint32_t newest;   // 1 + buffer offset of the newest span (the list head), or 0
+  uint32_t cover;    // 1 + log index of the newest span copying over the whole screen width
+  uint32_t noPaint;  // 1 + log index of the newest span the painter cannot draw
 };
-inline uint32_t RowPushCount(const RowPushes& r) { return static_cast<uint32_t>(r.last); }
-inline uint32_t RowPushNewest(const RowPushes& r) { return static_cast<uint32_t>(r.last >> 32); }
 
 // Records a push in the log; false when the log cannot take it. Called for every span made,
-// so each record is written with as few stores as it can be.
+// so it only stores.
 inline bool Gfx_LogPush(uint64_t* log, RowPushes* info, size_t& n, size_t cap, uint32_t off, int row,
                         int x, int len, uint32_t mode, int screenW) {
   if (n >= cap) return false;
   log[n] = off | (uint64_t(uint32_t(row)) << 32);
   RowPushes& r = info[row];
-  r.last = ((r.last + 1) & 0xFFFFFFFFu) | (uint64_t(off) << 32);
+  r.newest = off + 1;
   const uint32_t m = mode & 0xFFF;
   // Ripples shift their resolved background and own-skipping spans skip part of the list:
   // their rows are walked.
@@ -139,7 +135,6 @@ inline bool Gfx_LogPush(uint64_t* log, RowPushes* info, size_t& n, size_t cap, u
     r.noPaint = static_cast<uint32_t>(n) + 1;
   } else if (m <= 0x01 && len > 0 && x <= 0 && x + len >= screenW) {
     r.cover = static_cast<uint32_t>(n) + 1;
-    r.coverCount = RowPushCount(r);
   }
   ++n;
   return true;

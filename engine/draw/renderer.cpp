@@ -30,7 +30,8 @@ struct Unlink {
 static_assert(sizeof(Pending) == kPendingItemBytes);
 static_assert(sizeof(Unlink) == kUnlinkItemBytes);
 
-// Blending spans nested deeper than this see the background fill behind them.
+// Blending spans nested deeper than this in a walked row see the background fill behind
+// them: the walk recurses once per blend. Painted rows have no such limit.
 constexpr int kMaxNesting = 512;
 
 struct RowCtx {
@@ -565,11 +566,10 @@ inline bool ClipSpan(const RowSpan* r, int x1, int x2, int* a, int* b) {
 // Paints the row back to front when every span of it blends pixel by pixel with what lies
 // directly behind it: each span is blitted once over the row, instead of every blend walking
 // the rest of the list to resolve its background (quadratic in rows full of glyphs). `order`
-// holds the row's spans frontmost first. Ripples (which shift their resolved background),
-// spans that skip their own entry's spans, and lists deep enough to reach the nesting limit
-// keep the front-to-back walk, and so does a fill word with two different halves, which lays
-// its pattern by where each uncovered interval starts. Answers false when the row must be
-// walked.
+// holds the row's spans frontmost first. Ripples (which shift their resolved background) and
+// spans that skip their own entry's spans keep the front-to-back walk, and so does a fill
+// word with two different halves, which lays its pattern by where each uncovered interval
+// starts. Answers false when the row must be walked.
 template <class Order>
 bool PaintRow(const Order& order, size_t n, int x1, int x2) {
   const uint32_t w = g_draw.fillWord;
@@ -587,9 +587,6 @@ bool PaintRow(const Order& order, size_t n, int x1, int x2) {
       break;
     }
   }
-  // The row sentinel counts as one more span of the list.
-  if (!covered && n + 1 > size_t(kMaxNesting) - 1) return false;
-  if (covered && i > size_t(kMaxNesting) - 1) return false;
   if (!covered) FillBackground(g_row.out, x1, x2);
   g_row.painter = true;
   while (i-- > 0) {
@@ -636,8 +633,7 @@ void WalkRow(int y, int x1, int x2) {
 void ResolveRowFromList(int y, int x1, int x2) {
   DrawState& d = g_draw;
   RowSpan** order = reinterpret_cast<RowSpan**>(d.spanPos);
-  size_t cap = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan*);
-  if (cap > size_t(kMaxNesting)) cap = size_t(kMaxNesting);
+  const size_t cap = size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan*);
   size_t n = 0;
   const RowSpan* s = d.rowHeadA[y];
   for (; s && s->next && n < cap; s = s->next) order[n++] = const_cast<RowSpan*>(s);
@@ -694,12 +690,9 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     if (y < y1 || y >= y2) continue;
     const RowPushes& r = info[y];
     const RowSpan* head = d.rowHeadA[y];
-    const uint32_t count = RowPushCount(r);
-    const bool headOk = count == 0 ? head == d.rowSentinel
-                                   : reinterpret_cast<const RowSpan*>(d.buffer + RowPushNewest(r)) == head;
-    // Spans the front-to-back walk would meet before it stops (the sentinel counts as one).
-    const uint32_t depth = r.cover ? count - r.coverCount + 1 : count + 1;
-    if (!fillPaints || !headOk || r.noPaint > r.cover || depth > uint32_t(kMaxNesting) - 1) continue;
+    const bool headOk = r.newest == 0 ? head == d.rowSentinel
+                                      : reinterpret_cast<const RowSpan*>(d.buffer + r.newest - 1) == head;
+    if (!fillPaints || !headOk || r.noPaint > r.cover) continue;
     if (r.cover) {
       from[y] = r.cover - 1;
     } else {

@@ -194,26 +194,38 @@ TEST_F(Renderer, EmptyClipDrawsNothing) {
 
 namespace {
 
-// A stack of blends deeper than the nesting limit: the 513 frontmost blend, the deepest of
-// them over the background fill, and the spans behind them are never reached.
-TEST_F(Renderer, BlendsDeeperThanTheNestingLimitSeeTheFill) {
+// A stack of 700 blends on one pixel. Painted back to front, every blend sees what lies
+// behind it. A ripple in front makes the row walked front to back, which recurses once per
+// blend: there the 512 frontmost blends are drawn, the deepest of them over the background
+// fill, and the spans behind them are never reached.
+TEST_F(Renderer, DeepStacksOfBlends) {
   constexpr int kSpans = 700;
   std::vector<uint16_t> px(kSpans);
   for (int i = 0; i < kSpans; ++i) px[size_t(i)] = uint16_t(0x0841 * (i % 31) + 0x1000 * (i % 7));
   Gfx_SetDrawListOption(0x39E739E7u);
-  // Pushed back to front: span k of the list (frontmost first) is px[k].
-  for (int i = kSpans - 1; i >= 0; --i) {
-    RowSpan* s = Gfx_NewSpan();
-    ASSERT_NE(s, nullptr);
-    *s = RowSpan{5, 1, reinterpret_cast<const uint8_t*>(&px[size_t(i)]), 0x10000, 0x04, nullptr, 8, 0, nullptr};
-    Gfx_PushSpanA(s, 2);
-  }
-  Surface s = Render(0x1234);
   const uint16_t* t = Gfx_LevelTable(8);
-  uint16_t want = 0x39E7;
-  for (int k = 512; k >= 0; --k) want = uint16_t(t[px[size_t(k)]] + t[want]);
-  EXPECT_EQ(s.at(5, 2), want);
-  EXPECT_EQ(s.at(4, 2), 0x39E7);
+  for (const bool ripple : {false, true}) {
+    Gfx_ResetDrawList();
+    // Pushed back to front: span k of the list (frontmost first) is px[k].
+    for (int i = kSpans - 1; i >= 0; --i) {
+      RowSpan* s = Gfx_NewSpan();
+      ASSERT_NE(s, nullptr);
+      *s = RowSpan{5, 1, reinterpret_cast<const uint8_t*>(&px[size_t(i)]), 0x10000, 0x04, nullptr, 8, 0, nullptr};
+      Gfx_PushSpanA(s, 2);
+    }
+    if (ripple) {
+      RowSpan* s = Gfx_NewSpan();
+      *s = RowSpan{0, 64, nullptr, 0x10000, 0x15, nullptr, 0, 0, nullptr};  // amplitude 0: no shift
+      Gfx_PushSpanA(s, 2);
+    }
+    Surface out(64, 8, 0x1234);
+    out.Target();
+    Gfx_RenderDrawListAlt();
+    uint16_t want = 0x39E7;
+    for (int k = (ripple ? 511 : kSpans - 1); k >= 0; --k) want = uint16_t(t[px[size_t(k)]] + t[want]);
+    EXPECT_EQ(out.at(5, 2), want) << (ripple ? "walked" : "painted");
+    EXPECT_EQ(out.at(4, 2), 0x39E7);
+  }
 }
 
 }  // namespace
