@@ -266,6 +266,15 @@ struct GlyphTables {
   __m128i sLo, sHi;  // T[v][colour]
 };
 
+// What the 16-lane glyph steps use: the shares T[v][colour] as low- and high-byte tables in both
+// halves of a register (entry 0 of each is 0), the format's channel masks and the multiplier
+// step (see GlyphMixLanes).
+struct GlyphTables256 {
+  __m256i sLo, sHi;
+  __m256i rm, gm, bm;
+  __m256i step;
+};
+
 QV_AVX2 inline __m128i Widen(__m128i lo, __m128i hi) { return _mm_unpacklo_epi8(lo, hi); }
 
 template <bool F555>
@@ -292,14 +301,14 @@ QV_AVX2 QV_HOT inline __m256i GlyphMix256(__m128i nib, __m256i d, const GlyphTab
 struct GlyphCache {
   uint32_t key = ~0u;  // colour | format << 16
   GlyphTables t;
+  GlyphTables256 w;
 };
 GlyphCache g_glyphCache;
 
 template <bool F555>
-QV_AVX2 const GlyphTables& GlyphTablesFor(uint16_t colour) {
-  const uint32_t key = colour | (F555 ? 0x10000u : 0u);
+QV_AVX2 __attribute__((noinline)) void BuildGlyphTables(uint16_t colour, uint32_t key) {
   GlyphCache& c = g_glyphCache;
-  if (c.key != key) {
+  {
     alignas(16) uint8_t ml[16], mh[16], sl[16], sh[16];
     for (int v = 0; v < 16; ++v) {
       const uint16_t m = v ? kMul.m[16 - v] : 0;
@@ -313,9 +322,24 @@ QV_AVX2 const GlyphTables& GlyphTablesFor(uint16_t colour) {
     c.t.mHi = _mm_load_si128(reinterpret_cast<const __m128i*>(mh));
     c.t.sLo = _mm_load_si128(reinterpret_cast<const __m128i*>(sl));
     c.t.sHi = _mm_load_si128(reinterpret_cast<const __m128i*>(sh));
+    using F = Fmt<F555>;
+    c.w = {_mm256_broadcastsi128_si256(c.t.sLo), _mm256_broadcastsi128_si256(c.t.sHi), Splat256(F::kR),
+           Splat256(F::kG), Splat256(F::kB), Splat256(uint16_t(-4112))};
     c.key = key;
   }
-  return c.t;
+}
+
+// The check is all most calls pay, so it is melted into the caller.
+template <bool F555>
+QV_AVX2 inline const GlyphTables& GlyphTablesFor(uint16_t colour) {
+  const uint32_t key = colour | (F555 ? 0x10000u : 0u);
+  if (__builtin_expect(g_glyphCache.key != key, 0)) BuildGlyphTables<F555>(colour, key);
+  return g_glyphCache.t;
+}
+template <bool F555>
+QV_AVX2 inline const GlyphTables256& GlyphWideFor(uint16_t colour) {
+  GlyphTablesFor<F555>(colour);
+  return g_glyphCache.w;
 }
 
 // ---- span drivers ----
@@ -502,13 +526,6 @@ void GlyphBase(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16
   else
     GlyphRun128<false>(dst, cells, firstCell, n, colour);
 }
-QV_AVX2 void GlyphAvx2(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
-  if (n <= 0 || firstCell < 0) return;
-  if (g_draw.is555)
-    GlyphRun256<true>(dst, cells, firstCell, n, colour);
-  else
-    GlyphRun256<false>(dst, cells, firstCell, n, colour);
-}
 
 // ---- glyph batch ----
 
@@ -572,26 +589,6 @@ static_assert([] {
   return true;
 }());
 
-// What a batch keeps in registers: the colour's shares T[v][colour] as low- and high-byte tables
-// in both halves of a register (entry 0 of each is 0), the format's channel masks and the
-// multiplier step.
-struct GlyphTables256 {
-  __m256i sLo, sHi;
-  __m256i rm, gm, bm;
-  __m256i step;
-};
-
-template <bool F555>
-QV_AVX2 inline GlyphTables256 Widen(const GlyphTables& t) {
-  using F = Fmt<F555>;
-  GlyphTables256 w{_mm256_broadcastsi128_si256(t.sLo), _mm256_broadcastsi128_si256(t.sHi), Splat256(F::kR),
-                   Splat256(F::kG),  Splat256(F::kB), Splat256(uint16_t(-4112))};
-  // Opaque to the compiler, so it keeps them in registers rather than rebuilding the
-  // constants inside the loop.
-  __asm__("" : "+x"(w.rm), "+x"(w.gm), "+x"(w.bm), "+x"(w.step));
-  return w;
-}
-
 // T[v][colour] + T[16 - v][d] per lane from the levels v in 16-bit lanes; lanes with v == 0
 // keep d.
 template <bool F555>
@@ -616,6 +613,19 @@ QV_AVX2 inline __m256i StepCellBytes(const uint8_t* p, size_t bytes) {
   uint64_t lo = 0, hi = 0;
   for (size_t i = 0; i < bytes && i < 8; ++i) lo |= uint64_t(p[i]) << (8 * i);
   if (bytes > 8) hi = p[8];
+  return _mm256_broadcastsi128_si256(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)));
+}
+
+// The same from exactly `bytes` (4..9) bytes, two overlapping loads.
+QV_AVX2 inline __m256i ExactCellBytes(const uint8_t* p, size_t bytes) {
+  uint64_t lo, hi = 0;
+  if (bytes >= 8) {
+    lo = LoadBytes<8>(p);
+    if (bytes > 8) hi = p[8];
+  } else {
+    // The overlapping bytes of the two loads are the same bytes, so OR keeps them.
+    lo = LoadBytes<4>(p) | LoadBytes<4>(p + bytes - 4) << (8 * (bytes - 4));
+  }
   return _mm256_broadcastsi128_si256(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)));
 }
 
@@ -672,10 +682,12 @@ QV_AVX2 QV_HOT inline void GlyphStep(uint16_t* d, const uint8_t* cells, size_t c
 
 // Paints n (8..16) pixels from cell c of `cells` as one step of two overlapping halves. Both
 // halves are computed before either is stored, so the overlap is painted once.
-template <bool F555>
+// kExact reads only the cell bytes the row uses, for the single-span kernel.
+template <bool F555, bool kExact = false>
 QV_AVX2 QV_HOT inline void GlyphPairStep(uint16_t* d, const uint8_t* cells, size_t c, int n, const GlyphTables256& t) {
   const PairLanes::Entry& e = kPairLanes.e[(n - 8) * 2 + int(c & 1)];
-  const __m256i raw = StepCellBytes(cells + (c >> 1), size_t(int(c & 1) + n + 1) >> 1);
+  const size_t bytes = size_t(int(c & 1) + n + 1) >> 1;
+  const __m256i raw = kExact ? ExactCellBytes(cells + (c >> 1), bytes) : StepCellBytes(cells + (c >> 1), bytes);
   const __m256i b = _mm256_shuffle_epi8(raw, Ld256(e.shuffle));
   const __m256i v = _mm256_srli_epi16(_mm256_mullo_epi16(b, Ld256(e.mul)), 12);
   if (_mm256_testz_si256(v, v)) return;
@@ -702,7 +714,10 @@ QV_AVX2 __attribute__((noinline)) void GlyphItemOther(const GlyphItem& it, const
 // No call inside, so the colour's tables and the masks stay in registers.
 template <bool F555>
 QV_AVX2 __attribute__((noinline)) int GlyphRows(const GlyphItem* items, int i, int count, const GlyphTables256& tables) {
-  const GlyphTables256 t = tables;
+  GlyphTables256 t = tables;
+  // Opaque to the compiler, so it keeps them in registers rather than rebuilding the
+  // constants inside the loop.
+  __asm__("" : "+x"(t.sLo), "+x"(t.sHi), "+x"(t.rm), "+x"(t.gm), "+x"(t.bm), "+x"(t.step));
   for (; i < count; ++i) {
     const GlyphItem& it = items[i];
     if (__builtin_expect(!(uint32_t(it.n - 8) <= 8u && it.firstCell >= 0), 0)) break;
@@ -713,7 +728,7 @@ QV_AVX2 __attribute__((noinline)) int GlyphRows(const GlyphItem* items, int i, i
 
 template <bool F555>
 QV_AVX2 void GlyphBatchAvx2(const GlyphItem* items, int count, uint16_t colour) {
-  const GlyphTables256 t = Widen<F555>(GlyphTablesFor<F555>(colour));
+  const GlyphTables256& t = GlyphWideFor<F555>(colour);
   for (int i = 0; i < count; ++i) {
     i = GlyphRows<F555>(items, i, count, t);
     if (i < count) GlyphItemOther<F555>(items[i], t);
@@ -725,6 +740,26 @@ QV_AVX2 void GlyphBatchWide(const GlyphItem* items, int count, uint16_t colour) 
     GlyphBatchAvx2<true>(items, count, colour);
   else
     GlyphBatchAvx2<false>(items, count, colour);
+}
+
+// One span: rows of 8 to 16 pixels take the batch's step, reading only their own cell bytes;
+// the other lengths go to a function of their own, so the usual row pays for no saved
+// registers.
+QV_AVX2 __attribute__((noinline)) void GlyphAvx2Other(uint16_t* dst, const uint8_t* cells, int firstCell, int n,
+                                                      uint16_t colour) {
+  if (n <= 0 || firstCell < 0) return;
+  if (g_draw.is555)
+    GlyphRun256<true>(dst, cells, firstCell, n, colour);
+  else
+    GlyphRun256<false>(dst, cells, firstCell, n, colour);
+}
+
+QV_AVX2 void GlyphAvx2(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
+  if (!(uint32_t(n - 8) <= 8u && firstCell >= 0)) return GlyphAvx2Other(dst, cells, firstCell, n, colour);
+  if (g_draw.is555)
+    GlyphPairStep<true, true>(dst, cells, size_t(firstCell), n, GlyphWideFor<true>(colour));
+  else
+    GlyphPairStep<false, true>(dst, cells, size_t(firstCell), n, GlyphWideFor<false>(colour));
 }
 
 void GlyphBatchBase(const GlyphItem* items, int count, uint16_t colour) {
@@ -811,17 +846,8 @@ QV_AVX2 void CopyAvx2(uint8_t* d, const uint8_t* s, size_t bytes) {
 }
 
 // ---- dispatch ----
-
-struct KernelSet {
-  void (*blend)(uint16_t*, const uint8_t*, const uint16_t*, int, int);
-  void (*scale)(uint16_t*, const uint8_t*, int, int);
-  void (*over)(uint16_t*, const uint16_t*, int, uint16_t, int);
-  void (*glyph)(uint16_t*, const uint8_t*, int, int, uint16_t);
-  bool avx2;
-};
-
-constexpr KernelSet kBaseSet{BlendBase, ScaleBase, OverBase, GlyphBase, false};
-constexpr KernelSet kAvx2Set{BlendAvx2, ScaleAvx2, OverAvx2, GlyphAvx2, true};
+// One flag chosen once, read by every call: a direct call to the chosen form costs less on a
+// short run than a call through a pointer.
 
 bool CpuHasAvx2() {
   __builtin_cpu_init();
@@ -830,19 +856,14 @@ bool CpuHasAvx2() {
 
 // The baseline until the CPU has been asked: a call made before this file's start-up code ran
 // is still right, only slower.
-const KernelSet* g_set = &kBaseSet;
 bool g_wide = false;
 
 void Select(bool forceBase) {
   static const bool avx2 = CpuHasAvx2();
-  const bool wide = avx2 && !forceBase;
-  g_set = wide ? &kAvx2Set : &kBaseSet;
-  g_wide = wide;
+  g_wide = avx2 && !forceBase;
 }
 
 const bool g_selected = (Select(false), true);
-
-inline const KernelSet& Set() { return *g_set; }
 
 }  // namespace
 
@@ -851,14 +872,19 @@ void KernBlend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n,
   BlendBase(dst, src, behind, n, k);
 }
 
-void KernScale(uint16_t* dst, const uint8_t* src, int n, int k) { Set().scale(dst, src, n, k); }
+void KernScale(uint16_t* dst, const uint8_t* src, int n, int k) {
+  if (g_wide) return ScaleAvx2(dst, src, n, k);
+  ScaleBase(dst, src, n, k);
+}
 
 void KernColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k) {
-  Set().over(dst, behind, n, colour, k);
+  if (g_wide) return OverAvx2(dst, behind, n, colour, k);
+  OverBase(dst, behind, n, colour, k);
 }
 
 void KernGlyphAA(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
-  Set().glyph(dst, cells, firstCell, n, colour);
+  if (g_wide) return GlyphAvx2(dst, cells, firstCell, n, colour);
+  GlyphBase(dst, cells, firstCell, n, colour);
 }
 
 void KernGlyphBatch(const GlyphItem* items, int count, uint16_t colour) {
@@ -881,6 +907,6 @@ void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
 
 void KernForceBaseline(bool on) { Select(on); }
 
-bool KernUsingAvx2() { return Set().avx2; }
+bool KernUsingAvx2() { return g_wide; }
 
 }  // namespace gfx
