@@ -74,19 +74,47 @@ class SpanSink {
   // The next span to be made.
   RowSpan* Next() const { return reinterpret_cast<RowSpan*>(pos_); }
 
+  // Room for `k` more spans in the area and the log, so that Emit<false> may make them.
+  bool Room(size_t k) const { return size_t(end_ - pos_) / sizeof(RowSpan) >= k && cap_ - n_ >= k; }
+
   // Makes a span and pushes it on its row's list; null once the hard end is reached.
+  template <bool kChecked = true>
   RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour,
                int32_t step = 0x10000) {
-    if (size_t(end_ - pos_) < sizeof(RowSpan)) return nullptr;
+    if (kChecked && size_t(end_ - pos_) < sizeof(RowSpan)) return nullptr;
     RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
     pos_ += sizeof(RowSpan);
     StoreSpan(s, x, len, src, step, mode, heads_[row], colour);
     heads_[row] = s;
-    if (!Gfx_LogPush(log_, rows_, n_, cap_,
+    if (!Gfx_LogPush(log_, rows_, n_, kChecked ? cap_ : SIZE_MAX,
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s) - base_), row, x, len, mode,
                      screenW_))
       lost_ = true;
     return s;
+  }
+
+  // The rows of a glyph: `count` spans of one place, width, mode and colour on rows row0 on,
+  // the k-th reading src + k * stride. False when the area ran out (the spans made stay).
+  bool EmitRows(int row0, int count, int x, const uint8_t* src, size_t stride, int len,
+                uint32_t mode, uint32_t colour, int32_t step) {
+    const uint32_t m = mode & 0xFFF;
+    if (!Room(size_t(count)) || m <= 0x01 || m == 0x15 || (mode & 0x10000)) {
+      for (int k = 0; k < count; ++k)
+        if (!Emit(row0 + k, x, src + size_t(k) * stride, len, mode, colour, step)) return false;
+      return true;
+    }
+    // No room checks and no notes for the row: the mode needs none.
+    uint64_t entry = (reinterpret_cast<uintptr_t>(pos_) - base_) | (uint64_t(uint32_t(row0)) << 32);
+    for (int k = 0; k < count; ++k, src += stride, entry += sizeof(RowSpan) + (uint64_t(1) << 32)) {
+      RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
+      pos_ += sizeof(RowSpan);
+      const int row = row0 + k;
+      StoreSpan(s, x, len, src, step, mode, heads_[row], colour);
+      heads_[row] = s;
+      log_[n_++] = entry;
+      rows_[row].newest = static_cast<uint32_t>(entry) + 1;
+    }
+    return true;
   }
 
  private:
@@ -108,17 +136,13 @@ inline const uint8_t* PixelBytes(const ShapeRun* r) {
 
 enum PlainKind { kPlain, kAlpha, kWave };
 
-void PlainCore(const DrawListEntry* e, uint32_t mode, PlainKind kind) {
-  const ShapeImage* img = e->shape;
-  if (!img || img->runCount <= 0) return;
-  Box b = kind == kWave ? Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2} : ShapeBox(e, img);
-  if (!ClipBox(e, b)) return;
-  SpanSink out;
+template <bool kChecked>
+void PlainRuns(SpanSink& out, const DrawListEntry* e, const ShapeImage* img, uint32_t mode, const Box& b,
+               const int32_t* offsets, PlainKind kind) {
   // Span stores could alias the entry and the shape as far as the compiler knows: what the
   // loop reads of them is held in locals.
   const int ex = e->x, ey = e->y, n = img->runCount;
   const uint32_t colour = e->colour;
-  const int32_t* offsets = kind == kWave ? g_draw.rowOffsets : nullptr;
   const ShapeRun* r = ShapeImage_FirstRun(img);
   for (int i = 0; i < n; ++i) {
     const ShapeRun run = *r;
@@ -132,10 +156,22 @@ void PlainCore(const DrawListEntry* e, uint32_t mode, PlainKind kind) {
     const int start = sx < b.x1 ? b.x1 : sx;
     const int end = sx + run.count > b.x2 ? b.x2 : sx + run.count;
     if (end <= start) continue;
-    RowSpan* s = out.Emit(row, start, pix + 2 * size_t(start - sx), end - start, mode, colour);
-    if (!s) return;
+    RowSpan* s = out.Emit<kChecked>(row, start, pix + 2 * size_t(start - sx), end - start, mode, colour);
+    if (kChecked && !s) return;
     if (kind == kAlpha) s->alpha = pix + 2 * size_t(run.count) + size_t(start - sx);
   }
+}
+
+void PlainCore(const DrawListEntry* e, uint32_t mode, PlainKind kind) {
+  const ShapeImage* img = e->shape;
+  if (!img || img->runCount <= 0) return;
+  Box b = kind == kWave ? Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2} : ShapeBox(e, img);
+  if (!ClipBox(e, b)) return;
+  SpanSink out;
+  const int32_t* offsets = kind == kWave ? g_draw.rowOffsets : nullptr;
+  // With room for every run, no span needs the room checks.
+  if (out.Room(size_t(img->runCount))) return PlainRuns<false>(out, e, img, mode, b, offsets, kind);
+  PlainRuns<true>(out, e, img, mode, b, offsets, kind);
 }
 
 // ---- zoom ----
@@ -316,9 +352,9 @@ void Gfx_SpansGlyph(const DrawListEntry* e, uint32_t mode) {
   const uint32_t colour = e->colour;
   const int r0 = y1 > ey ? y1 - ey : 0;
   const int r1 = y2 - ey < h ? y2 - ey : h;
+  if (r1 <= r0) return;
   SpanSink out;
-  for (int r = r0; r < r1; ++r)
-    if (!out.Emit(ey + r, sx, cell + size_t(r) * rowBytes, len, mode, colour, skip)) return;
+  out.EmitRows(ey + r0, r1 - r0, sx, cell + size_t(r0) * rowBytes, rowBytes, len, mode, colour, skip);
 }
 
 namespace {
