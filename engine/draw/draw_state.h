@@ -84,7 +84,7 @@ struct DrawState {
   // and a span's place and mode are final once it is pushed; a span outside the buffer or a
   // full log makes the log unusable for the frame, and a row whose head is not its newest push
   // is taken from its list.
-  uint64_t* pushLog = nullptr;            // buffer offset | row << 32
+  uint64_t* pushLog = nullptr;            // see PushLogEntry
   struct RowPushes* rowPushes = nullptr;  // kMaxScreenSide rows
   uint32_t* rowFrom = nullptr;            // kMaxScreenSide rows, the row pass's plan
   size_t pushN = 0, pushCap = 0;
@@ -113,6 +113,20 @@ inline RowSpan* Gfx_NewSpan() {
   g_draw.spanPos = p + sizeof(RowSpan);
   return reinterpret_cast<RowSpan*>(p);
 }
+// A push log entry: the span's buffer offset in bits 0..31, its row in bits 32..44. The rows of
+// a glyph are made as one run of spans, one after another in the buffer with their sources
+// `stride` bytes apart; the first entry of such a run also carries the number of spans in
+// bits 45..50 and the stride in bits 51..63, so the row pass need not read the others.
+constexpr int kLogRowShift = 32, kLogRunShift = 45, kLogStrideShift = 51;
+constexpr uint32_t kLogRowMask = 0x1FFF, kLogMaxRun = 63, kLogMaxStride = 0x1FFF;
+static_assert(kMaxScreenSide - 1 <= int(kLogRowMask));
+inline uint64_t PushLogEntry(uint32_t off, int row) {
+  return off | (uint64_t(uint32_t(row)) << kLogRowShift);
+}
+inline int PushLogRow(uint64_t entry) { return static_cast<int>((entry >> kLogRowShift) & kLogRowMask); }
+inline uint32_t PushLogRun(uint64_t entry) { return static_cast<uint32_t>(entry >> kLogRunShift) & kLogMaxRun; }
+inline size_t PushLogStride(uint64_t entry) { return static_cast<size_t>(entry >> kLogStrideShift); }
+
 // What the pushes told about one row.
 struct RowPushes {
   uint32_t newest;   // 1 + buffer offset of the newest span (the list head), or 0
@@ -125,7 +139,7 @@ struct RowPushes {
 inline bool Gfx_LogPush(uint64_t* log, RowPushes* info, size_t& n, size_t cap, uint32_t off, int row,
                         int x, int len, uint32_t mode, int screenW) {
   if (n >= cap) return false;
-  log[n] = off | (uint64_t(uint32_t(row)) << 32);
+  log[n] = PushLogEntry(off, row);
   RowPushes& r = info[row];
   r.newest = off + 1;
   const uint32_t m = mode & 0xFFF;

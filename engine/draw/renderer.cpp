@@ -712,12 +712,35 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   GlyphBatch glyphs;
   for (size_t i = 0; i < n; ++i) {
     const uint64_t entry = log[i];
-    const int y = static_cast<int>(entry >> 32);
-    if (i < from[y]) continue;
+    const int y = PushLogRow(entry);
     RowSpan* s = reinterpret_cast<RowSpan*>(base + uint32_t(entry));
     // The span area was written long before and has left the nearer caches. Spans were made
     // one after another, so the ones to come lie just above.
     Prefetch(reinterpret_cast<const uint8_t*>(s) + kAheadBytes);
+    const uint32_t run = PushLogRun(entry);
+    if (run > 1) {
+      // The rows of a glyph: the same place, width, mode and colour on rows y on, the sources
+      // a stride apart, in the buffer one after another.
+      int a, b;
+      if (ClipSpan(s, x1, x2, &a, &b)) {
+        const size_t stride = PushLogStride(entry);
+        const bool aa = (s->mode & (0x8000FFFu | 0x20080000u)) == 0x07;
+        if (!aa) glyphs.Flush();
+        for (uint32_t k = 0; k < run; ++k) {
+          const int row = y + int(k);
+          if (i + k < from[row]) continue;
+          uint16_t* out = reinterpret_cast<uint16_t*>(target + intptr_t(row) * pitch);
+          if (aa) {
+            glyphs.Add(out + a, s->src + k * stride, (a - s->x) + s->step, b - a, static_cast<uint16_t>(s->colour));
+          } else {
+            PaintClipped(s + k, out, a, b, [row] { SetRow(row); });
+          }
+        }
+      }
+      i += run - 1;
+      continue;
+    }
+    if (i < from[y]) continue;
     int a, b;
     if (!ClipSpan(s, x1, x2, &a, &b)) continue;
     uint16_t* out = reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch);

@@ -104,14 +104,20 @@ class SpanSink {
       return true;
     }
     // No room checks and no notes for the row: the mode needs none.
-    uint64_t entry = (reinterpret_cast<uintptr_t>(pos_) - base_) | (uint64_t(uint32_t(row0)) << 32);
-    for (int k = 0; k < count; ++k, src += stride, entry += sizeof(RowSpan) + (uint64_t(1) << 32)) {
+    const bool tag = stride <= kLogMaxStride;
+    uint64_t entry = PushLogEntry(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pos_) - base_), row0);
+    for (int k = 0; k < count; ++k, src += stride, entry += sizeof(RowSpan) + (uint64_t(1) << kLogRowShift)) {
       RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
       pos_ += sizeof(RowSpan);
       const int row = row0 + k;
       StoreSpan(s, x, len, src, step, mode, heads_[row], colour);
       heads_[row] = s;
-      log_[n_++] = entry;
+      uint64_t e = entry;
+      if (tag && k % kLogMaxRun == 0) {
+        const uint32_t run = uint32_t(count - k) < kLogMaxRun ? uint32_t(count - k) : kLogMaxRun;
+        e |= (uint64_t(run) << kLogRunShift) | (uint64_t(stride) << kLogStrideShift);
+      }
+      log_[n_++] = e;
       rows_[row].newest = static_cast<uint32_t>(entry) + 1;
     }
     return true;
