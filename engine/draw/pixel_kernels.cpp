@@ -700,13 +700,17 @@ QV_AVX2 QV_HOT inline void GlyphPairStep(uint16_t* d, const uint8_t* cells, size
 template <bool F555>
 QV_AVX2 __attribute__((noinline)) void GlyphItemOther(const GlyphItem& it, const GlyphTables256& t) {
   if (it.n <= 0 || it.firstCell < 0) return;
-  for (int x = 0; x < it.n; x += 16) {
-    const int left = it.n - x;
-    const size_t c = size_t(it.firstCell) + size_t(x);
-    if (left >= 8)
-      GlyphPairStep<F555>(it.dst + x, it.cells, c, left < 16 ? left : 16, t);
-    else
-      GlyphStep<F555>(it.dst + x, it.cells, c, left, t);
+  uint16_t* d = it.dst;
+  const uint8_t* cells = it.cells;
+  for (int r = 0; r < it.rows; ++r, d += it.pitch, cells += it.stride) {
+    for (int x = 0; x < it.n; x += 16) {
+      const int left = it.n - x;
+      const size_t c = size_t(it.firstCell) + size_t(x);
+      if (left >= 8)
+        GlyphPairStep<F555>(d + x, cells, c, left < 16 ? left : 16, t);
+      else
+        GlyphStep<F555>(d + x, cells, c, left, t);
+    }
   }
 }
 
@@ -721,7 +725,10 @@ QV_AVX2 __attribute__((noinline)) int GlyphRows(const GlyphItem* items, int i, i
   for (; i < count; ++i) {
     const GlyphItem& it = items[i];
     if (__builtin_expect(!(uint32_t(it.n - 8) <= 8u && it.firstCell >= 0), 0)) break;
-    GlyphPairStep<F555>(it.dst, it.cells, size_t(it.firstCell), it.n, t);
+    uint16_t* d = it.dst;
+    const uint8_t* cells = it.cells;
+    for (int r = 0; r < it.rows; ++r, d += it.pitch, cells += it.stride)
+      GlyphPairStep<F555>(d, cells, size_t(it.firstCell), it.n, t);
   }
   return i;
 }
@@ -763,7 +770,11 @@ QV_AVX2 void GlyphAvx2(uint16_t* dst, const uint8_t* cells, int firstCell, int n
 }
 
 void GlyphBatchBase(const GlyphItem* items, int count, uint16_t colour) {
-  for (int i = 0; i < count; ++i) GlyphBase(items[i].dst, items[i].cells, items[i].firstCell, items[i].n, colour);
+  for (int i = 0; i < count; ++i) {
+    const GlyphItem& it = items[i];
+    for (int r = 0; r < it.rows; ++r)
+      GlyphBase(it.dst + r * it.pitch, it.cells + intptr_t(r) * it.stride, it.firstCell, it.n, colour);
+  }
 }
 
 // Copies: each size class is a few moves from both ends of the run (overlapping in the

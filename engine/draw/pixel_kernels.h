@@ -29,15 +29,19 @@ void KernColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t colou
 // nibble when c is odd). v == 0 leaves dst[i] unchanged; otherwise
 // dst[i] = T[v][colour] + T[16 - v][dst[i]].
 void KernGlyphAA(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour);
-// One antialiased glyph span for KernGlyphBatch.
+// One antialiased glyph span for KernGlyphBatch, or `rows` spans of one place and width on
+// following rows: row r paints dst + r * pitch from cells + r * stride (the rows of a glyph).
 struct GlyphItem {
   uint16_t* dst;         // first pixel to paint
   const uint8_t* cells;  // the span's cell bytes (cell c in byte c >> 1, HIGH nibble when c is even)
   int32_t firstCell;     // >= 0
   int32_t n;             // pixels, >= 1
+  int32_t rows = 1;      // rows of 0 or less paint nothing
+  int32_t stride = 0;    // cell bytes from one row to the next
+  intptr_t pitch = 0;    // pixels from one row to the next
 };
 // Paints `count` antialiased glyph spans of one colour in order, exactly as KernGlyphAA would one
-// by one (later items see what earlier ones painted when they overlap). Items with n <= 0 or a
+// by one, row by row (later rows and items see what earlier ones painted when they overlap). Items with n <= 0 or a
 // negative firstCell are passed over. The colour's shares are set up once for the whole batch,
 // and a span of up to 16 pixels costs one vector step, so a text line's rows are best handed
 // over together.

@@ -654,9 +654,10 @@ inline void Prefetch(const void* p) {
 
 class GlyphBatch {
  public:
-  void Add(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour) {
+  void Add(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint16_t colour, int rows = 1,
+           int stride = 0, intptr_t pitch = 0) {
     if (n_ && colour != colour_) Flush();
-    items_[n_++] = gfx::GlyphItem{dst, cells, firstCell, n};
+    items_[n_++] = gfx::GlyphItem{dst, cells, firstCell, n, rows, stride, pitch};
     colour_ = colour;
     if (n_ == kItems) Flush();
   }
@@ -725,6 +726,15 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       if (ClipSpan(s, x1, x2, &a, &b)) {
         const size_t stride = PushLogStride(entry);
         const bool aa = (s->mode & (0x8000FFFu | 0x20080000u)) == 0x07;
+        bool all = true;
+        for (uint32_t k = 0; k < run; ++k) all &= i + k >= from[y + int(k)];
+        if (aa && all) {
+          // Every row of it is painted here: the glyph goes over as one item.
+          glyphs.Add(reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch) + a, s->src, (a - s->x) + s->step,
+                     b - a, static_cast<uint16_t>(s->colour), int(run), int(stride), pitch / 2);
+          i += run - 1;
+          continue;
+        }
         if (!aa) glyphs.Flush();
         for (uint32_t k = 0; k < run; ++k) {
           const int row = y + int(k);

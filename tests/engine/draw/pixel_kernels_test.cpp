@@ -378,6 +378,30 @@ TEST_P(Kernels, GlyphBatchEqualsTheSpansPaintedOneByOne) {
   }
 }
 
+// An item of several rows paints what its rows would, handed over one by one: on a 2-D area
+// with a pitch, blocks overlapping each other, every width 1..24, both cell parities.
+TEST_P(Kernels, GlyphRowsOfAnItemEqualTheRowsOneByOne) {
+  constexpr int kPitch = 96, kRowsTotal = 40;
+  const std::vector<uint8_t> cells = RandomCells(1024);
+  for (int round = 0; round < 6; ++round) {
+    const std::vector<uint16_t> start = RandomPixels(kPitch * kRowsTotal);
+    std::vector<uint16_t> want = start, got = start;
+    std::vector<gfx::GlyphItem> blocks;
+    const uint16_t colour = uint16_t(rng());
+    for (int n = 1; n <= 24; ++n) {
+      const int rows = 1 + int(rng() % 16), stride = 4 + int(rng() % 9);
+      const int x = int(rng() % uint32_t(kPitch - n + 1)), y = int(rng() % uint32_t(kRowsTotal - rows + 1));
+      const int first = int(rng() % 8) * 2 + int(rng() % 2);
+      gfx::GlyphItem it{got.data() + y * kPitch + x, cells.data() + rng() % 512, first, n, rows, stride, kPitch};
+      for (int r = 0; r < rows; ++r)
+        KernGlyphAA(want.data() + (y + r) * kPitch + x, it.cells + r * stride, first, n, colour);
+      blocks.push_back(it);
+    }
+    gfx::KernGlyphBatch(blocks.data(), int(blocks.size()), colour);
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "round " << round << " pixel " << i;
+  }
+}
+
 // Items the per-span paint would pass over are passed over, and a batch may change colour
 // and format between calls without reusing the old shares.
 TEST_P(Kernels, GlyphBatchSkipsEmptyItemsAndFollowsColourAndFormat) {
