@@ -727,8 +727,11 @@ QV_AVX2 __attribute__((noinline)) int GlyphRows(const GlyphItem* items, int i, i
     if (__builtin_expect(!(uint32_t(it.n - 8) <= 8u && it.firstCell >= 0), 0)) break;
     uint16_t* d = it.dst;
     const uint8_t* cells = it.cells;
-    for (int r = 0; r < it.rows; ++r, d += it.pitch, cells += it.stride)
+    for (int r = 0; r < it.rows; ++r, d += it.pitch, cells += it.stride) {
+      // Text runs left to right: the next glyphs paint the pixels just right of these.
+      _mm_prefetch(reinterpret_cast<const char*>(d + 72), _MM_HINT_T0);
       GlyphPairStep<F555>(d, cells, size_t(it.firstCell), it.n, t);
+    }
   }
   return i;
 }
