@@ -237,10 +237,16 @@ const Scene& TheScene() {
   return scene;
 }
 
-void BM_Frame1024x768(benchmark::State& state) {
+// The scene, with the engine drawing into the benchmark's frame.
+const Scene& StartFrames() {
   Engine& e = Eng();
-  const Scene& scene = TheScene();
   Gfx_SetRenderTarget(e.target.data(), kW * 2);
+  return TheScene();
+}
+
+void BM_Frame1024x768(benchmark::State& state) {
+  const Scene& scene = StartFrames();
+  Engine& e = Eng();
   for (auto _ : state) {
     Gfx_ResetDrawList();
     scene.Queue();
@@ -278,9 +284,7 @@ BENCHMARK(BM_Frame1024x768)->Unit(benchmark::kMillisecond);
 // over the same spans, which gives the same pixels).
 namespace {
 void BM_FrameQueue(benchmark::State& state) {
-  Engine& e = Eng();
-  const Scene& scene = TheScene();
-  Gfx_SetRenderTarget(e.target.data(), kW * 2);
+  const Scene& scene = StartFrames();
   for (auto _ : state) {
     Gfx_ResetDrawList();
     scene.Queue();
@@ -288,9 +292,7 @@ void BM_FrameQueue(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameQueue)->Unit(benchmark::kMicrosecond);
 void BM_FrameSpanPass(benchmark::State& state) {
-  Engine& e = Eng();
-  const Scene& scene = TheScene();
-  Gfx_SetRenderTarget(e.target.data(), kW * 2);
+  const Scene& scene = StartFrames();
   for (auto _ : state) {
     Gfx_ResetDrawList();
     scene.Queue();
@@ -300,9 +302,7 @@ void BM_FrameSpanPass(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameSpanPass)->Unit(benchmark::kMicrosecond);
 void BM_FrameRowPass(benchmark::State& state) {
-  Engine& e = Eng();
-  const Scene& scene = TheScene();
-  Gfx_SetRenderTarget(e.target.data(), kW * 2);
+  const Scene& scene = StartFrames();
   Gfx_ResetDrawList();
   scene.Queue();
   Gfx_RenderDrawListScreen();
