@@ -187,6 +187,20 @@ TEST_P(Blitters, ListsChangedOutsideThePushesStillHold) {
   }
 }
 
+// A log too small for the frame's pushes is given up for the frame; the lists hold.
+TEST_P(Blitters, AFullPushLogFallsBackToTheLists) {
+  std::mt19937 rng(41);
+  Pools pools = MakePools(rng);
+  const size_t cap = g_draw.pushCap;
+  g_draw.pushCap = 7;
+  Gfx_ResetDrawList();
+  for (int y = 0; y < kH; ++y)
+    for (int i = 0; i < 4; ++i) RandomSpan(rng, y, kModes[rng() % std::size(kModes)], pools);
+  EXPECT_FALSE(g_draw.pushLogValid);
+  RenderAndCompare(0, "full log");
+  g_draw.pushCap = cap;
+}
+
 // A ripple in front of anything shifts what lies behind it inside its own interval.
 TEST_P(Blitters, RippleAgreesWithTheReference) {
   std::mt19937 rng(55);
