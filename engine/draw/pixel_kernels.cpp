@@ -152,6 +152,22 @@ struct MaskK {
   QV_HOT uint16_t B1(int i) const { return static_cast<uint16_t>(Ld16(s + 2 * i) & w); }
 };
 
+// Half toward a colour. Both masked values are even (the half mask clears every channel's
+// lowest bit), so the rounding average of the two is their exact half sum.
+struct HalfK {
+  const uint8_t* s;
+  uint32_t m, c;  // the half mask, and the colour already masked
+  QV_AVX2 QV_HOT __m256i B256(int i) const {
+    return _mm256_avg_epu16(_mm256_and_si256(Ld256(s + 2 * i), Splat256(m)), Splat256(c));
+  }
+  QV_AVX2 QV_HOT __m256i Pair(int a, int b) const {
+    return _mm256_avg_epu16(_mm256_and_si256(LdPair(s + 2 * a, s + 2 * b), Splat256(m)), Splat256(c));
+  }
+  QV_HOT __m128i B128(int i) const { return _mm_avg_epu16(_mm_and_si128(Ld128(s + 2 * i), Splat(m)), Splat(c)); }
+  QV_HOT __m128i B64(int i) const { return _mm_avg_epu16(_mm_and_si128(Ld64(s + 2 * i), Splat(m)), Splat(c)); }
+  QV_HOT uint16_t B1(int i) const { return static_cast<uint16_t>(((Ld16(s + 2 * i) & m) + c) >> 1); }
+};
+
 // One value everywhere.
 struct FillK {
   uint32_t v;
@@ -443,6 +459,18 @@ inline void ColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t co
   if (k == 0) return Run()(MaskK{reinterpret_cast<const uint8_t*>(behind), w}, dst, n);
   if (f555) return Run()(OverK<true>{behind, LevelS<true>(colour, k), kMul.m[16 - k]}, dst, n);
   Run()(OverK<false>{behind, LevelS<false>(colour, k), kMul.m[16 - k]}, dst, n);
+}
+
+template <class Run>
+inline void Half(uint16_t* dst, const uint8_t* src, int n, uint16_t colour) {
+  if (n <= 0) return;
+  const uint32_t m = g_draw.halfMask;
+  Run()(HalfK{src, m, colour & m}, dst, n);
+}
+
+QV_FLAT void HalfBase(uint16_t* dst, const uint8_t* src, int n, uint16_t colour) { Half<Narrow>(dst, src, n, colour); }
+QV_AVX2 QV_FLAT void HalfAvx2(uint16_t* dst, const uint8_t* src, int n, uint16_t colour) {
+  Half<Wide>(dst, src, n, colour);
 }
 
 QV_FLAT void BlendBase(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
@@ -884,6 +912,11 @@ const bool g_selected = (Select(false), true);
 void KernBlend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
   if (g_wide) return BlendAvx2(dst, src, behind, n, k);
   BlendBase(dst, src, behind, n, k);
+}
+
+void KernHalf(uint16_t* dst, const uint8_t* src, int n, uint16_t colour) {
+  if (g_wide) return HalfAvx2(dst, src, n, colour);
+  HalfBase(dst, src, n, colour);
 }
 
 void KernScale(uint16_t* dst, const uint8_t* src, int n, int k) {

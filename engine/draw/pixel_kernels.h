@@ -24,6 +24,10 @@ void KernBlend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n,
 void KernScale(uint16_t* dst, const uint8_t* src, int n, int k);
 // dst[i] = c1 + T[16-k][behind[i]] where c1 = T[k][colour]  (dst may equal behind)
 void KernColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k);
+// dst[i] = half of src[i] toward colour: ((src[i] & H) + (colour & H)) >> 1 with H the format's
+// half mask (Gfx_HalfMask). src may be dst itself (read as bytes), for the shadow over what
+// lies behind.
+void KernHalf(uint16_t* dst, const uint8_t* src, int n, uint16_t colour);
 // Antialiased glyph painted in place: for i in [0, n) take the 4-bit cell v at cell index
 // firstCell + i of `cells` (cell c is in byte c >> 1: the HIGH nibble when c is even, the LOW
 // nibble when c is odd). v == 0 leaves dst[i] unchanged; otherwise

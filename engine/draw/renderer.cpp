@@ -525,8 +525,8 @@ void SetRow(int y) {
   g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
 }
 
-// Paints [a, b) of one span over what the row holds. The frame's bulk (copies,
-// translucent sprites, antialiased text) goes straight to the vector kernels; everything else
+// Paints [a, b) of one span over what the row holds. The frame's bulk (copies, translucent
+// sprites, tints and shadows, antialiased text) goes straight to the vector kernels; the rest
 // through the blitter switch, which paints into g_row.out (set up by `setRow` first).
 template <class SetRowFn>
 inline void PaintClipped(RowSpan* r, uint16_t* out, int a, int b, SetRowFn setRow) {
@@ -538,6 +538,10 @@ inline void PaintClipped(RowSpan* r, uint16_t* out, int a, int b, SetRowFn setRo
       case 0x04:
       case 0x0F:
         return gfx::KernBlend(out + a, r->src + 2 * intptr_t(a - r->x), out + a, b - a, LevelOf(r->colour));
+      case 0x02:
+        return gfx::KernHalf(out + a, r->src + 2 * intptr_t(a - r->x), b - a, static_cast<uint16_t>(r->colour));
+      case 0x06:
+        return gfx::KernHalf(out + a, reinterpret_cast<const uint8_t*>(out + a), b - a, static_cast<uint16_t>(r->colour));
       case 0x10:
         return gfx::KernColourOver(out + a, out + a, b - a, static_cast<uint16_t>(r->colour), LevelOf(r->colour >> 16));
       case 0x1B:

@@ -40,8 +40,8 @@ std::vector<uint16_t> Corners() {
           0x0821, 0x0421, 0xF81F, 0x7C1F, 0xFFE0, 0x7FE0, 0x0001, 0x0020, 0x0800, 0x0400};
 }
 
-enum class Kind { Blend, Scale, Over, Glyph, Copy };
-const Kind kKinds[] = {Kind::Blend, Kind::Scale, Kind::Over, Kind::Glyph, Kind::Copy};
+enum class Kind { Blend, Scale, Over, Glyph, Copy, Half };
+const Kind kKinds[] = {Kind::Blend, Kind::Scale, Kind::Over, Kind::Glyph, Kind::Copy, Kind::Half};
 const char* Name(Kind k) {
   switch (k) {
     case Kind::Blend: return "blend";
@@ -49,6 +49,7 @@ const char* Name(Kind k) {
     case Kind::Over: return "colour over";
     case Kind::Glyph: return "glyph";
     case Kind::Copy: return "copy";
+    case Kind::Half: return "half";
   }
   return "?";
 }
@@ -73,6 +74,7 @@ struct Call {
         case Kind::Scale: e[i] = T(k, s); break;
         case Kind::Over: e[i] = uint16_t(T(k, colour) + T(16 - k, behind[i])); break;
         case Kind::Copy: e[i] = s; break;
+        case Kind::Half: e[i] = uint16_t(((s & Gfx_HalfMask()) + (colour & Gfx_HalfMask())) >> 1); break;
         case Kind::Glyph: {
           const int v = Cell(src, firstCell + i);
           e[i] = v == 0 ? dst[i] : uint16_t(T(v, colour) + T(16 - v, dst[i]));
@@ -89,6 +91,7 @@ struct Call {
       case Kind::Over: KernColourOver(dst, behind, n, colour, k); break;
       case Kind::Glyph: KernGlyphAA(dst, src, firstCell, n, colour); break;
       case Kind::Copy: KernCopy(dst, src, n); break;
+      case Kind::Half: gfx::KernHalf(dst, src, n, colour); break;
     }
   }
   // Runs the call and answers the first wrong pixel as text, or "" when all are right.
@@ -232,6 +235,27 @@ TEST_P(Kernels, CornerPixelsAndColoursAtEveryLevel) {
   }
 }
 
+// Half toward a colour: every pixel value against corner colours, and over the output itself
+// (the shadow over what lies behind) at every length.
+TEST_P(Kernels, HalfTowardAColour) {
+  std::vector<uint16_t> all(65536), out(65536);
+  for (uint32_t p = 0; p < 65536; ++p) all[p] = uint16_t(p);
+  std::vector<uint8_t> src(65536 * 2);
+  PutPixels(src.data(), all);
+  const uint32_t m = Gfx_HalfMask();
+  for (uint16_t colour : Corners()) {
+    gfx::KernHalf(out.data(), src.data(), 65536, colour);
+    for (uint32_t p = 0; p < 65536; ++p) ASSERT_EQ(out[p], uint16_t(((p & m) + (colour & m)) >> 1)) << p;
+  }
+  for (int n = 0; n <= 70; ++n) {
+    std::vector<uint16_t> px = RandomPixels(size_t(n) + 2), want = px;
+    const uint16_t colour = RandomPixel();
+    for (int i = 1; i <= n; ++i) want[size_t(i)] = uint16_t(((px[size_t(i)] & m) + (colour & m)) >> 1);
+    gfx::KernHalf(px.data() + 1, reinterpret_cast<const uint8_t*>(px.data() + 1), n, colour);
+    ASSERT_EQ(px, want) << "n=" << n;
+  }
+}
+
 // Every length 0..70, both source alignments, in place and apart, guards around the output.
 TEST_P(Kernels, EveryLengthAlignmentAndPlacementStaysInsideTheSpan) {
   constexpr int kGuard = 20;
@@ -241,7 +265,7 @@ TEST_P(Kernels, EveryLengthAlignmentAndPlacementStaysInsideTheSpan) {
     for (int n = 0; n <= 70; ++n) {
       for (int offset = 0; offset < 2; ++offset) {
         for (int inPlace = 0; inPlace < 2; ++inPlace) {
-          if (inPlace && (kind == Kind::Scale || kind == Kind::Copy)) continue;  // no behind
+          if (inPlace && (kind == Kind::Scale || kind == Kind::Copy || kind == Kind::Half)) continue;  // no behind
           if (!inPlace && kind == Kind::Glyph) continue;                         // always in place
           for (int k : levels) {
             std::vector<uint16_t> area(size_t(n) + 2 * kGuard, kMark);
@@ -264,7 +288,7 @@ TEST_P(Kernels, EveryLengthAlignmentAndPlacementStaysInsideTheSpan) {
               ASSERT_EQ(area[size_t(g)], kMark) << Name(kind) << " wrote before the span, n=" << n;
               ASSERT_EQ(area[size_t(kGuard + n + g)], kMark) << Name(kind) << " wrote past the span, n=" << n;
             }
-            if (kind == Kind::Glyph || kind == Kind::Copy) break;  // no level
+            if (kind == Kind::Glyph || kind == Kind::Copy || kind == Kind::Half) break;  // no level
           }
         }
       }
