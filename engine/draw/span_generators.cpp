@@ -142,13 +142,13 @@ inline const uint8_t* PixelBytes(const ShapeRun* r) {
 
 enum PlainKind { kPlain, kAlpha, kWave };
 
-template <bool kChecked>
-void PlainRuns(SpanSink& out, const DrawListEntry* e, const ShapeImage* img, uint32_t mode, const Box& b,
-               const int32_t* offsets, PlainKind kind) {
+template <bool kChecked, PlainKind kKind>
+void PlainRuns(SpanSink& out, const DrawListEntry* e, const ShapeImage* img, uint32_t mode, const Box& b) {
   // Span stores could alias the entry and the shape as far as the compiler knows: what the
   // loop reads of them is held in locals.
   const int ex = e->x, ey = e->y, n = img->runCount;
   const uint32_t colour = e->colour;
+  const int32_t* const offsets = kKind == kWave ? g_draw.rowOffsets : nullptr;
   const ShapeRun* r = ShapeImage_FirstRun(img);
   for (int i = 0; i < n; ++i) {
     const ShapeRun run = *r;
@@ -158,26 +158,26 @@ void PlainRuns(SpanSink& out, const DrawListEntry* e, const ShapeImage* img, uin
     if (row < b.y1) continue;
     if (row >= b.y2) break;
     int sx = ex + run.x;
-    if (offsets) sx += offsets[row];
+    if (kKind == kWave && offsets) sx += offsets[row];
     const int start = sx < b.x1 ? b.x1 : sx;
     const int end = sx + run.count > b.x2 ? b.x2 : sx + run.count;
     if (end <= start) continue;
     RowSpan* s = out.Emit<kChecked>(row, start, pix + 2 * size_t(start - sx), end - start, mode, colour);
     if (kChecked && !s) return;
-    if (kind == kAlpha) s->alpha = pix + 2 * size_t(run.count) + size_t(start - sx);
+    if (kKind == kAlpha) s->alpha = pix + 2 * size_t(run.count) + size_t(start - sx);
   }
 }
 
-void PlainCore(const DrawListEntry* e, uint32_t mode, PlainKind kind) {
+template <PlainKind kKind>
+void PlainCore(const DrawListEntry* e, uint32_t mode) {
   const ShapeImage* img = e->shape;
   if (!img || img->runCount <= 0) return;
-  Box b = kind == kWave ? Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2} : ShapeBox(e, img);
+  Box b = kKind == kWave ? Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2} : ShapeBox(e, img);
   if (!ClipBox(e, b)) return;
   SpanSink out;
-  const int32_t* offsets = kind == kWave ? g_draw.rowOffsets : nullptr;
   // With room for every run, no span needs the room checks.
-  if (out.Room(size_t(img->runCount))) return PlainRuns<false>(out, e, img, mode, b, offsets, kind);
-  PlainRuns<true>(out, e, img, mode, b, offsets, kind);
+  if (out.Room(size_t(img->runCount))) return PlainRuns<false, kKind>(out, e, img, mode, b);
+  PlainRuns<true, kKind>(out, e, img, mode, b);
 }
 
 // ---- zoom ----
@@ -331,9 +331,9 @@ bool MaskUsable(const DrawListEntry* e) {
 
 }  // namespace
 
-void Gfx_SpansPlain(const DrawListEntry* e, uint32_t mode) { PlainCore(e, mode, kPlain); }
-void Gfx_SpansAlpha(const DrawListEntry* e, uint32_t mode) { PlainCore(e, mode, kAlpha); }
-void Gfx_SpansWave(const DrawListEntry* e, uint32_t mode) { PlainCore(e, mode, kWave); }
+void Gfx_SpansPlain(const DrawListEntry* e, uint32_t mode) { PlainCore<kPlain>(e, mode); }
+void Gfx_SpansAlpha(const DrawListEntry* e, uint32_t mode) { PlainCore<kAlpha>(e, mode); }
+void Gfx_SpansWave(const DrawListEntry* e, uint32_t mode) { PlainCore<kWave>(e, mode); }
 
 void Gfx_SpansGlyph(const DrawListEntry* e, uint32_t mode) {
   const auto* sheet = reinterpret_cast<const GlyphSheetHead*>(e->shape);
