@@ -532,23 +532,26 @@ template <class SetRowFn>
 inline void PaintClipped(RowSpan* r, uint16_t* out, int a, int b, SetRowFn setRow) {
   const uint32_t m = r->mode;
   if (!(m & 0x8000000)) {
+    uint16_t* const d = out + a;
+    const int n = b - a;
+    auto src = [r, a] { return r->src + 2 * intptr_t(a - r->x); };  // modes with a pixel source
+    const uint16_t colour = static_cast<uint16_t>(r->colour);
     switch (m & 0xFFF) {
       case 0x00:
-        return gfx::KernCopy(out + a, r->src + 2 * intptr_t(a - r->x), b - a);
+        return gfx::KernCopy(d, src(), n);
       case 0x04:
       case 0x0F:
-        return gfx::KernBlend(out + a, r->src + 2 * intptr_t(a - r->x), out + a, b - a, LevelOf(r->colour));
+        return gfx::KernBlend(d, src(), d, n, LevelOf(r->colour));
       case 0x02:
-        return gfx::KernHalf(out + a, r->src + 2 * intptr_t(a - r->x), b - a, static_cast<uint16_t>(r->colour));
+        return gfx::KernHalf(d, src(), n, colour);
       case 0x06:
-        return gfx::KernHalf(out + a, reinterpret_cast<const uint8_t*>(out + a), b - a, static_cast<uint16_t>(r->colour));
+        return gfx::KernHalf(d, reinterpret_cast<const uint8_t*>(d), n, colour);
       case 0x10:
-        return gfx::KernColourOver(out + a, out + a, b - a, static_cast<uint16_t>(r->colour), LevelOf(r->colour >> 16));
+        return gfx::KernColourOver(d, d, n, colour, LevelOf(r->colour >> 16));
       case 0x1B:
-        return gfx::KernScale(out + a, r->src + 2 * intptr_t(a - r->x), b - a, LevelOf(r->colour >> 16));
+        return gfx::KernScale(d, src(), n, LevelOf(r->colour >> 16));
       case 0x07:
-        if (!(m & 0x20080000))
-          return gfx::KernGlyphAA(out + a, r->src, (a - r->x) + r->step, b - a, static_cast<uint16_t>(r->colour));
+        if (!(m & 0x20080000)) return gfx::KernGlyphAA(d, r->src, (a - r->x) + r->step, n, colour);
         break;
       default:
         break;
@@ -632,8 +635,8 @@ void WalkRow(int y, int x1, int x2) {
   UndoUnlinks();
 }
 
-// Resolves a row whose spans were not sorted from the push log: gathers the list (frontmost
-// first) while it may still be painted back to front, else walks it.
+// Resolves a row from its list: gathers the list (frontmost first) and paints it back to front
+// when it may be, else walks it.
 void ResolveRowFromList(int y, int x1, int x2) {
   DrawState& d = g_draw;
   RowSpan** order = reinterpret_cast<RowSpan**>(d.spanPos);
@@ -654,6 +657,13 @@ inline void Prefetch(const void* p) {
 #else
   __builtin_prefetch(p);
 #endif
+}
+
+// Unscaled antialiased glyph spans (not the hard mask, not the half tint).
+inline bool IsGlyphAA(uint32_t mode) { return (mode & (0x8000FFFu | 0x20080000u)) == 0x07; }
+
+inline uint16_t* TargetRow(uint8_t* target, intptr_t pitch, int y) {
+  return reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch);
 }
 
 class GlyphBatch {
@@ -723,42 +733,41 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     // one after another, so the ones to come lie just above.
     Prefetch(reinterpret_cast<const uint8_t*>(s) + kAheadBytes);
     const uint32_t run = PushLogRun(entry);
+    int a, b;
     if (run > 1) {
       // The rows of a glyph: the same place, width, mode and colour on rows y on, the sources
       // a stride apart, in the buffer one after another.
-      int a, b;
       if (ClipSpan(s, x1, x2, &a, &b)) {
         const size_t stride = PushLogStride(entry);
-        const bool aa = (s->mode & (0x8000FFFu | 0x20080000u)) == 0x07;
+        const int first = (a - s->x) + s->step;
+        const uint16_t colour = static_cast<uint16_t>(s->colour);
+        const bool aa = IsGlyphAA(s->mode);
         bool all = true;
         for (uint32_t k = 0; k < run; ++k) all &= i + k >= from[y + int(k)];
         if (aa && all) {
           // Every row of it is painted here: the glyph goes over as one item.
-          glyphs.Add(reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch) + a, s->src, (a - s->x) + s->step,
-                     b - a, static_cast<uint16_t>(s->colour), int(run), int(stride), pitch / 2);
-          i += run - 1;
-          continue;
-        }
-        if (!aa) glyphs.Flush();
-        for (uint32_t k = 0; k < run; ++k) {
-          const int row = y + int(k);
-          if (i + k < from[row]) continue;
-          uint16_t* out = reinterpret_cast<uint16_t*>(target + intptr_t(row) * pitch);
-          if (aa) {
-            glyphs.Add(out + a, s->src + k * stride, (a - s->x) + s->step, b - a, static_cast<uint16_t>(s->colour));
-          } else {
-            PaintClipped(s + k, out, a, b, [row] { SetRow(row); });
+          glyphs.Add(TargetRow(target, pitch, y) + a, s->src, first, b - a, colour, int(run), int(stride),
+                     pitch / 2);
+        } else {
+          if (!aa) glyphs.Flush();
+          for (uint32_t k = 0; k < run; ++k) {
+            const int row = y + int(k);
+            if (i + k < from[row]) continue;
+            uint16_t* out = TargetRow(target, pitch, row);
+            if (aa) {
+              glyphs.Add(out + a, s->src + k * stride, first, b - a, colour);
+            } else {
+              PaintClipped(s + k, out, a, b, [row] { SetRow(row); });
+            }
           }
         }
       }
       i += run - 1;
       continue;
     }
-    if (i < from[y]) continue;
-    int a, b;
-    if (!ClipSpan(s, x1, x2, &a, &b)) continue;
-    uint16_t* out = reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch);
-    if ((s->mode & (0x8000FFFu | 0x20080000u)) == 0x07) {
+    if (i < from[y] || !ClipSpan(s, x1, x2, &a, &b)) continue;
+    uint16_t* out = TargetRow(target, pitch, y);
+    if (IsGlyphAA(s->mode)) {
       glyphs.Add(out + a, s->src, (a - s->x) + s->step, b - a, static_cast<uint16_t>(s->colour));
       continue;
     }
