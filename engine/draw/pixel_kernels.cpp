@@ -360,6 +360,18 @@ QV_AVX2 inline const GlyphTables256& GlyphWideFor(uint16_t colour) {
 
 // ---- span drivers ----
 
+// Runs of fewer than 8 pixels: two overlapping 4-pixel steps, or pixel by pixel.
+template <class K>
+inline void DriveUnder8(const K& k, uint16_t* d, int n) {
+  if (n >= 4) {
+    const __m128i a = k.B64(0), b = k.B64(n - 4);
+    St64(d, a);
+    St64(d + n - 4, b);
+    return;
+  }
+  for (int i = 0; i < n; ++i) d[i] = k.B1(i);
+}
+
 template <class K>
 inline void Drive128(const K& k, uint16_t* d, int n) {
   if (n >= 8) {
@@ -373,13 +385,7 @@ inline void Drive128(const K& k, uint16_t* d, int n) {
     St128(d + n - 8, last);
     return;
   }
-  if (n >= 4) {
-    const __m128i a = k.B64(0), b = k.B64(n - 4);
-    St64(d, a);
-    St64(d + n - 4, b);
-    return;
-  }
-  for (int i = 0; i < n; ++i) d[i] = k.B1(i);
+  DriveUnder8(k, d, n);
 }
 
 template <class K>
@@ -402,13 +408,7 @@ QV_AVX2 inline void Drive256(const K& k, uint16_t* d, int n) {
     St128(d + n - 8, _mm256_extracti128_si256(r, 1));
     return;
   }
-  if (n >= 4) {
-    const __m128i a = k.B64(0), b = k.B64(n - 4);
-    St64(d, a);
-    St64(d + n - 4, b);
-    return;
-  }
-  for (int i = 0; i < n; ++i) d[i] = k.B1(i);
+  DriveUnder8(k, d, n);
 }
 
 struct Narrow {
