@@ -81,9 +81,9 @@ struct DrawState {
   // to front), and what the pushes told about each row. The row pass paints rows it can paint
   // back to front straight from the log, reading the span area in the order it was written
   // instead of chasing list links through it. Lists change only through pushes and resets,
-  // and a span's place and mode are final once it is pushed; a span outside the buffer or a
-  // full log makes the log unusable for the frame, and a row whose head is not its newest push
-  // is taken from its list.
+  // and a span's words are final once it is pushed; a span outside the buffer or a full log
+  // makes the log unusable for the frame, and a row whose head is not its newest push is
+  // taken from its list.
   uint64_t* pushLog = nullptr;            // see PushLogEntry
   struct RowPushes* rowPushes = nullptr;  // kMaxScreenSide rows
   uint32_t* rowFrom = nullptr;            // kMaxScreenSide rows, the row pass's plan

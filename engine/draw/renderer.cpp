@@ -1,6 +1,7 @@
 // The draw-list renderer: the span pass cuts queued entries into row spans, the row pass
-// resolves every row front to back (each target pixel written once), and the shade pass
-// builds the shade map from the shade spans.
+// paints them into the target (back to front where every span blends with what lies directly
+// behind it, else resolving the row front to back), and the shade pass builds the shade map
+// from the shade spans.
 
 #include <cstring>
 #include <utility>
