@@ -147,7 +147,7 @@ inline bool Gfx_LogPush(uint64_t* log, RowPushes* info, size_t& n, size_t cap, u
   // their rows are walked.
   if (m == 0x15 || (mode & 0x10000)) {
     r.noPaint = static_cast<uint32_t>(n) + 1;
-  } else if (m <= 0x01 && len > 0 && x <= 0 && x + len >= screenW) {
+  } else if (m <= 0x01 && len > 0 && x <= 0 && int64_t(x) + len >= screenW) {
     r.cover = static_cast<uint32_t>(n) + 1;
   }
   ++n;
