@@ -18,6 +18,7 @@
 
 #include <cstring>
 
+#include "engine/draw/blitters.h"
 #include "engine/draw/draw_state.h"
 
 #define QV_AVX2 __attribute__((target("avx2")))
@@ -150,6 +151,95 @@ struct MaskK {
   QV_HOT __m128i B128(int i) const { return _mm_and_si128(Ld128(s + 2 * i), Splat(w)); }
   QV_HOT __m128i B64(int i) const { return _mm_and_si128(Ld64(s + 2 * i), Splat(w)); }
   QV_HOT uint16_t B1(int i) const { return static_cast<uint16_t>(Ld16(s + 2 * i) & w); }
+};
+
+// Saturating add and subtract per channel, as the mask tables do them: the sum (difference) of
+// the whole words, a channel that carried out (borrowed) set full (cleared). A carry out of a
+// lower channel still reaches the next one first, as in the tables. 555 keeps bit 15 of a sum
+// and clears it in a difference, as the tables do.
+template <bool F555>
+struct AddSub {
+  // Lanes whose bit `bit` of t is set, as all ones.
+  template <int kBit>
+  static __m128i Bit128(__m128i t) { return _mm_srai_epi16(_mm_slli_epi16(t, 15 - kBit), 15); }
+  template <int kBit>
+  QV_AVX2 static __m256i Bit256(__m256i t) { return _mm256_srai_epi16(_mm256_slli_epi16(t, 15 - kBit), 15); }
+  static constexpr int kGBit = F555 ? 10 : 11;  // carry out of green lands here
+
+  static __m128i Add(__m128i x, __m128i y) {
+    using F = Fmt<F555>;
+    const __m128i p = _mm_add_epi16(x, y);
+    const __m128i t = _mm_xor_si128(_mm_xor_si128(x, y), p);
+    const __m128i cr = F555 ? t : _mm_or_si128(_mm_and_si128(x, y), _mm_andnot_si128(p, _mm_or_si128(x, y)));
+    const __m128i full = _mm_or_si128(_mm_and_si128(Bit128<15>(cr), Splat(F::kR)),
+                                      _mm_or_si128(_mm_and_si128(Bit128<kGBit>(t), Splat(F::kG)),
+                                                   _mm_and_si128(Bit128<5>(t), Splat(F::kB))));
+    return _mm_or_si128(p, full);
+  }
+  static __m128i Sub(__m128i x, __m128i y) {
+    using F = Fmt<F555>;
+    const __m128i d = _mm_sub_epi16(x, y);
+    const __m128i t = _mm_xor_si128(_mm_xor_si128(x, y), d);
+    const __m128i br = F555 ? t : _mm_or_si128(_mm_andnot_si128(x, y), _mm_andnot_si128(_mm_xor_si128(x, y), d));
+    const __m128i clear = _mm_or_si128(_mm_and_si128(Bit128<15>(br), Splat(F::kR)),
+                                       _mm_or_si128(_mm_and_si128(Bit128<kGBit>(t), Splat(F::kG)),
+                                                    _mm_and_si128(Bit128<5>(t), Splat(F::kB))));
+    return _mm_andnot_si128(clear, _mm_and_si128(d, Splat(F::kW)));
+  }
+  QV_AVX2 static __m256i Add(__m256i x, __m256i y) {
+    using F = Fmt<F555>;
+    const __m256i p = _mm256_add_epi16(x, y);
+    const __m256i t = _mm256_xor_si256(_mm256_xor_si256(x, y), p);
+    const __m256i cr =
+        F555 ? t : _mm256_or_si256(_mm256_and_si256(x, y), _mm256_andnot_si256(p, _mm256_or_si256(x, y)));
+    const __m256i full = _mm256_or_si256(_mm256_and_si256(Bit256<15>(cr), Splat256(F::kR)),
+                                         _mm256_or_si256(_mm256_and_si256(Bit256<kGBit>(t), Splat256(F::kG)),
+                                                         _mm256_and_si256(Bit256<5>(t), Splat256(F::kB))));
+    return _mm256_or_si256(p, full);
+  }
+  QV_AVX2 static __m256i Sub(__m256i x, __m256i y) {
+    using F = Fmt<F555>;
+    const __m256i d = _mm256_sub_epi16(x, y);
+    const __m256i t = _mm256_xor_si256(_mm256_xor_si256(x, y), d);
+    const __m256i br =
+        F555 ? t : _mm256_or_si256(_mm256_andnot_si256(x, y), _mm256_andnot_si256(_mm256_xor_si256(x, y), d));
+    const __m256i clear = _mm256_or_si256(_mm256_and_si256(Bit256<15>(br), Splat256(F::kR)),
+                                          _mm256_or_si256(_mm256_and_si256(Bit256<kGBit>(t), Splat256(F::kG)),
+                                                          _mm256_and_si256(Bit256<5>(t), Splat256(F::kB))));
+    return _mm256_andnot_si256(clear, _mm256_and_si256(d, Splat256(F::kW)));
+  }
+};
+
+// T[k][s] added to what lies behind (kSub false), or subtracted from it (kSub true). kFull:
+// k = 16, the source as it is (masked to the format).
+template <bool F555, bool kSub, bool kFull>
+struct AddSubK {
+  const uint8_t* s;
+  const uint16_t* b;
+  uint32_t m;
+  using Ops = AddSub<F555>;
+  QV_AVX2 QV_HOT __m256i Src256(__m256i v) const {
+    return kFull ? _mm256_and_si256(v, Splat256(Fmt<F555>::kW)) : Scale256<F555>(v, Splat256(m));
+  }
+  QV_HOT __m128i Src128(__m128i v) const {
+    return kFull ? _mm_and_si128(v, Splat(Fmt<F555>::kW)) : Scale128<F555>(v, Splat(m));
+  }
+  QV_AVX2 QV_HOT __m256i Mix256(__m256i src, __m256i behind) const {
+    return kSub ? Ops::Sub(behind, src) : Ops::Add(src, behind);
+  }
+  QV_HOT __m128i Mix128(__m128i src, __m128i behind) const {
+    return kSub ? Ops::Sub(behind, src) : Ops::Add(src, behind);
+  }
+  QV_AVX2 QV_HOT __m256i B256(int i) const { return Mix256(Src256(Ld256(s + 2 * i)), Ld256(b + i)); }
+  QV_AVX2 QV_HOT __m256i Pair(int x, int y) const {
+    return Mix256(Src256(LdPair(s + 2 * x, s + 2 * y)), LdPair(b + x, b + y));
+  }
+  QV_HOT __m128i B128(int i) const { return Mix128(Src128(Ld128(s + 2 * i)), Ld128(b + i)); }
+  QV_HOT __m128i B64(int i) const { return Mix128(Src128(Ld64(s + 2 * i)), Ld64(b + i)); }
+  QV_HOT uint16_t B1(int i) const {
+    const uint16_t v = kFull ? static_cast<uint16_t>(Ld16(s + 2 * i) & Fmt<F555>::kW) : ScaleS<F555>(Ld16(s + 2 * i), m);
+    return kSub ? gfx::Sub(b[i], v) : gfx::Add(v, b[i]);
+  }
 };
 
 // Half toward a colour. Both masked values are even (the half mask clears every channel's
@@ -459,6 +549,34 @@ inline void ColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t co
   if (k == 0) return Run()(MaskK{reinterpret_cast<const uint8_t*>(behind), w}, dst, n);
   if (f555) return Run()(OverK<true>{behind, LevelS<true>(colour, k), kMul.m[16 - k]}, dst, n);
   Run()(OverK<false>{behind, LevelS<false>(colour, k), kMul.m[16 - k]}, dst, n);
+}
+
+template <class Run, bool kSub>
+inline void AddOrSub(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  if (n <= 0) return;
+  k = ClampLevel(k);
+  const bool f555 = g_draw.is555 != 0;
+  // Level 0 adds or subtracts black: what lies behind, as the tables give it.
+  if (k == 0) return Run()(MaskK{reinterpret_cast<const uint8_t*>(behind), f555 ? (kSub ? 0x7FFFu : 0xFFFFu) : 0xFFFFu}, dst, n);
+  if (k == 16) {
+    if (f555) return Run()(AddSubK<true, kSub, true>{src, behind, 0}, dst, n);
+    return Run()(AddSubK<false, kSub, true>{src, behind, 0}, dst, n);
+  }
+  if (f555) return Run()(AddSubK<true, kSub, false>{src, behind, kMul.m[k]}, dst, n);
+  Run()(AddSubK<false, kSub, false>{src, behind, kMul.m[k]}, dst, n);
+}
+
+QV_FLAT void AddBase(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  AddOrSub<Narrow, false>(dst, src, behind, n, k);
+}
+QV_AVX2 QV_FLAT void AddAvx2(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  AddOrSub<Wide, false>(dst, src, behind, n, k);
+}
+QV_FLAT void SubBase(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  AddOrSub<Narrow, true>(dst, src, behind, n, k);
+}
+QV_AVX2 QV_FLAT void SubAvx2(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  AddOrSub<Wide, true>(dst, src, behind, n, k);
 }
 
 template <class Run>
@@ -912,6 +1030,16 @@ const bool g_selected = (Select(false), true);
 void KernBlend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
   if (g_wide) return BlendAvx2(dst, src, behind, n, k);
   BlendBase(dst, src, behind, n, k);
+}
+
+void KernAdd(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  if (g_wide) return AddAvx2(dst, src, behind, n, k);
+  AddBase(dst, src, behind, n, k);
+}
+
+void KernSub(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  if (g_wide) return SubAvx2(dst, src, behind, n, k);
+  SubBase(dst, src, behind, n, k);
 }
 
 void KernHalf(uint16_t* dst, const uint8_t* src, int n, uint16_t colour) {

@@ -24,6 +24,10 @@ void KernBlend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n,
 void KernScale(uint16_t* dst, const uint8_t* src, int n, int k);
 // dst[i] = c1 + T[16-k][behind[i]] where c1 = T[k][colour]  (dst may equal behind)
 void KernColourOver(uint16_t* dst, const uint16_t* behind, int n, uint16_t colour, int k);
+// dst[i] = Add(T[k][src[i]], behind[i]) and dst[i] = Sub(behind[i], T[k][src[i]]): the
+// saturating add and subtract of the mask tables (gfx::Add, gfx::Sub). dst may equal behind.
+void KernAdd(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k);
+void KernSub(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k);
 // dst[i] = half of src[i] toward colour: ((src[i] & H) + (colour & H)) >> 1 with H the format's
 // half mask (Gfx_HalfMask). src may be dst itself (read as bytes), for the shadow over what
 // lies behind.

@@ -526,9 +526,10 @@ void SetRow(int y) {
   g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
 }
 
-// Paints [a, b) of one span over what the row holds. The frame's bulk (copies, translucent
-// sprites, tints and shadows, antialiased text) goes straight to the vector kernels; the rest
-// through the blitter switch, which paints into g_row.out (set up by `setRow` first).
+// Paints [a, b) of one span over what the row holds. The frame's bulk (copies, translucent,
+// additive and subtractive sprites, tints and shadows, antialiased text) goes straight to the
+// vector kernels; the rest through the blitter switch, which paints into g_row.out (set up by
+// `setRow` first).
 template <class SetRowFn>
 inline void PaintClipped(RowSpan* r, uint16_t* out, int a, int b, SetRowFn setRow) {
   const uint32_t m = r->mode;
@@ -547,6 +548,10 @@ inline void PaintClipped(RowSpan* r, uint16_t* out, int a, int b, SetRowFn setRo
         return gfx::KernHalf(d, src(), n, colour);
       case 0x06:
         return gfx::KernHalf(d, reinterpret_cast<const uint8_t*>(d), n, colour);
+      case 0x08:
+        return gfx::KernAdd(d, src(), d, n, (m & 0x20000000) ? LevelOf(r->colour) : 16);
+      case 0x0A:
+        return gfx::KernSub(d, src(), d, n, (m & 0x20000000) ? LevelOf(r->colour) : 16);
       case 0x10:
         return gfx::KernColourOver(d, d, n, colour, LevelOf(r->colour >> 16));
       case 0x1B:

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/draw/blitters.h"
 #include "engine/draw/draw_state.h"
 #include "tests/engine/draw/draw_fixture.h"
 
@@ -40,8 +41,9 @@ std::vector<uint16_t> Corners() {
           0x0821, 0x0421, 0xF81F, 0x7C1F, 0xFFE0, 0x7FE0, 0x0001, 0x0020, 0x0800, 0x0400};
 }
 
-enum class Kind { Blend, Scale, Over, Glyph, Copy, Half };
-const Kind kKinds[] = {Kind::Blend, Kind::Scale, Kind::Over, Kind::Glyph, Kind::Copy, Kind::Half};
+enum class Kind { Blend, Scale, Over, Glyph, Copy, Half, Add, Sub };
+const Kind kKinds[] = {Kind::Blend, Kind::Scale, Kind::Over, Kind::Glyph,
+                       Kind::Copy,  Kind::Half,  Kind::Add,  Kind::Sub};
 const char* Name(Kind k) {
   switch (k) {
     case Kind::Blend: return "blend";
@@ -50,6 +52,8 @@ const char* Name(Kind k) {
     case Kind::Glyph: return "glyph";
     case Kind::Copy: return "copy";
     case Kind::Half: return "half";
+    case Kind::Add: return "add";
+    case Kind::Sub: return "subtract";
   }
   return "?";
 }
@@ -75,6 +79,8 @@ struct Call {
         case Kind::Over: e[i] = uint16_t(T(k, colour) + T(16 - k, behind[i])); break;
         case Kind::Copy: e[i] = s; break;
         case Kind::Half: e[i] = uint16_t(((s & Gfx_HalfMask()) + (colour & Gfx_HalfMask())) >> 1); break;
+        case Kind::Add: e[i] = gfx::Add(T(k, s), behind[i]); break;
+        case Kind::Sub: e[i] = gfx::Sub(behind[i], T(k, s)); break;
         case Kind::Glyph: {
           const int v = Cell(src, firstCell + i);
           e[i] = v == 0 ? dst[i] : uint16_t(T(v, colour) + T(16 - v, dst[i]));
@@ -92,6 +98,8 @@ struct Call {
       case Kind::Glyph: KernGlyphAA(dst, src, firstCell, n, colour); break;
       case Kind::Copy: KernCopy(dst, src, n); break;
       case Kind::Half: gfx::KernHalf(dst, src, n, colour); break;
+      case Kind::Add: gfx::KernAdd(dst, src, behind, n, k); break;
+      case Kind::Sub: gfx::KernSub(dst, src, behind, n, k); break;
     }
   }
   // Runs the call and answers the first wrong pixel as text, or "" when all are right.
@@ -232,6 +240,32 @@ TEST_P(Kernels, CornerPixelsAndColoursAtEveryLevel) {
   for (uint16_t colour : c) {
     std::vector<uint16_t> d = dst;
     EXPECT_EQ((Call{Kind::Glyph, d.data(), cells.data(), nullptr, int(d.size()), 0, 0, colour}.Check()), "");
+  }
+}
+
+// The saturating add and subtract against the mask tables: each input runs through all 65536
+// values at every level, the other paired with it by a bijection.
+TEST_P(Kernels, AddAndSubtractEqualTheMaskTables) {
+  std::vector<uint16_t> all(65536), mixed(65536), out(65536);
+  for (uint32_t p = 0; p < 65536; ++p) {
+    all[p] = uint16_t(p);
+    mixed[p] = uint16_t(p * 40503u + 12345u);
+  }
+  std::vector<uint8_t> srcAll(65536 * 2), srcMixed(65536 * 2);
+  PutPixels(srcAll.data(), all);
+  PutPixels(srcMixed.data(), mixed);
+  for (int k = 0; k <= 16; ++k) {
+    for (int side = 0; side < 2; ++side) {
+      const std::vector<uint8_t>& src = side ? srcMixed : srcAll;
+      const std::vector<uint16_t>& s = side ? mixed : all;
+      const std::vector<uint16_t>& b = side ? all : mixed;
+      gfx::KernAdd(out.data(), src.data(), b.data(), 65536, k);
+      for (uint32_t i = 0; i < 65536; ++i)
+        ASSERT_EQ(out[i], gfx::Add(T(k, s[i]), b[i])) << "add k=" << k << " s=" << s[i] << " b=" << b[i];
+      gfx::KernSub(out.data(), src.data(), b.data(), 65536, k);
+      for (uint32_t i = 0; i < 65536; ++i)
+        ASSERT_EQ(out[i], gfx::Sub(b[i], T(k, s[i]))) << "sub k=" << k << " s=" << s[i] << " b=" << b[i];
+    }
   }
 }
 
