@@ -141,6 +141,21 @@ class FencedPages {
   uint8_t* base_ = nullptr;
 };
 
+// Every pixel value in order, and every value again in a scrambled order (a bijection), each
+// also as source bytes.
+struct EveryPixel {
+  std::vector<uint16_t> all, mixed;
+  std::vector<uint8_t> srcAll, srcMixed;
+  EveryPixel() : all(65536), mixed(65536), srcAll(65536 * 2), srcMixed(65536 * 2) {
+    for (uint32_t p = 0; p < 65536; ++p) {
+      all[p] = uint16_t(p);
+      mixed[p] = uint16_t(p * 40503u + 12345u);
+    }
+    PutPixels(srcAll.data(), all);
+    PutPixels(srcMixed.data(), mixed);
+  }
+};
+
 // (pixel format, SSE2 forced)
 class Kernels : public ::testing::TestWithParam<std::tuple<int, bool>> {
  protected:
@@ -191,14 +206,10 @@ TEST_P(Kernels, ScaleEqualsTheTablesForEveryPixelAndLevel) {
 // Each input runs through all 65536 values at every level, the other input paired with it by a
 // bijection, so every pixel value is met on both sides.
 TEST_P(Kernels, BlendAndColourOverEqualTheTablesForEveryPixelOnEachSide) {
-  std::vector<uint16_t> all(65536), mixed(65536), out(65536);
-  for (uint32_t p = 0; p < 65536; ++p) {
-    all[p] = uint16_t(p);
-    mixed[p] = uint16_t(p * 40503u + 12345u);
-  }
-  std::vector<uint8_t> srcAll(65536 * 2), srcMixed(65536 * 2);
-  PutPixels(srcAll.data(), all);
-  PutPixels(srcMixed.data(), mixed);
+  const EveryPixel px;
+  const std::vector<uint16_t>&all = px.all, &mixed = px.mixed;
+  const std::vector<uint8_t>&srcAll = px.srcAll, &srcMixed = px.srcMixed;
+  std::vector<uint16_t> out(65536);
   for (int k = 0; k <= 16; ++k) {
     KernBlend(out.data(), srcAll.data(), mixed.data(), 65536, k);
     for (uint32_t p = 0; p < 65536; ++p)
@@ -246,14 +257,10 @@ TEST_P(Kernels, CornerPixelsAndColoursAtEveryLevel) {
 // The saturating add and subtract against the mask tables: each input runs through all 65536
 // values at every level, the other paired with it by a bijection.
 TEST_P(Kernels, AddAndSubtractEqualTheMaskTables) {
-  std::vector<uint16_t> all(65536), mixed(65536), out(65536);
-  for (uint32_t p = 0; p < 65536; ++p) {
-    all[p] = uint16_t(p);
-    mixed[p] = uint16_t(p * 40503u + 12345u);
-  }
-  std::vector<uint8_t> srcAll(65536 * 2), srcMixed(65536 * 2);
-  PutPixels(srcAll.data(), all);
-  PutPixels(srcMixed.data(), mixed);
+  const EveryPixel px;
+  const std::vector<uint16_t>&all = px.all, &mixed = px.mixed;
+  const std::vector<uint8_t>&srcAll = px.srcAll, &srcMixed = px.srcMixed;
+  std::vector<uint16_t> out(65536);
   for (int k = 0; k <= 16; ++k) {
     for (int side = 0; side < 2; ++side) {
       const std::vector<uint8_t>& src = side ? srcMixed : srcAll;
