@@ -151,4 +151,42 @@ struct X11 {
   }
 };
 
+// A window's pixels as 8-bit channels, in the caller's colour record (any aggregate of int r, g, b).
+template <class Rgb>
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<Rgb> px;
+  Rgb At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+
+// Reads the window's pixels from a 32-bit X server; false when it cannot.
+template <class Rgb>
+bool Screenshot(X11& x, const std::string& display, unsigned long window, Shot<Rgb>& out) {
+  Display* d = x.OpenDisplay(display.c_str());
+  if (!d) return false;
+  XWindowAttributes wa{};
+  bool ok = false;
+  if (x.GetWindowAttributes(d, window, &wa) && wa.width > 0 && wa.height > 0) {
+    XImage* img = x.GetImage(d, window, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
+    if (img && img->bits_per_pixel == 32) {
+      out.w = wa.width;
+      out.h = wa.height;
+      out.px.resize(static_cast<size_t>(out.w) * out.h);
+      for (int yy = 0; yy < out.h; ++yy) {
+        const auto* row = reinterpret_cast<const uint32_t*>(img->data + static_cast<size_t>(yy) * img->bytes_per_line);
+        for (int xx = 0; xx < out.w; ++xx) {
+          const uint32_t p = row[xx];
+          out.px[static_cast<size_t>(yy) * out.w + xx] = Rgb{static_cast<int>((p & img->red_mask) >> 16),
+                                                             static_cast<int>((p & img->green_mask) >> 8),
+                                                             static_cast<int>(p & img->blue_mask)};
+        }
+      }
+      ok = true;
+    }
+    if (img) img->f.destroy_image(img);
+  }
+  x.CloseDisplay(d);
+  return ok;
+}
+
 }  // namespace qvtest::x11

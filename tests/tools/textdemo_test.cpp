@@ -30,44 +30,12 @@ struct Rgb {
   int r = 0, g = 0, b = 0;
 };
 
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<Rgb> px;
-  Rgb At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
-};
-
-bool Screenshot(X11& x, const std::string& display, unsigned long window, Shot& out) {
-  Display* d = x.OpenDisplay(display.c_str());
-  if (!d) return false;
-  XWindowAttributes wa{};
-  bool ok = false;
-  if (x.GetWindowAttributes(d, window, &wa) && wa.width > 0 && wa.height > 0) {
-    XImage* img = x.GetImage(d, window, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
-    if (img && img->bits_per_pixel == 32) {
-      out.w = wa.width;
-      out.h = wa.height;
-      out.px.resize(static_cast<size_t>(out.w) * out.h);
-      for (int yy = 0; yy < out.h; ++yy) {
-        const auto* row = reinterpret_cast<const uint32_t*>(img->data + static_cast<size_t>(yy) * img->bytes_per_line);
-        for (int xx = 0; xx < out.w; ++xx) {
-          uint32_t p = row[xx];
-          out.px[static_cast<size_t>(yy) * out.w + xx] = Rgb{static_cast<int>((p & img->red_mask) >> 16),
-                                                             static_cast<int>((p & img->green_mask) >> 8),
-                                                             static_cast<int>(p & img->blue_mask)};
-        }
-      }
-      ok = true;
-    }
-    if (img) img->f.destroy_image(img);
-  }
-  x.CloseDisplay(d);
-  return ok;
-}
+using WindowShot = Shot<Rgb>;
 
 // Runs of columns with ink in rows [y0, y1) between x0 and x1, where `ink` picks the pixels;
 // a run ends at a blank column.
 template <typename Ink>
-std::vector<std::pair<int, int>> InkRuns(const Shot& s, int x0, int x1, int y0, int y1, Ink ink) {
+std::vector<std::pair<int, int>> InkRuns(const WindowShot& s, int x0, int x1, int y0, int y1, Ink ink) {
   std::vector<std::pair<int, int>> runs;
   int start = -1;
   for (int x = x0; x <= x1; ++x) {
@@ -82,7 +50,7 @@ std::vector<std::pair<int, int>> InkRuns(const Shot& s, int x0, int x1, int y0, 
   return runs;
 }
 
-int InkCount(const Shot& s, int x0, int x1, int y0, int y1) {
+int InkCount(const WindowShot& s, int x0, int x1, int y0, int y1) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) n += s.At(x, y).r + s.At(x, y).g + s.At(x, y).b > 0;
@@ -152,7 +120,7 @@ TEST(TextdemoX11, ChineseLinesShowAsSeparateColouredCharacters) {
   const auto white = [](const Rgb& c) { return c.r > 100 && c.g > 100 && c.b > 100; };
   const auto green = [](const Rgb& c) { return c.g > 80 && c.g > c.r + 50 && c.g > c.b + 50; };
   const auto red = [](const Rgb& c) { return c.r > 80 && c.r > c.g + 50 && c.r > c.b + 50; };
-  Shot shot;
+  WindowShot shot;
   std::vector<std::pair<int, int>> first;
   for (int i = 0; i < 100; ++i) {
     if (Screenshot(x11, display, window, shot) && shot.w == sw && shot.h == sh) {

@@ -28,39 +28,7 @@ namespace {
 
 using namespace qvtest::x11;
 
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<windemo::Rgb> px;
-  windemo::Rgb At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
-};
-
-bool Screenshot(X11& x, const std::string& display, unsigned long window, Shot& out) {
-  Display* d = x.OpenDisplay(display.c_str());
-  if (!d) return false;
-  XWindowAttributes wa{};
-  bool ok = false;
-  if (x.GetWindowAttributes(d, window, &wa) && wa.width > 0 && wa.height > 0) {
-    XImage* img = x.GetImage(d, window, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
-    if (img && img->bits_per_pixel == 32) {
-      out.w = wa.width;
-      out.h = wa.height;
-      out.px.resize(static_cast<size_t>(out.w) * out.h);
-      for (int yy = 0; yy < out.h; ++yy) {
-        const auto* row = reinterpret_cast<const uint32_t*>(img->data + static_cast<size_t>(yy) * img->bytes_per_line);
-        for (int xx = 0; xx < out.w; ++xx) {
-          uint32_t p = row[xx];
-          out.px[static_cast<size_t>(yy) * out.w + xx] = windemo::Rgb{static_cast<int>((p & img->red_mask) >> 16),
-                                                                      static_cast<int>((p & img->green_mask) >> 8),
-                                                                      static_cast<int>(p & img->blue_mask)};
-        }
-      }
-      ok = true;
-    }
-    if (img) img->f.destroy_image(img);
-  }
-  x.CloseDisplay(d);
-  return ok;
-}
+using WindowShot = Shot<windemo::Rgb>;
 
 class WindemoX11Test : public ::testing::TestWithParam<bool> {
  protected:
@@ -137,7 +105,7 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   unsigned long window = std::stoul(ids.substr(0, ids.find('\n')));
 
   // The picture: every bar centre has the bar's colour (16-bit values widened to 24 bits).
-  Shot shot;
+  WindowShot shot;
   bool got = false;
   for (int attempt = 0; attempt < 50 && !got; ++attempt) {
     got = Screenshot(x11_, display_, window, shot) && shot.w == 1024 && shot.h == 768 &&
