@@ -69,6 +69,17 @@ intptr_t Gfx_DrawShapeClipped(uint32_t flags, int32_t x, int32_t y, ShapeId id, 
   return Gfx_DrawShape(flags, x, y, id, plane, colour);
 }
 
+// The object's place, colour and clip rectangle into the scratch request.
+static void TakeObjectPlace(const SceneObject* object) {
+  g_request.x = object->x;
+  g_request.y = object->y;
+  g_request.colour = object->colour;
+  g_request.clipX1 = object->clipX1;
+  g_request.clipY1 = object->clipY1;
+  g_request.clipX2 = object->clipX2;
+  g_request.clipY2 = object->clipY2;
+}
+
 intptr_t Gfx_DrawObjectBlended(SceneObject* object, int32_t secondX, int32_t secondY, int32_t scaleX,
                                int32_t scaleY, ShapeId secondShape, int32_t planeWord) {
   if (!object) return 0;
@@ -87,15 +98,9 @@ intptr_t Gfx_DrawObjectBlended(SceneObject* object, int32_t secondX, int32_t sec
   else flags &= ~kDrawFirstInPlane;
   g_request.flags = flags;
   g_request.plane = planeWord >= 0 ? planeWord : (planeWord & 0xFFFF);
-  g_request.x = object->x;
-  g_request.y = object->y;
-  g_request.colour = object->colour;
+  TakeObjectPlace(object);
   g_request.zoomX = object->zoomX;
   g_request.zoomY = object->zoomY;
-  g_request.clipX1 = object->clipX1;
-  g_request.clipY1 = object->clipY1;
-  g_request.clipX2 = object->clipX2;
-  g_request.clipY2 = object->clipY2;
   return FetchAndQueue(object->shapeId);
 }
 
@@ -117,14 +122,8 @@ intptr_t Gfx_DrawObjectSilhouette(SceneObject* object, int32_t maskX, int32_t ma
   g_request.zoomY = zoomed ? clamp(object->zoomY) : 0x10000;
   g_request.shape2 = Shape_Get(maskShape, 0);
   g_request.flags = object->flags | kDrawSilhouette;
-  g_request.x = object->x;
-  g_request.y = object->y;
+  TakeObjectPlace(object);
   g_request.plane = object->plane;
-  g_request.colour = object->colour;
-  g_request.clipX1 = object->clipX1;
-  g_request.clipY1 = object->clipY1;
-  g_request.clipX2 = object->clipX2;
-  g_request.clipY2 = object->clipY2;
   g_request.effect[0] = level == -1 ? 5 : level;
   g_request.effect[1] = maskX;
   g_request.effect[2] = maskY;
