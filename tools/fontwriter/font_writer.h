@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/write_file.h"
+
 namespace fontwriter {
 
 struct FontSpec {
@@ -39,6 +41,6 @@ bool RenderFromTrueType(const std::string& fontPath, int32_t pixelSize, FontSpec
 bool RenderTextFromTrueType(const std::string& fontPath, int32_t pixelSize, const std::string& big5Text,
                             FontSpec* doubleFont, FontSpec* singleFont, std::string* error);
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+using toolfiles::WriteFile;
 
 }  // namespace fontwriter

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/write_file.h"
+
 namespace shapewriter {
 
 // A picture to store: RGB565 pixels, which of them are drawn (the rest become gaps between
@@ -63,6 +65,6 @@ Picture PatternPicture(int32_t width, int32_t height, uint32_t seed, bool withLe
 // the pixel's level. Answers false with a reason in `error`.
 bool LoadPng(const std::string& path, bool levels, Picture* out, std::string* error);
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+using toolfiles::WriteFile;
 
 }  // namespace shapewriter
