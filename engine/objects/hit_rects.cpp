@@ -25,8 +25,9 @@ Query ObjectQuery(const SceneObject* o, int32_t dx1, int32_t dy1, int32_t dx2, i
   return {Add(o->x, dx1), Add(o->y, dy1), Add(o->x, dx2), Add(o->y, dy2)};
 }
 
-// Entries are taken from preallocated arrays in order; a clear drops them all at once.
-template <typename Entry>
+// Entries are taken from preallocated arrays in order; a clear drops them all at once. `Link`
+// is the member that leads from an entry to the next one a query walks.
+template <typename Entry, Entry* Entry::*Link>
 struct RectList {
   Entry* xParts = nullptr;
   HitRectY* yParts = nullptr;
@@ -64,6 +65,25 @@ struct RectList {
     position = nullptr;
   }
   bool Owns(const Entry* e) const { return e && e >= xParts && e < xParts + used; }
+  // The first entry overlapping q from `from` on; the next query goes on behind it.
+  Entry* Walk(Entry* from, const Query& q) {
+    for (Entry* e = from; e; e = e->*Link) {
+      if (Overlaps(e, q)) {
+        position = e->*Link;
+        return e;
+      }
+    }
+    position = nullptr;
+    return nullptr;
+  }
+  Entry* First(const Query& q) {
+    if (!head) {
+      position = nullptr;
+      return nullptr;
+    }
+    return Walk(head, q);
+  }
+  Entry* Next(const Query& q) { return position ? Walk(position, q) : nullptr; }
   Entry* Take(SceneObject* owner, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (used >= capacity) return nullptr;
     Entry* e = &xParts[used];
@@ -80,54 +100,9 @@ struct RectList {
   }
 };
 
-RectList<HitRect> g_hits;
-RectList<PriorityRect> g_priority;
+RectList<HitRect, &HitRect::older> g_hits;
+RectList<PriorityRect, &PriorityRect::next> g_priority;
 
-// ---- hit list walks (older links) ----
-HitRect* WalkHits(HitRect* from, const Query& q) {
-  for (HitRect* e = from; e; e = e->older) {
-    if (Overlaps(e, q)) {
-      g_hits.position = e->older;
-      return e;
-    }
-  }
-  g_hits.position = nullptr;
-  return nullptr;
-}
-HitRect* FirstHit(const Query& q) {
-  if (!g_hits.head) {
-    g_hits.position = nullptr;
-    return nullptr;
-  }
-  return WalkHits(g_hits.head, q);
-}
-HitRect* NextHit(const Query& q) {
-  if (!g_hits.position) return nullptr;
-  return WalkHits(g_hits.position, q);
-}
-
-// ---- priority list walks (next links) ----
-PriorityRect* WalkPriority(PriorityRect* from, const Query& q) {
-  for (PriorityRect* e = from; e; e = e->next) {
-    if (Overlaps(e, q)) {
-      g_priority.position = e->next;
-      return e;
-    }
-  }
-  g_priority.position = nullptr;
-  return nullptr;
-}
-PriorityRect* FirstPriority(const Query& q) {
-  if (!g_priority.head) {
-    g_priority.position = nullptr;
-    return nullptr;
-  }
-  return WalkPriority(g_priority.head, q);
-}
-PriorityRect* NextPriority(const Query& q) {
-  if (!g_priority.position) return nullptr;
-  return WalkPriority(g_priority.position, q);
-}
 
 }  // namespace
 
@@ -167,26 +142,26 @@ HitRect* Obj_AddHitRectAt(SceneObject* obj, int32_t dx1, int32_t dy1, int32_t dx
 
 HitRect* Obj_FindHitRect(const SceneObject* obj) {
   if (!obj) return nullptr;
-  return FirstHit(ObjectQuery(obj, obj->collideX1, obj->collideY1, obj->collideX2, obj->collideY2));
+  return g_hits.First(ObjectQuery(obj, obj->collideX1, obj->collideY1, obj->collideX2, obj->collideY2));
 }
 HitRect* Obj_FindNextHitRect(const SceneObject* obj) {
   if (!obj) return nullptr;
-  return NextHit(ObjectQuery(obj, obj->collideX1, obj->collideY1, obj->collideX2, obj->collideY2));
+  return g_hits.Next(ObjectQuery(obj, obj->collideX1, obj->collideY1, obj->collideX2, obj->collideY2));
 }
 HitRect* Obj_FindHitRectOffset(const SceneObject* obj, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2) {
   if (!obj) return nullptr;
-  return FirstHit(ObjectQuery(obj, dx1, dy1, dx2, dy2));
+  return g_hits.First(ObjectQuery(obj, dx1, dy1, dx2, dy2));
 }
 HitRect* Obj_FindNextHitRectOffset(const SceneObject* obj, int32_t dx1, int32_t dy1, int32_t dx2,
                                    int32_t dy2) {
   if (!obj) return nullptr;
-  return NextHit(ObjectQuery(obj, dx1, dy1, dx2, dy2));
+  return g_hits.Next(ObjectQuery(obj, dx1, dy1, dx2, dy2));
 }
 HitRect* Obj_FindHitRectAt(int32_t x, int32_t y, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2) {
-  return FirstHit({Add(x, dx1), Add(y, dy1), Add(x, dx2), Add(y, dy2)});
+  return g_hits.First({Add(x, dx1), Add(y, dy1), Add(x, dx2), Add(y, dy2)});
 }
 HitRect* Obj_FindNextHitRectAt(int32_t x, int32_t y, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2) {
-  return NextHit({Add(x, dx1), Add(y, dy1), Add(x, dx2), Add(y, dy2)});
+  return g_hits.Next({Add(x, dx1), Add(y, dy1), Add(x, dx2), Add(y, dy2)});
 }
 
 SceneObject* Obj_HitRectOwner(const HitRect* entry) {
@@ -248,28 +223,28 @@ PriorityRect* Obj_AddPriorityRectOfObject(int32_t priority, SceneObject* obj) {
 
 PriorityRect* Obj_FindPriorityRect(const SceneObject* obj) {
   if (!obj) return nullptr;
-  return FirstPriority(ObjectQuery(obj, obj->collideX1, obj->collideY1, obj->collideX2, obj->collideY2));
+  return g_priority.First(ObjectQuery(obj, obj->collideX1, obj->collideY1, obj->collideX2, obj->collideY2));
 }
 PriorityRect* Obj_FindNextPriorityRect(const SceneObject* obj) {
   if (!obj) return nullptr;
-  return NextPriority(ObjectQuery(obj, obj->collideX1, obj->collideY1, obj->collideX2, obj->collideY2));
+  return g_priority.Next(ObjectQuery(obj, obj->collideX1, obj->collideY1, obj->collideX2, obj->collideY2));
 }
 PriorityRect* Obj_FindPriorityRectOffset(const SceneObject* obj, int32_t dx1, int32_t dy1, int32_t dx2,
                                          int32_t dy2) {
   if (!obj) return nullptr;
-  return FirstPriority(ObjectQuery(obj, dx1, dy1, dx2, dy2));
+  return g_priority.First(ObjectQuery(obj, dx1, dy1, dx2, dy2));
 }
 PriorityRect* Obj_FindNextPriorityRectOffset(const SceneObject* obj, int32_t dx1, int32_t dy1, int32_t dx2,
                                              int32_t dy2) {
   if (!obj) return nullptr;
-  return NextPriority(ObjectQuery(obj, dx1, dy1, dx2, dy2));
+  return g_priority.Next(ObjectQuery(obj, dx1, dy1, dx2, dy2));
 }
 PriorityRect* Obj_FindPriorityRectAt(int32_t x, int32_t y, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2) {
-  return FirstPriority({Add(x, dx1), Add(y, dy1), Add(x, dx2), Add(y, dy2)});
+  return g_priority.First({Add(x, dx1), Add(y, dy1), Add(x, dx2), Add(y, dy2)});
 }
 PriorityRect* Obj_FindNextPriorityRectAt(int32_t x, int32_t y, int32_t dx1, int32_t dy1, int32_t dx2,
                                          int32_t dy2) {
-  return NextPriority({Add(x, dx1), Add(y, dy1), Add(x, dx2), Add(y, dy2)});
+  return g_priority.Next({Add(x, dx1), Add(y, dy1), Add(x, dx2), Add(y, dy2)});
 }
 
 SceneObject* Obj_PriorityRectOwner(const PriorityRect* entry) {
