@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -150,6 +151,27 @@ struct X11 {
     return OpenDisplay && CloseDisplay && GetImage && GetWindowAttributes;
   }
 };
+
+// Starts a private Xvfb (1280x1024, 24 bits) as `server`; answers its display name (":n"), or ""
+// when it did not start. Xvfb picks a free display number itself and writes it to fd 3.
+inline std::string StartXvfb(const std::string& xvfb, Child& server) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  server.pid = Spawn({xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, EnvWith({}),
+                     nullptr, fds[1]);
+  close(fds[1]);
+  std::string num;
+  if (server.pid > 0) {
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      num += c;
+    }
+  }
+  close(fds[0]);
+  return num.empty() ? "" : ":" + num;
+}
 
 // A window's pixels as 8-bit channels, in the caller's colour record (any aggregate of int r, g, b).
 template <class Rgb>

@@ -71,24 +71,9 @@ TEST(TextdemoX11, ChineseLinesShowAsSeparateColouredCharacters) {
   const std::string demo = (qvtest::BuildDir() / "tools/textdemo/textdemo").string();
   ASSERT_TRUE(Executable(demo.c_str())) << demo;
 
-  // Xvfb picks a free display number itself and writes it to fd 3.
   Child server;
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  server.pid = Spawn({xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, EnvWith({}),
-                     nullptr, fds[1]);
-  close(fds[1]);
-  ASSERT_GT(server.pid, 0);
-  std::string num;
-  pollfd p{fds[0], POLLIN, 0};
-  while (poll(&p, 1, 10000) > 0) {
-    char c;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    num += c;
-  }
-  close(fds[0]);
-  ASSERT_FALSE(num.empty()) << "Xvfb did not start";
-  const std::string display = ":" + num;
+  const std::string display = StartXvfb(xvfb, server);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   const std::vector<std::string> env = EnvWith({"DISPLAY=" + display, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11",
                                                 "SDL_AUDIODRIVER=dummy", "QV_PIXEL555=0",
                                                 "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});

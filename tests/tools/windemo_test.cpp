@@ -42,23 +42,8 @@ class WindemoX11Test : public ::testing::TestWithParam<bool> {
     if (!x11_.Load()) GTEST_SKIP() << "libX11 not available";
     demo_ = (qvtest::BuildDir() / "tools/windemo/windemo").string();
     ASSERT_TRUE(Executable(demo_.c_str())) << demo_;
-    // Xvfb picks a free display number itself and writes it to fd 3.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    server_.pid = Spawn({xvfb_, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, EnvWith({}),
-                        nullptr, fds[1]);
-    close(fds[1]);
-    ASSERT_GT(server_.pid, 0);
-    std::string num;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      num += c;
-    }
-    close(fds[0]);
-    ASSERT_FALSE(num.empty()) << "Xvfb did not start";
-    display_ = ":" + num;
+    display_ = StartXvfb(xvfb_, server_);
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
   }
 
   std::vector<std::string> Env(bool rgb555) {
