@@ -1,5 +1,13 @@
 # Shared build rules: compiler flags, the external dependencies and the library group.
 
+# Rebuilds of the same sources (CI, several build trees, sanitizer and fuzz builds) come from
+# ccache when it is installed.
+find_program(QV_CCACHE ccache)
+if(QV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${QV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QV_CCACHE})
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)

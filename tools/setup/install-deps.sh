@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   clang-14 libclang-rt-14-dev
   zlib1g-dev libminizip-dev libjpeg62-turbo-dev libpng-dev
   libogg-dev libvorbis-dev vorbis-tools
