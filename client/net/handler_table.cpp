@@ -4,6 +4,7 @@
 
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
+#include "client/world/session_messages.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -44,14 +45,14 @@ const HandlerRow kHandlerRows[] = {
     {4002, 2, kNetReplySlot},  // MsgCheckUidResult
     {4003, 2, kNetReplySlot},  // MsgLogoutResult
     {4077, 2, kNetReplySlot},  // MsgSystemPageResult
-    {8, 5, &World_OnServerMessage},  // MsgServerStatus
-    {167, 5, &World_OnServerMessage},  // MsgSequenceReset
-    {2005, 5, &World_OnServerMessage},  // MsgForceLogout
-    {2007, 5, &World_OnServerMessage},  // MsgCaptionNotice
-    {2041, 5, &World_OnServerMessage},  // MsgFaceData
-    {2171, 5, &World_OnServerMessage},  // MsgServerScript
-    {2172, 5, &World_OnServerMessage},  // MsgServerScriptEnd
-    {2213, 5, &World_OnServerMessage},  // MsgSessionEnd
+    {8, 5, &Msg_OnServerStatus},  // MsgServerStatus
+    {167, 5, &Msg_OnSequenceReset},  // MsgSequenceReset
+    {2005, 5, &Msg_OnDisconnectReason},  // MsgForceLogout
+    {2007, 5, &Msg_OnCaptionNotice},  // MsgCaptionNotice
+    {2041, 5, &Msg_OnFaceChange},  // MsgFaceData
+    {2171, 5, &Msg_OnServerScript},  // MsgServerScript
+    {2172, 5, &Msg_OnServerScriptOff},  // MsgServerScriptEnd
+    {2213, 5, &Msg_OnSessionEnd},  // MsgSessionEnd
     {2223, 5, &World_OnServerMessage},  // MsgMagicData
     {3254, 5, &World_OnServerMessage},  // MsgNameTextNotice
     {4006, 5, &World_OnServerMessage},  // MsgChangeMap

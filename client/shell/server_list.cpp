@@ -41,12 +41,9 @@ bool ReadWhole(const char* path, std::vector<char>* out) {
   return ok;
 }
 
+// The definition-text database keeps its own copy of the text.
 std::int32_t Load(const char* path) {
-  std::vector<char> buffer;
-  if (!ReadWhole(path, &buffer)) return 0;
-  const std::uint32_t size = static_cast<std::uint32_t>(buffer.size() - 2);
-  World_ScrambleServerList(buffer.data(), size);
-  Res_AddText(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+  if (!Cfg_OpenServerText(path, false)) return 0;
   const std::int32_t count = Res_CountBlocks("SERVER", 0);
   if (count <= 0) {
     Res_FreeTexts();
@@ -61,17 +58,9 @@ std::int32_t Load(const char* path) {
   }
   std::memset(entries.get(), 0, sizeof(ServerEntry) * static_cast<std::size_t>(count));
   std::int32_t filled = 0;
-  for (DefinitionBlock b = Res_FindBlock("SERVER", 0); b != 0 && filled < count; b = Res_NextBlock("SERVER", b)) {
-    ServerEntry& e = entries[filled++];
-    GetText("Name", b, e.Name, sizeof e.Name);
-    GetText("Ip", b, e.Ip, sizeof e.Ip);
-    e.Port = GetInt("Port", b);
-    e.ID = GetInt("ID", b);
-    e.ServerID = GetInt("ServerID", b);
-    GetText("ps_Ip", b, e.ps_Ip, sizeof e.ps_Ip);
-    e.ps_Port = GetInt("ps_Port", b);
-    e.Tip = GetInt("Tip", b);
-  }
+  const ServerKeyNames keys;
+  for (DefinitionBlock b = Res_FindBlock("SERVER", 0); b != 0 && filled < count; b = Res_NextBlock("SERVER", b))
+    Cfg_ReadServerBlock(b, keys, &entries[filled++]);
   Res_FreeTexts();
   g_entries = std::move(entries);
   g_count = count;
@@ -79,6 +68,30 @@ std::int32_t Load(const char* path) {
 }
 
 }  // namespace
+
+bool Cfg_OpenServerText(const char* path, bool refuseEmpty) {
+  std::vector<char> buffer;
+  if (!ReadWhole(path, &buffer)) return false;
+  const std::uint32_t size = static_cast<std::uint32_t>(buffer.size() - 2);
+  if (refuseEmpty && size == 0) return false;
+  World_ScrambleServerList(buffer.data(), size);
+  if (Res_AddText(buffer.data(), static_cast<std::int32_t>(buffer.size())) == 0) {
+    Res_FreeTexts();
+    return false;
+  }
+  return true;
+}
+
+void Cfg_ReadServerBlock(DefinitionBlock b, const ServerKeyNames& keys, ServerEntry* e) {
+  GetText(keys.name, b, e->Name, sizeof e->Name);
+  GetText(keys.ip, b, e->Ip, sizeof e->Ip);
+  e->Port = GetInt(keys.port, b);
+  e->ID = GetInt(keys.id, b);
+  e->ServerID = GetInt(keys.serverId, b);
+  GetText(keys.psIp, b, e->ps_Ip, sizeof e->ps_Ip);
+  e->ps_Port = GetInt(keys.psPort, b);
+  e->Tip = GetInt(keys.tip, b);
+}
 
 std::int32_t Cfg_LoadServerList(const char* path) {
   if (Load(path) == 0) g_count = 0;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/resource/deftext.h"
+
 #pragma pack(push, 1)
 struct ServerEntry {
   char Name[32];
@@ -25,6 +27,27 @@ static_assert(offsetof(ServerEntry, ServerID) == 64);
 static_assert(offsetof(ServerEntry, ps_Ip) == 68);
 static_assert(offsetof(ServerEntry, ps_Port) == 88);
 static_assert(offsetof(ServerEntry, runtime) == 92);
+
+// The key names of one server block; the shell's reader and the login screen's own reader
+// both read blocks through these.
+struct ServerKeyNames {
+  const char* name = "Name";
+  const char* ip = "Ip";
+  const char* port = "Port";
+  const char* id = "ID";
+  const char* serverId = "ServerID";
+  const char* psIp = "ps_Ip";
+  const char* psPort = "ps_Port";
+  const char* tip = "Tip";
+};
+
+// Reads `path` whole (at most 4 MB), unscrambles it and adds it to the definition-text
+// database, which the caller frees with Res_FreeTexts. False, with nothing added, for a
+// missing or empty path, an unreadable file, or (with `refuseEmpty`) an empty file.
+bool Cfg_OpenServerText(const char* path, bool refuseEmpty);
+// Fills one entry from a block: texts cut to their fields, numbers 0 when missing or bad.
+// The run-time bytes are left as they are.
+void Cfg_ReadServerBlock(DefinitionBlock block, const ServerKeyNames& keys, ServerEntry* entry);
 
 // Reads the file into the process-wide entry array (replacing it); the number of entries,
 // 0 for an empty or missing path, an unreadable file or a file without "SERVER" blocks.

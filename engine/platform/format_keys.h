@@ -31,6 +31,10 @@ inline constexpr uint8_t kMessageKey[10] = {0x6B, 0x1D, 0xA4, 0x37, 0xC2, 0x58, 
 // server.ini is XORed as a whole with these five bytes, repeated from the file's first byte.
 inline constexpr std::uint8_t kServerListKey[5] = {0x3E, 0xA9, 0x51, 0xC7, 0x8D};
 
+// --- game-server login ---
+// The client constant of the first game-server message; the game server accepts a client by it.
+inline constexpr std::uint32_t kGameLoginConstant = 0x51A70C3Du;
+
 // --- sound files ---
 // Scrambled WAVE effects: their first 85 bytes are XORed with this key (a file that does not
 // begin with "RIFF" is taken as scrambled).

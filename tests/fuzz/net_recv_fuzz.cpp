@@ -15,6 +15,9 @@
 #include "client/net/frame.h"
 #include "client/net/message.h"
 #include "client/net/socket.h"
+#include "client/pregame/pregame_messages.h"
+#include "client/script/script_vm.h"
+#include "client/world/session_messages.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ bool Setup() {
   Net_RegisterHandler(700, Sink, 1);
   Net_RegisterHandler(2003, kNetReplySlot, 1);
   Net_ExpectReply(0, 2003, 0, 1);
+  Script_InitVM();
   return true;
 }
 
@@ -105,6 +109,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::memcpy(message.get(), data, size);
       Net_UnpackMessage(mode >> 5, message.get(), static_cast<int>(size), static_cast<int>(size), 0);
     }
+  }
+
+  // 3. The same bytes as the payload of every pre-game reply and session message, in a buffer
+  // of exactly their size so that any read past the end is caught.
+  if (size <= static_cast<size_t>(kNetMaxPayload)) {
+    std::unique_ptr<uint8_t[]> payload(new uint8_t[size ? size : 1]);
+    if (size) std::memcpy(payload.get(), data, size);
+    const int n = static_cast<int>(size);
+    using namespace pregame;
+    LoginResult login;
+    DecodeLoginResult(payload.get(), n, &login);
+    std::uint32_t word;
+    DecodeServerGroupResult(payload.get(), n, &word);
+    DecodeGameLoginResult(payload.get(), n, &word);
+    DecodeFaceCleared(payload.get(), n, &word);
+    CharacterList list;
+    DecodeCharacterList(payload.get(), n, &list);
+    CreateResult create;
+    DecodeCreateResult(payload.get(), n, &create);
+    CreateChoiceResult choice;
+    DecodeCreateChoiceResult(payload.get(), n, &choice);
+    CreateAttributesResult attributes;
+    DecodeCreateAttributesResult(payload.get(), n, &attributes);
+    CreateFlagResult flag;
+    DecodeCreateFlagResult(payload.get(), n, &flag);
+    SlotCommandResult slot;
+    DecodeSlotCommandResult(payload.get(), n, &slot);
+    SecPassResult secPass;
+    DecodeSecPassResult(payload.get(), n, &secPass);
+    FaceChanged face;
+    DecodeFaceChanged(payload.get(), n, &face);
+    GameServerAddress address;
+    DecodeGameServerAddress(payload.get(), n, &address);
+    CheckUidResult uid;
+    DecodeCheckUidResult(payload.get(), n, &uid);
+    const MessageHandler handlers[] = {&Msg_OnDisconnectReason, &Msg_OnCaptionNotice, &Msg_OnSessionEnd,
+                                       &Msg_OnSequenceReset,    &Msg_OnServerStatus,  &Msg_OnFaceChange,
+                                       &Msg_OnServerScript,     &Msg_OnServerScriptOff};
+    handlers[mode % 8](payload.get(), n, 0, nullptr);
+    Msg_UnloadServerScript();
   }
   return 0;
 }

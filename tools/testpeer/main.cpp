@@ -1,28 +1,91 @@
-// testpeer: a scripted server for loopback tests of the client's network code.
-//   testpeer --script FILE         run the commands of FILE
-//   testpeer WORD WORD ; WORD ...  run the commands given on the command line
-// Prints the listening port on the first line of stdout; exits 0 when the script ran to its
+// testpeer: a loopback server for the client's network code.
+//   testpeer --script FILE          run the commands of FILE against one client
+//   testpeer WORD WORD ; WORD ...   run the commands given on the command line
+//   testpeer --scenario FILE [--transcript FILE]   serve logins and the world entry until killed
+// Prints the listening port on the first line of stdout. A script exits 0 when it ran to its
 // end, 1 (with the reason on stderr) when a step failed.
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tools/testpeer/login_server.h"
 #include "tools/testpeer/peer.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: testpeer --script FILE\n"
+    "       testpeer COMMAND [ARGS] ; COMMAND [ARGS] ...\n"
+    "       testpeer --scenario FILE [--transcript FILE]\n"
+    "Listens on 127.0.0.1 on a port of the system's choosing and prints it on the first line.\n"
+    "A script plays commands against one client (see tools/testpeer/peer.h); a scenario serves\n"
+    "the login road and the world entry to any number of clients until the process is ended\n"
+    "(see tools/testpeer/login_server.h). '--scenario -' serves the built-in sample account.\n";
+
+std::atomic<bool> g_stop{false};
+void OnSignal(int) { g_stop = true; }
+
+bool ReadFile(const char* path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  *text = ss.str();
+  return true;
+}
+
+int ServeScenario(const char* path, const char* transcript) {
+  std::string text;
+  if (std::strcmp(path, "-") != 0 && !ReadFile(path, &text)) {
+    std::fprintf(stderr, "testpeer: cannot read %s\n", path);
+    return 2;
+  }
+  testpeer::Scenario scenario;
+  std::string error;
+  if (!testpeer::ParseScenario(text, &scenario, &error)) {
+    std::fprintf(stderr, "testpeer: %s: %s\n", path, error.c_str());
+    return 2;
+  }
+  testpeer::LoginServer server(std::move(scenario));
+  if (transcript) server.SetTranscriptFile(transcript);
+  const int port = server.Listen();
+  if (port == 0) {
+    std::fprintf(stderr, "testpeer: cannot listen\n");
+    return 2;
+  }
+  std::printf("%d\n", port);
+  std::fflush(stdout);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  server.Serve(g_stop);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kUsage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  if (std::strcmp(argv[1], "--scenario") == 0) {
+    if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--transcript") == 0)) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    return ServeScenario(argv[2], argc == 5 ? argv[4] : nullptr);
+  }
   std::string text;
   char separator = ';';
   if (argc >= 3 && std::string(argv[1]) == "--script") {
-    std::ifstream in(argv[2], std::ios::binary);
-    if (!in) {
+    if (!ReadFile(argv[2], &text)) {
       std::fprintf(stderr, "testpeer: cannot read %s\n", argv[2]);
       return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
     separator = '\n';
   } else {
     for (int i = 1; i < argc; ++i) {

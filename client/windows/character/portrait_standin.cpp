@@ -1,0 +1,11 @@
+// Least stand-in of the portrait cache until the portrait windows land: nothing is cached and
+// no slot shows a character.
+
+#include <cstdint>
+
+#include "client/world/session_neighbours.h"
+#include "engine/platform/neighbour_calls.h"
+
+QV_WEAK void Win_Face_WriteCustomPortrait(const void*, std::int32_t, std::uint32_t, std::uint32_t) {}
+QV_WEAK PortraitSlot* Win_Face_FindPortraitSlot(std::int32_t, std::uint32_t) { return nullptr; }
+QV_WEAK void Win_Face_SetPortraitImage(PortraitSlot*, const void*) {}

@@ -1,0 +1,153 @@
+#include "client/world/session_messages.h"
+
+#include <zlib.h>
+
+#include <ctime>
+#include <memory>
+#include <new>
+
+#include "client/menu/message_boxes_standin.h"
+#include "client/net/managed.h"
+#include "client/net/session.h"
+#include "client/net/socket.h"
+#include "client/pregame/login_server_list.h"
+#include "client/script/script_vm.h"
+#include "client/shell/client_flags.h"
+#include "client/tables/state.h"
+#include "client/world/session_neighbours.h"
+#include "engine/platform/byte_reader.h"
+
+namespace {
+
+struct SessionState {
+  std::int64_t loginDeadline = 0;
+  std::int32_t loginConfirmed = 0;
+  std::int32_t scriptSlot = -1;
+};
+SessionState g;
+
+constexpr std::int32_t kQuestionMenu = 75;
+constexpr std::int32_t kAssistantMenu = 55;
+constexpr std::int64_t kLoginReplySeconds = 20;
+constexpr std::int32_t kPortraitBytes = 50 * 60 * 2;
+
+}  // namespace
+
+void Msg_EndSessionWithText(std::int32_t textId) {
+  Net_Disconnect();
+  Net_ShowConnectionLost(textId);
+}
+
+void Msg_StartLoginTimeout() { g.loginDeadline = static_cast<std::int64_t>(std::time(nullptr)) + kLoginReplySeconds; }
+std::int64_t Msg_GetLoginDeadline() { return g.loginDeadline; }
+std::int32_t Msg_LoginSwitch() { return 1; }
+std::int32_t Msg_IsLoginConfirmed() { return g.loginConfirmed; }
+void Msg_SetLoginConfirmed(std::int32_t value) { g.loginConfirmed = value; }
+std::int32_t Msg_HasServerScript() { return g.scriptSlot != -1 ? 1 : 0; }
+std::int32_t Msg_GetServerScriptSlot() { return g.scriptSlot; }
+
+void Msg_UnloadServerScript() {
+  if (g.scriptSlot != -1) Script_UnloadFile(g.scriptSlot);
+  g.scriptSlot = -1;
+}
+
+int Msg_OnDisconnectReason(const uint8_t* payload, int length, int, const MessageHeader*) {
+  if (!payload || length < 4) return 0;
+  static constexpr std::int32_t kTexts[] = {10, 0, 8, 86, 90, 91, 96};
+  const std::uint32_t reason = LoadLe32(payload);
+  const std::int32_t text = reason < 7 ? kTexts[reason] : 0;
+  Msg_EndSessionWithText(text);
+  return 0;
+}
+
+int Msg_OnCaptionNotice(const uint8_t*, int, int, const MessageHeader*) {
+  Win_Chat_AddFormattedLine(static_cast<std::int32_t>(0x80000000u), 0, nullptr, 2, 0);
+  Native_ShowTextBox(static_cast<std::int32_t>(0x80000002u), 180);
+  return 0;
+}
+
+int Msg_OnSessionEnd(const uint8_t* payload, int length, int, const MessageHeader*) {
+  if (!payload || length < 4) return 0;
+  const std::uint32_t result = LoadLe32(payload);
+  std::int32_t text = 0;
+  switch (result) {
+    case 0:
+      g.loginConfirmed = 1;
+      return 0;
+    case 1: text = 21315; break;
+    case 16: text = 21313; break;
+    case 17: text = 21314; break;
+    case 18: text = 21316; break;
+    default: return 0;
+  }
+  if (Menu_Get(kQuestionMenu)) Menu_Close(kQuestionMenu);
+  Net_ShowConnectionLost(text);
+  App_ClearStateFlags(client_state::kWarnOnConnectionLoss);
+  Net_Disconnect();
+  return 0;
+}
+
+int Msg_OnSequenceReset(const uint8_t* payload, int length, int, const MessageHeader*) {
+  if (!payload || length < 8) return 0;
+  Net_SetFrameSequences(nullptr, static_cast<std::uint16_t>(LoadLe32(payload + 4)));
+  g.loginDeadline = 0;
+  return 0;
+}
+
+int Msg_OnServerStatus(const uint8_t* payload, int length, int connectionId, const MessageHeader*) {
+  Login_OnServerStatus(payload, length);
+  // The reply arrives on the probe's own connection; the probe sees it closed and ends.
+  Net_CloseManagedConnection(connectionId);
+  return 0;
+}
+
+int Msg_OnFaceChange(const uint8_t* payload, int length, int, const MessageHeader*) {
+  if (!payload || length < 10) return 0;
+  ByteReader r(payload, static_cast<std::size_t>(length));
+  const std::uint32_t characterId = r.U32();
+  const std::int16_t dataFlag = r.I16();
+  const std::uint32_t value = r.U32();
+  if (dataFlag == 0) return 0;
+  if (value != 0) {
+    // A portrait shorter than its 50 x 60 pixels is not written anywhere.
+    const std::uint8_t* image = r.Span(kPortraitBytes);
+    if (!image) return 0;
+    Win_Face_WriteCustomPortrait(image, Login_GetServerId(), value, characterId);
+    if (PortraitSlot* slot = Win_Face_FindPortraitSlot(0, characterId)) Win_Face_SetPortraitImage(slot, image);
+  }
+  // The character record's faceId follows when the world character table lands.
+  return 0;
+}
+
+int Msg_OnServerScript(const uint8_t* payload, int length, int, const MessageHeader*) {
+  if (payload && length >= 8) {
+    ByteReader r(payload, static_cast<std::size_t>(length));
+    const std::uint32_t packed = r.U16();
+    r.Skip(2);
+    const std::uint32_t unpacked = r.U32();
+    const std::uint8_t* body = packed > 4 ? r.Span(packed) : nullptr;
+    if (body && unpacked >= 1 && unpacked <= kServerScriptMaxBytes) {
+      std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[unpacked]);
+      uLongf out = unpacked;
+      if (buffer && uncompress(buffer.get(), &out, body, packed) == Z_OK && out != 0) {
+        // Each push replaces the script in force, so pushes cannot use up the slots.
+        Msg_UnloadServerScript();
+        const std::int32_t slot = Script_LoadFromMemory(buffer.get(), static_cast<std::int32_t>(out));
+        if (slot >= 0) {
+          g.scriptSlot = slot;
+          Script_CallFunction(0, "gsCallProcess", {0, 0, 123, 456});
+        }
+      }
+    }
+  }
+  State_SetServerFlags(static_cast<std::int32_t>(State_GetServerFlags() | kServerFlagScript));
+  return 0;
+}
+
+int Msg_OnServerScriptOff(const uint8_t* payload, int length, int, const MessageHeader*) {
+  if (!payload || length < 4) return 0;
+  if (LoadLe32(payload) != 0) return 0;
+  State_SetServerFlags(static_cast<std::int32_t>(State_GetServerFlags() & ~kServerFlagScript));
+  if (Menu_Get(kAssistantMenu)) Menu_Close(kAssistantMenu);
+  return 0;
+}

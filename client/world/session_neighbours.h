@@ -1,0 +1,18 @@
+#pragma once
+// Services of the chat frame, the notice box and the portrait cache that the session
+// messages call. Declared as their owners declare them.
+
+#include <cstdint>
+
+// Chat frame: a line from a text id on a channel (0x80000000: the system channel).
+void Win_Chat_AddFormattedLine(std::int32_t channel, std::int32_t sender, const char* name, std::int32_t textId,
+                               std::int32_t argument);
+// The notice box: shows text (low 16 bits of the argument), centred when the argument is negative.
+void Native_ShowTextBox(std::int32_t textId, std::int32_t value);
+
+struct PortraitSlot;
+// Portrait cache: image is 50 x 60 16-bit pixels (6000 bytes).
+void Win_Face_WriteCustomPortrait(const void* image, std::int32_t serverId, std::uint32_t value,
+                                  std::uint32_t characterId);
+PortraitSlot* Win_Face_FindPortraitSlot(std::int32_t kind, std::uint32_t characterId);
+void Win_Face_SetPortraitImage(PortraitSlot* slot, const void* image);

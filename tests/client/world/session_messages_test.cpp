@@ -1,0 +1,236 @@
+// Session and server-status messages: forced logout, login end, sequence reset, captions,
+// portraits and the server-sent script, including hostile payloads.
+
+#include "client/world/session_messages.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/menu/message_boxes_standin.h"
+#include "client/net/session.h"
+#include "client/script/script_vm.h"
+#include "client/shell/client_flags.h"
+#include "client/tables/state.h"
+#include "client/world/hud_standin.h"
+#include "client/world/session_services_standin.h"
+#include "tools/scriptasm/script_asm.h"
+
+namespace {
+
+std::vector<std::uint8_t> Le32(std::initializer_list<std::uint32_t> words) {
+  std::vector<std::uint8_t> out;
+  for (std::uint32_t w : words)
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+  return out;
+}
+
+int Call(MessageHandler handler, const std::vector<std::uint8_t>& p) {
+  return handler(p.data(), static_cast<int>(p.size()), 0, nullptr);
+}
+
+std::vector<std::int32_t> g_calls;
+NativeResult RecordCall(const NativeArgs& args) {
+  g_calls.push_back(args.Int(0));
+  return NativeResult::None();
+}
+
+// A compiled script whose gsCallProcess hands its third argument to native 900.
+std::vector<std::uint8_t> ServerScript() {
+  std::string error;
+  auto image = scriptasm::Assemble(".func gsCallProcess 4\npushl -3\nnative 900 1 0\nret 4\n", &error);
+  EXPECT_FALSE(image.empty()) << error;
+  return image;
+}
+
+// The 2171 payload around a script image: packed length, 2 unread bytes, unpacked length, body.
+std::vector<std::uint8_t> ScriptMessage(const std::vector<std::uint8_t>& image, std::uint32_t statedUnpacked) {
+  uLongf packedSize = compressBound(image.size());
+  std::vector<std::uint8_t> packed(packedSize);
+  EXPECT_EQ(compress(packed.data(), &packedSize, image.data(), image.size()), Z_OK);
+  packed.resize(packedSize);
+  std::vector<std::uint8_t> p = {static_cast<std::uint8_t>(packedSize), static_cast<std::uint8_t>(packedSize >> 8), 0, 0};
+  auto len = Le32({statedUnpacked});
+  p.insert(p.end(), len.begin(), len.end());
+  p.insert(p.end(), packed.begin(), packed.end());
+  return p;
+}
+
+class SessionMessages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClientStateFlags = 0;
+    State_SetServerFlags(0);
+    Msg_SetLoginConfirmed(0);
+    Script_ClearNatives();
+    Script_InitVM();
+    Script_SetNative(900, &RecordCall);
+    g_calls.clear();
+    World_StandinFormattedLines().clear();
+    World_StandinTextBoxes().clear();
+  }
+  void TearDown() override {
+    Msg_UnloadServerScript();
+    Script_ShutdownVM();
+    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
+    Net_ResetSessionBoxes();
+    ClientStateFlags = 0;
+    State_SetServerFlags(0);
+  }
+  static std::int32_t LostText() {
+    SceneObject* box = Net_GetLostBox();
+    return box ? box->data[0] : -1;
+  }
+  static void ClearLostBox() {
+    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
+    Net_ResetSessionBoxes();
+  }
+};
+
+}  // namespace
+
+TEST_F(SessionMessages, ForcedLogoutReasonsPickTheirTexts) {
+  const struct {
+    std::uint32_t reason;
+    std::int32_t text;
+  } cases[] = {{0, 10}, {1, 24}, {2, 8}, {3, 86}, {4, 90}, {5, 91}, {6, 96}, {7, 24}, {0xFFFFFFFF, 24}};
+  for (auto c : cases) {
+    ClearLostBox();
+    Call(&Msg_OnDisconnectReason, Le32({c.reason}));
+    EXPECT_EQ(LostText(), c.text) << c.reason;
+  }
+}
+
+TEST_F(SessionMessages, LoginEndConfirmsOrEndsTheSession) {
+  Call(&Msg_OnSessionEnd, Le32({2}));
+  EXPECT_EQ(Msg_IsLoginConfirmed(), 0);
+  EXPECT_EQ(Net_GetLostBox(), nullptr);
+  Call(&Msg_OnSessionEnd, Le32({0}));
+  EXPECT_EQ(Msg_IsLoginConfirmed(), 1);
+  EXPECT_EQ(Net_GetLostBox(), nullptr);
+
+  const struct {
+    std::uint32_t result;
+    std::int32_t text;
+  } ends[] = {{1, 21315}, {16, 21313}, {17, 21314}, {18, 21316}};
+  for (auto e : ends) {
+    ClearLostBox();
+    ClientStateFlags = client_state::kWarnOnConnectionLoss;
+    Call(&Msg_OnSessionEnd, Le32({e.result}));
+    EXPECT_EQ(LostText(), e.text) << e.result;
+    EXPECT_EQ(ClientStateFlags & client_state::kWarnOnConnectionLoss, 0u) << e.result;
+  }
+}
+
+TEST_F(SessionMessages, SessionEndClosesAnOpenQuestionBox) {
+  std::int32_t answer = 0;
+  Dlg_ShowMessageOwned(0, 0, "question", &answer, 75);
+  ASSERT_NE(Menu_Get(75), nullptr);
+  Call(&Msg_OnSessionEnd, Le32({17}));
+  EXPECT_EQ(Menu_Get(75), nullptr);
+}
+
+TEST_F(SessionMessages, SequenceResetClearsTheLoginDeadline) {
+  Msg_StartLoginTimeout();
+  EXPECT_NE(Msg_GetLoginDeadline(), 0);
+  Call(&Msg_OnSequenceReset, Le32({0, 9}));  // no connection: only the deadline changes
+  EXPECT_EQ(Msg_GetLoginDeadline(), 0);
+  Msg_StartLoginTimeout();
+  Call(&Msg_OnSequenceReset, Le32({0}));  // too short to carry a value: ignored
+  EXPECT_NE(Msg_GetLoginDeadline(), 0);
+  EXPECT_EQ(Msg_LoginSwitch(), 1);
+}
+
+TEST_F(SessionMessages, CaptionGoesToChatAndTheNoticeBox) {
+  Call(&Msg_OnCaptionNotice, {});
+  ASSERT_EQ(World_StandinFormattedLines().size(), 1u);
+  EXPECT_EQ(World_StandinFormattedLines()[0].a, static_cast<std::int32_t>(0x80000000u));
+  EXPECT_EQ(World_StandinFormattedLines()[0].b, 2);
+  ASSERT_EQ(World_StandinTextBoxes().size(), 1u);
+  EXPECT_EQ(World_StandinTextBoxes()[0].a, static_cast<std::int32_t>(0x80000002u));
+  EXPECT_EQ(World_StandinTextBoxes()[0].b, 180);
+}
+
+TEST_F(SessionMessages, ServerScriptLoadsRunsAndReplacesThePrevious) {
+  const auto image = ServerScript();
+  Call(&Msg_OnServerScript, ScriptMessage(image, static_cast<std::uint32_t>(image.size())));
+  EXPECT_EQ(Msg_HasServerScript(), 1);
+  Script_StepAllRuns();
+  EXPECT_EQ(g_calls, (std::vector<std::int32_t>{123}));
+  EXPECT_EQ(State_GetServerFlags() & kServerFlagScript, kServerFlagScript);
+  const std::int32_t first = Msg_GetServerScriptSlot();
+  // A second push unloads the first: the slot is reused rather than a new one taken.
+  Call(&Msg_OnServerScript, ScriptMessage(image, static_cast<std::uint32_t>(image.size())));
+  EXPECT_EQ(Msg_GetServerScriptSlot(), first);
+  Script_StepAllRuns();
+  EXPECT_EQ(g_calls.size(), 2u);
+  Msg_UnloadServerScript();
+  EXPECT_EQ(Msg_HasServerScript(), 0);
+  EXPECT_EQ(Script_GetFile(first), nullptr);
+}
+
+TEST_F(SessionMessages, BadServerScriptsRunNothingButRaiseTheFlag) {
+  const auto image = ServerScript();
+  auto good = ScriptMessage(image, static_cast<std::uint32_t>(image.size()));
+  auto packedFour = good;
+  packedFour[0] = 4;
+  packedFour[1] = 0;
+  auto tooLarge = ScriptMessage(image, 10000000);
+  auto zeroUnpacked = ScriptMessage(image, 0);
+  auto corrupt = good;
+  corrupt[10] ^= 0xFF;
+  auto cut = good;
+  cut.resize(cut.size() - 3);  // the packed length now claims more than was sent
+  std::vector<std::uint8_t> notAScript = {'n', 'o', 't', ' ', 'a', ' ', 's', 'c', 'r', 'i', 'p', 't'};
+  auto garbage = ScriptMessage(notAScript, static_cast<std::uint32_t>(notAScript.size()));
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> payload;
+  } cases[] = {{"packed length 4", packedFour}, {"unpacked over the cap", tooLarge},
+               {"unpacked 0", zeroUnpacked},   {"corrupt body", corrupt},
+               {"cut body", cut},              {"not a compiled script", garbage},
+               {"header only", Le32({0x10, 0x10})}};
+  for (const auto& c : cases) {
+    State_SetServerFlags(0);
+    Call(&Msg_OnServerScript, c.payload);
+    Script_StepAllRuns();
+    EXPECT_EQ(Msg_HasServerScript(), 0) << c.name;
+    EXPECT_TRUE(g_calls.empty()) << c.name;
+    EXPECT_EQ(State_GetServerFlags() & kServerFlagScript, kServerFlagScript) << c.name;
+  }
+}
+
+TEST_F(SessionMessages, ScriptEndClearsTheFlagOnlyForZero) {
+  State_SetServerFlags(kServerFlagScript | 0x40);
+  Call(&Msg_OnServerScriptOff, Le32({1}));
+  EXPECT_EQ(State_GetServerFlags(), kServerFlagScript | 0x40);
+  Call(&Msg_OnServerScriptOff, Le32({0}));
+  EXPECT_EQ(State_GetServerFlags(), 0x40u);
+}
+
+TEST_F(SessionMessages, HostilePayloadsNeverReadPastTheirEnd) {
+  // Every handler with every length up to 64 bytes of noise: handled or ignored, never more.
+  const MessageHandler handlers[] = {&Msg_OnDisconnectReason, &Msg_OnCaptionNotice, &Msg_OnSessionEnd,
+                                     &Msg_OnSequenceReset,    &Msg_OnServerStatus,  &Msg_OnFaceChange,
+                                     &Msg_OnServerScript,     &Msg_OnServerScriptOff};
+  std::uint32_t x = 12345;
+  for (MessageHandler h : handlers) {
+    for (int n = 0; n <= 64; ++n) {
+      std::vector<std::uint8_t> p(static_cast<std::size_t>(n));
+      for (auto& b : p) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(x >> 16);
+      }
+      // Exactly sized buffers let the sanitizer see any read past the payload.
+      std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[p.size() ? p.size() : 1]);
+      std::memcpy(exact.get(), p.data(), p.size());
+      h(exact.get(), n, 0, nullptr);
+      ClearLostBox();
+    }
+    h(nullptr, 0, 0, nullptr);
+  }
+  Msg_UnloadServerScript();
+}

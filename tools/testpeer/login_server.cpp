@@ -1,0 +1,449 @@
+#include "tools/testpeer/login_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/format_keys.h"
+#include "tools/testpeer/peer.h"
+
+namespace testpeer {
+
+namespace {
+
+constexpr size_t kCharacterRecordBytes = 9687;
+
+bool Number(const std::string& s, long long* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s.c_str(), &end, 0);
+  if (errno != 0 || *end != 0) return false;
+  *out = v;
+  return true;
+}
+
+bool ByteList(const std::string& s, std::vector<uint8_t>* out) {
+  out->clear();
+  std::istringstream in(s);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    long long v;
+    if (!Number(item, &v) || v < 0 || v > 255) return false;
+    out->push_back(static_cast<uint8_t>(v));
+  }
+  return true;
+}
+
+void Put16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t Get32(const Bytes& b, size_t at) {
+  if (b.size() < at + 4) return 0;
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+uint16_t Get16(const Bytes& b, size_t at) {
+  if (b.size() < at + 2) return 0;
+  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+std::string Field(const Bytes& b, size_t at, size_t width) {
+  std::string s;
+  for (size_t i = at; i < at + width && i < b.size() && b[i] != 0; ++i) s.push_back(static_cast<char>(b[i]));
+  return s;
+}
+
+// Replies the server gives to a request carrying a character id: (request, reply, size).
+struct RecordReply {
+  uint16_t request, reply;
+  size_t size;
+};
+constexpr RecordReply kRecordReplies[] = {
+    {2241, 2242, 2110}, {2022, 2029, 5555}, {2023, 2030, 27600},
+    {2024, 2031, 28708}, {2026, 2034, 1060}, {2117, 2118, 2460},
+};
+
+}  // namespace
+
+bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
+  Scenario s;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.empty()) continue;
+    const std::string& d = w[0];
+    long long v = 0, v2 = 0;
+    auto num = [&](size_t i, long long* o) { return i < w.size() && Number(w[i], o); };
+    if (d == "account" && w.size() == 3) {
+      s.account = w[1];
+      s.password = w[2];
+    } else if (d == "refuse" && num(1, &v)) {
+      s.refuseResult = static_cast<uint32_t>(v);
+      s.refuseText.clear();
+      for (size_t i = 2; i < w.size(); ++i) s.refuseText += (i > 2 ? " " : "") + w[i];
+    } else if (d == "login-result" && num(1, &v)) {
+      s.loginResult = static_cast<uint32_t>(v);
+    } else if (d == "server-flags" && num(1, &v)) {
+      s.serverFlags = static_cast<uint32_t>(v);
+    } else if (d == "lines" && num(1, &v)) {
+      s.lines = static_cast<uint16_t>(v);
+      if (w.size() > 2 && !ByteList(w[2], &s.loads)) return fail("bad load list");
+    } else if (d == "second-password" && num(1, &v)) {
+      s.secondPasswordState = static_cast<uint16_t>(v);
+    } else if (d == "server-mode" && num(1, &v)) {
+      s.serverMode = static_cast<uint32_t>(v);
+    } else if (d == "group-result" && num(1, &v)) {
+      s.groupResult = static_cast<uint32_t>(v);
+    } else if (d == "slots" && num(1, &v)) {
+      s.slots = static_cast<uint8_t>(v);
+    } else if (d == "account-value" && num(1, &v)) {
+      s.accountValue = static_cast<int32_t>(v);
+    } else if (d == "character" && w.size() >= 4 && num(1, &v) && num(3, &v2)) {
+      if (s.characters.size() == 3) return fail("at most three characters");
+      ScenarioCharacter c;
+      c.id = static_cast<uint32_t>(v);
+      c.name = w[2];
+      c.stage = static_cast<uint16_t>(v2);
+      long long x = 0, y = 0;
+      if (w.size() >= 6 && num(4, &x) && num(5, &y)) {
+        c.x = static_cast<int32_t>(x);
+        c.y = static_cast<int32_t>(y);
+      }
+      s.characters.push_back(c);
+    } else if (d == "status" && w.size() == 2) {
+      if (!ByteList(w[1], &s.status)) return fail("bad status list");
+    } else if (d == "game-server" && w.size() == 5) {
+      long long port, value, type;
+      if (!num(2, &port) || !num(3, &value) || !num(4, &type)) return fail("bad game-server");
+      s.gameHost = w[1];
+      s.gamePort = static_cast<uint32_t>(port);
+      s.gameValue = static_cast<uint32_t>(value);
+      s.serverType = static_cast<uint32_t>(type);
+    } else if (d == "game-login" && num(1, &v)) {
+      s.gameLoginResult = static_cast<uint32_t>(v);
+    } else if (d == "check-uid" && num(1, &v)) {
+      s.checkUidResult = static_cast<uint32_t>(v);
+      if (num(2, &v2)) s.serverTime = static_cast<uint32_t>(v2);
+    } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
+      ScenarioRule r;
+      r.after = static_cast<uint16_t>(v);
+      if (w[2] == "send" && w.size() == 5 && num(3, &v2)) {
+        r.kind = ScenarioRule::kSend;
+        r.code = static_cast<uint16_t>(v2);
+        if (!MakePayload(w[4], {}, &r.payload)) return fail("bad payload " + w[4]);
+      } else if (w[2] == "reset" && w.size() == 4 && num(3, &v2)) {
+        r.kind = ScenarioRule::kReset;
+        r.sequence = static_cast<uint16_t>(v2);
+      } else if (w[2] == "close" && w.size() == 3) {
+        r.kind = ScenarioRule::kClose;
+      } else {
+        return fail("bad rule");
+      }
+      s.rules.push_back(std::move(r));
+    } else {
+      return fail("cannot read: " + line);
+    }
+  }
+  *out = std::move(s);
+  return true;
+}
+
+Bytes MakeCharacterRecord(const ScenarioCharacter& c) {
+  Bytes r(kCharacterRecordBytes, 0);
+  r[6] = 100;  // HP and MP percent
+  r[7] = 100;
+  Put32(r, 8, c.id);
+  Put32(r, 15, static_cast<uint32_t>(c.x));
+  Put32(r, 19, static_cast<uint32_t>(c.y));
+  for (size_t i = 0; i < c.name.size() && i < 14; ++i) r[41 + i] = static_cast<uint8_t>(c.name[i]);
+  Put16(r, 1699, c.stage);
+  return r;
+}
+
+LoginServer::LoginServer(Scenario scenario) : s_(std::move(scenario)) {}
+
+LoginServer::~LoginServer() {
+  for (Client& c : clients_) CloseClient(c);
+  if (listen_ >= 0) ::close(listen_);
+}
+
+int LoginServer::Listen() {
+  listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listen_ < 0) return 0;
+  int one = 1;
+  setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(listen_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(listen_, 16) != 0) return 0;
+  socklen_t len = sizeof sa;
+  if (getsockname(listen_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  port_ = ntohs(sa.sin_port);
+  return port_;
+}
+
+void LoginServer::Serve(const std::atomic<bool>& stop, int tickMs) {
+  while (!stop.load()) ServeOnce(tickMs);
+}
+
+void LoginServer::ServeOnce(int timeoutMs) {
+  std::vector<pollfd> fds;
+  fds.push_back({listen_, POLLIN, 0});
+  for (const Client& c : clients_) fds.push_back({c.socket, POLLIN, 0});
+  if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+  if (fds[0].revents & POLLIN) Accept();
+  for (size_t i = 1; i < fds.size(); ++i) {
+    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.socket == fds[i].fd; });
+    if (it != clients_.end() && !ReadClient(*it)) CloseClient(*it);
+  }
+  clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const Client& c) { return c.socket < 0; }),
+                 clients_.end());
+}
+
+void LoginServer::Accept() {
+  const int s = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (s < 0) return;
+  Client c;
+  c.id = nextId_++;
+  c.socket = s;
+  clients_.push_back(std::move(c));
+  Log("accept " + std::to_string(clients_.back().id));
+}
+
+bool LoginServer::ReadClient(Client& c) {
+  uint8_t buf[65536];
+  const ssize_t n = ::recv(c.socket, buf, sizeof buf, 0);
+  if (n <= 0) return false;
+  c.reader.Append(buf, static_cast<size_t>(n));
+  for (;;) {
+    std::string error;
+    auto frame = c.reader.Next(&error);
+    if (!error.empty()) {
+      Log("error " + std::to_string(c.id) + " bad frame: " + error);
+      return false;
+    }
+    if (!frame) return true;
+    auto m = DecodeMessage(*frame, &error);
+    if (!m) {
+      Log("error " + std::to_string(c.id) + " bad message: " + error);
+      return false;
+    }
+    if (!Handle(c, *m)) return false;
+  }
+}
+
+bool LoginServer::Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& payload) {
+  Message m;
+  m.code = code;
+  m.serial = serial;
+  m.payload = payload;
+  const Bytes frame = EncodeFrame(EncodeMessage(m), c.sendSequence++);
+  size_t sent = 0;
+  while (sent < frame.size()) {
+    const ssize_t n = ::send(c.socket, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  Log("send " + std::to_string(c.id) + " " + std::to_string(code) + " serial=" + std::to_string(serial) +
+      " len=" + std::to_string(payload.size()));
+  return true;
+}
+
+bool LoginServer::Handle(Client& c, const Message& m) {
+  const Bytes& p = m.payload;
+  std::string fields;
+  Bytes out;
+  uint16_t replyCode = 0;
+  switch (m.code) {
+    case 7: {
+      replyCode = 8;
+      out.assign(10 + s_.status.size(), 0);
+      Put16(out, 0, Get16(p, 0));
+      Put16(out, 2, Get16(p, 2));
+      Put32(out, 4, Get32(p, 4));
+      Put16(out, 8, static_cast<uint32_t>(s_.status.size()));
+      std::copy(s_.status.begin(), s_.status.end(), out.begin() + 10);
+      fields = " server=" + std::to_string(Get16(p, 0)) + " index=" + std::to_string(Get16(p, 2));
+      break;
+    }
+    case 2001: {
+      const std::string account = Field(p, 0, 24);
+      const bool match = account == s_.account && Field(p, 24, 24) == s_.password;
+      fields = " account=" + account + " password=" + (match ? "ok" : "wrong") + " version=" + Field(p, 48, 12);
+      replyCode = 2003;
+      const uint32_t result = match ? s_.loginResult : s_.refuseResult;
+      if (result == 0 || result == 15) {
+        out.assign(26, 0);
+        Put32(out, 0, result);
+        Put32(out, 4, s_.serverFlags);
+        Put16(out, 8, s_.lines);
+        Put16(out, 10, s_.secondPasswordState);
+        for (size_t i = 0; i < s_.loads.size() && i < 10; ++i) out[12 + i] = s_.loads[i];
+        Put32(out, 22, s_.serverMode);
+      } else {
+        out.assign(4, 0);
+        Put32(out, 0, result);
+        if (result == 8) {
+          out.insert(out.end(), s_.refuseText.begin(), s_.refuseText.end());
+          out.push_back(0);
+        }
+      }
+      break;
+    }
+    case 2004:
+      fields = " id=" + std::to_string(Get32(p, 0));
+      replyCode = 2003;
+      out.assign(26, 0);
+      Put16(out, 8, s_.lines);
+      Put16(out, 10, s_.secondPasswordState);
+      for (size_t i = 0; i < s_.loads.size() && i < 10; ++i) out[12 + i] = s_.loads[i];
+      Put32(out, 22, s_.serverMode);
+      break;
+    case 2141:
+      fields = " line=" + std::to_string(Get32(p, 0));
+      replyCode = 2142;
+      out.assign(4, 0);
+      Put32(out, 0, s_.groupResult);
+      break;
+    case 2008:
+      fields = " account=" + Field(p, 0, 21);
+      replyCode = 2009;
+      out.assign(s_.slots > 0 ? 17 : 12, 0);
+      for (size_t i = 0; i < 3 && i < s_.characters.size(); ++i) Put32(out, 4 * i, s_.characters[i].id);
+      if (s_.slots > 0) {
+        out[12] = s_.slots;
+        Put32(out, 13, static_cast<uint32_t>(s_.accountValue));
+      }
+      break;
+    case 2028: {
+      const uint32_t id = Get32(p, 0);
+      fields = " id=" + std::to_string(id);
+      replyCode = 2033;
+      ScenarioCharacter c2;
+      c2.id = id;
+      for (const auto& ch : s_.characters)
+        if (ch.id == id) c2 = ch;
+      out = MakeCharacterRecord(c2);
+      break;
+    }
+    case 2042:
+      fields = " id=" + std::to_string(Get32(p, 0));
+      replyCode = 2043;
+      out.assign(36, 0);
+      for (size_t i = 0; i < s_.gameHost.size() && i < 23; ++i) out[i] = static_cast<uint8_t>(s_.gameHost[i]);
+      Put32(out, 24, s_.gamePort != 0 ? s_.gamePort : static_cast<uint32_t>(port_));
+      Put32(out, 28, s_.gameValue);
+      Put32(out, 32, s_.serverType);
+      break;
+    case 3001: {
+      const bool known = Get32(p, 0) == qv::keys::kGameLoginConstant;
+      fields = std::string(" constant=") + (known ? "ok" : "wrong");
+      replyCode = 4001;
+      out.assign(4, 0);
+      Put32(out, 0, known ? s_.gameLoginResult : 1);
+      break;
+    }
+    case 3002:
+      fields = " id=" + std::to_string(Get32(p, 0)) + " value=" + std::to_string(Get32(p, 4));
+      replyCode = 4002;
+      out.assign(24, 0);
+      Put32(out, 0, s_.checkUidResult);
+      Put32(out, 20, s_.serverTime);
+      break;
+    case 2012:
+    case 2121:
+      fields = " id=" + std::to_string(Get32(p, 0));
+      replyCode = m.code == 2012 ? 2017 : 2122;
+      out.assign(6, 0);
+      Put32(out, 0, Get32(p, 0));
+      Put16(out, 4, 1);
+      break;
+    case 2150:
+      replyCode = 2151;
+      out.assign(4, 0);
+      Put16(out, 0, 1);
+      Put16(out, 2, s_.secondPasswordState);
+      break;
+    default:
+      for (const RecordReply& r : kRecordReplies) {
+        if (r.request != m.code) continue;
+        fields = " id=" + std::to_string(Get32(p, 0));
+        replyCode = r.reply;
+        out.assign(r.size, 0);
+      }
+      break;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    received_.push_back(m);
+  }
+  Log("recv " + std::to_string(c.id) + " " + std::to_string(m.code) + " serial=" + std::to_string(m.serial) +
+      " len=" + std::to_string(p.size()) + fields);
+  // The probe's status reply carries no serial of its own; every other reply echoes the request's.
+  if (replyCode != 0 && !Reply(c, replyCode, replyCode == 8 ? 0 : m.serial, out)) return false;
+  for (const ScenarioRule& r : s_.rules) {
+    if (r.after != m.code) continue;
+    if (r.kind == ScenarioRule::kClose) return false;
+    if (r.kind == ScenarioRule::kSend) {
+      if (!Reply(c, r.code, 0, r.payload)) return false;
+      continue;
+    }
+    Bytes reset(8, 0);
+    Put32(reset, 4, r.sequence);
+    if (!Reply(c, 167, 0, reset)) return false;
+    c.sendSequence = r.sequence;
+    c.reader.expectedSequence = r.sequence;
+  }
+  return true;
+}
+
+void LoginServer::Log(const std::string& line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  transcript_.push_back(line);
+  if (!transcriptPath_.empty()) {
+    std::ofstream out(transcriptPath_, std::ios::app);
+    out << line << '\n';
+  }
+}
+
+void LoginServer::CloseClient(Client& c) {
+  if (c.socket < 0) return;
+  ::close(c.socket);
+  c.socket = -1;
+  Log("closed " + std::to_string(c.id));
+}
+
+std::vector<std::string> LoginServer::Transcript() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return transcript_;
+}
+
+std::vector<Message> LoginServer::Received() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_;
+}
+
+}  // namespace testpeer

@@ -1,0 +1,135 @@
+#pragma once
+// A small login and game server for loopback tests and for playing the client locally: it
+// answers the pre-game requests from a scenario (accounts, server lines, three characters,
+// probe status, the game-server address) with the request's serial, pushes messages when a
+// scenario rule says so, and keeps a transcript of what it received. It serves every client
+// connection at once (the status probe, the login connection, the game-server connection) on
+// one port. It shares only the wire-format keys with the client.
+//
+// Scenario file, one directive a line ("#" starts a comment):
+//   account NAME PASSWORD        the account that logs in (default sample / sample)
+//   refuse RESULT [TEXT]         answer to a wrong password (default 8 "wrong password")
+//   login-result RESULT          answer to the right password (default 0)
+//   server-flags N               option flags of the login reply
+//   lines N [L1,L2,...]          server lines and their loads (default 1 line, load 10)
+//   second-password N            second-password state of the login reply (default 0)
+//   server-mode N
+//   group-result N               answer to the line choice (default 1)
+//   slots N                      usable character slots (default 3; 0 sends the 12-byte list)
+//   account-value N
+//   character ID NAME STAGE [X Y]   up to three characters, in slot order
+//   status B1,B2,...             status bytes of the probe reply
+//   game-server HOST PORT VALUE TYPE   (PORT 0: this server's own port)
+//   game-login RESULT            answer to the game login (default 0)
+//   check-uid RESULT [TIME]      answer to the uid check (default 1)
+//   after CODE send CODE2 PAYLOAD   push a message (serial 0) after receiving CODE
+//   after CODE reset N           send the sequence reset (167) with N, then use N both ways
+//   after CODE close             close that connection
+// PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
+//
+// Transcript lines: "accept C", "recv C CODE serial=S len=L [fields]", "send C CODE serial=S
+// len=L", "closed C". Passwords are never written: a login line says only whether it matched.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tools/testpeer/peer_codec.h"
+
+namespace testpeer {
+
+struct ScenarioCharacter {
+  uint32_t id = 0;
+  std::string name;
+  uint16_t stage = 0;
+  int32_t x = 0, y = 0;
+};
+
+struct ScenarioRule {
+  uint16_t after = 0;
+  enum Kind { kSend, kReset, kClose } kind = kSend;
+  uint16_t code = 0;
+  Bytes payload;
+  uint16_t sequence = 0;
+};
+
+struct Scenario {
+  std::string account = "sample";
+  std::string password = "sample";
+  uint32_t refuseResult = 8;
+  std::string refuseText = "wrong password";
+  uint32_t loginResult = 0;
+  uint32_t serverFlags = 0;
+  uint16_t lines = 1;
+  std::vector<uint8_t> loads{10};
+  uint16_t secondPasswordState = 0;
+  uint32_t serverMode = 0;
+  uint32_t groupResult = 1;
+  uint8_t slots = 3;
+  int32_t accountValue = 0;
+  std::vector<ScenarioCharacter> characters;
+  std::vector<uint8_t> status;
+  std::string gameHost = "127.0.0.1";
+  uint32_t gamePort = 0;
+  uint32_t gameValue = 7;
+  uint32_t serverType = 0;
+  uint32_t gameLoginResult = 0;
+  uint32_t checkUidResult = 1;
+  uint32_t serverTime = 0;
+  std::vector<ScenarioRule> rules;
+};
+
+bool ParseScenario(const std::string& text, Scenario* out, std::string* error);
+
+// The 9687-byte character record the scenario describes (id, name, stage, position).
+Bytes MakeCharacterRecord(const ScenarioCharacter& c);
+
+class LoginServer {
+ public:
+  explicit LoginServer(Scenario scenario);
+  ~LoginServer();
+  LoginServer(const LoginServer&) = delete;
+  LoginServer& operator=(const LoginServer&) = delete;
+
+  // Listens on 127.0.0.1 with an OS-chosen port; answers the port, 0 on failure.
+  int Listen();
+  // Serves until `stop` is raised (checked every `tickMs`).
+  void Serve(const std::atomic<bool>& stop, int tickMs = 20);
+  // One round: waits up to `timeoutMs` for traffic and handles what arrived.
+  void ServeOnce(int timeoutMs);
+
+  std::vector<std::string> Transcript() const;
+  // Every transcript line is also appended to this file (empty: none).
+  void SetTranscriptFile(const std::string& path) { transcriptPath_ = path; }
+  // Messages received on all connections, in order.
+  std::vector<Message> Received() const;
+
+ private:
+  struct Client {
+    int id = 0;
+    int socket = -1;
+    FrameReader reader;
+    uint16_t sendSequence = 1;
+  };
+
+  void Accept();
+  bool ReadClient(Client& c);  // false when the connection ends
+  bool Handle(Client& c, const Message& m);
+  bool Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& payload);
+  void Log(const std::string& line);
+  void CloseClient(Client& c);
+
+  Scenario s_;
+  int listen_ = -1;
+  int port_ = 0;
+  int nextId_ = 1;
+  std::vector<Client> clients_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> transcript_;
+  std::vector<Message> received_;
+  std::string transcriptPath_;
+};
+
+}  // namespace testpeer
