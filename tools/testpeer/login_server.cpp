@@ -145,6 +145,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
     } else if (d == "check-uid" && num(1, &v)) {
       s.checkUidResult = static_cast<uint32_t>(v);
       if (num(2, &v2)) s.serverTime = static_cast<uint32_t>(v2);
+    } else if (d == "packed" && w.size() == 1) {
+      s.packed = true;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -259,7 +261,9 @@ bool LoginServer::Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& 
   m.code = code;
   m.serial = serial;
   m.payload = payload;
-  const Bytes frame = EncodeFrame(EncodeMessage(m), c.sendSequence++);
+  EncodeOptions options;
+  options.forcePack = s_.packed;
+  const Bytes frame = EncodeFrame(EncodeMessage(m, options), c.sendSequence++);
   size_t sent = 0;
   while (sent < frame.size()) {
     const ssize_t n = ::send(c.socket, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
@@ -268,7 +272,7 @@ bool LoginServer::Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& 
     sent += static_cast<size_t>(n);
   }
   Log("send " + std::to_string(c.id) + " " + std::to_string(code) + " serial=" + std::to_string(serial) +
-      " len=" + std::to_string(payload.size()));
+      " len=" + std::to_string(payload.size()) + (s_.packed ? " packed" : ""));
   return true;
 }
 

@@ -25,6 +25,7 @@
 //   after CODE send CODE2 PAYLOAD   push a message (serial 0) after receiving CODE
 //   after CODE reset N           send the sequence reset (167) with N, then use N both ways
 //   after CODE close             close that connection
+//   packed                       every message goes out packed (zlib), however small
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 //
 // Transcript lines: "accept C", "recv C CODE serial=S len=L [fields]", "send C CODE serial=S
@@ -79,6 +80,7 @@ struct Scenario {
   uint32_t checkUidResult = 1;
   uint32_t serverTime = 0;
   std::vector<ScenarioRule> rules;
+  bool packed = false;
 };
 
 bool ParseScenario(const std::string& text, Scenario* out, std::string* error);

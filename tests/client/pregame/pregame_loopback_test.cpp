@@ -211,8 +211,8 @@ TEST_F(PregameLoopback, RefusedLoginCarriesTheServersText) {
   EXPECT_STREQ(result.text, "wrong password");
 }
 
-TEST_F(PregameLoopback, ProbeStoresStatusAndEnds) {
-  ServerThread server(kScenario);
+TEST_F(PregameLoopback, ProbeStoresAPackedStatusAndEnds) {
+  ServerThread server(std::string(kScenario) + "packed\n");
   qvtest::TempDir dir;
   std::string text = "[SERVER]\nName=Local\nIp=127.0.0.1\nPort=" + std::to_string(server.port()) +
                      "\nID=1\nServerID=70005\nps_Ip=127.0.0.1\nps_Port=" + std::to_string(server.port()) + "\n";
@@ -228,4 +228,7 @@ TEST_F(PregameLoopback, ProbeStoresStatusAndEnds) {
   for (const std::string& l : server.Transcript())
     probed = probed || l.find(" 7 serial=0 len=8 server=4469 index=0") != std::string::npos;  // 70005 & 0xFFFF
   EXPECT_TRUE(probed);
+  bool packedReply = false;
+  for (const std::string& l : server.Transcript()) packedReply = packedReply || l.find(" 8 serial=0 len=13 packed") != std::string::npos;
+  EXPECT_TRUE(packedReply);
 }
