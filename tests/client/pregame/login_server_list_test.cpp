@@ -50,10 +50,10 @@ TEST_F(LoginServerList, ReadsBlocksInOrder) {
   ASSERT_EQ(Login_LoadServerIni(Write(kTwoServers).c_str()), 2);
   const ServerEntry* e = Login_GetServerEntries();
   EXPECT_STREQ(e[0].Name, "First");
-  EXPECT_EQ(e[0].ServerID, 70000);
-  EXPECT_EQ(e[0].Tip, 2);
+  EXPECT_EQ(+e[0].ServerID, 70000);
+  EXPECT_EQ(+e[0].Tip, 2);
   EXPECT_STREQ(e[1].Ip, "10.0.0.2");
-  EXPECT_EQ(e[1].ps_Port, 0);
+  EXPECT_EQ(+e[1].ps_Port, 0);
   EXPECT_EQ(Login_CanProbeServer(0), 1);
   EXPECT_EQ(Login_CanProbeServer(1), 0);
   EXPECT_EQ(Login_CanProbeServer(2), 0);

@@ -226,7 +226,7 @@ TEST_F(SessionMessages, HostilePayloadsNeverReadPastTheirEnd) {
       }
       // Exactly sized buffers let the sanitizer see any read past the payload.
       std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[p.size() ? p.size() : 1]);
-      std::memcpy(exact.get(), p.data(), p.size());
+      if (!p.empty()) std::memcpy(exact.get(), p.data(), p.size());
       h(exact.get(), n, 0, nullptr);
       ClearLostBox();
     }
