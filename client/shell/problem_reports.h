@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct SceneObject;
+
 namespace dev_flags {
 inline constexpr std::uint32_t kFps = 0x1;
 inline constexpr std::uint32_t kDraw = 0x2;
@@ -39,6 +41,12 @@ void Text_MuteReports(std::int32_t on);
 void Text_ConvertEscapes(char* text);
 
 std::int32_t Dbg_RunDevCommand(const char* text);
+// Developer console: a window object on plane 398 centred on the screen with a 64-character
+// edit box; every line entered runs as a developer command, Up and Down bring back the last
+// line, and the console closes itself (adding 1 to *closeCounter when given) once the HUD hides
+// the interface. One console at a time: a second call answers the open one. Null when the
+// window cannot be created.
+SceneObject* Dbg_OpenConsole(std::int32_t* closeCounter);
 // Numbers separated by single spaces after leading spaces; the count, 0 when malformed or more
 // than ten.
 std::int32_t Dbg_ParseNumbers(const char* text, std::int32_t out[10]);

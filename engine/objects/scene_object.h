@@ -89,6 +89,13 @@ struct SceneObject : DrawCommand {
   int32_t spare368 = 0;
   int32_t orbitOffsetX = 0, orbitOffsetY = 0;
   uint8_t spare380[24] = {};
+
+  // Controls (window kit, lists, scroll bars, edit boxes) keep the words they point through
+  // here; the 32-bit layout held them in the name field and the motion area.
+  int32_t* resultSlot = nullptr;  // scroll bar: the creator's word mirroring the position
+  int32_t* listBase = nullptr;    // list row: the word holding the first visible item
+  int32_t* listCount = nullptr;   // list row: the word holding the item count
+  char* editText = nullptr;       // edit box: the window's text buffer
 };
 
 // The draw request is the first base, so a SceneObject* converts to the DrawCommand* at the
