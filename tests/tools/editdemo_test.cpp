@@ -1,0 +1,71 @@
+// The edit demo under a private X server: text typed with xdotool arrives in the edit box's
+// buffer through the real window, Backspace edits it, and a click on a list row comes back as
+// the row's press and click. Skipped when Xvfb or xdotool is not installed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_env.h"
+
+#include "tests/support/x11_session.h"  // last: it brings Xlib's macros
+
+namespace {
+
+using namespace qvtest::x11;
+
+TEST(EditdemoX11, TypedTextArrivesInTheBufferAndClicksReachTheList) {
+#ifndef QV_WITH_SDL2
+  GTEST_SKIP() << "built without the SDL2 backend";
+#endif
+  const std::string xvfb = FindProgram("Xvfb"), xdotool = FindProgram("xdotool");
+  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool not installed";
+  const std::string demo = (qvtest::BuildDir() / "tools/editdemo/editdemo").string();
+  ASSERT_TRUE(Executable(demo.c_str())) << demo;
+
+  Child server;
+  const std::string display = StartXvfb(xvfb, server);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  const std::vector<std::string> env =
+      EnvWith({"DISPLAY=" + display, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+  auto tool = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {xdotool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, env);
+  };
+
+  qvtest::TempDir tmp;
+  const std::string log = tmp.str() + "/demo.log", errs = tmp.str() + "/demo.err";
+  Child app;
+  bool ready = false;
+  // A machine busy with other work can stall the first start of the GL driver.
+  for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
+    app.Stop();
+    app.pid = Spawn({demo, "--seconds", "120"}, env, log.c_str(), -1, errs.c_str());
+    ASSERT_GT(app.pid, 0);
+    ready = WaitForText(log, "ready", 45000);
+  }
+  ASSERT_TRUE(ready) << ReadFile(log) << "\n" << ReadFile(errs);
+
+  const std::string ids = tool({"search", "--sync", "--onlyvisible", "--class", "KMTRDE_QRVOL"});
+  ASSERT_FALSE(ids.empty());
+  const std::string window = std::to_string(std::stoul(ids.substr(0, ids.find('\n'))));
+  tool({"windowfocus", "--sync", window});
+
+  tool({"type", "--window", window, "--delay", "40", "abc"});
+  ASSERT_TRUE(WaitForText(log, "buffer: abc\n", 20000)) << ReadFile(log) << "\n" << ReadFile(errs);
+  tool({"key", "--window", window, "--delay", "40", "BackSpace", "Home", "x"});
+  ASSERT_TRUE(WaitForText(log, "buffer: xab\n", 20000)) << ReadFile(log);
+
+  // The second row of the list (rows are 22 pixels from y 200).
+  tool({"mousemove", "--window", window, "150", "233"});
+  ASSERT_TRUE(WaitForText(log, "list: event 1 row 1", 20000)) << ReadFile(log);
+  // Down and up as two steps: a press and release between two frames is one the game never sees.
+  tool({"mousedown", "--window", window, "1"});
+  ASSERT_TRUE(WaitForText(log, "list: event 4 row 1 item 1", 20000)) << ReadFile(log);
+  tool({"mouseup", "--window", window, "1"});
+  ASSERT_TRUE(WaitForText(log, "list: event 5 row 1 item 1", 20000)) << ReadFile(log);
+}
+
+}  // namespace
