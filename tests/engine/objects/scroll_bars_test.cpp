@@ -75,6 +75,38 @@ TEST_F(ScrollBarTest, CreationLaysOutTheFourParts) {
   EXPECT_EQ(forward->y, 120 + 132);
 }
 
+TEST_F(ScrollBarTest, HorizontalBarRunsAlongX) {
+  ScrollBarSpec spec;
+  spec.barDefinition = qvtest::kDefBar;
+  spec.thumbDefinition = qvtest::kDefThumb;
+  spec.backArrowDefinition = qvtest::kDefArrow;
+  spec.forwardArrowDefinition = qvtest::kDefArrow;
+  spec.arrowPitch = 16;
+  spec.length = 100;
+  spec.page = 10;
+  spec.position = 50;
+  spec.track = 100;
+  spec.callback = qvtest::RecordEvent;
+  SceneObject* bar = Obj_CreateScrollBarH(window_, 10, 20, &spec);
+  ASSERT_NE(bar, nullptr);
+  SceneObject* thumb = bar->next;
+  SceneObject* forward = thumb->next->next;
+  EXPECT_EQ(bar->data[5], 0);
+  EXPECT_EQ(thumb->next->data[5], 2);
+  EXPECT_EQ(forward->data[5], 3);
+  EXPECT_EQ(bar->collideX1, 16);
+  EXPECT_EQ(bar->collideX2, 116);
+  EXPECT_EQ(Obj_OffsetX(forward->data[6]), 132);
+  EXPECT_EQ(Obj_OffsetY(forward->data[6]), 0);
+  EXPECT_EQ(Obj_OffsetX(thumb->data[7]), 50);  // the thumb's place within the track
+  EXPECT_EQ(Obj_OffsetY(thumb->data[7]), 0);
+  Frames(2);
+  EXPECT_EQ(bar->x, 110);
+  EXPECT_EQ(bar->y, 120);
+  EXPECT_EQ(thumb->x, 110 + 16 + 50);
+  EXPECT_EQ(thumb->clipX2 - thumb->clipX1, 9);  // clipped to the shown length
+}
+
 TEST_F(ScrollBarTest, CreationFailureLeavesNothingBehind) {
   const int32_t before = Obj_GetCount();
   ScrollBarSpec spec;
