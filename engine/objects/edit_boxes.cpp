@@ -106,7 +106,7 @@ int32_t Obj_HasForbiddenNameChar(const char* text) {
   for (int32_t i = 0; text[i];) {
     const int32_t step = CharBytes(text, i);
     if (step == 2) {
-      const uint32_t character = At(text, i) | (static_cast<uint32_t>(At(text, i + 1)) << 8);
+      const uint32_t character = (static_cast<uint32_t>(At(text, i)) << 8) | At(text, i + 1);  // lead high
       if (Text_IsGlyphMissing(1, character)) return 1;
     } else if (At(text, i) == 127 || std::strchr(kForbidden, text[i])) {
       return 1;
