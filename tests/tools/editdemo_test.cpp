@@ -68,4 +68,15 @@ TEST(EditdemoX11, TypedTextArrivesInTheBufferAndClicksReachTheList) {
   ASSERT_TRUE(WaitForText(log, "list: event 5 row 1 item 1", 20000)) << ReadFile(log);
 }
 
+TEST(EditdemoHeadless, TypedTextIsPrintedAsTheBufferGrows) {
+  const std::string demo = (qvtest::BuildDir() / "tools/editdemo/editdemo").string();
+  ASSERT_TRUE(Executable(demo.c_str())) << demo;
+  const std::vector<std::string> env = EnvWith({"QV_BACKEND=headless"});
+  const std::string out = RunProgram({demo, "--headless", "--type", "a中b", "--seconds", "60"}, env);
+  EXPECT_NE(out.find("buffer: a\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("buffer: a中\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("buffer: a中b\n"), std::string::npos) << out;
+  EXPECT_NE(RunProgram({demo, "--help"}, env).find("usage: editdemo"), std::string::npos);
+}
+
 }  // namespace
