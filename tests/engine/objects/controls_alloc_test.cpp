@@ -1,4 +1,5 @@
 // Frames of buttons, a scroll bar, list rows and an edit box being used allocate nothing.
+// Counted through the global allocation functions, which the address sanitizer keeps for itself.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -22,12 +24,16 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
 class ControlAllocationTest : public qvtest::ControlFrames {};
 
 TEST_F(ControlAllocationTest, BusyFramesAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+#endif
   qvtest::Log().events.reserve(4096);
   qvtest::Log().editResults.reserve(4096);
   qvtest::Log().dragResults.reserve(4096);
