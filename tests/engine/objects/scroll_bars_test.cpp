@@ -243,6 +243,23 @@ TEST_F(ScrollBarTest, DraggingTheThumbSetsThePositionFromThePointer) {
   EXPECT_EQ(bar->data[0], 0);
 }
 
+TEST_F(ScrollBarTest, DraggingABarWithStepsLandsOnWholeSteps) {
+  SceneObject* bar = MakeBar(100, 10, 5);
+  Frame();
+  MoveTo(115, 136 + 4);
+  Frame();
+  LeftDown();
+  Frames(2);
+  for (int32_t dy : {7, 23, 41, 66}) {
+    MoveTo(115, 136 + 4 + dy);
+    Frame();
+    EXPECT_EQ(Obj_GetValue(bar) % 5, 0) << dy;
+    EXPECT_NEAR(Obj_GetValue(bar), dy, 5) << dy;
+  }
+  LeftUp();
+  Frame();
+}
+
 TEST_F(ScrollBarTest, ClickOnTheTrackPagesAndHoldingPagesOnWhileBeyondTheThumb) {
   SceneObject* bar = MakeBar(100, 10);
   Frame();
