@@ -1,6 +1,6 @@
 // The edit demo under a private X server: text typed with xdotool arrives in the edit box's
-// buffer through the real window, Backspace edits it, and a click on a list row comes back as
-// the row's press and click. Skipped when Xvfb or xdotool is not installed.
+// buffer through the real window, Backspace edits it, Ctrl+V pastes the desktop's clipboard,
+// and a click on a list row comes back as the row's press and click. Skipped when Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +42,7 @@ TEST(EditdemoX11, TypedTextArrivesInTheBufferAndClicksReachTheList) {
   // A machine busy with other work can stall the first start of the GL driver.
   for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
     app.Stop();
-    app.pid = Spawn({demo, "--seconds", "120"}, env, log.c_str(), -1, errs.c_str());
+    app.pid = Spawn({demo, "--seconds", "120", "--clipboard", "中1文"}, env, log.c_str(), -1, errs.c_str());
     ASSERT_GT(app.pid, 0);
     ready = WaitForText(log, "ready", 45000);
   }
@@ -57,6 +57,10 @@ TEST(EditdemoX11, TypedTextArrivesInTheBufferAndClicksReachTheList) {
   ASSERT_TRUE(WaitForText(log, "buffer: abc\n", 20000)) << ReadFile(log) << "\n" << ReadFile(errs);
   tool({"key", "--window", window, "--delay", "40", "BackSpace", "Home", "x"});
   ASSERT_TRUE(WaitForText(log, "buffer: xab\n", 20000)) << ReadFile(log);
+
+  // Ctrl+V pastes the desktop's clipboard, turned into Big5 characters inserted whole.
+  tool({"key", "--window", window, "End", "ctrl+v"});
+  ASSERT_TRUE(WaitForText(log, "buffer: xab中1文\n", 20000)) << ReadFile(log);
 
   // The second row of the list (rows are 22 pixels from y 200).
   tool({"mousemove", "--window", window, "150", "233"});

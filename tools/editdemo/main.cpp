@@ -10,11 +10,12 @@
 //   list: event <n> row <r> item <i>
 //   list: scrolled to <first item>
 //
-//   editdemo [--seconds N] [--res INDEX] [--headless] [--type TEXT]
+//   editdemo [--seconds N] [--res INDEX] [--headless] [--type TEXT] [--clipboard TEXT]
 //
 // Prints "ready WxH edit X Y list X Y" once the window is up (the edit box's and the first
 // row's top left corners, in window pixels). --type types TEXT into the box as the desktop
-// would (headless backend: the demo ends once the text has arrived).
+// would (headless backend: the demo ends once the text has arrived). --clipboard puts TEXT on
+// the desktop's clipboard, for Ctrl+V to paste into the box.
 
 #include <cstdio>
 #include <cstdlib>
@@ -214,13 +215,14 @@ void PrintBufferWhenChanged() {
 
 void Usage(FILE* f) {
   std::fprintf(f,
-               "usage: editdemo [--seconds N] [--res INDEX] [--headless] [--type TEXT]\n"
+               "usage: editdemo [--seconds N] [--res INDEX] [--headless] [--type TEXT] [--clipboard TEXT]\n"
                "  One edit box and one list in the game window. Prints every change of the edit\n"
                "  buffer (\"buffer: TEXT\"), the keys the box handled and the list's events.\n"
                "  --seconds N   run for N seconds (default 30) or until the window is closed\n"
                "  --res INDEX   resolution index of the window (default 0)\n"
                "  --headless    no real window (with --type: a self-check)\n"
-               "  --type TEXT   types TEXT (UTF-8) into the edit box as the desktop would\n");
+               "  --type TEXT   types TEXT (UTF-8) into the edit box as the desktop would\n"
+               "  --clipboard TEXT  puts TEXT (UTF-8) on the clipboard for Ctrl+V\n");
 }
 
 }  // namespace
@@ -229,6 +231,7 @@ int main(int argc, char** argv) {
   int seconds = 30;
   int res = 0;
   const char* type = nullptr;
+  const char* clipboard = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       Usage(stdout);
@@ -239,6 +242,8 @@ int main(int argc, char** argv) {
       res = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--type") && i + 1 < argc) {
       type = argv[++i];
+    } else if (!std::strcmp(argv[i], "--clipboard") && i + 1 < argc) {
+      clipboard = argv[++i];
     } else if (!std::strcmp(argv[i], "--headless")) {
       os::SelectBackend(os::Backend::Headless);
     } else {
@@ -255,6 +260,10 @@ int main(int argc, char** argv) {
   os::Show(os::ShowCmd::Show);
   os::Focus();
   App_ResetInput();
+  if (clipboard && !os::SetClipboardTextBig5(os::Big5(clipboard))) {
+    std::fprintf(stderr, "editdemo: cannot set the clipboard\n");
+    return 1;
+  }
   DrawFrame();
   std::printf("ready %dx%d edit %d %d list %d %d\n", w, h, kEditX, kEditY, kListX, kListY);
   std::fflush(stdout);
