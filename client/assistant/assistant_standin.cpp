@@ -12,3 +12,6 @@ void Assist_ReadQvConfig() {}
 void Assist_SaveProfile(const char* characterName) { (void)characterName; }
 
 char* Assist_CurrentCharacterName() { return g_characterName; }
+
+// No run-time maps or lists to clear yet.
+__attribute__((weak)) void Assist_ResetState() {}

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "client/assistant/assistant.h"
+#include "client/shell/boot.h"
 #include "client/shell/client_flags.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
@@ -33,11 +34,8 @@
 #include "engine/resource/pak.h"
 #include "engine/sound/sound.h"
 
-// Services of subsystems that are built separately. Each is called when it is linked in;
-// start-up reports the first one it needs and does not find.
+// The crash report is built separately; it is called when it is linked in.
 #define QV_WEAK __attribute__((weak))
-QV_WEAK std::int32_t Boot_EarlyInit();
-QV_WEAK void Boot_RunGame();
 QV_WEAK std::int32_t Crash_WriteReport(const PlatCrashInfo& info);
 
 namespace {
@@ -45,21 +43,11 @@ namespace {
 // Message box style: the warning icon.
 constexpr std::uint32_t kMbIconWarning = 0x30;
 
-std::string g_stopReason;
-
 void Log(const char* fmt, const char* a = "", int n = 0) {
   std::fprintf(stdout, "online: ");
   std::fprintf(stdout, fmt, a, n);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-}
-
-// Start-up has reached a step whose service is not built yet.
-void StopAt(int step, const char* what) {
-  char text[160];
-  std::snprintf(text, sizeof text, "start-up stops at step %d: %s is not built yet", step, what);
-  g_stopReason = text;
-  Log("%s", text);
 }
 
 void CrashReportAdapter(const PlatCrashInfo& info) {
@@ -88,8 +76,6 @@ void HoldSlotForTest() {
 
 }  // namespace
 
-const char* App_StartupStopReason() { return g_stopReason.c_str(); }
-
 std::int32_t App_ClaimInstanceSlot() {
   // Test-only: QV_TEST_SLOT_STEM gives a run of tests slot names of its own, so tests never
   // meet clients (or other test runs) on the same machine.
@@ -116,7 +102,6 @@ void App_ReleaseInstanceSlot() {
 
 int App_Entry(int argc, char** argv) {
   App_ResetStartupValues();
-  g_stopReason.clear();
   g_Startup.commandLine = App_CommandLineFromArgs(argc, argv);
   g_Startup.showCommand = 1;
   Plat_SetRunInBackground();
@@ -164,11 +149,7 @@ void App_Main() {
     Plat_FatalError(os::Big5("start-up test: 致命錯誤").c_str());
 
   // 3. Early boot: archives, catalogue, problem reports.
-  if (&Boot_EarlyInit != nullptr) {
-    if (Boot_EarlyInit() == 0) return;
-  } else {
-    Log("%s", "early boot is not built yet: skipped");
-  }
+  if (Boot_EarlyInit() == 0) return;
 
   // 4. The crash filter (Big5 texts) with the client's crash report.
   Plat_InstallCrashHandler(std::strcmp(TestFault(), "segv-en") == 0 ? 1 : 0, CrashReportAdapter);
@@ -254,12 +235,11 @@ void App_Main() {
 }
 
 void App_RunGameGuarded() {
-  Plat_SetRecoveryPoint([] {
+  const std::int32_t fatal = Plat_SetRecoveryPoint([] {
     if (std::strcmp(TestFault(), "fatal-run") == 0) Plat_FatalError("run test: fatal");
-    // Without the boot nothing is loaded, so there is no game to run (and nothing to save).
-    if (&Boot_RunGame != nullptr) Boot_RunGame();
-    else StopAt(24, "the boot loading");
+    Boot_RunGame();
   });
+  if (fatal != 0) Log("%s", "a fatal error ended the run");
 }
 
 void App_RunMainLoop() {
@@ -268,7 +248,10 @@ void App_RunMainLoop() {
     World_RunScene();
     if (ClientStateFlags & client_state::kQuit) break;
   }
-  // The run's own shutdown.
+  App_ShutdownRun();
+}
+
+void App_ShutdownRun() {
   Plat_SetRunInBackground();
   Cfg_SaveSettings();
   Assist_SaveProfile(Assist_CurrentCharacterName());
@@ -276,4 +259,6 @@ void App_RunMainLoop() {
   Pak_CloseAllArchives();
   Gfx_ShutdownEngine();
   Snd_Shutdown();
+  std::printf("online: the run is shut down\n");
+  std::fflush(stdout);
 }

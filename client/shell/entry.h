@@ -16,12 +16,12 @@ void App_MainGuarded();
 void App_Main();
 // Arms the recovery point again and runs the game.
 void App_RunGameGuarded();
-// The main loop and the run's own shutdown (the tail of the game run).
+// The first scene request, the main loop and the run's own shutdown (the tail of the game run).
 void App_RunMainLoop();
+// The run's own shutdown alone: settings and profile saved, archives closed, engine and sound
+// down (also reached when the message handlers could not be registered).
+void App_ShutdownRun();
 
 // Claims the lowest free slot: answers its number, or -1 when all twelve are taken.
 std::int32_t App_ClaimInstanceSlot();
 void App_ReleaseInstanceSlot();
-
-// Where start-up stopped ("" while it runs or when it ran to the end).
-const char* App_StartupStopReason();

@@ -1,5 +1,7 @@
 #include "client/shell/input_state.h"
 
+#include <cstdlib>
+
 #include "client/shell/client_flags.h"
 #include "engine/platform/input.h"
 
@@ -30,9 +32,22 @@ constexpr std::uint32_t kArrowsWentDown = 0xF0000;
 constexpr std::uint32_t kNavigationWentDown = 0x6F0000;  // arrows, Esc, Enter, Space
 constexpr std::uint32_t kButtonsWentDown = 0x70000;
 
+// Test-only: QV_TEST_FRAMES=<n> asks the client to quit after n frames, so tests and the boot
+// benchmark can run it to its first scene and out again.
+void QuitAfterTestFrames() {
+  static long limit = -2;
+  static long frames = 0;
+  if (limit == -2) {
+    const char* v = std::getenv("QV_TEST_FRAMES");
+    limit = (v && *v) ? std::strtol(v, nullptr, 10) : -1;
+  }
+  if (limit >= 0 && ++frames >= limit) ClientStateFlags |= client_state::kQuit;
+}
+
 }  // namespace
 
 void App_UpdateInput() {
+  QuitAfterTestFrames();
   InputState& in = g_InputState;
   const bool printScreen = (&App_TakePrintScreen != nullptr) && App_TakePrintScreen() != 0;
 

@@ -23,6 +23,18 @@ inline constexpr std::uint32_t kMemorySize = 0x10;
 inline constexpr std::uint32_t kDirectInput = 0x20;
 }  // namespace set_ini
 
+// The scene runner's scene numbers (0 start and login, 1-949 maps, 950-999 special scenes).
+struct SceneState {
+  std::int32_t currentScene;
+  std::int32_t previousScene;
+  std::int32_t requestedScene;
+  std::int32_t currentLevel;
+  std::int32_t previousLevel;
+  std::int32_t requestedLevel;
+};
+// The one scene record (the scene being entered is current while the session resets run).
+SceneState& World_GetSceneState();
+
 // Reads block "setting" of SET.INI in the start directory. Never null.
 ClientSettings* World_ReadSetIni();
 // Requests a change to the scene; non-zero (refused) while a change or quit is pending.

@@ -1,0 +1,65 @@
+#pragma once
+// Boot loading: everything the client loads before its first scene (pack archives, error
+// catalogue, data version, splash picture, engine, boot lists, fonts, scripts, record tables,
+// system shapes, network tables), and the two resets the scene runner calls between scenes.
+// Main thread only. Fatal problems (207, 212, 206, a font) go through the platform's fatal
+// path back to the recovery point of the game run.
+
+#include <cstdint>
+
+// Number of system shapes found at boot, and the scratch area handed to the windows.
+inline constexpr int kBootSystemShapes = 29;
+inline constexpr std::int32_t kBootScratchBytes = 71680;
+// The build number shown in the window title.
+inline constexpr std::uint32_t kBootBuildNumber = 4574;
+
+// 1 on success, 0 when the archives cannot be mounted (problem 203 already shown).
+std::int32_t Boot_EarlyInit();
+// The game run: the boot steps, then the main loop and the run's shutdown.
+void Boot_RunGame();
+
+// 1 when mounted (or already mounted), 0 on failure; a non-negative argument reports a failure
+// as problem 203 (fatal), a negative one reports nothing.
+std::int32_t Boot_MountArchives(std::int32_t report);
+// Archive handle or -1: the file from the start directory, else from the executable directory.
+std::int32_t Boot_MountArchive(const char* fileName);
+// Closes all archives when they are not mounted (kept as specified: the run never calls it).
+void Boot_UnmountArchives();
+std::int32_t Boot_ArchivesMounted();
+
+void Boot_ReadVersion();
+// The four data-version bytes ver1..ver4.
+const std::uint8_t* Boot_GetDataVersion();
+void Boot_ShowSplash();
+void Boot_SetSplashNumber(std::int32_t n);
+// The splash file the last Boot_ShowSplash looked for ("" before the first).
+const char* Boot_LastSplashFile();
+std::uint32_t Boot_ShapeCacheBudget();
+// The rule alone: budget in megabytes (0 = none) and total physical memory in bytes.
+std::uint32_t Boot_ShapeCacheBudgetFor(std::int32_t memoryMb, std::uint64_t physicalBytes);
+
+void Boot_LoadResources();
+void Boot_LoadScripts();
+void Boot_InitSoundAndScripts();
+void Boot_LoadGameTables();
+std::int32_t Boot_ResolveObjectName(const char* name);
+void Boot_PrepareWorld();
+
+void Boot_ResetSession();
+void Boot_ResetScripts();
+
+// Shape ids of the system shapes in boot order (-1 when not found); the scratch area (null
+// before the tables load) and its text buffer at `offset`.
+std::int32_t Boot_GetSystemShape(std::int32_t index);
+char* Boot_GetScratch(std::int32_t offset);
+// The window title the boot set (Big5).
+const char* Boot_GetWindowTitle();
+
+// Copies a screen-sized 16-bit picture into a larger buffer, skipping pixels of value 0.
+void Boot_CopyOpaquePixels(const std::uint16_t* picture, std::int32_t width, std::int32_t height,
+                           std::uint16_t* buffer, std::int32_t bufferWidth);
+// Runs the script procedure "scDoHWMagic".
+void Boot_CallHwMagic();
+
+// Module state back to process start (tests).
+void Boot_ResetForTests();

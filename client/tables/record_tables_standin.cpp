@@ -1,0 +1,107 @@
+// Least forms of the record-table loaders the boot calls, until the game data tables land: each
+// reads nothing and leaves its table empty, as a missing file does. Weak, so the real loaders
+// replace them at link time.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "client/shell/boot_services.h"
+#include "engine/resource/deftext.h"
+
+#define QV_STANDIN __attribute__((weak))
+#define QV_EMPTY_LOADER(name) \
+  QV_STANDIN void name(const char* path) { (void)path; }
+
+QV_EMPTY_LOADER(Tbl_LoadItemTable)
+QV_EMPTY_LOADER(Tbl_AddItemTable)
+QV_EMPTY_LOADER(Tbl_LoadStageTable)
+QV_EMPTY_LOADER(Tbl_LoadStageInfo)
+QV_EMPTY_LOADER(Tbl_LoadMagicTable)
+QV_EMPTY_LOADER(Tbl_AddMagicTable)
+QV_EMPTY_LOADER(Tbl_LoadPlayersTable)
+QV_EMPTY_LOADER(Tbl_LoadShopTable)
+QV_EMPTY_LOADER(Tbl_AddShopTable)
+QV_EMPTY_LOADER(Tbl_LoadTeleportTable)
+QV_EMPTY_LOADER(Tbl_LoadExchangeItemTable)
+QV_EMPTY_LOADER(Tbl_LoadExchangeTable)
+QV_EMPTY_LOADER(Tbl_LoadScriptFuncTable)
+QV_EMPTY_LOADER(Tbl_LoadMissionTable)
+QV_EMPTY_LOADER(Tbl_LoadNpcTalkTable)
+QV_EMPTY_LOADER(Tbl_AddNpcTalkTable)
+QV_EMPTY_LOADER(Tbl_LoadScriptTable)
+QV_EMPTY_LOADER(Tbl_LoadLevelUpTable)
+QV_EMPTY_LOADER(Tbl_LoadAttrLevelTable)
+QV_EMPTY_LOADER(Tbl_LoadMatrixTable)
+QV_EMPTY_LOADER(Tbl_LoadAiTable)
+QV_EMPTY_LOADER(Tbl_LoadOfficerTable)
+QV_EMPTY_LOADER(Tbl_LoadCompositeTable)
+QV_EMPTY_LOADER(Tbl_LoadJobUpTable)
+QV_EMPTY_LOADER(Tbl_LoadChangeItemTable)
+QV_EMPTY_LOADER(Tbl_LoadConvertItemTable)
+QV_EMPTY_LOADER(Tbl_LoadSoulSetTable)
+QV_EMPTY_LOADER(Tbl_LoadHistoryTable)
+QV_EMPTY_LOADER(Tbl_LoadSetValueTable)
+QV_EMPTY_LOADER(Tbl_LoadSetItemTable)
+QV_EMPTY_LOADER(Tbl_LoadSetEffectTable)
+QV_EMPTY_LOADER(Tbl_LoadEngineerTypeTable)
+QV_EMPTY_LOADER(Tbl_LoadEngineerSkillTable)
+QV_EMPTY_LOADER(Tbl_LoadCityGuardTable)
+QV_EMPTY_LOADER(Tbl_LoadItemShopTable)
+QV_EMPTY_LOADER(Tbl_LoadSetNameTable)
+QV_EMPTY_LOADER(Tbl_LoadEightGates1Table)
+QV_EMPTY_LOADER(Tbl_LoadEightGates2Table)
+QV_EMPTY_LOADER(Tbl_LoadEightGates3Table)
+QV_EMPTY_LOADER(Tbl_LoadEightGates4Table)
+QV_EMPTY_LOADER(Tbl_LoadEightGates5Table)
+QV_EMPTY_LOADER(Tbl_LoadEightGatesNeedTable)
+QV_EMPTY_LOADER(Tbl_LoadEightGatesSetTable)
+QV_EMPTY_LOADER(Tbl_LoadGeneralTable)
+QV_EMPTY_LOADER(Tbl_LoadGeneralSetTable)
+QV_EMPTY_LOADER(Tbl_LoadCardCollectionTable)
+QV_EMPTY_LOADER(Tbl_LoadCardGroupTable)
+QV_EMPTY_LOADER(Tbl_LoadDrawCardTable)
+QV_EMPTY_LOADER(Tbl_LoadBlessTable)
+QV_EMPTY_LOADER(Tbl_LoadBlessProbTable)
+QV_EMPTY_LOADER(Tbl_LoadEquipBookTable)
+QV_EMPTY_LOADER(Tbl_LoadEquipBookAchieveTable)
+QV_EMPTY_LOADER(Tbl_LoadEquipBookActiveTable)
+QV_EMPTY_LOADER(Tbl_LoadExtraTable)
+QV_EMPTY_LOADER(Tbl_LoadDismantlingTable)
+QV_EMPTY_LOADER(Tbl_LoadStageEffectTable)
+QV_EMPTY_LOADER(Tbl_LoadBattleSkillTable)
+QV_EMPTY_LOADER(Tbl_LoadBattleSkillBookTable)
+QV_EMPTY_LOADER(Tbl_LoadBattleSkillLevelTable)
+QV_EMPTY_LOADER(Tbl_LoadBattleSkillDismantleTable)
+
+QV_STANDIN void Tbl_LoadDropTable(const char* path, std::int32_t mode) {
+  (void)path;
+  (void)mode;
+}
+
+QV_STANDIN void Tbl_BindFloorAnimations() {}
+QV_STANDIN void Tbl_LoadLight() {}
+QV_STANDIN void Tbl_BuildShuffleTable() {}
+QV_STANDIN void Tbl_ClearTextRecords() {}
+QV_STANDIN void Tbl_ClearCooldownMap() {}
+QV_STANDIN void State_ClearCharacterSlots() {}
+QV_STANDIN void State_ClearTempStage() {}
+
+// The item-th comma-separated item (from 1) of the key's first value, as a number or defined
+// name; the default when the key, the item or the number is missing.
+QV_STANDIN std::int32_t Tbl_GetInt(const char* key, std::int32_t item, std::int32_t block,
+                                   std::int32_t defaultValue) {
+  const char* value = Res_GetValue(key, 1, block);
+  if (value == nullptr || item < 1) return defaultValue;
+  const char* at = value;
+  for (std::int32_t i = 1; i < item; ++i) {
+    at = std::strchr(at, ',');
+    if (at == nullptr) return defaultValue;
+    ++at;
+  }
+  while (*at == ' ' || *at == '\t') ++at;
+  std::string text(at, std::strcspn(at, ","));
+  std::int32_t n = 0;
+  return Res_EvalNumber(text.c_str(), &n) ? n : defaultValue;
+}

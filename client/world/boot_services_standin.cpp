@@ -1,0 +1,75 @@
+// Least forms of the world-scene services the boot and the scene resets call, until the world
+// scene lands: layouts, view and clock keep nothing, the brightness is the default 180, and
+// the first free screenshot name is found as the real helper finds it. Weak, so the real
+// definitions replace them at link time.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "client/shell/boot_services.h"
+#include "engine/platform/platform.h"
+
+#define QV_STANDIN __attribute__((weak))
+
+namespace {
+WorldFrameCallback g_frameCallback = nullptr;
+std::int32_t g_zoom = 0;
+std::unique_ptr<char[]> g_bootBuffer1, g_bootBuffer2;
+}  // namespace
+
+QV_STANDIN void Win_Hud_LayoutForScreen() {}
+QV_STANDIN void Win_View_ApplyViewMode(std::int32_t mode) { (void)mode; }
+QV_STANDIN void Hud_UpdateLayout() {}
+QV_STANDIN void Win_View_Reset() {}
+QV_STANDIN void Win_View_SetZoom(std::int32_t step) { g_zoom = step < 0 ? 0 : step; }
+QV_STANDIN std::int32_t Win_View_GetZoom() { return g_zoom; }
+QV_STANDIN void Win_View_ClearScroll() {}
+QV_STANDIN void Win_Util_ApplyBrightness() {}
+QV_STANDIN std::int32_t Win_Util_GetBrightness() { return 180; }
+QV_STANDIN void Win_Util_SetGameClock(std::int32_t value) { (void)value; }
+QV_STANDIN void Win_Util_ForgetClickEffect() {}
+
+// Counts the trailing number of the base name up until base + ".JPG" names no file.
+QV_STANDIN void Win_Util_NextFreeShotName(char* baseName, char* work) {
+  if (baseName == nullptr) return;
+  const std::size_t n = std::strlen(baseName);
+  std::size_t digits = n;
+  while (digits > 0 && baseName[digits - 1] >= '0' && baseName[digits - 1] <= '9') --digits;
+  if (digits == n) return;
+  for (int tries = 0; tries < 10000; ++tries) {
+    char path[kPlatMaxPath];
+    std::snprintf(path, sizeof path, "%s.JPG", baseName);
+    if (work != nullptr) std::snprintf(work, kPlatMaxPath, "%s", path);
+    if (!Plat_FileExists(path)) return;
+    for (std::size_t i = n; i-- > digits;) {
+      if (baseName[i] != '9') {
+        ++baseName[i];
+        break;
+      }
+      baseName[i] = '0';
+    }
+  }
+}
+
+QV_STANDIN void World_SetFrameCallback(WorldFrameCallback callback) { g_frameCallback = callback; }
+QV_STANDIN void World_InitFrameState() {}
+QV_STANDIN void World_AllocBootBuffer1() {
+  if (!g_bootBuffer1) g_bootBuffer1.reset(new char[20000]());
+}
+QV_STANDIN void World_AllocBootBuffer2() {
+  if (!g_bootBuffer2) g_bootBuffer2.reset(new char[23200]());
+}
+QV_STANDIN void World_SetFollowTarget(std::int32_t target) { (void)target; }
+QV_STANDIN void World_ClearSoldierFightStates() {}
+QV_STANDIN void World_ResetCharacterTable() {}
+QV_STANDIN void World_SetNpcTalk(SceneObject* object, std::int32_t talkId) {
+  (void)object;
+  (void)talkId;
+}
+QV_STANDIN void World_ResetOrders() {}
+QV_STANDIN void World_ClearMinimapTarget() {}
+QV_STANDIN void Path_AllocSearchBuffers() {}
+QV_STANDIN void Msg_ResetCounters() {}
+QV_STANDIN void Msg_UnloadServerScript() {}

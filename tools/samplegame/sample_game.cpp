@@ -1,0 +1,301 @@
+#include "tools/samplegame/sample_game.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <jpeglib.h>
+
+#include "engine/platform/os/text.h"
+#include "tools/fontwriter/font_writer.h"
+#include "tools/pak/pak_tool.h"
+#include "tools/scriptasm/script_asm.h"
+#include "tools/serverlist/serverlist_tool.h"
+#include "tools/shapewriter/shape_writer.h"
+
+namespace samplegame {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shapes the boot looks for by name, the cursor and the eleven digit shapes.
+const char* const kShapeNames[] = {
+    "00SHAPE\\0000NULL.SHP",
+    "00SHAPE\\0001ICON.SHP",
+    "SHAPE\\Rect01_01.SHP",
+    "Shape\\speak01.shp",
+    "Shape\\Mag\\CastDelay01.shp",
+    "Shape\\Name01.shp",
+    "Shape\\Mag\\Hit01_01.SHP",
+    "Shape\\Mag\\status01_01.SHP",
+    "Shape\\Mag\\status50_01.SHP",
+    "Shape\\Menu\\Sys\\Party01_01.SHP",
+    "Shape\\Menu\\Sys\\PShop01_01.SHP",
+    "Shape\\Menu\\Sys\\PShop21_01.SHP",
+    "Shape\\Menu\\Sys\\Bar01_01.SHP",
+    "Shape\\Menu\\w0.SHP",
+    "Shape\\Menu\\w_dot.SHP",
+    "Shape\\Menu\\Team_hp01.SHP",
+    "Shape\\Menu\\Sys\\MsgBar01_00.SHP",
+    "Shape\\Menu\\DovDie.SHP",
+    "Shape\\Menu\\Sys\\dov_sts01.SHP",
+    "Shape\\Menu\\flags\\flag01_0001.SHP",
+    "Shape\\Menu\\Sys\\UpDownArrow01.SHP",
+    "Shape\\NPCBody\\2457\\W01\\W00001.SHP",
+    "Shape\\NPCBody\\2458\\W01\\W0001.SHP",
+    "Shape\\Menu\\Sys\\TargetBar01_01.SHP",
+    "Shape\\Menu\\Sys\\Pilot01_01.SHP",
+    "Shape\\Menu\\Sys\\cool_0001.SHP",
+    "Shape\\Menu\\MapMsg1.SHP",
+    "Shape\\Mag\\status21_01.SHP",
+    "Shape\\Mag\\status17_01.SHP",
+    "SHAPE\\CURSOR01_01.SHP",
+};
+
+// Texts of the error catalogue (the sample's own wording).
+struct CatalogueText {
+  int id;
+  const char* utf8;
+};
+const CatalogueText kCatalogue[] = {
+    {200, "問題報告"},
+    {201, "記憶體不足，請檢查磁碟的剩餘空間。"},
+    {203, "無法開啟遊戲資料檔 (*.pak)，請重新安裝遊戲。"},
+    {205, "無法載入字型檔。"},
+    {206, "找不到物件定義所用的檔案。"},
+    {207, "找不到開機清單檔。"},
+    {212, "無法載入腳本檔。"},
+    {217, "無法設定顯示模式。"},
+    {218, "無法啟動繪圖系統。"},
+    {222, "無法啟動網路。"},
+};
+
+// Name-table texts (the start scene shows some of them).
+const CatalogueText kNames[] = {
+    {1, "無"},
+    {2, "範例遊戲"},
+    {3, "登入"},
+    {4, "伺服器"},
+};
+
+bool Omitted(const Options& o, const std::string& name) {
+  for (const std::string& n : o.omit)
+    if (n == name) return true;
+  return false;
+}
+
+std::string Version(const std::uint8_t v[4]) {
+  char text[128];
+  std::snprintf(text, sizeof text, "[ver]\r\nver1 = %u\r\nver2 = %u\r\nver3 = %u\r\nver4 = %u\r\n", v[0], v[1], v[2],
+                v[3]);
+  return text;
+}
+
+std::string IdTexts(const char* block, const CatalogueText* rows, std::size_t n, const char* key) {
+  std::string s = std::string("[") + block + "]\r\n";
+  for (std::size_t i = 0; i < n; ++i)
+    s += std::string(key) + " = " + std::to_string(rows[i].id) + "," + os::Big5(rows[i].utf8) + "\r\n";
+  return s;
+}
+
+std::string SilentWave() {
+  const std::uint32_t samples = 2205, rate = 22050, dataBytes = samples * 2;
+  std::string w;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    w.push_back(static_cast<char>(v));
+    w.push_back(static_cast<char>(v >> 8));
+  };
+  w += "RIFF";
+  u32(36 + dataBytes);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  w += "data";
+  u32(dataBytes);
+  w.append(dataBytes, '\0');
+  return w;
+}
+
+std::string SplashJpeg() {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(kSplashWidth) * kSplashHeight * 3);
+  for (int y = 0; y < kSplashHeight; ++y)
+    for (int x = 0; x < kSplashWidth; ++x) SplashColour(x, y, &rgb[(static_cast<std::size_t>(y) * kSplashWidth + x) * 3]);
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = kSplashWidth;
+  info.image_height = kSplashHeight;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = &rgb[static_cast<std::size_t>(info.next_scanline) * kSplashWidth * 3];
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(out), size);
+  jpeg_destroy_compress(&info);
+  std::free(out);
+  return bytes;
+}
+
+std::string Script(std::string* error) {
+  // The three procedures the boot runs, and the login procedure the login screen starts.
+  const char* source =
+      ".func scBB_Attack_init 1 1\n    ret 1\n"
+      ".func scBB_Cast_init 1 2\n    ret 1\n"
+      ".func scBB_P_init 1 3\n    ret 1\n"
+      ".func scSendLogin 0 4\n    ret 0\n";
+  std::vector<std::uint8_t> image = scriptasm::Assemble(source, error);
+  return std::string(image.begin(), image.end());
+}
+
+std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+std::string Shapes(std::vector<paktool::Entry>* entries) {
+  std::vector<std::string> names(std::begin(kShapeNames), std::end(kShapeNames));
+  for (int i = 0; i <= 10; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "SHAPE\\Num00_%02d.SHP", i);
+    names.push_back(name);
+  }
+  std::uint32_t seed = 1;
+  for (const std::string& name : names) {
+    shapewriter::Picture p = shapewriter::PatternPicture(16, 16, seed++, false);
+    std::vector<std::uint8_t> bytes = shapewriter::EncodeShape(p, shapewriter::Options{});
+    if (bytes.empty()) return "a shape could not be encoded: " + name;
+    entries->push_back({name, Bytes(bytes)});
+  }
+  entries->push_back({"DATA\\SHAPENAME.TBL", Bytes(shapewriter::EncodeNameTable(names))});
+  return {};
+}
+
+// Every Big5 character the sample's texts use, and all printable ASCII.
+std::string FontCharacters() {
+  std::string text;
+  for (char c = 0x20; c < 0x7F; ++c) text.push_back(c);
+  for (const CatalogueText& t : kCatalogue) text += os::Big5(t.utf8);
+  for (const CatalogueText& t : kNames) text += os::Big5(t.utf8);
+  text += os::Big5("本機測試");
+  return text;
+}
+
+std::string Fonts(const fs::path& dir, const Options& o) {
+  struct FontFile {
+    int pixels;
+    const char* dbl;
+    const char* asc;
+  };
+  const FontFile files[] = {
+      {20, "FONT20-00.FNT", "FONTASC20-00.FNT"}, {16, "FONT16-00.FNT", "FONTASC16-00.FNT"},
+      {12, "FONT12.FNT", "FONTASC12.FNT"},       {36, "FONT36-00.FNT", "FONTASC36-00.FNT"},
+      {48, "FONT48-00.FNT", "FONTASC48-00.FNT"},
+  };
+  const std::string chars = FontCharacters();
+  for (const FontFile& f : files) {
+    fontwriter::FontSpec dbl, sgl;
+    std::string error;
+    if (!fontwriter::RenderTextFromTrueType(o.fontPath, f.pixels, chars, &dbl, &sgl, &error))
+      return "fonts from " + o.fontPath + ": " + error;
+    for (const auto& [name, spec] : {std::pair{f.dbl, &dbl}, std::pair{f.asc, &sgl}}) {
+      if (Omitted(o, std::string("DATA/") + name)) continue;
+      if (!fontwriter::WriteFile((dir / "DATA" / name).string(), fontwriter::EncodeFont(*spec)))
+        return std::string("cannot write DATA/") + name;
+    }
+  }
+  return {};
+}
+
+std::string Archive(const fs::path& dir, const Options& o, const char* file, std::vector<paktool::Entry> entries) {
+  const fs::path path = dir / file;
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (Omitted(o, file)) return {};
+  std::vector<paktool::Entry> kept;
+  for (paktool::Entry& e : entries)
+    if (!Omitted(o, e.name)) kept.push_back(std::move(e));
+  return paktool::BuildArchive(path.string(), kept, paktool::Options{});
+}
+
+bool WriteText(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+void SplashColour(int x, int y, std::uint8_t rgb[3]) {
+  // A sky-to-earth gradient with a bright band across the middle.
+  const bool band = y >= kSplashHeight / 2 - 40 && y < kSplashHeight / 2 + 40;
+  rgb[0] = static_cast<std::uint8_t>(band ? 240 : 40 + x * 160 / kSplashWidth);
+  rgb[1] = static_cast<std::uint8_t>(band ? 200 : 60 + y * 120 / kSplashHeight);
+  rgb[2] = static_cast<std::uint8_t>(band ? 80 : 200 - y * 120 / kSplashHeight);
+}
+
+std::string WriteSampleGame(const std::string& directory, const Options& o) {
+  const fs::path dir(directory);
+  std::error_code ec;
+  fs::create_directories(dir / "DATA", ec);
+  if (ec) return "cannot make " + (dir / "DATA").string() + ": " + ec.message();
+
+  std::string error;
+  const std::string script = Script(&error);
+  if (script.empty()) return "boot script: " + error;
+
+  std::vector<paktool::Entry> data = {
+      {"DATA\\ERRORMESSAGE.TXT", IdTexts("error_message_chinese", kCatalogue, std::size(kCatalogue), "err_msg")},
+      {"DATA\\BOOTUP.TXT", "[BOOT]\r\nresource = DATA\\TEXT.TXT\r\nScriptFile = " + std::string(kBootScript) + "\r\n"},
+      {"DATA\\TEXT.TXT", IdTexts("name", kNames, std::size(kNames), "item") + "[wave]\r\n[music]\r\n[movie]\r\n"},
+      {"Data\\ver.txt", Version(kBaseVersion)},
+      {"DATA\\GLOBAL.OBS", "; the sample has no object definitions yet\r\n"},
+      {kBootScript, script},
+      {"SPL\\MARK0000.JPG", SplashJpeg()},
+  };
+  if (std::string e = Shapes(&data); !e.empty()) return e;
+
+  struct ArchiveFile {
+    const char* file;
+    std::vector<paktool::Entry> entries;
+  };
+  std::vector<ArchiveFile> archives = {
+      {"QVNMusc.pak", {{"MUSIC\\NULL.WAV", SilentWave()}}},
+      {"QVNData.pak", std::move(data)},
+      {"QVNData2.pak", {{"DATA\\README2.TXT", "; second data archive\r\n"}}},
+      {"QVNNpc.pak", {{"DATA\\NPC.TXT", "; characters archive\r\n"}}},
+      {"QVNNpc2.pak", {{"DATA\\NPC2.TXT", "; second characters archive\r\n"}}},
+      {kUpdateArchive, {{"Data\\ver.txt", Version(kUpdateVersion)}}},
+  };
+  for (ArchiveFile& a : archives)
+    if (std::string e = Archive(dir, o, a.file, std::move(a.entries)); !e.empty()) return a.file + (": " + e);
+
+  if (std::string e = Fonts(dir, o); !e.empty()) return e;
+
+  if (!WriteText(dir / "SET.INI", "[setting]\r\nUse_Full_Screen = 0\r\nUse_Sfx = 1\r\n")) return "cannot write SET.INI";
+  serverlist::Entry server;
+  server.name = os::Big5("本機測試");
+  server.ip = "127.0.0.1";
+  server.psIp = "127.0.0.1";
+  server.port = o.serverPort;
+  server.psPort = o.serverPort;
+  server.id = 1;
+  server.serverId = 1;
+  if (!serverlist::WriteFile((dir / "server.ini").string(), {server})) return "cannot write server.ini";
+  return {};
+}
+
+}  // namespace samplegame

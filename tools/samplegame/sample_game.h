@@ -1,0 +1,41 @@
+#pragma once
+// Writes a small sample game directory with the project's own tools: the five required pack
+// archives and one optional update archive, the error catalogue, the boot list, text tables,
+// the data version, the splash picture, the shape-name table with the system shapes, compiled
+// boot scripts, bitmap fonts rendered from a TrueType face, SET.INI and a server.ini that
+// points at 127.0.0.1. Every file the client learns to read adds its generated form here.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace samplegame {
+
+inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/arphic/uming.ttc";
+
+struct Options {
+  std::string fontPath = kDefaultFont;
+  // Archive file names ("QVNData.pak"), loose files ("DATA/FONT16-00.FNT") or archive entries
+  // ("DATA\\BOOTUP.TXT") to leave out: the broken directories of the tests.
+  std::vector<std::string> omit;
+  std::uint16_t serverPort = 8001;
+};
+
+// The data version of the base archive and of the optional update archive (mounted last).
+inline constexpr std::uint8_t kBaseVersion[4] = {1, 2, 3, 0};
+inline constexpr std::uint8_t kUpdateVersion[4] = {1, 2, 3, 4};
+// The optional archive the sample carries (the one before it in the mount order is absent).
+inline constexpr const char* kUpdateArchive = "QVNUpd2.pak";
+// The splash picture's size and the boot scripts' file name inside the archives.
+inline constexpr int kSplashWidth = 800;
+inline constexpr int kSplashHeight = 600;
+inline constexpr const char* kBootScript = "SCRIPT\\BOOT.SCR";
+
+// Writes the directory (created when missing; files it writes are replaced). Empty on success,
+// else the reason.
+std::string WriteSampleGame(const std::string& directory, const Options& options);
+
+// The splash picture's RGB pixel at (x, y) (what the JPEG was made from).
+void SplashColour(int x, int y, std::uint8_t rgb[3]);
+
+}  // namespace samplegame
