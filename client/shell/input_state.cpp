@@ -35,13 +35,10 @@ constexpr std::uint32_t kButtonsWentDown = 0x70000;
 // Test-only: QV_TEST_FRAMES=<n> asks the client to quit after n frames, so tests and the boot
 // benchmark can run it to its first scene and out again.
 void QuitAfterTestFrames() {
-  static long limit = -2;
   static long frames = 0;
-  if (limit == -2) {
-    const char* v = std::getenv("QV_TEST_FRAMES");
-    limit = (v && *v) ? std::strtol(v, nullptr, 10) : -1;
-  }
-  if (limit >= 0 && ++frames >= limit) ClientStateFlags |= client_state::kQuit;
+  const char* v = std::getenv("QV_TEST_FRAMES");
+  if (v == nullptr || *v == 0) return;
+  if (++frames >= std::strtol(v, nullptr, 10)) ClientStateFlags |= client_state::kQuit;
 }
 
 }  // namespace

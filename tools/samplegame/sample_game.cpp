@@ -283,7 +283,8 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   for (ArchiveFile& a : archives)
     if (std::string e = Archive(dir, o, a.file, std::move(a.entries)); !e.empty()) return a.file + (": " + e);
 
-  if (std::string e = Fonts(dir, o); !e.empty()) return e;
+  if (o.withFonts)
+    if (std::string e = Fonts(dir, o); !e.empty()) return e;
 
   if (!WriteText(dir / "SET.INI", "[setting]\r\nUse_Full_Screen = 0\r\nUse_Sfx = 1\r\n")) return "cannot write SET.INI";
   serverlist::Entry server;

@@ -19,6 +19,8 @@ struct Options {
   // ("DATA\\BOOTUP.TXT") to leave out: the broken directories of the tests.
   std::vector<std::string> omit;
   std::uint16_t serverPort = 8001;
+  // False leaves the fonts out (directories for tests that end before the fonts load).
+  bool withFonts = true;
 };
 
 // The data version of the base archive and of the optional update archive (mounted last).

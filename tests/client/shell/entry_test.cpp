@@ -20,6 +20,7 @@
 #include "client/shell/saved_settings.h"
 #include "engine/platform/platform.h"
 #include "tests/support/test_env.h"
+#include "tools/samplegame/sample_game.h"
 
 extern char** environ;
 
@@ -61,7 +62,13 @@ Child Start(const qvtest::TempDir& dir, const std::string& tag, const std::vecto
   std::vector<char*> envp;
   for (auto& e : envs) envp.push_back(e.data());
   envp.push_back(nullptr);
+  // A client run from a game directory is a copy of its own there: it takes its own directory
+  // as the game directory.
   std::string prog = OnlinePath().string();
+  if (!cwd.empty()) {
+    std::filesystem::copy_file(OnlinePath(), cwd / "online", std::filesystem::copy_options::overwrite_existing);
+    prog = (cwd / "online").string();
+  }
   std::vector<std::string> argStore = {prog};
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -77,6 +84,14 @@ int Wait(const Child& c) {
   if (c.pid < 0 || waitpid(c.pid, &status, 0) < 0) return -1000;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return -WTERMSIG(status);
+}
+
+// The sample game's archives in `dir`: start-up then gets past its early boot. Without fonts,
+// since these runs end before the fonts load (or at them).
+void MakeGame(const qvtest::TempDir& dir) {
+  samplegame::Options o;
+  o.withFonts = false;
+  ASSERT_EQ(samplegame::WriteSampleGame(dir.str(), o), "");
 }
 
 std::string UniqueStem() { return "QVTEST_SLOT_" + std::to_string(getpid()) + "_"; }
@@ -129,14 +144,6 @@ TEST_F(Online, FreedSlotIsTakenAgain) {
   EXPECT_NE(ReadFile(second.out).find("instance slot 0 claimed"), std::string::npos) << ReadFile(second.out);
 }
 
-TEST_F(Online, StartupSaysWhereItStops) {
-  Child c = Start(tmp, "stop", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "s"});
-  EXPECT_EQ(Wait(c), 0);
-  std::string out = ReadFile(c.out);
-  EXPECT_NE(out.find("window 1024x768 windowed"), std::string::npos) << out;
-  EXPECT_NE(out.find("start-up stops at step 24: the boot loading"), std::string::npos) << out;
-}
-
 TEST_F(Online, SavedSettingsChooseTheWindow) {
   // Settings saved by an earlier run in the start directory: full screen at index 3.
   std::filesystem::path saved = std::filesystem::current_path();
@@ -150,15 +157,13 @@ TEST_F(Online, SavedSettingsChooseTheWindow) {
   std::filesystem::current_path(saved);
   Plat_InitDirectories();
   const AppResolution& r = App_ResolutionEntry(3);
-  tmp.Write("SAVES/QRVOREC.CFG", "marker");
-  Child c = Start(tmp, "saved", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "w"}, {"--headless", "window"},
-                  tmp.path());
+  MakeGame(tmp);
+  Child c = Start(tmp, "saved", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "w", "QV_TEST_FRAMES=1"},
+                  {"--headless", "window"}, tmp.path());
   EXPECT_EQ(Wait(c), 0);
   std::string out = ReadFile(c.out);
   std::string want = "window " + std::to_string(r.width) + "x" + std::to_string(r.height) + " full screen";
   EXPECT_NE(out.find(want), std::string::npos) << out;
-  // The run never booted, so nothing was written back.
-  EXPECT_EQ(ReadFile(tmp.path() / "SAVES" / "QRVOREC.CFG"), "marker");
 }
 
 TEST_F(Online, FatalErrorDuringStartupReturnsToTheRecoveryPointAndIsShownAtShutdown) {
@@ -171,7 +176,9 @@ TEST_F(Online, FatalErrorDuringStartupReturnsToTheRecoveryPointAndIsShownAtShutd
 }
 
 TEST_F(Online, SegfaultWritesTheCrashReport) {
-  Child c = Start(tmp, "segv", {"QV_TEST_FAULT=segv", "QV_TEST_SLOT_STEM=" + UniqueStem() + "v"});
+  MakeGame(tmp);
+  Child c = Start(tmp, "segv", {"QV_TEST_FAULT=segv", "QV_TEST_SLOT_STEM=" + UniqueStem() + "v"}, {"--headless"},
+                  tmp.path());
   EXPECT_EQ(Wait(c), 1);
   const std::string err = ReadFile(c.err);
   EXPECT_NE(err.find("這個程式執行的作業無效，即將關閉。"), std::string::npos) << err;
@@ -182,7 +189,9 @@ TEST_F(Online, SegfaultWritesTheCrashReport) {
 }
 
 TEST_F(Online, SegfaultReportInEnglish) {
-  Child c = Start(tmp, "segven", {"QV_TEST_FAULT=segv-en", "QV_TEST_SLOT_STEM=" + UniqueStem() + "e"});
+  MakeGame(tmp);
+  Child c = Start(tmp, "segven", {"QV_TEST_FAULT=segv-en", "QV_TEST_SLOT_STEM=" + UniqueStem() + "e"},
+                  {"--headless"}, tmp.path());
   EXPECT_EQ(Wait(c), 1);
   const std::string err = ReadFile(c.err);
   EXPECT_NE(err.find("Error Code: 0xC0000005\nMeaning: Memory access violation.\n"), std::string::npos) << err;

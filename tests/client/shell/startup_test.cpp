@@ -15,6 +15,7 @@
 #include "engine/platform/os/video.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/window.h"
+#include "client/shell/boot.h"
 #include "client/shell/startup.h"
 #include "client/world/world.h"
 #include "engine/platform/errors.h"
@@ -188,7 +189,9 @@ TEST(GameRun, NormalRunEndsOnQuitAndShutsTheRunDown) {
   Plat_InitDirectories();
   ClientStateFlags = 0;
   std::strcpy(Assist_CurrentCharacterName(), "hero");
+  setenv("QV_TEST_FRAMES", "1", 1);
   App_RunMainLoop();
+  unsetenv("QV_TEST_FRAMES");
   EXPECT_NE(ClientStateFlags & client_state::kQuit, 0u);
   EXPECT_STREQ(Assist_CurrentCharacterName(), "");
   EXPECT_TRUE(std::filesystem::exists(tmp.path() / "SAVES" / "QRVO.CFG"));
@@ -197,14 +200,16 @@ TEST(GameRun, NormalRunEndsOnQuitAndShutsTheRunDown) {
   Plat_InitDirectories();
 }
 
-TEST(GameRun, WithoutTheBootTheRunStopsAndSavesNothing) {
+TEST(GameRun, WithoutArchivesTheRunEndsFatallyAndSavesNothing) {
+  os::headless::SetBoxEcho(false);
   qvtest::TempDir tmp;
   std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(tmp.path());
   Plat_InitDirectories();
+  Boot_ResetForTests();
   App_RunGameGuarded();
-  EXPECT_NE(std::string(App_StartupStopReason()).find("step 24"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "SAVES" / "QRVO.CFG"));
+  Plat_SetFatalText("");
   std::filesystem::current_path(saved);
   Plat_InitDirectories();
 }
