@@ -21,6 +21,9 @@ fi
 args=()
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   args+=(--headless)
+  # Nobody can close a window that is not there: the headless client ends after two seconds
+  # of frames in its first scene.
+  export QV_TEST_FRAMES=${QV_TEST_FRAMES:-120}
 fi
 # The client takes its own directory as the game directory.
 cp "$BUILD_DIR/online" "$game_dir/online"
