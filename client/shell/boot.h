@@ -23,7 +23,8 @@ void Boot_RunGame();
 std::int32_t Boot_MountArchives(std::int32_t report);
 // Archive handle or -1: the file from the start directory, else from the executable directory.
 std::int32_t Boot_MountArchive(const char* fileName);
-// Closes all archives when they are not mounted (kept as specified: the run never calls it).
+// Closes all archives and marks them mounted when they are not; nothing when they are. The run
+// itself never calls it: it closes the archives directly at its shutdown.
 void Boot_UnmountArchives();
 std::int32_t Boot_ArchivesMounted();
 

@@ -20,6 +20,8 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/problem_reports.h"
 #include "client/world/world.h"
+#include "engine/platform/errors.h"
+#include "engine/platform/os/dialog.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/pak.h"
 #include "tests/support/test_env.h"
@@ -171,6 +173,16 @@ TEST(BootReset, SessionResetKeepsOnlyTheConnectionWarningAndSavesAtTheStartScene
   ClientStateFlags = 0;
   DevFlags = 0;
   Assist_CurrentCharacterName()[0] = 0;
+}
+
+TEST(BootObjects, NameWithoutADotIsProblem206) {
+  os::headless::SetBoxEcho(false);
+  std::int32_t got = 0;
+  const std::int32_t fatal = Plat_SetRecoveryPoint([&] { got = Boot_ResolveObjectName("NODOT"); });
+  EXPECT_NE(fatal, 0);
+  EXPECT_EQ(got, 0);  // the fatal report never came back
+  EXPECT_NE(std::string(Plat_GetFatalText()).find("NODOT"), std::string::npos) << Plat_GetFatalText();
+  Plat_SetFatalText("");
 }
 
 // ---- the client itself ----------------------------------------------------------------------
