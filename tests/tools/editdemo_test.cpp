@@ -55,11 +55,19 @@ TEST(EditdemoX11, TypedTextArrivesInTheBufferAndClicksReachTheList) {
 
   tool({"type", "--window", window, "--delay", "40", "abc"});
   ASSERT_TRUE(WaitForText(log, "buffer: abc\n", 20000)) << ReadFile(log) << "\n" << ReadFile(errs);
-  tool({"key", "--window", window, "--delay", "40", "BackSpace", "Home", "x"});
-  ASSERT_TRUE(WaitForText(log, "buffer: xab\n", 20000)) << ReadFile(log);
+  // One key a frame: the frame keeps only the last key pressed, so on a busy machine keys sent
+  // together can land in one frame and all but the last be lost. Each key waits for its effect.
+  auto press = [&](const char* key, const std::string& seen) {
+    tool({"key", "--window", window, key});
+    return WaitForText(log, seen, 20000);
+  };
+  ASSERT_TRUE(press("BackSpace", "key: 8\n")) << ReadFile(log);
+  ASSERT_TRUE(press("Home", "key: 36\n")) << ReadFile(log);
+  ASSERT_TRUE(press("x", "buffer: xab\n")) << ReadFile(log);
+  ASSERT_TRUE(press("End", "key: 35\n")) << ReadFile(log);
 
   // Ctrl+V pastes the desktop's clipboard, turned into Big5 characters inserted whole.
-  tool({"key", "--window", window, "End", "ctrl+v"});
+  tool({"key", "--window", window, "ctrl+v"});
   ASSERT_TRUE(WaitForText(log, "buffer: xab中1文\n", 20000)) << ReadFile(log);
 
   // The second row of the list (rows are 22 pixels from y 200).
