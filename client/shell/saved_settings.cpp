@@ -7,6 +7,8 @@
 #include "client/shell/main_window.h"
 #include "client/shell/packed_block.h"
 #include "engine/objects/frame_loop.h"
+#include "engine/objects/object_pool.h"
+#include "engine/resource/shape_names.h"
 #include "engine/sound/sound.h"
 
 // Owners of some saved values are built separately; each is used when it is linked in, and
@@ -33,6 +35,8 @@ struct CfgState {
   std::uint32_t optionBits = 7;
   std::int32_t chunkError = 0;
   PlatHandle saveFile = kPlatInvalidHandle;
+  std::string savePath;        // final name of the save file being written ("" when reading)
+  std::int64_t writeBudget = -1;  // test support: bytes that may still be written
   bool loaded = false;
 };
 
@@ -51,10 +55,56 @@ PlatHandle FileOrCurrent(PlatHandle file) {
   return file == kPlatInvalidHandle ? S().saveFile : file;
 }
 
+// Every write of this module goes through here, so a test can cut the writes off after any
+// byte.
+bool Put(PlatHandle file, const void* data, std::uint32_t n) {
+  std::int64_t& budget = S().writeBudget;
+  std::uint32_t k = n;
+  if (budget >= 0 && budget < n) k = static_cast<std::uint32_t>(budget);
+  if (k && Plat_WriteFile(file, data, k) != static_cast<std::int32_t>(k)) return false;
+  if (budget >= 0) budget -= k;
+  return k == n;
+}
+
 bool Put32(PlatHandle file, std::uint32_t v) {
   unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                         static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  return Plat_WriteFile(file, b, 4) == 4;
+  return Put(file, b, 4);
+}
+
+std::string NewName(const std::string& path) { return path + ".new"; }
+
+// Ends a file written beside `path`: flushed, closed and renamed over the old file when
+// everything written so far succeeded; otherwise removed, and the old file stays.
+bool PutInPlace(PlatHandle f, const std::string& path, bool ok) {
+  ok = ok && Plat_FlushFile(f) == 0;
+  ok = Plat_CloseFile(f) == 0 && ok;
+  std::string fresh = NewName(path);
+  ok = ok && Plat_ReplaceFile(fresh.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    Plat_DeleteFile(fresh.c_str());
+    Fail();
+  }
+  return ok;
+}
+
+// Writes one whole file beside `path` with `body` (which answers whether all went well) and
+// puts it in place.
+template <typename Body>
+bool WriteWholeFile(const std::string& path, Body body) {
+  std::string fresh = NewName(path);
+  PlatHandle f = Plat_CreateFileAlways(fresh.c_str(), 0);
+  if (f == kPlatInvalidHandle) {
+    Fail();
+    return false;
+  }
+  std::int32_t before = S().chunkError;
+  S().chunkError = 0;
+  bool ok = body(f);
+  ok = ok && S().chunkError == 0;
+  ok = PutInPlace(f, path, ok);
+  if (before) S().chunkError = 1;
+  return ok;
 }
 
 bool Get32(PlatHandle file, std::uint32_t& v) {
@@ -191,8 +241,7 @@ std::int32_t Cfg_WriteChunk(PlatHandle file, void* work, std::uint32_t workSize,
     Fail();
     return 0;
   }
-  if (!Put32(file, packed) ||
-      Plat_WriteFile(file, work, packed) != static_cast<std::int32_t>(packed)) {
+  if (!Put32(file, packed) || !Put(file, work, packed)) {
     Fail();
     return 0;
   }
@@ -318,48 +367,44 @@ void Cfg_SaveSettings() {
   std::string dir = SavesDir();
   Plat_CreateDirectory(dir.c_str());
 
-  PlatHandle f = Plat_CreateFileAlways((dir + "\\QRVO.CFG").c_str(), 0);
-  if (f != kPlatInvalidHandle) {
-    SavedSettings r;
-    std::memset(&r, 0, sizeof r);
-    r.version = kCfgVersion;
-    r.effectVolume = Snd_GetEffectVolume();
-    r.musicVolume = Snd_GetMusicVolume();
-    r.masterVolume = Snd_GetMasterVolume();
-    r.viewZoom = &Win_View_GetZoom != nullptr ? Win_View_GetZoom() : s.live.viewZoom;
-    r.optionWordA = s.live.optionWordA;
-    r.optionWordB = s.live.optionWordB;
-    r.optionBitsC = App_GetOptionBits();
-    r.keyOption = s.live.keyOption;
-    r.fontVariant0 = &Text_GetFontVariant != nullptr ? Text_GetFontVariant(0) : s.live.fontVariant0;
-    r.fontVariant1 = &Text_GetFontVariant != nullptr ? Text_GetFontVariant(1) : s.live.fontVariant1;
-    r.lastServer = Cfg_GetLastServer();
-    CopyText(r.lastAccount, sizeof r.lastAccount, Cfg_GetLastAccount(), 20);
-    std::memcpy(r.chat, s.live.chat, sizeof r.chat);
-    for (int i = 0; i < 3; ++i) {
-      const SavedAnnouncement& a = s.client.announcements[i];
-      CopyText(r.announcements[i].text, sizeof a.text, a.text, sizeof a.text - 1);
-      r.announcements[i].value = a.value;
-      r.announcements[i].value2 = a.value2;
-    }
-    r.quickToggle = static_cast<std::uint8_t>(App_GetQuickToggle());
-    r.displayOption = s.live.displayOption;
-    r.resolutionIndex = static_cast<std::uint8_t>(Cfg_GetResolutionIndex());
-    r.windowMode = static_cast<std::uint8_t>(Cfg_GetWindowMode());
-    r.mapZoom = Cfg_GetMapZoom();
-    r.noticeMode = static_cast<std::int8_t>(&Hud_GetNoticeMode != nullptr ? Hud_GetNoticeMode()
-                                                                         : s.live.noticeMode);
-    if (!Put32(f, kCfgVersion)) Fail();
-    else Cfg_WriteChunk(f, nullptr, 0, &r, sizeof r, kCfgTagSettings);
-    Plat_CloseFile(f);
+  SavedSettings r;
+  std::memset(&r, 0, sizeof r);
+  r.version = kCfgVersion;
+  r.effectVolume = Snd_GetEffectVolume();
+  r.musicVolume = Snd_GetMusicVolume();
+  r.masterVolume = Snd_GetMasterVolume();
+  r.viewZoom = &Win_View_GetZoom != nullptr ? Win_View_GetZoom() : s.live.viewZoom;
+  r.optionWordA = s.live.optionWordA;
+  r.optionWordB = s.live.optionWordB;
+  r.optionBitsC = App_GetOptionBits();
+  r.keyOption = s.live.keyOption;
+  r.fontVariant0 = &Text_GetFontVariant != nullptr ? Text_GetFontVariant(0) : s.live.fontVariant0;
+  r.fontVariant1 = &Text_GetFontVariant != nullptr ? Text_GetFontVariant(1) : s.live.fontVariant1;
+  r.lastServer = Cfg_GetLastServer();
+  CopyText(r.lastAccount, sizeof r.lastAccount, Cfg_GetLastAccount(), 20);
+  std::memcpy(r.chat, s.live.chat, sizeof r.chat);
+  for (int i = 0; i < 3; ++i) {
+    const SavedAnnouncement& a = s.client.announcements[i];
+    CopyText(r.announcements[i].text, sizeof a.text, a.text, sizeof a.text - 1);
+    r.announcements[i].value = a.value;
+    r.announcements[i].value2 = a.value2;
   }
+  r.quickToggle = static_cast<std::uint8_t>(App_GetQuickToggle());
+  r.displayOption = s.live.displayOption;
+  r.resolutionIndex = static_cast<std::uint8_t>(Cfg_GetResolutionIndex());
+  r.windowMode = static_cast<std::uint8_t>(Cfg_GetWindowMode());
+  r.mapZoom = Cfg_GetMapZoom();
+  r.noticeMode = static_cast<std::int8_t>(&Hud_GetNoticeMode != nullptr ? Hud_GetNoticeMode()
+                                                                       : s.live.noticeMode);
+  WriteWholeFile(dir + "\\QRVO.CFG", [&](PlatHandle f) {
+    return Put32(f, kCfgVersion) &&
+           Cfg_WriteChunk(f, nullptr, 0, &r, sizeof r, kCfgTagSettings) != 0;
+  });
 
-  f = Plat_CreateFileAlways((dir + "\\QRVOREC.CFG").c_str(), 0);
-  if (f != kPlatInvalidHandle) {
-    if (&Win_Util_WriteRecordChunk != nullptr) Win_Util_WriteRecordChunk(f);
-    else Cfg_WriteChunk(f, nullptr, 0, s.flagRecord, sizeof s.flagRecord, kCfgTagRecord);
-    Plat_CloseFile(f);
-  }
+  WriteWholeFile(dir + "\\QRVOREC.CFG", [&](PlatHandle f) {
+    if (&Win_Util_WriteRecordChunk != nullptr) return Win_Util_WriteRecordChunk(f) != 0;
+    return Cfg_WriteChunk(f, nullptr, 0, s.flagRecord, sizeof s.flagRecord, kCfgTagRecord) != 0;
+  });
   Plat_SetFrameRate(60);
 }
 
@@ -403,6 +448,8 @@ void Cfg_SetAnnouncementSlot(const char* text) {
 float Cfg_GetMapZoom() { return S().live.mapZoom; }
 void Cfg_SetMapZoom(float zoom) { S().live.mapZoom = zoom; }
 std::uint32_t App_GetOptionBits() { return S().optionBits; }
+std::uint32_t App_GetLightOption() { return S().optionBits; }
+void App_SetLightOption(std::uint32_t value) { S().optionBits = value; }
 void Cfg_SetSavedOptionBits(std::uint32_t value) { S().live.optionBitsC = value; }
 SavedClientState* Cfg_GetClientState() { return &S().client; }
 SavedSettings* Cfg_GetLiveSettings() { return &S().live; }
@@ -416,6 +463,213 @@ std::int32_t Cfg_WriteScriptChunk(const void* data, std::uint32_t length) {
     return 0;
   }
   return 1;
+}
+
+std::int32_t Cfg_BeginSaveFile(const char* path) {
+  CfgState& s = S();
+  if (!path || !*path) return 0;
+  Cfg_CloseSaveFile();
+  PlatHandle f = Plat_CreateFileAlways(NewName(path).c_str(), 0);
+  if (f == kPlatInvalidHandle) {
+    Fail();
+    return 0;
+  }
+  s.saveFile = f;
+  s.savePath = path;
+  s.chunkError = 0;
+  return 1;
+}
+
+std::int32_t Cfg_CommitSaveFile() {
+  CfgState& s = S();
+  if (s.saveFile == kPlatInvalidHandle || s.savePath.empty()) return 0;
+  bool ok = s.chunkError == 0 && Put32(s.saveFile, kCfgTagEnd);
+  ok = PutInPlace(s.saveFile, s.savePath, ok);
+  s.saveFile = kPlatInvalidHandle;
+  s.savePath.clear();
+  return ok ? 1 : 0;
+}
+
+std::int32_t Cfg_OpenSaveFile(const char* path) {
+  Cfg_CloseSaveFile();
+  PlatHandle f = path ? Plat_CreateFile(path, 0) : kPlatInvalidHandle;
+  if (f == kPlatInvalidHandle) return 0;
+  S().saveFile = f;
+  return 1;
+}
+
+void Cfg_CloseSaveFile() {
+  CfgState& s = S();
+  if (s.saveFile == kPlatInvalidHandle) return;
+  Plat_CloseFile(s.saveFile);
+  // A save file left unfinished is dropped; the old one stays.
+  if (!s.savePath.empty()) Plat_DeleteFile(NewName(s.savePath).c_str());
+  s.saveFile = kPlatInvalidHandle;
+  s.savePath.clear();
+}
+
+namespace {
+
+std::uint32_t SlotWord(const SceneObject* o) {
+  std::int32_t slot = o ? Obj_GetSlotIndex(o) : -1;
+  return slot < 0 ? 0 : static_cast<std::uint32_t>(slot) + 1;
+}
+
+void CopyName(char* field, std::size_t size, std::int32_t shape) {
+  std::memset(field, 0, size);
+  const char* n = shape >= 0 ? Shape_GetName(shape) : nullptr;
+  if (n) CopyText(field, size, n, size - 1);
+}
+
+// The 32-bit record's words in the order of the in-memory record; pointers become links by
+// slot (or zero).
+void ToImage(const SceneObject& o, SavedObjectImage& m) {
+  std::memset(&m, 0, sizeof m);
+  m.flags = o.flags; m.x = o.x; m.y = o.y; m.plane = o.plane;
+  m.clipX1 = o.clipX1; m.clipY1 = o.clipY1; m.clipX2 = o.clipX2; m.clipY2 = o.clipY2;
+  m.zoomX = o.zoomX; m.zoomY = o.zoomY; m.colour = o.colour; m.aux = o.aux;
+  std::memcpy(m.effect, o.effect, sizeof m.effect);
+  m.shape2Id = o.shape2Id; m.shapeId = o.shapeId; m.firstShapeId = o.firstShapeId;
+  std::memcpy(m.name, o.name, sizeof m.name);
+  m.name[sizeof m.name - 1] = 0;
+  m.definition = o.definition; m.listPlane = o.listPlane;
+  m.prevSlot = SlotWord(o.prev); m.nextSlot = SlotWord(o.next);
+  m.processCode = o.processCode;
+  m.collideX1 = o.collideX1; m.collideY1 = o.collideY1;
+  m.collideX2 = o.collideX2; m.collideY2 = o.collideY2;
+  m.framesLeft = o.framesLeft; m.frameCount = o.frameCount;
+  m.delayCounter = o.delayCounter; m.delayReload = o.delayReload;
+  m.stateFlags = o.stateFlags; m.score = o.score; m.hitPoints = o.hitPoints;
+  std::memcpy(m.data, o.data, sizeof m.data);
+  m.serial = o.serial; m.spare238 = o.spare238;
+  m.homingTarget = o.homingTarget; m.motionFlags = o.motionFlags;
+  m.vx = o.vx; m.xFraction = o.xFraction; m.vy = o.vy; m.yFraction = o.yFraction;
+  m.vz = o.vz; m.zFraction = o.zFraction;
+  m.speed = o.speed; m.step = o.step; m.limit = o.limit;
+  m.glideX = o.glideX; m.glideY = o.glideY; m.baseX = o.baseX; m.baseY = o.baseY;
+  m.direction = o.direction; m.turnLimit = o.turnLimit;
+  m.orbitRadius = o.orbitRadius; m.spare308 = o.spare308;
+  m.orbitAngle = o.orbitAngle; m.orbitStep = o.orbitStep;
+  m.orbitShiftX = o.orbitShiftX; m.orbitShiftY = o.orbitShiftY;
+  m.spare320 = o.spare320; m.zoomStep = o.zoomStep; m.zoomTarget = o.zoomTarget;
+  m.currentZoomX = o.currentZoomX; m.currentZoomY = o.currentZoomY;
+  m.baseHeight = o.baseHeight; m.glideHeight = o.glideHeight;
+  m.elevation = o.elevation; m.homingCountdown = o.homingCountdown;
+  m.homingPeriod = o.homingPeriod;
+  std::memcpy(m.spare352, o.spare352, sizeof m.spare352);
+  m.spare368 = o.spare368; m.orbitOffsetX = o.orbitOffsetX; m.orbitOffsetY = o.orbitOffsetY;
+  std::memcpy(m.spare380, o.spare380, sizeof m.spare380);
+}
+
+void FromImage(const SavedObjectImage& m, SceneObject& o) {
+  o = SceneObject{};
+  o.flags = m.flags; o.x = m.x; o.y = m.y; o.plane = m.plane;
+  o.clipX1 = m.clipX1; o.clipY1 = m.clipY1; o.clipX2 = m.clipX2; o.clipY2 = m.clipY2;
+  o.zoomX = m.zoomX; o.zoomY = m.zoomY; o.colour = m.colour; o.aux = m.aux;
+  std::memcpy(o.effect, m.effect, sizeof o.effect);
+  o.shape2Id = m.shape2Id; o.shapeId = m.shapeId; o.firstShapeId = m.firstShapeId;
+  std::memcpy(o.name, m.name, sizeof o.name);
+  o.name[sizeof o.name - 1] = 0;
+  o.definition = m.definition; o.listPlane = m.listPlane;
+  o.processCode = m.processCode;
+  o.collideX1 = m.collideX1; o.collideY1 = m.collideY1;
+  o.collideX2 = m.collideX2; o.collideY2 = m.collideY2;
+  o.framesLeft = m.framesLeft; o.frameCount = m.frameCount;
+  o.delayCounter = m.delayCounter; o.delayReload = m.delayReload;
+  o.stateFlags = m.stateFlags; o.score = m.score; o.hitPoints = m.hitPoints;
+  std::memcpy(o.data, m.data, sizeof o.data);
+  o.serial = m.serial; o.spare238 = m.spare238;
+  o.homingTarget = m.homingTarget; o.motionFlags = m.motionFlags;
+  o.vx = m.vx; o.xFraction = m.xFraction; o.vy = m.vy; o.yFraction = m.yFraction;
+  o.vz = m.vz; o.zFraction = m.zFraction;
+  o.speed = m.speed; o.step = m.step; o.limit = m.limit;
+  o.glideX = m.glideX; o.glideY = m.glideY; o.baseX = m.baseX; o.baseY = m.baseY;
+  o.direction = m.direction; o.turnLimit = m.turnLimit;
+  o.orbitRadius = m.orbitRadius; o.spare308 = m.spare308;
+  o.orbitAngle = m.orbitAngle; o.orbitStep = m.orbitStep;
+  o.orbitShiftX = m.orbitShiftX; o.orbitShiftY = m.orbitShiftY;
+  o.spare320 = m.spare320; o.zoomStep = m.zoomStep; o.zoomTarget = m.zoomTarget;
+  o.currentZoomX = m.currentZoomX; o.currentZoomY = m.currentZoomY;
+  o.baseHeight = m.baseHeight; o.glideHeight = m.glideHeight;
+  o.elevation = m.elevation; o.homingCountdown = m.homingCountdown;
+  o.homingPeriod = m.homingPeriod;
+  std::memcpy(o.spare352, m.spare352, sizeof o.spare352);
+  o.spare368 = m.spare368; o.orbitOffsetX = m.orbitOffsetX; o.orbitOffsetY = m.orbitOffsetY;
+  std::memcpy(o.spare380, m.spare380, sizeof o.spare380);
+}
+
+// A link read back: the object in that slot, or none for 0 or a slot outside the pool.
+SceneObject* SlotObject(std::uint32_t word) {
+  if (word == 0 || word > static_cast<std::uint32_t>(Obj_GetMaximum())) return nullptr;
+  return Obj_GetSlot(static_cast<std::int32_t>(word - 1));
+}
+
+std::int32_t ShapeOf(char* name, std::size_t size) {
+  name[size - 1] = 0;
+  return name[0] ? Shape_FindByName(name) : -1;
+}
+
+}  // namespace
+
+std::int32_t Cfg_WriteObjectChunk(const SceneObject* object) {
+  if (!object) {
+    Fail();
+    return 0;
+  }
+  SavedObjectChunk c;
+  std::memset(&c, 0, sizeof c);
+  ToImage(*object, c.object);
+  c.slot = Obj_GetSlotIndex(object);
+  CopyName(c.shapeName, sizeof c.shapeName, object->shapeId);
+  CopyName(c.shape2Name, sizeof c.shape2Name, object->shape2Id);
+  unsigned char work[1072];
+  return Cfg_WriteChunk(kPlatInvalidHandle, work, sizeof work, &c, sizeof c, kCfgTagObject);
+}
+
+std::int32_t Cfg_ReadObjectChunk() {
+  PlatHandle f = S().saveFile;
+  if (f == kPlatInvalidHandle) {
+    Fail();
+    return 0;
+  }
+  SavedObjectChunk c;
+  std::memset(&c, 0, sizeof c);
+  unsigned char work[1072];
+  bool mismatch = false;
+  std::uint32_t n = 0;
+  if (!ReadChunkBody(f, kCfgTagObject, work, sizeof work, sizeof c, nullptr, &c, &n,
+                     &mismatch)) {
+    if (!mismatch) return 0;
+    std::uint32_t t = 0;
+    return Get32(f, t) && t == kCfgTagEnd ? -1 : 0;
+  }
+  if (n != sizeof c) {
+    Fail();
+    return 0;
+  }
+  SceneObject image;
+  FromImage(c.object, image);
+  SceneObject* o = Obj_RestoreObject(&image, c.slot);
+  if (!o) {
+    Fail();
+    return 0;
+  }
+  o->prev = SlotObject(c.object.prevSlot);
+  o->next = SlotObject(c.object.nextSlot);
+  if (c.shapeName[0]) o->shapeId = ShapeOf(c.shapeName, sizeof c.shapeName);
+  if (c.shape2Name[0]) o->shape2Id = ShapeOf(c.shape2Name, sizeof c.shape2Name);
+  if (ObjectProcessFn fn = Obj_GetProcessFunction(o->processCode & 0xFFFF)) fn(o, -3);
+  return 1;
+}
+
+std::int32_t Cfg_AppendText(const char* text, const char* more) {
+  PlatHandle f = S().saveFile;
+  bool ok = f != kPlatInvalidHandle;
+  for (const char* t : {text, more}) {
+    if (ok && t) ok = Put(f, t, static_cast<std::uint32_t>(std::strlen(t)));
+  }
+  if (!ok) Fail();
+  return ok ? 1 : 0;
 }
 
 std::int32_t Cfg_SaveFileName(const char* name, std::int32_t remove, char* out,
@@ -461,8 +715,13 @@ void Cfg_ResetForTests() {
   std::memset(&s.client, 0, sizeof s.client);
   std::memset(s.flagRecord, 0, sizeof s.flagRecord);
   s.chunkError = 0;
+  Cfg_CloseSaveFile();
   s.saveFile = kPlatInvalidHandle;
+  s.savePath.clear();
+  s.writeBudget = -1;
   s.loaded = false;
   App_SetSavedResolutionIndex(0);
   App_SetSavedWindowMode(0);
 }
+
+void Cfg_FailWritesAfterForTests(std::int64_t bytes) { S().writeBudget = bytes; }

@@ -203,6 +203,8 @@ std::int32_t Plat_TruncateFile(PlatHandle handle, std::uint32_t length) {
   return os::Truncate(handle, length) ? 0 : -1;
 }
 
+std::int32_t Plat_FlushFile(PlatHandle handle) { return os::Flush(handle) ? 0 : -1; }
+
 std::int32_t Plat_CloseFile(PlatHandle handle) {
   if (handle == kPlatInvalidHandle || !os::Close(handle)) return -1;
   --State().openFileCount;

@@ -100,6 +100,9 @@ std::int32_t Plat_ReadFileAt(PlatHandle handle, std::uint64_t offset, void* buff
                              std::uint32_t count);
 // Cuts (or extends) the file to `length` bytes. 0 or -1.
 std::int32_t Plat_TruncateFile(PlatHandle handle, std::uint32_t length);
+// Pushes the file's written bytes to the disk (so a rename after it cannot expose a file
+// whose content was lost). 0 or -1.
+std::int32_t Plat_FlushFile(PlatHandle handle);
 std::int32_t Plat_RemoveFile(const char* name);
 std::int32_t Plat_DeleteFile(const char* name);
 std::int32_t Plat_MoveFile(const char* oldName, const char* newName);

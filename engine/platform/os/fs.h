@@ -39,6 +39,7 @@ std::int32_t ReadAt(FileId id, std::uint64_t offset, void* buffer, std::uint32_t
 std::int64_t Seek(FileId id, std::int64_t offset, int origin);  // new position or -1
 std::int64_t Size(FileId id);                                    // -1 on failure
 bool Truncate(FileId id, std::uint64_t length);
+bool Flush(FileId id);  // written bytes reach the disk
 bool Close(FileId id);
 bool IsOpen(FileId id);
 

@@ -11,6 +11,8 @@
 
 #include "client/shell/main_window.h"
 #include "client/shell/packed_block.h"
+#include "engine/objects/object_defs.h"
+#include "engine/objects/object_pool.h"
 #include "engine/sound/sound.h"
 #include "tests/support/test_env.h"
 
@@ -210,6 +212,207 @@ TEST_F(SavedSettingsTest, SaveFileNames) {
   EXPECT_EQ(Cfg_SaveFileName("c", 0), 1);
   EXPECT_EQ(Cfg_SaveFileName("c", 1), 1);
   EXPECT_EQ(Cfg_SaveFileName("c", 0), 0);
+}
+
+// The record as the file holds it, field by field, against bytes written out by hand.
+TEST_F(SavedSettingsTest, RecordFieldsSitAtTheirOffsets) {
+  Cfg_LoadSettings();
+  Snd_SetEffectVolume(0x11);
+  Snd_SetMusicVolume(0x22);
+  Snd_SetMasterVolume(0x33);
+  Cfg_SetLastServer(0x0102);
+  Cfg_SetLastAccount("acct");
+  Cfg_SetAnnouncementSlot("note");
+  App_SetQuickToggle(1);
+  Cfg_SetResolutionIndex(9);
+  Cfg_SetWindowMode(2);
+  Cfg_SetMapZoom(0.5f);  // 0x3F000000
+  App_SetLightOption(5);
+  Cfg_SaveSettings();
+
+  std::string file = Bytes(Cfg());
+  ASSERT_GE(file.size(), 16u);
+  std::vector<unsigned char> rec(411);
+  ASSERT_EQ(Data_Unpack(rec.data(), file.data() + 16, static_cast<std::uint32_t>(file.size() - 16),
+                        static_cast<std::uint32_t>(rec.size())),
+            411u);
+  std::vector<unsigned char> want(411, 0);
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) want[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  put(0, 100);
+  put(4, 0x11);
+  put(8, 0x22);
+  put(12, 0x33);
+  put(16, static_cast<std::uint32_t>(Cfg_GetLiveSettings()->viewZoom));
+  put(20, 1);
+  put(24, 1);
+  put(28, 5);
+  put(36, 1);
+  put(40, 1);
+  put(44, 0x0102);
+  std::memcpy(&want[85], "acct", 4);
+  std::memcpy(&want[114], "note", 4);
+  want[387] = 1;
+  want[389] = 9;
+  want[390] = 2;
+  put(391, 0x3F000000);
+  EXPECT_EQ(rec, want);
+  EXPECT_EQ(file.substr(0, 12), U32(100) + "CFG " + U32(411));
+}
+
+// A save cut off after any number of bytes (a full disk, a killed run) leaves the previous
+// files as they were; the whole save puts the new ones in place.
+TEST_F(SavedSettingsTest, SaveCutOffAfterAnyByteKeepsThePreviousFiles) {
+  Cfg_LoadSettings();
+  Snd_SetEffectVolume(40);
+  Cfg_SetLastServer(3);
+  Cfg_SaveSettings();
+  const std::string oldCfg = Bytes(Cfg());
+  const std::string oldRec = Bytes(tmp_.path() / "SAVES" / "QRVOREC.CFG");
+  const std::size_t total = oldCfg.size() + oldRec.size();
+  ASSERT_GT(total, 40u);
+
+  for (std::size_t n = 0; n < total; ++n) {
+    SCOPED_TRACE(n);
+    Snd_SetEffectVolume(90);
+    Cfg_SetLastServer(8);
+    Cfg_GetFlagRecord()[100] = 7;
+    Cfg_FailWritesAfterForTests(static_cast<std::int64_t>(n));
+    Cfg_SaveSettings();
+    Cfg_FailWritesAfterForTests(-1);
+    EXPECT_EQ(Cfg_GetChunkError(), 1);
+    // Each file is either the old one or the whole new one, never a torn one.
+    std::string cfg = Bytes(Cfg());
+    std::string rec = Bytes(tmp_.path() / "SAVES" / "QRVOREC.CFG");
+    EXPECT_EQ(cfg, n < oldCfg.size() ? oldCfg : cfg);
+    EXPECT_EQ(rec, oldRec);
+    EXPECT_FALSE(std::filesystem::exists(tmp_.path() / "SAVES" / "QRVO.CFG.new"));
+    EXPECT_FALSE(std::filesystem::exists(tmp_.path() / "SAVES" / "QRVOREC.CFG.new"));
+    if (n < oldCfg.size()) {
+      Cfg_ResetForTests();
+      Cfg_LoadSettings();
+      EXPECT_EQ(Snd_GetEffectVolume(), 40);
+      EXPECT_EQ(Cfg_GetLastServer(), 3);
+    }
+    Cfg_ClearChunkError();
+  }
+  // The cuts past the settings file put the new one in place (the flag record file failed).
+  Cfg_ResetForTests();
+  Cfg_LoadSettings();
+  EXPECT_EQ(Cfg_GetLastServer(), 8);
+  // Left-over halves of a killed run are ignored and replaced by the next save.
+  tmp_.Write("SAVES/QRVO.CFG.new", "torn");
+  Cfg_ResetForTests();
+  Cfg_LoadSettings();
+  EXPECT_EQ(Cfg_GetLastServer(), 8);
+  Cfg_SetLastServer(5);
+  Cfg_SaveSettings();
+  EXPECT_EQ(Cfg_GetChunkError(), 0);
+  Cfg_ResetForTests();
+  Cfg_LoadSettings();
+  EXPECT_EQ(Cfg_GetLastServer(), 5);
+}
+
+TEST_F(SavedSettingsTest, LightOptionIsTheSavedOptionBits) {
+  Cfg_LoadSettings();
+  EXPECT_EQ(App_GetLightOption(), 7u);
+  App_SetLightOption(2);
+  EXPECT_EQ(App_GetOptionBits(), 2u);
+  Cfg_SaveSettings();
+  Cfg_ResetForTests();
+  Cfg_LoadSettings();
+  EXPECT_EQ(App_GetLightOption(), 2u);
+}
+
+TEST_F(SavedSettingsTest, ChunkLengthsPastTheBoundAreRefusedBeforeAllocating) {
+  tmp_.Write("c.bin", "SCRT" + U32(kCfgMaxChunk + 1) + U32(16) + std::string(16, 'x'));
+  PlatHandle f = Plat_CreateFile((tmp_.str() + "/c.bin").c_str(), 0);
+  ASSERT_NE(f, kPlatInvalidHandle);
+  Cfg_ClearChunkError();
+  EXPECT_EQ(Cfg_ReadChunkAlloc(f, nullptr, 0, kCfgTagScript, nullptr), nullptr);
+  EXPECT_EQ(Cfg_GetChunkError(), 1);
+  Plat_CloseFile(f);
+}
+
+class SaveFileTest : public SavedSettingsTest {
+ protected:
+  static void Counted(SceneObject* o, std::int32_t flags) {
+    if (flags == -3) o->data[14] += 1;
+  }
+  void SetUp() override {
+    SavedSettingsTest::SetUp();
+    static const ObjectProcessFn table[] = {nullptr, &Counted};
+    ASSERT_EQ(Obj_InitPool(64, table, 2), 1);
+    Obj_NewDefinition(0, 0)->plane = 5;
+    Obj_CommitBaseDefinitions();
+  }
+  void TearDown() override {
+    Obj_FreePool();
+    SavedSettingsTest::TearDown();
+  }
+  std::string Path() const { return tmp_.str() + "/SAVES/game1.SAV"; }
+};
+
+TEST_F(SaveFileTest, ObjectsRoundTripWithLinksByPoolSlot) {
+  std::filesystem::create_directories(tmp_.path() / "SAVES");
+  SceneObject* a = Obj_Create(10, 20, 0, 0);
+  SceneObject* b = Obj_Create(30, 40, 0, 0);
+  ASSERT_TRUE(a && b);
+  a->processCode = 1;
+  a->data[3] = 1234;
+  a->next = b;
+  b->prev = a;
+  std::strcpy(a->name, "first");
+  const std::int32_t slotA = Obj_GetSlotIndex(a), slotB = Obj_GetSlotIndex(b);
+
+  ASSERT_EQ(Cfg_BeginSaveFile(Path().c_str()), 1);
+  EXPECT_EQ(Cfg_WriteScriptChunk("abc", 3), 1);
+  EXPECT_EQ(Cfg_WriteObjectChunk(a), 1);
+  EXPECT_EQ(Cfg_WriteObjectChunk(b), 1);
+  ASSERT_EQ(Cfg_CommitSaveFile(), 1);
+  std::string file = Bytes(Path());
+  EXPECT_EQ(file.substr(0, 8), "SCRT" + U32(3));
+  EXPECT_EQ(file.substr(file.size() - 4), "EDNS");
+
+  Obj_ResetPool();
+  ASSERT_EQ(Cfg_OpenSaveFile(Path().c_str()), 1);
+  std::uint32_t n = 0;
+  void* script = Cfg_ReadChunkAlloc(kPlatInvalidHandle, nullptr, 0, kCfgTagScript, &n);
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(std::string(static_cast<char*>(script), n), "abc");
+  Plat_Free(script);
+  EXPECT_EQ(Cfg_ReadObjectChunk(), 1);
+  EXPECT_EQ(Cfg_ReadObjectChunk(), 1);
+  SceneObject* ra = Obj_GetSlot(slotA);
+  SceneObject* rb = Obj_GetSlot(slotB);
+  EXPECT_EQ(ra->x, 10);
+  EXPECT_EQ(ra->data[3], 1234);
+  EXPECT_EQ(ra->data[14], 1);  // process function called with -3
+  EXPECT_STREQ(ra->name, "first");
+  EXPECT_EQ(ra->next, rb);
+  EXPECT_EQ(rb->prev, ra);
+  EXPECT_EQ(rb->y, 40);
+  EXPECT_EQ(Cfg_ReadObjectChunk(), -1);
+  Cfg_CloseSaveFile();
+}
+
+TEST_F(SaveFileTest, FailedSaveKeepsTheOldFileAndTextIsAppended) {
+  std::filesystem::create_directories(tmp_.path() / "SAVES");
+  ASSERT_EQ(Cfg_BeginSaveFile(Path().c_str()), 1);
+  EXPECT_EQ(Cfg_AppendText("ab", "cd"), 1);
+  EXPECT_EQ(Cfg_AppendText(nullptr, "e"), 1);
+  ASSERT_EQ(Cfg_CommitSaveFile(), 1);
+  EXPECT_EQ(Bytes(Path()), "abcdeEDNS");
+
+  ASSERT_EQ(Cfg_BeginSaveFile(Path().c_str()), 1);
+  Cfg_FailWritesAfterForTests(3);
+  EXPECT_EQ(Cfg_AppendText("xyzw", nullptr), 0);
+  Cfg_FailWritesAfterForTests(-1);
+  EXPECT_EQ(Cfg_CommitSaveFile(), 0);
+  EXPECT_EQ(Bytes(Path()), "abcdeEDNS");
+  EXPECT_FALSE(std::filesystem::exists(Path() + ".new"));
+  EXPECT_EQ(Cfg_AppendText("x", nullptr), 0);  // no save file open
 }
 
 }  // namespace

@@ -265,6 +265,11 @@ bool Truncate(FileId id, std::uint64_t length) {
          ::ftruncate(fd, static_cast<off_t>(length)) == 0;
 }
 
+bool Flush(FileId id) {
+  int fd = FdOf(id);
+  return fd >= 0 && ::fsync(fd) == 0;
+}
+
 bool Close(FileId id) {
   if (id < 1 || id > kMaxFiles) return false;
   int fd = g_fds[id].exchange(0, std::memory_order_acq_rel) - 1;

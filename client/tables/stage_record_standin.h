@@ -1,0 +1,25 @@
+#pragma once
+// Least form of the stage records and the stage services of the game tables that the client
+// utilities and the history records read, until the stage table lands. Tests fill it through
+// the Tbl_Standin* calls.
+
+#include <cstdint>
+
+struct StageRecord {
+  std::int32_t code = 0;
+  std::int32_t stageMode = 0;   // stage_mode
+  std::int32_t warKind = 0;     // the war kind word the force names switch on
+  std::int32_t groupFlag = 0;   // the group-flag field
+};
+
+const StageRecord* Tbl_GetStageRecord(std::int32_t code);
+std::int32_t Tbl_GetStageGroupFlag(const StageRecord* record);
+const char* Tbl_GetStageForceName(std::int32_t stage, std::int32_t side);
+std::uint32_t Tbl_GetStageForceColor(std::int32_t stage, std::int32_t warKind, std::int32_t side);
+std::int32_t State_IsWarStageActive(std::int32_t stage);
+std::int32_t State_GetAltCooldownFlag();
+
+void Tbl_StandinSetStageRecord(const StageRecord& record);
+void Tbl_StandinSetForceName(std::int32_t side, const char* name);
+void State_StandinSetWar(std::int32_t active, std::int32_t altCooldown);
+void Tbl_StandinReset();

@@ -1,0 +1,53 @@
+// Least world-scene services (see player_view_standin.h); weak, so the real world scene
+// replaces them wherever it is linked.
+
+#include "client/world/player_view_standin.h"
+
+#include <cstring>
+
+#include "engine/platform/neighbour_calls.h"
+
+namespace {
+struct WorldStandin {
+  ObjectHandle player = 0;
+  std::int32_t playerId = 0;
+  std::uint8_t character[64] = {};
+  std::int32_t stage = 0;
+  std::int32_t cameraX = 0, cameraY = 0;
+  std::int32_t frameDelta = 16;
+};
+WorldStandin& W() {
+  static WorldStandin s;
+  return s;
+}
+}  // namespace
+
+QV_WEAK ObjectHandle World_GetPlayerHandle() { return W().player; }
+QV_WEAK std::int32_t World_GetPlayerId() { return W().playerId; }
+QV_WEAK WorldCharacter* World_GetCharacterInfo(SceneObject* object) {
+  (void)object;
+  return reinterpret_cast<WorldCharacter*>(W().character);
+}
+QV_WEAK std::int32_t World_GetStageCode() { return W().stage; }
+QV_WEAK std::int32_t Win_View_GetCameraX() { return W().cameraX; }
+QV_WEAK std::int32_t Win_View_GetCameraY() { return W().cameraY; }
+QV_WEAK std::int32_t World_GetFrameDelta() { return W().frameDelta; }
+
+// (y - camera y + 4328) / 16 + 6, kept to the world planes 10..379.
+QV_WEAK std::int32_t World_PlaneOfY(std::int32_t y) {
+  std::int32_t plane = (y - Win_View_GetCameraY() + 4328) / 16 + 6;
+  return plane < 10 ? 10 : plane > 379 ? 379 : plane;
+}
+
+void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id) {
+  W().player = handle;
+  W().playerId = id;
+}
+std::uint8_t* World_StandinCharacterBytes() { return W().character; }
+void World_StandinSetStage(std::int32_t stage) { W().stage = stage; }
+void World_StandinSetCamera(std::int32_t x, std::int32_t y) {
+  W().cameraX = x;
+  W().cameraY = y;
+}
+void World_StandinSetFrameDelta(std::int32_t ms) { W().frameDelta = ms; }
+void World_StandinReset() { W() = WorldStandin{}; }

@@ -1,0 +1,27 @@
+#pragma once
+// Least form of the world-scene services that the client utilities and the history records
+// read (the player, the camera, the frame time, the stage being run), until the world scene
+// lands. Tests set them through the World_Standin* calls.
+
+#include <cstdint>
+
+#include "engine/objects/scene_object.h"
+
+struct WorldCharacter;
+
+ObjectHandle World_GetPlayerHandle();
+std::int32_t World_GetPlayerId();
+WorldCharacter* World_GetCharacterInfo(SceneObject* object);
+std::int32_t World_GetStageCode();
+std::int32_t Win_View_GetCameraX();
+std::int32_t Win_View_GetCameraY();
+std::int32_t World_GetFrameDelta();
+std::int32_t World_PlaneOfY(std::int32_t y);
+
+void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id);
+// The shared character record the stand-in answers (64 bytes; byte 33 is read).
+std::uint8_t* World_StandinCharacterBytes();
+void World_StandinSetStage(std::int32_t stage);
+void World_StandinSetCamera(std::int32_t x, std::int32_t y);
+void World_StandinSetFrameDelta(std::int32_t ms);
+void World_StandinReset();
