@@ -1,5 +1,7 @@
 #include "client/shell/entry.h"
 
+#include "client/shell/crash_report.h"
+
 #include <signal.h>
 #include <sys/mman.h>
 
@@ -34,10 +36,6 @@
 #include "engine/resource/pak.h"
 #include "engine/sound/sound.h"
 
-// The crash report is built separately; it is called when it is linked in.
-#define QV_WEAK __attribute__((weak))
-QV_WEAK std::int32_t Crash_WriteReport(const PlatCrashInfo& info);
-
 namespace {
 
 // Message box style: the warning icon.
@@ -50,9 +48,7 @@ void Log(const char* fmt, const char* a = "", int n = 0) {
   std::fflush(stdout);
 }
 
-void CrashReportAdapter(const PlatCrashInfo& info) {
-  if (&Crash_WriteReport != nullptr) Crash_WriteReport(info);
-}
+void CrashReportAdapter(const PlatCrashInfo& info) { Crash_WriteReport(info); }
 
 // Test-only behaviour, chosen by QV_TEST_FAULT: "segv" crashes after the crash filter is
 // installed, "fatal" raises a fatal error during start-up, "fatal-run" during the game run.

@@ -177,9 +177,16 @@ TEST_F(Online, FatalErrorDuringStartupReturnsToTheRecoveryPointAndIsShownAtShutd
 
 TEST_F(Online, SegfaultWritesTheCrashReport) {
   MakeGame(tmp);
+  const std::filesystem::path report = tmp.path() / "ERROR.TXT";
+  std::filesystem::remove(report);
   Child c = Start(tmp, "segv", {"QV_TEST_FAULT=segv", "QV_TEST_SLOT_STEM=" + UniqueStem() + "v"}, {"--headless"},
                   tmp.path());
   EXPECT_EQ(Wait(c), 1);
+  // ERROR.TXT beside the program, with every section.
+  const std::string text = ReadFile(report);
+  for (const char* section : {"(build time: ", "QarvellanOnLine(", "RAX=0x", "RIP=0x", "EFLAGS=0x", " CS=0x",
+                              "\r\nCPU Code:\r\n", "\r\nUnassembly:\r\n", "\r\n\r\nStack: (0x"})
+    EXPECT_NE(text.find(section), std::string::npos) << section << "\n" << text;
   const std::string err = ReadFile(c.err);
   EXPECT_NE(err.find("這個程式執行的作業無效，即將關閉。"), std::string::npos) << err;
   EXPECT_NE(err.find("\n錯誤代碼: 0xC0000005\n錯誤原因: 不合法記憶體存取\n"), std::string::npos) << err;
