@@ -1,4 +1,5 @@
 #include "client/shell/problem_reports.h"
+#include "client/shell/crash_report.h"
 
 #include <array>
 #include <cctype>
@@ -177,6 +178,7 @@ std::int32_t Text_ShowProblemReport(std::int32_t code, const char* data, const s
     text += "\n\n";
     text += data;
   }
+  Text_SetWorkText(text.c_str());
   Plat_MessageBox(text.c_str(), Caption(), mb::kIconWarning);
   return 1;
 }
@@ -210,6 +212,7 @@ void Text_ReportProblem(std::int32_t id, const char* fileName, const char* text)
     report += "String: ";
     report += text;
   }
+  Text_SetWorkText(report.c_str());
   Plat_FatalError(report.c_str());
 }
 
