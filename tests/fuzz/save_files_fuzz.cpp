@@ -20,8 +20,13 @@ const std::string& FuzzDir() {
     std::string d = made ? made : "/tmp";
     std::string saves = d + "/SAVES";
     (void)!::mkdir(saves.c_str(), 0700);
+    // The settings are read from the start directory; libFuzzer's own paths stay relative to
+    // where it was started, so the working directory goes back at once.
+    char here[4096] = {};
+    const bool known = ::getcwd(here, sizeof here) != nullptr;
     (void)!::chdir(d.c_str());
     Plat_InitDirectories();
+    if (known) (void)!::chdir(here);
     Obj_InitPool(64, nullptr, 0);
     return d;
   }();
@@ -49,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Cfg_GetWindowMode() > 15 || Cfg_GetResolutionIndex() > 15) __builtin_trap();
 
   Obj_ResetPool();
-  if (Cfg_OpenSaveFile("SAVES\\F.SAV")) {
+  if (Cfg_OpenSaveFile((FuzzDir() + "/SAVES/F.SAV").c_str())) {
     for (int i = 0; i < 70 && Cfg_ReadObjectChunk() == 1; ++i) {
     }
     std::uint32_t n = 0;
