@@ -287,7 +287,9 @@ void Gfx_ProjectDecalSpans(const DrawListEntry* e, uint32_t flags) {
     }
     const int64_t step = zoomed ? (inverse << 16) / zx : inverse;
     if (step <= 0) continue;
-    for (const ShapeRun* r = run; runsLeft > 0 && r->y == rel;) {
+    // The row's runs stay where they are: a nearer table row may show the same shape row.
+    int32_t left = runsLeft;
+    for (const ShapeRun* r = run; left > 0 && r->y == rel;) {
       const int64_t rx = zoomed ? (int64_t(r->x) * zx) >> 16 : r->x;
       const int64_t rlen = zoomed ? (int64_t(r->count) * zx) >> 16 : r->count;
       int64_t sx = v->centreColumn + ((scale * (rx + e->x - v->cameraX)) >> 16);
@@ -308,9 +310,8 @@ void Gfx_ProjectDecalSpans(const DrawListEntry* e, uint32_t flags) {
                   static_cast<int32_t>(step), mode, e->colour, shade))
           return;
       }
-      if (--runsLeft <= 0) break;
+      if (--left <= 0) break;
       r = ShapeRun_Next(r);
-      run = r;
     }
   }
 }

@@ -56,7 +56,8 @@ uint64_t ISqrt64(uint64_t n) {
 inline int64_t Sq(int64_t v) { return v * v; }
 
 inline int32_t Dist(int64_t dx, int64_t dy) {
-  return static_cast<int32_t>(ISqrt64(static_cast<uint64_t>(Sq(dx) + Sq(dy))));
+  const uint64_t d = ISqrt64(static_cast<uint64_t>(Sq(dx)) + static_cast<uint64_t>(Sq(dy)));
+  return d > uint64_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(d);
 }
 
 // Arithmetic right shift where a shift of 32 or more flattens the value to 0.

@@ -24,7 +24,12 @@ void Put(std::vector<uint8_t>& b, T v) {
   for (size_t i = 0; i < sizeof(T); ++i) b.push_back(static_cast<uint8_t>(uint64_t(v) >> (8 * i)));
 }
 
-void PutMagic(std::vector<uint8_t>& b, const char* m) { b.insert(b.end(), m, m + 4); }
+// A new file image that begins with its 4-byte magic.
+std::vector<uint8_t> Begin(const char* magic) {
+  std::vector<uint8_t> b(4);
+  std::memcpy(b.data(), magic, 4);
+  return b;
+}
 
 std::vector<uint16_t> MakeTile(int32_t s, const std::vector<std::string>& w, std::string* error) {
   std::vector<uint16_t> px(size_t(s) * size_t(s), 0);
@@ -176,8 +181,7 @@ std::string EncodeObjects(const Level& level) {
 }
 
 std::vector<uint8_t> EncodeTileSet(const Level& level) {
-  std::vector<uint8_t> b;
-  PutMagic(b, "ICON");
+  std::vector<uint8_t> b = Begin("ICON");
   b.resize(12, 0);
   Put<int32_t>(b, level.tileSize);
   Put<int32_t>(b, static_cast<int32_t>(level.tiles.size()));
@@ -187,8 +191,7 @@ std::vector<uint8_t> EncodeTileSet(const Level& level) {
 }
 
 std::vector<uint8_t> EncodeWorldMap(const Level& level) {
-  std::vector<uint8_t> b;
-  PutMagic(b, "WORL");
+  std::vector<uint8_t> b = Begin("WORL");
   b.resize(12, 0);
   Put<int32_t>(b, level.width);
   Put<int32_t>(b, level.height);
@@ -199,8 +202,7 @@ std::vector<uint8_t> EncodeWorldMap(const Level& level) {
 }
 
 std::vector<uint8_t> EncodeEvents(const Level& level) {
-  std::vector<uint8_t> b;
-  PutMagic(b, "EVEF");
+  std::vector<uint8_t> b = Begin("EVEF");
   Put<int32_t>(b, static_cast<int32_t>(level.events.size()));
   Put<int32_t>(b, static_cast<int32_t>(level.groups.size()));
   const size_t tableAt = 16 + level.events.size() * 208;

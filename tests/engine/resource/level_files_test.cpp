@@ -270,7 +270,7 @@ TEST_F(LevelTest, DamagedFilesAreRefusedCleanly) {
   };
   const Case cases[] = {
       {"empty tiles", 't', {}, "shorter than the tile set header"},
-      {"tile magic", 't', put32(ico, 0, 0x4E4F4349), "magic"},
+      {"tile magic", 't', put32(ico, 0, 0x4E4F4358), "magic"},
       {"tile size 0", 't', put32(ico, 12, 0), "tile size"},
       {"tile count huge", 't', put32(ico, 16, 0x7FFFFFFF), "tile count"},
       {"tile count negative", 't', put32(ico, 16, 0xFFFFFFFF), "tile count"},
@@ -318,7 +318,8 @@ TEST_F(LevelTest, DamagedFilesAreRefusedCleanly) {
 
 // The camera view of the sample level, rendered headless: golden checksums of the frame in
 // both pixel formats, and the view at a clamped position equals the view at the edge.
-uint32_t RenderView(int is555, const std::string& stem, int32_t camX, int32_t camY) {
+uint32_t RenderView(int is555, const std::string& stem, int32_t camX, int32_t camY,
+                    std::vector<uint16_t>* pixels = nullptr) {
   drawtest::StopDrawList();
   drawtest::StartDrawList(is555, 640, 480);
   EXPECT_EQ(Gfx_LoadTileSet((stem + ".ico").c_str(), is555, 64), 0);
@@ -330,6 +331,12 @@ uint32_t RenderView(int is555, const std::string& stem, int32_t camX, int32_t ca
   drawtest::Surface surface(640, 480, 0x0841);
   surface.Target();
   Gfx_RenderDrawListTo();
+  if (pixels) {
+    pixels->clear();
+    for (int y = 0; y < 480; ++y)
+      pixels->insert(pixels->end(), surface.data() + size_t(y) * surface.pitch,
+                     surface.data() + size_t(y) * surface.pitch + 640);
+  }
   uLong crc = crc32(0, nullptr, 0);
   for (int y = 0; y < 480; ++y)
     crc = crc32(crc, reinterpret_cast<const Bytef*>(surface.data() + size_t(y) * surface.pitch), 640 * 2);
@@ -340,8 +347,20 @@ TEST_F(LevelTest, CameraViewRendersToTheGoldenFrame) {
   const std::string stem = Write(Parse(levelwriter::SampleDescription()));
   const uint32_t c565 = RenderView(0, stem, 100, 100);
   const uint32_t c555 = RenderView(1, stem, 100, 100);
-  EXPECT_EQ(c565, 0u) << std::hex << c565;
-  EXPECT_EQ(c555, 0u) << std::hex << c555;
+  EXPECT_EQ(c565, 0xafe6847fu) << std::hex << c565;
+  EXPECT_EQ(c555, 0x88eefcb2u) << std::hex << c555;
+  // What the frame shows: world (100, 100) at the top left is the meadow checker; from the
+  // camera at (0, 480) the hole tile (cell 5, 20) shows the background through its middle
+  // and the blank tile (cell 7, 20, upper cell bits set) shows nothing.
+  std::vector<uint16_t> px;
+  RenderView(0, stem, 100, 100, &px);
+  EXPECT_EQ(px[0], 0x2C45);
+  EXPECT_EQ(px[4], 0x3CA6);  // world x 104 is the next 8-pixel square
+  RenderView(0, stem, 0, 480, &px);
+  auto at = [&](int x, int y) { return px[size_t(y) * 640 + size_t(x)]; };
+  EXPECT_EQ(at(160 + 2, 160 + 2), 0xC618);
+  EXPECT_EQ(at(160 + 16, 160 + 16), at(224 + 5, 160 + 5));  // hole = blank tile = background
+  EXPECT_NE(at(160 + 16, 160 + 16), 0xC618);
   EXPECT_EQ(RenderView(0, stem, 9999, 9999), RenderView(0, stem, 640, 480));
   EXPECT_NE(RenderView(0, stem, 640, 480), RenderView(0, stem, 639, 480));
   EXPECT_EQ(RenderView(0, stem, -50, 0), RenderView(0, stem, 0, 0));
