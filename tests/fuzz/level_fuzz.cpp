@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as a level's tile set, world map and events file, then walks the
 // events, queues the camera view and renders the tile map of whatever loaded.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,7 +13,15 @@
 
 namespace {
 
-std::string Path(const char* name) { return "/tmp/qv_level_fuzz_" + std::to_string(getpid()) + name; }
+// A directory of its own keeps the path resolver's directory scans short.
+std::string Path(const char* name) {
+  static const std::string dir = [] {
+    std::string d = "/tmp/qv_level_fuzz_" + std::to_string(getpid());
+    mkdir(d.c_str(), 0700);
+    return d + "/";
+  }();
+  return dir + name;
+}
 
 bool Write(const std::string& path, const std::uint8_t* data, std::size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -55,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Gfx_SetCamera(40, 40);
   Gfx_ResetDrawList();
   Gfx_DrawTiles(4, 4, 0, 0, 0);
-  std::vector<std::uint16_t> map(512 * 512);  // 4 x 4 cells of at most 1024 / 8 pixels
+  static std::vector<std::uint16_t> map(512 * 512);  // 4 x 4 cells of at most 1024 / 8 pixels
   Gfx_RenderTileMap(map.data(), 512, 0, 0, 4, 4, 3);
   Gfx_GetCellAt(33, 33);
   Gfx_FreeLevel();
