@@ -45,18 +45,21 @@ inline int32_t Sat32(int64_t v) {
   return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
 }
 
-// Exact truncated square root of a 64-bit count.
-uint64_t ISqrt64(uint64_t n) {
+// Exact truncated square root (sums of two squares of 32-bit differences need 65 bits).
+uint64_t ISqrt(unsigned __int128 n) {
   uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<long double>(n)));
-  while (r * r > n) --r;
-  while ((r + 1) * (r + 1) <= n) ++r;
+  while (static_cast<unsigned __int128>(r) * r > n) --r;
+  while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= n) ++r;
   return r;
 }
 
-inline int64_t Sq(int64_t v) { return v * v; }
+inline unsigned __int128 Sq(int64_t v) {
+  const unsigned __int128 a = static_cast<uint64_t>(v < 0 ? -v : v);
+  return a * a;
+}
 
 inline int32_t Dist(int64_t dx, int64_t dy) {
-  const uint64_t d = ISqrt64(static_cast<uint64_t>(Sq(dx)) + static_cast<uint64_t>(Sq(dy)));
+  const uint64_t d = ISqrt(Sq(dx) + Sq(dy));
   return d > uint64_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(d);
 }
 

@@ -213,7 +213,7 @@ std::vector<uint8_t> EncodeEvents(const Level& level) {
     Put<int32_t>(b, e.x);
     Put<int32_t>(b, e.y);
     std::vector<uint8_t> data(192, 0);
-    std::memcpy(data.data(), e.data.data(), e.data.size() < 192 ? e.data.size() : 192);
+    if (!e.data.empty()) std::memcpy(data.data(), e.data.data(), e.data.size() < 192 ? e.data.size() : 192);
     b.insert(b.end(), data.begin(), data.end());
   }
   // The offsets count from the table's start; the groups follow the table.
