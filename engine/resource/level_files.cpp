@@ -151,7 +151,7 @@ int Gfx_LoadTileSet(const char* name, int is555, int32_t defaultTileSize) {
   if (!set) return Refuse(name, "out of memory");
   try {
     set->pixels.resize(n * tilePixels);
-    std::memcpy(set->pixels.data(), file.data() + sizeof(TileSetHeader), n * tilePixels * 2);
+    if (n > 0) std::memcpy(set->pixels.data(), file.data() + sizeof(TileSetHeader), n * tilePixels * 2);
     if (is555)
       for (uint16_t& p : set->pixels) p = Gfx_Rgb565To555(p);
     // Room for exactly the runs each tile has, so a busy tile cannot overrun its neighbours.

@@ -223,6 +223,11 @@ TEST_F(LevelTest, TilesGetRoomForEveryRun) {
   EXPECT_EQ(r->x, 1);
   EXPECT_EQ(r->count, 1);
   EXPECT_EQ(ShapeRun_Pixels(r)[0], 0xFFFF);
+  // A tile set without tiles loads; no cell finds a tile in it.
+  const std::string none = Write(Parse("tilesize 16\nworld 1 1\n"), "EMPTY");
+  ASSERT_EQ(Gfx_LoadTileSet((none + ".ico").c_str(), 0, 64), 0);
+  EXPECT_EQ(Gfx_GetTileCount(), 0);
+  EXPECT_EQ(Gfx_GetTileShape(0), nullptr);
 }
 
 TEST_F(LevelTest, NarrowCellsAndThe555Tiles) {
