@@ -54,6 +54,12 @@ TEST(LevelWriterCli, WritesChecksAndExplains) {
   EXPECT_EQ(status, 0);
   EXPECT_NE(RunTool(exe + " --check " + sample, &status).find("events 4, groups 1"), std::string::npos);
 
+  // The camera view, clamped at the world's edges, as a 640 x 480 24-bit picture.
+  const std::string bmp = (dir.path() / "view.bmp").string();
+  EXPECT_NE(RunTool(exe + " --render " + sample + " 9999 -4 " + bmp, &status).find("camera 640,0"), std::string::npos);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fs::file_size(bmp), 54u + 640u * 480u * 3u);
+
   // A damaged world map: the check names the file and the problem.
   fs::resize_file(sample + ".wrd", fs::file_size(sample + ".wrd") - 3);
   const std::string bad = RunTool(exe + " --check " + sample, &status);

@@ -6,11 +6,13 @@
 //   levelwriter --sample <out-stem>                   the built-in sample level
 //   levelwriter --print-sample                        prints the sample description
 //   levelwriter --check <stem>                        loads stem.ico/.wrd/.bin with the engine
+//   levelwriter --render <stem> X Y <out.bmp>         the 640x480 camera view at (X, Y)
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/draw/draw.h"
 #include "engine/resource/level_files.h"
@@ -25,6 +27,7 @@ int Usage(FILE* to, int code) {
                "       levelwriter --sample <out-stem>\n"
                "       levelwriter --print-sample\n"
                "       levelwriter --check <stem>\n"
+               "       levelwriter --render <stem> X Y <out.bmp>\n"
                "Writes the .obs (templates), .ico (tiles), .wrd (cells) and .bin (events) files\n"
                "of one level. Description directives: template, tilesize, tile (solid, checker,\n"
                "stripes, frame, hole, blank), world, fill, cells, cell, group, member, event,\n"
@@ -79,6 +82,53 @@ int Check(const std::string& stem) {
   return bad;
 }
 
+// The camera view of a level (clamped to the world), rendered headless into a 24-bit BMP.
+int Render(const std::string& stem, int32_t x, int32_t y, const std::string& out) {
+  constexpr int kW = 640, kH = 480;
+  Gfx_InitDrawList(0, 8 << 20);
+  Gfx_SetDrawListScreenSize(kW, kH);
+  if (Gfx_LoadTileSet((stem + ".ico").c_str(), 0, 64) != 0 || Gfx_LoadWorldMap((stem + ".wrd").c_str()) != 0) {
+    std::fprintf(stderr, "levelwriter: %s\n", Res_LevelProblem());
+    return 1;
+  }
+  Gfx_SetCamera(x, y);
+  Gfx_ResetDrawList();
+  Gfx_DrawTiles(kW / Gfx_GetTileSize(), kH / Gfx_GetTileSize(), 0, 0, 0);
+  std::vector<uint16_t> px(size_t(kW) * kH);
+  Gfx_SetRenderTarget(px.data(), kW * 2);
+  Gfx_RenderDrawListTo();
+  std::vector<uint8_t> bmp(54, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = uint8_t(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, 54 + kW * kH * 3);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, kW);
+  put32(22, kH);
+  bmp[26] = 1;
+  bmp[28] = 24;
+  for (int row = kH - 1; row >= 0; --row)
+    for (int col = 0; col < kW; ++col) {
+      const uint16_t p = px[size_t(row) * kW + col];
+      bmp.push_back(uint8_t((p & 0x1F) << 3));
+      bmp.push_back(uint8_t(((p >> 5) & 0x3F) << 2));
+      bmp.push_back(uint8_t((p >> 11) << 3));
+    }
+  int32_t cx, cy;
+  Gfx_GetCamera(&cx, &cy);
+  Gfx_FreeLevel();
+  Gfx_FreeDrawList();
+  if (!levelwriter::WriteFile(out, bmp)) {
+    std::fprintf(stderr, "levelwriter: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  std::printf("camera %d,%d\n", cx, cy);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +141,8 @@ int main(int argc, char** argv) {
   }
   if (a == "--sample" && argc == 3) return Write(levelwriter::SampleDescription(), argv[2]);
   if (a == "--check" && argc == 3) return Check(argv[2]);
+  if (a == "--render" && argc == 6)
+    return Render(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   std::string text;
   if (a == "--level" && argc == 5) {
     char* end = nullptr;
