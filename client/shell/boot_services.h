@@ -125,18 +125,11 @@ void Win_Face_ReleaseUnkept();
 void Assist_ResetState();
 
 // ---- client shell and scripting services of other modules ----
-void App_InitPathBuffer();
-char* App_GetPathBuffer();
-void App_SetSceneWord(std::int32_t value);
-void App_ResetScreenEffectState();
-void Text_LoadDirtyNames();
 void Script_InitHost();
 
 // ---- engine services of other modules ----
 void Shape_LoadShapeDefs(const char* path);
 void Shape_LoadShapeTable(const char* path);
-void Gfx_SetCamera(std::int32_t x, std::int32_t y);
-void Gfx_FreeLevel();
 std::int32_t Img_GetJpegSize(const void* data, std::int32_t size, std::int32_t* width, std::int32_t* height);
 std::int32_t Img_DecodeJpeg(std::int32_t ignored1, std::int32_t ignored2, void* output, std::int32_t pitch,
                             std::int32_t format);

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/objects/motion.h"
 #include "engine/objects/scene_object.h"
 
 // --- own random pair ---------------------------------------------------------------------
@@ -42,7 +43,7 @@ struct WeatherParticle {
   std::int32_t x, y, height;
   std::int32_t brightness;  // 0..16
   std::int32_t spare;
-  std::int32_t velocity[6]; // vx, x fraction, vy, y fraction, vz, z fraction (16.16)
+  MotionVector velocity;    // 16.16 per axis
 };
 static_assert(sizeof(WeatherParticle) == 84);
 

@@ -8,16 +8,11 @@
 #include "client/shell/client_utils.h"
 #include "client/world/hud_standin.h"
 #include "client/world/player_view_standin.h"
+#include "engine/draw/ground_projection.h"
+#include "engine/objects/motion.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_names.h"
 
-void Obj_VelocityFromAngles(std::int32_t direction, std::int32_t speed, std::int32_t elevation,
-                            std::int32_t* velocity);
-void Obj_AdvanceVelocity3D(std::int32_t* velocity, std::int32_t* dx, std::int32_t* dy,
-                           std::int32_t* dz);
-std::int32_t Gfx_ProjectScale(std::int32_t ignored, std::int32_t depth, const void* view);
-std::int32_t Gfx_ProjectPoint(std::int32_t x, std::int32_t depth, std::int32_t height,
-                              std::int32_t scale, std::int32_t* out, const void* view);
 
 namespace {
 
@@ -65,7 +60,7 @@ void InitParticle(WeatherParticle& p) {
       p.drawFlags = 0x8000000u;
       break;
   }
-  Obj_VelocityFromAngles(horizontal, speed, vertical, p.velocity);
+  Obj_VelocityFromAngles(horizontal, speed, vertical, &p.velocity);
   p.x = p.cellX + App_RandomRange(-w.spread, w.spread + 1);
   p.y = p.cellY + App_RandomRange(-w.spread, w.spread + 1);
   p.height = 500;
@@ -123,7 +118,7 @@ void StepParticle(WeatherParticle& p, std::int32_t delta) {
     case 1: {
       if ((p.drawFlags & kFadingIn) && p.brightness < 16) ++p.brightness;
       std::int32_t dx = 0, dy = 0, dz = 0;
-      Obj_AdvanceVelocity3D(p.velocity, &dx, &dy, &dz);
+      Obj_AdvanceVelocity3D(&p.velocity, &dx, &dy, &dz);
       p.height += dz;
       if (p.height > 0) {
         p.x += dx;

@@ -72,4 +72,3 @@ QV_STANDIN void World_ResetOrders() {}
 QV_STANDIN void World_ClearMinimapTarget() {}
 QV_STANDIN void Path_AllocSearchBuffers() {}
 QV_STANDIN void Msg_ResetCounters() {}
-QV_STANDIN void Msg_UnloadServerScript() {}
