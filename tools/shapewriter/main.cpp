@@ -3,6 +3,9 @@
 //   shapewriter shape <in.png> <out.shp> [options]
 //   shapewriter pattern <width> <height> <seed> <out.shp> [options]
 //   shapewriter names <out.tbl> <name>... | --list <file with one name per line>
+//   shapewriter shapetable <out.txt> <index:items>...   (DATA\SHAPETABLE.TXT)
+//   shapewriter shapedefs <out.txt> <index:items>...    (DATA\ShapeAutoSet.txt)
+//   shapewriter dump-table <SHAPETABLE.TXT> [<names.tbl>]
 //
 // Options: --hot X Y, --fill RGB565, --levels (level plane from the alpha), --packed,
 // --display (pixels stored in the display format), --512 (item layout), --kind4 (item layout
@@ -14,17 +17,58 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/shape_scripts.h"
+#include "engine/resource/shape_names.h"
+#include "tools/shapewriter/shape_tables.h"
 #include "tools/shapewriter/shape_writer.h"
 
 namespace {
 
+const char kUsage[] =
+    "usage: shapewriter shape <in.png> <out.shp> [options]\n"
+    "       shapewriter pattern <width> <height> <seed> <out.shp> [options]\n"
+    "       shapewriter names <out.tbl> <name>... | --list <file>\n"
+    "       shapewriter shapetable <out.txt> <index:items>...   shape-table scripts\n"
+    "       shapewriter shapedefs <out.txt> <index:items>...    shape-definition patterns\n"
+    "       shapewriter dump-table <SHAPETABLE.TXT> [<names.tbl>]  compiled rows as text\n"
+    "options: --hot X Y --fill N --levels --packed --display --512 --kind4\n"
+    "items are the row's comma-separated items, e.g. 12:\\Shape\\Fx\\a*.shp 8,#2,{0xFFF4,3\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: shapewriter shape <in.png> <out.shp> [options]\n"
-               "       shapewriter pattern <width> <height> <seed> <out.shp> [options]\n"
-               "       shapewriter names <out.tbl> <name>... | --list <file>\n"
-               "options: --hot X Y --fill N --levels --packed --display --512 --kind4\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+// shapetable / shapedefs: the rows from the arguments into a definition text.
+int WriteTable(bool scripts, int argc, char** argv) {
+  std::vector<shapewriter::TableRow> rows;
+  for (int i = 3; i < argc; ++i) {
+    shapewriter::TableRow row;
+    if (!shapewriter::ParseTableRow(argv[i], &row)) {
+      std::fprintf(stderr, "shapewriter: bad row %s (want index:items)\n", argv[i]);
+      return 2;
+    }
+    rows.push_back(row);
+  }
+  const std::string text = scripts ? shapewriter::ShapeTableText(rows) : shapewriter::ShapeDefsText(rows);
+  if (!shapewriter::WriteFile(argv[2], std::vector<uint8_t>(text.begin(), text.end()))) {
+    std::fprintf(stderr, "shapewriter: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
+
+int DumpTable(int argc, char** argv) {
+  if (argc >= 4 && Shape_LoadNameTable(argv[3]) != 1) {
+    std::fprintf(stderr, "shapewriter: cannot read the name table %s\n", argv[3]);
+    return 1;
+  }
+  if (Shape_LoadShapeTable(argv[2]) != 1) {
+    std::fprintf(stderr, "shapewriter: no shape table in %s\n", argv[2]);
+    return 1;
+  }
+  std::fputs(shapewriter::DumpLoadedShapeTable().c_str(), stdout);
+  return 0;
 }
 
 bool ParseOptions(int argc, char** argv, int from, shapewriter::Options* o, bool* levels,
@@ -96,6 +140,12 @@ int WriteShape(shapewriter::Picture& p, const std::string& out, int argc, char**
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string cmd = argv[1];
+  if (cmd == "--help" || cmd == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if ((cmd == "shapetable" || cmd == "shapedefs") && argc >= 3) return WriteTable(cmd == "shapetable", argc, argv);
+  if (cmd == "dump-table" && argc >= 3) return DumpTable(argc, argv);
   if (cmd == "shape" && argc >= 4) {
     shapewriter::Picture p;
     return WriteShape(p, argv[3], argc, argv, 4, true, argv[2]);

@@ -1,0 +1,22 @@
+// Least stand-ins for the world services the character sprites call until the world scene
+// lands; weak, so the real definitions replace them wherever they are linked.
+
+#include <cstdint>
+
+#include "engine/objects/character_sprites.h"
+#include "engine/platform/neighbour_calls.h"
+
+// The action change goes straight to the sprite (no orders, no messages); directions outside
+// 1..8 keep the record's.
+QV_WEAK std::int32_t World_SetCharacterAction(SceneObject* sprite, std::int32_t action, std::int32_t direction,
+                                              std::int32_t) {
+  return Shape_SetCharacterAction(sprite, action, direction >= 1 && direction <= 8 ? direction : 0);
+}
+// No player, no orders, no attack target.
+QV_WEAK std::int32_t World_HasOrder() { return 0; }
+QV_WEAK void World_RunAttackOrder() {}
+QV_WEAK void World_RunCastOrder() {}
+QV_WEAK std::int32_t World_IsAttackTargetValid() { return 0; }
+QV_WEAK std::uint32_t World_GetPlayerHandle() { return 0; }
+// Without a world camera every point counts as in view.
+QV_WEAK std::int32_t World_IsPointInView(std::int32_t, std::int32_t, std::int32_t) { return 1; }

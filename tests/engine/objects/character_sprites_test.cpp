@@ -1,0 +1,275 @@
+#include "engine/objects/character_sprites.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/objects/object_defs.h"
+#include "engine/objects/object_pool.h"
+#include "engine/objects/shape_scripts.h"
+#include "engine/platform/errors.h"
+#include "engine/resource/shape_names.h"
+#include "tests/support/test_env.h"
+#include "tools/shapewriter/shape_writer.h"
+
+namespace {
+
+void AddSet(std::vector<std::string>& names, const char* dir, char letter, int n) {
+  char buf[96];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(buf, sizeof buf, "%s\\%c%03d.SHP", dir, letter, i);
+    names.push_back(buf);
+  }
+}
+
+std::vector<std::string> FixtureNames() {
+  std::vector<std::string> names;
+  AddSet(names, "SHAPE\\GENM\\STAND", 'S', 8);
+  AddSet(names, "SHAPE\\GENM\\STAND2", 'S', 8);
+  AddSet(names, "SHAPE\\GENM\\FIGHT", 'F', 6);
+  AddSet(names, "SHAPE\\GENM\\MOUNT2", 'R', 4);
+  AddSet(names, "SHAPE\\NUDE\\4009", 'N', 8);
+  AddSet(names, "SHAPE\\NUDE\\0600", 'N', 8);
+  AddSet(names, "SHAPE\\SOLM\\RIDE", 'R', 8);
+  AddSet(names, "SHAPE\\ITEMS", 'I', 80);
+  return names;
+}
+
+// The definition patterns the fixtures use.
+const char* const kDefs =
+    "[shape_def]\n"
+    "def_max = 900\n"
+    "item = 502, \\Shape\\Nude\\%04d\\n*.shp\n"
+    "item = 589, \\Shape\\Gen%s\\Stand\\s*.shp\n"
+    "item = 599, \\Shape\\Gen%s\\Stand2\\s*.shp\n"
+    "item = 593, \\Shape\\Gen%s\\Fight\\f*.shp\n"
+    "item = 533, \\Shape\\Gen%s\\Mount2\\r*.shp\n"
+    "item = 767, \\Shape\\Sol%s\\Ride\\r*.shp\n";
+const char* const kScripts =
+    "[shape_table]\n"
+    "shp_max = 900\n"
+    "shp = 589, \\SHAPE\\GENM\\STAND\\S*.SHP, #1\n"
+    "shp = 593, \\SHAPE\\GENM\\FIGHT\\F*.SHP, #0\n"
+    "shp = 533, \\SHAPE\\GENM\\MOUNT2\\R*.SHP, #1\n"
+    "shp = 767, \\SHAPE\\SOLM\\RIDE\\R*.SHP, #1\n";
+
+struct Command {
+  uint32_t flags;
+  int32_t x, y, shape, plane;
+  uint32_t level;
+  int32_t zoomX, zoomY;
+  bool operator==(const Command&) const = default;
+};
+std::vector<Command> g_queued;
+void Record(uint32_t flags, int32_t x, int32_t y, int32_t shape, int32_t plane, uint32_t level, int32_t zx, int32_t zy) {
+  g_queued.push_back({flags, x, y, shape, plane, level, zx, zy});
+}
+void PrintTo(const Command& c, std::ostream* os) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "{0x%08X, %d, %d, shape %d, plane %d, level %u, %d, %d}", c.flags, c.x, c.y, c.shape,
+                c.plane, c.level, c.zoomX, c.zoomY);
+  *os << buf;
+}
+
+// Item layers: the item code minus 500 picks a frame set of SHAPE\ITEMS (10 frames each).
+int32_t g_itemsFirst = 0;
+int32_t ItemLayerShape(int32_t code, int32_t) { return code > 500 ? g_itemsFirst + (code - 501) * 10 : 0; }
+uint32_t ItemFlags(int32_t code) { return code == 510 ? 0x800000u : code > 500 ? 1u : 0u; }
+int32_t MountHeight(int32_t item) { return item == 600 ? 20 : 0; }
+int32_t MountAction(int32_t item) { return item == 700 ? 2 : 0; }
+
+class CharacterSpriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Plat_SetErrorCallback([](int32_t, const char*, const char*) { return int32_t(1); });
+    const std::vector<uint8_t> table = shapewriter::EncodeNameTable(FixtureNames());
+    ASSERT_EQ(Shape_LoadNameTableImage(table.data(), uint32_t(table.size())), 1);
+    ASSERT_EQ(Shape_LoadShapeTable(dir_.Write("SHAPETABLE.TXT", kScripts).string().c_str()), 1);
+    ASSERT_EQ(Shape_LoadShapeDefs(dir_.Write("ShapeAutoSet.txt", kDefs).string().c_str()), 1);
+    g_itemsFirst = Shape_LookupName("SHAPE\\ITEMS\\I000.SHP");
+    ASSERT_GE(g_itemsFirst, 0);
+    CharacterSpriteAccess access;
+    access.itemLayerShape = ItemLayerShape;
+    access.itemFlags = ItemFlags;
+    access.mountHeight = MountHeight;
+    access.mountAction = MountAction;
+    Shape_SetCharacterAccess(access);
+    Shape_SetLayerSink(Record);
+    ASSERT_EQ(Obj_InitPool(32, nullptr, 0), 1);
+    SceneObject* d = Obj_NewDefinition(1, 0);
+    d->plane = 200;
+    d->shapeId = -1;
+    Obj_CommitBaseDefinitions();
+    g_queued.clear();
+    Shape_ResetDrawCounter();
+    Shape_ResetDrawCounter();
+  }
+  void TearDown() override {
+    Obj_FreePool();
+    Shape_SetLayerSink(nullptr);
+    Shape_SetCharacterAccess(CharacterSpriteAccess{});
+    Shape_FreeShapeTables();
+    Shape_FreeNameTable();
+    Plat_SetErrorCallback(nullptr);
+  }
+  SceneObject* Bind(SpriteCharacter& c) {
+    SceneObject* s = Obj_Create(300, 400, 1, 0);
+    EXPECT_NE(s, nullptr);
+    // Binding with a start replays the record's action through the world.
+    Shape_BindCharacter(s, reinterpret_cast<WorldCharacter*>(&c), 1);
+    return s;
+  }
+  int32_t Id(const char* name) { return Shape_LookupName(name); }
+  qvtest::TempDir dir_;
+};
+
+TEST_F(CharacterSpriteTest, PlainCharacterQueuesItsLayersInOrderForEveryDirection) {
+  for (int direction = 1; direction <= 8; ++direction) {
+    SCOPED_TRACE(direction);
+    SpriteCharacter c;
+    c.id = 7000;
+    c.direction = static_cast<uint8_t>(direction);
+    c.backItem = 501;
+    c.headItem = 502;
+    c.torsoItem = 503;
+    c.furtherItem = 504;
+    c.weapon = 505;
+    SceneObject* s = Bind(c);
+    ASSERT_EQ(s->aux, uint32_t(Id("SHAPE\\GENM\\STAND\\S000.SHP")));
+    EXPECT_EQ(Shape_GetScriptNumber(s), 589);
+    EXPECT_EQ(s->shapeId, -1);
+    g_queued.clear();
+    Shape_DrawCharacter(s, 0, 0);
+    const int32_t zx = direction >= 4 && direction <= 6 ? -0x10000 : 0x10000;
+    auto cmd = [&](int32_t shape) { return Command{0x8000000u, 300, 400, shape, 200, 16, zx, 0x10000}; };
+    const std::vector<Command> golden = {
+        cmd(g_itemsFirst + 0),                          // back item
+        cmd(Id("SHAPE\\NUDE\\4009\\N000.SHP")),         // bare body
+        cmd(Id("SHAPE\\GENM\\STAND\\S000.SHP")),        // body animation
+        cmd(g_itemsFirst + 10),                         // head
+        cmd(g_itemsFirst + 20),                         // torso
+        cmd(g_itemsFirst + 30),                         // further item
+        cmd(g_itemsFirst + 40),                         // weapon
+    };
+    EXPECT_EQ(g_queued, golden);
+    // The next frame shows the next frame of every layer.
+    for (int i = 0; i < 2; ++i) Shape_UpdateCharacterSprite(s);
+    g_queued.clear();
+    Shape_DrawCharacter(s, 0, 0);
+    ASSERT_EQ(g_queued.size(), golden.size());
+    for (std::size_t i = 0; i < golden.size(); ++i) EXPECT_EQ(g_queued[i].shape, golden[i].shape + 1) << i;
+    Obj_Destroy(s);
+  }
+}
+
+TEST_F(CharacterSpriteTest, SoldierRiderDrawsItsMountLast) {
+  for (int direction = 1; direction <= 8; ++direction) {
+    SCOPED_TRACE(direction);
+    SpriteCharacter c;
+    c.id = 120000000;
+    c.kind = 5;
+    c.direction = static_cast<uint8_t>(direction);
+    c.mountItem = 600;
+    c.weapon = 505;
+    SceneObject* s = Bind(c);
+    ASSERT_EQ(s->aux, uint32_t(Id("SHAPE\\SOLM\\RIDE\\R000.SHP")));
+    EXPECT_EQ(Shape_GetScriptNumber(s), 767);
+    g_queued.clear();
+    Shape_DrawCharacter(s, 0, 0);
+    const int32_t zx = direction >= 4 && direction <= 6 ? -0x10000 : 0x10000;
+    auto cmd = [&](int32_t y, int32_t shape) { return Command{0x8000000u, 300, y, shape, 200, 16, zx, 0x10000}; };
+    const std::vector<Command> golden = {
+        cmd(400, Id("SHAPE\\NUDE\\0600\\N000.SHP")),  // bare body of the mount, at the ground
+        cmd(420, Id("SHAPE\\SOLM\\RIDE\\R000.SHP")),  // rider, moved by the mount height
+        cmd(420, g_itemsFirst + 40),                  // weapon
+        cmd(420, g_itemsFirst + 990),                 // mount, last
+    };
+    EXPECT_EQ(g_queued, golden);
+    Obj_Destroy(s);
+  }
+}
+
+TEST_F(CharacterSpriteTest, NightLightAndShadowPasses) {
+  SpriteCharacter c;
+  c.id = 7000;
+  c.direction = 1;
+  SceneObject* s = Bind(c);
+  g_queued.clear();
+  Shape_DrawCharacter(s, 0, 0x10000u | 0x1234u);  // shadow flag and an overlay colour
+  const int32_t body = Id("SHAPE\\GENM\\STAND\\S000.SHP");
+  const int32_t bare = Id("SHAPE\\NUDE\\4009\\N000.SHP");
+  const std::vector<Command> golden = {
+      {0x8000000u, 300, 400, bare, 200, 16, 0x10000, 0x10000},
+      {0x2C000000u, 300, 400, bare, 200, 8, 0x10000, 0x10000},
+      {0x48000000u, 300, 400, bare, 200, 0x1234, 0x10000, 0x10000},
+      {0x8000000u, 300, 400, body, 200, 16, 0x10000, 0x10000},
+      {0x2C000000u, 300, 400, body, 200, 8, 0x10000, 0x10000},
+      {0x48000000u, 300, 400, body, 200, 0x1234, 0x10000, 0x10000},
+  };
+  EXPECT_EQ(g_queued, golden);
+  // A glow in daylight: the body becomes a positive-glow pass at level 16.
+  g_queued.clear();
+  Shape_DrawCharacter(s, 0x10000, 0);
+  ASSERT_EQ(g_queued.size(), 2u);
+  EXPECT_EQ(g_queued[1].flags, 0x8000000u | 0x4000000u);
+  EXPECT_EQ(g_queued[1].level, 16u);
+}
+
+TEST_F(CharacterSpriteTest, ActionsPickTheirRowsAndScripts) {
+  SpriteCharacter c;
+  c.id = 7000;
+  c.direction = 1;
+  SceneObject* s = Bind(c);
+  // Action 12 on foot uses row 4: definition and script 593.
+  EXPECT_EQ(Shape_SetCharacterAction(s, 12, 0), 1);
+  EXPECT_EQ(Shape_GetScriptNumber(s), 593);
+  EXPECT_EQ(s->aux, uint32_t(Id("SHAPE\\GENM\\FIGHT\\F000.SHP")));
+  EXPECT_EQ(s->frameCount, 6);
+  EXPECT_EQ(c.action, 12);
+  EXPECT_EQ(Shape_SetCharacterAction(s, 12, 0), 0);  // unchanged
+  EXPECT_EQ(Shape_GetSpriteAction(s), 12);
+  // The score word is half the distance from the action set to the standard set.
+  EXPECT_EQ(s->score, (s->data[1] - int32_t(s->aux)) / 2);
+  // A rider whose action is 0 shows its mount's action row.
+  SpriteCharacter r;
+  r.id = 7001;
+  r.direction = 1;
+  r.mountItem = 700;
+  SceneObject* rs = Bind(r);
+  EXPECT_EQ(Shape_GetScriptNumber(rs), 533);
+  EXPECT_EQ(rs->aux, uint32_t(Id("SHAPE\\GENM\\MOUNT2\\R000.SHP")));
+}
+
+TEST_F(CharacterSpriteTest, BindingAndSmallRules) {
+  SpriteCharacter c;
+  c.id = 7000;
+  c.typeCode = 989;
+  c.action = 0;
+  SceneObject* s = Obj_Create(0, 0, 1, 0);
+  EXPECT_EQ(Shape_BindCharacter(s, reinterpret_cast<WorldCharacter*>(&c), 1), 1);
+  EXPECT_EQ(c.direction, 1);
+  EXPECT_EQ(Shape_GetSpriteOwner(s), reinterpret_cast<WorldCharacter*>(&c));
+  EXPECT_EQ(s->homingTarget, 256);  // no shape information without a bank
+  EXPECT_EQ(Shape_WeaponKind(510), 2);
+  EXPECT_EQ(Shape_WeaponKind(0), 1);
+  EXPECT_EQ(Shape_WeaponKind(999999), 1);
+  // A sprite without a record draws nothing.
+  SceneObject* bare = Obj_Create(0, 0, 1, 0);
+  bare->aux = 5;
+  g_queued.clear();
+  Shape_DrawCharacter(bare, 0, 0);
+  EXPECT_TRUE(g_queued.empty());
+  EXPECT_EQ(Shape_GetSpriteAction(bare), 0);
+  // The draw counter.
+  Shape_ResetDrawCounter();
+  Shape_DrawCharacter(s, 0, 0);
+  Shape_DrawCharacter(s, 0, 0);
+  EXPECT_EQ(Shape_GetDrawCount(0), 2);
+  Shape_ResetDrawCounter();
+  EXPECT_EQ(Shape_GetDrawCount(1), 2);
+  EXPECT_EQ(Shape_GetDrawCount(0), 0);
+}
+
+}  // namespace
