@@ -43,7 +43,8 @@ struct Fixture {
     Plat_SetErrorCallback([](int32_t, const char*, const char*) { return int32_t(1); });
     dir = fs::temp_directory_path() / ("qv_sprites_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::vector<std::string> names;
+    // Shape id 0 is the placeholder every name table starts with (0 means "no frame").
+    std::vector<std::string> names = {"00SHAPE\\0000NULL.SHP"};
     char buf[64];
     for (int i = 0; i < 8; ++i) {
       std::snprintf(buf, sizeof buf, "SHAPE\\GENM\\STAND\\S%03d.SHP", i);
@@ -82,7 +83,7 @@ struct Fixture {
       c.furtherItem = 504;
       c.weapon = 505;
       SceneObject* s = Obj_Create(i * 3, 300 + i, 1, 0);
-      Shape_BindCharacter(s, reinterpret_cast<WorldCharacter*>(&c), 0);
+      Shape_BindCharacter(s, reinterpret_cast<WorldCharacter*>(&c), 1);
       sprites.push_back(s);
     }
   }

@@ -688,10 +688,9 @@ void Shape_DrawCharacter(SceneObject* sprite, int32_t mode, uint32_t extra) {
   if (!riding && c.action == 30) return;
   // 7. Weapon and its light.
   if (c.weapon && !actionIdleKind) {
-    int32_t first = 0, count = 0;
-    Shape_FindWeaponShapes(c.weapon, &first, &count);
-    const int32_t layerFirst = ItemFirst(c.weapon, c.sex);
-    if (layerFirst > 0) first = layerFirst;
+    // The item's own frames, else the numbered weapon set.
+    int32_t first = ItemFirst(c.weapon, c.sex), count = 0;
+    if (first <= 0) Shape_FindWeaponShapes(c.weapon, &first, &count);
     if (first > 0) {
       const uint32_t f = ItemFlags(c.weapon);
       ctx.shape = first + ctx.frameOffset + (c.sex == 2 ? s.sets.femaleWeaponStride : 0);
