@@ -45,7 +45,6 @@ constexpr std::size_t kRowPadding = 16;       // zero bytes after the end word
 constexpr int32_t kMaxCallParameters = 9;
 
 // The object words that carry the script state.
-inline int32_t& NumberWaitWord(SceneObject* o) { return o->spare308; }
 inline int32_t& PositionWord(SceneObject* o) { return o->spare320; }
 inline int32_t& CounterWord(SceneObject* o) { return o->spare368; }
 
@@ -555,7 +554,8 @@ int32_t Shape_StepAnimation(SceneObject* obj) {
 int32_t Shape_StepAnimationChain(SceneObject* obj) {
   if (!obj) return 0;
   const int32_t result = Shape_StepAnimation(obj);
-  for (SceneObject* o = obj->next; o && o != obj; o = o->next) Shape_StepAnimation(o);
+  int32_t steps = 0;  // a damaged chain cannot hold the frame forever
+  for (SceneObject* o = obj->next; o && o != obj && steps <= kObjMaxPool; o = o->next, ++steps) Shape_StepAnimation(o);
   return result;
 }
 
