@@ -718,7 +718,7 @@ void Shape_DrawObject(SceneObject* sprite, int32_t mode) {
   int32_t zoomX = sprite->zoomX, zoomY = sprite->zoomY;
   int32_t x = sprite->x, y = sprite->y, plane = sprite->plane;
   uint32_t flags = sprite->flags & kSpriteTranslucent;
-  const bool shadowMode = (mode & 0x40000000) != 0 && mode > 0;
+  const bool shadowMode = (mode & 0x40000000) != 0;
   const bool translucentMode = (mode & 0x20000000) != 0 && !shadowMode;
   if (mode < 0) zoomX = -zoomX;
   if (shadowMode) {
@@ -735,7 +735,12 @@ void Shape_DrawObject(SceneObject* sprite, int32_t mode) {
   const uint32_t colour = sprite->colour;
   const int32_t level = Tbl_GetLightLevel();
   const int32_t shadowFrame = sprite->data[1] + shape - sprite->firstShapeId;
-  auto q = [&](uint32_t f, int32_t id, int32_t p, uint32_t lv) { Queue(f, x, y, id, p, lv, zoomX, zoomY); };
+  uint32_t lastFlags = 0, lastLevel = 0;
+  auto q = [&](uint32_t f, int32_t id, int32_t p, uint32_t lv) {
+    lastFlags = f;
+    lastLevel = lv;
+    Queue(f, x, y, id, p, lv, zoomX, zoomY);
+  };
   int32_t n;
   if (level >= 16 || translucentMode) {
     sprite->data[13] = 0;
@@ -779,6 +784,9 @@ void Shape_DrawObject(SceneObject* sprite, int32_t mode) {
     } else if (n >= 2) {
       const int32_t r = std::clamp(n - ((16 - m) >> 1) - 1, 0, m);
       q(0x78000000u, frame, plane, static_cast<uint32_t>(r) << 16 | c);
+    } else {
+      // A sample of 1 has no overlay level of its own: the pass before it is repeated.
+      q(lastFlags, frame, plane, lastLevel);
     }
   }
 }

@@ -272,4 +272,39 @@ TEST_F(CharacterSpriteTest, BindingAndSmallRules) {
   EXPECT_EQ(Shape_GetDrawCount(0), 0);
 }
 
+TEST_F(CharacterSpriteTest, ObjectsQueueTheirShapeShadowFrameAndOverlay) {
+  SceneObject* s = Obj_Create(10, 20, 1, 0);
+  s->aux = 40;
+  s->firstShapeId = 40;
+  s->data[1] = 60;   // shadow frames
+  s->data[10] = 80;  // overlay frames
+  s->data[11] = 0x1F;
+  s->colour = 0;
+  s->flags = kDrawZoom;
+  s->zoomX = s->zoomY = 0x10000;
+  g_queued.clear();
+  Shape_DrawObject(s, 0);
+  const std::vector<Command> golden = {
+      {0x8000000u, 10, 20, 40, 200, 0, 0x10000, 0x10000},                // the shape
+      {0x48000000u, 10, 20, 60, 4, 0, 0x10000, 0x10000},                 // its shadow frame
+      {0x78000000u, 10, 20, 80, 200, 15u << 16 | 0x1F, 0x10000, 0x10000},  // overlay in daylight
+  };
+  EXPECT_EQ(g_queued, golden);
+  // Mirrored ground shadow: on plane 3 at the base position, nothing else.
+  s->baseX = 11;
+  s->baseY = 22;
+  g_queued.clear();
+  Shape_DrawObject(s, static_cast<int32_t>(0x80000000u | 0x40000000u));
+  ASSERT_EQ(g_queued.size(), 1u);
+  EXPECT_EQ(g_queued[0].zoomX, -0x10000);
+  g_queued.clear();
+  Shape_DrawObject(s, 0x40000000);
+  ASSERT_EQ(g_queued.size(), 1u);
+  EXPECT_EQ(g_queued[0], (Command{kDrawZoom | 0x6000u, 11, 22, 40, 3, 0, 0x10000, 0x10000}));
+  // In full light the object effect draws nothing.
+  g_queued.clear();
+  Shape_DrawObjectEffect(s);
+  EXPECT_TRUE(g_queued.empty());
+}
+
 }  // namespace
