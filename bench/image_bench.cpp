@@ -33,7 +33,7 @@ void BM_JpegDecode1024x768(benchmark::State& state) {
   std::vector<std::uint16_t> out(1024 * 768);
   for (auto _ : state) {
     int32_t w = 0, h = 0;
-    Img_GetJpegSize(data, static_cast<std::uint32_t>(size), &w, &h);
+    Img_GetJpegSize(data, static_cast<std::int32_t>(size), &w, &h);
     Img_DecodeJpeg(0, 0, out.data(), w, kJpegOut565Rounded);
     benchmark::DoNotOptimize(out.data());
   }

@@ -72,10 +72,10 @@ enum : std::int32_t {
 // Prepares the one decoder over (data, size) and gives the picture's size: 1, or 0 when
 // libjpeg reports an error (the decoder is then gone). The data must stay in place until
 // Img_DecodeJpeg has run.
-std::int32_t Img_GetJpegSize(const void* data, std::uint32_t size, std::int32_t* width, std::int32_t* height);
+std::int32_t Img_GetJpegSize(const void* data, std::int32_t size, std::int32_t* width, std::int32_t* height);
 // Decodes the prepared picture, row k at output + k x pitch pixels, and ends the decoder.
 // 1, or 0 on a libjpeg error or when nothing was prepared. The output must hold
-// height rows of pitch pixels of the format's size.
+// height rows of pitch pixels of the format's size; a null output only ends the decoder.
 std::int32_t Img_DecodeJpeg(std::int32_t unused1, std::int32_t unused2, void* output, std::int32_t pitch,
                             std::int32_t format);
 // Quality of the written files (75 at start; negative keeps libjpeg's default).

@@ -141,9 +141,9 @@ Encoder g_enc;
 
 }  // namespace
 
-std::int32_t Img_GetJpegSize(const void* data, std::uint32_t size, std::int32_t* width, std::int32_t* height) {
+std::int32_t Img_GetJpegSize(const void* data, std::int32_t size, std::int32_t* width, std::int32_t* height) {
   EndDecoder();
-  if (!data || size == 0) return 0;
+  if (!data || size <= 0) return 0;
   SetUpErrors(g_decodeErrors);
   g_decoder.err = &g_decodeErrors.pub;
   if (setjmp(g_decodeErrors.jump)) {
@@ -155,7 +155,7 @@ std::int32_t Img_GetJpegSize(const void* data, std::uint32_t size, std::int32_t*
   g_decoder.mem->max_memory_to_use = kMaxJpegMemory;
   jpeg_set_marker_processor(&g_decoder, JPEG_COM, SkipSegment);
   jpeg_set_marker_processor(&g_decoder, JPEG_APP0 + 12, SkipSegment);
-  jpeg_mem_src(&g_decoder, static_cast<const unsigned char*>(data), size);
+  jpeg_mem_src(&g_decoder, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&g_decoder, TRUE);
   if (width) *width = static_cast<std::int32_t>(g_decoder.image_width);
   if (height) *height = static_cast<std::int32_t>(g_decoder.image_height);

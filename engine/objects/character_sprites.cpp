@@ -347,13 +347,13 @@ int32_t Shape_GetMountAction(const WorldCharacter* record) {
   return S().access.mountAction && c.mountItem ? S().access.mountAction(c.mountItem) : 0;
 }
 
-WorldCharacter* Shape_GetSpriteOwner(const SceneObject* sprite) {
+WorldCharacter* Shape_GetSpriteOwner(SceneObject* sprite) {
   if (!sprite) return nullptr;
   const int32_t slot = OwnerSlot(sprite);
   return slot < 0 ? nullptr : S().owners[static_cast<std::size_t>(slot)];
 }
 
-int32_t Shape_GetSpriteAction(const SceneObject* sprite) {
+int32_t Shape_GetSpriteAction(SceneObject* sprite) {
   WorldCharacter* r = Shape_GetSpriteOwner(sprite);
   return r ? Read(r).action : 0;
 }

@@ -95,8 +95,8 @@ void Shape_GetCharacterShapes(int32_t bodyPattern, int32_t secondPattern, int32_
 int32_t Shape_FindWeaponShapes(int32_t item, int32_t* first, int32_t* count);
 int32_t Shape_WeaponKind(int32_t item);
 void Shape_SelectWeaponFrames(SceneObject* sprite, WorldCharacter* record);
-WorldCharacter* Shape_GetSpriteOwner(const SceneObject* sprite);
-int32_t Shape_GetSpriteAction(const SceneObject* sprite);
+WorldCharacter* Shape_GetSpriteOwner(SceneObject* sprite);
+int32_t Shape_GetSpriteAction(SceneObject* sprite);
 void Shape_ResetDrawCounter();
 int32_t Shape_GetDrawCount(int32_t lastFrame);
 void Shape_GetStandardSet(const WorldCharacter* record, int32_t kind, int32_t* body, int32_t* second);

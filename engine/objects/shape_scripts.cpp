@@ -559,7 +559,7 @@ int32_t Shape_StepAnimationChain(SceneObject* obj) {
   return result;
 }
 
-SceneObject* Shape_CopyAnimation(const SceneObject* source, SceneObject* destination) {
+SceneObject* Shape_CopyAnimation(SceneObject* source, SceneObject* destination) {
   if (!source || !destination) return destination;
   destination->shapeId = source->shapeId;
   destination->delayCounter = source->delayCounter;

@@ -77,7 +77,7 @@ int32_t Shape_StepAnimationChain(SceneObject* obj);
 // One interpreter pass; ended is 1 when the current frame group has run out.
 int32_t Shape_RunScript(SceneObject* obj, int32_t ended, int32_t shown);
 // Copies the animation (and the running script) of source to destination.
-SceneObject* Shape_CopyAnimation(const SceneObject* source, SceneObject* destination);
+SceneObject* Shape_CopyAnimation(SceneObject* source, SceneObject* destination);
 // Direction codes 1..8 to angles 0, 32 ... 224; any other value unchanged.
 int32_t Shape_DirectionAngle(int32_t code);
 // First shape of definition pattern 502 formatted with firstChoice (when not 0), else with

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);
   const int32_t format = size > 0 ? data[size - 1] % 6 : 0;
   int32_t w = 0, h = 0;
-  if (Img_GetJpegSize(file.data(), static_cast<uint32_t>(file.size()), &w, &h) != 1) return 0;
+  if (Img_GetJpegSize(file.data(), static_cast<int32_t>(file.size()), &w, &h) != 1) return 0;
   // Pictures libjpeg accepts can be far larger than the fuzzer's memory.
   if (w <= 0 || h <= 0 || int64_t(w) * h > 4 * 1024 * 1024) {
     Img_GetJpegSize(nullptr, 0, &w, &h);  // ends the prepared decoder

@@ -85,7 +85,7 @@ int Decode(const std::string& in, const std::string& out) {
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   int32_t w = 0, h = 0;
   std::vector<uint8_t> rgb;
-  if (Img_GetJpegSize(bytes.data(), uint32_t(bytes.size()), &w, &h) == 1) {
+  if (Img_GetJpegSize(bytes.data(), int32_t(bytes.size()), &w, &h) == 1) {
     if (int64_t(w) * h > int64_t(8192) * 8192) return 1;
     std::vector<uint8_t> bgr(size_t(w) * h * 3);
     if (Img_DecodeJpeg(0, 0, bgr.data(), w, kJpegOutBgr24) != 1) {

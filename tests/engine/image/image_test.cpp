@@ -171,7 +171,7 @@ Bytes ReadFile(const std::string& path) {
 
 // Decodes to 32-bit pixels; empty on failure.
 std::vector<std::uint32_t> DecodeJpeg(const Bytes& data, int32_t* w, int32_t* h) {
-  if (Img_GetJpegSize(data.data(), std::uint32_t(data.size()), w, h) != 1) return {};
+  if (Img_GetJpegSize(data.data(), std::int32_t(data.size()), w, h) != 1) return {};
   std::vector<std::uint32_t> out(std::size_t(*w) * *h);
   if (Img_DecodeJpeg(0, 0, out.data(), *w, kJpegOutXrgb32) != 1) return {};
   return out;
@@ -246,7 +246,7 @@ TEST_F(JpegTest, OutputFormatsAndPitch) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
     int32_t w = 0, h = 0;
-    ASSERT_EQ(Img_GetJpegSize(file.data(), std::uint32_t(file.size()), &w, &h), 1);
+    ASSERT_EQ(Img_GetJpegSize(file.data(), std::int32_t(file.size()), &w, &h), 1);
     std::vector<std::uint16_t> out(std::size_t(12) * h, 0xABCD);  // pitch 12 leaves 4 per row
     ASSERT_EQ(Img_DecodeJpeg(0, 0, out.data(), 12, c.format), 1);
     EXPECT_EQ((out[0] >> c.redShift) & 31, 31);
@@ -255,7 +255,7 @@ TEST_F(JpegTest, OutputFormatsAndPitch) {
     EXPECT_EQ(out[12 * 7 + 7] & 0x1F, 0);
   }
   int32_t w = 0, h = 0;
-  ASSERT_EQ(Img_GetJpegSize(file.data(), std::uint32_t(file.size()), &w, &h), 1);
+  ASSERT_EQ(Img_GetJpegSize(file.data(), std::int32_t(file.size()), &w, &h), 1);
   std::vector<std::uint8_t> bgr(std::size_t(8) * 8 * 3);
   ASSERT_EQ(Img_DecodeJpeg(0, 0, bgr.data(), 8, kJpegOutBgr24), 1);
   EXPECT_LE(bgr[0], 2);
@@ -278,7 +278,7 @@ TEST_F(JpegTest, CommentAndApp12SegmentsAreSkipped) {
 TEST_F(JpegTest, BadDataFailsWithoutLeavingADecoder) {
   int32_t w = 0, h = 0;
   const Bytes junk(100, 0x42);
-  EXPECT_EQ(Img_GetJpegSize(junk.data(), std::uint32_t(junk.size()), &w, &h), 0);
+  EXPECT_EQ(Img_GetJpegSize(junk.data(), std::int32_t(junk.size()), &w, &h), 0);
   std::uint16_t out[4];
   EXPECT_EQ(Img_DecodeJpeg(0, 0, out, 2, kJpegOut565), 0);  // nothing prepared
   EXPECT_EQ(Img_GetJpegSize(nullptr, 10, &w, &h), 0);
@@ -290,7 +290,7 @@ TEST_F(JpegTest, BadDataFailsWithoutLeavingADecoder) {
   const Bytes cut(data, data + size * 3 / 4);
   std::free(data);
   std::vector<std::uint32_t> pixels(160 * 120);
-  ASSERT_EQ(Img_GetJpegSize(cut.data(), std::uint32_t(cut.size()), &w, &h), 1);
+  ASSERT_EQ(Img_GetJpegSize(cut.data(), std::int32_t(cut.size()), &w, &h), 1);
   EXPECT_EQ(Img_DecodeJpeg(0, 0, pixels.data(), 160, kJpegOutXrgb32), 1);
   // Unusable sampling factors are a libjpeg error, reported as a failure.
   Img_SetJpegSampling(9, 9);
