@@ -666,9 +666,10 @@ void Shape_DrawCharacter(SceneObject* sprite, int32_t mode, uint32_t extra) {
       BodyLayer(ctx, static_cast<uint32_t>(c.mountItem), false, n);
       ctx.y = y;
     }
-  } else if (!riding && inView) {
-    if (!c.characterCode || c.officerCode) BodyLayer(ctx, 0, soldier, n);
-    else if (underLimit) BodyLayer(ctx, static_cast<uint32_t>(c.characterCode) | kBit31, soldier, n);
+  } else if (inView) {  // on foot, or a rider in action 27 or 28
+    const bool soldierOnFoot = soldier && !riding;
+    if (!c.characterCode || c.officerCode) BodyLayer(ctx, 0, soldierOnFoot, n);
+    else if (underLimit) BodyLayer(ctx, static_cast<uint32_t>(c.characterCode) | kBit31, soldierOnFoot, n);
   }
   // 4. Body animation.
   ctx.shape = static_cast<int32_t>(sprite->aux);

@@ -25,7 +25,8 @@ void AddSet(std::vector<std::string>& names, const char* dir, char letter, int n
 }
 
 std::vector<std::string> FixtureNames() {
-  std::vector<std::string> names;
+  // Shape id 0 is the placeholder every name table starts with (0 means "no frame").
+  std::vector<std::string> names = {"00SHAPE\\0000NULL.SHP"};
   AddSet(names, "SHAPE\\GENM\\STAND", 'S', 8);
   AddSet(names, "SHAPE\\GENM\\STAND2", 'S', 8);
   AddSet(names, "SHAPE\\GENM\\FIGHT", 'F', 6);
@@ -34,6 +35,8 @@ std::vector<std::string> FixtureNames() {
   AddSet(names, "SHAPE\\NUDE\\0600", 'N', 8);
   AddSet(names, "SHAPE\\SOLM\\RIDE", 'R', 8);
   AddSet(names, "SHAPE\\ITEMS", 'I', 80);
+  AddSet(names, "SHAPE\\CHAR0042", 'S', 4);
+  AddSet(names, "SHAPE\\NUDE\\0042", 'N', 4);
   return names;
 }
 
@@ -46,14 +49,16 @@ const char* const kDefs =
     "item = 599, \\Shape\\Gen%s\\Stand2\\s*.shp\n"
     "item = 593, \\Shape\\Gen%s\\Fight\\f*.shp\n"
     "item = 533, \\Shape\\Gen%s\\Mount2\\r*.shp\n"
-    "item = 767, \\Shape\\Sol%s\\Ride\\r*.shp\n";
+    "item = 767, \\Shape\\Sol%s\\Ride\\r*.shp\n"
+    "item = 609, \\Shape\\Char%04d\\s*.shp\n";
 const char* const kScripts =
     "[shape_table]\n"
     "shp_max = 900\n"
     "shp = 589, \\SHAPE\\GENM\\STAND\\S*.SHP, #1\n"
     "shp = 593, \\SHAPE\\GENM\\FIGHT\\F*.SHP, #0\n"
     "shp = 533, \\SHAPE\\GENM\\MOUNT2\\R*.SHP, #1\n"
-    "shp = 767, \\SHAPE\\SOLM\\RIDE\\R*.SHP, #1\n";
+    "shp = 767, \\SHAPE\\SOLM\\RIDE\\R*.SHP, #1\n"
+    "shp = 609, \\SHAPE\\CHAR0042\\S*.SHP, #1\n";
 
 struct Command {
   uint32_t flags;
@@ -270,6 +275,27 @@ TEST_F(CharacterSpriteTest, BindingAndSmallRules) {
   Shape_ResetDrawCounter();
   EXPECT_EQ(Shape_GetDrawCount(1), 2);
   EXPECT_EQ(Shape_GetDrawCount(0), 0);
+}
+
+TEST_F(CharacterSpriteTest, OwnBareBodyIsLeftOutInCrowds) {
+  SpriteCharacter c;
+  c.id = 7000;
+  c.direction = 1;
+  c.characterCode = 42;
+  SceneObject* s = Bind(c);
+  ASSERT_EQ(s->aux, uint32_t(Id("SHAPE\\CHAR0042\\S000.SHP")));
+  EXPECT_EQ(Shape_GetScriptNumber(s), 609);
+  g_queued.clear();
+  Shape_DrawCharacter(s, 0, 0);
+  ASSERT_EQ(g_queued.size(), 2u);  // the code's own bare body, then the body
+  EXPECT_EQ(g_queued[0].shape, Id("SHAPE\\NUDE\\0042\\N000.SHP"));
+  // 120 characters drawn in the previous frame: the bare body is left out.
+  for (int i = 0; i < 119; ++i) Shape_DrawCharacter(s, 0, 0);
+  Shape_ResetDrawCounter();
+  g_queued.clear();
+  Shape_DrawCharacter(s, 0, 0);
+  ASSERT_EQ(g_queued.size(), 1u);
+  EXPECT_EQ(g_queued[0].shape, int32_t(s->aux));
 }
 
 TEST_F(CharacterSpriteTest, ObjectsQueueTheirShapeShadowFrameAndOverlay) {
