@@ -5,15 +5,11 @@
 
 #include "client/tables/stage_record_standin.h"
 #include "client/world/player_view_standin.h"
+#include "engine/objects/character_sprites.h"
 #include "engine/objects/object_pool.h"
+#include "engine/objects/shape_scripts.h"
 #include "engine/platform/platform.h"
 
-std::int32_t Shape_GetCharacterShapes(std::int32_t bodyPattern, std::int32_t secondPattern,
-                                      std::int32_t sexed, std::int32_t code,
-                                      std::int32_t alternative, std::uint32_t* maleBody,
-                                      std::uint32_t* maleSecond, std::uint32_t* femaleBody,
-                                      std::uint32_t* femaleSecond);
-std::int32_t Shape_FindNumbered(std::int32_t number, std::int32_t firstChoice);
 
 namespace {
 
@@ -145,12 +141,14 @@ void Item_ResolveEquipShapes(ItemRecord* item) {
   if (row.row < 0) return;
   if (row.numbered)
     e.numberedShape = static_cast<std::uint32_t>(Shape_FindNumbered(item->code, item->wid));
-  const std::int32_t r = Shape_GetCharacterShapes(row.first[0], row.first[1], row.actionFlag,
-                                                  item->code, item->wid, &e.group1[0],
-                                                  &e.group1[1], &e.group1[2], &e.group1[3]);
-  e.result[1] = static_cast<std::uint8_t>(r & 0xFF);
-  e.result[0] = static_cast<std::uint8_t>((r >> 16) & 0xFF);
-  if (row.second[0])
-    Shape_GetCharacterShapes(row.second[0], row.second[1], row.actionFlag, item->code, item->wid,
-                             &e.group2[0], &e.group2[1], &e.group2[2], &e.group2[3]);
+  // The sprite lookup answers its four shapes and no result word, so the two result bytes
+  // stay 0.
+  auto lookup = [&](const std::int32_t pair[2], std::uint32_t group[4]) {
+    std::int32_t shapes[4] = {};
+    Shape_GetCharacterShapes(pair[0], pair[1], row.actionFlag, item->code, item->wid, &shapes[0], &shapes[1],
+                             &shapes[2], &shapes[3]);
+    for (int i = 0; i < 4; ++i) group[i] = static_cast<std::uint32_t>(shapes[i]);
+  };
+  lookup(row.first, e.group1);
+  if (row.second[0]) lookup(row.second, e.group2);
 }
