@@ -17,6 +17,5 @@ QV_WEAK std::int32_t World_HasOrder() { return 0; }
 QV_WEAK void World_RunAttackOrder() {}
 QV_WEAK void World_RunCastOrder() {}
 QV_WEAK std::int32_t World_IsAttackTargetValid() { return 0; }
-QV_WEAK std::uint32_t World_GetPlayerHandle() { return 0; }
 // Without a world camera every point counts as in view.
 QV_WEAK std::int32_t World_IsPointInView(std::int32_t, std::int32_t, std::int32_t) { return 1; }
