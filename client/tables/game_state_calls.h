@@ -1,0 +1,31 @@
+#pragma once
+// Services of other modules that the game-state record calls: the character, level-up and
+// officer tables, the world's character objects and markers, the item tips and the sprite
+// binding. Declared as their owners name them; least forms live beside each owner.
+
+#include <cstdint>
+
+#include "client/menu/message_boxes_standin.h"
+#include "engine/objects/scene_object.h"
+
+struct OwnCharacter;
+struct WorldCharacter;
+
+// Character table (loaded with the players file).
+void Tbl_LoadCharacterTable(const char* path);
+// The `spc_flag` word of a character record; -1 when the code has no record.
+std::int32_t Tbl_GetCharacterSpcFlag(std::int32_t code);
+// Experience needed at a level (999,999,999 without a table).
+std::int32_t Tbl_GetLevelUpExp(std::int32_t level);
+// The name text id of an officer record; -1 when the code has no record.
+std::int32_t Tbl_GetOfficerNameTextId(std::int32_t code);
+
+// The own-record change hook (the dizzy effect).
+void World_OnOwnDizzy(const OwnCharacter* oldRecord, const OwnCharacter* newRecord);
+SceneObject* World_FindCharacterObject(std::int32_t id);
+void World_AttachStageMarker(SceneObject* object, std::int32_t side);
+
+void ItemText_ClearTipCache();
+
+// Attaches a character record to a sprite object (shapes, size scale, action).
+void Shape_BindCharacter(SceneObject* object, WorldCharacter* record, std::int32_t flag);
