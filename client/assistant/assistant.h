@@ -2,6 +2,7 @@
 // The game assistant's services used by the client shell (least form: the assistant's
 // profiles and auto-login are not built yet).
 
+#include <cstddef>
 #include <cstdint>
 
 // Reads qvconfig.ini and claims an auto-login entry for this process.
@@ -10,3 +11,22 @@ void Assist_ReadQvConfig();
 void Assist_SaveProfile(const char* characterName);
 // The current character name buffer (64 bytes); empty = no profile loaded.
 char* Assist_CurrentCharacterName();
+
+// The auto-login entry taken from qvconfig.ini at start-up.
+struct QvConfigEntry {
+  char username[64];
+  char password[64];
+  std::int32_t autoLogin;  // 1: log in automatically
+  std::int32_t used;       // the client's own word: non-zero once the entry served
+};
+inline constexpr std::size_t kAssistAccountOffset = 1178;
+inline constexpr std::size_t kAssistPasswordOffset = 1198;
+inline constexpr std::size_t kAssistSettingsMinBytes = 1218;
+
+// The taken auto-login entry; null when none was taken.
+const QvConfigEntry* Assist_GetQvConfigEntry();
+// The assistant settings record's bytes (at least kAssistSettingsMinBytes).
+const std::uint8_t* Assist_GetSettings();
+// 1 when the assistant runs and the option bits are on.
+std::int32_t Assist_IsOptionOn(std::uint32_t bits);
+void Assist_TrimWorkingSet();

@@ -1,46 +1,15 @@
-// Least form of the world services the shell's start-up and main loop call: SET.INI is read
-// for the keys start-up applies; the scene runner enters the requested scene with the session
-// reset, shows the start scene as the boot's splash with the window title over it, and runs
-// frames until a scene change or quit is asked for. Weak, so the real scene runner replaces it.
+// SET.INI's "setting" block as start-up reads it.
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <chrono>
-#include <thread>
-
-#include "client/shell/boot.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
 #include "client/world/world.h"
-#include "engine/display/display.h"
-#include "engine/draw/draw.h"
-#include "engine/platform/os/backend.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/window.h"
-
-#define QV_STANDIN __attribute__((weak))
 
 namespace {
 
 ClientSettings g_settings;
-SceneState g_scene;
-
-// The start scene: the window title and the scene's name over what the boot left on screen.
-void DrawStartScene() {
-  void* pixels = nullptr;
-  std::int32_t pitch = 0, w = 0, h = 0;
-  Gfx_GetScreenSize(&w, &h);
-  if (Text_GetFont(1) == nullptr || Gfx_LockBackSurface(&pixels, &pitch) != 0) return;
-  Gfx_ResetDrawList();
-  Text_Draw(1, 0, 16, 16, Boot_GetWindowTitle(), 1, 0, 0, 0, w, h, 1);
-  Gfx_SetRenderTarget(pixels, pitch);
-  Gfx_RenderDrawListTo();
-  Gfx_UnlockBackSurface();
-  Gfx_BlitToWindow();
-}
 
 std::string Trim(const std::string& s) {
   std::size_t b = 0, e = s.size();
@@ -128,37 +97,4 @@ ClientSettings* World_ReadSetIni() {
   }
   Plat_CloseFile(h);
   return &g_settings;
-}
-
-QV_STANDIN SceneState& World_GetSceneState() { return g_scene; }
-
-QV_STANDIN std::int32_t World_RequestScene(std::int32_t scene, std::int32_t entry) {
-  if (ClientStateFlags & (client_state::kSceneTransition | client_state::kQuit)) return 1;
-  ClientStateFlags |= client_state::kSceneTransition | client_state::kChangeScene;
-  g_scene.requestedScene = scene;
-  g_scene.requestedLevel = entry;
-  return 0;
-}
-
-QV_STANDIN void World_RunScene() {
-  g_scene.previousScene = g_scene.currentScene;
-  g_scene.previousLevel = g_scene.currentLevel;
-  g_scene.currentScene = g_scene.requestedScene;
-  g_scene.currentLevel = g_scene.requestedLevel;
-  Boot_ResetSession();
-  // The background stays what the boot drew (the splash); the scene only writes its text.
-  Gfx_SetDrawListOption(0x87654321u);
-  std::printf("online: scene %d entered\n", g_scene.currentScene);
-  std::fflush(stdout);
-  while (!(ClientStateFlags & (client_state::kQuit | client_state::kChangeScene))) {
-    if (Plat_IsStopping()) {
-      ClientStateFlags |= client_state::kQuit;
-      break;
-    }
-    Plat_PumpMessages();
-    App_UpdateInput();
-    DrawStartScene();
-    if (!os::IsHeadless()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
-  }
-  Boot_ResetScripts();
 }

@@ -1,0 +1,72 @@
+#pragma once
+// Services the scene runner and the frame routine call in other modules: the start screen's
+// agreement and logos, level files, camera and fades, backdrop layers, the kill badge, the
+// idle countdown, HUD notices, the chat frame, screenshots, the highlight pulse, the session
+// reset and splash of the shell, the minimap and connection loss of the world messages, the
+// login window and the assistant. Declared as their owners name them; least forms live beside
+// each owner until the owners land.
+
+#include <cstdint>
+
+#include "engine/objects/scene_object.h"
+
+struct StageRecord;
+
+// Start screen.
+std::int32_t World_RunUserAgreement();  // 0 when declined
+void World_ShowFirstLogo(std::int32_t frames);
+void World_ShowSecondLogo(std::int32_t frames);
+
+// Level files and events.
+std::int32_t World_LoadLevel(std::int32_t level);
+void World_LevelEventCallback(const void* event);
+std::int32_t Res_ForEachLevelEvent(std::int32_t level, void (*callback)(const void* event));
+
+// Camera and fades.
+void Win_View_SetBounds();
+std::int32_t Win_View_StartFadeOut(std::int32_t steps);
+std::int32_t Win_View_StartFadeIn(std::int32_t steps);
+void Win_View_ScrollTo(std::int32_t x, std::int32_t y);
+void Win_View_Update();
+void Win_View_ClearScroll();
+void Win_View_ApplyScroll();
+void Win_View_StepShake();
+
+// Backdrop layers.
+SceneObject* World_CreateLayerObject(std::int32_t layer, std::int32_t x, std::int32_t y, std::int32_t shape,
+                                     std::int32_t totalWidth);
+void World_SetLayerDrift(SceneObject* object, std::int32_t directionFlag, std::int32_t speed, std::int32_t ramp);
+void World_SetLayerDriftKind(SceneObject* object, std::int32_t kind, std::int32_t directionFlag);
+void World_SetLayerFlags(SceneObject* object, std::int32_t flags);
+std::int32_t World_GetLayerBaseLine(std::int32_t layer);
+
+// HUD, idle countdown, notices, chat, screenshots, pulse.
+void Hud_CreateKillBadge();
+void World_ResetIdleTimer();
+void Hud_PumpNoticeQueue();
+void Hud_PumpCharacterNoticeQueue();
+void Win_Chat_AddFormattedLine(std::uint32_t channelBits, const char* sender, std::int32_t colour, const char* text);
+// 1 and the file name written when a screenshot was saved.
+std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNameSize);
+void Win_Util_AdvancePulse();
+
+// World messages: connection loss and the minimap.
+void Net_LoseConnection(std::int32_t reason);
+void Minimap_EnterStage(std::int32_t stage);
+
+// Shell: session reset, scripts and splash, cooldowns, history, random numbers, weather.
+void Boot_ResetSession();
+void Boot_ResetScripts();
+void Boot_SetSplashNumber(std::int32_t n);
+void Boot_ShowSplash();
+void App_ClearCooldowns(std::int32_t objectId);
+void App_ResetHistory(std::int32_t all);
+std::int32_t App_RandomRange(std::int32_t low, std::int32_t high);
+void App_StartWeather(std::int32_t kind, std::int32_t count, std::int32_t zero, std::int32_t value);
+
+// Menus.
+SceneObject* Menu_Open(std::int32_t id, void* argument);
+
+// Engine object input switch.
+void Obj_SetActive(SceneObject* object, std::int32_t on);
+void Shape_ResetDrawCounter();

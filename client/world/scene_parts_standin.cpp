@@ -1,0 +1,60 @@
+// Least forms of the world-scene services the scene runner and the frame routine call, until
+// their modules land: the agreement is accepted, the logos and level files show and load
+// nothing, the camera fades through the engine's fade overlay and does nothing else, there
+// are no backdrop layers, badges, notices, screenshots or minimap, and a lost connection is
+// only noted. Weak, so the real definitions replace them wherever they are linked.
+
+#include "client/world/scene_calls.h"
+#include "client/world/session_services_standin.h"
+#include "engine/draw/draw.h"
+#include "engine/platform/neighbour_calls.h"
+
+namespace {
+constexpr int kFadePlane = 400;
+}
+
+QV_WEAK std::int32_t World_RunUserAgreement() { return 1; }
+QV_WEAK void World_ShowFirstLogo(std::int32_t) {}
+QV_WEAK void World_ShowSecondLogo(std::int32_t) {}
+
+QV_WEAK std::int32_t World_LoadLevel(std::int32_t) { return 1; }
+QV_WEAK void World_LevelEventCallback(const void*) {}
+
+QV_WEAK void Win_View_SetBounds() {}
+QV_WEAK std::int32_t Win_View_StartFadeOut(std::int32_t steps) {
+  Gfx_StartFadeOut(steps, kFadePlane);
+  return 0;
+}
+QV_WEAK std::int32_t Win_View_StartFadeIn(std::int32_t steps) {
+  Gfx_StartFadeIn(steps, kFadePlane);
+  return 0;
+}
+QV_WEAK void Win_View_ScrollTo(std::int32_t, std::int32_t) {}
+QV_WEAK void Win_View_Update() {}
+QV_WEAK void Win_View_ClearScroll() {}
+QV_WEAK void Win_View_ApplyScroll() {}
+QV_WEAK void Win_View_StepShake() {}
+
+QV_WEAK SceneObject* World_CreateLayerObject(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+  return nullptr;
+}
+QV_WEAK void World_SetLayerDrift(SceneObject*, std::int32_t, std::int32_t, std::int32_t) {}
+QV_WEAK void World_SetLayerDriftKind(SceneObject*, std::int32_t, std::int32_t) {}
+QV_WEAK void World_SetLayerFlags(SceneObject*, std::int32_t) {}
+QV_WEAK std::int32_t World_GetLayerBaseLine(std::int32_t) { return 0; }
+
+QV_WEAK void Hud_CreateKillBadge() {}
+QV_WEAK void World_ResetIdleTimer() {}
+QV_WEAK void Hud_PumpNoticeQueue() {}
+QV_WEAK void Hud_PumpCharacterNoticeQueue() {}
+QV_WEAK void Win_Chat_AddFormattedLine(std::uint32_t, const char*, std::int32_t, const char* text) {
+  World_StandinChatLines().push_back(text ? text : "");
+}
+QV_WEAK std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNameSize) {
+  if (fileName != nullptr && fileNameSize > 0) fileName[0] = '\0';
+  return 0;
+}
+QV_WEAK void Win_Util_AdvancePulse() {}
+
+QV_WEAK void Net_LoseConnection(std::int32_t) {}
+QV_WEAK void Minimap_EnterStage(std::int32_t) {}

@@ -1,0 +1,57 @@
+#pragma once
+// The scene runner: the outer loop of the main thread. One World_RunScene call (declared in
+// world.h with World_RequestScene) enters the scene requested last, runs its inner loop until
+// a scene change or quit is requested and the screen fade is idle, and leaves it. Scene 0 is
+// the start and login screen, 1..949 world maps, 950..999 special scenes.
+//
+// Also here: the quit request, the automatic login step that drives the login window, the
+// entry position of the own character, the map's backdrop layers, the frame callback slot and
+// the leave splash. Main thread only.
+
+#include <cstdint>
+
+#include "client/world/world.h"
+#include "engine/objects/scene_object.h"
+
+struct StageRecord;
+
+struct SceneState {
+  std::int32_t currentScene = 0;
+  std::int32_t previousScene = 0;
+  std::int32_t requestedScene = 0;
+  std::int32_t currentLevel = 0;
+  std::int32_t previousLevel = 0;
+  std::int32_t requestedLevel = 0;
+};
+
+using WorldFrameFn = void (*)();
+
+const SceneState& World_GetSceneState();
+// Non-zero (the pending bits) when a quit or scene change is pending; else starts the fade.
+std::int32_t World_RequestQuit();
+void World_SetRequestedScene(std::int32_t scene, std::int32_t level);
+// Kind 1: the login window; kind 2: the login screen's server-group pop-up.
+void World_SetLoginWindow(SceneObject* window, std::int32_t kind);
+std::int32_t World_GetLoginWindowKind();
+// 0 asks for a fresh random delay.
+void World_SetAutoLoginTime(std::uint32_t tick);
+std::uint32_t World_GetAutoLoginTime();
+std::uint32_t World_GetFrameDelta();
+// 0 in scene 0 and 950..999, else 1.
+std::int32_t World_IsInWorldScene();
+void World_SetEntryPosition(std::int32_t x, std::int32_t y);
+// The pending entry position (then cleared and stored as the own position) when both are >= 0,
+// else the own character's stored position.
+void World_TakeEntryPosition(std::int32_t* x, std::int32_t* y);
+void World_BuildStageLayers(const StageRecord* stage);
+void World_PlaceLevelEvents();
+ObjectHandle World_GetStageBaseObject();
+void World_SetFrameCallback(WorldFrameFn callback);
+WorldFrameFn World_GetFrameCallback();
+void World_ShowLeaveSplash();
+void World_EndLeaveSplash();
+// The own character's scene object handle (0 when it has none).
+ObjectHandle World_GetPlayerHandle();
+
+// Test support: the runner's state as at process start.
+void World_ResetRunnerForTest();
