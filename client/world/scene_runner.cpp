@@ -18,6 +18,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
+#include "client/world/frame_loop.h"
 #include "client/world/scene_calls.h"
 #include "engine/draw/draw.h"
 #include "client/menu/message_boxes_standin.h"
@@ -58,7 +59,8 @@ struct Runner {
   ObjectHandle linePopup = 0;
   std::int32_t loginWindowKind = 0;
   std::int32_t entryX = -1, entryY = -1;
-  WorldFrameFn frameCallback = nullptr;
+  // The game main installs the first frame callback; until it does, the runner starts with it.
+  WorldFrameFn frameCallback = World_FrameStart;
   ObjectHandle stageBase = 0;
   std::int32_t musicCountdown = -1;  // -1: off
 };

@@ -1,0 +1,178 @@
+#include "client/world/scene_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/shell/client_flags.h"
+#include "client/tables/game_state.h"
+#include "client/tables/stage_table.h"
+#include "client/world/frame_loop.h"
+#include "engine/draw/draw.h"
+#include "engine/platform/errors.h"
+#include "engine/platform/platform.h"
+
+// The test's own forms of services the runner calls: a stage table with a floor map (5) and a
+// scene without a record (7), an agreement that can be declined, and a per-frame hook that
+// plays a script of requests.
+namespace {
+bool g_agree = true;
+std::function<void()> g_everyFrame;
+std::vector<std::int32_t> g_minimapStages;
+std::int32_t g_requestOnMinimap = -1;
+}  // namespace
+
+const StageRecord* Tbl_GetStageRecord(std::int32_t code) {
+  static const StageRecord kPlain{};
+  static const StageRecord kFloor{2, 0, 0, {0, 0, 0, 0}, 0, 0, 0, 0, {0, 0}};
+  if (code == 7 || code < 0 || code > 3999) return nullptr;
+  return code == 5 || code == 500 ? &kFloor : &kPlain;
+}
+std::int32_t World_RunUserAgreement() { return g_agree ? 1 : 0; }
+void Hud_PumpNoticeQueue() {
+  if (g_everyFrame) g_everyFrame();
+}
+void Minimap_EnterStage(std::int32_t stage) {
+  g_minimapStages.push_back(stage);
+  if (g_requestOnMinimap >= 0) World_RequestScene(g_requestOnMinimap, g_requestOnMinimap);
+}
+
+namespace {
+
+class SceneRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    World_ResetRunnerForTest();
+    World_ResetFrameCountersForTest();
+    State_FreeAllForTest();
+    Tbl_LoadPlayersTable(nullptr);
+    ClientStateFlags = 0;
+    Gfx_StopFade();
+    g_agree = true;
+    g_everyFrame = nullptr;
+    g_minimapStages.clear();
+    g_requestOnMinimap = -1;
+    passes_ = 0;
+  }
+  void TearDown() override {
+    g_everyFrame = nullptr;
+    ClientStateFlags = 0;
+    Gfx_StopFade();
+    State_FreeAllForTest();
+    World_ResetRunnerForTest();
+  }
+  // The game main: request scene 0, install the first frame callback and run scenes until the
+  // quit bit is set; the entered scenes in order.
+  std::vector<std::int32_t> RunGame(int maxScenes = 10) {
+    std::vector<std::int32_t> entered;
+    World_RequestScene(0, 0);
+    World_SetFrameCallback(World_FrameStart);
+    for (int i = 0; i < maxScenes && !(ClientStateFlags & client_state::kQuit); ++i) {
+      World_RunScene();
+      entered.push_back(World_GetSceneState().currentScene);
+    }
+    return entered;
+  }
+  int passes_;
+};
+
+TEST_F(SceneRunner, EntersSceneZeroThenRequestedSceneThenQuits) {
+  std::vector<std::pair<std::int32_t, int>> seen;  // (scene, pass in scene)
+  g_everyFrame = [&] {
+    const std::int32_t scene = World_GetSceneState().currentScene;
+    if (seen.empty() || seen.back().first != scene) seen.push_back({scene, 0});
+    const int pass = ++seen.back().second;
+    if (scene == 0 && pass == 3) {
+      EXPECT_EQ(World_RequestScene(1, 1), 0);
+    }
+    if (scene == 1 && pass == 5) {
+      EXPECT_EQ(World_RequestQuit(), 0);
+    }
+  };
+  const std::vector<std::int32_t> entered = RunGame();
+  EXPECT_EQ(entered, (std::vector<std::int32_t>{0, 1}));
+  EXPECT_NE(ClientStateFlags & client_state::kQuit, 0u);
+  EXPECT_EQ(World_GetSceneState().previousScene, 0);
+  // Each scene ran on past its request until the fade-out ended.
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_GT(seen[0].second, 3 + 1);
+  EXPECT_GT(seen[1].second, 5 + 1);
+  EXPECT_EQ(Gfx_GetFadeState(), 0);
+  EXPECT_EQ(World_IsInWorldScene(), 1);
+}
+
+TEST_F(SceneRunner, RequestRulesAndLastPairWins) {
+  EXPECT_EQ(World_RequestScene(3, 3), 0);
+  EXPECT_EQ(World_RequestScene(4, 9), 0);  // both accepted; the second pair is kept
+  EXPECT_EQ(World_GetSceneState().requestedScene, 4);
+  EXPECT_EQ(World_GetSceneState().requestedLevel, 9);
+  EXPECT_EQ(ClientStateFlags & 0xE0000000u, 0xA0000000u);
+  EXPECT_EQ(static_cast<std::uint32_t>(World_RequestQuit()), client_state::kChangeScene);  // a change is pending
+  ClientStateFlags = 0;
+  EXPECT_EQ(World_RequestQuit(), 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(World_RequestScene(5, 5)), client_state::kQuit);  // refused after quit
+  EXPECT_EQ(World_GetSceneState().requestedScene, 4);
+}
+
+TEST_F(SceneRunner, DeclinedAgreementQuitsAtOnce) {
+  g_agree = false;
+  int frames = 0;
+  g_everyFrame = [&] { ++frames; };
+  EXPECT_EQ(RunGame(), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(frames, 0);
+  EXPECT_NE(ClientStateFlags & client_state::kQuit, 0u);
+}
+
+TEST_F(SceneRunner, DisplayRebuildPulsesOnePass) {
+  std::vector<bool> pulse;
+  int pass = 0;
+  g_everyFrame = [&] {
+    ++pass;
+    pulse.push_back((ClientStateFlags & 0x200000u) != 0);
+    if (pass == 2) ClientStateFlags |= client_state::kPixelFormatChanged;
+    if (pass == 6) World_RequestQuit();
+  };
+  RunGame();
+  ASSERT_GE(pulse.size(), 6u);
+  EXPECT_EQ(std::vector<bool>(pulse.begin(), pulse.begin() + 6),
+            (std::vector<bool>{false, false, true, false, false, false}));
+}
+
+TEST_F(SceneRunner, WorldSceneTakesEntryPositionAndScriptRequestReturnsEarly) {
+  GameState* gs = State_GetGameState();
+  gs->own.head.x = 11;
+  gs->own.head.y = 12;
+  World_SetEntryPosition(300, 400);
+  bool asked = false;
+  g_everyFrame = [&] {
+    const std::int32_t scene = World_GetSceneState().currentScene;
+    if (scene == 0 && !asked) asked = World_RequestScene(5, 5) == 0;
+    if (scene == 6 && !(ClientStateFlags & client_state::kQuit)) World_RequestQuit();
+  };
+  g_requestOnMinimap = 6;  // a script on entering map 5 asks for map 6
+  const std::vector<std::int32_t> entered = RunGame();
+  EXPECT_EQ(entered, (std::vector<std::int32_t>{0, 5, 6}));
+  EXPECT_EQ(g_minimapStages, (std::vector<std::int32_t>{5}));  // map 6 has no floor
+  gs = State_GetGameState();  // the record moved to a fresh block on entering map 5
+  EXPECT_EQ(gs->own.head.x, 300);
+  EXPECT_EQ(gs->own.head.y, 400);
+  EXPECT_EQ(State_GetOwnMap(), 5);
+  std::int32_t x = 0, y = 0;
+  World_TakeEntryPosition(&x, &y);  // nothing pending: the stored position
+  EXPECT_EQ(x, 300);
+}
+
+TEST_F(SceneRunner, SceneWithoutStageRecordIsFatal) {
+  bool asked = false;
+  g_everyFrame = [&] {
+    if (World_GetSceneState().currentScene == 0 && !asked) asked = World_RequestScene(7, 7) == 0;
+  };
+  const std::int32_t result = Plat_SetRecoveryPoint([&] { RunGame(); });
+  EXPECT_EQ(result, -1);
+  EXPECT_NE(std::string(Plat_GetFatalText()).find("Level=7"), std::string::npos);
+  Plat_SetFatalText(nullptr);
+}
+
+}  // namespace
