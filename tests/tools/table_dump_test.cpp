@@ -1,0 +1,63 @@
+#include "tools/table_dump/table_dump_lib.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_env.h"
+
+namespace {
+
+int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  tabledump::Options options;
+  std::string error;
+  if (!tabledump::ParseArgs(args, options, error)) {
+    err = error;
+    return 2;
+  }
+  return tabledump::Run(options, out, err);
+}
+
+TEST(TableDump, ValuesShowParsesAndProblems) {
+  qvtest::TempDir dir;
+  const std::string file = dir.Write("values.txt", "[values]\na = 0x1F\nb = 3,1\nc = 1,,2\nd = sword\n").string();
+  std::string out, err;
+  ASSERT_EQ(RunTool({"--values", file}, out, err), 0) << err;
+  EXPECT_NE(out.find("a = \"0x1F\" -> 31\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("b = \"3,1\" -> [3,1] or=3 range=65539\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("c = \"1,,2\" -> [1,0,2] or=3"), std::string::npos) << out;
+  EXPECT_NE(out.find("d = \"sword\" -> 0 [problems 206]\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("problems: 1\n"), std::string::npos) << out;
+}
+
+TEST(TableDump, BlockTableBoundsCodesAndExtends) {
+  qvtest::TempDir dir;
+  const std::string base =
+      dir.Write("t.txt", "[ini]\nmax=5\n[rec]\ncode=3\nv=1\n[rec]\ncode=-2\nv=1\n[rec]\ncode=6\nv=1\n").string();
+  const std::string ext = dir.Write("t2.txt", "[rec]\ncode=4\nv=7,8\n").string();
+  std::string out, err;
+  ASSERT_EQ(RunTool({"--block", "rec", "--ini", base, ext}, out, err), 0) << err;
+  EXPECT_NE(out.find("capacity 6\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("code 3: code=3 v=1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("code 4: code=4 v=[7,8]\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("records: 2, problems: 0\n"), std::string::npos) << out;
+  out.clear();
+  ASSERT_EQ(RunTool({"--block", "rec", "--ini", "--code", "9", base}, out, err), 0);
+  EXPECT_NE(out.find("code 9: no record\n"), std::string::npos) << out;
+}
+
+TEST(TableDump, CommandLineErrors) {
+  std::string out, err;
+  EXPECT_EQ(RunTool({"--values"}, out, err), 2);
+  EXPECT_EQ(RunTool({"--max", "x", "--block", "a", "f"}, out, err), 2);
+  EXPECT_EQ(RunTool({"--bogus"}, out, err), 2);
+  EXPECT_EQ(RunTool({"--values", "/nonexistent/file.txt"}, out, err), 1);
+  EXPECT_EQ(RunTool({"--table", "no_such_table", "f"}, out, err), 2);
+  tabledump::Options options;
+  std::string error;
+  ASSERT_TRUE(tabledump::ParseArgs({"--help"}, options, error));
+  EXPECT_EQ(options.mode, tabledump::Options::Mode::kHelp);
+}
+
+}  // namespace
