@@ -337,7 +337,7 @@ std::size_t Tbl_CopyText(std::span<char> field, std::string_view text) {
     if (n + width > room) break;
     n += width;
   }
-  std::memcpy(field.data(), text.data(), n);
+  if (n > 0) std::memcpy(field.data(), text.data(), n);
   std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), '\0');
   return n;
 }

@@ -64,7 +64,7 @@ TEST_F(GameStateRecord, SlotsTakeReleaseAndBounds) {
   const std::int32_t b = State_TakeCharacterSlot(101, 5002);
   EXPECT_EQ(b, (2 << 16) | 2);
   EXPECT_EQ(State_CountCharacterSlots(), 2);
-  EXPECT_EQ(State_FindCharacterSlot(a)->id, 5001);
+  EXPECT_EQ(+State_FindCharacterSlot(a)->id, 5001);
   EXPECT_EQ(State_TakeCharacterSlot(102, 0), 0);
   // A stale release (another object) changes nothing; the right one frees the slot.
   EXPECT_EQ(State_ReleaseCharacterSlot(a, 999, 5001), 0);
@@ -102,7 +102,7 @@ TEST_F(GameStateRecord, OwnRecordKeepsClientBytesAndHomeCity) {
   own.hp = 50;
   own.maxHp = 200;
   ASSERT_EQ(State_SetOwnCharacter(&own, sizeof own), 1);
-  EXPECT_EQ(gs_->own.head.hpPercent, 25);
+  EXPECT_EQ(+gs_->own.head.hpPercent, 25);
   EXPECT_EQ(State_GetOwnOfficerCode(), 1);
   gs_->own.head.objectHandle = 0x10005;
   gs_->own.head.clientByte109 = 9;
@@ -110,9 +110,9 @@ TEST_F(GameStateRecord, OwnRecordKeepsClientBytesAndHomeCity) {
   own.head.objectHandle = 77;
   EXPECT_EQ(State_SetOwnCharacter(&own, sizeof own - 1), 0);
   ASSERT_EQ(State_SetOwnCharacter(&own, sizeof own), 1);
-  EXPECT_EQ(gs_->own.homeCity, 7);
-  EXPECT_EQ(gs_->own.head.objectHandle, 0x10005);
-  EXPECT_EQ(gs_->own.head.clientByte109, 9);
+  EXPECT_EQ(+gs_->own.homeCity, 7);
+  EXPECT_EQ(+gs_->own.head.objectHandle, 0x10005);
+  EXPECT_EQ(+gs_->own.head.clientByte109, 9);
   // In the no-orders mode a foreign record is ignored.
   ClientStateFlags |= client_state::kWorldMessageState;
   own.head.id = 43;
@@ -124,17 +124,17 @@ TEST_F(GameStateRecord, OwnRecordKeepsClientBytesAndHomeCity) {
 TEST_F(GameStateRecord, ResetKinds) {
   std::memset(gs_, 0x5A, sizeof *gs_);
   State_ResetGameState(1);
-  EXPECT_EQ(gs_->own.head.objectHandle, 0);
-  EXPECT_EQ(gs_->bag[0].raw[0], 0x5A);
+  EXPECT_EQ(+gs_->own.head.objectHandle, 0);
+  EXPECT_EQ(+gs_->bag[0].raw[0], 0x5A);
   State_ResetGameState(2);
-  EXPECT_EQ(gs_->own.head.stateFlags, 0x5A5A5A5Au);
-  EXPECT_EQ(gs_->own.hp, 0);
-  EXPECT_EQ(gs_->soulSets[0], 0);
+  EXPECT_EQ(+gs_->own.head.stateFlags, 0x5A5A5A5Au);
+  EXPECT_EQ(+gs_->own.hp, 0);
+  EXPECT_EQ(+gs_->soulSets[0], 0);
   std::memset(gs_, 0x5A, sizeof *gs_);
   State_ResetGameState(0);
-  EXPECT_EQ(gs_->own.head.id, 0x5A5A5A5A);
-  EXPECT_EQ(gs_->own.head.stateFlags, 0u);
-  EXPECT_EQ(gs_->battleSkillChain, 0u);
+  EXPECT_EQ(+gs_->own.head.id, 0x5A5A5A5A);
+  EXPECT_EQ(+gs_->own.head.stateFlags, 0u);
+  EXPECT_EQ(+gs_->battleSkillChain, 0u);
 }
 
 TEST_F(GameStateRecord, TempStageSnapshotRoundTrip) {
@@ -147,9 +147,9 @@ TEST_F(GameStateRecord, TempStageSnapshotRoundTrip) {
   State_EnterTempStage(2000);
   EXPECT_EQ(State_InTempStage(), 1);
   EXPECT_EQ(State_GetCurrentCharId(), 2000);
-  EXPECT_EQ(gs_->bag[3].raw[5], 0);
-  EXPECT_EQ(gs_->own.head.id, 1000);  // the first 1634 bytes of the own record stay
-  EXPECT_EQ(gs_->armyBlock[0], 0x33);
+  EXPECT_EQ(+gs_->bag[3].raw[5], 0);
+  EXPECT_EQ(+gs_->own.head.id, 1000);  // the first 1634 bytes of the own record stay
+  EXPECT_EQ(+gs_->armyBlock[0], 0x33);
   gs_->bag[3].raw[5] = 9;
   State_EnterTempStage(3000);  // a second entry keeps the first snapshot
   EXPECT_EQ(State_GetCurrentCharId(), 2000);
@@ -157,9 +157,9 @@ TEST_F(GameStateRecord, TempStageSnapshotRoundTrip) {
   EXPECT_EQ(State_InTempStage(), 0);
   EXPECT_EQ(State_GetCurrentCharId(), 1000);
   State_LeaveTempStage();
-  EXPECT_EQ(gs_->bag[3].raw[5], 7);
-  EXPECT_EQ(gs_->quests[10], 2);
-  EXPECT_EQ(gs_->armyBlock[0], 0);
+  EXPECT_EQ(+gs_->bag[3].raw[5], 7);
+  EXPECT_EQ(+gs_->quests[10], 2);
+  EXPECT_EQ(+gs_->armyBlock[0], 0);
   EXPECT_EQ(State_GetCurrentCharId(), 1000);
   State_LeaveTempStage();  // no snapshot: only the flags
   State_ClearTempStage();

@@ -58,11 +58,11 @@ TEST_F(RecordTables, CodeTableReadsSchemaDefaultsAndOverwrites) {
   const TableShape shape{"demo", "code", 10};
   EXPECT_EQ(table.Load(path.c_str(), shape, kDemoFields), 3);
   ASSERT_NE(table.Get(2), nullptr);
-  EXPECT_EQ(table.Get(2)->level, 1);  // the schema's default
+  EXPECT_EQ(+table.Get(2)->level, 1);  // the schema's default
   const DemoRecord* r = table.Get(3);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->level, 8);  // the later block replaced the whole record
-  EXPECT_EQ(r->kind, 0);
+  EXPECT_EQ(+r->level, 8);  // the later block replaced the whole record
+  EXPECT_EQ(+r->kind, 0);
   EXPECT_EQ(table.Get(1), nullptr);  // no block: empty
   EXPECT_EQ(table.Get(10), nullptr);
   EXPECT_EQ(table.Get(-1), nullptr);
@@ -73,13 +73,13 @@ TEST_F(RecordTables, CodeTableReadsSchemaDefaultsAndOverwrites) {
   ASSERT_EQ(table.Load(one.c_str(), shape, kDemoFields), 1);
   r = table.Get(4);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->kind, 1);  // truncated to the field's 16 bits
-  EXPECT_EQ(r->range, (10 << 16) + 20);
-  EXPECT_EQ(r->flags, 5);
-  EXPECT_EQ(r->list[0], 5);
-  EXPECT_EQ(r->list[1], 0);
-  EXPECT_EQ(r->list[2], 6);
-  EXPECT_EQ(r->repeated[1], 2);
+  EXPECT_EQ(+r->kind, 1);  // truncated to the field's 16 bits
+  EXPECT_EQ(+r->range, (10 << 16) + 20);
+  EXPECT_EQ(+r->flags, 5);
+  EXPECT_EQ(+r->list[0], 5);
+  EXPECT_EQ(+r->list[1], 0);
+  EXPECT_EQ(+r->list[2], 6);
+  EXPECT_EQ(+r->repeated[1], 2);
   EXPECT_STREQ(r->name, "Sword");
   EXPECT_EQ(Tbl_FormatFields(kDemoFields, r, sizeof *r),
             "level=1 kind=1 damage=655380 flag=5 list=[5,0,6] step=[1,2] name=\"Sword\"");
@@ -97,8 +97,8 @@ TEST_F(RecordTables, HostileTableLoadsBounded) {
   EXPECT_EQ(table.Load(path.c_str(), TableShape{"demo", "code", 4}, kDemoFields), 1);
   const DemoRecord* r = table.Get(1);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->list[3], 3);
-  EXPECT_EQ(r->repeated[2], 2);
+  EXPECT_EQ(+r->list[3], 3);
+  EXPECT_EQ(+r->repeated[2], 2);
   EXPECT_EQ(std::string(r->name).size(), 14u);  // 1 KB of double-byte text, cut to whole characters
   EXPECT_EQ(problems_, (std::vector<std::int32_t>{209, 209}));
 }
@@ -129,8 +129,8 @@ TEST_F(RecordTables, ExtensionFilesNeedTheirTable) {
   EXPECT_FALSE(table.loaded());
   table.Load(base.c_str(), TableShape{"demo", "code", 4}, kDemoFields);
   EXPECT_EQ(table.Load(ext.c_str(), TableShape{"demo", "code", 4}, kDemoFields, NoPostRead{}, true), 1);
-  EXPECT_EQ(table.Get(1)->level, 4);
-  EXPECT_EQ(table.Get(2)->level, 5);
+  EXPECT_EQ(+table.Get(1)->level, 4);
+  EXPECT_EQ(+table.Get(2)->level, 5);
 }
 
 TEST_F(RecordTables, PostReadRuleSeesTheBlock) {
@@ -139,7 +139,7 @@ TEST_F(RecordTables, PostReadRuleSeesTheBlock) {
   table.Load(path.c_str(), TableShape{"demo", "code", 4}, kDemoFields, [](DemoRecord& r, BlockRef, std::int32_t) {
     if (r.level == 0) r.level = 1;
   });
-  EXPECT_EQ(table.Get(1)->level, 1);
+  EXPECT_EQ(+table.Get(1)->level, 1);
 }
 
 TEST_F(RecordTables, ClassicTwinByPathAndServerMode) {
@@ -149,12 +149,12 @@ TEST_F(RecordTables, ClassicTwinByPathAndServerMode) {
   const TableShape shape{"demo", "code", 4};
   pair.For(normal.c_str()).Load(normal.c_str(), shape, kDemoFields);
   State_SetServerMode(4);
-  EXPECT_EQ(pair.Current().Get(1)->level, 1);  // no classic copy loaded: the normal one
+  EXPECT_EQ(+pair.Current().Get(1)->level, 1);  // no classic copy loaded: the normal one
   pair.For(classic.c_str()).Load(classic.c_str(), shape, kDemoFields);
-  EXPECT_EQ(pair.Current().Get(1)->level, 2);
+  EXPECT_EQ(+pair.Current().Get(1)->level, 2);
   State_SetServerMode(-1);
   EXPECT_EQ(State_GetServerMode(), 0);
-  EXPECT_EQ(pair.Current().Get(1)->level, 1);
+  EXPECT_EQ(+pair.Current().Get(1)->level, 1);
 }
 
 TEST_F(RecordTables, DenseIndexedLevelAndGrowingStorage) {
@@ -162,12 +162,12 @@ TEST_F(RecordTables, DenseIndexedLevelAndGrowingStorage) {
                                           "[levels]\nexp=10\nexp=20\nexp=30\n");
   DenseTable<DemoRecord> dense;
   EXPECT_EQ(dense.Load(path.c_str(), "demo", 2, kDemoFields), 2);
-  EXPECT_EQ(dense.At(1)->level, 2);
+  EXPECT_EQ(+dense.At(1)->level, 2);
   EXPECT_EQ(dense.At(2), nullptr);
 
   IndexedPool<DemoRecord> pool;
   EXPECT_EQ(pool.Load(path.c_str(), TableShape{"demo", "code", 4000}, kDemoFields), 1);
-  EXPECT_EQ(pool.Get(3)->level, 3);
+  EXPECT_EQ(+pool.Get(3)->level, 3);
   EXPECT_EQ(pool.Get(-1), nullptr);
   EXPECT_EQ(pool.Get(4000), nullptr);
 

@@ -156,8 +156,8 @@ TEST_F(SceneRunner, WorldSceneTakesEntryPositionAndScriptRequestReturnsEarly) {
   EXPECT_EQ(entered, (std::vector<std::int32_t>{0, 5, 6}));
   EXPECT_EQ(g_minimapStages, (std::vector<std::int32_t>{5}));  // map 6 has no floor
   gs = State_GetGameState();  // the record moved to a fresh block on entering map 5
-  EXPECT_EQ(gs->own.head.x, 300);
-  EXPECT_EQ(gs->own.head.y, 400);
+  EXPECT_EQ(+gs->own.head.x, 300);
+  EXPECT_EQ(+gs->own.head.y, 400);
   EXPECT_EQ(State_GetOwnMap(), 5);
   std::int32_t x = 0, y = 0;
   World_TakeEntryPosition(&x, &y);  // nothing pending: the stored position
