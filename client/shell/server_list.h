@@ -59,4 +59,4 @@ std::int32_t Cfg_GetServerCount();
 
 // XOR with the five-byte server-list key repeated from the buffer's first byte; applying it
 // twice gives the first form back.
-void World_ScrambleServerList(void* buffer, std::uint32_t length);
+std::int32_t World_ScrambleServerList(void* buffer, std::uint32_t length);

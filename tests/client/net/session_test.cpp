@@ -1,6 +1,8 @@
 // The game-server session, the handler table and managed connections, against the test peer.
 
 #include <gtest/gtest.h>
+
+#include "engine/draw/draw.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -128,6 +130,9 @@ TEST_F(Session, ConnectKeepFlagLoseShowBoxAndReturnToStart) {
   Menu_StandinAnswer(76, 1);
   Hud_StandinRunFrame();
   EXPECT_NE(ClientStateFlags & client_state::kChangeScene, 0u);  // scene 0 requested
+  // The box stays until the request's fade-out has covered the screen.
+  for (int i = 0; i < 100 && Gfx_GetFadeState() != 0; ++i) Gfx_UpdateFade();
+  EXPECT_EQ(Gfx_GetFadeState(), 0);
   Hud_StandinRunFrame();
   EXPECT_EQ(Net_GetLostBox(), nullptr);
 }
