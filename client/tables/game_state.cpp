@@ -93,7 +93,7 @@ void AttachMarkerIfFlagged(const WorldCharacter& c) {
 
 }  // namespace
 
-std::int32_t Tbl_LoadPlayersTable(const char* path) {
+void Tbl_LoadPlayersTable(const char* path) {
   StateModule& m = M();
   m.serial = 1;
   Tbl_LoadCharacterTable(path);
@@ -103,7 +103,6 @@ std::int32_t Tbl_LoadPlayersTable(const char* path) {
     m.freeHint = 1;
   }
   if (m.record == nullptr) m.record = NewZeroedState();
-  return 1;
 }
 
 GameState* State_GetGameState() { return M().record.get(); }

@@ -196,8 +196,8 @@ static_assert(offsetof(GameState, battleSkillChain) == 124954);
 inline constexpr std::int32_t kCharacterSlots = 6001;  // slot 0 unused
 
 // Sets the slot serial to 1, loads the character table, allocates the slot table and the
-// record once (zero-filled). 1 when the record exists afterwards.
-std::int32_t Tbl_LoadPlayersTable(const char* path);
+// record once (zero-filled).
+void Tbl_LoadPlayersTable(const char* path);
 GameState* State_GetGameState();
 // Kind 0: all but the own character id (offset 820); 1: only the own object handle; 2: all
 // but the first 1634 bytes of the own record. 0 and 2 also forget the own officer.

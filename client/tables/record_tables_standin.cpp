@@ -20,7 +20,6 @@ QV_EMPTY_LOADER(Tbl_LoadStageTable)
 QV_EMPTY_LOADER(Tbl_LoadStageInfo)
 QV_EMPTY_LOADER(Tbl_LoadMagicTable)
 QV_EMPTY_LOADER(Tbl_AddMagicTable)
-QV_EMPTY_LOADER(Tbl_LoadPlayersTable)
 QV_EMPTY_LOADER(Tbl_LoadShopTable)
 QV_EMPTY_LOADER(Tbl_AddShopTable)
 QV_EMPTY_LOADER(Tbl_LoadTeleportTable)
@@ -85,8 +84,6 @@ QV_STANDIN void Tbl_LoadLight() {}
 QV_STANDIN void Tbl_BuildShuffleTable() {}
 QV_STANDIN void Tbl_ClearTextRecords() {}
 QV_STANDIN void Tbl_ClearCooldownMap() {}
-QV_STANDIN void State_ClearCharacterSlots() {}
-QV_STANDIN void State_ClearTempStage() {}
 
 // The item-th comma-separated item (from 1) of the key's first value, as a number or defined
 // name; the default when the key, the item or the number is missing.

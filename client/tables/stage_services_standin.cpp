@@ -19,9 +19,13 @@ StageStandin& St() {
 }
 }  // namespace
 
+// A stage no test set reads as an empty record (no floor, layers or mode) for codes 0..3999, so
+// every scene can be entered until the stage table lands.
 QV_WEAK const StageRecord* Tbl_GetStageRecord(std::int32_t code) {
+  static const StageRecord kEmpty{};
   auto it = St().stages.find(code);
-  return it == St().stages.end() ? nullptr : &it->second;
+  if (it != St().stages.end()) return &it->second;
+  return code >= 0 && code <= 3999 ? &kEmpty : nullptr;
 }
 
 QV_WEAK std::int32_t Tbl_GetStageGroupFlag(const StageRecord* record) {

@@ -14,7 +14,6 @@
 #define QV_STANDIN __attribute__((weak))
 
 namespace {
-WorldFrameCallback g_frameCallback = nullptr;
 std::int32_t g_zoom = 0;
 std::unique_ptr<char[]> g_bootBuffer1, g_bootBuffer2;
 }  // namespace
@@ -53,8 +52,6 @@ QV_STANDIN void Win_Util_NextFreeShotName(char* baseName, char* work) {
   }
 }
 
-QV_STANDIN void World_SetFrameCallback(WorldFrameCallback callback) { g_frameCallback = callback; }
-QV_STANDIN void World_InitFrameState() {}
 QV_STANDIN void World_AllocBootBuffer1() {
   if (!g_bootBuffer1) g_bootBuffer1.reset(new char[20000]());
 }

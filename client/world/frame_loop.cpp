@@ -102,6 +102,8 @@ void World_FrameStart() {
   World_Frame();
 }
 
+void World_InitFrameState() { World_FrameStart(); }
+
 void World_Frame() {
   FrameCounters& c = g_counters;
   Win_View_ClearScroll();

@@ -20,6 +20,8 @@ struct FrameCounters {
 
 // The first frame callback: clears the counters, installs World_Frame and runs it once.
 void World_FrameStart();
+// The same first callback under the name the boot installs it by.
+void World_InitFrameState();
 void World_Frame();
 void World_Tick();
 std::int32_t World_GetRateClass();

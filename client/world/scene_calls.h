@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "client/shell/boot.h"
+#include "client/shell/client_utils.h"
+#include "client/shell/history.h"
+#include "engine/objects/controls.h"
 #include "engine/objects/scene_object.h"
 
 struct StageRecord;
@@ -54,19 +58,7 @@ void Win_Util_AdvancePulse();
 void Net_LoseConnection(std::int32_t reason);
 void Minimap_EnterStage(std::int32_t stage);
 
-// Shell: session reset, scripts and splash, cooldowns, history, random numbers, weather.
-void Boot_ResetSession();
-void Boot_ResetScripts();
-void Boot_SetSplashNumber(std::int32_t n);
-void Boot_ShowSplash();
-void App_ClearCooldowns(std::int32_t objectId);
-void App_ResetHistory(std::int32_t all);
-std::int32_t App_RandomRange(std::int32_t low, std::int32_t high);
-void App_StartWeather(std::int32_t kind, std::int32_t count, std::int32_t zero, std::int32_t value);
-
 // Menus.
 SceneObject* Menu_Open(std::int32_t id, void* argument);
 
-// Engine object input switch.
-void Obj_SetActive(SceneObject* object, std::int32_t on);
 void Shape_ResetDrawCounter();

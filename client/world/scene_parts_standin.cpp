@@ -1,6 +1,6 @@
 // Least forms of the world-scene services the scene runner and the frame routine call, until
 // their modules land: the agreement is accepted, the logos and level files show and load
-// nothing, the camera fades through the engine's fade overlay and does nothing else, there
+// nothing, the camera fades out through the engine's fade overlay and does nothing else, there
 // are no backdrop layers, badges, notices, screenshots or minimap, and a lost connection is
 // only noted. Weak, so the real definitions replace them wherever they are linked.
 
@@ -25,13 +25,10 @@ QV_WEAK std::int32_t Win_View_StartFadeOut(std::int32_t steps) {
   Gfx_StartFadeOut(steps, kFadePlane);
   return 0;
 }
-QV_WEAK std::int32_t Win_View_StartFadeIn(std::int32_t steps) {
-  Gfx_StartFadeIn(steps, kFadePlane);
-  return 0;
-}
+// No fade-in: the start screen keeps what the boot drew, which an overlay would darken.
+QV_WEAK std::int32_t Win_View_StartFadeIn(std::int32_t) { return 0; }
 QV_WEAK void Win_View_ScrollTo(std::int32_t, std::int32_t) {}
 QV_WEAK void Win_View_Update() {}
-QV_WEAK void Win_View_ClearScroll() {}
 QV_WEAK void Win_View_ApplyScroll() {}
 QV_WEAK void Win_View_StepShake() {}
 

@@ -19,6 +19,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
 #include "client/world/frame_loop.h"
+#include "client/world/player_view_standin.h"
 #include "client/world/scene_calls.h"
 #include "engine/draw/draw.h"
 #include "client/menu/message_boxes_standin.h"
@@ -50,7 +51,7 @@ constexpr std::uint32_t kTrimPeriodMs = 10000;
 constexpr std::uint32_t kLeaveMusicFadeMs = 4000;
 
 struct Runner {
-  SceneState scene;
+  SceneState scene{};
   std::uint32_t frameDelta = 0;
   std::uint32_t lastTick = 0;
   std::uint32_t trimTime = 0;
@@ -322,11 +323,13 @@ std::int32_t World_RequestQuit() {
 void World_RunScene() {
   // A declined agreement or a script asking for another map ends the call at once.
   if (!EnterScene()) return;
+  std::printf("online: scene %d entered\n", R().scene.currentScene);
+  std::fflush(stdout);
   RunInnerLoop();
   LeaveScene();
 }
 
-const SceneState& World_GetSceneState() { return R().scene; }
+SceneState& World_GetSceneState() { return R().scene; }
 
 void World_SetRequestedScene(std::int32_t scene, std::int32_t level) {
   R().scene.requestedScene = scene;
@@ -343,7 +346,6 @@ void World_SetLoginWindow(SceneObject* window, std::int32_t kind) {
 std::int32_t World_GetLoginWindowKind() { return R().loginWindowKind; }
 void World_SetAutoLoginTime(std::uint32_t tick) { R().autoLoginTime = tick; }
 std::uint32_t World_GetAutoLoginTime() { return R().autoLoginTime; }
-std::uint32_t World_GetFrameDelta() { return R().frameDelta; }
 
 std::int32_t World_IsInWorldScene() {
   const std::int32_t scene = R().scene.currentScene;
@@ -429,11 +431,6 @@ void World_ShowLeaveSplash() {
 void World_EndLeaveSplash() {
   App_SetDisplayToggleHook(nullptr);
   App_ClearPaintRefresh();
-}
-
-ObjectHandle World_GetPlayerHandle() {
-  const GameState* gs = State_GetGameState();
-  return gs ? static_cast<ObjectHandle>(gs->own.head.objectHandle) : 0;
 }
 
 void World_ResetRunnerForTest() { R() = Runner{}; }

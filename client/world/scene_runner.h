@@ -15,18 +15,8 @@
 
 struct StageRecord;
 
-struct SceneState {
-  std::int32_t currentScene = 0;
-  std::int32_t previousScene = 0;
-  std::int32_t requestedScene = 0;
-  std::int32_t currentLevel = 0;
-  std::int32_t previousLevel = 0;
-  std::int32_t requestedLevel = 0;
-};
-
 using WorldFrameFn = void (*)();
 
-const SceneState& World_GetSceneState();
 // Non-zero (the pending bits) when a quit or scene change is pending; else starts the fade.
 std::int32_t World_RequestQuit();
 void World_SetRequestedScene(std::int32_t scene, std::int32_t level);
@@ -36,7 +26,6 @@ std::int32_t World_GetLoginWindowKind();
 // 0 asks for a fresh random delay.
 void World_SetAutoLoginTime(std::uint32_t tick);
 std::uint32_t World_GetAutoLoginTime();
-std::uint32_t World_GetFrameDelta();
 // 0 in scene 0 and 950..999, else 1.
 std::int32_t World_IsInWorldScene();
 void World_SetEntryPosition(std::int32_t x, std::int32_t y);
@@ -50,8 +39,6 @@ void World_SetFrameCallback(WorldFrameFn callback);
 WorldFrameFn World_GetFrameCallback();
 void World_ShowLeaveSplash();
 void World_EndLeaveSplash();
-// The own character's scene object handle (0 when it has none).
-ObjectHandle World_GetPlayerHandle();
 
 // Test support: the runner's state as at process start.
 void World_ResetRunnerForTest();

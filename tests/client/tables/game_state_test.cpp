@@ -14,7 +14,7 @@ class GameStateRecord : public ::testing::Test {
   void SetUp() override {
     State_FreeAllForTest();
     ClientStateFlags = 0;
-    ASSERT_EQ(Tbl_LoadPlayersTable(nullptr), 1);
+    Tbl_LoadPlayersTable(nullptr);
     gs_ = State_GetGameState();
     ASSERT_NE(gs_, nullptr);
   }

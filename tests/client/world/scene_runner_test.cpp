@@ -26,7 +26,11 @@ std::int32_t g_requestOnMinimap = -1;
 
 const StageRecord* Tbl_GetStageRecord(std::int32_t code) {
   static const StageRecord kPlain{};
-  static const StageRecord kFloor{2, 0, 0, {0, 0, 0, 0}, 0, 0, 0, 0, {0, 0}};
+  static const StageRecord kFloor = [] {
+    StageRecord r;
+    r.flags = 2;
+    return r;
+  }();
   if (code == 7 || code < 0 || code > 3999) return nullptr;
   return code == 5 || code == 500 ? &kFloor : &kPlain;
 }
