@@ -85,20 +85,3 @@ QV_STANDIN void Tbl_BuildShuffleTable() {}
 QV_STANDIN void Tbl_ClearTextRecords() {}
 QV_STANDIN void Tbl_ClearCooldownMap() {}
 
-// The item-th comma-separated item (from 1) of the key's first value, as a number or defined
-// name; the default when the key, the item or the number is missing.
-QV_STANDIN std::int32_t Tbl_GetInt(const char* key, std::int32_t item, std::int32_t block,
-                                   std::int32_t defaultValue) {
-  const char* value = Res_GetValue(key, 1, block);
-  if (value == nullptr || item < 1) return defaultValue;
-  const char* at = value;
-  for (std::int32_t i = 1; i < item; ++i) {
-    at = std::strchr(at, ',');
-    if (at == nullptr) return defaultValue;
-    ++at;
-  }
-  while (*at == ' ' || *at == '\t') ++at;
-  std::string text(at, std::strcspn(at, ","));
-  std::int32_t n = 0;
-  return Res_EvalNumber(text.c_str(), &n) ? n : defaultValue;
-}
