@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "client/menu/message_boxes_standin.h"
+#include "engine/objects/character_sprites.h"
 #include "engine/objects/scene_object.h"
 
 struct OwnCharacter;
@@ -28,4 +29,3 @@ void World_AttachStageMarker(SceneObject* object, std::int32_t side);
 void ItemText_ClearTipCache();
 
 // Attaches a character record to a sprite object (shapes, size scale, action).
-void Shape_BindCharacter(SceneObject* object, WorldCharacter* record, std::int32_t flag);

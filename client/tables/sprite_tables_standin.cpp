@@ -14,20 +14,6 @@ void Text_ReportProblem(std::int32_t id, const char* fileName, const char* text)
 
 // A number or defined name; else a sound-effect file name (its 1-based number); else, with a
 // ".", a shape file name (its id); else problem 206 and the default.
-QV_WEAK std::int32_t Tbl_ParseValue(const char* text, std::int32_t defaultValue) {
-  if (!text) return defaultValue;
-  while (*text == ' ' || *text == '\t') ++text;
-  std::int32_t value = 0;
-  if (Res_EvalNumber(text, &value)) return value;
-  const std::int32_t effect = Snd_FindEffect(text);
-  if (effect > 0) return effect;
-  if (std::strchr(text, '.')) {
-    const ShapeId id = Shape_LookupName(text);
-    if (id >= 0) return id;
-  }
-  Text_ReportProblem(206, nullptr, text);
-  return defaultValue;
-}
 
 // No stage is loaded: full daylight, and the light map answers daylight too.
 QV_WEAK std::int32_t Tbl_GetLightLevel() { return 16; }

@@ -8,7 +8,7 @@
 #include "client/world/session_services_standin.h"
 #include "engine/platform/neighbour_calls.h"
 
-QV_WEAK void Win_Chat_AddFormattedLine(std::int32_t channel, std::int32_t, const char*, std::int32_t textId,
-                                       std::int32_t) {
-  World_StandinFormattedLines().push_back({channel, textId});
+QV_WEAK void Win_Chat_AddFormattedLine(std::uint32_t channelBit, std::int32_t, const char*, std::int32_t textId,
+                                       const char*) {
+  World_StandinFormattedLines().push_back({static_cast<std::int32_t>(channelBit), textId});
 }

@@ -33,26 +33,6 @@ bool InFront() { return App_IsActive() != 0 && os::IsForeground(); }
 
 std::int64_t WallSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-// Fills a text of the table's with one file name: only "%s" is replaced (once), "%%" gives
-// "%", every other character is copied as it stands.
-std::string FormatWithName(const char* format, const char* name) {
-  std::string out;
-  bool used = false;
-  for (const char* p = format ? format : ""; *p; ++p) {
-    if (p[0] == '%' && p[1] == '%') {
-      out += '%';
-      ++p;
-    } else if (p[0] == '%' && p[1] == 's' && !used) {
-      out += name;
-      used = true;
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
-
 // The music volume is set again for a while after the window comes back to the front, so the
 // sound device picks it up.
 void RefreshMusicVolume() {
@@ -147,8 +127,7 @@ void World_Frame() {
   if ((g_InputState.keys & input_keys::kPrintScreenReleased) && draw) {
     char name[260] = {};
     if (Win_Util_TakeScreenshot(name, sizeof name)) {
-      const std::string line = FormatWithName(Text_GetName(9), name);
-      Win_Chat_AddFormattedLine(0x80000000u, nullptr, 9, line.c_str());
+      Win_Chat_AddFormattedLine(0x80000000u, 0, nullptr, 9, name);
     }
   }
 

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "client/world/session_neighbours.h"
+#include "engine/objects/character_sprites.h"
+#include "engine/resource/level_files.h"
+
 #include "client/shell/boot.h"
 #include "client/shell/client_utils.h"
 #include "client/shell/history.h"
@@ -23,8 +27,8 @@ void World_ShowSecondLogo(std::int32_t frames);
 
 // Level files and events.
 std::int32_t World_LoadLevel(std::int32_t level);
-void World_LevelEventCallback(const void* event);
-std::int32_t Res_ForEachLevelEvent(std::int32_t level, void (*callback)(const void* event));
+void World_LevelEventCallback(std::int32_t x, std::int32_t y, std::int32_t objectCode, std::int32_t kind,
+                              const LevelEvent* event);
 
 // Camera and fades.
 void Win_View_SetBounds();
@@ -49,7 +53,6 @@ void Hud_CreateKillBadge();
 void World_ResetIdleTimer();
 void Hud_PumpNoticeQueue();
 void Hud_PumpCharacterNoticeQueue();
-void Win_Chat_AddFormattedLine(std::uint32_t channelBits, const char* sender, std::int32_t colour, const char* text);
 // 1 and the file name written when a screenshot was saved.
 std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNameSize);
 void Win_Util_AdvancePulse();
@@ -61,4 +64,3 @@ void Minimap_EnterStage(std::int32_t stage);
 // Menus.
 SceneObject* Menu_Open(std::int32_t id, void* argument);
 
-void Shape_ResetDrawCounter();

@@ -18,7 +18,7 @@ QV_WEAK void World_ShowFirstLogo(std::int32_t) {}
 QV_WEAK void World_ShowSecondLogo(std::int32_t) {}
 
 QV_WEAK std::int32_t World_LoadLevel(std::int32_t) { return 1; }
-QV_WEAK void World_LevelEventCallback(const void*) {}
+QV_WEAK void World_LevelEventCallback(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const LevelEvent*) {}
 
 QV_WEAK void Win_View_SetBounds() {}
 QV_WEAK std::int32_t Win_View_StartFadeOut(std::int32_t steps) {
@@ -44,9 +44,6 @@ QV_WEAK void Hud_CreateKillBadge() {}
 QV_WEAK void World_ResetIdleTimer() {}
 QV_WEAK void Hud_PumpNoticeQueue() {}
 QV_WEAK void Hud_PumpCharacterNoticeQueue() {}
-QV_WEAK void Win_Chat_AddFormattedLine(std::uint32_t, const char*, std::int32_t, const char* text) {
-  World_StandinChatLines().push_back(text ? text : "");
-}
 QV_WEAK std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNameSize) {
   if (fileName != nullptr && fileNameSize > 0) fileName[0] = '\0';
   return 0;

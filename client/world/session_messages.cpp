@@ -61,7 +61,7 @@ int Msg_OnDisconnectReason(const uint8_t* payload, int length, int, const Messag
 }
 
 int Msg_OnCaptionNotice(const uint8_t*, int, int, const MessageHeader*) {
-  Win_Chat_AddFormattedLine(static_cast<std::int32_t>(0x80000000u), 0, nullptr, 2, 0);
+  Win_Chat_AddFormattedLine(0x80000000u, 0, nullptr, 2, nullptr);
   Native_ShowTextBox(static_cast<std::int32_t>(0x80000002u), 180);
   return 0;
 }

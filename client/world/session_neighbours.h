@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-// Chat frame: a line from a text id on a channel (0x80000000: the system channel).
-void Win_Chat_AddFormattedLine(std::int32_t channel, std::int32_t sender, const char* name, std::int32_t textId,
-                               std::int32_t argument);
+// Chat frame: the text of an id with one argument filled in, as a line of a channel
+// (0x80000000: the system channel); nothing when the id has no text.
+void Win_Chat_AddFormattedLine(std::uint32_t channelBit, std::int32_t senderId, const char* senderName,
+                               std::int32_t textId, const char* argument);
 // The notice box: shows text (low 16 bits of the argument), centred when the argument is negative.
 void Native_ShowTextBox(std::int32_t textId, std::int32_t value);
 
