@@ -198,10 +198,11 @@ intptr_t Text_Render(int32_t cls, uint32_t flags, int32_t x, int32_t y, const ch
           else g_current = base;
         }
         p += 2;
-        const unsigned char* afterCode = p;
+        // Spaces after a code are not drawn when centring, but they keep their cells: only the
+        // code's own two bytes take no room.
         if (centred && !removed)
           while (*p == ' ') ++p;
-        codeBytes += 2 + (p - afterCode);
+        codeBytes += 2;
         segStart = p;
       } else if (*p == '#' && !hashDrawn) {
         drawSegment(p);

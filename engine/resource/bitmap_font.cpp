@@ -123,6 +123,9 @@ BitmapFont* Gfx_LoadFont(BitmapFont* record, const char* doubleFile, const char*
   } else {
     Gfx_FreeFont(record);
     Obj_NoteShapeArenaReset();
+    // Freeing released a default record's slot; the reload takes it again.
+    for (int i = 0; i < 2; ++i)
+      if (record == &g_defaults[i]) g_defaultUsed[i] = true;
   }
   FontGlyphBlock* d = LoadBlock(doubleFile, kFontDoubleEntries, false);
   if (!d) return kFailed;

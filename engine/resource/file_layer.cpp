@@ -187,9 +187,18 @@ std::int32_t Pak_AppendToExecutable(const char* executablePath, const char* arch
   return ok ? 0 : -1;
 }
 
+namespace {
+// The platform's search slots answer 0 for a hit (its walks go on only while they get 0), while an
+// archive search answers 1: the installed callbacks turn every hit into 0 so the walks see entries.
+std::int32_t FindFirstForPlatform(const char* pattern, std::uint32_t mask, char* outName) {
+  return Pak_FindFirstFile(pattern, mask, outName) == -1 ? -1 : 0;
+}
+std::int32_t FindNextForPlatform(char* outName) { return Pak_FindNextFile(outName) == -1 ? -1 : 0; }
+}  // namespace
+
 void Pak_InstallFileCallbacks() {
   Plat_SetFileCallbacks(Pak_OpenFile, Pak_GetFileSize, Pak_ReadFile, Pak_CloseFile, Pak_SeekFile,
-                        Pak_FindFirstFile, Pak_FindNextFile);
+                        FindFirstForPlatform, FindNextForPlatform);
 }
 
 bool Plat_ReplaceExtension(char* path, std::size_t size, const char* extension) {

@@ -1,5 +1,7 @@
 #include "engine/resource/shape_bank.h"
 
+#include "engine/resource/bitmap_font.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -429,6 +431,7 @@ void Shape_FreeBank() {
   g_bank.arenaResets = resets;
   Shape_FreeNameTable();
   Shape_ResetNameSettings();
+  Gfx_FreeDefaultFonts();
 }
 
 // ---- lookups ----

@@ -549,7 +549,12 @@ constexpr int32_t kScratchSlot = 4;
 bool ReadStreamFormat(const char* name, StreamFormat* format, uint32_t* streamBytes) {
   PlatHandle file = Snd_OpenSoundFile(name);
   if (file == kPlatInvalidHandle) return false;
-  if (!Snd_OpenDecoder(kScratchSlot, file)) return false;
+  if (!Snd_OpenDecoder(kScratchSlot, file)) {
+    // A decoder that took the file closes it with itself; otherwise the file is still ours.
+    if (snd_internal::DecoderIsOpen(kScratchSlot)) Snd_CloseDecoder(kScratchSlot);
+    else Plat_FileCallbacks().close(file);
+    return false;
+  }
   *streamBytes = Snd_GetDecoderFormat(kScratchSlot, format);
   Snd_CloseDecoder(kScratchSlot);
   return *streamBytes != 0;

@@ -39,6 +39,9 @@ void ResetStreamChannels();
 // resources must then stay alive).
 bool StopRefillThread();
 
+// True while a stream slot's decoder is open (and so owns its file).
+bool DecoderIsOpen(int32_t slot);
+
 // Reads a whole file through the file callbacks into a Plat_Alloc block.
 uint8_t* ReadWholeFile(const char* name, uint32_t* size);
 

@@ -349,6 +349,8 @@ double Snd_StreamTellSeconds(int32_t slot) {
   return t < 0 ? 0.0 : t;
 }
 
+bool snd_internal::DecoderIsOpen(int32_t slot) { return ValidSlot(slot) && (g_slots[slot].flags & 1) != 0; }
+
 void Snd_CloseDecoder(int32_t slot) {
   if (!ValidSlot(slot)) return;
   StreamSlot& s = g_slots[slot];

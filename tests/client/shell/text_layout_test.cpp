@@ -91,6 +91,14 @@ TEST(TextLayout, CentredLinesUseTheirOwnCellCounts) {
   EXPECT_EQ(d[1].x, 100 + (80 - 2 * 8) / 2);
 }
 
+TEST(TextLayout, SpacesSkippedAfterACodeKeepTheirCellsWhenCentred) {
+  // Five cells centred in 80 pixels start at 20; the two spaces are not drawn but keep their room.
+  auto d = Render("@3  abc", 1, 1, 80);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].text, "abc");
+  EXPECT_EQ(d[0].x, 100 + 36);
+}
+
 TEST(TextLayout, FadingAndLevelZero) {
   EXPECT_EQ(Render("abc", 1, 0, 0, 1, 0).size(), 0u);
   // At level 8 red and blue lose 16, green 32.

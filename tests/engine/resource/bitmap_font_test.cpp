@@ -7,6 +7,7 @@
 
 #include "engine/draw/draw.h"
 #include "engine/resource/draw_requests.h"
+#include "engine/resource/shape_bank.h"
 #include "tests/support/test_env.h"
 #include "tools/fontwriter/font_writer.h"
 
@@ -68,6 +69,24 @@ TEST_F(FontTest, TwoDefaultSlotsThenRefusal) {
   EXPECT_EQ(a->singleAdvance, 8);
   EXPECT_EQ(Load(&own_), &own_);
   EXPECT_EQ(Load(&own_), &own_);  // a given record is loaded over
+}
+
+TEST_F(FontTest, ReloadingADefaultRecordKeepsItsSlotTaken) {
+  BitmapFont* a = Load();
+  BitmapFont* b = Load();
+  ASSERT_NE(a, Failed());
+  ASSERT_NE(b, Failed());
+  EXPECT_EQ(Load(a), a);  // the text layer reloads its fonts this way
+  EXPECT_EQ(Load(), Failed());
+}
+
+TEST_F(FontTest, FreeingTheShapeBankFreesTheDefaultFonts) {
+  ASSERT_NE(Load(), Failed());
+  ASSERT_NE(Load(), Failed());
+  Shape_FreeBank();
+  BitmapFont* again = Load();
+  ASSERT_NE(again, Failed());
+  EXPECT_NE(again->doubleBlock, nullptr);
 }
 
 TEST_F(FontTest, BrokenFilesAreRefused) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/platform/platform.h"
 #include "engine/resource/pak.h"
@@ -116,6 +117,31 @@ TEST_F(FileLayerTest, InstalledCallbacksReachTheArchives) {
   EXPECT_EQ(std::string(buf, 4), "RIFF");
   EXPECT_EQ(cb.seek(h, 2, 0), 2u);
   cb.close(h);
+  Plat_FileCallbacks() = saved;
+}
+
+std::vector<std::string> g_walked;
+std::int32_t RecordWalk(const char*, const char* subDirectory, const char* name) {
+  g_walked.push_back(std::string(subDirectory) + name);
+  return 0;
+}
+
+TEST_F(FileLayerTest, PlatformWalksThroughInstalledCallbacksVisitArchiveEntries) {
+  const PlatFileCallbacks saved = Plat_FileCallbacks();
+  Pak_InstallFileCallbacks();
+  g_walked.clear();
+  Plat_ForEachFile("@:\\", "DATA", "*.TXT", 0, RecordWalk);
+  std::sort(g_walked.begin(), g_walked.end());
+  EXPECT_EQ(g_walked, (std::vector<std::string>{"DATA\\ITEM.TXT", "DATA\\MAGIC.TXT"}));
+  g_walked.clear();
+  Plat_ForEachFileTree("@:\\", "DATA", "*.TXT", 0, RecordWalk);
+  std::sort(g_walked.begin(), g_walked.end());
+  EXPECT_EQ(g_walked, (std::vector<std::string>{"DATA\\ITEM.TXT", "DATA\\MAGIC.TXT"}));
+  // The slots answer the platform's 0 for a hit, whichever side finds it.
+  char name[kPlatMaxPath];
+  EXPECT_EQ(Plat_FileCallbacks().findFirst("@:\\DATA\\*.TXT", 0, name), 0);
+  EXPECT_EQ(Plat_FileCallbacks().findNext(name), 0);
+  EXPECT_EQ(Plat_FileCallbacks().findNext(name), -1);
   Plat_FileCallbacks() = saved;
 }
 

@@ -12,6 +12,9 @@
 #include "engine/platform/errors.h"
 #include "engine/platform/platform.h"
 #include "tests/support/test_env.h"
+#include "engine/resource/file_layer.h"
+#include "engine/resource/pak.h"
+#include "tools/pak/pak_tool.h"
 #include "tools/shapewriter/shape_writer.h"
 
 namespace {
@@ -214,6 +217,26 @@ TEST(NameTableFile, BadTableFileFallsBackToAScan) {
   EXPECT_EQ(Shape_FindByName("shape\\sub\\a.shp"), 2);
   Shape_FreeNameTable();
   Shape_ResetNameSettings();
+}
+
+TEST(NameTableFile, ScanFindsShapesInsideMountedArchives) {
+  qvtest::TempDir dir;
+  const std::string pak = (dir.path() / "shape.pak").string();
+  ASSERT_EQ(paktool::BuildArchive(pak, {{"SHAPE\\B.SHP", "x", false}, {"SHAPE\\SUB\\A.SHP", "x", true},
+                                        {"SHAPE\\NOTE.TXT", "x", false}}, {}),
+            "");
+  ASSERT_NE(Pak_MountArchive(pak.c_str(), 0), -1);
+  const PlatFileCallbacks saved = Plat_FileCallbacks();
+  Pak_InstallFileCallbacks();
+  Shape_SetBaseDir("@:\\");
+  EXPECT_EQ(Shape_BuildNameTable("@:\\DATA\\SHAPENAME.TBL"), 1);
+  ASSERT_EQ(Shape_GetNameCount(), 2);
+  EXPECT_STREQ(Shape_GetName(0), "SHAPE\\B.SHP");
+  EXPECT_STREQ(Shape_GetName(1), "SHAPE\\SUB\\A.SHP");
+  Plat_FileCallbacks() = saved;
+  Shape_FreeNameTable();
+  Shape_ResetNameSettings();
+  Pak_CloseAllArchives();
 }
 
 }  // namespace

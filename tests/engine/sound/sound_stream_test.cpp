@@ -193,6 +193,18 @@ TEST_F(Streams, FilesThatCannotStreamLeaveTheChannelFreeAndNoHandleOpen) {
   EXPECT_EQ(Plat_GetOpenFileCount(), files_);
 }
 
+TEST_F(Streams, FormatQueriesOnFilesThatAreNotOggCloseThem) {
+  dir_.Write("MUSIC/PLAIN.TXT", "not a sound at all, only words");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Snd_GetSoundSeconds("MUSIC\\PLAIN.TXT"), 0);
+    EXPECT_EQ(Snd_GetSoundSeconds("MUSIC\\BROKEN.OGG"), 0);
+    EXPECT_EQ(Snd_StartSilentBuffer("MUSIC\\PLAIN.TXT"), 0);
+  }
+  EXPECT_EQ(Plat_GetOpenFileCount(), files_);
+  EXPECT_EQ(Snd_GetSoundSeconds("MUSIC\\LONG.OGG"), 20);
+  EXPECT_EQ(Plat_GetOpenFileCount(), files_);
+}
+
 TEST_F(Streams, ShutdownWhileStreamingStopsTheThreadFirst) {
   ASSERT_EQ(Snd_OpenStream("MUSIC\\LONG.OGG", 200, 3, kSndLoop, nullptr), 1);
   ASSERT_EQ(Snd_OpenStream("MUSIC\\SHORT.OGG", 200, 3, kSndLoop, nullptr), 2);
