@@ -22,14 +22,31 @@ class ScriptTextPool {
   const char* CStr(uint32_t h) { return Get(h).c_str(); }
   void Free(uint32_t h);
   std::string Take(uint32_t h);
+  // Appends text `other` to text `h`; false (nothing appended) when the pool would pass its limit.
+  bool Append(uint32_t h, uint32_t other);
   size_t Live() const { return texts_.size() - free_.size(); }
   void Clear();
 
+  // The bytes of all live texts together are capped: a text that would pass the cap is stored
+  // empty and the refusal is remembered until taken, so the run that asked for it can be ended.
+  uint64_t Bytes() const { return bytes_; }
+  void SetLimit(uint64_t bytes) { limit_ = bytes; }
+  uint64_t Limit() const { return limit_; }
+  bool TakeRefused() {
+    const bool r = refused_;
+    refused_ = false;
+    return r;
+  }
+
  private:
+  bool Fits(size_t more);
   std::vector<std::unique_ptr<std::string>> texts_;
   std::vector<uint8_t> live_;
   std::vector<uint32_t> free_;
   std::string scratch_;
+  uint64_t bytes_ = 0;
+  uint64_t limit_ = kScriptDefaultTextPoolBytes;
+  bool refused_ = false;
 };
 
 class CScript {
@@ -60,6 +77,7 @@ class CScript {
   bool active = false;
   bool executing = false;
   bool ended = false;  // ended while executing; freed when its step returns
+  uint32_t bornInPass = 0;  // the stepping pass during which the run was made (0: none)
 
   int32_t Capacity() const { return static_cast<int32_t>(stack.size()); }
   bool Reserve(int64_t n) {
@@ -134,6 +152,8 @@ struct ScriptVMState {
   ScriptWaitFunction waits[kScriptWaitIds]{};
   uint64_t totalCells = 0;
   uint32_t stepBudget = kScriptStepBranchBudget;
+  uint32_t pass = 0;        // the stepping pass in progress (0: none)
+  uint32_t passCounter = 0;
   bool initialised = false;
 };
 

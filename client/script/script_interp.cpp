@@ -137,6 +137,7 @@ int CScript::CallNative(uint32_t number, uint32_t packed) {
   for (int i = 0; i < ownedCount; ++i) texts.Free(owned[i]);
   if (ended) return -1;
   if (!ok) return Fault("stack limit reached", pc);
+  if (texts.TakeRefused()) return Fault("text memory limit reached", pc);
   if (waitId < 0 && !IsPaused()) return 1;
   return CheckWait() ? 0 : 1;
 }
@@ -150,6 +151,7 @@ int CScript::CallNative(uint32_t number, uint32_t packed) {
 QV_SCRIPT_NO_GCSE int CScript::Run() {
   if (!file) return Fault("run has no file", pc);
   ScriptTextPool& texts = g_script.texts;
+  texts.TakeRefused();  // a refusal before this run started is not this run's
   int32_t* const R = g_script.registers.word;
   const uint8_t* const img = file->Image();
   const uint32_t size = file->ImageSize();
@@ -170,6 +172,11 @@ QV_SCRIPT_NO_GCSE int CScript::Run() {
   do {                      \
     SYNC();                 \
     return Fault(msg, P);   \
+  } while (0)
+// Ends the run when the text just made was refused by the pool's byte limit.
+#define TEXT_CHECK()                                                 \
+  do {                                                               \
+    if (__builtin_expect(texts.TakeRefused(), 0)) FAULT("text memory limit reached"); \
   } while (0)
 #define FREE(c) \
   if ((c).kind == kScriptKindText) texts.Free((c).value)
@@ -306,9 +313,16 @@ QV_SCRIPT_NO_GCSE int CScript::Run() {
   do {                                                    \
     const ScriptValue c_ = (cell);                        \
     ENSURE(2);                                            \
-    S[T].value = c_.kind == kScriptKindText ? CopyText(texts, c_.value) : c_.value; \
-    S[T].kind = c_.kind == kScriptKindText ? kScriptKindText : 0u; \
-    ++T;                                                  \
+    if (c_.kind == kScriptKindText) {                     \
+      S[T].value = CopyText(texts, c_.value);             \
+      S[T].kind = kScriptKindText;                        \
+      ++T;                                                \
+      TEXT_CHECK();                                       \
+    } else {                                              \
+      S[T].value = c_.value;                              \
+      S[T].kind = 0u;                                     \
+      ++T;                                                \
+    }                                                     \
   } while (0)
 
   static const void* const ScriptOpcodeTable[kScriptOpcodeCount] = {
@@ -443,6 +457,7 @@ op7: {  // text constant
   S[T].value = texts.New(t);
   S[T].kind = kScriptKindText;
   ++T;
+  TEXT_CHECK();
   NEXT;
 }
 
@@ -523,15 +538,18 @@ op17: {  // text concatenation
   if (ac.kind == kScriptKindText) {
     h = ac.value;
     if (bc.kind == kScriptKindText) {
-      std::string& sa = texts.Get(h);
-      const std::string& sb = texts.Get(bc.value);
-      if (sa.size() + sb.size() > kScriptMaxTextBytes) {
+      if (texts.Get(h).size() + texts.Get(bc.value).size() > kScriptMaxTextBytes) {
         texts.Free(h);
         texts.Free(bc.value);
         FAULT("text too long");
       }
-      sa += sb;
+      const bool appended = texts.Append(h, bc.value);
       texts.Free(bc.value);
+      if (!appended) {
+        texts.Free(h);
+        texts.TakeRefused();
+        FAULT("text memory limit reached");
+      }
     }
   } else {
     h = bc.kind == kScriptKindText ? bc.value : texts.New("");
@@ -713,6 +731,7 @@ op73: {  // integer to text
   S[T].value = texts.Adopt(std::to_string(static_cast<int32_t>(c.value)));
   S[T].kind = kScriptKindText;
   ++T;
+  TEXT_CHECK();
   NEXT;
 }
 op74: UNOP(FloatToInt(a))
@@ -726,6 +745,7 @@ op75: {  // float to text
   S[T].value = texts.New(buf);
   S[T].kind = kScriptKindText;
   ++T;
+  TEXT_CHECK();
   NEXT;
 }
 op76:

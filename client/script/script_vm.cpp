@@ -1,5 +1,6 @@
 #include <strings.h>
 
+#include <algorithm>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
@@ -202,7 +203,15 @@ void Script_Log(const char* fmt, ...) {
 // ---------------------------------------------------------------------------------------
 // Text pool
 
+bool ScriptTextPool::Fits(size_t more) {
+  if (bytes_ + more <= limit_) return true;
+  refused_ = true;
+  return false;
+}
+
 uint32_t ScriptTextPool::New(std::string_view s) {
+  if (!Fits(s.size())) s = std::string_view();
+  bytes_ += s.size();
   if (!free_.empty()) {
     uint32_t h = free_.back();
     free_.pop_back();
@@ -210,10 +219,14 @@ uint32_t ScriptTextPool::New(std::string_view s) {
     live_[h] = 1;
     return h;
   }
-  return Adopt(std::string(s));
+  texts_.push_back(std::make_unique<std::string>(s));
+  live_.push_back(1);
+  return static_cast<uint32_t>(texts_.size() - 1);
 }
 
 uint32_t ScriptTextPool::Adopt(std::string&& s) {
+  if (!Fits(s.size())) s.clear();
+  bytes_ += s.size();
   if (!free_.empty()) {
     uint32_t h = free_.back();
     free_.pop_back();
@@ -232,10 +245,20 @@ std::string& ScriptTextPool::Get(uint32_t h) {
   return scratch_;
 }
 
+bool ScriptTextPool::Append(uint32_t h, uint32_t other) {
+  if (h >= texts_.size() || !live_[h]) return true;
+  const std::string& more = Get(other);
+  if (!Fits(more.size())) return false;
+  bytes_ += more.size();
+  texts_[h]->append(more);
+  return true;
+}
+
 void ScriptTextPool::Free(uint32_t h) {
   if (h >= texts_.size() || !live_[h]) return;
   live_[h] = 0;
   std::string& s = *texts_[h];
+  bytes_ -= std::min<uint64_t>(bytes_, s.size());
   s.clear();
   if (s.capacity() > 256) s.shrink_to_fit();
   free_.push_back(h);
@@ -244,6 +267,7 @@ void ScriptTextPool::Free(uint32_t h) {
 std::string ScriptTextPool::Take(uint32_t h) {
   if (h >= texts_.size() || !live_[h]) return std::string();
   std::string s = std::move(*texts_[h]);
+  bytes_ -= std::min<uint64_t>(bytes_, s.size());
   texts_[h]->clear();
   live_[h] = 0;
   free_.push_back(h);
@@ -254,6 +278,8 @@ void ScriptTextPool::Clear() {
   texts_.clear();
   live_.clear();
   free_.clear();
+  bytes_ = 0;
+  refused_ = false;
 }
 
 void Script_SetRunLimit(int32_t runs) {
@@ -266,10 +292,15 @@ void Script_SetStepBudget(uint32_t branches) {
 
 size_t Script_LiveTextCount() { return g_script.texts.Live(); }
 
+void Script_SetTextPoolLimit(uint64_t bytes) {
+  g_script.texts.SetLimit(bytes ? bytes : kScriptDefaultTextPoolBytes);
+}
+
 // ---------------------------------------------------------------------------------------
 // CScript basics
 
 CScript::CScript() {
+  bornInPass = g_script.pass;
   stack.assign(32, ScriptValue{0, 0});
   g_script.totalCells += 32;
 }
@@ -550,10 +581,19 @@ int32_t Script_RestoreRun(int32_t id, uint32_t owner, const char* name) {
 // Stepping and ending
 
 void Script_StepAllRuns() {
+  const uint32_t outerPass = g_script.pass;
+  if (++g_script.passCounter == 0) g_script.passCounter = 1;
+  const uint32_t pass = g_script.passCounter;
+  g_script.pass = pass;
+  int32_t newRuns = 0;
   CScript* run = g_script.head;
   while (run) {
     if (run->executing || run->ended) {
       run = run->next;
+      continue;
+    }
+    if (run->bornInPass == pass && ++newRuns > kScriptMaxNewRunsPerPass) {
+      run = run->next;  // waits for the next pass
       continue;
     }
     int rc = Script_ExecuteRun(run);
@@ -561,6 +601,7 @@ void Script_StepAllRuns() {
     if (rc == -1) Script_FinishRun(run);
     run = next;
   }
+  g_script.pass = outerPass;
 }
 
 int32_t Script_ResumeRun(int32_t id) {

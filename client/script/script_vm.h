@@ -58,7 +58,9 @@ inline constexpr int32_t kScriptMaxVariables = 1 << 20;
 inline constexpr int32_t kScriptMaxStackCells = 1 << 18;       // per run
 inline constexpr uint64_t kScriptMaxTotalStackCells = 1u << 24;  // all runs together
 inline constexpr uint32_t kScriptMaxTextBytes = 1u << 20;
+inline constexpr uint64_t kScriptDefaultTextPoolBytes = 256ull << 20;  // all live texts together
 inline constexpr uint32_t kScriptStepBranchBudget = 100000000;  // jumps and calls per step
+inline constexpr int32_t kScriptMaxNewRunsPerPass = 4096;      // runs started during a pass
 inline constexpr int kScriptMaxNesting = 64;                     // runs executing inside natives
 
 // A host-side argument with a kind: kind 2 carries characters that are copied into a new text
@@ -193,6 +195,9 @@ int32_t Script_CallFunctionTypedNoArgs(uint32_t owner, const char* name);
 int32_t Script_RestoreRun(int32_t id, uint32_t owner, const char* name);
 
 // Stepping and ending
+// Steps every active run once. Runs started during the pass are stepped in the same pass, but
+// at most kScriptMaxNewRunsPerPass of them: the rest wait for the next pass, so a run that starts
+// a copy of itself every time cannot keep one pass going for ever.
 void Script_StepAllRuns();
 int32_t Script_ResumeRun(int32_t id);
 int32_t Script_EndRun(int32_t id);
@@ -241,6 +246,10 @@ void Script_SetRunLimit(int32_t runs);
 
 // Texts held by the pool (for leak checks in tests and diagnostics).
 size_t Script_LiveTextCount();
+
+// Most bytes all live texts may hold together (0 = the default, kScriptDefaultTextPoolBytes).
+// A run that makes a text beyond it is ended with a log line.
+void Script_SetTextPoolLimit(uint64_t bytes);
 
 // MSVC-style text of a single widened to double, 10 significant digits (instruction 75).
 void Script_FormatFloat(float f, char* out, size_t outSize);

@@ -347,6 +347,39 @@ TEST_F(Runs, RunsStartingRunsAreBounded) {
   EXPECT_EQ(Script_CountRuns(), 0);
 }
 
+TEST_F(Runs, RunsStartedDuringAPassAreBoundedAndTheRestWaitForTheNext) {
+  // Each run starts a copy of itself and ends: one pass must still come to an end.
+  ASSERT_EQ(Load(".func again 0 0\npushs \"again\"\npush 0\npush 0\npush 0\npush 0\nstart\nret 0\n"), 0);
+  Script_CallFunction(0, "again");
+  Script_StepAllRuns();
+  EXPECT_EQ(Script_CountRuns(), 1) << "the copy started last waits for the next pass";
+  Script_StepAllRuns();
+  EXPECT_EQ(Script_CountRuns(), 1);
+  Script_EndAllRuns();
+}
+
+TEST_F(Runs, TextBytesOfAllTextsTogetherAreCapped) {
+  // A 1 MiB text pushed onto the stack over and over: the run ends instead of the process.
+  Script_SetTextPoolLimit(16u << 20);
+  ASSERT_EQ(Load(".vars 2\n.func hog 0 0\npushs \"x\"\nstorev 0\npush 20\nstorev 1\n"
+                 "grow:\npushv 0\npushv 0\ncat\nstorev 0\ndecv 1\npushv 1\njnz grow\n"
+                 "more:\npushv 0\njmp more\n"),
+            0);
+  const int32_t id = Script_CallFunction(0, "hog");
+  Script_StepAllRuns();
+  EXPECT_FALSE(Script_IsRunLive(id));
+  ASSERT_EQ(scripttest::LogLines().size(), 1u);
+  EXPECT_NE(scripttest::LogLines()[0].find("text memory limit"), std::string::npos) << scripttest::LogLines()[0];
+  // The texts of the ended run are gone; the file variable keeps its 1 MiB.
+  EXPECT_EQ(g_script.texts.Bytes(), 1u << 20);
+  // Concatenation past the limit ends its run the same way.
+  Script_SetTextPoolLimit((1u << 20) + 4);
+  ASSERT_EQ(Load(".func join 0 0\npushs \"abc\"\npushs \"defg\"\ncat\nret 0\n"), 1);
+  EXPECT_EQ(Script_ResumeRun(Script_CallFunction(0, "join")), -1);
+  EXPECT_EQ(scripttest::LogLines().size(), 2u);
+  Script_SetTextPoolLimit(0);
+}
+
 TEST_F(Runs, RunLimitRefusesFurtherStarts) {
   Script_SetRunLimit(3);
   ASSERT_EQ(Load(kIdle), 0);

@@ -45,6 +45,7 @@ class VmTest : public ::testing::Test {
     Script_ShutdownVM();
     EXPECT_EQ(Script_LiveTextCount(), 0u) << "texts leaked";
     Script_SetStepBudget(0);
+    Script_SetTextPoolLimit(0);
     Script_SetLogSink(nullptr);
   }
   static CScript* Run(int32_t id) { return Script_FindRun(id); }
