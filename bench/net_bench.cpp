@@ -7,8 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <malloc.h>
+#include <zlib.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -107,11 +108,55 @@ void BM_MessageScrambled64(benchmark::State& state) { EncodeDecode(state, 64, 0)
 BENCHMARK(BM_MessageScrambled64);
 void BM_MessageScrambled1K(benchmark::State& state) { EncodeDecode(state, 1024, 0); }
 BENCHMARK(BM_MessageScrambled1K);
+// zlib's own work on the same payload, reusing its streams as well as it can: deflate plus
+// inflate of the bytes, nothing else. Answers seconds per block over `blocks` blocks.
+double ZlibSecondsPerBlock(const Bytes& payload, int64_t blocks) {
+  z_stream d{}, i{};
+  deflateInit2(&d, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  inflateInit(&i);
+  std::vector<uint8_t> packed(compressBound(static_cast<uLong>(payload.size())));
+  std::vector<uint8_t> back(payload.size());
+  const auto start = std::chrono::steady_clock::now();
+  for (int64_t n = 0; n < blocks; ++n) {
+    deflateReset(&d);
+    d.next_in = const_cast<Bytef*>(payload.data());
+    d.avail_in = static_cast<uInt>(payload.size());
+    d.next_out = packed.data();
+    d.avail_out = static_cast<uInt>(packed.size());
+    deflate(&d, Z_FINISH);
+    inflateReset(&i);
+    i.next_in = packed.data();
+    i.avail_in = static_cast<uInt>(d.total_out);
+    i.next_out = back.data();
+    i.avail_out = static_cast<uInt>(back.size());
+    inflate(&i, Z_FINISH);
+    benchmark::DoNotOptimize(back.data());
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  deflateEnd(&d);
+  inflateEnd(&i);
+  return seconds / static_cast<double>(blocks);
+}
+
+// Packed messages, built and checked as the managed connections do, beside zlib's own deflate
+// plus inflate of the same payload in the same run: `vs_zlib` is zlib's time over ours (1.0 =
+// a packed message costs what zlib's work on its payload costs).
+void PackedMessages(benchmark::State& state, size_t size) {
+  const auto start = std::chrono::steady_clock::now();
+  EncodeDecode(state, size, kSendMayPack);
+  const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+  const double zlib = ZlibSecondsPerBlock(Payload(size), state.iterations());
+  state.counters["vs_zlib"] = benchmark::Counter(zlib / ours);
+}
+
 void BM_MessagePacked4K(benchmark::State& state) {
   // A compressible payload, as most packed server replies are.
-  EncodeDecode(state, 4096, kSendMayPack);
+  PackedMessages(state, 4096);
 }
 BENCHMARK(BM_MessagePacked4K);
+void BM_MessagePacked64(benchmark::State& state) { PackedMessages(state, 64); }
+BENCHMARK(BM_MessagePacked64);
 
 int g_handled = 0;
 int CountHandler(const uint8_t*, int, int, const MessageHeader*) {
@@ -197,16 +242,5 @@ void BM_LoopbackFlood(benchmark::State& state) {
   state.counters["polls_per_10k"] = benchmark::Counter(static_cast<double>(polls) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_LoopbackFlood)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same with the heap kept from shrinking between calls: every packed block runs its own
-// zlib stream (about 270 KB of state), and where the allocator returns that memory to the
-// system after each call the page faults dominate. Registered last, since it changes the
-// process's allocator settings.
-void BM_MessagePacked4K_HeapKept(benchmark::State& state) {
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  EncodeDecode(state, 4096, kSendMayPack);
-}
-BENCHMARK(BM_MessagePacked4K_HeapKept);
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,43 @@ TEST(PackedBlock, DamagedBlocksFailAndLeaveSourceUnchanged) {
               0u);
     EXPECT_EQ(c.block, before);
   }
+}
+
+// The streams are kept per thread and reused: a block made after a failed one, or after blocks
+// of other levels and sizes, is byte for byte what a fresh stream makes, and threads packing at
+// once never see each other's state.
+TEST(PackedBlock, ReusedStreamsMakeTheSameBytesAfterFailuresAndOnEveryThread) {
+  const Bytes big = Sample(70000), small = Sample(300);
+  const Bytes wantBig = Pack(big), wantSmall = Pack(small);
+  Bytes tiny(8);
+  EXPECT_EQ(Data_Pack(tiny.data(), big.data(), 70000, 8), 0u);  // fails half way
+  Bytes level9(80000);
+  ASSERT_GT(Data_PackLevel(level9.data(), big.data(), 70000, 80000, 9), 0u);
+  EXPECT_EQ(Pack(small), wantSmall);
+  Bytes out(big.size());
+  Bytes damaged = wantBig;
+  damaged[damaged.size() / 2] ^= 0xFF;
+  EXPECT_EQ(Data_Unpack(out.data(), damaged.data(), static_cast<std::uint32_t>(damaged.size()), 70000), 0u);
+  EXPECT_EQ(Data_Unpack(out.data(), wantBig.data(), static_cast<std::uint32_t>(wantBig.size()), 70000), 70000u);
+  EXPECT_EQ(out, big);
+
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      Bytes back(big.size());
+      for (int i = 0; i < 20; ++i) {
+        const Bytes& src = (i & 1) ? small : big;
+        const Bytes packed = Pack(src);
+        if (packed != ((i & 1) ? wantSmall : wantBig)) ++wrong;
+        if (Data_Unpack(back.data(), packed.data(), static_cast<std::uint32_t>(packed.size()),
+                        static_cast<std::uint32_t>(back.size())) != src.size() ||
+            !std::equal(src.begin(), src.end(), back.begin()))
+          ++wrong;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
