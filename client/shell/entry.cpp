@@ -204,8 +204,7 @@ void App_Main() {
   App_GetWindowSize(&width, &height);
 
   // 21. Show the window and give it the input.
-  os::Show(os::ShowCmd::Show);
-  os::Focus();
+  App_ShowStartupWindow();
 
   // 22. After a fall-back the window takes the new size where it stands.
   if (g_Startup.displayFellBack) {

@@ -6,6 +6,7 @@
 #include "client/shell/main_window.h"
 #include "client/shell/saved_settings.h"
 #include "engine/display/display.h"
+#include "engine/platform/os/window.h"
 #include "engine/platform/window.h"
 
 StartupValues g_Startup;
@@ -151,4 +152,16 @@ std::int32_t App_SetUpDisplay() {
     App_SetFullScreen(1);
   }
   return -1;
+}
+
+void App_ShowStartupWindow() {
+  switch (g_Startup.showCommand) {
+    case 0: os::Show(os::ShowCmd::Hide); break;
+    case 2:
+    case 6:
+    case 7: os::Show(os::ShowCmd::Minimize); break;
+    case 9: os::Show(os::ShowCmd::Restore); break;
+    default: os::Show(os::ShowCmd::Show); break;
+  }
+  os::Focus();
 }

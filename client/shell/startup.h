@@ -47,3 +47,7 @@ void App_ChooseScreen();
 // Sets the display mode once the platform is up; falls back to 1024x768 when the saved mode
 // cannot be set. Answers the mode result (>= 0), or -1 when no mode could be set at all.
 std::int32_t App_SetUpDisplay();
+
+// Shows the main window with the start-up show command (Win32 numbers: 0 hide, 2/6/7
+// minimised, 9 restored, anything else shown) and gives it the input.
+void App_ShowStartupWindow();

@@ -173,7 +173,7 @@ constexpr DdError kDdErrors[] = {
     {0x88760230u, 120},
 };
 
-// The screen bitmap's pixels into a locked 16-bit surface (the present callback of slot 7).
+// The screen bitmap's pixels row by row into a locked surface.
 void CopyScreenBitmapToSurface(std::int32_t pitch, void* pixels) {
   DisplayState& d = D();
   if (!d.dib || !pixels || pitch <= 0) return;
@@ -321,6 +321,11 @@ std::int32_t Gfx_CreateScreenDib(std::int32_t width, std::int32_t height, std::i
 }
 
 void* Gfx_GetScreenBits() { return D().dibPixels; }
+
+// The present callbacks of the 8-bit and 16-bit modes. Both copy whole rows of the screen
+// bitmap (its own depth) into the target, cut to the target's pitch and the screen height.
+void Gfx_CopyFromScreenDwords(std::int32_t pitch, void* pixels) { CopyScreenBitmapToSurface(pitch, pixels); }
+void Gfx_CopyFromScreen8(std::int32_t pitch, void* pixels) { CopyScreenBitmapToSurface(pitch, pixels); }
 void Gfx_SetScreenBits(void* pixels) { D().dibPixels = pixels; }
 GfxBitmapHeader* Gfx_GetScreenDibHeader() { return reinterpret_cast<GfxBitmapHeader*>(D().dib); }
 
@@ -414,7 +419,7 @@ std::int32_t Gfx_SetDisplayMode(std::int32_t mode, std::int32_t fullScreen, std:
   if (info.depth == 8 || info.depth == 16) {
     result = Gfx_InitDisplay(Plat_GetWindow(), info.width, info.height, info.depth, info.buffering,
                              d.fullScreen ? 1 : 0);
-    if (info.depth == 16) Plat_FileCallbacks().present = CopyScreenBitmapToSurface;
+    Plat_FileCallbacks().present = info.depth == 8 ? Gfx_CopyFromScreenDwords : Gfx_CopyFromScreen8;
     if (d.dib) reinterpret_cast<GfxBitmapHeader*>(d.dib)->bitCount = static_cast<std::uint16_t>(info.depth);
   } else {
     return -1;

@@ -53,6 +53,10 @@ void Gfx_GetScreenSize(std::int32_t* width, std::int32_t* height);
 std::int32_t Gfx_CreateScreenDib(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel);
 void Gfx_FreeScreenDib();
 void* Gfx_GetScreenBits();
+// Copy the whole screen bitmap into a target of the given pitch (bytes): the present callbacks
+// (file-callback slot 7) of the 8-bit and the 16-bit modes.
+void Gfx_CopyFromScreenDwords(std::int32_t pitch, void* pixels);
+void Gfx_CopyFromScreen8(std::int32_t pitch, void* pixels);
 void Gfx_SetScreenBits(void* pixels);
 GfxBitmapHeader* Gfx_GetScreenDibHeader();
 // One block: header, 256 colour words, width x height 16-bit pixels. 1 or 0 (nothing returned).

@@ -322,6 +322,8 @@ PlatHandle Plat_CreateTickNamedFile(const char* directory, std::uint32_t attribu
 
 std::int32_t Plat_GetOpenFileCount() { return State().openFileCount; }
 
+void Plat_ResetOpenFileCount() { State().openFileCount = 0; }
+
 // ---------------------------------------------------------------------------------------
 // The one directory search
 

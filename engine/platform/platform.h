@@ -116,6 +116,8 @@ void Plat_CreatePath(const char* base, const char* relative);
 std::int32_t Plat_GetTempDirectory(char* buffer, std::uint32_t size);
 PlatHandle Plat_CreateTickNamedFile(const char* directory, std::uint32_t attributes);
 std::int32_t Plat_GetOpenFileCount();
+// Back to 0 (Plat_Init does this).
+void Plat_ResetOpenFileCount();
 // Win32 attributes of a path (0x01 read-only, 0x02 hidden, 0x10 directory, 0x20 archive),
 // or 0xFFFFFFFF when it does not exist.
 std::uint32_t Plat_GetFileAttributes(const char* path);

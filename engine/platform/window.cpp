@@ -41,6 +41,7 @@ std::int32_t Plat_Init(PlatWindow window, std::int32_t screenWidth, std::int32_t
                        std::int32_t bytesPerPixel) {
   WindowState& w = W();
   w.window = window;
+  Plat_ResetOpenFileCount();
   Plat_InitDirectories();
   w.desktopDepth = os::DesktopDepth();
   w.paletteDesktop = w.desktopDepth == 8;

@@ -69,6 +69,16 @@ intptr_t Gfx_DrawShapeClipped(uint32_t flags, int32_t x, int32_t y, ShapeId id, 
   return Gfx_DrawShape(flags, x, y, id, plane, colour);
 }
 
+intptr_t Gfx_DrawShapeWithEffect(uint32_t flags, int32_t x, int32_t y, ShapeId id, int32_t plane, uint32_t colour,
+                                 int32_t zoomX, int32_t zoomY, int32_t clipX1, int32_t clipY1, int32_t clipX2,
+                                 int32_t clipY2, const DrawEffectBlock* effect) {
+  if (!effect) return 0;
+  for (int i = 0; i < 5; ++i) g_request.effect[i] = effect->effect[i];
+  g_request.shape2 = Shape_GetData(effect->secondShape);
+  if (!g_request.shape2) return 0;
+  return Gfx_DrawShapeClipped(flags, x, y, id, plane, colour, zoomX, zoomY, clipX1, clipY1, clipX2, clipY2);
+}
+
 // The object's place, colour and clip rectangle into the scratch request.
 static void TakeObjectPlace(const SceneObject* object) {
   g_request.x = object->x;

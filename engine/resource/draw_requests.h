@@ -25,6 +25,21 @@ intptr_t Gfx_DrawShapeClipped(uint32_t flags, int32_t x, int32_t y, ShapeId id, 
                               int32_t zoomX, int32_t zoomY, int32_t clipX1, int32_t clipY1, int32_t clipX2,
                               int32_t clipY2);
 
+// The effect block of Gfx_DrawShapeWithEffect: the five effect words, a word that stood for
+// the second shape's data (not read: the image is fetched by id) and the second shape's id.
+struct DrawEffectBlock {
+  int32_t effect[5];
+  uint32_t secondData;
+  ShapeId secondShape;
+};
+static_assert(sizeof(DrawEffectBlock) == 28);
+
+// Gfx_DrawShapeClipped with the effect words and the second shape taken from `effect`;
+// 0 (nothing queued) when there is no block or the second shape cannot be had.
+intptr_t Gfx_DrawShapeWithEffect(uint32_t flags, int32_t x, int32_t y, ShapeId id, int32_t plane, uint32_t colour,
+                                 int32_t zoomX, int32_t zoomY, int32_t clipX1, int32_t clipY1, int32_t clipX2,
+                                 int32_t clipY2, const DrawEffectBlock* effect);
+
 intptr_t Gfx_DrawObjectBlended(SceneObject* object, int32_t secondX, int32_t secondY, int32_t scaleX,
                                int32_t scaleY, ShapeId secondShape, int32_t planeWord);
 intptr_t Gfx_DrawObjectBlendedAs(SceneObject* object, const SceneObject* second, int32_t above);

@@ -314,4 +314,24 @@ TEST_F(StartupScreen, SavedModeIsSetWithoutFallBack) {
   Plat_Shutdown();
 }
 
+TEST_F(StartupScreen, WindowIsShownWithTheStartupShowCommand) {
+  struct Case {
+    std::int32_t command;
+    bool shown, minimized;
+  };
+  for (const Case& c : {Case{6, false, true}, Case{0, false, false}, Case{5, true, false}, Case{1, true, false}}) {
+    SCOPED_TRACE(c.command);
+    App_ChooseScreen();
+    ASSERT_NE(App_CreateMainWindow(), 0);
+    g_Startup.showCommand = c.command;
+    App_ShowStartupWindow();
+    EXPECT_EQ(os::headless::State().shown, c.shown);
+    EXPECT_EQ(os::headless::State().minimized, c.minimized);
+    EXPECT_TRUE(os::headless::State().focused);
+    os::headless::Reset();
+    App_ResetMainWindowForTests();
+  }
+  g_Startup.showCommand = 1;
+}
+
 }  // namespace

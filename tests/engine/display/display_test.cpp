@@ -267,6 +267,26 @@ TEST_F(DisplayTest, ScreenBitmapPresentsThroughTheCallback) {
   const os::headless::FrameView& f = os::headless::LastFrame();
   EXPECT_EQ(f.At(5, 3), static_cast<uint16_t>((3 * 640 + 5) * 7));
   EXPECT_EQ(f.At(639, 479), static_cast<uint16_t>((479 * 640 + 639) * 7));
+  EXPECT_EQ(Plat_FileCallbacks().present, static_cast<PlatPresentFn>(Gfx_CopyFromScreen8));
+}
+
+TEST_F(DisplayTest, ScreenCopiesTakeWholeRowsCutToTheTarget) {
+  Gfx_SetScreenSize(4, 3);
+  ASSERT_EQ(Gfx_CreateScreenDib(4, 3, 2), 1);
+  auto* px = static_cast<uint16_t*>(Gfx_GetScreenBits());
+  for (int i = 0; i < 12; ++i) px[i] = static_cast<uint16_t>(0x100 + i);
+  for (PlatPresentFn copy : {Gfx_CopyFromScreen8, Gfx_CopyFromScreenDwords}) {
+    uint16_t target[3][6];
+    std::memset(target, 0xEE, sizeof target);
+    copy(12, target);  // a wider target: the rest of each row stays
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(target[y][x], 0x100 + y * 4 + x);
+      EXPECT_EQ(target[y][4], 0xEEEE);
+    }
+    uint16_t narrow[3][2];
+    copy(4, narrow);  // a narrower target takes what fits
+    EXPECT_EQ(narrow[2][1], 0x100 + 9);
+  }
 }
 
 TEST_F(DisplayTest, DrawPixelsDirectIsClippedAndShown) {

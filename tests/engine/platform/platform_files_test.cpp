@@ -252,7 +252,8 @@ TEST_F(PlatFiles, FileCallbacksStartWithDiskOperationsAndCanBeReplaced) {
   PlatFileCallbacks saved = Plat_FileCallbacks();
   EXPECT_EQ(saved.open, &Plat_CreateFile);
   EXPECT_EQ(saved.findNext, &Plat_FindNextFile);
-  static int opens = 0;
+  static int opens;
+  opens = 0;  // a repeated run starts counting afresh
   auto countingOpen = [](const char* name, std::int32_t mode) -> PlatHandle {
     ++opens;
     return Plat_CreateFile(name, mode);

@@ -7,6 +7,7 @@
 #include "engine/platform/os/video.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
+#include "tests/support/test_env.h"
 #include "tests/support/window_support.h"
 
 using os::Msg;
@@ -185,6 +186,19 @@ TEST_F(WindowTest, InitRecordsTheDesktop) {
   ASSERT_NE(hd, nullptr);
   EXPECT_EQ(hd->width, 640);
   EXPECT_EQ(hd->height, -480);
+}
+
+TEST_F(WindowTest, InitStartsTheOpenFileCountAtZero) {
+  qvtest::TempDir dir;
+  const std::string path = dir.Write("open.txt", "x").string();
+  const PlatHandle h = Plat_CreateFile(path.c_str(), 0);
+  ASSERT_NE(h, kPlatInvalidHandle);
+  ASSERT_GE(Plat_GetOpenFileCount(), 1);
+  Plat_Init(os::kMainWindow, 640, 480, 2);
+  EXPECT_EQ(Plat_GetOpenFileCount(), 0);
+  Plat_CloseFile(h);
+  Plat_Init(os::kMainWindow, 640, 480, 2);
+  EXPECT_EQ(Plat_GetOpenFileCount(), 0);
 }
 
 }  // namespace

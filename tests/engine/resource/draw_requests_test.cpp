@@ -74,6 +74,21 @@ TEST_F(DrawRequestTest, PlainDrawReusesTheTintedCallsAuxiliaryWordAndZoomAddsThe
   EXPECT_EQ(e->zoomY, 0x20000);
 }
 
+TEST_F(DrawRequestTest, EffectDrawCarriesTheEffectWordsAndTheSecondShape) {
+  const DrawEffectBlock effect{{7, 11, 12, 0x8000, 0x20000}, 0, b_};
+  const DrawListEntry* e = Entry(Gfx_DrawShapeWithEffect(kDrawStencil | kDrawOwnClip, 30, 40, a_, 2, 0, 0x10000,
+                                                         0x10000, 0, 0, 320, 240, &effect));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->shape, Shape_Get(a_));
+  EXPECT_EQ(e->shape2, Shape_GetData(b_));
+  EXPECT_EQ(std::vector<int32_t>(e->effect, e->effect + 5), (std::vector<int32_t>{7, 11, 12, 0x8000, 0x20000}));
+  EXPECT_EQ(e->clipX2, 320);
+  // A second shape that cannot be had draws nothing; so does a missing block.
+  const DrawEffectBlock missing{{1, 2, 3, 4, 5}, 0, 100000};
+  EXPECT_EQ(Gfx_DrawShapeWithEffect(kDrawStencil, 30, 40, a_, 2, 0, 0x10000, 0x10000, 0, 0, 640, 480, &missing), 0);
+  EXPECT_EQ(Gfx_DrawShapeWithEffect(kDrawStencil, 30, 40, a_, 2, 0, 0x10000, 0x10000, 0, 0, 640, 480, nullptr), 0);
+}
+
 TEST_F(DrawRequestTest, BlendedScalesAreClampedAndTheObjectHiddenOnce) {
   SceneObject o;
   o.shapeId = a_;
