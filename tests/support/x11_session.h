@@ -9,9 +9,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +31,11 @@
 extern char** environ;
 
 namespace qvtest::x11 {
+
+// The bound on waits for another program's progress. It only ends a program that hangs: on
+// a busy machine a window program can take many seconds to start, and a test must not fail
+// for that.
+inline constexpr int kGenerousMs = 180000;
 
 inline bool Executable(const char* path) { return access(path, X_OK) == 0; }
 
@@ -49,28 +57,35 @@ struct Child {
   void Stop() {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(pid, nullptr, WNOHANG) == pid) {
-        pid = -1;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (WaitExit(5000) != -1 || pid <= 0) return;
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = -1;
   }
-  // Exit status once it ended by itself within `ms`, else -1.
+  // Exit status once it ended by itself within `ms`, else -1. Woken by the end itself (a
+  // process file descriptor) where the kernel has them.
   int WaitExit(int ms) {
-    for (int i = 0; i < ms / 20; ++i) {
+    const int pfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    int result = -1;
+    for (;;) {
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) {
         pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      if (pfd >= 0) {
+        pollfd p{pfd, POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left.count()));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
     }
-    return -1;
+    if (pfd >= 0) close(pfd);
+    return result;
   }
 };
 
@@ -112,7 +127,9 @@ inline std::string RunProgram(const std::vector<std::string>& argv, const std::v
   Child c;
   c.pid = Spawn(argv, env, out.c_str());
   if (c.pid < 0) return {};
-  c.WaitExit(10000);
+  // Helpers such as xdotool end in a moment on an idle machine; on a busy one they only
+  // start late, so this waits for the end rather than for a fixed time.
+  c.WaitExit(kGenerousMs);
   std::ifstream f(out);
   std::stringstream ss;
   ss << f.rdbuf();
@@ -126,12 +143,38 @@ inline std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-inline bool WaitForText(const std::string& path, const std::string& text, int ms) {
-  for (int i = 0; i < ms / 20; ++i) {
-    if (ReadFile(path).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// Waits until the output file holds `text`: woken by the writer's writes (inotify), not by a
+// clock. False once the writer has closed the file without writing it (the program ended) or
+// after `ms`, which only bounds a program that hangs.
+inline bool WaitForText(const std::string& path, const std::string& text, int ms = kGenerousMs) {
+  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd >= 0) inotify_add_watch(fd, path.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  bool found = false, closed = false;
+  for (;;) {
+    found = ReadFile(path).find(text) != std::string::npos;
+    if (found || closed) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (fd < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) > 0) {
+      alignas(inotify_event) char buf[4096];
+      ssize_t n;
+      while ((n = read(fd, buf, sizeof buf)) > 0) {
+        for (char* at = buf; at < buf + n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(at);
+          if (e->mask & IN_CLOSE_WRITE) closed = true;
+          at += sizeof(inotify_event) + e->len;
+        }
+      }
+    }
   }
-  return false;
+  if (fd >= 0) close(fd);
+  return found;
 }
 
 // libX11 is loaded at run time so the test program needs no link-time X dependency.
@@ -141,6 +184,13 @@ struct X11 {
   decltype(&XCloseDisplay) CloseDisplay = nullptr;
   decltype(&XGetImage) GetImage = nullptr;
   decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
+  decltype(&XQueryTree) QueryTree = nullptr;
+  decltype(&XGetClassHint) GetClassHint = nullptr;
+  decltype(&XFree) Free = nullptr;
+  decltype(&XSelectInput) SelectInput = nullptr;
+  decltype(&XPending) Pending = nullptr;
+  decltype(&XNextEvent) NextEvent = nullptr;
+  decltype(&XSync) Sync = nullptr;
   bool Load() {
     lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return false;
@@ -148,22 +198,100 @@ struct X11 {
     CloseDisplay = reinterpret_cast<decltype(CloseDisplay)>(dlsym(lib, "XCloseDisplay"));
     GetImage = reinterpret_cast<decltype(GetImage)>(dlsym(lib, "XGetImage"));
     GetWindowAttributes = reinterpret_cast<decltype(GetWindowAttributes)>(dlsym(lib, "XGetWindowAttributes"));
-    return OpenDisplay && CloseDisplay && GetImage && GetWindowAttributes;
+    QueryTree = reinterpret_cast<decltype(QueryTree)>(dlsym(lib, "XQueryTree"));
+    GetClassHint = reinterpret_cast<decltype(GetClassHint)>(dlsym(lib, "XGetClassHint"));
+    Free = reinterpret_cast<decltype(Free)>(dlsym(lib, "XFree"));
+    SelectInput = reinterpret_cast<decltype(SelectInput)>(dlsym(lib, "XSelectInput"));
+    Pending = reinterpret_cast<decltype(Pending)>(dlsym(lib, "XPending"));
+    NextEvent = reinterpret_cast<decltype(NextEvent)>(dlsym(lib, "XNextEvent"));
+    Sync = reinterpret_cast<decltype(Sync)>(dlsym(lib, "XSync"));
+    return OpenDisplay && CloseDisplay && GetImage && GetWindowAttributes && QueryTree && GetClassHint && Free &&
+           SelectInput && Pending && NextEvent && Sync;
   }
 };
 
+namespace detail {
+// A viewable window of the class among the root's children (and theirs); 0 when none.
+inline unsigned long FindViewable(X11& x, Display* d, Window parent, const std::string& cls) {
+  Window root = 0, up = 0, *kids = nullptr;
+  unsigned int count = 0;
+  if (!x.QueryTree(d, parent, &root, &up, &kids, &count)) return 0;
+  unsigned long found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XClassHint hint{};
+    if (x.GetClassHint(d, kids[i], &hint)) {
+      const bool match = (hint.res_class && cls == hint.res_class) || (hint.res_name && cls == hint.res_name);
+      if (hint.res_name) x.Free(hint.res_name);
+      if (hint.res_class) x.Free(hint.res_class);
+      XWindowAttributes wa{};
+      if (match && x.GetWindowAttributes(d, kids[i], &wa) && wa.map_state == IsViewable) found = kids[i];
+    }
+    if (!found) found = FindViewable(x, d, kids[i], cls);
+  }
+  if (kids) x.Free(kids);
+  return found;
+}
+}  // namespace detail
+
+// The first viewable window whose class is `cls`, waiting for the server to announce new and
+// mapped windows (structure events on the root) until it is there; 0 after `ms`.
+inline unsigned long FindWindowByClass(X11& x, const std::string& display, const std::string& cls,
+                                       int ms = kGenerousMs) {
+  Display* d = x.OpenDisplay(display.c_str());
+  if (!d) return 0;
+  const Window root = DefaultRootWindow(d);
+  x.SelectInput(d, root, SubstructureNotifyMask);
+  x.Sync(d, False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  unsigned long found = 0;
+  for (;;) {
+    while (x.Pending(d)) {
+      XEvent e;
+      x.NextEvent(d, &e);
+    }
+    found = detail::FindViewable(x, d, root, cls);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (found || left.count() <= 0) break;
+    // Windows are created and mapped below the root's children too, so any event may matter;
+    // the wait is cut to a second so a grandchild mapped without a root event is still seen.
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+  }
+  x.CloseDisplay(d);
+  return found;
+}
+
+// The environment of a program shown in the private X server. The session bus is pointed at
+// nothing: without an address the bus library would launch a bus daemon per X server (through
+// dbus-launch, where installed), which outlives the test and can hold the program up at start.
+inline std::vector<std::string> WindowEnv(const std::string& display, std::vector<std::string> extra) {
+  std::vector<std::string> e = {"DISPLAY=" + display, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/qv-test-bus",
+                                // In sanitizer builds: the window system's own libraries (session bus, GL
+                                // driver) keep allocations until the process ends; our code's leaks are
+                                // caught by the headless tests.
+                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+  e.insert(e.end(), extra.begin(), extra.end());
+  return EnvWith(e);
+}
+
 // Starts a private Xvfb (1280x1024, 24 bits) as `server`; answers its display name (":n"), or ""
 // when it did not start. Xvfb picks a free display number itself and writes it to fd 3.
-inline std::string StartXvfb(const std::string& xvfb, Child& server) {
+// -noreset: by default the server starts over whenever its last client disconnects, and a
+// client connecting during that restart is dropped. Programs probe the display with a short
+// connection before their real one (SDL does), so on a busy machine the window program's own
+// connection could land in the restart and fail with "x11 not available".
+// -nolisten tcp: no network listener.
+inline std::string StartXvfb(const std::string& xvfb, Child& server, const char* err_path = nullptr) {
   int fds[2];
   if (pipe(fds) != 0) return "";
-  server.pid = Spawn({xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, EnvWith({}),
-                     nullptr, fds[1]);
+  server.pid = Spawn({xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                     EnvWith({}), nullptr, fds[1], err_path);
   close(fds[1]);
   std::string num;
   if (server.pid > 0) {
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
+    while (poll(&p, 1, kGenerousMs) > 0) {
       char c;
       if (read(fds[0], &c, 1) != 1 || c == '\n') break;
       num += c;
@@ -209,6 +337,20 @@ bool Screenshot(X11& x, const std::string& display, unsigned long window, Shot<R
   }
   x.CloseDisplay(d);
   return ok;
+}
+
+// Takes screenshots until `good` accepts one (the frame may reach a newly mapped window a
+// little later); false after `ms`. There is no event for "the frame is on the screen", so
+// this looks again after every short pause.
+template <class Rgb, class Good>
+bool ScreenshotWhen(X11& x, const std::string& display, unsigned long window, Shot<Rgb>& out, Good good,
+                    int ms = 60000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (Screenshot(x, display, window, out) && good(out)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 }  // namespace qvtest::x11

@@ -1,5 +1,5 @@
 // The text demo under a private X server: the real window shows the Chinese lines as separate
-// glyph-coloured characters. Skipped when Xvfb, xdotool, libX11 or the TrueType font is missing.
+// glyph-coloured characters. Skipped when Xvfb, libX11 or the TrueType font is missing.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -63,8 +63,8 @@ TEST(TextdemoX11, ChineseLinesShowAsSeparateColouredCharacters) {
 #ifndef QV_WITH_SDL2
   GTEST_SKIP() << "built without the SDL2 backend";
 #endif
-  const std::string xvfb = FindProgram("Xvfb"), xdotool = FindProgram("xdotool");
-  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool not installed";
+  const std::string xvfb = FindProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb not installed";
   if (access(kFont, R_OK) != 0) GTEST_SKIP() << "no " << kFont;
   X11 x11;
   if (!x11.Load()) GTEST_SKIP() << "libX11 not available";
@@ -74,32 +74,24 @@ TEST(TextdemoX11, ChineseLinesShowAsSeparateColouredCharacters) {
   Child server;
   const std::string display = StartXvfb(xvfb, server);
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  const std::vector<std::string> env = EnvWith({"DISPLAY=" + display, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11",
-                                                "SDL_AUDIODRIVER=dummy", "QV_PIXEL555=0",
-                                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+  const std::vector<std::string> env = WindowEnv(display, {"QV_PIXEL555=0"});
 
   qvtest::TempDir tmp;
   const std::string log = tmp.str() + "/demo.log", errs = tmp.str() + "/demo.err";
   const std::string png = tmp.str() + "/frame.png";
+  // Left up far longer than the test needs (the test ends it): on a busy machine its start
+  // alone can take many seconds.
   Child app;
-  bool ready = false;
-  // A machine busy with other work can stall the first start of the GL driver.
-  for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
-    app.Stop();
-    app.pid = Spawn({demo, "--seconds", "90", "--screenshot", png}, env, log.c_str(), -1, errs.c_str());
-    ASSERT_GT(app.pid, 0);
-    ready = WaitForText(log, "ready", 45000);
-  }
-  ASSERT_TRUE(ready) << ReadFile(log) << "\n" << ReadFile(errs);
+  app.pid = Spawn({demo, "--seconds", "900", "--screenshot", png}, env, log.c_str(), -1, errs.c_str());
+  ASSERT_GT(app.pid, 0);
+  ASSERT_TRUE(WaitForText(log, "ready")) << ReadFile(log) << "\n" << ReadFile(errs);
   int sw = 0, sh = 0, tx = 0, ty = 0, tw = 0, th = 0;
   ASSERT_EQ(std::sscanf(ReadFile(log).c_str(), "ready %dx%d text %d %d %d %d", &sw, &sh, &tx, &ty, &tw, &th), 6)
       << ReadFile(log);
   EXPECT_EQ(access(png.c_str(), R_OK), 0) << "no frame written";
 
-  std::vector<std::string> xdo = {xdotool, "search", "--sync", "--onlyvisible", "--class", "KMTRDE_QRVOL"};
-  std::string ids = RunProgram(xdo, env);
-  ASSERT_FALSE(ids.empty());
-  const unsigned long window = std::stoul(ids.substr(0, ids.find('\n')));
+  const unsigned long window = FindWindowByClass(x11, display, "KMTRDE_QRVOL");
+  ASSERT_NE(window, 0u) << "no viewable window of class KMTRDE_QRVOL";
 
   // The frame may take a moment to reach the window after it was mapped.
   const auto white = [](const Rgb& c) { return c.r > 100 && c.g > 100 && c.b > 100; };
@@ -107,13 +99,11 @@ TEST(TextdemoX11, ChineseLinesShowAsSeparateColouredCharacters) {
   const auto red = [](const Rgb& c) { return c.r > 80 && c.r > c.g + 50 && c.r > c.b + 50; };
   WindowShot shot;
   std::vector<std::pair<int, int>> first;
-  for (int i = 0; i < 100; ++i) {
-    if (Screenshot(x11, display, window, shot) && shot.w == sw && shot.h == sh) {
-      first = InkRuns(shot, tx, tx + 8 * 16 + 8, ty, ty + 16, white);
-      if (first.size() >= 6) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  ScreenshotWhen(x11, display, window, shot, [&](const WindowShot& s) {
+    if (s.w != sw || s.h != sh) return false;
+    first = InkRuns(s, tx, tx + 8 * 16 + 8, ty, ty + 16, white);
+    return first.size() >= 6;
+  });
   ASSERT_EQ(shot.w, sw);
   ASSERT_EQ(shot.h, sh);
 

@@ -47,13 +47,7 @@ class WindemoX11Test : public ::testing::TestWithParam<bool> {
   }
 
   std::vector<std::string> Env(bool rgb555) {
-    std::vector<std::string> e = {"DISPLAY=" + display_, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11",
-                                  "SDL_AUDIODRIVER=dummy"};
-    e.push_back(rgb555 ? "QV_PIXEL555=1" : "QV_PIXEL555=0");
-    // In sanitizer builds: the window system's own libraries (session bus, GL driver) keep
-    // allocations until the process ends; our code's leaks are caught by the headless tests.
-    e.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
-    return e;
+    return WindowEnv(display_, {rgb555 ? "QV_PIXEL555=1" : "QV_PIXEL555=0"});
   }
   std::string Tool(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {xdotool_};
@@ -72,31 +66,22 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   const std::string log = tmp.str() + "/demo.log";
   const std::string errs = tmp.str() + "/demo.err";
   Child demo;
-  // A machine busy with other work can stall the first start of the GL driver; one more try
-  // tells that apart from a demo that cannot start at all.
-  bool ready = false;
-  for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
-    demo.Stop();
-    demo.pid = Spawn({demo_, "--seconds", "90"}, EnvWith(Env(rgb555)), log.c_str(), -1, errs.c_str());
-    ASSERT_GT(demo.pid, 0);
-    ready = WaitForText(log, "ready", 45000);
-  }
-  ASSERT_TRUE(ready) << ReadFile(log) << "\n" << ReadFile(errs);
+  // The demo is left up far longer than the test needs (alt+F4 ends it): on a busy machine its
+  // start alone can take many seconds.
+  demo.pid = Spawn({demo_, "--seconds", "900"}, Env(rgb555), log.c_str(), -1, errs.c_str());
+  ASSERT_GT(demo.pid, 0);
+  ASSERT_TRUE(WaitForText(log, "ready")) << ReadFile(log) << "\n" << ReadFile(errs);
   EXPECT_NE(ReadFile(log).find(rgb555 ? "rgb555" : "rgb565"), std::string::npos);
 
-  // Found by its class name.
-  std::string ids = Tool({"search", "--sync", "--onlyvisible", "--class", "KMTRDE_QRVOL"});
-  ASSERT_FALSE(ids.empty());
-  unsigned long window = std::stoul(ids.substr(0, ids.find('\n')));
+  // Found by its class name, once the server has it mapped.
+  const unsigned long window = FindWindowByClass(x11_, display_, "KMTRDE_QRVOL");
+  ASSERT_NE(window, 0u) << "no viewable window of class KMTRDE_QRVOL";
 
   // The picture: every bar centre has the bar's colour (16-bit values widened to 24 bits).
   WindowShot shot;
-  bool got = false;
-  for (int attempt = 0; attempt < 50 && !got; ++attempt) {
-    got = Screenshot(x11_, display_, window, shot) && shot.w == 1024 && shot.h == 768 &&
-          shot.At(1024 / 16, 384).r > 200;
-    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  bool got = ScreenshotWhen(x11_, display_, window, shot, [](const WindowShot& s) {
+    return s.w == 1024 && s.h == 768 && s.At(1024 / 16, 384).r > 200;
+  });
   ASSERT_TRUE(got) << "no picture of 1024x768 with the bars";
   for (int bar = 0; bar < windemo::kBarCount; ++bar) {
     int cx = (2 * bar + 1) * 1024 / (2 * windemo::kBarCount);
@@ -114,20 +99,22 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   Tool({"windowfocus", "--sync", w});
   Tool({"key", "shift+a", "Return", "alt+s", "ctrl+c"});
   Tool({"mousemove", "--window", w, "100", "50", "click", "1"});
+  // The next clicks must not pair with this one: the pause starts once the demo has taken the
+  // click (a starved demo would otherwise see all of them at once) and outlasts the
+  // double-click time.
+  ASSERT_TRUE(WaitForText(log, "WM_LBUTTONUP")) << ReadFile(log);
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   Tool({"click", "--repeat", "2", "--delay", "60", "1", "click", "4", "click", "3"});
-  ASSERT_TRUE(WaitForText(log, "WM_RBUTTONUP", 10000)) << ReadFile(log);
+  ASSERT_TRUE(WaitForText(log, "WM_RBUTTONUP")) << ReadFile(log);
 
   // Alt+Enter: full screen on the whole 1280x1024 desktop, the picture scaled with its aspect
   // kept (1280x960, bands above and below), clicks mapped to game pixels; and back.
   Tool({"key", "alt+Return"});
-  ASSERT_TRUE(WaitForText(log, "WM_SIZE x=1280 y=1024", 10000)) << ReadFile(log);
-  got = false;
-  for (int attempt = 0; attempt < 50 && !got; ++attempt) {
-    got = Screenshot(x11_, display_, window, shot) && shot.w == 1280 && shot.h == 1024 &&
-          shot.At(1280 / 16, 512).r > 200 && shot.At(1280 - 40, 512).r > 100 && shot.At(640, 10).g == 0;
-    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  ASSERT_TRUE(WaitForText(log, "WM_SIZE x=1280 y=1024")) << ReadFile(log);
+  got = ScreenshotWhen(x11_, display_, window, shot, [](const WindowShot& s) {
+    return s.w == 1280 && s.h == 1024 && s.At(1280 / 16, 512).r > 200 && s.At(1280 - 40, 512).r > 100 &&
+           s.At(640, 10).g == 0;
+  });
   ASSERT_TRUE(got) << "no full-screen picture";
   if (std::getenv("QV_WINDEMO_DUMP")) {
     for (int yy : {10, 40, 512, 990, 1010}) {
@@ -144,12 +131,12 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   }
   EXPECT_EQ(shot.At(640, 10).r + shot.At(640, 10).g + shot.At(640, 10).b, 0) << "band above the picture";
   Tool({"mousemove", "--window", w, "640", "512", "click", "3"});
-  ASSERT_TRUE(WaitForText(log, "mouse: buttons=0x2 x=512 y=384", 10000)) << ReadFile(log);
+  ASSERT_TRUE(WaitForText(log, "mouse: buttons=0x2 x=512 y=384")) << ReadFile(log);
   Tool({"key", "alt+Return"});
-  ASSERT_TRUE(WaitForText(log, "WM_SIZE x=1024 y=768", 10000)) << ReadFile(log);
+  ASSERT_TRUE(WaitForText(log, "WM_SIZE x=1024 y=768")) << ReadFile(log);
 
   Tool({"key", "alt+F4"});
-  EXPECT_EQ(demo.WaitExit(20000), 0);
+  EXPECT_EQ(demo.WaitExit(kGenerousMs), 0);
   const std::string text = ReadFile(log);
   const char* expected[] = {
       "WM_KEYDOWN vk=0x10 scan=0x2a ext=0",  // left Shift, generic with its scan code

@@ -1,4 +1,5 @@
 // SDL2 main window: SDL events become Win32-shaped messages.
+#include <cstdio>
 #include <cmath>
 
 #include "engine/platform/os/sdl2/sdl_common.h"
@@ -194,7 +195,10 @@ void TranslateText(const char* utf8) {
 class Sdl2Window final : public detail::WindowBackend {
  public:
   bool Create(const WindowSpec& desc) override {
-    if (!sdl2::EnsureVideo(desc.class_name.empty() ? nullptr : desc.class_name.c_str())) return false;
+    if (!sdl2::EnsureVideo(desc.class_name.empty() ? nullptr : desc.class_name.c_str())) {
+      std::fprintf(stderr, "video: %s\n", SDL_GetError());
+      return false;
+    }
     sdl2::Shared& s = sdl2::State();
     if (s.window) Destroy();
     Ws() = SdlWindowState{};
@@ -216,7 +220,10 @@ class Sdl2Window final : public detail::WindowBackend {
     if (ch < 1) ch = 1;
     std::string title = Big5ToUtf8(desc.title_big5);
     s.window = SDL_CreateWindow(title.c_str(), cx, cy, cw, ch, flags);
-    if (!s.window) return false;
+    if (!s.window) {
+      std::fprintf(stderr, "window: %s\n", SDL_GetError());
+      return false;
+    }
     s.full_screen = desc.full_screen;
     // Windows tells a new window its place and size; the window procedure relies on it.
     Rect c = ClientRect();
