@@ -55,6 +55,8 @@ struct DefinitionTextsGuard {
 
 }  // namespace
 
+void Text_ResetTables() { g_text = Tables{}; }
+
 char* Text_ParseIdTextRecords(const char* block, const char* key, IdTextTable& table, char* destination,
                               char* end) {
   const DefinitionBlock b = Res_FindBlock(block, 0);

@@ -23,6 +23,9 @@ const char* Text_GetMovie(std::int32_t id);
 // The id last passed to Text_GetName, 0 when none.
 std::int32_t Text_GetLastNameId();
 
+// Drops every table and the user agreement (start of a test; nothing loaded afterwards).
+void Text_ResetTables();
+
 // A carriage return becomes a space, a line feed "#", and a lead byte at the very end is cut.
 void Text_ConvertLineBreaks(char* text);
 // Reads DATA\user_law.txt, wrapped at 48 cells; empty when the file is missing or empty.

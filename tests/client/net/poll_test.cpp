@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,32 @@ TEST_F(PollTest, BlockedSendPastItsDeadlineFails) {
   EXPECT_EQ(Net_SendBuffered(c_.get(), 111), -1);
   EXPECT_EQ(Net_TakeLastError(), kNetErrSendDeadline);
   EXPECT_EQ(Net_TakeCloseReason(), kCloseSendDeadline);
+}
+
+TEST_F(PollTest, BytesTheSocketDidNotTakeGoOutNextInOrder) {
+  int small = 4096;
+  setsockopt(sv_[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(sv_[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  Bytes sent(kNetBufferSize);
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  std::memcpy(c_->sendBuffer, sent.data(), sent.size());
+  c_->sendFill = kNetBufferSize;
+  Bytes received;
+  int partial = 0;
+  // The peer reads whatever arrived between sends, as a slow reader would.
+  for (int round = 0; round < 100000 && received.size() < sent.size(); ++round) {
+    const int fill = c_->sendFill;
+    const int taken = Net_SendBuffered(c_.get(), 0);
+    ASSERT_GE(taken, 0);
+    if (taken > 0 && taken < fill) ++partial;
+    uint8_t buf[65536];
+    const ssize_t n = read(sv_[1], buf, sizeof buf);
+    if (n > 0) received.insert(received.end(), buf, buf + n);
+  }
+  EXPECT_GT(partial, 0) << "the socket took everything at once: nothing was tried";
+  EXPECT_EQ(c_->sendFill, 0);
+  ASSERT_EQ(received.size(), sent.size());
+  EXPECT_TRUE(received == sent) << "bytes out of order or lost";
 }
 
 TEST_F(PollTest, SmallLibraryCalls) {

@@ -74,18 +74,36 @@ class Session : public ::testing::Test {
 };
 
 TEST_F(Session, RegistrationTableInOrder) {
+  // The registration list written out on its own, group by group in registration order: the
+  // owning subsystem and its codes (2: the connection status and the polled replies).
+  struct Group {
+    std::int32_t owner;
+    std::vector<std::int32_t> codes;
+  };
+  const std::vector<Group> groups = {
+      {2, {0}},
+      {2, {2003, 2004, 2009, 2011, 2017, 2019, 2021, 2029, 2030, 2031, 2032, 2033, 2034, 2035, 2043, 2045, 2118, 2122, 2142, 2151, 2242, 4001, 4002, 4003, 4077}},
+      {5, {8, 167, 2005, 2007, 2041, 2171, 2172, 2213, 2223, 3254, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4019, 4020, 4021, 4022, 4044, 4059, 4060, 4061, 4062, 4083, 4084, 4086, 4087, 4089, 4090, 4098, 4100, 4101, 4107, 4121, 4122, 4126, 4127, 4128, 4129, 4136, 4138, 4139, 4140, 4142, 4143, 4144, 4152, 4157, 4163, 4165, 4174, 4175, 4176, 4178, 4179, 4180, 4196, 4197, 4198, 4200, 4202, 4206, 4208, 4209}},
+      {6, {2037, 2039}},
+      {8, {3243, 3245, 3247, 3248, 3250, 3269, 3271, 3272, 3274, 3275, 3280, 4173, 4183, 4185, 4187, 4189, 4192, 4194}},
+      {9, {3262, 3291, 3297, 3299, 3300, 3316, 3318, 3320, 3322, 4028, 4029, 4030, 4031, 4032, 4033, 4034, 4035, 4036, 4037, 4068, 4079, 4080, 4082, 4096, 4097, 4102, 4103, 4104, 4106, 4123, 4124, 4130, 4131, 4132, 4150, 4166, 4181, 4203, 4210}},
+      {10, {3281, 3306, 3307, 4025, 4026, 4027, 4045, 4046, 4047, 4052, 4053, 4054, 4055, 4056, 4057, 4058, 4063, 4081, 4092, 4093, 4094, 4095, 4105, 4108, 4109, 4110, 4111, 4112, 4113, 4114, 4115, 4116, 4117, 4118, 4119, 4120, 4137, 4141, 4145, 4147, 4148, 4149, 4151, 4154, 4155, 4156, 4161, 4162, 4164, 4168, 4169, 4170, 4171, 4172, 4204, 4212}},
+  };
+  std::vector<std::pair<std::int32_t, std::int32_t>> want;
+  for (const Group& g : groups)
+    for (std::int32_t code : g.codes) want.emplace_back(code, g.owner);
+  ASSERT_EQ(want.size(), 214u);
   std::int32_t count = 0;
   const HandlerRow* rows = Net_GetHandlerRows(&count);
   ASSERT_EQ(count, 214);
-  EXPECT_EQ(rows[0].code, 0);
-  EXPECT_EQ(rows[0].handler, &Net_OnConnectionStatus);
-  EXPECT_EQ(rows[1].code, 2003);
-  EXPECT_EQ(rows[25].code, 4077);
-  EXPECT_EQ(rows[26].code, 8);
-  EXPECT_EQ(rows[count - 1].code, 4212);
-  int polled = 0;
-  for (int i = 0; i < count; ++i) polled += rows[i].handler == kNetReplySlot;
-  EXPECT_EQ(polled, 25);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(rows[i].code, want[static_cast<std::size_t>(i)].first) << "row " << i;
+    EXPECT_EQ(rows[i].subsystem, want[static_cast<std::size_t>(i)].second) << "row " << i << " code " << rows[i].code;
+    // Code 0 is the connection status; the other rows of subsystem 2 are the polled replies,
+    // and no other subsystem's row is polled.
+    if (i == 0) EXPECT_EQ(rows[i].handler, &Net_OnConnectionStatus);
+    else EXPECT_EQ(rows[i].handler == kNetReplySlot, rows[i].subsystem == 2) << "code " << rows[i].code;
+  }
   ASSERT_EQ(Net_RegisterAllHandlers(), 1);
   for (int i = 0; i < count; ++i) {
     EXPECT_EQ(Net_HandlerOf(rows[i].code), rows[i].handler) << rows[i].code;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/platform/platform.h"
 #include "tests/support/test_env.h"
 #include "tools/serverlist/serverlist_tool.h"
 
@@ -98,6 +99,20 @@ TEST_F(ServerList, FailuresReadNothing) {
   EXPECT_EQ(Cfg_LoadServerList(plain.c_str()), 0);
   EXPECT_EQ(Cfg_LoadServerList(dir_.Write("empty.ini", "").string().c_str()), 0);
   EXPECT_EQ(Cfg_GetServerCount(), 0);
+}
+
+TEST_F(ServerList, EveryLoadLeavesTheOpenFileCountAsItWas) {
+  const std::string good = Write({Full("A", 1), Full("B", 2)});
+  const std::string plain = dir_.Write("plain.ini", serverlist::PlainText({Full("A", 1)})).string();
+  const std::string empty = dir_.Write("empty.ini", "").string();
+  const std::string none = (dir_.path() / "none.ini").string();
+  const std::int32_t before = Plat_GetOpenFileCount();
+  for (const std::string& path : {good, plain, empty, none}) {
+    Cfg_LoadServerList(path.c_str());
+    EXPECT_EQ(Plat_GetOpenFileCount(), before) << path;
+    Cfg_LoadServerListFixed(path.c_str());
+    EXPECT_EQ(Plat_GetOpenFileCount(), before) << path;
+  }
 }
 
 }  // namespace

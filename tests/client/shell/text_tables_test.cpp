@@ -52,6 +52,7 @@ class Texts : public ::testing::Test {
     hl::SetBoxEcho(false);
     hl::ClearBoxes();
     Text_MuteReports(0);
+    Text_ResetTables();
     World_StandinGmLog().clear();
     World_StandinChatLines().clear();
   }
@@ -59,6 +60,7 @@ class Texts : public ::testing::Test {
     Pak_CloseAllArchives();
     Text_ClearErrorCatalogue();
     Text_MuteReports(0);
+    Text_ResetTables();
   }
   void Mount(const std::vector<paktool::Entry>& entries) {
     const std::string pak = (dir_.path() / "data.pak").string();

@@ -210,6 +210,17 @@ TEST(PlatCommandArg, WordsAndBounds) {
   EXPECT_EQ(std::strlen(out), sizeof out - 1);
   Plat_GetCommandArg(line, 0, out, sizeof out);
   EXPECT_LT(std::strlen(out), sizeof out);
+  // A word exactly as long as the buffer: cut to size - 1 with the terminator inside, and
+  // nothing written past the buffer.
+  char guarded[sizeof out + 4];
+  std::memset(guarded, 'G', sizeof guarded);
+  const std::string exact(sizeof out, 'e');
+  Plat_GetCommandArg(("/" + exact + " next").c_str(), 1, guarded, sizeof out);
+  EXPECT_EQ(std::string(guarded), std::string(sizeof out - 1, 'e'));
+  EXPECT_EQ(std::string(guarded + sizeof out, 4), "GGGG");
+  Plat_GetCommandArg(exact.c_str(), 1, guarded, sizeof out);
+  EXPECT_EQ(guarded[sizeof out - 1], 0);
+  EXPECT_EQ(std::string(guarded + sizeof out, 4), "GGGG");
 }
 
 TEST(PlatBinarySearch, FindsAndMisses) {

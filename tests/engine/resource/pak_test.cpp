@@ -532,6 +532,28 @@ TEST_F(PakTest, CrcVerificationCatchesDamagedData) {
   Pak_CloseEntry(h);
 }
 
+TEST_F(PakTest, DeflatedEntryWithAWrongDirectoryCrcReadsAsNothingWhenChecked) {
+  const std::string data = Pattern(70000, 5);
+  const std::string path = Build("c.pak", {{"D", data, false}});
+  std::string raw = Slurp(path);
+  // The directory record of "D": its CRC is 16 bytes in, its one-byte name 46 bytes in.
+  const std::size_t at = raw.find(std::string("PK\x01\x02", 4));
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(raw[at + 46], 'D');
+  raw[at + 16] ^= 0x5A;
+  Spit(path, raw);
+  ASSERT_NE(Pak_MountArchive(path.c_str(), 0), -1);
+  std::string buf(70000, '\0');
+  std::int32_t h = Pak_OpenEntry("D", 0);
+  EXPECT_EQ(Pak_ReadEntry(h, buf.data(), 70000), 70000);  // unchecked, the data itself is whole
+  EXPECT_EQ(buf, data);
+  Pak_CloseEntry(h);
+  Pak_SetVerifyCrc(1);
+  h = Pak_OpenEntry("D", 0);
+  EXPECT_EQ(Pak_ReadEntry(h, buf.data(), 70000), 0);
+  Pak_CloseEntry(h);
+}
+
 TEST_F(PakTest, PasswordArchivesRoundTripAndUnzipAgrees) {
   const std::string path = (dir_.path() / "pw.pak").string();
   ASSERT_EQ(Pak_CreateEmptyArchive(path.c_str(), 0), 1);
