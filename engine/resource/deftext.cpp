@@ -301,15 +301,14 @@ int ReadWhole(const char* name, std::vector<char>& out) {
   int result = 1;
   if (size == 0xFFFFFFFFu || size > kMaxTextFile) {
     result = -1;
-  } else if (size >= 2) {
+  } else if (size > 0) {
     try {
       out.resize(size);
     } catch (const std::bad_alloc&) {
       Pak_CloseFile(h);
       return -1;
     }
-    if (Pak_ReadFile(h, out.data(), 2) != 2 ||
-        (size > 2 && Pak_ReadFile(h, out.data() + 2, size - 2) != static_cast<std::int32_t>(size - 2))) {
+    if (Pak_ReadFile(h, out.data(), size) != static_cast<std::int32_t>(size)) {
       out.clear();
       result = -1;
     }
@@ -400,7 +399,8 @@ std::int32_t Res_LoadText(const char* fileName) {
   int r = ReadWhole(fileName, bytes);
   if (r == 0) r = ReadWhole(JoinDir(gLoadDir, fileName).c_str(), bytes);
   if (r != 1) return 0;
-  if (bytes.empty()) return 1;
+  // A main text of fewer than two bytes holds nothing to load (an included text is taken whole).
+  if (bytes.size() < 2) return 1;
   return AppendAndParse(bytes.data(), bytes.size());
 }
 

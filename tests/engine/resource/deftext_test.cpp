@@ -162,6 +162,20 @@ TEST_F(DefTextTest, IncludesGiveDefinesAndDefinesNeverNest) {
   EXPECT_EQ(Res_LookupDefine(buf, "NOPE"), 0);
 }
 
+TEST_F(DefTextTest, AnIncludedTextOfOneByteIsTakenWhole) {
+  // Fewer than two bytes make a main text empty, but an included text is appended as it is.
+  dir_.Write("one.h", "Q");
+  dir_.Write("main.txt", "#include one.h\n[A]\nq=1\n");
+  ASSERT_EQ(Res_LoadText(Path("main.txt").c_str()), 1);
+  char buf[16] = "unchanged";
+  EXPECT_EQ(Res_LookupDefine(buf, "Q"), 1);
+  EXPECT_STREQ(buf, "");
+  Res_FreeTexts();
+  dir_.Write("tiny.txt", "[");
+  ASSERT_EQ(Res_LoadText(Path("tiny.txt").c_str()), 1);
+  EXPECT_EQ(Res_FindBlock("", 1), 0);
+}
+
 TEST_F(DefTextTest, DefineInLoadedTextIsOnlyAKey) {
   const std::string text = "[A]\n#define X 5\n";
   Res_AddText(text.data(), static_cast<std::int32_t>(text.size()));
