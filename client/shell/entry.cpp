@@ -33,6 +33,7 @@
 #include "engine/platform/window.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
+#include "engine/start/engine_start.h"
 #include "engine/resource/pak.h"
 #include "engine/sound/sound.h"
 

@@ -8,6 +8,7 @@
 #include "client/shell/input_state.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
+#include "engine/start/engine_start.h"
 #include "engine/objects/frame_loop.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/text.h"

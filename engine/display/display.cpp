@@ -322,6 +322,19 @@ std::int32_t Gfx_CreateScreenDib(std::int32_t width, std::int32_t height, std::i
 
 void* Gfx_GetScreenBits() { return D().dibPixels; }
 
+namespace {
+// The display's part of the platform's life cycle (see PlatDisplayHooks), installed as soon as
+// the display is part of the program.
+void ShutdownForPlatform() {
+  if (Gfx_IsDisplayUp()) Gfx_ReleaseDisplay();
+  Gfx_FreeScreenDib();
+}
+[[maybe_unused]] const bool g_platformHooksInstalled = [] {
+  Plat_SetDisplayHooks(PlatDisplayHooks{Gfx_CreateScreenDib, ShutdownForPlatform});
+  return true;
+}();
+}  // namespace
+
 // The present callbacks of the 8-bit and 16-bit modes. Both copy whole rows of the screen
 // bitmap (its own depth) into the target, cut to the target's pitch and the screen height.
 void Gfx_CopyFromScreenDwords(std::int32_t pitch, void* pixels) { CopyScreenBitmapToSurface(pitch, pixels); }

@@ -11,14 +11,11 @@
 struct ShapeImage;
 using ObjectProcessTable = void*;
 
-// ---- engine start-up and the queue ----
-int Gfx_InitEngine(int drawListBytes, const char* rootPath, const char* shapeNameTable,
-                   int arenaBytes, int pixelFormat, int maximumObjects, void* processTable);
-void Gfx_ShutdownEngine();
+// ---- the queue (the engine's start-up is engine/start/engine_start.h) ----
 int Gfx_InitDrawList(int pixelFormat, int drawListBytes);
 void Gfx_FreeDrawList();
-void Gfx_ResizeScreen(int width, int height);
-void Gfx_SetPixelFormat(int pixelFormat);
+// Frees the colour table and the brightness curves (made again when next asked for).
+void Gfx_FreeColourTables();
 int Gfx_GetPixelFormat();
 int Gfx_SetDrawListScreenSize(int width, int height);
 int Gfx_GetScreenWidth();

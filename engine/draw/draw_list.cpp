@@ -6,14 +6,11 @@
 #include <cstring>
 
 #include "engine/draw/draw_state.h"
-#include "engine/objects/object_pool.h"
-#include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_image.h"
 
 DrawState g_draw;
 
 // The level layer is not part of every program; its release runs when it is linked in.
-void Gfx_FreeLevel() __attribute__((weak));
 
 namespace {
 
@@ -141,33 +138,11 @@ void Gfx_FreeDrawList() {
   d.highestPlane = 0;
 }
 
-int Gfx_InitEngine(int drawListBytes, const char* rootPath, const char* shapeNameTable,
-                   int arenaBytes, int pixelFormat, int maximumObjects, void* processTable) {
-  if (!Gfx_InitDrawList(pixelFormat, drawListBytes)) return 0;
-  if (!Shape_InitBank(rootPath, shapeNameTable, arenaBytes, pixelFormat)) return 0;
-  if (!Obj_InitPool(maximumObjects, processTable)) return 0;
-  return 1;
-}
-
-void Gfx_ShutdownEngine() {
-  if (Gfx_FreeLevel) Gfx_FreeLevel();
-  Obj_FreePool();
-  Shape_FreeBank();
-  Gfx_FreeDrawList();
+void Gfx_FreeColourTables() {
   std::free(g_draw.colorTable);
   g_draw.colorTable = nullptr;
   std::free(g_draw.curves);
   g_draw.curves = nullptr;
-}
-
-void Gfx_ResizeScreen(int width, int height) {
-  Gfx_SetDrawListScreenSize(width, height);
-  Shape_RebuildScreenShapes();
-}
-
-void Gfx_SetPixelFormat(int pixelFormat) {
-  Gfx_SetPixelFormatTables(pixelFormat);
-  Shape_SetPixelFormat(pixelFormat);
 }
 
 int Gfx_SetDrawListScreenSize(int width, int height) {
@@ -400,8 +375,8 @@ ShapeImage* Shape_BuildWhiteScreenShape(void* block, const uint16_t* row, int wi
 }
 
 const ShapeImage* Gfx_GetBlackScreenShape() {
-  // The shape bank's own once it runs; the draw list keeps one for the fade until then.
-  if (const ShapeImage* s = Shape_GetScreenBlack()) return s;
+  // The draw list's own, rebuilt with every screen size: pixel for pixel the shape bank's black
+  // screen shape, without the draw list reaching up into the bank.
   return g_draw.blackShape;
 }
 

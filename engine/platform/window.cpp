@@ -37,6 +37,13 @@ WindowState& W() {
 
 // ---- life cycle ----
 
+namespace {
+// Constant-initialised, so the display may install it from its own static initialisation.
+constinit PlatDisplayHooks g_displayHooks{};
+}  // namespace
+
+void Plat_SetDisplayHooks(const PlatDisplayHooks& hooks) { g_displayHooks = hooks; }
+
 std::int32_t Plat_Init(PlatWindow window, std::int32_t screenWidth, std::int32_t screenHeight,
                        std::int32_t bytesPerPixel) {
   WindowState& w = W();
@@ -49,7 +56,7 @@ std::int32_t Plat_Init(PlatWindow window, std::int32_t screenWidth, std::int32_t
   w.desktopW = desk.w;
   w.desktopH = desk.h;
   Plat_MeasureStartMemory();
-  Gfx_CreateScreenDib(screenWidth, screenHeight, bytesPerPixel);
+  if (g_displayHooks.createScreenBitmap) g_displayHooks.createScreenBitmap(screenWidth, screenHeight, bytesPerPixel);
   Snd_InitStreamSlots();
   // The wave-out and auxiliary volumes cannot be read on this system; nothing is saved.
   return 1;
@@ -71,8 +78,7 @@ void Plat_Shutdown() {
   if (!Plat_IsStopping()) Plat_StopOutput();
   Snd_Shutdown();
   Plat_ShowFatalText();
-  if (Gfx_IsDisplayUp()) Gfx_ReleaseDisplay();
-  Gfx_FreeScreenDib();
+  if (g_displayHooks.shutdown) g_displayHooks.shutdown();
   Plat_StopCd();
   Plat_InstallCrashHandler(-1, nullptr);
 }

@@ -14,6 +14,16 @@ using PlatWindow = os::WindowHandle;
 // Close-query callback: non-zero allows the close.
 using PlatCloseQueryFn = std::int32_t (*)(PlatWindow window);
 
+// What the platform's life cycle needs of the display, installed by the display itself so
+// this layer never calls up into it: the screen bitmap Plat_Init makes for the screen size, and
+// the display's part of Plat_Shutdown (release the display when it is up, free the bitmap).
+// Entries left unset do nothing.
+struct PlatDisplayHooks {
+  std::int32_t (*createScreenBitmap)(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel) = nullptr;
+  void (*shutdown)() = nullptr;
+};
+void Plat_SetDisplayHooks(const PlatDisplayHooks& hooks);
+
 // --- life cycle --------------------------------------------------------------------------
 std::int32_t Plat_Init(PlatWindow window, std::int32_t screenWidth, std::int32_t screenHeight,
                        std::int32_t bytesPerPixel);
