@@ -28,6 +28,7 @@
 #include "client/world/world.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
+#include "engine/start/engine_start.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
