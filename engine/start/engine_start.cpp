@@ -2,10 +2,8 @@
 
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
+#include "engine/resource/level_files.h"
 #include "engine/resource/shape_bank.h"
-
-// The level layer frees its data here when it is linked in.
-void Gfx_FreeLevel() __attribute__((weak));
 
 int Gfx_InitEngine(int drawListBytes, const char* rootPath, const char* shapeNameTable,
                    int arenaBytes, int pixelFormat, int maximumObjects, void* processTable) {
@@ -16,7 +14,7 @@ int Gfx_InitEngine(int drawListBytes, const char* rootPath, const char* shapeNam
 }
 
 void Gfx_ShutdownEngine() {
-  if (Gfx_FreeLevel) Gfx_FreeLevel();
+  Gfx_FreeLevel();
   Obj_FreePool();
   Shape_FreeBank();
   Gfx_FreeDrawList();
