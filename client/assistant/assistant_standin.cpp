@@ -15,3 +15,6 @@ char* Assist_CurrentCharacterName() { return g_characterName; }
 
 // No run-time maps or lists to clear yet.
 __attribute__((weak)) void Assist_ResetState() {}
+
+// The assistant registers no natives yet: 500..780 keep the default native.
+__attribute__((weak)) void Assist_Init() {}

@@ -1,0 +1,23 @@
+#pragma once
+// The character and item record fields the script natives read, until the record tables
+// land, and test hooks that place records under a code.
+
+#include <cstdint>
+
+struct CharacterRecord {
+  std::int32_t sfxMove = 0;     // sound effect number of footsteps
+  std::uint8_t sex = 0;         // 2 female
+  std::int32_t percentage = 0;  // drawing scale, 0 = none
+  std::int32_t height = 0;
+};
+
+struct ItemRecord {
+  std::int32_t sfxWalk = 0;
+  std::int32_t sfxRun = 0;
+  std::int32_t mountHeight = 0;
+};
+
+// Null removes the record.
+void Tbl_StandinSetCharacterRecord(std::int32_t code, const CharacterRecord* record);
+void Tbl_StandinSetItemRecord(std::int32_t code, const ItemRecord* record);
+void Tbl_StandinClearRecords();

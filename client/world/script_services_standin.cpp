@@ -1,0 +1,235 @@
+// Least forms of the world-scene services the script natives call, until the world scene
+// lands. Where the service is small and fully given (screen shake, countdowns, the formatted
+// system line, fixed-point conversion) it is built whole; the rest keeps to the least the
+// natives need. Weak, so the real definitions replace them wherever they are linked.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "client/shell/text_tables.h"
+#include "client/world/hud_standin.h"
+#include "client/world/script_services_standin.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/object_pool.h"
+#include "engine/platform/neighbour_calls.h"
+#include "engine/resource/shape_names.h"
+
+void Win_Chat_ShowSystemMessage(const char* text);
+struct WorldCharacter;
+WorldCharacter* Shape_GetSpriteOwner(SceneObject* sprite);
+void Gfx_SetCamera(std::int32_t x, std::int32_t y);
+
+namespace {
+struct WorldStandin {
+  std::int32_t playerId = 0;
+  ObjectHandle playerHandle = 0;
+  std::int32_t stage = 0, entry = 0;
+  std::vector<DigitsCall> digits;
+  std::vector<NoticeCall> notices;
+  std::int32_t countdown = 0;
+  bool countdownExpired = false;
+  std::int32_t shakeX = 0, shakeY = 0;
+  std::uint32_t shakeParameter = 0;
+};
+WorldStandin& W() {
+  static WorldStandin w;
+  return w;
+}
+void NoProcess(SceneObject*, std::int32_t) {}
+}  // namespace
+
+void World_StandinSetPlayer(std::int32_t id, ObjectHandle handle) {
+  W().playerId = id;
+  W().playerHandle = handle;
+}
+void World_StandinSetStage(std::int32_t stage, std::int32_t entry) {
+  W().stage = stage;
+  W().entry = entry;
+}
+std::vector<DigitsCall>& World_StandinDigitsCalls() { return W().digits; }
+std::vector<NoticeCall>& World_StandinNoticeCalls() { return W().notices; }
+void World_StandinReset() { W() = WorldStandin{}; }
+
+QV_WEAK SceneObject* World_CreateObjectIfFree(std::int32_t x, std::int32_t y, std::int32_t definition,
+                                              std::int32_t front, std::int32_t limit) {
+  if (Obj_GetCount() >= limit) return nullptr;
+  return Obj_Create(x, y, definition, front);
+}
+
+// Definition 102 at (x, y), named after the procedure (up to an "@"), run once.
+QV_WEAK SceneObject* World_CreateScriptObject(std::int32_t x, std::int32_t y, std::int32_t height,
+                                              const char* procedure, std::int32_t score, std::int32_t hitPoints) {
+  if (Obj_GetCount() >= 14000) return nullptr;
+  SceneObject* o = Obj_Create(x, y, 102, 0);
+  if (!o) return nullptr;
+  o->motionFlags = 0x80000000u;
+  o->orbitOffsetX = o->orbitOffsetY = 0;
+  o->baseX = x;
+  o->baseY = y;
+  o->baseHeight = height;
+  const char* p = procedure ? procedure : "";
+  std::size_t n = 0;
+  while (p[n] && p[n] != '@' && n + 1 < sizeof o->name) ++n;
+  std::memcpy(o->name, p, n);
+  o->name[n] = '\0';
+  o->score = score;
+  o->hitPoints = hitPoints;
+  o->aux = 0;
+  o->homingTarget = static_cast<std::int32_t>(0x87654321u);
+  if (ObjectProcessFn fn = Obj_GetProcessFunction(o->processCode)) fn(o, static_cast<std::int32_t>(o->stateFlags));
+  return (o->stateFlags & kObjLive) ? o : nullptr;
+}
+
+QV_WEAK void World_SetObjectPicture(SceneObject* object, const char* text, std::int32_t asText) {
+  if (!object) return;
+  const char* t = text ? text : "";
+  if (asText == 0) {
+    object->data[5] = 0;
+    object->shapeId = Shape_FindByName(t);
+    return;
+  }
+  object->data[5] = 1;
+  std::strncpy(object->name, t, sizeof object->name - 1);
+  object->name[sizeof object->name - 1] = '\0';
+}
+
+QV_WEAK SceneObject* World_ShowNoticeBox(std::int32_t x, std::int32_t y, const char* text, SceneObject*,
+                                         std::int32_t a, std::int32_t b, std::int32_t parameter) {
+  static SceneObject* box = nullptr;
+  if (!box) box = Hud_CreateObject(x, y, nullptr, 399, NoProcess);
+  if (text) W().notices.push_back({x, y, text, a, b, parameter});
+  return box;
+}
+
+QV_WEAK SceneObject* World_CreateDigitsObject(std::int32_t style, std::int32_t x, std::int32_t y, std::int32_t height,
+                                              std::int32_t xOffset, std::int32_t plane, const char* text) {
+  W().digits.push_back({style, x, y, height, xOffset, plane, text ? text : ""});
+  SceneObject* o = Hud_CreateObject(x, y, nullptr, plane, NoProcess);
+  if (o) o->baseHeight = height;
+  return o;
+}
+
+QV_WEAK std::int32_t World_GetPlayerId() { return W().playerId; }
+QV_WEAK ObjectHandle World_GetPlayerHandle() { return W().playerHandle; }
+QV_WEAK std::int32_t World_GetStage() { return W().stage; }
+QV_WEAK std::int32_t World_GetStageEntry() { return W().entry; }
+
+// The record's action byte (offset 109 of the server's layout).
+QV_WEAK std::int32_t World_SetCharacterAction(SceneObject* sprite, std::int32_t action, std::int32_t,
+                                              std::int32_t) {
+  auto* r = reinterpret_cast<std::uint8_t*>(Shape_GetSpriteOwner(sprite));
+  if (!r) return 0;
+  r[109] = static_cast<std::uint8_t>(action);
+  return action;
+}
+
+QV_WEAK std::int32_t World_CenterCameraAt(std::int32_t x, std::int32_t y, std::int32_t) {
+  Gfx_SetCamera(x - Gfx_GetScreenWidth() / 2, y - Gfx_GetScreenHeight() / 2);
+  return 1;
+}
+QV_WEAK std::int32_t World_CenterCamera(SceneObject* object, std::int32_t mode) {
+  if (!object) return 1;
+  return World_CenterCameraAt(object->baseX, object->baseY, mode);
+}
+QV_WEAK const char* World_GetCharacterSound(SceneObject*, std::int32_t) { return nullptr; }
+QV_WEAK void* World_FindSoldierByObject(SceneObject*, std::int32_t* index) {
+  if (index) *index = -1;
+  return nullptr;
+}
+QV_WEAK void World_TextLabelProc(SceneObject*, std::int32_t) {}
+QV_WEAK std::int32_t World_PictureProc(SceneObject* object, std::int32_t) { return object ? object->shapeId : -1; }
+
+QV_WEAK std::int32_t Win_View_StartFadeOut(std::int32_t framesPerStep) {
+  Gfx_StartFadeOut(framesPerStep, 400);
+  return 1;
+}
+QV_WEAK std::int32_t Win_View_StartFadeIn(std::int32_t framesPerStep) {
+  Gfx_StartFadeIn(framesPerStep, 400);
+  return 1;
+}
+QV_WEAK std::int32_t Win_View_GetCameraX() {
+  int x = 0, y = 0;
+  Gfx_GetViewOrigin(&x, &y);
+  return x;
+}
+QV_WEAK std::int32_t Win_View_GetCameraY() {
+  int x = 0, y = 0;
+  Gfx_GetViewOrigin(&x, &y);
+  return y;
+}
+
+QV_WEAK void Win_Chat_ShowSystemMessageId(std::int32_t id) { Win_Chat_ShowSystemMessage(Text_GetName(id)); }
+
+// The format's "%s" conversions take the name-table texts of the ids in order; every other
+// "%" is plain text, so a format from a script can never read beyond the texts given.
+QV_WEAK std::int32_t Native_ShowSystemMessageFormat(const char* format, std::int32_t id1, std::int32_t id2,
+                                                    std::int32_t id3, std::int32_t id4) {
+  const std::int32_t ids[4] = {id1, id2, id3, id4};
+  std::int32_t texts = 0;
+  while (texts < 4 && ids[texts] != 0) ++texts;
+  std::string out;
+  std::int32_t used = 0;
+  for (const char* p = format ? format : ""; *p && out.size() < 1023; ++p) {
+    if (p[0] == '%' && p[1] == 's' && used < texts) {
+      out += Text_GetName(ids[used++]);
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  if (out.size() > 1023) {
+    // Never end on the lead byte of a double-byte character.
+    std::size_t cut = 0;
+    while (cut < 1023) {
+      const auto c = static_cast<unsigned char>(out[cut]);
+      const std::size_t w = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+      if (cut + w > 1023) break;
+      cut += w;
+    }
+    out.resize(cut);
+  }
+  Win_Chat_ShowSystemMessage(out.c_str());
+  return 1;
+}
+
+QV_WEAK void Native_ShakeScreen(std::int32_t stepX, std::int32_t stepY, std::int32_t amplitude, std::int32_t parameter) {
+  WorldStandin& w = W();
+  w.shakeParameter = (static_cast<std::uint32_t>(parameter) & 0xFFFF) * 0x10001u;
+  if (amplitude == 0) {
+    w.shakeX = w.shakeY = 0;
+    return;
+  }
+  if (w.shakeX < 0) {
+    if (w.shakeX == -amplitude) w.shakeX = amplitude;
+    else w.shakeX = (w.shakeX - stepX < -amplitude) ? -amplitude : w.shakeX - stepX;
+  } else {
+    if (w.shakeX == amplitude) w.shakeX = -amplitude;
+    else w.shakeX = (w.shakeX + stepX > amplitude) ? amplitude : w.shakeX + stepX;
+  }
+  if (w.shakeY < 0) w.shakeY = (w.shakeY - stepY < -amplitude) ? -amplitude : w.shakeY - stepY;
+  else w.shakeY = (w.shakeY + stepY > amplitude) ? amplitude : w.shakeY + stepY;
+}
+QV_WEAK void Native_GetShakeOffsets(std::int32_t* x, std::int32_t* y) {
+  if (x) *x = W().shakeX;
+  if (y) *y = W().shakeY;
+}
+QV_WEAK std::int32_t Native_IsCountdownExpired() { return W().countdownExpired ? 0x2000 : 0; }
+QV_WEAK std::int32_t Native_StepCountdown() {
+  WorldStandin& w = W();
+  if (w.countdown == 0) return 0;
+  if (--w.countdown == 0) w.countdownExpired = true;
+  return w.countdown;
+}
+QV_WEAK std::int32_t Native_AlwaysOne() { return 1; }
+QV_WEAK std::int32_t Native_FloatToFixed(std::uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, 4);
+  const double v = static_cast<double>(f) * 65536.0;
+  if (!(v > -2147483648.0 && v < 2147483648.0)) return v > 0 ? INT32_MAX : INT32_MIN;
+  return static_cast<std::int32_t>(v);
+}
+QV_WEAK float Native_FixedToFloat(std::int32_t value) { return static_cast<float>(value / 65536.0); }
+QV_WEAK void Path_MarkCharacter(SceneObject*) {}
+QV_WEAK std::int32_t Path_TestCharacter(SceneObject* object) { return object ? 1 : 0; }
+QV_WEAK std::int32_t State_GetPlayerLevel() { return 0; }
