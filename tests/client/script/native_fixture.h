@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include "client/script/script_host.h"
 #include "client/script/script_internal.h"
@@ -22,7 +23,9 @@ namespace nativetest {
 
 // One native argument: a number, or a text.
 struct Arg {
-  Arg(std::int64_t v) : word(static_cast<std::uint32_t>(v)) {}  // NOLINT: numbers read naturally
+  template <typename T>
+    requires std::is_integral_v<T>
+  Arg(T v) : word(static_cast<std::uint32_t>(v)) {}  // NOLINT: numbers read naturally
   Arg(const char* t) : text(t) {}                               // NOLINT
   std::uint32_t word = 0;
   const char* text = nullptr;
