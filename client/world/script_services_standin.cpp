@@ -98,7 +98,7 @@ QV_WEAK SceneObject* World_ShowNoticeBox(std::int32_t x, std::int32_t y, const c
                                          std::int32_t a, std::int32_t b, std::int32_t parameter) {
   static SceneObject* box = nullptr;
   if (!box) box = Hud_CreateObject(x, y, nullptr, 399, NoProcess);
-  if (text) W().notices.push_back({x, y, text, a, b, parameter});
+  W().notices.push_back({x, y, text ? text : "", a, b, parameter});
   return box;
 }
 
