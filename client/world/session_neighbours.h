@@ -8,8 +8,10 @@
 // (0x80000000: the system channel); nothing when the id has no text.
 void Win_Chat_AddFormattedLine(std::uint32_t channelBit, std::int32_t senderId, const char* senderName,
                                std::int32_t textId, const char* argument);
-// The notice box: shows text (low 16 bits of the argument), centred when the argument is negative.
-void Native_ShowTextBox(std::int32_t textId, std::int32_t value);
+// The notice box: shows text (low 16 bits of the argument), centred when the argument is negative;
+// answers the box.
+struct SceneObject;
+SceneObject* Native_ShowTextBox(std::int32_t textId, std::int32_t value);
 
 struct PortraitSlot;
 // Portrait cache: image is 50 x 60 16-bit pixels (6000 bytes).

@@ -26,11 +26,6 @@ std::vector<StandinCall>& World_StandinFormattedLines() {
   return calls;
 }
 
-std::vector<StandinCall>& World_StandinTextBoxes() {
-  static std::vector<StandinCall> calls;
-  return calls;
-}
-
 QV_STANDIN void Win_Chat_ShowSystemMessage(const char* text) { World_StandinChatLines().push_back(text ? text : ""); }
 
 QV_STANDIN std::int32_t Msg_SendGmCommand(std::int32_t command, std::int32_t a, std::int32_t b, std::int32_t c,

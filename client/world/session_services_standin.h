@@ -17,9 +17,8 @@ struct GmCommandRecord {
 std::vector<GmCommandRecord>& World_StandinGmLog();
 std::vector<std::string>& World_StandinChatLines();
 
-// Calls of the chat frame's formatted line and of the notice box (channel or text id, value).
+// Calls of the chat frame's formatted line (channel, text id).
 struct StandinCall {
   std::int32_t a, b;
 };
 std::vector<StandinCall>& World_StandinFormattedLines();
-std::vector<StandinCall>& World_StandinTextBoxes();

@@ -16,7 +16,9 @@
 #include "client/shell/client_flags.h"
 #include "client/tables/state.h"
 #include "client/world/hud_standin.h"
+#include "client/world/script_services_standin.h"
 #include "client/world/session_services_standin.h"
+#include "engine/draw/draw.h"
 #include "tools/scriptasm/script_asm.h"
 
 namespace {
@@ -70,7 +72,7 @@ class SessionMessages : public ::testing::Test {
     Script_SetNative(900, &RecordCall);
     g_calls.clear();
     World_StandinFormattedLines().clear();
-    World_StandinTextBoxes().clear();
+    World_StandinNoticeCalls().clear();
   }
   void TearDown() override {
     Msg_UnloadServerScript();
@@ -149,9 +151,10 @@ TEST_F(SessionMessages, CaptionGoesToChatAndTheNoticeBox) {
   ASSERT_EQ(World_StandinFormattedLines().size(), 1u);
   EXPECT_EQ(World_StandinFormattedLines()[0].a, static_cast<std::int32_t>(0x80000000u));
   EXPECT_EQ(World_StandinFormattedLines()[0].b, 2);
-  ASSERT_EQ(World_StandinTextBoxes().size(), 1u);
-  EXPECT_EQ(World_StandinTextBoxes()[0].a, static_cast<std::int32_t>(0x80000002u));
-  EXPECT_EQ(World_StandinTextBoxes()[0].b, 180);
+  // Text 2 in the notice box, centred (negative id), with the value 180.
+  ASSERT_EQ(World_StandinNoticeCalls().size(), 1u);
+  EXPECT_EQ(World_StandinNoticeCalls()[0].y, (Gfx_GetScreenHeight() - 114) / 2);
+  EXPECT_EQ(World_StandinNoticeCalls()[0].parameter, 180);
 }
 
 TEST_F(SessionMessages, ServerScriptLoadsRunsAndReplacesThePrevious) {
