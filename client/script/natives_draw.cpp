@@ -199,7 +199,7 @@ intptr_t Native_DrawSpriteStageBlend(std::uint32_t flags, std::int32_t x, std::i
   r.colour = colour;
   r.shape = shape == -1 ? Shape_GetScreenBlack() : shape == -2 ? Shape_GetScreenWhite() : Shape_GetData(shape);
   if (!r.shape) return 0;
-  if (const ShapeImage* picture = Tbl_GetStageImage(World_GetStage())) {
+  if (const ShapeImage* picture = Tbl_GetStageImage(World_GetStageCode())) {
     r.flags |= kDrawSilhouette;
     r.effect[0] = blend;
     r.effect[3] = 0x10000;

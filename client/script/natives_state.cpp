@@ -67,7 +67,7 @@ const NativeRow kRows[] = {
     {234, QV_NATIVE { return CallScript(a, Script_GetCurrentOwner(), 0, 1); }, "Native_CallScript9"},
     {235, QV_NATIVE { return NativeResult::Int(Script_IsFunctionRunning(a.Text(0))); }, "Native_IsScriptRunning"},
     {236, QV_NATIVE { return CallScript(a, a.Word(0), 1, 2); }, "Native_CallScriptAs"},
-    {240, QV_NATIVE { return NativeResult::Int(World_GetStage()); }, "Native_GetStage"},
+    {240, QV_NATIVE { return NativeResult::Int(World_GetStageCode()); }, "Native_GetStage"},
     {241, QV_NATIVE { return NativeResult::Int(World_GetStageEntry()); }, "Native_GetStageEntry"},
     {242, QV_NATIVE { return NativeResult::Int(App_TestScriptBit(a.Int(0))); }, "App_TestScriptBit"},
     {243, QV_NATIVE {

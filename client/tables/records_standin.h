@@ -1,6 +1,6 @@
 #pragma once
 // The character and item record fields the script natives read, until the record tables
-// land, and test hooks that place records under a code.
+// land, and a test hook that places character records under a code.
 
 #include <cstdint>
 
@@ -19,5 +19,4 @@ struct ItemRecord {
 
 // Null removes the record.
 void Tbl_StandinSetCharacterRecord(std::int32_t code, const CharacterRecord* record);
-void Tbl_StandinSetItemRecord(std::int32_t code, const ItemRecord* record);
 void Tbl_StandinClearRecords();

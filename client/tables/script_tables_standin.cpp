@@ -1,6 +1,5 @@
 // Least forms of the game-data lookups the script natives use until the record tables land:
-// no magic, stage or shuffle table is loaded; character and item records are what the test
-// hooks placed. Weak, so the real definitions replace them wherever they are linked.
+// no magic, stage or shuffle table is loaded; character records are what the test hook placed. Weak, so the real definitions replace them wherever they are linked.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,14 +10,11 @@
 #include "engine/platform/neighbour_calls.h"
 
 struct ShapeImage;
+const ItemRecord* Tbl_GetItemRecord(std::int32_t code);
 
 namespace {
 std::unordered_map<std::int32_t, CharacterRecord>& Characters() {
   static std::unordered_map<std::int32_t, CharacterRecord> m;
-  return m;
-}
-std::unordered_map<std::int32_t, ItemRecord>& Items() {
-  static std::unordered_map<std::int32_t, ItemRecord> m;
   return m;
 }
 }  // namespace
@@ -26,12 +22,8 @@ std::unordered_map<std::int32_t, ItemRecord>& Items() {
 void Tbl_StandinSetCharacterRecord(std::int32_t code, const CharacterRecord* record) {
   if (record) Characters()[code] = *record; else Characters().erase(code);
 }
-void Tbl_StandinSetItemRecord(std::int32_t code, const ItemRecord* record) {
-  if (record) Items()[code] = *record; else Items().erase(code);
-}
 void Tbl_StandinClearRecords() {
   Characters().clear();
-  Items().clear();
 }
 
 QV_WEAK std::int32_t Tbl_GetMagicAttribute(std::int32_t) { return 0; }
@@ -47,11 +39,6 @@ QV_WEAK const CharacterRecord* Tbl_GetCharacterRecord(std::int32_t code) {
   if (code < 1 || code > 15000) return nullptr;
   auto it = Characters().find(code);
   return it == Characters().end() ? nullptr : &it->second;
-}
-QV_WEAK const ItemRecord* Tbl_GetItemRecord(std::int32_t code) {
-  if (code == 0) return nullptr;
-  auto it = Items().find(code);
-  return it == Items().end() ? nullptr : &it->second;
 }
 QV_WEAK std::int32_t Tbl_GetMountHeight(const WorldCharacter* record) {
   if (!record || record->mountItemCode == 0) return 0;

@@ -22,9 +22,7 @@ void Gfx_SetCamera(std::int32_t x, std::int32_t y);
 
 namespace {
 struct WorldStandin {
-  std::int32_t playerId = 0;
-  ObjectHandle playerHandle = 0;
-  std::int32_t stage = 0, entry = 0;
+  std::int32_t entry = 0;
   std::vector<DigitsCall> digits;
   std::vector<NoticeCall> notices;
   std::int32_t countdown = 0;
@@ -39,17 +37,9 @@ WorldStandin& W() {
 void NoProcess(SceneObject*, std::int32_t) {}
 }  // namespace
 
-void World_StandinSetPlayer(std::int32_t id, ObjectHandle handle) {
-  W().playerId = id;
-  W().playerHandle = handle;
-}
-void World_StandinSetStage(std::int32_t stage, std::int32_t entry) {
-  W().stage = stage;
-  W().entry = entry;
-}
 std::vector<DigitsCall>& World_StandinDigitsCalls() { return W().digits; }
 std::vector<NoticeCall>& World_StandinNoticeCalls() { return W().notices; }
-void World_StandinReset() { W() = WorldStandin{}; }
+void World_StandinResetScriptServices() { W() = WorldStandin{}; }
 
 QV_WEAK SceneObject* World_CreateObjectIfFree(std::int32_t x, std::int32_t y, std::int32_t definition,
                                               std::int32_t front, std::int32_t limit) {
@@ -110,9 +100,6 @@ QV_WEAK SceneObject* World_CreateDigitsObject(std::int32_t style, std::int32_t x
   return o;
 }
 
-QV_WEAK std::int32_t World_GetPlayerId() { return W().playerId; }
-QV_WEAK ObjectHandle World_GetPlayerHandle() { return W().playerHandle; }
-QV_WEAK std::int32_t World_GetStage() { return W().stage; }
 QV_WEAK std::int32_t World_GetStageEntry() { return W().entry; }
 
 // The record's action byte (offset 109 of the server's layout).
@@ -147,16 +134,6 @@ QV_WEAK std::int32_t Win_View_StartFadeOut(std::int32_t framesPerStep) {
 QV_WEAK std::int32_t Win_View_StartFadeIn(std::int32_t framesPerStep) {
   Gfx_StartFadeIn(framesPerStep, 400);
   return 1;
-}
-QV_WEAK std::int32_t Win_View_GetCameraX() {
-  int x = 0, y = 0;
-  Gfx_GetViewOrigin(&x, &y);
-  return x;
-}
-QV_WEAK std::int32_t Win_View_GetCameraY() {
-  int x = 0, y = 0;
-  Gfx_GetViewOrigin(&x, &y);
-  return y;
 }
 
 QV_WEAK void Win_Chat_ShowSystemMessageId(std::int32_t id) { Win_Chat_ShowSystemMessage(Text_GetName(id)); }

@@ -1,6 +1,6 @@
 #pragma once
 // Test hooks of the least world-scene services the script natives call, until the world
-// scene lands: the player, the stage, and what the digits and notice-box services were asked.
+// scene lands: what the digits and notice-box services were asked.
 
 #include <cstdint>
 #include <string>
@@ -18,9 +18,7 @@ struct NoticeCall {
   std::int32_t a, b, parameter;
 };
 
-void World_StandinSetPlayer(std::int32_t id, ObjectHandle handle);
-void World_StandinSetStage(std::int32_t stage, std::int32_t entry);
 std::vector<DigitsCall>& World_StandinDigitsCalls();
 std::vector<NoticeCall>& World_StandinNoticeCalls();
-// Back to no player, stage 0, empty logs, no countdown and no shake.
-void World_StandinReset();
+// Back to empty logs, no countdown and no shake.
+void World_StandinResetScriptServices();

@@ -14,6 +14,7 @@
 #include "client/script/script_vm.h"
 #include "client/tables/records_standin.h"
 #include "client/tables/world_character_standin.h"
+#include "client/world/player_view_standin.h"
 #include "client/world/script_services_standin.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -63,6 +64,7 @@ class NativeTest : public ::testing::Test {
     Native_ResetHostHandles();
     Native_ResetMagicEffects();
     World_StandinReset();
+    World_StandinResetScriptServices();
     Tbl_StandinClearRecords();
   }
   void TearDown() override {
@@ -72,6 +74,7 @@ class NativeTest : public ::testing::Test {
     Script_ResetFileCallbacks();
     Obj_FreePool();
     World_StandinReset();
+    World_StandinResetScriptServices();
     Tbl_StandinClearRecords();
   }
   static void Define(std::int32_t n, std::int32_t processCode) {
