@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "client/script/native_services.h"
 #include "client/script/script_blocks.h"
@@ -14,32 +15,55 @@ namespace {
 SceneObject* H(const NativeArgs& a, int i) { return Native_HandleObject(a.Word(i)); }
 NativeResult Live(const SceneObject* o) { return NativeResult::Int(o ? 1 : 0); }
 
-// Rows whose operation takes the object and the remaining words in order.
-template <std::int32_t (*Op)(SceneObject*)>
+// Rows whose operation takes the object and the remaining words in order. An operation
+// without a result answers, like the setters, 1 for a live handle.
+template <auto Op, typename... Words>
+NativeResult Apply(SceneObject* o, Words... words) {
+  if (!o) return NativeResult::Int(0);
+  if constexpr (std::is_void_v<decltype(Op(o, words...))>) {
+    Op(o, words...);
+    return NativeResult::Int(1);
+  } else {
+    return NativeResult::Int(static_cast<std::int32_t>(Op(o, words...)));
+  }
+}
+template <auto Op>
 NativeResult Call0(const NativeArgs& a) {
-  SceneObject* o = H(a, 0);
-  return NativeResult::Int(o ? Op(o) : 0);
+  return Apply<Op>(H(a, 0));
 }
-template <std::int32_t (*Op)(SceneObject*, std::int32_t)>
+template <auto Op>
 NativeResult Call1(const NativeArgs& a) {
-  SceneObject* o = H(a, 0);
-  return NativeResult::Int(o ? Op(o, a.Int(1)) : 0);
+  return Apply<Op>(H(a, 0), a.Int(1));
 }
-template <std::int32_t (*Op)(SceneObject*, std::int32_t, std::int32_t)>
+template <auto Op>
 NativeResult Call2(const NativeArgs& a) {
-  SceneObject* o = H(a, 0);
-  return NativeResult::Int(o ? Op(o, a.Int(1), a.Int(2)) : 0);
+  return Apply<Op>(H(a, 0), a.Int(1), a.Int(2));
 }
-template <std::int32_t (*Op)(SceneObject*, std::int32_t, std::int32_t, std::int32_t)>
+template <auto Op>
 NativeResult Call3(const NativeArgs& a) {
-  SceneObject* o = H(a, 0);
-  return NativeResult::Int(o ? Op(o, a.Int(1), a.Int(2), a.Int(3)) : 0);
+  return Apply<Op>(H(a, 0), a.Int(1), a.Int(2), a.Int(3));
 }
 template <void (*Op)(SceneObject*)>
 NativeResult Void0(const NativeArgs& a) {
   SceneObject* o = H(a, 0);
   if (o) Op(o);
   return Live(o);
+}
+
+// The object's velocity record (its flat words: vx, x fraction, vy, y fraction).
+MotionVector VelocityOf(const SceneObject* o) {
+  MotionVector v;
+  v.vx = o->vx;
+  v.xFraction = o->xFraction;
+  v.vy = o->vy;
+  v.yFraction = o->yFraction;
+  return v;
+}
+void StoreVelocity(SceneObject* o, const MotionVector& v) {
+  o->vx = v.vx;
+  o->xFraction = v.xFraction;
+  o->vy = v.vy;
+  o->yFraction = v.yFraction;
 }
 
 // One-entry caches keyed by all arguments: the polar natives answer from their own arguments
@@ -111,7 +135,8 @@ const NativeRow kRows[] = {
        SceneObject* o = H(a, 0);
        SceneObject* t = H(a, 1);
        if (!o || !t) return NativeResult::Int(0);
-       return NativeResult::Int(Obj_StartHoming(o, t, a.Int(2), a.Int(3), a.Int(4), a.Int(5)));
+       Obj_StartHoming(o, t, a.Int(2), a.Int(3), a.Int(4), a.Int(5));
+       return NativeResult::Int(1);
      }, "Native_StartHoming"},
     {9, Call2<Obj_SetSpeedRampUp>, "Native_SpeedRampUp"},
     {10, Call2<Obj_SetSpeedRampDown>, "Native_SpeedRampDown"},
@@ -239,14 +264,20 @@ const NativeRow kRows[] = {
      }, "Native_CopyMotion"},
     {55, QV_NATIVE {
        SceneObject* o = H(a, 0);
-       if (o) Obj_ClearVector(&o->vx);
+       if (o) {
+         MotionVector v = VelocityOf(o);
+         Obj_ClearVector(&v);
+         StoreVelocity(o, v);
+       }
        return Live(o);
      }, "Native_ClearVelocity"},
     {56, QV_NATIVE {
        SceneObject* o = H(a, 0);
        if (!o) return NativeResult::Int(1);
        std::int32_t nx = o->x, ny = o->y;
-       const std::int32_t r = Obj_GlideToward(&o->vx, o->x, o->y, a.Int(1), a.Int(2), a.Int(3), a.Int(4), &nx, &ny);
+       MotionVector v = VelocityOf(o);
+       const std::int32_t r = Obj_GlideToward(&v, o->x, o->y, a.Int(1), a.Int(2), a.Int(3), a.Int(4), &nx, &ny);
+       StoreVelocity(o, v);
        o->x = nx;
        o->y = ny;
        return NativeResult::Int(r);
@@ -264,13 +295,16 @@ const NativeRow kRows[] = {
      }, "Native_AimAt3D"},
     {62, QV_NATIVE {
        SceneObject* o = H(a, 0);
-       return NativeResult::Int(o ? Obj_StartGlide3D(o, a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5)) : 0);
+       if (!o) return NativeResult::Int(0);
+       Obj_StartGlide3D(o, a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5));
+       return NativeResult::Int(1);
      }, "Native_StartGlide3D"},
     {63, QV_NATIVE {
        SceneObject* o = H(a, 0);
        SceneObject* t = H(a, 1);
        if (!o || !t) return NativeResult::Int(0);
-       return NativeResult::Int(Obj_StartHoming3D(o, t, a.Int(2), a.Int(3), a.Int(4), a.Int(5), a.Int(6)));
+       Obj_StartHoming3D(o, t, a.Int(2), a.Int(3), a.Int(4), a.Int(5), a.Int(6));
+       return NativeResult::Int(1);
      }, "Native_StartHoming3D"},
     {64, Call1<Obj_SetElevation>, "Native_SetElevation"},
     {65, Void0<Obj_UpdateVelocity3D>, "Native_UpdateVelocity3D"},

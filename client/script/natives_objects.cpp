@@ -470,7 +470,7 @@ ObjectHandle Native_SpawnScriptObject(std::int32_t x, std::int32_t y, std::int32
         n = 1;
       }
     } else {
-      first = Tbl_ParseValue(pattern);
+      first = Tbl_ParseValue(pattern, 0);
     }
     Obj_SetAnimation(o, first, n, delay);
   }

@@ -2,7 +2,6 @@
 // no magic, stage or shuffle table is loaded; character records are what the test hook placed. Weak, so the real definitions replace them wherever they are linked.
 
 #include <cstdint>
-#include <cstdlib>
 #include <unordered_map>
 
 #include "client/tables/records_standin.h"
@@ -29,10 +28,6 @@ void Tbl_StandinClearRecords() {
 QV_WEAK std::int32_t Tbl_GetMagicAttribute(std::int32_t) { return 0; }
 QV_WEAK std::int32_t Native_GetMagicCastAct(std::int32_t) { return 0; }
 QV_WEAK std::int32_t Tbl_IsNpcId(std::int32_t id) { return static_cast<std::uint32_t>(id) > 100000000u ? 1 : 0; }
-QV_WEAK std::int32_t Tbl_ParseValue(const char* text) {
-  if (!text) return 0;
-  return static_cast<std::int32_t>(std::strtol(text, nullptr, 0));
-}
 QV_WEAK const ShapeImage* Tbl_GetStageImage(std::int32_t) { return nullptr; }
 QV_WEAK std::int32_t Tbl_GetShuffleEntry(std::int32_t, std::int32_t) { return 0; }
 QV_WEAK const CharacterRecord* Tbl_GetCharacterRecord(std::int32_t code) {

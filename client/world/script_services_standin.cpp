@@ -17,7 +17,6 @@
 
 void Win_Chat_ShowSystemMessage(const char* text);
 struct WorldCharacter;
-WorldCharacter* Shape_GetSpriteOwner(SceneObject* sprite);
 void Gfx_SetCamera(std::int32_t x, std::int32_t y);
 
 namespace {
@@ -101,15 +100,6 @@ QV_WEAK SceneObject* World_CreateDigitsObject(std::int32_t style, std::int32_t x
 }
 
 QV_WEAK std::int32_t World_GetStageEntry() { return W().entry; }
-
-// The record's action byte (offset 109 of the server's layout).
-QV_WEAK std::int32_t World_SetCharacterAction(SceneObject* sprite, std::int32_t action, std::int32_t,
-                                              std::int32_t) {
-  auto* r = reinterpret_cast<std::uint8_t*>(Shape_GetSpriteOwner(sprite));
-  if (!r) return 0;
-  r[109] = static_cast<std::uint8_t>(action);
-  return action;
-}
 
 QV_WEAK std::int32_t World_CenterCameraAt(std::int32_t x, std::int32_t y, std::int32_t) {
   Gfx_SetCamera(x - Gfx_GetScreenWidth() / 2, y - Gfx_GetScreenHeight() / 2);

@@ -480,12 +480,20 @@ int32_t Shape_SetCharacterAction(SceneObject* sprite, int32_t action, int32_t di
   return 1;
 }
 
+void Shape_AttachOwner(SceneObject* sprite, WorldCharacter* record) {
+  if (!sprite) return;
+  const int32_t slot = Obj_GetSlotIndex(sprite);
+  if (slot < 0) return;
+  State& s = S();
+  if (s.owners.size() <= static_cast<std::size_t>(slot)) s.owners.resize(static_cast<std::size_t>(slot) + 1, nullptr);
+  s.owners[static_cast<std::size_t>(slot)] = record;
+  sprite->data[3] = slot + 1;
+}
+
 int32_t Shape_BindCharacter(SceneObject* sprite, WorldCharacter* record, int32_t start) {
   if (!sprite) return 0;
   const int32_t slot = Obj_GetSlotIndex(sprite);
   if (slot < 0) return 0;
-  State& s = S();
-  if (s.owners.size() <= static_cast<std::size_t>(slot)) s.owners.resize(static_cast<std::size_t>(slot) + 1, nullptr);
   const SpriteCharacter c = Read(record);
   int32_t kind;
   if (c.characterCode) kind = 2;
@@ -503,8 +511,7 @@ int32_t Shape_BindCharacter(SceneObject* sprite, WorldCharacter* record, int32_t
   } else {
     sprite->homingTarget = 256;
   }
-  s.owners[static_cast<std::size_t>(slot)] = record;
-  sprite->data[3] = slot + 1;
+  Shape_AttachOwner(sprite, record);
   sprite->stateFlags &= ~kTransformed;
   if (!record) return 0;
   if (start == 0) return Shape_SetCharacterAction(sprite, c.action, 0);

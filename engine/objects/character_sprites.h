@@ -76,6 +76,8 @@ void Shape_SetLayerSink(CharacterLayerSink sink);
 // Binds a record (see the world's appearance), answering the action result, or for the
 // replayed start of the three fixed type codes 988..990, code - 988.
 int32_t Shape_BindCharacter(SceneObject* sprite, WorldCharacter* record, int32_t start);
+// Attaches a record to a sprite without setting the sprite up (Shape_GetSpriteOwner answers it).
+void Shape_AttachOwner(SceneObject* sprite, WorldCharacter* record);
 // 1 when the action set changed, else 0.
 int32_t Shape_SetCharacterAction(SceneObject* sprite, int32_t action, int32_t direction);
 // 1 when the action's animation finished a cycle this frame.

@@ -18,7 +18,7 @@
 #include "client/world/script_services_standin.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
-#include "engine/objects/shape_script_standin.h"
+#include "engine/objects/character_sprites.h"
 
 namespace nativetest {
 
@@ -66,8 +66,14 @@ class NativeTest : public ::testing::Test {
     World_StandinReset();
     World_StandinResetScriptServices();
     Tbl_StandinClearRecords();
+    // The sprites read and update the world's record layout.
+    CharacterSpriteAccess access;
+    access.read = ReadRecord;
+    access.writeAction = WriteAction;
+    Shape_SetCharacterAccess(access);
   }
   void TearDown() override {
+    Shape_SetCharacterAccess(CharacterSpriteAccess{});
     Native_ResetHostHandles();
     Script_ShutdownVM();
     Script_ClearNatives();
@@ -76,6 +82,25 @@ class NativeTest : public ::testing::Test {
     World_StandinReset();
     World_StandinResetScriptServices();
     Tbl_StandinClearRecords();
+  }
+  static void ReadRecord(const WorldCharacter* r, SpriteCharacter* out) {
+    *out = SpriteCharacter{};
+    if (!r) return;
+    out->flags = r->flags;
+    out->kind = r->kind;
+    out->sex = r->sex;
+    out->direction = r->directionCode;
+    out->action = r->action;
+    out->sizeByte = r->sizeCells;
+    out->id = r->id;
+    out->characterCode = r->characterCode;
+    out->officerCode = r->officerCode;
+    out->typeCode = r->typeCode;
+    out->mountItem = r->mountItemCode;
+  }
+  static void WriteAction(WorldCharacter* r, std::int32_t action, std::int32_t direction) {
+    r->action = static_cast<std::uint8_t>(action);
+    r->directionCode = static_cast<std::uint8_t>(direction);
   }
   static void Define(std::int32_t n, std::int32_t processCode) {
     SceneObject* d = Obj_NewDefinition(n, 0);
@@ -96,7 +121,7 @@ class NativeTest : public ::testing::Test {
   // A character sprite carrying `record`.
   static SceneObject* MakeCharacter(WorldCharacter* record) {
     SceneObject* o = Make(kCharacter);
-    Shape_StandinAttachOwner(o, record);
+    Shape_AttachOwner(o, record);
     return o;
   }
 };

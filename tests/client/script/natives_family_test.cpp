@@ -207,6 +207,56 @@ TEST_F(ObjectNatives, MotionCopyKeepsTheDestinationBase) {
   EXPECT_EQ(d->orbitOffsetX, 0);
 }
 
+// The motion setters go through the engine's motion words: a live handle answers non-zero, a
+// stale one changes nothing and answers its row's default.
+TEST_F(ObjectNatives, MotionSettersMoveTheObject) {
+  SceneObject* o = Make();
+  const ObjectHandle h = HandleOf(o);
+  EXPECT_NE(Int(3, {h, 64, 0x20000}), 0);
+  EXPECT_NE(o->motionFlags & 0x1u, 0u);
+  EXPECT_EQ(o->vx, 0);
+  EXPECT_EQ(o->vy, 0x20000);
+  EXPECT_EQ(Int(46, {h}), 0x20000);
+  EXPECT_EQ(Int(47, {h}), 64);
+  EXPECT_NE(Int(26, {h, 128}), 0);
+  EXPECT_NE(Int(32, {h}), 0);
+  EXPECT_EQ(o->vx, -0x20000);
+  EXPECT_EQ(o->vy, 0);
+
+  // Clearing the velocity leaves the height pair alone.
+  o->vz = 7;
+  o->xFraction = 5;
+  Int(55, {h});
+  EXPECT_EQ(o->vx, 0);
+  EXPECT_EQ(o->xFraction, 0);
+  EXPECT_EQ(o->vz, 7);
+
+  // A glide step: 100 pixels away moves by the maximum speed; within 3 pixels it arrives.
+  o->x = 0;
+  o->y = 0;
+  EXPECT_EQ(Int(56, {h, 100, 0, 0x20000, 2}), 0x20000);
+  EXPECT_EQ(o->x, 2);
+  EXPECT_EQ(o->y, 0);
+  EXPECT_EQ(Int(56, {h, 4, 1, 0x20000, 2}), 0);
+  EXPECT_EQ(o->x, 4);
+  EXPECT_EQ(o->y, 1);
+
+  SceneObject* t = Make();
+  EXPECT_NE(Int(5, {h, HandleOf(t), 0x10000, 0, 8, 1}), 0);
+  EXPECT_EQ(o->homingTarget, static_cast<std::int32_t>(HandleOf(t)));
+
+  const ObjectHandle gone = Stale();
+  RunRows({
+      {"motion vector, stale", 3, {gone, 64, 0x20000}, 0},
+      {"homing toward a stale target", 5, {h, gone, 1, 2, 3, 4}, 0},
+      {"orbit, stale", 13, {gone, 10, 0, 1}, 0},
+      {"zooming, stale", 17, {gone}, 1},
+      {"not gliding, stale", 50, {gone}, 1},
+      {"glide step, stale", 56, {gone, 1, 1, 1, 1}, 1},
+      {"3D glide, stale", 62, {gone, 1, 1, 1, 1, 1}, 0},
+  });
+}
+
 TEST_F(ObjectNatives, FrameSelection) {
   SceneObject* o = Make();
   const ObjectHandle h = HandleOf(o);
@@ -438,7 +488,7 @@ TEST_F(CharacterNatives, RecordFields) {
   SceneObject* c = MakeCharacter(&r);
   const ObjectHandle h = HandleOf(c);
   SceneObject* plain = Make();
-  Shape_StandinAttachOwner(plain, &r);
+  Shape_AttachOwner(plain, &r);
   RunRows({
       {"character code", 320, {h}, 12},
       {"type code", 321, {h}, 34},
