@@ -8,7 +8,6 @@
 #include "client/tables/world_character_standin.h"
 #include "engine/platform/neighbour_calls.h"
 
-struct ShapeImage;
 const ItemRecord* Tbl_GetItemRecord(std::int32_t code);
 
 namespace {
@@ -28,7 +27,6 @@ void Tbl_StandinClearRecords() {
 QV_WEAK std::int32_t Tbl_GetMagicAttribute(std::int32_t) { return 0; }
 QV_WEAK std::int32_t Native_GetMagicCastAct(std::int32_t) { return 0; }
 QV_WEAK std::int32_t Tbl_IsNpcId(std::int32_t id) { return static_cast<std::uint32_t>(id) > 100000000u ? 1 : 0; }
-QV_WEAK const ShapeImage* Tbl_GetStageImage(std::int32_t) { return nullptr; }
 QV_WEAK std::int32_t Tbl_GetShuffleEntry(std::int32_t, std::int32_t) { return 0; }
 QV_WEAK const CharacterRecord* Tbl_GetCharacterRecord(std::int32_t code) {
   if (code < 1 || code > 15000) return nullptr;

@@ -117,15 +117,6 @@ QV_WEAK void* World_FindSoldierByObject(SceneObject*, std::int32_t* index) {
 QV_WEAK void World_TextLabelProc(SceneObject*, std::int32_t) {}
 QV_WEAK std::int32_t World_PictureProc(SceneObject* object, std::int32_t) { return object ? object->shapeId : -1; }
 
-QV_WEAK std::int32_t Win_View_StartFadeOut(std::int32_t framesPerStep) {
-  Gfx_StartFadeOut(framesPerStep, 400);
-  return 1;
-}
-QV_WEAK std::int32_t Win_View_StartFadeIn(std::int32_t framesPerStep) {
-  Gfx_StartFadeIn(framesPerStep, 400);
-  return 1;
-}
-
 QV_WEAK void Win_Chat_ShowSystemMessageId(std::int32_t id) { Win_Chat_ShowSystemMessage(Text_GetName(id)); }
 
 // The format's "%s" conversions take the name-table texts of the ids in order; every other
