@@ -524,8 +524,13 @@ TEST_F(CharacterNatives, WalkActionIsKept) {
   const ObjectHandle h = HandleOf(MakeCharacter(&r));
   EXPECT_EQ(Int(310, {h, 4, 0}), 7);
   EXPECT_EQ(r.action, 7);
-  Int(310, {h, 3, 0});
+  // The sprite answers 1 when the action set changed, 0 for the action it already shows; the
+  // parameter is the facing.
+  EXPECT_EQ(Int(310, {h, 3, 0}), 1);
   EXPECT_EQ(r.action, 3);
+  EXPECT_EQ(Int(310, {h, 3, 0}), 0);
+  EXPECT_EQ(Int(310, {h, 3, 5}), 1);
+  EXPECT_EQ(r.directionCode, 5);
   EXPECT_EQ(Int(310, {HandleOf(Make()), 3, 0}), 0);
 }
 
