@@ -161,9 +161,13 @@ std::span<const NativeRow> Native_DrawRows() { return kRows; }
 
 // ---- sprites ----
 
-intptr_t Native_DrawSprite(std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t shape, std::int32_t plane,
-                           std::uint32_t colour, std::int32_t zoomX, std::int32_t zoomY, std::int32_t clipX1,
-                           std::int32_t clipY1, std::int32_t clipX2, std::int32_t clipY2) {
+namespace {
+
+// A draw request for a shape id, where -1 and -2 name the screen-sized black and white shapes;
+// its shape is null when the id names nothing.
+DrawCommand SpriteRequest(std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t shape, std::int32_t plane,
+                          std::uint32_t colour, std::int32_t clipX1, std::int32_t clipY1, std::int32_t clipX2,
+                          std::int32_t clipY2) {
   DrawCommand r;
   r.flags = flags;
   r.x = x;
@@ -173,10 +177,19 @@ intptr_t Native_DrawSprite(std::uint32_t flags, std::int32_t x, std::int32_t y, 
   r.clipY1 = clipY1;
   r.clipX2 = clipX2;
   r.clipY2 = clipY2;
-  r.zoomX = zoomX;
-  r.zoomY = zoomY;
   r.colour = colour;
   r.shape = shape == -1 ? Shape_GetScreenBlack() : shape == -2 ? Shape_GetScreenWhite() : Shape_GetData(shape);
+  return r;
+}
+
+}  // namespace
+
+intptr_t Native_DrawSprite(std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t shape, std::int32_t plane,
+                           std::uint32_t colour, std::int32_t zoomX, std::int32_t zoomY, std::int32_t clipX1,
+                           std::int32_t clipY1, std::int32_t clipX2, std::int32_t clipY2) {
+  DrawCommand r = SpriteRequest(flags, x, y, shape, plane, colour, clipX1, clipY1, clipX2, clipY2);
+  r.zoomX = zoomX;
+  r.zoomY = zoomY;
   if (!r.shape) return 0;
   intptr_t result = 0;
   DrawListEntry* e = Gfx_AddDrawCommand(&r, &result);
@@ -187,17 +200,7 @@ intptr_t Native_DrawSpriteStageBlend(std::uint32_t flags, std::int32_t x, std::i
                                      std::int32_t plane, std::uint32_t colour, std::int32_t clipX1,
                                      std::int32_t clipY1, std::int32_t clipX2, std::int32_t clipY2,
                                      std::int32_t blend) {
-  DrawCommand r;
-  r.flags = flags;
-  r.x = x;
-  r.y = y;
-  r.plane = plane;
-  r.clipX1 = clipX1;
-  r.clipY1 = clipY1;
-  r.clipX2 = clipX2;
-  r.clipY2 = clipY2;
-  r.colour = colour;
-  r.shape = shape == -1 ? Shape_GetScreenBlack() : shape == -2 ? Shape_GetScreenWhite() : Shape_GetData(shape);
+  DrawCommand r = SpriteRequest(flags, x, y, shape, plane, colour, clipX1, clipY1, clipX2, clipY2);
   if (!r.shape) return 0;
   if (const ShapeImage* picture = Tbl_GetStageImage(World_GetStageCode())) {
     r.flags |= kDrawSilhouette;

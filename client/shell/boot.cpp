@@ -45,14 +45,8 @@
 #include "engine/resource/shape_names.h"
 #include "engine/sound/sound.h"
 
-namespace {
-
-constexpr const char* kRequiredArchives[] = {"QVNMusc.pak", "QVNData.pak", "QVNData2.pak", "QVNNpc.pak",
-                                             "QVNNpc2.pak"};
-constexpr const char* kOptionalArchives[] = {"QVNUpd.pak", "QVNUpd2.pak", "QVNUpd3.pak", "QVNUpd4.pak",
-                                             "Update.pak", "Update2.pak", "Update3.pak", "Update4.pak"};
-
-constexpr const char* kSystemShapeNames[kBootSystemShapes] = {
+// The system shapes the boot finds by name, in the order of their indexes.
+const char* const kBootSystemShapeNames[kBootSystemShapes] = {
     "00SHAPE\\0000NULL.SHP",
     "00SHAPE\\0001ICON.SHP",
     "SHAPE\\Rect01_01.SHP",
@@ -83,6 +77,14 @@ constexpr const char* kSystemShapeNames[kBootSystemShapes] = {
     "Shape\\Mag\\status21_01.SHP",
     "Shape\\Mag\\status17_01.SHP",
 };
+
+namespace {
+
+constexpr const char* kRequiredArchives[] = {"QVNMusc.pak", "QVNData.pak", "QVNData2.pak", "QVNNpc.pak",
+                                             "QVNNpc2.pak"};
+constexpr const char* kOptionalArchives[] = {"QVNUpd.pak", "QVNUpd2.pak", "QVNUpd3.pak", "QVNUpd4.pak",
+                                             "Update.pak", "Update2.pak", "Update3.pak", "Update4.pak"};
+
 
 constexpr std::int32_t kScratchBuffers[] = {0, 10240, 20480, 30720, 40960, 51200, 61440, 30976};
 constexpr std::int32_t kSessionScratch = 30720;
@@ -457,7 +459,7 @@ void Boot_LoadGameTables() {
   BootState& s = B();
   s.scratch.reset(new (std::nothrow) char[kBootScratchBytes]());
 
-  for (int i = 0; i < kBootSystemShapes; ++i) s.systemShapes[i] = Shape_FindByName(kSystemShapeNames[i]);
+  for (int i = 0; i < kBootSystemShapes; ++i) s.systemShapes[i] = Shape_FindByName(kBootSystemShapeNames[i]);
   const std::int32_t nullShape = s.systemShapes[0];
   Shape_SetUnknownNameId(nullShape);
 

@@ -9,6 +9,7 @@
 
 // Number of system shapes found at boot, and the scratch area handed to the windows.
 inline constexpr int kBootSystemShapes = 29;
+extern const char* const kBootSystemShapeNames[kBootSystemShapes];
 inline constexpr std::int32_t kBootScratchBytes = 71680;
 // The build number shown in the window title.
 inline constexpr std::uint32_t kBootBuildNumber = 4574;

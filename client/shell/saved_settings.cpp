@@ -521,81 +521,57 @@ void CopyName(char* field, std::size_t size, std::int32_t shape) {
   if (n) CopyText(field, size, n, size - 1);
 }
 
+// The fields the in-memory object and its saved image share, copied by name in either
+// direction; the links between objects are not among them.
+template <typename To, typename From>
+void CopySharedFields(To& t, const From& f) {
+  t.flags = f.flags; t.x = f.x; t.y = f.y; t.plane = f.plane;
+  t.clipX1 = f.clipX1; t.clipY1 = f.clipY1; t.clipX2 = f.clipX2; t.clipY2 = f.clipY2;
+  t.zoomX = f.zoomX; t.zoomY = f.zoomY; t.colour = f.colour; t.aux = f.aux;
+  std::memcpy(t.effect, f.effect, sizeof t.effect);
+  t.shape2Id = f.shape2Id; t.shapeId = f.shapeId; t.firstShapeId = f.firstShapeId;
+  std::memcpy(t.name, f.name, sizeof t.name);
+  t.name[sizeof t.name - 1] = 0;
+  t.definition = f.definition; t.listPlane = f.listPlane;
+  t.processCode = f.processCode;
+  t.collideX1 = f.collideX1; t.collideY1 = f.collideY1;
+  t.collideX2 = f.collideX2; t.collideY2 = f.collideY2;
+  t.framesLeft = f.framesLeft; t.frameCount = f.frameCount;
+  t.delayCounter = f.delayCounter; t.delayReload = f.delayReload;
+  t.stateFlags = f.stateFlags; t.score = f.score; t.hitPoints = f.hitPoints;
+  std::memcpy(t.data, f.data, sizeof t.data);
+  t.serial = f.serial; t.spare238 = f.spare238;
+  t.homingTarget = f.homingTarget; t.motionFlags = f.motionFlags;
+  t.vx = f.vx; t.xFraction = f.xFraction; t.vy = f.vy; t.yFraction = f.yFraction;
+  t.vz = f.vz; t.zFraction = f.zFraction;
+  t.speed = f.speed; t.step = f.step; t.limit = f.limit;
+  t.glideX = f.glideX; t.glideY = f.glideY; t.baseX = f.baseX; t.baseY = f.baseY;
+  t.direction = f.direction; t.turnLimit = f.turnLimit;
+  t.orbitRadius = f.orbitRadius; t.spare308 = f.spare308;
+  t.orbitAngle = f.orbitAngle; t.orbitStep = f.orbitStep;
+  t.orbitShiftX = f.orbitShiftX; t.orbitShiftY = f.orbitShiftY;
+  t.spare320 = f.spare320; t.zoomStep = f.zoomStep; t.zoomTarget = f.zoomTarget;
+  t.currentZoomX = f.currentZoomX; t.currentZoomY = f.currentZoomY;
+  t.baseHeight = f.baseHeight; t.glideHeight = f.glideHeight;
+  t.elevation = f.elevation; t.homingCountdown = f.homingCountdown;
+  t.homingPeriod = f.homingPeriod;
+  std::memcpy(t.spare352, f.spare352, sizeof t.spare352);
+  t.spare368 = f.spare368; t.orbitOffsetX = f.orbitOffsetX; t.orbitOffsetY = f.orbitOffsetY;
+  std::memcpy(t.spare380, f.spare380, sizeof t.spare380);
+}
+
 // The 32-bit record's words in the order of the in-memory record; pointers become links by
 // slot (or zero).
 void ToImage(const SceneObject& o, SavedObjectImage& m) {
   std::memset(&m, 0, sizeof m);
-  m.flags = o.flags; m.x = o.x; m.y = o.y; m.plane = o.plane;
-  m.clipX1 = o.clipX1; m.clipY1 = o.clipY1; m.clipX2 = o.clipX2; m.clipY2 = o.clipY2;
-  m.zoomX = o.zoomX; m.zoomY = o.zoomY; m.colour = o.colour; m.aux = o.aux;
-  std::memcpy(m.effect, o.effect, sizeof m.effect);
-  m.shape2Id = o.shape2Id; m.shapeId = o.shapeId; m.firstShapeId = o.firstShapeId;
-  std::memcpy(m.name, o.name, sizeof m.name);
-  m.name[sizeof m.name - 1] = 0;
-  m.definition = o.definition; m.listPlane = o.listPlane;
-  m.prevSlot = SlotWord(o.prev); m.nextSlot = SlotWord(o.next);
-  m.processCode = o.processCode;
-  m.collideX1 = o.collideX1; m.collideY1 = o.collideY1;
-  m.collideX2 = o.collideX2; m.collideY2 = o.collideY2;
-  m.framesLeft = o.framesLeft; m.frameCount = o.frameCount;
-  m.delayCounter = o.delayCounter; m.delayReload = o.delayReload;
-  m.stateFlags = o.stateFlags; m.score = o.score; m.hitPoints = o.hitPoints;
-  std::memcpy(m.data, o.data, sizeof m.data);
-  m.serial = o.serial; m.spare238 = o.spare238;
-  m.homingTarget = o.homingTarget; m.motionFlags = o.motionFlags;
-  m.vx = o.vx; m.xFraction = o.xFraction; m.vy = o.vy; m.yFraction = o.yFraction;
-  m.vz = o.vz; m.zFraction = o.zFraction;
-  m.speed = o.speed; m.step = o.step; m.limit = o.limit;
-  m.glideX = o.glideX; m.glideY = o.glideY; m.baseX = o.baseX; m.baseY = o.baseY;
-  m.direction = o.direction; m.turnLimit = o.turnLimit;
-  m.orbitRadius = o.orbitRadius; m.spare308 = o.spare308;
-  m.orbitAngle = o.orbitAngle; m.orbitStep = o.orbitStep;
-  m.orbitShiftX = o.orbitShiftX; m.orbitShiftY = o.orbitShiftY;
-  m.spare320 = o.spare320; m.zoomStep = o.zoomStep; m.zoomTarget = o.zoomTarget;
-  m.currentZoomX = o.currentZoomX; m.currentZoomY = o.currentZoomY;
-  m.baseHeight = o.baseHeight; m.glideHeight = o.glideHeight;
-  m.elevation = o.elevation; m.homingCountdown = o.homingCountdown;
-  m.homingPeriod = o.homingPeriod;
-  std::memcpy(m.spare352, o.spare352, sizeof m.spare352);
-  m.spare368 = o.spare368; m.orbitOffsetX = o.orbitOffsetX; m.orbitOffsetY = o.orbitOffsetY;
-  std::memcpy(m.spare380, o.spare380, sizeof m.spare380);
+  CopySharedFields(m, o);
+  m.prevSlot = SlotWord(o.prev);
+  m.nextSlot = SlotWord(o.next);
 }
 
 void FromImage(const SavedObjectImage& m, SceneObject& o) {
   o = SceneObject{};
-  o.flags = m.flags; o.x = m.x; o.y = m.y; o.plane = m.plane;
-  o.clipX1 = m.clipX1; o.clipY1 = m.clipY1; o.clipX2 = m.clipX2; o.clipY2 = m.clipY2;
-  o.zoomX = m.zoomX; o.zoomY = m.zoomY; o.colour = m.colour; o.aux = m.aux;
-  std::memcpy(o.effect, m.effect, sizeof o.effect);
-  o.shape2Id = m.shape2Id; o.shapeId = m.shapeId; o.firstShapeId = m.firstShapeId;
-  std::memcpy(o.name, m.name, sizeof o.name);
-  o.name[sizeof o.name - 1] = 0;
-  o.definition = m.definition; o.listPlane = m.listPlane;
-  o.processCode = m.processCode;
-  o.collideX1 = m.collideX1; o.collideY1 = m.collideY1;
-  o.collideX2 = m.collideX2; o.collideY2 = m.collideY2;
-  o.framesLeft = m.framesLeft; o.frameCount = m.frameCount;
-  o.delayCounter = m.delayCounter; o.delayReload = m.delayReload;
-  o.stateFlags = m.stateFlags; o.score = m.score; o.hitPoints = m.hitPoints;
-  std::memcpy(o.data, m.data, sizeof o.data);
-  o.serial = m.serial; o.spare238 = m.spare238;
-  o.homingTarget = m.homingTarget; o.motionFlags = m.motionFlags;
-  o.vx = m.vx; o.xFraction = m.xFraction; o.vy = m.vy; o.yFraction = m.yFraction;
-  o.vz = m.vz; o.zFraction = m.zFraction;
-  o.speed = m.speed; o.step = m.step; o.limit = m.limit;
-  o.glideX = m.glideX; o.glideY = m.glideY; o.baseX = m.baseX; o.baseY = m.baseY;
-  o.direction = m.direction; o.turnLimit = m.turnLimit;
-  o.orbitRadius = m.orbitRadius; o.spare308 = m.spare308;
-  o.orbitAngle = m.orbitAngle; o.orbitStep = m.orbitStep;
-  o.orbitShiftX = m.orbitShiftX; o.orbitShiftY = m.orbitShiftY;
-  o.spare320 = m.spare320; o.zoomStep = m.zoomStep; o.zoomTarget = m.zoomTarget;
-  o.currentZoomX = m.currentZoomX; o.currentZoomY = m.currentZoomY;
-  o.baseHeight = m.baseHeight; o.glideHeight = m.glideHeight;
-  o.elevation = m.elevation; o.homingCountdown = m.homingCountdown;
-  o.homingPeriod = m.homingPeriod;
-  std::memcpy(o.spare352, m.spare352, sizeof o.spare352);
-  o.spare368 = m.spare368; o.orbitOffsetX = m.orbitOffsetX; o.orbitOffsetY = m.orbitOffsetY;
-  std::memcpy(o.spare380, m.spare380, sizeof o.spare380);
+  CopySharedFields(o, m);
 }
 
 // A link read back: the object in that slot, or none for 0 or a slot outside the pool.

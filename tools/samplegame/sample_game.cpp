@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 
+#include "client/shell/boot.h"
 #include "engine/platform/os/text.h"
 #include "tools/fontwriter/font_writer.h"
 #include "tools/pak/pak_tool.h"
@@ -18,37 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shapes the boot looks for by name, the cursor and the eleven digit shapes.
-const char* const kShapeNames[] = {
-    "00SHAPE\\0000NULL.SHP",
-    "00SHAPE\\0001ICON.SHP",
-    "SHAPE\\Rect01_01.SHP",
-    "Shape\\speak01.shp",
-    "Shape\\Mag\\CastDelay01.shp",
-    "Shape\\Name01.shp",
-    "Shape\\Mag\\Hit01_01.SHP",
-    "Shape\\Mag\\status01_01.SHP",
-    "Shape\\Mag\\status50_01.SHP",
-    "Shape\\Menu\\Sys\\Party01_01.SHP",
-    "Shape\\Menu\\Sys\\PShop01_01.SHP",
-    "Shape\\Menu\\Sys\\PShop21_01.SHP",
-    "Shape\\Menu\\Sys\\Bar01_01.SHP",
-    "Shape\\Menu\\w0.SHP",
-    "Shape\\Menu\\w_dot.SHP",
-    "Shape\\Menu\\Team_hp01.SHP",
-    "Shape\\Menu\\Sys\\MsgBar01_00.SHP",
-    "Shape\\Menu\\DovDie.SHP",
-    "Shape\\Menu\\Sys\\dov_sts01.SHP",
-    "Shape\\Menu\\flags\\flag01_0001.SHP",
-    "Shape\\Menu\\Sys\\UpDownArrow01.SHP",
-    "Shape\\NPCBody\\2457\\W01\\W00001.SHP",
-    "Shape\\NPCBody\\2458\\W01\\W0001.SHP",
-    "Shape\\Menu\\Sys\\TargetBar01_01.SHP",
-    "Shape\\Menu\\Sys\\Pilot01_01.SHP",
-    "Shape\\Menu\\Sys\\cool_0001.SHP",
-    "Shape\\Menu\\MapMsg1.SHP",
-    "Shape\\Mag\\status21_01.SHP",
-    "Shape\\Mag\\status17_01.SHP",
+// Shapes the boot looks for by name beyond its system shapes.
+const char* const kExtraShapeNames[] = {
     "SHAPE\\CURSOR01_01.SHP",
 };
 
@@ -167,7 +139,8 @@ std::string Script(std::string* error) {
 std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 std::string Shapes(std::vector<paktool::Entry>* entries) {
-  std::vector<std::string> names(std::begin(kShapeNames), std::end(kShapeNames));
+  std::vector<std::string> names(std::begin(kBootSystemShapeNames), std::end(kBootSystemShapeNames));
+  names.insert(names.end(), std::begin(kExtraShapeNames), std::end(kExtraShapeNames));
   for (int i = 0; i <= 10; ++i) {
     char name[40];
     std::snprintf(name, sizeof name, "SHAPE\\Num00_%02d.SHP", i);

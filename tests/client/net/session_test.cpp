@@ -24,20 +24,13 @@
 #include "client/shell/problem_reports.h"
 #include "client/world/hud_standin.h"
 #include "tests/client/net/peer_process.h"
+#include "tests/support/test_helpers.h"
 
 extern std::uint32_t ReloginTicket;
 
 namespace {
 
-bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& done, int limitMs = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    poll();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
+using qvtest::PollUntil;
 
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort() {

@@ -22,19 +22,12 @@
 #include "client/shell/client_flags.h"
 #include "client/world/hud_standin.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
 
 namespace {
 
-bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& done, int limitMs = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    poll();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
+using qvtest::PollUntil;
 
 // The server runs on its own thread for the whole test.
 class ServerThread {

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "engine/platform/format_keys.h"
+#include "tests/support/test_helpers.h"
 
 using namespace pregame;
 
 namespace {
 
-std::vector<std::uint8_t> Le32(std::initializer_list<std::uint32_t> words) {
-  std::vector<std::uint8_t> out;
-  for (std::uint32_t w : words)
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
-  return out;
-}
+using qvtest::Le32;
 
 template <typename T>
 std::vector<std::uint8_t> BytesOf(const T& t) {

@@ -20,15 +20,11 @@
 #include "client/world/session_services_standin.h"
 #include "engine/draw/draw.h"
 #include "tools/scriptasm/script_asm.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
-std::vector<std::uint8_t> Le32(std::initializer_list<std::uint32_t> words) {
-  std::vector<std::uint8_t> out;
-  for (std::uint32_t w : words)
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
-  return out;
-}
+using qvtest::Le32;
 
 int Call(MessageHandler handler, const std::vector<std::uint8_t>& p) {
   return handler(p.data(), static_cast<int>(p.size()), 0, nullptr);
