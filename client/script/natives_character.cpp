@@ -11,7 +11,7 @@
 #include "client/script/script_blocks.h"
 #include "client/script/script_host.h"
 #include "client/tables/records_standin.h"
-#include "client/tables/world_character_standin.h"
+#include "client/tables/game_state.h"
 #include "engine/sound/sound.h"
 
 namespace {
@@ -50,7 +50,7 @@ std::int32_t FreePair(std::uint32_t address) {
 
 std::int32_t CharacterCode(const WorldCharacter* r) {
   if (!r) return 0;
-  return r->officerCode != 0 ? r->officerCode : r->characterCode;
+  return r->officerCode != 0 ? r->officerCode : r->bodyCode;
 }
 
 const NativeRow kRows[] = {
@@ -133,12 +133,12 @@ const NativeRow kRows[] = {
      }, "Native_ZoomAnchorY"},
     {319, QV_NATIVE {
        const WorldCharacter* r = Owner(H(a, 0));
-       return NativeResult::Int(r && !(r->flags & 0x8000000u) && (r->flags & 0x40000u) ? 1 : 0);
+       return NativeResult::Int(r && !(r->stateFlags & 0x8000000u) && (r->stateFlags & 0x40000u) ? 1 : 0);
      }, "Native_IsCharacterFlag40000"},
     {320, QV_NATIVE { return NativeResult::Int(CharacterCode(Owner(C(a, 0)))); }, "Native_GetCharacterCode"},
     {321, QV_NATIVE {
        const WorldCharacter* r = Owner(C(a, 0));
-       return NativeResult::Int(r ? r->typeCode : 0);
+       return NativeResult::Int(r ? r->scaleCode : 0);
      }, "Native_GetTypeCode"},
     {322, QV_NATIVE { return NativeResult::Int(FreePair(a.Word(0))); }, "Native_Free"},
 };
@@ -194,7 +194,7 @@ SceneObject* Native_ShowDamageNumber(ObjectHandle h, std::int32_t amount, std::i
     if (d && raised) d->baseHeight += 100;
     return d;
   };
-  if (r && (r->flags & 0x10000000u)) {
+  if (r && (r->stateFlags & 0x10000000u)) {
     make(o->baseX - 192);
     main = make(o->baseX + 192);
   } else {
@@ -226,16 +226,16 @@ void Native_PlayStepSound(ObjectHandle h) {
   const WorldCharacter* r = Owner(o);
   if (!r) return;
   const char* name = nullptr;
-  if (r->characterCode != 0 && r->officerCode == 0) {
-    const CharacterRecord* c = Tbl_GetCharacterRecord(r->characterCode);
+  if (r->bodyCode != 0 && r->officerCode == 0) {
+    const CharacterRecord* c = Tbl_GetCharacterRecord(r->bodyCode);
     name = c ? Snd_GetEffectName(c->sfxMove) : nullptr;
     if (!name || !*name) return;
   } else {
-    if (r->flags & 0x8000000u) return;
-    if (r->mountItemCode == 0) {
+    if (r->stateFlags & 0x8000000u) return;
+    if (r->mountItem == 0) {
       name = "wav\\comm\\normal_step.wav";
     } else {
-      const ItemRecord* item = Tbl_GetItemRecord(r->mountItemCode);
+      const ItemRecord* item = Tbl_GetItemRecord(r->mountItem);
       const char* effect = item ? Snd_GetEffectName(r->action == 8 ? item->sfxWalk : item->sfxRun) : nullptr;
       name = (effect && *effect) ? effect : (r->action == 8 ? "wav\\comm\\HorseWalk.wav" : "wav\\comm\\HorseRun.wav");
     }
@@ -249,7 +249,7 @@ std::int32_t Native_ZoomAnchorY(ObjectHandle h, std::int32_t a, std::int32_t b, 
   SceneObject* o = Native_HandleObject(h);
   if (!o) return 0;
   const WorldCharacter* r = Native_GetCharacterObject(h) ? Owner(o) : nullptr;
-  const std::int64_t dd = (r && (r->flags & 0x2000000u) && r->mountItemCode == 0) ? std::int64_t{d} - 40 : d;
+  const std::int64_t dd = (r && (r->stateFlags & 0x2000000u) && r->mountItem == 0) ? std::int64_t{d} - 40 : d;
   const std::int64_t z = o->zoomY;
   const std::int64_t w = o->glideX;
   const std::int64_t g = dd / 2 + b - c;

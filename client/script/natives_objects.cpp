@@ -5,7 +5,7 @@
 
 #include "client/script/native_services.h"
 #include "client/script/script_host.h"
-#include "client/tables/world_character_standin.h"
+#include "client/tables/game_state.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/objects/object_pool.h"

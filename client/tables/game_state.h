@@ -22,7 +22,7 @@ static_assert(sizeof(CarriedItem) == 138);
 
 struct WorldCharacter {
   std::uint32_t stateFlags;      // 0x1000 stage marker; 0x4000000 dead
-  std::uint8_t unknown4;
+  std::uint8_t kind;              // kind 6 always shows its name plate
   std::uint8_t force;            // 1..3 kingdoms, 4 special, 11..22 army forces
   std::uint8_t hpPercent;        // client-side
   std::uint8_t mpPercent;        // client-side
@@ -36,14 +36,21 @@ struct WorldCharacter {
   std::uint16_t titleCode;
   std::uint16_t transformCode;   // 0 none
   std::uint8_t markerKind;
-  std::uint8_t unknown34[7];
+  // Bytes 34..37 are where the script natives keep the character's sex, facing direction,
+  // size in walk cells and occupancy class. The effect scripts read the same four bytes as one
+  // word of effect bits, and a record replaced from the server overwrites them.
+  std::uint8_t sex;
+  std::uint8_t directionCode;
+  std::uint8_t sizeCells;
+  std::uint8_t occupancyClass;
+  std::uint8_t unknown38[3];
   char name[15];
   std::int32_t objectHandle;     // client-side: the character's scene object, 0 = slot free
   std::uint8_t clientByte60;     // client-side
   std::uint8_t unknown61[20];
   std::uint16_t mountItem;
   std::uint8_t unknown83[26];
-  std::uint8_t clientByte109;    // client-side
+  std::uint8_t action;           // client-side: current action (255 none; 7, 8 walking; 27, 28 dead)
   std::int32_t faceId;
   std::int32_t armyId;
   std::uint8_t unknown118[1514];
@@ -55,8 +62,13 @@ static_assert(offsetof(WorldCharacter, x) == 15 && offsetof(WorldCharacter, body
 static_assert(offsetof(WorldCharacter, transformCode) == 31 && offsetof(WorldCharacter, markerKind) == 33);
 static_assert(offsetof(WorldCharacter, name) == 41 && offsetof(WorldCharacter, objectHandle) == 56);
 static_assert(offsetof(WorldCharacter, clientByte60) == 60 && offsetof(WorldCharacter, mountItem) == 81);
-static_assert(offsetof(WorldCharacter, clientByte109) == 109 && offsetof(WorldCharacter, armyId) == 114);
+static_assert(offsetof(WorldCharacter, action) == 109 && offsetof(WorldCharacter, armyId) == 114);
 static_assert(offsetof(WorldCharacter, lastField) == 1632);
+static_assert(offsetof(WorldCharacter, kind) == 4 && offsetof(WorldCharacter, force) == 5);
+static_assert(offsetof(WorldCharacter, scaleCode) == 27 && offsetof(WorldCharacter, titleCode) == 29);
+static_assert(offsetof(WorldCharacter, sex) == 34 && offsetof(WorldCharacter, directionCode) == 35);
+static_assert(offsetof(WorldCharacter, sizeCells) == 36 && offsetof(WorldCharacter, occupancyClass) == 37);
+static_assert(offsetof(WorldCharacter, unknown38) == 38 && offsetof(WorldCharacter, faceId) == 110);
 
 inline constexpr std::int32_t kEquipmentSlots = 24;
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "client/tables/records_standin.h"
-#include "client/tables/world_character_standin.h"
+#include "client/tables/game_state.h"
 #include "engine/platform/neighbour_calls.h"
 
 const ItemRecord* Tbl_GetItemRecord(std::int32_t code);
@@ -34,8 +34,8 @@ QV_WEAK const CharacterRecord* Tbl_GetCharacterRecord(std::int32_t code) {
   return it == Characters().end() ? nullptr : &it->second;
 }
 QV_WEAK std::int32_t Tbl_GetMountHeight(const WorldCharacter* record) {
-  if (!record || record->mountItemCode == 0) return 0;
-  const ItemRecord* item = Tbl_GetItemRecord(record->mountItemCode);
+  if (!record || record->mountItem == 0) return 0;
+  const ItemRecord* item = Tbl_GetItemRecord(record->mountItem);
   return item ? item->mountHeight : 0;
 }
 // 55 for no record; a rider: its height adjustment + 108; on foot: the character record's
@@ -43,13 +43,13 @@ QV_WEAK std::int32_t Tbl_GetMountHeight(const WorldCharacter* record) {
 QV_WEAK std::int32_t Tbl_GetCharacterDrawHeight(const WorldCharacter* record) {
   if (!record) return 55;
   std::int32_t h = 108;
-  if (record->mountItemCode != 0) {
+  if (record->mountItem != 0) {
     h = 108 - Tbl_GetMountHeight(record);
-  } else if (record->characterCode != 0 && record->officerCode == 0) {
-    const CharacterRecord* c = Tbl_GetCharacterRecord(record->characterCode);
+  } else if (record->bodyCode != 0 && record->officerCode == 0) {
+    const CharacterRecord* c = Tbl_GetCharacterRecord(record->bodyCode);
     if (c && c->height) h = c->height;
   }
-  if (const CharacterRecord* t = Tbl_GetCharacterRecord(record->typeCode); t && t->percentage) {
+  if (const CharacterRecord* t = Tbl_GetCharacterRecord(record->scaleCode); t && t->percentage) {
     h = h * t->percentage / 100;
     if (h > 300) h = 300;
   }

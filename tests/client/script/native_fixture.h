@@ -13,7 +13,7 @@
 #include "client/script/script_internal.h"
 #include "client/script/script_vm.h"
 #include "client/tables/records_standin.h"
-#include "client/tables/world_character_standin.h"
+#include "client/tables/game_state.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/script_services_standin.h"
 #include "engine/objects/object_defs.h"
@@ -86,17 +86,17 @@ class NativeTest : public ::testing::Test {
   static void ReadRecord(const WorldCharacter* r, SpriteCharacter* out) {
     *out = SpriteCharacter{};
     if (!r) return;
-    out->flags = r->flags;
+    out->flags = r->stateFlags;
     out->kind = r->kind;
     out->sex = r->sex;
     out->direction = r->directionCode;
     out->action = r->action;
     out->sizeByte = r->sizeCells;
     out->id = r->id;
-    out->characterCode = r->characterCode;
+    out->characterCode = r->bodyCode;
     out->officerCode = r->officerCode;
-    out->typeCode = r->typeCode;
-    out->mountItem = r->mountItemCode;
+    out->typeCode = r->scaleCode;
+    out->mountItem = r->mountItem;
   }
   static void WriteAction(WorldCharacter* r, std::int32_t action, std::int32_t direction) {
     r->action = static_cast<std::uint8_t>(action);

@@ -480,10 +480,10 @@ class CharacterNatives : public NativeTest {
 
 TEST_F(CharacterNatives, RecordFields) {
   WorldCharacter& r = *record_;
-  r.characterCode = 12;
-  r.typeCode = 34;
+  r.bodyCode = 12;
+  r.scaleCode = 34;
   r.directionCode = 5;
-  r.flags = 0x40000;
+  r.stateFlags = 0x40000;
   r.hpPercent = 0;
   SceneObject* c = MakeCharacter(&r);
   const ObjectHandle h = HandleOf(c);
@@ -501,7 +501,7 @@ TEST_F(CharacterNatives, RecordFields) {
       {"not a character's height", 315, {HandleOf(plain)}, 108},
   });
   r.officerCode = 7;
-  r.flags |= 0x8000000;
+  r.stateFlags |= 0x8000000;
   r.hpPercent = 50;
   CharacterRecord officer;
   officer.sex = 2;
@@ -545,7 +545,7 @@ TEST_F(CharacterNatives, MoveAndZoomAnchor) {
   p->zoomY = 0x10000;
   EXPECT_EQ(Int(318, {HandleOf(p), 10, 20, 5, 30}), -25);
   c->zoomY = 0x10000;
-  r.flags = 0x2000000;
+  r.stateFlags = 0x2000000;
   EXPECT_EQ(Int(318, {HandleOf(c), 10, 20, 5, 30}), 15) << "d lowered by 40 on foot";
 }
 
@@ -581,7 +581,7 @@ TEST_F(CharacterNatives, DamageNumbers) {
   Int(307, {h, 999, 5, 0x80000001});
   EXPECT_EQ(calls.back().style, 2);
   EXPECT_EQ(calls.back().text, "5");
-  r.flags = 0x10000000;
+  r.stateFlags = 0x10000000;
   const std::size_t pairAt = calls.size();
   Int(302, {h, 7, 2});
   ASSERT_EQ(calls.size(), pairAt + 2);

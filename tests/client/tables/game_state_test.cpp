@@ -105,14 +105,14 @@ TEST_F(GameStateRecord, OwnRecordKeepsClientBytesAndHomeCity) {
   EXPECT_EQ(+gs_->own.head.hpPercent, 25);
   EXPECT_EQ(State_GetOwnOfficerCode(), 1);
   gs_->own.head.objectHandle = 0x10005;
-  gs_->own.head.clientByte109 = 9;
+  gs_->own.head.action = 9;
   own.homeCity = 500;
   own.head.objectHandle = 77;
   EXPECT_EQ(State_SetOwnCharacter(&own, sizeof own - 1), 0);
   ASSERT_EQ(State_SetOwnCharacter(&own, sizeof own), 1);
   EXPECT_EQ(+gs_->own.homeCity, 7);
   EXPECT_EQ(+gs_->own.head.objectHandle, 0x10005);
-  EXPECT_EQ(+gs_->own.head.clientByte109, 9);
+  EXPECT_EQ(+gs_->own.head.action, 9);
   // In the no-orders mode a foreign record is ignored.
   ClientStateFlags |= client_state::kWorldMessageState;
   own.head.id = 43;
