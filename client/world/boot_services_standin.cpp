@@ -67,5 +67,4 @@ QV_STANDIN void World_SetNpcTalk(SceneObject* object, std::int32_t talkId) {
 }
 QV_STANDIN void World_ResetOrders() {}
 QV_STANDIN void World_ClearMinimapTarget() {}
-QV_STANDIN void Path_AllocSearchBuffers() {}
 QV_STANDIN void Msg_ResetCounters() {}
