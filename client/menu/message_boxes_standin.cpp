@@ -1,12 +1,13 @@
-// Least forms of message boxes 75 and 76 (see message_boxes_standin.h); weak, so the real
-// menu framework replaces them wherever it is linked.
+// Least forms of message boxes 75 and 76 (see message_boxes_standin.h): they open and close
+// through the menu registry like the real boxes; weak, so the real dialogs replace them.
 
 #include "client/menu/message_boxes_standin.h"
 
 #include <memory>
 #include <string>
 
-#define QV_STANDIN __attribute__((weak))
+#include "client/menu/menu_registry.h"
+#include "engine/platform/neighbour_calls.h"
 
 namespace {
 
@@ -18,40 +19,52 @@ struct Box {
 };
 Box g_boxes[2];  // 75 and 76
 
+struct Request {
+  const char* text;
+  std::int32_t* answer;
+};
+
 Box* BoxOf(std::int32_t id) { return id == 75 ? &g_boxes[0] : id == 76 ? &g_boxes[1] : nullptr; }
 
-SceneObject* Open(std::int32_t id, const char* text, std::int32_t* answer) {
+void* OpenBox(std::int32_t id, void* argument) {
+  const auto* r = static_cast<const Request*>(argument);
   Box* b = BoxOf(id);
   b->object = std::make_unique<SceneObject>();
-  b->answer = answer;
-  b->text = text ? text : "";
+  b->answer = r ? r->answer : nullptr;
+  b->text = r && r->text ? r->text : "";
   ++b->opened;
   return b->object.get();
+}
+void* Open75(void* argument) { return OpenBox(75, argument); }
+void* Open76(void* argument) { return OpenBox(76, argument); }
+
+void CloseBox(void* instance) {
+  for (Box& b : g_boxes) {
+    if (b.object.get() == instance) {
+      b.object.reset();
+      b.answer = nullptr;
+    }
+  }
+}
+
+SceneObject* Show(std::int32_t id, const char* text, std::int32_t* answer) {
+  Menu_SetWindowFunctions(75, &Open75, &CloseBox);
+  Menu_SetWindowFunctions(76, &Open76, &CloseBox);
+  Request request{text, answer};
+  return Menu_Open(id, &request);
 }
 
 }  // namespace
 
-QV_STANDIN SceneObject* Dlg_ShowMessage76(const char* text, std::int32_t* answer) { return Open(76, text, answer); }
+QV_WEAK SceneObject* Dlg_ShowMessage76(const char* text, std::int32_t* answer) { return Show(76, text, answer); }
 
-QV_STANDIN SceneObject* Dlg_ShowMessageOwned(std::int32_t, std::int32_t, const char* text, std::int32_t* answer,
-                                             std::int32_t) {
-  return Open(75, text, answer);
-}
-
-QV_STANDIN void Menu_Close(std::int32_t id) {
-  if (Box* b = BoxOf(id)) {
-    b->object.reset();
-    b->answer = nullptr;
-  }
-}
-
-QV_STANDIN SceneObject* Menu_Get(std::int32_t id) {
-  Box* b = BoxOf(id);
-  return b ? b->object.get() : nullptr;
+QV_WEAK SceneObject* Dlg_ShowMessageOwned(std::int32_t, std::int32_t, const char* text, std::int32_t* answer,
+                                          std::int32_t) {
+  return Show(75, text, answer);
 }
 
 // The V38 windows register their handlers themselves once they exist.
-QV_STANDIN void Menu_RegisterV38Handlers() {}
+QV_WEAK void Menu_RegisterV38Handlers() {}
 
 void Menu_StandinAnswer(std::int32_t id, std::int32_t value) {
   Box* b = BoxOf(id);

@@ -3,13 +3,12 @@
 
 #include <cstdint>
 
+#include "client/menu/menu_registry.h"
 #include "engine/objects/scene_object.h"
 
 SceneObject* Dlg_ShowMessage76(const char* text, std::int32_t* answer);
 SceneObject* Dlg_ShowMessageOwned(std::int32_t kind, std::int32_t colour, const char* text, std::int32_t* answer,
                                   std::int32_t ownerMenu);
-void Menu_Close(std::int32_t id);
-SceneObject* Menu_Get(std::int32_t id);
 void Menu_RegisterV38Handlers();
 
 // Stand-in only: the player answers the open box `id` (writes its answer word); the text the

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/menu/menu_registry.h"
 #include "client/menu/message_boxes_standin.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
@@ -48,6 +49,7 @@ int ClosedPort() {
 class Session : public ::testing::Test {
  protected:
   void SetUp() override {
+    Menu_Init();  // no box left open by an earlier test
     Net_Startup();
     Net_Init(5000, 2);
     Net_AllocReplySlots();
