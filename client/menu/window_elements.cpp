@@ -15,6 +15,7 @@
 #include "engine/objects/motion.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/neighbour_calls.h"
+#include "engine/resource/level_files.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ void Menu_UpdatePosition(SceneObject* element, std::int32_t absolute) {
     element->x = parent->x + view.x();
     element->y = parent->y + view.y();
   } else {
-    int cx = 0, cy = 0;
-    Gfx_GetViewOrigin(&cx, &cy);
+    std::int32_t cx = 0, cy = 0;
+    Gfx_GetCamera(&cx, &cy);
     element->x = view.x() + cx;
     element->y = view.y() + cy;
   }

@@ -1,0 +1,188 @@
+// Window life states through the window driver, positions, sliding and the clean-up registry.
+
+#include "client/menu/window_elements.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "client/menu/menu_registry.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/input_state.h"
+#include "client/world/hud_standin.h"
+#include "engine/resource/level_files.h"
+#include "engine/objects/controls.h"
+
+namespace {
+
+struct Seen {
+  std::vector<std::int32_t> pressed;
+  std::int32_t draws = 0;
+  std::int32_t destroyed = 0;
+};
+Seen g_seen;
+
+void Draw(SceneObject*) { ++g_seen.draws; }
+void OnPressed(SceneObject* w, std::int32_t id) {
+  g_seen.pressed.push_back(id);
+  if (id == 99) Menu_Close(Menu_FindId(w));
+}
+void OnDestroy(SceneObject*) { ++g_seen.destroyed; }
+
+const WindowOps kOps{&Draw, &OnPressed, nullptr, &OnDestroy, 0};
+
+void Process(SceneObject* w, std::int32_t flags) { Menu_RunWindow(w, flags, kOps); }
+
+SceneObject* g_lastWindow = nullptr;
+void* OpenTestWindow(void*) {
+  g_lastWindow = Menu_CreateWindow(100, 50, 396, &Process);
+  return g_lastWindow;
+}
+
+class WindowElements : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_seen = Seen{};
+    g_InputState = InputState{};
+    ClientStateFlags = 0;
+    Gfx_SetCamera(0, 0);
+    Menu_SetWindowFunctions(2, &OpenTestWindow, nullptr);
+    Menu_Init();
+  }
+  void TearDown() override {
+    Menu_CloseAll();
+    for (int i = 0; i < 50 && Hud_StandinLiveCount() > 0; ++i) Hud_StandinRunFrame();
+    Menu_Init();
+    Menu_FreeAllUiRecords();
+    Gfx_SetCamera(0, 0);
+  }
+  static std::int32_t State(SceneObject* w) { return ElementView(w).lifeState(); }
+};
+
+TEST_F(WindowElements, LifeStatesWithoutSlideThroughTheRegistry) {
+  const std::int32_t live = Hud_StandinLiveCount();
+  SceneObject* w = Menu_Open(2, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(State(w), MenuWindow_Opening);
+  Hud_StandinRunFrame();
+  EXPECT_EQ(State(w), MenuWindow_Show);
+  EXPECT_EQ(g_seen.draws, 1);  // the first frame asks for the draw pass
+  Hud_StandinRunFrame();
+  EXPECT_EQ(State(w), MenuWindow_Active);
+  EXPECT_EQ(w->x, 100);
+  EXPECT_EQ(w->y, 50);
+
+  // A control's click: the pressed word holds its id and the window went inactive.
+  ElementView(w).pressed() = 7;
+  Obj_SetActive(w, 0);
+  Hud_StandinRunFrame();
+  EXPECT_EQ(g_seen.pressed, std::vector<std::int32_t>{7});
+  EXPECT_EQ(ElementView(w).pressed(), 0);
+  EXPECT_EQ(Obj_IsActive(w), 1);
+  EXPECT_EQ(State(w), MenuWindow_Active);
+
+  // A close button: the window closes its own menu id.
+  ElementView(w).pressed() = 99;
+  Obj_SetActive(w, 0);
+  Hud_StandinRunFrame();
+  EXPECT_EQ(State(w), MenuWindow_Closing);
+  EXPECT_EQ(Menu_Get(2), nullptr);
+  Hud_StandinRunFrame();
+  EXPECT_EQ(State(w), MenuWindow_Destroy);
+  Hud_StandinRunFrame();
+  EXPECT_EQ(g_seen.destroyed, 1);
+  EXPECT_EQ(Hud_StandinLiveCount(), live);
+}
+
+TEST_F(WindowElements, CloseKeyClosesTheActiveWindow) {
+  SceneObject* w = Menu_Open(2, nullptr);
+  Hud_StandinRunFrame();
+  Hud_StandinRunFrame();
+  g_InputState.keys = input_keys::kEsc << 16;
+  Hud_StandinRunFrame();
+  g_InputState.keys = 0;
+  EXPECT_EQ(Menu_Get(2), nullptr);
+  EXPECT_EQ(State(w), MenuWindow_Closing);
+  g_InputState.mouse = 1u | (2u << 16);  // right button while the left is held: not a close key
+  EXPECT_FALSE(Menu_IsCloseKeyPressed());
+  g_InputState.mouse = 2u << 16;
+  EXPECT_TRUE(Menu_IsCloseKeyPressed());
+}
+
+TEST_F(WindowElements, SlideInReachesTheTargetThenShows) {
+  SceneObject* w = Menu_Open(2, nullptr);
+  Menu_SetSlide(w, -300, 50, 100, 50);
+  int frames = 0;
+  while (State(w) == MenuWindow_Opening && frames < 200) {
+    Hud_StandinRunFrame();
+    ++frames;
+  }
+  EXPECT_GT(frames, 1);
+  EXPECT_LT(frames, 200);
+  EXPECT_EQ(Menu_GetX(w), 100);
+  Menu_Close(2);
+  frames = 0;
+  while (State(w) == MenuWindow_Closing && frames < 200) {
+    Hud_StandinRunFrame();
+    ++frames;
+  }
+  EXPECT_EQ(State(w), MenuWindow_Destroy);
+  EXPECT_EQ(Menu_GetX(w), -300);
+}
+
+TEST_F(WindowElements, SlideToItsOwnStartIsAsFastAsNoSlide) {
+  SceneObject* w = Menu_Open(2, nullptr);
+  Menu_SetSlide(w, 100, 50, 100, 50);
+  Hud_StandinRunFrame();
+  Hud_StandinRunFrame();
+  EXPECT_EQ(State(w), MenuWindow_Active);
+}
+
+TEST_F(WindowElements, PositionWordsAreSignedHalves) {
+  SceneObject o;
+  Menu_SetPos(&o, -5, -300);
+  EXPECT_EQ(Menu_GetX(&o), -5);
+  EXPECT_EQ(Menu_GetY(&o), -300);
+  Menu_SetPos(nullptr, 1, 1);
+  EXPECT_EQ(Menu_GetX(nullptr), 0);
+}
+
+TEST_F(WindowElements, PressedCodeKeepsTheActiveBit) {
+  SceneObject o;
+  Obj_SetActive(&o, 1);
+  Menu_SetPressedCode(&o, 3, 0xFFFF);
+  EXPECT_EQ(static_cast<std::uint32_t>(ElementView(&o).active()), 0x8003FFFFu);
+  Obj_SetActive(&o, 0);
+  Menu_SetPressedCode(&o, 2, 5);
+  EXPECT_EQ(static_cast<std::uint32_t>(ElementView(&o).active()), 0x00020005u);
+}
+
+TEST_F(WindowElements, UiRecordRegistryGrowsByTwentyAndReusesTheLowestSlot) {
+  Menu_FreeAllUiRecords();
+  std::vector<int> records(100);
+  Menu_UnregisterUiRecord(&records[0]);  // never registered: nothing changes
+  EXPECT_EQ(Menu_UiRecordCount(), 0);
+  // The table is made with 20 entries on first use and never shrinks.
+  Menu_RegisterUiRecord(&records[0], 0);
+  const std::int32_t capacity = Menu_UiRecordCapacity();
+  ASSERT_GE(capacity, 20);
+  ASSERT_EQ(capacity % 20, 0);
+  for (int i = 1; i < capacity; ++i) Menu_RegisterUiRecord(&records[i], i % 2);
+  EXPECT_EQ(Menu_UiRecordCapacity(), capacity);
+  Menu_RegisterUiRecord(&records[capacity], 0);
+  EXPECT_EQ(Menu_UiRecordCapacity(), capacity + 20);
+  EXPECT_EQ(Menu_UiRecordCount(), capacity + 1);
+  Menu_UnregisterUiRecord(&records[3]);
+  EXPECT_EQ(Menu_UiRecordCount(), capacity);
+  Menu_FreeAllUiRecords();
+  EXPECT_EQ(Menu_UiRecordCount(), 0);
+}
+
+TEST_F(WindowElements, FailedCreationGivesNullAndTheRegistryStoresNothing) {
+  Hud_StandinFailNextCreate();
+  EXPECT_EQ(Menu_Open(2, nullptr), nullptr);
+  EXPECT_EQ(Menu_Get(2), nullptr);
+  EXPECT_EQ(Menu_GetCurrentGroup1(), -1);
+}
+
+}  // namespace
