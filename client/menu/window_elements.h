@@ -125,6 +125,6 @@ void Menu_UnregisterUiRecord(void* record);
 void Menu_FreeAllUiRecords();
 std::int32_t Menu_UiRecordCapacity();
 std::int32_t Menu_UiRecordCount();
-// Freeing of the two record kinds; the widget kit supplies the real ones.
+// Freeing of the two record kinds (list records, edit groups).
 void Menu_FreeListData(void* record);
 void Menu_FreeEditGroup(void* group);

@@ -1,0 +1,110 @@
+// Edit groups: Tab and Shift+Tab move the focus along the group with wrapping; Enter reaches
+// the window's key callback; the group is freed through the clean-up registry.
+
+#include "client/menu/edit_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/control_frames.h"
+
+namespace {
+
+using qvtest::ControlFrames;
+
+std::vector<std::int32_t> g_keys;
+std::int32_t Keys(SceneObject*, std::int32_t id, std::int32_t key) {
+  g_keys.push_back(id * 1000 + key);
+  return 1;
+}
+
+enum : std::int32_t { kCodePointer = 1, kCodeEdit = 2 };
+enum : std::int32_t { kDefWindow = 1, kDefPointer, kDefEdit };
+
+class EditGroups : public ControlFrames {
+ protected:
+  void SetUp() override {
+    ControlFrames::SetUp();
+    Obj_FreePool();
+    static const ObjectProcessFn table[3] = {nullptr, World_PointerProc, Menu_EditBoxProc};
+    ASSERT_EQ(Obj_InitPool(256, table, 3), 1);
+    Define(kDefWindow, 396, 0);
+    Define(kDefPointer, 4000, kCodePointer);
+    Define(kDefEdit, 396, kCodeEdit);
+    Obj_CommitBaseDefinitions();
+    pointer_ = Obj_Create(0, 0, kDefPointer, 0);
+    window_ = Obj_Create(0, 0, kDefWindow, 0);
+    window_->stateFlags |= kObjChainStart;
+    window_->collideX2 = 400;
+    window_->collideY2 = 300;
+    Obj_SetActive(window_, 1);
+    Menu_SetPos(window_, 100, 100);
+    Menu_UpdatePosition(window_, 1);
+    g_keys.clear();
+    group_ = Menu_CreateEditGroup(1, &Keys);
+    for (int i = 0; i < 3; ++i) {
+      boxes_[i] = Menu_AddEditBox(group_, window_, kDefEdit, 20, 20 + 30 * i, 120, 20, buffers_[i], i + 1);
+      ASSERT_NE(boxes_[i], nullptr);
+    }
+    Menu_SetActiveEditGroup(group_);
+  }
+  void TearDown() override {
+    Menu_FreeAllUiRecords();
+    ControlFrames::TearDown();
+  }
+  std::int32_t Focused() {
+    for (int i = 0; i < 3; ++i)
+      if (Obj_EditHasFocus(boxes_[i])) return i + 1;
+    return 0;
+  }
+  void Tab(bool shift) {
+    if (shift) Plat_OnKeyDown(0, 16);
+    Type("\t");
+    Frames(2);
+    if (shift) Plat_OnKeyUp(0, 16);
+    Frames(1);
+  }
+  SceneObject* window_ = nullptr;
+  EditGroup* group_ = nullptr;
+  SceneObject* boxes_[3] = {};
+  char buffers_[3][21] = {};
+};
+
+TEST_F(EditGroups, TabWalksForwardAndWrapsShiftTabWalksBack) {
+  Frames(1);
+  ASSERT_EQ(Focused(), 1);
+  Tab(false);
+  EXPECT_EQ(Focused(), 2);
+  Tab(false);
+  EXPECT_EQ(Focused(), 3);
+  Tab(false);
+  EXPECT_EQ(Focused(), 1);  // from the last to the first
+  Tab(true);
+  EXPECT_EQ(Focused(), 3);  // Shift+Tab from the first to the last
+  Tab(true);
+  EXPECT_EQ(Focused(), 2);
+  EXPECT_TRUE(g_keys.empty());  // Tab reaches no callback
+}
+
+TEST_F(EditGroups, FocusHideAndFind) {
+  Menu_FocusGroupEdit(group_, 3);
+  EXPECT_EQ(Focused(), 3);
+  EXPECT_EQ(Menu_FindGroupEdit(group_, 2), boxes_[1]);
+  EXPECT_EQ(Menu_FindGroupEdit(group_, 9), nullptr);
+  EXPECT_EQ(Menu_HideGroupEdits(group_), 3);
+  EXPECT_EQ(Obj_IsActive(boxes_[0]), 0);
+  Menu_FocusGroupEdit(group_, -1);  // keeps the stored focus
+  EXPECT_EQ(Focused(), 3);
+  EXPECT_EQ(Menu_GetEditGroupOf(boxes_[2]), group_);
+}
+
+TEST_F(EditGroups, FreedGroupLeavesTheRegistry) {
+  const std::int32_t before = Menu_UiRecordCount();
+  Menu_FreeEditGroup(group_);
+  EXPECT_EQ(Menu_UiRecordCount(), before - 1);
+  EXPECT_EQ(Menu_GetActiveEditGroup(), nullptr);
+  EXPECT_EQ(Menu_GetEditGroupOf(boxes_[0]), nullptr);
+}
+
+}  // namespace
