@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
@@ -159,22 +160,22 @@ TEST_F(WindowElements, PressedCodeKeepsTheActiveBit) {
 
 TEST_F(WindowElements, UiRecordRegistryGrowsByTwentyAndReusesTheLowestSlot) {
   Menu_FreeAllUiRecords();
-  std::vector<int> records(100);
-  Menu_UnregisterUiRecord(&records[0]);  // never registered: nothing changes
+  int stranger = 0;
+  Menu_UnregisterUiRecord(&stranger);  // never registered: nothing changes
   EXPECT_EQ(Menu_UiRecordCount(), 0);
-  // The table is made with 20 entries on first use and never shrinks.
-  Menu_RegisterUiRecord(&records[0], 0);
+  // Edit groups enter the registry themselves; it is made with 20 entries and never shrinks.
+  std::vector<EditGroup*> groups{Menu_CreateEditGroup(0, nullptr)};
   const std::int32_t capacity = Menu_UiRecordCapacity();
   ASSERT_GE(capacity, 20);
   ASSERT_EQ(capacity % 20, 0);
-  for (int i = 1; i < capacity; ++i) Menu_RegisterUiRecord(&records[i], i % 2);
+  while (static_cast<std::int32_t>(groups.size()) < capacity) groups.push_back(Menu_CreateEditGroup(0, nullptr));
   EXPECT_EQ(Menu_UiRecordCapacity(), capacity);
-  Menu_RegisterUiRecord(&records[capacity], 0);
+  groups.push_back(Menu_CreateEditGroup(0, nullptr));
   EXPECT_EQ(Menu_UiRecordCapacity(), capacity + 20);
   EXPECT_EQ(Menu_UiRecordCount(), capacity + 1);
-  Menu_UnregisterUiRecord(&records[3]);
+  Menu_FreeEditGroup(groups[3]);
   EXPECT_EQ(Menu_UiRecordCount(), capacity);
-  Menu_FreeAllUiRecords();
+  Menu_FreeAllUiRecords();  // frees the rest
   EXPECT_EQ(Menu_UiRecordCount(), 0);
 }
 
