@@ -10,6 +10,7 @@
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/objects/object_pool.h"
+#include "engine/platform/input.h"
 
 namespace {
 
@@ -51,7 +52,54 @@ void MoveFocus(EditGroup* g, SceneObject* from, bool backwards) {
   Menu_FocusGroupEdit(g, ElementView(boxes[i]).id());
 }
 
+// The window's key callback sees the frame's key before the edit machine; false ends the frame.
+bool FilterKey(SceneObject* box, EditGroup* group, std::int32_t id) {
+  const std::int32_t key = App_GetFrameKey();
+  const std::int32_t ch = key & 0xFF;
+  const std::int32_t vk = (key >> 8) & 0xFF;
+  if (vk == 38 || vk == 40) {
+    if (group->callback(box, id, static_cast<std::int32_t>(0xFEFE0000u | static_cast<std::uint32_t>(vk))) == 254) {
+      App_ResetInput();
+      return false;
+    }
+    return true;
+  }
+  if (ch == 8 || ch == 9 || ch == 13 || ch == 22) {
+    if (group->callback(box, id, vk) == 254) {
+      App_ResetInput();
+      return false;
+    }
+    return true;
+  }
+  if (ch >= 32) {
+    const std::int32_t r = group->callback(box, id, ch);
+    if (r == 254) return false;
+    if (r == 0) {
+      g_InputState.frameKey = 0;
+      if (ch > 128) Plat_ReadKey();  // drop the trail byte of a refused double-byte character
+      return false;
+    }
+    return true;
+  }
+  if (ch == 0) group->callback(box, id, vk);
+  return true;
+}
+
 }  // namespace
+
+void Menu_ActivateEditGroup(SceneObject* box, EditGroup* group) {
+  if (box == nullptr || group == nullptr) return;
+  if (box->stateFlags & kElemWaitsGroup) {
+    if (g_active != nullptr && g_active != group) return;
+    g_active = group;
+    box->stateFlags &= ~kElemWaitsGroup;
+    Menu_FocusGroupEdit(group, -1);
+    Form_PostEditKey(group, ElementView(box).id());
+  } else if (g_active != nullptr && g_active != group) {
+    box->stateFlags |= kElemWaitsGroup;
+    Menu_HideGroupEdits(group);
+  }
+}
 
 EditGroup* Menu_CreateEditGroup(std::int32_t focusedId, EditKeyCallback callback) {
   auto* g = new EditGroup{focusedId, callback, {}};
@@ -138,6 +186,7 @@ void Menu_EditBoxProc(SceneObject* box, std::int32_t flags) {
   if (!Obj_IsActive(box)) return;
   EditGroup* group = Menu_GetEditGroupOf(box);
   const std::int32_t id = ElementView(box).id();
+  if (group && group->callback && Obj_EditHasFocus(box) && !FilterKey(box, group, id)) return;
   const std::int32_t r = Obj_ProcessEditBox(box, 0, 8, static_cast<std::int32_t>(0x80000001u));
   if (r == 0) return;
   if (r == -1) {

@@ -27,5 +27,6 @@ std::int32_t Menu_HideGroupEdits(EditGroup* group);
 void Menu_FocusGroupEdit(EditGroup* group, std::int32_t id);
 void Menu_SetActiveEditGroup(EditGroup* group);
 EditGroup* Menu_GetActiveEditGroup();
+void Menu_ActivateEditGroup(SceneObject* box, EditGroup* group);
 EditGroup* Menu_GetEditGroupOf(const SceneObject* box);
 void Menu_EditBoxProc(SceneObject* box, std::int32_t flags);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/support/control_frames.h"
@@ -14,9 +15,10 @@ namespace {
 using qvtest::ControlFrames;
 
 std::vector<std::int32_t> g_keys;
+// Digits only: letters are refused, everything else passes.
 std::int32_t Keys(SceneObject*, std::int32_t id, std::int32_t key) {
   g_keys.push_back(id * 1000 + key);
-  return 1;
+  return key >= 'a' && key <= 'z' ? 0 : 1;
 }
 
 enum : std::int32_t { kCodePointer = 1, kCodeEdit = 2 };
@@ -84,7 +86,15 @@ TEST_F(EditGroups, TabWalksForwardAndWrapsShiftTabWalksBack) {
   EXPECT_EQ(Focused(), 3);  // Shift+Tab from the first to the last
   Tab(true);
   EXPECT_EQ(Focused(), 2);
-  EXPECT_TRUE(g_keys.empty());  // Tab reaches no callback
+}
+
+TEST_F(EditGroups, KeyCallbackFiltersTypedCharacters) {
+  Frames(1);
+  Type("1a2");
+  Frames(6);
+  EXPECT_STREQ(buffers_[0], "12");
+  EXPECT_NE(std::find(g_keys.begin(), g_keys.end(), 1000 + 'a'), g_keys.end());
+  EXPECT_STREQ(buffers_[1], "");
 }
 
 TEST_F(EditGroups, FocusHideAndFind) {
