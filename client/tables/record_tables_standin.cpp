@@ -16,7 +16,6 @@
 
 QV_EMPTY_LOADER(Tbl_LoadItemTable)
 QV_EMPTY_LOADER(Tbl_AddItemTable)
-QV_EMPTY_LOADER(Tbl_LoadStageTable)
 QV_EMPTY_LOADER(Tbl_LoadStageInfo)
 QV_EMPTY_LOADER(Tbl_LoadMagicTable)
 QV_EMPTY_LOADER(Tbl_AddMagicTable)
@@ -83,5 +82,4 @@ QV_STANDIN void Tbl_BindFloorAnimations() {}
 QV_STANDIN void Tbl_LoadLight() {}
 QV_STANDIN void Tbl_BuildShuffleTable() {}
 QV_STANDIN void Tbl_ClearTextRecords() {}
-QV_STANDIN void Tbl_ClearCooldownMap() {}
 

@@ -1,7 +1,6 @@
 // Least stage services of the game tables (see stage_record_standin.h); weak, so the real
 // table code replaces them wherever it is linked.
 
-#include <map>
 #include <string>
 
 #include "client/tables/stage_record_standin.h"
@@ -9,7 +8,6 @@
 
 namespace {
 struct StageStandin {
-  std::map<std::int32_t, StageRecord> stages;
   std::string names[4];
   std::int32_t war = 0, altCooldown = 0;
 };
@@ -18,19 +16,6 @@ StageStandin& St() {
   return s;
 }
 }  // namespace
-
-// A stage no test set reads as an empty record (no floor, layers or mode) for codes 0..3999, so
-// every scene can be entered until the stage table lands.
-QV_WEAK const StageRecord* Tbl_GetStageRecord(std::int32_t code) {
-  static const StageRecord kEmpty{};
-  auto it = St().stages.find(code);
-  if (it != St().stages.end()) return &it->second;
-  return code >= 0 && code <= 3999 ? &kEmpty : nullptr;
-}
-
-QV_WEAK std::int32_t Tbl_GetStageGroupFlag(const StageRecord* record) {
-  return record ? record->groupFlag : 0;
-}
 
 QV_WEAK const char* Tbl_GetStageForceName(std::int32_t stage, std::int32_t side) {
   (void)stage;
@@ -58,7 +43,6 @@ QV_WEAK std::int32_t State_IsWarStageActive(std::int32_t stage) {
 
 QV_WEAK std::int32_t State_GetAltCooldownFlag() { return St().altCooldown; }
 
-void Tbl_StandinSetStageRecord(const StageRecord& record) { St().stages[record.code] = record; }
 void Tbl_StandinSetForceName(std::int32_t side, const char* name) {
   if (side >= 1 && side <= 3) St().names[side] = name ? name : "";
 }
@@ -66,4 +50,7 @@ void State_StandinSetWar(std::int32_t active, std::int32_t altCooldown) {
   St().war = active;
   St().altCooldown = altCooldown;
 }
-void Tbl_StandinReset() { St() = StageStandin{}; }
+void Tbl_StandinReset() {
+  St() = StageStandin{};
+  Tbl_ClearStageTable();
+}

@@ -3,11 +3,23 @@
 #include "client/tables/table_catalogue.h"
 
 #include <cstring>
+
+#include "client/tables/stage_table.h"
 #include <strings.h>
 
 namespace {
+
+std::int32_t LoadStage(std::span<const std::string> files) {
+  if (files.empty()) return -1;
+  Tbl_ClearStageTable();
+  Tbl_LoadStageTable(files[0].c_str());
+  return Tbl_IsStageTableLoaded() ? Tbl_GetStageCount() : -1;
+}
+std::int32_t StageCapacity() { return kStageMaxCode + 1; }
+
 // Rows are added as the tables land.
 const TableCatalogueEntry kTables[] = {
+    {"stage", LoadStage, StageCapacity, Tbl_DescribeStageRecord},
     {nullptr, nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -83,6 +83,7 @@ struct TableShape {
   std::int32_t iniCap = 0;            // bound on the ini capacity (0: kTblMaxCapacity)
   bool requireIni = false;            // without an [ini] block the table is left as it was
   bool codeZeroValid = false;         // code 0 is a record (else skipped)
+  std::int32_t codeDefault = 0;       // code of a block without the code key (negative: skipped)
 };
 
 // The capacity a shape asks for in the loaded text; 0 when it needs [ini] and has none.
@@ -141,7 +142,7 @@ class CodeTable {
     }
     std::int32_t applied = 0;
     for (BlockRef block : text.Blocks(shape.block)) {
-      const std::int32_t code = block.Int(shape.codeKey, 0);
+      const std::int32_t code = block.Int(shape.codeKey, shape.codeDefault);
       if ((code == 0 && !shape.codeZeroValid) || code < 0 || code >= capacity()) continue;
       R& record = records_[static_cast<std::size_t>(code)];
       record = R{};
@@ -214,6 +215,31 @@ class IndexedPool {
   const R* At(std::int32_t position) const {
     return position < 0 || position >= count() ? nullptr : &records_[static_cast<std::size_t>(position)];
   }
+  // Puts a record under a code of a loaded table (a later loader's own records); false for a
+  // code outside the index.
+  bool Put(std::int32_t code, const R& record) {
+    if (code < 0 || code >= static_cast<std::int32_t>(index_.size())) return false;
+    std::int32_t& at = index_[static_cast<std::size_t>(code)];
+    if (at < 0) {
+      at = count();
+      records_.push_back(record);
+    } else {
+      records_[static_cast<std::size_t>(at)] = record;
+    }
+    return true;
+  }
+  R* Mutable(std::int32_t code) { return const_cast<R*>(static_cast<const IndexedPool*>(this)->Get(code)); }
+  // An empty loaded table with an index of `indexSize` codes.
+  void Reset(std::int32_t indexSize) {
+    index_.assign(static_cast<std::size_t>(std::max(indexSize, 0)), -1);
+    records_.clear();
+    loaded_ = true;
+  }
+  void Clear() {
+    index_.clear();
+    records_.clear();
+    loaded_ = false;
+  }
   // Codes 0..indexSize-1 (code 0 too when codeZeroValid); a later block of a code overwrites
   // its record in place.
   template <class Post = NoPostRead>
@@ -225,7 +251,7 @@ class IndexedPool {
     records_.clear();
     loaded_ = true;
     for (BlockRef block : text.Blocks(shape.block)) {
-      const std::int32_t code = block.Int(shape.codeKey, 0);
+      const std::int32_t code = block.Int(shape.codeKey, shape.codeDefault);
       if ((code == 0 && !shape.codeZeroValid) || code < 0 || code >= static_cast<std::int32_t>(index_.size()))
         continue;
       std::int32_t& at = index_[static_cast<std::size_t>(code)];

@@ -61,3 +61,21 @@ TEST(TableDump, CommandLineErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableDump, StageTableShowsDefaultsCapsPictureAndMusic) {
+  qvtest::TempDir dir;
+  const std::string file =
+      dir.Write("STAGE.TXT", "[stage]\ncode=7\npic=3\nmusic=12\neffect_data=40,150\n[stage]\ncode=9000\n").string();
+  std::string out, err;
+  ASSERT_EQ(RunTool({"--table", "stage", file}, out, err), 0) << err;
+  EXPECT_NE(out.find("code 7: "), std::string::npos) << out;
+  EXPECT_NE(out.find("name=1 "), std::string::npos) << out;
+  EXPECT_NE(out.find("pk_left=350"), std::string::npos) << out;
+  EXPECT_NE(out.find("effect_data=30,100"), std::string::npos) << out;
+  EXPECT_NE(out.find("picture=SPL\\STAGE003.JPG music=12"), std::string::npos) << out;
+  EXPECT_NE(out.find("records: 1, problems: 0\n"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -40,7 +40,7 @@ class HistoryTest : public ::testing::Test {
     r.code = 12;
     r.stageMode = 5;
     r.warKind = 2;
-    Tbl_StandinSetStageRecord(r);
+    Tbl_PutStageRecord(r);
     Tbl_StandinSetForceName(1, name1);
     Tbl_StandinSetForceName(2, name2);
   }

@@ -14,9 +14,9 @@
 #include "engine/platform/errors.h"
 #include "engine/platform/platform.h"
 
-// The test's own forms of services the runner calls: a stage table with a floor map (5) and a
-// scene without a record (7), an agreement that can be declined, and a per-frame hook that
-// plays a script of requests.
+// The test's own forms of services the runner calls (the stage table is filled in SetUp with a
+// floor map at 5 and 500 and no record for scene 7), an agreement that can be declined,
+// and a per-frame hook that plays a script of requests.
 namespace {
 bool g_agree = true;
 std::function<void()> g_everyFrame;
@@ -24,16 +24,6 @@ std::vector<std::int32_t> g_minimapStages;
 std::int32_t g_requestOnMinimap = -1;
 }  // namespace
 
-const StageRecord* Tbl_GetStageRecord(std::int32_t code) {
-  static const StageRecord kPlain{};
-  static const StageRecord kFloor = [] {
-    StageRecord r;
-    r.flags = 2;
-    return r;
-  }();
-  if (code == 7 || code < 0 || code > 3999) return nullptr;
-  return code == 5 || code == 500 ? &kFloor : &kPlain;
-}
 std::int32_t World_RunUserAgreement() { return g_agree ? 1 : 0; }
 void Hud_PumpNoticeQueue() {
   if (g_everyFrame) g_everyFrame();
@@ -59,6 +49,14 @@ class SceneRunner : public ::testing::Test {
     g_minimapStages.clear();
     g_requestOnMinimap = -1;
     passes_ = 0;
+    Tbl_ClearStageTable();
+    for (std::int32_t code = 0; code <= kStageMaxCode; ++code) {
+      if (code == 7) continue;
+      StageRecord r;
+      r.code = code;
+      if (code == 5 || code == 500) r.flags = kStageFloor;
+      Tbl_PutStageRecord(r);
+    }
   }
   void TearDown() override {
     g_everyFrame = nullptr;
@@ -66,6 +64,7 @@ class SceneRunner : public ::testing::Test {
     Gfx_StopFade();
     State_FreeAllForTest();
     World_ResetRunnerForTest();
+    Tbl_ClearStageTable();
   }
   // The game main: request scene 0, install the first frame callback and run scenes until the
   // quit bit is set; the entered scenes in order.
