@@ -60,7 +60,6 @@ QV_STANDIN void World_AllocBootBuffer2() {
 }
 QV_STANDIN void World_SetFollowTarget(std::int32_t target) { (void)target; }
 QV_STANDIN void World_ClearSoldierFightStates() {}
-QV_STANDIN void World_ResetCharacterTable() {}
 QV_STANDIN void World_SetNpcTalk(SceneObject* object, std::int32_t talkId) {
   (void)object;
   (void)talkId;

@@ -6,5 +6,4 @@
 #include "engine/platform/neighbour_calls.h"
 
 QV_WEAK void World_OnOwnDizzy(const OwnCharacter*, const OwnCharacter*) {}
-QV_WEAK SceneObject* World_FindCharacterObject(std::int32_t) { return nullptr; }
 QV_WEAK void World_AttachStageMarker(SceneObject*, std::int32_t) {}

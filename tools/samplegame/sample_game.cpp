@@ -236,6 +236,8 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       {"DATA\\TEXT.TXT", IdTexts("name", kNames, std::size(kNames), "item") + "[wave]\r\n[music]\r\n[movie]\r\n"},
       {"Data\\ver.txt", Version(kBaseVersion)},
       {"DATA\\GLOBAL.OBS", "; the sample has no object definitions yet\r\n"},
+      // The start screen (0) and one world map.
+      {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 1\r\npic = 1\r\nmusic = 1\r\n"},
       {kBootScript, script},
       {"SPL\\MARK0000.JPG", SplashJpeg()},
   };

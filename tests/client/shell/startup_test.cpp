@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "client/tables/stage_table.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -189,9 +191,13 @@ TEST(GameRun, NormalRunEndsOnQuitAndShutsTheRunDown) {
   Plat_InitDirectories();
   ClientStateFlags = 0;
   std::strcpy(Assist_CurrentCharacterName(), "hero");
+  StageRecord start;  // the start screen's stage; the empty directory has no stage table
+  start.code = 0;
+  Tbl_PutStageRecord(start);
   setenv("QV_TEST_FRAMES", "1", 1);
   App_RunMainLoop();
   unsetenv("QV_TEST_FRAMES");
+  Tbl_ClearStageTable();
   EXPECT_NE(ClientStateFlags & client_state::kQuit, 0u);
   EXPECT_STREQ(Assist_CurrentCharacterName(), "");
   EXPECT_TRUE(std::filesystem::exists(tmp.path() / "SAVES" / "QRVO.CFG"));

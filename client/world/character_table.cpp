@@ -1,0 +1,205 @@
+// The world character table (see character_table.h).
+
+#include "client/world/character_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "client/tables/game_state.h"
+#include "client/world/player_view_standin.h"
+#include "engine/objects/object_pool.h"
+
+namespace {
+
+struct Entry {
+  std::int32_t id;
+  ObjectHandle handle;
+  std::int32_t slot;  // index of the game-state slot that holds the object's record (0 none)
+};
+
+struct CharacterTable {
+  std::vector<Entry> entries;
+  std::int32_t hint = 0;   // lowest index that may be free
+  std::int32_t used = 0;
+  std::int32_t last = 0;   // index of the last successful lookup
+  std::int32_t walk = 0;   // next index of the entry walk
+};
+CharacterTable& T() {
+  static CharacterTable t;
+  return t;
+}
+
+constexpr std::size_t kGrowStep = 100;
+
+bool IsPlayerId(std::int32_t id) { return id <= 7200000; }
+
+// The slot whose record the object shows; taken once when the entry is stored.
+std::int32_t SlotOfObject(ObjectHandle handle) {
+  if (handle == 0) return 0;
+  for (std::int32_t i = 1; i < kCharacterSlots; ++i) {
+    const WorldCharacter* slot = State_GetCharacterSlot(i);
+    if (slot == nullptr) return 0;
+    if (static_cast<ObjectHandle>(slot->objectHandle) == handle) return i;
+  }
+  return 0;
+}
+
+const WorldCharacter* RecordOf(const Entry& e) {
+  const WorldCharacter* record = e.slot > 0 ? State_GetCharacterSlot(e.slot) : nullptr;
+  return record != nullptr && static_cast<ObjectHandle>(record->objectHandle) == e.handle ? record : nullptr;
+}
+
+std::int32_t IndexOf(std::int32_t id) {
+  if (id == 0) return -1;
+  CharacterTable& t = T();
+  for (std::size_t i = 0; i < t.entries.size(); ++i)
+    if (t.entries[i].id == id) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+std::int32_t CanTarget(const Entry& e, std::int32_t skill);
+
+}  // namespace
+
+void World_AddCharacterToTable(ObjectHandle handle, std::int32_t id) {
+  CharacterTable& t = T();
+  if (const std::int32_t at = IndexOf(id); at >= 0) {
+    Entry& e = t.entries[static_cast<std::size_t>(at)];
+    if (e.handle != handle)
+      if (SceneObject* old = Obj_FromHandle(e.handle)) Obj_DestroyLinked(old, 0);
+    e.handle = handle;
+    e.slot = SlotOfObject(handle);
+    return;
+  }
+  if (t.entries.empty()) t.entries.assign(kGrowStep, Entry{0, 0, 0});
+  if (static_cast<std::size_t>(t.hint) >= t.entries.size()) t.entries.resize(t.entries.size() + kGrowStep, Entry{0, 0, 0});
+  t.entries[static_cast<std::size_t>(t.hint)] = Entry{id, handle, SlotOfObject(handle)};
+  ++t.used;
+  while (static_cast<std::size_t>(t.hint) < t.entries.size() && t.entries[static_cast<std::size_t>(t.hint)].id != 0)
+    ++t.hint;
+  if (static_cast<std::size_t>(t.hint) >= t.entries.size()) t.entries.resize(t.entries.size() + kGrowStep, Entry{0, 0, 0});
+}
+
+ObjectHandle World_FindCharacterHandle(std::int32_t id) {
+  const std::int32_t at = IndexOf(id);
+  if (at < 0) return 0;
+  T().last = at;
+  const ObjectHandle handle = T().entries[static_cast<std::size_t>(at)].handle;
+  const SceneObject* object = Obj_FromHandle(handle);
+  if (object == nullptr) return 0;
+  if (World_GetUnitState(object) == kCharStateDead && !IsPlayerId(id)) return 0;
+  return handle;
+}
+
+SceneObject* World_FindCharacterObject(std::int32_t id) { return Obj_FromHandle(World_FindCharacterHandle(id)); }
+
+void World_RemoveCharacterFromTable(std::int32_t id) {
+  const std::int32_t at = IndexOf(id);
+  if (at < 0) return;
+  CharacterTable& t = T();
+  t.entries[static_cast<std::size_t>(at)] = Entry{0, 0, 0};
+  --t.used;
+  t.hint = std::min(t.hint, at);
+}
+
+std::int32_t World_FindTableEntry(std::int32_t id) { return IndexOf(id); }
+
+ObjectHandle World_FirstTableHandle() {
+  T().walk = 0;
+  return World_NextTableHandle();
+}
+
+ObjectHandle World_NextTableHandle() {
+  CharacterTable& t = T();
+  while (static_cast<std::size_t>(t.walk) < t.entries.size()) {
+    const Entry& e = t.entries[static_cast<std::size_t>(t.walk++)];
+    if (e.id != 0) return e.handle;
+  }
+  return 0;
+}
+
+void World_ResetCharacterTable() {
+  CharacterTable& t = T();
+  std::fill(t.entries.begin(), t.entries.end(), Entry{0, 0, 0});
+  t.hint = t.used = t.last = t.walk = 0;
+  if (GameState* state = State_GetGameState()) {
+    const std::uint32_t warFlags = 0x80000000u;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(state) + 115667, &warFlags, sizeof warFlags);
+  }
+}
+
+std::int32_t World_GetCharacterTableCapacity() { return static_cast<std::int32_t>(T().entries.size()); }
+std::int32_t World_GetCharacterTableCount() { return T().used; }
+
+std::int32_t World_ListTargets(std::int32_t* ids, char (*names)[15], std::int32_t max, std::int32_t skill,
+                               std::int32_t type) {
+  struct Candidate {
+    std::int32_t id;
+    ObjectHandle handle;
+    std::int32_t distance;
+    const WorldCharacter* record;
+  };
+  if (ids == nullptr || names == nullptr || max <= 0) return 0;
+  std::vector<Candidate> first, second;
+  first.reserve(64);
+  second.reserve(64);
+  const SceneObject* own = Obj_FromHandle(World_GetPlayerHandle());
+  const std::int32_t ownX = own ? own->x : 0, ownY = own ? own->y : 0;
+  for (const Entry& e : T().entries) {
+    if (e.id == 0) continue;
+    SceneObject* object = Obj_FromHandle(e.handle);
+    if (object == nullptr || !CanTarget(e, skill)) continue;
+    const WorldCharacter* c = RecordOf(e);
+    if (c == nullptr) continue;
+    const std::int32_t dx = (ownX - object->x) >> 6, dy = (ownY - object->y) >> 6;
+    const Candidate candidate{e.id, e.handle, dx * dx + dy * dy, c};
+    // More qualifying characters than a work list holds are left out.
+    if (type == 1 && !IsPlayerId(e.id) && c->officerCode > 1) {
+      if (static_cast<std::int32_t>(first.size()) < kTargetWorkListMax) first.push_back(candidate);
+    } else if (type == 2 && IsPlayerId(e.id) && c->hpPercent != 0) {
+      if (static_cast<std::int32_t>(second.size()) < kTargetWorkListMax) second.push_back(candidate);
+    }
+  }
+  auto nearer = [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; };
+  std::stable_sort(first.begin(), first.end(), nearer);
+  std::stable_sort(second.begin(), second.end(), nearer);
+  std::int32_t written = 0;
+  auto write = [&](const std::vector<Candidate>& list) {
+    for (const Candidate& c : list) {
+      if (written >= max) return;
+      if (Obj_FromHandle(c.handle) == nullptr) continue;
+      ids[written] = c.id;
+      std::memcpy(names[written], c.record->name, sizeof names[written]);
+      ++written;
+    }
+  };
+  write(first);
+  write(second);
+  if (written == 0) {
+    ids[0] = 0;
+    std::memset(names[0], 0, sizeof names[0]);
+  }
+  return written;
+}
+
+std::int32_t World_CanTargetWithMagic(std::int32_t id, std::int32_t skill) {
+  const std::int32_t at = IndexOf(id);
+  return at < 0 ? 0 : CanTarget(T().entries[static_cast<std::size_t>(at)], skill);
+}
+
+namespace {
+// The magic table is not loaded here yet, so every skill is tested with target type 0.
+std::int32_t CanTarget(const Entry& e, std::int32_t skill) {
+  (void)skill;
+  const GameState* state = State_GetGameState();
+  std::int32_t mode = 0, option = 0;
+  if (state != nullptr) {
+    mode = state->warSwitch;
+    std::memcpy(&option, reinterpret_cast<const std::uint8_t*>(state) + 115663, sizeof option);
+  }
+  const std::int32_t own = IndexOf(World_GetPlayerId());
+  const WorldCharacter* ownRecord = own < 0 ? nullptr : RecordOf(T().entries[static_cast<std::size_t>(own)]);
+  return Tbl_CheckRelation(ownRecord, RecordOf(e), 0, mode, option, World_GetStageCode());
+}
+}  // namespace
