@@ -109,22 +109,19 @@ StageRecord* Tbl_GetMutableStageRecord(std::int32_t code) { return St().table.Mu
 bool Tbl_IsStageTableLoaded() { return St().table.loaded(); }
 std::int32_t Tbl_GetStageCount() { return St().table.count(); }
 
-std::int32_t Tbl_GetStageNameId(std::int32_t code) {
+namespace {
+// One field of a stage's record, 0 for a code without a record.
+template <typename Field>
+std::int32_t StageField(std::int32_t code, Field StageRecord::*field) {
   const StageRecord* r = Tbl_GetStageRecord(code);
-  return r ? r->name : 0;
+  return r ? static_cast<std::int32_t>(r->*field) : 0;
 }
-std::int32_t Tbl_GetStageMode(std::int32_t code) {
-  const StageRecord* r = Tbl_GetStageRecord(code);
-  return r ? r->stageMode : 0;
-}
-std::int32_t Tbl_GetStageNoHorse(std::int32_t code) {
-  const StageRecord* r = Tbl_GetStageRecord(code);
-  return r ? r->noUseHorse : 0;
-}
-std::int32_t Tbl_GetStageNoSoldier(std::int32_t code) {
-  const StageRecord* r = Tbl_GetStageRecord(code);
-  return r ? r->noUseCnpc : 0;
-}
+}  // namespace
+
+std::int32_t Tbl_GetStageNameId(std::int32_t code) { return StageField(code, &StageRecord::name); }
+std::int32_t Tbl_GetStageMode(std::int32_t code) { return StageField(code, &StageRecord::stageMode); }
+std::int32_t Tbl_GetStageNoHorse(std::int32_t code) { return StageField(code, &StageRecord::noUseHorse); }
+std::int32_t Tbl_GetStageNoSoldier(std::int32_t code) { return StageField(code, &StageRecord::noUseCnpc); }
 std::int32_t Tbl_GetStageGroupFlag(const StageRecord* record) { return record ? record->mark : 0; }
 
 const char* Tbl_GetStagePicturePath(std::int32_t code) {
