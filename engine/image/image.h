@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #pragma pack(push, 1)
-// The 18-byte header of a TGA file (little-endian). Colour-map specification and origin are
+// The 18-byte header of a TGA file (little-endian). The colour-map description and origin are
 // neither read nor written.
 struct TgaHeader {
   std::uint8_t idLength;

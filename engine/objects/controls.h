@@ -79,7 +79,7 @@ enum : int32_t {
 inline constexpr int32_t kPlainButton = 0x12345678;
 
 // The creator's description of a scroll bar.
-struct ScrollBarSpec {
+struct ScrollBarLayout {
   int32_t barDefinition = 0;
   int32_t thumbDefinition = 0;
   int32_t backArrowDefinition = 0;     // up or left
@@ -153,8 +153,8 @@ SceneObject* Obj_ListRowBefore(SceneObject* first, int32_t row, int32_t n);
 SceneObject* Obj_ListLastRow(SceneObject* first, int32_t mode);
 
 // ---- scroll bars (process codes 13, 14 and 15) ----
-SceneObject* Obj_CreateScrollBar(SceneObject* parent, int32_t x, int32_t y, const ScrollBarSpec* spec);
-SceneObject* Obj_CreateScrollBarH(SceneObject* parent, int32_t x, int32_t y, const ScrollBarSpec* spec);
+SceneObject* Obj_CreateScrollBar(SceneObject* parent, int32_t x, int32_t y, const ScrollBarLayout* layout);
+SceneObject* Obj_CreateScrollBarH(SceneObject* parent, int32_t x, int32_t y, const ScrollBarLayout* layout);
 int32_t Obj_SetScroll(SceneObject* bar, int32_t length, int32_t position, int32_t page, int32_t step,
                       int32_t notify);
 void Obj_SetScrollAlwaysVisible(SceneObject* bar);

@@ -81,12 +81,12 @@ bool StepRepeat(int32_t& delay, int32_t& interval) {
   return false;
 }
 
-SceneObject* CreateBar(SceneObject* parent, int32_t x, int32_t y, const ScrollBarSpec* spec, bool vertical) {
-  if (!spec) return nullptr;
-  SceneObject* bar = Obj_Create(0, 0, spec->barDefinition, 0);
-  SceneObject* thumb = bar ? Obj_Create(0, 0, spec->thumbDefinition, 0) : nullptr;
-  SceneObject* back = thumb ? Obj_Create(0, 0, spec->backArrowDefinition, 0) : nullptr;
-  SceneObject* forward = back ? Obj_Create(0, 0, spec->forwardArrowDefinition, 0) : nullptr;
+SceneObject* CreateBar(SceneObject* parent, int32_t x, int32_t y, const ScrollBarLayout* layout, bool vertical) {
+  if (!layout) return nullptr;
+  SceneObject* bar = Obj_Create(0, 0, layout->barDefinition, 0);
+  SceneObject* thumb = bar ? Obj_Create(0, 0, layout->thumbDefinition, 0) : nullptr;
+  SceneObject* back = thumb ? Obj_Create(0, 0, layout->backArrowDefinition, 0) : nullptr;
+  SceneObject* forward = back ? Obj_Create(0, 0, layout->forwardArrowDefinition, 0) : nullptr;
   if (!forward) {
     for (SceneObject* o : {back, thumb, bar})
       if (o) Obj_Destroy(o);
@@ -103,10 +103,10 @@ SceneObject* CreateBar(SceneObject* parent, int32_t x, int32_t y, const ScrollBa
   if (!vertical) std::swap(w, h);
   Offset2(bar) = h;
 
-  const int32_t trackStart = spec->backArrowOffset + spec->arrowPitch;
-  const int32_t forwardAt = trackStart + spec->track + (spec->arrowPitch - h);
+  const int32_t trackStart = layout->backArrowOffset + layout->arrowPitch;
+  const int32_t forwardAt = trackStart + layout->track + (layout->arrowPitch - h);
   auto along = [vertical](int32_t a) { return vertical ? Obj_PackOffset(0, a) : Obj_PackOffset(a, 0); };
-  Offset(back) = along(spec->backArrowOffset);
+  Offset(back) = along(layout->backArrowOffset);
   Offset(thumb) = along(trackStart);
   Offset(forward) = along(forwardAt);
   Offset(bar) = Obj_PackOffset(x, y);
@@ -120,12 +120,12 @@ SceneObject* CreateBar(SceneObject* parent, int32_t x, int32_t y, const ScrollBa
     bar->collideX1 = 0;
     bar->collideX2 = w;
     bar->collideY1 = trackStart;
-    bar->collideY2 = trackStart + spec->track;
+    bar->collideY2 = trackStart + layout->track;
   } else {
     bar->collideY1 = 0;
     bar->collideY2 = w;
     bar->collideX1 = trackStart;
-    bar->collideX2 = trackStart + spec->track;
+    bar->collideX2 = trackStart + layout->track;
   }
   Data3(thumb) = w;  // minimum shown length
   Obj_SetNameWord(bar, kStep, w);
@@ -140,12 +140,12 @@ SceneObject* CreateBar(SceneObject* parent, int32_t x, int32_t y, const ScrollBa
 
   Orientation(bar) = vertical ? 1 : 0;
   Orientation(thumb) = Orientation(bar);
-  Data5(bar) = static_cast<int32_t>(Obj_CallbackHandle(spec->callback));
-  const int32_t step = spec->step > 0 ? spec->step : 1;
+  Data5(bar) = static_cast<int32_t>(Obj_CallbackHandle(layout->callback));
+  const int32_t step = layout->step > 0 ? layout->step : 1;
   Obj_SetNameWord(bar, kStep, step);
-  Obj_SetNameWord(bar, kUser, spec->userWord);
-  bar->resultSlot = spec->resultSlot;
-  Obj_SetScroll(bar, spec->length, spec->position, spec->page, step, 0);
+  Obj_SetNameWord(bar, kUser, layout->userWord);
+  bar->resultSlot = layout->resultSlot;
+  Obj_SetScroll(bar, layout->length, layout->position, layout->page, step, 0);
   return bar;
 }
 
@@ -157,12 +157,12 @@ int32_t MoveTo(SceneObject* bar, int32_t position, int32_t event) {
 
 }  // namespace
 
-SceneObject* Obj_CreateScrollBar(SceneObject* parent, int32_t x, int32_t y, const ScrollBarSpec* spec) {
-  return CreateBar(parent, x, y, spec, true);
+SceneObject* Obj_CreateScrollBar(SceneObject* parent, int32_t x, int32_t y, const ScrollBarLayout* layout) {
+  return CreateBar(parent, x, y, layout, true);
 }
 
-SceneObject* Obj_CreateScrollBarH(SceneObject* parent, int32_t x, int32_t y, const ScrollBarSpec* spec) {
-  return CreateBar(parent, x, y, spec, false);
+SceneObject* Obj_CreateScrollBarH(SceneObject* parent, int32_t x, int32_t y, const ScrollBarLayout* layout) {
+  return CreateBar(parent, x, y, layout, false);
 }
 
 int32_t Obj_SetScroll(SceneObject* bar, int32_t length, int32_t position, int32_t page, int32_t step,

@@ -130,18 +130,18 @@ bool BuildScene() {
   Obj_SetActive(g_edit, 1);
   Obj_InitEditBox(g_edit, 1, kEditColumns, kEditMax, g_buffer, 1);
 
-  ScrollBarSpec spec;
-  spec.barDefinition = kDefBar;
-  spec.thumbDefinition = kDefThumb;
-  spec.backArrowDefinition = kDefArrow;
-  spec.forwardArrowDefinition = kDefArrow;
-  spec.arrowPitch = 0;
-  spec.length = kItems;
-  spec.page = kRows;
-  spec.track = kRows * kRowH;
-  spec.callback = BarEvent;
-  spec.resultSlot = &g_firstItem;
-  g_bar = Obj_CreateScrollBar(window, kListX + kRowW, kListY, &spec);
+  ScrollBarLayout layout;
+  layout.barDefinition = kDefBar;
+  layout.thumbDefinition = kDefThumb;
+  layout.backArrowDefinition = kDefArrow;
+  layout.forwardArrowDefinition = kDefArrow;
+  layout.arrowPitch = 0;
+  layout.length = kItems;
+  layout.page = kRows;
+  layout.track = kRows * kRowH;
+  layout.callback = BarEvent;
+  layout.resultSlot = &g_firstItem;
+  g_bar = Obj_CreateScrollBar(window, kListX + kRowW, kListY, &layout);
   if (!g_bar) return false;
   g_bar->collideX2 = 12;
   for (int32_t i = 0; i < kRows; ++i) {

@@ -184,9 +184,9 @@ std::string Fonts(const fs::path& dir, const Options& o) {
     std::string error;
     if (!fontwriter::RenderTextFromTrueType(o.fontPath, f.pixels, chars, &dbl, &sgl, &error))
       return "fonts from " + o.fontPath + ": " + error;
-    for (const auto& [name, spec] : {std::pair{f.dbl, &dbl}, std::pair{f.asc, &sgl}}) {
+    for (const auto& [name, font] : {std::pair{f.dbl, &dbl}, std::pair{f.asc, &sgl}}) {
       if (Omitted(o, std::string("DATA/") + name)) continue;
-      if (!fontwriter::WriteFile((dir / "DATA" / name).string(), fontwriter::EncodeFont(*spec)))
+      if (!fontwriter::WriteFile((dir / "DATA" / name).string(), fontwriter::EncodeFont(*font)))
         return std::string("cannot write DATA/") + name;
     }
   }

@@ -279,7 +279,7 @@ bool Peer::Step(const Command& c, std::string* error) {
     if (Flag(a, 1, "scrambled") && m.packed) return *error = "expected a scrambled payload", false;
     if (Option(a, 1, "serial", &n) && m.serial != static_cast<uint32_t>(n))
       return *error = "expected serial " + std::to_string(n) + ", got " + std::to_string(m.serial), false;
-    // payload=SPEC: the payload must be exactly these bytes.
+    // payload=PAYLOAD: the payload must be exactly these bytes.
     for (size_t i = 1; i < a.size(); ++i) {
       if (a[i].rfind("payload=", 0) != 0) continue;
       Bytes want;

@@ -42,16 +42,16 @@ TEST_F(ControlAllocationTest, BusyFramesAllocateNothing) {
   SceneObject* box = MakeControl(qvtest::kDefEdit, window, 200, 150, 80, 16);
   char buffer[32] = {};
   Obj_InitEditBox(box, 1, 10, 20, buffer, 1);
-  ScrollBarSpec spec;
-  spec.barDefinition = qvtest::kDefBar;
-  spec.thumbDefinition = qvtest::kDefThumb;
-  spec.backArrowDefinition = qvtest::kDefArrow;
-  spec.forwardArrowDefinition = qvtest::kDefArrow;
-  spec.length = 100;
-  spec.page = 10;
-  spec.track = 100;
-  spec.callback = qvtest::RecordEvent;
-  SceneObject* bar = Obj_CreateScrollBar(window, 300, 110, &spec);
+  ScrollBarLayout layout;
+  layout.barDefinition = qvtest::kDefBar;
+  layout.thumbDefinition = qvtest::kDefThumb;
+  layout.backArrowDefinition = qvtest::kDefArrow;
+  layout.forwardArrowDefinition = qvtest::kDefArrow;
+  layout.length = 100;
+  layout.page = 10;
+  layout.track = 100;
+  layout.callback = qvtest::RecordEvent;
+  SceneObject* bar = Obj_CreateScrollBar(window, 300, 110, &layout);
   ASSERT_NE(bar, nullptr);
   bar->collideX2 = 16;
   Frames(3);  // first frames of every object

@@ -20,19 +20,19 @@ class ScrollBarTest : public ControlFrames {
   }
   // A vertical bar at (10, 20) in the window: 16-pixel arrows, a 100-pixel track.
   SceneObject* MakeBar(int32_t length, int32_t page, int32_t step = 1) {
-    ScrollBarSpec spec;
-    spec.barDefinition = qvtest::kDefBar;
-    spec.thumbDefinition = qvtest::kDefThumb;
-    spec.backArrowDefinition = qvtest::kDefArrow;
-    spec.forwardArrowDefinition = qvtest::kDefArrow;
-    spec.arrowPitch = 16;
-    spec.length = length;
-    spec.page = page;
-    spec.track = 100;
-    spec.step = step;
-    spec.callback = qvtest::RecordEvent;
-    spec.resultSlot = &slot_;
-    SceneObject* bar = Obj_CreateScrollBar(window_, 10, 20, &spec);
+    ScrollBarLayout layout;
+    layout.barDefinition = qvtest::kDefBar;
+    layout.thumbDefinition = qvtest::kDefThumb;
+    layout.backArrowDefinition = qvtest::kDefArrow;
+    layout.forwardArrowDefinition = qvtest::kDefArrow;
+    layout.arrowPitch = 16;
+    layout.length = length;
+    layout.page = page;
+    layout.track = 100;
+    layout.step = step;
+    layout.callback = qvtest::RecordEvent;
+    layout.resultSlot = &slot_;
+    SceneObject* bar = Obj_CreateScrollBar(window_, 10, 20, &layout);
     if (!bar) return nullptr;
     // The test shapes have no size: give the parts the width of a 16-pixel arrow image.
     bar->collideX2 = 16;
@@ -76,18 +76,18 @@ TEST_F(ScrollBarTest, CreationLaysOutTheFourParts) {
 }
 
 TEST_F(ScrollBarTest, HorizontalBarRunsAlongX) {
-  ScrollBarSpec spec;
-  spec.barDefinition = qvtest::kDefBar;
-  spec.thumbDefinition = qvtest::kDefThumb;
-  spec.backArrowDefinition = qvtest::kDefArrow;
-  spec.forwardArrowDefinition = qvtest::kDefArrow;
-  spec.arrowPitch = 16;
-  spec.length = 100;
-  spec.page = 10;
-  spec.position = 50;
-  spec.track = 100;
-  spec.callback = qvtest::RecordEvent;
-  SceneObject* bar = Obj_CreateScrollBarH(window_, 10, 20, &spec);
+  ScrollBarLayout layout;
+  layout.barDefinition = qvtest::kDefBar;
+  layout.thumbDefinition = qvtest::kDefThumb;
+  layout.backArrowDefinition = qvtest::kDefArrow;
+  layout.forwardArrowDefinition = qvtest::kDefArrow;
+  layout.arrowPitch = 16;
+  layout.length = 100;
+  layout.page = 10;
+  layout.position = 50;
+  layout.track = 100;
+  layout.callback = qvtest::RecordEvent;
+  SceneObject* bar = Obj_CreateScrollBarH(window_, 10, 20, &layout);
   ASSERT_NE(bar, nullptr);
   SceneObject* thumb = bar->next;
   SceneObject* forward = thumb->next->next;
@@ -109,12 +109,12 @@ TEST_F(ScrollBarTest, HorizontalBarRunsAlongX) {
 
 TEST_F(ScrollBarTest, CreationFailureLeavesNothingBehind) {
   const int32_t before = Obj_GetCount();
-  ScrollBarSpec spec;
-  spec.barDefinition = qvtest::kDefBar;
-  spec.thumbDefinition = qvtest::kDefThumb;
-  spec.backArrowDefinition = qvtest::kDefArrow;
-  spec.forwardArrowDefinition = 8999;  // no such template
-  EXPECT_EQ(Obj_CreateScrollBar(window_, 0, 0, &spec), nullptr);
+  ScrollBarLayout layout;
+  layout.barDefinition = qvtest::kDefBar;
+  layout.thumbDefinition = qvtest::kDefThumb;
+  layout.backArrowDefinition = qvtest::kDefArrow;
+  layout.forwardArrowDefinition = 8999;  // no such template
+  EXPECT_EQ(Obj_CreateScrollBar(window_, 0, 0, &layout), nullptr);
   EXPECT_EQ(Obj_GetCount(), before);
 }
 
