@@ -1,11 +1,14 @@
 #pragma once
-// Small helpers several test programs share: little-endian payload words, and polling until a
-// condition holds (with a generous bound against a real hang, never a fixed wait).
+// Small helpers several test programs share: little-endian payload words, polling until a
+// condition holds (with a generous bound against a real hang, never a fixed wait), and running
+// a shell command for its output.
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,6 +31,21 @@ inline bool PollUntil(const std::function<void()>& poll, const std::function<boo
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return true;
+}
+
+// Runs `command` through the shell; its standard output, and the wait status in `status`
+// (-1 when it could not start).
+inline std::string RunCommand(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) {
+    *status = -1;
+    return out;
+  }
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  *status = pclose(p);
+  return out;
 }
 
 }  // namespace qvtest

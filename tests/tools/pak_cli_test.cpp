@@ -10,23 +10,13 @@
 #include <string>
 
 #include "tests/support/test_env.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunCommand(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) {
-    *status = -1;
-    return out;
-  }
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  *status = pclose(p);
-  return out;
-}
+using qvtest::RunCommand;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

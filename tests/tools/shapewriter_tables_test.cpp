@@ -10,6 +10,7 @@
 #include "engine/objects/shape_scripts.h"
 #include "engine/resource/shape_names.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_helpers.h"
 #include "tools/shapewriter/shape_tables.h"
 #include "tools/shapewriter/shape_writer.h"
 
@@ -17,18 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunCommand(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) {
-    *status = -1;
-    return out;
-  }
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  *status = pclose(p);
-  return out;
-}
+using qvtest::RunCommand;
 
 TEST(ShapeTablesText, RowsRoundTripThroughTheLoaders) {
   qvtest::TempDir dir;
