@@ -302,9 +302,13 @@ int32_t Obj_GetEditVisibleText(SceneObject* obj, char* buffer) {
   return width;
 }
 
-void Obj_CopyEditText(SceneObject* obj, char* buffer) {
-  if (obj->editText) std::strcpy(buffer, obj->editText);
-  else buffer[0] = '\0';
+void Obj_CopyEditText(SceneObject* obj, char* buffer, size_t size) {
+  if (!buffer || size == 0) return;
+  const char* text = obj && obj->editText ? obj->editText : "";
+  const size_t len = std::strlen(text);
+  const size_t n = len < size ? len : static_cast<size_t>(Obj_CutDbcs(text, static_cast<int32_t>(size - 1), 0));
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
 }
 
 int32_t* Obj_GetEditBlinkCounter(SceneObject* obj) { return &BlinkCounter(obj); }

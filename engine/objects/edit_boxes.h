@@ -7,6 +7,7 @@
 // width, the maximum length and a blink counter; the window kit draws it from
 // Obj_GetEditVisibleText and the caret. Main thread only; nothing here allocates.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/objects/scene_object.h"
@@ -52,6 +53,8 @@ int32_t Obj_GetEditVisibleText(SceneObject* obj, char* buffer);
 // as Obj_InsertChar (the window kit passes 0x80000001). Answers the key it handled, 0, or -1
 // when a click asks the window to give the box focus.
 int32_t Obj_ProcessEditBox(SceneObject* obj, int32_t spare, int32_t charWidth, int32_t insertFlags);
-void Obj_CopyEditText(SceneObject* obj, char* buffer);
+// Copies the box's text into a buffer of `size` bytes, cut on a character boundary and
+// always terminated (nothing for a size of 0).
+void Obj_CopyEditText(SceneObject* obj, char* buffer, std::size_t size);
 // The caret blink counter (a packed counter: reload 10, count 10 at set-up).
 int32_t* Obj_GetEditBlinkCounter(SceneObject* obj);

@@ -321,8 +321,11 @@ TEST_F(EditBoxTest, SetEditTextCutsToTheMaximumOnACharacterBoundary) {
   EXPECT_EQ(Obj_SetEditText(box_, ("abcd" + kZhong).c_str()), 4);
   EXPECT_STREQ(buffer_, "abcd");
   char copy[16];
-  Obj_CopyEditText(box_, copy);
+  Obj_CopyEditText(box_, copy, sizeof copy);
   EXPECT_STREQ(copy, "abcd");
+  char small[4];
+  Obj_CopyEditText(box_, small, sizeof small);
+  EXPECT_STREQ(small, "abc");
 }
 
 TEST_F(EditBoxTest, NothingHappensDuringASceneChange) {
