@@ -43,4 +43,12 @@ std::filesystem::path TempDir::Write(const std::string& relative, const std::str
 std::filesystem::path BuildDir() { return QV_BUILD_DIR; }
 std::filesystem::path SourceDir() { return QV_SOURCE_DIR; }
 
+std::filesystem::path ArtefactDir() {
+  const char* named = std::getenv("QV_ARTEFACT_DIR");
+  std::filesystem::path dir = (named && *named) ? std::filesystem::path(named) : BuildDir() / "artefacts";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
 }  // namespace qvtest

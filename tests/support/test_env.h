@@ -30,4 +30,8 @@ class TempDir {
 std::filesystem::path BuildDir();
 std::filesystem::path SourceDir();
 
+// Where tests leave files kept after the run (screenshots under a real X server): the folder
+// named by QV_ARTEFACT_DIR, else <build>/artefacts; made when first asked for.
+std::filesystem::path ArtefactDir();
+
 }  // namespace qvtest
