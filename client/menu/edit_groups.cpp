@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "client/menu/menu_draw.h"
 #include "client/menu/menu_neighbours.h"
+#include "client/menu/widgets.h"
+#include "client/shell/text_layout.h"
 #include "client/shell/input_state.h"
+#include "engine/objects/control_fields.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/hit_rects.h"
@@ -118,27 +122,157 @@ void Menu_FreeEditGroup(void* group) {
   delete g;
 }
 
-SceneObject* Menu_AddEditBox(EditGroup* group, SceneObject* owner, std::int32_t definition, std::int32_t x,
-                             std::int32_t y, std::int32_t width, std::int32_t maxLength, char* buffer,
-                             std::int32_t id) {
-  if (group == nullptr || owner == nullptr || buffer == nullptr || definition <= 0) return nullptr;
-  SceneObject* box = Obj_Create(0, 0, definition, 0);
+SceneObject* Menu_CreateEditBox(SceneObject* owner, const EditBoxDesc& d, std::int32_t flags) {
+  if (d.group == nullptr || owner == nullptr || d.buffer == nullptr) return nullptr;
+  SceneObject* box = Menu_NewControl(owner, d.definition, &Menu_EditBoxProc);
   if (box == nullptr) return nullptr;
-  Obj_SetParent(box, owner);
-  Obj_AppendLinked(owner, box, 0);
+  EditGroup* group = d.group;
   if (group->boxes.empty()) box->stateFlags |= kObjChainStart;
+  Menu_SetUiRecordOwner(group, owner);
   Obj_SetKindTag(box, ElementKind_EditBox);
   ElementView view(box);
-  view.setPos(x, y);
-  view.id() = id;
+  view.setPos(d.x, d.y);
+  view.id() = d.id;
   view.slideTarget() = GroupIndex(group);
-  box->collideX2 = width;
-  box->collideY2 = 16;
-  Obj_InitEditBox(box, id, width, maxLength, buffer, id == group->focusedId ? 1 : 0);
+  view.slideStart() = static_cast<std::int32_t>(d.caretColour);
+  view.freeWord(0) = static_cast<std::int32_t>(d.colour);
+  view.freeWord(1) = flags;
+  box->collideX1 = box->collideY1 = 0;
+  box->collideX2 = d.width;
+  box->collideY2 = d.height;
+  const std::int32_t cell = (flags & kEditSmallFont) ? 6 : 8;
+  std::int32_t visible = d.width / cell;
+  if (visible > d.maxChars) visible = d.maxChars;
+  Obj_InitEditBox(box, d.id, visible, d.maxChars, d.buffer, 0);
   Obj_SetActive(box, 1);
   Menu_UpdatePosition(box, 0);
   group->boxes.push_back(Obj_GetHandle(box));
+  Menu_FocusGroupEdit(group, group->focusedId);
   return box;
+}
+
+SceneObject* Menu_AddEditBox(EditGroup* group, SceneObject* owner, std::int32_t definition, std::int32_t x,
+                             std::int32_t y, std::int32_t width, std::int32_t maxLength, char* buffer,
+                             std::int32_t id) {
+  EditBoxDesc d;
+  d.group = group;
+  d.x = x;
+  d.y = y;
+  d.id = id;
+  d.maxChars = maxLength;
+  d.buffer = buffer;
+  d.width = width;
+  d.definition = definition;
+  SceneObject* box = Menu_CreateEditBox(owner, d, 0);
+  // The visible width of this older form counts characters, not pixels.
+  if (box != nullptr) Obj_InitEditBox(box, id, width, maxLength, buffer, id == group->focusedId ? 1 : 0);
+  return box;
+}
+
+namespace {
+
+struct EditFrameRecord {
+  EditGroup* group = nullptr;
+  std::int32_t editId = 0;
+  AreaDrawFn draw = nullptr;
+};
+
+}  // namespace
+
+void Menu_EditFrameProc(SceneObject* frame, std::int32_t flags) {
+  if (frame == nullptr) return;
+  auto* r = static_cast<EditFrameRecord*>(Menu_UiRecordFromHandle(frame->data[5], kUiRecordOwned));
+  if (flags == -1) {
+    if (r != nullptr && r->draw != nullptr) r->draw(frame, nullptr);
+    return;
+  }
+  if (frame->stateFlags & kObjFirstFrame) {
+    frame->stateFlags &= ~kObjFirstFrame;
+    frame->stateFlags |= kObjDrawCall;
+  }
+  const std::uint32_t s = frame->stateFlags;
+  frame->stateFlags &= ~0x3868000u;
+  Menu_UpdatePosition(frame, 0);
+  if (r != nullptr && Obj_IsActive(frame) && (s & kCtlLeftDown)) {
+    std::int32_t x, y, w, h;
+    Menu_GetRect(frame, &x, &y, &w, &h);
+    const std::int32_t mx = g_InputState.mouseX, my = g_InputState.mouseY;
+    if (mx > x && my > y && mx < x + w && my < y + h) {
+      Menu_SetActiveEditGroup(r->group);
+      Menu_FocusGroupEdit(r->group, r->editId);
+    }
+  }
+  Obj_AddHitRect(frame);
+}
+
+SceneObject* Menu_AddEditFrame(SceneObject* owner, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, EditGroup* group, std::int32_t editId, AreaDrawFn draw) {
+  SceneObject* frame = Menu_NewControl(owner, 0, &Menu_EditFrameProc);
+  if (frame == nullptr) return nullptr;
+  ElementView view(frame);
+  view.setPos(x, y);
+  view.slideTarget() = Menu_UiRecordHandle(Menu_NewWindowRecord(owner, EditFrameRecord{group, editId, draw}));
+  frame->collideX2 = width;
+  frame->collideY2 = height;
+  Obj_SetActive(frame, 1);
+  Menu_UpdatePosition(frame, 0);
+  return frame;
+}
+
+SceneObject* Menu_AddFramedEditBox(SceneObject* owner, std::int32_t x, std::int32_t y, EditGroup* group,
+                                   std::int32_t id, std::int32_t font, std::int32_t characters, char* text,
+                                   AreaDrawFn draw, std::int32_t* outWidth) {
+  if (owner == nullptr || group == nullptr || text == nullptr || characters <= 0) return nullptr;
+  const std::int32_t fontHeight = Menu_FontSize(font);
+  const std::int32_t textWidth = characters * (fontHeight / 2);
+  Menu_AddEditFrame(owner, x, y - 2, textWidth + 10, fontHeight + 4, group, id,
+                    draw ? draw : [](SceneObject* f, ListOptionRecord*) { Menu_DrawElementFrame(f); });
+  EditBoxDesc d;
+  d.group = group;
+  d.x = x + 5;
+  d.y = y;
+  d.id = id;
+  d.colour = 1;
+  d.maxChars = characters;
+  d.caretColour = 0xFFFF;
+  d.buffer = text;
+  d.width = textWidth;
+  d.height = fontHeight;
+  SceneObject* box = Menu_CreateEditBox(owner, d, font == 2 ? kEditSmallFont : 0);
+  if (outWidth) *outWidth = textWidth + 10;
+  return box;
+}
+
+void Menu_DrawEditBox(SceneObject* box) {
+  if (box == nullptr || (box->stateFlags & kElemHidden) || box->editText == nullptr) return;
+  ElementView view(box);
+  const std::int32_t flags = view.freeWord(1);
+  const bool small = (flags & kEditSmallFont) != 0;
+  const std::int32_t cls = small ? 2 : 1;
+  const std::int32_t cell = small ? 6 : 8;
+  const std::int32_t room = ctl::VisibleWidth(box);
+  if (room < 0) return;
+  std::vector<char> buffer(static_cast<std::size_t>(room) + 2, '\0');
+  char* visible = buffer.data();
+  const std::int32_t width = Obj_GetEditVisibleText(box, visible);
+  if (flags & kEditPassword) {
+    for (char* p = visible; *p; ++p) *p = '*';
+  }
+  const std::int32_t x = box->x, y = box->y;
+  const std::int32_t textWidth = Text_MeasureWidth(visible, cls, 1);
+  Text_Draw(cls, 0x40000000u, x, y, visible, box->plane, 0, x - 1, y - 1, x + textWidth + 2, y + (small ? 16 : 19),
+            static_cast<std::uint32_t>(view.freeWord(0)));
+  if (!Obj_IsActive(box) || !Obj_EditHasFocus(box)) return;
+  const std::int32_t* blink = Obj_GetEditBlinkCounter(box);
+  if (blink == nullptr || (static_cast<std::uint32_t>(*blink) & 0x80000000u) == 0) return;
+  std::int32_t caret = 0, selection = 0;
+  Obj_GetEditCaret(box, &caret, &selection);
+  const bool wide = caret >= 0 && caret < width && (static_cast<unsigned char>(visible[caret]) >= 0x81) &&
+                    !(flags & kEditPassword);
+  const std::int32_t caretWidth = wide ? 2 * cell + 1 : (2 * cell + 1) / 2;
+  const std::int32_t cx = x + caret * cell;
+  Menu_FillBox(cx, y, cx + caretWidth, y + (small ? 12 : 15), box->plane,
+               static_cast<std::uint32_t>(view.slideStart()) & 0xFFFFu);
 }
 
 EditGroup* Menu_GetEditGroupOf(const SceneObject* box) {
@@ -176,10 +310,15 @@ void Menu_SetActiveEditGroup(EditGroup* group) { g_active = group; }
 EditGroup* Menu_GetActiveEditGroup() { return g_active; }
 
 void Menu_EditBoxProc(SceneObject* box, std::int32_t flags) {
-  if (box == nullptr || flags == -1) return;
+  if (box == nullptr) return;
+  if (flags == -1) {
+    Menu_DrawEditBox(box);
+    return;
+  }
   if (box->stateFlags & kObjFirstFrame) {
     box->stateFlags &= ~kObjFirstFrame;
     box->stateFlags |= kObjDrawCall;
+    if (std::int32_t* blink = Obj_GetEditBlinkCounter(box)) *blink = Obj_MakeCounter(16, 16);
   }
   Menu_UpdatePosition(box, 0);
   Obj_AddHitRect(box);

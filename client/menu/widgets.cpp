@@ -2,9 +2,14 @@
 
 #include "client/menu/widgets.h"
 
+#include <string>
 #include <vector>
 
+#include "client/menu/menu_draw.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/text_tables.h"
+#include "client/world/hud_objects.h"
+#include "engine/sound/sound.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/objects/object_pool.h"
@@ -16,6 +21,16 @@ std::vector<ElementCallback>& Callbacks() {
   static std::vector<ElementCallback> table{nullptr};
   return table;
 }
+
+}  // namespace
+
+struct ControlCaption {
+  std::string text;
+  std::int32_t font = 1;
+  std::uint32_t colour = 9;
+};
+
+namespace {
 
 std::int32_t CallbackIndex(ElementCallback cb) {
   auto& t = Callbacks();
@@ -82,33 +97,81 @@ ElementCallback Menu_GetElementCallback(const SceneObject* control) {
   return i > 0 && static_cast<std::size_t>(i) < t.size() ? t[static_cast<std::size_t>(i)] : nullptr;
 }
 
+SceneObject* Menu_NewControl(SceneObject* owner, std::int32_t definition,
+                             void (*process)(SceneObject*, std::int32_t)) {
+  if (owner == nullptr) return nullptr;
+  SceneObject* c = definition > 0 ? Obj_Create(0, 0, definition, 0)
+                                  : Hud_CreateObject(0, 0, owner, owner->plane, process);
+  if (c == nullptr) return nullptr;
+  c->plane = owner->plane;
+  Obj_SetParent(c, owner);
+  Obj_AppendLinked(owner, c, 0);
+  Obj_ResetInputState(c);
+  c->stateFlags |= kObjFirstFrame;
+  return c;
+}
+
+std::int32_t Menu_ClickSound(const ControlDesc& d) {
+  if (d.sound > 0) return d.sound;
+  if (d.soundId <= 0) return 0;
+  const std::int32_t n = Snd_FindEffect(Text_GetWave(d.soundId));
+  return n > 0 ? n : 0;
+}
+
+void Menu_PlayClickSound(const SceneObject* control) {
+  if (control != nullptr && control->data[0] > 0) Snd_PlayEffect(control->data[0], 0);
+}
+
+std::int32_t Menu_CallbackIndex(ElementCallback callback) { return CallbackIndex(callback); }
+
+void Menu_SetCaption(SceneObject* control, const char* text, std::int32_t font, std::uint32_t colour) {
+  if (control == nullptr || text == nullptr) return;
+  ElementView view(control);
+  if (auto* c = static_cast<ControlCaption*>(Menu_UiRecordFromHandle(view.slideTarget(), kUiRecordOwned))) {
+    *c = ControlCaption{text, font, colour};
+    return;
+  }
+  auto* c = Menu_NewWindowRecord(control, ControlCaption{text, font, colour});
+  view.slideTarget() = Menu_UiRecordHandle(c);
+}
+
+const char* Menu_GetCaption(const SceneObject* control) {
+  if (control == nullptr) return nullptr;
+  auto* c = static_cast<ControlCaption*>(Menu_UiRecordFromHandle(control->data[5], kUiRecordOwned));
+  return c ? c->text.c_str() : nullptr;
+}
+
 SceneObject* Menu_AddButton(const ButtonDesc& d) {
-  if (d.owner == nullptr || d.definition <= 0) return nullptr;
-  SceneObject* b = Obj_Create(0, 0, d.definition, 0);
+  const bool plain = d.plain || d.kind == ControlKind::PlainButton;
+  SceneObject* b = Menu_NewControl(d.owner, d.definition, plain ? &Menu_PlainButtonProc : &Menu_ButtonProc);
   if (b == nullptr) return nullptr;
-  Obj_SetParent(b, d.owner);
-  Obj_AppendLinked(d.owner, b, 0);
   Obj_SetKindTag(b, ElementKind_Button);
-  Obj_ResetInputState(b);
+  Obj_SetControlData(b, d.index, 0, 0, nullptr, kPlainButton, nullptr);
   ElementView view(b);
   view.setPos(d.x, d.y);
   view.id() = d.id;
-  view.sound() = d.sound;
+  view.sound() = Menu_ClickSound(d);
   view.pressed() = CallbackIndex(d.callback ? d.callback : &Menu_StorePressedId);
   view.freeWord(0) = d.frames;
-  view.freeWord(1) = d.plain ? 1 : 0;
+  view.freeWord(1) = plain ? 1 : 0;
+  b->frameCount = static_cast<std::uint16_t>(d.frames);
   b->firstShapeId = d.shape;
   b->shapeId = d.shape;
-  b->collideX1 = b->collideY1 = 0;
-  b->collideX2 = d.width;
-  b->collideY2 = d.height;
-  b->stateFlags |= kObjFirstFrame;
+  Obj_FitHitRectToShape(b, d.width, d.height);
+  b->stateFlags |= kElemButtonLook;
+  const char* caption = d.text ? d.text : d.textId > 0 ? Text_GetName(d.textId) : nullptr;
+  if (caption != nullptr && caption[0] != 0) Menu_SetCaption(b, caption, d.font, d.colour);
   Obj_SetActive(b, 1);
   Menu_UpdatePosition(b, 0);
   return b;
 }
 
 void Menu_StorePressedId(SceneObject* button, std::int32_t event, std::int32_t id) {
+  if (event == ElementEvent_Draw) {
+    if (auto* c = static_cast<ControlCaption*>(Menu_UiRecordFromHandle(button->data[5], kUiRecordOwned)))
+      Menu_DrawButtonLabel(button, c->font, c->text.c_str());
+    return;
+  }
   if (event != ElementEvent_Click && event != ElementEvent_RightClick) return;
   if (SceneObject* owner = Obj_GetParent(button)) ElementView(owner).pressed() = id;
 }
@@ -128,6 +191,7 @@ std::int32_t Menu_ButtonHandler(SceneObject* b, std::int32_t event) {
       break;
     case ElementEvent_Press:
       if (!Obj_IsActive(b)) break;
+      Menu_PlayClickSound(b);
       b->stateFlags |= kElemPressed | kElemHot;
       ClientStateFlags |= kUiBusyFlag;
       PressedLook(b);
@@ -155,6 +219,7 @@ std::int32_t Menu_PlainButtonHandler(SceneObject* b, std::int32_t event) {
   if (b == nullptr || !OwnerTakesInput(b)) return 0;
   switch (event) {
     case ElementEvent_Press:
+      Menu_PlayClickSound(b);
       b->stateFlags |= kElemPressed | kElemHot;
       ClientStateFlags |= kUiBusyFlag;
       break;

@@ -5,30 +5,31 @@
 
 #include <cstdint>
 
+#include "client/menu/control_desc.h"
 #include "client/menu/window_elements.h"
-
-// Callback of a control: (control, event, id or row value).
-using ElementCallback = void (*)(SceneObject* control, std::int32_t event, std::int32_t value);
-
-struct ButtonDesc {
-  SceneObject* owner = nullptr;
-  std::int32_t definition = 0;  // the object definition whose process runs the button
-  std::int32_t x = 0, y = 0;    // relative to the owner
-  std::int32_t width = 0, height = 0;
-  std::int32_t id = 0;          // reported to the callback and written into the pressed word
-  std::int32_t shape = -1;      // base frame; -1 no sprite
-  std::int32_t frames = 0;      // frames of the sprite
-  std::int32_t sound = 0;       // click sound effect number, 0 none
-  ElementCallback callback = nullptr;  // null: the standard pressed-id callback
-  bool plain = false;           // plain buttons leave the owner active on a click
-};
 
 inline constexpr std::uint32_t kPressedLookFlag = 0x10000000u;  // draw flag of the pressed look
 
-// Builds a button behind its owner; null without an owner, definition or free object.
+// Builds a button behind its owner (animated, or plain with `plain` or kind PlainButton); a text
+// or text id becomes its caption when the standard callback is used. Null without an owner or a
+// free object.
 SceneObject* Menu_AddButton(const ButtonDesc& desc);
-// The standard callback: a click writes the id into the owner's pressed word.
+// The standard callback: a click writes the id into the owner's pressed word; the draw pass
+// draws the caption the button was built with.
 void Menu_StorePressedId(SceneObject* button, std::int32_t event, std::int32_t id);
+
+// A new control object behind `owner` on the owner's plane: from `definition` when given, else a
+// callback object run by `process`. Linked behind the owner, parent set, input state reset.
+SceneObject* Menu_NewControl(SceneObject* owner, std::int32_t definition, void (*process)(SceneObject*, std::int32_t));
+// The click-sound effect number of a description (`sound`, else the wave text `soundId`); 0 none.
+std::int32_t Menu_ClickSound(const ControlDesc& desc);
+void Menu_PlayClickSound(const SceneObject* control);
+// The index a callback is kept under in a control's pressed word, and back.
+std::int32_t Menu_CallbackIndex(ElementCallback callback);
+// A control's caption (text, font, colour) kept in a record owned by its window.
+struct ControlCaption;
+void Menu_SetCaption(SceneObject* control, const char* text, std::int32_t font, std::uint32_t colour);
+const char* Menu_GetCaption(const SceneObject* control);
 // Handlers run by the engine's button machine, and the control processes built on them.
 std::int32_t Menu_ButtonHandler(SceneObject* button, std::int32_t event);
 std::int32_t Menu_PlainButtonHandler(SceneObject* button, std::int32_t event);

@@ -8,7 +8,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"
@@ -29,7 +29,31 @@ std::int32_t Lo(std::int32_t packed) { return static_cast<std::int16_t>(static_c
 struct UiRecord {
   void* record = nullptr;
   std::int32_t kind = 0;
+  ObjectHandle owner = 0;
+  UiRecordFreer freer = nullptr;
 };
+
+void FreeEntry(const UiRecord& e) {
+  if (e.kind == kUiRecordList)
+    Menu_FreeListData(e.record);
+  else if (e.kind == kUiRecordEditGroup)
+    Menu_FreeEditGroup(e.record);
+  else if (e.freer != nullptr)
+    e.freer(e.record);
+  Menu_UnregisterUiRecord(e.record);
+}
+
+ObjectHandle OwnerHandle(SceneObject* owner) {
+  if (owner == nullptr) return 0;
+  // Controls hand their records to their window, the head of their link chain.
+  SceneObject* window = owner;
+  for (std::int32_t guard = 0; guard < 64; ++guard) {
+    SceneObject* parent = Obj_GetParent(window);
+    if (parent == nullptr || parent == window) break;
+    window = parent;
+  }
+  return Obj_GetHandle(window);
+}
 
 struct UiRecords {
   std::vector<UiRecord> entries;
@@ -112,10 +136,8 @@ std::int32_t Menu_SlideOut(SceneObject* window) {
 void Menu_DestroyWindow(SceneObject* window) {
   App_ClearStateFlags(kUiBusyFlag);
   if (window == nullptr || Obj_GetParent(window) != nullptr) return;
-  if (Obj_GetHandle(window) != 0)
-    Obj_DestroyLinked(window, 0);
-  else
-    Hud_DestroyObject(window);
+  Menu_FreeWindowRecords(window);
+  Obj_DestroyLinked(window, 0);
 }
 
 std::int32_t Menu_TrackPress(SceneObject* element) {
@@ -257,7 +279,7 @@ void Menu_RegisterUiRecord(void* record, std::int32_t kind) {
   UiRecords& r = g_records;
   if (r.entries.empty()) r.entries.resize(20);
   if (r.nextFree >= r.entries.size()) r.entries.resize(r.entries.size() + 20);
-  r.entries[r.nextFree] = UiRecord{record, kind};
+  r.entries[r.nextFree] = UiRecord{record, kind, 0, nullptr};
   while (r.nextFree < r.entries.size() && r.entries[r.nextFree].record != nullptr) ++r.nextFree;
 }
 
@@ -276,14 +298,49 @@ void Menu_UnregisterUiRecord(void* record) {
 void Menu_FreeAllUiRecords() {
   // Each free unregisters its record, so walk a copy.
   const std::vector<UiRecord> entries = g_records.entries;
-  for (const UiRecord& e : entries) {
-    if (e.record == nullptr) continue;
-    if (e.kind == 0)
-      Menu_FreeListData(e.record);
-    else
-      Menu_FreeEditGroup(e.record);
-    Menu_UnregisterUiRecord(e.record);
+  for (const UiRecord& e : entries)
+    if (e.record != nullptr) FreeEntry(e);
+}
+
+void Menu_RegisterOwnedRecord(void* record, SceneObject* owner, UiRecordFreer freer) {
+  if (record == nullptr) return;
+  Menu_RegisterUiRecord(record, kUiRecordOwned);
+  for (UiRecord& e : g_records.entries) {
+    if (e.record == record) {
+      e.freer = freer;
+      e.owner = OwnerHandle(owner);
+      return;
+    }
   }
+  // The registry could not take it: nothing would ever free it.
+  if (freer != nullptr) freer(record);
+}
+
+void Menu_SetUiRecordOwner(void* record, SceneObject* owner) {
+  if (record == nullptr) return;
+  for (UiRecord& e : g_records.entries)
+    if (e.record == record) e.owner = OwnerHandle(owner);
+}
+
+void Menu_FreeWindowRecords(SceneObject* window) {
+  const ObjectHandle owner = Obj_GetHandle(window);
+  if (owner == 0) return;
+  const std::vector<UiRecord> entries = g_records.entries;
+  for (const UiRecord& e : entries)
+    if (e.record != nullptr && e.owner == owner) FreeEntry(e);
+}
+
+std::int32_t Menu_UiRecordHandle(const void* record) {
+  if (record == nullptr) return 0;
+  for (std::size_t i = 0; i < g_records.entries.size(); ++i)
+    if (g_records.entries[i].record == record) return static_cast<std::int32_t>(i + 1);
+  return 0;
+}
+
+void* Menu_UiRecordFromHandle(std::int32_t handle, std::int32_t kind) {
+  if (handle <= 0 || static_cast<std::size_t>(handle) > g_records.entries.size()) return nullptr;
+  const UiRecord& e = g_records.entries[static_cast<std::size_t>(handle - 1)];
+  return e.kind == kind ? e.record : nullptr;
 }
 
 std::int32_t Menu_UiRecordCapacity() { return static_cast<std::int32_t>(g_records.entries.size()); }

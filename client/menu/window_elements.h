@@ -8,6 +8,7 @@
 // only what it draws, what its pressed controls do and how it handles keys.
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/objects/scene_object.h"
 
@@ -119,8 +120,28 @@ bool Menu_IsMouseOverChild(SceneObject* element);
 // the window is gone).
 std::int32_t Menu_RunWindow(SceneObject* window, std::int32_t flags, const WindowOps& ops);
 
-// Clean-up registry: records a window owns (kind 0 list records, 1 edit groups).
+// Clean-up registry: records a window owns (kind 0 list records, 1 edit groups, 2 any other
+// record with its own freeing function). A record with an owner window is freed when that
+// window is destroyed (Menu_DestroyWindow); every record still registered is freed at the next
+// scene start (Menu_FreeAllUiRecords).
+enum : std::int32_t { kUiRecordList = 0, kUiRecordEditGroup = 1, kUiRecordOwned = 2 };
+using UiRecordFreer = void (*)(void* record);
 void Menu_RegisterUiRecord(void* record, std::int32_t kind);
+void Menu_RegisterOwnedRecord(void* record, SceneObject* owner, UiRecordFreer freer);
+// Hands a registered record to a window (its chain head when given a control).
+void Menu_SetUiRecordOwner(void* record, SceneObject* owner);
+void Menu_FreeWindowRecords(SceneObject* window);
+// A 32-bit handle of a registered record for a control's data word (0 when not registered), and
+// the record back (null when the handle is stale or names another kind).
+std::int32_t Menu_UiRecordHandle(const void* record);
+void* Menu_UiRecordFromHandle(std::int32_t handle, std::int32_t kind);
+// A new record of type T owned by `owner`, freed with it.
+template <class T>
+T* Menu_NewWindowRecord(SceneObject* owner, T value = T{}) {
+  T* record = new T(std::move(value));
+  Menu_RegisterOwnedRecord(record, owner, [](void* p) { delete static_cast<T*>(p); });
+  return record;
+}
 void Menu_UnregisterUiRecord(void* record);
 void Menu_FreeAllUiRecords();
 std::int32_t Menu_UiRecordCapacity();

@@ -25,6 +25,8 @@
 #include "client/shell/startup.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
+#include "client/world/hud_objects.h"
+#include "client/world/process_table.h"
 #include "client/world/world.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
@@ -473,6 +475,7 @@ void Boot_LoadGameTables() {
   Step("system shapes");
 
   Res_LoadObjectDefinitions(Win_Util_ResolveDataPath("DATA\\GLOBAL.OBS"), 0x80000000u, Boot_ResolveObjectName);
+  Hud_InstallCallbackDefinitions();
   Shape_LoadByName("00SHAPE\\0000NULL.SHP");
   Shape_PushBankState();
 
@@ -534,7 +537,8 @@ void Boot_RunGame() {
 
   const std::string shapeNames = Resolved("DATA\\SHAPENAME.TBL");
   if (!Gfx_InitEngine(kDrawListBytes, "@:\\", shapeNames.c_str(), static_cast<int>(Boot_ShapeCacheBudget()),
-                      App_GetPixelFormatWord(), kObjectPool, nullptr)) {
+                      App_GetPixelFormatWord(), kObjectPool,
+                      const_cast<ObjectProcessFn*>(World_GetProcessTable()))) {
     Step("the engine could not start");
     return;
   }

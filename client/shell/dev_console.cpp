@@ -6,7 +6,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"

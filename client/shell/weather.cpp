@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/shell/client_utils.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "client/world/player_view_standin.h"
 #include "engine/draw/ground_projection.h"
 #include "engine/objects/motion.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "client/shell/text_tables.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "client/world/script_services_standin.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"

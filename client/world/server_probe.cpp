@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "client/net/managed.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "engine/platform/platform.h"
 
 namespace {

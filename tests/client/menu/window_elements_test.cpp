@@ -10,7 +10,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/world/hud_standin.h"
+#include "tests/support/hud_pool.h"
 #include "engine/resource/level_files.h"
 #include "engine/objects/controls.h"
 
@@ -43,6 +43,7 @@ void* OpenTestWindow(void*) {
 class WindowElements : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(qvtest::StartHudPool());
     g_seen = Seen{};
     g_InputState = InputState{};
     ClientStateFlags = 0;
@@ -52,31 +53,33 @@ class WindowElements : public ::testing::Test {
   }
   void TearDown() override {
     Menu_CloseAll();
-    for (int i = 0; i < 50 && Hud_StandinLiveCount() > 0; ++i) Hud_StandinRunFrame();
+    for (int i = 0; i < 50 && qvtest::HudLiveCount() > 0; ++i) qvtest::HudFrame();
     Menu_Init();
     Menu_FreeAllUiRecords();
     Gfx_SetCamera(0, 0);
+    qvtest::StopHudPool();
   }
   static std::int32_t State(SceneObject* w) { return ElementView(w).lifeState(); }
 };
 
 TEST_F(WindowElements, LifeStatesWithoutSlideThroughTheRegistry) {
-  const std::int32_t live = Hud_StandinLiveCount();
+  const std::int32_t live = qvtest::HudLiveCount();
   SceneObject* w = Menu_Open(2, nullptr);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(State(w), MenuWindow_Opening);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_EQ(State(w), MenuWindow_Show);
-  EXPECT_EQ(g_seen.draws, 1);  // the first frame asks for the draw pass
-  Hud_StandinRunFrame();
+  EXPECT_EQ(g_seen.draws, 0);  // the engine draws a new object from its second frame on
+  qvtest::HudFrame();
   EXPECT_EQ(State(w), MenuWindow_Active);
+  EXPECT_EQ(g_seen.draws, 1);  // the first frame asked for the draw pass
   EXPECT_EQ(w->x, 100);
   EXPECT_EQ(w->y, 50);
 
   // A control's click: the pressed word holds its id and the window went inactive.
   ElementView(w).pressed() = 7;
   Obj_SetActive(w, 0);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_EQ(g_seen.pressed, std::vector<std::int32_t>{7});
   EXPECT_EQ(ElementView(w).pressed(), 0);
   EXPECT_EQ(Obj_IsActive(w), 1);
@@ -85,22 +88,22 @@ TEST_F(WindowElements, LifeStatesWithoutSlideThroughTheRegistry) {
   // A close button: the window closes its own menu id.
   ElementView(w).pressed() = 99;
   Obj_SetActive(w, 0);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_EQ(State(w), MenuWindow_Closing);
   EXPECT_EQ(Menu_Get(2), nullptr);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_EQ(State(w), MenuWindow_Destroy);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_EQ(g_seen.destroyed, 1);
-  EXPECT_EQ(Hud_StandinLiveCount(), live);
+  EXPECT_EQ(qvtest::HudLiveCount(), live);
 }
 
 TEST_F(WindowElements, CloseKeyClosesTheActiveWindow) {
   SceneObject* w = Menu_Open(2, nullptr);
-  Hud_StandinRunFrame();
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
+  qvtest::HudFrame();
   g_InputState.keys = input_keys::kEsc << 16;
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   g_InputState.keys = 0;
   EXPECT_EQ(Menu_Get(2), nullptr);
   EXPECT_EQ(State(w), MenuWindow_Closing);
@@ -115,7 +118,7 @@ TEST_F(WindowElements, SlideInReachesTheTargetThenShows) {
   Menu_SetSlide(w, -300, 50, 100, 50);
   int frames = 0;
   while (State(w) == MenuWindow_Opening && frames < 200) {
-    Hud_StandinRunFrame();
+    qvtest::HudFrame();
     ++frames;
   }
   EXPECT_GT(frames, 1);
@@ -124,7 +127,7 @@ TEST_F(WindowElements, SlideInReachesTheTargetThenShows) {
   Menu_Close(2);
   frames = 0;
   while (State(w) == MenuWindow_Closing && frames < 200) {
-    Hud_StandinRunFrame();
+    qvtest::HudFrame();
     ++frames;
   }
   EXPECT_EQ(State(w), MenuWindow_Destroy);
@@ -134,8 +137,8 @@ TEST_F(WindowElements, SlideInReachesTheTargetThenShows) {
 TEST_F(WindowElements, SlideToItsOwnStartIsAsFastAsNoSlide) {
   SceneObject* w = Menu_Open(2, nullptr);
   Menu_SetSlide(w, 100, 50, 100, 50);
-  Hud_StandinRunFrame();
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
+  qvtest::HudFrame();
   EXPECT_EQ(State(w), MenuWindow_Active);
 }
 
@@ -180,8 +183,10 @@ TEST_F(WindowElements, UiRecordRegistryGrowsByTwentyAndReusesTheLowestSlot) {
 }
 
 TEST_F(WindowElements, FailedCreationGivesNullAndTheRegistryStoresNothing) {
-  Hud_StandinFailNextCreate();
-  EXPECT_EQ(Menu_Open(2, nullptr), nullptr);
+  {
+    qvtest::PoolFiller full;
+    EXPECT_EQ(Menu_Open(2, nullptr), nullptr);
+  }
   EXPECT_EQ(Menu_Get(2), nullptr);
   EXPECT_EQ(Menu_GetCurrentGroup1(), -1);
 }

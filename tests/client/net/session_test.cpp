@@ -23,7 +23,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
-#include "client/world/hud_standin.h"
+#include "tests/support/hud_pool.h"
 #include "tests/client/net/peer_process.h"
 #include "tests/support/test_helpers.h"
 
@@ -49,6 +49,7 @@ int ClosedPort() {
 class Session : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(qvtest::StartHudPool());
     Menu_Init();  // no box left open by an earlier test
     Net_Startup();
     Net_Init(5000, 2);
@@ -65,6 +66,7 @@ class Session : public ::testing::Test {
     Net_ResetSessionBoxes();
     Net_FreeTables();
     ClientStateFlags = 0;
+    qvtest::StopHudPool();
   }
 };
 
@@ -135,18 +137,18 @@ TEST_F(Session, ConnectKeepFlagLoseShowBoxAndReturnToStart) {
   EXPECT_EQ(ReloginTicket, 0u);
   SceneObject* box = Net_GetLostBox();
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(Hud_StandinLayerOf(box), 398);
+  EXPECT_EQ(box->plane, 398);
   const int opened = Menu_StandinOpenCount(76);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_EQ(Menu_StandinOpenCount(76), opened + 1);
   EXPECT_EQ(ClientStateFlags & client_state::kChangeScene, 0u);
   Menu_StandinAnswer(76, 1);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_NE(ClientStateFlags & client_state::kChangeScene, 0u);  // scene 0 requested
   // The box stays until the request's fade-out has covered the screen.
   for (int i = 0; i < 100 && Gfx_GetFadeState() != 0; ++i) Gfx_UpdateFade();
   EXPECT_EQ(Gfx_GetFadeState(), 0);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_EQ(Net_GetLostBox(), nullptr);
 }
 
@@ -183,9 +185,9 @@ TEST_F(Session, TwoLossesShowOneBoxAndEnterConfirms) {
   Net_ShowConnectionLost(31);
   EXPECT_EQ(Net_GetLostBox(), first);
   EXPECT_EQ(first->data[0], 24);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   g_InputState.keys = input_keys::kEnter << 16;
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   g_InputState.keys = 0;
   EXPECT_NE(ClientStateFlags & client_state::kChangeScene, 0u);
 }
@@ -197,10 +199,10 @@ TEST_F(Session, QuestionBoxAnswersOnceAndRefusesASecond) {
   g_answers.clear();
   ASSERT_EQ(App_AskQuestion(2, nullptr, &Record), 1);
   EXPECT_EQ(App_AskQuestion(2, nullptr, &Record), 0);
-  Hud_StandinRunFrame();  // first frame, then the draw pass
-  EXPECT_EQ(g_answers, (std::vector<std::int32_t>{0x20000000, -1}));
+  qvtest::HudFrame();  // the first frame; the engine draws the box from the next one
+  EXPECT_EQ(g_answers, (std::vector<std::int32_t>{0x20000000}));
   Menu_StandinAnswer(75, 6);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_EQ(g_answers.back(), 6);
   EXPECT_EQ(Net_GetQuestionBox(), nullptr);
   EXPECT_EQ(Menu_Get(75), nullptr);
@@ -210,7 +212,7 @@ TEST_F(Session, QuestionClosedElsewhereEndsWithoutCallback) {
   g_answers.clear();
   ASSERT_EQ(App_AskQuestion(1, nullptr, &Record), 1);
   Menu_Close(75);
-  Hud_StandinRunFrame();
+  qvtest::HudFrame();
   EXPECT_TRUE(g_answers.empty());
   EXPECT_EQ(Net_GetQuestionBox(), nullptr);
 }
@@ -227,8 +229,10 @@ TEST_F(Session, CloseQuestionLeavesOtherBoxesAlone) {
 }
 
 TEST_F(Session, FailedBoxCreationGivesZero) {
-  Hud_StandinFailNextCreate();
-  EXPECT_EQ(App_AskQuestion(1, nullptr, &Record), 0);
+  {
+    qvtest::PoolFiller full;
+    EXPECT_EQ(App_AskQuestion(1, nullptr, &Record), 0);
+  }
   EXPECT_EQ(Net_GetQuestionBox(), nullptr);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/world/hud_standin.h"
+#include "tests/support/hud_pool.h"
 #include "engine/platform/platform.h"
 #include "tests/support/test_env.h"
 
@@ -17,8 +17,14 @@ namespace {
 
 class LoginServerList : public ::testing::Test {
  protected:
-  void SetUp() override { Login_FreeServerList(); }
-  void TearDown() override { Login_FreeServerList(); }
+  void SetUp() override {
+    Login_FreeServerList();
+    ASSERT_TRUE(qvtest::StartHudPool());
+  }
+  void TearDown() override {
+    Login_FreeServerList();
+    qvtest::StopHudPool();
+  }
   // Writes `text` scrambled as server.ini and answers its path.
   std::string Write(const std::string& text, const char* name = "server.ini") {
     std::string bytes = text;
@@ -91,18 +97,18 @@ TEST_F(LoginServerList, LongTextsAreCutToTheirFields) {
 
 TEST_F(LoginServerList, ProbesEachEntryOnce) {
   ASSERT_EQ(Login_LoadServerIni(Write(kTwoServers).c_str()), 2);
-  const int before = Hud_StandinLiveCount();
+  const int before = qvtest::HudLiveCount();
   Login_ProbeServer(0);
   EXPECT_TRUE(Login_ServerProbed(0));
-  EXPECT_EQ(Hud_StandinLiveCount(), before + 1);
+  EXPECT_EQ(qvtest::HudLiveCount(), before + 1);
   Login_ProbeServer(0);
   Login_ProbeServer(1);  // cannot be probed: never retried, never marked
-  EXPECT_EQ(Hud_StandinLiveCount(), before + 1);
+  EXPECT_EQ(qvtest::HudLiveCount(), before + 1);
   EXPECT_FALSE(Login_ServerProbed(1));
   // The probe gives up when its host never answers; here it cannot even open (port 7001 on
   // 127.0.0.1 refuses or stays silent), and either way it ends without leaving an object.
-  for (int i = 0; i < 700 && Hud_StandinLiveCount() > before; ++i) Hud_StandinRunFrame();
-  EXPECT_EQ(Hud_StandinLiveCount(), before);
+  for (int i = 0; i < 700 && qvtest::HudLiveCount() > before; ++i) qvtest::HudFrame();
+  EXPECT_EQ(qvtest::HudLiveCount(), before);
 }
 
 TEST_F(LoginServerList, StatusRepliesAreStoredWithinTheirEntryAndPayload) {

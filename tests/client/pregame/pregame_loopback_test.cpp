@@ -20,7 +20,7 @@
 #include "client/pregame/login_server_list.h"
 #include "client/pregame/pregame_messages.h"
 #include "client/shell/client_flags.h"
-#include "client/world/hud_standin.h"
+#include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
@@ -66,6 +66,7 @@ std::vector<std::uint8_t> LoginPayload(const char* account, const char* password
 class PregameLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(qvtest::StartHudPool());
     Net_Startup();
     Net_Init(5000, 2);
     Net_AllocReplySlots();
@@ -79,6 +80,7 @@ class PregameLoopback : public ::testing::Test {
     Net_ResetSessionBoxes();
     Net_FreeTables();
     Login_FreeServerList();
+    qvtest::StopHudPool();
   }
   void Connect(int port) {
     ASSERT_NE(Net_Connect("127.0.0.1", port), 0);
@@ -211,9 +213,9 @@ TEST_F(PregameLoopback, ProbeStoresAPackedStatusAndEnds) {
                      "\nID=1\nServerID=70005\nps_Ip=127.0.0.1\nps_Port=" + std::to_string(server.port()) + "\n";
   World_ScrambleServerList(text.data(), static_cast<std::uint32_t>(text.size()));
   ASSERT_EQ(Login_LoadServerIni(dir.Write("server.ini", text).string().c_str()), 1);
-  const int before = Hud_StandinLiveCount();
+  const int before = qvtest::HudLiveCount();
   Login_ProbeServer(0);
-  ASSERT_TRUE(PollUntil(Hud_StandinRunFrame, [&] { return Hud_StandinLiveCount() == before; }));
+  ASSERT_TRUE(PollUntil(qvtest::HudFrame, [&] { return qvtest::HudLiveCount() == before; }));
   EXPECT_EQ(Login_ServerStatusCount(0), 3);
   EXPECT_EQ(Login_ServerStatusBytes(0)[2], 99);
   EXPECT_EQ(Net_GetConnectManager().Count(), 0u);

@@ -10,7 +10,7 @@
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/script/native_services.h"
-#include "client/world/hud_standin.h"
+#include "tests/support/hud_pool.h"
 #include "engine/platform/os/time.h"
 #include "engine/platform/platform.h"
 #include "tests/client/net/peer_process.h"

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "client/tables/stage_record_standin.h"
-#include "client/world/hud_standin.h"
+#include "tests/support/hud_pool.h"
 #include "client/world/player_view_standin.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/platform.h"
@@ -45,6 +45,7 @@ TEST(SanitizeFileName, NullIsIgnored) { Text_SanitizeFileName(nullptr); }
 class ClientUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(qvtest::StartHudPool());
     App_ResetUtilsForTests();
     World_StandinReset();
     Tbl_StandinReset();
@@ -57,6 +58,7 @@ class ClientUtilsTest : public ::testing::Test {
     App_ResetUtilsForTests();
     World_StandinReset();
     Tbl_StandinReset();
+    qvtest::StopHudPool();
   }
 };
 
@@ -129,8 +131,10 @@ TEST_F(ClientUtilsTest, WeatherParticleCountsAndSpread) {
   }
   EXPECT_GE(App_GetWeatherTimer(), 240000);
   EXPECT_LE(App_GetWeatherTimer(), 600000);
-  Hud_StandinFailNextCreate();
-  EXPECT_EQ(App_StartWeather(kWeatherSnow, 10, 0, 100), 0);
+  {
+    qvtest::PoolFiller full;
+    EXPECT_EQ(App_StartWeather(kWeatherSnow, 10, 0, 100), 0);
+  }
 }
 
 TEST_F(ClientUtilsTest, WeatherVisibilityZeroHidesAlmostAlways) {

@@ -5,7 +5,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
-#include "client/world/hud_standin.h"
+#include "tests/support/hud_pool.h"
 #include "client/world/ui_services_standin.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/hit_rects.h"
@@ -21,19 +21,19 @@ class DevConsoleTest : public ::testing::Test {
     App_ResetInput();
     DevFlags = 0;
     Hud_StandinSetInterfaceHidden(0);
-    ASSERT_EQ(Obj_InitHitRects(16), 1);
+    ASSERT_TRUE(qvtest::StartHudPool());
   }
   void TearDown() override {
     Hud_StandinSetInterfaceHidden(1);
     Frame();  // closes a console a test left open
     Hud_StandinSetInterfaceHidden(0);
-    Obj_FreeHitRects();
+    qvtest::StopHudPool();
     DevFlags = 0;
   }
   static void Frame() {
     Obj_ClearHitRects();
     App_UpdateInput();
-    Hud_StandinRunFrame();
+    qvtest::HudFrame();
   }
   static void TypeLine(const char* text) {
     for (const char* p = text; *p; ++p) {
@@ -48,9 +48,9 @@ class DevConsoleTest : public ::testing::Test {
   }
   // The console's edit box: the other object the console made.
   static SceneObject* Box(SceneObject* window) {
-    for (ObjectHandle h = 1; h < 100000; ++h) {
-      SceneObject* o = Hud_FromHandle(h);
-      if (o && o != window && Hud_StandinLayerOf(o) == 398) return o;
+    for (std::int32_t i = 0; i < Obj_GetMaximum(); ++i) {
+      SceneObject* o = Obj_GetSlot(i);
+      if (o && (o->stateFlags & kObjLive) && o != window && o->plane == 398) return o;
     }
     return nullptr;
   }
@@ -60,7 +60,7 @@ TEST_F(DevConsoleTest, LinesRunAsDeveloperCommandsAndUpBringsTheLastBack) {
   std::int32_t closed = 0;
   SceneObject* window = Dbg_OpenConsole(&closed);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(Hud_StandinLayerOf(window), 398);
+  EXPECT_EQ(window->plane, 398);
   EXPECT_EQ(Dbg_OpenConsole(&closed), window);  // one at a time
   Frame();
   SceneObject* box = Box(window);
@@ -84,11 +84,11 @@ TEST_F(DevConsoleTest, HidingTheInterfaceClosesItAndCountsUp) {
   SceneObject* window = Dbg_OpenConsole(&closed);
   ASSERT_NE(window, nullptr);
   Frame();
-  const std::int32_t live = Hud_StandinLiveCount();
+  const std::int32_t live = qvtest::HudLiveCount();
   Hud_StandinSetInterfaceHidden(1);
   Frame();
   EXPECT_EQ(closed, 6);
-  EXPECT_EQ(Hud_StandinLiveCount(), live - 2);
+  EXPECT_EQ(qvtest::HudLiveCount(), live - 2);
   Hud_StandinSetInterfaceHidden(0);
   // A new console starts with an empty last line.
   SceneObject* again = Dbg_OpenConsole(nullptr);
@@ -101,8 +101,10 @@ TEST_F(DevConsoleTest, HidingTheInterfaceClosesItAndCountsUp) {
 }
 
 TEST_F(DevConsoleTest, NoWindowNoConsole) {
-  Hud_StandinFailNextCreate();
-  EXPECT_EQ(Dbg_OpenConsole(nullptr), nullptr);
+  {
+    qvtest::PoolFiller full;
+    EXPECT_EQ(Dbg_OpenConsole(nullptr), nullptr);
+  }
 }
 
 }  // namespace

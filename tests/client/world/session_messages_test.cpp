@@ -15,7 +15,7 @@
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/state.h"
-#include "client/world/hud_standin.h"
+#include "tests/support/hud_pool.h"
 #include "client/world/script_services_standin.h"
 #include "client/world/session_services_standin.h"
 #include "engine/draw/draw.h"
@@ -60,6 +60,7 @@ std::vector<std::uint8_t> ScriptMessage(const std::vector<std::uint8_t>& image, 
 class SessionMessages : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(qvtest::StartHudPool());
     ClientStateFlags = 0;
     State_SetServerFlags(0);
     Msg_SetLoginConfirmed(0);
@@ -77,6 +78,7 @@ class SessionMessages : public ::testing::Test {
     Net_ResetSessionBoxes();
     ClientStateFlags = 0;
     State_SetServerFlags(0);
+    qvtest::StopHudPool();
   }
   static std::int32_t LostText() {
     SceneObject* box = Net_GetLostBox();

@@ -1,0 +1,146 @@
+// Drawing vocabulary of the C-style windows (see menu_draw.h).
+
+#include "client/menu/menu_draw.h"
+
+#include "client/menu/window_elements.h"
+#include "client/shell/text_layout.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/controls.h"
+#include "engine/resource/shape_bank.h"
+#include "engine/resource/shape_names.h"
+
+namespace {
+
+constexpr std::uint32_t kOwnClip = 0x01000000u;
+
+void QueueShape(const ShapeImage* shape, std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t plane,
+                std::int32_t cx1, std::int32_t cy1, std::int32_t cx2, std::int32_t cy2, std::uint32_t colour) {
+  if (shape == nullptr) return;
+  DrawCommand r;
+  r.flags = flags;
+  r.x = x;
+  r.y = y;
+  r.plane = plane;
+  r.clipX1 = cx1;
+  r.clipY1 = cy1;
+  r.clipX2 = cx2;
+  r.clipY2 = cy2;
+  r.colour = colour;
+  r.shape = shape;
+  Gfx_AddDrawCommand(&r);
+}
+
+const ShapeImage* NamedShape(const char* file) {
+  const ShapeId id = Shape_FindByName(file);
+  return id < 0 ? nullptr : Shape_GetData(id);
+}
+
+std::int32_t LineHeight(std::int32_t font) { return font == 0 ? 20 : 16; }
+
+}  // namespace
+
+std::int32_t Menu_CountTextLines(const char* text) {
+  std::int32_t lines = 1;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
+    if (*p >= 0x81 && *p <= 0xFE && p[1] != 0) {
+      ++p;  // a double-byte character may hold '#' as its second byte
+      continue;
+    }
+    if (*p == '#') ++lines;
+  }
+  return lines;
+}
+
+void Menu_DrawText(SceneObject* element, const char* text, std::int32_t x, std::int32_t y, std::int32_t width,
+                   std::int32_t height, std::int32_t font, std::uint32_t flags, std::uint32_t colour,
+                   std::int32_t lineGap, std::int32_t horizontal, std::int32_t vertical, std::int32_t brightness) {
+  if (element == nullptr || text == nullptr) return;
+  const std::int32_t bx = element->x + x, by = element->y + y;
+  std::int32_t ty;
+  if ((flags & 0x20000000u) || vertical == 3) {
+    ty = by;
+  } else if (vertical == 5) {
+    const std::int32_t n = Menu_CountTextLines(text);
+    ty = by + height - n * LineHeight(font) - (n - 1) * lineGap;
+  } else {
+    ty = Text_CenterY(by, text, font, height, lineGap);
+  }
+  const std::int32_t plane = element->plane;
+  if (horizontal == 2) {
+    Text_DrawRight(font, flags, bx + width, ty, plane, text, colour);
+    return;
+  }
+  const std::int32_t tx = horizontal == 1 ? Text_CenterX(bx, text, font, width, (flags & 0x40000000u) ? 1 : 0) : bx;
+  Text_DrawFaded(font, flags, tx, ty, text, plane, static_cast<std::uint32_t>(lineGap), bx, by, bx + width,
+                 by + height, colour, brightness);
+}
+
+void Menu_DrawTextDefault(SceneObject* element, const char* text, std::int32_t x, std::int32_t y,
+                          std::int32_t width, std::int32_t height, std::int32_t font, std::uint32_t flags,
+                          std::uint32_t colour, std::int32_t lineGap, std::int32_t horizontal,
+                          std::int32_t vertical) {
+  Menu_DrawText(element, text, x, y, width, height, font, flags, colour, lineGap, horizontal, vertical, 16);
+}
+
+void Menu_DrawButtonLabel(SceneObject* button, std::int32_t font, const char* text) {
+  if (button == nullptr || text == nullptr || text[0] == 0) return;
+  const bool takesInput = Obj_IsActive(button) != 0;
+  const std::uint32_t colour = !takesInput ? 1u : Menu_IsHot(button) ? 2u : 9u;
+  const bool low = Menu_IsPressedOrInactive(button) != 0;
+  const std::int32_t w = button->collideX2 - button->collideX1, h = button->collideY2 - button->collideY1;
+  Menu_DrawText(button, text, button->collideX1, button->collideY1 + (low ? 2 : 0), w, h, font, 0, colour, 1,
+                1, 0, low ? 8 : 16);
+}
+
+std::int32_t Menu_FontSize(std::int32_t font) {
+  switch (font) {
+    case 0: return 20;
+    case 1: return 16;
+    case 2: return 12;
+    default: return 0;
+  }
+}
+
+void Menu_CheckBoxFontSize(std::int32_t font, std::int32_t* height, std::int32_t* boxSize) {
+  const std::int32_t size = Menu_FontSize(font);
+  if (size == 0) return;
+  if (height) *height = size;
+  if (boxSize) *boxSize = size;
+}
+
+void Menu_DrawFrameCorners(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane) {
+  QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_008.shp"), kOwnClip, x1, y1 + 1, plane, x1 + 1, y1,
+             x2 - 1, y2, 0);
+  QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_004.shp"), kOwnClip, x1, y1, plane, x1, y1 + 1, x2,
+             y2 - 1, 0);
+  QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_006.shp"), kOwnClip, x2 - 2, y1, plane, x1, y1 + 1, x2,
+             y2 - 1, 0);
+  QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_002.shp"), kOwnClip, x1, y2 - 2, plane, x1 + 1, y1,
+             x2 - 1, y2, 0);
+}
+
+void Menu_DrawFramedBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane) {
+  QueueShape(Shape_GetScreenBlack(), kOwnClip, x1 + 1, y1 + 1, plane, x1 + 1, y1 + 1, x2 - 1, y2 - 1, 0);
+  Menu_DrawFrameCorners(x1, y1, x2, y2, plane);
+}
+
+void Menu_DrawElementFrame(SceneObject* element) {
+  if (element == nullptr) return;
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+  Menu_GetRect(element, &x, &y, &w, &h);
+  Menu_DrawFramedBox(x, y, x + w, y + h, element->plane);
+}
+
+void Menu_FillBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane,
+                  std::uint32_t colour) {
+  QueueShape(Shape_GetScreenWhite(), 0x41000000u, x1, y1, plane, x1, y1, x2, y2, colour);
+}
+
+std::int32_t Menu_DrawShapeFile(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,
+                                std::uint32_t flags) {
+  if (element == nullptr || file == nullptr) return 0;
+  const ShapeImage* shape = NamedShape(file);
+  if (shape == nullptr) return 0;
+  QueueShape(shape, flags, element->x + x, element->y + y, element->plane, 0, 0, 0, 0, 0);
+  return 1;
+}

@@ -1,0 +1,173 @@
+// The window driver (see window_driver.h).
+
+#include "client/menu/window_driver.h"
+
+#include "client/menu/edit_groups.h"
+#include "client/menu/lists.h"
+#include "client/menu/menu_draw.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/small_controls.h"
+#include "client/menu/widgets.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/object_pool.h"
+
+namespace {
+
+// What the driver keeps of a window: its body and its edit group.
+struct DrivenWindow {
+  std::unique_ptr<MenuWindowBody> body;
+  bool framed = true;
+  std::int32_t focusedEdit = 0;
+  EditGroup* group = nullptr;
+};
+
+DrivenWindow* DrivenOf(const SceneObject* window) {
+  if (window == nullptr) return nullptr;
+  return static_cast<DrivenWindow*>(Menu_UiRecordFromHandle(window->data[6], kUiRecordOwned));
+}
+
+SceneObject* WindowOf(SceneObject* control) {
+  SceneObject* w = control;
+  for (std::int32_t guard = 0; w != nullptr && guard < 64; ++guard) {
+    SceneObject* parent = Obj_GetParent(w);
+    if (parent == nullptr || parent == w) break;
+    w = parent;
+  }
+  return w;
+}
+
+void DrawOp(SceneObject* w) {
+  DrivenWindow* d = DrivenOf(w);
+  if (d == nullptr) return;
+  if (d->framed) Menu_DrawElementFrame(w);
+  WindowRef ref(w, d->body.get());
+  d->body->Draw(ref);
+}
+
+void PressedOp(SceneObject* w, std::int32_t id) {
+  DrivenWindow* d = DrivenOf(w);
+  if (d == nullptr || id == 0) return;
+  WindowRef ref(w, d->body.get());
+  d->body->OnPressed(ref, id);
+}
+
+void KeyOp(SceneObject* w) {
+  DrivenWindow* d = DrivenOf(w);
+  if (d == nullptr) return;
+  WindowRef ref(w, d->body.get());
+  d->body->OnFrame(ref);
+  if (ElementView(w).lifeState() != MenuWindow_Active) return;
+  if (d->body->OnKey(ref)) return;
+  if (Menu_IsCloseKeyPressed()) ref.Close();
+}
+
+void DestroyOp(SceneObject* w) {
+  DrivenWindow* d = DrivenOf(w);
+  if (d == nullptr) return;
+  WindowRef ref(w, d->body.get());
+  d->body->OnDestroy(ref);
+  if (Menu_GetActiveEditGroup() == d->group && d->group != nullptr) Menu_SetActiveEditGroup(nullptr);
+}
+
+const WindowOps kDriverOps{&DrawOp, &PressedOp, &KeyOp, &DestroyOp, 0};
+
+std::int32_t EditKey(SceneObject* box, std::int32_t id, std::int32_t key) {
+  SceneObject* w = WindowOf(box);
+  DrivenWindow* d = DrivenOf(w);
+  if (d == nullptr) return 1;
+  WindowRef ref(w, d->body.get());
+  return d->body->OnEditKey(ref, id, key);
+}
+
+}  // namespace
+
+std::int32_t WindowRef::x() const { return window_->x + window_->collideX1; }
+std::int32_t WindowRef::y() const { return window_->y + window_->collideY1; }
+std::int32_t WindowRef::width() const { return window_->collideX2 - window_->collideX1; }
+std::int32_t WindowRef::height() const { return window_->collideY2 - window_->collideY1; }
+std::int32_t WindowRef::menuId() const { return Menu_FindId(window_); }
+
+void WindowRef::Close() {
+  const std::int32_t id = Menu_FindId(window_);
+  if (id >= 0)
+    Menu_Close(id);
+  else if (ElementView(window_).lifeState() < MenuWindow_Closing)
+    ElementView(window_).lifeState() = MenuWindow_Closing;
+}
+
+EditGroup* WindowRef::editGroup() {
+  DrivenWindow* d = DrivenOf(window_);
+  if (d == nullptr) return nullptr;
+  if (d->group == nullptr) {
+    d->group = Menu_CreateEditGroup(d->focusedEdit, &EditKey);
+    Menu_SetUiRecordOwner(d->group, window_);
+    if (Menu_GetActiveEditGroup() == nullptr) Menu_SetActiveEditGroup(d->group);
+  }
+  return d->group;
+}
+
+SceneObject* WindowRef::Add(const ControlDesc& desc) {
+  ControlDesc d = desc;
+  if ((d.kind == ControlKind::EditBox || d.kind == ControlKind::FramedEditBox) && d.group == nullptr)
+    d.group = editGroup();
+  if (d.kind == ControlKind::CellGrid && d.callback == nullptr) d.callback = &Menu_DriverCellCallback;
+  return Menu_AddControl(window_, d);
+}
+
+SceneObject* WindowRef::Find(std::int32_t id) const {
+  for (SceneObject* c = window_->next; c != nullptr; c = c->next) {
+    if (Obj_GetParent(c) != window_) continue;
+    const std::int32_t kind = Obj_GetKindTag(c);
+    if ((kind == ElementKind_Button || kind == ElementKind_EditBox) && ElementView(c).id() == id) return c;
+  }
+  return nullptr;
+}
+
+void WindowRef::Text(const char* text, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     std::int32_t font, std::uint32_t colour, std::int32_t horizontal) const {
+  Menu_DrawTextDefault(window_, text, x, y, width, height, font, 0, colour, 2, horizontal, 0);
+}
+
+void Menu_DriverCellCallback(SceneObject* cell, std::int32_t event, std::int32_t value) {
+  SceneObject* w = WindowOf(cell);
+  DrivenWindow* d = DrivenOf(w);
+  if (d == nullptr) return;
+  WindowRef ref(w, d->body.get());
+  const std::int32_t listId = Menu_GetListId(Menu_GetCellList(cell));
+  if (event == ElementEvent_Draw)
+    d->body->DrawCell(ref, cell, listId, value);
+  else if (event == ElementEvent_Click || event == ElementEvent_RightClick)
+    d->body->OnCell(ref, listId, value, event);
+}
+
+void Menu_DrivenWindowProc(SceneObject* window, std::int32_t flags) {
+  if (DrivenOf(window) == nullptr) {
+    // A window whose record went with a scene reset: nothing left to run.
+    if (flags != -1) Menu_DestroyWindow(window);
+    return;
+  }
+  Menu_RunWindow(window, flags, kDriverOps);
+}
+
+MenuWindowBody* Menu_GetWindowBody(const SceneObject* window) {
+  DrivenWindow* d = DrivenOf(window);
+  return d ? d->body.get() : nullptr;
+}
+
+SceneObject* Menu_BuildWindow(const WindowSpec& spec, std::unique_ptr<MenuWindowBody> body) {
+  if (body == nullptr) return nullptr;
+  SceneObject* w = Menu_CreateWindow(spec.x, spec.y, spec.plane, &Menu_DrivenWindowProc);
+  if (w == nullptr) return nullptr;
+  w->collideX1 = w->collideY1 = 0;
+  w->collideX2 = spec.width;
+  w->collideY2 = spec.height;
+  auto* d = Menu_NewWindowRecord(w, DrivenWindow{std::move(body), spec.framed, spec.focusedEdit, nullptr});
+  ElementView(w).windowData() = Menu_UiRecordHandle(d);
+  if (spec.slide) Menu_SetSlide(w, spec.slideFromX, spec.slideFromY, spec.x, spec.y);
+  Menu_UpdatePosition(w, 0);
+  WindowRef ref(w, d->body.get());
+  for (const ControlDesc& c : spec.controls) ref.Add(c);
+  d->body->Build(ref);
+  if (d->group != nullptr) Menu_FocusGroupEdit(d->group, spec.focusedEdit);
+  return w;
+}

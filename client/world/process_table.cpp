@@ -1,0 +1,27 @@
+// The client's process table (see process_table.h). Each world Part adds its own codes here.
+
+#include "client/world/process_table.h"
+
+#include "client/world/hud_objects.h"
+#include "client/world/ui_services_standin.h"
+#include "engine/objects/controls.h"
+
+namespace {
+
+ObjectProcessFn* Table() {
+  static ObjectProcessFn table[kObjClientProcessCodes] = {};
+  static const bool filled = [] {
+    table[1] = &World_PointerProc;
+    table[kHudCallbackProcessCode] = &Hud_CallbackProcess;
+    table[kProcScrollBar] = &Obj_ProcessScrollBar;
+    table[kProcScrollThumb] = &Obj_ProcessScrollThumb;
+    table[kProcScrollArrow] = &Obj_ProcessArrowButton;
+    return true;
+  }();
+  (void)filled;
+  return table;
+}
+
+}  // namespace
+
+const ObjectProcessFn* World_GetProcessTable() { return Table(); }

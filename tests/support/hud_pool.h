@@ -1,0 +1,42 @@
+#pragma once
+// The engine's object pool with the client's process table, for tests of anything that makes
+// callback objects (windows, boxes, probes): start it, run engine frames, count live objects and
+// make the next creation fail by filling the pool.
+
+#include <cstdint>
+#include <vector>
+
+#include "client/world/hud_objects.h"
+#include "client/world/process_table.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/objects/object_defs.h"
+#include "engine/objects/object_pool.h"
+
+namespace qvtest {
+
+inline bool StartHudPool(std::int32_t maximum = 512) {
+  if (Obj_InitPool(maximum, World_GetProcessTable(), kObjClientProcessCodes) != 1) return false;
+  return Hud_InstallCallbackDefinitions() == 1;
+}
+inline void StopHudPool() { Obj_FreePool(); }
+// One engine frame: the update pass, then the draw pass with the draw calls.
+inline void HudFrame() { Obj_RunFrame(0, nullptr); }
+inline std::int32_t HudLiveCount() { return Obj_GetCount(); }
+
+// Takes every free object while it lives, so creations fail; gives them back when it goes.
+class PoolFiller {
+ public:
+  PoolFiller() {
+    while (SceneObject* o = Hud_CreateObject(0, 0, nullptr, 1, nullptr)) taken_.push_back(o);
+  }
+  ~PoolFiller() {
+    for (SceneObject* o : taken_) Obj_Destroy(o);
+  }
+  PoolFiller(const PoolFiller&) = delete;
+  PoolFiller& operator=(const PoolFiller&) = delete;
+
+ private:
+  std::vector<SceneObject*> taken_;
+};
+
+}  // namespace qvtest
