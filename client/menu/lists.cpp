@@ -164,6 +164,7 @@ void Menu_WheelScrollList(SceneObject* owner, ListOptionRecord* r) {
 
 std::int32_t Menu_CellHandler(SceneObject* cell, std::int32_t event) {
   if (cell == nullptr || !OwnerTakesInput(cell)) return 0;
+  Menu_TraceElementEvent(cell, event);
   SceneObject* owner = Obj_GetParent(cell);
   std::int32_t* word = Obj_GetActiveWord(owner);
   ListOptionRecord* r = Menu_GetCellList(cell);
@@ -323,7 +324,7 @@ void Menu_DrawCellGrid(SceneObject* area, ListOptionRecord* r) {
   Menu_GetRect(area, &ax, &ay, &aw, &ah);
   if (r == nullptr) return;
   if (r->scrollBar != nullptr) {
-    const ShapeId bg = Shape_FindByName("Shape\\Menu\\ScrollBg01.SHP");
+    const ShapeId bg = Shape_LookupName("Shape\\Menu\\ScrollBg01.SHP");
     if (bg >= 0) {
       DrawCommand d;
       d.flags = 0x01000000u;

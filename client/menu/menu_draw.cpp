@@ -31,7 +31,7 @@ void QueueShape(const ShapeImage* shape, std::uint32_t flags, std::int32_t x, st
 }
 
 const ShapeImage* NamedShape(const char* file) {
-  const ShapeId id = Shape_FindByName(file);
+  const ShapeId id = Shape_LookupName(file);
   return id < 0 ? nullptr : Shape_GetData(id);
 }
 

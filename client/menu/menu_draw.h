@@ -2,7 +2,8 @@
 // The drawing vocabulary of C-style windows that the widget kit needs in its draw passes: texts
 // placed in a box relative to an element, button captions, the framed box and its corner pieces,
 // shapes by file name. Everything queues draw commands for the current frame; nothing keeps
-// state. Fonts 0, 1 and 2 are the text classes 20, 16 and 12 pixels high.
+// state. Fonts 0, 1 and 2 are the text classes 20, 16 and 12 pixels high. Decoration shapes
+// missing from the data are skipped without a problem report (they would report every frame).
 
 #include <cstdint>
 

@@ -67,7 +67,7 @@ void DrawLabel(SceneObject* label, std::int32_t event, std::int32_t) {
 }
 
 std::int32_t ShapeWidth(const char* file, std::int32_t* height) {
-  const ShapeId id = Shape_FindByName(file);
+  const ShapeId id = Shape_LookupName(file);
   std::int32_t hx = 0, hy = 0, w = 0, h = 0;
   if (id < 0 || !Shape_GetInfo(id, &hx, &hy, &w, &h)) {
     // Without the menu shapes the box is drawn as a plain square of the font's size.

@@ -176,8 +176,18 @@ void Menu_StorePressedId(SceneObject* button, std::int32_t event, std::int32_t i
   if (SceneObject* owner = Obj_GetParent(button)) ElementView(owner).pressed() = id;
 }
 
+namespace {
+ElementEventTrace g_trace = nullptr;
+}  // namespace
+
+void Menu_SetElementEventTrace(ElementEventTrace trace) { g_trace = trace; }
+void Menu_TraceElementEvent(SceneObject* control, std::int32_t event) {
+  if (g_trace != nullptr) g_trace(control, event);
+}
+
 std::int32_t Menu_ButtonHandler(SceneObject* b, std::int32_t event) {
   if (b == nullptr || !OwnerTakesInput(b)) return 0;
+  Menu_TraceElementEvent(b, event);
   switch (event) {
     case ElementEvent_Enter:
     case ElementEvent_Enter2:
@@ -217,6 +227,7 @@ std::int32_t Menu_ButtonHandler(SceneObject* b, std::int32_t event) {
 
 std::int32_t Menu_PlainButtonHandler(SceneObject* b, std::int32_t event) {
   if (b == nullptr || !OwnerTakesInput(b)) return 0;
+  Menu_TraceElementEvent(b, event);
   switch (event) {
     case ElementEvent_Press:
       Menu_PlayClickSound(b);

@@ -36,4 +36,9 @@ std::int32_t Menu_PlainButtonHandler(SceneObject* button, std::int32_t event);
 void Menu_ButtonProc(SceneObject* button, std::int32_t flags);
 void Menu_PlainButtonProc(SceneObject* button, std::int32_t flags);
 void Menu_EnableElement(SceneObject* button, std::int32_t on);
+// A hook that sees every event the kit's button and cell handlers receive while their owner takes
+// input (the UI probe's event dumps and tests); null switches it off.
+using ElementEventTrace = void (*)(SceneObject* control, std::int32_t event);
+void Menu_SetElementEventTrace(ElementEventTrace trace);
+void Menu_TraceElementEvent(SceneObject* control, std::int32_t event);
 ElementCallback Menu_GetElementCallback(const SceneObject* control);

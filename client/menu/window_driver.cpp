@@ -57,6 +57,12 @@ void KeyOp(SceneObject* w) {
   WindowRef ref(w, d->body.get());
   d->body->OnFrame(ref);
   if (ElementView(w).lifeState() != MenuWindow_Active) return;
+  // Plain buttons leave the window active: their ids are handed over here.
+  if (const std::int32_t id = ElementView(w).pressed(); id != 0) {
+    ElementView(w).pressed() = 0;
+    d->body->OnPressed(ref, id);
+    if (ElementView(w).lifeState() != MenuWindow_Active) return;
+  }
   if (d->body->OnKey(ref)) return;
   if (Menu_IsCloseKeyPressed()) ref.Close();
 }

@@ -101,7 +101,7 @@ struct WindowSpec {
   std::int32_t slideFromX = 0, slideFromY = 0;
   std::int32_t slideMode = 0;
   std::int32_t focusedEdit = 0;        // control id of the edit box that has focus first
-  std::span<const ControlDesc> controls;
+  std::span<const ControlDesc> controls = {};
 };
 
 // Creates the window of `spec` with `body` and its controls; null when the pool is full (the
