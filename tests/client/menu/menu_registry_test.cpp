@@ -52,6 +52,8 @@ class MenuRegistry : public ::testing::Test {
   }
 };
 
+constexpr std::int32_t kAnyPlace = -99999;
+
 struct Case {
   const char* what;
   std::vector<std::int32_t> before;  // opened in this order, each must succeed
@@ -61,6 +63,9 @@ struct Case {
   std::vector<std::int32_t> closedAfter;  // closed afterwards
   std::int32_t group1;
   std::int32_t group0;
+  // Placement of the opened window on a screen of (width, height); kAnyPlace skips the check.
+  std::int32_t screenWidth = 1024, screenHeight = 768;
+  std::int32_t x = kAnyPlace, y = kAnyPlace;
 };
 
 TEST_F(MenuRegistry, GroupAndFlagRules) {
@@ -85,19 +90,32 @@ TEST_F(MenuRegistry, GroupAndFlagRules) {
       {"unregistered id refused", {}, 40, false, {}, {40}, -1, -1},
       {"negative id refused", {}, -1, false, {}, {}, -1, -1},
       {"id past the table refused", {}, 115, false, {}, {}, -1, -1},
+      {"group 1 centred by (128, 128) at 1280 x 1024", {}, 2, true, {2}, {}, 2, -1, 1280, 1024, 228, 178},
+      {"not centred at 1024 x 768", {}, 2, true, {2}, {}, 2, -1, 1024, 768, 100, 50},
+      {"NPC window centred at 1280 x 1024", {}, 25, true, {25}, {}, -1, -1, 1280, 1024, 228, 178},
+      {"free window never centred", {}, 22, true, {22}, {}, -1, -1, 1280, 1024, 100, 50},
+      {"inventory docks left of the battle-skill window", {104}, 3, true, {104, 3}, {}, -1, 104, 1280, 1024, 22,
+       178},
+      {"docking stops at the screen's left edge", {104}, 3, true, {104, 3}, {}, -1, 104, 1024, 768, 0, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Menu_Init();
+    ASSERT_EQ(Gfx_SetDrawListScreenSize(c.screenWidth, c.screenHeight), 1);
     for (std::int32_t id : c.before) ASSERT_NE(Menu_Open(id, nullptr), nullptr) << id;
     SceneObject* got = Menu_Open(c.open, nullptr);
     EXPECT_EQ(got != nullptr, c.opens);
+    if (got != nullptr && c.x != kAnyPlace) {
+      EXPECT_EQ(Menu_GetX(got), c.x);
+      EXPECT_EQ(Menu_GetY(got), c.y);
+    }
     for (std::int32_t id : c.openAfter) EXPECT_NE(Menu_Get(id), nullptr) << id;
     for (std::int32_t id : c.closedAfter) EXPECT_EQ(Menu_Get(id), nullptr) << id;
     EXPECT_EQ(Menu_GetCurrentGroup1(), c.group1);
     EXPECT_EQ(Menu_GetCurrentGroup0(), c.group0);
     Menu_CloseAll();
   }
+  ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
 }
 
 TEST_F(MenuRegistry, RefusalsTouchNothing) {
