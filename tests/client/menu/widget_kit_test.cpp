@@ -405,4 +405,31 @@ TEST_F(WidgetKit, CallbackObjectsByPlaneRunTheirCallback) {
   }
 }
 
+TEST_F(WidgetKit, CellsPastTheRowCountDrawNothingAndIgnoreTheMouse) {
+  struct Grid : MenuWindowBody {
+    std::vector<std::int32_t> drawn;
+    std::vector<std::int32_t> clicked;
+    void Build(WindowRef& w) override {
+      w.Add({.x = 10, .y = 10, .width = 32, .height = 32, .kind = ControlKind::CellGrid, .listId = 2, .columns = 4,
+             .rows = 3, .rowCount = 10});
+    }
+    void DrawCell(WindowRef&, SceneObject*, std::int32_t listId, std::int32_t value) override {
+      if (listId == 2) drawn.push_back(value);
+    }
+    void OnCell(WindowRef&, std::int32_t, std::int32_t value, std::int32_t) override { clicked.push_back(value); }
+  };
+  SceneObject* w = Menu_OpenWindow<Grid>(WindowSpec{.x = 0, .y = 0, .width = 200, .height = 150});
+  ASSERT_NE(w, nullptr);
+  Frames(3);
+  auto& body = *static_cast<Grid*>(Menu_GetWindowBody(w));
+  body.drawn.clear();
+  Frames(1);
+  EXPECT_EQ(body.drawn, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  const std::int32_t x = 12 + 3 * 33 + 16, y = 12 + 2 * 33 + 16;  // slot 11
+  Click(x, y);
+  EXPECT_TRUE(body.clicked.empty());
+  Click(x - 33, y - 33);  // slot 6
+  EXPECT_EQ(body.clicked, std::vector<std::int32_t>{6});
+}
+
 }  // namespace
