@@ -181,7 +181,7 @@ struct EditFrameRecord {
 
 void Menu_EditFrameProc(SceneObject* frame, std::int32_t flags) {
   if (frame == nullptr) return;
-  auto* r = static_cast<EditFrameRecord*>(Menu_UiRecordFromHandle(frame->data[5], kUiRecordOwned));
+  auto* r = Menu_ControlRecord<EditFrameRecord>(frame);
   if (flags == -1) {
     if (r != nullptr && r->draw != nullptr) r->draw(frame, nullptr);
     return;
@@ -277,7 +277,7 @@ void Menu_DrawEditBox(SceneObject* box) {
 
 EditGroup* Menu_GetEditGroupOf(const SceneObject* box) {
   if (box == nullptr) return nullptr;
-  const std::int32_t i = box->data[5];
+  const std::int32_t i = ElementView::SlideTargetOf(box);
   const auto& t = Groups();
   return i > 0 && static_cast<std::size_t>(i) < t.size() ? t[static_cast<std::size_t>(i)] : nullptr;
 }

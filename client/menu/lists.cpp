@@ -108,7 +108,7 @@ void Menu_GetListRows(ListOptionRecord* r, std::int32_t** values, std::uint8_t**
 
 ListOptionRecord* Menu_GetCellList(const SceneObject* cell) {
   if (cell == nullptr || Obj_GetKindTag(cell) != ElementKind_ListCell) return nullptr;
-  return static_cast<ListOptionRecord*>(Menu_UiRecordFromHandle(cell->data[5], kUiRecordList));
+  return Menu_ControlRecord<ListOptionRecord>(cell, kUiRecordList);
 }
 
 std::int32_t Menu_GetListId(const ListOptionRecord* r) { return r ? r->listId : 0; }
@@ -278,7 +278,7 @@ struct AreaRecord {
 };
 
 AreaRecord* AreaOf(const SceneObject* area) {
-  return static_cast<AreaRecord*>(Menu_UiRecordFromHandle(area->data[5], kUiRecordOwned));
+  return Menu_ControlRecord<AreaRecord>(area);
 }
 
 }  // namespace
@@ -368,6 +368,9 @@ ListOptionRecord* Menu_AddCellGrid(SceneObject* owner, std::int32_t withScrollBa
   SceneObject* area = Menu_AddListArea(owner, x, y, width + 3, height + 3, nullptr,
                                        draw ? draw : &Menu_DrawCellGrid);
   SceneObject* bar = nullptr;
+  // The cells read the scroll position through the bar's position variable; a caller that does
+  // not keep one gets one owned by the window.
+  if (withScrollBar && position == nullptr) position = Menu_NewWindowRecord(owner, std::int32_t{0});
   if (withScrollBar)
     bar = Menu_AddScrollBar(owner, columns, rowCount, columns * rows, position, height - 28, 0, 16, x + width + 3, y);
   ListOptionRecord* r = Menu_CreateListData(listId, bar, Text_GetWave(4), 1, callback);

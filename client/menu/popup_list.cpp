@@ -20,7 +20,7 @@ struct PopupRecord {
 };
 
 PopupRecord* RecordOf(const SceneObject* list) {
-  return list ? static_cast<PopupRecord*>(Menu_UiRecordFromHandle(list->data[6], kUiRecordOwned)) : nullptr;
+  return Menu_WindowRecord<PopupRecord>(list);
 }
 
 bool ButtonWentDownOutside(SceneObject* list) {

@@ -60,7 +60,7 @@ struct LabelRecord {
 
 void DrawLabel(SceneObject* label, std::int32_t event, std::int32_t) {
   if (event != ElementEvent_Draw) return;
-  auto* r = static_cast<LabelRecord*>(Menu_UiRecordFromHandle(label->data[5], kUiRecordOwned));
+  auto* r = Menu_ControlRecord<LabelRecord>(label);
   if (r == nullptr) return;
   Menu_DrawTextDefault(label, r->text.c_str(), 0, 0, r->width, r->height, r->font, 0, r->colour, 2, r->horizontal,
                        r->vertical);
@@ -126,7 +126,7 @@ std::int32_t Menu_ScrollBarHandler(SceneObject* bar, std::int32_t event) {
 
 CheckBoxRecord* Menu_GetCheckBox(const SceneObject* box) {
   if (box == nullptr) return nullptr;
-  return static_cast<CheckBoxRecord*>(Menu_UiRecordFromHandle(box->data[5], kUiRecordOwned));
+  return Menu_ControlRecord<CheckBoxRecord>(box);
 }
 
 void Menu_CheckBoxToggle(SceneObject*, CheckBoxRecord* r) {
@@ -237,7 +237,6 @@ SceneObject* Menu_AddTextLabel(const TextLabelRecord& t) {
   if (t.outWidth) *t.outWidth = r.width;
   ElementView(label).slideTarget() = Menu_UiRecordHandle(Menu_NewWindowRecord(t.owner, std::move(r)));
   Menu_EnableElement(label, 0);
-  label->flags &= ~0x10000000u;  // a label has no disabled look
   return label;
 }
 

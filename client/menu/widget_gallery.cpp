@@ -108,7 +108,11 @@ struct Gallery : MenuWindowBody {
   }
 
   void OnDestroy(WindowRef&) override {
-    if (SceneObject* list = Obj_FromHandle(popupHandle)) ElementView(list).lifeState() = MenuWindow_Closing;
+    // The list's rows report into this body: they must not take a click once it is gone.
+    if (SceneObject* list = Obj_FromHandle(popupHandle)) {
+      Obj_SetActive(list, 0);
+      ElementView(list).lifeState() = MenuWindow_Closing;
+    }
     g_gallery = 0;
   }
 };

@@ -92,7 +92,7 @@ void RunControl(SceneObject* b, std::int32_t flags, ControlCallback handler) {
 
 ElementCallback Menu_GetElementCallback(const SceneObject* control) {
   if (control == nullptr) return nullptr;
-  const std::int32_t i = control->data[4];
+  const std::int32_t i = ElementView::PressedOf(control);
   const auto& t = Callbacks();
   return i > 0 && static_cast<std::size_t>(i) < t.size() ? t[static_cast<std::size_t>(i)] : nullptr;
 }
@@ -119,7 +119,7 @@ std::int32_t Menu_ClickSound(const ControlDesc& d) {
 }
 
 void Menu_PlayClickSound(const SceneObject* control) {
-  if (control != nullptr && control->data[0] > 0) Snd_PlayEffect(control->data[0], 0);
+  if (control != nullptr && ElementView::SoundOf(control) > 0) Snd_PlayEffect(ElementView::SoundOf(control), 0);
 }
 
 std::int32_t Menu_CallbackIndex(ElementCallback callback) { return CallbackIndex(callback); }
@@ -127,7 +127,7 @@ std::int32_t Menu_CallbackIndex(ElementCallback callback) { return CallbackIndex
 void Menu_SetCaption(SceneObject* control, const char* text, std::int32_t font, std::uint32_t colour) {
   if (control == nullptr || text == nullptr) return;
   ElementView view(control);
-  if (auto* c = static_cast<ControlCaption*>(Menu_UiRecordFromHandle(view.slideTarget(), kUiRecordOwned))) {
+  if (auto* c = Menu_ControlRecord<ControlCaption>(control)) {
     *c = ControlCaption{text, font, colour};
     return;
   }
@@ -137,7 +137,7 @@ void Menu_SetCaption(SceneObject* control, const char* text, std::int32_t font, 
 
 const char* Menu_GetCaption(const SceneObject* control) {
   if (control == nullptr) return nullptr;
-  auto* c = static_cast<ControlCaption*>(Menu_UiRecordFromHandle(control->data[5], kUiRecordOwned));
+  auto* c = Menu_ControlRecord<ControlCaption>(control);
   return c ? c->text.c_str() : nullptr;
 }
 
@@ -168,7 +168,7 @@ SceneObject* Menu_AddButton(const ButtonDesc& d) {
 
 void Menu_StorePressedId(SceneObject* button, std::int32_t event, std::int32_t id) {
   if (event == ElementEvent_Draw) {
-    if (auto* c = static_cast<ControlCaption*>(Menu_UiRecordFromHandle(button->data[5], kUiRecordOwned)))
+    if (auto* c = Menu_ControlRecord<ControlCaption>(button))
       Menu_DrawButtonLabel(button, c->font, c->text.c_str());
     return;
   }

@@ -23,7 +23,7 @@ struct DrivenWindow {
 
 DrivenWindow* DrivenOf(const SceneObject* window) {
   if (window == nullptr) return nullptr;
-  return static_cast<DrivenWindow*>(Menu_UiRecordFromHandle(window->data[6], kUiRecordOwned));
+  return Menu_WindowRecord<DrivenWindow>(window);
 }
 
 SceneObject* WindowOf(SceneObject* control) {

@@ -72,6 +72,11 @@ class ElementView {
   std::int32_t x() const { return static_cast<std::int16_t>(static_cast<std::uint32_t>(o_->data[7]) >> 16); }
   std::int32_t y() const { return static_cast<std::int16_t>(static_cast<std::uint32_t>(o_->data[7]) & 0xFFFFu); }
   void setPos(std::int32_t x, std::int32_t y) { o_->data[7] = Pack(x, y); }
+  // Reads of objects held const.
+  static std::int32_t SoundOf(const SceneObject* o) { return o->data[0]; }
+  static std::int32_t PressedOf(const SceneObject* o) { return o->data[4]; }
+  static std::int32_t SlideTargetOf(const SceneObject* o) { return o->data[5]; }
+  static std::int32_t WindowDataOf(const SceneObject* o) { return o->data[6]; }
   static std::int32_t Pack(std::int32_t x, std::int32_t y) {
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(x) << 16) | (static_cast<std::uint32_t>(y) & 0xFFFFu));
   }
@@ -135,6 +140,17 @@ void Menu_FreeWindowRecords(SceneObject* window);
 // the record back (null when the handle is stale or names another kind).
 std::int32_t Menu_UiRecordHandle(const void* record);
 void* Menu_UiRecordFromHandle(std::int32_t handle, std::int32_t kind);
+// The record a control keeps by handle in its slide-target word, and a window in its window-data
+// word (null when none or of another kind).
+template <class T>
+T* Menu_ControlRecord(const SceneObject* control, std::int32_t kind = kUiRecordOwned) {
+  return control ? static_cast<T*>(Menu_UiRecordFromHandle(ElementView::SlideTargetOf(control), kind)) : nullptr;
+}
+template <class T>
+T* Menu_WindowRecord(const SceneObject* window) {
+  return window ? static_cast<T*>(Menu_UiRecordFromHandle(ElementView::WindowDataOf(window), kUiRecordOwned))
+                : nullptr;
+}
 // A new record of type T owned by `owner`, freed with it.
 template <class T>
 T* Menu_NewWindowRecord(SceneObject* owner, T value = T{}) {
