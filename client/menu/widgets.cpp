@@ -166,6 +166,40 @@ SceneObject* Menu_AddButton(const ButtonDesc& d) {
   return b;
 }
 
+SceneObject* Menu_CreateButton(SceneObject* owner, const ButtonDesc& desc, ElementCallback callback) {
+  ButtonDesc d = desc;
+  d.owner = owner;
+  d.callback = callback;
+  d.plain = false;
+  d.kind = ControlKind::Button;
+  return Menu_AddButton(d);
+}
+
+SceneObject* Menu_CreatePlainButton(SceneObject* owner, const ButtonDesc& desc, ElementCallback callback) {
+  ButtonDesc d = desc;
+  d.owner = owner;
+  d.callback = callback;
+  d.plain = true;
+  d.kind = ControlKind::PlainButton;
+  return Menu_AddButton(d);
+}
+
+SceneObject* Menu_AddPlainButton(SceneObject* owner, std::int32_t x, std::int32_t y, std::int32_t id,
+                                 std::int32_t width, std::int32_t height, std::int32_t soundId, std::int32_t sprite,
+                                 std::int32_t frames, std::int32_t index, ElementCallback callback) {
+  ButtonDesc d;
+  d.x = x;
+  d.y = y;
+  d.id = id;
+  d.width = width;
+  d.height = height;
+  d.soundId = soundId;
+  d.shape = sprite;
+  d.frames = frames;
+  d.index = index;
+  return Menu_CreatePlainButton(owner, d, callback);
+}
+
 void Menu_StorePressedId(SceneObject* button, std::int32_t event, std::int32_t id) {
   if (event == ElementEvent_Draw) {
     if (auto* c = Menu_ControlRecord<ControlCaption>(button))

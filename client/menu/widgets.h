@@ -14,6 +14,13 @@ inline constexpr std::uint32_t kPressedLookFlag = 0x10000000u;  // draw flag of 
 // or text id becomes its caption when the standard callback is used. Null without an owner or a
 // free object.
 SceneObject* Menu_AddButton(const ButtonDesc& desc);
+// The same with the owner and callback given apart (animated or plain), and the plain button from
+// loose arguments (click sound by wave text id; callers pass 4, the standard click).
+SceneObject* Menu_CreateButton(SceneObject* owner, const ButtonDesc& desc, ElementCallback callback);
+SceneObject* Menu_CreatePlainButton(SceneObject* owner, const ButtonDesc& desc, ElementCallback callback);
+SceneObject* Menu_AddPlainButton(SceneObject* owner, std::int32_t x, std::int32_t y, std::int32_t id,
+                                 std::int32_t width, std::int32_t height, std::int32_t soundId, std::int32_t sprite,
+                                 std::int32_t frames, std::int32_t index, ElementCallback callback);
 // The standard callback: a click writes the id into the owner's pressed word; the draw pass
 // draws the caption the button was built with.
 void Menu_StorePressedId(SceneObject* button, std::int32_t event, std::int32_t id);
