@@ -352,8 +352,8 @@ void Menu_DrawCellGrid(SceneObject* area, ListOptionRecord* r) {
     if (Menu_GetCellList(c) != r) break;
     std::int32_t cx, cy, cw, ch;
     Menu_GetRect(c, &cx, &cy, &cw, &ch);
-    if (cy == fy && cx + cw < x2) Menu_FillBox(cx + cw, fy, cx + cw + 1, y2, area->plane, kLine);
-    if (cx == fx && cy + ch < y2) Menu_FillBox(fx, cy + ch, x2, cy + ch + 1, area->plane, kLine);
+    if (cy == fy && cx + cw < x2) Menu_FillBox(cx + cw, fy, cx + cw + 1, y2, area->plane, kLine, 0x51000000u);
+    if (cx == fx && cy + ch < y2) Menu_FillBox(fx, cy + ch, x2, cy + ch + 1, area->plane, kLine, 0x51000000u);
     if (c == last) break;
   }
 }

@@ -132,8 +132,10 @@ void Menu_DrawElementFrame(SceneObject* element) {
 }
 
 void Menu_FillBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane,
-                  std::uint32_t colour) {
-  QueueShape(Shape_GetScreenWhite(), 0x41000000u, x1, y1, plane, x1, y1, x2, y2, colour);
+                  std::uint32_t colour, std::uint32_t flags) {
+  // The solid form carries its level (16, full) in the colour word's high half.
+  if (flags == kFillSolid) colour = (16u << 16) | (colour & 0xFFFFu);
+  QueueShape(Shape_GetScreenWhite(), flags, x1, y1, plane, x1, y1, x2, y2, colour);
 }
 
 std::int32_t Menu_DrawShapeFile(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,

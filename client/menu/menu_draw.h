@@ -29,9 +29,12 @@ void Menu_CheckBoxFontSize(std::int32_t font, std::int32_t* height, std::int32_t
 void Menu_DrawFrameCorners(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane);
 void Menu_DrawFramedBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane);
 void Menu_DrawElementFrame(SceneObject* element);
-// A box filled with an RGB565 colour (draw flag 0x41000000 over the white screen shape).
+// A box filled with an RGB565 colour over the white screen shape: kFillBlend mixes it half with
+// what is behind (the caret, grid lines), kFillSolid covers it.
+inline constexpr std::uint32_t kFillBlend = 0x41000000u;
+inline constexpr std::uint32_t kFillSolid = 0x61000000u;
 void Menu_FillBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane,
-                  std::uint32_t colour);
+                  std::uint32_t colour, std::uint32_t flags = kFillBlend);
 // The shape of a bank file name at (element x + x, element y + y) on the element's plane; 0 when
 // the name is unknown.
 std::int32_t Menu_DrawShapeFile(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,

@@ -139,12 +139,12 @@ void Menu_DrawCheckBox(SceneObject* box, CheckBoxRecord* r) {
   const std::int32_t boxWidth = ShapeWidth("Shape\\Menu\\checkBG3.SHP", &boxHeight);
   const std::int32_t x = box->x + box->collideX1, y = box->y + box->collideY1;
   if (!Menu_DrawShapeFile(box, "Shape\\Menu\\checkBG3.SHP", box->collideX1, box->collideY1, 0)) {
-    Menu_FillBox(x, y, x + boxWidth, y + boxHeight, box->plane, 0x8410);
-    Menu_FillBox(x + 1, y + 1, x + boxWidth - 1, y + boxHeight - 1, box->plane, 0x0000);
+    Menu_FillBox(x, y, x + boxWidth, y + boxHeight, box->plane, 0x8410, kFillSolid);
+    Menu_FillBox(x + 1, y + 1, x + boxWidth - 1, y + boxHeight - 1, box->plane, 0x0000, kFillSolid);
   }
   if (r->value != nullptr && (*r->value & r->mask) != 0 &&
       !Menu_DrawShapeFile(box, "Shape\\Menu\\check2.SHP", box->collideX1 + 3, box->collideY1 + 4, 0))
-    Menu_FillBox(x + 4, y + 4, x + boxWidth - 4, y + boxHeight - 4, box->plane, 0xFFE0);
+    Menu_FillBox(x + 4, y + 4, x + boxWidth - 4, y + boxHeight - 4, box->plane, 0xFFE0, kFillSolid);
   const char* label = r->text ? r->text : r->label > 0 ? Text_GetName(r->label) : nullptr;
   Menu_DrawTextDefault(box, label, box->collideX1 + boxWidth + 5, box->collideY1,
                        box->collideX2 - box->collideX1 - boxWidth - 5, boxHeight, r->font, 0, 9, 2, 0, 0);

@@ -55,20 +55,20 @@ struct Gallery : MenuWindowBody {
       std::int32_t x, y, cw, ch;
       Menu_GetRect(c, &x, &y, &cw, &ch);
       if (Obj_GetKindTag(c) == ElementKind_Button && Obj_IsActive(c) && ElementView(c).id() <= kGalleryPopup)
-        Menu_FillBox(x, y, x + cw, y + ch, o->plane, Menu_IsHot(c) ? kFaceHot : kFace);
+        Menu_FillBox(x, y, x + cw, y + ch, o->plane, Menu_IsHot(c) ? kFaceHot : kFace, kFillSolid);
       if (Obj_GetKindTag(c) == ElementKind_EditBox)
-        Menu_FillBox(x - 2, y - 2, x + cw + 2, y + ch + 2, o->plane, kTrack);
+        Menu_FillBox(x - 2, y - 2, x + cw + 2, y + ch + 2, o->plane, kTrack, kFillSolid);
     }
     // The scroll bars' tracks and thumbs.
     const std::int32_t hx = w.x() + 20 + 16, hy = w.y() + 260;
-    Menu_FillBox(hx, hy, hx + 200, hy + 14, o->plane, kTrack);
+    Menu_FillBox(hx, hy, hx + 200, hy + 14, o->plane, kTrack, kFillSolid);
     const std::int32_t thumb = 200 * 5 / 20, at = 200 * state.hPosition / 20;
-    Menu_FillBox(hx + at, hy + 2, hx + at + thumb, hy + 12, o->plane, kThumb);
+    Menu_FillBox(hx + at, hy + 2, hx + at + thumb, hy + 12, o->plane, kThumb, kFillSolid);
     const std::int32_t vx = w.x() + 300 + 4 * 33 + 3, vy = w.y() + 100 + 16, vh = 3 * 33 - 28;
-    Menu_FillBox(vx, vy, vx + 14, vy + vh, o->plane, kTrack);
+    Menu_FillBox(vx, vy, vx + 14, vy + vh, o->plane, kTrack, kFillSolid);
     constexpr std::int32_t kRows = 32, kPage = 12;  // 30 rows rounded up to whole lines of 4
     const std::int32_t vThumb = vh * kPage / kRows, vAt = vh * state.gridPosition / kRows;
-    Menu_FillBox(vx + 2, vy + vAt, vx + 12, vy + vAt + vThumb, o->plane, kThumb);
+    Menu_FillBox(vx + 2, vy + vAt, vx + 12, vy + vAt + vThumb, o->plane, kThumb, kFillSolid);
     w.Text("Name", 150, 128, 60, 20, 1, 9, kAlignLeft);
     w.Text("Password", 150, 158, 80, 20, 1, 9, kAlignLeft);
     w.Text("Framed", 150, 190, 80, 20, 1, 9, kAlignLeft);
@@ -77,7 +77,7 @@ struct Gallery : MenuWindowBody {
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t value) override {
     std::int32_t x, y, cw, ch;
     Menu_GetRect(cell, &x, &y, &cw, &ch);
-    Menu_FillBox(x, y, x + cw, y + ch, cell->plane, Menu_IsCellPressed(cell) ? kFaceHot : kFace);
+    Menu_FillBox(x, y, x + cw, y + ch, cell->plane, Menu_IsCellPressed(cell) ? kFaceHot : kFace, kFillSolid);
     char digits[12];
     std::int32_t n = 0;
     std::int32_t v = value < 0 ? 0 : value;

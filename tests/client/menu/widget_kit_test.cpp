@@ -22,6 +22,9 @@
 #include "engine/objects/edit_boxes.h"
 #include "tests/support/control_frames.h"
 #include "tests/support/hud_pool.h"
+#include "tests/support/test_env.h"
+#include "engine/resource/shape_bank.h"
+#include "tools/shapewriter/shape_writer.h"
 
 namespace {
 
@@ -430,6 +433,40 @@ TEST_F(WidgetKit, CellsPastTheRowCountDrawNothingAndIgnoreTheMouse) {
   EXPECT_TRUE(body.clicked.empty());
   Click(x - 33, y - 33);  // slot 6
   EXPECT_EQ(body.clicked, std::vector<std::int32_t>{6});
+}
+
+TEST_F(WidgetKit, GalleryDrawsEveryControlOnTheScreen) {
+  qvtest::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "DATA");
+  ASSERT_TRUE(shapewriter::WriteFile((dir.path() / "DATA" / "SHAPENAME.TBL").string(),
+                                     shapewriter::EncodeNameTable({"Shape\\Unused.SHP"})));
+  ASSERT_EQ(Shape_InitBank(dir.str().c_str(), (dir.str() + "\\DATA\\SHAPENAME.TBL").c_str(), 1 << 20, 0), 1);
+  ASSERT_EQ(Gfx_InitDrawList(0, 1 << 22), 1);
+  ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
+  OpenGallery();
+  std::vector<std::uint16_t> pixels(1024 * 768, 0);
+  ASSERT_EQ(Obj_DrawPlanes(kMaxPlane, pixels.data(), 1024 * 2), 1);
+  auto at = [&](std::int32_t x, std::int32_t y) { return pixels[static_cast<std::size_t>(y) * 1024 + x]; };
+  struct Spot {
+    const char* what;
+    std::int32_t x, y;
+    std::uint16_t colour;
+  };
+  const Spot spots[] = {
+      {"animated button face", kGx + 21, kGy + 51, 0x4208},
+      {"plain button face", kGx + 161, kGy + 51, 0x4208},
+      {"check box edge", kGx + 20, kGy + 90, 0x8410},
+      {"edit box ground", kGx + 19, kGy + 129, 0x2104},
+      {"grid cell face", kGx + 303, kGy + 103, 0x4208},
+      {"grid line between cells", kGx + 302 + 32, kGy + 110, 0x8410},
+      {"horizontal bar thumb", kGx + 36 + 1, kGy + 265, 0x8410},
+  };
+  for (const Spot& s : spots) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(at(s.x, s.y), s.colour);
+  }
+  Gfx_FreeDrawList();
+  Shape_FreeBank();
 }
 
 }  // namespace
