@@ -264,7 +264,8 @@ void Menu_DrawEditBox(SceneObject* box) {
             static_cast<std::uint32_t>(view.freeWord(0)));
   if (!Obj_IsActive(box) || !Obj_EditHasFocus(box)) return;
   const std::int32_t* blink = Obj_GetEditBlinkCounter(box);
-  if (blink == nullptr || (static_cast<std::uint32_t>(*blink) & 0x80000000u) == 0) return;
+  // The on phase is the counter's first half (phase bit clear), so a key press shows the caret.
+  if (blink == nullptr || (static_cast<std::uint32_t>(*blink) & 0x80000000u) != 0) return;
   std::int32_t caret = 0, selection = 0;
   Obj_GetEditCaret(box, &caret, &selection);
   const bool wide = caret >= 0 && caret < width && (static_cast<unsigned char>(visible[caret]) >= 0x81) &&
@@ -325,14 +326,17 @@ void Menu_EditBoxProc(SceneObject* box, std::int32_t flags) {
   if (!Obj_IsActive(box)) return;
   EditGroup* group = Menu_GetEditGroupOf(box);
   const std::int32_t id = ElementView(box).id();
+  if (Obj_EditHasFocus(box)) Obj_StepCounter(Obj_GetEditBlinkCounter(box), 0);
   if (group && group->callback && Obj_EditHasFocus(box) && !FilterKey(box, group, id)) return;
-  const std::int32_t r = Obj_ProcessEditBox(box, 0, 8, static_cast<std::int32_t>(0x80000001u));
+  const std::int32_t cell = (ElementView(box).freeWord(1) & kEditSmallFont) ? 6 : 8;
+  const std::int32_t r = Obj_ProcessEditBox(box, 0, cell, static_cast<std::int32_t>(0x80000001u));
   if (r == 0) return;
   if (r == -1) {
     Form_PostEditKey(group, id);
     Menu_FocusGroupEdit(group, id);
     return;
   }
+  Obj_ResetCounter(Obj_GetEditBlinkCounter(box));
   switch (r) {
     case 8:
       if (group && group->callback) group->callback(box, id, 8);

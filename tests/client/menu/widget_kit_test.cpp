@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "client/menu/edit_groups.h"
@@ -465,6 +466,16 @@ TEST_F(WidgetKit, GalleryDrawsEveryControlOnTheScreen) {
     SCOPED_TRACE(s.what);
     EXPECT_EQ(at(s.x, s.y), s.colour);
   }
+  // The focused box's caret blinks over its ground; the password box shows no caret.
+  std::vector<std::uint16_t> seen;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    ASSERT_EQ(Obj_DrawPlanes(kMaxPlane, pixels.data(), 1024 * 2), 1);
+    seen.push_back(at(kGx + 21, kGy + 135));
+    EXPECT_EQ(at(kGx + 21, kGy + 165), 0x2104);
+  }
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 0x2104), seen.end());
+  EXPECT_NE(std::find_if(seen.begin(), seen.end(), [](std::uint16_t p) { return p != 0x2104; }), seen.end());
   Gfx_FreeDrawList();
   Shape_FreeBank();
 }
