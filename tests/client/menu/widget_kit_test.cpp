@@ -480,4 +480,43 @@ TEST_F(WidgetKit, GalleryDrawsEveryControlOnTheScreen) {
   Shape_FreeBank();
 }
 
+TEST_F(WidgetKit, DriverRunsTheLifeStatesAndFreesTheBodyWithTheWindow) {
+  static std::int32_t destroyed = 0;
+  static std::vector<std::int32_t> pressed;
+  struct Probe : MenuWindowBody {
+    ~Probe() override { ++destroyed; }
+    void OnPressed(WindowRef& w, std::int32_t id) override {
+      pressed.push_back(id);
+      if (id == 2) w.Close();
+    }
+  };
+  destroyed = 0;
+  pressed.clear();
+  constexpr ControlDesc kButtons[] = {{.x = 10, .y = 10, .width = 40, .height = 20, .id = 1},
+                                      {.x = 60, .y = 10, .width = 40, .height = 20, .id = 2}};
+  const WindowSpec spec{.x = 300, .y = 200, .width = 120, .height = 60, .slide = true, .slideFromX = 300,
+                        .slideFromY = -100, .controls = kButtons};
+  SceneObject* w = Menu_OpenWindow<Probe>(spec);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t records = Menu_UiRecordCount();
+  EXPECT_GT(records, baseRecords_);
+  std::vector<std::int32_t> states;
+  for (int i = 0; i < 60 && ElementView(w).lifeState() != MenuWindow_Active; ++i) {
+    Frames(1);
+    if (states.empty() || states.back() != ElementView(w).lifeState()) states.push_back(ElementView(w).lifeState());
+  }
+  EXPECT_EQ(states, (std::vector<std::int32_t>{MenuWindow_Opening, MenuWindow_Show, MenuWindow_Active}));
+  EXPECT_EQ(Menu_GetX(w), 300);
+  EXPECT_EQ(Menu_GetY(w), 200);
+  Click(300 + 30, 200 + 20);
+  EXPECT_EQ(pressed, std::vector<std::int32_t>{1});
+  Click(300 + 80, 200 + 20);
+  EXPECT_EQ(pressed, (std::vector<std::int32_t>{1, 2}));
+  const ObjectHandle h = Obj_GetHandle(w);
+  for (int i = 0; i < 60 && Obj_FromHandle(h) != nullptr; ++i) Frames(1);  // slides back out
+  EXPECT_EQ(Obj_FromHandle(h), nullptr);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(Menu_UiRecordCount(), baseRecords_);
+}
+
 }  // namespace
