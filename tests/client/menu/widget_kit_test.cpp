@@ -24,6 +24,10 @@
 #include "tests/support/control_frames.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
+#include "tests/support/sound_fixtures.h"
+#include "engine/platform/os/dialog.h"
+#include "engine/platform/platform.h"
+#include "engine/sound/sound.h"
 #include "engine/resource/shape_bank.h"
 #include "tools/shapewriter/shape_writer.h"
 
@@ -517,6 +521,47 @@ TEST_F(WidgetKit, DriverRunsTheLifeStatesAndFreesTheBodyWithTheWindow) {
   EXPECT_EQ(Obj_FromHandle(h), nullptr);
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(Menu_UiRecordCount(), baseRecords_);
+}
+
+TEST_F(WidgetKit, PressingAButtonPlaysItsClickSound) {
+  qvtest::TempDir dir;
+  dir.Write("WAV/CLICK.WAV", qvtest::MakeWave({}, qvtest::Pcm16Bytes(qvtest::TestSignal(2, 4410))));
+  Plat_InitDirectories();
+  os::headless::SetBoxEcho(false);
+  Snd_Startup(qvtest::GamePath(dir.path(), true).c_str(), "WAV\\");
+  ASSERT_EQ(Snd_IsSoundOn(), 1);
+  Snd_SetEffectVolume(250);
+  const std::int32_t click = Snd_FindEffect("WAV\\CLICK.WAV");
+  ASSERT_GT(click, 0);
+  auto playing = [click] {
+    for (std::int32_t i = 0; i < Snd_GetEffectChannelCount(); ++i) {
+      const EffectChannel* c = Snd_GetEffectChannel(i);
+      if (c != nullptr && c->buffer != nullptr && c->effectKey == click + 1) return true;
+    }
+    return false;
+  };
+  struct Probe : MenuWindowBody {};
+  SceneObject* w = Menu_OpenWindow<Probe>(WindowSpec{.x = 100, .y = 100, .width = 300, .height = 200});
+  ASSERT_NE(w, nullptr);
+  WindowRef ref(w, Menu_GetWindowBody(w));
+  ref.Add({.x = 10, .y = 10, .width = 40, .height = 20, .id = 1, .sound = click});
+  ref.Add({.x = 60, .y = 10, .width = 40, .height = 20, .id = 2});  // no sound
+  Frames(3);
+  Click(180, 120);
+  EXPECT_FALSE(playing());
+  static std::vector<std::int32_t> events;
+  events.clear();
+  Menu_SetElementEventTrace([](SceneObject*, std::int32_t e) { events.push_back(e); });
+  MoveTo(120, 120);
+  Frames(2);
+  LeftDown();
+  Frames(2);  // the pointer marks the button, which takes the press the frame after
+  Menu_SetElementEventTrace(nullptr);
+  EXPECT_NE(std::find(events.begin(), events.end(), ElementEvent_Press), events.end());
+  EXPECT_TRUE(playing());
+  LeftUp();
+  Frames(2);
+  Snd_Shutdown();
 }
 
 }  // namespace
