@@ -4,6 +4,7 @@
 
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
+#include "client/world/presence_messages.h"
 #include "client/world/session_messages.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -55,21 +56,21 @@ const HandlerRow kHandlerRows[] = {
     {2213, 5, &Msg_OnSessionEnd},  // MsgSessionEnd
     {2223, 5, &World_OnServerMessage},  // MsgMagicData
     {3254, 5, &World_OnServerMessage},  // MsgNameTextNotice
-    {4006, 5, &World_OnServerMessage},  // MsgChangeMap
-    {4007, 5, &World_OnServerMessage},  // MsgChangeMapPos
-    {4008, 5, &World_OnServerMessage},  // MsgSWalk
-    {4009, 5, &World_OnServerMessage},  // MsgSFixPos
+    {4006, 5, &Msg_OnEnterWorld},  // MsgChangeMap
+    {4007, 5, &Msg_OnChangeMap},  // MsgChangeMapPos
+    {4008, 5, &Msg_OnWalk},  // MsgSWalk
+    {4009, 5, &Msg_OnFixPos},  // MsgSFixPos
     {4010, 5, &World_OnServerMessage},  // MsgSAttack
     {4011, 5, &World_OnServerMessage},  // MsgSCast
     {4012, 5, &World_OnServerMessage},  // MsgSStartMagic
-    {4013, 5, &World_OnServerMessage},  // MsgObjectStop
+    {4013, 5, &Msg_OnObjectStop},  // MsgObjectStop
     {4014, 5, &World_OnServerMessage},  // MsgSHurt
     {4015, 5, &World_OnServerMessage},  // MsgSDie
-    {4016, 5, &World_OnServerMessage},  // MsgSResurrect
-    {4017, 5, &World_OnServerMessage},  // MsgSCrouch
-    {4018, 5, &World_OnServerMessage},  // MsgSIn
-    {4019, 5, &World_OnServerMessage},  // MsgSOut
-    {4020, 5, &World_OnServerMessage},  // MsgObjectLook
+    {4016, 5, &Msg_OnResurrect},  // MsgSResurrect
+    {4017, 5, &Msg_OnCrouch},  // MsgSCrouch
+    {4018, 5, &Msg_OnIn},  // MsgSIn
+    {4019, 5, &Msg_OnOut},  // MsgSOut
+    {4020, 5, &Msg_OnCharacterUpdate},  // MsgObjectLook
     {4021, 5, &World_OnServerMessage},  // MsgPlayerVitals
     {4022, 5, &World_OnServerMessage},  // MsgPropertyUpdate
     {4044, 5, &World_OnServerMessage},  // MsgSChannelMsg
@@ -78,7 +79,7 @@ const HandlerRow kHandlerRows[] = {
     {4061, 5, &World_OnServerMessage},  // MsgPartyMemberLeft
     {4062, 5, &World_OnServerMessage},  // MsgPartyMemberChange
     {4083, 5, &World_OnServerMessage},  // MsgObjectAction
-    {4084, 5, &World_OnServerMessage},  // MsgObjectFlags
+    {4084, 5, &Msg_OnCharacterFlags},  // MsgObjectFlags
     {4086, 5, &World_OnServerMessage},  // MsgPartyMemberInfo
     {4087, 5, &World_OnServerMessage},  // MsgSystemFlagNotice
     {4089, 5, &World_OnServerMessage},  // MsgTargetMark
@@ -88,7 +89,7 @@ const HandlerRow kHandlerRows[] = {
     {4101, 5, &World_OnServerMessage},  // MsgPlayerBlock1980
     {4107, 5, &World_OnServerMessage},  // MsgSpBroadcast
     {4121, 5, &World_OnServerMessage},  // MsgPartyMemberPos
-    {4122, 5, &World_OnServerMessage},  // MsgSInPlayers
+    {4122, 5, &Msg_OnInList},  // MsgSInPlayers
     {4126, 5, &World_OnServerMessage},  // MsgValuesNotice
     {4127, 5, &World_OnServerMessage},  // MsgPlayerValue2476
     {4128, 5, &World_OnServerMessage},  // MsgPlayerVitalsB
@@ -114,7 +115,7 @@ const HandlerRow kHandlerRows[] = {
     {4197, 5, &World_OnServerMessage},  // MsgPlayerBlockEntry
     {4198, 5, &World_OnServerMessage},  // MsgQuestionBox
     {4200, 5, &World_OnServerMessage},  // MsgPathPoints
-    {4202, 5, &World_OnServerMessage},  // MsgChangeMapEx
+    {4202, 5, &Msg_OnEnterWorldEx},  // MsgChangeMapEx
     {4206, 5, &World_OnServerMessage},  // MsgPlayerBlock208
     {4208, 5, &World_OnServerMessage},  // MsgStateDataUpdate
     {4209, 5, &World_OnServerMessage},  // MsgSystemTextNotice

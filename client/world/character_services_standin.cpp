@@ -5,5 +5,4 @@
 #include "client/tables/game_state_calls.h"
 #include "engine/platform/neighbour_calls.h"
 
-QV_WEAK void World_OnOwnDizzy(const OwnCharacter*, const OwnCharacter*) {}
 QV_WEAK void World_AttachStageMarker(SceneObject*, std::int32_t) {}

@@ -92,7 +92,13 @@ ObjectHandle World_FindCharacterHandle(std::int32_t id) {
   return handle;
 }
 
-SceneObject* World_FindCharacterObject(std::int32_t id) { return Obj_FromHandle(World_FindCharacterHandle(id)); }
+ObjectHandle World_FindOwnHandle(std::int32_t id);
+
+// The table's object, else the player's own object for the player's id.
+SceneObject* World_FindCharacterObject(std::int32_t id) {
+  if (SceneObject* object = Obj_FromHandle(World_FindCharacterHandle(id))) return object;
+  return Obj_FromHandle(World_FindOwnHandle(id));
+}
 
 void World_RemoveCharacterFromTable(std::int32_t id) {
   const std::int32_t at = IndexOf(id);

@@ -5,13 +5,16 @@
 
 #include <cstring>
 
+#include "client/tables/game_state.h"
+#include "engine/objects/object_pool.h"
+
 #include "engine/platform/neighbour_calls.h"
 
 namespace {
 struct WorldStandin {
   ObjectHandle player = 0;
   std::int32_t playerId = 0;
-  std::uint8_t character[64] = {};
+  alignas(WorldCharacter) std::uint8_t character[sizeof(WorldCharacter)] = {};
   std::int32_t stage = 0;
   std::int32_t cameraX = 0, cameraY = 0;
   std::int32_t frameDelta = 16;
@@ -24,8 +27,14 @@ WorldStandin& W() {
 
 QV_WEAK ObjectHandle World_GetPlayerHandle() { return W().player; }
 QV_WEAK std::int32_t World_GetPlayerId() { return W().playerId; }
+// The slot record that holds the object's handle, else the shared record.
 QV_WEAK WorldCharacter* World_GetCharacterInfo(SceneObject* object) {
-  (void)object;
+  const ObjectHandle handle = object != nullptr ? Obj_GetHandle(object) : 0;
+  for (std::int32_t i = 1; handle != 0 && i < kCharacterSlots; ++i) {
+    WorldCharacter* slot = State_GetCharacterSlot(i);
+    if (slot == nullptr) break;
+    if (static_cast<ObjectHandle>(slot->objectHandle) == handle) return slot;
+  }
   return reinterpret_cast<WorldCharacter*>(W().character);
 }
 QV_WEAK std::int32_t World_GetStageCode() { return W().stage; }

@@ -19,7 +19,7 @@ std::int32_t World_GetFrameDelta();
 std::int32_t World_PlaneOfY(std::int32_t y);
 
 void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id);
-// The shared character record the stand-in answers (64 bytes; byte 33 is read).
+// The shared character record the stand-in answers for objects without a slot record.
 std::uint8_t* World_StandinCharacterBytes();
 void World_StandinSetStage(std::int32_t stage);
 void World_StandinSetCamera(std::int32_t x, std::int32_t y);

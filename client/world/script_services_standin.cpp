@@ -188,6 +188,4 @@ QV_WEAK std::int32_t Native_FloatToFixed(std::uint32_t bits) {
   return static_cast<std::int32_t>(v);
 }
 QV_WEAK float Native_FixedToFloat(std::int32_t value) { return static_cast<float>(value / 65536.0); }
-QV_WEAK void Path_MarkCharacter(SceneObject*) {}
-QV_WEAK std::int32_t Path_TestCharacter(SceneObject* object) { return object ? 1 : 0; }
 QV_WEAK std::int32_t State_GetPlayerLevel() { return 0; }

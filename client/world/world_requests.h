@@ -58,6 +58,13 @@ void Msg_SendPingHook();
 std::int32_t Msg_GetPingSequence();
 void Msg_SetPingSequence(std::int32_t value);
 
+// The boot-script procedures the player's requests run ("scmsg_Attack2", "scmsg_Cast",
+// "scmsg_P") go through this call; tests install a recorder (null restores the script VM).
+using RequestScriptFn = void (*)(const char* name, const std::int32_t* args, std::int32_t count);
+void Msg_SetRequestScriptHook(RequestScriptFn hook);
+// Back to a fresh run's request state (flags word, ping value and sequence, hook).
+void Msg_ResetRequestState();
+
 // The same requests under the names the orders and the unit state machine call them by.
 inline void Msg_MoveSoldier(SceneObject* unit, std::int32_t x, std::int32_t y) { Msg_RequestUnitMove(unit, x, y); }
 inline void Msg_SendSoldierAttack(SceneObject* unit, std::int32_t targetId) { Msg_RequestUnitAttack(unit, targetId); }

@@ -1,0 +1,413 @@
+// The presence and movement message handlers (see presence_messages.h).
+
+#include "client/world/presence_messages.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "client/net/message.h"
+#include "client/script/script_vm.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/text_tables.h"
+#include "client/tables/game_state.h"
+#include "client/tables/stage_table.h"
+#include "client/world/character_footprints.h"
+#include "client/world/character_table.h"
+#include "client/world/player_view_standin.h"
+#include "client/world/presence_codec.h"
+#include "client/world/presence_neighbours.h"
+#include "client/world/scene_calls.h"
+#include "client/world/scene_runner.h"
+#include "client/world/world.h"
+#include "engine/objects/character_sprites.h"
+#include "engine/objects/object_pool.h"
+#include "engine/platform/byte_reader.h"
+#include "engine/resource/shape_bank.h"
+
+void Win_Chat_ShowSystemMessage(const char* text);
+
+namespace {
+
+struct PresenceState {
+  std::uint8_t entryRecord[sizeof(MsgChangeMap)] = {};
+  std::int32_t mapEntryValue = 0;
+  std::uint32_t gateState = 0;
+  bool gatesReset = false;
+  MapBoundBlock mapBound;
+  std::uint32_t ownStatusFlags = 0;
+  std::uint32_t ownStatusValue = 0;
+};
+PresenceState g;
+
+constexpr std::int32_t kLastPlayerId = 7200000;
+constexpr std::int32_t kActionIdle = 0;
+constexpr std::int32_t kActionSit = 30;
+constexpr std::int32_t kActionValue = 10;
+constexpr std::int32_t kUnitWalking = 20;
+constexpr std::int32_t kStopText = 24213;
+constexpr std::uint32_t kObjectNoEffects = 0x1000;
+constexpr std::uint32_t kObjectAttribute400 = 0x400;
+constexpr std::int32_t kFightRecordKept = 12;  // the three trailing words of a fight record
+
+bool InWatchMode() { return App_TestStateFlags(client_state::kWorldMessageState) != 0; }
+bool IsPlayerId(std::int32_t id) { return id <= kLastPlayerId; }
+
+SceneObject* OwnObject() { return Obj_FromHandle(World_GetPlayerHandle()); }
+
+std::int32_t CurrentAction(SceneObject* object) {
+  const WorldCharacter* r = object != nullptr ? World_GetCharacterInfo(object) : nullptr;
+  return r != nullptr ? r->action : 255;
+}
+
+std::int32_t DistanceFromPlayer(std::int32_t x, std::int32_t y) {
+  const SceneObject* own = OwnObject();
+  if (own == nullptr) return 0;
+  const double dx = static_cast<double>(x) - own->x, dy = static_cast<double>(y) - own->y;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  return d < 2147483647.0 ? static_cast<std::int32_t>(d) : 2147483647;
+}
+
+void RunAppearEffect(SceneObject* object, const WorldCharacter& record) {
+  Script_CallFunction(0, "scCharAppear",
+                      {static_cast<std::int32_t>(Obj_GetHandle(object)), record.bodyCode,
+                       DistanceFromPlayer(record.x, record.y), 0});
+}
+
+// Keeps the map-bound block when the new map is the one it names, else clears it.
+void KeepOrClearMapBound(std::int32_t map) {
+  const MapBoundBlock& b = g.mapBound;
+  if (b.map != 0 && b.map == static_cast<std::uint16_t>(map)) return;
+  g.mapBound = MapBoundBlock{};
+}
+
+void AcceptEntryRecord(const MsgChangeMap& m) {
+  if (InWatchMode()) {
+    World_ReloadMapInPlace(static_cast<std::uint16_t>(m.map), m.x, m.y);
+  } else if (!App_TestStateFlags(client_state::kInWorld)) {
+    // A second record during a switch would send the switch somewhere else half-way.
+    std::memcpy(g.entryRecord, &m, sizeof g.entryRecord);
+    App_SetStateFlags(client_state::kInWorld);
+    App_ClearStateFlags(kStateMapChangePending);
+  }
+  KeepOrClearMapBound(static_cast<std::uint16_t>(m.map));
+}
+
+void UpdateOwnSoldier(SceneObject* object, std::uint8_t hpPercent) {
+  std::int32_t index = -1;
+  if (World_FindSoldierByObject(object, &index) == nullptr || index < 0 || index >= 10) return;
+  GameState* gs = State_GetGameState();
+  if (gs == nullptr) return;
+  gs->soldierFlags[index] = hpPercent;
+  std::memset(gs->soldierFightStates[index], 0, sizeof gs->soldierFightStates[index] - kFightRecordKept);
+}
+
+// The steps every entering record shares once it has its object.
+void AfterEnter(SceneObject* object, const WorldCharacter& record, bool full) {
+  if (record.titleCode != 0) Win_Util_AttachObjectRecord(object, Tbl_FindTextRecord(record.titleCode));
+  if (full) {
+    if (IsPlayerId(record.id)) {
+      if (record.stateFlags & char_flags::kDead) Assist_OnObjectGone(record.id, 0);
+    } else if (record.unknown12 != 0 && record.officerCode > 1 && Assist_EvalTargetWithSkill(record.id)) {
+      Assist_TrackBoss(record.id);
+    }
+  }
+  if (record.stateFlags & char_flags::kCityGate)
+    World_UpdateCityGateState(object, &record, (record.stateFlags & char_flags::kDead) != 0);
+  if (full) {
+    if (record.stateFlags & char_flags::kStageMarker) World_AttachStageMarker(object, record.markerKind);
+    if ((record.stateFlags & char_flags::kStall) && !InWatchMode()) Msg_QueueStallPeek(record.id);
+  }
+  UpdateOwnSoldier(object, record.hpPercent);
+}
+
+void ReplaceRecord(SceneObject* object, const WorldCharacter& record) {
+  if (WorldCharacter* slot = World_GetCharacterInfo(object))
+    State_SetCharacterRecord(slot, &record, sizeof record);
+}
+
+}  // namespace
+
+// ---- helpers -------------------------------------------------------------------------------
+
+std::int32_t World_FacingToward(std::int32_t a, std::int32_t b) { return a < b ? 1 : a > b ? 5 : 0; }
+
+std::int32_t World_FacingTowardObject(const SceneObject* object, const SceneObject* other) {
+  if (object == nullptr || other == nullptr) return 0;
+  return World_FacingToward(object->x, other->x);
+}
+
+void World_ShowDizzyEffect(SceneObject* object) {
+  if (object == nullptr || (object->stateFlags & kObjectNoEffects)) return;
+  Script_CallFunction(0, "scMagicEffect_Dizzy", {static_cast<std::int32_t>(Obj_GetHandle(object))});
+}
+
+void World_OnOwnDizzy(const OwnCharacter* oldRecord, const OwnCharacter* newRecord) {
+  if (newRecord == nullptr) return;
+  const bool was = oldRecord != nullptr && (oldRecord->head.stateFlags & char_flags::kDizzy);
+  if ((newRecord->head.stateFlags & char_flags::kDizzy) && !was) World_ShowDizzyEffect(OwnObject());
+}
+
+void World_UpdateCityGateState(SceneObject*, const WorldCharacter* record, bool broken) {
+  if (broken) {
+    g.gateState = 0x80000000u;
+  } else if (record != nullptr) {
+    g.gateState = (g.gateState & ~0x80000001u) | (record->stateFlags >> 31);
+  }
+  if (!g.gatesReset) {
+    g.gatesReset = true;
+    World_ResetGateObjects();
+  }
+}
+
+std::uint32_t World_GetCityGateState() { return g.gateState; }
+
+void World_ReloadMapInPlace(std::int32_t map, std::int32_t x, std::int32_t y) {
+  SceneObject* own = OwnObject();
+  if (own == nullptr) return;
+  State_SetOwnMap(map);
+  if (GameState* gs = State_GetGameState()) {
+    gs->own.head.x = x;
+    gs->own.head.y = y;
+    gs->own.head.stateFlags &= ~char_flags::kDead;
+  }
+  Path_LiftCharacter(own);
+  own->x = own->baseX = x;
+  own->y = own->baseY = y;
+  own->data[kCharStateWord] = 0;
+  World_ResetCharacterTable();
+  Win_View_ScrollTo(x, y + 56);
+  Win_View_Update();
+  // The characters, effects and drops of the old map.
+  for (SceneObject* o = Obj_PlaneFirst(400); o != nullptr;) {
+    SceneObject* next = Obj_PlaneNext(o);
+    const std::int32_t kind = o->processCode & 0xFFFF;
+    if (o != own && (kind == 2 || kind == 20 || (kind >= 22 && kind <= 29))) Obj_DestroyLinked(o, 0);
+    o = next;
+  }
+  Shape_FreeDynamic(0);
+  World_GetSceneState().currentScene = map;
+  World_LoadLevel(map);
+  Win_View_SetBounds();
+  World_PrepareLevel();
+  if (const StageRecord* stage = Tbl_GetStageRecord(map)) World_ApplyStageRecord(stage);
+  Minimap_Load(map);
+  Path_PlaceCharacter(own);
+}
+
+const std::uint8_t* World_GetEntryRecord() { return g.entryRecord; }
+std::int32_t World_GetMapEntryValue() { return g.mapEntryValue; }
+MapBoundBlock& World_GetMapBoundBlock() { return g.mapBound; }
+std::uint32_t World_GetOwnStatusFlags() { return g.ownStatusFlags; }
+std::uint32_t World_GetOwnStatusValue() { return g.ownStatusValue; }
+void World_SetOwnStatus(std::uint32_t flags, std::uint32_t value) {
+  g.ownStatusFlags = flags;
+  g.ownStatusValue = value;
+}
+void World_ResetPresenceState() { g = PresenceState{}; }
+
+// ---- map changes ---------------------------------------------------------------------------
+
+int Msg_OnEnterWorld(const uint8_t* payload, int length, int, const MessageHeader*) {
+  MsgChangeMap m;
+  if (!Presence_DecodeChangeMap(payload, length, &m)) return 0;
+  AcceptEntryRecord(m);
+  return 0;
+}
+
+int Msg_OnChangeMap(const uint8_t* payload, int length, int, const MessageHeader*) {
+  MsgChangeMapPos m;
+  if (!Presence_DecodeChangeMapPos(payload, length, &m)) return 0;
+  if (InWatchMode()) {
+    World_ReloadMapInPlace(m.map, m.x, m.y);
+  } else {
+    App_ClearStateFlags(kStateMapChangePending);
+    World_SetEntryPosition(m.x, m.y);
+    g.mapEntryValue = m.entryValue;
+    World_RequestScene(m.map, m.map);
+  }
+  KeepOrClearMapBound(m.map);
+  return 0;
+}
+
+int Msg_OnEnterWorldEx(const uint8_t* payload, int length, int, const MessageHeader*) {
+  MsgChangeMapEx m;
+  if (!Presence_DecodeChangeMapEx(payload, length, &m)) return 0;
+  if (m.tempSwitch != 0)
+    State_MarkLeavingTempStage();
+  else
+    State_EnterTempStage(static_cast<std::int32_t>(m.tempValue));
+  AcceptEntryRecord(m.entry);
+  return 0;
+}
+
+// ---- movement ------------------------------------------------------------------------------
+
+int Msg_OnWalk(const uint8_t* payload, int length, int, const MessageHeader*) {
+  MsgSWalk m;
+  if (!Presence_DecodeWalk(payload, length, &m)) return 0;
+  SceneObject* object = World_FindCharacterObject(m.id);
+  if (object == nullptr) return 0;
+  if (m.speed != 0) {
+    World_StartWalk(object, m.startX, m.startY, m.endX, m.endY, m.mode, m.speed);
+    if (m.id == World_GetPlayerId() && m.mode != 2) World_SetOwnWalkSpeed(m.speed);
+  } else {
+    const std::int32_t action = CurrentAction(object);
+    if (action == 7 || action == 8) World_SetCharacterAction(object, kActionIdle, kActionValue, 0);
+  }
+  World_SetActionCountdown(object, 0);
+  return 0;
+}
+
+int Msg_OnFixPos(const uint8_t* payload, int length, int, const MessageHeader*) {
+  MsgSFixPos m;
+  if (!Presence_DecodeFixPos(payload, length, &m)) return 0;
+  SceneObject* object = World_FindCharacterObject(m.id);
+  if (object == nullptr) return 0;
+  if (object == OwnObject() && World_GetUnitState(object) == kUnitWalking) Key_CapWalkCounter(2);
+  World_SetCharacterPosition(object, m.x, m.y);
+  return 0;
+}
+
+int Msg_OnObjectStop(const uint8_t* payload, int length, int, const MessageHeader*) {
+  std::int32_t id = 0;
+  if (!Presence_DecodeId(payload, length, &id)) return 0;
+  SceneObject* object = World_FindCharacterObject(id);
+  if (object == nullptr) return 0;
+  World_SetActionCountdown(object, 0);
+  Win_Chat_ShowSystemMessage(Text_GetName(kStopText));
+  World_SetCharacterAction(object, kActionIdle, kActionValue, 0);
+  return 0;
+}
+
+int Msg_OnResurrect(const uint8_t* payload, int length, int, const MessageHeader*) {
+  std::int32_t id = 0;
+  if (!Presence_DecodeId(payload, length, &id)) return 0;
+  SceneObject* object = World_FindCharacterObject(id);
+  if (object == nullptr) return 0;
+  if (object == OwnObject()) {
+    Menu_CloseResurrection();
+    Assist_PauseFiveSeconds();
+  }
+  Script_CallFunction(0, "scMagicEffect_Resurrect", {static_cast<std::int32_t>(Obj_GetHandle(object))});
+  if (WorldCharacter* r = World_GetCharacterInfo(object)) r->action = 255;
+  object->stateFlags &= ~kObjectAttribute400;
+  object->baseHeight = 0;
+  object->data[kCharStateWord] = 0;
+  World_SetCharacterAction(object, kActionIdle, kActionValue, 0);
+  return 0;
+}
+
+int Msg_OnCrouch(const uint8_t* payload, int length, int, const MessageHeader*) {
+  MsgSCrouch m;
+  if (!Presence_DecodeCrouch(payload, length, &m)) return 0;
+  SceneObject* object = World_FindCharacterObject(m.id);
+  WorldCharacter* r = object != nullptr ? World_GetCharacterInfo(object) : nullptr;
+  if (r == nullptr) return 0;
+  if (m.posture == 0) {
+    World_SetCharacterAction(object, kActionSit, kActionValue, 0);
+    r->stateFlags |= char_flags::kSitting;
+  } else {
+    if (r->action == kActionSit) World_SetCharacterAction(object, kActionIdle, kActionValue, 0);
+    r->stateFlags &= ~char_flags::kSitting;
+  }
+  return 0;
+}
+
+// ---- characters enter and leave ------------------------------------------------------------
+
+int Msg_OnIn(const uint8_t* payload, int length, int, const MessageHeader*) {
+  PresenceList list;
+  if (!Presence_DecodeInList(payload, length, &list)) return 0;
+  for (std::int32_t i = 0; i < list.count; ++i) {
+    WorldCharacter record;
+    std::memcpy(&record, Presence_ListEntry(list, i), sizeof record);
+    record.stateFlags &= ~char_flags::kClientMarker;
+    SceneObject* object = World_FindCharacterObject(record.id);
+    if (object != nullptr) {
+      ReplaceRecord(object, record);
+    } else {
+      if (record.id == World_GetPlayerId()) continue;
+      object = World_CreateCharacterObject(record.x, record.y, record.id, record.bodyCode, &record);
+      if (object == nullptr) break;
+      if (World_AppearQuietFrames() == 0 && !(record.stateFlags & char_flags::kHidden))
+        RunAppearEffect(object, record);
+    }
+    AfterEnter(object, record, true);
+  }
+  return 0;
+}
+
+int Msg_OnInList(const uint8_t* payload, int length, int, const MessageHeader*) {
+  PresenceList list;
+  if (!Presence_DecodeInCompactList(payload, length, &list)) return 0;
+  for (std::int32_t i = 0; i < list.count; ++i) {
+    WorldCharacter record;
+    Presence_ExpandCompactEntry(Presence_ListEntry(list, i), &record);
+    Tbl_GetCharacterName(record.scaleCode, record.name, static_cast<std::int32_t>(sizeof record.name));
+    SceneObject* object = World_FindCharacterObject(record.id);
+    if (object != nullptr) {
+      ReplaceRecord(object, record);
+    } else {
+      if (record.id == World_GetPlayerId()) continue;
+      object = World_CreateCharacterObject(record.x, record.y, record.id, record.bodyCode, &record);
+      if (object == nullptr) continue;
+      if (World_AppearQuietFrames() == 0) RunAppearEffect(object, record);
+    }
+    AfterEnter(object, record, false);
+  }
+  return 0;
+}
+
+int Msg_OnOut(const uint8_t* payload, int length, int, const MessageHeader*) {
+  PresenceList list;
+  if (!Presence_DecodeOutList(payload, length, &list)) return 0;
+  for (std::int32_t i = 0; i < list.count; ++i) {
+    const std::int32_t id = static_cast<std::int32_t>(LoadLe32(Presence_ListEntry(list, i)));
+    Assist_OnObjectGone(id, 1);
+    SceneObject* object = World_FindCharacterObject(id);
+    if (object == nullptr || object == OwnObject()) continue;
+    if (World_GetFollowTarget() == id) World_SetFollowPoint(object->x, object->y);
+    std::int32_t index = -1;
+    const bool ownSoldier = World_FindSoldierByObject(object, &index) != nullptr;
+    World_RemoveCharacter(object, id);
+    if (ownSoldier) {
+      const MsgObjectOutAck ack{id, 1};
+      Net_SendMessage(0, 0, wire::kObjectOutAck, &ack, sizeof ack, kSendNeverPack);
+    }
+  }
+  return 0;
+}
+
+// ---- record and flag updates ---------------------------------------------------------------
+
+int Msg_OnCharacterUpdate(const uint8_t* payload, int length, int, const MessageHeader*) {
+  std::int32_t id = 0;
+  WorldCharacter incoming;
+  if (!Presence_DecodeObjectLook(payload, length, &id, &incoming)) return 0;
+  SceneObject* object = World_FindCharacterObject(id);
+  WorldCharacter* r = object != nullptr ? World_GetCharacterInfo(object) : nullptr;
+  if (r == nullptr) return 0;
+  const auto* oldBytes = reinterpret_cast<const std::uint8_t*>(r);
+  const auto* newBytes = reinterpret_cast<const std::uint8_t*>(&incoming);
+  const bool sameLook = r->sex == incoming.sex && std::memcmp(oldBytes + 77, newBytes + 77, 8) == 0 &&
+                        r->bodyCode == incoming.bodyCode;
+  Win_WawaItem_ResetState();
+  State_SetCharacterRecord(r, &incoming, sizeof incoming);
+  if (!sameLook) Shape_BindCharacter(object, r, r->action == 7 || r->action == 8 ? 0 : 1);
+  if (r->stateFlags & char_flags::kCityGate)
+    World_UpdateCityGateState(object, r, (r->stateFlags & char_flags::kDead) != 0);
+  return 0;
+}
+
+int Msg_OnCharacterFlags(const uint8_t* payload, int length, int, const MessageHeader*) {
+  MsgObjectFlags m;
+  if (!Presence_DecodeObjectFlags(payload, length, &m)) return 0;
+  SceneObject* object = World_FindCharacterObject(m.id);
+  WorldCharacter* r = object != nullptr ? World_GetCharacterInfo(object) : nullptr;
+  if (r == nullptr) return 0;
+  const std::uint32_t old = r->stateFlags;
+  r->stateFlags = m.flags;
+  if ((m.flags & char_flags::kDizzy) && !(old & char_flags::kDizzy)) World_ShowDizzyEffect(object);
+  if (m.id == World_GetPlayerId()) World_SetOwnStatus(m.flags, m.statusValue);
+  return 0;
+}

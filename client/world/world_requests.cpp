@@ -1,0 +1,338 @@
+// The player's and the own soldiers' world requests (see world_requests.h).
+
+#include "client/world/world_requests.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/net/message.h"
+#include "client/script/script_vm.h"
+#include "client/shell/text_tables.h"
+#include "client/tables/game_state.h"
+#include "client/tables/magic_record_standin.h"
+#include "client/world/character_footprints.h"
+#include "client/world/character_table.h"
+#include "client/world/player_view_standin.h"
+#include "client/world/presence_codec.h"
+#include "client/world/presence_messages.h"
+#include "client/world/presence_neighbours.h"
+#include "client/world/walk_grid.h"
+#include "engine/objects/object_pool.h"
+#include "engine/platform/os/time.h"
+#include "engine/platform/platform.h"
+
+void Win_Chat_ShowSystemMessage(const char* text);
+
+namespace {
+
+struct RequestState {
+  std::uint16_t actionFlags = 0;
+  std::uint32_t pingValue = 0;
+  std::int32_t pingSequence = 0;
+  RequestScriptFn scriptHook = nullptr;
+};
+RequestState g;
+
+constexpr std::int32_t kActionSit = 30;
+constexpr std::int32_t kActionAttack = 9;
+constexpr std::uint16_t kForced = 0x8000;
+constexpr std::int32_t kOrderFrames = 3600;
+constexpr std::int32_t kPingWrap = 1000000;
+constexpr std::uint32_t kOwnDizzy = 0x2;
+constexpr std::uint32_t kCannotMove = 0x1;
+constexpr std::size_t kEnergyOffset = 2476;  // own skill-bar energy (u16) in the game state
+
+// Texts of the refusals.
+constexpr std::int32_t kTextNoLeadership = 24300;
+constexpr std::int32_t kTextNoMp = 24102;
+constexpr std::int32_t kTextNoEnergy = 24105;
+constexpr std::int32_t kTextNoWeapon = 24113;
+constexpr std::int32_t kTextFirstKindLocked = 24115;
+constexpr std::int32_t kTextSecondKindLocked = 24116;
+
+SceneObject* OwnObject() { return Obj_FromHandle(World_GetPlayerHandle()); }
+
+void RunScript(const char* name, std::initializer_list<std::int32_t> args) {
+  if (g.scriptHook != nullptr) {
+    g.scriptHook(name, args.begin(), static_cast<std::int32_t>(args.size()));
+    return;
+  }
+  Script_CallFunction(0, name, args);
+}
+
+void CancelOrders() {
+  World_SetWalkTarget(-1, -1);
+  World_SetCastOrder(0, 0, 0, 0, 0);
+  World_SetAttackOrder(0);
+}
+
+void ShowText(std::int32_t id) { Win_Chat_ShowSystemMessage(Text_GetName(id)); }
+
+std::int32_t Send(int code, const void* payload, int length, int flags) {
+  return Net_SendMessage(0, 0, code, payload, length, flags) > 0 ? 1 : 0;
+}
+
+// A route cell as a waypoint pixel: the cell's left edge (its centre in width mode 3) and its
+// vertical centre.
+MsgWalkPoint Waypoint(const PathPoint& p, std::int32_t widthMode) {
+  return MsgWalkPoint{p.col * 64 + (widthMode == 3 ? 32 : 0), p.row * 64 + 32};
+}
+
+// Steps 4 to 8 of a move: a route from the walker's cell to the target's and the request with
+// the (at most five) points nearest the target in walking order. 1 when sent.
+std::int32_t RequestRoute(SceneObject* walker, std::int32_t x, std::int32_t y, std::uint32_t extraMask, int code,
+                          std::uint16_t actionFlags, bool checkStatus) {
+  const std::int32_t col = walker->x >> path::kCellShift, row = walker->y >> path::kCellShift;
+  const std::int32_t targetCol = x >> path::kCellShift, targetRow = y >> path::kCellShift;
+  if (col == targetCol && row == targetRow) return 0;
+  const WorldCharacter* record = World_GetCharacterInfo(walker);
+  if (record == nullptr || record->id == 0) return 0;
+  if (checkStatus && (World_GetOwnStatusValue() & kCannotMove)) return 0;
+  const std::int32_t widthMode = record->sizeCells;
+  Path_LiftCharacter(walker);
+  const std::int32_t n = Path_FindRoute(col, row, targetCol, targetRow, 0, extraMask, widthMode);
+  std::int32_t sent = 0;
+  if (n > 0) {
+    const std::int32_t keep = std::min<std::int32_t>(n, wire::kWalkPoints);
+    MsgWalk m{};
+    m.id = record->id;
+    m.count = static_cast<std::int16_t>(keep + 1);
+    m.actionFlags = actionFlags;
+    m.startX = walker->x;
+    m.startY = walker->y;
+    const PathRoute& route = Path_GetRoute();
+    for (std::int32_t k = 0; k < keep; ++k) m.points[k] = Waypoint(route.points[keep - 1 - k], widthMode);
+    sent = Send(code, &m, sizeof m, kSendNeverPack);
+  }
+  Path_PlaceCharacter(walker);
+  return sent;
+}
+
+const OwnCharacter* Own() {
+  const GameState* gs = State_GetGameState();
+  return gs != nullptr ? &gs->own : nullptr;
+}
+
+std::int32_t OwnEnergy() {
+  const GameState* gs = State_GetGameState();
+  if (gs == nullptr) return 0;
+  std::uint16_t v;
+  std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(gs) + kEnergyOffset, sizeof v);
+  return v;
+}
+
+bool OwnHasWeapon() {
+  const OwnCharacter* own = Own();
+  if (own == nullptr) return false;
+  std::uint16_t code;
+  std::memcpy(&code, own->equipment[1].raw, sizeof code);
+  return code != 0;
+}
+
+std::int32_t Refuse(std::int32_t text) {
+  ShowText(text);
+  CancelOrders();
+  return 0;
+}
+
+}  // namespace
+
+bool World_IsSitting(const SceneObject* object) {
+  if (object == nullptr) return false;
+  const WorldCharacter* r = World_GetCharacterInfo(const_cast<SceneObject*>(object));
+  return r != nullptr && r->action == kActionSit;
+}
+
+void Msg_SetActionFlags(std::int32_t value) { g.actionFlags = static_cast<std::uint16_t>(value); }
+std::int32_t Msg_GetActionFlags() { return g.actionFlags; }
+void Msg_SetPingValue(std::uint32_t value) { g.pingValue = value; }
+std::int32_t Msg_GetPingSequence() { return g.pingSequence; }
+void Msg_SetPingSequence(std::int32_t value) { g.pingSequence = value; }
+void Msg_SetRequestScriptHook(RequestScriptFn hook) { g.scriptHook = hook; }
+void Msg_ResetRequestState() { g = RequestState{}; }
+
+// ---- moves ---------------------------------------------------------------------------------
+
+std::int32_t Msg_RequestMove(std::int32_t x, std::int32_t y) {
+  if (World_GetActionCountdown(nullptr) != 0) return 0;
+  CancelOrders();
+  SceneObject* own = OwnObject();
+  if (own == nullptr || World_IsSitting(own)) return 0;
+  return RequestRoute(own, x, y, 0, wire::kWalkRequest, g.actionFlags, true);
+}
+
+void Msg_RequestUnitMove(SceneObject* unit, std::int32_t x, std::int32_t y) {
+  if (unit == nullptr) return;
+  RequestRoute(unit, x, y, path::kSoldierMask, wire::kNpcWalk, 0, false);
+}
+
+// ---- soldiers' attack and cast -------------------------------------------------------------
+
+void Msg_RequestUnitAttack(SceneObject* unit, std::int32_t targetId) {
+  SceneObject* target = World_FindCharacterObject(targetId);
+  if (unit == nullptr || target == nullptr || World_IsSitting(unit)) return;
+  std::int32_t index = -1;
+  if (World_FindSoldierByObject(unit, &index) == nullptr) return;
+  const WorldCharacter* r = World_GetCharacterInfo(unit);
+  if (r == nullptr) return;
+  const MsgNpcAttack m{r->id, targetId, 0, os::TickMs()};
+  Send(wire::kNpcAttack, &m, sizeof m, kSendNeverPack);
+  World_NoteLastAttacked(unit, targetId);
+  World_SetCharacterAction(unit, kActionAttack, World_GetAttackSpeed(unit), World_FacingTowardObject(unit, target));
+}
+
+std::int32_t Msg_RequestUnitCast(SceneObject* unit, std::int32_t skill, std::int32_t level, std::int32_t targetId,
+                                 std::int32_t x, std::int32_t y) {
+  if (unit == nullptr || World_IsSitting(unit)) return 0;
+  const WorldCharacter* r = World_GetCharacterInfo(unit);
+  const MagicRecord* magic = Tbl_GetMagicRecord(skill, nullptr);
+  if (r == nullptr || r->id == 0 || magic == nullptr) return 0;
+  if (magic->type & 1) {
+    if (r->stateFlags & 0x10) return 0;
+  } else if (magic->type & 2) {
+    if (r->stateFlags & 0x20) return 0;
+  } else if (magic->type & 4) {
+    return 0;
+  }
+  const MsgNpcCast m{r->id, static_cast<std::uint32_t>(skill), static_cast<std::uint16_t>(level), 0, targetId, x, y,
+                     os::TickMs()};
+  Send(wire::kNpcCast, &m, sizeof m, kSendNeverPack);
+  return 1;
+}
+
+// ---- the player's attack and cast ----------------------------------------------------------
+
+bool World_HasLeadership() {
+  const OwnCharacter* own = Own();
+  if (own == nullptr) return true;
+  // Leadership is the last of the six attributes: base plus bonus.
+  const std::int32_t leader = own->attributeBase[5] + own->attributeBonus[5];
+  return leader >= own->troopCount;
+}
+
+std::int32_t World_SumSoldierCommandCost(const OwnCharacter*, std::int32_t, std::int32_t* outCardCost) {
+  if (outCardCost != nullptr) *outCardCost = 0;
+  return 0;
+}
+
+std::int32_t World_CheckSkillUse(std::int32_t skill, std::int32_t level) {
+  (void)level;
+  const OwnCharacter* own = Own();
+  const std::uint32_t flags = own != nullptr ? own->head.stateFlags : 0;
+  if (flags & kOwnDizzy) {
+    CancelOrders();
+    return 0;
+  }
+  const MagicRecord* magic = Tbl_GetMagicRecord(skill, nullptr);
+  if (magic == nullptr) return 0;
+  bool energyStep = false;
+  if (magic->type & 1) {
+    const std::uint32_t status = World_GetOwnStatusFlags();
+    if ((skill == 109 && (status & 0x80)) || (skill == 110 && (status & 0x40))) return 1;
+    if (flags & 0x10) return Refuse(kTextFirstKindLocked);
+    if (Tbl_IsSpecialMagic(skill)) {
+      energyStep = true;
+    } else {
+      const std::int32_t cost = magic->expend;
+      if (own == nullptr || own->mp < cost) return Refuse(kTextNoMp);
+      return 1;
+    }
+  } else if (magic->type & 2) {
+    if (flags & 0x20) return Refuse(kTextSecondKindLocked);
+    if (!OwnHasWeapon()) return Refuse(kTextNoWeapon);
+    energyStep = true;
+  }
+  if (energyStep) return OwnEnergy() >= magic->expend ? 1 : Refuse(kTextNoEnergy);
+  return (magic->type & 4) ? 2 : 1;
+}
+
+std::int32_t Msg_RequestItemUse(std::int32_t itemCode, std::int32_t magicCode) {
+  const OwnCharacter* own = Own();
+  if (own != nullptr && (own->head.stateFlags & kOwnDizzy)) {
+    CancelOrders();
+    return 0;
+  }
+  if (itemCode <= 0) return 0;
+  if (magicCode > 0xEFFF) return 1;
+  const MagicRecord* magic = Tbl_GetMagicRecord(magicCode, nullptr);
+  if (magic == nullptr) return 0;
+  if ((magic->type & 2) && !OwnHasWeapon()) return Refuse(kTextNoWeapon);
+  if (magic->type & 3) return 1;
+  return (magic->type & 4) ? 2 : 1;
+}
+
+std::int32_t Msg_RequestAttack(std::int32_t targetId, std::int32_t forced) {
+  if (World_GetActionCountdown(nullptr) != 0) return 0;
+  CancelOrders();
+  if (!World_HasLeadership()) {
+    ShowText(kTextNoLeadership);
+    return 0;
+  }
+  if (World_GetOwnStatusFlags() & kOwnDizzy) return 0;
+  World_SetCastOrder(0, 0, 0, 0, 0);
+  World_SetOrderCountdown(kOrderFrames);
+  World_SetAttackTarget(targetId);
+  SceneObject* own = OwnObject();
+  SceneObject* target = World_FindCharacterObject(targetId);
+  if (target == nullptr || own == nullptr || World_IsSitting(own)) return 0;
+  const std::int32_t flags = g.actionFlags | (forced ? kForced : 0);
+  RunScript("scmsg_Attack2", {targetId, flags, 0, 0});
+  World_NoteLastAttacked(own, targetId);
+  World_SetCharacterAction(own, kActionAttack, World_GetAttackSpeed(own), World_FacingTowardObject(own, target));
+  return 1;
+}
+
+std::int32_t Msg_RequestCast(std::int32_t skill, std::int32_t level, std::int32_t targetId, std::int32_t x,
+                             std::int32_t y, std::int32_t forced) {
+  if (World_GetActionCountdown(nullptr) != 0) return 0;
+  CancelOrders();
+  if (!World_HasLeadership()) {
+    ShowText(kTextNoLeadership);
+    CancelOrders();
+    World_ResumeCast(0);
+    return 0;
+  }
+  SceneObject* own = OwnObject();
+  if (own != nullptr && !World_IsSitting(own) && World_CheckSkillUse(skill, level) != 0) {
+    const std::int32_t flags = g.actionFlags | (forced ? kForced : 0);
+    RunScript("scmsg_Cast", {targetId, x, y, skill & 0xFFFF, level & 0xFFFF, flags});
+    return 1;
+  }
+  CancelOrders();
+  World_ResumeCast(0);
+  return 0;
+}
+
+// ---- small requests ------------------------------------------------------------------------
+
+std::int32_t Msg_SendActionLockRequest() {
+  SceneObject* own = OwnObject();
+  if (own == nullptr || World_IsSitting(own) || World_GetActionCountdown(own) == 0) return 0;
+  const MsgIdOnly m{World_GetPlayerId()};
+  return Send(wire::kActionLockRequest, &m, sizeof m, 0);
+}
+
+std::int32_t Msg_SendSite() {
+  SceneObject* own = OwnObject();
+  if (own == nullptr || World_IsSitting(own) || World_GetActionCountdown(own) != 0) return 0;
+  const MsgIdOnly m{World_GetPlayerId()};
+  return Send(wire::kSite, &m, sizeof m, kSendNeverPack);
+}
+
+std::int32_t Msg_SendExchangeWeapon() {
+  SceneObject* own = OwnObject();
+  if (own == nullptr || World_IsSitting(own) || World_GetActionCountdown(own) != 0) return 0;
+  const MsgIdOnly m{World_GetPlayerId()};
+  return Send(wire::kExchangeWeapon, &m, sizeof m, kSendNeverPack);
+}
+
+std::int32_t Msg_SendPendingAction() {
+  if (const std::int32_t countdown = World_GetActionCountdown(nullptr); countdown != 0) return countdown;
+  return Msg_SendExchangeWeapon();
+}
+
+void Msg_SendPingHook() {
+  while (g.pingSequence == 0) g.pingSequence = static_cast<std::int32_t>(Plat_Random() % kPingWrap) + 1;
+  RunScript("scmsg_P", {g.pingSequence, static_cast<std::int32_t>(g.pingValue), 0, 0});
+  g.pingSequence = g.pingSequence >= kPingWrap ? 1 : g.pingSequence + 1;
+}
