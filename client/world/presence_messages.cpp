@@ -19,6 +19,7 @@
 #include "client/world/scene_calls.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world.h"
+#include "client/world/world_requests.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"
@@ -68,7 +69,7 @@ std::int32_t DistanceFromPlayer(std::int32_t x, std::int32_t y) {
 }
 
 void RunAppearEffect(SceneObject* object, const WorldCharacter& record) {
-  Script_CallFunction(0, "scCharAppear",
+  World_RunScriptProcedure("scCharAppear",
                       {static_cast<std::int32_t>(Obj_GetHandle(object)), record.bodyCode,
                        DistanceFromPlayer(record.x, record.y), 0});
 }
@@ -138,7 +139,7 @@ std::int32_t World_FacingTowardObject(const SceneObject* object, const SceneObje
 
 void World_ShowDizzyEffect(SceneObject* object) {
   if (object == nullptr || (object->stateFlags & kObjectNoEffects)) return;
-  Script_CallFunction(0, "scMagicEffect_Dizzy", {static_cast<std::int32_t>(Obj_GetHandle(object))});
+  World_RunScriptProcedure("scMagicEffect_Dizzy", {static_cast<std::int32_t>(Obj_GetHandle(object))});
 }
 
 void World_OnOwnDizzy(const OwnCharacter* oldRecord, const OwnCharacter* newRecord) {
@@ -288,7 +289,7 @@ int Msg_OnResurrect(const uint8_t* payload, int length, int, const MessageHeader
     Menu_CloseResurrection();
     Assist_PauseFiveSeconds();
   }
-  Script_CallFunction(0, "scMagicEffect_Resurrect", {static_cast<std::int32_t>(Obj_GetHandle(object))});
+  World_RunScriptProcedure("scMagicEffect_Resurrect", {static_cast<std::int32_t>(Obj_GetHandle(object))});
   if (WorldCharacter* r = World_GetCharacterInfo(object)) r->action = 255;
   object->stateFlags &= ~kObjectAttribute400;
   object->baseHeight = 0;
@@ -372,7 +373,7 @@ int Msg_OnOut(const uint8_t* payload, int length, int, const MessageHeader*) {
     World_RemoveCharacter(object, id);
     if (ownSoldier) {
       const MsgObjectOutAck ack{id, 1};
-      Net_SendMessage(0, 0, wire::kObjectOutAck, &ack, sizeof ack, kSendNeverPack);
+      World_SendRequest(wire::kObjectOutAck, &ack, sizeof ack, kSendNeverPack);
     }
   }
   return 0;

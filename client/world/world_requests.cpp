@@ -30,6 +30,7 @@ struct RequestState {
   std::uint32_t pingValue = 0;
   std::int32_t pingSequence = 0;
   RequestScriptFn scriptHook = nullptr;
+  RequestSendFn sendHook = nullptr;
 };
 RequestState g;
 
@@ -52,13 +53,7 @@ constexpr std::int32_t kTextSecondKindLocked = 24116;
 
 SceneObject* OwnObject() { return Obj_FromHandle(World_GetPlayerHandle()); }
 
-void RunScript(const char* name, std::initializer_list<std::int32_t> args) {
-  if (g.scriptHook != nullptr) {
-    g.scriptHook(name, args.begin(), static_cast<std::int32_t>(args.size()));
-    return;
-  }
-  Script_CallFunction(0, name, args);
-}
+void RunScript(const char* name, std::initializer_list<std::int32_t> args) { World_RunScriptProcedure(name, args); }
 
 void CancelOrders() {
   World_SetWalkTarget(-1, -1);
@@ -69,7 +64,7 @@ void CancelOrders() {
 void ShowText(std::int32_t id) { Win_Chat_ShowSystemMessage(Text_GetName(id)); }
 
 std::int32_t Send(int code, const void* payload, int length, int flags) {
-  return Net_SendMessage(0, 0, code, payload, length, flags) > 0 ? 1 : 0;
+  return World_SendRequest(code, payload, length, flags);
 }
 
 // A route cell as a waypoint pixel: the cell's left edge (its centre in width mode 3) and its
@@ -149,6 +144,20 @@ void Msg_SetPingValue(std::uint32_t value) { g.pingValue = value; }
 std::int32_t Msg_GetPingSequence() { return g.pingSequence; }
 void Msg_SetPingSequence(std::int32_t value) { g.pingSequence = value; }
 void Msg_SetRequestScriptHook(RequestScriptFn hook) { g.scriptHook = hook; }
+void Msg_SetRequestSendHook(RequestSendFn hook) { g.sendHook = hook; }
+
+void World_RunScriptProcedure(const char* name, std::initializer_list<std::int32_t> args) {
+  if (g.scriptHook != nullptr) {
+    g.scriptHook(name, args.begin(), static_cast<std::int32_t>(args.size()));
+    return;
+  }
+  Script_CallFunction(0, name, args);
+}
+
+std::int32_t World_SendRequest(int code, const void* payload, int length, int flags) {
+  if (g.sendHook != nullptr) return g.sendHook(code, payload, length, flags);
+  return Net_SendMessage(0, 0, code, payload, length, flags) > 0 ? 1 : 0;
+}
 void Msg_ResetRequestState() { g = RequestState{}; }
 
 // ---- moves ---------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 // Main thread only; no call allocates.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/objects/scene_object.h"
 
@@ -62,6 +63,14 @@ void Msg_SetPingSequence(std::int32_t value);
 // "scmsg_P") go through this call; tests install a recorder (null restores the script VM).
 using RequestScriptFn = void (*)(const char* name, const std::int32_t* args, std::int32_t count);
 void Msg_SetRequestScriptHook(RequestScriptFn hook);
+// Runs a boot-script procedure of the world messages (appear, resurrect and dizzy effects,
+// the request procedures) through the hook or the script VM.
+void World_RunScriptProcedure(const char* name, std::initializer_list<std::int32_t> args);
+// Every request of the world messages goes out through this call (connection 0, serial 0);
+// 1 when queued. Tests install a recorder (null restores the network layer).
+using RequestSendFn = std::int32_t (*)(int code, const void* payload, int length, int flags);
+void Msg_SetRequestSendHook(RequestSendFn hook);
+std::int32_t World_SendRequest(int code, const void* payload, int length, int flags);
 // Back to a fresh run's request state (flags word, ping value and sequence, hook).
 void Msg_ResetRequestState();
 
