@@ -91,7 +91,7 @@ std::vector<std::uint8_t> Bytes(const T& value) {
 }
 
 class WorldFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);

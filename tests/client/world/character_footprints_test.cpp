@@ -1,0 +1,77 @@
+// Characters' footprints on the walk grid: kinds and widths, lifting and placing twice, and
+// the scripts' walk-grid move (mark at the old base, test at the new).
+
+#include "client/world/character_footprints.h"
+
+#include <algorithm>
+
+#include "tests/client/world/world_fixture.h"
+
+namespace {
+
+using namespace worldtest;
+
+class Footprints : public WorldFixture {};
+
+TEST_F(Footprints, KindsAndWidths) {
+  struct Case {
+    const char* name;
+    std::int32_t id;
+    std::uint8_t width, kind;
+    std::vector<std::int32_t> cols;  // footprint columns on row 20
+    std::uint32_t bit;
+  };
+  const Case cases[] = {
+      {"width 1: the cell and its left", kMonster, 1, 3, {29, 30}, 1u << 18},
+      {"width 2: the same two cells, kind 10", kMonster, 2, 10, {29, 30}, 1u << 25},
+      {"width 3: left, centre, right", kMonster, 3, 1, {29, 30, 31}, 1u << 16},
+      {"soldiers are kind 6", kSoldier, 1, 1, {29, 30}, 1u << 21},
+      {"kind above 10", kMonster, 1, 40, {29, 30}, 1u << 22},
+      {"width 0 marks nothing", kMonster, 0, 1, {}, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TearDown();
+    SetUp();
+    SceneObject* o = Enter(Record(k.id, 30 * 64 + 10, 20 * 64, k.width, k.kind));
+    ASSERT_NE(o, nullptr);
+    for (std::int32_t c = 27; c <= 33; ++c) {
+      const bool in = std::find(k.cols.begin(), k.cols.end(), c) != k.cols.end();
+      const std::uint32_t expected = in ? (k.bit & path::kFootprints) : 0u;
+      EXPECT_EQ(Cell(c, 20) & path::kFootprints, expected) << c;
+    }
+  }
+}
+
+TEST_F(Footprints, LiftAndPlaceTwiceLeaveOnePlacement) {
+  SceneObject* o = Enter(Record(kMonster, 30 * 64, 20 * 64, 3, 2));
+  ASSERT_NE(o, nullptr);
+  Path_SetCellBits(30, 20, path::kBlocked | 0x5);
+  const std::uint32_t placed = Cell(30, 20);
+  Path_PlaceCharacter(o);
+  Path_PlaceCharacter(o);
+  EXPECT_EQ(Cell(30, 20), placed);
+  Path_LiftCharacter(o);
+  Path_LiftCharacter(o);
+  EXPECT_EQ(Cell(30, 20), (placed & ~path::kFootprints));  // the blocked and terrain bits stay
+  Path_PlaceCharacter(nullptr);
+  Path_LiftCharacter(nullptr);
+}
+
+TEST_F(Footprints, ScriptMoveMarksTheBasePosition) {
+  SceneObject* o = Enter(Record(kMonster, 30 * 64, 20 * 64, 1, 4));
+  ASSERT_NE(o, nullptr);
+  const std::uint32_t bit = Path_FootprintBit(4);
+  Path_SetCellBits(30, 20, Path_FootprintBit(5));  // another character's bit is left alone
+  Path_MarkCharacter(o);
+  EXPECT_EQ(Cell(30, 20) & path::kFootprints, Path_FootprintBit(5));
+  EXPECT_EQ(Path_TestCharacter(o), 1);
+  EXPECT_EQ(Cell(30, 20) & bit, bit);
+  EXPECT_EQ(Cell(29, 20) & bit, bit);
+  // A width outside 1 to 3 marks nothing and answers the width.
+  Info(o)->sizeCells = 7;
+  EXPECT_EQ(Path_TestCharacter(o), 7);
+  EXPECT_EQ(Path_TestCharacter(nullptr), 0);
+}
+
+}  // namespace
