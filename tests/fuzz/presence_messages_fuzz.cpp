@@ -39,13 +39,19 @@ std::vector<std::uint32_t>& Cells() {
 }
 
 void Reset() {
-  State_FreeAllForTest();
-  Tbl_LoadPlayersTable(nullptr);
-  World_StandinReset();
-  Obj_InitPool(600, nullptr, 0);
-  Obj_NewDefinition(0, 0);
-  Obj_CommitBaseDefinitions();
+  static const bool once = [] {
+    Tbl_LoadPlayersTable(nullptr);
+    Obj_InitPool(600, nullptr, 0);
+    Obj_NewDefinition(0, 0);
+    Obj_CommitBaseDefinitions();
+    return true;
+  }();
+  (void)once;
   World_ResetCharacterTable();
+  Obj_ResetPool();
+  State_ClearCharacterSlots();
+  State_ResetGameState(0);
+  World_StandinReset();
   std::fill(Cells().begin(), Cells().end(), 0);
   Path_SetGrid(Cells().data(), 64, 64);
   Path_AllocSearchBuffers();
@@ -81,8 +87,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                  static_cast<int>(payload.size()), 0, nullptr);
     at += length;
   }
-  World_ResetCharacterTable();
-  Path_SetGrid(nullptr, 0, 0);
-  Obj_FreePool();
   return 0;
 }
