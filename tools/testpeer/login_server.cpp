@@ -14,6 +14,7 @@
 
 #include "engine/platform/format_keys.h"
 #include "tools/testpeer/peer.h"
+#include "tools/testpeer/world_presence.h"
 
 namespace testpeer {
 
@@ -163,6 +164,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
         return fail("bad rule");
       }
       s.rules.push_back(std::move(r));
+    } else if (std::string why; const int world = ParseWorldDirective(w, &s.rules, &why)) {
+      if (world < 0) return fail(why);
     } else {
       return fail("cannot read: " + line);
     }
@@ -400,6 +403,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       }
       break;
   }
+  if (fields.empty()) fields = WorldRequestFields(m.code, p);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     received_.push_back(m);

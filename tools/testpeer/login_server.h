@@ -26,6 +26,7 @@
 //   after CODE reset N           send the sequence reset (167) with N, then use N both ways
 //   after CODE close             close that connection
 //   packed                       every message goes out packed (zlib), however small
+//   world-in / world-walk / world-out / world-entry   world presence pushes (world_presence.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 //
 // Transcript lines: "accept C", "recv C CODE serial=S len=L [fields]", "send C CODE serial=S
