@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/tables/game_state.h"
+#include "engine/objects/character_sprites.h"
 #include "engine/objects/object_pool.h"
 
 #include "engine/platform/neighbour_calls.h"
@@ -27,8 +28,10 @@ WorldStandin& W() {
 
 QV_WEAK ObjectHandle World_GetPlayerHandle() { return W().player; }
 QV_WEAK std::int32_t World_GetPlayerId() { return W().playerId; }
-// The slot record that holds the object's handle, else the shared record.
+// The record bound to the sprite, else the slot record that holds the object's handle, else
+// the shared record.
 QV_WEAK WorldCharacter* World_GetCharacterInfo(SceneObject* object) {
+  if (WorldCharacter* owner = object != nullptr ? Shape_GetSpriteOwner(object) : nullptr) return owner;
   const ObjectHandle handle = object != nullptr ? Obj_GetHandle(object) : 0;
   for (std::int32_t i = 1; handle != 0 && i < kCharacterSlots; ++i) {
     WorldCharacter* slot = State_GetCharacterSlot(i);

@@ -536,6 +536,7 @@ TEST_F(CharacterNatives, WalkActionIsKept) {
 
 TEST_F(CharacterNatives, MoveAndZoomAnchor) {
   WorldCharacter& r = *record_;
+  r.sizeCells = 1;  // a footprint one or two cells wide answers non-zero
   SceneObject* c = MakeCharacter(&r);
   EXPECT_NE(Int(166, {HandleOf(c), 300, 400}), 0);
   EXPECT_EQ(c->x, 300);
