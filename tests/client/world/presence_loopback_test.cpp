@@ -18,7 +18,7 @@
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "tests/client/world/world_fixture.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
