@@ -103,6 +103,7 @@ QV_WEAK ObjectHandle World_FindOwnHandle(std::int32_t id) {
 
 QV_WEAK std::int32_t World_AppearQuietFrames() { return 0; }
 QV_WEAK void World_ResetGateObjects() {}
+QV_WEAK void World_AttachEffect(SceneObject*, std::int32_t, std::int32_t, std::int32_t) {}
 QV_WEAK void Win_Util_AttachObjectRecord(SceneObject*, const void*) {}
 
 QV_WEAK std::int32_t World_GetFollowTarget() { return 0; }

@@ -24,6 +24,7 @@
 #include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"
 #include "engine/resource/shape_bank.h"
+#include "engine/resource/shape_names.h"
 
 void Win_Chat_ShowSystemMessage(const char* text);
 
@@ -47,6 +48,7 @@ constexpr std::int32_t kActionValue = 10;
 constexpr std::int32_t kUnitWalking = 20;
 constexpr std::int32_t kStopText = 24213;
 constexpr std::uint32_t kObjectNoEffects = 0x1000;
+constexpr std::int32_t kLoopingEffect = 3;
 constexpr std::uint32_t kObjectAttribute400 = 0x400;
 constexpr std::int32_t kFightRecordKept = 12;  // the three trailing words of a fight record
 
@@ -139,7 +141,7 @@ std::int32_t World_FacingTowardObject(const SceneObject* object, const SceneObje
 
 void World_ShowDizzyEffect(SceneObject* object) {
   if (object == nullptr || (object->stateFlags & kObjectNoEffects)) return;
-  World_RunScriptProcedure("scMagicEffect_Dizzy", {static_cast<std::int32_t>(Obj_GetHandle(object))});
+  World_AttachEffect(object, Shape_FindByName("Shape\\Mag\\dizzy01.SHP"), kLoopingEffect, object->baseHeight);
 }
 
 void World_OnOwnDizzy(const OwnCharacter* oldRecord, const OwnCharacter* newRecord) {
