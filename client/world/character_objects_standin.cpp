@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "client/tables/game_state.h"
+#include "client/tables/magic_record_standin.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_table.h"
 #include "client/world/player_view_standin.h"
@@ -123,6 +124,13 @@ QV_WEAK void World_SetOrderCountdown(std::int32_t frames) { g_orders.orderCountd
 QV_WEAK void World_ResumeCast(std::int32_t) {}
 QV_WEAK void World_NoteLastAttacked(SceneObject*, std::int32_t) {}
 QV_WEAK std::int32_t World_GetAttackSpeed(SceneObject*) { return 10; }
+
+// The base cost alone: the level and attribute rules come with the skill tables.
+QV_WEAK std::int32_t World_ComputeSkillValue(std::int32_t magicCode, std::int32_t level, const void*, std::int32_t,
+                                             std::int32_t, const void* chain) {
+  const MagicRecord* magic = level > 0 ? Tbl_GetMagicRecord(magicCode, chain) : nullptr;
+  return magic != nullptr ? magic->expend : 0;
+}
 
 QV_WEAK void World_PrepareLevel() {}
 QV_WEAK void World_ApplyStageRecord(const void*) {}

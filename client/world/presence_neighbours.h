@@ -52,6 +52,10 @@ void World_NoteLastAttacked(SceneObject* attacker, std::int32_t targetId);
 // The attack-speed byte of the own character or of a soldier-list entry.
 std::int32_t World_GetAttackSpeed(SceneObject* object);
 
+// The cost of a skill at a level (0 for level 0 or a missing record).
+std::int32_t World_ComputeSkillValue(std::int32_t magicCode, std::int32_t level, const void* skillTables,
+                                     std::int32_t mind, std::int32_t con, const void* chain);
+
 // Level and map.
 void World_PrepareLevel();
 void World_ApplyStageRecord(const void* record);

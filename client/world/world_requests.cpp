@@ -124,6 +124,15 @@ bool OwnHasWeapon() {
   return code != 0;
 }
 
+// Mind and constitution are the second and third of the six attributes (base plus bonus).
+std::int32_t SkillCost(const GameState* gs, std::int32_t skill, std::int32_t level) {
+  if (gs == nullptr) return 0;
+  const OwnCharacter& own = gs->own;
+  const std::int32_t mind = own.attributeBase[1] + own.attributeBonus[1];
+  const std::int32_t con = own.attributeBase[2] + own.attributeBonus[2];
+  return World_ComputeSkillValue(skill, level, gs->skillLevels, mind, con, nullptr);
+}
+
 std::int32_t Refuse(std::int32_t text) {
   ShowText(text);
   CancelOrders();
@@ -225,8 +234,8 @@ std::int32_t World_SumSoldierCommandCost(const OwnCharacter*, std::int32_t, std:
 }
 
 std::int32_t World_CheckSkillUse(std::int32_t skill, std::int32_t level) {
-  (void)level;
   const OwnCharacter* own = Own();
+  const GameState* gs = State_GetGameState();
   const std::uint32_t flags = own != nullptr ? own->head.stateFlags : 0;
   if (flags & kOwnDizzy) {
     CancelOrders();
@@ -242,7 +251,7 @@ std::int32_t World_CheckSkillUse(std::int32_t skill, std::int32_t level) {
     if (Tbl_IsSpecialMagic(skill)) {
       energyStep = true;
     } else {
-      const std::int32_t cost = magic->expend;
+      const std::int32_t cost = SkillCost(gs, skill, level);
       if (own == nullptr || own->mp < cost) return Refuse(kTextNoMp);
       return 1;
     }
@@ -251,7 +260,7 @@ std::int32_t World_CheckSkillUse(std::int32_t skill, std::int32_t level) {
     if (!OwnHasWeapon()) return Refuse(kTextNoWeapon);
     energyStep = true;
   }
-  if (energyStep) return OwnEnergy() >= magic->expend ? 1 : Refuse(kTextNoEnergy);
+  if (energyStep) return OwnEnergy() >= SkillCost(gs, skill, level) ? 1 : Refuse(kTextNoEnergy);
   return (magic->type & 4) ? 2 : 1;
 }
 
