@@ -28,6 +28,8 @@ struct WorldStandin {
   bool countdownExpired = false;
   std::int32_t shakeX = 0, shakeY = 0;
   std::uint32_t shakeParameter = 0;
+  std::vector<ObjectHandle> soldiers;
+  std::uint8_t soldierEntry[64] = {};
 };
 WorldStandin& W() {
   static WorldStandin w;
@@ -39,6 +41,7 @@ void NoProcess(SceneObject*, std::int32_t) {}
 std::vector<DigitsCall>& World_StandinDigitsCalls() { return W().digits; }
 std::vector<NoticeCall>& World_StandinNoticeCalls() { return W().notices; }
 void World_StandinResetScriptServices() { W() = WorldStandin{}; }
+void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers) { W().soldiers = soldiers; }
 
 QV_WEAK SceneObject* World_CreateObjectIfFree(std::int32_t x, std::int32_t y, std::int32_t definition,
                                               std::int32_t front, std::int32_t limit) {
@@ -110,8 +113,15 @@ QV_WEAK std::int32_t World_CenterCamera(SceneObject* object, std::int32_t mode) 
   return World_CenterCameraAt(object->baseX, object->baseY, mode);
 }
 QV_WEAK const char* World_GetCharacterSound(SceneObject*, std::int32_t) { return nullptr; }
-QV_WEAK void* World_FindSoldierByObject(SceneObject*, std::int32_t* index) {
+// The soldier list of the least form is the list of objects a test sets.
+QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index) {
   if (index) *index = -1;
+  const ObjectHandle handle = object != nullptr ? Obj_GetHandle(object) : 0;
+  for (std::size_t i = 0; handle != 0 && i < W().soldiers.size(); ++i) {
+    if (W().soldiers[i] != handle) continue;
+    if (index) *index = static_cast<std::int32_t>(i);
+    return W().soldierEntry;
+  }
   return nullptr;
 }
 QV_WEAK void World_TextLabelProc(SceneObject*, std::int32_t) {}

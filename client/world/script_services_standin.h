@@ -20,5 +20,7 @@ struct NoticeCall {
 
 std::vector<DigitsCall>& World_StandinDigitsCalls();
 std::vector<NoticeCall>& World_StandinNoticeCalls();
-// Back to empty logs, no countdown and no shake.
+// Back to empty logs, no countdown, no shake and no soldiers.
 void World_StandinResetScriptServices();
+// The player's soldier list as the least form answers it: these objects, in slot order.
+void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers);

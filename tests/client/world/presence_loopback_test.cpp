@@ -99,7 +99,7 @@ const char kScenario[] =
     "world-out 3003 5000\n"
     "world-entry 3003 21 640 480 10.0.0.1 7000\n"
     "world-entry 3003 22 64 64 10.0.0.2 7001\n"
-    "world-out 3196 100000001\n";
+    "world-out 3196 100000001,7200005\n";
 
 }  // namespace
 
@@ -144,10 +144,13 @@ TEST_F(PresenceLoopback, CharactersFollowTheServerAndRequestsGoOutByteForByte) {
   magic.type = 1;
   Tbl_StandinPutMagicRecord(magic);
   ASSERT_EQ(Msg_RequestUnitCast(soldier, 33, 2, kWalker, 100, 200), 1);
+  World_StandinSetSoldiers({Obj_GetHandle(soldier)});
 
   // The server answers the cast by taking the walker out; by then every earlier push, the
   // second world-entry record among them, has been handled.
-  ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return World_FindCharacterObject(kWalker) == nullptr; }));
+  ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] {
+    return World_FindCharacterObject(kWalker) == nullptr && World_FindCharacterObject(kSoldier) == nullptr;
+  }));
   MsgChangeMap kept;
   std::memcpy(&kept, World_GetEntryRecord(), sizeof kept);
   EXPECT_EQ(kept.map, 21u);  // the record is kept once: the second one changed nothing
@@ -161,4 +164,7 @@ TEST_F(PresenceLoopback, CharactersFollowTheServerAndRequestsGoOutByteForByte) {
   MsgNpcCast cast{kSoldier, 33, 2, 0, kWalker, 100, 200, 0};
   const std::string castHex = Hex(cast);
   EXPECT_TRUE(HasLine(t, "recv 1 3196 serial=0 len=28 bytes=" + castHex.substr(0, castHex.size() - 8)));
+  // The own soldier that left is acknowledged.
+  ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return HasLine(server.Transcript(), " 3113 "); }));
+  EXPECT_TRUE(HasLine(server.Transcript(), "recv 1 3113 serial=0 len=8 bytes=" + Hex(MsgObjectOutAck{kSoldier, 1})));
 }

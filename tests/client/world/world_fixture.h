@@ -18,6 +18,7 @@
 #include "client/world/presence_codec.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
+#include "client/world/script_services_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/object_defs.h"
@@ -107,6 +108,7 @@ class WorldFixture : public ::testing::Test {
     World_ResetPresenceState();
     Msg_ResetRequestState();
     Tbl_StandinClearMagicRecords();
+    World_StandinResetScriptServices();
     SentLog().clear();
     ScriptLog().clear();
     Msg_SetRequestSendHook(&RecordSend);
@@ -128,6 +130,7 @@ class WorldFixture : public ::testing::Test {
     World_ResetPresenceState();
     Msg_ResetRequestState();
     Tbl_StandinClearMagicRecords();
+    World_StandinResetScriptServices();
   }
   std::uint32_t Cell(std::int32_t c, std::int32_t r) const { return cells_[std::size_t(r) * kGrid + c]; }
   void Block(std::int32_t c, std::int32_t r) { cells_[std::size_t(r) * kGrid + c] |= path::kBlocked; }

@@ -126,9 +126,26 @@ TEST_F(Requests, SoldierAttackAndCastBytes) {
   SceneObject* unit = Enter(Record(kSoldier, 30 * 64, 20 * 64));
   Enter(Record(kMonster, 34 * 64, 20 * 64));
   ASSERT_NE(unit, nullptr);
-  // Not in the player's soldier list (the list is empty here): no attack goes out.
+  // Not in the player's soldier list: no attack goes out.
   Msg_RequestUnitAttack(unit, kMonster);
   EXPECT_TRUE(SentLog().empty());
+  World_StandinSetSoldiers({Obj_GetHandle(unit)});
+  Msg_RequestUnitAttack(unit, 31337);  // no target in view
+  EXPECT_TRUE(SentLog().empty());
+  Info(unit)->action = 30;  // sitting
+  Msg_RequestUnitAttack(unit, kMonster);
+  EXPECT_TRUE(SentLog().empty());
+  Info(unit)->action = 255;
+  Msg_RequestUnitAttack(unit, kMonster);
+  ASSERT_EQ(SentLog().size(), 1u);
+  EXPECT_EQ(SentLog()[0].code, wire::kNpcAttack);
+  ASSERT_EQ(SentLog()[0].bytes.size(), 14u);
+  MsgNpcAttack a;
+  std::memcpy(&a, SentLog()[0].bytes.data(), sizeof a);
+  EXPECT_EQ(a.unitId, kSoldier);
+  EXPECT_EQ(a.targetId, kMonster);
+  EXPECT_EQ(a.actionFlags, 0);
+  SentLog().clear();
 
   MagicRecord magic;
   magic.code = 33;
@@ -284,16 +301,26 @@ TEST_F(Requests, PingSequenceWrapsToOne) {
 }
 
 TEST_F(Requests, OwnSoldierLeavingTheViewIsAcknowledged) {
-  // The soldier list is not part of this module; a soldier known to it is acknowledged with
-  // 3113 (id, 1) when it leaves. Here the least soldier list knows none, so nothing is sent.
   SceneObject* unit = Enter(Record(kSoldier, 30 * 64, 20 * 64));
+  SceneObject* other = Enter(Record(kSoldier + 1, 34 * 64, 20 * 64));
   ASSERT_NE(unit, nullptr);
+  ASSERT_NE(other, nullptr);
+  World_StandinSetSoldiers({Obj_GetHandle(unit)});
   std::vector<std::uint8_t> p(6);
   const std::int16_t n = 1;
   std::memcpy(p.data(), &n, 2);
   std::memcpy(p.data() + 2, &kSoldier, 4);
   Msg_OnOut(p.data(), 6, 0, nullptr);
   EXPECT_EQ(World_FindCharacterObject(kSoldier), nullptr);
+  ASSERT_EQ(SentLog().size(), 1u);
+  EXPECT_EQ(SentLog()[0].code, wire::kObjectOutAck);
+  EXPECT_EQ(SentLog()[0].bytes, Bytes(MsgObjectOutAck{kSoldier, 1}));
+  // Someone else's soldier leaves without an acknowledgement.
+  const std::int32_t otherId = kSoldier + 1;
+  std::memcpy(p.data() + 2, &otherId, 4);
+  Msg_OnOut(p.data(), 6, 0, nullptr);
+  EXPECT_EQ(World_FindCharacterObject(otherId), nullptr);
+  EXPECT_EQ(SentLog().size(), 1u);
 }
 
 }  // namespace
