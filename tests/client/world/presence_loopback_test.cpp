@@ -2,7 +2,8 @@
 // peer's game server: after the player's first frame (3003) the server brings two characters
 // into view, walks one, takes the other out and sends two world-entry records; the world
 // table follows, the first record is kept and the second ignored. Then the player's move and
-// a soldier's move and cast go to the server, which records them byte for byte.
+// a soldier's move and cast go to the server, which records them byte for byte, and the
+// server's answer takes the soldier out of view, which the client acknowledges with 3113.
 
 #include <gtest/gtest.h>
 
