@@ -4,6 +4,7 @@
 
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
+#include "client/world/chat_frame.h"
 #include "client/world/presence_messages.h"
 #include "client/world/session_messages.h"
 
@@ -81,7 +82,7 @@ const HandlerRow kHandlerRows[] = {
     {4083, 5, &World_OnServerMessage},  // MsgObjectAction
     {4084, 5, &Msg_OnCharacterFlags},  // MsgObjectFlags
     {4086, 5, &World_OnServerMessage},  // MsgPartyMemberInfo
-    {4087, 5, &World_OnServerMessage},  // MsgSystemFlagNotice
+    {4087, 5, &Msg_OnSystemFlagNotice},  // MsgSystemFlagNotice
     {4089, 5, &World_OnServerMessage},  // MsgTargetMark
     {4090, 5, &World_OnServerMessage},  // MsgTargetMarkB
     {4098, 5, &World_OnServerMessage},  // MsgFaceSymbol
@@ -118,7 +119,7 @@ const HandlerRow kHandlerRows[] = {
     {4202, 5, &Msg_OnEnterWorldEx},  // MsgChangeMapEx
     {4206, 5, &World_OnServerMessage},  // MsgPlayerBlock208
     {4208, 5, &World_OnServerMessage},  // MsgStateDataUpdate
-    {4209, 5, &World_OnServerMessage},  // MsgSystemTextNotice
+    {4209, 5, &Msg_OnSystemTextNotice},  // MsgSystemTextNotice
     {2037, 6, &Login_OnServerMessage},  // MsgFaceChanged
     {2039, 6, &Login_OnServerMessage},  // MsgFaceCleared
     {3243, 8, &HMenu_OnServerMessage},  // MsgHermeticSoldierData

@@ -15,7 +15,6 @@
 #include "engine/platform/neighbour_calls.h"
 #include "engine/resource/shape_names.h"
 
-void Win_Chat_ShowSystemMessage(const char* text);
 struct WorldCharacter;
 void Gfx_SetCamera(std::int32_t x, std::int32_t y);
 
@@ -126,40 +125,6 @@ QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index
 }
 QV_WEAK void World_TextLabelProc(SceneObject*, std::int32_t) {}
 QV_WEAK std::int32_t World_PictureProc(SceneObject* object, std::int32_t) { return object ? object->shapeId : -1; }
-
-QV_WEAK void Win_Chat_ShowSystemMessageId(std::int32_t id) { Win_Chat_ShowSystemMessage(Text_GetName(id)); }
-
-// The format's "%s" conversions take the name-table texts of the ids in order; every other
-// "%" is plain text, so a format from a script can never read beyond the texts given.
-QV_WEAK std::int32_t Native_ShowSystemMessageFormat(const char* format, std::int32_t id1, std::int32_t id2,
-                                                    std::int32_t id3, std::int32_t id4) {
-  const std::int32_t ids[4] = {id1, id2, id3, id4};
-  std::int32_t texts = 0;
-  while (texts < 4 && ids[texts] != 0) ++texts;
-  std::string out;
-  std::int32_t used = 0;
-  for (const char* p = format ? format : ""; *p && out.size() < 1023; ++p) {
-    if (p[0] == '%' && p[1] == 's' && used < texts) {
-      out += Text_GetName(ids[used++]);
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  if (out.size() > 1023) {
-    // Never end on the lead byte of a double-byte character.
-    std::size_t cut = 0;
-    while (cut < 1023) {
-      const auto c = static_cast<unsigned char>(out[cut]);
-      const std::size_t w = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
-      if (cut + w > 1023) break;
-      cut += w;
-    }
-    out.resize(cut);
-  }
-  Win_Chat_ShowSystemMessage(out.c_str());
-  return 1;
-}
 
 QV_WEAK void Native_ShakeScreen(std::int32_t stepX, std::int32_t stepY, std::int32_t amplitude, std::int32_t parameter) {
   WorldStandin& w = W();

@@ -16,18 +16,6 @@ std::vector<GmCommandRecord>& World_StandinGmLog() {
   return log;
 }
 
-std::vector<std::string>& World_StandinChatLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-std::vector<StandinCall>& World_StandinFormattedLines() {
-  static std::vector<StandinCall> calls;
-  return calls;
-}
-
-QV_STANDIN void Win_Chat_ShowSystemMessage(const char* text) { World_StandinChatLines().push_back(text ? text : ""); }
-
 QV_STANDIN std::int32_t Msg_SendGmCommand(std::int32_t command, std::int32_t a, std::int32_t b, std::int32_t c,
                                           std::int32_t d, const char* text) {
   if (command < 0 || command > 43) return 0;

@@ -15,10 +15,3 @@ struct GmCommandRecord {
 };
 
 std::vector<GmCommandRecord>& World_StandinGmLog();
-std::vector<std::string>& World_StandinChatLines();
-
-// Calls of the chat frame's formatted line (channel, text id).
-struct StandinCall {
-  std::int32_t a, b;
-};
-std::vector<StandinCall>& World_StandinFormattedLines();

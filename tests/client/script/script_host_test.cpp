@@ -6,6 +6,7 @@
 #include "client/script/script_blocks.h"
 #include "client/world/session_services_standin.h"
 #include "tests/client/script/native_fixture.h"
+#include "tests/client/world/chat_support.h"
 
 namespace {
 
@@ -199,12 +200,11 @@ TEST_F(ScriptHostTest, TextByteStaysInsideTheText) {
 }
 
 TEST_F(ScriptHostTest, ScriptTextsAreNeverFormats) {
-  World_StandinChatLines().clear();
+  Win_Chat_Reset();
   Int(379, {"%s%n%x%p"});
   Int(389, {"%n%x %s %% %s", 0, 0, 0, 0});
-  ASSERT_EQ(World_StandinChatLines().size(), 2u);
-  EXPECT_EQ(World_StandinChatLines()[0], "%s%n%x%p");
-  EXPECT_EQ(World_StandinChatLines()[1], "%n%x %s %% %s");
+  // Without ids the format has no arguments: every conversion stays plain text, "%%" is "%".
+  EXPECT_EQ(chattest::Texts(), (std::vector<std::string>{"%s%n%x%p", "%n%x %s % %s"}));
   EXPECT_EQ(Text(80, {255, 16, 4, '0'}), "00ff");
 }
 

@@ -8,6 +8,7 @@
 #include "client/shell/problem_reports.h"
 #include "client/shell/text_tables.h"
 #include "client/world/session_services_standin.h"
+#include "tests/client/world/chat_support.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/dialog.h"
 #include "engine/platform/os/text.h"
@@ -54,7 +55,7 @@ class Texts : public ::testing::Test {
     Text_MuteReports(0);
     Text_ResetTables();
     World_StandinGmLog().clear();
-    World_StandinChatLines().clear();
+    Win_Chat_Reset();
   }
   void TearDown() override {
     Pak_CloseAllArchives();
@@ -220,9 +221,9 @@ TEST_F(Texts, HelpShowsNameTextLines) {
   Mount({{"DATA\\TEXT.TXT", kTables}});
   Text_LoadResourceTables("@:DATA\\TEXT.TXT");
   for (const char* h : {"HELP", "Help", "?", "h"}) {
-    World_StandinChatLines().clear();
+    Win_Chat_Reset();
     EXPECT_EQ(Dbg_RunDevCommand(h), 1);
-    EXPECT_EQ(World_StandinChatLines(), (std::vector<std::string>{"first", "second", "third"})) << h;
+    EXPECT_EQ(chattest::Texts(), (std::vector<std::string>{"first", "second", "third"})) << h;
   }
 }
 

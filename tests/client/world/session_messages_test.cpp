@@ -20,6 +20,7 @@
 #include "client/world/session_services_standin.h"
 #include "engine/draw/draw.h"
 #include "tools/scriptasm/script_asm.h"
+#include "tests/client/world/chat_support.h"
 #include "tests/support/test_helpers.h"
 
 namespace {
@@ -68,7 +69,7 @@ class SessionMessages : public ::testing::Test {
     Script_InitVM();
     Script_SetNative(900, &RecordCall);
     g_calls.clear();
-    World_StandinFormattedLines().clear();
+    Win_Chat_Reset();
     World_StandinNoticeCalls().clear();
   }
   void TearDown() override {
@@ -145,10 +146,14 @@ TEST_F(SessionMessages, SequenceResetClearsTheLoginDeadline) {
 }
 
 TEST_F(SessionMessages, CaptionGoesToChatAndTheNoticeBox) {
+  chattest::TextTable texts({{2, "Caption %s"}});
+  ASSERT_TRUE(texts.ok());
   Call(&Msg_OnCaptionNotice, {});
-  ASSERT_EQ(World_StandinFormattedLines().size(), 1u);
-  EXPECT_EQ(World_StandinFormattedLines()[0].a, static_cast<std::int32_t>(0x80000000u));
-  EXPECT_EQ(World_StandinFormattedLines()[0].b, 2);
+  // Text 2 as a system line (no argument: its "%s" stays text).
+  const auto lines = chattest::Messages();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "Caption %s");
+  EXPECT_EQ(lines[0].colour, static_cast<std::int32_t>(kChatSystemColour));
   // Text 2 in the notice box, centred (negative id), with the value 180.
   ASSERT_EQ(World_StandinNoticeCalls().size(), 1u);
   EXPECT_EQ(World_StandinNoticeCalls()[0].y, (Gfx_GetScreenHeight() - 114) / 2);

@@ -1,0 +1,542 @@
+// The status bar (see status_bar.h).
+
+#include "client/world/status_bar.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "client/menu/menu_registry.h"
+#include "client/menu/window_elements.h"
+#include "client/net/session.h"
+#include "client/pregame/login_server_list.h"
+#include "client/shell/input_state.h"
+#include "client/shell/text_layout.h"
+#include "client/shell/text_tables.h"
+#include "client/tables/game_state.h"
+#include "client/tables/state.h"
+#include "client/world/chat_frame.h"
+#include "client/world/chat_neighbours.h"
+#include "client/world/safe_format.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/edit_boxes.h"
+#include "engine/resource/draw_requests.h"
+#include "engine/resource/shape_names.h"
+
+namespace {
+
+constexpr std::int32_t kPlane = 397;
+constexpr std::int32_t kBarTop = 611;
+constexpr std::int32_t kBarHeight = 157;
+constexpr std::int32_t kStateWaitPopup = 11;
+constexpr std::int32_t kRowsX = 274, kRowsTop = 12, kRowsBottom = 131, kRowPitch = 17, kRowsShown = 7;
+constexpr std::int32_t kEditX = 297, kEditY = 137, kEditHeight = 16;
+constexpr std::int32_t kMenuChatLog = 89, kMenuTalk = 92, kMenuMap = 80, kMenuItemMallB = 23;
+constexpr std::int32_t kMenuItemMall = 90, kMenuPlayerData = 99, kMenuCharacter = 2;
+constexpr std::uint32_t kHighlightColour = 0x4208;
+constexpr std::uint32_t kPrefixColour = 0xA514;
+
+struct Layout {
+  std::int32_t extraWidth = 0, extraWidth2 = 0, extraHeight = 0;
+};
+Layout g_layout;
+
+struct Bar {
+  SceneObject* window = nullptr;
+  std::int32_t page = 0;
+  std::int32_t useRequest = 0;
+  PortraitSlot* portrait = nullptr;
+  std::unique_ptr<SceneObject> edit;  // the chat edit box, driven by the bar
+  SceneObject* popup = nullptr;
+  std::int32_t frames = 0;
+};
+Bar g_bar;
+
+// A button of the bar: id, x (+ extra width when `shifted`), y, size.
+struct ButtonArea {
+  std::int32_t id, x, y, width, height;
+  bool shifted;
+};
+constexpr ButtonArea kButtons[] = {
+    {11, 272, 137, 20, 17, false}, {12, 688, 137, 20, 17, true}, {13, 665, 137, 20, 17, true},
+    {14, 711, 137, 20, 17, true},  {40, 737, 86, 6, 38, true},   {42, 736, 15, 10, 9, true},
+    {41, 736, 47, 10, 9, true},
+};
+
+constexpr StatusBarFeature kFeatures[] = {
+    {21, "itemMallBtn1.SHP", "itemMallBtn2.SHP", 24508, 1}, {22, "plrDataBtn1.SHP", "plrDataBtn2.SHP", 20226, 2},
+    {23, "itemBtn1.SHP", "itemBtn2.SHP", 20227, 3},         {24, "skillBtn1.SHP", "skillBtn2.SHP", 20228, 4},
+    {25, "soldierBtn1.SHP", "soldierBtn2.SHP", 20229, 5},   {26, "teamBtn1.SHP", "teamBtn2.SHP", 20230, 7},
+    {27, "friendBtn1.SHP", "friendBtn2.SHP", 20231, 8},     {28, "missionBtn1.SHP", "missionBtn2.SHP", 20232, 9},
+    {29, "systemBtn1.SHP", "systemBtn2.SHP", 20233, 10},
+};
+constexpr std::int32_t kFeatureX = 747, kFeatureStep = 29, kFeatureY = 128, kFeatureSize = 27;
+
+const char* TextOf(std::int32_t id) {
+  const char* t = Text_GetName(id);
+  return t ? t : "";
+}
+
+bool IsOpen(std::int32_t menu) { return Menu_GetInstance(menu) != nullptr; }
+
+void Toggle(std::int32_t menu) {
+  if (IsOpen(menu))
+    Menu_Close(menu);
+  else
+    Menu_Open(menu, nullptr);
+}
+
+// Relative rectangle of a button id.
+bool AreaOf(std::int32_t id, std::int32_t* x, std::int32_t* y, std::int32_t* w, std::int32_t* h) {
+  for (const ButtonArea& b : kButtons) {
+    if (b.id != id) continue;
+    *x = b.x + (b.shifted ? g_layout.extraWidth : 0);
+    *y = b.y;
+    *w = b.width;
+    *h = b.height;
+    return true;
+  }
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(kFeatures)); ++i) {
+    if (kFeatures[i].id != id) continue;
+    *x = kFeatureX + g_layout.extraWidth + kFeatureStep * i;
+    *y = kFeatureY;
+    *w = *h = kFeatureSize;
+    return true;
+  }
+  return false;
+}
+
+std::int32_t ButtonAt(std::int32_t dx, std::int32_t dy) {
+  auto hit = [&](std::int32_t id) {
+    std::int32_t x, y, w, h;
+    return AreaOf(id, &x, &y, &w, &h) && dx >= x && dy >= y && dx < x + w && dy < y + h;
+  };
+  for (const ButtonArea& b : kButtons)
+    if (hit(b.id)) return b.id;
+  for (const StatusBarFeature& f : kFeatures)
+    if (hit(f.id)) return f.id;
+  return 0;
+}
+
+std::int32_t RowsWidth() { return 8 * Win_Chat_GetRing().wrapWidth; }
+
+bool InSelection(const ChatLineRing& r, std::int32_t i) {
+  if (r.selectionFirst < 0 || r.selectionLast < 0) return false;
+  if (r.selectionFirst <= r.selectionLast) return i >= r.selectionFirst && i <= r.selectionLast;
+  return i >= r.selectionFirst || i <= r.selectionLast;  // the selection wraps past 99
+}
+
+// Ring index of shown row r, or -1 when that row is empty (below the newest of an unwrapped ring).
+std::int32_t RowIndex(const ChatLineRing& r, std::int32_t row) {
+  if (r.count == 0 || r.oldest < 0) return -1;
+  const std::int32_t unreduced = r.oldest + r.scroll + row;
+  if (unreduced < 0) return -1;
+  if (r.oldest <= r.newest && unreduced > r.newest) return -1;
+  return unreduced % kChatRows;
+}
+
+void SelectRow(ChatLineRing& r, std::int32_t i) {
+  const ChatLine& line = r.lines[static_cast<std::size_t>(i)];
+  std::int32_t first = i - line.lineIndex;
+  if (first < 0) first += kChatRows;
+  r.selectionFirst = first;
+  r.selectionLast = (first + line.lastLineIndex) % kChatRows;
+}
+
+std::string OwnName() {
+  const GameState* gs = State_GetGameState();
+  if (!gs) return "";
+  return std::string(gs->own.head.name, strnlen(gs->own.head.name, sizeof gs->own.head.name));
+}
+
+// A click on an already selected message takes it into the input.
+void TakeRowIntoInput(const ChatLine& line) {
+  ChatLineRing& r = Win_Chat_GetRing();
+  char out[kChatInputBytes];
+  const std::string name(line.senderName, strnlen(line.senderName, sizeof line.senderName));
+  if (!name.empty() && name != OwnName()) {
+    Text_FormatSafe(out, sizeof out, "%c%s ", {static_cast<std::int32_t>('"'), name.c_str()});
+  } else {
+    Text_FormatSafe(out, 92, "%s%s", {r.input, line.text});
+  }
+  Win_StatusBar_SetChatInput(out);
+}
+
+void ClickRows(std::int32_t dy, bool second) {
+  ChatLineRing& r = Win_Chat_GetRing();
+  const std::int32_t row = (dy - kRowsTop) / kRowPitch;
+  const std::int32_t i = RowIndex(r, row);
+  if (second) {
+    std::int32_t id = 0;
+    std::string name;
+    if (i >= 0) {
+      SelectRow(r, i);
+      const ChatLine& line = r.lines[static_cast<std::size_t>(i)];
+      id = line.senderId;
+      name.assign(line.senderName, strnlen(line.senderName, sizeof line.senderName));
+    }
+    Menu_OpenChatSenderMenu(g_InputState.mouseX, g_InputState.mouseY, id, name.c_str());
+    return;
+  }
+  if (i < 0) return;
+  if (InSelection(r, i))
+    TakeRowIntoInput(r.lines[static_cast<std::size_t>(i)]);
+  else
+    SelectRow(r, i);
+}
+
+void ShowHistory(std::int32_t index) {
+  const char* text = index < 0 ? "" : State_GetRecentName(index);
+  Win_StatusBar_SetChatInput(text ? text : "");
+}
+
+void StepHistory(bool older) {
+  ChatLineRing& r = Win_Chat_GetRing();
+  if (older) {
+    const char* next = State_GetRecentName(r.historyIndex + 1);
+    if (next != nullptr && next[0] != '\0') ++r.historyIndex;
+  } else if (r.historyIndex >= 0) {
+    --r.historyIndex;
+  }
+  ShowHistory(r.historyIndex);
+}
+
+void PlaceEdit(SceneObject* window) {
+  SceneObject* e = g_bar.edit.get();
+  if (e == nullptr) return;
+  e->x = window->x + kEditX;
+  e->y = window->y + kEditY;
+  e->collideX1 = e->collideY1 = 0;
+  e->collideX2 = Win_Chat_GetRing().inputWidth;
+  e->collideY2 = kEditHeight;
+}
+
+// Input of the active bar: clicks on buttons, rows and the input row, the wheel, the history
+// keys and the chat edit box.
+void TakeInput(SceneObject* window) {
+  const std::int32_t dx = g_InputState.mouseX - window->x;
+  const std::int32_t dy = g_InputState.mouseY - window->y;
+  const std::uint32_t wentDown = g_InputState.mouse >> 16;
+  const bool inRows = dx > kRowsX && dx < kRowsX + RowsWidth() && dy > kRowsTop && dy < kRowsBottom;
+  if (wentDown & 1u) {
+    if (const std::int32_t id = ButtonAt(dx, dy)) {
+      ElementView(window).pressed() = id;
+      Obj_SetActive(window, 0);
+      return;
+    }
+    if (inRows) ClickRows(dy, false);
+    if (dx >= 295 && dx <= 698 && dy >= 138 && dy <= 152 && g_bar.edit) Obj_SetEditFocus(g_bar.edit.get(), 1);
+  } else if (wentDown & 2u) {
+    if (inRows)
+      ClickRows(dy, true);
+    else if (dx >= 64 && dx <= 184 && dy >= 21 && dy <= 37)
+      Win_Chat_GetRing().nameRowFlag ^= 1;
+  }
+  if (inRows && g_InputState.wheel != 0) {
+    ChatLineRing& r = Win_Chat_GetRing();
+    r.scroll -= g_InputState.wheel;
+    Win_StatusBar_SyncChatScroll();
+  }
+  SceneObject* edit = g_bar.edit.get();
+  if (edit == nullptr || !Obj_EditHasFocus(edit)) return;
+  const std::uint32_t keysDown = g_InputState.keys >> 16;
+  if (keysDown & input_keys::kUp) StepHistory(true);
+  if (keysDown & input_keys::kDown) StepHistory(false);
+  const std::int32_t key = Obj_ProcessEditBox(edit, 0, 8, static_cast<std::int32_t>(0x80000001u));
+  if (key == 13 || key == 141) {
+    g_InputState.frameKey = 0;
+    Obj_SetActive(window, 0);
+    Win_Chat_SendInput(edit, 1, key);
+  }
+}
+
+void OnKey(SceneObject*) {}  // the bar never closes on the close key
+
+void OnDestroy(SceneObject* window) {
+  if (g_bar.portrait) Win_Face_ReleasePortrait(g_bar.portrait);
+  g_bar.portrait = nullptr;
+  g_bar.edit.reset();
+  if (g_bar.popup) {
+    Menu_DestroyWindow(g_bar.popup);
+    g_bar.popup = nullptr;
+  }
+  Menu_CloseInteractionMenu();
+  if (g_bar.window == window) g_bar.window = nullptr;
+}
+
+const WindowOps kOps{nullptr, &Win_StatusBar_OnPressed, &OnKey, &OnDestroy, 0};
+
+ShapeId Picture(const char* name) {
+  const std::string path = std::string("Shape\\Menu\\") + name;
+  return Shape_LookupName(path.c_str());
+}
+
+const char* FramePicture(std::int32_t width) {
+  if (width == 1280) return "statusFrm02.SHP";
+  if (width == 1360 || width == 1366 || width == 1400 || width == 1440 || width == 1600 || width == 1680 ||
+      width == 1920)
+    return "statusFrm03.SHP";
+  return "statusFrm.SHP";
+}
+
+void DrawText(SceneObject* w, std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) {
+  Text_Draw(1, 0, w->x + x, w->y + y, text, kPlane, 0, 0, 0, 300000, 300000, colour);
+}
+
+void DrawRows(SceneObject* w) {
+  const ChatLineRing& r = Win_Chat_GetRing();
+  if (Form_LayoutChatLines(w, w->x + 276, w->y + kRowsTop, RowsWidth(), kRowPitch * kRowsShown)) return;
+  for (std::int32_t row = 0; row < kRowsShown; ++row) {
+    const std::int32_t i = RowIndex(r, row);
+    if (i < 0) continue;
+    const ChatLine& line = r.lines[static_cast<std::size_t>(i)];
+    const std::int32_t y = kRowsTop + row * kRowPitch;
+    const std::uint32_t colour = InSelection(r, i) ? kHighlightColour ^ 0xFFFF : static_cast<std::uint32_t>(line.colour);
+    if (line.prefixLength == 0 || line.lineIndex != 0) {
+      DrawText(w, 276, y, line.text, colour);
+      continue;
+    }
+    const std::size_t n = std::min<std::size_t>(line.prefixLength, strnlen(line.text, sizeof line.text));
+    const std::string prefix(line.text, n);
+    DrawText(w, 276, y, prefix.c_str(), kPrefixColour);
+    DrawText(w, 276 + 8 * static_cast<std::int32_t>(n), y, line.text + n, colour);
+  }
+}
+
+void DrawInput(SceneObject* w) {
+  SceneObject* edit = g_bar.edit.get();
+  if (edit == nullptr) return;
+  char visible[kChatInputBytes + 4] = {};
+  const std::int32_t width = Obj_GetEditVisibleText(edit, visible);
+  visible[std::clamp(width, 0, kChatInputBytes)] = '\0';
+  DrawText(w, kEditX, kEditY, visible, 0xFFFF);
+}
+
+void DrawButtons(SceneObject* w) {
+  const ChatLineRing& r = Win_Chat_GetRing();
+  const std::int32_t ch = r.channel >= 0 && r.channel < kChatChannels ? r.channel : 0;
+  std::int32_t x, y, bw, bh;
+  if (AreaOf(11, &x, &y, &bw, &bh)) DrawText(w, x + 2, y + 1, TextOf(r.channels[static_cast<std::size_t>(ch)].shortNameId), 1);
+  if (AreaOf(12, &x, &y, &bw, &bh)) DrawText(w, x + 2, y + 1, TextOf(38), 1);
+  if (AreaOf(13, &x, &y, &bw, &bh))
+    DrawText(w, x + 2, y + 1, TextOf(20064), Win_ChatRoom_IsJoined() ? static_cast<std::uint32_t>(r.channels[5].colour) : 1u);
+  for (const StatusBarFeature& f : kFeatures) {
+    if (!AreaOf(f.id, &x, &y, &bw, &bh)) continue;
+    const ShapeId shape = Picture(IsOpen(f.litMenu) ? f.pictureOn : f.pictureOff);
+    if (shape >= 0) Gfx_DrawShape(0, w->x + x, w->y + y, shape, kPlane, 0);
+  }
+}
+
+void Draw(SceneObject* w) {
+  const ShapeId frame = Picture(FramePicture(Gfx_GetScreenWidth()));
+  if (frame >= 0) Gfx_DrawShape(0, w->x, w->y, frame, kPlane, 0);
+  DrawRows(w);
+  DrawInput(w);
+  DrawButtons(w);
+}
+
+struct Registrar {
+  Registrar() { Menu_SetWindowFunctions(MenuId_StatusBar, &Win_StatusBar_OpenForMenu, nullptr); }
+};
+const Registrar g_registrar;
+
+}  // namespace
+
+// ---- layout ----
+
+void Win_Hud_LayoutForScreen() {
+  std::int32_t w = Gfx_GetScreenWidth(), h = Gfx_GetScreenHeight();
+  if (w <= 0) w = 1024;
+  if (h <= 0) h = 768;
+  g_layout.extraWidth = g_layout.extraWidth2 = std::max(0, w - 1024);
+  g_layout.extraHeight = std::max(0, h - 768);
+  struct Row {
+    std::int32_t width, wrap, input;
+  };
+  static constexpr Row kRows[] = {{1280, 86, 625},  {1360, 96, 711},   {1366, 96, 711},  {1400, 101, 745},
+                                  {1440, 106, 785}, {1600, 126, 945},  {1680, 136, 1025}, {1920, 166, 1265}};
+  ChatLineRing& r = Win_Chat_GetRing();
+  r.wrapWidth = 54;
+  r.inputWidth = 365;
+  for (const Row& row : kRows) {
+    if (row.width != w) continue;
+    r.wrapWidth = row.wrap;
+    r.inputWidth = row.input;
+  }
+}
+
+std::int32_t Win_Hud_GetExtraWidth() { return g_layout.extraWidth; }
+std::int32_t Win_Hud_GetExtraWidth2() { return g_layout.extraWidth2; }
+std::int32_t Win_Hud_GetExtraHeight() { return g_layout.extraHeight; }
+
+// ---- opening ----
+
+SceneObject* Win_StatusBar_Open() {
+  Win_Hud_LayoutForScreen();
+  SceneObject* w = Menu_CreateWindow(0, kBarTop + g_layout.extraHeight, kPlane, &Win_StatusBar_Process);
+  if (w == nullptr) return nullptr;
+  const std::int32_t screenWidth = std::max(Gfx_GetScreenWidth(), 1024);
+  w->collideX1 = 0;
+  w->collideY1 = 4;
+  w->collideX2 = screenWidth;
+  w->collideY2 = kBarHeight;
+  g_bar = Bar{};
+  g_bar.window = w;
+  if (const GameState* gs = State_GetGameState()) g_bar.portrait = Win_Face_GetPortraitShape(Login_GetServerId(), &gs->own);
+
+  Win_Chat_InitChannels();
+  ChatLineRing& r = Win_Chat_GetRing();
+  if (r.channel < 0) r.channel = 0;
+  Win_StatusBar_SyncChatScroll();
+
+  g_bar.edit = std::make_unique<SceneObject>();
+  SceneObject* edit = g_bar.edit.get();
+  edit->stateFlags = kObjLive;
+  Obj_InitEditBox(edit, 1, std::max(1, r.inputWidth / 8), kChatInputMax, r.input, 1);
+  Menu_UpdatePosition(w, 0);
+  PlaceEdit(w);
+
+  Menu_Close(kMenuChatLog);
+  Menu_Open(kMenuChatLog, Win_StatusBar_GetChatScrollBar());
+  if (IsOpen(kMenuTalk)) {
+    Menu_Close(kMenuTalk);
+    Menu_Open(kMenuTalk, nullptr);
+  }
+  return w;
+}
+
+void* Win_StatusBar_OpenForMenu(void*) { return Win_StatusBar_Open(); }
+
+void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
+  if (window == nullptr) return;
+  ElementView view(window);
+  if (flags == -1) {
+    Draw(window);
+    return;
+  }
+  ++g_bar.frames;
+  if (window->stateFlags & kObjFirstFrame) Win_StatusBar_PlaceToggleButtons();
+  if (view.lifeState() == kStateWaitPopup) {
+    Menu_UpdatePosition(window, 0);
+    if (g_bar.popup == nullptr || !(g_bar.popup->stateFlags & kObjLive) ||
+        ElementView(g_bar.popup).lifeState() == MenuWindow_Destroy) {
+      g_bar.popup = nullptr;
+      view.lifeState() = MenuWindow_Show;
+    }
+    return;
+  }
+  PlaceEdit(window);
+  if (!Net_IsConnected()) {
+    Obj_SetActive(window, 0);
+    return;
+  }
+  if (view.lifeState() == MenuWindow_Active && Obj_IsActive(window)) TakeInput(window);
+  Menu_RunWindow(window, flags, kOps);
+}
+
+// ---- pressed ids ----
+
+void Win_StatusBar_OnPressed(SceneObject* window, std::int32_t id) {
+  const bool flag1 = State_HasServerFlag1() != 0;
+  switch (id) {
+    case 11:
+      g_bar.popup = Win_ChatChannels_Open(kPlane + 1);
+      if (g_bar.popup != nullptr && window != nullptr) ElementView(window).lifeState() = kStateWaitPopup;
+      break;
+    case 12: Menu_OpenRecentChatMenu(); break;
+    case 13: Toggle(MenuId_ChatRooms); break;
+    case 14: Toggle(kMenuTalk); break;
+    case 40: Toggle(kMenuMap); break;
+    case 42: Win_StatusBar_SetMode(std::max(0, g_bar.page - 1)); break;
+    case 41: Win_StatusBar_SetMode(std::min(3, g_bar.page + 1)); break;
+    case 21:
+      if (flag1) {
+        if (IsOpen(kMenuItemMallB)) {
+          Menu_Close(kMenuItemMallB);
+        } else {
+          if (!State_InTempStage()) Menu_Open(kMenuItemMallB, nullptr);
+          if (State_GetServerMode() != 0) Menu_Close(kMenuPlayerData);
+        }
+      } else {
+        Toggle(kMenuItemMall);
+      }
+      break;
+    case 22:
+      if (State_GetServerMode() != 0) {
+        if (IsOpen(kMenuPlayerData)) {
+          Menu_Close(kMenuPlayerData);
+        } else {
+          Menu_Open(kMenuPlayerData, nullptr);
+          Menu_Close(kMenuItemMallB);
+        }
+      } else {
+        Toggle(kMenuCharacter);
+      }
+      break;
+    default:
+      for (const StatusBarFeature& f : kFeatures)
+        if (f.id == id && id >= 23) Toggle(f.litMenu);
+      break;
+  }
+}
+
+// ---- services ----
+
+void Win_StatusBar_SetMode(std::int32_t page) {
+  if (g_bar.window == nullptr || page < 0 || page > 3) return;
+  g_bar.page = page;
+}
+
+std::int32_t Win_StatusBar_GetMode() { return g_bar.window ? g_bar.page : -1; }
+
+void Win_StatusBar_SetChatInput(const char* text) {
+  if (g_bar.window == nullptr || !g_bar.edit) return;
+  Obj_SetEditText(g_bar.edit.get(), text ? text : "");
+}
+
+void Win_StatusBar_SetChatInputPrefixed(const char* text) {
+  char out[kChatInputBytes];
+  // The result is cut to 91 bytes, on a character boundary.
+  Text_FormatSafe(out, sizeof out, "%s%s", {Win_Chat_GetRing().input, text ? text : ""});
+  Win_StatusBar_SetChatInput(out);
+}
+
+void Win_StatusBar_ClearChatInput() {
+  if (g_bar.edit) Obj_SetEditText(g_bar.edit.get(), "");
+}
+
+SceneObject* Win_StatusBar_GetChatEdit() { return g_bar.window ? g_bar.edit.get() : nullptr; }
+SceneObject* Win_StatusBar_GetChatScrollBar() { return nullptr; }
+
+void Win_StatusBar_SyncChatScroll() {
+  ChatLineRing& r = Win_Chat_GetRing();
+  r.scroll = std::clamp(r.scroll, 0, std::max(0, r.count - kRowsShown));
+}
+
+void Win_StatusBar_ReloadPortrait() {
+  const GameState* gs = State_GetGameState();
+  if (g_bar.window == nullptr || gs == nullptr || gs->own.head.faceId != 0) return;
+  if (g_bar.portrait) Win_Face_ReleasePortrait(g_bar.portrait);
+  g_bar.portrait = Win_Face_GetPortraitShape(Login_GetServerId(), &gs->own);
+}
+
+void Win_StatusBar_PlaceToggleButtons() {}
+
+const StatusBarFeature* Win_StatusBar_Features(std::int32_t* count) {
+  if (count) *count = static_cast<std::int32_t>(std::size(kFeatures));
+  return kFeatures;
+}
+
+bool Win_StatusBar_ButtonRect(std::int32_t id, std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                              std::int32_t* height) {
+  if (g_bar.window == nullptr) return false;
+  std::int32_t rx, ry, w, h;
+  if (!AreaOf(id, &rx, &ry, &w, &h)) return false;
+  if (x) *x = g_bar.window->x + rx;
+  if (y) *y = g_bar.window->y + ry;
+  if (width) *width = w;
+  if (height) *height = h;
+  return true;
+}

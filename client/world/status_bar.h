@@ -1,0 +1,57 @@
+#pragma once
+// The status bar: the strip along the bottom of the world screen (menu 0). It shows the newest
+// seven rows of the chat ring, carries the chat input with its history, the channel and
+// chat-room buttons, the nine feature buttons that open and close the main windows through
+// the menu registry, the map button and the hot-key page buttons. It opens with the world
+// (the registry calls `Win_StatusBar_Open`) and closes through the usual closing state.
+//
+// Its buttons are hit areas of the bar itself: a first-button press inside one stores its id
+// as the bar's pressed id and makes the bar inactive for one frame, and the window driver hands
+// the id back in the active state. Main thread only.
+
+#include <cstdint>
+
+#include "engine/objects/scene_object.h"
+
+// HUD offsets for a screen size; also sets the chat ring's wrap and input widths.
+void Win_Hud_LayoutForScreen();
+std::int32_t Win_Hud_GetExtraWidth();
+std::int32_t Win_Hud_GetExtraWidth2();
+std::int32_t Win_Hud_GetExtraHeight();
+
+SceneObject* Win_StatusBar_Open();
+void Win_StatusBar_Process(SceneObject* window, std::int32_t flags);
+// The registry's open function of menu 0 (ignores its argument).
+void* Win_StatusBar_OpenForMenu(void* argument);
+
+void Win_StatusBar_SetMode(std::int32_t page);
+std::int32_t Win_StatusBar_GetMode();
+void Win_StatusBar_SetChatInput(const char* text);
+void Win_StatusBar_SetChatInputPrefixed(const char* text);
+// Empties the chat edit box (after a line was sent).
+void Win_StatusBar_ClearChatInput();
+// The chat edit box object (null when the bar is closed).
+SceneObject* Win_StatusBar_GetChatEdit();
+// The chat scroll bar handed to the chat log; none while the bar draws its own rows.
+SceneObject* Win_StatusBar_GetChatScrollBar();
+// Keeps the bar's view of the ring in range after rows were added.
+void Win_StatusBar_SyncChatScroll();
+void Win_StatusBar_ReloadPortrait();
+void Win_StatusBar_PlaceToggleButtons();
+
+// What a feature button opens: the id it stores and the menu whose open state lights it.
+struct StatusBarFeature {
+  std::int32_t id;
+  const char* pictureOff;
+  const char* pictureOn;
+  std::int32_t tipText;
+  std::int32_t litMenu;
+};
+// The nine feature buttons in their order along the bar.
+const StatusBarFeature* Win_StatusBar_Features(std::int32_t* count);
+// Screen rectangle of a button of the open bar (chat buttons, map, pages and features);
+// false when the bar is closed or the id is not one of its buttons.
+bool Win_StatusBar_ButtonRect(std::int32_t id, std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                              std::int32_t* height);
+// Acts on a pressed id as the bar's active state does (tests and the key handler use it).
+void Win_StatusBar_OnPressed(SceneObject* window, std::int32_t id);
