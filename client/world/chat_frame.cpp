@@ -268,12 +268,10 @@ std::int32_t Win_Chat_AddLine(std::int32_t senderId, const char* senderName, con
     slot.colour = colour;
     slot.lineIndex = static_cast<std::uint16_t>(rows);
     slot.senderId = senderId;
-    if (c > 0) {
-      if (r.count < kChatRows) ++r.count;
-      offset += static_cast<std::size_t>(c);
-    } else {
-      ++offset;
-    }
+    // Every slot taken is counted, also the one row of an empty message: a taken slot left
+    // out of the count would leave count and the ring's ends disagreeing.
+    if (r.count < kChatRows) ++r.count;
+    offset += c > 0 ? static_cast<std::size_t>(c) : 1;
     ++rows;
   } while (offset < message.size() && rows < kChatRows);
 

@@ -19,11 +19,13 @@ namespace chattest {
 // Mounts a name table with the given (id, Big5 text) rows and loads it.
 class TextTable {
  public:
-  explicit TextTable(const std::vector<std::pair<int, std::string>>& rows) {
+  explicit TextTable(const std::vector<std::pair<int, std::string>>& rows,
+                     std::vector<paktool::Entry> extraFiles = {}) {
     std::string table = "[name]\r\nitem = 1,\r\n";
     for (const auto& [id, text] : rows) table += "item = " + std::to_string(id) + "," + text + "\r\n";
     const std::string pak = (dir_.path() / "chat.pak").string();
-    ok_ = paktool::BuildArchive(pak, {{"DATA\\CHATTEXT.TXT", table}}, {}).empty() &&
+    extraFiles.push_back({"DATA\\CHATTEXT.TXT", table});
+    ok_ = paktool::BuildArchive(pak, extraFiles, {}).empty() &&
           Pak_MountArchive(pak.c_str(), 0) != -1;
     if (ok_) Text_LoadResourceTables("@:DATA\\CHATTEXT.TXT");
   }
