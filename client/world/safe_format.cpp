@@ -136,9 +136,13 @@ void PutPadded(Sink& sink, const Spec& s, const char* body, std::size_t len, boo
 std::size_t Text_Big5Prefix(const char* text, std::size_t n) {
   std::size_t at = 0;
   while (at < n && text[at] != '\0') {
-    const std::size_t w = IsLead(static_cast<unsigned char>(text[at])) && text[at + 1] != '\0' ? 2 : 1;
-    if (at + w > n) break;
-    at += w;
+    if (IsLead(static_cast<unsigned char>(text[at]))) {
+      // A lead byte without its trail byte inside the bound is left out.
+      if (at + 2 > n || text[at + 1] == '\0') break;
+      at += 2;
+    } else {
+      ++at;
+    }
   }
   return at;
 }
