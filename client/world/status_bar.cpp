@@ -255,6 +255,7 @@ void TakeInput(SceneObject* window) {
 void OnKey(SceneObject*) {}  // the bar never closes on the close key
 
 void OnDestroy(SceneObject* window) {
+  if (g_bar.window != window) return;  // an older bar that outlived a reopen owns nothing here
   if (g_bar.portrait) Win_Face_ReleasePortrait(g_bar.portrait);
   g_bar.portrait = nullptr;
   g_bar.edit.reset();
@@ -263,7 +264,7 @@ void OnDestroy(SceneObject* window) {
     g_bar.popup = nullptr;
   }
   Menu_CloseInteractionMenu();
-  if (g_bar.window == window) g_bar.window = nullptr;
+  g_bar.window = nullptr;
 }
 
 const WindowOps kOps{nullptr, &Win_StatusBar_OnPressed, &OnKey, &OnDestroy, 0};
@@ -428,8 +429,10 @@ void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
     return;
   }
   PlaceEdit(window);
-  if (!Net_IsConnected()) {
+  // Without the game-server connection the bar takes no input; closing still runs.
+  if (!Net_IsConnected() && view.lifeState() < MenuWindow_Closing) {
     Obj_SetActive(window, 0);
+    Menu_UpdatePosition(window, 0);
     return;
   }
   if (view.lifeState() == MenuWindow_Active && Obj_IsActive(window)) TakeInput(window);

@@ -1,0 +1,293 @@
+// The status bar driven frame by frame the way the scene runner drives it: it opens through the
+// registry with the chat channels filled, lays itself out per screen width, opens and closes the
+// feature windows by menu id, selects and takes chat rows into the input, sends a typed line
+// on Enter, walks the input history and stops its hot-key pages at 0 and 3.
+
+#include "client/world/status_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/menu/menu_registry.h"
+#include "client/menu/window_elements.h"
+#include "client/net/session.h"
+#include "client/net/socket.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/input_state.h"
+#include "client/tables/game_state.h"
+#include "client/tables/state.h"
+#include "client/world/chat_frame.h"
+#include "client/world/chat_neighbours.h"
+#include "client/world/hud_standin.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/edit_boxes.h"
+#include "engine/platform/input.h"
+#include "engine/platform/os/time.h"
+#include "engine/platform/os/window.h"
+#include "tests/client/world/chat_support.h"
+
+namespace {
+struct Sent {
+  std::uint32_t channel;
+  std::string text, target;
+};
+std::vector<Sent> g_sent;
+}  // namespace
+
+std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* text, const char* target) {
+  g_sent.push_back({channelBit, text ? text : "", target ? target : ""});
+  return 1;
+}
+
+namespace {
+
+// Stand-in windows for the menus the bar opens: an object each, opened and closed by the registry.
+std::array<SceneObject, 32> g_fake{};
+std::size_t g_nextFake = 0;
+void* OpenFake(void*) { return &g_fake[g_nextFake++ % g_fake.size()]; }
+void CloseFake(void*) {}
+
+constexpr std::int32_t kFeatureMenus[] = {2, 3, 4, 5, 7, 8, 9, 10, 13, 23, 80, 90, 92, 99};
+
+class StatusBar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Plat_ResetInputForTests();
+    App_ResetInput();
+    g_InputState = InputState{};
+    ClientStateFlags = 0;
+    State_SetServerFlags(0);
+    State_SetServerMode(0);
+    ASSERT_EQ(Gfx_InitDrawList(0, 1 << 20), 1);
+    ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
+    Tbl_LoadPlayersTable(nullptr);
+    GameState* gs = State_GetGameState();
+    std::memset(gs, 0, sizeof *gs);
+    gs->own.head.id = 10;
+    std::strcpy(gs->own.head.name, "Me");
+    Win_Chat_Reset();
+    g_sent.clear();
+    for (std::int32_t id : kFeatureMenus) Menu_SetWindowFunctions(id, &OpenFake, &CloseFake);
+    Menu_Init();
+    // The session is up: the connection event of the game socket arrives.
+    GameSocketId = Net_GetPolledSocket();
+    Net_OnConnectionStatus(nullptr, 0, 0, nullptr);
+    ASSERT_EQ(Net_IsConnected(), 1);
+    tick_ += 10000;
+    os::headless::SetTick(tick_);
+  }
+  void TearDown() override {
+    Menu_Close(MenuId_StatusBar);
+    Frames(4);
+    EXPECT_EQ(Hud_StandinLiveCount(), 0) << "a window outlived its test";
+    Menu_Init();
+    for (std::int32_t id : kFeatureMenus) Menu_SetWindowFunctions(id, nullptr, nullptr);
+    Net_Disconnect();
+    Plat_ResetInputForTests();
+    App_ResetInput();
+    ClientStateFlags = 0;
+  }
+
+  // Opens the bar and runs it to its active state.
+  SceneObject* OpenBar() {
+    SceneObject* bar = Menu_Open(MenuId_StatusBar, nullptr);
+    EXPECT_NE(bar, nullptr);
+    Frames(3);
+    EXPECT_EQ(ElementView(bar).lifeState(), MenuWindow_Active);
+    return bar;
+  }
+
+  void MoveTo(std::int32_t x, std::int32_t y) {
+    x_ = x;
+    y_ = y;
+    Plat_OnMouseMove(0, os::MakePointParam(x, y));
+  }
+  void Click(std::int32_t x, std::int32_t y, bool right = false) {
+    MoveTo(x, y);
+    Plat_OnMouseButton(right ? os::MK_RBUTTON : os::MK_LBUTTON, os::MakePointParam(x, y));
+    Frame();
+    Plat_OnMouseButton(0, os::MakePointParam(x, y));
+    Frame();
+  }
+  void ClickButton(std::int32_t id) {
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(Win_StatusBar_ButtonRect(id, &x, &y, &w, &h)) << id;
+    Click(x + w / 2, y + h / 2);
+    Frame();
+  }
+  void Type(const char* bytes) {
+    for (const char* p = bytes; *p; ++p) {
+      Plat_OnKeyChar(0, static_cast<std::uint8_t>(*p));
+      Frame();
+    }
+  }
+  void Key(std::uint32_t vk) {
+    Plat_OnKeyDown(0, vk);
+    Frame();
+    Plat_OnKeyUp(0, vk);
+    Frame();
+  }
+  void Frame() {
+    Plat_UpdateKeyStates();
+    App_UpdateInput();
+    Hud_StandinRunFrame();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  std::int32_t x_ = 0, y_ = 0;
+  static inline std::uint32_t tick_ = 1;
+};
+
+TEST_F(StatusBar, LayoutFollowsTheScreenWidth) {
+  const struct {
+    std::int32_t width, height, wrap, input, extraWidth, barY;
+  } cases[] = {
+      {1024, 768, 54, 365, 0, 611},   {800, 600, 54, 365, 0, 611},      {1280, 1024, 86, 625, 256, 867},
+      {1366, 768, 96, 711, 342, 611}, {1920, 1080, 166, 1265, 896, 923}, {1152, 864, 54, 365, 128, 707},
+  };
+  for (const auto& c : cases) {
+    Gfx_SetDrawListScreenSize(c.width, c.height);
+    SceneObject* bar = Menu_Open(MenuId_StatusBar, nullptr);
+    ASSERT_NE(bar, nullptr) << c.width;
+    EXPECT_EQ(Win_Chat_GetRing().wrapWidth, c.wrap) << c.width;
+    EXPECT_EQ(Win_Chat_GetRing().inputWidth, c.input) << c.width;
+    EXPECT_EQ(Win_Hud_GetExtraWidth(), c.extraWidth) << c.width;
+    EXPECT_EQ(Menu_GetY(bar), c.barY) << c.width;
+    std::int32_t x = 0, y = 0;
+    ASSERT_TRUE(Win_StatusBar_ButtonRect(29, &x, &y, nullptr, nullptr));
+    EXPECT_EQ(x, 747 + c.extraWidth + 8 * 29) << c.width;  // the ninth feature button
+    Menu_Close(MenuId_StatusBar);
+    Frames(4);
+    EXPECT_EQ(Menu_Get(MenuId_StatusBar), nullptr);
+  }
+}
+
+TEST_F(StatusBar, OpensThroughTheRegistryWithTheChannelsFilled) {
+  EXPECT_EQ(Win_StatusBar_GetMode(), -1);
+  SceneObject* bar = OpenBar();
+  EXPECT_EQ(Menu_Get(MenuId_StatusBar), bar);
+  const ChatLineRing& r = Win_Chat_GetRing();
+  EXPECT_EQ(r.channel, 0);
+  EXPECT_EQ(r.channels[3].colour, 7);
+  EXPECT_EQ(r.channels[5].shortNameId, 20064);
+  EXPECT_EQ(Win_StatusBar_GetMode(), 0);
+  // The close key never closes the bar.
+  Key(os::VK_ESCAPE);
+  EXPECT_EQ(ElementView(bar).lifeState(), MenuWindow_Active);
+}
+
+TEST_F(StatusBar, FeatureButtonsOpenAndCloseTheirMenus) {
+  OpenBar();
+  const struct {
+    std::int32_t button;
+    std::int32_t menu;
+  } cases[] = {{22, 2}, {23, 3}, {24, 4}, {25, 5}, {26, 7}, {27, 8}, {28, 9}, {29, 10},
+               {21, 90}, {13, 13}, {14, 92}, {40, 80}};
+  for (const auto& c : cases) {
+    ClickButton(c.button);
+    EXPECT_NE(Menu_GetInstance(c.menu), nullptr) << "button " << c.button;
+    ClickButton(c.button);
+    EXPECT_EQ(Menu_GetInstance(c.menu), nullptr) << "button " << c.button;
+  }
+}
+
+TEST_F(StatusBar, ServerModeAndFlagChangeWhatTheFirstTwoButtonsOpen) {
+  OpenBar();
+  State_SetServerMode(1);
+  ClickButton(22);
+  EXPECT_NE(Menu_GetInstance(99), nullptr);
+  ClickButton(22);
+  EXPECT_EQ(Menu_GetInstance(99), nullptr);
+  State_SetServerFlags(1);
+  ClickButton(21);  // with flag 1: menu 23, and menu 99 closes in a non-zero mode
+  EXPECT_NE(Menu_GetInstance(23), nullptr);
+  ClickButton(22);  // menu 99 opens and closes 23
+  EXPECT_NE(Menu_GetInstance(99), nullptr);
+  EXPECT_EQ(Menu_GetInstance(23), nullptr);
+  ClickButton(21);
+  EXPECT_NE(Menu_GetInstance(23), nullptr);
+  EXPECT_EQ(Menu_GetInstance(99), nullptr);
+}
+
+TEST_F(StatusBar, HotKeyPagesStopAtZeroAndThree) {
+  OpenBar();
+  const struct {
+    std::int32_t button, page;
+  } steps[] = {{42, 0}, {41, 1}, {41, 2}, {41, 3}, {41, 3}, {42, 2}};
+  for (const auto& s : steps) {
+    ClickButton(s.button);
+    EXPECT_EQ(Win_StatusBar_GetMode(), s.page);
+  }
+  Win_StatusBar_SetMode(7);
+  EXPECT_EQ(Win_StatusBar_GetMode(), 2);
+  Win_StatusBar_SetMode(0);
+  EXPECT_EQ(Win_StatusBar_GetMode(), 0);
+}
+
+TEST_F(StatusBar, TypingAndEnterSendTheLine) {
+  SceneObject* bar = OpenBar();
+  Type("#hello");
+  EXPECT_STREQ(Win_Chat_GetRing().input, "#hello");
+  Type("\r");
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].channel, 0x2u);
+  EXPECT_EQ(g_sent[0].text, "hello");
+  EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
+  Frame();
+  EXPECT_EQ(Obj_IsActive(bar), 1);
+  // Up shows the sent line again, Down goes back to an empty input.
+  Key(os::VK_UP);
+  EXPECT_STREQ(Win_Chat_GetRing().input, "#hello");
+  Key(os::VK_UP);  // nothing older: the same line
+  EXPECT_STREQ(Win_Chat_GetRing().input, "#hello");
+  Key(os::VK_DOWN);
+  EXPECT_STREQ(Win_Chat_GetRing().input, "");
+}
+
+TEST_F(StatusBar, ClickingARowSelectsItsMessageAndASecondClickTakesIt) {
+  Win_Chat_InitChannels();
+  Win_Chat_AddLine(77, "Bob", "hi", 0xFFFF);
+  Win_Chat_ShowSystemMessage("sys");
+  SceneObject* bar = OpenBar();
+  const std::int32_t bx = Menu_GetX(bar), by = Menu_GetY(bar);
+  const ChatLineRing& r = Win_Chat_GetRing();
+  Click(bx + 300, by + 14);  // row 0: Bob's line
+  EXPECT_EQ(r.selectionFirst, 0);
+  EXPECT_EQ(r.selectionLast, 0);
+  EXPECT_EQ(r.input[0], '\0');
+  Click(bx + 300, by + 14);
+  EXPECT_STREQ(r.input, "\"Bob ");
+  Win_StatusBar_SetChatInput("");
+  Click(bx + 300, by + 14 + 17);  // row 1: the system line
+  Click(bx + 300, by + 14 + 17);
+  EXPECT_STREQ(r.input, "sys");
+  Click(bx + 300, by + 14 + 17 * 4);  // an empty row selects nothing
+  EXPECT_EQ(r.selectionFirst, 1);
+}
+
+TEST_F(StatusBar, PrefixedInputIsCutToNinetyOneBytes) {
+  Win_StatusBar_SetChatInputPrefixed("ignored while closed");
+  EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
+  OpenBar();
+  Win_StatusBar_SetChatInput("abc");
+  Win_StatusBar_SetChatInputPrefixed(std::string(200, 'x').c_str());
+  // The edit box holds at most 90 bytes of the 91.
+  EXPECT_EQ(std::strlen(Win_Chat_GetRing().input), 90u);
+  EXPECT_EQ(std::string(Win_Chat_GetRing().input, 3), "abc");
+}
+
+TEST_F(StatusBar, TakesNoInputWhileTheConnectionIsDown) {
+  SceneObject* bar = OpenBar();
+  Net_Disconnect();
+  Type("x");
+  EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
+  EXPECT_EQ(Obj_IsActive(bar), 0);
+}
+
+}  // namespace
