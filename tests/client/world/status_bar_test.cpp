@@ -22,7 +22,6 @@
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
-#include "client/world/hud_standin.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
@@ -30,6 +29,7 @@
 #include "engine/platform/os/time.h"
 #include "engine/platform/os/window.h"
 #include "tests/client/world/chat_support.h"
+#include "tests/support/hud_pool.h"
 
 namespace {
 struct Sent {
@@ -63,6 +63,7 @@ class StatusBar : public ::testing::Test {
     ClientStateFlags = 0;
     State_SetServerFlags(0);
     State_SetServerMode(0);
+    ASSERT_TRUE(qvtest::StartHudPool());
     ASSERT_EQ(Gfx_InitDrawList(0, 1 << 20), 1);
     ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
     Tbl_LoadPlayersTable(nullptr);
@@ -84,7 +85,8 @@ class StatusBar : public ::testing::Test {
   void TearDown() override {
     Menu_Close(MenuId_StatusBar);
     Frames(4);
-    EXPECT_EQ(Hud_StandinLiveCount(), 0) << "a window outlived its test";
+    EXPECT_EQ(qvtest::HudLiveCount(), 0) << "a window outlived its test";
+    qvtest::StopHudPool();
     Menu_Init();
     for (std::int32_t id : kFeatureMenus) Menu_SetWindowFunctions(id, nullptr, nullptr);
     Net_Disconnect();
@@ -135,7 +137,7 @@ class StatusBar : public ::testing::Test {
   void Frame() {
     Plat_UpdateKeyStates();
     App_UpdateInput();
-    Hud_StandinRunFrame();
+    qvtest::HudFrame();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
