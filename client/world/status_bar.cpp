@@ -282,8 +282,9 @@ const char* FramePicture(std::int32_t width) {
   return "statusFrm.SHP";
 }
 
-void DrawText(SceneObject* w, std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) {
-  Text_Draw(1, 0, w->x + x, w->y + y, text, kPlane, 0, 0, 0, 300000, 300000, colour);
+void DrawText(SceneObject* w, std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour,
+              std::uint32_t flags = 0) {
+  Text_Draw(1, flags, w->x + x, w->y + y, text, kPlane, 0, 0, 0, 300000, 300000, colour);
 }
 
 void DrawRows(SceneObject* w) {
@@ -312,7 +313,8 @@ void DrawInput(SceneObject* w) {
   char visible[kChatInputBytes + 4] = {};
   const std::int32_t width = Obj_GetEditVisibleText(edit, visible);
   visible[std::clamp(width, 0, kChatInputBytes)] = '\0';
-  DrawText(w, kEditX, kEditY, visible, 0xFFFF);
+  // What the player types is shown as typed: "#" and "@" are no line-break or colour codes here.
+  DrawText(w, kEditX, kEditY, visible, 0xFFFF, kTextRaw);
 }
 
 void DrawButtons(SceneObject* w) {
@@ -418,7 +420,12 @@ void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
     return;
   }
   ++g_bar.frames;
-  if (window->stateFlags & kObjFirstFrame) Win_StatusBar_PlaceToggleButtons();
+  if (window->stateFlags & kObjFirstFrame) {
+    // The bar draws from its first frame on, also while the connection keeps it inactive.
+    window->stateFlags &= ~kObjFirstFrame;
+    window->stateFlags |= kObjDrawCall;
+    Win_StatusBar_PlaceToggleButtons();
+  }
   if (view.lifeState() == kStateWaitPopup) {
     Menu_UpdatePosition(window, 0);
     if (g_bar.popup == nullptr || !(g_bar.popup->stateFlags & kObjLive) ||
