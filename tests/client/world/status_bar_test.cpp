@@ -292,4 +292,30 @@ TEST_F(StatusBar, TakesNoInputWhileTheConnectionIsDown) {
   EXPECT_EQ(Obj_IsActive(bar), 0);
 }
 
+TEST_F(StatusBar, ChannelPopUpChoosesTheSendingChannelAndTogglesFilters) {
+  chattest::TextTable texts({{20212, "Channel %s"}, {56, "Army"}});
+  ASSERT_TRUE(texts.ok());
+  SceneObject* bar = OpenBar();
+  ClickButton(11);
+  EXPECT_EQ(ElementView(bar).lifeState(), 11);  // waits for the pop-up
+  // The pop-up sits at (284, 582) with two rows; channel rows are 21 pixels apart from y 31.
+  const std::int32_t px = 284, py = 622 - 40;
+  Frames(2);
+  Click(px + 140, py + 36 + 2 * 21 + 3);  // the filter box of channel 2
+  EXPECT_EQ(Win_Chat_GetRing().channelFilter, 0x4);
+  Click(px + 30, py + 31 + 2 * 21 + 5);  // the label of channel 2
+  Frames(6);
+  EXPECT_EQ(Win_Chat_GetRing().channel, 2);
+  EXPECT_EQ(chattest::Texts(), std::vector<std::string>{"Channel Army"});
+  EXPECT_EQ(ElementView(bar).lifeState(), MenuWindow_Active);
+  EXPECT_EQ(qvtest::HudLiveCount(), 1);  // the pop-up is gone
+  // A click outside closes the pop-up without a change.
+  ClickButton(11);
+  Frames(2);
+  Click(20, 20);
+  Frames(6);
+  EXPECT_EQ(Win_Chat_GetRing().channel, 2);
+  EXPECT_EQ(ElementView(bar).lifeState(), MenuWindow_Active);
+}
+
 }  // namespace
