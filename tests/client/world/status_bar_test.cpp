@@ -72,6 +72,7 @@ class StatusBar : public ::testing::Test {
     gs->own.head.id = 10;
     std::strcpy(gs->own.head.name, "Me");
     Win_Chat_Reset();
+    Win_Chat_GetRing().channelFilter = 0;
     g_sent.clear();
     for (std::int32_t id : kFeatureMenus) Menu_SetWindowFunctions(id, &OpenFake, &CloseFake);
     Menu_Init();
