@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/menu/menu_registry.h"
+#include "client/menu/small_controls.h"
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
 #include "client/pregame/login_server_list.h"
@@ -50,6 +51,7 @@ struct Bar {
   PortraitSlot* portrait = nullptr;
   std::unique_ptr<SceneObject> edit;  // the chat edit box, driven by the bar
   SceneObject* popup = nullptr;
+  SceneObject* scrollBar = nullptr;  // built behind the window, dies with it
   std::int32_t frames = 0;
 };
 Bar g_bar;
@@ -235,9 +237,12 @@ void TakeInput(SceneObject* window) {
       Win_Chat_GetRing().nameRowFlag ^= 1;
   }
   if (inRows && g_InputState.wheel != 0) {
-    ChatLineRing& r = Win_Chat_GetRing();
-    r.scroll -= g_InputState.wheel;
-    Win_StatusBar_SyncChatScroll();
+    if (g_bar.scrollBar != nullptr) {
+      Obj_ScrollByInput(g_bar.scrollBar, 1);
+    } else {
+      Win_Chat_GetRing().scroll -= g_InputState.wheel;
+      Win_StatusBar_SyncChatScroll();
+    }
   }
   SceneObject* edit = g_bar.edit.get();
   if (edit == nullptr || !Obj_EditHasFocus(edit)) return;
@@ -259,6 +264,7 @@ void OnDestroy(SceneObject* window) {
   if (g_bar.portrait) Win_Face_ReleasePortrait(g_bar.portrait);
   g_bar.portrait = nullptr;
   g_bar.edit.reset();
+  g_bar.scrollBar = nullptr;
   if (g_bar.popup) {
     Menu_DestroyWindow(g_bar.popup);
     g_bar.popup = nullptr;
@@ -393,6 +399,8 @@ SceneObject* Win_StatusBar_Open() {
   ChatLineRing& r = Win_Chat_GetRing();
   if (r.channel < 0) r.channel = 0;
   Win_StatusBar_SyncChatScroll();
+  Menu_UpdatePosition(w, 0);
+  g_bar.scrollBar = Menu_AddScrollBar(w, 1, r.count, kRowsShown, &r.scroll, 95, 0, 16, 715 + g_layout.extraWidth, 8);
 
   g_bar.edit = std::make_unique<SceneObject>();
   SceneObject* edit = g_bar.edit.get();
@@ -518,11 +526,12 @@ void Win_StatusBar_ClearChatInput() {
 }
 
 SceneObject* Win_StatusBar_GetChatEdit() { return g_bar.window ? g_bar.edit.get() : nullptr; }
-SceneObject* Win_StatusBar_GetChatScrollBar() { return nullptr; }
+SceneObject* Win_StatusBar_GetChatScrollBar() { return g_bar.window ? g_bar.scrollBar : nullptr; }
 
 void Win_StatusBar_SyncChatScroll() {
   ChatLineRing& r = Win_Chat_GetRing();
   r.scroll = std::clamp(r.scroll, 0, std::max(0, r.count - kRowsShown));
+  if (g_bar.window != nullptr && g_bar.scrollBar != nullptr) Obj_SetScroll(g_bar.scrollBar, r.count, r.scroll, kRowsShown, 1, 0);
 }
 
 void Win_StatusBar_ReloadPortrait() {

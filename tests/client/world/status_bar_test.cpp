@@ -274,6 +274,22 @@ TEST_F(StatusBar, ClickingARowSelectsItsMessageAndASecondClickTakesIt) {
   EXPECT_EQ(r.selectionFirst, 1);
 }
 
+TEST_F(StatusBar, ChatScrollBarFollowsTheRingAndTheWheel) {
+  for (int i = 0; i < 12; ++i) Win_Chat_ShowSystemMessage("line");
+  SceneObject* bar = OpenBar();
+  ASSERT_NE(Win_StatusBar_GetChatScrollBar(), nullptr);
+  ChatLineRing& r = Win_Chat_GetRing();
+  EXPECT_EQ(r.scroll, 5);  // at the bottom: 12 rows, 7 shown
+  Win_Chat_ShowSystemMessage("more");
+  EXPECT_EQ(r.scroll, 6);
+  MoveTo(Menu_GetX(bar) + 300, Menu_GetY(bar) + 40);
+  Plat_AddWheelDelta(static_cast<std::uint32_t>(static_cast<std::uint16_t>(120)) << 16, 0);  // one notch up
+  Frames(2);
+  EXPECT_EQ(r.scroll, 5);
+  Win_Chat_ShowSystemMessage("stays");  // a view scrolled up stays
+  EXPECT_EQ(r.scroll, 5);
+}
+
 TEST_F(StatusBar, PrefixedInputIsCutToNinetyOneBytes) {
   Win_StatusBar_SetChatInputPrefixed("ignored while closed");
   EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
@@ -297,8 +313,10 @@ TEST_F(StatusBar, ChannelPopUpChoosesTheSendingChannelAndTogglesFilters) {
   chattest::TextTable texts({{20212, "Channel %s"}, {56, "Army"}});
   ASSERT_TRUE(texts.ok());
   SceneObject* bar = OpenBar();
+  const std::int32_t objects = qvtest::HudLiveCount();
   ClickButton(11);
   EXPECT_EQ(ElementView(bar).lifeState(), 11);  // waits for the pop-up
+  EXPECT_GT(qvtest::HudLiveCount(), objects);
   // The pop-up sits at (284, 582) with two rows; channel rows are 21 pixels apart from y 31.
   const std::int32_t px = 284, py = 622 - 40;
   Frames(2);
@@ -309,7 +327,7 @@ TEST_F(StatusBar, ChannelPopUpChoosesTheSendingChannelAndTogglesFilters) {
   EXPECT_EQ(Win_Chat_GetRing().channel, 2);
   EXPECT_EQ(chattest::Texts(), std::vector<std::string>{"Channel Army"});
   EXPECT_EQ(ElementView(bar).lifeState(), MenuWindow_Active);
-  EXPECT_EQ(qvtest::HudLiveCount(), 1);  // the pop-up is gone
+  EXPECT_EQ(qvtest::HudLiveCount(), objects);  // the pop-up is gone
   // A click outside closes the pop-up without a change.
   ClickButton(11);
   Frames(2);
