@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/small_controls.h"
 #include "client/menu/window_elements.h"
@@ -245,7 +246,8 @@ void TakeInput(SceneObject* window) {
     }
   }
   SceneObject* edit = g_bar.edit.get();
-  if (edit == nullptr || !Obj_EditHasFocus(edit)) return;
+  // Another window's edit group holds the keyboard: the chat input waits.
+  if (edit == nullptr || !Obj_EditHasFocus(edit) || Menu_GetActiveEditGroup() != nullptr) return;
   const std::uint32_t keysDown = g_InputState.keys >> 16;
   if (keysDown & input_keys::kUp) StepHistory(true);
   if (keysDown & input_keys::kDown) StepHistory(false);

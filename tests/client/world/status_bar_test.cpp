@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
@@ -299,6 +300,17 @@ TEST_F(StatusBar, PrefixedInputIsCutToNinetyOneBytes) {
   // The edit box holds at most 90 bytes of the 91.
   EXPECT_EQ(std::strlen(Win_Chat_GetRing().input), 90u);
   EXPECT_EQ(std::string(Win_Chat_GetRing().input, 3), "abc");
+}
+
+TEST_F(StatusBar, AnotherWindowsEditGroupKeepsTheKeyboard) {
+  OpenBar();
+  EditGroup* other = Menu_CreateEditGroup(1, nullptr);
+  Menu_SetActiveEditGroup(other);
+  Type("x");
+  EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
+  Menu_FreeEditGroup(other);
+  Type("y");
+  EXPECT_STREQ(Win_Chat_GetRing().input, "y");
 }
 
 TEST_F(StatusBar, TakesNoInputWhileTheConnectionIsDown) {
