@@ -330,20 +330,20 @@ TEST_F(ChatFrame, ChatRoomLinesGoOutAs3044AndAreEchoed) {
   gs->own.sex = 1;
   gs->own.head.faceId = 0x01020304;
   const MsgChat m = Win_Chat_BuildChatRoomLine("room talk");
-  EXPECT_EQ(m.ownId, kOwnId);
+  EXPECT_EQ(+m.ownId, kOwnId);
   EXPECT_EQ(m.job, 3);
   EXPECT_EQ(m.sex, 1);
-  EXPECT_EQ(m.faceId, 0x01020304);
+  EXPECT_EQ(+m.faceId, 0x01020304);
   EXPECT_STREQ(m.name, "Me");
-  EXPECT_EQ(m.textLength, 9);
-  EXPECT_EQ(m.zero, 0);
+  EXPECT_EQ(+m.textLength, 9);
+  EXPECT_EQ(+m.zero, 0);
   EXPECT_STREQ(m.text, "room talk");
   // A text longer than the field is cut on a character boundary.
   const std::string big5 = os::Big5("長");
   std::string longText(199, 'a');
   longText += big5;
   const MsgChat cut = Win_Chat_BuildChatRoomLine(longText.c_str());
-  EXPECT_EQ(cut.textLength, 199);
+  EXPECT_EQ(+cut.textLength, 199);
   EXPECT_EQ(cut.text[199], '\0');
 
   g_joined = 1;
