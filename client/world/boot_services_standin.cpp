@@ -1,5 +1,5 @@
 // Least forms of the world-scene services the boot and the scene resets call, until the world
-// scene lands: layouts, view and clock keep nothing, the brightness is the default 180, and
+// scene lands: view and clock keep nothing, the brightness is the default 180, and
 // the first free screenshot name is found as the real helper finds it. Weak, so the real
 // definitions replace them at link time.
 
@@ -18,7 +18,6 @@ std::int32_t g_zoom = 0;
 std::unique_ptr<char[]> g_bootBuffer1, g_bootBuffer2;
 }  // namespace
 
-QV_STANDIN void Win_Hud_LayoutForScreen() {}
 QV_STANDIN void Win_View_ApplyViewMode(std::int32_t mode) { (void)mode; }
 QV_STANDIN void Hud_UpdateLayout() {}
 QV_STANDIN void Win_View_Reset() {}

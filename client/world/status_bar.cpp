@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/menu/edit_groups.h"
+#include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/small_controls.h"
 #include "client/menu/window_elements.h"
@@ -303,7 +304,11 @@ void DrawRows(SceneObject* w) {
     if (i < 0) continue;
     const ChatLine& line = r.lines[static_cast<std::size_t>(i)];
     const std::int32_t y = kRowsTop + row * kRowPitch;
-    const std::uint32_t colour = InSelection(r, i) ? kHighlightColour ^ 0xFFFF : static_cast<std::uint32_t>(line.colour);
+    const std::uint32_t colour = static_cast<std::uint32_t>(line.colour);
+    if (InSelection(r, i)) {
+      const std::int32_t height = i == r.selectionLast ? kRowPitch - 1 : kRowPitch;
+      Menu_FillBox(w->x + 275, w->y + y, w->x + 275 + RowsWidth() + 2, w->y + y + height, kPlane, kHighlightColour);
+    }
     if (line.prefixLength == 0 || line.lineIndex != 0) {
       DrawText(w, 276, y, line.text, colour);
       continue;
