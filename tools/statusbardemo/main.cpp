@@ -1,8 +1,7 @@
 // Opens the game window with the status bar along its bottom edge and a few chat lines in
 // Traditional Chinese in its rows: a system notice, lines of several channels with their tags
-// and senders, a long line wrapped on character boundaries, and a draft in the chat input. The
-// bar runs as the game runs it (menu 0 through the registry, an engine frame per frame); a
-// plain backdrop stands in for the frame picture the game's data would give.
+// and senders, a long line wrapped on character boundaries, and a draft in the chat input. The bar runs as the game runs it (menu 0 through the registry, an engine frame
+// per frame); no frame picture is drawn, the game's data would give it.
 //
 //   statusbardemo [--seconds N] [--ttf FONT.ttc] [--screenshot OUT.png]
 //
@@ -137,11 +136,7 @@ bool DrawFrame(const std::string& shot) {
   int32_t pitch = 0, w = 0, h = 0;
   Gfx_GetScreenSize(&w, &h);
   if (Gfx_LockBackSurface(&pixels, &pitch) != 0) return false;
-  const uint16_t backdrop = Gfx_IsRgb555() ? 0x14A7 : 0x2947;  // slate blue
-  for (int32_t y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    for (int32_t x = 0; x < w; ++x) row[x] = y >= kBarTop + 4 ? backdrop : 0;
-  }
+  for (int32_t y = 0; y < h; ++y) std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, static_cast<size_t>(w) * 2);
   Gfx_ResetDrawList();
   Obj_RunFrame(0, nullptr);
   Gfx_SetRenderTarget(static_cast<uint16_t*>(pixels), pitch);
