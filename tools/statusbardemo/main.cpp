@@ -1,7 +1,8 @@
 // Opens the game window with the status bar along its bottom edge and a few chat lines in
 // Traditional Chinese in its rows: a system notice, lines of several channels with their tags
-// and senders, a long line wrapped on character boundaries, and a draft in the chat input. The bar runs as the game runs it (menu 0 through the registry, an engine frame
-// per frame); no frame picture is drawn, the game's data would give it.
+// and senders, a long line wrapped on character boundaries, and a draft in the chat input. The
+// bar runs as the game runs it (menu 0 through the registry, an engine frame per frame); no
+// frame picture is drawn, the game's data would give it.
 //
 //   statusbardemo [--seconds N] [--ttf FONT.ttc] [--screenshot OUT.png]
 //
