@@ -345,12 +345,48 @@ void DrawButtons(SceneObject* w) {
   }
 }
 
+// A tip area of the bar: relative rectangle (x shifted by the extra width when `shifted`), the
+// text id and what fills it.
+enum class TipValue { None, OwnName, Hp, Mp, Level, Exp };
+struct TipArea {
+  std::int32_t x, y, width, height;
+  bool shifted;
+  std::int32_t text;
+  TipValue value;
+};
+constexpr TipArea kTips[] = {
+    {63, 18, 122, 18, false, 20455, TipValue::OwnName}, {20, 91, 230, 16, false, 20451, TipValue::Hp},
+    {20, 110, 230, 16, false, 20452, TipValue::Mp},     {25, 138, 15, 9, false, 20453, TipValue::Level},
+    {43, 138, 170, 9, false, 20454, TipValue::Exp},     {737, 13, 12, 50, true, 20237, TipValue::None},
+    {715, 139, 18, 16, true, 24500, TipValue::None},
+};
+
+// The tip text of a button at the point, or 0.
+std::int32_t ButtonTip(std::int32_t id) {
+  switch (id) {
+    case 11: return 20236;
+    case 12: return 20240;
+    case 13: return 20225;
+    case 40: return 20239;
+    case 21: return State_HasServerFlag1() ? 20838 : 24508;
+    default:
+      for (const StatusBarFeature& f : kFeatures)
+        if (f.id == id) return f.tipText;
+      return 0;
+  }
+}
+
 void Draw(SceneObject* w) {
   const ShapeId frame = Picture(FramePicture(Gfx_GetScreenWidth()));
   if (frame >= 0) Gfx_DrawShape(0, w->x, w->y, frame, kPlane, 0);
   DrawRows(w);
   DrawInput(w);
   DrawButtons(w);
+  if (Obj_IsActive(w) && ElementView(w).lifeState() == MenuWindow_Active) {
+    const std::int32_t dx = g_InputState.mouseX - w->x, dy = g_InputState.mouseY - w->y;
+    const std::string tip = Win_StatusBar_TipAt(dx, dy);
+    if (!tip.empty()) DrawText(w, dx + 12, dy - 20, tip.c_str(), 0xFFFF);
+  }
 }
 
 struct Registrar {
@@ -565,4 +601,29 @@ bool Win_StatusBar_ButtonRect(std::int32_t id, std::int32_t* x, std::int32_t* y,
   if (width) *width = w;
   if (height) *height = h;
   return true;
+}
+
+std::string Win_StatusBar_TipAt(std::int32_t dx, std::int32_t dy) {
+  if (const std::int32_t id = ButtonAt(dx, dy)) {
+    const std::int32_t text = ButtonTip(id);
+    return text ? TextOf(text) : "";
+  }
+  const GameState* gs = State_GetGameState();
+  for (const TipArea& t : kTips) {
+    const std::int32_t x = t.x + (t.shifted ? g_layout.extraWidth : 0);
+    if (dx < x || dy < t.y || dx >= x + t.width || dy >= t.y + t.height) continue;
+    // The tip texts come from the text table: they are filled with their one value and nothing else.
+    char out[256];
+    const char* format = TextOf(t.text);
+    switch (t.value) {
+      case TipValue::None: Text_FormatSafe(out, sizeof out, format, std::span<const FormatArg>{}); break;
+      case TipValue::OwnName: Text_FormatSafe(out, sizeof out, format, {OwnName().c_str()}); break;
+      case TipValue::Hp: Text_FormatSafe(out, sizeof out, format, {gs ? gs->own.hp : 0}); break;
+      case TipValue::Mp: Text_FormatSafe(out, sizeof out, format, {gs ? gs->own.mp : 0}); break;
+      case TipValue::Level: Text_FormatSafe(out, sizeof out, format, {gs ? std::int32_t{gs->own.level} : 0}); break;
+      case TipValue::Exp: Text_FormatSafe(out, sizeof out, format, {gs ? gs->own.exp : 0}); break;
+    }
+    return out;
+  }
+  return "";
 }

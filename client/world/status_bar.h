@@ -10,6 +10,7 @@
 // the id back in the active state. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/objects/scene_object.h"
 
@@ -53,5 +54,8 @@ const StatusBarFeature* Win_StatusBar_Features(std::int32_t* count);
 // false when the bar is closed or the id is not one of its buttons.
 bool Win_StatusBar_ButtonRect(std::int32_t id, std::int32_t* x, std::int32_t* y, std::int32_t* width,
                               std::int32_t* height);
+// The hover tip at a point relative to the bar (empty where there is none): button tips, and the
+// name, HP, MP, level and experience tips filled with their value.
+std::string Win_StatusBar_TipAt(std::int32_t dx, std::int32_t dy);
 // Acts on a pressed id as the bar's active state does (tests and the key handler use it).
 void Win_StatusBar_OnPressed(SceneObject* window, std::int32_t id);

@@ -302,6 +302,24 @@ TEST_F(StatusBar, PrefixedInputIsCutToNinetyOneBytes) {
   EXPECT_EQ(std::string(Win_Chat_GetRing().input, 3), "abc");
 }
 
+TEST_F(StatusBar, TipsAreFilledWithTheirValueOnly) {
+  chattest::TextTable texts({{20451, "HP %d %s %n"}, {20455, "Name: %s%%"}, {20227, "Bag"}, {20237, "%x"}});
+  ASSERT_TRUE(texts.ok());
+  State_GetGameState()->own.hp = 123;
+  OpenBar();
+  const struct {
+    std::int32_t dx, dy;
+    const char* tip;
+  } cases[] = {
+      {30, 95, "HP 123 %s %n"},  // one value: the other conversions stay text
+      {70, 20, "Name: Me%"},
+      {747 + 2 * 29 + 5, 128 + 5, "Bag"},  // feature button 23
+      {740, 35, "%x"},
+      {500, 60, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Win_StatusBar_TipAt(c.dx, c.dy), c.tip) << c.dx << "," << c.dy;
+}
+
 TEST_F(StatusBar, AnotherWindowsEditGroupKeepsTheKeyboard) {
   OpenBar();
   EditGroup* other = Menu_CreateEditGroup(1, nullptr);
