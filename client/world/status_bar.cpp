@@ -333,11 +333,17 @@ void DrawInput(SceneObject* w) {
 void DrawButtons(SceneObject* w) {
   const ChatLineRing& r = Win_Chat_GetRing();
   const std::int32_t ch = r.channel >= 0 && r.channel < kChatChannels ? r.channel : 0;
+  // Palette colours: 1 white, 2 light red.
+  const std::int32_t hover = Obj_IsActive(w) ? ButtonAt(g_InputState.mouseX - w->x, g_InputState.mouseY - w->y) : 0;
   std::int32_t x, y, bw, bh;
-  if (AreaOf(11, &x, &y, &bw, &bh)) DrawText(w, x + 2, y + 1, TextOf(r.channels[static_cast<std::size_t>(ch)].shortNameId), 1);
-  if (AreaOf(12, &x, &y, &bw, &bh)) DrawText(w, x + 2, y + 1, TextOf(38), 1);
-  if (AreaOf(13, &x, &y, &bw, &bh))
-    DrawText(w, x + 2, y + 1, TextOf(20064), Win_ChatRoom_IsJoined() ? static_cast<std::uint32_t>(r.channels[5].colour) : 1u);
+  if (AreaOf(11, &x, &y, &bw, &bh))
+    DrawText(w, x + 2, y + 1, TextOf(r.channels[static_cast<std::size_t>(ch)].shortNameId),
+             hover == 11 ? static_cast<std::uint32_t>(r.channels[static_cast<std::size_t>(ch)].colour) : 1u);
+  if (AreaOf(12, &x, &y, &bw, &bh)) DrawText(w, x + 2, y + 1, TextOf(38), hover == 12 ? 2u : 1u);
+  if (AreaOf(13, &x, &y, &bw, &bh)) {
+    const std::uint32_t idle = Win_ChatRoom_IsJoined() ? static_cast<std::uint32_t>(r.channels[5].colour) : 1u;
+    DrawText(w, x + 2, y + 1, TextOf(20064), hover == 13 ? 2u : idle);
+  }
   for (const StatusBarFeature& f : kFeatures) {
     if (!AreaOf(f.id, &x, &y, &bw, &bh)) continue;
     const ShapeId shape = Picture(IsOpen(f.litMenu) ? f.pictureOn : f.pictureOff);
