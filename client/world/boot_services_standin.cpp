@@ -1,5 +1,5 @@
 // Least forms of the world-scene services the boot and the scene resets call, until the world
-// scene lands: view and clock keep nothing, the brightness is the default 180, and
+// scene lands: the clock keeps nothing, the brightness is the default 180, and
 // the first free screenshot name is found as the real helper finds it. Weak, so the real
 // definitions replace them at link time.
 
@@ -14,16 +14,10 @@
 #define QV_STANDIN __attribute__((weak))
 
 namespace {
-std::int32_t g_zoom = 0;
 std::unique_ptr<char[]> g_bootBuffer1, g_bootBuffer2;
 }  // namespace
 
-QV_STANDIN void Win_View_ApplyViewMode(std::int32_t mode) { (void)mode; }
 QV_STANDIN void Hud_UpdateLayout() {}
-QV_STANDIN void Win_View_Reset() {}
-QV_STANDIN void Win_View_SetZoom(std::int32_t step) { g_zoom = step < 0 ? 0 : step; }
-QV_STANDIN std::int32_t Win_View_GetZoom() { return g_zoom; }
-QV_STANDIN void Win_View_ClearScroll() {}
 QV_STANDIN void Win_Util_ApplyBrightness() {}
 QV_STANDIN std::int32_t Win_Util_GetBrightness() { return 180; }
 QV_STANDIN void Win_Util_SetGameClock(std::int32_t value) { (void)value; }

@@ -17,7 +17,6 @@ struct WorldStandin {
   std::int32_t playerId = 0;
   alignas(WorldCharacter) std::uint8_t character[sizeof(WorldCharacter)] = {};
   std::int32_t stage = 0;
-  std::int32_t cameraX = 0, cameraY = 0;
   std::int32_t frameDelta = 16;
 };
 WorldStandin& W() {
@@ -41,8 +40,6 @@ QV_WEAK WorldCharacter* World_GetCharacterInfo(SceneObject* object) {
   return reinterpret_cast<WorldCharacter*>(W().character);
 }
 QV_WEAK std::int32_t World_GetStageCode() { return W().stage; }
-QV_WEAK std::int32_t Win_View_GetCameraX() { return W().cameraX; }
-QV_WEAK std::int32_t Win_View_GetCameraY() { return W().cameraY; }
 QV_WEAK std::int32_t World_GetFrameDelta() { return W().frameDelta; }
 
 // (y - camera y + 4328) / 16 + 6, kept to the world planes 10..379.
@@ -57,9 +54,5 @@ void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id) {
 }
 std::uint8_t* World_StandinCharacterBytes() { return W().character; }
 void World_StandinSetStage(std::int32_t stage) { W().stage = stage; }
-void World_StandinSetCamera(std::int32_t x, std::int32_t y) {
-  W().cameraX = x;
-  W().cameraY = y;
-}
 void World_StandinSetFrameDelta(std::int32_t ms) { W().frameDelta = ms; }
 void World_StandinReset() { W() = WorldStandin{}; }

@@ -22,6 +22,5 @@ void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id);
 // The shared character record the stand-in answers for objects without a slot record.
 std::uint8_t* World_StandinCharacterBytes();
 void World_StandinSetStage(std::int32_t stage);
-void World_StandinSetCamera(std::int32_t x, std::int32_t y);
 void World_StandinSetFrameDelta(std::int32_t ms);
 void World_StandinReset();

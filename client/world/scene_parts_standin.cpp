@@ -9,9 +9,6 @@
 #include "engine/draw/draw.h"
 #include "engine/platform/neighbour_calls.h"
 
-namespace {
-constexpr int kFadePlane = 400;
-}
 
 QV_WEAK std::int32_t World_RunUserAgreement() { return 1; }
 QV_WEAK void World_ShowFirstLogo(std::int32_t) {}
@@ -20,17 +17,6 @@ QV_WEAK void World_ShowSecondLogo(std::int32_t) {}
 QV_WEAK std::int32_t World_LoadLevel(std::int32_t) { return 1; }
 QV_WEAK void World_LevelEventCallback(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const LevelEvent*) {}
 
-QV_WEAK void Win_View_SetBounds() {}
-QV_WEAK std::int32_t Win_View_StartFadeOut(std::int32_t steps) {
-  Gfx_StartFadeOut(steps, kFadePlane);
-  return 0;
-}
-// No fade-in: the start screen keeps what the boot drew, which an overlay would darken.
-QV_WEAK std::int32_t Win_View_StartFadeIn(std::int32_t) { return 0; }
-QV_WEAK void Win_View_ScrollTo(std::int32_t, std::int32_t) {}
-QV_WEAK void Win_View_Update() {}
-QV_WEAK void Win_View_ApplyScroll() {}
-QV_WEAK void Win_View_StepShake() {}
 
 QV_WEAK SceneObject* World_CreateLayerObject(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
   return nullptr;

@@ -1,7 +1,6 @@
 // Least forms of the world-scene services the script natives call, until the world scene
-// lands. Where the service is small and fully given (screen shake, countdowns, the formatted
-// system line, fixed-point conversion) it is built whole; the rest keeps to the least the
-// natives need. Weak, so the real definitions replace them wherever they are linked.
+// lands. Where the service is small and fully given (countdowns, the formatted system line)
+// it is built whole; the rest keeps to the least the natives need. Weak, so the real definitions replace them wherever they are linked.
 
 #include <cstdint>
 #include <cstring>
@@ -25,8 +24,6 @@ struct WorldStandin {
   std::vector<NoticeCall> notices;
   std::int32_t countdown = 0;
   bool countdownExpired = false;
-  std::int32_t shakeX = 0, shakeY = 0;
-  std::uint32_t shakeParameter = 0;
   std::vector<ObjectHandle> soldiers;
   std::uint8_t soldierEntry[64] = {};
 };
@@ -72,19 +69,6 @@ QV_WEAK SceneObject* World_CreateScriptObject(std::int32_t x, std::int32_t y, st
   return (o->stateFlags & kObjLive) ? o : nullptr;
 }
 
-QV_WEAK void World_SetObjectPicture(SceneObject* object, const char* text, std::int32_t asText) {
-  if (!object) return;
-  const char* t = text ? text : "";
-  if (asText == 0) {
-    object->data[5] = 0;
-    object->shapeId = Shape_FindByName(t);
-    return;
-  }
-  object->data[5] = 1;
-  std::strncpy(object->name, t, sizeof object->name - 1);
-  object->name[sizeof object->name - 1] = '\0';
-}
-
 QV_WEAK SceneObject* World_ShowNoticeBox(std::int32_t x, std::int32_t y, const char* text, SceneObject*,
                                          std::int32_t a, std::int32_t b, std::int32_t parameter) {
   static SceneObject* box = nullptr;
@@ -126,27 +110,6 @@ QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index
 QV_WEAK void World_TextLabelProc(SceneObject*, std::int32_t) {}
 QV_WEAK std::int32_t World_PictureProc(SceneObject* object, std::int32_t) { return object ? object->shapeId : -1; }
 
-QV_WEAK void Native_ShakeScreen(std::int32_t stepX, std::int32_t stepY, std::int32_t amplitude, std::int32_t parameter) {
-  WorldStandin& w = W();
-  w.shakeParameter = (static_cast<std::uint32_t>(parameter) & 0xFFFF) * 0x10001u;
-  if (amplitude == 0) {
-    w.shakeX = w.shakeY = 0;
-    return;
-  }
-  if (w.shakeX < 0) {
-    if (w.shakeX == -amplitude) w.shakeX = amplitude;
-    else w.shakeX = (w.shakeX - stepX < -amplitude) ? -amplitude : w.shakeX - stepX;
-  } else {
-    if (w.shakeX == amplitude) w.shakeX = -amplitude;
-    else w.shakeX = (w.shakeX + stepX > amplitude) ? amplitude : w.shakeX + stepX;
-  }
-  if (w.shakeY < 0) w.shakeY = (w.shakeY - stepY < -amplitude) ? -amplitude : w.shakeY - stepY;
-  else w.shakeY = (w.shakeY + stepY > amplitude) ? amplitude : w.shakeY + stepY;
-}
-QV_WEAK void Native_GetShakeOffsets(std::int32_t* x, std::int32_t* y) {
-  if (x) *x = W().shakeX;
-  if (y) *y = W().shakeY;
-}
 QV_WEAK std::int32_t Native_IsCountdownExpired() { return W().countdownExpired ? 0x2000 : 0; }
 QV_WEAK std::int32_t Native_StepCountdown() {
   WorldStandin& w = W();
@@ -155,12 +118,4 @@ QV_WEAK std::int32_t Native_StepCountdown() {
   return w.countdown;
 }
 QV_WEAK std::int32_t Native_AlwaysOne() { return 1; }
-QV_WEAK std::int32_t Native_FloatToFixed(std::uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, 4);
-  const double v = static_cast<double>(f) * 65536.0;
-  if (!(v > -2147483648.0 && v < 2147483648.0)) return v > 0 ? INT32_MAX : INT32_MIN;
-  return static_cast<std::int32_t>(v);
-}
-QV_WEAK float Native_FixedToFloat(std::int32_t value) { return static_cast<float>(value / 65536.0); }
 QV_WEAK std::int32_t State_GetPlayerLevel() { return 0; }

@@ -1,100 +1,57 @@
-// SET.INI's "setting" block as start-up reads it.
+// SET.INI's "setting" block as start-up reads it: the first block of that name, the first
+// value of each key, every value through the record tables' value parser (so a plain number
+// and a "#define" name both work). The file is read before any other definition text, so the
+// whole store is released afterwards.
 
-#include <cstring>
 #include <string>
-#include <vector>
 
+#include "client/tables/table_read.h"
 #include "client/world/world.h"
 #include "engine/platform/platform.h"
+#include "engine/resource/deftext.h"
 
 namespace {
 
 ClientSettings g_settings;
 
-std::string Trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
-}
+struct Key {
+  const char* name;
+  std::uint32_t bit;           // 0: no present bit
+  std::int32_t ClientSettings::*field;  // null: the value is not stored
+  bool bitOnlyWhenNonZero;
+};
 
-bool SameNoCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// Reads the key lines of every "setting" block: "[name]" starts a block, ";" and "//"
-// start comments, a key and its value are joined by blanks and/or "=".
-void ReadSettings(const std::string& text) {
-  bool inSetting = false;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t eol = text.find('\n', pos);
-    if (eol == std::string::npos) eol = text.size();
-    std::string line = text.substr(pos, eol - pos);
-    pos = eol + 1;
-    std::size_t cr = line.find('\r');
-    if (cr != std::string::npos) line.resize(cr);
-    std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i >= line.size() || line[i] == ';' || line.compare(i, 2, "//") == 0) continue;
-    if (line[i] == '[') {
-      std::size_t end = line.find_first_of("]=;", i + 1);
-      inSetting = SameNoCase(line.substr(i + 1, (end == std::string::npos ? line.size() : end) - i - 1), "setting");
-      continue;
-    }
-    if (!inSetting) continue;
-    std::size_t keyEnd = line.find_first_of(" \t=;", i);
-    if (keyEnd == std::string::npos) keyEnd = line.size();
-    std::string key = line.substr(i, keyEnd - i);
-    std::size_t v = keyEnd;
-    while (v < line.size() && (line[v] == ' ' || line[v] == '\t' || line[v] == '=')) ++v;
-    std::size_t valueEnd = line.find(';', v);
-    std::size_t slashes = line.find("//", v + 1);
-    if (slashes != std::string::npos && line[slashes - 1] != ':' && slashes < valueEnd) valueEnd = slashes;
-    std::string value = Trim(line.substr(v, (valueEnd == std::string::npos ? line.size() : valueEnd) - v));
-    std::int32_t n = 0;
-    if (value.empty() || !Plat_ParseInteger(value.c_str(), &n)) continue;
-    if (SameNoCase(key, "Use_Full_Screen")) {
-      g_settings.fullScreen = n;
-      g_settings.present |= set_ini::kFullScreen;
-    } else if (SameNoCase(key, "Use_Sfx")) {
-      g_settings.sound = n;
-      g_settings.present |= set_ini::kSfx;
-    } else if (SameNoCase(key, "Use_DirectMedia")) {
-      g_settings.directMedia = n;
-      g_settings.present |= set_ini::kDirectMedia;
-    } else if (SameNoCase(key, "Use_Memory_Size")) {
-      g_settings.memorySize = n;
-      g_settings.present |= set_ini::kMemorySize;
-    } else if (SameNoCase(key, "Direct_Input")) {
-      if (n != 0) g_settings.present |= set_ini::kDirectInput;
-    } else if (SameNoCase(key, "Screen_Size")) {
-      g_settings.screenSize = n;
-    }
-  }
-}
+// Read in this order; Direct_Input only tells whether it is there and not 0.
+constexpr Key kKeys[] = {
+    {"Use_Full_Screen", set_ini::kFullScreen, &ClientSettings::fullScreen, false},
+    {"Use_Sfx", set_ini::kSfx, &ClientSettings::sound, false},
+    {"Use_DirectMedia", set_ini::kDirectMedia, &ClientSettings::directMedia, false},
+    {"Use_Memory_Size", set_ini::kMemorySize, &ClientSettings::memorySize, false},
+    {"Direct_Input", set_ini::kDirectInput, nullptr, true},
+    {"Screen_Size", 0, &ClientSettings::screenSize, false},
+};
 
 }  // namespace
 
 ClientSettings* World_ReadSetIni() {
+  const std::string path = std::string(Plat_GetStartDir()) + "SET" + ".INI";
   g_settings = ClientSettings{0, 1, 1, 1, 1, 0, 0};
-  std::string path = std::string(Plat_GetStartDir()) + "SET.INI";
-  PlatHandle h = Plat_CreateFile(path.c_str(), 0);
-  if (h == kPlatInvalidHandle) return &g_settings;
-  std::uint32_t size = Plat_GetFileSize(h);
-  if (size != 0xFFFFFFFFu && size <= 1024 * 1024) {
-    std::string text(size, '\0');
-    std::int32_t n = Plat_ReadFile(h, text.data(), size);
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    ReadSettings(text);
+  if (!Plat_FileExists(path.c_str()) || Res_LoadText(path.c_str()) == 0) {
+    Res_FreeTexts();
+    return &g_settings;
   }
-  Plat_CloseFile(h);
+  // Nothing about this file is ever shown: an unparsable value just reads as 0.
+  Tbl_SetProblemSink([](const TableProblem&) {});
+  if (const DefinitionBlock block = Res_FindBlock("setting", 0)) {
+    for (const Key& k : kKeys) {
+      const char* value = Res_GetValue(k.name, 0, block);
+      if (value == nullptr) continue;
+      const std::int32_t n = Tbl_ParseValue(value, 0);
+      if (k.field != nullptr) g_settings.*k.field = n;
+      if (k.bit != 0 && (!k.bitOnlyWhenNonZero || n != 0)) g_settings.present |= k.bit;
+    }
+  }
+  Tbl_SetProblemSink({});
+  Res_FreeTexts();
   return &g_settings;
 }
