@@ -1,8 +1,6 @@
 // Least forms of the world-scene services the scene runner and the frame routine call, until
-// their modules land: the agreement is accepted, the logos and level files show and load
-// nothing, the camera fades out through the engine's fade overlay and does nothing else, there
-// are no backdrop layers, badges, notices, screenshots or minimap, and a lost connection is
-// only noted. Weak, so the real definitions replace them wherever they are linked.
+// their modules land: the agreement is accepted, the logos show nothing, there are no backdrop
+// layers, badges, notices, screenshots or minimap, and a lost connection is only noted. Weak, so the real definitions replace them wherever they are linked.
 
 #include "client/world/scene_calls.h"
 #include "client/world/session_services_standin.h"
@@ -14,8 +12,6 @@ QV_WEAK std::int32_t World_RunUserAgreement() { return 1; }
 QV_WEAK void World_ShowFirstLogo(std::int32_t) {}
 QV_WEAK void World_ShowSecondLogo(std::int32_t) {}
 
-QV_WEAK std::int32_t World_LoadLevel(std::int32_t) { return 1; }
-QV_WEAK void World_LevelEventCallback(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const LevelEvent*) {}
 
 
 QV_WEAK SceneObject* World_CreateLayerObject(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
