@@ -6,13 +6,6 @@
 #include "engine/objects/character_sprites.h"
 #include "engine/platform/neighbour_calls.h"
 
-// The action change goes straight to the sprite (no states, orders or projectiles; the frame
-// delay is left alone); a facing outside 1..8 keeps the record's.
-QV_WEAK std::int32_t World_SetCharacterAction(SceneObject* sprite, std::int32_t action, std::int32_t,
-                                              std::int32_t facing) {
-  if (!sprite) return 0;
-  return Shape_SetCharacterAction(sprite, action, facing >= 1 && facing <= 8 ? facing : 0);
-}
 // No player, no orders, no attack target.
 QV_WEAK std::int32_t World_HasOrder() { return 0; }
 QV_WEAK void World_RunAttackOrder() {}
