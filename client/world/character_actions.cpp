@@ -158,6 +158,8 @@ std::int32_t World_SetCharacterAction(SceneObject* o, std::int32_t action, std::
   if (o == nullptr) return 0;
   WorldCharacter* r = Shape_GetSpriteOwner(o);
   if (r == nullptr) return 0;
+  if (!World_IsCharacterSpriteAccessInstalled())
+    return Shape_SetCharacterAction(o, action, facing >= 1 && facing <= 8 ? facing : 0);
   if (r->action == 27 || r->action == 28) return 0;
   if ((o->stateFlags & kFrozen) && action != 27 && action != 28) return 0;
 

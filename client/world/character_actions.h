@@ -48,7 +48,8 @@ std::int32_t World_PickAttackAnimationFor(std::int32_t weaponKind, std::int32_t 
 std::int32_t World_PickAttackAnimation(std::int32_t weaponKind);
 
 // Frame delay 0 means 4, -1 keeps the current delay; facing is the sprite's direction. 1 when
-// the sprite took the action.
+// the sprite took the action. Sprites whose records are not the world's (tools and engine
+// tests without the world's record access) only get the sprite action.
 std::int32_t World_SetCharacterAction(SceneObject* object, std::int32_t action, std::int32_t frameDelay,
                                       std::int32_t facing);
 // The target the attack message named; the next attack action shoots at it, then forgets it.
@@ -56,5 +57,6 @@ void World_SetRecordedAttackTarget(ObjectHandle target);
 // Lets the character sprites read and update the world's record layout (action, facing,
 // mount, weapon); the world does this before it binds sprites.
 void World_InstallCharacterSpriteAccess();
+bool World_IsCharacterSpriteAccessInstalled();
 // The riderless horse of a dead rider: 1 when it runs.
 std::int32_t World_RunDeadHorse(SceneObject* object, WorldCharacter* record);

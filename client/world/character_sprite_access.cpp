@@ -38,6 +38,8 @@ void WriteAction(WorldCharacter* r, std::int32_t action, std::int32_t direction)
 
 }  // namespace
 
+bool World_IsCharacterSpriteAccessInstalled() { return Shape_GetCharacterAccess().read == ReadRecord; }
+
 // Installs the reader and writer above (kept item and table answers stay as they were).
 void World_InstallCharacterSpriteAccess() {
   CharacterSpriteAccess access = Shape_GetCharacterAccess();

@@ -2,7 +2,9 @@
 
 #include "client/world/process_table.h"
 
+#include "client/world/character_objects.h"
 #include "client/world/hud_objects.h"
+#include "client/world/level_pictures.h"
 #include "client/world/ui_services_standin.h"
 #include "engine/objects/controls.h"
 
@@ -12,6 +14,11 @@ ObjectProcessFn* Table() {
   static ObjectProcessFn table[kObjClientProcessCodes] = {};
   static const bool filled = [] {
     table[1] = &World_PointerProc;
+    table[2] = &World_StagePictureProc;
+    table[21] = &World_OwnCharacterProc;
+    table[22] = &World_OtherCharacterProc;
+    table[23] = &World_SimpleCharacterProc;
+    table[29] = &World_LitCharacterProc;
     table[kHudCallbackProcessCode] = &Hud_CallbackProcess;
     table[kProcScrollBar] = &Obj_ProcessScrollBar;
     table[kProcScrollThumb] = &Obj_ProcessScrollThumb;

@@ -267,7 +267,9 @@ std::int32_t Win_View_StartFadeOut(std::int32_t steps) {
 }
 
 std::int32_t Win_View_StartFadeIn(std::int32_t steps) {
-  Gfx_StartFadeIn(steps, kViewFadePlane);
+  // Only a faded-out screen fades back in: the first scene keeps the picture the boot left on
+  // the screen instead of starting black.
+  if (Gfx_GetFadeLevel() >= 1) Gfx_StartFadeIn(steps, kViewFadePlane);
   return 0;
 }
 

@@ -53,7 +53,8 @@ void Win_View_StartShake(std::int32_t stepX, std::int32_t stepY, std::int32_t am
 void Win_View_StepShake();
 void Win_View_GetShake(std::int32_t* x, std::int32_t* y);
 
-// The engine's fade on plane 400, one level every `steps` frames. Both return 0.
+// The engine's fade on plane 400, one level every `steps` frames. A fade-in starts only from a
+// faded (or fading) screen. Both return 0.
 std::int32_t Win_View_StartFadeOut(std::int32_t steps);
 std::int32_t Win_View_StartFadeIn(std::int32_t steps);
 

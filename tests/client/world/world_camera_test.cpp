@@ -213,6 +213,8 @@ TEST_F(WorldCamera, OutsideTheWorldViewTheEngineCameraMoves) {
 }
 
 TEST_F(WorldCamera, FadesStepOnceEveryNFrames) {
+  Win_View_StartFadeIn(2);  // nothing faded: the screen stays as it is
+  EXPECT_LT(Gfx_GetFadeLevel(), 1);
   Win_View_StartFadeOut(2);
   std::vector<int> levels{Gfx_GetFadeLevel()};
   for (int frame = 0; frame < 40; ++frame) {

@@ -1,0 +1,413 @@
+// Character objects: processes, culling, tint, effect scripts and minimap dots (see
+// character_objects.h).
+
+#include "client/world/character_objects.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "client/net/message.h"
+#include "client/net/session.h"
+#include "client/script/script_vm.h"
+#include "client/shell/client_flags.h"
+#include "client/tables/game_state.h"
+#include "client/world/character_actions.h"
+#include "client/world/character_table.h"
+#include "client/world/level_pictures.h"
+#include "client/world/player_view_standin.h"
+#include "client/world/server_switch.h"
+#include "client/world/world_camera.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/ground_projection.h"
+#include "engine/objects/character_sprites.h"
+#include "engine/objects/motion.h"
+#include "engine/objects/object_pool.h"
+#include "engine/platform/platform.h"
+
+void World_InitCharacterMotion(SceneObject* object);
+std::int32_t World_UpdateCharacterState(SceneObject* object, std::int32_t other);
+void World_DestroyCharacterObject(SceneObject* object, std::int32_t id);
+void Net_LoseConnection(std::int32_t reason);
+std::int32_t State_GetPartyIndex(std::int32_t id);
+
+namespace {
+
+using namespace char_objects;
+
+constexpr std::uint32_t kAfterDraw = kObjDrawCall;
+constexpr std::uint32_t kWorldEntryAnnounced = 0x20000u;
+constexpr std::int32_t kInitReadyCode = 3003;
+constexpr std::int32_t kEffectWrap = 60;
+constexpr std::int32_t kSceneEntryQuiet = 300, kHiddenOwnQuiet = 120;
+
+struct ObjectsState {
+  std::int32_t appearQuiet = kSceneEntryQuiet;
+  std::int32_t pkZone = 0;
+  std::uint32_t initReadyTick = 0;
+};
+ObjectsState g_objs;
+
+constexpr EffectScriptSlot kEffectSlots[19] = {
+    {false, 0x80000u, "scFastAttackEffect"},
+    {false, 0x2000u, "scEnhanceMagicEffect"},
+    {true, 0x1u, "scEffect2_NoMove"},
+    {true, 0x2u, "scEffect2_NoUseItem"},
+    {true, 0x4u, "scEffect2_NoBless"},
+    {true, 0x8u, "scEffect2_ReduceDefense"},
+    {true, 0x10u, "scEffect2_ReduceAttackPower"},
+    {true, 0x20u, "scEffect2_ReduceMagicPower"},
+    {true, 0x40u, "scEffect2_ReduceItemAddHP"},
+    {true, 0x80u, "scEffect2_ReduceGenAddHP"},
+    {true, 0x100u, "scEffect2_ReduceHitRatio"},
+    {true, 0x200u, "scEffect2_ReduceSpecialHit"},
+    {true, 0x400u, "scEffect2_ReduceGenHit"},
+    {true, 0x800u, "scEffect2_SpecialLostHP"},
+    {true, 0x1000u, "scEffect2_GenLostMP"},
+    {true, 0x80000000u, "scEffect2_HelpAddAttackPower"},
+    {true, 0x20000000u, "scEffect2_HelpAddMagicPower"},
+    {true, 0x2000000u, "scEffect2_HelpReduceSuperPower"},
+    {true, 0x1000000u, "scEffect2_HelpReduceGenMagicPower"},
+};
+
+std::uint32_t EffectWordOf(const WorldCharacter* r) {
+  std::uint32_t v;
+  std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(r) + 34, 4);
+  return v;
+}
+
+const WorldCharacter* OwnRecord() {
+  const GameState* g = State_GetGameState();
+  return g ? &g->own.head : nullptr;
+}
+
+std::int32_t GameWord(std::size_t offset) {
+  const GameState* g = State_GetGameState();
+  if (g == nullptr) return 0;
+  std::int32_t v;
+  std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(g) + offset, 4);
+  return v;
+}
+
+bool IsDead(const WorldCharacter* r) { return r->action == 27 || r->action == 28; }
+
+// One edge-fade step per 16 pixels beyond the side margin and the far edge, per 8 below the near edge.
+std::int32_t FadeLevel(std::int32_t dx, std::int32_t dy, std::int32_t e, std::int32_t f, std::int32_t g) {
+  std::int32_t o = 16;
+  const std::int32_t ax = std::abs(dx);
+  if (ax > e) o = std::min(o, 16 - (ax - e) / 16);
+  if (dy > g) o = std::min(o, 16 - (dy - g) / 16);
+  if (dy < f) o = std::min(o, 16 - (f - dy) / 8);
+  return o;
+}
+
+void Hide(SceneObject* o) { o->stateFlags |= kHiddenThisFrame; }
+
+// The row scale, clamped; -1 when missing.
+std::int32_t ClampedScale(std::int32_t s) { return s < 0 ? -1 : s < 0x8000 ? 0x8000 : s > 0x80000 ? 0x80000 : s; }
+
+void AdvanceEffectCounter(SceneObject* o) {
+  std::uint32_t w = static_cast<std::uint32_t>(o->data[kEffectWord]);
+  std::uint32_t wrap = w >> 16;
+  if (wrap == 0) wrap = kEffectWrap;
+  const std::uint32_t n = ((w & 0xFFFF) + 1) % wrap;
+  o->data[kEffectWord] = static_cast<std::int32_t>((wrap << 16) | n);
+}
+
+void DrawPass(SceneObject* o) {
+  World_RunEffectScripts(o);
+  World_DrawCharacterTinted(o, 0);
+  World_DrawMinimapDot(o);
+}
+
+void BindOwnRecord(SceneObject* o) {
+  GameState* g = State_GetGameState();
+  if (g == nullptr) return;
+  WorldCharacter& own = g->own.head;
+  own.objectHandle = static_cast<std::int32_t>(Obj_GetHandle(o));
+  own.action = 255;
+  Shape_BindCharacter(o, &own, 0);
+  std::size_t n = 0;
+  while (n < sizeof own.name && own.name[n] != '\0' && n + 1 < sizeof o->name) ++n;
+  std::memcpy(o->name, own.name, n);
+  o->name[n] = '\0';
+  State_ApplyCharacterFlags(&own);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(g);
+  std::int32_t pending;
+  std::memcpy(&pending, bytes + 115655, 4);
+  if (pending != 0) {
+    std::memcpy(bytes + 115651, &pending, 4);
+    std::memset(bytes + 115655, 0, 4);
+  }
+}
+
+void OwnFirstFrame(SceneObject* o) {
+  World_InitCharacterMotion(o);
+  o->stateFlags &= ~kObjFirstFrame;
+  o->stateFlags |= kAfterDraw;
+  o->data[kEffectWord] = kEffectWrap << 16;
+  o->baseHeight = 0;
+  g_objs.pkZone = 0;
+  g_objs.appearQuiet = kSceneEntryQuiet;
+  if (!Net_IsConnected() && !(ClientStateFlags & client_state::kInWorld)) {
+    ClientStateFlags |= client_state::kInWorld;
+    Net_LoseConnection(0);
+  }
+  BindOwnRecord(o);
+  if (!(ClientStateFlags & client_state::kInWorld)) {
+    const std::int32_t id = OwnRecord() ? OwnRecord()->id : 0;
+    Net_SendMessage(0, 0, kInitReadyCode, &id, 4, 0);
+    ClientStateFlags |= kWorldEntryAnnounced;
+    g_objs.initReadyTick = Plat_GetTicks();
+  }
+  World_ResetServerSwitch();
+}
+
+// Motion and the state machine, then the culling; the sprite steps only when visible.
+void UpdateCharacter(SceneObject* o, std::int32_t other) {
+  Obj_UpdateMotion3D(o);
+  World_UpdateCharacterState(o, other);
+  o->stateFlags &= kKeptAttributes;
+  o->plane = World_PlaneOfY(o->y);
+  const WorldCharacter* r = Shape_GetSpriteOwner(o);
+  World_CullCharacter(o, 0, 0, 0);
+  const bool hidden = (o->stateFlags & kHiddenThisFrame) != 0;
+  if (!hidden || (r != nullptr && (r->stateFlags & kRecordHidden))) Shape_UpdateCharacterSprite(o);
+}
+
+}  // namespace
+
+std::int32_t World_CullCharacter(SceneObject* o, std::int32_t kind, std::int32_t a, std::int32_t b) {
+  if (o == nullptr) return 0;
+  const ViewRecord* view = Win_View_GetRecord();
+  const ViewCulling c = Win_View_GetCulling();
+  const std::int32_t dx = Win_View_GetCameraX() - o->x, dy = Win_View_GetCameraY() - o->y;
+  const std::int32_t W = c.halfWidth;
+  const std::int32_t* M = c.margins;
+  std::int64_t m = 0;
+  std::int32_t e = 0, f = -400, g = 2100;
+  bool fade = true;
+  if (kind == 0) {
+    WorldCharacter* r = Shape_GetSpriteOwner(o);
+    if (r != nullptr && (r->stateFlags & kRecordHidden)) {
+      Hide(o);
+      return 0;
+    }
+    if (static_cast<std::uint32_t>(o->data[char_fields::kFlagsWord]) & kNeverDrawn) {
+      if (r != nullptr) r->stateFlags |= kRecordHidden;
+      Hide(o);
+      return 1;
+    }
+    std::int32_t scale = ClampedScale(Gfx_ScaleAtPoint(o->x, o->y, view));
+    if (scale < 0) {
+      if ((r != nullptr && IsDead(r)) || dy >= 0) {
+        Hide(o);
+        return 0;
+      }
+      scale = 0x8000;
+    }
+    m = std::int64_t(scale) * W / 65536;
+    e = 2000;
+  } else if (kind == 2) {
+    const std::int32_t scale = Gfx_ScaleAtPoint(o->x, o->y, view);
+    if (scale < 0 || std::abs(dx) > 2000 || dy > 2100 || dy < -400) {
+      Hide(o);
+      return 0;
+    }
+    m = std::int64_t(ClampedScale(scale)) * W / 65536;
+    fade = false;
+  } else {
+    const std::uint32_t cf = static_cast<std::uint32_t>(o->data[char_fields::kFlagsWord]);
+    const std::int32_t z = o->zoomX;
+    const bool backdrop = (cf & 0x40000000u) != 0;
+    if (!backdrop && z >= 0x60000) {
+      Hide(o);
+      return 0;
+    }
+    std::int32_t scale = ClampedScale(Gfx_ScaleAtPoint(o->x, o->y, view));
+    if (scale < 0) {
+      if (dy >= 0) {
+        Hide(o);
+        return 0;
+      }
+      scale = 0x8000;
+    }
+    if (backdrop) {
+      const std::int32_t e0 = dy > 1700 ? M[1] : dy <= 1200 ? 0 : M[2];
+      const std::int32_t s = dx < 0 ? b : a - b;
+      m = std::min<std::int64_t>(M[3] + e0 + 2256, (std::int64_t(scale) * (M[3] + W + e0) >> 16) + std::int64_t(s) * z / 65536);
+      e = e0 + M[3] + 1744 + (dx < 0 ? b - a : 0);
+      f = -600;
+      g = 2900;
+    } else {
+      m = std::min<std::int64_t>(M[0] + a / 2 + 2256, std::int64_t(scale) * (W + M[0] + a / 2) >> 16);
+      e = M[0] + a / 2 + 1744;
+      g = 4200;
+    }
+  }
+  if (std::abs(dx) > m || (dy < 0 && f - dy > 128) || (dy >= 0 && dy - g > 256)) {
+    Hide(o);
+    return 0;
+  }
+  if (fade) {
+    const std::int32_t level = FadeLevel(dx, dy, e, f, g);
+    if (level <= 0) {
+      o->data[kFadeWord] = 0;
+      Hide(o);
+      return 0;
+    }
+    o->data[kFadeWord] = level >= 16 ? 0 : level;
+  }
+  return 0;
+}
+
+std::uint32_t World_CharacterTint(std::uint32_t statusBits, std::uint32_t objectFlags) {
+  constexpr std::uint16_t kColours[6] = {0x16C0, 0xECC7, 0xFA05, 0x43DC, 0xBB9C, 0xAA7B};
+  bool any = false;
+  std::uint16_t tint = 0;
+  auto add = [&](std::uint16_t c) {
+    tint = any ? Gfx_AveragePixels(tint, c) : c;
+    any = true;
+  };
+  for (int i = 0; i < 6; ++i)
+    if (statusBits & (1u << i)) add(kColours[i]);
+  if (objectFlags & kLastAttacked) add(0xAA7B);
+  if (!any) return (objectFlags & kLastAttacked) ? 0x80000000u : 0u;
+  return tint;
+}
+
+void World_DrawCharacterTinted(SceneObject* o, std::int32_t drawFlags) {
+  if (o == nullptr || (o->stateFlags & kHiddenThisFrame)) return;
+  const WorldCharacter* r = Shape_GetSpriteOwner(o);
+  const std::uint32_t status = r ? r->stateFlags & 0x3Fu : 0u;
+  const std::uint32_t tint = World_CharacterTint(status, o->stateFlags);
+  const std::uint32_t high = static_cast<std::uint32_t>(o->data[char_fields::kFlagsWord]) & 0xFFFF0000u;
+  Shape_DrawCharacter(o, static_cast<std::int32_t>(static_cast<std::uint32_t>(drawFlags) | high), tint);
+  o->stateFlags &= ~kLastAttacked;
+}
+
+const EffectScriptSlot* World_EffectScriptSlot(std::int32_t slot) {
+  return (slot >= 1 && slot <= 19) ? &kEffectSlots[slot - 1] : nullptr;
+}
+
+std::int32_t World_RunEffectScripts(SceneObject* o) {
+  if (o == nullptr) return 0;
+  const WorldCharacter* r = Shape_GetSpriteOwner(o);
+  const std::int32_t slot = o->data[kEffectWord] & 0xFFFF;
+  AdvanceEffectCounter(o);
+  const EffectScriptSlot* s = World_EffectScriptSlot(slot);
+  if (r == nullptr || s == nullptr) return 0;
+  const std::uint32_t word = s->effectWord ? EffectWordOf(r) : r->stateFlags;
+  if (!(word & s->bit)) return 0;
+  Script_CallFunction(0, s->script, {static_cast<std::int32_t>(Obj_GetHandle(o)), o->x, o->y, 0});
+  return slot;
+}
+
+MinimapDot World_MinimapDotOf(const WorldCharacter* r, bool dead, bool ownSoldier, bool hidden) {
+  MinimapDot none{false, 0, 0, 0, 0};
+  if (r == nullptr) return none;
+  const WorldCharacter* own = OwnRecord();
+  const bool war = GameWord(115659) != 0;
+  const bool ownFlag24 = own != nullptr && (own->stateFlags & 0x1000000u);
+  const bool hostile = ownFlag24 || (r->stateFlags & 0x1000000u) || (war && own != nullptr && r->force != own->force);
+  if (r->bodyCode == 0 || r->transformCode != 0) {
+    if ((r->stateFlags & 0x9000000u) == 0x9000000u) return none;
+    if (State_GetPartyIndex(r->id) >= 0) return {true, 0x02BB, 4, 4, 2};
+    if (r->stateFlags & 0x400u) return {true, static_cast<std::uint16_t>(dead ? 0xD380 : 0xFC20), 4, 4, 0};
+    const bool sideHostile = !war && GameWord(115679) != 0 && own != nullptr && r->side != own->side;
+    if (hostile || sideHostile) return {true, static_cast<std::uint16_t>(dead ? 0x981A : 0xCA9F), 4, 4, 0};
+    return {true, static_cast<std::uint16_t>(dead ? 0x1098 : 0x633E), 4, 4, 0};
+  }
+  if (ownSoldier) return {true, 0x06DA, 3, 3, 2};
+  if (r->kind == 6) return hidden ? none : MinimapDot{true, 0xFD5A, 4, 4, 2};
+  if (hostile) return {true, static_cast<std::uint16_t>(dead ? 0x981A : 0xCA9F), 2, 2, 2};
+  return none;
+}
+
+void World_DrawMinimapDot(SceneObject* o) {
+  if (o == nullptr) return;
+  const WorldCharacter* r = Shape_GetSpriteOwner(o);
+  if (r == nullptr) return;
+  if (o->processCode == 21) {
+    Minimap_AddDot(o->x, o->y, 0x16C0, 5, 5, 2);
+    return;
+  }
+  if ((o->processCode & 0xFFFF) == 23 || (o->processCode & 0xFFFF) == 29) {
+    if (IsDead(r) || (r->stateFlags & kNeverDrawn)) return;
+    Minimap_AddDot(o->x, o->y, (r->stateFlags & 0x8000u) ? 0xCE59 : 0xD900, 3, 3, 0);
+    return;
+  }
+  const MinimapDot d = World_MinimapDotOf(r, IsDead(r), (static_cast<std::uint32_t>(o->data[char_fields::kFlagsWord]) & 0x80000000u) != 0,
+                                          (o->stateFlags & 0x40000000u) != 0);
+  if (d.draw) Minimap_AddDot(o->x, o->y, d.colour, d.w, d.h, d.style);
+}
+
+void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
+  if (o == nullptr) return;
+  if (flags == -1) {
+    DrawPass(o);
+    return;
+  }
+  if (flags < 0) return;
+  if (o->stateFlags & kObjFirstFrame) OwnFirstFrame(o);
+  World_StepServerSwitch();
+  Obj_UpdateMotion3D(o);
+  World_UpdateCharacterState(o, 0);
+  if (g_objs.appearQuiet > 0) --g_objs.appearQuiet;
+  Win_View_ScrollTo(o->x, o->y + 56);
+  o->plane = World_PlaneOfY(o->y);
+  const WorldCharacter* r = Shape_GetSpriteOwner(o);
+  if (r != nullptr && (r->stateFlags & kRecordHidden)) g_objs.appearQuiet = kHiddenOwnQuiet;
+  World_CullCharacter(o, 0, 0, 0);
+  const bool hidden = (o->stateFlags & kHiddenThisFrame) != 0;
+  if (!hidden || (r != nullptr && (r->stateFlags & kRecordHidden))) Shape_UpdateCharacterSprite(o);
+  if (hidden) Minimap_AddDot(o->x, o->y, 0x16C0, 5, 5, 0);
+}
+
+void World_OtherCharacterProc(SceneObject* o, std::int32_t flags) {
+  if (o == nullptr) return;
+  if (flags == -1) {
+    DrawPass(o);
+    return;
+  }
+  if (flags < 0) return;
+  if (o->stateFlags & kObjFirstFrame) {
+    World_InitCharacterMotion(o);
+    o->stateFlags &= ~kObjFirstFrame;
+    o->stateFlags |= kAfterDraw;
+  }
+  if (o->stateFlags & char_fields::kDestroyMark) {
+    const WorldCharacter* r = Shape_GetSpriteOwner(o);
+    World_DestroyCharacterObject(o, r ? r->id : 0);
+    return;
+  }
+  UpdateCharacter(o, 1);
+  if (o->stateFlags & kHiddenThisFrame) World_DrawMinimapDot(o);
+  else o->stateFlags |= kLit;
+}
+
+void World_SimpleCharacterProc(SceneObject* o, std::int32_t flags) {
+  if (o == nullptr) return;
+  if (flags == -1) {
+    DrawPass(o);
+    return;
+  }
+  if (flags < 0) return;
+  if (o->stateFlags & kObjFirstFrame) {
+    World_InitCharacterMotion(o);
+    o->stateFlags &= ~kObjFirstFrame;
+    o->stateFlags |= kAfterDraw;
+  }
+  if (o->stateFlags & char_fields::kDestroyMark) {
+    const WorldCharacter* r = Shape_GetSpriteOwner(o);
+    World_DestroyCharacterObject(o, r ? r->id : 0);
+    return;
+  }
+  UpdateCharacter(o, 1);
+}
+
+void World_LitCharacterProc(SceneObject* o, std::int32_t flags) {
+  if (o != nullptr && flags != -1) o->stateFlags |= kLit;
+  World_SimpleCharacterProc(o, flags);
+}
+
+std::int32_t World_GetAppearQuiet() { return g_objs.appearQuiet; }

@@ -1,0 +1,63 @@
+#pragma once
+// Character objects: the process functions of the player's own character (process code 21),
+// the other characters (22), simpler characters (23) and lit simple characters (29), and the
+// drawing helpers they share: view culling with an edge fade, the status tint, the effect
+// scripts and the minimap dots. The own character also runs the server switch (server_switch.h)
+// and moves the camera. Main thread only.
+
+#include <cstdint>
+
+#include "engine/objects/scene_object.h"
+
+struct WorldCharacter;
+
+namespace char_objects {
+inline constexpr std::uint32_t kHiddenThisFrame = 0x10000000u;  // object: not drawn this frame
+inline constexpr std::uint32_t kLastAttacked = 0x800u;           // object: last attacked or cast at
+inline constexpr std::uint32_t kLit = 0x1000u;                   // object: lit by the light option
+inline constexpr std::uint32_t kRecordHidden = 0x8000000u;       // record: not shown
+inline constexpr std::uint32_t kNeverDrawn = 0x10000000u;        // character-flags word / record
+inline constexpr std::uint32_t kKeptAttributes = 0xFCF9FFFFu;
+inline constexpr std::int32_t kEffectWord = 7;  // data word: effect-script counter (low), wrap (high)
+inline constexpr std::int32_t kFadeWord = 8;    // data word: edge-fade level 1..15, 0 opaque
+}  // namespace char_objects
+
+// Hides (bit 0x10000000) and fades the object by its distance from the camera: kind 0
+// characters, 1 wide map objects (width a, offset b), 2 small objects. 1 only for a character
+// that is never drawn, else 0.
+std::int32_t World_CullCharacter(SceneObject* object, std::int32_t kind, std::int32_t width, std::int32_t offset);
+
+// The tint word of the record's status bits and the object's last-attacked bit.
+std::uint32_t World_CharacterTint(std::uint32_t statusBits, std::uint32_t objectFlags);
+// Draws the character tinted (clears the last-attacked bit).
+void World_DrawCharacterTinted(SceneObject* object, std::int32_t drawFlags);
+
+// The effect script of slot 1..19 and the record word and bit that switch it on (null outside).
+struct EffectScriptSlot {
+  bool effectWord;  // false: the record's flags word
+  std::uint32_t bit;
+  const char* script;
+};
+const EffectScriptSlot* World_EffectScriptSlot(std::int32_t slot);
+// Runs the slot the object's counter picks this frame when its bit is set; the slot run, or 0.
+std::int32_t World_RunEffectScripts(SceneObject* object);
+
+// What a character's minimap dot looks like (draw false: no dot).
+struct MinimapDot {
+  bool draw;
+  std::uint16_t colour;
+  std::int32_t w, h, style;
+};
+// `ownSoldier`: the object's bit 31; `hidden`: object flag 0x40000000 (kind-6 characters).
+MinimapDot World_MinimapDotOf(const WorldCharacter* record, bool dead, bool ownSoldier, bool hidden);
+void World_DrawMinimapDot(SceneObject* object);
+void Minimap_AddDot(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t w, std::int32_t h,
+                    std::int32_t style);
+
+void World_OwnCharacterProc(SceneObject* object, std::int32_t flags);
+void World_OtherCharacterProc(SceneObject* object, std::int32_t flags);
+void World_SimpleCharacterProc(SceneObject* object, std::int32_t flags);
+void World_LitCharacterProc(SceneObject* object, std::int32_t flags);
+
+// The appear-quiet countdown (frames) and the PK-zone flag.
+std::int32_t World_GetAppearQuiet();
