@@ -178,6 +178,7 @@ void UpdateCharacter(SceneObject* o, std::int32_t other) {
 
 std::int32_t World_CullCharacter(SceneObject* o, std::int32_t kind, std::int32_t a, std::int32_t b) {
   if (o == nullptr) return 0;
+  o->stateFlags &= ~kHiddenThisFrame;  // decided afresh every frame
   const ViewRecord* view = Win_View_GetRecord();
   const ViewCulling c = Win_View_GetCulling();
   const std::int32_t dx = Win_View_GetCameraX() - o->x, dy = Win_View_GetCameraY() - o->y;
@@ -347,7 +348,7 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
     DrawPass(o);
     return;
   }
-  if (flags < 0) return;
+  if (flags == -2 || flags == -3) return;  // the object save and restore passes
   if (o->stateFlags & kObjFirstFrame) OwnFirstFrame(o);
   World_StepServerSwitch();
   Obj_UpdateMotion3D(o);
@@ -369,7 +370,7 @@ void World_OtherCharacterProc(SceneObject* o, std::int32_t flags) {
     DrawPass(o);
     return;
   }
-  if (flags < 0) return;
+  if (flags == -2 || flags == -3) return;  // the object save and restore passes
   if (o->stateFlags & kObjFirstFrame) {
     World_InitCharacterMotion(o);
     o->stateFlags &= ~kObjFirstFrame;
@@ -391,7 +392,7 @@ void World_SimpleCharacterProc(SceneObject* o, std::int32_t flags) {
     DrawPass(o);
     return;
   }
-  if (flags < 0) return;
+  if (flags == -2 || flags == -3) return;  // the object save and restore passes
   if (o->stateFlags & kObjFirstFrame) {
     World_InitCharacterMotion(o);
     o->stateFlags &= ~kObjFirstFrame;

@@ -197,6 +197,23 @@ std::vector<std::uint8_t> World_EncodeSpl(const std::uint16_t* pixels, std::int3
   return out;
 }
 
+std::int32_t World_CheckSpl(const std::uint8_t* data, std::size_t size, std::int32_t* width, std::int32_t* height) {
+  g_pic.problem.clear();
+  const std::vector<std::uint8_t> file(data, data + size);
+  std::int32_t headerBytes = 0;
+  ShapeImage* img = BuildFromSpl(file, &headerBytes);
+  if (img == nullptr) return 0;
+  // Make the runs' offsets relative as the bank does, then fill them as a picture would.
+  ShapeRun* r = ShapeImage_FirstRun(img);
+  for (std::int32_t i = 0; i < img->runCount; ++i, ++r) r->pixelOffset = headerBytes + r->pixelOffset - (kShapeHeaderBytes + std::int64_t(i) * kShapeRunBytes);
+  const std::vector<std::uint16_t> picture(static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height), 0x1234);
+  FillRuns(img, picture, img->width, img->height);
+  if (width) *width = img->width;
+  if (height) *height = img->height;
+  Plat_Free(img);
+  return 1;
+}
+
 std::int32_t World_LoadPicture(const char* path, std::int32_t slot) {
   if (slot == -1 || path == nullptr || path[0] == '\0') return 0;
   g_pic.problem.clear();
@@ -319,7 +336,7 @@ void World_StagePictureProc(SceneObject* o, std::int32_t flags) {
     LoadStagePicture(o);
     return;
   }
-  if (flags < 0) return;
+  if (flags == -2 || flags == -3) return;  // the object save and restore passes
   if (o->stateFlags & kObjFirstFrame) {
     o->stateFlags &= ~kObjFirstFrame;
     o->plane = kStagePicturePlane;

@@ -38,6 +38,10 @@ inline constexpr std::int32_t kSplMaxRuns = 1 << 20;
 std::vector<std::uint8_t> World_EncodeSpl(const std::uint16_t* pixels, std::int32_t width, std::int32_t height,
                                           std::uint16_t key);
 
+// Checks an SPL file as the loader does and fills every run from a picture of its size: 1 with
+// the shape's size, 0 with World_PictureProblem() for a file that does not hold together.
+std::int32_t World_CheckSpl(const std::uint8_t* data, std::size_t size, std::int32_t* width, std::int32_t* height);
+
 // Loads the picture into `slot` (its shape reused) or, with slot 0, a new free slot: the slot,
 // or 0 on failure. Slot -1 or an empty path does nothing (0).
 std::int32_t World_LoadPicture(const char* path, std::int32_t slot);

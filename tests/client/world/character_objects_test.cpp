@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "client/shell/client_flags.h"
+#include "client/tables/game_state.h"
+#include "client/world/character_actions.h"
+#include "client/world/character_objects.h"
+#include "client/world/character_table.h"
+#include "client/world/server_switch.h"
+#include "client/world/world_camera.h"
+#include "engine/display/display.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/character_sprites.h"
+#include "engine/objects/object_defs.h"
+#include "engine/objects/object_pool.h"
+
+namespace {
+
+using namespace char_objects;
+
+class CharacterObjects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Obj_InitPool(64, nullptr, 0), 1);
+    SceneObject* d = Obj_NewDefinition(2, 0);
+    d->processCode = 22;
+    d->shapeId = -1;
+    Obj_CommitBaseDefinitions();
+    World_InstallCharacterSpriteAccess();
+    State_FreeAllForTest();
+    Tbl_LoadPlayersTable(nullptr);
+    ClientStateFlags = client_state::kFreeCamera;
+    Gfx_SetScreenSize(1024, 768);
+    Win_View_ClearScroll();
+    Win_View_SetZoom(0);
+    Win_View_Reset();
+  }
+  void TearDown() override {
+    Shape_SetCharacterAccess(CharacterSpriteAccess{});
+    Obj_FreePool();
+    State_FreeAllForTest();
+    ClientStateFlags = 0;
+  }
+  SceneObject* Make(std::int32_t x, std::int32_t y) {
+    records_.push_back(std::make_unique<WorldCharacter>());
+    WorldCharacter* r = records_.back().get();
+    std::memset(r, 0, sizeof *r);
+    r->id = 50 + static_cast<std::int32_t>(records_.size());
+    SceneObject* o = Obj_Create(x, y, 2, 0);
+    Shape_AttachOwner(o, r);
+    return o;
+  }
+  // Moves the record camera to (x, y) (the map's limits aside).
+  static void CameraAt(std::int32_t x, std::int32_t y) {
+    Win_View_ScrollTo(x, y);
+    Win_View_Update();
+    Win_View_ClearScroll();
+  }
+  std::vector<std::unique_ptr<WorldCharacter>> records_;
+};
+
+TEST_F(CharacterObjects, CullingHidesFarCharactersAndFadesTheEdges) {
+  CameraAt(385, 385);  // without a map the camera stays at the limits
+  const std::int32_t cx = Win_View_GetCameraX(), cy = Win_View_GetCameraY();
+  SceneObject* near = Make(cx, cy - 200);
+  World_CullCharacter(near, 0, 0, 0);
+  EXPECT_EQ(near->stateFlags & kHiddenThisFrame, 0u);
+  EXPECT_EQ(near->data[kFadeWord], 0);  // fully opaque
+  SceneObject* far = Make(cx + 5000, cy - 200);
+  World_CullCharacter(far, 0, 0, 0);
+  EXPECT_NE(far->stateFlags & kHiddenThisFrame, 0u);
+  SceneObject* behind = Make(cx, cy + 5000);  // far below the near edge
+  World_CullCharacter(behind, 0, 0, 0);
+  EXPECT_NE(behind->stateFlags & kHiddenThisFrame, 0u);
+  // A record marked hidden and a never-drawn character are hidden; the second answers 1.
+  SceneObject* hiddenRecord = Make(cx, cy - 200);
+  Shape_GetSpriteOwner(hiddenRecord)->stateFlags |= kRecordHidden;
+  EXPECT_EQ(World_CullCharacter(hiddenRecord, 0, 0, 0), 0);
+  EXPECT_NE(hiddenRecord->stateFlags & kHiddenThisFrame, 0u);
+  SceneObject* never = Make(cx, cy - 200);
+  never->data[char_fields::kFlagsWord] = static_cast<std::int32_t>(kNeverDrawn);
+  EXPECT_EQ(World_CullCharacter(never, 0, 0, 0), 1);
+  EXPECT_NE(Shape_GetSpriteOwner(never)->stateFlags & kRecordHidden, 0u);
+  // Small objects: hidden beyond 2000 pixels to the side whatever the scale.
+  SceneObject* small = Make(cx - 2001, cy - 100);
+  World_CullCharacter(small, 2, 0, 0);
+  EXPECT_NE(small->stateFlags & kHiddenThisFrame, 0u);
+}
+
+TEST_F(CharacterObjects, TintAveragesTheStatusColoursInOrder) {
+  EXPECT_EQ(World_CharacterTint(0, 0), 0u);
+  EXPECT_EQ(World_CharacterTint(0, kLastAttacked), 0xAA7Bu);
+  EXPECT_EQ(World_CharacterTint(0x1, 0), 0x16C0u);
+  EXPECT_EQ(World_CharacterTint(0x20, 0), 0xAA7Bu);
+  EXPECT_EQ(World_CharacterTint(0x3, 0), Gfx_AveragePixels(0x16C0, 0xECC7));
+  EXPECT_EQ(World_CharacterTint(0x5, kLastAttacked),
+            Gfx_AveragePixels(Gfx_AveragePixels(0x16C0, 0xFA05), 0xAA7B));
+}
+
+TEST_F(CharacterObjects, EffectScriptSlotsAndTheCounter) {
+  ASSERT_NE(World_EffectScriptSlot(1), nullptr);
+  EXPECT_STREQ(World_EffectScriptSlot(1)->script, "scFastAttackEffect");
+  EXPECT_FALSE(World_EffectScriptSlot(2)->effectWord);
+  EXPECT_EQ(World_EffectScriptSlot(2)->bit, 0x2000u);
+  EXPECT_TRUE(World_EffectScriptSlot(16)->effectWord);
+  EXPECT_EQ(World_EffectScriptSlot(16)->bit, 0x80000000u);
+  EXPECT_STREQ(World_EffectScriptSlot(19)->script, "scEffect2_HelpReduceGenMagicPower");
+  EXPECT_EQ(World_EffectScriptSlot(0), nullptr);
+  EXPECT_EQ(World_EffectScriptSlot(20), nullptr);
+  // One slot per frame, counting 0..59 and round again; only a set bit runs its slot.
+  SceneObject* o = Make(500, 500);
+  o->data[kEffectWord] = 60 << 16;
+  WorldCharacter* r = Shape_GetSpriteOwner(o);
+  r->stateFlags = 0x2000;  // slot 2
+  std::vector<std::int32_t> ran;
+  for (int frame = 0; frame < 125; ++frame)
+    if (std::int32_t s = World_RunEffectScripts(o)) ran.push_back(s);
+  EXPECT_EQ(ran, (std::vector<std::int32_t>{2, 2, 2}));
+}
+
+TEST_F(CharacterObjects, MinimapDotsByKindAndSide) {
+  WorldCharacter r{};
+  std::memset(&r, 0, sizeof r);
+  r.id = 77;
+  MinimapDot d = World_MinimapDotOf(&r, false, false, false);
+  EXPECT_TRUE(d.draw);
+  EXPECT_EQ(d.colour, 0x633E);
+  EXPECT_EQ(World_MinimapDotOf(&r, true, false, false).colour, 0x1098);
+  r.stateFlags = 0x400;
+  EXPECT_EQ(World_MinimapDotOf(&r, false, false, false).colour, 0xFC20);
+  r.stateFlags = 0x1000000;  // hostile
+  EXPECT_EQ(World_MinimapDotOf(&r, false, false, false).colour, 0xCA9F);
+  EXPECT_EQ(World_MinimapDotOf(&r, true, false, false).colour, 0x981A);
+  r.stateFlags = 0x9000000;
+  EXPECT_FALSE(World_MinimapDotOf(&r, false, false, false).draw);
+  // Characters with a body code: own soldiers, kind 6, hostile ones only.
+  r.stateFlags = 0;
+  r.bodyCode = 300;
+  EXPECT_FALSE(World_MinimapDotOf(&r, false, false, false).draw);
+  d = World_MinimapDotOf(&r, false, true, false);
+  EXPECT_EQ(d.colour, 0x06DA);
+  EXPECT_EQ(d.w, 3);
+  r.kind = 6;
+  EXPECT_EQ(World_MinimapDotOf(&r, false, false, false).colour, 0xFD5A);
+  EXPECT_FALSE(World_MinimapDotOf(&r, false, false, true).draw);
+  r.kind = 0;
+  r.stateFlags = 0x1000000;
+  d = World_MinimapDotOf(&r, false, false, false);
+  EXPECT_EQ(d.colour, 0xCA9F);
+  EXPECT_EQ(d.w, 2);
+  EXPECT_EQ(d.style, 2);
+  // During a war another force is hostile.
+  r.stateFlags = 0;
+  r.bodyCode = 0;
+  r.force = 2;
+  State_GetGameState()->own.head.force = 1;
+  State_GetGameState()->warSwitch = 1;
+  EXPECT_EQ(World_MinimapDotOf(&r, false, false, false).colour, 0xCA9F);
+}
+
+TEST_F(CharacterObjects, TheOwnCharacterFollowsWithTheCameraAndStartsTheSwitchWhenOffline) {
+  SceneObject* own = Obj_Create(1000, 900, 2, 0);
+  own->processCode = 21;
+  State_GetGameState()->own.head.id = 4242;
+  ClientStateFlags = client_state::kFreeCamera;
+  World_OwnCharacterProc(own, static_cast<std::int32_t>(own->stateFlags));
+  // Offline and no switch running: the switch starts and the record is bound.
+  EXPECT_NE(ClientStateFlags & client_state::kInWorld, 0u);
+  EXPECT_EQ(Shape_GetSpriteOwner(own), &State_GetGameState()->own.head);
+  EXPECT_EQ(State_GetGameState()->own.head.objectHandle, static_cast<std::int32_t>(Obj_GetHandle(own)));
+  EXPECT_EQ(own->stateFlags & kObjFirstFrame, 0u);
+  EXPECT_NE(own->stateFlags & kObjDrawCall, 0u);
+  // The camera asks to follow 56 pixels below the character.
+  Win_View_Update();
+  EXPECT_EQ(Win_View_GetCameraY(), 385);  // without a map the limits hold it
+  EXPECT_EQ(World_GetAppearQuiet(), 299);
+}
+
+}  // namespace
