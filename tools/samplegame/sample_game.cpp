@@ -1,6 +1,7 @@
 #include "tools/samplegame/sample_game.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -8,7 +9,10 @@
 
 #include "client/shell/boot.h"
 #include "engine/platform/os/text.h"
+#include "client/world/level_pictures.h"
+#include "engine/image/image.h"
 #include "tools/fontwriter/font_writer.h"
+#include "tools/levelwriter/level_writer.h"
 #include "tools/pak/pak_tool.h"
 #include "tools/scriptasm/script_asm.h"
 #include "tools/serverlist/serverlist_tool.h"
@@ -220,6 +224,65 @@ void SplashColour(int x, int y, std::uint8_t rgb[3]) {
   rgb[2] = static_cast<std::uint8_t>(band ? 80 : 200 - y * 120 / kSplashHeight);
 }
 
+// Stage 1's level (DATA\LEVEL001 with its four files: a 1600 x 1200 meadow with paths, a wall
+// that blocks the walk grid, a kept lamp) and its pictures: the stage picture SPL\STAGE001.JPG
+// and a sign picture with an SPL shape whose corners are cut away.
+std::string StageOne(std::vector<paktool::Entry>* entries) {
+  const std::string description =
+      "template 120 lamp obj_Process_Code=28 obj_Plane=10\n"
+      "template 121 wall obj_Process_Code=25 obj_X1=0 obj_Y1=0 obj_X2=128 obj_Y2=64\n"
+      "tilesize 64\n"
+      "tile 0 checker 0x2C45 0x3CA6 16\n"
+      "tile 1 stripes 0x8B46 0x9BA8 8\n"
+      "tile 2 frame 0x4208 0x8410\n"
+      "tile 3 solid 0x1A7F\n"
+      "world 25 19\n"
+      "fill 0\n"
+      "cells 9 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"
+      "cell 12 4 3\ncell 13 4 3\ncell 12 5 3\ncell 13 5 3\n"
+      "event 0 120 800 700\n"
+      "event 0 121 1024 256\n";
+  levelwriter::Level level;
+  std::string error;
+  if (!levelwriter::ParseDescription(description, &level, &error)) return "stage 1 level: " + error;
+  const std::vector<std::uint8_t> ico = levelwriter::EncodeTileSet(level), wrd = levelwriter::EncodeWorldMap(level),
+                                  bin = levelwriter::EncodeEvents(level);
+  entries->push_back({"DATA\\LEVEL001.obs", levelwriter::EncodeObjects(level)});
+  entries->push_back({"DATA\\LEVEL001.ico", Bytes(ico)});
+  entries->push_back({"DATA\\LEVEL001.wrd", Bytes(wrd)});
+  entries->push_back({"DATA\\LEVEL001.bin", Bytes(bin)});
+
+  auto jpeg = [](int w, int h, std::uint16_t (*colour)(int, int, int, int)) {
+    std::vector<std::uint16_t> px(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = colour(x, y, w, h);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    std::string out;
+    if (Img_EncodeJpeg(w, h, px.data(), &data, &size) == 1) out.assign(reinterpret_cast<char*>(data), size);
+    std::free(data);
+    return out;
+  };
+  // A sky that darkens toward the top, and a sign board.
+  const std::string stage = jpeg(640, 480, [](int, int y, int, int h) {
+    const int b = 10 + 21 * y / h;
+    return static_cast<std::uint16_t>((b / 3) << 11 | (b * 2) << 5 | b);
+  });
+  const std::string sign = jpeg(96, 64, [](int x, int y, int, int) {
+    return static_cast<std::uint16_t>(((x / 8 + y / 8) & 1) ? 0xC618 : 0x8410);
+  });
+  if (stage.empty() || sign.empty()) return "stage 1 pictures could not be encoded";
+  std::vector<std::uint16_t> shape(96 * 64, 1);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x)
+      if ((x < 8 || x >= 88) && (y < 8 || y >= 56)) shape[static_cast<std::size_t>(y) * 96 + x] = 0;
+  const std::vector<std::uint8_t> spl = World_EncodeSpl(shape.data(), 96, 64, 0);
+  entries->push_back({"SPL\\STAGE001.JPG", stage});
+  entries->push_back({"SPL\\SIGN001.JPG", sign});
+  entries->push_back({"SPL\\SIGN001.SPL", Bytes(spl)});
+  return {};
+}
+
 std::string WriteSampleGame(const std::string& directory, const Options& o) {
   const fs::path dir(directory);
   std::error_code ec;
@@ -242,6 +305,7 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       {"SPL\\MARK0000.JPG", SplashJpeg()},
   };
   if (std::string e = Shapes(&data); !e.empty()) return e;
+  if (std::string e = StageOne(&data); !e.empty()) return e;
 
   struct ArchiveFile {
     const char* file;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/shell/boot.h"
 #include "client/world/level_loading.h"
 #include "client/world/level_pictures.h"
 #include "client/world/walk_grid.h"
@@ -17,7 +18,9 @@
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_image.h"
 #include "tests/support/test_env.h"
+#include "engine/resource/pak.h"
 #include "tools/levelwriter/level_writer.h"
+#include "tools/samplegame/sample_game.h"
 #include "tools/shapewriter/shape_writer.h"
 
 namespace {
@@ -229,6 +232,52 @@ TEST_F(LevelDir, BadPicturesFailWithoutASlot) {
   EXPECT_EQ(World_LoadPicture("", 0), 0);
   EXPECT_EQ(World_LoadPicture("SPL\\TORN.JPG", -1), 0);
   EXPECT_EQ(Shape_FindFreeSlots(1), free);
+}
+
+// The sample game's stage 1 loads from its archives: the four level files and both pictures.
+TEST(SampleGameStage, LevelAndPicturesLoadFromTheArchives) {
+  qvtest::TempDir tmp;
+  samplegame::Options o;
+  o.withFonts = false;
+  ASSERT_EQ(samplegame::WriteSampleGame(tmp.str(), o), "");
+  const auto saved = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  Plat_InitDirectories();
+  Boot_ResetForTests();
+  ASSERT_EQ(Boot_MountArchives(-1), 1);
+  shapewriter::WriteFile((tmp.path() / "NAMES.TBL").string(), shapewriter::EncodeNameTable({}));
+  ASSERT_EQ(Shape_InitBank(tmp.str().c_str(), (tmp.str() + "\\NAMES.TBL").c_str(), 4 << 20, 0), 1);
+  ASSERT_EQ(Obj_InitPool(200, nullptr, 0), 1);
+
+  EXPECT_EQ(World_LoadLevel(1), 1);
+  EXPECT_EQ(Gfx_GetCameraLimits().worldW, 25 * 64);
+  EXPECT_EQ(Gfx_GetCameraLimits().worldH, 19 * 64);
+  EXPECT_EQ(Res_LevelEventCount(), 2);
+  Res_ForEachLevelEvent(0, World_LevelEventCallback);
+  EXPECT_NE(Path_GetCell(16, 4) & 0x4000, 0u);  // the wall at (1024, 256)
+  const std::int32_t stage = World_LoadPicture("SPL\\STAGE001.JPG", 0);
+  EXPECT_NE(stage, 0) << World_PictureProblem();
+  std::int32_t w = 0, h = 0;
+  World_GetLastPicture(&w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  const std::int32_t sign = World_LoadPicture("SPL\\SIGN001.JPG", 0);
+  ASSERT_NE(sign, 0) << World_PictureProblem();
+  EXPECT_EQ(Shape_GetData(sign)->width, 96);
+  std::int32_t opaque = 0;
+  const ShapeRun* r = ShapeImage_FirstRun(Shape_GetData(sign));
+  for (std::int32_t i = 0; i < Shape_GetData(sign)->runCount; ++i, r = ShapeRun_Next(r)) opaque += r->count;
+  EXPECT_EQ(opaque, 96 * 64 - 4 * 8 * 8);
+
+  Shape_FreeDynamic(0);
+  Obj_FreePool();
+  Shape_FreeBank();
+  Gfx_FreeLevel();
+  Path_SetGridFromLevel();
+  Pak_CloseAllArchives();
+  Boot_ResetForTests();
+  std::filesystem::current_path(saved);
+  Plat_InitDirectories();
 }
 
 }  // namespace
