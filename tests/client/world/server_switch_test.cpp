@@ -18,10 +18,10 @@
 #include "client/net/socket.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
-#include "client/world/hud_standin.h"
 #include "client/world/scene_runner.h"
 #include "client/world/server_switch.h"
 #include "engine/platform/format_keys.h"
+#include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
@@ -63,6 +63,7 @@ class ServerThread {
 class ServerSwitch : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(qvtest::StartHudPool());
     Net_Startup();
     Net_Init(5000, 2);
     Net_AllocReplySlots();
@@ -83,6 +84,7 @@ class ServerSwitch : public ::testing::Test {
     State_FreeAllForTest();
     ClientStateFlags = 0;
     *Msg_GetWorldEntryRecord() = ServerSwitchRecord{};
+    qvtest::StopHudPool();
   }
   void FillRecord(int port) {
     ServerSwitchRecord& r = *Msg_GetWorldEntryRecord();
