@@ -8,6 +8,7 @@
 #include "client/shell/client_flags.h"
 #include "client/tables/stage_table.h"
 #include "client/world/world_camera.h"
+#include "engine/draw/draw.h"
 #include "engine/image/image.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
@@ -22,8 +23,10 @@ std::int32_t World_GetStageCode();
 namespace {
 
 constexpr std::uint32_t kMaxPictureFileBytes = 64u << 20;
-constexpr std::int32_t kPictureModeWord = 5;  // data word: 1 while the object is a picture object
-constexpr std::int32_t kPictureSlotWord = 6;  // data word: the object's own slot
+// Data words of picture objects (the script natives make them with these).
+constexpr std::int32_t kPictureModeWord = 5;    // 1 while the object is a picture object
+constexpr std::int32_t kPictureSlotWord = 2;    // the object's own slot
+constexpr std::int32_t kPictureOffsetWord = 6;  // x << 16 | y from the view origin
 
 struct Pictures {
   const std::uint16_t* lastPixels = nullptr;
@@ -300,13 +303,14 @@ std::int32_t World_HasNoStagePicture() { return g_pic.noStagePicture; }
 namespace {
 
 constexpr std::int32_t kStagePicturePlane = 3;
+constexpr std::int32_t kStageSlotWord = 6;  // data word of the stage picture object: its slot
 constexpr std::uint32_t kRemakePictures = 0x200000u;  // client state: pictures re-made this pass
 constexpr std::int32_t kBackdropWord = 8;    // data word: 1 when the view shows the picture
 
 void LoadStagePicture(SceneObject* o) {
-  o->data[kPictureSlotWord] = World_LoadPicture(o->name, 0);
+  o->data[kStageSlotWord] = World_LoadPicture(o->name, 0);
   o->shapeId = -1;
-  if (o->data[kPictureSlotWord] == 0) {
+  if (o->data[kStageSlotWord] == 0) {
     g_pic.noStagePicture = 1;
     return;
   }
@@ -318,13 +322,13 @@ void LoadStagePicture(SceneObject* o) {
     return;
   }
   // Outside the world view the object draws the picture's own shape.
-  o->shapeId = o->data[kPictureSlotWord];
+  o->shapeId = o->data[kStageSlotWord];
 }
 
 void FreeStagePicture(SceneObject* o) {
   if (o->data[kBackdropWord] != 0) Win_View_SetBackdrop(nullptr, 1, 1);
-  if (o->data[kPictureSlotWord] != 0) Shape_FreeSlots(o->data[kPictureSlotWord], 1);
-  o->data[kPictureSlotWord] = 0;
+  if (o->data[kStageSlotWord] != 0) Shape_FreeSlots(o->data[kStageSlotWord], 1);
+  o->data[kStageSlotWord] = 0;
 }
 
 }  // namespace
@@ -353,4 +357,28 @@ void World_StagePictureProc(SceneObject* o, std::int32_t flags) {
     FreeStagePicture(o);
     LoadStagePicture(o);
   }
+}
+
+std::int32_t World_PictureProc(SceneObject* o, std::int32_t flags) {
+  if (o == nullptr) return -1;
+  if (flags == -1 || flags == -2 || flags == -3) return o->shapeId;
+  int ox = 0, oy = 0;
+  Gfx_GetViewOrigin(&ox, &oy);
+  const std::uint32_t offset = static_cast<std::uint32_t>(o->data[kPictureOffsetWord]);
+  o->x = ox + static_cast<std::int16_t>(offset >> 16);
+  o->y = oy + static_cast<std::int16_t>(offset & 0xFFFF);
+  if (o->stateFlags & kObjFirstFrame) {
+    o->stateFlags &= ~kObjFirstFrame;
+    o->shapeId = -1;
+    return -1;
+  }
+  if (o->data[kPictureModeWord] == 1) {
+    if (o->data[kPictureSlotWord] == 0) {
+      o->data[kPictureSlotWord] = World_LoadPicture(o->name, 0);
+    } else if (ClientStateFlags & kRemakePictures) {
+      World_LoadPicture(o->name, o->data[kPictureSlotWord]);
+    }
+    if (o->data[kPictureSlotWord] != 0) o->shapeId = o->firstShapeId = o->data[kPictureSlotWord];
+  }
+  return o->shapeId;
 }

@@ -53,6 +53,10 @@ const char* World_PictureProblem();
 // Flag 0: the object shows the bank shape of that name; 1: it becomes a picture object that
 // loads the named picture into a slot of its own.
 void World_SetObjectPicture(SceneObject* object, const char* name, std::int32_t asPicture);
+// The process of picture objects made by the script natives: loads its picture once, reloads it
+// into the same slot when the pictures are re-made, and keeps its place from the view origin.
+// The shape it shows (-1 none).
+std::int32_t World_PictureProc(SceneObject* object, std::int32_t flags);
 // The stage picture object (process code 2).
 void World_StagePictureProc(SceneObject* object, std::int32_t flags);
 // Whether the current stage has no picture (the backdrop layers then sit a plane lower).

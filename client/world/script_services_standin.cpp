@@ -108,7 +108,6 @@ QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index
   return nullptr;
 }
 QV_WEAK void World_TextLabelProc(SceneObject*, std::int32_t) {}
-QV_WEAK std::int32_t World_PictureProc(SceneObject* object, std::int32_t) { return object ? object->shapeId : -1; }
 
 QV_WEAK std::int32_t Native_IsCountdownExpired() { return W().countdownExpired ? 0x2000 : 0; }
 QV_WEAK std::int32_t Native_StepCountdown() {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "client/shell/boot.h"
+#include "client/shell/client_flags.h"
 #include "client/world/level_loading.h"
 #include "client/world/level_pictures.h"
 #include "client/world/walk_grid.h"
+#include "engine/draw/draw.h"
 #include "engine/image/image.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -219,6 +221,32 @@ TEST_F(LevelDir, APictureWhoseSizeDisagreesFailsCleanly) {
   ASSERT_NE(slot, 0);
   EXPECT_EQ(World_LoadPicture("SPL\\B.JPG", slot), 0);
   EXPECT_EQ(Shape_GetData(slot)->width, 20);
+}
+
+TEST_F(LevelDir, PictureObjectsLoadOnceAndKeepTheirPlaceOnScreen) {
+  WriteJpeg("SPL/BOARD.JPG", 24, 16);
+  ASSERT_NE(Obj_NewDefinition(7, 0), nullptr);
+  SceneObject* o = Obj_Create(0, 0, 7, 0);
+  ASSERT_NE(o, nullptr);
+  o->stateFlags &= ~kObjFirstFrame;  // as the natives make them
+  o->data[6] = (40 << 16) | 30;
+  World_SetObjectPicture(o, "SPL\\BOARD.JPG", 1);
+  const std::int32_t slot = o->data[2];
+  ASSERT_NE(slot, 0) << World_PictureProblem();
+  EXPECT_EQ(o->shapeId, slot);
+  EXPECT_EQ(World_PictureProc(o, static_cast<std::int32_t>(o->stateFlags)), slot);
+  EXPECT_EQ(o->data[2], slot);  // not loaded again
+  int ox = 0, oy = 0;
+  Gfx_GetViewOrigin(&ox, &oy);
+  EXPECT_EQ(o->x, ox + 40);
+  EXPECT_EQ(o->y, oy + 30);
+  // Re-made pictures go back into the same slot.
+  ClientStateFlags |= 0x200000u;
+  EXPECT_EQ(World_PictureProc(o, static_cast<std::int32_t>(o->stateFlags)), slot);
+  ClientStateFlags &= ~0x200000u;
+  // Flag 0 shows a bank shape by name instead.
+  World_SetObjectPicture(o, "NO\\SUCH.SHP", 0);
+  EXPECT_EQ(o->data[5], 0);
 }
 
 TEST_F(LevelDir, BadPicturesFailWithoutASlot) {
