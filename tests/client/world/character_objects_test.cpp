@@ -37,12 +37,15 @@ class CharacterObjects : public ::testing::Test {
     Win_View_ClearScroll();
     Win_View_SetZoom(0);
     Win_View_Reset();
+    World_ResetServerSwitch();
   }
   void TearDown() override {
     Shape_SetCharacterAccess(CharacterSpriteAccess{});
     Obj_FreePool();
     State_FreeAllForTest();
     ClientStateFlags = 0;
+    World_ResetServerSwitch();
+    *Msg_GetWorldEntryRecord() = ServerSwitchRecord{};
   }
   SceneObject* Make(std::int32_t x, std::int32_t y) {
     records_.push_back(std::make_unique<WorldCharacter>());
@@ -177,6 +180,22 @@ TEST_F(CharacterObjects, TheOwnCharacterFollowsWithTheCameraAndStartsTheSwitchWh
   Win_View_Update();
   EXPECT_EQ(Win_View_GetCameraY(), 385);  // without a map the limits hold it
   EXPECT_EQ(World_GetAppearQuiet(), 299);
+}
+
+TEST_F(CharacterObjects, ASecondOwnFirstFrameRestartsTheSwitchFromPhaseZero) {
+  std::strcpy(Msg_GetWorldEntryRecord()->address, "no.such.host.invalid");
+  ClientStateFlags = client_state::kFreeCamera | client_state::kInWorld;
+  World_StepServerSwitch();  // phase 0 fails to connect: 50
+  ASSERT_EQ(World_GetServerSwitchPhase(), server_switch::kRetry);
+  SceneObject* own = Obj_Create(1000, 900, 2, 0);
+  own->processCode = 21;
+  own->stateFlags |= kObjFirstFrame;
+  World_OwnCharacterProc(own, static_cast<std::int32_t>(own->stateFlags));
+  // The first frame reset the switch, and the same frame stepped it once from phase 0.
+  EXPECT_EQ(World_GetServerSwitchPhase(), server_switch::kRetry);
+  World_ResetServerSwitch();
+  EXPECT_EQ(World_GetServerSwitchPhase(), server_switch::kConnect);
+  *Msg_GetWorldEntryRecord() = ServerSwitchRecord{};
 }
 
 }  // namespace
