@@ -10,12 +10,15 @@
 #include "client/net/session.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
+#include "client/tables/stage_table.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_table.h"
 #include "client/world/level_pictures.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/server_switch.h"
+#include "client/world/world.h"
 #include "client/world/world_camera.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/ground_projection.h"
@@ -28,6 +31,7 @@ void World_InitCharacterMotion(SceneObject* object);
 std::int32_t World_UpdateCharacterState(SceneObject* object, std::int32_t other);
 void World_DestroyCharacterObject(SceneObject* object, std::int32_t id);
 void Net_LoseConnection(std::int32_t reason);
+void Win_Chat_ShowSystemMessage(const char* text);
 std::int32_t State_GetPartyIndex(std::int32_t id);
 
 namespace {
@@ -39,6 +43,8 @@ constexpr std::uint32_t kWorldEntryAnnounced = 0x20000u;
 constexpr std::int32_t kInitReadyCode = 3003;
 constexpr std::int32_t kEffectWrap = 60;
 constexpr std::int32_t kSceneEntryQuiet = 300, kHiddenOwnQuiet = 120;
+constexpr std::size_t kStageModeFiveWord = 115679, kForcePkStageWord = 115683;
+constexpr std::int32_t kForcePkText = 24292;
 
 struct ObjectsState {
   std::int32_t appearQuiet = kSceneEntryQuiet;
@@ -140,6 +146,24 @@ void BindOwnRecord(SceneObject* o) {
   }
 }
 
+void SetGameWord(std::size_t offset, std::int32_t value) {
+  if (GameState* g = State_GetGameState()) std::memcpy(reinterpret_cast<std::uint8_t*>(g) + offset, &value, 4);
+}
+
+// Whether the stage plays by stage mode 5, and the notice of a forced-PK stage entered anew.
+void NoteStage() {
+  const std::int32_t code = World_GetSceneState().currentScene;
+  const StageRecord* stage = Tbl_GetStageRecord(code);
+  SetGameWord(kStageModeFiveWord, stage != nullptr && stage->stageMode == 5 ? 1 : 0);
+  if (stage == nullptr || !(stage->flags & kStageForcePk)) {
+    SetGameWord(kForcePkStageWord, 0);
+    return;
+  }
+  if (GameWord(kForcePkStageWord) == code) return;
+  Win_Chat_ShowSystemMessage(Text_GetName(kForcePkText));
+  SetGameWord(kForcePkStageWord, code);
+}
+
 void OwnFirstFrame(SceneObject* o) {
   World_InitCharacterMotion(o);
   o->stateFlags &= ~kObjFirstFrame;
@@ -160,6 +184,7 @@ void OwnFirstFrame(SceneObject* o) {
     g_objs.initReadyTick = Plat_GetTicks();
   }
   World_ResetServerSwitch();
+  NoteStage();
 }
 
 // Motion and the state machine, then the culling; the sprite steps only when visible.

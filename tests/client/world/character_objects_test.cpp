@@ -6,6 +6,10 @@
 
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
+#include "client/tables/stage_table.h"
+#include "client/world/scene_runner.h"
+#include "client/world/session_services_standin.h"
+#include "client/world/world.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_objects.h"
 #include "client/world/character_table.h"
@@ -196,6 +200,46 @@ TEST_F(CharacterObjects, ASecondOwnFirstFrameRestartsTheSwitchFromPhaseZero) {
   World_ResetServerSwitch();
   EXPECT_EQ(World_GetServerSwitchPhase(), server_switch::kConnect);
   *Msg_GetWorldEntryRecord() = ServerSwitchRecord{};
+}
+
+TEST_F(CharacterObjects, AForcedPkStageEnteredAnewShowsItsNoticeOnce) {
+  Tbl_ClearStageTable();
+  StageRecord pk;
+  pk.code = 7;
+  pk.flags = kStageForcePk;
+  pk.stageMode = 5;
+  ASSERT_TRUE(Tbl_PutStageRecord(pk));
+  StageRecord plain;
+  plain.code = 8;
+  ASSERT_TRUE(Tbl_PutStageRecord(plain));
+  World_ResetRunnerForTest();
+  World_StandinChatLines().clear();
+  const std::uint8_t* g = reinterpret_cast<const std::uint8_t*>(State_GetGameState());
+  auto word = [&](std::size_t at) {
+    std::int32_t v;
+    std::memcpy(&v, g + at, 4);
+    return v;
+  };
+  auto enter = [&](std::int32_t scene) {
+    World_GetSceneState().currentScene = scene;
+    SceneObject* own = Obj_Create(1000, 900, 2, 0);
+    own->processCode = 21;
+    World_OwnCharacterProc(own, static_cast<std::int32_t>(own->stateFlags));
+    Obj_Destroy(own);
+  };
+  enter(7);
+  EXPECT_EQ(World_StandinChatLines().size(), 1u);
+  EXPECT_EQ(word(115683), 7);
+  EXPECT_EQ(word(115679), 1);
+  enter(7);  // the same stage again: nothing new
+  EXPECT_EQ(World_StandinChatLines().size(), 1u);
+  enter(8);  // another stage clears the remembered one
+  EXPECT_EQ(word(115683), 0);
+  EXPECT_EQ(word(115679), 0);
+  enter(7);
+  EXPECT_EQ(World_StandinChatLines().size(), 2u);
+  Tbl_ClearStageTable();
+  World_ResetRunnerForTest();
 }
 
 }  // namespace
