@@ -3,6 +3,7 @@
 
 #include "client/world/character_objects.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "client/net/session.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/problem_reports.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
@@ -32,6 +34,7 @@ std::int32_t World_UpdateCharacterState(SceneObject* object, std::int32_t other)
 void World_DestroyCharacterObject(SceneObject* object, std::int32_t id);
 void Net_LoseConnection(std::int32_t reason);
 void Win_Chat_ShowSystemMessage(const char* text);
+void Win_StatusBar_SetChatInput(const char* text);
 std::int32_t State_GetPartyIndex(std::int32_t id);
 
 namespace {
@@ -45,6 +48,9 @@ constexpr std::int32_t kEffectWrap = 60;
 constexpr std::int32_t kSceneEntryQuiet = 300, kHiddenOwnQuiet = 120;
 constexpr std::size_t kStageModeFiveWord = 115679, kForcePkStageWord = 115683;
 constexpr std::int32_t kForcePkText = 24292;
+constexpr std::uint32_t kRightClicked = 0x40000u, kLeftClicked = 0x20000u;
+constexpr std::uint32_t kNpcTalkRuns = 0x100000u;  // client state: a modal sequence holds the input
+constexpr std::uint32_t kDevIdsAfterNames = 0x200u;
 
 struct ObjectsState {
   std::int32_t appearQuiet = kSceneEntryQuiet;
@@ -187,11 +193,39 @@ void OwnFirstFrame(SceneObject* o) {
   NoteStage();
 }
 
+// A right click puts the character's name into the chat input, a left click the whisper form.
+void HandleClicks(SceneObject* o, std::uint32_t clicks) {
+  if (ClientStateFlags & kNpcTalkRuns) return;
+  const WorldCharacter* r = Shape_GetSpriteOwner(o);
+  if (r == nullptr) return;
+  char name[sizeof r->name + 1] = {};
+  // The name field need not end inside its 15 bytes; a double-byte character is kept whole.
+  std::size_t n = 0;
+  while (n < sizeof r->name && r->name[n] != '\0') {
+    const auto lead = static_cast<unsigned char>(r->name[n]);
+    const std::size_t step = (lead >= 0x81 && lead <= 0xFE) ? 2 : 1;
+    if (n + step > sizeof r->name || (step == 2 && r->name[n + 1] == '\0')) break;
+    n += step;
+  }
+  std::memcpy(name, r->name, n);
+  char text[64];
+  if (clicks & kRightClicked) {
+    if (DevFlags & kDevIdsAfterNames) std::snprintf(text, sizeof text, "%s %d", name, r->id);
+    else std::snprintf(text, sizeof text, "%s", name);
+    Win_StatusBar_SetChatInput(text);
+  } else if (clicks & kLeftClicked) {
+    std::snprintf(text, sizeof text, "%c%s ", '"', name);
+    Win_StatusBar_SetChatInput(text);
+  }
+}
+
 // Motion and the state machine, then the culling; the sprite steps only when visible.
 void UpdateCharacter(SceneObject* o, std::int32_t other) {
   Obj_UpdateMotion3D(o);
   World_UpdateCharacterState(o, other);
+  const std::uint32_t clicks = o->stateFlags & (kRightClicked | kLeftClicked);
   o->stateFlags &= kKeptAttributes;
+  if (other != 0 && (o->processCode & 0xFFFF) == 22) HandleClicks(o, clicks);
   o->plane = World_PlaneOfY(o->y);
   const WorldCharacter* r = Shape_GetSpriteOwner(o);
   World_CullCharacter(o, 0, 0, 0);

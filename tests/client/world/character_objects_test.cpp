@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "client/tables/stage_table.h"
 #include "client/world/scene_runner.h"
 #include "client/world/session_services_standin.h"
+#include "client/world/status_bar_standin.h"
 #include "client/world/world.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_objects.h"
@@ -240,6 +242,34 @@ TEST_F(CharacterObjects, AForcedPkStageEnteredAnewShowsItsNoticeOnce) {
   EXPECT_EQ(World_StandinChatLines().size(), 2u);
   Tbl_ClearStageTable();
   World_ResetRunnerForTest();
+}
+
+TEST_F(CharacterObjects, ClicksOnACharacterFillTheChatInput) {
+  SceneObject* o = Make(500, 500);
+  o->processCode = 22;
+  o->stateFlags &= ~kObjFirstFrame;
+  WorldCharacter* r = Shape_GetSpriteOwner(o);
+  r->id = 321;
+  std::memcpy(r->name, "Alpha", 6);
+  World_StandinChatInput().clear();
+  o->stateFlags |= 0x40000u;
+  World_OtherCharacterProc(o, static_cast<std::int32_t>(o->stateFlags));
+  EXPECT_EQ(World_StandinChatInput(), "Alpha");
+  EXPECT_EQ(o->stateFlags & 0x60000u, 0u);  // the click bits are taken
+  o->stateFlags |= 0x20000u;
+  World_OtherCharacterProc(o, static_cast<std::int32_t>(o->stateFlags));
+  EXPECT_EQ(World_StandinChatInput(), "\"Alpha ");
+  // A full 15-byte name that ends in a lead byte loses that half character, never more.
+  std::memcpy(r->name, "ABCDEFGHIJKLMN\xA4", 15);
+  o->stateFlags |= 0x40000u;
+  World_OtherCharacterProc(o, static_cast<std::int32_t>(o->stateFlags));
+  EXPECT_EQ(World_StandinChatInput(), "ABCDEFGHIJKLMN");
+  // Not while a modal sequence holds the input.
+  ClientStateFlags |= 0x100000u;
+  World_StandinChatInput().clear();
+  o->stateFlags |= 0x40000u;
+  World_OtherCharacterProc(o, static_cast<std::int32_t>(o->stateFlags));
+  EXPECT_EQ(World_StandinChatInput(), "");
 }
 
 }  // namespace
