@@ -195,28 +195,12 @@ void OwnFirstFrame(SceneObject* o) {
 
 // A right click puts the character's name into the chat input, a left click the whisper form.
 void HandleClicks(SceneObject* o, std::uint32_t clicks) {
-  if (ClientStateFlags & kNpcTalkRuns) return;
+  if ((ClientStateFlags & kNpcTalkRuns) || !(clicks & (kRightClicked | kLeftClicked))) return;
   const WorldCharacter* r = Shape_GetSpriteOwner(o);
   if (r == nullptr) return;
-  char name[sizeof r->name + 1] = {};
-  // The name field need not end inside its 15 bytes; a double-byte character is kept whole.
-  std::size_t n = 0;
-  while (n < sizeof r->name && r->name[n] != '\0') {
-    const auto lead = static_cast<unsigned char>(r->name[n]);
-    const std::size_t step = (lead >= 0x81 && lead <= 0xFE) ? 2 : 1;
-    if (n + step > sizeof r->name || (step == 2 && r->name[n + 1] == '\0')) break;
-    n += step;
-  }
-  std::memcpy(name, r->name, n);
   char text[64];
-  if (clicks & kRightClicked) {
-    if (DevFlags & kDevIdsAfterNames) std::snprintf(text, sizeof text, "%s %d", name, r->id);
-    else std::snprintf(text, sizeof text, "%s", name);
-    Win_StatusBar_SetChatInput(text);
-  } else if (clicks & kLeftClicked) {
-    std::snprintf(text, sizeof text, "%c%s ", '"', name);
-    Win_StatusBar_SetChatInput(text);
-  }
+  World_ClickChatText(r, (clicks & kRightClicked) != 0, (DevFlags & kDevIdsAfterNames) != 0, text, sizeof text);
+  Win_StatusBar_SetChatInput(text);
 }
 
 // Motion and the state machine, then the culling; the sprite steps only when visible.
@@ -471,3 +455,22 @@ void World_LitCharacterProc(SceneObject* o, std::int32_t flags) {
 }
 
 std::int32_t World_GetAppearQuiet() { return g_objs.appearQuiet; }
+
+void World_ClickChatText(const WorldCharacter* r, bool rightClick, bool idsAfterNames, char* out, std::size_t size) {
+  if (out == nullptr || size == 0) return;
+  out[0] = '\0';
+  if (r == nullptr) return;
+  // The name field need not end inside its 15 bytes; a double-byte character is kept whole.
+  char name[sizeof r->name + 1] = {};
+  std::size_t n = 0;
+  while (n < sizeof r->name && r->name[n] != '\0') {
+    const auto lead = static_cast<unsigned char>(r->name[n]);
+    const std::size_t step = (lead >= 0x81 && lead <= 0xFE) ? 2 : 1;
+    if (n + step > sizeof r->name || (step == 2 && r->name[n + 1] == '\0')) break;
+    n += step;
+  }
+  std::memcpy(name, r->name, n);
+  if (!rightClick) std::snprintf(out, size, "%c%s ", '"', name);
+  else if (idsAfterNames) std::snprintf(out, size, "%s %d", name, r->id);
+  else std::snprintf(out, size, "%s", name);
+}

@@ -5,6 +5,7 @@
 // scripts and the minimap dots. The own character also runs the server switch (server_switch.h)
 // and moves the camera. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/objects/scene_object.h"
@@ -59,5 +60,9 @@ void World_OtherCharacterProc(SceneObject* object, std::int32_t flags);
 void World_SimpleCharacterProc(SceneObject* object, std::int32_t flags);
 void World_LitCharacterProc(SceneObject* object, std::int32_t flags);
 
+// What a click on a character puts into the chat input: the name (with its id after it when
+// asked) for a right click, the whisper form for a left one. `out` always ends in a NUL.
+void World_ClickChatText(const WorldCharacter* record, bool rightClick, bool idsAfterNames, char* out,
+                         std::size_t size);
 // The appear-quiet countdown (frames) and the PK-zone flag.
 std::int32_t World_GetAppearQuiet();

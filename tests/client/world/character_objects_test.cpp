@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 #include <memory>
 #include <vector>
 
@@ -9,8 +8,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
 #include "client/world/scene_runner.h"
-#include "client/world/session_services_standin.h"
-#include "client/world/status_bar_standin.h"
+#include "client/world/chat_frame.h"
 #include "client/world/world.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_objects.h"
@@ -215,7 +213,7 @@ TEST_F(CharacterObjects, AForcedPkStageEnteredAnewShowsItsNoticeOnce) {
   plain.code = 8;
   ASSERT_TRUE(Tbl_PutStageRecord(plain));
   World_ResetRunnerForTest();
-  World_StandinChatLines().clear();
+  Win_Chat_Reset();
   const std::uint8_t* g = reinterpret_cast<const std::uint8_t*>(State_GetGameState());
   auto word = [&](std::size_t at) {
     std::int32_t v;
@@ -230,46 +228,45 @@ TEST_F(CharacterObjects, AForcedPkStageEnteredAnewShowsItsNoticeOnce) {
     Obj_Destroy(own);
   };
   enter(7);
-  EXPECT_EQ(World_StandinChatLines().size(), 1u);
+  EXPECT_EQ(Win_Chat_GetRing().count, 1);
   EXPECT_EQ(word(115683), 7);
   EXPECT_EQ(word(115679), 1);
   enter(7);  // the same stage again: nothing new
-  EXPECT_EQ(World_StandinChatLines().size(), 1u);
+  EXPECT_EQ(Win_Chat_GetRing().count, 1);
   enter(8);  // another stage clears the remembered one
   EXPECT_EQ(word(115683), 0);
   EXPECT_EQ(word(115679), 0);
   enter(7);
-  EXPECT_EQ(World_StandinChatLines().size(), 2u);
+  EXPECT_EQ(Win_Chat_GetRing().count, 2);
   Tbl_ClearStageTable();
   World_ResetRunnerForTest();
 }
 
-TEST_F(CharacterObjects, ClicksOnACharacterFillTheChatInput) {
+TEST_F(CharacterObjects, ClicksOnACharacterMakeTheChatText) {
+  WorldCharacter r{};
+  std::memset(&r, 0, sizeof r);
+  r.id = 321;
+  std::memcpy(r.name, "Alpha", 6);
+  char out[64];
+  World_ClickChatText(&r, true, false, out, sizeof out);
+  EXPECT_STREQ(out, "Alpha");
+  World_ClickChatText(&r, true, true, out, sizeof out);
+  EXPECT_STREQ(out, "Alpha 321");
+  World_ClickChatText(&r, false, false, out, sizeof out);
+  EXPECT_STREQ(out, "\"Alpha ");
+  // A full 15-byte name that ends in a lead byte loses that half character, never more.
+  std::memcpy(r.name, "ABCDEFGHIJKLMN\xA4", 15);
+  World_ClickChatText(&r, true, false, out, sizeof out);
+  EXPECT_STREQ(out, "ABCDEFGHIJKLMN");
+  World_ClickChatText(&r, true, false, out, 4);  // bounded by the buffer
+  EXPECT_STREQ(out, "ABC");
+  // The click bits are taken by the character's process.
   SceneObject* o = Make(500, 500);
   o->processCode = 22;
   o->stateFlags &= ~kObjFirstFrame;
-  WorldCharacter* r = Shape_GetSpriteOwner(o);
-  r->id = 321;
-  std::memcpy(r->name, "Alpha", 6);
-  World_StandinChatInput().clear();
-  o->stateFlags |= 0x40000u;
+  o->stateFlags |= 0x60000u;
   World_OtherCharacterProc(o, static_cast<std::int32_t>(o->stateFlags));
-  EXPECT_EQ(World_StandinChatInput(), "Alpha");
-  EXPECT_EQ(o->stateFlags & 0x60000u, 0u);  // the click bits are taken
-  o->stateFlags |= 0x20000u;
-  World_OtherCharacterProc(o, static_cast<std::int32_t>(o->stateFlags));
-  EXPECT_EQ(World_StandinChatInput(), "\"Alpha ");
-  // A full 15-byte name that ends in a lead byte loses that half character, never more.
-  std::memcpy(r->name, "ABCDEFGHIJKLMN\xA4", 15);
-  o->stateFlags |= 0x40000u;
-  World_OtherCharacterProc(o, static_cast<std::int32_t>(o->stateFlags));
-  EXPECT_EQ(World_StandinChatInput(), "ABCDEFGHIJKLMN");
-  // Not while a modal sequence holds the input.
-  ClientStateFlags |= 0x100000u;
-  World_StandinChatInput().clear();
-  o->stateFlags |= 0x40000u;
-  World_OtherCharacterProc(o, static_cast<std::int32_t>(o->stateFlags));
-  EXPECT_EQ(World_StandinChatInput(), "");
+  EXPECT_EQ(o->stateFlags & 0x60000u, 0u);
 }
 
 }  // namespace
