@@ -18,10 +18,13 @@ struct QvConfigEntry {
   char password[64];
   std::int32_t autoLogin;  // 1: log in automatically
   std::int32_t used;       // the client's own word: non-zero once the entry served
+  char protectPassword[21];  // the second password character select presets
+  std::int32_t charNumber;   // 1..3: the slot character select picks (else the first)
 };
 inline constexpr std::size_t kAssistAccountOffset = 1178;
 inline constexpr std::size_t kAssistPasswordOffset = 1198;
-inline constexpr std::size_t kAssistSettingsMinBytes = 1218;
+inline constexpr std::size_t kAssistCharNumberOffset = 1242;  // i32, 0 means 1
+inline constexpr std::size_t kAssistSettingsMinBytes = 1258;
 
 // The taken auto-login entry; null when none was taken.
 const QvConfigEntry* Assist_GetQvConfigEntry();
@@ -30,3 +33,7 @@ const std::uint8_t* Assist_GetSettings();
 // 1 when the assistant runs and the option bits are on.
 std::int32_t Assist_IsOptionOn(std::uint32_t bits);
 void Assist_TrimWorkingSet();
+// Loads the assistant settings of a character (character select names the entering one).
+void Assist_LoadProfile(const char* characterName);
+// The window title with the line and the account.
+void Assist_SetWindowTitle();

@@ -12,3 +12,5 @@ QV_WEAK const std::uint8_t* Assist_GetSettings() {
 }
 QV_WEAK std::int32_t Assist_IsOptionOn(std::uint32_t) { return 0; }
 QV_WEAK void Assist_TrimWorkingSet() {}
+QV_WEAK void Assist_LoadProfile(const char*) {}
+QV_WEAK void Assist_SetWindowTitle() {}

@@ -166,6 +166,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.rules.push_back(std::move(r));
     } else if (std::string why; const int world = ParseWorldDirective(w, &s.rules, &why)) {
       if (world < 0) return fail(why);
+    } else if (std::string why; ParseWorldEntryDirective(w, &s.world, &why)) {
+      if (!why.empty()) return fail(why);
     } else {
       return fail("cannot read: " + line);
     }
@@ -191,20 +193,34 @@ LoginServer::LoginServer(Scenario scenario) : s_(std::move(scenario)) {}
 LoginServer::~LoginServer() {
   for (Client& c : clients_) CloseClient(c);
   if (listen_ >= 0) ::close(listen_);
+  if (gameListen_ >= 0) ::close(gameListen_);
 }
 
-int LoginServer::Listen() {
-  listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_ < 0) return 0;
+namespace {
+// A listening socket on 127.0.0.1 with an OS-chosen port; -1 on failure.
+int OpenListener(int* port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return -1;
   int one = 1;
-  setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listen_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(listen_, 16) != 0) return 0;
   socklen_t len = sizeof sa;
-  if (getsockname(listen_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
-  port_ = ntohs(sa.sin_port);
+  if (::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(s, 16) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+    ::close(s);
+    return -1;
+  }
+  *port = ntohs(sa.sin_port);
+  return s;
+}
+}  // namespace
+
+int LoginServer::Listen() {
+  listen_ = OpenListener(&port_);
+  if (listen_ < 0) return 0;
+  if (s_.world.separateGamePort && (gameListen_ = OpenListener(&gamePort_)) < 0) return 0;
   return port_;
 }
 
@@ -215,10 +231,12 @@ void LoginServer::Serve(const std::atomic<bool>& stop, int tickMs) {
 void LoginServer::ServeOnce(int timeoutMs) {
   std::vector<pollfd> fds;
   fds.push_back({listen_, POLLIN, 0});
+  fds.push_back({gameListen_, POLLIN, 0});  // -1 (no game port) is skipped by poll
   for (const Client& c : clients_) fds.push_back({c.socket, POLLIN, 0});
   if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
-  if (fds[0].revents & POLLIN) Accept();
-  for (size_t i = 1; i < fds.size(); ++i) {
+  if (fds[0].revents & POLLIN) Accept(listen_);
+  if (fds[1].revents & POLLIN) Accept(gameListen_);
+  for (size_t i = 2; i < fds.size(); ++i) {
     if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.socket == fds[i].fd; });
     if (it != clients_.end() && !ReadClient(*it)) CloseClient(*it);
@@ -227,14 +245,15 @@ void LoginServer::ServeOnce(int timeoutMs) {
                  clients_.end());
 }
 
-void LoginServer::Accept() {
-  const int s = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+void LoginServer::Accept(int listenSocket) {
+  const int s = ::accept4(listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
   if (s < 0) return;
   Client c;
   c.id = nextId_++;
   c.socket = s;
+  c.game = listenSocket == gameListen_;
   clients_.push_back(std::move(c));
-  Log("accept " + std::to_string(clients_.back().id));
+  Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
 
 bool LoginServer::ReadClient(Client& c) {
@@ -284,6 +303,12 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   std::string fields;
   Bytes out;
   uint16_t replyCode = 0;
+  if (s_.world.separateGamePort && WorldEntryPortOf(m.code) != 0 &&
+      (WorldEntryPortOf(m.code) == 2) != c.game) {
+    Log("error " + std::to_string(c.id) + " " + std::to_string(m.code) + " on the " +
+        (c.game ? "game" : "login") + " port");
+    return true;
+  }
   switch (m.code) {
     case 7: {
       replyCode = 8;
@@ -354,6 +379,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       for (const auto& ch : s_.characters)
         if (ch.id == id) c2 = ch;
       out = MakeCharacterRecord(c2);
+      ApplyRecordPatches(s_.world, id, &out);
       break;
     }
     case 2042:
@@ -361,7 +387,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       replyCode = 2043;
       out.assign(36, 0);
       for (size_t i = 0; i < s_.gameHost.size() && i < 23; ++i) out[i] = static_cast<uint8_t>(s_.gameHost[i]);
-      Put32(out, 24, s_.gamePort != 0 ? s_.gamePort : static_cast<uint32_t>(port_));
+      Put32(out, 24, s_.gamePort != 0 ? s_.gamePort : static_cast<uint32_t>(gamePort_ != 0 ? gamePort_ : port_));
       Put32(out, 28, s_.gameValue);
       Put32(out, 32, s_.serverType);
       break;
@@ -386,7 +412,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       replyCode = m.code == 2012 ? 2017 : 2122;
       out.assign(6, 0);
       Put32(out, 0, Get32(p, 0));
-      Put16(out, 4, 1);
+      Put16(out, 4, m.code == 2012 ? s_.world.deleteResult : s_.world.restoreResult);
       break;
     case 2150:
       replyCode = 2151;

@@ -28,8 +28,9 @@
 //   packed                       every message goes out packed (zlib), however small
 //   world-in / world-walk / world-out / world-entry   world presence pushes (world_presence.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
+// The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 //
-// Transcript lines: "accept C", "recv C CODE serial=S len=L [fields]", "send C CODE serial=S
+// Transcript lines: "accept C" ("accept C game" on the game port), "recv C CODE serial=S len=L [fields]", "send C CODE serial=S
 // len=L", "closed C". Passwords are never written: a login line says only whether it matched.
 
 #include <atomic>
@@ -39,6 +40,7 @@
 #include <vector>
 
 #include "tools/testpeer/peer_codec.h"
+#include "tools/testpeer/world_entry.h"
 
 namespace testpeer {
 
@@ -82,6 +84,7 @@ struct Scenario {
   uint32_t serverTime = 0;
   std::vector<ScenarioRule> rules;
   bool packed = false;
+  WorldEntryScenario world;  // game port, record fields, deletion answers (world_entry.h)
 };
 
 bool ParseScenario(const std::string& text, Scenario* out, std::string* error);
@@ -96,8 +99,10 @@ class LoginServer {
   LoginServer(const LoginServer&) = delete;
   LoginServer& operator=(const LoginServer&) = delete;
 
-  // Listens on 127.0.0.1 with an OS-chosen port; answers the port, 0 on failure.
+  // Listens on 127.0.0.1 with an OS-chosen port; answers the port, 0 on failure. With
+  // `game-port separate` a second port serves the game server.
   int Listen();
+  int GamePort() const { return gamePort_; }
   // Serves until `stop` is raised (checked every `tickMs`).
   void Serve(const std::atomic<bool>& stop, int tickMs = 20);
   // One round: waits up to `timeoutMs` for traffic and handles what arrived.
@@ -115,9 +120,10 @@ class LoginServer {
     int socket = -1;
     FrameReader reader;
     uint16_t sendSequence = 1;
+    bool game = false;  // accepted on the game-server port
   };
 
-  void Accept();
+  void Accept(int listenSocket);
   bool ReadClient(Client& c);  // false when the connection ends
   bool Handle(Client& c, const Message& m);
   bool Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& payload);
@@ -127,6 +133,8 @@ class LoginServer {
   Scenario s_;
   int listen_ = -1;
   int port_ = 0;
+  int gameListen_ = -1;
+  int gamePort_ = 0;
   int nextId_ = 1;
   std::vector<Client> clients_;
   mutable std::mutex mutex_;

@@ -1,0 +1,62 @@
+#pragma once
+// Character select's module state, shared by its step machine (char_select.cpp) and its draw
+// pass (char_select_draw.cpp). Not for other modules.
+
+#include <cstdint>
+#include <cstring>
+
+#include "client/pregame/char_select.h"
+
+namespace charsel {
+
+inline constexpr std::int32_t kButtonIds = 27;     // ids 11..26 are used
+inline constexpr std::uint32_t kObjClickedThisFrame = 0x40000u;  // update flag: left button went down
+
+// The open window's values.
+struct State {
+  SceneObject* window = nullptr;
+  std::int32_t serial = 0;
+  std::int32_t answer = 0;  // answer word of the message box
+  std::int32_t secPassResult = 0;
+  std::int32_t secPassNext = 0;
+  ObjectHandle portraitFrame = 0;
+  bool portraitClosed = false;
+  ObjectHandle countdown = 0;
+  std::int32_t countdownFrames = 0;
+  std::int32_t secondsLeft = 10;
+  bool noticeAcknowledged = false;
+  std::uint32_t gameServerValue = 0;
+  std::uint32_t connectStart = 0;  // tick the game-server connection was asked for
+  ObjectHandle buttons[kButtonIds] = {};
+  bool enabled[kButtonIds] = {};
+  float hue = 0.0f;
+  std::int32_t lastBoxText = 0;  // the skill number's colour, advanced each drawn frame
+};
+
+// Values that outlive the window.
+struct RunWide {
+  bool classicAccepted = false;
+  std::uint32_t nextActionTime = 0;
+  std::int32_t buttonDefinition = 0;  // object definition that runs menu-kit buttons; 0 none
+};
+
+State& GetState();
+RunWide& GetRunWide();
+
+inline std::uint32_t Rd32(const std::uint8_t* p, std::int32_t at) {
+  std::uint32_t v = 0;
+  if (p != nullptr) std::memcpy(&v, p + at, 4);
+  return v;
+}
+inline std::uint16_t Rd16(const std::uint8_t* p, std::int32_t at) {
+  std::uint16_t v = 0;
+  if (p != nullptr) std::memcpy(&v, p + at, 2);
+  return v;
+}
+inline void Wr32(std::uint8_t* p, std::int32_t at, std::uint32_t v) {
+  if (p != nullptr) std::memcpy(p + at, &v, 4);
+}
+
+}  // namespace charsel
+
+void CharSel_DrawWindow(SceneObject* window);

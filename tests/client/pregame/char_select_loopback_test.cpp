@@ -1,0 +1,392 @@
+// Character select against the scenario server over loopback, starting from the state the login
+// leaves (a live login session, the three records in the slots): the enter-the-world chain over
+// the login and game-server ports ending in the scene request for the character's stage, with
+// and without the extra army request; deletion with its countdown and the 90-day rule; the
+// deletion blocks; cancelling a deletion, refused and done; a refused game login going back to
+// the login window; and the bars and percentages of a panel.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/menu/menu_registry.h"
+#include "client/menu/message_boxes_standin.h"
+#include "client/net/dispatch.h"
+#include "client/net/managed.h"
+#include "client/net/message.h"
+#include "client/net/session.h"
+#include "client/net/socket.h"
+#include "client/pregame/char_select.h"
+#include "client/pregame/char_select_neighbours.h"
+#include "client/pregame/pregame_messages.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/input_state.h"
+#include "client/shell/pregame_session.h"
+#include "client/tables/game_state.h"
+#include "client/tables/state.h"
+#include "client/world/hud_standin.h"
+#include "client/world/scene_runner.h"
+#include "client/world/world.h"
+#include "engine/draw/draw.h"
+#include "tests/support/test_helpers.h"
+#include "tools/testpeer/login_server.h"
+
+namespace {
+
+using qvtest::PollUntil;
+
+class ServerThread {
+ public:
+  explicit ServerThread(const std::string& scenarioText) {
+    testpeer::Scenario scenario;
+    std::string error;
+    EXPECT_TRUE(testpeer::ParseScenario(scenarioText, &scenario, &error)) << error;
+    server_ = std::make_unique<testpeer::LoginServer>(std::move(scenario));
+    port_ = server_->Listen();
+    thread_ = std::thread([this] { server_->Serve(stop_, 5); });
+  }
+  ~ServerThread() {
+    stop_ = true;
+    thread_.join();
+  }
+  int port() const { return port_; }
+  int gamePort() const { return server_->GamePort(); }
+  std::vector<std::string> Transcript() const { return server_->Transcript(); }
+  // The "recv" lines without their serials ("recv C CODE len=L fields").
+  std::vector<std::string> Received() const {
+    std::vector<std::string> out;
+    for (const std::string& l : Transcript()) {
+      if (l.rfind("recv", 0) != 0) continue;
+      const auto s = l.find(" serial=");
+      out.push_back(l.substr(0, s) + l.substr(l.find(' ', s + 1)));
+    }
+    return out;
+  }
+
+ private:
+  std::unique_ptr<testpeer::LoginServer> server_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  int port_ = 0;
+};
+
+const char kCharacters[] =
+    "account player s3cret\n"
+    "second-password 1\n"
+    "character 1001 Alpha 12 640 480\n"
+    "character 1002 Beta 13\n"
+    "character 1003 Gamma 14\n"
+    "record 1001 hp 80\nrecord 1001 hpmax 100\nrecord 1001 level 12\n"
+    "check-uid 1 777\n";
+
+class CharSelectLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Net_Startup();
+    Net_Init(5000, 2);
+    Net_AllocReplySlots();
+    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
+    ClientStateFlags = 0;
+    State_FreeAllForTest();
+    Tbl_LoadPlayersTable(nullptr);
+    State_SetServerFlags(0);
+    State_SetServerMode(0);
+    Menu_Init();
+    World_ResetRunnerForTest();
+    CharSel_ResetForTest();
+    for (int i = 0; i < kCharSelectSlots; ++i) App_GetCharSelectSlots()[i] = CharSelectSlot{};
+    World_SetSelectedCharSlot(-1);
+    App_SetSecPassState(1);
+    std::memset(CharSel_GetSecPassPreset(), 0, 21);
+    std::strcpy(CharSel_GetSecPassPreset(), "pin4321");
+  }
+  void TearDown() override {
+    CharSel_ResetForTest();
+    Menu_CloseAll();
+    Menu_Init();
+    Gfx_StopFade();
+    Net_Disconnect();
+    Net_GetConnectManager().CloseAll();
+    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
+    Net_ResetSessionBoxes();
+    Net_FreeTables();
+    State_FreeAllForTest();
+    World_ResetRunnerForTest();
+    ClientStateFlags = 0;
+  }
+
+  // The state the login leaves: a live login session and the three records in the slots.
+  void LogIn(const ServerThread& server, int select) {
+    ASSERT_NE(Net_Connect("127.0.0.1", server.port()), 0);
+    ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 1; }));
+    const std::uint32_t ids[3] = {1001, 1002, 1003};
+    for (int n = 0; n < 3; ++n) {
+      const std::uint32_t serial = Net_NextSerial();
+      const auto req = pregame::EncodeCharacterIdRequest(ids[n]);
+      Net_ExpectReply(0, 2033, serial, 1);
+      ASSERT_NE(Net_SendMessage(0, serial, 2028, &req, sizeof req, 0), 0);
+      const std::uint8_t* data = nullptr;
+      int length = 0;
+      ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return Net_PollReply(0, 2033, &data, &length, 30) == 1; }));
+      ASSERT_EQ(length, kCharRecordBytes);
+      CharSelectSlot& slot = App_GetCharSelectSlots()[n];
+      slot.characterId = ids[n];
+      std::memcpy(slot.record, data, kCharRecordBytes);
+    }
+    reinterpret_cast<std::uint8_t*>(State_GetGameState())[115729] = 3;  // usable slots
+    World_SetSelectedCharSlot(select);
+    loginRequests_ = 3;
+  }
+
+  static void Frame() {
+    Net_PollGameServer();
+    Hud_StandinRunFrame();
+    Gfx_UpdateFade();
+  }
+  static bool RunUntil(const std::function<bool()>& done) { return PollUntil(&Frame, done, 20000); }
+
+  SceneObject* OpenAndReachInput() {
+    SceneObject* w = CharSel_ShowSelectWindow();
+    EXPECT_NE(w, nullptr);
+    EXPECT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; })) << CharSel_GetStep();
+    return w;
+  }
+
+  // The requests after the login's own three record requests.
+  std::vector<std::string> After(const ServerThread& server) const {
+    std::vector<std::string> r = server.Received();
+    r.erase(r.begin(), r.begin() + std::min<std::size_t>(loginRequests_, r.size()));
+    return r;
+  }
+
+  static std::uint32_t Word(const std::uint8_t* p, int at) {
+    std::uint32_t v;
+    std::memcpy(&v, p + at, 4);
+    return v;
+  }
+
+  std::size_t loginRequests_ = 0;
+};
+
+TEST_F(CharSelectLoopback, EnterTheWorldMovesToTheGamePortAndRequestsTheStage) {
+  ServerThread server(std::string(kCharacters) + "game-port separate\nrecord 1002 army 5\n");
+  ASSERT_NE(server.gamePort(), 0);
+  LogIn(server, 1);
+  SceneObject* w = OpenAndReachInput();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(CharSel_IsButtonEnabled(CharSelButton_Enter), 1);
+  EXPECT_EQ(CharSel_IsButtonEnabled(CharSelButton_Create), 0);
+  CharSel_Press(CharSelButton_Enter);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_InWorld; })) << CharSel_GetStep();
+
+  // The character's stage was asked for, and the records are in the game state.
+  EXPECT_EQ(World_GetSceneState().requestedScene, 13);
+  EXPECT_EQ(World_GetSceneState().requestedLevel, 13);
+  EXPECT_NE(ClientStateFlags & client_state::kChangeScene, 0u);
+  const auto* state = reinterpret_cast<const std::uint8_t*>(State_GetGameState());
+  EXPECT_EQ(Word(state, 812 + 8), 1002u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(state + 812 + 41)), "Beta");
+  EXPECT_EQ(Net_IsConnected(), 1);
+
+  // The army value asked for 2117 before 2042; the game server saw only its own messages.
+  const std::vector<std::string> expected = {
+      "recv 1 2028 len=4 id=1002", "recv 1 2241 len=4 id=1002", "recv 1 2022 len=4 id=1002",
+      "recv 1 2023 len=4 id=1002", "recv 1 2024 len=4 id=1002", "recv 1 2026 len=4 id=1002",
+      "recv 1 2117 len=4 id=1002", "recv 1 2042 len=25 id=1002", "recv 2 3001 len=4 constant=ok",
+      "recv 2 3002 len=8 id=1002 value=7",
+  };
+  EXPECT_EQ(After(server), expected);
+  bool gameAccepted = false;
+  for (const std::string& l : server.Transcript()) {
+    EXPECT_EQ(l.rfind("error", 0), std::string::npos) << l;
+    EXPECT_EQ(l.find("pin4321"), std::string::npos) << l;
+    gameAccepted = gameAccepted || l == "accept 2 game";
+  }
+  EXPECT_TRUE(gameAccepted);
+  // The second password rode in 2042 and the buffer was wiped after.
+  EXPECT_EQ(CharSel_GetSecPassBuffer()[0], 0);
+}
+
+TEST_F(CharSelectLoopback, WithoutTheArmyValueTheChainSkips2117) {
+  ServerThread server(kCharacters);
+  LogIn(server, 0);
+  OpenAndReachInput();
+  CharSel_Press(CharSelButton_Enter);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_InWorld; })) << CharSel_GetStep();
+  EXPECT_EQ(World_GetSceneState().requestedScene, 12);
+  for (const std::string& l : After(server)) EXPECT_EQ(l.find(" 2117 "), std::string::npos) << l;
+  EXPECT_EQ(After(server).size(), 9u);
+}
+
+TEST_F(CharSelectLoopback, NoSecondPasswordNoticeMustBeAnsweredFirst) {
+  ServerThread server(kCharacters);
+  LogIn(server, 0);
+  App_SetSecPassState(0);
+  CharSel_ShowSelectWindow();
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_NoticeWait; }));
+  EXPECT_EQ(CharSel_GetLastBoxText(), 20648);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(CharSel_GetStep(), CharSel_NoticeWait);  // nothing works until it is answered
+  Menu_StandinAnswer(75, 1);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
+  // No second password is asked: enter goes straight into the chain.
+  CharSel_Press(CharSelButton_Enter);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_InWorld; }));
+}
+
+TEST_F(CharSelectLoopback, DeletionCountdownSendsByItselfAndSetsNinetyDays) {
+  ServerThread server(std::string(kCharacters) + "server-flags 64\nrecord 1002 army 5\n");
+  State_SetServerFlags(0x40);  // as the login reply left it
+  LogIn(server, 1);
+  OpenAndReachInput();
+  CharSel_Press(CharSelButton_Delete);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_DeleteConfirm; }));
+  EXPECT_EQ(CharSel_GetDeleteSecondsLeft(), 10);
+  // Nobody answers: after 600 frames the countdown acts as OK.
+  int frames = 0;
+  while (CharSel_GetStep() == CharSel_DeleteConfirm && frames < 700) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 599);
+  EXPECT_LE(frames, 601);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; })) << CharSel_GetStep();
+  const std::uint8_t* r = App_GetCharSelectSlots()[1].record;
+  EXPECT_NE(Word(r, 1856) & (1u << 26), 0u);
+  EXPECT_EQ(Word(r, 1668), 7776000u);
+  std::int32_t text = 0, count = 0;
+  CharSel_DeletionCountdown(r, &text, &count);
+  EXPECT_EQ(text, 20464);
+  EXPECT_EQ(count, 90);
+  // Flagged: enter and delete off, cancelling on.
+  EXPECT_EQ(CharSel_IsButtonEnabled(CharSelButton_Enter), 0);
+  EXPECT_EQ(CharSel_IsButtonEnabled(CharSelButton_Delete), 0);
+  EXPECT_EQ(CharSel_IsButtonEnabled(CharSelButton_Restore), 1);
+  const std::vector<std::string> expected = {"recv 1 2012 len=40 id=1002"};
+  EXPECT_EQ(After(server), expected);
+}
+
+TEST_F(CharSelectLoopback, DeletionAnsweredOkWithoutFlagSetsOneDay) {
+  ServerThread server(kCharacters);
+  LogIn(server, 0);
+  OpenAndReachInput();
+  CharSel_Press(CharSelButton_Delete);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_DeleteConfirm; }));
+  Menu_StandinAnswer(75, 1);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
+  EXPECT_EQ(Word(App_GetCharSelectSlots()[0].record, 1668), 86400u);
+  std::int32_t text = 0, count = 0;
+  CharSel_DeletionCountdown(App_GetCharSelectSlots()[0].record, &text, &count);
+  EXPECT_EQ(text, 20464);
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(CharSelectLoopback, ArmyOrPartnerBlocksDeletionUnlessTheServerAllowsIt) {
+  struct Case {
+    const char* extra;
+    std::int32_t text;
+  };
+  const Case cases[] = {{"record 1001 army 9\n", 20431}, {"record 1001 partner 3\n", 21373}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra);
+    ServerThread server(std::string(kCharacters) + c.extra);
+    LogIn(server, 0);
+    OpenAndReachInput();
+    CharSel_Press(CharSelButton_Delete);
+    ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_BoxWait; }));
+    EXPECT_EQ(CharSel_GetLastBoxText(), c.text);
+    Menu_StandinAnswer(75, 1);
+    ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
+    EXPECT_TRUE(After(server).empty());
+    CharSel_ResetForTest();
+    Net_Disconnect();
+  }
+}
+
+TEST_F(CharSelectLoopback, EnterOnAFlaggedSlotCancelsTheDeletion) {
+  ServerThread server(std::string(kCharacters) + "record 1003 deleting 18000\n");
+  LogIn(server, 2);
+  std::int32_t text = 0, count = 0;
+  CharSel_DeletionCountdown(App_GetCharSelectSlots()[2].record, &text, &count);
+  EXPECT_EQ(text, 20465);  // five hours
+  EXPECT_EQ(count, 5);
+  OpenAndReachInput();
+  g_InputState.frameKey = 13;  // Enter on a flagged slot asks to cancel the deletion
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_RestoreWait; }));
+  g_InputState.frameKey = 0;
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
+  const std::uint8_t* r = App_GetCharSelectSlots()[2].record;
+  EXPECT_EQ(Word(r, 1856) & (1u << 26), 0u);
+  EXPECT_EQ(Word(r, 1668), 0u);
+  const std::vector<std::string> expected = {"recv 1 2121 len=4 id=1003"};
+  EXPECT_EQ(After(server), expected);
+}
+
+TEST_F(CharSelectLoopback, RefusedCancelKeepsTheFlag) {
+  ServerThread server(std::string(kCharacters) + "record 1003 deleting 600\nrestore-result 3\n");
+  LogIn(server, 2);
+  OpenAndReachInput();
+  CharSel_Press(CharSelButton_Restore);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_BoxWait; }));
+  EXPECT_EQ(CharSel_GetLastBoxText(), 20466);
+  EXPECT_NE(Word(App_GetCharSelectSlots()[2].record, 1856) & (1u << 26), 0u);
+  std::int32_t text = 0, count = 0;
+  CharSel_DeletionCountdown(App_GetCharSelectSlots()[2].record, &text, &count);
+  EXPECT_EQ(text, 20467);
+  EXPECT_EQ(count, 10);
+}
+
+TEST_F(CharSelectLoopback, RefusedGameLoginGoesBackToTheLoginWindow) {
+  ServerThread server(std::string(kCharacters) + "game-port separate\ngame-login 5\n");
+  LogIn(server, 0);
+  OpenAndReachInput();
+  CharSel_Press(CharSelButton_Enter);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_LeaveToLogin; })) << CharSel_GetStep();
+  EXPECT_EQ(CharSel_GetLastBoxText(), 20078);
+  Menu_StandinAnswer(75, 1);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetWindow() == nullptr; }));
+  EXPECT_EQ(Net_IsConnected(), 0);
+  EXPECT_EQ(World_GetLoginWindowKind(), 1);  // the login window opened again
+  EXPECT_EQ(World_GetSceneState().requestedScene, 0);
+}
+
+TEST_F(CharSelectLoopback, UnreachableGameServerAlsoReturnsToLogin) {
+  ServerThread server(std::string(kCharacters) + "game-server 127.0.0.1 1 7 0\n");
+  LogIn(server, 0);
+  OpenAndReachInput();
+  CharSel_Press(CharSelButton_Enter);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetLastBoxText() == 20073 || CharSel_GetLastBoxText() == 23; }))
+      << CharSel_GetStep();
+  Menu_StandinAnswer(75, 1);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetWindow() == nullptr; })) << CharSel_GetStep();
+  EXPECT_EQ(World_GetLoginWindowKind(), 1);
+}
+
+TEST_F(CharSelectLoopback, BackButtonSendsTheLeaveAndReopensLogin) {
+  ServerThread server(kCharacters);
+  LogIn(server, 0);
+  OpenAndReachInput();
+  CharSel_Press(CharSelButton_Back);
+  ASSERT_TRUE(RunUntil([] { return CharSel_GetWindow() == nullptr; }));
+  EXPECT_EQ(World_GetLoginWindowKind(), 1);
+  ASSERT_TRUE(RunUntil([&] { return !After(server).empty(); }));
+  EXPECT_EQ(After(server)[0], "recv 1 2006 len=4");
+}
+
+TEST(CharSelectPanel, BarsAndPercentagesOfAZeroMaximumShowZero) {
+  EXPECT_EQ(CharSel_BarPercent(50, 0), 0);
+  EXPECT_EQ(CharSel_BarPercent(0, 0), 0);
+  EXPECT_EQ(CharSel_BarPercent(50, 100), 50);
+  EXPECT_EQ(CharSel_BarPercent(150, 100), 100);
+  EXPECT_EQ(CharSel_BarPercent(-3, 100), 0);
+  std::uint8_t record[kCharRecordBytes] = {};
+  EXPECT_EQ(CharSel_ExpPercent100(record), 0);
+  EXPECT_EQ(CharSel_ExpPercent100(nullptr), 0);
+}
+
+}  // namespace

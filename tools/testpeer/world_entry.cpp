@@ -1,0 +1,95 @@
+#include "tools/testpeer/world_entry.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace testpeer {
+
+namespace {
+
+struct Field {
+  const char* name;
+  uint32_t offset, width;
+};
+constexpr Field kFields[] = {
+    {"hp", 1634, 4}, {"mp", 1638, 4}, {"hpmax", 1642, 4}, {"mpmax", 1646, 4}, {"exp", 1654, 4},
+    {"skill", 1664, 2}, {"fill", 1666, 2}, {"level", 1676, 2}, {"job", 1678, 1}, {"variant", 6327, 1},
+    {"army", 5267, 4}, {"partner", 6173, 4}, {"deleting", 1668, 4}, {"attr1", 1884, 2}, {"attr2", 1886, 2},
+    {"attr3", 1888, 2}, {"attr4", 1890, 2}, {"attr5", 1892, 2}, {"attr6", 1894, 2},
+};
+constexpr uint32_t kFlagWord = 1856, kDeletionFlag = 1u << 26;
+
+bool Number(const std::string& s, long long* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s.c_str(), &end, 0);
+  if (errno != 0 || *end != 0) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+bool ParseWorldEntryDirective(const std::vector<std::string>& w, WorldEntryScenario* out, std::string* error) {
+  if (w.empty()) return false;
+  long long v = 0, id = 0;
+  if (w[0] == "game-port") {
+    if (w.size() != 2 || (w[1] != "separate" && w[1] != "shared")) {
+      *error = "game-port takes separate or shared";
+      return true;
+    }
+    out->separateGamePort = w[1] == "separate";
+    return true;
+  }
+  if ((w[0] == "delete-result" || w[0] == "restore-result") && w.size() == 2 && Number(w[1], &v)) {
+    (w[0] == "delete-result" ? out->deleteResult : out->restoreResult) = static_cast<uint16_t>(v);
+    return true;
+  }
+  if (w[0] == "record") {
+    if (w.size() != 4 || !Number(w[1], &id) || !Number(w[3], &v)) {
+      *error = "record takes ID FIELD VALUE";
+      return true;
+    }
+    for (const Field& f : kFields) {
+      if (w[2] != f.name) continue;
+      RecordPatch p;
+      p.id = static_cast<uint32_t>(id);
+      p.offset = f.offset;
+      p.width = f.width;
+      p.value = static_cast<uint32_t>(v);
+      if (w[2] == "deleting") p.orMask = kDeletionFlag;
+      out->patches.push_back(p);
+      return true;
+    }
+    *error = "unknown record field " + w[2];
+    return true;
+  }
+  return false;
+}
+
+void ApplyRecordPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* record) {
+  for (const RecordPatch& p : s.patches) {
+    if (p.id != id || p.offset + p.width > record->size() || kFlagWord + 4 > record->size()) continue;
+    for (uint32_t i = 0; i < p.width; ++i) (*record)[p.offset + i] = static_cast<uint8_t>(p.value >> (8 * i));
+    for (uint32_t i = 0; i < 4; ++i) (*record)[kFlagWord + i] |= static_cast<uint8_t>(p.orMask >> (8 * i));
+  }
+  // HP and MP percents follow the values, as a server fills them.
+  auto rd = [&](uint32_t at) {
+    return static_cast<uint32_t>((*record)[at] | ((*record)[at + 1] << 8) | ((*record)[at + 2] << 16) |
+                                 (static_cast<uint32_t>((*record)[at + 3]) << 24));
+  };
+  if (record->size() > 1650) {
+    const uint32_t hp = rd(1634), mp = rd(1638), hpMax = rd(1642), mpMax = rd(1646);
+    if (hpMax != 0) (*record)[6] = static_cast<uint8_t>(hp >= hpMax ? 100 : uint64_t{hp} * 100 / hpMax);
+    if (mpMax != 0) (*record)[7] = static_cast<uint8_t>(mp >= mpMax ? 100 : uint64_t{mp} * 100 / mpMax);
+  }
+}
+
+int WorldEntryPortOf(uint16_t code) {
+  if (code == 7) return 0;
+  if (code >= 3000 && code < 5000) return 2;
+  return 1;
+}
+
+}  // namespace testpeer

@@ -1,0 +1,44 @@
+#pragma once
+// The test peer's world-entry side: the game server on a port of its own, the character-record
+// fields a scenario sets, and the answers to deleting a character or cancelling its deletion.
+//
+// Scenario directives (see login_server.h for the rest):
+//   game-port separate           serve the game server (3001, 3002 and what follows) on a second
+//                                port that 2043 names; login messages there, and game messages on
+//                                the login port, are refused with an "error" transcript line
+//   record ID FIELD VALUE        a field of character ID's record: hp mp hpmax mpmax exp level job
+//                                variant skill fill army partner deleting(seconds, flags the
+//                                character for deletion) attr1..attr6 (record order 1884..1894)
+//   delete-result TYPE           answer type of 2017 (default 1: done)
+//   restore-result TYPE          answer type of 2122 (default 1: done)
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testpeer {
+
+struct RecordPatch {
+  uint32_t id = 0;
+  uint32_t offset = 0;
+  uint32_t width = 0;  // 1, 2 or 4 bytes
+  uint32_t value = 0;
+  uint32_t orMask = 0;  // also OR'ed into the 32-bit flag word at 1856
+};
+
+struct WorldEntryScenario {
+  bool separateGamePort = false;
+  uint16_t deleteResult = 1;
+  uint16_t restoreResult = 1;
+  std::vector<RecordPatch> patches;
+};
+
+// Reads one world-entry directive; false when the words are not one (error set when they were
+// one but malformed).
+bool ParseWorldEntryDirective(const std::vector<std::string>& words, WorldEntryScenario* out, std::string* error);
+// Applies the scenario's fields for character `id` to a 9687-byte record.
+void ApplyRecordPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* record);
+// Which port a message belongs on: 0 either, 1 the login server, 2 the game server.
+int WorldEntryPortOf(uint16_t code);
+
+}  // namespace testpeer
