@@ -18,6 +18,7 @@
 #include "client/tables/game_state_calls.h"
 #include "client/tables/stage_table.h"
 #include "engine/draw/draw.h"
+#include "engine/draw/draw_command.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_bank.h"
@@ -36,20 +37,16 @@ std::uint8_t g_announcement[91] = {};
 
 // A shape of the menu set by name; -1 when the set has no such shape (nothing is drawn then).
 std::int32_t ShapeOf(const char* name) { return Shape_LookupName(name); }
-std::int32_t WidthOf(std::int32_t shape) {
-  const ShapeImage* s = shape >= 0 ? Shape_Get(shape) : nullptr;
-  return s != nullptr ? s->width : 0;
-}
 
 void Sprite(std::int32_t shape, std::int32_t x, std::int32_t y, std::uint32_t flags = 0) {
   if (shape >= 0) Gfx_DrawShape(flags, x, y, shape, kPlane, 0);
 }
 
-// A shape cut at `percent` of its width (0..100).
+// A shape scaled across to `percent` of its width (0..100); nothing at 0.
 void Bar(std::int32_t shape, std::int32_t x, std::int32_t y, std::int32_t percent) {
   if (shape < 0 || percent <= 0) return;
-  const std::int32_t w = WidthOf(shape) * std::min(percent, 100) / 100;
-  Gfx_DrawShapeClipped(0, x, y, shape, kPlane, 0, 0x10000, 0x10000, x, y, x + w, kNoClip);
+  const std::int32_t zoom = static_cast<std::int32_t>(std::int64_t{std::min(percent, 100)} * 0x10000 / 100);
+  Gfx_DrawShapeZoomed(kDrawZoom, x, y, shape, kPlane, 0, 0, zoom, 0x10000);
 }
 
 void Centred(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t width, const char* text,

@@ -1,0 +1,308 @@
+// Opens the game window on the character-select screen with three filled slots, drawn by the
+// character-select window itself through the draw list and the renderer. The panel pictures
+// are plain framed boxes made at start-up with the shape writer, the texts use a font made
+// from a TrueType face; the three records come from the test peer's record maker.
+//
+//   charseldemo [--seconds N] [--ttf FONT.ttc] [--screenshot OUT.png] [--headless]
+//
+// Prints "ready WxH panel X Y" (the first panel's top left corner) once the first frame is up.
+// --screenshot writes that frame as a PNG.
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/pregame/char_select.h"
+#include "client/pregame/char_select_neighbours.h"
+#include "client/shell/pregame_session.h"
+#include "client/shell/text_layout.h"
+#include "client/tables/game_state.h"
+#include "client/world/hud_standin.h"
+#include "engine/display/display.h"
+#include "engine/draw/draw.h"
+#include "engine/platform/os/backend.h"
+#include "engine/platform/os/text.h"
+#include "engine/platform/os/time.h"
+#include "engine/platform/os/window.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/window.h"
+#include "engine/resource/bitmap_font.h"
+#include "engine/resource/shape_bank.h"
+#include "tools/common/write_file.h"
+#include "tools/fontwriter/font_writer.h"
+#include "tools/shapewriter/shape_writer.h"
+#include "tools/testpeer/login_server.h"
+#include "tools/windemo/demo_window.h"
+
+namespace {
+
+std::uint16_t Rgb(int r, int g, int b) {
+  return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+// A filled box with a one-pixel border.
+shapewriter::Picture Box(int w, int h, std::uint16_t fill, std::uint16_t border) {
+  shapewriter::Picture p;
+  p.width = w;
+  p.height = h;
+  p.pixels.assign(static_cast<std::size_t>(w) * h, fill);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) p.pixels[static_cast<std::size_t>(y) * w + x] = border;
+  return p;
+}
+
+// Seven-segment style digits 0..9 (6 x 9), lit segments only.
+shapewriter::Picture Digit(int d) {
+  static const unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  shapewriter::Picture p;
+  p.width = 6;
+  p.height = 9;
+  p.pixels.assign(54, Rgb(255, 230, 120));
+  p.opaque.assign(54, 0);
+  auto on = [&](int x, int y) { p.opaque[static_cast<std::size_t>(y) * 6 + x] = 1; };
+  const unsigned s = kSegments[d];
+  for (int x = 1; x < 5; ++x) {
+    if (s & 0x01) on(x, 0);
+    if (s & 0x40) on(x, 4);
+    if (s & 0x08) on(x, 8);
+  }
+  for (int y = 0; y < 5; ++y) {
+    if (s & 0x20) on(0, y);
+    if (s & 0x02) on(5, y);
+  }
+  for (int y = 4; y < 9; ++y) {
+    if (s & 0x10) on(0, y);
+    if (s & 0x04) on(5, y);
+  }
+  return p;
+}
+
+// The decimal point: two pixels on the digits' base line.
+shapewriter::Picture Dot() {
+  shapewriter::Picture p;
+  p.width = 2;
+  p.height = 9;
+  p.pixels.assign(18, Rgb(255, 230, 120));
+  p.opaque.assign(18, 0);
+  p.opaque[16] = p.opaque[17] = 1;
+  return p;
+}
+
+// The menu pictures the panels use, as files under `dir` with their name table.
+bool WriteShapes(const std::filesystem::path& dir) {
+  std::vector<std::pair<std::string, shapewriter::Picture>> shapes = {
+      {"SHAPE\\MENU\\CHARSELFRM.SHP", Box(270, 360, Rgb(40, 36, 60), Rgb(210, 180, 90))},
+      {"SHAPE\\MENU\\CHARNODATAFRM.SHP", Box(270, 360, Rgb(20, 20, 24), Rgb(90, 90, 90))},
+      {"SHAPE\\MENU\\HP_BAR.SHP", Box(194, 15, Rgb(200, 40, 40), Rgb(255, 120, 120))},
+      {"SHAPE\\MENU\\MP_BAR.SHP", Box(194, 12, Rgb(40, 80, 220), Rgb(120, 160, 255))},
+      {"SHAPE\\MENU\\LVL_BAR.SHP", Box(150, 9, Rgb(60, 200, 80), Rgb(150, 255, 150))},
+      {"SHAPE\\MENU\\W_DOT.SHP", Dot()},
+  };
+  for (int d = 0; d < 10; ++d) shapes.push_back({"SHAPE\\MENU\\W" + std::to_string(d) + ".SHP", Digit(d)});
+  std::vector<std::string> names;
+  for (const auto& [name, picture] : shapes) {
+    std::string path = name;
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    std::error_code ec;
+    std::filesystem::create_directories((dir / path).parent_path(), ec);
+    if (!toolfiles::WriteFile((dir / path).string(), shapewriter::EncodeShape(picture, shapewriter::Options{})))
+      return false;
+    names.push_back(name);
+  }
+  return toolfiles::WriteFile((dir / "SHAPENAME.TBL").string(), shapewriter::EncodeNameTable(names));
+}
+
+bool MakeFonts(const std::string& ttf, const std::string& dir, std::string* dbl, std::string* sgl) {
+  std::string text;
+  for (int c = 32; c < 127; ++c) text.push_back(static_cast<char>(c));
+  fontwriter::FontSpec d, s;
+  std::string error;
+  if (!fontwriter::RenderTextFromTrueType(ttf, 16, text, &d, &s, &error)) {
+    std::fprintf(stderr, "charseldemo: cannot open %s: %s\n", ttf.c_str(), error.c_str());
+    return false;
+  }
+  *dbl = dir + "/TEXT16D.FNT";
+  *sgl = dir + "/TEXT16S.FNT";
+  return fontwriter::WriteFile(*dbl, fontwriter::EncodeFont(d)) && fontwriter::WriteFile(*sgl, fontwriter::EncodeFont(s));
+}
+
+// The state the login leaves: three characters, the second one flagged for deletion.
+void FillSlots() {
+  Tbl_LoadPlayersTable(nullptr);
+  testpeer::Scenario s;
+  std::string error;
+  testpeer::ParseScenario(
+      "character 1001 Alpha 12\ncharacter 1002 Beta 13\ncharacter 1003 Gamma 14\n"
+      "record 1001 hp 850\nrecord 1001 hpmax 1000\nrecord 1001 mp 120\nrecord 1001 mpmax 400\n"
+      "record 1001 level 37\nrecord 1001 attr1 25\nrecord 1001 attr2 18\nrecord 1001 attr3 40\n"
+      "record 1002 hp 300\nrecord 1002 hpmax 300\nrecord 1002 mp 0\nrecord 1002 mpmax 0\nrecord 1002 level 8\n"
+      "record 1002 deleting 7776000\n"
+      "record 1003 hp 5\nrecord 1003 hpmax 90\nrecord 1003 mp 60\nrecord 1003 mpmax 60\nrecord 1003 level 105\n",
+      &s, &error);
+  for (int n = 0; n < 3; ++n) {
+    CharSelectSlot& slot = App_GetCharSelectSlots()[n];
+    slot = CharSelectSlot{};
+    slot.characterId = s.characters[n].id;
+    testpeer::Bytes r = testpeer::MakeCharacterRecord(s.characters[n]);
+    testpeer::ApplyRecordPatches(s.world, slot.characterId, &r);
+    std::memcpy(slot.record, r.data(), kCharRecordBytes);
+  }
+  reinterpret_cast<std::uint8_t*>(State_GetGameState())[115729] = 3;
+  World_SetSelectedCharSlot(0);
+  App_SetSecPassState(1);
+}
+
+bool WritePng(const std::string& path, const std::uint16_t* px, int pitchBytes, int w, int h, bool is555) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+  bool ok = false;
+  if (png && info && !setjmp(png_jmpbuf(png))) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+      const auto* src = reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const std::uint8_t*>(px) + y * pitchBytes);
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t v = src[x];
+        const std::uint32_t r = is555 ? (v >> 10) & 31 : (v >> 11) & 31;
+        const std::uint32_t g = is555 ? ((v >> 5) & 31) * 2 : (v >> 5) & 63;
+        row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(r * 255 / 31);
+        row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(g * 255 / 63);
+        row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>((v & 31) * 255 / 31);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(f) == 0 && ok;
+}
+
+// One frame: the window's update and draw pass, rendered into the back surface and presented.
+bool Frame(const std::string& shot) {
+  void* pixels = nullptr;
+  int32_t pitch = 0, w = 0, h = 0;
+  Gfx_GetScreenSize(&w, &h);
+  Gfx_ResetDrawList();
+  Hud_StandinRunFrame();
+  if (Gfx_LockBackSurface(&pixels, &pitch) != 0) return false;
+  for (int32_t y = 0; y < h; ++y)
+    std::memset(static_cast<std::uint8_t*>(pixels) + y * pitch, 0, static_cast<std::size_t>(w) * 2);
+  Gfx_SetRenderTarget(static_cast<std::uint16_t*>(pixels), pitch);
+  Gfx_RenderDrawListTo();
+  bool ok = true;
+  if (!shot.empty()) ok = WritePng(shot, static_cast<std::uint16_t*>(pixels), pitch, w, h, Gfx_IsRgb555() != 0);
+  Gfx_UnlockBackSurface();
+  Gfx_BlitToWindow();
+  return ok;
+}
+
+void Usage(FILE* f) {
+  std::fprintf(f,
+               "usage: charseldemo [--seconds N] [--ttf FONT] [--screenshot OUT.png] [--headless]\n"
+               "  The character-select screen with three filled slots in the game window.\n"
+               "  --seconds N        stay up N seconds (default 10) or until the window is closed\n"
+               "  --ttf FONT         TrueType face for the texts (default AR PL Mingti)\n"
+               "  --screenshot PNG   write the first frame as a PNG\n"
+               "  --headless         no real window\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 10;
+  std::string ttf = "/usr/share/fonts/truetype/arphic/uming.ttc", shot;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      Usage(stdout);
+      return 0;
+    } else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
+      seconds = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--ttf") && i + 1 < argc) {
+      ttf = argv[++i];
+    } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
+      shot = argv[++i];
+    } else if (!std::strcmp(argv[i], "--headless")) {
+      os::SelectBackend(os::Backend::Headless);
+    } else {
+      Usage(stderr);
+      return 2;
+    }
+  }
+  std::error_code ec;
+  const std::filesystem::path tmp =
+      std::filesystem::temp_directory_path(ec) / ("charseldemo-" + std::to_string(getpid()));
+  std::filesystem::create_directories(tmp, ec);
+  std::string dbl, sgl;
+  if (ec || !WriteShapes(tmp) || !MakeFonts(ttf, tmp.string(), &dbl, &sgl)) {
+    std::fprintf(stderr, "charseldemo: cannot make the pictures or fonts\n");
+    std::filesystem::remove_all(tmp, ec);
+    return 1;
+  }
+  BitmapFont font;
+  const bool loaded = Gfx_LoadFont(&font, dbl.c_str(), sgl.c_str()) == &font;
+  if (!loaded) {
+    std::fprintf(stderr, "charseldemo: cannot load the font files\n");
+    std::filesystem::remove_all(tmp, ec);
+    return 1;
+  }
+  Gfx_SetFontCellWidth(&font, 16);
+
+  int32_t w = 0, h = 0;
+  if (DemoOpenWindow("charseldemo", 0, false, nullptr, &w, &h) < 0) return 1;
+  if (Gfx_InitDrawList(Gfx_IsRgb555(), 8 << 20) != 1 || Gfx_SetDrawListScreenSize(w, h) != 1 ||
+      Shape_InitBank(tmp.string().c_str(), (tmp / "SHAPENAME.TBL").string().c_str(), 8 << 20, Gfx_IsRgb555()) != 1) {
+    std::fprintf(stderr, "charseldemo: no draw list or shape bank\n");
+    return 1;
+  }
+  Gfx_SetViewOrigin(0, 0);
+  Gfx_SetDrawListOption(0);
+  Text_SetFont(0, &font);
+  Text_SetFont(1, &font);
+  FillSlots();
+  if (CharSel_ShowSelectWindow() == nullptr) {
+    std::fprintf(stderr, "charseldemo: the window could not be opened\n");
+    return 1;
+  }
+  os::Show(os::ShowCmd::Show);
+  os::Focus();
+  Frame({});  // the first frame binds the figures and starts the draw pass
+  if (!Frame(shot)) {
+    std::fprintf(stderr, "charseldemo: cannot draw or save the frame\n");
+    return 1;
+  }
+  const int32_t ox = w > 1024 ? (w - 1024) / 2 : 0, oy = h > 768 ? (h - 768) / 2 : 0;
+  std::printf("ready %dx%d panel %d %d\n", w, h, ox + 20, oy + 370);
+  std::fflush(stdout);
+  const std::uint32_t end = os::TickMs() + static_cast<std::uint32_t>(seconds) * 1000u;
+  while (!Plat_IsStopping() && static_cast<std::int32_t>(end - os::TickMs()) > 0) {
+    Plat_PumpMessages();
+    Frame({});
+    os::SleepMs(30);
+  }
+  std::printf("bye\n");
+  std::fflush(stdout);
+  CharSel_ResetForTest();
+  Text_SetFont(0, nullptr);
+  Text_SetFont(1, nullptr);
+  Shape_FreeBank();
+  Gfx_FreeDrawList();
+  Gfx_FreeFont(&font);
+  std::filesystem::remove_all(tmp, ec);
+  Plat_Shutdown();
+  os::ShutdownWindowSystem();
+  return 0;
+}
