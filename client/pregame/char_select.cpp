@@ -22,7 +22,6 @@
 #include "client/pregame/pregame_messages.h"
 #include "client/script/script_vm.h"
 #include "client/shell/input_state.h"
-#include "client/shell/pregame_session.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
@@ -106,15 +105,17 @@ std::int32_t Poll(std::int32_t code, const std::uint8_t** data, std::int32_t* le
 }
 
 CharSelectSlot* SelectedSlot() {
-  const std::int32_t s = World_GetSelectedCharSlot();
-  return s >= 0 && s < kCharSelectSlots ? &App_GetCharSelectSlots()[s] : nullptr;
+  const std::int32_t s = CharSel_GetSelectedSlot();
+  return CharSel_GetSlot(s);
 }
 
 bool FlaggedForDeletion(const std::uint8_t* record) {
   return (Rd32(record, charrec::kFlags) & charrec::kFlaggedForDeletion) != 0;
 }
 
-SceneObject* Figure(const CharSelectSlot& slot) { return slot.figure != 0 ? Hud_FromHandle(slot.figure) : nullptr; }
+SceneObject* Figure(const CharSelectSlot& slot) {
+  return slot.figureObject != 0 ? Hud_FromHandle(slot.figureObject) : nullptr;
+}
 
 void SendSecondPasswordRequest() {
   char* buffer = CharSel_GetSecPassBuffer();
@@ -177,23 +178,23 @@ void RemovePortraitButtons(std::int32_t n) {
 }
 
 void FirstFrame(SceneObject* window) {
-  CharSelectSlot* slots = App_GetCharSelectSlots();
   for (int n = 0; n < kCharSelectSlots; ++n) {
-    State_SetOwnCharacter(slots[n].record, kCharRecordBytes);
+    CharSelectSlot& slot = *CharSel_GetSlot(n);
+    State_SetOwnCharacter(slot.record, kCharRecordBytes);
     const char* title = State_GetOwnOfficerTitle();
-    std::memset(slots[n].officerTitle, 0, sizeof slots[n].officerTitle);
-    if (title != nullptr) std::memcpy(slots[n].officerTitle, title, strnlen(title, sizeof slots[n].officerTitle - 1));
+    std::memset(slot.officerTitle, 0, sizeof slot.officerTitle);
+    if (title != nullptr) std::memcpy(slot.officerTitle, title, strnlen(title, sizeof slot.officerTitle - 1));
   }
   for (int n = 0; n < kCharSelectSlots; ++n) {
-    CharSelectSlot& slot = slots[n];
+    CharSelectSlot& slot = *CharSel_GetSlot(n);
     if (!slot.occupied) continue;
     SceneObject* figure = Hud_CreateObject(window->x + 150 + 282 * n, window->y + 350, nullptr, kPlane,
                                            &CharSel_SlotFigureProc);
     AddPortraitButtons(window, n);
-    slot.portrait = Win_Face_GetPortraitShape(Login_GetServerId(), slot.record);
+    g_state.portraits[n] = Win_Face_GetPortraitShape(Login_GetServerId(), slot.record);
     if (figure == nullptr) continue;
-    slot.figure = Hud_GetHandle(figure);
-    Wr32(slot.record, charrec::kFigure, static_cast<std::uint32_t>(slot.figure));
+    slot.figureObject = Hud_GetHandle(figure);
+    Wr32(slot.record, charrec::kFigure, slot.figureObject);
     auto* record = reinterpret_cast<WorldCharacter*>(slot.record);
     State_ApplyCharacterFlags(record);
     Shape_BindCharacter(figure, record, 0);
@@ -209,10 +210,10 @@ void FirstFrame(SceneObject* window) {
 // ---- automatic actions ----
 
 void EnterAutomatically(SceneObject* window, std::int32_t step, const QvConfigEntry* entry) {
-  if ((step == CharSel_Input || step == CharSel_NoticeWait) && App_GetSecPassState() == 0) {
+  if ((step == CharSel_Input || step == CharSel_NoticeWait) && CharSel_GetSecPassState() == 0) {
     CloseBox();
     Step(window) = CharSel_Enter;
-  } else if (step == CharSel_Input && App_GetSecPassState() == 1) {
+  } else if (step == CharSel_Input && CharSel_GetSecPassState() == 1) {
     char* preset = CharSel_GetSecPassPreset();
     std::memset(preset, 0, 21);
     if (entry != nullptr) std::memcpy(preset, entry->protectPassword, strnlen(entry->protectPassword, 20));
@@ -230,14 +231,14 @@ void AutomaticActions(SceneObject* window) {
   if (entry != nullptr && entry->autoLogin == 1 && entry->used == 0 && due) {
     g_run.nextActionTime = now + 1000;
     const std::int32_t n = entry->charNumber;
-    World_SetSelectedCharSlot(n >= 1 && n <= 3 ? n - 1 : 0);
+    CharSel_SetSelectedSlot(n >= 1 && n <= 3 ? n - 1 : 0);
     if (Menu_Get(kSecondBox) != nullptr) World_RequestScene(0, 0);
     EnterAutomatically(window, step, entry);
   } else if (due && Assist_IsOptionOn(kReconnectOption)) {
     g_run.nextActionTime = now + 1000;
     std::int32_t n = static_cast<std::int32_t>(Rd32(Assist_GetSettings(), kAssistCharNumberOffset));
     if (n == 0) n = 1;
-    World_SetSelectedCharSlot(std::clamp(n - 1, 0, kCharSelectSlots - 1));
+    CharSel_SetSelectedSlot(std::clamp(n - 1, 0, kCharSelectSlots - 1));
     if (Menu_Get(kSecondBox) != nullptr) World_RequestScene(0, 0);
     EnterAutomatically(window, step, entry);
   } else if (due && Menu_Get(kSecondBox) != nullptr) {
@@ -257,7 +258,7 @@ std::int32_t ActionOfSelected() {
 
 void Select(SceneObject* window, std::int32_t slot) {
   if (slot < 0 || slot >= kCharSelectSlots || slot >= SlotCount()) return;
-  World_SetSelectedCharSlot(slot);
+  CharSel_SetSelectedSlot(slot);
   CharSel_RefreshButtons(window);
 }
 
@@ -265,7 +266,7 @@ void Select(SceneObject* window, std::int32_t slot) {
 std::int32_t Selection(SceneObject* window) {
   const std::int32_t key = App_GetFrameKey();
   if ((key & 0xFF) == 13) return ActionOfSelected();
-  const std::int32_t selected = World_GetSelectedCharSlot();
+  const std::int32_t selected = CharSel_GetSelectedSlot();
   if ((key & 0xFF) == 0 && key == kLeftKey) Select(window, std::max(selected - 1, 0));
   if ((key & 0xFF) == 0 && key == kRightKey) Select(window, std::min(selected + 1, kCharSelectSlots - 1));
   if (window->stateFlags & kObjClickedThisFrame) {
@@ -346,7 +347,7 @@ void SlotCommandReply(SceneObject* window, std::int32_t code, bool deleting) {
 // ---- pressed ids of step 2 ----
 
 void HandlePressed(SceneObject* window, std::int32_t id) {
-  const bool secondPassword = App_GetSecPassState() != 0;
+  const bool secondPassword = CharSel_GetSecPassState() != 0;
   switch (id) {
     case CharSelButton_Enter:
       if (secondPassword) {
@@ -574,11 +575,11 @@ void Steps(SceneObject* window) {
         CloseBox();
         Box(3, 21493);
         view.lifeState() = CharSel_ClassicWait;
-      } else if (classic && !g_state.noticeAcknowledged && App_GetSecPassState() == 0) {
+      } else if (classic && !g_state.noticeAcknowledged && CharSel_GetSecPassState() == 0) {
         CloseBox();
         Box(1, 20648);
         view.lifeState() = CharSel_NoticeWait;
-      } else if (App_GetSecPassState() == 0 && !g_state.noticeAcknowledged) {
+      } else if (CharSel_GetSecPassState() == 0 && !g_state.noticeAcknowledged) {
         Obj_SetActive(window, 0);
         view.lifeState() = CharSel_NoticeWait;
       } else {
@@ -612,7 +613,7 @@ void Steps(SceneObject* window) {
       break;
     case CharSel_DeleteSecPass:
       DestroyCountdown();
-      if (App_GetSecPassState() == 0) {
+      if (CharSel_GetSecPassState() == 0) {
         view.lifeState() = CharSel_DeleteSend;
       } else {
         OpenSecPassBox(CharSel_DeleteSend);
@@ -729,12 +730,12 @@ void Steps(SceneObject* window) {
 }
 
 void DestroyWindow(SceneObject* window) {
-  CharSelectSlot* slots = App_GetCharSelectSlots();
   for (int n = 0; n < kCharSelectSlots; ++n) {
-    Win_Face_ReleasePortrait(slots[n].portrait);
-    slots[n].portrait = nullptr;
-    if (SceneObject* figure = Figure(slots[n])) Hud_DestroyObject(figure);
-    slots[n].figure = 0;
+    CharSelectSlot& slot = *CharSel_GetSlot(n);
+    Win_Face_ReleasePortrait(g_state.portraits[n]);
+    g_state.portraits[n] = nullptr;
+    if (SceneObject* figure = Figure(slot)) Hud_DestroyObject(figure);
+    slot.figureObject = 0;
     RemovePortraitButtons(n);
   }
   for (ObjectHandle& h : g_state.buttons) {
@@ -803,7 +804,7 @@ SceneObject* CharSel_ShowSelectWindow() {
   window->collideY2 = std::max(Gfx_GetScreenHeight(), 768);
   AddBottomButtons(window);
   CharSel_RefreshButtons(window);
-  if (App_GetSecPassState() == 0) {
+  if (CharSel_GetSecPassState() == 0) {
     CloseBox();
     Box(1, 20648);
   }
@@ -840,11 +841,11 @@ void CharSel_SelectWindowProc(SceneObject* window, std::int32_t flags) {
 }
 
 void CharSel_RefreshSlots(SceneObject*) {
-  CharSelectSlot* slots = App_GetCharSelectSlots();
   for (int n = 0; n < kCharSelectSlots; ++n) {
-    slots[n].record[charrec::kSelectByte] = 1;
-    slots[n].occupied = Rd32(slots[n].record, charrec::kId) != 0 ? 1 : 0;
-    if (!slots[n].occupied) RemovePortraitButtons(n);
+    CharSelectSlot& slot = *CharSel_GetSlot(n);
+    slot.record[charrec::kSelectByte] = 1;
+    slot.occupied = Rd32(slot.record, charrec::kId) != 0 ? 1 : 0;
+    if (!slot.occupied) RemovePortraitButtons(n);
   }
 }
 
@@ -864,7 +865,7 @@ void CharSel_RefreshButtons(SceneObject*) {
   EnableButton(CharSelButton_Restore, restore);
   EnableButton(CharSelButton_SecPass, true);
   EnableButton(CharSelButton_Back, true);
-  const std::int32_t selected = World_GetSelectedCharSlot();
+  const std::int32_t selected = CharSel_GetSelectedSlot();
   for (int n = 0; n < kCharSelectSlots; ++n) {
     EnableButton(CharSelButton_BuiltinFace0 + n, n == selected);
     EnableButton(CharSelButton_CustomFace0 + n, n == selected);

@@ -11,28 +11,15 @@
 //
 // The window keeps one life-state word: 0..4 are the window life, higher values the steps of
 // its dialogue (`CharSelStep`). The slots are the pre-game session data of the client shell
-// (`App_GetCharSelectSlots`), filled by the login before `CharSel_ShowSelectWindow` runs.
+// (`CharSel_GetSlot`, pregame_session.h), filled by the login before `CharSel_ShowSelectWindow` runs.
 // Only one character-select window exists at a time. Main thread only.
 
 #include <cstdint>
 
+#include "client/pregame/pregame_session.h"
 #include "engine/objects/scene_object.h"
 
-struct PortraitSlot;
-
-inline constexpr int kCharSelectSlots = 3;
-inline constexpr int kCharRecordBytes = 9687;
-
-// One of the three character slots, kept for the whole run.
-struct CharSelectSlot {
-  std::uint32_t characterId = 0;  // from the character list (2009); 0 = no character
-  std::int32_t occupied = 0;      // 1 when the record's own id (offset 8) is not 0
-  PortraitSlot* portrait = nullptr;
-  std::uint8_t record[kCharRecordBytes] = {};  // the character record (`OwnCharacter` layout)
-  char officerTitle[11] = {};
-  std::uint8_t unused[21] = {};
-  ObjectHandle figure = 0;  // the character's figure object on the window
-};
+inline constexpr int kCharRecordBytes = pregame::kCharacterRecordBytes;
 
 // Record offsets the screens read or write.
 namespace charrec {

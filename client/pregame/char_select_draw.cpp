@@ -11,7 +11,6 @@
 #include "client/pregame/char_select.h"
 #include "client/pregame/char_select_internal.h"
 #include "client/pregame/char_select_neighbours.h"
-#include "client/shell/pregame_session.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
@@ -145,17 +144,17 @@ void CharSel_DeletionCountdown(const std::uint8_t* record, std::int32_t* textId,
 
 void CharSel_DrawSlotPanel(SceneObject* window, std::int32_t n, std::int32_t x, std::int32_t y) {
   if (window == nullptr || n < 0 || n >= kCharSelectSlots) return;
-  const CharSelectSlot& slot = App_GetCharSelectSlots()[n];
+  const CharSelectSlot& slot = (*CharSel_GetSlot(n));
   if (!slot.occupied) {
     Sprite(ShapeOf("Shape\\Menu\\charNoDataFrm.shp"), x, y);
     return;
   }
   const std::uint8_t* r = slot.record;
-  const bool selected = n == World_GetSelectedCharSlot();
+  const bool selected = n == CharSel_GetSelectedSlot();
   const std::int32_t level = selected ? 16 : 8;
   const std::uint32_t flags = selected ? 0 : kHalfTransparent;
   Sprite(ShapeOf("Shape\\Menu\\charSelFrm.shp"), x, y, flags);
-  Win_Face_DrawPortrait(slot.portrait, x + 11, y + 13, flags, 0, kPlane);
+  Win_Face_DrawPortrait(GetState().portraits[n], x + 11, y + 13, flags, 0, kPlane);
 
   std::int32_t textId = 0, count = 0;
   CharSel_DeletionCountdown(r, &textId, &count);
@@ -272,7 +271,7 @@ void CharSel_BottomButtonCallback(SceneObject* button, std::int32_t event, std::
 void CharSel_SlotButtonCallback(SceneObject* button, std::int32_t event, std::int32_t id) {
   if (event == ElementEvent_Draw) {
     const std::int32_t slot = (id >= CharSelButton_BuiltinFace0 ? id - CharSelButton_BuiltinFace0 : id - CharSelButton_CustomFace0);
-    Caption(button, id, 1, slot != World_GetSelectedCharSlot());
+    Caption(button, id, 1, slot != CharSel_GetSelectedSlot());
     return;
   }
   Menu_StorePressedId(button, event, id);

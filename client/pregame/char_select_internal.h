@@ -7,6 +7,8 @@
 
 #include "client/pregame/char_select.h"
 
+struct PortraitSlot;
+
 namespace charsel {
 
 inline constexpr std::int32_t kButtonIds = 27;     // ids 11..26 are used
@@ -30,7 +32,8 @@ struct State {
   ObjectHandle buttons[kButtonIds] = {};
   bool enabled[kButtonIds] = {};
   float hue = 0.0f;
-  std::int32_t lastBoxText = 0;  // the skill number's colour, advanced each drawn frame
+  std::int32_t lastBoxText = 0;
+  PortraitSlot* portraits[kCharSelectSlots] = {};  // the slots' portraits while the window is open  // the skill number's colour, advanced each drawn frame
 };
 
 // Values that outlive the window.

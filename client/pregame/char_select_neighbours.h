@@ -11,8 +11,6 @@ struct SceneObject;
 struct PortraitSlot;
 
 // World scene.
-std::int32_t World_GetSelectedCharSlot();  // -1 before any selection
-void World_SetSelectedCharSlot(std::int32_t slot);
 void World_ResetBeforeEnter();
 const char* World_GetJobName(std::int32_t job, std::int32_t variant);  // "" when none
 // The army member entry of a character (a 32-bit flags word at byte 26), null when none.

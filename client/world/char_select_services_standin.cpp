@@ -1,21 +1,18 @@
 // Least forms of the world-scene services character select calls, until the world scene's own
-// Parts land: the selected slot as a plain value, no per-character windows to reset, job names
+// Parts land: the selected slot as the pre-game screens keep it, no per-character windows to reset, job names
 // straight from the text tables, no army members. Weak, so the real ones replace them.
 
 #include <cstdint>
 
 #include "client/pregame/char_select_neighbours.h"
+#include "client/pregame/pregame_session.h"
 #include "client/shell/text_tables.h"
 #include "engine/platform/neighbour_calls.h"
 
 void Win_Announcement_ClearText();
 
-namespace {
-std::int32_t g_selectedSlot = -1;
-}
-
-QV_WEAK std::int32_t World_GetSelectedCharSlot() { return g_selectedSlot; }
-QV_WEAK void World_SetSelectedCharSlot(std::int32_t slot) { g_selectedSlot = slot; }
+// The pre-game screens keep the selected slot; the world reads it from there.
+QV_WEAK std::int32_t World_GetSelectedCharSlot() { return CharSel_GetSelectedSlot(); }
 QV_WEAK void World_ResetBeforeEnter() { Win_Announcement_ClearText(); }
 
 QV_WEAK const char* World_GetJobName(std::int32_t job, std::int32_t variant) {

@@ -20,7 +20,6 @@
 
 #include "client/pregame/char_select.h"
 #include "client/pregame/char_select_neighbours.h"
-#include "client/shell/pregame_session.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"
 #include "client/world/hud_standin.h"
@@ -148,16 +147,16 @@ void FillSlots() {
       "record 1003 hp 5\nrecord 1003 hpmax 90\nrecord 1003 mp 60\nrecord 1003 mpmax 60\nrecord 1003 level 105\n",
       &s, &error);
   for (int n = 0; n < 3; ++n) {
-    CharSelectSlot& slot = App_GetCharSelectSlots()[n];
-    slot = CharSelectSlot{};
+    CharSelectSlot& slot = *CharSel_GetSlot(n);
+    CharSel_ClearSlot(n);
     slot.characterId = s.characters[n].id;
     testpeer::Bytes r = testpeer::MakeCharacterRecord(s.characters[n]);
     testpeer::ApplyRecordPatches(s.world, slot.characterId, &r);
     std::memcpy(slot.record, r.data(), kCharRecordBytes);
   }
   reinterpret_cast<std::uint8_t*>(State_GetGameState())[115729] = 3;
-  World_SetSelectedCharSlot(0);
-  App_SetSecPassState(1);
+  CharSel_SetSelectedSlot(0);
+  CharSel_SetSecPassState(1);
 }
 
 bool WritePng(const std::string& path, const std::uint16_t* px, int pitchBytes, int w, int h, bool is555) {

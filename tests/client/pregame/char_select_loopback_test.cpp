@@ -26,7 +26,6 @@
 #include "client/pregame/pregame_messages.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/shell/pregame_session.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/hud_standin.h"
@@ -99,9 +98,9 @@ class CharSelectLoopback : public ::testing::Test {
     Menu_Init();
     World_ResetRunnerForTest();
     CharSel_ResetForTest();
-    for (int i = 0; i < kCharSelectSlots; ++i) App_GetCharSelectSlots()[i] = CharSelectSlot{};
-    World_SetSelectedCharSlot(-1);
-    App_SetSecPassState(1);
+    for (int i = 0; i < kCharSelectSlots; ++i) CharSel_ClearSlot(i);
+    CharSel_SetSelectedSlot(-1);
+    CharSel_SetSecPassState(1);
     std::memset(CharSel_GetSecPassPreset(), 0, 21);
     std::strcpy(CharSel_GetSecPassPreset(), "pin4321");
   }
@@ -134,12 +133,12 @@ class CharSelectLoopback : public ::testing::Test {
       int length = 0;
       ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return Net_PollReply(0, 2033, &data, &length, 30) == 1; }));
       ASSERT_EQ(length, kCharRecordBytes);
-      CharSelectSlot& slot = App_GetCharSelectSlots()[n];
+      CharSelectSlot& slot = *CharSel_GetSlot(n);
       slot.characterId = ids[n];
       std::memcpy(slot.record, data, kCharRecordBytes);
     }
     reinterpret_cast<std::uint8_t*>(State_GetGameState())[115729] = 3;  // usable slots
-    World_SetSelectedCharSlot(select);
+    CharSel_SetSelectedSlot(select);
     loginRequests_ = 3;
   }
 
@@ -226,7 +225,7 @@ TEST_F(CharSelectLoopback, WithoutTheArmyValueTheChainSkips2117) {
 TEST_F(CharSelectLoopback, NoSecondPasswordNoticeMustBeAnsweredFirst) {
   ServerThread server(kCharacters);
   LogIn(server, 0);
-  App_SetSecPassState(0);
+  CharSel_SetSecPassState(0);
   CharSel_ShowSelectWindow();
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_NoticeWait; }));
   EXPECT_EQ(CharSel_GetLastBoxText(), 20648);
@@ -256,7 +255,7 @@ TEST_F(CharSelectLoopback, DeletionCountdownSendsByItselfAndSetsNinetyDays) {
   EXPECT_GE(frames, 599);
   EXPECT_LE(frames, 601);
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; })) << CharSel_GetStep();
-  const std::uint8_t* r = App_GetCharSelectSlots()[1].record;
+  const std::uint8_t* r = CharSel_GetSlot(1)->record;
   EXPECT_NE(Word(r, 1856) & (1u << 26), 0u);
   EXPECT_EQ(Word(r, 1668), 7776000u);
   std::int32_t text = 0, count = 0;
@@ -279,9 +278,9 @@ TEST_F(CharSelectLoopback, DeletionAnsweredOkWithoutFlagSetsOneDay) {
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_DeleteConfirm; }));
   Menu_StandinAnswer(75, 1);
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
-  EXPECT_EQ(Word(App_GetCharSelectSlots()[0].record, 1668), 86400u);
+  EXPECT_EQ(Word(CharSel_GetSlot(0)->record, 1668), 86400u);
   std::int32_t text = 0, count = 0;
-  CharSel_DeletionCountdown(App_GetCharSelectSlots()[0].record, &text, &count);
+  CharSel_DeletionCountdown(CharSel_GetSlot(0)->record, &text, &count);
   EXPECT_EQ(text, 20464);
   EXPECT_EQ(count, 1);
 }
@@ -312,7 +311,7 @@ TEST_F(CharSelectLoopback, EnterOnAFlaggedSlotCancelsTheDeletion) {
   ServerThread server(std::string(kCharacters) + "record 1003 deleting 18000\n");
   LogIn(server, 2);
   std::int32_t text = 0, count = 0;
-  CharSel_DeletionCountdown(App_GetCharSelectSlots()[2].record, &text, &count);
+  CharSel_DeletionCountdown(CharSel_GetSlot(2)->record, &text, &count);
   EXPECT_EQ(text, 20465);  // five hours
   EXPECT_EQ(count, 5);
   OpenAndReachInput();
@@ -320,7 +319,7 @@ TEST_F(CharSelectLoopback, EnterOnAFlaggedSlotCancelsTheDeletion) {
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_RestoreWait; }));
   g_InputState.frameKey = 0;
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
-  const std::uint8_t* r = App_GetCharSelectSlots()[2].record;
+  const std::uint8_t* r = CharSel_GetSlot(2)->record;
   EXPECT_EQ(Word(r, 1856) & (1u << 26), 0u);
   EXPECT_EQ(Word(r, 1668), 0u);
   const std::vector<std::string> expected = {"recv 1 2121 len=4 id=1003"};
@@ -334,9 +333,9 @@ TEST_F(CharSelectLoopback, RefusedCancelKeepsTheFlag) {
   CharSel_Press(CharSelButton_Restore);
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_BoxWait; }));
   EXPECT_EQ(CharSel_GetLastBoxText(), 20466);
-  EXPECT_NE(Word(App_GetCharSelectSlots()[2].record, 1856) & (1u << 26), 0u);
+  EXPECT_NE(Word(CharSel_GetSlot(2)->record, 1856) & (1u << 26), 0u);
   std::int32_t text = 0, count = 0;
-  CharSel_DeletionCountdown(App_GetCharSelectSlots()[2].record, &text, &count);
+  CharSel_DeletionCountdown(CharSel_GetSlot(2)->record, &text, &count);
   EXPECT_EQ(text, 20467);
   EXPECT_EQ(count, 10);
 }
