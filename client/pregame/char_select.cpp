@@ -26,7 +26,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "client/world/scene_calls.h"
 #include "client/world/world.h"
 #include "client/world/scene_runner.h"
@@ -153,7 +153,6 @@ void AddPortraitButtons(SceneObject* window, std::int32_t n) {
     const std::int32_t id = (k == 0 ? CharSelButton_BuiltinFace0 : CharSelButton_CustomFace0) + n;
     ButtonDesc d;
     d.owner = window;
-    d.definition = g_run.buttonDefinition;
     d.x = k == 0 ? kBuiltinX[n] : kCustomX[n];
     d.y = 537;
     d.width = 90;
@@ -161,9 +160,9 @@ void AddPortraitButtons(SceneObject* window, std::int32_t n) {
     d.id = id;
     d.shape = shape >= 0 ? shape : -1;
     d.frames = 2;
-    d.sound = 4;
+    d.soundId = 4;
     d.callback = &CharSel_SlotButtonCallback;
-    g_state.buttons[id] = d.definition > 0 ? Obj_GetHandle(Menu_AddButton(d)) : 0;
+    g_state.buttons[id] = Obj_GetHandle(Menu_AddButton(d));
   }
 }
 
@@ -757,7 +756,6 @@ void AddBottomButtons(SceneObject* window) {
   for (int i = 0; i < 6; ++i) {
     ButtonDesc d;
     d.owner = window;
-    d.definition = g_run.buttonDefinition;
     d.x = 857;
     d.y = 370 + 65 * i;
     d.width = 160;
@@ -765,9 +763,9 @@ void AddBottomButtons(SceneObject* window) {
     d.id = kIds[i];
     d.shape = shape >= 0 ? shape : -1;
     d.frames = 2;
-    d.sound = 4;
+    d.soundId = 4;
     d.callback = &CharSel_BottomButtonCallback;
-    g_state.buttons[kIds[i]] = d.definition > 0 ? Obj_GetHandle(Menu_AddButton(d)) : 0;
+    g_state.buttons[kIds[i]] = Obj_GetHandle(Menu_AddButton(d));
   }
 }
 
@@ -788,14 +786,14 @@ RunWide& GetRunWide() { return g_run; }
 using namespace charsel;
 
 SceneObject* CharSel_ShowSelectWindow() {
-  if (g_state.window != nullptr) return g_state.window;
+  if (SceneObject* open = CharSel_GetWindow()) return open;
   std::int32_t ox = (Gfx_GetScreenWidth() - 1024) / 2, oy = (Gfx_GetScreenHeight() - 768) / 2;
   ox = std::max(ox, 0);
   oy = std::max(oy, 0);
   SceneObject* window = Menu_CreateWindow(ox, oy, kPlane, &CharSel_SelectWindowProc);
   if (window == nullptr) return nullptr;
   g_state = State{};
-  g_state.window = window;
+  g_state.window = Hud_GetHandle(window);
   Obj_SetActive(window, 0);
   CharSel_RefreshSlotsAndButtons(window);
   Menu_ShowPictureStretched("Spl\\BG_char.jpg", 1, kPicturePlane);
@@ -903,30 +901,29 @@ std::uint8_t* CharSel_GetSelectedRecord() {
 }
 
 void CharSel_OnPortraitFrameClosed(SceneObject* owner) {
-  if (owner != nullptr && owner == g_state.window) g_state.portraitClosed = true;
+  if (owner != nullptr && owner == CharSel_GetWindow()) g_state.portraitClosed = true;
 }
 
-SceneObject* CharSel_GetWindow() { return g_state.window; }
+// The window is known by handle: a scene change may have reset the pool under it.
+SceneObject* CharSel_GetWindow() { return g_state.window != 0 ? Hud_FromHandle(g_state.window) : nullptr; }
 
-std::int32_t CharSel_GetStep() { return g_state.window != nullptr ? Step(g_state.window) : -1; }
+std::int32_t CharSel_GetStep() {
+  SceneObject* w = CharSel_GetWindow();
+  return w != nullptr ? Step(w) : -1;
+}
 
 void CharSel_Press(std::int32_t id) {
-  if (g_state.window == nullptr) return;
-  ElementView(g_state.window).pressed() = id;
-  Obj_SetActive(g_state.window, 0);
+  SceneObject* w = CharSel_GetWindow();
+  if (w == nullptr) return;
+  ElementView(w).pressed() = id;
+  Obj_SetActive(w, 0);
 }
 
 void CharSel_ResetForTest() {
-  if (g_state.window != nullptr) {
-    if (Hud_GetHandle(g_state.window) != 0) DestroyWindow(g_state.window);
-  }
+  if (SceneObject* w = CharSel_GetWindow()) DestroyWindow(w);
   g_state = State{};
-  const std::int32_t definition = g_run.buttonDefinition;
   g_run = RunWide{};
-  g_run.buttonDefinition = definition;
 }
-
-void CharSel_SetButtonDefinition(std::int32_t definition) { g_run.buttonDefinition = definition; }
 
 std::int32_t CharSel_GetDeleteSecondsLeft() { return g_state.secondsLeft; }
 std::int32_t CharSel_IsButtonEnabled(std::int32_t id) {

@@ -94,8 +94,6 @@ void CharSel_DeletionCountdown(const std::uint8_t* record, std::int32_t* textId,
 // part over whole (0 when whole is 0, at most 100).
 std::int32_t CharSel_ExpPercent100(const std::uint8_t* record);
 std::int32_t CharSel_BarPercent(std::int64_t part, std::int64_t whole);
-// The object definition whose process runs menu-kit buttons (0: the window adds none).
-void CharSel_SetButtonDefinition(std::int32_t definition);
 // Whether a button id is enabled by the last refresh; seconds left of the delete confirmation.
 std::int32_t CharSel_IsButtonEnabled(std::int32_t id);
 std::int32_t CharSel_GetDeleteSecondsLeft();

@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kObjClickedThisFrame = 0x40000u;  // update flag:
 
 // The open window's values.
 struct State {
-  SceneObject* window = nullptr;
+  ObjectHandle window = 0;
   std::int32_t serial = 0;
   std::int32_t answer = 0;  // answer word of the message box
   std::int32_t secPassResult = 0;
@@ -40,7 +40,6 @@ struct State {
 struct RunWide {
   bool classicAccepted = false;
   std::uint32_t nextActionTime = 0;
-  std::int32_t buttonDefinition = 0;  // object definition that runs menu-kit buttons; 0 none
 };
 
 State& GetState();

@@ -22,7 +22,10 @@
 #include "client/pregame/char_select_neighbours.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
+#include "client/world/process_table.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/objects/object_pool.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/platform/os/backend.h"
@@ -196,7 +199,7 @@ bool Frame(const std::string& shot) {
   int32_t pitch = 0, w = 0, h = 0;
   Gfx_GetScreenSize(&w, &h);
   Gfx_ResetDrawList();
-  Hud_StandinRunFrame();
+  Obj_RunFrame(0, nullptr);
   if (Gfx_LockBackSurface(&pixels, &pitch) != 0) return false;
   for (int32_t y = 0; y < h; ++y)
     std::memset(static_cast<std::uint8_t*>(pixels) + y * pitch, 0, static_cast<std::size_t>(w) * 2);
@@ -271,6 +274,10 @@ int main(int argc, char** argv) {
   Gfx_SetDrawListOption(0);
   Text_SetFont(0, &font);
   Text_SetFont(1, &font);
+  if (Obj_InitPool(512, World_GetProcessTable(), kObjClientProcessCodes) != 1 || Hud_InstallCallbackDefinitions() != 1) {
+    std::fprintf(stderr, "charseldemo: no object pool\n");
+    return 1;
+  }
   FillSlots();
   if (CharSel_ShowSelectWindow() == nullptr) {
     std::fprintf(stderr, "charseldemo: the window could not be opened\n");
@@ -295,6 +302,7 @@ int main(int argc, char** argv) {
   std::printf("bye\n");
   std::fflush(stdout);
   CharSel_ResetForTest();
+  Obj_FreePool();
   Text_SetFont(0, nullptr);
   Text_SetFont(1, nullptr);
   Shape_FreeBank();

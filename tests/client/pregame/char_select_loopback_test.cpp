@@ -28,10 +28,11 @@
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world.h"
 #include "engine/draw/draw.h"
+#include "tests/support/hud_pool.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
 
@@ -86,6 +87,7 @@ const char kCharacters[] =
 class CharSelectLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(qvtest::StartHudPool());
     Net_Startup();
     Net_Init(5000, 2);
     Net_AllocReplySlots();
@@ -117,6 +119,7 @@ class CharSelectLoopback : public ::testing::Test {
     State_FreeAllForTest();
     World_ResetRunnerForTest();
     ClientStateFlags = 0;
+    qvtest::StopHudPool();
   }
 
   // The state the login leaves: a live login session and the three records in the slots.
@@ -144,7 +147,7 @@ class CharSelectLoopback : public ::testing::Test {
 
   static void Frame() {
     Net_PollGameServer();
-    Hud_StandinRunFrame();
+    qvtest::HudFrame();
     Gfx_UpdateFade();
   }
   static bool RunUntil(const std::function<bool()>& done) { return PollUntil(&Frame, done, 20000); }
