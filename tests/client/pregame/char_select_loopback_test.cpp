@@ -392,3 +392,36 @@ TEST(CharSelectPanel, BarsAndPercentagesOfAZeroMaximumShowZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorldEntryScenario, DirectivesAreCheckedAndFieldsLandInTheRecord) {
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"game-port separate\n", true}, {"game-port shared\n", true}, {"game-port maybe\n", false},
+      {"record 1001 hp 5\n", true},   {"record 1001 bogus 5\n", false}, {"record 1001 hp\n", false},
+      {"delete-result 4\n", true},    {"restore-result x\n", false},
+  };
+  for (const Case& c : cases) {
+    testpeer::Scenario s;
+    std::string error;
+    EXPECT_EQ(testpeer::ParseScenario(c.text, &s, &error), c.ok) << c.text << error;
+  }
+  testpeer::Scenario s;
+  std::string error;
+  ASSERT_TRUE(testpeer::ParseScenario("character 7 Zed 3\nrecord 7 hp 25\nrecord 7 hpmax 100\nrecord 7 deleting 60\n"
+                                      "record 8 hp 99\n",
+                                      &s, &error))
+      << error;
+  testpeer::Bytes r = testpeer::MakeCharacterRecord(s.characters[0]);
+  testpeer::ApplyRecordPatches(s.world, 7, &r);
+  EXPECT_EQ(r[1634], 25);
+  EXPECT_EQ(r[6], 25);  // the HP percent follows
+  EXPECT_EQ(r[1668], 60);
+  EXPECT_NE(r[1856 + 3] & 0x04, 0);  // bit 26: flagged for deletion
+}
+
+}  // namespace
