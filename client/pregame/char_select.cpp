@@ -430,8 +430,10 @@ void Chain(SceneObject* window, std::int32_t step) {
       if (!(d = ChainReply(window, 2033, pregame::kCharacterRecordBytes, kReplyTimeout, CharSel_TimedOut))) break;
       State_SetOwnCharacter(d, pregame::kCharacterRecordBytes);
       if (char* name = Assist_CurrentCharacterName()) {
+        char chosen[16];
+        RecordName(d, chosen);
         std::memset(name, 0, 64);
-        std::memcpy(name, d + charrec::kName, strnlen(reinterpret_cast<const char*>(d + charrec::kName), 14));
+        std::memcpy(name, chosen, sizeof chosen);
         Assist_LoadProfile(name);
       }
       Assist_SetWindowTitle();
@@ -621,10 +623,10 @@ void Steps(SceneObject* window) {
       }
       break;
     case CharSel_DeleteSend: {
-      const std::uint8_t* record = CharSel_GetSelectedRecord();
+      char name[16];
+      RecordName(CharSel_GetSelectedRecord(), name);
       char* buffer = CharSel_GetSecPassBuffer();
-      const auto m = pregame::EncodeCharSlotCommand(
-          CharSel_GetSelectedCharId(), record ? reinterpret_cast<const char*>(record + charrec::kName) : "", buffer);
+      const auto m = pregame::EncodeCharSlotCommand(CharSel_GetSelectedCharId(), name, buffer);
       pregame::WipeSecret(buffer, 21);
       Request(2012, 2017, &m, sizeof m);
       Box(0, 75);
@@ -779,6 +781,13 @@ void EnableButton(std::int32_t id, bool on) {
 }  // namespace
 
 State& GetState() { return g_state; }
+
+void RecordName(const std::uint8_t* record, char out[16]) {
+  char raw[16] = {};
+  if (record != nullptr) std::memcpy(raw, record + charrec::kName, charrec::kNameBytes);
+  std::memset(out, 0, 16);
+  Net_CopyTextField(out, raw, 16);
+}
 RunWide& GetRunWide() { return g_run; }
 
 }  // namespace charsel

@@ -160,8 +160,8 @@ void CharSel_DrawSlotPanel(SceneObject* window, std::int32_t n, std::int32_t x, 
   CharSel_DeletionCountdown(r, &textId, &count);
   if (textId != 0) Centred(0, x, window->y + 20, 270, FillNumber(Text_GetName(textId), count).c_str(), 2, 16);
 
-  char name[16] = {};
-  std::memcpy(name, r + charrec::kName, 14);
+  char name[16];
+  RecordName(r, name);
   Centred(1, x + 62, y + 13, 122, name, 1, level, flags);
   Centred(1, x + 178, y + 13, 90, slot.officerTitle, 1, level, flags);
 

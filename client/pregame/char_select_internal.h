@@ -59,6 +59,10 @@ inline void Wr32(std::uint8_t* p, std::int32_t at, std::uint32_t v) {
   if (p != nullptr) std::memcpy(p + at, &v, 4);
 }
 
+// The record's name (15-byte field) as a terminated text, never ending inside a double-byte
+// character.
+void RecordName(const std::uint8_t* record, char out[16]);
+
 }  // namespace charsel
 
 void CharSel_DrawWindow(SceneObject* window);
