@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -75,8 +76,9 @@ void Queue(uint32_t flags, int32_t x, int32_t y, int32_t shape, int32_t plane, u
 SpriteCharacter Read(const WorldCharacter* record) {
   SpriteCharacter c;
   if (!record) return c;
+  // Records sit in byte-packed tables at any address: copied, never read in place.
   if (S().access.read) S().access.read(record, &c);
-  else c = *reinterpret_cast<const SpriteCharacter*>(record);
+  else std::memcpy(static_cast<void*>(&c), record, sizeof c);
   return c;
 }
 
@@ -86,9 +88,9 @@ void WriteAction(WorldCharacter* record, int32_t action, int32_t direction) {
     S().access.writeAction(record, action, direction);
     return;
   }
-  auto* c = reinterpret_cast<SpriteCharacter*>(record);
-  c->action = static_cast<uint8_t>(action);
-  c->direction = static_cast<uint8_t>(direction);
+  auto* bytes = reinterpret_cast<uint8_t*>(record);
+  bytes[offsetof(SpriteCharacter, action)] = static_cast<uint8_t>(action);
+  bytes[offsetof(SpriteCharacter, direction)] = static_cast<uint8_t>(direction);
 }
 
 int32_t Percent(int32_t code) { return S().access.characterPercent && code ? S().access.characterPercent(code) : 0; }
