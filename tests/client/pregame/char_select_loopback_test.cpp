@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/assistant/assistant.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_boxes_standin.h"
 #include "client/net/dispatch.h"
@@ -32,9 +33,16 @@
 #include "client/world/scene_runner.h"
 #include "client/world/world.h"
 #include "engine/draw/draw.h"
+#include "engine/platform/os/time.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
+
+// The assistant's auto-login entry as a test sets it (none by default).
+namespace {
+const QvConfigEntry* g_autoLogin = nullptr;
+}
+const QvConfigEntry* Assist_GetQvConfigEntry() { return g_autoLogin; }
 
 namespace {
 
@@ -119,6 +127,7 @@ class CharSelectLoopback : public ::testing::Test {
     State_FreeAllForTest();
     World_ResetRunnerForTest();
     ClientStateFlags = 0;
+    g_autoLogin = nullptr;
     qvtest::StopHudPool();
   }
 
@@ -378,6 +387,36 @@ TEST_F(CharSelectLoopback, BackButtonSendsTheLeaveAndReopensLogin) {
   EXPECT_EQ(World_GetLoginWindowKind(), 1);
   ASSERT_TRUE(RunUntil([&] { return !After(server).empty(); }));
   EXPECT_EQ(After(server)[0], "recv 1 2006 len=4");
+}
+
+TEST_F(CharSelectLoopback, AutoLoginEntersWithTheSlotOfItsCharacterNumber) {
+  struct Case {
+    std::int32_t charNumber;
+    const char* id;
+    std::int32_t stage;
+  };
+  for (const Case& c : {Case{3, "1003", 14}, Case{7, "1001", 12}}) {
+    SCOPED_TRACE(c.charNumber);
+    QvConfigEntry entry{};
+    entry.autoLogin = 1;
+    entry.charNumber = c.charNumber;
+    g_autoLogin = &entry;
+    ServerThread server(kCharacters);
+    LogIn(server, 1);
+    CharSel_SetSecPassState(0);  // the notice is answered by the automatic entry
+    CharSel_ShowSelectWindow();
+    ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_NoticeWait; }));
+    os::headless::Advance(1000);  // the next automatic action is due
+    ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_InWorld; })) << CharSel_GetStep();
+    EXPECT_EQ(World_GetSceneState().requestedScene, c.stage);
+    ASSERT_FALSE(After(server).empty());
+    EXPECT_EQ(After(server)[0], std::string("recv 1 2028 len=4 id=") + c.id);
+    g_autoLogin = nullptr;
+    CharSel_ResetForTest();
+    Net_Disconnect();
+    World_ResetRunnerForTest();
+    ClientStateFlags = 0;
+  }
 }
 
 TEST(CharSelectPanel, BarsAndPercentagesOfAZeroMaximumShowZero) {
