@@ -119,9 +119,10 @@ SceneObject* Figure(const CharSelectSlot& slot) {
 
 void SendSecondPasswordRequest() {
   char* buffer = CharSel_GetSecPassBuffer();
-  const auto m = pregame::EncodeGameServerRequest(CharSel_GetSelectedCharId(), buffer);
+  auto m = pregame::EncodeGameServerRequest(CharSel_GetSelectedCharId(), buffer);
   pregame::WipeSecret(buffer, 21);
   Request(2042, 2043, &m, sizeof m);
+  pregame::WipeSecret(&m, sizeof m);
 }
 
 void StartFadeOut() { Win_View_StartFadeOut(2); }
@@ -626,9 +627,10 @@ void Steps(SceneObject* window) {
       char name[16];
       RecordName(CharSel_GetSelectedRecord(), name);
       char* buffer = CharSel_GetSecPassBuffer();
-      const auto m = pregame::EncodeCharSlotCommand(CharSel_GetSelectedCharId(), name, buffer);
+      auto m = pregame::EncodeCharSlotCommand(CharSel_GetSelectedCharId(), name, buffer);
       pregame::WipeSecret(buffer, 21);
       Request(2012, 2017, &m, sizeof m);
+      pregame::WipeSecret(&m, sizeof m);
       Box(0, 75);
       view.lifeState() = CharSel_DeleteWait;
       break;
@@ -747,6 +749,7 @@ void DestroyWindow(SceneObject* window) {
     h = 0;
   }
   DestroyCountdown();
+  pregame::WipeSecret(CharSel_GetSecPassBuffer(), 21);  // nothing typed outlives the window
   g_state = State{};
   Menu_DestroyWindow(window);
 }
