@@ -195,6 +195,7 @@ void FirstFrame(SceneObject* window) {
     if (figure == nullptr) continue;
     slot.figureObject = Hud_GetHandle(figure);
     Wr32(slot.record, charrec::kFigure, slot.figureObject);
+    Obj_AppendLinked(window, figure, 0);
     auto* record = reinterpret_cast<WorldCharacter*>(slot.record);
     State_ApplyCharacterFlags(record);
     Shape_BindCharacter(figure, record, 0);
