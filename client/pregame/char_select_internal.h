@@ -45,6 +45,26 @@ struct RunWide {
 State& GetState();
 RunWide& GetRunWide();
 
+inline constexpr std::int32_t kReplyTimeout = 30;      // seconds
+inline constexpr std::int32_t kCheckUidTimeout = 90;   // seconds, 4002
+inline constexpr std::int32_t kMessageBox = 75;
+
+// The window's step (its life-state word).
+std::int32_t& Step(SceneObject* window);
+std::uint8_t* StateBytes();
+// Copies a whole reply block into the game state at its offset; false when it does not fit.
+bool PutState(std::int32_t offset, const std::uint8_t* data, std::int32_t length);
+// A one-answer message box of menu 75 with a text id (0: empty); its answer goes to the window.
+void Box(std::int32_t kind, std::int32_t textId);
+void CloseBox();
+// One request with a fresh serial, its reply slot armed first (replyCode 0: none awaited).
+void Request(std::int32_t code, std::int32_t replyCode, const void* payload, std::int32_t length);
+void RequestById(std::int32_t code, std::int32_t replyCode);
+// One poll of a reply slot: -1 timed out, 0 waiting, 1 arrived (data and length set).
+std::int32_t Poll(std::int32_t code, const std::uint8_t** data, std::int32_t* length, std::int32_t timeout);
+// One update of the steps of the enter-the-world chain (39 onward).
+void EnterChain(SceneObject* window, std::int32_t step);
+
 inline std::uint32_t Rd32(const std::uint8_t* p, std::int32_t at) {
   std::uint32_t v = 0;
   if (p != nullptr) std::memcpy(&v, p + at, 4);
