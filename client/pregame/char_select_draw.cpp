@@ -16,6 +16,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"
 #include "client/tables/stage_table.h"
+#include "client/world/safe_format.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/draw_command.h"
 #include "engine/objects/controls.h"
@@ -52,26 +53,6 @@ void Centred(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t widt
              std::uint32_t colour, std::int32_t level, std::uint32_t flags = 0) {
   if (text == nullptr || text[0] == 0) return;
   Text_DrawCenteredFaded(cls, flags, x, y, text, kPlane, 0, 0, 0, kNoClip, kNoClip, colour, width, level);
-}
-
-// A table text with its one number field filled: the first "%d" (or "%u", "%i") takes the
-// value, "%%" is a percent sign, any other field is written as it stands. Never a printf format.
-std::string FillNumber(const char* text, std::int64_t value) {
-  std::string out;
-  bool done = false;
-  for (const char* p = text ? text : ""; *p; ++p) {
-    if (p[0] == '%' && p[1] == '%') {
-      out += '%';
-      ++p;
-    } else if (!done && p[0] == '%' && (p[1] == 'd' || p[1] == 'u' || p[1] == 'i')) {
-      out += std::to_string(value);
-      done = true;
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
 }
 
 // Digit sprites right to left, the last digit ending at `rightX`.
@@ -158,7 +139,11 @@ void CharSel_DrawSlotPanel(SceneObject* window, std::int32_t n, std::int32_t x, 
 
   std::int32_t textId = 0, count = 0;
   CharSel_DeletionCountdown(r, &textId, &count);
-  if (textId != 0) Centred(0, x, window->y + 20, 270, FillNumber(Text_GetName(textId), count).c_str(), 2, 16);
+  if (textId != 0) {
+    char line[128];
+    Text_FormatSafe(line, sizeof line, Text_GetName(textId), {count});
+    Centred(0, x, window->y + 20, 270, line, 2, 16);
+  }
 
   char name[16];
   RecordName(r, name);
