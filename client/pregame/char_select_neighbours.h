@@ -23,7 +23,7 @@ SceneObject* Menu_ShowPictureStretched(const char* file, std::int32_t mode, std:
 void State_SetGameTime(std::int32_t value, std::int32_t fromClock);
 
 // Portrait cache.
-PortraitSlot* Win_Face_GetPortraitShape(std::int32_t serverId, const std::uint8_t* record);
+PortraitSlot* Win_Face_GetPortraitShape(std::int32_t serverId, const void* characterRecord);
 void Win_Face_DrawPortrait(PortraitSlot* portrait, std::int32_t x, std::int32_t y, std::uint32_t flags,
                            std::int32_t value, std::int32_t plane);
 void Win_Face_ReleasePortrait(PortraitSlot* portrait);

@@ -10,8 +10,6 @@ QV_WEAK void Win_Face_WriteCustomPortrait(const void*, std::int32_t, std::uint32
 QV_WEAK PortraitSlot* Win_Face_FindPortraitSlot(std::int32_t, std::uint32_t) { return nullptr; }
 QV_WEAK void Win_Face_SetPortraitImage(PortraitSlot*, const void*) {}
 
-// Character select's portraits: no slot holds a face yet, so there is nothing to draw or free.
-QV_WEAK PortraitSlot* Win_Face_GetPortraitShape(std::int32_t, const std::uint8_t*) { return nullptr; }
+// No portrait slot holds a face yet, so there is nothing to draw.
 QV_WEAK void Win_Face_DrawPortrait(PortraitSlot*, std::int32_t, std::int32_t, std::uint32_t, std::int32_t,
                                    std::int32_t) {}
-QV_WEAK void Win_Face_ReleasePortrait(PortraitSlot*) {}
