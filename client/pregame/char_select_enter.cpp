@@ -175,7 +175,7 @@ void EnterChain(SceneObject* window, std::int32_t step) {
         Step(window) = CharSel_Refused;
         break;
       }
-      State_SetGameTime(result.serverTime, 1);
+      State_SetGameTime(static_cast<std::int32_t>(result.serverTime), 1);
       Wr32(StateBytes(), kForceOffset, result.state115651);
       Wr32(StateBytes(), kWarOffset, result.state115659);
       Step(window) = CharSel_EnterMap;
