@@ -1,6 +1,8 @@
-// Least form of the resurrection window's close call until that window lands: there is no
-// window to close. Weak, so the real definition replaces it wherever it is linked.
+// Least forms of the resurrection window's calls until that window lands: nothing opens and
+// there is no window to close. Weak, so the real definitions replace them wherever they are
+// linked.
 
 #include "engine/platform/neighbour_calls.h"
 
+QV_WEAK void Menu_OpenResurrection() {}
 QV_WEAK void Menu_CloseResurrection() {}

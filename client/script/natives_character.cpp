@@ -106,7 +106,7 @@ const NativeRow kRows[] = {
      }, "Native_GetSpriteAction"},
     {313, QV_NATIVE {
        const WorldCharacter* r = Owner(H(a, 0));
-       return NativeResult::Int(r ? r->directionCode : 0);
+       return NativeResult::Int(r ? r->facing : 0);
      }, "Native_GetCharacterDirection"},
     {314, QV_NATIVE {
        const WorldCharacter* r = Owner(C(a, 0));

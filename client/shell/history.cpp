@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/tables/stage_record_standin.h"
+#include "client/world/character_creation.h"
 #include "client/world/player_view_standin.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_pool.h"

@@ -27,7 +27,7 @@ struct WorldCharacter {
   std::uint8_t hpPercent;        // client-side
   std::uint8_t mpPercent;        // client-side
   std::int32_t id;               // character id
-  std::uint8_t unknown12;
+  std::uint8_t unitKind;          // 5 soldier (no mounted start delay)
   std::uint16_t officerCode;     // 1 when 0
   std::int32_t x, y;             // world pixels
   std::uint16_t bodyCode;        // character table code
@@ -36,18 +36,14 @@ struct WorldCharacter {
   std::uint16_t titleCode;
   std::uint16_t transformCode;   // 0 none
   std::uint8_t markerKind;
-  // Bytes 34..37 are where the script natives keep the character's sex, facing direction,
-  // size in walk cells and occupancy class. The effect scripts read the same four bytes as one
-  // word of effect bits, and a record replaced from the server overwrites them.
-  std::uint8_t sex;
-  std::uint8_t directionCode;
-  std::uint8_t sizeCells;
-  std::uint8_t occupancyClass;
+  // The server's effect bits: each set bit runs one effect script on the character.
+  std::uint32_t effectBits;
   std::uint8_t unknown38[3];
   char name[15];
   std::int32_t objectHandle;     // client-side: the character's scene object, 0 = slot free
-  std::uint8_t clientByte60;     // client-side
-  std::uint8_t unknown61[20];
+  std::uint8_t facing;           // client-side: sprite direction code (1 right, 5 left)
+  std::uint8_t sex;              // 2 female
+  std::uint8_t unknown62[19];
   std::uint16_t mountItem;
   std::uint8_t unknown83[26];
   std::uint8_t action;           // client-side: current action (255 none; 7, 8 walking; 27, 28 dead)
@@ -61,13 +57,13 @@ static_assert(offsetof(WorldCharacter, id) == 8 && offsetof(WorldCharacter, offi
 static_assert(offsetof(WorldCharacter, x) == 15 && offsetof(WorldCharacter, bodyCode) == 23);
 static_assert(offsetof(WorldCharacter, transformCode) == 31 && offsetof(WorldCharacter, markerKind) == 33);
 static_assert(offsetof(WorldCharacter, name) == 41 && offsetof(WorldCharacter, objectHandle) == 56);
-static_assert(offsetof(WorldCharacter, clientByte60) == 60 && offsetof(WorldCharacter, mountItem) == 81);
+static_assert(offsetof(WorldCharacter, facing) == 60 && offsetof(WorldCharacter, mountItem) == 81);
+static_assert(offsetof(WorldCharacter, sex) == 61 && offsetof(WorldCharacter, unitKind) == 12);
 static_assert(offsetof(WorldCharacter, action) == 109 && offsetof(WorldCharacter, armyId) == 114);
 static_assert(offsetof(WorldCharacter, lastField) == 1632);
 static_assert(offsetof(WorldCharacter, kind) == 4 && offsetof(WorldCharacter, force) == 5);
 static_assert(offsetof(WorldCharacter, scaleCode) == 27 && offsetof(WorldCharacter, titleCode) == 29);
-static_assert(offsetof(WorldCharacter, sex) == 34 && offsetof(WorldCharacter, directionCode) == 35);
-static_assert(offsetof(WorldCharacter, sizeCells) == 36 && offsetof(WorldCharacter, occupancyClass) == 37);
+static_assert(offsetof(WorldCharacter, effectBits) == 34);
 static_assert(offsetof(WorldCharacter, unknown38) == 38 && offsetof(WorldCharacter, faceId) == 110);
 
 inline constexpr std::int32_t kEquipmentSlots = 24;

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "client/tables/game_state.h"
+#include "client/world/character_motion.h"
+#include "client/world/character_creation.h"
+#include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
 #include "engine/objects/object_pool.h"
 
@@ -24,6 +28,7 @@ struct CharacterTable {
   std::int32_t used = 0;
   std::int32_t last = 0;   // index of the last successful lookup
   std::int32_t walk = 0;   // next index of the entry walk
+  std::unordered_map<std::int32_t, std::int32_t> index;  // id -> entry, so lookups stay flat
 };
 CharacterTable& T() {
   static CharacterTable t;
@@ -37,6 +42,12 @@ bool IsPlayerId(std::int32_t id) { return id <= 7200000; }
 // The slot whose record the object shows; taken once when the entry is stored.
 std::int32_t SlotOfObject(ObjectHandle handle) {
   if (handle == 0) return 0;
+  // A bound character object knows its slot; anything else is looked for.
+  if (const CharacterFields* f = World_GetCharacterFields(Obj_FromHandle(handle)); f != nullptr && f->slotId != 0) {
+    const std::int32_t index = f->slotId & 0xFFFF;
+    const WorldCharacter* slot = State_GetCharacterSlot(index);
+    if (slot != nullptr && static_cast<ObjectHandle>(slot->objectHandle) == handle) return index;
+  }
   for (std::int32_t i = 1; i < kCharacterSlots; ++i) {
     const WorldCharacter* slot = State_GetCharacterSlot(i);
     if (slot == nullptr) return 0;
@@ -53,9 +64,10 @@ const WorldCharacter* RecordOf(const Entry& e) {
 std::int32_t IndexOf(std::int32_t id) {
   if (id == 0) return -1;
   CharacterTable& t = T();
-  for (std::size_t i = 0; i < t.entries.size(); ++i)
-    if (t.entries[i].id == id) return static_cast<std::int32_t>(i);
-  return -1;
+  if (static_cast<std::size_t>(t.last) < t.entries.size() && t.entries[static_cast<std::size_t>(t.last)].id == id)
+    return t.last;
+  const auto it = t.index.find(id);
+  return it == t.index.end() ? -1 : it->second;
 }
 
 std::int32_t CanTarget(const Entry& e, std::int32_t skill);
@@ -75,6 +87,7 @@ void World_AddCharacterToTable(ObjectHandle handle, std::int32_t id) {
   if (t.entries.empty()) t.entries.assign(kGrowStep, Entry{0, 0, 0});
   if (static_cast<std::size_t>(t.hint) >= t.entries.size()) t.entries.resize(t.entries.size() + kGrowStep, Entry{0, 0, 0});
   t.entries[static_cast<std::size_t>(t.hint)] = Entry{id, handle, SlotOfObject(handle)};
+  t.index[id] = t.hint;
   ++t.used;
   while (static_cast<std::size_t>(t.hint) < t.entries.size() && t.entries[static_cast<std::size_t>(t.hint)].id != 0)
     ++t.hint;
@@ -105,11 +118,17 @@ void World_RemoveCharacterFromTable(std::int32_t id) {
   if (at < 0) return;
   CharacterTable& t = T();
   t.entries[static_cast<std::size_t>(at)] = Entry{0, 0, 0};
+  t.index.erase(id);
   --t.used;
   t.hint = std::min(t.hint, at);
 }
 
 std::int32_t World_FindTableEntry(std::int32_t id) { return IndexOf(id); }
+
+ObjectHandle World_GetTableHandle(std::int32_t id) {
+  const std::int32_t at = IndexOf(id);
+  return at < 0 ? 0 : T().entries[static_cast<std::size_t>(at)].handle;
+}
 
 ObjectHandle World_FirstTableHandle() {
   T().walk = 0;
@@ -128,7 +147,14 @@ ObjectHandle World_NextTableHandle() {
 void World_ResetCharacterTable() {
   CharacterTable& t = T();
   std::fill(t.entries.begin(), t.entries.end(), Entry{0, 0, 0});
+  t.index.clear();
   t.hint = t.used = t.last = t.walk = 0;
+  CastOrder& orders = World_GetCastOrder();
+  orders.walkX = orders.walkY = -1;
+  orders.pendingAttack = orders.pendingCastTarget = orders.pendingSkill = orders.pendingLevel = 0;
+  orders.repeatSkill = orders.repeatLevel = orders.repeatTarget = 0;
+  orders.pendingServerAction = 0;
+  World_ClearEmptyCharacterInfo();
   if (GameState* state = State_GetGameState()) {
     const std::uint32_t warFlags = 0x80000000u;
     std::memcpy(reinterpret_cast<std::uint8_t*>(state) + 115667, &warFlags, sizeof warFlags);

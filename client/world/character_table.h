@@ -29,6 +29,8 @@ SceneObject* World_FindCharacterObject(std::int32_t id);
 void World_RemoveCharacterFromTable(std::int32_t id);
 // The entry index of an id, -1 when absent.
 std::int32_t World_FindTableEntry(std::int32_t id);
+// The handle stored for an id, whatever its object's state; 0 when absent.
+ObjectHandle World_GetTableHandle(std::int32_t id);
 // A walk over the used entries: the first and following handles, 0 at the end.
 ObjectHandle World_FirstTableHandle();
 ObjectHandle World_NextTableHandle();

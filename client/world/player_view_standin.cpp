@@ -1,21 +1,16 @@
 // Least world-scene services (see player_view_standin.h); weak, so the real world scene
-// replaces them wherever it is linked.
+// replaces them wherever it is linked. The player's id and object are the game state's (see
+// character_creation.cpp); the setter here writes them there for tests.
 
 #include "client/world/player_view_standin.h"
 
 #include <cstring>
 
 #include "client/tables/game_state.h"
-#include "engine/objects/character_sprites.h"
-#include "engine/objects/object_pool.h"
-
 #include "engine/platform/neighbour_calls.h"
 
 namespace {
 struct WorldStandin {
-  ObjectHandle player = 0;
-  std::int32_t playerId = 0;
-  alignas(WorldCharacter) std::uint8_t character[sizeof(WorldCharacter)] = {};
   std::int32_t stage = 0;
   std::int32_t frameDelta = 16;
 };
@@ -25,20 +20,6 @@ WorldStandin& W() {
 }
 }  // namespace
 
-QV_WEAK ObjectHandle World_GetPlayerHandle() { return W().player; }
-QV_WEAK std::int32_t World_GetPlayerId() { return W().playerId; }
-// The record bound to the sprite, else the slot record that holds the object's handle, else
-// the shared record.
-QV_WEAK WorldCharacter* World_GetCharacterInfo(SceneObject* object) {
-  if (WorldCharacter* owner = object != nullptr ? Shape_GetSpriteOwner(object) : nullptr) return owner;
-  const ObjectHandle handle = object != nullptr ? Obj_GetHandle(object) : 0;
-  for (std::int32_t i = 1; handle != 0 && i < kCharacterSlots; ++i) {
-    WorldCharacter* slot = State_GetCharacterSlot(i);
-    if (slot == nullptr) break;
-    if (static_cast<ObjectHandle>(slot->objectHandle) == handle) return slot;
-  }
-  return reinterpret_cast<WorldCharacter*>(W().character);
-}
 QV_WEAK std::int32_t World_GetStageCode() { return W().stage; }
 QV_WEAK std::int32_t World_GetFrameDelta() { return W().frameDelta; }
 
@@ -48,11 +29,19 @@ QV_WEAK std::int32_t World_PlaneOfY(std::int32_t y) {
   return plane < 10 ? 10 : plane > 379 ? 379 : plane;
 }
 
+// The player lives in the game state's own record; a test without one gets it allocated.
 void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id) {
-  W().player = handle;
-  W().playerId = id;
+  if (State_GetGameState() == nullptr) Tbl_LoadPlayersTable(nullptr);
+  GameState* state = State_GetGameState();
+  state->own.head.objectHandle = static_cast<std::int32_t>(handle);
+  state->own.head.id = id;
 }
-std::uint8_t* World_StandinCharacterBytes() { return W().character; }
 void World_StandinSetStage(std::int32_t stage) { W().stage = stage; }
 void World_StandinSetFrameDelta(std::int32_t ms) { W().frameDelta = ms; }
-void World_StandinReset() { W() = WorldStandin{}; }
+void World_StandinReset() {
+  W() = WorldStandin{};
+  if (GameState* state = State_GetGameState()) {
+    state->own.head.objectHandle = 0;
+    state->own.head.id = 0;
+  }
+}

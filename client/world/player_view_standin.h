@@ -7,20 +7,17 @@
 
 #include "engine/objects/scene_object.h"
 
-struct WorldCharacter;
-
+// The own character's id and object handle (from the game state's own record).
 ObjectHandle World_GetPlayerHandle();
 std::int32_t World_GetPlayerId();
-WorldCharacter* World_GetCharacterInfo(SceneObject* object);
 std::int32_t World_GetStageCode();
 std::int32_t Win_View_GetCameraX();
 std::int32_t Win_View_GetCameraY();
 std::int32_t World_GetFrameDelta();
 std::int32_t World_PlaneOfY(std::int32_t y);
 
+// Writes the own id and handle into the game state (allocating it when there is none).
 void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id);
-// The shared character record the stand-in answers for objects without a slot record.
-std::uint8_t* World_StandinCharacterBytes();
 void World_StandinSetStage(std::int32_t stage);
 void World_StandinSetFrameDelta(std::int32_t ms);
 void World_StandinReset();

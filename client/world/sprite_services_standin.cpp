@@ -6,10 +6,7 @@
 #include "engine/objects/character_sprites.h"
 #include "engine/platform/neighbour_calls.h"
 
-// No player, no orders, no attack target.
-QV_WEAK std::int32_t World_HasOrder() { return 0; }
-QV_WEAK void World_RunAttackOrder() {}
-QV_WEAK void World_RunCastOrder() {}
+// No attack target.
 QV_WEAK std::int32_t World_IsAttackTargetValid() { return 0; }
 // Without a world camera every point counts as in view.
 QV_WEAK std::int32_t World_IsPointInView(std::int32_t, std::int32_t, std::int32_t) { return 1; }

@@ -89,9 +89,8 @@ class NativeTest : public ::testing::Test {
     out->flags = r->stateFlags;
     out->kind = r->kind;
     out->sex = r->sex;
-    out->direction = r->directionCode;
+    out->direction = r->facing;
     out->action = r->action;
-    out->sizeByte = r->sizeCells;
     out->id = r->id;
     out->characterCode = r->bodyCode;
     out->officerCode = r->officerCode;
@@ -100,7 +99,7 @@ class NativeTest : public ::testing::Test {
   }
   static void WriteAction(WorldCharacter* r, std::int32_t action, std::int32_t direction) {
     r->action = static_cast<std::uint8_t>(action);
-    r->directionCode = static_cast<std::uint8_t>(direction);
+    r->facing = static_cast<std::uint8_t>(direction);
   }
   static void Define(std::int32_t n, std::int32_t processCode) {
     SceneObject* d = Obj_NewDefinition(n, 0);

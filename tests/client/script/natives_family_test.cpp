@@ -482,7 +482,7 @@ TEST_F(CharacterNatives, RecordFields) {
   WorldCharacter& r = *record_;
   r.bodyCode = 12;
   r.scaleCode = 34;
-  r.directionCode = 5;
+  r.facing = 5;
   r.stateFlags = 0x40000;
   r.hpPercent = 0;
   SceneObject* c = MakeCharacter(&r);
@@ -530,7 +530,7 @@ TEST_F(CharacterNatives, WalkActionIsKept) {
   EXPECT_EQ(r.action, 3);
   EXPECT_EQ(Int(310, {h, 3, 0}), 0);
   EXPECT_EQ(Int(310, {h, 3, 5}), 1);
-  EXPECT_EQ(r.directionCode, 5);
+  EXPECT_EQ(r.facing, 5);
   EXPECT_EQ(Int(310, {HandleOf(Make()), 3, 0}), 0);
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "client/tables/game_state.h"
 #include "client/tables/stage_record_standin.h"
+#include "engine/objects/character_sprites.h"
 #include "client/world/player_view_standin.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -33,8 +35,10 @@ class HistoryTest : public ::testing::Test {
   void OnWarStage(const char* name1, const char* name2) {
     SceneObject* player = Obj_Create(0, 0, 0, 0);
     ASSERT_NE(player, nullptr);
+    player->processCode = 21;
+    playerRecord_.markerKind = 1;
+    Shape_AttachOwner(player, &playerRecord_);
     World_StandinSetPlayer(Obj_GetHandle(player), 1);
-    World_StandinCharacterBytes()[33] = 1;
     World_StandinSetStage(12);
     StageRecord r;
     r.code = 12;
@@ -44,6 +48,7 @@ class HistoryTest : public ::testing::Test {
     Tbl_StandinSetForceName(1, name1);
     Tbl_StandinSetForceName(2, name2);
   }
+  WorldCharacter playerRecord_{};
 };
 
 TEST_F(HistoryTest, NewEntriesAreZeroAndStay) {
@@ -83,7 +88,7 @@ TEST_F(HistoryTest, LabelsOnlyOnAStageOfMode5) {
   EXPECT_EQ(e->firstColour, 0x100002u);
   EXPECT_EQ(e->secondColour, 0x100001u);
 
-  World_StandinCharacterBytes()[33] = 0;
+  playerRecord_.markerKind = 0;
   App_SetHistoryEntry(40, 1, 2);
   EXPECT_STREQ(App_GetHistoryEntry(40)->firstLabel, "");
 }

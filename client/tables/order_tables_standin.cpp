@@ -1,0 +1,49 @@
+// Least forms of the character, item, magic and cooldown lookups the world's orders read,
+// until those tables land: unknown characters and items, no cooldowns, and magic records only
+// where a test put one (Tbl_StandinSetMagic). Weak, so the real definitions replace them
+// wherever they are linked.
+
+#include <cstdint>
+#include <map>
+
+#include "client/tables/order_tables_standin.h"
+#include "engine/platform/neighbour_calls.h"
+
+namespace {
+struct MagicFields {
+  std::int32_t targetType, selectType, range;
+};
+std::map<std::int32_t, MagicFields>& Magic() {
+  static std::map<std::int32_t, MagicFields> m;
+  return m;
+}
+const MagicFields* Find(std::int32_t skill) {
+  auto it = Magic().find(skill);
+  return it == Magic().end() ? nullptr : &it->second;
+}
+}  // namespace
+
+QV_WEAK std::int32_t Tbl_UseMagicCooldown(std::int32_t, std::int32_t, std::int32_t) { return 0; }
+QV_WEAK void Tbl_GetCharacterName(std::int32_t, char* out, std::int32_t size) {
+  if (out != nullptr && size > 0) out[0] = '\0';
+}
+QV_WEAK std::uint32_t Tbl_GetItemType(std::int32_t) { return 0; }
+QV_WEAK std::int32_t Tbl_GetCharacterKind(std::int32_t) { return 0; }
+QV_WEAK std::int32_t Tbl_GetCharacterCnpcFlag(std::int32_t) { return -1; }
+QV_WEAK std::int32_t Tbl_GetMagicTargetType(std::int32_t skill) {
+  const MagicFields* m = Find(skill);
+  return m ? m->targetType : -1;
+}
+QV_WEAK std::int32_t Tbl_GetMagicSelectType(std::int32_t skill) {
+  const MagicFields* m = Find(skill);
+  return m ? m->selectType : -1;
+}
+QV_WEAK std::int32_t Tbl_GetMagicAttackRange(std::int32_t skill) {
+  const MagicFields* m = Find(skill);
+  return m ? m->range : -1;
+}
+
+void Tbl_StandinSetMagic(std::int32_t skill, std::int32_t targetType, std::int32_t selectType, std::int32_t range) {
+  Magic()[skill] = MagicFields{targetType, selectType, range};
+}
+void Tbl_StandinClearMagic() { Magic().clear(); }

@@ -1,0 +1,8 @@
+#pragma once
+// Test support of the least magic lookups (order_tables_standin.cpp): a skill's target type,
+// target-select type and attack range.
+
+#include <cstdint>
+
+void Tbl_StandinSetMagic(std::int32_t skill, std::int32_t targetType, std::int32_t selectType, std::int32_t range);
+void Tbl_StandinClearMagic();

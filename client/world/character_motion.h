@@ -1,0 +1,132 @@
+#pragma once
+// Character objects' own words and their movement.
+//
+// Every character object carries, beside its scene-object record, the words the world keeps for
+// it: the slot of its game-state record, its owner id, the talk flag, the character-flags word,
+// the leg it walks and the action countdown. They live in a table indexed by the object's pool
+// slot (the scene object has no free words left for them); binding a character resets its entry.
+//
+// Characters move in straight legs: the server (or the own orders) gives a leg from a start to a
+// target with a speed (pixels per frame = speed / 20), and the object walks it frame by frame
+// with a 16.16 velocity, lifting its footprint from the walk grid and putting it back at the new
+// place. The character state word (the object's first data word: state << 16 | step) says what
+// the character does; walking is state 20. Main thread only.
+
+#include <cstdint>
+
+#include "engine/objects/motion.h"
+#include "engine/objects/scene_object.h"
+
+struct WorldCharacter;
+
+// Bits of the character-flags word (the low 16 bits are the turn counter).
+namespace charflag {
+inline constexpr std::uint32_t kSpecial1 = 0x10000;
+inline constexpr std::uint32_t kSpecial2 = 0x20000;
+inline constexpr std::uint32_t kSpecial8 = 0x80000;
+inline constexpr std::uint32_t kNeverPicked = 0x8000000;
+inline constexpr std::uint32_t kNeverDrawn = 0x10000000;
+inline constexpr std::uint32_t kCommitted = 0x20000000;  // the running walk or approach must finish
+}  // namespace charflag
+
+// Character states (high 16 bits of the state word).
+namespace charstate {
+inline constexpr std::int32_t kStand = 0;
+inline constexpr std::int32_t kWalk = 20;
+inline constexpr std::int32_t kDead = 30;
+inline constexpr std::int32_t kAttackAction = 40;
+inline constexpr std::int32_t kCastAction = 45;
+inline constexpr std::int32_t kHit = 50;
+inline constexpr std::int32_t kAttackOrder = 60;
+inline constexpr std::int32_t kCastOrder = 70;
+inline constexpr std::int32_t kSoldierWait = 98;
+inline constexpr std::int32_t kAttackSent = 99;
+inline constexpr std::int32_t kCastSent = 100;
+}  // namespace charstate
+
+// Leg kinds.
+inline constexpr std::int32_t kLegWalk = 0;
+inline constexpr std::int32_t kLegPush = 2;
+
+inline constexpr std::int32_t kMaxActionCountdown = 36000;
+// A character this far off its announced leg jumps to the leg's start.
+inline constexpr std::int32_t kLegJumpDistance = 1280;
+
+struct CharacterFields {
+  std::int32_t slotId = 0;       // game-state slot id (index | serial << 16)
+  std::int32_t owner = 0;        // the character id
+  ObjectHandle ownHandle = 0;
+  std::int32_t talkFlag = 0;     // 1: talked to rather than attacked
+  std::uint32_t flags = 0;       // charflag bits; low 16 bits the turn counter
+  std::uint16_t effectCounter = 0, effectWrap = 60;
+  std::int32_t legStartX = 0, legStartY = 0;
+  std::int32_t legTargetX = 0, legTargetY = 0;
+  std::uint16_t legKind = 0;
+  std::uint16_t legFrames = 0;
+  std::uint16_t speed = 0;
+  std::uint16_t startDelay = 0;
+  std::uint16_t pushFrames = 0;  // frames a dead body has been pushed
+  MotionVector velocity{};
+  MotionVector pushVelocity{};
+  std::int32_t actionCountdown = 0;
+  std::int32_t actionCountdownStart = 0;
+  std::int32_t projection = 0;   // ground projection word
+  ObjectHandle attackTarget = 0; // the character it last attacked
+  std::int32_t hitWidth = 32;    // sprite width the hit box is built from
+};
+
+// The entry of a live object (null for null or a stale object).
+CharacterFields* World_GetCharacterFields(SceneObject* object);
+// Clears the entry of an object (binding starts from here).
+void World_ResetCharacterFields(SceneObject* object);
+// Drops every entry (scene start, tests).
+void World_ClearAllCharacterFields();
+
+// State word helpers.
+std::int32_t World_GetCharacterState(const SceneObject* object);
+std::int32_t World_GetCharacterStep(const SceneObject* object);
+void World_SetStateWord(SceneObject* object, std::int32_t state, std::int32_t step);
+void World_SetCharacterStep(SceneObject* object, std::int32_t step);
+
+// Position: the object's base position (world pixels).
+std::int32_t World_PosX(const SceneObject* object);
+std::int32_t World_PosY(const SceneObject* object);
+void World_SetPos(SceneObject* object, std::int32_t x, std::int32_t y);
+
+// A walk announced by the server: leg from (fromX, fromY) to (toX, toY).
+void World_StartWalk(SceneObject* object, std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
+                     std::int32_t toY, std::int32_t kind, std::int32_t speed);
+// The state change rules; state 20 may turn into an order's approach instead.
+std::int32_t World_SetCharacterState(SceneObject* object, std::int32_t state);
+// 1 when the leg has frames to walk, 2 when there is nothing to walk.
+std::int32_t World_PrepareWalk(SceneObject* object, std::int32_t push);
+// One frame of the leg; 1 when the leg ended this frame.
+std::int32_t World_StepWalk(SceneObject* object, std::int32_t push);
+// The speed class (animation frame delay) of a leg speed: 4 below 140, 3, 2 and 1 from 260.
+std::int32_t World_SpeedClass(std::int32_t speed);
+
+void World_SetCharacterPosition(SceneObject* object, std::int32_t x, std::int32_t y);
+void World_PlaceCharacterAt(SceneObject* object, std::int32_t x, std::int32_t y);
+void World_SetActionCountdown(SceneObject* object, std::int32_t frames);
+// The own object's when null; 0 without an object.
+std::int32_t World_GetActionCountdown(SceneObject* object);
+void World_InitCharacterMotion(SceneObject* object);
+
+// The cell to approach a target from: 1 with the cell's pixel in cell[0], cell[1], or 0.
+std::int32_t World_FindApproachCell(SceneObject* own, SceneObject* target, std::int32_t targetX,
+                                    std::int32_t targetY, std::int32_t kind, std::int32_t range,
+                                    std::int32_t ownSize, std::int32_t targetSize, std::int32_t* cell);
+
+// Soldier side of the orders.
+std::int32_t World_SetSoldierOrderState(SceneObject* object, std::int32_t kind);
+
+// The own character's id when the point (snapped to its tile centre) lies in its hit box grown
+// by 16 pixels; 0 otherwise.
+std::int32_t World_OwnCharacterAt(std::int32_t x, std::int32_t y, SceneObject** object);
+// The hit box from the position and the sprite width (the object's collision words).
+void World_UpdateHitBox(SceneObject* object, std::int32_t extra);
+// The centre of a point's 64-pixel tile.
+std::int32_t Tbl_TileCentre(std::int32_t v);
+
+// Footprint width (walk cells) of a character record.
+std::int32_t World_FootprintWidth(const WorldCharacter* record);

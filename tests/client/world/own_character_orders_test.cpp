@@ -1,0 +1,285 @@
+// The player's orders becoming requests, and own soldiers' commands.
+
+#include "client/world/orders.h"
+
+#include <gtest/gtest.h>
+
+#include "client/tables/stage_table.h"
+#include "client/world/script_services_standin.h"
+#include "tests/client/world/world_character_fixture.h"
+
+namespace {
+
+using worldtest::kMonsterId;
+using worldtest::kOwnId;
+using worldtest::kSoldierId;
+using worldtest::Sent;
+
+class OwnCharacterOrders : public worldtest::WorldCharacters {
+ protected:
+  void SetUp() override {
+    WorldCharacters::SetUp();
+    World_StandinResetScriptServices();
+    own_ = SpawnOwn(640, 640);
+  }
+  void TearDown() override {
+    World_StandinResetScriptServices();
+    WorldCharacters::TearDown();
+  }
+  void Frames(int n, SceneObject* o = nullptr) {
+    for (int i = 0; i < n; ++i) World_UpdateCharacterState(o ? o : own_, o && o != own_ ? 1 : 0);
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> sent = Sent();
+    Sent().clear();
+    return sent;
+  }
+  SceneObject* own_ = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(OwnCharacterOrders, GroundClickSendsAMove) {
+  World_SetWalkTarget(960, 704);
+  Frames(1);
+  EXPECT_EQ(Take(), Lines{"move 960 704"});
+  Frames(5);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(OwnCharacterOrders, AttackInReachIsSentAndHeld) {
+  Spawn(kMonsterId, 704, 640, 40);
+  World_SetAttackOrder(kMonsterId);
+  EXPECT_EQ(World_HasOrder(), 1);
+  Frames(1);
+  EXPECT_EQ(Take(), Lines{"attack 100000001 0"});
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kAttackSent);
+  EXPECT_EQ(World_HasOrder(), 0);
+  Frames(300);
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kAttackSent);
+  Frames(1);
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
+}
+
+TEST_F(OwnCharacterOrders, RefusedAttackWaitsSixtyFrames) {
+  Spawn(kMonsterId, 704, 640, 40);
+  worldtest::AttackAnswer() = 0;
+  World_SetAttackOrder(kMonsterId);
+  Frames(1);
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kCastSent);
+  EXPECT_EQ(World_GetCastOrder().orderCounter, 60);
+}
+
+TEST_F(OwnCharacterOrders, FarTargetIsApproached) {
+  Spawn(kMonsterId, 2560, 640, 40);
+  World_SetAttackOrder(kMonsterId);
+  Frames(1);
+  const Lines sent = Take();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].rfind("move ", 0), 0u) << sent[0];
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kAttackOrder);
+  EXPECT_EQ(World_GetCharacterStep(own_), 1);
+  // The server's walk becomes the order's approach.
+  World_StartWalk(own_, 640, 640, 2400, 640, 0, 400);
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kAttackOrder);
+  EXPECT_EQ(World_GetCharacterStep(own_), 2);
+  for (int i = 0; i < 200 && World_GetCharacterState(own_) == charstate::kAttackOrder; ++i) Frames(1);
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kAttackSent);
+  const Lines later = Take();
+  ASSERT_FALSE(later.empty());
+  EXPECT_EQ(later.back(), "attack 100000001 0");
+}
+
+TEST_F(OwnCharacterOrders, DeadOrVanishedTargetFailsTheOrder) {
+  SceneObject* m = Spawn(kMonsterId, 704, 640, 40);
+  Rec(m)->stateFlags |= recflag::kDead;
+  World_SetAttackOrder(kMonsterId);
+  Frames(1);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
+  EXPECT_EQ(World_GetCastOrder().activeAttackTarget, 0);
+  World_SetAttackOrder(kMonsterId + 5);  // nobody in view has that id
+  Frames(2);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
+}
+
+TEST_F(OwnCharacterOrders, StallClickOnATalkNpcTalks) {
+  WorldCharacter r{};
+  World_CreateCharacterObject(704, 640, kMonsterId, 40, &r);
+  App_SetStateFlags(0x10000);
+  World_SetAttackOrder(kMonsterId);
+  Frames(1);
+  EXPECT_EQ(Take(), Lines{"npc-talk 100000001"});
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
+}
+
+TEST_F(OwnCharacterOrders, AreaSkillIsCastAtOnce) {
+  Tbl_StandinSetMagic(300, 6, 1, 1);
+  World_SetCastOrder(0, 3000, 3000, 300, 2);
+  Frames(1);
+  EXPECT_EQ(Take(), Lines{"cast 300 2 0 3000 3000 0"});
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kCastSent);
+  EXPECT_EQ(World_GetCastOrder().repeatSkill, 300);
+  Frames(301);
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
+  EXPECT_EQ(World_GetCastOrder().repeatSkill, 0);
+}
+
+TEST_F(OwnCharacterOrders, CastWinsOverAttackAndWalkWinsOverBoth) {
+  Spawn(kMonsterId, 704, 640, 40);
+  Tbl_StandinSetMagic(301, 0, 1, 5);
+  World_SetAttackOrder(kMonsterId);
+  World_SetCastOrder(kMonsterId, 0, 0, 301, 1);
+  EXPECT_EQ(World_GetCastOrder().pendingAttack, 0);
+  Frames(1);
+  EXPECT_EQ(Take(), Lines{"cast 301 1 100000001 0 0 0"});
+  World_ResetOrders();
+  World_SetStateWord(own_, charstate::kStand, 0);
+  World_SetCastOrder(kMonsterId, 0, 0, 301, 1);
+  World_SetWalkTarget(100, 100);  // a walk target cancels the pending orders
+  EXPECT_EQ(World_HasOrder(), 0);
+  Frames(1);
+  EXPECT_EQ(Take(), Lines{"move 100 100"});
+}
+
+TEST_F(OwnCharacterOrders, RetargetingDuringOrders) {
+  Spawn(kMonsterId, 2560, 640, 40);
+  Spawn(kMonsterId + 1, 2560, 1280, 40);
+  World_SetAttackOrder(kMonsterId);
+  Frames(1);
+  World_SetStateWord(own_, charstate::kAttackOrder, 3);
+  EXPECT_EQ(World_SetAttackOrder(kMonsterId + 1), 1);  // only the target changes
+  EXPECT_EQ(World_GetCharacterStep(own_), 3);
+  EXPECT_EQ(World_GetCastOrder().activeAttackTarget, kMonsterId + 1);
+  Tbl_StandinSetMagic(302, 0, 1, 5);
+  EXPECT_EQ(World_SetCastOrder(kMonsterId, 0, 0, 302, 1), 1);  // same step, now a cast
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kCastOrder);
+  EXPECT_EQ(World_GetCharacterStep(own_), 3);
+}
+
+TEST_F(OwnCharacterOrders, RefusedWhileTheServerHoldsOrders) {
+  App_SetStateFlags(0x1000);
+  EXPECT_EQ(World_SetAttackOrder(kMonsterId), 0x1000);
+  EXPECT_EQ(World_HasOrder(), 0);
+  World_SetWalkTarget(320, 320);
+  EXPECT_EQ(World_GetCastOrder().walkX, 320);
+}
+
+TEST_F(OwnCharacterOrders, DeadOwnCharacterSwallowsOrdersAndOpensResurrection) {
+  World_SetStateWord(own_, charstate::kDead, 0);
+  Spawn(kMonsterId, 704, 640, 40);
+  EXPECT_EQ(World_SetAttackOrder(kMonsterId), 1);
+  EXPECT_EQ(World_GetCastOrder().pendingAttack, 0);
+  EXPECT_EQ(World_StartAttackOrder(own_, kMonsterId, 0), 0);
+  Frames(1);
+  EXPECT_EQ(World_GetCharacterStep(own_), 1);
+  EXPECT_EQ(World_GetCastOrder().deathCountdown, 180);
+  Frames(180);
+  EXPECT_EQ(World_GetCharacterStep(own_), 2);
+  Frames(1);
+  EXPECT_EQ(World_GetCharacterStep(own_), 3);
+  Frames(10);
+  EXPECT_EQ(World_GetCharacterStep(own_), 3);
+}
+
+TEST_F(OwnCharacterOrders, SelectionIsAttackedWhenStanding) {
+  SceneObject* m = Spawn(kMonsterId, 704, 640, 40);
+  World_SetSelection(Obj_GetHandle(m));
+  Frames(1);
+  EXPECT_EQ(Take(), Lines{"attack 100000001 0"});
+  EXPECT_EQ(World_GetCastOrder().selectionWait, 0);
+}
+
+TEST_F(OwnCharacterOrders, PendingServerActionGoesOutOnce) {
+  World_SetPendingServerAction();
+  Frames(3);
+  EXPECT_EQ(Take(), Lines{"exchange-weapon"});
+}
+
+TEST_F(OwnCharacterOrders, FollowOnlyOtherPlayers) {
+  World_SetFollowTarget(kOwnId);
+  EXPECT_EQ(World_GetFollowTarget(), 0);
+  World_SetFollowTarget(kSoldierId);
+  EXPECT_EQ(World_GetFollowTarget(), 0);
+  World_SetFollowTarget(55);
+  EXPECT_EQ(World_GetFollowTarget(), 55);
+  World_SetFollowTarget(-1);
+  EXPECT_EQ(World_GetFollowTarget(), -1);
+}
+
+TEST_F(OwnCharacterOrders, TargetHoldsRunOut) {
+  SceneObject* m = Spawn(kMonsterId, 704, 640, 40);
+  World_SetAttackTarget(m);
+  World_SetLastHitTarget(m);
+  for (int i = 0; i < 299; ++i) World_TickTargetHolds();
+  EXPECT_EQ(World_GetAttackTarget(), m);
+  World_TickTargetHolds();
+  EXPECT_EQ(World_GetAttackTarget(), nullptr);
+  EXPECT_EQ(World_GetLastHitTarget(), nullptr);
+}
+
+TEST_F(OwnCharacterOrders, ForcedAttackOnlyOnForcePkStages) {
+  StageRecord stage;
+  stage.code = 12;
+  stage.flags = kStageForcePk;
+  ASSERT_TRUE(Tbl_PutStageRecord(stage));
+  EXPECT_EQ(World_GetOrderModifier(), 0);  // stage 0 has no record
+  World_StandinSetStage(12);
+  EXPECT_EQ(World_GetOrderModifier(), 0);  // no Ctrl, no own flag
+  State_GetGameState()->own.head.stateFlags |= 0x1000000u;
+  EXPECT_EQ(World_GetOrderModifier(), kOrderForced);
+  Spawn(kMonsterId, 704, 640, 40);
+  World_SetAttackOrder(kMonsterId);
+  Frames(1);
+  EXPECT_EQ(Take(), Lines{"attack 100000001 1"});
+  Tbl_ClearStageTable();
+}
+
+// ---- own soldiers ----
+
+TEST_F(OwnCharacterOrders, OwnSoldierAttacksInReachAndWaits) {
+  SceneObject* soldier = Spawn(kSoldierId, 640, 704, 40);
+  World_StandinSetSoldiers({Obj_GetHandle(soldier)});
+  Spawn(kMonsterId, 704, 704, 40);
+  ASSERT_NE(World_GetSoldierAiState(soldier), nullptr);
+  EXPECT_EQ(World_OrderSoldierAttack(soldier, kMonsterId), 1);
+  EXPECT_EQ(World_GetCharacterState(soldier), charstate::kAttackOrder);
+  Frames(1, soldier);
+  EXPECT_EQ(Take(), Lines{"unit-attack 7200005 100000001"});
+  EXPECT_EQ(World_GetCharacterState(soldier), charstate::kSoldierWait);
+  World_StandinSetFrameDelta(100);
+  Frames(19, soldier);
+  EXPECT_EQ(World_GetCharacterState(soldier), charstate::kSoldierWait);
+  Frames(1, soldier);
+  EXPECT_EQ(World_GetCharacterState(soldier), charstate::kStand);
+}
+
+TEST_F(OwnCharacterOrders, OwnSoldierApproachesAndCasts) {
+  SceneObject* soldier = Spawn(kSoldierId, 640, 704, 40);
+  World_StandinSetSoldiers({0, 0, 0, Obj_GetHandle(soldier)});
+  Spawn(kMonsterId, 3200, 704, 40);
+  World_OrderSoldierAttack(soldier, kMonsterId);
+  Frames(1, soldier);
+  const Lines sent = Take();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].rfind("unit-move 7200005 ", 0), 0u) << sent[0];
+  EXPECT_EQ(+World_GetSoldierAiState(soldier)->busyTimer, 500);
+  Tbl_StandinSetMagic(400, 0, 1, 60);
+  World_SetStateWord(soldier, charstate::kStand, 1);
+  EXPECT_EQ(World_OrderSoldierCast(soldier, kMonsterId, 0, 0, 400, 2), 1);
+  Frames(1, soldier);
+  EXPECT_EQ(Take(), Lines{"unit-cast 7200005 400 100000001"});
+  EXPECT_EQ(World_GetCharacterState(soldier), charstate::kStand);
+}
+
+TEST_F(OwnCharacterOrders, OtherSoldiersTakeNoCommands) {
+  SceneObject* soldier = Spawn(kSoldierId, 640, 704, 40);  // not in the own soldier list
+  EXPECT_EQ(World_OrderSoldierAttack(soldier, kMonsterId), 0);
+  World_SetStateWord(soldier, charstate::kAttackOrder, 0);
+  Frames(1, soldier);  // other characters leave an attack order at once
+  EXPECT_EQ(World_GetCharacterState(soldier), charstate::kStand);
+  EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
