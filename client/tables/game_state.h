@@ -27,7 +27,7 @@ struct WorldCharacter {
   std::uint8_t hpPercent;        // client-side
   std::uint8_t mpPercent;        // client-side
   std::int32_t id;               // character id
-  std::uint8_t unitKind;          // 5 soldier (no mounted start delay)
+  std::uint8_t unknown12;         // 5: no mounted start delay (also read as the boss flag)
   std::uint16_t officerCode;     // 1 when 0
   std::int32_t x, y;             // world pixels
   std::uint16_t bodyCode;        // character table code
@@ -36,14 +36,19 @@ struct WorldCharacter {
   std::uint16_t titleCode;
   std::uint16_t transformCode;   // 0 none
   std::uint8_t markerKind;
-  // The server's effect bits: each set bit runs one effect script on the character.
-  std::uint32_t effectBits;
+  // Bytes 34..37: the character's sex, direction code, size in walk cells (footprint width)
+  // and occupancy class (footprint kind) as the natives, the presence messages and the
+  // footprints read them. The effect scripts read the same four bytes as one word of effect
+  // bits. The facing the sprites show is byte 60, which survives a replace from the server.
+  std::uint8_t sex;
+  std::uint8_t directionCode;
+  std::uint8_t sizeCells;
+  std::uint8_t occupancyClass;
   std::uint8_t unknown38[3];
   char name[15];
   std::int32_t objectHandle;     // client-side: the character's scene object, 0 = slot free
   std::uint8_t facing;           // client-side: sprite direction code (1 right, 5 left)
-  std::uint8_t sex;              // 2 female
-  std::uint8_t unknown62[19];
+  std::uint8_t unknown61[20];
   std::uint16_t mountItem;
   std::uint8_t unknown83[26];
   std::uint8_t action;           // client-side: current action (255 none; 7, 8 walking; 27, 28 dead)
@@ -58,12 +63,13 @@ static_assert(offsetof(WorldCharacter, x) == 15 && offsetof(WorldCharacter, body
 static_assert(offsetof(WorldCharacter, transformCode) == 31 && offsetof(WorldCharacter, markerKind) == 33);
 static_assert(offsetof(WorldCharacter, name) == 41 && offsetof(WorldCharacter, objectHandle) == 56);
 static_assert(offsetof(WorldCharacter, facing) == 60 && offsetof(WorldCharacter, mountItem) == 81);
-static_assert(offsetof(WorldCharacter, sex) == 61 && offsetof(WorldCharacter, unitKind) == 12);
+static_assert(offsetof(WorldCharacter, unknown12) == 12);
 static_assert(offsetof(WorldCharacter, action) == 109 && offsetof(WorldCharacter, armyId) == 114);
 static_assert(offsetof(WorldCharacter, lastField) == 1632);
 static_assert(offsetof(WorldCharacter, kind) == 4 && offsetof(WorldCharacter, force) == 5);
 static_assert(offsetof(WorldCharacter, scaleCode) == 27 && offsetof(WorldCharacter, titleCode) == 29);
-static_assert(offsetof(WorldCharacter, effectBits) == 34);
+static_assert(offsetof(WorldCharacter, sex) == 34 && offsetof(WorldCharacter, directionCode) == 35);
+static_assert(offsetof(WorldCharacter, sizeCells) == 36 && offsetof(WorldCharacter, occupancyClass) == 37);
 static_assert(offsetof(WorldCharacter, unknown38) == 38 && offsetof(WorldCharacter, faceId) == 110);
 
 inline constexpr std::int32_t kEquipmentSlots = 24;

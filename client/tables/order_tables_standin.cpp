@@ -24,9 +24,6 @@ const MagicFields* Find(std::int32_t skill) {
 }  // namespace
 
 QV_WEAK std::int32_t Tbl_UseMagicCooldown(std::int32_t, std::int32_t, std::int32_t) { return 0; }
-QV_WEAK void Tbl_GetCharacterName(std::int32_t, char* out, std::int32_t size) {
-  if (out != nullptr && size > 0) out[0] = '\0';
-}
 QV_WEAK std::uint32_t Tbl_GetItemType(std::int32_t) { return 0; }
 QV_WEAK std::int32_t Tbl_GetCharacterKind(std::int32_t) { return 0; }
 QV_WEAK std::int32_t Tbl_GetCharacterCnpcFlag(std::int32_t) { return -1; }

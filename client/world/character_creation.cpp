@@ -59,8 +59,9 @@ void ReadForSprite(const WorldCharacter* r, SpriteCharacter* out) {
   *out = SpriteCharacter{};
   if (r == nullptr) return;
   out->flags = (r->stateFlags & ~0x400u) | (r->transformCode != 0 ? 0x400u : 0u);
-  out->kind = r->unitKind;
+  out->kind = r->unknown12;
   out->sex = r->sex;
+  out->sizeByte = r->sizeCells;
   out->direction = r->facing;
   out->action = r->action;
   out->id = r->id;
@@ -186,7 +187,10 @@ WorldCharacter* BindAndCopy(SceneObject* object, std::int32_t id, std::int32_t b
 SceneObject* Finish(SceneObject* object, WorldCharacter* slot, std::int32_t nameText) {
   Shape_BindCharacter(object, slot, 0);
   World_SetObjectName(object, nameText);
-  return World_ApplyAppearState(object) ? nullptr : object;
+  if (World_ApplyAppearState(object)) return nullptr;
+  // The character stands where it appeared until its first frame runs.
+  Path_PlaceCharacter(object);
+  return object;
 }
 
 }  // namespace

@@ -74,11 +74,7 @@ void World_SetPos(SceneObject* object, std::int32_t x, std::int32_t y) {
   object->baseY = object->y = y;
 }
 
-std::int32_t World_FootprintWidth(const WorldCharacter* record) {
-  // The record carries no footprint width of its own; every character covers its cell and the
-  // one to its left.
-  return record != nullptr ? 1 : 0;
-}
+std::int32_t World_FootprintWidth(const WorldCharacter* record) { return record != nullptr ? record->sizeCells : 0; }
 
 void World_StartWalk(SceneObject* object, std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
                      std::int32_t kind, std::int32_t speed) {
@@ -155,7 +151,7 @@ std::int32_t World_PrepareWalk(SceneObject* object, std::int32_t push) {
   if (v == 0 || length == 0) return 2;
 
   if (f->legKind != kLegPush) {
-    if (f->startDelay == 0) f->startDelay = (r->mountItem != 0 && r->unitKind != 5) ? 31 : 1;
+    if (f->startDelay == 0) f->startDelay = (r->mountItem != 0 && r->unknown12 != 5) ? 31 : 1;
   } else {
     f->startDelay = 0;
   }

@@ -1040,7 +1040,8 @@ void World_SetFollowPoint(std::int32_t x, std::int32_t y) {
 
 std::int32_t World_GetFollowTarget() { return M().follow.target; }
 
-void World_SetAttackTarget(SceneObject* object) {
+void World_SetAttackTarget(std::int32_t id) {
+  SceneObject* object = id != 0 ? World_FindCharacterObject(id) : nullptr;
   M().attackTarget = object ? TargetHold{Obj_GetHandle(object), 300} : TargetHold{};
 }
 SceneObject* World_GetAttackTarget() { return Obj_FromHandle(M().attackTarget.object); }

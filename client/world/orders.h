@@ -65,7 +65,8 @@ void World_SetFollowTarget(std::int32_t id);
 void World_SetFollowPoint(std::int32_t x, std::int32_t y);
 std::int32_t World_GetFollowTarget();
 
-void World_SetAttackTarget(SceneObject* object);
+// The character the player attacks, by id (0 clears), held 300 ticks.
+void World_SetAttackTarget(std::int32_t id);
 SceneObject* World_GetAttackTarget();
 void World_SetLastHitTarget(SceneObject* object);
 SceneObject* World_GetLastHitTarget();

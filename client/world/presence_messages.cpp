@@ -267,7 +267,7 @@ int Msg_OnFixPos(const uint8_t* payload, int length, int, const MessageHeader*) 
   SceneObject* object = World_FindCharacterObject(m.id);
   if (object == nullptr) return 0;
   if (object == OwnObject() && World_GetUnitState(object) == kUnitWalking) Key_CapWalkCounter(2);
-  World_SetCharacterPosition(object, m.x, m.y);
+  World_PlaceCharacterAt(object, m.x, m.y);
   return 0;
 }
 

@@ -18,6 +18,7 @@ WorldCharacter* World_GetCharacterInfo(SceneObject* object);
 void World_StartWalk(SceneObject* object, std::int32_t startX, std::int32_t startY, std::int32_t endX,
                      std::int32_t endY, std::int32_t mode, std::int32_t speed);
 void World_SetCharacterPosition(SceneObject* object, std::int32_t x, std::int32_t y);
+void World_PlaceCharacterAt(SceneObject* object, std::int32_t x, std::int32_t y);
 std::int32_t World_SetCharacterAction(SceneObject* object, std::int32_t action, std::int32_t value,
                                       std::int32_t facing);
 void World_SetActionCountdown(SceneObject* object, std::int32_t frames);

@@ -132,7 +132,6 @@ TEST_F(CharacterCreation, SpriteAccessReadsTheWorldLayout) {
   EXPECT_EQ(Shape_SetCharacterAction(o, 7, 1), 1);
   EXPECT_EQ(+Rec(o)->action, 7);
   EXPECT_EQ(+Rec(o)->facing, 1);
-  EXPECT_EQ(+Rec(o)->effectBits, 0u);  // the server's effect word stays untouched
 }
 
 // ---- picking ----

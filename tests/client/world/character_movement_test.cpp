@@ -93,7 +93,7 @@ TEST_F(CharacterMovement, MountedStartTurnsToItsFacingAfterThirtyFrames) {
   EXPECT_EQ(+Rec(o)->facing, 0);
   World_StepWalk(o, 0);
   EXPECT_EQ(+Rec(o)->facing, 1);
-  Rec(o)->unitKind = 5;  // a soldier starts at once
+  Rec(o)->unknown12 = 5;  // a soldier starts at once
   World_GetCharacterFields(o)->startDelay = 0;
   World_PrepareWalk(o, 0);
   EXPECT_EQ(World_GetCharacterFields(o)->startDelay, 1);

@@ -210,7 +210,7 @@ TEST_F(OwnCharacterOrders, FollowOnlyOtherPlayers) {
 
 TEST_F(OwnCharacterOrders, TargetHoldsRunOut) {
   SceneObject* m = Spawn(kMonsterId, 704, 640, 40);
-  World_SetAttackTarget(m);
+  World_SetAttackTarget(kMonsterId);
   World_SetLastHitTarget(m);
   for (int i = 0; i < 299; ++i) World_TickTargetHolds();
   EXPECT_EQ(World_GetAttackTarget(), m);

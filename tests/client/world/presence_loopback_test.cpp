@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/world/character_motion.h"
+
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -115,7 +117,7 @@ TEST_F(PresenceLoopback, CharactersFollowTheServerAndRequestsGoOutByteForByte) {
   ASSERT_NE(Net_SendMessage(0, 0, 3003, &ownId, 4, 0), 0);
   ASSERT_TRUE(PollUntil(Net_PollGameServer, [] {
     return World_FindCharacterObject(kWalker) != nullptr && World_FindCharacterObject(kLeaver) == nullptr &&
-           App_TestStateFlags(client_state::kInWorld) != 0 && World_GetCharacterInfo(World_FindCharacterObject(kWalker))->x != 3200;
+           App_TestStateFlags(client_state::kInWorld) != 0 && World_GetCharacterFields(World_FindCharacterObject(kWalker))->legTargetX != 3200;
   })) << "the world did not follow the server";
   // Both records entered; one left again; the player and the soldier stay.
   EXPECT_EQ(World_GetCharacterTableCount(), 3);

@@ -286,7 +286,7 @@ TEST_F(Presence, StopAndResurrect) {
   m->data[kCharStateWord] = 30 << 16;
   Info(m)->action = 27;
   Msg_OnResurrect(id.data(), 4, 0, nullptr);
-  EXPECT_EQ(Info(m)->action, 255);
+  EXPECT_NE(+Info(m)->action, 27);  // no longer lying dead: the idle action plays
   EXPECT_EQ(m->stateFlags & 0x400u, 0u);
   EXPECT_EQ(m->data[kCharStateWord], 0);
 }

@@ -119,6 +119,8 @@ class WorldCharacters : public ::testing::Test {
     r.stateFlags = flags;
     r.x = x;
     r.y = y;
+    r.sizeCells = 1;       // the cell and its left neighbour
+    r.occupancyClass = 1;  // a footprint the soldiers' route search walks around
     std::memcpy(r.name, name, std::min<std::size_t>(std::strlen(name), sizeof r.name - 1));
     return World_CreateAppearingObject(x, y, id, body, &r);
   }

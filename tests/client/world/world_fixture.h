@@ -12,7 +12,9 @@
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_record_standin.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_footprints.h"
+#include "client/world/character_motion.h"
 #include "client/world/character_table.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/presence_codec.h"
@@ -99,7 +101,13 @@ class WorldFixture : public ::testing::Test {
     World_StandinReset();
     ASSERT_EQ(Obj_InitPool(2200, nullptr, 0), 1);
     Obj_NewDefinition(0, 0);
+    for (const std::int32_t n : {kCharacterObjectDefinition, kAppearingObjectDefinition}) {
+      SceneObject* d = Obj_NewDefinition(n, 0);
+      d->processCode = n == kCharacterObjectDefinition ? 22 : 28;
+      d->shapeId = -1;
+    }
     Obj_CommitBaseDefinitions();
+    World_ClearAllCharacterFields();
     World_ResetCharacterTable();
     cells_.assign(std::size_t(kGrid) * kGrid, 0);
     Path_SetGrid(cells_.data(), kGrid, kGrid);
@@ -115,6 +123,7 @@ class WorldFixture : public ::testing::Test {
     Msg_SetRequestScriptHook(&RecordScript);
     own_ = World_CreateCharacterObject(40 * 64, 40 * 64, kPlayerId, 12, &ownRecord_);
     ASSERT_NE(own_, nullptr);
+    own_->processCode = kOwnProcessCode;
     World_StandinSetPlayer(Obj_GetHandle(own_), kPlayerId);
   }
   void TearDown() override {
