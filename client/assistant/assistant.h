@@ -20,11 +20,14 @@ struct QvConfigEntry {
   std::int32_t used;       // the client's own word: non-zero once the entry served
   char protectPassword[21];  // the second password character select presets
   std::int32_t charNumber;   // 1..3: the slot character select picks (else the first)
+  std::int32_t line;         // the server line to choose (0 means line 1)
 };
 inline constexpr std::size_t kAssistAccountOffset = 1178;
 inline constexpr std::size_t kAssistPasswordOffset = 1198;
 inline constexpr std::size_t kAssistCharNumberOffset = 1242;  // i32, 0 means 1
+inline constexpr std::size_t kAssistLineOffset = 1254;        // i32: the line to reconnect to
 inline constexpr std::size_t kAssistSettingsMinBytes = 1258;
+inline constexpr std::uint32_t kAssistReconnectOption = 0x20000;
 
 // The taken auto-login entry; null when none was taken.
 const QvConfigEntry* Assist_GetQvConfigEntry();

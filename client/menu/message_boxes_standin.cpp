@@ -16,12 +16,14 @@ struct Box {
   std::int32_t* answer = nullptr;
   std::string text;
   std::int32_t opened = 0;
+  std::int32_t kind = 0;
 };
 Box g_boxes[2];  // 75 and 76
 
 struct Request {
   const char* text;
   std::int32_t* answer;
+  std::int32_t kind;
 };
 
 Box* BoxOf(std::int32_t id) { return id == 75 ? &g_boxes[0] : id == 76 ? &g_boxes[1] : nullptr; }
@@ -32,6 +34,7 @@ void* OpenBox(std::int32_t id, void* argument) {
   b->object = std::make_unique<SceneObject>();
   b->answer = r ? r->answer : nullptr;
   b->text = r && r->text ? r->text : "";
+  b->kind = r ? r->kind : 0;
   ++b->opened;
   return b->object.get();
 }
@@ -47,10 +50,11 @@ void CloseBox(void* instance) {
   }
 }
 
-SceneObject* Show(std::int32_t id, const char* text, std::int32_t* answer) {
+SceneObject* Show(std::int32_t id, const char* text, std::int32_t* answer, std::int32_t kind = 1) {
   Menu_SetWindowFunctions(75, &Open75, &CloseBox);
   Menu_SetWindowFunctions(76, &Open76, &CloseBox);
-  Request request{text, answer};
+  Menu_Close(id);  // a new box replaces the open one
+  Request request{text, answer, kind};
   return Menu_Open(id, &request);
 }
 
@@ -58,10 +62,22 @@ SceneObject* Show(std::int32_t id, const char* text, std::int32_t* answer) {
 
 QV_WEAK SceneObject* Dlg_ShowMessage76(const char* text, std::int32_t* answer) { return Show(76, text, answer); }
 
-QV_WEAK SceneObject* Dlg_ShowMessageOwned(std::int32_t, std::int32_t, const char* text, std::int32_t* answer,
+QV_WEAK SceneObject* Dlg_ShowMessageOwned(std::int32_t kind, std::int32_t, const char* text, std::int32_t* answer,
                                           std::int32_t) {
-  return Show(75, text, answer);
+  return Show(75, text, answer, kind);
 }
+
+QV_WEAK SceneObject* Dlg_ShowMessageOffline(std::int32_t kind, std::int32_t, const char* text, std::int32_t* answer,
+                                            std::int32_t) {
+  return Show(75, text, answer, kind);
+}
+
+QV_WEAK void Dlg_SetMessageText(const char* text) {
+  if (g_boxes[0].object) g_boxes[0].text = text ? text : "";
+}
+
+// No picture menu yet: the screen keeps what the windows draw.
+QV_WEAK void Menu_ShowPictureCentred(const char*, std::int32_t, std::int32_t) {}
 
 // The V38 windows register their handlers themselves once they exist.
 QV_WEAK void Menu_RegisterV38Handlers() {}
@@ -79,4 +95,9 @@ const char* Menu_StandinText(std::int32_t id) {
 std::int32_t Menu_StandinOpenCount(std::int32_t id) {
   Box* b = BoxOf(id);
   return b ? b->opened : 0;
+}
+
+std::int32_t Menu_StandinKind(std::int32_t id) {
+  Box* b = BoxOf(id);
+  return b ? b->kind : 0;
 }

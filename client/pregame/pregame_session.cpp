@@ -4,9 +4,19 @@
 
 #include <cstring>
 
+#include "client/net/message.h"
+
+char Login_AccountText[kLoginFieldBytes] = "";
+char Login_PasswordText[kLoginFieldBytes] = "";
+std::uint32_t ReloginTicket = 0;
+
 namespace {
 
 struct Session {
+  char loginAccount[kLoginFieldBytes] = "";
+  char serverName[32] = "";
+  std::int32_t line = 1;
+  std::uint32_t ticketB = 0;
   std::int32_t secPassState = 0;
   std::int32_t selectedSlot = 0;
   CharSelectSlot slots[kCharSelectSlots] = {};
@@ -17,6 +27,28 @@ Session& S() {
 }
 
 }  // namespace
+
+const char* Login_GetLoginAccount() { return S().loginAccount; }
+void Login_SetLoginAccount(const char* account) {
+  Net_CopyTextField(S().loginAccount, account ? account : "", kLoginTextMax + 1);
+}
+const char* Login_GetChosenServerName() { return S().serverName; }
+void Login_SetChosenServerName(const char* name) {
+  Net_CopyTextField(S().serverName, name ? name : "", static_cast<int>(sizeof S().serverName));
+}
+std::int32_t Login_GetLine() { return S().line; }
+void Login_SetLine(std::int32_t line) { S().line = line; }
+
+void Login_SetReloginTicket(std::uint32_t ticketA, std::uint32_t ticketB) {
+  ReloginTicket = ticketA;
+  S().ticketB = ticketB;
+}
+bool Login_HasReloginTicket() { return ReloginTicket != 0; }
+std::uint32_t Login_GetTicketB() { return S().ticketB; }
+void Login_ClearReloginTicket() {
+  ReloginTicket = 0;
+  S().ticketB = 0;
+}
 
 void CharSel_SetSecPassState(std::int32_t value) { S().secPassState = value; }
 std::int32_t CharSel_GetSecPassState() { return S().secPassState; }
@@ -29,3 +61,12 @@ void CharSel_ClearSlot(std::int32_t slot) {
 }
 std::int32_t CharSel_GetSelectedSlot() { return S().selectedSlot; }
 void CharSel_SetSelectedSlot(std::int32_t slot) { S().selectedSlot = slot; }
+
+void Login_WipePassword() { pregame::WipeSecret(Login_PasswordText, sizeof Login_PasswordText); }
+
+void Login_ResetSessionData() {
+  pregame::WipeSecret(Login_AccountText, sizeof Login_AccountText);
+  Login_WipePassword();
+  ReloginTicket = 0;
+  S() = Session{};
+}

@@ -45,7 +45,6 @@ constexpr std::uint32_t kReconnecting = client_state::kInWorld;        // 0x2000
 constexpr std::int32_t kSoftKeyboardMenu = 81;
 constexpr std::int32_t kMessageBoxMenu = 75;
 constexpr std::int32_t kSecondMessageBoxMenu = 76;
-constexpr std::uint32_t kAssistReconnectOption = 0x20000;
 constexpr std::int32_t kLoginFieldChars = 20;
 constexpr std::uint32_t kTrimPeriodMs = 10000;
 constexpr std::uint32_t kLeaveMusicFadeMs = 4000;

@@ -1,0 +1,57 @@
+#pragma once
+// The login window's own record and the pieces the login window and the line pop-up share
+// (internal to client/pregame). One login window per process, so one record.
+
+#include <cstdint>
+#include <vector>
+
+#include "client/pregame/login.h"
+#include "client/pregame/pregame_messages.h"
+
+struct EditGroup;
+
+// A window or control known by handle: pool objects by their object handle, windows made
+// outside the pool by their HUD handle.
+struct LoginRef {
+  ObjectHandle pool = 0;
+  ObjectHandle hud = 0;
+};
+SceneObject* Login_RefObject(const LoginRef& r);
+LoginRef Login_MakeRef(SceneObject* o);
+void Login_DestroyObject(SceneObject* o);
+
+struct LoginRow {
+  char text[32] = {};
+  bool disabled = false;
+};
+
+struct LoginWindowState {
+  LoginElementDefinitions definitions;
+  LoginRef window;
+  std::uint32_t serial = static_cast<std::uint32_t>(-1);
+  std::int32_t selectedServer = -1;
+  std::int32_t page = 1;
+  std::int32_t listPosition = 0;
+  bool remember = false;
+  LoginRef box;
+  bool boxOpen = false;
+  std::int32_t boxAnswer = 0;
+  LoginRef popup;
+  std::int32_t popupResult = 0;  // 0 open, 1 line chosen, 2 cancelled
+  std::int32_t chosenLine = 1;
+  bool firstFrame = false;
+  std::int32_t slotCounter = 0;
+  std::int32_t fetchSlot = 0;
+  bool foundCharacter = false;
+  bool handedOver = false;
+  std::int32_t frameShape = -1;
+  std::uint8_t savedReply[pregame::kLoginResultBytes] = {};
+  EditGroup* editGroup = nullptr;
+  std::vector<LoginRef> controls;
+  std::vector<LoginRow> rows;
+};
+LoginWindowState& Login_State();
+
+// The pop-up's side: close it at once (controls and window), or start its slide-out.
+void Login_ClosePopupNow(SceneObject* popup);
+void Login_StartPopupSlideOut(SceneObject* popup);
