@@ -66,7 +66,7 @@ SceneObject* AddControl(SceneObject* owner, std::int32_t definition, std::int32_
   d.sound = plain ? 0 : 4;
   d.callback = callback;
   d.plain = plain;
-  d.shape = sprite ? Shape_FindByName(sprite) : -1;
+  d.shape = sprite ? Shape_LookupName(sprite) : -1;
   d.frames = sprite ? 2 : 0;
   SceneObject* c = Menu_AddButton(d);
   if (c) P().controls.push_back(Login_MakeRef(c));
@@ -109,7 +109,7 @@ void HandlePressed(SceneObject* popup, std::int32_t pressed) {
 
 void Draw(SceneObject* popup) {
   const std::int32_t x = popup->x, y = popup->y;
-  const ShapeId frame = Shape_FindByName("Shape\\Menu\\LoginSvrBG2.SHP");
+  const ShapeId frame = Shape_LookupName("Shape\\Menu\\LoginSvrBG2.SHP");
   if (frame >= 0) Native_DrawSprite(0, x, y, frame, kPlane, 0, 0, 0, 0, 0, 0, 0);
   Text(0, x + 199, y + 12, 135, 23, Text_GetName(20598), 9, true);
   Text(1, x + 144, y + 308, 120, 18, Text_GetName(24471), 9, false);
@@ -134,7 +134,7 @@ SceneObject* Login_ShowServerGroupPopup(SceneObject* loginWindow, const std::uin
   P().selected = 0;
   Obj_SetParent(popup, nullptr);
   ElementView(popup).windowData() = loginWindow ? 1 : 0;
-  const ShapeId frame = Shape_FindByName("Shape\\Menu\\LoginSvrBG2.SHP");
+  const ShapeId frame = Shape_LookupName("Shape\\Menu\\LoginSvrBG2.SHP");
   std::int32_t hx = 0, hy = 0, w = 520, h = 400;
   if (frame >= 0) Shape_GetInfo(frame, &hx, &hy, &w, &h);
   popup->collideX2 = w;

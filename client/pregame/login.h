@@ -98,5 +98,9 @@ std::int32_t Login_GetPopupSelectedRow();
 // select calls Login_ShowLoginWindow to go back.
 SceneObject* CharSel_ShowSelectWindow();
 
+// Where the window reads server.ini; empty (the default) means the program directory's file,
+// else the one in the archives.
+void Login_SetServerIniPath(const char* path);
+
 // Test support: forget the window and pop-up without running their steps.
 void Login_ForgetWindowsForTests();

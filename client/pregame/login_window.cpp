@@ -97,7 +97,7 @@ std::int32_t OriginY() { return std::max(0, (ScreenHeight() - 768) / 2); }
 
 void DrawShape(const char* file, std::int32_t x, std::int32_t y, std::int32_t plane, std::uint32_t flags = 0,
                std::uint32_t effect = 0) {
-  const ShapeId id = Shape_FindByName(file);
+  const ShapeId id = Shape_LookupName(file);
   if (id < 0) return;
   Native_DrawSprite(flags, x, y, id, plane, effect, 0, 0, 0, 0, 0, 0);
 }
@@ -202,7 +202,7 @@ SceneObject* AddControl(SceneObject* owner, std::int32_t definition, std::int32_
   d.sound = plain ? 0 : kClickWave;
   d.callback = callback;
   d.plain = plain;
-  d.shape = sprite ? Shape_FindByName(sprite) : -1;
+  d.shape = sprite ? Shape_LookupName(sprite) : -1;
   d.frames = sprite ? 2 : 0;
   d.width = w;
   d.height = h;
@@ -220,7 +220,7 @@ SceneObject* AddControl(SceneObject* owner, std::int32_t definition, std::int32_
 
 void FitToShape(SceneObject* window, const char* shape) {
   std::int32_t w = 400, h = 700;
-  const ShapeId id = Shape_FindByName(shape);
+  const ShapeId id = Shape_LookupName(shape);
   FrameSize(id, &w, &h);
   window->collideX1 = 0;
   window->collideY1 = 0;
@@ -753,15 +753,22 @@ void DrawWindow(SceneObject* w) {
 void FirstFrame(SceneObject* w) {
   if (SceneObject* kb = Menu_Open(kSoftKeyboardMenu, nullptr)) Menu_SetPos(kb, OriginX() + 10, OriginY() + 620);
   // The window's frame becomes the translucent login frame the draw pass puts down itself.
-  L().frameShape = w->shapeId >= 0 ? w->shapeId : Shape_FindByName("Shape\\Menu\\LoginSvrBG4.SHP");
+  L().frameShape = w->shapeId >= 0 ? w->shapeId : Shape_LookupName("Shape\\Menu\\LoginSvrBG4.SHP");
   w->shapeId = -1;
   w->stateFlags |= kObjDrawCall;
   L().firstFrame = true;
 }
 
+std::string& ServerIniPath() {
+  static std::string path;
+  return path;
+}
+
 }  // namespace
 
 // ---- public ----
+
+void Login_SetServerIniPath(const char* path) { ServerIniPath() = path ? path : ""; }
 
 void Login_SetElementDefinitions(const LoginElementDefinitions& definitions) { L().definitions = definitions; }
 
@@ -776,7 +783,7 @@ SceneObject* Login_ShowLoginWindow() {
   L().window = Login_MakeRef(w);
   Menu_ShowPictureCentred("Spl\\BG_login.jpg", 1, kPicturePlane);
   FitToShape(w, "Shape\\Menu\\LoginSvrBG4.SHP");
-  w->shapeId = Shape_FindByName("Shape\\Menu\\LoginSvrBG4.SHP");
+  w->shapeId = Shape_LookupName("Shape\\Menu\\LoginSvrBG4.SHP");
   ElementView view(w);
   view.lifeState() = LoginStep_SlideIn;
   if (!Login_HasReloginTicket()) Login_SetChosenServerName("");
@@ -789,8 +796,11 @@ SceneObject* Login_ShowLoginWindow() {
   AddControl(w, defs.cell, 286, 638, 16, 16, 0, nullptr, true, &Login_RememberBoxCallback);
 
   // server.ini beside the program wins over the one in the archives.
-  std::string path = std::string(Plat_GetExeDir()) + "server.ini";
-  if (!Plat_FileExists(path.c_str())) path = Win_Util_ResolveDataPath("server.ini");
+  std::string path = ServerIniPath();
+  if (path.empty()) {
+    path = std::string(Plat_GetExeDir()) + "server.ini";
+    if (!Plat_FileExists(path.c_str())) path = Win_Util_ResolveDataPath("server.ini");
+  }
   Login_LoadServerIni(path.c_str());
   BuildRows();
   const std::int32_t n = Login_GetServerCount();
@@ -943,7 +953,7 @@ void Login_ShowPingFrame(std::int32_t x, std::int32_t y, SceneObject* window) {
 
 void Login_DrawLoadLight(std::int32_t x, std::int32_t y, std::int32_t height, std::int32_t plane,
                          std::int32_t value) {
-  const ShapeId id = Shape_FindByName(Login_LoadLightShape(value));
+  const ShapeId id = Shape_LookupName(Login_LoadLightShape(value));
   if (id < 0) return;
   std::int32_t w = 0, h = 0;
   FrameSize(id, &w, &h);

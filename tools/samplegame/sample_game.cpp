@@ -54,6 +54,36 @@ const CatalogueText kNames[] = {
     {4, "伺服器"},
 };
 
+// The login window's texts, shapes and sizes (the sample's own wording and patterns).
+const CatalogueText kLoginTexts[] = {
+    {11, "登入"},          {12, "離開"},         {14, "帳號"},         {15, "密碼"},
+    {18, "連線中"},        {19, "無法連線"},     {20, "帳號須 %d 到 %d 字"}, {21, "密碼須 %d 到 %d 字"},
+    {22, "登入中"},        {23, "逾時"},         {24, "連線中斷"},     {41, "一線"},
+    {42, "二線"},          {43, "三線"},         {20596, "確定"},      {20597, "取消"},
+    {20598, "選擇線路"},   {20599, "(推薦)"},    {20742, "%s %d ms"},  {20743, "負載"},
+    {20744, "良好"},       {20745, "普通"},      {20746, "緩慢"},      {20747, "擁擠"},
+    {21317, "排隊中"},     {5000104, "伺服器"},  {5000105, "選擇"},
+};
+struct LoginShape {
+  const char* name;
+  int width, height;
+};
+const LoginShape kLoginShapes[] = {
+    {"SHAPE\\MENU\\LOGINSVRBG4.SHP", 400, 700}, {"SHAPE\\MENU\\LOGINSVRBG2.SHP", 520, 410},
+    {"SHAPE\\MENU\\BTN01_1.SHP", 100, 30},      {"SHAPE\\MENU\\BTN09_1.SHP", 20, 16},
+    {"SHAPE\\MENU\\BTN10_1.SHP", 20, 16},       {"SHAPE\\MENU\\LOGINLOGO.SHP", 500, 120},
+    {"SHAPE\\MENU\\SVRLISTBG.SHP", 520, 340},   {"SHAPE\\MENU\\EDIT7.SHP", 40, 20},
+    {"SHAPE\\MENU\\CHECK.SHP", 16, 16},         {"SHAPE\\MENU\\PINGFRM.SHP", 180, 100},
+    {"SHAPE\\MENU\\LIGHT02.SHP", 12, 12},       {"SHAPE\\MENU\\LIGHT03.SHP", 12, 12},
+    {"SHAPE\\MENU\\LIGHT04.SHP", 12, 12},       {"SHAPE\\MENU\\LIGHT06.SHP", 12, 12},
+};
+
+std::vector<CatalogueText> NameTexts() {
+  std::vector<CatalogueText> rows(std::begin(kNames), std::end(kNames));
+  rows.insert(rows.end(), std::begin(kLoginTexts), std::end(kLoginTexts));
+  return rows;
+}
+
 bool Omitted(const Options& o, const std::string& name) {
   for (const std::string& n : o.omit)
     if (n == name) return true;
@@ -135,7 +165,9 @@ std::string Script(std::string* error) {
       ".func scBB_Attack_init 1 1\n    ret 1\n"
       ".func scBB_Cast_init 1 2\n    ret 1\n"
       ".func scBB_P_init 1 3\n    ret 1\n"
-      ".func scSendLogin 0 4\n    ret 0\n";
+      // (ver1, ver2, ver3, ver4, serial): the login request, native 353 with a value of 0.
+      ".func scSendLogin 5 0\n    pushl -6\n    pushl -5\n    pushl -4\n    pushl -3\n    push 0\n"
+      "    pushl -2\n    native 353 6 0\n    ret 0\n";
   std::vector<std::uint8_t> image = scriptasm::Assemble(source, error);
   return std::string(image.begin(), image.end());
 }
@@ -157,6 +189,13 @@ std::string Shapes(std::vector<paktool::Entry>* entries) {
     if (bytes.empty()) return "a shape could not be encoded: " + name;
     entries->push_back({name, Bytes(bytes)});
   }
+  for (const LoginShape& l : kLoginShapes) {
+    shapewriter::Picture p = shapewriter::PatternPicture(l.width, l.height, seed++, false);
+    std::vector<std::uint8_t> bytes = shapewriter::EncodeShape(p, shapewriter::Options{});
+    if (bytes.empty()) return std::string("a shape could not be encoded: ") + l.name;
+    entries->push_back({l.name, Bytes(bytes)});
+    names.push_back(l.name);
+  }
   entries->push_back({"DATA\\SHAPENAME.TBL", Bytes(shapewriter::EncodeNameTable(names))});
   return {};
 }
@@ -166,7 +205,7 @@ std::string FontCharacters() {
   std::string text;
   for (char c = 0x20; c < 0x7F; ++c) text.push_back(c);
   for (const CatalogueText& t : kCatalogue) text += os::Big5(t.utf8);
-  for (const CatalogueText& t : kNames) text += os::Big5(t.utf8);
+  for (const CatalogueText& t : NameTexts()) text += os::Big5(t.utf8);
   text += os::Big5("本機測試");
   return text;
 }
@@ -296,7 +335,7 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   std::vector<paktool::Entry> data = {
       {"DATA\\ERRORMESSAGE.TXT", IdTexts("error_message_chinese", kCatalogue, std::size(kCatalogue), "err_msg")},
       {"DATA\\BOOTUP.TXT", "[BOOT]\r\nresource = DATA\\TEXT.TXT\r\nScriptFile = " + std::string(kBootScript) + "\r\n"},
-      {"DATA\\TEXT.TXT", IdTexts("name", kNames, std::size(kNames), "item") + "[wave]\r\n[music]\r\n[movie]\r\n"},
+      {"DATA\\TEXT.TXT", IdTexts("name", NameTexts().data(), NameTexts().size(), "item") + "[wave]\r\n[music]\r\n[movie]\r\n"},
       {"Data\\ver.txt", Version(kBaseVersion)},
       {"DATA\\GLOBAL.OBS", "; the sample has no object definitions yet\r\n"},
       // The start screen (0) and one world map.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/sample_account.h"
+
 namespace samplegame {
 
 inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/arphic/uming.ttc";
@@ -18,7 +20,7 @@ struct Options {
   // Archive file names ("QVNData.pak"), loose files ("DATA/FONT16-00.FNT") or archive entries
   // ("DATA\\BOOTUP.TXT") to leave out: the broken directories of the tests.
   std::vector<std::string> omit;
-  std::uint16_t serverPort = 8001;
+  std::uint16_t serverPort = sampleaccount::kServerPort;
   // False leaves the fonts out (directories for tests that end before the fonts load).
   bool withFonts = true;
 };

@@ -197,7 +197,7 @@ LoginServer::~LoginServer() {
 }
 
 namespace {
-// A listening socket on 127.0.0.1 with an OS-chosen port; -1 on failure.
+// A listening socket on 127.0.0.1 on `*port` (0: an OS-chosen one, written back); -1 on failure.
 int OpenListener(int* port) {
   const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return -1;
@@ -206,6 +206,7 @@ int OpenListener(int* port) {
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sa.sin_port = htons(static_cast<uint16_t>(*port));
   socklen_t len = sizeof sa;
   if (::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(s, 16) != 0 ||
       getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
@@ -217,9 +218,11 @@ int OpenListener(int* port) {
 }
 }  // namespace
 
-int LoginServer::Listen() {
+int LoginServer::Listen(int port) {
+  port_ = port;
   listen_ = OpenListener(&port_);
   if (listen_ < 0) return 0;
+  gamePort_ = 0;
   if (s_.world.separateGamePort && (gameListen_ = OpenListener(&gamePort_)) < 0) return 0;
   return port_;
 }

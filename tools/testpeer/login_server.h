@@ -99,9 +99,9 @@ class LoginServer {
   LoginServer(const LoginServer&) = delete;
   LoginServer& operator=(const LoginServer&) = delete;
 
-  // Listens on 127.0.0.1 with an OS-chosen port; answers the port, 0 on failure. With
-  // `game-port separate` a second port serves the game server.
-  int Listen();
+  // Listens on 127.0.0.1 on `port` (0: an OS-chosen one); answers the port, 0 on failure. With
+  // `game-port separate` a second, OS-chosen port serves the game server.
+  int Listen(int port = 0);
   int GamePort() const { return gamePort_; }
   // Serves until `stop` is raised (checked every `tickMs`).
   void Serve(const std::atomic<bool>& stop, int tickMs = 20);

@@ -2,6 +2,7 @@
 //   testpeer --script FILE          run the commands of FILE against one client
 //   testpeer WORD WORD ; WORD ...   run the commands given on the command line
 //   testpeer --scenario FILE [--transcript FILE]   serve logins and the world entry until killed
+//   testpeer                        serve the sample account on the sample game's port
 // Prints the listening port on the first line of stdout. A script exits 0 when it ran to its
 // end, 1 (with the reason on stderr) when a step failed.
 
@@ -12,7 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "tools/common/sample_account.h"
 #include "tools/testpeer/login_server.h"
+#include "tools/testpeer/sample_scenario.h"
 #include "tools/testpeer/peer.h"
 
 namespace {
@@ -21,10 +24,12 @@ const char kUsage[] =
     "usage: testpeer --script FILE\n"
     "       testpeer COMMAND [ARGS] ; COMMAND [ARGS] ...\n"
     "       testpeer --scenario FILE [--transcript FILE]\n"
+    "       testpeer            (the sample game's server: account player1 / sample on port 8001)\n"
     "Listens on 127.0.0.1 on a port of the system's choosing and prints it on the first line.\n"
     "A script plays commands against one client (see tools/testpeer/peer.h); a scenario serves\n"
     "the login road and the world entry to any number of clients until the process is ended\n"
-    "(see tools/testpeer/login_server.h). '--scenario -' serves the built-in sample account.\n";
+    "(see tools/testpeer/login_server.h). '--scenario -' serves the built-in sample account.\n"
+    "Without arguments it serves the sample scenario on the port of the sample game's server.ini.\n";
 
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
@@ -38,21 +43,10 @@ bool ReadFile(const char* path, std::string* text) {
   return true;
 }
 
-int ServeScenario(const char* path, const char* transcript) {
-  std::string text;
-  if (std::strcmp(path, "-") != 0 && !ReadFile(path, &text)) {
-    std::fprintf(stderr, "testpeer: cannot read %s\n", path);
-    return 2;
-  }
-  testpeer::Scenario scenario;
-  std::string error;
-  if (!testpeer::ParseScenario(text, &scenario, &error)) {
-    std::fprintf(stderr, "testpeer: %s: %s\n", path, error.c_str());
-    return 2;
-  }
+int Serve(testpeer::Scenario scenario, const char* transcript, int wantedPort) {
   testpeer::LoginServer server(std::move(scenario));
   if (transcript) server.SetTranscriptFile(transcript);
-  const int port = server.Listen();
+  const int port = server.Listen(wantedPort);
   if (port == 0) {
     std::fprintf(stderr, "testpeer: cannot listen\n");
     return 2;
@@ -65,12 +59,29 @@ int ServeScenario(const char* path, const char* transcript) {
   return 0;
 }
 
+int ServeScenario(const char* path, const char* transcript) {
+  if (std::strcmp(path, "-") == 0) return Serve(testpeer::SampleScenario(), transcript, 0);
+  std::string text;
+  if (!ReadFile(path, &text)) {
+    std::fprintf(stderr, "testpeer: cannot read %s\n", path);
+    return 2;
+  }
+  testpeer::Scenario scenario;
+  std::string error;
+  if (!testpeer::ParseScenario(text, &scenario, &error)) {
+    std::fprintf(stderr, "testpeer: %s: %s\n", path, error.c_str());
+    return 2;
+  }
+  return Serve(std::move(scenario), transcript, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(kUsage, argc < 2 ? stderr : stdout);
-    return argc < 2 ? 2 : 0;
+  if (argc < 2) return Serve(testpeer::SampleScenario(), nullptr, sampleaccount::kServerPort);
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   if (std::strcmp(argv[1], "--scenario") == 0) {
     if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--transcript") == 0)) {
