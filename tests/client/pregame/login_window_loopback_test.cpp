@@ -1,0 +1,396 @@
+// The login window against the scenario login server over loopback: the scrambled server.ini
+// points at the server, the log-in button is pressed the way the automatic login presses it,
+// and the server's transcript shows the login road in order with the request serials echoed.
+// Variants: the line pop-up, a refused login with the server's text, an account too short
+// (nothing sent), a list of 45 servers (second page), the wait for confirmation (result 15).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/menu/edit_groups.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/message_boxes_standin.h"
+#include "client/menu/widgets.h"
+#include "client/menu/window_elements.h"
+#include "client/net/dispatch.h"
+#include "client/net/managed.h"
+#include "client/net/session.h"
+#include "client/net/socket.h"
+#include "client/pregame/login.h"
+#include "client/pregame/login_server_list.h"
+#include "client/pregame/pregame_session.h"
+#include "client/script/script_host.h"
+#include "client/script/script_vm.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/input_state.h"
+#include "client/shell/saved_settings.h"
+#include "client/world/hud_standin.h"
+#include "client/world/session_messages.h"
+#include "client/world/ui_services_standin.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/objects/object_defs.h"
+#include "engine/objects/object_pool.h"
+#include "engine/platform/input.h"
+#include "tests/support/test_env.h"
+#include "tests/support/test_helpers.h"
+#include "tools/common/sample_account.h"
+#include "tools/scriptasm/script_asm.h"
+#include "tools/serverlist/serverlist_tool.h"
+#include "tools/testpeer/login_server.h"
+#include "tools/testpeer/sample_scenario.h"
+
+namespace {
+
+class ServerThread {
+ public:
+  explicit ServerThread(testpeer::Scenario scenario) {
+    server_ = std::make_unique<testpeer::LoginServer>(std::move(scenario));
+    port_ = server_->Listen();
+    thread_ = std::thread([this] { server_->Serve(stop_, 5); });
+  }
+  ~ServerThread() {
+    stop_ = true;
+    thread_.join();
+  }
+  int port() const { return port_; }
+  std::vector<std::string> Received() const {
+    std::vector<std::string> out;
+    for (const std::string& l : server_->Transcript())
+      if (l.rfind("recv", 0) == 0) out.push_back(l);
+    return out;
+  }
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> out;
+    for (const std::string& l : server_->Transcript())
+      if (l.rfind("send", 0) == 0) out.push_back(l.substr(0, l.find(" len=")));
+    return out;
+  }
+  std::vector<std::string> Transcript() const { return server_->Transcript(); }
+
+ private:
+  std::unique_ptr<testpeer::LoginServer> server_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  int port_ = 0;
+};
+
+testpeer::Scenario ParseScenario(const std::string& text) {
+  testpeer::Scenario s;
+  std::string error;
+  EXPECT_TRUE(testpeer::ParseScenario(text, &s, &error)) << error;
+  return s;
+}
+
+// (ver1, ver2, ver3, ver4, serial) -> native 353 with a value of 0, as the sample game's script.
+constexpr const char* kLoginScript =
+    ".func scSendLogin 5 0\n    pushl -6\n    pushl -5\n    pushl -4\n    pushl -3\n    push 0\n"
+    "    pushl -2\n    native 353 6 0\n    ret 0\n";
+
+enum : std::int32_t { kCodeButton = 1, kCodeCell = 2, kCodeEdit = 3, kCodePointer = 4 };
+enum : std::int32_t { kDefButton = 1, kDefCell, kDefEdit, kDefPointer };
+
+class LoginWindowLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const ObjectProcessFn table[5] = {nullptr, Menu_ButtonProc, Menu_PlainButtonProc, Menu_EditBoxProc,
+                                             World_PointerProc};
+    Plat_ResetInputForTests();
+    App_ResetInput();
+    g_InputState = InputState{};
+    ClientStateFlags = 0;
+    ASSERT_EQ(Obj_InitPool(512, table, 5), 1);
+    Define(kDefButton, 396, kCodeButton);
+    Define(kDefCell, 396, kCodeCell);
+    Define(kDefEdit, 396, kCodeEdit);
+    Define(kDefPointer, 4000, kCodePointer);
+    Obj_CommitBaseDefinitions();
+    ASSERT_NE(Obj_Create(0, 0, kDefPointer, 0), nullptr);
+    Login_SetElementDefinitions({kDefButton, kDefCell, kDefEdit});
+
+    Net_Startup();
+    Net_Init(5000, 2);
+    Net_AllocReplySlots();
+    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
+
+    Script_ResetFileCallbacks();
+    Script_InitHost();
+    std::string error;
+    const std::vector<std::uint8_t> image = scriptasm::Assemble(kLoginScript, &error);
+    ASSERT_FALSE(image.empty()) << error;
+    ASSERT_GE(Script_LoadFromMemory(image.data(), static_cast<std::int32_t>(image.size())), 0);
+
+    Menu_Init();
+    Cfg_SetLastServer(-1);
+    Cfg_SetLastAccount("");
+    Login_ResetSessionData();
+    Msg_SetLoginConfirmed(0);
+  }
+  void TearDown() override {
+    Login_ForgetWindowsForTests();
+    Login_SetServerIniPath("");
+    Login_FreeServerList();
+    Login_ResetSessionData();
+    Menu_Close(75);
+    Net_Disconnect();
+    Net_GetConnectManager().CloseAll();
+    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
+    Net_ResetSessionBoxes();
+    Net_FreeTables();
+    Script_ShutdownVM();
+    Script_ClearNatives();
+    Script_ResetFileCallbacks();
+    Obj_FreePool();
+    Gfx_StopFade();
+    ClientStateFlags = 0;
+  }
+  static void Define(std::int32_t n, std::int32_t plane, std::int32_t code) {
+    SceneObject* d = Obj_NewDefinition(n, 0);
+    d->plane = plane;
+    d->processCode = code;
+    d->shapeId = -1;
+  }
+
+  // server.ini with `n` entries; the last `local` of them point at the test server.
+  void WriteServerIni(int n, int port) {
+    std::vector<serverlist::Entry> entries;
+    for (int i = 0; i < n; ++i) {
+      serverlist::Entry e;
+      e.name = "Server" + std::to_string(i + 1);
+      e.ip = "127.0.0.1";
+      e.port = port;
+      e.id = 100 + i;
+      e.serverId = 0;  // no status probe: the transcript holds only the login connection
+      e.psIp = "";
+      e.psPort = 0;
+      e.tip = 0;
+      entries.push_back(e);
+    }
+    iniPath_ = dir_.Write("server.ini", serverlist::FileBytes(entries)).string();
+    Login_SetServerIniPath(iniPath_.c_str());
+  }
+
+  void Frame() {
+    Net_PollGameServer();
+    Plat_UpdateKeyStates();
+    App_UpdateInput();
+    Hud_StandinRunFrame();
+    Obj_RunFrame(0, nullptr);
+    Script_StepAllRuns();
+    Gfx_UpdateFade();
+  }
+  template <typename Pred>
+  bool FramesUntil(Pred pred, int limitMs = 10000) {
+    return qvtest::PollUntil([this] { Frame(); }, pred, limitMs);
+  }
+  std::int32_t State() { return Login_GetWindowState(Login_GetWindow()); }
+
+  // Opens the window and waits until it takes input.
+  void Open() {
+    ASSERT_NE(Login_ShowLoginWindow(), nullptr);
+    ASSERT_TRUE(FramesUntil([this] { return State() == kLoginWaitingForInput; }));
+    // The screen fade is idle from the start here; one more frame ends the first-frame wait.
+    Frame();
+  }
+  // What the automatic login does: fill the boxes, take the window's input, press button 1.
+  void PressLogin(const char* account, const char* password) {
+    SceneObject* w = Login_GetWindow();
+    Login_SetAccountAndPassword(w, account, password);
+    Obj_SetActive(w, 0);
+    Login_ButtonCallback2(w, 5, 1);
+  }
+
+  qvtest::TempDir dir_;
+  std::string iniPath_;
+};
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(LoginWindowLoopback, SingleLineLoginFetchesEveryRecordWithSerialsEchoed) {
+  ServerThread server(ParseScenario(
+      "account player1 sample\nlines 1 20\ncharacter 1001 Alpha 12\ncharacter 1003 Gamma 14\n"));
+  WriteServerIni(1, server.port());
+  Open();
+  EXPECT_EQ(Login_GetListRowCount(), 1);
+  EXPECT_EQ(Login_GetServerId(), 100);
+  PressLogin("player1", "sample");
+
+  ASSERT_TRUE(FramesUntil([&] { return Contains(server.Received(), "2028") && State() == LoginStep_HandOver; }))
+      << "state " << State();
+  // The two characters went into slots 0 and 1, slot 2 is cleared; slot 0 is selected.
+  EXPECT_EQ(CharSel_GetSlot(0)->characterId, 1001u);
+  std::uint32_t id = 0;
+  std::memcpy(&id, CharSel_GetSlot(1)->record + 8, 4);
+  EXPECT_EQ(id, 1003u);
+  EXPECT_EQ(CharSel_GetSlot(2)->characterId, 0u);
+  EXPECT_EQ(CharSel_GetSelectedSlot(), 0);
+  EXPECT_EQ(Login_GetLine(), 1);
+  ASSERT_TRUE(FramesUntil([&] { return Login_GetWindow() == nullptr; })) << "state " << State();
+  // Handed over: the password has been wiped.
+  EXPECT_EQ(Login_PasswordText[0], '\0');
+
+  const std::vector<std::string> r = server.Received();
+  ASSERT_EQ(r.size(), 4u) << ::testing::PrintToString(server.Transcript());
+  const std::string loginSerial = r[0].substr(r[0].find("serial="), r[0].find(" len=") - r[0].find("serial="));
+  EXPECT_EQ(r[0].rfind("recv 1 2001 " + loginSerial + " len=64 account=player1 password=ok version=", 0), 0u) << r[0];
+  EXPECT_EQ(r[1], "recv 1 2008 " + loginSerial + " len=21 account=player1");
+  EXPECT_EQ(r[2].rfind("recv 1 2028 ", 0), 0u);
+  EXPECT_NE(r[2].find("id=1001"), std::string::npos);
+  EXPECT_NE(r[3].find("id=1003"), std::string::npos);
+  const std::vector<std::string> sent = server.Sent();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0], "send 1 2003 " + loginSerial);
+  EXPECT_EQ(sent[1], "send 1 2009 " + loginSerial);
+  // Each record request carried a serial of its own, and its reply echoed it.
+  for (int i = 2; i < 4; ++i) {
+    const std::string s = r[i].substr(r[i].find("serial="), r[i].find(" len=") - r[i].find("serial="));
+    EXPECT_NE(s, loginSerial);
+    EXPECT_EQ(sent[i], "send 1 2033 " + s);
+  }
+  for (const std::string& l : server.Transcript()) EXPECT_EQ(l.find("sample"), std::string::npos) << l;
+}
+
+TEST_F(LoginWindowLoopback, TwoLinesOpenThePopupAndTheChosenLineIsSent) {
+  ServerThread server(testpeer::SampleScenario());
+  WriteServerIni(1, server.port());
+  Open();
+  PressLogin(sampleaccount::kAccount, sampleaccount::kPassword);
+  ASSERT_TRUE(FramesUntil([&] { return State() == kLoginWaitingForLine; })) << "state " << State();
+  SceneObject* popup = Login_GetLinePopup(Login_GetWindow());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(Login_GetPopupLineCount(), 2);
+  // The player picks the second row, then the automatic login's press of button 1.
+  ASSERT_TRUE(FramesUntil([&] { return ElementView(popup).lifeState() == 2; }));  // takes input
+  Login_LinePopupRowCallback(popup, 5, static_cast<std::int32_t>(0xFE000000u) | 1);
+  Obj_SetActive(popup, 0);
+  Login_ButtonCallback(popup, 5, 1);
+  ASSERT_TRUE(FramesUntil([&] { return Login_GetWindow() == nullptr; })) << "state " << State();
+  EXPECT_EQ(Login_GetLine(), 2);
+
+  const std::vector<std::string> r = server.Received();
+  ASSERT_EQ(r.size(), 5u) << ::testing::PrintToString(server.Transcript());
+  EXPECT_EQ(r[0].find("recv 1 2001 "), 0u);
+  EXPECT_EQ(r[1].find("recv 1 2141 "), 0u);
+  EXPECT_NE(r[1].find("line=2"), std::string::npos);
+  EXPECT_EQ(r[2].find("recv 1 2008 "), 0u);
+  EXPECT_EQ(r[3].find("recv 1 2028 "), 0u);
+  EXPECT_EQ(r[4].find("recv 1 2028 "), 0u);
+  // The line choice and the list reuse the login's serial.
+  const std::string s = r[0].substr(r[0].find("serial="), r[0].find(" len=") - r[0].find("serial="));
+  EXPECT_NE(r[1].find(s + " "), std::string::npos);
+  EXPECT_NE(r[2].find(s + " "), std::string::npos);
+}
+
+TEST_F(LoginWindowLoopback, RefusedLoginShowsTheServersTextAndDropsTheConnection) {
+  ServerThread server(ParseScenario("account player1 sample\nrefuse 8 no such account here\n"));
+  WriteServerIni(1, server.port());
+  Open();
+  PressLogin("player1", "wrong1");
+  ASSERT_TRUE(FramesUntil([&] { return State() == kLoginShowingMessage && Net_IsConnected() == 0; }))
+      << "state " << State();
+  EXPECT_STREQ(Menu_StandinText(75), "no such account here");
+  EXPECT_EQ(Menu_StandinKind(75), 1);
+  // The player confirms: back to the resting step and the input.
+  Menu_StandinAnswer(75, 1);
+  ASSERT_TRUE(FramesUntil([&] { return State() == kLoginWaitingForInput; }));
+  const std::vector<std::string> r = server.Received();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_NE(r[0].find("password=wrong"), std::string::npos) << r[0];
+}
+
+TEST_F(LoginWindowLoopback, ShortAccountOrPasswordIsRefusedBeforeAnythingIsSent) {
+  struct Case {
+    const char* account;
+    const char* password;
+  };
+  for (const Case c : {Case{"abcde", "sample"}, Case{"player1", "12345"}}) {
+    ServerThread server(testpeer::SampleScenario());
+    WriteServerIni(1, server.port());
+    Open();
+    PressLogin(c.account, c.password);
+    ASSERT_TRUE(FramesUntil([&] { return State() == kLoginShowingMessage; }));
+    EXPECT_EQ(Menu_StandinKind(75), 1);
+    EXPECT_EQ(std::string(Menu_StandinText(75)).find("%d"), std::string::npos);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(Net_IsConnected(), 0);
+    EXPECT_TRUE(server.Transcript().empty()) << ::testing::PrintToString(server.Transcript());
+    // Nothing was remembered.
+    EXPECT_STREQ(Cfg_GetLastAccount(), "");
+    Login_ForgetWindowsForTests();
+    Menu_Close(75);
+  }
+}
+
+TEST_F(LoginWindowLoopback, FortyFiveServersMakeEightyRowsWithTheLastOnPageTwo) {
+  ServerThread server(testpeer::SampleScenario());
+  WriteServerIni(45, server.port());
+  Open();
+  EXPECT_EQ(Login_GetListRowCount(), 80);
+  EXPECT_STREQ(Login_GetListRowText(44), "Server45");
+  EXPECT_FALSE(Login_IsListRowDisabled(44));
+  for (int row = 45; row < 80; ++row) {
+    EXPECT_TRUE(Login_IsListRowDisabled(row)) << row;
+    EXPECT_STREQ(Login_GetListRowText(row), "") << row;
+  }
+  // No remembered server: the last entry is selected, on page 2.
+  EXPECT_EQ(Login_GetSelectedServer(), 44);
+  EXPECT_EQ(Login_GetServerId(), 144);
+  EXPECT_EQ(Login_GetPage(), 2);
+  EXPECT_EQ(Login_GetListPosition(), 40);
+  // Page buttons: back to 1, not below; forward to 2, not beyond.
+  SceneObject* w = Login_GetWindow();
+  for (const auto& [button, page] : std::vector<std::pair<int, int>>{{11, 1}, {11, 1}, {12, 2}, {12, 2}}) {
+    Obj_SetActive(w, 0);
+    Login_ButtonCallback2(w, 5, button);
+    Frame();
+    EXPECT_EQ(Login_GetPage(), page) << button;
+    EXPECT_EQ(Login_GetListPosition(), (page - 1) * 40);
+  }
+}
+
+TEST_F(LoginWindowLoopback, ExactlyFortyServersKeepOnePage) {
+  ServerThread server(testpeer::SampleScenario());
+  WriteServerIni(40, server.port());
+  Open();
+  EXPECT_EQ(Login_GetListRowCount(), 40);
+  SceneObject* w = Login_GetWindow();
+  Obj_SetActive(w, 0);
+  Login_ButtonCallback2(w, 5, 12);
+  Frame();
+  EXPECT_EQ(Login_GetPage(), 1);
+}
+
+TEST_F(LoginWindowLoopback, WaitingLoginContinuesOnceConfirmed) {
+  ServerThread server(ParseScenario("account player1 sample\nlogin-result 15\nlines 1 20\ncharacter 1001 A 1\n"));
+  WriteServerIni(1, server.port());
+  Open();
+  PressLogin("player1", "sample");
+  ASSERT_TRUE(FramesUntil([&] { return State() == LoginStep_WaitConfirm; })) << "state " << State();
+  EXPECT_EQ(Menu_StandinKind(75), 0);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(State(), LoginStep_WaitConfirm);
+  Msg_SetLoginConfirmed(1);
+  ASSERT_TRUE(FramesUntil([&] { return Login_GetWindow() == nullptr; })) << "state " << State();
+  const std::vector<std::string> r = server.Received();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1].find("recv 1 2008 "), 0u);
+}
+
+TEST(LoginKeys, OnlyLettersAndDigitsAreTyped) {
+  for (const char* ok : {"a", "Z", "0", "9", "q"})
+    EXPECT_EQ(Login_EditKeyCallback(nullptr, 1, static_cast<unsigned char>(ok[0])), 1) << ok;
+  for (int refused : {int{'-'}, int{' '}, int{'@'}, int{'.'}, 0xA4, 0x81}) EXPECT_EQ(Login_EditKeyCallback(nullptr, 1, refused), 0) << refused;
+}
