@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/menu/menu_registry.h"
+#include "engine/draw/draw.h"
 #include "engine/platform/neighbour_calls.h"
 
 namespace {
@@ -76,8 +77,9 @@ QV_WEAK void Dlg_SetMessageText(const char* text) {
   if (g_boxes[0].object) g_boxes[0].text = text ? text : "";
 }
 
-// No picture menu yet: the screen keeps what the windows draw.
-QV_WEAK void Menu_ShowPictureCentred(const char*, std::int32_t, std::int32_t) {}
+// No picture menu yet: pixels no draw covers keep what was there (the boot's splash stays
+// behind the login window as its picture).
+QV_WEAK void Menu_ShowPictureCentred(const char*, std::int32_t, std::int32_t) { Gfx_SetDrawListOption(0x87654321u); }
 
 // The V38 windows register their handlers themselves once they exist.
 QV_WEAK void Menu_RegisterV38Handlers() {}
