@@ -394,3 +394,33 @@ TEST(LoginKeys, OnlyLettersAndDigitsAreTyped) {
     EXPECT_EQ(Login_EditKeyCallback(nullptr, 1, static_cast<unsigned char>(ok[0])), 1) << ok;
   for (int refused : {int{'-'}, int{' '}, int{'@'}, int{'.'}, 0xA4, 0x81}) EXPECT_EQ(Login_EditKeyCallback(nullptr, 1, refused), 0) << refused;
 }
+
+TEST_F(LoginWindowLoopback, HeldTicketLogsInWithoutTheScriptAndIsUsedOnce) {
+  ServerThread server(ParseScenario("account player1 sample\nlines 1 20\n"));
+  WriteServerIni(1, server.port());
+  Login_SetReloginTicket(0xA1A2A3A4u, 0xB1B2B3B4u);
+  ASSERT_NE(Login_ShowLoginWindow(), nullptr);
+  // With a ticket the window presses log in by itself; the (empty) boxes are not checked.
+  ASSERT_TRUE(FramesUntil([&] { return Contains(server.Received(), "2008"); })) << "state " << State();
+  EXPECT_FALSE(Login_HasReloginTicket());
+  const std::vector<std::string> r = server.Received();
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_EQ(r[0].find("recv 1 2004 "), 0u) << r[0];
+  EXPECT_EQ(r[1].find("recv 1 2008 "), 0u) << r[1];
+}
+
+TEST_F(LoginWindowLoopback, EscapeLeavesTheGameAndRemembersTheAccountWhenTicked) {
+  ServerThread server(testpeer::SampleScenario());
+  WriteServerIni(3, server.port());
+  Open();
+  Login_SetAccountAndPassword(Login_GetWindow(), "player1", "sample");
+  Login_RememberBoxCallback(Login_GetWindow(), 5, 0);
+  Plat_OnKeyDown(0, 27);
+  Frame();
+  Plat_OnKeyUp(0, 27);
+  EXPECT_EQ(State(), LoginStep_Leaving);
+  EXPECT_NE(ClientStateFlags & client_state::kQuit, 0u);
+  EXPECT_STREQ(Cfg_GetLastAccount(), "player1");
+  EXPECT_EQ(Cfg_GetLastServer(), 2);
+  EXPECT_TRUE(server.Transcript().empty());
+}
