@@ -39,7 +39,6 @@ struct Popup {
   std::int32_t selected = 0;
   std::int32_t position = 0;  // first row shown
   std::uint8_t loads[kLinePopupMaxLines] = {};
-  std::vector<LoginRef> controls;
 };
 Popup& P() {
   static Popup p;
@@ -52,12 +51,10 @@ std::int32_t Origin(bool horizontal) {
   return std::max(0, horizontal ? (w - 1024) / 2 : (h - 768) / 2);
 }
 
-SceneObject* AddControl(SceneObject* owner, std::int32_t definition, std::int32_t x, std::int32_t y, std::int32_t w,
-                        std::int32_t h, std::int32_t id, const char* sprite, bool plain, ElementCallback callback) {
-  if (definition <= 0) return nullptr;
+SceneObject* AddControl(SceneObject* owner, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                        std::int32_t id, const char* sprite, bool plain, ElementCallback callback) {
   ButtonDesc d;
   d.owner = owner;
-  d.definition = definition;
   d.x = x;
   d.y = y;
   d.width = w;
@@ -68,9 +65,8 @@ SceneObject* AddControl(SceneObject* owner, std::int32_t definition, std::int32_
   d.plain = plain;
   d.shape = sprite ? Shape_LookupName(sprite) : -1;
   d.frames = sprite ? 2 : 0;
-  SceneObject* c = Menu_AddButton(d);
-  if (c) P().controls.push_back(Login_MakeRef(c));
-  return c;
+  d.kind = plain ? ControlKind::PlainButton : ControlKind::Button;
+  return Menu_AddButton(d);
 }
 
 void Text(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
@@ -139,13 +135,12 @@ SceneObject* Login_ShowServerGroupPopup(SceneObject* loginWindow, const std::uin
   if (frame >= 0) Shape_GetInfo(frame, &hx, &hy, &w, &h);
   popup->collideX2 = w;
   popup->collideY2 = h;
-  const LoginElementDefinitions defs = Login_State().definitions;
-  AddControl(popup, defs.button, 141, 370, 100, 30, 1, "Shape\\Menu\\Btn01_1.SHP", false, &Login_ButtonCallback);
-  AddControl(popup, defs.button, 288, 370, 100, 30, 2, "Shape\\Menu\\Btn01_1.SHP", false, &Login_ButtonCallback);
+  AddControl(popup, 141, 370, 100, 30, 1, "Shape\\Menu\\Btn01_1.SHP", false, &Login_ButtonCallback);
+  AddControl(popup, 288, 370, 100, 30, 2, "Shape\\Menu\\Btn01_1.SHP", false, &Login_ButtonCallback);
   // Registered beside the login window (which the automatic login keeps driving).
   World_SetLoginWindow(popup, 2);
   for (std::int32_t c = 0; c < kVisibleRows; ++c)
-    AddControl(popup, defs.cell, kRowX, kRowTop + kRowStep * c, kRowWidth, kRowHeight, c, nullptr, true,
+    AddControl(popup, kRowX, kRowTop + kRowStep * c, kRowWidth, kRowHeight, c, nullptr, true,
                &Login_LinePopupRowCallback);
   return popup;
 }
@@ -257,9 +252,6 @@ void Login_StartPopupSlideOut(SceneObject* popup) {
 
 void Login_ClosePopupNow(SceneObject* popup) {
   if (popup == nullptr || popup != Login_RefObject(P().window)) return;
-  if (Obj_GetHandle(popup) == 0)
-    for (const LoginRef& r : P().controls)
-      if (SceneObject* c = Login_RefObject(r)) Login_DestroyObject(c);
   P() = Popup{};
   Login_State().popup = {};
   Menu_DestroyWindow(popup);

@@ -45,16 +45,6 @@ enum LoginStep : std::int32_t {
 inline constexpr std::int32_t kServerListPageRows = 40;
 inline constexpr std::int32_t kLinePopupMaxLines = 10;
 
-// The object definitions the window builds its controls from (their processes run the
-// widget kit's buttons and edit boxes). A definition of 0 leaves those controls out; the
-// dialogue itself runs without them.
-struct LoginElementDefinitions {
-  std::int32_t button = 0;   // runs Menu_ButtonProc
-  std::int32_t cell = 0;     // runs Menu_PlainButtonProc (list cells, the check box)
-  std::int32_t editBox = 0;  // runs Menu_EditBoxProc
-};
-void Login_SetElementDefinitions(const LoginElementDefinitions& definitions);
-
 // Builds the login window (reading server.ini) and registers it for the automatic login;
 // null when no window object could be made.
 SceneObject* Login_ShowLoginWindow();

@@ -31,7 +31,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/pregame_ui_standin.h"
 #include "client/world/scene_calls.h"
@@ -120,27 +120,9 @@ void TextIn(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, st
 
 // ---- references ----
 
-SceneObject* Login_RefObject(const LoginRef& r) {
-  if (r.pool != 0) return Obj_FromHandle(r.pool);
-  if (r.hud != 0) return Hud_FromHandle(r.hud);
-  return nullptr;
-}
+SceneObject* Login_RefObject(const LoginRef& r) { return r.handle != 0 ? Hud_FromHandle(r.handle) : nullptr; }
 
-LoginRef Login_MakeRef(SceneObject* o) {
-  LoginRef r;
-  if (o == nullptr) return r;
-  r.pool = Obj_GetHandle(o);
-  if (r.pool == 0) r.hud = Hud_GetHandle(o);
-  return r;
-}
-
-void Login_DestroyObject(SceneObject* o) {
-  if (o == nullptr) return;
-  if (Obj_GetHandle(o) != 0)
-    Obj_Destroy(o);
-  else
-    Hud_DestroyObject(o);
-}
+LoginRef Login_MakeRef(SceneObject* o) { return LoginRef{Hud_GetHandle(o)}; }
 
 namespace {
 
@@ -189,13 +171,10 @@ void BuildRows() {
   }
 }
 
-SceneObject* AddControl(SceneObject* owner, std::int32_t definition, std::int32_t x, std::int32_t y,
-                        std::int32_t w, std::int32_t h, std::int32_t id, const char* sprite, bool plain,
-                        ElementCallback callback) {
-  if (definition <= 0) return nullptr;
+SceneObject* AddControl(SceneObject* owner, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                        std::int32_t id, const char* sprite, bool plain, ElementCallback callback) {
   ButtonDesc d;
   d.owner = owner;
-  d.definition = definition;
   d.x = x;
   d.y = y;
   d.id = id;
@@ -213,9 +192,8 @@ SceneObject* AddControl(SceneObject* owner, std::int32_t definition, std::int32_
       d.height = sh;
     }
   }
-  SceneObject* c = Menu_AddButton(d);
-  if (c) L().controls.push_back(Login_MakeRef(c));
-  return c;
+  d.kind = plain ? ControlKind::PlainButton : ControlKind::Button;
+  return Menu_AddButton(d);
 }
 
 void FitToShape(SceneObject* window, const char* shape) {
@@ -678,11 +656,6 @@ void DestroyWindow(SceneObject* w) {
     Menu_FreeEditGroup(L().editGroup);
     L().editGroup = nullptr;
   }
-  // Windows made outside the object pool do not take their controls with them.
-  if (Obj_GetHandle(w) == 0)
-    for (const LoginRef& r : L().controls)
-      if (SceneObject* c = Login_RefObject(r)) Login_DestroyObject(c);
-  L().controls.clear();
   L().rows.clear();
   World_SetLoginWindow(nullptr, 0);
   Login_WipePassword();
@@ -770,16 +743,11 @@ std::string& ServerIniPath() {
 
 void Login_SetServerIniPath(const char* path) { ServerIniPath() = path ? path : ""; }
 
-void Login_SetElementDefinitions(const LoginElementDefinitions& definitions) { L().definitions = definitions; }
-
 SceneObject* Login_ShowLoginWindow() {
   const std::int32_t ox = OriginX(), oy = OriginY();
   SceneObject* w = Menu_CreateWindow(ox + 324, oy + 30, kWindowPlane, &Login_LoginWindowProc);
   if (w == nullptr) return nullptr;
-  const LoginElementDefinitions defs = L().definitions;
-  LoginWindowState fresh;
-  fresh.definitions = defs;
-  L() = std::move(fresh);
+  L() = LoginWindowState{};
   L().window = Login_MakeRef(w);
   Menu_ShowPictureCentred("Spl\\BG_login.jpg", 1, kPicturePlane);
   FitToShape(w, "Shape\\Menu\\LoginSvrBG4.SHP");
@@ -788,12 +756,12 @@ SceneObject* Login_ShowLoginWindow() {
   view.lifeState() = LoginStep_SlideIn;
   if (!Login_HasReloginTicket()) Login_SetChosenServerName("");
 
-  AddControl(w, defs.button, 75, 586, 100, 30, 1, "Shape\\Menu\\Btn01_1.SHP", false, &Login_ButtonCallback2);
-  AddControl(w, defs.button, 190, 586, 100, 30, 2, "Shape\\Menu\\Btn01_1.SHP", false, &Login_ButtonCallback2);
+  AddControl(w, 75, 586, 100, 30, 1, "Shape\\Menu\\Btn01_1.SHP", false, &Login_ButtonCallback2);
+  AddControl(w, 190, 586, 100, 30, 2, "Shape\\Menu\\Btn01_1.SHP", false, &Login_ButtonCallback2);
   World_SetLoginWindow(w, 1);
-  AddControl(w, defs.button, 148, 564, 20, 16, 11, "Shape\\Menu\\Btn09_1.SHP", false, &Login_ButtonCallback2);
-  AddControl(w, defs.button, 210, 564, 20, 16, 12, "Shape\\Menu\\Btn10_1.SHP", false, &Login_ButtonCallback2);
-  AddControl(w, defs.cell, 286, 638, 16, 16, 0, nullptr, true, &Login_RememberBoxCallback);
+  AddControl(w, 148, 564, 20, 16, 11, "Shape\\Menu\\Btn09_1.SHP", false, &Login_ButtonCallback2);
+  AddControl(w, 210, 564, 20, 16, 12, "Shape\\Menu\\Btn10_1.SHP", false, &Login_ButtonCallback2);
+  AddControl(w, 286, 638, 16, 16, 0, nullptr, true, &Login_RememberBoxCallback);
 
   // server.ini beside the program wins over the one in the archives.
   std::string path = ServerIniPath();
@@ -810,17 +778,21 @@ SceneObject* Login_ShowLoginWindow() {
   if (n == 0) return w;
 
   for (std::int32_t c = 0; c < kServerListPageRows; ++c)
-    AddControl(w, defs.cell, kCellX[c % 4], kCellTop + kCellStep * (c / 4), kCellWidth, kCellHeight, c, nullptr,
+    AddControl(w, kCellX[c % 4], kCellTop + kCellStep * (c / 4), kCellWidth, kCellHeight, c, nullptr,
                true, &Login_ServerListCellCallback);
 
   L().editGroup = Menu_CreateEditGroup(1, &Login_EditKeyCallback);
-  if (defs.editBox > 0) {
-    if (SceneObject* b = Menu_AddEditBox(L().editGroup, w, defs.editBox, 130, 638, 150, kLoginTextMax,
-                                         Login_AccountText, 1))
-      L().controls.push_back(Login_MakeRef(b));
-    if (SceneObject* b = Menu_AddEditBox(L().editGroup, w, defs.editBox, 130, 667, 150, kLoginTextMax,
-                                         Login_PasswordText, 2))
-      L().controls.push_back(Login_MakeRef(b));
+  for (std::int32_t id = 1; id <= 2; ++id) {
+    EditBoxDesc e;
+    e.group = L().editGroup;
+    e.x = 130;
+    e.y = id == 1 ? 638 : 667;
+    e.id = id;
+    e.colour = 0xFFFF;
+    e.maxChars = kLoginTextMax;
+    e.buffer = id == 1 ? Login_AccountText : Login_PasswordText;
+    e.width = 150;
+    Menu_CreateEditBox(w, e, id == 2 ? kEditPassword : 0);
   }
   Menu_SetActiveEditGroup(L().editGroup);
   Net_CopyTextField(Login_AccountText, Cfg_GetLastAccount(), kLoginTextMax + 1);
@@ -990,7 +962,5 @@ bool Login_IsListRowDisabled(std::int32_t row) {
 void Login_ForgetWindowsForTests() {
   if (SceneObject* p = Login_RefObject(L().popup)) Login_ClosePopupNow(p);
   if (SceneObject* w = Window()) DestroyWindow(w);
-  const LoginElementDefinitions defs = L().definitions;
   L() = LoginWindowState{};
-  L().definitions = defs;
 }

@@ -10,15 +10,12 @@
 
 struct EditGroup;
 
-// A window or control known by handle: pool objects by their object handle, windows made
-// outside the pool by their HUD handle.
+// A window or control known by its object handle (null once it is gone).
 struct LoginRef {
-  ObjectHandle pool = 0;
-  ObjectHandle hud = 0;
+  ObjectHandle handle = 0;
 };
 SceneObject* Login_RefObject(const LoginRef& r);
 LoginRef Login_MakeRef(SceneObject* o);
-void Login_DestroyObject(SceneObject* o);
 
 struct LoginRow {
   char text[32] = {};
@@ -26,7 +23,6 @@ struct LoginRow {
 };
 
 struct LoginWindowState {
-  LoginElementDefinitions definitions;
   LoginRef window;
   std::uint32_t serial = static_cast<std::uint32_t>(-1);
   std::int32_t selectedServer = -1;
@@ -47,7 +43,6 @@ struct LoginWindowState {
   std::int32_t frameShape = -1;
   std::uint8_t savedReply[pregame::kLoginResultBytes] = {};
   EditGroup* editGroup = nullptr;
-  std::vector<LoginRef> controls;
   std::vector<LoginRow> rows;
 };
 LoginWindowState& Login_State();

@@ -30,7 +30,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
-#include "client/world/hud_standin.h"
+#include "client/world/hud_objects.h"
 #include "client/world/session_messages.h"
 #include "client/world/ui_services_standin.h"
 #include "engine/draw/draw.h"
@@ -39,6 +39,7 @@
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
+#include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_helpers.h"
 #include "tools/common/sample_account.h"
@@ -94,26 +95,14 @@ constexpr const char* kLoginScript =
     ".func scSendLogin 5 0\n    pushl -6\n    pushl -5\n    pushl -4\n    pushl -3\n    push 0\n"
     "    pushl -2\n    native 353 6 0\n    ret 0\n";
 
-enum : std::int32_t { kCodeButton = 1, kCodeCell = 2, kCodeEdit = 3, kCodePointer = 4 };
-enum : std::int32_t { kDefButton = 1, kDefCell, kDefEdit, kDefPointer };
-
 class LoginWindowLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const ObjectProcessFn table[5] = {nullptr, Menu_ButtonProc, Menu_PlainButtonProc, Menu_EditBoxProc,
-                                             World_PointerProc};
     Plat_ResetInputForTests();
     App_ResetInput();
     g_InputState = InputState{};
     ClientStateFlags = 0;
-    ASSERT_EQ(Obj_InitPool(512, table, 5), 1);
-    Define(kDefButton, 396, kCodeButton);
-    Define(kDefCell, 396, kCodeCell);
-    Define(kDefEdit, 396, kCodeEdit);
-    Define(kDefPointer, 4000, kCodePointer);
-    Obj_CommitBaseDefinitions();
-    ASSERT_NE(Obj_Create(0, 0, kDefPointer, 0), nullptr);
-    Login_SetElementDefinitions({kDefButton, kDefCell, kDefEdit});
+    ASSERT_TRUE(qvtest::StartHudPool(2048));
 
     Net_Startup();
     Net_Init(5000, 2);
@@ -147,15 +136,9 @@ class LoginWindowLoopback : public ::testing::Test {
     Script_ShutdownVM();
     Script_ClearNatives();
     Script_ResetFileCallbacks();
-    Obj_FreePool();
+    qvtest::StopHudPool();
     Gfx_StopFade();
     ClientStateFlags = 0;
-  }
-  static void Define(std::int32_t n, std::int32_t plane, std::int32_t code) {
-    SceneObject* d = Obj_NewDefinition(n, 0);
-    d->plane = plane;
-    d->processCode = code;
-    d->shapeId = -1;
   }
 
   // server.ini with `n` entries; the last `local` of them point at the test server.
@@ -181,7 +164,6 @@ class LoginWindowLoopback : public ::testing::Test {
     Net_PollGameServer();
     Plat_UpdateKeyStates();
     App_UpdateInput();
-    Hud_StandinRunFrame();
     Obj_RunFrame(0, nullptr);
     Script_StepAllRuns();
     Gfx_UpdateFade();
