@@ -73,9 +73,9 @@ void Text(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, std:
           std::uint32_t colour, bool centred) {
   const std::int32_t ty = y + std::max(0, (h - Text_LineHeight(cls)) / 2);
   if (centred)
-    Text_DrawCentered(cls, 0, x, ty, text, kPlane, 0, 0, 0, 0, 0, colour, w);
+    Text_DrawCentered(cls, 0, x, ty, text, kPlane, 0, x, y, x + w, y + h, colour, w);
   else
-    Text_Draw(cls, 0, x, ty, text, kPlane, 0, 0, 0, 0, 0, colour);
+    Text_Draw(cls, 0, x, ty, text, kPlane, 0, x, y, x + w, y + h, colour);
 }
 
 void Select(std::int32_t row) {

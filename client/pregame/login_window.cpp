@@ -109,11 +109,12 @@ void DarkBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
 
 void TextIn(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
             std::int32_t plane, std::uint32_t colour, bool centred) {
+  // Clipped to its box: a text never spills over its neighbours.
   const std::int32_t ty = y + std::max(0, (h - Text_LineHeight(cls)) / 2);
   if (centred)
-    Text_DrawCentered(cls, 0, x, ty, text, plane, 0, 0, 0, 0, 0, colour, w);
+    Text_DrawCentered(cls, 0, x, ty, text, plane, 0, x, y, x + w, y + h, colour, w);
   else
-    Text_Draw(cls, 0, x, ty, text, plane, 0, 0, 0, 0, 0, colour);
+    Text_Draw(cls, 0, x, ty, text, plane, 0, x, y, x + w, y + h, colour);
 }
 
 }  // namespace
@@ -717,7 +718,7 @@ void DrawWindow(SceneObject* w) {
   const std::uint8_t* v = Boot_GetDataVersion();
   Pregame_FormatText(text, sizeof text, "%d.%d.%d.%d",
                      {std::int64_t{v[0]}, std::int64_t{v[1]}, std::int64_t{v[2]}, std::int64_t{v[3]}});
-  Text_Draw(1, 0, 10, ScreenHeight() - 30, text, plane, 0, 0, 0, 0, 0, 1);
+  TextIn(1, 10, ScreenHeight() - 30, 200, 16, text, plane, 1, false);
   TextIn(1, wx + 89, wy + 637, 37, 18, Text_GetName(14), plane, 0x59C0FDEAu, true);
   TextIn(1, wx + 89, wy + 666, 37, 18, Text_GetName(15), plane, 0x59C0FDEAu, true);
   Login_ShowPingFrame(ox + 800, oy + 600, w);
@@ -833,7 +834,7 @@ void Login_ButtonCallback2(SceneObject* element, std::int32_t event, std::int32_
   const bool down = Menu_IsPressedOrInactive(element) != 0;
   const std::uint32_t colour = Menu_IsMouseOverElement(element) ? 2 : 9;
   const std::int32_t ty = y + std::max(0, (bh - Text_LineHeight(1)) / 2) + (down ? 2 : 0);
-  Text_DrawCenteredFaded(1, 0, x, ty, text, element->plane, 0, 0, 0, 0, 0, colour, bw, down ? 8 : 16);
+  Text_DrawCenteredFaded(1, 0, x, ty, text, element->plane, 0, x, y, x + bw, y + bh + 2, colour, bw, down ? 8 : 16);
 }
 
 void Login_RememberBoxCallback(SceneObject* element, std::int32_t event, std::int32_t) {

@@ -15,5 +15,5 @@ QV_WEAK std::uint32_t Win_Util_PulseColour() {
 
 QV_WEAK void Hud_ShowTextAbove(std::int32_t x, std::int32_t y, std::int32_t width, const char* text) {
   if (text == nullptr || text[0] == '\0') return;
-  Text_DrawCentered(1, 0, x, y - 18, text, 3990, 0, -1, -1, -1, -1, 1, width);
+  Text_DrawCentered(1, 0, x, y - 18, text, 3990, 0, x - 200, y - 18, x + width + 200, y, 9, width);
 }

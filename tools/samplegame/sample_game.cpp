@@ -67,15 +67,16 @@ const CatalogueText kLoginTexts[] = {
 struct LoginShape {
   const char* name;
   int width, height;
+  std::uint16_t colour;  // RGB565 body; the edge is drawn lighter
 };
 const LoginShape kLoginShapes[] = {
-    {"SHAPE\\MENU\\LOGINSVRBG4.SHP", 400, 700}, {"SHAPE\\MENU\\LOGINSVRBG2.SHP", 520, 410},
-    {"SHAPE\\MENU\\BTN01_1.SHP", 100, 30},      {"SHAPE\\MENU\\BTN09_1.SHP", 20, 16},
-    {"SHAPE\\MENU\\BTN10_1.SHP", 20, 16},       {"SHAPE\\MENU\\LOGINLOGO.SHP", 500, 120},
-    {"SHAPE\\MENU\\SVRLISTBG.SHP", 520, 340},   {"SHAPE\\MENU\\EDIT7.SHP", 40, 20},
-    {"SHAPE\\MENU\\CHECK.SHP", 16, 16},         {"SHAPE\\MENU\\PINGFRM.SHP", 180, 100},
-    {"SHAPE\\MENU\\LIGHT02.SHP", 12, 12},       {"SHAPE\\MENU\\LIGHT03.SHP", 12, 12},
-    {"SHAPE\\MENU\\LIGHT04.SHP", 12, 12},       {"SHAPE\\MENU\\LIGHT06.SHP", 12, 12},
+    {"SHAPE\\MENU\\LOGINSVRBG4.SHP", 400, 700, 0x18E7}, {"SHAPE\\MENU\\LOGINSVRBG2.SHP", 520, 410, 0x2124},
+    {"SHAPE\\MENU\\BTN01_1.SHP", 100, 30, 0x4A69},      {"SHAPE\\MENU\\BTN09_1.SHP", 20, 16, 0x4A69},
+    {"SHAPE\\MENU\\BTN10_1.SHP", 20, 16, 0x4A69},       {"SHAPE\\MENU\\LOGINLOGO.SHP", 500, 120, 0x8410},
+    {"SHAPE\\MENU\\SVRLISTBG.SHP", 520, 340, 0x1082},   {"SHAPE\\MENU\\EDIT7.SHP", 40, 20, 0x2945},
+    {"SHAPE\\MENU\\CHECK.SHP", 16, 16, 0x07E0},         {"SHAPE\\MENU\\PINGFRM.SHP", 180, 100, 0x2124},
+    {"SHAPE\\MENU\\LIGHT02.SHP", 12, 12, 0xFD20},       {"SHAPE\\MENU\\LIGHT03.SHP", 12, 12, 0x07E0},
+    {"SHAPE\\MENU\\LIGHT04.SHP", 12, 12, 0xFFE0},       {"SHAPE\\MENU\\LIGHT06.SHP", 12, 12, 0xF800},
 };
 
 std::vector<CatalogueText> NameTexts() {
@@ -190,7 +191,16 @@ std::string Shapes(std::vector<paktool::Entry>* entries) {
     entries->push_back({name, Bytes(bytes)});
   }
   for (const LoginShape& l : kLoginShapes) {
-    shapewriter::Picture p = shapewriter::PatternPicture(l.width, l.height, seed++, false);
+    // Plain panels with a lighter edge, the hot spot at the top-left corner as menu frames have.
+    shapewriter::Picture p;
+    p.width = l.width;
+    p.height = l.height;
+    p.pixels.assign(static_cast<std::size_t>(l.width) * l.height, l.colour);
+    const std::uint16_t edge = static_cast<std::uint16_t>(l.colour | 0x8410);
+    for (int y = 0; y < l.height; ++y)
+      for (int x = 0; x < l.width; ++x)
+        if (x == 0 || y == 0 || x == l.width - 1 || y == l.height - 1)
+          p.pixels[static_cast<std::size_t>(y) * l.width + x] = edge;
     std::vector<std::uint8_t> bytes = shapewriter::EncodeShape(p, shapewriter::Options{});
     if (bytes.empty()) return std::string("a shape could not be encoded: ") + l.name;
     entries->push_back({l.name, Bytes(bytes)});
