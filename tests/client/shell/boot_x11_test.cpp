@@ -83,20 +83,20 @@ TEST_F(BootX11Test, FirstSceneShowsInTheWindow) {
   const std::string title = Tool({"getwindowname", std::to_string(window)});
   EXPECT_NE(title.find("QarvellanOnLine SVN:4574 GAME:1.2.3.4"), std::string::npos) << title;
 
-  // The splash picture, centred: its bright band crosses the middle of the 1024x768 window.
+  // The splash picture, centred: its bright band crosses the window beside the login window.
   Shot<Rgb> shot;
   bool got = false;
   for (int attempt = 0; attempt < 100 && !got; ++attempt) {
     got = Screenshot(x11_, display_, window, shot) && shot.w == 1024 && shot.h == 768 &&
-          shot.At(512, 384).r > 200;
+          shot.At(200, 384).r > 200;
     if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(got) << "no 1024x768 picture with the splash in it";
   std::uint8_t want[3];
-  samplegame::SplashColour(400, 300, want);
-  EXPECT_NEAR(shot.At(512, 384).r, want[0], 12);
-  EXPECT_NEAR(shot.At(512, 384).g, want[1], 12);
-  EXPECT_NEAR(shot.At(512, 384).b, want[2], 12);
+  samplegame::SplashColour(200 - (1024 - samplegame::kSplashWidth) / 2, 300, want);
+  EXPECT_NEAR(shot.At(200, 384).r, want[0], 12);
+  EXPECT_NEAR(shot.At(200, 384).g, want[1], 12);
+  EXPECT_NEAR(shot.At(200, 384).b, want[2], 12);
   long lit = 0;
   for (const Rgb& p : shot.px) lit += (p.r + p.g + p.b) > 30;
   EXPECT_GT(lit, static_cast<long>(shot.px.size()) / 2) << "the window is mostly black";
