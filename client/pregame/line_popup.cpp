@@ -256,3 +256,8 @@ void Login_ClosePopupNow(SceneObject* popup) {
   Login_State().popup = {};
   Menu_DestroyWindow(popup);
 }
+
+void Login_CloseOpenPopup() {
+  if (SceneObject* p = Login_RefObject(P().window)) Login_ClosePopupNow(p);
+  P() = Popup{};
+}

@@ -961,7 +961,7 @@ bool Login_IsListRowDisabled(std::int32_t row) {
 }
 
 void Login_ForgetWindowsForTests() {
-  if (SceneObject* p = Login_RefObject(L().popup)) Login_ClosePopupNow(p);
+  Login_CloseOpenPopup();
   if (SceneObject* w = Window()) DestroyWindow(w);
   L() = LoginWindowState{};
 }

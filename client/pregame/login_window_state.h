@@ -50,3 +50,5 @@ LoginWindowState& Login_State();
 // The pop-up's side: close it at once (controls and window), or start its slide-out.
 void Login_ClosePopupNow(SceneObject* popup);
 void Login_StartPopupSlideOut(SceneObject* popup);
+// Closes whatever pop-up is open (also one opened without the login window).
+void Login_CloseOpenPopup();

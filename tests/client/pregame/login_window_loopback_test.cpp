@@ -406,3 +406,19 @@ TEST_F(LoginWindowLoopback, EscapeLeavesTheGameAndRemembersTheAccountWhenTicked)
   EXPECT_EQ(Cfg_GetLastServer(), 2);
   EXPECT_TRUE(server.Transcript().empty());
 }
+
+TEST_F(LoginWindowLoopback, TwelveAnnouncedLinesShowTenRows) {
+  std::uint8_t reply[26] = {};
+  reply[8] = 12;  // line count
+  for (int i = 0; i < 10; ++i) reply[12 + i] = static_cast<std::uint8_t>(10 * i);
+  SceneObject* popup = Login_ShowServerGroupPopup(nullptr, reply);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(Login_GetPopupLineCount(), 10);
+  EXPECT_EQ(Login_GetPopupSelectedRow(), 0);
+  // Keyboard rows past the last line are ignored.
+  Login_LinePopupRowCallback(popup, 5, static_cast<std::int32_t>(0xFE000000u) | 11);
+  EXPECT_EQ(Login_GetPopupSelectedRow(), 0);
+  Login_LinePopupRowCallback(popup, 5, static_cast<std::int32_t>(0xFE000000u) | 9);
+  EXPECT_EQ(Login_GetPopupSelectedRow(), 9);
+  EXPECT_EQ(Login_ShowServerGroupPopup(nullptr, nullptr), nullptr);
+}
