@@ -213,11 +213,12 @@ TEST_F(LoginWindowLoopback, SingleLineLoginFetchesEveryRecordWithSerialsEchoed) 
   ASSERT_TRUE(FramesUntil([&] { return Contains(server.Received(), "2028") && State() == LoginStep_HandOver; }))
       << "state " << State();
   // The two characters went into slots 0 and 1, slot 2 is cleared; slot 0 is selected.
-  EXPECT_EQ(CharSel_GetSlot(0)->characterId, 1001u);
+  const std::uint32_t first = CharSel_GetSlot(0)->characterId, third = CharSel_GetSlot(2)->characterId;
+  EXPECT_EQ(first, 1001u);
   std::uint32_t id = 0;
   std::memcpy(&id, CharSel_GetSlot(1)->record + 8, 4);
   EXPECT_EQ(id, 1003u);
-  EXPECT_EQ(CharSel_GetSlot(2)->characterId, 0u);
+  EXPECT_EQ(third, 0u);
   EXPECT_EQ(CharSel_GetSelectedSlot(), 0);
   EXPECT_EQ(Login_GetLine(), 1);
   ASSERT_TRUE(FramesUntil([&] { return Login_GetWindow() == nullptr; })) << "state " << State();
