@@ -1,4 +1,5 @@
-// The login window and its dialogue with the login server (see login.h).
+// The login window and its dialogue with the login server (see login.h); its drawing is in
+// login_cells.cpp.
 
 #include <algorithm>
 #include <array>
@@ -55,12 +56,10 @@ constexpr std::int32_t kMessageBoxMenu = 75;
 constexpr std::int32_t kSoftKeyboardMenu = 81;
 constexpr std::int32_t kReplySeconds = 30;
 constexpr std::int32_t kClickWave = 4;
-constexpr std::uint32_t kTranslucent = 0x20000000u;
 constexpr std::uint32_t kDarkBox = 0x41000000u;
 
 constexpr std::int32_t kCellX[4] = {-60, 65, 190, 315};
 constexpr std::int32_t kCellTop = 225, kCellStep = 33, kCellWidth = 122, kCellHeight = 30;
-constexpr std::int32_t kTipFrames = 32;
 
 // Result texts of a refused login (result -> text id); unlisted results show text 81.
 constexpr std::array<std::int32_t, 22> kRefusalText = {
@@ -76,6 +75,10 @@ LoginWindowState& Login_State() {
 namespace {
 
 LoginWindowState& L() { return Login_State(); }
+
+}  // namespace
+
+namespace logindraw {
 
 std::int32_t ScreenWidth() {
   std::int32_t w = 0, h = 0;
@@ -95,8 +98,8 @@ bool FrameSize(ShapeId id, std::int32_t* w, std::int32_t* h) {
 std::int32_t OriginX() { return std::max(0, (ScreenWidth() - 1024) / 2); }
 std::int32_t OriginY() { return std::max(0, (ScreenHeight() - 768) / 2); }
 
-void DrawShape(const char* file, std::int32_t x, std::int32_t y, std::int32_t plane, std::uint32_t flags = 0,
-               std::uint32_t effect = 0) {
+void DrawShape(const char* file, std::int32_t x, std::int32_t y, std::int32_t plane, std::uint32_t flags,
+               std::uint32_t effect) {
   const ShapeId id = Shape_LookupName(file);
   if (id < 0) return;
   Native_DrawSprite(flags, x, y, id, plane, effect, 0, 0, 0, 0, 0, 0);
@@ -117,7 +120,10 @@ void TextIn(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, st
     Text_Draw(cls, 0, x, ty, text, plane, 0, x, y, x + w, y + h, colour);
 }
 
-}  // namespace
+
+}  // namespace logindraw
+
+using namespace logindraw;
 
 // ---- references ----
 
@@ -699,31 +705,6 @@ void RunStep(SceneObject* w) {
   }
 }
 
-// ---- draw pass ----
-
-void DrawWindow(SceneObject* w) {
-  const std::int32_t ox = OriginX(), oy = OriginY();
-  const std::int32_t wx = w->x, wy = w->y;
-  const std::int32_t plane = kWindowPlane;
-  if (L().frameShape >= 0)
-    Native_DrawSprite(kTranslucent, wx, wy, L().frameShape, plane, 12, 0, 0, 0, 0, 0, 0);
-  DrawShape("Shape\\Menu\\LoginLogo.shp", ox + 264, oy, plane + 1);
-  TextIn(0, wx - 30, wy + 192, 375, 31, Text_GetName(5000104), plane, 9, false);
-  TextIn(0, wx + 220, wy + 192, 375, 31, Text_GetName(5000105), plane, 9, false);
-  DrawShape("Shape\\Menu\\svrlistBG.shp", wx - 64, wy + 221, plane);
-  DrawShape("Shape\\Menu\\edit7.shp", wx + 171, wy + 562, plane);
-  char text[64];
-  Pregame_FormatText(text, sizeof text, "%d", {std::int64_t{L().page}});
-  TextIn(1, wx + 173, wy + 564, 30, 16, text, plane, 1, true);
-  const std::uint8_t* v = Boot_GetDataVersion();
-  Pregame_FormatText(text, sizeof text, "%d.%d.%d.%d",
-                     {std::int64_t{v[0]}, std::int64_t{v[1]}, std::int64_t{v[2]}, std::int64_t{v[3]}});
-  TextIn(1, 10, ScreenHeight() - 30, 200, 16, text, plane, 1, false);
-  TextIn(1, wx + 89, wy + 637, 37, 18, Text_GetName(14), plane, 0x59C0FDEAu, true);
-  TextIn(1, wx + 89, wy + 666, 37, 18, Text_GetName(15), plane, 0x59C0FDEAu, true);
-  Login_ShowPingFrame(ox + 800, oy + 600, w);
-}
-
 void FirstFrame(SceneObject* w) {
   if (SceneObject* kb = Menu_Open(kSoftKeyboardMenu, nullptr)) Menu_SetPos(kb, OriginX() + 10, OriginY() + 620);
   // The window's frame becomes the translucent login frame the draw pass puts down itself.
@@ -807,7 +788,7 @@ SceneObject* Login_ShowLoginWindow() {
 void Login_LoginWindowProc(SceneObject* w, std::int32_t flags) {
   if (w == nullptr) return;
   if (flags == -1) {
-    DrawWindow(w);
+    Login_DrawWindow(w);
     return;
   }
   if (w->stateFlags & kObjFirstFrame) {
@@ -837,16 +818,6 @@ void Login_ButtonCallback2(SceneObject* element, std::int32_t event, std::int32_
   Text_DrawCenteredFaded(1, 0, x, ty, text, element->plane, 0, x, y, x + bw, y + bh + 2, colour, bw, down ? 8 : 16);
 }
 
-void Login_RememberBoxCallback(SceneObject* element, std::int32_t event, std::int32_t) {
-  if (event == ElementEvent_Click) {
-    L().remember = !L().remember;
-    if (SceneObject* w = Window()) SetInput(w, true);
-    return;
-  }
-  if (event == ElementEvent_Draw && L().remember && element != nullptr)
-    DrawShape("Shape\\Menu\\check.SHP", element->x, element->y, element->plane);
-}
-
 std::int32_t Login_EditKeyCallback(SceneObject*, std::int32_t editId, std::int32_t key) {
   if (key == 13 || key == 141) {
     SceneObject* w = Window();
@@ -864,73 +835,6 @@ std::int32_t Login_EditKeyCallback(SceneObject*, std::int32_t editId, std::int32
   std::int32_t upper = key;
   if (upper >= 'a' && upper <= 'z') upper -= 32;
   return (upper >= '0' && upper <= '9') || (upper >= 'A' && upper <= 'Z') ? 1 : 0;
-}
-
-void Login_ServerListCellCallback(SceneObject* cell, std::int32_t event, std::int32_t cellIndex) {
-  const std::int32_t row = L().listPosition + cellIndex;
-  if (cell == nullptr || row < 0 || row >= Login_GetServerCount()) return;
-  SceneObject* w = Window();
-  if (event == ElementEvent_Click) {
-    L().selectedServer = row;
-    Login_SetSelectedServer(row);
-    if (w) SetInput(w, true);
-    Login_ProbeServer(row);
-    return;
-  }
-  if (event != ElementEvent_Draw) return;
-  std::int32_t x = 0, y = 0, cw = 0, ch = 0;
-  Menu_GetRect(cell, &x, &y, &cw, &ch);
-  if (row == L().selectedServer) DarkBox(x, y, x + cw, y + ch, cell->plane, Win_Util_PulseColour());
-  const bool current = Menu_IsMouseOverElement(cell);
-  const char* text = L().rows[static_cast<std::size_t>(row)].text;
-  TextIn(1, x, y, cw, ch, text, cell->plane, current ? 5 : 1, true);
-  std::int32_t& frames = ElementView(cell).freeWord(2);
-  const ServerEntry* e = Login_GetServerEntries() + row;
-  if (!current) {
-    frames = 0;
-    return;
-  }
-  if (e->Tip == 0) return;
-  if (++frames >= kTipFrames) {
-    const std::int32_t tipId = Login_ServerTipTextId(e->Tip);
-    if (tipId == 0) return;
-    char tip[160];
-    Pregame_FormatText(tip, sizeof tip, "(%s)%s", {text, Text_GetName(tipId)});
-    Hud_ShowTextAbove(x, y, cw, tip);
-  }
-}
-
-void Login_ShowPingFrame(std::int32_t x, std::int32_t y, SceneObject* window) {
-  const std::int32_t n = L().selectedServer;
-  if (!Login_CanProbeServer(n) || Login_ServerRoundTrip(n) == 0) return;
-  const std::int32_t plane = window ? window->plane : kWindowPlane;
-  DrawShape("Shape\\Menu\\pingFrm.SHP", x, y, plane);
-  DarkBox(x + 4, y + 4, x + 173, y + 96, plane, 8);
-  const std::uint32_t rtt = Login_ServerRoundTrip(n);
-  char text[160];
-  Pregame_FormatText(text, sizeof text, Text_GetName(20742),
-                     {Text_GetName(Login_PingGradeTextId(rtt)), std::int64_t{rtt}});
-  TextIn(1, x + 12, y + 15, 153, 27, text, plane, 1, true);
-  const std::int32_t count = std::min(Login_ServerStatusCount(n), kServerStatusBytes);
-  const std::uint8_t* status = Login_ServerStatusBytes(n);
-  for (std::int32_t i = 0; i < count && status != nullptr; ++i) {
-    const std::int32_t ly = y + 15 + 27 * (i + 1);
-    Login_DrawLoadLight(x + 22, ly, 16, plane, status[i]);
-    char line[96];
-    char label[64];
-    Net_CopyTextField(label, Text_GetName(41 + i), static_cast<int>(sizeof label));
-    Pregame_FormatText(line, sizeof line, "%s%s", {Text_GetName(20743), label});
-    TextIn(1, x + 47, ly, 118, 27, line, plane, 1, true);
-  }
-}
-
-void Login_DrawLoadLight(std::int32_t x, std::int32_t y, std::int32_t height, std::int32_t plane,
-                         std::int32_t value) {
-  const ShapeId id = Shape_LookupName(Login_LoadLightShape(value));
-  if (id < 0) return;
-  std::int32_t w = 0, h = 0;
-  FrameSize(id, &w, &h);
-  Native_DrawSprite(0, x, y + (height - h) / 2, id, plane, 0, 0, 0, 0, 0, 0, 0);
 }
 
 std::int32_t Login_GetWindowState(SceneObject* window) { return window ? ElementView(window).lifeState() : 0; }

@@ -47,6 +47,26 @@ struct LoginWindowState {
 };
 LoginWindowState& Login_State();
 
+// The window's draw pass (login_cells.cpp).
+void Login_DrawWindow(SceneObject* window);
+
+// Drawing helpers of the login screens: positions relative to the 1024 x 768 design origin,
+// shapes by bank name (a missing one draws nothing), darkening boxes and texts clipped to their
+// boxes.
+namespace logindraw {
+std::int32_t ScreenWidth();
+std::int32_t ScreenHeight();
+std::int32_t OriginX();
+std::int32_t OriginY();
+bool FrameSize(std::int32_t shape, std::int32_t* w, std::int32_t* h);
+void DrawShape(const char* file, std::int32_t x, std::int32_t y, std::int32_t plane, std::uint32_t flags = 0,
+               std::uint32_t effect = 0);
+void DarkBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane,
+             std::uint32_t level);
+void TextIn(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
+            std::int32_t plane, std::uint32_t colour, bool centred);
+}  // namespace logindraw
+
 // The pop-up's side: close it at once (controls and window), or start its slide-out.
 void Login_ClosePopupNow(SceneObject* popup);
 void Login_StartPopupSlideOut(SceneObject* popup);
