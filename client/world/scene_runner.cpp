@@ -61,6 +61,7 @@ struct Runner {
   std::int32_t entryX = -1, entryY = -1;
   // The game main installs the first frame callback; until it does, the runner starts with it.
   WorldFrameFn frameCallback = World_FrameStart;
+  WorldFrameFn passHook = nullptr;
   ObjectHandle stageBase = 0;
   std::int32_t musicCountdown = -1;  // -1: off
 };
@@ -273,6 +274,7 @@ void RunInnerLoop() {
     Plat_UpdateKeyStates();
     if (Stopping()) break;
     if (r.frameCallback != nullptr) r.frameCallback();
+    if (r.passHook != nullptr) r.passHook();
     if (r.musicCountdown >= 0 && --r.musicCountdown < 0) {
       const std::int32_t scene = r.scene.currentScene;
       if (Tbl_GetStageMusic(scene) >= 0 && Snd_GetMusicTrack() == -1) {
@@ -417,6 +419,7 @@ void World_PlaceLevelEvents() { Res_ForEachLevelEvent(0, World_LevelEventCallbac
 ObjectHandle World_GetStageBaseObject() { return R().stageBase; }
 void World_SetFrameCallback(WorldFrameFn callback) { R().frameCallback = callback; }
 WorldFrameFn World_GetFrameCallback() { return R().frameCallback; }
+void World_SetPassHook(WorldFrameFn hook) { R().passHook = hook; }
 
 void World_ShowLeaveSplash() {
   App_ClearPaintRefresh();

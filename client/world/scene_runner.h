@@ -37,6 +37,10 @@ void World_PlaceLevelEvents();
 ObjectHandle World_GetStageBaseObject();
 void World_SetFrameCallback(WorldFrameFn callback);
 WorldFrameFn World_GetFrameCallback();
+// A tool that drives the client in-process (tools/ui_probe) runs its steps here: called once per
+// pass of the inner loop, right after the frame callback, so input it queues reaches the next
+// pass. Null (the client's own runs) calls nothing.
+void World_SetPassHook(WorldFrameFn hook);
 void World_ShowLeaveSplash();
 void World_EndLeaveSplash();
 

@@ -9,7 +9,6 @@
 // Mingti font shipped by Debian) in a temporary folder. --screenshot writes the frame that was
 // presented as a PNG. Prints "ready" and the text area (x y w h) once the frame is up.
 
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +32,7 @@
 #include "engine/resource/bitmap_font.h"
 #include "tools/fontwriter/font_writer.h"
 #include "tools/windemo/demo_window.h"
+#include "tools/windemo/screen_png.h"
 
 namespace {
 
@@ -59,39 +59,6 @@ bool MakeFonts(const std::string& ttf, const std::string& dir, std::string* dbl,
   return fontwriter::WriteFile(*dbl, fontwriter::EncodeFont(d)) && fontwriter::WriteFile(*sgl, fontwriter::EncodeFont(s));
 }
 
-// 16-bit frame -> 8-bit RGB PNG.
-bool WritePng(const std::string& path, const uint16_t* px, int32_t pitchBytes, int32_t w, int32_t h, bool is555) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int32_t y = 0; y < h; ++y) {
-      const uint16_t* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(px) + y * pitchBytes);
-      for (int32_t x = 0; x < w; ++x) {
-        uint32_t v = src[x];
-        uint32_t r = is555 ? (v >> 10) & 31 : (v >> 11) & 31;
-        uint32_t g = is555 ? ((v >> 5) & 31) * 2 : (v >> 5) & 63;
-        uint32_t b = v & 31;
-        row[x * 3] = static_cast<uint8_t>(r * 255 / 31);
-        row[x * 3 + 1] = static_cast<uint8_t>(g * 255 / 63);
-        row[x * 3 + 2] = static_cast<uint8_t>(b * 255 / 31);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(f) == 0 && ok;
-}
-
 // Queues the lines and renders them into the back surface, then presents it.
 bool DrawFrame(const std::vector<std::string>& lines, const std::string& shot) {
   void* pixels = nullptr;
@@ -105,7 +72,7 @@ bool DrawFrame(const std::vector<std::string>& lines, const std::string& shot) {
   Gfx_SetRenderTarget(static_cast<uint16_t*>(pixels), pitch);
   Gfx_RenderDrawListTo();
   bool ok = true;
-  if (!shot.empty()) ok = WritePng(shot, static_cast<uint16_t*>(pixels), pitch, w, h, Gfx_IsRgb555() != 0);
+  if (!shot.empty()) ok = screenpng::WriteScreen(shot, static_cast<uint16_t*>(pixels), pitch, w, h, Gfx_IsRgb555() != 0);
   Gfx_UnlockBackSurface();
   Gfx_BlitToWindow();
   return ok;

@@ -1,0 +1,142 @@
+// The UI probe: every scenario under tests/tools/ui_probe/ runs against the client and matches
+// its golden transcript in tests/tools/ui_probe/golden/ (each scenario is also a ctest of its
+// own); and the probe's usage, its diff on a mismatch, --update and a failing scenario.
+//
+// A new scenario is a .scn file there; `ui_probe --golden tests/tools/ui_probe/golden --update
+// tests/tools/ui_probe/NAME.scn` writes its golden transcript (re-run cmake to get its ctest).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/samplegame/sample_game.h"
+#include "tests/support/test_env.h"
+#include "tests/support/test_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Probe() { return qvtest::BuildDir() / "tools" / "ui_probe" / "ui_probe"; }
+fs::path Scenarios() { return qvtest::SourceDir() / "tests" / "tools" / "ui_probe"; }
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct ProbeRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+// Runs the probe program with the words given (each quoted for the shell).
+ProbeRun RunProbe(const std::vector<std::string>& words) {
+  qvtest::TempDir tmp;
+  std::string command = Quote(Probe().string());
+  for (const std::string& w : words) command += " " + Quote(w);
+  const fs::path err = tmp.path() / "err.txt";
+  command += " 2>" + Quote(err.string());
+  ProbeRun r;
+  int status = 0;
+  r.out = qvtest::RunCommand(command, &status);
+  r.exit = status == -1 ? -1 : WEXITSTATUS(status);
+  r.err = ReadFile(err);
+  return r;
+}
+
+bool HaveFont() { return fs::exists(samplegame::kDefaultFont); }
+
+std::vector<std::string> ScenarioNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(Scenarios(), ec))
+    if (e.path().extension() == ".scn") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class UiProbeScenario : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(UiProbeScenario, MatchesGolden) {
+  // The test program's own ctest entry leaves the scenarios to their own entries.
+  if (std::getenv("QV_UI_PROBE_SCENARIOS_APART")) GTEST_SKIP() << "run as tools_ui_probe_test." << GetParam();
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  const fs::path shots = qvtest::ArtefactDir() / "ui_probe";
+  fs::create_directories(shots);
+  const ProbeRun r = RunProbe({"--golden", (Scenarios() / "golden").string(), "--shots", shots.string(),
+                               (Scenarios() / (GetParam() + ".scn")).string()});
+  EXPECT_EQ(r.exit, 0) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, UiProbeScenario, ::testing::ValuesIn(ScenarioNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(UiProbe, HelpPrintsTheCommands) {
+  const ProbeRun r = RunProbe({"--help"});
+  EXPECT_EQ(r.exit, 0);
+  for (const char* word : {"usage: ui_probe", "--golden", "register ID NAME", "feed CODE", "dump objects", "screenshot"})
+    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+  EXPECT_EQ(RunProbe({}).exit, 2);
+  EXPECT_EQ(RunProbe({"--backend", "vga", "x.scn"}).exit, 2);
+}
+
+// A golden file that differs fails with a diff naming both lines; --update makes it match.
+TEST(UiProbe, MismatchShowsADiffAndUpdateRewrites) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  qvtest::TempDir tmp;
+  const fs::path scn = tmp.Write("short.scn", "frames 1\ndump state own.level\n");
+  const fs::path golden = tmp.Write("golden/short.txt", "== state (frame 2)\nscene 7 level 0\n");
+  ProbeRun r = RunProbe({"--golden", golden.parent_path().string(), scn.string()});
+  EXPECT_EQ(r.exit, 1) << r.err;
+  EXPECT_NE(r.err.find("- scene 7 level 0"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("+ scene 0 level 0"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("+ own.level 0"), std::string::npos) << r.err;
+
+  r = RunProbe({"--golden", golden.parent_path().string(), "--update", scn.string()});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(ReadFile(golden).find("scene 0 level 0"), std::string::npos);
+  r = RunProbe({"--golden", golden.parent_path().string(), scn.string()});
+  EXPECT_EQ(r.exit, 0) << r.err;
+
+  fs::remove(golden);
+  r = RunProbe({"--golden", golden.parent_path().string(), scn.string()});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("--update"), std::string::npos) << r.err;
+}
+
+TEST(UiProbe, ScenarioErrorsNameTheirLine) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"unknown command", "frames 1\nfly 3\n", "line 2: unknown command fly"},
+      {"unknown key", "key hyper\n", "line 1: unknown key hyper"},
+      {"bad hex", "feed 2005 0g\n", "line 1: bad hex payload 0g"},
+      {"missing hex file", "feed 2005 @nowhere.hex\n", "nowhere.hex"},
+      {"unknown state field", "dump state own.wings\n", "line 1: no state field own.wings"},
+      {"unknown window", "register 2 castle\n", "line 1: no probe window castle"},
+      {"open quote", "type \"abc\n", "line 1: a quoted word has no closing quote"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::TempDir tmp;
+    const ProbeRun r = RunProbe({tmp.Write("bad.scn", c.text).string()});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Runs a scenario file against the client in this process and prints its dumps; with --golden
+// compares them with the scenario's golden transcript.
+//
+//   ui_probe [--game DIR] [--shots DIR] [--backend headless|sdl2] [--golden DIR [--update]] SCENARIO.scn
+//
+// Without --game the probe writes the sample game into a temporary directory (the fonts come
+// from the TrueType font samplegame uses). --golden DIR: the transcript must equal
+// DIR/<scenario name>.txt (exit 1 with a diff when not); --update writes it instead.
+// Exit codes: 0 done (and equal), 1 the transcript differs, 2 usage or a scenario that failed.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/samplegame/sample_game.h"
+#include "tools/ui_probe/golden.h"
+#include "tools/ui_probe/probe.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: ui_probe [--game DIR] [--shots DIR] [--backend headless|sdl2] [--golden DIR [--update]] "
+               "SCENARIO.scn\n"
+               "Runs the client in this process on a game directory (default: a fresh sample game), with its\n"
+               "connection going to a fake game server, and runs the scenario's commands between its frames.\n"
+               "  --game DIR      the game directory to boot\n"
+               "  --shots DIR     where relative screenshot names are written (default: the current directory)\n"
+               "  --backend NAME  headless (default; virtual clock, in-memory screen) or sdl2 (a real window)\n"
+               "  --golden DIR    compare the dumps with DIR/<scenario name>.txt; exit 1 with a diff when they differ\n"
+               "  --update        write the golden file instead of comparing\n"
+               "Scenario commands, one a line, '#' starts a comment:\n"
+               "  register ID NAME | open ID | close ID | frames N\n"
+               "  move X Y | down [left|right] | up [left|right] | click X Y [left|right] | wheel X Y NOTCHES\n"
+               "  keydown KEY | keyup KEY | key KEY | type \"TEXT\"   (TEXT is UTF-8, typed as Big5)\n"
+               "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed]\n"
+               "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"
+               "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
+               "Probe windows: test.  State fields: %s\n",
+               uiprobe::StateFieldNames().c_str());
+}
+
+std::string ReadAll(const fs::path& p, bool* ok) {
+  std::ifstream in(p, std::ios::binary);
+  *ok = static_cast<bool>(in);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uiprobe::RunOptions o;
+  std::string golden;
+  bool update = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    } else if (a == "--game" && i + 1 < argc) {
+      o.gameDir = argv[++i];
+    } else if (a == "--shots" && i + 1 < argc) {
+      o.shotsDir = argv[++i];
+    } else if (a == "--golden" && i + 1 < argc) {
+      golden = argv[++i];
+    } else if (a == "--update") {
+      update = true;
+    } else if (a == "--backend" && i + 1 < argc) {
+      const std::string b = argv[++i];
+      if (b != "headless" && b != "sdl2") {
+        Usage(stderr);
+        return 2;
+      }
+      o.sdl2 = b == "sdl2";
+    } else if (!a.empty() && a[0] != '-' && o.scenarioPath.empty()) {
+      o.scenarioPath = a;
+    } else {
+      Usage(stderr);
+      return 2;
+    }
+  }
+  if (o.scenarioPath.empty() || (update && golden.empty())) {
+    Usage(stderr);
+    return 2;
+  }
+  if (o.shotsDir.empty()) o.shotsDir = fs::current_path().string();
+  o.scenarioPath = fs::absolute(o.scenarioPath).string();
+  if (!golden.empty()) golden = fs::absolute(golden).string();
+
+  fs::path made;
+  if (o.gameDir.empty()) {
+    std::error_code ec;
+    made = fs::temp_directory_path(ec) / ("ui_probe-" + std::to_string(getpid()));
+    fs::create_directories(made, ec);
+    const std::string why = ec ? ec.message() : samplegame::WriteSampleGame(made.string(), samplegame::Options{});
+    if (!why.empty()) {
+      std::fprintf(stderr, "ui_probe: cannot write the sample game: %s\n", why.c_str());
+      fs::remove_all(made, ec);
+      return 2;
+    }
+    o.gameDir = made.string();
+  }
+  o.gameDir = fs::absolute(o.gameDir).string();
+
+  const uiprobe::RunResult r = uiprobe::RunScenario(o);
+  if (!made.empty()) {
+    std::error_code ec;
+    fs::remove_all(made, ec);
+  }
+  if (!r.ok) {
+    std::fprintf(stderr, "ui_probe: %s: %s\n", o.scenarioPath.c_str(), r.error.c_str());
+    return 2;
+  }
+  if (golden.empty()) return 0;
+
+  const fs::path file = fs::path(golden) / (fs::path(o.scenarioPath).stem().string() + ".txt");
+  if (update) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << r.transcript;
+    if (!out.flush()) {
+      std::fprintf(stderr, "ui_probe: cannot write %s\n", file.string().c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "ui_probe: wrote %s\n", file.string().c_str());
+    return 0;
+  }
+  bool ok = false;
+  const std::string expected = ReadAll(file, &ok);
+  if (!ok) {
+    std::fprintf(stderr, "ui_probe: no golden file %s (run with --update to make it)\n", file.string().c_str());
+    return 1;
+  }
+  const std::string diff = uiprobe::DiffLines(expected, r.transcript);
+  if (diff.empty()) return 0;
+  std::fprintf(stderr, "ui_probe: the dumps differ from %s (- golden, + this run):\n%s", file.string().c_str(),
+               diff.c_str());
+  return 1;
+}

@@ -1,0 +1,815 @@
+#include "tools/ui_probe/probe.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include "client/menu/edit_groups.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/window_elements.h"
+#include "client/net/dispatch.h"
+#include "client/net/session.h"
+#include "client/net/socket.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/entry.h"
+#include "client/shell/input_state.h"
+#include "client/shell/problem_reports.h"
+#include "client/shell/startup.h"
+#include "client/tables/game_state.h"
+#include "client/tables/state.h"
+#include "client/world/scene_runner.h"
+#include "client/world/world.h"
+#include "engine/display/display.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/edit_boxes.h"
+#include "engine/objects/object_pool.h"
+#include "engine/platform/os/backend.h"
+#include "engine/platform/os/text.h"
+#include "engine/platform/os/time.h"
+#include "engine/platform/os/window.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/window.h"
+#include "engine/resource/shape_image.h"
+#include "tools/ui_probe/fake_server.h"
+#include "tools/ui_probe/probe_objects.h"
+#include "tools/ui_probe/scenario.h"
+#include "tools/ui_probe/test_window.h"
+#include "tools/windemo/screen_png.h"
+
+namespace uiprobe {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The probe's own windows, by the name `register` gives them. A window of another module that
+// the probe should open under a menu id of the scenario's choosing is one more row.
+struct NamedWindow {
+  const char* name;
+  MenuOpenFn open;
+};
+const NamedWindow kWindows[] = {
+    {"test", &OpenTestWindow},
+};
+
+// The GameState fields `dump state` can show. A field a later scenario needs is one more row.
+struct StateField {
+  const char* name;
+  std::int64_t (*read)(const GameState& gs);
+};
+const StateField kStateFields[] = {
+    {"own.x", [](const GameState& gs) -> std::int64_t { return gs.own.head.x; }},
+    {"own.y", [](const GameState& gs) -> std::int64_t { return gs.own.head.y; }},
+    {"own.hp", [](const GameState& gs) -> std::int64_t { return gs.own.hp; }},
+    {"own.mp", [](const GameState& gs) -> std::int64_t { return gs.own.mp; }},
+    {"own.level", [](const GameState& gs) -> std::int64_t { return gs.own.level; }},
+    {"own.money", [](const GameState& gs) -> std::int64_t { return gs.own.money; }},
+    {"own.exp", [](const GameState& gs) -> std::int64_t { return gs.own.exp; }},
+};
+
+// The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
+constexpr std::uint32_t kFrameMs = 16;
+constexpr std::int32_t kConnectFrames = 600;
+// The pointer object marks the control under it after the controls ran, so a control sees a
+// button change a frame late: a click holds each state two frames.
+constexpr std::int32_t kClickFrames = 2;
+constexpr std::int32_t kQuitFrames = 600;
+constexpr std::int32_t kWaitFileSeconds = 300;
+
+// A command expands into steps run between frames.
+struct Step {
+  enum Kind { kAction, kFrames, kUntil } kind = kAction;
+  std::function<bool(std::string*)> action;  // kAction: false with a reason fails the run
+  std::function<bool()> until;               // kUntil: true once the wait is over
+  std::int32_t frames = 0;                   // kFrames: frames to run; kUntil: the limit
+  std::string what;                          // kUntil: what it waits for
+  // kUntil: a wall-clock limit instead of a frame count (waits on other programs).
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+};
+
+struct Runner {
+  RunOptions options;
+  fs::path scenarioDir;
+  std::vector<Command> script;
+  std::size_t next = 0;
+  int line = 0;
+  std::deque<Step> steps;
+  FakeServer server;
+  std::vector<testpeer::Message> sent;
+  std::uint32_t buttons = 0;  // MK_* bits held
+  std::int32_t mouseX = 0, mouseY = 0;
+  bool finished = false;
+  std::int32_t framesSinceFinish = 0;
+  RunResult result;
+};
+Runner* g_runner = nullptr;
+
+// ---- transcript ------------------------------------------------------------------------------
+
+void Emit(const std::string& text) {
+  g_runner->result.transcript += text;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+std::string Hex(const std::uint8_t* p, std::size_t n) {
+  std::string out;
+  char b[4];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(b, sizeof b, "%02x", p[i]);
+    out += b;
+  }
+  return out;
+}
+
+std::string Header(const std::string& what) { return "== " + what + " (frame " + std::to_string(ProbeFrame()) + ")\n"; }
+
+const char* LifeName(std::int32_t s) {
+  switch (s) {
+    case MenuWindow_Opening: return "Opening";
+    case MenuWindow_Show: return "Show";
+    case MenuWindow_Active: return "Active";
+    case MenuWindow_Closing: return "Closing";
+    case MenuWindow_Destroy: return "Destroy";
+    default: return "?";
+  }
+}
+
+// Big5 text of the client as UTF-8 for the reader, quoted.
+std::string Quoted(const char* big5) { return "\"" + os::Big5ToUtf8(big5 ? big5 : "") + "\""; }
+
+std::string DescribeObject(SceneObject* o) {
+  std::ostringstream s;
+  const std::int32_t kind = Obj_GetKindTag(o);
+  const std::int32_t menu = Menu_FindId(o);
+  ElementView view(o);
+  s << "slot " << Obj_GetSlotIndex(o) << " ";
+  if (kind == ElementKind_Button) {
+    s << "button";
+  } else if (kind == ElementKind_EditBox) {
+    s << "edit";
+  } else if (kind == ElementKind_ListCell) {
+    s << "cell";
+  } else if (o->definition == kDefProbePointer) {
+    s << "pointer";
+  } else if ((o->stateFlags & kObjChainStart) && Obj_GetParent(o) == nullptr && menu >= 0) {
+    s << "window";
+  } else {
+    s << "object";
+  }
+  // An edit box keeps its owner's id where other objects keep their definition.
+  if (kind != ElementKind_EditBox) s << " def=" << o->definition;
+  s << " plane=" << o->plane << " at " << o->x << "," << o->y;
+  if (o->collideX2 != o->collideX1 || o->collideY2 != o->collideY1)
+    s << " size " << (o->collideX2 - o->collideX1) << "x" << (o->collideY2 - o->collideY1);
+  if (menu >= 0) s << " menu=" << menu << " state=" << LifeName(view.lifeState());
+  if (kind == ElementKind_Button || kind == ElementKind_EditBox || kind == ElementKind_ListCell)
+    s << " id=" << view.id();
+  s << " active=" << (Obj_IsActive(o) ? 1 : 0);
+  if (kind == ElementKind_Button)
+    s << " pressed=" << Menu_IsPressed(o) << " hot=" << Menu_IsHot(o);
+  if (kind == ElementKind_EditBox) {
+    char text[256] = {};
+    Obj_CopyEditText(o, text, sizeof text);
+    s << " focus=" << (Obj_EditHasFocus(o) ? 1 : 0) << " text=" << Quoted(text);
+  }
+  return s.str();
+}
+
+// True when `window` is among the object's owners (controls, and the controls of sub-windows).
+bool BelongsTo(SceneObject* o, SceneObject* window) {
+  for (std::int32_t depth = 0; o != nullptr && depth < 16; ++depth) {
+    o = Obj_GetParent(o);
+    if (o == window) return true;
+  }
+  return false;
+}
+
+// Every live object in plane order, or only the chain of one open menu's window.
+bool DumpObjects(const std::vector<std::string>& args, std::string* error) {
+  std::string out;
+  if (!args.empty()) {
+    const std::int32_t id = std::atoi(args[0].c_str());
+    SceneObject* w = Menu_Get(id);
+    out = Header("objects of menu " + args[0]);
+    if (w == nullptr || Obj_GetHandle(w) == 0) {
+      out += "menu " + args[0] + " is not open\n";
+    } else {
+      out += DescribeObject(w) + "\n";
+      for (SceneObject* o = w->next; o != nullptr && BelongsTo(o, w); o = o->next) out += DescribeObject(o) + "\n";
+    }
+    Emit(out);
+    return true;
+  }
+  (void)error;
+  out = Header("objects");
+  std::int32_t cursor = 0;
+  for (;;) {
+    SceneObject* o = nullptr;
+    std::int32_t nextCursor = 0;
+    if (!Obj_EnumPlaneLists(cursor, 4095, &nextCursor, &o)) break;
+    if (o != nullptr && (o->stateFlags & kObjLive)) out += DescribeObject(o) + "\n";
+    cursor = nextCursor;
+    if (cursor == 0) break;
+  }
+  Emit(out);
+  return true;
+}
+
+bool DumpDraw(const std::vector<std::string>& args, std::string* error) {
+  std::int32_t first = 0, last = static_cast<std::int32_t>(Gfx_GetHighestPlane());
+  if (args.size() == 2) {
+    first = std::atoi(args[0].c_str());
+    last = std::atoi(args[1].c_str());
+  } else if (!args.empty()) {
+    *error = "dump draw takes no plane or FIRST LAST";
+    return false;
+  }
+  std::string out = Header("draw list, planes " + std::to_string(first) + " to " + std::to_string(last));
+  char line[256];
+  for (std::int32_t p = std::max(first, 0); p <= last && p <= static_cast<std::int32_t>(Gfx_GetHighestPlane()); ++p) {
+    for (const DrawListEntry* e = Gfx_GetPlaneHead(p); e != nullptr; e = e->next) {
+      std::snprintf(line, sizeof line, "plane %d at %d,%d flags=%08x colour=%08x aux=%u clip=%d,%d,%d,%d",
+                    p, e->x, e->y, e->flags, e->colour, e->aux, e->clipX1, e->clipY1, e->clipX2, e->clipY2);
+      out += line;
+      if (e->shape != nullptr) out += " shape " + std::to_string(e->shape->width) + "x" + std::to_string(e->shape->height);
+      out += "\n";
+    }
+  }
+  Emit(out);
+  return true;
+}
+
+bool DumpSent() {
+  Runner& r = *g_runner;
+  std::string error;
+  r.server.Poll(&error);
+  for (testpeer::Message& m : r.server.TakeReceived()) r.sent.push_back(std::move(m));
+  std::string out = Header("sent, " + std::to_string(r.sent.size()) + " messages");
+  for (const testpeer::Message& m : r.sent)
+    out += "code=" + std::to_string(m.code) + " serial=" + std::to_string(m.serial) + " len=" +
+           std::to_string(m.payload.size()) + (m.packed ? " packed" : "") + " " + Hex(m.payload.data(), m.payload.size()) +
+           "\n";
+  r.sent.clear();
+  Emit(out);
+  return true;
+}
+
+std::int32_t FocusedEditId() {
+  EditGroup* g = Menu_GetActiveEditGroup();
+  if (g == nullptr) return 0;
+  for (ObjectHandle h : g->boxes)
+    if (SceneObject* b = Obj_FromHandle(h); b != nullptr && Obj_EditHasFocus(b)) return ElementView(b).id();
+  return 0;
+}
+
+bool DumpState(const std::vector<std::string>& args, std::string* error) {
+  const SceneState& scene = World_GetSceneState();
+  std::string out = Header("state");
+  out += "scene " + std::to_string(scene.currentScene) + " level " + std::to_string(scene.currentLevel) + "\n";
+  out += "menus open:";
+  for (std::int32_t id = 0; id < kMenuIdCount; ++id)
+    if (Menu_GetInstance(id) != nullptr) out += " " + std::to_string(id);
+  out += "\ncurrent group0 " + std::to_string(Menu_GetCurrentGroup0()) + " group1 " +
+         std::to_string(Menu_GetCurrentGroup1()) + "\n";
+  out += "connected " + std::to_string(Net_IsConnected()) + "\n";
+  out += "edit focus " + std::to_string(FocusedEditId()) + "\n";
+  out += "pointer " + std::to_string(g_InputState.mouseX) + "," + std::to_string(g_InputState.mouseY) + "\n";
+  const GameState* gs = State_GetGameState();
+  for (const std::string& name : args) {
+    const StateField* field = nullptr;
+    for (const StateField& f : kStateFields)
+      if (name == f.name) field = &f;
+    if (field == nullptr) {
+      *error = "no state field " + name + " (fields: " + StateFieldNames() + ")";
+      return false;
+    }
+    out += name + " " + (gs ? std::to_string(field->read(*gs)) : std::string("-")) + "\n";
+  }
+  Emit(out);
+  return true;
+}
+
+bool Screenshot(const std::string& name, std::string* error) {
+  fs::path path(name);
+  if (path.is_relative()) path = fs::path(g_runner->options.shotsDir) / path;
+  void* pixels = nullptr;
+  std::int32_t pitch = 0, w = 0, h = 0;
+  Gfx_GetScreenSize(&w, &h);
+  if (Gfx_LockBackSurface(&pixels, &pitch) != 0 || pixels == nullptr) {
+    *error = "the screen cannot be read";
+    return false;
+  }
+  const bool ok = screenpng::WriteScreen(path.string(), static_cast<const std::uint16_t*>(pixels), pitch, w, h,
+                                         Gfx_IsRgb555() != 0);
+  Gfx_UnlockBackSurface();
+  if (!ok) {
+    *error = "cannot write " + path.string();
+    return false;
+  }
+  Emit(Header("screenshot") + fs::path(name).filename().string() + " " + std::to_string(w) + "x" + std::to_string(h) +
+       "\n");
+  return true;
+}
+
+// ---- input -----------------------------------------------------------------------------------
+
+struct KeyName {
+  const char* name;
+  std::uint32_t vk;
+  std::uint32_t scan;
+  std::int32_t character;  // typed with the key, 0 none
+};
+const KeyName kKeys[] = {
+    {"tab", os::VK_TAB, 0x0F, 9},        {"enter", os::VK_RETURN, 0x1C, 13}, {"esc", os::VK_ESCAPE, 0x01, 27},
+    {"backspace", os::VK_BACK, 0x0E, 8}, {"space", os::VK_SPACE, 0x39, 0},   {"shift", os::VK_SHIFT, 0x2A, 0},
+    {"ctrl", os::VK_CONTROL, 0x1D, 0},   {"alt", os::VK_MENU, 0x38, 0},      {"left", os::VK_LEFT, 0x4B, 0},
+    {"right", os::VK_RIGHT, 0x4D, 0},    {"up", os::VK_UP, 0x48, 0},         {"down", os::VK_DOWN, 0x50, 0},
+    {"home", os::VK_HOME, 0x47, 0},      {"end", os::VK_END, 0x4F, 0},       {"pageup", os::VK_PRIOR, 0x49, 0},
+    {"pagedown", os::VK_NEXT, 0x51, 0},  {"delete", os::VK_DELETE, 0x53, 0}, {"insert", os::VK_INSERT, 0x52, 0},
+};
+
+bool FindKey(const std::string& word, KeyName* out) {
+  std::string w = word;
+  std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const KeyName& k : kKeys)
+    if (w == k.name) {
+      *out = k;
+      return true;
+    }
+  if (w.size() >= 2 && w[0] == 'f' && std::isdigit(static_cast<unsigned char>(w[1]))) {
+    const int n = std::atoi(w.c_str() + 1);
+    if (n >= 1 && n <= 12) {
+      *out = KeyName{"f", os::VK_F1 + static_cast<std::uint32_t>(n - 1), 0, 0};
+      return true;
+    }
+  }
+  if (w.size() == 1 && std::isalnum(static_cast<unsigned char>(w[0]))) {
+    *out = KeyName{"", static_cast<std::uint32_t>(std::toupper(static_cast<unsigned char>(w[0]))), 0, 0};
+    return true;
+  }
+  char* end = nullptr;
+  const long vk = std::strtol(w.c_str(), &end, 0);
+  if (!w.empty() && *end == 0 && vk > 0 && vk < 256) {
+    *out = KeyName{"", static_cast<std::uint32_t>(vk), 0, 0};
+    return true;
+  }
+  return false;
+}
+
+void Post(std::uint32_t id, std::uint32_t wparam, std::int32_t lparam) { os::PostMsg(os::Msg{id, wparam, lparam}); }
+
+void PostKey(const KeyName& k, bool down) {
+  Post(down ? os::WM_KEYDOWN : os::WM_KEYUP, k.vk, os::MakeKeyParam(k.scan, false, false, !down, !down));
+  if (down && k.character != 0) Post(os::WM_CHAR, static_cast<std::uint32_t>(k.character), os::MakeKeyParam(k.scan, false, false, false, false));
+}
+
+void PostMove(std::int32_t x, std::int32_t y) {
+  g_runner->mouseX = x;
+  g_runner->mouseY = y;
+  Post(os::WM_MOUSEMOVE, g_runner->buttons, os::MakePointParam(x, y));
+}
+
+void PostButton(bool right, bool down) {
+  Runner& r = *g_runner;
+  const std::uint32_t bit = right ? os::MK_RBUTTON : os::MK_LBUTTON;
+  r.buttons = down ? (r.buttons | bit) : (r.buttons & ~bit);
+  const std::uint32_t id = right ? (down ? os::WM_RBUTTONDOWN : os::WM_RBUTTONUP)
+                                 : (down ? os::WM_LBUTTONDOWN : os::WM_LBUTTONUP);
+  Post(id, r.buttons, os::MakePointParam(r.mouseX, r.mouseY));
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+bool ParseInt(const std::string& word, std::int32_t* out) {
+  char* end = nullptr;
+  const long v = std::strtol(word.c_str(), &end, 0);
+  if (word.empty() || *end != 0) return false;
+  *out = static_cast<std::int32_t>(v);
+  return true;
+}
+
+Step Action(std::function<bool(std::string*)> fn) {
+  Step s;
+  s.kind = Step::kAction;
+  s.action = std::move(fn);
+  return s;
+}
+Step Frames(std::int32_t n) {
+  Step s;
+  s.kind = Step::kFrames;
+  s.frames = n;
+  return s;
+}
+Step Until(std::string what, std::function<bool()> fn, std::int32_t limit) {
+  Step s;
+  s.kind = Step::kUntil;
+  s.until = std::move(fn);
+  s.frames = limit;
+  s.what = std::move(what);
+  return s;
+}
+
+void AddConnectSteps(std::deque<Step>& out) {
+  out.push_back(Action([](std::string* error) {
+    Runner& r = *g_runner;
+    if (Net_IsConnected() && r.server.HasClient()) return true;
+    if (Net_Connect("127.0.0.1", r.server.port()) <= 0) {
+      *error = "the client could not open its connection to the fake server";
+      return false;
+    }
+    return true;
+  }));
+  out.push_back(Until("the client's connection to the fake server",
+                      [] { return Net_IsConnected() != 0 && g_runner->server.HasClient(); }, kConnectFrames));
+}
+
+bool ReadPayload(const std::string& word, testpeer::Bytes* out, std::string* error) {
+  std::string hex = word;
+  if (word == "-") {
+    out->clear();
+    return true;
+  }
+  if (!word.empty() && word[0] == '@') {
+    const fs::path path = g_runner->scenarioDir / word.substr(1);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      *error = "cannot read " + path.string();
+      return false;
+    }
+    hex.clear();
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::size_t hash = line.find('#');
+      hex += (hash == std::string::npos ? line : line.substr(0, hash)) + " ";
+    }
+  }
+  std::vector<unsigned char> bytes;
+  if (!ParseHex(hex, &bytes)) {
+    *error = "bad hex payload " + (word.size() > 40 ? word.substr(0, 40) + "..." : word);
+    return false;
+  }
+  out->assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool Bad(const Command& c, std::string* error) {
+  if (error->empty()) *error = "bad arguments to " + c.name;
+  return false;
+}
+
+// Turns one command into its steps; false with a reason for a command that cannot run.
+bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
+  const auto& a = c.args;
+  const auto need = [&](std::size_t n) {
+    if (a.size() >= n) return true;
+    *error = c.name + " needs " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+    return false;
+  };
+  std::int32_t x = 0, y = 0, n = 0;
+  if (c.name == "register") {
+    if (!need(2) || !ParseInt(a[0], &n)) return Bad(c, error);
+    for (const NamedWindow& w : kWindows)
+      if (a[1] == w.name) {
+        Menu_SetWindowFunctions(n, w.open, nullptr);
+        return true;
+      }
+    *error = "no probe window " + a[1];
+    return false;
+  }
+  if (c.name == "open" || c.name == "close") {
+    if (!need(1) || !ParseInt(a[0], &n)) return Bad(c, error);
+    const bool open = c.name == "open";
+    out.push_back(Action([open, n](std::string*) {
+      if (open) {
+        const bool ok = Menu_Open(n, nullptr) != nullptr || Menu_GetInstance(n) != nullptr;
+        LogEvent("open " + std::to_string(n) + (ok ? "" : " refused"));
+      } else {
+        Menu_Close(n);
+        LogEvent("close " + std::to_string(n));
+      }
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "frames") {
+    if (!need(1) || !ParseInt(a[0], &n) || n < 0) {
+      *error = "frames needs a count";
+      return false;
+    }
+    out.push_back(Frames(n));
+    return true;
+  }
+  if (c.name == "move") {
+    if (!need(2) || !ParseInt(a[0], &x) || !ParseInt(a[1], &y)) return Bad(c, error);
+    out.push_back(Action([x, y](std::string*) {
+      PostMove(x, y);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "down" || c.name == "up") {
+    const bool right = !a.empty() && a[0] == "right";
+    const bool down = c.name == "down";
+    out.push_back(Action([right, down](std::string*) {
+      PostButton(right, down);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "click") {
+    if (!need(2) || !ParseInt(a[0], &x) || !ParseInt(a[1], &y)) return Bad(c, error);
+    const bool right = a.size() > 2 && a[2] == "right";
+    out.push_back(Action([x, y, right](std::string*) {
+      PostMove(x, y);
+      PostButton(right, true);
+      return true;
+    }));
+    out.push_back(Frames(kClickFrames));
+    out.push_back(Action([right](std::string*) {
+      PostButton(right, false);
+      return true;
+    }));
+    out.push_back(Frames(kClickFrames));
+    return true;
+  }
+  if (c.name == "wheel") {
+    if (!need(3) || !ParseInt(a[0], &x) || !ParseInt(a[1], &y) || !ParseInt(a[2], &n)) return Bad(c, error);
+    out.push_back(Action([x, y, n](std::string*) {
+      PostMove(x, y);
+      const std::uint32_t delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(n * os::WHEEL_DELTA));
+      Post(os::WM_MOUSEWHEEL, delta << 16 | g_runner->buttons, os::MakePointParam(x, y));
+      return true;
+    }));
+    out.push_back(Frames(1));
+    return true;
+  }
+  if (c.name == "keydown" || c.name == "keyup" || c.name == "key") {
+    KeyName k{};
+    if (!need(1)) return false;
+    if (!FindKey(a[0], &k)) {
+      *error = "unknown key " + a[0];
+      return false;
+    }
+    if (c.name != "keyup")
+      out.push_back(Action([k](std::string*) {
+        PostKey(k, true);
+        return true;
+      }));
+    if (c.name == "key") out.push_back(Frames(1));
+    if (c.name != "keydown")
+      out.push_back(Action([k](std::string*) {
+        PostKey(k, false);
+        return true;
+      }));
+    if (c.name == "key") out.push_back(Frames(1));
+    return true;
+  }
+  if (c.name == "type") {
+    if (!need(1)) return false;
+    const std::string big5 = os::Big5(a[0]);
+    out.push_back(Action([big5](std::string*) {
+      for (unsigned char ch : big5) Post(os::WM_CHAR, ch, os::MakeKeyParam(0, false, false, false, false));
+      return true;
+    }));
+    out.push_back(Frames(static_cast<std::int32_t>(big5.size()) + 1));
+    return true;
+  }
+  if (c.name == "connect") {
+    AddConnectSteps(out);
+    return true;
+  }
+  if (c.name == "feed") {
+    if (!need(2) || !ParseInt(a[0], &n) || n < 0 || n > 0xFFFF) {
+      *error = "feed needs a message code and a payload";
+      return false;
+    }
+    testpeer::Bytes payload;
+    if (!ReadPayload(a[1], &payload, error)) return false;
+    std::uint32_t serial = 0;
+    bool packed = false;
+    for (std::size_t i = 2; i < a.size(); ++i) {
+      std::int32_t v = 0;
+      if (a[i] == "packed") {
+        packed = true;
+      } else if (a[i].rfind("serial=", 0) == 0 && ParseInt(a[i].substr(7), &v)) {
+        serial = static_cast<std::uint32_t>(v);
+      } else {
+        *error = "feed does not know " + a[i];
+        return false;
+      }
+    }
+    AddConnectSteps(out);
+    const auto code = static_cast<std::uint16_t>(n);
+    out.push_back(Action([code, serial, payload, packed](std::string* why) {
+      return g_runner->server.Send(code, serial, payload, packed, why);
+    }));
+    return true;
+  }
+  if (c.name == "dump") {
+    if (!need(1)) return false;
+    const std::string what = a[0];
+    const std::vector<std::string> rest(a.begin() + 1, a.end());
+    if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events") {
+      *error = "dump knows objects, draw, sent, state and events";
+      return false;
+    }
+    out.push_back(Action([what, rest](std::string* why) {
+      if (what == "objects") return DumpObjects(rest, why);
+      if (what == "draw") return DumpDraw(rest, why);
+      if (what == "sent") return DumpSent();
+      if (what == "state") return DumpState(rest, why);
+      Emit(Header("events") + TakeEvents());
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "screenshot") {
+    if (!need(1)) return false;
+    const std::string name = a[0];
+    out.push_back(Action([name](std::string* why) { return Screenshot(name, why); }));
+    return true;
+  }
+  if (c.name == "waitfile") {
+    if (!need(1)) return false;
+    std::int32_t seconds = kWaitFileSeconds;
+    if (a.size() > 1 && (!ParseInt(a[1], &seconds) || seconds <= 0)) return Bad(c, error);
+    fs::path path(a[0]);
+    if (path.is_relative()) path = fs::path(g_runner->options.shotsDir) / path;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    Step s = Until("the file " + path.string(), [path] { return fs::exists(path); }, 0);
+    s.deadline = deadline;
+    out.push_back(std::move(s));
+    return true;
+  }
+  if (c.name == "quit") {
+    out.push_back(Action([](std::string*) {
+      g_runner->next = g_runner->script.size();
+      return true;
+    }));
+    return true;
+  }
+  *error = "unknown command " + c.name;
+  return false;
+}
+
+void Finish() {
+  Runner& r = *g_runner;
+  if (r.finished) return;
+  r.finished = true;
+  r.steps.clear();
+  World_RequestQuit();
+}
+
+void Fail(const std::string& why) {
+  Runner& r = *g_runner;
+  if (r.result.error.empty()) r.result.error = "line " + std::to_string(r.line) + ": " + why;
+  Finish();
+}
+
+void RunSteps();
+
+// Once per pass of the scene runner, after the frame.
+void Pass() {
+  EnsureProbeObjects();
+  SetInPass(true);
+  RunSteps();
+  SetInPass(false);
+}
+
+void RunSteps() {
+  Runner& r = *g_runner;
+  if (os::IsHeadless()) os::headless::Advance(kFrameMs);
+  std::string error;
+  if (!r.server.Poll(&error)) Fail(error);
+  for (testpeer::Message& m : r.server.TakeReceived()) r.sent.push_back(std::move(m));
+  if (r.finished) {
+    // The quit fades the screen out first; a fade that never ends must not hold the run.
+    if (++r.framesSinceFinish > kQuitFrames) {
+      Gfx_StopFade();
+      ClientStateFlags |= client_state::kQuit;
+    }
+    return;
+  }
+  for (;;) {
+    if (r.steps.empty()) {
+      if (r.next >= r.script.size()) {
+        r.result.ok = r.result.error.empty();
+        Finish();
+        return;
+      }
+      const Command& c = r.script[r.next++];
+      r.line = c.line;
+      std::string why;
+      if (!Expand(c, r.steps, &why)) {
+        Fail(why);
+        return;
+      }
+      continue;
+    }
+    Step& s = r.steps.front();
+    if (s.kind == Step::kFrames) {
+      if (s.frames > 0) {
+        --s.frames;
+        return;
+      }
+      r.steps.pop_front();
+    } else if (s.kind == Step::kUntil) {
+      if (s.until()) {
+        r.steps.pop_front();
+      } else if (s.deadline ? std::chrono::steady_clock::now() >= *s.deadline : s.frames-- <= 0) {
+        Fail("gave up waiting for " + s.what);
+        return;
+      } else {
+        return;
+      }
+    } else {
+      Step taken = std::move(s);
+      r.steps.pop_front();
+      std::string why;
+      if (!taken.action(&why)) {
+        Fail(why);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string StateFieldNames() {
+  std::string out;
+  for (const StateField& f : kStateFields) out += (out.empty() ? "" : " ") + std::string(f.name);
+  return out;
+}
+
+RunResult RunScenario(const RunOptions& options) {
+  static Runner runner;
+  Runner& r = runner;
+  g_runner = &r;
+  r.options = options;
+  r.scenarioDir = fs::absolute(fs::path(options.scenarioPath)).parent_path();
+  if (r.options.shotsDir.empty()) r.options.shotsDir = fs::current_path().string();
+  r.options.shotsDir = fs::absolute(r.options.shotsDir).string();
+
+  std::ifstream in(options.scenarioPath, std::ios::binary);
+  if (!in) {
+    r.result.error = "cannot read " + options.scenarioPath;
+    return r.result;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!ParseScenario(text.str(), &r.script, &r.result.error)) return r.result;
+  if (r.server.Listen() == 0) {
+    r.result.error = "the fake server cannot listen on 127.0.0.1";
+    return r.result;
+  }
+
+  os::SelectBackend(options.sdl2 ? os::Backend::Sdl2 : os::Backend::Headless);
+  // Slot names of the probe's own, so it never meets a client or a test on the same machine.
+  const std::string stem = "QV_UI_PROBE_" + std::to_string(getpid()) + "_";
+  setenv("QV_TEST_SLOT_STEM", stem.c_str(), 1);
+  const fs::path before = fs::current_path();
+  std::error_code ec;
+  fs::current_path(options.gameDir, ec);
+  if (ec) {
+    r.result.error = "cannot enter the game directory " + options.gameDir;
+    return r.result;
+  }
+
+  // The client's entry, with the game directory given instead of its program's own directory.
+  World_SetPassHook(&Pass);
+  App_ResetStartupValues();
+  g_Startup.commandLine.clear();
+  g_Startup.showCommand = 1;
+  Plat_SetRunInBackground();
+  Plat_InitDirectories();
+  App_MainGuarded();
+  App_ReleaseInstanceSlot();
+  Dbg_CloseLog();
+  Net_FreeTables();
+  Net_Disconnect();
+  Net_Shutdown();
+  Plat_Shutdown();
+  World_SetPassHook(nullptr);
+  fs::current_path(before, ec);
+
+  if (!r.finished && r.result.error.empty())
+    r.result.error = "the client ended at frame " + std::to_string(ProbeFrame()) + " before the scenario did";
+  if (r.result.error.empty() && r.next < r.script.size()) r.result.error = "the scenario did not run to its end";
+  r.result.ok = r.result.error.empty();
+  return r.result;
+}
+
+}  // namespace uiprobe

@@ -1,0 +1,52 @@
+#pragma once
+// The ui_probe runner: starts the client's own code in this process on a game directory (its
+// start-up, boot, scene runner and frame loop, headless unless told otherwise), with its
+// default connection reaching a fake game server in the same process, and runs a scenario's
+// commands between the client's frames (through the scene runner's pass hook). Dumps are
+// collected into one transcript. One run per process: the client's module state is not reset.
+//
+// Commands (one a line; coordinates are client pixels; KEY is a name or a virtual-key number):
+//   register ID NAME          the probe's window NAME answers menu id ID (NAME: test)
+//   open ID | close ID        Menu_Open / Menu_Close
+//   frames N                  let N frames run
+//   move X Y                  the pointer moves
+//   down [left|right] | up [left|right]   a button goes down / up where the pointer is
+//   click X Y [left|right]    move, down, two frames, up, two frames (controls see the pointer a frame late)
+//   wheel X Y NOTCHES         the wheel turns (positive: away from the player), then one frame
+//   keydown KEY | keyup KEY   a key goes down / up (Tab, Enter, Esc, Backspace also type their character)
+//   key KEY                   down, one frame, up, one frame
+//   type "TEXT"               the UTF-8 text's Big5 bytes as typed characters; one frame per byte and one more
+//   connect                   the client's default connection opens to the fake server (waits for it)
+//   feed CODE HEX|@FILE|- [serial=N] [packed]   the fake server sends a message (connects first when needed);
+//                             it is dispatched in the client's next frame. @FILE is a file of hex text
+//                             beside the scenario.
+//   dump objects|draw [FIRST LAST]|sent|state [FIELD...]|events|menus
+//   screenshot FILE.png       the screen as it was last presented (relative: to --shots)
+//   waitfile PATH [SECONDS]   frames run until PATH (relative: to --shots) exists, for a test that
+//                             looks at the real window meanwhile (default limit 300 s)
+//   quit                      ends the run here
+// Sent messages reach the fake server when the client writes them (its next poll).
+
+#include <string>
+
+namespace uiprobe {
+
+struct RunOptions {
+  std::string scenarioPath;
+  std::string gameDir;   // the game directory the client boots
+  std::string shotsDir;  // where relative screenshot names go
+  bool sdl2 = false;     // the SDL2 backend (a real window) instead of the headless one
+};
+
+struct RunResult {
+  bool ok = false;          // every command ran
+  std::string error;        // why not
+  std::string transcript;   // the dumps, in order
+};
+
+RunResult RunScenario(const RunOptions& options);
+
+// The dump state fields `dump state` knows (name list for the usage text).
+std::string StateFieldNames();
+
+}  // namespace uiprobe
