@@ -161,16 +161,6 @@ int32_t Obj_GetCount() { return g_pool.live; }
 int32_t Obj_GetMaximum() { return g_pool.maximum; }
 int32_t Obj_GetHighestPlane() { return g_pool.highestPlane; }
 
-const ObjectProcessFn* Obj_GetProcessTable(int32_t* processCount) {
-  if (processCount) *processCount = g_pool.processCount;
-  return g_pool.processTable;
-}
-
-void Obj_SetProcessTable(const ObjectProcessFn* processTable, int32_t processCount) {
-  g_pool.processTable = processTable;
-  g_pool.processCount = processTable ? (processCount > 0 ? processCount : 0) : 0;
-}
-
 ObjectProcessFn Obj_GetProcessFunction(int32_t code) {
   int32_t index = code & 0xFFFF;
   if (!g_pool.processTable || index >= g_pool.processCount) return nullptr;

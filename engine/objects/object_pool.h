@@ -21,12 +21,6 @@ void Obj_ResetPool();
 int32_t Obj_GetCount();
 int32_t Obj_GetMaximum();
 ObjectProcessFn Obj_GetProcessFunction(int32_t code);
-// The process table in use and its code count (null and 0 when none was given).
-const ObjectProcessFn* Obj_GetProcessTable(int32_t* processCount);
-// Replaces the process table without touching the pool (kept, not copied). A tool that drives
-// the client in-process (tools/ui_probe) hands in a copy of the client's table with its own
-// windows' functions in codes the client leaves empty.
-void Obj_SetProcessTable(const ObjectProcessFn* processTable, int32_t processCount);
 
 int32_t Obj_GetSlotIndex(const SceneObject* object);
 SceneObject* Obj_GetSlot(int32_t index);

@@ -1,5 +1,5 @@
-// The UI probe with the SDL2 backend under a private X server: the client's real window shows a
-// window of the widget kit, and both the probe's screenshot and a capture of the X window are
+// The UI probe with the SDL2 backend under a private X server: the client's real window shows the
+// window with every widget kind, and both the probe's screenshot and a capture of the X window are
 // kept in the artefact folder. Skipped when Xvfb, libX11 or the TrueType font is missing.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,18 +27,16 @@ struct Rgb {
 };
 using WindowShot = Shot<Rgb>;
 
-// The window of the widget kit the screenshot shows, under menu id 2. The widget gallery, once
-// the kit has one, is this probe window name.
-constexpr const char* kWindowName = "test";
-// Where the probe's test window stands (1024 x 768 client area) and what it shows there.
-constexpr int kPanelX = 340, kPanelY = 320;    // panel (dark slate)
-constexpr int kTitleX = 600, kTitleY = 280;    // title bar (blue)
-constexpr int kButtonX = 416, kButtonY = 470;  // the OK button (light grey)
+// The window with every widget kind (the kit's gallery, at 212,134 of the 1024 x 768 client
+// area), under menu id 2, and what it shows where.
+constexpr const char* kWindowName = "gallery";
+constexpr int kInsideX = 700, kInsideY = 560;  // the window's empty lower part (black)
+constexpr int kButtonX = 240, kButtonY = 190;  // the first button's face (dark grey)
+constexpr int kBesideX = 150, kBesideY = 400;  // the splash beside the window (yellow band)
 
 bool Grey(const Rgb& c) { return std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 24; }
-bool Panel(const Rgb& c) { return Grey(c) && c.r > 30 && c.r < 110; }
-bool Title(const Rgb& c) { return c.b > c.r + 60 && c.b > c.g + 40; }
-bool Button(const Rgb& c) { return Grey(c) && c.r >= 110; }
+bool Black(const Rgb& c) { return c.r < 24 && c.g < 24 && c.b < 24; }
+bool Face(const Rgb& c) { return Grey(c) && c.r > 16 && c.r < 120; }
 std::string Show(const Rgb& c) {
   return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
@@ -63,7 +61,7 @@ TEST(UiProbeX11, WidgetWindowInTheRealWindow) {
   const fs::path artefacts = qvtest::ArtefactDir();
   const fs::path done = tmp.path() / "captured";
   const fs::path scenario = tmp.Write("widgets.scn", std::string("register 2 ") + kWindowName +
-                                                         "\nopen 2\nframes 40\ntype \"ab\"\nframes 4\n"
+                                                         "\nopen 2\nframes 20\ntype \"ab\"\nframes 4\n"
                                                          "screenshot ui_probe_widgets.png\nwaitfile " +
                                                          done.string() + "\n");
   const std::string log = tmp.str() + "/probe.log", errs = tmp.str() + "/probe.err";
@@ -78,8 +76,8 @@ TEST(UiProbeX11, WidgetWindowInTheRealWindow) {
   ASSERT_NE(window, 0u) << "no viewable window of class KMTRDE_QRVOL";
   WindowShot shot;
   const bool shown = ScreenshotWhen(x11, display, window, shot, [](const WindowShot& s) {
-    return s.w >= 1024 && s.h >= 768 && Panel(s.At(kPanelX, kPanelY)) && Title(s.At(kTitleX, kTitleY)) &&
-           Button(s.At(kButtonX, kButtonY));
+    return s.w >= 1024 && s.h >= 768 && Black(s.At(kInsideX, kInsideY)) && Face(s.At(kButtonX, kButtonY)) &&
+           !Black(s.At(kBesideX, kBesideY));
   });
   // Kept whatever it shows, so a failure can be looked at.
   std::vector<std::uint8_t> rgb;
@@ -93,9 +91,9 @@ TEST(UiProbeX11, WidgetWindowInTheRealWindow) {
   }
   std::ofstream(done) << "done\n";
   EXPECT_EQ(app.WaitExit(kGenerousMs), 0) << ReadFile(errs);
-  ASSERT_TRUE(shown) << "the window never showed the widget window: panel " << Show(shot.At(kPanelX, kPanelY))
-                     << " title " << Show(shot.At(kTitleX, kTitleY)) << " button " << Show(shot.At(kButtonX, kButtonY));
-  EXPECT_FALSE(Panel(shot.At(100, 700)));  // outside the window
+  ASSERT_TRUE(shown) << "the window never showed the widget window: inside " << Show(shot.At(kInsideX, kInsideY))
+                     << " button " << Show(shot.At(kButtonX, kButtonY)) << " beside "
+                     << Show(shot.At(kBesideX, kBesideY));
 }
 
 }  // namespace

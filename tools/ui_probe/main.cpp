@@ -43,7 +43,7 @@ void Usage(FILE* to) {
                "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed]\n"
                "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
-               "Probe windows: test.  State fields: %s\n",
+               "Probe windows: test, gallery.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
 }
 

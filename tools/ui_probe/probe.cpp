@@ -16,6 +16,7 @@
 
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
+#include "client/menu/widget_gallery.h"
 #include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
@@ -59,8 +60,10 @@ struct NamedWindow {
   const char* name;
   MenuOpenFn open;
 };
+void* OpenGallery(void*) { return Menu_OpenWidgetGallery(); }
 const NamedWindow kWindows[] = {
     {"test", &OpenTestWindow},
+    {"gallery", &OpenGallery},
 };
 
 // The GameState fields `dump state` can show. A field a later scenario needs is one more row.
@@ -168,8 +171,8 @@ std::string DescribeObject(SceneObject* o) {
   } else {
     s << "object";
   }
-  // An edit box keeps its owner's id where other objects keep their definition.
-  if (kind != ElementKind_EditBox) s << " def=" << o->definition;
+  // Edit boxes and cells keep values of their own where other objects keep their definition.
+  if (kind != ElementKind_EditBox && kind != ElementKind_ListCell) s << " def=" << o->definition;
   s << " plane=" << o->plane << " at " << o->x << "," << o->y;
   if (o->collideX2 != o->collideX1 || o->collideY2 != o->collideY1)
     s << " size " << (o->collideX2 - o->collideX1) << "x" << (o->collideY2 - o->collideY1);
@@ -682,7 +685,7 @@ void RunSteps();
 
 // Once per pass of the scene runner, after the frame.
 void Pass() {
-  EnsureProbeObjects();
+  AfterFrame();
   SetInPass(true);
   RunSteps();
   SetInPass(false);

@@ -6,7 +6,7 @@
 // collected into one transcript. One run per process: the client's module state is not reset.
 //
 // Commands (one a line; coordinates are client pixels; KEY is a name or a virtual-key number):
-//   register ID NAME          the probe's window NAME answers menu id ID (NAME: test)
+//   register ID NAME          the probe window NAME answers menu id ID (test, gallery)
 //   open ID | close ID        Menu_Open / Menu_Close
 //   frames N                  let N frames run
 //   move X Y                  the pointer moves

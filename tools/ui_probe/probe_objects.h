@@ -1,10 +1,8 @@
 #pragma once
-// What the probe adds to the client's object pool so that windows and their controls run in the
-// client's own frame: a copy of the client's process table with the probe's functions in codes
-// the client leaves empty (16 to 19), object definitions for them at the top of the definition
-// range, and the mouse pointer object that marks the control under the pointer. Codes the
-// client fills itself are never replaced, and the pointer object is made only while the client
-// makes none of its own.
+// What the probe keeps beside the client's own objects: the mouse pointer object that marks the
+// control under the pointer (made from the client's pointer process while the client makes no
+// pointer object of its own), the life states of every open menu window followed frame by
+// frame, and the event log scenarios read with `dump events`.
 
 #include <cstdint>
 #include <string>
@@ -13,28 +11,22 @@
 
 namespace uiprobe {
 
-enum ProbeDefinition : std::int32_t {
-  kDefProbeWindow = 8990,
-  kDefProbeButton = 8991,
-  kDefProbeEdit = 8992,
-  kDefProbePointer = 8993,
-};
+inline constexpr std::int32_t kDefProbePointer = 8993;
 
-// Installs the table and the definitions once the engine is up (idempotent), and makes the
-// pointer object again after a scene reset emptied the pool. Main thread, once per frame.
-void EnsureProbeObjects();
+// Once per frame, after it: counts the frame, keeps the pointer object and logs the life-state
+// changes of menu windows. Main thread.
+void AfterFrame();
 // The pointer object the probe made (null when the client has its own or none is live).
 SceneObject* ProbePointer();
 
-// The probe's event log: windows and controls of the probe append lines, each marked with the
-// frame it happened in (a line logged between frames carries the frame before it); `dump
-// events` prints and empties it.
+// The event log: the probe and its windows append lines, each marked with the frame it happened
+// in (a line logged between frames carries the frame before it); `dump events` prints and
+// empties it.
 void LogEvent(const std::string& line);
+std::string TakeEvents();
 // The probe's steps run between frames from here to SetInPass(false).
 void SetInPass(bool on);
-std::string TakeEvents();
-// Frames run since the probe started (the passes of the scene runner's inner loop); the frame
-// running now while the client's own code runs.
+// Frames run since the probe started (the passes of the scene runner's inner loop).
 std::int32_t ProbeFrame();
 
 }  // namespace uiprobe
