@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "tools/samplegame/sample_game.h"
+#include "tools/ui_probe/golden.h"
+#include "tools/ui_probe/scenario.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_helpers.h"
 
@@ -80,6 +82,57 @@ TEST_P(UiProbeScenario, MatchesGolden) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, UiProbeScenario, ::testing::ValuesIn(ScenarioNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// ---- the scenario reader and the diff, in process ----
+
+TEST(UiProbeScenarioText, WordsQuotesCommentsAndLineNumbers) {
+  std::vector<uiprobe::Command> commands;
+  std::string error;
+  ASSERT_TRUE(uiprobe::ParseScenario("# intro\r\n\nopen 2\r\ntype \"a b # c\" x  # tail\n  frames   3\n", &commands,
+                                     &error))
+      << error;
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0].name, "open");
+  EXPECT_EQ(commands[0].args, std::vector<std::string>{"2"});
+  EXPECT_EQ(commands[0].line, 3);
+  EXPECT_EQ(commands[1].args, (std::vector<std::string>{"a b # c", "x"}));
+  EXPECT_EQ(commands[2].line, 5);
+  EXPECT_FALSE(uiprobe::ParseScenario("frames 1\ntype \"open\n", &commands, &error));
+  EXPECT_EQ(error, "line 2: a quoted word has no closing quote");
+}
+
+TEST(UiProbeScenarioText, HexPayloads) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<unsigned char> bytes;
+  };
+  const Case cases[] = {
+      {"", true, {}},
+      {"0a0B ff", true, {0x0a, 0x0b, 0xff}},
+      {" 01 00\n00 00 ", true, {1, 0, 0, 0}},
+      {"0", false, {}},      // half a byte
+      {"0 1", false, {}},    // a pair split by a blank
+      {"zz", false, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> bytes;
+    EXPECT_EQ(uiprobe::ParseHex(c.text, &bytes), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.bytes) << c.text;
+    }
+  }
+}
+
+TEST(UiProbeScenarioText, DiffShowsChangedLinesWithContext) {
+  EXPECT_EQ(uiprobe::DiffLines("a\nb\n", "a\nb\n"), "");
+  const std::string diff = uiprobe::DiffLines("1\n2\n3\n4\n5\n6\n7\n", "1\n2\n3\n4\nfive\n6\n7\n");
+  EXPECT_EQ(diff, "...\n  3\n  4\n- 5\n+ five\n  6\n  7\n");
+  EXPECT_EQ(uiprobe::DiffLines("x\n", "x\ny\n"), "  x\n+ y\n");
+  EXPECT_NE(uiprobe::DiffLines("x\n", "x\r\n"), "");
+}
+
+// ---- the program ----
 
 TEST(UiProbe, HelpPrintsTheCommands) {
   const ProbeRun r = RunProbe({"--help"});

@@ -38,10 +38,10 @@ std::string DiffLines(const std::string& expected, const std::string& got) {
       d.push_back({' ', a[i]});
       ++i;
       ++j;
-    } else if (j < m && (i == n || l[i][j + 1] >= l[i + 1][j])) {
-      d.push_back({'+', b[j++]});
-    } else {
+    } else if (i < n && (j == m || l[i + 1][j] >= l[i][j + 1])) {
       d.push_back({'-', a[i++]});
+    } else {
+      d.push_back({'+', b[j++]});
     }
   }
   // Changed lines with two lines of context; gaps become "...".
@@ -58,7 +58,7 @@ std::string DiffLines(const std::string& expected, const std::string& got) {
       gap = true;
       continue;
     }
-    if (gap && !out.empty()) out += "...\n";
+    if (gap) out += "...\n";
     gap = false;
     out += std::string(1, d[k].first) + " " + d[k].second + "\n";
   }

@@ -199,11 +199,17 @@ bool BelongsTo(SceneObject* o, SceneObject* window) {
   return false;
 }
 
-// Every live object in plane order, or only the chain of one open menu's window.
+bool ParseInt(const std::string& word, std::int32_t* out);
+
+// Every live object in plane order, or only one open menu's window and the controls behind it.
 bool DumpObjects(const std::vector<std::string>& args, std::string* error) {
   std::string out;
   if (!args.empty()) {
-    const std::int32_t id = std::atoi(args[0].c_str());
+    std::int32_t id = -1;
+    if (args.size() > 1 || !ParseInt(args[0], &id) || id < 0 || id >= kMenuIdCount) {
+      *error = "dump objects takes no menu id or one of 0.." + std::to_string(kMenuIdCount - 1);
+      return false;
+    }
     SceneObject* w = Menu_Get(id);
     out = Header("objects of menu " + args[0]);
     if (w == nullptr || Obj_GetHandle(w) == 0) {
@@ -215,7 +221,6 @@ bool DumpObjects(const std::vector<std::string>& args, std::string* error) {
     Emit(out);
     return true;
   }
-  (void)error;
   out = Header("objects");
   std::int32_t cursor = 0;
   for (;;) {

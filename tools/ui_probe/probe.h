@@ -20,12 +20,23 @@
 //   feed CODE HEX|@FILE|- [serial=N] [packed]   the fake server sends a message (connects first when needed);
 //                             it is dispatched in the client's next frame. @FILE is a file of hex text
 //                             beside the scenario.
-//   dump objects|draw [FIRST LAST]|sent|state [FIELD...]|events|menus
-//   screenshot FILE.png       the screen as it was last presented (relative: to --shots)
+//   dump objects [MENU_ID]    live objects in plane order, or one open menu's window and its controls
+//   dump draw [FIRST LAST]    the frame's draw list (planes FIRST..LAST)
+//   dump sent                 the messages the fake server received since the last `dump sent`
+//   dump state [FIELD...]     scene, open menus, current windows, connection, edit focus, pointer, and
+//                             the GameState fields named (StateFieldNames)
+//   dump events               the event log since the last `dump events`: menu windows' life states,
+//                             the probe windows' button events, pressed ids and edit keys
+//   screenshot FILE.png       the screen as it was last presented (relative: to --shots); with the
+//                             SDL2 backend this is the picture the real window shows
 //   waitfile PATH [SECONDS]   frames run until PATH (relative: to --shots) exists, for a test that
 //                             looks at the real window meanwhile (default limit 300 s)
 //   quit                      ends the run here
 // Sent messages reach the fake server when the client writes them (its next poll).
+//
+// Growing it: a window the probe should open under a menu id of the scenario's choosing is one
+// row of kWindows in probe.cpp; a GameState field for `dump state` is one row of kStateFields.
+// Scenarios with golden transcripts live in tests/tools/ui_probe/ (see ui_probe_test.cpp).
 
 #include <string>
 
