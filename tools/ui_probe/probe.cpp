@@ -138,17 +138,6 @@ std::string Hex(const std::uint8_t* p, std::size_t n) {
 
 std::string Header(const std::string& what) { return "== " + what + " (frame " + std::to_string(ProbeFrame()) + ")\n"; }
 
-const char* LifeName(std::int32_t s) {
-  switch (s) {
-    case MenuWindow_Opening: return "Opening";
-    case MenuWindow_Show: return "Show";
-    case MenuWindow_Active: return "Active";
-    case MenuWindow_Closing: return "Closing";
-    case MenuWindow_Destroy: return "Destroy";
-    default: return "?";
-  }
-}
-
 // Big5 text of the client as UTF-8 for the reader, quoted.
 std::string Quoted(const char* big5) { return "\"" + os::Big5ToUtf8(big5 ? big5 : "") + "\""; }
 
@@ -176,7 +165,7 @@ std::string DescribeObject(SceneObject* o) {
   s << " plane=" << o->plane << " at " << o->x << "," << o->y;
   if (o->collideX2 != o->collideX1 || o->collideY2 != o->collideY1)
     s << " size " << (o->collideX2 - o->collideX1) << "x" << (o->collideY2 - o->collideY1);
-  if (menu >= 0) s << " menu=" << menu << " state=" << LifeName(view.lifeState());
+  if (menu >= 0) s << " menu=" << menu << " state=" << LifeStateName(view.lifeState());
   if (kind == ElementKind_Button || kind == ElementKind_EditBox || kind == ElementKind_ListCell)
     s << " id=" << view.id();
   s << " active=" << (Obj_IsActive(o) ? 1 : 0);

@@ -28,7 +28,9 @@ struct ProbeObjects {
 };
 ProbeObjects g_objects;
 
-const char* LifeName(std::int32_t s) {
+}  // namespace
+
+const char* LifeStateName(std::int32_t s) {
   switch (s) {
     case MenuWindow_Opening: return "Opening";
     case MenuWindow_Show: return "Show";
@@ -38,6 +40,8 @@ const char* LifeName(std::int32_t s) {
     default: return "?";
   }
 }
+
+namespace {
 
 // The client's process code of the pointer object, -1 when its table has none.
 std::int32_t PointerCode() {
@@ -99,8 +103,8 @@ void TrackWindows() {
     const std::int32_t state = ElementView(w).lifeState();
     if (state != it->second.state)
       LogEvent("menu " + std::to_string(it->second.menu) + " window " +
-               (it->second.state < 0 ? std::string("open") : std::string(LifeName(it->second.state)) + " ->") + " " +
-               LifeName(state));
+               (it->second.state < 0 ? std::string("open") : std::string(LifeStateName(it->second.state)) + " ->") + " " +
+               LifeStateName(state));
     it->second.state = state;
     ++it;
   }

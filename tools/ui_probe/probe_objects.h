@@ -26,6 +26,8 @@ void LogEvent(const std::string& line);
 std::string TakeEvents();
 // The probe's steps run between frames from here to SetInPass(false).
 void SetInPass(bool on);
+// "Opening", "Show", "Active", "Closing", "Destroy" or "?".
+const char* LifeStateName(std::int32_t state);
 // Frames run since the probe started (the passes of the scene runner's inner loop).
 std::int32_t ProbeFrame();
 
