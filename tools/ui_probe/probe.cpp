@@ -114,6 +114,7 @@ struct Runner {
   std::int32_t mouseX = 0, mouseY = 0;
   bool finished = false;
   std::int32_t framesSinceFinish = 0;
+  bool quitRequested = false;
   RunResult result;
 };
 Runner* g_runner = nullptr;
@@ -661,12 +662,14 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   return false;
 }
 
+// The run ends with every window closed and gone, so the records windows own are freed by
+// their owners (the client's quit leaves open windows to the process end); then the client quits.
 void Finish() {
   Runner& r = *g_runner;
   if (r.finished) return;
   r.finished = true;
   r.steps.clear();
-  World_RequestQuit();
+  Menu_CloseAll();
 }
 
 void Fail(const std::string& why) {
@@ -692,8 +695,14 @@ void RunSteps() {
   if (!r.server.Poll(&error)) Fail(error);
   for (testpeer::Message& m : r.server.TakeReceived()) r.sent.push_back(std::move(m));
   if (r.finished) {
+    ++r.framesSinceFinish;
+    if (!r.quitRequested && (TrackedWindowCount() == 0 || r.framesSinceFinish > kQuitFrames)) {
+      r.quitRequested = true;
+      r.framesSinceFinish = 0;
+      World_RequestQuit();
+    }
     // The quit fades the screen out first; a fade that never ends must not hold the run.
-    if (++r.framesSinceFinish > kQuitFrames) {
+    if (r.quitRequested && r.framesSinceFinish > kQuitFrames) {
       Gfx_StopFade();
       ClientStateFlags |= client_state::kQuit;
     }

@@ -121,6 +121,8 @@ void AfterFrame() {
   g_objects.inPass = was;
 }
 
+std::int32_t TrackedWindowCount() { return static_cast<std::int32_t>(g_objects.windows.size()); }
+
 SceneObject* ProbePointer() { return Obj_FromHandle(g_objects.pointer); }
 
 void LogEvent(const std::string& line) {

@@ -16,6 +16,8 @@ inline constexpr std::int32_t kDefProbePointer = 8993;
 // Once per frame, after it: counts the frame, keeps the pointer object and logs the life-state
 // changes of menu windows. Main thread.
 void AfterFrame();
+// Menu windows seen open whose objects are not gone yet.
+std::int32_t TrackedWindowCount();
 // The pointer object the probe made (null when the client has its own or none is live).
 SceneObject* ProbePointer();
 
