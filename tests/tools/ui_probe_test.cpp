@@ -3,7 +3,7 @@
 // own); and the probe's usage, its diff on a mismatch, --update and a failing scenario.
 //
 // A new scenario is a .scn file there; `ui_probe --golden tests/tools/ui_probe/golden --update
-// tests/tools/ui_probe/NAME.scn` writes its golden transcript (re-run cmake to get its ctest).
+// tests/tools/ui_probe/NAME.scn` writes its golden transcript, and the next build adds its ctest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +182,8 @@ TEST(UiProbe, ScenarioErrorsNameTheirLine) {
       {"unknown state field", "dump state own.wings\n", "line 1: no state field own.wings"},
       {"unknown window", "register 2 castle\n", "line 1: no probe window castle"},
       {"open quote", "type \"abc\n", "line 1: a quoted word has no closing quote"},
+      {"nothing sent", "frames 1\nwaitsent 123 3\n", "line 2: gave up waiting for message 123 from the client"},
+      {"reply without a client", "reply 4999 -\n", "line 1: no client is connected to the fake server"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

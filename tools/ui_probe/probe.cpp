@@ -109,7 +109,8 @@ struct Runner {
   int line = 0;
   std::deque<Step> steps;
   FakeServer server;
-  std::vector<testpeer::Message> sent;
+  std::vector<testpeer::Message> sent;  // read from the client since the last `dump sent`
+  std::uint32_t lastSerial = 0;          // serial of the last message read
   std::uint32_t buttons = 0;  // MK_* bits held
   std::int32_t mouseX = 0, mouseY = 0;
   bool finished = false;
@@ -249,11 +250,20 @@ bool DumpDraw(const std::vector<std::string>& args, std::string* error) {
   return true;
 }
 
+// Moves what the fake server read into the sent list; the last serial is what `reply` answers.
+void CollectSent() {
+  Runner& r = *g_runner;
+  for (testpeer::Message& m : r.server.TakeReceived()) {
+    r.lastSerial = m.serial;
+    r.sent.push_back(std::move(m));
+  }
+}
+
 bool DumpSent() {
   Runner& r = *g_runner;
   std::string error;
   r.server.Poll(&error);
-  for (testpeer::Message& m : r.server.TakeReceived()) r.sent.push_back(std::move(m));
+  CollectSent();
   std::string out = Header("sent, " + std::to_string(r.sent.size()) + " messages");
   for (const testpeer::Message& m : r.sent)
     out += "code=" + std::to_string(m.code) + " serial=" + std::to_string(m.serial) + " len=" +
@@ -588,9 +598,21 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     AddConnectSteps(out);
     return true;
   }
-  if (c.name == "feed") {
+  if (c.name == "waitsent") {
+    std::int32_t limit = kConnectFrames;
+    if (!need(1) || !ParseInt(a[0], &n) || n < 0 || n > 0xFFFF || (a.size() > 1 && !ParseInt(a[1], &limit)))
+      return Bad(c, error);
+    out.push_back(Until("message " + a[0] + " from the client", [n] {
+      for (const testpeer::Message& m : g_runner->sent)
+        if (m.code == n) return true;
+      return false;
+    }, limit));
+    return true;
+  }
+  if (c.name == "feed" || c.name == "reply") {
+    const bool reply = c.name == "reply";
     if (!need(2) || !ParseInt(a[0], &n) || n < 0 || n > 0xFFFF) {
-      *error = "feed needs a message code and a payload";
+      *error = c.name + " needs a message code and a payload";
       return false;
     }
     testpeer::Bytes payload;
@@ -601,17 +623,17 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       std::int32_t v = 0;
       if (a[i] == "packed") {
         packed = true;
-      } else if (a[i].rfind("serial=", 0) == 0 && ParseInt(a[i].substr(7), &v)) {
+      } else if (!reply && a[i].rfind("serial=", 0) == 0 && ParseInt(a[i].substr(7), &v)) {
         serial = static_cast<std::uint32_t>(v);
       } else {
-        *error = "feed does not know " + a[i];
+        *error = c.name + " does not know " + a[i];
         return false;
       }
     }
-    AddConnectSteps(out);
+    if (!reply) AddConnectSteps(out);
     const auto code = static_cast<std::uint16_t>(n);
-    out.push_back(Action([code, serial, payload, packed](std::string* why) {
-      return g_runner->server.Send(code, serial, payload, packed, why);
+    out.push_back(Action([code, serial, payload, packed, reply](std::string* why) {
+      return g_runner->server.Send(code, reply ? g_runner->lastSerial : serial, payload, packed, why);
     }));
     return true;
   }
@@ -693,7 +715,7 @@ void RunSteps() {
   if (os::IsHeadless()) os::headless::Advance(kFrameMs);
   std::string error;
   if (!r.server.Poll(&error)) Fail(error);
-  for (testpeer::Message& m : r.server.TakeReceived()) r.sent.push_back(std::move(m));
+  CollectSent();
   if (r.finished) {
     ++r.framesSinceFinish;
     if (!r.quitRequested && (TrackedWindowCount() == 0 || r.framesSinceFinish > kQuitFrames)) {

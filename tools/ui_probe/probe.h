@@ -20,6 +20,9 @@
 //   feed CODE HEX|@FILE|- [serial=N] [packed]   the fake server sends a message (connects first when needed);
 //                             it is dispatched in the client's next frame. @FILE is a file of hex text
 //                             beside the scenario.
+//   reply CODE HEX|@FILE|- [packed]   the same with the serial of the last message the client sent
+//   waitsent CODE [FRAMES]    frames run until the client has sent a message CODE (since the last
+//                             `dump sent`; default limit 600 frames)
 //   dump objects [MENU_ID]    live objects in plane order, or one open menu's window and its controls
 //   dump draw [FIRST LAST]    the frame's draw list (planes FIRST..LAST)
 //   dump sent                 the messages the fake server received since the last `dump sent`
