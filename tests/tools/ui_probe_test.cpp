@@ -167,6 +167,19 @@ TEST(UiProbe, MismatchShowsADiffAndUpdateRewrites) {
   EXPECT_NE(r.err.find("--update"), std::string::npos) << r.err;
 }
 
+// A scene change through the scene runner: the probe's steps go on in the new scene, and a
+// window open when the scene is left is gone with the old scene's objects.
+TEST(UiProbe, SceneChangeKeepsTheScenarioRunning) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  qvtest::TempDir tmp;
+  const ProbeRun r = RunProbe({tmp.Write("scene.scn",
+                                         "register 2 test\nopen 2\nframes 30\nscene 1\ndump state\ndump events\n")
+                                   .string()});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.out.find("scene 1 level 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("menu 2 window gone"), std::string::npos) << r.out;
+}
+
 TEST(UiProbe, ScenarioErrorsNameTheirLine) {
   if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
   struct Case {

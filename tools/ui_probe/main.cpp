@@ -37,7 +37,7 @@ void Usage(FILE* to) {
                "  --golden DIR    compare the dumps with DIR/<scenario name>.txt; exit 1 with a diff when they differ\n"
                "  --update        write the golden file instead of comparing\n"
                "Scenario commands, one a line, '#' starts a comment:\n"
-               "  register ID NAME | open ID | close ID | frames N\n"
+               "  register ID NAME | open ID | close ID | frames N | scene N [LEVEL]\n"
                "  move X Y | down [left|right] | up [left|right] | click X Y [left|right] | wheel X Y NOTCHES\n"
                "  keydown KEY | keyup KEY | key KEY | type \"TEXT\"   (TEXT is UTF-8, typed as Big5)\n"
                "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"

@@ -598,6 +598,20 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     AddConnectSteps(out);
     return true;
   }
+  if (c.name == "scene") {
+    std::int32_t level = 0;
+    if (!need(1) || !ParseInt(a[0], &n) || n < 0 || (a.size() > 1 && !ParseInt(a[1], &level))) return Bad(c, error);
+    out.push_back(Action([n, level](std::string*) {
+      World_RequestScene(n, level);
+      return true;
+    }));
+    // Entered once the runner runs the scene and the fade-in is over.
+    out.push_back(Until("scene " + a[0], [n] {
+      return (ClientStateFlags & client_state::kChangeScene) == 0 && World_GetSceneState().currentScene == n &&
+             Gfx_GetFadeState() == 0;
+    }, kConnectFrames));
+    return true;
+  }
   if (c.name == "waitsent") {
     std::int32_t limit = kConnectFrames;
     if (!need(1) || !ParseInt(a[0], &n) || n < 0 || n > 0xFFFF || (a.size() > 1 && !ParseInt(a[1], &limit)))

@@ -9,6 +9,7 @@
 //   register ID NAME          the probe window NAME answers menu id ID (test, gallery)
 //   open ID | close ID        Menu_Open / Menu_Close
 //   frames N                  let N frames run
+//   scene N [LEVEL]           the client changes to scene N and the probe waits until it is in
 //   move X Y                  the pointer moves
 //   down [left|right] | up [left|right]   a button goes down / up where the pointer is
 //   click X Y [left|right]    move, down, two frames, up, two frames (controls see the pointer a frame late)
