@@ -192,6 +192,7 @@ TEST(UiProbe, ScenarioErrorsNameTheirLine) {
       {"unknown key", "key hyper\n", "line 1: unknown key hyper"},
       {"bad hex", "feed 2005 0g\n", "line 1: bad hex payload 0g"},
       {"missing hex file", "feed 2005 @nowhere.hex\n", "nowhere.hex"},
+      {"payload too long", "feed 2005 @big.hex\n", "line 1: a payload holds at most 29988 bytes"},
       {"unknown state field", "dump state own.wings\n", "line 1: no state field own.wings"},
       {"unknown window", "register 2 castle\n", "line 1: no probe window castle"},
       {"open quote", "type \"abc\n", "line 1: a quoted word has no closing quote"},
@@ -201,6 +202,7 @@ TEST(UiProbe, ScenarioErrorsNameTheirLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     qvtest::TempDir tmp;
+    tmp.Write("big.hex", std::string(2 * 30000, 'a'));
     const ProbeRun r = RunProbe({tmp.Write("bad.scn", c.text).string()});
     EXPECT_EQ(r.exit, 2);
     EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;

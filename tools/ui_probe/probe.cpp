@@ -19,6 +19,7 @@
 #include "client/menu/widget_gallery.h"
 #include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
+#include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/shell/client_flags.h"
@@ -466,6 +467,10 @@ bool ReadPayload(const std::string& word, testpeer::Bytes* out, std::string* err
   std::vector<unsigned char> bytes;
   if (!ParseHex(hex, &bytes)) {
     *error = "bad hex payload " + (word.size() > 40 ? word.substr(0, 40) + "..." : word);
+    return false;
+  }
+  if (bytes.size() > static_cast<std::size_t>(kNetMaxMessagePayload)) {
+    *error = "a payload holds at most " + std::to_string(kNetMaxMessagePayload) + " bytes";
     return false;
   }
   out->assign(bytes.begin(), bytes.end());
