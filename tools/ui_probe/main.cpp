@@ -40,6 +40,7 @@ void Usage(FILE* to) {
                "  register ID NAME | open ID | close ID | frames N | scene N [LEVEL]\n"
                "  move X Y | down [left|right] | up [left|right] | click X Y [left|right] | wheel X Y NOTCHES\n"
                "  keydown KEY | keyup KEY | key KEY | type \"TEXT\"   (TEXT is UTF-8, typed as Big5)\n"
+               "  nologin (closes the login window scene 0 opens)\n"
                "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
                "  waitsent CODE [FRAMES]\n"
                "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"

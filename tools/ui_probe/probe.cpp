@@ -22,6 +22,7 @@
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
+#include "client/pregame/login.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/entry.h"
 #include "client/shell/input_state.h"
@@ -601,6 +602,16 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   }
   if (c.name == "connect") {
     AddConnectSteps(out);
+    return true;
+  }
+  if (c.name == "nologin") {
+    // Scene 0 opens the login window; scenarios about other windows close it first so its
+    // edit group and objects stay out of their dumps.
+    out.push_back(Action([](std::string*) {
+      Login_ForgetWindowsForTests();
+      return true;
+    }));
+    out.push_back(Frames(1));
     return true;
   }
   if (c.name == "scene") {
