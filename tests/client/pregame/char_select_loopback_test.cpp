@@ -35,6 +35,7 @@
 #include "engine/draw/draw.h"
 #include "engine/platform/os/time.h"
 #include "tests/support/hud_pool.h"
+#include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
 
@@ -48,40 +49,7 @@ namespace {
 
 using qvtest::PollUntil;
 
-class ServerThread {
- public:
-  explicit ServerThread(const std::string& scenarioText) {
-    testpeer::Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(testpeer::ParseScenario(scenarioText, &scenario, &error)) << error;
-    server_ = std::make_unique<testpeer::LoginServer>(std::move(scenario));
-    port_ = server_->Listen();
-    thread_ = std::thread([this] { server_->Serve(stop_, 5); });
-  }
-  ~ServerThread() {
-    stop_ = true;
-    thread_.join();
-  }
-  int port() const { return port_; }
-  int gamePort() const { return server_->GamePort(); }
-  std::vector<std::string> Transcript() const { return server_->Transcript(); }
-  // The "recv" lines without their serials ("recv C CODE len=L fields").
-  std::vector<std::string> Received() const {
-    std::vector<std::string> out;
-    for (const std::string& l : Transcript()) {
-      if (l.rfind("recv", 0) != 0) continue;
-      const auto s = l.find(" serial=");
-      out.push_back(l.substr(0, s) + l.substr(l.find(' ', s + 1)));
-    }
-    return out;
-  }
-
- private:
-  std::unique_ptr<testpeer::LoginServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  int port_ = 0;
-};
+using ServerThread = qvtest::LoginServerThread;
 
 const char kCharacters[] =
     "account player s3cret\n"
@@ -170,7 +138,7 @@ class CharSelectLoopback : public ::testing::Test {
 
   // The requests after the login's own three record requests.
   std::vector<std::string> After(const ServerThread& server) const {
-    std::vector<std::string> r = server.Received();
+    std::vector<std::string> r = server.ReceivedWithoutSerials();
     r.erase(r.begin(), r.begin() + std::min<std::size_t>(loginRequests_, r.size()));
     return r;
   }

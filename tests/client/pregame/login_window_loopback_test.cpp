@@ -41,6 +41,7 @@
 #include "engine/platform/input.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
+#include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
 #include "tools/common/sample_account.h"
 #include "tools/scriptasm/script_asm.h"
@@ -50,38 +51,7 @@
 
 namespace {
 
-class ServerThread {
- public:
-  explicit ServerThread(testpeer::Scenario scenario) {
-    server_ = std::make_unique<testpeer::LoginServer>(std::move(scenario));
-    port_ = server_->Listen();
-    thread_ = std::thread([this] { server_->Serve(stop_, 5); });
-  }
-  ~ServerThread() {
-    stop_ = true;
-    thread_.join();
-  }
-  int port() const { return port_; }
-  std::vector<std::string> Received() const {
-    std::vector<std::string> out;
-    for (const std::string& l : server_->Transcript())
-      if (l.rfind("recv", 0) == 0) out.push_back(l);
-    return out;
-  }
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> out;
-    for (const std::string& l : server_->Transcript())
-      if (l.rfind("send", 0) == 0) out.push_back(l.substr(0, l.find(" len=")));
-    return out;
-  }
-  std::vector<std::string> Transcript() const { return server_->Transcript(); }
-
- private:
-  std::unique_ptr<testpeer::LoginServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  int port_ = 0;
-};
+using ServerThread = qvtest::LoginServerThread;
 
 testpeer::Scenario ParseScenario(const std::string& text) {
   testpeer::Scenario s;

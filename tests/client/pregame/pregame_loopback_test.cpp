@@ -22,6 +22,7 @@
 #include "client/shell/client_flags.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
+#include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
 
@@ -29,30 +30,7 @@ namespace {
 
 using qvtest::PollUntil;
 
-// The server runs on its own thread for the whole test.
-class ServerThread {
- public:
-  explicit ServerThread(const std::string& scenarioText) {
-    testpeer::Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(testpeer::ParseScenario(scenarioText, &scenario, &error)) << error;
-    server_ = std::make_unique<testpeer::LoginServer>(std::move(scenario));
-    port_ = server_->Listen();
-    thread_ = std::thread([this] { server_->Serve(stop_, 5); });
-  }
-  ~ServerThread() {
-    stop_ = true;
-    thread_.join();
-  }
-  int port() const { return port_; }
-  std::vector<std::string> Transcript() const { return server_->Transcript(); }
-
- private:
-  std::unique_ptr<testpeer::LoginServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  int port_ = 0;
-};
+using ServerThread = qvtest::LoginServerThread;
 
 // The 64-byte login request as the login script builds it.
 std::vector<std::uint8_t> LoginPayload(const char* account, const char* password) {

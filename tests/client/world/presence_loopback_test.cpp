@@ -23,6 +23,7 @@
 #include "client/net/socket.h"
 #include "client/world/hud_objects.h"
 #include "tests/client/world/world_fixture.h"
+#include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
 
@@ -31,29 +32,7 @@ namespace {
 using namespace worldtest;
 using qvtest::PollUntil;
 
-class ServerThread {
- public:
-  explicit ServerThread(const std::string& scenarioText) {
-    testpeer::Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(testpeer::ParseScenario(scenarioText, &scenario, &error)) << error;
-    server_ = std::make_unique<testpeer::LoginServer>(std::move(scenario));
-    port_ = server_->Listen();
-    thread_ = std::thread([this] { server_->Serve(stop_, 5); });
-  }
-  ~ServerThread() {
-    stop_ = true;
-    thread_.join();
-  }
-  int port() const { return port_; }
-  std::vector<std::string> Transcript() const { return server_->Transcript(); }
-
- private:
-  std::unique_ptr<testpeer::LoginServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  int port_ = 0;
-};
+using ServerThread = qvtest::LoginServerThread;
 
 class PresenceLoopback : public WorldFixture {
  protected:

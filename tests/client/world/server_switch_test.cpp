@@ -23,6 +23,7 @@
 #include "engine/platform/format_keys.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
+#include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
 
@@ -30,35 +31,7 @@ namespace {
 
 using qvtest::PollUntil;
 
-class ServerThread {
- public:
-  explicit ServerThread(const std::string& scenarioText) {
-    testpeer::Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(testpeer::ParseScenario(scenarioText, &scenario, &error)) << error;
-    server_ = std::make_unique<testpeer::LoginServer>(std::move(scenario));
-    port_ = server_->Listen();
-    thread_ = std::thread([this] { server_->Serve(stop_, 5); });
-  }
-  ~ServerThread() {
-    stop_ = true;
-    thread_.join();
-  }
-  int port() const { return port_; }
-  std::vector<testpeer::Message> Messages() const { return server_->Received(); }
-  std::vector<std::string> Received() const {
-    std::vector<std::string> out;
-    for (const std::string& l : server_->Transcript())
-      if (l.rfind("recv", 0) == 0) out.push_back(l);
-    return out;
-  }
-
- private:
-  std::unique_ptr<testpeer::LoginServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  int port_ = 0;
-};
+using ServerThread = qvtest::LoginServerThread;
 
 class ServerSwitch : public ::testing::Test {
  protected:
