@@ -8,7 +8,6 @@
 // Prints "ready WxH panel X Y" (the first panel's top left corner) once the first frame is up.
 // --screenshot writes that frame as a PNG.
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -162,55 +161,6 @@ void FillSlots() {
   CharSel_SetSecPassState(1);
 }
 
-bool WritePng(const std::string& path, const std::uint16_t* px, int pitchBytes, int w, int h, bool is555) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-      const auto* src = reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const std::uint8_t*>(px) + y * pitchBytes);
-      for (int x = 0; x < w; ++x) {
-        const std::uint32_t v = src[x];
-        const std::uint32_t r = is555 ? (v >> 10) & 31 : (v >> 11) & 31;
-        const std::uint32_t g = is555 ? ((v >> 5) & 31) * 2 : (v >> 5) & 63;
-        row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(r * 255 / 31);
-        row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(g * 255 / 63);
-        row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>((v & 31) * 255 / 31);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(f) == 0 && ok;
-}
-
-// One frame: the window's update and draw pass, rendered into the back surface and presented.
-bool Frame(const std::string& shot) {
-  void* pixels = nullptr;
-  int32_t pitch = 0, w = 0, h = 0;
-  Gfx_GetScreenSize(&w, &h);
-  Gfx_ResetDrawList();
-  Obj_RunFrame(0, nullptr);
-  if (Gfx_LockBackSurface(&pixels, &pitch) != 0) return false;
-  for (int32_t y = 0; y < h; ++y)
-    std::memset(static_cast<std::uint8_t*>(pixels) + y * pitch, 0, static_cast<std::size_t>(w) * 2);
-  Gfx_SetRenderTarget(static_cast<std::uint16_t*>(pixels), pitch);
-  Gfx_RenderDrawListTo();
-  bool ok = true;
-  if (!shot.empty()) ok = WritePng(shot, static_cast<std::uint16_t*>(pixels), pitch, w, h, Gfx_IsRgb555() != 0);
-  Gfx_UnlockBackSurface();
-  Gfx_BlitToWindow();
-  return ok;
-}
 
 void Usage(FILE* f) {
   std::fprintf(f,
@@ -285,8 +235,8 @@ int main(int argc, char** argv) {
   }
   os::Show(os::ShowCmd::Show);
   os::Focus();
-  Frame({});  // the first frame binds the figures and starts the draw pass
-  if (!Frame(shot)) {
+  DemoDrawObjectFrame({});  // the first frame binds the figures and starts the draw pass
+  if (!DemoDrawObjectFrame(shot)) {
     std::fprintf(stderr, "charseldemo: cannot draw or save the frame\n");
     return 1;
   }
@@ -296,7 +246,7 @@ int main(int argc, char** argv) {
   const std::uint32_t end = os::TickMs() + static_cast<std::uint32_t>(seconds) * 1000u;
   while (!Plat_IsStopping() && static_cast<std::int32_t>(end - os::TickMs()) > 0) {
     Plat_PumpMessages();
-    Frame({});
+    DemoDrawObjectFrame({});
     os::SleepMs(30);
   }
   std::printf("bye\n");

@@ -10,7 +10,6 @@
 // --screenshot writes the presented frame as a PNG. Prints "ready WxH bar X Y W H" once the
 // frame is up.
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -99,55 +98,6 @@ bool MountTexts(const std::string& dir) {
   return true;
 }
 
-bool WritePng(const std::string& path, const uint16_t* px, int32_t pitchBytes, int32_t w, int32_t h, bool is555) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int32_t y = 0; y < h; ++y) {
-      const uint16_t* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(px) + y * pitchBytes);
-      for (int32_t x = 0; x < w; ++x) {
-        const uint32_t v = src[x];
-        const uint32_t r = is555 ? (v >> 10) & 31 : (v >> 11) & 31;
-        const uint32_t g = is555 ? ((v >> 5) & 31) * 2 : (v >> 5) & 63;
-        const uint32_t b = v & 31;
-        row[x * 3] = static_cast<uint8_t>(r * 255 / 31);
-        row[x * 3 + 1] = static_cast<uint8_t>(g * 255 / 63);
-        row[x * 3 + 2] = static_cast<uint8_t>(b * 255 / 31);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(f) == 0 && ok;
-}
-
-// One engine frame of the bar, rendered over the backdrop and presented.
-bool DrawFrame(const std::string& shot) {
-  void* pixels = nullptr;
-  int32_t pitch = 0, w = 0, h = 0;
-  Gfx_GetScreenSize(&w, &h);
-  if (Gfx_LockBackSurface(&pixels, &pitch) != 0) return false;
-  for (int32_t y = 0; y < h; ++y) std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, static_cast<size_t>(w) * 2);
-  Gfx_ResetDrawList();
-  Obj_RunFrame(0, nullptr);
-  Gfx_SetRenderTarget(static_cast<uint16_t*>(pixels), pitch);
-  Gfx_RenderDrawListTo();
-  bool ok = true;
-  if (!shot.empty()) ok = WritePng(shot, static_cast<uint16_t*>(pixels), pitch, w, h, Gfx_IsRgb555() != 0);
-  Gfx_UnlockBackSurface();
-  Gfx_BlitToWindow();
-  return ok;
-}
 
 int Usage(FILE* to) {
   std::fprintf(to, "usage: statusbardemo [--seconds N] [--ttf FONT.ttc] [--screenshot OUT.png]\n");
@@ -218,8 +168,8 @@ int main(int argc, char** argv) {
 
   os::Show(os::ShowCmd::Show);
   os::Focus();
-  DrawFrame({});
-  if (!DrawFrame(shot)) {
+  DemoDrawObjectFrame({});
+  if (!DemoDrawObjectFrame(shot)) {
     std::fprintf(stderr, "statusbardemo: cannot draw or save the frame\n");
     return 1;
   }
@@ -228,7 +178,7 @@ int main(int argc, char** argv) {
   const uint32_t end = os::TickMs() + static_cast<uint32_t>(seconds) * 1000u;
   while (!Plat_IsStopping() && static_cast<int32_t>(end - os::TickMs()) > 0) {
     Plat_PumpMessages();
-    DrawFrame({});
+    DemoDrawObjectFrame({});
     os::SleepMs(30);
   }
   std::printf("bye\n");
