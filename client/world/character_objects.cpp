@@ -407,13 +407,16 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   if (hidden) Minimap_AddDot(o->x, o->y, 0x16C0, 5, 5, 0);
 }
 
-void World_OtherCharacterProc(SceneObject* o, std::int32_t flags) {
-  if (o == nullptr) return;
+namespace {
+// The frame of a character other than the player's own: the draw pass, the first-frame set-up,
+// destruction when marked, else one update. True when the character was updated.
+bool RunOtherCharacterFrame(SceneObject* o, std::int32_t flags) {
+  if (o == nullptr) return false;
   if (flags == -1) {
     DrawPass(o);
-    return;
+    return false;
   }
-  if (flags == -2 || flags == -3) return;  // the object save and restore passes
+  if (flags == -2 || flags == -3) return false;  // the object save and restore passes
   if (o->stateFlags & kObjFirstFrame) {
     World_InitCharacterMotion(o);
     o->stateFlags &= ~kObjFirstFrame;
@@ -422,32 +425,20 @@ void World_OtherCharacterProc(SceneObject* o, std::int32_t flags) {
   if (o->stateFlags & char_fields::kDestroyMark) {
     const WorldCharacter* r = Shape_GetSpriteOwner(o);
     World_DestroyCharacterObject(o, r ? r->id : 0);
-    return;
+    return false;
   }
   UpdateCharacter(o, 1);
+  return true;
+}
+}  // namespace
+
+void World_OtherCharacterProc(SceneObject* o, std::int32_t flags) {
+  if (!RunOtherCharacterFrame(o, flags)) return;
   if (o->stateFlags & kHiddenThisFrame) World_DrawMinimapDot(o);
   else o->stateFlags |= kLit;
 }
 
-void World_SimpleCharacterProc(SceneObject* o, std::int32_t flags) {
-  if (o == nullptr) return;
-  if (flags == -1) {
-    DrawPass(o);
-    return;
-  }
-  if (flags == -2 || flags == -3) return;  // the object save and restore passes
-  if (o->stateFlags & kObjFirstFrame) {
-    World_InitCharacterMotion(o);
-    o->stateFlags &= ~kObjFirstFrame;
-    o->stateFlags |= kAfterDraw;
-  }
-  if (o->stateFlags & char_fields::kDestroyMark) {
-    const WorldCharacter* r = Shape_GetSpriteOwner(o);
-    World_DestroyCharacterObject(o, r ? r->id : 0);
-    return;
-  }
-  UpdateCharacter(o, 1);
-}
+void World_SimpleCharacterProc(SceneObject* o, std::int32_t flags) { RunOtherCharacterFrame(o, flags); }
 
 void World_LitCharacterProc(SceneObject* o, std::int32_t flags) {
   if (o != nullptr && flags != -1) o->stateFlags |= kLit;
