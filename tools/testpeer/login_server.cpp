@@ -22,23 +22,13 @@ namespace {
 
 constexpr size_t kCharacterRecordBytes = 9687;
 
-bool Number(const std::string& s, long long* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(s.c_str(), &end, 0);
-  if (errno != 0 || *end != 0) return false;
-  *out = v;
-  return true;
-}
-
 bool ByteList(const std::string& s, std::vector<uint8_t>* out) {
   out->clear();
   std::istringstream in(s);
   std::string item;
   while (std::getline(in, item, ',')) {
     long long v;
-    if (!Number(item, &v) || v < 0 || v > 255) return false;
+    if (!ParseNumber(item, &v) || v < 0 || v > 255) return false;
     out->push_back(static_cast<uint8_t>(v));
   }
   return true;
@@ -95,7 +85,7 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
     if (w.empty()) continue;
     const std::string& d = w[0];
     long long v = 0, v2 = 0;
-    auto num = [&](size_t i, long long* o) { return i < w.size() && Number(w[i], o); };
+    auto num = [&](size_t i, long long* o) { return i < w.size() && ParseNumber(w[i], o); };
     if (d == "account" && w.size() == 3) {
       s.account = w[1];
       s.password = w[2];

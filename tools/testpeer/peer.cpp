@@ -17,16 +17,6 @@ namespace testpeer {
 
 namespace {
 
-bool ParseNumber(const std::string& s, long long* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(s.c_str(), &end, 0);
-  if (errno != 0 || *end != 0) return false;
-  *out = v;
-  return true;
-}
-
 bool HexValue(char c, int* v) {
   if (c >= '0' && c <= '9') *v = c - '0';
   else if (c >= 'a' && c <= 'f') *v = c - 'a' + 10;

@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/platform/format_keys.h"
@@ -163,6 +165,16 @@ std::optional<Bytes> FrameReader::Next(std::string* error) {
   Bytes payload(h + 6, h + 6 + length);
   buffer_.erase(buffer_.begin(), buffer_.begin() + 6 + length);
   return payload;
+}
+
+bool ParseNumber(const std::string& s, long long* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s.c_str(), &end, 0);
+  if (errno != 0 || *end != 0) return false;
+  *out = v;
+  return true;
 }
 
 }  // namespace testpeer

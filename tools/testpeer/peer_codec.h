@@ -60,4 +60,8 @@ class FrameReader {
   Bytes buffer_;
 };
 
+// A whole decimal, hexadecimal (0x) or octal number of a script or scenario line; false for
+// anything else, an empty text or a value out of range.
+bool ParseNumber(const std::string& s, long long* out);
+
 }  // namespace testpeer

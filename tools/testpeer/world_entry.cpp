@@ -1,5 +1,7 @@
 #include "tools/testpeer/world_entry.h"
 
+#include "tools/testpeer/peer_codec.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -19,16 +21,6 @@ constexpr Field kFields[] = {
 };
 constexpr uint32_t kFlagWord = 1856, kDeletionFlag = 1u << 26;
 
-bool Number(const std::string& s, long long* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(s.c_str(), &end, 0);
-  if (errno != 0 || *end != 0) return false;
-  *out = v;
-  return true;
-}
-
 }  // namespace
 
 bool ParseWorldEntryDirective(const std::vector<std::string>& w, WorldEntryScenario* out, std::string* error) {
@@ -42,12 +34,12 @@ bool ParseWorldEntryDirective(const std::vector<std::string>& w, WorldEntryScena
     out->separateGamePort = w[1] == "separate";
     return true;
   }
-  if ((w[0] == "delete-result" || w[0] == "restore-result") && w.size() == 2 && Number(w[1], &v)) {
+  if ((w[0] == "delete-result" || w[0] == "restore-result") && w.size() == 2 && ParseNumber(w[1], &v)) {
     (w[0] == "delete-result" ? out->deleteResult : out->restoreResult) = static_cast<uint16_t>(v);
     return true;
   }
   if (w[0] == "record") {
-    if (w.size() != 4 || !Number(w[1], &id) || !Number(w[3], &v)) {
+    if (w.size() != 4 || !ParseNumber(w[1], &id) || !ParseNumber(w[3], &v)) {
       *error = "record takes ID FIELD VALUE";
       return true;
     }

@@ -12,15 +12,6 @@ namespace {
 
 constexpr size_t kWorldCharacterBytes = 1634;
 
-bool ToNumber(const std::string& s, long long* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  const long long v = std::strtoll(s.c_str(), &end, 0);
-  if (end == nullptr || *end != '\0') return false;
-  *out = v;
-  return true;
-}
-
 void Put(Bytes& b, size_t at, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -37,7 +28,7 @@ bool Numbers(const std::vector<std::string>& words, size_t from, size_t count, s
   if (words.size() < from + count) return false;
   for (size_t i = 0; i < count; ++i) {
     long long v = 0;
-    if (!ToNumber(words[from + i], &v)) return false;
+    if (!ParseNumber(words[from + i], &v)) return false;
     out->push_back(v);
   }
   return true;
@@ -63,7 +54,7 @@ Bytes MakeWorldCharacter(uint32_t id, int32_t x, int32_t y, uint8_t width, uint8
 int ParseWorldDirective(const std::vector<std::string>& w, std::vector<ScenarioRule>* rules, std::string* why) {
   if (w.empty() || w[0].rfind("world-", 0) != 0) return 0;
   long long after = 0;
-  if (w.size() < 3 || !ToNumber(w[1], &after) || after < 0 || after > 0xFFFF) {
+  if (w.size() < 3 || !ParseNumber(w[1], &after) || after < 0 || after > 0xFFFF) {
     *why = "bad " + w[0];
     return -1;
   }
