@@ -44,6 +44,7 @@ void Usage(FILE* to) {
                "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
                "  waitsent CODE [FRAMES]\n"
                "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"
+               "  dump chat (the chat ring's rows, the sending channel and the input line)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "Probe windows: test, gallery.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());

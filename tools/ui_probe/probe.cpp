@@ -30,6 +30,7 @@
 #include "client/shell/startup.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
+#include "client/world/chat_frame.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world.h"
 #include "engine/display/display.h"
@@ -272,6 +273,24 @@ bool DumpSent() {
            std::to_string(m.payload.size()) + (m.packed ? " packed" : "") + " " + Hex(m.payload.data(), m.payload.size()) +
            "\n";
   r.sent.clear();
+  Emit(out);
+  return true;
+}
+
+// The chat ring's rows from the oldest, with the sending channel and the input line.
+bool DumpChat() {
+  const ChatLineRing& r = Win_Chat_GetRing();
+  std::string out = Header("chat, " + std::to_string(r.count) + " rows");
+  out += "channel " + std::to_string(r.channel) + " input " + Quoted(r.input) + "\n";
+  char head[96];
+  for (std::int32_t i = 0; i < r.count && r.oldest >= 0; ++i) {
+    const ChatLine& l = r.lines[static_cast<std::size_t>((r.oldest + i) % kChatRows)];
+    std::snprintf(head, sizeof head, "row %d colour=%04x part %u/%u sender=%d prefix=%u ", i,
+                  static_cast<unsigned>(l.colour), l.lineIndex + 1u, l.lastLineIndex + 1u, l.senderId, l.prefixLength);
+    out += head;
+    out += "name=" + Quoted(std::string(l.senderName, strnlen(l.senderName, sizeof l.senderName)).c_str()) +
+           " text=" + Quoted(std::string(l.text, strnlen(l.text, sizeof l.text)).c_str()) + "\n";
+  }
   Emit(out);
   return true;
 }
@@ -671,8 +690,9 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     if (!need(1)) return false;
     const std::string what = a[0];
     const std::vector<std::string> rest(a.begin() + 1, a.end());
-    if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events") {
-      *error = "dump knows objects, draw, sent, state and events";
+    if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
+        what != "chat") {
+      *error = "dump knows objects, draw, sent, state, events and chat";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
@@ -680,6 +700,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       if (what == "draw") return DumpDraw(rest, why);
       if (what == "sent") return DumpSent();
       if (what == "state") return DumpState(rest, why);
+      if (what == "chat") return DumpChat();
       Emit(Header("events") + TakeEvents());
       return true;
     }));

@@ -31,6 +31,7 @@
 //                             the GameState fields named (StateFieldNames)
 //   dump events               the event log since the last `dump events`: menu windows' life states,
 //                             the probe windows' button events, pressed ids and edit keys
+//   dump chat                 the chat ring's rows from the oldest, the sending channel and the input
 //   screenshot FILE.png       the screen as it was last presented (relative: to --shots); with the
 //                             SDL2 backend this is the picture the real window shows
 //   waitfile PATH [SECONDS]   frames run until PATH (relative: to --shots) exists, for a test that
