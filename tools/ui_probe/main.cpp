@@ -41,6 +41,8 @@ void Usage(FILE* to) {
                "  move X Y | down [left|right] | up [left|right] | click X Y [left|right] | wheel X Y NOTCHES\n"
                "  keydown KEY | keyup KEY | key KEY | type \"TEXT\"   (TEXT is UTF-8, typed as Big5)\n"
                "  nologin (closes the login window scene 0 opens)\n"
+               "  loginserver (reopens the login window on a server.ini listing only the fake server)\n"
+               "  box 75|76 [ANSWER] (dumps a message box and answers it) | charselect (three sample slots, then the window)\n"
                "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
                "  waitsent CODE [FRAMES]\n"
                "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"

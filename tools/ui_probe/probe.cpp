@@ -22,7 +22,10 @@
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
+#include "client/menu/message_boxes_standin.h"
+#include "client/pregame/char_select.h"
 #include "client/pregame/login.h"
+#include "client/pregame/pregame_session.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/entry.h"
 #include "client/shell/input_state.h"
@@ -49,6 +52,8 @@
 #include "tools/ui_probe/probe_objects.h"
 #include "tools/ui_probe/scenario.h"
 #include "tools/ui_probe/test_window.h"
+#include "tools/serverlist/serverlist_tool.h"
+#include "tools/testpeer/login_server.h"
 #include "tools/windemo/screen_png.h"
 
 namespace uiprobe {
@@ -82,6 +87,9 @@ const StateField kStateFields[] = {
     {"own.level", [](const GameState& gs) -> std::int64_t { return gs.own.level; }},
     {"own.money", [](const GameState& gs) -> std::int64_t { return gs.own.money; }},
     {"own.exp", [](const GameState& gs) -> std::int64_t { return gs.own.exp; }},
+    {"login.step", [](const GameState&) -> std::int64_t { return Login_GetWindowState(Login_GetWindow()); }},
+    {"charsel.step", [](const GameState&) -> std::int64_t { return CharSel_GetStep(); }},
+    {"charsel.chosen", [](const GameState&) -> std::int64_t { return CharSel_GetSelectedCharId(); }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
@@ -628,6 +636,89 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     // edit group and objects stay out of their dumps.
     out.push_back(Action([](std::string*) {
       Login_ForgetWindowsForTests();
+      return true;
+    }));
+    out.push_back(Frames(1));
+    return true;
+  }
+  if (c.name == "loginserver") {
+    // The login window scene 0 opens reads the game directory's server.ini, which names the
+    // sample server. This reopens it on a list of the fake server alone, without a status port
+    // (no probe connection to meet the fake server first), so its login road reaches the probe.
+    out.push_back(Action([](std::string* error) {
+      std::error_code ec;
+      const fs::path ini = fs::temp_directory_path(ec) / ("ui_probe-server-" + std::to_string(getpid()) + ".ini");
+      serverlist::Entry e;
+      e.name = os::Big5("探針伺服器");
+      e.ip = "127.0.0.1";
+      e.port = g_runner->server.port();
+      e.id = 1;
+      e.serverId = 1;
+      e.withPsIp = false;
+      if (!serverlist::WriteFile(ini.string(), {e})) {
+        *error = "cannot write " + ini.string();
+        return false;
+      }
+      Login_ForgetWindowsForTests();
+      Login_SetServerIniPath(ini.string().c_str());
+      const bool opened = Login_ShowLoginWindow() != nullptr;
+      Login_SetServerIniPath("");
+      fs::remove(ini, ec);
+      if (!opened) *error = "the login window could not be made";
+      return opened;
+    }));
+    out.push_back(Frames(1));
+    return true;
+  }
+  if (c.name == "box") {
+    // The message boxes 75 and 76 have no objects yet: their text is dumped and answered here.
+    std::int32_t answer = 0;
+    if (!need(1) || !ParseInt(a[0], &n) || (n != 75 && n != 76) || (a.size() > 1 && !ParseInt(a[1], &answer)))
+      return Bad(c, error);
+    const bool answers = a.size() > 1;
+    out.push_back(Action([n, answer, answers](std::string*) {
+      std::string text = Header("box " + std::to_string(n));
+      if (Menu_GetInstance(n) == nullptr) {
+        text += "not open\n";
+      } else {
+        text += "kind " + std::to_string(Menu_StandinKind(n)) + " text " + Quoted(Menu_StandinText(n)) + "\n";
+        if (answers) {
+          Menu_StandinAnswer(n, answer);
+          text += "answered " + std::to_string(answer) + "\n";
+        }
+      }
+      Emit(text);
+      return true;
+    }));
+    out.push_back(Frames(answers ? 2 : 0));
+    return true;
+  }
+  if (c.name == "charselect") {
+    // Character select as the login leaves it: three sample characters fetched, the first chosen.
+    out.push_back(Action([](std::string* error) {
+      const testpeer::ScenarioCharacter sample[kCharSelectSlots] = {
+          {1001, "Alpha", 0, 100, 200}, {1002, "Beta", 0, 300, 400}, {1003, "Gamma", 0, 500, 600}};
+      std::string text = Header("charselect");
+      for (std::int32_t i = 0; i < kCharSelectSlots; ++i) {
+        const testpeer::Bytes record = testpeer::MakeCharacterRecord(sample[i]);
+        CharSelectSlot* slot = CharSel_GetSlot(i);
+        if (slot == nullptr || record.size() != static_cast<std::size_t>(kCharRecordBytes)) {
+          *error = "a sample character record does not fit the slot";
+          return false;
+        }
+        CharSel_ClearSlot(i);
+        slot->characterId = sample[i].id;
+        std::memcpy(slot->record, record.data(), record.size());
+        text += "slot " + std::to_string(i) + " id " + std::to_string(sample[i].id) + " " + sample[i].name + "\n";
+      }
+      if (GameState* gs = State_GetGameState()) reinterpret_cast<std::uint8_t*>(gs)[offsetof(GameState, mallValues)] = 3;
+      CharSel_SetSecPassState(1);
+      CharSel_SetSelectedSlot(0);
+      if (CharSel_ShowSelectWindow() == nullptr) {
+        *error = "the character-select window could not be made";
+        return false;
+      }
+      Emit(text);
       return true;
     }));
     out.push_back(Frames(1));

@@ -17,6 +17,9 @@
 //   keydown KEY | keyup KEY   a key goes down / up (Tab, Enter, Esc, Backspace also type their character)
 //   key KEY                   down, one frame, up, one frame
 //   type "TEXT"               the UTF-8 text's Big5 bytes as typed characters; one frame per byte and one more
+//   loginserver               the login window reopens on a server list of the fake server alone
+//   box 75|76 [ANSWER]        a message box's kind and text, answered with ANSWER when given
+//   charselect                three sample characters in the slots, then the character-select window
 //   connect                   the client's default connection opens to the fake server (waits for it)
 //   feed CODE HEX|@FILE|- [serial=N] [packed]   the fake server sends a message (connects first when needed);
 //                             it is dispatched in the client's next frame. @FILE is a file of hex text
