@@ -47,6 +47,8 @@ void Usage(FILE* to) {
                "  waitsent CODE [FRAMES]\n"
                "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"
                "  dump chat (the chat ring's rows, the sending channel and the input line)\n"
+               "  objdef N PROCESS (object definition N running PROCESS, no shape, when the game has none)\n"
+               "  dump characters (id, cell, position, state, leg and action of each world character)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "Probe windows: test, gallery.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());

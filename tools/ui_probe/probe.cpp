@@ -33,13 +33,18 @@
 #include "client/shell/startup.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
+#include "client/world/character_creation.h"
+#include "client/world/character_motion.h"
+#include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/scene_runner.h"
+#include "client/world/walk_grid.h"
 #include "client/world/world.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
+#include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/backend.h"
 #include "engine/platform/os/text.h"
@@ -309,6 +314,32 @@ std::int32_t FocusedEditId() {
   for (ObjectHandle h : g->boxes)
     if (SceneObject* b = Obj_FromHandle(h); b != nullptr && Obj_EditHasFocus(b)) return ElementView(b).id();
   return 0;
+}
+
+// ---- dump characters: the world character table, one line a character -----------------------
+// Id, walk cell, base position, state/step word, the leg it walks (kind, start, target, frames
+// left, speed) and the server's action code. Table order, which is the order they entered.
+bool DumpCharacters() {
+  std::string out = Header("characters, " + std::to_string(World_GetCharacterTableCount()) + " in the table");
+  for (ObjectHandle h = World_FirstTableHandle(); h != 0; h = World_NextTableHandle()) {
+    SceneObject* o = Obj_FromHandle(h);
+    const CharacterFields* f = o != nullptr ? World_GetCharacterFields(o) : nullptr;
+    const WorldCharacter* rec = o != nullptr ? World_GetCharacterInfo(o) : nullptr;
+    if (o == nullptr || f == nullptr) {
+      out += "handle " + std::to_string(h) + " gone\n";
+      continue;
+    }
+    const std::int32_t x = World_PosX(o), y = World_PosY(o);
+    out += "id " + std::to_string(f->owner) + " cell " + std::to_string(x >> path::kCellShift) + "," +
+           std::to_string(y >> path::kCellShift) + " at " + std::to_string(x) + "," + std::to_string(y) + " state " +
+           std::to_string(World_GetCharacterState(o)) + "/" + std::to_string(World_GetCharacterStep(o)) + " leg " +
+           std::to_string(f->legKind) + " " + std::to_string(f->legStartX) + "," + std::to_string(f->legStartY) +
+           " -> " + std::to_string(f->legTargetX) + "," + std::to_string(f->legTargetY) + " frames " +
+           std::to_string(f->legFrames) + " speed " + std::to_string(f->speed) + " action " +
+           std::to_string(rec != nullptr ? rec->action : 255) + "\n";
+  }
+  Emit(out);
+  return true;
 }
 
 bool DumpState(const std::vector<std::string>& args, std::string* error) {
@@ -738,6 +769,28 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }, kConnectFrames));
     return true;
   }
+  // ---- objdef: an object definition the game data lacks (the sample game defines none) ----------
+  // A permanent template numbered N that runs process PROCESS and has no shape, as the game's
+  // definition text would make it; an existing number is left as it is.
+  if (c.name == "objdef") {
+    std::int32_t process = 0;
+    if (!need(2) || !ParseInt(a[0], &n) || n < 0 || n >= kObjDefinitionCount || !ParseInt(a[1], &process) ||
+        process < 0)
+      return Bad(c, error);
+    out.push_back(Action([n, process](std::string* why) {
+      if (Obj_GetDefinition(n) != nullptr) return true;
+      SceneObject* d = Obj_NewDefinition(n, 0);
+      if (d == nullptr) {
+        *why = "no room for object definition " + std::to_string(n);
+        return false;
+      }
+      d->processCode = process;
+      d->shapeId = -1;
+      Obj_CommitBaseDefinitions();
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "waitsent") {
     std::int32_t limit = kConnectFrames;
     if (!need(1) || !ParseInt(a[0], &n) || n < 0 || n > 0xFFFF || (a.size() > 1 && !ParseInt(a[1], &limit)))
@@ -782,8 +835,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const std::string what = a[0];
     const std::vector<std::string> rest(a.begin() + 1, a.end());
     if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
-        what != "chat") {
-      *error = "dump knows objects, draw, sent, state, events and chat";
+        what != "chat" && what != "characters") {
+      *error = "dump knows objects, draw, sent, state, events, chat and characters";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
@@ -792,6 +845,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       if (what == "sent") return DumpSent();
       if (what == "state") return DumpState(rest, why);
       if (what == "chat") return DumpChat();
+      if (what == "characters") return DumpCharacters();
       Emit(Header("events") + TakeEvents());
       return true;
     }));

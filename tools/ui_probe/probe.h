@@ -32,6 +32,10 @@
 //   dump sent                 the messages the fake server received since the last `dump sent`
 //   dump state [FIELD...]     scene, open menus, current windows, connection, edit focus, pointer, and
 //                             the GameState fields named (StateFieldNames)
+//   objdef N PROCESS          object definition N (running process PROCESS, no shape) when the game
+//                             data has none: the sample game defines no character objects
+//   dump characters           the world character table: id, walk cell, position, state/step, leg
+//                             (kind, start, target, frames left, speed) and action of each character
 //   dump events               the event log since the last `dump events`: menu windows' life states,
 //                             the probe windows' button events, pressed ids and edit keys
 //   dump chat                 the chat ring's rows from the oldest, the sending channel and the input
