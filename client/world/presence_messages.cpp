@@ -18,6 +18,7 @@
 #include "client/world/presence_neighbours.h"
 #include "client/world/scene_calls.h"
 #include "client/world/scene_runner.h"
+#include "client/world/server_switch.h"
 #include "client/world/world.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/character_sprites.h"
@@ -28,10 +29,18 @@
 
 void Win_Chat_ShowSystemMessage(const char* text);
 
+// 4006's record is the switch record byte for byte.
+static_assert(sizeof(MsgChangeMap) == sizeof(ServerSwitchRecord) &&
+              offsetof(MsgChangeMap, map) == offsetof(ServerSwitchRecord, scene) &&
+              offsetof(MsgChangeMap, x) == offsetof(ServerSwitchRecord, entryX) &&
+              offsetof(MsgChangeMap, address) == offsetof(ServerSwitchRecord, address) &&
+              offsetof(MsgChangeMap, port) == offsetof(ServerSwitchRecord, port));
+
 namespace {
 
 struct PresenceState {
-  std::uint8_t entryRecord[sizeof(MsgChangeMap)] = {};
+  // Kept as the switch reads it: the server switch steps from this very record.
+  ServerSwitchRecord entryRecord{};
   std::int32_t mapEntryValue = 0;
   std::uint32_t gateState = 0;
   bool gatesReset = false;
@@ -88,7 +97,7 @@ void AcceptEntryRecord(const MsgChangeMap& m) {
     World_ReloadMapInPlace(static_cast<std::uint16_t>(m.map), m.x, m.y);
   } else if (!App_TestStateFlags(client_state::kInWorld)) {
     // A second record during a switch would send the switch somewhere else half-way.
-    std::memcpy(g.entryRecord, &m, sizeof g.entryRecord);
+    std::memcpy(&g.entryRecord, &m, sizeof g.entryRecord);
     App_SetStateFlags(client_state::kInWorld);
     App_ClearStateFlags(kStateMapChangePending);
   }
@@ -197,7 +206,8 @@ void World_ReloadMapInPlace(std::int32_t map, std::int32_t x, std::int32_t y) {
   Path_PlaceCharacter(own);
 }
 
-const std::uint8_t* World_GetEntryRecord() { return g.entryRecord; }
+const std::uint8_t* World_GetEntryRecord() { return reinterpret_cast<const std::uint8_t*>(&g.entryRecord); }
+ServerSwitchRecord* Msg_GetWorldEntryRecord() { return &g.entryRecord; }
 std::int32_t World_GetMapEntryValue() { return g.mapEntryValue; }
 MapBoundBlock& World_GetMapBoundBlock() { return g.mapBound; }
 std::uint32_t World_GetOwnStatusFlags() { return g.ownStatusFlags; }

@@ -61,7 +61,6 @@ std::uint32_t World_GetCityGateState();
 void World_ReloadMapInPlace(std::int32_t map, std::int32_t x, std::int32_t y);
 // The stored 44-byte world-entry record of the last accepted 4006 (zeros before any).
 const std::uint8_t* World_GetEntryRecord();
-inline const std::uint8_t* Msg_GetWorldEntryRecord() { return World_GetEntryRecord(); }
 // The map-entry value of the last 4007.
 std::int32_t World_GetMapEntryValue();
 

@@ -45,10 +45,13 @@ void Usage(FILE* to) {
                "  box 75|76 [ANSWER] (dumps a message box and answers it) | charselect (three sample slots, then the window)\n"
                "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
                "  waitsent CODE [FRAMES]\n"
+               "  switch TICKET SCENE X Y (the fake server sends the server-switch record naming itself; the\n"
+               "    switch then runs once a frame until it is through or gives up)\n"
                "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"
                "  dump chat (the chat ring's rows, the sending channel and the input line)\n"
                "  objdef N PROCESS (object definition N running PROCESS, no shape, when the game has none)\n"
                "  dump characters (id, cell, position, state, leg and action of each world character)\n"
+               "  dump switch (the switch's phases so far and the scene it requested)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "Probe windows: test, gallery.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());

@@ -38,6 +38,7 @@
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/scene_runner.h"
+#include "client/world/server_switch.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world.h"
 #include "engine/display/display.h"
@@ -95,6 +96,8 @@ const StateField kStateFields[] = {
     {"login.step", [](const GameState&) -> std::int64_t { return Login_GetWindowState(Login_GetWindow()); }},
     {"charsel.step", [](const GameState&) -> std::int64_t { return CharSel_GetStep(); }},
     {"charsel.chosen", [](const GameState&) -> std::int64_t { return CharSel_GetSelectedCharId(); }},
+    {"switch.phase", [](const GameState&) -> std::int64_t { return World_GetServerSwitchPhase(); }},
+    {"scene.requested", [](const GameState&) -> std::int64_t { return World_GetSceneState().requestedScene; }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
@@ -132,6 +135,10 @@ struct Runner {
   bool finished = false;
   std::int32_t framesSinceFinish = 0;
   bool quitRequested = false;
+  // `switch`: the server switch stepped once a frame as the own character's process does, and
+  // the phases it went through.
+  bool switching = false;
+  std::vector<std::int32_t> switchPhases;
   RunResult result;
 };
 Runner* g_runner = nullptr;
@@ -541,6 +548,61 @@ bool Bad(const Command& c, std::string* error) {
   return false;
 }
 
+// ---- the server switch -------------------------------------------------------------------------
+
+// `switch TICKET SCENE X Y`: the fake server sends the switch record (4006) naming itself as the
+// next game server; once the client kept it, the switch runs once a frame until it is through
+// or gives up, reconnecting to the fake server, which the scenario answers with `reply`.
+bool ExpandSwitch(const Command& c, std::deque<Step>& out, std::string* error) {
+  std::int32_t ticket = 0, scene = 0, x = 0, y = 0;
+  if (c.args.size() != 4 || !ParseInt(c.args[0], &ticket) || !ParseInt(c.args[1], &scene) ||
+      !ParseInt(c.args[2], &x) || !ParseInt(c.args[3], &y)) {
+    *error = "switch needs TICKET SCENE X Y";
+    return false;
+  }
+  AddConnectSteps(out);
+  out.push_back(Action([ticket, scene, x, y](std::string* why) {
+    ServerSwitchRecord record{};
+    record.ticket = ticket;
+    record.scene = scene;
+    record.entryX = x;
+    record.entryY = y;
+    std::memcpy(record.address, "127.0.0.1", 10);
+    record.port = g_runner->server.port();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&record);
+    return g_runner->server.Send(4006, 0, testpeer::Bytes(p, p + sizeof record), false, why);
+  }));
+  out.push_back(Until("the switch record kept", [] { return (ClientStateFlags & client_state::kInWorld) != 0; },
+                      kConnectFrames));
+  out.push_back(Action([](std::string*) {
+    World_ResetServerSwitch();
+    g_runner->switching = true;
+    g_runner->switchPhases = {World_GetServerSwitchPhase()};
+    return true;
+  }));
+  return true;
+}
+
+void StepSwitch() {
+  Runner& r = *g_runner;
+  if (!r.switching) return;
+  World_StepServerSwitch();
+  const std::int32_t phase = World_GetServerSwitchPhase();
+  if (phase != r.switchPhases.back()) r.switchPhases.push_back(phase);
+  if (phase == server_switch::kDone || phase == server_switch::kGivenUp) r.switching = false;
+}
+
+bool DumpSwitch() {
+  const Runner& r = *g_runner;
+  std::string out = Header("server switch") + "phases";
+  for (std::int32_t p : r.switchPhases) out += " " + std::to_string(p);
+  const SceneState& scene = World_GetSceneState();
+  out += std::string(r.switching ? " (running)" : "") + "\nrequested scene " + std::to_string(scene.requestedScene) +
+         " level " + std::to_string(scene.requestedLevel) + "\n";
+  Emit(out);
+  return true;
+}
+
 // Turns one command into its steps; false with a reason for a command that cannot run.
 bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   const auto& a = c.args;
@@ -658,6 +720,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     out.push_back(Frames(static_cast<std::int32_t>(big5.size()) + 1));
     return true;
   }
+  if (c.name == "switch") return ExpandSwitch(c, out, error);
   if (c.name == "connect") {
     AddConnectSteps(out);
     return true;
@@ -835,8 +898,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const std::string what = a[0];
     const std::vector<std::string> rest(a.begin() + 1, a.end());
     if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
-        what != "chat" && what != "characters") {
-      *error = "dump knows objects, draw, sent, state, events, chat and characters";
+        what != "chat" && what != "characters" && what != "switch") {
+      *error = "dump knows objects, draw, sent, state, events, chat, characters and switch";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
@@ -846,6 +909,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       if (what == "state") return DumpState(rest, why);
       if (what == "chat") return DumpChat();
       if (what == "characters") return DumpCharacters();
+      if (what == "switch") return DumpSwitch();
       Emit(Header("events") + TakeEvents());
       return true;
     }));
@@ -912,6 +976,7 @@ void RunSteps() {
   std::string error;
   if (!r.server.Poll(&error)) Fail(error);
   CollectSent();
+  StepSwitch();
   if (r.finished) {
     ++r.framesSinceFinish;
     if (!r.quitRequested && (TrackedWindowCount() == 0 || r.framesSinceFinish > kQuitFrames)) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "client/world/server_switch.h"
 #include "client/world/world.h"
 #include "tests/client/world/world_fixture.h"
 
@@ -351,6 +352,13 @@ TEST_F(Presence, SecondEntryDuringASwitchIsIgnored) {
   EXPECT_NE(App_TestStateFlags(client_state::kInWorld), 0u);
   EXPECT_EQ(App_TestStateFlags(kStateMapChangePending), 0u);
   EXPECT_EQ(std::memcmp(World_GetEntryRecord(), first.data(), 44), 0);
+  // The server switch steps from the record the handler kept.
+  const ServerSwitchRecord& kept = *Msg_GetWorldEntryRecord();
+  EXPECT_EQ(kept.ticket, 77);
+  EXPECT_EQ(kept.scene, 12);
+  EXPECT_EQ(kept.entryX, 640);
+  EXPECT_STREQ(kept.address, "10.0.0.1");
+  EXPECT_EQ(kept.port, 7000);
   const auto second = Bytes(Entry(13, "10.0.0.2"));
   Msg_OnEnterWorld(second.data(), 44, 0, nullptr);
   EXPECT_EQ(std::memcmp(World_GetEntryRecord(), first.data(), 44), 0);
