@@ -57,7 +57,9 @@ void MoveFocus(EditGroup* g, SceneObject* from, bool backwards) {
 }
 
 // The window's key callback sees the frame's key before the edit machine; false ends the frame.
-bool FilterKey(SceneObject* box, EditGroup* group, std::int32_t id) {
+// `delivered` names the Backspace or Enter the callback already saw (0 none), so that the edit
+// machine's own report of that key does not reach the window a second time in the same frame.
+bool FilterKey(SceneObject* box, EditGroup* group, std::int32_t id, std::int32_t* delivered) {
   const std::int32_t key = App_GetFrameKey();
   const std::int32_t ch = key & 0xFF;
   const std::int32_t vk = (key >> 8) & 0xFF;
@@ -73,6 +75,7 @@ bool FilterKey(SceneObject* box, EditGroup* group, std::int32_t id) {
       App_ResetInput();
       return false;
     }
+    if (ch == 8 || ch == 13) *delivered = ch;
     return true;
   }
   if (ch >= 32) {
@@ -327,7 +330,8 @@ void Menu_EditBoxProc(SceneObject* box, std::int32_t flags) {
   EditGroup* group = Menu_GetEditGroupOf(box);
   const std::int32_t id = ElementView(box).id();
   if (Obj_EditHasFocus(box)) Obj_StepCounter(Obj_GetEditBlinkCounter(box), 0);
-  if (group && group->callback && Obj_EditHasFocus(box) && !FilterKey(box, group, id)) return;
+  std::int32_t delivered = 0;
+  if (group && group->callback && Obj_EditHasFocus(box) && !FilterKey(box, group, id, &delivered)) return;
   const std::int32_t cell = (ElementView(box).freeWord(1) & kEditSmallFont) ? 6 : 8;
   const std::int32_t r = Obj_ProcessEditBox(box, 0, cell, static_cast<std::int32_t>(0x80000001u));
   if (r == 0) return;
@@ -339,7 +343,7 @@ void Menu_EditBoxProc(SceneObject* box, std::int32_t flags) {
   Obj_ResetCounter(Obj_GetEditBlinkCounter(box));
   switch (r) {
     case 8:
-      if (group && group->callback) group->callback(box, id, 8);
+      if (group && group->callback && delivered != 8) group->callback(box, id, 8);
       break;
     case 9:
       if (Obj_EditHasFocus(box)) {
@@ -351,7 +355,7 @@ void Menu_EditBoxProc(SceneObject* box, std::int32_t flags) {
     case 141:
       Obj_SetActive(Obj_GetParent(box), 0);
       g_InputState.frameKey = 0;
-      if (group && group->callback) group->callback(box, id, 13);
+      if (group && group->callback && delivered != 13) group->callback(box, id, 13);
       break;
     case 27:
       g_InputState.frameKey = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "client/assistant/assistant.h"
+#include "client/menu/window_elements.h"
 #include "client/shell/boot.h"
 #include "client/shell/client_flags.h"
 #include "client/net/dispatch.h"
@@ -252,6 +253,9 @@ void App_ShutdownRun() {
   Cfg_SaveSettings();
   Assist_SaveProfile(Assist_CurrentCharacterName());
   Assist_CurrentCharacterName()[0] = 0;
+  // Windows still open at the quit (the chat frame, the status bar, any dialog) own records
+  // that only their destroy state or the next scene start would free.
+  Menu_FreeAllUiRecords();
   Pak_CloseAllArchives();
   Gfx_ShutdownEngine();
   Snd_Shutdown();

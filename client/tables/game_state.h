@@ -36,12 +36,12 @@ struct WorldCharacter {
   std::uint16_t titleCode;
   std::uint16_t transformCode;   // 0 none
   std::uint8_t markerKind;
-  // Bytes 34..37: the character's sex, direction code, size in walk cells (footprint width)
-  // and occupancy class (footprint kind) as the natives, the presence messages and the
-  // footprints read them. The effect scripts read the same four bytes as one word of effect
-  // bits. The facing the sprites show is byte 60, which survives a replace from the server.
+  // Bytes 34..37: the server's effect-bit word (the effect scripts and the soldiers' no-move
+  // test read it as one u32). The footprints, presence messages and natives also read sex, size
+  // in walk cells and occupancy class from bytes 34, 36 and 37. Byte 35 is no direction: the
+  // facing the sprites show is the client-side byte 60, which survives a replace from the server.
   std::uint8_t sex;
-  std::uint8_t directionCode;
+  std::uint8_t unknown35;
   std::uint8_t sizeCells;
   std::uint8_t occupancyClass;
   std::uint8_t unknown38[3];
@@ -68,7 +68,7 @@ static_assert(offsetof(WorldCharacter, action) == 109 && offsetof(WorldCharacter
 static_assert(offsetof(WorldCharacter, lastField) == 1632);
 static_assert(offsetof(WorldCharacter, kind) == 4 && offsetof(WorldCharacter, force) == 5);
 static_assert(offsetof(WorldCharacter, scaleCode) == 27 && offsetof(WorldCharacter, titleCode) == 29);
-static_assert(offsetof(WorldCharacter, sex) == 34 && offsetof(WorldCharacter, directionCode) == 35);
+static_assert(offsetof(WorldCharacter, sex) == 34 && offsetof(WorldCharacter, unknown35) == 35);
 static_assert(offsetof(WorldCharacter, sizeCells) == 36 && offsetof(WorldCharacter, occupancyClass) == 37);
 static_assert(offsetof(WorldCharacter, unknown38) == 38 && offsetof(WorldCharacter, faceId) == 110);
 

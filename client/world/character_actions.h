@@ -54,8 +54,8 @@ std::int32_t World_SetCharacterAction(SceneObject* object, std::int32_t action, 
                                       std::int32_t facing);
 // The target the attack message named; the next attack action shoots at it, then forgets it.
 void World_SetRecordedAttackTarget(ObjectHandle target);
-// Lets the character sprites read and update the world's record layout (action, facing,
-// mount, weapon); the world does this before it binds sprites.
+// Lets the character sprites read and update the world's record layout (action, facing byte
+// 60, mount, weapon, size); binding the first character object does this, once.
 void World_InstallCharacterSpriteAccess();
 bool World_IsCharacterSpriteAccessInstalled();
 // The riderless horse of a dead rider: 1 when it runs.

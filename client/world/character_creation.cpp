@@ -9,6 +9,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"
 #include "client/tables/records_standin.h"
+#include "client/world/character_actions.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
 #include "client/world/player_view_standin.h"
@@ -55,42 +56,7 @@ std::size_t CutLength(const char* text, std::size_t room) {
   return i;
 }
 
-void ReadForSprite(const WorldCharacter* r, SpriteCharacter* out) {
-  *out = SpriteCharacter{};
-  if (r == nullptr) return;
-  out->flags = (r->stateFlags & ~0x400u) | (r->transformCode != 0 ? 0x400u : 0u);
-  out->kind = r->unknown12;
-  out->sex = r->sex;
-  out->sizeByte = r->sizeCells;
-  out->direction = r->facing;
-  out->action = r->action;
-  out->id = r->id;
-  out->characterCode = r->transformCode != 0 ? r->transformCode : r->bodyCode;
-  out->officerCode = r->officerCode;
-  out->typeCode = r->scaleCode;
-  out->mountItem = r->mountItem;
-}
-
-void WriteForSprite(WorldCharacter* r, std::int32_t action, std::int32_t direction) {
-  if (r == nullptr) return;
-  r->action = static_cast<std::uint8_t>(action);
-  if (direction >= 1 && direction <= 8) r->facing = static_cast<std::uint8_t>(direction);
-}
-
-std::int32_t CharacterPercent(std::int32_t code) {
-  const CharacterRecord* c = Tbl_GetCharacterRecord(code);
-  return c ? c->percentage : 0;
-}
-
 }  // namespace
-
-void World_InstallCharacterAccess() {
-  CharacterSpriteAccess access = Shape_GetCharacterAccess();
-  access.read = ReadForSprite;
-  access.writeAction = WriteForSprite;
-  access.characterPercent = CharacterPercent;
-  Shape_SetCharacterAccess(access);
-}
 
 std::int32_t World_GetPlayerId() {
   const GameState* state = State_GetGameState();
@@ -128,7 +94,7 @@ WorldCharacter* World_BindCharacterObject(SceneObject* object, std::int32_t id, 
                                           const WorldCharacter* record) {
   (void)record;
   if (object == nullptr) return nullptr;
-  if (Shape_GetCharacterAccess().read != ReadForSprite) World_InstallCharacterAccess();
+  if (!World_IsCharacterSpriteAccessInstalled()) World_InstallCharacterSpriteAccess();
   World_ResetCharacterFields(object);
   CharacterFields* f = World_GetCharacterFields(object);
   object->stateFlags &= ~kObjFirstFrame;

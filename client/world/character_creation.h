@@ -60,5 +60,3 @@ std::int32_t World_IsTalkNpc(SceneObject* object);
 std::int32_t World_GetObjectOwner(SceneObject* object);
 void World_SetObjectOwner(SceneObject* object, std::int32_t id);
 
-// Installs the sprites' access to the WorldCharacter layout (done by the first binding).
-void World_InstallCharacterAccess();

@@ -131,7 +131,7 @@ std::string WorldScene::Build(const fs::path& dir, std::int32_t width, std::int3
     std::memset(r, 0, sizeof *r);
     r->id = 1000 + i;
     r->sex = 1;
-    r->directionCode = static_cast<std::uint8_t>(1 + i % 8);
+    r->facing = static_cast<std::uint8_t>(1 + i % 8);
     r->stateFlags = static_cast<std::uint32_t>(i % 5 == 0 ? 0x1 : 0);  // every fifth one tinted
     const std::uint16_t weapon = 505;
     std::memcpy(reinterpret_cast<std::uint8_t*>(r) + char_fields::kWeaponOffset, &weapon, 2);

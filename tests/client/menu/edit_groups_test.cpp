@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "tests/support/control_frames.h"
@@ -95,6 +96,28 @@ TEST_F(EditGroups, KeyCallbackFiltersTypedCharacters) {
   EXPECT_STREQ(buffers_[0], "12");
   EXPECT_NE(std::find(g_keys.begin(), g_keys.end(), 1000 + 'a'), g_keys.end());
   EXPECT_STREQ(buffers_[1], "");
+}
+
+TEST_F(EditGroups, OneEnterOrBackspacePressIsOneCallback) {
+  Frames(1);
+  Type("12");
+  Frames(4);
+  const struct {
+    const char* name;
+    std::uint32_t vk;
+    char ch;
+  } cases[] = {{"backspace", 8, '\b'}, {"enter", 13, '\r'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_keys.clear();
+    // As the window delivers a press: key down, then its character.
+    Plat_OnKeyDown(0, c.vk);
+    Type(std::string(1, c.ch).c_str());
+    Plat_OnKeyUp(0, c.vk);
+    Frames(3);
+    EXPECT_EQ(std::count(g_keys.begin(), g_keys.end(), 1000 + static_cast<std::int32_t>(c.vk)), 1);
+  }
+  EXPECT_STREQ(buffers_[0], "1");
 }
 
 TEST_F(EditGroups, FocusHideAndFind) {

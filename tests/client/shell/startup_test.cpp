@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/assistant/assistant.h"
+#include "client/menu/window_elements.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/entry.h"
 #include "client/shell/main_window.h"
@@ -202,6 +203,26 @@ TEST(GameRun, NormalRunEndsOnQuitAndShutsTheRunDown) {
   EXPECT_STREQ(Assist_CurrentCharacterName(), "");
   EXPECT_TRUE(std::filesystem::exists(tmp.path() / "SAVES" / "QRVO.CFG"));
   ClientStateFlags = 0;
+  std::filesystem::current_path(saved);
+  Plat_InitDirectories();
+}
+
+TEST(GameRun, ShutdownFreesTheRecordsOfWindowsStillOpen) {
+  qvtest::TempDir tmp;
+  std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  Plat_InitDirectories();
+  static int freed = 0;
+  freed = 0;
+  const std::int32_t before = Menu_UiRecordCount();
+  Menu_RegisterOwnedRecord(new std::string(64, 'x'), nullptr, [](void* r) {
+    delete static_cast<std::string*>(r);
+    ++freed;
+  });
+  ASSERT_EQ(Menu_UiRecordCount(), before + 1);
+  App_ShutdownRun();
+  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(Menu_UiRecordCount(), 0);
   std::filesystem::current_path(saved);
   Plat_InitDirectories();
 }

@@ -58,7 +58,6 @@ class CharacterActions : public ::testing::Test {
     r->bodyCode = static_cast<std::uint16_t>(body);
     r->mountItem = static_cast<std::uint16_t>(mount);
     r->action = 255;
-    r->directionCode = 1;
     const std::uint16_t w = static_cast<std::uint16_t>(weapon);
     std::memcpy(reinterpret_cast<std::uint8_t*>(r) + char_fields::kWeaponOffset, &w, 2);
     reinterpret_cast<std::uint8_t*>(r)[char_fields::kFacingOffset] = 1;

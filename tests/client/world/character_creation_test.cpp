@@ -2,6 +2,7 @@
 // picking the character under the pointer.
 
 #include "client/world/character_creation.h"
+#include "client/world/character_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,27 @@ TEST_F(CharacterCreation, SpriteAccessReadsTheWorldLayout) {
   EXPECT_EQ(Shape_SetCharacterAction(o, 7, 1), 1);
   EXPECT_EQ(+Rec(o)->action, 7);
   EXPECT_EQ(+Rec(o)->facing, 1);
+}
+
+TEST_F(CharacterCreation, BindingInstallsTheOneSpriteAccessReadingTheFacingByte) {
+  Shape_SetCharacterAccess(CharacterSpriteAccess{});
+  SceneObject* o = Spawn(kMonsterId, 0, 0, 40);
+  ASSERT_TRUE(World_IsCharacterSpriteAccessInstalled());
+  WorldCharacter* r = World_GetCharacterInfo(o);
+  // The server's effect bits share bytes 34..37; none of them is the direction.
+  const std::uint32_t effects = 0x8000FF01u;
+  std::memcpy(reinterpret_cast<std::uint8_t*>(r) + 34, &effects, 4);
+  r->facing = 5;
+  const std::uint16_t weapon = 502;
+  std::memcpy(reinterpret_cast<std::uint8_t*>(r) + char_fields::kWeaponOffset, &weapon, 2);
+  SpriteCharacter c;
+  Shape_GetCharacterAccess().read(r, &c);
+  EXPECT_EQ(c.direction, 5);
+  EXPECT_EQ(c.weapon, 502);
+  Shape_GetCharacterAccess().writeAction(r, 9, 0);  // 0 keeps the facing
+  EXPECT_EQ(+r->action, 9);
+  EXPECT_EQ(+r->facing, 5);
+  EXPECT_EQ(reinterpret_cast<std::uint8_t*>(r)[35], 0xFF);
 }
 
 // ---- picking ----

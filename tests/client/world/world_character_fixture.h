@@ -17,6 +17,7 @@
 #include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
+#include "engine/objects/character_sprites.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 
@@ -98,6 +99,7 @@ class WorldCharacters : public ::testing::Test {
     World_ResetOrders();
     World_ResetCharacterTable();
     World_ClearAllCharacterFields();
+    Shape_SetCharacterAccess(CharacterSpriteAccess{});  // the next binding installs it again
     Path_SetGrid(nullptr, 0, 0);
     Obj_FreePool();
     State_FreeAllForTest();
