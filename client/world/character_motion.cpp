@@ -227,7 +227,12 @@ std::int32_t World_StepWalk(SceneObject* object, std::int32_t push) {
   World_SetPos(object, f->legTargetX, f->legTargetY);
   f->legStartX = f->legTargetX;
   f->legStartY = f->legTargetY;
-  if (!push && (World_GetCharacterState(object) == charstate::kWalk || IsSoldierId(f->owner))) Stand(object);
+  if (!push && (World_GetCharacterState(object) == charstate::kWalk || IsSoldierId(f->owner))) {
+    // The arrival only changes what the character shows: the state machine ends the walk.
+    const std::int32_t stateWord = object->data[0];
+    Stand(object);
+    object->data[0] = stateWord;
+  }
   Path_PlaceCharacter(object);
   World_UpdateHitBox(object, 0);
   return 1;

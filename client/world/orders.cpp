@@ -113,9 +113,13 @@ CharacterFields& F(SceneObject* o) {
 }
 const WorldCharacter* Rec(SceneObject* o) { return World_GetCharacterInfo(o); }
 
+// The stand action changes what the character shows; the orders set the state word themselves.
 void Stand(SceneObject* o) {
   const WorldCharacter* r = Rec(o);
-  if (r->action != 0 && r->action != 30) World_SetCharacterAction(o, 0, -1, 0);
+  if (r->action == 0 || r->action == 30) return;
+  const std::int32_t stateWord = o->data[0];
+  World_SetCharacterAction(o, 0, -1, 0);
+  o->data[0] = stateWord;
 }
 
 std::int32_t FramesOfMs(std::int32_t ms) {
