@@ -17,6 +17,7 @@
 #include "client/shell/boot.h"
 #include "client/shell/client_flags.h"
 #include "client/net/dispatch.h"
+#include "client/net/managed.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/shell/input_state.h"
@@ -256,6 +257,8 @@ void App_ShutdownRun() {
   // Windows still open at the quit (the chat frame, the status bar, any dialog) own records
   // that only their destroy state or the next scene start would free.
   Menu_FreeAllUiRecords();
+  // Status queries of the server list still waiting at the quit hold their connections.
+  Net_GetConnectManager().CloseAll();
   Pak_CloseAllArchives();
   Gfx_ShutdownEngine();
   Snd_Shutdown();
