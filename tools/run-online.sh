@@ -1,25 +1,62 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the client in a sample game directory.
-# Without a display the client runs headless.
+# Installs what is missing, builds, starts the local test server (testpeer's sample road) on a
+# free port, makes a sample game directory whose server.ini names that port, and starts the
+# client in it. Without a display the client runs headless and ends after some frames. The
+# test server ends with the client. QV_NO_TESTPEER=1 leaves the server out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# Only what starting the client needs: the program and, when there is one, the sample-game maker.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+# Only what the road needs: the program, the sample-game maker and the test server.
 targets=(online)
 help=$(cmake --build "$BUILD_DIR" --target help 2>/dev/null || true)
-if grep -q '^samplegame:' <<<"$help"; then
-  targets+=(samplegame)
-fi
-if grep -q '^testpeer:' <<<"$help"; then
-  targets+=(testpeer)
-fi
+for t in samplegame testpeer; do
+  if grep -q "^$t:" <<<"$help"; then
+    targets+=("$t")
+  fi
+done
 cmake --build "$BUILD_DIR" --target "${targets[@]}"
 game_dir=${GAME_DIR:-sample-game}
 mkdir -p "$game_dir"
+
+maker_args=()
+peer=$BUILD_DIR/tools/testpeer/testpeer
+peer_pid=
+stop_peer() {
+  if [ -n "$peer_pid" ]; then
+    kill "$peer_pid" 2>/dev/null || true
+    wait "$peer_pid" 2>/dev/null || true
+  fi
+}
+trap stop_peer EXIT
+if [ -x "$peer" ] && [ -z "${QV_NO_TESTPEER:-}" ]; then
+  # The server picks a free port and prints it on its first line; its transcript stays beside
+  # the game for a look after the run.
+  rm -f "$game_dir/testpeer.port" "$game_dir/testpeer.transcript"
+  "$peer" --scenario - --transcript "$game_dir/testpeer.transcript" >"$game_dir/testpeer.port" \
+    2>"$game_dir/testpeer.log" &
+  peer_pid=$!
+  port=
+  for _ in $(seq 1 100); do
+    port=$(head -n1 "$game_dir/testpeer.port" 2>/dev/null || true)
+    [ -n "$port" ] && break
+    kill -0 "$peer_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    echo "run-online: the test server did not start (see $game_dir/testpeer.log)" >&2
+    exit 1
+  fi
+  maker_args+=(--port "$port")
+  echo "run-online: test server on 127.0.0.1:$port (transcript: $game_dir/testpeer.transcript)"
+fi
 if [ -x "$BUILD_DIR/tools/samplegame/samplegame" ]; then
-  "$BUILD_DIR/tools/samplegame/samplegame" "$game_dir"
+  "$BUILD_DIR/tools/samplegame/samplegame" "${maker_args[@]}" "$game_dir"
 fi
 args=()
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -28,14 +65,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # of frames in its first scene.
   export QV_TEST_FRAMES=${QV_TEST_FRAMES:-120}
 fi
-# The local test server the sample server.ini names (account player1, password sample), for
-# as long as the client runs; QV_NO_TESTPEER=1 leaves it out.
-peer=$BUILD_DIR/tools/testpeer/testpeer
-if [ -x "$peer" ] && [ -z "${QV_NO_TESTPEER:-}" ]; then
-  "$peer" >"$game_dir/testpeer.port" 2>"$game_dir/testpeer.log" &
-  peer_pid=$!
-  trap 'kill "$peer_pid" 2>/dev/null || true' EXIT
-fi
 # The client takes its own directory as the game directory.
 cp "$BUILD_DIR/online" "$game_dir/online"
-cd "$game_dir" && ./online "${args[@]}" "$@"
+status=0
+(cd "$game_dir" && ./online "${args[@]}" "$@") || status=$?
+exit "$status"

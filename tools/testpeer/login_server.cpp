@@ -15,6 +15,7 @@
 #include "engine/platform/format_keys.h"
 #include "tools/testpeer/peer.h"
 #include "tools/testpeer/world_presence.h"
+#include "tools/testpeer/sample_road.h"
 
 namespace testpeer {
 
@@ -138,6 +139,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       if (num(2, &v2)) s.serverTime = static_cast<uint32_t>(v2);
     } else if (d == "packed" && w.size() == 1) {
       s.packed = true;
+    } else if (d == "answer-moves" && w.size() == 1) {
+      s.answerMoves = true;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -431,6 +434,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       " len=" + std::to_string(p.size()) + fields);
   // The probe's status reply carries no serial of its own; every other reply echoes the request's.
   if (replyCode != 0 && !Reply(c, replyCode, replyCode == 8 ? 0 : m.serial, out)) return false;
+  if (uint16_t answerCode = 0; s_.answerMoves && SampleRoadAnswer(m.code, p, &answerCode, &out) &&
+                                !Reply(c, answerCode, 0, out))
+    return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

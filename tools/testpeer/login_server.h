@@ -27,6 +27,7 @@
 //   after CODE close             close that connection
 //   packed                       every message goes out packed (zlib), however small
 //   world-in / world-walk / world-out / world-entry   world presence pushes (world_presence.h)
+//   answer-moves                 answer the player's move requests with the walk (sample_road.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 //
@@ -85,6 +86,7 @@ struct Scenario {
   std::vector<ScenarioRule> rules;
   bool packed = false;
   WorldEntryScenario world;  // game port, record fields, deletion answers (world_entry.h)
+  bool answerMoves = false;
 };
 
 bool ParseScenario(const std::string& text, Scenario* out, std::string* error);

@@ -15,8 +15,8 @@
 
 #include "tools/common/sample_account.h"
 #include "tools/testpeer/login_server.h"
-#include "tools/testpeer/sample_scenario.h"
 #include "tools/testpeer/peer.h"
+#include "tools/testpeer/sample_road.h"
 
 namespace {
 
@@ -28,8 +28,9 @@ const char kUsage[] =
     "Listens on 127.0.0.1 on a port of the system's choosing and prints it on the first line.\n"
     "A script plays commands against one client (see tools/testpeer/peer.h); a scenario serves\n"
     "the login road and the world entry to any number of clients until the process is ended\n"
-    "(see tools/testpeer/login_server.h). '--scenario -' serves the built-in sample account.\n"
-    "Without arguments it serves the sample scenario on the port of the sample game's server.ini.\n";
+    "(see tools/testpeer/login_server.h). '--scenario -' serves the sample road (the sample\n"
+    "account's login, three characters, the world entry, a passer-by, walks; sample_road.h).\n"
+    "Without arguments it serves the sample road on the port of the sample game's server.ini.\n";
 
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
@@ -41,6 +42,11 @@ bool ReadFile(const char* path, std::string* text) {
   ss << in.rdbuf();
   *text = ss.str();
   return true;
+}
+
+// The sample game's road for the sample account.
+testpeer::Scenario SampleRoad() {
+  return testpeer::SampleRoadScenario(sampleaccount::kAccount, sampleaccount::kPassword);
 }
 
 int Serve(testpeer::Scenario scenario, const char* transcript, int wantedPort) {
@@ -60,7 +66,7 @@ int Serve(testpeer::Scenario scenario, const char* transcript, int wantedPort) {
 }
 
 int ServeScenario(const char* path, const char* transcript) {
-  if (std::strcmp(path, "-") == 0) return Serve(testpeer::SampleScenario(), transcript, 0);
+  if (std::strcmp(path, "-") == 0) return Serve(SampleRoad(), transcript, 0);
   std::string text;
   if (!ReadFile(path, &text)) {
     std::fprintf(stderr, "testpeer: cannot read %s\n", path);
@@ -78,7 +84,7 @@ int ServeScenario(const char* path, const char* transcript) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Serve(testpeer::SampleScenario(), nullptr, sampleaccount::kServerPort);
+  if (argc < 2) return Serve(SampleRoad(), nullptr, sampleaccount::kServerPort);
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kUsage, stdout);
     return 0;

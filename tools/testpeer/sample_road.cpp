@@ -1,0 +1,64 @@
+#include "tools/testpeer/sample_road.h"
+
+#include <cstring>
+
+namespace testpeer {
+
+namespace {
+
+constexpr std::size_t kMoveRequestBytes = 56;  // id, count, flags, start, five waypoints
+constexpr int kMovePoints = 5;
+constexpr std::uint16_t kMoveRequest = 3197;
+constexpr std::uint16_t kWalkMessage = 4008;
+
+std::int32_t Get32(const Bytes& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
+  return static_cast<std::int32_t>(v);
+}
+std::int16_t Get16(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8)); }
+void Put(Bytes& b, std::size_t at, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+std::string SampleRoadScenarioText(const std::string& account, const std::string& password) {
+  const std::string at = " " + std::to_string(kRoadStage) + " " + std::to_string(kRoadStartX) + " " +
+                         std::to_string(kRoadStartY) + "\n";
+  std::string s;
+  s += "account " + account + " " + password + "\n";
+  s += "lines 2 30,80\n";
+  s += "status 30,80\n";
+  s += "character " + std::to_string(kRoadCharacterIds[0]) + " Alpha" + at;
+  s += "character " + std::to_string(kRoadCharacterIds[1]) + " Beta" + at;
+  s += "character " + std::to_string(kRoadCharacterIds[2]) + " Gamma" + at;
+  s += "answer-moves\n";
+  return s;
+}
+
+Scenario SampleRoadScenario(const std::string& account, const std::string& password) {
+  Scenario s;
+  std::string error;
+  ParseScenario(SampleRoadScenarioText(account, password), &s, &error);
+  return s;
+}
+
+bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint16_t* code, Bytes* answer) {
+  if (requestCode != kMoveRequest || request.size() != kMoveRequestBytes) return false;
+  const std::int16_t count = Get16(request, 4);
+  // The count includes the start; the last waypoint is the one nearest the target.
+  if (count < 2 || count > kMovePoints + 1) return false;
+  const std::size_t last = 16 + 8 * static_cast<std::size_t>(count - 2);
+  answer->assign(23, 0);
+  Put(*answer, 0, static_cast<std::uint32_t>(Get32(request, 0)), 4);
+  Put(*answer, 4, static_cast<std::uint32_t>(Get32(request, 8)), 4);
+  Put(*answer, 8, static_cast<std::uint32_t>(Get32(request, 12)), 4);
+  Put(*answer, 12, static_cast<std::uint32_t>(Get32(request, last)), 4);
+  Put(*answer, 16, static_cast<std::uint32_t>(Get32(request, last + 4)), 4);
+  Put(*answer, 20, kRoadWalkSpeed, 2);
+  *code = kWalkMessage;
+  return true;
+}
+
+}  // namespace testpeer

@@ -1,0 +1,40 @@
+#pragma once
+// The sample road: what testpeer serves when it is started for the sample game directory. One
+// login and game server on one port for the sample account (two server lines so the line
+// choice shows, three characters on stage 1), the world entry, another character coming into
+// view and walking across once the player's first frame in the world arrives, the player's
+// own walk sent back for each move request, and the leave.
+//
+// The road is a scenario text (the directives of login_server.h), so it can be printed,
+// edited and served again with `--scenario FILE`; the move answers are the one thing a text
+// cannot say: the directive `answer-moves` turns them on (SampleRoadAnswer).
+
+#include <cstdint>
+#include <string>
+
+#include "tools/testpeer/login_server.h"
+
+namespace testpeer {
+
+// The sample account's characters: ids, and the cell (64-point cells) stage 1 puts them on.
+inline constexpr std::uint32_t kRoadCharacterIds[3] = {1001, 1002, 1003};
+inline constexpr std::uint16_t kRoadStage = 1;
+inline constexpr std::int32_t kRoadStartX = 6 * 64 + 32, kRoadStartY = 9 * 64 + 32;
+// The other character that walks by: its id and the walk across stage 1.
+inline constexpr std::uint32_t kRoadWalkerId = 100000001;
+inline constexpr std::int32_t kRoadWalkerFromX = 2 * 64 + 32, kRoadWalkerToX = 20 * 64 + 32;
+inline constexpr std::int32_t kRoadWalkerY = 11 * 64 + 32;
+// The walking speed the server gives every walk it sends.
+inline constexpr std::uint16_t kRoadWalkSpeed = 100;
+
+// The scenario text of the road for `account`/`password`.
+std::string SampleRoadScenarioText(const std::string& account, const std::string& password);
+// The same, parsed (the directives are the tool's own: parsing cannot fail).
+Scenario SampleRoadScenario(const std::string& account, const std::string& password);
+
+// What the server sends back for a request under `answer-moves`: for the player's move
+// request (3197), the mover's walk (4008) from its start to the waypoint nearest the target.
+// False (nothing to send) for any other request and for a malformed one.
+bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint16_t* code, Bytes* answer);
+
+}  // namespace testpeer
