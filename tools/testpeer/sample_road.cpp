@@ -33,6 +33,12 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "character " + std::to_string(kRoadCharacterIds[0]) + " Alpha" + at;
   s += "character " + std::to_string(kRoadCharacterIds[1]) + " Beta" + at;
   s += "character " + std::to_string(kRoadCharacterIds[2]) + " Gamma" + at;
+  // Once the player's first frame in the world arrives (3003), a passer-by comes into view
+  // and walks across the stage.
+  const std::string walker = std::to_string(kRoadWalkerId), y = std::to_string(kRoadWalkerY);
+  s += "world-in 3003 " + walker + ":" + std::to_string(kRoadWalkerFromX) + ":" + y + "\n";
+  s += "world-walk 3003 " + walker + " " + std::to_string(kRoadWalkerFromX) + " " + y + " " +
+       std::to_string(kRoadWalkerToX) + " " + y + " " + std::to_string(kRoadWalkSpeed) + "\n";
   s += "answer-moves\n";
   return s;
 }

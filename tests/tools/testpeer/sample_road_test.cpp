@@ -1,0 +1,190 @@
+// testpeer's default scenario, the sample road: the text is one the scenario reader takes
+// whole, the move answers follow the request's waypoints, and over loopback the server pushes
+// the passer-by after the player's first frame and answers a move with the player's walk.
+
+#include "tools/testpeer/sample_road.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using testpeer::Bytes;
+
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+std::uint32_t Get32(const Bytes& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// A move request of `id` from (sx, sy) through `points` waypoints at (100 * i, 200 * i).
+Bytes MoveRequest(std::uint32_t id, int points, std::int32_t sx, std::int32_t sy) {
+  Bytes r(56, 0);
+  Put32(r, 0, id);
+  r[4] = static_cast<std::uint8_t>(points + 1);
+  Put32(r, 8, static_cast<std::uint32_t>(sx));
+  Put32(r, 12, static_cast<std::uint32_t>(sy));
+  for (int i = 0; i < points && i < 5; ++i) {
+    Put32(r, 16 + 8 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(100 * (i + 1)));
+    Put32(r, 20 + 8 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(200 * (i + 1)));
+  }
+  return r;
+}
+
+TEST(SampleRoad, TheScenarioTextIsReadWhole) {
+  testpeer::Scenario s;
+  std::string error;
+  ASSERT_TRUE(testpeer::ParseScenario(testpeer::SampleRoadScenarioText("player1", "sample"), &s, &error)) << error;
+  EXPECT_EQ(s.account, "player1");
+  EXPECT_EQ(s.lines, 2);  // the line choice shows
+  ASSERT_EQ(s.characters.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.characters[i].id, testpeer::kRoadCharacterIds[i]);
+    EXPECT_EQ(s.characters[i].stage, testpeer::kRoadStage);
+    EXPECT_EQ(s.characters[i].x, testpeer::kRoadStartX);
+  }
+  EXPECT_TRUE(s.answerMoves);
+  // The passer-by: in view, then walking, both after the player's first frame.
+  ASSERT_EQ(s.rules.size(), 2u);
+  EXPECT_EQ(s.rules[0].after, 3003);
+  EXPECT_EQ(s.rules[0].code, 4018);
+  EXPECT_EQ(s.rules[1].code, 4008);
+  EXPECT_EQ(Get32(s.rules[1].payload, 0), testpeer::kRoadWalkerId);
+  EXPECT_EQ(static_cast<std::int32_t>(Get32(s.rules[1].payload, 12)), testpeer::kRoadWalkerToX);
+}
+
+TEST(SampleRoad, MoveAnswerCases) {
+  struct Case {
+    const char* name;
+    std::uint16_t code;
+    Bytes request;
+    bool answered;
+    std::int32_t endX, endY;
+  };
+  Bytes shortRequest = MoveRequest(7, 1, 0, 0);
+  shortRequest.pop_back();
+  const Case cases[] = {
+      {"one waypoint", 3197, MoveRequest(7, 1, 64, 96), true, 100, 200},
+      {"five waypoints end at the last", 3197, MoveRequest(7, 5, 64, 96), true, 500, 1000},
+      {"no waypoint", 3197, MoveRequest(7, 0, 64, 96), false, 0, 0},
+      {"more waypoints than the request holds", 3197, [] {
+         Bytes r = MoveRequest(7, 5, 0, 0);
+         r[4] = 7;
+         return r;
+       }(), false, 0, 0},
+      {"a request cut short", 3197, shortRequest, false, 0, 0},
+      {"another request", 3194, MoveRequest(7, 1, 64, 96), false, 0, 0},
+  };
+  for (const Case& k : cases) {
+    std::uint16_t code = 0;
+    Bytes answer;
+    ASSERT_EQ(testpeer::SampleRoadAnswer(k.code, k.request, &code, &answer), k.answered) << k.name;
+    if (!k.answered) continue;
+    EXPECT_EQ(code, 4008) << k.name;
+    ASSERT_EQ(answer.size(), 23u) << k.name;
+    EXPECT_EQ(Get32(answer, 0), 7u) << k.name;
+    EXPECT_EQ(Get32(answer, 4), 64u) << k.name;
+    EXPECT_EQ(Get32(answer, 8), 96u) << k.name;
+    EXPECT_EQ(static_cast<std::int32_t>(Get32(answer, 12)), k.endX) << k.name;
+    EXPECT_EQ(static_cast<std::int32_t>(Get32(answer, 16)), k.endY) << k.name;
+    EXPECT_EQ(answer[20] | (answer[21] << 8), testpeer::kRoadWalkSpeed) << k.name;
+  }
+}
+
+// A client of the server made with the peer's own codec.
+class RawClient {
+ public:
+  explicit RawClient(int port) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(socket_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+      ::close(socket_);
+      socket_ = -1;
+    }
+  }
+  ~RawClient() {
+    if (socket_ >= 0) ::close(socket_);
+  }
+  bool connected() const { return socket_ >= 0; }
+  bool Send(std::uint16_t code, const Bytes& payload) {
+    testpeer::Message m;
+    m.code = code;
+    m.payload = payload;
+    const Bytes frame = testpeer::EncodeFrame(testpeer::EncodeMessage(m), sequence_++);
+    return ::send(socket_, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size());
+  }
+  // The next message, nullopt when none came within the wait or the stream broke.
+  std::optional<testpeer::Message> Next(int waitMs = 10000) {
+    for (;;) {
+      std::string error;
+      if (auto frame = reader_.Next(&error)) return testpeer::DecodeMessage(*frame, &error);
+      if (!error.empty()) return std::nullopt;
+      pollfd p{socket_, POLLIN, 0};
+      if (::poll(&p, 1, waitMs) <= 0) return std::nullopt;
+      std::uint8_t buf[8192];
+      const ssize_t n = ::recv(socket_, buf, sizeof buf, 0);
+      if (n <= 0) return std::nullopt;
+      reader_.Append(buf, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int socket_ = -1;
+  std::uint16_t sequence_ = 1;
+  testpeer::FrameReader reader_;
+};
+
+TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
+  testpeer::LoginServer server(testpeer::SampleRoadScenario("player1", "sample"));
+  const int port = server.Listen();
+  ASSERT_NE(port, 0);
+  std::atomic<bool> stop{false};
+  std::thread serving([&] { server.Serve(stop, 5); });
+
+  {
+    RawClient client(port);
+    ASSERT_TRUE(client.connected());
+    Bytes first(4, 0);
+    Put32(first, 0, testpeer::kRoadCharacterIds[0]);
+    ASSERT_TRUE(client.Send(3003, first));
+    auto in = client.Next();
+    ASSERT_TRUE(in.has_value());
+    EXPECT_EQ(in->code, 4018);
+    EXPECT_EQ(Get32(in->payload, 2 + 8), testpeer::kRoadWalkerId);
+    auto walk = client.Next();
+    ASSERT_TRUE(walk.has_value());
+    EXPECT_EQ(walk->code, 4008);
+    EXPECT_EQ(Get32(walk->payload, 0), testpeer::kRoadWalkerId);
+
+    ASSERT_TRUE(client.Send(3197, MoveRequest(testpeer::kRoadCharacterIds[0], 2, testpeer::kRoadStartX,
+                                              testpeer::kRoadStartY)));
+    auto answer = client.Next();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->code, 4008);
+    EXPECT_EQ(Get32(answer->payload, 0), testpeer::kRoadCharacterIds[0]);
+    EXPECT_EQ(static_cast<std::int32_t>(Get32(answer->payload, 4)), testpeer::kRoadStartX);
+    EXPECT_EQ(Get32(answer->payload, 12), 200u);
+    EXPECT_EQ(Get32(answer->payload, 16), 400u);
+  }
+  stop = true;
+  serving.join();
+  bool recorded = false;
+  for (const std::string& l : server.Transcript()) recorded = recorded || l.find("recv 1 3197 ") == 0;
+  EXPECT_TRUE(recorded);
+}
+
+}  // namespace
