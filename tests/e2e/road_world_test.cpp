@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/menu_registry.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
@@ -72,6 +73,7 @@ class RoadWorld : public ::testing::Test {
     Msg_ResetRequestState();
     World_StandinResetScriptServices();
     Msg_SetRequestSendHook(nullptr);  // requests go over the wire
+    Menu_Init();
 
     Net_Startup();
     Net_Init(5000, 2);
@@ -96,6 +98,7 @@ class RoadWorld : public ::testing::Test {
     Net_GetConnectManager().CloseAll();
     if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
     Net_ResetSessionBoxes();
+    Menu_Close(76);
     Net_FreeTables();
     World_ResetCharacterTable();
     Path_SetGrid(nullptr, 0, 0);
