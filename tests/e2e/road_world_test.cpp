@@ -1,190 +1,34 @@
 // The world part of the player's first road against the local test server (testpeer started as
 // a program with its default scenario, the sample road), with the client's code in this
-// process: the game connection is up and the player's first character stands on stage 1; the
-// player's first frame brings the passer-by into view and it walks across; the player's click
-// on the ground goes out as a move request, the server answers with the walk and the player's
-// character ends on the clicked cell. Then the server dies mid-walk: the connection-lost box
-// shows, and answering it leads back to the login scene. A failure names the step.
+// process, starting from an open game connection: the player's first frame brings the
+// passer-by into view and it walks across; the player's click on the ground goes out as a move
+// request, the server answers with the walk and the player's character ends on the clicked
+// cell. Then the server dies mid-walk: the connection-lost box shows, and answering it leads
+// back to the login scene. A failure names the step.
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "client/menu/menu_registry.h"
-#include "client/net/dispatch.h"
-#include "client/net/managed.h"
-#include "client/net/session.h"
-#include "client/net/socket.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/input_state.h"
-#include "client/tables/game_state.h"
-#include "client/world/character_table.h"
-#include "client/world/hud_objects.h"
-#include "client/world/player_view_standin.h"
-#include "client/world/presence_codec.h"
-#include "client/world/process_table.h"
-#include "client/world/presence_messages.h"
-#include "client/world/presence_neighbours.h"
-#include "client/world/scene_runner.h"
-#include "client/world/script_services_standin.h"
-#include "client/world/walk_grid.h"
-#include "client/world/world_requests.h"
-#include "engine/draw/draw.h"
-#include "engine/platform/input.h"
-#include "engine/objects/object_defs.h"
-#include "engine/objects/object_pool.h"
-#include "tests/e2e/road_support.h"
-#include "tests/support/hud_pool.h"
-#include "tests/support/test_helpers.h"
-#include "tools/testpeer/sample_road.h"
+#include "tests/e2e/road_fixture.h"
 
 namespace {
 
-using roadtest::TestServer;
-
-constexpr std::int32_t kCell = 64;
-constexpr std::int32_t kGrid = 32;  // stage 1 (25 x 19 cells) fits
-const std::int32_t kPlayer = static_cast<std::int32_t>(testpeer::kRoadCharacterIds[0]);
-const std::int32_t kWalker = static_cast<std::int32_t>(testpeer::kRoadWalkerId);
-
-class RoadWorld : public ::testing::Test {
+class RoadWorld : public roadtest::RoadFixture {
  protected:
   void SetUp() override {
-    State_FreeAllForTest();
-    Tbl_LoadPlayersTable(nullptr);
-    World_StandinReset();
-    // The engine pool with the client's processes, a plain definition for the characters and
-    // the callback definitions of the boxes.
-    ASSERT_EQ(Obj_InitPool(2200, World_GetProcessTable(), kObjClientProcessCodes), 1);
-    ASSERT_NE(Obj_NewDefinition(0, 0), nullptr);
-    ASSERT_EQ(Hud_InstallCallbackDefinitions(), 1);
-    World_ResetCharacterTable();
-    cells_.assign(std::size_t(kGrid) * kGrid, 0);
-    Path_SetGrid(cells_.data(), kGrid, kGrid);
-    Path_AllocSearchBuffers();
-    ClientStateFlags = 0;
-    Plat_ResetInputForTests();
-    App_ResetInput();
-    g_InputState = InputState{};
-    World_ResetPresenceState();
-    Msg_ResetRequestState();
-    World_StandinResetScriptServices();
-    Msg_SetRequestSendHook(nullptr);  // requests go over the wire
-    Menu_Init();
-
-    Net_Startup();
-    Net_Init(5000, 2);
-    Net_AllocReplySlots();
-    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
-
-    // The player's first character where the sample road puts it on stage 1.
-    own_.id = kPlayer;
-    own_.x = testpeer::kRoadStartX;
-    own_.y = testpeer::kRoadStartY;
-    own_.sizeCells = 1;
-    own_.occupancyClass = 1;
-    own_.bodyCode = 12;
-    own_.hpPercent = 100;
-    own_.action = 255;
-    SceneObject* own = World_CreateCharacterObject(own_.x, own_.y, kPlayer, 12, &own_);
-    ASSERT_NE(own, nullptr);
-    World_StandinSetPlayer(Obj_GetHandle(own), kPlayer);
-  }
-  void TearDown() override {
-    Net_Disconnect();
-    Net_GetConnectManager().CloseAll();
-    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
-    Net_ResetSessionBoxes();
-    Menu_Close(76);
-    Net_FreeTables();
-    World_ResetCharacterTable();
-    Path_SetGrid(nullptr, 0, 0);
-    Path_ResetRouteBuffers();
-    qvtest::StopHudPool();
-    State_FreeAllForTest();
-    World_StandinReset();
-    World_ResetPresenceState();
-    Msg_ResetRequestState();
-    World_StandinResetScriptServices();
-    Gfx_StopFade();
-    ClientStateFlags = 0;
-    g_InputState = InputState{};
-  }
-
-  void Frame() {
-    Net_PollGameServer();
-    Plat_UpdateKeyStates();
-    App_UpdateInput();
-    qvtest::HudFrame();
-    Gfx_UpdateFade();
-  }
-  bool FramesUntil(const std::function<bool()>& done, int limitMs = 15000) {
-    return qvtest::PollUntil([this] { Frame(); }, done, limitMs);
-  }
-  static std::int32_t CellOf(std::int32_t v) { return v / kCell; }
-  std::string Dump() const { return "server transcript:\n" + server_.Dump(); }
-
-  // The game connection up, as the world entry leaves it, and the player's first frame sent.
-  void EnterTheWorld() {
-    ASSERT_NE(server_.port(), 0) << "step: the test server starts";
+    RoadFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(Net_Connect("127.0.0.1", server_.port()), 0) << "step: the game connection opens";
     ASSERT_TRUE(FramesUntil([] { return Net_IsConnected() == 1; })) << "step: the game connection opens";
-    ClientStateFlags |= client_state::kWarnOnConnectionLoss;
-    ASSERT_NE(Net_SendMessage(0, 0, 3003, &kPlayer, 4, 0), 0) << "step: the player's first frame goes out";
-    ASSERT_TRUE(FramesUntil([&] { return server_.Has({" 3003 "}); }))
-        << "step: the player's first frame reaches the server\n" << Dump();
   }
-
-  TestServer server_;
-  WorldCharacter own_{};
-  std::vector<std::uint32_t> cells_;
 };
 
 TEST_F(RoadWorld, APasserByWalksAndAClickOnTheGroundWalksThePlayerThere) {
-  EnterTheWorld();
-
-  ASSERT_TRUE(FramesUntil([] { return World_FindCharacterObject(kWalker) != nullptr; }))
-      << "step: the passer-by comes into view\n" << Dump();
-  ASSERT_TRUE(FramesUntil([] {
-    SceneObject* w = World_FindCharacterObject(kWalker);
-    return w != nullptr && CellOf(World_GetCharacterInfo(w)->x) == CellOf(testpeer::kRoadWalkerToX);
-  })) << "step: the passer-by walks across the stage\n" << Dump();
-  EXPECT_EQ(CellOf(World_GetCharacterInfo(World_FindCharacterObject(kWalker))->y), CellOf(testpeer::kRoadWalkerY));
-
-  // The click: four cells right and two down of where the player stands.
-  const std::int32_t targetCol = CellOf(testpeer::kRoadStartX) + 4, targetRow = CellOf(testpeer::kRoadStartY) + 2;
-  ASSERT_EQ(Msg_RequestMove(targetCol * kCell + 20, targetRow * kCell + 20), 1) << "step: the click becomes a move request";
-  ASSERT_TRUE(FramesUntil([&] { return server_.Has({" 3197 ", "bytes="}); }))
-      << "step: the move request reaches the server\n" << Dump();
-  EXPECT_TRUE(server_.Has({"send ", " 4008 "}));
-  SceneObject* own = World_FindCharacterObject(kPlayer);
-  ASSERT_NE(own, nullptr);
-  ASSERT_TRUE(FramesUntil([&] {
-    const WorldCharacter* r = World_GetCharacterInfo(own);
-    return CellOf(r->x) == targetCol && CellOf(r->y) == targetRow;
-  })) << "step: the player's character walks to the clicked cell (at " << World_GetCharacterInfo(own)->x << ","
-      << World_GetCharacterInfo(own)->y << ")\n" << Dump();
-  EXPECT_EQ(Net_IsConnected(), 1);
-  EXPECT_EQ(Net_GetLostBox(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(FirstFrameInTheWorld());
+  ASSERT_NO_FATAL_FAILURE(APasserByWalksAcross());
+  ASSERT_NO_FATAL_FAILURE(AClickWalksThePlayerThere());
 }
 
 TEST_F(RoadWorld, TheServerDyingMidWalkShowsTheConnectionLostBoxAndLeadsBackToLogin) {
-  EnterTheWorld();
-  ASSERT_EQ(Msg_RequestMove(CellOf(testpeer::kRoadStartX) * kCell + 3 * kCell, testpeer::kRoadStartY), 1);
-  server_.Kill();
-  ASSERT_TRUE(FramesUntil([] { return Net_GetLostBox() != nullptr; }))
-      << "step: the connection-lost box shows";
-  EXPECT_EQ(Net_IsConnected(), 0);
-  // The player answers the box: the login scene is asked for.
-  for (int i = 0; i < 3; ++i) Frame();
-  Plat_OnKeyDown(0, 13);
-  const bool answered = FramesUntil([] { return (ClientStateFlags & client_state::kChangeScene) != 0; });
-  Plat_OnKeyUp(0, 13);
-  ASSERT_TRUE(answered) << "step: answering the box with Enter leads back to the login scene";
-  EXPECT_EQ(World_GetSceneState().requestedScene, 0);
+  ASSERT_NO_FATAL_FAILURE(FirstFrameInTheWorld());
+  ASSERT_NO_FATAL_FAILURE(TheServerDiesMidWalk());
 }
 
 }  // namespace
