@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/menu/menu_registry.h"
+#include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
@@ -20,6 +21,7 @@
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_table.h"
+#include "client/world/chat_frame.h"
 #include "client/world/hud_objects.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/presence_codec.h"
@@ -27,6 +29,7 @@
 #include "client/world/presence_neighbours.h"
 #include "client/world/process_table.h"
 #include "client/world/scene_runner.h"
+#include "client/world/status_bar.h"
 #include "client/world/script_services_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_requests.h"
@@ -70,7 +73,10 @@ class RoadFixture : public ::testing::Test {
     Msg_ResetRequestState();
     World_StandinResetScriptServices();
     Msg_SetRequestSendHook(nullptr);  // requests go over the wire
+    Win_Chat_Reset();
     Menu_Init();
+    ASSERT_EQ(Gfx_InitDrawList(0, 1 << 20), 1);
+    ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
 
     Net_Startup();
     Net_Init(5000, 2);
@@ -80,7 +86,9 @@ class RoadFixture : public ::testing::Test {
   }
   void TearDown() override {
     Menu_CloseAll();
+    for (int i = 0; i < 4; ++i) Frame();  // closing windows slide out and free their records
     Menu_Init();
+    Win_Chat_Reset();
     Net_Disconnect();
     Net_GetConnectManager().CloseAll();
     if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
@@ -136,9 +144,21 @@ class RoadFixture : public ::testing::Test {
     SceneObject* own = World_CreateCharacterObject(own_.x, own_.y, kPlayer, 12, &own_);
     ASSERT_NE(own, nullptr) << "step: the player's character is made";
     World_StandinSetPlayer(Obj_GetHandle(own), kPlayer);
+    State_GetGameState()->own.head.id = kPlayer;
     ASSERT_NE(Net_SendMessage(0, 0, 3003, &kPlayer, 4, 0), 0) << "step: the player's first frame goes out";
     ASSERT_TRUE(FramesUntil([&] { return server_.Has({" 3003 "}); }))
         << "step: the player's first frame reaches the server\n" << Dump();
+  }
+
+  // The world's status bar with its chat opens, and the server's welcome notice is a chat row.
+  void TheStatusBarAndChatShow() {
+    SceneObject* bar = Menu_Open(MenuId_StatusBar, nullptr);
+    ASSERT_NE(bar, nullptr) << "step: the status bar opens";
+    ASSERT_TRUE(FramesUntil([&] { return ElementView(bar).lifeState() == MenuWindow_Active; }))
+        << "step: the status bar takes input";
+    ASSERT_TRUE(FramesUntil([] { return Win_Chat_GetRing().count > 0; }))
+        << "step: the server's welcome notice reaches the chat\n" << Dump();
+    EXPECT_TRUE(server_.Has({"send ", " 4087 "}));
   }
 
   void APasserByWalksAcross() {

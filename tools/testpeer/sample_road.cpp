@@ -21,6 +21,17 @@ void Put(Bytes& b, std::size_t at, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// Little-endian hex of a 32-bit word, as scenario payloads are written.
+std::string Hex32(std::uint32_t v) {
+  static const char* kDigits = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 4; ++i, v >>= 8) {
+    out += kDigits[(v >> 4) & 15];
+    out += kDigits[v & 15];
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string SampleRoadScenarioText(const std::string& account, const std::string& password) {
@@ -33,8 +44,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "character " + std::to_string(kRoadCharacterIds[0]) + " Alpha" + at;
   s += "character " + std::to_string(kRoadCharacterIds[1]) + " Beta" + at;
   s += "character " + std::to_string(kRoadCharacterIds[2]) + " Gamma" + at;
-  // Once the player's first frame in the world arrives (3003), a passer-by comes into view
-  // and walks across the stage.
+  // Once the player's first frame in the world arrives (3003): the welcome notice in the chat,
+  // and a passer-by comes into view and walks across the stage.
+  s += "after 3003 send 4087 hex:" + Hex32(kRoadWelcomeText) + "00000000\n";
   const std::string walker = std::to_string(kRoadWalkerId), y = std::to_string(kRoadWalkerY);
   s += "world-in 3003 " + walker + ":" + std::to_string(kRoadWalkerFromX) + ":" + y + "\n";
   s += "world-walk 3003 " + walker + " " + std::to_string(kRoadWalkerFromX) + " " + y + " " +

@@ -24,6 +24,8 @@ inline constexpr std::int32_t kRoadStartX = 6 * 64 + 32, kRoadStartY = 9 * 64 + 
 inline constexpr std::uint32_t kRoadWalkerId = 100000001;
 inline constexpr std::int32_t kRoadWalkerFromX = 2 * 64 + 32, kRoadWalkerToX = 20 * 64 + 32;
 inline constexpr std::int32_t kRoadWalkerY = 11 * 64 + 32;
+// The system notice the server sends when the player arrives (a text of the name table).
+inline constexpr std::uint32_t kRoadWelcomeText = 600;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 

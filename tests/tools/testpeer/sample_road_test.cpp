@@ -55,13 +55,16 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
     EXPECT_EQ(s.characters[i].x, testpeer::kRoadStartX);
   }
   EXPECT_TRUE(s.answerMoves);
-  // The passer-by: in view, then walking, both after the player's first frame.
-  ASSERT_EQ(s.rules.size(), 2u);
-  EXPECT_EQ(s.rules[0].after, 3003);
-  EXPECT_EQ(s.rules[0].code, 4018);
-  EXPECT_EQ(s.rules[1].code, 4008);
-  EXPECT_EQ(Get32(s.rules[1].payload, 0), testpeer::kRoadWalkerId);
-  EXPECT_EQ(static_cast<std::int32_t>(Get32(s.rules[1].payload, 12)), testpeer::kRoadWalkerToX);
+  // The welcome notice and the passer-by (in view, then walking), after the player's first frame.
+  ASSERT_EQ(s.rules.size(), 3u);
+  for (const testpeer::ScenarioRule& r : s.rules) EXPECT_EQ(r.after, 3003);
+  EXPECT_EQ(s.rules[0].code, 4087);
+  ASSERT_EQ(s.rules[0].payload.size(), 8u);
+  EXPECT_EQ(Get32(s.rules[0].payload, 0), testpeer::kRoadWelcomeText);
+  EXPECT_EQ(s.rules[1].code, 4018);
+  EXPECT_EQ(s.rules[2].code, 4008);
+  EXPECT_EQ(Get32(s.rules[2].payload, 0), testpeer::kRoadWalkerId);
+  EXPECT_EQ(static_cast<std::int32_t>(Get32(s.rules[2].payload, 12)), testpeer::kRoadWalkerToX);
 }
 
 TEST(SampleRoad, MoveAnswerCases) {
@@ -161,6 +164,9 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     Bytes first(4, 0);
     Put32(first, 0, testpeer::kRoadCharacterIds[0]);
     ASSERT_TRUE(client.Send(3003, first));
+    auto welcome = client.Next();
+    ASSERT_TRUE(welcome.has_value());
+    EXPECT_EQ(welcome->code, 4087);
     auto in = client.Next();
     ASSERT_TRUE(in.has_value());
     EXPECT_EQ(in->code, 4018);
