@@ -1,0 +1,170 @@
+// The world scene of the player's road, headless: 100 characters in view (brought in by the
+// server's presence message, as on the road) walking about a 64 x 64-cell walk grid, each
+// given a new walk by the server's walk message every second, the status bar with its chat
+// open, and every frame the client's frame: the messages, the objects' update and draw passes,
+// the draw list rendered into a 1024 x 768 target.
+//   BM_WorldScene100Walking          one frame; items per second are frames per second
+//   BM_WorldSceneOneSecondOfPlay     60 frames (one second at the game's rate); its CPU time
+//                                    is the CPU time of one second of play
+// Whatever of the world is built (characters' processes and drawing, movement legs) runs here;
+// the figures grow with it.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "client/menu/menu_registry.h"
+#include "client/shell/client_flags.h"
+#include "client/tables/game_state.h"
+#include "client/world/character_table.h"
+#include "client/world/chat_frame.h"
+#include "client/world/hud_objects.h"
+#include "client/world/player_view_standin.h"
+#include "client/world/presence_codec.h"
+#include "client/world/presence_messages.h"
+#include "client/world/presence_neighbours.h"
+#include "client/world/process_table.h"
+#include "client/world/walk_grid.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/objects/object_defs.h"
+#include "engine/objects/object_pool.h"
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr int kCharacters = 100;
+constexpr int kGrid = 64, kCell = 64;
+constexpr std::int32_t kFirstId = 100000001;
+constexpr std::int32_t kPlayer = 1001;
+
+void Put32(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, 4); }
+
+class Scene {
+ public:
+  bool Build() {
+    State_FreeAllForTest();
+    Tbl_LoadPlayersTable(nullptr);
+    World_StandinReset();
+    if (Obj_InitPool(4000, World_GetProcessTable(), kObjClientProcessCodes) != 1) return false;
+    if (Obj_NewDefinition(0, 0) == nullptr || Hud_InstallCallbackDefinitions() != 1) return false;
+    World_ResetCharacterTable();
+    cells_.assign(std::size_t(kGrid) * kGrid, 0);
+    Path_SetGrid(cells_.data(), kGrid, kGrid);
+    Path_AllocSearchBuffers();
+    World_ResetPresenceState();
+    Win_Chat_Reset();
+    Menu_Init();
+    if (Gfx_InitDrawList(0, 4 << 20) != 1 || Gfx_SetDrawListScreenSize(kW, kH) != 1) return false;
+    target_.assign(std::size_t(kW) * kH, 0);
+    Gfx_SetRenderTarget(target_.data(), kW * 2);
+
+    WorldCharacter own{};
+    own.id = kPlayer;
+    own.x = own.y = 32 * kCell;
+    own.sizeCells = own.occupancyClass = 1;
+    own.bodyCode = 12;
+    own.hpPercent = 100;
+    own.action = 255;
+    SceneObject* o = World_CreateCharacterObject(own.x, own.y, kPlayer, 12, &own);
+    if (o == nullptr) return false;
+    World_StandinSetPlayer(Obj_GetHandle(o), kPlayer);
+    State_GetGameState()->own.head.id = kPlayer;
+    Menu_Open(MenuId_StatusBar, nullptr);
+
+    // The characters come in as the server sends them: at most 18 records a message.
+    for (int first = 0; first < kCharacters; first += 18) {
+      const int n = first + 18 <= kCharacters ? 18 : kCharacters - first;
+      std::vector<std::uint8_t> in(2 + std::size_t(n) * sizeof(WorldCharacter));
+      const std::int16_t count = static_cast<std::int16_t>(n);
+      std::memcpy(in.data(), &count, 2);
+      for (int i = 0; i < n; ++i) {
+        WorldCharacter r{};
+        r.id = kFirstId + first + i;
+        r.x = Spot(first + i, 0) * kCell + 32;
+        r.y = Spot(first + i, 1) * kCell + 32;
+        r.sizeCells = r.occupancyClass = 1;
+        r.bodyCode = 12;
+        r.hpPercent = 100;
+        r.action = 255;
+        std::memcpy(in.data() + 2 + std::size_t(i) * sizeof(WorldCharacter), &r, sizeof r);
+      }
+      Msg_OnIn(in.data(), static_cast<int>(in.size()), 0, nullptr);
+    }
+    return World_GetCharacterTableCount() == kCharacters + 1;
+  }
+  ~Scene() {
+    Menu_CloseAll();
+    Menu_Init();
+    World_ResetCharacterTable();
+    Path_SetGrid(nullptr, 0, 0);
+    Path_ResetRouteBuffers();
+    Obj_FreePool();
+    State_FreeAllForTest();
+    World_StandinReset();
+    World_ResetPresenceState();
+    Win_Chat_Reset();
+    Gfx_FreeDrawList();
+  }
+
+  // One frame: the walks the server sends this frame (each character gets a new one every
+  // second of play), the objects' passes and the rendered draw list.
+  void Frame() {
+    for (int i = frame_ % 60; i < kCharacters; i += 60) Walk(i);
+    Obj_RunFrame(0, nullptr);
+    Gfx_RenderDrawListTo();
+    Gfx_ResetDrawList();
+    ++frame_;
+  }
+
+ private:
+  // A cell for character i, spread over the grid (axis 0: column, 1: row).
+  static int Spot(int i, int axis) { return axis == 0 ? 2 + (i * 7) % (kGrid - 4) : 2 + (i * 13 / 7) % (kGrid - 4); }
+
+  void Walk(int i) {
+    SceneObject* o = World_FindCharacterObject(kFirstId + i);
+    const WorldCharacter* r = o ? World_GetCharacterInfo(o) : nullptr;
+    if (r == nullptr) return;
+    std::uint8_t m[23] = {};
+    Put32(m, kFirstId + i);
+    Put32(m + 4, r->x);
+    Put32(m + 8, r->y);
+    Put32(m + 12, Spot(i + frame_ / 7, 0) * kCell + 32);
+    Put32(m + 16, Spot(i + frame_ / 5, 1) * kCell + 32);
+    const std::uint16_t speed = 100;
+    std::memcpy(m + 20, &speed, 2);
+    Msg_OnWalk(m, sizeof m, 0, nullptr);
+  }
+
+  std::vector<std::uint32_t> cells_;
+  std::vector<std::uint16_t> target_;
+  int frame_ = 0;
+};
+
+void BM_WorldScene100Walking(benchmark::State& state) {
+  Scene scene;
+  if (!scene.Build()) {
+    state.SkipWithError("the world scene could not be built");
+    return;
+  }
+  for (auto _ : state) scene.Frame();
+  state.SetItemsProcessed(state.iterations());  // frames
+  state.counters["characters"] = kCharacters;
+}
+BENCHMARK(BM_WorldScene100Walking)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldSceneOneSecondOfPlay(benchmark::State& state) {
+  Scene scene;
+  if (!scene.Build()) {
+    state.SkipWithError("the world scene could not be built");
+    return;
+  }
+  for (auto _ : state)
+    for (int f = 0; f < 60; ++f) scene.Frame();
+  state.counters["characters"] = kCharacters;
+}
+BENCHMARK(BM_WorldSceneOneSecondOfPlay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
