@@ -20,6 +20,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/hud_objects.h"
@@ -56,10 +57,12 @@ class RoadFixture : public ::testing::Test {
     Tbl_LoadPlayersTable(nullptr);
     World_StandinReset();
     World_ResetRunnerForTest();
-    // The engine pool with the client's processes, a plain definition for the characters and
-    // the callback definitions of the windows and boxes.
+    // The engine pool with the client's processes, the characters' definitions (their process
+    // walks them) and the callback definitions of the windows and boxes.
     ASSERT_EQ(Obj_InitPool(2200, World_GetProcessTable(), kObjClientProcessCodes), 1);
     ASSERT_NE(Obj_NewDefinition(0, 0), nullptr);
+    DefineCharacters(kCharacterObjectDefinition, 22);
+    DefineCharacters(kAppearingObjectDefinition, 28);
     ASSERT_EQ(Hud_InstallCallbackDefinitions(), 1);
     World_ResetCharacterTable();
     cells_.assign(std::size_t(kGrid) * kGrid, 0);
@@ -111,6 +114,14 @@ class RoadFixture : public ::testing::Test {
     g_InputState = InputState{};
   }
 
+  static void DefineCharacters(std::int32_t definition, std::int32_t processCode) {
+    SceneObject* d = Obj_NewDefinition(definition, 0);
+    ASSERT_NE(d, nullptr);
+    d->plane = 20;
+    d->processCode = processCode;
+    d->shapeId = -1;
+  }
+
   // One client frame: the network, the input, the objects (windows, boxes, characters).
   virtual void Frame() {
     Net_PollGameServer();
@@ -131,6 +142,13 @@ class RoadFixture : public ::testing::Test {
   // on stage 1 and its first frame goes to the server.
   void FirstFrameInTheWorld() {
     ASSERT_EQ(Net_IsConnected(), 1) << "step: the game connection is up";
+    // What the scene runner does between the scenes: the requested scene becomes the current
+    // one and the change is over once the screen has faded.
+    SceneState& scene = World_GetSceneState();
+    scene.currentScene = scene.requestedScene;
+    scene.currentLevel = scene.requestedLevel;
+    ClientStateFlags &= ~(client_state::kChangeScene | client_state::kSceneTransition);
+    Gfx_StopFade();
     ClientStateFlags |= client_state::kWarnOnConnectionLoss;
     own_ = WorldCharacter{};
     own_.id = kPlayer;
@@ -166,9 +184,9 @@ class RoadFixture : public ::testing::Test {
         << "step: the passer-by comes into view\n" << Dump();
     ASSERT_TRUE(FramesUntil([] {
       SceneObject* w = World_FindCharacterObject(kWalker);
-      return w != nullptr && CellOf(World_GetCharacterInfo(w)->x) == CellOf(testpeer::kRoadWalkerToX);
-    })) << "step: the passer-by walks across the stage\n" << Dump();
-    EXPECT_EQ(CellOf(World_GetCharacterInfo(World_FindCharacterObject(kWalker))->y), CellOf(testpeer::kRoadWalkerY));
+      return w != nullptr && CellOf(w->x) == CellOf(testpeer::kRoadWalkerToX);
+    })) << "step: the passer-by walks across the stage (at " << World_FindCharacterObject(kWalker)->x << ")\n" << Dump();
+    EXPECT_EQ(CellOf(World_FindCharacterObject(kWalker)->y), CellOf(testpeer::kRoadWalkerY));
   }
 
   // The click on the ground four cells right and two down of the player.
@@ -180,11 +198,8 @@ class RoadFixture : public ::testing::Test {
     EXPECT_TRUE(server_.Has({"send ", " 4008 "})) << "step: the server answers with the walk\n" << Dump();
     SceneObject* own = World_FindCharacterObject(kPlayer);
     ASSERT_NE(own, nullptr);
-    ASSERT_TRUE(FramesUntil([&] {
-      const WorldCharacter* r = World_GetCharacterInfo(own);
-      return CellOf(r->x) == col && CellOf(r->y) == row;
-    })) << "step: the player's character walks to the clicked cell (at " << World_GetCharacterInfo(own)->x << ","
-        << World_GetCharacterInfo(own)->y << ")\n" << Dump();
+    ASSERT_TRUE(FramesUntil([&] { return CellOf(own->x) == col && CellOf(own->y) == row; }))
+        << "step: the player's character walks to the clicked cell (at " << own->x << "," << own->y << ")\n" << Dump();
     EXPECT_EQ(Net_IsConnected(), 1);
     EXPECT_EQ(Net_GetLostBox(), nullptr);
   }
