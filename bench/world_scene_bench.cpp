@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "client/menu/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/hud_objects.h"
@@ -49,7 +51,16 @@ class Scene {
     Tbl_LoadPlayersTable(nullptr);
     World_StandinReset();
     if (Obj_InitPool(4000, World_GetProcessTable(), kObjClientProcessCodes) != 1) return false;
-    if (Obj_NewDefinition(0, 0) == nullptr || Hud_InstallCallbackDefinitions() != 1) return false;
+    if (Obj_NewDefinition(0, 0) == nullptr) return false;
+    // The characters' definitions: their processes walk, cull and draw them.
+    for (const auto& [definition, process] : {std::pair{kCharacterObjectDefinition, 22}, std::pair{kAppearingObjectDefinition, 28}}) {
+      SceneObject* d = Obj_NewDefinition(definition, 0);
+      if (d == nullptr) return false;
+      d->plane = 20;
+      d->processCode = process;
+      d->shapeId = -1;
+    }
+    if (Hud_InstallCallbackDefinitions() != 1) return false;
     World_ResetCharacterTable();
     cells_.assign(std::size_t(kGrid) * kGrid, 0);
     Path_SetGrid(cells_.data(), kGrid, kGrid);
@@ -93,7 +104,18 @@ class Scene {
       }
       Msg_OnIn(in.data(), static_cast<int>(in.size()), 0, nullptr);
     }
-    return World_GetCharacterTableCount() == kCharacters + 1;
+    if (World_GetCharacterTableCount() != kCharacters + 1) return false;
+    for (int i = 0; i < kCharacters; ++i) startX_.push_back(Spot(i, 0) * kCell + 32);
+    return true;
+  }
+  // Characters standing somewhere else than where they came in (the walks really move them).
+  int Moved() const {
+    int n = 0;
+    for (int i = 0; i < kCharacters; ++i) {
+      const SceneObject* o = World_FindCharacterObject(kFirstId + i);
+      n += o != nullptr && o->x != startX_[static_cast<std::size_t>(i)];
+    }
+    return n;
   }
   ~Scene() {
     Menu_CloseAll();
@@ -140,6 +162,7 @@ class Scene {
 
   std::vector<std::uint32_t> cells_;
   std::vector<std::uint16_t> target_;
+  std::vector<std::int32_t> startX_;
   int frame_ = 0;
 };
 
@@ -152,6 +175,7 @@ void BM_WorldScene100Walking(benchmark::State& state) {
   for (auto _ : state) scene.Frame();
   state.SetItemsProcessed(state.iterations());  // frames
   state.counters["characters"] = kCharacters;
+  state.counters["moved"] = scene.Moved();
 }
 BENCHMARK(BM_WorldScene100Walking)->Unit(benchmark::kMicrosecond);
 
@@ -164,6 +188,7 @@ void BM_WorldSceneOneSecondOfPlay(benchmark::State& state) {
   for (auto _ : state)
     for (int f = 0; f < 60; ++f) scene.Frame();
   state.counters["characters"] = kCharacters;
+  state.counters["moved"] = scene.Moved();
 }
 BENCHMARK(BM_WorldSceneOneSecondOfPlay)->Unit(benchmark::kMillisecond);
 
