@@ -79,10 +79,34 @@ const LoginShape kLoginShapes[] = {
     {"SHAPE\\MENU\\LIGHT04.SHP", 12, 12, 0xFFE0},       {"SHAPE\\MENU\\LIGHT06.SHP", 12, 12, 0xF800},
 };
 
+// The rest of the road: character select's frames, buttons, bars and digits, and the local
+// server's welcome notice (the sample's own wording and patterns).
+const LoginShape kRoadShapes[] = {
+    {"SHAPE\\MENU\\CHARSELFRM.SHP", 260, 330, 0x10A4},   {"SHAPE\\MENU\\CHARNODATAFRM.SHP", 260, 330, 0x0841},
+    {"SHAPE\\MENU\\BTN03_1.SHP", 100, 30, 0x4A69},       {"SHAPE\\MENU\\BTN04_1.SHP", 100, 30, 0x4A69},
+    {"SHAPE\\MENU\\COUNTDOWNFRM.SHP", 200, 20, 0x2124},  {"SHAPE\\MENU\\COUNTDOWNBAR.SHP", 190, 12, 0xFD20},
+    {"SHAPE\\MENU\\HP_BAR.SHP", 100, 8, 0xF800},         {"SHAPE\\MENU\\MP_BAR.SHP", 100, 8, 0x001F},
+    {"SHAPE\\MENU\\LVL_BAR.SHP", 100, 8, 0xFFE0},        {"SHAPE\\MENU\\SKILLBAR_1.SHP", 100, 8, 0x4208},
+    {"SHAPE\\MENU\\SKILLFILL_ONE.SHP", 4, 8, 0x07E0},    {"SHAPE\\MENU\\W0.SHP", 8, 12, 0xC618},
+    {"SHAPE\\MENU\\W1.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W2.SHP", 8, 12, 0xC618},
+    {"SHAPE\\MENU\\W3.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W4.SHP", 8, 12, 0xC618},
+    {"SHAPE\\MENU\\W5.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W6.SHP", 8, 12, 0xC618},
+    {"SHAPE\\MENU\\W7.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W8.SHP", 8, 12, 0xC618},
+    {"SHAPE\\MENU\\W9.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W_DOT.SHP", 4, 12, 0xC618},
+};
+const CatalogueText kRoadTexts[] = {{600, "歡迎來到本機測試伺服器"}};
+
 std::vector<CatalogueText> NameTexts() {
   std::vector<CatalogueText> rows(std::begin(kNames), std::end(kNames));
   rows.insert(rows.end(), std::begin(kLoginTexts), std::end(kLoginTexts));
+  rows.insert(rows.end(), std::begin(kRoadTexts), std::end(kRoadTexts));
   return rows;
+}
+
+std::vector<LoginShape> PanelShapes() {
+  std::vector<LoginShape> panels(std::begin(kLoginShapes), std::end(kLoginShapes));
+  panels.insert(panels.end(), std::begin(kRoadShapes), std::end(kRoadShapes));
+  return panels;
 }
 
 bool Omitted(const Options& o, const std::string& name) {
@@ -190,7 +214,7 @@ std::string Shapes(std::vector<paktool::Entry>* entries) {
     if (bytes.empty()) return "a shape could not be encoded: " + name;
     entries->push_back({name, Bytes(bytes)});
   }
-  for (const LoginShape& l : kLoginShapes) {
+  for (const LoginShape& l : PanelShapes()) {
     // Plain panels with a lighter edge, the hot spot at the top-left corner as menu frames have.
     shapewriter::Picture p;
     p.width = l.width;
