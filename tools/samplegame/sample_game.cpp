@@ -94,7 +94,8 @@ const LoginShape kRoadShapes[] = {
     {"SHAPE\\MENU\\W7.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W8.SHP", 8, 12, 0xC618},
     {"SHAPE\\MENU\\W9.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W_DOT.SHP", 4, 12, 0xC618},
 };
-const CatalogueText kRoadTexts[] = {{600, "歡迎來到本機測試伺服器"}};
+// Written with characters the fonts already carry, so the glyph order stays as it is.
+const CatalogueText kRoadTexts[] = {{600, "本機測試伺服器"}};
 
 std::vector<CatalogueText> NameTexts() {
   std::vector<CatalogueText> rows(std::begin(kNames), std::end(kNames));
