@@ -168,9 +168,10 @@ class Road : public roadtest::RoadFixture {
     for (std::uint32_t id : testpeer::kRoadCharacterIds)
       EXPECT_TRUE(server_.Has({" 2028 ", ("id=" + std::to_string(id)).c_str()}))
           << "step: the record of character " << id << " is asked for\n" << Dump();
-    for (int slot = 0; slot < kCharSelectSlots; ++slot)
-      EXPECT_EQ(CharSel_GetSlot(slot)->characterId, testpeer::kRoadCharacterIds[slot])
-          << "step: character " << slot << " is in its slot";
+    for (int slot = 0; slot < kCharSelectSlots; ++slot) {
+      const std::uint32_t id = CharSel_GetSlot(slot)->characterId;  // a packed field: read by copy
+      EXPECT_EQ(id, testpeer::kRoadCharacterIds[slot]) << "step: character " << slot << " is in its slot";
+    }
     // Handed over: the password is gone from the client and was never in the transcript.
     EXPECT_EQ(Login_PasswordText[0], '\0');
     for (const std::string& l : server_.Transcript())
