@@ -121,9 +121,9 @@ struct Gallery : MenuWindowBody {
 
 SceneObject* Menu_OpenWidgetGallery(std::int32_t x, std::int32_t y) {
   if (SceneObject* open = Menu_GetWidgetGallery()) return open;
-  const WindowSpec spec{.x = x, .y = y, .width = kWidth, .height = kHeight, .focusedEdit = kGalleryName,
+  const WindowLayout layout{.x = x, .y = y, .width = kWidth, .height = kHeight, .focusedEdit = kGalleryName,
                         .controls = kControls};
-  SceneObject* w = Menu_OpenWindow<Gallery>(spec);
+  SceneObject* w = Menu_OpenWindow<Gallery>(layout);
   g_gallery = Obj_GetHandle(w);
   return w;
 }

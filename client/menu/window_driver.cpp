@@ -160,20 +160,20 @@ MenuWindowBody* Menu_GetWindowBody(const SceneObject* window) {
   return d ? d->body.get() : nullptr;
 }
 
-SceneObject* Menu_BuildWindow(const WindowSpec& spec, std::unique_ptr<MenuWindowBody> body) {
+SceneObject* Menu_BuildWindow(const WindowLayout& layout, std::unique_ptr<MenuWindowBody> body) {
   if (body == nullptr) return nullptr;
-  SceneObject* w = Menu_CreateWindow(spec.x, spec.y, spec.plane, &Menu_DrivenWindowProc);
+  SceneObject* w = Menu_CreateWindow(layout.x, layout.y, layout.plane, &Menu_DrivenWindowProc);
   if (w == nullptr) return nullptr;
   w->collideX1 = w->collideY1 = 0;
-  w->collideX2 = spec.width;
-  w->collideY2 = spec.height;
-  auto* d = Menu_NewWindowRecord(w, DrivenWindow{std::move(body), spec.framed, spec.focusedEdit, nullptr});
+  w->collideX2 = layout.width;
+  w->collideY2 = layout.height;
+  auto* d = Menu_NewWindowRecord(w, DrivenWindow{std::move(body), layout.framed, layout.focusedEdit, nullptr});
   ElementView(w).windowData() = Menu_UiRecordHandle(d);
-  if (spec.slide) Menu_SetSlide(w, spec.slideFromX, spec.slideFromY, spec.x, spec.y);
+  if (layout.slide) Menu_SetSlide(w, layout.slideFromX, layout.slideFromY, layout.x, layout.y);
   Menu_UpdatePosition(w, 0);
   WindowRef ref(w, d->body.get());
-  for (const ControlDesc& c : spec.controls) ref.Add(c);
+  for (const ControlDesc& c : layout.controls) ref.Add(c);
   d->body->Build(ref);
-  if (d->group != nullptr) Menu_FocusGroupEdit(d->group, spec.focusedEdit);
+  if (d->group != nullptr) Menu_FocusGroupEdit(d->group, layout.focusedEdit);
   return w;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The window driver: one process for every C-style window built from a WindowSpec. It runs the
+// The window driver: one process for every C-style window built from a WindowLayout. It runs the
 // life states (slide in, show, active, slide out, destroy), hands pressed control ids to the
-// window, builds the controls of the spec, gives the window one edit group for its edit boxes,
+// window, builds the controls of the layout, gives the window one edit group for its edit boxes,
 // and owns the window's record: the body object is freed with the window, together with every
 // list record, edit group and control record built behind it.
 //
@@ -21,8 +21,8 @@
 //   };
 //   constexpr ControlDesc kNameControls[] = {
 //       {.x = 40, .y = 80, .width = 60, .height = 20, .id = kOk, .soundId = 4, .text = "OK"}};
-//   const WindowSpec kNameSpec{.x = 300, .y = 200, .width = 240, .height = 120, .controls = kNameControls};
-//   void* OpenNameWindow(void*) { return Menu_OpenWindow<NameWindow>(kNameSpec); }
+//   const WindowLayout kNameLayout{.x = 300, .y = 200, .width = 240, .height = 120, .controls = kNameControls};
+//   void* OpenNameWindow(void*) { return Menu_OpenWindow<NameWindow>(kNameLayout); }
 //   ... Menu_SetWindowFunctions(MenuId_Name, &OpenNameWindow, nullptr);   // registered by id
 //
 // Pressed id 0 means "nothing": the driver reactivates the window without calling OnPressed, so
@@ -77,7 +77,7 @@ class MenuWindowBody {
  public:
   virtual ~MenuWindowBody() = default;
   virtual void Build(WindowRef&) {}
-  // The draw pass; the driver has drawn the frame when the spec asks for one.
+  // The draw pass; the driver has drawn the frame when the layout asks for one.
   virtual void Draw(WindowRef&) {}
   virtual void OnPressed(WindowRef&, std::int32_t /*id*/) {}
   // Keys while the window is active; false lets the driver close the window on Esc or the
@@ -92,7 +92,7 @@ class MenuWindowBody {
   virtual void OnDestroy(WindowRef&) {}
 };
 
-struct WindowSpec {
+struct WindowLayout {
   std::int32_t x = 0, y = 0;           // top-left on the screen (relative to the camera)
   std::int32_t width = 0, height = 0;  // hit size
   std::int32_t plane = 396;
@@ -104,16 +104,16 @@ struct WindowSpec {
   std::span<const ControlDesc> controls = {};
 };
 
-// Creates the window of `spec` with `body` and its controls; null when the pool is full (the
+// Creates the window of `layout` with `body` and its controls; null when the pool is full (the
 // body is then freed).
-SceneObject* Menu_BuildWindow(const WindowSpec& spec, std::unique_ptr<MenuWindowBody> body);
+SceneObject* Menu_BuildWindow(const WindowLayout& layout, std::unique_ptr<MenuWindowBody> body);
 template <class Body, class... Args>
-SceneObject* Menu_OpenWindow(const WindowSpec& spec, Args&&... args) {
-  return Menu_BuildWindow(spec, std::make_unique<Body>(std::forward<Args>(args)...));
+SceneObject* Menu_OpenWindow(const WindowLayout& layout, Args&&... args) {
+  return Menu_BuildWindow(layout, std::make_unique<Body>(std::forward<Args>(args)...));
 }
 // The body of a driven window (null for other objects).
 MenuWindowBody* Menu_GetWindowBody(const SceneObject* window);
 // The process all driven windows share.
 void Menu_DrivenWindowProc(SceneObject* window, std::int32_t flags);
-// The callback the driver gives cells of grids built from a spec.
+// The callback the driver gives cells of grids built from a layout.
 void Menu_DriverCellCallback(SceneObject* cell, std::int32_t event, std::int32_t value);

@@ -52,7 +52,7 @@ constexpr ControlDesc kControls[] = {
     {.x = 200, .y = 176, .width = 80, .height = 24, .id = kCancel, .callback = &ButtonEvent, .text = "Cancel"},
 };
 
-const WindowSpec kSpec{.x = kLeft,
+const WindowLayout kLayout{.x = kLeft,
                        .y = kTop,
                        .width = kWidth,
                        .height = kHeight,
@@ -112,6 +112,6 @@ struct TestWindow : MenuWindowBody {
 
 }  // namespace
 
-void* OpenTestWindow(void*) { return Menu_OpenWindow<TestWindow>(kSpec); }
+void* OpenTestWindow(void*) { return Menu_OpenWindow<TestWindow>(kLayout); }
 
 }  // namespace uiprobe

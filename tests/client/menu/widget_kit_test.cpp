@@ -153,10 +153,10 @@ TEST_F(WidgetKit, ButtonEventsInOrder) {
       seen.push_back(e);
   });
   struct Probe : MenuWindowBody {};
-  const WindowSpec spec{.x = 100, .y = 100, .width = 200, .height = 100};
+  const WindowLayout layout{.x = 100, .y = 100, .width = 200, .height = 100};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SceneObject* w = Menu_OpenWindow<Probe>(spec);
+    SceneObject* w = Menu_OpenWindow<Probe>(layout);
     ASSERT_NE(w, nullptr);
     WindowRef ref(w, Menu_GetWindowBody(w));
     ref.Add({.x = 20, .y = 20, .width = 60, .height = 40, .id = 9});
@@ -426,7 +426,7 @@ TEST_F(WidgetKit, CellsPastTheRowCountDrawNothingAndIgnoreTheMouse) {
     }
     void OnCell(WindowRef&, std::int32_t, std::int32_t value, std::int32_t) override { clicked.push_back(value); }
   };
-  SceneObject* w = Menu_OpenWindow<Grid>(WindowSpec{.x = 0, .y = 0, .width = 200, .height = 150});
+  SceneObject* w = Menu_OpenWindow<Grid>(WindowLayout{.x = 0, .y = 0, .width = 200, .height = 150});
   ASSERT_NE(w, nullptr);
   Frames(3);
   auto& body = *static_cast<Grid*>(Menu_GetWindowBody(w));
@@ -498,9 +498,9 @@ TEST_F(WidgetKit, DriverRunsTheLifeStatesAndFreesTheBodyWithTheWindow) {
   pressed.clear();
   constexpr ControlDesc kButtons[] = {{.x = 10, .y = 10, .width = 40, .height = 20, .id = 1},
                                       {.x = 60, .y = 10, .width = 40, .height = 20, .id = 2}};
-  const WindowSpec spec{.x = 300, .y = 200, .width = 120, .height = 60, .slide = true, .slideFromX = 300,
+  const WindowLayout layout{.x = 300, .y = 200, .width = 120, .height = 60, .slide = true, .slideFromX = 300,
                         .slideFromY = -100, .controls = kButtons};
-  SceneObject* w = Menu_OpenWindow<Probe>(spec);
+  SceneObject* w = Menu_OpenWindow<Probe>(layout);
   ASSERT_NE(w, nullptr);
   const std::int32_t records = Menu_UiRecordCount();
   EXPECT_GT(records, baseRecords_);
@@ -541,7 +541,7 @@ TEST_F(WidgetKit, PressingAButtonPlaysItsClickSound) {
     return false;
   };
   struct Probe : MenuWindowBody {};
-  SceneObject* w = Menu_OpenWindow<Probe>(WindowSpec{.x = 100, .y = 100, .width = 300, .height = 200});
+  SceneObject* w = Menu_OpenWindow<Probe>(WindowLayout{.x = 100, .y = 100, .width = 300, .height = 200});
   ASSERT_NE(w, nullptr);
   WindowRef ref(w, Menu_GetWindowBody(w));
   ref.Add({.x = 10, .y = 10, .width = 40, .height = 20, .id = 1, .sound = click});
