@@ -288,6 +288,28 @@ bool WriteText(const fs::path& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+// The templates the world scene creates by number: the pointer and key object (process 1), the
+// stage base, the player's own character (21), other characters (22) and characters that appear
+// in view without a light (23). Characters carry no shape of their own: their sprites come from
+// the character records they are bound to.
+std::string GlobalObjects() {
+  struct Template {
+    int code;
+    const char* name;
+    int plane;
+    int process;
+  };
+  static const Template kTemplates[] = {
+      {100, "pointer", 400, 1},       {101, "stage base", 1, 0},     {110, "own character", 20, 21},
+      {111, "character", 20, 22},     {112, "appearing character", 20, 23},
+  };
+  std::string text = "; object templates of the sample game\r\n";
+  for (const Template& t : kTemplates)
+    text += "[object]\r\nobj_Code = " + std::to_string(t.code) + "\r\nobj_Name = " + t.name + "\r\nobj_Plane = " +
+            std::to_string(t.plane) + "\r\nobj_Process_Code = " + std::to_string(t.process) + "\r\n";
+  return text;
+}
+
 }  // namespace
 
 void SplashColour(int x, int y, std::uint8_t rgb[3]) {
@@ -372,9 +394,9 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       {"DATA\\BOOTUP.TXT", "[BOOT]\r\nresource = DATA\\TEXT.TXT\r\nScriptFile = " + std::string(kBootScript) + "\r\n"},
       {"DATA\\TEXT.TXT", IdTexts("name", NameTexts().data(), NameTexts().size(), "item") + "[wave]\r\n[music]\r\n[movie]\r\n"},
       {"Data\\ver.txt", Version(kBaseVersion)},
-      {"DATA\\GLOBAL.OBS", "; the sample has no object definitions yet\r\n"},
+      {"DATA\\GLOBAL.OBS", GlobalObjects()},
       // The start screen (0) and one world map.
-      {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 1\r\npic = 1\r\nmusic = 1\r\n"},
+      {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 1\r\npic = 1\r\nmusic = 1\r\nfloor = 1\r\n"},
       {kBootScript, script},
       {"SPL\\MARK0000.JPG", SplashJpeg()},
   };
