@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -244,6 +245,9 @@ void LoginServer::ServeOnce(int timeoutMs) {
 void LoginServer::Accept(int listenSocket) {
   const int s = ::accept4(listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
   if (s < 0) return;
+  // A push right after a reply must not wait for the client's delayed acknowledgement.
+  const int one = 1;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   Client c;
   c.id = nextId_++;
   c.socket = s;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
@@ -40,6 +41,7 @@
 #include "client/world/scene_runner.h"
 #include "client/world/server_switch.h"
 #include "client/world/walk_grid.h"
+#include "client/world/player_view_standin.h"
 #include "client/world/world.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
@@ -56,6 +58,7 @@
 #include "engine/resource/shape_image.h"
 #include "tools/ui_probe/fake_server.h"
 #include "tools/ui_probe/probe_objects.h"
+#include "tools/ui_probe/road_peer.h"
 #include "tools/ui_probe/scenario.h"
 #include "tools/ui_probe/test_window.h"
 #include "tools/serverlist/serverlist_tool.h"
@@ -80,6 +83,11 @@ const NamedWindow kWindows[] = {
     {"gallery", &OpenGallery},
 };
 
+std::int64_t PlayerCell(bool x) {
+  const SceneObject* o = Obj_FromHandle(World_GetPlayerHandle());
+  return o == nullptr ? -1 : (x ? o->x : o->y) / 64;
+}
+
 // The GameState fields `dump state` can show. A field a later scenario needs is one more row.
 struct StateField {
   const char* name;
@@ -98,6 +106,11 @@ const StateField kStateFields[] = {
     {"charsel.chosen", [](const GameState&) -> std::int64_t { return CharSel_GetSelectedCharId(); }},
     {"switch.phase", [](const GameState&) -> std::int64_t { return World_GetServerSwitchPhase(); }},
     {"scene.requested", [](const GameState&) -> std::int64_t { return World_GetSceneState().requestedScene; }},
+    {"scene.current", [](const GameState&) -> std::int64_t { return World_GetSceneState().currentScene; }},
+    {"characters", [](const GameState&) -> std::int64_t { return World_GetCharacterTableCount(); }},
+    // The player's own character object where it stands (-1 without one), in 64-pixel cells.
+    {"player.cellx", [](const GameState&) -> std::int64_t { return PlayerCell(true); }},
+    {"player.celly", [](const GameState&) -> std::int64_t { return PlayerCell(false); }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
@@ -139,6 +152,9 @@ struct Runner {
   // the phases it went through.
   bool switching = false;
   std::vector<std::int32_t> switchPhases;
+  // `road`: testpeer's sample road on its own thread, and how much of its transcript is dumped.
+  std::unique_ptr<RoadPeer> road;
+  std::size_t roadDumped = 0;
   RunResult result;
 };
 Runner* g_runner = nullptr;
@@ -161,7 +177,12 @@ std::string Hex(const std::uint8_t* p, std::size_t n) {
   return out;
 }
 
-std::string Header(const std::string& what) { return "== " + what + " (frame " + std::to_string(ProbeFrame()) + ")\n"; }
+// With the road's server answering in real time the frame a dump falls on varies from run to
+// run, so those dumps carry no frame number.
+std::string Header(const std::string& what) {
+  if (g_runner != nullptr && g_runner->road) return "== " + what + "\n";
+  return "== " + what + " (frame " + std::to_string(ProbeFrame()) + ")\n";
+}
 
 // Big5 text of the client as UTF-8 for the reader, quoted.
 std::string Quoted(const char* big5) { return "\"" + os::Big5ToUtf8(big5 ? big5 : "") + "\""; }
@@ -604,6 +625,137 @@ bool DumpSwitch() {
 }
 
 // Turns one command into its steps; false with a reason for a command that cannot run.
+// Reopens the login window on a server.ini listing one server at 127.0.0.1:`port` (with its
+// status probe on the same port when `status`).
+bool ReopenLoginOn(int port, bool status, std::string* error) {
+  std::error_code ec;
+  const fs::path ini = fs::temp_directory_path(ec) / ("ui_probe-server-" + std::to_string(getpid()) + ".ini");
+  serverlist::Entry e;
+  e.name = os::Big5("探針伺服器");
+  e.ip = "127.0.0.1";
+  e.port = port;
+  e.id = 1;
+  e.serverId = 1;
+  e.withPsIp = status;
+  if (status) {
+    e.psIp = "127.0.0.1";
+    e.psPort = port;
+  }
+  if (!serverlist::WriteFile(ini.string(), {e})) {
+    *error = "cannot write " + ini.string();
+    return false;
+  }
+  Login_ForgetWindowsForTests();
+  Login_SetServerIniPath(ini.string().c_str());
+  const bool opened = Login_ShowLoginWindow() != nullptr;
+  Login_SetServerIniPath("");
+  fs::remove(ini, ec);
+  if (!opened) *error = "the login window could not be made";
+  return opened;
+}
+
+// ---- the sample road: testpeer's own server in the probe -------------------------------------
+// The road's server runs in real time on its own thread while the client's frames run on the
+// virtual clock: a wait on it lets wall time pass each frame, so the client's timers do not
+// race ahead of the server's answers.
+constexpr int kRoadWaitSeconds = 60;
+
+std::optional<const StateField*> FindStateField(const std::string& name) {
+  for (const StateField& f : kStateFields)
+    if (name == f.name) return &f;
+  return std::nullopt;
+}
+
+Step RoadUntil(std::string what, std::function<bool()> fn) {
+  Step s = Until(std::move(what), [fn = std::move(fn)] {
+    if (fn()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return false;
+  }, 0);
+  s.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadWaitSeconds);
+  return s;
+}
+
+// road | waitroad WORD... | waitstate FIELD VALUE | dump road [CODE...]. False with an empty
+// error when the command is none of these.
+bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
+  const std::vector<std::string>& a = c.args;
+  if (c.name == "road") {
+    if (!a.empty()) return Bad(c, error);
+    out.push_back(Action([](std::string* why) {
+      Runner& r = *g_runner;
+      if (!r.road) r.road = std::make_unique<RoadPeer>();
+      if (r.road->port() == 0) {
+        *why = "the sample road's server cannot listen on 127.0.0.1";
+        return false;
+      }
+      return ReopenLoginOn(r.road->port(), true, why);
+    }));
+    out.push_back(Frames(1));
+    return true;
+  }
+  if (c.name == "waitroad") {
+    if (a.empty()) return Bad(c, error);
+    std::vector<std::string> words;
+    std::string what;
+    for (const std::string& w : a) {
+      words.push_back(" " + w + " ");
+      what += (what.empty() ? "" : " ") + w;
+    }
+    // Each wait is started when its step is reached: the deadline is set then.
+    out.push_back(Action([words, what](std::string* why) {
+      if (!g_runner->road) {
+        *why = "waitroad without road";
+        return false;
+      }
+      g_runner->steps.push_front(RoadUntil("the road's server to log \"" + what + "\"",
+                                           [words] { return g_runner->road->Saw(words); }));
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "waitstate") {
+    std::int32_t value = 0;
+    if (a.size() != 2 || !ParseInt(a[1], &value) || !FindStateField(a[0])) return Bad(c, error);
+    const StateField* field = *FindStateField(a[0]);
+    out.push_back(Action([field, value](std::string*) {
+      g_runner->steps.push_front(RoadUntil(std::string(field->name) + " to be " + std::to_string(value), [field, value] {
+        const GameState* gs = State_GetGameState();
+        return gs != nullptr && field->read(*gs) == value;
+      }));
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "dump" && !a.empty() && a[0] == "road") {
+    std::vector<std::string> codes;
+    for (std::size_t i = 1; i < a.size(); ++i) codes.push_back(" " + a[i] + " ");
+    out.push_back(Action([codes](std::string* why) {
+      Runner& r = *g_runner;
+      if (!r.road) {
+        *why = "dump road without road";
+        return false;
+      }
+      const std::vector<std::string> lines = r.road->Transcript();
+      std::string text;
+      std::size_t shown = 0;
+      for (std::size_t i = r.roadDumped; i < lines.size(); ++i) {
+        const std::string line = WithoutSerialAndConnection(lines[i]);
+        bool wanted = codes.empty();
+        for (const std::string& code : codes) wanted = wanted || (" " + line + " ").find(code) != std::string::npos;
+        if (!wanted || line.rfind("accept", 0) == 0 || line.rfind("closed", 0) == 0) continue;
+        text += line + "\n";
+        ++shown;
+      }
+      r.roadDumped = lines.size();
+      Emit(Header("road, " + std::to_string(shown) + " lines") + text);
+      return true;
+    }));
+    return true;
+  }
+  return false;
+}
+
 bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   const auto& a = c.args;
   const auto need = [&](std::size_t n) {
@@ -739,31 +891,12 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     // The login window scene 0 opens reads the game directory's server.ini, which names the
     // sample server. This reopens it on a list of the fake server alone, without a status port
     // (no probe connection to meet the fake server first), so its login road reaches the probe.
-    out.push_back(Action([](std::string* error) {
-      std::error_code ec;
-      const fs::path ini = fs::temp_directory_path(ec) / ("ui_probe-server-" + std::to_string(getpid()) + ".ini");
-      serverlist::Entry e;
-      e.name = os::Big5("探針伺服器");
-      e.ip = "127.0.0.1";
-      e.port = g_runner->server.port();
-      e.id = 1;
-      e.serverId = 1;
-      e.withPsIp = false;
-      if (!serverlist::WriteFile(ini.string(), {e})) {
-        *error = "cannot write " + ini.string();
-        return false;
-      }
-      Login_ForgetWindowsForTests();
-      Login_SetServerIniPath(ini.string().c_str());
-      const bool opened = Login_ShowLoginWindow() != nullptr;
-      Login_SetServerIniPath("");
-      fs::remove(ini, ec);
-      if (!opened) *error = "the login window could not be made";
-      return opened;
-    }));
+    out.push_back(Action([](std::string* error) { return ReopenLoginOn(g_runner->server.port(), false, error); }));
     out.push_back(Frames(1));
     return true;
   }
+  if (ExpandRoad(c, out, error)) return true;
+  if (!error->empty()) return false;
   if (c.name == "box") {
     // The message boxes 75 and 76 have no objects yet: their text is dumped and answered here.
     std::int32_t answer = 0;

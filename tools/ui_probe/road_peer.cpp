@@ -1,0 +1,47 @@
+#include "tools/ui_probe/road_peer.h"
+
+#include <sstream>
+
+#include "tools/common/sample_account.h"
+#include "tools/testpeer/login_server.h"
+#include "tools/testpeer/sample_road.h"
+
+namespace uiprobe {
+
+RoadPeer::RoadPeer()
+    : server_(std::make_unique<testpeer::LoginServer>(
+          testpeer::SampleRoadScenario(sampleaccount::kAccount, sampleaccount::kPassword))) {
+  port_ = server_->Listen();
+  if (port_ != 0) thread_ = std::thread([this] { server_->Serve(stop_, 2); });
+}
+
+RoadPeer::~RoadPeer() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+std::vector<std::string> RoadPeer::Transcript() const { return server_->Transcript(); }
+
+bool RoadPeer::Saw(const std::vector<std::string>& words) const {
+  for (const std::string& line : server_->Transcript()) {
+    const std::string padded = " " + line + " ";
+    bool all = true;
+    for (const std::string& w : words) all = all && padded.find(w) != std::string::npos;
+    if (all) return true;
+  }
+  return false;
+}
+
+std::string WithoutSerialAndConnection(const std::string& line) {
+  std::istringstream in(line);
+  std::string word, out;
+  int index = 0;
+  while (in >> word) {
+    const bool connection = index == 1 && (line.rfind("recv", 0) == 0 || line.rfind("send", 0) == 0);
+    if (!connection && word.rfind("serial=", 0) != 0) out += (out.empty() ? "" : " ") + word;
+    ++index;
+  }
+  return out;
+}
+
+}  // namespace uiprobe

@@ -1,0 +1,43 @@
+#pragma once
+// testpeer's sample road (the login and game server README's first command starts beside the
+// client) serving on its own thread inside the probe, so a scenario can walk the player's whole
+// road with the client's real login, line choice, character select and world entry, and read
+// what the server received and sent.
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testpeer {
+class LoginServer;
+}
+
+namespace uiprobe {
+
+class RoadPeer {
+ public:
+  RoadPeer();
+  ~RoadPeer();
+  RoadPeer(const RoadPeer&) = delete;
+  RoadPeer& operator=(const RoadPeer&) = delete;
+
+  // The port it listens on; 0 when it could not listen.
+  int port() const { return port_; }
+  std::vector<std::string> Transcript() const;
+  // True once a transcript line holds every word of `words`.
+  bool Saw(const std::vector<std::string>& words) const;
+
+ private:
+  std::unique_ptr<testpeer::LoginServer> server_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  int port_ = 0;
+};
+
+// A transcript line without its serial and connection number ("recv CODE len=L fields"), so
+// dumps do not depend on how many connections came before.
+std::string WithoutSerialAndConnection(const std::string& line);
+
+}  // namespace uiprobe
