@@ -52,6 +52,10 @@ void Usage(FILE* to) {
                "  objdef N PROCESS (object definition N running PROCESS, no shape, when the game has none)\n"
                "  dump characters (id, cell, position, state, leg and action of each world character)\n"
                "  dump switch (the switch's phases so far and the scene it requested)\n"
+               "  road (testpeer's sample road serves in this process; the login window reopens on it)\n"
+               "  waitroad WORD... (frames run until a line of the road's transcript holds every word)\n"
+               "  waitstate FIELD VALUE (frames run until a state field has the value; wall-clock limit)\n"
+               "  dump road [CODE...] (the road's transcript since the last dump, without serials)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "Probe windows: test, gallery.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());

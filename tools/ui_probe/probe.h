@@ -39,6 +39,12 @@
 //   dump events               the event log since the last `dump events`: menu windows' life states,
 //                             the probe windows' button events, pressed ids and edit keys
 //   dump chat                 the chat ring's rows from the oldest, the sending channel and the input
+//   road                      testpeer's sample road (README's local server) serves on a thread of this
+//                             process and the login window reopens on it; its dumps carry no frame numbers
+//   waitroad WORD...          frames run until a line of the road's transcript holds every word
+//   waitstate FIELD VALUE     frames run until the state field has the value (both waits let wall time
+//                             pass each frame and give up after 60 s)
+//   dump road [CODE...]       the road's transcript lines (with CODE only) since the last `dump road`
 //   screenshot FILE.png       the screen as it was last presented (relative: to --shots); with the
 //                             SDL2 backend this is the picture the real window shows
 //   waitfile PATH [SECONDS]   frames run until PATH (relative: to --shots) exists, for a test that
