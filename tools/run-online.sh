@@ -2,25 +2,29 @@
 # Installs what is missing, builds, starts the local test server (testpeer's sample road) on a
 # free port, makes a sample game directory whose server.ini names that port, and starts the
 # client in it. Without a display the client runs headless and ends after some frames. The
-# test server ends with the client. QV_NO_TESTPEER=1 leaves the server out.
+# test server ends with the client. QV_NO_TESTPEER=1 leaves the server out; GAME_DIR names the
+# game directory (default sample-game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
-# Only what the road needs: the program, the sample-game maker and the test server.
-targets=(online)
-help=$(cmake --build "$BUILD_DIR" --target help 2>/dev/null || true)
-for t in samplegame testpeer; do
-  if grep -q "^$t:" <<<"$help"; then
-    targets+=("$t")
+# QV_SKIP_BUILD=1 runs what BUILD_DIR already holds (the window test runs this script so).
+if [ -z "${QV_SKIP_BUILD:-}" ]; then
+  bash tools/setup/install-deps.sh
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
-done
-cmake --build "$BUILD_DIR" --target "${targets[@]}"
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+  # Only what the road needs: the program, the sample-game maker and the test server.
+  targets=(online)
+  help=$(cmake --build "$BUILD_DIR" --target help 2>/dev/null || true)
+  for t in samplegame testpeer; do
+    if grep -q "^$t:" <<<"$help"; then
+      targets+=("$t")
+    fi
+  done
+  cmake --build "$BUILD_DIR" --target "${targets[@]}"
+fi
 game_dir=${GAME_DIR:-sample-game}
 mkdir -p "$game_dir"
 
