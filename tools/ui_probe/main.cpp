@@ -53,6 +53,8 @@ void Usage(FILE* to) {
                "  dump characters (id, cell, position, state, leg and action of each world character)\n"
                "  dump switch (the switch's phases so far and the scene it requested)\n"
                "  road (testpeer's sample road serves in this process; the login window reopens on it)\n"
+               "  include FILE (the commands of FILE, beside the scenario; one level)\n"
+               "  roadstop (the road's server ends at once, every connection closed)\n"
                "  waitroad WORD... (frames run until a line of the road's transcript holds every word)\n"
                "  waitstate FIELD VALUE (frames run until a state field has the value; wall-clock limit)\n"
                "  dump road [CODE...] (the road's transcript since the last dump, without serials)\n"

@@ -108,6 +108,7 @@ const StateField kStateFields[] = {
     {"scene.requested", [](const GameState&) -> std::int64_t { return World_GetSceneState().requestedScene; }},
     {"scene.current", [](const GameState&) -> std::int64_t { return World_GetSceneState().currentScene; }},
     {"characters", [](const GameState&) -> std::int64_t { return World_GetCharacterTableCount(); }},
+    {"lostbox", [](const GameState&) -> std::int64_t { return Net_GetLostBox() != nullptr ? 1 : 0; }},
     // The player's own character object where it stands (-1 without one), in 64-pixel cells.
     {"player.cellx", [](const GameState&) -> std::int64_t { return PlayerCell(true); }},
     {"player.celly", [](const GameState&) -> std::int64_t { return PlayerCell(false); }},
@@ -676,7 +677,7 @@ Step RoadUntil(std::string what, std::function<bool()> fn) {
   return s;
 }
 
-// road | waitroad WORD... | waitstate FIELD VALUE | dump road [CODE...]. False with an empty
+// road | roadstop | waitroad WORD... | waitstate FIELD VALUE | dump road [CODE...]. False with an empty
 // error when the command is none of these.
 bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
   const std::vector<std::string>& a = c.args;
@@ -692,6 +693,18 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
       return ReopenLoginOn(r.road->port(), true, why);
     }));
     out.push_back(Frames(1));
+    return true;
+  }
+  if (c.name == "roadstop") {
+    if (!a.empty()) return Bad(c, error);
+    out.push_back(Action([](std::string* why) {
+      if (!g_runner->road) {
+        *why = "roadstop without road";
+        return false;
+      }
+      g_runner->road->Stop();
+      return true;
+    }));
     return true;
   }
   if (c.name == "waitroad") {
@@ -1168,7 +1181,37 @@ void RunSteps() {
   }
 }
 
+// `include FILE` (relative to the scenario) stands for the commands of FILE, so scenarios share
+// a road's first steps. One level: an included file includes nothing.
+bool ExpandIncludes(const fs::path& dir, std::vector<Command>* script, std::string* error) {
+  std::vector<Command> out;
+  for (const Command& c : *script) {
+    if (c.name != "include") {
+      out.push_back(c);
+      continue;
+    }
+    const fs::path file = dir / (c.args.empty() ? std::string() : c.args[0]);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<Command> part;
+    std::string why;
+    if (c.args.size() != 1 || !in) why = "cannot read " + file.string();
+    else if (!ParseScenario(text.str(), &part, &why)) why = file.filename().string() + ": " + why;
+    for (const Command& p : part)
+      if (p.name == "include") why = file.filename().string() + " includes another file";
+    if (!why.empty()) {
+      *error = "line " + std::to_string(c.line) + ": " + why;
+      return false;
+    }
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  *script = std::move(out);
+  return true;
+}
+
 }  // namespace
+
 
 std::string StateFieldNames() {
   std::string out;
@@ -1192,7 +1235,8 @@ RunResult RunScenario(const RunOptions& options) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  if (!ParseScenario(text.str(), &r.script, &r.result.error)) return r.result;
+  if (!ParseScenario(text.str(), &r.script, &r.result.error) || !ExpandIncludes(r.scenarioDir, &r.script, &r.result.error))
+    return r.result;
   if (r.server.Listen() == 0) {
     r.result.error = "the fake server cannot listen on 127.0.0.1";
     return r.result;

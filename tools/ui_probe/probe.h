@@ -41,6 +41,8 @@
 //   dump chat                 the chat ring's rows from the oldest, the sending channel and the input
 //   road                      testpeer's sample road (README's local server) serves on a thread of this
 //                             process and the login window reopens on it; its dumps carry no frame numbers
+//   include FILE              the commands of FILE (beside the scenario), which includes nothing
+//   roadstop                  the road's server ends at once, every connection closed, as a crash would
 //   waitroad WORD...          frames run until a line of the road's transcript holds every word
 //   waitstate FIELD VALUE     frames run until the state field has the value (both waits let wall time
 //                             pass each frame and give up after 60 s)

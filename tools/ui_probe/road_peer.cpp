@@ -15,15 +15,21 @@ RoadPeer::RoadPeer()
   if (port_ != 0) thread_ = std::thread([this] { server_->Serve(stop_, 2); });
 }
 
-RoadPeer::~RoadPeer() {
+RoadPeer::~RoadPeer() { Stop(); }
+
+void RoadPeer::Stop() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
+  if (server_) {
+    final_ = server_->Transcript();
+    server_.reset();
+  }
 }
 
-std::vector<std::string> RoadPeer::Transcript() const { return server_->Transcript(); }
+std::vector<std::string> RoadPeer::Transcript() const { return server_ ? server_->Transcript() : final_; }
 
 bool RoadPeer::Saw(const std::vector<std::string>& words) const {
-  for (const std::string& line : server_->Transcript()) {
+  for (const std::string& line : Transcript()) {
     const std::string padded = " " + line + " ";
     bool all = true;
     for (const std::string& w : words) all = all && padded.find(w) != std::string::npos;

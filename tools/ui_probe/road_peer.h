@@ -25,12 +25,16 @@ class RoadPeer {
 
   // The port it listens on; 0 when it could not listen.
   int port() const { return port_; }
+  // Ends the server at once, every connection closed, the way a crashed server goes; its
+  // transcript stays readable.
+  void Stop();
   std::vector<std::string> Transcript() const;
   // True once a transcript line holds every word of `words`.
   bool Saw(const std::vector<std::string>& words) const;
 
  private:
   std::unique_ptr<testpeer::LoginServer> server_;
+  std::vector<std::string> final_;  // the transcript once stopped
   std::atomic<bool> stop_{false};
   std::thread thread_;
   int port_ = 0;
