@@ -22,6 +22,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
 #include "client/world/safe_format.h"
+#include "client/world/system_menu.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
@@ -396,7 +397,10 @@ void Draw(SceneObject* w) {
 }
 
 struct Registrar {
-  Registrar() { Menu_SetWindowFunctions(MenuId_StatusBar, &Win_StatusBar_OpenForMenu, nullptr); }
+  Registrar() {
+    Menu_SetWindowFunctions(MenuId_StatusBar, &Win_StatusBar_OpenForMenu, nullptr);
+    Win_System_Register();  // the system button's window
+  }
 };
 const Registrar g_registrar;
 

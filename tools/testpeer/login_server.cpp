@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/platform/format_keys.h"
+#include "tools/testpeer/logout.h"
 #include "tools/testpeer/peer.h"
 #include "tools/testpeer/world_presence.h"
 #include "tools/testpeer/sample_road.h"
@@ -160,6 +161,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.rules.push_back(std::move(r));
     } else if (std::string why; const int world = ParseWorldDirective(w, &s.rules, &why)) {
       if (world < 0) return fail(why);
+    } else if (std::string why; ParseLogoutDirective(w, &s.logout, &why)) {
+      if (!why.empty()) return fail(why);
     } else if (std::string why; ParseWorldEntryDirective(w, &s.world, &why)) {
       if (!why.empty()) return fail(why);
     } else {
@@ -420,6 +423,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       Put16(out, 0, 1);
       Put16(out, 2, s_.secondPasswordState);
       break;
+    case kLogoutRequest: AnswerLogout(s_.logout, p, &replyCode, &out, &fields); break;
     default:
       for (const RecordReply& r : kRecordReplies) {
         if (r.request != m.code) continue;

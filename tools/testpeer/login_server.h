@@ -28,6 +28,7 @@
 //   packed                       every message goes out packed (zlib), however small
 //   world-in / world-walk / world-out / world-entry   world presence pushes (world_presence.h)
 //   answer-moves                 answer the player's move requests with the walk (sample_road.h)
+//   logout-result N|none         answer to the player's logout, 3004 (default 0; logout.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 //
@@ -60,6 +61,12 @@ struct ScenarioRule {
   uint16_t sequence = 0;
 };
 
+// The answer to the player's logout (logout.h).
+struct LogoutScenario {
+  bool answer = true;
+  uint32_t result = 0;
+};
+
 struct Scenario {
   std::string account = "sample";
   std::string password = "sample";
@@ -87,6 +94,7 @@ struct Scenario {
   bool packed = false;
   WorldEntryScenario world;  // game port, record fields, deletion answers (world_entry.h)
   bool answerMoves = false;
+  LogoutScenario logout;
 };
 
 bool ParseScenario(const std::string& text, Scenario* out, std::string* error);

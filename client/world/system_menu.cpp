@@ -1,0 +1,391 @@
+// The system menu (see system_menu.h).
+//
+// The board is one driven window; its pages are sets of its controls that are moved out of sight
+// (x + 2000) when another page shows, so they follow the board and go with it. The board's process
+// wraps the driver's: while a request is pending or the game-server connection is down it keeps
+// the board without input, which the driver alone would hand back after every pass.
+
+#include "client/world/system_menu.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "client/menu/menu_draw.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/small_controls.h"
+#include "client/menu/widgets.h"
+#include "client/menu/window_driver.h"
+#include "client/menu/window_elements.h"
+#include "client/net/dispatch.h"
+#include "client/net/message.h"
+#include "client/net/session.h"
+#include "client/pregame/pregame_session.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/text_tables.h"
+#include "client/tables/game_state.h"
+#include "client/tables/state.h"
+#include "client/world/hud_objects.h"
+#include "client/world/safe_format.h"
+#include "client/world/scene_runner.h"
+#include "client/world/world.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/hit_rects.h"
+#include "engine/objects/object_pool.h"
+#include "engine/resource/draw_requests.h"
+#include "engine/resource/shape_names.h"
+
+namespace {
+
+using namespace system_menu;
+
+constexpr std::int32_t kPlane = 396;
+constexpr std::int32_t kBoardWidth = 480, kBoardHeight = 520;
+constexpr std::int32_t kHidden = 2000;  // added to x of a page's controls while another page shows
+// Sizes of the buttons when the game data lacks their pictures (sizes otherwise come from them).
+constexpr std::int32_t kPageButtonWidth = 140, kPageButtonHeight = 36;
+constexpr std::int32_t kCloseSize = 20;
+constexpr std::int32_t kBackWidth = 100, kBackHeight = 28;
+constexpr std::int32_t kTabWidth = 203, kTabHeight = 23;
+// Menus the system page opens.
+constexpr std::int32_t kMenuHelp = 85, kMenu19 = 19, kMenu46 = 46, kMenuAnnouncement = 54, kMenuAssistant = 55,
+                       kMenu96 = 96;
+constexpr std::uint32_t kServerFlagAssistant = 0x4;
+constexpr std::int32_t kEventRows = 14;
+// Waiter words.
+constexpr std::int32_t kWaiterState = 0, kWaiterKind = 1;
+constexpr std::int32_t kWaiterLayer = 0;
+
+const char* TextOf(std::int32_t id) {
+  const char* t = Text_GetName(id);
+  return t ? t : "";
+}
+
+ShapeId Picture(const char* name) { return Shape_LookupName((std::string("Shape\\Menu\\") + name).c_str()); }
+
+void DrawPicture(SceneObject* w, const char* name, std::int32_t x, std::int32_t y) {
+  const ShapeId shape = Picture(name);
+  if (shape >= 0) Gfx_DrawShape(0, w->x + x, w->y + y, shape, kPlane, 0);
+}
+
+// A button of a page; its sprite sets its size unless the game data lacks it.
+ControlDesc PageButton(std::int32_t id, std::int32_t x, std::int32_t y, const char* picture, std::int32_t width,
+                       std::int32_t height, std::int32_t captionId) {
+  ControlDesc d{.x = x, .y = y, .id = id, .soundId = 4, .textId = captionId, .colour = 9};
+  d.shape = Picture(picture);
+  d.frames = 2;
+  if (d.shape < 0) {
+    d.width = width;
+    d.height = height;
+  }
+  return d;
+}
+
+struct PlacedControl {
+  std::int32_t id;
+  Page page;
+  std::int32_t x, y;
+};
+
+struct Board : MenuWindowBody {
+  Page page = Page::System;
+  std::int32_t pending = 0;  // 0, kStateSent or kStateWaitRefusal
+  std::vector<PlacedControl> placed;
+
+  void Place(WindowRef& w, const ControlDesc& d, Page onPage) {
+    ControlDesc shown = d;
+    if (onPage != page) shown.x += kHidden;
+    if (w.Add(shown) != nullptr) placed.push_back({d.id, onPage, d.x, d.y});
+  }
+
+  void Build(WindowRef& w) override {
+    Place(w, PageButton(kClose, 446, 36, "Btn06_1.SHP", kCloseSize, kCloseSize, 0), page);
+    for (const auto& [id, x, caption] : {std::tuple{kSystemTab, 37, 20181}, std::tuple{kOptionsTab, 236, 20182}}) {
+      ControlDesc tab{.x = x, .y = 47, .width = kTabWidth, .height = kTabHeight, .id = id, .soundId = 4,
+                      .textId = caption, .colour = 9};
+      Place(w, tab, page);
+    }
+    // The system page's column: buttons that are not offered take no row.
+    struct Row {
+      std::int32_t id, caption;
+      bool present;
+    };
+    const Row rows[] = {
+        {kLeaveStage, State_InTempStage() ? 5000001 : 20184, State_InTempStage() != 0},
+        {kToLogin, 20185, true},
+        {kQuitGame, 20186, true},
+        {kHelp, 20187, true},
+        {kLaunch19, 20188, true},
+        {kLaunch46, 20458, true},
+        {kAnnouncement, 20515, true},
+        {kAssistant, 20877, (State_GetServerFlags() & kServerFlagAssistant) != 0},
+        {kLaunch96, 5000144, true},
+        {kEventTimes, 24476, true},
+    };
+    std::int32_t y = kButtonY;
+    for (const Row& r : rows) {
+      if (!r.present) continue;
+      Place(w, PageButton(r.id, kButtonX, y, "Btn13_1.SHP", kPageButtonWidth, kPageButtonHeight, r.caption),
+            Page::System);
+      y += kButtonPitch;
+    }
+    Place(w, PageButton(kEventBack, 310, 460, "Btn08_1.SHP", kBackWidth, kBackHeight, 20001), Page::EventTimes);
+  }
+
+  void Show(WindowRef& w, Page next) {
+    page = next;
+    for (const PlacedControl& c : placed) {
+      SceneObject* control = w.Find(c.id);
+      if (control == nullptr) continue;
+      const bool always = c.id == kClose || c.id == kSystemTab || c.id == kOptionsTab;
+      Menu_SetElementPos(control, always || c.page == next ? c.x : c.x + kHidden, c.y);
+      Menu_UpdatePosition(control, 0);
+    }
+  }
+
+  void Draw(WindowRef& w) override {
+    SceneObject* o = w.object();
+    const ShapeId frame = Picture("boardBG.SHP");
+    if (frame >= 0)
+      Gfx_DrawShape(0, o->x, o->y, frame, kPlane, 0);
+    else
+      Menu_DrawElementFrame(o);
+    w.Text(TextOf(20183), 129, 10, 214, 23);
+    switch (page) {
+      case Page::System: {
+        DrawPicture(o, "Board_Sys1.SHP", 27, 43);
+        char line[128];
+        Text_FormatSafe(line, sizeof line, "%s : %d", {TextOf(20743), Login_GetLine()});
+        w.Text(line, 40, 470, 200, 19, 1, 9, kAlignLeft);
+        break;
+      }
+      case Page::Options: DrawPicture(o, "Board_Sys2.SHP", 27, 43); break;
+      case Page::EventTimes:
+        DrawPicture(o, "Board_Sys1.SHP", 27, 43);
+        DrawPicture(o, "011title.SHP", 155, 84);
+        w.Text(TextOf(24476), 166, 89, 130, 20);
+        for (std::int32_t k = 0; k < kEventRows; ++k) DrawPicture(o, "spec_time_bar_01.SHP", 55, 118 + 24 * k);
+        break;
+    }
+  }
+
+  void OnPressed(WindowRef& w, std::int32_t id) override {
+    auto launch = [](std::int32_t menu) {
+      if (Menu_GetInstance(menu) == nullptr) Menu_Open(menu, nullptr);
+    };
+    switch (id) {
+      case kClose: w.Close(); return;
+      case kSystemTab: Show(w, Page::System); return;
+      case kOptionsTab: Show(w, Page::Options); return;
+      case kEventTimes: Show(w, Page::EventTimes); return;
+      case kEventBack: Show(w, Page::System); return;
+      case kToLogin:
+      case kQuitGame:
+      case kLeaveStage: {
+        if (id == kLeaveStage)
+          Win_System_SendStageLeave();
+        else
+          Win_System_SendLogout();
+        Win_System_CreateWaiter(id == kLeaveStage ? Waiter::StageLeave : id == kToLogin ? Waiter::Login : Waiter::Quit);
+        pending = kStateSent;
+        Obj_SetActive(w.object(), 0);
+        return;
+      }
+      // Help takes the system menu's place in its group.
+      case kHelp: Menu_Open(kMenuHelp, nullptr); return;
+      case kLaunch19: launch(kMenu19); return;
+      case kLaunch46: launch(kMenu46); return;
+      case kAnnouncement: launch(kMenuAnnouncement); return;
+      case kAssistant: launch(kMenuAssistant); return;
+      case kLaunch96: launch(kMenu96); return;
+      default: return;
+    }
+  }
+
+  // The pending request's states; true while the board stays without input.
+  bool StepPending() {
+    if (pending == kStateSent) {
+      if (ClientStateFlags & client_state::kSceneTransition) pending = kStateWaitRefusal;
+      return true;
+    }
+    if (pending == kStateWaitRefusal) {
+      if (ClientStateFlags & kPendingBits) return true;
+      pending = 0;  // refused: the server's notice cleared the bits
+    }
+    return false;
+  }
+};
+
+const WindowLayout kBoardLayout{.x = kBoardX, .y = kBoardY, .width = kBoardWidth, .height = kBoardHeight,
+                                .plane = kPlane, .framed = false};
+
+ObjectHandle g_board = 0;
+
+Board* BoardOf(SceneObject* w) { return static_cast<Board*>(Menu_GetWindowBody(w)); }
+
+SceneObject* OpenBoard() {
+  SceneObject* w = Obj_FromHandle(g_board);
+  return BoardOf(w) != nullptr ? w : nullptr;
+}
+
+void BoardProcess(SceneObject* w, std::int32_t flags) {
+  Board* b = BoardOf(w);
+  if (flags != -1 && b != nullptr && ElementView(w).lifeState() == MenuWindow_Active &&
+      !(w->stateFlags & kObjFirstFrame)) {
+    const bool pending = b->StepPending();
+    if (pending || !Net_IsConnected()) {
+      Obj_SetActive(w, 0);
+      ElementView(w).pressed() = 0;
+      Menu_UpdatePosition(w, 0);
+      Obj_AddHitRect(w);
+      return;
+    }
+  }
+  const bool wasActive = flags != -1 && b != nullptr && ElementView(w).lifeState() == MenuWindow_Active;
+  Menu_DrivenWindowProc(w, flags);
+  // The driver gives input back after a pressed id; a request sent from it keeps it off.
+  if (wasActive && b->pending != 0) Obj_SetActive(w, 0);
+}
+
+void* OpenForMenu(void*) { return Win_System_Open(); }
+
+// Sends `code` with the own character id after marking the client busy and arming `reply`.
+std::uint32_t SendPendingRequest(std::int32_t code, std::int32_t reply) {
+  const GameState* gs = State_GetGameState();
+  const std::int32_t own = gs ? gs->own.head.id : 0;
+  const std::uint32_t serial = Net_NextSerial();
+  App_SetStateFlags(kPendingBits);
+  App_ClearStateFlags(client_state::kWarnOnConnectionLoss);
+  Net_ExpectReply(0, reply, serial, 1);
+  Net_SendMessage(0, serial, code, &own, sizeof own, 0);
+  return serial;
+}
+
+std::int32_t Word(const std::uint8_t* data, std::size_t at) {
+  std::int32_t v;
+  std::memcpy(&v, data + at, sizeof v);
+  return v;
+}
+
+// One pass of a waiter: poll the reply in state 0, go once the fade is over in state 1.
+void RunWaiter(SceneObject* waiter, std::int32_t flags, std::int32_t code,
+               bool (*onReply)(const std::uint8_t* data, int length)) {
+  if (waiter == nullptr || flags == -1) return;
+  std::int32_t& state = waiter->data[kWaiterState];
+  if (state == 0) {
+    const std::uint8_t* data = nullptr;
+    int length = 0;
+    if (Net_PollReply(0, code, &data, &length, kReplySeconds) == 1 && data != nullptr && onReply(data, length))
+      state = 1;
+    return;
+  }
+  if (Gfx_GetFadeState() == 0) Hud_DestroyObject(waiter);
+}
+
+bool Agreed(const std::uint8_t* data, int length) { return length == 4 && Word(data, 0) == 0; }
+
+bool OnQuitReply(const std::uint8_t* data, int length) {
+  if (!Agreed(data, length)) return false;
+  Net_Disconnect();
+  World_RequestQuit();
+  return true;
+}
+
+bool OnLoginReply(const std::uint8_t* data, int length) {
+  if (!Agreed(data, length)) return false;
+  World_RequestScene(0, 0);
+  return true;
+}
+
+bool OnStageLeaveReply(const std::uint8_t* data, int length) {
+  if (length != kStageLeaveReplyBytes) return false;
+  // The next login presents this pair instead of the account.
+  Login_SetReloginTicket(static_cast<std::uint32_t>(Word(data, 8)), static_cast<std::uint32_t>(Word(data, 4)));
+  Net_Disconnect();
+  World_RequestScene(0, 0);
+  return true;
+}
+
+}  // namespace
+
+SceneObject* Win_System_Open() {
+  SceneObject* w = Menu_OpenWindow<Board>(kBoardLayout);
+  if (w == nullptr) return nullptr;
+  w->callback = &BoardProcess;
+  g_board = Obj_GetHandle(w);
+  return w;
+}
+
+void Win_System_Close(void* board) {
+  auto* w = static_cast<SceneObject*>(board);
+  if (w == nullptr || BoardOf(w) == nullptr) return;
+  if (ElementView(w).lifeState() < MenuWindow_Closing) ElementView(w).lifeState() = MenuWindow_Closing;
+}
+
+void Win_System_Register() { Menu_SetWindowFunctions(MenuId_SystemMenu, &OpenForMenu, &Win_System_Close); }
+
+std::uint32_t Win_System_SendLogout() { return SendPendingRequest(kLogoutCode, kLogoutReply); }
+std::uint32_t Win_System_SendStageLeave() { return SendPendingRequest(kStageLeaveCode, kStageLeaveReply); }
+
+void Win_System_WaitQuit(SceneObject* waiter, std::int32_t flags) {
+  RunWaiter(waiter, flags, kLogoutReply, &OnQuitReply);
+}
+void Win_System_WaitLogin(SceneObject* waiter, std::int32_t flags) {
+  RunWaiter(waiter, flags, kLogoutReply, &OnLoginReply);
+}
+void Win_System_WaitStageLeave(SceneObject* waiter, std::int32_t flags) {
+  RunWaiter(waiter, flags, kStageLeaveReply, &OnStageLeaveReply);
+}
+
+SceneObject* Win_System_CreateWaiter(Waiter kind) {
+  HudProcessFn process = kind == Waiter::Quit    ? &Win_System_WaitQuit
+                         : kind == Waiter::Login ? &Win_System_WaitLogin
+                                                 : &Win_System_WaitStageLeave;
+  SceneObject* w = Hud_CreateObject(0, 0, nullptr, kWaiterLayer, process);
+  if (w == nullptr) return nullptr;
+  w->data[kWaiterState] = 0;
+  w->data[kWaiterKind] = static_cast<std::int32_t>(kind);
+  return w;
+}
+
+void Win_System_FormatEndTime(char* out, std::size_t size, std::int32_t textId1, std::int32_t textId2,
+                              std::time_t endTime) {
+  if (out == nullptr || size == 0) return;
+  std::tm local{};
+  if (localtime_r(&endTime, &local) == nullptr) local = std::tm{};
+  char suffix[96];
+  Text_FormatSafe(suffix, sizeof suffix, "%s:%02d/%02d %02d:%02d",
+                  {TextOf(textId2), local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min});
+  Text_FormatSafe(out, size, "%s%s", {TextOf(textId1), suffix});
+}
+
+Page Win_System_GetPage() {
+  Board* b = BoardOf(OpenBoard());
+  return b ? b->page : Page::System;
+}
+
+std::int32_t Win_System_GetPendingState() {
+  Board* b = BoardOf(OpenBoard());
+  return b ? b->pending : 0;
+}
+
+bool Win_System_ControlRect(std::int32_t id, std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                            std::int32_t* height) {
+  SceneObject* w = OpenBoard();
+  Board* b = BoardOf(w);
+  if (b == nullptr) return false;
+  WindowRef ref(w, b);
+  SceneObject* c = ref.Find(id);
+  if (c == nullptr) return false;
+  std::int32_t rx, ry, rw, rh;
+  Menu_GetRect(c, &rx, &ry, &rw, &rh);
+  if (rx >= w->x + kHidden) return false;
+  if (x) *x = rx;
+  if (y) *y = ry;
+  if (width) *width = rw;
+  if (height) *height = rh;
+  return true;
+}
