@@ -7,6 +7,7 @@
 
 #include "client/world/system_menu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +25,7 @@
 #include "client/net/session.h"
 #include "client/pregame/pregame_session.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/input_state.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
@@ -203,6 +205,36 @@ struct Board : MenuWindowBody {
       case kLaunch96: launch(kMenu96); return;
       default: return;
     }
+  }
+
+  // The board follows the pointer while the left button holds it, and stays where it can be
+  // grabbed again. (The engine's own drag keeps its grab in the word that holds a driven
+  // window's record, so the board tracks the grab itself.)
+  bool dragging = false;
+  std::int32_t grabX = 0, grabY = 0;
+  void OnFrame(WindowRef& w) override {
+    SceneObject* o = w.object();
+    ElementView view(o);
+    const bool grabbed = (o->stateFlags & kCtlLeftDown) != 0;
+    o->stateFlags &= ~kCtlLeftDown;
+    if (grabbed) {
+      dragging = true;
+      grabX = g_InputState.mouseX - view.x();
+      grabY = g_InputState.mouseY - view.y();
+      App_SetStateFlags(kUiBusyFlag);
+      return;
+    }
+    if (!dragging) return;
+    if ((g_InputState.mouse & 1u) == 0) {
+      dragging = false;
+      App_ClearStateFlags(kUiBusyFlag);
+      return;
+    }
+    const std::int32_t screenW = Gfx_GetScreenWidth() > 0 ? Gfx_GetScreenWidth() : 1024;
+    const std::int32_t screenH = Gfx_GetScreenHeight() > 0 ? Gfx_GetScreenHeight() : 768;
+    view.setPos(std::clamp(g_InputState.mouseX - grabX, 100 - w.width(), screenW - 100),
+                std::clamp(g_InputState.mouseY - grabY, 100 - w.height(), screenH - 250));
+    Menu_UpdatePosition(o, 0);
   }
 
   // The pending request's states; true while the board stays without input.

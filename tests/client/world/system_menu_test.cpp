@@ -34,6 +34,7 @@
 #include "engine/objects/controls.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/time.h"
+#include "engine/platform/os/window.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
@@ -347,6 +348,42 @@ TEST_F(SystemMenu, AnotherResultLeavesTheRequestPending) {
   EXPECT_EQ(ClientStateFlags & kPendingBits, kPendingBits);
   EXPECT_EQ(ClientStateFlags & (client_state::kChangeScene | client_state::kQuit), 0u);
   EXPECT_EQ(Obj_IsActive(board), 0);
+}
+
+TEST_F(SystemMenu, TheBoardIsDraggedAndStaysWithinReach) {
+  qvtest::LoginServerThread server("");
+  Connect(server.port());
+  SceneObject* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  std::int32_t columnX = 0, columnY = 0;
+  ASSERT_TRUE(Win_System_ControlRect(kToLogin, &columnX, &columnY, nullptr, nullptr));
+  const struct {
+    std::int32_t toX, toY, boardX, boardY;
+  } cases[] = {
+      {395, 107, 145, 95},    // the board and its page follow the pointer
+      {1020, 760, 770, 518},  // down to the bottom: its top stays 250 pixels above the edge
+      {5, 5, -245, -7},       // up and left as far as the pointer goes
+  };
+  for (const auto& c : cases) {
+    // The left button goes down on the board's title row, 250 pixels right of its left edge
+    // (the pointer object marks the window it lies over).
+    const std::int32_t grabX = board->x + 250, grabY = board->y + 12;
+    Plat_OnMouseMove(0, os::MakePointParam(grabX, grabY));
+    Plat_OnMouseButton(os::MK_LBUTTON, os::MakePointParam(grabX, grabY));
+    board->stateFlags |= kCtlLeftDown;
+    Frame();
+    Plat_OnMouseMove(os::MK_LBUTTON, os::MakePointParam(c.toX, c.toY));
+    Frames(2);
+    Plat_OnMouseButton(0, os::MakePointParam(c.toX, c.toY));
+    Frames(2);
+    EXPECT_EQ(board->x, c.boardX) << c.toX;
+    EXPECT_EQ(board->y, c.boardY) << c.toY;
+    std::int32_t x = 0, y = 0;
+    ASSERT_TRUE(Win_System_ControlRect(kToLogin, &x, &y, nullptr, nullptr));
+    EXPECT_EQ(x - board->x, columnX - kBoardX);
+    EXPECT_EQ(y - board->y, columnY - kBoardY);
+  }
+  EXPECT_EQ(ClientStateFlags & kUiBusyFlag, 0u);
 }
 
 TEST_F(SystemMenu, WithoutTheConnectionTheBoardTakesNoInput) {
