@@ -26,6 +26,9 @@
 #include "client/pregame/pregame_session.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
+#include "client/shell/main_window.h"
+#include "client/shell/saved_settings.h"
+#include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
@@ -86,6 +89,48 @@ ControlDesc PageButton(std::int32_t id, std::int32_t x, std::int32_t y, const ch
   return d;
 }
 
+// Tick boxes of the options page: id, place, label, the word they show and its bit.
+enum class TickSource { Player, Display, Quick, Mode };
+struct OptionTick {
+  std::int32_t id, x, y, label;
+  TickSource word;
+  std::int32_t mask;
+};
+// Player option ticks are ticked while their bit of the player option word is clear.
+constexpr OptionTick kOptionTicks[] = {
+    {37, 159, 176, 20194, TickSource::Player, 0x4}, {38, 159, 202, 20195, TickSource::Player, 0x1},
+    {39, 159, 228, 20196, TickSource::Player, 0x8}, {36, 303, 176, 20193, TickSource::Player, 0x2},
+    {43, 303, 202, 24413, TickSource::Quick, 1},    {40, 159, 255, 20202, TickSource::Display, 1},
+    {41, 303, 255, 20203, TickSource::Display, 2},  {42, 159, 281, 20449, TickSource::Display, 4},
+    {48, 159, 469, 20214, TickSource::Mode, 1},     {49, 249, 469, 20215, TickSource::Mode, 2},
+    {50, 339, 469, 24419, TickSource::Mode, 4},
+};
+constexpr std::int32_t kFontFirst = 31, kFontWidth = 30, kFontHeight = 20;
+
+const OptionTick* FindTick(std::int32_t id) {
+  for (const OptionTick& t : kOptionTicks)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+// 48 windowed, 49 full screen, 50 the borderless desktop-sized window.
+void ApplyWindowMode(std::int32_t id) {
+  if (id == 48 && App_IsFullScreen()) App_ToggleFullScreen();
+  if (id == 49 && !App_IsFullScreen()) App_ToggleFullScreen();
+  if (id != 50) return;
+  if (!App_IsDesktopSized()) {
+    App_SetBorderless(0);  // a set flag is only cleared
+    return;
+  }
+  const bool on = App_IsBorderless() == 0;
+  App_SetBorderless(on ? 1 : 0);
+  if (on)
+    App_MakeBorderlessTopmost(App_GetMainWindow(), App_IsFullScreen() ? 0 : 1);
+  else if (!App_IsFullScreen())
+    App_MakeBorderlessTopmost(App_GetMainWindow(), 2);
+  App_StoreWindowMode();
+}
+
 struct PlacedControl {
   std::int32_t id;
   Page page;
@@ -135,6 +180,67 @@ struct Board : MenuWindowBody {
       y += kButtonPitch;
     }
     Place(w, PageButton(kEventBack, 310, 460, "Btn08_1.SHP", kBackWidth, kBackHeight, 20001), Page::EventTimes);
+    BuildOptions(w);
+  }
+
+  // ---- the options page ----
+  std::int32_t playerTicks = 0;   // bit ticked while the player option bit is clear
+  std::int32_t displayTicks = 0;  // the saved display option bits
+  std::int32_t quickTick = 0;
+  std::int32_t modeTicks = 0;     // 1 windowed, 2 full screen, 4 borderless
+
+  void BuildOptions(WindowRef& w) {
+    static const char* const kDigits[] = {"1", "2", "3", "4"};
+    constexpr std::int32_t kFontX[] = {158, 193, 228, 264};
+    for (std::int32_t v = 0; v < 4; ++v) {
+      ControlDesc d = PageButton(kFontFirst + v, kFontX[v], 137, "Btn14_1.SHP", kFontWidth, kFontHeight, 0);
+      d.text = kDigits[v];
+      Place(w, d, Page::Options);
+    }
+    for (const OptionTick& t : kOptionTicks) {
+      ControlDesc d{.x = t.x, .y = t.y, .id = t.id, .kind = ControlKind::CheckBox, .textId = t.label,
+                    .value = TickWord(t.word), .mask = t.mask};
+      Place(w, d, Page::Options);
+    }
+    RefreshOptions(w);
+  }
+
+  std::int32_t* TickWord(TickSource source) {
+    switch (source) {
+      case TickSource::Player: return &playerTicks;
+      case TickSource::Display: return &displayTicks;
+      case TickSource::Quick: return &quickTick;
+      case TickSource::Mode: return &modeTicks;
+    }
+    return nullptr;
+  }
+
+  // The ticks and the font buttons from what they show.
+  void RefreshOptions(WindowRef& w) {
+    playerTicks = ~static_cast<std::int32_t>(World_GetPlayerOptionFlags()) & 0xF;
+    const SavedSettings* cfg = Cfg_GetLiveSettings();
+    displayTicks = cfg ? cfg->displayOption & 7 : 0;
+    quickTick = App_GetQuickToggle() != 0 ? 1 : 0;
+    modeTicks = (App_IsFullScreen() ? 2 : 1) | (App_IsBorderless() ? 4 : 0);
+    const std::int32_t current = Text_GetFontVariant(0);
+    for (std::int32_t v = 0; v < 4; ++v)
+      if (SceneObject* b = w.Find(kFontFirst + v)) Menu_EnableElement(b, v != current ? 1 : 0);
+  }
+
+  void OnOption(WindowRef& w, std::int32_t id) {
+    if (id >= kFontFirst && id < kFontFirst + 4) {
+      Win_System_SetFontVariant(id - kFontFirst);
+    } else if (const OptionTick* t = FindTick(id)) {
+      switch (t->word) {
+        case TickSource::Player: Hud_TogglePlayerOptionFlags(static_cast<std::uint16_t>(t->mask)); break;
+        case TickSource::Display:
+          if (SavedSettings* cfg = Cfg_GetLiveSettings()) cfg->displayOption ^= static_cast<std::uint8_t>(t->mask);
+          break;
+        case TickSource::Quick: App_SetQuickToggle(App_GetQuickToggle() != 0 ? 0 : 1); break;
+        case TickSource::Mode: ApplyWindowMode(id); break;
+      }
+    }
+    RefreshOptions(w);
   }
 
   void Show(WindowRef& w, Page next) {
@@ -193,6 +299,9 @@ struct Board : MenuWindowBody {
           Win_System_SendLogout();
         Win_System_CreateWaiter(id == kLeaveStage ? Waiter::StageLeave : id == kToLogin ? Waiter::Login : Waiter::Quit);
         pending = kStateSent;
+        // The send set the busy bits: look at them now, so that a refusal that clears them before
+        // the next pass cannot leave the board waiting for a bit that will not come back.
+        StepPending();
         Obj_SetActive(w.object(), 0);
         return;
       }
@@ -203,7 +312,7 @@ struct Board : MenuWindowBody {
       case kAnnouncement: launch(kMenuAnnouncement); return;
       case kAssistant: launch(kMenuAssistant); return;
       case kLaunch96: launch(kMenu96); return;
-      default: return;
+      default: OnOption(w, id); return;
     }
   }
 
@@ -392,6 +501,29 @@ void Win_System_FormatEndTime(char* out, std::size_t size, std::int32_t textId1,
   Text_FormatSafe(suffix, sizeof suffix, "%s:%02d/%02d %02d:%02d",
                   {TextOf(textId2), local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min});
   Text_FormatSafe(out, size, "%s%s", {TextOf(textId1), suffix});
+}
+
+std::uint16_t World_GetPlayerOptionFlags() {
+  const GameState* gs = State_GetGameState();
+  return gs ? gs->own.optionBits : 0;
+}
+
+void World_SetPlayerOptionFlags(std::uint16_t bits) {
+  if (GameState* gs = State_GetGameState()) gs->own.optionBits = bits;
+}
+
+void Hud_TogglePlayerOptionFlags(std::uint16_t mask) {
+  const std::uint16_t bits = static_cast<std::uint16_t>(World_GetPlayerOptionFlags() ^ mask);
+  World_SetPlayerOptionFlags(bits);
+  Net_SendMessage(0, Net_NextSerial(), kPlayerOptionCode, &bits, sizeof bits, 0);
+}
+
+std::int32_t Win_System_SetFontVariant(std::int32_t variant) {
+  if (variant < 0 || variant > 3 || variant == Text_GetFontVariant(0)) return 0;
+  Text_SetFontVariant(0, variant);
+  Text_SetFontVariant(1, variant);
+  Text_ReloadFonts();
+  return 1;
 }
 
 Page Win_System_GetPage() {

@@ -31,6 +31,7 @@ inline constexpr std::int32_t kButtonX = 154, kButtonY = 105, kButtonPitch = 45;
 inline constexpr std::int32_t kLogoutCode = 3004, kLogoutReply = 4003;
 inline constexpr std::int32_t kStageLeaveCode = 3077, kStageLeaveReply = 4077;
 inline constexpr std::int32_t kStageLeaveReplyBytes = 40;
+inline constexpr std::int32_t kPlayerOptionCode = 3080;
 // Seconds a waiter polls its reply before it starts over.
 inline constexpr std::int32_t kReplySeconds = 30;
 // The busy bits of a pending request.
@@ -64,6 +65,14 @@ SceneObject* Win_System_CreateWaiter(system_menu::Waiter kind);
 // `endTime` (seconds since 1970). `out` always ends in a zero.
 void Win_System_FormatEndTime(char* out, std::size_t size, std::int32_t textId1, std::int32_t textId2,
                               std::time_t endTime);
+
+// The options page's services: the player option word kept by the server (the own record's
+// option bits) and its toggle, sent as 3080 (u16, the new word); the font variant of size
+// classes 0 and 1 (1 when it changed, the fonts reloaded).
+std::uint16_t World_GetPlayerOptionFlags();
+void World_SetPlayerOptionFlags(std::uint16_t bits);
+void Hud_TogglePlayerOptionFlags(std::uint16_t mask);
+std::int32_t Win_System_SetFontVariant(std::int32_t variant);
 
 // What the open board shows (tests and the UI probe): the page, the pending state (0, 999 or
 // 998) and the screen rectangle of one of its controls (false when it has none shown).

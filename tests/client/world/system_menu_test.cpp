@@ -24,6 +24,7 @@
 #include "client/pregame/pregame_session.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
+#include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
@@ -337,6 +338,19 @@ TEST_F(SystemMenu, RefusedLogoutGivesInputBack) {
   EXPECT_EQ(server.Messages().back().code, kLogoutCode);
 }
 
+TEST_F(SystemMenu, ARefusalBeforeTheNextPassStillGivesInputBack) {
+  qvtest::LoginServerThread server("logout-result none\n");
+  Connect(server.port());
+  SceneObject* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  Press(board, kQuitGame);
+  // The refusal notice is handled before the board runs again.
+  App_ClearStateFlags(kPendingBits);
+  Frames(3);
+  EXPECT_EQ(Win_System_GetPendingState(), 0);
+  EXPECT_EQ(Obj_IsActive(board), 1);
+}
+
 TEST_F(SystemMenu, AnotherResultLeavesTheRequestPending) {
   qvtest::LoginServerThread server("logout-result 3\n");
   Connect(server.port());
@@ -384,6 +398,53 @@ TEST_F(SystemMenu, TheBoardIsDraggedAndStaysWithinReach) {
     EXPECT_EQ(y - board->y, columnY - kBoardY);
   }
   EXPECT_EQ(ClientStateFlags & kUiBusyFlag, 0u);
+}
+
+TEST_F(SystemMenu, PlayerOptionTicksToggleTheWordAndSendIt) {
+  qvtest::LoginServerThread server("");
+  Connect(server.port());
+  State_GetGameState()->own.optionBits = 0x1;
+  SceneObject* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  Press(board, kOptionsTab);
+  const struct {
+    std::int32_t tick;
+    std::uint16_t after;
+  } cases[] = {{37, 0x5}, {38, 0x4}, {39, 0xC}, {36, 0xE}, {37, 0xA}};
+  std::size_t seen = server.Messages().size();
+  for (const auto& c : cases) {
+    Press(board, c.tick);
+    EXPECT_EQ(State_GetGameState()->own.optionBits, c.after) << c.tick;
+    ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return server.Messages().size() > seen; })) << c.tick;
+    const testpeer::Message m = server.Messages().back();
+    seen = server.Messages().size();
+    EXPECT_EQ(m.code, kPlayerOptionCode);
+    ASSERT_EQ(m.payload.size(), 2u);
+    EXPECT_EQ(m.payload[0] | (m.payload[1] << 8), c.after) << c.tick;
+  }
+}
+
+TEST_F(SystemMenu, SettingTicksFollowTheSavedSettings) {
+  qvtest::LoginServerThread server("");
+  Connect(server.port());
+  SavedSettings* cfg = Cfg_GetLiveSettings();
+  ASSERT_NE(cfg, nullptr);
+  const SavedSettings before = *cfg;
+  cfg->displayOption = 0;
+  App_SetQuickToggle(0);
+  SceneObject* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  Press(board, kOptionsTab);
+  Press(board, 40);
+  Press(board, 42);
+  EXPECT_EQ(cfg->displayOption, 5);
+  Press(board, 40);
+  EXPECT_EQ(cfg->displayOption, 4);
+  Press(board, 43);
+  EXPECT_NE(App_GetQuickToggle(), 0);
+  Press(board, 43);
+  EXPECT_EQ(App_GetQuickToggle(), 0);
+  *cfg = before;
 }
 
 TEST_F(SystemMenu, WithoutTheConnectionTheBoardTakesNoInput) {
