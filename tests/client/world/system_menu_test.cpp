@@ -414,7 +414,7 @@ TEST_F(SystemMenu, PlayerOptionTicksToggleTheWordAndSendIt) {
   std::size_t seen = server.Messages().size();
   for (const auto& c : cases) {
     Press(board, c.tick);
-    EXPECT_EQ(State_GetGameState()->own.optionBits, c.after) << c.tick;
+    EXPECT_EQ(World_GetPlayerOptionFlags(), c.after) << c.tick;
     ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return server.Messages().size() > seen; })) << c.tick;
     const testpeer::Message m = server.Messages().back();
     seen = server.Messages().size();
