@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "client/menu/menu_draw.h"
@@ -270,7 +271,14 @@ struct Board : MenuWindowBody {
         w.Text(line, 40, 470, 200, 19, 1, 9, kAlignLeft);
         break;
       }
-      case Page::Options: DrawPicture(o, "Board_Sys2.SHP", 27, 43); break;
+      case Page::Options:
+        DrawPicture(o, "Board_Sys2.SHP", 27, 43);
+        // Headings of the rows this page offers: fonts, then the window mode.
+        for (const auto& [y, text] : {std::pair{137, 20191}, std::pair{469, 24423}}) {
+          DrawPicture(o, "012title1.SHP", 42, y);
+          w.Text(TextOf(text), 42, y, 100, 20);
+        }
+        break;
       case Page::EventTimes:
         DrawPicture(o, "Board_Sys1.SHP", 27, 43);
         DrawPicture(o, "011title.SHP", 155, 84);
