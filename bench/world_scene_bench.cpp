@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/world_crowd.h"
 #include "client/menu/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
@@ -41,8 +42,6 @@ constexpr int kCharacters = 100;
 constexpr int kGrid = 64, kCell = 64;
 constexpr std::int32_t kFirstId = 100000001;
 constexpr std::int32_t kPlayer = 1001;
-
-void Put32(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, 4); }
 
 class Scene {
  public:
@@ -85,25 +84,12 @@ class Scene {
     State_GetGameState()->own.head.id = kPlayer;
     Menu_Open(MenuId_StatusBar, nullptr);
 
-    // The characters come in as the server sends them: at most 18 records a message.
-    for (int first = 0; first < kCharacters; first += 18) {
-      const int n = first + 18 <= kCharacters ? 18 : kCharacters - first;
-      std::vector<std::uint8_t> in(2 + std::size_t(n) * sizeof(WorldCharacter));
-      const std::int16_t count = static_cast<std::int16_t>(n);
-      std::memcpy(in.data(), &count, 2);
-      for (int i = 0; i < n; ++i) {
-        WorldCharacter r{};
-        r.id = kFirstId + first + i;
-        r.x = Spot(first + i, 0) * kCell + 32;
-        r.y = Spot(first + i, 1) * kCell + 32;
-        r.sizeCells = r.occupancyClass = 1;
-        r.bodyCode = 12;
-        r.hpPercent = 100;
-        r.action = 255;
-        std::memcpy(in.data() + 2 + std::size_t(i) * sizeof(WorldCharacter), &r, sizeof r);
-      }
+    // The characters come in as the server sends them.
+    std::vector<WorldCharacter> records;
+    for (int i = 0; i < kCharacters; ++i)
+      records.push_back(crowd::Record(kFirstId + i, Spot(i, 0) * kCell + 32, Spot(i, 1) * kCell + 32));
+    for (const std::vector<std::uint8_t>& in : crowd::InPayloads(records))
       Msg_OnIn(in.data(), static_cast<int>(in.size()), 0, nullptr);
-    }
     if (World_GetCharacterTableCount() != kCharacters + 1) return false;
     for (int i = 0; i < kCharacters; ++i) startX_.push_back(Spot(i, 0) * kCell + 32);
     return true;
@@ -149,15 +135,9 @@ class Scene {
     SceneObject* o = World_FindCharacterObject(kFirstId + i);
     const WorldCharacter* r = o ? World_GetCharacterInfo(o) : nullptr;
     if (r == nullptr) return;
-    std::uint8_t m[23] = {};
-    Put32(m, kFirstId + i);
-    Put32(m + 4, r->x);
-    Put32(m + 8, r->y);
-    Put32(m + 12, Spot(i + frame_ / 7, 0) * kCell + 32);
-    Put32(m + 16, Spot(i + frame_ / 5, 1) * kCell + 32);
-    const std::uint16_t speed = 100;
-    std::memcpy(m + 20, &speed, 2);
-    Msg_OnWalk(m, sizeof m, 0, nullptr);
+    const std::vector<std::uint8_t> m = crowd::WalkPayload(kFirstId + i, r->x, r->y, Spot(i + frame_ / 7, 0) * kCell + 32,
+                                                           Spot(i + frame_ / 5, 1) * kCell + 32);
+    Msg_OnWalk(m.data(), static_cast<int>(m.size()), 0, nullptr);
   }
 
   std::vector<std::uint32_t> cells_;

@@ -117,15 +117,17 @@ int App_Entry(int argc, char** argv) {
   }
 
   App_MainGuarded();
+  App_ShutdownProcess();
+  return 0;
+}
 
-  // Shutdown, always in this order.
+void App_ShutdownProcess() {
   App_ReleaseInstanceSlot();
   Dbg_CloseLog();
   Net_FreeTables();
   Net_Disconnect();
   Net_Shutdown();
   Plat_Shutdown();
-  return 0;
 }
 
 void App_MainGuarded() {

@@ -21,6 +21,9 @@ void App_RunMainLoop();
 // The run's own shutdown alone: settings and profile saved, archives closed, engine and sound
 // down (also reached when the message handlers could not be registered).
 void App_ShutdownRun();
+// The process's shutdown after App_MainGuarded, always in this order: instance slot, log,
+// network tables and connection, platform.
+void App_ShutdownProcess();
 
 // Claims the lowest free slot: answers its number, or -1 when all twelve are taken.
 std::int32_t App_ClaimInstanceSlot();

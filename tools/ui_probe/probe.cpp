@@ -28,10 +28,7 @@
 #include "client/pregame/login.h"
 #include "client/pregame/pregame_session.h"
 #include "client/shell/client_flags.h"
-#include "client/shell/entry.h"
 #include "client/shell/input_state.h"
-#include "client/shell/problem_reports.h"
-#include "client/shell/startup.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
@@ -56,6 +53,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
 #include "engine/resource/shape_image.h"
+#include "tools/ui_probe/client_run.h"
 #include "tools/ui_probe/fake_server.h"
 #include "tools/ui_probe/probe_objects.h"
 #include "tools/ui_probe/road_peer.h"
@@ -1242,34 +1240,15 @@ RunResult RunScenario(const RunOptions& options) {
     return r.result;
   }
 
-  os::SelectBackend(options.sdl2 ? os::Backend::Sdl2 : os::Backend::Headless);
-  // Slot names of the probe's own, so it never meets a client or a test on the same machine.
-  const std::string stem = "QV_UI_PROBE_" + std::to_string(getpid()) + "_";
-  setenv("QV_TEST_SLOT_STEM", stem.c_str(), 1);
-  const fs::path before = fs::current_path();
-  std::error_code ec;
-  fs::current_path(options.gameDir, ec);
-  if (ec) {
-    r.result.error = "cannot enter the game directory " + options.gameDir;
+  ClientRunOptions run;
+  run.gameDir = options.gameDir;
+  run.sdl2 = options.sdl2;
+  run.slotStem = "QV_UI_PROBE_" + std::to_string(getpid()) + "_";
+  run.pass = &Pass;
+  if (std::string why = RunClientInProcess(run); !why.empty()) {
+    r.result.error = why;
     return r.result;
   }
-
-  // The client's entry, with the game directory given instead of its program's own directory.
-  World_SetPassHook(&Pass);
-  App_ResetStartupValues();
-  g_Startup.commandLine.clear();
-  g_Startup.showCommand = 1;
-  Plat_SetRunInBackground();
-  Plat_InitDirectories();
-  App_MainGuarded();
-  App_ReleaseInstanceSlot();
-  Dbg_CloseLog();
-  Net_FreeTables();
-  Net_Disconnect();
-  Net_Shutdown();
-  Plat_Shutdown();
-  World_SetPassHook(nullptr);
-  fs::current_path(before, ec);
 
   if (!r.finished && r.result.error.empty())
     r.result.error = "the client ended at frame " + std::to_string(ProbeFrame()) + " before the scenario did";
