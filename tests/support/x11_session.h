@@ -1,11 +1,14 @@
 #pragma once
 // Helpers for tests that run a program in a real window under a private X server: finding
 // and spawning programs, waiting for their output, and libX11 loaded at run time so test
-// programs need no link-time X dependency. Include it last: Xlib's macros (None, Bool,
+// programs need no link-time X dependency. qvtest::X11Session at the end holds one test's
+// prelude: the checks that skip it when something it needs is not installed, the private X
+// server, the program's start and its window. Include it last: Xlib's macros (None, Bool,
 // Status ...) would clash with the test framework.
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,7 +19,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +29,7 @@
 #include <vector>
 
 #include "tests/support/test_env.h"
+#include "tools/samplegame/sample_game.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -309,6 +315,12 @@ struct Shot {
   Rgb At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
 
+// The colour record of tests that need none of their own.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+using WindowShot = Shot<Rgb>;
+
 // Reads the window's pixels from a 32-bit X server; false when it cannot.
 template <class Rgb>
 bool Screenshot(X11& x, const std::string& display, unsigned long window, Shot<Rgb>& out) {
@@ -353,4 +365,137 @@ bool ScreenshotWhen(X11& x, const std::string& display, unsigned long window, Sh
   }
 }
 
+// Writes the shot as a binary PPM (every viewer opens it and it needs no library).
+template <class Rgb>
+bool WritePpm(const std::filesystem::path& path, const Shot<Rgb>& shot) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", shot.w, shot.h);
+  for (const Rgb& p : shot.px) {
+    const unsigned char c[3] = {static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
+                                static_cast<unsigned char>(p.b)};
+    std::fwrite(c, 1, 3, f);
+  }
+  return std::fclose(f) == 0;
+}
+
 }  // namespace qvtest::x11
+
+namespace qvtest {
+
+// The class name of the game's window (the demos and the client share it).
+inline constexpr const char* kWindowClass = "KMTRDE_QRVOL";
+
+// A program shown in an X11Session: its standard output and error go to files in a folder of
+// its own; the process is ended when the object dies.
+struct WindowProgram {
+  TempDir dir;
+  x11::Child child;
+  std::string log = dir.str() + "/out.log", errs = dir.str() + "/err.log";
+  std::string Output() const { return x11::ReadFile(log) + "\n" + x11::ReadFile(errs); }
+};
+
+// One window test's private X server with libX11 loaded, and the program under test.
+class X11Session {
+ public:
+  struct Needs {
+    bool xdotool = false;  // the test sends keys and clicks
+    bool font = false;     // the program draws text with the sample game's TrueType face
+    // The program under test, below the build folder ("online", "tools/windemo/windemo").
+    // Missing, it fails the test, unless `optional` (a program built only where an optional
+    // library is installed): then it skips it.
+    std::string program;
+    bool optional = false;
+  };
+
+  // Checks, in this order, the SDL2 backend, Xvfb (and xdotool), the face, libX11 and the
+  // program, then starts Xvfb. True when the session is up; else the test has been skipped with
+  // the reason (something it needs is not installed) or has failed (the program is not built,
+  // Xvfb did not start), and the caller returns at once.
+  bool StartOrSkip(const Needs& needs) {
+#ifndef QV_WITH_SDL2
+    return Skip("built without the SDL2 backend");
+#endif
+    const std::string xvfb = x11::FindProgram("Xvfb");
+    if (xvfb.empty()) return Skip("Xvfb not installed");
+    if (needs.xdotool && (xdotool_ = x11::FindProgram("xdotool")).empty()) return Skip("xdotool not installed");
+    if (needs.font && access(samplegame::kDefaultFont, R_OK) != 0)
+      return Skip(std::string("no ") + samplegame::kDefaultFont);
+    if (!x11_.Load()) return Skip("libX11 not available");
+    if (!needs.program.empty()) {
+      program_ = (BuildDir() / needs.program).string();
+      if (!x11::Executable(program_.c_str()))
+        return needs.optional ? Skip(program_ + " is not built") : Fail(program_ + " is not built");
+    }
+    display_ = x11::StartXvfb(xvfb, server_);
+    if (display_.empty()) return Fail("Xvfb did not start");
+    return true;
+  }
+
+  const std::string& display() const { return display_; }
+  const std::string& program() const { return program_; }
+  x11::X11& lib() { return x11_; }
+
+  // The environment of a program shown in this session's X server.
+  std::vector<std::string> Env(std::vector<std::string> extra = {}) const {
+    return x11::WindowEnv(display_, std::move(extra));
+  }
+  // Runs xdotool to its end with `env` and answers its output.
+  std::string Tool(const std::vector<std::string>& args, const std::vector<std::string>& env) const {
+    std::vector<std::string> argv = {xdotool_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return x11::RunProgram(argv, env);
+  }
+
+  // Starts `argv` with `env` and waits until its output holds `ready`; false, with the test
+  // failed and the program's output, when it cannot start or ends without it. With `tries` > 1,
+  // a program not ready within `ms` is started again: a machine busy with other work can stall
+  // the first start of the GL driver, and one more try tells that apart from a program that
+  // cannot start at all.
+  bool Launch(WindowProgram& app, const std::vector<std::string>& argv, const std::vector<std::string>& env,
+              const std::string& ready = "ready", int tries = 1, int ms = x11::kGenerousMs) {
+    for (int attempt = 0; attempt < tries; ++attempt) {
+      app.child.Stop();
+      app.child.pid = x11::Spawn(argv, env, app.log.c_str(), -1, app.errs.c_str());
+      if (app.child.pid <= 0) return Fail("cannot start " + argv[0]);
+      if (x11::WaitForText(app.log, ready, ms)) return true;
+    }
+    return Fail(argv[0] + " never wrote \"" + ready + "\":\n" + app.Output());
+  }
+
+  // The demos' start: the program under test left up far longer than the test needs (on a busy
+  // machine its start alone can take many seconds; the test ends it), in 16-bit RGB565, its
+  // first frame written to `png`. False as Launch; a missing frame fails the test but goes on.
+  bool LaunchDemo(WindowProgram& app, const std::string& png) {
+    if (!Launch(app, {program_, "--seconds", "900", "--screenshot", png}, Env({"QV_PIXEL555=0"}))) return false;
+    EXPECT_EQ(access(png.c_str(), R_OK), 0) << "no frame written to " << png;
+    return true;
+  }
+
+  // The game's viewable window, waited for; 0 when none came.
+  unsigned long Window() { return x11::FindWindowByClass(x11_, display_, kWindowClass); }
+  template <class Rgb>
+  bool Screenshot(unsigned long window, x11::Shot<Rgb>& out) {
+    return x11::Screenshot(x11_, display_, window, out);
+  }
+  template <class Rgb, class Good>
+  bool ScreenshotWhen(unsigned long window, x11::Shot<Rgb>& out, Good good, int ms = 60000) {
+    return x11::ScreenshotWhen(x11_, display_, window, out, good, ms);
+  }
+
+ private:
+  static bool Skip(const std::string& why) {
+    [&] { GTEST_SKIP() << why; }();
+    return false;
+  }
+  static bool Fail(const std::string& why) {
+    [&] { FAIL() << why; }();
+    return false;
+  }
+
+  std::string xdotool_, display_, program_;
+  x11::X11 x11_;
+  x11::Child server_;
+};
+
+}  // namespace qvtest

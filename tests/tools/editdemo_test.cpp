@@ -15,38 +15,15 @@ namespace {
 using namespace qvtest::x11;
 
 TEST(EditdemoX11, TypedTextArrivesInTheBufferAndClicksReachTheList) {
-#ifndef QV_WITH_SDL2
-  GTEST_SKIP() << "built without the SDL2 backend";
-#endif
-  const std::string xvfb = FindProgram("Xvfb"), xdotool = FindProgram("xdotool");
-  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool not installed";
-  const std::string demo = (qvtest::BuildDir() / "tools/editdemo/editdemo").string();
-  ASSERT_TRUE(Executable(demo.c_str())) << demo;
+  qvtest::X11Session session;
+  if (!session.StartOrSkip({.xdotool = true, .program = "tools/editdemo/editdemo"})) return;
+  const std::vector<std::string> env = session.Env();
+  auto tool = [&](const std::vector<std::string>& args) { return session.Tool(args, env); };
 
-  Child server;
-  const std::string display = StartXvfb(xvfb, server);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  const std::vector<std::string> env =
-      EnvWith({"DISPLAY=" + display, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
-  auto tool = [&](const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {xdotool};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, env);
-  };
-
-  qvtest::TempDir tmp;
-  const std::string log = tmp.str() + "/demo.log", errs = tmp.str() + "/demo.err";
-  Child app;
-  bool ready = false;
-  // A machine busy with other work can stall the first start of the GL driver.
-  for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
-    app.Stop();
-    app.pid = Spawn({demo, "--seconds", "120", "--clipboard", "中1文"}, env, log.c_str(), -1, errs.c_str());
-    ASSERT_GT(app.pid, 0);
-    ready = WaitForText(log, "ready", 45000);
-  }
-  ASSERT_TRUE(ready) << ReadFile(log) << "\n" << ReadFile(errs);
+  qvtest::WindowProgram app;
+  if (!session.Launch(app, {session.program(), "--seconds", "120", "--clipboard", "中1文"}, env, "ready", 2, 45000))
+    return;
+  const std::string& log = app.log;
 
   const std::string ids = tool({"search", "--sync", "--onlyvisible", "--class", "KMTRDE_QRVOL"});
   ASSERT_FALSE(ids.empty());
@@ -54,7 +31,7 @@ TEST(EditdemoX11, TypedTextArrivesInTheBufferAndClicksReachTheList) {
   tool({"windowfocus", "--sync", window});
 
   tool({"type", "--window", window, "--delay", "40", "abc"});
-  ASSERT_TRUE(WaitForText(log, "buffer: abc\n", 20000)) << ReadFile(log) << "\n" << ReadFile(errs);
+  ASSERT_TRUE(WaitForText(log, "buffer: abc\n", 20000)) << app.Output();
   // One key a frame: the frame keeps only the last key pressed, so on a busy machine keys sent
   // together can land in one frame and all but the last be lost. Each key waits for its effect.
   auto press = [&](const char* key, const std::string& seen) {

@@ -1,21 +1,10 @@
 // The text demo under a private X server: the real window shows the Chinese lines as separate
 // glyph-coloured characters. Skipped when Xvfb, libX11 or the TrueType font is missing.
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_env.h"
@@ -25,12 +14,6 @@
 namespace {
 
 using namespace qvtest::x11;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-using WindowShot = Shot<Rgb>;
 
 // Runs of columns with ink in rows [y0, y1) between x0 and x1, where `ink` picks the pixels;
 // a run ends at a blank column.
@@ -57,41 +40,20 @@ int InkCount(const WindowShot& s, int x0, int x1, int y0, int y1) {
   return n;
 }
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/arphic/uming.ttc";
-
 TEST(TextdemoX11, ChineseLinesShowAsSeparateColouredCharacters) {
-#ifndef QV_WITH_SDL2
-  GTEST_SKIP() << "built without the SDL2 backend";
-#endif
-  const std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb not installed";
-  if (access(kFont, R_OK) != 0) GTEST_SKIP() << "no " << kFont;
-  X11 x11;
-  if (!x11.Load()) GTEST_SKIP() << "libX11 not available";
-  const std::string demo = (qvtest::BuildDir() / "tools/textdemo/textdemo").string();
-  ASSERT_TRUE(Executable(demo.c_str())) << demo;
-
-  Child server;
-  const std::string display = StartXvfb(xvfb, server);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  const std::vector<std::string> env = WindowEnv(display, {"QV_PIXEL555=0"});
-
+  qvtest::X11Session session;
+  if (!session.StartOrSkip({.font = true, .program = "tools/textdemo/textdemo"})) return;
   qvtest::TempDir tmp;
-  const std::string log = tmp.str() + "/demo.log", errs = tmp.str() + "/demo.err";
   const std::string png = tmp.str() + "/frame.png";
-  // Left up far longer than the test needs (the test ends it): on a busy machine its start
-  // alone can take many seconds.
-  Child app;
-  app.pid = Spawn({demo, "--seconds", "900", "--screenshot", png}, env, log.c_str(), -1, errs.c_str());
-  ASSERT_GT(app.pid, 0);
-  ASSERT_TRUE(WaitForText(log, "ready")) << ReadFile(log) << "\n" << ReadFile(errs);
+  qvtest::WindowProgram app;
+  if (!session.LaunchDemo(app, png)) return;
+  const std::string log = ReadFile(app.log);
   int sw = 0, sh = 0, tx = 0, ty = 0, tw = 0, th = 0;
-  ASSERT_EQ(std::sscanf(ReadFile(log).c_str(), "ready %dx%d text %d %d %d %d", &sw, &sh, &tx, &ty, &tw, &th), 6)
-      << ReadFile(log);
-  EXPECT_EQ(access(png.c_str(), R_OK), 0) << "no frame written";
+  ASSERT_EQ(std::sscanf(log.c_str(), "ready %dx%d text %d %d %d %d", &sw, &sh, &tx, &ty, &tw, &th), 6)
+      << log;
 
-  const unsigned long window = FindWindowByClass(x11, display, "KMTRDE_QRVOL");
-  ASSERT_NE(window, 0u) << "no viewable window of class KMTRDE_QRVOL";
+  const unsigned long window = session.Window();
+  ASSERT_NE(window, 0u) << "no viewable window of class " << qvtest::kWindowClass;
 
   // The frame may take a moment to reach the window after it was mapped.
   const auto white = [](const Rgb& c) { return c.r > 100 && c.g > 100 && c.b > 100; };
@@ -99,7 +61,7 @@ TEST(TextdemoX11, ChineseLinesShowAsSeparateColouredCharacters) {
   const auto red = [](const Rgb& c) { return c.r > 80 && c.r > c.g + 50 && c.r > c.b + 50; };
   WindowShot shot;
   std::vector<std::pair<int, int>> first;
-  ScreenshotWhen(x11, display, window, shot, [&](const WindowShot& s) {
+  session.ScreenshotWhen(window, shot, [&](const WindowShot& s) {
     if (s.w != sw || s.h != sh) return false;
     first = InkRuns(s, tx, tx + 8 * 16 + 8, ty, ty + 16, white);
     return first.size() >= 6;

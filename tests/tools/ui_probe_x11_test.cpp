@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "tests/support/test_env.h"
-#include "tools/samplegame/sample_game.h"
 #include "tools/windemo/screen_png.h"
 
 #include "tests/support/x11_session.h"  // last: it brings Xlib's macros
@@ -21,11 +20,6 @@ namespace {
 
 using namespace qvtest::x11;
 namespace fs = std::filesystem;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-using WindowShot = Shot<Rgb>;
 
 // The window with every widget kind (the kit's gallery, at 212,134 of the 1024 x 768 client
 // area), under menu id 2, and what it shows where.
@@ -42,20 +36,8 @@ std::string Show(const Rgb& c) {
 }
 
 TEST(UiProbeX11, WidgetWindowInTheRealWindow) {
-#ifndef QV_WITH_SDL2
-  GTEST_SKIP() << "built without the SDL2 backend";
-#endif
-  const std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb not installed";
-  if (!fs::exists(samplegame::kDefaultFont)) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
-  X11 x11;
-  if (!x11.Load()) GTEST_SKIP() << "libX11 not available";
-  const std::string probe = (qvtest::BuildDir() / "tools/ui_probe/ui_probe").string();
-  ASSERT_TRUE(Executable(probe.c_str())) << probe;
-
-  Child server;
-  const std::string display = StartXvfb(xvfb, server);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  qvtest::X11Session session;
+  if (!session.StartOrSkip({.font = true, .program = "tools/ui_probe/ui_probe"})) return;
 
   qvtest::TempDir tmp;
   const fs::path artefacts = qvtest::ArtefactDir();
@@ -64,18 +46,16 @@ TEST(UiProbeX11, WidgetWindowInTheRealWindow) {
                                                          "\nopen 2\nframes 20\ntype \"ab\"\nframes 4\n"
                                                          "screenshot ui_probe_widgets.png\nwaitfile " +
                                                          done.string() + "\n");
-  const std::string log = tmp.str() + "/probe.log", errs = tmp.str() + "/probe.err";
-  Child app;
-  app.pid = Spawn({probe, "--backend", "sdl2", "--shots", artefacts.string(), scenario.string()},
-                  WindowEnv(display, {"QV_PIXEL555=0"}), log.c_str(), -1, errs.c_str());
-  ASSERT_GT(app.pid, 0);
-  ASSERT_TRUE(WaitForText(log, "== screenshot")) << ReadFile(log) << "\n" << ReadFile(errs);
+  qvtest::WindowProgram app;
+  if (!session.Launch(app, {session.program(), "--backend", "sdl2", "--shots", artefacts.string(), scenario.string()},
+                      session.Env({"QV_PIXEL555=0"}), "== screenshot"))
+    return;
   EXPECT_TRUE(fs::exists(artefacts / "ui_probe_widgets.png"));
 
-  const unsigned long window = FindWindowByClass(x11, display, "KMTRDE_QRVOL");
-  ASSERT_NE(window, 0u) << "no viewable window of class KMTRDE_QRVOL";
+  const unsigned long window = session.Window();
+  ASSERT_NE(window, 0u) << "no viewable window of class " << qvtest::kWindowClass;
   WindowShot shot;
-  const bool shown = ScreenshotWhen(x11, display, window, shot, [](const WindowShot& s) {
+  const bool shown = session.ScreenshotWhen(window, shot, [](const WindowShot& s) {
     return s.w >= 1024 && s.h >= 768 && Black(s.At(kInsideX, kInsideY)) && Face(s.At(kButtonX, kButtonY)) &&
            !Black(s.At(kBesideX, kBesideY));
   });
@@ -90,7 +70,7 @@ TEST(UiProbeX11, WidgetWindowInTheRealWindow) {
     EXPECT_TRUE(screenpng::WriteRgb((artefacts / "ui_probe_widgets_x11.png").string(), rgb.data(), shot.w, shot.h));
   }
   std::ofstream(done) << "done\n";
-  EXPECT_EQ(app.WaitExit(kGenerousMs), 0) << ReadFile(errs);
+  EXPECT_EQ(app.child.WaitExit(kGenerousMs), 0) << ReadFile(app.errs);
   ASSERT_TRUE(shown) << "the window never showed the widget window: inside " << Show(shot.At(kInsideX, kInsideY))
                      << " button " << Show(shot.At(kButtonX, kButtonY)) << " beside "
                      << Show(shot.At(kBesideX, kBesideY));

@@ -1,20 +1,11 @@
 // The real window under a private X server: found by its class, showing the colour bars in
 // the right colours, and receiving keys and clicks sent by xdotool as the right messages.
 // Skipped when Xvfb or xdotool is not installed.
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,54 +23,30 @@ using WindowShot = Shot<windemo::Rgb>;
 
 class WindemoX11Test : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override {
-#ifndef QV_WITH_SDL2
-    GTEST_SKIP() << "built without the SDL2 backend";
-#endif
-    xvfb_ = FindProgram("Xvfb");
-    xdotool_ = FindProgram("xdotool");
-    if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb or xdotool not installed";
-    if (!x11_.Load()) GTEST_SKIP() << "libX11 not available";
-    demo_ = (qvtest::BuildDir() / "tools/windemo/windemo").string();
-    ASSERT_TRUE(Executable(demo_.c_str())) << demo_;
-    display_ = StartXvfb(xvfb_, server_);
-    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-  }
+  void SetUp() override { session_.StartOrSkip({.xdotool = true, .program = "tools/windemo/windemo"}); }
 
-  std::vector<std::string> Env(bool rgb555) {
-    return WindowEnv(display_, {rgb555 ? "QV_PIXEL555=1" : "QV_PIXEL555=0"});
-  }
-  std::string Tool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {xdotool_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, Env(false));
-  }
+  std::vector<std::string> Env(bool rgb555) { return session_.Env({rgb555 ? "QV_PIXEL555=1" : "QV_PIXEL555=0"}); }
+  std::string Tool(const std::vector<std::string>& args) { return session_.Tool(args, Env(false)); }
 
-  std::string xvfb_, xdotool_, demo_, display_;
-  X11 x11_;
-  Child server_;
+  qvtest::X11Session session_;
 };
 
 TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   const bool rgb555 = GetParam();
-  qvtest::TempDir tmp;
-  const std::string log = tmp.str() + "/demo.log";
-  const std::string errs = tmp.str() + "/demo.err";
-  Child demo;
   // The demo is left up far longer than the test needs (alt+F4 ends it): on a busy machine its
   // start alone can take many seconds.
-  demo.pid = Spawn({demo_, "--seconds", "900"}, Env(rgb555), log.c_str(), -1, errs.c_str());
-  ASSERT_GT(demo.pid, 0);
-  ASSERT_TRUE(WaitForText(log, "ready")) << ReadFile(log) << "\n" << ReadFile(errs);
+  qvtest::WindowProgram demo;
+  if (!session_.Launch(demo, {session_.program(), "--seconds", "900"}, Env(rgb555))) return;
+  const std::string& log = demo.log;
   EXPECT_NE(ReadFile(log).find(rgb555 ? "rgb555" : "rgb565"), std::string::npos);
 
   // Found by its class name, once the server has it mapped.
-  const unsigned long window = FindWindowByClass(x11_, display_, "KMTRDE_QRVOL");
-  ASSERT_NE(window, 0u) << "no viewable window of class KMTRDE_QRVOL";
+  const unsigned long window = session_.Window();
+  ASSERT_NE(window, 0u) << "no viewable window of class " << qvtest::kWindowClass;
 
   // The picture: every bar centre has the bar's colour (16-bit values widened to 24 bits).
   WindowShot shot;
-  bool got = ScreenshotWhen(x11_, display_, window, shot, [](const WindowShot& s) {
+  bool got = session_.ScreenshotWhen(window, shot, [](const WindowShot& s) {
     return s.w == 1024 && s.h == 768 && s.At(1024 / 16, 384).r > 200;
   });
   ASSERT_TRUE(got) << "no picture of 1024x768 with the bars";
@@ -111,7 +78,7 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   // kept (1280x960, bands above and below), clicks mapped to game pixels; and back.
   Tool({"key", "alt+Return"});
   ASSERT_TRUE(WaitForText(log, "WM_SIZE x=1280 y=1024")) << ReadFile(log);
-  got = ScreenshotWhen(x11_, display_, window, shot, [](const WindowShot& s) {
+  got = session_.ScreenshotWhen(window, shot, [](const WindowShot& s) {
     return s.w == 1280 && s.h == 1024 && s.At(1280 / 16, 512).r > 200 && s.At(1280 - 40, 512).r > 100 &&
            s.At(640, 10).g == 0;
   });
@@ -136,7 +103,7 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   ASSERT_TRUE(WaitForText(log, "WM_SIZE x=1024 y=768")) << ReadFile(log);
 
   Tool({"key", "alt+F4"});
-  EXPECT_EQ(demo.WaitExit(kGenerousMs), 0);
+  EXPECT_EQ(demo.child.WaitExit(kGenerousMs), 0);
   const std::string text = ReadFile(log);
   const char* expected[] = {
       "WM_KEYDOWN vk=0x10 scan=0x2a ext=0",  // left Shift, generic with its scan code

@@ -19,10 +19,6 @@ namespace {
 
 using namespace qvtest::x11;
 
-struct Rgb {
-  int r, g, b;
-};
-
 bool IsFigureRed(const Rgb& p) { return p.r > 180 && p.g < 80 && p.b < 80; }
 bool IsMeadow(const Rgb& p) { return p.g > 100 && p.r < 90 && p.b < 90; }
 
@@ -51,30 +47,17 @@ TEST(WorlddemoHeadless, RunsAndEndsOnItsOwn) {
 }
 
 TEST(WorlddemoX11, ScreenshotOfCharactersStandingInAGeneratedLevel) {
-#ifndef QV_WITH_SDL2
-  GTEST_SKIP() << "built without the SDL2 backend";
-#endif
-  const std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb not installed";
-  X11 x11;
-  if (!x11.Load()) GTEST_SKIP() << "libX11 not available";
-  const std::string demo = (qvtest::BuildDir() / "tools/worlddemo/worlddemo").string();
-  ASSERT_TRUE(Executable(demo.c_str())) << demo;
-  Child server;
-  const std::string display = StartXvfb(xvfb, server);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-
-  qvtest::TempDir tmp;
-  const std::string log = tmp.str() + "/demo.log", errs = tmp.str() + "/demo.err";
-  Child child;
-  child.pid = Spawn({demo, "--seconds", "900", "--characters", "60"}, WindowEnv(display, {"QV_PIXEL555=0"}), log.c_str(), -1, errs.c_str());
-  ASSERT_GT(child.pid, 0);
-  ASSERT_TRUE(WaitForText(log, "ready")) << ReadFile(log) << "\n" << ReadFile(errs);
-  const unsigned long window = FindWindowByClass(x11, display, "KMTRDE_QRVOL");
-  ASSERT_NE(window, 0u) << "no viewable window of class KMTRDE_QRVOL";
+  qvtest::X11Session session;
+  if (!session.StartOrSkip({.program = "tools/worlddemo/worlddemo"})) return;
+  qvtest::WindowProgram app;
+  if (!session.Launch(app, {session.program(), "--seconds", "900", "--characters", "60"},
+                      session.Env({"QV_PIXEL555=0"})))
+    return;
+  const unsigned long window = session.Window();
+  ASSERT_NE(window, 0u) << "no viewable window of class " << qvtest::kWindowClass;
 
   Shot<Rgb> shot;
-  const bool got = ScreenshotWhen(x11, display, window, shot, [](const Shot<Rgb>& s) {
+  const bool got = session.ScreenshotWhen(window, shot, [](const Shot<Rgb>& s) {
     if (s.w != 1024 || s.h != 768) return false;
     int red = 0;
     for (int y = 0; y < s.h; y += 4)

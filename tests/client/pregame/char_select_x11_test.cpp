@@ -3,7 +3,6 @@
 // char_select.png among the test artefacts. Skipped when Xvfb, libX11 or the TrueType face is
 // missing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -17,50 +16,25 @@ namespace {
 
 using namespace qvtest::x11;
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-using WindowShot = Shot<Rgb>;
-
-constexpr const char* kFont = "/usr/share/fonts/truetype/arphic/uming.ttc";
-
 TEST(CharSelectX11, ThreeFilledSlotsShowInTheWindow) {
-#ifndef QV_WITH_SDL2
-  GTEST_SKIP() << "built without the SDL2 backend";
-#endif
-  const std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb not installed";
-  if (access(kFont, R_OK) != 0) GTEST_SKIP() << "no " << kFont;
-  X11 x11;
-  if (!x11.Load()) GTEST_SKIP() << "libX11 not available";
-  const std::string demo = (qvtest::BuildDir() / "tools/charseldemo/charseldemo").string();
-  if (!Executable(demo.c_str())) GTEST_SKIP() << "charseldemo is not built (no FreeType)";
-
-  Child server;
-  const std::string display = StartXvfb(xvfb, server);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  const std::vector<std::string> env = WindowEnv(display, {"QV_PIXEL555=0"});
-
-  qvtest::TempDir tmp;
-  const std::string log = tmp.str() + "/demo.log", errs = tmp.str() + "/demo.err";
+  qvtest::X11Session session;
+  if (!session.StartOrSkip({.font = true, .program = "tools/charseldemo/charseldemo", .optional = true})) return;
   const std::string png = (qvtest::ArtefactDir() / "char_select.png").string();
-  Child app;
-  app.pid = Spawn({demo, "--seconds", "900", "--screenshot", png}, env, log.c_str(), -1, errs.c_str());
-  ASSERT_GT(app.pid, 0);
-  ASSERT_TRUE(WaitForText(log, "ready")) << ReadFile(log) << "\n" << ReadFile(errs);
+  qvtest::WindowProgram app;
+  if (!session.LaunchDemo(app, png)) return;
+  const std::string log = ReadFile(app.log);
   int sw = 0, sh = 0, px = 0, py = 0;
-  ASSERT_EQ(std::sscanf(ReadFile(log).c_str(), "ready %dx%d panel %d %d", &sw, &sh, &px, &py), 4) << ReadFile(log);
-  EXPECT_EQ(access(png.c_str(), R_OK), 0) << "no frame written";
+  ASSERT_EQ(std::sscanf(log.c_str(), "ready %dx%d panel %d %d", &sw, &sh, &px, &py), 4) << log;
 
-  const unsigned long window = FindWindowByClass(x11, display, "KMTRDE_QRVOL");
-  ASSERT_NE(window, 0u) << "no viewable window of class KMTRDE_QRVOL";
+  const unsigned long window = session.Window();
+  ASSERT_NE(window, 0u) << "no viewable window of class " << qvtest::kWindowClass;
 
   // Each panel's frame border, 282 pixels apart; the first (selected) one at full brightness.
   const auto gold = [](const Rgb& c) { return c.r > 150 && c.g > 120 && c.b < 130; };
   const auto dimGold = [](const Rgb& c) { return c.r > 50 && c.r < 160 && c.g > 40 && c.b < 80; };
   const auto red = [](const Rgb& c) { return c.r > 120 && c.g < 90 && c.b < 90; };
   WindowShot shot;
-  ScreenshotWhen(x11, display, window, shot, [&](const WindowShot& s) {
+  session.ScreenshotWhen(window, shot, [&](const WindowShot& s) {
     return s.w == sw && s.h == sh && gold(s.At(px + 100, py));
   });
   ASSERT_EQ(shot.w, sw);

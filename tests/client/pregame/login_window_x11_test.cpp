@@ -25,60 +25,25 @@ namespace {
 
 using namespace qvtest::x11;
 
-struct Rgb {
-  int r, g, b;
-};
-
-// Binary PPM: every viewer opens it and it needs no library.
-bool WritePpm(const std::filesystem::path& path, const Shot<Rgb>& shot) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  std::fprintf(f, "P6\n%d %d\n255\n", shot.w, shot.h);
-  for (const Rgb& p : shot.px) {
-    const unsigned char c[3] = {static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
-                                static_cast<unsigned char>(p.b)};
-    std::fwrite(c, 1, 3, f);
-  }
-  return std::fclose(f) == 0;
-}
-
 class LoginWindowX11 : public ::testing::Test {
  protected:
-  void SetUp() override {
-#ifndef QV_WITH_SDL2
-    GTEST_SKIP() << "built without the SDL2 backend";
-#endif
-    xvfb_ = FindProgram("Xvfb");
-    xdotool_ = FindProgram("xdotool");
-    if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb or xdotool not installed";
-    if (!std::filesystem::exists(samplegame::kDefaultFont)) GTEST_SKIP() << "no TrueType face";
-    if (!x11_.Load()) GTEST_SKIP() << "libX11 not available";
-    if (!std::filesystem::exists(qvtest::BuildDir() / "online")) GTEST_SKIP() << "online is not built";
-    display_ = StartXvfb(xvfb_, server_);
-    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-  }
+  void SetUp() override { session_.StartOrSkip({.xdotool = true, .font = true, .program = "online", .optional = true}); }
   void TearDown() override {
     stop_ = true;
     if (peerThread_.joinable()) peerThread_.join();
   }
   std::vector<std::string> Env() {
-    return WindowEnv(display_, {"QV_TEST_SLOT_STEM=QVTEST_LOGINX11_" + std::to_string(getpid()) + "_",
-                                "QV_TEST_FRAMES=20000"});
+    return session_.Env({"QV_TEST_SLOT_STEM=QVTEST_LOGINX11_" + std::to_string(getpid()) + "_",
+                         "QV_TEST_FRAMES=20000"});
   }
-  std::string Tool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {xdotool_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, Env());
-  }
+  std::string Tool(const std::vector<std::string>& args) { return session_.Tool(args, Env()); }
   bool Received(int code) {
     for (const std::string& l : peer_->Transcript())
       if (l.rfind("recv", 0) == 0 && l.find(" " + std::to_string(code) + " ") != std::string::npos) return true;
     return false;
   }
 
-  std::string xvfb_, xdotool_, display_;
-  X11 x11_;
-  Child server_;
+  qvtest::X11Session session_;
   std::unique_ptr<testpeer::LoginServer> peer_;
   std::atomic<bool> stop_{false};
   std::thread peerThread_;
@@ -96,13 +61,10 @@ TEST_F(LoginWindowX11, ShowsTheServerListAndReachesTheLineChoice) {
   ASSERT_EQ(samplegame::WriteSampleGame(tmp.str(), options), "");
   const std::filesystem::path prog = tmp.path() / "online";
   std::filesystem::copy_file(qvtest::BuildDir() / "online", prog);
-  const std::string log = tmp.str() + "/online.log", errs = tmp.str() + "/online.err";
-
-  Child online;
-  online.pid = Spawn({prog.string()}, Env(), log.c_str(), -1, errs.c_str());
-  ASSERT_GT(online.pid, 0);
-  ASSERT_TRUE(WaitForText(log, "scene 0 entered")) << ReadFile(log) << ReadFile(errs);
-  const unsigned long window = FindWindowByClass(x11_, display_, "KMTRDE_QRVOL");
+  qvtest::WindowProgram online;
+  if (!session_.Launch(online, {prog.string()}, Env(), "scene 0 entered")) return;
+  const std::string& log = online.log;
+  const unsigned long window = session_.Window();
   ASSERT_NE(window, 0ul);
 
   // The list cells are darkest where the selected row's box pulses; wait for the window to be
@@ -113,9 +75,9 @@ TEST_F(LoginWindowX11, ShowsTheServerListAndReachesTheLineChoice) {
     for (const Rgb& p : s.px) n += (p.r + p.g + p.b) > 30;
     return s.w >= 1024 && n > static_cast<long>(s.px.size()) / 4;
   };
-  ASSERT_TRUE(ScreenshotWhen(x11_, display_, window, shot, lit));
+  ASSERT_TRUE(session_.ScreenshotWhen(window, shot, lit));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the slide-in and the first fade
-  ASSERT_TRUE(Screenshot(x11_, display_, window, shot));
+  ASSERT_TRUE(session_.Screenshot(window, shot));
   EXPECT_TRUE(WritePpm(qvtest::ArtefactDir() / "login_window.ppm", shot));
 
   // The account box has the focus: type the account, Enter moves to the password, Enter logs in.
@@ -132,12 +94,12 @@ TEST_F(LoginWindowX11, ShowsTheServerListAndReachesTheLineChoice) {
   for (const std::string& l : peer_->Transcript()) matched |= l.find("password=ok") != std::string::npos;
   EXPECT_TRUE(matched) << ::testing::PrintToString(peer_->Transcript());
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the line pop-up slides in
-  ASSERT_TRUE(Screenshot(x11_, display_, window, shot));
+  ASSERT_TRUE(session_.Screenshot(window, shot));
   EXPECT_TRUE(WritePpm(qvtest::ArtefactDir() / "login_line_choice.ppm", shot));
   EXPECT_FALSE(Received(2008)) << "the line choice waits for the player";
 
   Tool({"key", "alt+F4"});
-  EXPECT_EQ(online.WaitExit(30000), 0);
+  EXPECT_EQ(online.child.WaitExit(30000), 0);
 }
 
 }  // namespace
