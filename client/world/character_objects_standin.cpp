@@ -41,7 +41,6 @@ QV_WEAK void World_RemoveCharacter(SceneObject* object, std::int32_t id) {
   Obj_DestroyLinked(object, 0);
 }
 
-QV_WEAK void World_SetOwnWalkSpeed(std::int32_t) {}
 QV_WEAK void Key_CapWalkCounter(std::int32_t) {}
 
 QV_WEAK ObjectHandle World_FindOwnHandle(std::int32_t id) {

@@ -16,6 +16,7 @@
 #include "client/world/character_table.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
+#include "client/world/world_cursor.h"
 #include "client/world/world_services.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
@@ -822,6 +823,7 @@ void World_ResetOrders() {
   const OrderRequests requests = M().requests;
   M() = OrdersModule{};
   M().requests = requests;
+  World_ResetCursor();
 }
 
 void World_SetOrderRequests(const OrderRequests& requests) { M().requests = requests; }

@@ -5,7 +5,7 @@
 #include "client/world/character_objects.h"
 #include "client/world/hud_objects.h"
 #include "client/world/level_pictures.h"
-#include "client/world/ui_services_standin.h"
+#include "client/world/world_cursor.h"
 #include "engine/objects/controls.h"
 
 namespace {

@@ -212,6 +212,7 @@ void Win_View_SetZoom(std::int32_t step) {
 }
 
 std::int32_t Win_View_GetZoom() { return g_cam.depthBase - g_cam.record.cameraHeight; }
+std::int32_t Win_View_GetZoomStep() { return g_cam.zoom; }
 std::int32_t Win_View_GetHeight() { return g_cam.viewHeight; }
 std::int32_t Win_View_GetCameraX() { return g_cam.record.cameraX + g_cam.shakeX; }
 std::int32_t Win_View_GetCameraY() { return g_cam.record.cameraDepth + g_cam.shakeY; }

@@ -43,6 +43,7 @@ void Win_View_Update();
 
 void Win_View_SetZoom(std::int32_t step);  // clamped to 0..96
 std::int32_t Win_View_GetZoom();           // the step the projection uses
+std::int32_t Win_View_GetZoomStep();       // the zoom step as last set (0..96)
 std::int32_t Win_View_GetHeight();
 std::int32_t Win_View_GetCameraX();  // record camera plus shake
 std::int32_t Win_View_GetCameraY();

@@ -1,0 +1,266 @@
+// The world pointer: hold-to-move figures, what counts as a ground click, where clicks walk or
+// attack, hold-to-move after a second and the right-button zoom drag.
+
+#include "client/world/world_cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/shell/input_state.h"
+#include "client/world/presence_codec.h"
+#include "client/world/script_services_standin.h"
+#include "client/world/world.h"
+#include "client/world/world_camera.h"
+#include "client/world/world_requests.h"
+#include "engine/objects/hit_rects.h"
+#include "engine/platform/os/backend.h"
+#include "engine/platform/os/time.h"
+#include "tests/client/world/world_character_fixture.h"
+
+namespace {
+
+using worldtest::kMonsterId;
+using worldtest::Sent;
+
+// Requests that went out: "3197 col,row" (the walk's last point) or the bare code.
+std::vector<std::string>& Wire() {
+  static std::vector<std::string> wire;
+  return wire;
+}
+std::int32_t RecordRequest(int code, const void* payload, int length, int) {
+  std::string line = std::to_string(code);
+  if (code == 3197 && length == static_cast<int>(sizeof(MsgWalk))) {
+    MsgWalk m;
+    std::memcpy(&m, payload, sizeof m);
+    if (m.count >= 2 && m.count - 2 < wire::kWalkPoints) {
+      const MsgWalkPoint& p = m.points[m.count - 2];
+      line += " " + std::to_string(p.x >> 6) + "," + std::to_string(p.y >> 6);
+    }
+  }
+  Wire().push_back(line);
+  return 1;
+}
+
+class WorldCursor : public worldtest::WorldCharacters {
+ protected:
+  void SetUp() override {
+    os::SelectBackend(os::Backend::Headless);
+    WorldCharacters::SetUp();
+    World_StandinResetScriptServices();
+    World_GetSceneState().currentScene = 1;
+    g_InputState = InputState{};
+    Msg_ResetRequestState();
+    Msg_SetRequestSendHook(&RecordRequest);
+    Wire().clear();
+    World_ResetCursor();
+    Win_View_SetZoom(40);
+    Obj_NewDefinition(100, 0)->processCode = 1;
+    pointer_ = Obj_Create(0, 0, 100, 0);
+    ASSERT_NE(pointer_, nullptr);
+    own_ = SpawnOwn(608, 608);  // cell 9,9
+  }
+  void TearDown() override {
+    Msg_SetRequestSendHook(nullptr);
+    Msg_ResetRequestState();
+    World_ResetCursor();
+    World_GetSceneState().currentScene = 0;
+    g_InputState = InputState{};
+    World_StandinResetScriptServices();
+    WorldCharacters::TearDown();
+  }
+  // One frame of the pointer with the mouse at (x, y) and the buttons given (1 left, 2 right).
+  void Frame(std::int32_t x, std::int32_t y, std::uint32_t buttons) {
+    InputState& in = g_InputState;
+    in.mouseX = x;
+    in.mouseY = y;
+    in.mouse = ((buttons & ~in.previousButtons) << 16) | buttons;
+    in.previousButtons = buttons;
+    World_PointerProc(pointer_, 0);
+  }
+  void Click(std::int32_t x, std::int32_t y) {
+    Frame(x, y, 1);
+    Frame(x, y, 0);
+  }
+  SceneObject* pointer_ = nullptr;
+  SceneObject* own_ = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+struct HoldCase {
+  std::int32_t speed, length, interval, countdown;
+};
+
+TEST_F(WorldCursor, HoldStepFigures) {
+  const HoldCase cases[] = {
+      {30, 768, 40, 20},  {60, 768, 40, 20},  {100, 832, 40, 20}, {180, 1024, 40, 20},
+      {600, 1024, 14, 7}, {800, 1024, 6, 3},  {2000, 1024, 6, 3},
+  };
+  for (const HoldCase& c : cases) {
+    World_ResetCursor();
+    World_SetHoldStep(c.speed);
+    const HoldStep h = World_GetHoldStep();
+    EXPECT_EQ(h.stepLength, c.length) << c.speed;
+    EXPECT_EQ(h.interval, c.interval) << c.speed;
+    EXPECT_EQ(h.countdown, c.countdown) << c.speed;
+  }
+  // Zero and an unchanged speed leave the figures alone.
+  World_SetHoldStep(600);
+  World_SetHoldStep(0);
+  EXPECT_EQ(World_GetHoldStep().speed, 600);
+  World_SetOwnWalkSpeed(100);
+  EXPECT_EQ(World_GetHoldStep().stepLength, 832);
+}
+
+TEST_F(WorldCursor, FreeGroundClickCases) {
+  cells_[5 * kGridW + 5] = path::kWall;
+  cells_[6 * kGridW + 6] = 0x10000;  // a footprint
+  SceneObject* window = Obj_Create(0, 0, 0, 0);
+  struct Case {
+    const char* what;
+    std::int32_t mouseY, x, y;
+    SceneObject* window;
+    std::uint32_t state;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"free cell", 300, 100, 100, nullptr, 0, 1},
+      {"wall", 300, 5 * 64 + 10, 5 * 64 + 10, nullptr, 0, 0},
+      {"footprint", 300, 6 * 64 + 10, 6 * 64 + 10, nullptr, 0, 0},
+      {"over a window", 300, 100, 100, window, 0, 2},
+      {"below the HUD line", 621, 100, 100, nullptr, 0, 2},
+      {"off the ground", 300, 100, -1001, nullptr, 0, 2},
+      {"a control holds the mouse", 300, 100, 100, nullptr, 0x1000000, 2},
+  };
+  for (const Case& c : cases) {
+    g_InputState.mouseY = c.mouseY;
+    ClientStateFlags = c.state;
+    EXPECT_EQ(World_IsFreeGroundClick(c.x, c.y, c.window, kClickBlockMask), c.expected) << c.what;
+  }
+  ClientStateFlags = 0;
+}
+
+TEST_F(WorldCursor, GroundClickSendsAMoveToTheClickedCell) {
+  Click(15 * 64 + 10, 9 * 64 + 20);
+  EXPECT_EQ(Wire(), Lines{"3197 15,9"});
+}
+
+TEST_F(WorldCursor, ClickOnAWallWalksToTheNearestFreeCellTowardThePlayer) {
+  // A wall three cells right of the player, two cells tall.
+  cells_[9 * kGridW + 14] = path::kWall;
+  cells_[10 * kGridW + 14] = path::kWall;
+  Click(14 * 64 + 32, 9 * 64 + 32);
+  EXPECT_EQ(Wire(), Lines{"3197 13,9"});
+}
+
+TEST_F(WorldCursor, ClicksOverWindowsOrBelowTheHudLineNeverWalk) {
+  SceneObject* window = Obj_Create(0, 0, 0, 0);
+  Obj_PushHitRect(window, 0, 0, 300, 300);
+  Frame(100, 100, 1);
+  EXPECT_NE(window->stateFlags & 0x2000000u, 0u);  // hovered
+  EXPECT_NE(window->stateFlags & 0x40000u, 0u);    // left pressed
+  EXPECT_EQ(World_GetCursorState().window, window);
+  Frame(100, 100, 0);
+  Obj_ClearHitRects();
+  Click(15 * 64, 700);
+  EXPECT_TRUE(Wire().empty());
+  EXPECT_EQ(World_GetCastOrder().pendingAttack, 0);
+}
+
+TEST_F(WorldCursor, CharacterClickSetsTheAttackOrder) {
+  Spawn(kMonsterId, 800, 608, 40);
+  Click(800, 608);
+  EXPECT_EQ(World_GetCastOrder().pendingAttack, kMonsterId);
+  EXPECT_TRUE(Wire().empty());
+  // The orders' state machine sends it once the own character stands.
+  World_UpdateCharacterState(own_, 0);
+  EXPECT_EQ(Sent(), Lines{"attack 100000001 0"});
+}
+
+TEST_F(WorldCursor, FarTargetIsNeverAttackedByAClick) {
+  Spawn(kMonsterId, 608 + 2432 + 64, 608, 40);
+  Click(608 + 2432 + 64, 608);
+  EXPECT_EQ(World_GetCastOrder().pendingAttack, 0);
+  EXPECT_TRUE(Wire().empty());
+}
+
+TEST_F(WorldCursor, DeadCharacterIsNotPickedAndTheClickWalks) {
+  Spawn(kMonsterId, 800, 608, 40, recflag::kDead);
+  Click(800, 608);
+  EXPECT_EQ(World_GetCastOrder().pendingAttack, 0);
+  EXPECT_EQ(Wire(), Lines{"3197 12,9"});
+}
+
+TEST_F(WorldCursor, WhileAnActionRunsTheClickBecomesTheWalkTarget) {
+  World_SetActionCountdown(own_, 20);
+  Click(15 * 64 + 32, 9 * 64 + 32);
+  EXPECT_TRUE(Wire().empty());
+  EXPECT_EQ(World_GetCastOrder().walkX, 15 * 64 + 32);
+  EXPECT_EQ(World_GetCastOrder().walkY, 9 * 64 + 32);
+}
+
+TEST_F(WorldCursor, HoldingTheLeftButtonOneSecondStartsHoldToMove) {
+  World_SetHoldStep(100);
+  const std::int32_t x = 20 * 64, y = 9 * 64 + 32;
+  Frame(x, y, 1);
+  Wire().clear();
+  std::uint32_t held = 0;
+  while (held + 16 < kHoldToMoveMs) {
+    os::headless::Advance(16);
+    held += 16;
+    Frame(x, y, 1);
+    ASSERT_FALSE(World_GetCursorState().holdToMove) << held;
+  }
+  EXPECT_TRUE(Wire().empty());
+  os::headless::Advance(kHoldToMoveMs - held);
+  Frame(x, y, 1);
+  EXPECT_TRUE(World_GetCursorState().holdToMove);
+  // The first aim is a step of 832 pixels toward the pointer (cell 9 + 13 = 22).
+  ASSERT_FALSE(Wire().empty());
+  EXPECT_EQ(Wire().back(), "3197 22,9");
+  Frame(x, y, 0);
+  EXPECT_FALSE(World_GetCursorState().holdToMove);
+}
+
+TEST_F(WorldCursor, RightDragChangesTheZoomPastTheDeadBand) {
+  Frame(400, 400, 2);
+  EXPECT_TRUE(World_GetCursorState().zoomDrag);
+  const std::int32_t start = Win_View_GetZoomStep();
+  Frame(400, 397, 2);  // within the dead band
+  EXPECT_EQ(Win_View_GetZoomStep(), start);
+  Frame(400, 390, 2);  // ten pixels up from the start
+  EXPECT_EQ(Win_View_GetZoomStep(), start + 10);
+  Frame(400, 396, 2);  // six down
+  EXPECT_EQ(Win_View_GetZoomStep(), start + 4);
+  Frame(400, 396, 0);
+  EXPECT_FALSE(World_GetCursorState().zoomDrag);
+  Frame(400, 300, 0);
+  EXPECT_EQ(Win_View_GetZoomStep(), start + 4);
+}
+
+TEST_F(WorldCursor, RightClickOnACharacterStartsNoZoomDrag) {
+  Spawn(kMonsterId, 800, 608, 40);
+  Frame(800, 608, 2);
+  EXPECT_FALSE(World_GetCursorState().zoomDrag);
+  EXPECT_EQ(World_GetCursorState().characterId, kMonsterId);
+}
+
+TEST_F(WorldCursor, CursorSetsAnimateAndRestart) {
+  Hud_SetCursorSet(3);
+  EXPECT_EQ(Hud_GetCursorFrame(3), 12);
+  for (int i = 0; i < 10; ++i) Hud_StepCursorAnimations();
+  EXPECT_EQ(Hud_GetCursorFrame(3), 13);
+  EXPECT_EQ(Hud_GetCursorFrame(0), 4);  // another set starts at its first frame
+  for (int i = 0; i < 24; ++i) Hud_StepCursorAnimations();
+  EXPECT_EQ(Hud_GetCursorFrame(0), 4);  // four frames of six: round again
+  EXPECT_EQ(Hud_GetTargetMarkFrame(), 8 + ((34 / 6) & 3));
+  EXPECT_EQ(Hud_GetNameBarFrame(), 1);
+  EXPECT_EQ(Hud_AreaCursorScale(1), 0x8000);
+  EXPECT_EQ(Hud_AreaCursorScale(8), 0x2C000);
+  EXPECT_EQ(Hud_AreaCursorScale(9), 0x10000);
+}
+
+}  // namespace
