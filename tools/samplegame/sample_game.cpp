@@ -185,15 +185,22 @@ std::string SplashJpeg() {
   return bytes;
 }
 
+// The player's attack request procedure the orders run, (target id, action flags word, 0, 0):
+// the attack message through native 350.
+std::string RequestProcedures() {
+  return ".func scmsg_Attack2 4 0\n    pushl -5\n    pushl -4\n    native 350 2 0\n    ret 0\n";
+}
+
 std::string Script(std::string* error) {
   // The three procedures the boot runs, and the login procedure the login screen starts.
-  const char* source =
+  const std::string source = std::string(
       ".func scBB_Attack_init 1 1\n    ret 1\n"
       ".func scBB_Cast_init 1 2\n    ret 1\n"
       ".func scBB_P_init 1 3\n    ret 1\n"
       // (ver1, ver2, ver3, ver4, serial): the login request, native 353 with a value of 0.
       ".func scSendLogin 5 0\n    pushl -6\n    pushl -5\n    pushl -4\n    pushl -3\n    push 0\n"
-      "    pushl -2\n    native 353 6 0\n    ret 0\n";
+      "    pushl -2\n    native 353 6 0\n    ret 0\n") +
+                             RequestProcedures();
   std::vector<std::uint8_t> image = scriptasm::Assemble(source, error);
   return std::string(image.begin(), image.end());
 }

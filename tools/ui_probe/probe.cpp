@@ -37,8 +37,12 @@
 #include "client/world/chat_frame.h"
 #include "client/world/scene_runner.h"
 #include "client/world/server_switch.h"
-#include "client/world/walk_grid.h"
+#include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
+#include "client/world/script_services_standin.h"
+#include "client/world/walk_grid.h"
+#include "client/world/world_camera.h"
+#include "client/world/world_cursor.h"
 #include "client/world/world.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
@@ -623,6 +627,66 @@ bool DumpSwitch() {
   return true;
 }
 
+// ---- the world cursor: the own character's place, the cursor's findings, soldiers' commands ----
+// `own ID X Y`: the game state's own character gets the id and stands at (X, Y) (the fake server
+// sends no character list); `cursor`: dumps what the pointer found this frame; `soldier ID TARGET`:
+// the character ID becomes an own soldier and is commanded to attack TARGET.
+bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
+  const auto& a = c.args;
+  std::int32_t id = 0, x = 0, y = 0;
+  if (c.name == "own") {
+    if (a.size() != 3 || !ParseInt(a[0], &id) || !ParseInt(a[1], &x) || !ParseInt(a[2], &y)) {
+      *error = "own needs ID X Y";
+      return false;
+    }
+    out.push_back(Action([id, x, y](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      gs->own.head.id = id;
+      gs->own.head.x = x;
+      gs->own.head.y = y;
+      gs->own.head.sizeCells = 1;
+      if (SceneObject* o = Obj_FromHandle(World_GetPlayerHandle())) World_SetCharacterPosition(o, x, y);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "soldier") {
+    if (a.size() != 2 || !ParseInt(a[0], &id) || !ParseInt(a[1], &x)) {
+      *error = "soldier needs ID TARGET";
+      return false;
+    }
+    out.push_back(Action([id, target = x](std::string* why) {
+      SceneObject* o = World_FindCharacterObject(id);
+      if (o == nullptr) {
+        *why = "no character " + std::to_string(id) + " in view";
+        return false;
+      }
+      World_StandinSetSoldiers({Obj_GetHandle(o)});
+      const std::int32_t taken = World_OrderSoldierAttack(o, target);
+      Emit(Header("soldier command") + "soldier " + std::to_string(id) + " attack " + std::to_string(target) +
+           (taken ? " taken\n" : " refused\n"));
+      return true;
+    }));
+    return true;
+  }
+  out.push_back(Action([](std::string*) {
+    const CursorState s = World_GetCursorState();
+    std::string text = Header("cursor") + "world " + std::to_string(s.worldX) + "," + std::to_string(s.worldY) +
+                       " window " + (s.window ? std::to_string(s.window->definition) : std::string("none")) +
+                       " character " + std::to_string(s.characterId) + " hold " + (s.holdToMove ? "on" : "off") +
+                       " zoom " + (s.zoomDrag ? "on" : "off") + " step " + std::to_string(Win_View_GetZoomStep()) +
+                       "\norders attack " + std::to_string(World_GetCastOrder().pendingAttack) + " active " +
+                       std::to_string(World_GetActiveAttackTarget()) + "\n";
+    Emit(text);
+    return true;
+  }));
+  return true;
+}
+
 // Turns one command into its steps; false with a reason for a command that cannot run.
 // Reopens the login window on a server.ini listing one server at 127.0.0.1:`port` (with its
 // status probe on the same port when `status`).
@@ -884,6 +948,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "switch") return ExpandSwitch(c, out, error);
+  if (c.name == "own" || c.name == "cursor" || c.name == "soldier") return ExpandCursor(c, out, error);
   if (c.name == "connect") {
     AddConnectSteps(out);
     return true;
