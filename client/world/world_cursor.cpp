@@ -78,6 +78,7 @@ struct CursorModule {
   ObjectHandle window = 0;
   std::int32_t characterId = 0;
   ObjectHandle character = 0;
+  ObjectHandle highlighted = 0;  // the object that carries the highlight this frame
   std::int32_t tagId = 0;
   std::int32_t worldX = 0, worldY = 0;
   // Hold-to-move.
@@ -363,6 +364,8 @@ void RightClick(SceneObject* window) {
     m.zoomStartY = ScreenY();
     m.zoomFrames = 0;
   }
+  if (window == nullptr && IsPlayerId(m.characterId) && m.characterId != World_GetPlayerId())
+    Menu_OpenTargetMenu(g_InputState.mouseX, g_InputState.mouseY, m.characterId, 0);
 }
 
 // ---- the frame ----
@@ -407,6 +410,7 @@ void FindCharacter(SceneObject* own) {
   if (id == 0 || picked == nullptr) return;
   m.characterId = id;
   m.character = Obj_GetHandle(picked);
+  m.highlighted = m.character;
   picked->flags |= kHighlight;
 }
 
@@ -439,6 +443,8 @@ void RunFrame(SceneObject* o) {
   m.window = 0;
   m.characterId = 0;
   m.character = 0;
+  if (SceneObject* lit = Obj_FromHandle(m.highlighted)) lit->flags &= ~static_cast<std::uint32_t>(kHighlight);
+  m.highlighted = 0;
   SceneObject* own = world ? Own() : nullptr;
   std::int32_t mouseFlags = 0;
   // 3. Left button.
@@ -476,7 +482,7 @@ void RunFrame(SceneObject* o) {
   SceneObject* window = nullptr;
   // 6.
   if (StateFlag(kStatePointerHidden)) {
-    o->shapeId = -1;
+    o->stateFlags |= kObjSkipDrawOnce;
     m.pointerScript = 0;
     EndHold();
   } else {
@@ -656,9 +662,11 @@ void World_DrawGroundCursor(std::int32_t x, std::int32_t y) {
     std::int32_t at[2] = {0, 0};
     const ViewRecord* v = Win_View_GetRecord();
     const std::int32_t s = Gfx_ScaleAtPoint(x, y, v);
-    if (s > 0 && Gfx_ProjectPoint(x, y, 0, s, at, v) >= 0) {
-      Gfx_DrawShapeZoomed(0, at[0], at[1], base + frame, 5, 10, 0, scale, scale);
-      Gfx_DrawShapeZoomed(0, at[0], at[1], base + frame, 379, 6, 0, scale, scale);
+    if (s > 0) Gfx_ProjectPoint(x, y, 0, s, at, v);
+    if (s > 0 && at[0] != kGroundOff) {
+      const std::int32_t sx = at[0] + CameraX(), sy = at[1] + CameraY();
+      Gfx_DrawShapeZoomed(0, sx, sy, base + frame, 5, 10, 0, scale, scale);
+      Gfx_DrawShapeZoomed(0, sx, sy, base + frame, 379, 6, 0, scale, scale);
     }
   }
   Hud_StepCursorAnimations();

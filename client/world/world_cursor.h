@@ -112,3 +112,5 @@ void Hud_DropDrag();
 void Minimap_ClearWalkTarget();
 void Minimap_Tick();
 void Key_ForgetHotKeySkill();
+// The character menu of another player at the mouse (the menus' module).
+std::int32_t Menu_OpenTargetMenu(std::int32_t x, std::int32_t y, std::int32_t targetId, std::int32_t kind);

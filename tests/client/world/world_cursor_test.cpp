@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "client/world/world.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_requests.h"
+#include "client/world/world_services.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/platform/os/backend.h"
 #include "engine/platform/os/time.h"
@@ -246,6 +248,32 @@ TEST_F(WorldCursor, RightClickOnACharacterStartsNoZoomDrag) {
   Frame(800, 608, 2);
   EXPECT_FALSE(World_GetCursorState().zoomDrag);
   EXPECT_EQ(World_GetCursorState().characterId, kMonsterId);
+}
+
+TEST_F(WorldCursor, FreeCellTowardTheMover) {
+  struct Case {
+    const char* what;
+    std::int32_t moverCol, moverRow, blockedCol, blockedRow;  // -1: nothing blocked
+    std::int32_t expectCol, expectRow;
+  };
+  const Case cases[] = {
+      {"mover left", 4, 9, -1, -1, 8, 9},
+      {"mover below", 9, 14, -1, -1, 9, 10},
+      {"mover below, first cell taken", 9, 14, 9, 10, 9, 11},
+      {"mover on the diagonal", 12, 12, -1, -1, 10, 10},
+      {"mover right, a row lower", 15, 10, -1, -1, 10, 10},
+      {"mover above, a column left", 8, 3, -1, -1, 8, 8},
+  };
+  for (const Case& c : cases) {
+    std::fill(cells_.begin(), cells_.end(), 0u);
+    if (c.blockedCol >= 0) cells_[c.blockedRow * kGridW + c.blockedCol] = path::kBlocked;
+    World_SetCharacterPosition(own_, c.moverCol * 64 + 32, c.moverRow * 64 + 32);
+    const std::int32_t cell = Path_FindFreeCellToward(own_, 9, 9, 0);
+    EXPECT_EQ(cell, c.expectCol << 16 | c.expectRow) << c.what;
+  }
+  World_SetCharacterPosition(own_, 9 * 64 + 32, 9 * 64 + 32);
+  EXPECT_EQ(Path_FindFreeCellToward(own_, 9, 9, 0), -1);
+  EXPECT_EQ(Path_FindFreeCellToward(nullptr, 9, 9, 0), -1);
 }
 
 TEST_F(WorldCursor, CursorSetsAnimateAndRestart) {
