@@ -12,6 +12,7 @@
 namespace {
 struct MagicFields {
   std::int32_t targetType, selectType, range;
+  std::int32_t effectRange = 0;
 };
 std::map<std::int32_t, MagicFields>& Magic() {
   static std::map<std::int32_t, MagicFields> m;
@@ -40,7 +41,17 @@ QV_WEAK std::int32_t Tbl_GetMagicAttackRange(std::int32_t skill) {
   return m ? m->range : -1;
 }
 
+QV_WEAK std::int32_t Tbl_GetMagicEffectRange(std::int32_t skill) {
+  const MagicFields* m = Find(skill);
+  return m ? m->effectRange : 0;
+}
+
+void Tbl_StandinSetMagicEffectRange(std::int32_t skill, std::int32_t effectRange) { Magic()[skill].effectRange = effectRange; }
+
 void Tbl_StandinSetMagic(std::int32_t skill, std::int32_t targetType, std::int32_t selectType, std::int32_t range) {
-  Magic()[skill] = MagicFields{targetType, selectType, range};
+  MagicFields& m = Magic()[skill];  // a set area size stays
+  m.targetType = targetType;
+  m.selectType = selectType;
+  m.range = range;
 }
 void Tbl_StandinClearMagic() { Magic().clear(); }

@@ -201,6 +201,28 @@ bool HoldAim(SceneObject* own, std::int32_t* outX, std::int32_t* outY) {
   return true;
 }
 
+// Whether the character under the cursor suits the armed skill's target kind.
+bool ValidSkillTarget(std::int32_t skill, SceneObject* own, SceneObject* target) {
+  if (target == nullptr) return false;
+  const WorldCharacter* r = World_GetCharacterInfo(target);
+  const bool alive = !(r->stateFlags & recflag::kDead);
+  const bool isOwn = target == own;
+  switch (Tbl_GetMagicTargetType(skill)) {
+    case 0:
+      return !isOwn && alive && Hostile(own, target);
+    case 1:
+      return isOwn;
+    case 2:
+    case 5:
+      return isOwn || (alive && Hostile(own, target));
+    case 4:
+    case 9:
+      return IsSoldierId(r->id) && Hostile(own, target);
+    default:
+      return false;  // party members and the partner are the party's and the partner's modules'
+  }
+}
+
 // ---- the click part ----
 void SendWalk(std::int32_t x, std::int32_t y) {
   SceneObject* own = Own();
@@ -643,13 +665,15 @@ std::int32_t World_GroundCursorFrame(std::int32_t x, std::int32_t y, std::int32_
     return 0;
   }
   // An area skill shows whether the point lies within its reach.
-  const std::int32_t area = 0;  // effect ranges come with the skill records' cursor part
-  if (Tbl_GetMagicSelectType(skill) == 2 && area > 0 && own != nullptr) {
+  const std::int32_t area = Tbl_GetMagicEffectRange(skill);
+  auto areaFrame = [&](std::int32_t px, std::int32_t py) {
     const bool inRange =
-        Path_IsWithinRange(World_PosX(own), World_PosY(own), x, y, Tbl_GetMagicAttackRange(skill) * 64);
+        own != nullptr && Path_IsWithinRange(World_PosX(own), World_PosY(own), px, py, Tbl_GetMagicAttackRange(skill) * 64);
     if (scale) *scale = Hud_AreaCursorScale(area);
     return Hud_GetCursorFrame(inRange ? 4 : 5);
-  }
+  };
+  if (Tbl_GetMagicSelectType(skill) == 2 && area > 0) return areaFrame(x, y);
+  if (under != nullptr && area > 0 && ValidSkillTarget(skill, own, under)) return areaFrame(World_PosX(under), World_PosY(under));
   return Hud_GetCursorFrame(1);
 }
 

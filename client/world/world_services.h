@@ -53,6 +53,8 @@ std::int32_t Tbl_GetCharacterCnpcFlag(std::int32_t code);
 std::int32_t Tbl_GetMagicTargetType(std::int32_t skill);
 std::int32_t Tbl_GetMagicSelectType(std::int32_t skill);
 std::int32_t Tbl_GetMagicAttackRange(std::int32_t skill);
+// The skill's "effect_range" (its area size 1..8; 0 none).
+std::int32_t Tbl_GetMagicEffectRange(std::int32_t skill);
 
 // ---- other world parts ----
 void World_RunNpcTalk();

@@ -22,6 +22,16 @@
 #include "engine/platform/os/time.h"
 #include "tests/client/world/world_character_fixture.h"
 
+// The skill armed on the cursor: this test's own, in place of the HUD's.
+namespace {
+std::int32_t g_armedSkill = 0;
+}  // namespace
+std::int32_t Hud_GetCursorSkill(std::int32_t* level) {
+  if (level) *level = g_armedSkill != 0 ? 3 : 0;
+  return g_armedSkill;
+}
+void Hud_ClearCursorSkill() { g_armedSkill = 0; }
+
 namespace {
 
 using worldtest::kMonsterId;
@@ -63,8 +73,10 @@ class WorldCursor : public worldtest::WorldCharacters {
     pointer_ = Obj_Create(0, 0, 100, 0);
     ASSERT_NE(pointer_, nullptr);
     own_ = SpawnOwn(608, 608);  // cell 9,9
+    g_armedSkill = 0;
   }
   void TearDown() override {
+    g_armedSkill = 0;
     Msg_SetRequestSendHook(nullptr);
     Msg_ResetRequestState();
     World_ResetCursor();
@@ -274,6 +286,72 @@ TEST_F(WorldCursor, FreeCellTowardTheMover) {
   World_SetCharacterPosition(own_, 9 * 64 + 32, 9 * 64 + 32);
   EXPECT_EQ(Path_FindFreeCellToward(own_, 9, 9, 0), -1);
   EXPECT_EQ(Path_FindFreeCellToward(nullptr, 9, 9, 0), -1);
+}
+
+TEST_F(WorldCursor, GroundSkillIsCastAtTheClickedPoint) {
+  Tbl_StandinSetMagic(300, 6, 2, 5);
+  g_armedSkill = 300;
+  Click(15 * 64 + 10, 9 * 64 + 20);
+  const CastOrder& c = World_GetCastOrder();
+  EXPECT_EQ(c.pendingSkill, 300);
+  EXPECT_EQ(c.pendingCastTarget, 0);
+  EXPECT_EQ(c.pendingCastX, 15 * 64 + 10);
+  EXPECT_EQ(c.pendingCastY, 9 * 64 + 20);
+  EXPECT_EQ(g_armedSkill, 0);  // disarmed
+  EXPECT_TRUE(Wire().empty());
+}
+
+TEST_F(WorldCursor, TargetedSkillIsCastOnTheClickedCharacter) {
+  Tbl_StandinSetMagic(301, 0, 1, 5);
+  Spawn(kMonsterId, 800, 608, 40);
+  g_armedSkill = 301;
+  Click(800, 608);
+  EXPECT_EQ(World_GetCastOrder().pendingSkill, 301);
+  EXPECT_EQ(World_GetCastOrder().pendingCastTarget, kMonsterId);
+  EXPECT_EQ(World_GetCastOrder().pendingAttack, 0);
+}
+
+TEST_F(WorldCursor, SkillClickOnTheChatCornerCastsOnThePlayer) {
+  Tbl_StandinSetMagic(302, 2, 1, 5);
+  SceneObject* chat = Obj_Create(0, 0, 0, 0);
+  Obj_PushHitRect(chat, 0, 622, 259, 767);
+  g_armedSkill = 302;
+  Click(100, 700);
+  EXPECT_EQ(World_GetCastOrder().pendingSkill, 302);
+  EXPECT_EQ(World_GetCastOrder().pendingCastTarget, worldtest::kOwnId);
+  EXPECT_EQ(World_GetCastOrder().pendingCastX, 608);
+  Obj_ClearHitRects();
+}
+
+TEST_F(WorldCursor, RightClickDisarmsTheSkill) {
+  Tbl_StandinSetMagic(300, 6, 2, 5);
+  g_armedSkill = 300;
+  Frame(400, 400, 2);
+  EXPECT_EQ(g_armedSkill, 0);
+  Frame(400, 400, 0);
+  Click(15 * 64 + 10, 9 * 64 + 20);  // then a plain ground click walks
+  EXPECT_EQ(Wire(), Lines{"3197 15,9"});
+}
+
+TEST_F(WorldCursor, GroundCursorFrames) {
+  // Before a map is loaded only the origin lies on the map.
+  std::int32_t scale = 0;
+  EXPECT_EQ(World_GroundCursorFrame(100, 100, &scale), -1);
+  EXPECT_EQ(World_GroundCursorFrame(0, 0, &scale), 0);
+  EXPECT_EQ(scale, 0x10000);
+  cells_[0] = path::kWall;
+  EXPECT_EQ(World_GroundCursorFrame(0, 0, nullptr), -1);
+  cells_[0] = 0;
+  // An area skill: in reach (20 cells) the set 4, out of reach (2 cells) the set 5, scaled by the area.
+  Tbl_StandinSetMagic(303, 6, 2, 20);
+  Tbl_StandinSetMagicEffectRange(303, 3);
+  g_armedSkill = 303;
+  EXPECT_EQ(World_GroundCursorFrame(0, 0, &scale), 16);
+  EXPECT_EQ(scale, 0x12000);
+  Tbl_StandinSetMagic(303, 6, 2, 2);
+  EXPECT_EQ(World_GroundCursorFrame(0, 0, &scale), 22);
+  Tbl_StandinSetMagicEffectRange(303, 0);
+  EXPECT_EQ(World_GroundCursorFrame(0, 0, &scale), 8);  // a plain armed skill: set 1
 }
 
 TEST_F(WorldCursor, CursorSetsAnimateAndRestart) {
