@@ -239,6 +239,32 @@ TEST_F(WorldCursor, HoldingTheLeftButtonOneSecondStartsHoldToMove) {
   EXPECT_FALSE(World_GetCursorState().holdToMove);
 }
 
+TEST_F(WorldCursor, HoldToMoveReaimsWhenThePointerTurns) {
+  World_SetHoldStep(100);  // step 832; the press sets the re-aim interval to 30
+  World_SetCharacterPosition(own_, 608, 96);  // cell 9,1
+  Frame(20 * 64, 96, 1);
+  os::headless::Advance(kHoldToMoveMs);
+  Frame(20 * 64, 96, 1);
+  ASSERT_TRUE(World_GetCursorState().holdToMove);
+  Wire().clear();
+  // The pointer turns south: a new aim once the countdown has run out, 832 pixels south (96 + 832).
+  int frames = 0;
+  while (Wire().empty() && frames < 60) {
+    Frame(608, 600, 1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 15);  // half the interval
+  EXPECT_EQ(Wire(), Lines{"3197 9,14"});
+  // Without a turn the next aim waits for the whole interval.
+  Wire().clear();
+  frames = 0;
+  while (Wire().empty() && frames < 60) {
+    Frame(608, 600, 1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30);
+}
+
 TEST_F(WorldCursor, RightDragChangesTheZoomPastTheDeadBand) {
   Frame(400, 400, 2);
   EXPECT_TRUE(World_GetCursorState().zoomDrag);
