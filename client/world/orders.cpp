@@ -1032,7 +1032,7 @@ void World_SetFollowPoint(std::int32_t x, std::int32_t y) {
   if (own == nullptr) return;
   const std::int32_t direction = Obj_Direction256(World_PosX(own), World_PosY(own), x, y);
   std::int32_t dx = 0, dy = 0;
-  Obj_PolarToXY(64, direction, &dx, &dy);
+  Obj_PolarToXY(64 << 16, direction, &dx, &dy);  // 16.16 distance: one cell
   std::int32_t px = x, py = y;
   if (Path_GetCellFlags(px, py) & 0x4000) return;
   for (int i = 0; i < 16; ++i) {
