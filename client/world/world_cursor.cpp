@@ -96,6 +96,7 @@ struct CursorModule {
   std::int32_t pointerScript = kScriptPointer;
   bool freeze = false;
   std::uint32_t lastKeepAlive = 0;
+  bool entering = false;  // the keep-alive's 5 s count from when the entry began
   Animation anim;
 };
 
@@ -455,10 +456,15 @@ void RunFrame(SceneObject* o) {
   // 1. Keep the connection warm while the world is being entered.
   if (world && StateFlag(kStateEntering)) {
     Msg_SetActionFlags(kKeepAliveFlags);
-    if (now - m.lastKeepAlive >= kKeepAliveMs) {
+    if (!m.entering) {
+      m.entering = true;
+      m.lastKeepAlive = now;
+    } else if (now - m.lastKeepAlive >= kKeepAliveMs) {
       m.lastKeepAlive = now;
       Msg_SendPingHook();
     }
+  } else {
+    m.entering = false;
   }
   // 2.
   FollowMouse(o);

@@ -265,6 +265,29 @@ TEST_F(WorldCursor, HoldToMoveReaimsWhenThePointerTurns) {
   EXPECT_EQ(frames, 30);
 }
 
+std::vector<std::string>& Scripts() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+TEST_F(WorldCursor, EnteringTheWorldRunsThePingHookEveryFiveSeconds) {
+  Scripts().clear();
+  Msg_SetRequestScriptHook([](const char* name, const std::int32_t*, std::int32_t) { Scripts().push_back(name); });
+  ClientStateFlags = 0x20000;
+  for (int i = 0; i < 11; ++i) {
+    Frame(400, 400, 0);
+    os::headless::Advance(1000);
+  }
+  ClientStateFlags = 0;
+  for (int i = 0; i < 10; ++i) {
+    Frame(400, 400, 0);
+    os::headless::Advance(1000);
+  }
+  Msg_SetRequestScriptHook(nullptr);
+  EXPECT_EQ(Scripts(), (Lines{"scmsg_P", "scmsg_P"}));  // 5 and 10 seconds into the entry
+  EXPECT_EQ(Msg_GetActionFlags(), 0);
+}
+
 TEST_F(WorldCursor, RightDragChangesTheZoomPastTheDeadBand) {
   Frame(400, 400, 2);
   EXPECT_TRUE(World_GetCursorState().zoomDrag);
