@@ -6,3 +6,6 @@
 
 QV_WEAK void Dlg_ClearQueryBars() {}
 QV_WEAK void Menu_FreeAllTracked() {}
+
+// The V38 windows register their handlers themselves once they exist.
+QV_WEAK void Menu_RegisterV38Handlers() {}

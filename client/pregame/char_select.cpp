@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "client/assistant/assistant.h"
-#include "client/menu/message_boxes_standin.h"
+#include "client/menu/message_box.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
@@ -590,7 +590,12 @@ void Box(std::int32_t kind, std::int32_t textId) {
   g_state.answer = 0;
   g_state.lastBoxText = textId;
   const char* text = textId != 0 ? Text_GetName(textId) : "";
-  Dlg_ShowMessageOwned(kind, 1, text != nullptr ? text : "", &g_state.answer, -1);
+  // A box that needs the connection is deaf without it: the notices shown once the session has
+  // gone (the way back to the login window) must still take their answer.
+  if (Net_IsConnected() != 0)
+    Dlg_ShowMessageOwned(kind, 1, text != nullptr ? text : "", &g_state.answer, -1);
+  else
+    Dlg_ShowMessageOffline(kind, 1, text != nullptr ? text : "", &g_state.answer, -1);
 }
 
 void CloseBox() { Menu_Close(kMessageBox); }

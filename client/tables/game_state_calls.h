@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "client/menu/message_boxes_standin.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/message_box.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/scene_object.h"
 

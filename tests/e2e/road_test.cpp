@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/message_boxes_standin.h"
+#include "client/menu/message_box.h"
 #include "client/pregame/char_select.h"
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"
@@ -180,7 +180,9 @@ class Road : public roadtest::RoadFixture {
     // Character select: the account has no second password, so its notice comes first.
     ASSERT_TRUE(FramesUntil([] { return CharSel_GetStep() == CharSel_NoticeWait || CharSel_GetStep() == CharSel_Input; }))
         << "step: character select opens (step " << CharSel_GetStep() << ")";
-    if (CharSel_GetStep() == CharSel_NoticeWait) Menu_StandinAnswer(75, 1);
+    if (CharSel_GetStep() == CharSel_NoticeWait) {
+      ASSERT_TRUE(FramesUntil([] { return Dlg_PressMessageButton(75, kMsgBoxOk); })) << "step: the notice is answered";
+    }
     ASSERT_TRUE(FramesUntil([] { return CharSel_GetStep() == CharSel_Input; }))
         << "step: character select takes input (step " << CharSel_GetStep() << ")";
     EXPECT_EQ(CharSel_GetSelectedSlot(), 0) << "step: the first character is picked";
@@ -223,8 +225,8 @@ TEST_F(Road, AWrongPasswordGivesTheServersRefusalAndTheWayBack) {
       << "step: the refusal is shown (state " << State() << ")\n" << Dump();
   EXPECT_TRUE(server_.Has({" 2001 ", "password=wrong"})) << Dump();
   const testpeer::Scenario road = testpeer::SampleRoadScenario(sampleaccount::kAccount, sampleaccount::kPassword);
-  EXPECT_STREQ(Menu_StandinText(75), road.refuseText.c_str()) << "step: the refusal text is the server's";
-  Menu_StandinAnswer(75, 1);
+  EXPECT_STREQ(Dlg_GetMessageLine(0), road.refuseText.c_str()) << "step: the refusal text is the server's";
+  ASSERT_TRUE(FramesUntil([] { return Dlg_PressMessageButton(75, kMsgBoxOk); })) << "step: the refusal is answered";
   ASSERT_TRUE(FramesUntil([&] { return State() == kLoginWaitingForInput; })) << "step: back to the input";
 }
 

@@ -23,7 +23,7 @@
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/menu/message_boxes_standin.h"
+#include "client/menu/message_box.h"
 #include "client/pregame/char_select.h"
 #include "client/pregame/login.h"
 #include "client/pregame/pregame_session.h"
@@ -974,26 +974,28 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (ExpandRoad(c, out, error)) return true;
   if (!error->empty()) return false;
   if (c.name == "box") {
-    // The message boxes 75 and 76 have no objects yet: their text is dumped and answered here.
+    // The message box 75 or 76: its kind and lines; with an answer, the button that gives it is
+    // pressed the way a click presses it.
     std::int32_t answer = 0;
     if (!need(1) || !ParseInt(a[0], &n) || (n != 75 && n != 76) || (a.size() > 1 && !ParseInt(a[1], &answer)))
       return Bad(c, error);
     const bool answers = a.size() > 1;
     out.push_back(Action([n, answer, answers](std::string*) {
       std::string text = Header("box " + std::to_string(n));
-      if (Menu_GetInstance(n) == nullptr) {
+      if (Dlg_GetMessageKind(n) < 0) {
         text += "not open\n";
       } else {
-        text += "kind " + std::to_string(Menu_StandinKind(n)) + " text " + Quoted(Menu_StandinText(n)) + "\n";
-        if (answers) {
-          Menu_StandinAnswer(n, answer);
-          text += "answered " + std::to_string(answer) + "\n";
-        }
+        std::string lines;
+        for (std::int32_t i = 0; i < kMsgLines && Dlg_GetMessageLine(i)[0] != '\0'; ++i)
+          lines += (i > 0 ? "\n" : "") + std::string(Dlg_GetMessageLine(i));
+        text += "kind " + std::to_string(Dlg_GetMessageKind(n)) + " text " + Quoted(lines.c_str()) + "\n";
+        if (answers)
+          text += (Dlg_PressMessageButton(n, answer) ? "answered " : "cannot answer ") + std::to_string(answer) + "\n";
       }
       Emit(text);
       return true;
     }));
-    out.push_back(Frames(answers ? 2 : 0));
+    out.push_back(Frames(answers ? 3 : 0));  // the press, the box's answer, its owner's step
     return true;
   }
   if (c.name == "charselect") {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "client/menu/menu_registry.h"
-#include "client/menu/message_boxes_standin.h"
+#include "client/menu/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/message.h"
@@ -138,11 +138,15 @@ TEST_F(Session, ConnectKeepFlagLoseShowBoxAndReturnToStart) {
   SceneObject* box = Net_GetLostBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->plane, 398);
-  const int opened = Menu_StandinOpenCount(76);
+  EXPECT_EQ(Menu_Get(76), nullptr);
   qvtest::HudFrame();
-  EXPECT_EQ(Menu_StandinOpenCount(76), opened + 1);
+  ASSERT_NE(Menu_Get(76), nullptr);  // the first frame opens the notice
+  EXPECT_EQ(Dlg_GetMessageKind(76), MsgBox_Ok);
   EXPECT_EQ(ClientStateFlags & client_state::kChangeScene, 0u);
-  Menu_StandinAnswer(76, 1);
+  // The player presses OK once the box takes input.
+  for (int i = 0; i < 5 && !Dlg_PressMessageButton(76, kMsgBoxOk); ++i) qvtest::HudFrame();
+  EXPECT_EQ(ClientStateFlags & client_state::kChangeScene, 0u);
+  qvtest::HudFrame();  // the box hands the answer over
   qvtest::HudFrame();
   EXPECT_NE(ClientStateFlags & client_state::kChangeScene, 0u);  // scene 0 requested
   // The box stays until the request's fade-out has covered the screen.
@@ -201,9 +205,16 @@ TEST_F(Session, QuestionBoxAnswersOnceAndRefusesASecond) {
   EXPECT_EQ(App_AskQuestion(2, nullptr, &Record), 0);
   qvtest::HudFrame();  // the first frame; the engine draws the box from the next one
   EXPECT_EQ(g_answers, (std::vector<std::int32_t>{0x20000000}));
-  Menu_StandinAnswer(75, 6);
-  qvtest::HudFrame();
-  EXPECT_EQ(g_answers.back(), 6);
+  // The question needs the game server: while it is not connected the box takes no answer.
+  for (int i = 0; i < 5; ++i) qvtest::HudFrame();
+  EXPECT_FALSE(Dlg_PressMessageButton(75, kMsgBoxCancel));
+  GameSocketId = Net_GetPolledSocket();
+  Net_OnConnectionStatus(nullptr, 0, 0, nullptr);  // the status handler records the connection
+  ASSERT_EQ(Net_IsConnected(), 1);
+  for (int i = 0; i < 5 && !Dlg_PressMessageButton(75, kMsgBoxCancel); ++i) qvtest::HudFrame();
+  qvtest::HudFrame();  // the box writes the answer
+  qvtest::HudFrame();  // the question reads it
+  EXPECT_EQ(g_answers.back(), kMsgBoxCancel);
   EXPECT_EQ(Net_GetQuestionBox(), nullptr);
   EXPECT_EQ(Menu_Get(75), nullptr);
 }

@@ -16,7 +16,7 @@
 
 #include "client/assistant/assistant.h"
 #include "client/menu/menu_registry.h"
-#include "client/menu/message_boxes_standin.h"
+#include "client/menu/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/message.h"
@@ -128,6 +128,8 @@ class CharSelectLoopback : public ::testing::Test {
     Gfx_UpdateFade();
   }
   static bool RunUntil(const std::function<bool()>& done) { return PollUntil(&Frame, done, 20000); }
+  // The player presses the box's OK button once it takes input.
+  static void PressOk() { ASSERT_TRUE(RunUntil([] { return Dlg_PressMessageButton(75, kMsgBoxOk); })); }
 
   SceneObject* OpenAndReachInput() {
     SceneObject* w = CharSel_ShowSelectWindow();
@@ -211,7 +213,7 @@ TEST_F(CharSelectLoopback, NoSecondPasswordNoticeMustBeAnsweredFirst) {
   EXPECT_EQ(CharSel_GetLastBoxText(), 20648);
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(CharSel_GetStep(), CharSel_NoticeWait);  // nothing works until it is answered
-  Menu_StandinAnswer(75, 1);
+  PressOk();
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
   // No second password is asked: enter goes straight into the chain.
   CharSel_Press(CharSelButton_Enter);
@@ -256,7 +258,7 @@ TEST_F(CharSelectLoopback, DeletionAnsweredOkWithoutFlagSetsOneDay) {
   OpenAndReachInput();
   CharSel_Press(CharSelButton_Delete);
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_DeleteConfirm; }));
-  Menu_StandinAnswer(75, 1);
+  PressOk();
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
   EXPECT_EQ(Word(CharSel_GetSlot(0)->record, 1668), 86400u);
   std::int32_t text = 0, count = 0;
@@ -279,7 +281,7 @@ TEST_F(CharSelectLoopback, ArmyOrPartnerBlocksDeletionUnlessTheServerAllowsIt) {
     CharSel_Press(CharSelButton_Delete);
     ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_BoxWait; }));
     EXPECT_EQ(CharSel_GetLastBoxText(), c.text);
-    Menu_StandinAnswer(75, 1);
+    PressOk();
     ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
     EXPECT_TRUE(After(server).empty());
     CharSel_ResetForTest();
@@ -327,7 +329,7 @@ TEST_F(CharSelectLoopback, RefusedGameLoginGoesBackToTheLoginWindow) {
   CharSel_Press(CharSelButton_Enter);
   ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_LeaveToLogin; })) << CharSel_GetStep();
   EXPECT_EQ(CharSel_GetLastBoxText(), 20078);
-  Menu_StandinAnswer(75, 1);
+  PressOk();
   ASSERT_TRUE(RunUntil([] { return CharSel_GetWindow() == nullptr; }));
   EXPECT_EQ(Net_IsConnected(), 0);
   EXPECT_EQ(World_GetLoginWindowKind(), 1);  // the login window opened again
@@ -341,7 +343,7 @@ TEST_F(CharSelectLoopback, UnreachableGameServerAlsoReturnsToLogin) {
   CharSel_Press(CharSelButton_Enter);
   ASSERT_TRUE(RunUntil([] { return CharSel_GetLastBoxText() == 20073 || CharSel_GetLastBoxText() == 23; }))
       << CharSel_GetStep();
-  Menu_StandinAnswer(75, 1);
+  PressOk();
   ASSERT_TRUE(RunUntil([] { return CharSel_GetWindow() == nullptr; })) << CharSel_GetStep();
   EXPECT_EQ(World_GetLoginWindowKind(), 1);
 }

@@ -15,7 +15,7 @@
 
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
-#include "client/menu/message_boxes_standin.h"
+#include "client/menu/message_box.h"
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
@@ -254,10 +254,10 @@ TEST_F(LoginWindowLoopback, RefusedLoginShowsTheServersTextAndDropsTheConnection
   PressLogin("player1", "wrong1");
   ASSERT_TRUE(FramesUntil([&] { return State() == kLoginShowingMessage && Net_IsConnected() == 0; }))
       << "state " << State();
-  EXPECT_STREQ(Menu_StandinText(75), "no such account here");
-  EXPECT_EQ(Menu_StandinKind(75), 1);
+  EXPECT_STREQ(Dlg_GetMessageLine(0), "no such account here");
+  EXPECT_EQ(Dlg_GetMessageKind(75), MsgBox_Ok);
   // The player confirms: back to the resting step and the input.
-  Menu_StandinAnswer(75, 1);
+  ASSERT_TRUE(FramesUntil([] { return Dlg_PressMessageButton(75, kMsgBoxOk); }));
   ASSERT_TRUE(FramesUntil([&] { return State() == kLoginWaitingForInput; }));
   const std::vector<std::string> r = server.Received();
   ASSERT_EQ(r.size(), 1u);
@@ -275,8 +275,8 @@ TEST_F(LoginWindowLoopback, ShortAccountOrPasswordIsRefusedBeforeAnythingIsSent)
     Open();
     PressLogin(c.account, c.password);
     ASSERT_TRUE(FramesUntil([&] { return State() == kLoginShowingMessage; }));
-    EXPECT_EQ(Menu_StandinKind(75), 1);
-    EXPECT_EQ(std::string(Menu_StandinText(75)).find("%d"), std::string::npos);
+    EXPECT_EQ(Dlg_GetMessageKind(75), MsgBox_Ok);
+    EXPECT_EQ(std::string(Dlg_GetMessageLine(0)).find("%d"), std::string::npos);
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_EQ(Net_IsConnected(), 0);
     EXPECT_TRUE(server.Transcript().empty()) << ::testing::PrintToString(server.Transcript());
@@ -332,7 +332,7 @@ TEST_F(LoginWindowLoopback, WaitingLoginContinuesOnceConfirmed) {
   Open();
   PressLogin("player1", "sample");
   ASSERT_TRUE(FramesUntil([&] { return State() == LoginStep_WaitConfirm; })) << "state " << State();
-  EXPECT_EQ(Menu_StandinKind(75), 0);
+  EXPECT_EQ(Dlg_GetMessageKind(75), MsgBox_NoButton);
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_EQ(State(), LoginStep_WaitConfirm);
   Msg_SetLoginConfirmed(1);

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/message_boxes_standin.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/message_box.h"
 #include "client/net/session.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
