@@ -13,7 +13,6 @@
 #include "client/menu/window_driver.h"
 #include "client/net/session.h"
 #include "client/script/script_host.h"
-#include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/text_tables.h"
 #include "engine/display/display.h"
@@ -34,7 +33,7 @@ constexpr std::int32_t kFallbackWidth = 320, kFallbackHeight = 180;
 constexpr std::int32_t kFallbackButtonWidth = 80, kFallbackButtonHeight = 26;
 constexpr std::int32_t kOkCaption = 16, kCancelCaption = 17, kNumberPrompt = 20035;
 constexpr std::uint32_t kDarkBox = 0x61000000u, kDarkLevel = 0xA0000u;
-// Per-frame state bits a box taking input keeps from the world (held mouse, keyboard walk, clicks).
+// The engine's per-frame mouse bits of the window (pointer over, buttons down), spent each frame.
 constexpr std::uint32_t kFrameStateBits = 0x3860000u;
 constexpr std::int32_t kNumberChars = 3;
 
@@ -137,7 +136,7 @@ struct MessageBoxBody : MenuWindowBody {
 
   void OnFrame(WindowRef& w) override {
     if (OwnerGone()) return;
-    App_ClearStateFlags(kFrameStateBits);
+    w.object()->stateFlags &= ~kFrameStateBits;
     const bool enter = (g_InputState.keys & (input_keys::kEnter << 16)) != 0;
     if (!enter || !Menu_IsMouseOverElement(w.object())) return;
     std::int32_t answer = 0;
