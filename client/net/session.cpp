@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::int32_t kBoxLayer = 398;
 constexpr std::int32_t kDefaultLostText = 24;
+constexpr std::int32_t kCannotConnectText = 19;
 constexpr std::uint32_t kEnterPressed = input_keys::kEnter << 16;
 
 // Object data words of the connection-lost box.
@@ -36,6 +37,7 @@ enum QuestionWord { kQuestionAnswer = 1 };
 
 struct Session {
   std::int32_t connected = 0;
+  std::int32_t connectFailed = 0;
   ObjectHandle lostBox = 0;
   SceneObject* lostDialog = nullptr;
   ObjectHandle questionBox = 0;
@@ -63,6 +65,7 @@ int Net_Disconnect() {
   if (g_session.connected) Net_DisarmAllReplies(0);
   GameSocketId = -1;
   g_session.connected = 0;
+  g_session.connectFailed = 0;
   return Net_CloseDefaultConnection();
 }
 
@@ -71,7 +74,8 @@ int Net_IsConnected() { return g_session.connected; }
 void Net_PollGameServer() {
   const std::int32_t before = g_session.connected;
   Net_PollDefaultDispatch(nullptr);
-  if (before && !g_session.connected) Net_Disconnect();
+  // A lost session, or a connect that failed, is closed at once (no poll reports it again).
+  if ((before && !g_session.connected) || g_session.connectFailed) Net_Disconnect();
 }
 
 int Net_OnConnectionStatus(const uint8_t* data, int, int, const MessageHeader*) {
@@ -81,10 +85,14 @@ int Net_OnConnectionStatus(const uint8_t* data, int, int, const MessageHeader*) 
     g_session.connected = 1;
     return 0;
   }
+  // A connect that fails after Net_Connect returned (refused or unreachable later) was never a
+  // session: the player is told the server cannot be reached rather than that it was lost.
+  const bool wasConnected = g_session.connected != 0;
   g_session.connected = 0;
+  if (!wasConnected) g_session.connectFailed = 1;
   if (ClientStateFlags & client_state::kWarnOnConnectionLoss) {
     ClientStateFlags &= ~client_state::kWarnOnConnectionLoss;
-    Net_ShowConnectionLost(0);
+    Net_ShowConnectionLost(wasConnected ? 0 : kCannotConnectText);
     ReloginTicket = 0;
   }
   return 0;

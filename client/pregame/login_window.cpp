@@ -255,10 +255,9 @@ void LoginChecks(SceneObject* w) {
     ShowBoxId(1, 19);
     view.lifeState() = LoginStep_WaitBox;
   } else {
-    if (!ticket)
-      Msg_StartLoginTimeout();
-    else
-      ShowBoxId(0, 18);
+    // The deadline also covers the ticket's login: both wait on the same connection and reply.
+    Msg_StartLoginTimeout();
+    if (ticket) ShowBoxId(0, 18);
     ClientStateFlags |= client_state::kWarnOnConnectionLoss;
     view.lifeState() = LoginStep_SendLogin;
   }
@@ -287,6 +286,17 @@ bool CancelCheck(SceneObject* w) {
     return true;
   }
   return false;
+}
+
+// The login deadline has passed with no connection or no answer: the same failure as a reply
+// that never came, and the session is dropped so nothing late can reach the window.
+bool LoginOverdue(SceneObject* w) {
+  if (!Msg_IsLoginOverdue()) return false;
+  Msg_ClearLoginTimeout();
+  ShowBoxId(1, 23);
+  DropSession();
+  ElementView(w).lifeState() = LoginStep_WaitBox;
+  return true;
 }
 
 void NotConnected(SceneObject* w) {
@@ -371,6 +381,7 @@ void SendLogin(SceneObject* w) {
     SetInput(w, false);
     return;
   }
+  if (LoginOverdue(w)) return;
   if (!Net_IsConnected()) {
     CancelCheck(w);
     return;
@@ -414,7 +425,10 @@ void WaitLogin(SceneObject* w) {
   ElementView view(w);
   const std::uint8_t* data = nullptr;
   int length = 0;
-  if (Poll(w, 2003, &data, &length) != 1) return;
+  const int polled = Poll(w, 2003, &data, &length);
+  if (polled == 0 && view.lifeState() == LoginStep_WaitLogin && LoginOverdue(w)) return;
+  if (polled != 1) return;
+  Msg_ClearLoginTimeout();
   pregame::LoginResult r;
   if (length < 4) {
     view.lifeState() = LoginStep_Failed;

@@ -17,11 +17,13 @@
 #include "client/tables/state.h"
 #include "client/world/session_neighbours.h"
 #include "engine/platform/byte_reader.h"
+#include "engine/platform/platform.h"
 
 namespace {
 
 struct SessionState {
   std::int64_t loginDeadline = 0;
+  std::uint32_t loginStartTick = 0;  // the program clock when the deadline was set
   std::int32_t loginConfirmed = 0;
   std::int32_t scriptSlot = -1;
 };
@@ -39,7 +41,17 @@ void Msg_EndSessionWithText(std::int32_t textId) {
   Net_ShowConnectionLost(textId);
 }
 
-void Msg_StartLoginTimeout() { g.loginDeadline = static_cast<std::int64_t>(std::time(nullptr)) + kLoginReplySeconds; }
+void Msg_StartLoginTimeout() {
+  g.loginDeadline = static_cast<std::int64_t>(std::time(nullptr)) + kLoginReplySeconds;
+  g.loginStartTick = Plat_GetTicks();
+}
+void Msg_ClearLoginTimeout() { g.loginDeadline = 0; }
+// Measured on the program clock, so a wall clock set back or forward neither ends a login early
+// nor lets it wait for ever.
+std::int32_t Msg_IsLoginOverdue() {
+  if (g.loginDeadline == 0) return 0;
+  return Plat_GetTicks() - g.loginStartTick >= static_cast<std::uint32_t>(kLoginReplySeconds * 1000) ? 1 : 0;
+}
 std::int64_t Msg_GetLoginDeadline() { return g.loginDeadline; }
 std::int32_t Msg_LoginSwitch() { return 1; }
 std::int32_t Msg_IsLoginConfirmed() { return g.loginConfirmed; }

@@ -21,9 +21,13 @@ int Msg_OnServerScriptOff(const uint8_t* payload, int length, int connectionId, 
 // Closes the game-server session and shows the connection-lost box with the text (0: its
 // default text 24).
 void Msg_EndSessionWithText(std::int32_t textId);
-// The login reply deadline: now + 20 s (seconds since 1970); message 167 clears it.
+// The login reply deadline: now + 20 s (seconds since 1970); message 167 clears it. The login
+// window gives up on a login whose deadline has passed (no connection, or no answer).
 void Msg_StartLoginTimeout();
 std::int64_t Msg_GetLoginDeadline();
+void Msg_ClearLoginTimeout();
+// 1 once 20 s have passed since the deadline was set and it was not cleared.
+std::int32_t Msg_IsLoginOverdue();
 std::int32_t Msg_LoginSwitch();
 // Raised by message 2213 with result 0; the login window waits for it and lowers it.
 std::int32_t Msg_IsLoginConfirmed();

@@ -182,6 +182,17 @@ TEST_F(Session, RefusedConnectIsALossWithoutBox) {
   EXPECT_EQ(Net_GetLostBox(), nullptr);
 }
 
+TEST_F(Session, ConnectFailingLaterWithTheWarnFlagSaysTheServerCannotBeReached) {
+  ClientStateFlags = client_state::kWarnOnConnectionLoss;
+  ASSERT_EQ(Net_RegisterAllHandlers(), 1);
+  if (Net_Connect("127.0.0.1", ClosedPort()) == 0) GTEST_SKIP() << "refused at once: the caller's own box";
+  ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_GetLostBox() != nullptr; }));
+  EXPECT_EQ(Net_GetLostBox()->data[0], 19);  // not "lost": there never was a session
+  EXPECT_EQ(Net_GetDefaultConnection(), nullptr);  // closed at once, not reported again
+  EXPECT_EQ(GameSocketId, -1);
+  EXPECT_EQ(ClientStateFlags & client_state::kWarnOnConnectionLoss, 0u);
+}
+
 TEST_F(Session, TwoLossesShowOneBoxAndEnterConfirms) {
   Net_ShowConnectionLost(0);
   SceneObject* first = Net_GetLostBox();

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -39,6 +43,8 @@
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
+#include "engine/platform/os/time.h"
+#include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
 #include "tests/support/login_server_thread.h"
@@ -162,6 +168,47 @@ class LoginWindowLoopback : public ::testing::Test {
   qvtest::TempDir dir_;
   std::string iniPath_;
 };
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  socklen_t len = sizeof sa;
+  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
+  close(s);
+  return ntohs(sa.sin_port);
+}
+
+// A server that lets the client connect (the system completes the handshake) and never answers.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    listen(fd_, 4);
+    socklen_t len = sizeof sa;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+    port_ = ntohs(sa.sin_port);
+  }
+  ~SilentServer() { close(fd_); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// The texts the failure boxes show.
+const std::vector<std::pair<int, std::string>> kFailureTexts = {
+    {19, "cannot connect"}, {23, "timed out"}, {24, "connection lost"}};
 
 bool Contains(const std::vector<std::string>& lines, const std::string& text) {
   for (const std::string& l : lines)
@@ -392,4 +439,70 @@ TEST_F(LoginWindowLoopback, TwelveAnnouncedLinesShowTenRows) {
   Login_LinePopupRowCallback(popup, 5, static_cast<std::int32_t>(0xFE000000u) | 9);
   EXPECT_EQ(Login_GetPopupSelectedRow(), 9);
   EXPECT_EQ(Login_ShowServerGroupPopup(nullptr, nullptr), nullptr);
+}
+
+TEST_F(LoginWindowLoopback, ClosedPortSaysTheServerCannotBeReachedAndLeadsBackToTheInput) {
+  chattest::TextTable texts(kFailureTexts);
+  ASSERT_TRUE(texts.ok());
+  WriteServerIni(1, ClosedPort());
+  Open();
+  PressLogin("player1", "sample");
+  // Refused at once: the window's own box; refused by a later poll: the connection manager's
+  // notice. Text 19 either way, never a silent wait.
+  ASSERT_TRUE(FramesUntil([] { return Dlg_GetMessageKind(75) == MsgBox_Ok || Dlg_GetMessageKind(76) == MsgBox_Ok; }))
+      << "state " << State();
+  const int box = Dlg_GetMessageKind(75) == MsgBox_Ok ? 75 : 76;
+  EXPECT_STREQ(Dlg_GetMessageLine(0), "cannot connect");
+  EXPECT_EQ(Net_IsConnected(), 0);
+  ASSERT_TRUE(FramesUntil([box] { return Dlg_PressMessageButton(box, kMsgBoxOk); }));
+  if (box == 75)
+    ASSERT_TRUE(FramesUntil([this] { return State() == kLoginWaitingForInput; }));
+  else  // the notice starts the login scene again
+    ASSERT_TRUE(FramesUntil([] { return (ClientStateFlags & client_state::kChangeScene) != 0; }));
+}
+
+TEST_F(LoginWindowLoopback, SilentServerEndsTheLoginAtItsDeadline) {
+  chattest::TextTable texts(kFailureTexts);
+  ASSERT_TRUE(texts.ok());
+  SilentServer server;
+  WriteServerIni(1, server.port());
+  Open();
+  PressLogin("player1", "sample");
+  ASSERT_TRUE(FramesUntil([this] { return State() == LoginStep_WaitLogin; })) << "state " << State();
+  os::headless::Advance(19000);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(State(), LoginStep_WaitLogin);  // still within the deadline
+  EXPECT_EQ(Dlg_GetMessageKind(75), -1);
+  os::headless::Advance(1000);
+  Frame();
+  EXPECT_EQ(State(), kLoginShowingMessage);
+  EXPECT_EQ(Dlg_GetMessageKind(75), MsgBox_Ok);
+  EXPECT_STREQ(Dlg_GetMessageLine(0), "timed out");
+  EXPECT_EQ(Net_IsConnected(), 0);
+  EXPECT_EQ(Msg_IsLoginOverdue(), 0);
+  ASSERT_TRUE(FramesUntil([] { return Dlg_PressMessageButton(75, kMsgBoxOk); }));
+  ASSERT_TRUE(FramesUntil([this] { return State() == kLoginWaitingForInput; }));
+}
+
+TEST_F(LoginWindowLoopback, AConnectionThatNeverCompletesEndsAtTheDeadlineToo) {
+  chattest::TextTable texts(kFailureTexts);
+  ASSERT_TRUE(texts.ok());
+  SilentServer server;
+  WriteServerIni(1, server.port());
+  Open();
+  PressLogin("player1", "sample");
+  // Frames without the network poll: the connect is never announced, as with a server that
+  // drops the handshake.
+  auto frameWithoutNetwork = [] {
+    Plat_UpdateKeyStates();
+    App_UpdateInput();
+    Obj_RunFrame(0, nullptr);
+  };
+  for (int i = 0; i < 5; ++i) frameWithoutNetwork();
+  EXPECT_EQ(State(), LoginStep_SendLogin);
+  os::headless::Advance(20000);
+  frameWithoutNetwork();
+  EXPECT_EQ(State(), kLoginShowingMessage);
+  EXPECT_STREQ(Dlg_GetMessageLine(0), "timed out");
+  EXPECT_EQ(Net_GetDefaultConnection(), nullptr);
 }
