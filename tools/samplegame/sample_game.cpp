@@ -97,16 +97,27 @@ const LoginShape kRoadShapes[] = {
 // Written with characters the fonts already carry, so the glyph order stays as it is.
 const CatalogueText kRoadTexts[] = {{600, "本機測試伺服器"}};
 
+// The message box: its frame, its button's two frames (the pressed one darker, named so that it
+// sorts right after the first) and the captions OK and Cancel.
+const LoginShape kDialogShapes[] = {
+    {"SHAPE\\MENU\\MSG_FRM.SHP", 320, 180, 0x2124},
+    {"SHAPE\\MENU\\BTN05_1.SHP", 80, 26, 0x4A69},
+    {"SHAPE\\MENU\\BTN05_2.SHP", 80, 26, 0x3186},
+};
+const CatalogueText kDialogTexts[] = {{16, "確定"}, {17, "取消"}};
+
 std::vector<CatalogueText> NameTexts() {
   std::vector<CatalogueText> rows(std::begin(kNames), std::end(kNames));
   rows.insert(rows.end(), std::begin(kLoginTexts), std::end(kLoginTexts));
   rows.insert(rows.end(), std::begin(kRoadTexts), std::end(kRoadTexts));
+  rows.insert(rows.end(), std::begin(kDialogTexts), std::end(kDialogTexts));
   return rows;
 }
 
 std::vector<LoginShape> PanelShapes() {
   std::vector<LoginShape> panels(std::begin(kLoginShapes), std::end(kLoginShapes));
   panels.insert(panels.end(), std::begin(kRoadShapes), std::end(kRoadShapes));
+  panels.insert(panels.end(), std::begin(kDialogShapes), std::end(kDialogShapes));
   return panels;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/menu/menu_registry.h"
+#include "engine/platform/os/time.h"
 #include "client/menu/message_box.h"
 #include "client/net/session.h"
 #include "client/script/script_vm.h"
@@ -144,6 +145,21 @@ TEST_F(SessionMessages, SequenceResetClearsTheLoginDeadline) {
   Call(&Msg_OnSequenceReset, Le32({0}));  // too short to carry a value: ignored
   EXPECT_NE(Msg_GetLoginDeadline(), 0);
   EXPECT_EQ(Msg_LoginSwitch(), 1);
+}
+
+TEST_F(SessionMessages, TheLoginDeadlineFallsDueAfterTwentySecondsOfProgramTime) {
+  os::headless::SetTick(5000);
+  Msg_StartLoginTimeout();
+  os::headless::Advance(19999);
+  EXPECT_EQ(Msg_IsLoginOverdue(), 0);
+  os::headless::Advance(1);
+  EXPECT_EQ(Msg_IsLoginOverdue(), 1);
+  Call(&Msg_OnSequenceReset, Le32({0, 9}));  // the server's answer clears it
+  EXPECT_EQ(Msg_IsLoginOverdue(), 0);
+  Msg_StartLoginTimeout();
+  Msg_ClearLoginTimeout();
+  os::headless::Advance(30000);
+  EXPECT_EQ(Msg_IsLoginOverdue(), 0);
 }
 
 TEST_F(SessionMessages, CaptionGoesToChatAndTheNoticeBox) {
