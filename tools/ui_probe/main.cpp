@@ -43,6 +43,7 @@ void Usage(FILE* to) {
                "  nologin (closes the login window scene 0 opens)\n"
                "  loginserver (reopens the login window on a server.ini listing only the fake server)\n"
                "  box 75|76 [ANSWER] (dumps a message box and answers it) | charselect (three sample slots, then the window)\n"
+               "  msgbox 75|76 KIND \"TEXT\" (opens a message box answering into the probe's word) | msgbox answer\n"
                "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
                "  waitsent CODE [FRAMES]\n"
                "  switch TICKET SCENE X Y (the fake server sends the server-switch record naming itself; the\n"

@@ -998,6 +998,30 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     out.push_back(Frames(answers ? 3 : 0));  // the press, the box's answer, its owner's step
     return true;
   }
+  if (c.name == "msgbox") {
+    // A message box of the probe's own: "msgbox 75|76 KIND TEXT" opens it without a connection,
+    // its answer going to the probe's answer word; "msgbox answer" dumps that word.
+    static std::int32_t answerWord = 0;
+    if (a.size() == 1 && a[0] == "answer") {
+      out.push_back(Action([](std::string*) {
+        Emit(Header("msgbox answer") + "answer word " + std::to_string(answerWord) + "\n");
+        return true;
+      }));
+      return true;
+    }
+    std::int32_t kind = 0;
+    if (!need(3) || !ParseInt(a[0], &n) || (n != 75 && n != 76) || !ParseInt(a[1], &kind)) return Bad(c, error);
+    const std::string big5 = os::Big5(a[2]);
+    out.push_back(Action([n, kind, big5](std::string* error) {
+      answerWord = 0;
+      const MessageBoxRequest r{.kind = kind, .colour = 1, .needsConnection = 0, .text = big5.c_str(),
+                                .result = &answerWord};
+      if (Dlg_OpenMessageBox(n, r) == nullptr) *error = "the message box could not be opened";
+      LogEvent("msgbox " + std::to_string(n) + " kind " + std::to_string(kind));
+      return error->empty();
+    }));
+    return true;
+  }
   if (c.name == "charselect") {
     // Character select as the login leaves it: three sample characters fetched, the first chosen.
     out.push_back(Action([](std::string* error) {
