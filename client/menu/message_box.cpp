@@ -41,17 +41,9 @@ char g_lines[kMsgLines][kMsgLineBytes];
 char g_number[kNumberChars + 1] = "1";
 
 bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-// Bytes of `text` up to the next '\n' that fit `columns` columns (a double-byte character takes
-// two and is never split).
-std::int32_t FitColumns(const char* text, std::int32_t columns) {
-  std::int32_t at = 0;
-  while (text[at] != '\0' && text[at] != '\n') {
-    const std::int32_t w = IsLead(static_cast<unsigned char>(text[at])) && text[at + 1] != '\0' ? 2 : 1;
-    if (at + w > columns) break;
-    at += w;
-  }
-  return at;
+// A lead byte followed by a byte that cannot end a double-byte character (a break, the end).
+bool IsLoneLead(const char* p) {
+  return IsLead(static_cast<unsigned char>(p[0])) && static_cast<unsigned char>(p[1]) < 0x40;
 }
 
 bool ShapeSize(const char* file, std::int32_t* w, std::int32_t* h) {
@@ -268,10 +260,21 @@ std::int32_t Dlg_SplitMessageLines(std::int32_t first, std::int32_t last, std::i
   const std::int32_t end = std::max(first, last);
   std::int32_t used = 0;
   for (std::int32_t line = first; line <= end && text[used] != '\0'; ++line) {
-    const std::int32_t n = FitColumns(text + used, columns);
-    std::memset(g_lines[line], 0, kMsgLineBytes);
-    std::memcpy(g_lines[line], text + used, static_cast<std::size_t>(n));
-    used += n;
+    char* out = g_lines[line];
+    std::memset(out, 0, kMsgLineBytes);
+    std::int32_t width = 0;
+    while (text[used] != '\0' && text[used] != '\n') {
+      // A lead byte without its trail is never shown: half a character would take the next byte.
+      if (IsLoneLead(text + used)) {
+        ++used;
+        continue;
+      }
+      const std::int32_t w = IsLead(static_cast<unsigned char>(text[used])) ? 2 : 1;
+      if (width + w > columns) break;
+      std::memcpy(out + width, text + used, static_cast<std::size_t>(w));
+      width += w;
+      used += w;
+    }
     // The break ends this line only when the whole segment before it fit.
     if (text[used] == '\n') ++used;
   }

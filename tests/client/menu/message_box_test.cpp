@@ -97,6 +97,7 @@ TEST(MessageLines, TextIsSplitIntoFourLinesOfThirtyColumns) {
       {"a long line continues", forty, {std::string(30, 'a'), std::string(10, 'a'), "", ""}},
       {"a double-byte character is not split", big5, {std::string(29, 'x'), "\xA4\xA4yz", "", ""}},
       {"an empty line keeps its place", "a\n\nb", {"a", "", "b", ""}},
+      {"a lead byte without its trail is dropped", "ab\xA4\ncd\xA4", {"ab", "cd", "", ""}},
   };
   for (const Case& c : cases) {
     Dlg_SetMessageText(c.text.c_str());
