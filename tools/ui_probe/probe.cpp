@@ -989,8 +989,13 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         for (std::int32_t i = 0; i < kMsgLines && Dlg_GetMessageLine(i)[0] != '\0'; ++i)
           lines += (i > 0 ? "\n" : "") + std::string(Dlg_GetMessageLine(i));
         text += "kind " + std::to_string(Dlg_GetMessageKind(n)) + " text " + Quoted(lines.c_str()) + "\n";
+        // A box takes input from its second frame: the press waits for it.
         if (answers)
-          text += (Dlg_PressMessageButton(n, answer) ? "answered " : "cannot answer ") + std::to_string(answer) + "\n";
+          g_runner->steps.push_front(Until("box " + std::to_string(n) + " to take input", [n, answer] {
+            if (!Dlg_PressMessageButton(n, answer)) return false;
+            Emit("answered " + std::to_string(answer) + "\n");
+            return true;
+          }, 10));
       }
       Emit(text);
       return true;
