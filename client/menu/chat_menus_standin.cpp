@@ -1,5 +1,5 @@
-// Least forms of the interaction menus and the query bar the chat frame and the status bar
-// call, until those menus land: nothing is opened. Weak, so the real menus replace them.
+// Least forms of the interaction menus the chat frame and the status bar call, until those
+// menus land: nothing is opened. Weak, so the real menus replace them.
 
 #include <cstdint>
 
@@ -9,4 +9,3 @@ QV_WEAK void Menu_AddRecentChatPartner(std::int32_t, const char*) {}
 QV_WEAK void Menu_OpenRecentChatMenu() {}
 QV_WEAK void Menu_OpenChatSenderMenu(std::int32_t, std::int32_t, std::int32_t, const char*) {}
 QV_WEAK void Menu_CloseInteractionMenu() {}
-QV_WEAK void Dlg_ShowQueryBar(std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t) {}

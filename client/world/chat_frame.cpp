@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/menu/menu_registry.h"
+#include "client/menu/query_bars.h"
 #include "client/net/dispatch.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/name_table.h"
@@ -464,7 +465,7 @@ void ShowNotice(std::int32_t mode, const char* text) {
   if (mode == 0)
     Win_Chat_ShowSystemMessage(text);
   else if (mode == 1)
-    Dlg_ShowQueryBar(1, text, 0, 0, 4);
+    Dlg_ShowQueryBar(1, text, nullptr, nullptr, 4);
 }
 }  // namespace
 

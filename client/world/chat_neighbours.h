@@ -23,8 +23,6 @@ void Menu_AddRecentChatPartner(std::int32_t id, const char* name);
 void Menu_OpenRecentChatMenu();
 void Menu_OpenChatSenderMenu(std::int32_t x, std::int32_t y, std::int32_t senderId, const char* name);
 void Menu_CloseInteractionMenu();
-// The query bar at the top of the screen.
-void Dlg_ShowQueryBar(std::int32_t kind, const char* text, std::int32_t a, std::int32_t b, std::int32_t c);
 
 // Chat-log form and item links.
 std::int32_t Form_AddChatLine(const char* text, std::int32_t colour, SceneObject* scrollBar);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/query_bars.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/name_table.h"
 #include "client/tables/game_state.h"
@@ -47,8 +48,9 @@ void Win_ChatRoom_AddMessage(std::int32_t, std::int32_t, std::int32_t, const cha
                              std::int32_t) {
   g_roomLines.push_back(text);
 }
-void Dlg_ShowQueryBar(std::int32_t, const char* text, std::int32_t, std::int32_t, std::int32_t) {
+SceneObject* Dlg_ShowQueryBar(std::int32_t, const char* text, void*, QueryBarCallback, std::int32_t) {
   g_queryBars.push_back(text);
+  return nullptr;
 }
 
 namespace {

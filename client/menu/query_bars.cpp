@@ -1,0 +1,158 @@
+// Query bars along the top edge of the screen (see query_bars.h).
+
+#include "client/menu/query_bars.h"
+
+#include <string>
+
+#include "client/menu/menu_draw.h"
+#include "client/menu/menu_neighbours.h"
+#include "client/menu/window_driver.h"
+#include "client/script/script_host.h"
+#include "client/shell/input_state.h"
+#include "client/shell/text_layout.h"
+#include "engine/display/display.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/object_pool.h"
+#include "engine/resource/shape_bank.h"
+#include "engine/resource/shape_names.h"
+
+namespace {
+
+constexpr std::int32_t kPlane = 399;
+constexpr const char* kButtonShape = "Shape\\Menu\\Btn05_1.SHP";
+constexpr const char* kLeftShape = "Shape\\Menu\\queryL.SHP";
+constexpr const char* kMiddleShape = "Shape\\Menu\\queryM.SHP";
+constexpr const char* kRightShape = "Shape\\Menu\\queryR.SHP";
+constexpr std::int32_t kFallbackButtonWidth = 80, kFallbackButtonHeight = 26, kFallbackEdge = 8,
+                       kFallbackHeight = 34;
+constexpr std::int32_t kOk = 1, kCancel = 2, kOkCaption = 16, kCancelCaption = 17;
+constexpr std::uint32_t kDarkBox = 0x61000000u, kDarkLevel = 0xA0000u;
+constexpr std::uint32_t kFrameStateBits = 0x3860000u;
+
+ObjectHandle g_slots[kQueryBarSlots] = {};
+
+bool ShapeSize(const char* file, std::int32_t* w, std::int32_t* h) {
+  const ShapeId id = Shape_LookupName(file);
+  std::int32_t hx = 0, hy = 0, sw = 0, sh = 0;
+  if (id < 0 || Shape_GetInfo(id, &hx, &hy, &sw, &sh) == 0 || sw <= 0 || sh <= 0) return false;
+  if (w != nullptr) *w = sw;
+  if (h != nullptr) *h = sh;
+  return true;
+}
+
+bool ValidSlot(std::int32_t slot) { return slot >= 0 && slot < kQueryBarSlots; }
+
+struct QueryBarBody : MenuWindowBody {
+  QueryBarBody(std::int32_t k, std::string t, void* c, QueryBarCallback cb, std::int32_t s)
+      : kind(k), text(std::move(t)), context(c), callback(cb), slot(s) {}
+  std::int32_t kind;
+  std::string text;
+  void* context;
+  QueryBarCallback callback;
+  std::int32_t slot;
+  std::int32_t textWidth = 0, left = kFallbackEdge, buttonWidth = kFallbackButtonWidth,
+               buttonHeight = kFallbackButtonHeight, height = kFallbackHeight;
+
+  void Build(WindowRef& w) override {
+    const ShapeId shape = Shape_LookupName(kButtonShape);
+    const std::int32_t y = (height - buttonHeight) / 2;
+    auto button = [&](std::int32_t id, std::int32_t x) {
+      w.Add({.x = x, .y = y, .width = buttonWidth, .height = buttonHeight, .id = id, .shape = shape,
+             .frames = shape >= 0 ? 2 : 0, .soundId = 4, .textId = id == kOk ? kOkCaption : kCancelCaption});
+    };
+    if (kind == 1) button(kOk, textWidth + left);
+    if (kind == 2) button(kCancel, textWidth + left);
+    if (kind == 3 || kind == 4) {
+      button(kOk, textWidth + left);
+      button(kCancel, left + buttonWidth + textWidth + 10);
+    }
+  }
+
+  void Draw(WindowRef& w) override {
+    SceneObject* o = w.object();
+    const std::int32_t x = w.x(), y = w.y(), width = w.width();
+    Native_DrawSprite(kDarkBox, 0, 0, -1, o->plane, kDarkLevel, 0, 0, x, y, x + width, y + height);
+    Menu_DrawShapeFile(o, kMiddleShape, 0, 0, 0);
+    Menu_DrawShapeFile(o, kLeftShape, 0, 0, 0);
+    Menu_DrawShapeFile(o, kRightShape, width, 0, 0);
+    std::int32_t leftHeight = height;
+    ShapeSize(kLeftShape, nullptr, &leftHeight);
+    Menu_DrawTextDefault(o, text.c_str(), left, (leftHeight - 20) / 2 + 1, width, 20, 0, 0, 1, 2, kAlignLeft,
+                         kAlignTop);
+  }
+
+  void OnFrame(WindowRef& w) override {
+    SceneObject* o = w.object();
+    Menu_TrackPress(o);
+    o->stateFlags &= ~kFrameStateBits;
+    if ((g_InputState.keys & (input_keys::kEnter << 16)) == 0 || !Menu_IsMouseOverElement(o)) return;
+    const std::int32_t answer = kind == 1 || kind == 3 ? kOk : kind == 2 ? kCancel : 0;
+    if (answer == 0) return;
+    Obj_SetActive(o, 0);
+    ElementView(o).pressed() = answer;
+  }
+
+  bool OnKey(WindowRef&) override { return true; }
+
+  void OnPressed(WindowRef&, std::int32_t id) override {
+    if (id != kOk && id != kCancel) return;
+    const QueryBarCallback cb = callback;
+    void* const ctx = context;
+    Dlg_CloseQueryBar(slot);
+    if (cb != nullptr) cb(ctx, id);
+  }
+};
+
+QueryBarBody* BodyOf(SceneObject* bar) { return dynamic_cast<QueryBarBody*>(Menu_GetWindowBody(bar)); }
+
+}  // namespace
+
+SceneObject* Dlg_CreateQueryBar(std::int32_t kind, const char* text, void* context, QueryBarCallback callback,
+                                std::int32_t slot) {
+  if (!ValidSlot(slot)) return nullptr;
+  auto body = std::make_unique<QueryBarBody>(kind, text != nullptr ? text : "", context, callback, slot);
+  const bool buttons = kind >= 1 && kind <= 4;
+  body->textWidth = Text_MeasureWidth(body->text.c_str(), 0, 0) + (buttons ? 10 : 0);
+  ShapeSize(kButtonShape, &body->buttonWidth, &body->buttonHeight);
+  std::int32_t right = kFallbackEdge;
+  ShapeSize(kLeftShape, &body->left, nullptr);
+  ShapeSize(kRightShape, &right, nullptr);
+  ShapeSize(kMiddleShape, nullptr, &body->height);
+  std::int32_t content = body->textWidth;
+  if (kind == 1 || kind == 2) content += body->buttonWidth;
+  if (kind == 3 || kind == 4) content += 2 * body->buttonWidth + 10;
+  const std::int32_t width = content + body->left + right;
+  std::int32_t screenW = 0, screenH = 0;
+  Gfx_GetScreenSize(&screenW, &screenH);
+  const WindowLayout layout{.x = (screenW - width) / 2, .y = 0, .width = width, .height = body->height,
+                            .plane = kPlane, .framed = false};
+  SceneObject* bar = Menu_BuildWindow(layout, std::move(body));
+  if (bar != nullptr) g_slots[slot] = Obj_GetHandle(bar);
+  return bar;
+}
+
+void Dlg_CloseQueryBar(std::int32_t slot) {
+  if (!ValidSlot(slot) || g_slots[slot] == 0) return;
+  SceneObject* bar = Obj_FromHandle(g_slots[slot]);
+  g_slots[slot] = 0;
+  if (bar != nullptr && BodyOf(bar) != nullptr && ElementView(bar).lifeState() < MenuWindow_Closing)
+    ElementView(bar).lifeState() = MenuWindow_Closing;
+}
+
+void Dlg_ClearQueryBars() {
+  for (ObjectHandle& h : g_slots) h = 0;
+}
+
+SceneObject* Dlg_GetQueryBar(std::int32_t slot) {
+  if (!ValidSlot(slot)) return nullptr;
+  SceneObject* bar = Obj_FromHandle(g_slots[slot]);
+  return BodyOf(bar) != nullptr ? bar : nullptr;
+}
+
+SceneObject* Dlg_GetQueryBarButton(std::int32_t slot, std::int32_t button) {
+  SceneObject* bar = Dlg_GetQueryBar(slot);
+  if (bar == nullptr) return nullptr;
+  for (SceneObject* c = bar->next; c != nullptr; c = c->next)
+    if (Obj_GetParent(c) == bar && Obj_GetKindTag(c) == ElementKind_Button && ElementView(c).id() == button) return c;
+  return nullptr;
+}

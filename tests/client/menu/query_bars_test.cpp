@@ -1,0 +1,128 @@
+// Query bars on real engine objects: one bar per slot, a new one replacing the old unanswered,
+// buttons of each kind, answers by click and by Enter, slots outside 0..9 refused.
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "client/menu/edit_groups.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/query_bars.h"
+#include "client/menu/window_elements.h"
+#include "engine/draw/draw.h"
+#include "engine/resource/level_files.h"
+#include "tests/support/control_frames.h"
+#include "tests/support/hud_pool.h"
+
+namespace {
+
+constexpr std::int32_t kDefPointer = 50;
+
+std::vector<std::pair<void*, std::int32_t>> g_calls;
+void Record(void* context, std::int32_t button) { g_calls.push_back({context, button}); }
+
+class QueryBars : public qvtest::ControlFrames {
+ protected:
+  void SetUp() override {
+    ControlFrames::SetUp();
+    Obj_FreePool();
+    ASSERT_TRUE(qvtest::StartHudPool(1024));
+    SceneObject* p = Obj_NewDefinition(kDefPointer, 0);
+    p->plane = 4000;
+    p->processCode = 1;  // the world's pointer object
+    p->shapeId = -1;
+    Obj_CommitBaseDefinitions();
+    ASSERT_NE(Obj_Create(0, 0, kDefPointer, 0), nullptr);
+    Gfx_SetCamera(0, 0);
+    Menu_Init();
+    Dlg_ClearQueryBars();
+    g_calls.clear();
+  }
+  void TearDown() override {
+    Dlg_ClearQueryBars();
+    Menu_FreeAllUiRecords();
+    ControlFrames::TearDown();
+  }
+  void ClickButton(std::int32_t slot, std::int32_t id) {
+    SceneObject* b = Dlg_GetQueryBarButton(slot, id);
+    ASSERT_NE(b, nullptr) << "button " << id;
+    std::int32_t x, y, w, h;
+    Menu_GetRect(b, &x, &y, &w, &h);
+    MoveTo(x + w / 2, y + h / 2);
+    Frames(2);
+    LeftDown();
+    Frames(2);
+    LeftUp();
+    Frames(3);
+  }
+  void EnterOver(std::int32_t slot) {
+    std::int32_t x, y, w, h;
+    Menu_GetRect(Dlg_GetQueryBar(slot), &x, &y, &w, &h);
+    MoveTo(x + 3, y + h / 2);
+    Frames(2);
+    Plat_OnKeyDown(0, 13);
+    Frames(1);
+    Plat_OnKeyUp(0, 13);
+    Frames(3);
+  }
+};
+
+TEST_F(QueryBars, EachKindHasItsButtonsAndAClickAnswersOnce) {
+  struct Case {
+    std::int32_t kind;
+    std::vector<std::int32_t> buttons;
+  };
+  for (const Case& c : {Case{0, {}}, Case{1, {1}}, Case{2, {2}}, Case{3, {1, 2}}, Case{4, {1, 2}}}) {
+    ASSERT_NE(Dlg_ShowQueryBar(c.kind, "Join the party?", nullptr, &Record, 2), nullptr);
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id : {1, 2})
+      if (Dlg_GetQueryBarButton(2, id) != nullptr) ids.push_back(id);
+    EXPECT_EQ(ids, c.buttons) << "kind " << c.kind;
+    std::int32_t x, y, w, h;
+    Menu_GetRect(Dlg_GetQueryBar(2), &x, &y, &w, &h);
+    EXPECT_EQ(y, 0);  // along the top edge
+  }
+  Frames(3);
+  int context = 0;
+  Dlg_ShowQueryBar(3, "Trade?", &context, &Record, 2);
+  Frames(3);
+  ClickButton(2, 2);
+  EXPECT_EQ(g_calls, (std::vector<std::pair<void*, std::int32_t>>{{&context, 2}}));
+  EXPECT_EQ(Dlg_GetQueryBar(2), nullptr);
+}
+
+TEST_F(QueryBars, ANewBarReplacesTheOldUnansweredAndSlotsAreKeptApart) {
+  int first = 0, second = 0, other = 0;
+  SceneObject* a = Dlg_ShowQueryBar(1, "first", &first, &Record, 4);
+  Dlg_ShowQueryBar(1, "other", &other, &Record, 5);
+  SceneObject* b = Dlg_ShowQueryBar(1, "second", &second, &Record, 4);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Dlg_GetQueryBar(4), b);
+  Frames(6);
+  ClickButton(4, 1);
+  EXPECT_EQ(g_calls, (std::vector<std::pair<void*, std::int32_t>>{{&second, 1}}));
+  EXPECT_NE(Dlg_GetQueryBar(5), nullptr);
+  EXPECT_EQ(Dlg_ShowQueryBar(1, "none", nullptr, &Record, 10), nullptr);
+  Dlg_CloseQueryBar(7);  // free: nothing happens
+  Dlg_ClearQueryBars();
+  EXPECT_EQ(Dlg_GetQueryBar(5), nullptr);
+}
+
+TEST_F(QueryBars, EnterAnswersKindsOneToThree) {
+  for (const auto& [kind, answer] : std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {2, 2}, {3, 1}, {4, 0}, {0, 0}}) {
+    g_calls.clear();
+    Dlg_ShowQueryBar(kind, "Enter?", nullptr, &Record, 0);
+    Frames(3);
+    EnterOver(0);
+    if (answer == 0) {
+      EXPECT_TRUE(g_calls.empty()) << "kind " << kind;
+      EXPECT_NE(Dlg_GetQueryBar(0), nullptr);
+    } else {
+      EXPECT_EQ(g_calls, (std::vector<std::pair<void*, std::int32_t>>{{nullptr, answer}})) << "kind " << kind;
+    }
+  }
+}
+
+}  // namespace
