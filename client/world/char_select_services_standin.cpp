@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "client/menu/query_bars.h"
 #include "client/pregame/char_select_neighbours.h"
 #include "client/pregame/pregame_session.h"
 #include "client/shell/text_tables.h"
@@ -13,7 +14,11 @@ void Win_Announcement_ClearText();
 
 // The pre-game screens keep the selected slot; the world reads it from there.
 QV_WEAK std::int32_t World_GetSelectedCharSlot() { return CharSel_GetSelectedSlot(); }
-QV_WEAK void World_ResetBeforeEnter() { Win_Announcement_ClearText(); }
+// Of the windows it resets, the query bars and the announcement exist so far.
+QV_WEAK void World_ResetBeforeEnter() {
+  Dlg_ClearQueryBars();
+  Win_Announcement_ClearText();
+}
 
 QV_WEAK const char* World_GetJobName(std::int32_t job, std::int32_t variant) {
   if (job < 1 || job > 6) return "";
