@@ -2,7 +2,6 @@
 // question box, and a capture of the X window shows its frame and buttons over the splash.
 // Skipped when Xvfb, libX11 or the TrueType font is missing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "tests/support/test_env.h"
-#include "tools/samplegame/sample_game.h"
 #include "tools/windemo/screen_png.h"
 
 #include "tests/support/x11_session.h"  // last: it brings Xlib's macros
@@ -42,20 +40,8 @@ std::string Show(const Rgb& c) {
 }
 
 TEST(MessageBoxX11, QuestionBoxInTheRealWindow) {
-#ifndef QV_WITH_SDL2
-  GTEST_SKIP() << "built without the SDL2 backend";
-#endif
-  const std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb not installed";
-  if (!fs::exists(samplegame::kDefaultFont)) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
-  X11 x11;
-  if (!x11.Load()) GTEST_SKIP() << "libX11 not available";
-  const std::string probe = (qvtest::BuildDir() / "tools/ui_probe/ui_probe").string();
-  ASSERT_TRUE(Executable(probe.c_str())) << probe;
-
-  Child server;
-  const std::string display = StartXvfb(xvfb, server);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  qvtest::X11Session session;
+  if (!session.StartOrSkip({.font = true, .program = "tools/ui_probe/ui_probe"})) return;
 
   qvtest::TempDir tmp;
   const fs::path artefacts = qvtest::ArtefactDir();
@@ -63,17 +49,15 @@ TEST(MessageBoxX11, QuestionBoxInTheRealWindow) {
   const fs::path scenario =
       tmp.Write("box.scn", "nologin\nmsgbox 75 3 \"Leave the game now? Your place is kept on the server.\"\n"
                            "frames 10\nscreenshot message_box_probe.png\nwaitfile " + done.string() + "\n");
-  const std::string log = tmp.str() + "/probe.log", errs = tmp.str() + "/probe.err";
-  Child app;
-  app.pid = Spawn({probe, "--backend", "sdl2", "--shots", artefacts.string(), scenario.string()},
-                  WindowEnv(display, {"QV_PIXEL555=0"}), log.c_str(), -1, errs.c_str());
-  ASSERT_GT(app.pid, 0);
-  ASSERT_TRUE(WaitForText(log, "== screenshot")) << ReadFile(log) << "\n" << ReadFile(errs);
+  qvtest::WindowProgram app;
+  if (!session.Launch(app, {session.program(), "--backend", "sdl2", "--shots", artefacts.string(), scenario.string()},
+                      session.Env({"QV_PIXEL555=0"}), "== screenshot"))
+    return;
 
-  const unsigned long window = FindWindowByClass(x11, display, "KMTRDE_QRVOL");
-  ASSERT_NE(window, 0u) << "no viewable window of class KMTRDE_QRVOL";
+  const unsigned long window = session.Window();
+  ASSERT_NE(window, 0u) << "no viewable window of class " << qvtest::kWindowClass;
   WindowShot shot;
-  const bool shown = ScreenshotWhen(x11, display, window, shot, [](const WindowShot& s) {
+  const bool shown = session.ScreenshotWhen(window, shot, [](const WindowShot& s) {
     return s.w >= 1024 && s.h >= 768 && Dark(s.At(kFrameX, kFrameY)) && Face(s.At(kButtonX, kButtonY)) &&
            !Black(s.At(kBesideX, kBesideY));
   });
@@ -88,7 +72,7 @@ TEST(MessageBoxX11, QuestionBoxInTheRealWindow) {
     EXPECT_TRUE(screenpng::WriteRgb((artefacts / "message_box_x11.png").string(), rgb.data(), shot.w, shot.h));
   }
   std::ofstream(done) << "done\n";
-  EXPECT_EQ(app.WaitExit(kGenerousMs), 0) << ReadFile(errs);
+  EXPECT_EQ(app.child.WaitExit(kGenerousMs), 0) << ReadFile(app.errs);
   ASSERT_TRUE(shown) << "the window never showed the box: frame " << Show(shot.At(kFrameX, kFrameY)) << " button "
                      << Show(shot.At(kButtonX, kButtonY)) << " beside " << Show(shot.At(kBesideX, kBesideY));
 }
