@@ -9,6 +9,8 @@
 #include "client/tables/stage_table.h"
 #include "client/world/world_camera.h"
 #include "engine/draw/draw.h"
+#include "engine/draw/draw_command.h"
+#include "engine/draw/ground_projection.h"
 #include "engine/image/image.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
@@ -331,11 +333,31 @@ void FreeStagePicture(SceneObject* o) {
   o->data[kStageSlotWord] = 0;
 }
 
+// In the world view the floor is the stage picture lying on the ground: one ground entry on the
+// object's plane that the renderer projects through the camera's view record.
+void QueueGround(const SceneObject* o) {
+  static const ShapeImage kNoShape{0, 0, 0, 0, 0, 0};  // the queue asks for a shape; ground draws none
+  const ViewRecord* view = Win_View_GetRecord();
+  if (view == nullptr || view->texture == nullptr) return;
+  DrawCommand c;
+  c.flags = kDrawGround;
+  c.plane = o->plane;
+  c.clipX2 = Gfx_GetScreenWidth();
+  c.clipY2 = Gfx_GetScreenHeight();
+  c.shape = &kNoShape;
+  c.aux = Gfx_RegisterViewRecord(view);
+  if (c.aux != 0) Gfx_AddDrawCommand(&c);
+}
+
 }  // namespace
 
 void World_StagePictureProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
-  if (flags == -1) return;  // the view draws the backdrop; the second shape is the object's own
+  if (flags == -1) {
+    // The second shape outside the world view is drawn by the object pass itself.
+    if (o->data[kBackdropWord] != 0) QueueGround(o);
+    return;
+  }
   if (flags == -3) {
     LoadStagePicture(o);
     return;
@@ -343,6 +365,7 @@ void World_StagePictureProc(SceneObject* o, std::int32_t flags) {
   if (flags == -2 || flags == -3) return;  // the object save and restore passes
   if (o->stateFlags & kObjFirstFrame) {
     o->stateFlags &= ~kObjFirstFrame;
+    o->stateFlags |= kObjDrawCall;
     o->plane = kStagePicturePlane;
     const char* path = Tbl_GetStagePicturePath(World_GetStageCode());
     std::size_t n = 0;

@@ -7,21 +7,10 @@
 #include <cstring>
 
 #include "client/tables/game_state.h"
+#include "client/world/scene_runner.h"
+#include "client/world/world.h"
 #include "engine/platform/neighbour_calls.h"
 
-namespace {
-struct WorldStandin {
-  std::int32_t stage = 0;
-  std::int32_t frameDelta = 16;
-};
-WorldStandin& W() {
-  static WorldStandin s;
-  return s;
-}
-}  // namespace
-
-QV_WEAK std::int32_t World_GetStageCode() { return W().stage; }
-QV_WEAK std::int32_t World_GetFrameDelta() { return W().frameDelta; }
 
 // (y - camera y + 4328) / 16 + 6, kept to the world planes 10..379.
 QV_WEAK std::int32_t World_PlaneOfY(std::int32_t y) {
@@ -36,10 +25,12 @@ void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id) {
   state->own.head.objectHandle = static_cast<std::int32_t>(handle);
   state->own.head.id = id;
 }
-void World_StandinSetStage(std::int32_t stage) { W().stage = stage; }
-void World_StandinSetFrameDelta(std::int32_t ms) { W().frameDelta = ms; }
+// The stage and frame delta are the scene runner's; tests set them there.
+void World_StandinSetStage(std::int32_t stage) { World_GetSceneState().currentScene = stage; }
+void World_StandinSetFrameDelta(std::int32_t ms) { World_SetFrameDeltaForTest(static_cast<std::uint32_t>(ms)); }
 void World_StandinReset() {
-  W() = WorldStandin{};
+  World_GetSceneState().currentScene = 0;
+  World_SetFrameDeltaForTest(16);
   if (GameState* state = State_GetGameState()) {
     state->own.head.objectHandle = 0;
     state->own.head.id = 0;

@@ -52,7 +52,8 @@ constexpr std::uint32_t kLeaveMusicFadeMs = 4000;
 
 struct Runner {
   SceneState scene{};
-  std::uint32_t frameDelta = 0;
+  // One frame at 60 a second until the first pass measures one.
+  std::uint32_t frameDelta = 16;
   std::uint32_t lastTick = 0;
   std::uint32_t trimTime = 0;
   std::uint32_t autoLoginTime = 0;
@@ -437,3 +438,7 @@ void World_EndLeaveSplash() {
 }
 
 void World_ResetRunnerForTest() { R() = Runner{}; }
+
+std::int32_t World_GetStageCode() { return R().scene.currentScene; }
+std::int32_t World_GetFrameDelta() { return static_cast<std::int32_t>(R().frameDelta); }
+void World_SetFrameDeltaForTest(std::uint32_t ms) { R().frameDelta = ms; }

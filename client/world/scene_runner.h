@@ -46,3 +46,7 @@ void World_EndLeaveSplash();
 
 // Test support: the runner's state as at process start.
 void World_ResetRunnerForTest();
+// The current scene's stage code and the last frame delta (ms) the inner loop measured.
+std::int32_t World_GetStageCode();
+std::int32_t World_GetFrameDelta();
+void World_SetFrameDeltaForTest(std::uint32_t ms);

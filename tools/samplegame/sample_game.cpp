@@ -318,7 +318,7 @@ std::string GlobalObjects() {
     int process;
   };
   static const Template kTemplates[] = {
-      {100, "pointer", 400, 1},       {101, "stage base", 1, 0},     {110, "own character", 20, 21},
+      {100, "pointer", 400, 1},       {101, "stage picture", 3, 2},     {110, "own character", 20, 21},
       {111, "character", 20, 22},     {112, "appearing character", 20, 23},
   };
   std::string text = "; object templates of the sample game\r\n";
@@ -339,7 +339,7 @@ void SplashColour(int x, int y, std::uint8_t rgb[3]) {
 }
 
 // Stage 1's level (DATA\LEVEL001 with its four files: a 1600 x 1200 meadow with paths, a wall
-// that blocks the walk grid, a kept lamp) and its pictures: the stage picture SPL\STAGE001.JPG
+// that blocks the walk grid, a kept lamp) and its pictures: the stage picture SPL\STAGE001.JPG (the ground)
 // and a sign picture with an SPL shape whose corners are cut away.
 std::string StageOne(std::vector<paktool::Entry>* entries) {
   const std::string description =
@@ -377,10 +377,13 @@ std::string StageOne(std::vector<paktool::Entry>* entries) {
     std::free(data);
     return out;
   };
-  // A sky that darkens toward the top, and a sign board.
-  const std::string stage = jpeg(640, 480, [](int, int y, int, int h) {
-    const int b = 10 + 21 * y / h;
-    return static_cast<std::uint16_t>((b / 3) << 11 | (b * 2) << 5 | b);
+  // The ground and a sign board.
+  // The ground the world view lays out to the horizon: meadow squares of two greens crossed by
+  // a sandy path, so distance and the player's walk show.
+  const std::string stage = jpeg(640, 480, [](int x, int y, int, int) {
+    if ((y % 160) < 24) return static_cast<std::uint16_t>(24 << 11 | 44 << 5 | 12);  // the path
+    const bool light = ((x / 40 + y / 40) & 1) != 0;
+    return static_cast<std::uint16_t>((light ? 8 : 5) << 11 | (light ? 40 : 30) << 5 | (light ? 6 : 4));
   });
   const std::string sign = jpeg(96, 64, [](int x, int y, int, int) {
     return static_cast<std::uint16_t>(((x / 8 + y / 8) & 1) ? 0xC618 : 0x8410);
