@@ -146,3 +146,12 @@ std::int32_t Menu_DrawShapeFile(SceneObject* element, const char* file, std::int
   QueueShape(shape, flags, element->x + x, element->y + y, element->plane, 0, 0, 0, 0, 0);
   return 1;
 }
+
+bool Menu_ShapeSize(const char* file, std::int32_t* width, std::int32_t* height) {
+  const ShapeId id = Shape_LookupName(file);
+  std::int32_t hx = 0, hy = 0, w = 0, h = 0;
+  if (id < 0 || Shape_GetInfo(id, &hx, &hy, &w, &h) == 0 || w <= 0 || h <= 0) return false;
+  if (width != nullptr) *width = w;
+  if (height != nullptr) *height = h;
+  return true;
+}

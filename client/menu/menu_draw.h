@@ -20,6 +20,9 @@ void Menu_DrawTextDefault(SceneObject* element, const char* text, std::int32_t x
                           std::uint32_t colour, std::int32_t lineGap, std::int32_t horizontal,
                           std::int32_t vertical);
 std::int32_t Menu_CountTextLines(const char* text);
+// The size of the named bank shape; false (the outputs untouched) when the game has none or it is
+// empty. Either output may be null.
+bool Menu_ShapeSize(const char* file, std::int32_t* width, std::int32_t* height);
 // A caption centred in the button's hit rectangle: colour 1 when it takes no input, 2 when hot,
 // else 9; 2 pixels lower and at half brightness while pressed or not taking input.
 void Menu_DrawButtonLabel(SceneObject* button, std::int32_t font, const char* text);

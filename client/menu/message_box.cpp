@@ -46,15 +46,6 @@ bool IsLoneLead(const char* p) {
   return IsLead(static_cast<unsigned char>(p[0])) && static_cast<unsigned char>(p[1]) < 0x40;
 }
 
-bool ShapeSize(const char* file, std::int32_t* w, std::int32_t* h) {
-  const ShapeId id = Shape_LookupName(file);
-  std::int32_t hx = 0, hy = 0, sw = 0, sh = 0;
-  if (id < 0 || Shape_GetInfo(id, &hx, &hy, &sw, &sh) == 0 || sw <= 0 || sh <= 0) return false;
-  *w = sw;
-  *h = sh;
-  return true;
-}
-
 std::int32_t NonEmptyLines() {
   std::int32_t n = 0;
   while (n < kMsgLines && g_lines[n][0] != '\0') ++n;
@@ -86,7 +77,7 @@ struct MessageBoxBody : MenuWindowBody {
   void Build(WindowRef& w) override {
     std::int32_t bw = kFallbackButtonWidth, bh = kFallbackButtonHeight;
     const ShapeId shape = Shape_LookupName(kButtonShape);
-    ShapeSize(kButtonShape, &bw, &bh);
+    Menu_ShapeSize(kButtonShape, &bw, &bh);
     const std::int32_t width = w.width(), height = w.height();
     auto button = [&](std::int32_t id, std::int32_t x) {
       w.Add({.x = x, .y = height - 50, .width = bw, .height = bh, .id = id, .shape = shape,
@@ -164,16 +155,7 @@ MessageBoxBody* BodyOf(SceneObject* window) { return dynamic_cast<MessageBoxBody
 // (inactive, no input, no hit rectangle) while the connection is down, and is still drawn.
 void MessageBoxProc(SceneObject* window, std::int32_t flags) {
   MessageBoxBody* body = flags != -1 ? BodyOf(window) : nullptr;
-  if (body != nullptr && body->needsConnection != 0 && Net_IsConnected() == 0 &&
-      ElementView(window).lifeState() < MenuWindow_Closing) {
-    if (window->stateFlags & kObjFirstFrame) {
-      window->stateFlags &= ~kObjFirstFrame;
-      window->stateFlags |= kObjDrawCall;
-    }
-    Menu_UpdatePosition(window, 0);
-    Obj_SetActive(window, 0);
-    return;
-  }
+  if (body != nullptr && body->needsConnection != 0 && Net_IsConnected() == 0 && Menu_HoldDeaf(window)) return;
   Menu_DrivenWindowProc(window, flags);
 }
 
@@ -181,7 +163,7 @@ void* OpenBox(void* argument) {
   const auto* r = static_cast<const MessageBoxRequest*>(argument);
   if (r == nullptr) return nullptr;
   std::int32_t width = kFallbackWidth, height = kFallbackHeight;
-  ShapeSize(kFrameShape, &width, &height);
+  Menu_ShapeSize(kFrameShape, &width, &height);
   std::int32_t screenW = 0, screenH = 0;
   Gfx_GetScreenSize(&screenW, &screenH);
   std::string text = r->text != nullptr ? r->text : "";

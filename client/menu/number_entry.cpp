@@ -35,15 +35,6 @@ constexpr std::int32_t kOkCaption = 16, kCancelCaption = 17, kDefaultTitle = 200
 constexpr std::int32_t kDigits = 10;
 constexpr std::uint32_t kFrameStateBits = 0x3860000u;
 
-bool ShapeSize(const char* file, std::int32_t* w, std::int32_t* h) {
-  const ShapeId id = Shape_LookupName(file);
-  std::int32_t hx = 0, hy = 0, sw = 0, sh = 0;
-  if (id < 0 || Shape_GetInfo(id, &hx, &hy, &sw, &sh) == 0 || sw <= 0 || sh <= 0) return false;
-  *w = sw;
-  *h = sh;
-  return true;
-}
-
 struct Request {
   std::int32_t minimum, maximum, initial, title, owner;
   std::int32_t* result;
@@ -77,7 +68,7 @@ struct NumberEntryBody : MenuWindowBody {
   void Build(WindowRef& w) override {
     std::snprintf(field, sizeof field, "%d", std::min(request.maximum, request.initial));
     std::int32_t bw = kFallbackButtonWidth, bh = kFallbackButtonHeight;
-    ShapeSize(kButtonShape, &bw, &bh);
+    Menu_ShapeSize(kButtonShape, &bw, &bh);
     const ShapeId button = Shape_LookupName(kButtonShape);
     const std::int32_t width = w.width(), height = w.height();
     w.Add({.x = width / 2 - bw - 10, .y = height - bh - 15, .width = bw, .height = bh, .id = kOk, .shape = button,
@@ -170,16 +161,7 @@ NumberEntryBody* BodyOf(SceneObject* window) {
 
 // The driver's process behind the connection rule: stopped while the game server is down.
 void NumberEntryProc(SceneObject* window, std::int32_t flags) {
-  if (flags != -1 && Net_IsConnected() == 0 && ElementView(window).lifeState() < MenuWindow_Closing &&
-      BodyOf(window) != nullptr) {
-    if (window->stateFlags & kObjFirstFrame) {
-      window->stateFlags &= ~kObjFirstFrame;
-      window->stateFlags |= kObjDrawCall;
-    }
-    Menu_UpdatePosition(window, 0);
-    Obj_SetActive(window, 0);
-    return;
-  }
+  if (flags != -1 && Net_IsConnected() == 0 && BodyOf(window) != nullptr && Menu_HoldDeaf(window)) return;
   Menu_DrivenWindowProc(window, flags);
 }
 
@@ -187,7 +169,7 @@ void* OpenEntry(void* argument) {
   const auto* r = static_cast<const Request*>(argument);
   if (r == nullptr) return nullptr;
   std::int32_t width = kFallbackWidth, height = kFallbackHeight;
-  ShapeSize(kFrameShape, &width, &height);
+  Menu_ShapeSize(kFrameShape, &width, &height);
   std::int32_t screenW = 0, screenH = 0;
   Gfx_GetScreenSize(&screenW, &screenH);
   if (r->result != nullptr) *r->result = -1;

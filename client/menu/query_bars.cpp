@@ -31,15 +31,6 @@ constexpr std::uint32_t kFrameStateBits = 0x3860000u;
 
 ObjectHandle g_slots[kQueryBarSlots] = {};
 
-bool ShapeSize(const char* file, std::int32_t* w, std::int32_t* h) {
-  const ShapeId id = Shape_LookupName(file);
-  std::int32_t hx = 0, hy = 0, sw = 0, sh = 0;
-  if (id < 0 || Shape_GetInfo(id, &hx, &hy, &sw, &sh) == 0 || sw <= 0 || sh <= 0) return false;
-  if (w != nullptr) *w = sw;
-  if (h != nullptr) *h = sh;
-  return true;
-}
-
 bool ValidSlot(std::int32_t slot) { return slot >= 0 && slot < kQueryBarSlots; }
 
 struct QueryBarBody : MenuWindowBody {
@@ -76,7 +67,7 @@ struct QueryBarBody : MenuWindowBody {
     Menu_DrawShapeFile(o, kLeftShape, 0, 0, 0);
     Menu_DrawShapeFile(o, kRightShape, width, 0, 0);
     std::int32_t leftHeight = height;
-    ShapeSize(kLeftShape, nullptr, &leftHeight);
+    Menu_ShapeSize(kLeftShape, nullptr, &leftHeight);
     Menu_DrawTextDefault(o, text.c_str(), left, (leftHeight - 20) / 2 + 1, width, 20, 0, 0, 1, 2, kAlignLeft,
                          kAlignTop);
   }
@@ -113,11 +104,11 @@ SceneObject* Dlg_CreateQueryBar(std::int32_t kind, const char* text, void* conte
   auto body = std::make_unique<QueryBarBody>(kind, text != nullptr ? text : "", context, callback, slot);
   const bool buttons = kind >= 1 && kind <= 4;
   body->textWidth = Text_MeasureWidth(body->text.c_str(), 0, 0) + (buttons ? 10 : 0);
-  ShapeSize(kButtonShape, &body->buttonWidth, &body->buttonHeight);
+  Menu_ShapeSize(kButtonShape, &body->buttonWidth, &body->buttonHeight);
   std::int32_t right = kFallbackEdge;
-  ShapeSize(kLeftShape, &body->left, nullptr);
-  ShapeSize(kRightShape, &right, nullptr);
-  ShapeSize(kMiddleShape, nullptr, &body->height);
+  Menu_ShapeSize(kLeftShape, &body->left, nullptr);
+  Menu_ShapeSize(kRightShape, &right, nullptr);
+  Menu_ShapeSize(kMiddleShape, nullptr, &body->height);
   std::int32_t content = body->textWidth;
   if (kind == 1 || kind == 2) content += body->buttonWidth;
   if (kind == 3 || kind == 4) content += 2 * body->buttonWidth + 10;

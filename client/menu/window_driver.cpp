@@ -146,6 +146,17 @@ void Menu_DriverCellCallback(SceneObject* cell, std::int32_t event, std::int32_t
     d->body->OnCell(ref, listId, value, event);
 }
 
+bool Menu_HoldDeaf(SceneObject* window) {
+  if (window == nullptr || ElementView(window).lifeState() >= MenuWindow_Closing) return false;
+  if (window->stateFlags & kObjFirstFrame) {
+    window->stateFlags &= ~kObjFirstFrame;
+    window->stateFlags |= kObjDrawCall;
+  }
+  Menu_UpdatePosition(window, 0);
+  Obj_SetActive(window, 0);
+  return true;
+}
+
 void Menu_DrivenWindowProc(SceneObject* window, std::int32_t flags) {
   if (DrivenOf(window) == nullptr) {
     // A window whose record went with a scene reset: nothing left to run.

@@ -115,5 +115,9 @@ SceneObject* Menu_OpenWindow(const WindowLayout& layout, Args&&... args) {
 MenuWindowBody* Menu_GetWindowBody(const SceneObject* window);
 // The process all driven windows share.
 void Menu_DrivenWindowProc(SceneObject* window, std::int32_t flags);
+// For a window that needs the game server while the connection is down: keeps it drawn and in
+// place but deaf this frame (its process calls this instead of the driver's). False, doing
+// nothing, once the window is closing, so it can still go.
+bool Menu_HoldDeaf(SceneObject* window);
 // The callback the driver gives cells of grids built from a layout.
 void Menu_DriverCellCallback(SceneObject* cell, std::int32_t event, std::int32_t value);

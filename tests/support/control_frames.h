@@ -157,6 +157,16 @@ class ControlFrames : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
+  // A click at (x, y) as a hand makes it: the pointer there, the button down and up, each held
+  // two frames (controls see the pointer a frame late), then the answer's frames.
+  void ClickAt(int32_t x, int32_t y) {
+    MoveTo(x, y);
+    Frames(2);
+    LeftDown();
+    Frames(2);
+    LeftUp();
+    Frames(3);
+  }
 
   SceneObject* pointer_ = nullptr;
   int32_t x_ = 0, y_ = 0;

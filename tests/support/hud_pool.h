@@ -19,6 +19,19 @@ inline bool StartHudPool(std::int32_t maximum = 512) {
   return Hud_InstallCallbackDefinitions() == 1;
 }
 inline void StopHudPool() { Obj_FreePool(); }
+// The pool with the world's pointer object (process 1, definition `definition`) made, so
+// windows see the mouse as in the client.
+inline bool StartHudPoolWithPointer(std::int32_t maximum, std::int32_t definition) {
+  Obj_FreePool();
+  if (!StartHudPool(maximum)) return false;
+  SceneObject* p = Obj_NewDefinition(definition, 0);
+  if (p == nullptr) return false;
+  p->plane = 4000;
+  p->processCode = 1;
+  p->shapeId = -1;
+  Obj_CommitBaseDefinitions();
+  return Obj_Create(0, 0, definition, 0) != nullptr;
+}
 // One engine frame: the update pass, then the draw pass with the draw calls.
 inline void HudFrame() { Obj_RunFrame(0, nullptr); }
 inline std::int32_t HudLiveCount() { return Obj_GetCount(); }

@@ -26,14 +26,7 @@ class MessageBox : public qvtest::ControlFrames {
  protected:
   void SetUp() override {
     ControlFrames::SetUp();
-    Obj_FreePool();
-    ASSERT_TRUE(qvtest::StartHudPool(1024));
-    SceneObject* p = Obj_NewDefinition(kDefPointer, 0);
-    p->plane = 4000;
-    p->processCode = 1;  // the world's pointer object
-    p->shapeId = -1;
-    Obj_CommitBaseDefinitions();
-    ASSERT_NE(Obj_Create(0, 0, kDefPointer, 0), nullptr);
+    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefPointer));
     Gfx_SetCamera(0, 0);
     Menu_Init();
     Menu_SetActiveEditGroup(nullptr);
@@ -54,12 +47,7 @@ class MessageBox : public qvtest::ControlFrames {
     ASSERT_NE(b, nullptr) << "button " << id;
     std::int32_t x, y, w, h;
     Menu_GetRect(b, &x, &y, &w, &h);
-    MoveTo(x + w / 2, y + h / 2);
-    Frames(2);
-    LeftDown();
-    Frames(2);
-    LeftUp();
-    Frames(3);
+    ClickAt(x + w / 2, y + h / 2);
   }
   void EnterOverBox(std::int32_t menu) {
     std::int32_t x, y, w, h;

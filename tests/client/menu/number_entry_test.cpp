@@ -35,14 +35,7 @@ class NumberEntry : public qvtest::ControlFrames {
  protected:
   void SetUp() override {
     ControlFrames::SetUp();
-    Obj_FreePool();
-    ASSERT_TRUE(qvtest::StartHudPool(1024));
-    SceneObject* p = Obj_NewDefinition(kDefPointer, 0);
-    p->plane = 4000;
-    p->processCode = 1;  // the world's pointer object
-    p->shapeId = -1;
-    Obj_CommitBaseDefinitions();
-    ASSERT_NE(Obj_Create(0, 0, kDefPointer, 0), nullptr);
+    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefPointer));
     Gfx_SetCamera(0, 0);
     Menu_Init();
     Menu_SetActiveEditGroup(nullptr);
@@ -65,15 +58,10 @@ class NumberEntry : public qvtest::ControlFrames {
     Frames(1);
   }
   // A click at (dx, dy) inside the entry (or outside it for coordinates beyond its size).
-  void ClickAt(std::int32_t dx, std::int32_t dy) {
+  void ClickInEntry(std::int32_t dx, std::int32_t dy) {
     std::int32_t x, y, w, h;
     Menu_GetRect(Menu_Get(MenuId_NumberEntry), &x, &y, &w, &h);
-    MoveTo(x + dx, y + dy);
-    Frames(2);
-    LeftDown();
-    Frames(2);
-    LeftUp();
-    Frames(3);
+    ClickAt(x + dx, y + dy);
   }
 };
 
@@ -105,9 +93,9 @@ TEST_F(NumberEntry, PlusAndMinusStayInTheRangeAndOnlyDigitsAreTyped) {
   ASSERT_NE(Dlg_ShowNumberEntry(1, 3, 2, 0, &result, &value, -1), nullptr);
   EXPECT_EQ(result, -1);
   Frames(3);
-  for (int i = 0; i < 3; ++i) ClickAt(158, 45);  // plus
+  for (int i = 0; i < 3; ++i) ClickInEntry(158, 45);  // plus
   EXPECT_STREQ(Dlg_GetNumberEntryText(), "3");
-  for (int i = 0; i < 4; ++i) ClickAt(133, 45);  // minus
+  for (int i = 0; i < 4; ++i) ClickInEntry(133, 45);  // minus
   EXPECT_STREQ(Dlg_GetNumberEntryText(), "1");
   for (const char* key : {"\b", "a", "b", "2", "x"}) {  // one key a frame
     Type(key);
@@ -135,7 +123,7 @@ TEST_F(NumberEntry, EscapeCancelsWithTheValueAndAClickOutsideClosesWithNothing) 
   g_calls.clear();
   Dlg_ShowNumberEntryCb(0, 50, 9, 0, &context, &Record, -1);
   Frames(3);
-  ClickAt(-20, -20);
+  ClickInEntry(-20, -20);
   EXPECT_EQ(g_calls, (std::vector<Call>{{&context, 0, 0}}));
   EXPECT_EQ(Menu_Get(MenuId_NumberEntry), nullptr);
 }
@@ -146,7 +134,7 @@ TEST_F(NumberEntry, WhileTheConnectionIsDownTheEntryTakesNothing) {
   Net_Disconnect();
   Frames(3);
   Press(13);
-  ClickAt(-20, -20);
+  ClickInEntry(-20, -20);
   EXPECT_EQ(result, -1);
   EXPECT_NE(Menu_Get(MenuId_NumberEntry), nullptr);
   EXPECT_EQ(Obj_IsActive(Menu_Get(MenuId_NumberEntry)), 0);
