@@ -137,7 +137,12 @@ void BindOwnRecord(SceneObject* o) {
   WorldCharacter& own = g->own.head;
   own.objectHandle = static_cast<std::int32_t>(Obj_GetHandle(o));
   own.action = 255;
-  Shape_BindCharacter(o, &own, 0);
+  // The own character is often the first character bound in a run: the sprites must read its
+  // record through the world's layout. The bind replays the stand: with "no action" in the
+  // record a plain bind would find the action unchanged and leave the figure without frames
+  // until the first walk.
+  if (!World_IsCharacterSpriteAccessInstalled()) World_InstallCharacterSpriteAccess();
+  Shape_BindCharacter(o, &own, 1);
   std::size_t n = 0;
   while (n < sizeof own.name && own.name[n] != '\0' && n + 1 < sizeof o->name) ++n;
   std::memcpy(o->name, own.name, n);

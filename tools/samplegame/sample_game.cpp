@@ -1,4 +1,5 @@
 #include "tools/samplegame/sample_game.h"
+#include "tools/samplegame/sample_figures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -249,6 +250,7 @@ std::string Shapes(std::vector<paktool::Entry>* entries) {
     entries->push_back({l.name, Bytes(bytes)});
     names.push_back(l.name);
   }
+  if (std::string e = SampleFigures(entries, &names); !e.empty()) return e;
   entries->push_back({"DATA\\SHAPENAME.TBL", Bytes(shapewriter::EncodeNameTable(names))});
   return {};
 }
@@ -309,22 +311,27 @@ bool WriteText(const fs::path& path, const std::string& bytes) {
 // The templates the world scene creates by number: the pointer and key object (process 1), the
 // stage base, the player's own character (21), other characters (22) and characters that appear
 // in view without a light (23). Characters carry no shape of their own: their sprites come from
-// the character records they are bound to.
+// the character records they are bound to. They are drawn through their zoom words (the world
+// turns zoomed drawing on at their first frame), so they carry full size (65536).
 std::string GlobalObjects() {
   struct Template {
     int code;
     const char* name;
     int plane;
     int process;
+    int zoom;
   };
   static const Template kTemplates[] = {
-      {100, "pointer", 400, 1},       {101, "stage picture", 3, 2},     {110, "own character", 20, 21},
-      {111, "character", 20, 22},     {112, "appearing character", 20, 23},
+      {100, "pointer", 400, 1, 0},         {101, "stage picture", 3, 2, 0},  {110, "own character", 20, 21, 65536},
+      {111, "character", 20, 22, 65536},   {112, "appearing character", 20, 23, 65536},
   };
   std::string text = "; object templates of the sample game\r\n";
-  for (const Template& t : kTemplates)
+  for (const Template& t : kTemplates) {
     text += "[object]\r\nobj_Code = " + std::to_string(t.code) + "\r\nobj_Name = " + t.name + "\r\nobj_Plane = " +
             std::to_string(t.plane) + "\r\nobj_Process_Code = " + std::to_string(t.process) + "\r\n";
+    if (t.zoom != 0)
+      text += "obj_ZoomX = " + std::to_string(t.zoom) + "\r\nobj_ZoomY = " + std::to_string(t.zoom) + "\r\n";
+  }
   return text;
 }
 
