@@ -186,6 +186,22 @@ TEST_F(CharacterObjects, TheOwnCharacterFollowsWithTheCameraAndStartsTheSwitchWh
   EXPECT_EQ(World_GetAppearQuiet(), 299);
 }
 
+TEST_F(CharacterObjects, TheOwnCharacterStandsFromItsFirstFrameThroughTheWorldsRecordLayout) {
+  // A run whose first character object is the player's own: nothing has installed the access.
+  Shape_SetCharacterAccess(CharacterSpriteAccess{});
+  WorldCharacter& head = State_GetGameState()->own.head;
+  head.id = 4242;
+  head.sex = 2;
+  head.action = 7;  // whatever the record carried, the first frame starts from "no action"
+  SceneObject* own = Obj_Create(1000, 900, 2, 0);
+  own->processCode = 21;
+  own->stateFlags |= kObjFirstFrame;
+  World_OwnCharacterProc(own, static_cast<std::int32_t>(own->stateFlags));
+  EXPECT_TRUE(World_IsCharacterSpriteAccessInstalled());
+  EXPECT_EQ(head.action, 0);  // the stand was replayed
+  EXPECT_TRUE(head.facing == 1 || head.facing == 5);
+}
+
 TEST_F(CharacterObjects, ASecondOwnFirstFrameRestartsTheSwitchFromPhaseZero) {
   std::strcpy(Msg_GetWorldEntryRecord()->address, "no.such.host.invalid");
   ClientStateFlags = client_state::kFreeCamera | client_state::kInWorld;

@@ -1,0 +1,94 @@
+// The sample game's world figures as the client's boot finds them: the archives mounted, the
+// shape bank on the game's name table, the shape-table scripts and the shape definitions loaded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "client/shell/boot.h"
+#include "engine/objects/shape_scripts.h"
+#include "engine/platform/platform.h"
+#include "engine/resource/pak.h"
+#include "engine/resource/shape_bank.h"
+#include "tests/support/test_env.h"
+#include "tools/samplegame/sample_figures.h"
+#include "tools/samplegame/sample_game.h"
+
+// The shell's data-path resolver (its header also declares the boot's own table loaders).
+const char* Win_Util_ResolveDataPath(const char* relative);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SampleFigures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    samplegame::Options o;
+    o.withFonts = false;
+    ASSERT_EQ(samplegame::WriteSampleGame(tmp_.str(), o), "");
+    fs::current_path(tmp_.path());
+    Plat_InitDirectories();
+    Boot_ResetForTests();
+    ASSERT_EQ(Boot_MountArchives(-1), 1);
+    const std::string names = Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL");
+    ASSERT_NE(Shape_InitBank("@:\\", names.c_str(), 8 << 20, 0), 0);
+    const std::string table = Win_Util_ResolveDataPath("DATA\\SHAPETABLE.TXT");
+    ASSERT_EQ(Shape_LoadShapeTable(table.c_str()), 1);
+    const std::string defs = Win_Util_ResolveDataPath("DATA\\ShapeAutoSet.txt");
+    ASSERT_EQ(Shape_LoadShapeDefs(defs.c_str()), 1);
+  }
+  void TearDown() override {
+    Shape_FreeShapeTables();
+    Shape_FreeBank();
+    Pak_CloseAllArchives();
+    Boot_ResetForTests();
+    fs::current_path(saved_);
+    Plat_InitDirectories();
+  }
+  qvtest::TempDir tmp_;
+  fs::path saved_;
+};
+
+TEST_F(SampleFigures, EveryActionRowFindsFramesForBothSexesAndTheBodyCode) {
+  // Rows 589 + r are players' (formatted with the sex letter), 609 + r the body code's; the
+  // walks (groups 3 and 8) have one cycle, standing one cycle per weapon kind.
+  for (int r = 0; r < 10; ++r) {
+    const int frames = r == 3 || r == 8 ? 4 : 16;
+    for (const char* sex : {"M", "F"}) {
+      int32_t n = 0;
+      EXPECT_GT(Shape_FindPattern(Shape_GetDefPattern(589 + r), {0, sex}, &n), 0) << r << sex;
+      EXPECT_EQ(n, frames) << r << sex;
+    }
+    int32_t n = 0;
+    EXPECT_GT(Shape_FindPattern(Shape_GetDefPattern(609 + r), {samplegame::kFigureBodyCode, "M"}, &n), 0) << r;
+    EXPECT_EQ(n, frames) << r;
+    EXPECT_EQ(Shape_GetScriptEntry(589 + r, nullptr, nullptr, nullptr), 1) << r;
+    EXPECT_EQ(Shape_GetScriptEntry(609 + r, nullptr, nullptr, nullptr), 1) << r;
+  }
+}
+
+TEST_F(SampleFigures, FiguresStandOnTheirHotSpot) {
+  struct Case {
+    int row;
+    PatternArg arg;
+    int32_t width, height, hotX, hotY;
+  };
+  const Case cases[] = {
+      {589, "M", 40, 88, 20, 86},
+      {589, "F", 40, 88, 20, 86},
+      {609, samplegame::kFigureBodyCode, 48, 60, 24, 58},
+  };
+  for (const Case& c : cases) {
+    const int32_t first = Shape_FindPattern(Shape_GetDefPattern(c.row), {c.arg}, nullptr);
+    int32_t hx = 0, hy = 0, w = 0, h = 0;
+    ASSERT_NE(Shape_GetInfo(first, &hx, &hy, &w, &h), 0) << c.row;
+    EXPECT_EQ(w, c.width) << c.row;
+    EXPECT_EQ(h, c.height) << c.row;
+    EXPECT_EQ(hx, c.hotX) << c.row;
+    EXPECT_EQ(hy, c.hotY) << c.row;
+  }
+}
+
+}  // namespace
