@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/menu/window_elements.h"
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"
 #include "engine/objects/frame_loop.h"
@@ -18,7 +19,12 @@ inline bool StartHudPool(std::int32_t maximum = 512) {
   if (Obj_InitPool(maximum, World_GetProcessTable(), kObjClientProcessCodes) != 1) return false;
   return Hud_InstallCallbackDefinitions() == 1;
 }
-inline void StopHudPool() { Obj_FreePool(); }
+// Windows still open own records (bodies, lists) that their destruction would free; the pool
+// going with the test frees them here, as a scene start does.
+inline void StopHudPool() {
+  Menu_FreeAllUiRecords();
+  Obj_FreePool();
+}
 // The pool with the world's pointer object (process 1, definition `definition`) made, so
 // windows see the mouse as in the client.
 inline bool StartHudPoolWithPointer(std::int32_t maximum, std::int32_t definition) {
