@@ -10,7 +10,7 @@
 #include "engine/platform/platform.h"
 #include "engine/resource/pak.h"
 #include "engine/resource/shape_bank.h"
-#include "tests/support/test_env.h"
+#include "tests/support/sample_game_dir.h"
 #include "tools/samplegame/sample_figures.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -21,16 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SampleFigures : public ::testing::Test {
+class SampleFigures : public qvtest::SampleGameInProcess {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
-    samplegame::Options o;
-    o.withFonts = false;
-    ASSERT_EQ(samplegame::WriteSampleGame(tmp_.str(), o), "");
-    fs::current_path(tmp_.path());
-    Plat_InitDirectories();
-    Boot_ResetForTests();
+    SampleGameInProcess::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Boot_MountArchives(-1), 1);
     const std::string names = Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL");
     ASSERT_NE(Shape_InitBank("@:\\", names.c_str(), 8 << 20, 0), 0);
@@ -42,13 +37,8 @@ class SampleFigures : public ::testing::Test {
   void TearDown() override {
     Shape_FreeShapeTables();
     Shape_FreeBank();
-    Pak_CloseAllArchives();
-    Boot_ResetForTests();
-    fs::current_path(saved_);
-    Plat_InitDirectories();
+    SampleGameInProcess::TearDown();
   }
-  qvtest::TempDir tmp_;
-  fs::path saved_;
 };
 
 TEST_F(SampleFigures, EveryActionRowFindsFramesForBothSexesAndTheBodyCode) {

@@ -24,6 +24,7 @@
 #include "engine/platform/os/dialog.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/pak.h"
+#include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -65,26 +66,7 @@ TEST(BootBudget, ShapeCacheRule) {
 }
 
 // A sample game directory made current for in-process boot steps; everything is put back after.
-class BootInProcess : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = fs::current_path();
-    samplegame::Options o;
-    o.withFonts = false;
-    ASSERT_EQ(samplegame::WriteSampleGame(tmp_.str(), o), "");
-    fs::current_path(tmp_.path());
-    Plat_InitDirectories();
-    Boot_ResetForTests();
-  }
-  void TearDown() override {
-    Pak_CloseAllArchives();
-    Boot_ResetForTests();
-    fs::current_path(saved_);
-    Plat_InitDirectories();
-  }
-  qvtest::TempDir tmp_;
-  fs::path saved_;
-};
+class BootInProcess : public qvtest::SampleGameInProcess {};
 
 TEST_F(BootInProcess, ArchivesMountOnceAndTheUpdateArchiveIsReadLast) {
   // QVNUpd.pak is absent and QVNUpd2.pak present: the gap is skipped, the later one mounted.
