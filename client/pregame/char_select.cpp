@@ -26,6 +26,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
+#include "client/world/character_actions.h"
 #include "client/world/hud_objects.h"
 #include "client/world/scene_calls.h"
 #include "client/world/world.h"
@@ -142,7 +143,10 @@ void FirstFrame(SceneObject* window) {
     Obj_AppendLinked(window, figure, 0);
     auto* record = reinterpret_cast<WorldCharacter*>(slot.record);
     State_ApplyCharacterFlags(record);
-    Shape_BindCharacter(figure, record, 0);
+    // The figures read their records through the world's layout (they may be the first
+    // characters bound in a run); the bind replays the stand so the figure has frames at once.
+    if (!World_IsCharacterSpriteAccessInstalled()) World_InstallCharacterSpriteAccess();
+    Shape_BindCharacter(figure, record, 1);
     if (FlaggedForDeletion(slot.record))
       Shape_SetCharacterAction(figure, kActionDeleted, 0);
     else

@@ -289,6 +289,11 @@ bool LoginServer::Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& 
   EncodeOptions options;
   options.forcePack = s_.packed;
   const Bytes frame = EncodeFrame(EncodeMessage(m, options), c.sendSequence++);
+  // Logged before it goes: a client may read the answer and act on it before the send returns,
+  // and whoever reads the transcript then must find it. A send that fails closes the connection,
+  // which the transcript says next.
+  Log("send " + std::to_string(c.id) + " " + std::to_string(code) + " serial=" + std::to_string(serial) +
+      " len=" + std::to_string(payload.size()) + (s_.packed ? " packed" : ""));
   size_t sent = 0;
   while (sent < frame.size()) {
     const ssize_t n = ::send(c.socket, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
@@ -296,8 +301,6 @@ bool LoginServer::Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& 
     if (n <= 0) return false;
     sent += static_cast<size_t>(n);
   }
-  Log("send " + std::to_string(c.id) + " " + std::to_string(code) + " serial=" + std::to_string(serial) +
-      " len=" + std::to_string(payload.size()) + (s_.packed ? " packed" : ""));
   return true;
 }
 

@@ -23,6 +23,8 @@
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/pregame/char_select.h"
+#include "client/world/character_actions.h"
+#include "engine/objects/character_sprites.h"
 #include "client/pregame/char_select_neighbours.h"
 #include "client/pregame/pregame_messages.h"
 #include "client/shell/client_flags.h"
@@ -202,6 +204,21 @@ TEST_F(CharSelectLoopback, WithoutTheArmyValueTheChainSkips2117) {
   EXPECT_EQ(World_GetSceneState().requestedScene, 12);
   for (const std::string& l : After(server)) EXPECT_EQ(l.find(" 2117 "), std::string::npos) << l;
   EXPECT_EQ(After(server).size(), 9u);
+}
+
+TEST_F(CharSelectLoopback, TheFiguresStandFromTheFirstFrameThroughTheWorldsRecordLayout) {
+  ServerThread server(kCharacters);
+  LogIn(server, 0);
+  // Character select may bind the run's first characters: nothing has installed the access.
+  Shape_SetCharacterAccess(CharacterSpriteAccess{});
+  for (int n = 0; n < kCharSelectSlots; ++n)
+    reinterpret_cast<WorldCharacter*>(CharSel_GetSlot(n)->record)->action = 255;
+  OpenAndReachInput();
+  EXPECT_TRUE(World_IsCharacterSpriteAccessInstalled());
+  for (int n = 0; n < kCharSelectSlots; ++n) {
+    if (!CharSel_GetSlot(n)->occupied) continue;
+    EXPECT_EQ(reinterpret_cast<WorldCharacter*>(CharSel_GetSlot(n)->record)->action, 0) << "slot " << n;
+  }
 }
 
 TEST_F(CharSelectLoopback, NoSecondPasswordNoticeMustBeAnsweredFirst) {

@@ -11,6 +11,7 @@
 
 #include "tests/support/login_server_thread.h"
 #include "tests/support/raw_client.h"
+#include "tests/support/test_helpers.h"
 #include "tools/testpeer/sample_road.h"
 
 namespace {
@@ -86,13 +87,14 @@ TEST(TestpeerLogout, TheSampleRoadAnswersTheLogoutOverLoopback) {
     EXPECT_EQ(answer->serial, 77u);
     EXPECT_EQ(answer->payload, Le32(0));
   }
-  bool received = false, sent = false;
-  for (const std::string& l : server.Transcript()) {
-    received = received || l == "recv 1 3004 serial=77 len=4 id=1001";
-    sent = sent || l == "send 1 4003 serial=77 len=4";
-  }
-  EXPECT_TRUE(received);
-  EXPECT_TRUE(sent);
+  // The server writes its send line once the answer is out, which the client may read first.
+  const auto logged = [&server](const std::string& line) {
+    for (const std::string& l : server.Transcript())
+      if (l == line) return true;
+    return false;
+  };
+  EXPECT_TRUE(logged("recv 1 3004 serial=77 len=4 id=1001"));
+  EXPECT_TRUE(qvtest::PollUntil([] {}, [&] { return logged("send 1 4003 serial=77 len=4"); }));
 }
 
 }  // namespace
