@@ -437,12 +437,13 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       break;
   }
   if (fields.empty()) fields = WorldRequestFields(m.code, p);
+  // The line first: whoever sees the message among those received finds its line too.
+  Log("recv " + std::to_string(c.id) + " " + std::to_string(m.code) + " serial=" + std::to_string(m.serial) +
+      " len=" + std::to_string(p.size()) + fields);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     received_.push_back(m);
   }
-  Log("recv " + std::to_string(c.id) + " " + std::to_string(m.code) + " serial=" + std::to_string(m.serial) +
-      " len=" + std::to_string(p.size()) + fields);
   // The probe's status reply carries no serial of its own; every other reply echoes the request's.
   if (replyCode != 0 && !Reply(c, replyCode, replyCode == 8 ? 0 : m.serial, out)) return false;
   if (uint16_t answerCode = 0; s_.answerMoves && SampleRoadAnswer(m.code, p, &answerCode, &out) &&
