@@ -90,6 +90,17 @@ std::int64_t PlayerCell(bool x) {
   return o == nullptr ? -1 : (x ? o->x : o->y) / 64;
 }
 
+std::int64_t ArrivedCharacters() {
+  std::int64_t n = 0;
+  for (ObjectHandle h = World_FirstTableHandle(); h != 0; h = World_NextTableHandle()) {
+    SceneObject* o = Obj_FromHandle(h);
+    const CharacterFields* f = o != nullptr ? World_GetCharacterFields(o) : nullptr;
+    if (f == nullptr || (f->legTargetX == 0 && f->legTargetY == 0) || World_GetCharacterState(o) != 0) continue;
+    if (World_PosX(o) == f->legTargetX && World_PosY(o) == f->legTargetY) ++n;
+  }
+  return n;
+}
+
 // The GameState fields `dump state` can show. A field a later scenario needs is one more row.
 struct StateField {
   const char* name;
@@ -110,6 +121,8 @@ const StateField kStateFields[] = {
     {"scene.requested", [](const GameState&) -> std::int64_t { return World_GetSceneState().requestedScene; }},
     {"scene.current", [](const GameState&) -> std::int64_t { return World_GetSceneState().currentScene; }},
     {"characters", [](const GameState&) -> std::int64_t { return World_GetCharacterTableCount(); }},
+    // Characters standing at the end of a walk they were given (idle on their leg's target).
+    {"characters.arrived", [](const GameState&) -> std::int64_t { return ArrivedCharacters(); }},
     {"lostbox", [](const GameState&) -> std::int64_t { return Net_GetLostBox() != nullptr ? 1 : 0; }},
     // The player's own character object where it stands (-1 without one), in 64-pixel cells.
     {"player.cellx", [](const GameState&) -> std::int64_t { return PlayerCell(true); }},
@@ -719,8 +732,8 @@ bool ReopenLoginOn(int port, bool status, std::string* error) {
 
 // ---- the sample road: testpeer's own server in the probe -------------------------------------
 // The road's server runs in real time on its own thread while the client's frames run on the
-// virtual clock: a wait on it lets wall time pass each frame, so the client's timers do not
-// race ahead of the server's answers.
+// virtual clock: a wait on it lets a frame's worth of wall time pass each frame, so the client's
+// timers (the login deadline, reply time-outs) never run ahead of a slow server's answers.
 constexpr int kRoadWaitSeconds = 60;
 
 std::optional<const StateField*> FindStateField(const std::string& name) {
@@ -732,7 +745,7 @@ std::optional<const StateField*> FindStateField(const std::string& name) {
 Step RoadUntil(std::string what, std::function<bool()> fn) {
   Step s = Until(std::move(what), [fn = std::move(fn)] {
     if (fn()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
     return false;
   }, 0);
   s.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadWaitSeconds);
