@@ -53,20 +53,7 @@ std::int32_t Origin(bool horizontal) {
 
 SceneObject* AddControl(SceneObject* owner, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                         std::int32_t id, const char* sprite, bool plain, ElementCallback callback) {
-  ButtonDesc d;
-  d.owner = owner;
-  d.x = x;
-  d.y = y;
-  d.width = w;
-  d.height = h;
-  d.id = id;
-  d.sound = plain ? 0 : 4;
-  d.callback = callback;
-  d.plain = plain;
-  d.shape = sprite ? Shape_LookupName(sprite) : -1;
-  d.frames = sprite ? 2 : 0;
-  d.kind = plain ? ControlKind::PlainButton : ControlKind::Button;
-  return Menu_AddButton(d);
+  return Login_AddButton(owner, x, y, w, h, id, sprite, plain, callback, false);
 }
 
 void Text(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,

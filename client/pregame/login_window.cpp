@@ -181,27 +181,7 @@ void BuildRows() {
 
 SceneObject* AddControl(SceneObject* owner, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                         std::int32_t id, const char* sprite, bool plain, ElementCallback callback) {
-  ButtonDesc d;
-  d.owner = owner;
-  d.x = x;
-  d.y = y;
-  d.id = id;
-  d.sound = plain ? 0 : kClickWave;
-  d.callback = callback;
-  d.plain = plain;
-  d.shape = sprite ? Shape_LookupName(sprite) : -1;
-  d.frames = sprite ? 2 : 0;
-  d.width = w;
-  d.height = h;
-  if (sprite && d.shape >= 0) {
-    std::int32_t sw = 0, sh = 0;
-    if (FrameSize(d.shape, &sw, &sh)) {
-      d.width = sw;
-      d.height = sh;
-    }
-  }
-  d.kind = plain ? ControlKind::PlainButton : ControlKind::Button;
-  return Menu_AddButton(d);
+  return Login_AddButton(owner, x, y, w, h, id, sprite, plain, callback, true);
 }
 
 void FitToShape(SceneObject* window, const char* shape) {
@@ -883,4 +863,28 @@ void Login_ForgetWindowsForTests() {
   Login_CloseOpenPopup();
   if (SceneObject* w = Window()) DestroyWindow(w);
   L() = LoginWindowState{};
+}
+
+SceneObject* Login_AddButton(SceneObject* owner, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                             std::int32_t id, const char* sprite, bool plain, ElementCallback callback,
+                             bool sizeFromSprite) {
+  ButtonDesc d;
+  d.owner = owner;
+  d.x = x;
+  d.y = y;
+  d.id = id;
+  d.sound = plain ? 0 : kClickWave;
+  d.callback = callback;
+  d.plain = plain;
+  d.shape = sprite ? Shape_LookupName(sprite) : -1;
+  d.frames = sprite ? 2 : 0;
+  d.width = w;
+  d.height = h;
+  std::int32_t sw = 0, sh = 0;
+  if (sizeFromSprite && sprite && FrameSize(d.shape, &sw, &sh)) {
+    d.width = sw;
+    d.height = sh;
+  }
+  d.kind = plain ? ControlKind::PlainButton : ControlKind::Button;
+  return Menu_AddButton(d);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/menu/control_desc.h"
 #include "client/pregame/login.h"
 #include "client/pregame/pregame_messages.h"
 
@@ -72,3 +73,10 @@ void Login_ClosePopupNow(SceneObject* popup);
 void Login_StartPopupSlideOut(SceneObject* popup);
 // Closes whatever pop-up is open (also one opened without the login window).
 void Login_CloseOpenPopup();
+
+// A button of the login window or the line pop-up with the click sound (a plain one without),
+// its sprite's two frames, and the given size, or with `sizeFromSprite` its sprite's size when
+// the game has the sprite.
+SceneObject* Login_AddButton(SceneObject* owner, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                             std::int32_t id, const char* sprite, bool plain, ElementCallback callback,
+                             bool sizeFromSprite);
