@@ -344,8 +344,10 @@ const NativeRow kRows[] = {
        char* out = Native_SharedTextBuffer();
        std::int32_t base = a.Int(1);
        if (base < 2 || base > 36) base = 10;
+       // The low half is the width, the high half the sign and separator flags: only the
+       // width is held to what the shared buffer takes.
        std::uint32_t width = a.Word(2);
-       if (width > 64) width = 64;
+       if ((width & 0xFFFFu) > 64) width = (width & 0xFFFF0000u) | 64u;
        Plat_FormatInteger(a.Word(0), out, base, width, a.Int(3));
        return NativeResult::Text(out);
      }, "Native_FormatNumber"},

@@ -495,8 +495,11 @@ void Native_DestroyScriptObject(ObjectHandle owner, ObjectHandle h) {
   if (!(o->stateFlags & 0x08000000u)) Obj_Destroy(o);
 }
 
+// Scripts set the links themselves (178, 180), and scripts may come from the server, so a
+// chain may loop back on itself: a walk never takes more steps than the pool has objects.
 void Native_DestroyChainPtr(SceneObject* owner, SceneObject* object) {
-  while (object) {
+  const std::int32_t limit = Obj_GetMaximum() + 1;
+  for (std::int32_t steps = 0; object && steps < limit; ++steps) {
     SceneObject* next = object->next;
     DestroyOne(owner, object);
     object = next;
@@ -505,7 +508,8 @@ void Native_DestroyChainPtr(SceneObject* owner, SceneObject* object) {
 
 void Native_DestroyChain(ObjectHandle owner, ObjectHandle h) {
   SceneObject* o = Native_HandleObject(h);
-  while (o) {
+  const std::int32_t limit = Obj_GetMaximum() + 1;
+  for (std::int32_t steps = 0; o && steps < limit; ++steps) {
     SceneObject* next = o->next;
     Native_DestroyScriptObject(owner, Native_ObjectHandle(o));
     o = next && (next->stateFlags & kObjLive) ? next : nullptr;

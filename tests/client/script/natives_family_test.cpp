@@ -102,6 +102,11 @@ TEST_F(GeometryNatives, FixedToFloatAndTexts) {
   EXPECT_EQ(Int(378, {"abc"}), 3);
   EXPECT_EQ(Text(395, {"abc", 0}), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(Text(80, {1234, 10, 6, ' '}), "  1234");
+  // The width word's flags: thousands separators and the plus sign.
+  EXPECT_EQ(Text(80, {1234567, 10, 0x40000010, 0}), "1,234,567");
+  EXPECT_EQ(Text(80, {5, 10, 0x80000009, 0}), "+5");
+  // A width past the shared buffer is held to 64 characters, the flags kept.
+  EXPECT_EQ(Text(80, {7, 10, 0x8000FFFF, '0'}), std::string(62, '0') + "+7");
 }
 
 // Each polar native answers from its own arguments, whatever was asked before it.
@@ -379,6 +384,33 @@ TEST_F(ScriptObjectNatives, ChainEndsEveryFollower) {
   EXPECT_EQ(Native_HandleObject(hb), nullptr);
   EXPECT_EQ(Native_HandleObject(hc), nullptr);
   EXPECT_NE(Native_HandleObject(ha), nullptr);
+}
+
+// A script can link an object to itself (178) after marking it (174): the chain walk returns.
+TEST_F(ScriptObjectNatives, ChainThatLoopsBackEnds) {
+  SceneObject* o = Make();
+  const ObjectHandle h = HandleOf(o);
+  Int(174, {h, 0x08000000u | o->stateFlags});
+  Int(178, {h, h});
+  ASSERT_EQ(o->next, o);
+  Int(184, {0, h});
+  EXPECT_NE(Native_HandleObject(h), nullptr) << "a marked object is left for its process";
+  Native_DestroyChainPtr(nullptr, o);
+  EXPECT_NE(Native_HandleObject(h), nullptr);
+  // A loop behind the first object ends the same way, after every object is handled once.
+  SceneObject* a = Make();
+  SceneObject* b = Make(kScriptObject);
+  SceneObject* c = Make(kScriptObject);
+  a->next = b;
+  b->next = c;
+  c->next = b;
+  b->stateFlags |= 0x08000000u;
+  c->stateFlags |= 0x08000000u;
+  Int(184, {0, HandleOf(a)});
+  EXPECT_EQ(Native_HandleObject(HandleOf(a)), nullptr);
+  EXPECT_NE(Native_HandleObject(HandleOf(b)), nullptr);
+  Native_DestroyChainPtr(nullptr, b);
+  EXPECT_NE(Native_HandleObject(HandleOf(c)), nullptr);
 }
 
 // ---- drawing and labels ----
