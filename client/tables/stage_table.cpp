@@ -59,10 +59,10 @@ struct StagePostRead {
       r.paymapValue = pay[1];
     }
 
-    std::int32_t effect[2] = {0, 80};
-    if (block.Value("effect_data") != nullptr) {
-      if (block.List("effect_data", effect, 2) < 2) effect[1] = 80;
-    }
+    // A missing line reads as 0, 0: the 80 stands in only for the second value of a line that
+    // gives the first alone.
+    std::int32_t effect[2] = {0, 0};
+    if (block.List("effect_data", effect, 2) == 1) effect[1] = 80;
     r.effectData[0] = static_cast<std::uint16_t>(effect[0] > 30 ? 30 : effect[0]);
     r.effectData[1] = static_cast<std::uint16_t>(effect[1] > 100 ? 100 : effect[1]);
 

@@ -42,18 +42,19 @@ struct StageCase {
 
 // Keys that depend on other keys, one block each.
 const StageCase kCases[] = {
-    {"", 350, 0, 80, 0, 0, 0},                                        // defaults
-    {"pk_x_range=77\n", 77, 0, 80, 0, 0, 0},
-    {"pk_left=5\npk_x_range=77\n", 5, 0, 80, 0, 0, 0},                // range read only when both are 0
-    {"pk_right=9\n", 0, 0, 80, 0, 0, 0},
+    {"", 350, 0, 0, 0, 0, 0},                                         // defaults
+    {"pk_x_range=77\n", 77, 0, 0, 0, 0, 0},
+    {"pk_left=5\npk_x_range=77\n", 5, 0, 0, 0, 0, 0},                 // range read only when both are 0
+    {"pk_right=9\n", 0, 0, 0, 0, 0, 0},
     {"effect_data=12\n", 350, 12, 80, 0, 0, 0},
     {"effect_data=40,150\n", 350, 30, 100, 0, 0, 0},                  // caps
     {"effect_data=7,60\n", 350, 7, 60, 0, 0, 0},
-    {"paymap=1\n", 350, 0, 80, 0, 0, 0},                              // one value
-    {"paymap=3,9\n", 350, 0, 80, 0, 0, 0},                            // unknown kind
-    {"paymap=2,9\n", 350, 0, 80, 2, 9, 0},
-    {"floor_ani_number=4\n", 350, 0, 80, 0, 0, 0},                    // no floor_ani: not read
-    {"floor_ani=fl%d.shp\nfloor_ani_number=4\n", 350, 0, 80, 0, 0, 4},
+    {"effect_data=7,60,9\n", 350, 7, 60, 0, 0, 0},                  // more than two: the 80 stays out
+    {"paymap=1\n", 350, 0, 0, 0, 0, 0},                               // one value
+    {"paymap=3,9\n", 350, 0, 0, 0, 0, 0},                             // unknown kind
+    {"paymap=2,9\n", 350, 0, 0, 2, 9, 0},
+    {"floor_ani_number=4\n", 350, 0, 0, 0, 0, 0},                     // no floor_ani: not read
+    {"floor_ani=fl%d.shp\nfloor_ani_number=4\n", 350, 0, 0, 0, 0, 4},
 };
 
 TEST_F(StageTable, KeysThatDependOnOtherKeys) {
