@@ -648,6 +648,26 @@ std::int32_t Cfg_AppendText(const char* text, const char* more) {
   return ok ? 1 : 0;
 }
 
+namespace {
+
+// A save name is one file name inside SAVES: no folder separator, no drive. A "\" that is the
+// trail byte of a Big5 character belongs to its character; "/" and ":" never are trail bytes.
+bool IsPlainFileName(const std::string& n) {
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    const auto c = static_cast<unsigned char>(n[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < n.size()) {
+      const auto trail = static_cast<unsigned char>(n[i + 1]);
+      if (trail == '/' || trail == ':') return false;
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::int32_t Cfg_SaveFileName(const char* name, std::int32_t remove, char* out,
                               std::size_t outSize) {
   std::string n = name ? std::string(name, ::strnlen(name, kPlatMaxPath)) : std::string();
@@ -665,6 +685,11 @@ std::int32_t Cfg_SaveFileName(const char* name, std::int32_t remove, char* out,
     }
   }
   if (!hasExt) n += ".SAV";
+  // A name that would reach outside SAVES names no save file: nothing is looked at or deleted.
+  if (!IsPlainFileName(n)) {
+    if (out && outSize) out[0] = 0;
+    return 0;
+  }
   std::string path = SavesDir() + "\\" + n;
   if (out && outSize) {
     std::size_t k = path.size() < outSize ? path.size() : outSize - 1;

@@ -220,7 +220,8 @@ std::int32_t Cfg_WriteScriptChunk(const void* data, std::uint32_t length);
 std::int32_t Cfg_AppendText(const char* text, const char* more);
 // Start directory + "SAVES\" + the trimmed name (+ ".SAV" unless it ends so, any case).
 // Answers whether that file exists, or deletes it and answers 1 when `remove` is set.
-// `out` (may be null) receives the path.
+// `out` (may be null) receives the path. A name holding a folder separator or a drive would
+// leave SAVES: it answers 0, touches nothing, and `out` is left empty.
 std::int32_t Cfg_SaveFileName(const char* name, std::int32_t remove, char* out = nullptr,
                               std::size_t outSize = 0);
 PlatHandle Cfg_CreateFile(const char* path);

@@ -214,6 +214,27 @@ TEST_F(SavedSettingsTest, SaveFileNames) {
   EXPECT_EQ(Cfg_SaveFileName("c", 0), 0);
 }
 
+// A name that reaches outside SAVES is refused: nothing outside the folder is found or deleted.
+TEST_F(SavedSettingsTest, SaveFileNamesStayInsideTheFolder) {
+  tmp_.Write("victim.SAV", "x");
+  tmp_.Write("SAVES/sub/inner.SAV", "x");
+  for (const char* name : {"..\\victim", "../victim", " ..\\victim.SAV ", "sub\\..\\..\\victim", "sub\\inner",
+                           "sub/inner", "C:victim", "\xB3/..\\victim"}) {
+    SCOPED_TRACE(name);
+    char path[kPlatMaxPath] = "unchanged";
+    EXPECT_EQ(Cfg_SaveFileName(name, 0, path, sizeof path), 0);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(Cfg_SaveFileName(name, 1), 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(tmp_.path() / "victim.SAV"));
+  EXPECT_TRUE(std::filesystem::exists(tmp_.path() / "SAVES" / "sub" / "inner.SAV"));
+  // A "\\" that is the second byte of a Big5 character is part of the name.
+  tmp_.Write("SAVES/\xB3\\.SAV", "x");
+  EXPECT_EQ(Cfg_SaveFileName("\xB3\\", 0), 1);
+  EXPECT_EQ(Cfg_SaveFileName("\xB3\\", 1), 1);
+  EXPECT_EQ(Cfg_SaveFileName("\xB3\\", 0), 0);
+}
+
 // The record as the file holds it, field by field, against bytes written out by hand.
 TEST_F(SavedSettingsTest, RecordFieldsSitAtTheirOffsets) {
   Cfg_LoadSettings();
