@@ -1,6 +1,6 @@
 // Least forms of the world-scene services the scene runner and the frame routine call, until
 // their modules land: the agreement is accepted, the logos show nothing, there are no backdrop
-// layers, badges, notices, screenshots or minimap, and a lost connection is only noted. Weak, so the real definitions replace them wherever they are linked.
+// layers, badges, notices, screenshots or minimap. Weak, so the real definitions replace them wherever they are linked.
 
 #include "client/world/scene_calls.h"
 #include "client/world/session_services_standin.h"
@@ -32,5 +32,4 @@ QV_WEAK std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNa
 }
 QV_WEAK void Win_Util_AdvancePulse() {}
 
-QV_WEAK void Net_LoseConnection(std::int32_t) {}
 QV_WEAK void Minimap_EnterStage(std::int32_t) {}

@@ -15,6 +15,7 @@
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/state.h"
+#include "client/world/scene_calls.h"
 #include "client/world/session_neighbours.h"
 #include "engine/platform/byte_reader.h"
 #include "engine/platform/platform.h"
@@ -40,6 +41,11 @@ void Msg_EndSessionWithText(std::int32_t textId) {
   Net_Disconnect();
   Net_ShowConnectionLost(textId);
 }
+
+// The world's way out of a session it cannot keep (a failed server switch, a connection found
+// down on a map): reason 0 shows the plain connection-lost text, 23 the time-out text, and the
+// box's confirmation takes the player back to the start scene.
+void Net_LoseConnection(std::int32_t reason) { Msg_EndSessionWithText(reason); }
 
 void Msg_StartLoginTimeout() {
   g.loginDeadline = static_cast<std::int64_t>(std::time(nullptr)) + kLoginReplySeconds;

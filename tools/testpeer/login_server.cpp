@@ -134,8 +134,11 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.gamePort = static_cast<uint32_t>(port);
       s.gameValue = static_cast<uint32_t>(value);
       s.serverType = static_cast<uint32_t>(type);
+    } else if (d == "game-login" && w.size() == 2 && w[1] == "none") {
+      s.answerGameLogin = false;
     } else if (d == "game-login" && num(1, &v)) {
       s.gameLoginResult = static_cast<uint32_t>(v);
+      s.answerGameLogin = true;
     } else if (d == "check-uid" && num(1, &v)) {
       s.checkUidResult = static_cast<uint32_t>(v);
       if (num(2, &v2)) s.serverTime = static_cast<uint32_t>(v2);
@@ -400,7 +403,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     case 3001: {
       const bool known = Get32(p, 0) == qv::keys::kGameLoginConstant;
       fields = std::string(" constant=") + (known ? "ok" : "wrong");
-      replyCode = 4001;
+      replyCode = s_.answerGameLogin ? 4001 : 0;
       out.assign(4, 0);
       Put32(out, 0, known ? s_.gameLoginResult : 1);
       break;

@@ -20,7 +20,7 @@
 //   character ID NAME STAGE [X Y]   up to three characters, in slot order
 //   status B1,B2,...             status bytes of the probe reply
 //   game-server HOST PORT VALUE TYPE   (PORT 0: this server's own port)
-//   game-login RESULT            answer to the game login (default 0)
+//   game-login RESULT|none       answer to the game login (default 0; none: never answered)
 //   check-uid RESULT [TIME]      answer to the uid check (default 1)
 //   after CODE send CODE2 PAYLOAD   push a message (serial 0) after receiving CODE
 //   after CODE reset N           send the sequence reset (167) with N, then use N both ways
@@ -88,6 +88,7 @@ struct Scenario {
   uint32_t gameValue = 7;
   uint32_t serverType = 0;
   uint32_t gameLoginResult = 0;
+  bool answerGameLogin = true;
   uint32_t checkUidResult = 1;
   uint32_t serverTime = 0;
   std::vector<ScenarioRule> rules;

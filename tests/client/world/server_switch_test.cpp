@@ -11,16 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include "client/menu/menu_registry.h"
+#include "client/menu/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/world/scene_runner.h"
 #include "client/world/server_switch.h"
 #include "engine/platform/format_keys.h"
+#include "engine/platform/os/time.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
 #include "tests/support/login_server_thread.h"
@@ -37,6 +41,8 @@ class ServerSwitch : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(qvtest::StartHudPool());
+    Menu_Init();  // no box left open by an earlier test
+    g_InputState.keys = 0;
     Net_Startup();
     Net_Init(5000, 2);
     Net_AllocReplySlots();
@@ -58,6 +64,12 @@ class ServerSwitch : public ::testing::Test {
     ClientStateFlags = 0;
     *Msg_GetWorldEntryRecord() = ServerSwitchRecord{};
     qvtest::StopHudPool();
+  }
+  // The connection-lost box is up with this text.
+  static void ExpectLostBox(std::int32_t text) {
+    SceneObject* box = Net_GetLostBox();
+    ASSERT_NE(box, nullptr) << "the player is told the connection is gone";
+    EXPECT_EQ(box->data[0], text);
   }
   void FillRecord(int port) {
     ServerSwitchRecord& r = *Msg_GetWorldEntryRecord();
@@ -157,7 +169,37 @@ TEST_F(ServerSwitch, RefusalsGiveUp) {
     EXPECT_EQ(RunUntil({server_switch::kDone, server_switch::kGivenUp}), c.phases);
     EXPECT_EQ(World_GetSceneState().requestedScene, 0);
     EXPECT_EQ(Net_IsConnected(), 0);
+    EXPECT_EQ(Net_GetDefaultConnection(), nullptr);
+    ExpectLostBox(24);  // a refusal: the plain connection-lost text
+    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
+    Net_ResetSessionBoxes();
   }
+}
+
+// The game server takes the connection and never answers the login: after its 60 seconds the
+// switch gives up with the time-out text, and the box's OK takes the player to the start scene.
+TEST_F(ServerSwitch, UnansweredLoginTimesOut) {
+  ServerThread server("game-login none\n");
+  FillRecord(server.port());
+  ClientStateFlags = client_state::kInWorld;
+  EXPECT_EQ(RunUntil({server_switch::kWaitLogin}), (std::vector<int>{0, 1, 2}));
+  ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return !server.Messages().empty(); }));
+  World_StepServerSwitch();  // the wait starts
+  os::headless::Advance(59'000);
+  World_StepServerSwitch();
+  EXPECT_EQ(World_GetServerSwitchPhase(), server_switch::kWaitLogin);
+  EXPECT_EQ(Net_GetLostBox(), nullptr);
+  os::headless::Advance(2'000);
+  World_StepServerSwitch();
+  EXPECT_EQ(World_GetServerSwitchPhase(), server_switch::kGivenUp);
+  EXPECT_EQ(Net_IsConnected(), 0);
+  EXPECT_EQ(Net_GetDefaultConnection(), nullptr);
+  ExpectLostBox(23);
+  qvtest::HudFrame();
+  for (int i = 0; i < 5 && !Dlg_PressMessageButton(76, kMsgBoxOk); ++i) qvtest::HudFrame();
+  for (int i = 0; i < 5 && !(ClientStateFlags & client_state::kChangeScene); ++i) qvtest::HudFrame();
+  EXPECT_NE(ClientStateFlags & client_state::kChangeScene, 0u);
+  EXPECT_EQ(World_GetSceneState().requestedScene, 0);
 }
 
 TEST_F(ServerSwitch, NoServerRetriesTwiceThenGivesUp) {
@@ -165,6 +207,7 @@ TEST_F(ServerSwitch, NoServerRetriesTwiceThenGivesUp) {
   std::strcpy(Msg_GetWorldEntryRecord()->address, "no.such.host.invalid");
   ClientStateFlags = client_state::kInWorld;
   EXPECT_EQ(RunUntil({server_switch::kGivenUp, server_switch::kDone}), (std::vector<int>{0, 50, 51, 1000}));
+  ExpectLostBox(24);
 }
 
 TEST_F(ServerSwitch, NothingRunsWithoutTheSwitchFlag) {
