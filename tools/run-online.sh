@@ -5,6 +5,16 @@
 # test server ends with the client. QV_NO_TESTPEER=1 leaves the server out; GAME_DIR names the
 # game directory (default sample-game).
 set -euo pipefail
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  cat <<'USAGE'
+usage: tools/run-online.sh [CLIENT ARGUMENTS...]
+Builds the client, starts the local test server, makes a sample game directory and runs the
+client in it (headless without a display). Environment: BUILD_DIR (default build),
+GAME_DIR (default sample-game), QV_SKIP_BUILD=1 (use what BUILD_DIR holds),
+QV_NO_TESTPEER=1 (no local server).
+USAGE
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 # QV_SKIP_BUILD=1 runs what BUILD_DIR already holds (the window test runs this script so).

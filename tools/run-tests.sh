@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 set -euo pipefail
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  cat <<'USAGE'
+usage: tools/run-tests.sh [CMAKE CONFIGURE ARGUMENTS...]
+Installs what is missing, configures and builds everything in BUILD_DIR (default build) and
+runs every test.
+USAGE
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 bash tools/setup/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}

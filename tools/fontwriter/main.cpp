@@ -7,8 +7,13 @@
 #include "tools/fontwriter/font_writer.h"
 
 int main(int argc, char** argv) {
+  const char* usage = "usage: fontwriter FONT.ttf|.ttc PIXELS DOUBLE.FNT SINGLE.FNT\n";
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
   if (argc != 5) {
-    std::fprintf(stderr, "usage: fontwriter FONT.ttf|.ttc PIXELS DOUBLE.FNT SINGLE.FNT\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   int px = std::atoi(argv[2]);

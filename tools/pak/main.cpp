@@ -12,13 +12,13 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
+int Usage(std::FILE* to = stderr, int status = 2) {
+  std::fprintf(to,
                "usage: pak create [-s] [-0] [-9] ARCHIVE FOLDER\n"
                "       pak list ARCHIVE\n"
                "       pak extract ARCHIVE FOLDER\n"
                "       pak cat ARCHIVE NAME\n");
-  return 2;
+  return status;
 }
 
 int Fail(const std::string& err) {
@@ -29,6 +29,7 @@ int Fail(const std::string& err) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return Usage(stdout, 0);
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   if (command == "create") {

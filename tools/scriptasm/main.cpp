@@ -18,19 +18,22 @@ static bool ReadAll(const char* path, std::string* out) {
   return true;
 }
 
+static int Usage(std::FILE* to, int status) {
+  std::fprintf(to, "usage: scriptasm [-o out.bin] source.pasm | scriptasm -l image.bin\n");
+  return status;
+}
+
 int main(int argc, char** argv) {
   bool list = false;
   const char* output = nullptr;
   const char* input = nullptr;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return Usage(stdout, 0);
     if (std::strcmp(argv[i], "-l") == 0) list = true;
     else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) output = argv[++i];
     else input = argv[i];
   }
-  if (!input) {
-    std::fprintf(stderr, "usage: scriptasm [-o out.bin] source.pasm | scriptasm -l image.bin\n");
-    return 2;
-  }
+  if (!input) return Usage(stderr, 2);
   std::string data;
   if (!ReadAll(input, &data)) {
     std::fprintf(stderr, "scriptasm: cannot read %s\n", input);

@@ -33,9 +33,16 @@ bool ParseEntry(const std::string& text, serverlist::Entry* e) {
   return true;
 }
 
+int Usage(std::FILE* to, int status) {
+  std::fprintf(to, "usage: serverlist OUT NAME,IP,PORT[,ID,SERVERID,PS_IP,PS_PORT,TIP] ...\n"
+                   "       serverlist --unscramble IN\n");
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return Usage(stdout, 0);
   if (argc == 3 && std::string(argv[1]) == "--unscramble") {
     std::ifstream in(argv[2], std::ios::binary);
     if (!in) {
@@ -46,11 +53,7 @@ int main(int argc, char** argv) {
     std::cout << serverlist::Scramble(bytes);
     return 0;
   }
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: serverlist OUT NAME,IP,PORT[,ID,SERVERID,PS_IP,PS_PORT,TIP] ...\n"
-                         "       serverlist --unscramble IN\n");
-    return 2;
-  }
+  if (argc < 3) return Usage(stderr, 2);
   std::vector<serverlist::Entry> entries;
   for (int i = 2; i < argc; ++i) {
     serverlist::Entry e;

@@ -2,6 +2,11 @@
 # Installs every Debian package the project builds, tests and runs with.
 # Does nothing when they are all present already.
 set -euo pipefail
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  echo "usage: tools/setup/install-deps.sh"
+  echo "Installs (with apt-get, through sudo when not root) the Debian packages the project needs."
+  exit 0
+fi
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache

@@ -94,9 +94,10 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
       shot = argv[++i];
     } else {
-      std::fprintf(stderr,
+      const bool help = !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
+      std::fprintf(help ? stdout : stderr,
                    "usage: textdemo [--seconds N] [--ttf FONT] [--fonts DOUBLE.FNT SINGLE.FNT] [--screenshot OUT.png]\n");
-      return 2;
+      return help ? 0 : 2;
     }
   }
   std::error_code ec;

@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--headless")) {
       os::SelectBackend(os::Backend::Headless);
     } else {
-      std::fprintf(stderr, "usage: windemo [--seconds N] [--res INDEX] [--full] [--headless]\n");
-      return 2;
+      const bool help = !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
+      std::fprintf(help ? stdout : stderr, "usage: windemo [--seconds N] [--res INDEX] [--full] [--headless]\n");
+      return help ? 0 : 2;
     }
   }
   int32_t w = 0, h = 0;
