@@ -90,6 +90,16 @@ TEST_F(OwnCharacterOrders, FarTargetIsApproached) {
   EXPECT_EQ(later.back(), "attack 100000001 0");
 }
 
+// A large target (flag 0x10000000) is attacked from three cells even with a reach of one.
+TEST_F(OwnCharacterOrders, LargeTargetIsAttackedFromThreeCells) {
+  reinterpret_cast<std::uint8_t*>(State_GetGameState())[2721] = 1;  // the own attack range, in cells
+  Spawn(kMonsterId, 640 + 3 * 64, 640, 40, 0x10000000u);
+  World_SetAttackOrder(kMonsterId);
+  Frames(1);
+  EXPECT_EQ(Take(), Lines{"attack 100000001 0"});
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kAttackSent);
+}
+
 TEST_F(OwnCharacterOrders, DeadOrVanishedTargetFailsTheOrder) {
   SceneObject* m = Spawn(kMonsterId, 704, 640, 40);
   Rec(m)->stateFlags |= recflag::kDead;

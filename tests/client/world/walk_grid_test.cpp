@@ -200,11 +200,13 @@ TEST_F(WalkGridTest, RouteSearchCases) {
       {"too many points: 31 steps", none, 40, 40, 56, 55, -1, 0, 1, 0, {}},
       {"around a wall: corner then target", [](WalkGridTest& t) {
          for (int r = 30; r <= 45; ++r) t.Block(45, r);
-       }, 40, 40, 50, 40, 0, 0, 1, -2, {{50, 40}}},
+       }, 40, 40, 50, 40, 0, 0, 1, 3, {{50, 40}, {47, 46}, {44, 46}}},
       {"too many corners", [](WalkGridTest& t) { Serpentine(t.cells_, 40, 15); }, 50, 40, 50, 70, 0, 0, 1, 0, {}},
       {"ten walls still fit", [](WalkGridTest& t) { Serpentine(t.cells_, 40, 10); }, 50, 40, 50, 61, 0, 0, 1, -19, {{50, 61}}},
-      {"a few corners fit", [](WalkGridTest& t) { Serpentine(t.cells_, 40, 4); }, 50, 40, 50, 49, 0, 0, 1, -5, {{50, 49}}},
-      {"mask 0 walks through a footprint", gapWithSomeone, 40, 25, 40, 35, 0, 0, 1, -2, {{40, 35}}},
+      {"a few corners fit", [](WalkGridTest& t) { Serpentine(t.cells_, 40, 4); }, 50, 40, 50, 49, 0, 0, 1, 9,
+       {{50, 49}, {31, 48}, {31, 46}, {69, 46}, {69, 44}, {31, 44}, {31, 42}, {69, 42}, {69, 40}}},
+      // The corner sits on the diagonal out of the start: the search takes eight directions.
+      {"mask 0 walks through a footprint", gapWithSomeone, 40, 25, 40, 35, 0, 0, 1, 2, {{40, 35}, {41, 26}}},
       {"soldier mask avoids a footprint", gapWithSomeone, 40, 25, 40, 35, 0, path::kSoldierMask, 1, 0, {}},
       {"soldier mask lets kind 8 pass", [](WalkGridTest&) {
          Path_PlaceFootprint(45 * 64, 40 * 64, 8, 1);  // kind 8 is not in the soldier mask

@@ -188,22 +188,31 @@ TEST_F(GroundTest, GroundSpansRenderTheTexture) {
   std::vector<uint16_t> tex(size_t(texW) * texH);
   for (int32_t y = 0; y < texH; ++y)
     for (int32_t x = 0; x < texW; ++x) tex[size_t(y) * texW + x] = uint16_t(0x0800 * x + y);
-  ViewRecord v = MakeView(&tex, texW, texH);
-  v.cameraX = 320;  // world x = screen x on the reference row
-  v.cameraDepth = 3;
-  Gfx_BuildDepthTable(&v);
-  Gfx_ResetDrawList();
-  const ShapeImage none{0, 0, 0, 0, 0, 0};  // the queue asks for a shape; ground draws none
-  DrawCommand c = drawtest::Cmd(&none, 0, 0, 0, kDrawGround);
-  c.aux = Gfx_RegisterViewRecord(&v);
-  // Ground entries are drawn through the renderer.
-  DrawListEntry* e = Gfx_AddDrawCommand(&c);
-  ASSERT_NE(e, nullptr);
-  drawtest::Surface s(640, 480, 0xFFFF);
-  s.Target();
-  Gfx_RenderDrawListTo();
-  // The reference row: texture row 3, columns x mod 8.
-  for (int x = 0; x < 640; x += 37) EXPECT_EQ(s.at(x, 400), uint16_t(0x0800 * (x % 8) + 3)) << x;
+  // Camera depth -> the texture row the reference row shows: the depth modulo the height,
+  // except that the last texture row gives way to the one above it.
+  const struct {
+    int32_t depth, row;
+  } cases[] = {{3, 3}, {8, 0}, {7, 6}, {15, 6}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.depth);
+    ViewRecord v = MakeView(&tex, texW, texH);
+    v.cameraX = 320;  // world x = screen x on the reference row
+    v.cameraDepth = k.depth;
+    Gfx_BuildDepthTable(&v);
+    Gfx_ResetDrawList();
+    const ShapeImage none{0, 0, 0, 0, 0, 0};  // the queue asks for a shape; ground draws none
+    DrawCommand c = drawtest::Cmd(&none, 0, 0, 0, kDrawGround);
+    c.aux = Gfx_RegisterViewRecord(&v);
+    // Ground entries are drawn through the renderer.
+    DrawListEntry* e = Gfx_AddDrawCommand(&c);
+    ASSERT_NE(e, nullptr);
+    drawtest::Surface s(640, 480, 0xFFFF);
+    s.Target();
+    Gfx_RenderDrawListTo();
+    // The reference row: that texture row, columns x mod 8.
+    for (int x = 0; x < 640; x += 37) EXPECT_EQ(s.at(x, 400), uint16_t(0x0800 * (x % 8) + k.row)) << x;
+    Gfx_UnregisterViewRecord(c.aux);
+  }
 }
 
 TEST_F(GroundTest, DecalsLieFlatOnTheGround) {
@@ -239,6 +248,32 @@ TEST_F(GroundTest, DecalsLieFlatOnTheGround) {
   // Below the reference row the ground is magnified: every shape row shows, some twice.
   EXPECT_GT(rows, 30);
   EXPECT_LT(rows, 40);
+
+  // Zoom y stretches the decal along the depth (shape row = (depth - entry y) / zoom y): half
+  // the zoom covers fewer screen rows, twice the zoom more, and the first row stays in place.
+  auto zoomedRows = [&](int32_t zoomY) {
+    Gfx_ResetDrawList();
+    e.flags = kDrawGround | kDrawZoom;
+    e.zoomX = 0x10000;
+    e.zoomY = zoomY;
+    Gfx_ProjectSpans(&e, 0x1B | 0x2000);
+    int n = 0;
+    for (int row = 400; row < 480; ++row) {
+      const auto spans = Row(row);
+      if (spans.empty()) continue;
+      ++n;
+      EXPECT_EQ(spans.size(), 1u) << row;
+    }
+    EXPECT_EQ(Row(400).size(), 1u) << zoomY;
+    EXPECT_TRUE(Row(399).empty()) << zoomY;
+    e.flags = kDrawGround;
+    return n;
+  };
+  EXPECT_EQ(zoomedRows(0x10000), rows);
+  const int half = zoomedRows(0x8000), twice = zoomedRows(0x20000);
+  EXPECT_LT(half * 3, rows * 2) << half;
+  EXPECT_GT(twice * 2, rows * 3) << twice;
+  Gfx_ResetDrawList();
 
   // Behind the eye, or off to the side: nothing.
   Gfx_ResetDrawList();

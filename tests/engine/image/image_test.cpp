@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +265,69 @@ TEST_F(JpegTest, OutputFormatsAndPitch) {
   ASSERT_EQ(Img_DecodeJpeg(0, 0, bgr.data(), 8, kJpegOutBgr24), 1);
   EXPECT_LE(bgr[0], 2);
   EXPECT_GE(bgr[2], 250);
+}
+
+// An 8 x 8 greyscale JPEG of one grey value.
+Bytes GreyJpeg(std::uint8_t grey) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &data, &size);
+  c.image_width = 8;
+  c.image_height = 8;
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(8, grey);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(data, data + size);
+  std::free(data);
+  return out;
+}
+
+// A one-component picture is read as grey (g, g, g) in every output format.
+TEST_F(JpegTest, GreyscalePicturesConvertToEveryFormat) {
+  const std::uint32_t g = 0xC4;  // bit 2 set, bit 3 clear: the rounded forms round up to 0xCC
+  const Bytes file = GreyJpeg(static_cast<std::uint8_t>(g));
+  const struct {
+    int format;
+    std::uint16_t pixel;
+  } cases[] = {
+      {kJpegOut565, static_cast<std::uint16_t>((g >> 2) << 5 | (g >> 3) << 11 | g >> 3)},
+      {kJpegOut555, static_cast<std::uint16_t>((g >> 3) * 0x421)},
+      {kJpegOut565Rounded, static_cast<std::uint16_t>(25 << 11 | (g >> 2) << 5 | 25)},
+      {kJpegOut555Rounded, static_cast<std::uint16_t>(25 << 10 | 25 << 5 | 25)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(Img_GetJpegSize(file.data(), std::int32_t(file.size()), &w, &h), 1);
+    ASSERT_EQ(w, 8);
+    std::vector<std::uint16_t> out(std::size_t(8) * 8);
+    ASSERT_EQ(Img_DecodeJpeg(0, 0, out.data(), 8, c.format), 1);
+    EXPECT_EQ(out[0], c.pixel);
+    EXPECT_EQ(out[63], c.pixel);
+  }
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(Img_GetJpegSize(file.data(), std::int32_t(file.size()), &w, &h), 1);
+  std::vector<std::uint8_t> bgr(std::size_t(8) * 8 * 3);
+  ASSERT_EQ(Img_DecodeJpeg(0, 0, bgr.data(), 8, kJpegOutBgr24), 1);
+  EXPECT_EQ(bgr[0], g);
+  EXPECT_EQ(bgr[1], g);
+  EXPECT_EQ(bgr[2], g);
+  const std::vector<std::uint32_t> xrgb = DecodeJpeg(file, &w, &h);
+  ASSERT_EQ(xrgb.size(), 64u);
+  EXPECT_EQ(xrgb[9], 0xFF000000u | g * 0x10101u);
 }
 
 TEST_F(JpegTest, CommentAndApp12SegmentsAreSkipped) {

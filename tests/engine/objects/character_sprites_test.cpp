@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/tables/sprite_tables_standin.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/objects/shape_scripts.h"
@@ -81,7 +82,11 @@ void PrintTo(const Command& c, std::ostream* os) {
 // Item layers: the item code minus 500 picks a frame set of SHAPE\ITEMS (10 frames each).
 int32_t g_itemsFirst = 0;
 int32_t ItemLayerShape(int32_t code, int32_t) { return code > 500 ? g_itemsFirst + (code - 501) * 10 : 0; }
-uint32_t ItemFlags(int32_t code) { return code == 510 ? 0x800000u : code > 500 ? 1u : 0u; }
+uint32_t ItemFlags(int32_t code) {
+  if (code == 510) return 0x800000u;   // weapon kind 2
+  if (code == 511) return 0x4000000u;  // weapon kind 3
+  return code > 500 ? 1u : 0u;
+}
 int32_t MountHeight(int32_t item) { return item == 600 ? 20 : 0; }
 int32_t MountAction(int32_t item) { return item == 700 ? 2 : 0; }
 
@@ -112,6 +117,7 @@ class CharacterSpriteTest : public ::testing::Test {
     Shape_ResetDrawCounter();
   }
   void TearDown() override {
+    Tbl_StandinSetLight(16, 16);
     Obj_FreePool();
     Shape_SetLayerSink(nullptr);
     Shape_SetCharacterAccess(CharacterSpriteAccess{});
@@ -331,6 +337,75 @@ TEST_F(CharacterSpriteTest, ObjectsQueueTheirShapeShadowFrameAndOverlay) {
   g_queued.clear();
   Shape_DrawObjectEffect(s);
   EXPECT_TRUE(g_queued.empty());
+}
+
+// At night the object effect queues the object itself with the light sample as its level, in
+// the high half of the level word.
+TEST_F(CharacterSpriteTest, ObjectEffectAtNight) {
+  Tbl_StandinSetLight(10, 5);
+  SceneObject* s = Obj_Create(10, 20, 1, 0);
+  s->shapeId = 40;
+  s->flags = kDrawZoom;
+  s->zoomX = s->zoomY = 0x10000;
+  g_queued.clear();
+  Shape_DrawObjectEffect(s);
+  EXPECT_NE(s->stateFlags & kObjSkipDrawOnce, 0u);
+  EXPECT_EQ(g_queued, (std::vector<Command>{{0x8001000u, 10, 20, 40, 200, 5u << 16, 0x10000, 0x10000}}));
+  // An object drawn with colour flags: itself with its colour word, then the dark pass.
+  SceneObject* tinted = Obj_Create(10, 20, 1, 0);
+  tinted->shapeId = 40;
+  tinted->flags = 0x40000000u;
+  tinted->colour = 0x1234;
+  tinted->zoomX = tinted->zoomY = 0x10000;
+  g_queued.clear();
+  Shape_DrawObjectEffect(tinted);
+  const std::vector<Command> golden = {
+      {0x50000000u, 10, 20, 40, 200, 0x1234, 0x10000, 0x10000},
+      {0x68000000u, 10, 20, 40, 200, 11u << 16, 0x10000, 0x10000},
+  };
+  EXPECT_EQ(g_queued, golden);
+}
+
+// A weapon-bearing character's frames move by four per weapon kind past the first.
+TEST_F(CharacterSpriteTest, WeaponFramesShiftByKind) {
+  const struct {
+    int32_t weapon, characterCode, officerCode, first;
+  } cases[] = {
+      {0, 0, 0, 40},     // no weapon: kind 1
+      {505, 0, 0, 40},   // kind 1
+      {510, 0, 0, 44},   // kind 2
+      {511, 0, 0, 48},   // kind 3
+      {511, 42, 7, 48},  // an officer with body shapes of its own
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.weapon);
+    SpriteCharacter record;
+    record.weapon = c.weapon;
+    record.characterCode = c.characterCode;
+    record.officerCode = c.officerCode;
+    SceneObject* s = Obj_Create(0, 0, 1, 0);
+    s->aux = 40;
+    s->firstShapeId = 40;
+    Shape_SelectWeaponFrames(s, reinterpret_cast<WorldCharacter*>(&record));
+    EXPECT_EQ(int32_t(s->aux), c.first);
+    EXPECT_EQ(s->firstShapeId, c.first);
+    EXPECT_EQ(s->framesLeft, 4);
+    EXPECT_EQ(s->frameCount, 4);
+  }
+  // Characters with body shapes of their own and no officer code, and riders, keep theirs.
+  for (const bool riding : {false, true}) {
+    SpriteCharacter record;
+    record.weapon = 510;
+    record.characterCode = riding ? 0 : 42;
+    record.mountItem = riding ? 600 : 0;
+    SceneObject* s = Obj_Create(0, 0, 1, 0);
+    s->aux = 40;
+    s->firstShapeId = 40;
+    s->frameCount = 9;
+    Shape_SelectWeaponFrames(s, reinterpret_cast<WorldCharacter*>(&record));
+    EXPECT_EQ(int32_t(s->aux), 40) << riding;
+    EXPECT_EQ(s->frameCount, 9) << riding;
+  }
 }
 
 }  // namespace

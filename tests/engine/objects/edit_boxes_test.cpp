@@ -98,6 +98,7 @@ TEST(EditTextTest, InsertCharCases) {
       {"overwrite at the end", "ab", 'x', 2, 8, 0, 'x', "abx"},
       {"pair in the middle", "ab", Pair(kZhong), 1, 8, 1, 0, "a" + kZhong + "b"},
       {"pair with one byte of room is refused", "abc", Pair(kZhong), 3, 4, 1, 0xA4, "abc"},
+      {"pair in the middle with one byte of room is refused", "abc", Pair(kZhong), 1, 4, 1, 0xA4, "abc"},
       {"pair on the last byte is refused", "ab", Pair(kWen), 3, 4, drop, 0xE5, "ab"},
       {"pair into a full buffer drops the last character", "ab" + kWen, Pair(kZhong), 0, 4, drop, 0,
        kZhong + "a"},
@@ -110,6 +111,33 @@ TEST(EditTextTest, InsertCharCases) {
     std::strcpy(b, c.text.c_str());
     EXPECT_EQ(Obj_InsertChar(b, c.code, c.pos, c.max, c.flags), c.result) << c.name;
     EXPECT_EQ(std::string(b), c.out) << c.name;
+  }
+}
+
+// Caret left: a step back over the character before the caret; at the left edge the visible
+// start moves back by half the width (on a character boundary) and the caret follows.
+TEST(EditTextTest, CaretLeftCases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t start, caret, width;
+    int32_t result, newStart, newCaret;
+  };
+  const std::string text = "abcdefghijklmnop";
+  const Case cases[] = {
+      {"inside the window", text, 4, 3, 6, 1, 4, 2},
+      {"at the start of the text", text, 0, 0, 6, 0, 0, 0},
+      {"left edge scrolls back half the width", text, 10, 0, 6, 1, 7, 2},
+      {"left edge near the text start", text, 2, 0, 6, 1, 0, 1},
+      {"left edge of a wide box", text, 12, 0, 10, 1, 7, 4},
+      {"over a pair", "ab" + kZhong + "cd", 0, 4, 6, 1, 0, 2},
+      {"half width lands inside a pair", "a" + kZhong + kWen + "bcdefgh", 5, 0, 6, 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    int32_t start = c.start, caret = c.caret;
+    EXPECT_EQ(Obj_CaretLeft(c.text.c_str(), &start, &caret, c.width), c.result) << c.name;
+    EXPECT_EQ(start, c.newStart) << c.name;
+    EXPECT_EQ(caret, c.newCaret) << c.name;
   }
 }
 

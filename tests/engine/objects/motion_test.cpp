@@ -170,6 +170,7 @@ TEST(MotionAnimation, ModesStepTheirFrames) {
       {"loop 4", Obj_AnimLoop, 4, 0, {0, 1, 2, 3, 0, 1, 2, 3, 0}, {4, 8}},
       {"loop 2 delay 1", Obj_AnimLoop, 2, 1, {0, 0, 1, 1, 0, 0, 1, 1, 0}, {4, 8}},
       {"ping-pong 4", Obj_AnimPingPong, 4, 0, {0, 1, 2, 3, 2, 1, 0, 1, 2}, {6}},
+      {"ping-pong 3", Obj_AnimPingPong, 3, 0, {0, 1, 2, 1, 0, 1, 2, 1, 0}, {4, 8}},
       {"ping-pong 2", Obj_AnimPingPong, 2, 0, {0, 1, 0, 1, 0, 1, 0, 1, 0}, {2, 4, 6, 8}},
       {"ping-pong 1", Obj_AnimPingPong, 1, 0, {0, 0, 0, 0, 0}, {1, 2, 3, 4}},
       {"once 3", Obj_AnimOnce, 3, 0, {0, 1, 2, 2, 2, 2}, {3}},
@@ -355,6 +356,19 @@ TEST_F(MotionTest, ThreeDimensionalMotion) {
   EXPECT_TRUE(Obj_IsNotGliding(g));
   EXPECT_EQ(g->baseX, 40);
   EXPECT_EQ(g->baseHeight, 40);
+
+  // 3D homing turns the direction and the elevation, each by at most the turn limit a step.
+  SceneObject* target = Make(100, 0);
+  target->baseHeight = 100;
+  SceneObject* m = Make(0, 0);
+  Obj_StartHoming3D(m, target, 0x10000, 0, 8, 0, 1);
+  std::vector<int32_t> elevations;
+  for (int i = 0; i < 5; ++i) {
+    Obj_UpdateMotion3D(m);
+    elevations.push_back(m->elevation);
+    EXPECT_EQ(m->direction, 0);
+  }
+  EXPECT_EQ(elevations, (std::vector<int32_t>{8, 16, 24, 32, 32}));
 
   SceneObject* a = Make(0, 0);
   Obj_AimAt3D(a, 100, 0, 100, 0x10000);

@@ -279,6 +279,27 @@ TEST_F(ScrollBarTest, ClickOnTheTrackPagesAndHoldingPagesOnWhileBeyondTheThumb) 
   EXPECT_EQ(ClientStateFlags & client_state::kMouseHeld, 0u);
 }
 
+// Held paging goes on only while the pointer stays on the bar: off it the bar waits, back on
+// it paging resumes.
+TEST_F(ScrollBarTest, HeldPagingWaitsWhileThePointerIsOffTheBar) {
+  SceneObject* bar = MakeBar(100, 10);
+  Frame();
+  MoveTo(110, 136 + 60);
+  Frame();
+  LeftDown();
+  Frames(2);
+  ASSERT_EQ(Obj_GetValue(bar), 10);
+  MoveTo(200, 136 + 60);  // beside the bar, still below its thumb
+  Frames(60);
+  EXPECT_EQ(Obj_GetValue(bar), 10);
+  EXPECT_NE(ClientStateFlags & client_state::kMouseHeld, 0u);
+  MoveTo(110, 136 + 60);
+  Frames(12);
+  EXPECT_GT(Obj_GetValue(bar), 10);
+  LeftUp();
+  Frame();
+}
+
 TEST_F(ScrollBarTest, WheelOverAListMovesTheBarOneStepAndRefreshesTheRow) {
   SceneObject* bar = MakeBar(100, 10);
   SceneObject* row = MakeControl(qvtest::kDefButton, window_, 0, 0, 10, 10);

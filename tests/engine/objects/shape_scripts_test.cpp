@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "client/shell/problem_reports.h"
 #include "engine/platform/errors.h"
+#include "engine/platform/os/dialog.h"
 #include "engine/resource/shape_names.h"
 #include "tests/support/test_env.h"
 #include "tools/shapewriter/shape_writer.h"
@@ -108,12 +110,27 @@ TEST_F(ShapeScriptTest, ProcedureCallsKeepTheirNameBytes) {
 }
 
 TEST_F(ShapeScriptTest, BadIndexesAreReportedAndIgnored) {
-  std::vector<int32_t> reported;
+  // The reports, with the catalogue's texts for their codes, reach the player as boxes.
+  Text_LoadErrorCatalogue(
+      dir_.Write("ERRORMESSAGE.TXT", "[error_message_chinese]\nerr_msg = 210,outside\nerr_msg = 211,repeated\n")
+          .string()
+          .c_str());
+  Plat_SuppressMessageBoxes(0);
+  os::headless::SetBoxEcho(false);
+  os::headless::ClearBoxes();
   Load("shp = 0, \\SHAPE\\ONE.SHP\nshp = 3, \\SHAPE\\ONE.SHP\nshp = 1, \\SHAPE\\ONE.SHP\nshp = 1, \\SHAPE\\FX\\B*.SHP\n",
        2);
   EXPECT_EQ(Shape_GetScriptCount(), 2);
   EXPECT_EQ(Words(1), (std::vector<uint32_t>{0x5C0002, 1, 20, 0}));  // the repeat replaces
   EXPECT_EQ(Shape_GetScriptRow(2), nullptr);
+  // Indexes 0 and 3 lie outside 1..2 (210); the second index 1 is a repeat (211).
+  std::vector<std::string> reports;
+  for (const os::headless::BoxRecord& b : os::headless::Boxes()) reports.push_back(b.text.substr(0, 5));
+  os::headless::ClearBoxes();
+  os::headless::SetBoxEcho(true);
+  Plat_SuppressMessageBoxes(1);
+  Text_ClearErrorCatalogue();
+  EXPECT_EQ(reports, (std::vector<std::string>{"(210)", "(210)", "(211)"}));
   // A missing file leaves the table as it was.
   EXPECT_EQ(Shape_LoadShapeTable((dir_.path() / "missing.txt").string().c_str()), 0);
   EXPECT_NE(Shape_GetScriptRow(1), nullptr);
@@ -205,6 +222,32 @@ TEST_F(ShapeScriptTest, ControlCodesFollowTheirTraces) {
   }
 }
 
+// 0xFFF5 pauses only on the last frame of an object whose frame count reads 0; elsewhere it
+// holds its place.
+TEST_F(ShapeScriptTest, ControlCodeFff5PausesOnlyOnTheLastFrameOfAnEmptyCount) {
+  Load("shp = 1, \\SHAPE\\FX\\B*.SHP, #0, {0xFFF5, 2, \\SHAPE\\ONE.SHP\n");
+  SceneObject o;
+  Shape_StartScript(&o, 1, 0);
+  const int32_t at = Shape_GetScriptPosition(&o);
+  EXPECT_EQ(Shape_RunScript(&o, 1, o.shapeId), 1);  // two frames counted: it stays
+  EXPECT_EQ(Shape_GetScriptWait(&o), 0);
+  EXPECT_EQ(Shape_GetScriptPosition(&o), at);
+  o.frameCount = 0;
+  o.framesLeft = 1;
+  EXPECT_EQ(Shape_RunScript(&o, 1, o.shapeId), 1);
+  EXPECT_EQ(Shape_GetScriptWait(&o), 35);
+  EXPECT_EQ(Shape_GetScriptCounter(&o), 2);
+  EXPECT_EQ(Shape_GetScriptPosition(&o), at + 8);  // after its parameter
+  // The pause takes p + 1 steps; then the next group runs.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(Shape_GetScriptWait(&o), 0) << i;
+    EXPECT_EQ(Shape_StepAnimation(&o), 0);
+  }
+  EXPECT_EQ(Shape_GetScriptWait(&o), 0);
+  Shape_RunScript(&o, 0, o.shapeId);
+  EXPECT_EQ(o.shapeId, 22);
+}
+
 TEST_F(ShapeScriptTest, FlipsGlideAndSwitch) {
   Load("shp = 1, \\SHAPE\\ONE.SHP, {0xFFF3, {0xFFF3, {0xFFF2\n"
        "shp = 2, \\SHAPE\\ONE.SHP, {0xFFF1, 10, -4, 0x30000, -3\n"
@@ -222,6 +265,16 @@ TEST_F(ShapeScriptTest, FlipsGlideAndSwitch) {
   g.zoomX = -0x10000;  // mirrored: a negative shift follows the mirror
   Shape_StartScript(&g, 2, 0);
   EXPECT_TRUE(g.motionFlags & 0x1000);
+  EXPECT_EQ(g.glideX, 90);  // dx negated
+  EXPECT_EQ(g.glideY, 46);
+  EXPECT_EQ(g.limit, 0x30000);
+  EXPECT_EQ(g.step, 0xFFFD);  // the shift's low 16 bits
+  SceneObject plain;  // not mirrored: dx as it is
+  plain.baseX = 100;
+  plain.baseY = 50;
+  Shape_StartScript(&plain, 2, 0);
+  EXPECT_EQ(plain.glideX, 110);
+  EXPECT_EQ(plain.glideY, 46);
   SceneObject s;
   Shape_StartScript(&s, 3, 0);
   Shape_StepAnimation(&s);
@@ -245,6 +298,9 @@ TEST_F(ShapeScriptTest, CopyAndDefaultShapes) {
   SceneObject none;
   none.shapeId = -1;
   EXPECT_EQ(Shape_StepAnimation(&none), 1);
+  SceneObject fallback;  // the engine's default shape also counts as ended
+  fallback.shapeId = Shape_GetFallbackId();
+  EXPECT_EQ(Shape_StepAnimation(&fallback), 1);
   EXPECT_EQ(Shape_StepAnimation(nullptr), 0);
 }
 

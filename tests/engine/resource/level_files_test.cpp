@@ -230,6 +230,28 @@ TEST_F(LevelTest, TilesGetRoomForEveryRun) {
   EXPECT_EQ(Gfx_GetTileShape(0), nullptr);
 }
 
+// The tile map takes every 4th pixel of each tile on both axes (shift 2), cell by cell, and
+// leaves the parts of the picture under cells outside the map alone.
+TEST_F(LevelTest, TileMapSamplesEveryFourthPixel) {
+  ASSERT_EQ(LoadAll(Write(Parse("tilesize 16\ntile 1 checker 0xF800 0x001F 3\ntile 2 solid 0x07E0\n"
+                                "world 2 1\ncells 0 1 2\n"))),
+            0);
+  const int side = 4, pitch = 3 * side;  // columns -1, 0 and 1; rows 0 and 1
+  std::vector<uint16_t> map(size_t(pitch) * 2 * side, 0x1234);
+  Gfx_RenderTileMap(map.data(), pitch, -1, 0, 3, 2, 2);
+  for (int y = 0; y < 2 * side; ++y)
+    for (int x = 0; x < pitch; ++x) {
+      uint16_t want = 0x1234;  // outside the map
+      if (y < side && x >= side && x < 2 * side) {
+        const int tx = (x - side) * 4, ty = y * 4;
+        want = ((tx / 3 + ty / 3) & 1) ? 0x001F : 0xF800;
+      } else if (y < side && x >= 2 * side) {
+        want = 0x07E0;
+      }
+      EXPECT_EQ(map[size_t(y) * pitch + x], want) << x << "," << y;
+    }
+}
+
 TEST_F(LevelTest, NarrowCellsAndThe555Tiles) {
   levelwriter::Level level = Parse("tilesize 2\ntile 1 solid 0xF800\nworld 3 2 2\nfill 0x1001\n");
   const std::string stem = Write(level);
