@@ -147,7 +147,8 @@ std::int32_t Menu_AnyCellPressed(ListOptionRecord* r) {
 void Menu_GetGridCells(ListOptionRecord* r, SceneObject** first, SceneObject** last) {
   SceneObject* f = r ? r->firstCell : nullptr;
   SceneObject* l = f;
-  for (SceneObject* c = f; c != nullptr; c = c->next) {
+  std::int32_t left = Obj_GetMaximum();  // scripts can relink objects: a looped chain ends too
+  for (SceneObject* c = f; c != nullptr && left-- > 0; c = c->next) {
     if (Menu_GetCellList(c) != r) break;
     l = c;
   }
@@ -348,7 +349,8 @@ void Menu_DrawCellGrid(SceneObject* area, ListOptionRecord* r) {
   const std::int32_t x2 = lx + lw, y2 = ly + lh;
   constexpr std::uint32_t kLine = 0x8410;
   // Vertical lines between columns, horizontal lines between rows: one pixel past each cell.
-  for (SceneObject* c = first; c != nullptr; c = c->next) {
+  std::int32_t left = Obj_GetMaximum();  // scripts can relink objects: a looped chain ends too
+  for (SceneObject* c = first; c != nullptr && left-- > 0; c = c->next) {
     if (Menu_GetCellList(c) != r) break;
     std::int32_t cx, cy, cw, ch;
     Menu_GetRect(c, &cx, &cy, &cw, &ch);

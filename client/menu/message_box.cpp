@@ -277,7 +277,8 @@ std::int32_t Dlg_GetMessageKind(std::int32_t menuId) {
 SceneObject* Dlg_GetMessageButton(std::int32_t menuId, std::int32_t button) {
   SceneObject* w = Menu_Get(menuId);
   if (BodyOf(w) == nullptr) return nullptr;
-  for (SceneObject* c = w->next; c != nullptr; c = c->next)
+  std::int32_t left = Obj_GetMaximum();  // scripts can relink objects: a looped chain ends too
+  for (SceneObject* c = w->next; c != nullptr && left-- > 0; c = c->next)
     if (Obj_GetParent(c) == w && Obj_GetKindTag(c) == ElementKind_Button && ElementView(c).id() == button) return c;
   return nullptr;
 }

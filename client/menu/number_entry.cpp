@@ -55,7 +55,8 @@ struct NumberEntryBody : MenuWindowBody {
   }
 
   SceneObject* FieldBox(WindowRef& w) const {
-    for (SceneObject* c = w.object()->next; c != nullptr; c = c->next)
+    std::int32_t left = Obj_GetMaximum();  // scripts can relink objects: a looped chain ends too
+    for (SceneObject* c = w.object()->next; c != nullptr && left-- > 0; c = c->next)
       if (Obj_GetParent(c) == w.object() && Obj_GetKindTag(c) == ElementKind_EditBox) return c;
     return nullptr;
   }

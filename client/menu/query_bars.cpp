@@ -143,7 +143,8 @@ SceneObject* Dlg_GetQueryBar(std::int32_t slot) {
 SceneObject* Dlg_GetQueryBarButton(std::int32_t slot, std::int32_t button) {
   SceneObject* bar = Dlg_GetQueryBar(slot);
   if (bar == nullptr) return nullptr;
-  for (SceneObject* c = bar->next; c != nullptr; c = c->next)
+  std::int32_t left = Obj_GetMaximum();  // scripts can relink objects: a looped chain ends too
+  for (SceneObject* c = bar->next; c != nullptr && left-- > 0; c = c->next)
     if (Obj_GetParent(c) == bar && Obj_GetKindTag(c) == ElementKind_Button && ElementView(c).id() == button) return c;
   return nullptr;
 }

@@ -50,7 +50,8 @@ struct Gallery : MenuWindowBody {
   void Draw(WindowRef& w) override {
     SceneObject* o = w.object();
     // Faces for the sprite-less controls, so a screenshot shows every control.
-    for (SceneObject* c = o->next; c != nullptr; c = c->next) {
+    std::int32_t left = Obj_GetMaximum();  // scripts can relink objects: a looped chain ends too
+    for (SceneObject* c = o->next; c != nullptr && left-- > 0; c = c->next) {
       if (Obj_GetParent(c) != o) continue;
       std::int32_t x, y, cw, ch;
       Menu_GetRect(c, &x, &y, &cw, &ch);

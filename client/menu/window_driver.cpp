@@ -121,7 +121,8 @@ SceneObject* WindowRef::Add(const ControlDesc& desc) {
 }
 
 SceneObject* WindowRef::Find(std::int32_t id) const {
-  for (SceneObject* c = window_->next; c != nullptr; c = c->next) {
+  std::int32_t left = Obj_GetMaximum();  // scripts can relink objects: a looped chain ends too
+  for (SceneObject* c = window_->next; c != nullptr && left-- > 0; c = c->next) {
     if (Obj_GetParent(c) != window_) continue;
     const std::int32_t kind = Obj_GetKindTag(c);
     if ((kind == ElementKind_Button || kind == ElementKind_EditBox) && ElementView(c).id() == id) return c;

@@ -209,6 +209,22 @@ TEST_F(MessageBox, WithTheConnectionDownOnlyTheOfflineBoxAnswers) {
   EXPECT_EQ(owned, -1);  // the replaced box was never answered
 }
 
+// A script may link a control back to an earlier one: looking for a button still ends.
+TEST_F(MessageBox, ButtonLookupEndsOnALoopedChain) {
+  std::int32_t answer = 0;
+  SceneObject* box = Dlg_ShowMessageOffline(MsgBox_OkCancel, 1, "looped", &answer, -1);
+  ASSERT_NE(box, nullptr);
+  Settle();
+  SceneObject* last = box;
+  while (last->next != nullptr) last = last->next;
+  ASSERT_NE(last, box);
+  SceneObject* saved = last->next;
+  last->next = box->next;
+  EXPECT_EQ(Dlg_GetMessageButton(75, 99), nullptr);
+  EXPECT_NE(Dlg_GetMessageButton(75, kMsgBoxOk), nullptr);
+  last->next = saved;
+}
+
 TEST_F(MessageBox, TheBoxGoesWithItsOwnerMenu) {
   // Any registered menu serves as the owner; 87 is one the registry places nowhere.
   constexpr std::int32_t kOwner = 87;
