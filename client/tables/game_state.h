@@ -36,15 +36,12 @@ struct WorldCharacter {
   std::uint16_t titleCode;
   std::uint16_t transformCode;   // 0 none
   std::uint8_t markerKind;
-  // Bytes 34..37: the server's effect-bit word (the effect scripts and the soldiers' no-move
-  // test read it as one u32). The footprints, presence messages and natives also read sex, size
-  // in walk cells and occupancy class from bytes 34, 36 and 37. Byte 35 is no direction: the
-  // facing the sprites show is the client-side byte 60, which survives a replace from the server.
-  std::uint8_t sex;
-  std::uint8_t unknown35;
-  std::uint8_t sizeCells;
-  std::uint8_t occupancyClass;
-  std::uint8_t unknown38[3];
+  std::uint32_t effectWord;      // server's effect bits: the effect scripts, the no-move test
+  // The compact entries of the view list carry the walk-cell width and the footprint class
+  // within their 41 bytes; the sex does not travel there (it comes in two flag bits).
+  std::uint8_t sizeCells;        // footprint width in 64-pixel cells (1..3)
+  std::uint8_t occupancyClass;   // footprint class on the walk grid
+  std::uint8_t unknown40;
   char name[15];
   std::int32_t objectHandle;     // client-side: the character's scene object, 0 = slot free
   std::uint8_t facing;           // client-side: sprite direction code (1 right, 5 left)
@@ -54,7 +51,9 @@ struct WorldCharacter {
   std::uint8_t action;           // client-side: current action (255 none; 7, 8 walking; 27, 28 dead)
   std::int32_t faceId;
   std::int32_t armyId;
-  std::uint8_t unknown118[1514];
+  std::uint8_t unknown118[3];    // 118 set byte, 120 grade byte
+  std::uint8_t sex;              // 1 male, 2 female
+  std::uint8_t unknown122[1510];
   std::uint16_t lastField;
 };
 static_assert(sizeof(WorldCharacter) == 1634);
@@ -68,9 +67,9 @@ static_assert(offsetof(WorldCharacter, action) == 109 && offsetof(WorldCharacter
 static_assert(offsetof(WorldCharacter, lastField) == 1632);
 static_assert(offsetof(WorldCharacter, kind) == 4 && offsetof(WorldCharacter, force) == 5);
 static_assert(offsetof(WorldCharacter, scaleCode) == 27 && offsetof(WorldCharacter, titleCode) == 29);
-static_assert(offsetof(WorldCharacter, sex) == 34 && offsetof(WorldCharacter, unknown35) == 35);
-static_assert(offsetof(WorldCharacter, sizeCells) == 36 && offsetof(WorldCharacter, occupancyClass) == 37);
-static_assert(offsetof(WorldCharacter, unknown38) == 38 && offsetof(WorldCharacter, faceId) == 110);
+static_assert(offsetof(WorldCharacter, effectWord) == 34 && offsetof(WorldCharacter, faceId) == 110);
+static_assert(offsetof(WorldCharacter, sizeCells) == 38 && offsetof(WorldCharacter, occupancyClass) == 39);
+static_assert(offsetof(WorldCharacter, sex) == 121 && offsetof(WorldCharacter, unknown122) == 122);
 
 inline constexpr std::int32_t kEquipmentSlots = 24;
 

@@ -81,11 +81,7 @@ constexpr EffectScriptSlot kEffectSlots[19] = {
     {true, 0x1000000u, "scEffect2_HelpReduceGenMagicPower"},
 };
 
-std::uint32_t EffectWordOf(const WorldCharacter* r) {
-  std::uint32_t v;
-  std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(r) + 34, 4);
-  return v;
-}
+std::uint32_t EffectWordOf(const WorldCharacter* r) { return r->effectWord; }
 
 const WorldCharacter* OwnRecord() {
   const GameState* g = State_GetGameState();

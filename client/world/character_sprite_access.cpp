@@ -19,7 +19,7 @@ std::uint16_t Word16(const WorldCharacter* r, std::int32_t at) {
 }
 
 // The direction the sprite shows is the client-side facing byte: it survives every replace
-// from the server, while bytes 34..37 also carry the server's effect bits.
+// from the server.
 void ReadRecord(const WorldCharacter* r, SpriteCharacter* out) {
   *out = SpriteCharacter{};
   if (r == nullptr) return;

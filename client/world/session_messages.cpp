@@ -14,7 +14,10 @@
 #include "client/pregame/login_server_list.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
+#include "client/tables/game_state.h"
 #include "client/tables/state.h"
+#include "client/world/character_creation.h"
+#include "client/world/character_table.h"
 #include "client/world/scene_calls.h"
 #include "client/world/session_neighbours.h"
 #include "engine/platform/byte_reader.h"
@@ -134,7 +137,9 @@ int Msg_OnFaceChange(const uint8_t* payload, int length, int, const MessageHeade
     Win_Face_WriteCustomPortrait(image, Login_GetServerId(), value, characterId);
     if (PortraitSlot* slot = Win_Face_FindPortraitSlot(0, characterId)) Win_Face_SetPortraitImage(slot, image);
   }
-  // The character record's faceId follows when the world character table lands.
+  // A character in view shows the new face on its plate and in the windows that read its record.
+  if (SceneObject* object = World_FindCharacterObject(static_cast<std::int32_t>(characterId)))
+    World_GetCharacterInfo(object)->faceId = static_cast<std::int32_t>(value);
   return 0;
 }
 

@@ -140,9 +140,10 @@ TEST_F(CharacterCreation, BindingInstallsTheOneSpriteAccessReadingTheFacingByte)
   SceneObject* o = Spawn(kMonsterId, 0, 0, 40);
   ASSERT_TRUE(World_IsCharacterSpriteAccessInstalled());
   WorldCharacter* r = World_GetCharacterInfo(o);
-  // The server's effect bits share bytes 34..37; none of them is the direction.
+  // The server's effect bits at bytes 34..37 are neither the direction nor the sex.
   const std::uint32_t effects = 0x8000FF01u;
   std::memcpy(reinterpret_cast<std::uint8_t*>(r) + 34, &effects, 4);
+  r->sex = 2;
   r->facing = 5;
   const std::uint16_t weapon = 502;
   std::memcpy(reinterpret_cast<std::uint8_t*>(r) + char_fields::kWeaponOffset, &weapon, 2);
@@ -153,7 +154,8 @@ TEST_F(CharacterCreation, BindingInstallsTheOneSpriteAccessReadingTheFacingByte)
   Shape_GetCharacterAccess().writeAction(r, 9, 0);  // 0 keeps the facing
   EXPECT_EQ(+r->action, 9);
   EXPECT_EQ(+r->facing, 5);
-  EXPECT_EQ(reinterpret_cast<std::uint8_t*>(r)[35], 0xFF);
+  EXPECT_EQ(r->effectWord, effects);
+  EXPECT_EQ(c.sex, 2);
 }
 
 // ---- picking ----

@@ -128,6 +128,28 @@ TEST_F(CharacterObjects, EffectScriptSlotsAndTheCounter) {
   EXPECT_EQ(ran, (std::vector<std::int32_t>{2, 2, 2}));
 }
 
+TEST_F(CharacterObjects, EffectScriptsReadOnlyTheServersEffectWord) {
+  // The sex, walk-cell width and footprint class of an ordinary player are no effect bits.
+  SceneObject* plain = Make(500, 500);
+  plain->data[kEffectWord] = 60 << 16;
+  WorldCharacter* r = Shape_GetSpriteOwner(plain);
+  r->sex = 1;
+  r->sizeCells = 1;
+  r->occupancyClass = 1;
+  r->kind = 1;
+  for (int frame = 0; frame < 60; ++frame) EXPECT_EQ(World_RunEffectScripts(plain), 0) << frame;
+  // The effect word sits at bytes 34..37 of the record as the server sends it.
+  SceneObject* o = Make(500, 500);
+  o->data[kEffectWord] = 60 << 16;
+  std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(Shape_GetSpriteOwner(o));
+  const std::uint32_t effects = 0x1u | 0x100u | 0x80000000u;  // slots 3, 11 and 16
+  std::memcpy(bytes + 34, &effects, 4);
+  std::vector<std::int32_t> ran;
+  for (int frame = 0; frame < 60; ++frame)
+    if (std::int32_t s = World_RunEffectScripts(o)) ran.push_back(s);
+  EXPECT_EQ(ran, (std::vector<std::int32_t>{3, 11, 16}));
+}
+
 TEST_F(CharacterObjects, MinimapDotsByKindAndSide) {
   WorldCharacter r{};
   std::memset(&r, 0, sizeof r);

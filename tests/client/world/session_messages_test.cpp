@@ -23,6 +23,7 @@
 #include "engine/draw/draw.h"
 #include "tools/scriptasm/script_asm.h"
 #include "tests/client/world/chat_support.h"
+#include "tests/client/world/world_fixture.h"
 #include "tests/support/test_helpers.h"
 
 namespace {
@@ -257,3 +258,46 @@ TEST_F(SessionMessages, HostilePayloadsNeverReadPastTheirEnd) {
   }
   Msg_UnloadServerScript();
 }
+
+namespace {
+
+class FaceData : public worldtest::WorldFixture {
+ protected:
+  static std::vector<std::uint8_t> Message(std::uint32_t id, std::int16_t flag, std::uint32_t value, bool image) {
+    std::vector<std::uint8_t> p = Le32({id});
+    p.push_back(static_cast<std::uint8_t>(flag));
+    p.push_back(static_cast<std::uint8_t>(flag >> 8));
+    const auto v = Le32({value});
+    p.insert(p.end(), v.begin(), v.end());
+    if (image) p.resize(p.size() + 50 * 60 * 2, 0x11);
+    return p;
+  }
+};
+
+TEST_F(FaceData, TheCharacterInViewKeepsItsNewFaceId) {
+  SceneObject* other = Enter(worldtest::Record(worldtest::kOtherPlayer, 45 * 64, 40 * 64));
+  ASSERT_NE(other, nullptr);
+  Info(other)->faceId = 3;
+  Info(own_)->faceId = 4;
+  const struct {
+    std::uint32_t id;
+    std::int16_t flag;
+    std::uint32_t value;
+    bool image;
+    std::int32_t otherWant, ownWant;
+  } cases[] = {
+      {worldtest::kOtherPlayer, 1, 0x1234, true, 0x1234, 4},  // a new portrait
+      {worldtest::kOtherPlayer, 1, 0, false, 0, 4},            // back to the stock face
+      {worldtest::kOtherPlayer, 0, 77, true, 0, 4},            // data flag 0: nothing changes
+      {worldtest::kPlayerId, 2, 99, true, 0, 99},              // the player's own record
+      {31337, 1, 55, true, 0, 99},                             // nobody in view by that id
+  };
+  for (const auto& c : cases) {
+    const auto p = Message(c.id, c.flag, c.value, c.image);
+    Msg_OnFaceChange(p.data(), static_cast<int>(p.size()), 0, nullptr);
+    EXPECT_EQ(Info(other)->faceId, c.otherWant) << c.id << " " << c.value;
+    EXPECT_EQ(Info(own_)->faceId, c.ownWant) << c.id << " " << c.value;
+  }
+}
+
+}  // namespace

@@ -45,8 +45,9 @@ TEST(TestpeerWorld, RecordAndRequestFields) {
   EXPECT_EQ(r[8], 4);
   EXPECT_EQ(r[11], 1);
   EXPECT_EQ(r[19], 0xFF);
-  EXPECT_EQ(r[36], 3);
-  EXPECT_EQ(r[37], 6);
+  EXPECT_EQ(r[38], 3);
+  EXPECT_EQ(r[39], 6);
+  EXPECT_EQ(r[34] | r[35] | r[36] | r[37], 0);  // no effect bits
   EXPECT_EQ(testpeer::WorldRequestFields(3197, {0x00, 0xAB}), " bytes=00ab");
   EXPECT_EQ(testpeer::WorldRequestFields(2001, {0x00}), "");
 }
