@@ -50,11 +50,6 @@ std::uint8_t& Facing(WorldCharacter* r) { return reinterpret_cast<std::uint8_t*>
 bool IsMonster(const WorldCharacter* r) { return r->bodyCode != 0 && r->transformCode == 0; }
 bool PlayerLike(const WorldCharacter* r) { return r->bodyCode == 0 || r->transformCode != 0; }
 
-std::int32_t TurnCounter(const SceneObject* o) { return o->data[kFlagsWord] & 0xFFFF; }
-void SetTurnCounter(SceneObject* o, std::int32_t n) {
-  o->data[kFlagsWord] = static_cast<std::int32_t>((static_cast<std::uint32_t>(o->data[kFlagsWord]) & 0xFFFF0000u) |
-                                                  (static_cast<std::uint32_t>(n) & 0xFFFFu));
-}
 
 std::int32_t SizeScale(const WorldCharacter* r) { return r->scaleCode != 0 ? r->scaleCode * 65536 / 100 : 65536; }
 
@@ -175,12 +170,12 @@ std::int32_t World_SetCharacterAction(SceneObject* o, std::int32_t action, std::
     if (known && direct == 0 && facing != Facing(r)) {
       action = 16;
       facing = 0;
-      if (TurnCounter(o) == 0) SetTurnCounter(o, 2);
+      if (World_GetTurnCounter(o) == 0) World_SetTurnCounter(o, 2);
       turning = true;
     }
   }
   if (!turning) {
-    if (action != 16 && action != 0) SetTurnCounter(o, 0);
+    if (action != 16 && action != 0) World_SetTurnCounter(o, 0);
     if ((action == 25 || action == 26) && r->bodyCode != 0 && r->mountItem != 0) action = 26;
     if (action == 27 && IsMonster(r)) {
       o->hitPoints = 0;
@@ -193,8 +188,7 @@ std::int32_t World_SetCharacterAction(SceneObject* o, std::int32_t action, std::
     if (requested == 9) LaunchProjectile(o, r);
     return 0;
   }
-  if (PlayerLike(r) && requested != 7 && requested != 8)
-    o->data[kMoveWord] = static_cast<std::int32_t>(static_cast<std::uint32_t>(o->data[kMoveWord]) & 0xFFFF0000u);
+  if (PlayerLike(r) && requested != 7 && requested != 8) World_SetStartDelay(o, 0);
   if (frameDelay != -1) {
     const std::int16_t d = static_cast<std::int16_t>(frameDelay == 0 ? 4 : frameDelay);
     o->delayCounter = o->delayReload = d;
@@ -207,7 +201,7 @@ std::int32_t World_SetCharacterAction(SceneObject* o, std::int32_t action, std::
     case 4: {
       if (World_GetUnitState(o) != 20) {
         World_SetCharacterState(o, 50);
-      } else if ((static_cast<std::uint32_t>(o->data[kMoveWord]) >> 16) == 2) {
+      } else if (World_GetLegKind(o) == kLegPush) {
         Shape_SetCharacterAction(o, 4, 0);
       }
       break;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "client/world/character_motion.h"
 #include "engine/objects/scene_object.h"
 
 struct WorldCharacter;
@@ -30,9 +31,9 @@ void World_SetActionItemReader(ActionItemReader reader);
 // Fields of a character object and its record that the actions keep (object data words are
 // shared with the movement and the character objects).
 namespace char_fields {
-inline constexpr std::int32_t kFlagsWord = 4;         // character-flags word; low 16 bits: turn counter
-inline constexpr std::int32_t kMoveWord = 5;          // low 16 bits: start delay; high 16 bits: leg kind
-inline constexpr std::int32_t kAttackTargetWord = 6;  // handle of the character it last attacked
+inline constexpr std::int32_t kFlagsWord = char_words::kFlags;                // character-flags word
+inline constexpr std::int32_t kMoveWord = char_words::kMove;                  // start delay, leg kind
+inline constexpr std::int32_t kAttackTargetWord = char_words::kAttackTarget;  // last attacked character
 inline constexpr std::int32_t kWeaponOffset = 77;     // WorldCharacter u16: carried weapon item
 inline constexpr std::int32_t kShotCodeOffset = 85;   // WorldCharacter u16: GenWeapon projectile number
 inline constexpr std::int32_t kFacingOffset = 60;     // WorldCharacter byte: 1 or 5

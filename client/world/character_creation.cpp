@@ -115,16 +115,15 @@ WorldCharacter* World_BindCharacterObject(SceneObject* object, std::int32_t id, 
   }
   slot->objectHandle = static_cast<std::int32_t>(handle);
   World_AddCharacterToTable(handle, id);
-  f->effectCounter = 0;
-  f->effectWrap = 60;
+  object->data[char_words::kEffect] = 60 << 16;  // counter 0, wrap 60
   const std::int32_t spc = Tbl_GetCharacterSpcFlag(characterCode);
   if (spc != -1) {
-    if (spc & 1) f->flags |= charflag::kSpecial1;
-    if (spc & 2) f->flags |= charflag::kSpecial2;
-    if (spc & 8) f->flags |= charflag::kSpecial8;
+    if (spc & 1) World_AddCharacterFlags(object, charflag::kSpecial1);
+    if (spc & 2) World_AddCharacterFlags(object, charflag::kSpecial2);
+    if (spc & 8) World_AddCharacterFlags(object, charflag::kSpecial8);
   }
   const std::int32_t cnpc = Tbl_GetCharacterCnpcFlag(characterCode);
-  if (cnpc != -1 && (cnpc & 0x40000)) f->flags |= charflag::kNeverPicked;
+  if (cnpc != -1 && (cnpc & 0x40000)) World_AddCharacterFlags(object, charflag::kNeverPicked);
   World_SetPos(object, object->x, object->y);
   World_UpdateHitBox(object, 0);
   return slot;
@@ -176,13 +175,13 @@ SceneObject* World_CreateCharacterObject(std::int32_t x, std::int32_t y, std::in
     if ((flags & recflag::kNamed24266) ||
         (record != nullptr && record->kind == 6 && (Tbl_GetCharacterCnpcFlag(scale) & 0x10000000) != 0 &&
          Tbl_GetCharacterCnpcFlag(scale) != -1))
-      f->flags |= kCharFlagTalkMarked;
+      World_AddCharacterFlags(object, kCharFlagTalkMarked);
   }
   std::int32_t nameText = (flags & recflag::kNamed24265) ? 24265 : (flags & recflag::kNamed24266) ? 24266 : 0;
   if (IsSoldierId(id)) {
     nameText = 0;
     std::int32_t index = -1;
-    if (World_FindSoldierByObject(object, &index) != nullptr) f->flags |= kCharFlagOwnSoldier;
+    if (World_FindSoldierByObject(object, &index) != nullptr) World_AddCharacterFlags(object, kCharFlagOwnSoldier);
   }
   return Finish(object, slot, nameText);
 }
@@ -265,7 +264,7 @@ std::int32_t World_ApplyAppearState(SceneObject* object) {
   } else if (r->stateFlags & recflag::kSitting) {
     World_SetCharacterAction(object, 30, 10, 0);
   }
-  if (r->bodyCode == 806 || r->scaleCode == 806) f->flags |= charflag::kNeverDrawn;
+  if (r->bodyCode == 806 || r->scaleCode == 806) World_AddCharacterFlags(object, charflag::kNeverDrawn);
   return 0;
 }
 
@@ -288,7 +287,7 @@ std::int32_t World_PickCharacterAt(std::int32_t x, std::int32_t y, SceneObject**
     } else if (rf & recflag::kDead) {
       continue;
     }
-    if ((f->flags & charflag::kNeverPicked) || (rf & recflag::kNeverPicked)) continue;
+    if ((World_GetCharacterFlags(o) & charflag::kNeverPicked) || (rf & recflag::kNeverPicked)) continue;
     const std::int32_t px = World_PosX(o), py = World_PosY(o);
     const std::int32_t x1 = px + o->collideX1, x2 = px + o->collideX2;
     const std::int32_t y1 = py + o->collideY1, y2 = py + o->collideY2;

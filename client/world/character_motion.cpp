@@ -50,7 +50,48 @@ CharacterFields* World_GetCharacterFields(SceneObject* object) {
 }
 
 void World_ResetCharacterFields(SceneObject* object) {
-  if (CharacterFields* f = World_GetCharacterFields(object)) *f = CharacterFields{};
+  CharacterFields* f = World_GetCharacterFields(object);
+  if (f == nullptr) return;
+  *f = CharacterFields{};
+  object->data[char_words::kFlags] = 0;
+  object->data[char_words::kMove] = 0;
+  object->data[char_words::kAttackTarget] = 0;
+}
+
+namespace {
+std::uint32_t Word(const SceneObject* object, std::int32_t at) {
+  return object ? static_cast<std::uint32_t>(object->data[at]) : 0u;
+}
+void SetWord(SceneObject* object, std::int32_t at, std::uint32_t value) {
+  if (object) object->data[at] = static_cast<std::int32_t>(value);
+}
+void SetLow(SceneObject* object, std::int32_t at, std::int32_t low) {
+  SetWord(object, at, (Word(object, at) & 0xFFFF0000u) | (static_cast<std::uint32_t>(low) & 0xFFFFu));
+}
+}  // namespace
+
+std::uint32_t World_GetCharacterFlags(const SceneObject* object) { return Word(object, char_words::kFlags); }
+void World_SetCharacterFlags(SceneObject* object, std::uint32_t flags) { SetWord(object, char_words::kFlags, flags); }
+void World_AddCharacterFlags(SceneObject* object, std::uint32_t bits) {
+  SetWord(object, char_words::kFlags, Word(object, char_words::kFlags) | bits);
+}
+void World_ClearCharacterFlags(SceneObject* object, std::uint32_t bits) {
+  SetWord(object, char_words::kFlags, Word(object, char_words::kFlags) & ~bits);
+}
+std::int32_t World_GetTurnCounter(const SceneObject* object) {
+  return static_cast<std::int32_t>(Word(object, char_words::kFlags) & 0xFFFFu);
+}
+void World_SetTurnCounter(SceneObject* object, std::int32_t frames) { SetLow(object, char_words::kFlags, frames); }
+std::int32_t World_GetStartDelay(const SceneObject* object) {
+  return static_cast<std::int32_t>(Word(object, char_words::kMove) & 0xFFFFu);
+}
+void World_SetStartDelay(SceneObject* object, std::int32_t frames) { SetLow(object, char_words::kMove, frames); }
+std::int32_t World_GetLegKind(const SceneObject* object) {
+  return static_cast<std::int32_t>(Word(object, char_words::kMove) >> 16);
+}
+void World_SetLegKind(SceneObject* object, std::int32_t kind) {
+  SetWord(object, char_words::kMove,
+          (Word(object, char_words::kMove) & 0xFFFFu) | (static_cast<std::uint32_t>(kind) << 16));
 }
 
 void World_ClearAllCharacterFields() { Fields().clear(); }
@@ -80,7 +121,7 @@ void World_StartWalk(SceneObject* object, std::int32_t fromX, std::int32_t fromY
                      std::int32_t kind, std::int32_t speed) {
   CharacterFields* f = World_GetCharacterFields(object);
   if (f == nullptr) return;
-  f->flags &= ~charflag::kCommitted;
+  World_ClearCharacterFlags(object, charflag::kCommitted);
   if (object->processCode == 21) {
     const std::int32_t state = World_GetCharacterState(object);
     // A knock-back interrupts anything; an ordinary leg waits for the attack or cast to play out.
@@ -95,7 +136,7 @@ void World_StartWalk(SceneObject* object, std::int32_t fromX, std::int32_t fromY
   f->legStartY = fromY;
   f->legTargetX = toX;
   f->legTargetY = toY;
-  f->legKind = static_cast<std::uint16_t>(kind);
+  World_SetLegKind(object, kind);
   f->speed = static_cast<std::uint16_t>(speed);
 }
 
@@ -150,17 +191,18 @@ std::int32_t World_PrepareWalk(SceneObject* object, std::int32_t push) {
   const std::int64_t length = Obj_Distance(f->legStartX, f->legStartY, f->legTargetX, f->legTargetY);
   if (v == 0 || length == 0) return 2;
 
-  if (f->legKind != kLegPush) {
-    if (f->startDelay == 0) f->startDelay = (r->mountItem != 0 && r->unknown12 != 5) ? 31 : 1;
+  const std::int32_t legKind = World_GetLegKind(object);
+  if (legKind != kLegPush) {
+    if (World_GetStartDelay(object) == 0) World_SetStartDelay(object, (r->mountItem != 0 && r->unknown12 != 5) ? 31 : 1);
   } else {
-    f->startDelay = 0;
+    World_SetStartDelay(object, 0);
   }
   const std::int32_t x = World_PosX(object), y = World_PosY(object);
   std::int32_t facing = 0;
-  if (f->startDelay <= 1) facing = x < f->legTargetX ? 1 : x > f->legTargetX ? 5 : 0;
+  if (World_GetStartDelay(object) <= 1) facing = x < f->legTargetX ? 1 : x > f->legTargetX ? 5 : 0;
 
   if (!push) {
-    if (f->legKind == kLegPush) {
+    if (legKind == kLegPush) {
       World_SetCharacterAction(object, 4, 16, facing);
     } else {
       std::int32_t rideWord = 0;
@@ -169,7 +211,7 @@ std::int32_t World_PrepareWalk(SceneObject* object, std::int32_t push) {
       std::memcpy(&rideWord, bytes + 1626, 4);
       std::memcpy(&rideCode, bytes + 1622, 2);
       const bool playerLike = r->bodyCode == 0 || r->transformCode != 0;
-      if (f->legKind == kLegWalk && playerLike && !(rideWord != 0 && rideCode != 0))
+      if (legKind == kLegWalk && playerLike && !(rideWord != 0 && rideCode != 0))
         World_SetCharacterAction(object, 8, speedClass == 1 ? speedClass + 1 : speedClass + 2, facing);
       else
         World_SetCharacterAction(object, 7, speedClass, facing);
@@ -177,7 +219,7 @@ std::int32_t World_PrepareWalk(SceneObject* object, std::int32_t push) {
   }
 
   std::int64_t distance = Obj_Distance(x, y, f->legTargetX, f->legTargetY);
-  if (f->legKind != kLegPush && std::llabs(distance - length) > kLegJumpDistance) {
+  if (legKind != kLegPush && std::llabs(distance - length) > kLegJumpDistance) {
     Path_LiftCharacter(object);
     World_SetPos(object, f->legStartX, f->legStartY);
     Path_PlaceCharacter(object);
@@ -207,9 +249,9 @@ std::int32_t World_StepWalk(SceneObject* object, std::int32_t push) {
   CharacterFields* f = World_GetCharacterFields(object);
   if (f == nullptr) return 1;
   Path_LiftCharacter(object);
-  if (!push && f->startDelay >= 2) {
-    --f->startDelay;
-    if (f->startDelay == 1) {
+  if (!push && World_GetStartDelay(object) >= 2) {
+    World_SetStartDelay(object, World_GetStartDelay(object) - 1);
+    if (World_GetStartDelay(object) == 1) {
       const std::int32_t x = World_PosX(object);
       const std::int32_t facing = x < f->legTargetX ? 1 : x > f->legTargetX ? 5 : 0;
       World_SetCharacterAction(object, Record(object)->action, -1, facing);

@@ -2,9 +2,13 @@
 // Character objects' own words and their movement.
 //
 // Every character object carries, beside its scene-object record, the words the world keeps for
-// it: the slot of its game-state record, its owner id, the talk flag, the character-flags word,
-// the leg it walks and the action countdown. They live in a table indexed by the object's pool
-// slot (the scene object has no free words left for them); binding a character resets its entry.
+// it. The words that the movement, the orders, the actions, the creation and the drawing all
+// read and write live in the object's own data words, once each: the state word (word 0), the
+// character-flags word with the turn counter in its low half (word 4), the move word with the
+// start delay in its low half and the leg kind in its high half (word 5), the attack-target
+// handle (word 6) and the effect-script counter (word 7). The rest (slot of its game-state
+// record, owner id, talk flag, the leg's points, velocities and the action countdown) lives in
+// a table indexed by the object's pool slot; binding a character resets both.
 //
 // Characters move in straight legs: the server (or the own orders) gives a leg from a start to a
 // target with a speed (pixels per frame = speed / 20), and the object walks it frame by frame
@@ -18,6 +22,15 @@
 #include "engine/objects/scene_object.h"
 
 struct WorldCharacter;
+
+// The object data words that hold the shared character words.
+namespace char_words {
+inline constexpr std::int32_t kState = 0;         // state << 16 | step
+inline constexpr std::int32_t kFlags = 4;         // character-flags word; low 16 bits: turn counter
+inline constexpr std::int32_t kMove = 5;          // low 16 bits: start delay; high 16 bits: leg kind
+inline constexpr std::int32_t kAttackTarget = 6;  // handle of the character it last attacked
+inline constexpr std::int32_t kEffect = 7;        // effect-script counter (low), wrap (high)
+}  // namespace char_words
 
 // Bits of the character-flags word (the low 16 bits are the turn counter).
 namespace charflag {
@@ -52,32 +65,44 @@ inline constexpr std::int32_t kMaxActionCountdown = 36000;
 // A character this far off its announced leg jumps to the leg's start.
 inline constexpr std::int32_t kLegJumpDistance = 1280;
 
+// The character's own words that no other part reads through the object (the shared ones are
+// in the data words above).
 struct CharacterFields {
   std::int32_t slotId = 0;       // game-state slot id (index | serial << 16)
   std::int32_t owner = 0;        // the character id
   ObjectHandle ownHandle = 0;
   std::int32_t talkFlag = 0;     // 1: talked to rather than attacked
-  std::uint32_t flags = 0;       // charflag bits; low 16 bits the turn counter
-  std::uint16_t effectCounter = 0, effectWrap = 60;
   std::int32_t legStartX = 0, legStartY = 0;
   std::int32_t legTargetX = 0, legTargetY = 0;
-  std::uint16_t legKind = 0;
   std::uint16_t legFrames = 0;
   std::uint16_t speed = 0;
-  std::uint16_t startDelay = 0;
   std::uint16_t pushFrames = 0;  // frames a dead body has been pushed
   MotionVector velocity{};
   MotionVector pushVelocity{};
   std::int32_t actionCountdown = 0;
   std::int32_t actionCountdownStart = 0;
   std::int32_t projection = 0;   // ground projection word
-  ObjectHandle attackTarget = 0; // the character it last attacked
   std::int32_t hitWidth = 32;    // sprite width the hit box is built from
 };
 
+// The character-flags word (charflag bits; 0 for null).
+std::uint32_t World_GetCharacterFlags(const SceneObject* object);
+void World_SetCharacterFlags(SceneObject* object, std::uint32_t flags);
+void World_AddCharacterFlags(SceneObject* object, std::uint32_t bits);
+void World_ClearCharacterFlags(SceneObject* object, std::uint32_t bits);
+// The turn counter: frames of turning left before a mounted attack faces its target.
+std::int32_t World_GetTurnCounter(const SceneObject* object);
+void World_SetTurnCounter(SceneObject* object, std::int32_t frames);
+// Frames before the walk animation turns to its real facing (a mounted start).
+std::int32_t World_GetStartDelay(const SceneObject* object);
+void World_SetStartDelay(SceneObject* object, std::int32_t frames);
+// The kind of the leg the character walks (kLegWalk, kLegPush, others).
+std::int32_t World_GetLegKind(const SceneObject* object);
+void World_SetLegKind(SceneObject* object, std::int32_t kind);
+
 // The entry of a live object (null for null or a stale object).
 CharacterFields* World_GetCharacterFields(SceneObject* object);
-// Clears the entry of an object (binding starts from here).
+// Clears the entry of an object and its shared character words (binding starts from here).
 void World_ResetCharacterFields(SceneObject* object);
 // Drops every entry (scene start, tests).
 void World_ClearAllCharacterFields();

@@ -16,6 +16,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_actions.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_table.h"
 #include "client/world/level_pictures.h"
 #include "client/world/player_view_standin.h"
@@ -237,7 +238,7 @@ std::int32_t World_CullCharacter(SceneObject* o, std::int32_t kind, std::int32_t
       Hide(o);
       return 0;
     }
-    if (static_cast<std::uint32_t>(o->data[char_fields::kFlagsWord]) & kNeverDrawn) {
+    if (World_GetCharacterFlags(o) & kNeverDrawn) {
       if (r != nullptr) r->stateFlags |= kRecordHidden;
       Hide(o);
       return 1;
@@ -261,7 +262,7 @@ std::int32_t World_CullCharacter(SceneObject* o, std::int32_t kind, std::int32_t
     m = std::int64_t(ClampedScale(scale)) * W / 65536;
     fade = false;
   } else {
-    const std::uint32_t cf = static_cast<std::uint32_t>(o->data[char_fields::kFlagsWord]);
+    const std::uint32_t cf = World_GetCharacterFlags(o);
     const std::int32_t z = o->zoomX;
     const bool backdrop = (cf & 0x40000000u) != 0;
     if (!backdrop && z >= 0x60000) {
@@ -325,7 +326,7 @@ void World_DrawCharacterTinted(SceneObject* o, std::int32_t drawFlags) {
   const WorldCharacter* r = Shape_GetSpriteOwner(o);
   const std::uint32_t status = r ? r->stateFlags & 0x3Fu : 0u;
   const std::uint32_t tint = World_CharacterTint(status, o->stateFlags);
-  const std::uint32_t high = static_cast<std::uint32_t>(o->data[char_fields::kFlagsWord]) & 0xFFFF0000u;
+  const std::uint32_t high = World_GetCharacterFlags(o) & 0xFFFF0000u;
   Shape_DrawCharacter(o, static_cast<std::int32_t>(static_cast<std::uint32_t>(drawFlags) | high), tint);
   o->stateFlags &= ~kLastAttacked;
 }
@@ -368,21 +369,22 @@ MinimapDot World_MinimapDotOf(const WorldCharacter* r, bool dead, bool ownSoldie
   return none;
 }
 
-void World_DrawMinimapDot(SceneObject* o) {
-  if (o == nullptr) return;
+MinimapDot World_CharacterMinimapDot(SceneObject* o) {
+  const MinimapDot none{false, 0, 0, 0, 0};
+  if (o == nullptr) return none;
   const WorldCharacter* r = Shape_GetSpriteOwner(o);
-  if (r == nullptr) return;
-  if (o->processCode == 21) {
-    Minimap_AddDot(o->x, o->y, 0x16C0, 5, 5, 2);
-    return;
-  }
+  if (r == nullptr) return none;
+  if (o->processCode == 21) return {true, 0x16C0, 5, 5, 2};
   if ((o->processCode & 0xFFFF) == 23 || (o->processCode & 0xFFFF) == 29) {
-    if (IsDead(r) || (r->stateFlags & kNeverDrawn)) return;
-    Minimap_AddDot(o->x, o->y, (r->stateFlags & 0x8000u) ? 0xCE59 : 0xD900, 3, 3, 0);
-    return;
+    if (IsDead(r) || (r->stateFlags & kNeverDrawn)) return none;
+    return {true, static_cast<std::uint16_t>((r->stateFlags & 0x8000u) ? 0xCE59 : 0xD900), 3, 3, 0};
   }
-  const MinimapDot d = World_MinimapDotOf(r, IsDead(r), (static_cast<std::uint32_t>(o->data[char_fields::kFlagsWord]) & 0x80000000u) != 0,
-                                          (o->stateFlags & 0x40000000u) != 0);
+  return World_MinimapDotOf(r, IsDead(r), (World_GetCharacterFlags(o) & kCharFlagOwnSoldier) != 0,
+                            (o->stateFlags & 0x40000000u) != 0);
+}
+
+void World_DrawMinimapDot(SceneObject* o) {
+  const MinimapDot d = World_CharacterMinimapDot(o);
   if (d.draw) Minimap_AddDot(o->x, o->y, d.colour, d.w, d.h, d.style);
 }
 

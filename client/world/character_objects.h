@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/world/character_motion.h"
 #include "engine/objects/scene_object.h"
 
 struct WorldCharacter;
@@ -19,7 +20,7 @@ inline constexpr std::uint32_t kLit = 0x1000u;                   // object: lit 
 inline constexpr std::uint32_t kRecordHidden = 0x8000000u;       // record: not shown
 inline constexpr std::uint32_t kNeverDrawn = 0x10000000u;        // character-flags word / record
 inline constexpr std::uint32_t kKeptAttributes = 0xFCF9FFFFu;
-inline constexpr std::int32_t kEffectWord = 7;  // data word: effect-script counter (low), wrap (high)
+inline constexpr std::int32_t kEffectWord = char_words::kEffect;  // effect-script counter (low), wrap (high)
 inline constexpr std::int32_t kFadeWord = 8;    // data word: edge-fade level 1..15, 0 opaque
 }  // namespace char_objects
 
@@ -51,6 +52,8 @@ struct MinimapDot {
 };
 // `ownSoldier`: the object's bit 31; `hidden`: object flag 0x40000000 (kind-6 characters).
 MinimapDot World_MinimapDotOf(const WorldCharacter* record, bool dead, bool ownSoldier, bool hidden);
+// The dot a character object puts on the minimap this frame (draw false: none).
+MinimapDot World_CharacterMinimapDot(SceneObject* object);
 void World_DrawMinimapDot(SceneObject* object);
 void Minimap_AddDot(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t w, std::int32_t h,
                     std::int32_t style);

@@ -131,12 +131,11 @@ std::int32_t FramesOfMs(std::int32_t ms) {
 // The committed bit: set while a walk or an approach is under way, so that an order arriving
 // during the attack or cast animation lets it finish.
 void RecomputeCommitted(SceneObject* o) {
-  CharacterFields& f = F(o);
   const std::int32_t s = State(o);
   const bool moving = s == charstate::kWalk ||
                       ((s == charstate::kAttackOrder || s == charstate::kCastOrder) && Step(o) >= 1 && Step(o) <= 3);
-  if (moving) f.flags |= charflag::kCommitted;
-  else f.flags &= ~charflag::kCommitted;
+  if (moving) World_AddCharacterFlags(o, charflag::kCommitted);
+  else World_ClearCharacterFlags(o, charflag::kCommitted);
 }
 
 std::int32_t WarWord(std::int32_t offset) {
@@ -262,10 +261,9 @@ void RunAttackOrderState(SceneObject* o) {
     }
     if (InReach(o, tx, ty, AttackRange(big))) {
       RunSetMode();
-      CharacterFields& f = F(o);
-      if (f.flags & 0xFFFF) {
-        f.flags = (f.flags & ~0xFFFFu) | ((f.flags & 0xFFFF) - 1);
-        if ((f.flags & 0xFFFF) == 0)
+      if (const std::int32_t turn = World_GetTurnCounter(o)) {
+        World_SetTurnCounter(o, turn - 1);
+        if (turn == 1)
           if (GameState* s = State_GetGameState()) s->own.head.facing = s->own.head.facing == 1 ? 5 : 1;
       }
       c.selectionWait = 0;
@@ -481,7 +479,7 @@ bool RunStand(SceneObject* o, bool own) {
   Path_PlaceCharacter(o);
   if (Step(o) == 0) {
     o->stateFlags &= ~kHoldStill;
-    f.startDelay = 0;
+    World_SetStartDelay(o, 0);
     const WorldCharacter* r = Rec(o);
     if ((r->bodyCode == 0 || r->transformCode != 0) && r->action != 27 && r->action != 28) {
       o->baseHeight = 0;
@@ -575,7 +573,7 @@ std::int32_t RunMachine(SceneObject* o, bool own) {
         break;
       case charstate::kAttackAction:
         if (own && Step(o) == 0) {
-          F(o).flags &= ~charflag::kCommitted;
+          World_ClearCharacterFlags(o, charflag::kCommitted);
           const std::int32_t wait = o->frameCount * (o->delayReload + 1) - 2;
           c.postActionWait = wait < 1 ? 1 : wait;
           SetStep(o, 1);
@@ -590,7 +588,7 @@ std::int32_t RunMachine(SceneObject* o, bool own) {
           const std::int32_t keep = r->mountItem != 0 ? 3 : 2;
           if (o->framesLeft >= keep) ++o->delayCounter;
         } else if (!(o->stateFlags & kHoldStill)) {
-          f.flags &= ~charflag::kCommitted;
+          World_ClearCharacterFlags(o, charflag::kCommitted);
           SetStep(o, 1);
         }
         break;
@@ -941,9 +939,8 @@ std::int32_t World_StartAttackOrder(SceneObject* object, std::int32_t target, st
   if (object == nullptr || target == 0) return 0;
   if (World_GetActionCountdown(object) > 1 || State(object) == charstate::kDead) return 0;
   const std::int32_t state = State(object);
-  CharacterFields& f = F(object);
   if (state == charstate::kAttackAction || state == charstate::kCastAction) {
-    if (f.flags & charflag::kCommitted)
+    if (World_GetCharacterFlags(object) & charflag::kCommitted)
       if (WorldCharacter* r = World_GetCharacterInfo(object)) r->action = 255;
   } else {
     RecomputeCommitted(object);

@@ -8,6 +8,7 @@
 
 #include "client/shell/text_tables.h"
 #include "client/world/hud_objects.h"
+#include "client/world/character_creation.h"
 #include "client/world/script_services_standin.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
@@ -25,6 +26,7 @@ struct WorldStandin {
   std::int32_t countdown = 0;
   bool countdownExpired = false;
   std::vector<ObjectHandle> soldiers;
+  std::vector<std::int32_t> soldierIds;
   std::uint8_t soldierEntry[64] = {};
 };
 WorldStandin& W() {
@@ -38,6 +40,7 @@ std::vector<DigitsCall>& World_StandinDigitsCalls() { return W().digits; }
 std::vector<NoticeCall>& World_StandinNoticeCalls() { return W().notices; }
 void World_StandinResetScriptServices() { W() = WorldStandin{}; }
 void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers) { W().soldiers = soldiers; }
+void World_StandinSetSoldierIds(const std::vector<std::int32_t>& ids) { W().soldierIds = ids; }
 
 QV_WEAK SceneObject* World_CreateObjectIfFree(std::int32_t x, std::int32_t y, std::int32_t definition,
                                               std::int32_t front, std::int32_t limit) {
@@ -96,12 +99,18 @@ QV_WEAK std::int32_t World_CenterCamera(SceneObject* object, std::int32_t mode) 
   return World_CenterCameraAt(object->baseX, object->baseY, mode);
 }
 QV_WEAK const char* World_GetCharacterSound(SceneObject*, std::int32_t) { return nullptr; }
-// The soldier list of the least form is the list of objects a test sets.
+// The soldier list of the least form is the list of objects, or of soldier ids, a test sets.
 QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index) {
   if (index) *index = -1;
   const ObjectHandle handle = object != nullptr ? Obj_GetHandle(object) : 0;
   for (std::size_t i = 0; handle != 0 && i < W().soldiers.size(); ++i) {
     if (W().soldiers[i] != handle) continue;
+    if (index) *index = static_cast<std::int32_t>(i);
+    return W().soldierEntry;
+  }
+  const std::int32_t id = handle != 0 ? World_GetObjectOwner(object) : 0;
+  for (std::size_t i = 0; id != 0 && i < W().soldierIds.size(); ++i) {
+    if (W().soldierIds[i] != id) continue;
     if (index) *index = static_cast<std::int32_t>(i);
     return W().soldierEntry;
   }

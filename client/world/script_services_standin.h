@@ -24,3 +24,5 @@ std::vector<NoticeCall>& World_StandinNoticeCalls();
 void World_StandinResetScriptServices();
 // The player's soldier list as the least form answers it: these objects, in slot order.
 void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers);
+// Soldiers known by their ids (looked up through the object's owner).
+void World_StandinSetSoldierIds(const std::vector<std::int32_t>& ids);

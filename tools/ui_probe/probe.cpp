@@ -377,7 +377,7 @@ bool DumpCharacters() {
     out += "id " + std::to_string(f->owner) + " cell " + std::to_string(x >> path::kCellShift) + "," +
            std::to_string(y >> path::kCellShift) + " at " + std::to_string(x) + "," + std::to_string(y) + " state " +
            std::to_string(World_GetCharacterState(o)) + "/" + std::to_string(World_GetCharacterStep(o)) + " leg " +
-           std::to_string(f->legKind) + " " + std::to_string(f->legStartX) + "," + std::to_string(f->legStartY) +
+           std::to_string(World_GetLegKind(o)) + " " + std::to_string(f->legStartX) + "," + std::to_string(f->legStartY) +
            " -> " + std::to_string(f->legTargetX) + "," + std::to_string(f->legTargetY) + " frames " +
            std::to_string(f->legFrames) + " speed " + std::to_string(f->speed) + " action " +
            std::to_string(rec != nullptr ? rec->action : 255) + "\n";

@@ -62,7 +62,7 @@ TEST_F(CharacterCreation, PlainObjectForTransformedOrKind6AndTalkFlag) {
   SceneObject* npc = World_CreateCharacterObject(64, 0, kMonsterId + 1, 40, &r);
   ASSERT_NE(npc, nullptr);
   EXPECT_EQ(World_IsTalkNpc(npc), 1);
-  EXPECT_NE(World_GetCharacterFields(npc)->flags & kCharFlagTalkMarked, 0u);
+  EXPECT_NE(World_GetCharacterFlags(npc) & kCharFlagTalkMarked, 0u);
   EXPECT_EQ(Rec(npc)->stateFlags & 0x80000000u, 0u);  // bit 31 is the client's
   SceneObject* soldier = World_CreateCharacterObject(128, 0, kSoldierId, 40, &r);
   EXPECT_EQ(World_IsTalkNpc(soldier), 0);
@@ -86,7 +86,7 @@ TEST_F(CharacterCreation, DeadCharactersAppearLyingOrNotAtAll) {
   WorldCharacter r{};
   r.scaleCode = 806;
   SceneObject* hidden = World_CreateAppearingObject(0, 0, 79, 0, &r);
-  EXPECT_NE(World_GetCharacterFields(hidden)->flags & charflag::kNeverDrawn, 0u);
+  EXPECT_NE(World_GetCharacterFlags(hidden) & charflag::kNeverDrawn, 0u);
 }
 
 TEST_F(CharacterCreation, NoFreeSlotMakesNoObject) {

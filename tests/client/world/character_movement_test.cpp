@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 
+#include "client/world/character_actions.h"
+#include "client/world/character_objects.h"
+#include "client/world/script_services_standin.h"
 #include "tests/client/world/world_character_fixture.h"
 
 namespace {
@@ -88,15 +91,15 @@ TEST_F(CharacterMovement, MountedStartTurnsToItsFacingAfterThirtyFrames) {
   Rec(o)->mountItem = 9;
   World_StartWalk(o, 100, 100, 1100, 100, 0, 200);
   ASSERT_EQ(World_PrepareWalk(o, 0), 1);
-  EXPECT_EQ(World_GetCharacterFields(o)->startDelay, 31);
+  EXPECT_EQ(World_GetStartDelay(o), 31);
   for (int i = 0; i < 29; ++i) World_StepWalk(o, 0);
   EXPECT_EQ(+Rec(o)->facing, 0);
   World_StepWalk(o, 0);
   EXPECT_EQ(+Rec(o)->facing, 1);
   Rec(o)->unknown12 = 5;  // a soldier starts at once
-  World_GetCharacterFields(o)->startDelay = 0;
+  World_SetStartDelay(o, 0);
   World_PrepareWalk(o, 0);
-  EXPECT_EQ(World_GetCharacterFields(o)->startDelay, 1);
+  EXPECT_EQ(World_GetStartDelay(o), 1);
 }
 
 TEST_F(CharacterMovement, MachineWalksAndStandsAgain) {
@@ -229,6 +232,134 @@ TEST_F(CharacterMovement, SoldierOrderStates) {
     EXPECT_EQ(World_GetCharacterState(s), c.state2);
     EXPECT_EQ(World_GetCharacterStep(s), c.step2);
   }
+}
+
+// ---- the character words every part shares (flags, turn counter, start delay, leg kind) ----
+
+constexpr std::int32_t kSword = 502;  // an item the attack table knows (weapon kind 7)
+
+bool SwordOnly(std::int32_t code, ActionItemInfo* out) {
+  if (code != kSword) return false;
+  *out = ActionItemInfo{0, 0x40000u, 0, 0, 0, 0};
+  return true;
+}
+
+class CharacterWords : public WorldCharacters {
+ protected:
+  void TearDown() override {
+    World_SetActionItemReader(nullptr);
+    World_StandinResetScriptServices();
+    WorldCharacters::TearDown();
+  }
+};
+
+TEST_F(CharacterWords, AMonsterOfBody806IsNeverDrawn) {
+  SceneObject* o = Spawn(worldtest::kMonsterId, 640, 640, 806);
+  ASSERT_NE(o, nullptr);
+  EXPECT_NE(World_GetCharacterFlags(o) & charflag::kNeverDrawn, 0u);
+  EXPECT_EQ(World_CullCharacter(o, 0, 0, 0), 1);
+  EXPECT_NE(o->stateFlags & char_objects::kHiddenThisFrame, 0u);
+  EXPECT_NE(Rec(o)->stateFlags & char_objects::kRecordHidden, 0u);
+}
+
+TEST_F(CharacterWords, AMountedAttackFacingAwayTurnsOnlyUntilTheOrdersCountTheTurnDown) {
+  World_SetActionItemReader(SwordOnly);
+  SceneObject* own = SpawnOwn(640, 640);
+  // The own sprite shows the own record, whose facing byte the orders flip.
+  GameState* s = State_GetGameState();
+  WorldCharacter& head = s->own.head;
+  Shape_AttachOwner(own, &head);
+  head.mountItem = 700;
+  const std::uint16_t sword = kSword;
+  std::memcpy(reinterpret_cast<std::uint8_t*>(&head) + char_fields::kWeaponOffset, &sword, 2);
+  head.facing = 1;
+  head.action = 0;
+  ASSERT_NE(Spawn(worldtest::kMonsterId, 704, 640, 40), nullptr);
+  // The server's attack faces the other way: the rider turns first.
+  ASSERT_EQ(World_SetCharacterAction(own, 9, 0, 5), 1);
+  EXPECT_EQ(+head.action, 16);
+  EXPECT_EQ(World_GetTurnCounter(own), 2);
+  // Each attack sent in reach counts the turn down; at 0 the rider faces the other way.
+  for (int round = 0; round < 2; ++round) {
+    World_SetStateWord(own, charstate::kStand, 1);
+    World_SetAttackOrder(worldtest::kMonsterId);
+    World_UpdateCharacterState(own, 0);
+    ASSERT_FALSE(worldtest::Sent().empty());
+    EXPECT_EQ(worldtest::Sent().back(), "attack 100000001 0");
+  }
+  EXPECT_EQ(World_GetTurnCounter(own), 0);
+  EXPECT_EQ(+head.facing, 5);
+  // The next attack that way plays from the weapon's table instead of turning again.
+  World_SetStateWord(own, charstate::kStand, 1);
+  ASSERT_EQ(World_SetCharacterAction(own, 9, 0, 5), 1);
+  EXPECT_NE(+head.action, 16);
+  EXPECT_EQ(World_GetCharacterState(own), charstate::kAttackAction);
+}
+
+TEST_F(CharacterWords, AnActionOnAPlayerLikeCharacterEndsItsMountedStart) {
+  const struct {
+    const char* name;
+    std::uint16_t body;
+    std::int32_t action, delay;
+  } cases[] = {
+      {"player hit", 0, 4, 0},
+      {"player attack", 0, 9, 0},
+      {"player cast", 0, 25, 0},
+      {"monster hit", 40, 4, 31},  // only player-like characters end the start early
+  };
+  std::int32_t id = 4000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* o = Spawn(++id, 100, 100, c.body);
+    ASSERT_NE(o, nullptr);
+    Rec(o)->mountItem = 9;
+    World_StartWalk(o, 100, 100, 1100, 100, 0, 200);
+    ASSERT_EQ(World_PrepareWalk(o, 0), 1);
+    ASSERT_EQ(World_GetStartDelay(o), 31);
+    EXPECT_EQ(World_GetLegKind(o), kLegWalk);
+    ASSERT_EQ(World_SetCharacterAction(o, c.action, 0, 1), 1);
+    EXPECT_EQ(World_GetStartDelay(o), c.delay);
+  }
+}
+
+TEST_F(CharacterWords, TheOwnSoldierBitReachesTheMinimap) {
+  World_StandinSetSoldierIds({worldtest::kSoldierId});
+  WorldCharacter r{};
+  r.id = worldtest::kSoldierId;
+  r.bodyCode = 40;
+  r.sizeCells = 1;
+  r.occupancyClass = 1;
+  SceneObject* mine = World_CreateCharacterObject(640, 640, worldtest::kSoldierId, 40, &r);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_NE(World_GetCharacterFlags(mine) & kCharFlagOwnSoldier, 0u);
+  const MinimapDot d = World_CharacterMinimapDot(mine);
+  EXPECT_TRUE(d.draw);
+  EXPECT_EQ(d.colour, 0x06DA);
+  EXPECT_EQ(d.w, 3);
+  EXPECT_EQ(d.h, 3);
+  EXPECT_EQ(d.style, 2);
+  // Somebody else's soldier, outside a war and not hostile, gets no dot.
+  r.id = worldtest::kSoldierId + 1;
+  SceneObject* theirs = World_CreateCharacterObject(704, 640, r.id, 40, &r);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(World_GetCharacterFlags(theirs) & kCharFlagOwnSoldier, 0u);
+  EXPECT_FALSE(World_CharacterMinimapDot(theirs).draw);
+}
+
+TEST_F(CharacterWords, BindingStartsTheWordsAfresh) {
+  SceneObject* o = Spawn(worldtest::kMonsterId, 100, 100, 40);
+  ASSERT_NE(o, nullptr);
+  World_SetCharacterFlags(o, 0xFFFFFFFFu);
+  World_SetStartDelay(o, 7);
+  World_SetLegKind(o, 2);
+  World_DestroyCharacterObject(o, worldtest::kMonsterId);
+  SceneObject* again = Spawn(worldtest::kMonsterId, 100, 100, 40);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(World_GetCharacterFlags(again) & ~(charflag::kSpecial1 | charflag::kSpecial2 | charflag::kSpecial8 |
+                                                 charflag::kNeverPicked),
+            0u);
+  EXPECT_EQ(World_GetStartDelay(again), 0);
+  EXPECT_EQ(World_GetLegKind(again), 0);
 }
 
 }  // namespace
