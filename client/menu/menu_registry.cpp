@@ -259,6 +259,8 @@ void Menu_ResetAll() {
 
 void Menu_Shutdown() {
   EnsureInit();
+  // Every window ends with its destroy step before the scene's objects go.
+  Menu_DestroyAllWindows();
   Menu_ResetAll();
   Menu_ClosePictureMenu();
   Dlg_ClearQueryBars();

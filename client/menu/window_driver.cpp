@@ -181,6 +181,7 @@ SceneObject* Menu_BuildWindow(const WindowLayout& layout, std::unique_ptr<MenuWi
   w->collideY2 = layout.height;
   auto* d = Menu_NewWindowRecord(w, DrivenWindow{std::move(body), layout.framed, layout.focusedEdit, nullptr});
   ElementView(w).windowData() = Menu_UiRecordHandle(d);
+  Menu_SetDestroyStep(w, &DestroyOp);
   if (layout.slide) Menu_SetSlide(w, layout.slideFromX, layout.slideFromY, layout.x, layout.y);
   Menu_UpdatePosition(w, 0);
   WindowRef ref(w, d->body.get());

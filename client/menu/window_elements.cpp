@@ -55,6 +55,17 @@ ObjectHandle OwnerHandle(SceneObject* owner) {
   return Obj_GetHandle(window);
 }
 
+struct DestroyStep {
+  SceneObject* window = nullptr;
+  ObjectHandle handle = 0;  // tells a live window from a slot the pool has reused
+  WindowDestroyStep step = nullptr;
+};
+std::vector<DestroyStep>& Steps() {
+  static std::vector<DestroyStep> steps;
+  return steps;
+}
+bool StillLive(const DestroyStep& d) { return d.handle != 0 && Obj_FromHandle(d.handle) == d.window; }
+
 struct UiRecords {
   std::vector<UiRecord> entries;
   std::size_t nextFree = 0;
@@ -133,9 +144,60 @@ std::int32_t Menu_SlideOut(SceneObject* window) {
   return arrived ? 1 : 0;
 }
 
+void Menu_SetDestroyStep(SceneObject* window, WindowDestroyStep step) {
+  if (window == nullptr || step == nullptr) return;
+  const ObjectHandle handle = Obj_GetHandle(window);
+  if (handle == 0) return;
+  std::vector<DestroyStep>& steps = Steps();
+  for (DestroyStep& d : steps) {
+    if (d.window == window && d.handle == handle) {
+      d.step = step;
+      return;
+    }
+  }
+  // Entries of windows that went without a destroy (an older pool) make room.
+  std::erase_if(steps, [](const DestroyStep& d) { return !StillLive(d); });
+  steps.push_back({window, handle, step});
+}
+
+void Menu_RunDestroyStep(SceneObject* window) {
+  if (window == nullptr) return;
+  std::vector<DestroyStep>& steps = Steps();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].window != window) continue;
+    const DestroyStep d = steps[i];
+    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i));
+    // Forgotten first: a step that destroys windows of its own never runs twice.
+    if (StillLive(d)) d.step(window);
+    return;
+  }
+}
+
+void Menu_DestroyAllWindows() {
+  // Steps may destroy further windows (their pop-ups); each runs once.
+  for (std::int32_t guard = 0; guard < 4096 && !Steps().empty(); ++guard) {
+    const DestroyStep d = Steps().front();
+    if (!StillLive(d)) {
+      Steps().erase(Steps().begin());
+      continue;
+    }
+    Menu_RunDestroyStep(d.window);
+    if (const std::int32_t id = Menu_FindId(d.window); id >= 0) Menu_Close(id);
+    if (StillLive(d)) Menu_DestroyWindow(d.window);
+  }
+  Steps().clear();
+}
+
+std::int32_t Menu_CountDestroySteps() {
+  std::int32_t n = 0;
+  for (const DestroyStep& d : Steps()) n += StillLive(d) ? 1 : 0;
+  return n;
+}
+
 void Menu_DestroyWindow(SceneObject* window) {
   App_ClearStateFlags(kUiBusyFlag);
   if (window == nullptr || Obj_GetParent(window) != nullptr) return;
+  Menu_RunDestroyStep(window);
   Menu_FreeWindowRecords(window);
   Obj_DestroyLinked(window, 0);
 }
@@ -226,6 +288,7 @@ std::int32_t Menu_RunWindow(SceneObject* window, std::int32_t flags, const Windo
     if (ops.draw) ops.draw(window);
     return view.lifeState();
   }
+  if (ops.onDestroy) Menu_SetDestroyStep(window, ops.onDestroy);
   if (window->stateFlags & kObjFirstFrame) {
     window->stateFlags &= ~kObjFirstFrame;
     window->stateFlags |= kObjDrawCall;
@@ -262,7 +325,7 @@ std::int32_t Menu_RunWindow(SceneObject* window, std::int32_t flags, const Windo
       break;
     case MenuWindow_Destroy:
     default:
-      if (ops.onDestroy) ops.onDestroy(window);
+      Menu_RunDestroyStep(window);
       // A window that ends while still registered gives its slot back.
       if (const std::int32_t id = Menu_FindId(window); id >= 0) Menu_Close(id);
       Menu_DestroyWindow(window);

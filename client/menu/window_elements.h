@@ -122,8 +122,22 @@ bool Menu_IsMouseOverChild(SceneObject* element);
 
 // The window process convention: first frame, position, life states, pressed-id hand-off, keys,
 // destroy with record freeing, hit rectangle. Returns the life state after the pass (-1 once
-// the window is gone).
+// the window is gone). The ops' destroy step becomes the window's destroy step (below).
 std::int32_t Menu_RunWindow(SceneObject* window, std::int32_t flags, const WindowOps& ops);
+
+// Destroy steps: what ends a window's module state. A window's step runs exactly once, however
+// the window goes: its own destroy state, `Menu_DestroyWindow`, or a scene reset
+// (`Menu_DestroyAllWindows`, run before the object pool is reset). A window whose module keeps
+// a pointer or values of it sets its step when it is made.
+using WindowDestroyStep = void (*)(SceneObject* window);
+void Menu_SetDestroyStep(SceneObject* window, WindowDestroyStep step);
+// Runs and forgets the window's step (nothing when it has none or it ran already).
+void Menu_RunDestroyStep(SceneObject* window);
+// Scene reset: every live window with a step runs it, gives its menu slot back and is destroyed
+// with its records. Windows without a step are left to the pool reset.
+void Menu_DestroyAllWindows();
+// Windows that still have a step to run (tests).
+std::int32_t Menu_CountDestroySteps();
 
 // Clean-up registry: records a window owns (kind 0 list records, 1 edit groups, 2 any other
 // record with its own freeing function). A record with an owner window is freed when that

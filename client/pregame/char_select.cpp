@@ -525,7 +525,9 @@ void Steps(SceneObject* window) {
   }
 }
 
-void DestroyWindow(SceneObject* window) {
+// The window's destroy step: its figures, portraits, buttons and typed secret end with it,
+// however it goes (its own close, or a scene change).
+void EndSelectWindow(SceneObject*) {
   for (int n = 0; n < kCharSelectSlots; ++n) {
     CharSelectSlot& slot = *CharSel_GetSlot(n);
     Win_Face_ReleasePortrait(g_state.portraits[n]);
@@ -544,8 +546,9 @@ void DestroyWindow(SceneObject* window) {
   DestroyCountdown();
   pregame::WipeSecret(CharSel_GetSecPassBuffer(), 21);  // nothing typed outlives the window
   g_state = State{};
-  Menu_DestroyWindow(window);
 }
+
+void DestroyWindow(SceneObject* window) { Menu_DestroyWindow(window); }
 
 void AddBottomButtons(SceneObject* window) {
   static const std::int32_t kIds[6] = {CharSelButton_Enter, CharSelButton_Create, CharSelButton_Delete,
@@ -646,6 +649,7 @@ SceneObject* CharSel_ShowSelectWindow() {
   if (window == nullptr) return nullptr;
   g_state = State{};
   g_state.window = Hud_GetHandle(window);
+  Menu_SetDestroyStep(window, &EndSelectWindow);
   Obj_SetActive(window, 0);
   CharSel_RefreshSlotsAndButtons(window);
   Menu_ShowPictureStretched("Spl\\BG_char.jpg", 1, kPicturePlane);

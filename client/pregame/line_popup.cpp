@@ -103,6 +103,17 @@ void Draw(SceneObject* popup) {
 
 }  // namespace
 
+namespace {
+
+// The pop-up's destroy step: the line choice it shows ends with it.
+void EndPopup(SceneObject* popup) {
+  if (popup != Login_RefObject(P().window)) return;
+  P() = Popup{};
+  Login_State().popup = {};
+}
+
+}  // namespace
+
 SceneObject* Login_ShowServerGroupPopup(SceneObject* loginWindow, const std::uint8_t* loginReply) {
   if (loginReply == nullptr) return nullptr;
   SceneObject* popup = Menu_CreateWindow(Origin(true) + 245, Origin(false) + 193, kPlane, &Login_LinePopupProc);
@@ -110,6 +121,7 @@ SceneObject* Login_ShowServerGroupPopup(SceneObject* loginWindow, const std::uin
   if (SceneObject* old = Login_RefObject(P().window)) Login_ClosePopupNow(old);
   P() = Popup{};
   P().window = Login_MakeRef(popup);
+  Menu_SetDestroyStep(popup, &EndPopup);
   std::uint16_t lines = 0;
   std::memcpy(&lines, loginReply + 8, 2);
   P().lines = std::min<std::int32_t>(lines, kLinePopupMaxLines);
@@ -239,9 +251,7 @@ void Login_StartPopupSlideOut(SceneObject* popup) {
 
 void Login_ClosePopupNow(SceneObject* popup) {
   if (popup == nullptr || popup != Login_RefObject(P().window)) return;
-  P() = Popup{};
-  Login_State().popup = {};
-  Menu_DestroyWindow(popup);
+  Menu_DestroyWindow(popup);  // runs EndPopup
 }
 
 void Login_CloseOpenPopup() {

@@ -652,7 +652,9 @@ void WaitConfirm(SceneObject* w) {
 
 void StartSlideOut(SceneObject* w) { ElementView(w).lifeState() = LoginStep_SlideOut; }
 
-void DestroyWindow(SceneObject* w) {
+// The window's destroy step: the edit group, the rows and the typed password end with the
+// window, however it goes (its own slide-out, or a scene change).
+void EndLoginWindow(SceneObject*) {
   if (L().editGroup) {
     if (Menu_GetActiveEditGroup() == L().editGroup) Menu_SetActiveEditGroup(nullptr);
     Menu_FreeEditGroup(L().editGroup);
@@ -662,8 +664,9 @@ void DestroyWindow(SceneObject* w) {
   World_SetLoginWindow(nullptr, 0);
   Login_WipePassword();
   L().window = {};
-  Menu_DestroyWindow(w);
 }
+
+void DestroyWindow(SceneObject* w) { Menu_DestroyWindow(w); }
 
 void RunStep(SceneObject* w) {
   ElementView view(w);
@@ -726,6 +729,7 @@ SceneObject* Login_ShowLoginWindow() {
   if (w == nullptr) return nullptr;
   L() = LoginWindowState{};
   L().window = Login_MakeRef(w);
+  Menu_SetDestroyStep(w, &EndLoginWindow);
   Menu_ShowPictureCentred("Spl\\BG_login.jpg", 1, kPicturePlane);
   FitToShape(w, "Shape\\Menu\\LoginSvrBG4.SHP");
   w->shapeId = Shape_LookupName("Shape\\Menu\\LoginSvrBG4.SHP");

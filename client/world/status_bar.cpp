@@ -269,12 +269,9 @@ void OnDestroy(SceneObject* window) {
   g_bar.portrait = nullptr;
   g_bar.edit.reset();
   g_bar.scrollBar = nullptr;
-  if (g_bar.popup) {
-    Menu_DestroyWindow(g_bar.popup);
-    g_bar.popup = nullptr;
-  }
+  if (g_bar.popup != nullptr && (g_bar.popup->stateFlags & kObjLive)) Menu_DestroyWindow(g_bar.popup);
   Menu_CloseInteractionMenu();
-  g_bar.window = nullptr;
+  g_bar = Bar{};
 }
 
 const WindowOps kOps{nullptr, &Win_StatusBar_OnPressed, &OnKey, &OnDestroy, 0};
@@ -446,6 +443,8 @@ SceneObject* Win_StatusBar_Open() {
   w->collideY2 = kBarHeight;
   g_bar = Bar{};
   g_bar.window = w;
+  // The bar's state ends with the bar, also when a scene change takes it without a close.
+  Menu_SetDestroyStep(w, &OnDestroy);
   if (const GameState* gs = State_GetGameState()) g_bar.portrait = Win_Face_GetPortraitShape(Login_GetServerId(), &gs->own);
 
   Win_Chat_InitChannels();

@@ -19,9 +19,11 @@ inline bool StartHudPool(std::int32_t maximum = 512) {
   if (Obj_InitPool(maximum, World_GetProcessTable(), kObjClientProcessCodes) != 1) return false;
   return Hud_InstallCallbackDefinitions() == 1;
 }
-// Windows still open own records (bodies, lists) that their destruction would free; the pool
-// going with the test frees them here, as a scene start does.
+// Windows still open end with their destroy steps and own records (bodies, lists) that their
+// destruction would free; the pool going with the test ends and frees them here, as a scene
+// start does.
 inline void StopHudPool() {
+  Menu_DestroyAllWindows();
   Menu_FreeAllUiRecords();
   Obj_FreePool();
 }

@@ -192,3 +192,67 @@ TEST_F(WindowElements, FailedCreationGivesNullAndTheRegistryStoresNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<SceneObject*> g_ended;
+void RecordEnd(SceneObject* w) { g_ended.push_back(w); }
+// A step that takes its pop-up with it, as the status bar does.
+SceneObject* g_popup = nullptr;
+void EndWithPopup(SceneObject* w) {
+  g_ended.push_back(w);
+  if (g_popup != nullptr) Menu_DestroyWindow(g_popup);
+  g_popup = nullptr;
+}
+void Idle(SceneObject*, std::int32_t) {}
+
+TEST_F(WindowElements, EveryWayAWindowGoesRunsItsDestroyStepOnce) {
+  g_ended.clear();
+  const std::int32_t live = qvtest::HudLiveCount();
+  // Its own destroy state (the ops' step, taken from the first pass).
+  SceneObject* own = Menu_Open(2, nullptr);
+  ASSERT_NE(own, nullptr);
+  qvtest::HudFrame();
+  Menu_Close(2);
+  for (int i = 0; i < 5; ++i) qvtest::HudFrame();
+  EXPECT_EQ(g_seen.destroyed, 1);
+  // A direct destroy, twice: the step runs once.
+  SceneObject* direct = Menu_CreateWindow(0, 0, 396, &Idle);
+  Menu_SetDestroyStep(direct, &RecordEnd);
+  Menu_DestroyWindow(direct);
+  Menu_DestroyWindow(direct);
+  EXPECT_EQ(g_ended, std::vector<SceneObject*>{direct});
+  // A scene reset: windows with a step end (and their pop-ups with them); windows without one
+  // are left to the pool.
+  g_ended.clear();
+  SceneObject* bar = Menu_CreateWindow(0, 0, 396, &Idle);
+  g_popup = Menu_CreateWindow(10, 10, 397, &Idle);
+  SceneObject* plain = Menu_CreateWindow(20, 20, 396, &Idle);
+  Menu_SetDestroyStep(bar, &EndWithPopup);
+  Menu_SetDestroyStep(bar, &EndWithPopup);  // set twice, still one step
+  SceneObject* registered = Menu_Open(2, nullptr);
+  ASSERT_NE(registered, nullptr);
+  qvtest::HudFrame();  // its first pass gives it the ops' step
+  EXPECT_EQ(Menu_CountDestroySteps(), 2);
+  const std::int32_t destroyedBefore = g_seen.destroyed;
+  Menu_DestroyAllWindows();
+  EXPECT_EQ(g_ended, std::vector<SceneObject*>{bar});
+  EXPECT_EQ(g_seen.destroyed, destroyedBefore + 1);
+  EXPECT_EQ(Menu_Get(2), nullptr);  // its menu slot is free again
+  EXPECT_EQ(Menu_CountDestroySteps(), 0);
+  EXPECT_EQ(qvtest::HudLiveCount(), live + 1);  // only the plain window is left
+  EXPECT_NE(plain->stateFlags & kObjLive, 0u);
+  Menu_DestroyWindow(plain);
+  // A step whose window went with an old pool never runs on the new one.
+  g_ended.clear();
+  SceneObject* stale = Menu_CreateWindow(0, 0, 396, &Idle);
+  Menu_SetDestroyStep(stale, &RecordEnd);
+  Obj_ResetPool();
+  ASSERT_TRUE(qvtest::StartHudPool());
+  SceneObject* reused = Menu_CreateWindow(0, 0, 396, &Idle);
+  Menu_DestroyWindow(reused);
+  Menu_DestroyAllWindows();
+  EXPECT_TRUE(g_ended.empty());
+}
+
+}  // namespace

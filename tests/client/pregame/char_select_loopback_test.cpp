@@ -221,6 +221,24 @@ TEST_F(CharSelectLoopback, TheFiguresStandFromTheFirstFrameThroughTheWorldsRecor
   }
 }
 
+TEST_F(CharSelectLoopback, ASceneChangeEndsTheWindowsFiguresAndTypedSecondPassword) {
+  ServerThread server(kCharacters);
+  LogIn(server, 0);
+  OpenAndReachInput();
+  std::strcpy(CharSel_GetSecPassBuffer(), "1234");
+  bool figures = false;
+  for (int n = 0; n < kCharSelectSlots; ++n) figures = figures || CharSel_GetSlot(n)->figureObject != 0;
+  ASSERT_TRUE(figures);
+  // The scene reset's order: the windows end, then the records they left, then the pool.
+  Menu_Shutdown();
+  Menu_FreeAllUiRecords();
+  Obj_ResetPool();
+  EXPECT_EQ(CharSel_GetWindow(), nullptr);
+  EXPECT_EQ(CharSel_GetSecPassBuffer()[0], '\0');
+  for (int n = 0; n < kCharSelectSlots; ++n) EXPECT_EQ(CharSel_GetSlot(n)->figureObject, 0u) << "slot " << n;
+  EXPECT_EQ(CharSel_GetDeleteSecondsLeft(), 10);
+}
+
 TEST_F(CharSelectLoopback, NoSecondPasswordNoticeMustBeAnsweredFirst) {
   ServerThread server(kCharacters);
   LogIn(server, 0);

@@ -361,6 +361,22 @@ TEST_F(LoginWindowLoopback, FortyFiveServersMakeEightyRowsWithTheLastOnPageTwo) 
   }
 }
 
+TEST_F(LoginWindowLoopback, ASceneChangeEndsTheWindowsRowsAndTypedPassword) {
+  WriteServerIni(3, ClosedPort());
+  Open();
+  Login_SetAccountAndPassword(Login_GetWindow(), "player1", "typed secret");
+  ASSERT_GT(Login_GetListRowCount(), 0);
+  ASSERT_NE(Login_PasswordText[0], '\0');
+  // The scene reset's order: the windows end, then the records they left, then the pool.
+  Menu_Shutdown();
+  Menu_FreeAllUiRecords();
+  Obj_ResetPool();
+  EXPECT_EQ(Login_GetWindow(), nullptr);
+  EXPECT_EQ(Login_GetListRowCount(), 0);
+  EXPECT_EQ(Login_PasswordText[0], '\0');
+  EXPECT_EQ(Menu_GetActiveEditGroup(), nullptr);
+}
+
 TEST_F(LoginWindowLoopback, ExactlyFortyServersKeepOnePage) {
   ServerThread server(testpeer::SampleScenario());
   WriteServerIni(40, server.port());

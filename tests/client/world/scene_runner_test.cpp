@@ -9,10 +9,13 @@
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
+#include "client/world/chat_frame.h"
 #include "client/world/frame_loop.h"
+#include "client/world/status_bar.h"
 #include "engine/draw/draw.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/platform.h"
+#include "tests/support/hud_pool.h"
 
 // The test's own forms of services the runner calls (the stage table is filled in SetUp with a
 // floor map at 5 and 500 and no record for scene 7), an agreement that can be declined,
@@ -79,6 +82,7 @@ class SceneRunner : public ::testing::Test {
     return entered;
   }
   int passes_;
+  SceneObject scratch_;  // an address no getter answers
 };
 
 TEST_F(SceneRunner, EntersSceneZeroThenRequestedSceneThenQuits) {
@@ -165,6 +169,45 @@ TEST_F(SceneRunner, WorldSceneTakesEntryPositionAndScriptRequestReturnsEarly) {
   std::int32_t x = 0, y = 0;
   World_TakeEntryPosition(&x, &y);  // nothing pending: the stored position
   EXPECT_EQ(x, 300);
+}
+
+TEST_F(SceneRunner, TheStatusBarsStateEndsWithTheSceneThatHeldIt) {
+  // Map 5 has a floor and opens the status bar; map 6 has none.
+  ASSERT_TRUE(qvtest::StartHudPool(2000));
+  bool askedFive = false, askedSix = false;
+  int passesInFive = 0, passesInSix = 0;
+  std::int32_t modeInFive = -2, modeInSix = -2;
+  SceneObject* scrollInFive = nullptr;
+  SceneObject* scrollInSix = &scratch_;
+  std::string inputInSix = "unread";
+  g_everyFrame = [&] {
+    const std::int32_t scene = World_GetSceneState().currentScene;
+    if (scene == 0 && !askedFive) askedFive = World_RequestScene(5, 5) == 0;
+    if (scene == 5 && !askedSix) {
+      ++passesInFive;
+      if (Win_StatusBar_GetMode() >= 0) {
+        Win_StatusBar_SetMode(2);
+        modeInFive = Win_StatusBar_GetMode();
+        scrollInFive = Win_StatusBar_GetChatScrollBar();
+      }
+      if (modeInFive >= 0 || passesInFive > 30) askedSix = World_RequestScene(6, 6) == 0;
+    }
+    if (scene == 6 && ++passesInSix == 2) {
+      modeInSix = Win_StatusBar_GetMode();
+      scrollInSix = Win_StatusBar_GetChatScrollBar();
+      Win_Chat_GetRing().input[0] = '\0';
+      Win_StatusBar_SetChatInput("to nobody");  // no bar, so no edit box takes it
+      inputInSix = Win_Chat_GetRing().input;
+      World_RequestQuit();
+    }
+  };
+  EXPECT_EQ(RunGame(), (std::vector<std::int32_t>{0, 5, 6}));
+  EXPECT_EQ(modeInFive, 2);
+  EXPECT_NE(scrollInFive, nullptr);
+  EXPECT_EQ(modeInSix, -1);
+  EXPECT_EQ(scrollInSix, nullptr);
+  EXPECT_EQ(inputInSix, "");
+  qvtest::StopHudPool();
 }
 
 TEST_F(SceneRunner, SceneWithoutStageRecordIsFatal) {
