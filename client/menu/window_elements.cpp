@@ -57,14 +57,17 @@ ObjectHandle OwnerHandle(SceneObject* owner) {
 
 struct DestroyStep {
   SceneObject* window = nullptr;
-  ObjectHandle handle = 0;  // tells a live window from a slot the pool has reused
+  ObjectHandle handle = 0;      // tells a live window from a slot the pool has reused
+  std::uint32_t generation = 0; // and from a slot of a later pool
   WindowDestroyStep step = nullptr;
 };
 std::vector<DestroyStep>& Steps() {
   static std::vector<DestroyStep> steps;
   return steps;
 }
-bool StillLive(const DestroyStep& d) { return d.handle != 0 && Obj_FromHandle(d.handle) == d.window; }
+bool StillLive(const DestroyStep& d) {
+  return d.handle != 0 && d.generation == Obj_GetPoolGeneration() && Obj_FromHandle(d.handle) == d.window;
+}
 
 struct UiRecords {
   std::vector<UiRecord> entries;
@@ -149,26 +152,31 @@ void Menu_SetDestroyStep(SceneObject* window, WindowDestroyStep step) {
   const ObjectHandle handle = Obj_GetHandle(window);
   if (handle == 0) return;
   std::vector<DestroyStep>& steps = Steps();
+  const std::uint32_t generation = Obj_GetPoolGeneration();
   for (DestroyStep& d : steps) {
-    if (d.window == window && d.handle == handle) {
+    if (d.window == window && d.handle == handle && d.generation == generation) {
       d.step = step;
       return;
     }
   }
   // Entries of windows that went without a destroy (an older pool) make room.
   std::erase_if(steps, [](const DestroyStep& d) { return !StillLive(d); });
-  steps.push_back({window, handle, step});
+  steps.push_back({window, handle, generation, step});
 }
 
 void Menu_RunDestroyStep(SceneObject* window) {
   if (window == nullptr) return;
   std::vector<DestroyStep>& steps = Steps();
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].window != window) continue;
+  for (std::size_t i = 0; i < steps.size();) {
+    if (steps[i].window != window) {
+      ++i;
+      continue;
+    }
     const DestroyStep d = steps[i];
     steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!StillLive(d)) continue;  // an older window at the same address
     // Forgotten first: a step that destroys windows of its own never runs twice.
-    if (StillLive(d)) d.step(window);
+    d.step(window);
     return;
   }
 }

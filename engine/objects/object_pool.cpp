@@ -136,7 +136,14 @@ int Obj_InitPool(int32_t maximum, void* processTable) {
                       processTable ? kObjClientProcessCodes : 0);
 }
 
+namespace {
+uint32_t g_poolGeneration = 0;  // outlives the pool record
+}  // namespace
+
+uint32_t Obj_GetPoolGeneration() { return g_poolGeneration; }
+
 void Obj_FreePool() {
+  ++g_poolGeneration;
   Obj_FreeHitRects();
   Obj_FreeDefinitionTables();
   ::operator delete[](g_pool.records, std::nothrow);
@@ -146,6 +153,7 @@ void Obj_FreePool() {
 
 void Obj_ResetPool() {
   if (!g_pool.records) return;
+  ++g_poolGeneration;
   std::memset(static_cast<void*>(g_pool.records), 0,
               sizeof(SceneObject) * (g_pool.maximum + 1));
   for (int32_t i = 0; i <= g_pool.maximum; ++i) g_pool.nodes[i] = PlaneNode{nullptr, nullptr};

@@ -17,6 +17,9 @@ inline constexpr int32_t kObjClientProcessCodes = 30;
 int Obj_InitPool(int32_t maximum, void* processTable);
 void Obj_FreePool();
 void Obj_ResetPool();
+// Counts every start, reset and free of the pool: a handle kept beside the generation it was
+// taken in names nothing once the generation moved on (serials start again with a new pool).
+uint32_t Obj_GetPoolGeneration();
 
 int32_t Obj_GetCount();
 int32_t Obj_GetMaximum();

@@ -81,6 +81,18 @@ TEST_F(PoolTest, HandlesResolveOnlyWhileTheObjectLives) {
   EXPECT_EQ(Obj_DestroyByHandle(Obj_GetHandle(b)), b);
 }
 
+TEST_F(PoolTest, EveryResetAndNewPoolMovesTheGenerationOn) {
+  // A new pool starts its serials again: the generation tells its handles from the old ones.
+  const std::uint32_t start = Obj_GetPoolGeneration();
+  Obj_Create(0, 0, 0, 0);
+  EXPECT_EQ(Obj_GetPoolGeneration(), start);
+  Obj_ResetPool();
+  const std::uint32_t afterReset = Obj_GetPoolGeneration();
+  EXPECT_NE(afterReset, start);
+  ASSERT_EQ(Obj_InitPool(64, nullptr, 0), 1);
+  EXPECT_NE(Obj_GetPoolGeneration(), afterReset);
+}
+
 TEST_F(PoolTest, SerialWrapsToOneAndComesRoundAfter65535Creations) {
   SceneObject* first = Obj_Create(0, 0, 0, 0);
   ObjectHandle old = Obj_GetHandle(first);
