@@ -1,9 +1,11 @@
 // Archive and definition-text hot paths: mounting a 100,000-entry scrambled archive, exact
-// lookups, pattern searches, whole-entry inflation beside bare zlib, and text parsing.
+// lookups, pattern searches, whole-entry inflation beside bare zlib (counter vs_zlib), and text
+// parsing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -134,34 +136,51 @@ void BM_PatternSearch100k(benchmark::State& state) {
 }
 BENCHMARK(BM_PatternSearch100k)->Unit(benchmark::kMicrosecond);
 
+// Bare zlib inflating the entry's packed bytes into `out` in one call.
+void BareZlibInflate(benchmark::State* state, const std::string& in, std::string& out) {
+  z_stream zs{};
+  inflateInit2(&zs, -MAX_WBITS);
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  zs.avail_in = static_cast<uInt>(in.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  const int rc = inflate(&zs, Z_FINISH);
+  if (rc != Z_STREAM_END && state != nullptr) state->SkipWithError("zlib failed");
+  inflateEnd(&zs);
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Reading the whole entry through the archive layer; the counter vs_zlib is bare zlib's time
+// for the same bytes over the layer's, both timed in this run (above 1 = faster than zlib).
 void BM_InflateWholeEntry(benchmark::State& state) {
   const std::int32_t h = Pak_MountArchive(F().inflateArchive.c_str(), 0);
   std::string out(F().inflateData.size(), '\0');
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const std::int32_t e = Pak_OpenEntry("BIG.TXT", 0);
     const std::int32_t n = Pak_ReadEntry(e, out.data(), static_cast<std::int32_t>(out.size()));
     if (n != static_cast<std::int32_t>(out.size())) state.SkipWithError("short read");
     Pak_CloseEntry(e);
   }
+  const double ours = Seconds(start) / double(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
   Pak_CloseArchive(h);
+  int reps = 0;
+  const auto zlibStart = std::chrono::steady_clock::now();
+  do {
+    BareZlibInflate(nullptr, F().rawDeflate, out);
+    ++reps;
+  } while (Seconds(zlibStart) < 0.2);
+  state.counters["vs_zlib"] = (Seconds(zlibStart) / reps) / ours;
 }
 BENCHMARK(BM_InflateWholeEntry)->Unit(benchmark::kMillisecond);
 
 void BM_InflateBareZlib(benchmark::State& state) {
-  const std::string& in = F().rawDeflate;
   std::string out(F().inflateData.size(), '\0');
-  for (auto _ : state) {
-    z_stream zs{};
-    inflateInit2(&zs, -MAX_WBITS);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    zs.avail_in = static_cast<uInt>(in.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    const int rc = inflate(&zs, Z_FINISH);
-    if (rc != Z_STREAM_END) state.SkipWithError("zlib failed");
-    inflateEnd(&zs);
-  }
+  for (auto _ : state) BareZlibInflate(&state, F().rawDeflate, out);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
 }
 BENCHMARK(BM_InflateBareZlib)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,8 @@ pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile vorbisenc)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+# Whole archive entries inflate in one call; zlib stays for streams and for writing.
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 if(QV_WITH_SDL2)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 endif()
@@ -37,7 +39,7 @@ add_library(qv_deps INTERFACE)
 target_include_directories(qv_deps INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(qv_deps INTERFACE
   ZLIB::ZLIB JPEG::JPEG PNG::PNG PkgConfig::OGG PkgConfig::VORBIS PkgConfig::MINIZIP
-  PkgConfig::TINYXML Threads::Threads ${CMAKE_DL_LIBS})
+  PkgConfig::TINYXML PkgConfig::LIBDEFLATE Threads::Threads ${CMAKE_DL_LIBS})
 if(QV_WITH_SDL2)
   target_link_libraries(qv_deps INTERFACE PkgConfig::SDL2)
   target_compile_definitions(qv_deps INTERFACE QV_WITH_SDL2=1)

@@ -1,5 +1,6 @@
 #include "engine/resource/pak.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -206,9 +207,17 @@ struct ArchiveDirectory {
   std::vector<DirectoryItem> items;
   std::vector<std::uint32_t> sorted;  // live items by name (or data position)
   std::vector<std::uint32_t> sortedNames;  // their name offsets: searches touch only these
-  // Exact lookups: open addressing over the name-sorted order (sorted index + 1, 0 = empty),
-  // one or two cache misses instead of a binary search's seventeen at 100,000 names.
-  std::vector<std::uint32_t> hashSlots;
+  // Exact lookups: open addressing over the live items. A slot holds everything a lookup
+  // needs next (the full hash, the name's offset, the sorted position and the item), so a hit
+  // costs the slot's cache line and then the name's and the item's, fetched side by side,
+  // instead of a binary search's seventeen misses at 100,000 names.
+  struct HashSlot {
+    std::uint32_t hash;
+    std::uint32_t nameOffset;  // 0 = empty slot
+    std::uint32_t sortedIndex;
+    std::uint32_t item;
+  };
+  std::vector<HashSlot> hashSlots;
   bool dirty = true;                  // items added or removed since the index was built
   int sortKey = -1;
 
@@ -386,11 +395,69 @@ void ReleaseEntry(OpenEntry& e) {
 }
 
 // --- directory ----------------------------------------------------------------------------
-// FNV-1a over the stored (upper-cased) name.
-std::uint32_t NameHash(const char* name) {
-  std::uint32_t h = 2166136261u;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) h = (h ^ *p) * 16777619u;
-  return h ^ (h >> 15);
+// A wanted or stored name, upper-cased, NUL-terminated and zero-padded to whole 8-byte words,
+// with its length and hash.
+struct NameKey {
+  alignas(8) char text[kPakNameBuffer + 8];
+  std::size_t length = 0;
+  std::uint32_t hash = 0;
+};
+
+inline std::uint64_t LoadWord(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// Hash of the padded words of a key: one multiply per 8 bytes.
+std::uint32_t KeyHash(const char* text, std::size_t length) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+  for (std::size_t i = 0; i < length; i += 8) {
+    h = (h ^ LoadWord(text + i)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  return static_cast<std::uint32_t>(h ^ (h >> 29));
+}
+
+// Copies `name` into the key and pads it; false when it is too long to be any stored name.
+bool CopyKey(const char* name, NameKey* key) {
+  const std::size_t n = std::strlen(name);
+  if (n > static_cast<std::size_t>(kPakMaxNameLength)) return false;
+  std::memcpy(key->text, name, n);
+  std::memset(key->text + n, 0, 8);
+  key->length = n;
+  return true;
+}
+
+// The wanted name as the lookups compare it: letters upper-cased (the trail byte of a
+// double-byte character left alone), separators as given. Eight plain ASCII bytes at a time;
+// from the first word holding a byte of 0x80 or more on, byte by byte.
+bool WantedKey(const char* name, NameKey* key) {
+  if (!CopyKey(name, key)) return false;
+  const std::size_t n = key->length;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  for (std::size_t i = 0; i < n; i += 8) {
+    const std::uint64_t w = LoadWord(key->text + i);
+    if (w & kHigh) {
+      for (std::size_t j = i; j < n; ++j) {
+        const auto c = static_cast<std::uint8_t>(key->text[j]);
+        if (c > 0x80 && j + 1 < n) {
+          ++j;
+        } else if (c >= 'a' && c <= 'z') {
+          key->text[j] = static_cast<char>(c - 32);
+        }
+      }
+      break;
+    }
+    // Bytes 'a'..'z' get bit 7 of (b + 0x80 - 'a') without that of (b + 0x80 - 'z' - 1).
+    const std::uint64_t geA = w + kOnes * (0x80 - 'a');
+    const std::uint64_t gtZ = w + kOnes * (0x80 - 'z' - 1);
+    const std::uint64_t lower = geA & ~gtZ & kHigh;
+    const std::uint64_t upper = w - (lower >> 2);
+    std::memcpy(key->text + i, &upper, 8);
+  }
+  key->hash = KeyHash(key->text, n);
+  return true;
 }
 
 void SortDirectory(ArchiveDirectory& d, int key) {
@@ -415,14 +482,23 @@ void SortDirectory(ArchiveDirectory& d, int key) {
   if (key == 0 && !d.sorted.empty()) {
     std::size_t size = 16;
     while (size < d.sorted.size() * 2) size <<= 1;
-    d.hashSlots.assign(size, 0);
+    d.hashSlots.assign(size, ArchiveDirectory::HashSlot{0, 0, 0, 0});
+    NameKey k;
     for (std::size_t i = 0; i < d.sorted.size(); ++i) {
-      std::size_t slot = NameHash(d.NameAt(static_cast<std::uint32_t>(i))) & (size - 1);
-      while (d.hashSlots[slot] != 0) {
-        if (std::strcmp(d.NameAt(d.hashSlots[slot] - 1), d.NameAt(static_cast<std::uint32_t>(i))) == 0) break;
-        slot = (slot + 1) & (size - 1);
+      const char* name = d.NameAt(static_cast<std::uint32_t>(i));
+      if (!CopyKey(name, &k)) continue;  // stored names are never that long
+      const std::uint32_t h = KeyHash(k.text, k.length);
+      std::size_t slot = h & (size - 1);
+      bool duplicate = false;
+      for (; d.hashSlots[slot].nameOffset != 0; slot = (slot + 1) & (size - 1)) {
+        const ArchiveDirectory::HashSlot& o = d.hashSlots[slot];
+        if (o.hash == h && std::strcmp(d.names.data() + o.nameOffset, name) == 0) {
+          duplicate = true;  // the first in name order is the one found
+          break;
+        }
       }
-      if (d.hashSlots[slot] == 0) d.hashSlots[slot] = static_cast<std::uint32_t>(i + 1);
+      if (!duplicate)
+        d.hashSlots[slot] = {h, d.sortedNames[i], static_cast<std::uint32_t>(i), d.sorted[i]};
     }
   }
   d.dirty = false;
@@ -449,21 +525,32 @@ bool AddItem(ArchiveDirectory& d, const char* name, std::size_t nameLength, cons
   return true;
 }
 
-// Index into `sorted` of the item named exactly `upper`, or -1.
-std::int64_t FindInDirectory(ArchiveDirectory& d, const char* upper) {
+// Index into `sorted` of the item named exactly as the key, or -1; `item` gets its item number.
+std::int64_t FindInDirectory(ArchiveDirectory& d, const NameKey& key, std::uint32_t* item = nullptr) {
   EnsureSortedByName(d);
   if (!d.hashSlots.empty()) {
     const std::size_t mask = d.hashSlots.size() - 1;
-    for (std::size_t slot = NameHash(upper) & mask; d.hashSlots[slot] != 0; slot = (slot + 1) & mask) {
-      if (std::strcmp(d.NameAt(d.hashSlots[slot] - 1), upper) == 0) return d.hashSlots[slot] - 1;
+    const ArchiveDirectory::HashSlot* slots = d.hashSlots.data();
+    for (std::size_t slot = key.hash & mask; slots[slot].nameOffset != 0; slot = (slot + 1) & mask) {
+      const ArchiveDirectory::HashSlot& o = slots[slot];
+      if (o.hash != key.hash) continue;
+      // The item is wanted next: fetch it while the name is compared.
+      __builtin_prefetch(&d.items[o.item]);
+      if (std::strcmp(d.names.data() + o.nameOffset, key.text) == 0) {
+        if (item) *item = o.item;
+        return o.sortedIndex;
+      }
     }
     return -1;
   }
   std::size_t lo = 0, hi = d.sorted.size();
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    const int c = std::strcmp(d.NameAt(static_cast<std::uint32_t>(mid)), upper);
-    if (c == 0) return static_cast<std::int64_t>(mid);
+    const int c = std::strcmp(d.NameAt(static_cast<std::uint32_t>(mid)), key.text);
+    if (c == 0) {
+      if (item) *item = d.sorted[mid];
+      return static_cast<std::int64_t>(mid);
+    }
     if (c < 0) lo = mid + 1; else hi = mid;
   }
   return -1;
@@ -471,16 +558,15 @@ std::int64_t FindInDirectory(ArchiveDirectory& d, const char* upper) {
 
 // Lookup across the mounted archives, the one mounted last first.
 bool FindName(const char* name, int onlySlot, int* slotOut, std::uint32_t* itemOut) {
-  char upper[kPakNameBuffer];
-  if (name == nullptr || !UpperName(name, upper, false)) return false;
+  NameKey key;
+  if (name == nullptr || !WantedKey(name, &key)) return false;
+  Layer& l = L();
   for (int slot = kPakMaxArchives; slot >= 1; --slot) {
     if (onlySlot >= 0 && slot != onlySlot) continue;
-    PackArchive& a = L().slots[slot];
+    PackArchive& a = l.slots[slot];
     if (!a.used || !a.directory) continue;
-    const std::int64_t at = FindInDirectory(*a.directory, upper);
-    if (at >= 0) {
+    if (FindInDirectory(*a.directory, key, itemOut) >= 0) {
       *slotOut = slot;
-      *itemOut = a.directory->sorted[static_cast<std::size_t>(at)];
       return true;
     }
   }
@@ -633,8 +719,59 @@ bool StartCipher(OpenEntry& e, std::uint64_t* readPos) {
   return true;
 }
 
+std::uint32_t InflateStream(OpenEntry& e, std::uint8_t* out, std::uint32_t outSize);
+
+// One whole-buffer decompressor per thread, made on first use (the sound thread only copies
+// from buffers the main thread inflated, so in practice there is one).
+struct WholeInflater {
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  ~WholeInflater() {
+    if (d != nullptr) libdeflate_free_decompressor(d);
+  }
+};
+
+// Packed entries up to this size are read whole and inflated in one call, which is well over
+// twice zlib's speed; larger ones stream through zlib in transfer-buffer chunks.
+constexpr std::uint32_t kWholeInflateMaxPacked = 64u << 20;
+
+// The whole entry in one call, when its packed stream ends within its packed bytes and its
+// unpacked bytes fit `outSize`. False sends the caller to the streaming inflater, which then
+// gives exactly what it always gave (a stream longer than the output is cut to the output,
+// damaged data fails): this path only takes the streams on which both agree.
+bool InflateWhole(OpenEntry& e, std::uint8_t* out, std::uint32_t outSize, std::uint32_t* produced) {
+  std::uint64_t readPos = e.dataPosition;
+  std::uint32_t packed = e.packedSize;
+  const bool enciphered = !e.password.empty();
+  if (packed > kWholeInflateMaxPacked) return false;
+  if (enciphered) {
+    if (packed < kCipherHeader || !StartCipher(e, &readPos)) return false;
+    packed -= kCipherHeader;
+  }
+  thread_local WholeInflater inflater;
+  if (inflater.d == nullptr) return false;
+  std::unique_ptr<std::uint8_t[]> in(new (std::nothrow) std::uint8_t[packed ? packed : 1]);
+  if (!in || !ReadAt(*e.file, readPos, in.get(), packed)) return false;
+  if (enciphered) e.keys.Decipher(in.get(), packed);
+  std::size_t outBytes = 0;
+  const libdeflate_result rc =
+      libdeflate_deflate_decompress_ex(inflater.d, in.get(), packed, out, outSize, nullptr, &outBytes);
+  if (rc != LIBDEFLATE_SUCCESS) return false;
+  *produced = static_cast<std::uint32_t>(outBytes);
+  return true;
+}
+
 // Inflates the entry from its start into `out`; the bytes produced, 0 on failure.
 std::uint32_t InflateEntry(OpenEntry& e, std::uint8_t* out, std::uint32_t outSize) {
+  std::uint32_t whole = 0;
+  if (InflateWhole(e, out, outSize, &whole)) {
+    if (L().verifyCrc && Pak_Crc32(0, out, whole) != e.crc) return 0;
+    return whole;
+  }
+  return InflateStream(e, out, outSize);
+}
+
+// The same through zlib, a transfer buffer at a time.
+std::uint32_t InflateStream(OpenEntry& e, std::uint8_t* out, std::uint32_t outSize) {
   std::uint64_t readPos = e.dataPosition;
   std::uint32_t remaining = e.packedSize;
   const bool enciphered = !e.password.empty();
@@ -754,7 +891,8 @@ bool SearchNext(char* outName) {
       const char* found = nullptr;
       if (s.exact) {
         if (s.next == 0) {
-          const std::int64_t at = FindInDirectory(d, s.pattern.c_str());
+          NameKey key;
+          const std::int64_t at = WantedKey(s.pattern.c_str(), &key) ? FindInDirectory(d, key) : -1;
           if (at >= 0) found = d.NameAt(static_cast<std::uint32_t>(at));
           s.next = 1;
         }

@@ -11,7 +11,7 @@ fi
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   clang-14 libclang-rt-14-dev
-  zlib1g-dev libminizip-dev libjpeg62-turbo-dev libpng-dev
+  zlib1g-dev libdeflate-dev libminizip-dev libjpeg62-turbo-dev libpng-dev
   libogg-dev libvorbis-dev vorbis-tools
   libtinyxml-dev libsdl2-dev libfreetype-dev fonts-arphic-uming
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev

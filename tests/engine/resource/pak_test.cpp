@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "engine/resource/file_layer.h"
 #include "tests/support/test_env.h"
@@ -66,6 +69,7 @@ struct RawEntry {
   std::uint32_t external = 0;
   std::int64_t packedSize = -1;  // -1: the data's size
   std::int64_t offsetDelta = 0;
+  std::int64_t unpackedSize = -1;  // -1: the data's size
 };
 std::string RawZip(const std::vector<RawEntry>& entries, std::uint32_t dirOffsetDelta = 0) {
   std::string out, dir;
@@ -74,15 +78,17 @@ std::string RawZip(const std::vector<RawEntry>& entries, std::uint32_t dirOffset
     const std::uint32_t crc = Pak_Crc32(0, e.data.data(), static_cast<std::uint32_t>(e.data.size()));
     const std::uint32_t packed = e.packedSize < 0 ? static_cast<std::uint32_t>(e.data.size())
                                                   : static_cast<std::uint32_t>(e.packedSize);
+    const std::uint32_t unpacked = e.unpackedSize < 0 ? static_cast<std::uint32_t>(e.data.size())
+                                                      : static_cast<std::uint32_t>(e.unpackedSize);
     Put32(out, 0x04034B50);
     Put16(out, 20); Put16(out, 0); Put16(out, e.method); Put32(out, 0); Put32(out, crc);
-    Put32(out, packed); Put32(out, static_cast<std::uint32_t>(e.data.size()));
+    Put32(out, packed); Put32(out, unpacked);
     Put16(out, static_cast<std::uint16_t>(e.name.size())); Put16(out, 0);
     out += e.name;
     out += e.data;
     Put32(dir, 0x02014B50);
     Put16(dir, 20); Put16(dir, 20); Put16(dir, 0); Put16(dir, e.method); Put32(dir, 0); Put32(dir, crc);
-    Put32(dir, packed); Put32(dir, static_cast<std::uint32_t>(e.data.size()));
+    Put32(dir, packed); Put32(dir, unpacked);
     Put16(dir, static_cast<std::uint16_t>(e.name.size())); Put16(dir, 0); Put16(dir, e.commentLength);
     Put16(dir, 0); Put16(dir, 0); Put32(dir, e.external);
     Put32(dir, static_cast<std::uint32_t>(offset + e.offsetDelta));
@@ -96,6 +102,21 @@ std::string RawZip(const std::vector<RawEntry>& entries, std::uint32_t dirOffset
   Put16(out, static_cast<std::uint16_t>(entries.size())); Put16(out, static_cast<std::uint16_t>(entries.size()));
   Put32(out, static_cast<std::uint32_t>(dir.size())); Put32(out, dirOffset + dirOffsetDelta);
   Put16(out, 0);
+  return out;
+}
+
+// Raw deflate of `text` (no zlib header), as archives carry entries.
+std::string RawDeflate(const std::string& text) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&zs, static_cast<uLong>(text.size())), '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  zs.avail_in = static_cast<uInt>(text.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
   return out;
 }
 
@@ -217,6 +238,54 @@ TEST_F(PakTest, LookupIgnoresCaseButNotSeparator) {
   EXPECT_EQ(Pak_OpenEntry("DATA\\ITEM.TXT", 1), -1);  // entries open for reading only
 }
 
+// Exact lookups upper-case only the letters a..z, leave the trail byte of a double-byte
+// character alone, and tell apart names that differ in any byte, at every length.
+TEST_F(PakTest, ExactLookupTable) {
+  std::vector<Entry> entries;
+  std::vector<std::string> stored;
+  for (int n = 1; n <= 40; ++n) {
+    std::string name;
+    for (int i = 0; i < n; ++i) name += static_cast<char>('A' + (i * 7 + n) % 26);
+    stored.push_back(name);
+  }
+  stored.push_back("A@Z[_`{~.TXT");              // the bytes just outside a..z and A..Z
+  stored.push_back("DIR\\\xA4" "a\xB1" "b.TXT");  // double-byte characters with letter trail bytes
+  stored.push_back("\xA4" "aBCDEFGH" "\xA4" "a");      // one in the first word and one past it
+  stored.push_back("ABCDEFGHIJ" "\xA4" "a.TXT");        // plain letters first, then one
+  for (const std::string& name : stored) entries.push_back({name, name, false});
+  const std::string path = Build("names.pak", entries);
+  ASSERT_NE(Pak_MountArchive(path.c_str(), 0), -1);
+  auto lower = [](std::string s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c > 0x80 && i + 1 < s.size()) { ++i; continue; }
+      if (c >= 'A' && c <= 'Z') s[i] = static_cast<char>(c + 32);
+    }
+    return s;
+  };
+  for (const std::string& name : stored) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadAllEntry(name.c_str()), name);
+    EXPECT_EQ(ReadAllEntry(lower(name).c_str()), name);
+    std::string longer = name + "A", shorter = name.substr(0, name.size() - 1);
+    EXPECT_EQ(Pak_OpenEntry(longer.c_str(), 0), -1);
+    if (!shorter.empty()) EXPECT_EQ(Pak_OpenEntry(shorter.c_str(), 0), -1);
+    std::string changed = name;
+    changed.back() = static_cast<char>(changed.back() ^ 1);
+    EXPECT_EQ(Pak_OpenEntry(changed.c_str(), 0), -1);
+  }
+  // Only a..z are letters: the neighbours of the letter ranges stay as they are.
+  EXPECT_EQ(ReadAllEntry("a@z[_`{~.txt"), "A@Z[_`{~.TXT");
+  EXPECT_EQ(Pak_OpenEntry("A@Z{_`{~.TXT", 0), -1);
+  EXPECT_EQ(Pak_OpenEntry("A`Z[_`{~.TXT", 0), -1);
+  // A trail byte is no letter: upper-casing it finds nothing.
+  EXPECT_EQ(Pak_OpenEntry("DIR\\\xA4" "A\xB1" "b.TXT", 0), -1);
+  EXPECT_EQ(Pak_OpenEntry("\xA4" "aBCDEFGH" "\xA4" "A", 0), -1);
+  EXPECT_EQ(ReadAllEntry("\xA4" "abcdefgh" "\xA4" "a"), "\xA4" "aBCDEFGH" "\xA4" "a");
+  EXPECT_EQ(ReadAllEntry("abcdefghij" "\xA4" "a.txt"), "ABCDEFGHIJ" "\xA4" "a.TXT");
+  EXPECT_EQ(Pak_OpenEntry("abcdefghij" "\xA4" "A.txt", 0), -1);
+}
+
 TEST_F(PakTest, PiecewiseReadsEqualWholeReadAndSeeksClamp) {
   const std::string big = Pattern(100001, 11);
   const std::string path = Build("a.pak", {{"D.BIN", big, false}, {"S.BIN", big, true}});
@@ -244,6 +313,66 @@ TEST_F(PakTest, PiecewiseReadsEqualWholeReadAndSeeksClamp) {
     EXPECT_EQ(Pak_CloseEntry(h), -1);  // entries read close with -1
     EXPECT_EQ(Pak_GetEntrySize(h), -1);
   }
+}
+
+// A deflated entry read whole in one call and piecewise: the stream against the sizes its
+// directory record states. A stream that makes more than the stated size is cut to it; one that
+// ends early gives what it made; a stream that breaks off or is damaged gives nothing.
+TEST_F(PakTest, DeflatedEntriesAgainstTheirStatedSizes) {
+  const std::string text = Pattern(200000, 5);
+  const std::string packed = RawDeflate(text);
+  std::string damaged = packed;
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5A);
+  struct Case {
+    const char* what;
+    std::string data;
+    std::int64_t unpacked;
+    std::int32_t wholeRead;  // bytes a whole read gives
+    std::string expect;      // what they are
+  };
+  const std::vector<Case> cases = {
+      {"exact", packed, 200000, 200000, text},
+      {"stream longer than stated", packed, 1000, 1000, text.substr(0, 1000)},
+      {"stream shorter than stated", packed, 200005, 200000, text},
+      {"stream cut off", packed.substr(0, packed.size() / 2), 200000, 0, ""},
+      {"stream of one byte", std::string(1, '\0'), 10, 0, ""},
+      {"odd sizes", RawDeflate(text.substr(0, 1)), 1, 1, text.substr(0, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawEntry e{"D.BIN", c.data, 8};
+    e.unpackedSize = c.unpacked;
+    const std::string path = Write("deflated.zip", RawZip({e}));
+    const std::int32_t archive = Pak_MountArchive(path.c_str(), 0);
+    ASSERT_NE(archive, -1);
+    const std::int32_t h = Pak_OpenEntry("D.BIN", 0);
+    ASSERT_NE(h, -1);
+    std::string out(static_cast<std::size_t>(c.unpacked), '\0');
+    const std::int32_t n = Pak_ReadEntry(h, out.data(), static_cast<std::int32_t>(out.size()));
+    EXPECT_EQ(n, c.wholeRead);
+    EXPECT_EQ(out.substr(0, static_cast<std::size_t>(std::max(n, 0))), c.expect);
+    Pak_CloseEntry(h);
+    // Piecewise reads inflate the whole entry first and take it only when it fills the size.
+    const std::int32_t p = Pak_OpenEntry("D.BIN", 0);
+    std::string part(10, '\0');
+    const bool fills = c.wholeRead == c.unpacked;
+    EXPECT_EQ(Pak_ReadEntry(p, part.data(), 1), fills ? 1 : 0);
+    if (fills) EXPECT_EQ(part[0], c.expect[0]);
+    Pak_CloseEntry(p);
+    Pak_CloseArchive(archive);
+  }
+  // A damaged stream never passes for the entry when the CRC is checked.
+  RawEntry bad{"D.BIN", damaged, 8};
+  bad.unpackedSize = 200000;
+  const std::string path = Write("damaged.zip", RawZip({bad}));
+  const std::int32_t archive = Pak_MountArchive(path.c_str(), 0);
+  ASSERT_NE(archive, -1);
+  Pak_SetVerifyCrc(1);
+  const std::int32_t h = Pak_OpenEntry("D.BIN", 0);
+  std::string out(200000, '\0');
+  EXPECT_EQ(Pak_ReadEntry(h, out.data(), 200000), 0);
+  Pak_CloseEntry(h);
+  Pak_CloseArchive(archive);
 }
 
 TEST_F(PakTest, FifteenMountsAndTwentyOpenEntries) {
