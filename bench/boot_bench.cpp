@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +50,9 @@ fs::path SampleDirectory() {
   return dir;
 }
 
-int RunOnce(const fs::path& dir) {
+// One boot; `cpuMs` gets the CPU time the process took (user and system), which a busy machine
+// stretches less than the wall-clock time.
+int RunOnce(const fs::path& dir, double* cpuMs) {
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "QV_TEST_", 8) != 0) envs.emplace_back(*e);
@@ -67,7 +70,10 @@ int RunOnce(const fs::path& dir) {
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
   pid_t pid = -1;
   int status = -1;
-  if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data()) == 0) waitpid(pid, &status, 0);
+  rusage usage{};
+  if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data()) == 0) wait4(pid, &status, 0, &usage);
+  *cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
   posix_spawn_file_actions_destroy(&fa);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -78,12 +84,17 @@ void BM_BootSampleGameToFirstScene(benchmark::State& state) {
     state.SkipWithError("online or the sample game directory is missing");
     return;
   }
+  double cpuMs = 0;
   for (auto _ : state) {
-    if (RunOnce(dir) != 0) {
+    double ms = 0;
+    const int rc = RunOnce(dir, &ms);
+    cpuMs += ms;
+    if (rc != 0) {
       state.SkipWithError("online did not end cleanly");
       break;
     }
   }
+  state.counters["boot_cpu_ms"] = cpuMs / double(state.iterations());
   state.counters["boots_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BootSampleGameToFirstScene)->Unit(benchmark::kMillisecond)->UseRealTime();

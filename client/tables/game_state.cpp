@@ -11,6 +11,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state_calls.h"
 #include "engine/objects/object_pool.h"
+#include "engine/platform/zeroed_pages.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ constexpr std::size_t kOwnHandleOffset = offsetof(GameState, own) + offsetof(Wor
 
 struct StateModule {
   std::unique_ptr<GameState> record;
-  std::unique_ptr<WorldCharacter[]> slots;
+  // The 6001 slots (10 MB): zero pages, cleared by handing back the ones used.
+  plat::ZeroedPages slotPages;
+  WorldCharacter* slots = nullptr;
   std::int32_t usedSlots = 0;
   std::int32_t freeHint = 1;
   std::uint16_t serial = 1;
@@ -97,8 +100,8 @@ void Tbl_LoadPlayersTable(const char* path) {
   StateModule& m = M();
   m.serial = 1;
   Tbl_LoadCharacterTable(path);
-  if (m.slots == nullptr) {
-    m.slots = std::make_unique<WorldCharacter[]>(kCharacterSlots);
+  if (m.slots == nullptr && m.slotPages.Allocate(sizeof(WorldCharacter) * kCharacterSlots)) {
+    m.slots = static_cast<WorldCharacter*>(m.slotPages.data());
     m.usedSlots = 0;
     m.freeHint = 1;
   }
@@ -291,7 +294,7 @@ std::int32_t State_ReleaseCharacterSlot(std::int32_t slotId, std::int32_t object
 void State_ClearCharacterSlots() {
   StateModule& m = M();
   if (m.slots == nullptr) return;
-  std::fill_n(m.slots.get(), kCharacterSlots, WorldCharacter{});
+  m.slotPages.Clear();
   m.usedSlots = 0;
   m.freeHint = 1;
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/os/window.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
+#include "engine/platform/zeroed_pages.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct DisplayState {
   std::int32_t pixelMask = 0xF800;
   std::int32_t locked[kMaxLocked] = {};
   std::int32_t lockedCount = 0;
-  // The screen bitmap block (header, colours, pixels) and its pixels.
+  // The screen bitmap block (header, colours, pixels; in DibPages) and its pixels.
   std::uint8_t* dib = nullptr;
   void* dibPixels = nullptr;
   std::int32_t flips = 0, blits = 0;
@@ -47,6 +48,14 @@ struct DisplayState {
 DisplayState& D() {
   static DisplayState s;
   return s;
+}
+
+// The screen bitmap's pages start zero (on huge pages where the system has them), so making it
+// costs no clearing pass. Never destroyed: the platform's shutdown may run after static
+// destructors have begun.
+plat::ZeroedPages& DibPages() {
+  static plat::ZeroedPages* pages = new plat::ZeroedPages;
+  return *pages;
 }
 
 struct ModeRow {
@@ -292,7 +301,7 @@ void Gfx_GetScreenSize(std::int32_t* width, std::int32_t* height) {
 
 void Gfx_FreeScreenDib() {
   DisplayState& d = D();
-  if (d.dib) Plat_Free(d.dib);
+  DibPages().Free();
   d.dib = nullptr;
   d.dibPixels = nullptr;
 }
@@ -306,9 +315,8 @@ std::int32_t Gfx_CreateScreenDib(std::int32_t width, std::int32_t height, std::i
     return 0;
   }
   std::size_t pixelBytes = static_cast<std::size_t>(width) * height * bytesPerPixel;
-  auto* block = static_cast<std::uint8_t*>(Plat_Alloc(kGfxDibPixelOffset + pixelBytes));
-  if (!block) return 0;
-  std::memset(block, 0, kGfxDibPixelOffset + pixelBytes);
+  if (!DibPages().Allocate(kGfxDibPixelOffset + pixelBytes)) return 0;
+  auto* block = static_cast<std::uint8_t*>(DibPages().data());
   FillDibHeader(reinterpret_cast<GfxBitmapHeader*>(block), width, height, bytesPerPixel);
   if (bytesPerPixel == 2) {
     std::uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/draw/draw_state.h"
+#include "engine/platform/zeroed_pages.h"
 #include "engine/resource/shape_image.h"
 
 namespace {
@@ -26,28 +27,38 @@ const TrigTables& Trig() {
   return t;
 }
 
+// Each level table scales every channel of a pixel by c / 255 (c = 255 * k / 16), rounded down.
+// The channels scale apart, so a table is the OR of three channel tables, filled a row of blue
+// values at a time (the 555 format's unused top bit repeats the lower half).
+// The 17 level tables (2.2 MB), on huge pages where the system has them. Never destroyed: code
+// running at exit may still draw.
+plat::ZeroedPages& LevelPages() {
+  static plat::ZeroedPages* pages = new plat::ZeroedPages;
+  return *pages;
+}
+
 void BuildLevelTables(int is555) {
   for (int k = 0; k <= 16; ++k) {
     uint16_t* t = g_draw.levelBlock + static_cast<size_t>(k) * 65536;
     const uint32_t c = 255u * k / 16;
-    for (uint32_t p = 0; p < 65536; ++p) {
-      uint32_t r, g, b, out;
-      if (is555) {
-        r = (p >> 10) & 31; g = (p >> 5) & 31; b = p & 31;
-        out = ((r * c / 255) << 10) | ((g * c / 255) << 5) | (b * c / 255);
-      } else {
-        r = (p >> 11) & 31; g = (p >> 5) & 63; b = p & 31;
-        out = ((r * c / 255) << 11) | ((g * c / 255) << 5) | (b * c / 255);
-      }
-      t[p] = static_cast<uint16_t>(out);
+    uint16_t* const ch = g_draw.chan[k];
+    for (uint32_t v = 0; v < 32; ++v) {
+      ch[v] = static_cast<uint16_t>((v * c / 255) << (is555 ? 10 : 11));
+      ch[96 + v] = static_cast<uint16_t>(v * c / 255);
     }
+    for (uint32_t v = 0; v < 64; ++v) ch[32 + v] = static_cast<uint16_t>((v * c / 255) << 5);
+    const uint32_t greens = is555 ? 32 : 64;
+    uint16_t* out = t;
+    for (uint32_t r = 0; r < 32; ++r) {
+      for (uint32_t g = 0; g < greens; ++g) {
+        const uint16_t rg = static_cast<uint16_t>(ch[r] | ch[32 + g]);
+        for (uint32_t b = 0; b < 32; ++b) out[b] = static_cast<uint16_t>(rg | ch[96 + b]);
+        out += 32;
+      }
+    }
+    if (is555) std::memcpy(t + 32768, t, 32768 * sizeof(uint16_t));
     g_draw.level[k] = t;
     g_draw.levelRev[16 - k] = t;
-    for (uint32_t v = 0; v < 32; ++v) {
-      g_draw.chan[k][v] = static_cast<uint16_t>((v * c / 255) << (is555 ? 10 : 11));
-      g_draw.chan[k][96 + v] = static_cast<uint16_t>(v * c / 255);
-    }
-    for (uint32_t v = 0; v < 64; ++v) g_draw.chan[k][32 + v] = static_cast<uint16_t>((v * c / 255) << 5);
   }
 }
 
@@ -94,14 +105,19 @@ int FixAngle(int a) {
 
 }  // namespace
 
+void Gfx_FreeLevelBlock() {
+  LevelPages().Free();
+  g_draw.levelBlock = nullptr;
+}
+
 const int32_t* Gfx_CosTable() { return Trig().cosT; }
 const int32_t* Gfx_SinTable() { return Trig().sinT; }
 
 int Gfx_SetPixelFormatTables(int is555) {
   is555 = is555 ? 1 : 0;
   if (!g_draw.levelBlock) {
-    g_draw.levelBlock = static_cast<uint16_t*>(std::malloc(size_t(17) * 65536 * 2));
-    if (!g_draw.levelBlock) return 0;
+    if (!LevelPages().Allocate(size_t(17) * 65536 * 2)) return 0;
+    g_draw.levelBlock = static_cast<uint16_t*>(LevelPages().data());
   }
   g_draw.is555 = is555;
   g_draw.halfMask = is555 ? 0x7BDE : 0xF7DE;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/draw/draw_state.h"
+#include "engine/platform/zeroed_pages.h"
 #include "engine/resource/shape_image.h"
 
 DrawState g_draw;
@@ -15,6 +16,14 @@ DrawState g_draw;
 namespace {
 
 inline size_t AlignUp(size_t v, size_t a) { return (v + a - 1) & ~(a - 1); }
+
+// The buffer's pages start zero and are cleared by handing them back, so the start-up and every
+// screen-size change cost what the frames have used of the 18 MB, not its whole size.
+// Never destroyed: code running at exit may still reach the draw list.
+plat::ZeroedPages& BufferPages() {
+  static plat::ZeroedPages* pages = new plat::ZeroedPages;
+  return *pages;
+}
 
 // Lays the buffer out for the current screen size; false when it does not fit.
 bool Layout(int w, int h) {
@@ -76,8 +85,8 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   DrawState& d = g_draw;
   d.listBytes = size_t(drawListBytes);
   d.totalBytes = d.listBytes + kDrawReserveBytes;
-  d.buffer = static_cast<uint8_t*>(std::aligned_alloc(64, AlignUp(d.totalBytes, 64)));
-  if (!d.buffer) return 0;
+  if (!BufferPages().Allocate(d.totalBytes)) return 0;
+  d.buffer = static_cast<uint8_t*>(BufferPages().data());
   if (!Gfx_SetDrawListScreenSize(640, 480) || !Gfx_SetPixelFormatTables(pixelFormat)) {
     Gfx_FreeDrawList();
     return 0;
@@ -104,8 +113,8 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
 
 void Gfx_FreeDrawList() {
   DrawState& d = g_draw;
-  std::free(d.buffer);
-  std::free(d.levelBlock);
+  BufferPages().Free();
+  Gfx_FreeLevelBlock();
   std::free(d.maskIndex);
   std::free(d.pushLog);
   std::free(d.rowPushes);
@@ -164,7 +173,7 @@ int Gfx_SetDrawListScreenSize(int width, int height) {
   d.clipY2 = height;
   d.clipW = width;
   d.clipH = height;
-  std::memset(d.buffer, 0, d.totalBytes);
+  BufferPages().Clear();
   Shape_BuildBlackScreenShape(d.blackShape, d.blackRow, width, height);
   std::memset(d.shadeLevelRow, d.shadeBase, size_t(width));
   d.highestPlane = kDrawPlanes - 1;  // the whole plane table is cleared once

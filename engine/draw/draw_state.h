@@ -97,6 +97,9 @@ struct DrawState {
 
 extern DrawState g_draw;
 
+// Frees the level tables' block (the pixel-format tables build it again).
+void Gfx_FreeLevelBlock();
+
 constexpr int kDrawPlanes = 4096;
 constexpr size_t kDrawReserveBytes = 500000;
 constexpr size_t kRendererWorkBytes = 589876;

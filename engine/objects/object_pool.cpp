@@ -6,6 +6,7 @@
 
 #include "engine/draw/draw.h"
 #include "engine/objects/object_defs.h"
+#include "engine/platform/zeroed_pages.h"
 
 namespace {
 
@@ -30,6 +31,13 @@ struct Pool {
 };
 
 Pool g_pool;
+
+// The records: zero pages, cleared by handing back the ones used, so a pool of 15,000 costs by
+// the objects made, not by its size. Never destroyed: code running at exit may still reach it.
+plat::ZeroedPages& RecordPages() {
+  static plat::ZeroedPages* pages = new plat::ZeroedPages;
+  return *pages;
+}
 
 inline bool IsLive(const SceneObject* o) { return (o->stateFlags & kObjLive) != 0; }
 inline bool IsChainStart(const SceneObject* o) { return (o->stateFlags & kObjChainStart) != 0; }
@@ -116,8 +124,9 @@ int Obj_InitPool(int32_t maximum, const ObjectProcessFn* processTable, int32_t p
   g_pool.processTable = processTable;
   g_pool.processCount = processTable ? (processCount > 0 ? processCount : 0) : 0;
   g_pool.maximum = maximum;
-  g_pool.records = static_cast<SceneObject*>(
-      ::operator new[](sizeof(SceneObject) * (maximum + 1), std::nothrow));
+  g_pool.records = RecordPages().Allocate(sizeof(SceneObject) * (size_t(maximum) + 1))
+                       ? static_cast<SceneObject*>(RecordPages().data())
+                       : nullptr;
   g_pool.nodes = new (std::nothrow) PlaneNode[maximum + 1];
   if (!g_pool.records || !g_pool.nodes || !Obj_InitDefinitionTables()) {
     Obj_FreePool();
@@ -146,7 +155,7 @@ void Obj_FreePool() {
   ++g_poolGeneration;
   Obj_FreeHitRects();
   Obj_FreeDefinitionTables();
-  ::operator delete[](g_pool.records, std::nothrow);
+  RecordPages().Free();
   delete[] g_pool.nodes;
   g_pool = Pool{};
 }
@@ -154,8 +163,7 @@ void Obj_FreePool() {
 void Obj_ResetPool() {
   if (!g_pool.records) return;
   ++g_poolGeneration;
-  std::memset(static_cast<void*>(g_pool.records), 0,
-              sizeof(SceneObject) * (g_pool.maximum + 1));
+  RecordPages().Clear();
   for (int32_t i = 0; i <= g_pool.maximum; ++i) g_pool.nodes[i] = PlaneNode{nullptr, nullptr};
   for (auto& h : g_pool.heads) h = nullptr;
   g_pool.live = 0;
