@@ -17,13 +17,15 @@
 // how many are walking a leg at the end, the characters whose sprites the last frame drew (none
 // while the game data has no character shapes), the draw-list entries of the last frame and the
 // share of passes that drew and presented a frame. Whatever of the world is built runs here;
-// the figures grow with it.
+// the figures grow with it. BM_WorldPlay100Walking also reports a pass as a multiple of one
+// memcpy of the screen frame (memcpys_per_frame), which a busy machine moves less than times.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -328,17 +330,43 @@ bool RunPasses(benchmark::State& state, Play& play, std::int64_t passes, double*
   return false;
 }
 
+// Seconds one memcpy of a frame of `bytes` takes, from one frame-sized buffer into another,
+// averaged over a 0.2 s run (as draw_bench's frame baseline).
+double FrameMemcpySeconds(std::size_t bytes) {
+  std::vector<std::uint8_t> from(bytes, 1), to(bytes, 0);
+  int reps = 0;
+  double seconds = 0;
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    ++reps;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  } while (seconds < 0.2);
+  return seconds / reps;
+}
+
 void BM_WorldPlay100Walking(benchmark::State& state) {
   Play* play = ReadyPlay(state);
   if (play == nullptr) return;
   const Play::Counts before = play->Snapshot();
+  double total = 0;
   for (auto _ : state) {
     double seconds = 0;
     if (!RunPasses(state, *play, 1, &seconds)) return;
     state.SetIterationTime(seconds);
+    total += seconds;
   }
   state.SetItemsProcessed(state.iterations());  // frames
   Report(state, before);
+  // A pass as a multiple of one memcpy of the 16-bit screen frame.
+  const std::size_t frameBytes = std::size_t(Gfx_GetScreenWidth()) * std::size_t(Gfx_GetScreenHeight()) * 2;
+  if (frameBytes > 0 && state.iterations() > 0) {
+    const double memcpySeconds = FrameMemcpySeconds(frameBytes);
+    state.counters["memcpy_frame_us"] = memcpySeconds * 1e6;
+    state.counters["memcpys_per_frame"] = total / double(state.iterations()) / memcpySeconds;
+  }
 }
 BENCHMARK(BM_WorldPlay100Walking)->Unit(benchmark::kMicrosecond)->UseManualTime();
 

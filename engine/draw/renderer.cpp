@@ -433,7 +433,8 @@ void Blit(RowSpan* s, int a, int b) {
   if (mode == 0x15) return BlitRipple(s, a, b);
   const int skip = a - s->x;
   const uint8_t* src = s->src;
-  if (mode == 0x00 && !(s->mode & 0x8000000)) {
+  if (mode <= 0x01 && ((mode == 0x00 && !(s->mode & 0x8000000)) || s->step == 0x10000)) {
+    // An unscaled copy, or a scaled one walking its source one pixel per pixel.
     std::memcpy(g_row.out + a, src + 2 * intptr_t(skip), size_t(b - a) * 2);
     return;
   }
@@ -530,15 +531,45 @@ void SetRow(int y) {
 // additive and subtractive sprites, tints and shadows, antialiased text) goes straight to the
 // vector kernels; the rest through the blitter switch, which paints into g_row.out (set up by
 // `setRow` first).
+// The mode a span paints with when its source walks one pixel per pixel: a scaled span whose
+// step is exactly 1.0 (a sprite drawn zoomed at its own size, as the world draws its characters)
+// reads its source at the same pixels as its unscaled twin, since its start fraction stays
+// below one pixel. Answers the twin, or -1 when the span must go through its scaled blitter.
+inline int UnitStepMode(const RowSpan* r) {
+  const uint32_t m = r->mode, k = m & 0xFFF;
+  if (!(m & 0x8000000) && !Gfx_ModeIsScaled(m)) return int(k);
+  if (r->step != 0x10000 || k == 0x07) return -1;
+  switch (k) {
+    case 0x01: return 0x00;
+    case 0x03: return 0x02;
+    case 0x05: return 0x04;
+    case 0x09: return 0x08;
+    case 0x0B: return 0x0A;
+    case 0x1C: return 0x1B;
+    default: return int(k);
+  }
+}
+
+// A copy whose source runs backwards one pixel per pixel (a sprite mirrored at its own size):
+// pixel i of the run takes source pixel -i.
+inline void CopyMirrored(uint16_t* d, const uint8_t* src, int n) {
+  for (int i = 0; i < n; ++i) d[i] = gfx::Load16(src - 2 * intptr_t(i));
+}
+
 template <class SetRowFn>
 inline void PaintClipped(RowSpan* r, uint16_t* out, int a, int b, SetRowFn setRow) {
   const uint32_t m = r->mode;
-  if (!(m & 0x8000000)) {
+  const int unit = UnitStepMode(r);
+  if (unit < 0 && r->step == -0x10000 && (m & 0xFFF) <= 0x01) {
+    // Mirrored at its own size: source pixel -(a - x) onwards, the start fraction below one.
+    return CopyMirrored(out + a, r->src - 2 * intptr_t(a - r->x), b - a);
+  }
+  if (unit >= 0) {
     uint16_t* const d = out + a;
     const int n = b - a;
     auto src = [r, a] { return r->src + 2 * intptr_t(a - r->x); };  // modes with a pixel source
     const uint16_t colour = static_cast<uint16_t>(r->colour);
-    switch (m & 0xFFF) {
+    switch (unit) {
       case 0x00:
         return gfx::KernCopy(d, src(), n);
       case 0x04:

@@ -23,6 +23,27 @@ TEST_F(DrawList, PlanesOutsideTheRangeAreRefused) {
   }
 }
 
+// A screen-size change clears the whole buffer: an entry queued after it finds zero effect
+// words where an earlier frame's stencil entry had left its own.
+TEST_F(DrawList, ScreenSizeChangeClearsWhatFramesLeft) {
+  DrawCommand stencil = Cmd(shape.img(), 0, 0, 1, 0x200000);
+  for (int i = 0; i < 5; ++i) stencil.effect[i] = 1000 + i;
+  stencil.shape2 = shape.img();
+  DrawListEntry* first = Gfx_AddDrawCommand(&stencil);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->effect[4], 1004);
+  Gfx_ResetDrawList();
+  DrawCommand plain = Cmd(shape.img(), 0, 0, 1);
+  DrawListEntry* reused = Gfx_AddDrawCommand(&plain);
+  ASSERT_EQ(reused, first);
+  EXPECT_EQ(reused->effect[4], 1004);  // left as it was
+  ASSERT_EQ(Gfx_SetDrawListScreenSize(800, 600), 1);
+  DrawListEntry* fresh = Gfx_AddDrawCommand(&plain);
+  ASSERT_EQ(fresh, first);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(fresh->effect[i], 0) << i;
+  EXPECT_EQ(fresh->shape2, nullptr);
+}
+
 TEST_F(DrawList, PlaneOrderAndFirstInPlane) {
   DrawCommand a = Cmd(shape.img(), 1, 0, 3), b = Cmd(shape.img(), 2, 0, 3);
   DrawCommand c = Cmd(shape.img(), 3, 0, 3, kDrawFirstInPlane);

@@ -229,3 +229,61 @@ TEST_F(Renderer, DeepStacksOfBlends) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sprites zoomed at exactly their own size, and mirrored at it, paint the pixels the reference
+// painter gives in every mode that has a fast unscaled twin: odd widths, cut by the screen's
+// left and right edges, partly covered by a span in front, over a background and over nothing.
+TEST(UnitZoom, SpritesAtTheirOwnSizeMatchTheReference) {
+  constexpr int kW = 96, kH = 6;
+  const uint32_t kModes[] = {0, 0x10000000, 0x20000000, 0x4000000, 0x2000000, 0x1000, 0x40000000};
+  std::mt19937 rng(77);
+  for (int is555 = 0; is555 < 2; ++is555) {
+    StartDrawList(is555, kW, kH);
+    const qvref::Fmt fmt{is555 != 0};
+    std::vector<qvref::RunSpec> runs, wide;
+    for (int y = 0; y < kH; ++y) {
+      qvref::RunSpec r{y % 3, y, {}, {}}, w{0, y, {}, {}};
+      for (int x = 0; x < 33 - 2 * y; ++x) r.px.push_back(qvref::RandomPixel(rng, is555 != 0));
+      for (int x = 0; x < kW; ++x) w.px.push_back(qvref::RandomPixel(rng, is555 != 0));
+      runs.push_back(r);
+      wide.push_back(w);
+    }
+    qvref::ShapeBuf sprite(runs, 36, kH, 4, 0), background(wide, kW, kH, 0, 0);
+    auto front = Solid(7, kH, 0x1234);
+    for (uint32_t mode : kModes) {
+      for (int zoomX : {0x10000, -0x10000}) {
+        for (int x : {-9, 3, 40, 80}) {
+          for (bool withBackground : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "555 " << is555 << " mode " << std::hex << mode << " zoom " << zoomX
+                                            << std::dec << " x " << x << " background " << withBackground);
+            Gfx_ResetDrawList();
+            Gfx_SetDrawListOption(0x87654321u);
+            if (withBackground) {
+              DrawCommand b = Cmd(background.img(), 0, 0, 0);
+              ASSERT_NE(Gfx_AddDrawCommand(&b), nullptr);
+            }
+            DrawCommand c = Cmd(sprite.img(), x, 0, 1, mode | kDrawZoom, (9u << 16) | 0x7BEF);
+            if (mode == 0x20000000) c.colour = 11;
+            c.zoomX = zoomX;
+            c.zoomY = 0x10000;
+            ASSERT_NE(Gfx_AddDrawCommand(&c), nullptr);
+            DrawCommand f = Cmd(front.img(), x + 2, 0, 2);
+            ASSERT_NE(Gfx_AddDrawCommand(&f), nullptr);
+            Surface got(kW, kH), want(kW, kH);
+            for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(rng, is555 != 0);
+            qvref::PaintDrawList(fmt, want.data(), want.pitch);
+            got.Target();
+            Gfx_RenderDrawListTo();
+            for (int y = 0; y < kH; ++y)
+              for (int px = 0; px < kW; ++px) ASSERT_EQ(got.at(px, y), want.at(px, y)) << px << "," << y;
+          }
+        }
+      }
+    }
+    StopDrawList();
+  }
+}
+
+}  // namespace
