@@ -1,11 +1,17 @@
 #include "engine/objects/hit_rects.h"
 
 #include <new>
+#include <type_traits>
 
 #include "engine/objects/frame_loop.h"
 #include "engine/objects/scene_object.h"
+#include "engine/platform/zeroed_pages.h"
 
 namespace {
+
+// The lists' arrays are zero pages taken as entries: plain records whose defaults are zero.
+static_assert(std::is_aggregate_v<HitRect> && std::is_aggregate_v<PriorityRect> && std::is_aggregate_v<HitRectY>);
+static_assert(std::is_trivially_destructible_v<HitRect> && std::is_trivially_destructible_v<PriorityRect>);
 
 // Positions and offsets come from scripts; they wrap like the 32-bit arithmetic they model.
 inline int32_t Add(int32_t a, int32_t b) {
@@ -37,22 +43,32 @@ struct RectList {
   Entry* head = nullptr;
   Entry* position = nullptr;  // where the next Next query starts
 
+  // The arrays live on zero pages: all-zero bytes are the entries' default values, and only the
+  // entries taken cost memory. The page holders are never destroyed, so a list freed while the
+  // program ends finds them still there.
+  plat::ZeroedPages* xMemory = nullptr;
+  plat::ZeroedPages* yMemory = nullptr;
+
   bool Init(int32_t n) {
     Free();
     if (n < 0) n = 0;
-    xParts = new (std::nothrow) Entry[n];
-    yParts = new (std::nothrow) HitRectY[n];
-    if (!xParts || !yParts) {
+    if (!xMemory) xMemory = new (std::nothrow) plat::ZeroedPages;
+    if (!yMemory) yMemory = new (std::nothrow) plat::ZeroedPages;
+    const size_t items = size_t(n > 0 ? n : 1);
+    if (!xMemory || !yMemory || !xMemory->Allocate(items * sizeof(Entry)) ||
+        !yMemory->Allocate(items * sizeof(HitRectY))) {
       Free();
       return false;
     }
+    xParts = static_cast<Entry*>(xMemory->data());
+    yParts = static_cast<HitRectY*>(yMemory->data());
     capacity = n;
     Clear();
     return true;
   }
   void Free() {
-    delete[] xParts;
-    delete[] yParts;
+    if (xMemory) xMemory->Free();
+    if (yMemory) yMemory->Free();
     xParts = nullptr;
     yParts = nullptr;
     capacity = 0;

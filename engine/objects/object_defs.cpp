@@ -8,6 +8,7 @@
 #include "engine/platform/errors.h"
 #include "engine/resource/deftext.h"
 #include "engine/resource/shape_bank.h"
+#include "engine/platform/zeroed_pages.h"
 #include "engine/resource/shape_names.h"
 
 namespace {
@@ -119,7 +120,7 @@ struct TextGuard {
 };
 
 void FillTemplate(SceneObject* d, DefinitionBlock block, DefinitionResolver resolver,
-                  bool loadFrames, int32_t group, std::vector<uint8_t>& scratch) {
+                  bool loadFrames, int32_t group, plat::ZeroedPages& scratch) {
   if (const char* name = Res_GetValue("obj_Name", 1, block)) {
     size_t n = strnlen(name, kObjectNameBytes - 1);
     std::memcpy(d->name, name, n);
@@ -178,10 +179,9 @@ void Res_LoadObjectDefinitions(const char* path, uint32_t flags, DefinitionResol
   const bool always = (flags & kDefAlwaysLoadShapes) != 0;
   const bool never = !always && (flags & kDefNeverLoadShapes) != 0;
   bool loadNow = always;
-  std::vector<uint8_t> scratch;
-  try {
-    scratch.resize(kScratchBytes);
-  } catch (const std::bad_alloc&) {
+  // The shape loader's scratch: zero pages, so only what a load touches costs anything.
+  plat::ZeroedPages scratch;
+  if (!scratch.Allocate(kScratchBytes)) {
     Plat_ReportError(kErrNoMemory, nullptr, nullptr);
     return;
   }

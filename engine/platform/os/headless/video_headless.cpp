@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/platform/os/video.h"
+#include "engine/platform/zeroed_pages.h"
 
 namespace os {
 namespace {
@@ -26,7 +27,9 @@ struct HeadlessVideoState {
   bool lost = false;
   bool fail_next_open = false;
   int w = 0, h = 0, pitch_px = 0;
-  std::vector<uint16_t> back;
+  // The back surface: zero pages (on huge pages where offered), so opening a display costs
+  // what is drawn into it, not a clearing pass over it.
+  plat::ZeroedPages back;
   headless::FrameView last;
   int presents = 0;
 };
@@ -35,6 +38,8 @@ HeadlessVideoState& St() {
   static HeadlessVideoState s;
   return s;
 }
+
+uint16_t* Back(HeadlessVideoState& s) { return static_cast<uint16_t*>(s.back.data()); }
 
 class HeadlessVideo final : public detail::VideoBackend {
  public:
@@ -51,7 +56,12 @@ class HeadlessVideo final : public detail::VideoBackend {
     s.h = h;
     // Rows padded to 4 bytes, like the real surfaces, so callers must honour the pitch.
     s.pitch_px = (w + 1) & ~1;
-    s.back.assign(static_cast<size_t>(s.pitch_px) * h, 0);
+    const size_t backBytes = static_cast<size_t>(s.pitch_px) * static_cast<size_t>(std::max(h, 0)) * sizeof(uint16_t);
+    if (backBytes == 0) {
+      s.back.Free();
+    } else if (!s.back.Allocate(backBytes)) {
+      return false;
+    }
     s.full_screen = full_screen;
     s.open = true;
     *actual = s.format;
@@ -61,8 +71,7 @@ class HeadlessVideo final : public detail::VideoBackend {
     HeadlessVideoState& s = St();
     s.open = false;
     s.locked = false;
-    s.back.clear();
-    s.back.shrink_to_fit();
+    s.back.Free();
   }
   bool IsOpen() override { return St().open; }
   PixelFormat Format() override { return St().format; }
@@ -70,7 +79,7 @@ class HeadlessVideo final : public detail::VideoBackend {
     HeadlessVideoState& s = St();
     if (!s.open) return false;
     s.locked = true;
-    out = Surface{s.back.data(), s.pitch_px * 2, s.w, s.h};
+    out = Surface{Back(s), s.pitch_px * 2, s.w, s.h};
     return true;
   }
   void Unlock() override { St().locked = false; }
@@ -95,7 +104,7 @@ class HeadlessVideo final : public detail::VideoBackend {
     }
     for (int y = y0; y < y1; ++y) {
       if (x1 <= x0) break;
-      std::memcpy(&f.pixels[static_cast<size_t>(y) * s.w + x0], &s.back[static_cast<size_t>(y) * s.pitch_px + x0],
+      std::memcpy(&f.pixels[static_cast<size_t>(y) * s.w + x0], Back(s) + static_cast<size_t>(y) * s.pitch_px + x0,
                   static_cast<size_t>(x1 - x0) * 2);
     }
     ++s.presents;
