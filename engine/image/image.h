@@ -92,6 +92,36 @@ std::int32_t Img_EncodeJpeg(std::int32_t width, std::int32_t height, const std::
 // The 5-bit to 8-bit expansion the writer uses (round(c x 255 / 31)).
 std::uint8_t Img_Expand5(std::uint32_t c);
 
+// ---- tiled JPEG reading -------------------------------------------------------------------
+// Pieces of a large picture decoded on their own: libjpeg-turbo crops each row to the piece's
+// columns and skips the rows above it, so a piece costs only the blocks it touches (the blocks
+// of the rows above are still entropy-decoded, never converted). The reader keeps a reference
+// to the file image, which must stay in place until Img_CloseJpegTiles. Main thread only.
+
+// Options of the tiled reader (they never reach Img_GetJpegSize): colours > 0 quantises the
+// output to that many colours; dctMethod 1 integer, 2 fast integer, 3 floating point (0 keeps
+// libjpeg's choice); dither 1 Floyd-Steinberg, 2 none, 3 ordered (0 keeps libjpeg's); flags
+// as below; maxMemoryK caps libjpeg's working memory in thousands of bytes (0: the default cap).
+enum : std::int32_t {
+  kJpegOptFast = 1,          // one-pass quantising, ordered dither, 216 colours unless given,
+                             // fast integer DCT, no fancy upsampling
+  kJpegOptGrey = 2,          // greyscale output
+  kJpegOptNoFancy = 4,       // no fancy upsampling
+  kJpegOptOnePassQuant = 8,  // one-pass quantising
+};
+void Img_SetJpegOptions(std::int32_t colours, std::int32_t dctMethod, std::int32_t dither, std::int32_t flags,
+                        std::int32_t maxMemoryK);
+// Opens the tiled reader over (data, size): 1 with the picture's size, or 0 when libjpeg
+// refuses the header (nothing stays open then). An open reader is closed first.
+std::int32_t Img_OpenJpegTiles(const void* data, std::int32_t size, std::int32_t* width, std::int32_t* height);
+// Decodes the piece (x, y, w, h) of the open picture into output, row k at output + k x pitch
+// pixels of the format's size (formats of Img_DecodeJpeg). The piece is cut to the picture;
+// 1, or 0 when nothing is open, the piece lies outside the picture, pitch is below its width
+// or libjpeg reports an error (the reader stays open for other pieces).
+std::int32_t Img_DecodeJpegTile(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, void* output,
+                                std::int32_t pitch, std::int32_t format);
+void Img_CloseJpegTiles();
+
 // ---- resize -------------------------------------------------------------------------------
 enum : std::int32_t { kResize555 = 0, kResize565 = 1, kResize24 = 2 };
 // Bilinear resize of a source of sourceWidth x sourceHeight pixels into width x height;

@@ -6,6 +6,7 @@
 // (no object with a destructor), and nothing that may raise a FatalError runs inside a
 // libjpeg call, so neither an exception nor a skipped destructor crosses libjpeg's frames.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -271,4 +272,179 @@ std::int32_t Img_WriteJpeg(const char* path, std::int32_t width, std::int32_t he
   std::free(data);
   Plat_CloseFile(h);
   return ok;
+}
+
+// ---- tiled reading ------------------------------------------------------------------------
+
+namespace {
+
+struct TileOptions {
+  std::int32_t colours = 0, dctMethod = 0, dither = 0, flags = 0, maxMemoryK = 0;
+};
+TileOptions g_tileOptions;
+
+// The tiled reader: the file image it reads and one decompressor per piece (plain C data).
+struct TileReader {
+  const unsigned char* data;
+  unsigned long size;
+  JDIMENSION width, height;
+  bool open;
+  bool live;
+  JumpErrors errors;
+  jpeg_decompress_struct cinfo;
+};
+TileReader g_tiles;
+
+void EndTileDecoder() {
+  if (g_tiles.live) jpeg_destroy_decompress(&g_tiles.cinfo);
+  g_tiles.live = false;
+}
+
+// Creates the decompressor over the file and reads its header (the jump must be armed).
+void StartTileDecoder() {
+  jpeg_create_decompress(&g_tiles.cinfo);
+  g_tiles.live = true;
+  long memory = kMaxJpegMemory;
+  if (g_tileOptions.maxMemoryK > 0 && g_tileOptions.maxMemoryK < kMaxJpegMemory / 1000)
+    memory = static_cast<long>(g_tileOptions.maxMemoryK) * 1000;
+  g_tiles.cinfo.mem->max_memory_to_use = memory;
+  jpeg_set_marker_processor(&g_tiles.cinfo, JPEG_COM, SkipSegment);
+  jpeg_set_marker_processor(&g_tiles.cinfo, JPEG_APP0 + 12, SkipSegment);
+  jpeg_mem_src(&g_tiles.cinfo, g_tiles.data, g_tiles.size);
+  jpeg_read_header(&g_tiles.cinfo, TRUE);
+}
+
+// The options in the order a command line gives them: colours, DCT, dither, then the flags
+// (the fast preset leaves a colour count already asked for).
+void ApplyTileOptions(j_decompress_ptr c) {
+  const TileOptions& o = g_tileOptions;
+  if (o.colours > 0) {
+    c->quantize_colors = TRUE;
+    c->desired_number_of_colors = o.colours;
+  }
+  if (o.dctMethod == 1) c->dct_method = JDCT_ISLOW;
+  else if (o.dctMethod == 2) c->dct_method = JDCT_IFAST;
+  else if (o.dctMethod == 3) c->dct_method = JDCT_FLOAT;
+  if (o.dither == 1) c->dither_mode = JDITHER_FS;
+  else if (o.dither == 2) c->dither_mode = JDITHER_NONE;
+  else if (o.dither == 3) c->dither_mode = JDITHER_ORDERED;
+  if (o.flags & kJpegOptFast) {
+    c->two_pass_quantize = FALSE;
+    c->dither_mode = JDITHER_ORDERED;
+    if (!c->quantize_colors) c->desired_number_of_colors = 216;
+    c->dct_method = JDCT_IFAST;
+    c->do_fancy_upsampling = FALSE;
+  }
+  if (o.flags & kJpegOptGrey) c->out_color_space = JCS_GRAYSCALE;
+  if (o.flags & kJpegOptNoFancy) c->do_fancy_upsampling = FALSE;
+  if (o.flags & kJpegOptOnePassQuant) c->two_pass_quantize = FALSE;
+}
+
+}  // namespace
+
+void Img_SetJpegOptions(std::int32_t colours, std::int32_t dctMethod, std::int32_t dither, std::int32_t flags,
+                        std::int32_t maxMemoryK) {
+  g_tileOptions = TileOptions{colours, dctMethod, dither, flags, maxMemoryK};
+}
+
+void Img_CloseJpegTiles() {
+  EndTileDecoder();
+  g_tiles.open = false;
+  g_tiles.data = nullptr;
+  g_tiles.size = 0;
+}
+
+std::int32_t Img_OpenJpegTiles(const void* data, std::int32_t size, std::int32_t* width, std::int32_t* height) {
+  Img_CloseJpegTiles();
+  if (!data || size <= 0) return 0;
+  g_tiles.data = static_cast<const unsigned char*>(data);
+  g_tiles.size = static_cast<unsigned long>(size);
+  SetUpErrors(g_tiles.errors);
+  g_tiles.cinfo.err = &g_tiles.errors.pub;
+  if (setjmp(g_tiles.errors.jump)) {
+    Img_CloseJpegTiles();
+    return 0;
+  }
+  StartTileDecoder();
+  g_tiles.width = g_tiles.cinfo.image_width;
+  g_tiles.height = g_tiles.cinfo.image_height;
+  EndTileDecoder();
+  g_tiles.open = true;
+  if (width) *width = static_cast<std::int32_t>(g_tiles.width);
+  if (height) *height = static_cast<std::int32_t>(g_tiles.height);
+  return 1;
+}
+
+namespace {
+
+// Decodes a piece already cut to the picture (nothing here changes after the jump is armed).
+std::int32_t DecodeTile(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, void* output,
+                        std::int32_t pitch, std::int32_t format) {
+  SetUpErrors(g_tiles.errors);
+  g_tiles.cinfo.err = &g_tiles.errors.pub;
+  if (setjmp(g_tiles.errors.jump)) {
+    EndTileDecoder();
+    return 0;
+  }
+  StartTileDecoder();
+  jpeg_decompress_struct& c = g_tiles.cinfo;
+  ApplyTileOptions(&c);
+  jpeg_start_decompress(&c);
+  const bool quantised = c.quantize_colors;
+  const int colourComponents = quantised ? c.out_color_components : c.output_components;
+  if ((colourComponents != 1 && colourComponents != 3) || (quantised && !c.colormap) ||
+      c.output_width != g_tiles.width || c.output_height != g_tiles.height) {
+    EndTileDecoder();
+    return 0;
+  }
+  // libjpeg-turbo cannot skip or crop rows it quantises (the dither runs along whole rows):
+  // quantised pieces read every row above them and are cut here instead.
+  const bool mayCut = !quantised;
+  JDIMENSION left = static_cast<JDIMENSION>(x), cropWidth = static_cast<JDIMENSION>(w);
+  if (mayCut && (x > 0 || JDIMENSION(w) < c.output_width)) {
+    jpeg_crop_scanline(&c, &left, &cropWidth);
+  } else {
+    left = 0;
+    cropWidth = c.output_width;
+  }
+  const JDIMENSION shift = static_cast<JDIMENSION>(x) - left;
+  JSAMPARRAY rows = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
+                                           c.output_width * c.output_components, 1);
+  JSAMPARRAY colours = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
+                                              static_cast<JDIMENSION>(w) * 3, 1);
+  if (mayCut) {
+    if (y > 0) jpeg_skip_scanlines(&c, static_cast<JDIMENSION>(y));
+  } else {
+    while (c.output_scanline < JDIMENSION(y) && jpeg_read_scanlines(&c, rows, 1) == 1) {
+    }
+  }
+  const std::size_t rowBytes = static_cast<std::size_t>(pitch) * PixelBytes(format);
+  for (std::int32_t k = 0; k < h; ++k) {
+    if (jpeg_read_scanlines(&c, rows, 1) != 1) break;
+    const JSAMPLE* in = rows[0] + static_cast<std::size_t>(shift) * c.output_components;
+    if (quantised) {
+      for (std::int32_t i = 0; i < w; ++i)
+        for (int ch = 0; ch < colourComponents; ++ch) colours[0][i * colourComponents + ch] = c.colormap[ch][in[i]];
+      in = colours[0];
+    }
+    ConvertRow(in, colourComponents, static_cast<JDIMENSION>(w), static_cast<std::uint8_t*>(output) + k * rowBytes,
+               format);
+  }
+  jpeg_abort_decompress(&c);
+  EndTileDecoder();
+  return 1;
+}
+
+}  // namespace
+
+std::int32_t Img_DecodeJpegTile(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, void* output,
+                                std::int32_t pitch, std::int32_t format) {
+  if (!g_tiles.open || !output || format < 0 || format > kJpegOutXrgb32) return 0;
+  if (x < 0 || y < 0 || w <= 0 || h <= 0) return 0;
+  const std::int64_t pw = g_tiles.width, ph = g_tiles.height;
+  if (x >= pw || y >= ph) return 0;
+  const auto cutW = static_cast<std::int32_t>(std::min<std::int64_t>(w, pw - x));
+  const auto cutH = static_cast<std::int32_t>(std::min<std::int64_t>(h, ph - y));
+  if (pitch < cutW) return 0;
+  return DecodeTile(x, y, cutW, cutH, output, pitch, format);
 }

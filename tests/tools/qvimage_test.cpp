@@ -63,4 +63,37 @@ TEST(QvImageCli, ScreenshotReadsBackAbove35Db) {
   EXPECT_NE(Shell(t + " decode " + d + "/missing.jpg " + d + "/x.ppm 2>/dev/null"), 0);
 }
 
+TEST(QvImageCli, TilePiecesComeFromThePicture) {
+  const fs::path tool = qvtest::BuildDir() / "tools" / "qvimage" / "qvimage";
+  if (!fs::exists(tool)) GTEST_SKIP() << "the qvimage program is not built";
+  qvtest::TempDir dir;
+  const std::string t = tool.string(), d = dir.str();
+  ASSERT_EQ(Shell(t + " shot " + d + "/shot.jpg --size 160 100"), 0);
+  ASSERT_EQ(Shell(t + " decode " + d + "/shot.jpg " + d + "/whole.ppm"), 0);
+  std::string wholeSize, size;
+  const std::string whole = Pixels(dir.path() / "whole.ppm", &wholeSize);
+  // Rows 40..99 over the full width need no cropping: exactly the whole decode's rows.
+  ASSERT_EQ(Shell(t + " tile " + d + "/shot.jpg 0 40 160 100 " + d + "/rows.ppm"), 0);
+  EXPECT_EQ(Pixels(dir.path() / "rows.ppm", &size), whole.substr(40 * 160 * 3));
+  EXPECT_EQ(size, "160 60");
+  // A cropped piece: the same picture, up to the chroma upsampling at the cut.
+  ASSERT_EQ(Shell(t + " tile " + d + "/shot.jpg 37 21 50 30 " + d + "/piece.ppm"), 0);
+  const std::string piece = Pixels(dir.path() / "piece.ppm", &size);
+  ASSERT_EQ(size, "50 30");
+  int worst = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 150; ++x)
+      worst = std::max(worst, std::abs(int(static_cast<unsigned char>(piece[y * 150 + x])) -
+                                       static_cast<unsigned char>(whole[(21 + y) * 480 + 37 * 3 + x])));
+  EXPECT_LE(worst, 8);
+  ASSERT_EQ(Shell(t + " tile " + d + "/shot.jpg 37 21 50 30 " + d + "/grey.ppm --grey"), 0);
+  const std::string grey = Pixels(dir.path() / "grey.ppm", &size);
+  ASSERT_EQ(grey.size(), 50u * 30u * 3u);
+  for (std::size_t i = 0; i < grey.size(); i += 3) {
+    ASSERT_EQ(grey[i], grey[i + 1]);
+    ASSERT_EQ(grey[i], grey[i + 2]);
+  }
+  EXPECT_NE(Shell(t + " tile " + d + "/shot.jpg 160 0 5 5 " + d + "/out.ppm 2>/dev/null"), 0);
+}
+
 }  // namespace

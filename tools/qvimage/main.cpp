@@ -7,6 +7,9 @@
 //       decodes a JPEG or TGA picture (TGA through RGB565) into a PPM
 //   qvimage tga <out.tga> [--size W H]
 //       writes the test frame as an uncompressed 24-bit TGA
+//   qvimage tile <in.jpg> <x> <y> <w> <h> <out.ppm> [--grey] [--colours N] [--fast]
+//       decodes one piece of a JPEG picture through the tiled reader
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +26,8 @@ namespace {
 const char kUsage[] =
     "usage: qvimage shot <out.jpg> [<ref.ppm>] [--size W H] [--quality Q]\n"
     "       qvimage decode <in.jpg|in.tga> <out.ppm>\n"
-    "       qvimage tga <out.tga> [--size W H]\n";
+    "       qvimage tga <out.tga> [--size W H]\n"
+    "       qvimage tile <in.jpg> <x> <y> <w> <h> <out.ppm> [--grey] [--colours N] [--fast]\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -111,6 +115,52 @@ int Decode(const std::string& in, const std::string& out) {
   return 0;
 }
 
+// One piece of a JPEG picture through the tiled reader; the piece is cut to the picture.
+int Tile(int argc, char** argv) {
+  std::ifstream file(argv[2], std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "qvimage: cannot read %s\n", argv[2]);
+    return 1;
+  }
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  int32_t x = std::atoi(argv[3]), y = std::atoi(argv[4]), w = std::atoi(argv[5]), h = std::atoi(argv[6]);
+  int32_t colours = 0, flags = 0;
+  for (int i = 8; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--grey")) flags |= kJpegOptGrey;
+    else if (!std::strcmp(argv[i], "--fast")) flags |= kJpegOptFast;
+    else if (!std::strcmp(argv[i], "--colours") && i + 1 < argc) colours = std::atoi(argv[++i]);
+    else return Usage();
+  }
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || w > 8192 || h > 8192) return Usage();
+  Img_SetJpegOptions(colours, 0, 0, flags, 0);
+  int32_t pw = 0, ph = 0;
+  if (Img_OpenJpegTiles(bytes.data(), int32_t(bytes.size()), &pw, &ph) != 1) {
+    std::fprintf(stderr, "qvimage: %s is not a JPEG picture\n", argv[2]);
+    return 1;
+  }
+  if (x >= pw || y >= ph) {
+    std::fprintf(stderr, "qvimage: the piece lies outside the %dx%d picture\n", pw, ph);
+    return 1;
+  }
+  w = std::min(w, pw - x);
+  h = std::min(h, ph - y);
+  std::vector<uint8_t> bgr(size_t(w) * h * 3);
+  const int32_t ok = Img_DecodeJpegTile(x, y, w, h, bgr.data(), w, kJpegOutBgr24);
+  Img_CloseJpegTiles();
+  if (ok != 1) {
+    std::fprintf(stderr, "qvimage: the piece of %s does not decode\n", argv[2]);
+    return 1;
+  }
+  std::vector<uint8_t> rgb;
+  rgb.reserve(bgr.size());
+  for (size_t i = 0; i < bgr.size(); i += 3) rgb.insert(rgb.end(), {bgr[i + 2], bgr[i + 1], bgr[i]});
+  if (!WritePpm(argv[7], w, h, rgb)) {
+    std::fprintf(stderr, "qvimage: cannot write %s\n", argv[7]);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,5 +202,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "decode" && argc == 4) return Decode(argv[2], argv[3]);
+  if (cmd == "tile" && argc >= 8) return Tile(argc, argv);
   return Usage();
 }
