@@ -26,6 +26,8 @@ constexpr std::int32_t kLabelX = 16, kLabelY = 31, kLabelWidth = 100, kLabelHeig
 struct Popup {
   std::uint32_t serial = 0;
   std::int32_t plane = 398;
+  std::int32_t hovered = -1;
+  SceneObject* window = nullptr;
 };
 Popup g_popup;
 
@@ -55,12 +57,16 @@ void Draw(SceneObject* w) {
   const std::vector<std::int32_t> channels = Channels();
   const ShapeId check = Shape_LookupName("Shape\\Menu\\check2.SHP");
   const ShapeId cursor = Shape_LookupName("Shape\\Menu\\chCur.SHP");
+  const std::int32_t dx = g_InputState.mouseX - w->x, dy = g_InputState.mouseY - w->y;
+  g_popup.hovered = -1;
   for (std::size_t k = 0; k < channels.size(); ++k) {
     const std::int32_t ch = channels[k];
     const std::int32_t y = kLabelY + static_cast<std::int32_t>(k) * kPitch;
     const ChatChannelEntry& e = r.channels[static_cast<std::size_t>(ch)];
-    if (ch != 7) Text(w, kLabelX, y, TextOf(e.shortNameId), 1);
-    Text(w, kLabelX + 34, y, TextOf(e.longNameId), static_cast<std::uint32_t>(e.colour));
+    const bool hovered = dx >= kLabelX && dx < kLabelX + kLabelWidth && dy >= y && dy < y + kLabelHeight;
+    if (hovered) g_popup.hovered = ch;
+    if (ch != 7) Text(w, kLabelX, y, TextOf(e.shortNameId), hovered ? 2 : 1);
+    Text(w, kLabelX + 34, y, TextOf(e.longNameId), static_cast<std::uint32_t>(Win_Chat_ChannelColour(ch)));
     if (ch == r.channel && cursor >= 0) Gfx_DrawShape(0, w->x + kLabelX - 1, w->y + y, cursor, g_popup.plane, 0);
     if (!(r.channelFilter & Win_Chat_ReceiveFilterBit(ch)) && check >= 0)
       Gfx_DrawShape(0, w->x + kCheckX, w->y + kCheckY + static_cast<std::int32_t>(k) * kPitch, check, g_popup.plane, 0);
@@ -108,7 +114,13 @@ void OnKey(SceneObject* w) {
   }
 }
 
-const WindowOps kOps{&Draw, &OnPressed, &OnKey, nullptr, 0};
+void OnDestroy(SceneObject* w) {
+  if (g_popup.window != w) return;
+  g_popup.window = nullptr;
+  g_popup.hovered = -1;
+}
+
+const WindowOps kOps{&Draw, &OnPressed, &OnKey, &OnDestroy, 0};
 
 void Process(SceneObject* w, std::int32_t flags) {
   // While the game-server connection is down the pop-up takes no input.
@@ -127,6 +139,8 @@ SceneObject* Win_ChatChannels_Open(std::int32_t plane) {
   SceneObject* w = Menu_CreateWindow(284, y, plane, &Process);
   if (w == nullptr) return nullptr;
   g_popup.plane = plane;
+  g_popup.hovered = -1;
+  g_popup.window = w;
   ElementView(w).freeWord(0) = rows;
   w->collideX1 = w->collideY1 = 0;
   w->collideX2 = kWidth;
@@ -135,3 +149,5 @@ SceneObject* Win_ChatChannels_Open(std::int32_t plane) {
   Menu_UpdatePosition(w, 0);
   return w;
 }
+
+std::int32_t Win_ChatChannels_GetHovered() { return g_popup.window != nullptr ? g_popup.hovered : -1; }

@@ -130,6 +130,15 @@ std::int32_t Win_Chat_ChannelOfColour(std::int32_t colour) {
   return 8;
 }
 
+std::int32_t Win_Chat_ChannelColour(std::int32_t channel) {
+  if (channel < 0 || channel >= kChatChannels) return 0;
+  if (channel == 8) {
+    const GameState* g = State_GetGameState();
+    return g != nullptr ? g->own.head.side : 0;
+  }
+  return g_ring.channels[static_cast<std::size_t>(channel)].colour;
+}
+
 std::uint32_t Win_Chat_ChannelFilterBit(std::int32_t channel) {
   switch (channel) {
     case 0: return 0x1;

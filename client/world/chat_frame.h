@@ -83,6 +83,9 @@ std::int32_t Win_Chat_IsBlockedSender(std::int32_t id);
 std::int32_t Win_Chat_ChannelOfColour(std::int32_t colour);
 std::uint32_t Win_Chat_ChannelFilterBit(std::int32_t channel);
 std::int32_t Win_Chat_ColourOfChannelBit(std::uint32_t bit);
+// The colour a channel's name is shown in: the table's, but channel 8 (whose table colour is 0)
+// shows in the colour word of the player's own record, so it follows what the server gives.
+std::int32_t Win_Chat_ChannelColour(std::int32_t channel);
 // The receive-filter bit of a channel (0 for channels 4 and 6 and unknown ones).
 std::uint16_t Win_Chat_ReceiveFilterBit(std::int32_t channel);
 
@@ -135,3 +138,5 @@ int Msg_OnSystemTextNotice(const uint8_t* payload, int length, int connectionId,
 
 // The channel pop-up above the status bar (see chat_channels.cpp).
 SceneObject* Win_ChatChannels_Open(std::int32_t plane);
+// The channel whose label the mouse was over when the open pop-up last drew (-1: none).
+std::int32_t Win_ChatChannels_GetHovered();

@@ -19,6 +19,7 @@
 #include "client/net/socket.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
+#include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
@@ -365,6 +366,38 @@ TEST_F(StatusBar, ChannelPopUpChoosesTheSendingChannelAndTogglesFilters) {
   Frames(6);
   EXPECT_EQ(Win_Chat_GetRing().channel, 2);
   EXPECT_EQ(ElementView(bar).lifeState(), MenuWindow_Active);
+}
+
+TEST_F(StatusBar, ChannelPopUpShowsTheHoveredLabelAndChannelEightInTheOwnColourWord) {
+  GameState* gs = State_GetGameState();
+  gs->own.head.side = 0x1234;
+  EXPECT_EQ(Win_Chat_ChannelColour(8), 0x1234);
+  SceneObject* bar = OpenBar();  // fills the channel table
+  EXPECT_EQ(Win_Chat_ChannelColour(2), 0x07E0);
+  EXPECT_EQ(Win_Chat_ChannelColour(6), 0);
+  EXPECT_EQ(Win_Chat_ChannelColour(10), 0);
+  EXPECT_EQ(Win_ChatChannels_GetHovered(), -1) << "no pop-up open";
+  const std::int32_t px = 284, py = 622 - 40;
+  ClickButton(11);
+  // Over channel 2's label (the third row).
+  MoveTo(px + 30, py + 31 + 2 * 21 + 5);
+  Frames(2);
+  EXPECT_EQ(Win_ChatChannels_GetHovered(), 2);
+  // Off every label: nothing hovered; the last label drawn is channel 8's long name, in the
+  // colour word of the own record as the server last gave it.
+  gs->own.head.side = 0x4321;
+  MoveTo(px + 140, py + 5);
+  Frames(1);
+  EXPECT_EQ(Win_ChatChannels_GetHovered(), -1);
+  EXPECT_EQ(Text_GetCurrentColour(), Text_ColourAtLevel(0x4321, 0, 16));
+  // Closing the pop-up ends what it knew.
+  MoveTo(px + 30, py + 31 + 5);
+  Frames(1);
+  EXPECT_EQ(Win_ChatChannels_GetHovered(), 0);
+  Click(20, 20);
+  Frames(6);
+  EXPECT_EQ(ElementView(bar).lifeState(), MenuWindow_Active);
+  EXPECT_EQ(Win_ChatChannels_GetHovered(), -1);
 }
 
 }  // namespace
