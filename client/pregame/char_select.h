@@ -74,8 +74,9 @@ std::uint8_t* CharSel_GetSelectedRecord();
 // The portrait frame (opened by buttons 21..23) reports here that it has closed.
 void CharSel_OnPortraitFrameClosed(SceneObject* owner);
 
-// The announcement window's buffer: `entry` is a remembered announcement (88-byte text, u16, u8;
-// null ignored); the clear empties it, its second text and its line table.
+// The announcement (kept by the world scene, client/world/announcement.cpp): `entry` is a
+// remembered announcement (88-byte text, u16, u8; null ignored); the clear empties it, its
+// edit copy's text and its line table.
 void Win_Announcement_SetText(const void* entry);
 void Win_Announcement_ClearText();
 // The announcement buffer as last set (91 bytes).

@@ -33,8 +33,6 @@ constexpr std::int32_t kPlane = 396;
 constexpr std::int32_t kNoClip = 300000;
 constexpr std::uint32_t kHalfTransparent = 0x10000000u;
 
-std::uint8_t g_announcement[91] = {};
-
 // A shape of the menu set by name; -1 when the set has no such shape (nothing is drawn then).
 std::int32_t ShapeOf(const char* name) { return Shape_LookupName(name); }
 
@@ -262,11 +260,3 @@ void CharSel_SlotButtonCallback(SceneObject* button, std::int32_t event, std::in
   Menu_StorePressedId(button, event, id);
 }
 
-void Win_Announcement_SetText(const void* entry) {
-  if (entry == nullptr) return;
-  std::memcpy(g_announcement, entry, sizeof g_announcement);
-}
-
-void Win_Announcement_ClearText() { std::memset(g_announcement, 0, sizeof g_announcement); }
-
-const std::uint8_t* Win_Announcement_GetBuffer() { return g_announcement; }

@@ -23,6 +23,7 @@
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/pregame/char_select.h"
+#include "client/world/announcement.h"
 #include "client/world/character_actions.h"
 #include "engine/objects/character_sprites.h"
 #include "client/pregame/char_select_neighbours.h"
@@ -193,6 +194,29 @@ TEST_F(CharSelectLoopback, EnterTheWorldMovesToTheGamePortAndRequestsTheStage) {
   EXPECT_TRUE(gameAccepted);
   // The second password rode in 2042 and the buffer was wiped after.
   EXPECT_EQ(CharSel_GetSecPassBuffer()[0], 0);
+}
+
+TEST_F(CharSelectLoopback, OpeningEmptiesTheLastAnnouncementItsEditCopyAndLines) {
+  ServerThread server(kCharacters);
+  LogIn(server, 0);
+  // What the last character left: its announcement, a half-typed new one and shown lines.
+  AnnouncementRecord last{};
+  std::strcpy(last.text, "old words");
+  last.value = 7;
+  Win_Announcement_SetText(&last);
+  AnnouncementRecord& edit = Win_Announcement_GetEditCopy();
+  std::strcpy(edit.text, "half typed");
+  edit.value = 9;
+  ASSERT_EQ(Win_Announcement_GetRecord().value, 7);
+  OpenAndReachInput();
+  const AnnouncementRecord empty{};
+  EXPECT_EQ(std::memcmp(Win_Announcement_GetBuffer(), &empty, sizeof empty), 0);
+  for (char c : edit.text) ASSERT_EQ(c, 0);
+  EXPECT_EQ(edit.value, 9) << "only the edit copy's text goes";
+  for (std::size_t i = 0; i < kAnnouncementLines; ++i) {
+    EXPECT_EQ(Win_Announcement_GetLines()[i].start, 0);
+    EXPECT_EQ(Win_Announcement_GetLines()[i].length, 0);
+  }
 }
 
 TEST_F(CharSelectLoopback, WithoutTheArmyValueTheChainSkips2117) {
