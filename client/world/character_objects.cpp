@@ -38,6 +38,8 @@ void Win_Chat_ShowSystemMessage(const char* text);
 void Win_StatusBar_SetChatInput(const char* text);
 std::int32_t State_GetPartyIndex(std::int32_t id);
 
+void Msg_SendAnnouncement();
+
 namespace {
 
 using namespace char_objects;
@@ -57,6 +59,7 @@ struct ObjectsState {
   std::int32_t appearQuiet = kSceneEntryQuiet;
   std::int32_t pkZone = 0;
   std::uint32_t initReadyTick = 0;
+  std::int32_t firstEntry = 0;  // 1 once this login's first map has announced itself
 };
 ObjectsState g_objs;
 
@@ -192,6 +195,10 @@ void OwnFirstFrame(SceneObject* o) {
     g_objs.initReadyTick = Plat_GetTicks();
   }
   World_ResetServerSwitch();
+  if (g_objs.firstEntry == 0) {
+    g_objs.firstEntry = 1;
+    Msg_SendAnnouncement();
+  }
   NoteStage();
 }
 
@@ -449,6 +456,8 @@ void World_LitCharacterProc(SceneObject* o, std::int32_t flags) {
 }
 
 std::int32_t World_GetAppearQuiet() { return g_objs.appearQuiet; }
+void World_ClearFirstEntry() { g_objs.firstEntry = 0; }
+std::int32_t World_GetFirstEntry() { return g_objs.firstEntry; }
 
 void World_ClickChatText(const WorldCharacter* r, bool rightClick, bool idsAfterNames, char* out, std::size_t size) {
   if (out == nullptr || size == 0) return;

@@ -69,3 +69,8 @@ void World_ClickChatText(const WorldCharacter* record, bool rightClick, bool ids
                          std::size_t size);
 // The appear-quiet countdown (frames) and the PK-zone flag.
 std::int32_t World_GetAppearQuiet();
+// The first-entry word: 0 until the own character's first frame on the first map after a
+// login (which sends the announcement record), then 1. The login screen clears it, so every
+// login announces itself once. It lives across scenes.
+void World_ClearFirstEntry();
+std::int32_t World_GetFirstEntry();

@@ -18,6 +18,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
+#include "client/world/character_objects.h"
 #include "client/world/frame_loop.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/scene_calls.h"
@@ -190,6 +191,8 @@ bool EnterScene() {
     State_ResetGameState(0);
     App_ResetHistory(0);
     Login_ShowLoginWindow();
+    // The first map after this login announces the player again.
+    World_ClearFirstEntry();
     Script_CallFunction(0, "scBB_SetType", {0, 0, 0, 0});
   } else {
     State_ResetGameState(1);
