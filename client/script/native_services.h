@@ -11,6 +11,8 @@
 #include "engine/objects/scene_object.h"
 #include "engine/objects/shape_scripts.h"
 #include "engine/resource/level_files.h"
+#include "client/tables/item_table.h"
+#include "client/tables/magic_table.h"
 
 struct WorldCharacter;
 struct ShapeImage;
@@ -24,8 +26,6 @@ inline std::int32_t Gfx_GetWorldHeight() { return Gfx_GetCameraLimits().worldH; 
 
 // ---- game data tables (client/tables) ----
 struct CharacterRecord;
-struct ItemRecord;
-std::int32_t Tbl_GetMagicAttribute(std::int32_t code);
 std::int32_t Native_GetMagicCastAct(std::int32_t code);
 std::int32_t Tbl_GetMountHeight(const WorldCharacter* record);
 std::int32_t Tbl_GetCharacterDrawHeight(const WorldCharacter* record);
@@ -35,7 +35,6 @@ std::int32_t Tbl_GetStageMusic(std::int32_t stage);
 const ShapeImage* Tbl_GetStageImage(std::int32_t stage);
 std::int32_t Tbl_GetShuffleEntry(std::int32_t row, std::int32_t column);
 const CharacterRecord* Tbl_GetCharacterRecord(std::int32_t code);
-const ItemRecord* Tbl_GetItemRecord(std::int32_t code);
 
 // ---- world scene (client/world) ----
 SceneObject* World_CreateObjectIfFree(std::int32_t x, std::int32_t y, std::int32_t definition, std::int32_t front,

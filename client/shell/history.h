@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "client/tables/item_record_standin.h"
+#include "client/tables/item_table.h"
 
 struct HistoryEntry {
   std::int32_t value;

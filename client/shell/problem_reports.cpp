@@ -1,4 +1,6 @@
 #include "client/shell/problem_reports.h"
+
+#include "client/tables/item_table.h"
 #include "client/shell/crash_report.h"
 
 #include <array>
@@ -22,7 +24,6 @@ void Win_Chat_ShowSystemMessage(const char* text);
 std::int32_t Msg_SendGmCommand(std::int32_t command, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
                                const char* text);
 std::int32_t Msg_SendGmText(std::int32_t kind, const char* text);
-const void* Tbl_GetItemRecord(std::int32_t code);
 std::uint16_t State_GetGmTextKind();
 
 std::uint32_t DevFlags = 0;

@@ -14,11 +14,7 @@
 #define QV_EMPTY_LOADER(name) \
   QV_STANDIN void name(const char* path) { (void)path; }
 
-QV_EMPTY_LOADER(Tbl_LoadItemTable)
-QV_EMPTY_LOADER(Tbl_AddItemTable)
 QV_EMPTY_LOADER(Tbl_LoadStageInfo)
-QV_EMPTY_LOADER(Tbl_LoadMagicTable)
-QV_EMPTY_LOADER(Tbl_AddMagicTable)
 QV_EMPTY_LOADER(Tbl_LoadShopTable)
 QV_EMPTY_LOADER(Tbl_AddShopTable)
 QV_EMPTY_LOADER(Tbl_LoadTeleportTable)
@@ -43,8 +39,6 @@ QV_EMPTY_LOADER(Tbl_LoadHistoryTable)
 QV_EMPTY_LOADER(Tbl_LoadSetValueTable)
 QV_EMPTY_LOADER(Tbl_LoadSetItemTable)
 QV_EMPTY_LOADER(Tbl_LoadSetEffectTable)
-QV_EMPTY_LOADER(Tbl_LoadEngineerTypeTable)
-QV_EMPTY_LOADER(Tbl_LoadEngineerSkillTable)
 QV_EMPTY_LOADER(Tbl_LoadCityGuardTable)
 QV_EMPTY_LOADER(Tbl_LoadItemShopTable)
 QV_EMPTY_LOADER(Tbl_LoadSetNameTable)
@@ -79,7 +73,6 @@ QV_STANDIN void Tbl_LoadDropTable(const char* path, std::int32_t mode) {
 }
 
 QV_STANDIN void Tbl_BindFloorAnimations() {}
-QV_STANDIN void Tbl_LoadLight() {}
 QV_STANDIN void Tbl_BuildShuffleTable() {}
 QV_STANDIN void Tbl_ClearTextRecords() {}
 

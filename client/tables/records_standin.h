@@ -1,8 +1,10 @@
 #pragma once
-// The character and item record fields the script natives read, until the record tables
-// land, and a test hook that places character records under a code.
+// The character record fields the script natives read, until the character table lands, and
+// a test hook that places character records under a code.
 
 #include <cstdint>
+
+#include "client/tables/item_table.h"
 
 struct CharacterRecord {
   std::int32_t sfxMove = 0;     // sound effect number of footsteps
@@ -11,11 +13,6 @@ struct CharacterRecord {
   std::int32_t height = 0;
 };
 
-struct ItemRecord {
-  std::int32_t sfxWalk = 0;
-  std::int32_t sfxRun = 0;
-  std::int32_t mountHeight = 0;
-};
 
 // Null removes the record.
 void Tbl_StandinSetCharacterRecord(std::int32_t code, const CharacterRecord* record);

@@ -8,7 +8,6 @@
 #include "client/tables/game_state.h"
 #include "engine/platform/neighbour_calls.h"
 
-const ItemRecord* Tbl_GetItemRecord(std::int32_t code);
 
 namespace {
 std::unordered_map<std::int32_t, CharacterRecord>& Characters() {
@@ -24,7 +23,6 @@ void Tbl_StandinClearRecords() {
   Characters().clear();
 }
 
-QV_WEAK std::int32_t Tbl_GetMagicAttribute(std::int32_t) { return 0; }
 QV_WEAK std::int32_t Native_GetMagicCastAct(std::int32_t) { return 0; }
 QV_WEAK std::int32_t Tbl_IsNpcId(std::int32_t id) { return static_cast<std::uint32_t>(id) > 100000000u ? 1 : 0; }
 QV_WEAK std::int32_t Tbl_GetShuffleEntry(std::int32_t, std::int32_t) { return 0; }
@@ -36,7 +34,7 @@ QV_WEAK const CharacterRecord* Tbl_GetCharacterRecord(std::int32_t code) {
 QV_WEAK std::int32_t Tbl_GetMountHeight(const WorldCharacter* record) {
   if (!record || record->mountItem == 0) return 0;
   const ItemRecord* item = Tbl_GetItemRecord(record->mountItem);
-  return item ? item->mountHeight : 0;
+  return item ? item->horseHeight : 0;
 }
 // 55 for no record; a rider: its height adjustment + 108; on foot: the character record's
 // height (108 without one), scaled by the type's percentage and capped at 300.

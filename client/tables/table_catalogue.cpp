@@ -4,8 +4,15 @@
 
 #include <cstring>
 
-#include "client/tables/stage_table.h"
 #include <strings.h>
+
+#include <map>
+
+#include "client/tables/effect_block.h"
+#include "client/tables/item_table.h"
+#include "client/tables/magic_table.h"
+#include "client/tables/stage_table.h"
+#include "client/tables/table_read.h"
 
 namespace {
 
@@ -17,9 +24,68 @@ std::int32_t LoadStage(std::span<const std::string> files) {
 }
 std::int32_t StageCapacity() { return kStageMaxCode + 1; }
 
+// Items: the first file rebuilds the table (it needs its [ini] block), the later ones extend it.
+std::int32_t LoadItems(std::span<const std::string> files) {
+  if (files.empty()) return -1;
+  Tbl_ClearItemTable();
+  Tbl_LoadItemTable(files[0].c_str());
+  if (!Tbl_IsItemTableLoaded()) return -1;
+  for (std::size_t i = 1; i < files.size(); ++i) Tbl_AddItemTable(files[i].c_str());
+  return Tbl_GetItemCount();
+}
+std::int32_t ItemCapacity() { return kItemMaxCode + 1; }
+
+std::int32_t LoadMagic(std::span<const std::string> files) {
+  if (files.empty()) return -1;
+  Tbl_ClearMagicTable();
+  Tbl_LoadMagicTable(files[0].c_str());
+  if (!Tbl_IsMagicTableLoaded()) return -1;
+  for (std::size_t i = 1; i < files.size(); ++i) Tbl_AddMagicTable(files[i].c_str());
+  return Tbl_GetMagicCount();
+}
+std::int32_t MagicCapacity() { return kMagicMaxCode + 1; }
+
+// Effect blocks by code of the blocks of any file: `effect` blocks, else `item`, `magic` or
+// `character` blocks, whichever the first file holds first.
+std::map<std::int32_t, EffectBlock>& Effects() {
+  static std::map<std::int32_t, EffectBlock> effects;
+  return effects;
+}
+std::int32_t LoadEffects(std::span<const std::string> files) {
+  if (files.empty()) return -1;
+  Effects().clear();
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    DefTextScope text(files[f].c_str());
+    if (!text.ok()) {
+      if (f == 0) return -1;
+      continue;
+    }
+    for (const char* name : {"effect", "item", "magic", "character"}) {
+      if (!text.First(name)) continue;
+      for (BlockRef block : text.Blocks(name)) {
+        const std::int32_t code = block.Int("code", 0);
+        if (code <= 0 || code > kItemMaxCode) continue;
+        EffectBlock& e = Effects()[code];
+        Tbl_ParseEffectBlock(&e, block);
+        Tbl_ParseEffectBlock2(&e, block);
+      }
+      break;
+    }
+  }
+  return static_cast<std::int32_t>(Effects().size());
+}
+std::int32_t EffectCapacity() { return kItemMaxCode + 1; }
+std::string DescribeEffect(std::int32_t code) {
+  const auto it = Effects().find(code);
+  return it == Effects().end() ? std::string() : Tbl_DescribeEffectBlock(it->second);
+}
+
 // Rows are added as the tables land.
 const TableCatalogueEntry kTables[] = {
     {"stage", LoadStage, StageCapacity, Tbl_DescribeStageRecord},
+    {"item", LoadItems, ItemCapacity, Tbl_DescribeItemRecord},
+    {"magic", LoadMagic, MagicCapacity, Tbl_DescribeMagicRecord},
+    {"effect", LoadEffects, EffectCapacity, DescribeEffect},
     {nullptr, nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "client/tables/table_store.h"
 
+#include "client/tables/effect_block.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -21,9 +23,13 @@ std::int32_t LoadValue(const std::uint8_t* at, std::uint8_t width) {
   return static_cast<std::int32_t>(u);
 }
 
+bool IsBytes(FieldKind kind) { return kind == FieldKind::kText || kind == FieldKind::kEffect; }
+
 bool Fits(const FieldDesc& f, std::size_t recordSize) {
-  if (f.kind != FieldKind::kText && f.width != 1 && f.width != 2 && f.width != 4) return false;
-  const std::uint64_t bytes = f.kind == FieldKind::kText ? f.count : std::uint64_t{f.width} * f.count;
+  if (!IsBytes(f.kind) && f.width != 1 && f.width != 2 && f.width != 4) return false;
+  if (f.kind == FieldKind::kEffect && f.count != sizeof(EffectBlock)) return false;
+  if (f.kind == FieldKind::kStatusBytes && f.count != 6) return false;
+  const std::uint64_t bytes = IsBytes(f.kind) ? f.count : std::uint64_t{f.width} * f.count;
   return std::uint64_t{f.offset} + bytes <= recordSize && f.count > 0;
 }
 
@@ -72,6 +78,48 @@ void Tbl_ApplyFields(BlockRef block, std::span<const FieldDesc> fields, void* re
       case FieldKind::kText:
         block.Text(f.key, std::span<char>(reinterpret_cast<char*>(at), f.count));
         break;
+      case FieldKind::kListExact:
+      case FieldKind::kExactList: {
+        std::vector<std::int32_t> values(f.count, 0);
+        std::int32_t n = 0;
+        if (f.kind == FieldKind::kListExact) {
+          n = block.List(f.key, values, static_cast<std::int32_t>(f.count), true);
+        } else if (const char* v = block.Value(f.key)) {
+          // Counted without a limit, so a longer list is refused rather than cut.
+          std::vector<std::int32_t> all(256, 0);
+          n = Tbl_SplitIntList(v, all, 0);
+          if (n == static_cast<std::int32_t>(f.count)) std::copy_n(all.begin(), f.count, values.begin());
+          else n = 0;
+        }
+        for (std::uint32_t i = 0; i < f.count; ++i)
+          StoreValue(at + std::size_t{i} * f.width, f.width, i < static_cast<std::uint32_t>(n) ? values[i] : f.def);
+        break;
+      }
+      case FieldKind::kKindValue:
+      case FieldKind::kStatusBytes: {
+        for (std::uint32_t i = 0; i < f.count; ++i) StoreValue(at + std::size_t{i} * f.width, f.width, f.def);
+        block.ForEach(f.key, [&](const char* value, std::int32_t) {
+          std::int32_t pair[2] = {0, 0};
+          if (Tbl_SplitIntList(value, pair, 2) < 2) return;  // a line without its value is skipped
+          std::int32_t slot = -1;
+          if (f.kind == FieldKind::kKindValue) {
+            slot = pair[0] - 1;
+          } else {
+            static constexpr std::int32_t kBits[6] = {2, 16, 32, 4, 1, 8};
+            for (std::int32_t b = 0; b < 6; ++b)
+              if (pair[0] == kBits[b]) slot = b;
+          }
+          if (slot < 0 || slot >= static_cast<std::int32_t>(f.count)) return;
+          StoreValue(at + static_cast<std::size_t>(slot) * f.width, f.width, pair[1]);
+        });
+        break;
+      }
+      case FieldKind::kEffect: {
+        auto* effect = reinterpret_cast<EffectBlock*>(at);
+        Tbl_ParseEffectBlock(effect, block);
+        Tbl_ParseEffectBlock2(effect, block);
+        break;
+      }
     }
   }
 }
@@ -85,6 +133,10 @@ std::string Tbl_FormatFields(std::span<const FieldDesc> fields, const void* reco
     out += f.key;
     out += '=';
     const std::uint8_t* at = base + f.offset;
+    if (f.kind == FieldKind::kEffect) {
+      out += '{' + Tbl_DescribeEffectBlock(*reinterpret_cast<const EffectBlock*>(at)) + '}';
+      continue;
+    }
     if (f.kind == FieldKind::kText) {
       const auto* text = reinterpret_cast<const char*>(at);
       out += '"';
@@ -92,7 +144,7 @@ std::string Tbl_FormatFields(std::span<const FieldDesc> fields, const void* reco
       out += '"';
       continue;
     }
-    const bool many = f.kind == FieldKind::kList || f.kind == FieldKind::kRepeated;
+    const bool many = f.count > 1;
     // Trailing zero values of a list are left out.
     std::uint32_t shown = f.count;
     if (many)
@@ -108,8 +160,8 @@ std::string Tbl_FormatFields(std::span<const FieldDesc> fields, const void* reco
 }
 
 std::int32_t Tbl_ShapeCapacity(const TableShape& shape) {
-  if (!shape.fromIni) return std::clamp(shape.capacity, 0, kTblMaxCapacity);
   const DefinitionBlock ini = Res_FindBlock("ini", 1);
+  if (!shape.fromIni) return shape.requireIni && ini == 0 ? 0 : std::clamp(shape.capacity, 0, kTblMaxCapacity);
   if (ini == 0) return shape.requireIni ? 0 : 1;
   const std::int32_t max = Tbl_GetInt("max", 1, ini, 0);
   const std::int32_t cap = shape.iniCap > 0 ? std::min(shape.iniCap, kTblMaxCapacity) : kTblMaxCapacity;

@@ -1,7 +1,23 @@
 #pragma once
 // Storage policies and field schemas of the record tables, on top of the readers of
 // table_read.h. A table is a record type, a declared list of its keys (`FieldDesc`), the shape
-// of its storage and, where it has one, a small rule run after each block (`post`).
+// of its storage and, where it has one, a small rule run after each block (`post`). A whole
+// table reads like this:
+//
+//   struct PotionRecord { std::uint16_t code; std::int32_t heal; std::int32_t range;
+//                         std::uint8_t resist[9]; EffectBlock effect; };
+//   const FieldDesc kPotionFields[] = {
+//       TBL_INT(PotionRecord, code, "code", 0),     TBL_INT(PotionRecord, heal, "heal", 10),
+//       TBL_RANGE(PotionRecord, range, "range", 0),
+//       TBL_LIST(PotionRecord, resist, "resist", FieldKind::kKindValue),
+//       TBL_EFFECT(PotionRecord, effect)};
+//   struct PotionPost { void operator()(PotionRecord& r, BlockRef b, std::int32_t) const {
+//       if (r.heal > 100) r.heal = 100; } };
+//   IndexedPool<PotionRecord> g_potions;
+//   TableShape shape{"potion"}; shape.capacity = 501; shape.requireIni = true;
+//   g_potions.Load("DATA\\POTION.TXT", shape, kPotionFields, PotionPost{});
+//   g_potions.Load("DATA\\POTION2.TXT", shape, kPotionFields, PotionPost{}, /*extension=*/true);
+//   const PotionRecord* p = g_potions.Get(12);   // null when code 12 has no record
 //
 // Policies:
 // - `CodeTable<R>`: records by code; capacity fixed or `[ini] max` + 1 (one record without an
@@ -40,6 +56,11 @@ enum class FieldKind : std::uint8_t {
   kList,      // Tbl_SplitIntList of the first value into `count` values (209 beyond)
   kRepeated,  // one value per occurrence of the key, up to `count` (209 beyond)
   kText,      // fixed text of `count` bytes, cut on a character boundary, zero-filled
+  kListExact, // Tbl_SplitIntListExact of the first value into `count` values (209 when fewer)
+  kExactList, // the first value's list only when it holds exactly `count` values, else defaults
+  kKindValue, // repeated "kind, value": value `kind` (1..count) goes to element kind - 1
+  kStatusBytes, // repeated "status bit, value" into six bytes in the order of bits 2,16,32,4,1,8
+  kEffect,    // the `function` and `function2` lines into an EffectBlock (effect_block.h)
 };
 
 struct FieldDesc {
@@ -63,6 +84,8 @@ struct FieldDesc {
   }
 #define TBL_TEXT(R, member, key) \
   FieldDesc { key, FieldKind::kText, offsetof(R, member), 1, sizeof(R::member), 0 }
+#define TBL_EFFECT(R, member) \
+  FieldDesc { "function", FieldKind::kEffect, offsetof(R, member), 1, sizeof(R::member), 0 }
 
 // Reads every field of the schema from the block into the record (recordSize bytes). Fields
 // that do not fit the record are ignored.
@@ -82,6 +105,7 @@ struct TableShape {
   bool fromIni = false;               // capacity = [ini] max + 1, one record without [ini]
   std::int32_t iniCap = 0;            // bound on the ini capacity (0: kTblMaxCapacity)
   bool requireIni = false;            // without an [ini] block the table is left as it was
+                                      // (also for a fixed capacity)
   bool codeZeroValid = false;         // code 0 is a record (else skipped)
   std::int32_t codeDefault = 0;       // code of a block without the code key (negative: skipped)
 };
@@ -241,15 +265,28 @@ class IndexedPool {
     loaded_ = false;
   }
   // Codes 0..indexSize-1 (code 0 too when codeZeroValid); a later block of a code overwrites
-  // its record in place.
+  // its record in place. `extension`: apply to the existing table (nothing without one). A
+  // shape that needs [ini] and finds none leaves the table as it was (result 0). -1 when the
+  // file cannot be read.
   template <class Post = NoPostRead>
-  std::int32_t Load(const char* path, const TableShape& shape, std::span<const FieldDesc> fields, Post post = Post{}) {
+  std::int32_t Load(const char* path, const TableShape& shape, std::span<const FieldDesc> fields, Post post = Post{},
+                    bool extension = false) {
     DefTextScope text(path);
+    return Apply(text, shape, fields, post, extension);
+  }
+  template <class Post = NoPostRead>
+  std::int32_t Apply(const DefTextScope& text, const TableShape& shape, std::span<const FieldDesc> fields,
+                     Post post = Post{}, bool extension = false) {
     if (!text.ok()) return -1;
-    const std::int32_t cap = Tbl_ShapeCapacity(shape);
-    index_.assign(static_cast<std::size_t>(std::max(cap, 0)), -1);
-    records_.clear();
-    loaded_ = true;
+    if (extension) {
+      if (!loaded_) return 0;
+    } else {
+      const std::int32_t cap = Tbl_ShapeCapacity(shape);
+      if (cap <= 0 && shape.requireIni) return 0;
+      index_.assign(static_cast<std::size_t>(std::max(cap, 0)), -1);
+      records_.clear();
+      loaded_ = true;
+    }
     for (BlockRef block : text.Blocks(shape.block)) {
       const std::int32_t code = block.Int(shape.codeKey, shape.codeDefault);
       if ((code == 0 && !shape.codeZeroValid) || code < 0 || code >= static_cast<std::int32_t>(index_.size()))

@@ -30,7 +30,7 @@ constexpr std::int32_t kAttackTable[9][4] = {
 };
 
 struct ActionState {
-  ActionItemReader reader = nullptr;
+  ActionItemReader reader = World_ReadActionItem;
   ObjectHandle recordedTarget = 0;
 };
 ActionState g_act;
@@ -119,7 +119,7 @@ void Die(SceneObject* o, WorldCharacter* r) {
 
 }  // namespace
 
-void World_SetActionItemReader(ActionItemReader reader) { g_act.reader = reader; }
+void World_SetActionItemReader(ActionItemReader reader) { g_act.reader = reader ? reader : World_ReadActionItem; }
 void World_SetRecordedAttackTarget(ObjectHandle target) { g_act.recordedTarget = target; }
 
 std::int32_t World_WeaponKindOfItem(std::int32_t code, std::int32_t* direct) {

@@ -15,8 +15,8 @@
 
 struct WorldCharacter;
 
-// The item-record words the actions read. Until the item table lands nothing is known about
-// any item (the reader answers false), so every weapon reads as kind 0.
+// The item-record words the actions read. The client reads them from the item table
+// (World_ReadActionItem); tests may put a reader of their own, and null restores the table's.
 struct ActionItemInfo {
   std::uint32_t flags = 0;        // first flag word
   std::uint32_t flags2 = 0;       // second flag word
@@ -27,6 +27,8 @@ struct ActionItemInfo {
 };
 using ActionItemReader = bool (*)(std::int32_t code, ActionItemInfo* out);
 void World_SetActionItemReader(ActionItemReader reader);
+// The item table's reader: false for a code without an item record.
+bool World_ReadActionItem(std::int32_t code, ActionItemInfo* out);
 
 // Fields of a character object and its record that the actions keep (object data words are
 // shared with the movement and the character objects).

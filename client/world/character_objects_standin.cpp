@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "client/tables/game_state.h"
-#include "client/tables/magic_record_standin.h"
+#include "client/tables/magic_table.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_table.h"
 #include "client/world/player_view_standin.h"
@@ -60,7 +60,7 @@ QV_WEAK std::int32_t World_GetAttackSpeed(SceneObject*) { return 10; }
 // The base cost alone: the level and attribute rules come with the skill tables.
 QV_WEAK std::int32_t World_ComputeSkillValue(std::int32_t magicCode, std::int32_t level, const void*, std::int32_t,
                                              std::int32_t, const void* chain) {
-  const MagicRecord* magic = level > 0 ? Tbl_GetMagicRecord(magicCode, chain) : nullptr;
+  const MagicRecord* magic = level > 0 ? Tbl_GetMagicRecord(magicCode, static_cast<const MagicRecord*>(chain)) : nullptr;
   return magic != nullptr ? magic->expend : 0;
 }
 

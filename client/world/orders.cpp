@@ -204,8 +204,8 @@ bool Approach(SceneObject* o, SceneObject* target, std::int32_t tx, std::int32_t
 
 void RunSetMode() { Script_CallFunction(0, "scBB_SetMode", {}); }
 
-// Weapon and ammunition: a bow needs arrows (equipment words at 2759 and 2771), a crossbow its
-// bolts (2909).
+// Weapon and ammunition: the carried weapon must have an item record (bare hands have none), a
+// bow needs arrows (equipment words at 2759 and 2771), a crossbow its bolts (2909).
 bool WeaponReady() {
   const GameState* s = State_GetGameState();
   if (s == nullptr) return false;
@@ -215,11 +215,9 @@ bool WeaponReady() {
     std::memcpy(&v, b + at, 2);
     return v;
   };
-  const std::uint16_t weapon = u16(2897);
-  // Bare hands need no weapon record.
-  if (weapon == 0) return true;
-  const std::uint32_t type = Tbl_GetItemType(weapon);
-  if (type == 0) return false;
+  const ItemRecord* item = Tbl_GetItemRecord(u16(2897));
+  if (item == nullptr) return false;
+  const std::uint32_t type = item->type;
   bool ready = true;
   if (type & 0x2000000u) ready = u16(2759) != 0 && u16(2771) != 0;
   else if (type & 0x4000000u) ready = u16(2909) != 0;

@@ -9,7 +9,7 @@
 #include "client/script/script_vm.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
-#include "client/tables/magic_record_standin.h"
+#include "client/tables/magic_table.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_table.h"
 #include "client/world/player_view_standin.h"

@@ -5,6 +5,8 @@
 // name; where the owner is not in the tree yet a weak least form stands in for it
 // (client/world/*_standin.cpp).
 
+#include "client/tables/item_table.h"
+#include "client/tables/magic_table.h"
 #include <cstdint>
 
 #include "engine/objects/scene_object.h"
@@ -43,18 +45,11 @@ std::int32_t World_SetCharacterAction(SceneObject* object, std::int32_t action, 
 std::int32_t Tbl_UseMagicCooldown(std::int32_t magic, std::int32_t objectId, std::int32_t start);
 // The character record's name (cut at the first "_") into out; empty for an unknown code.
 void Tbl_GetCharacterName(std::int32_t code, char* out, std::int32_t size);
-// The item's `type` word, 0 for an unknown code.
-std::uint32_t Tbl_GetItemType(std::int32_t code);
 // Character-table kind (6: a special NPC whose appearing object is a plain character) and flags.
 std::int32_t Tbl_GetCharacterKind(std::int32_t code);
 // The record's "cnpc_flag" word (-1 without a record).
 std::int32_t Tbl_GetCharacterCnpcFlag(std::int32_t code);
-// The skill's "target_type", "target_select_type" and "attack_range"; -1 without a magic record.
-std::int32_t Tbl_GetMagicTargetType(std::int32_t skill);
-std::int32_t Tbl_GetMagicSelectType(std::int32_t skill);
-std::int32_t Tbl_GetMagicAttackRange(std::int32_t skill);
-// The skill's "effect_range" (its area size 1..8; 0 none).
-std::int32_t Tbl_GetMagicEffectRange(std::int32_t skill);
+// The item and magic lookups: client/tables/item_table.h and magic_table.h.
 
 // ---- other world parts ----
 void World_RunNpcTalk();

@@ -125,7 +125,7 @@ TEST_F(OwnCharacterOrders, StallClickOnATalkNpcTalks) {
 }
 
 TEST_F(OwnCharacterOrders, AreaSkillIsCastAtOnce) {
-  Tbl_StandinSetMagic(300, 6, 1, 1);
+  PutTestMagic(300, 6, 1, 1);
   World_SetCastOrder(0, 3000, 3000, 300, 2);
   Frames(1);
   EXPECT_EQ(Take(), Lines{"cast 300 2 0 3000 3000 0"});
@@ -138,7 +138,7 @@ TEST_F(OwnCharacterOrders, AreaSkillIsCastAtOnce) {
 
 TEST_F(OwnCharacterOrders, CastWinsOverAttackAndWalkWinsOverBoth) {
   Spawn(kMonsterId, 704, 640, 40);
-  Tbl_StandinSetMagic(301, 0, 1, 5);
+  PutTestMagic(301, 0, 1, 5);
   World_SetAttackOrder(kMonsterId);
   World_SetCastOrder(kMonsterId, 0, 0, 301, 1);
   EXPECT_EQ(World_GetCastOrder().pendingAttack, 0);
@@ -162,7 +162,7 @@ TEST_F(OwnCharacterOrders, RetargetingDuringOrders) {
   EXPECT_EQ(World_SetAttackOrder(kMonsterId + 1), 1);  // only the target changes
   EXPECT_EQ(World_GetCharacterStep(own_), 3);
   EXPECT_EQ(World_GetCastOrder().activeAttackTarget, kMonsterId + 1);
-  Tbl_StandinSetMagic(302, 0, 1, 5);
+  PutTestMagic(302, 0, 1, 5);
   EXPECT_EQ(World_SetCastOrder(kMonsterId, 0, 0, 302, 1), 1);  // same step, now a cast
   EXPECT_EQ(World_GetCharacterState(own_), charstate::kCastOrder);
   EXPECT_EQ(World_GetCharacterStep(own_), 3);
@@ -275,7 +275,7 @@ TEST_F(OwnCharacterOrders, OwnSoldierApproachesAndCasts) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].rfind("unit-move 7200005 ", 0), 0u) << sent[0];
   EXPECT_EQ(+World_GetSoldierAiState(soldier)->busyTimer, 500);
-  Tbl_StandinSetMagic(400, 0, 1, 60);
+  PutTestMagic(400, 0, 1, 60);
   World_SetStateWord(soldier, charstate::kStand, 1);
   EXPECT_EQ(World_OrderSoldierCast(soldier, kMonsterId, 0, 0, 400, 2), 1);
   Frames(1, soldier);

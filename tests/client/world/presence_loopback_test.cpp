@@ -124,7 +124,7 @@ TEST_F(PresenceLoopback, CharactersFollowTheServerAndRequestsGoOutByteForByte) {
   MagicRecord magic;
   magic.code = 33;
   magic.type = 1;
-  Tbl_StandinPutMagicRecord(magic);
+  Tbl_PutMagicRecord(magic);
   ASSERT_EQ(Msg_RequestUnitCast(soldier, 33, 2, kWalker, 100, 200), 1);
   World_StandinSetSoldiers({Obj_GetHandle(soldier)});
 

@@ -10,7 +10,7 @@
 
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
-#include "client/tables/order_tables_standin.h"
+#include "client/tables/magic_table.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
@@ -20,6 +20,24 @@
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
+
+// A magic record with the fields the orders and the cursor read (a set area size stays).
+inline void PutTestMagic(std::int32_t skill, std::int32_t targetType, std::int32_t selectType, std::int32_t range) {
+  const MagicRecord* old = Tbl_GetMagicRecord(skill);
+  MagicRecord r = old ? *old : MagicRecord{};
+  r.code = skill;
+  r.targetType = targetType;
+  r.targetSelectType = selectType;
+  r.attackRange = range;
+  Tbl_PutMagicRecord(r);
+}
+inline void SetTestMagicArea(std::int32_t skill, std::int32_t effectRange) {
+  const MagicRecord* old = Tbl_GetMagicRecord(skill);
+  MagicRecord r = old ? *old : MagicRecord{};
+  r.code = skill;
+  r.effectRange = effectRange;
+  Tbl_PutMagicRecord(r);
+}
 
 namespace worldtest {
 
@@ -52,7 +70,7 @@ class WorldCharacters : public ::testing::Test {
     World_ClearAllCharacterFields();
     World_ResetCharacterTable();
     World_ResetOrders();
-    Tbl_StandinClearMagic();
+    Tbl_ClearMagicTable();
     cells_.assign(kGridW * kGridH, 0);
     Path_SetGrid(cells_.data(), kGridW, kGridH);
     Sent().clear();
@@ -104,7 +122,7 @@ class WorldCharacters : public ::testing::Test {
     Obj_FreePool();
     State_FreeAllForTest();
     World_StandinReset();
-    Tbl_StandinClearMagic();
+    Tbl_ClearMagicTable();
     ClientStateFlags = 0;
   }
   static void Define(std::int32_t n, std::int32_t processCode) {

@@ -338,7 +338,7 @@ TEST_F(WorldCursor, FreeCellTowardTheMover) {
 }
 
 TEST_F(WorldCursor, GroundSkillIsCastAtTheClickedPoint) {
-  Tbl_StandinSetMagic(300, 6, 2, 5);
+  PutTestMagic(300, 6, 2, 5);
   g_armedSkill = 300;
   Click(15 * 64 + 10, 9 * 64 + 20);
   const CastOrder& c = World_GetCastOrder();
@@ -351,7 +351,7 @@ TEST_F(WorldCursor, GroundSkillIsCastAtTheClickedPoint) {
 }
 
 TEST_F(WorldCursor, TargetedSkillIsCastOnTheClickedCharacter) {
-  Tbl_StandinSetMagic(301, 0, 1, 5);
+  PutTestMagic(301, 0, 1, 5);
   Spawn(kMonsterId, 800, 608, 40);
   g_armedSkill = 301;
   Click(800, 608);
@@ -361,7 +361,7 @@ TEST_F(WorldCursor, TargetedSkillIsCastOnTheClickedCharacter) {
 }
 
 TEST_F(WorldCursor, SkillClickOnTheChatCornerCastsOnThePlayer) {
-  Tbl_StandinSetMagic(302, 2, 1, 5);
+  PutTestMagic(302, 2, 1, 5);
   SceneObject* chat = Obj_Create(0, 0, 0, 0);
   Obj_PushHitRect(chat, 0, 622, 259, 767);
   g_armedSkill = 302;
@@ -373,7 +373,7 @@ TEST_F(WorldCursor, SkillClickOnTheChatCornerCastsOnThePlayer) {
 }
 
 TEST_F(WorldCursor, RightClickDisarmsTheSkill) {
-  Tbl_StandinSetMagic(300, 6, 2, 5);
+  PutTestMagic(300, 6, 2, 5);
   g_armedSkill = 300;
   Frame(400, 400, 2);
   EXPECT_EQ(g_armedSkill, 0);
@@ -392,14 +392,14 @@ TEST_F(WorldCursor, GroundCursorFrames) {
   EXPECT_EQ(World_GroundCursorFrame(0, 0, nullptr), -1);
   cells_[0] = 0;
   // An area skill: in reach (20 cells) the set 4, out of reach (2 cells) the set 5, scaled by the area.
-  Tbl_StandinSetMagic(303, 6, 2, 20);
-  Tbl_StandinSetMagicEffectRange(303, 3);
+  PutTestMagic(303, 6, 2, 20);
+  SetTestMagicArea(303, 3);
   g_armedSkill = 303;
   EXPECT_EQ(World_GroundCursorFrame(0, 0, &scale), 16);
   EXPECT_EQ(scale, 0x12000);
-  Tbl_StandinSetMagic(303, 6, 2, 2);
+  PutTestMagic(303, 6, 2, 2);
   EXPECT_EQ(World_GroundCursorFrame(0, 0, &scale), 22);
-  Tbl_StandinSetMagicEffectRange(303, 0);
+  SetTestMagicArea(303, 0);
   EXPECT_EQ(World_GroundCursorFrame(0, 0, &scale), 8);  // a plain armed skill: set 1
 }
 

@@ -11,7 +11,7 @@
 
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
-#include "client/tables/magic_record_standin.h"
+#include "client/tables/magic_table.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_motion.h"
@@ -115,7 +115,7 @@ class WorldFixture : public ::testing::Test {
     ClientStateFlags = 0;
     World_ResetPresenceState();
     Msg_ResetRequestState();
-    Tbl_StandinClearMagicRecords();
+    Tbl_ClearMagicTable();
     World_StandinResetScriptServices();
     SentLog().clear();
     ScriptLog().clear();
@@ -138,7 +138,7 @@ class WorldFixture : public ::testing::Test {
     ClientStateFlags = 0;
     World_ResetPresenceState();
     Msg_ResetRequestState();
-    Tbl_StandinClearMagicRecords();
+    Tbl_ClearMagicTable();
     World_StandinResetScriptServices();
   }
   std::uint32_t Cell(std::int32_t c, std::int32_t r) const { return cells_[std::size_t(r) * kGrid + c]; }

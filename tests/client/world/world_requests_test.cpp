@@ -150,7 +150,7 @@ TEST_F(Requests, SoldierAttackAndCastBytes) {
   MagicRecord magic;
   magic.code = 33;
   magic.type = 1;
-  Tbl_StandinPutMagicRecord(magic);
+  Tbl_PutMagicRecord(magic);
   ASSERT_EQ(Msg_RequestUnitCast(unit, 33, 4, kMonster, 1000, 2000), 1);
   ASSERT_EQ(SentLog().size(), 1u);
   EXPECT_EQ(SentLog()[0].code, wire::kNpcCast);
@@ -180,7 +180,7 @@ TEST_F(Requests, SoldierAttackAndCastBytes) {
   };
   for (const Case& k : cases) {
     magic.type = k.type;
-    Tbl_StandinPutMagicRecord(magic);
+    Tbl_PutMagicRecord(magic);
     Info(unit)->stateFlags = k.unitFlags;
     EXPECT_EQ(Msg_RequestUnitCast(unit, 33, 1, 0, 0, 0), k.sent) << k.name;
   }
@@ -226,7 +226,7 @@ TEST_F(Requests, CastChecks) {
   magic.code = 109;
   magic.type = 1;
   magic.expend = 50;
-  Tbl_StandinPutMagicRecord(magic);
+  Tbl_PutMagicRecord(magic);
   gs->own.mp = 10;
   // Not enough MP.
   EXPECT_EQ(Msg_RequestCast(109, 1, kMonster, 5, 6, 0), 0);
@@ -257,7 +257,7 @@ TEST_F(Requests, CastChecks) {
   for (const Case& k : cases) {
     magic.code = 200;
     magic.type = k.type;
-    Tbl_StandinPutMagicRecord(magic);
+    Tbl_PutMagicRecord(magic);
     gs->own.head.stateFlags = k.ownFlags;
     gs->own.mp = k.mp;
     EXPECT_EQ(World_CheckSkillUse(200, 1), k.expected) << k.name;
