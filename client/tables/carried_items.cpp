@@ -17,6 +17,12 @@ namespace {
 
 NetItemValueHook g_valueHook = nullptr;
 
+// A text by number; "" while no text table answers.
+std::string TextOf(std::int32_t id) {
+  const char* t = Text_GetName(id);
+  return t ? t : "";
+}
+
 std::uint16_t Rd16(const std::uint8_t* b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
@@ -141,18 +147,18 @@ void Tbl_BuildItemName(CarriedItem* item) {
     Tbl_GetCharacterName(Rd16(d, carried::kCardCharacter), character, sizeof character);
     name = std::string(character, strnlen(character, sizeof character));
     if (const std::size_t cut = name.find('_'); cut != std::string::npos) name.resize(cut);
-    name += Text_GetName(20682);
+    name += TextOf(20682);
   } else if (record != nullptr && (flags & 0x10)) {
     static constexpr std::int32_t kAmounts[6] = {0, 350, 350, 1000, 5000, 10000};
     const std::uint16_t kind = Rd16(d, carried::kOwner);
     if (kind >= 1 && kind <= 5) {
       char prefix[64];
-      Text_FormatSafe(prefix, sizeof prefix, Text_GetName(24497), {kAmounts[kind]});
+      Text_FormatSafe(prefix, sizeof prefix, TextOf(24497).c_str(), {kAmounts[kind]});
       name = prefix;
     }
-    name += Text_GetName(record->name);
+    name += TextOf(record->name);
   } else if (record != nullptr && (flags & 0x11F)) {
-    name = Text_GetName(record->name);
+    name = TextOf(record->name);
   } else if (record != nullptr) {
     std::int32_t level = 0;
     for (std::size_t i = 0; i < 6; ++i)
@@ -162,7 +168,7 @@ void Tbl_BuildItemName(CarriedItem* item) {
     else if (level < 0) name = std::to_string(level);
     if (!(record->type2 & 0x200000u))
       name.append(reinterpret_cast<const char*>(d + carried::kMaker), strnlen(reinterpret_cast<const char*>(d + carried::kMaker), 12));
-    name += Text_GetName(record->name);
+    name += TextOf(record->name);
   }
   if (name.empty()) name = " ";
   Tbl_CopyText(std::span<char>(reinterpret_cast<char*>(d + carried::kName), carried::kNameBytes), name);

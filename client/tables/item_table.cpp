@@ -251,6 +251,12 @@ void Tbl_ClearItemTable() {
   App_SetItemEffectBitsArray(nullptr);
 }
 
+bool Tbl_PutItemRecord(const ItemRecord& record) {
+  if (record.code < 1 || record.code > kItemMaxCode) return false;
+  if (!It().table.loaded()) It().table.Reset(kItemMaxCode + 1);
+  return It().table.Put(record.code, record);
+}
+
 bool Tbl_IsItemTableLoaded() { return It().table.loaded(); }
 std::int32_t Tbl_GetItemCount() { return It().table.count(); }
 

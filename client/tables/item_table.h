@@ -139,6 +139,9 @@ void Tbl_LoadItemTable(const char* path);
 // Applies DATA\ITEM2.TXT to the existing table (nothing without one).
 void Tbl_AddItemTable(const char* path);
 void Tbl_ClearItemTable();
+// Puts a record under its code (loaders that write item records, tests); starts an empty table
+// when none is loaded. False for a code outside 1..65000.
+bool Tbl_PutItemRecord(const ItemRecord& record);
 bool Tbl_IsItemTableLoaded();
 std::int32_t Tbl_GetItemCount();
 void Tbl_LoadEngineerTypeTable(const char* path);

@@ -79,3 +79,49 @@ TEST(TableDump, StageTableShowsDefaultsCapsPictureAndMusic) {
 }
 
 }  // namespace
+
+namespace {
+
+// The item table of two files: code 1001 from the first, 1004 (a companion item) from the
+// extension; cost from sell, the wawa type split.
+TEST(TableDump, ItemTableWithItsExtension) {
+  qvtest::TempDir dir;
+  const std::string item = dir.Write("ITEM.TXT",
+                                     "[ini]\nmax=65000\n[item]\ncode=1001\ntype=0x1\nsell=7\nattack_range=1\n"
+                                     "function=0x40,5,2,4\n[item]\ncode=70000\n")
+                               .string();
+  const std::string item2 = dir.Write("ITEM2.TXT", "[item]\ncode=1004\nwawa_only=1\ntype=0x80000001\n").string();
+  std::string out, err;
+  ASSERT_EQ(RunTool({"--table", "item", item, item2, "--code", "1001"}, out, err), 0) << err;
+  EXPECT_NE(out.find("code 1001: code=1001 cost=10 sell=7 "), std::string::npos) << out;
+  EXPECT_NE(out.find("function={kinds=0x40 "), std::string::npos) << out;
+  EXPECT_NE(out.find("0x40=5,131076"), std::string::npos) << out;  // value 5, range 2..4
+  EXPECT_EQ(out.find("code 1004"), std::string::npos) << out;
+  EXPECT_NE(out.find("records: 2, problems: 0\n"), std::string::npos) << out;
+  out.clear();
+  ASSERT_EQ(RunTool({"--table", "item", item, item2, "--code", "1004"}, out, err), 0) << err;
+  EXPECT_NE(out.find(" type=-2147483648 type2=33554433 "), std::string::npos) << out;
+}
+
+TEST(TableDump, MagicAndEffectTables) {
+  qvtest::TempDir dir;
+  const std::string magic = dir.Write("MAGIC.TXT",
+                                      "[ini]\nmax=1500\n[magic]\ncode=12\ndamage=10,20\ndamage_level_add=10\n"
+                                      "learn_level=4,30,7\nfunction=1,5,6,100,200\n")
+                                .string();
+  std::string out, err;
+  ASSERT_EQ(RunTool({"--table", "magic", magic, "--code", "12"}, out, err), 0) << err;
+  EXPECT_NE(out.find("damage=10,20"), std::string::npos) << out;
+  EXPECT_NE(out.find("learn3=30,7"), std::string::npos) << out;
+  out.clear();
+  ASSERT_EQ(RunTool({"--table", "effect", magic}, out, err), 0) << err;
+  EXPECT_NE(out.find("code 12: kinds=0x80000001 "), std::string::npos) << out;
+  EXPECT_NE(out.find(" 0x1=5,6,20"), std::string::npos) << out;
+  // A hostile effect line is reported, not a crash.
+  const std::string bad = dir.Write("BAD.TXT", "[effect]\ncode=3\nfunction2=0x8,1\nfunction=0x200000\n").string();
+  out.clear();
+  ASSERT_EQ(RunTool({"--table", "effect", bad}, out, err), 0) << err;
+  EXPECT_NE(out.find("problem 209"), std::string::npos) << out;
+}
+
+}  // namespace

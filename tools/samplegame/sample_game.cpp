@@ -1,5 +1,6 @@
 #include "tools/samplegame/sample_game.h"
 #include "tools/samplegame/sample_figures.h"
+#include "tools/samplegame/sample_tables.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -197,10 +198,13 @@ std::string SplashJpeg() {
   return bytes;
 }
 
-// The player's attack request procedure the orders run, (target id, action flags word, 0, 0):
-// the attack message through native 350.
+// The player's attack and cast request procedures the orders run: (target id, action flags
+// word, 0, 0) gives the attack message through native 350; (target id, x, y, skill, level,
+// action flags word) the cast message through native 351.
 std::string RequestProcedures() {
-  return ".func scmsg_Attack2 4 0\n    pushl -5\n    pushl -4\n    native 350 2 0\n    ret 0\n";
+  return ".func scmsg_Attack2 4 0\n    pushl -5\n    pushl -4\n    native 350 2 0\n    ret 0\n"
+         ".func scmsg_Cast 6 0\n    pushl -7\n    pushl -6\n    pushl -5\n    pushl -4\n    pushl -3\n"
+         "    pushl -2\n    native 351 6 0\n    ret 0\n";
 }
 
 std::string Script(std::string* error) {
@@ -430,6 +434,7 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   };
   if (std::string e = Shapes(&data); !e.empty()) return e;
   if (std::string e = StageOne(&data); !e.empty()) return e;
+  SampleRecordTables(&data);
 
   struct ArchiveFile {
     const char* file;

@@ -26,6 +26,8 @@ inline constexpr std::int32_t kRoadWalkerFromX = 2 * 64 + 32, kRoadWalkerToX = 2
 inline constexpr std::int32_t kRoadWalkerY = 11 * 64 + 32;
 // The system notice the server sends when the player arrives (a text of the name table).
 inline constexpr std::uint32_t kRoadWelcomeText = 600;
+// The weapon the first character carries: the sample game's sword (item 1001).
+inline constexpr std::uint16_t kRoadWeapon = 1001;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 

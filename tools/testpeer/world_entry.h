@@ -9,6 +9,7 @@
 //   record ID FIELD VALUE        a field of character ID's record: hp mp hpmax mpmax exp level job
 //                                variant skill fill army partner deleting(seconds, flags the
 //                                character for deletion) attr1..attr6 (record order 1884..1894)
+//                                weapon (the carried weapon item, 2085) reach (attack range, 1909)
 //   delete-result TYPE           answer type of 2017 (default 1: done)
 //   restore-result TYPE          answer type of 2122 (default 1: done)
 

@@ -59,7 +59,8 @@ void Usage(FILE* to) {
                "  waitroad WORD... (frames run until a line of the road's transcript holds every word)\n"
                "  waitstate FIELD VALUE (frames run until a state field has the value; wall-clock limit)\n"
                "  dump road [CODE...] (the road's transcript since the last dump, without serials)\n"
-               "  own ID X Y (the own character's id and place) | cursor (dumps what the world pointer found)\n"
+               "  own ID X Y [WEAPON] (the own character's id, place and carried weapon item) | cursor (dumps\n"
+               "    what the world pointer found) | attack ID | cast SKILL LEVEL ID (the player's orders)\n"
                "  soldier ID TARGET (character ID becomes an own soldier and is commanded to attack TARGET)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "Probe windows: test, gallery.  State fields: %s\n",

@@ -641,18 +641,39 @@ bool DumpSwitch() {
 }
 
 // ---- the world cursor: the own character's place, the cursor's findings, soldiers' commands ----
-// `own ID X Y`: the game state's own character gets the id and stands at (X, Y) (the fake server
-// sends no character list); `cursor`: dumps what the pointer found this frame; `soldier ID TARGET`:
-// the character ID becomes an own soldier and is commanded to attack TARGET.
+// `own ID X Y [WEAPON]`: the game state's own character gets the id, stands at (X, Y) (the fake
+// server sends no character list) and carries the weapon item (game-state word 2897); `cursor`:
+// dumps what the pointer found this frame; `soldier ID TARGET`: the character ID becomes an own
+// soldier and is commanded to attack TARGET; `attack ID` and `cast SKILL LEVEL ID`: the player's
+// orders, as a click on a character or a skill on a target gives them.
 bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
   const auto& a = c.args;
   std::int32_t id = 0, x = 0, y = 0;
-  if (c.name == "own") {
-    if (a.size() != 3 || !ParseInt(a[0], &id) || !ParseInt(a[1], &x) || !ParseInt(a[2], &y)) {
-      *error = "own needs ID X Y";
+  if (c.name == "attack" || c.name == "cast") {
+    std::int32_t skill = 0, level = 0, target = 0;
+    const bool cast = c.name == "cast";
+    if (cast ? (a.size() != 3 || !ParseInt(a[0], &skill) || !ParseInt(a[1], &level) || !ParseInt(a[2], &target))
+             : (a.size() != 1 || !ParseInt(a[0], &target))) {
+      *error = cast ? "cast needs SKILL LEVEL ID" : "attack needs ID";
       return false;
     }
-    out.push_back(Action([id, x, y](std::string* why) {
+    out.push_back(Action([cast, skill, level, target](std::string*) {
+      const std::int32_t refused = cast ? World_SetCastOrder(target, 0, 0, skill, level) : World_SetAttackOrder(target);
+      Emit(Header("order") + (cast ? "cast " + std::to_string(skill) + " level " + std::to_string(level) + " on "
+                                   : std::string("attack ")) +
+           std::to_string(target) + (refused ? " refused\n" : "\n"));
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "own") {
+    std::int32_t weapon = 0;
+    if ((a.size() != 3 && a.size() != 4) || !ParseInt(a[0], &id) || !ParseInt(a[1], &x) || !ParseInt(a[2], &y) ||
+        (a.size() == 4 && !ParseInt(a[3], &weapon))) {
+      *error = "own needs ID X Y [WEAPON]";
+      return false;
+    }
+    out.push_back(Action([id, x, y, weapon](std::string* why) {
       GameState* gs = State_GetGameState();
       if (gs == nullptr) {
         *why = "no game state";
@@ -662,6 +683,8 @@ bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
       gs->own.head.x = x;
       gs->own.head.y = y;
       gs->own.head.sizeCells = 1;
+      const auto w = static_cast<std::uint16_t>(weapon);
+      std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 2897, &w, 2);
       if (SceneObject* o = Obj_FromHandle(World_GetPlayerHandle())) World_SetCharacterPosition(o, x, y);
       return true;
     }));
@@ -961,7 +984,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "switch") return ExpandSwitch(c, out, error);
-  if (c.name == "own" || c.name == "cursor" || c.name == "soldier") return ExpandCursor(c, out, error);
+  if (c.name == "own" || c.name == "cursor" || c.name == "soldier" || c.name == "attack" || c.name == "cast")
+    return ExpandCursor(c, out, error);
   if (c.name == "connect") {
     AddConnectSteps(out);
     return true;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_table.h"
 #include "engine/objects/character_sprites.h"
@@ -103,6 +104,31 @@ TEST_F(CharacterActions, WeaponKindsFromTheItemFlags) {
   }
   EXPECT_EQ(World_WeaponKindOfItem(12345, nullptr), 0);  // no item record
   EXPECT_EQ(World_WeaponKindOfItem(0, nullptr), 0);
+}
+
+// Without a reader of its own the client reads weapons from the item table: kinds follow the
+// records, and an item without a record is kind 0.
+TEST(CharacterActionItems, TheClientReadsWeaponsFromTheItemTable) {
+  World_SetActionItemReader(nullptr);
+  Tbl_ClearItemTable();
+  ItemRecord thrown;
+  thrown.code = 910;
+  thrown.type2 = 0x10000;
+  ASSERT_TRUE(Tbl_PutItemRecord(thrown));
+  ItemRecord bow;
+  bow.code = 911;
+  bow.type = 0x2000000;
+  bow.otherWid = 77;
+  ASSERT_TRUE(Tbl_PutItemRecord(bow));
+  std::int32_t direct = -1;
+  EXPECT_EQ(World_WeaponKindOfItem(910, &direct), 5);
+  EXPECT_EQ(World_WeaponKindOfItem(911, &direct), 0);
+  EXPECT_EQ(direct, 21);
+  EXPECT_EQ(World_WeaponKindOfItem(912, nullptr), 0);
+  ActionItemInfo info;
+  ASSERT_TRUE(World_ReadActionItem(911, &info));
+  EXPECT_EQ(info.horseCode, 77);
+  Tbl_ClearItemTable();
 }
 
 TEST_F(CharacterActions, AnUnmountedAttackStaysNineWhateverTheWeapon) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "client/tables/stage_table.h"
 #include "client/world/script_services_standin.h"
 #include "tests/client/world/world_character_fixture.h"
@@ -59,6 +61,50 @@ TEST_F(OwnCharacterOrders, AttackInReachIsSentAndHeld) {
   EXPECT_EQ(World_GetCharacterState(own_), charstate::kAttackSent);
   Frames(1);
   EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
+}
+
+// The carried weapon decides whether an attack may go out: it needs an item record (bare hands
+// have none), a bow (type 0x2000000) its arrows in words 2759 and 2771, a crossbow (0x4000000)
+// its bolts in word 2909.
+struct WeaponCase {
+  const char* name;
+  std::uint16_t weapon;
+  std::uint32_t type;  // of the weapon's record (no record for codes other than 601)
+  std::uint16_t arrows1, arrows2, bolts;
+  bool attacks;
+};
+const WeaponCase kWeaponCases[] = {
+    {"bare hands", 0, 0, 0, 0, 0, false},
+    {"no item record", 777, 0, 0, 0, 0, false},
+    {"sword", 601, 0x1, 0, 0, 0, true},
+    {"plain record", 601, 0, 0, 0, 0, true},
+    {"bow without arrows", 601, 0x2000000, 0, 9, 0, false},
+    {"bow with arrows", 601, 0x2000000, 8, 9, 0, true},
+    {"crossbow without bolts", 601, 0x4000000, 8, 9, 0, false},
+    {"crossbow with bolts", 601, 0x4000000, 0, 0, 5, true},
+};
+
+TEST_F(OwnCharacterOrders, WeaponRuleDecidesTheAttack) {
+  SceneObject* monster = Spawn(kMonsterId, 704, 640, 40);
+  ASSERT_NE(monster, nullptr);
+  auto* gs = reinterpret_cast<std::uint8_t*>(State_GetGameState());
+  for (const WeaponCase& c : kWeaponCases) {
+    ItemRecord weapon;
+    weapon.code = 601;
+    weapon.type = c.type;
+    Tbl_PutItemRecord(weapon);
+    worldtest::SetOwnWeapon(c.weapon);
+    std::memcpy(gs + 2759, &c.arrows1, 2);
+    std::memcpy(gs + 2771, &c.arrows2, 2);
+    std::memcpy(gs + 2909, &c.bolts, 2);
+    World_SetCharacterState(own_, charstate::kStand);
+    World_SetAttackOrder(kMonsterId);
+    Frames(1);
+    const Lines sent = Take();
+    EXPECT_EQ(sent == Lines{"attack 100000001 0"}, c.attacks) << c.name;
+    EXPECT_EQ(World_GetCharacterState(own_), c.attacks ? charstate::kAttackSent : charstate::kStand) << c.name;
+    World_ClearSelection();
+  }
 }
 
 TEST_F(OwnCharacterOrders, RefusedAttackWaitsSixtyFrames) {

@@ -10,6 +10,7 @@
 
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_creation.h"
@@ -44,6 +45,11 @@ namespace worldtest {
 inline constexpr std::int32_t kOwnId = 1000;
 inline constexpr std::int32_t kMonsterId = 100000001;
 inline constexpr std::int32_t kSoldierId = 7200005;
+// The weapon the own character carries (game-state word 2897): a sword with an item record.
+inline constexpr std::uint16_t kOwnWeapon = 501;
+inline void SetOwnWeapon(std::uint16_t code) {
+  std::memcpy(reinterpret_cast<std::uint8_t*>(State_GetGameState()) + 2897, &code, 2);
+}
 
 // What the orders sent, one line per request ("move 320 96", "attack 100000001 0", ...).
 inline std::vector<std::string>& Sent() {
@@ -71,6 +77,7 @@ class WorldCharacters : public ::testing::Test {
     World_ResetCharacterTable();
     World_ResetOrders();
     Tbl_ClearMagicTable();
+    Tbl_ClearItemTable();
     cells_.assign(kGridW * kGridH, 0);
     Path_SetGrid(cells_.data(), kGridW, kGridH);
     Sent().clear();
@@ -123,6 +130,7 @@ class WorldCharacters : public ::testing::Test {
     State_FreeAllForTest();
     World_StandinReset();
     Tbl_ClearMagicTable();
+    Tbl_ClearItemTable();
     ClientStateFlags = 0;
   }
   static void Define(std::int32_t n, std::int32_t processCode) {
@@ -153,6 +161,10 @@ class WorldCharacters : public ::testing::Test {
     GameState* s = State_GetGameState();
     s->own.head.id = kOwnId;
     s->own.head.objectHandle = static_cast<std::int32_t>(Obj_GetHandle(own));
+    ItemRecord sword;
+    sword.code = kOwnWeapon;
+    Tbl_PutItemRecord(sword);
+    SetOwnWeapon(kOwnWeapon);
     return own;
   }
   static WorldCharacter* Rec(SceneObject* o) { return World_GetCharacterInfo(o); }

@@ -1,0 +1,50 @@
+// The sample game's item and magic tables (see sample_tables.h).
+
+#include "tools/samplegame/sample_tables.h"
+
+namespace samplegame {
+
+std::string SampleItemTable() {
+  return "; The sample game's items.\r\n"
+         "[ini]\r\nmax = 65000\r\n"
+         "; A sword: the player's weapon, reach one cell, a hit bonus and a state flag.\r\n"
+         "[item]\r\ncode = 1001\r\ntype = 0x1\r\nsell = 7\r\nwid = 1\r\nattack_range = 1\r\n"
+         "add_attack_power = 10,14\r\nlimit_level = 1\r\nfunction = 0x40,5,2,4\r\nfunction = 0x40000000,0x40\r\n"
+         "; A bow that needs arrows, and the arrows.\r\n"
+         "[item]\r\ncode = 1002\r\ntype = 0x2000000\r\nsell = 20\r\nattack_range = 6\r\n"
+         "[item]\r\ncode = 1003\r\nsell = 1\r\n"
+         "; A potion that casts the sample skill when used.\r\n"
+         "[item]\r\ncode = 1010\r\ncost = 30\r\nuse_magic_id = 1\r\nuse_magic_level = 1\r\ncd_group = 1\r\n"
+         "cd_tick = 3000\r\nfunction = 1,5,6,100,200\r\n";
+}
+
+std::string SampleItemTable2() {
+  return "; More items, applied to the table of DATA\\ITEM.TXT.\r\n"
+         "; A companion (wawa) charm worn in the ring slot.\r\n"
+         "[item]\r\ncode = 1004\r\nwawa_only = 1\r\ntype = 0x80000001\r\nuse_magic_time = 30\r\n";
+}
+
+std::string SampleMagicTable() {
+  return "; The sample game's skills.\r\n"
+         "[ini]\r\nmax = 1500\r\n"
+         "; A single-target strike the player casts from five cells.\r\n"
+         "[magic]\r\ncode = 1\r\ntype = 0\r\ntarget_type = 0\r\ntarget_select_type = 1\r\nattack_range = 5\r\n"
+         "expend = 5\r\nmax_level = 10\r\ndamage = 10,20\r\ndamage_level_add = 10\r\nlearn_level = 1,1\r\n"
+         "function = 0x10000,3,1,2\r\nfunction2 = 0x8,1,2,3\r\n";
+}
+
+std::string SampleMagicTable2() {
+  return "; More skills, applied to the table of DATA\\MAGIC.TXT.\r\n"
+         "; A blast on the ground around a point.\r\n"
+         "[magic]\r\ncode = 2\r\ntarget_type = 6\r\ntarget_select_type = 2\r\nattack_range = 6\r\neffect_range = 2\r\n"
+         "damage = 30\r\nlearn_level = 2,5,1\r\n";
+}
+
+void SampleRecordTables(std::vector<paktool::Entry>* entries) {
+  entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
+  entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2()});
+  entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
+  entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2()});
+}
+
+}  // namespace samplegame
