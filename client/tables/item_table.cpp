@@ -233,16 +233,25 @@ TableShape EngineerShape(const char* block) {
 
 }  // namespace
 
-void Tbl_LoadItemTable(const char* path) {
-  DefTextScope text(path);
+void Tbl_ApplyItemText(const DefTextScope& text, bool extension) {
+  if (extension) {
+    It().table.Apply(text, kItemShape, kItemFields, ItemPostRead{}, true);
+    return;
+  }
   if (!text.ok() || !text.First("ini")) return;  // without [ini] the table stays as it was
   It().effectBits.assign(kItemMaxCode + 1, 0);
   It().table.Apply(text, kItemShape, kItemFields, ItemPostRead{});
   App_SetItemEffectBitsArray(It().effectBits.data() + 1);
 }
 
+void Tbl_LoadItemTable(const char* path) {
+  DefTextScope text(path);
+  Tbl_ApplyItemText(text, false);
+}
+
 void Tbl_AddItemTable(const char* path) {
-  It().table.Load(path, kItemShape, kItemFields, ItemPostRead{}, true);
+  DefTextScope text(path);
+  Tbl_ApplyItemText(text, true);
 }
 
 void Tbl_ClearItemTable() {

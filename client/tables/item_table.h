@@ -138,6 +138,8 @@ struct EngineerSkillRecord {
 void Tbl_LoadItemTable(const char* path);
 // Applies DATA\ITEM2.TXT to the existing table (nothing without one).
 void Tbl_AddItemTable(const char* path);
+// The same two loads from a text already open (tools, fuzzing).
+void Tbl_ApplyItemText(const DefTextScope& text, bool extension);
 void Tbl_ClearItemTable();
 // Puts a record under its code (loaders that write item records, tests); starts an empty table
 // when none is loaded. False for a code outside 1..65000.

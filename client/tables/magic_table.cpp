@@ -165,18 +165,27 @@ std::int32_t FieldOrMinus1(std::int32_t code, F MagicRecord::*field) {
 
 }  // namespace
 
-void Tbl_LoadMagicTable(const char* path) {
+void Tbl_ApplyMagicText(const DefTextScope& text, bool extension) {
+  if (extension) {
+    if (!Mg().table.loaded()) return;
+    Mg().table.Apply(text, kMagicShape, kMagicFields, MagicPostRead{}, true);
+    SortRows();
+    return;
+  }
   for (auto& row : Mg().rows) row.clear();
-  DefTextScope text(path);
   if (!text.ok() || !text.First("ini")) return;
   Mg().table.Apply(text, kMagicShape, kMagicFields, MagicPostRead{});
   SortRows();
 }
 
+void Tbl_LoadMagicTable(const char* path) {
+  DefTextScope text(path);
+  Tbl_ApplyMagicText(text, false);
+}
+
 void Tbl_AddMagicTable(const char* path) {
-  if (!Mg().table.loaded()) return;
-  Mg().table.Load(path, kMagicShape, kMagicFields, MagicPostRead{}, true);
-  SortRows();
+  DefTextScope text(path);
+  Tbl_ApplyMagicText(text, true);
 }
 
 void Tbl_ClearMagicTable() {

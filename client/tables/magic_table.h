@@ -79,6 +79,8 @@ struct LearnLevelEntry {
 void Tbl_LoadMagicTable(const char* path);
 // Applies a second file to the existing table and sorts the rows again (nothing without one).
 void Tbl_AddMagicTable(const char* path);
+// The same two loads from a text already open (tools, fuzzing).
+void Tbl_ApplyMagicText(const DefTextScope& text, bool extension);
 void Tbl_ClearMagicTable();
 bool Tbl_IsMagicTableLoaded();
 // Puts a record under its code (loaders that write magic records, tests); starts an empty table

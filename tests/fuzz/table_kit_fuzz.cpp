@@ -1,10 +1,16 @@
 // Feeds arbitrary definition texts to the record-table kit: a schema'd code table with an
-// [ini] capacity, the list, range and id-text readers, and the level list.
+// [ini] capacity and every field kind, the list, range and id-text readers, the level list, the
+// item and magic tables (first file and extension) with their effect blocks, and the same bytes
+// as the server's short item form converted into a carried item and named.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "client/tables/carried_items.h"
+#include "client/tables/effect_block.h"
+#include "client/tables/item_table.h"
+#include "client/tables/magic_table.h"
 #include "client/tables/table_read.h"
 #include "client/tables/table_store.h"
 
@@ -19,6 +25,11 @@ struct FuzzRecord {
   std::int16_t list[5];
   std::uint8_t steps[4];
   char name[15];
+  std::int32_t exact[3];
+  std::uint8_t pair[2];
+  std::uint8_t kinds[9];
+  std::uint8_t status[6];
+  EffectBlock effect;
 };
 #pragma pack(pop)
 
@@ -30,6 +41,11 @@ const FieldDesc kFields[] = {
     TBL_LIST(FuzzRecord, list, "l", FieldKind::kList),
     TBL_LIST(FuzzRecord, steps, "s", FieldKind::kRepeated),
     TBL_TEXT(FuzzRecord, name, "n"),
+    TBL_LIST(FuzzRecord, exact, "x", FieldKind::kListExact),
+    TBL_LIST(FuzzRecord, pair, "p", FieldKind::kExactList),
+    TBL_LIST(FuzzRecord, kinds, "k", FieldKind::kKindValue),
+    TBL_LIST(FuzzRecord, status, "t", FieldKind::kStatusBytes),
+    TBL_EFFECT(FuzzRecord, effect),
 };
 
 }  // namespace
@@ -62,5 +78,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LevelList levels;
   levels.Read(scope, "x", "e", 100);
   (void)levels.Get(levels.count() - 1, 0);
+
+  // The item and magic tables: the text as the first file, then again as the extension.
+  Tbl_ApplyItemText(scope, false);
+  Tbl_ApplyItemText(scope, true);
+  Tbl_ApplyMagicText(scope, false);
+  Tbl_ApplyMagicText(scope, true);
+  for (BlockRef block : scope.Blocks("item")) {
+    const std::int32_t code = block.Int("code", 0);
+    (void)Tbl_DescribeItemRecord(code);
+    (void)Tbl_IsStackable(code);
+  }
+  for (BlockRef block : scope.Blocks("magic")) {
+    const std::int32_t code = block.Int("code", 0);
+    std::int32_t lo = 0, hi = 0;
+    Tbl_GetMagicDamage(code, 7, 9, &lo, &hi);
+    (void)Tbl_GetMagicHitDelay(code, 5);
+    (void)Tbl_DescribeMagicRecord(code);
+  }
+  CarriedItem item;
+  Tbl_ItemFromNetRecord(data, size, &item);
+  (void)World_GetItemName(&item);
+  (void)Tbl_GetSoulTimesLeft(&item);
+  Tbl_ClearItemTable();
+  Tbl_ClearMagicTable();
   return 0;
 }
