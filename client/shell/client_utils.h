@@ -65,9 +65,10 @@ void App_StopWeather();
 // --- lookups -----------------------------------------------------------------------------
 struct CooldownEntry {
   std::int32_t group;
-  std::uint32_t expiry;  // tick
+  std::uint32_t length = 0;  // milliseconds
+  std::uint32_t start = 0;   // tick it began
 };
-// Object id -> its cooldown entries (filled by the world scene).
+// Object id -> its running cooldowns by group (client/tables/cooldowns.h fills and reads them).
 std::map<std::int32_t, std::vector<CooldownEntry>>& App_GetCooldownMap();
 // 1 when the object is the player's own character and a war stage is on or the game state's
 // alternative-cooldown flag is set; picks the second cooldown column.
