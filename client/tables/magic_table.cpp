@@ -438,6 +438,16 @@ void Tbl_BuildLightMap() {
   Tbl_SetLightLevel(level);
 }
 
+void Tbl_SetLightState(std::int32_t level, std::int32_t mapValue) {
+  LightState& l = Mg().light;
+  if (l.map.empty()) {
+    l.width = l.height = 64;
+    l.map.assign(64 * 64, 0);
+  }
+  l.level = std::clamp(level, 0, 16);
+  std::fill(l.map.begin(), l.map.end(), static_cast<std::uint8_t>(std::clamp(mapValue, 0, 16)));
+}
+
 void Tbl_LoadLight() {
   Mg().light.level = 16;
   Tbl_BuildLightMap();

@@ -151,6 +151,9 @@ std::int32_t Tbl_GetLightLevel();
 std::int32_t Tbl_SampleLightMap(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t scale);
 // Reallocates the light map for the current screen size and hands it to the engine.
 void Tbl_BuildLightMap();
+// Sets the light level and fills the whole light map with one value, making a small map when
+// none was built (tools and tests that need a given light without a screen).
+void Tbl_SetLightState(std::int32_t level, std::int32_t mapValue);
 // Boot: full light, the map and the light sprite.
 void Tbl_LoadLight();
 std::int32_t Tbl_GetLightShape();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/tables/sprite_tables_standin.h"
+#include "client/tables/magic_table.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/objects/shape_scripts.h"
@@ -117,7 +117,7 @@ class CharacterSpriteTest : public ::testing::Test {
     Shape_ResetDrawCounter();
   }
   void TearDown() override {
-    Tbl_StandinSetLight(16, 16);
+    Tbl_SetLightState(16, 16);
     Obj_FreePool();
     Shape_SetLayerSink(nullptr);
     Shape_SetCharacterAccess(CharacterSpriteAccess{});
@@ -342,7 +342,7 @@ TEST_F(CharacterSpriteTest, ObjectsQueueTheirShapeShadowFrameAndOverlay) {
 // At night the object effect queues the object itself with the light sample as its level, in
 // the high half of the level word.
 TEST_F(CharacterSpriteTest, ObjectEffectAtNight) {
-  Tbl_StandinSetLight(10, 5);
+  Tbl_SetLightState(10, 5);
   SceneObject* s = Obj_Create(10, 20, 1, 0);
   s->shapeId = 40;
   s->flags = kDrawZoom;
