@@ -177,6 +177,14 @@ int32_t CScriptFile::FindFunctionById(int32_t functionId) const {
   return -1;
 }
 
+const ScriptCodeWord* CScriptFile::Code(const void* const* handlers) {
+  if (code_.empty()) {
+    Script_TranslateImage(image_.data(), imageSize_, &code_);
+    for (ScriptCodeWord& c : code_) c.handler = handlers[c.xop];
+  }
+  return code_.data();
+}
+
 const char* CScriptFile::GetText(int32_t index) const {
   if (index < 0 || index >= TextCount()) return nullptr;
   return reinterpret_cast<const char*>(image_.data() + texts_[static_cast<size_t>(index)]);

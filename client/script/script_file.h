@@ -9,6 +9,17 @@
 #include "client/script/script_vm.h"
 #include "client/script/string_hash.h"
 
+// One entry of an image translated for the interpreter: the code word at that position, what
+// executing from there does (an opcode 0..89, or one of the interpreter's own kinds) and the
+// interpreter's handler for that.
+struct ScriptCodeWord {
+  const void* handler;
+  uint32_t word;
+  uint16_t xop;
+  uint16_t spare;
+};
+static_assert(sizeof(ScriptCodeWord) == 16);
+
 class CScriptFile {
  public:
   CScriptFile();
@@ -32,6 +43,9 @@ class CScriptFile {
   ScriptValue* Variables() { return variables_.data(); }
 
   const uint8_t* Image() const { return image_.data(); }
+  // The image translated for the interpreter, made on first use (entries of kind x get
+  // handlers[x]) and kept with the image.
+  const ScriptCodeWord* Code(const void* const* handlers);
   uint32_t ImageSize() const { return imageSize_; }
   const std::string& Name() const { return name_; }
 
@@ -48,6 +62,7 @@ class CScriptFile {
   // a whole instruction after one range test on its first word.
   std::vector<uint8_t> image_;
   uint32_t imageSize_ = 0;
+  std::vector<ScriptCodeWord> code_;
   std::vector<ScriptFunctionRecord> functions_;
   std::vector<uint32_t> texts_;  // offsets of the NUL-terminated texts
   std::vector<ScriptValue> variables_;

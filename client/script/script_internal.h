@@ -128,6 +128,9 @@ class CScript {
 
  private:
   bool Grow(int64_t n);
+  // The two interpreter loops (see script_interp.cpp); both run until the step ends.
+  int RunWords(uint32_t budget);
+  int RunBytes(uint32_t budget);
   int Fault(const char* what, uint32_t at);
   int CallNative(uint32_t number, uint32_t packed);
   int WaitWhileRunning(ScriptValue nameCell);
@@ -166,5 +169,20 @@ int32_t Script_NewRunWithId(int32_t id);
 int32_t Script_FreeRun(int32_t id);
 // Unlinks, uncounts and frees a run, or marks it for freeing when it is executing.
 void Script_FinishRun(CScript* run);
+// Translates an image for the interpreter: one entry per whole code word plus one past them.
+void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<ScriptCodeWord>* out);
+// Whether runs use the translated code (default) or only the byte loop (for tests that compare
+// the two).
+void Script_SetTranslatedCode(bool on);
+
+// The native table (every slot holds a function once natives are cleared; empty reads as the
+// default native).
+extern NativeFunction g_scriptNatives[kScriptNativeSlots];
+inline NativeFunction Script_NativeAt(uint32_t number) {
+  if (number >= static_cast<uint32_t>(kScriptNativeSlots)) return Script_DefaultNative;
+  NativeFunction fn = g_scriptNatives[number];
+  return fn ? fn : Script_DefaultNative;
+}
+
 // Whether a run may be executed now (not executing already, not ended).
 int Script_ExecuteRun(CScript* run);

@@ -1,6 +1,15 @@
-// The interpreter loop. The run's hot state (stack pointer, top, base, pc) lives in locals
-// and is written back before anything that may look at the run from outside: natives, waits,
-// starts, faults and yields.
+// The interpreter. The run's hot state (stack pointer, top, base, pc) lives in locals and is
+// written back before anything that may look at the run from outside: natives, waits, starts,
+// faults and yields.
+//
+// Two loops share one set of instruction handlers (script_ops.inc). The usual one runs a
+// translation of the image made once per file: one entry per code word, holding the word and
+// what to do when execution reaches it (the plain instruction, a fused sequence of common
+// instructions, or "hand over to the byte loop"). Every word gets its own entry, so a jump to
+// any word lands on a valid entry and pc stays the byte offset the image defines. The byte
+// loop reads the image directly; it takes over for whatever the translation does not cover
+// (unaligned jump targets, instructions cut off by the image end) and is the reference the
+// translated loop is tested against.
 
 #include <bit>
 #include <climits>
@@ -142,16 +151,255 @@ int CScript::CallNative(uint32_t number, uint32_t packed) {
   return CheckWait() ? 0 : 1;
 }
 
+// ---------------------------------------------------------------------------------------
+// Translation
+
+namespace {
+
+// Integer and float comparisons, and the pure two-number operations, with their results;
+// a and b are the two operand words (b was on top).
+#define QV_SCRIPT_CMP_OPS(X)                                          \
+  X(38, a == b ? 1u : 0u)                                             \
+  X(39, a == b ? 1u : 0u)                                             \
+  X(41, a != b ? 1u : 0u)                                             \
+  X(42, a != b ? 1u : 0u)                                             \
+  X(44, static_cast<int32_t>(a) > static_cast<int32_t>(b) ? 1u : 0u)  \
+  X(45, F(a) > F(b) ? 1u : 0u)                                        \
+  X(47, static_cast<int32_t>(a) >= static_cast<int32_t>(b) ? 1u : 0u) \
+  X(48, F(a) >= F(b) ? 1u : 0u)                                       \
+  X(50, static_cast<int32_t>(a) < static_cast<int32_t>(b) ? 1u : 0u)  \
+  X(51, F(a) < F(b) ? 1u : 0u)                                        \
+  X(53, static_cast<int32_t>(a) <= static_cast<int32_t>(b) ? 1u : 0u) \
+  X(54, F(a) <= F(b) ? 1u : 0u)
+#define QV_SCRIPT_BIN_OPS(X)                                                \
+  X(15, a + b)                                                              \
+  X(16, W(F(a) + F(b)))                                                     \
+  X(18, a - b)                                                              \
+  X(19, W(F(a) - F(b)))                                                     \
+  X(20, a * b)                                                              \
+  X(21, W(F(a) * F(b)))                                                     \
+  X(22, IntDiv(a, b))                                                       \
+  X(23, W(F(a) / F(b)))                                                     \
+  X(24, IntMod(a, b))                                                       \
+  X(35, a & b)                                                              \
+  X(36, a | b)                                                              \
+  X(37, a ^ b)                                                              \
+  X(57, (a != 0 && b != 0) ? 1u : 0u)                                       \
+  X(58, (a != 0 || b != 0) ? 1u : 0u)                                       \
+  X(62, a << (b & 31u))                                                     \
+  X(63, static_cast<uint32_t>(static_cast<int32_t>(a) >> (b & 31u)))
+
+#define QV_OPNUM(op, expr) op,
+constexpr uint8_t kCmpOps[] = {QV_SCRIPT_CMP_OPS(QV_OPNUM)};
+constexpr uint8_t kBinOps[] = {QV_SCRIPT_BIN_OPS(QV_OPNUM)};
+#undef QV_OPNUM
+constexpr int kCmpCount = sizeof kCmpOps;
+constexpr int kBinCount = sizeof kBinOps;
+
+// Entry kinds past the 90 plain instructions.
+constexpr uint16_t kXBadOpcode = kScriptOpcodeCount;  // a word above 89: yield, skip it
+constexpr uint16_t kXByteLoop = kXBadOpcode + 1;      // hand over to the byte loop
+constexpr uint16_t kXIncJump = kXByteLoop + 1;        // incl k; jmp t
+constexpr uint16_t kXDecJump = kXIncJump + 1;         // decl k; jmp t
+constexpr uint16_t kXCmpLL = kXDecJump + 1;           // pushl a; pushl b; cmp; jz/jnz t
+constexpr uint16_t kXCmpLI = kXCmpLL + kCmpCount;     // pushl a; push v; cmp; jz/jnz t
+constexpr uint16_t kXCmpJump = kXCmpLI + kCmpCount;   // cmp; jz/jnz t
+constexpr uint16_t kXBinLL = kXCmpJump + kCmpCount;   // pushl a; pushl b; op; storel c
+constexpr uint16_t kXBinLI = kXBinLL + kBinCount;     // pushl a; push v; op; storel c
+constexpr uint16_t kXCount = kXBinLI + kBinCount;
+
+struct OpIndex {
+  int8_t cmp[kScriptOpcodeCount];
+  int8_t bin[kScriptOpcodeCount];
+};
+constexpr OpIndex MakeOpIndex() {
+  OpIndex x{};
+  for (int i = 0; i < kScriptOpcodeCount; ++i) x.cmp[i] = x.bin[i] = -1;
+  for (int i = 0; i < kCmpCount; ++i) x.cmp[kCmpOps[i]] = static_cast<int8_t>(i);
+  for (int i = 0; i < kBinCount; ++i) x.bin[kBinOps[i]] = static_cast<int8_t>(i);
+  return x;
+}
+constexpr OpIndex kOpIndex = MakeOpIndex();
+
+int CmpIndex(uint32_t op) { return op < kScriptOpcodeCount ? kOpIndex.cmp[op] : -1; }
+int BinIndex(uint32_t op) { return op < kScriptOpcodeCount ? kOpIndex.bin[op] : -1; }
+
+}  // namespace
+
+void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<ScriptCodeWord>* out) {
+  const uint32_t n = size / 4;
+  // One entry per whole word, and one past them that hands over (pc at the image end, or
+  // a word cut off by it).
+  out->assign(static_cast<size_t>(n) + 1, ScriptCodeWord{nullptr, 0, kXByteLoop, 0});
+  ScriptCodeWord* c = out->data();
+  for (uint32_t i = 0; i < n; ++i) c[i].word = Rd(image + 4u * i);
+  auto word = [&](uint32_t i) { return i < n ? c[i].word : 0xFFFFFFFFu; };
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t op = c[i].word;
+    if (op >= kScriptOpcodeCount) {
+      c[i].xop = kXBadOpcode;
+      continue;
+    }
+    if (static_cast<uint64_t>(i) + 1 + kOperandCount[op] > n) continue;  // runs past the end
+    uint16_t x = static_cast<uint16_t>(op);
+    if (op == 8 && static_cast<uint64_t>(i) + 7 <= n) {
+      const uint32_t second = word(i + 2), third = word(i + 4), fourth = word(i + 5);
+      const bool local = second == 8, immediate = second == 6;
+      if ((local || immediate) && (fourth == 60 || fourth == 61) && CmpIndex(third) >= 0)
+        x = static_cast<uint16_t>((local ? kXCmpLL : kXCmpLI) + CmpIndex(third));
+      else if ((local || immediate) && fourth == 11 && BinIndex(third) >= 0)
+        x = static_cast<uint16_t>((local ? kXBinLL : kXBinLI) + BinIndex(third));
+    } else if ((op == 29 || op == 32) && static_cast<uint64_t>(i) + 4 <= n && word(i + 2) == 59) {
+      x = op == 29 ? kXIncJump : kXDecJump;
+    } else if (CmpIndex(op) >= 0 && static_cast<uint64_t>(i) + 3 <= n && (word(i + 1) == 60 || word(i + 1) == 61)) {
+      x = static_cast<uint16_t>(kXCmpJump + CmpIndex(op));
+    }
+    c[i].xop = x;
+  }
+}
+
+namespace {
+bool g_translatedCode = true;
+}
+
+void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
+
+// ---------------------------------------------------------------------------------------
+// Macros shared by both loops. They work on the loop's locals (S stack cells, T top, B base,
+// cap capacity, budget) and on the loop's own SYNC, NEXT and FAULT.
+
+#define FAULT(msg)           \
+  do {                       \
+    SYNC();                  \
+    return Fault(msg, PCB);  \
+  } while (0)
+// Ends the run when the text just made was refused by the pool's byte limit.
+#define TEXT_CHECK()                                                                  \
+  do {                                                                                \
+    if (__builtin_expect(texts.TakeRefused(), 0)) FAULT("text memory limit reached"); \
+  } while (0)
+#define FREE(c) \
+  if ((c).kind == kScriptKindText) texts.Free((c).value)
+#define POP(c)                        \
+  do {                                \
+    if (__builtin_expect(T > 0, 1)) { \
+      c = S[--T];                     \
+    } else {                          \
+      c = ScriptValue{0, 0};          \
+    }                                 \
+  } while (0)
+#define ENSURE(n)                                                    \
+  do {                                                               \
+    if (__builtin_expect(static_cast<int64_t>(T) + (n) >= cap, 0)) { \
+      SYNC();                                                        \
+      if (!Grow(n)) return Fault("stack limit reached", PCB);        \
+      S = stack.data();                                              \
+      cap = Capacity();                                              \
+    }                                                                \
+  } while (0)
+#define PUSH(v, k)    \
+  do {                \
+    ENSURE(2);        \
+    S[T].value = (v); \
+    S[T].kind = (k);  \
+    ++T;              \
+  } while (0)
+#define RELOAD() (S = stack.data(), cap = Capacity(), T = top, B = base)
+// Local cells are checked against the stack top; the index wraps in 32 bits, so any offset
+// lands on a live cell or is refused.
+#define LOCAL_INDEX(var, offset)                                                  \
+  const uint32_t var = static_cast<uint32_t>(B) + static_cast<uint32_t>(offset); \
+  if (__builtin_expect(var >= static_cast<uint32_t>(T), 0)) FAULT("local outside the frame")
+// Two numbers in, one number out. The fast path works in place when both are numbers.
+#define INT_BINOP(EXPR)                                                        \
+  {                                                                            \
+    if (__builtin_expect(T >= 2 && (S[T - 1].kind | S[T - 2].kind) == 0, 1)) { \
+      const uint32_t b = S[T - 1].value;                                       \
+      const uint32_t a = S[T - 2].value;                                       \
+      --T;                                                                     \
+      S[T - 1].value = (EXPR);                                                 \
+      NEXT;                                                                    \
+    }                                                                          \
+    ScriptValue bc, ac;                                                        \
+    POP(bc);                                                                   \
+    POP(ac);                                                                   \
+    FREE(bc);                                                                  \
+    FREE(ac);                                                                  \
+    const uint32_t b = bc.value;                                               \
+    const uint32_t a = ac.value;                                               \
+    PUSH((EXPR), 0);                                                           \
+    NEXT;                                                                      \
+  }
+#define UNOP(EXPR)                                                          \
+  {                                                                         \
+    if (__builtin_expect(T >= 1 && S[T - 1].kind == 0 && T + 1 < cap, 1)) { \
+      const uint32_t a = S[T - 1].value;                                    \
+      S[T - 1].value = (EXPR);                                              \
+      NEXT;                                                                 \
+    }                                                                       \
+    ScriptValue ac;                                                         \
+    POP(ac);                                                                \
+    FREE(ac);                                                               \
+    const uint32_t a = ac.value;                                            \
+    PUSH((EXPR), 0);                                                        \
+    NEXT;                                                                   \
+  }
+#define TEXT_CMP(COND)                         \
+  {                                            \
+    ScriptValue bc, ac;                        \
+    POP(bc);                                   \
+    POP(ac);                                   \
+    const int c = CompareTexts(texts, ac, bc); \
+    FREE(bc);                                  \
+    FREE(ac);                                  \
+    PUSH((COND) ? 1u : 0u, 0);                 \
+    NEXT;                                      \
+  }
+// Stores a popped cell into a variable cell: a text replaces the cell's text, a number
+// replaces the value and turns a text cell back into a number (its text is freed).
+#define STORE_CELL(dst, vc)                                        \
+  do {                                                             \
+    ScriptValue& d_ = (dst);                                       \
+    if (d_.kind == kScriptKindText) texts.Free(d_.value);          \
+    d_.value = (vc).value;                                         \
+    d_.kind = (vc).kind == kScriptKindText ? kScriptKindText : 0u; \
+  } while (0)
+#define PUSH_COPY(cell)                       \
+  do {                                        \
+    const ScriptValue c_ = (cell);            \
+    ENSURE(2);                                \
+    if (c_.kind == kScriptKindText) {         \
+      S[T].value = CopyText(texts, c_.value); \
+      S[T].kind = kScriptKindText;            \
+      ++T;                                    \
+      TEXT_CHECK();                           \
+    } else {                                  \
+      S[T].value = c_.value;                  \
+      S[T].kind = 0u;                         \
+      ++T;                                    \
+    }                                         \
+  } while (0)
+
 // GCC advises against global common-subexpression elimination in computed-goto interpreters.
 #if defined(__GNUC__) && !defined(__clang__)
 #define QV_SCRIPT_NO_GCSE __attribute__((optimize("no-gcse")))
 #else
 #define QV_SCRIPT_NO_GCSE
 #endif
-QV_SCRIPT_NO_GCSE int CScript::Run() {
+
+int CScript::Run() {
   if (!file) return Fault("run has no file", pc);
+  g_script.texts.TakeRefused();  // a refusal before this run started is not this run's
+  const uint32_t budget = g_script.stepBudget;
+  if (g_translatedCode && (pc & 3u) == 0 && pc < file->ImageSize()) return RunWords(budget);
+  return RunBytes(budget);
+}
+
+// ---------------------------------------------------------------------------------------
+// The byte loop: fetches straight from the image.
+
+QV_SCRIPT_NO_GCSE int CScript::RunBytes(uint32_t budget) {
   ScriptTextPool& texts = g_script.texts;
-  texts.TakeRefused();  // a refusal before this run started is not this run's
   int32_t* const R = g_script.registers.word;
   const uint8_t* const img = file->Image();
   const uint32_t size = file->ImageSize();
@@ -164,166 +412,53 @@ QV_SCRIPT_NO_GCSE int CScript::Run() {
   int64_t T = top;
   int32_t B = base;
   uint32_t P = pc;
-  uint32_t budget = g_script.stepBudget;
 
 #define SYNC() (top = static_cast<int32_t>(T), base = B, pc = P)
-#define RELOAD() (S = stack.data(), cap = Capacity(), T = top, B = base, P = pc)
-#define FAULT(msg)          \
-  do {                      \
-    SYNC();                 \
-    return Fault(msg, P);   \
-  } while (0)
-// Ends the run when the text just made was refused by the pool's byte limit.
-#define TEXT_CHECK()                                                 \
-  do {                                                               \
-    if (__builtin_expect(texts.TakeRefused(), 0)) FAULT("text memory limit reached"); \
-  } while (0)
-#define FREE(c) \
-  if ((c).kind == kScriptKindText) texts.Free((c).value)
-#define POP(c)                     \
-  do {                             \
-    if (__builtin_expect(T > 0, 1)) { \
-      c = S[--T];                  \
-    } else {                       \
-      c = ScriptValue{0, 0};       \
-    }                              \
-  } while (0)
-#define ENSURE(n)                                                   \
-  do {                                                              \
-    if (__builtin_expect(static_cast<int64_t>(T) + (n) >= cap, 0)) { \
-      SYNC();                                                       \
-      if (!Grow(n)) return Fault("stack limit reached", P);         \
-      S = stack.data();                                             \
-      cap = Capacity();                                             \
-    }                                                               \
-  } while (0)
-#define PUSH(v, k)        \
-  do {                    \
-    ENSURE(2);            \
-    S[T].value = (v);     \
-    S[T].kind = (k);      \
-    ++T;                  \
-  } while (0)
+#define PCB P
+#define RELOAD_PC() (P = pc)
 #define OPERAND() (P += 4, Rd(img + P - 4))
-#define BRANCH()                                                 \
-  do {                                                           \
-    if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted"); \
+#define JUMP(target)                                                            \
+  do {                                                                          \
+    P = (target);                                                               \
+    if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted");     \
   } while (0)
-// Local cells are checked against the stack top; the index wraps in 32 bits, so any offset
-// lands on a live cell or is refused.
-#define LOCAL_INDEX(var, offset)                                                        \
-  const uint32_t var = static_cast<uint32_t>(B) + static_cast<uint32_t>(offset);       \
-  if (__builtin_expect(var >= static_cast<uint32_t>(T), 0)) FAULT("local outside the frame")
 // Each handler dispatches the next instruction itself, so every handler has its own
 // indirect jump for the branch predictor. Near the image end the careful path takes over.
-#define NEXT                                                              \
-  do {                                                                    \
-    if (__builtin_expect(P <= fastLimit, 1)) {                            \
-      const uint32_t op_ = Rd(img + P);                                   \
-      P += 4;                                                             \
+#define NEXT                                                                           \
+  do {                                                                                 \
+    if (__builtin_expect(P <= fastLimit, 1)) {                                         \
+      const uint32_t op_ = Rd(img + P);                                                \
+      P += 4;                                                                          \
       if (__builtin_expect(op_ < kScriptOpcodeCount, 1)) goto* ScriptOpcodeTable[op_]; \
-      SYNC();                                                             \
-      return 0; /* an unknown word yields the frame and is skipped */     \
-    }                                                                     \
-    goto slow_fetch;                                                      \
+      SYNC();                                                                          \
+      return 0; /* an unknown word yields the frame and is skipped */                  \
+    }                                                                                  \
+    goto slow_fetch;                                                                   \
   } while (0)
-
-// Two numbers in, one number out. The fast path works in place when both are numbers.
-#define INT_BINOP(EXPR)                                                            \
-  {                                                                                \
-    if (__builtin_expect(T >= 2 && (S[T - 1].kind | S[T - 2].kind) == 0, 1)) {     \
-      const uint32_t b = S[T - 1].value;                                           \
-      const uint32_t a = S[T - 2].value;                                           \
-      --T;                                                                         \
-      S[T - 1].value = (EXPR);                                                     \
-      NEXT;                                                                        \
-    }                                                                              \
-    ScriptValue bc, ac;                                                            \
-    POP(bc);                                                                       \
-    POP(ac);                                                                       \
-    FREE(bc);                                                                      \
-    FREE(ac);                                                                      \
-    const uint32_t b = bc.value;                                                   \
-    const uint32_t a = ac.value;                                                   \
-    PUSH((EXPR), 0);                                                               \
-    NEXT;                                                                          \
-  }
 // Integer and float comparisons: a following conditional jump is taken here, sparing the
 // push and pop of the truth value (the usual compiled "if" and loop test).
-#define CMP_BINOP(EXPR)                                                            \
-  {                                                                                \
-    if (__builtin_expect(T >= 2 && (S[T - 1].kind | S[T - 2].kind) == 0, 1)) {     \
-      const uint32_t b = S[T - 1].value;                                           \
-      const uint32_t a = S[T - 2].value;                                           \
-      const uint32_t r = (EXPR);                                                   \
-      if (__builtin_expect(P <= fastLimit, 1)) {                                   \
-        const uint32_t w = Rd(img + P);                                            \
-        if (w == 61 || w == 60) {                                                  \
-          T -= 2;                                                                  \
-          const uint32_t target = Rd(img + P + 4);                                 \
-          P += 8;                                                                  \
-          if ((r != 0) == (w == 60)) {                                             \
-            P = target;                                                            \
-            BRANCH();                                                              \
-          }                                                                        \
-          NEXT;                                                                    \
-        }                                                                          \
-      }                                                                            \
-      --T;                                                                         \
-      S[T - 1].value = r;                                                          \
-      NEXT;                                                                        \
-    }                                                                              \
-    INT_BINOP(EXPR)                                                                \
+#define CMP_BINOP(EXPR)                                                        \
+  {                                                                            \
+    if (__builtin_expect(T >= 2 && (S[T - 1].kind | S[T - 2].kind) == 0, 1)) { \
+      const uint32_t b = S[T - 1].value;                                       \
+      const uint32_t a = S[T - 2].value;                                       \
+      const uint32_t r = (EXPR);                                               \
+      if (__builtin_expect(P <= fastLimit, 1)) {                               \
+        const uint32_t w = Rd(img + P);                                        \
+        if (w == 61 || w == 60) {                                              \
+          T -= 2;                                                              \
+          const uint32_t target = Rd(img + P + 4);                             \
+          P += 8;                                                              \
+          if ((r != 0) == (w == 60)) JUMP(target);                             \
+          NEXT;                                                                \
+        }                                                                      \
+      }                                                                        \
+      --T;                                                                     \
+      S[T - 1].value = r;                                                      \
+      NEXT;                                                                    \
+    }                                                                          \
+    INT_BINOP(EXPR)                                                            \
   }
-#define UNOP(EXPR)                                                    \
-  {                                                                   \
-    if (__builtin_expect(T >= 1 && S[T - 1].kind == 0 && T + 1 < cap, 1)) { \
-      const uint32_t a = S[T - 1].value;                              \
-      S[T - 1].value = (EXPR);                                        \
-      NEXT;                                                           \
-    }                                                                 \
-    ScriptValue ac;                                                   \
-    POP(ac);                                                          \
-    FREE(ac);                                                         \
-    const uint32_t a = ac.value;                                      \
-    PUSH((EXPR), 0);                                                  \
-    NEXT;                                                             \
-  }
-#define TEXT_CMP(COND)                                  \
-  {                                                     \
-    ScriptValue bc, ac;                                 \
-    POP(bc);                                            \
-    POP(ac);                                            \
-    const int c = CompareTexts(texts, ac, bc);          \
-    FREE(bc);                                           \
-    FREE(ac);                                           \
-    PUSH((COND) ? 1u : 0u, 0);                          \
-    NEXT;                                               \
-  }
-// Stores a popped cell into a variable cell: a text replaces the cell's text, a number
-// replaces the value and turns a text cell back into a number (its text is freed).
-#define STORE_CELL(dst, vc)                                         \
-  do {                                                              \
-    ScriptValue& d_ = (dst);                                        \
-    if (d_.kind == kScriptKindText) texts.Free(d_.value);           \
-    d_.value = (vc).value;                                          \
-    d_.kind = (vc).kind == kScriptKindText ? kScriptKindText : 0u;  \
-  } while (0)
-#define PUSH_COPY(cell)                                   \
-  do {                                                    \
-    const ScriptValue c_ = (cell);                        \
-    ENSURE(2);                                            \
-    if (c_.kind == kScriptKindText) {                     \
-      S[T].value = CopyText(texts, c_.value);             \
-      S[T].kind = kScriptKindText;                        \
-      ++T;                                                \
-      TEXT_CHECK();                                       \
-    } else {                                              \
-      S[T].value = c_.value;                              \
-      S[T].kind = 0u;                                     \
-      ++T;                                                \
-    }                                                     \
-  } while (0)
 
   static const void* const ScriptOpcodeTable[kScriptOpcodeCount] = {
       &&op0,  &&op1,  &&op2,  &&op3,  &&op4,  &&op5,  &&op6,  &&op7,  &&op8,  &&op9,
@@ -352,549 +487,267 @@ slow_fetch : {
   goto* ScriptOpcodeTable[op];
 }
 
-op0:
-op65:
-op67:
-op68:
-  NEXT;
-
-op1: {  // return with a value
-  const uint32_t n = OPERAND();
-  ScriptValue result;
-  POP(result);
-  if (B < 0 || B >= T) {
-    FREE(result);
-    FAULT("frame base outside the stack");
-  }
-  while (T > B + 1) {
-    --T;
-    FREE(S[T]);
-  }
-  ScriptValue savedBase, retPc;
-  POP(savedBase);
-  FREE(savedBase);
-  POP(retPc);
-  FREE(retPc);
-  for (uint32_t i = 0; i < n && T > 0; ++i) {
-    --T;
-    FREE(S[T]);
-  }
-  B = static_cast<int32_t>(savedBase.value);
-  ENSURE(2);
-  S[T++] = result;
-  if (retPc.value == 0) {
-    SYNC();
-    return -1;
-  }
-  P = retPc.value;
-  BRANCH();
-  NEXT;
-}
-
-op2: {  // return without a value
-  const uint32_t n = OPERAND();
-  if (B < 0 || B >= T) FAULT("frame base outside the stack");
-  while (T > B + 1) {
-    --T;
-    FREE(S[T]);
-  }
-  ScriptValue savedBase, retPc;
-  POP(savedBase);
-  FREE(savedBase);
-  POP(retPc);
-  FREE(retPc);
-  for (uint32_t i = 0; i < n && T > 0; ++i) {
-    --T;
-    FREE(S[T]);
-  }
-  B = static_cast<int32_t>(savedBase.value);
-  if (retPc.value == 0) {
-    SYNC();
-    return -1;
-  }
-  P = retPc.value;
-  BRANCH();
-  NEXT;
-}
-
-op3: {  // reserve locals
-  const uint32_t n = OPERAND();
-  if (n > static_cast<uint32_t>(kScriptMaxStackCells)) FAULT("stack limit reached");
-  ENSURE(static_cast<int64_t>(n));
-  for (uint32_t i = 0; i < n; ++i) S[T++] = ScriptValue{0, 0};
-  NEXT;
-}
-
-op4: {  // call
-  const uint32_t target = OPERAND();
-  PUSH(P, 0);
-  PUSH(static_cast<uint32_t>(B), 0);
-  P = target;
-  B = T - 1;
-  BRANCH();
-  NEXT;
-}
-
-op5: {  // native call
-  const uint32_t number = OPERAND();
-  const uint32_t packed = OPERAND();
-  SYNC();
-  const int rc = CallNative(number, packed);
-  RELOAD();
-  if (rc != 1) return rc;
-  NEXT;
-}
-
-op6:
-  PUSH(OPERAND(), 0);
-  NEXT;
-
-op7: {  // text constant
-  const uint32_t index = OPERAND();
-  const char* t = file->GetText(static_cast<int32_t>(index));
-  if (!t) FAULT("text index outside the text table");
-  ENSURE(2);
-  S[T].value = texts.New(t);
-  S[T].kind = kScriptKindText;
-  ++T;
-  TEXT_CHECK();
-  NEXT;
-}
-
-op8: {  // push local; a second push local right after is done here too
-  const int32_t k = static_cast<int32_t>(OPERAND());
-  LOCAL_INDEX(i, k);
-  PUSH_COPY(S[i]);
-  if (__builtin_expect(P <= fastLimit, 1) && Rd(img + P) == 8) {
-    const int32_t k2 = static_cast<int32_t>(Rd(img + P + 4));
-    P += 8;
-    LOCAL_INDEX(i2, k2);
-    PUSH_COPY(S[i2]);
-  }
-  NEXT;
-}
-
-op9: {  // push file variable
-  const uint32_t v = OPERAND();
-  if (v >= nvars) FAULT("file variable outside the file");
-  PUSH_COPY(vars[v]);
-  NEXT;
-}
-
-op10: {  // push register
-  const uint32_t r = OPERAND();
-  if (r < kScriptRegisterCount) PUSH(static_cast<uint32_t>(R[r]), 0);
-  NEXT;
-}
-
-op11: {  // store local
-  const int32_t k = static_cast<int32_t>(OPERAND());
-  ScriptValue v;
-  POP(v);
-  const int64_t i = static_cast<int64_t>(B) + k;
-  if (static_cast<uint64_t>(i) >= static_cast<uint64_t>(T)) {
-    FREE(v);
-    FAULT("local outside the frame");
-  }
-  STORE_CELL(S[i], v);
-  NEXT;
-}
-
-op12: {  // store file variable
-  const uint32_t n = OPERAND();
-  ScriptValue v;
-  POP(v);
-  if (n >= nvars) {
-    FREE(v);
-    FAULT("file variable outside the file");
-  }
-  STORE_CELL(vars[n], v);
-  NEXT;
-}
-
-op13: {  // store register
-  const uint32_t r = OPERAND();
-  ScriptValue v;
-  POP(v);
-  FREE(v);
-  if (r < kScriptRegisterCount) R[r] = static_cast<int32_t>(v.value);
-  NEXT;
-}
-
-op14: {  // drop
-  ScriptValue v;
-  POP(v);
-  FREE(v);
-  NEXT;
-}
-
-op15: INT_BINOP(a + b)
-op16: INT_BINOP(W(F(a) + F(b)))
-op17: {  // text concatenation
-  ScriptValue bc, ac;
-  POP(bc);
-  POP(ac);
-  uint32_t h;
-  if (ac.kind == kScriptKindText) {
-    h = ac.value;
-    if (bc.kind == kScriptKindText) {
-      if (texts.Get(h).size() + texts.Get(bc.value).size() > kScriptMaxTextBytes) {
-        texts.Free(h);
-        texts.Free(bc.value);
-        FAULT("text too long");
-      }
-      const bool appended = texts.Append(h, bc.value);
-      texts.Free(bc.value);
-      if (!appended) {
-        texts.Free(h);
-        texts.TakeRefused();
-        FAULT("text memory limit reached");
-      }
-    }
-  } else {
-    h = bc.kind == kScriptKindText ? bc.value : texts.New("");
-  }
-  ENSURE(2);
-  S[T].value = h;
-  S[T].kind = kScriptKindText;
-  ++T;
-  NEXT;
-}
-op18: INT_BINOP(a - b)
-op19: INT_BINOP(W(F(a) - F(b)))
-op20: INT_BINOP(a * b)
-op21: INT_BINOP(W(F(a) * F(b)))
-op22: INT_BINOP(IntDiv(a, b))
-op23: INT_BINOP(W(F(a) / F(b)))
-op24: INT_BINOP(IntMod(a, b))
-op25: INT_BINOP(((void)a, (void)b, 0u))
-op26: UNOP(0u - a)
-op27: UNOP(a ^ 0x80000000u)
-op28: UNOP(~a)
-
-op29: {  // increment local
-  const int32_t k = static_cast<int32_t>(OPERAND());
-  LOCAL_INDEX(i, k);
-  if (S[i].kind != kScriptKindText) ++S[i].value;
-  NEXT;
-}
-op30: {
-  const uint32_t v = OPERAND();
-  if (v >= nvars) FAULT("file variable outside the file");
-  if (vars[v].kind != kScriptKindText) ++vars[v].value;
-  NEXT;
-}
-op31: {
-  const uint32_t r = OPERAND();
-  if (r < kScriptRegisterCount) R[r] = static_cast<int32_t>(static_cast<uint32_t>(R[r]) + 1u);
-  NEXT;
-}
-op32: {
-  const int32_t k = static_cast<int32_t>(OPERAND());
-  LOCAL_INDEX(i, k);
-  if (S[i].kind != kScriptKindText) --S[i].value;
-  NEXT;
-}
-op33: {
-  const uint32_t v = OPERAND();
-  if (v >= nvars) FAULT("file variable outside the file");
-  if (vars[v].kind != kScriptKindText) --vars[v].value;
-  NEXT;
-}
-op34: {
-  const uint32_t r = OPERAND();
-  if (r < kScriptRegisterCount) R[r] = static_cast<int32_t>(static_cast<uint32_t>(R[r]) - 1u);
-  NEXT;
-}
-
-op35: INT_BINOP(a & b)
-op36: INT_BINOP(a | b)
-op37: INT_BINOP(a ^ b)
-op38: CMP_BINOP(a == b ? 1u : 0u)
-op39: CMP_BINOP(a == b ? 1u : 0u)
-op40: TEXT_CMP(c == 0)
-op41: CMP_BINOP(a != b ? 1u : 0u)
-op42: CMP_BINOP(a != b ? 1u : 0u)
-op43: TEXT_CMP(c != 0)
-op44: CMP_BINOP(static_cast<int32_t>(a) > static_cast<int32_t>(b) ? 1u : 0u)
-op45: CMP_BINOP(F(a) > F(b) ? 1u : 0u)
-op46: TEXT_CMP(c > 0)
-op47: CMP_BINOP(static_cast<int32_t>(a) >= static_cast<int32_t>(b) ? 1u : 0u)
-op48: CMP_BINOP(F(a) >= F(b) ? 1u : 0u)
-op49: TEXT_CMP(c >= 0)
-op50: CMP_BINOP(static_cast<int32_t>(a) < static_cast<int32_t>(b) ? 1u : 0u)
-op51: CMP_BINOP(F(a) < F(b) ? 1u : 0u)
-op52: TEXT_CMP(c < 0)
-op53: CMP_BINOP(static_cast<int32_t>(a) <= static_cast<int32_t>(b) ? 1u : 0u)
-op54: CMP_BINOP(F(a) <= F(b) ? 1u : 0u)
-op55: TEXT_CMP(c <= 0)
-op56: UNOP(a == 0 ? 1u : 0u)
-op57: INT_BINOP((a != 0 && b != 0) ? 1u : 0u)
-op58: INT_BINOP((a != 0 || b != 0) ? 1u : 0u)
-
-op59:
-  P = Rd(img + P);
-  BRANCH();
-  NEXT;
-op60: {  // jump when non-zero
-  const uint32_t target = OPERAND();
-  ScriptValue c;
-  POP(c);
-  FREE(c);
-  if (c.value != 0) {
-    P = target;
-    BRANCH();
-  }
-  NEXT;
-}
-op61: {  // jump when zero
-  const uint32_t target = OPERAND();
-  ScriptValue c;
-  POP(c);
-  FREE(c);
-  if (c.value == 0) {
-    P = target;
-    BRANCH();
-  }
-  NEXT;
-}
-op62: INT_BINOP(a << (b & 31u))
-op63: INT_BINOP(static_cast<uint32_t>(static_cast<int32_t>(a) >> (b & 31u)))
-
-op64: {  // case test
-  const uint32_t value = OPERAND();
-  const uint32_t target = OPERAND();
-  ScriptValue c;
-  POP(c);
-  if (c.value == value) {
-    FREE(c);
-    P = target;
-    BRANCH();
-    NEXT;
-  }
-  // Pushed back as it was, so a text keeps its owner instead of being lost.
-  ENSURE(2);
-  S[T++] = c;
-  NEXT;
-}
-
-op66: {  // wait n frames
-  ScriptValue c;
-  POP(c);
-  FREE(c);
-  SYNC();
-  const ScriptTypedArg arg = ScriptTypedArg::Number(static_cast<int32_t>(c.value));
-  SetWait(80, std::span<const ScriptTypedArg>(&arg, 1));
-  const int waiting = CheckWait();
-  RELOAD();
-  if (waiting) return 0;
-  NEXT;
-}
-
-op69: {  // wait while a function runs
-  ScriptValue c;
-  POP(c);
-  SYNC();
-  const int waiting = WaitWhileRunning(c);
-  RELOAD();
-  if (waiting) return 0;
-  NEXT;
-}
-
-op70: {  // is a function running
-  ScriptValue c;
-  POP(c);
-  PUSH(IsRunningByCell(texts, c), 0);
-  NEXT;
-}
-
-op71: {  // start a function
-  ScriptValue a[4], nameCell;
-  for (int i = 3; i >= 0; --i) {
-    POP(a[i]);
-    FREE(a[i]);
-  }
-  POP(nameCell);
-  SYNC();
-  StartFromCells(nameCell, a);
-  RELOAD();
-  if (ended) return -1;
-  NEXT;
-}
-
-op72: UNOP(W(static_cast<float>(static_cast<int32_t>(a))))
-op73: {  // integer to text
-  ScriptValue c;
-  POP(c);
-  FREE(c);
-  ENSURE(2);
-  S[T].value = texts.Adopt(std::to_string(static_cast<int32_t>(c.value)));
-  S[T].kind = kScriptKindText;
-  ++T;
-  TEXT_CHECK();
-  NEXT;
-}
-op74: UNOP(FloatToInt(a))
-op75: {  // float to text
-  ScriptValue c;
-  POP(c);
-  FREE(c);
-  char buf[64];
-  Script_FormatFloat(F(c.value), buf, sizeof buf);
-  ENSURE(2);
-  S[T].value = texts.New(buf);
-  S[T].kind = kScriptKindText;
-  ++T;
-  TEXT_CHECK();
-  NEXT;
-}
-op76:
-op77: {
-  ScriptValue c;
-  POP(c);
-  FREE(c);
-  PUSH(0u, 0);
-  NEXT;
-}
-
-op78: {  // indexed push local
-  const int32_t k = static_cast<int32_t>(OPERAND());
-  ScriptValue ic;
-  POP(ic);
-  FREE(ic);
-  LOCAL_INDEX(i, static_cast<int64_t>(k) + static_cast<int32_t>(ic.value));
-  PUSH_COPY(S[i]);
-  NEXT;
-}
-op79: {
-  const uint32_t v = OPERAND();
-  ScriptValue ic;
-  POP(ic);
-  FREE(ic);
-  const uint32_t n = v + ic.value;
-  if (n >= nvars) FAULT("file variable outside the file");
-  PUSH_COPY(vars[n]);
-  NEXT;
-}
-op80: {
-  const uint32_t r = OPERAND();
-  ScriptValue ic;
-  POP(ic);
-  FREE(ic);
-  const uint32_t n = r + ic.value;
-  if (n < kScriptRegisterCount) PUSH(static_cast<uint32_t>(R[n]), 0);
-  NEXT;
-}
-op81: {  // indexed store local
-  const int32_t k = static_cast<int32_t>(OPERAND());
-  ScriptValue ic, v;
-  POP(ic);
-  FREE(ic);
-  POP(v);
-  const int64_t i = static_cast<int64_t>(B) + k + static_cast<int32_t>(ic.value);
-  if (static_cast<uint64_t>(i) >= static_cast<uint64_t>(T)) {
-    FREE(v);
-    FAULT("local outside the frame");
-  }
-  STORE_CELL(S[i], v);
-  NEXT;
-}
-op82: {
-  const uint32_t vn = OPERAND();
-  ScriptValue ic, v;
-  POP(ic);
-  FREE(ic);
-  POP(v);
-  const uint32_t n = vn + ic.value;
-  if (n >= nvars) {
-    FREE(v);
-    FAULT("file variable outside the file");
-  }
-  STORE_CELL(vars[n], v);
-  NEXT;
-}
-op83: {
-  const uint32_t r = OPERAND();
-  ScriptValue ic, v;
-  POP(ic);
-  FREE(ic);
-  POP(v);
-  FREE(v);
-  const uint32_t n = r + ic.value;
-  if (n < kScriptRegisterCount) R[n] = static_cast<int32_t>(v.value);
-  NEXT;
-}
-op84: {  // indexed increment of a local
-  const int32_t k = static_cast<int32_t>(OPERAND());
-  ScriptValue ic;
-  POP(ic);
-  FREE(ic);
-  LOCAL_INDEX(i, static_cast<int64_t>(k) + static_cast<int32_t>(ic.value));
-  if (S[i].kind != kScriptKindText) ++S[i].value;
-  NEXT;
-}
-op85: {
-  const uint32_t v = OPERAND();
-  ScriptValue ic;
-  POP(ic);
-  FREE(ic);
-  const uint32_t n = v + ic.value;
-  if (n >= nvars) FAULT("file variable outside the file");
-  if (vars[n].kind != kScriptKindText) ++vars[n].value;
-  NEXT;
-}
-op86: {
-  const uint32_t r = OPERAND();
-  ScriptValue ic;
-  POP(ic);
-  FREE(ic);
-  const uint32_t n = r + ic.value;
-  if (n < kScriptRegisterCount) R[n] = static_cast<int32_t>(static_cast<uint32_t>(R[n]) + 1u);
-  NEXT;
-}
-op87: {  // indexed decrement of a local
-  const int32_t k = static_cast<int32_t>(OPERAND());
-  ScriptValue ic;
-  POP(ic);
-  FREE(ic);
-  LOCAL_INDEX(i, static_cast<int64_t>(k) + static_cast<int32_t>(ic.value));
-  if (S[i].kind != kScriptKindText) --S[i].value;
-  NEXT;
-}
-op88: {
-  const uint32_t v = OPERAND();
-  ScriptValue ic;
-  POP(ic);
-  FREE(ic);
-  const uint32_t n = v + ic.value;
-  if (n >= nvars) FAULT("file variable outside the file");
-  if (vars[n].kind != kScriptKindText) --vars[n].value;
-  NEXT;
-}
-op89: {
-  const uint32_t r = OPERAND();
-  ScriptValue ic;
-  POP(ic);
-  FREE(ic);
-  const uint32_t n = r + ic.value;
-  if (n < kScriptRegisterCount) R[n] = static_cast<int32_t>(static_cast<uint32_t>(R[n]) - 1u);
-  NEXT;
-}
+#include "client/script/script_ops.inc"
 
 #undef SYNC
-#undef RELOAD
+#undef PCB
+#undef RELOAD_PC
+#undef OPERAND
+#undef JUMP
+#undef NEXT
+#undef CMP_BINOP
+}
+
+// ---------------------------------------------------------------------------------------
+// The translated loop. E points at the entry of the next code word (pc = 4·(E − C) at every
+// instruction boundary). A fused entry checks everything its instructions would check; when any check
+// would not pass quietly (a text operand, a local outside the frame, a stack that must
+// grow), it runs its first instruction alone and the rest follow one by one.
+
+QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
+  ScriptTextPool& texts = g_script.texts;
+  int32_t* const R = g_script.registers.word;
+  const uint32_t size = file->ImageSize();
+  ScriptValue* const vars = file->Variables();
+  const uint32_t nvars = static_cast<uint32_t>(file->VariableCount());
+
+  ScriptValue* S = stack.data();
+  int64_t cap = Capacity();
+  int64_t T = top;
+  int32_t B = base;
+  const ScriptCodeWord* C = nullptr;  // set below, once the handler table exists
+  const ScriptCodeWord* E = nullptr;
+
+#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = PCB)
+#define PCB (static_cast<uint32_t>(E - C) * 4u)
+#define OPERAND() ((E++)->word)
+// A target that is not a whole word inside the image goes to the byte loop.
+#define JUMP(target)                                                \
+  do {                                                              \
+    const uint32_t t_ = (target);                                   \
+    if (__builtin_expect(--budget == 0, 0)) {                       \
+      top = static_cast<int32_t>(T);                                \
+      base = B;                                                     \
+      pc = t_;                                                      \
+      return Fault("step budget exhausted", t_);                    \
+    }                                                               \
+    if (__builtin_expect((t_ & 3u) == 0 && t_ < size, 1)) {         \
+      E = C + (t_ >> 2);                                                  \
+    } else {                                                        \
+      top = static_cast<int32_t>(T);                                \
+      base = B;                                                     \
+      pc = t_;                                                      \
+      goto byte_loop;                                               \
+    }                                                               \
+  } while (0)
+// After a call out of the loop the run's fields hold the state; pc is taken from them.
+#define RELOAD_PC()                                              \
+  do {                                                           \
+    if (__builtin_expect((pc & 3u) == 0 && pc < size, 1)) {      \
+      E = C + (pc >> 2);                                               \
+    } else {                                                     \
+      goto byte_loop;                                            \
+    }                                                            \
+  } while (0)
+#define NEXT                        \
+  do {                              \
+    const void* h_ = E->handler;    \
+    ++E;                            \
+    goto* h_;                       \
+  } while (0)
+#define CMP_BINOP(EXPR) INT_BINOP(EXPR)
+
+// The fused entries. E points at the entry after the first opcode.
+// pushl a; pushl b | push v; cmp; jz | jnz t  (words: a, 8|6, b|v, cmp, 60|61, t)
+#define FUSED_CMP_JUMP(EXPR)                   \
+  {                                            \
+    const bool r_ = (EXPR) != 0;               \
+    if (r_ == (E[4].word == 60)) {         \
+      JUMP(E[5].word);                     \
+    } else {                                   \
+      E += 6;                                  \
+    }                                          \
+    NEXT;                                      \
+  }
+#define CMP_LL(OPC, EXPR)                                                                      \
+  x_cmpll_##OPC : {                                                                            \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                  \
+    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                              \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && T + 3 < cap, 1)) { \
+      const ScriptValue ca = S[ia], cb = S[ib];                                                \
+      if (__builtin_expect(ca.kind != kScriptKindText && cb.kind != kScriptKindText, 1)) {     \
+        const uint32_t a = ca.value, b = cb.value;                                             \
+        FUSED_CMP_JUMP(EXPR)                                                                   \
+      }                                                                                        \
+    }                                                                                          \
+    goto op8;                                                                                  \
+  }
+#define CMP_LI(OPC, EXPR)                                                                \
+  x_cmpli_##OPC : {                                                                      \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                            \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && T + 3 < cap, 1)) {             \
+      const ScriptValue ca = S[ia];                                                      \
+      if (__builtin_expect(ca.kind != kScriptKindText, 1)) {                             \
+        const uint32_t a = ca.value, b = E[2].word;                                  \
+        FUSED_CMP_JUMP(EXPR)                                                             \
+      }                                                                                  \
+    }                                                                                    \
+    goto op8;                                                                            \
+  }
+// cmp; jz | jnz t  (words: 60|61, t)
+#define CMP_JUMP(OPC, EXPR)                                                          \
+  x_cmpj_##OPC : {                                                                   \
+    if (__builtin_expect(T >= 2 && (S[T - 1].kind | S[T - 2].kind) == 0, 1)) {       \
+      const uint32_t b = S[T - 1].value;                                             \
+      const uint32_t a = S[T - 2].value;                                             \
+      T -= 2;                                                                        \
+      if (((EXPR) != 0) == (E[0].word == 60)) {                                      \
+        JUMP(E[1].word);                                                         \
+      } else {                                                                       \
+        E += 2;                                                                      \
+      }                                                                              \
+      NEXT;                                                                          \
+    }                                                                                \
+    goto op##OPC;                                                                    \
+  }
+// pushl a; pushl b | push v; op; storel c  (words: a, 8|6, b|v, op, 11, c)
+#define FUSED_STORE(EXPR)                                       \
+  {                                                             \
+    ScriptValue& d = S[ic];                                     \
+    if (__builtin_expect(d.kind != kScriptKindText, 1)) {       \
+      d.value = (EXPR);                                         \
+      d.kind = 0u;                                              \
+      E += 6;                                                   \
+      NEXT;                                                     \
+    }                                                           \
+  }
+#define BIN_LL(OPC, EXPR)                                                                         \
+  x_binll_##OPC : {                                                                               \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                     \
+    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                                 \
+    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);             \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) &&        \
+                             static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T + 3 < cap, \
+                         1)) {                                                                    \
+      const ScriptValue ca = S[ia], cb = S[ib];                                                   \
+      if (__builtin_expect(ca.kind != kScriptKindText && cb.kind != kScriptKindText, 1)) {        \
+        const uint32_t a = ca.value, b = cb.value;                                                \
+        FUSED_STORE(EXPR)                                                                         \
+      }                                                                                           \
+    }                                                                                             \
+    goto op8;                                                                                     \
+  }
+#define BIN_LI(OPC, EXPR)                                                                          \
+  x_binli_##OPC : {                                                                                \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                      \
+    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);              \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) &&                                          \
+                             static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T + 3 < cap, \
+                         1)) {                                                                     \
+      const ScriptValue ca = S[ia];                                                                \
+      if (__builtin_expect(ca.kind != kScriptKindText, 1)) {                                       \
+        const uint32_t a = ca.value, b = E[2].word;                                            \
+        FUSED_STORE(EXPR)                                                                          \
+      }                                                                                            \
+    }                                                                                              \
+    goto op8;                                                                                      \
+  }
+
+#define LABEL_CMPLL(op, expr) &&x_cmpll_##op,
+#define LABEL_CMPLI(op, expr) &&x_cmpli_##op,
+#define LABEL_CMPJ(op, expr) &&x_cmpj_##op,
+#define LABEL_BINLL(op, expr) &&x_binll_##op,
+#define LABEL_BINLI(op, expr) &&x_binli_##op,
+  static const void* const kWordTable[] = {
+      &&op0,  &&op1,  &&op2,  &&op3,  &&op4,  &&op5,  &&op6,  &&op7,  &&op8,  &&op9,
+      &&op10, &&op11, &&op12, &&op13, &&op14, &&op15, &&op16, &&op17, &&op18, &&op19,
+      &&op20, &&op21, &&op22, &&op23, &&op24, &&op25, &&op26, &&op27, &&op28, &&op29,
+      &&op30, &&op31, &&op32, &&op33, &&op34, &&op35, &&op36, &&op37, &&op38, &&op39,
+      &&op40, &&op41, &&op42, &&op43, &&op44, &&op45, &&op46, &&op47, &&op48, &&op49,
+      &&op50, &&op51, &&op52, &&op53, &&op54, &&op55, &&op56, &&op57, &&op58, &&op59,
+      &&op60, &&op61, &&op62, &&op63, &&op64, &&op65, &&op66, &&op67, &&op68, &&op69,
+      &&op70, &&op71, &&op72, &&op73, &&op74, &&op75, &&op76, &&op77, &&op78, &&op79,
+      &&op80, &&op81, &&op82, &&op83, &&op84, &&op85, &&op86, &&op87, &&op88, &&op89,
+      &&x_bad_opcode, &&x_byte_loop, &&x_inc_jump, &&x_dec_jump,
+      QV_SCRIPT_CMP_OPS(LABEL_CMPLL) QV_SCRIPT_CMP_OPS(LABEL_CMPLI) QV_SCRIPT_CMP_OPS(LABEL_CMPJ)
+      QV_SCRIPT_BIN_OPS(LABEL_BINLL) QV_SCRIPT_BIN_OPS(LABEL_BINLI)
+  };
+  static_assert(sizeof kWordTable / sizeof kWordTable[0] == kXCount);
+#undef LABEL_CMPLL
+#undef LABEL_CMPLI
+#undef LABEL_CMPJ
+#undef LABEL_BINLL
+#undef LABEL_BINLI
+
+  C = file->Code(kWordTable);
+  E = C + (pc >> 2);
+  NEXT;
+
+x_bad_opcode:
+  SYNC();
+  return 0;  // an unknown word yields the frame and is skipped
+
+x_byte_loop:
+  --E;
+  SYNC();
+byte_loop:
+  return RunBytes(budget);
+
+x_inc_jump : {  // incl k; jmp t  (words: k, 59, t)
+  const uint32_t i = static_cast<uint32_t>(B) + E[0].word;
+  if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {
+    if (S[i].kind != kScriptKindText) ++S[i].value;
+    JUMP(E[2].word);
+    NEXT;
+  }
+  goto op29;
+}
+x_dec_jump : {
+  const uint32_t i = static_cast<uint32_t>(B) + E[0].word;
+  if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {
+    if (S[i].kind != kScriptKindText) --S[i].value;
+    JUMP(E[2].word);
+    NEXT;
+  }
+  goto op32;
+}
+
+  QV_SCRIPT_CMP_OPS(CMP_LL)
+  QV_SCRIPT_CMP_OPS(CMP_LI)
+  QV_SCRIPT_CMP_OPS(CMP_JUMP)
+  QV_SCRIPT_BIN_OPS(BIN_LL)
+  QV_SCRIPT_BIN_OPS(BIN_LI)
+
+#define QV_OPS_WORDS
+#include "client/script/script_ops.inc"
+#undef QV_OPS_WORDS
+
+#undef SYNC
+#undef PCB
+#undef OPERAND
+#undef JUMP
+#undef RELOAD_PC
+#undef NEXT
+#undef CMP_BINOP
+#undef FUSED_CMP_JUMP
+#undef CMP_LL
+#undef CMP_LI
+#undef CMP_JUMP
+#undef FUSED_STORE
+#undef BIN_LL
+#undef BIN_LI
+}
+
 #undef FAULT
+#undef TEXT_CHECK
 #undef FREE
 #undef POP
 #undef ENSURE
 #undef PUSH
-#undef OPERAND
-#undef BRANCH
+#undef RELOAD
 #undef LOCAL_INDEX
-#undef NEXT
 #undef INT_BINOP
 #undef UNOP
 #undef TEXT_CMP
 #undef STORE_CELL
 #undef PUSH_COPY
-}

@@ -838,9 +838,7 @@ void Script_FormatFloat(float f, char* out, size_t outSize) {
 // ---------------------------------------------------------------------------------------
 // Natives
 
-namespace {
-NativeFunction g_natives[kScriptNativeSlots] = {};
-}
+NativeFunction g_scriptNatives[kScriptNativeSlots] = {};
 
 float NativeArgs::Float(int i) const { return std::bit_cast<float>(Word(i)); }
 
@@ -849,16 +847,16 @@ NativeResult NativeResult::Float(float f) { return {std::bit_cast<uint32_t>(f), 
 NativeResult Script_DefaultNative(const NativeArgs&) { return NativeResult::None(); }
 
 void Script_ClearNatives() {
-  for (auto& n : g_natives) n = Script_DefaultNative;
+  for (auto& n : g_scriptNatives) n = Script_DefaultNative;
 }
 
 void Script_SetNative(int32_t number, NativeFunction fn) {
   if (static_cast<uint32_t>(number) >= kScriptNativeSlots) return;
-  g_natives[number] = fn ? fn : Script_DefaultNative;
+  g_scriptNatives[number] = fn ? fn : Script_DefaultNative;
 }
 
 NativeFunction Script_GetNative(int32_t number) {
   if (static_cast<uint32_t>(number) >= kScriptNativeSlots) return Script_DefaultNative;
-  NativeFunction fn = g_natives[number];
+  NativeFunction fn = g_scriptNatives[number];
   return fn ? fn : Script_DefaultNative;
 }
