@@ -10,13 +10,14 @@
 #include "client/script/string_hash.h"
 
 // One entry of an image translated for the interpreter: the code word at that position, what
-// executing from there does (an opcode 0..89, or one of the interpreter's own kinds) and the
-// interpreter's handler for that.
+// executing from there does (an opcode 0..89, or one of the interpreter's own kinds), the
+// interpreter's handler for that and, for kinds that end in a jump, the distance in entries
+// from the entry after this one to the jump's target.
 struct ScriptCodeWord {
   const void* handler;
   uint32_t word;
   uint16_t xop;
-  uint16_t spare;
+  int16_t jump;
 };
 static_assert(sizeof(ScriptCodeWord) == 16);
 

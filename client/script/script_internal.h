@@ -158,6 +158,10 @@ struct ScriptVMState {
   uint32_t pass = 0;        // the stepping pass in progress (0: none)
   uint32_t passCounter = 0;
   bool initialised = false;
+  // Argument blocks for native calls, one per nesting depth (a native may execute other runs,
+  // whose natives take the next block). Entries past a call's count are always zero, as in a
+  // fresh block; a call clears the ones it wrote when it returns.
+  NativeArgs nativeArgs[kScriptMaxNesting + 1];
 };
 
 extern ScriptVMState g_script;

@@ -201,10 +201,12 @@ constexpr uint16_t kXBadOpcode = kScriptOpcodeCount;  // a word above 89: yield,
 constexpr uint16_t kXByteLoop = kXBadOpcode + 1;      // hand over to the byte loop
 constexpr uint16_t kXIncJump = kXByteLoop + 1;        // incl k; jmp t
 constexpr uint16_t kXDecJump = kXIncJump + 1;         // decl k; jmp t
-constexpr uint16_t kXCmpLL = kXDecJump + 1;           // pushl a; pushl b; cmp; jz/jnz t
-constexpr uint16_t kXCmpLI = kXCmpLL + kCmpCount;     // pushl a; push v; cmp; jz/jnz t
-constexpr uint16_t kXCmpJump = kXCmpLI + kCmpCount;   // cmp; jz/jnz t
-constexpr uint16_t kXBinLL = kXCmpJump + kCmpCount;   // pushl a; pushl b; op; storel c
+constexpr uint16_t kXJump = kXDecJump + 1;            // jmp t
+// The comparison kinds come in pairs: jz, then jnz.
+constexpr uint16_t kXCmpLL = kXJump + 1;                 // pushl a; pushl b; cmp; jz/jnz t
+constexpr uint16_t kXCmpLI = kXCmpLL + 2 * kCmpCount;    // pushl a; push v; cmp; jz/jnz t
+constexpr uint16_t kXCmpJump = kXCmpLI + 2 * kCmpCount;  // cmp; jz/jnz t
+constexpr uint16_t kXBinLL = kXCmpJump + 2 * kCmpCount;  // pushl a; pushl b; op; storel c
 constexpr uint16_t kXBinLI = kXBinLL + kBinCount;     // pushl a; push v; op; storel c
 constexpr uint16_t kXCount = kXBinLI + kBinCount;
 
@@ -234,6 +236,17 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
   ScriptCodeWord* c = out->data();
   for (uint32_t i = 0; i < n; ++i) c[i].word = Rd(image + 4u * i);
   auto word = [&](uint32_t i) { return i < n ? c[i].word : 0xFFFFFFFFu; };
+  // Fused kinds that jump are only made for targets on a word inside the image within reach
+  // of the entry's distance field; other targets keep the plain instructions and their checks.
+  int16_t jump = 0;
+  auto reach = [&](uint32_t i, uint32_t targetAt) {
+    const uint32_t t = word(targetAt);
+    if ((t & 3u) != 0 || t >= size) return false;
+    const int64_t d = static_cast<int64_t>(t >> 2) - (static_cast<int64_t>(i) + 1);
+    if (d < INT16_MIN || d > INT16_MAX) return false;
+    jump = static_cast<int16_t>(d);
+    return true;
+  };
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t op = c[i].word;
     if (op >= kScriptOpcodeCount) {
@@ -242,19 +255,24 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
     }
     if (static_cast<uint64_t>(i) + 1 + kOperandCount[op] > n) continue;  // runs past the end
     uint16_t x = static_cast<uint16_t>(op);
+    jump = 0;
     if (op == 8 && static_cast<uint64_t>(i) + 7 <= n) {
       const uint32_t second = word(i + 2), third = word(i + 4), fourth = word(i + 5);
       const bool local = second == 8, immediate = second == 6;
-      if ((local || immediate) && (fourth == 60 || fourth == 61) && CmpIndex(third) >= 0)
-        x = static_cast<uint16_t>((local ? kXCmpLL : kXCmpLI) + CmpIndex(third));
+      if ((local || immediate) && (fourth == 60 || fourth == 61) && CmpIndex(third) >= 0 && reach(i, i + 6))
+        x = static_cast<uint16_t>((local ? kXCmpLL : kXCmpLI) + 2 * CmpIndex(third) + (fourth == 60));
       else if ((local || immediate) && fourth == 11 && BinIndex(third) >= 0)
         x = static_cast<uint16_t>((local ? kXBinLL : kXBinLI) + BinIndex(third));
-    } else if ((op == 29 || op == 32) && static_cast<uint64_t>(i) + 4 <= n && word(i + 2) == 59) {
+    } else if ((op == 29 || op == 32) && static_cast<uint64_t>(i) + 4 <= n && word(i + 2) == 59 && reach(i, i + 3)) {
       x = op == 29 ? kXIncJump : kXDecJump;
-    } else if (CmpIndex(op) >= 0 && static_cast<uint64_t>(i) + 3 <= n && (word(i + 1) == 60 || word(i + 1) == 61)) {
-      x = static_cast<uint16_t>(kXCmpJump + CmpIndex(op));
+    } else if (CmpIndex(op) >= 0 && static_cast<uint64_t>(i) + 3 <= n && (word(i + 1) == 60 || word(i + 1) == 61) &&
+               reach(i, i + 2)) {
+      x = static_cast<uint16_t>(kXCmpJump + 2 * CmpIndex(op) + (word(i + 1) == 60));
+    } else if (op == 59 && reach(i, i + 1)) {
+      x = kXJump;
     }
     c[i].xop = x;
+    c[i].jump = jump;
   }
 }
 
@@ -557,52 +575,63 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
   } while (0)
 #define CMP_BINOP(EXPR) INT_BINOP(EXPR)
 
+// A jump of a fused entry (its target checked when translating): E moves by the entry's
+// distance, then the jump is counted.
+#define FUSED_JUMP()                                                        \
+  do {                                                                      \
+    E += E[-1].jump;                                                        \
+    if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted"); \
+  } while (0)
+
 // The fused entries. E points at the entry after the first opcode.
-// pushl a; pushl b | push v; cmp; jz | jnz t  (words: a, 8|6, b|v, cmp, 60|61, t)
-#define FUSED_CMP_JUMP(EXPR)                   \
-  {                                            \
-    const bool r_ = (EXPR) != 0;               \
-    if (r_ == (E[4].word == 60)) {         \
-      JUMP(E[5].word);                     \
-    } else {                                   \
-      E += 6;                                  \
-    }                                          \
-    NEXT;                                      \
+// pushl a; pushl b | push v; cmp; jz | jnz t  (words: a, 8|6, b|v, cmp, 60|61, t). JNZ is
+// the jump's polarity: jump when the comparison's truth equals it.
+#define FUSED_CMP_JUMP(EXPR, JNZ)      \
+  {                                    \
+    if (((EXPR) != 0) == (JNZ)) {      \
+      FUSED_JUMP();                    \
+    } else {                           \
+      E += 6;                          \
+    }                                  \
+    NEXT;                              \
   }
-#define CMP_LL(OPC, EXPR)                                                                      \
-  x_cmpll_##OPC : {                                                                            \
+#define CMP_LL(OPC, EXPR) CMP_LL_J(OPC, EXPR, z, false) CMP_LL_J(OPC, EXPR, nz, true)
+#define CMP_LI(OPC, EXPR) CMP_LI_J(OPC, EXPR, z, false) CMP_LI_J(OPC, EXPR, nz, true)
+#define CMP_JUMP(OPC, EXPR) CMP_JUMP_J(OPC, EXPR, z, false) CMP_JUMP_J(OPC, EXPR, nz, true)
+#define CMP_LL_J(OPC, EXPR, POL, JNZ)                                                          \
+  x_cmpll_##POL##_##OPC : {                                                                            \
     const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                  \
     const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                              \
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && T + 3 < cap, 1)) { \
       const ScriptValue ca = S[ia], cb = S[ib];                                                \
       if (__builtin_expect(ca.kind != kScriptKindText && cb.kind != kScriptKindText, 1)) {     \
         const uint32_t a = ca.value, b = cb.value;                                             \
-        FUSED_CMP_JUMP(EXPR)                                                                   \
+        FUSED_CMP_JUMP(EXPR, JNZ)                                                              \
       }                                                                                        \
     }                                                                                          \
     goto op8;                                                                                  \
   }
-#define CMP_LI(OPC, EXPR)                                                                \
-  x_cmpli_##OPC : {                                                                      \
+#define CMP_LI_J(OPC, EXPR, POL, JNZ)                                                    \
+  x_cmpli_##POL##_##OPC : {                                                                      \
     const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                            \
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && T + 3 < cap, 1)) {             \
       const ScriptValue ca = S[ia];                                                      \
       if (__builtin_expect(ca.kind != kScriptKindText, 1)) {                             \
         const uint32_t a = ca.value, b = E[2].word;                                  \
-        FUSED_CMP_JUMP(EXPR)                                                             \
+        FUSED_CMP_JUMP(EXPR, JNZ)                                                        \
       }                                                                                  \
     }                                                                                    \
     goto op8;                                                                            \
   }
 // cmp; jz | jnz t  (words: 60|61, t)
-#define CMP_JUMP(OPC, EXPR)                                                          \
-  x_cmpj_##OPC : {                                                                   \
+#define CMP_JUMP_J(OPC, EXPR, POL, JNZ)                                              \
+  x_cmpj_##POL##_##OPC : {                                                                   \
     if (__builtin_expect(T >= 2 && (S[T - 1].kind | S[T - 2].kind) == 0, 1)) {       \
       const uint32_t b = S[T - 1].value;                                             \
       const uint32_t a = S[T - 2].value;                                             \
       T -= 2;                                                                        \
-      if (((EXPR) != 0) == (E[0].word == 60)) {                                      \
-        JUMP(E[1].word);                                                         \
+      if (((EXPR) != 0) == (JNZ)) {                                                  \
+        FUSED_JUMP();                                                            \
       } else {                                                                       \
         E += 2;                                                                      \
       }                                                                              \
@@ -653,9 +682,9 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     goto op8;                                                                                      \
   }
 
-#define LABEL_CMPLL(op, expr) &&x_cmpll_##op,
-#define LABEL_CMPLI(op, expr) &&x_cmpli_##op,
-#define LABEL_CMPJ(op, expr) &&x_cmpj_##op,
+#define LABEL_CMPLL(op, expr) &&x_cmpll_z_##op, &&x_cmpll_nz_##op,
+#define LABEL_CMPLI(op, expr) &&x_cmpli_z_##op, &&x_cmpli_nz_##op,
+#define LABEL_CMPJ(op, expr) &&x_cmpj_z_##op, &&x_cmpj_nz_##op,
 #define LABEL_BINLL(op, expr) &&x_binll_##op,
 #define LABEL_BINLI(op, expr) &&x_binli_##op,
   static const void* const kWordTable[] = {
@@ -668,7 +697,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
       &&op60, &&op61, &&op62, &&op63, &&op64, &&op65, &&op66, &&op67, &&op68, &&op69,
       &&op70, &&op71, &&op72, &&op73, &&op74, &&op75, &&op76, &&op77, &&op78, &&op79,
       &&op80, &&op81, &&op82, &&op83, &&op84, &&op85, &&op86, &&op87, &&op88, &&op89,
-      &&x_bad_opcode, &&x_byte_loop, &&x_inc_jump, &&x_dec_jump,
+      &&x_bad_opcode, &&x_byte_loop, &&x_inc_jump, &&x_dec_jump, &&x_jump,
       QV_SCRIPT_CMP_OPS(LABEL_CMPLL) QV_SCRIPT_CMP_OPS(LABEL_CMPLI) QV_SCRIPT_CMP_OPS(LABEL_CMPJ)
       QV_SCRIPT_BIN_OPS(LABEL_BINLL) QV_SCRIPT_BIN_OPS(LABEL_BINLI)
   };
@@ -697,7 +726,7 @@ x_inc_jump : {  // incl k; jmp t  (words: k, 59, t)
   const uint32_t i = static_cast<uint32_t>(B) + E[0].word;
   if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {
     if (S[i].kind != kScriptKindText) ++S[i].value;
-    JUMP(E[2].word);
+    FUSED_JUMP();
     NEXT;
   }
   goto op29;
@@ -706,11 +735,14 @@ x_dec_jump : {
   const uint32_t i = static_cast<uint32_t>(B) + E[0].word;
   if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {
     if (S[i].kind != kScriptKindText) --S[i].value;
-    JUMP(E[2].word);
+    FUSED_JUMP();
     NEXT;
   }
   goto op32;
 }
+x_jump:
+  FUSED_JUMP();
+  NEXT;
 
   QV_SCRIPT_CMP_OPS(CMP_LL)
   QV_SCRIPT_CMP_OPS(CMP_LI)
@@ -730,9 +762,13 @@ x_dec_jump : {
 #undef NEXT
 #undef CMP_BINOP
 #undef FUSED_CMP_JUMP
+#undef FUSED_JUMP
 #undef CMP_LL
 #undef CMP_LI
 #undef CMP_JUMP
+#undef CMP_LL_J
+#undef CMP_LI_J
+#undef CMP_JUMP_J
 #undef FUSED_STORE
 #undef BIN_LL
 #undef BIN_LI
