@@ -566,6 +566,24 @@ TEST(ScriptTranslate, CasesRunAlikeTranslatedAndByteByByte) {
   }
 }
 
+TEST(ScriptTranslate, FusedSequencesAtEveryStackDepthGrowTheStackAlike) {
+  // Each fused sequence pushes two cells on the way; the stack must grow exactly when the
+  // instructions one by one would make it grow, whatever the depth. The run then waits, so
+  // its capacity shows.
+  const char* const kSequences[] = {
+      "pushl 1\n pushl 2\n lt\n jz a\na:",  "pushl 1\n push 2\n ge\n jnz a\na:",
+      "pushl 1\n pushl 2\n add\n storel 1", "pushl 2\n push 7\n mul\n storel 2",
+      "incl 1\n jmp a\na:",                 "pushl 1\n pushl 2\n eq\n jnz a\na: incl 1",
+  };
+  for (const char* seq : kSequences) {
+    for (int depth = 20; depth < 70; ++depth) {
+      const std::string source = ".func f 3 1\n locals " + std::to_string(depth) + "\n " + seq +
+                                 "\n push 100\n wait\n ret 3\n.func g 1\n ret 1\n";
+      ExpectSame(Asm(source), std::string(seq) + " at depth " + std::to_string(depth));
+    }
+  }
+}
+
 TEST(ScriptTranslate, TheLoopOfTheBenchmarkIsFused) {
   // pushl 1; pushl -2; lt; jz; pushl 2; pushl 1; add; storel 2; incl 1; jmp: three entries.
   const std::vector<uint8_t> image = Asm(R"(
