@@ -583,7 +583,8 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted"); \
   } while (0)
 
-// The fused entries. E points at the entry after the first opcode.
+// The fused entries. E points at the entry after the first opcode. Cells whose kind has the
+// text kind's bit set (texts, and kinds the VM never makes) take the one-by-one path.
 // pushl a; pushl b | push v; cmp; jz | jnz t  (words: a, 8|6, b|v, cmp, 60|61, t). JNZ is
 // the jump's polarity: jump when the comparison's truth equals it.
 #define FUSED_CMP_JUMP(EXPR, JNZ)      \
@@ -604,7 +605,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                              \
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && T + 3 < cap, 1)) { \
       const ScriptValue ca = S[ia], cb = S[ib];                                                \
-      if (__builtin_expect(ca.kind != kScriptKindText && cb.kind != kScriptKindText, 1)) {     \
+      if (__builtin_expect(((ca.kind | cb.kind) & kScriptKindText) == 0, 1)) {                 \
         const uint32_t a = ca.value, b = cb.value;                                             \
         FUSED_CMP_JUMP(EXPR, JNZ)                                                              \
       }                                                                                        \
@@ -640,15 +641,12 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     goto op##OPC;                                                                    \
   }
 // pushl a; pushl b | push v; op; storel c  (words: a, 8|6, b|v, op, 11, c)
-#define FUSED_STORE(EXPR)                                       \
-  {                                                             \
-    ScriptValue& d = S[ic];                                     \
-    if (__builtin_expect(d.kind != kScriptKindText, 1)) {       \
-      d.value = (EXPR);                                         \
-      d.kind = 0u;                                              \
-      E += 6;                                                   \
-      NEXT;                                                     \
-    }                                                           \
+#define FUSED_STORE(EXPR) \
+  {                       \
+    d.value = (EXPR);     \
+    d.kind = 0u;          \
+    E += 6;               \
+    NEXT;                 \
   }
 #define BIN_LL(OPC, EXPR)                                                                         \
   x_binll_##OPC : {                                                                               \
@@ -659,7 +657,8 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
                              static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T + 3 < cap, \
                          1)) {                                                                    \
       const ScriptValue ca = S[ia], cb = S[ib];                                                   \
-      if (__builtin_expect(ca.kind != kScriptKindText && cb.kind != kScriptKindText, 1)) {        \
+      ScriptValue& d = S[ic];                                                                     \
+      if (__builtin_expect(((ca.kind | cb.kind | d.kind) & kScriptKindText) == 0, 1)) {           \
         const uint32_t a = ca.value, b = cb.value;                                                \
         FUSED_STORE(EXPR)                                                                         \
       }                                                                                           \
@@ -674,7 +673,8 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
                              static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T + 3 < cap, \
                          1)) {                                                                     \
       const ScriptValue ca = S[ia];                                                                \
-      if (__builtin_expect(ca.kind != kScriptKindText, 1)) {                                       \
+      ScriptValue& d = S[ic];                                                                      \
+      if (__builtin_expect(((ca.kind | d.kind) & kScriptKindText) == 0, 1)) {                      \
         const uint32_t a = ca.value, b = E[2].word;                                            \
         FUSED_STORE(EXPR)                                                                          \
       }                                                                                            \
