@@ -45,8 +45,11 @@ class CScriptFile {
 
   const uint8_t* Image() const { return image_.data(); }
   // The image translated for the interpreter, made on first use (entries of kind x get
-  // handlers[x]) and kept with the image.
+  // handlers[x]) and kept with the image. The translation takes four times the image's
+  // bytes, so only images up to kScriptMaxTranslatedBytes get one; larger ones run from the
+  // bytes.
   const ScriptCodeWord* Code(const void* const* handlers);
+  bool Translatable() const { return imageSize_ <= kScriptMaxTranslatedBytes; }
   uint32_t ImageSize() const { return imageSize_; }
   const std::string& Name() const { return name_; }
 

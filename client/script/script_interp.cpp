@@ -409,7 +409,7 @@ int CScript::Run() {
   if (!file) return Fault("run has no file", pc);
   g_script.texts.TakeRefused();  // a refusal before this run started is not this run's
   const uint32_t budget = g_script.stepBudget;
-  if (g_translatedCode && (pc & 3u) == 0 && pc < file->ImageSize()) return RunWords(budget);
+  if (g_translatedCode && (pc & 3u) == 0 && pc < file->ImageSize() && file->Translatable()) return RunWords(budget);
   return RunBytes(budget);
 }
 

@@ -54,6 +54,7 @@ inline constexpr int kScriptOpcodeCount = 90;
 
 // Limits that keep a hostile image from exhausting the process. Real scripts stay far below.
 inline constexpr uint32_t kScriptMaxImageBytes = 64u << 20;
+inline constexpr uint32_t kScriptMaxTranslatedBytes = 16u << 20;  // larger images run untranslated
 inline constexpr int32_t kScriptMaxVariables = 1 << 20;
 inline constexpr int32_t kScriptMaxStackCells = 1 << 18;       // per run
 inline constexpr uint64_t kScriptMaxTotalStackCells = 1u << 24;  // all runs together
