@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/script/script_internal.h"
 #include "client/script/script_vm.h"
 #include "tools/scriptasm/script_asm.h"
 
@@ -134,8 +135,11 @@ void SetUpVm() {
   Script_LoadFromMemory(image.data(), static_cast<int32_t>(image.size()));
 }
 
+// Argument 1: the translated code (what the client runs); 0: the byte loop alone, for
+// comparison with the untranslated interpreter.
 void BM_ScriptLoop(benchmark::State& state) {
   SetUpVm();
+  Script_SetTranslatedCode(state.range(0) != 0);
   auto script = [] {
     int32_t id = Script_CallFunction(0, "loop", {kLoopCount});
     benchmark::DoNotOptimize(Script_ResumeRun(id));
@@ -151,11 +155,13 @@ void BM_ScriptLoop(benchmark::State& state) {
   state.counters["turns/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kLoopCount, benchmark::Counter::kIsRate);
   Script_ShutdownVM();
+  Script_SetTranslatedCode(true);
 }
-BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptLoop)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptNativeCalls(benchmark::State& state) {
   SetUpVm();
+  Script_SetTranslatedCode(state.range(0) != 0);
   auto script = [] {
     int32_t id = Script_CallFunction(0, "calls", {kLoopCount});
     benchmark::DoNotOptimize(Script_ResumeRun(id));
@@ -169,8 +175,9 @@ void BM_ScriptNativeCalls(benchmark::State& state) {
   state.counters["native calls/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kLoopCount, benchmark::Counter::kIsRate);
   Script_ShutdownVM();
+  Script_SetTranslatedCode(true);
 }
-BENCHMARK(BM_ScriptNativeCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptNativeCalls)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 #ifdef QV_HAVE_LUA
 // The same loop in Lua 5.4; a turn is five Lua instructions (LT, JMP, ADD, ADDI, JMP).
