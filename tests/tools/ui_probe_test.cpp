@@ -70,8 +70,6 @@ std::vector<std::string> ScenarioNames() {
 class UiProbeScenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(UiProbeScenario, MatchesGolden) {
-  // The test program's own ctest entry leaves the scenarios to their own entries.
-  if (const char* apart = std::getenv("QV_UI_PROBE_SCENARIOS_APART"); apart && *apart) GTEST_SKIP() << "run as tools_ui_probe_test." << GetParam();
   if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
   const fs::path shots = qvtest::ArtefactDir() / "ui_probe";
   fs::create_directories(shots);

@@ -46,6 +46,8 @@
 namespace {
 const QvConfigEntry* g_autoLogin = nullptr;
 }
+// Own test program: the auto-login entry comes from here, replacing the assistant's stand-in for
+// this file's cases only.
 const QvConfigEntry* Assist_GetQvConfigEntry() { return g_autoLogin; }
 
 namespace {

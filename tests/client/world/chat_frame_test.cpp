@@ -22,7 +22,8 @@
 #include "engine/platform/os/time.h"
 #include "tests/client/world/chat_support.h"
 
-// The neighbours the typed line goes to, recorded here (they replace the weak stand-ins).
+// Own test program: the neighbours the typed line goes to are recorded here, replacing the weak
+// stand-ins for this file's cases only.
 namespace {
 struct Sent {
   std::uint32_t channel;

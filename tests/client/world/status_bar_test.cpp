@@ -41,6 +41,8 @@ struct Sent {
 std::vector<Sent> g_sent;
 }  // namespace
 
+// Own test program: the typed line's send is recorded here, replacing the weak stand-in for this
+// file's cases only.
 std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* text, const char* target) {
   g_sent.push_back({channelBit, text ? text : "", target ? target : ""});
   return 1;

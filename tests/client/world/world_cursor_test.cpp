@@ -26,6 +26,8 @@
 namespace {
 std::int32_t g_armedSkill = 0;
 }  // namespace
+// Own test program: the armed skill comes from here, replacing the HUD's stand-in for this file's
+// cases only.
 std::int32_t Hud_GetCursorSkill(std::int32_t* level) {
   if (level) *level = g_armedSkill != 0 ? 3 : 0;
   return g_armedSkill;

@@ -9,11 +9,20 @@
 
 #include "tests/support/control_frames.h"
 
+// gcc names the address sanitizer with a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-#ifndef __SANITIZE_ADDRESS__
+#ifndef QV_TEST_ASAN
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -31,7 +40,7 @@ namespace {
 class ControlAllocationTest : public qvtest::ControlFrames {};
 
 TEST_F(ControlAllocationTest, BusyFramesAllocateNothing) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QV_TEST_ASAN
   GTEST_SKIP() << "allocations are not counted under the address sanitizer";
 #endif
   qvtest::Log().events.reserve(4096);

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -158,7 +159,7 @@ TEST(CrashReport, EnglishReportHasCodeMeaningModuleAndAddress) {
   EXPECT_EQ(r.rfind("This program will be terminated beacuse an error occur:\n\nError module: ", 0), 0u) << r;
   EXPECT_NE(r.find("\nError Code: 0xC0000005\nMeaning: Memory access violation.\n\nAddress: 0x"), std::string::npos) << r;
   EXPECT_EQ(r.find("DirectDraw"), std::string::npos);
-  EXPECT_NE(r.find("errors_test"), std::string::npos) << r;  // the module is this program
+  EXPECT_NE(r.find(program_invocation_short_name), std::string::npos) << r;  // the module is this program
 }
 
 TEST(CrashReport, UnknownCodeHasNoMeaningAndLockedSurfacesAddALine) {

@@ -286,7 +286,16 @@ TEST(PlatMemory, CounterMovesByBlockSize) {
   EXPECT_EQ(Plat_GetAllocatedBytes(), before);
 }
 
-#ifndef __SANITIZE_ADDRESS__
+// The address sanitizer stops the program on an impossible size rather than answering null
+// (gcc names it with a macro, clang through __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_TEST_ASAN 1
+#endif
+#endif
+#ifndef QV_TEST_ASAN
 TEST(PlatMemory, FailureWithoutTextGivesNull) {
   Plat_SetOutOfMemoryText(nullptr);
   EXPECT_EQ(Plat_Alloc(static_cast<std::size_t>(1) << 62), nullptr);
