@@ -2,7 +2,9 @@
 
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
+#include "engine/display/display.h"
 #include "engine/platform/input.h"
+#include "engine/platform/window.h"
 
 namespace {
 
@@ -12,6 +14,9 @@ constexpr std::int32_t Point(int x, int y) { return (y << 16) | x; }
 class FrameInput : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Pointer positions map from the window to the screen: both at their start-up sizes.
+    Gfx_ResetDisplayForTests();
+    Plat_ResetWindowStateForTests();
     Plat_ResetInputForTests();
     ClientStateFlags = 0;
     App_ResetInput();
