@@ -24,12 +24,24 @@ if(QV_WITH_SDL2)
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
-if(QV_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+# mold links the test and tool programs several times faster than the default linker.
+find_program(QV_MOLD mold)
+if(QV_MOLD AND NOT QV_LINKER_DEFAULT)
+  add_link_options(-fuse-ld=mold)
 endif()
-if(QV_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+# QV_SANITIZE: ASan+UBSan everywhere. QV_FUZZ (clang): every object also carries libFuzzer's
+# coverage (fuzzer-no-link) and the fuzz targets are built, each linked with -fsanitize=fuzzer;
+# the unit tests of the same tree run without the fuzzer's main. Both together make CI's one
+# sanitizer tree: the sources are compiled once for the unit tests and the fuzz targets.
+if(QV_SANITIZE OR QV_FUZZ)
+  set(qv_sanitizers address,undefined)
+  if(QV_FUZZ)
+    set(qv_sanitizers fuzzer-no-link,address,undefined)
+  endif()
+  add_compile_options(-fsanitize=${qv_sanitizers} -fno-omit-frame-pointer)
+  if(QV_SANITIZE)
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -68,6 +80,9 @@ function(qv_library name folder)
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC qv_deps)
   set_property(GLOBAL APPEND PROPERTY QV_LIBRARIES ${name})
+  if(folder MATCHES "^engine(/|$)")
+    set_property(GLOBAL APPEND PROPERTY QV_ENGINE_LIBRARIES ${name})
+  endif()
 endfunction()
 
 # qv_all: every library as one group the linker rescans, so the libraries may call

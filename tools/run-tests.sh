@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
+# QV_RUN_TESTS_STEP=build or =test does only that half (CI times them apart).
 set -euo pipefail
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
   cat <<'USAGE'
@@ -10,8 +11,13 @@ USAGE
   exit 0
 fi
 cd "$(dirname "$0")/.."
-bash tools/setup/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$BUILD_DIR"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+step=${QV_RUN_TESTS_STEP:-all}
+if [ "$step" != test ]; then
+  bash tools/setup/install-deps.sh
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$BUILD_DIR"
+fi
+if [ "$step" != build ]; then
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+fi

@@ -9,8 +9,8 @@
 #include "client/net/dispatch.h"
 #include "client/net/frame.h"
 #include "client/net/server.h"
-#include "client/shell/packed_block.h"
 #include "engine/platform/format_keys.h"
+#include "engine/platform/packed_block.h"
 
 namespace {
 

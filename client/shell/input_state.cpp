@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "client/shell/client_flags.h"
+#include "engine/objects/control_input.h"
 #include "engine/platform/input.h"
 
 // Services of the window shell and the level camera; absent ones read as 0.
@@ -105,3 +106,30 @@ void App_ClearMouseBits(std::uint32_t bits) {
   g_InputState.previousButtons &= ~bits;
   g_InputState.mouse &= ~bits;
 }
+
+namespace {
+// The engine's controls read the frame's input and share the pointer-held and navigation state
+// words through these; installed as soon as the frame input is part of the program.
+[[maybe_unused]] const bool g_controlHooksInstalled = [] {
+  ControlHooks hooks;
+  hooks.input = [] {
+    ControlInput in;
+    in.pointerX = g_InputState.mouseX;
+    in.pointerY = g_InputState.mouseY;
+    in.buttons = g_InputState.mouse;
+    in.wheel = g_InputState.wheel;
+    return in;
+  };
+  hooks.frameKey = [] { return App_GetFrameKey(); };
+  hooks.keyboardNavigation = [] { return App_TestStateFlags(client_state::kKeyboardNavigation) != 0; };
+  hooks.sceneChanging = [] { return (ClientStateFlags & client_state::kSceneTransition) != 0; };
+  hooks.holdPointer = [](bool held) {
+    if (held)
+      App_SetStateFlags(client_state::kMouseHeld);
+    else
+      App_ClearStateFlags(client_state::kMouseHeld);
+  };
+  Ctl_SetHooks(hooks);
+  return true;
+}();
+}  // namespace

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "client/shell/main_window.h"
-#include "client/shell/packed_block.h"
 #include "engine/objects/frame_loop.h"
 #include "engine/objects/object_pool.h"
+#include "engine/platform/packed_block.h"
 #include "engine/resource/shape_names.h"
 #include "engine/sound/sound.h"
 

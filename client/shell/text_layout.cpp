@@ -7,6 +7,7 @@
 
 #include "client/shell/problem_reports.h"
 #include "engine/draw/draw.h"
+#include "engine/objects/edit_boxes.h"
 #include "engine/objects/frame_loop.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/platform.h"
@@ -444,3 +445,12 @@ void Text_ReloadFonts() {
   g_loadedVariants[0] = g_variants[0];
   g_loadedVariants[1] = g_variants[1];
 }
+
+namespace {
+// The edit boxes' name check asks the name font (class 1) for its glyphs; installed as soon as
+// the text layer is part of the program.
+[[maybe_unused]] const bool g_glyphCheckInstalled = [] {
+  Obj_SetGlyphCheck([](uint32_t character) { return Text_IsGlyphMissing(1, character); });
+  return true;
+}();
+}  // namespace

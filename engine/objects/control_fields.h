@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "client/shell/client_flags.h"
-#include "client/shell/input_state.h"
+#include "engine/objects/control_input.h"
 #include "engine/objects/controls.h"
 
 namespace ctl {
@@ -45,11 +44,11 @@ inline int32_t& Offset2(SceneObject* o) { return o->data[7]; }     // obj_Data8
 inline constexpr uint32_t kActiveBit = 0x80000000u;
 
 // ---- the frame's input ----
-inline int32_t PointerX() { return g_InputState.mouseX; }
-inline int32_t PointerY() { return g_InputState.mouseY; }
-inline bool LeftHeld() { return (g_InputState.mouse & 1u) != 0; }
-inline bool RightHeld() { return (g_InputState.mouse & 2u) != 0; }
-inline int32_t WheelDelta() { return g_InputState.wheel; }
+inline int32_t PointerX() { return FrameInput().pointerX; }
+inline int32_t PointerY() { return FrameInput().pointerY; }
+inline bool LeftHeld() { return (FrameInput().buttons & 1u) != 0; }
+inline bool RightHeld() { return (FrameInput().buttons & 2u) != 0; }
+inline int32_t WheelDelta() { return FrameInput().wheel; }
 
 inline int32_t Send(ControlCallback cb, SceneObject* o, int32_t event) { return cb ? cb(o, event) : 0; }
 

@@ -410,7 +410,7 @@ int32_t Obj_TakeInputState(SceneObject* obj) {
 }
 
 int32_t Obj_NavKeyInGroups(int32_t groups) {
-  const int32_t key = App_GetFrameKey();
+  const int32_t key = ctl::FrameKey();
   const int32_t code = (key >> 8) & 0xFF ? (key >> 8) & 0xFF : key & 0xFF;
   switch (code) {
     case 13: case 32: case 141: return groups & 8 ? 1 : 0;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "client/shell/text_layout.h"
 #include "engine/objects/control_fields.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/platform/input.h"
@@ -16,6 +15,7 @@ using namespace ctl;
 namespace {
 
 int32_t g_imeX = 0, g_imeY = 0;
+int (*g_glyphMissing)(uint32_t character) = nullptr;
 
 inline uint8_t At(const char* t, int32_t i) { return static_cast<uint8_t>(t[i]); }
 inline bool Lead(uint8_t c) { return c > 128; }
@@ -101,13 +101,15 @@ int32_t Obj_TrimText(char* buffer, int32_t flags) {
   return len;
 }
 
+void Obj_SetGlyphCheck(int (*missing)(uint32_t character)) { g_glyphMissing = missing; }
+
 int32_t Obj_HasForbiddenNameChar(const char* text) {
   static constexpr char kForbidden[] = " ~`!@#$%^&*()=+|?/.,;'\"\\{}<>:";
   for (int32_t i = 0; text[i];) {
     const int32_t step = CharBytes(text, i);
     if (step == 2) {
       const uint32_t character = (static_cast<uint32_t>(At(text, i)) << 8) | At(text, i + 1);  // lead high
-      if (Text_IsGlyphMissing(1, character)) return 1;
+      if (!g_glyphMissing || g_glyphMissing(character)) return 1;
     } else if (At(text, i) == 127 || std::strchr(kForbidden, text[i])) {
       return 1;
     }
@@ -346,7 +348,7 @@ void Paste(char* text, int32_t& start, int32_t& caret, int32_t width, int32_t ma
 }  // namespace
 
 int32_t Obj_ProcessEditBox(SceneObject* obj, int32_t, int32_t charWidth, int32_t insertFlags) {
-  if (ClientStateFlags & client_state::kSceneTransition) return 0;
+  if (ctl::SceneChanging()) return 0;
   const uint32_t s = obj->stateFlags;
   obj->stateFlags &= ~kCtlMouseBits;
   if (!EditFocus(obj)) {
@@ -361,12 +363,12 @@ int32_t Obj_ProcessEditBox(SceneObject* obj, int32_t, int32_t charWidth, int32_t
   if (Mode(obj) == 1) {
     if (!LeftHeld()) {
       Mode(obj) = 0;
-      App_ClearStateFlags(client_state::kMouseHeld);
+      ctl::HoldPointer(false);
     }
   } else if (s & kCtlLeftHeld) {
     if (text) {
       Mode(obj) = 1;
-      App_SetStateFlags(client_state::kMouseHeld);
+      ctl::HoldPointer(true);
       Obj_ResetCounter(&BlinkCounter(obj));
       const int32_t cw = charWidth > 0 ? charWidth : 1;
       int32_t column = Obj_CutDbcs(text, start + (PointerX() - obj->x) / cw, 0) - start;
@@ -378,7 +380,7 @@ int32_t Obj_ProcessEditBox(SceneObject* obj, int32_t, int32_t charWidth, int32_t
       Plat_ClearKeyBuffer();
     }
   } else if (text) {
-    const int32_t key = App_GetFrameKey();
+    const int32_t key = ctl::FrameKey();
     const int32_t ch = key & 0xFF, vk = (key >> 8) & 0xFF;
     const int32_t pos = start + caret;
     if (ch == 0) {

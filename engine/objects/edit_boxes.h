@@ -23,7 +23,12 @@ int32_t Obj_FixDbcsEnd(char* buffer, int32_t n);
 // Flags bit 0 cuts trailing blanks, bit 1 removes leading ones, a negative value also turns
 // | > < " ? * : / \ into underscores. Answers the new length.
 int32_t Obj_TrimText(char* buffer, int32_t flags);
+// A name may not hold ASCII punctuation, DEL, or a two-byte character the name font cannot draw.
 int32_t Obj_HasForbiddenNameChar(const char* text);
+// Whether the name font lacks the glyph of a two-byte character (lead byte in the high byte):
+// the client's text layer installs it at start-up. Until then every two-byte character counts as
+// missing, as the text layer itself answers before its fonts are loaded.
+void Obj_SetGlyphCheck(int (*missing)(uint32_t character));
 void Obj_MaskText(char* text);
 
 // Inserts a character at pos: a byte below 129, or a double-byte character packed as

@@ -2,8 +2,11 @@
 // chain (bar, thumb, back arrow, forward arrow), and the wheel and key scrolling of bars and
 // lists.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/objects/control_fields.h"
 #include "engine/objects/controls.h"
@@ -229,7 +232,7 @@ int32_t Obj_ScrollByInput(SceneObject* bar, int32_t lines) {
   if (!bar) return 0;
   int32_t key = 0;
   if (lines < 0) {
-    const int32_t frameKey = App_GetFrameKey();
+    const int32_t frameKey = ctl::FrameKey();
     key = (frameKey >> 8) & 0xFF;
     if (key == 0) key = frameKey & 0xFF;
   }
@@ -264,7 +267,7 @@ bool GiveRowEvents(SceneObject* row, ControlCallback callback) {
 }
 
 void RefreshHoveredRow(SceneObject* first, int32_t row, ControlCallback callback) {
-  if (!App_TestStateFlags(client_state::kKeyboardNavigation)) return;
+  if (!ctl::KeyboardNavigation()) return;
   SceneObject* hovered = Obj_ListFindRow(first, row);
   if (hovered && !(hovered->stateFlags & kCtlHover) && callback) callback(hovered, kRowRefreshHover);
 }
@@ -386,17 +389,17 @@ void Obj_ProcessScrollBar(SceneObject* bar, int32_t flags) {
         PagingDelay(bar) = Reloaded(PagingDelay(bar));
         PagingInterval(bar) = Reloaded(PagingInterval(bar));
         mode = 0;
-        App_ClearStateFlags(client_state::kMouseHeld);
+        ctl::HoldPointer(false);
       }
     } else if (mode == 0 && (s & kCtlLeftDown)) {
       if (pointer < edge) {
         mode = vertical ? 2 : 4;
         MoveTo(bar, Value(bar) - page, kBarPagedBack);
-        App_SetStateFlags(client_state::kMouseHeld);
+        ctl::HoldPointer(true);
       } else if (pointer > edge + shown) {
         mode = vertical ? 3 : 5;
         MoveTo(bar, Value(bar) + page, kBarPagedForward);
-        App_SetStateFlags(client_state::kMouseHeld);
+        ctl::HoldPointer(true);
       } else {
         mode = 1;
         ThumbGrabX(bar) = PointerX() - thumbX;
@@ -478,7 +481,7 @@ int32_t Obj_ArrowButtonEvent(SceneObject* arrow, int32_t event) {
     case kEvtPress:
       pressedLook();
       Value(arrow) |= 1;
-      App_SetStateFlags(client_state::kMouseHeld);
+      ctl::HoldPointer(true);
       break;
     case kEvtBackOver:
       pressedLook();
@@ -490,7 +493,7 @@ int32_t Obj_ArrowButtonEvent(SceneObject* arrow, int32_t event) {
     case kEvtReleasedOutside:
       normalLook();
       Data3(arrow) = Reloaded(Data3(arrow));
-      App_ClearStateFlags(client_state::kMouseHeld);
+      ctl::HoldPointer(false);
       break;
     default:
       break;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/packed_block.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/neighbour_calls.h"
 #include "engine/platform/os/fs.h"
 #include "engine/platform/os/mem.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
+#include "engine/platform/packed_block.h"
 
 std::uint32_t PlatformFlags = 0;
 

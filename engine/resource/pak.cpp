@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/packed_block.h"
 #include "engine/platform/format_keys.h"
+#include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
 
 static_assert(std::endian::native == std::endian::little, "archive records are little-endian");

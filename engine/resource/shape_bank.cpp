@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "client/shell/packed_block.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/scene_object.h"
 #include "engine/platform/errors.h"
+#include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/file_layer.h"
 #include "engine/resource/shape_names.h"

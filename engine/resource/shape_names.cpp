@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/packed_block.h"
 #include "engine/platform/errors.h"
+#include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/file_layer.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/packed_block.h"
 #include "engine/platform/errors.h"
+#include "engine/platform/packed_block.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 

@@ -9,7 +9,7 @@ if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
 fi
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git ccache
+  build-essential cmake ninja-build pkg-config git ccache mold
   clang-14 libclang-rt-14-dev
   zlib1g-dev libdeflate-dev libminizip-dev libjpeg62-turbo-dev libpng-dev
   libogg-dev libvorbis-dev vorbis-tools

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/shell/packed_block.h"
+#include "engine/platform/packed_block.h"
 
 namespace shapewriter {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "client/shell/main_window.h"
-#include "client/shell/packed_block.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
+#include "engine/platform/packed_block.h"
 #include "engine/sound/sound.h"
 #include "tests/support/test_env.h"
 

@@ -31,11 +31,13 @@
 #include "client/world/scene_runner.h"
 #include "client/world/status_bar.h"
 #include "client/world/world.h"
+#include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/time.h"
 #include "engine/platform/os/window.h"
+#include "engine/platform/window.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
@@ -68,6 +70,9 @@ std::string Hex32(std::uint32_t v) {
 class SystemMenu : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Pointer positions map from the window to the screen: both at their start-up sizes.
+    Gfx_ResetDisplayForTests();
+    Plat_ResetWindowStateForTests();
     Plat_ResetInputForTests();
     App_ResetInput();
     g_InputState = InputState{};

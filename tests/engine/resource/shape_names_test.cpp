@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/packed_block.h"
 #include "engine/platform/errors.h"
+#include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
-#include "tests/support/test_env.h"
 #include "engine/resource/file_layer.h"
 #include "engine/resource/pak.h"
+#include "tests/support/test_env.h"
 #include "tools/pak/pak_tool.h"
 #include "tools/shapewriter/shape_writer.h"
 

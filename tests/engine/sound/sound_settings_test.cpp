@@ -54,6 +54,7 @@ class Settings : public ::testing::Test {
   void TearDown() override {
     Snd_StopMusic();
     Snd_Shutdown();
+    App_ClearAuxFlags(0xFFFFFFFFu);  // sound is on for whatever runs next
   }
   void Start() {
     Snd_Startup(base_.c_str(), "WAV\\");

@@ -1,4 +1,4 @@
-#include "client/shell/packed_block.h"
+#include "engine/platform/packed_block.h"
 
 #include <zlib.h>
 
