@@ -28,6 +28,10 @@ class WorldCamera : public ::testing::Test {
     ClientStateFlags = 0;
     Cfg_SetResolutionIndex(0);
     Gfx_SetScreenSize(1024, 768);
+    // The camera and the view go back to where a new program has them.
+    Gfx_SetCamera(0, 0);
+    Win_View_ClearScroll();
+    Win_View_SetZoom(0);
   }
   static void Use(std::int32_t index, std::int32_t w, std::int32_t h) {
     Gfx_SetScreenSize(w, h);
