@@ -24,10 +24,11 @@ if(QV_WITH_SDL2)
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
-# mold links the test and tool programs several times faster than the default linker.
+# mold links the test and tool programs several times faster than the default linker. It links
+# in the calling process (--no-fork), so the build's CPU time counts all of its work.
 find_program(QV_MOLD mold)
 if(QV_MOLD AND NOT QV_LINKER_DEFAULT)
-  add_link_options(-fuse-ld=mold)
+  add_link_options(-fuse-ld=mold -Wl,--no-fork)
 endif()
 # QV_SANITIZE: ASan+UBSan everywhere. QV_FUZZ (clang): every object also carries libFuzzer's
 # coverage (fuzzer-no-link) and the fuzz targets are built, each linked with -fsanitize=fuzzer;
