@@ -6,7 +6,7 @@ if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
   cat <<'USAGE'
 usage: tools/run-tests.sh [CMAKE CONFIGURE ARGUMENTS...]
 Installs what is missing, configures and builds everything in BUILD_DIR (default build) and
-runs every test.
+runs every test. QV_RUN_TESTS_STEP=build or =test does only that half.
 USAGE
   exit 0
 fi
