@@ -34,6 +34,7 @@
 #include "engine/objects/hit_rects.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
+#include "engine/objects/shape_scripts.h"
 #include "engine/resource/level_files.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/window.h"
@@ -168,12 +169,15 @@ struct TableRow {
 };
 
 void LoadDropTable(const char* path) { Tbl_LoadDropTable(path, 0); }
+// The shape table answers whether it loaded; the boot reads it as any other table. (Called
+// through a loader of another type, it was undefined behaviour.)
+void LoadShapeTable(const char* path) { Shape_LoadShapeTable(path); }
 
 // The record tables in their boot order (rows 3, 35, 39 and 58 are special: see the loop).
 const TableRow kTables[] = {
     {Tbl_LoadStageTable, "DATA\\STAGE.TXT"},
     {Tbl_LoadStageInfo, "DATA\\STAGE_INFO.TXT"},
-    {Shape_LoadShapeTable, "DATA\\SHAPETABLE.TXT"},
+    {LoadShapeTable, "DATA\\SHAPETABLE.TXT"},
     {Tbl_LoadMagicTable, "DATA\\MAGIC.TXT"},
     {Tbl_AddMagicTable, "DATA\\MAGIC_EXP.TXT"},
     {Tbl_LoadPlayersTable, "DATA\\PLAYERS.TXT"},

@@ -128,8 +128,6 @@ void Assist_ResetState();
 void Script_InitHost();
 
 // ---- engine services of other modules ----
-void Shape_LoadShapeDefs(const char* path);
-void Shape_LoadShapeTable(const char* path);
 std::int32_t Img_GetJpegSize(const void* data, std::int32_t size, std::int32_t* width, std::int32_t* height);
 std::int32_t Img_DecodeJpeg(std::int32_t ignored1, std::int32_t ignored2, void* output, std::int32_t pitch,
                             std::int32_t format);
