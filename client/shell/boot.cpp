@@ -28,6 +28,7 @@
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"
 #include "client/world/world.h"
+#include "engine/resource/missing_report.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/start/engine_start.h"
@@ -335,7 +336,10 @@ void Boot_ShowSplash() {
   }
   s.splashFile = name;
   PackFileHandle file = Pak_OpenFile(Win_Util_ResolveDataPath(name), 0);
-  if (file < 0) return;
+  if (file < 0) {
+    Res_NoteMissing(MissingKind::kPicture, name);
+    return;
+  }
   const std::uint32_t size = Pak_GetFileSize(file);
   std::vector<std::uint8_t> bytes;
   if (size != 0xFFFFFFFFu && size > 0 && size <= static_cast<std::uint32_t>(kMaxSplashBytes)) {

@@ -36,6 +36,7 @@
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/start/engine_start.h"
+#include "engine/resource/missing_report.h"
 #include "engine/resource/pak.h"
 #include "engine/sound/sound.h"
 
@@ -50,6 +51,9 @@ void Log(const char* fmt, const char* a = "", int n = 0) {
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
+
+// Each resource the game directory lacks, once per run, in the client's log.
+void LogMissingResource(const char* entry) { Log("missing %s", entry); }
 
 void CrashReportAdapter(const PlatCrashInfo& info) { Crash_WriteReport(info); }
 
@@ -135,6 +139,7 @@ void App_MainGuarded() {
 }
 
 void App_Main() {
+  Res_SetMissingSink(LogMissingResource);
   // 1. Auto-login settings for the assistant.
   Assist_ReadQvConfig();
 

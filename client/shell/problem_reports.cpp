@@ -17,6 +17,7 @@
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/deftext.h"
+#include "engine/resource/missing_report.h"
 #include "engine/resource/shape_names.h"
 
 // Services of the world scene and the tables (stand-ins until those land).
@@ -145,8 +146,9 @@ void Text_LoadErrorCatalogue(const char* path) {
 }
 
 const char* Text_GetErrorMessage(std::int32_t id) {
-  if (id < 1 || id > kCatalogueSize) return nullptr;
-  return g_rep.texts[static_cast<std::size_t>(id)];
+  const char* text = id >= 1 && id <= kCatalogueSize ? g_rep.texts[static_cast<std::size_t>(id)] : nullptr;
+  if (text == nullptr) Res_NoteMissingId(MissingKind::kMessage, id);
+  return text;
 }
 
 // --- reports --------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/platform/platform.h"
 #include "engine/resource/deftext.h"
 #include "engine/resource/file_layer.h"
+#include "engine/resource/missing_report.h"
 
 std::int32_t Win_Util_GetFileSize(const char* name);
 const char* Win_Util_ResolveDataPath(const char* relative);
@@ -118,18 +119,22 @@ const char* Text_GetName(std::int32_t id) {
   g_text.lastNameId = id;
   auto it = g_text.name.find(id);
   if (it != g_text.name.end()) return it->second;
+  Res_NoteMissingId(MissingKind::kText, id);
   it = g_text.name.find(1);
   return it != g_text.name.end() ? it->second : nullptr;
 }
 
 namespace {
-const char* FileName(const IdTextTable& table, std::int32_t id) {
+// A file name by id; an unknown id is a missing resource ("sound wave 4").
+const char* FileName(const IdTextTable& table, std::int32_t id, MissingKind kind, const char* tableName) {
   auto it = table.find(id);
-  return it != table.end() ? it->second : Text_GetName(1);
+  if (it != table.end()) return it->second;
+  Res_NoteMissing(kind, (std::string(tableName) + " " + std::to_string(id)).c_str());
+  return Text_GetName(1);
 }
 }  // namespace
 
-const char* Text_GetWave(std::int32_t id) { return FileName(g_text.wave, id); }
+const char* Text_GetWave(std::int32_t id) { return FileName(g_text.wave, id, MissingKind::kSound, "wave"); }
 
 const char* Text_GetMusic(std::int32_t id) {
   // Until a record file has been read, tracks keep their plain file names, so music plays in a
@@ -139,10 +144,10 @@ const char* Text_GetMusic(std::int32_t id) {
     std::snprintf(name, sizeof name, "MUSIC\\%d.OGG", static_cast<int>(id));
     return name;
   }
-  return FileName(g_text.music, id);
+  return FileName(g_text.music, id, MissingKind::kSound, "music");
 }
 
-const char* Text_GetMovie(std::int32_t id) { return FileName(g_text.movie, id); }
+const char* Text_GetMovie(std::int32_t id) { return FileName(g_text.movie, id, MissingKind::kPicture, "movie"); }
 
 std::int32_t Text_GetLastNameId() { return g_text.lastNameId; }
 

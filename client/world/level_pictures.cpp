@@ -8,6 +8,7 @@
 #include "client/shell/client_flags.h"
 #include "client/tables/stage_table.h"
 #include "client/world/world_camera.h"
+#include "engine/resource/missing_report.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/draw_command.h"
 #include "engine/draw/ground_projection.h"
@@ -226,7 +227,7 @@ std::int32_t World_LoadPicture(const char* path, std::int32_t slot) {
   std::vector<std::uint16_t> picture;
   std::int32_t w = 0, h = 0;
   const bool decoded = ReadWhole(path, jpeg) ? DecodeJpeg(jpeg, picture, &w, &h)
-                                             : (g_pic.problem = "the picture file is missing", false);
+                                             : (Res_NoteMissing(MissingKind::kPicture, path), g_pic.problem = "the picture file is missing", false);
   const bool newSlot = slot == 0;
   ShapeImage* img = newSlot ? nullptr : Shape_GetData(slot);
   std::vector<std::uint8_t> spl;

@@ -16,6 +16,7 @@
 #include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/file_layer.h"
+#include "engine/resource/missing_report.h"
 #include "engine/resource/shape_names.h"
 
 // The frame loop's note that the arena was emptied (its images moved, so the frame's draw
@@ -331,6 +332,7 @@ LoadResult LoadFileInto(ShapeId slotId, ShapeId fileId, bool cache, uint8_t* buf
 LoadResult LoadIntoBankResult(ShapeId id, bool cache, uint8_t* buffer, uint32_t size) {
   if (!g_bank.ready || !IsFixed(id)) return LoadResult::kBad;
   if (id >= Shape_GetNameCount()) {
+    Res_NoteMissingId(MissingKind::kShape, id);
     ShapeId fb = Shape_UnknownFallback();
     if (g_bank.slots[id]) return LoadResult::kOk;
     if (!Shape_FallbackEnabled() || fb < 0 || fb >= Shape_GetNameCount()) return LoadResult::kBad;
@@ -341,6 +343,7 @@ LoadResult LoadIntoBankResult(ShapeId id, bool cache, uint8_t* buffer, uint32_t 
   LoadResult r = LoadFileInto(id, id, cache, buffer, size, &path);
   if (r == LoadResult::kOk || r == LoadResult::kNoRoom) return r;
   std::string pathCopy = path ? path : "";
+  Res_NoteMissing(MissingKind::kShape, pathCopy.empty() ? Shape_GetName(id) : pathCopy.c_str());
   ShapeId fb = Shape_GetFallbackId();
   if (Shape_FallbackEnabled()) {
     Shape_TellResolver(pathCopy.c_str());
@@ -455,6 +458,7 @@ void Shape_Touch(ShapeId id) {
 ShapeImage* Shape_Get(ShapeId id, int32_t) {
   if (!g_bank.ready || id < 0) return nullptr;
   if (id >= kShapeSlotCount) {
+    Res_NoteMissingId(MissingKind::kShape, id);
     Shape_UnknownFallback();
     return nullptr;
   }

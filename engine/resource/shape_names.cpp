@@ -10,6 +10,7 @@
 #include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/file_layer.h"
+#include "engine/resource/missing_report.h"
 
 namespace {
 
@@ -232,7 +233,10 @@ int Shape_SaveNameTable(const char* path) {
 void Shape_FreeNameTable() { DropTable(); }
 
 ShapeId Shape_LookupName(const char* name) {
-  if (!name || g_names.count == 0) return kShapeNone;
+  if (!name || g_names.count == 0) {
+    Res_NoteMissing(MissingKind::kShape, name);
+    return kShapeNone;
+  }
   char key[kShapeNameMax + 1];
   UpperCopy(key, name, sizeof key);
   uint32_t lo = 0, hi = g_names.count;
@@ -243,6 +247,7 @@ ShapeId Shape_LookupName(const char* name) {
     if (c < 0) hi = mid;
     else lo = mid + 1;
   }
+  Res_NoteMissing(MissingKind::kShape, key);
   return kShapeNone;
 }
 
@@ -260,7 +265,10 @@ ShapeId Shape_FindByName(const char* name) {
 int Shape_FindByPrefix(const char* pattern, int32_t* firstId, int32_t* count) {
   if (firstId) *firstId = 0;
   if (count) *count = 0;
-  if (!pattern || g_names.count == 0) return 0;
+  if (!pattern || g_names.count == 0) {
+    Res_NoteMissing(MissingKind::kShape, pattern);
+    return 0;
+  }
   char upper[kShapeNameMax + 1];
   UpperCopy(upper, pattern, sizeof upper);
   std::string prefix(upper, std::strcspn(upper, "*"));
@@ -277,7 +285,10 @@ int Shape_FindByPrefix(const char* pattern, int32_t* firstId, int32_t* count) {
     if (std::strcmp(prefix.c_str(), NameAt(static_cast<uint32_t>(mid))) < 0) hi = mid - 1;
     else lo = mid + 1;
   }
-  if (hit < 0) return 0;
+  if (hit < 0) {
+    Res_NoteMissing(MissingKind::kShape, upper);
+    return 0;
+  }
   int64_t first = hit, last = hit;
   while (first > 0 && matches(static_cast<uint32_t>(first - 1))) --first;
   while (last + 1 < g_names.count && matches(static_cast<uint32_t>(last + 1))) ++last;

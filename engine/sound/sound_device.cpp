@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/platform.h"
+#include "engine/resource/missing_report.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_internal.h"
 
@@ -265,7 +266,9 @@ PlatHandle Snd_OpenSoundFile(const char* name) {
   PlatHandle h = cb.open(path.c_str(), 0);
   if (h != kPlatInvalidHandle) return h;
   path = State().soundDirectory + name;
-  return cb.open(path.c_str(), 0);
+  h = cb.open(path.c_str(), 0);
+  if (h == kPlatInvalidHandle) Res_NoteMissing(MissingKind::kSound, name);
+  return h;
 }
 
 // --- buffers ----------------------------------------------------------------------------

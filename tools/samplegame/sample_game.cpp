@@ -1,11 +1,14 @@
 #include "tools/samplegame/sample_game.h"
 #include "tools/samplegame/sample_figures.h"
 #include "tools/samplegame/sample_tables.h"
+#include "tools/samplegame/sample_screens.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <jpeglib.h>
 
@@ -113,6 +116,7 @@ std::vector<CatalogueText> NameTexts() {
   rows.insert(rows.end(), std::begin(kLoginTexts), std::end(kLoginTexts));
   rows.insert(rows.end(), std::begin(kRoadTexts), std::end(kRoadTexts));
   rows.insert(rows.end(), std::begin(kDialogTexts), std::end(kDialogTexts));
+  for (const SampleText& t : ScreenNameTexts()) rows.push_back({t.id, t.utf8});
   return rows;
 }
 
@@ -121,6 +125,13 @@ std::vector<LoginShape> PanelShapes() {
   panels.insert(panels.end(), std::begin(kRoadShapes), std::end(kRoadShapes));
   panels.insert(panels.end(), std::begin(kDialogShapes), std::end(kDialogShapes));
   return panels;
+}
+
+// The error catalogue: the boot's texts and those of the screens.
+std::vector<CatalogueText> CatalogueTexts() {
+  std::vector<CatalogueText> rows(std::begin(kCatalogue), std::end(kCatalogue));
+  for (const SampleText& t : ScreenCatalogueTexts()) rows.push_back({t.id, t.utf8});
+  return rows;
 }
 
 bool Omitted(const Options& o, const std::string& name) {
@@ -224,35 +235,49 @@ std::string Script(std::string* error) {
 std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 std::string Shapes(std::vector<paktool::Entry>* entries) {
-  std::vector<std::string> names(std::begin(kBootSystemShapeNames), std::end(kBootSystemShapeNames));
-  names.insert(names.end(), std::begin(kExtraShapeNames), std::end(kExtraShapeNames));
+  std::vector<std::string> wanted(std::begin(kBootSystemShapeNames), std::end(kBootSystemShapeNames));
+  wanted.insert(wanted.end(), std::begin(kExtraShapeNames), std::end(kExtraShapeNames));
   for (int i = 0; i <= 10; ++i) {
     char name[40];
     std::snprintf(name, sizeof name, "SHAPE\\Num00_%02d.SHP", i);
-    names.push_back(name);
+    wanted.push_back(name);
   }
+  for (const LoginShape& l : PanelShapes()) wanted.push_back(l.name);
+  const std::vector<std::string> drawn = ScreenShapeNames();
+  wanted.insert(wanted.end(), drawn.begin(), drawn.end());
+
+  // Each name once (the table is case-blind): the screens' drawn picture when there is one,
+  // else the plain panel its row gives, else a small tile of the system set.
+  std::vector<std::string> names;
+  std::set<std::string> taken;
   std::uint32_t seed = 1;
-  for (const std::string& name : names) {
-    shapewriter::Picture p = shapewriter::PatternPicture(16, 16, seed++, false);
+  for (const std::string& name : wanted) {
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!taken.insert(key).second) continue;
+    shapewriter::Picture p;
+    if (!ScreenShape(name, &p)) {
+      const LoginShape* panel = nullptr;
+      for (const LoginShape& l : PanelShapes())
+        if (l.name == name) panel = &l;
+      if (panel != nullptr) {
+        // Plain panels with a lighter edge, the hot spot at the top-left corner as menu frames have.
+        p.width = panel->width;
+        p.height = panel->height;
+        p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, panel->colour);
+        const std::uint16_t edge = static_cast<std::uint16_t>(panel->colour | 0x8410);
+        for (int y = 0; y < p.height; ++y)
+          for (int x = 0; x < p.width; ++x)
+            if (x == 0 || y == 0 || x == p.width - 1 || y == p.height - 1)
+              p.pixels[static_cast<std::size_t>(y) * p.width + x] = edge;
+      } else {
+        p = ScreenTile(seed++);
+      }
+    }
     std::vector<std::uint8_t> bytes = shapewriter::EncodeShape(p, shapewriter::Options{});
     if (bytes.empty()) return "a shape could not be encoded: " + name;
     entries->push_back({name, Bytes(bytes)});
-  }
-  for (const LoginShape& l : PanelShapes()) {
-    // Plain panels with a lighter edge, the hot spot at the top-left corner as menu frames have.
-    shapewriter::Picture p;
-    p.width = l.width;
-    p.height = l.height;
-    p.pixels.assign(static_cast<std::size_t>(l.width) * l.height, l.colour);
-    const std::uint16_t edge = static_cast<std::uint16_t>(l.colour | 0x8410);
-    for (int y = 0; y < l.height; ++y)
-      for (int x = 0; x < l.width; ++x)
-        if (x == 0 || y == 0 || x == l.width - 1 || y == l.height - 1)
-          p.pixels[static_cast<std::size_t>(y) * l.width + x] = edge;
-    std::vector<std::uint8_t> bytes = shapewriter::EncodeShape(p, shapewriter::Options{});
-    if (bytes.empty()) return std::string("a shape could not be encoded: ") + l.name;
-    entries->push_back({l.name, Bytes(bytes)});
-    names.push_back(l.name);
+    names.push_back(name);
   }
   if (std::string e = SampleFigures(entries, &names); !e.empty()) return e;
   entries->push_back({"DATA\\SHAPENAME.TBL", Bytes(shapewriter::EncodeNameTable(names))});
@@ -263,7 +288,7 @@ std::string Shapes(std::vector<paktool::Entry>* entries) {
 std::string FontCharacters() {
   std::string text;
   for (char c = 0x20; c < 0x7F; ++c) text.push_back(c);
-  for (const CatalogueText& t : kCatalogue) text += os::Big5(t.utf8);
+  for (const CatalogueText& t : CatalogueTexts()) text += os::Big5(t.utf8);
   for (const CatalogueText& t : NameTexts()) text += os::Big5(t.utf8);
   text += os::Big5("本機測試");
   return text;
@@ -312,7 +337,8 @@ bool WriteText(const fs::path& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
-// The templates the world scene creates by number: the pointer and key object (process 1), the
+// The templates the world scene creates by number: the pointer and key object (process 1, drawn
+// with the arrow of the pointer set), the
 // stage base, the player's own character (21), other characters (22) and characters that appear
 // in view without a light (23). Characters carry no shape of their own: their sprites come from
 // the character records they are bound to. They are drawn through their zoom words (the world
@@ -324,10 +350,14 @@ std::string GlobalObjects() {
     int plane;
     int process;
     int zoom;
+    const char* shape;
   };
   static const Template kTemplates[] = {
-      {100, "pointer", 400, 1, 0},         {101, "stage picture", 3, 2, 0},  {110, "own character", 20, 21, 65536},
-      {111, "character", 20, 22, 65536},   {112, "appearing character", 20, 23, 65536},
+      {100, "pointer", 400, 1, 0, "SHAPE\\CURSOR01_01.SHP"},
+      {101, "stage picture", 3, 2, 0, nullptr},
+      {110, "own character", 20, 21, 65536, nullptr},
+      {111, "character", 20, 22, 65536, nullptr},
+      {112, "appearing character", 20, 23, 65536, nullptr},
   };
   std::string text = "; object templates of the sample game\r\n";
   for (const Template& t : kTemplates) {
@@ -335,6 +365,7 @@ std::string GlobalObjects() {
             std::to_string(t.plane) + "\r\nobj_Process_Code = " + std::to_string(t.process) + "\r\n";
     if (t.zoom != 0)
       text += "obj_ZoomX = " + std::to_string(t.zoom) + "\r\nobj_ZoomY = " + std::to_string(t.zoom) + "\r\n";
+    if (t.shape != nullptr) text += std::string("obj_Shape_Name = ") + t.shape + "\r\n";
   }
   return text;
 }
@@ -421,27 +452,38 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   const std::string script = Script(&error);
   if (script.empty()) return "boot script: " + error;
 
+  std::vector<paktool::Entry> sounds = {{"MUSIC\\NULL.WAV", SilentWave()}};
+  std::vector<SampleText> waveRows, musicRows;
+  if (std::string e = ScreenSounds(&sounds, &waveRows, &musicRows); !e.empty()) return e;
+  std::string soundTables = "[wave]\r\n";
+  for (const SampleText& t : waveRows) soundTables += "item = " + std::to_string(t.id) + "," + t.utf8 + "\r\n";
+  soundTables += "[music]\r\n";
+  for (const SampleText& t : musicRows) soundTables += "item = " + std::to_string(t.id) + "," + t.utf8 + "\r\n";
+
   std::vector<paktool::Entry> data = {
-      {"DATA\\ERRORMESSAGE.TXT", IdTexts("error_message_chinese", kCatalogue, std::size(kCatalogue), "err_msg")},
+      {"DATA\\ERRORMESSAGE.TXT", IdTexts("error_message_chinese", CatalogueTexts().data(), CatalogueTexts().size(), "err_msg")},
       {"DATA\\BOOTUP.TXT", "[BOOT]\r\nresource = DATA\\TEXT.TXT\r\nScriptFile = " + std::string(kBootScript) + "\r\n"},
-      {"DATA\\TEXT.TXT", IdTexts("name", NameTexts().data(), NameTexts().size(), "item") + "[wave]\r\n[music]\r\n[movie]\r\n"},
+      {"DATA\\TEXT.TXT", IdTexts("name", NameTexts().data(), NameTexts().size(), "item") + soundTables + "[movie]\r\n"},
       {"Data\\ver.txt", Version(kBaseVersion)},
       {"DATA\\GLOBAL.OBS", GlobalObjects()},
       // The start screen (0) and one world map.
       {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 1\r\npic = 1\r\nmusic = 1\r\nfloor = 1\r\n"},
       {kBootScript, script},
       {"SPL\\MARK0000.JPG", SplashJpeg()},
+      // The splash shown while the world scene is left.
+      {"SPL\\MARK0012.JPG", SplashJpeg()},
   };
   if (std::string e = Shapes(&data); !e.empty()) return e;
   if (std::string e = StageOne(&data); !e.empty()) return e;
   SampleRecordTables(&data);
+  if (std::string e = ScreenPictures(&data); !e.empty()) return e;
 
   struct ArchiveFile {
     const char* file;
     std::vector<paktool::Entry> entries;
   };
   std::vector<ArchiveFile> archives = {
-      {"QVNMusc.pak", {{"MUSIC\\NULL.WAV", SilentWave()}}},
+      {"QVNMusc.pak", std::move(sounds)},
       {"QVNData.pak", std::move(data)},
       {"QVNData2.pak", {{"DATA\\README2.TXT", "; second data archive\r\n"}}},
       {"QVNNpc.pak", {{"DATA\\NPC.TXT", "; characters archive\r\n"}}},

@@ -50,6 +50,7 @@ void Usage(FILE* to) {
                "    switch then runs once a frame until it is through or gives up)\n"
                "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"
                "  dump chat (the chat ring's rows, the sending channel and the input line)\n"
+               "  dump missing (every text, shape, sound and picture the run asked for and the game lacks)\n"
                "  objdef N PROCESS (object definition N running PROCESS, no shape, when the game has none)\n"
                "  dump characters (id, cell, position, state, leg and action of each world character)\n"
                "  dump switch (the switch's phases so far and the scene it requested)\n"

@@ -56,6 +56,7 @@
 #include "engine/platform/os/window.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
+#include "engine/resource/missing_report.h"
 #include "engine/resource/shape_image.h"
 #include "tools/ui_probe/client_run.h"
 #include "tools/ui_probe/fake_server.h"
@@ -629,6 +630,15 @@ void StepSwitch() {
   if (phase == server_switch::kDone || phase == server_switch::kGivenUp) r.switching = false;
 }
 
+// Every text, shape, sound and picture the run asked for and the game directory lacks.
+bool DumpMissing() {
+  const std::vector<std::string> missing = Res_GetMissing();
+  std::string out = Header("missing resources, " + std::to_string(missing.size()));
+  for (const std::string& m : missing) out += m + "\n";
+  Emit(out);
+  return true;
+}
+
 bool DumpSwitch() {
   const Runner& r = *g_runner;
   std::string out = Header("server switch") + "phases";
@@ -1175,8 +1185,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const std::string what = a[0];
     const std::vector<std::string> rest(a.begin() + 1, a.end());
     if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
-        what != "chat" && what != "characters" && what != "switch") {
-      *error = "dump knows objects, draw, sent, state, events, chat, characters and switch";
+        what != "chat" && what != "characters" && what != "switch" && what != "missing") {
+      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch and missing";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
@@ -1187,6 +1197,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       if (what == "chat") return DumpChat();
       if (what == "characters") return DumpCharacters();
       if (what == "switch") return DumpSwitch();
+      if (what == "missing") return DumpMissing();
       Emit(Header("events") + TakeEvents());
       return true;
     }));

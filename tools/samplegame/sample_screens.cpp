@@ -1,0 +1,818 @@
+#include "tools/samplegame/sample_screens.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <map>
+
+#include <vorbis/vorbisenc.h>
+
+#include "engine/image/image.h"
+
+namespace samplegame {
+namespace {
+
+// ---- texts ----------------------------------------------------------------------------------
+
+const std::vector<SampleText> kScreenNames = {
+    // Chat channels: short and long names.
+    {39, "一般"}, {57, "一般頻道"}, {35, "隊伍"}, {55, "隊伍頻道"}, {36, "軍團"}, {56, "軍團頻道"},
+    {20833, "世界"}, {20832, "世界頻道"}, {38, "密語"}, {58, "密語頻道"}, {20064, "聊天室"},
+    {20066, "聊天室頻道"}, {20870, "陣營"}, {20871, "陣營頻道"}, {21146, "公告"}, {21147, "公告頻道"},
+    {51, "頻道"}, {52, "名稱"}, {53, "接收"},
+    // The line pop-up's legend of the load lamps.
+    {24471, "負載輕"}, {24472, "負載中"}, {24473, "負載重"}, {24474, "維護中"},
+    // Character select: the notice, the slot labels, the buttons and the deletion countdown.
+    {20648, "這個帳號尚未設定第二組密碼，建議進入遊戲前先設定。"},
+    {20177, "地點"}, {20216, "職業"}, {61, "力量"}, {62, "體質"}, {63, "智力"}, {64, "敏捷"},
+    {65, "精神"}, {66, "運氣"}, {67, "進入遊戲"}, {68, "建立角色"}, {69, "刪除角色"}, {20463, "取消刪除"},
+    {20650, "第二組密碼"}, {70, "回到登入"}, {72, "自訂頭像"}, {79, "預設頭像"},
+    {73, "刪除角色"}, {74, "倒數秒數："}, {20464, "%d 天後刪除"}, {20465, "%d 小時後刪除"},
+    {20467, "%d 分鐘後刪除"}, {22482, "平民"},
+    // The status bar's tips.
+    {20225, "聊天室"}, {20236, "切換頻道"}, {20239, "地圖"}, {20240, "最近的密語對象"},
+    {24508, "商城"}, {20838, "商城"}, {20226, "角色資料"}, {20227, "物品"}, {20228, "技能"},
+    {20229, "部下"}, {20230, "隊伍"}, {20231, "好友"}, {20232, "任務"}, {20233, "系統選單"},
+    // The system menu.
+    {20181, "系統"}, {20182, "選項"}, {20183, "系統選單"}, {20184, "離開關卡"}, {5000001, "離開副本"},
+    {20185, "回到登入畫面"}, {20186, "結束遊戲"}, {20187, "遊戲說明"}, {20188, "遊戲設定"},
+    {20458, "快捷鍵設定"}, {20515, "公告"}, {20877, "小幫手"}, {5000144, "活動資訊"}, {24476, "活動時間"},
+    {20001, "返回"}, {20191, "字型大小"}, {24423, "視窗模式"}, {20193, "顯示名稱"}, {20194, "拒絕交易"},
+    {20195, "拒絕組隊"}, {20196, "拒絕密語"}, {24413, "快速施法"}, {20202, "顯示天氣"},
+    {20203, "顯示光影"}, {20449, "顯示特效"}, {20214, "視窗"}, {20215, "全螢幕"}, {24419, "無邊框"},
+    // Tips shown in the chat frame now and then.
+    {5000151, "提示：在地面上按一下滑鼠左鍵，角色就會走過去。"},
+    {5000152, "提示：狀態列右下角的按鈕可以打開系統選單。"},
+    {5000153, "提示：按 Enter 可以輸入聊天內容。"},
+    {5000154, "提示：在聊天內容前加上 # 會送到隊伍頻道。"},
+    {5000155, "提示：在聊天內容前加上 @ 會送到軍團頻道。"},
+    {5000156, "提示：輸入雙引號加上名字，可以對他說悄悄話。"},
+    {5000157, "提示：按住滑鼠右鍵拖動，可以轉動視角。"},
+    {5000158, "提示：滑鼠滾輪可以拉近或拉遠畫面。"},
+    {5000159, "提示：休息一下，眼睛會更舒服。"},
+    {5000160, "提示：記得常常更換密碼，保護你的帳號。"},
+    {5000161, "提示：第二組密碼能讓你的角色更安全。"},
+    {5000162, "提示：不要把帳號和密碼告訴任何人。"},
+    {5000163, "提示：等級提升後，記得分配屬性點數。"},
+    {5000164, "提示：力量會影響物理攻擊的傷害。"},
+    {5000165, "提示：體質越高，生命值越多。"},
+    {5000166, "提示：智力會影響法術的威力。"},
+    {5000167, "提示：敏捷會影響命中與閃避。"},
+    {5000168, "提示：精神越高，法力恢復越快。"},
+    {5000169, "提示：運氣好的時候，也許會撿到寶物。"},
+    {5000170, "提示：好友名單可以看到朋友是否在線上。"},
+    {5000171, "提示：組隊冒險比一個人更輕鬆。"},
+    {5000172, "提示：任務按鈕可以查看目前接下的任務。"},
+    {5000173, "提示：物品按鈕會打開你的背包。"},
+    {5000174, "提示：技能按鈕會列出你學會的技能。"},
+    {5000175, "提示：把技能放進快捷列，就能快速使用。"},
+    {5000176, "提示：快捷列旁的箭頭可以切換頁面。"},
+    {5000177, "提示：生命值太低時，先找個安全的地方休息。"},
+    {5000178, "提示：部下可以幫你一起戰鬥。"},
+    {5000179, "提示：系統選單的選項頁可以調整顯示方式。"},
+    {5000180, "提示：字型大小可以在選項頁裡更換。"},
+    {5000181, "提示：在選項頁可以切換視窗或全螢幕。"},
+    {5000182, "提示：離開遊戲前，記得先回到安全的地方。"},
+    {5000183, "提示：路上遇到的人，也許會成為你的好夥伴。"},
+    {5000184, "提示：草原的小路通往更遠的地方。"},
+    {5000185, "提示：牆壁擋住的地方走不過去。"},
+    {5000186, "提示：夜晚的時候，路燈會亮起來。"},
+    {5000187, "提示：聊天室可以和朋友聚在一起聊天。"},
+    {5000188, "提示：密語只有對方看得到。"},
+    {5000189, "提示：遇到問題時，可以查看遊戲說明。"},
+    {5000190, "提示：公告會告訴你最新的消息。"},
+    {5000191, "提示：活動時間可以在系統選單裡查看。"},
+    {5000192, "提示：按 Esc 可以關閉目前的視窗。"},
+    {5000193, "提示：拖動視窗的標題可以移動它。"},
+    {5000194, "提示：商城裡有各種方便的道具。"},
+    {5000195, "提示：和別人交易前，請先確認物品。"},
+    {5000196, "提示：拒絕密語的選項可以讓你安靜一下。"},
+    {5000197, "提示：多和別人打招呼，世界會更熱鬧。"},
+    {5000198, "提示：遊戲時間不宜過長，請適度休息。"},
+    {5000199, "提示：祝你旅途愉快！"},
+    {5000200, "提示：明天見！"},
+};
+
+const std::vector<SampleText> kScreenCatalogue = {
+    {10, "圖形暫存記憶體不足。"},
+    {11, "找不到圖形檔"},
+    {12, "圖形檔已損壞"},
+    {13, "圖形檔的格式不符"},
+    {15, "圖形編號超出範圍。"},
+    {16, "圖形名稱太長。"},
+    {204, "找不到音效裝置，遊戲將以無聲模式執行。"},
+    {209, "文字表的資料缺少逗號。"},
+    {210, "錯誤訊息的編號超出範圍。"},
+    {211, "文字表裡有重複的編號。"},
+    {214, "音效裝置無法正常啟動，遊戲將不播放音效。"},
+    {215, "音效裝置無法使用要求的格式，已改用預設格式。"},
+};
+
+// ---- drawing --------------------------------------------------------------------------------
+
+constexpr std::uint16_t Rgb(int r, int g, int b) {
+  return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+std::uint16_t Mix(std::uint16_t a, std::uint16_t b, int t256) {
+  const int ar = a >> 11, ag = (a >> 5) & 63, ab = a & 31, br = b >> 11, bg = (b >> 5) & 63, bb = b & 31;
+  return static_cast<std::uint16_t>(((ar + (br - ar) * t256 / 256) << 11) | ((ag + (bg - ag) * t256 / 256) << 5) |
+                                    (ab + (bb - ab) * t256 / 256));
+}
+std::uint16_t Lighter(std::uint16_t c) { return Mix(c, 0xFFFF, 90); }
+std::uint16_t Darker(std::uint16_t c) { return Mix(c, 0x0000, 110); }
+
+constexpr std::uint16_t kInk = Rgb(16, 16, 24);
+constexpr std::uint16_t kGold = Rgb(224, 184, 96);
+constexpr std::uint16_t kPanel = Rgb(26, 34, 56);
+constexpr std::uint16_t kInset = Rgb(12, 16, 28);
+
+struct Canvas {
+  shapewriter::Picture p;
+  Canvas(int width, int height, int hotX = 0, int hotY = 0, bool clear = true) {
+    p.width = width;
+    p.height = height;
+    p.hotX = hotX;
+    p.hotY = hotY;
+    p.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    p.opaque.assign(static_cast<std::size_t>(width) * height, clear ? 0 : 1);
+  }
+  void Set(int x, int y, std::uint16_t c) {
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
+    const std::size_t at = static_cast<std::size_t>(y) * p.width + x;
+    p.pixels[at] = c;
+    p.opaque[at] = 1;
+  }
+  void Rect(int x0, int y0, int x1, int y1, std::uint16_t c) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) Set(x, y, c);
+  }
+  // A raised (or sunk) box: light top-left edge, dark bottom-right edge.
+  void Bevel(int x0, int y0, int x1, int y1, std::uint16_t body, bool sunk = false) {
+    Rect(x0, y0, x1, y1, body);
+    const std::uint16_t hi = sunk ? Darker(body) : Lighter(body), lo = sunk ? Lighter(body) : Darker(body);
+    Rect(x0, y0, x1, y0, hi);
+    Rect(x0, y0, x0, y1, hi);
+    Rect(x0, y1, x1, y1, lo);
+    Rect(x1, y0, x1, y1, lo);
+  }
+  // A vertical gradient from `top` to `bottom`.
+  void Gradient(int x0, int y0, int x1, int y1, std::uint16_t top, std::uint16_t bottom) {
+    for (int y = y0; y <= y1; ++y) Rect(x0, y, x1, y, Mix(top, bottom, y1 > y0 ? (y - y0) * 256 / (y1 - y0) : 0));
+  }
+  void Ellipse(int cx, int cy, int rx, int ry, std::uint16_t c, int ring = 0) {
+    for (int y = cy - ry; y <= cy + ry; ++y)
+      for (int x = cx - rx; x <= cx + rx; ++x) {
+        const double dx = double(x - cx) / std::max(rx, 1), dy = double(y - cy) / std::max(ry, 1);
+        const double d = dx * dx + dy * dy;
+        const double inner = ring > 0 ? std::pow(1.0 - double(ring) / std::max(std::min(rx, ry), 1), 2) : -1;
+        if (d <= 1.0 && d >= inner) Set(x, y, c);
+      }
+  }
+  void Line(int x0, int y0, int x1, int y1, std::uint16_t c, int thick = 1) {
+    const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i <= n; ++i) {
+      const int x = x0 + (n ? (x1 - x0) * i / n : 0), y = y0 + (n ? (y1 - y0) * i / n : 0);
+      Rect(x, y, x + thick - 1, y + thick - 1, c);
+    }
+  }
+  // A digit (0..9, 10 = minus, 11 = dot) in a 3 x 5 cell font scaled by `s`.
+  void Digit(int d, int x, int y, int s, std::uint16_t c) {
+    static const char* const kFont[12] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                          "101101111001001", "111100111001111", "111100111101111", "111001001001001",
+                                          "111101111101111", "111101111001111", "000000111000000", "000000000000010"};
+    if (d < 0 || d > 11) return;
+    for (int r = 0; r < 5; ++r)
+      for (int k = 0; k < 3; ++k)
+        if (kFont[d][r * 3 + k] == '1') Rect(x + k * s, y + r * s, x + k * s + s - 1, y + r * s + s - 1, c);
+  }
+  // A dark outline around everything drawn, so small pictures read on any ground.
+  shapewriter::Picture Outlined(std::uint16_t outline = kInk) const {
+    shapewriter::Picture out = p;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        if (p.opaque[static_cast<std::size_t>(y) * p.width + x]) continue;
+        bool edge = false;
+        for (int dy = -1; dy <= 1 && !edge; ++dy)
+          for (int dx = -1; dx <= 1 && !edge; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            edge = nx >= 0 && ny >= 0 && nx < p.width && ny < p.height &&
+                   p.opaque[static_cast<std::size_t>(ny) * p.width + nx] != 0;
+          }
+        if (edge) {
+          out.pixels[static_cast<std::size_t>(y) * p.width + x] = outline;
+          out.opaque[static_cast<std::size_t>(y) * p.width + x] = 1;
+        }
+      }
+    return out;
+  }
+};
+
+// A window frame: a dark body with a gold double edge.
+shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
+  Canvas c(w, h);
+  c.Gradient(0, 0, w - 1, h - 1, Lighter(body), body);
+  for (int i : {0, 3}) {
+    const std::uint16_t edge = i == 0 ? Darker(kGold) : kGold;
+    c.Rect(i, i, w - 1 - i, i, edge);
+    c.Rect(i, h - 1 - i, w - 1 - i, h - 1 - i, edge);
+    c.Rect(i, i, i, h - 1 - i, edge);
+    c.Rect(w - 1 - i, i, w - 1 - i, h - 1 - i, edge);
+  }
+  return c.p;
+}
+
+// A button face: a rounded bevelled bar, darker and sunk when pressed.
+shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
+  Canvas c(w, h);
+  const std::uint16_t top = pressed ? Darker(base) : Lighter(base), bottom = pressed ? base : Darker(base);
+  c.Gradient(1, 1, w - 2, h - 2, top, bottom);
+  const std::uint16_t hi = pressed ? Darker(bottom) : Lighter(top), lo = pressed ? Lighter(top) : Darker(bottom);
+  c.Rect(2, 0, w - 3, 0, hi);
+  c.Rect(0, 2, 0, h - 3, hi);
+  c.Rect(2, h - 1, w - 3, h - 1, lo);
+  c.Rect(w - 1, 2, w - 1, h - 3, lo);
+  c.Set(1, 1, hi);
+  c.Set(w - 2, h - 2, lo);
+  c.Set(1, h - 2, lo);
+  c.Set(w - 2, 1, hi);
+  return c.p;
+}
+
+// A small sunk box with a mark drawn by `mark` (icons, lamps, arrows).
+shapewriter::Picture Icon(int w, int h, std::uint16_t body, const std::function<void(Canvas&)>& mark, bool box = true) {
+  Canvas c(w, h);
+  if (box) c.Bevel(0, 0, w - 1, h - 1, body, false);
+  mark(c);
+  return c.p;
+}
+
+// The game's emblem for the login window: a banner with a shield and wings.
+shapewriter::Picture Logo() {
+  const int w = 500, h = 120;
+  Canvas c(w, h);
+  for (int y = 10; y < h - 10; ++y) {
+    const int inset = std::abs(y - h / 2) / 3;
+    c.Rect(inset, y, w - 1 - inset, y, Mix(Rgb(20, 30, 70), Rgb(60, 80, 150), 256 - std::abs(y - h / 2) * 5));
+  }
+  c.Rect(20, 12, w - 21, 13, kGold);
+  c.Rect(20, h - 14, w - 21, h - 13, kGold);
+  // Wings: feathers fanning out from the shield.
+  for (int i = 0; i < 7; ++i) {
+    const int len = 150 - i * 16, y = 30 + i * 9;
+    c.Line(w / 2 - 30, y + 10, w / 2 - 30 - len, y, Mix(kGold, 0xFFFF, i * 20), 4);
+    c.Line(w / 2 + 30, y + 10, w / 2 + 30 + len, y, Mix(kGold, 0xFFFF, i * 20), 4);
+  }
+  // The shield with a star.
+  c.Ellipse(w / 2, 60, 34, 46, Darker(kGold));
+  c.Ellipse(w / 2, 60, 30, 42, Rgb(140, 30, 40));
+  for (int k = 0; k < 5; ++k) {
+    const double a = -M_PI / 2 + k * 4 * M_PI / 5, b = -M_PI / 2 + (k + 1) * 4 * M_PI / 5;
+    c.Line(w / 2 + int(20 * std::cos(a)), 60 + int(20 * std::sin(a)), w / 2 + int(20 * std::cos(b)),
+           60 + int(20 * std::sin(b)), kGold, 3);
+  }
+  return c.p;
+}
+
+// The status bar's frame across the screen's width: portrait and gauges on the left, the chat
+// rows and input in the middle, the hot-key cells and feature buttons on the right.
+shapewriter::Picture StatusFrame(int w) {
+  const int h = 157, e = w - 1024;
+  Canvas c(w, h, 0, 0, false);
+  c.Gradient(0, 0, w - 1, h - 1, Rgb(52, 60, 88), Rgb(22, 26, 40));
+  c.Rect(0, 0, w - 1, 1, kGold);
+  c.Rect(0, 2, w - 1, 2, Darker(kGold));
+  c.Bevel(8, 10, 86, 100, kInset, true);                 // portrait
+  for (int i = 0; i < 3; ++i) c.Bevel(92, 14 + i * 22, 262, 28 + i * 22, kInset, true);  // gauges
+  c.Bevel(8, 108, 262, 150, kInset, true);               // name and level
+  c.Bevel(270, 8, 712 + e, 132, kInset, true);           // chat rows
+  c.Bevel(270, 135, 712 + e, 154, Rgb(8, 10, 18), true);  // chat input
+  c.Bevel(716 + e, 8, 732 + e, 132, Rgb(30, 36, 54), true);  // chat scroll bar
+  for (int i = 0; i < 8; ++i) c.Bevel(749 + e + 34 * i - 1, 24, 749 + e + 34 * i + 33, 58, kInset, true);
+  c.Bevel(744 + e, 120, w - 4, 154, Rgb(30, 36, 54), true);  // feature buttons
+  return c.p;
+}
+
+// One of the nine feature buttons' pictures: a round button with its sign.
+shapewriter::Picture FeatureButton(int index, bool lit) {
+  Canvas c(27, 27);
+  static const std::uint16_t kColours[9] = {Rgb(200, 150, 40), Rgb(70, 130, 210), Rgb(150, 100, 50),
+                                            Rgb(120, 80, 200), Rgb(170, 60, 60),  Rgb(60, 160, 90),
+                                            Rgb(210, 90, 140), Rgb(200, 180, 60), Rgb(130, 130, 140)};
+  const std::uint16_t base = lit ? Lighter(kColours[index]) : kColours[index];
+  c.Ellipse(13, 13, 13, 13, Darker(base));
+  c.Ellipse(13, 13, 11, 11, base);
+  c.Ellipse(11, 10, 6, 5, Lighter(base));
+  const std::uint16_t ink = lit ? 0xFFFF : Rgb(240, 240, 230);
+  switch (index) {
+    case 0:  // item mall: a coin
+      c.Ellipse(13, 13, 6, 6, kGold);
+      c.Rect(12, 9, 14, 17, Darker(kGold));
+      break;
+    case 1:  // player data: a head and shoulders
+      c.Ellipse(13, 9, 3, 3, ink);
+      c.Ellipse(13, 18, 6, 4, ink);
+      break;
+    case 2:  // items: a bag
+      c.Ellipse(13, 16, 6, 5, ink);
+      c.Rect(11, 8, 15, 11, ink);
+      break;
+    case 3:  // skills: a star
+      c.Line(13, 6, 13, 20, ink, 2);
+      c.Line(6, 13, 20, 13, ink, 2);
+      c.Line(8, 8, 18, 18, ink);
+      c.Line(18, 8, 8, 18, ink);
+      break;
+    case 4:  // soldiers: a sword
+      c.Line(8, 19, 18, 7, ink, 2);
+      c.Line(8, 14, 13, 19, ink, 2);
+      break;
+    case 5:  // party: two heads
+      c.Ellipse(9, 11, 3, 3, ink);
+      c.Ellipse(17, 11, 3, 3, ink);
+      c.Rect(6, 16, 20, 19, ink);
+      break;
+    case 6:  // friends: a heart
+      c.Ellipse(10, 11, 3, 3, ink);
+      c.Ellipse(16, 11, 3, 3, ink);
+      for (int r = 0; r < 7; ++r) c.Rect(7 + r, 13 + r, 19 - r, 13 + r, ink);
+      break;
+    case 7:  // missions: an exclamation mark
+      c.Rect(12, 6, 14, 15, ink);
+      c.Rect(12, 18, 14, 20, ink);
+      break;
+    default:  // system: a gear
+      c.Ellipse(13, 13, 7, 7, ink);
+      c.Ellipse(13, 13, 3, 3, base);
+      for (int k = 0; k < 8; ++k)
+        c.Rect(13 + int(8 * std::cos(k * M_PI / 4)) - 1, 13 + int(8 * std::sin(k * M_PI / 4)) - 1,
+               13 + int(8 * std::cos(k * M_PI / 4)) + 1, 13 + int(8 * std::sin(k * M_PI / 4)) + 1, ink);
+      break;
+  }
+  return c.p;
+}
+
+// The mouse pointer: an arrow with its tip at the hot spot.
+shapewriter::Picture Pointer() {
+  Canvas c(20, 28, 1, 1);
+  for (int y = 1; y < 20; ++y) c.Rect(1, y, 1 + y * 2 / 3, y, Rgb(250, 245, 230));
+  c.Line(7, 14, 12, 25, Rgb(250, 245, 230), 3);
+  c.Line(1, 1, 1, 19, kGold);
+  return c.Outlined();
+}
+
+// The ground cursor's frames: a flat ring on the ground, its colour telling what a click does
+// (walk, hostile, hold, talk, in reach, out of reach) and its size breathing with the frame.
+shapewriter::Picture GroundCursor(int frame) {
+  struct Set {
+    int first, count;
+    std::uint16_t colour;
+  };
+  static const Set kSets[] = {{0, 4, Rgb(250, 250, 240)},  {4, 4, Rgb(240, 60, 50)},   {8, 4, Rgb(250, 210, 60)},
+                              {12, 4, Rgb(80, 170, 250)},  {16, 6, Rgb(90, 230, 110)}, {22, 6, Rgb(150, 150, 150)}};
+  std::uint16_t colour = 0xFFFF;
+  int step = 0;
+  for (const Set& s : kSets)
+    if (frame >= s.first && frame < s.first + s.count) {
+      colour = s.colour;
+      step = frame - s.first;
+    }
+  Canvas c(64, 32, 32, 16);
+  const int rx = 22 + 2 * (step % 4), ry = rx / 2;
+  c.Ellipse(32, 16, rx, ry, Darker(colour), 3);
+  c.Ellipse(32, 16, rx - 1, ry - 1, colour, 2);
+  return c.p;
+}
+
+// A glow for the weapon lights: a soft ellipse.
+shapewriter::Picture Glow(int light, int frame) {
+  Canvas c(32, 48, 16, 40);
+  const std::uint16_t colour = Mix(Rgb(255, 220, 120), Rgb(120, 200, 255), light * 20);
+  const int r = 8 + (frame % 4);
+  c.Ellipse(16, 24, r, r + 8, Mix(colour, 0xFFFF, 64 + frame * 10));
+  c.Ellipse(16, 24, r / 2, r / 2 + 4, 0xFFFF);
+  return c.p;
+}
+
+// A bare figure for characters without clothes: the body's outline in skin and dark cloth.
+shapewriter::Picture BareFigure(bool small) {
+  const int w = small ? 30 : 40, h = small ? 66 : 88;
+  Canvas c(w, h, w / 2, h - 2);
+  const std::uint16_t skin = Rgb(240, 190, 140);
+  c.Ellipse(w / 2, h / 8, w / 5, h / 10, skin);
+  c.Rect(w / 2 - w / 5, h / 4, w / 2 + w / 5, h * 5 / 8, skin);
+  c.Rect(w / 2 - w / 5, h / 2, w / 2 + w / 5, h * 5 / 8, Rgb(90, 70, 60));
+  c.Rect(w / 2 - w / 5, h * 5 / 8, w / 2 - 2, h - 3, skin);
+  c.Rect(w / 2 + 2, h * 5 / 8, w / 2 + w / 5, h - 3, skin);
+  return c.Outlined();
+}
+
+// A stage mask: the block of the meadow's wall.
+shapewriter::Picture StageMask() {
+  Canvas c(128, 64, 0, 0, false);
+  c.Rect(0, 0, 127, 63, Rgb(90, 90, 90));
+  return c.p;
+}
+
+// Small pictures of the system set that the road does not bring on screen: a plain bevelled
+// tile with a lamp, so whatever draws them shows something that belongs.
+shapewriter::Picture SystemTile(int w, int h, std::uint16_t colour) {
+  return Icon(w, h, Darker(colour), [&](Canvas& c) { c.Ellipse(w / 2, h / 2, std::max(w / 4, 1), std::max(h / 4, 1), colour); });
+}
+
+using Painter = std::function<shapewriter::Picture()>;
+
+std::string Upper(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+const std::map<std::string, Painter>& Painters() {
+  static const std::map<std::string, Painter> table = [] {
+    std::map<std::string, Painter> t;
+    auto add = [&](const std::string& name, Painter p) { t[Upper(name)] = std::move(p); };
+    // The null shape shows nothing worth seeing: one dark pixel.
+    add("00SHAPE\\0000NULL.SHP", [] {
+      Canvas c(1, 1);
+      c.Set(0, 0, kInk);
+      return c.p;
+    });
+    add("00SHAPE\\0001ICON.SHP", [] { return Icon(16, 16, Rgb(140, 30, 40), [](Canvas& c) { c.Ellipse(8, 8, 4, 5, kGold); }); });
+    for (int f = 0; f < 28; ++f) {
+      char name[40];
+      std::snprintf(name, sizeof name, "SHAPE\\Rect01_%02d.SHP", f + 1);
+      add(name, [f] { return GroundCursor(f); });
+    }
+    add("SHAPE\\CURSOR01_01.SHP", Pointer);
+    add("Shape\\speak01.shp", [] {
+      Canvas c(48, 28, 24, 28);
+      c.Ellipse(24, 11, 23, 10, Rgb(250, 250, 240));
+      for (int r = 0; r < 7; ++r) c.Rect(16, 20 + r, 22 - r, 20 + r, Rgb(250, 250, 240));
+      return c.Outlined();
+    });
+    add("Shape\\Mag\\CastDelay01.shp", [] { return Icon(40, 6, Rgb(40, 40, 80), [](Canvas& c) { c.Rect(1, 1, 38, 4, Rgb(90, 160, 250)); }); });
+    add("Shape\\Name01.shp", [] { return Icon(64, 16, Rgb(20, 24, 40), [](Canvas&) {}); });
+    add("Shape\\Mag\\Hit01_01.SHP", [] {
+      Canvas c(24, 24, 12, 12);
+      for (int k = 0; k < 8; ++k)
+        c.Line(12, 12, 12 + int(11 * std::cos(k * M_PI / 4)), 12 + int(11 * std::sin(k * M_PI / 4)), Rgb(255, 230, 120), 2);
+      return c.p;
+    });
+    for (const char* n : {"Shape\\Mag\\status01_01.SHP", "Shape\\Mag\\status50_01.SHP", "Shape\\Mag\\status21_01.SHP"})
+      add(n, [] { return SystemTile(14, 14, Rgb(120, 200, 120)); });
+    for (int d = 0; d <= 10; ++d) {
+      char name[40];
+      std::snprintf(name, sizeof name, "SHAPE\\Num00_%02d.SHP", d);
+      add(name, [d] {
+        Canvas c(10, 14);
+        c.Digit(d, 1, 2, 2, Rgb(255, 240, 200));
+        return c.Outlined();
+      });
+    }
+    for (int d = 0; d <= 9; ++d)
+      add("Shape\\Menu\\w" + std::to_string(d) + ".SHP", [d] {
+        Canvas c(7, 11);
+        c.Digit(d, 1, 1, 2 - (d < 0), Rgb(240, 230, 200));
+        // The 3 x 5 font at scale 2 is 6 x 10: the cell keeps one column and row of room.
+        return c.p;
+      });
+    add("Shape\\Menu\\w_dot.SHP", [] {
+      Canvas c(3, 11);
+      c.Rect(0, 8, 1, 9, Rgb(240, 230, 200));
+      return c.p;
+    });
+    // The login window.
+    add("Shape\\Menu\\LoginLogo.SHP", Logo);
+    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
+                                     std::tuple{"Btn05", 80, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36},
+                                     std::tuple{"Btn14", 30, 20}})
+      for (const bool pressed : {false, true}) {
+        const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
+        const int bw = w, bh = h;
+        add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
+      }
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn06_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
+        return Icon(20, 20, pressed ? Rgb(110, 40, 40) : Rgb(150, 50, 50), [](Canvas& c) {
+          c.Line(5, 5, 14, 14, 0xFFFF, 2);
+          c.Line(14, 5, 5, 14, 0xFFFF, 2);
+        });
+      });
+    add("Shape\\Menu\\Btn09_1.SHP", [] {
+      return Icon(20, 16, Rgb(88, 96, 128), [](Canvas& c) {
+        for (int r = 0; r < 5; ++r) c.Rect(12 - r, 8 - r, 12 - r, 8 + r, 0xFFFF);
+      });
+    });
+    add("Shape\\Menu\\Btn10_1.SHP", [] {
+      return Icon(20, 16, Rgb(88, 96, 128), [](Canvas& c) {
+        for (int r = 0; r < 5; ++r) c.Rect(8 + r, 8 - r, 8 + r, 8 + r, 0xFFFF);
+      });
+    });
+    for (const auto& [name, colour] : {std::pair{"Light02", Rgb(250, 140, 40)}, std::pair{"Light03", Rgb(60, 230, 80)},
+                                       std::pair{"Light04", Rgb(250, 230, 60)}, std::pair{"Light06", Rgb(240, 50, 40)}}) {
+      const std::uint16_t lamp = colour;
+      add(std::string("Shape\\Menu\\") + name + ".SHP", [lamp] {
+        Canvas c(12, 12);
+        c.Ellipse(5, 5, 5, 5, Darker(lamp));
+        c.Ellipse(5, 5, 4, 4, lamp);
+        c.Ellipse(4, 4, 1, 1, Lighter(lamp));
+        return c.p;
+      });
+    }
+    add("Shape\\Menu\\Check.SHP", [] {
+      Canvas c(16, 16);
+      c.Line(2, 8, 6, 13, Rgb(80, 240, 90), 2);
+      c.Line(6, 13, 14, 2, Rgb(80, 240, 90), 2);
+      return c.p;
+    });
+    // Frames of the login window, the line pop-up, character select and the message box.
+    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 400, 700}, std::tuple{"LoginSvrBG2", 520, 410},
+                                     std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
+                                     std::tuple{"charSelFrm", 260, 330}, std::tuple{"Msg_Frm", 320, 180},
+                                     std::tuple{"CountDownFrm", 200, 20}})
+      add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
+    add("Shape\\Menu\\charNoDataFrm.SHP", [] { return Frame(260, 330, Rgb(16, 18, 26)); });
+    add("Shape\\Menu\\Edit7.SHP", [] {
+      Canvas c(40, 20);
+      c.Bevel(0, 0, 39, 19, kInset, true);
+      return c.p;
+    });
+    for (const auto& [name, w, colour] : {std::tuple{"HP_Bar", 194, Rgb(220, 50, 50)}, std::tuple{"MP_Bar", 194, Rgb(60, 110, 240)},
+                                          std::tuple{"Lvl_Bar", 150, Rgb(240, 210, 70)},
+                                          std::tuple{"CountDownBar", 198, Rgb(250, 150, 40)}})
+      add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, colour = colour] {
+        Canvas c(w, 10);
+        c.Gradient(0, 0, w - 1, 9, Lighter(colour), Darker(colour));
+        return c.p;
+      });
+    add("Shape\\Menu\\SkillBar_1.SHP", [] { return Icon(40, 18, Rgb(50, 50, 70), [](Canvas& c) { c.Rect(2, 2, 37, 15, Rgb(110, 80, 160)); }); });
+    add("Shape\\Menu\\Skillfill_one.SHP", [] {
+      Canvas c(12, 5);
+      c.Rect(0, 0, 11, 4, Rgb(120, 220, 120));
+      return c.p;
+    });
+    // The status bar.
+    add("Shape\\Menu\\statusFrm.SHP", [] { return StatusFrame(1024); });
+    add("Shape\\Menu\\statusFrm02.SHP", [] { return StatusFrame(1280); });
+    add("Shape\\Menu\\statusFrm03.SHP", [] { return StatusFrame(1920); });
+    static const char* const kFeatures[9] = {"itemMallBtn", "plrDataBtn", "itemBtn",    "skillBtn", "soldierBtn",
+                                             "teamBtn",     "friendBtn",  "missionBtn", "systemBtn"};
+    for (int i = 0; i < 9; ++i)
+      for (const bool lit : {false, true})
+        add(std::string("Shape\\Menu\\") + kFeatures[i] + (lit ? "2" : "1") + ".SHP", [i, lit] { return FeatureButton(i, lit); });
+    add("Shape\\Menu\\talkBtn.SHP", [] { return Button(20, 17, Rgb(80, 120, 90), false); });
+    add("Shape\\Menu\\HK_U1.shp", [] {
+      return Icon(10, 9, Rgb(70, 80, 110), [](Canvas& c) { for (int r = 0; r < 3; ++r) c.Rect(5 - r, 3 + r, 4 + r, 3 + r, 0xFFFF); });
+    });
+    add("Shape\\Menu\\HK_D1.shp", [] {
+      return Icon(10, 9, Rgb(70, 80, 110), [](Canvas& c) { for (int r = 0; r < 3; ++r) c.Rect(5 - r, 5 - r, 4 + r, 5 - r, 0xFFFF); });
+    });
+    add("Shape\\Menu\\autoHP.shp", [] { return Button(34, 14, Rgb(170, 60, 60), false); });
+    add("Shape\\Menu\\autoMP.shp", [] { return Button(34, 14, Rgb(60, 80, 170), false); });
+    // The system menu.
+    add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 520); });
+    for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})
+      add(std::string("Shape\\Menu\\") + n, [] {
+        Canvas c(426, 418);
+        c.Bevel(0, 0, 425, 417, Rgb(20, 26, 44), true);
+        return c.p;
+      });
+    add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });
+    add("Shape\\Menu\\011title.SHP", [] { return Button(130, 20, Rgb(70, 60, 40), false); });
+    add("Shape\\Menu\\spec_time_bar_01.SHP", [] {
+      Canvas c(370, 20);
+      c.Bevel(0, 0, 369, 19, Rgb(30, 36, 54), true);
+      return c.p;
+    });
+    add("Shape\\Menu\\checkBG3.SHP", [] {
+      Canvas c(16, 16);
+      c.Bevel(0, 0, 15, 15, kInset, true);
+      return c.p;
+    });
+    add("Shape\\Menu\\check2.SHP", [] {
+      Canvas c(11, 10);
+      c.Line(0, 5, 3, 8, Rgb(90, 240, 100), 2);
+      c.Line(3, 8, 9, 0, Rgb(90, 240, 100), 2);
+      return c.p;
+    });
+    // The framed boxes' edges (long enough for any box; the drawing clips them) and corners.
+    const std::uint16_t edge = kGold;
+    add("Shape\\Menu\\V38\\Interaction1_008.SHP", [edge] { Canvas c(1920, 2); c.Rect(0, 0, 1919, 1, edge); return c.p; });
+    add("Shape\\Menu\\V38\\Interaction1_002.SHP", [edge] { Canvas c(1920, 2); c.Rect(0, 0, 1919, 1, edge); return c.p; });
+    add("Shape\\Menu\\V38\\Interaction1_004.SHP", [edge] { Canvas c(2, 1200); c.Rect(0, 0, 1, 1199, edge); return c.p; });
+    add("Shape\\Menu\\V38\\Interaction1_006.SHP", [edge] { Canvas c(2, 1200); c.Rect(0, 0, 1, 1199, edge); return c.p; });
+    for (const char* n : {"001", "003", "007", "009"})
+      add(std::string("Shape\\Menu\\V38\\Interaction1_") + n + ".SHP", [edge] { Canvas c(4, 4); c.Rect(0, 0, 3, 3, edge); return c.p; });
+    // The character drawing's standard sets: weapon lights and bare figures.
+    for (int l = 1; l <= 11; ++l)
+      for (int f = 0; f < 8; ++f) {
+        char name[48];
+        std::snprintf(name, sizeof name, "Shape\\WLight\\L%03d\\W01\\l%04d.shp", l, f);
+        add(name, [l, f] { return Glow(l, f); });
+      }
+    add("Shape\\GenNude\\N_S.SHP", [] { return BareFigure(false); });
+    add("Shape\\GenNude2\\N_S.SHP", [] { return BareFigure(true); });
+    // The stage masks the scene start hands to the renderer.
+    add("SPL\\STAGE000.SHP", StageMask);
+    add("SPL\\STAGE001.SHP", StageMask);
+    return t;
+  }();
+  return table;
+}
+
+// ---- pictures -------------------------------------------------------------------------------
+
+std::string Jpeg(int w, int h, const std::function<std::uint16_t(int, int)>& colour) {
+  std::vector<std::uint16_t> px(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = colour(x, y);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  std::string out;
+  if (Img_EncodeJpeg(w, h, px.data(), &data, &size) == 1) out.assign(reinterpret_cast<char*>(data), size);
+  std::free(data);
+  return out;
+}
+
+// ---- sounds ---------------------------------------------------------------------------------
+
+std::string OggVorbis(int rate, const std::vector<float>& samples) {
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, 1, rate, 0.2f) != 0) {
+    vorbis_info_clear(&vi);
+    return {};
+  }
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_comment_add_tag(&vc, "ENCODER", "samplegame");
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, 1);
+  std::string out;
+  ogg_page og;
+  ogg_packet op;
+  auto flush = [&](bool all) {
+    while (all ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) {
+      out.append(reinterpret_cast<const char*>(og.header), static_cast<std::size_t>(og.header_len));
+      out.append(reinterpret_cast<const char*>(og.body), static_cast<std::size_t>(og.body_len));
+    }
+  };
+  ogg_packet header, comment, code;
+  vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
+  ogg_stream_packetin(&os, &header);
+  ogg_stream_packetin(&os, &comment);
+  ogg_stream_packetin(&os, &code);
+  flush(true);
+  const std::size_t chunk = 1024;
+  for (std::size_t at = 0;; at += chunk) {
+    const std::size_t n = at < samples.size() ? std::min(chunk, samples.size() - at) : 0;
+    if (n > 0) {
+      float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+      std::copy(samples.begin() + static_cast<std::ptrdiff_t>(at), samples.begin() + static_cast<std::ptrdiff_t>(at + n), buffer[0]);
+    }
+    vorbis_analysis_wrote(&vd, static_cast<int>(n));
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      while (vorbis_bitrate_flushpacket(&vd, &op)) {
+        ogg_stream_packetin(&os, &op);
+        flush(false);
+      }
+    }
+    if (n == 0) break;
+  }
+  flush(true);
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return out;
+}
+
+// A tune: notes (semitones above A3, -1 a rest) of equal length played by a soft plucked voice
+// over a low drone.
+std::vector<float> Tune(int rate, const std::vector<int>& notes, double noteSeconds, int drone) {
+  const std::size_t per = static_cast<std::size_t>(noteSeconds * rate);
+  std::vector<float> s(per * notes.size(), 0.0f);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (notes[i] < 0) continue;
+    const double f = 220.0 * std::pow(2.0, notes[i] / 12.0);
+    for (std::size_t k = 0; k < per; ++k) {
+      const double t = double(k) / rate, env = std::exp(-3.0 * t / noteSeconds) * std::min(1.0, t * 200);
+      s[i * per + k] += float(0.35 * env * (std::sin(2 * M_PI * f * t) + 0.3 * std::sin(4 * M_PI * f * t)));
+    }
+  }
+  const double fd = 110.0 * std::pow(2.0, drone / 12.0);
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    const double t = double(k) / rate;
+    // The drone fades in and out at the ends, so the loop joins without a click.
+    const double edge = std::min({1.0, t * 4, (double(s.size()) / rate - t) * 4});
+    s[k] += float(0.12 * edge * std::sin(2 * M_PI * fd * t));
+  }
+  return s;
+}
+
+std::string Wave16(int rate, const std::vector<float>& samples) {
+  std::string w;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    w.push_back(static_cast<char>(v));
+    w.push_back(static_cast<char>(v >> 8));
+  };
+  const std::uint32_t bytes = static_cast<std::uint32_t>(samples.size() * 2);
+  w += "RIFF";
+  u32(36 + bytes);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(static_cast<std::uint32_t>(rate));
+  u32(static_cast<std::uint32_t>(rate) * 2);
+  u16(2);
+  u16(16);
+  w += "data";
+  u32(bytes);
+  for (float f : samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(f, -1.0f, 1.0f) * 32000)));
+  return w;
+}
+
+}  // namespace
+
+const std::vector<SampleText>& ScreenNameTexts() { return kScreenNames; }
+
+shapewriter::Picture ScreenTile(int index) {
+  static const std::uint16_t kLamps[] = {Rgb(120, 200, 120), Rgb(200, 120, 120), Rgb(120, 150, 220), Rgb(220, 200, 110)};
+  return SystemTile(16, 16, kLamps[static_cast<unsigned>(index) % 4]);
+}
+const std::vector<SampleText>& ScreenCatalogueTexts() { return kScreenCatalogue; }
+
+bool ScreenShape(const std::string& name, shapewriter::Picture* out) {
+  const auto it = Painters().find(Upper(name));
+  if (it == Painters().end()) return false;
+  *out = it->second();
+  return true;
+}
+
+std::vector<std::string> ScreenShapeNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, painter] : Painters()) names.push_back(name);
+  return names;
+}
+
+std::string ScreenPictures(std::vector<paktool::Entry>* entries) {
+  // The start screen's picture: a dawn sky over distant hills.
+  const std::string start = Jpeg(1024, 768, [](int x, int y) {
+    const int hill = 520 + int(40 * std::sin(x / 90.0) + 20 * std::sin(x / 37.0));
+    if (y > hill) return Mix(Rgb(40, 90, 50), Rgb(20, 50, 30), std::min(255, (y - hill) * 2));
+    return Mix(Rgb(40, 60, 130), Rgb(250, 180, 120), std::min(255, y * 256 / 540));
+  });
+  if (start.empty()) return "the start picture could not be encoded";
+  entries->push_back({"SPL\\STAGE000.JPG", start});
+  return {};
+}
+
+std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<SampleText>* waveRows,
+                         std::vector<SampleText>* musicRows) {
+  constexpr int kRate = 22050;
+  // The click of buttons: a short falling blip.
+  std::vector<float> click(kRate / 25);
+  for (std::size_t k = 0; k < click.size(); ++k) {
+    const double t = double(k) / kRate;
+    click[k] = float(0.6 * std::exp(-t * 90) * std::sin(2 * M_PI * (1800 - 6000 * t) * t));
+  }
+  entries->push_back({"WAV\\CLICK.WAV", Wave16(kRate, click)});
+  waveRows->push_back({4, "WAV\\CLICK.WAV"});
+
+  struct Track {
+    int id;
+    const char* file;
+    std::vector<int> notes;
+    double noteSeconds;
+    int drone;
+  };
+  const Track tracks[] = {
+      {33, "MUSIC\\TITLE.OGG", {12, 16, 19, 24, 19, 16, 14, 17, 21, 26, 21, 17, 12, 16, 19, 24}, 0.3, 3},
+      {0, "MUSIC\\START.OGG", {7, -1, 12, -1, 11, -1, 7, -1}, 0.45, 7},
+      {1, "MUSIC\\MEADOW.OGG", {12, 14, 16, 19, 16, 14, 12, -1, 9, 12, 14, 16, 14, 12, 9, -1}, 0.28, 3},
+  };
+  for (const Track& t : tracks) {
+    const std::string ogg = OggVorbis(kRate, Tune(kRate, t.notes, t.noteSeconds, t.drone));
+    if (ogg.empty()) return std::string("the music could not be encoded: ") + t.file;
+    entries->push_back({t.file, ogg});
+    musicRows->push_back({t.id, t.file});
+  }
+  return {};
+}
+
+}  // namespace samplegame
