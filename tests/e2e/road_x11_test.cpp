@@ -3,8 +3,9 @@
 // sample road on a free port, writes the sample game directory naming it and runs `online` in a
 // window. xdotool types, presses and clicks like a player; after each step the window's picture
 // is kept in the artefacts (road_<n>_<step>.ppm) and the server's transcript says the step
-// reached it: the login, the line, the characters, the world entry, and a click on the ground
-// that walks the player's character. Skipped when Xvfb, xdotool, setsid or the TrueType face is
+// reached it: the login, the line, the characters, the world entry, a click on the ground
+// that walks the player's character, and the system menu. The sample game holds everything
+// these screens use, so the client's log names no missing resource. Skipped when Xvfb, xdotool, setsid or the TrueType face is
 // not installed.
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace qvtest::x11;
+
+// Where the system menu's board stands on a 1024 x 768 screen.
+constexpr int kBoardX = 45, kBoardY = 45;
 
 // The script and everything it starts (testpeer, online) run in a process group of their own,
 // so a test that fails half-way ends all of them.
@@ -159,8 +163,20 @@ TEST_F(RoadX11, ReadmesFirstCommandLogsInPicksACharacterAndWalksInTheWorld) {
   ASSERT_TRUE(ServerSaw({" 3197 "})) << "step: the click on the ground sends a move request\n" << Transcript() << Logs();
   Keep("road_6_walked.ppm");
 
+  // The status bar's system button (the last feature button, bottom right) opens the system
+  // menu; its board's gold edge shows at the board's top-left corner.
+  Click(992, 752);
+  const auto menuShown = [](const WindowShot& s) {
+    const auto& p = s.px[static_cast<std::size_t>(kBoardY + 100) * s.w + kBoardX + 3];
+    return s.w >= 1024 && p.r > 180 && p.g > 140 && p.b < 140;
+  };
+  ASSERT_TRUE(session_.ScreenshotWhen(window_, shot, menuShown)) << "step: the system menu opens\n" << Logs();
+  Keep("road_7_system_menu.ppm");
+
   Tool({"key", "alt+F4"});
   EXPECT_EQ(run.WaitExit(60000), 0) << Logs();
+  // Every text, shape, sound and picture the road's screens asked for was in the game.
+  EXPECT_EQ(Logs().find("online: missing"), std::string::npos) << Logs();
 }
 
 }  // namespace

@@ -467,7 +467,7 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       {"Data\\ver.txt", Version(kBaseVersion)},
       {"DATA\\GLOBAL.OBS", GlobalObjects()},
       // The start screen (0) and one world map.
-      {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 1\r\npic = 1\r\nmusic = 1\r\nfloor = 1\r\n"},
+      {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 5\r\npic = 1\r\nmusic = 1\r\nfloor = 1\r\n"},
       {kBootScript, script},
       {"SPL\\MARK0000.JPG", SplashJpeg()},
       // The splash shown while the world scene is left.

@@ -20,10 +20,12 @@ namespace {
 // ---- texts ----------------------------------------------------------------------------------
 
 const std::vector<SampleText> kScreenNames = {
-    // Chat channels: short and long names.
-    {39, "一般"}, {57, "一般頻道"}, {35, "隊伍"}, {55, "隊伍頻道"}, {36, "軍團"}, {56, "軍團頻道"},
-    {20833, "世界"}, {20832, "世界頻道"}, {38, "密語"}, {58, "密語頻道"}, {20064, "聊天室"},
-    {20066, "聊天室頻道"}, {20870, "陣營"}, {20871, "陣營頻道"}, {21146, "公告"}, {21147, "公告頻道"},
+    // Chat channels: short names (one character, for the status bar's small buttons) and long names.
+    {39, "普"}, {57, "一般頻道"}, {35, "隊"}, {55, "隊伍頻道"}, {36, "軍"}, {56, "軍團頻道"},
+    {20833, "世"}, {20832, "世界頻道"}, {38, "密"}, {58, "密語頻道"}, {20064, "聊"},
+    {20066, "聊天室頻道"}, {20870, "陣"}, {20871, "陣營頻道"}, {21146, "公"}, {21147, "公告頻道"},
+    // The stage names.
+    {5, "翠綠草原"},
     {51, "頻道"}, {52, "名稱"}, {53, "接收"},
     // The line pop-up's legend of the load lamps.
     {24471, "負載輕"}, {24472, "負載中"}, {24473, "負載重"}, {24474, "維護中"},
@@ -504,12 +506,12 @@ const std::map<std::string, Painter>& Painters() {
       });
     add("Shape\\Menu\\Btn09_1.SHP", [] {
       return Icon(20, 16, Rgb(88, 96, 128), [](Canvas& c) {
-        for (int r = 0; r < 5; ++r) c.Rect(12 - r, 8 - r, 12 - r, 8 + r, 0xFFFF);
+        for (int r = 0; r < 5; ++r) c.Rect(8 + r, 8 - r, 8 + r, 8 + r, 0xFFFF);  // points left: back a page
       });
     });
     add("Shape\\Menu\\Btn10_1.SHP", [] {
       return Icon(20, 16, Rgb(88, 96, 128), [](Canvas& c) {
-        for (int r = 0; r < 5; ++r) c.Rect(8 + r, 8 - r, 8 + r, 8 + r, 0xFFFF);
+        for (int r = 0; r < 5; ++r) c.Rect(12 - r, 8 - r, 12 - r, 8 + r, 0xFFFF);  // points right: a page on
       });
     });
     for (const auto& [name, colour] : {std::pair{"Light02", Rgb(250, 140, 40)}, std::pair{"Light03", Rgb(60, 230, 80)},

@@ -1,0 +1,72 @@
+// What the sample game holds for the screens, read the way the client reads it: the catalogue's
+// sound-device notices, every screen text, every drawn shape by name, and the sound tables'
+// files in the archives, with nothing noted missing on the way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/shell/problem_reports.h"
+#include "client/shell/text_tables.h"
+#include "engine/resource/missing_report.h"
+#include "engine/resource/file_layer.h"
+#include "engine/resource/pak.h"
+#include "engine/resource/shape_names.h"
+#include "tests/support/sample_game_dir.h"
+#include "tools/samplegame/sample_screens.h"
+
+// The shell's data-path resolver.
+const char* Win_Util_ResolveDataPath(const char* relative);
+
+namespace {
+
+class SampleScreens : public qvtest::SampleGameInProcess {
+ protected:
+  void SetUp() override {
+    SampleGameInProcess::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Boot_MountArchives(-1), 1);
+    Text_LoadErrorCatalogue(Win_Util_ResolveDataPath("DATA\\ERRORMESSAGE.TXT"));
+    Text_LoadResourceTables(Win_Util_ResolveDataPath("DATA\\TEXT.TXT"));
+    ASSERT_EQ(Shape_LoadNameTable(Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL")), 1);
+    Res_ClearMissing();
+  }
+  void TearDown() override {
+    Shape_FreeNameTable();
+    Text_ResetTables();
+    Text_ClearErrorCatalogue();
+    Res_ClearMissing();
+    SampleGameInProcess::TearDown();
+  }
+};
+
+TEST_F(SampleScreens, TheCatalogueHasTheSoundDeviceNotices) {
+  // 204 is the box a machine without a sound device shows before the login window.
+  for (int id : {204, 214, 215}) {
+    const char* text = Text_GetErrorMessage(id);
+    ASSERT_NE(text, nullptr) << id;
+    EXPECT_GT(std::string(text).size(), 4u) << id;
+  }
+  EXPECT_TRUE(Res_GetMissing().empty());
+}
+
+TEST_F(SampleScreens, EveryScreenTextAndShapeIsThere) {
+  const std::string fallback = Text_GetName(1);
+  for (const samplegame::SampleText& t : samplegame::ScreenNameTexts())
+    EXPECT_NE(Text_GetName(t.id), fallback) << t.id;
+  for (const std::string& name : samplegame::ScreenShapeNames()) EXPECT_GE(Shape_LookupName(name.c_str()), 0) << name;
+  EXPECT_TRUE(Res_GetMissing().empty());
+}
+
+TEST_F(SampleScreens, TheSoundTablesNameFilesOfTheArchives) {
+  for (const char* file : {Text_GetWave(4), Text_GetMusic(0), Text_GetMusic(1), Text_GetMusic(33)}) {
+    const PackFileHandle h = Pak_OpenFile(Win_Util_ResolveDataPath(file), 0);
+    EXPECT_GE(h, 0) << file;
+    if (h >= 0) {
+      EXPECT_GT(Pak_GetFileSize(h), 1000u) << file;
+      Pak_CloseFile(h);
+    }
+  }
+  EXPECT_TRUE(Res_GetMissing().empty());
+}
+
+}  // namespace
