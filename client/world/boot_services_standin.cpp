@@ -17,7 +17,6 @@ namespace {
 std::unique_ptr<char[]> g_bootBuffer1, g_bootBuffer2;
 }  // namespace
 
-QV_STANDIN void Hud_UpdateLayout() {}
 QV_STANDIN void Win_Util_ApplyBrightness() {}
 QV_STANDIN std::int32_t Win_Util_GetBrightness() { return 180; }
 QV_STANDIN void Win_Util_SetGameClock(std::int32_t value) { (void)value; }

@@ -1,5 +1,6 @@
 // The client's process table (see process_table.h). Each world Part adds its own codes here.
 
+#include "client/world/stage_layers.h"
 #include "client/world/process_table.h"
 
 #include "client/world/character_objects.h"
@@ -15,6 +16,7 @@ ObjectProcessFn* Table() {
   static const bool filled = [] {
     table[1] = &World_PointerProc;
     table[2] = &World_StagePictureProc;
+    table[kLayerProcessCode] = &World_LayerProc;
     table[21] = &World_OwnCharacterProc;
     table[22] = &World_OtherCharacterProc;
     table[23] = &World_SimpleCharacterProc;

@@ -1,6 +1,6 @@
 // Least forms of the world-scene services the scene runner and the frame routine call, until
-// their modules land: the agreement is accepted, the logos show nothing, there are no backdrop
-// layers, badges, notices, screenshots or minimap. Weak, so the real definitions replace them wherever they are linked.
+// their modules land: the agreement is accepted, the logos show nothing, there are no badges,
+// notices, screenshots or minimap. Weak, so the real definitions replace them wherever they are linked.
 
 #include "client/world/scene_calls.h"
 #include "client/world/session_services_standin.h"
@@ -13,14 +13,6 @@ QV_WEAK void World_ShowFirstLogo(std::int32_t) {}
 QV_WEAK void World_ShowSecondLogo(std::int32_t) {}
 
 
-
-QV_WEAK SceneObject* World_CreateLayerObject(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
-  return nullptr;
-}
-QV_WEAK void World_SetLayerDrift(SceneObject*, std::int32_t, std::int32_t, std::int32_t) {}
-QV_WEAK void World_SetLayerDriftKind(SceneObject*, std::int32_t, std::int32_t) {}
-QV_WEAK void World_SetLayerFlags(SceneObject*, std::int32_t) {}
-QV_WEAK std::int32_t World_GetLayerBaseLine(std::int32_t) { return 0; }
 
 QV_WEAK void Hud_CreateKillBadge() {}
 QV_WEAK void World_ResetIdleTimer() {}

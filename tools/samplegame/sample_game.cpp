@@ -355,6 +355,7 @@ std::string GlobalObjects() {
   static const Template kTemplates[] = {
       {100, "pointer", 400, 1, 0, "SHAPE\\CURSOR01_01.SHP"},
       {101, "stage picture", 3, 2, 0, nullptr},
+      {106, "backdrop layer", 4, 20, 0, nullptr},
       {110, "own character", 20, 21, 65536, nullptr},
       {111, "character", 20, 22, 65536, nullptr},
       {112, "appearing character", 20, 23, 65536, nullptr},

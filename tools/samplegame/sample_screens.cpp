@@ -413,6 +413,31 @@ shapewriter::Picture BareFigure(bool small) {
   return c.Outlined();
 }
 
+// The sky above the horizon, standing on its base line (the hot spot at the bottom-left): three
+// day skies with drifting clouds and three night skies with stars. It is wider than the screen,
+// so the two copies the backdrop draws always cover it.
+shapewriter::Picture Sky(int variant) {
+  const int w = 1200, h = 400;
+  Canvas c(w, h, 0, h, false);
+  const bool night = variant >= 3;
+  const std::uint16_t top = night ? Rgb(8, 10, 40) : Rgb(40, 90, 190), bottom = night ? Rgb(30, 40, 90) : Rgb(190, 220, 240);
+  c.Gradient(0, 0, w - 1, h - 1, top, bottom);
+  std::uint32_t seed = 7u + static_cast<std::uint32_t>(variant) * 977u;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) & 0x7FFF);
+  };
+  if (night) {
+    for (int i = 0; i < 220; ++i) c.Set(next() % w, next() % (h - 40), i % 5 == 0 ? 0xFFFF : Rgb(200, 200, 230));
+  } else {
+    for (int i = 0; i < 9; ++i) {
+      const int cx = next() % w, cy = 60 + next() % (h - 160), rx = 40 + next() % 60;
+      for (int k = -2; k <= 2; ++k) c.Ellipse(cx + k * rx / 3, cy - (k == 0 ? rx / 5 : 0), rx / 2, rx / 5, Rgb(245, 248, 252));
+    }
+  }
+  return c.p;
+}
+
 // A stage mask: the block of the meadow's wall.
 shapewriter::Picture StageMask() {
   Canvas c(128, 64, 0, 0, false);
@@ -618,6 +643,12 @@ const std::map<std::string, Painter>& Painters() {
       }
     add("Shape\\GenNude\\N_S.SHP", [] { return BareFigure(false); });
     add("Shape\\GenNude2\\N_S.SHP", [] { return BareFigure(true); });
+    // The sky of the stage backdrop: three day variants, then three night ones.
+    for (int v = 0; v < 6; ++v) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Shape\\BG\\sky_%02d.shp", v + 1);
+      add(name, [v] { return Sky(v); });
+    }
     // The stage masks the scene start hands to the renderer.
     add("SPL\\STAGE000.SHP", StageMask);
     add("SPL\\STAGE001.SHP", StageMask);

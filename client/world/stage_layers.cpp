@@ -1,0 +1,219 @@
+#include "client/world/stage_layers.h"
+
+#include <algorithm>
+
+#include "client/shell/client_utils.h"
+#include "client/tables/stage_table.h"
+#include "client/world/level_pictures.h"
+#include "client/world/scene_calls.h"
+#include "client/world/scene_runner.h"
+#include "client/world/world_camera.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/draw_command.h"
+#include "engine/objects/object_pool.h"
+#include "engine/objects/scene_object.h"
+#include "engine/resource/draw_requests.h"
+#include "engine/resource/shape_bank.h"
+#include "engine/resource/shape_names.h"
+
+namespace {
+
+StageLayout g_layout;
+
+// Data words of a layer object.
+enum LayerWord : int {
+  kKind = 0,       // 0, 1, 2 landscape; 3 sky
+  kShape = 1,      // the shape drawn (the sky's day shape)
+  kWidth = 2,      // the layer's width (the sky's without the extra width)
+  kBaseX = 3,      // x0
+  kBaseY = 4,      // y0 (the base line at creation)
+  kDrift = 5,      // bit 0x01 drifting, bit 0x02 left to right
+  kDriftPos = 6,   // 16.16 pixels
+  kSpeed = 7,      // 16.16 pixels a frame
+  kLastCamera = 8,
+  kOptions = 9,    // bit 0x04: the layer keeps 381 rows on an 800-line screen
+  kScreenX = 10,   // this frame's placement
+  kScreenY = 11,
+  kSpan = 12,      // the width after which the layer repeats
+  kMarker = 13,    // tells layer objects from any other object of the same definition
+};
+constexpr std::int32_t kLayerMarker = 0x4C415952;  // "LAYR"
+constexpr std::int32_t kDrifting = 0x01, kLeftToRight = 0x02;
+constexpr std::int32_t kSkyKind = 3;
+// A sky that is not drifting creeps left by 1/8 pixel a frame.
+constexpr std::int32_t kSkyCreep = 0x2000;
+
+bool IsLayer(const SceneObject* o) { return o != nullptr && o->data[kMarker] == kLayerMarker; }
+
+std::int32_t ShapeWidth(std::int32_t shape) {
+  std::int32_t hx = 0, hy = 0, w = 0, h = 0;
+  return shape > 0 && Shape_GetInfo(shape, &hx, &hy, &w, &h) ? w : 0;
+}
+
+// The sky's shape: the stage's bg4 when set, else one of the three default day skies.
+std::int32_t SkyShape() {
+  const StageRecord* stage = Tbl_GetStageRecord(World_GetStageCode());
+  if (stage != nullptr && stage->bg4 != 0) return stage->bg4;
+  const ShapeId first = Shape_LookupName(kDefaultSkyShape);
+  return first >= 0 ? first + App_RandomRange(0, 2) : 0;
+}
+
+// x wrapped into (-span, 0], so that the copies at x and x + span cover the screen's width.
+std::int32_t Wrap(std::int32_t x, std::int32_t span) {
+  if (span <= 0) return x;
+  std::int32_t r = x % span;
+  if (r > 0) r -= span;
+  return r;
+}
+
+void FirstFrame(SceneObject* o) {
+  o->stateFlags &= ~kObjFirstFrame;
+  o->stateFlags |= kObjDrawCall;
+  o->plane = World_HasNoStagePicture() ? 3 : 4;
+  if (o->data[kKind] == kSkyKind) {
+    o->data[kShape] = SkyShape();
+    if (!(o->data[kDrift] & kDrifting)) o->data[kSpeed] = kSkyCreep;
+  }
+  if (o->data[kWidth] <= 0) o->data[kWidth] = ShapeWidth(o->data[kShape]);
+  if (o->data[kWidth] <= 0) o->data[kWidth] = Gfx_GetScreenWidth();
+  o->data[kLastCamera] = Win_View_GetCameraX();
+  o->shapeId = -1;  // the draw pass draws the copies
+}
+
+void Place(SceneObject* o) {
+  const StageLayout& l = g_layout;
+  const std::int32_t c = Win_View_GetCameraX();
+  const std::int32_t z = Win_View_GetZoomStep(), Z = kViewMaxZoom;
+  const std::int32_t kind = o->data[kKind];
+  const std::int32_t lower = (o->data[kOptions] & 0x04) ? l.lines[4] : l.lines[5];
+  // The drift (the sky always creeps; a drifting landscape moves by the camera's change).
+  const bool toRight = (o->data[kDrift] & kLeftToRight) != 0;
+  if (kind == kSkyKind) {
+    o->data[kDriftPos] += toRight ? o->data[kSpeed] : -o->data[kSpeed];
+  } else if (o->data[kDrift] & kDrifting) {
+    const std::int64_t moved = std::int64_t{c - o->data[kLastCamera]} * o->data[kSpeed];
+    o->data[kDriftPos] += static_cast<std::int32_t>(toRight ? moved : -moved);
+  }
+  o->data[kLastCamera] = c;
+  const std::int32_t drift = o->data[kDriftPos] >> 16;
+  const std::int32_t x0 = o->data[kBaseX];
+  const std::int32_t W = Gfx_GetScreenWidth();
+  std::int32_t x = 0, y = 0, span = o->data[kWidth];
+  switch (kind) {
+    case 0:
+      y = l.lines[0] + (l.lines[5] - l.lines[0] + 2) * z / Z;
+      // (x0 - W/2 - c/8 - 10) scaled by the depth factor (1.0 here) + W/2 + 10.
+      x = (o->data[kDrift] & kDrifting) ? x0 + drift : x0 - W / 2 - c / 8 - 10 + W / 2 + 10;
+      break;
+    case 1:
+      y = l.lines[1] + z * (lower - l.lines[1]) / Z;
+      x = (o->data[kDrift] & kDrifting) ? x0 + drift : x0 - c / 32;
+      break;
+    case 2:
+      y = l.lines[2] + 1 + z * (lower - l.lines[2]) / Z;
+      x = (o->data[kDrift] & kDrifting) ? x0 + drift : x0 - c / 64;
+      break;
+    default:
+      y = l.lines[3] + z * (l.lines[4] - l.lines[3]) / Z;
+      span = o->data[kWidth] + l.extraWidth;
+      x = x0 - c / 256 + drift;
+      break;
+  }
+  o->data[kScreenX] = Wrap(x, span);
+  o->data[kScreenY] = y;
+  o->data[kSpan] = span;
+}
+
+void Draw(const SceneObject* o) {
+  const std::int32_t shape = o->data[kShape];
+  if (shape <= 0) return;
+  int ox = 0, oy = 0;
+  Gfx_GetViewOrigin(&ox, &oy);
+  const bool sky = o->data[kKind] == kSkyKind;
+  const std::int32_t zx = sky ? g_layout.skyScaleX : 0x10000, zy = sky ? g_layout.skyScaleY : 0x10000;
+  for (std::int32_t copy = 0; copy < 2; ++copy) {
+    const std::int32_t x = ox + o->data[kScreenX] + copy * o->data[kSpan], y = oy + o->data[kScreenY];
+    if (zx == 0x10000 && zy == 0x10000) Gfx_DrawShape(0, x, y, shape, o->plane, 0);
+    else Gfx_DrawShapeZoomed(kDrawZoom, x, y, shape, o->plane, 0, 0, zx, zy);
+  }
+}
+
+}  // namespace
+
+StageLayout Hud_LayoutFor(std::int32_t width, std::int32_t height) {
+  StageLayout l;
+  std::int32_t e = std::max(height - 768, 0);
+  switch (height) {
+    case 900: e -= 180; break;
+    case 1024: e -= 235; break;
+    case 1050: e -= 230; break;
+    case 1080: e -= 220; break;
+    case 1200: e -= 200; break;
+    default: break;
+  }
+  l.extraHeight = e;
+  const std::int32_t base[6] = {134, 132, 128, 121, 347, height == 800 ? 348 : 347};
+  for (int i = 0; i < 6; ++i) l.lines[i] = e + base[i];
+  l.extraWidth = std::max(width - 1200, 0);
+  l.skyScaleX = l.skyScaleY = 0x10000;
+  if (width >= 1025) l.skyScaleX = static_cast<std::int32_t>(((std::int64_t{width} << 16) + 0x10000) / 1200);
+  if (e != 0) l.skyScaleY = static_cast<std::int32_t>((std::int64_t{e + 349} << 16) / 348);
+  return l;
+}
+
+void Hud_UpdateLayout() { g_layout = Hud_LayoutFor(Gfx_GetScreenWidth(), Gfx_GetScreenHeight()); }
+
+const StageLayout& Hud_GetLayout() { return g_layout; }
+
+std::int32_t World_GetLayerBaseLine(std::int32_t layer) {
+  return layer >= 0 && layer < 6 ? g_layout.lines[layer] : 0;
+}
+
+SceneObject* World_CreateLayerObject(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t shape,
+                                     std::int32_t width) {
+  if (kind < 0 || kind > kSkyKind) return nullptr;
+  if (kind != kSkyKind && shape <= 0) return nullptr;  // a landscape layer without a shape
+  SceneObject* o = Obj_Create(x, y, kLayerDefinition, 0);
+  if (o == nullptr) return nullptr;
+  o->data[kMarker] = kLayerMarker;
+  o->data[kKind] = kind;
+  o->data[kShape] = shape;
+  o->data[kWidth] = width > 0 ? width : ShapeWidth(shape);
+  o->data[kBaseX] = x;
+  o->data[kBaseY] = y;
+  return o;
+}
+
+void World_SetLayerDrift(SceneObject* o, std::int32_t directionFlag, std::int32_t speed, std::int32_t) {
+  if (!IsLayer(o)) return;
+  o->data[kDrift] = kDrifting | (directionFlag == 1 ? kLeftToRight : 0);
+  o->data[kSpeed] = std::max(o->data[kSpeed], speed);
+}
+
+void World_SetLayerDriftKind(SceneObject* o, std::int32_t, std::int32_t directionFlag) {
+  if (!IsLayer(o)) return;
+  o->data[kDrift] = (o->data[kDrift] & ~kLeftToRight) | (directionFlag == 1 ? kLeftToRight : 0);
+}
+
+void World_SetLayerFlags(SceneObject* o, std::int32_t flags) {
+  if (IsLayer(o)) o->data[kOptions] |= flags;
+}
+
+void World_LayerProc(SceneObject* o, std::int32_t flags) {
+  if (!IsLayer(o)) return;
+  if (flags == -1) {
+    Draw(o);
+    return;
+  }
+  if (flags == -2 || flags == -3) return;  // the object save and restore passes
+  if (o->stateFlags & kObjFirstFrame) FirstFrame(o);
+  Place(o);
+}
+
+bool World_GetLayerPlacement(const SceneObject* o, std::int32_t* x, std::int32_t* y, std::int32_t* width) {
+  if (!IsLayer(o)) return false;
+  if (x) *x = o->data[kScreenX];
+  if (y) *y = o->data[kScreenY];
+  if (width) *width = o->data[kSpan];
+  return true;
+}
