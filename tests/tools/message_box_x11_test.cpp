@@ -1,5 +1,5 @@
 // The message box in the client's real window under a private X server: the probe opens a
-// question box, and a capture of the X window shows its frame and buttons over the splash.
+// question box, and a capture of the X window shows its frame and buttons over the start picture.
 // Skipped when Xvfb, libX11 or the TrueType font is missing.
 #include <gtest/gtest.h>
 
@@ -20,18 +20,18 @@ namespace {
 
 using namespace qvtest::x11;
 using qvtest::Black;
-using qvtest::Grey;
 using qvtest::Show;
 namespace fs = std::filesystem;
 
 // The sample game's box (320 x 180, centred on the 1024 x 768 client area at 352,294) and what
-// it shows where: its dark frame, the OK button's face, the splash beside it.
+// it shows where: its dark frame, the OK button's face, the start picture beside it.
 constexpr int kFrameX = 372, kFrameY = 454;
 constexpr int kButtonX = 426, kButtonY = 428;
 constexpr int kBesideX = 150, kBesideY = 400;
 
-bool Dark(const Rgb& c) { return Grey(c) && c.r < 60; }
-bool Face(const Rgb& c) { return Grey(c) && c.r >= 60 && c.r < 120; }
+// The frame's body is a dark slate blue; the button's face a lighter blue-grey.
+bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
+bool Face(const Rgb& c) { return c.r >= 60 && c.r < 170 && c.b >= c.r && c.b - c.r < 80; }
 
 TEST(MessageBoxX11, QuestionBoxInTheRealWindow) {
   qvtest::X11Session session;

@@ -53,6 +53,8 @@ TEST_F(SampleScreens, EveryScreenTextAndShapeIsThere) {
   const std::string fallback = Text_GetName(1);
   for (const samplegame::SampleText& t : samplegame::ScreenNameTexts())
     EXPECT_NE(Text_GetName(t.id), fallback) << t.id;
+  // The chat frame's tips come from any id of 5000151 up to 5000199.
+  for (int id = 5000151; id <= 5000199; ++id) EXPECT_NE(Text_GetName(id), fallback) << id;
   for (const std::string& name : samplegame::ScreenShapeNames()) EXPECT_GE(Shape_LookupName(name.c_str()), 0) << name;
   EXPECT_TRUE(Res_GetMissing().empty());
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <map>
 
@@ -502,9 +501,9 @@ const std::map<std::string, Painter>& Painters() {
     }
     for (int d = 0; d <= 9; ++d)
       add("Shape\\Menu\\w" + std::to_string(d) + ".SHP", [d] {
+        // The 3 x 5 font at scale 2 is 6 x 10: the 7 x 11 cell keeps one column and row of room.
         Canvas c(7, 11);
-        c.Digit(d, 1, 1, 2 - (d < 0), Rgb(240, 230, 200));
-        // The 3 x 5 font at scale 2 is 6 x 10: the cell keeps one column and row of room.
+        c.Digit(d, 1, 1, 2, Rgb(240, 230, 200));
         return c.p;
       });
     add("Shape\\Menu\\w_dot.SHP", [] {
@@ -803,13 +802,26 @@ std::vector<std::string> ScreenShapeNames() {
   return names;
 }
 
+namespace {
+
+// The start screen's picture: a dawn sky over distant hills.
+std::uint16_t StartColour(int x, int y) {
+  const int hill = 520 + int(40 * std::sin(x / 90.0) + 20 * std::sin(x / 37.0));
+  if (y > hill) return Mix(Rgb(40, 90, 50), Rgb(20, 50, 30), std::min(255, (y - hill) * 2));
+  return Mix(Rgb(40, 60, 130), Rgb(250, 180, 120), std::min(255, y * 256 / 540));
+}
+
+}  // namespace
+
+void StartPictureColour(int x, int y, std::uint8_t rgb[3]) {
+  const std::uint16_t c = StartColour(x, y);
+  rgb[0] = static_cast<std::uint8_t>((c >> 11) * 255 / 31);
+  rgb[1] = static_cast<std::uint8_t>(((c >> 5) & 63) * 255 / 63);
+  rgb[2] = static_cast<std::uint8_t>((c & 31) * 255 / 31);
+}
+
 std::string ScreenPictures(std::vector<paktool::Entry>* entries) {
-  // The start screen's picture: a dawn sky over distant hills.
-  const std::string start = Jpeg(1024, 768, [](int x, int y) {
-    const int hill = 520 + int(40 * std::sin(x / 90.0) + 20 * std::sin(x / 37.0));
-    if (y > hill) return Mix(Rgb(40, 90, 50), Rgb(20, 50, 30), std::min(255, (y - hill) * 2));
-    return Mix(Rgb(40, 60, 130), Rgb(250, 180, 120), std::min(255, y * 256 / 540));
-  });
+  const std::string start = Jpeg(kStartPictureWidth, kStartPictureHeight, StartColour);
   if (start.empty()) return "the start picture could not be encoded";
   entries->push_back({"SPL\\STAGE000.JPG", start});
   return {};

@@ -8,6 +8,7 @@
 // Vorbis) with their table rows. Texts are written in UTF-8 and converted to Big5 by the
 // sample game's writer.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,13 @@ shapewriter::Picture ScreenTile(int index);
 // Every shape name ScreenShape draws.
 std::vector<std::string> ScreenShapeNames();
 
-// The stage pictures, the leave splash and the stage masks.
+// The start screen's picture (stage 0's, behind the login window and character select), drawn
+// from the screen's top-left corner.
 std::string ScreenPictures(std::vector<paktool::Entry>* entries);
+inline constexpr int kStartPictureWidth = 1024;
+inline constexpr int kStartPictureHeight = 768;
+// The start picture's RGB pixel at (x, y) (what the JPEG was made from).
+void StartPictureColour(int x, int y, std::uint8_t rgb[3]);
 
 // The click effect (WAV\CLICK.WAV) and the music tracks (MUSIC\*.OGG), added to `entries`;
 // `waveRows` and `musicRows` get the "id,file" values of the text tables' [wave] and [music]

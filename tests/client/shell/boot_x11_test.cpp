@@ -1,14 +1,16 @@
 // The client in a real window under a private X server: it boots the sample game directory,
-// shows its first scene over the splash picture with the versions in the title, and closes on
+// shows its first scene over the start screen's picture with the versions in the title, and closes on
 // Alt+F4. Skipped when Xvfb, xdotool or the TrueType face is not installed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/test_env.h"
 #include "tools/samplegame/sample_game.h"
+#include "tools/samplegame/sample_screens.h"
 
 #include "tests/support/x11_session.h"  // last: it brings Xlib's macros
 
@@ -44,17 +46,17 @@ TEST_F(BootX11Test, FirstSceneShowsInTheWindow) {
   const std::string title = Tool({"getwindowname", std::to_string(window)});
   EXPECT_NE(title.find("QarvellanOnLine SVN:4574 GAME:1.2.3.4"), std::string::npos) << title;
 
-  // The splash picture, centred: its bright band crosses the window beside the login window.
-  Shot<Rgb> shot;
-  const bool got = session_.ScreenshotWhen(window, shot, [](const Shot<Rgb>& s) {
-    return s.w == 1024 && s.h == 768 && s.At(200, 384).r > 200;
-  });
-  ASSERT_TRUE(got) << "no 1024x768 picture with the splash in it";
+  // The start screen's picture fills the window behind the login window (the boot's splash
+  // shows first and goes under it).
   std::uint8_t want[3];
-  samplegame::SplashColour(200 - (1024 - samplegame::kSplashWidth) / 2, 300, want);
-  EXPECT_NEAR(shot.At(200, 384).r, want[0], 12);
-  EXPECT_NEAR(shot.At(200, 384).g, want[1], 12);
-  EXPECT_NEAR(shot.At(200, 384).b, want[2], 12);
+  samplegame::StartPictureColour(200, 384, want);
+  Shot<Rgb> shot;
+  const bool got = session_.ScreenshotWhen(window, shot, [&want](const Shot<Rgb>& s) {
+    if (s.w != 1024 || s.h != 768) return false;
+    const auto p = s.At(200, 384);
+    return std::abs(int(p.r) - want[0]) <= 12 && std::abs(int(p.g) - want[1]) <= 12 && std::abs(int(p.b) - want[2]) <= 12;
+  });
+  ASSERT_TRUE(got) << "no 1024x768 picture with the start screen's picture in it";
   long lit = 0;
   for (const Rgb& p : shot.px) lit += (p.r + p.g + p.b) > 30;
   EXPECT_GT(lit, static_cast<long>(shot.px.size()) / 2) << "the window is mostly black";
