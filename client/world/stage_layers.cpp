@@ -43,6 +43,13 @@ constexpr std::int32_t kSkyKind = 3;
 // A sky that is not drifting creeps left by 1/8 pixel a frame.
 constexpr std::int32_t kSkyCreep = 0x2000;
 
+// The scene runner hands the drift's direction on the engine's 256-step circle (0 to the right,
+// 128 to the left); a flag of 1 reads as direction 1, to the right, as well.
+bool RightOnCircle(std::int32_t direction) {
+  const std::int32_t d = direction & 255;
+  return d <= 64 || d >= 192;
+}
+
 bool IsLayer(const SceneObject* o) { return o != nullptr && o->data[kMarker] == kLayerMarker; }
 
 std::int32_t ShapeWidth(std::int32_t shape) {
@@ -186,13 +193,13 @@ SceneObject* World_CreateLayerObject(std::int32_t kind, std::int32_t x, std::int
 
 void World_SetLayerDrift(SceneObject* o, std::int32_t directionFlag, std::int32_t speed, std::int32_t) {
   if (!IsLayer(o)) return;
-  o->data[kDrift] = kDrifting | (directionFlag == 1 ? kLeftToRight : 0);
+  o->data[kDrift] = kDrifting | (RightOnCircle(directionFlag) ? kLeftToRight : 0);
   o->data[kSpeed] = std::max(o->data[kSpeed], speed);
 }
 
 void World_SetLayerDriftKind(SceneObject* o, std::int32_t, std::int32_t directionFlag) {
   if (!IsLayer(o)) return;
-  o->data[kDrift] = (o->data[kDrift] & ~kLeftToRight) | (directionFlag == 1 ? kLeftToRight : 0);
+  o->data[kDrift] = (o->data[kDrift] & ~kLeftToRight) | (RightOnCircle(directionFlag) ? kLeftToRight : 0);
 }
 
 void World_SetLayerFlags(SceneObject* o, std::int32_t flags) {

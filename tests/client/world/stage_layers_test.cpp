@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "client/world/scene_calls.h"
 #include "client/world/stage_layers.h"
 #include "client/world/world_camera.h"
@@ -85,6 +87,22 @@ TEST_F(StageLayers, LayersStandOnTheirLinesAndRepeatAcrossTheScreen) {
     EXPECT_GE(x + 2 * width, 1024);
   }
   EXPECT_FALSE(World_GetLayerPlacement(nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(StageLayers, ADriftingSkyMovesItsWayEachFrame) {
+  // Move mode 1 drifts toward direction 0 (right), any other toward 128 (left), 1/8 pixel a frame.
+  for (const auto& [direction, sign] : {std::pair{0, 1}, std::pair{128, -1}}) {
+    SceneObject* sky = World_CreateLayerObject(3, 0, World_GetLayerBaseLine(3), 0, 0);
+    ASSERT_NE(sky, nullptr);
+    World_SetLayerDrift(sky, direction, 0x10000, 0);  // one pixel a frame
+    World_LayerProc(sky, 0);
+    std::int32_t first = 0, later = 0, width = 0;
+    ASSERT_TRUE(World_GetLayerPlacement(sky, &first, nullptr, &width));
+    for (int i = 0; i < 8; ++i) World_LayerProc(sky, 0);
+    ASSERT_TRUE(World_GetLayerPlacement(sky, &later, nullptr, nullptr));
+    EXPECT_EQ(((later - first - 8 * sign) % width + width) % width, 0) << direction;
+    Obj_Destroy(sky);
+  }
 }
 
 }  // namespace
