@@ -558,10 +558,10 @@ const std::map<std::string, Painter>& Painters() {
     // Frames of the login window, the line pop-up, character select and the message box.
     for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 400, 700}, std::tuple{"LoginSvrBG2", 520, 410},
                                      std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
-                                     std::tuple{"charSelFrm", 260, 330}, std::tuple{"Msg_Frm", 320, 180},
+                                     std::tuple{"charSelFrm", 264, 362}, std::tuple{"Msg_Frm", 320, 180},
                                      std::tuple{"CountDownFrm", 200, 20}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
-    add("Shape\\Menu\\charNoDataFrm.SHP", [] { return Frame(260, 330, Rgb(16, 18, 26)); });
+    add("Shape\\Menu\\charNoDataFrm.SHP", [] { return Frame(264, 362, Rgb(16, 18, 26)); });
     add("Shape\\Menu\\Edit7.SHP", [] {
       Canvas c(40, 20);
       c.Bevel(0, 0, 39, 19, kInset, true);
