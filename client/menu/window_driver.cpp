@@ -172,6 +172,11 @@ MenuWindowBody* Menu_GetWindowBody(const SceneObject* window) {
   return d ? d->body.get() : nullptr;
 }
 
+EditGroup* Menu_GetEditGroup(const SceneObject* window) {
+  DrivenWindow* d = DrivenOf(window);
+  return d ? d->group : nullptr;
+}
+
 SceneObject* Menu_BuildWindow(const WindowLayout& layout, std::unique_ptr<MenuWindowBody> body) {
   if (body == nullptr) return nullptr;
   SceneObject* w = Menu_CreateWindow(layout.x, layout.y, layout.plane, &Menu_DrivenWindowProc);

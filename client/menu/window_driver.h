@@ -113,6 +113,9 @@ SceneObject* Menu_OpenWindow(const WindowLayout& layout, Args&&... args) {
 }
 // The body of a driven window (null for other objects).
 MenuWindowBody* Menu_GetWindowBody(const SceneObject* window);
+// The edit group of a driven window's edit boxes (null for other objects and for a window
+// without edit boxes).
+EditGroup* Menu_GetEditGroup(const SceneObject* window);
 // The process all driven windows share.
 void Menu_DrivenWindowProc(SceneObject* window, std::int32_t flags);
 // For a window that needs the game server while the connection is down: keeps it drawn and in

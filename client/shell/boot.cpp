@@ -598,6 +598,9 @@ void Boot_RunGame() {
 }
 
 void Boot_PrepareWorld() {
+  // The client's own draws (character facings, weather, scripts' random numbers) differ from
+  // run to run; a test that needs them fixed seeds the pair itself first.
+  App_SeedRandom();
   Win_Util_SetGameClock(0);
   Path_AllocSearchBuffers();
   Snd_SetMusicResume(nullptr);

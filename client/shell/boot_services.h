@@ -80,7 +80,12 @@ void State_ClearCharacterSlots();
 void State_ClearTempStage();
 
 // ---- menu framework ----
+struct EditGroup;
 void Menu_Init();
+SceneObject* Menu_Open(std::int32_t id, void* argument);
+void Menu_Close(std::int32_t id);
+EditGroup* Menu_GetEditGroup(const SceneObject* window);
+void Menu_SetActiveEditGroup(EditGroup* group);
 void Menu_Shutdown();
 void Menu_FreeAllUiRecords();
 
@@ -89,6 +94,8 @@ using WorldFrameCallback = void (*)();
 void Win_Hud_LayoutForScreen();
 void Win_View_ApplyViewMode(std::int32_t mode);
 void Hud_UpdateLayout();
+std::int32_t Win_StatusBar_GetMode();
+void Win_StatusBar_SetMode(std::int32_t mode);
 void Win_View_Reset();
 void Win_View_SetZoom(std::int32_t step);
 std::int32_t Win_View_GetZoom();

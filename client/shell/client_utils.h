@@ -54,6 +54,9 @@ std::int32_t App_StartWeather(std::int32_t kind, std::int32_t n, std::int32_t sp
                               std::int32_t visibility);
 // Process function of the weather object (update pass; -1 draws the particles).
 void App_WeatherProc(SceneObject* object, std::int32_t flags);
+// Where a particle shows: its 16.16 scale through the world camera's view (0 when it is not
+// drawn: too far, too near or behind the eye) and its draw-list point.
+std::int32_t App_ProjectWeatherParticle(const WeatherParticle& p, std::int32_t point[2]);
 void App_RerollWeather();
 std::int32_t App_GetWeatherParticleCount();
 WeatherParticle* App_GetWeatherParticles();

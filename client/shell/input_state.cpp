@@ -4,12 +4,9 @@
 
 #include "client/shell/client_flags.h"
 #include "engine/objects/control_input.h"
+#include "client/shell/main_window.h"
 #include "engine/platform/input.h"
-
-// Services of the window shell and the level camera; absent ones read as 0.
-__attribute__((weak)) std::int32_t App_TakePrintScreen();
-__attribute__((weak)) std::int32_t Gfx_GetCameraX();
-__attribute__((weak)) std::int32_t Gfx_GetCameraY();
+#include "engine/resource/level_files.h"
 
 InputState g_InputState{};
 
@@ -47,7 +44,7 @@ void QuitAfterTestFrames() {
 void App_UpdateInput() {
   QuitAfterTestFrames();
   InputState& in = g_InputState;
-  const bool printScreen = (&App_TakePrintScreen != nullptr) && App_TakePrintScreen() != 0;
+  const bool printScreen = App_TakePrintScreen() != 0;
 
   if (in.injectedKey != 0) {
     in.frameKey = in.injectedKey;
@@ -56,10 +53,14 @@ void App_UpdateInput() {
     in.frameKey = Plat_ReadKey();
   }
 
-  std::uint32_t down = 0;
-  for (const KeyBit& k : kKeyTable)
+  // A key that went down since the last frame counts as gone down even when it is already up
+  // again: a tap shorter than a frame is still a key press. Its down bit stays the live state.
+  std::uint32_t down = 0, tapped = 0;
+  for (const KeyBit& k : kKeyTable) {
     if (Plat_IsKeyDown(k.virtualKey)) down |= k.bit;
-  in.keys = ((down & ~in.previousKeys) << 16) | down;
+    if (Plat_TakeKeyWentDown(k.virtualKey)) tapped |= k.bit;
+  }
+  in.keys = (((down & ~in.previousKeys) | tapped) << 16) | down;
   in.previousKeys = down;
   if (printScreen) in.keys |= input_keys::kPrintScreenReleased;
 
@@ -67,13 +68,15 @@ void App_UpdateInput() {
   std::uint32_t buttons = 0;
   std::int32_t x = 0, y = 0, wheel = 0;
   Plat_GetMouseState(&buttons, &x, &y, &wheel);
-  if (&Gfx_GetCameraX != nullptr) x += Gfx_GetCameraX();
-  if (&Gfx_GetCameraY != nullptr) y += Gfx_GetCameraY();
+  x += Gfx_GetCameraX();
+  y += Gfx_GetCameraY();
   in.mouseX = x;
   in.mouseY = y;
   in.wheel = wheel;
   in.rawButtons = buttons;
-  in.mouse = ((buttons & ~in.previousButtons) << 16) | (buttons & 0xFFFF);
+  // The same for the buttons: a click whose release came within the frame is still a click.
+  const std::uint32_t taps = Plat_TakeButtonsWentDown();
+  in.mouse = (((buttons & ~in.previousButtons) | taps) << 16) | (buttons & 0xFFFF);
   in.previousButtons = buttons & 0xFFFF;
 
   if ((ClientStateFlags & client_state::kKeyboardNavigation) == 0) {

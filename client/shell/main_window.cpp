@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/net/socket.h"
+#include "client/shell/boot_services.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "engine/display/display.h"
@@ -15,19 +16,8 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
 
-// Services of layers not built yet. They are referenced weakly so the window works without
-// them; each call is skipped until its owner is linked in.
-#define APP_WEAK __attribute__((weak))
-APP_WEAK void Win_View_ApplyViewMode(std::int32_t mode);
-APP_WEAK void Win_Hud_LayoutForScreen();
-APP_WEAK void Hud_UpdateLayout();
-APP_WEAK void Tbl_BuildLightMap();
-APP_WEAK std::int32_t Win_StatusBar_GetMode();
-APP_WEAK void Win_StatusBar_SetMode(std::int32_t mode);
-APP_WEAK void Menu_Close(std::int32_t id);
-APP_WEAK void* Menu_Open(std::int32_t id, void* argument);
-APP_WEAK void* Menu_GetEditGroup(void* window);
-APP_WEAK void Menu_SetActiveEditGroup(void* group);
+// The shade map of the game data tables, rebuilt for the new screen size.
+void Tbl_BuildLightMap();
 
 namespace {
 
@@ -320,10 +310,10 @@ void App_ChangeResolution(std::int32_t index) {
     return;
   }
   Gfx_ResizeScreen(s.screenW, s.screenH);
-  if (&Win_View_ApplyViewMode) Win_View_ApplyViewMode(1);
-  if (&Win_Hud_LayoutForScreen) Win_Hud_LayoutForScreen();
-  if (&Hud_UpdateLayout) Hud_UpdateLayout();
-  if (&Tbl_BuildLightMap) Tbl_BuildLightMap();
+  Win_View_ApplyViewMode(1);
+  Win_Hud_LayoutForScreen();
+  Hud_UpdateLayout();
+  Tbl_BuildLightMap();
   Plat_SetClientSize(s.screenW, s.screenH);
   if (!s.fullScreen) os::Show(os::ShowCmd::Restore);
   if (s.fullScreen) {
@@ -333,11 +323,10 @@ void App_ChangeResolution(std::int32_t index) {
     os::SetOuterSize(outer.w, outer.h);
   }
   // The status bar is built for the screen size: open it again in the mode it had.
-  std::int32_t barMode = &Win_StatusBar_GetMode ? Win_StatusBar_GetMode() : 0;
-  if (&Menu_Close) Menu_Close(0);
-  void* bar = &Menu_Open ? Menu_Open(0, nullptr) : nullptr;
-  if (bar && &Menu_SetActiveEditGroup && &Menu_GetEditGroup) Menu_SetActiveEditGroup(Menu_GetEditGroup(bar));
-  if (&Win_StatusBar_SetMode) Win_StatusBar_SetMode(barMode);
+  const std::int32_t barMode = Win_StatusBar_GetMode();
+  Menu_Close(0);
+  if (SceneObject* bar = Menu_Open(0, nullptr)) Menu_SetActiveEditGroup(Menu_GetEditGroup(bar));
+  Win_StatusBar_SetMode(barMode);
   if (!s.fullScreen) {
     if (App_IsDesktopSized() && s.borderless) {
       App_MakeBorderlessTopmost(s.window, 1);

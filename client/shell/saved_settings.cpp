@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "client/shell/main_window.h"
+#include "client/world/played_music.h"
+#include "client/world/world_rules.h"
 #include "engine/objects/frame_loop.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/packed_block.h"
@@ -18,11 +20,6 @@ CFG_WEAK std::int32_t Text_GetFontVariant(std::int32_t sizeClass);
 CFG_WEAK void Text_SetFontVariant(std::int32_t sizeClass, std::int32_t variant);
 CFG_WEAK std::int32_t Win_View_GetZoom();
 CFG_WEAK void Win_View_SetZoom(std::int32_t step);
-CFG_WEAK std::int32_t Hud_GetNoticeMode();
-CFG_WEAK void Hud_SetNoticeMode(std::int32_t mode);
-CFG_WEAK void Win_Util_ResetRecordChunk();
-CFG_WEAK std::int32_t Win_Util_ReadRecordChunk(PlatHandle file);
-CFG_WEAK std::int32_t Win_Util_WriteRecordChunk(PlatHandle file);
 CFG_WEAK std::int32_t World_GetSelectedCharSlot();
 
 namespace {
@@ -30,7 +27,6 @@ namespace {
 struct CfgState {
   SavedSettings live{};
   SavedClientState client{};
-  std::uint8_t flagRecord[kCfgFlagRecordSize]{};
   std::int32_t lastServer = -1;
   std::uint32_t optionBits = 7;
   std::int32_t chunkError = 0;
@@ -294,9 +290,7 @@ void Cfg_InitClientState() { std::memset(&S().client, 0, sizeof S().client); }
 void Cfg_LoadSettings() {
   CfgState& s = S();
   Cfg_InitClientState();
-  if (&Win_Util_ResetRecordChunk != nullptr) Win_Util_ResetRecordChunk();
-  std::memset(s.flagRecord, 0, sizeof s.flagRecord);
-  s.flagRecord[0] = static_cast<std::uint8_t>(kCfgVersion);
+  Win_Util_ResetRecordChunk();
 
   SavedSettings defaults;
   SetDefaults(defaults);
@@ -344,18 +338,11 @@ void Cfg_LoadSettings() {
   Cfg_SetLastServer(r.lastServer);
   std::memcpy(s.client.announcements, r.announcements, sizeof s.client.announcements);
   for (SavedAnnouncement& a : s.client.announcements) a.text[sizeof a.text - 1] = 0;
-  if (&Hud_SetNoticeMode != nullptr) Hud_SetNoticeMode(r.noticeMode);
+  Hud_SetNoticeMode(r.noticeMode);
 
   f = Plat_CreateFile((SavesDir() + "\\QRVOREC.CFG").c_str(), 0);
   if (f != kPlatInvalidHandle) {
-    if (&Win_Util_ReadRecordChunk != nullptr) {
-      Win_Util_ReadRecordChunk(f);
-    } else {
-      std::uint8_t rec[kCfgFlagRecordSize] = {};
-      if (Cfg_ReadChunk(f, rec, sizeof rec, nullptr, 0, kCfgTagRecord) && rec[0] == kCfgVersion &&
-          rec[1] == 0 && rec[2] == 0 && rec[3] == 0)
-        std::memcpy(s.flagRecord, rec, sizeof rec);
-    }
+    Win_Util_ReadRecordChunk(f);
     Plat_CloseFile(f);
   }
   s.loaded = true;
@@ -394,17 +381,13 @@ void Cfg_SaveSettings() {
   r.resolutionIndex = static_cast<std::uint8_t>(Cfg_GetResolutionIndex());
   r.windowMode = static_cast<std::uint8_t>(Cfg_GetWindowMode());
   r.mapZoom = Cfg_GetMapZoom();
-  r.noticeMode = static_cast<std::int8_t>(&Hud_GetNoticeMode != nullptr ? Hud_GetNoticeMode()
-                                                                       : s.live.noticeMode);
+  r.noticeMode = static_cast<std::int8_t>(Hud_GetNoticeMode());
   WriteWholeFile(dir + "\\QRVO.CFG", [&](PlatHandle f) {
     return Put32(f, kCfgVersion) &&
            Cfg_WriteChunk(f, nullptr, 0, &r, sizeof r, kCfgTagSettings) != 0;
   });
 
-  WriteWholeFile(dir + "\\QRVOREC.CFG", [&](PlatHandle f) {
-    if (&Win_Util_WriteRecordChunk != nullptr) return Win_Util_WriteRecordChunk(f) != 0;
-    return Cfg_WriteChunk(f, nullptr, 0, s.flagRecord, sizeof s.flagRecord, kCfgTagRecord) != 0;
-  });
+  WriteWholeFile(dir + "\\QRVOREC.CFG", [](PlatHandle f) { return Win_Util_WriteRecordChunk(f) != 0; });
   Plat_SetFrameRate(60);
 }
 
@@ -453,7 +436,6 @@ void App_SetLightOption(std::uint32_t value) { S().optionBits = value; }
 void Cfg_SetSavedOptionBits(std::uint32_t value) { S().live.optionBitsC = value; }
 SavedClientState* Cfg_GetClientState() { return &S().client; }
 SavedSettings* Cfg_GetLiveSettings() { return &S().live; }
-std::uint8_t* Cfg_GetFlagRecord() { return S().flagRecord; }
 
 // --- save files and file helpers ---------------------------------------------------------
 
@@ -714,7 +696,8 @@ void Cfg_ResetForTests() {
   CfgState& s = S();
   ResetLive(s);
   std::memset(&s.client, 0, sizeof s.client);
-  std::memset(s.flagRecord, 0, sizeof s.flagRecord);
+  Win_Util_ResetRecordChunk();
+  Hud_SetNoticeMode(0);
   s.chunkError = 0;
   Cfg_CloseSaveFile();
   s.saveFile = kPlatInvalidHandle;

@@ -192,8 +192,6 @@ void App_SetLightOption(std::uint32_t value);
 SavedClientState* Cfg_GetClientState();
 // The live record (values of subsystems that are not linked in are kept here).
 SavedSettings* Cfg_GetLiveSettings();
-// The flag record as kept here when its owner is not linked in.
-std::uint8_t* Cfg_GetFlagRecord();
 
 // --- save files and file helpers ---------------------------------------------------------
 // Every file here is written beside the old one ("<name>.new"), flushed and then renamed over

@@ -8,8 +8,10 @@
 #include "client/shell/client_utils.h"
 #include "client/world/hud_objects.h"
 #include "client/world/player_view_standin.h"
+#include "client/world/world_camera.h"
 #include "engine/draw/ground_projection.h"
 #include "engine/objects/motion.h"
+#include "engine/resource/level_files.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_names.h"
 
@@ -91,15 +93,30 @@ void AnimateParticle(WeatherParticle& p) {
 
 void DrawParticle(WeatherParticle& p) {
   if (p.hidden) return;
-  const std::int32_t scale = Gfx_ProjectScale(p.x, p.y, nullptr);
-  if (scale < 4096 || scale > 0x30000) return;
   std::int32_t point[2];
-  Gfx_ProjectPoint(p.x, p.y, p.height, scale, point, nullptr);
+  const std::int32_t scale = App_ProjectWeatherParticle(p, point);
+  if (scale == 0) return;
   Gfx_DrawShapeClipped(p.drawFlags, point[0], point[1], p.shape, World_PlaneOfY(p.y),
                        static_cast<std::uint32_t>(p.brightness), scale, scale, 0, 0, 0x7FFF,
                        0x7FFF);
   if (Wx().kind != kWeatherPetals) AnimateParticle(p);
 }
+
+}  // namespace
+
+std::int32_t App_ProjectWeatherParticle(const WeatherParticle& p, std::int32_t point[2]) {
+  // The particles fall through the world camera's view, like everything standing on the ground.
+  const ViewRecord* view = Win_View_GetRecord();
+  const std::int32_t scale = Gfx_ProjectScale(p.x, p.y, view);
+  if (scale < 4096 || scale > 0x30000) return 0;
+  Gfx_ProjectPoint(p.x, p.y, p.height, scale, point, view);
+  // The draw list takes positions relative to the engine camera's origin.
+  point[0] += Gfx_GetCameraX();
+  point[1] += Gfx_GetCameraY();
+  return scale;
+}
+
+namespace {
 
 void NewWait(WeatherParticle& p) {
   if (p.waitTimer <= 0) p.waitTimer = Rand(800, 3800);

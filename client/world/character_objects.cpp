@@ -334,7 +334,13 @@ void World_DrawCharacterTinted(SceneObject* o, std::int32_t drawFlags) {
   const std::uint32_t status = r ? r->stateFlags & 0x3Fu : 0u;
   const std::uint32_t tint = World_CharacterTint(status, o->stateFlags);
   const std::uint32_t high = World_GetCharacterFlags(o) & 0xFFFF0000u;
-  Shape_DrawCharacter(o, static_cast<std::int32_t>(static_cast<std::uint32_t>(drawFlags) | high), tint);
+  // The feet stand where the ground point projects, so the figure, the drawn ground and a
+  // click on it agree.
+  std::int32_t at[2] = {0, 0};
+  const std::int32_t scale = Win_View_ProjectPoint(o->x, o->y, o->baseHeight, at);
+  if (scale > 0)
+    Shape_DrawCharacterAt(o, static_cast<std::int32_t>(static_cast<std::uint32_t>(drawFlags) | high), tint, at[0],
+                          at[1], scale);
   o->stateFlags &= ~kLastAttacked;
 }
 

@@ -222,6 +222,24 @@ std::int32_t Win_View_InMapBounds(std::int32_t x, std::int32_t y) {
   return (x >= 0 && x <= l.worldW && y >= 0 && y <= l.worldH) ? 1 : 0;
 }
 
+std::int32_t Win_View_ProjectPoint(std::int32_t x, std::int32_t y, std::int32_t height, std::int32_t out[2]) {
+  if (!RecordMode()) {
+    out[0] = x;
+    out[1] = y - height;
+    return 0x10000;
+  }
+  const std::int32_t scale = Gfx_ProjectScale(0, y, &g_cam.record);
+  if (scale <= 0) {
+    out[0] = out[1] = kGroundOff;
+    return 0;
+  }
+  Gfx_ProjectPoint(x, y, height, scale, out, &g_cam.record);
+  if (out[0] == kGroundOff) return 0;
+  out[0] += Gfx_GetCameraX();
+  out[1] += Gfx_GetCameraY();
+  return scale;
+}
+
 void Win_View_SetBackdrop(const std::uint16_t* picture, std::int32_t parameter1, std::int32_t parameter2) {
   g_cam.record.texture = picture;
   g_cam.record.textureWidth = parameter1;

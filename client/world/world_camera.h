@@ -48,6 +48,12 @@ std::int32_t Win_View_GetHeight();
 std::int32_t Win_View_GetCameraX();  // record camera plus shake
 std::int32_t Win_View_GetCameraY();
 std::int32_t Win_View_InMapBounds(std::int32_t x, std::int32_t y);
+// Where a world point (x, depth y, height above the ground) is drawn: in view-record mode its
+// projection through the view (the same numbers that draw the ground and turn a click back
+// into a ground point), otherwise the point itself; `out` is in draw-list coordinates (the
+// engine camera's origin added). Answers the 16.16 scale at that depth, 0 when the point is
+// not drawn (too far aside, or at or behind the eye).
+std::int32_t Win_View_ProjectPoint(std::int32_t x, std::int32_t y, std::int32_t height, std::int32_t out[2]);
 void Win_View_SetBackdrop(const std::uint16_t* picture, std::int32_t parameter1, std::int32_t parameter2);
 
 void Win_View_StartShake(std::int32_t stepX, std::int32_t stepY, std::int32_t amplitude, std::int32_t period);

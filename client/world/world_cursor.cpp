@@ -35,9 +35,6 @@
 #include "engine/resource/level_files.h"
 #include "engine/resource/shape_names.h"
 
-QV_WEAK std::int32_t Gfx_GetCameraX();
-QV_WEAK std::int32_t Gfx_GetCameraY();
-
 namespace {
 
 // Client state bits the pointer reads.
@@ -117,8 +114,8 @@ bool ShiftHeld() { return KeyDown(kVkShiftL, kVkShiftR, kVkShift); }
 bool AltHeld() { return KeyDown(kVkAltL, kVkAltR, kVkAlt); }
 bool LeftAltHeld() { return Plat_IsKeyDown(kVkAltL) != 0; }
 
-std::int32_t CameraX() { return &Gfx_GetCameraX != nullptr ? Gfx_GetCameraX() : 0; }
-std::int32_t CameraY() { return &Gfx_GetCameraY != nullptr ? Gfx_GetCameraY() : 0; }
+std::int32_t CameraX() { return Gfx_GetCameraX(); }
+std::int32_t CameraY() { return Gfx_GetCameraY(); }
 std::int32_t ScreenX() { return g_InputState.mouseX - CameraX(); }
 std::int32_t ScreenY() { return g_InputState.mouseY - CameraY(); }
 std::int32_t ViewTop() {
@@ -689,14 +686,11 @@ void World_DrawGroundCursor(std::int32_t x, std::int32_t y) {
   const std::int32_t frame = World_GroundCursorFrame(x, y, &scale);
   const ShapeId base = Shape_LookupName("SHAPE\\Rect01_01.SHP");
   if (base >= 0 && base + frame >= 0) {
+    // Drawn where the point projects, as the characters standing on it are.
     std::int32_t at[2] = {0, 0};
-    const ViewRecord* v = Win_View_GetRecord();
-    const std::int32_t s = Gfx_ScaleAtPoint(x, y, v);
-    if (s > 0) Gfx_ProjectPoint(x, y, 0, s, at, v);
-    if (s > 0 && at[0] != kGroundOff) {
-      const std::int32_t sx = at[0] + CameraX(), sy = at[1] + CameraY();
-      Gfx_DrawShapeZoomed(0, sx, sy, base + frame, 5, 10, 0, scale, scale);
-      Gfx_DrawShapeZoomed(0, sx, sy, base + frame, 379, 6, 0, scale, scale);
+    if (Win_View_ProjectPoint(x, y, 0, at) > 0) {
+      Gfx_DrawShapeZoomed(0, at[0], at[1], base + frame, 5, 10, 0, scale, scale);
+      Gfx_DrawShapeZoomed(0, at[0], at[1], base + frame, 379, 6, 0, scale, scale);
     }
   }
   Hud_StepCursorAnimations();

@@ -580,6 +580,11 @@ int32_t Shape_UpdateCharacterSprite(SceneObject* sprite) {
 }
 
 void Shape_DrawCharacter(SceneObject* sprite, int32_t mode, uint32_t extra) {
+  if (!sprite) return;
+  Shape_DrawCharacterAt(sprite, mode, extra, sprite->x, sprite->y, 0x10000);
+}
+
+void Shape_DrawCharacterAt(SceneObject* sprite, int32_t mode, uint32_t extra, int32_t x, int32_t y, int32_t scale) {
   if (!sprite || sprite->aux == 0) return;
   WorldCharacter* record = Shape_GetSpriteOwner(sprite);
   if (!record) return;
@@ -593,12 +598,16 @@ void Shape_DrawCharacter(SceneObject* sprite, int32_t mode, uint32_t extra) {
   const bool underLimit = s.drawnLastFrame <= kBareLimit;
 
   Context ctx{};
-  ctx.x = sprite->x;
-  ctx.y = sprite->y;
+  ctx.x = x;
+  ctx.y = y;
   ctx.plane = sprite->plane;
   const bool zoomed = (sprite->flags & kDrawZoom) != 0;
   ctx.zoomX = zoomed ? sprite->zoomX : 0x10000;
   ctx.zoomY = zoomed ? sprite->zoomY : 0x10000;
+  if (scale != 0x10000) {
+    ctx.zoomX = static_cast<int32_t>((static_cast<int64_t>(ctx.zoomX) * scale) >> 16);
+    ctx.zoomY = static_cast<int32_t>((static_cast<int64_t>(ctx.zoomY) * scale) >> 16);
+  }
   const int32_t angle = Shape_DirectionAngle(c.direction);
   if (!transformed && angle >= 65 && angle <= 191) ctx.zoomX = -ctx.zoomX;
   // Size of the type's character, and of the shown card character for players.

@@ -86,6 +86,10 @@ int32_t Shape_UpdateCharacterSprite(SceneObject* sprite);
 // glow (0x20000 negative), 0x80000 as layer glow. extra: overlay colour (low 16 bits) and
 // shadow flag (high 16 bits).
 void Shape_DrawCharacter(SceneObject* sprite, int32_t mode, uint32_t extra);
+// The same with the feet at (x, y) in draw-list coordinates instead of the sprite's own
+// position, and every layer's zoom scaled by `scale` (16.16): a character standing on a
+// ground seen in perspective is drawn where its ground point projects, at the depth's size.
+void Shape_DrawCharacterAt(SceneObject* sprite, int32_t mode, uint32_t extra, int32_t x, int32_t y, int32_t scale);
 // Queues a non-character sprite: mode negative mirrors, bit 30 ground shadow, bit 29 translucent.
 void Shape_DrawObject(SceneObject* sprite, int32_t mode);
 // Queues an object's shape with the night light (nothing extra in full light).

@@ -5,12 +5,8 @@
 #include "engine/objects/control_fields.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/objects/object_pool.h"
-#include "engine/platform/neighbour_calls.h"
+#include "engine/resource/level_files.h"
 #include "engine/resource/shape_bank.h"
-
-// The level camera (absent: the view does not move).
-QV_WEAK std::int32_t Gfx_GetCameraX();
-QV_WEAK std::int32_t Gfx_GetCameraY();
 
 using namespace ctl;
 
@@ -18,9 +14,6 @@ namespace {
 
 constexpr int32_t kCallbackSlots = 1024;
 ControlCallback g_callbacks[kCallbackSlots] = {};
-
-int32_t CameraX() { return &Gfx_GetCameraX != nullptr ? Gfx_GetCameraX() : 0; }
-int32_t CameraY() { return &Gfx_GetCameraY != nullptr ? Gfx_GetCameraY() : 0; }
 
 bool IsChainStart(const SceneObject* o) { return (o->stateFlags & kObjChainStart) != 0; }
 bool IsPlainButton(const SceneObject* o) { return CountWordOf(o) == kPlainButton; }
@@ -274,7 +267,8 @@ int32_t Obj_TrackDrag(SceneObject* obj) {
   if (!(input & kInDragging)) return 0;
   if (LeftHeld()) {
     const int32_t grab = Obj_GetNameWord(obj, kGrab);
-    Offset(obj) = Obj_PackOffset(PointerX() - Obj_OffsetX(grab) - CameraX(), PointerY() - Obj_OffsetY(grab) - CameraY());
+    Offset(obj) = Obj_PackOffset(PointerX() - Obj_OffsetX(grab) - Gfx_GetCameraX(),
+                                 PointerY() - Obj_OffsetY(grab) - Gfx_GetCameraY());
     return 2;
   }
   Obj_SetNameWord(obj, kInput, input & ~kInDragging);

@@ -36,7 +36,7 @@ std::string PatternOf(const char* filter) {
 // that closed it.
 std::vector<std::string> RunDialog(const os::FileDialogSpec& desc) {
   bool wasHidden = false;
-  if (&Plat_IsCursorShown != nullptr && !Plat_IsCursorShown()) {
+  if (!Plat_IsCursorShown()) {
     wasHidden = true;
     QV_CALL_IF_LINKED(Plat_ShowCursor);
   }

@@ -205,7 +205,7 @@ void OnCrash(const os::CrashInfo& info) {
   QV_CALL_IF_LINKED(Snd_PauseAllStreams);
   QV_CALL_IF_LINKED(Plat_ShowCursor);
   std::int32_t locked = 0;
-  if (&Gfx_UnlockAllSurfaces != nullptr) locked = Gfx_UnlockAllSurfaces();
+  locked = Gfx_UnlockAllSurfaces();
   Compose(g_report, sizeof g_report, info.code, info.address, english ? TextSet::English : TextSet::Big5, locked);
   Compose(g_reportUtf8, sizeof g_reportUtf8, info.code, info.address,
           english ? TextSet::English : TextSet::ChineseUtf8, locked);
@@ -218,7 +218,7 @@ void OnCrash(const os::CrashInfo& info) {
   box.Add("\n");
   box.Add(g_reportUtf8);
   os::ShowCrashBoxExternally(g_boxText);
-  if (&Gfx_IsDisplayUp != nullptr && Gfx_IsDisplayUp()) QV_CALL_IF_LINKED(Gfx_ReleaseDisplay);
+  if (Gfx_IsDisplayUp()) Gfx_ReleaseDisplay();
   QV_CALL_IF_LINKED(Plat_SetOutputStopped, 0);
   QV_CALL_IF_LINKED(Plat_StopOutput);
   if ((flags & plat_flags::kCrashCallback) && callback) {
@@ -235,7 +235,7 @@ std::int32_t Plat_MessageBox(const char* text, const char* caption, std::uint32_
   std::int32_t result = 0;
   if ((PlatformFlags & plat_flags::kBoxesSuppressed) == 0) {
     bool wasHidden = false;
-    if (&Plat_IsCursorShown != nullptr && !Plat_IsCursorShown()) {
+    if (!Plat_IsCursorShown()) {
       wasHidden = true;
       QV_CALL_IF_LINKED(Plat_ShowCursor);
     }
@@ -326,7 +326,7 @@ void Plat_FatalError(const char* text) {
 void Plat_ShowFatalText() {
   if (g_err.fatalText[0] == 0) return;
   QV_CALL_IF_LINKED(Plat_ShowCursor);
-  if (&Gfx_IsFullScreen == nullptr || !Gfx_IsFullScreen()) QV_CALL_IF_LINKED(Plat_HideMainWindow);
+  if (!Gfx_IsFullScreen()) Plat_HideMainWindow();
   QV_CALL_IF_LINKED(Plat_PumpMessages);
   char text[sizeof g_err.fatalText];
   std::memcpy(text, g_err.fatalText, sizeof text);

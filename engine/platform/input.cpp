@@ -15,6 +15,12 @@ struct InputState {
   std::uint32_t current[kKeyWords] = {};
   std::uint32_t previous[kKeyWords] = {};
   std::uint32_t pressed[kKeyWords] = {};
+  // Keys and buttons that went down since they were last looked at, so a press released
+  // before the next frame (a tap) is still seen: one set for Plat_UpdateKeyStates, one for
+  // the per-frame input record's takes.
+  std::uint32_t downSinceUpdate[kKeyWords] = {};
+  std::uint32_t downSinceTake[kKeyWords] = {};
+  std::uint32_t buttonsDownSinceTake = 0;
   std::int32_t lastKeyDown = 0;
   std::uint16_t ring[256] = {};
   std::uint32_t readIndex = 0, writeIndex = 0;
@@ -84,8 +90,14 @@ bool NothingCanArrive() {
 // ---- from the window procedure ----
 
 void Plat_OnKeyDown(std::int32_t lparam, std::uint32_t virtualKey) {
-  I().lastKeyDown = static_cast<std::int32_t>(virtualKey);
-  SetBit(I().current, SidedKey(lparam, virtualKey), true);
+  InputState& s = I();
+  s.lastKeyDown = static_cast<std::int32_t>(virtualKey);
+  const std::uint32_t key = SidedKey(lparam, virtualKey);
+  if (!GetBit(s.current, key)) {  // a repeat of a held key is not a new press
+    SetBit(s.downSinceUpdate, key, true);
+    SetBit(s.downSinceTake, key, true);
+  }
+  SetBit(s.current, key, true);
 }
 
 void Plat_OnKeyUp(std::int32_t lparam, std::uint32_t virtualKey) {
@@ -102,12 +114,15 @@ void Plat_OnKeyChar(std::int32_t lparam, std::uint32_t character) {
 
 void Plat_SetMouseButtons(std::uint32_t wparam, std::int32_t lparam) {
   StorePoint(lparam);
-  I().buttons = HeldButtons(wparam);
+  const std::uint32_t held = HeldButtons(wparam);
+  I().buttonsDownSinceTake |= held & ~I().buttons;
+  I().buttons = held;
 }
 
 void Plat_OnMouseButton(std::uint32_t wparam, std::int32_t lparam) {
   StorePoint(lparam);
-  std::uint32_t held = HeldButtons(wparam);
+  const std::uint32_t held = HeldButtons(wparam);
+  I().buttonsDownSinceTake |= held & ~I().buttons;
   I().buttons = held | (held << 16);
 }
 
@@ -139,20 +154,37 @@ void Plat_GetMouseState(std::uint32_t* buttons, std::int32_t* x, std::int32_t* y
   s.wheel = rem;
 }
 
-void Plat_ClearMouseButtons() { I().buttons = 0; }
+void Plat_ClearMouseButtons() {
+  I().buttons = 0;
+  I().buttonsDownSinceTake = 0;
+}
+
+std::uint32_t Plat_TakeButtonsWentDown() {
+  const std::uint32_t b = I().buttonsDownSinceTake;
+  I().buttonsDownSinceTake = 0;
+  return b;
+}
 
 // ---- keys ----
 
 void Plat_UpdateKeyStates() {
   InputState& s = I();
   for (int i = 0; i < kKeyWords; ++i) {
-    s.pressed[i] = s.current[i] & ~s.previous[i];
+    s.pressed[i] = (s.current[i] & ~s.previous[i]) | s.downSinceUpdate[i];
     s.previous[i] = s.current[i];
+    s.downSinceUpdate[i] = 0;
   }
 }
 
 std::int32_t Plat_IsKeyDown(std::uint32_t virtualKey) { return GetBit(I().current, virtualKey) ? 1 : 0; }
 std::int32_t Plat_IsKeyPressed(std::uint32_t virtualKey) { return GetBit(I().pressed, virtualKey) ? 1 : 0; }
+
+std::int32_t Plat_TakeKeyWentDown(std::uint32_t virtualKey) {
+  InputState& s = I();
+  if (!GetBit(s.downSinceTake, virtualKey)) return 0;
+  SetBit(s.downSinceTake, virtualKey, false);
+  return 1;
+}
 
 void Plat_ClearKeyBuffer() {
   I().readIndex = I().writeIndex;
@@ -162,7 +194,9 @@ void Plat_ClearKeyBuffer() {
 void Plat_ResetKeys() {
   Plat_ClearKeyBuffer();
   InputState& s = I();
-  for (int i = 0; i < kKeyWords; ++i) s.current[i] = s.previous[i] = s.pressed[i] = 0;
+  for (int i = 0; i < kKeyWords; ++i)
+    s.current[i] = s.previous[i] = s.pressed[i] = s.downSinceUpdate[i] = s.downSinceTake[i] = 0;
+  s.buttonsDownSinceTake = 0;
 }
 
 std::int32_t Plat_KeyBuffer(std::int32_t mode) {

@@ -1,7 +1,8 @@
 #pragma once
 // Per-frame key and mouse state fed by the window procedure. Keys are Windows virtual-key
 // codes; Shift, Control and Alt are always recorded sided (160..165), so the generic codes
-// 16..18 are never set. "Pressed" means gone down between the last two Plat_UpdateKeyStates.
+// 16..18 are never set. "Pressed" means gone down between the last two Plat_UpdateKeyStates,
+// also when the key came up again before the second of them (a tap within one frame).
 // Mouse points are in game (screen) coordinates; the wheel is reported in whole notches of
 // 120. Main thread only.
 
@@ -23,11 +24,18 @@ void Plat_ClientToScreenCoords(std::int32_t* x, std::int32_t* y);
 void Plat_GetMouseState(std::uint32_t* buttons, std::int32_t* x, std::int32_t* y,
                         std::int32_t* wheel);
 void Plat_ClearMouseButtons();
+// Buttons (bit 0 left, 1 right, 2 middle) that went down since the last call, held or already
+// released again; the per-frame input record takes them once a frame so that a click whose
+// press and release came within one frame is still a click.
+std::uint32_t Plat_TakeButtonsWentDown();
 
 // --- keys --------------------------------------------------------------------------------
 void Plat_UpdateKeyStates();
 std::int32_t Plat_IsKeyDown(std::uint32_t virtualKey);
 std::int32_t Plat_IsKeyPressed(std::uint32_t virtualKey);
+// 1 when the key went down since the last take of that key (held or already released: a tap
+// still counts), and forgets it. A repeat of a held key is not a new press.
+std::int32_t Plat_TakeKeyWentDown(std::uint32_t virtualKey);
 void Plat_ClearKeyBuffer();
 void Plat_ResetKeys();
 // Mode 1: non-zero when a key waits. Mode 0: the next key code (virtual key in bits 8..15,

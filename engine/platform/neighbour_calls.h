@@ -1,29 +1,29 @@
 #pragma once
-// Services of the window, display and sound layers that the platform and error code call.
-// They are referenced weakly: a program (or test) that does not link those layers still
-// works, and the calls are skipped. Keep these declarations identical to the owners'.
+// Services of the window, display and sound layers that the platform and error code call,
+// declared as their owners declare them. Every program links the whole engine, so they are
+// plain calls: a weak reference would not pull its owner out of the library group and would
+// silently read as absent.
+//
+// QV_WEAK marks the weak least forms (stand-ins) that the real definitions replace at link time.
 
 #include <cstdint>
 
 #define QV_WEAK __attribute__((weak))
 
-QV_WEAK void Plat_PumpMessages();
-QV_WEAK std::int32_t Plat_ShowCursor();
-QV_WEAK std::int32_t Plat_HideCursor();
-QV_WEAK std::int32_t Plat_IsCursorShown();
-QV_WEAK void Plat_ClearMouseButtons();
-QV_WEAK std::int32_t Plat_StopOutput();
-QV_WEAK void Plat_SetOutputStopped(std::int32_t on);
-QV_WEAK void Plat_HideMainWindow();
-QV_WEAK void Gfx_ShowFrameForGdi();
-QV_WEAK std::int32_t Gfx_UnlockAllSurfaces();
-QV_WEAK void Gfx_ReleaseDisplay();
-QV_WEAK std::int32_t Gfx_IsDisplayUp();
-QV_WEAK std::int32_t Gfx_IsFullScreen();
-QV_WEAK void Snd_PauseAllStreams();
+void Plat_PumpMessages();
+std::int32_t Plat_ShowCursor();
+std::int32_t Plat_HideCursor();
+std::int32_t Plat_IsCursorShown();
+void Plat_ClearMouseButtons();
+std::int32_t Plat_StopOutput();
+void Plat_SetOutputStopped(std::int32_t on);
+void Plat_HideMainWindow();
+void Gfx_ShowFrameForGdi();
+std::int32_t Gfx_UnlockAllSurfaces();
+void Gfx_ReleaseDisplay();
+std::int32_t Gfx_IsDisplayUp();
+std::int32_t Gfx_IsFullScreen();
+void Snd_PauseAllStreams();
 
-// Calls `fn(args...)` when it is linked in.
-#define QV_CALL_IF_LINKED(fn, ...) \
-  do {                             \
-    if (&fn != nullptr) fn(__VA_ARGS__); \
-  } while (0)
+// Calls `fn(args...)`; kept at the call sites that once skipped an absent layer.
+#define QV_CALL_IF_LINKED(fn, ...) fn(__VA_ARGS__)

@@ -371,6 +371,9 @@ void Gfx_GetCamera(int32_t* x, int32_t* y) {
   if (y) *y = g_level.camY;
 }
 
+int32_t Gfx_GetCameraX() { return g_level.camX; }
+int32_t Gfx_GetCameraY() { return g_level.camY; }
+
 void Gfx_SetViewSize(int32_t w, int32_t h) {
   g_level.halfW = w / 2;
   g_level.halfH = h / 2;

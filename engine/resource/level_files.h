@@ -96,6 +96,10 @@ int32_t Gfx_GetTileCount();
 void Gfx_SetCamera(int32_t x, int32_t y);
 void Gfx_MoveCamera(int32_t dx, int32_t dy);
 void Gfx_GetCamera(int32_t* x, int32_t* y);
+// The camera's top-left in world pixels: what a pointer's screen position needs added to
+// become a world position (and a window's world position less to become its screen one).
+int32_t Gfx_GetCameraX();
+int32_t Gfx_GetCameraY();
 void Gfx_SetViewSize(int32_t w, int32_t h);
 struct CameraLimits {
   int32_t worldW, worldH;     // pixels; 0 before a world map

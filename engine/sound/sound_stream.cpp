@@ -16,16 +16,11 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/platform/neighbour_calls.h"
 #include "engine/platform/os/audio.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/window.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_internal.h"
-
-// Output-stopped and paused flags of the window layer, read by the refill thread. Weak, so
-// that sound works (and is tested) without the window layer linked in.
-QV_WEAK std::int32_t Plat_IsStopping();
-QV_WEAK std::int32_t Plat_IsPaused();
 
 namespace {
 
@@ -67,8 +62,8 @@ bool g_threadExited = false;
 
 bool Device() { return Snd_GetDirectSound() != 0; }
 
-bool IsStopping() { return &Plat_IsStopping != nullptr && Plat_IsStopping() != 0; }
-bool IsPaused() { return &Plat_IsPaused != nullptr && Plat_IsPaused() != 0; }
+bool IsStopping() { return Plat_IsStopping() != 0; }
+bool IsPaused() { return Plat_IsPaused() != 0; }
 
 SoundChannel* ChannelOf(int32_t channel) {
   if (channel < 1 || channel > kSndStreamChannels) return nullptr;

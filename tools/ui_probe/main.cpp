@@ -38,7 +38,7 @@ void Usage(FILE* to) {
                "  --update        write the golden file instead of comparing\n"
                "Scenario commands, one a line, '#' starts a comment:\n"
                "  register ID NAME | open ID | close ID | frames N | scene N [LEVEL]\n"
-               "  move X Y | down [left|right] | up [left|right] | click X Y [left|right] | wheel X Y NOTCHES\n"
+               "  move X Y | down [left|right] | up [left|right] | click X Y [left|right] | tap X Y | wheel X Y NOTCHES\n"
                "  keydown KEY | keyup KEY | key KEY | type \"TEXT\"   (TEXT is UTF-8, typed as Big5)\n"
                "  nologin (closes the login window scene 0 opens)\n"
                "  loginserver (reopens the login window on a server.ini listing only the fake server)\n"

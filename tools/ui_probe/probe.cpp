@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
 #include "engine/resource/missing_report.h"
+#include "engine/resource/level_files.h"
 #include "engine/resource/shape_image.h"
 #include "tools/ui_probe/client_run.h"
 #include "tools/ui_probe/fake_server.h"
@@ -89,6 +91,41 @@ const NamedWindow kWindows[] = {
 std::int64_t PlayerCell(bool x) {
   const SceneObject* o = Obj_FromHandle(World_GetPlayerHandle());
   return o == nullptr ? -1 : (x ? o->x : o->y) / 64;
+}
+
+// The last point the scenario clicked on the screen (-1 before the first click).
+std::int32_t g_lastClickX = -1, g_lastClickY = -1;
+
+// Where the own character's feet are drawn on the screen.
+bool PlayerFeet(std::int32_t out[2]) {
+  const SceneObject* o = Obj_FromHandle(World_GetPlayerHandle());
+  if (o == nullptr || Win_View_ProjectPoint(o->x, o->y, o->baseHeight, out) <= 0) return false;
+  out[0] -= Gfx_GetCameraX();
+  out[1] -= Gfx_GetCameraY();
+  return true;
+}
+
+std::int64_t PlayerFeet(bool x) {
+  std::int32_t at[2];
+  return PlayerFeet(at) ? at[x ? 0 : 1] : -30000;
+}
+
+// 1 when the last click on the screen lies within one cell of the own character's feet as they
+// are drawn: inside the screen box of the ground cells around its ground point.
+std::int64_t PlayerNearClick() {
+  const SceneObject* o = Obj_FromHandle(World_GetPlayerHandle());
+  if (o == nullptr || g_lastClickX < 0) return 0;
+  std::int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+  for (const std::int32_t dx : {-64, 64})
+    for (const std::int32_t dy : {-64, 64}) {
+      std::int32_t at[2];
+      if (Win_View_ProjectPoint(o->x + dx, o->y + dy, 0, at) <= 0) return 0;
+      left = std::min(left, at[0] - Gfx_GetCameraX());
+      right = std::max(right, at[0] - Gfx_GetCameraX());
+      top = std::min(top, at[1] - Gfx_GetCameraY());
+      bottom = std::max(bottom, at[1] - Gfx_GetCameraY());
+    }
+  return g_lastClickX >= left && g_lastClickX <= right && g_lastClickY >= top && g_lastClickY <= bottom ? 1 : 0;
 }
 
 std::int64_t ArrivedCharacters() {
@@ -128,6 +165,9 @@ const StateField kStateFields[] = {
     // The player's own character object where it stands (-1 without one), in 64-pixel cells.
     {"player.cellx", [](const GameState&) -> std::int64_t { return PlayerCell(true); }},
     {"player.celly", [](const GameState&) -> std::int64_t { return PlayerCell(false); }},
+    {"player.feetx", [](const GameState&) -> std::int64_t { return PlayerFeet(true); }},
+    {"player.feety", [](const GameState&) -> std::int64_t { return PlayerFeet(false); }},
+    {"player.nearclick", [](const GameState&) -> std::int64_t { return PlayerNearClick(); }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
@@ -941,11 +981,28 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     out.push_back(Action([x, y, right](std::string*) {
       PostMove(x, y);
       PostButton(right, true);
+      g_lastClickX = x;
+      g_lastClickY = y;
       return true;
     }));
     out.push_back(Frames(kClickFrames));
     out.push_back(Action([right](std::string*) {
       PostButton(right, false);
+      return true;
+    }));
+    out.push_back(Frames(kClickFrames));
+    return true;
+  }
+  // A tap: the press and the release both arrive before the next frame (a touchpad's
+  // tap-to-click, a remote desktop).
+  if (c.name == "tap") {
+    if (!need(2) || !ParseInt(a[0], &x) || !ParseInt(a[1], &y)) return Bad(c, error);
+    out.push_back(Action([x, y](std::string*) {
+      PostMove(x, y);
+      PostButton(false, true);
+      PostButton(false, false);
+      g_lastClickX = x;
+      g_lastClickY = y;
       return true;
     }));
     out.push_back(Frames(kClickFrames));

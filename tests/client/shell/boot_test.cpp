@@ -18,10 +18,12 @@
 #include "client/assistant/assistant.h"
 #include "client/shell/boot.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/client_utils.h"
 #include "client/shell/problem_reports.h"
 #include "client/world/world.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/dialog.h"
+#include "engine/platform/os/time.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/pak.h"
 #include "tests/support/sample_game_dir.h"
@@ -155,6 +157,33 @@ TEST(BootReset, SessionResetKeepsOnlyTheConnectionWarningAndSavesAtTheStartScene
   ClientStateFlags = 0;
   DevFlags = 0;
   Assist_CurrentCharacterName()[0] = 0;
+}
+
+// Before the first scene the client seeds its own random pair from the clock, so two runs
+// started at different times draw different numbers; a pair already seeded (a test fixing its
+// draws) is kept.
+TEST(BootPrepare, SeedsTheOwnRandomPairFromTheClockOnce) {
+  std::vector<std::uint32_t> firstDraws;
+  for (const std::uint32_t tick : {1000u, 2000u}) {
+    SCOPED_TRACE(tick);
+    App_SetRandomSeed(0, 0);
+    os::headless::SetTick(tick);
+    const std::uint32_t now = Plat_GetTicks();
+    Boot_PrepareWorld();
+    std::uint32_t a = 0, b = 0;
+    App_GetRandomSeed(&a, &b);
+    EXPECT_EQ(a, now);
+    EXPECT_EQ(b, ~now);
+    firstDraws.push_back(App_Random());
+  }
+  EXPECT_NE(firstDraws[0], firstDraws[1]);
+  App_SetRandomSeed(12345, 678);
+  Boot_PrepareWorld();
+  std::uint32_t a = 0, b = 0;
+  App_GetRandomSeed(&a, &b);
+  EXPECT_EQ(a, 12345u);
+  EXPECT_EQ(b, 678u);
+  App_SetRandomSeed(0, 0);
 }
 
 TEST(BootObjects, NameWithoutADotIsProblem206) {

@@ -9,7 +9,10 @@
 
 #include "client/tables/stage_record_standin.h"
 #include "tests/support/hud_pool.h"
+#include "client/shell/client_flags.h"
 #include "client/world/player_view_standin.h"
+#include "client/world/world_camera.h"
+#include "engine/resource/level_files.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/platform.h"
 
@@ -163,6 +166,27 @@ TEST_F(ClientUtilsTest, WeatherFramesMoveParticlesDownAndRainWaits) {
     EXPECT_LE(std::abs(p[i].y), 1024);
   }
   EXPECT_TRUE(sawWaiting);
+}
+
+// Particles fall through the world camera's view: one at the camera's point shows at the
+// view's centre column and reference row, raised by its height; one behind the eye not at all.
+TEST_F(ClientUtilsTest, WeatherParticlesProjectThroughTheWorldCamera) {
+  ClientStateFlags |= client_state::kFreeCamera;
+  Win_View_Reset();
+  Win_View_SetBounds();
+  const ViewRecord* v = Win_View_GetRecord();
+  ASSERT_GT(v->cameraHeight, 0);
+  WeatherParticle p{};
+  p.x = v->cameraX;
+  p.y = v->cameraDepth;
+  p.height = 100;
+  std::int32_t point[2] = {0, 0};
+  EXPECT_EQ(App_ProjectWeatherParticle(p, point), 0x10000);
+  EXPECT_EQ(point[0], v->centreColumn + Gfx_GetCameraX());
+  EXPECT_EQ(point[1], v->referenceRow - 100 + Gfx_GetCameraY());
+  p.y = v->cameraDepth + v->eye + 10;  // behind the eye
+  EXPECT_EQ(App_ProjectWeatherParticle(p, point), 0);
+  ClientStateFlags &= ~client_state::kFreeCamera;
 }
 
 TEST_F(ClientUtilsTest, CooldownsAndColumns) {

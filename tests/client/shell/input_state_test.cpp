@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "engine/display/display.h"
@@ -38,6 +40,64 @@ TEST_F(FrameInput, HeldKeyIsDownEveryFrameButWentDownOnlyInTheFirst) {
   Plat_OnKeyUp(0, kVkReturn);
   App_UpdateInput();
   EXPECT_EQ(g_InputState.keys & 0x200020u, 0u);
+}
+
+// A key or button whose press and release both came before the frame (a touchpad tap, a
+// remote desktop, an input tool) went down in that frame; its down bit stays the live state.
+struct TapCase {
+  const char* name;
+  void (*press)();
+  void (*release)();
+  std::uint32_t InputState::*word;
+  std::uint32_t wentDown;
+};
+
+class FrameTap : public FrameInput, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(FrameTap, APressReleasedWithinTheFrameStillWentDownOnce) {
+  const TapCase& c = GetParam();
+  c.press();
+  c.release();
+  App_UpdateInput();
+  EXPECT_EQ(g_InputState.*c.word & (c.wentDown | (c.wentDown >> 16)), c.wentDown) << "went down, not down";
+  App_UpdateInput();
+  EXPECT_EQ(g_InputState.*c.word & (c.wentDown | (c.wentDown >> 16)), 0u) << "once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, FrameTap,
+    ::testing::Values(
+        TapCase{"Enter", [] { Plat_OnKeyDown(0, kVkReturn); }, [] { Plat_OnKeyUp(0, kVkReturn); },
+                &InputState::keys, 0x200000u},
+        TapCase{"Space", [] { Plat_OnKeyDown(0, kVkSpace); }, [] { Plat_OnKeyUp(0, kVkSpace); }, &InputState::keys,
+                0x400000u},
+        TapCase{"LeftButton", [] { Plat_SetMouseButtons(0x1, Point(40, 50)); },
+                [] { Plat_SetMouseButtons(0x0, Point(40, 50)); }, &InputState::mouse, 0x10000u},
+        TapCase{"RightButton", [] { Plat_SetMouseButtons(0x2, Point(40, 50)); },
+                [] { Plat_SetMouseButtons(0x0, Point(40, 50)); }, &InputState::mouse, 0x20000u}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameInput, AClickTappedWhileTheButtonWasHeldIsANewClick) {
+  Plat_SetMouseButtons(0x1, Point(1, 1));
+  App_UpdateInput();
+  ASSERT_EQ(g_InputState.mouse, 0x10001u);
+  App_UpdateInput();
+  ASSERT_EQ(g_InputState.mouse, 0x1u);
+  Plat_SetMouseButtons(0x0, Point(1, 1));  // up and down again within one frame
+  Plat_SetMouseButtons(0x1, Point(1, 1));
+  App_UpdateInput();
+  EXPECT_EQ(g_InputState.mouse, 0x10001u);
+}
+
+TEST_F(FrameInput, ResetForgetsATapNotYetSeen) {
+  Plat_OnKeyDown(0, kVkReturn);
+  Plat_OnKeyUp(0, kVkReturn);
+  Plat_SetMouseButtons(0x1, Point(1, 1));
+  Plat_SetMouseButtons(0x0, Point(1, 1));
+  App_ResetInput();
+  App_UpdateInput();
+  EXPECT_EQ(g_InputState.keys, 0u);
+  EXPECT_EQ(g_InputState.mouse, 0u);
 }
 
 TEST_F(FrameInput, KeypadEnterCountsAsEnter) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "client/shell/main_window.h"
+#include "client/world/played_music.h"
+#include "client/world/world_rules.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/packed_block.h"
@@ -284,6 +286,24 @@ TEST_F(SavedSettingsTest, RecordFieldsSitAtTheirOffsets) {
 
 // A save cut off after any number of bytes (a full disk, a killed run) leaves the previous
 // files as they were; the whole save puts the new ones in place.
+// The notice mode and the played-music record are the world's; the settings files carry them
+// across runs.
+TEST_F(SavedSettingsTest, NoticeModeAndPlayedMusicComeBackFromTheFiles) {
+  Cfg_LoadSettings();
+  Hud_SetNoticeMode(1);
+  Win_Util_SetRecordFlag(5, 0);
+  Win_Util_SetRecordFlag(33, 0);
+  Cfg_SaveSettings();
+  Cfg_ResetForTests();
+  ASSERT_EQ(Hud_GetNoticeMode(), 0);
+  ASSERT_EQ(Win_Util_TestRecordFlag(5), 0);
+  Cfg_LoadSettings();
+  EXPECT_EQ(Hud_GetNoticeMode(), 1);
+  EXPECT_EQ(Win_Util_TestRecordFlag(5), 1);
+  EXPECT_EQ(Win_Util_TestRecordFlag(33), 1);
+  EXPECT_EQ(Win_Util_TestRecordFlag(6), 0);
+}
+
 TEST_F(SavedSettingsTest, SaveCutOffAfterAnyByteKeepsThePreviousFiles) {
   Cfg_LoadSettings();
   Snd_SetEffectVolume(40);
@@ -298,7 +318,7 @@ TEST_F(SavedSettingsTest, SaveCutOffAfterAnyByteKeepsThePreviousFiles) {
     SCOPED_TRACE(n);
     Snd_SetEffectVolume(90);
     Cfg_SetLastServer(8);
-    Cfg_GetFlagRecord()[100] = 7;
+    Win_Util_SetRecordFlag(7, 0);
     Cfg_FailWritesAfterForTests(static_cast<std::int64_t>(n));
     Cfg_SaveSettings();
     Cfg_FailWritesAfterForTests(-1);

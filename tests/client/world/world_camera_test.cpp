@@ -248,4 +248,41 @@ TEST_F(WorldCamera, FixedPointConversions) {
   EXPECT_DOUBLE_EQ(Win_Util_FixedToFloat(0x28000), 2.5);
 }
 
+// Whatever stands on the ground is drawn where its ground point projects, and a click there
+// turns back into that ground point: near, at and far from the camera's depth.
+TEST_F(WorldCamera, ProjectedPointsAndClickedRowsAgree) {
+  LoadWorld(40, 40);
+  Win_View_SetBounds();
+  ClientStateFlags |= client_state::kFreeCamera;
+  FollowTo(1200, 1200);
+  const ViewRecord* v = Win_View_GetRecord();
+  for (const std::int32_t dy : {-600, -200, 0, 150}) {
+    for (const std::int32_t dx : {-300, 0, 250}) {
+      SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+      const std::int32_t wx = v->cameraX + dx, wy = v->cameraDepth + dy;
+      std::int32_t at[2];
+      const std::int32_t scale = Win_View_ProjectPoint(wx, wy, 0, at);
+      ASSERT_GT(scale, 0);
+      EXPECT_EQ(scale, Gfx_ProjectScale(0, wy, v));
+      std::int32_t ground[2];
+      Gfx_ProjectRow(at[0] - Gfx_GetCameraX(), at[1] - Gfx_GetCameraY(), ground, v);
+      EXPECT_NEAR(ground[0], wx, 8);
+      EXPECT_NEAR(ground[1], wy, 16);
+      // A height lifts the point by the scaled height.
+      std::int32_t lifted[2];
+      Win_View_ProjectPoint(wx, wy, 100, lifted);
+      EXPECT_EQ(lifted[0], at[0]);
+      EXPECT_EQ(lifted[1], at[1] - ((100 * scale) >> 16));
+    }
+  }
+  // Behind the eye nothing is drawn.
+  std::int32_t at[2];
+  EXPECT_EQ(Win_View_ProjectPoint(v->cameraX, v->cameraDepth + v->eye, 0, at), 0);
+  // Without the floor the point is the draw position itself.
+  ClientStateFlags &= ~client_state::kFreeCamera;
+  EXPECT_EQ(Win_View_ProjectPoint(300, 400, 20, at), 0x10000);
+  EXPECT_EQ(at[0], 300);
+  EXPECT_EQ(at[1], 380);
+}
+
 }  // namespace

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/resource/level_files.h"
 #include "tests/support/control_frames.h"
+#include "tests/support/test_env.h"
+#include "tools/levelwriter/level_writer.h"
 
 namespace {
 
@@ -162,17 +165,42 @@ TEST_F(ButtonTest, ButtonFollowsTheParentsTranslucency) {
   EXPECT_EQ(button_->flags & kDrawLevel, 0u);
 }
 
-TEST_F(ButtonTest, WindowDragFollowsThePointerLessTheGrabOffset) {
-  MoveTo(150, 250);  // on the window, away from the button
-  LeftDown();
-  Frames(2);
-  MoveTo(160, 270);
-  Frame();
-  EXPECT_EQ(Obj_OffsetX(window_->data[6]), 110);
-  EXPECT_EQ(Obj_OffsetY(window_->data[6]), 120);
-  LeftUp();
-  Frame();
-  EXPECT_EQ(Log().dragResults, (std::vector<int32_t>{1, 2, 3}));
+// The pointer is a world point (screen plus camera); the offset word is the window's screen
+// position, so the camera comes off again. Window at world (100, 100), press at screen
+// (150, 250), drag to (160, 270).
+TEST_F(ButtonTest, WindowDragFollowsThePointerLessTheGrabOffsetAndTheCamera) {
+  struct Case {
+    const char* name;
+    int32_t cameraX, cameraY;
+    int32_t wantX, wantY;
+  };
+  const qvtest::TempDir dir;
+  levelwriter::Level level;
+  std::string error;
+  ASSERT_TRUE(levelwriter::ParseDescription("tilesize 64\ntile 0 solid 1\nworld 40 30\n", &level, &error)) << error;
+  const std::string stem = (dir.path() / "LEVEL001").string();
+  ASSERT_TRUE(levelwriter::WriteLevel(level, stem, &error)) << error;
+  ASSERT_EQ(Gfx_LoadWorldMap((stem + ".wrd").c_str()), 0);
+  for (const Case& c : {Case{"camera at the origin", 0, 0, 110, 120}, Case{"camera moved", 100, 50, 10, 70}}) {
+    SCOPED_TRACE(c.name);
+    Log() = qvtest::ControlLog{};
+    window_->data[6] = 0;
+    Gfx_SetCamera(c.cameraX, c.cameraY);
+    ASSERT_EQ(Gfx_GetCameraX(), c.cameraX);
+    ASSERT_EQ(Gfx_GetCameraY(), c.cameraY);
+    MoveTo(150, 250);  // on the window, away from the button
+    LeftDown();
+    Frames(2);
+    MoveTo(160, 270);
+    Frame();
+    EXPECT_EQ(Obj_OffsetX(window_->data[6]), c.wantX);
+    EXPECT_EQ(Obj_OffsetY(window_->data[6]), c.wantY);
+    LeftUp();
+    Frame();
+    EXPECT_EQ(Log().dragResults, (std::vector<int32_t>{1, 2, 3}));
+  }
+  Gfx_SetCamera(0, 0);
+  Gfx_FreeLevel();
 }
 
 TEST_F(ButtonTest, ItemButtonsPastTheListDoNothing) {

@@ -63,9 +63,12 @@ TEST_F(InputTest, AltKeysArriveAsSystemKeysAndStillCount) {
 }
 
 TEST_F(InputTest, PressedIsReportedInTheFirstFrameOnly) {
-  // Down and up between two updates: never pressed.
+  // Down and up between two updates (a tap): pressed in that update, not down, and not again.
   Key('Q', 0x10, false, true);
   Key('Q', 0x10, false, false);
+  Plat_UpdateKeyStates();
+  EXPECT_EQ(Plat_IsKeyPressed('Q'), 1);
+  EXPECT_EQ(Plat_IsKeyDown('Q'), 0);
   Plat_UpdateKeyStates();
   EXPECT_EQ(Plat_IsKeyPressed('Q'), 0);
   // Held over three frames: pressed in the first only.
@@ -79,6 +82,44 @@ TEST_F(InputTest, PressedIsReportedInTheFirstFrameOnly) {
   EXPECT_EQ(Plat_IsKeyDown('W'), 1);
   // Low 8 bits only.
   EXPECT_EQ(Plat_IsKeyDown(0x100 + 'W'), 1);
+}
+
+TEST_F(InputTest, RepeatsOfAHeldKeyAreNoNewPress) {
+  Key('E', 0x12, false, true);
+  Plat_UpdateKeyStates();
+  ASSERT_EQ(Plat_IsKeyPressed('E'), 1);
+  ASSERT_EQ(Plat_TakeKeyWentDown('E'), 1);
+  Key('E', 0x12, false, true);  // the keyboard's auto-repeat
+  Plat_UpdateKeyStates();
+  EXPECT_EQ(Plat_IsKeyPressed('E'), 0);
+  EXPECT_EQ(Plat_TakeKeyWentDown('E'), 0);
+  // Up and down again within one frame is a new press of a key that looks held throughout.
+  Key('E', 0x12, false, false);
+  Key('E', 0x12, false, true);
+  Plat_UpdateKeyStates();
+  EXPECT_EQ(Plat_IsKeyPressed('E'), 1);
+  EXPECT_EQ(Plat_TakeKeyWentDown('E'), 1);
+  EXPECT_EQ(Plat_TakeKeyWentDown('E'), 0);
+}
+
+// Buttons that went down are kept until taken, even when released within the same frame.
+TEST_F(InputTest, AButtonTapIsKeptUntilTaken) {
+  qvtest::Send(Msg{os::WM_LBUTTONDOWN, os::MK_LBUTTON, 0});
+  qvtest::Send(Msg{os::WM_LBUTTONUP, 0, 0});
+  uint32_t b = 0xDEAD;
+  Plat_GetMouseState(&b, nullptr, nullptr, nullptr);
+  EXPECT_EQ(b, 0u);  // the live word follows the last message
+  EXPECT_EQ(Plat_TakeButtonsWentDown(), 0x1u);
+  EXPECT_EQ(Plat_TakeButtonsWentDown(), 0u);
+  // Held over frames: once; a right button joining later: only the right one.
+  qvtest::Send(Msg{os::WM_LBUTTONDOWN, os::MK_LBUTTON, 0});
+  EXPECT_EQ(Plat_TakeButtonsWentDown(), 0x1u);
+  qvtest::Send(Msg{os::WM_RBUTTONDOWN, os::MK_LBUTTON | os::MK_RBUTTON, 0});
+  EXPECT_EQ(Plat_TakeButtonsWentDown(), 0x2u);
+  Plat_ClearMouseButtons();
+  qvtest::Send(Msg{os::WM_MBUTTONDOWN, os::MK_MBUTTON, 0});
+  Plat_ClearMouseButtons();
+  EXPECT_EQ(Plat_TakeButtonsWentDown(), 0u);
 }
 
 struct WheelCase {
