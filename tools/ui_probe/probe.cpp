@@ -47,6 +47,7 @@
 #include "client/world/world.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
+#include "engine/draw/ground_projection.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/object_defs.h"
@@ -59,6 +60,7 @@
 #include "engine/platform/window.h"
 #include "engine/resource/missing_report.h"
 #include "engine/resource/level_files.h"
+#include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_image.h"
 #include "tools/ui_probe/client_run.h"
 #include "tools/ui_probe/fake_server.h"
@@ -93,37 +95,79 @@ std::int64_t PlayerCell(bool x) {
   return o == nullptr ? -1 : (x ? o->x : o->y) / 64;
 }
 
-// The last point the scenario clicked on the screen (-1 before the first click).
+// The last point the scenario clicked on the screen (-1 before the first click) and the world
+// view as it stood then.
 std::int32_t g_lastClickX = -1, g_lastClickY = -1;
+ViewRecord g_clickView{};
+bool g_clickOnFloor = false;
 
-// Where the own character's feet are drawn on the screen.
-bool PlayerFeet(std::int32_t out[2]) {
-  const SceneObject* o = Obj_FromHandle(World_GetPlayerHandle());
-  if (o == nullptr || Win_View_ProjectPoint(o->x, o->y, o->baseHeight, out) <= 0) return false;
-  out[0] -= Gfx_GetCameraX();
-  out[1] -= Gfx_GetCameraY();
-  return true;
+void RememberClick(std::int32_t x, std::int32_t y) {
+  g_lastClickX = x;
+  g_lastClickY = y;
+  g_clickView = *Win_View_GetRecord();
+  g_clickOnFloor = (ClientStateFlags & client_state::kFreeCamera) != 0;
 }
 
+bool PlayerDrawnFeet(std::int32_t out[2]);
+
+// Where the own character's feet were drawn on the screen in the last frame.
 std::int64_t PlayerFeet(bool x) {
   std::int32_t at[2];
-  return PlayerFeet(at) ? at[x ? 0 : 1] : -30000;
+  if (!PlayerDrawnFeet(at)) return -30000;
+  return x ? at[0] : at[1];
 }
 
-// 1 when the last click on the screen lies within one cell of the own character's feet as they
-// are drawn: inside the screen box of the ground cells around its ground point.
+// Where the last frame's draw list put the own character's body (its feet, the hot spot), in
+// screen pixels; false when the body was not queued.
+bool PlayerDrawnFeet(std::int32_t out[2]) {
+  const SceneObject* o = Obj_FromHandle(World_GetPlayerHandle());
+  if (o == nullptr || o->aux == 0) return false;
+  const ShapeImage* body = Shape_Get(static_cast<ShapeId>(o->aux));
+  if (body == nullptr) return false;
+  for (std::int32_t p = 0; p <= static_cast<std::int32_t>(Gfx_GetHighestPlane()); ++p)
+    for (const DrawListEntry* e = Gfx_GetPlaneHead(p); e != nullptr; e = e->next)
+      if (e->shape == body) {
+        out[0] = e->x;
+        out[1] = e->y;
+        return true;
+      }
+  return false;
+}
+
+// 1 when the own character is drawn standing on its ground point: the screen point of its
+// drawn feet, turned back into the ground through the view (as a click there would be), lies
+// within one cell of where the character is.
+std::int64_t PlayerOnGround() {
+  const SceneObject* o = Obj_FromHandle(World_GetPlayerHandle());
+  std::int32_t feet[2];
+  if (o == nullptr || !PlayerDrawnFeet(feet)) return 0;
+  std::int32_t ground[2] = {0, kGroundOff};
+  if (ClientStateFlags & client_state::kFreeCamera) {
+    Gfx_ProjectRow(feet[0], feet[1], ground, Win_View_GetRecord());
+  } else {
+    ground[0] = feet[0] + Gfx_GetCameraX();
+    ground[1] = feet[1] + Gfx_GetCameraY();
+  }
+  return std::abs(ground[0] - o->x) <= 64 && std::abs(ground[1] - o->y) <= 64 ? 1 : 0;
+}
+
+// 1 when the own character's feet stand within one cell of the last click as the screen showed
+// it when clicked: the click lies inside the screen box of the ground cells around the
+// character's ground point, projected through the view of that moment.
 std::int64_t PlayerNearClick() {
   const SceneObject* o = Obj_FromHandle(World_GetPlayerHandle());
-  if (o == nullptr || g_lastClickX < 0) return 0;
+  if (o == nullptr || g_lastClickX < 0 || !g_clickOnFloor) return 0;
   std::int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
   for (const std::int32_t dx : {-64, 64})
     for (const std::int32_t dy : {-64, 64}) {
       std::int32_t at[2];
-      if (Win_View_ProjectPoint(o->x + dx, o->y + dy, 0, at) <= 0) return 0;
-      left = std::min(left, at[0] - Gfx_GetCameraX());
-      right = std::max(right, at[0] - Gfx_GetCameraX());
-      top = std::min(top, at[1] - Gfx_GetCameraY());
-      bottom = std::max(bottom, at[1] - Gfx_GetCameraY());
+      const std::int32_t scale = Gfx_ProjectScale(0, o->y + dy, &g_clickView);
+      if (scale <= 0) return 0;
+      Gfx_ProjectPoint(o->x + dx, o->y + dy, 0, scale, at, &g_clickView);
+      left = std::min(left, at[0]);
+      right = std::max(right, at[0]);
+      top = std::min(top, at[1]);
+      bottom = std::max(bottom, at[1]);
     }
   return g_lastClickX >= left && g_lastClickX <= right && g_lastClickY >= top && g_lastClickY <= bottom ? 1 : 0;
 }
@@ -168,6 +212,7 @@ const StateField kStateFields[] = {
     {"player.feetx", [](const GameState&) -> std::int64_t { return PlayerFeet(true); }},
     {"player.feety", [](const GameState&) -> std::int64_t { return PlayerFeet(false); }},
     {"player.nearclick", [](const GameState&) -> std::int64_t { return PlayerNearClick(); }},
+    {"player.onground", [](const GameState&) -> std::int64_t { return PlayerOnGround(); }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
@@ -981,8 +1026,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     out.push_back(Action([x, y, right](std::string*) {
       PostMove(x, y);
       PostButton(right, true);
-      g_lastClickX = x;
-      g_lastClickY = y;
+      RememberClick(x, y);
       return true;
     }));
     out.push_back(Frames(kClickFrames));
@@ -1001,8 +1045,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       PostMove(x, y);
       PostButton(false, true);
       PostButton(false, false);
-      g_lastClickX = x;
-      g_lastClickY = y;
+      RememberClick(x, y);
       return true;
     }));
     out.push_back(Frames(kClickFrames));
