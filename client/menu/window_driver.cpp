@@ -173,6 +173,8 @@ MenuWindowBody* Menu_GetWindowBody(const SceneObject* window) {
 }
 
 EditGroup* Menu_GetEditGroup(const SceneObject* window) {
+  // Only a driven window's data word holds the driver's record.
+  if (window == nullptr || window->callback != &Menu_DrivenWindowProc) return nullptr;
   DrivenWindow* d = DrivenOf(window);
   return d ? d->group : nullptr;
 }

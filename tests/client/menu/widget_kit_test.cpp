@@ -250,6 +250,18 @@ TEST_F(WidgetKit, TabAndShiftTabWalkTheWindowsEditGroup) {
   EXPECT_STREQ(G().name, "");
 }
 
+// The shell reopens the status bar and hands its edit group the keyboard: a driven window
+// answers the group of its edit boxes, any other object none.
+TEST_F(WidgetKit, AWindowsEditGroupIsTheOneItsBoxesShare) {
+  OpenGallery();
+  SceneObject* w = Menu_GetWidgetGallery();
+  EditGroup* group = Menu_GetEditGroup(w);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(Menu_GetEditGroupOf(Menu_FindGroupEdit(group, kGalleryName)), group);
+  EXPECT_EQ(Menu_GetEditGroup(pointer_), nullptr);
+  EXPECT_EQ(Menu_GetEditGroup(nullptr), nullptr);
+}
+
 TEST_F(WidgetKit, EditFrameClickFocusesItsBox) {
   OpenGallery();
   ASSERT_EQ(Focused(), kGalleryName);

@@ -7,6 +7,9 @@
 #include "engine/display/display.h"
 #include "engine/platform/input.h"
 #include "engine/platform/window.h"
+#include "engine/resource/level_files.h"
+#include "tests/support/test_env.h"
+#include "tools/levelwriter/level_writer.h"
 
 namespace {
 
@@ -98,6 +101,27 @@ TEST_F(FrameInput, ResetForgetsATapNotYetSeen) {
   App_UpdateInput();
   EXPECT_EQ(g_InputState.keys, 0u);
   EXPECT_EQ(g_InputState.mouse, 0u);
+}
+
+// The record's mouse position is a world point: the client-area point plus the camera.
+TEST_F(FrameInput, MousePositionIsTheClientPointPlusTheCamera) {
+  const qvtest::TempDir dir;
+  levelwriter::Level level;
+  std::string error;
+  ASSERT_TRUE(levelwriter::ParseDescription("tilesize 64\ntile 0 solid 1\nworld 40 30\n", &level, &error)) << error;
+  const std::string stem = (dir.path() / "LEVEL001").string();
+  ASSERT_TRUE(levelwriter::WriteLevel(level, stem, &error)) << error;
+  ASSERT_EQ(Gfx_LoadWorldMap((stem + ".wrd").c_str()), 0);
+  Gfx_SetCamera(100, 50);
+  Plat_OnMouseMove(0, Point(150, 250));
+  App_UpdateInput();
+  EXPECT_EQ(g_InputState.mouseX, 250);
+  EXPECT_EQ(g_InputState.mouseY, 300);
+  Gfx_SetCamera(0, 0);
+  App_UpdateInput();
+  EXPECT_EQ(g_InputState.mouseX, 150);
+  EXPECT_EQ(g_InputState.mouseY, 250);
+  Gfx_FreeLevel();
 }
 
 TEST_F(FrameInput, KeypadEnterCountsAsEnter) {

@@ -122,6 +122,16 @@ TEST_F(ButtonTest, PressAndReleaseWithinOneFrameStillClicks) {
   EXPECT_EQ(Significant(button_), (std::vector<int32_t>{kEvtPress, kEvtClick}));
 }
 
+// A tap: the press and the release both reach the message pump before the next frame.
+TEST_F(ButtonTest, ATapWithinOneFrameClicks) {
+  MoveTo(130, 125);
+  Frames(2);
+  LeftDown();
+  LeftUp();
+  Frames(4);
+  EXPECT_EQ(Significant(button_), (std::vector<int32_t>{kEvtEnter, kEvtPress, kEvtClick}));
+}
+
 TEST_F(ButtonTest, InactiveParentDropsTheCaptureSilently) {
   MoveTo(130, 125);
   LeftDown();
