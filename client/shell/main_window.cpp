@@ -7,6 +7,7 @@
 #include "client/shell/boot_services.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
+#include "client/tables/magic_table.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/start/engine_start.h"
@@ -16,8 +17,6 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
 
-// The shade map of the game data tables, rebuilt for the new screen size.
-void Tbl_BuildLightMap();
 
 namespace {
 
