@@ -471,8 +471,11 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 5\r\npic = 1\r\nmusic = 1\r\nfloor = 1\r\n"},
       {kBootScript, script},
       {"SPL\\MARK0000.JPG", SplashJpeg()},
-      // The splash shown while the world scene is left.
+      // The splashes shown while the world scene is left: one of 10..13 at random.
+      {"SPL\\MARK0010.JPG", SplashJpeg()},
+      {"SPL\\MARK0011.JPG", SplashJpeg()},
       {"SPL\\MARK0012.JPG", SplashJpeg()},
+      {"SPL\\MARK0013.JPG", SplashJpeg()},
   };
   if (std::string e = Shapes(&data); !e.empty()) return e;
   if (std::string e = StageOne(&data); !e.empty()) return e;
