@@ -664,7 +664,7 @@ std::vector<uint32_t> RandomCode(std::mt19937& rng) {
     if (pick(40) == 0) t = pick(200);
     return t;
   };
-  auto value = [&]() { return pick(4) == 0 ? rng() : pick(8) - 2; };
+  auto value = [&]() -> uint32_t { return pick(4) == 0 ? static_cast<uint32_t>(rng()) : pick(8) - 2; };
   code.push_back(3);
   code.push_back(pick(5));
   while (code.size() < words) {

@@ -269,7 +269,9 @@ TEST_F(PakTest, ExactLookupTable) {
     EXPECT_EQ(ReadAllEntry(lower(name).c_str()), name);
     std::string longer = name + "A", shorter = name.substr(0, name.size() - 1);
     EXPECT_EQ(Pak_OpenEntry(longer.c_str(), 0), -1);
-    if (!shorter.empty()) EXPECT_EQ(Pak_OpenEntry(shorter.c_str(), 0), -1);
+    if (!shorter.empty()) {
+      EXPECT_EQ(Pak_OpenEntry(shorter.c_str(), 0), -1);
+    }
     std::string changed = name;
     changed.back() = static_cast<char>(changed.back() ^ 1);
     EXPECT_EQ(Pak_OpenEntry(changed.c_str(), 0), -1);
@@ -357,7 +359,9 @@ TEST_F(PakTest, DeflatedEntriesAgainstTheirStatedSizes) {
     std::string part(10, '\0');
     const bool fills = c.wholeRead == c.unpacked;
     EXPECT_EQ(Pak_ReadEntry(p, part.data(), 1), fills ? 1 : 0);
-    if (fills) EXPECT_EQ(part[0], c.expect[0]);
+    if (fills) {
+      EXPECT_EQ(part[0], c.expect[0]);
+    }
     Pak_CloseEntry(p);
     Pak_CloseArchive(archive);
   }
