@@ -25,96 +25,18 @@
 #include "engine/draw/ground_projection.h"
 #include "tests/e2e/road_support.h"
 #include "tests/support/test_env.h"
-#include "tools/common/sample_account.h"
 #include "tools/samplegame/sample_game.h"
 
-#include "tests/support/x11_session.h"  // last: it brings Xlib's macros
+#include "tests/e2e/road_window.h"  // last: it brings Xlib's macros
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qvtest::x11;
 
-// The script and everything it starts (testpeer, online) run in a process group of their own,
-// so a test that fails half-way ends all of them.
-struct ProcessGroup {
-  pid_t leader = -1;
-  ~ProcessGroup() { Stop(); }
-  void Stop() {
-    if (leader <= 0) return;
-    kill(-leader, SIGTERM);
-    Child c;
-    c.pid = leader;
-    if (c.WaitExit(10000) == -1 && c.pid > 0) {
-      kill(-leader, SIGKILL);
-      waitpid(leader, nullptr, 0);
-    }
-    c.pid = -1;
-    leader = -1;
-  }
-  int WaitExit(int ms) {
-    Child c;
-    c.pid = leader;
-    const int status = c.WaitExit(ms);
-    leader = c.pid;
-    c.pid = -1;
-    return status;
-  }
-};
-
-class ClickWalkX11 : public ::testing::Test {
+class ClickWalkX11 : public roadtest::RoadWindowTest {
  protected:
-  void SetUp() override {
-    if (!session_.StartOrSkip({.xdotool = true, .font = true, .program = "online"})) return;
-    setsid_ = FindProgram("setsid");
-    if (setsid_.empty()) GTEST_SKIP() << "setsid not installed";
-    for (const char* program : {"tools/testpeer/testpeer", "tools/samplegame/samplegame"})
-      ASSERT_TRUE(fs::exists(qvtest::BuildDir() / program)) << program << " is not built";
-  }
-  std::vector<std::string> Env() {
-    return session_.Env({"QV_TEST_SLOT_STEM=QVTEST_CLICKWALKX11_" + std::to_string(getpid()) + "_",
-                         "QV_TEST_FRAMES=200000", "QV_SKIP_BUILD=1", "BUILD_DIR=" + qvtest::BuildDir().string(),
-                         "GAME_DIR=" + game_.str()});
-  }
-  void Tool(const std::vector<std::string>& args) { session_.Tool(args, Env()); }
-  // A player's click: the client reads the buttons once a frame, so the button stays down a
-  // moment as a hand keeps it (xdotool's own click lets go at once).
-  void Click(int x, int y) {
-    Tool({"mousemove", "--window", std::to_string(window_), std::to_string(x), std::to_string(y)});
-    Tool({"mousedown", "1", "sleep", "0.2", "mouseup", "1"});
-  }
-  std::string Transcript() const { return ReadFile((game_.path() / "testpeer.transcript").string()); }
-  // Waits for a transcript line with every part (the server's progress has no event to wait on
-  // from here: looks again after each short pause, bounded only against a hang).
-  bool ServerSaw(std::initializer_list<const char*> parts) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
-    for (;;) {
-      std::istringstream in(Transcript());
-      for (std::string line; std::getline(in, line);) {
-        bool all = true;
-        for (const char* p : parts) all = all && line.find(p) != std::string::npos;
-        if (all) return true;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  // Keeps the window's picture once the frames of a slide or fade have passed.
-  void Keep(const char* name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    WindowShot shot;
-    ASSERT_TRUE(session_.Screenshot(window_, shot)) << name;
-    EXPECT_TRUE(WritePpm(qvtest::ArtefactDir() / name, shot)) << name;
-  }
-  std::string Logs() const { return ReadFile(log_) + ReadFile(errs_); }
-
-  qvtest::X11Session session_;
-  std::string setsid_;
-  qvtest::TempDir game_;
-  std::string log_, errs_;
-  unsigned long window_ = 0;
+  ClickWalkX11() : RoadWindowTest("QVTEST_CLICKWALKX11_", "clickwalk") {}
 };
-
 
 // The move request 3197 as the transcript logs it: the character id, a flags word, the
 // character's position and the target, little-endian.
@@ -174,39 +96,8 @@ bool FigureAt(const qvtest::x11::WindowShot& s, std::int32_t feetX, std::int32_t
 }
 
 TEST_F(ClickWalkX11, ClicksOnTheDrawnGroundWalkTheCharacterThere) {
-  log_ = game_.str() + "/run-online.log";
-  errs_ = game_.str() + "/run-online.err";
-  ProcessGroup run;
-  run.leader = Spawn({setsid_, "bash", (qvtest::SourceDir() / "tools" / "run-online.sh").string()}, Env(),
-                     log_.c_str(), -1, errs_.c_str());
-  ASSERT_GT(run.leader, 0);
-  ASSERT_TRUE(WaitForText(log_, "scene 0 entered")) << "step: the login scene starts\n" << Logs();
-  window_ = session_.Window();
-  ASSERT_NE(window_, 0ul) << "step: the game window shows";
-  WindowShot shot;
-  const auto lit = [](const WindowShot& s) {
-    long n = 0;
-    for (const auto& p : s.px) n += (p.r + p.g + p.b) > 30;
-    return s.w >= 1024 && n > static_cast<long>(s.px.size()) / 4;
-  };
-  ASSERT_TRUE(session_.ScreenshotWhen(window_, shot, lit)) << "step: the login scene is drawn";
-  ASSERT_TRUE(ServerSaw({" 7 ", "server=1"})) << "step: the login window probes the local server\n" << Transcript();
-
-  Tool({"windowfocus", "--sync", std::to_string(window_)});
-  Tool({"type", "--delay", "30", sampleaccount::kAccount});
-  Tool({"key", "Return"});
-  Tool({"type", "--delay", "30", sampleaccount::kPassword});
-  Tool({"key", "Return"});
-  ASSERT_TRUE(ServerSaw({" 2001 ", "password=ok"})) << "step: the login reaches the server\n" << Transcript() << Logs();
-  Keep("clickwalk_1_line_choice.ppm");
-  Tool({"key", "Return"});
-  ASSERT_TRUE(ServerSaw({" 2028 ", "id=1003"})) << "step: the three characters are fetched\n" << Transcript();
-  Keep("clickwalk_2_character_select.ppm");
-  Click(512, 437);
-  Keep("clickwalk_3_character_chosen.ppm");
-  Tool({"key", "Return"});
-  ASSERT_TRUE(ServerSaw({" 3003 "})) << "step: the player's character stands in the world\n" << Transcript() << Logs();
-  Keep("clickwalk_4_world.ppm");
+  roadtest::ProcessGroup run;
+  ASSERT_NO_FATAL_FAILURE(EnterWorld(run));
 
   struct Target {
     const char* name;
@@ -215,7 +106,8 @@ TEST_F(ClickWalkX11, ClicksOnTheDrawnGroundWalkTheCharacterThere) {
   };
   const Target targets[] = {{"far", 700, 432, false}, {"near", 360, 590, false}, {"tap at middle depth", 760, 500, true}};
   std::size_t seen = 0;
-  int n = 5;
+  int n = 6;
+  WindowShot shot;
   for (const Target& t : targets) {
     SCOPED_TRACE(t.name);
     if (t.tap) {
