@@ -209,15 +209,16 @@ TEST_F(CharSelectLoopback, OpeningEmptiesTheLastAnnouncementItsEditCopyAndLines)
   AnnouncementRecord& edit = Win_Announcement_GetEditCopy();
   std::strcpy(edit.text, "half typed");
   edit.value = 9;
-  ASSERT_EQ(Win_Announcement_GetRecord().value, 7);
+  ASSERT_EQ(static_cast<int>(Win_Announcement_GetRecord().value), 7);
   OpenAndReachInput();
   const AnnouncementRecord empty{};
   EXPECT_EQ(std::memcmp(Win_Announcement_GetBuffer(), &empty, sizeof empty), 0);
   for (char c : edit.text) ASSERT_EQ(c, 0);
-  EXPECT_EQ(edit.value, 9) << "only the edit copy's text goes";
+  EXPECT_EQ(static_cast<int>(edit.value), 9) << "only the edit copy's text goes";
   for (std::size_t i = 0; i < kAnnouncementLines; ++i) {
-    EXPECT_EQ(Win_Announcement_GetLines()[i].start, 0);
-    EXPECT_EQ(Win_Announcement_GetLines()[i].length, 0);
+    // Packed fields: compared as values, never bound by reference.
+    EXPECT_EQ(static_cast<int>(Win_Announcement_GetLines()[i].start), 0);
+    EXPECT_EQ(static_cast<int>(Win_Announcement_GetLines()[i].length), 0);
   }
 }
 

@@ -295,8 +295,9 @@ TEST_F(FaceData, TheCharacterInViewKeepsItsNewFaceId) {
   for (const auto& c : cases) {
     const auto p = Message(c.id, c.flag, c.value, c.image);
     Msg_OnFaceChange(p.data(), static_cast<int>(p.size()), 0, nullptr);
-    EXPECT_EQ(Info(other)->faceId, c.otherWant) << c.id << " " << c.value;
-    EXPECT_EQ(Info(own_)->faceId, c.ownWant) << c.id << " " << c.value;
+    // The record is packed: its fields are compared as values, never bound by reference.
+    EXPECT_EQ(static_cast<int>(Info(other)->faceId), c.otherWant) << c.id << " " << c.value;
+    EXPECT_EQ(static_cast<int>(Info(own_)->faceId), c.ownWant) << c.id << " " << c.value;
   }
 }
 
