@@ -47,6 +47,14 @@ auto WithOwnPair(Draw draw) {
 }
 
 std::int32_t Abs(std::int32_t v) { return v < 0 ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(v)) : v; }
+// Script arguments reach the random helpers unchecked: their sums and differences wrap as the
+// 32-bit words they are instead of overflowing.
+std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
 
 constexpr SlotPoint MakeSlot(int i) {
   // Walk the ring: top row, right column, bottom row back, left column up.
@@ -80,26 +88,27 @@ std::uint32_t App_Random() {
 }
 
 std::int32_t App_RandomRange(std::int32_t low, std::int32_t high) {
-  const std::int32_t span = Abs(high - low);
+  const std::int32_t span = Abs(WrapSub(high, low));
   if (span < 2) return low;
-  return WithOwnPair([&] { return low + Plat_RandomBelow(span); });
+  return WithOwnPair([&] { return WrapAdd(low, Plat_RandomBelow(span)); });
 }
 
 std::int32_t App_RandomSpread(std::int32_t a, std::int32_t b) {
   const std::int32_t m = a < b ? a : b;
-  const std::int32_t s = Abs(a - b);
+  const std::int32_t s = Abs(WrapSub(a, b));
   if (s < 2) return m;
   return WithOwnPair([&] {
-    std::int32_t r = m + Plat_RandomBelow(s / 2 + 1);
-    return r + Plat_RandomBelow(s / 2 + (s & 1));
+    const std::int32_t r = WrapAdd(m, Plat_RandomBelow(s / 2 + 1));
+    return WrapAdd(r, Plat_RandomBelow(s / 2 + (s & 1)));
   });
 }
 
 std::int32_t App_RandomTwoHalves(std::int32_t a, std::int32_t b) {
   const std::int32_t low = a < b ? a : b, high = a < b ? b : a;
-  const std::int32_t half = (high - low) / 2;
+  // The distance of the ordered pair always fits 32 unsigned bits, and half of it a signed word.
+  const std::int32_t half = static_cast<std::int32_t>((static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low)) / 2);
   return WithOwnPair([&] {
-    std::int32_t r = low + Plat_RandomBelow(half);
+    const std::int32_t r = low + Plat_RandomBelow(half);
     return r + Plat_RandomBelow(half);
   });
 }

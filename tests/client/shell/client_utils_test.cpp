@@ -80,12 +80,26 @@ TEST_F(ClientUtilsTest, RandomPairRanges) {
       {"spread 4,4", App_RandomSpread, 4, 4, 4, 4},
       {"spread 0,5", App_RandomSpread, 0, 5, 0, 4},
       {"spread 7,1", App_RandomSpread, 7, 1, 1, 6},
+      // Scripts pass any words: a distance past the word wraps as the 32-bit word does.
+      {"range of the whole word wraps to its low end", App_RandomRange, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN},
+      {"spread of the whole word wraps to its low end", App_RandomSpread, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MIN},
   };
   for (const Case& c : cases) {
     std::set<std::int32_t> seen;
     for (int i = 0; i < 2000; ++i) seen.insert(c.draw(c.a, c.b));
     EXPECT_EQ(*seen.begin(), c.low) << c.name;
     EXPECT_EQ(*seen.rbegin(), c.high) << c.name;
+  }
+}
+
+// Two halves of the widest pair stay inside it; the sanitizer build also sees no overflow.
+TEST_F(ClientUtilsTest, TwoHalvesOfTheWidestPairStayInside) {
+  for (int i = 0; i < 200; ++i) {
+    const std::int32_t v = App_RandomTwoHalves(INT32_MAX, INT32_MIN);
+    EXPECT_LT(v, INT32_MAX);
+    const std::int32_t w = App_RandomSpread(-2000000000, 2000000000);
+    EXPECT_GE(w, -2000000000);
+    EXPECT_LE(w, 2000000000);
   }
 }
 
