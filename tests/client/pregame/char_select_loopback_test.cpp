@@ -262,7 +262,7 @@ TEST_F(CharSelectLoopback, ASceneChangeEndsTheWindowsFiguresAndTypedSecondPasswo
   Obj_ResetPool();
   EXPECT_EQ(CharSel_GetWindow(), nullptr);
   EXPECT_EQ(CharSel_GetSecPassBuffer()[0], '\0');
-  for (int n = 0; n < kCharSelectSlots; ++n) EXPECT_EQ(CharSel_GetSlot(n)->figureObject, 0u) << "slot " << n;
+  for (int n = 0; n < kCharSelectSlots; ++n) EXPECT_EQ(static_cast<std::uint32_t>(CharSel_GetSlot(n)->figureObject), 0u) << "slot " << n;
   EXPECT_EQ(CharSel_GetDeleteSecondsLeft(), 10);
 }
 
