@@ -40,7 +40,10 @@ if(QV_SANITIZE OR QV_FUZZ)
     set(qv_sanitizers fuzzer-no-link,address,undefined)
   endif()
   add_compile_options(-fsanitize=${qv_sanitizers} -fno-omit-frame-pointer)
-  if(QV_SANITIZE)
+  # Alone, the sanitizer tree stops at the first report. Beside the fuzzers the reports stay
+  # recoverable, so a fuzz run goes on past one; CI's unit tests still stop at the first through
+  # UBSAN_OPTIONS=halt_on_error=1.
+  if(QV_SANITIZE AND NOT QV_FUZZ)
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
   add_link_options(-fsanitize=address,undefined)

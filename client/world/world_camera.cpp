@@ -251,14 +251,16 @@ void Win_View_StartShake(std::int32_t stepX, std::int32_t stepY, std::int32_t am
     g_cam.shakeX = g_cam.shakeY = 0;
   } else {
     std::int32_t& x = g_cam.shakeX;
+    // Scripts set the steps: the sums are taken wide so a large step clamps instead of overflowing.
+    const std::int64_t wx = x, wy = g_cam.shakeY, a = amplitude;
     if (x >= 0) {
-      x = (x == amplitude) ? -amplitude : (x + stepX > amplitude ? amplitude : x + stepX);
+      x = (x == amplitude) ? -amplitude : (wx + stepX > a ? amplitude : static_cast<std::int32_t>(wx + stepX));
     } else {
-      x = (x == -amplitude) ? amplitude : (x - stepX < -amplitude ? -amplitude : x - stepX);
+      x = (x == -amplitude) ? amplitude : (wx - stepX < -a ? -amplitude : static_cast<std::int32_t>(wx - stepX));
     }
     std::int32_t& y = g_cam.shakeY;
-    if (y >= 0) y = y + stepY > amplitude ? amplitude : y + stepY;
-    else y = y - stepY < -amplitude ? -amplitude : y - stepY;
+    if (y >= 0) y = wy + stepY > a ? amplitude : static_cast<std::int32_t>(wy + stepY);
+    else y = wy - stepY < -a ? -amplitude : static_cast<std::int32_t>(wy - stepY);
   }
   g_cam.shakeCountdown = g_cam.shakeReload = static_cast<std::uint16_t>(period);
 }
