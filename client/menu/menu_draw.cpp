@@ -2,7 +2,13 @@
 
 #include "client/menu/menu_draw.h"
 
+#include "client/menu/menu_neighbours.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
+#include "client/shell/text_tables.h"
+#include "client/tables/item_table.h"
+#include "client/world/status_bar.h"
 #include "client/shell/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
@@ -154,4 +160,147 @@ bool Menu_ShapeSize(const char* file, std::int32_t* width, std::int32_t* height)
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
   return true;
+}
+
+// ---- shapes, digits, selection frame, close button, mission texts ----
+
+void Menu_DrawShape(SceneObject* element, std::int32_t shape, std::int32_t x, std::int32_t y, std::uint32_t flags,
+                    std::int32_t clipDx, std::int32_t clipDy, std::int32_t widthPercent, std::int32_t heightPercent) {
+  if (element == nullptr || shape < 0) return;
+  const ShapeImage* image = Shape_GetData(shape);
+  if (image == nullptr) return;
+  const std::int32_t px = element->x + x, py = element->y + y;
+  const std::int32_t cx = px + clipDx, cy = py + clipDy;
+  // 64-bit products: a gauge may pass any percentage.
+  const auto w = static_cast<std::int32_t>(static_cast<std::int64_t>(image->width) * widthPercent / 100);
+  const auto h = static_cast<std::int32_t>(static_cast<std::int64_t>(image->height) * heightPercent / 100);
+  QueueShape(image, flags | kOwnClip, px, py, element->plane, cx, cy, cx + w, cy + h, 0);
+}
+
+void Menu_DrawShapeFileClipped(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,
+                               std::uint32_t flags, std::int32_t clipDx, std::int32_t clipDy,
+                               std::int32_t widthPercent, std::int32_t heightPercent) {
+  if (file == nullptr) return;
+  Menu_DrawShape(element, Shape_LookupName(file), x, y, flags, clipDx, clipDy, widthPercent, heightPercent);
+}
+
+std::int32_t Menu_DrawDigits(std::int32_t firstDigit, std::int32_t x, std::int32_t y, std::int32_t plane,
+                             std::int32_t number) {
+  auto n = static_cast<std::uint32_t>(number < 0 ? 0 : number);
+  std::int32_t at = x;
+  for (;;) {
+    QueueShape(Shape_GetData(firstDigit + static_cast<std::int32_t>(n % 10)), 0, at, y, plane, 0, 0, 0, 0, 0);
+    n /= 10;
+    if (n == 0) break;
+    at -= 7;
+  }
+  return at;
+}
+
+void Menu_DrawDigitsSuffixed(std::int32_t firstDigit, std::int32_t x, std::int32_t y, std::int32_t plane,
+                             std::int32_t number) {
+  const std::int32_t left = Menu_DrawDigits(firstDigit, x, y, plane, number);
+  QueueShape(NamedShape("Shape\\Menu\\s10.SHP"), 0, left - 7, y, plane, 0, 0, 0, 0, 0);
+}
+
+namespace {
+constexpr const char* kSlotDigits = "Shape\\Menu\\s0.SHP";
+}  // namespace
+
+void Menu_DrawItemCount(SceneObject* slot, std::int32_t y, std::int32_t plane, std::int32_t number,
+                        std::int32_t itemCode) {
+  if (slot == nullptr || !Tbl_IsStackable(itemCode)) return;
+  const ShapeId digits = Shape_LookupName(kSlotDigits);
+  if (digits >= 0) Menu_DrawDigits(digits, slot->x + 27, y + 24, plane, number);
+}
+
+void Menu_DrawItemMark(std::int32_t slotX, std::int32_t y, std::int32_t plane, std::int32_t number,
+                       std::int32_t itemCode) {
+  if (Tbl_IsStackable(itemCode)) return;
+  const ShapeId digits = Shape_LookupName(kSlotDigits);
+  if (digits >= 0) Menu_DrawDigitsSuffixed(digits, slotX + 27, y, plane, number);
+}
+
+void Menu_DrawSlotCount(SceneObject* slot, std::int32_t y, std::int32_t plane, std::int32_t number) {
+  if (slot == nullptr) return;
+  const ShapeId digits = Shape_LookupName(kSlotDigits);
+  if (digits >= 0) Menu_DrawDigits(digits, slot->x + 27, y + 24, plane, number);
+}
+
+namespace {
+std::int32_t g_selectionPhase = 0;
+}  // namespace
+
+std::int32_t Menu_GetSelectionPhase() {
+  const std::int32_t counter = Win_StatusBar_GetFrameCounter();
+  if (counter % 3 == 0) g_selectionPhase = counter % 6 == 0 ? 0 : 1;
+  return g_selectionPhase;
+}
+
+void Menu_DrawSelectionFrame(std::int32_t x, std::int32_t y, std::int32_t plane, std::int32_t style) {
+  const char* file = style == 0 ? "Shape\\Menu\\listSelFrm1_1.SHP"
+                     : style == 1 ? "Shape\\Menu\\listSelFrm2_1.SHP"
+                                  : nullptr;
+  const ShapeId base = file != nullptr ? Shape_LookupName(file) : 0;
+  if (base < 0) return;
+  QueueShape(Shape_GetData(base + Menu_GetSelectionPhase()), 0, x, y, plane, 0, 0, 0, 0, 0);
+}
+
+SceneObject* Menu_AddCloseButton(SceneObject* window, std::int32_t type,
+                                 void (*callback)(SceneObject*, std::int32_t, std::int32_t)) {
+  if (window == nullptr) return nullptr;
+  std::int32_t x = 428;
+  switch (type) {
+    case 0: x = 258; break;
+    case 1: x = 355; break;
+    case 3: x = 351; break;
+    case 4: x = 715; break;
+    case 5: x = 776; break;
+    case 99: x = 448; break;
+    default: break;
+  }
+  ButtonDesc d;
+  d.owner = window;
+  d.x = x;
+  d.y = 35;
+  d.id = 4;
+  d.shape = Shape_LookupName("Shape\\Menu\\Btn06_1.SHP");
+  d.frames = 1;
+  d.soundId = 4;
+  d.callback = callback != nullptr ? callback : &Menu_StandardClose;
+  // Without the sprite the button keeps a usable size.
+  if (d.shape < 0) d.width = d.height = 20;
+  return Menu_AddButton(d);
+}
+
+void Menu_StandardClose(SceneObject* button, std::int32_t event, std::int32_t) {
+  if (button == nullptr) return;
+  if (event == ElementEvent_Draw) {
+    if (ElementView(button).id() == 3) Menu_DrawButtonLabel(button, 1, Text_GetName(20001));
+    return;
+  }
+  if (event != ElementEvent_Click) return;
+  Menu_Close(Menu_FindId(Obj_GetParent(button)));
+}
+
+namespace {
+std::int32_t MissionWord(std::int32_t code, std::int32_t word) {
+  const std::int32_t* record = Tbl_GetMissionRecord(code);
+  return record != nullptr ? record[word] : 0;
+}
+}  // namespace
+
+std::int32_t Menu_MissionTextId(std::int32_t code) { return MissionWord(code, 2); }
+const char* Menu_MissionText(std::int32_t code) { return Text_GetName(Menu_MissionTextId(code)); }
+std::int32_t Menu_MissionStepTextId(std::int32_t code, std::int32_t step) {
+  return step < 0 || step > 32 ? 0 : MissionWord(code, 3 * step + 2);
+}
+const char* Menu_MissionStepText(std::int32_t code, std::int32_t step) {
+  return Text_GetName(Menu_MissionStepTextId(code, step));
+}
+std::int32_t Menu_MissionStepValue2(std::int32_t code, std::int32_t step) {
+  return step < 0 || step > 32 ? 0 : MissionWord(code, 3 * step + 3);
+}
+const char* Menu_MissionStepText2(std::int32_t code, std::int32_t step) {
+  return Text_GetName(Menu_MissionStepValue2(code, step));
 }

@@ -42,3 +42,49 @@ void Menu_FillBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_
 // the name is unknown.
 std::int32_t Menu_DrawShapeFile(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,
                                 std::uint32_t flags);
+
+// ---- shapes, digits, selection frame, close button, mission texts ----
+
+// The shape at (element x + x, element y + y) on the element's plane, clipped to widthPercent
+// and heightPercent of its size from (that point + (clipDx, clipDy)); 100, 100 is the whole
+// shape, gauges pass their fill as a percentage.
+void Menu_DrawShape(SceneObject* element, std::int32_t shape, std::int32_t x, std::int32_t y, std::uint32_t flags,
+                    std::int32_t clipDx, std::int32_t clipDy, std::int32_t widthPercent, std::int32_t heightPercent);
+void Menu_DrawShapeFileClipped(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,
+                               std::uint32_t flags, std::int32_t clipDx, std::int32_t clipDy,
+                               std::int32_t widthPercent, std::int32_t heightPercent);
+// The decimal digits of `number` (0 or more) right to left, the last digit at x and each earlier
+// one 7 pixels further left, digit d as shape firstDigit + d; at least one digit. The suffixed
+// form adds the "Shape\Menu\s10.SHP" sign 7 pixels left of the last digit drawn. Both return the
+// x of the leftmost digit.
+std::int32_t Menu_DrawDigits(std::int32_t firstDigit, std::int32_t x, std::int32_t y, std::int32_t plane,
+                             std::int32_t number);
+void Menu_DrawDigitsSuffixed(std::int32_t firstDigit, std::int32_t x, std::int32_t y, std::int32_t plane,
+                             std::int32_t number);
+// Slot numbers in the "Shape\Menu\s0.SHP" digits at the slot's screen position: the count of a
+// stacked item (x + 27, y + 24), the mark of an item that does not stack (x + 27, y), any count.
+void Menu_DrawItemCount(SceneObject* slot, std::int32_t y, std::int32_t plane, std::int32_t number,
+                        std::int32_t itemCode);
+void Menu_DrawItemMark(std::int32_t slotX, std::int32_t y, std::int32_t plane, std::int32_t number,
+                       std::int32_t itemCode);
+void Menu_DrawSlotCount(SceneObject* slot, std::int32_t y, std::int32_t plane, std::int32_t number);
+// The blinking list-selection frame: style 0 "listSelFrm1_1", 1 "listSelFrm2_1"; the frame
+// changes every 3 frames of the status bar's counter.
+void Menu_DrawSelectionFrame(std::int32_t x, std::int32_t y, std::int32_t plane, std::int32_t style);
+// The blink phase as the next selection frame will draw it (tests).
+std::int32_t Menu_GetSelectionPhase();
+
+// The standard close button (id 4, "Shape\Menu\Btn06_1.SHP") at y 35 and an x by window type
+// (0: 258, 1: 355, 3: 351, 4: 715, 5: 776, 99: 448, else 428); a null callback gives
+// Menu_StandardClose. Null for a null window.
+SceneObject* Menu_AddCloseButton(SceneObject* window, std::int32_t type, void (*callback)(SceneObject*, std::int32_t, std::int32_t));
+// Closes the owner's menu on a click; a button of id 3 draws text 20001 as its caption.
+void Menu_StandardClose(SceneObject* button, std::int32_t event, std::int32_t value);
+
+// Texts of the mission table (text id 0 / "" for a missing record; steps above 32 give 0).
+std::int32_t Menu_MissionTextId(std::int32_t code);
+const char* Menu_MissionText(std::int32_t code);
+std::int32_t Menu_MissionStepTextId(std::int32_t code, std::int32_t step);
+const char* Menu_MissionStepText(std::int32_t code, std::int32_t step);
+std::int32_t Menu_MissionStepValue2(std::int32_t code, std::int32_t step);
+const char* Menu_MissionStepText2(std::int32_t code, std::int32_t step);

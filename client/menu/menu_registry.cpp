@@ -2,7 +2,9 @@
 
 #include "client/menu/menu_registry.h"
 
+#include "client/menu/common_dialogs.h"
 #include "client/menu/menu_neighbours.h"
+#include "client/menu/v38_window.h"
 #include "client/menu/window_elements.h"
 #include "client/shell/boot_services.h"
 #include "client/shell/client_utils.h"
@@ -108,6 +110,8 @@ void Menu_Register(std::int32_t id, MenuOpenFn open, MenuCloseFn close, std::int
 }
 
 void Menu_RegisterAll() {
+  // The framework's own dialogs are there from the start-up on.
+  Dlg_RegisterCommonDialogs();
   for (const Registration& r : kRegistrations) {
     const WindowFunctions& f = g_functions[r.id];
     MenuCloseFn close = f.close ? f.close : &Menu_DefaultClose;
@@ -282,7 +286,13 @@ void Menu_Centre(void* instance, std::int32_t) {
 }
 
 void Menu_DefaultClose(void* instance) {
-  if (instance) ElementView(static_cast<SceneObject*>(instance)).lifeState() = MenuWindow_Closing;
+  if (instance == nullptr) return;
+  // A V38 window registered without its own close function is not a scene object.
+  if (V38::MenuWindow* w = V38::FindWindow(instance)) {
+    w->Close();
+    return;
+  }
+  ElementView(static_cast<SceneObject*>(instance)).lifeState() = MenuWindow_Closing;
 }
 
 std::int32_t Menu_IsBattleSkillId(std::int32_t id) { return id >= 104 && id <= 106 ? 1 : 0; }

@@ -560,6 +560,7 @@ void Win_StatusBar_SetMode(std::int32_t page) {
 }
 
 std::int32_t Win_StatusBar_GetMode() { return g_bar.window ? g_bar.page : -1; }
+std::int32_t Win_StatusBar_GetFrameCounter() { return g_bar.frames; }
 
 void Win_StatusBar_SetChatInput(const char* text) {
   if (g_bar.window == nullptr || !g_bar.edit) return;

@@ -27,6 +27,8 @@ void* Win_StatusBar_OpenForMenu(void* argument);
 
 void Win_StatusBar_SetMode(std::int32_t page);
 std::int32_t Win_StatusBar_GetMode();
+// Frames the bar's process has run (the blink clock of list selections).
+std::int32_t Win_StatusBar_GetFrameCounter();
 void Win_StatusBar_SetChatInput(const char* text);
 void Win_StatusBar_SetChatInputPrefixed(const char* text);
 // Empties the chat edit box (after a line was sent).

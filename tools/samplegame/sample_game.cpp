@@ -111,11 +111,39 @@ const LoginShape kDialogShapes[] = {
 };
 const CatalogueText kDialogTexts[] = {{16, "確定"}, {17, "取消"}};
 
+// The menu kit's dialogs and framed windows: number entry, soft keyboard, text prompt, the V38
+// frames, tabs and scroll bar, the list-selection frames and the slot digits. Frames of one
+// animation are listed in order, so their ids follow each other.
+const LoginShape kMenuKitShapes[] = {
+    {"SHAPE\\MENU\\NUMFRM.SHP", 180, 110, 0x2124},        {"SHAPE\\MENU\\NUMMINUS.SHP", 20, 20, 0x4A69},
+    {"SHAPE\\MENU\\NUMPLUS.SHP", 20, 20, 0x4A69},         {"SHAPE\\MENU\\011EDIT.SHP", 96, 22, 0x0841},
+    {"SHAPE\\MENU\\EDIT2.SHP", 60, 22, 0x0841},           {"SHAPE\\MENU\\EDIT4.SHP", 300, 22, 0x0841},
+    {"SHAPE\\MENU\\SECPASSFRM.SHP", 377, 90, 0x2124},     {"SHAPE\\MENU\\KEYBOARDBG.SHP", 360, 98, 0x18E7},
+    {"SHAPE\\MENU\\BTN12_1.SHP", 20, 20, 0x4A69},         {"SHAPE\\MENU\\BTN12_2.SHP", 20, 20, 0x3186},
+    {"SHAPE\\MENU\\011FRM.SHP", 320, 400, 0x18E7},        {"SHAPE\\MENU\\010BASE2.SHP", 420, 450, 0x18E7},
+    {"SHAPE\\MENU\\V38\\017_2TABL.SHP", 250, 34, 0x2945}, {"SHAPE\\MENU\\V38\\017_2TABR.SHP", 250, 34, 0x2945},
+    {"SHAPE\\MENU\\SCROLLUP01.SHP", 16, 16, 0x4A69},      {"SHAPE\\MENU\\SCROLLDN01.SHP", 16, 16, 0x4A69},
+    {"SHAPE\\MENU\\SCROLLBLK01_1.SHP", 16, 400, 0x6B6D},  {"SHAPE\\MENU\\SCROLLBLK01_2.SHP", 16, 4, 0x8410},
+    {"SHAPE\\MENU\\V38\\SCROLLBG.SHP", 16, 800, 0x1082}, {"SHAPE\\MENU\\LISTSELFRM1_1.SHP", 60, 40, 0xFFE0},
+    {"SHAPE\\MENU\\LISTSELFRM1_2.SHP", 60, 40, 0xFD20},   {"SHAPE\\MENU\\LISTSELFRM2_1.SHP", 200, 24, 0xFFE0},
+    {"SHAPE\\MENU\\LISTSELFRM2_2.SHP", 200, 24, 0xFD20},  {"SHAPE\\MENU\\S0.SHP", 6, 9, 0xC618},
+    {"SHAPE\\MENU\\S1.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S2.SHP", 6, 9, 0xC618},
+    {"SHAPE\\MENU\\S3.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S4.SHP", 6, 9, 0xC618},
+    {"SHAPE\\MENU\\S5.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S6.SHP", 6, 9, 0xC618},
+    {"SHAPE\\MENU\\S7.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S8.SHP", 6, 9, 0xC618},
+    {"SHAPE\\MENU\\S9.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S10.SHP", 6, 9, 0xC618},
+};
+// Their texts: the number entry's title, the close caption, the kind-5 box's prompt, the
+// framed windows' default caption and the probe list window's title and tabs.
+const CatalogueText kMenuKitTexts[] = {{20035, "請輸入數量"}, {20063, "請輸入數字"},
+                                       {20077, "選項"}, {20078, "清單"}, {20079, "全部"}, {20080, "收藏"}};
+
 std::vector<CatalogueText> NameTexts() {
   std::vector<CatalogueText> rows(std::begin(kNames), std::end(kNames));
   rows.insert(rows.end(), std::begin(kLoginTexts), std::end(kLoginTexts));
   rows.insert(rows.end(), std::begin(kRoadTexts), std::end(kRoadTexts));
   rows.insert(rows.end(), std::begin(kDialogTexts), std::end(kDialogTexts));
+  rows.insert(rows.end(), std::begin(kMenuKitTexts), std::end(kMenuKitTexts));
   for (const SampleText& t : ScreenNameTexts()) rows.push_back({t.id, t.utf8});
   return rows;
 }
@@ -124,6 +152,7 @@ std::vector<LoginShape> PanelShapes() {
   std::vector<LoginShape> panels(std::begin(kLoginShapes), std::end(kLoginShapes));
   panels.insert(panels.end(), std::begin(kRoadShapes), std::end(kRoadShapes));
   panels.insert(panels.end(), std::begin(kDialogShapes), std::end(kDialogShapes));
+  panels.insert(panels.end(), std::begin(kMenuKitShapes), std::end(kMenuKitShapes));
   return panels;
 }
 

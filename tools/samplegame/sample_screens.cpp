@@ -631,6 +631,32 @@ const std::map<std::string, Painter>& Painters() {
       c.Line(3, 8, 9, 0, Rgb(90, 240, 100), 2);
       return c.p;
     });
+    // The menu kit: slot digits in a 3 x 5 pattern doubled, the plus and minus of the number
+    // entry, the scroll arrows, the soft keyboard's keys.
+    static const char* const kDigitRows[11] = {"111101101101111", "010110010010111", "111001111100111",
+                                               "111001111001111", "101101111001001", "111100111001111",
+                                               "111100111101111", "111001001001001", "111101111101111",
+                                               "111101111001111", "000101010101000"};
+    for (int d = 0; d <= 10; ++d)
+      add("Shape\\Menu\\s" + std::to_string(d) + ".SHP", [d] {
+        Canvas c(6, 10);
+        for (int i = 0; i < 15; ++i)
+          if (kDigitRows[d][i] == '1') c.Rect(i % 3 * 2, i / 3 * 2, i % 3 * 2 + 1, i / 3 * 2 + 1, Rgb(240, 240, 220));
+        return c.p;
+      });
+    add("Shape\\Menu\\NumPlus.SHP", [] {
+      return Icon(20, 20, Rgb(70, 110, 80), [](Canvas& c) { c.Rect(5, 9, 14, 10, 0xFFFF); c.Rect(9, 5, 10, 14, 0xFFFF); });
+    });
+    add("Shape\\Menu\\NumMinus.SHP", [] { return Icon(20, 20, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(5, 9, 14, 10, 0xFFFF); }); });
+    add("Shape\\Menu\\ScrollUp01.SHP", [] {
+      return Icon(16, 16, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 5; ++r) c.Rect(8 - r, 5 + r, 7 + r, 5 + r, 0xFFFF); });
+    });
+    add("Shape\\Menu\\ScrollDn01.SHP", [] {
+      return Icon(16, 16, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 5; ++r) c.Rect(8 - r, 10 - r, 7 + r, 10 - r, 0xFFFF); });
+    });
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn12_") + (pressed ? "2" : "1") + ".SHP",
+          [pressed] { return Button(20, 20, Rgb(70, 84, 120), pressed); });
     // The framed boxes' edges (long enough for any box; the drawing clips them) and corners.
     const std::uint16_t edge = kGold;
     add("Shape\\Menu\\V38\\Interaction1_008.SHP", [edge] { Canvas c(1920, 2); c.Rect(0, 0, 1919, 1, edge); return c.p; });

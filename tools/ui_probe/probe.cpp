@@ -25,6 +25,9 @@
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/menu/message_box.h"
+#include "client/menu/common_dialogs.h"
+#include "client/menu/number_entry.h"
+#include "client/menu/v38_window.h"
 #include "client/pregame/char_select.h"
 #include "client/pregame/login.h"
 #include "client/pregame/pregame_session.h"
@@ -68,6 +71,7 @@
 #include "tools/ui_probe/road_peer.h"
 #include "tools/ui_probe/scenario.h"
 #include "tools/ui_probe/test_window.h"
+#include "tools/ui_probe/v38_window.h"
 #include "tools/serverlist/serverlist_tool.h"
 #include "tools/testpeer/login_server.h"
 #include "tools/windemo/screen_png.h"
@@ -83,11 +87,13 @@ namespace {
 struct NamedWindow {
   const char* name;
   MenuOpenFn open;
+  MenuCloseFn close = nullptr;  // null: the registry's default
 };
 void* OpenGallery(void*) { return Menu_OpenWidgetGallery(); }
 const NamedWindow kWindows[] = {
     {"test", &OpenTestWindow},
     {"gallery", &OpenGallery},
+    {"v38list", &OpenV38ListWindow, &Menu_CloseV38Window},
 };
 
 std::int64_t PlayerCell(bool x) {
@@ -974,7 +980,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     if (!need(2) || !ParseInt(a[0], &n)) return Bad(c, error);
     for (const NamedWindow& w : kWindows)
       if (a[1] == w.name) {
-        Menu_SetWindowFunctions(n, w.open, nullptr);
+        Menu_SetWindowFunctions(n, w.open, w.close);
         return true;
       }
     *error = "no probe window " + a[1];
@@ -1105,6 +1111,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     // edit group and objects stay out of their dumps.
     out.push_back(Action([](std::string*) {
       Login_ForgetWindowsForTests();
+      Menu_Close(81);  // the soft keyboard the login window opened goes with it
       return true;
     }));
     out.push_back(Frames(1));
@@ -1173,6 +1180,107 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       return error->empty();
     }));
     return true;
+  }
+  // ---- the menu kit's dialogs and the V38 list window ----
+  if (c.name == "numentry") {
+    // "numentry MIN MAX INITIAL": the number entry with a callback the event log records;
+    // "numentry dump": its range and field.
+    if (a.size() == 1 && a[0] == "dump") {
+      out.push_back(Action([](std::string*) {
+        std::int32_t lo = 0, hi = 0;
+        std::string text = Header("numentry");
+        if (Dlg_GetNumberEntryRange(&lo, &hi))
+          text += "range " + std::to_string(lo) + " to " + std::to_string(hi) + " field " +
+                  Quoted(Dlg_GetNumberEntryText()) + "\n";
+        else
+          text += "not open\n";
+        Emit(text);
+        return true;
+      }));
+      return true;
+    }
+    std::int32_t lo = 0, hi = 0, initial = 0;
+    if (!need(3) || !ParseInt(a[0], &lo) || !ParseInt(a[1], &hi) || !ParseInt(a[2], &initial)) return Bad(c, error);
+    out.push_back(Action([lo, hi, initial](std::string* why) {
+      const NumberEntryCallback cb = [](void*, std::int32_t button, std::int32_t value) {
+        LogEvent("number entry answered (" + std::to_string(button) + ", " + std::to_string(value) + ")");
+      };
+      if (Dlg_ShowNumberEntryCb(lo, hi, initial, 0, nullptr, cb, -1) == nullptr) *why = "no number entry";
+      return why->empty();
+    }));
+    return true;
+  }
+  if (c.name == "softkey") {
+    // "softkey TEXT": each character clicked on the soft keyboard (menu 81) where its key is.
+    if (!need(1)) return false;
+    for (const char ch : a[0]) {
+      std::int32_t id = 0;
+      if (ch >= '0' && ch <= '9') id = 100 + (ch - '0');
+      else if (ch >= 'a' && ch <= 'z') id = 110 + (ch - 'a');
+      else if (ch >= 'A' && ch <= 'Z') id = 110 + (ch - 'A');
+      if (id == 0) {
+        *error = std::string("the soft keyboard has no key ") + ch;
+        return false;
+      }
+      out.push_back(Action([id](std::string* why) {
+        SceneObject* board = Menu_Get(81);
+        SceneObject* key = nullptr;
+        for (SceneObject* o = board != nullptr ? board->next : nullptr; o != nullptr && BelongsTo(o, board); o = o->next)
+          if (Obj_GetKindTag(o) == ElementKind_Button && ElementView(o).id() == id) key = o;
+        if (key == nullptr) {
+          *why = "the soft keyboard is not open";
+          return false;
+        }
+        const std::int32_t x = key->x - Gfx_GetCameraX() + (key->collideX2 - key->collideX1) / 2;
+        const std::int32_t y = key->y - Gfx_GetCameraY() + (key->collideY2 - key->collideY1) / 2;
+        PostMove(x, y);
+        PostButton(false, true);
+        return true;
+      }));
+      out.push_back(Frames(kClickFrames));
+      out.push_back(Action([](std::string*) {
+        PostButton(false, false);
+        return true;
+      }));
+      out.push_back(Frames(kClickFrames));
+    }
+    return true;
+  }
+  if (c.name == "v38") {
+    // "v38 rows COUNT EXTENT" | "v38 dump" | "v38 point up|thumb|down" (the pointer moves there).
+    if (!need(1)) return false;
+    if (a[0] == "dump") {
+      out.push_back(Action([](std::string*) {
+        Emit(Header("v38 list") + DescribeV38ListWindow());
+        return true;
+      }));
+      return true;
+    }
+    if (a[0] == "rows") {
+      std::int32_t count = 0, extent = 0;
+      if (!need(3) || !ParseInt(a[1], &count) || !ParseInt(a[2], &extent)) return Bad(c, error);
+      out.push_back(Action([count, extent](std::string* why) {
+        if (!SetV38ListRows(count, extent)) *why = "the v38 list window is not open";
+        return why->empty();
+      }));
+      out.push_back(Frames(1));
+      return true;
+    }
+    if (a[0] == "point") {
+      if (!need(2) || (a[1] != "up" && a[1] != "thumb" && a[1] != "down")) return Bad(c, error);
+      const std::int32_t control = a[1] == "up" ? 0 : a[1] == "thumb" ? 1 : 2;
+      out.push_back(Action([control](std::string* why) {
+        std::int32_t x = 0, y = 0;
+        if (!V38BarPoint(control, &x, &y)) {
+          *why = "the v38 list window is not open";
+          return false;
+        }
+        PostMove(x - Gfx_GetCameraX(), y - Gfx_GetCameraY());
+        return true;
+      }));
+      return true;
+    }
+    return Bad(c, error);
   }
   if (c.name == "charselect") {
     // Character select as the login leaves it: three sample characters fetched, the first chosen.

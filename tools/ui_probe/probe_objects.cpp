@@ -3,6 +3,7 @@
 #include <map>
 
 #include "client/menu/menu_registry.h"
+#include "client/menu/v38_window.h"
 #include "client/menu/window_elements.h"
 #include "client/world/ui_services_standin.h"
 #include "engine/objects/object_defs.h"
@@ -89,6 +90,8 @@ void TrackWindows() {
   ProbeObjects& p = g_objects;
   for (std::int32_t id = 0; id < kMenuIdCount; ++id) {
     SceneObject* w = Menu_Get(id);
+    // A V38 window is followed by the object it drives.
+    if (const V38::MenuWindow* v = V38::FindWindow(w)) w = v->object();
     const ObjectHandle h = w ? Obj_GetHandle(w) : 0;
     if (h == 0 || p.windows.count(h)) continue;
     p.windows[h] = TrackedWindow{id, -1};
