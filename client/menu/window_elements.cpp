@@ -216,7 +216,14 @@ std::int32_t Menu_TrackPress(SceneObject* element) {
     element->stateFlags &= ~0x1868000u;
     return 0;
   }
-  switch (Obj_TrackDrag(element)) {
+  // The engine's drag writes its offset into the word this kit keeps the window's own data in
+  // (a driven window's record handle); the offset belongs in the position word.
+  ElementView view(element);
+  const std::int32_t windowData = view.windowData();
+  const std::int32_t dragged = Obj_TrackDrag(element);
+  if (dragged == 2) view.position() = view.windowData();
+  view.windowData() = windowData;
+  switch (dragged) {
     case 1:
       element->stateFlags |= kElemPressed;
       ClientStateFlags |= kUiBusyFlag;

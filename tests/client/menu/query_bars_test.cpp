@@ -114,3 +114,31 @@ TEST_F(QueryBars, EnterAnswersKindsOneToThree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dragging moves the bar's position word and leaves the word that holds its record alone: the
+// dragged bar still answers.
+TEST_F(QueryBars, ADraggedBarFollowsThePointerAndStillAnswers) {
+  SceneObject* bar = Dlg_ShowQueryBar(1, "Drag me", nullptr, &Record, 3);
+  ASSERT_NE(bar, nullptr);
+  Frames(3);
+  std::int32_t x, y, w, h;
+  Menu_GetRect(bar, &x, &y, &w, &h);
+  const std::int32_t startX = Menu_GetX(bar), startY = Menu_GetY(bar);
+  MoveTo(x + 3, y + h / 2);
+  Frames(2);
+  LeftDown();
+  Frames(2);
+  MoveTo(x + 43, y + h / 2 + 30);
+  Frames(3);
+  LeftUp();
+  Frames(2);
+  EXPECT_EQ(Menu_GetX(bar) - startX, 40);
+  EXPECT_EQ(Menu_GetY(bar) - startY, 30);
+  ASSERT_EQ(Dlg_GetQueryBar(3), bar);
+  ClickButton(3, 1);
+  EXPECT_EQ(g_calls.size(), 1u);
+}
+
+}  // namespace
