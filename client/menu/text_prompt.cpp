@@ -30,6 +30,12 @@ constexpr std::uint32_t kFrameStateBits = 0x3860000u;
 
 char g_text[kPromptChars + 1] = {};
 
+// A text of the tables, "" when there is none.
+std::string TextOf(std::int32_t id) {
+  const char* t = Text_GetName(id);
+  return t != nullptr ? t : "";
+}
+
 struct PromptBody : MenuWindowBody {
   explicit PromptBody(TextPromptCallback cb) : callback(cb) {}
   TextPromptCallback callback;
@@ -119,8 +125,8 @@ void Dlg_SetPromptTitle(std::uint32_t title, std::int32_t value) {
   p->value = value;
   if (title & 0x80000000u) {
     // The format text is filled with the item's name as its one argument, nothing else.
-    const std::string format = Text_GetName(static_cast<std::int32_t>(title & 0x7FFFFFFFu));
-    const std::string name = Text_GetName(Tbl_GetItemNameId(value));
+    const std::string format = TextOf(static_cast<std::int32_t>(title & 0x7FFFFFFFu));
+    const std::string name = TextOf(Tbl_GetItemNameId(value));
     std::string out;
     bool used = false;
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -137,7 +143,7 @@ void Dlg_SetPromptTitle(std::uint32_t title, std::int32_t value) {
     }
     p->title = out;
   } else {
-    p->title = Text_GetName(static_cast<std::int32_t>(title));
+    p->title = TextOf(static_cast<std::int32_t>(title));
   }
 }
 
