@@ -32,7 +32,7 @@ struct EntryRow : V38::MenuListItem {
     Menu_DrawFramedBox(o->x, o->y, o->x + 56, o->y + 36, o->plane);
     char text[16];
     std::snprintf(text, sizeof text, "%d", shown);
-    Menu_DrawText(o, text, 0, 0, 56, 36, 1, 0, 9, 2, 1, 0, 16);
+    Menu_DrawText(o, text, 0, 0, 56, 36, 1, 0, 1, 2, 1, 0, 16);
     return 1;
   }
 };

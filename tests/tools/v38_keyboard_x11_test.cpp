@@ -1,0 +1,49 @@
+// A V38 window and the soft keyboard in the client's real window under a private X server: the
+// probe opens the keyboard and the probe's framed list window, and a capture of the X window shows
+// the list window's frame, the keyboard's keys and the start picture beside them. Both pictures
+// are kept in the artefact folder. Skipped when Xvfb, libX11 or the TrueType font is missing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/support/test_env.h"
+#include "tools/windemo/screen_png.h"
+
+#include "tests/support/x11_session.h"  // last: it brings Xlib's macros
+#include "tests/support/probe_window.h"
+
+namespace {
+
+using namespace qvtest::x11;
+using qvtest::Black;
+using qvtest::Show;
+
+// The list window at 300,150 (320 x 400 frame; its cells from 330,240, its bar at 510,240) and
+// the keyboard at the top-left corner (keys from 10,10, 20 x 20 each).
+constexpr int kFrameX = 600, kFrameY = 500;
+constexpr int kKeyX = 20, kKeyY = 20;
+constexpr int kBesideX = 150, kBesideY = 400;
+
+bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
+bool Face(const Rgb& c) { return c.r >= 40 && c.r < 170 && c.b >= c.r && c.b - c.r < 90; }
+
+TEST(V38KeyboardX11, ListWindowAndSoftKeyboardInTheRealWindow) {
+  qvtest::X11Session session;
+  if (!session.StartOrSkip({.font = true, .program = "tools/ui_probe/ui_probe"})) return;
+
+  WindowShot shot;
+  bool shown = false;
+  if (!qvtest::RunProbeInWindow(session, "nologin\nopen 81\nregister 8 v38list\nopen 8\nframes 10\n",
+                                "v38_keyboard_probe.png", "v38_keyboard_x11.png",
+                                [](const WindowShot& s) {
+                                  return s.w >= 1024 && s.h >= 768 && Dark(s.At(kFrameX, kFrameY)) &&
+                                         Face(s.At(kKeyX, kKeyY)) && !Black(s.At(kBesideX, kBesideY));
+                                },
+                                &shot, &shown))
+    return;
+  ASSERT_TRUE(shown) << "the window never showed them: frame " << Show(shot.At(kFrameX, kFrameY)) << " key "
+                     << Show(shot.At(kKeyX, kKeyY)) << " beside " << Show(shot.At(kBesideX, kBesideY));
+}
+
+}  // namespace
