@@ -63,8 +63,11 @@ void Usage(FILE* to) {
                "  own ID X Y [WEAPON] (the own character's id, place and carried weapon item) | cursor (dumps\n"
                "    what the world pointer found) | attack ID | cast SKILL LEVEL ID (the player's orders)\n"
                "  soldier ID TARGET (character ID becomes an own soldier and is commanded to attack TARGET)\n"
+               "  numentry MIN MAX INITIAL (the number entry, its answer in the event log) | numentry dump\n"
+               "  softkey TEXT (each character clicked on the soft keyboard, menu 81)\n"
+               "  v38 rows COUNT EXTENT | v38 dump | v38 point up|thumb|down (the probe's V38 list window)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
-               "Probe windows: test, gallery.  State fields: %s\n",
+               "Probe windows: test, gallery, v38list.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
 }
 

@@ -51,6 +51,11 @@
 //                             SDL2 backend this is the picture the real window shows
 //   waitfile PATH [SECONDS]   frames run until PATH (relative: to --shots) exists, for a test that
 //                             looks at the real window meanwhile (default limit 300 s)
+//   numentry MIN MAX INITIAL  the number entry (menu 74) with a callback the event log records;
+//                             `numentry dump` shows its range and field
+//   softkey TEXT              each character clicked where its key lies on the soft keyboard (menu 81)
+//   v38 rows COUNT EXTENT     new entries of the probe's V38 list window (`register ID v38list`);
+//   v38 dump | v38 point up|thumb|down   its place, tab, bar and cells / the pointer to a bar control
 //   quit                      ends the run here
 // Sent messages reach the fake server when the client writes them (its next poll).
 //
