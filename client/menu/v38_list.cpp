@@ -260,7 +260,9 @@ void MenuList::SetRows(const void* rowsData, std::int32_t entryCount, std::int32
   count = std::max(0, entryCount);
   extent = std::max(rowsExtent, count);
   if (bar_ != nullptr && columns > 0) {
-    bar_->SetContentLength((extent + columns - 1) / columns * pitchY);
+    // In 64 bits and capped: the extent comes from the caller's data.
+    const std::int64_t rowsCovered = (static_cast<std::int64_t>(extent) + columns - 1) / columns;
+    bar_->SetContentLength(static_cast<std::int32_t>(std::min<std::int64_t>(rowsCovered * pitchY, 0x3FFFFFFF)));
     bar_->Layout();
   }
   order.resize(static_cast<std::size_t>(count));

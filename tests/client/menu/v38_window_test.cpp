@@ -319,3 +319,20 @@ TEST(MenuDrawHelpers, MissingMissionsGiveTextZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(V38Windows, AHugeExtentKeepsTheBarsLengthsSound) {
+  ListWindow* w = OpenAs<ListWindow>();
+  ASSERT_NE(w, nullptr);
+  w->list->SetRows(w->data.data(), 60, 0x7FFFFFFF);
+  Frames(2);
+  const V38::MenuVScrlBar* bar = w->list->bar();
+  EXPECT_GT(bar->content, bar->track);
+  w->list->ScrollDown();
+  Frames(1);
+  // Rows past the data are filler cells.
+  EXPECT_EQ(w->Shown().front(), 103);
+}
+
+}  // namespace
