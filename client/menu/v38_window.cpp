@@ -301,7 +301,10 @@ std::int32_t MenuMsgMapping::CloseHandler() {
   const MenuWindow* root = this;
   for (std::int32_t guard = 0; root->parent_ != nullptr && guard < 64; ++guard) root = root->parent_;
   const std::int32_t id = Menu_FindId(root);
-  if (id >= 0) Menu_Close(id);
+  if (id >= 0)
+    Menu_Close(id);
+  else
+    const_cast<MenuWindow*>(root)->Close();  // a window opened outside the registry
   return 1;
 }
 
@@ -588,7 +591,8 @@ std::int32_t TimerQueue::Run() {
 }  // namespace V38
 
 void Menu_CloseV38Window(void* window) {
-  if (window != nullptr) static_cast<V38::MenuWindow*>(window)->Close();
+  // Only windows of the arena: anything else handed here is left alone.
+  if (V38::MenuWindow* w = V38::FindWindow(window)) w->Close();
 }
 
 void* Menu_AllocTracked(std::size_t size) {

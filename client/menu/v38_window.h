@@ -195,7 +195,7 @@ class MenuMsgMapping : public MenuWindow {
   void SetSize(std::int32_t width, std::int32_t height);
   // Plane of the parent, parent link, appended to the parent's children. Before Show.
   void Attach(MenuMsgMapping* parent);
-  // OnClose, then Menu_Close of the root window's menu id.
+  // OnClose, then Menu_Close of the root window's menu id (Close of the root when it has none).
   std::int32_t CloseHandler();
   std::uint32_t GetRequestSerial() const;
   std::uint32_t GetSerial() const { return serial_; }

@@ -102,7 +102,9 @@ TEST_F(V38Windows, TheMessageMapHandsOutIndexesFromOneAndGrowsWhenFull) {
   std::vector<std::int32_t> indexes;
   for (int i = 0; i < 10; ++i) {
     SceneObject* b = w->AddButton({.width = 10, .height = 10, .id = i + 1});
-    if (i == 9) EXPECT_EQ(w->MapCapacity(), 10);
+    if (i == 9) {
+      EXPECT_EQ(w->MapCapacity(), 10);
+    }
     indexes.push_back(w->RegisterChild(b, nullptr));
   }
   EXPECT_EQ(indexes.front(), 1);
@@ -333,6 +335,22 @@ TEST_F(V38Windows, AHugeExtentKeepsTheBarsLengthsSound) {
   Frames(1);
   // Rows past the data are filler cells.
   EXPECT_EQ(w->Shown().front(), 103);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(V38Windows, AFrameOpenedOutsideTheRegistryClosesItselfFromItsButton) {
+  Framed::closes = 0;
+  Framed* w = V38::Open<Framed>(100, 100);
+  ASSERT_NE(w, nullptr);
+  Frames(3);
+  ClickAt(CentreX(w->closeButton), CentreY(w->closeButton));
+  EXPECT_EQ(Framed::closes, 1);
+  EXPECT_EQ(V38::CountWindows(), 0);
+  Menu_CloseV38Window(nullptr);
+  Menu_CloseV38Window(&Framed::closes);  // not a window: ignored
 }
 
 }  // namespace
