@@ -22,6 +22,14 @@ pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 if(QV_WITH_SDL2)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 endif()
+# Secrets kept in shared files (the auto-login file's passwords) are sealed with AES-GCM.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+# The companion programs' window backend. The client never links it; without it the companions'
+# Part code and its headless tests are still built.
+if(QV_WITH_QT)
+  find_package(Qt6 QUIET COMPONENTS Widgets)
+  find_package(X11 QUIET)
+endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
 # mold links the test and tool programs several times faster than the default linker. It links
@@ -55,7 +63,7 @@ add_library(qv_deps INTERFACE)
 target_include_directories(qv_deps INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(qv_deps INTERFACE
   ZLIB::ZLIB JPEG::JPEG PNG::PNG PkgConfig::OGG PkgConfig::VORBIS PkgConfig::MINIZIP
-  PkgConfig::TINYXML PkgConfig::LIBDEFLATE Threads::Threads ${CMAKE_DL_LIBS})
+  PkgConfig::TINYXML PkgConfig::LIBDEFLATE OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS})
 if(QV_WITH_SDL2)
   target_link_libraries(qv_deps INTERFACE PkgConfig::SDL2)
   target_compile_definitions(qv_deps INTERFACE QV_WITH_SDL2=1)
@@ -77,7 +85,8 @@ function(qv_library name folder)
       list(APPEND srcs ${sdl})
     endif()
   endif()
-  list(FILTER srcs EXCLUDE REGEX "online_main\\.cpp$")
+  # A program's main() (online_main.cpp, quickstart_main.cpp) is not library code.
+  list(FILTER srcs EXCLUDE REGEX "_main\\.cpp$")
   if(NOT srcs)
     return()
   endif()

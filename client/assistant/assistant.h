@@ -1,6 +1,6 @@
 #pragma once
-// The game assistant's services used by the client shell (least form: the assistant's
-// profiles and auto-login are not built yet).
+// The game assistant's services used by the client shell (the auto-login entry is real; the
+// profiles are still least forms).
 
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +12,19 @@ void Assist_SaveProfile(const char* characterName);
 // The current character name buffer (64 bytes); empty = no profile loaded.
 char* Assist_CurrentCharacterName();
 
-// The auto-login entry taken from qvconfig.ini at start-up.
+// The auto-login entry: one record per "[setting]" block of qvconfig.ini while the file is
+// read, and the one global entry this client took at start-up (all zero when none was taken;
+// active while autoLogin is 1 and used is 0). Texts keep at most 20 bytes and a terminator.
 struct QvConfigEntry {
-  char username[64];
-  char password[64];
-  std::int32_t autoLogin;  // 1: log in automatically
-  std::int32_t used;       // the client's own word: non-zero once the entry served
+  char username[21];
+  char password[21];
   char protectPassword[21];  // the second password character select presets
-  std::int32_t charNumber;   // 1..3: the slot character select picks (else the first)
   std::int32_t line;         // the server line to choose (0 means line 1)
+  std::int32_t bindPid;      // the client process holding the entry; 0 = free
+  std::int32_t autoLogin;    // 1: a starting client may take it
+  std::int32_t charNumber;   // 1..3: the slot character select picks (else the first)
+  std::int32_t autoAttack;   // non-zero: the assistant starts once in the world
+  std::int32_t used;         // the client's own word: non-zero once the entry served
 };
 inline constexpr std::size_t kAssistAccountOffset = 1178;
 inline constexpr std::size_t kAssistPasswordOffset = 1198;
@@ -29,8 +33,9 @@ inline constexpr std::size_t kAssistLineOffset = 1254;        // i32: the line t
 inline constexpr std::size_t kAssistSettingsMinBytes = 1258;
 inline constexpr std::uint32_t kAssistReconnectOption = 0x20000;
 
-// The taken auto-login entry; null when none was taken.
-const QvConfigEntry* Assist_GetQvConfigEntry();
+// The client's auto-login entry, read and written in place by the login steps (never null; all
+// zero, so inactive, when no entry was taken).
+QvConfigEntry* Assist_GetQvConfigEntry();
 // The assistant settings record's bytes (at least kAssistSettingsMinBytes).
 const std::uint8_t* Assist_GetSettings();
 // 1 when the assistant runs and the option bits are on.

@@ -1,11 +1,10 @@
-// Least forms of the assistant services the scene runner calls until the assistant lands: no
-// auto-login entry, a zeroed settings record, no options, nothing to trim. Weak, so the real
-// definitions replace them wherever they are linked.
+// Least forms of the assistant services the scene runner calls until the assistant lands: a
+// zeroed settings record, no options, nothing to trim. Weak, so the real definitions replace
+// them wherever they are linked.
 
 #include "client/assistant/assistant.h"
 #include "engine/platform/neighbour_calls.h"
 
-QV_WEAK const QvConfigEntry* Assist_GetQvConfigEntry() { return nullptr; }
 QV_WEAK const std::uint8_t* Assist_GetSettings() {
   static const std::uint8_t kZero[kAssistSettingsMinBytes] = {};
   return kZero;

@@ -1,13 +1,11 @@
-// Least form of the assistant's start-up and profile services: no auto-login entry is
-// claimed and no profile is written until the assistant is built.
+// Least form of the assistant's profile services: no profile is written until the assistant's
+// settings record is built.
 
 #include "client/assistant/assistant.h"
 
 namespace {
 char g_characterName[64] = "";
 }
-
-void Assist_ReadQvConfig() {}
 
 void Assist_SaveProfile(const char* characterName) { (void)characterName; }
 

@@ -560,10 +560,9 @@ std::int32_t SavedAssistLine() {
 // Line choice, pop-up result 1: the auto-login entry and the assistant may override the line.
 void ChooseLine() {
   std::int32_t line = L().chosenLine;
-  if (const QvConfigEntry* e = Assist_GetQvConfigEntry()) {
+  if (QvConfigEntry* entry = Assist_GetQvConfigEntry()) {
     // The entry is the in-memory copy of this process's auto-login line; it is not written back
     // to qvconfig.ini from here.
-    auto* entry = const_cast<QvConfigEntry*>(e);
     if (entry->username[0] == '\0') {
       Net_CopyTextField(entry->username, Login_AccountText, kLoginTextMax + 1);
       Net_CopyTextField(entry->password, Login_PasswordText, kLoginTextMax + 1);

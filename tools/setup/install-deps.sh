@@ -15,6 +15,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev vorbis-tools
   libtinyxml-dev libsdl2-dev libfreetype-dev fonts-arphic-uming
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
+  libssl-dev libx11-dev qt6-base-dev
   xvfb xdotool x11-utils unzip
 )
 

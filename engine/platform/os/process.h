@@ -14,5 +14,8 @@ int ClaimNamedSlot(const char* name);
 bool IsNamedSlotHeld(const char* name);
 void ReleaseNamedSlot(int handle);
 std::uint32_t ProcessId();
+// Whether a process with this id is alive: listed under /proc and not a zombie (an ended
+// child nobody has reaped yet counts as ended). 0 and negative ids never run.
+bool IsProcessRunning(std::int64_t pid);
 
 }  // namespace os

@@ -42,13 +42,10 @@
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
 
-// The assistant's auto-login entry as a test sets it (none by default).
+// The client's auto-login entry, as a test fills it (all zero, so inactive, by default).
 namespace {
-const QvConfigEntry* g_autoLogin = nullptr;
+void SetAutoLogin(const QvConfigEntry& entry) { *Assist_GetQvConfigEntry() = entry; }
 }
-// Own test program: the auto-login entry comes from here, replacing the assistant's stand-in for
-// this file's cases only.
-const QvConfigEntry* Assist_GetQvConfigEntry() { return g_autoLogin; }
 
 namespace {
 
@@ -100,7 +97,7 @@ class CharSelectLoopback : public ::testing::Test {
     State_FreeAllForTest();
     World_ResetRunnerForTest();
     ClientStateFlags = 0;
-    g_autoLogin = nullptr;
+    SetAutoLogin(QvConfigEntry{});
     qvtest::StopHudPool();
   }
 
@@ -432,7 +429,7 @@ TEST_F(CharSelectLoopback, AutoLoginEntersWithTheSlotOfItsCharacterNumber) {
     QvConfigEntry entry{};
     entry.autoLogin = 1;
     entry.charNumber = c.charNumber;
-    g_autoLogin = &entry;
+    SetAutoLogin(entry);
     ServerThread server(kCharacters);
     LogIn(server, 1);
     CharSel_SetSecPassState(0);  // the notice is answered by the automatic entry
@@ -443,7 +440,7 @@ TEST_F(CharSelectLoopback, AutoLoginEntersWithTheSlotOfItsCharacterNumber) {
     EXPECT_EQ(World_GetSceneState().requestedScene, c.stage);
     ASSERT_FALSE(After(server).empty());
     EXPECT_EQ(After(server)[0], std::string("recv 1 2028 len=4 id=") + c.id);
-    g_autoLogin = nullptr;
+    SetAutoLogin(QvConfigEntry{});
     CharSel_ResetForTest();
     Net_Disconnect();
     World_ResetRunnerForTest();

@@ -1,0 +1,166 @@
+#include "client/assistant/auto_login.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/platform/os/process.h"
+#include "engine/platform/os/protect.h"
+#include "engine/platform/os/shared_file.h"
+
+namespace {
+
+QvConfigEntry g_entry{};
+
+constexpr std::size_t kTextKeep = 20;
+
+bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// Copies at most 20 bytes of `value`, stopping before a double-byte character that would not fit.
+void CopyText(char (&field)[21], std::string_view value) {
+  std::size_t n = 0;
+  while (n < value.size() && n < kTextKeep) {
+    const std::size_t step = IsLead(static_cast<unsigned char>(value[n])) && n + 1 < value.size() ? 2 : 1;
+    if (n + step > kTextKeep) break;
+    n += step;
+  }
+  std::memset(field, 0, sizeof field);
+  std::memcpy(field, value.data(), n);
+}
+
+// The leading decimal integer: blanks, an optional sign, digits; no digits gives 0. Values
+// beyond 32 bits stop at the largest or smallest.
+std::int32_t LeadingInteger(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+  std::int64_t n = 0;
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) n = std::min<std::int64_t>(n * 10 + (v[i] - '0'), 1ll << 32);
+  if (negative) n = -n;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+std::string PlainPassword(std::string_view stored, std::string_view key) {
+  std::string plain;
+  if (os::UnprotectText(stored, key, plain)) return plain;
+  return std::string(stored);
+}
+
+void ApplyKey(QvConfigEntry& r, std::string_view key, std::string_view value) {
+  if (key == "username") CopyText(r.username, value);
+  else if (key == "password") CopyText(r.password, PlainPassword(value, key));
+  else if (key == "protect_password") CopyText(r.protectPassword, PlainPassword(value, key));
+  else if (key == "line") r.line = LeadingInteger(value);
+  else if (key == "bind_pid") r.bindPid = LeadingInteger(value);
+  else if (key == "charnum") r.charNumber = LeadingInteger(value);
+  else if (key == "auto_login") r.autoLogin = LeadingInteger(value);
+  else if (key == "auto_attk") r.autoAttack = LeadingInteger(value);
+}
+
+std::string_view Text(const char (&field)[21]) { return std::string_view(field, strnlen(field, sizeof field)); }
+
+}  // namespace
+
+QvConfigEntry* Assist_GetQvConfigEntry() { return &g_entry; }
+
+std::vector<QvConfigEntry> Assist_ParseQvConfig(std::string_view bytes) {
+  std::vector<QvConfigEntry> records;
+  bool open = false;
+  QvConfigEntry current{};
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.substr(0, 9) == "[setting]") {
+      if (open) records.push_back(current);
+      current = QvConfigEntry{};
+      open = true;
+      continue;
+    }
+    if (!open) continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || eq + 1 >= line.size()) continue;
+    ApplyKey(current, line.substr(0, eq), line.substr(eq + 1));
+  }
+  if (open) records.push_back(current);
+  return records;
+}
+
+int Assist_ChooseQvConfigEntry(std::vector<QvConfigEntry>& records, std::int32_t ownPid,
+                               bool (*isRunning)(std::int64_t pid)) {
+  for (QvConfigEntry& r : records)
+    if (r.bindPid != 0 && !isRunning(r.bindPid)) r.bindPid = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].autoLogin == 1 && records[i].bindPid == 0) {
+      records[i].bindPid = ownPid;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+namespace {
+
+// The protected form; when no per-user key can be had the text is written as it was held, which
+// is what the file gave (a value that could not be deciphered stays in its stored form).
+std::string Sealed(std::string_view plain, std::string_view key) {
+  std::string sealed = os::ProtectText(plain, key);
+  return sealed.empty() ? std::string(plain) : sealed;
+}
+
+}  // namespace
+
+std::string Assist_FormatQvConfig(const std::vector<QvConfigEntry>& records) {
+  std::string out;
+  auto line = [&out](std::string_view key, std::string_view value) {
+    out.append(key).append("=").append(value).append("\r\n");
+  };
+  for (const QvConfigEntry& r : records) {
+    out += "[setting]\r\n";
+    line("username", Text(r.username));
+    line("password", Sealed(Text(r.password), "password"));
+    line("protect_password", Sealed(Text(r.protectPassword), "protect_password"));
+    line("line", std::to_string(r.line));
+    line("bind_pid", std::to_string(r.bindPid));
+    line("charnum", std::to_string(r.charNumber));
+    line("auto_login", std::to_string(r.autoLogin));
+    line("auto_attk", std::to_string(r.autoAttack));
+  }
+  return out;
+}
+
+int Assist_ReadQvConfigIn(const std::string& dir, std::int32_t ownPid) {
+  const std::string path = dir + "/" + kQvConfigFile;
+  // Held across the read, the choice and the write, so a second client sees this one's binding.
+  os::FileLock lock(path);
+  std::string bytes;
+  os::ReadWholeFile(path, kQvConfigMaxBytes, bytes);
+  std::vector<QvConfigEntry> records = Assist_ParseQvConfig(bytes);
+  const int taken = Assist_ChooseQvConfigEntry(records, ownPid, os::IsProcessRunning);
+  if (taken >= 0) {
+    const QvConfigEntry& r = records[static_cast<std::size_t>(taken)];
+    QvConfigEntry entry{};
+    std::memcpy(entry.username, r.username, sizeof entry.username);
+    std::memcpy(entry.password, r.password, sizeof entry.password);
+    std::memcpy(entry.protectPassword, r.protectPassword, sizeof entry.protectPassword);
+    entry.line = r.line;
+    entry.autoLogin = r.autoLogin;
+    entry.charNumber = r.charNumber;
+    entry.autoAttack = r.autoAttack;
+    g_entry = entry;
+  }
+  // Written back whether or not an entry was taken (dead bindings cleared); a failed write
+  // leaves the old file.
+  os::WriteFileReplacing(path, dir + "/" + kQvConfigTempFile, Assist_FormatQvConfig(records));
+  // The parsed passwords die with the records.
+  for (QvConfigEntry& r : records) {
+    std::memset(r.password, 0, sizeof r.password);
+    std::memset(r.protectPassword, 0, sizeof r.protectPassword);
+  }
+  return taken;
+}
+
+void Assist_ReadQvConfig() { Assist_ReadQvConfigIn(".", static_cast<std::int32_t>(os::ProcessId())); }

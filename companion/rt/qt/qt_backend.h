@@ -1,0 +1,48 @@
+#pragma once
+// The Qt 6 Widgets backend of the companion run time: forms become top-level QWidgets with a
+// QLabel, QLineEdit, QPushButton or QTreeWidget (report-style list with check boxes) per
+// control, at the spec's positions; waits are nested QEventLoops with a one-shot timer, so every
+// wait keeps the window handling its events; the worker is a std::thread joined when the
+// backend ends; programs start through posix_spawn and the desktop's windows are read and
+// controlled through X11 (companion/rt/x11/). Texts are Big5 at the interface and UTF-8 on the
+// screen. Works on the offscreen platform (QT_QPA_PLATFORM=offscreen), where the desktop has no
+// other windows.
+
+#include <memory>
+#include <string>
+
+#include "companion/rt/runtime.h"
+
+class QApplication;
+class QWidget;
+
+namespace crt::qt {
+
+class QtSystem;
+
+class QtBackend : public Backend {
+ public:
+  // Makes the QApplication (one per process). `programDir` is the directory the program works
+  // in (the game directory).
+  QtBackend(int& argc, char** argv, std::string programDir);
+  ~QtBackend() override;
+
+  std::unique_ptr<Form> MakeForm(const FormSpec& spec) override;
+  System& system() override;
+
+  // Shows the form, raises its Created event once the window is up, and runs the event loop
+  // until the last window closes. Answers the loop's exit code.
+  int Run(Form& form);
+  // Shows the form and raises Created without running the loop (tests).
+  void Show(Form& form);
+  // The form's window (tests and screenshots).
+  static QWidget* Window(Form& form);
+  // Writes a picture of the form's window (PNG by the file's extension); false on failure.
+  static bool SaveScreenshot(Form& form, const std::string& path);
+
+ private:
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QtSystem> system_;
+};
+
+}  // namespace crt::qt

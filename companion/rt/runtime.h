@@ -1,0 +1,178 @@
+#pragma once
+// The companion programs' window-and-control run time: forms made of named controls (labels,
+// edit boxes, push buttons, a report-style list view with check boxes), events bound per control,
+// and the system services the programs call (message-aware waits, a start-up worker, starting
+// programs, the process test, and the other programs' top-level windows).
+//
+// The programs' own code sees only this header. Two backends implement it:
+//   - headless (companion/rt/headless.h): controls are plain records, tests fire the events, the
+//     clock is virtual (a five-second wait returns at once with the clock five seconds on), and
+//     processes and foreign windows are fakes the test arranges;
+//   - Qt 6 Widgets (companion/rt/qt/), with the X11 window control of companion/rt/x11/, for the
+//     real programs.
+//
+// A whole window, as a program writes it:
+//
+//   const crt::FormSpec kSpec{"Demo", "demo", 50, 50, 300, 120, {
+//       {"NameEdit", crt::Kind::Edit, 0, 0, 200, 24},
+//       {"AddButton", crt::Kind::Button, 200, 0, 100, 24, "Add"},
+//       {"Names", crt::Kind::List, 0, 24, 300, 96, "", {{"On", 40}, {"Name", 200}}}}};
+//   std::unique_ptr<crt::Form> form = backend.MakeForm(kSpec);
+//   form->On("AddButton", crt::Event::Click, [&] {
+//     const int row = form->AddRow("Names");
+//     form->SetCell("Names", row, 1, form->Text("NameEdit"));
+//   });
+//
+// Texts cross this interface as the program's 8-bit ANSI texts (Big5 bytes); the Qt backend
+// converts at the screen. Every call is made on the window's thread, except
+// System::PostToWindowThread, which any thread may call.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace crt {
+
+enum class Kind { Label, Edit, PasswordEdit, Button, List };
+
+struct ColumnSpec {
+  ColumnSpec(std::string header, int width, bool masked = false)
+      : header(std::move(header)), width(width), masked(masked) {}
+  std::string header;  // UTF-8 source text, like every text of a spec
+  int width = 0;
+  bool masked = false;  // shown as one "*" per character; the cell keeps the real text
+};
+
+struct ControlSpec {
+  ControlSpec(std::string name, Kind kind, int x, int y, int w, int h, std::string text = {},
+              std::vector<ColumnSpec> columns = {})
+      : name(std::move(name)), kind(kind), x(x), y(y), w(w), h(h), text(std::move(text)), columns(std::move(columns)) {}
+  std::string name;
+  Kind kind = Kind::Label;
+  int x = 0, y = 0, w = 0, h = 0;
+  std::string text;  // UTF-8 source text (labels, buttons, an edit's first text)
+  std::vector<ColumnSpec> columns;  // lists: column 0 carries each row's check box
+};
+
+struct FormSpec {
+  std::string name;
+  std::string title;  // UTF-8
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<ControlSpec> controls;
+};
+
+enum class Event {
+  Created,      // the form itself, once it is shown
+  Click,        // a button pressed, or a mouse click on a list
+  CheckToggled  // a list row's check box changed by the user (mouse or space key)
+};
+
+// A form's controls by name. Rows and cells out of range read as empty texts and unticked,
+// and writes to them do nothing (a row deleted under a running loop stays harmless).
+class Form {
+ public:
+  virtual ~Form() = default;
+
+  virtual std::string Text(std::string_view control) const = 0;
+  virtual void SetText(std::string_view control, std::string_view text) = 0;
+  virtual bool IsEnabled(std::string_view control) const = 0;
+  virtual void SetEnabled(std::string_view control, bool enabled) = 0;
+
+  virtual int RowCount(std::string_view list) const = 0;
+  // Appends an unticked row of empty cells; answers its index.
+  virtual int AddRow(std::string_view list) = 0;
+  virtual void DeleteRow(std::string_view list, int row) = 0;
+  virtual void DeleteAllRows(std::string_view list) = 0;
+  virtual std::string Cell(std::string_view list, int row, int column) const = 0;
+  virtual void SetCell(std::string_view list, int row, int column, std::string_view text) = 0;
+  virtual bool IsChecked(std::string_view list, int row) const = 0;
+  // Changes the box without raising CheckToggled (only the user's toggles raise it).
+  virtual void SetChecked(std::string_view list, int row, bool checked) = 0;
+  // The selected row, -1 when none.
+  virtual int SelectedRow(std::string_view list) const = 0;
+  virtual void SelectRow(std::string_view list, int row) = 0;
+
+  // Binds the handler of a control's event (one per pair; a later one replaces it). The
+  // form's own events use the form's name.
+  void On(std::string_view control, Event event, std::function<void()> handler) {
+    handlers_[{std::string(control), event}] = std::move(handler);
+  }
+  // Runs the bound handler, if any: what the backend does when the event happens (and what a
+  // headless test does to make it happen).
+  void Fire(std::string_view control, Event event) {
+    auto it = handlers_.find({std::string(control), event});
+    if (it == handlers_.end()) return;
+    std::function<void()> handler = it->second;  // the handler may rebind itself
+    handler();
+  }
+
+ private:
+  std::map<std::pair<std::string, Event>, std::function<void()>> handlers_;
+};
+
+// Another program's top-level window as the desktop lists it.
+struct ForeignWindow {
+  std::uint64_t id = 0;
+  std::string className;     // the class (X11: WM_CLASS class, then instance, joined by "\n")
+  std::string title;         // UTF-8
+  bool visible = false;      // shown on the screen now
+  bool hasParent = false;    // owned by another window (X11: WM_TRANSIENT_FOR)
+  bool standardDialog = false;  // a message-box style dialog (X11: window type DIALOG)
+  std::int64_t pid = 0;      // the owning process, 0 when unknown
+};
+
+// The services beside the forms.
+class System {
+ public:
+  virtual ~System() = default;
+
+  // Waits `seconds` while the window keeps handling its events (clicks run inside the wait);
+  // 0 or less returns at once. Returns early only when the program is ending.
+  virtual void Wait(int seconds) = 0;
+  // Handles every event that is waiting, then returns.
+  virtual void HandlePendingEvents() = 0;
+  // True once the program is ending (its window closed): loops stop.
+  virtual bool Ending() const = 0;
+
+  // Runs `task` on the window's thread, soon (from any thread).
+  virtual void PostToWindowThread(std::function<void()> task) = 0;
+  // Runs `work` on a thread of its own (the start-up load).
+  virtual void StartWorker(std::function<void()> work) = 0;
+
+  // The directory of the program (the game directory).
+  virtual std::string ProgramDir() const = 0;
+  // Starts the program at `path` with no arguments, its directory as its current directory,
+  // without waiting; answers its process id, 0 when it could not start.
+  virtual std::int64_t StartProgram(const std::string& path) = 0;
+  // The process test: 0 never runs.
+  virtual bool IsProcessRunning(std::int64_t pid) = 0;
+
+  // The desktop's top-level windows in their order.
+  virtual std::vector<ForeignWindow> TopLevelWindows() = 0;
+  virtual void PostClose(std::uint64_t window) = 0;
+  virtual void Activate(std::uint64_t window) = 0;
+  virtual void ShowNormal(std::uint64_t window) = 0;
+  virtual void Hide(std::uint64_t window) = 0;
+};
+
+// Makes forms: each backend has one.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::unique_ptr<Form> MakeForm(const FormSpec& spec) = 0;
+  virtual System& system() = 0;
+};
+
+// Text helpers shared by the programs.
+// A text read as a decimal integer: blanks, a sign, digits; anything else stops it, no digits
+// give 0; values beyond 32 bits stop at the ends.
+std::int32_t ReadInteger(std::string_view text);
+// A text read as a decimal number with an optional fraction ("2.5"); not a number reads 0.
+double ReadNumber(std::string_view text);
+
+}  // namespace crt

@@ -1,0 +1,40 @@
+#pragma once
+// Files that several processes share (the auto-login file the starter and every client
+// rewrite): an advisory lock held across a read-change-write, a bounded whole-file read, and a
+// replacing write that never leaves a half-written file under the real name. Host paths
+// (plain POSIX paths), not game paths.
+//
+// Threading: any thread; the lock is per open file description, so two locks of one process on
+// the same file wait for each other like two processes do.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// An exclusive advisory lock on "<path>.lock" (made, mode 0600, when missing), held until the
+// object dies. Blocks until the lock is free. `locked()` is false when the lock file cannot be
+// opened (read-only directory): the caller goes on unlocked, as the file itself still works.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool locked() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads at most `maxBytes` of the file. False (and `out` empty) when it cannot be opened;
+// `*truncated` (optional) tells that the file was longer.
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& out, bool* truncated = nullptr);
+
+// Writes `bytes` to `tempPath` (created with mode 0600, replacing an old one), flushes it to
+// the disk and renames it over `path`. On any failure the temporary file is removed, `path`
+// keeps its old content and the answer is false.
+bool WriteFileReplacing(const std::string& path, const std::string& tempPath, std::string_view bytes);
+
+}  // namespace os
