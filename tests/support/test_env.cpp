@@ -11,6 +11,9 @@ namespace qvtest {
 void InstallTestEnvironment() {
   // Tests never open a real window or sound device.
   setenv("QV_BACKEND", "headless", 1);
+  // Secrets the client and the starter seal (qvconfig.ini's passwords) use a key of the build's
+  // own, never the user's; tests that check keys set a folder of their own.
+  setenv("XDG_CONFIG_HOME", (BuildDir() / "test-config").c_str(), 1);
 }
 
 TempDir::TempDir() {

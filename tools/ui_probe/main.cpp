@@ -41,6 +41,7 @@ void Usage(FILE* to) {
                "  move X Y | down [left|right] | up [left|right] | click X Y [left|right] | tap X Y | wheel X Y NOTCHES\n"
                "  keydown KEY | keyup KEY | key KEY | type \"TEXT\"   (TEXT is UTF-8, typed as Big5)\n"
                "  nologin (closes the login window scene 0 opens)\n"
+               "  qvconfig ACCOUNT PASSWORD [LINE [CHARNUM]] (qvconfig.ini with that ticked entry; the client takes it)\n"
                "  loginserver (reopens the login window on a server.ini listing only the fake server)\n"
                "  box 75|76 [ANSWER] (dumps a message box and answers it) | charselect (three sample slots, then the window)\n"
                "  msgbox 75|76 KIND \"TEXT\" (opens a message box answering into the probe's word) | msgbox answer\n"

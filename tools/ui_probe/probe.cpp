@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "client/assistant/auto_login.h"
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/widget_gallery.h"
@@ -1104,6 +1105,32 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return ExpandCursor(c, out, error);
   if (c.name == "connect") {
     AddConnectSteps(out);
+    return true;
+  }
+  if (c.name == "qvconfig") {
+    // The starter's file in the game directory with one ticked entry, taken by the client's own
+    // start-up step, as a client the starter started takes it.
+    std::int32_t line = 1, charnum = 1;
+    if (a.size() < 2 || a.size() > 4 || (a.size() > 2 && !ParseInt(a[2], &line)) ||
+        (a.size() > 3 && !ParseInt(a[3], &charnum)))
+      return Bad(c, error);
+    const std::string text = "[setting]\r\nusername=" + a[0] + "\r\npassword=" + a[1] + "\r\nline=" +
+                             std::to_string(line) + "\r\nauto_login=1\r\ncharnum=" + std::to_string(charnum) +
+                             "\r\nauto_attk=0\r\nbind_pid=0\r\n";
+    out.push_back(Action([text](std::string* why) {
+      std::ofstream f(kQvConfigFile, std::ios::binary | std::ios::trunc);
+      f << text;
+      if (!f.flush()) {
+        *why = "cannot write qvconfig.ini in the game directory";
+        return false;
+      }
+      f.close();
+      if (Assist_ReadQvConfigIn(".", static_cast<std::int32_t>(getpid())) < 0) {
+        *why = "the client took no entry of qvconfig.ini";
+        return false;
+      }
+      return true;
+    }));
     return true;
   }
   if (c.name == "nologin") {
