@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds, makes the sample game directory, starts the local test server (testpeer's sample road,
+# its port written into the game's server.ini) and starts quickstart in the game directory beside
+# the client, so the clients it starts log in to the local server. The server ends with
+# quickstart. Needs a display.
+set -euo pipefail
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  cat <<'USAGE'
+usage: tools/run-quickstart.sh
+Builds online and quickstart, makes a sample game directory with both in it, starts the local
+test server and runs quickstart there. In its window: type the account player1, the password
+sample, line 1 and character 1, press 增加帳號 (add), tick the row (this saves qvconfig.ini) and
+press 啟動 (start); each client started takes the next ticked account and logs in by itself.
+Environment: BUILD_DIR (default build), GAME_DIR (default sample-game), QV_SKIP_BUILD=1.
+USAGE
+  exit 0
+fi
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+if [ -z "${QV_SKIP_BUILD:-}" ]; then
+  bash tools/setup/install-deps.sh
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$BUILD_DIR" --target online quickstart samplegame testpeer
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run-quickstart: quickstart needs a display" >&2
+  exit 1
+fi
+game_dir=${GAME_DIR:-sample-game}
+mkdir -p "$game_dir"
+peer_pid=
+stop_peer() {
+  if [ -n "$peer_pid" ]; then
+    kill "$peer_pid" 2>/dev/null || true
+    wait "$peer_pid" 2>/dev/null || true
+  fi
+}
+trap stop_peer EXIT
+rm -f "$game_dir/testpeer.port"
+"$BUILD_DIR/tools/testpeer/testpeer" --scenario - --transcript "$game_dir/testpeer.transcript" \
+  >"$game_dir/testpeer.port" 2>"$game_dir/testpeer.log" &
+peer_pid=$!
+port=
+for _ in $(seq 1 100); do
+  port=$(head -n1 "$game_dir/testpeer.port" 2>/dev/null || true)
+  [ -n "$port" ] && break
+  kill -0 "$peer_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "run-quickstart: the test server did not start (see $game_dir/testpeer.log)" >&2
+  exit 1
+fi
+"$BUILD_DIR/tools/samplegame/samplegame" --port "$port" "$game_dir"
+cp "$BUILD_DIR/online" "$BUILD_DIR/quickstart" "$game_dir/"
+status=0
+(cd "$game_dir" && ./quickstart) || status=$?
+exit "$status"
