@@ -61,6 +61,15 @@ TEST(ToolHelp, EveryBuiltProgramAnswersHelp) {
   }
 }
 
+// The companion programs sit beside the client at the top of the build (built where their
+// window library is installed).
+TEST(ToolHelp, TheCompanionProgramsAnswerHelp) {
+  for (const char* name : {"quickstart"}) {
+    const fs::path program = qvtest::BuildDir() / name;
+    if (fs::exists(program)) ExpectHelp(name, program.string());
+  }
+}
+
 TEST(ToolHelp, EveryScriptAnswersHelp) {
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(qvtest::SourceDir() / "tools")) {
     if (!e.is_regular_file() || e.path().extension() != ".sh") continue;

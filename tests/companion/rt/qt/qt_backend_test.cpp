@@ -21,6 +21,12 @@
 #include "quickstart/starter.h"
 #include "tests/support/test_env.h"
 
+// Under the sanitizers: Qt, its font and platform libraries keep allocations until the process
+// ends; the run time's own code is checked by the headless tests.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6\nleak:libfontconfig\nleak:libfreetype\nleak:libglib\nleak:libicu\n";
+}
+
 namespace {
 
 class QtBackendTest : public ::testing::Test {
