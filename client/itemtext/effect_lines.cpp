@@ -32,6 +32,11 @@ struct Block {
     if (Length() > start) ItemText_Append(text, "#");
   }
   void Restart() { start = Length(); }
+  // A stat line whose line break, too, looks only at what the block wrote.
+  void Stat(std::int32_t value, std::int32_t label, std::uint32_t flags) const {
+    if (flags & kLineNew) NewLine();
+    ItemText_AddStatLine(value, label, text, flags & ~kLineNew, 0);
+  }
 };
 
 std::int32_t Pair(std::int32_t packed) { return ItemText_PairAverage(static_cast<std::uint32_t>(packed)); }
@@ -82,15 +87,15 @@ bool EffectPart(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t&
     }
     if (f & 0x20000000) {
       if (mode == kEffectItemUse) {
-        ItemText_AddStatLine(Pair(e.range20000000), 24025, b.text, kLineNew, 0);
+        b.Stat(Pair(e.range20000000), 24025, kLineNew);
       } else {
         const std::int32_t v = Pair(e.range20000000) + bonus;
         const std::int32_t job = itemtext::OwnJobByte();
-        ItemText_AddStatLine((job == 2 || job == 3) ? 3 * v : 2 * v, 24025, b.text, kLineNew, 0);
+        b.Stat((job == 2 || job == 3) ? 3 * v : 2 * v, 24025, kLineNew);
       }
     }
     if (f & 0x10000000)
-      ItemText_AddStatLine(Pair(e.range10000000) + (mode == kEffectSkill ? bonus : 0), 24026, b.text, kLineNew, 0);
+      b.Stat(Pair(e.range10000000) + (mode == kEffectSkill ? bonus : 0), 24026, kLineNew);
     std::int32_t duration = 0;
     struct Timed {
       std::uint32_t flag;
@@ -98,7 +103,7 @@ bool EffectPart(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t&
       std::int32_t label;
     };
     const auto percentLine = [&](const std::int32_t* entry, std::int32_t label) {
-      ItemText_AddStatLine(bonus + Pair(entry[1]), label, b.text, kLineNew | kLinePercent, 0);
+      b.Stat(bonus + Pair(entry[1]), label, kLineNew | kLinePercent);
       duration = entry[0];
     };
     if (f & 0x800000) percentLine(e.k800000, 24027);
@@ -111,14 +116,14 @@ bool EffectPart(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t&
         const std::int32_t v = static_cast<std::int8_t>(e.attributes[i]);
         if (v == 0) continue;
         if (any) ItemText_Append(b.text, ",");
-        ItemText_AddStatLine(v, i < 8 ? 24034 + i : 24087, b.text, flags, 0);
+        b.Stat(v, i < 8 ? 24034 + i : 24087, flags);
         any = true;
       }
     }
     if (f & 0x100000) percentLine(e.k100000, 24205);
     if (f & 0x80000) {
       if (bonus + Pair(e.k80000[1]) != 0)
-        ItemText_AddStatLine(bonus + Pair(e.k80000[1]), 24024, b.text, kLineNew | kLinePercent, 0);
+        b.Stat(bonus + Pair(e.k80000[1]), 24024, kLineNew | kLinePercent);
       duration = e.k80000[0];
     }
     for (const Timed& t : {Timed{0x40000, e.k40000, 24030}, Timed{0x20000, e.k20000, 24031},
@@ -135,13 +140,13 @@ bool EffectPart(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t&
       duration = e.value2000;
     }
     if (f & 0x80) {
-      ItemText_AddStatLine(bonus + Pair(e.k80[1]), 24350, b.text, kLinePercent | kLineUnsigned, 0);
+      b.Stat(bonus + Pair(e.k80[1]), 24350, kLinePercent | kLineUnsigned);
       ItemText_Append(b.text, "#");
       ItemText_Append(b.text, ItemText_Label(24372));
     }
     if (f & 0x40) {
       b.NewLine();
-      ItemText_AddStatLine(e.k40[0] + bonus, 24025, b.text, kLinePercent, 0);
+      b.Stat(e.k40[0] + bonus, 24025, kLinePercent);
       ItemText_Append(b.text, "#");
       ItemText_Append(b.text, ItemText_Label(24357));
       ItemText_Append(b.text, "#");
@@ -247,13 +252,13 @@ void Effect2Part(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t
     amount += entryAmount;
     percentage = adds ? percentage + entryPercentage : 0;
     ItemText_AppendFormat(b.text, "%s(%s", {ItemText_Label(kEffect2First + 2 * k), ItemText_Label(kEffect2First + 2 * k + 1)});
-    if (percentage != 0) ItemText_AddStatLine(percentage, 0, b.text, kLinePercent | kLineUnsigned, 0);
+    if (percentage != 0) b.Stat(percentage, 0, kLinePercent | kLineUnsigned);
     ItemText_Append(b.text, ")");
   }
   if (amount != 0) {
     b.NewLine();
     ItemText_Append(b.text, ItemText_Label(kEffectHead));
-    ItemText_AddStatLine(amount, 24031, b.text, kLinePercent | kLineUnsigned, 0);
+    b.Stat(amount, 24031, kLinePercent | kLineUnsigned);
   }
   DurationLine(b, duration, addend);
 }
