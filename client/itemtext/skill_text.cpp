@@ -43,8 +43,9 @@ const char* Hundredths(std::int32_t value, std::int32_t form, char* out) {
   Win_Util_FormatHundredths(value, out, form);
   return out;
 }
-std::int32_t PerThousandPercent(std::int32_t v) {
-  return static_cast<std::int32_t>(Win_Util_Percent(static_cast<std::uint32_t>(v), 1000, 1));
+// v / 1000 as a percentage (`scale` 1) or in hundredths of one (`scale` 100), cut to a whole number.
+std::int32_t PerThousandPercent(std::int32_t v, std::int32_t scale = 1) {
+  return static_cast<std::int32_t>(Win_Util_Percent(static_cast<std::uint32_t>(v), 1000, 1) * scale);
 }
 
 // The per-level line of X: spc_up (negated when X is negative) with label 24099; true when written.
@@ -126,7 +127,7 @@ void PassiveLines(char* text, const MagicRecord& m, std::int32_t code, std::int3
       if (m.spcUp != 0) {
         ItemText_NewLine(text);
         ItemText_AppendFormat(text, "%s%s+%s%%",
-                              {L(kPerLevel), L(label), Hundredths(PerThousandPercent(m.spcUp) * 100, 1, number)});
+                              {L(kPerLevel), L(label), Hundredths(PerThousandPercent(m.spcUp, 100), 1, number)});
       }
       ItemText_NewLine(text);
       ItemText_AppendFormat(text, "%s+%d%%", {L(label), z / 10});
