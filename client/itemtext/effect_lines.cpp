@@ -40,6 +40,7 @@ struct Block {
 };
 
 std::int32_t Pair(std::int32_t packed) { return ItemText_PairAverage(static_cast<std::uint32_t>(packed)); }
+std::int32_t Sum(std::int64_t a, std::int64_t b) { return ItemText_Wrap(a + b); }
 
 void DurationLine(const Block& b, std::int32_t duration, std::int32_t addend) {
   if (duration == 0) return;
@@ -89,13 +90,13 @@ bool EffectPart(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t&
       if (mode == kEffectItemUse) {
         b.Stat(Pair(e.range20000000), 24025, kLineNew);
       } else {
-        const std::int32_t v = Pair(e.range20000000) + bonus;
+        const std::int64_t v = Sum(Pair(e.range20000000), bonus);
         const std::int32_t job = itemtext::OwnJobByte();
-        b.Stat((job == 2 || job == 3) ? 3 * v : 2 * v, 24025, kLineNew);
+        b.Stat(ItemText_Wrap((job == 2 || job == 3) ? 3 * v : 2 * v), 24025, kLineNew);
       }
     }
     if (f & 0x10000000)
-      b.Stat(Pair(e.range10000000) + (mode == kEffectSkill ? bonus : 0), 24026, kLineNew);
+      b.Stat(Sum(Pair(e.range10000000), mode == kEffectSkill ? bonus : 0), 24026, kLineNew);
     std::int32_t duration = 0;
     struct Timed {
       std::uint32_t flag;
@@ -103,7 +104,7 @@ bool EffectPart(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t&
       std::int32_t label;
     };
     const auto percentLine = [&](const std::int32_t* entry, std::int32_t label) {
-      b.Stat(bonus + Pair(entry[1]), label, kLineNew | kLinePercent);
+      b.Stat(Sum(bonus, Pair(entry[1])), label, kLineNew | kLinePercent);
       duration = entry[0];
     };
     if (f & 0x800000) percentLine(e.k800000, 24027);
@@ -122,8 +123,7 @@ bool EffectPart(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t&
     }
     if (f & 0x100000) percentLine(e.k100000, 24205);
     if (f & 0x80000) {
-      if (bonus + Pair(e.k80000[1]) != 0)
-        b.Stat(bonus + Pair(e.k80000[1]), 24024, kLineNew | kLinePercent);
+      if (Sum(bonus, Pair(e.k80000[1])) != 0) b.Stat(Sum(bonus, Pair(e.k80000[1])), 24024, kLineNew | kLinePercent);
       duration = e.k80000[0];
     }
     for (const Timed& t : {Timed{0x40000, e.k40000, 24030}, Timed{0x20000, e.k20000, 24031},
@@ -140,13 +140,13 @@ bool EffectPart(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t&
       duration = e.value2000;
     }
     if (f & 0x80) {
-      b.Stat(bonus + Pair(e.k80[1]), 24350, kLinePercent | kLineUnsigned);
+      b.Stat(Sum(bonus, Pair(e.k80[1])), 24350, kLinePercent | kLineUnsigned);
       ItemText_Append(b.text, "#");
       ItemText_Append(b.text, ItemText_Label(24372));
     }
     if (f & 0x40) {
       b.NewLine();
-      b.Stat(e.k40[0] + bonus, 24025, kLinePercent);
+      b.Stat(Sum(e.k40[0], bonus), 24025, kLinePercent);
       ItemText_Append(b.text, "#");
       ItemText_Append(b.text, ItemText_Label(24357));
       ItemText_Append(b.text, "#");
@@ -217,12 +217,12 @@ void Effect2Part(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t
     if (f & 0x80000000u) {
       amount = 0;
       duration = e.formA[0][0];
-      ItemText_AppendFormat(b.text, ItemText_Label(21141), {percentage + e.formA[0][1]});
+      ItemText_AppendFormat(b.text, ItemText_Label(21141), {Sum(percentage, e.formA[0][1])});
       toTail = true;
     } else if (f & 0x20000000) {
       amount = 0;
       duration = e.formA[1][0];
-      ItemText_AppendFormat(b.text, ItemText_Label(21142), {percentage + e.formA[1][1]});
+      ItemText_AppendFormat(b.text, ItemText_Label(21142), {Sum(percentage, e.formA[1][1])});
       toTail = true;
     } else {
       if (f & 0x10000000) ItemText_Append(b.text, ItemText_Label(21143));
@@ -232,7 +232,7 @@ void Effect2Part(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t
         amount = 0;
         duration = e.formA[form][0];
         ItemText_AppendFormat(b.text, ItemText_Label(form == 2 ? 5000499 : 5000498),
-                              {percentage + e.formA[form][1]});
+                              {Sum(percentage, e.formA[form][1])});
         toTail = true;
       } else {
         b.NewLine();
@@ -249,8 +249,8 @@ void Effect2Part(Block& b, const EffectBlock& e, std::int32_t mode, std::int32_t
     std::int32_t entryAmount, entryPercentage;
     bool adds;
     Effect2Entry(e, k, &entryAmount, &duration, &entryPercentage, &adds);
-    amount += entryAmount;
-    percentage = adds ? percentage + entryPercentage : 0;
+    amount = Sum(amount, entryAmount);
+    percentage = adds ? Sum(percentage, entryPercentage) : 0;
     ItemText_AppendFormat(b.text, "%s(%s", {ItemText_Label(kEffect2First + 2 * k), ItemText_Label(kEffect2First + 2 * k + 1)});
     if (percentage != 0) b.Stat(percentage, 0, kLinePercent | kLineUnsigned);
     ItemText_Append(b.text, ")");

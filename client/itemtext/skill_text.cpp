@@ -45,13 +45,15 @@ const char* Hundredths(std::int32_t value, std::int32_t form, char* out) {
 }
 // v / 1000 as a percentage (`scale` 1) or in hundredths of one (`scale` 100), cut to a whole number.
 std::int32_t PerThousandPercent(std::int32_t v, std::int32_t scale = 1) {
-  return static_cast<std::int32_t>(Win_Util_Percent(static_cast<std::uint32_t>(v), 1000, 1) * scale);
+  const double p = Win_Util_Percent(static_cast<std::uint32_t>(v), 1000, 1) * scale;
+  return p >= 2147483647.0 ? INT32_MAX : static_cast<std::int32_t>(p);
 }
+std::int32_t Neg(std::int32_t v) { return ItemText_Wrap(-static_cast<std::int64_t>(v)); }
 
 // The per-level line of X: spc_up (negated when X is negative) with label 24099; true when written.
 bool PerLevel(char* text, const MagicRecord& m, std::int32_t x) {
   if (x == 0 || m.spcUp == 0) return false;
-  ItemText_AddStatLine(x < 0 ? -m.spcUp : m.spcUp, kPerLevel, text, kLineNew, 0);
+  ItemText_AddStatLine(x < 0 ? Neg(m.spcUp) : m.spcUp, kPerLevel, text, kLineNew, 0);
   return true;
 }
 void PerLevelPercent(char* text, const MagicRecord& m, std::int32_t x) {
@@ -105,11 +107,11 @@ void PassiveLines(char* text, const MagicRecord& m, std::int32_t code, std::int3
       ItemText_AppendFormat(text, "%s%s", {L(kPerLevel), L(24288)});
       PerLevelPercent(text, m, z);
       break;
-    case 10: ScratchFirst(text, m, -z, 24072, true); break;
-    case 11: ScratchFirst(text, m, -z, 24073, true); break;
-    case 12: ScratchFirst(text, m, -z, 24074, true); break;
-    case 15: ScratchFirst(text, m, -z, 24075, true); break;
-    case 42: ScratchFirst(text, m, -z, 24088, true); break;
+    case 10: ScratchFirst(text, m, Neg(z), 24072, true); break;
+    case 11: ScratchFirst(text, m, Neg(z), 24073, true); break;
+    case 12: ScratchFirst(text, m, Neg(z), 24074, true); break;
+    case 15: ScratchFirst(text, m, Neg(z), 24075, true); break;
+    case 42: ScratchFirst(text, m, Neg(z), 24088, true); break;
     case 16: ScratchFirst(text, m, z, 24076, true); break;
     case 21: ScratchFirst(text, m, z, 24081, true); break;
     case 23:
@@ -137,7 +139,7 @@ void PassiveLines(char* text, const MagicRecord& m, std::int32_t code, std::int3
       if (m.spcUp == 0) break;
       ItemText_NewLine(text);
       ItemText_Append(text, L(kPerLevel));
-      ItemText_AddStatLine(z < 0 ? -m.spcUp : m.spcUp, 24027, text, 0, 0);
+      ItemText_AddStatLine(z < 0 ? Neg(m.spcUp) : m.spcUp, 24027, text, 0, 0);
       ItemText_Append(text, "#");
       ItemText_AppendFormat(text, "%s%s+%d", {L(24015 + (kind - 27)), L(24027), z});
       break;
@@ -145,10 +147,10 @@ void PassiveLines(char* text, const MagicRecord& m, std::int32_t code, std::int3
       ItemText_NewLine(text);
       if (m.spcUp != 0) {
         ItemText_AppendFormat(text, "%s%s", {L(kPerLevel), L(24168)});
-        ItemText_AddStatLine(-m.spcUp, 0, text, 0, 0);
+        ItemText_AddStatLine(Neg(m.spcUp), 0, text, 0, 0);
         ItemText_Append(text, "#");
       }
-      ItemText_AppendFormat(text, L(24167), {std::max(55 - z, 5)});
+      ItemText_AppendFormat(text, L(24167), {ItemText_Wrap(std::max<std::int64_t>(55 - static_cast<std::int64_t>(z), 5))});
       break;
     case 34: TwoLines(text, m, 24170, "%s%s+%d%%", "%s+%d%%", z); break;
     case 39: TwoLines(text, m, 24171, "%s%s+%d%%", "%s+%d%%", z); break;
@@ -233,7 +235,7 @@ void CostLine(char* text, const MagicRecord& m, std::int32_t code, std::int32_t 
   ItemText_NewLine(text);
   std::int32_t cost = World_ComputeSkillValue(code, level, itemtext::OwnSkillTables(), itemtext::OwnAttribute(2),
                                               itemtext::OwnAttribute(3), nullptr);
-  if (m.addSt < 0) cost = -m.addSt;
+  if (m.addSt < 0) cost = Neg(m.addSt);
   bool red;
   if (m.type == kTypeActive || Tbl_IsSpecialMagic(code)) {
     red = itemtext::OwnEnergy() < cost;
@@ -280,7 +282,7 @@ void DamageAndBonusLines(char* text, const MagicRecord& m, std::int32_t code, st
   std::int32_t base = 0;
   if (m.damage[1] == 0) {
     Tbl_GetMagicDamageMax(code, level, std::max(b, 0), &base);
-    if (effect & 0x20000000) base += State_GetOwnDamageBonus();
+    if (effect & 0x20000000) base = ItemText_Wrap(static_cast<std::int64_t>(base) + State_GetOwnDamageBonus());
   } else {
     std::int32_t lower = 0, upper = 0;
     Tbl_GetMagicDamage(code, level, 0, &lower, &upper);
@@ -327,7 +329,7 @@ void DamageAndBonusLines(char* text, const MagicRecord& m, std::int32_t code, st
     } else if (code == 99) {
       v = std::max<std::int64_t>(static_cast<std::int64_t>(m.addSt) + level * 100LL - 100, 0);
     } else if (code == 664) {
-      v = static_cast<std::int64_t>(m.addSt) * level;
+      v = std::llabs(static_cast<std::int64_t>(m.addSt) * level);
     }
     const std::int32_t whole = static_cast<std::int32_t>(v / 100), part = static_cast<std::int32_t>(v % 100);
     ItemText_AppendFormat(text, format, {L(20033), whole, part});
@@ -402,7 +404,7 @@ std::int32_t ItemText_BuildSkillText(std::int32_t anchorX, std::int32_t anchorY,
       ItemText_AppendFormat(text, L(24066), {wrapped});
     }
     const std::int64_t power = level == 0 ? m.powerUp : m.powerUp + static_cast<std::int64_t>(level - 1) * m.damageLevelAdd;
-    ItemText_AddStatLine(static_cast<std::int32_t>(power), 24097, text, kLineNew | kLinePercent, 0);
+    ItemText_AddStatLine(ItemText_Wrap(power), 24097, text, kLineNew | kLinePercent, 0);
     if (!append) {
       if (m.damageLevelAdd != 0) ItemText_AddStatLine(m.damageLevelAdd, 24098, text, kLineNew | kLinePercent, 0);
       if (m.expendLevelAdd != 0) ItemText_AddStatLine(m.expendLevelAdd, 24202, text, kLineNew | kLinePercent, 0);
@@ -418,7 +420,7 @@ std::int32_t ItemText_BuildSkillText(std::int32_t anchorX, std::int32_t anchorY,
     if (m.damageLevelAdd != 0) {
       const std::int32_t job = itemtext::OwnJobByte();
       const bool doubled = (effect & 0x20000000) && (job == 2 || job == 3);
-      ItemText_AddStatLine(doubled ? 2 * m.damageLevelAdd : m.damageLevelAdd, 24096, text,
+      ItemText_AddStatLine(doubled ? ItemText_Wrap(2LL * m.damageLevelAdd) : m.damageLevelAdd, 24096, text,
                            kLineNew | ((effect & 0x30000000) ? 0 : kLinePercent), 0);
     }
     if (!(effect & 0x10000000) && m.expendLevelAdd != 0)

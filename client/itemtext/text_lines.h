@@ -27,6 +27,10 @@ inline constexpr std::uint32_t kLineNew = 1;
 inline constexpr std::uint32_t kLineUnsigned = 2;
 inline constexpr std::uint32_t kLinePercent = 0x80000000u;
 
+// Table values meet in sums and products that may pass the ends of the 32-bit word: they wrap
+// as the word does instead of overflowing.
+inline std::int32_t ItemText_Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
 // ---- the pieces ----
 // The first byte past the room of the text that `text` points into.
 char* ItemText_TextEnd(char* text);

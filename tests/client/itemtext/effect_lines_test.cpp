@@ -131,6 +131,16 @@ TEST_F(Blocks, BonusBlockGoldens) {
   for (const EffectCase& c : cases) EXPECT_EQ(Effect(c.block, c.mode, c.bonus, c.before), c.expected) << c.name;
 }
 
+// Sums and products of table values wrap as 32-bit words (the sanitizer build stops on an
+// overflow); numbers then show in at most nine characters.
+TEST_F(Blocks, ExtremeTableValuesWrapAsWords) {
+  EffectBlock e;
+  e.kinds = 0x800000 | 0x20000000;
+  e.k800000[1] = 5;
+  e.range20000000 = 5;
+  EXPECT_EQ(Effect(e, 2, INT32_MAX), "@5T24025+8#T24027-21474836%");
+}
+
 TEST_F(Blocks, AMagicsAddendsLengthenDurationsButMakeNoLineOfTheirOwn) {
   MagicRecord m;
   m.code = 9;

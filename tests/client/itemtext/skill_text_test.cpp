@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -125,6 +126,7 @@ TEST_F(Skill, PassiveSkillsShowTheirEffectKindOutsideAppendModeOnly) {
       {3, 12345, 1000, "#T24206:1.00#T24068:13.34"},
       {43, 10, 5, ""},
       {99, 10, 5, "#T24099+5%"},
+      {10, INT32_MIN, 0, "#T24072-21474836%"},
   };
   for (const KindCase& k : kinds) {
     MagicRecord p = Record(8, 4);
