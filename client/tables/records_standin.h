@@ -11,6 +11,8 @@ struct CharacterRecord {
   std::uint8_t sex = 0;         // 2 female
   std::int32_t percentage = 0;  // drawing scale, 0 = none
   std::int32_t height = 0;
+  std::uint16_t useLeader = 0;  // the leadership a summoned unit takes
+  std::uint8_t cnpcCell = 1;    // cells a summoned unit stands on, at least 1
 };
 
 

@@ -21,6 +21,7 @@
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
+#include "client/world/hotkey_bar.h"
 #include "client/world/safe_format.h"
 #include "client/world/system_menu.h"
 #include "engine/draw/draw.h"
@@ -386,6 +387,8 @@ void Draw(SceneObject* w) {
   DrawRows(w);
   DrawInput(w);
   DrawButtons(w);
+  for (std::int32_t cell = kHotKeyFirstCell; cell < kHotKeyFirstCell + kHotKeyCells; ++cell)
+    Win_HotKeyBar_OnCell(w, 100, cell, g_bar.page, g_layout.extraWidth);
   if (Obj_IsActive(w) && ElementView(w).lifeState() == MenuWindow_Active) {
     const std::int32_t dx = g_InputState.mouseX - w->x, dy = g_InputState.mouseY - w->y;
     const std::string tip = Win_StatusBar_TipAt(dx, dy);

@@ -45,6 +45,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "character " + std::to_string(kRoadCharacterIds[1]) + " Beta" + at;
   s += "character " + std::to_string(kRoadCharacterIds[2]) + " Gamma" + at;
   s += "record " + std::to_string(kRoadCharacterIds[0]) + " weapon " + std::to_string(kRoadWeapon) + "\n";
+  // Hot-key slot 0 of page 0: kind 2 (a skill), the skill's code, its level.
+  const std::uint32_t hotKey = 2u | std::uint32_t{kRoadHotKeySkill} << 8 | std::uint32_t{kRoadHotKeyLevel} << 24;
+  s += "record " + std::to_string(kRoadCharacterIds[0]) + " hotkey1 " + std::to_string(hotKey) + "\n";
   // Once the player's first frame in the world arrives (3003): the welcome notice in the chat,
   // and a passer-by comes into view and walks across the stage.
   s += "after 3003 send 4087 hex:" + Hex32(kRoadWelcomeText) + "00000000\n";

@@ -28,6 +28,9 @@ inline constexpr std::int32_t kRoadWalkerY = 11 * 64 + 32;
 inline constexpr std::uint32_t kRoadWelcomeText = 600;
 // The weapon the first character carries: the sample game's sword (item 1001).
 inline constexpr std::uint16_t kRoadWeapon = 1001;
+// The first hot key of the first character: the sample game's skill (magic 1) at level 3.
+inline constexpr std::uint16_t kRoadHotKeySkill = 1;
+inline constexpr std::uint8_t kRoadHotKeyLevel = 3;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 

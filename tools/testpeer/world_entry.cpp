@@ -18,7 +18,7 @@ constexpr Field kFields[] = {
     {"skill", 1664, 2}, {"fill", 1666, 2}, {"level", 1676, 2}, {"job", 1678, 1}, {"variant", 6327, 1},
     {"army", 5267, 4}, {"partner", 6173, 4}, {"deleting", 1668, 4}, {"attr1", 1884, 2}, {"attr2", 1886, 2},
     {"attr3", 1888, 2}, {"attr4", 1890, 2}, {"attr5", 1892, 2}, {"attr6", 1894, 2},
-    {"weapon", 2085, 2}, {"reach", 1909, 1},
+    {"weapon", 2085, 2}, {"reach", 1909, 1}, {"hotkey1", 1720, 4},
 };
 constexpr uint32_t kFlagWord = 1856, kDeletionFlag = 1u << 26;
 

@@ -10,6 +10,7 @@
 //                                variant skill fill army partner deleting(seconds, flags the
 //                                character for deletion) attr1..attr6 (record order 1884..1894)
 //                                weapon (the carried weapon item, 2085) reach (attack range, 1909)
+//                                hotkey1 (the first hot-key slot, 1720: kind, u16 id, level)
 //   delete-result TYPE           answer type of 2017 (default 1: done)
 //   restore-result TYPE          answer type of 2122 (default 1: done)
 

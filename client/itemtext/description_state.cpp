@@ -1,0 +1,55 @@
+// The own character's fields the descriptions read (see description_state.h).
+
+#include "client/itemtext/description_state.h"
+
+#include <cstring>
+
+#include "client/tables/game_state.h"
+
+namespace itemtext {
+
+namespace {
+
+// Places in the game-state record.
+constexpr std::size_t kJobRow = 824, kSexBits = 873, kMp = 2450, kEnergy = 2476, kLevel = 2488, kJobByte = 2490;
+constexpr std::size_t kAttributeBase = 2696, kAttributeBonus = 2708, kRebirth = 7139;
+
+template <typename T>
+std::int32_t Read(std::size_t at) {
+  const GameState* gs = State_GetGameState();
+  if (gs == nullptr) return 0;
+  T v;
+  std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(gs) + at, sizeof v);
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+const GameState* Own() { return State_GetGameState(); }
+std::int32_t OwnJobRow() { return Read<std::uint8_t>(kJobRow); }
+std::int32_t OwnJobByte() { return Read<std::uint8_t>(kJobByte); }
+std::int32_t OwnSexBits() { return Read<std::uint8_t>(kSexBits); }
+std::int32_t OwnLevel() { return Read<std::uint16_t>(kLevel); }
+std::int32_t OwnRebirth() { return Read<std::uint8_t>(kRebirth); }
+std::int32_t OwnMp() { return Read<std::int32_t>(kMp); }
+std::int32_t OwnEnergy() { return Read<std::uint16_t>(kEnergy); }
+std::int32_t OwnTroopCount() { return Read<std::uint16_t>(offsetof(GameState, own) + offsetof(OwnCharacter, troopCount)); }
+
+std::int32_t OwnAttribute(std::int32_t index) {
+  if (index < 0 || index > 5) return 0;
+  const std::size_t i = static_cast<std::size_t>(index);
+  return Read<std::uint16_t>(kAttributeBase + 2 * i) + Read<std::int16_t>(kAttributeBonus + 2 * i);
+}
+
+std::int32_t OwnEquipmentCode(std::int32_t slot) {
+  if (slot < 0 || slot >= kEquipmentSlots) return 0;
+  return Read<std::uint16_t>(offsetof(GameState, own) + offsetof(OwnCharacter, equipment) +
+                             sizeof(CarriedItem) * static_cast<std::size_t>(slot));
+}
+
+const std::uint8_t* OwnSkillTables() {
+  const GameState* gs = State_GetGameState();
+  return gs != nullptr ? gs->skillLevels : nullptr;
+}
+
+}  // namespace itemtext

@@ -1,0 +1,29 @@
+#pragma once
+// The hot-key bar inside the status bar: eight 34 x 34 cells (ids 31..38) that show one page of
+// the own character's hot-key table (4 pages x 8 slots of {kind: 1 item, 2 skill; item or skill
+// id; skill level}). A cell under the mouse lights up and shows the tooltip of what it holds.
+// Main thread only.
+
+#include <cstdint>
+
+#include "engine/objects/scene_object.h"
+
+inline constexpr std::int32_t kHotKeyFirstCell = 31;
+inline constexpr std::int32_t kHotKeyCells = 8;
+inline constexpr std::int32_t kHotKeyPages = 4;
+inline constexpr std::int32_t kHotKeyCellSize = 34;
+
+struct HotKeySlot {
+  std::int32_t kind = 0;  // 0 empty, 1 item, 2 skill
+  std::int32_t id = 0;
+  std::int32_t level = 0;
+};
+
+// The slot of the own record at page 0..3, key 0..7 (empty before a character is loaded).
+HotKeySlot Win_HotKeyBar_GetSlot(std::int32_t page, std::int32_t key);
+// A cell's rectangle relative to the bar for a bar drawn with `extraWidth` beyond 1024.
+bool Win_HotKeyBar_CellRect(std::int32_t cellId, std::int32_t extraWidth, std::int32_t* x, std::int32_t* y,
+                            std::int32_t* width, std::int32_t* height);
+// The draw pass of a cell (event 100) for the bar's page: the hover light and the tip.
+void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cellId, std::int32_t page,
+                          std::int32_t extraWidth);

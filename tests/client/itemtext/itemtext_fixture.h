@@ -1,0 +1,109 @@
+#pragma once
+// The descriptions' test fixture: a text table in which id n reads "T<n>" (the ids used as
+// formats carry their conversions after a colon, "T24203:%ss"), a zeroed game state, empty item,
+// magic and card tables, a 1024 x 768 draw list, and a forgotten tooltip. Descriptions then read
+// as the ids and numbers they are made of.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "client/itemtext/text_lines.h"
+#include "client/itemtext/tip_cache.h"
+#include "client/shell/text_tables.h"
+#include "client/tables/card_table.h"
+#include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
+#include "client/tables/magic_table.h"
+#include "client/tables/records_standin.h"
+#include "engine/draw/draw.h"
+#include "engine/resource/pak.h"
+#include "tests/support/test_env.h"
+#include "tools/pak/pak_tool.h"
+
+void State_StandinSetOwnExtras(std::int32_t card, std::int32_t cardActive, std::int32_t damageBonus,
+                               std::int32_t keptStage);
+
+namespace itemtest {
+
+// The ids the descriptions use as formats, with the conversions their tables give them.
+inline const std::map<int, std::string>& Formats() {
+  static const std::map<int, std::string> f = {
+      {24203, "T24203:%ss"},          {24209, "T24209:%d/%d"},     {24066, "T24066(%s)"},
+      {24091, "T24091:%d,%s"},        {24095, "T24095:%d"},        {24167, "T24167:%d"},
+      {24200, "T24200:%d"},           {24204, "T24204:%s"},        {24206, "T24206:%s"},
+      {24068, "T24068:%s"},           {5000102, "T5000102:%s"},    {21397, "T21397:%s"},
+      {24405, "T24405:%d"},           {24406, "T24406:%d"},        {24410, "T24410:%d"},
+      {24179, "T24179:%d-%d-%d %d:%d"}, {24510, "T24510:%d-%d-%d %d:%d"}, {21141, "T21141:%d"},
+      {21142, "T21142:%d"},           {5000499, "T5000499:%d"},    {5000498, "T5000498:%d"},
+  };
+  return f;
+}
+
+class DescriptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string table = "[name]\r\nitem = 1,T1\r\nitem = 60,T60\r\n";
+    auto add = [&](int id) {
+      const auto f = Formats().find(id);
+      table += "item = " + std::to_string(id) + "," + (f != Formats().end() ? f->second : "T" + std::to_string(id)) + "\r\n";
+    };
+    for (int id = 20000; id <= 24600; ++id) add(id);
+    for (int id = 5000090; id <= 5000520; ++id) add(id);
+    for (int id = 5005060; id <= 5005080; ++id) add(id);
+    const std::string pak = (dir_.path() / "texts.pak").string();
+    ASSERT_TRUE(paktool::BuildArchive(pak, {{"DATA\\TIPTEXT.TXT", table}}, {}).empty());
+    ASSERT_NE(Pak_MountArchive(pak.c_str(), 0), -1);
+    Text_LoadResourceTables("@:DATA\\TIPTEXT.TXT");
+    ASSERT_STREQ(Text_GetName(24055), "T24055");
+
+    ASSERT_EQ(Gfx_InitDrawList(0, 1 << 20), 1);
+    ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
+    Tbl_LoadPlayersTable(nullptr);
+    std::memset(State_GetGameState(), 0, sizeof(GameState));
+    Tbl_ClearMagicTable();
+    Tbl_ClearItemTable();
+    Tbl_StandinClearRecords();
+    Tbl_StandinPutCard(nullptr);
+    State_StandinSetOwnExtras(0, 0, 0, 0);
+    ItemText_ClearTipCache();
+    ItemText_BeginTip();
+    ItemText_GetTipFrame().flags = 0;
+    ItemText_GetTipText()[0] = '\0';
+  }
+  void TearDown() override {
+    Pak_CloseAllArchives();
+    Text_ResetTables();
+    Tbl_ClearMagicTable();
+    Tbl_ClearItemTable();
+    Tbl_StandinClearRecords();
+    Tbl_StandinPutCard(nullptr);
+    State_StandinSetOwnExtras(0, 0, 0, 0);
+    ItemText_ClearTipCache();
+  }
+
+  // Own character fields at their places in the game-state record.
+  template <typename T>
+  static void SetOwn(std::size_t at, T value) {
+    std::memcpy(reinterpret_cast<std::uint8_t*>(State_GetGameState()) + at, &value, sizeof value);
+  }
+  static void SetOwnLevel(std::uint16_t level) { SetOwn<std::uint16_t>(2488, level); }
+  static void SetOwnJobRow(std::uint8_t row) { SetOwn<std::uint8_t>(824, row); }
+  static void SetOwnJobByte(std::uint8_t job) { SetOwn<std::uint8_t>(2490, job); }
+  static void SetOwnEnergy(std::uint16_t hundredths) { SetOwn<std::uint16_t>(2476, hundredths); }
+  static void SetOwnMp(std::int32_t mp) { SetOwn<std::int32_t>(2450, mp); }
+  static void SetOwnAttribute(int index, std::uint16_t base) { SetOwn<std::uint16_t>(2696 + 2 * index, base); }
+
+  // A fresh text of the shared tooltip buffer (where descriptions are written).
+  static char* Text(const char* start = "") {
+    char* t = ItemText_GetTipText();
+    std::strcpy(t, start);
+    return t;
+  }
+
+  qvtest::TempDir dir_;
+};
+
+}  // namespace itemtest
