@@ -12,3 +12,6 @@ QV_WEAK void Msg_SendAnnouncement() {
   const AnnouncementRecord& record = Win_Announcement_GetRecord();
   Net_SendMessage(0, 0, 3151, &record, sizeof record, 0);
 }
+
+// Nothing queues character-information requests yet, so the per-frame step has nothing to send.
+QV_WEAK void Msg_StepCharacterQueries() {}

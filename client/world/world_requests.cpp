@@ -31,6 +31,8 @@ struct RequestState {
   std::int32_t pingSequence = 0;
   RequestScriptFn scriptHook = nullptr;
   RequestSendFn sendHook = nullptr;
+  std::int32_t lastTarget = 0;     // the player's last attack or cast target
+  std::int32_t lastCastSkill = 0;  // the player's last cast skill
 };
 RequestState g;
 
@@ -314,11 +316,24 @@ std::int32_t Msg_RequestCast(std::int32_t skill, std::int32_t level, std::int32_
   if (own != nullptr && !World_IsSitting(own) && World_CheckSkillUse(skill, level) != 0) {
     const std::int32_t flags = g.actionFlags | (forced ? kForced : 0);
     RunScript("scmsg_Cast", {targetId, x, y, skill & 0xFFFF, level & 0xFFFF, flags});
+    g.lastTarget = targetId;
+    g.lastCastSkill = skill;
     return 1;
   }
   CancelOrders();
   World_ResumeCast(0);
   return 0;
+}
+
+void World_NoteLastAttacked(SceneObject* attacker, std::int32_t targetId) {
+  // Only the player's own attacks mark a target; the soldiers' do not.
+  if (attacker != nullptr && attacker == OwnObject()) g.lastTarget = targetId;
+}
+std::int32_t Msg_GetLastTarget() { return g.lastTarget; }
+std::int32_t Msg_GetLastCastSkill() { return g.lastCastSkill; }
+void Msg_ClearLastTargets() {
+  g.lastTarget = 0;
+  g.lastCastSkill = 0;
 }
 
 // ---- small requests ------------------------------------------------------------------------
