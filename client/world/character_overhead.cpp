@@ -95,7 +95,7 @@ void DrawVitalBars(SceneObject* o, const WorldCharacter* r, const OverheadAnchor
   if (r->action == kDeadAction) return;
   const ShapeId bar = Shape_LookupName("Shape\\Menu\\Team_hp01.SHP");
   if (bar < 0) return;
-  if (IsOwnObject(o) || State_GetPartyIndex(r->id) >= 0) {
+  if (IsOwnObject(o) || State_GetPartyIndex(r->id) > 0) {
     DrawBar(bar, a.x - kPartyBarWidth / 2, a.headY - 8, World_BarFill(kPartyBarWidth, r->hpPercent, 100));
     if (IsOwnObject(o))
       DrawBar(bar, a.x - kPartyBarWidth / 2, a.headY - 4, World_BarFill(kPartyBarWidth, r->mpPercent, 100));
