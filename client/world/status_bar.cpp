@@ -6,11 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/small_controls.h"
+#include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
 #include "client/pregame/login_server_list.h"
@@ -21,11 +23,13 @@
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
+#include "client/world/pulse.h"
 #include "client/world/safe_format.h"
 #include "client/world/system_menu.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
+#include "engine/objects/object_pool.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_names.h"
 
@@ -39,8 +43,8 @@ constexpr std::int32_t kRowsX = 274, kRowsTop = 12, kRowsBottom = 131, kRowPitch
 constexpr std::int32_t kEditX = 297, kEditY = 137, kEditHeight = 16;
 constexpr std::int32_t kMenuChatLog = 89, kMenuTalk = 92, kMenuMap = 80, kMenuItemMallB = 23;
 constexpr std::int32_t kMenuItemMall = 90, kMenuPlayerData = 99, kMenuCharacter = 2;
-constexpr std::uint32_t kHighlightColour = 0x4208;
 constexpr std::uint32_t kPrefixColour = 0xA514;
+constexpr std::int32_t kPlayerDataButton = 22;
 
 struct Layout {
   std::int32_t extraWidth = 0, extraWidth2 = 0, extraHeight = 0;
@@ -55,20 +59,25 @@ struct Bar {
   std::unique_ptr<SceneObject> edit;  // the chat edit box, driven by the bar
   SceneObject* popup = nullptr;
   SceneObject* scrollBar = nullptr;  // built behind the window, dies with it
+  std::vector<ObjectHandle> features;  // the feature buttons, in table order (die with the window)
   std::int32_t frames = 0;
 };
 Bar g_bar;
 
-// A button of the bar: id, x (+ extra width when `shifted`), y, size.
+// A button of the bar: id, x (+ extra width when `shifted`), y, size, picture under
+// "Shape\Menu\" (null: none, a caption is drawn on it).
 struct ButtonArea {
   std::int32_t id, x, y, width, height;
   bool shifted;
+  const char* picture;
 };
 constexpr ButtonArea kButtons[] = {
-    {11, 272, 137, 20, 17, false}, {12, 688, 137, 20, 17, true}, {13, 665, 137, 20, 17, true},
-    {14, 711, 137, 20, 17, true},  {40, 737, 86, 6, 38, true},   {42, 736, 15, 10, 9, true},
-    {41, 736, 47, 10, 9, true},
+    {11, 272, 137, 20, 17, false, nullptr}, {12, 688, 137, 20, 17, true, nullptr},
+    {13, 665, 137, 20, 17, true, nullptr},  {14, 711, 137, 20, 17, true, "talkBtn.SHP"},
+    {40, 737, 86, 6, 38, true, nullptr},    {42, 736, 15, 10, 9, true, "HK_U1.shp"},
+    {41, 736, 47, 10, 9, true, "HK_D1.shp"},
 };
+constexpr std::int32_t kClickSound = 4;  // the standard click
 
 constexpr StatusBarFeature kFeatures[] = {
     {21, "itemMallBtn1.SHP", "itemMallBtn2.SHP", 24508, 1}, {22, "plrDataBtn1.SHP", "plrDataBtn2.SHP", 20226, 2},
@@ -226,11 +235,7 @@ void TakeInput(SceneObject* window) {
   const std::uint32_t wentDown = g_InputState.mouse >> 16;
   const bool inRows = dx > kRowsX && dx < kRowsX + RowsWidth() && dy > kRowsTop && dy < kRowsBottom;
   if (wentDown & 1u) {
-    if (const std::int32_t id = ButtonAt(dx, dy)) {
-      ElementView(window).pressed() = id;
-      Obj_SetActive(window, 0);
-      return;
-    }
+    if (ButtonAt(dx, dy) != 0) return;  // the button itself takes the click
     if (inRows) ClickRows(dy, false);
     if (dx >= 295 && dx <= 698 && dy >= 138 && dy <= 152 && g_bar.edit) Obj_SetEditFocus(g_bar.edit.get(), 1);
   } else if (wentDown & 2u) {
@@ -281,6 +286,51 @@ ShapeId Picture(const char* name) {
   return Shape_LookupName(path.c_str());
 }
 
+// The bar's buttons report a click (on release) by writing their id into the bar's pressed
+// word; the kit has made the bar inactive, so its next pass acts on the id.
+void OnBarButton(SceneObject* button, std::int32_t event, std::int32_t id) {
+  if (event != ElementEvent_Click) return;
+  if (SceneObject* owner = Obj_GetParent(button)) ElementView(owner).pressed() = id;
+}
+
+// The bar's buttons and the nine feature buttons, built with the widget kit behind the bar:
+// they show the pressed look, play the click and act on release.
+void BuildButtons(SceneObject* w) {
+  auto add = [&](std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 ShapeId shape) {
+    ButtonDesc d;
+    d.owner = w;
+    d.x = x;
+    d.y = y;
+    d.width = width;
+    d.height = height;
+    d.id = id;
+    d.shape = shape;
+    d.frames = 1;
+    d.soundId = kClickSound;
+    d.callback = &OnBarButton;
+    return Menu_AddButton(d);
+  };
+  std::int32_t x, y, width, height;
+  for (const ButtonArea& b : kButtons)
+    if (AreaOf(b.id, &x, &y, &width, &height)) add(b.id, x, y, width, height, b.picture ? Picture(b.picture) : -1);
+  g_bar.features.clear();
+  for (const StatusBarFeature& f : kFeatures) {
+    SceneObject* button = AreaOf(f.id, &x, &y, &width, &height) ? add(f.id, x, y, width, height, Picture(f.pictureOff)) : nullptr;
+    g_bar.features.push_back(button ? Obj_GetHandle(button) : 0);
+  }
+}
+
+// A feature button shows its "on" picture while its window is open.
+void UpdateFeatureLooks() {
+  for (std::size_t i = 0; i < g_bar.features.size() && i < std::size(kFeatures); ++i) {
+    SceneObject* b = Obj_FromHandle(g_bar.features[i]);
+    if (b == nullptr) continue;
+    const StatusBarFeature& f = kFeatures[i];
+    b->firstShapeId = b->shapeId = Picture(IsOpen(f.litMenu) ? f.pictureOn : f.pictureOff);
+  }
+}
+
 const char* FramePicture(std::int32_t width) {
   if (width == 1280) return "statusFrm02.SHP";
   if (width == 1360 || width == 1366 || width == 1400 || width == 1440 || width == 1600 || width == 1680 ||
@@ -305,7 +355,8 @@ void DrawRows(SceneObject* w) {
     const std::uint32_t colour = static_cast<std::uint32_t>(line.colour);
     if (InSelection(r, i)) {
       const std::int32_t height = i == r.selectionLast ? kRowPitch - 1 : kRowPitch;
-      Menu_FillBox(w->x + 275, w->y + y, w->x + 275 + RowsWidth() + 2, w->y + y + height, kPlane, kHighlightColour);
+      Menu_FillBox(w->x + 275, w->y + y, w->x + 275 + RowsWidth() + 2, w->y + y + height, kPlane,
+                   Win_Util_PulseColour());
     }
     if (line.prefixLength == 0 || line.lineIndex != 0) {
       DrawText(w, 276, y, line.text, colour);
@@ -342,10 +393,13 @@ void DrawButtons(SceneObject* w) {
     const std::uint32_t idle = Win_ChatRoom_IsJoined() ? static_cast<std::uint32_t>(r.channels[5].colour) : 1u;
     DrawText(w, x + 2, y + 1, TextOf(20064), hover == 13 ? 2u : idle);
   }
+  // Unallocated attribute points: the player-data button's picture is drawn again over it at
+  // the pulse level until its window is opened.
   for (const StatusBarFeature& f : kFeatures) {
-    if (!AreaOf(f.id, &x, &y, &bw, &bh)) continue;
-    const ShapeId shape = Picture(IsOpen(f.litMenu) ? f.pictureOn : f.pictureOff);
-    if (shape >= 0) Gfx_DrawShape(0, w->x + x, w->y + y, shape, kPlane, 0);
+    if (f.id != kPlayerDataButton || IsOpen(f.litMenu) || World_GetPlayerFreePoints() <= 0) continue;
+    const ShapeId shape = Picture(f.pictureOff);
+    if (shape >= 0 && AreaOf(f.id, &x, &y, &bw, &bh))
+      Gfx_DrawShape(kDrawLevel, w->x + x, w->y + y, shape, kPlane, static_cast<std::uint32_t>(Win_Util_PulseLevel()));
   }
 }
 
@@ -453,6 +507,7 @@ SceneObject* Win_StatusBar_Open() {
   Win_StatusBar_SyncChatScroll();
   Menu_UpdatePosition(w, 0);
   g_bar.scrollBar = Menu_AddScrollBar(w, 1, r.count, kRowsShown, &r.scroll, 95, 0, 16, 715 + g_layout.extraWidth, 8);
+  BuildButtons(w);
 
   g_bar.edit = std::make_unique<SceneObject>();
   SceneObject* edit = g_bar.edit.get();
@@ -496,6 +551,7 @@ void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
     return;
   }
   PlaceEdit(window);
+  UpdateFeatureLooks();
   // Without the game-server connection the bar takes no input; closing still runs.
   if (!Net_IsConnected() && view.lifeState() < MenuWindow_Closing) {
     Obj_SetActive(window, 0);
