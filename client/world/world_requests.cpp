@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/net/message.h"
+#include "client/world/announcement.h"
 #include "client/script/script_vm.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
@@ -41,6 +42,7 @@ constexpr std::int32_t kActionAttack = 9;
 constexpr std::uint16_t kForced = 0x8000;
 constexpr std::int32_t kOrderFrames = 3600;
 constexpr std::int32_t kPingWrap = 1000000;
+constexpr int kAnnouncementCode = 3151;
 constexpr std::uint32_t kOwnDizzy = 0x2;
 constexpr std::uint32_t kCannotMove = 0x1;
 constexpr std::size_t kEnergyOffset = 2476;  // own skill-bar energy (u16) in the game state
@@ -334,6 +336,13 @@ std::int32_t Msg_GetLastCastSkill() { return g.lastCastSkill; }
 void Msg_ClearLastTargets() {
   g.lastTarget = 0;
   g.lastCastSkill = 0;
+}
+
+// The announcement record as the player last saved it, on the first map of a login and after
+// a server switch (message 3151, 91 bytes).
+void Msg_SendAnnouncement() {
+  const AnnouncementRecord& record = Win_Announcement_GetRecord();
+  Send(kAnnouncementCode, &record, sizeof record, 0);
 }
 
 // ---- small requests ------------------------------------------------------------------------

@@ -47,6 +47,8 @@ void World_NoteLastAttacked(SceneObject* attacker, std::int32_t targetId);
 std::int32_t Msg_GetLastTarget();
 std::int32_t Msg_GetLastCastSkill();
 void Msg_ClearLastTargets();
+// Sends the saved announcement record as message 3151.
+void Msg_SendAnnouncement();
 // Whether the object's current action is 30 (sitting).
 bool World_IsSitting(const SceneObject* object);
 
