@@ -35,6 +35,7 @@
 #include "engine/objects/motion.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
+#include "engine/resource/shape_names.h"
 
 void World_InitCharacterMotion(SceneObject* object);
 std::int32_t World_UpdateCharacterState(SceneObject* object, std::int32_t other);
@@ -414,7 +415,7 @@ MinimapDot World_MinimapDotOf(const WorldCharacter* r, bool dead, bool ownSoldie
   if (r == nullptr) return none;
   const WorldCharacter* own = OwnRecord();
   const bool war = GameWord(115659) != 0;
-  const bool ownFlag24 = own != nullptr && (own->stateFlags & 0x1000000u);
+  const bool ownFlag24 = World_IsOwnFlag24() != 0;
   const bool hostile = ownFlag24 || (r->stateFlags & 0x1000000u) || (war && own != nullptr && r->force != own->force);
   if (r->bodyCode == 0 || r->transformCode != 0) {
     if ((r->stateFlags & 0x9000000u) == 0x9000000u) return none;
@@ -446,7 +447,18 @@ MinimapDot World_CharacterMinimapDot(SceneObject* o) {
 
 void World_DrawMinimapDot(SceneObject* o) {
   const MinimapDot d = World_CharacterMinimapDot(o);
-  if (d.draw) Minimap_AddDot(o->x, o->y, d.colour, d.w, d.h, d.style);
+  if (!d.draw) return;
+  Minimap_AddDot(o->x, o->y, d.colour, d.w, d.h, d.style);
+  // A party member's number stands beside its dot.
+  const WorldCharacter* r = Shape_GetSpriteOwner(o);
+  const std::int32_t member = r != nullptr && (o->processCode & 0xFFFF) != 21 ? State_GetPartyIndex(r->id) : 0;
+  const ShapeId digits = member > 0 ? Shape_LookupName("Shape\\Menu\\s0.SHP") : -1;
+  if (digits >= 0) Minimap_DrawMarkShape(1, 5, digits + member);
+}
+
+std::int32_t World_IsOwnFlag24() {
+  const WorldCharacter* own = OwnRecord();
+  return own != nullptr && (own->stateFlags & 0x1000000u) ? 1 : 0;
 }
 
 void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {

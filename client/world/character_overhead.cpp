@@ -192,7 +192,7 @@ NameColours World_NameColours(SceneObject* o, const WorldCharacter* r, bool flag
     const bool isOwn = own != nullptr && r->id == own->id;
     if (StageMode() == 3 && r->kind != 6 && !isOwn && !(o != nullptr && OwnSoldier(o)) && !ownArmy) {
       c.name = c.army = kEnemyColour;
-    } else if ((own != nullptr && (own->stateFlags & kFlag24)) || (r->stateFlags & kFlag24)) {
+    } else if (World_IsOwnFlag24() || (r->stateFlags & kFlag24)) {
       c.name = c.army = kEnemyColour;
     } else if (sideRules) {
       c.name = c.army = sideDiffers ? kEnemyColour : kTextColour1;

@@ -47,3 +47,5 @@ void Win_Util_TickGameClock() {
 std::int32_t Win_Util_GetGameClock() { return g_clock.seconds; }
 
 void Win_Util_SetCalendarSource(CalendarFn source) { g_clock.calendar = source != nullptr ? source : SystemCalendar; }
+
+std::int32_t Win_Util_MsToFrames(std::int32_t ms) { return static_cast<std::int32_t>(std::int64_t(ms) * 60 / 1000); }

@@ -13,6 +13,9 @@ void Win_Util_SetGameClock(std::int32_t seconds);
 void Win_Util_TickGameClock();
 std::int32_t Win_Util_GetGameClock();
 
+// Frames of a duration at the game's 60 frames a second (ms x 60 / 1000).
+std::int32_t Win_Util_MsToFrames(std::int32_t ms);
+
 // Where the clock reads the calendar (seconds); tests install a scripted one, null restores
 // the system calendar.
 using CalendarFn = std::int64_t (*)();

@@ -14,6 +14,7 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
+#include "client/world/game_clock.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_cursor.h"
@@ -122,11 +123,6 @@ void Stand(SceneObject* o) {
   const std::int32_t stateWord = o->data[0];
   World_SetCharacterAction(o, 0, -1, 0);
   o->data[0] = stateWord;
-}
-
-std::int32_t FramesOfMs(std::int32_t ms) {
-  const std::int32_t delta = World_GetFrameDelta();
-  return delta > 0 ? ms / delta : ms / 16;
 }
 
 // The committed bit: set while a walk or an approach is under way, so that an order arriving
@@ -597,7 +593,7 @@ std::int32_t RunMachine(SceneObject* o, bool own) {
           SetStep(o, 1);
           if (!c.attackStartFlag) {
             c.attackStartFlag = 1;
-            c.postActionWait += 2 + FramesOfMs(500);
+            c.postActionWait += 2 + Win_Util_MsToFrames(500);
             World_SetClickLock(c.postActionWait + 2);
           }
         }

@@ -45,6 +45,7 @@ constexpr std::int32_t kMenuChatLog = 89, kMenuTalk = 92, kMenuMap = 80, kMenuIt
 constexpr std::int32_t kMenuItemMall = 90, kMenuPlayerData = 99, kMenuCharacter = 2;
 constexpr std::uint32_t kPrefixColour = 0xA514;
 constexpr std::int32_t kPlayerDataButton = 22;
+constexpr std::int32_t kItemMallButton = 21;
 
 struct Layout {
   std::int32_t extraWidth = 0, extraWidth2 = 0, extraHeight = 0;
@@ -286,13 +287,6 @@ ShapeId Picture(const char* name) {
   return Shape_LookupName(path.c_str());
 }
 
-// The bar's buttons report a click (on release) by writing their id into the bar's pressed
-// word; the kit has made the bar inactive, so its next pass acts on the id.
-void OnBarButton(SceneObject* button, std::int32_t event, std::int32_t id) {
-  if (event != ElementEvent_Click) return;
-  if (SceneObject* owner = Obj_GetParent(button)) ElementView(owner).pressed() = id;
-}
-
 // The bar's buttons and the nine feature buttons, built with the widget kit behind the bar:
 // they show the pressed look, play the click and act on release.
 void BuildButtons(SceneObject* w) {
@@ -308,7 +302,7 @@ void BuildButtons(SceneObject* w) {
     d.shape = shape;
     d.frames = 1;
     d.soundId = kClickSound;
-    d.callback = &OnBarButton;
+    d.callback = &Win_StatusBar_OnButton;
     return Menu_AddButton(d);
   };
   std::int32_t x, y, width, height;
@@ -316,7 +310,12 @@ void BuildButtons(SceneObject* w) {
     if (AreaOf(b.id, &x, &y, &width, &height)) add(b.id, x, y, width, height, b.picture ? Picture(b.picture) : -1);
   g_bar.features.clear();
   for (const StatusBarFeature& f : kFeatures) {
-    SceneObject* button = AreaOf(f.id, &x, &y, &width, &height) ? add(f.id, x, y, width, height, Picture(f.pictureOff)) : nullptr;
+    SceneObject* button = nullptr;
+    if (AreaOf(f.id, &x, &y, &width, &height)) {
+      const bool block = f.id == kItemMallButton && State_HasServerFlag1();
+      button = (block ? &Win_StatusBar_AddFeatureButtonB : &Win_StatusBar_AddFeatureButton)(
+          w->x + x, w->y + y, w, Picture(f.pictureOff), Picture(f.pictureOn), f.id);
+    }
     g_bar.features.push_back(button ? Obj_GetHandle(button) : 0);
   }
 }
@@ -650,6 +649,45 @@ void Win_StatusBar_ReloadPortrait() {
 }
 
 void Win_StatusBar_PlaceToggleButtons() {}
+
+PortraitSlot* Win_StatusBar_GetPortrait() { return g_bar.window ? g_bar.portrait : nullptr; }
+
+void Win_StatusBar_OnButton(SceneObject* button, std::int32_t event, std::int32_t id) {
+  if (event != ElementEvent_Click) return;
+  if (SceneObject* owner = Obj_GetParent(button)) ElementView(owner).pressed() = id;
+}
+
+namespace {
+SceneObject* AddFeature(std::int32_t x, std::int32_t y, SceneObject* window, ShapeId off, std::int32_t id,
+                        bool blockTip) {
+  if (window == nullptr) return nullptr;
+  ButtonDesc d;
+  d.owner = window;
+  d.x = x - window->x;
+  d.y = y - window->y;
+  d.width = d.height = kFeatureSize;
+  d.id = id;
+  d.shape = off;
+  d.frames = 1;
+  d.soundId = kClickSound;
+  d.callback = &Win_StatusBar_OnButton;
+  SceneObject* b = Menu_AddButton(d);
+  if (b != nullptr) ElementView(b).freeWord(2) = blockTip ? 1 : 0;
+  return b;
+}
+}  // namespace
+
+SceneObject* Win_StatusBar_AddFeatureButton(std::int32_t x, std::int32_t y, SceneObject* window, ShapeId off,
+                                            ShapeId on, std::int32_t id) {
+  (void)on;  // the bar switches the picture while the button's window is open
+  return AddFeature(x, y, window, off, id, false);
+}
+
+SceneObject* Win_StatusBar_AddFeatureButtonB(std::int32_t x, std::int32_t y, SceneObject* window, ShapeId off,
+                                             ShapeId on, std::int32_t id) {
+  (void)on;
+  return AddFeature(x, y, window, off, id, true);
+}
 
 const StatusBarFeature* Win_StatusBar_Features(std::int32_t* count) {
   if (count) *count = static_cast<std::int32_t>(std::size(kFeatures));

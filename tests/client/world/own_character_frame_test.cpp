@@ -190,6 +190,13 @@ TEST_F(OwnCharacterFrame, LeavingTheSceneDropsTheRunningOrders) {
   EXPECT_EQ(c.activeModifier, 0);
 }
 
+TEST_F(OwnCharacterFrame, DurationsInFramesAtSixtyASecond) {
+  EXPECT_EQ(Win_Util_MsToFrames(500), 30);
+  EXPECT_EQ(Win_Util_MsToFrames(1000), 60);
+  EXPECT_EQ(Win_Util_MsToFrames(16), 0);
+  EXPECT_EQ(Win_Util_MsToFrames(2147483647), 128849018);  // no overflow on the way
+}
+
 TEST_F(OwnCharacterFrame, BarsFillByTheirShare) {
   EXPECT_EQ(World_BarFill(98, 0, 100), 0);
   EXPECT_EQ(World_BarFill(98, 50, 100), 49);
