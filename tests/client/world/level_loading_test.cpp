@@ -264,7 +264,7 @@ TEST_F(LevelDir, OutsideTheWorldViewTheStagePictureDrawsASecondShapeOverItsPixel
   EXPECT_EQ(o->plane, 3);
   EXPECT_EQ(o->shapeId, -1);  // the object shows nothing of its own
   EXPECT_EQ(Shape_GetPixels(Shape_GetData(second)), Shape_GetPixels(Shape_GetData(first)));
-  EXPECT_EQ(Shape_GetData(second)->width, 32);
+  EXPECT_EQ(static_cast<int>(Shape_GetData(second)->width), 32);
   World_StagePictureProc(o, -3);  // a second read-back reuses the freed slots
   EXPECT_EQ(o->data[6], first);
   EXPECT_EQ(o->data[7], second);

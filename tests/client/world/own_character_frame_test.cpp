@@ -170,7 +170,7 @@ TEST_F(OwnCharacterFrame, TheOverheadStandsWhereTheFeetProject) {
   ASSERT_EQ(monster->stateFlags & char_objects::kHiddenThisFrame, 0u);
   monster->x = own_->x + 4;
   World_OtherCharacterProc(monster, -1);
-  EXPECT_EQ(Rec(monster)->x, own_->x + 4);
+  EXPECT_EQ(static_cast<int>(Rec(monster)->x), own_->x + 4);
 }
 
 TEST_F(OwnCharacterFrame, LeavingTheSceneDropsTheRunningOrders) {

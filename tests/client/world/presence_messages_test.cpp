@@ -308,7 +308,7 @@ TEST_F(Presence, CharacterFlagsCases) {
   };
   flags(kMonster, 0x40, 0x5);
   EXPECT_EQ(Info(m)->stateFlags, 0x40u);
-  EXPECT_EQ(Info(m)->effectWord, 0x5u);  // the status value replaces the record's
+  EXPECT_EQ(static_cast<std::uint32_t>(Info(m)->effectWord), 0x5u);  // the status value replaces the record's
   flags(kMonster, 0x80, 0, 13);  // wrong length
   flags(kMonster, 0x80, 0, 11);
   flags(99, 0x80, 0);  // unknown
