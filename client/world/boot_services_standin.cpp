@@ -1,5 +1,5 @@
 // Least forms of the world-scene services the boot and the scene resets call, until the world
-// scene lands: the clock keeps nothing, the brightness is the default 180, and
+// scene lands: the brightness is the default 180, and
 // the first free screenshot name is found as the real helper finds it. Weak, so the real
 // definitions replace them at link time.
 
@@ -19,7 +19,6 @@ std::unique_ptr<char[]> g_bootBuffer1, g_bootBuffer2;
 
 QV_STANDIN void Win_Util_ApplyBrightness() {}
 QV_STANDIN std::int32_t Win_Util_GetBrightness() { return 180; }
-QV_STANDIN void Win_Util_SetGameClock(std::int32_t value) { (void)value; }
 QV_STANDIN void Win_Util_ForgetClickEffect() {}
 
 // Counts the trailing number of the base name up until base + ".JPG" names no file.

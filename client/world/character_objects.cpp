@@ -17,18 +17,25 @@
 #include "client/tables/stage_table.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_creation.h"
+#include "client/world/character_footprints.h"
+#include "client/world/character_overhead.h"
 #include "client/world/character_table.h"
+#include "client/world/game_clock.h"
 #include "client/world/level_pictures.h"
+#include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/server_switch.h"
 #include "client/world/world.h"
 #include "client/world/world_camera.h"
+#include "client/world/world_requests.h"
+#include "client/shell/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/ground_projection.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/motion.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
+#include "engine/resource/shape_names.h"
 
 void World_InitCharacterMotion(SceneObject* object);
 std::int32_t World_UpdateCharacterState(SceneObject* object, std::int32_t other);
@@ -39,6 +46,8 @@ void Win_StatusBar_SetChatInput(const char* text);
 std::int32_t State_GetPartyIndex(std::int32_t id);
 
 void Msg_SendAnnouncement();
+void Msg_StepCharacterQueries();
+void State_SetGameTime(std::int32_t value, std::int32_t fromClock);
 
 namespace {
 
@@ -54,12 +63,18 @@ constexpr std::int32_t kForcePkText = 24292;
 constexpr std::uint32_t kRightClicked = 0x40000u, kLeftClicked = 0x20000u;
 constexpr std::uint32_t kNpcTalkRuns = 0x100000u;  // client state: a modal sequence holds the input
 constexpr std::uint32_t kDevIdsAfterNames = 0x200u;
+constexpr std::uint32_t kDevTableCount = 0x400u;
+constexpr std::uint32_t kOwnClicksTaken = 0x1000u;  // client state: the own figure takes clicks
+constexpr std::int32_t kOwnRequestFlags = 4096;     // action flags of the own frame's requests
+constexpr std::size_t kWarWord = 115659;
+constexpr std::int32_t kWarStartText = 24251;
 
 struct ObjectsState {
   std::int32_t appearQuiet = kSceneEntryQuiet;
   std::int32_t pkZone = 0;
   std::uint32_t initReadyTick = 0;
   std::int32_t firstEntry = 0;  // 1 once this login's first map has announced itself
+  bool warTextShown = false;    // the war notice of this login
 };
 ObjectsState g_objs;
 
@@ -125,8 +140,24 @@ void AdvanceEffectCounter(SceneObject* o) {
   o->data[kEffectWord] = static_cast<std::int32_t>((wrap << 16) | n);
 }
 
+// Draw pass of the other characters: the quest marker (process 22 only), effect scripts,
+// overhead, the figure and the minimap dot.
 void DrawPass(SceneObject* o) {
+  if ((o->processCode & 0xFFFF) == 22) World_DrawQuestMarker(o);
   World_RunEffectScripts(o);
+  World_DrawOverhead(o);
+  World_DrawCharacterTinted(o, 0);
+  World_DrawMinimapDot(o);
+}
+
+void OwnDrawPass(SceneObject* o) {
+  World_DrawOverhead(o);
+  World_RunEffectScripts(o);
+  if (DevFlags & kDevTableCount) {
+    char line[32];
+    std::snprintf(line, sizeof line, "ObjTbl=%d", World_GetCharacterTableCount());
+    Text_Draw(1, 0, 10, 200, line, 393, 0, 0, 0, 300000, 300000, 1);
+  }
   World_DrawCharacterTinted(o, 0);
   World_DrawMinimapDot(o);
 }
@@ -187,7 +218,14 @@ void OwnFirstFrame(SceneObject* o) {
     ClientStateFlags |= client_state::kInWorld;
     Net_LoseConnection(0);
   }
+  State_SetGameTime(Win_Util_GetGameClock(), 1);
   BindOwnRecord(o);
+  if (CharacterFields* f = World_GetCharacterFields(o)) {
+    f->owner = OwnRecord() ? OwnRecord()->id : 0;
+    f->ownHandle = Obj_GetHandle(o);
+  }
+  World_ClearSelection();
+  World_SetLastActionHold(0);
   if (!(ClientStateFlags & client_state::kInWorld)) {
     const std::int32_t id = OwnRecord() ? OwnRecord()->id : 0;
     Net_SendMessage(0, 0, kInitReadyCode, &id, 4, 0);
@@ -200,6 +238,10 @@ void OwnFirstFrame(SceneObject* o) {
     Msg_SendAnnouncement();
   }
   NoteStage();
+  if (GameWord(kWarWord) != 0 && !g_objs.warTextShown) {
+    g_objs.warTextShown = true;
+    Win_Chat_ShowSystemMessage(Text_GetName(kWarStartText));
+  }
 }
 
 // A right click puts the character's name into the chat input, a left click the whisper form.
@@ -214,8 +256,15 @@ void HandleClicks(SceneObject* o, std::uint32_t clicks) {
 
 // Motion and the state machine, then the culling; the sprite steps only when visible.
 void UpdateCharacter(SceneObject* o, std::int32_t other) {
+  const std::int32_t code = o->processCode & 0xFFFF;
+  const WorldCharacter* rec = Shape_GetSpriteOwner(o);
+  // A never-drawn simple character stands on no cell and is easier to click.
+  const bool floating = (code == 23 || code == 29) && rec != nullptr && (rec->stateFlags & kNeverDrawn);
+  Path_LiftCharacter(o);
   Obj_UpdateMotion3D(o);
+  if (!floating) Path_PlaceCharacter(o);
   World_UpdateCharacterState(o, other);
+  World_UpdateHitBox(o, floating ? 256 : 0);
   const std::uint32_t clicks = o->stateFlags & (kRightClicked | kLeftClicked);
   o->stateFlags &= kKeptAttributes;
   if (other != 0 && (o->processCode & 0xFFFF) == 22) HandleClicks(o, clicks);
@@ -366,11 +415,11 @@ MinimapDot World_MinimapDotOf(const WorldCharacter* r, bool dead, bool ownSoldie
   if (r == nullptr) return none;
   const WorldCharacter* own = OwnRecord();
   const bool war = GameWord(115659) != 0;
-  const bool ownFlag24 = own != nullptr && (own->stateFlags & 0x1000000u);
+  const bool ownFlag24 = World_IsOwnFlag24() != 0;
   const bool hostile = ownFlag24 || (r->stateFlags & 0x1000000u) || (war && own != nullptr && r->force != own->force);
   if (r->bodyCode == 0 || r->transformCode != 0) {
     if ((r->stateFlags & 0x9000000u) == 0x9000000u) return none;
-    if (State_GetPartyIndex(r->id) >= 0) return {true, 0x02BB, 4, 4, 2};
+    if (State_GetPartyIndex(r->id) > 0) return {true, 0x02BB, 4, 4, 2};
     if (r->stateFlags & 0x400u) return {true, static_cast<std::uint16_t>(dead ? 0xD380 : 0xFC20), 4, 4, 0};
     const bool sideHostile = !war && GameWord(115679) != 0 && own != nullptr && r->side != own->side;
     if (hostile || sideHostile) return {true, static_cast<std::uint16_t>(dead ? 0x981A : 0xCA9F), 4, 4, 0};
@@ -398,21 +447,46 @@ MinimapDot World_CharacterMinimapDot(SceneObject* o) {
 
 void World_DrawMinimapDot(SceneObject* o) {
   const MinimapDot d = World_CharacterMinimapDot(o);
-  if (d.draw) Minimap_AddDot(o->x, o->y, d.colour, d.w, d.h, d.style);
+  if (!d.draw) return;
+  Minimap_AddDot(o->x, o->y, d.colour, d.w, d.h, d.style);
+  // A party member's number stands beside its dot.
+  const WorldCharacter* r = Shape_GetSpriteOwner(o);
+  const std::int32_t member = r != nullptr && (o->processCode & 0xFFFF) != 21 ? State_GetPartyIndex(r->id) : 0;
+  const ShapeId digits = member > 0 ? Shape_LookupName("Shape\\Menu\\s0.SHP") : -1;
+  if (digits >= 0) Minimap_DrawMarkShape(1, 5, digits + member);
+}
+
+std::int32_t World_IsOwnFlag24() {
+  const WorldCharacter* own = OwnRecord();
+  return own != nullptr && (own->stateFlags & 0x1000000u) ? 1 : 0;
 }
 
 void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   if (flags == -1) {
-    DrawPass(o);
+    OwnDrawPass(o);
     return;
   }
   if (flags == -2 || flags == -3) return;  // the object save and restore passes
   if (o->stateFlags & kObjFirstFrame) OwnFirstFrame(o);
   World_StepServerSwitch();
+  World_TickTargetHolds();
+  Path_LiftCharacter(o);
   Obj_UpdateMotion3D(o);
+  Path_PlaceCharacter(o);
+  // The requests the orders send this frame carry the own frame's action flags.
+  Msg_SetActionFlags(kOwnRequestFlags);
   World_UpdateCharacterState(o, 0);
+  Msg_SetActionFlags(0);
+  Win_Util_TickGameClock();
+  Msg_StepCharacterQueries();
+  World_UpdateHitBox(o, 0);
   if (g_objs.appearQuiet > 0) --g_objs.appearQuiet;
+  if (ClientStateFlags & kOwnClicksTaken) {
+    const std::uint32_t clicks = o->stateFlags & (kRightClicked | kLeftClicked);
+    o->stateFlags &= kKeptAttributes;
+    HandleClicks(o, clicks);
+  }
   Win_View_ScrollTo(o->x, o->y + 56);
   o->plane = World_PlaneOfY(o->y);
   const WorldCharacter* r = Shape_GetSpriteOwner(o);
@@ -462,7 +536,10 @@ void World_LitCharacterProc(SceneObject* o, std::int32_t flags) {
 }
 
 std::int32_t World_GetAppearQuiet() { return g_objs.appearQuiet; }
-void World_ClearFirstEntry() { g_objs.firstEntry = 0; }
+void World_ClearFirstEntry() {
+  g_objs.firstEntry = 0;
+  g_objs.warTextShown = false;
+}
 std::int32_t World_GetFirstEntry() { return g_objs.firstEntry; }
 
 void World_ClickChatText(const WorldCharacter* r, bool rightClick, bool idsAfterNames, char* out, std::size_t size) {

@@ -55,6 +55,10 @@ MinimapDot World_MinimapDotOf(const WorldCharacter* record, bool dead, bool ownS
 // The dot a character object puts on the minimap this frame (draw false: none).
 MinimapDot World_CharacterMinimapDot(SceneObject* object);
 void World_DrawMinimapDot(SceneObject* object);
+// Whether the own record carries flag 0x1000000 (everybody counts as hostile then).
+std::int32_t World_IsOwnFlag24();
+// Draws `shape` beside the dot Minimap_AddDot placed last (the minimap's module).
+void Minimap_DrawMarkShape(std::int32_t dx, std::int32_t dy, std::int32_t shape);
 void Minimap_AddDot(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t w, std::int32_t h,
                     std::int32_t style);
 

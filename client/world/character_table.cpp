@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "client/tables/game_state.h"
+#include "client/tables/magic_table.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_creation.h"
 #include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
 #include "engine/objects/object_pool.h"
+
+void World_ResetGateObjects();
 
 namespace {
 
@@ -153,8 +156,12 @@ void World_ResetCharacterTable() {
   orders.walkX = orders.walkY = -1;
   orders.pendingAttack = orders.pendingCastTarget = orders.pendingSkill = orders.pendingLevel = 0;
   orders.repeatSkill = orders.repeatLevel = orders.repeatTarget = 0;
+  // The running attack or cast would otherwise aim at a character of the scene just left.
+  orders.activeAttackTarget = orders.activeCastTarget = orders.activeSkill = orders.activeLevel = 0;
+  orders.activeCastX = orders.activeCastY = orders.activeModifier = 0;
   orders.pendingServerAction = 0;
   World_ClearEmptyCharacterInfo();
+  World_ResetGateObjects();
   if (GameState* state = State_GetGameState()) {
     const std::uint32_t warFlags = 0x80000000u;
     std::memcpy(reinterpret_cast<std::uint8_t*>(state) + 115667, &warFlags, sizeof warFlags);
@@ -221,9 +228,12 @@ std::int32_t World_CanTargetWithMagic(std::int32_t id, std::int32_t skill) {
 }
 
 namespace {
-// The magic table is not loaded here yet, so every skill is tested with target type 0.
+// The skill's target type decides the relation asked for. A "target_type" of 0 is what sets
+// bit 31 of the skill's effect kinds, so reading the type whenever the record exists gives the
+// same answer for those skills and lets every other skill be tested for what it does.
 std::int32_t CanTarget(const Entry& e, std::int32_t skill) {
-  (void)skill;
+  const MagicRecord* magic = skill != 0 ? Tbl_GetMagicRecord(skill) : nullptr;
+  const std::int32_t targetType = magic != nullptr ? magic->targetType : 0;
   const GameState* state = State_GetGameState();
   std::int32_t mode = 0, option = 0;
   if (state != nullptr) {
@@ -232,6 +242,6 @@ std::int32_t CanTarget(const Entry& e, std::int32_t skill) {
   }
   const std::int32_t own = IndexOf(World_GetPlayerId());
   const WorldCharacter* ownRecord = own < 0 ? nullptr : RecordOf(T().entries[static_cast<std::size_t>(own)]);
-  return Tbl_CheckRelation(ownRecord, RecordOf(e), 0, mode, option, World_GetStageCode());
+  return Tbl_CheckRelation(ownRecord, RecordOf(e), targetType, mode, option, World_GetStageCode());
 }
 }  // namespace

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "client/shell/boot_services.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/saved_settings.h"
+#include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
 #include "client/world/world_camera.h"
 #include "engine/resource/missing_report.h"
@@ -15,6 +18,7 @@
 #include "engine/image/image.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
+#include "engine/resource/draw_requests.h"
 #include "engine/resource/file_layer.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_image.h"
@@ -24,6 +28,8 @@ const char* Win_Util_ResolveDataPath(const char* relative);
 std::int32_t World_GetStageCode();
 
 namespace {
+
+constexpr std::int32_t kNeutralBrightness = 180;
 
 constexpr std::uint32_t kMaxPictureFileBytes = 64u << 20;
 // Data words of picture objects (the script natives make them with these).
@@ -170,6 +176,13 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& file, std::vector<std::uint16_t
     g_pic.problem = "the JPEG could not be decoded";
     return false;
   }
+  // Pictures are decoded at the current brightness, as the shape bank builds the shapes.
+  const std::int32_t brightness = Win_Util_GetBrightness();
+  if (brightness != kNeutralBrightness) {
+    std::vector<std::uint16_t> table(65536);
+    Gfx_BuildColorTable(brightness, brightness, brightness, table.data(), Shape_GetPixelFormat() ? 1 : 0);
+    Gfx_MapPixels16(out.data(), out.data(), *w, *h, table.data());
+  }
   return true;
 }
 
@@ -306,7 +319,11 @@ std::int32_t World_HasNoStagePicture() { return g_pic.noStagePicture; }
 namespace {
 
 constexpr std::int32_t kStagePicturePlane = 3;
-constexpr std::int32_t kStageSlotWord = 6;  // data word of the stage picture object: its slot
+constexpr std::int32_t kStageSlotWord = 6;   // data word of the stage picture object: its slot
+constexpr std::int32_t kSecondSlotWord = 7;  // data word: the second shape over its pixels
+constexpr std::int32_t kSecondShapePlane = 0;
+constexpr std::uint32_t kGroundPlain = 0x4000u, kGroundLit = 0x10C000u;
+constexpr std::int32_t kFullLight = 16;
 constexpr std::uint32_t kRemakePictures = 0x200000u;  // client state: pictures re-made this pass
 constexpr std::int32_t kBackdropWord = 8;    // data word: 1 when the view shows the picture
 
@@ -324,14 +341,34 @@ void LoadStagePicture(SceneObject* o) {
     Win_View_SetBackdrop(pixels, w, h);
     return;
   }
-  // Outside the world view the object draws the picture's own shape.
-  o->shapeId = o->data[kStageSlotWord];
+  // Outside the world view a second shape over the picture's pixels is drawn by the object
+  // itself on plane 0 after the draw list. A picture with its own SPL runs has no rows in
+  // order to lay a second shape over: its own shape is drawn there instead.
+  if (pixels == nullptr) {
+    o->data[kSecondSlotWord] = 0;
+    return;
+  }
+  const std::int32_t second = Shape_FindFreeSlots(1);
+  void* header = second != 0 ? Plat_Alloc(static_cast<std::size_t>(kShapeHeaderBytes) +
+                                          static_cast<std::size_t>(h) * kShapeRunBytes)
+                             : nullptr;
+  if (header == nullptr) return;
+  Shape_CreateFromPixels(const_cast<std::uint16_t*>(pixels), w, h, w, header, second);
+  o->data[kSecondSlotWord] = second;
 }
 
 void FreeStagePicture(SceneObject* o) {
   if (o->data[kBackdropWord] != 0) Win_View_SetBackdrop(nullptr, 1, 1);
-  if (o->data[kStageSlotWord] != 0) Shape_FreeSlots(o->data[kStageSlotWord], 1);
-  o->data[kStageSlotWord] = 0;
+  // The second shape lies over the first one's pixels: it goes first.
+  if (o->data[kSecondSlotWord] > 0) Shape_FreeSlots(o->data[kSecondSlotWord], 1);
+  if (o->data[kStageSlotWord] > 0) Shape_FreeSlots(o->data[kStageSlotWord], 1);
+  o->data[kStageSlotWord] = o->data[kSecondSlotWord] = 0;
+}
+
+// The shape the object draws on plane 0 outside the world view (-1 none).
+ShapeId SecondShapeOf(const SceneObject* o) {
+  if (o->data[kBackdropWord] != 0 || o->data[kStageSlotWord] == 0) return -1;
+  return o->data[kSecondSlotWord] != 0 ? o->data[kSecondSlotWord] : o->data[kStageSlotWord];
 }
 
 // In the world view the floor is the stage picture lying on the ground: one ground entry on the
@@ -341,7 +378,8 @@ void QueueGround(const SceneObject* o) {
   const ViewRecord* view = Win_View_GetRecord();
   if (view == nullptr || view->texture == nullptr) return;
   DrawCommand c;
-  c.flags = kDrawGround;
+  // Below full light the floor is drawn through the light map, as lit shapes are.
+  c.flags = Tbl_GetLightLevel() < kFullLight ? kGroundLit : kGroundPlain;
   c.plane = o->plane;
   c.clipX2 = Gfx_GetScreenWidth();
   c.clipY2 = Gfx_GetScreenHeight();
@@ -355,15 +393,26 @@ void QueueGround(const SceneObject* o) {
 void World_StagePictureProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   if (flags == -1) {
-    // The second shape outside the world view is drawn by the object pass itself.
-    if (o->data[kBackdropWord] != 0) QueueGround(o);
+    if (o->data[kBackdropWord] != 0) {
+      QueueGround(o);
+    } else if (const ShapeId second = SecondShapeOf(o); second >= 0) {
+      Gfx_DrawShape(0, o->x, o->y, second, kSecondShapePlane, 0);
+    }
+    return;
+  }
+  if (flags == -2) {
+    Cfg_WriteObjectChunk(o);
     return;
   }
   if (flags == -3) {
+    // Read back: the slots the saved words name are this run's no longer; free them and load
+    // the picture again as the stage picture.
+    FreeStagePicture(o);
+    o->plane = kStagePicturePlane;
+    o->stateFlags |= kObjDrawCall;
     LoadStagePicture(o);
     return;
   }
-  if (flags == -2 || flags == -3) return;  // the object save and restore passes
   if (o->stateFlags & kObjFirstFrame) {
     o->stateFlags &= ~kObjFirstFrame;
     o->stateFlags |= kObjDrawCall;

@@ -5,3 +5,4 @@
 #include "engine/platform/neighbour_calls.h"
 
 QV_WEAK void Minimap_AddDot(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+QV_WEAK void Minimap_DrawMarkShape(std::int32_t, std::int32_t, std::int32_t) {}

@@ -14,9 +14,11 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
+#include "client/world/game_clock.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_cursor.h"
+#include "client/world/world_requests.h"
 #include "client/world/world_services.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
@@ -121,11 +123,6 @@ void Stand(SceneObject* o) {
   const std::int32_t stateWord = o->data[0];
   World_SetCharacterAction(o, 0, -1, 0);
   o->data[0] = stateWord;
-}
-
-std::int32_t FramesOfMs(std::int32_t ms) {
-  const std::int32_t delta = World_GetFrameDelta();
-  return delta > 0 ? ms / delta : ms / 16;
 }
 
 // The committed bit: set while a walk or an approach is under way, so that an order arriving
@@ -596,7 +593,8 @@ std::int32_t RunMachine(SceneObject* o, bool own) {
           SetStep(o, 1);
           if (!c.attackStartFlag) {
             c.attackStartFlag = 1;
-            c.postActionWait += 2 + FramesOfMs(500);
+            c.postActionWait += 2 + Win_Util_MsToFrames(500);
+            World_SetClickLock(c.postActionWait + 2);
           }
         }
         break;
@@ -1028,8 +1026,8 @@ void World_SetFollowPoint(std::int32_t x, std::int32_t y) {
   const std::int32_t direction = Obj_Direction256(World_PosX(own), World_PosY(own), x, y);
   std::int32_t dx = 0, dy = 0;
   Obj_PolarToXY(64 << 16, direction, &dx, &dy);  // 16.16 distance: one cell
+  // A blocked point is still kept: the follow walks toward it and stops where the way ends.
   std::int32_t px = x, py = y;
-  if (Path_GetCellFlags(px, py) & 0x4000) return;
   for (int i = 0; i < 16; ++i) {
     if (Path_GetCellFlags(px + dx, py + dy) & 0x4000) break;
     px += dx;
@@ -1065,7 +1063,8 @@ std::int32_t World_UpdateCharacterState(SceneObject* object, std::int32_t other)
   if (own) {
     if (c.postActionWait > 0 && --c.postActionWait == 0) c.attackStartFlag = 0;
     if (c.selectionWait > 0) --c.selectionWait;
-    if (c.lastActionHold > 0) --c.lastActionHold;
+    // The target mark and the remembered cast end with the hold.
+    if (c.lastActionHold > 0 && --c.lastActionHold == 0) Msg_ClearLastTargets();
   }
   CharacterFields& f = F(object);
   if (f.actionCountdown > 1) --f.actionCountdown;

@@ -1,4 +1,4 @@
-// Least forms of the pulse colour and the one-line tip (see pregame_ui_standin.h). Weak, so
+// Least form of the one-line tip (see pregame_ui_standin.h). Weak, so
 // the world's real helpers replace them wherever they are linked.
 
 #include "client/world/pregame_ui_standin.h"
@@ -6,12 +6,6 @@
 #include "client/shell/text_layout.h"
 #include "engine/platform/neighbour_calls.h"
 #include "engine/platform/platform.h"
-
-QV_WEAK std::uint32_t Win_Util_PulseColour() {
-  // A 16-step triangle over about a second: the darkening level of the selection box.
-  const std::uint32_t step = (Plat_GetTicks() / 64u) % 32u;
-  return step < 16 ? 4 + step / 2 : 4 + (31 - step) / 2;
-}
 
 QV_WEAK void Hud_ShowTextAbove(std::int32_t x, std::int32_t y, std::int32_t width, const char* text) {
   if (text == nullptr || text[0] == '\0') return;

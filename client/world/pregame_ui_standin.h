@@ -1,11 +1,11 @@
 #pragma once
-// Least stand-ins of two world-scene services the pre-game screens draw with, until the
-// world's interface helpers land: the pulsing colour of selected rows and a one-line tip shown
-// above a rectangle.
+// Least stand-in of a world-scene service the pre-game screens draw with, until the world's
+// interface helpers land: a one-line tip shown above a rectangle. The pulsing colour of
+// selected rows is the world's own (pulse.h).
 
 #include <cstdint>
 
-// A colour word that pulses with the frame clock (brighter and darker in turn).
-std::uint32_t Win_Util_PulseColour();
+#include "client/world/pulse.h"
+
 // Shows `text` for this frame centred above the rectangle (x, y, width).
 void Hud_ShowTextAbove(std::int32_t x, std::int32_t y, std::int32_t width, const char* text);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "client/net/message.h"
 #include "client/script/script_vm.h"
@@ -60,6 +61,10 @@ constexpr std::uint32_t kObjectNoEffects = 0x1000;
 constexpr std::int32_t kLoopingEffect = 3;
 constexpr std::uint32_t kObjectAttribute400 = 0x400;
 constexpr std::int32_t kFightRecordKept = 12;  // the three trailing words of a fight record
+constexpr std::int32_t kLastSoldierId = 100000000;
+constexpr std::int32_t kBackdropDefinition = 101, kAnimatedBackdropDefinition = 113;
+// The party block's positions (10 x two i32) and object handles (10 x u32).
+constexpr std::size_t kPartyPositions = 115422, kPartyHandles = 115542;
 
 bool InWatchMode() { return App_TestStateFlags(client_state::kWorldMessageState) != 0; }
 bool IsPlayerId(std::int32_t id) { return id <= kLastPlayerId; }
@@ -113,6 +118,21 @@ void UpdateOwnSoldier(SceneObject* object, std::uint8_t hpPercent) {
   std::memset(gs->soldierFightStates[index], 0, sizeof gs->soldierFightStates[index] - kFightRecordKept);
 }
 
+bool IsSoldierId(std::int32_t id) { return id > kLastPlayerId && id <= kLastSoldierId; }
+
+// A party member coming into view: its party entry learns the object and where it stands.
+void RefreshPartyMember(SceneObject* object, const WorldCharacter& record) {
+  const std::int32_t slot = State_GetPartyIndex(record.id);
+  GameState* gs = State_GetGameState();
+  if (slot < 1 || slot > 10 || gs == nullptr) return;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(gs);
+  const std::size_t i = static_cast<std::size_t>(slot - 1);
+  const std::int32_t position[2] = {object->x, object->y};
+  const std::uint32_t handle = Obj_GetHandle(object);
+  std::memcpy(bytes + kPartyPositions + 8 * i, position, 8);
+  std::memcpy(bytes + kPartyHandles + 4 * i, &handle, 4);
+}
+
 // The steps every entering record shares once it has its object.
 void AfterEnter(SceneObject* object, const WorldCharacter& record, bool full) {
   if (record.titleCode != 0) Win_Util_AttachObjectRecord(object, Tbl_FindTextRecord(record.titleCode));
@@ -129,6 +149,7 @@ void AfterEnter(SceneObject* object, const WorldCharacter& record, bool full) {
     if (record.stateFlags & char_flags::kStageMarker) World_AttachStageMarker(object, record.markerKind);
     if ((record.stateFlags & char_flags::kStall) && !InWatchMode()) Msg_QueueStallPeek(record.id);
   }
+  if (!IsSoldierId(record.id)) RefreshPartyMember(object, record);
   UpdateOwnSoldier(object, record.hpPercent);
 }
 
@@ -190,18 +211,29 @@ void World_ReloadMapInPlace(std::int32_t map, std::int32_t x, std::int32_t y) {
   Win_View_ScrollTo(x, y + 56);
   Win_View_Update();
   // The characters, effects and drops of the old map.
-  for (SceneObject* o = Obj_PlaneFirst(400); o != nullptr;) {
-    SceneObject* next = Obj_PlaneNext(o);
+  // Every plane list up to 400 is walked (the characters stand on the planes of their rows,
+  // the stage picture on plane 3); they are collected first, as destroying one changes the lists.
+  std::vector<ObjectHandle> doomed;
+  std::int32_t cursor = 0;
+  SceneObject* o = nullptr;
+  while (Obj_EnumPlaneLists(cursor, 400, &cursor, &o) == 1) {
     const std::int32_t kind = o->processCode & 0xFFFF;
-    if (o != own && (kind == 2 || kind == 20 || (kind >= 22 && kind <= 29))) Obj_DestroyLinked(o, 0);
-    o = next;
+    if (o != own && (kind == 2 || kind == 20 || (kind >= 22 && kind <= 29))) doomed.push_back(Obj_GetHandle(o));
   }
+  for (ObjectHandle h : doomed)
+    if (SceneObject* d = Obj_FromHandle(h)) Obj_DestroyLinked(d, 0);
   Shape_FreeDynamic(0);
   World_GetSceneState().currentScene = map;
   World_LoadLevel(map);
   Win_View_SetBounds();
   World_PrepareLevel();
-  if (const StageRecord* stage = Tbl_GetStageRecord(map)) World_ApplyStageRecord(stage);
+  if (const StageRecord* stage = Tbl_GetStageRecord(map)) {
+    // The stage picture went with the old map's objects: the new map gets its own, the
+    // animated floor's in the world view.
+    const bool animatedFloor = stage->floorAniNumber != 0 && App_TestStateFlags(client_state::kFreeCamera);
+    Obj_Create(0, 0, animatedFloor ? kAnimatedBackdropDefinition : kBackdropDefinition, 0);
+    World_ApplyStageRecord(stage);
+  }
   Minimap_Load(map);
   Path_PlaceCharacter(own);
 }
@@ -420,6 +452,8 @@ int Msg_OnCharacterFlags(const uint8_t* payload, int length, int, const MessageH
   if (r == nullptr) return 0;
   const std::uint32_t old = r->stateFlags;
   r->stateFlags = m.flags;
+  // The status value is the record's effect word: the effect scripts and the move test read it.
+  r->effectWord = m.statusValue;
   if ((m.flags & char_flags::kDizzy) && !(old & char_flags::kDizzy)) World_ShowDizzyEffect(object);
   if (m.id == World_GetPlayerId()) World_SetOwnStatus(m.flags, m.statusValue);
   return 0;

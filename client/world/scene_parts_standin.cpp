@@ -22,6 +22,5 @@ QV_WEAK std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNa
   if (fileName != nullptr && fileNameSize > 0) fileName[0] = '\0';
   return 0;
 }
-QV_WEAK void Win_Util_AdvancePulse() {}
 
 QV_WEAK void Minimap_EnterStage(std::int32_t) {}

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/small_controls.h"
+#include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
 #include "client/pregame/login_server_list.h"
@@ -22,11 +24,13 @@
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
 #include "client/world/hotkey_bar.h"
+#include "client/world/pulse.h"
 #include "client/world/safe_format.h"
 #include "client/world/system_menu.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
+#include "engine/objects/object_pool.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_names.h"
 
@@ -40,8 +44,9 @@ constexpr std::int32_t kRowsX = 274, kRowsTop = 12, kRowsBottom = 131, kRowPitch
 constexpr std::int32_t kEditX = 297, kEditY = 137, kEditHeight = 16;
 constexpr std::int32_t kMenuChatLog = 89, kMenuTalk = 92, kMenuMap = 80, kMenuItemMallB = 23;
 constexpr std::int32_t kMenuItemMall = 90, kMenuPlayerData = 99, kMenuCharacter = 2;
-constexpr std::uint32_t kHighlightColour = 0x4208;
 constexpr std::uint32_t kPrefixColour = 0xA514;
+constexpr std::int32_t kPlayerDataButton = 22;
+constexpr std::int32_t kItemMallButton = 21;
 
 struct Layout {
   std::int32_t extraWidth = 0, extraWidth2 = 0, extraHeight = 0;
@@ -56,20 +61,25 @@ struct Bar {
   std::unique_ptr<SceneObject> edit;  // the chat edit box, driven by the bar
   SceneObject* popup = nullptr;
   SceneObject* scrollBar = nullptr;  // built behind the window, dies with it
+  std::vector<ObjectHandle> features;  // the feature buttons, in table order (die with the window)
   std::int32_t frames = 0;
 };
 Bar g_bar;
 
-// A button of the bar: id, x (+ extra width when `shifted`), y, size.
+// A button of the bar: id, x (+ extra width when `shifted`), y, size, picture under
+// "Shape\Menu\" (null: none, a caption is drawn on it).
 struct ButtonArea {
   std::int32_t id, x, y, width, height;
   bool shifted;
+  const char* picture;
 };
 constexpr ButtonArea kButtons[] = {
-    {11, 272, 137, 20, 17, false}, {12, 688, 137, 20, 17, true}, {13, 665, 137, 20, 17, true},
-    {14, 711, 137, 20, 17, true},  {40, 737, 86, 6, 38, true},   {42, 736, 15, 10, 9, true},
-    {41, 736, 47, 10, 9, true},
+    {11, 272, 137, 20, 17, false, nullptr}, {12, 688, 137, 20, 17, true, nullptr},
+    {13, 665, 137, 20, 17, true, nullptr},  {14, 711, 137, 20, 17, true, "talkBtn.SHP"},
+    {40, 737, 86, 6, 38, true, nullptr},    {42, 736, 15, 10, 9, true, "HK_U1.shp"},
+    {41, 736, 47, 10, 9, true, "HK_D1.shp"},
 };
+constexpr std::int32_t kClickSound = 4;  // the standard click
 
 constexpr StatusBarFeature kFeatures[] = {
     {21, "itemMallBtn1.SHP", "itemMallBtn2.SHP", 24508, 1}, {22, "plrDataBtn1.SHP", "plrDataBtn2.SHP", 20226, 2},
@@ -227,11 +237,7 @@ void TakeInput(SceneObject* window) {
   const std::uint32_t wentDown = g_InputState.mouse >> 16;
   const bool inRows = dx > kRowsX && dx < kRowsX + RowsWidth() && dy > kRowsTop && dy < kRowsBottom;
   if (wentDown & 1u) {
-    if (const std::int32_t id = ButtonAt(dx, dy)) {
-      ElementView(window).pressed() = id;
-      Obj_SetActive(window, 0);
-      return;
-    }
+    if (ButtonAt(dx, dy) != 0) return;  // the button itself takes the click
     if (inRows) ClickRows(dy, false);
     if (dx >= 295 && dx <= 698 && dy >= 138 && dy <= 152 && g_bar.edit) Obj_SetEditFocus(g_bar.edit.get(), 1);
   } else if (wentDown & 2u) {
@@ -282,6 +288,49 @@ ShapeId Picture(const char* name) {
   return Shape_LookupName(path.c_str());
 }
 
+// The bar's buttons and the nine feature buttons, built with the widget kit behind the bar:
+// they show the pressed look, play the click and act on release.
+void BuildButtons(SceneObject* w) {
+  auto add = [&](std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 ShapeId shape) {
+    ButtonDesc d;
+    d.owner = w;
+    d.x = x;
+    d.y = y;
+    d.width = width;
+    d.height = height;
+    d.id = id;
+    d.shape = shape;
+    d.frames = 1;
+    d.soundId = kClickSound;
+    d.callback = &Win_StatusBar_OnButton;
+    return Menu_AddButton(d);
+  };
+  std::int32_t x, y, width, height;
+  for (const ButtonArea& b : kButtons)
+    if (AreaOf(b.id, &x, &y, &width, &height)) add(b.id, x, y, width, height, b.picture ? Picture(b.picture) : -1);
+  g_bar.features.clear();
+  for (const StatusBarFeature& f : kFeatures) {
+    SceneObject* button = nullptr;
+    if (AreaOf(f.id, &x, &y, &width, &height)) {
+      const bool block = f.id == kItemMallButton && State_HasServerFlag1();
+      button = (block ? &Win_StatusBar_AddFeatureButtonB : &Win_StatusBar_AddFeatureButton)(
+          w->x + x, w->y + y, w, Picture(f.pictureOff), Picture(f.pictureOn), f.id);
+    }
+    g_bar.features.push_back(button ? Obj_GetHandle(button) : 0);
+  }
+}
+
+// A feature button shows its "on" picture while its window is open.
+void UpdateFeatureLooks() {
+  for (std::size_t i = 0; i < g_bar.features.size() && i < std::size(kFeatures); ++i) {
+    SceneObject* b = Obj_FromHandle(g_bar.features[i]);
+    if (b == nullptr) continue;
+    const StatusBarFeature& f = kFeatures[i];
+    b->firstShapeId = b->shapeId = Picture(IsOpen(f.litMenu) ? f.pictureOn : f.pictureOff);
+  }
+}
+
 const char* FramePicture(std::int32_t width) {
   if (width == 1280) return "statusFrm02.SHP";
   if (width == 1360 || width == 1366 || width == 1400 || width == 1440 || width == 1600 || width == 1680 ||
@@ -306,7 +355,8 @@ void DrawRows(SceneObject* w) {
     const std::uint32_t colour = static_cast<std::uint32_t>(line.colour);
     if (InSelection(r, i)) {
       const std::int32_t height = i == r.selectionLast ? kRowPitch - 1 : kRowPitch;
-      Menu_FillBox(w->x + 275, w->y + y, w->x + 275 + RowsWidth() + 2, w->y + y + height, kPlane, kHighlightColour);
+      Menu_FillBox(w->x + 275, w->y + y, w->x + 275 + RowsWidth() + 2, w->y + y + height, kPlane,
+                   Win_Util_PulseColour());
     }
     if (line.prefixLength == 0 || line.lineIndex != 0) {
       DrawText(w, 276, y, line.text, colour);
@@ -343,10 +393,13 @@ void DrawButtons(SceneObject* w) {
     const std::uint32_t idle = Win_ChatRoom_IsJoined() ? static_cast<std::uint32_t>(r.channels[5].colour) : 1u;
     DrawText(w, x + 2, y + 1, TextOf(20064), hover == 13 ? 2u : idle);
   }
+  // Unallocated attribute points: the player-data button's picture is drawn again over it at
+  // the pulse level until its window is opened.
   for (const StatusBarFeature& f : kFeatures) {
-    if (!AreaOf(f.id, &x, &y, &bw, &bh)) continue;
-    const ShapeId shape = Picture(IsOpen(f.litMenu) ? f.pictureOn : f.pictureOff);
-    if (shape >= 0) Gfx_DrawShape(0, w->x + x, w->y + y, shape, kPlane, 0);
+    if (f.id != kPlayerDataButton || IsOpen(f.litMenu) || World_GetPlayerFreePoints() <= 0) continue;
+    const ShapeId shape = Picture(f.pictureOff);
+    if (shape >= 0 && AreaOf(f.id, &x, &y, &bw, &bh))
+      Gfx_DrawShape(kDrawLevel, w->x + x, w->y + y, shape, kPlane, static_cast<std::uint32_t>(Win_Util_PulseLevel()));
   }
 }
 
@@ -456,6 +509,7 @@ SceneObject* Win_StatusBar_Open() {
   Win_StatusBar_SyncChatScroll();
   Menu_UpdatePosition(w, 0);
   g_bar.scrollBar = Menu_AddScrollBar(w, 1, r.count, kRowsShown, &r.scroll, 95, 0, 16, 715 + g_layout.extraWidth, 8);
+  BuildButtons(w);
 
   g_bar.edit = std::make_unique<SceneObject>();
   SceneObject* edit = g_bar.edit.get();
@@ -499,6 +553,7 @@ void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
     return;
   }
   PlaceEdit(window);
+  UpdateFeatureLooks();
   // Without the game-server connection the bar takes no input; closing still runs.
   if (!Net_IsConnected() && view.lifeState() < MenuWindow_Closing) {
     Obj_SetActive(window, 0);
@@ -598,6 +653,45 @@ void Win_StatusBar_ReloadPortrait() {
 }
 
 void Win_StatusBar_PlaceToggleButtons() {}
+
+PortraitSlot* Win_StatusBar_GetPortrait() { return g_bar.window ? g_bar.portrait : nullptr; }
+
+void Win_StatusBar_OnButton(SceneObject* button, std::int32_t event, std::int32_t id) {
+  if (event != ElementEvent_Click) return;
+  if (SceneObject* owner = Obj_GetParent(button)) ElementView(owner).pressed() = id;
+}
+
+namespace {
+SceneObject* AddFeature(std::int32_t x, std::int32_t y, SceneObject* window, ShapeId off, std::int32_t id,
+                        bool blockTip) {
+  if (window == nullptr) return nullptr;
+  ButtonDesc d;
+  d.owner = window;
+  d.x = x - window->x;
+  d.y = y - window->y;
+  d.width = d.height = kFeatureSize;
+  d.id = id;
+  d.shape = off;
+  d.frames = 1;
+  d.soundId = kClickSound;
+  d.callback = &Win_StatusBar_OnButton;
+  SceneObject* b = Menu_AddButton(d);
+  if (b != nullptr) ElementView(b).freeWord(2) = blockTip ? 1 : 0;
+  return b;
+}
+}  // namespace
+
+SceneObject* Win_StatusBar_AddFeatureButton(std::int32_t x, std::int32_t y, SceneObject* window, ShapeId off,
+                                            ShapeId on, std::int32_t id) {
+  (void)on;  // the bar switches the picture while the button's window is open
+  return AddFeature(x, y, window, off, id, false);
+}
+
+SceneObject* Win_StatusBar_AddFeatureButtonB(std::int32_t x, std::int32_t y, SceneObject* window, ShapeId off,
+                                             ShapeId on, std::int32_t id) {
+  (void)on;
+  return AddFeature(x, y, window, off, id, true);
+}
 
 const StatusBarFeature* Win_StatusBar_Features(std::int32_t* count) {
   if (count) *count = static_cast<std::int32_t>(std::size(kFeatures));

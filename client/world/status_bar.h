@@ -13,6 +13,9 @@
 #include <string>
 
 #include "engine/objects/scene_object.h"
+#include "engine/resource/shape_image.h"
+
+struct PortraitSlot;
 
 // HUD offsets for a screen size; also sets the chat ring's wrap and input widths.
 void Win_Hud_LayoutForScreen();
@@ -41,6 +44,17 @@ SceneObject* Win_StatusBar_GetChatScrollBar();
 void Win_StatusBar_SyncChatScroll();
 void Win_StatusBar_ReloadPortrait();
 void Win_StatusBar_PlaceToggleButtons();
+// The own portrait the bar shows (null while the bar is closed).
+PortraitSlot* Win_StatusBar_GetPortrait();
+// Callback of the bar's buttons: a click (on release) writes the id into the bar's pressed
+// word; the bar, made inactive by the click, acts on it in its next pass.
+void Win_StatusBar_OnButton(SceneObject* button, std::int32_t event, std::int32_t id);
+// One of the nine feature buttons at screen point (x, y) behind the bar, with its "off" and
+// "on" pictures; the B form marks its tip to be shown as a block.
+SceneObject* Win_StatusBar_AddFeatureButton(std::int32_t x, std::int32_t y, SceneObject* window, ShapeId off,
+                                            ShapeId on, std::int32_t id);
+SceneObject* Win_StatusBar_AddFeatureButtonB(std::int32_t x, std::int32_t y, SceneObject* window, ShapeId off,
+                                             ShapeId on, std::int32_t id);
 
 // What a feature button opens: the id it stores and the menu whose open state lights it.
 struct StatusBarFeature {

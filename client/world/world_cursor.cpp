@@ -92,6 +92,7 @@ struct CursorModule {
   std::int32_t zoomStartY = 0, zoomFrames = 0;
   std::int32_t pointerScript = kScriptPointer;
   bool freeze = false;
+  std::int32_t clickLock = 0;  // frames in which left clicks on the world do nothing
   std::uint32_t lastKeepAlive = 0;
   bool entering = false;  // the keep-alive's 5 s count from when the entry began
   Animation anim;
@@ -533,6 +534,11 @@ void RunFrame(SceneObject* o) {
           mouseFlags |= kKeyLeftClick;
         }
       }
+      // A hit reaction keeps the player's clicks on the world from cutting it short.
+      if (m.clickLock > 0) {
+        --m.clickLock;
+        if (window == nullptr) mouseFlags &= ~kKeyLeftClick;
+      }
       // 10.
       Msg_SetActionFlags(kKeyHandlingFlags);
       Key_HandleKeys(mouseFlags, window, m.worldX, m.worldY);
@@ -644,6 +650,8 @@ CursorState World_GetCursorState() {
 void World_SetCursorTagTarget(std::int32_t id) { M().tagId = id; }
 
 void World_ResetCursor() { M() = CursorModule{}; }
+void World_SetClickLock(std::int32_t frames) { M().clickLock = frames > 0 ? frames : 0; }
+std::int32_t World_GetClickLock() { return M().clickLock; }
 
 // ---- the ground cursor ----
 

@@ -81,6 +81,10 @@ CursorState World_GetCursorState();
 void World_SetCursorTagTarget(std::int32_t id);
 // Back to a fresh scene: no window, no character, no hold, no zoom drag, plain pointer.
 void World_ResetCursor();
+// The click lock: for this many pointer frames a left click on the world (not on a window)
+// does nothing. The own character's hit reaction sets it.
+void World_SetClickLock(std::int32_t frames);
+std::int32_t World_GetClickLock();
 
 // The HUD line: the lowest screen row clicks walk to (620 up to 768 screen rows).
 std::int32_t World_HudLine();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/net/message.h"
+#include "client/world/announcement.h"
 #include "client/script/script_vm.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
@@ -31,6 +32,8 @@ struct RequestState {
   std::int32_t pingSequence = 0;
   RequestScriptFn scriptHook = nullptr;
   RequestSendFn sendHook = nullptr;
+  std::int32_t lastTarget = 0;     // the player's last attack or cast target
+  std::int32_t lastCastSkill = 0;  // the player's last cast skill
 };
 RequestState g;
 
@@ -39,6 +42,7 @@ constexpr std::int32_t kActionAttack = 9;
 constexpr std::uint16_t kForced = 0x8000;
 constexpr std::int32_t kOrderFrames = 3600;
 constexpr std::int32_t kPingWrap = 1000000;
+constexpr int kAnnouncementCode = 3151;
 constexpr std::uint32_t kOwnDizzy = 0x2;
 constexpr std::uint32_t kCannotMove = 0x1;
 constexpr std::size_t kEnergyOffset = 2476;  // own skill-bar energy (u16) in the game state
@@ -314,11 +318,31 @@ std::int32_t Msg_RequestCast(std::int32_t skill, std::int32_t level, std::int32_
   if (own != nullptr && !World_IsSitting(own) && World_CheckSkillUse(skill, level) != 0) {
     const std::int32_t flags = g.actionFlags | (forced ? kForced : 0);
     RunScript("scmsg_Cast", {targetId, x, y, skill & 0xFFFF, level & 0xFFFF, flags});
+    g.lastTarget = targetId;
+    g.lastCastSkill = skill;
     return 1;
   }
   CancelOrders();
   World_ResumeCast(0);
   return 0;
+}
+
+void World_NoteLastAttacked(SceneObject* attacker, std::int32_t targetId) {
+  // Only the player's own attacks mark a target; the soldiers' do not.
+  if (attacker != nullptr && attacker == OwnObject()) g.lastTarget = targetId;
+}
+std::int32_t Msg_GetLastTarget() { return g.lastTarget; }
+std::int32_t Msg_GetLastCastSkill() { return g.lastCastSkill; }
+void Msg_ClearLastTargets() {
+  g.lastTarget = 0;
+  g.lastCastSkill = 0;
+}
+
+// The announcement record as the player last saved it, on the first map of a login and after
+// a server switch (message 3151, 91 bytes).
+void Msg_SendAnnouncement() {
+  const AnnouncementRecord& record = Win_Announcement_GetRecord();
+  Send(kAnnouncementCode, &record, sizeof record, 0);
 }
 
 // ---- small requests ------------------------------------------------------------------------

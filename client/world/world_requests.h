@@ -40,6 +40,15 @@ bool World_HasLeadership();
 // Command cost of the soldier list plus one more soldier code; the part due to card soldiers
 // goes to *outCardCost (may be null).
 std::int32_t World_SumSoldierCommandCost(const OwnCharacter* own, std::int32_t addCode, std::int32_t* outCardCost);
+// The player's last attack or cast target (its target mark) and last cast skill: an attack by
+// the own object or a cast that went out records them; the orders' last-action hold clears
+// them when it runs out, as does Msg_ResetRequestState.
+void World_NoteLastAttacked(SceneObject* attacker, std::int32_t targetId);
+std::int32_t Msg_GetLastTarget();
+std::int32_t Msg_GetLastCastSkill();
+void Msg_ClearLastTargets();
+// Sends the saved announcement record as message 3151.
+void Msg_SendAnnouncement();
 // Whether the object's current action is 30 (sitting).
 bool World_IsSitting(const SceneObject* object);
 

@@ -31,6 +31,11 @@ namespace fs = std::filesystem;
 // Shapes the boot looks for by name beyond its system shapes.
 const char* const kExtraShapeNames[] = {
     "SHAPE\\CURSOR01_01.SHP",
+    // The quest-giver marker over a character: two frames for a quest to take, two for one running.
+    "Shape\\Menu\\Sys\\Mis_Tip00.SHP",
+    "Shape\\Menu\\Sys\\Mis_Tip01.SHP",
+    "Shape\\Menu\\Sys\\Mis_Tip02.SHP",
+    "Shape\\Menu\\Sys\\Mis_Tip03.SHP",
 };
 
 // Texts of the error catalogue (the sample's own wording).

@@ -249,6 +249,34 @@ TEST_F(LevelDir, PictureObjectsLoadOnceAndKeepTheirPlaceOnScreen) {
   EXPECT_EQ(o->data[5], 0);
 }
 
+TEST_F(LevelDir, OutsideTheWorldViewTheStagePictureDrawsASecondShapeOverItsPixels) {
+  WriteJpeg("SPL/STAGE001.JPG", 32, 24);
+  ASSERT_NE(Obj_NewDefinition(8, 0), nullptr);
+  SceneObject* o = Obj_Create(0, 0, 8, 0);
+  ASSERT_NE(o, nullptr);
+  std::strcpy(o->name, "SPL\\STAGE001.JPG");
+  ClientStateFlags &= ~client_state::kFreeCamera;
+  // Read back from a save: the words name slots of another run; they are freed, not kept.
+  World_StagePictureProc(o, -3);
+  const std::int32_t first = o->data[6], second = o->data[7];
+  ASSERT_NE(first, 0) << World_PictureProblem();
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(o->plane, 3);
+  EXPECT_EQ(o->shapeId, -1);  // the object shows nothing of its own
+  EXPECT_EQ(Shape_GetPixels(Shape_GetData(second)), Shape_GetPixels(Shape_GetData(first)));
+  EXPECT_EQ(static_cast<int>(Shape_GetData(second)->width), 32);
+  World_StagePictureProc(o, -3);  // a second read-back reuses the freed slots
+  EXPECT_EQ(o->data[6], first);
+  EXPECT_EQ(o->data[7], second);
+  // The draw pass puts the second shape on plane 0.
+  ASSERT_NE(Gfx_InitDrawList(0, 1 << 20), 0);
+  ASSERT_NE(Gfx_SetDrawListScreenSize(1024, 768), 0);
+  Gfx_ResetDrawList();
+  World_StagePictureProc(o, -1);
+  EXPECT_NE(Gfx_GetPlaneHead(0), nullptr);
+  Gfx_FreeDrawList();
+}
+
 TEST_F(LevelDir, BadPicturesFailWithoutASlot) {
   dir_.Write("SPL/NOTJPEG.JPG", "plain text, not a picture");
   WriteJpeg("SPL/TORN.JPG", 20, 20);

@@ -6,9 +6,12 @@
 
 #include <functional>
 
+#include "client/tables/stage_table.h"
 #include "client/world/server_switch.h"
 #include "client/world/world.h"
 #include "tests/client/world/world_fixture.h"
+
+std::int32_t State_GetPartyIndex(std::int32_t id);
 
 namespace {
 
@@ -303,8 +306,9 @@ TEST_F(Presence, CharacterFlagsCases) {
     q.resize(16, 0);
     Msg_OnCharacterFlags(q.data(), length, 0, nullptr);
   };
-  flags(kMonster, 0x40, 0);
+  flags(kMonster, 0x40, 0x5);
   EXPECT_EQ(Info(m)->stateFlags, 0x40u);
+  EXPECT_EQ(static_cast<std::uint32_t>(Info(m)->effectWord), 0x5u);  // the status value replaces the record's
   flags(kMonster, 0x80, 0, 13);  // wrong length
   flags(kMonster, 0x80, 0, 11);
   flags(99, 0x80, 0);  // unknown
@@ -407,6 +411,67 @@ TEST_F(Presence, WatchModeReloadsTheMapInPlace) {
   EXPECT_EQ(State_GetOwnMap(), 31);
   EXPECT_EQ(own_->x, 640);
   EXPECT_EQ(World_GetCharacterTableCount(), 0);
+}
+
+TEST_F(Presence, ReloadInPlaceMakesTheNewMapsStagePicture) {
+  Tbl_ClearStageTable();
+  StageRecord plain;
+  plain.code = 31;
+  ASSERT_TRUE(Tbl_PutStageRecord(plain));
+  StageRecord animated;
+  animated.code = 32;
+  animated.floorAniNumber = 4;
+  ASSERT_TRUE(Tbl_PutStageRecord(animated));
+  for (std::int32_t def : {101, 113}) {
+    SceneObject* d = Obj_NewDefinition(def, 0);
+    ASSERT_NE(d, nullptr);
+    d->processCode = 2;
+    d->shapeId = -1;
+  }
+  auto count = [](std::int32_t def) {
+    int n = 0;
+    for (int i = 0; i < Obj_GetMaximum(); ++i)
+      if (SceneObject* o = Obj_GetSlot(i); o != nullptr && (o->stateFlags & kObjLive) && o->definition == def) ++n;
+    return n;
+  };
+  SceneObject* monster = Enter(Record(kMonster, 3200, 3200));
+  ASSERT_NE(monster, nullptr);
+  const ObjectHandle monsterHandle = Obj_GetHandle(monster);
+  App_ClearStateFlags(client_state::kFreeCamera);
+  World_ReloadMapInPlace(31, 640, 640);
+  EXPECT_EQ(count(101), 1);
+  EXPECT_EQ(Obj_FromHandle(monsterHandle), nullptr);  // the old map's characters are gone, on any plane
+  EXPECT_NE(Obj_FromHandle(Obj_GetHandle(own_)), nullptr);
+  App_SetStateFlags(client_state::kFreeCamera);
+  World_ReloadMapInPlace(32, 640, 640);  // the old picture went with the old map
+  EXPECT_EQ(count(101), 0);
+  EXPECT_EQ(count(113), 1);
+  App_ClearStateFlags(client_state::kFreeCamera);
+  Tbl_ClearStageTable();
+}
+
+TEST_F(Presence, APartyMemberEnteringTheViewRefreshesItsPartyEntry) {
+  GameState* gs = State_GetGameState();
+  auto* bytes = reinterpret_cast<std::uint8_t*>(gs);
+  const std::int32_t member = 4711, on = 1;
+  std::memcpy(gs->party[2], &member, 4);
+  std::memcpy(bytes + 115592, &on, 4);  // the party switch
+  ASSERT_EQ(State_GetPartyIndex(member), 3);
+  SceneObject* o = Enter(Record(member, 3200, 3264));
+  ASSERT_NE(o, nullptr);
+  std::int32_t pos[2] = {0, 0};
+  std::uint32_t handle = 0;
+  std::memcpy(pos, bytes + 115422 + 8 * 2, 8);
+  std::memcpy(&handle, bytes + 115542 + 4 * 2, 4);
+  EXPECT_EQ(pos[0], o->x);
+  EXPECT_EQ(pos[1], o->y);
+  EXPECT_EQ(handle, Obj_GetHandle(o));
+  // A character outside the party changes no entry; without the switch nobody is a member.
+  std::memset(bytes + 115542, 0, 40);
+  Enter(Record(4712, 3200, 3200));
+  EXPECT_EQ(std::memcmp(bytes + 115542, std::vector<std::uint8_t>(40, 0).data(), 40), 0);
+  std::memset(bytes + 115592, 0, 4);
+  EXPECT_EQ(State_GetPartyIndex(member), 0);
 }
 
 TEST_F(Presence, EnterWorldExMarksTheTemporaryStage) {

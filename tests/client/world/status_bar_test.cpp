@@ -15,6 +15,10 @@
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_elements.h"
+#include "client/menu/widgets.h"
+#include "client/world/hud_objects.h"
+#include "client/world/world_cursor.h"
+#include "engine/objects/object_pool.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/shell/client_flags.h"
@@ -86,10 +90,15 @@ class StatusBar : public ::testing::Test {
     ASSERT_EQ(Net_IsConnected(), 1);
     tick_ += 10000;
     os::headless::SetTick(tick_);
+    // The mouse pointer marks the control under it, as in the client: the bar's buttons are
+    // widget-kit buttons that learn of the mouse that way.
+    pointer_ = Hud_CreateObject(0, 0, nullptr, 400, nullptr);
+    ASSERT_NE(pointer_, nullptr);
   }
   void TearDown() override {
     Menu_Close(MenuId_StatusBar);
     Frames(4);
+    if (pointer_ != nullptr) Obj_Destroy(pointer_);
     EXPECT_EQ(qvtest::HudLiveCount(), 0) << "a window outlived its test";
     qvtest::StopHudPool();
     Menu_Init();
@@ -125,7 +134,9 @@ class StatusBar : public ::testing::Test {
     std::int32_t x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(Win_StatusBar_ButtonRect(id, &x, &y, &w, &h)) << id;
     Click(x + w / 2, y + h / 2);
-    Frame();
+    // The pointer marks the button, the button acts on the release, and the bar takes its id
+    // on its next pass.
+    Frames(3);
   }
   void Type(const char* bytes) {
     for (const char* p = bytes; *p; ++p) {
@@ -143,11 +154,14 @@ class StatusBar : public ::testing::Test {
     Plat_UpdateKeyStates();
     App_UpdateInput();
     qvtest::HudFrame();
+    // The pointer runs after every window has placed its hit rectangles, as on the top plane.
+    if (pointer_ != nullptr) World_PointerProc(pointer_, static_cast<std::int32_t>(pointer_->stateFlags));
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
   std::int32_t x_ = 0, y_ = 0;
+  SceneObject* pointer_ = nullptr;
   static inline std::uint32_t tick_ = 1;
 };
 
@@ -235,6 +249,28 @@ TEST_F(StatusBar, HotKeyPagesStopAtZeroAndThree) {
   EXPECT_EQ(Win_StatusBar_GetMode(), 2);
   Win_StatusBar_SetMode(0);
   EXPECT_EQ(Win_StatusBar_GetMode(), 0);
+}
+
+TEST_F(StatusBar, ButtonsActOnReleaseInsideThemOnly) {
+  OpenBar();
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(Win_StatusBar_ButtonRect(41, &x, &y, &w, &h));
+  MoveTo(x + w / 2, y + h / 2);
+  Plat_OnMouseButton(os::MK_LBUTTON, os::MakePointParam(x + w / 2, y + h / 2));
+  Frames(4);  // held down: pressed, nothing done yet
+  EXPECT_EQ(Win_StatusBar_GetMode(), 0);
+  Plat_OnMouseButton(0, os::MakePointParam(x + w / 2, y + h / 2));
+  Frames(3);
+  EXPECT_EQ(Win_StatusBar_GetMode(), 1);
+  // Released outside the button: nothing.
+  MoveTo(x + w / 2, y + h / 2);
+  Plat_OnMouseButton(os::MK_LBUTTON, os::MakePointParam(x + w / 2, y + h / 2));
+  Frames(3);
+  MoveTo(x + 200, y - 300);  // dragged away while held, then let go
+  Frames(2);
+  Plat_OnMouseButton(0, os::MakePointParam(x + 200, y - 300));
+  Frames(3);
+  EXPECT_EQ(Win_StatusBar_GetMode(), 1);
 }
 
 TEST_F(StatusBar, TypingAndEnterSendTheLine) {

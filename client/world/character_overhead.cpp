@@ -1,0 +1,261 @@
+// Overhead of the character objects: bars, target mark, name plates and the quest marker (see
+// character_overhead.h).
+
+#include "client/world/character_overhead.h"
+
+#include <cstring>
+
+#include "client/menu/menu_draw.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/saved_settings.h"
+#include "client/shell/text_layout.h"
+#include "client/tables/game_state.h"
+#include "client/tables/stage_table.h"
+#include "client/world/character_creation.h"
+#include "client/world/character_motion.h"
+#include "client/world/character_objects.h"
+#include "client/world/scene_runner.h"
+#include "client/world/world_camera.h"
+#include "client/world/world_cursor.h"
+#include "client/world/world_requests.h"
+#include "engine/objects/character_sprites.h"
+#include "engine/platform/platform.h"
+#include "engine/resource/draw_requests.h"
+#include "engine/resource/shape_bank.h"
+#include "engine/resource/shape_names.h"
+
+std::int32_t State_GetPartyIndex(std::int32_t id);
+std::int32_t Tbl_IsNpcId(std::int32_t id);
+std::uint32_t Tbl_GetGradeColor(std::int32_t grade);
+
+namespace {
+
+using namespace overhead;
+
+constexpr std::int32_t kHeadHeight = 96;  // pixels above the feet at full scale
+constexpr std::size_t kWarWord = 115659, kStageModeFiveWord = 115679;
+constexpr std::size_t kGradeOffset = 120, kArmyNameOffset = 62, kArmyNameBytes = 19;
+constexpr std::int32_t kLastPlayerId = 7200000, kLastSoldierId = 100000000;
+constexpr std::uint32_t kOwnLabelShown = 0x1000u;  // client state: the own name label is on
+constexpr std::int32_t kDeadAction = 27;
+
+std::int32_t GameWord(std::size_t offset) {
+  const GameState* g = State_GetGameState();
+  if (g == nullptr) return 0;
+  std::int32_t v;
+  std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(g) + offset, 4);
+  return v;
+}
+
+const WorldCharacter* OwnRecord() {
+  const GameState* g = State_GetGameState();
+  return g ? &g->own.head : nullptr;
+}
+
+bool IsPlayerId(std::int32_t id) { return id > 0 && id <= kLastPlayerId; }
+bool IsSoldierId(std::int32_t id) { return id > kLastPlayerId && id <= kLastSoldierId; }
+
+std::uint8_t RecordByte(const WorldCharacter* r, std::size_t offset) {
+  return reinterpret_cast<const std::uint8_t*>(r)[offset];
+}
+
+// The record's fixed name fields need not end inside their bytes.
+void CopyField(const WorldCharacter* r, std::size_t offset, std::size_t bytes, char* out) {
+  std::memcpy(out, reinterpret_cast<const std::uint8_t*>(r) + offset, bytes);
+  out[bytes] = '\0';
+}
+
+std::int32_t StageMode() {
+  const StageRecord* s = Tbl_GetStageRecord(World_GetSceneState().currentScene);
+  return s != nullptr ? s->stageMode : 0;
+}
+
+bool IsOwnObject(SceneObject* o) { return (o->processCode & 0xFFFF) == 21; }
+
+bool OwnSoldier(SceneObject* o) { return (World_GetCharacterFlags(o) & kCharFlagOwnSoldier) != 0; }
+
+// A bar: the frame shape and its fill (the next shape) clipped to `fill` pixels.
+void DrawBar(ShapeId frame, std::int32_t x, std::int32_t y, std::int32_t fill) {
+  Gfx_DrawShape(0, x, y, frame, kPlane, 0);
+  if (fill > 0) Gfx_DrawShapeClipped(0, x, y, frame + 1, kPlane, 0, 0x10000, 0x10000, x, y, x + fill, y + 64);
+}
+
+void DrawProgress(SceneObject* o, const WorldCharacter* r, const OverheadAnchor& a) {
+  const CharacterFields* f = World_GetCharacterFields(o);
+  if (f == nullptr || f->actionCountdown <= 1 || (r->stateFlags & char_objects::kNeverDrawn)) return;
+  if (GameWord(kWarWord) != 0 && !IsOwnObject(o)) return;
+  const ShapeId sheet = Shape_LookupName("Shape\\Name01.shp");
+  if (sheet < 0) return;
+  const std::int32_t start = f->actionCountdownStart > 0 ? f->actionCountdownStart : f->actionCountdown;
+  const std::int32_t fill = kProgressWidth - kProgressWidth * f->actionCountdown / start;
+  DrawBar(sheet, a.x - 49, a.headY - 16, fill);
+}
+
+void DrawVitalBars(SceneObject* o, const WorldCharacter* r, const OverheadAnchor& a) {
+  if (r->action == kDeadAction) return;
+  const ShapeId bar = Shape_LookupName("Shape\\Menu\\Team_hp01.SHP");
+  if (bar < 0) return;
+  if (IsOwnObject(o) || State_GetPartyIndex(r->id) > 0) {
+    DrawBar(bar, a.x - kPartyBarWidth / 2, a.headY - 8, World_BarFill(kPartyBarWidth, r->hpPercent, 100));
+    if (IsOwnObject(o))
+      DrawBar(bar, a.x - kPartyBarWidth / 2, a.headY - 4, World_BarFill(kPartyBarWidth, r->mpPercent, 100));
+  } else if (OwnSoldier(o)) {
+    DrawBar(bar, a.x - kSoldierBarWidth / 2, a.headY - 8, World_BarFill(kSoldierBarWidth, r->hpPercent, 100));
+  }
+}
+
+// The ground-cursor frame of the target mark at the feet, under and over the figures.
+void DrawTargetMark(const WorldCharacter* r) {
+  const ShapeId base = Shape_LookupName("SHAPE\\Rect01_01.SHP");
+  if (base < 0) return;
+  std::int32_t at[2] = {0, 0};
+  const std::int32_t scale = Win_View_ProjectPoint(r->x, r->y, 0, at);
+  if (scale <= 0) return;
+  const ShapeId frame = base + Hud_GetTargetMarkFrame();
+  Gfx_DrawShapeZoomed(0, at[0], at[1], frame, 5, 10, 0, scale, scale);
+  Gfx_DrawShapeZoomed(0, at[0], at[1], frame, kPlane, 6, 0, scale, scale);
+}
+
+void DrawText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) {
+  Text_Draw(1, 0, x, y, text, kPlane, 0, 0, 0, 300000, 300000, colour);
+}
+void DrawCentred(std::int32_t x, std::int32_t y, std::int32_t width, const char* text, std::uint32_t colour) {
+  Text_DrawCentered(1, 0, x, y, text, kPlane, 0, 0, 0, 300000, 300000, colour, width);
+}
+
+// A translucent box with the name (and army name) centred in it.
+void DrawBoxPlate(const OverheadAnchor& a, std::int32_t w, std::int32_t h, std::int32_t textWidth,
+                  std::int32_t nameY, std::int32_t armyY, const char* name, const char* army, const NameColours& c) {
+  const std::int32_t x = a.x - w / 2, y = a.headY - 12 - h;
+  Menu_FillBox(x, y, x + w, y + h, kPlane, 0);
+  const std::int32_t tx = x + (w - textWidth) / 2;
+  DrawCentred(tx, y + nameY, textWidth, name, c.name);
+  if (army[0] != '\0') DrawCentred(tx, y + armyY, textWidth, army, c.army);
+}
+
+// Left cap, a middle piece stretched to the name and a right cap, the name on it.
+void DrawThreePiecePlate(const OverheadAnchor& a, const char* name, std::uint32_t colour) {
+  const std::int32_t w = Text_MeasureWidth(name, 1, 0);
+  const std::int32_t y = a.headY - 32;
+  const ShapeId pieces = Shape_LookupName("Shape\\Menu\\Sys\\TargetBar01_01.SHP");
+  if (pieces >= 0) {
+    std::int32_t hx = 0, hy = 0, capW = 0, capH = 0, midW = 0, midH = 0;
+    Shape_GetInfo(pieces, &hx, &hy, &capW, &capH);
+    Shape_GetInfo(pieces + 1, &hx, &hy, &midW, &midH);
+    const std::int32_t left = a.x - w / 2;
+    Gfx_DrawShape(0, left - capW, y, pieces, kPlane, 0);
+    if (midW > 0) Gfx_DrawShapeZoomed(0, left, y, pieces + 1, kPlane, 0, 0, (w << 16) / midW, 0x10000);
+    Gfx_DrawShape(0, left + w, y, pieces + 2, kPlane, 0);
+  }
+  DrawText(a.x - w / 2, y + 2, name, colour);
+}
+
+// The name label of a player: a translucent box from 5 pixels left of the name to 4 right of it.
+void DrawLabel(const OverheadAnchor& a, const char* name, std::uint32_t colour) {
+  const std::int32_t w = Text_MeasureWidth(name, 1, 0);
+  const std::int32_t x = a.x - w / 2, y = a.headY - 28;
+  Menu_FillBox(x - 5, y, x + w + 4, y + 20, kPlane, 0);
+  DrawText(x, y + 2, name, colour);
+}
+
+}  // namespace
+
+bool World_OverheadAnchor(SceneObject* o, OverheadAnchor* out) {
+  if (o == nullptr || out == nullptr) return false;
+  std::int32_t feet[2] = {0, 0}, head[2] = {0, 0};
+  const std::int32_t scale = Win_View_ProjectPoint(o->x, o->y, o->baseHeight, feet);
+  if (scale <= 0) return false;
+  Win_View_ProjectPoint(o->x, o->y, o->baseHeight + kHeadHeight, head);
+  *out = OverheadAnchor{feet[0], feet[1], head[1], scale};
+  return true;
+}
+
+std::int32_t World_BarFill(std::int32_t width, std::int32_t part, std::int32_t whole) {
+  if (whole <= 0 || part <= 0) return 0;
+  if (part >= whole) return width;
+  return static_cast<std::int32_t>(std::int64_t(width) * part / whole);
+}
+
+NameColours World_NameColours(SceneObject* o, const WorldCharacter* r, bool flagged) {
+  NameColours c{Tbl_GetGradeColor(RecordByte(r, kGradeOffset)), kTextColour1};
+  const WorldCharacter* own = OwnRecord();
+  const bool war = GameWord(kWarWord) != 0;
+  const bool sideRules = war || GameWord(kStageModeFiveWord) != 0;
+  const bool sideDiffers = own != nullptr && r->side != own->side;
+  if (!flagged && Tbl_IsNpcId(r->id)) {
+    // NPC plates: text colour 1, the enemy colour for a side-ruled record of the other side.
+    c.name = c.army = ((r->stateFlags & kRecordSideRules) && sideRules && sideDiffers) ? kEnemyColour : kTextColour1;
+    return c;
+  }
+  if (!Tbl_IsNpcId(r->id) || r->kind == 6 || (r->stateFlags & kRecordSideRules)) {
+    const bool ownArmy = own != nullptr && own->armyId != 0 && own->armyId == r->armyId;
+    const bool isOwn = own != nullptr && r->id == own->id;
+    if (StageMode() == 3 && r->kind != 6 && !isOwn && !(o != nullptr && OwnSoldier(o)) && !ownArmy) {
+      c.name = c.army = kEnemyColour;
+    } else if (World_IsOwnFlag24() || (r->stateFlags & kFlag24)) {
+      c.name = c.army = kEnemyColour;
+    } else if (sideRules) {
+      c.name = c.army = sideDiffers ? kEnemyColour : kTextColour1;
+    }
+  }
+  // The label of a player during a war also shows the other forces as enemies.
+  if (!flagged && war && own != nullptr && r->force != own->force) c.name = kEnemyColour;
+  return c;
+}
+
+void World_DrawOverhead(SceneObject* o) {
+  if (o == nullptr || (o->stateFlags & char_objects::kHiddenThisFrame)) return;
+  WorldCharacter* r = Shape_GetSpriteOwner(o);
+  OverheadAnchor a{};
+  if (r == nullptr || !World_OverheadAnchor(o, &a)) return;
+  // 1, 2.
+  DrawProgress(o, r, a);
+  DrawVitalBars(o, r, a);
+  // 3.
+  r->x = o->x;
+  r->y = o->y;
+  // 4.
+  const bool flagged = World_GetCursorState().characterId == r->id || r->kind == 6;
+  if (r->id != 0 && Msg_GetLastTarget() == r->id) {
+    o->stateFlags |= char_objects::kLastAttacked;
+    DrawTargetMark(r);
+  }
+  if ((r->stateFlags & kRecordEndsMarks) != 0) return;
+  char name[sizeof r->name + 1];
+  CopyField(r, offsetof(WorldCharacter, name), sizeof r->name, name);
+  char army[kArmyNameBytes + 1];
+  CopyField(r, kArmyNameOffset, kArmyNameBytes, army);
+  const NameColours c = World_NameColours(o, r, flagged);
+  const bool quick = App_GetQuickToggle() != 0;
+  // 6.
+  if (flagged) {
+    if (IsPlayerId(r->id)) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
+    else if (IsSoldierId(r->id)) DrawBoxPlate(a, 156, 40, 114, 21, 2, name, army, c);
+    else if (army[0] != '\0' && r->officerCode > 1) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
+    else DrawThreePiecePlate(a, name, c.name);
+    return;
+  }
+  // 7.
+  if (Tbl_IsNpcId(r->id) && army[0] != '\0') {
+    if (quick) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
+    else DrawThreePiecePlate(a, name, c.name);
+  } else if (IsPlayerId(r->id)) {
+    const bool own = IsOwnObject(o);
+    if ((quick && !own) || (own && (ClientStateFlags & kOwnLabelShown))) DrawLabel(a, name, c.name);
+  }
+}
+
+std::int32_t World_QuestMarkerFrame(std::int32_t questState, std::uint32_t tick) {
+  if (questState != 1 && questState != 2) return -1;
+  return (questState == 1 ? 0 : 2) + static_cast<std::int32_t>((tick / 500u) & 1u);
+}
+
+void World_DrawQuestMarker(SceneObject* o) {
+  if (o == nullptr || (o->stateFlags & char_objects::kHiddenThisFrame)) return;
+  const std::int32_t frame = World_QuestMarkerFrame(Win_Util_ObjectQuestState(o), Plat_GetTicks());
+  if (frame < 0) return;
+  const ShapeId marker = Shape_LookupName("Shape\\Menu\\Sys\\Mis_Tip00.SHP");
+  OverheadAnchor a{};
+  if (marker < 0 || !World_OverheadAnchor(o, &a)) return;
+  Gfx_DrawShape(0, a.x, a.headY - 40, marker + frame, kPlane, 0);
+}

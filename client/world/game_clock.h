@@ -1,0 +1,22 @@
+#pragma once
+// The game clock: the server's time in whole seconds as last received, advanced by calendar
+// seconds. The own character's object ticks it every frame; it moves at most once per 1000 ms
+// of ticks and then by every calendar second that passed, so a stalled frame loop catches up
+// in one step. Each advance hands the clock to State_SetGameTime, which derives the game's
+// hour, minute and second from it. Main thread only; process-wide.
+
+#include <cstdint>
+
+// clock := seconds; both marks taken now. At boot and whenever the server's time arrives.
+void Win_Util_SetGameClock(std::int32_t seconds);
+// Per frame: advances the clock by the calendar seconds since the last advance (never back).
+void Win_Util_TickGameClock();
+std::int32_t Win_Util_GetGameClock();
+
+// Frames of a duration at the game's 60 frames a second (ms x 60 / 1000).
+std::int32_t Win_Util_MsToFrames(std::int32_t ms);
+
+// Where the clock reads the calendar (seconds); tests install a scripted one, null restores
+// the system calendar.
+using CalendarFn = std::int64_t (*)();
+void Win_Util_SetCalendarSource(CalendarFn source);
