@@ -54,6 +54,8 @@ class CDictionary {
   CDictionary() = default;
   CDictionary(const CDictionary&) = delete;
   CDictionary& operator=(const CDictionary&) = delete;
+  CDictionary(CDictionary&&) noexcept = default;
+  CDictionary& operator=(CDictionary&&) noexcept = default;
   virtual ~CDictionary() = default;
 
   // Replaces any value under `key`. Null data or a size below 1 stores an empty borrowed value.

@@ -33,8 +33,6 @@ CUIComponentBase::CUIComponentBase(CUIObject* parent, const UIParams& params) : 
 
 CUIComponentBase::~CUIComponentBase() {
   ClearDelegates();
-  // A capture ends with the component: the client must not think a control still holds the mouse.
-  if (hitElement_ && (ElementState() & hit_state::kCaptured)) App_ClearStateFlags(kComponentCapture);
   CancelMouse();
   // The frame's hit list must not keep pointing at the element once it is freed.
   if (hitElement_ && lastHitRect_ != nullptr && Obj_GetHitRectCount() > 0) {
@@ -258,7 +256,12 @@ void CUIComponentBase::CancelMouse() {
   const std::int32_t cx = CursorX(), cy = CursorY();
   if (h->stateFlags & hit_flag::kHovering) FireMouseLeave();
   if (h->stateFlags & hit_flag::kPressedInside) FirePressedMove(button, 0, cx, cy);
-  if (ElementState() & hit_state::kCaptured) FireReleaseOutside(button, cx, cy);
+  if (ElementState() & hit_state::kCaptured) {
+    FireReleaseOutside(button, cx, cy);
+    // A capture ended here (input disabled, component destroyed) is over for the client too:
+    // the pointer must not go on thinking a control holds the mouse.
+    App_ClearStateFlags(kComponentCapture);
+  }
   h->stateFlags &= ~(kOwnBits | hit_flag::kPerFrame);
   SetElementState(ElementState() & ~(hit_state::kCaptured | hit_state::kHeldSeen | hit_state::kRight));
   pressed_ = 0;
