@@ -63,6 +63,10 @@ void Usage(FILE* to) {
                "  own ID X Y [WEAPON] (the own character's id, place and carried weapon item) | cursor (dumps\n"
                "    what the world pointer found) | attack ID | cast SKILL LEVEL ID (the player's orders)\n"
                "  soldier ID TARGET (character ID becomes an own soldier and is commanded to attack TARGET)\n"
+               "  kmwnd (first command: the client shows the component login window 10004, not the C-style screens)\n"
+               "  component NAME PARENT X Y W H [MASK] (a logging component in window 10004 or in PARENT)\n"
+               "  comp NAME focus|blur|hide|show|disable|enable|drag|handle|repeat MS|size W H|destroy\n"
+               "  dump components (window 10004's component tree)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "Probe windows: test, gallery.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
