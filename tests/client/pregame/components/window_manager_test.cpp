@@ -72,10 +72,27 @@ TEST(KmwndCoreWindowManager, LoginWindowRunsFromItsEngineObjectAndTakesClicks) {
   EXPECT_EQ(WndMgr_Show(10004, 1), 1);
   EXPECT_EQ(WndMgr_GetWindow(10004), window);
 
+  // A parameter error while the window runs ends at the manager: the window goes, the client runs on.
+  struct Throws : LogBox {
+    using LogBox::LogBox;
+    void OnUpdate(std::uint8_t, std::int32_t, std::int32_t, std::int32_t) override {
+      UIParams none;
+      none.GetData(param_key::kX);
+    }
+  };
+  UIParams p = Box(0, 0, 5, 5);
+  window->AdoptChild(std::make_unique<Throws>(window, p, "throws"), false);
+  frame();
+  EXPECT_EQ(WndMgr_GetWindow(10004), nullptr);
+  EXPECT_THAT(TakeLog(), ::testing::IsSupersetOf({"box.gone", "throws.gone"}));
+  ASSERT_EQ(WndMgr_Show(10004, 1), 1);
+  frame();
+  EXPECT_NE(WndMgr_GetWindow(10004), nullptr);
+
   WndMgr_Shutdown();
   EXPECT_EQ(WndMgr_GetWindow(10004), nullptr);
   EXPECT_EQ(WndMgr_Show(10004, 1), 0);
-  EXPECT_THAT(TakeLog(), ElementsAre("box.gone"));
+  EXPECT_TRUE(TakeLog().empty());
   qvtest::StopHudPool();
 }
 
