@@ -76,7 +76,7 @@ TEST_F(KmwndCoreInput, DispatchOrderIsHandlerDelegateParent) {
       if (masked && c.code != 0) want.push_back("root.notify " + std::to_string(c.code) + " from box");
       EXPECT_EQ(TakeLog(), want);
       if (masked && c.code != 0) {
-        EXPECT_EQ(root->last.code, c.code);
+        EXPECT_EQ(static_cast<int>(root->last.code), c.code);
       }
     }
   }

@@ -55,15 +55,15 @@ TEST_F(KmwndCoreStyles, ButtonStyle51DiffersFromStyle1OnlyInTheCaptionFontClass)
   const ButtonStyle* fiftyOne = registry.GetButtonStyle(51);
   for (int e = 0; e < 12; ++e) {
     EXPECT_EQ(one->shape[e], fiftyOne->shape[e]);
-    EXPECT_EQ(one->text[e]->fontSizeClass, 1);
-    EXPECT_EQ(fiftyOne->text[e]->fontSizeClass, 0);
-    EXPECT_EQ(one->text[e]->colour, fiftyOne->text[e]->colour);
-    EXPECT_EQ(one->text[e]->brightness, fiftyOne->text[e]->brightness);
+    EXPECT_EQ(static_cast<int>(one->text[e]->fontSizeClass), 1);
+    EXPECT_EQ(static_cast<int>(fiftyOne->text[e]->fontSizeClass), 0);
+    EXPECT_EQ(static_cast<int>(one->text[e]->colour), static_cast<int>(fiftyOne->text[e]->colour));
+    EXPECT_EQ(static_cast<int>(one->text[e]->brightness), static_cast<int>(fiftyOne->text[e]->brightness));
   }
-  EXPECT_EQ(one->text[0]->colour, 9);
-  EXPECT_EQ(one->text[1]->colour, 2);
-  EXPECT_EQ(one->text[2]->brightness, 8);
-  EXPECT_EQ(one->text[3]->colour, 9);
+  EXPECT_EQ(static_cast<int>(one->text[0]->colour), 9);
+  EXPECT_EQ(static_cast<int>(one->text[1]->colour), 2);
+  EXPECT_EQ(static_cast<int>(one->text[2]->brightness), 8);
+  EXPECT_EQ(static_cast<int>(one->text[3]->colour), 9);
 }
 
 // A button in state 12 (pressed, checked) looks as in state 2.
@@ -94,25 +94,25 @@ TEST_F(KmwndCoreStyles, ToggleListAndScrollBarLayouts) {
     EXPECT_EQ(toggle->tick[e], nullptr);
     EXPECT_EQ(toggle->box[e], nullptr);
   }
-  EXPECT_EQ(toggle->box[0]->shapeId, -1);
-  EXPECT_EQ(toggle->tick[StyleEntry(12)]->shapeId, 77);
+  EXPECT_EQ(static_cast<int>(toggle->box[0]->shapeId), -1);
+  EXPECT_EQ(static_cast<int>(toggle->tick[StyleEntry(12)]->shapeId), 77);
 
   const ListItemStyle* item = registry.GetListItemStyle(1);
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->shape[StyleEntry(0)]->shapeId, -1);
-  EXPECT_EQ(item->shape[StyleEntry(21)]->shapeId, -2);
-  EXPECT_EQ(item->shape[StyleEntry(21)]->value, 15);
-  EXPECT_EQ(item->text[StyleEntry(1)]->colour, 5);
+  EXPECT_EQ(static_cast<int>(item->shape[StyleEntry(0)]->shapeId), -1);
+  EXPECT_EQ(static_cast<int>(item->shape[StyleEntry(21)]->shapeId), -2);
+  EXPECT_EQ(static_cast<int>(item->shape[StyleEntry(21)]->value), 15);
+  EXPECT_EQ(static_cast<int>(item->text[StyleEntry(1)]->colour), 5);
   EXPECT_EQ(item->shape[8], item->shape[4]);
 
   const ScrollBarStyle* bar = registry.GetScrollBarStyle(1);
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->up.text[0]->brightness, 16);
+  EXPECT_EQ(static_cast<int>(bar->up.text[0]->brightness), 16);
   EXPECT_EQ(bar->track[11], bar->track[0]);
 
   const TextStyle* text2 = registry.GetTextStyle(2);
-  EXPECT_EQ(text2->text[0]->lineGap, 2);
-  EXPECT_EQ(text2->text[3]->colour, 0);
+  EXPECT_EQ(static_cast<int>(text2->text[0]->lineGap), 2);
+  EXPECT_EQ(static_cast<int>(text2->text[3]->colour), 0);
 }
 
 TEST_F(KmwndCoreStyles, PictureNamesFollowTheNumberedPatterns) {

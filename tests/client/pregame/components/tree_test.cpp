@@ -111,7 +111,7 @@ TEST_F(KmwndCoreTree, SetSizeCases) {
     EXPECT_EQ(a->GetHeight(), c.wantH);
     EXPECT_EQ(TakeLog(), c.log);
     if (c.log.size() == 2) {
-      EXPECT_EQ(root->last.code, 1);
+      EXPECT_EQ(static_cast<int>(root->last.code), 1);
       EXPECT_EQ(root->last.Int(0), 1);
       EXPECT_EQ(root->last.Int(4), 1);
     }
