@@ -36,6 +36,7 @@ void App_ResetStartupValues() {
   g_Startup.snapBase[0] = 0;
   g_Startup.screenBits = nullptr;
   g_Startup.displayFellBack = false;
+  g_Startup.componentWindows = false;
 }
 
 std::string App_CommandLineFromArgs(int argc, char** argv) {
@@ -68,6 +69,8 @@ void App_ApplyCommandLine(const char* commandLine, ClientSettings& settings) {
         g_Startup.memoryBudgetMb = mb;
         settings.present &= ~set_ini::kMemorySize;
       }
+    } else if (WordIs(word, "kmwnd")) {
+      g_Startup.componentWindows = true;
     } else if (WordIs(word, "nosfx")) {
       App_SetAuxFlags(kAuxNoSoundEffects);
       settings.present &= ~set_ini::kSfx;

@@ -20,6 +20,8 @@ struct StartupValues {
   char snapBase[kPlatMaxPath];  // start directory + "Snap\QRVO0001"
   void* screenBits;          // the screen pixel buffer as the display set-up left it
   bool displayFellBack;      // the saved mode could not be set: 1024x768 was used instead
+  bool componentWindows;     // "kmwnd": scene 0 opens the component login window instead of the
+                             // C-style agreement and login (never both in one run)
 };
 
 extern StartupValues g_Startup;
@@ -31,7 +33,7 @@ void App_ResetStartupValues();
 // program itself runs (--headless).
 std::string App_CommandLineFromArgs(int argc, char** argv);
 
-// Applies the command-line words: window, vfw, ram <number>, nosfx (any case). Each word that
+// Applies the command-line words: window, vfw, ram <number>, nosfx, kmwnd (any case). Each word that
 // overrides a SET.INI key clears that key's present bit.
 void App_ApplyCommandLine(const char* commandLine, ClientSettings& settings);
 // Applies the SET.INI keys whose present bits are still set.

@@ -11,10 +11,12 @@
 
 #include "client/assistant/assistant.h"
 #include "client/net/session.h"
+#include "client/pregame/components/window_manager.h"
 #include "client/pregame/login.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/main_window.h"
+#include "client/shell/startup.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
@@ -177,7 +179,9 @@ bool EnterScene() {
   }
   if (stage->flags & 2) ClientStateFlags |= kWorldFloor;
 
-  if (scene == 0 && World_RunUserAgreement() == 0) {
+  // The component windows bring their own screens: the C-style agreement and login stay shut.
+  const bool componentWindows = g_Startup.componentWindows;
+  if (scene == 0 && !componentWindows && World_RunUserAgreement() == 0) {
     ClientStateFlags |= kQuit;
     return false;
   }
@@ -190,7 +194,8 @@ bool EnterScene() {
     App_ClearCooldowns(0);
     State_ResetGameState(0);
     App_ResetHistory(0);
-    Login_ShowLoginWindow();
+    if (componentWindows) WndMgr_Show(10004, 1);
+    else Login_ShowLoginWindow();
     // The first map after this login announces the player again.
     World_ClearFirstEntry();
     Script_CallFunction(0, "scBB_SetType", {0, 0, 0, 0});

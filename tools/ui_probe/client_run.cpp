@@ -24,7 +24,7 @@ std::string RunClientInProcess(const ClientRunOptions& options) {
   // The client's entry, with the game directory given instead of its program's own directory.
   World_SetPassHook(options.pass);
   App_ResetStartupValues();
-  g_Startup.commandLine.clear();
+  g_Startup.commandLine = options.commandLine;
   g_Startup.showCommand = 1;
   Plat_SetRunInBackground();
   Plat_InitDirectories();

@@ -16,6 +16,8 @@ struct ClientRunOptions {
   bool sdl2 = false;     // the SDL2 backend (a real window) instead of the headless one
   // Slot names of the host's own, so it never meets a client or a test on the same machine.
   std::string slotStem;
+  // The client's command-line words ("kmwnd": the component pre-game windows).
+  std::string commandLine;
   WorldFrameFn pass = nullptr;
 };
 

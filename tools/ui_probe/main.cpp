@@ -67,6 +67,10 @@ void Usage(FILE* to) {
                "  numentry MIN MAX INITIAL (the number entry, its answer in the event log) | numentry dump\n"
                "  softkey TEXT (each character clicked on the soft keyboard, menu 81)\n"
                "  v38 rows COUNT EXTENT | v38 dump | v38 point up|thumb|down (the probe's V38 list window)\n"
+               "  kmwnd (first command: the client shows the component login window 10004, not the C-style screens)\n"
+               "  component NAME PARENT X Y W H [MASK] (a logging component in window 10004 or in PARENT)\n"
+               "  comp NAME focus|blur|hide|show|disable|enable|drag|handle|repeat MS|size W H|destroy\n"
+               "  dump components (window 10004's component tree)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "Probe windows: test, gallery, v38list.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());

@@ -30,10 +30,12 @@
 #include "client/menu/number_entry.h"
 #include "client/menu/v38_window.h"
 #include "client/pregame/char_select.h"
+#include "client/pregame/components/window_manager.h"
 #include "client/pregame/login.h"
 #include "client/pregame/pregame_session.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
+#include "client/shell/startup.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
@@ -68,6 +70,7 @@
 #include "engine/resource/shape_image.h"
 #include "tools/ui_probe/client_run.h"
 #include "tools/ui_probe/fake_server.h"
+#include "tools/ui_probe/probe_components.h"
 #include "tools/ui_probe/probe_objects.h"
 #include "tools/ui_probe/road_peer.h"
 #include "tools/ui_probe/scenario.h"
@@ -1002,6 +1005,37 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "kmwnd") {
+    // The client runs with the word (RunScenario); the scenario goes on once the window is up.
+    out.push_back(Until("the component window 10004", [] { return WndMgr_GetWindow(10004) != nullptr; }, 600));
+    out.push_back(Action([](std::string*) {
+      LogEvent("kmwnd window 10004 shown");
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "component") {
+    std::int32_t w = 0, h = 0;
+    if (!need(6) || !ParseInt(a[2], &x) || !ParseInt(a[3], &y) || !ParseInt(a[4], &w) || !ParseInt(a[5], &h))
+      return Bad(c, error);
+    std::uint32_t mask = 0x38;
+    if (a.size() > 6) {
+      char* end = nullptr;
+      mask = static_cast<std::uint32_t>(std::strtoul(a[6].c_str(), &end, 16));
+      if (end == nullptr || *end != 0) return Bad(c, error);
+    }
+    const std::string name = a[0], parent = a[1];
+    out.push_back(Action([=](std::string* why) { return AddProbeComponent(name, parent, x, y, w, h, mask, why); }));
+    return true;
+  }
+  if (c.name == "comp") {
+    std::int32_t first = 0, second = 0;
+    if (!need(2) || (a.size() > 2 && !ParseInt(a[2], &first)) || (a.size() > 3 && !ParseInt(a[3], &second)))
+      return Bad(c, error);
+    const std::string name = a[0], verb = a[1];
+    out.push_back(Action([=](std::string* why) { return ComponentCommand(name, verb, first, second, why); }));
+    return true;
+  }
   if (c.name == "frames") {
     if (!need(1) || !ParseInt(a[0], &n) || n < 0) {
       *error = "frames needs a count";
@@ -1420,8 +1454,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const std::string what = a[0];
     const std::vector<std::string> rest(a.begin() + 1, a.end());
     if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
-        what != "chat" && what != "characters" && what != "switch" && what != "missing") {
-      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch and missing";
+        what != "chat" && what != "characters" && what != "switch" && what != "missing" && what != "components") {
+      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing and components";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
@@ -1433,6 +1467,10 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       if (what == "characters") return DumpCharacters();
       if (what == "switch") return DumpSwitch();
       if (what == "missing") return DumpMissing();
+      if (what == "components") {
+        Emit(Header("components") + DumpComponents());
+        return true;
+      }
       Emit(Header("events") + TakeEvents());
       return true;
     }));
@@ -1475,6 +1513,8 @@ void Finish() {
   r.finished = true;
   r.steps.clear();
   Menu_CloseAll();
+  // The component windows (and the probe's components in them) go while the probe still runs.
+  if (g_Startup.componentWindows) WndMgr_Shutdown();
 }
 
 void Fail(const std::string& why) {
@@ -1624,6 +1664,16 @@ RunResult RunScenario(const RunOptions& options) {
   run.sdl2 = options.sdl2;
   run.slotStem = "QV_UI_PROBE_" + std::to_string(getpid()) + "_";
   run.pass = &Pass;
+  // `kmwnd` first: the client runs with the component pre-game windows instead of the C-style
+  // ones (never both in one run).
+  for (std::size_t i = 0; i < r.script.size(); ++i) {
+    if (r.script[i].name != "kmwnd") continue;
+    if (i != 0) {
+      r.result.error = "line " + std::to_string(r.script[i].line) + ": kmwnd must be the first command";
+      return r.result;
+    }
+    run.commandLine = "kmwnd";
+  }
   if (std::string why = RunClientInProcess(run); !why.empty()) {
     r.result.error = why;
     return r.result;

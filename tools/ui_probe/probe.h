@@ -56,6 +56,15 @@
 //   softkey TEXT              each character clicked where its key lies on the soft keyboard (menu 81)
 //   v38 rows COUNT EXTENT     new entries of the probe's V38 list window (`register ID v38list`);
 //   v38 dump | v38 point up|thumb|down   its place, tab, bar and cells / the pointer to a bar control
+//   kmwnd                     (first command only) the client runs with the "kmwnd" word: scene 0
+//                             shows the component login window 10004 instead of the C-style screens;
+//                             the run goes on once it is up
+//   component NAME PARENT X Y W H [MASK]   a logging component in window 10004 (PARENT "window") or
+//                             in an earlier component; MASK is its notify mask in hex (default 38)
+//   comp NAME VERB [A [B]]    focus, blur, hide, show, disable, enable, drag, handle, repeat MS,
+//                             size W H, destroy
+//   dump components           window 10004's component tree (handlers, delegates and notifications
+//                             of the probe's components go to `dump events`)
 //   quit                      ends the run here
 // Sent messages reach the fake server when the client writes them (its next poll).
 //

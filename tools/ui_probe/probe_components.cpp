@@ -1,0 +1,205 @@
+#include "tools/ui_probe/probe_components.h"
+
+#include <map>
+#include <memory>
+
+#include "client/pregame/components/ui_component.h"
+#include "client/pregame/components/window_manager.h"
+#include "tools/ui_probe/probe_objects.h"
+
+namespace uiprobe {
+
+namespace {
+
+using namespace KMWnd;
+
+constexpr std::int32_t kLoginWindow = 10004;
+
+class ProbeComponent;
+std::map<std::string, ProbeComponent*>& Named() {
+  static std::map<std::string, ProbeComponent*> named;
+  return named;
+}
+
+std::string Xy(std::int32_t x, std::int32_t y) { return std::to_string(x) + "," + std::to_string(y); }
+
+class ProbeComponent : public CUIComponentBase {
+ public:
+  ProbeComponent(CUIObject* parent, const UIParams& p, std::string name)
+      : CUIComponentBase(parent, p), name_(std::move(name)) {}
+  ~ProbeComponent() override {
+    Named().erase(name_);
+    LogEvent("comp " + name_ + " freed");
+  }
+  const std::string& name() const { return name_; }
+  bool handles = false;
+
+  void OnPressedMove(std::int32_t b, std::uint8_t in, std::int32_t x, std::int32_t y) override {
+    Say("OnPressedMove " + std::to_string(b) + " inside " + std::to_string(in) + " at " + Xy(x, y));
+    CUIComponentBase::OnPressedMove(b, in, x, y);
+  }
+  void OnPressedEnter(std::int32_t b, std::int32_t x, std::int32_t y) override {
+    Say("OnPressedEnter " + std::to_string(b) + " at " + Xy(x, y));
+  }
+  void OnPressedLeave(std::int32_t b, std::int32_t x, std::int32_t y) override {
+    Say("OnPressedLeave " + std::to_string(b) + " at " + Xy(x, y));
+  }
+  void OnMouseEnter() override { Say("OnMouseEnter"); }
+  void OnMouseMove(std::int32_t x, std::int32_t y) override { Say("OnMouseMove " + Xy(x, y)); }
+  void OnMouseLeave() override { Say("OnMouseLeave"); }
+  void OnPress(std::int32_t b, std::int32_t x, std::int32_t y) override {
+    Say("OnPress " + std::to_string(b) + " at " + Xy(x, y));
+  }
+  void OnReleaseOutside(std::int32_t b, std::int32_t x, std::int32_t y) override {
+    Say("OnReleaseOutside " + std::to_string(b) + " at " + Xy(x, y));
+  }
+  void OnClick(std::int32_t b, std::int32_t x, std::int32_t y) override {
+    Say("OnClick " + std::to_string(b) + " at " + Xy(x, y));
+  }
+  void OnDoubleClick(std::int32_t b, std::int32_t x, std::int32_t y) override {
+    Say("OnDoubleClick " + std::to_string(b) + " at " + Xy(x, y));
+  }
+  void OnRepeat(std::int32_t b, std::int32_t, std::int32_t) override { Say("OnRepeat " + std::to_string(b)); }
+  void OnFocus(std::uint8_t f) override { Say("OnFocus " + std::to_string(f)); }
+  void OnShow(std::uint8_t v) override { Say("OnShow " + std::to_string(v)); }
+  void OnActivate(std::uint8_t v) override { Say("OnActivate " + std::to_string(v)); }
+  void OnResize(std::int32_t w, std::int32_t h) override { Say("OnResize " + Xy(w, h)); }
+  void OnMove(std::int32_t x, std::int32_t y, std::int32_t d) override {
+    Say("OnMove " + Xy(x, y) + " depth " + std::to_string(d));
+  }
+  void OnInputEnable(std::uint8_t e) override { Say("OnInputEnable " + std::to_string(e)); }
+  bool OnKey(std::int32_t, std::int32_t key) override {
+    Say("OnKey " + std::to_string(key & 0xFF) + " code " + std::to_string((key >> 8) & 0xFF));
+    return true;
+  }
+  bool OnNotify(const UIEvent& e, CUIObject* source) override {
+    const auto* s = dynamic_cast<const ProbeComponent*>(source);
+    std::string line = "notify " + std::to_string(e.code) + " from " + (s ? s->name() : std::string("?"));
+    if (e.code >= 6 && e.code <= 16)
+      line += " button " + std::to_string(e.Button()) + " flag " + std::to_string(e.MouseFlag()) + " " +
+              Xy(e.Value(0), e.Value(1)) + " " + Xy(e.Value(2), e.Value(3));
+    else if (e.code == 1 || e.code == 2)
+      line += " " + Xy(e.Int(0), e.Int(4));
+    Say(line + (handles ? " (handled)" : ""));
+    return handles;
+  }
+
+  // Delegates.
+  void Clicked(CUIComponentBase*, std::int32_t b, std::int32_t, std::int32_t) {
+    Say("delegate click " + std::to_string(b));
+  }
+  void DoubleClicked(CUIComponentBase*, std::int32_t b, std::int32_t, std::int32_t) {
+    Say("delegate double-click " + std::to_string(b));
+  }
+  void Pressed(CUIComponentBase*, std::int32_t b, std::int32_t, std::int32_t) {
+    Say("delegate press " + std::to_string(b));
+  }
+
+ private:
+  void Say(const std::string& what) { LogEvent("comp " + name_ + " " + what); }
+  std::string name_;
+};
+
+void DumpTree(const CUIObject* o, int depth, std::string* out) {
+  const auto* p = dynamic_cast<const ProbeComponent*>(o);
+  const auto* c = dynamic_cast<const CUIComponentBase*>(o);
+  std::string line(static_cast<std::size_t>(depth) * 2, ' ');
+  line += (p ? p->name() : std::string(depth == 0 ? "window 10004" : "?")) + " id " + std::to_string(o->GetId()) +
+          " at " + Xy(o->GetScreenX(), o->GetScreenY()) + " size " + Xy(o->GetWidth(), o->GetHeight()) + " depth " +
+          std::to_string(o->GetDepth()) + " plane " + std::to_string(o->GetPlane()) + " visible " +
+          std::to_string(o->IsVisible()) + " active " + std::to_string(o->IsActive());
+  if (c != nullptr) {
+    line += " input " + std::to_string(c->IsInputEnabled()) + " state " + std::to_string(c->GetState()) +
+            " mouse " + (c->GetHitElement() != nullptr ? "yes" : "no");
+  }
+  if (o->HasFocus()) line += " focused";
+  const auto order = o->DrawOrder();
+  if (!order.empty()) {
+    line += " draws";
+    for (std::uint32_t id : order) line += " " + std::to_string(id);
+  }
+  *out += line + "\n";
+  for (const CUIObject* child : o->Children()) DumpTree(child, depth + 1, out);
+}
+
+}  // namespace
+
+bool AddProbeComponent(const std::string& name, const std::string& parent, std::int32_t x, std::int32_t y,
+                       std::int32_t w, std::int32_t h, std::uint32_t mask, std::string* error) {
+  if (Named().count(name) != 0) {
+    *error = "component " + name + " exists";
+    return false;
+  }
+  CUIObject* owner = nullptr;
+  if (parent == "window") {
+    owner = WndMgr_GetWindow(kLoginWindow);
+    if (owner == nullptr) {
+      *error = "window 10004 is not shown (the scenario needs the kmwnd word first)";
+      return false;
+    }
+  } else {
+    const auto it = Named().find(parent);
+    if (it == Named().end()) {
+      *error = "no component " + parent;
+      return false;
+    }
+    owner = it->second;
+  }
+  UIParams p;
+  p.SetLong(param_key::kX, x);
+  p.SetLong(param_key::kY, y);
+  p.SetLong(param_key::kWidth, w);
+  p.SetLong(param_key::kHeight, h);
+  p.SetLong(param_key::kPlane, owner->GetPlane());
+  auto made = std::make_unique<ProbeComponent>(owner, p, name);
+  made->Create(p);
+  ProbeComponent* c = made.get();
+  c->SetNotifyMask(mask);
+  c->onClick_.Bind(c, &ProbeComponent::Clicked);
+  c->onDoubleClick_.Bind(c, &ProbeComponent::DoubleClicked);
+  c->onPress_.Bind(c, &ProbeComponent::Pressed);
+  if (owner->AdoptChild(std::move(made), false) == nullptr) {
+    *error = "component " + name + " was refused by its parent";
+    return false;
+  }
+  Named()[name] = c;
+  LogEvent("comp " + name + " made id " + std::to_string(c->GetId()));
+  return true;
+}
+
+bool ComponentCommand(const std::string& name, const std::string& verb, std::int32_t a, std::int32_t b,
+                      std::string* error) {
+  const auto it = Named().find(name);
+  if (it == Named().end()) {
+    *error = "no component " + name;
+    return false;
+  }
+  ProbeComponent* c = it->second;
+  if (verb == "focus") c->SetFocus(1, 0);
+  else if (verb == "blur") c->SetFocus(0, 0);
+  else if (verb == "hide") c->SetVisible(0);
+  else if (verb == "show") c->SetVisible(1);
+  else if (verb == "disable") c->SetInputEnabled(0);
+  else if (verb == "enable") c->SetInputEnabled(1);
+  else if (verb == "drag") c->SetDraggable(1);
+  else if (verb == "handle") c->handles = true;
+  else if (verb == "repeat") c->SetRepeatInterval(a);
+  else if (verb == "size") c->SetSize(a, b);
+  else if (verb == "destroy") {
+    if (CUIObject* parent = c->GetParent()) parent->DestroyChild(c);
+  } else {
+    *error = "comp knows focus, blur, hide, show, disable, enable, drag, handle, repeat MS, size W H and destroy";
+    return false;
+  }
+  return true;
+}
+
+std::string DumpComponents() {
+  const CUIObject* w = WndMgr_GetWindow(kLoginWindow);
+  if (w == nullptr) return "no window 10004\n";
+  std::string out;
+  DumpTree(w, 0, &out);
+  return out;
+}
+
+}  // namespace uiprobe

@@ -1,0 +1,26 @@
+#pragma once
+// The ui_probe's components: logging components it puts into the component login window
+// (window 10004, shown when the client runs with the "kmwnd" word), commands on them, and a dump
+// of the window's component tree. Every handler, delegate and notification a probe component
+// receives becomes a line of the probe's event log ("comp NAME ..."), so a scenario shows the
+// order in which the framework dispatches what the player's mouse and keys did.
+
+#include <cstdint>
+#include <string>
+
+namespace uiprobe {
+
+// A probe component NAME under PARENT ("window": the root of window 10004, else an earlier
+// component's name) at (x, y) of w x h, with the notify mask given (its mouse bits make it take
+// the mouse); its click, double-click and press delegates are bound. False with a reason.
+bool AddProbeComponent(const std::string& name, const std::string& parent, std::int32_t x, std::int32_t y,
+                       std::int32_t w, std::int32_t h, std::uint32_t mask, std::string* error);
+// VERB on component NAME: focus, blur, hide, show, disable, enable, destroy, drag, handle (its
+// OnNotify answers true from now on), repeat MS, size W H. False with a reason.
+bool ComponentCommand(const std::string& name, const std::string& verb, std::int32_t a, std::int32_t b,
+                      std::string* error);
+// The tree of window 10004: one line a component, indented by depth, with id, screen box,
+// depth, visible/active/input flags, display state, focus, and its draw list.
+std::string DumpComponents();
+
+}  // namespace uiprobe
