@@ -370,7 +370,7 @@ MinimapDot World_MinimapDotOf(const WorldCharacter* r, bool dead, bool ownSoldie
   const bool hostile = ownFlag24 || (r->stateFlags & 0x1000000u) || (war && own != nullptr && r->force != own->force);
   if (r->bodyCode == 0 || r->transformCode != 0) {
     if ((r->stateFlags & 0x9000000u) == 0x9000000u) return none;
-    if (State_GetPartyIndex(r->id) >= 0) return {true, 0x02BB, 4, 4, 2};
+    if (State_GetPartyIndex(r->id) > 0) return {true, 0x02BB, 4, 4, 2};
     if (r->stateFlags & 0x400u) return {true, static_cast<std::uint16_t>(dead ? 0xD380 : 0xFC20), 4, 4, 0};
     const bool sideHostile = !war && GameWord(115679) != 0 && own != nullptr && r->side != own->side;
     if (hostile || sideHostile) return {true, static_cast<std::uint16_t>(dead ? 0x981A : 0xCA9F), 4, 4, 0};

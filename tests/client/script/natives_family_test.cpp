@@ -537,7 +537,8 @@ TEST_F(CharacterNatives, RecordFields) {
   r.hpPercent = 50;
   CharacterRecord officer;
   officer.sex = 2;
-  Tbl_StandinSetCharacterRecord(7, &officer);
+  officer.code = 7;
+  Tbl_PutCharacterRecord(officer);
   RunRows({
       {"officer code wins", 320, {h}, 7},
       {"flag 0x8000000 hides 0x40000", 319, {h}, 0},
