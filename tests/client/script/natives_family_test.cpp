@@ -597,7 +597,7 @@ TEST_F(CharacterNatives, DamageNumbers) {
   EXPECT_EQ(calls[0].text, "1234");
   EXPECT_EQ(calls[0].xOffset, 24);
   EXPECT_EQ(calls[0].style, 1) << "a player's character";
-  EXPECT_EQ(calls[0].height, 108 + 10 + 180);
+  EXPECT_EQ(calls[0].height, 55 + 10 + 180) << "a character without a body code: 55 above its feet";
   EXPECT_EQ(calls[0].plane, 392);
   Int(302, {h, -50, 0});
   EXPECT_EQ(calls.back().text, "50");
