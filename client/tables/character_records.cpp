@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -339,5 +340,8 @@ std::int32_t Tbl_SoldierHpBonus(const SoldierStats& stats) {
 std::string Tbl_DescribeCharacterRecord(std::int32_t code) {
   const CharacterRecord* r = Tbl_GetCharacterRecord(code);
   if (r == nullptr || r->code == 0) return "";
-  return Tbl_FormatFields(kCharacterFields, r, sizeof *r) + " " + Tbl_FormatFields(kComputedFields, r, sizeof *r);
+  char words[64];
+  std::snprintf(words, sizeof words, " rgb565=0x%04X call_flag=0x%02X", r->setColor, r->callFlags);
+  return Tbl_FormatFields(kCharacterFields, r, sizeof *r) + " " + Tbl_FormatFields(kComputedFields, r, sizeof *r) +
+         words;
 }

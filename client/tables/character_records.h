@@ -114,7 +114,7 @@ void Tbl_ClearCharacterTable();
 // and tools); false outside 0..15000.
 bool Tbl_PutCharacterRecord(const CharacterRecord& record);
 bool Tbl_IsCharacterTableLoaded();
-// Records a load filled from blocks (not counting the zero records).
+// Blocks the last load applied (a code given twice counts twice; zero records do not count).
 std::int32_t Tbl_GetCharacterCount();
 
 // The `country` rule: 1 + the lowest set bit of (word >> 16) & 0x7F, 4 when none is set.

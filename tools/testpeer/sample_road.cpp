@@ -45,6 +45,8 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "character " + std::to_string(kRoadCharacterIds[1]) + " Beta" + at;
   s += "character " + std::to_string(kRoadCharacterIds[2]) + " Gamma" + at;
   s += "record " + std::to_string(kRoadCharacterIds[0]) + " weapon " + std::to_string(kRoadWeapon) + "\n";
+  // The three are of the sample game's first job, which its character table names.
+  for (const std::uint32_t id : kRoadCharacterIds) s += "record " + std::to_string(id) + " job 1\n";
   // Once the player's first frame in the world arrives (3003): the welcome notice in the chat,
   // and a passer-by comes into view and walks across the stage.
   s += "after 3003 send 4087 hex:" + Hex32(kRoadWelcomeText) + "00000000\n";
