@@ -248,9 +248,14 @@ ClassicPair<CharacterArray>& Tables() {
 }  // namespace
 
 void Tbl_LoadCharacterTable(const char* path) {
-  CharacterArray& table = Tables().For(path);
-  table.Allocate();
+  Tables().For(path).Allocate();
   DefTextScope text(path);
+  Tbl_ApplyCharacterText(text, path);
+}
+
+void Tbl_ApplyCharacterText(const DefTextScope& text, const char* name) {
+  CharacterArray& table = Tables().For(name);
+  if (!table.loaded()) table.Allocate();
   if (!text.ok()) return;
   for (BlockRef block : text.Blocks("character")) {
     const std::int32_t code = block.Int("code", 0);

@@ -108,6 +108,9 @@ struct CharacterRecord {
 // Loads PLAYERS.TXT (or the classic copy by its name); a file that cannot be read leaves the
 // freshly allocated, all-zero array.
 void Tbl_LoadCharacterTable(const char* path);
+// Applies a text already open (tools, fuzzing) to the copy `name` selects, allocating it when
+// none is loaded.
+void Tbl_ApplyCharacterText(const DefTextScope& text, const char* name);
 // Drops both copies (lookups answer null again).
 void Tbl_ClearCharacterTable();
 // Puts a record under its code into the normal copy, allocating it when none is loaded (tests
