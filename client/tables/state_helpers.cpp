@@ -102,13 +102,15 @@ void State_TouchRecentName(const char* name) {
       break;
     }
   if (found == 0 && h.usedNames > 0) return;
+  // A known name moves to the front as it was written; a new one is copied and the oldest
+  // falls off a full list.
+  std::string front = found < h.usedNames ? std::move(h.names[found]) : text;
   if (found == h.usedNames) {
-    // A new name: the oldest falls off a full list.
     if (h.usedNames < kRecentNames) ++h.usedNames;
     found = h.usedNames - 1;
   }
   for (std::size_t i = found; i > 0; --i) h.names[i] = std::move(h.names[i - 1]);
-  h.names[0] = text;
+  h.names[0] = std::move(front);
 }
 
 std::int32_t State_AllowRepeat() {
