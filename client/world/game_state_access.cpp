@@ -419,11 +419,18 @@ std::int32_t World_CountEquipped() {
   return n;
 }
 
+std::int32_t State_GetBagSlots(const OwnCharacter* own) {
+  return own == nullptr ? 0 : own->bagSlots == 0 ? 160 : own->bagSlots;
+}
+std::int32_t State_GetBagListSize(const OwnCharacter* own) {
+  return own == nullptr ? 0 : own->bagListSize == 0 ? 200 : own->bagListSize;
+}
+
 std::int32_t World_FindFreeBagSlot() {
   const OwnCharacter* o = Own();
   if (o == nullptr) return -1;
-  // The usable bag slots of the own record; 0 means the standard 160.
-  const std::int32_t usable = o->bagSlots == 0 ? 160 : (o->bagSlots > 200 ? 200 : o->bagSlots);
+  const std::int32_t slots = State_GetBagSlots(o);
+  const std::int32_t usable = slots > 200 ? 200 : slots;
   for (std::int32_t i = 0; i < usable; ++i)
     if (World_GetItemIdAt(kContainerBag, i) == 0) return i;
   return -1;
@@ -434,4 +441,30 @@ std::int32_t World_FindCarriedItem(std::int32_t container, std::int32_t code) {
   for (std::int32_t i = 0; i <= last; ++i)
     if (World_GetCarriedItem(container, i) != nullptr && World_GetItemIdAt(container, i) == code) return i;
   return -1;
+}
+
+std::uint8_t* Win_WawaItem_SlotRecord(std::int32_t kind);
+
+std::int32_t World_CopyItemRecord(std::int32_t flags, std::int32_t container, std::int32_t index,
+                                  CarriedItem* destination) {
+  if (destination == nullptr) return 0;
+  if ((flags & 0x80) && container == kContainerEquip) {
+    const std::uint8_t* slot = index >= 2 && index <= 26 ? Win_WawaItem_SlotRecord(index) : nullptr;
+    if (slot == nullptr) return 0;
+    std::memset(destination, 0, sizeof *destination);
+    std::uint8_t* d = destination->raw;
+    std::memcpy(d + carried::kCode, slot, 2);
+    std::memcpy(d + carried::kIdHigh, slot, 2);
+    const std::uint16_t one = 1;
+    std::memcpy(d + carried::kCount, &one, 2);
+    d[carried::kSoul] = slot[2];
+    std::memcpy(d + carried::kIdLow, slot + 3, 4);
+    const std::int32_t owner = World_GetPlayerCharId();
+    std::memcpy(d + carried::kOwner, &owner, 4);
+    return 1;
+  }
+  const CarriedItem* item = World_GetCarriedItem(container, index);
+  if (item == nullptr) return 0;
+  std::memcpy(destination, item, sizeof *destination);
+  return 1;
 }

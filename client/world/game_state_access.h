@@ -215,3 +215,12 @@ std::int32_t World_CountEquipped();
 // The first empty bag slot below the usable bag slots; -1 when full.
 std::int32_t World_FindFreeBagSlot();
 std::int32_t World_FindCarriedItem(std::int32_t container, std::int32_t code);
+// 1 and a copy of the instance of a container slot; with flag 0x80 and container 0 a fresh
+// record of the companion item in the slot of kind `index` (code, count 1, soul byte, the first
+// half of the unique id, the player as owner). 0 when the slot or instance does not exist.
+std::int32_t World_CopyItemRecord(std::int32_t flags, std::int32_t container, std::int32_t index,
+                                  CarriedItem* destination);
+// The usable bag slots of the own record (160 when its byte is 0) and its inventory list size
+// (200 when 0).
+std::int32_t State_GetBagSlots(const OwnCharacter* own);
+std::int32_t State_GetBagListSize(const OwnCharacter* own);

@@ -349,4 +349,21 @@ TEST_F(GameStateAccessors, JobNamesServiceMusicAndDistance) {
   EXPECT_EQ(World_IsWithinDistance(131, 140, 50), 0);
 }
 
+TEST_F(GameStateAccessors, CopiesOfContainerSlots) {
+  Carry(&G().bank[5], 33, 4);
+  CarriedItem copy;
+  EXPECT_EQ(World_CopyItemRecord(0, kContainerBank, 5, &copy), 1);
+  EXPECT_EQ(std::memcmp(&copy, &G().bank[5], sizeof copy), 0);
+  EXPECT_EQ(World_CopyItemRecord(0, kContainerBank, 208, &copy), 0);
+  EXPECT_EQ(World_CopyItemRecord(0, 3, 0, &copy), 0);
+  EXPECT_EQ(World_CopyItemRecord(0x80, kContainerEquip, 5, &copy), 0) << "no companion item in the slot";
+  EXPECT_EQ(World_CopyItemRecord(0, kContainerBank, 5, nullptr), 0);
+  Own().bagSlots = 0;
+  Own().bagListSize = 0;
+  EXPECT_EQ(State_GetBagSlots(&Own()), 160);
+  EXPECT_EQ(State_GetBagListSize(&Own()), 200);
+  Own().bagSlots = 40;
+  EXPECT_EQ(State_GetBagSlots(&Own()), 40);
+}
+
 }  // namespace
