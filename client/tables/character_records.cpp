@@ -235,7 +235,9 @@ struct CharacterArray {
   void Allocate() {
     CharacterRecord fresh;
     for (std::int32_t i = 0; i < 10; ++i) fresh.links[i] = -1;
-    records.assign(kCharacterMaxCode + 1, fresh);
+    // A reload refills the array it has rather than mapping 10 MB afresh.
+    if (records.size() == static_cast<std::size_t>(kCharacterMaxCode + 1)) std::fill(records.begin(), records.end(), fresh);
+    else records.assign(kCharacterMaxCode + 1, fresh);
     filled = 0;
   }
 };

@@ -98,9 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)Tbl_GetMagicHitDelay(code, 5);
     (void)Tbl_DescribeMagicRecord(code);
   }
-  // The character table, as PLAYERS.TXT and as its classic copy.
-  Tbl_ApplyCharacterText(scope, "PLAYERS.TXT");
-  Tbl_ApplyCharacterText(scope, "Players_Classic.txt");
+  // The character table, as PLAYERS.TXT and as its classic copy (15,001 records each, so only
+  // for texts that hold character blocks).
+  if (scope.First("character")) {
+    Tbl_ApplyCharacterText(scope, "PLAYERS.TXT");
+    Tbl_ApplyCharacterText(scope, "Players_Classic.txt");
+  }
   for (BlockRef block : scope.Blocks("character")) {
     const std::int32_t code = block.Int("code", 0);
     (void)Tbl_DescribeCharacterRecord(code);
