@@ -15,7 +15,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
-#include "client/tables/records_standin.h"
+#include "client/tables/character_records.h"
 #include "client/tables/stage_table.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "client/shell/text_tables.h"
+#include "client/tables/character_records.h"
 #include "client/tables/item_table.h"
 #include "client/tables/table_read.h"
 #include "client/world/safe_format.h"
 
-void Tbl_GetCharacterName(std::int32_t code, char* out, std::int32_t size);
 
 namespace {
 
@@ -52,10 +52,15 @@ std::int32_t Tbl_GetNetItemSoldierHp(const void* source, std::size_t length) {
   if (source == nullptr || length < kNetItemBytes) return 0;
   const auto* s = static_cast<const std::uint8_t*>(source);
   const ItemRecord* item = Tbl_GetItemRecord(Rd16(s, 25));
-  // The soldier's maximum HP comes from its character record, which this table does not hold;
-  // without one the answer is 0, as for an unknown item.
-  (void)item;
-  return 0;
+  const CharacterRecord* character = item != nullptr ? Tbl_GetCharacterRecord(item->useMagicId) : nullptr;
+  if (character == nullptr || character->code == 0) return 0;
+  SoldierStats stats;
+  stats.job = character->realJob;
+  stats.level = Rd16(s, 33);
+  for (int i = 0; i < 6; ++i) stats.attributes[i] = Rd16(s, 61 + 2 * static_cast<std::size_t>(i));
+  std::uint32_t hp = static_cast<std::uint32_t>(character->hp) + static_cast<std::uint32_t>(Tbl_SoldierHpBonus(stats));
+  if (character->realJob == 0) hp += 5u * static_cast<std::uint32_t>(stats.level);
+  return static_cast<std::int32_t>(hp);
 }
 
 void Tbl_ItemFromNetRecord(const void* source, std::size_t length, CarriedItem* destination) {

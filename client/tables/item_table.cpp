@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/shell/history.h"
+#include "client/tables/character_records.h"
 #include "client/tables/table_store.h"
 
 namespace {
@@ -448,6 +449,12 @@ std::int32_t Tbl_GetEngineerBonus(std::int32_t code, std::int32_t level, Enginee
   }
   return 1;
 }
+
+std::int32_t Tbl_GetItemLeaderUse(const ItemRecord* record) {
+  const CharacterRecord* c = record != nullptr ? Tbl_GetCharacterRecord(record->useMagicId) : nullptr;
+  return c != nullptr && c->code != 0 ? c->useLeader : 0;
+}
+std::int32_t Tbl_GetItemLeaderUse(std::int32_t code) { return Tbl_GetItemLeaderUse(Tbl_GetItemRecord(code)); }
 
 std::string Tbl_DescribeItemRecord(std::int32_t code) {
   const ItemRecord* r = Tbl_GetItemRecord(code);

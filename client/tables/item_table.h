@@ -193,5 +193,9 @@ bool Tbl_HasEngineerBonus(std::int32_t code, std::int32_t level);
 // 1 and the etype record with the level bonus for level 80 and up; else 0 and a zero record.
 std::int32_t Tbl_GetEngineerBonus(std::int32_t code, std::int32_t level, EngineerTypeRecord* out);
 
+// The `use_leader` of the character a soldier card names through `use_magic_id`; 0 when none.
+std::int32_t Tbl_GetItemLeaderUse(const ItemRecord* record);
+std::int32_t Tbl_GetItemLeaderUse(std::int32_t code);
+
 // One line of a record's keys, for dumps and tests; "" without record.
 std::string Tbl_DescribeItemRecord(std::int32_t code);

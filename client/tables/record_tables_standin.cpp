@@ -14,7 +14,6 @@
 #define QV_EMPTY_LOADER(name) \
   QV_STANDIN void name(const char* path) { (void)path; }
 
-QV_EMPTY_LOADER(Tbl_LoadStageInfo)
 QV_EMPTY_LOADER(Tbl_LoadShopTable)
 QV_EMPTY_LOADER(Tbl_AddShopTable)
 QV_EMPTY_LOADER(Tbl_LoadTeleportTable)
@@ -36,7 +35,6 @@ QV_EMPTY_LOADER(Tbl_LoadChangeItemTable)
 QV_EMPTY_LOADER(Tbl_LoadConvertItemTable)
 QV_EMPTY_LOADER(Tbl_LoadSoulSetTable)
 QV_EMPTY_LOADER(Tbl_LoadHistoryTable)
-QV_EMPTY_LOADER(Tbl_LoadSetValueTable)
 QV_EMPTY_LOADER(Tbl_LoadSetItemTable)
 QV_EMPTY_LOADER(Tbl_LoadSetEffectTable)
 QV_EMPTY_LOADER(Tbl_LoadCityGuardTable)

@@ -1,6 +1,6 @@
 #pragma once
 // Least form of the stage services of the game-state helpers that the client utilities and the
-// history records read, until those helpers land (force names and colours, the war switch).
+// history records read, until those helpers land (force names and colours, the alternative cooldown flag).
 // Tests fill it through the *Standin* calls. The stage records themselves are the stage table's.
 
 #include <cstdint>
@@ -12,6 +12,6 @@ std::uint32_t Tbl_GetStageForceColor(std::int32_t stage, std::int32_t warKind, s
 std::int32_t State_GetAltCooldownFlag();
 
 void Tbl_StandinSetForceName(std::int32_t side, const char* name);
-void State_StandinSetWar(std::int32_t active, std::int32_t altCooldown);
+void State_StandinSetAltCooldown(std::int32_t altCooldown);
 // Clears the stand-in state and the stage table.
 void Tbl_StandinReset();

@@ -9,7 +9,7 @@
 namespace {
 struct StageStandin {
   std::string names[4];
-  std::int32_t war = 0, altCooldown = 0;
+  std::int32_t altCooldown = 0;
 };
 StageStandin& St() {
   static StageStandin s;
@@ -36,20 +36,12 @@ QV_WEAK std::uint32_t Tbl_GetStageForceColor(std::int32_t stage, std::int32_t wa
   return 0x100000u | static_cast<std::uint32_t>(colour);
 }
 
-QV_WEAK std::int32_t State_IsWarStageActive(std::int32_t stage) {
-  (void)stage;
-  return St().war;
-}
-
 QV_WEAK std::int32_t State_GetAltCooldownFlag() { return St().altCooldown; }
 
 void Tbl_StandinSetForceName(std::int32_t side, const char* name) {
   if (side >= 1 && side <= 3) St().names[side] = name ? name : "";
 }
-void State_StandinSetWar(std::int32_t active, std::int32_t altCooldown) {
-  St().war = active;
-  St().altCooldown = altCooldown;
-}
+void State_StandinSetAltCooldown(std::int32_t altCooldown) { St().altCooldown = altCooldown; }
 void Tbl_StandinReset() {
   St() = StageStandin{};
   Tbl_ClearStageTable();

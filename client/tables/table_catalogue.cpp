@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "client/tables/character_records.h"
 #include "client/tables/effect_block.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
@@ -44,6 +45,19 @@ std::int32_t LoadMagic(std::span<const std::string> files) {
   return Tbl_GetMagicCount();
 }
 std::int32_t MagicCapacity() { return kMagicMaxCode + 1; }
+
+// The character table of the first file (PLAYERS.TXT, or its classic copy by name).
+std::int32_t LoadCharacters(std::span<const std::string> files) {
+  if (files.empty()) return -1;
+  Tbl_ClearCharacterTable();
+  {
+    DefTextScope probe(files[0].c_str());
+    if (!probe.ok()) return -1;
+  }
+  Tbl_LoadCharacterTable(files[0].c_str());
+  return Tbl_GetCharacterCount();
+}
+std::int32_t CharacterCapacity() { return kCharacterMaxCode + 1; }
 
 // Effect blocks by code of the blocks of any file: `effect` blocks, else `item`, `magic` or
 // `character` blocks, whichever the first file holds first.
@@ -85,6 +99,7 @@ const TableCatalogueEntry kTables[] = {
     {"stage", LoadStage, StageCapacity, Tbl_DescribeStageRecord},
     {"item", LoadItems, ItemCapacity, Tbl_DescribeItemRecord},
     {"magic", LoadMagic, MagicCapacity, Tbl_DescribeMagicRecord},
+    {"character", LoadCharacters, CharacterCapacity, Tbl_DescribeCharacterRecord},
     {"effect", LoadEffects, EffectCapacity, DescribeEffect},
     {nullptr, nullptr, nullptr, nullptr},
 };

@@ -8,7 +8,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"
-#include "client/tables/records_standin.h"
+#include "client/tables/character_records.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
@@ -269,8 +269,8 @@ std::int32_t World_ApplyAppearState(SceneObject* object) {
 }
 
 std::int32_t World_PickCharacterAt(std::int32_t x, std::int32_t y, SceneObject** object, std::int32_t mode) {
-  x = Tbl_TileCentre(x);
-  y = Tbl_TileCentre(y);
+  x = Tbl_TileCentre(x, 64);
+  y = Tbl_TileCentre(y, 64);
   const bool wantDead = (static_cast<std::uint32_t>(mode) & 0x80000000u) != 0;
   const std::int32_t m = mode & 0x7FFFFFFF;
   std::int32_t chosen = 0;

@@ -375,8 +375,6 @@ std::int32_t World_SetSoldierOrderState(SceneObject* object, std::int32_t kind) 
   return 1;
 }
 
-std::int32_t Tbl_TileCentre(std::int32_t v) { return (v & ~63) + 32; }
-
 void World_UpdateHitBox(SceneObject* object, std::int32_t extra) {
   const CharacterFields* f = World_GetCharacterFields(object);
   if (f == nullptr) return;
@@ -390,8 +388,8 @@ void World_UpdateHitBox(SceneObject* object, std::int32_t extra) {
 std::int32_t World_OwnCharacterAt(std::int32_t x, std::int32_t y, SceneObject** object) {
   SceneObject* own = Obj_FromHandle(World_GetPlayerHandle());
   if (own == nullptr) return 0;
-  x = Tbl_TileCentre(x);
-  y = Tbl_TileCentre(y);
+  x = Tbl_TileCentre(x, 64);
+  y = Tbl_TileCentre(y, 64);
   const std::int32_t px = World_PosX(own), py = World_PosY(own);
   if (x < px + own->collideX1 - 16 || x > px + own->collideX2 + 16 || y < py + own->collideY1 - 16 ||
       y > py + own->collideY2 + 16)

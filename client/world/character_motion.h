@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "engine/objects/motion.h"
+#include "client/tables/rules.h"
 #include "engine/objects/scene_object.h"
 
 struct WorldCharacter;
@@ -150,8 +151,6 @@ std::int32_t World_SetSoldierOrderState(SceneObject* object, std::int32_t kind);
 std::int32_t World_OwnCharacterAt(std::int32_t x, std::int32_t y, SceneObject** object);
 // The hit box from the position and the sprite width (the object's collision words).
 void World_UpdateHitBox(SceneObject* object, std::int32_t extra);
-// The centre of a point's 64-pixel tile.
-std::int32_t Tbl_TileCentre(std::int32_t v);
 
 // Footprint width (walk cells) of a character record.
 std::int32_t World_FootprintWidth(const WorldCharacter* record);

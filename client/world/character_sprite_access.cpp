@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "client/tables/game_state.h"
-#include "client/tables/records_standin.h"
+#include "client/tables/character_records.h"
 #include "client/world/character_actions.h"
 #include "engine/objects/character_sprites.h"
 
@@ -46,7 +46,7 @@ void WriteAction(WorldCharacter* r, std::int32_t action, std::int32_t direction)
 
 std::int32_t CharacterPercent(std::int32_t code) {
   const CharacterRecord* c = Tbl_GetCharacterRecord(code);
-  return c ? c->percentage : 0;
+  return c ? c->zoom : 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "client/tables/relation.h"
 #include "engine/objects/scene_object.h"
 
 struct WorldCharacter;
@@ -46,8 +47,5 @@ std::int32_t World_GetCharacterTableCount();
 // and an empty name.
 std::int32_t World_ListTargets(std::int32_t* ids, char (*names)[15], std::int32_t max, std::int32_t skill,
                                std::int32_t type);
-// The relation test of the game tables: 1 when the actor may do `kind` to the target.
-std::int32_t Tbl_CheckRelation(const WorldCharacter* actor, const WorldCharacter* target, std::int32_t kind,
-                               std::int32_t mode, std::int32_t option, std::int32_t stage);
 // Whether the own character may use the skill on the character (the relation test).
 std::int32_t World_CanTargetWithMagic(std::int32_t id, std::int32_t skill);

@@ -395,7 +395,7 @@ MsgChat Win_Chat_BuildChatRoomLine(const char* text) {
     m.job = gs->own.job;
     m.sex = gs->own.sex;
     m.faceId = gs->own.head.faceId;
-    m.countryColour = Tbl_GetCountryColor(gs->own.head.force);
+    m.countryColour = static_cast<std::uint16_t>(Tbl_GetCountryColor(gs->own.head.force));
     Net_CopyTextField(m.name, gs->own.head.name, sizeof m.name);
   }
   const void* item = nullptr;

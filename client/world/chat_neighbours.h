@@ -12,7 +12,7 @@ struct SceneObject;
 const char* State_GetRecentName(std::int32_t n);
 void State_TouchRecentName(const char* name);
 std::int32_t State_AllowRepeat();
-std::uint16_t Tbl_GetCountryColor(std::int32_t force);
+std::uint32_t Tbl_GetCountryColor(std::int32_t force);
 
 // World requests: 3043 (a whisper bit also echoes the line locally) and the emote 3114.
 std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* text, const char* target);

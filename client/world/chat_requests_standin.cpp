@@ -42,16 +42,6 @@ QV_WEAK std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* t
 
 QV_WEAK std::int32_t Msg_SendEmote(std::int32_t) { return 0; }
 
-QV_WEAK std::uint16_t World_GetPlayerChatOptions() {
-  const GameState* gs = State_GetGameState();
-  return gs ? gs->own.chatOptions : 0;
-}
-
-QV_WEAK std::int32_t World_GetPlayerFreePoints() {
-  const GameState* gs = State_GetGameState();
-  return gs ? gs->own.freePoints : 0;
-}
-
 // Days, hours, minutes and seconds with the unit texts that follow `firstUnitText`.
 QV_WEAK void Win_Util_FormatDurationUnits(std::int32_t seconds, std::int32_t firstUnitText, char* out,
                                           std::int32_t size) {

@@ -511,15 +511,6 @@ void Win_System_FormatEndTime(char* out, std::size_t size, std::int32_t textId1,
   Text_FormatSafe(out, size, "%s%s", {TextOf(textId1), suffix});
 }
 
-std::uint16_t World_GetPlayerOptionFlags() {
-  const GameState* gs = State_GetGameState();
-  return gs ? gs->own.optionBits : 0;
-}
-
-void World_SetPlayerOptionFlags(std::uint16_t bits) {
-  if (GameState* gs = State_GetGameState()) gs->own.optionBits = bits;
-}
-
 void Hud_TogglePlayerOptionFlags(std::uint16_t mask) {
   const std::uint16_t bits = static_cast<std::uint16_t>(World_GetPlayerOptionFlags() ^ mask);
   World_SetPlayerOptionFlags(bits);

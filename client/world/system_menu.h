@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "client/world/game_state_access.h"
 #include <ctime>
 
 struct SceneObject;
@@ -69,8 +71,6 @@ void Win_System_FormatEndTime(char* out, std::size_t size, std::int32_t textId1,
 // The options page's services: the player option word kept by the server (the own record's
 // option bits) and its toggle, sent as 3080 (u16, the new word); the font variant of size
 // classes 0 and 1 (1 when it changed, the fonts reloaded).
-std::uint16_t World_GetPlayerOptionFlags();
-void World_SetPlayerOptionFlags(std::uint16_t bits);
 void Hud_TogglePlayerOptionFlags(std::uint16_t mask);
 std::int32_t Win_System_SetFontVariant(std::int32_t variant);
 

@@ -232,8 +232,8 @@ void SendWalk(std::int32_t x, std::int32_t y) {
 // Walk to the clicked point, nudged right off a blocked left neighbour (the footprint covers
 // the cell and the one left of it).
 void GroundWalk(std::int32_t x, std::int32_t y) {
-  std::int32_t px = Tbl_TileCentre(x);
-  const std::int32_t py = Tbl_TileCentre(y);
+  std::int32_t px = Tbl_TileCentre(x, 64);
+  const std::int32_t py = Tbl_TileCentre(y, 64);
   if ((Path_GetCellFlags(px - 64, py) & kClickBlockMask) && !(Path_GetCellFlags(px + 64, py) & kClickBlockMask))
     px += 64;
   SendWalk(px, py);
@@ -414,7 +414,7 @@ void FindCharacter(SceneObject* own) {
   std::int32_t id = 0;
   const std::int32_t kind = skill != 0 ? Tbl_GetMagicTargetType(skill) : -1;
   if (skill != 0 && (kind == 1 || kind == 2) && own != nullptr) {
-    const std::int32_t px = Tbl_TileCentre(m.worldX), py = Tbl_TileCentre(m.worldY);
+    const std::int32_t px = Tbl_TileCentre(m.worldX, 64), py = Tbl_TileCentre(m.worldY, 64);
     const std::int32_t ox = World_PosX(own), oy = World_PosY(own);
     if (px >= ox + own->collideX1 - 16 && px <= ox + own->collideX2 + 16 && py >= oy + own->collideY1 - 16 &&
         py <= oy + own->collideY2 + 16) {

@@ -9,7 +9,10 @@
 #include "client/world/announcement.h"
 #include "client/script/script_vm.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
+#include "client/tables/rules.h"
 #include "client/tables/magic_table.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_table.h"
@@ -224,17 +227,62 @@ std::int32_t Msg_RequestUnitCast(SceneObject* unit, std::int32_t skill, std::int
 
 // ---- the player's attack and cast ----------------------------------------------------------
 
+namespace {
+
+// The character a soldier-list entry shows: the card's character, else the entry's own code.
+std::int32_t SoldierCharacter(const std::uint8_t* soldier, bool* card) {
+  const std::int32_t cardItem = soldier[41] | (soldier[42] << 8);
+  const ItemRecord* item = cardItem != 0 ? Tbl_GetItemRecord(cardItem) : nullptr;
+  *card = item != nullptr;
+  return item != nullptr ? item->useMagicId : soldier[72] | (soldier[73] << 8);
+}
+
+// The command a character costs (its `use_leader`); 0 for a code no block defined.
+std::int32_t CommandCost(std::int32_t code) {
+  const CharacterRecord* c = code != 0 ? Tbl_GetCharacterRecord(code) : nullptr;
+  return c != nullptr && c->code != 0 ? c->useLeader : 0;
+}
+
+}  // namespace
+
 bool World_HasLeadership() {
   const OwnCharacter* own = Own();
-  if (own == nullptr) return true;
+  const GameState* gs = State_GetGameState();
+  if (own == nullptr || gs == nullptr) return true;
   // Leadership is the last of the six attributes: base plus bonus.
   const std::int32_t leader = own->attributeBase[5] + own->attributeBonus[5];
+  if (own->job == 4) {
+    // Card soldiers cost their command; a plain soldier brings the intelligence rule in.
+    std::int32_t cards = 0;
+    bool plain = false;
+    for (const auto& soldier : gs->soldiers) {
+      bool card = false;
+      const std::int32_t code = SoldierCharacter(soldier, &card);
+      if (card) cards += CommandCost(code);
+      else if (code != 0) plain = true;
+    }
+    if (plain) {
+      if (leader < cards) return false;
+      return own->attributeBase[1] + own->attributeBonus[1] >= State_GetJob4Bonus(own);
+    }
+  }
   return leader >= own->troopCount;
 }
 
-std::int32_t World_SumSoldierCommandCost(const OwnCharacter*, std::int32_t, std::int32_t* outCardCost) {
-  if (outCardCost != nullptr) *outCardCost = 0;
-  return 0;
+std::int32_t World_SumSoldierCommandCost(const OwnCharacter* own, std::int32_t addCode, std::int32_t* outCardCost) {
+  (void)own;  // the soldier list sits beside the own record in the game state
+  std::int32_t sum = 0, cards = 0;
+  if (const GameState* gs = State_GetGameState()) {
+    for (const auto& soldier : gs->soldiers) {
+      bool card = false;
+      const std::int32_t cost = CommandCost(SoldierCharacter(soldier, &card));
+      sum += cost;
+      if (card) cards += cost;
+    }
+  }
+  sum += CommandCost(addCode);
+  if (outCardCost != nullptr) *outCardCost = cards;
+  return sum;
 }
 
 std::int32_t World_CheckSkillUse(std::int32_t skill, std::int32_t level) {

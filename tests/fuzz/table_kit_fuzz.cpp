@@ -1,6 +1,7 @@
 // Feeds arbitrary definition texts to the record-table kit: a schema'd code table with an
 // [ini] capacity and every field kind, the list, range and id-text readers, the level list, the
-// item and magic tables (first file and extension) with their effect blocks, and the same bytes
+// item and magic tables (first file and extension) with their effect blocks, the character
+// table (both copies) with its rules and dump, and the same bytes
 // as the server's short item form converted into a carried item and named.
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "client/tables/carried_items.h"
+#include "client/tables/character_records.h"
 #include "client/tables/effect_block.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
@@ -96,6 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)Tbl_GetMagicHitDelay(code, 5);
     (void)Tbl_DescribeMagicRecord(code);
   }
+  // The character table, as PLAYERS.TXT and as its classic copy (15,001 records each, so only
+  // for texts that hold character blocks).
+  if (scope.First("character")) {
+    Tbl_ApplyCharacterText(scope, "PLAYERS.TXT");
+    Tbl_ApplyCharacterText(scope, "Players_Classic.txt");
+  }
+  for (BlockRef block : scope.Blocks("character")) {
+    const std::int32_t code = block.Int("code", 0);
+    (void)Tbl_DescribeCharacterRecord(code);
+    char name[16];
+    Tbl_GetCharacterName(code, name, sizeof name);
+  }
+  Tbl_ClearCharacterTable();
   CarriedItem item;
   Tbl_ItemFromNetRecord(data, size, &item);
   (void)World_GetItemName(&item);

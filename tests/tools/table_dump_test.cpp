@@ -124,4 +124,26 @@ TEST(TableDump, MagicAndEffectTables) {
   EXPECT_NE(out.find("problem 209"), std::string::npos) << out;
 }
 
+// The character table of PLAYERS.TXT: code 5 with its level 0 read as 1, the default country
+// (6), an RGB565 set colour and the called soldiers' counts; codes above 15000 are skipped.
+TEST(TableDump, CharacterTableShowsClampsCountryColourAndCalls) {
+  qvtest::TempDir dir;
+  const std::string players =
+      dir.Write("PLAYERS.TXT",
+                "[character]\ncode=5\nlevel=0\nset_color=255,0,0\ncall_dov1=40\ncall_dov2=41\ncall_dov_total=0,3\n"
+                "[character]\ncode=15001\nlevel=9\n")
+          .string();
+  std::string out, err;
+  ASSERT_EQ(RunTool({"--table", "character", players, "--code", "5"}, out, err), 0) << err;
+  EXPECT_NE(out.find("level=1 "), std::string::npos) << out;
+  EXPECT_NE(out.find("country=6 "), std::string::npos) << out;
+  EXPECT_NE(out.find("rgb565=0xF800"), std::string::npos) << out;
+  EXPECT_NE(out.find("call_dov_counts=[1,3]"), std::string::npos) << out;
+  EXPECT_NE(out.find("call_dov_sum=4 "), std::string::npos) << out;
+  EXPECT_NE(out.find("call_flag=0x80"), std::string::npos) << out;
+  ASSERT_EQ(RunTool({"--table", "character", players, "--code", "15001"}, out, err), 0) << err;
+  EXPECT_EQ(out.find("level=9"), std::string::npos) << out;
+  EXPECT_NE(RunTool({"--table", "character", (dir.path() / "NONE.TXT").string()}, out, err), 0);
+}
+
 }  // namespace

@@ -105,7 +105,12 @@ const LoginShape kRoadShapes[] = {
     {"SHAPE\\MENU\\W9.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W_DOT.SHP", 4, 12, 0xC618},
 };
 // Written with characters the fonts already carry, so the glyph order stays as it is.
-const CatalogueText kRoadTexts[] = {{600, "本機測試伺服器"}};
+const CatalogueText kRoadTexts[] = {
+    {600, "本機測試伺服器"},
+    // The kinds of DATA\PLAYERS.TXT: the first job and the passer-by.
+    {kSampleJobNameText, "戰將"},
+    {kSamplePasserByNameText, "路人"},
+};
 
 // The message box: its frame, its button's two frames (the pressed one darker, named so that it
 // sorts right after the first) and the captions OK and Cancel.

@@ -2,6 +2,8 @@
 
 #include "tools/samplegame/sample_tables.h"
 
+#include <string>
+
 namespace samplegame {
 
 std::string SampleItemTable() {
@@ -41,11 +43,24 @@ std::string SampleMagicTable2() {
          "damage = 30\r\nlearn_level = 2,5,1\r\n";
 }
 
+std::string SamplePlayersTable() {
+  return "; The sample game's character kinds.\r\n"
+         "; The first job: the road's player.\r\n"
+         "[character]\r\ncode = " + std::to_string(kSampleJobKind) + "\r\nname = " +
+         std::to_string(kSampleJobNameText) + "\r\nreal_job = 0x1\r\nlevel = 1\r\nhp = 120\r\nmp = 40\r\n"
+         "attr_str = 8\r\nattr_con = 7\r\nequip_weapon = " + std::to_string(kSampleWeapon) + "\r\n"
+         "; The passer-by who walks across the road: a small creature of no force.\r\n"
+         "[character]\r\ncode = " + std::to_string(kSamplePasserByKind) + "\r\nname = " +
+         std::to_string(kSamplePasserByNameText) + "\r\nlevel = 2\r\nhp = 60\r\nsize = 1\r\n"
+         "height = 60\r\nwalk_speed = 75\r\nset_color = 120,200,120\r\n";
+}
+
 void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
   entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2()});
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
   entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2()});
+  entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable()});
 }
 
 }  // namespace samplegame

@@ -48,6 +48,8 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // Hot-key slot 0 of page 0: kind 2 (a skill), the skill's code, its level.
   const std::uint32_t hotKey = 2u | std::uint32_t{kRoadHotKeySkill} << 8 | std::uint32_t{kRoadHotKeyLevel} << 24;
   s += "record " + std::to_string(kRoadCharacterIds[0]) + " hotkey1 " + std::to_string(hotKey) + "\n";
+  // The three are of the sample game's first job, which its character table names.
+  for (const std::uint32_t id : kRoadCharacterIds) s += "record " + std::to_string(id) + " job 1\n";
   // Once the player's first frame in the world arrives (3003): the welcome notice in the chat,
   // and a passer-by comes into view and walks across the stage.
   s += "after 3003 send 4087 hex:" + Hex32(kRoadWelcomeText) + "00000000\n";

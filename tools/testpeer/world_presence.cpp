@@ -45,6 +45,7 @@ Bytes MakeWorldCharacter(uint32_t id, int32_t x, int32_t y, uint8_t width, uint8
   Put(r, 15, static_cast<uint32_t>(x), 4);
   Put(r, 19, static_cast<uint32_t>(y), 4);
   Put(r, 23, 12, 2);  // body code
+  Put(r, 25, 2, 2);   // side: not the players' (0), so they may fight it
   r[38] = width;  // walk-cell width
   r[39] = kind;   // footprint class
   r[109] = 255;  // no action

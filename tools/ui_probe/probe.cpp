@@ -458,7 +458,7 @@ std::int32_t FocusedEditId() {
 
 // ---- dump characters: the world character table, one line a character -----------------------
 // Id, walk cell, base position, state/step word, the leg it walks (kind, start, target, frames
-// left, speed) and the server's action code. Table order, which is the order they entered.
+// left, speed), the server's action code, the body code (the character kind) and the name shown. Table order, which is the order they entered.
 bool DumpCharacters() {
   std::string out = Header("characters, " + std::to_string(World_GetCharacterTableCount()) + " in the table");
   for (ObjectHandle h = World_FirstTableHandle(); h != 0; h = World_NextTableHandle()) {
@@ -476,7 +476,9 @@ bool DumpCharacters() {
            std::to_string(World_GetLegKind(o)) + " " + std::to_string(f->legStartX) + "," + std::to_string(f->legStartY) +
            " -> " + std::to_string(f->legTargetX) + "," + std::to_string(f->legTargetY) + " frames " +
            std::to_string(f->legFrames) + " speed " + std::to_string(f->speed) + " action " +
-           std::to_string(rec != nullptr ? rec->action : 255) + "\n";
+           std::to_string(rec != nullptr ? rec->action : 255) + " kind " +
+           std::to_string(rec != nullptr ? rec->bodyCode : 0) + " name \"" +
+           os::Big5ToUtf8(std::string_view(o->name, strnlen(o->name, sizeof o->name))) + "\"\n";
   }
   Emit(out);
   return true;

@@ -17,7 +17,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
-#include "client/tables/records_standin.h"
+#include "client/tables/character_records.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/pak.h"
 #include "tests/support/test_env.h"
@@ -65,7 +65,7 @@ class DescriptionTest : public ::testing::Test {
     std::memset(State_GetGameState(), 0, sizeof(GameState));
     Tbl_ClearMagicTable();
     Tbl_ClearItemTable();
-    Tbl_StandinClearRecords();
+    Tbl_ClearCharacterTable();
     Tbl_StandinPutCard(nullptr);
     State_StandinSetOwnExtras(0, 0, 0, 0);
     ItemText_ClearTipCache();
@@ -78,7 +78,7 @@ class DescriptionTest : public ::testing::Test {
     Text_ResetTables();
     Tbl_ClearMagicTable();
     Tbl_ClearItemTable();
-    Tbl_StandinClearRecords();
+    Tbl_ClearCharacterTable();
     Tbl_StandinPutCard(nullptr);
     State_StandinSetOwnExtras(0, 0, 0, 0);
     ItemText_ClearTipCache();

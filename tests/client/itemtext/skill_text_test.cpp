@@ -152,7 +152,8 @@ TEST_F(Skill, SummonsHideTheItemLineUnderFlagWordOneAndEndWithoutTheirCharacter)
   CharacterRecord c;
   c.useLeader = 4;
   c.cnpcCell = 2;
-  Tbl_StandinSetCharacterRecord(77, &c);
+  c.code = 77;
+  ASSERT_TRUE(Tbl_PutCharacterRecord(c));
   SetOwnAttribute(5, 10);
   EXPECT_EQ(Build(9, 1, kSkillAppend), "T24091:12,#T21454:2T24182#T240924#T24376:2");
   SetOwnAttribute(5, 3);

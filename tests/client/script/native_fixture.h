@@ -12,7 +12,7 @@
 #include "client/script/script_host.h"
 #include "client/script/script_internal.h"
 #include "client/script/script_vm.h"
-#include "client/tables/records_standin.h"
+#include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/script_services_standin.h"
@@ -65,7 +65,7 @@ class NativeTest : public ::testing::Test {
     Native_ResetMagicEffects();
     World_StandinReset();
     World_StandinResetScriptServices();
-    Tbl_StandinClearRecords();
+    Tbl_ClearCharacterTable();
     // The sprites read and update the world's record layout.
     CharacterSpriteAccess access;
     access.read = ReadRecord;
@@ -81,7 +81,7 @@ class NativeTest : public ::testing::Test {
     Obj_FreePool();
     World_StandinReset();
     World_StandinResetScriptServices();
-    Tbl_StandinClearRecords();
+    Tbl_ClearCharacterTable();
   }
   static void ReadRecord(const WorldCharacter* r, SpriteCharacter* out) {
     *out = SpriteCharacter{};

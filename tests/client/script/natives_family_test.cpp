@@ -537,7 +537,8 @@ TEST_F(CharacterNatives, RecordFields) {
   r.hpPercent = 50;
   CharacterRecord officer;
   officer.sex = 2;
-  Tbl_StandinSetCharacterRecord(7, &officer);
+  officer.code = 7;
+  Tbl_PutCharacterRecord(officer);
   RunRows({
       {"officer code wins", 320, {h}, 7},
       {"flag 0x8000000 hides 0x40000", 319, {h}, 0},
@@ -596,7 +597,7 @@ TEST_F(CharacterNatives, DamageNumbers) {
   EXPECT_EQ(calls[0].text, "1234");
   EXPECT_EQ(calls[0].xOffset, 24);
   EXPECT_EQ(calls[0].style, 1) << "a player's character";
-  EXPECT_EQ(calls[0].height, 108 + 10 + 180);
+  EXPECT_EQ(calls[0].height, 55 + 10 + 180) << "a character without a body code: 55 above its feet";
   EXPECT_EQ(calls[0].plane, 392);
   Int(302, {h, -50, 0});
   EXPECT_EQ(calls.back().text, "50");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "client/tables/game_state.h"
 #include "client/tables/stage_record_standin.h"
 #include "tests/support/hud_pool.h"
 #include "client/shell/client_flags.h"
@@ -215,10 +216,17 @@ TEST_F(ClientUtilsTest, CooldownsAndColumns) {
 
   World_StandinSetPlayer(0, 77);
   EXPECT_EQ(App_CooldownColumn(77), 0);
-  State_StandinSetWar(1, 0);
+  // On a war stage while the war switch is on.
+  StageRecord war;
+  war.code = 5;
+  war.stageMode = 1;
+  ASSERT_TRUE(Tbl_PutStageRecord(war));
+  World_StandinSetStage(5);
+  State_GetGameState()->warSwitch = 1;
   EXPECT_EQ(App_CooldownColumn(77), 1);
   EXPECT_EQ(App_CooldownColumn(78), 0);
-  State_StandinSetWar(0, 1);
+  State_GetGameState()->warSwitch = 0;
+  State_StandinSetAltCooldown(1);
   EXPECT_EQ(App_CooldownColumn(77), 1);
 }
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "client/tables/game_state.h"
 #include "client/tables/stage_record_standin.h"
+#include "client/tables/state_helpers.h"
 #include "client/tables/table_read.h"
 #include "engine/platform/os/time.h"
 #include "tests/support/test_env.h"
@@ -142,9 +144,17 @@ TEST_F(StageTable, PicturePathsAndMusic) {
   EXPECT_EQ(Tbl_GetStageImageId(1), 0);  // no shape of that name
   EXPECT_EQ(Tbl_GetStageMusic(1), 3);
   EXPECT_EQ(Tbl_GetStageMusic(9), -1);
-  State_StandinSetWar(1, 0);
+  // A war stage while the war switch is on plays the war track.
+  StageRecord war;
+  war.code = 9;
+  war.stageMode = 1;
+  war.music = 4;
+  ASSERT_TRUE(Tbl_PutStageRecord(war));
+  Tbl_LoadPlayersTable(nullptr);
+  State_GetGameState()->warSwitch = 1;
   EXPECT_EQ(Tbl_GetStageMusic(9), 7);
-  State_StandinSetWar(0, 0);
+  State_GetGameState()->warSwitch = 0;
+  EXPECT_EQ(Tbl_GetStageMusic(9), 4);
   State_SetForcedMusic(40);
   EXPECT_EQ(Tbl_GetStageMusic(9), 40);
   EXPECT_EQ(Tbl_GetStageMusic(1), 40);

@@ -43,6 +43,7 @@ class CharacterTable : public ::testing::Test {
     std::memcpy(record->name, name, std::min(std::strlen(name), sizeof record->name - 1));
     record->officerCode = officer;
     record->hpPercent = hp;
+    record->side = id == 1 ? 1 : 2;  // the own character (id 1) against everyone else
     World_AddCharacterToTable(handle, id);
     return object;
   }
@@ -112,9 +113,9 @@ TEST_F(CharacterTable, TargetListsNearestFirstMonstersThenPlayers) {
   EXPECT_EQ(ids[0], kMonster + 1);
   EXPECT_STREQ(names[0], "near");
   EXPECT_EQ(ids[1], kMonster);
-  ASSERT_EQ(World_ListTargets(ids, names, 4, 0, 2), 2);  // the own character counts too
-  EXPECT_EQ(ids[0], 1);
-  EXPECT_EQ(ids[1], 2);
+  // Skill 0 tests the hostile relation: the own character is no target of its own.
+  ASSERT_EQ(World_ListTargets(ids, names, 4, 0, 2), 1);
+  EXPECT_EQ(ids[0], 2);
   ASSERT_EQ(World_ListTargets(ids, names, 1, 0, 1), 1);
   EXPECT_EQ(ids[0], kMonster + 1);
   World_ResetCharacterTable();

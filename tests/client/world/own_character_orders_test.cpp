@@ -139,11 +139,19 @@ TEST_F(OwnCharacterOrders, FarTargetIsApproached) {
 // A large target (flag 0x10000000) is attacked from three cells even with a reach of one.
 TEST_F(OwnCharacterOrders, LargeTargetIsAttackedFromThreeCells) {
   reinterpret_cast<std::uint8_t*>(State_GetGameState())[2721] = 1;  // the own attack range, in cells
+  // A monster of the first kind is fought on a war stage while the war is on.
+  StageRecord war;
+  war.code = 7;
+  war.stageMode = 1;
+  ASSERT_TRUE(Tbl_PutStageRecord(war));
+  World_StandinSetStage(7);
+  State_GetGameState()->warSwitch = 1;
   Spawn(kMonsterId, 640 + 3 * 64, 640, 40, 0x10000000u);
   World_SetAttackOrder(kMonsterId);
   Frames(1);
   EXPECT_EQ(Take(), Lines{"attack 100000001 0"});
   EXPECT_EQ(World_GetCharacterState(own_), charstate::kAttackSent);
+  Tbl_ClearStageTable();
 }
 
 TEST_F(OwnCharacterOrders, DeadOrVanishedTargetFailsTheOrder) {

@@ -149,6 +149,9 @@ class WorldCharacters : public ::testing::Test {
     r.y = y;
     r.sizeCells = 1;       // the cell and its left neighbour
     r.occupancyClass = 1;  // a footprint the soldiers' route search walks around
+    // The player's side and the soldiers' is 1; monsters and other players stand on side 2,
+    // so the relation test lets the player's side attack them.
+    r.side = id == kOwnId || (id > 7200000 && id <= 100000000) ? 1 : 2;
     std::memcpy(r.name, name, std::min<std::size_t>(std::strlen(name), sizeof r.name - 1));
     return World_CreateAppearingObject(x, y, id, body, &r);
   }
