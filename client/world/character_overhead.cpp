@@ -17,6 +17,7 @@
 #include "client/world/scene_runner.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_cursor.h"
+#include "client/tables/rules.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/platform/platform.h"
@@ -26,7 +27,6 @@
 
 std::int32_t State_GetPartyIndex(std::int32_t id);
 std::int32_t Tbl_IsNpcId(std::int32_t id);
-std::uint32_t Tbl_GetGradeColor(std::int32_t grade);
 
 namespace {
 
