@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/shell/engine_hooks.h"
 #include "tools/samplegame/sample_game.h"
 
 namespace {
@@ -28,8 +27,6 @@ void Usage(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Parts of the client run here without its boot, which installs these first thing.
-  App_InstallEngineHooks();
   samplegame::Options options;
   std::string directory;
   for (int i = 1; i < argc; ++i) {

@@ -3,12 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/engine_hooks.h"
 #include "tools/table_dump/table_dump_lib.h"
 
 int main(int argc, char** argv) {
-  // Parts of the client run here without its boot, which installs these first thing.
-  App_InstallEngineHooks();
   const std::vector<std::string> args(argv + 1, argv + argc);
   tabledump::Options options;
   std::string error;

@@ -17,7 +17,6 @@
 #include <sstream>
 #include <string>
 
-#include "client/shell/engine_hooks.h"
 #include "tools/samplegame/sample_game.h"
 #include "tools/ui_probe/golden.h"
 #include "tools/ui_probe/probe.h"
@@ -84,8 +83,6 @@ std::string ReadAll(const fs::path& p, bool* ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Parts of the client run here without its boot, which installs these first thing.
-  App_InstallEngineHooks();
   uiprobe::RunOptions o;
   std::string golden;
   bool update = false;
