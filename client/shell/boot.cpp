@@ -17,6 +17,7 @@
 #include "client/shell/boot_services.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/client_utils.h"
+#include "client/shell/engine_hooks.h"
 #include "client/shell/name_table.h"
 #include "client/shell/entry.h"
 #include "client/shell/input_state.h"
@@ -248,6 +249,7 @@ static_assert(sizeof kTables / sizeof kTables[0] == 64);
 // ---- early boot and the archives ------------------------------------------------------------
 
 std::int32_t Boot_EarlyInit() {
+  App_InstallEngineHooks();
   Plat_InitDirectories();
   Plat_SetOutOfMemoryText(kDefaultOutOfMemory);
   Plat_SetErrorCallback(Text_ProblemReportCallback);

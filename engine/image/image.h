@@ -52,6 +52,10 @@ std::uint16_t* Img_LoadTgaFromFile(const char* path, std::uint16_t* pixels, std:
 // receive the header's sizes.
 std::uint16_t* Img_DecodeTga(const void* data, std::size_t size, std::uint16_t* pixels, std::int32_t is555,
                              std::int32_t scale, std::int32_t* width, std::int32_t* height);
+// How the readers above name a game file that is not on disk: the client's data path resolver
+// (the start directory's file, else the archive form), installed at start-up. Until then the
+// path goes to the file layer as given.
+void Img_SetDataPathResolver(const char* (*resolve)(const char* relative));
 // The header read last by any of the readers above (zeroes before the first).
 const TgaHeader& Img_GetLastTgaHeader();
 // Writes an uncompressed 24-bit TGA, rows from the bottom up. 1, or 0 when the file cannot be

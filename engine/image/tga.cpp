@@ -8,9 +8,11 @@
 #include "engine/platform/platform.h"
 #include "engine/resource/file_layer.h"
 
-const char* Win_Util_ResolveDataPath(const char* relative);
-
 namespace {
+
+const char* (*g_resolveDataPath)(const char* relative) = nullptr;
+
+const char* GameFilePath(const char* path) { return g_resolveDataPath ? g_resolveDataPath(path) : path; }
 
 TgaHeader g_lastHeader{};
 
@@ -84,7 +86,7 @@ bool LoadFile(const char* path, bool gameFiles, std::vector<std::uint8_t>& out) 
     return ok;
   }
   if (!gameFiles) return false;
-  const PackFileHandle p = Pak_OpenFile(Win_Util_ResolveDataPath(path), 0);
+  const PackFileHandle p = Pak_OpenFile(GameFilePath(path), 0);
   if (p < 0) return false;
   const bool ok = ReadWhole(p, true, out);
   Pak_CloseFile(p);
@@ -92,6 +94,8 @@ bool LoadFile(const char* path, bool gameFiles, std::vector<std::uint8_t>& out) 
 }
 
 }  // namespace
+
+void Img_SetDataPathResolver(const char* (*resolve)(const char* relative)) { g_resolveDataPath = resolve; }
 
 const TgaHeader& Img_GetLastTgaHeader() { return g_lastHeader; }
 
@@ -187,7 +191,7 @@ std::int32_t Img_ReadTgaHeader(const char* path, std::int32_t* width, std::int32
     got = Plat_ReadFile(h, &hd, sizeof hd);
     Plat_CloseFile(h);
   } else {
-    const PackFileHandle p = Pak_OpenFile(Win_Util_ResolveDataPath(path), 0);
+    const PackFileHandle p = Pak_OpenFile(GameFilePath(path), 0);
     if (p < 0) return 0;
     got = Pak_ReadFile(p, &hd, sizeof hd);
     Pak_CloseFile(p);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/draw/draw_command.h"
+#include "engine/objects/game_hooks.h"
 #include "engine/objects/object_pool.h"
 #include "engine/objects/shape_scripts.h"
 #include "engine/platform/platform.h"
@@ -17,21 +18,37 @@
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 
-// Services of the world scene, the game data tables and the item descriptions.
-std::int32_t World_SetCharacterAction(SceneObject* sprite, std::int32_t action, std::int32_t direction,
-                                      std::int32_t parameter);
-std::int32_t World_HasOrder();
-void World_RunAttackOrder();
-void World_RunCastOrder();
-std::int32_t World_IsAttackTargetValid();
-std::uint32_t World_GetPlayerHandle();
-std::int32_t World_IsPointInView(std::int32_t x, std::int32_t y, std::int32_t kind);
-std::int32_t Tbl_GetLightLevel();
-std::int32_t Tbl_SampleLightMap(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t zoom);
-std::uint32_t State_GetStageCityColour(std::int32_t stage);
+// Services of the motion code.
 int Obj_AnimLoopStep(SceneObject* obj);
 
 namespace {
+
+// What the world, its tables and the item descriptions answer (see game_hooks.h); the defaults
+// are a world with no own character, no orders and full light.
+CharacterWorldHooks g_world;
+
+std::int32_t SetAction(SceneObject* sprite, std::int32_t action, std::int32_t frameDelay, std::int32_t facing) {
+  if (g_world.setAction) return g_world.setAction(sprite, action, frameDelay, facing);
+  if (sprite == nullptr || Shape_GetSpriteOwner(sprite) == nullptr) return 0;
+  return Shape_SetCharacterAction(sprite, action, facing >= 1 && facing <= 8 ? facing : 0);
+}
+std::int32_t HasOrder() { return g_world.hasOrder ? g_world.hasOrder() : 0; }
+void RunAttackOrder() {
+  if (g_world.runAttackOrder) g_world.runAttackOrder();
+}
+void RunCastOrder() {
+  if (g_world.runCastOrder) g_world.runCastOrder();
+}
+std::int32_t AttackTargetValid() { return g_world.attackTargetValid ? g_world.attackTargetValid() : 0; }
+ObjectHandle PlayerHandle() { return g_world.playerHandle ? g_world.playerHandle() : 0; }
+std::int32_t PointInView(std::int32_t x, std::int32_t y, std::int32_t kind) {
+  return g_world.pointInView ? g_world.pointInView(x, y, kind) : 1;
+}
+std::int32_t LightLevel() { return g_world.lightLevel ? g_world.lightLevel() : 16; }
+std::int32_t SampleLight(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t zoom) {
+  return g_world.sampleLight ? g_world.sampleLight(x, y, width, zoom) : 16;
+}
+std::uint32_t CityColour(std::int32_t stage) { return g_world.cityColour ? g_world.cityColour(stage) : 0; }
 
 constexpr int32_t kKinds = 9;
 constexpr uint32_t kTransformed = 0x400;
@@ -110,7 +127,7 @@ bool Riding(const SpriteCharacter& c) { return c.mountItem != 0; }
 bool IsPlayerCharacter(const SpriteCharacter& c) { return static_cast<uint32_t>(c.id) <= 7200000u; }
 const char* SexLetter(const SpriteCharacter& c) { return c.sex == 2 ? "F" : "M"; }
 bool IsPlayersSprite(const SceneObject* sprite) {
-  const uint32_t player = World_GetPlayerHandle();
+  const uint32_t player = PlayerHandle();
   return player != 0 && Obj_GetHandle(sprite) == player;
 }
 
@@ -267,7 +284,7 @@ int32_t CachedSample(SceneObject* o, int32_t width) {
   const bool take = (e & kLightToggle) == 0;
   e ^= kLightToggle;
   if (take) {
-    const int32_t sample = Tbl_SampleLightMap(o->x, o->y, width, o->zoomX);
+    const int32_t sample = SampleLight(o->x, o->y, width, o->zoomX);
     e = (e & ~0xFFFFu) | (static_cast<uint32_t>(sample) & 0xFFFF);
   }
   o->data[13] = static_cast<int32_t>(e);
@@ -276,12 +293,13 @@ int32_t CachedSample(SceneObject* o, int32_t width) {
 
 }  // namespace
 
+void Shape_SetWorldHooks(const CharacterWorldHooks& hooks) { g_world = hooks; }
 void Shape_SetCharacterAccess(const CharacterSpriteAccess& access) { S().access = access; }
 const CharacterSpriteAccess& Shape_GetCharacterAccess() { return S().access; }
 void Shape_SetLayerSink(CharacterLayerSink sink) { S().sink = sink; }
 
 int32_t Shape_ScaleByLight(int32_t level) {
-  const int32_t light = Tbl_GetLightLevel();
+  const int32_t light = LightLevel();
   if (light >= 16) return level;
   return std::clamp(level * light / 16, 0, 16);
 }
@@ -519,8 +537,8 @@ int32_t Shape_BindCharacter(SceneObject* sprite, WorldCharacter* record, int32_t
   if (start == 0) return Shape_SetCharacterAction(sprite, c.action, 0);
   const int32_t remembered = c.action;
   WriteAction(record, 255, c.direction);
-  World_SetCharacterAction(sprite, 0, 10, 0);
-  if (remembered == 30) World_SetCharacterAction(sprite, 30, 10, 0);
+  SetAction(sprite, 0, 10, 0);
+  if (remembered == 30) SetAction(sprite, 30, 10, 0);
   SpriteCharacter now = Read(record);
   if (now.direction == 0) {
     WriteAction(record, now.action, 1);
@@ -549,29 +567,29 @@ int32_t Shape_UpdateCharacterSprite(SceneObject* sprite) {
   if (done) {
     if ((action >= 0 && action <= 3) || action == 27 || action == 28) {
     } else if (action == 7 || action == 8) {
-      if (player && World_HasOrder()) {
-        World_RunAttackOrder();
-        World_RunCastOrder();
+      if (player && HasOrder()) {
+        RunAttackOrder();
+        RunCastOrder();
       }
     } else if (action == 30 || action == 31) {
-      toStep3 = player && World_HasOrder();
+      toStep3 = player && HasOrder();
     } else if (player) {
       toStep3 = true;
     } else {
-      World_SetCharacterAction(sprite, 0, -1, 0);
+      SetAction(sprite, 0, -1, 0);
       sprite->stateFlags &= ~kTransformed;
       sprite->data[0] = 0;
     }
   } else {
-    if (player && (action == 7 || action == 8) && World_HasOrder()) {
-      World_RunAttackOrder();
-      World_RunCastOrder();
+    if (player && (action == 7 || action == 8) && HasOrder()) {
+      RunAttackOrder();
+      RunCastOrder();
     }
-    if ((action == 30 || action == 31) && World_HasOrder()) toStep3 = true;
+    if ((action == 30 || action == 31) && HasOrder()) toStep3 = true;
   }
   if (toStep3) {
-    if (action >= 9 && action <= 24 && World_IsAttackTargetValid()) ++sprite->delayCounter;
-    else World_SetCharacterAction(sprite, 0, -1, 0);
+    if (action >= 9 && action <= 24 && AttackTargetValid()) ++sprite->delayCounter;
+    else SetAction(sprite, 0, -1, 0);
     sprite->stateFlags &= ~kTransformed;
     sprite->data[0] = 0;
   }
@@ -594,7 +612,7 @@ void Shape_DrawCharacterAt(SceneObject* sprite, int32_t mode, uint32_t extra, in
   const bool riding = Riding(c);
   const bool transformed = (c.flags & kTransformed) != 0;
   const bool player = IsPlayerCharacter(c);
-  const bool inView = World_IsPointInView(sprite->x, sprite->y, 0) != 0;
+  const bool inView = PointInView(sprite->x, sprite->y, 0) != 0;
   const bool underLimit = s.drawnLastFrame <= kBareLimit;
 
   Context ctx{};
@@ -636,7 +654,7 @@ void Shape_DrawCharacterAt(SceneObject* sprite, int32_t mode, uint32_t extra, in
   ctx.highlight = option == 1 || (option == 2 && IsPlayersSprite(sprite));
 
   // Light values.
-  const int32_t level = Tbl_GetLightLevel();
+  const int32_t level = LightLevel();
   int32_t n = 0;
   if (level < 16) {
     int32_t sample = level;
@@ -752,7 +770,7 @@ void Shape_DrawObject(SceneObject* sprite, int32_t mode) {
     flags |= kDrawZoom;
   }
   const uint32_t colour = sprite->colour;
-  const int32_t level = Tbl_GetLightLevel();
+  const int32_t level = LightLevel();
   const int32_t shadowFrame = sprite->data[1] + shape - sprite->firstShapeId;
   uint32_t lastFlags = 0, lastLevel = 0;
   auto q = [&](uint32_t f, int32_t id, int32_t p, uint32_t lv) {
@@ -795,7 +813,7 @@ void Shape_DrawObject(SceneObject* sprite, int32_t mode) {
   // Overlay.
   if (sprite->data[10] > 0) {
     uint32_t c = static_cast<uint32_t>(sprite->data[11]) & 0xFFFF;
-    if (c == 0) c = State_GetStageCityColour(0) & 0xFFFF;
+    if (c == 0) c = CityColour(0) & 0xFFFF;
     const int32_t m = translucent ? static_cast<int32_t>(colour & 0xFFFF) : 16;
     const int32_t frame = sprite->data[10] + shape - sprite->firstShapeId;
     if (n == 0) {
@@ -812,7 +830,7 @@ void Shape_DrawObject(SceneObject* sprite, int32_t mode) {
 
 void Shape_DrawObjectEffect(SceneObject* object) {
   if (!object) return;
-  const int32_t level = Tbl_GetLightLevel();
+  const int32_t level = LightLevel();
   if (level >= 16) {
     object->data[13] = 0;
     return;

@@ -1,14 +1,13 @@
 #include "engine/objects/edit_boxes.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/objects/control_fields.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/window.h"
-
-// The clipboard's text (Big5) of the world scene's utilities; null when there is none.
-const char* Win_Util_PasteClipboard(std::int32_t always);
 
 using namespace ctl;
 
@@ -16,6 +15,18 @@ namespace {
 
 int32_t g_imeX = 0, g_imeY = 0;
 int (*g_glyphMissing)(uint32_t character) = nullptr;
+const char* (*g_clipboard)(std::int32_t always) = nullptr;
+
+// The clipboard's text (Big5), null when there is none: the client's paste when installed, else
+// the desktop's clipboard itself.
+const char* ClipboardText() {
+  if (g_clipboard) return g_clipboard(1);
+  static std::string text;
+  std::optional<std::string> clip = os::ClipboardTextBig5();
+  if (!clip) return nullptr;
+  text = std::move(*clip);
+  return text.c_str();
+}
 
 inline uint8_t At(const char* t, int32_t i) { return static_cast<uint8_t>(t[i]); }
 inline bool Lead(uint8_t c) { return c > 128; }
@@ -102,6 +113,7 @@ int32_t Obj_TrimText(char* buffer, int32_t flags) {
 }
 
 void Obj_SetGlyphCheck(int (*missing)(uint32_t character)) { g_glyphMissing = missing; }
+void Obj_SetClipboardReader(const char* (*paste)(std::int32_t always)) { g_clipboard = paste; }
 
 int32_t Obj_HasForbiddenNameChar(const char* text) {
   static constexpr char kForbidden[] = " ~`!@#$%^&*()=+|?/.,;'\"\\{}<>:";
@@ -325,7 +337,7 @@ void RemoveSelection(SceneObject* obj, char* text, int32_t pos) {
 
 // Inserts the clipboard's text character by character at the caret.
 void Paste(char* text, int32_t& start, int32_t& caret, int32_t width, int32_t max, int32_t flags) {
-  const char* clip = Win_Util_PasteClipboard(1);
+  const char* clip = ClipboardText();
   if (!clip) return;
   for (int32_t i = 0;;) {
     const uint8_t c = static_cast<uint8_t>(clip[i]);

@@ -29,6 +29,10 @@ int32_t Obj_HasForbiddenNameChar(const char* text);
 // the client's text layer installs it at start-up. Until then every two-byte character counts as
 // missing, as the text layer itself answers before its fonts are loaded.
 void Obj_SetGlyphCheck(int (*missing)(uint32_t character));
+// Where a paste (Ctrl+V in a box) reads its Big5 text, null for none: the client's clipboard
+// service, installed at start-up (argument 1: paste whatever the keys). Until then the desktop's
+// clipboard is read directly.
+void Obj_SetClipboardReader(const char* (*paste)(int32_t always));
 void Obj_MaskText(char* text);
 
 // Inserts a character at pos: a byte below 129, or a double-byte character packed as

@@ -8,26 +8,63 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/game_hooks.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/text.h"
 #include "engine/resource/deftext.h"
+#include "engine/resource/file_layer.h"
 #include "engine/resource/shape_names.h"
 #include "engine/sound/sound.h"
 
-// Services of the game data tables, the shell, the script VM and the motion code.
-std::int32_t Tbl_ParseValue(const char* text, std::int32_t defaultValue);
-const char* Text_GetWave(std::int32_t id);
-void Text_ReportProblemWithId(std::int32_t id, const char* fileName, const char* text, std::int32_t number);
-std::int32_t Win_Util_GetFileSize(const char* name);
-int32_t Script_CallFunction(uint32_t owner, const char* name, std::span<const int32_t> args);
-int32_t Script_ResumeRun(int32_t id);
+// Services of the motion code.
 int Obj_AnimLoopStep(SceneObject* obj);
 int Obj_AnimOnceStep(SceneObject* obj);
 void Obj_StartGlide(SceneObject* obj, int32_t targetX, int32_t targetY, int32_t maxSpeed, int32_t shift);
 void Shape_PrepareStandardSets();
 
 namespace {
+
+// What the game answers while a table loads and a script runs (see game_hooks.h); the defaults
+// are a game with no data of its own.
+ShapeScriptHooks g_hooks;
+
+std::int32_t ParseValue(const char* text, std::int32_t defaultValue) {
+  if (g_hooks.parseValue) return g_hooks.parseValue(text, defaultValue);
+  if (text == nullptr) return defaultValue;
+  while (*text == ' ' || *text == '\t') ++text;
+  std::int32_t value = 0;
+  if (Res_EvalNumber(text, &value)) return value;
+  if (*text != '\0') {
+    const std::int32_t effect = Snd_FindEffect(text);
+    if (effect > 0) return effect;
+    if (std::strchr(text, '.') != nullptr) return Shape_FindByName(text);
+  }
+  return defaultValue;
+}
+
+const char* WaveFile(std::int32_t id) { return g_hooks.waveFile ? g_hooks.waveFile(id) : nullptr; }
+
+void ReportProblem(std::int32_t id, const char* fileName, const char* text, std::int32_t number) {
+  if (g_hooks.reportProblem) g_hooks.reportProblem(id, fileName, text, number);
+}
+
+std::int32_t FileSize(const char* name) {
+  if (g_hooks.fileSize) return g_hooks.fileSize(name);
+  const PackFileHandle h = Pak_OpenFile(name, 0);
+  if (h < 0) return -1;
+  const std::uint32_t size = Pak_GetFileSize(h);
+  Pak_CloseFile(h);
+  return size > 0x7FFFFFFFu ? -1 : static_cast<std::int32_t>(size);
+}
+
+std::int32_t CallScript(const char* name, std::span<const std::int32_t> args) {
+  return g_hooks.callScript ? g_hooks.callScript(0, name, args) : 0;
+}
+
+void ResumeScript(std::int32_t run) {
+  if (g_hooks.resumeScript) g_hooks.resumeScript(run);
+}
 
 // Rows are byte strings: a procedure name can leave the words after it unaligned.
 using Row = std::vector<uint8_t>;
@@ -119,7 +156,7 @@ bool CompileItem(const std::string& raw, Row& row) {
           first = Shape_GetFallbackId();
         }
       } else {
-        first = Tbl_ParseValue(pattern.c_str(), Shape_GetFallbackId());
+        first = ParseValue(pattern.c_str(), Shape_GetFallbackId());
         f = haveN ? n : 1;
       }
       Put(row, Op(kScriptGroup, static_cast<uint32_t>(f)));
@@ -128,16 +165,16 @@ bool CompileItem(const std::string& raw, Row& row) {
       return true;
     }
     case '#':
-      Put(row, Op(kScriptDelay, static_cast<uint32_t>(Tbl_ParseValue(SkipBlanks(rest.c_str()), 0))));
+      Put(row, Op(kScriptDelay, static_cast<uint32_t>(ParseValue(SkipBlanks(rest.c_str()), 0))));
       return true;
     case '{':
-      Put(row, Op(kScriptControl, static_cast<uint32_t>(Tbl_ParseValue(SkipBlanks(rest.c_str()), 0))));
+      Put(row, Op(kScriptControl, static_cast<uint32_t>(ParseValue(SkipBlanks(rest.c_str()), 0))));
       return true;
     case '$': {
       const std::string text = Trimmed(rest);
       int32_t n = 0, effect = -1;
       if (Res_EvalNumber(text.c_str(), &n)) {
-        const char* name = Text_GetWave(n);
+        const char* name = WaveFile(n);
         if (name) effect = Snd_FindEffect(name);
       } else {
         effect = Snd_FindEffect(text.c_str());
@@ -153,11 +190,11 @@ bool CompileItem(const std::string& raw, Row& row) {
       row.insert(row.end(), name.begin(), name.end());
       row.push_back(0);
       Put(row, static_cast<uint32_t>(w.size() - 1));
-      for (std::size_t i = 1; i < w.size(); ++i) Put(row, static_cast<uint32_t>(Tbl_ParseValue(w[i].c_str(), 0)));
+      for (std::size_t i = 1; i < w.size(); ++i) Put(row, static_cast<uint32_t>(ParseValue(w[i].c_str(), 0)));
       return true;
     }
     default:
-      Put(row, static_cast<uint32_t>(Tbl_ParseValue(item.c_str(), 0)));
+      Put(row, static_cast<uint32_t>(ParseValue(item.c_str(), 0)));
       return true;
   }
 }
@@ -172,7 +209,7 @@ bool CompileDefItem(const std::string& raw, Row& row) {
     row.push_back(0);
     return true;
   }
-  Put(row, static_cast<uint32_t>(Tbl_ParseValue(item.c_str(), 0)));
+  Put(row, static_cast<uint32_t>(ParseValue(item.c_str(), 0)));
   return true;
 }
 
@@ -184,7 +221,7 @@ struct TextsGuard {
 
 int32_t LoadTable(const char* path, const char* blockName, const char* countKey, const char* rowKey,
                   ItemCompiler compile, Table& table) {
-  if (!path || Win_Util_GetFileSize(path) <= 0) return 0;
+  if (!path || FileSize(path) <= 0) return 0;
   if (Res_LoadText(path) == 0) return 0;
   TextsGuard guard;
   const DefinitionBlock block = Res_FindBlock(blockName, 0);
@@ -200,17 +237,17 @@ int32_t LoadTable(const char* path, const char* blockName, const char* countKey,
     int32_t index = 0;
     const std::string indexText = Trimmed(text.substr(0, comma));
     if (Res_EvalNumber(indexText.c_str(), &index) == 0 || index < 1 || index > count) {
-      Text_ReportProblemWithId(210, path, value, index);
+      ReportProblem(210, path, value, index);
       continue;
     }
     Row& row = fresh.rows[static_cast<std::size_t>(index)];
     if (!row.empty()) {
-      Text_ReportProblemWithId(211, path, value, index);
+      ReportProblem(211, path, value, index);
       row.clear();
     }
     if (comma != std::string::npos) {
       for (const std::string& item : Split(text.substr(comma + 1), ",")) {
-        if (!compile(item, row)) Text_ReportProblemWithId(209, path, item.c_str(), index);
+        if (!compile(item, row)) ReportProblem(209, path, item.c_str(), index);
         if (row.size() > kMaxRowBytes) break;
       }
     }
@@ -251,6 +288,8 @@ void FlipAxis(SceneObject* obj, bool horizontal) {
 }
 
 }  // namespace
+
+void Shape_SetScriptHooks(const ShapeScriptHooks& hooks) { g_hooks = hooks; }
 
 int32_t Shape_LoadShapeTable(const char* path) {
   return LoadTable(path, "shape_table", "shp_max", "shp", CompileItem, g_scripts);
@@ -380,8 +419,8 @@ int32_t Shape_RunScript(SceneObject* obj, int32_t ended, int32_t shown) {
           args[0] = static_cast<int32_t>(Obj_GetHandle(obj));
           for (uint32_t i = 0; i < k; ++i) args[1 + i] = static_cast<int32_t>(WordAt(row, countAt + 4 + 4 * i));
           const char* name = reinterpret_cast<const char*>(row.data() + nameAt);
-          const int32_t run = Script_CallFunction(0, name, std::span<const int32_t>(args, 1 + k));
-          if (run != 0) Script_ResumeRun(run);
+          const int32_t run = CallScript(name, std::span<const int32_t>(args, 1 + k));
+          if (run != 0) ResumeScript(run);
         }
         pos = next;
         continue;

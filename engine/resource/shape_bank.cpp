@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/draw/draw.h"
+#include "engine/objects/frame_loop.h"
 #include "engine/objects/scene_object.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/packed_block.h"
@@ -18,10 +19,6 @@
 #include "engine/resource/file_layer.h"
 #include "engine/resource/missing_report.h"
 #include "engine/resource/shape_names.h"
-
-// The frame loop's note that the arena was emptied (its images moved, so the frame's draw
-// requests are stale). Called when the frame loop is linked in.
-void Obj_NoteShapeArenaReset() __attribute__((weak));
 
 namespace {
 
@@ -104,9 +101,10 @@ inline void SetPinned(ShapeId id, bool on) {
   else g_bank.pinnedBits[id >> 3] &= static_cast<uint8_t>(~(1u << (id & 7)));
 }
 
+// The arena was emptied: its images moved, so the frame's draw requests are stale.
 void RaiseFrameReload() {
   ++g_bank.arenaResets;
-  if (Obj_NoteShapeArenaReset) Obj_NoteShapeArenaReset();
+  Obj_NoteShapeArenaReset();
 }
 
 // ---- colour conversion ----

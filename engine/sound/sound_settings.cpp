@@ -4,23 +4,38 @@
 
 #include <cstring>
 
+#include <cstdio>
+
 #include "engine/platform/errors.h"
 #include "engine/platform/neighbour_calls.h"
 #include "engine/sound/sound.h"
+#include "engine/sound/sound_hooks.h"
 
-// Services of the shell, the world and the frame loop.
-std::int32_t Text_ShowMessageById(std::int32_t id, std::uint32_t style);
-const char* Text_GetMusic(std::int32_t id);
-void Win_Util_SetRecordFlag(std::int32_t track, std::int32_t unused);
-std::int32_t Tbl_GetStageMusic(std::int32_t stage);
+// Services of the frame loop and the motion code.
 std::int32_t Plat_SetFrameRate(std::int32_t rate);
 std::int32_t Obj_Direction256(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-// Referenced weakly: without the main window the application counts as active, and
-// without the client's option word no option is set.
-QV_WEAK std::int32_t App_IsActive();
-QV_WEAK std::uint32_t App_TestAuxFlags(std::uint32_t bits);
 
 namespace {
+
+// What the client answers (see sound_hooks.h).
+SoundHooks g_hooks;
+
+void ShowMessage(int32_t id, uint32_t style) {
+  if (g_hooks.showMessage) g_hooks.showMessage(id, style);
+}
+
+const char* MusicFile(int32_t track) {
+  if (g_hooks.musicFile) return g_hooks.musicFile(track);
+  static char name[32];
+  std::snprintf(name, sizeof name, "MUSIC\\%d.OGG", static_cast<int>(track));
+  return name;
+}
+
+int32_t StageMusic(int32_t stage) { return g_hooks.stageMusic ? g_hooks.stageMusic(stage) : -1; }
+
+void NotePlayed(int32_t track) {
+  if (g_hooks.notePlayed) g_hooks.notePlayed(track, 1);
+}
 
 struct SoundSettings {
   int32_t soundOn = 0;
@@ -44,13 +59,11 @@ struct SoundSettings {
 
 SoundSettings g;
 
-// The client's option that turns sound effects off.
-constexpr uint32_t kAuxNoSoundEffects = 2;
 constexpr uint32_t kIconWarning = 0x30;
 
 int32_t Clamp255(int32_t level) { return level < 0 ? 0 : (level > 255 ? 255 : level); }
 
-bool AppActive() { return &App_IsActive == nullptr || App_IsActive() != 0; }
+bool AppActive() { return !g_hooks.active || g_hooks.active(); }
 
 bool EffectGate(uint32_t flags) { return g.soundOn && ((g.effectLevel != 0 && AppActive()) || (flags & kSndLoop)); }
 
@@ -59,15 +72,15 @@ bool EffectGate(uint32_t flags) { return g.soundOn && ((g.effectLevel != 0 && Ap
 void Snd_Startup(const char* directory, const char* subDirectory) {
   g.fadeWord = 0;
   g.soundOn = 0;
-  bool optionOff = &App_TestAuxFlags != nullptr && App_TestAuxFlags(kAuxNoSoundEffects) != 0;
+  const bool optionOff = g_hooks.effectsOff && g_hooks.effectsOff();
   int32_t r = Snd_Init(20, 1, directory, subDirectory, optionOff ? 1 : 0, 8, 6);
   if (r != 0) {
     g.soundOn = 1;
     g.masterLevel = Clamp255(g.masterLevel);
     if (r < 0) {
-      Text_ShowMessageById(214, kIconWarning);
+      ShowMessage(214, kIconWarning);
     } else if (static_cast<uint32_t>(r) & kSndUsedFallback) {
-      Text_ShowMessageById(215, kIconWarning);
+      ShowMessage(215, kIconWarning);
     }
     g.musicEnabled = 1;
     g.musicChannel = 0;
@@ -76,11 +89,13 @@ void Snd_Startup(const char* directory, const char* subDirectory) {
     g.musicEnabled = 0;
     g.musicChannel = 0;
   } else {
-    Text_ShowMessageById(204, kIconWarning);
+    ShowMessage(204, kIconWarning);
     g.musicEnabled = 0;
     g.musicChannel = 0;
   }
 }
+
+void Snd_SetHooks(const SoundHooks& hooks) { g_hooks = hooks; }
 
 void Snd_SetMasterVolume(int32_t level) { g.masterLevel = Clamp255(level); }
 int32_t Snd_GetMasterVolume() { return g.masterLevel; }
@@ -154,16 +169,16 @@ int32_t Snd_PlayMusic(int32_t track, int32_t loop, const MusicResumeRecord* reco
         Snd_MusicFade(1, 0, nullptr);
         level = 10;
       }
-      g.musicChannel = Snd_OpenStream(Text_GetMusic(track), level, 3, loop ? kSndLoop : 0, record);
+      g.musicChannel = Snd_OpenStream(MusicFile(track), level, 3, loop ? kSndLoop : 0, record);
     }
-    Win_Util_SetRecordFlag(track, 1);
+    NotePlayed(track);
   }
   g.currentTrack = track;
   return Plat_SetFrameRate(60);
 }
 
 int32_t Snd_PlayStageMusic(int32_t stage, int32_t loop, const MusicResumeRecord* record, int32_t fadeIn) {
-  return Snd_PlayMusic(Tbl_GetStageMusic(stage), loop, record, fadeIn);
+  return Snd_PlayMusic(StageMusic(stage), loop, record, fadeIn);
 }
 
 const MusicResumeRecord* Snd_StopMusic() {

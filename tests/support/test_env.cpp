@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "client/shell/engine_hooks.h"
+
 namespace qvtest {
 
 void InstallTestEnvironment() {
@@ -14,6 +16,8 @@ void InstallTestEnvironment() {
   // Secrets the client and the starter seal (qvconfig.ini's passwords) use a key of the build's
   // own, never the user's; tests that check keys set a folder of their own.
   setenv("XDG_CONFIG_HOME", (BuildDir() / "test-config").c_str(), 1);
+  // Tests run parts of the client without its boot, which installs these first thing.
+  App_InstallEngineHooks();
 }
 
 TempDir::TempDir() {

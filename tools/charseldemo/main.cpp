@@ -19,6 +19,7 @@
 
 #include "client/pregame/char_select.h"
 #include "client/pregame/char_select_neighbours.h"
+#include "client/shell/engine_hooks.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"
 #include "client/world/hud_objects.h"
@@ -175,6 +176,8 @@ void Usage(FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Parts of the client run here without its boot, which installs these first thing.
+  App_InstallEngineHooks();
   int seconds = 10;
   std::string ttf = "/usr/share/fonts/truetype/arphic/uming.ttc", shot;
   for (int i = 1; i < argc; ++i) {

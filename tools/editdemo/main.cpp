@@ -23,6 +23,7 @@
 #include <string>
 
 #include "client/shell/client_flags.h"
+#include "client/shell/engine_hooks.h"
 #include "client/shell/input_state.h"
 #include "client/world/ui_services_standin.h"
 #include "engine/display/display.h"
@@ -228,6 +229,8 @@ void Usage(FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Parts of the client run here without its boot, which installs these first thing.
+  App_InstallEngineHooks();
   int seconds = 30;
   int res = 0;
   const char* type = nullptr;

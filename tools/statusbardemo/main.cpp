@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "client/menu/menu_registry.h"
+#include "client/shell/engine_hooks.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
@@ -107,6 +108,8 @@ int Usage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Parts of the client run here without its boot, which installs these first thing.
+  App_InstallEngineHooks();
   int seconds = 10;
   std::string ttf = "/usr/share/fonts/truetype/arphic/uming.ttc", shot;
   for (int i = 1; i < argc; ++i) {

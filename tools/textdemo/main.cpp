@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "client/shell/engine_hooks.h"
 #include "client/shell/main_window.h"
 #include "client/shell/text_layout.h"
 #include "engine/display/display.h"
@@ -81,6 +82,8 @@ bool DrawFrame(const std::vector<std::string>& lines, const std::string& shot) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Parts of the client run here without its boot, which installs these first thing.
+  App_InstallEngineHooks();
   int seconds = 10;
   std::string ttf = "/usr/share/fonts/truetype/arphic/uming.ttc", dbl, sgl, shot;
   for (int i = 1; i < argc; ++i) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/shell/engine_hooks.h"
 #include "client/shell/main_window.h"
 #include "engine/display/display.h"
 #include "engine/platform/input.h"
@@ -59,6 +60,8 @@ intptr_t Watch(const os::Msg& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Parts of the client run here without its boot, which installs these first thing.
+  App_InstallEngineHooks();
   int seconds = 10;
   int res = 0;
   bool full = false;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "client/shell/engine_hooks.h"
 #include "engine/display/display.h"
 #include "engine/platform/os/backend.h"
 #include "engine/platform/os/time.h"
@@ -28,6 +29,8 @@ void Usage(FILE* f) { std::fprintf(f, "usage: worlddemo [--seconds N] [--charact
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Parts of the client run here without its boot, which installs these first thing.
+  App_InstallEngineHooks();
   int seconds = 10;
   int characters = 300;
   for (int i = 1; i < argc; ++i) {
