@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/shell/client_flags.h"
+#include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
 #include "client/world/world_camera.h"
 #include "engine/resource/missing_report.h"
@@ -341,13 +342,13 @@ void QueueGround(const SceneObject* o) {
   const ViewRecord* view = Win_View_GetRecord();
   if (view == nullptr || view->texture == nullptr) return;
   DrawCommand c;
-  c.flags = kDrawGround;
   c.plane = o->plane;
   c.clipX2 = Gfx_GetScreenWidth();
   c.clipY2 = Gfx_GetScreenHeight();
   c.shape = &kNoShape;
   c.aux = Gfx_RegisterViewRecord(view);
-  if (c.aux != 0) Gfx_AddDrawCommand(&c);
+  // At night the floor is shaded by the light map like everything standing on it.
+  if (c.aux != 0) Tbl_DrawLit(&c);
 }
 
 }  // namespace
