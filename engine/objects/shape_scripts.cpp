@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@
 
 // Services of the game data tables, the shell, the script VM and the motion code.
 std::int32_t Tbl_ParseValue(const char* text, std::int32_t defaultValue);
+// The client's id-list reader (the record-table kit): every "id, item, item ..." line of the
+// first block, each item compiled by the parser into its entry, each entry ended by a zero word.
+std::int32_t Tbl_LoadIdTextList(const char* blockName, const char* key, std::vector<std::vector<std::uint8_t>>& entries,
+                                std::int32_t count,
+                                const std::function<std::int32_t(const char*, std::vector<std::uint8_t>&)>& parser);
 const char* Text_GetWave(std::int32_t id);
 void Text_ReportProblemWithId(std::int32_t id, const char* fileName, const char* text, std::int32_t number);
 std::int32_t Win_Util_GetFileSize(const char* name);
@@ -191,32 +197,18 @@ int32_t LoadTable(const char* path, const char* blockName, const char* countKey,
   int32_t count = 0;
   if (block == 0 || Res_GetNumber(countKey, 1, block, &count) == 0 || count < 0 || count > kMaxRows) return 0;
   Table fresh;
-  fresh.rows.resize(static_cast<std::size_t>(count) + 1);
-  for (int32_t k = 1;; ++k) {
-    const char* value = Res_GetValue(rowKey, k, block);
-    if (!value) break;
-    const std::string text = value;
-    const std::size_t comma = text.find(',');
-    int32_t index = 0;
-    const std::string indexText = Trimmed(text.substr(0, comma));
-    if (Res_EvalNumber(indexText.c_str(), &index) == 0 || index < 1 || index > count) {
-      Text_ReportProblemWithId(210, path, value, index);
-      continue;
+  // Each item compiles into its words; a row stops growing at its cap.
+  Tbl_LoadIdTextList(blockName, rowKey, fresh.rows, count, [compile](const char* item, Row& row) -> int32_t {
+    const std::size_t before = row.size();
+    if (before > kMaxRowBytes) return 0;
+    if (!compile(item, row)) {
+      row.resize(before);
+      return -1;
     }
-    Row& row = fresh.rows[static_cast<std::size_t>(index)];
-    if (!row.empty()) {
-      Text_ReportProblemWithId(211, path, value, index);
-      row.clear();
-    }
-    if (comma != std::string::npos) {
-      for (const std::string& item : Split(text.substr(comma + 1), ",")) {
-        if (!compile(item, row)) Text_ReportProblemWithId(209, path, item.c_str(), index);
-        if (row.size() > kMaxRowBytes) break;
-      }
-    }
-    Put(row, 0);
-    row.resize(row.size() + kRowPadding, 0);
-  }
+    return static_cast<int32_t>(row.size() - before);
+  });
+  for (Row& row : fresh.rows)
+    if (!row.empty()) row.resize(row.size() + kRowPadding, 0);
   table = std::move(fresh);
   return 1;
 }
