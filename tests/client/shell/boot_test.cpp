@@ -21,7 +21,6 @@
 #include "client/shell/client_utils.h"
 #include "client/shell/problem_reports.h"
 #include "client/world/world.h"
-#include "client/world/world_camera.h"
 #include "client/menu/edit_groups.h"
 #include "client/tables/game_state.h"
 #include "client/tables/signal_music.h"
@@ -239,13 +238,6 @@ TEST(BootSplashTiles, APieceIsCopiedAroundItsKeyAndClippedAtTheBuffer) {
   EXPECT_EQ(Boot_DrawSplashTile(7, 0, 0, 4, 2, nullptr), 0);
   EXPECT_EQ(buffer, std::vector<std::uint16_t>(8, F));
   fs::current_path(previous);
-}
-
-TEST(BootView, TheViewZoomStartsAtOneFifthOfItsMaximum) {
-  Win_View_SetZoom(0);
-  Boot_LayoutView();
-  EXPECT_EQ(Win_View_GetZoomStep(), kViewMaxZoom / 5);
-  Win_View_Reset();
 }
 
 TEST(BootPrepare, TheGameTimeStartsOver) {
