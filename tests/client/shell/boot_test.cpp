@@ -216,6 +216,7 @@ TEST(BootSplashTiles, APieceIsCopiedAroundItsKeyAndClippedAtTheBuffer) {
   ASSERT_EQ(Img_WriteTga((dir.path() / "SPL" / "m_05.tga").string().c_str(), 3, 2, piece), 1);
   const fs::path previous = fs::current_path();
   fs::current_path(dir.path());
+  Plat_InitDirectories();  // the pieces are looked for from the start directory
   struct Case {
     const char* name;
     std::int32_t x, y;
@@ -238,6 +239,7 @@ TEST(BootSplashTiles, APieceIsCopiedAroundItsKeyAndClippedAtTheBuffer) {
   EXPECT_EQ(Boot_DrawSplashTile(7, 0, 0, 4, 2, nullptr), 0);
   EXPECT_EQ(buffer, std::vector<std::uint16_t>(8, F));
   fs::current_path(previous);
+  Plat_InitDirectories();
 }
 
 TEST(BootPrepare, TheGameTimeStartsOver) {
@@ -247,10 +249,10 @@ TEST(BootPrepare, TheGameTimeStartsOver) {
   for (int i = 0; i < 9; ++i) g->gameTime[i] = 7;
   App_SetRandomSeed(1, 2);
   Boot_PrepareWorld();
-  EXPECT_EQ(g->gameTime[0], 0);
-  EXPECT_EQ(g->gameTime[1], 0);
-  EXPECT_EQ(g->gameTime[2], 0);
-  EXPECT_EQ(g->gameTime[3], 7) << "the date stays";
+  EXPECT_EQ(static_cast<int>(g->gameTime[0]), 0);
+  EXPECT_EQ(static_cast<int>(g->gameTime[1]), 0);
+  EXPECT_EQ(static_cast<int>(g->gameTime[2]), 0);
+  EXPECT_EQ(static_cast<int>(g->gameTime[3]), 7) << "the date stays";
   EXPECT_FALSE(State_IsSignalPlaying());
   const std::int32_t next = State_GetNextSignalHour();
   EXPECT_TRUE(next == 0 || next == 4 || next == 8 || next == 12 || next == 16) << next;

@@ -245,9 +245,15 @@ TEST_F(ItemTable, TheReaderResolvesTheSpritesOfEveryItem) {
   same.wid = 7;
   same.equip.result[0] = same.equip.result[1] = 9;
   Tbl_ResolveItemSprites(&same);
-  EXPECT_EQ(same.equip.result[0], 0);
-  EXPECT_EQ(same.equip.result[1], 0);
-  EXPECT_EQ(std::memcmp(&same.equip, &loaded->equip, sizeof same.equip), 0);
+  EXPECT_EQ(static_cast<int>(same.equip.result[0]), 0);
+  EXPECT_EQ(static_cast<int>(same.equip.result[1]), 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(same.equip.numberedShape), static_cast<std::uint32_t>(loaded->equip.numberedShape));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(static_cast<std::uint32_t>(same.equip.group1[i]), static_cast<std::uint32_t>(loaded->equip.group1[i])) << i;
+    EXPECT_EQ(static_cast<std::uint32_t>(same.equip.group2[i]), static_cast<std::uint32_t>(loaded->equip.group2[i])) << i;
+  }
+  EXPECT_EQ(static_cast<int>(same.equip.result[0]), static_cast<int>(loaded->equip.result[0]));
+  EXPECT_EQ(static_cast<int>(same.equip.result[1]), static_cast<int>(loaded->equip.result[1]));
 }
 
 }  // namespace
