@@ -29,6 +29,9 @@
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"
 #include "client/world/world.h"
+#include "client/tables/game_state.h"
+#include "client/tables/state_helpers.h"
+#include "engine/image/image.h"
 #include "engine/resource/missing_report.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
@@ -528,9 +531,7 @@ void Boot_RunGame() {
 
   Plat_SetCodePage(0);
   Gfx_SetFixedWidthText(1);
-  Win_Hud_LayoutForScreen();
-  Win_View_ApplyViewMode(0);
-  Hud_UpdateLayout();
+  Boot_LayoutView();
 
   App_ClearPaintRefresh();
   Boot_SetSplashNumber(0);
@@ -599,6 +600,12 @@ void Boot_RunGame() {
   App_RunMainLoop();
 }
 
+void Boot_LayoutView() {
+  Win_Hud_LayoutForScreen();
+  Win_View_ApplyViewMode(0);
+  Hud_UpdateLayout();
+}
+
 void Boot_PrepareWorld() {
   // The client's own draws (character facings, weather, scripts' random numbers) differ from
   // run to run; a test that needs them fixed seeds the pair itself first.
@@ -607,13 +614,18 @@ void Boot_PrepareWorld() {
   Path_AllocSearchBuffers();
   Snd_SetMusicResume(nullptr);
   App_ClearScriptBits();
+  // The clock words of the game time: a new run has seen no server time yet.
+  if (GameState* g = State_GetGameState()) g->gameTime[0] = g->gameTime[1] = g->gameTime[2] = 0;
   World_SetFollowTarget(0);
+  State_ResetSignalMusic();
   Tbl_ClearTextRecords();
 }
 
 // ---- resets between scenes ------------------------------------------------------------------
 
 void Boot_ResetSession() {
+  // No keyboard input goes to the edit boxes of the scene that ends.
+  Menu_SetActiveEditGroup(nullptr);
   Menu_Shutdown();
   Menu_FreeAllUiRecords();
   Net_ResetSessionBoxes();
@@ -687,6 +699,46 @@ void Boot_CopyOpaquePixels(const std::uint16_t* picture, std::int32_t width, std
       const std::uint16_t p = picture[static_cast<std::size_t>(y) * width + x];
       if (p != 0) buffer[static_cast<std::size_t>(y) * bufferWidth + x] = p;
     }
+}
+
+std::string Boot_SplashTileName(std::int32_t piece) {
+  struct Range {
+    std::int32_t first, last;
+    char kind;
+    std::int32_t number;  // file number of the first piece
+  };
+  static constexpr Range kRanges[] = {{1, 4, 's', 1}, {5, 13, 'm', 3}, {14, 23, 'l', 1}, {24, 35, 'c', 1}};
+  for (const Range& r : kRanges) {
+    if (piece < r.first || piece > r.last) continue;
+    char name[24];
+    std::snprintf(name, sizeof name, "SPL\\%c_%02d.tga", r.kind, static_cast<int>(piece - r.first + r.number));
+    return name;
+  }
+  return "";
+}
+
+std::int32_t Boot_DrawSplashTile(std::int32_t piece, std::int32_t x, std::int32_t y, std::int32_t bufferWidth,
+                                 std::int32_t bufferHeight, std::uint16_t* buffer) {
+  constexpr std::uint16_t kKey = 0x07E0;
+  const std::string name = Boot_SplashTileName(piece);
+  if (name.empty() || buffer == nullptr || bufferWidth <= 0 || bufferHeight <= 0) return 0;
+  const char* path = Win_Util_ResolveDataPath(name.c_str());
+  std::int32_t w = 0, h = 0;
+  if (!Img_ReadTgaHeader(path, &w, &h) || w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kTgaMaxPixels)
+    return 0;
+  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  if (Img_LoadTga(path, pixels.data(), App_GetPixelFormatWord() & 1, 0) == nullptr) return 0;
+  for (std::int32_t row = 0; row < h; ++row) {
+    const std::int64_t by = static_cast<std::int64_t>(y) + row;
+    if (by < 0 || by >= bufferHeight) continue;
+    for (std::int32_t col = 0; col < w; ++col) {
+      const std::int64_t bx = static_cast<std::int64_t>(x) + col;
+      if (bx < 0 || bx >= bufferWidth) continue;
+      const std::uint16_t p = pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(col)];
+      if (p != kKey) buffer[static_cast<std::size_t>(by) * static_cast<std::size_t>(bufferWidth) + static_cast<std::size_t>(bx)] = p;
+    }
+  }
+  return 1;
 }
 
 void Boot_CallHwMagic() { Script_CallFunction(0, "scDoHWMagic"); }

@@ -6,6 +6,7 @@
 // path back to the recovery point of the game run.
 
 #include <cstdint>
+#include <string>
 
 // Number of system shapes found at boot, and the scratch area handed to the windows.
 inline constexpr int kBootSystemShapes = 29;
@@ -60,6 +61,17 @@ const char* Boot_GetWindowTitle();
 // Copies a screen-sized 16-bit picture into a larger buffer, skipping pixels of value 0.
 void Boot_CopyOpaquePixels(const std::uint16_t* picture, std::int32_t width, std::int32_t height,
                            std::uint16_t* buffer, std::int32_t bufferWidth);
+// Draws splash piece 1..35 ("SPL\s_01.tga".."s_04" for 1-4, "SPL\m_03".."m_11" for 5-13,
+// "SPL\l_01".."l_10" for 14-23, "SPL\c_01".."c_12" for 24-35) into a 16-bit buffer with its
+// top-left at (x, y), leaving the buffer's pixels where the piece holds the key 0x07E0 and
+// clipping at the buffer's width and height. 1 when drawn, 0 for another piece number, a
+// missing or broken file or no buffer.
+std::int32_t Boot_DrawSplashTile(std::int32_t piece, std::int32_t x, std::int32_t y, std::int32_t bufferWidth,
+                                 std::int32_t bufferHeight, std::uint16_t* buffer);
+// The splash piece's file name ("" for a piece outside 1..35).
+std::string Boot_SplashTileName(std::int32_t piece);
+// Boot step: the HUD layout for the screen and the view mode.
+void Boot_LayoutView();
 // Runs the script procedure "scDoHWMagic".
 void Boot_CallHwMagic();
 

@@ -33,6 +33,7 @@ void App_InstallEngineHooks() {
   scripts.waveFile = Text_GetWave;
   scripts.reportProblem = Text_ReportProblemWithId;
   scripts.fileSize = Win_Util_GetFileSize;
+  scripts.loadIdList = Tbl_LoadIdTextList;
   scripts.callScript = [](std::uint32_t owner, const char* name, std::span<const std::int32_t> args) {
     return Script_CallFunction(owner, name, args);
   };

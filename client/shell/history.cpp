@@ -153,3 +153,5 @@ void Item_ResolveEquipShapes(ItemRecord* item) {
   lookup(row.first, e.group1);
   if (row.second[0]) lookup(row.second, e.group2);
 }
+
+void Tbl_ResolveItemSprites(ItemRecord* item) { Item_ResolveEquipShapes(item); }

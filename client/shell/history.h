@@ -50,3 +50,5 @@ struct EquipShapeRow {
 };
 EquipShapeRow Item_EquipShapeRow(std::uint32_t type, std::uint32_t type2);
 void Item_ResolveEquipShapes(ItemRecord* item);
+// The name the item table's reader knows the resolver by: the same work.
+void Tbl_ResolveItemSprites(ItemRecord* item);

@@ -13,6 +13,7 @@
 
 #include "client/net/message.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/table_read.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
@@ -107,41 +108,14 @@ void Text_LoadErrorCatalogue(const char* path) {
     if (total > static_cast<std::size_t>(kMaxCatalogueFile)) break;
   }
   g_rep.area.assign(total + 1, '\0');
-  std::size_t at = 1;
   // The catalogue reader is never muted: broken catalogues always stop the boot.
   g_rep.muted = 0;
-  for (std::int32_t i = 1; block != 0; ++i) {
-    const char* value = Res_GetValue("err_msg", i, block);
-    if (value == nullptr) break;
-    const char* comma = std::strchr(value, ',');
-    if (comma == nullptr) {
-      Text_ReportProblemWithId(209, nullptr, value, i);
-      continue;
-    }
-    char digits[32];
-    const std::size_t n = static_cast<std::size_t>(comma - value);
-    std::int32_t id = 0;
-    if (n > 0 && n < sizeof digits) {
-      std::memcpy(digits, value, n);
-      digits[n] = '\0';
-      if (Plat_ParseInteger(digits, &id) == nullptr) id = 0;
-    }
-    if (id < 1 || id > kCatalogueSize) {
-      Text_ReportProblemWithId(210, nullptr, value, id);
-      continue;
-    }
-    if (g_rep.texts[static_cast<std::size_t>(id)] != nullptr) {
-      Text_ReportProblemWithId(211, nullptr, "error_message_chinese", id);
-      continue;
-    }
-    const std::size_t length = std::strlen(comma + 1);
-    if (at + length + 1 > g_rep.area.size()) break;
-    char* text = g_rep.area.data() + at;
-    std::memcpy(text, comma + 1, length + 1);
-    Text_ConvertEscapes(text);
-    g_rep.texts[static_cast<std::size_t>(id)] = text;
-    at += length + 1;
-  }
+  char* const area = g_rep.area.data() + 1;  // the first byte stays an empty text
+  Tbl_LoadIdTextPairs(
+      "error_message_chinese", "err_msg", IdLineRules{kCatalogueSize, false}, area,
+      g_rep.area.data() + g_rep.area.size(),
+      [](std::int32_t id) { return g_rep.texts[static_cast<std::size_t>(id)] != nullptr; },
+      [](std::int32_t id, char* text) { g_rep.texts[static_cast<std::size_t>(id)] = text; }, Text_ConvertEscapes);
   g_rep.loaded = true;
 }
 

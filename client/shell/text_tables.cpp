@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/shell/problem_reports.h"
+#include "client/tables/table_read.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/deftext.h"
@@ -30,16 +31,6 @@ Tables g_text;
 // A record file larger than this is not a text table.
 constexpr std::int32_t kMaxRecordFile = 64 * 1024 * 1024;
 
-// The id before the first comma of a record; false when it is not a number.
-bool ParseId(const char* value, const char* comma, std::int32_t* id) {
-  char digits[32];
-  const std::size_t n = static_cast<std::size_t>(comma - value);
-  if (n == 0 || n >= sizeof digits) return false;
-  std::memcpy(digits, value, n);
-  digits[n] = '\0';
-  return Plat_ParseInteger(digits, id) != nullptr;
-}
-
 char* NewBuffer(std::int32_t fileSize) {
   const std::size_t size = static_cast<std::size_t>(fileSize) + 128;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
@@ -60,27 +51,10 @@ void Text_ResetTables() { g_text = Tables{}; }
 
 char* Text_ParseIdTextRecords(const char* block, const char* key, IdTextTable& table, char* destination,
                               char* end) {
-  const DefinitionBlock b = Res_FindBlock(block, 0);
-  if (b == 0 || destination == nullptr) return destination;
-  for (std::int32_t i = 1;; ++i) {
-    const char* value = Res_GetValue(key, i, b);
-    if (value == nullptr) break;
-    const char* comma = std::strchr(value, ',');
-    if (comma == nullptr) {
-      Text_ReportProblemWithId(209, nullptr, value, i);
-      continue;
-    }
-    std::int32_t id = 0;
-    if (!ParseId(value, comma, &id)) id = 0;
-    if (table.count(id) != 0) Text_ReportProblemWithId(211, nullptr, block, id);
-    const std::size_t length = std::strlen(comma + 1);
-    // Included definitions can make the values longer than the file: never write past the end.
-    if (end - destination < static_cast<std::ptrdiff_t>(length + 1)) break;
-    std::memcpy(destination, comma + 1, length + 1);
-    table[id] = destination;
-    destination += length + 1;
-  }
-  return destination;
+  // Any id is taken; a repeated one reports 211 and the later text wins.
+  return Tbl_LoadIdTextPairs(
+      block, key, IdLineRules{0, false}, destination, end, [&](std::int32_t id) { return table.count(id) != 0; },
+      [&](std::int32_t id, char* text) { table[id] = text; });
 }
 
 void Text_LoadResourceTables(const char* path) {

@@ -63,16 +63,24 @@ std::int32_t Tbl_GetNetItemSoldierHp(const void* source, std::size_t length) {
   return static_cast<std::int32_t>(hp);
 }
 
+bool Tbl_CopyNetItemCode(const void* source, std::size_t length, CarriedItem* destination) {
+  constexpr std::size_t kFlagsAt = 23, kCodeAt = 25;
+  if (source == nullptr || destination == nullptr || length < kCodeAt + 2) return false;
+  const auto* s = static_cast<const std::uint8_t*>(source);
+  const std::uint16_t code = Rd16(s, kCodeAt);
+  Wr16(destination->raw, carried::kFlags, Rd16(s, kFlagsAt));
+  Wr16(destination->raw, carried::kCode, code);
+  return code != 0;
+}
+
 void Tbl_ItemFromNetRecord(const void* source, std::size_t length, CarriedItem* destination) {
   if (destination == nullptr) return;
   std::memset(destination, 0, sizeof *destination);
   if (source == nullptr || length < kNetItemBytes) return;
   const auto* s = static_cast<const std::uint8_t*>(source);
   std::uint8_t* d = destination->raw;
-  const std::uint16_t flags = Rd16(s, 23), code = Rd16(s, 25);
-  Wr16(d, carried::kFlags, flags);
-  Wr16(d, carried::kCode, code);
-  if (code == 0) return;
+  if (!Tbl_CopyNetItemCode(source, length, destination)) return;
+  const std::uint16_t flags = Rd16(d, carried::kFlags);
   Cp(d, 4, s, 0, 4);
   Cp(d, 8, s, 4, 4);
 

@@ -36,6 +36,10 @@ inline constexpr std::size_t kNetItemBytes = 132;
 
 // Fills the destination from a NetItem of `length` bytes; it stays all zero when the source's
 // item code is 0 or the source is shorter than kNetItemBytes.
+// Copies the item code (source offset 25) and the flags word before it (23) into the first two
+// words of the carried item; true when the code is not 0. A source shorter than 27 bytes
+// copies nothing and answers false.
+bool Tbl_CopyNetItemCode(const void* source, std::size_t length, CarriedItem* destination);
 void Tbl_ItemFromNetRecord(const void* source, std::size_t length, CarriedItem* destination);
 // A value added to byte 79 of a converted card (from the source's i32 at 41); none by default.
 using NetItemValueHook = std::int32_t (*)(std::int32_t value);

@@ -6,6 +6,7 @@
 
 #include "client/shell/history.h"
 #include "client/tables/character_records.h"
+#include "client/tables/composite_table.h"
 #include "client/tables/table_store.h"
 
 namespace {
@@ -172,7 +173,7 @@ struct ItemPostRead {
       r.lettoCount[i / 2] = static_cast<std::uint16_t>(i + 1 < n ? letto[i + 1] : 0);
     }
 
-    Item_ResolveEquipShapes(&r);
+    Tbl_ResolveItemSprites(&r);
 
     std::vector<std::int32_t>& bits = It().effectBits;
     if (code > 0 && static_cast<std::size_t>(code) < bits.size())
@@ -466,4 +467,12 @@ std::string Tbl_DescribeItemRecord(std::int32_t code) {
   s += " sp_effect=" + std::to_string(Tbl_GetItemEffectBits(code)) + " stackable=" + (Tbl_IsStackable(code) ? "1" : "0") +
        " wawa=" + std::to_string(Tbl_GetWawaKind(code));
   return s;
+}
+
+bool Tbl_CompositeFitsHand(const CompositeRecord* recipe, const ItemRecord* item) {
+  if (recipe == nullptr || !(recipe->type2 & 0x400u)) return false;
+  if (recipe->additionalType == 1001) return true;
+  if (item == nullptr) return false;
+  return (recipe->additionalType == 1 && item->additionalType == 1) ||
+         (recipe->additionalType == 2 && item->additionalType == 2);
 }

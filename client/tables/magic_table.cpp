@@ -11,6 +11,8 @@
 #include "client/tables/state.h"
 #include "client/tables/table_store.h"
 #include "engine/draw/draw.h"
+#include "engine/draw/draw_command.h"
+#include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_names.h"
 
 namespace {
@@ -455,6 +457,39 @@ void Tbl_LoadLight() {
 }
 
 std::int32_t Tbl_GetLightShape() { return Mg().light.shape; }
+void Tbl_SetLightShape(std::int32_t shape) { Mg().light.shape = shape; }
+
+namespace {
+constexpr std::uint32_t kLitGround = 0x10C000u;    // ground spans shaded by the light map
+constexpr std::uint32_t kPlainGround = 0x4000u;
+constexpr std::uint32_t kLitDecal = 0x10E000u;     // a shape lying on the ground, shaded
+constexpr std::uint32_t kPlainDecal = 0x6000u;
+constexpr std::uint32_t kLightSpan = 0x44000u;     // a shape added into the light map
+constexpr std::uint32_t kLightSpanZoomed = 0x8044000u;
+bool BelowFullLight() { return Mg().light.level < 16; }
+}  // namespace
+
+std::intptr_t Tbl_DrawLit(DrawCommand* frame) {
+  if (frame == nullptr) return 0;
+  frame->flags = BelowFullLight() ? kLitGround : kPlainGround;
+  intptr_t result = 0;
+  DrawListEntry* e = Gfx_AddDrawCommand(frame, &result);
+  return e ? reinterpret_cast<std::intptr_t>(e) : result;
+}
+
+std::intptr_t Tbl_DrawLitAt(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t frame) {
+  // Auxiliary word 0: the ground of the current depth table.
+  return Gfx_DrawShapeTinted(BelowFullLight() ? kLitDecal : kPlainDecal, x, y, frame, z, 0, 0);
+}
+
+std::intptr_t Tbl_DrawLight(std::int32_t x, std::int32_t y, std::int32_t scale, std::int32_t size) {
+  const LightState& l = Mg().light;
+  if (l.level >= 16 || l.shape < 0 || size > 2) return 0;
+  const std::int32_t frame = l.shape + 2 - size;
+  if (scale != 0 && scale != 0x10000)
+    return Gfx_DrawShapeZoomed(kLightSpanZoomed, x, y, frame, 0, 0, 0, scale, scale);
+  return Gfx_DrawShapeTinted(kLightSpan, x, y, frame, 0, 0, 0);
+}
 
 std::string Tbl_DescribeMagicRecord(std::int32_t code) {
   const MagicRecord* r = Find(code, nullptr);

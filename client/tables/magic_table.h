@@ -10,6 +10,8 @@
 // before a table is loaded. Main thread only.
 
 #include <cstdint>
+
+struct DrawCommand;
 #include <string>
 
 #include "client/tables/effect_block.h"
@@ -157,5 +159,18 @@ void Tbl_SetLightState(std::int32_t level, std::int32_t mapValue);
 // Boot: full light, the map and the light sprite.
 void Tbl_LoadLight();
 std::int32_t Tbl_GetLightShape();
+// The light sprite's first frame (tools and tests that draw lights without a shape bank).
+void Tbl_SetLightShape(std::int32_t shape);
+// Queues a ground request (the stage floor of the world view, its auxiliary word naming the
+// view): blended with the light map while the light level is below 16 (0x10C000), else
+// plainly (0x4000). The request's other words are the caller's. The queue's result; 0 for null.
+std::intptr_t Tbl_DrawLit(DrawCommand* frame);
+// Queues shape `frame` lying on the ground at world x, depth y, sorted into plane z: light-
+// blended (0x10E000) below full light, else plainly (0x6000). -1 for shape -1.
+std::intptr_t Tbl_DrawLitAt(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t frame);
+// Brightens the light map with the light sprite at world x, depth y: frame first + 2 - size,
+// scaled by `scale` (16.16) unless it is 0 or 0x10000. Nothing at full light, without the
+// light sprite or for a size above 2. The queue's result, 0 when nothing was drawn.
+std::intptr_t Tbl_DrawLight(std::int32_t x, std::int32_t y, std::int32_t scale, std::int32_t size);
 
 std::string Tbl_DescribeMagicRecord(std::int32_t code);

@@ -246,14 +246,11 @@ bool ParsePlainInt(std::string_view s, std::int32_t* out) {
 }
 }  // namespace
 
-std::int32_t Tbl_LoadIdTextPairs(const char* blockName, const char* key, IdTextPairs& table, std::int32_t count,
-                                 IdTextCallback callback) {
-  if (count < 0) count = 0;
-  table.texts.assign(static_cast<std::size_t>(count) + 1, std::string());
-  table.present.assign(static_cast<std::size_t>(count) + 1, false);
-  const DefinitionBlock block = Res_FindBlock(blockName, 1);
-  if (block == 0) return 0;
-  std::int32_t set = 0;
+std::int32_t Tbl_ReadIdLines(const char* blockName, const char* key, const IdLineRules& rules, const IdSeenFn& seen,
+                             const IdLineFn& take) {
+  const DefinitionBlock block = blockName != nullptr ? Res_FindBlock(blockName, 1) : 0;
+  if (block == 0 || key == nullptr) return 0;
+  std::int32_t taken = 0;
   for (std::int32_t n = 1;; ++n) {
     const char* value = Res_GetValue(key, n, block);
     if (value == nullptr) break;
@@ -262,20 +259,85 @@ std::int32_t Tbl_LoadIdTextPairs(const char* blockName, const char* key, IdTextP
       Tbl_ReportProblemWithId(tbl_problem::kBadList, value, n);
       continue;
     }
+    const std::string idText(value, static_cast<std::size_t>(comma - value));
     std::int32_t id = 0;
-    if (!ParsePlainInt(std::string_view(value, static_cast<std::size_t>(comma - value)), &id) || id < 1 ||
-        id > count) {
+    bool isNumber = true;
+    if (rules.valueIds) id = Tbl_ParseValue(idText.c_str(), 0);
+    else isNumber = ParsePlainInt(idText, &id);
+    if (!isNumber) id = 0;
+    if (rules.count > 0 && (!isNumber || id < 1 || id > rules.count)) {
       Tbl_ReportProblemWithId(tbl_problem::kIdOutOfRange, value, id);
       continue;
     }
-    const auto at = static_cast<std::size_t>(id);
-    if (table.present[at]) Tbl_ReportProblemWithId(tbl_problem::kIdTwice, blockName ? blockName : "", id);
-    else ++set;
-    table.texts[at] = comma + 1;
-    if (callback) callback(table.texts[at]);
-    table.present[at] = true;
+    if (seen && seen(id)) Tbl_ReportProblemWithId(tbl_problem::kIdTwice, blockName, id);
+    if (!take(id, comma + 1, n)) break;
+    ++taken;
   }
+  return taken;
+}
+
+std::int32_t Tbl_LoadIdTextPairs(const char* blockName, const char* key, IdTextPairs& table, std::int32_t count,
+                                 IdTextCallback callback) {
+  if (count < 0) count = 0;
+  table.texts.assign(static_cast<std::size_t>(count) + 1, std::string());
+  table.present.assign(static_cast<std::size_t>(count) + 1, false);
+  if (count == 0) return 0;
+  std::int32_t set = 0;
+  Tbl_ReadIdLines(
+      blockName, key, IdLineRules{count, false},
+      [&](std::int32_t id) { return static_cast<bool>(table.present[static_cast<std::size_t>(id)]); },
+      [&](std::int32_t id, const char* rest, std::int32_t) {
+        const auto at = static_cast<std::size_t>(id);
+        if (!table.present[at]) ++set;
+        table.texts[at] = rest;
+        if (callback) callback(table.texts[at]);
+        table.present[at] = true;
+        return true;
+      });
   return set;
+}
+
+char* Tbl_LoadIdTextPairs(const char* blockName, const char* key, const IdLineRules& rules, char* area,
+                          char* areaEnd, const IdSeenFn& seen, const IdStoreFn& store, IdAreaCallback callback) {
+  if (area == nullptr || areaEnd <= area) return area;
+  char* at = area;
+  Tbl_ReadIdLines(blockName, key, rules, seen, [&](std::int32_t id, const char* rest, std::int32_t) {
+    const std::size_t length = std::strlen(rest);
+    // Included definitions can make the values longer than the file: never write past the end.
+    if (static_cast<std::size_t>(areaEnd - at) < length + 1) return false;
+    std::memcpy(at, rest, length + 1);
+    if (callback) callback(at);
+    if (store) store(id, at);
+    at += length + 1;
+    return true;
+  });
+  return at;
+}
+
+std::int32_t Tbl_LoadIdTextList(const char* blockName, const char* key, std::vector<IdListEntry>& entries,
+                                std::int32_t count, const IdListParser& parser) {
+  if (count < 0) count = 0;
+  entries.assign(static_cast<std::size_t>(count) + 1, IdListEntry());
+  if (count == 0 || !parser) return 0;
+  std::vector<bool> read(static_cast<std::size_t>(count) + 1, false);
+  return Tbl_ReadIdLines(
+      blockName, key, IdLineRules{count, true}, [&](std::int32_t id) { return static_cast<bool>(read[static_cast<std::size_t>(id)]); },
+      [&](std::int32_t id, const char* rest, std::int32_t position) {
+        IdListEntry& entry = entries[static_cast<std::size_t>(id)];
+        entry.clear();
+        read[static_cast<std::size_t>(id)] = true;
+        bool ended = false;
+        ForEachPart(rest, [&](std::string_view part, bool) {
+          const std::string value(TrimBlanks(part));
+          if (value.empty()) return true;
+          const std::int32_t bytes = parser(value.c_str(), entry);
+          if (bytes < 0) Tbl_ReportProblemWithId(tbl_problem::kBadList, value, position);
+          if (bytes == 0) ended = true;
+          return !ended;
+        });
+        entry.insert(entry.end(), 4, 0);
+        return true;
+      });
 }
 
 // ---- name checks -----------------------------------------------------------------------

@@ -78,6 +78,26 @@ std::int32_t Tbl_Identity(std::int32_t x);
 // The text id the text lookup looked up last.
 std::int32_t Tbl_GetLastTextId();
 
+// ---- id lists ------------------------------------------------------------------------
+//
+// Lines "id, rest" read from the values of a key in the first block of a name. One walk serves
+// every id list of the client (the error catalogue, the text tables, the shape-table scripts):
+// - a value without a comma is problem 209 (the value and its 1-based position);
+// - the id is a plain integer (leading blanks, "-", decimal or "0x"), or with `valueIds` read
+//   with Tbl_ParseValue; an id outside 1..count is problem 210 (the value and the id); a count
+//   of 0 takes every id (an id that is no number is then 0);
+// - an id given before is problem 211 (the block name and the id), and the later line wins.
+struct IdLineRules {
+  std::int32_t count = 0;
+  bool valueIds = false;
+};
+using IdSeenFn = std::function<bool(std::int32_t id)>;
+// Takes one accepted line; false stops the walk (a full area).
+using IdLineFn = std::function<bool(std::int32_t id, const char* rest, std::int32_t position)>;
+// The number of lines taken.
+std::int32_t Tbl_ReadIdLines(const char* blockName, const char* key, const IdLineRules& rules, const IdSeenFn& seen,
+                             const IdLineFn& take);
+
 // An id list "id, text" read from the first block of a name: text of id 1..count. Problems
 // 209 (no comma), 210 (id out of range) and 211 (id twice; the later text wins).
 struct IdTextPairs {
@@ -88,6 +108,26 @@ struct IdTextPairs {
 using IdTextCallback = void (*)(std::string& text);
 std::int32_t Tbl_LoadIdTextPairs(const char* blockName, const char* key, IdTextPairs& table, std::int32_t count,
                                  IdTextCallback callback = nullptr);
+// The same into a caller's text area: each text is copied with its NUL to the end of the used
+// part of [area, areaEnd), the callback (when given) changes the copy in place, and
+// store(id, copy) keeps it; `seen` tells ids already given. A text that does not fit ends the
+// reading. Answers the end of the used area (area itself when the block or key is missing).
+using IdAreaCallback = void (*)(char* text);
+using IdStoreFn = std::function<void(std::int32_t id, char* text)>;
+char* Tbl_LoadIdTextPairs(const char* blockName, const char* key, const IdLineRules& rules, char* area,
+                          char* areaEnd, const IdSeenFn& seen, const IdStoreFn& store,
+                          IdAreaCallback callback = nullptr);
+
+// An id list whose lines hold comma lists of values ("id, v1, v2 ..."), each converted into
+// bytes by the parser and appended to its entry: ids read with Tbl_ParseValue, 1..count. The
+// parser answers the bytes it appended, 0 to end the entry at once, or -1 for a value it
+// cannot read (problem 209 with the value and the line's position; reading goes on). Empty
+// values are skipped. Every entry read ends with a 32-bit zero; unread entries stay empty.
+// Answers the number of entries read.
+using IdListEntry = std::vector<std::uint8_t>;
+using IdListParser = std::function<std::int32_t(const char* value, IdListEntry& entry)>;
+std::int32_t Tbl_LoadIdTextList(const char* blockName, const char* key, std::vector<IdListEntry>& entries,
+                                std::int32_t count, const IdListParser& parser);
 
 // ---- name checks -----------------------------------------------------------------------
 

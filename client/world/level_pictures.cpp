@@ -322,8 +322,6 @@ constexpr std::int32_t kStagePicturePlane = 3;
 constexpr std::int32_t kStageSlotWord = 6;   // data word of the stage picture object: its slot
 constexpr std::int32_t kSecondSlotWord = 7;  // data word: the second shape over its pixels
 constexpr std::int32_t kSecondShapePlane = 0;
-constexpr std::uint32_t kGroundPlain = 0x4000u, kGroundLit = 0x10C000u;
-constexpr std::int32_t kFullLight = 16;
 constexpr std::uint32_t kRemakePictures = 0x200000u;  // client state: pictures re-made this pass
 constexpr std::int32_t kBackdropWord = 8;    // data word: 1 when the view shows the picture
 
@@ -378,14 +376,13 @@ void QueueGround(const SceneObject* o) {
   const ViewRecord* view = Win_View_GetRecord();
   if (view == nullptr || view->texture == nullptr) return;
   DrawCommand c;
-  // Below full light the floor is drawn through the light map, as lit shapes are.
-  c.flags = Tbl_GetLightLevel() < kFullLight ? kGroundLit : kGroundPlain;
   c.plane = o->plane;
   c.clipX2 = Gfx_GetScreenWidth();
   c.clipY2 = Gfx_GetScreenHeight();
   c.shape = &kNoShape;
   c.aux = Gfx_RegisterViewRecord(view);
-  if (c.aux != 0) Gfx_AddDrawCommand(&c);
+  // At night the floor is shaded by the light map like everything standing on it.
+  if (c.aux != 0) Tbl_DrawLit(&c);
 }
 
 }  // namespace

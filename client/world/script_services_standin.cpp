@@ -22,7 +22,6 @@ namespace {
 struct WorldStandin {
   std::int32_t entry = 0;
   std::vector<DigitsCall> digits;
-  std::vector<NoticeCall> notices;
   std::int32_t countdown = 0;
   bool countdownExpired = false;
   std::vector<ObjectHandle> soldiers;
@@ -37,7 +36,6 @@ void NoProcess(SceneObject*, std::int32_t) {}
 }  // namespace
 
 std::vector<DigitsCall>& World_StandinDigitsCalls() { return W().digits; }
-std::vector<NoticeCall>& World_StandinNoticeCalls() { return W().notices; }
 void World_StandinResetScriptServices() { W() = WorldStandin{}; }
 void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers) { W().soldiers = soldiers; }
 void World_StandinSetSoldierIds(const std::vector<std::int32_t>& ids) { W().soldierIds = ids; }
@@ -70,14 +68,6 @@ QV_WEAK SceneObject* World_CreateScriptObject(std::int32_t x, std::int32_t y, st
   o->homingTarget = static_cast<std::int32_t>(0x87654321u);
   if (ObjectProcessFn fn = Obj_GetProcessFunction(o->processCode)) fn(o, static_cast<std::int32_t>(o->stateFlags));
   return (o->stateFlags & kObjLive) ? o : nullptr;
-}
-
-QV_WEAK SceneObject* World_ShowNoticeBox(std::int32_t x, std::int32_t y, const char* text, SceneObject*,
-                                         std::int32_t a, std::int32_t b, std::int32_t parameter) {
-  static SceneObject* box = nullptr;
-  if (!box) box = Hud_CreateObject(x, y, nullptr, 399, NoProcess);
-  W().notices.push_back({x, y, text ? text : "", a, b, parameter});
-  return box;
 }
 
 QV_WEAK SceneObject* World_CreateDigitsObject(std::int32_t style, std::int32_t x, std::int32_t y, std::int32_t height,
@@ -116,7 +106,6 @@ QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index
   }
   return nullptr;
 }
-QV_WEAK void World_TextLabelProc(SceneObject*, std::int32_t) {}
 
 QV_WEAK std::int32_t Native_IsCountdownExpired() { return W().countdownExpired ? 0x2000 : 0; }
 QV_WEAK std::int32_t Native_StepCountdown() {

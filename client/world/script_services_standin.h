@@ -1,6 +1,6 @@
 #pragma once
 // Test hooks of the least world-scene services the script natives call, until the world
-// scene lands: what the digits and notice-box services were asked.
+// scene lands: what the digits service was asked.
 
 #include <cstdint>
 #include <string>
@@ -12,14 +12,8 @@ struct DigitsCall {
   std::int32_t style, x, y, height, xOffset, plane;
   std::string text;
 };
-struct NoticeCall {
-  std::int32_t x, y;
-  std::string text;
-  std::int32_t a, b, parameter;
-};
 
 std::vector<DigitsCall>& World_StandinDigitsCalls();
-std::vector<NoticeCall>& World_StandinNoticeCalls();
 // Back to empty logs, no countdown, no shake and no soldiers.
 void World_StandinResetScriptServices();
 // The player's soldier list as the least form answers it: these objects, in slot order.

@@ -8,6 +8,7 @@
 //   parseValue        a number, an effect name or a shape file name; else the default value
 //   waveFile          null (a numbered sound item plays nothing)
 //   reportProblem     nothing (the bad row or item is skipped)
+//   loadIdList        null: the engine reads the "id, item, item ..." rows itself
 //   fileSize          the size of the loose or archived file, -1 when it cannot be opened
 //   callScript        0 (no script runs); resumeScript nothing
 //   setAction         the sprite's own Shape_SetCharacterAction with the facing (1..8, else kept)
@@ -20,7 +21,9 @@
 // Installing replaces the whole set; a null member keeps its default. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <vector>
 
 #include "engine/objects/scene_object.h"
 
@@ -31,6 +34,12 @@ struct ShapeScriptHooks {
   const char* (*waveFile)(std::int32_t id) = nullptr;
   // A bad row index (210), a repeated row (211) or an item that does not compile (209).
   void (*reportProblem)(std::int32_t id, const char* fileName, const char* text, std::int32_t number) = nullptr;
+  // The game's id-list reader: every "id, item, item ..." line of the open text's first block
+  // `blockName` under `key`, each item compiled by `parser` into its entry (its bytes added, -1
+  // for an item that does not compile), each entry ended by a zero word; problems reported there.
+  std::int32_t (*loadIdList)(const char* blockName, const char* key, std::vector<std::vector<std::uint8_t>>& entries,
+                             std::int32_t count,
+                             const std::function<std::int32_t(const char*, std::vector<std::uint8_t>&)>& parser) = nullptr;
   // Size of a loose or archived file; -1 or 0 keeps the table from loading.
   std::int32_t (*fileSize)(const char* name) = nullptr;
   // Starts script function `name` with the arguments; answers a run to resume, 0 for none.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -228,31 +229,48 @@ int32_t LoadTable(const char* path, const char* blockName, const char* countKey,
   int32_t count = 0;
   if (block == 0 || Res_GetNumber(countKey, 1, block, &count) == 0 || count < 0 || count > kMaxRows) return 0;
   Table fresh;
-  fresh.rows.resize(static_cast<std::size_t>(count) + 1);
-  for (int32_t k = 1;; ++k) {
-    const char* value = Res_GetValue(rowKey, k, block);
-    if (!value) break;
-    const std::string text = value;
-    const std::size_t comma = text.find(',');
-    int32_t index = 0;
-    const std::string indexText = Trimmed(text.substr(0, comma));
-    if (Res_EvalNumber(indexText.c_str(), &index) == 0 || index < 1 || index > count) {
-      ReportProblem(210, path, value, index);
-      continue;
-    }
-    Row& row = fresh.rows[static_cast<std::size_t>(index)];
-    if (!row.empty()) {
-      ReportProblem(211, path, value, index);
-      row.clear();
-    }
-    if (comma != std::string::npos) {
-      for (const std::string& item : Split(text.substr(comma + 1), ",")) {
-        if (!compile(item, row)) ReportProblem(209, path, item.c_str(), index);
-        if (row.size() > kMaxRowBytes) break;
+  if (g_hooks.loadIdList) {
+    // The game's id-list reader: one reader and one set of problem reports for every table.
+    // Each item compiles into its words; a row stops growing at its cap.
+    g_hooks.loadIdList(blockName, rowKey, fresh.rows, count, [compile](const char* item, Row& row) -> int32_t {
+      const std::size_t before = row.size();
+      if (before > kMaxRowBytes) return 0;
+      if (!compile(item, row)) {
+        row.resize(before);
+        return -1;
       }
+      return static_cast<int32_t>(row.size() - before);
+    });
+    for (Row& row : fresh.rows)
+      if (!row.empty()) row.resize(row.size() + kRowPadding, 0);
+  } else {
+    // Without the game, the engine reads the rows itself.
+    fresh.rows.resize(static_cast<std::size_t>(count) + 1);
+    for (int32_t k = 1;; ++k) {
+      const char* value = Res_GetValue(rowKey, k, block);
+      if (!value) break;
+      const std::string text = value;
+      const std::size_t comma = text.find(',');
+      int32_t index = 0;
+      const std::string indexText = Trimmed(text.substr(0, comma));
+      if (Res_EvalNumber(indexText.c_str(), &index) == 0 || index < 1 || index > count) {
+        ReportProblem(210, path, value, index);
+        continue;
+      }
+      Row& row = fresh.rows[static_cast<std::size_t>(index)];
+      if (!row.empty()) {
+        ReportProblem(211, path, value, index);
+        row.clear();
+      }
+      if (comma != std::string::npos) {
+        for (const std::string& item : Split(text.substr(comma + 1), ",")) {
+          if (!compile(item, row)) ReportProblem(209, path, item.c_str(), index);
+          if (row.size() > kMaxRowBytes) break;
+        }
+      }
+      Put(row, 0);
+      row.resize(row.size() + kRowPadding, 0);
     }
-    Put(row, 0);
-    row.resize(row.size() + kRowPadding, 0);
   }
   table = std::move(fresh);
   return 1;

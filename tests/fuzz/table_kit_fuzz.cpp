@@ -1,11 +1,14 @@
 // Feeds arbitrary definition texts to the record-table kit: a schema'd code table with an
-// [ini] capacity and every field kind, the list, range and id-text readers, the level list, the
-// item and magic tables (first file and extension) with their effect blocks, the character
-// table (both copies) with its rules and dump, and the same bytes
-// as the server's short item form converted into a carried item and named.
+// [ini] capacity and every field kind, the list, range and id-text readers, the id lists (pairs
+// into strings or an area, value lists), the level list, the item and magic tables (first file
+// and extension) with their effect blocks, the character table (both copies) with its rules and dump,
+// and the same bytes as the server's short item form
+// converted into a carried item and named.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "client/tables/carried_items.h"
@@ -77,6 +80,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   IdTextPairs pairs;
   Tbl_LoadIdTextPairs("x", "t", pairs, 50);
+  // The area form (any id, and ids 1..400 as the error catalogue reads them) and the id list.
+  {
+    std::vector<char> area(size + 64);
+    std::map<std::int32_t, char*> any;
+    Tbl_LoadIdTextPairs("x", "t", IdLineRules{0, false}, area.data(), area.data() + area.size(),
+                        [&](std::int32_t id) { return any.count(id) != 0; },
+                        [&](std::int32_t id, char* t) { any[id] = t; });
+    std::vector<char*> texts(401, nullptr);
+    Tbl_LoadIdTextPairs("x", "t", IdLineRules{400, false}, area.data(), area.data() + area.size(),
+                        [&](std::int32_t id) { return texts[static_cast<std::size_t>(id)] != nullptr; },
+                        [&](std::int32_t id, char* t) { texts[static_cast<std::size_t>(id)] = t; });
+    std::vector<IdListEntry> entries;
+    Tbl_LoadIdTextList("x", "t", entries, 200, [](const char* value, IdListEntry& entry) -> std::int32_t {
+      if (entry.size() > 4096) return 0;
+      const std::int32_t v = Tbl_ParseValue(value, -1);
+      if (v == -1) return -1;
+      entry.insert(entry.end(), reinterpret_cast<const std::uint8_t*>(&v), reinterpret_cast<const std::uint8_t*>(&v) + 4);
+      return 4;
+    });
+  }
   LevelList levels;
   levels.Read(scope, "x", "e", 100);
   (void)levels.Get(levels.count() - 1, 0);

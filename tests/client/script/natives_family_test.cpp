@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "client/script/native_services.h"
+#include "client/world/text_labels.h"
 #include "client/shell/client_flags.h"
 #include "client/world/session_services_standin.h"
 #include "engine/draw/draw.h"
@@ -485,13 +486,9 @@ TEST_F(DrawNatives, LabelsAndNoticeBox) {
   EXPECT_EQ(o->data[7], 1) << "a large label";
   Int(134, {HandleOf(o), 1, 1, 2, 501, 0x1234, 3, 1, 200});
   EXPECT_EQ(o->data[7], 0);
+  // No text table: the notice box has no text to show and is not opened.
   Int(136, {-5, 9});
-  Int(136, {5, 9});
-  ASSERT_EQ(World_StandinNoticeCalls().size(), 2u);
-  EXPECT_EQ(World_StandinNoticeCalls()[0].y, (480 - 114) / 2);
-  EXPECT_EQ(World_StandinNoticeCalls()[1].y, 2);
-  EXPECT_EQ(World_StandinNoticeCalls()[1].x, (640 - 416) / 2);
-  EXPECT_EQ(World_StandinNoticeCalls()[1].parameter, 9);
+  EXPECT_EQ(World_GetNoticeBox(), nullptr);
   std::int32_t w = 0, h = 0;
   Native_GetObjectSize(Stale(), &w, &h);
   EXPECT_EQ(w, 640);

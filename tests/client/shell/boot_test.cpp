@@ -21,6 +21,10 @@
 #include "client/shell/client_utils.h"
 #include "client/shell/problem_reports.h"
 #include "client/world/world.h"
+#include "client/menu/edit_groups.h"
+#include "client/tables/game_state.h"
+#include "client/tables/state_helpers.h"
+#include "engine/image/image.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/dialog.h"
 #include "engine/platform/os/time.h"
@@ -194,6 +198,76 @@ TEST(BootObjects, NameWithoutADotIsProblem206) {
   EXPECT_EQ(got, 0);  // the fatal report never came back
   EXPECT_NE(std::string(Plat_GetFatalText()).find("NODOT"), std::string::npos) << Plat_GetFatalText();
   Plat_SetFatalText("");
+}
+
+TEST(BootSplashTiles, PieceNamesCoverTheFourSets) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {1, "SPL\\s_01.tga"},  {4, "SPL\\s_04.tga"},  {5, "SPL\\m_03.tga"},  {13, "SPL\\m_11.tga"},
+      {14, "SPL\\l_01.tga"}, {23, "SPL\\l_10.tga"}, {24, "SPL\\c_01.tga"}, {35, "SPL\\c_12.tga"},
+      {0, ""},                {36, ""},               {-1, ""}};
+  for (const auto& [piece, name] : cases) EXPECT_EQ(Boot_SplashTileName(piece), name) << piece;
+}
+
+TEST(BootSplashTiles, APieceIsCopiedAroundItsKeyAndClippedAtTheBuffer) {
+  qvtest::TempDir dir;
+  fs::create_directories(dir.path() / "SPL");
+  // A 3 x 2 piece: the key colour in its middle column.
+  const std::uint16_t piece[6] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x07E0, 0x0000};
+  ASSERT_EQ(Img_WriteTga((dir.path() / "SPL" / "m_05.tga").string().c_str(), 3, 2, piece), 1);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  Plat_InitDirectories();  // the pieces are looked for from the start directory
+  struct Case {
+    const char* name;
+    std::int32_t x, y;
+    std::vector<std::uint16_t> want;  // a 4 x 2 buffer that starts all 0x1111
+  };
+  const std::uint16_t F = 0x1111;
+  const Case cases[] = {
+      {"inside", 0, 0, {0xF800, F, 0x001F, F, 0xFFFF, F, 0x0000, F}},
+      {"clipped right and below", 2, 1, {F, F, F, F, F, F, 0xF800, F}},
+      {"clipped left and above", -2, -1, {0x0000, F, F, F, F, F, F, F}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint16_t> buffer(8, F);
+    EXPECT_EQ(Boot_DrawSplashTile(7, c.x, c.y, 4, 2, buffer.data()), 1) << c.name;
+    EXPECT_EQ(buffer, c.want) << c.name;
+  }
+  std::vector<std::uint16_t> buffer(8, F);
+  EXPECT_EQ(Boot_DrawSplashTile(8, 0, 0, 4, 2, buffer.data()), 0) << "a missing piece";
+  EXPECT_EQ(Boot_DrawSplashTile(36, 0, 0, 4, 2, buffer.data()), 0);
+  EXPECT_EQ(Boot_DrawSplashTile(7, 0, 0, 4, 2, nullptr), 0);
+  EXPECT_EQ(buffer, std::vector<std::uint16_t>(8, F));
+  fs::current_path(previous);
+  Plat_InitDirectories();
+}
+
+TEST(BootPrepare, TheGameTimeStartsOver) {
+  Tbl_LoadPlayersTable(nullptr);
+  GameState* g = State_GetGameState();
+  ASSERT_NE(g, nullptr);
+  for (int i = 0; i < 9; ++i) g->gameTime[i] = 7;
+  App_SetRandomSeed(1, 2);
+  Boot_PrepareWorld();
+  EXPECT_EQ(static_cast<int>(g->gameTime[0]), 0);
+  EXPECT_EQ(static_cast<int>(g->gameTime[1]), 0);
+  EXPECT_EQ(static_cast<int>(g->gameTime[2]), 0);
+  EXPECT_EQ(static_cast<int>(g->gameTime[3]), 7) << "the date stays";
+  EXPECT_FALSE(State_IsSignalPlaying());
+  const std::int32_t next = State_GetNextSignalHour();
+  EXPECT_TRUE(next == 0 || next == 4 || next == 8 || next == 12 || next == 16) << next;
+  App_SetRandomSeed(0, 0);
+}
+
+TEST(BootReset, TheSessionResetLeavesNoActiveEditGroup) {
+  EditGroup group{};
+  Menu_SetActiveEditGroup(&group);
+  World_GetSceneState().currentScene = 12;
+  Boot_ResetSession();
+  EXPECT_EQ(Menu_GetActiveEditGroup(), nullptr);
+  Boot_ResetScripts();
+  World_GetSceneState() = SceneState{};
+  ClientStateFlags = 0;
 }
 
 // ---- the client itself ----------------------------------------------------------------------

@@ -107,3 +107,37 @@ TEST_F(CarriedItems, BrokenAndPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetItemCode, CopiesTheCodeAndTheFlagsWordBeforeIt) {
+  struct Case {
+    const char* name;
+    std::uint16_t flags, code;
+    std::size_t length;
+    bool result;
+    std::uint16_t storedFlags, storedCode;
+  };
+  const Case cases[] = {
+      {"an item", 0x10, 1001, 27, true, 0x10, 1001},
+      {"code 0 still copies the flags", 0x8, 0, 132, false, 0x8, 0},
+      {"too short for the code", 0x10, 1001, 26, false, 0xAAAA, 0xAAAA},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t net[132] = {};
+    Put16(net, 23, c.flags);
+    Put16(net, 25, c.code);
+    CarriedItem out;
+    std::memset(out.raw, 0xAA, sizeof out.raw);
+    EXPECT_EQ(Tbl_CopyNetItemCode(net, c.length, &out), c.result) << c.name;
+    EXPECT_EQ(Get16(out.raw, 2), c.storedFlags) << c.name;
+    EXPECT_EQ(Get16(out.raw, 0), c.storedCode) << c.name;
+    EXPECT_EQ(out.raw[4], 0xAA) << c.name << ": nothing else is touched";
+  }
+  CarriedItem out;
+  EXPECT_FALSE(Tbl_CopyNetItemCode(nullptr, 132, &out));
+  std::uint8_t net[132] = {};
+  EXPECT_FALSE(Tbl_CopyNetItemCode(net, sizeof net, nullptr));
+}
+
+}  // namespace

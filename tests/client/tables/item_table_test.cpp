@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,66 @@ TEST_F(ItemTable, ResolvesEquipmentShapesAndKeepsEffectBits) {
   LoadOne("type=0x1\nwid=3\nsp_effect=0x7000000\n");
   EXPECT_EQ(Tbl_GetItemEffectBits(1001), 0x6000000);
   EXPECT_EQ(App_GetItemEffectBits(1001), 0x6000000);  // the side table the shell reads
+}
+
+}  // namespace
+
+#include "client/tables/composite_table.h"
+
+namespace {
+
+TEST(CompositeFitsHand, HandBoundRecipesMatchTheItemsHand) {
+  struct Case {
+    const char* name;
+    std::uint32_t recipeType2;
+    std::int32_t recipeHand, itemHand;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"not hand-bound", 0x0, 1001, 1, false},
+      {"any hand", 0x400, 1001, 0, true},
+      {"right hand", 0x400, 1, 1, true},
+      {"left hand", 0x400, 2, 2, true},
+      {"wrong hand", 0x400, 1, 2, false},
+      {"the item's 1001 is no hand", 0x400, 2, 1001, false},
+      {"other recipe word", 0x400, 3, 3, false},
+  };
+  for (const Case& c : cases) {
+    CompositeRecord recipe;
+    recipe.type2 = c.recipeType2 | 0x10u;
+    recipe.additionalType = c.recipeHand;
+    ItemRecord item;
+    item.additionalType = c.itemHand;
+    EXPECT_EQ(Tbl_CompositeFitsHand(&recipe, &item), c.fits) << c.name;
+  }
+  CompositeRecord any;
+  any.type2 = 0x400;
+  any.additionalType = 1001;
+  EXPECT_TRUE(Tbl_CompositeFitsHand(&any, nullptr));
+  EXPECT_FALSE(Tbl_CompositeFitsHand(nullptr, nullptr));
+  EXPECT_EQ(Tbl_GetCompositeRecord(1), nullptr) << "no recipe table is loaded";
+}
+
+TEST_F(ItemTable, TheReaderResolvesTheSpritesOfEveryItem) {
+  LoadOne("type=2\nwid=7\n");
+  const ItemRecord* loaded = Tbl_GetItemRecord(1001);
+  ASSERT_NE(loaded, nullptr);
+  ItemRecord same;
+  same.code = 1001;
+  same.type = loaded->type;
+  same.type2 = loaded->type2;
+  same.wid = 7;
+  same.equip.result[0] = same.equip.result[1] = 9;
+  Tbl_ResolveItemSprites(&same);
+  EXPECT_EQ(static_cast<int>(same.equip.result[0]), 0);
+  EXPECT_EQ(static_cast<int>(same.equip.result[1]), 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(same.equip.numberedShape), static_cast<std::uint32_t>(loaded->equip.numberedShape));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(static_cast<std::uint32_t>(same.equip.group1[i]), static_cast<std::uint32_t>(loaded->equip.group1[i])) << i;
+    EXPECT_EQ(static_cast<std::uint32_t>(same.equip.group2[i]), static_cast<std::uint32_t>(loaded->equip.group2[i])) << i;
+  }
+  EXPECT_EQ(static_cast<int>(same.equip.result[0]), static_cast<int>(loaded->equip.result[0]));
+  EXPECT_EQ(static_cast<int>(same.equip.result[1]), static_cast<int>(loaded->equip.result[1]));
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "client/tables/table_read.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/draw_command.h"
+#include "engine/resource/draw_requests.h"
+#include "engine/resource/shape_image.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -116,6 +120,101 @@ TEST_F(MagicTable, HostileFileLoadsWithProblems) {
   ASSERT_NE(Tbl_GetMagicRecord(3), nullptr);
   EXPECT_EQ(Tbl_GetLearnRowCount(1), 0);
   EXPECT_FALSE(problems_.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Lit drawing: every request goes out with the blended flags below full light and the plain
+// ones at full light; lights are drawn into the light map only at night.
+class LitDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Gfx_InitDrawList(0, 1 << 20), 0);
+    ASSERT_NE(Gfx_SetDrawListScreenSize(320, 240), 0);
+    Gfx_ResetDrawList();
+  }
+  void TearDown() override {
+    Tbl_SetLightState(16, 16);
+    Tbl_SetLightShape(-1);
+    Gfx_FreeDrawList();
+  }
+};
+
+TEST_F(LitDrawing, GroundAndDecalFlagsFollowTheLightLevel) {
+  static const ShapeImage kNoShape{0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    std::int32_t level;
+    std::uint32_t ground, decal;
+  };
+  const Case cases[] = {{"day", 16, 0x4000u, 0x6000u}, {"dusk", 15, 0x10C000u, 0x10E000u}, {"night", 5, 0x10C000u, 0x10E000u}};
+  for (const Case& c : cases) {
+    Tbl_SetLightState(c.level, c.level);
+    Gfx_ResetDrawList();
+    DrawCommand frame;
+    frame.flags = 0x12345u;  // whatever the caller left is replaced
+    frame.plane = 7;
+    frame.shape = &kNoShape;
+    EXPECT_NE(Tbl_DrawLit(&frame), 0) << c.name;
+    const DrawListEntry* e = Gfx_GetPlaneHead(7);
+    ASSERT_NE(e, nullptr) << c.name;
+    EXPECT_EQ(e->flags, c.ground) << c.name;
+
+    // A decal of a shape the bank does not hold queues nothing, but the request says how it
+    // would have been drawn.
+    Tbl_DrawLitAt(40, 50, 9, 12345);
+    const DrawCommand* rq = Gfx_GetSharedRequest();
+    EXPECT_EQ(rq->flags, c.decal) << c.name;
+    EXPECT_EQ(rq->x, 40);
+    EXPECT_EQ(rq->y, 50);
+    EXPECT_EQ(rq->plane, 9);
+  }
+  EXPECT_EQ(Tbl_DrawLit(nullptr), 0);
+  EXPECT_EQ(Tbl_DrawLitAt(0, 0, 0, -1), -1);
+}
+
+TEST_F(LitDrawing, LightsPickTheirFrameAndScaleOnlyAtNight) {
+  Tbl_SetLightShape(500);
+  struct Case {
+    const char* name;
+    std::int32_t level, scale, size;
+    bool drawn;
+    std::uint32_t flags;
+    std::int32_t zoom;
+  };
+  const Case cases[] = {
+      {"full light draws nothing", 16, 0, 0, false, 0, 0},
+      {"size above 2 draws nothing", 5, 0, 3, false, 0, 0},
+      {"unscaled", 5, 0, 0, true, 0x44000u, 0},
+      {"scale 0x10000 is unscaled", 5, 0x10000, 1, true, 0x44000u, 0},
+      {"scaled", 5, 0x18000, 2, true, 0x8044000u, 0x18000},
+  };
+  for (const Case& c : cases) {
+    Tbl_SetLightState(c.level, c.level);
+    DrawCommand* rq = Gfx_GetSharedRequest();
+    rq->flags = 0;
+    rq->x = -1;
+    Tbl_DrawLight(100, 200, c.scale, c.size);
+    if (!c.drawn) {
+      EXPECT_EQ(rq->flags, 0u) << c.name;
+      continue;
+    }
+    EXPECT_EQ(rq->flags, c.flags) << c.name;
+    EXPECT_EQ(rq->x, 100) << c.name;
+    EXPECT_EQ(rq->y, 200) << c.name;
+    if (c.zoom != 0) {
+      EXPECT_EQ(rq->zoomX, c.zoom) << c.name;
+      EXPECT_EQ(rq->zoomY, c.zoom) << c.name;
+    }
+  }
+  // Without the light sprite nothing is drawn even at night.
+  Tbl_SetLightShape(-1);
+  Tbl_SetLightState(5, 5);
+  Gfx_GetSharedRequest()->flags = 0;
+  Tbl_DrawLight(0, 0, 0, 0);
+  EXPECT_EQ(Gfx_GetSharedRequest()->flags, 0u);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +146,63 @@ TEST_F(TableReadingRules, IdTextPairs) {
   EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{209, 210, 211, 210}));
   EXPECT_EQ(problems_[0].id, 2);  // the position of the value without a comma
   EXPECT_EQ(problems_[2].text, "msg");
+}
+
+TEST_F(TableReadingRules, IdTextPairsIntoAnArea) {
+  DefTextScope text("[msg]\nt=2,two\nt=5,far\nt=2,again\nt=1,one\n", "err.txt");
+  char area[32];
+  std::memset(area, 'x', sizeof area);
+  const char* texts[4] = {};
+  auto seen = [&](std::int32_t id) { return texts[id] != nullptr; };
+  auto store = [&](std::int32_t id, char* t) { texts[id] = t; };
+  auto upper = [](char* t) {
+    for (; *t; ++t) *t = static_cast<char>(std::toupper(static_cast<unsigned char>(*t)));
+  };
+  char* end = Tbl_LoadIdTextPairs("msg", "t", IdLineRules{3, false}, area, area + sizeof area, seen, store, upper);
+  EXPECT_STREQ(texts[2], "AGAIN");
+  EXPECT_STREQ(texts[1], "ONE");
+  EXPECT_EQ(texts[3], nullptr);
+  EXPECT_EQ(end, area + 4 + 6 + 4) << "three copies with their NULs";
+  EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{210, 211}));
+
+  // Any id with a count of 0; a text that does not fit ends the reading.
+  problems_.clear();
+  std::map<std::int32_t, const char*> any;
+  char small[8];
+  end = Tbl_LoadIdTextPairs("msg", "t", IdLineRules{0, false}, small, small + sizeof small,
+                            [&](std::int32_t id) { return any.count(id) != 0; },
+                            [&](std::int32_t id, char* t) { any[id] = t; });
+  EXPECT_STREQ(any[2], "two");
+  EXPECT_STREQ(any[5], "far");
+  EXPECT_EQ(any.size(), 2u) << "\"again\" does not fit behind them";
+  EXPECT_EQ(end, small + 8);
+  EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{211})) << "the repeat is told before it does not fit";
+  EXPECT_EQ(Tbl_LoadIdTextPairs("none", "t", IdLineRules{3, false}, area, area + sizeof area, seen, store), area);
+}
+
+TEST_F(TableReadingRules, IdListsCompileTheirValues) {
+  DefTextScope text(
+      "#include defs.h\n[shp]\ns=1, 7, , 8\ns=SWORD_KIND,9,bad,10\ns=2,5,0,6\ns=40,1\ns=nocomma\ns=1,11\n",
+      "shp.txt");
+  // Each value becomes one byte; "bad" cannot be read; 0 ends the entry.
+  auto parser = [](const char* value, IdListEntry& entry) -> std::int32_t {
+    if (std::strcmp(value, "bad") == 0) return -1;
+    const int v = std::atoi(value);
+    if (v == 0) return 0;
+    entry.push_back(static_cast<std::uint8_t>(v));
+    return 1;
+  };
+  std::vector<IdListEntry> entries;
+  EXPECT_EQ(Tbl_LoadIdTextList("shp", "s", entries, 31, parser), 4);
+  ASSERT_EQ(entries.size(), 32u);
+  EXPECT_EQ(entries[1], (IdListEntry{11, 0, 0, 0, 0})) << "the later line wins";
+  EXPECT_EQ(entries[2], (IdListEntry{5, 0, 0, 0, 0}));
+  EXPECT_EQ(entries[31], (IdListEntry{9, 10, 0, 0, 0, 0})) << "ids read as values (a #define)";
+  EXPECT_TRUE(entries[0].empty());
+  EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{209, 210, 209, 211}));
+  EXPECT_EQ(problems_[0].text, "bad");
+  EXPECT_EQ(problems_[0].id, 2) << "the line's position";
+  EXPECT_EQ(problems_[1].id, 40) << "the id out of range";
 }
 
 TEST_F(TableReadingRules, NameChecks) {

@@ -20,6 +20,7 @@
 #include "tests/support/hud_pool.h"
 #include "client/world/script_services_standin.h"
 #include "client/world/session_services_standin.h"
+#include "client/world/text_labels.h"
 #include "engine/draw/draw.h"
 #include "tools/scriptasm/script_asm.h"
 #include "tests/client/world/chat_support.h"
@@ -73,7 +74,6 @@ class SessionMessages : public ::testing::Test {
     Script_SetNative(900, &RecordCall);
     g_calls.clear();
     Win_Chat_Reset();
-    World_StandinNoticeCalls().clear();
   }
   void TearDown() override {
     Msg_UnloadServerScript();
@@ -173,9 +173,11 @@ TEST_F(SessionMessages, CaptionGoesToChatAndTheNoticeBox) {
   EXPECT_EQ(lines[0].text, "Caption %s");
   EXPECT_EQ(lines[0].colour, static_cast<std::int32_t>(kChatSystemColour));
   // Text 2 in the notice box, centred (negative id), with the value 180.
-  ASSERT_EQ(World_StandinNoticeCalls().size(), 1u);
-  EXPECT_EQ(World_StandinNoticeCalls()[0].y, (Gfx_GetScreenHeight() - 114) / 2);
-  EXPECT_EQ(World_StandinNoticeCalls()[0].parameter, 180);
+  const NoticeBoxState* box = World_GetNoticeBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text, "Caption %s");
+  EXPECT_EQ(World_GetNoticeBoxObject()->y, (Gfx_GetScreenHeight() - 114) / 2);
+  EXPECT_EQ(box->parameter, 180);
 }
 
 TEST_F(SessionMessages, ServerScriptLoadsRunsAndReplacesThePrevious) {
