@@ -40,32 +40,9 @@ mkdir -p "$game_dir"
 
 maker_args=()
 peer=$BUILD_DIR/tools/testpeer/testpeer
-peer_pid=
-stop_peer() {
-  if [ -n "$peer_pid" ]; then
-    kill "$peer_pid" 2>/dev/null || true
-    wait "$peer_pid" 2>/dev/null || true
-  fi
-}
-trap stop_peer EXIT
+source tools/common/testpeer.sh
 if [ -x "$peer" ] && [ -z "${QV_NO_TESTPEER:-}" ]; then
-  # The server picks a free port and prints it on its first line; its transcript stays beside
-  # the game for a look after the run.
-  rm -f "$game_dir/testpeer.port" "$game_dir/testpeer.transcript"
-  "$peer" --scenario - --transcript "$game_dir/testpeer.transcript" >"$game_dir/testpeer.port" \
-    2>"$game_dir/testpeer.log" &
-  peer_pid=$!
-  port=
-  for _ in $(seq 1 100); do
-    port=$(head -n1 "$game_dir/testpeer.port" 2>/dev/null || true)
-    [ -n "$port" ] && break
-    kill -0 "$peer_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -z "$port" ]; then
-    echo "run-online: the test server did not start (see $game_dir/testpeer.log)" >&2
-    exit 1
-  fi
+  start_testpeer run-online "$game_dir" "$peer"
   maker_args+=(--port "$port")
   echo "run-online: test server on 127.0.0.1:$port (transcript: $game_dir/testpeer.transcript)"
 fi

@@ -28,29 +28,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 game_dir=${GAME_DIR:-sample-game}
 mkdir -p "$game_dir"
-peer_pid=
-stop_peer() {
-  if [ -n "$peer_pid" ]; then
-    kill "$peer_pid" 2>/dev/null || true
-    wait "$peer_pid" 2>/dev/null || true
-  fi
-}
-trap stop_peer EXIT
-rm -f "$game_dir/testpeer.port"
-"$BUILD_DIR/tools/testpeer/testpeer" --scenario - --transcript "$game_dir/testpeer.transcript" \
-  >"$game_dir/testpeer.port" 2>"$game_dir/testpeer.log" &
-peer_pid=$!
-port=
-for _ in $(seq 1 100); do
-  port=$(head -n1 "$game_dir/testpeer.port" 2>/dev/null || true)
-  [ -n "$port" ] && break
-  kill -0 "$peer_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "run-quickstart: the test server did not start (see $game_dir/testpeer.log)" >&2
-  exit 1
-fi
+source tools/common/testpeer.sh
+start_testpeer run-quickstart "$game_dir" "$BUILD_DIR/tools/testpeer/testpeer"
 "$BUILD_DIR/tools/samplegame/samplegame" --port "$port" "$game_dir"
 cp "$BUILD_DIR/online" "$BUILD_DIR/quickstart" "$game_dir/"
 status=0
