@@ -1,7 +1,7 @@
 #pragma once
 // The Qt 6 Widgets backend of the companion run time: forms become top-level QWidgets with a
 // QLabel, QLineEdit, QPushButton or QTreeWidget (report-style list with check boxes) per
-// control, at the spec's positions; waits are nested QEventLoops with a one-shot timer, so every
+// control, at the positions the form declares; waits are nested QEventLoops with a one-shot timer, so every
 // wait keeps the window handling its events; the worker is a std::thread joined when the
 // backend ends; programs start through posix_spawn and the desktop's windows are read and
 // controlled through X11 (companion/rt/x11/). Texts are Big5 at the interface and UTF-8 on the
