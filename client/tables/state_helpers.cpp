@@ -341,7 +341,10 @@ void State_CheckForcedMusicEnd() {
 void State_PlaySignalMusic(const std::int32_t* time, std::int32_t force) {
   Helpers& h = H();
   if (time != nullptr) {
-    if (time[2] != h.nextSignalHour) return;
+    // The game time sits unaligned in the packed game state.
+    std::int32_t hour;
+    std::memcpy(&hour, reinterpret_cast<const std::uint8_t*>(time) + 2 * sizeof(std::int32_t), sizeof hour);
+    if (hour != h.nextSignalHour) return;
     h.nextSignalHour = h.nextSignalHour >= 16 ? 0 : h.nextSignalHour + 4;
   }
   if (h.signalPlaying) return;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -296,8 +297,9 @@ std::string Shapes(std::vector<paktool::Entry>* entries) {
     if (!taken.insert(key).second) continue;
     shapewriter::Picture p;
     if (!ScreenShape(name, &p)) {
+      const std::vector<LoginShape> panels = PanelShapes();
       const LoginShape* panel = nullptr;
-      for (const LoginShape& l : PanelShapes())
+      for (const LoginShape& l : panels)
         if (l.name == name) panel = &l;
       if (panel != nullptr) {
         // Plain panels with a lighter edge, the hot spot at the top-left corner as menu frames have.
