@@ -29,6 +29,7 @@
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"
 #include "client/world/world.h"
+#include "client/world/world_camera.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state_helpers.h"
 #include "engine/image/image.h"
@@ -604,6 +605,7 @@ void Boot_LayoutView() {
   Win_Hud_LayoutForScreen();
   Win_View_ApplyViewMode(0);
   Hud_UpdateLayout();
+  Win_View_SetZoom(kViewMaxZoom / 5);
 }
 
 void Boot_PrepareWorld() {

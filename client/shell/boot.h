@@ -70,7 +70,8 @@ std::int32_t Boot_DrawSplashTile(std::int32_t piece, std::int32_t x, std::int32_
                                  std::int32_t bufferHeight, std::uint16_t* buffer);
 // The splash piece's file name ("" for a piece outside 1..35).
 std::string Boot_SplashTileName(std::int32_t piece);
-// Boot step: the HUD layout for the screen and the view mode.
+// Boot step: the HUD layout for the screen, the view mode, and the view zoom at a fifth of its
+// maximum.
 void Boot_LayoutView();
 // Runs the script procedure "scDoHWMagic".
 void Boot_CallHwMagic();

@@ -52,11 +52,11 @@ std::int32_t HexWord(const std::string& hex, std::size_t word) {
 
 // The view the client draws its world through at 1024 x 768 with the camera on a character
 // standing at (x, y): the sample game's first stage shows the floor, the zoom step is the
-// client's first-run one (the largest), and the camera keeps inside the map's limits.
+// one the boot sets (a fifth of the largest), and the camera keeps inside the map's limits.
 ViewRecord ViewOnCharacterAt(std::int32_t x, std::int32_t y) {
   Gfx_SetScreenSize(1024, 768);
   Cfg_SetResolutionIndex(0);
-  Win_View_SetZoom(kViewMaxZoom);
+  Win_View_SetZoom(kViewMaxZoom / 5);
   Win_View_Reset();
   ViewRecord v = *Win_View_GetRecord();
   constexpr std::int32_t kMapW = 25 * 64, kMapH = 19 * 64;  // the sample stage's world
@@ -104,7 +104,7 @@ TEST_F(ClickWalkX11, ClicksOnTheDrawnGroundWalkTheCharacterThere) {
     int x, y;
     bool tap;
   };
-  const Target targets[] = {{"far", 700, 432, false}, {"near", 360, 590, false}, {"tap at middle depth", 760, 500, true}};
+  const Target targets[] = {{"far", 700, 294, false}, {"near", 370, 522, false}, {"tap at middle depth", 790, 395, true}};
   std::size_t seen = 0;
   int n = 6;
   WindowShot shot;

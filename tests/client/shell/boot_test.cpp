@@ -21,6 +21,7 @@
 #include "client/shell/client_utils.h"
 #include "client/shell/problem_reports.h"
 #include "client/world/world.h"
+#include "client/world/world_camera.h"
 #include "client/menu/edit_groups.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state_helpers.h"
@@ -240,6 +241,17 @@ TEST(BootSplashTiles, APieceIsCopiedAroundItsKeyAndClippedAtTheBuffer) {
   EXPECT_EQ(buffer, std::vector<std::uint16_t>(8, F));
   fs::current_path(previous);
   Plat_InitDirectories();
+}
+
+TEST(BootView, TheViewZoomStartsAtOneFifthOfItsMaximumWhateverItWasBefore) {
+  for (const std::int32_t before : {0, kViewMaxZoom}) {
+    SCOPED_TRACE(before);
+    Win_View_SetZoom(before);
+    Boot_LayoutView();
+    EXPECT_EQ(Win_View_GetZoomStep(), kViewMaxZoom / 5);
+  }
+  Win_View_SetZoom(0);
+  Win_View_Reset();
 }
 
 TEST(BootPrepare, TheGameTimeStartsOver) {
