@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   crt::qt::QtBackend backend(qtArgc, qtArgv, dir);
-  std::unique_ptr<crt::Form> form = backend.MakeForm(Qs_StarterWindowSpec());
+  std::unique_ptr<crt::Form> form = backend.MakeForm(Qs_StarterWindowLayout());
   Starter starter{*form, backend.system()};
   Qs_BindStarterWindow(starter);
   starter.afterStartupLoad = [&] {

@@ -71,7 +71,7 @@ inline constexpr const char* kClientWindowClass = "KMTRDE_QRVOL";
 inline constexpr std::size_t kQvConfigReadLimit = 1u << 20;
 
 // The window's description (controls, positions, texts).
-const crt::FormSpec& Qs_StarterWindowSpec();
+const crt::FormLayout& Qs_StarterWindowLayout();
 
 // The window's state: its form and the run time's services.
 struct Starter {

@@ -10,7 +10,7 @@ namespace {
 
 using crt::Kind;
 
-const crt::FormSpec kSpec{
+const crt::FormLayout kLayout{
     kStarterWindow,
     "quickstart7.15",
     50,
@@ -128,7 +128,7 @@ std::string ReadFileUnderLock(const std::string& path) {
 
 }  // namespace
 
-const crt::FormSpec& Qs_StarterWindowSpec() { return kSpec; }
+const crt::FormLayout& Qs_StarterWindowLayout() { return kLayout; }
 
 std::vector<AccountFileEntry> Qs_ParseConfig(std::string_view bytes) { return ParseBlocks(bytes); }
 

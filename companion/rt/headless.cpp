@@ -15,8 +15,8 @@ std::size_t CharacterCount(std::string_view ansi) {
 
 // ---- forms ----
 
-HeadlessForm::HeadlessForm(const FormSpec& spec) : spec_(spec) {
-  for (const ControlSpec& c : spec.controls) {
+HeadlessForm::HeadlessForm(const FormLayout& layout) : layout_(layout) {
+  for (const ControlLayout& c : layout.controls) {
     Control control{c};
     control.text = os::Big5(c.text);
     controls_.push_back(std::move(control));
@@ -25,7 +25,7 @@ HeadlessForm::HeadlessForm(const FormSpec& spec) : spec_(spec) {
 
 const Control* HeadlessForm::Find(std::string_view name) const {
   for (const Control& c : controls_)
-    if (c.spec.name == name) return &c;
+    if (c.layout.name == name) return &c;
   return nullptr;
 }
 
@@ -58,7 +58,7 @@ int HeadlessForm::AddRow(std::string_view list) {
   Control* c = Get(list);
   if (c == nullptr) return -1;
   Row row;
-  row.cells.resize(c->spec.columns.size());
+  row.cells.resize(c->layout.columns.size());
   c->rows.push_back(std::move(row));
   return static_cast<int>(c->rows.size()) - 1;
 }
@@ -130,8 +130,8 @@ void HeadlessForm::ToggleCheck(std::string_view list, int row) {
 std::string HeadlessForm::ShownCell(std::string_view list, int row, int column) const {
   const Control* c = Find(list);
   const std::string text = Cell(list, row, column);
-  if (c != nullptr && column >= 0 && column < static_cast<int>(c->spec.columns.size()) &&
-      c->spec.columns[static_cast<std::size_t>(column)].masked)
+  if (c != nullptr && column >= 0 && column < static_cast<int>(c->layout.columns.size()) &&
+      c->layout.columns[static_cast<std::size_t>(column)].masked)
     return std::string(CharacterCount(text), '*');
   return text;
 }

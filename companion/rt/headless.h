@@ -31,8 +31,8 @@ struct Row {
 };
 
 struct Control {
-  explicit Control(ControlSpec spec) : spec(std::move(spec)) {}
-  ControlSpec spec;
+  explicit Control(ControlLayout layout) : layout(std::move(layout)) {}
+  ControlLayout layout;
   std::string text;  // ANSI (Big5) bytes
   bool enabled = true;
   std::vector<Row> rows;  // lists
@@ -41,7 +41,7 @@ struct Control {
 
 class HeadlessForm : public Form {
  public:
-  explicit HeadlessForm(const FormSpec& spec);
+  explicit HeadlessForm(const FormLayout& layout);
 
   std::string Text(std::string_view control) const override;
   void SetText(std::string_view control, std::string_view text) override;
@@ -63,7 +63,7 @@ class HeadlessForm : public Form {
   void ToggleCheck(std::string_view list, int row);
   // What a list shows in a cell (masked columns as one "*" per character).
   std::string ShownCell(std::string_view list, int row, int column) const;
-  const FormSpec& spec() const { return spec_; }
+  const FormLayout& layout() const { return layout_; }
   const Control* Find(std::string_view name) const;
 
  private:
@@ -71,7 +71,7 @@ class HeadlessForm : public Form {
   Row* RowOf(std::string_view list, int row);
   const Row* RowOf(std::string_view list, int row) const;
 
-  FormSpec spec_;
+  FormLayout layout_;
   std::vector<Control> controls_;
 };
 
@@ -145,7 +145,7 @@ class HeadlessSystem : public System {
 
 class HeadlessBackend : public Backend {
  public:
-  std::unique_ptr<Form> MakeForm(const FormSpec& spec) override { return std::make_unique<HeadlessForm>(spec); }
+  std::unique_ptr<Form> MakeForm(const FormLayout& layout) override { return std::make_unique<HeadlessForm>(layout); }
   HeadlessSystem& system() override { return system_; }
 
  private:

@@ -13,11 +13,11 @@
 //
 // A whole window, as a program writes it:
 //
-//   const crt::FormSpec kSpec{"Demo", "demo", 50, 50, 300, 120, {
+//   const crt::FormLayout kLayout{"Demo", "demo", 50, 50, 300, 120, {
 //       {"NameEdit", crt::Kind::Edit, 0, 0, 200, 24},
 //       {"AddButton", crt::Kind::Button, 200, 0, 100, 24, "Add"},
 //       {"Names", crt::Kind::List, 0, 24, 300, 96, "", {{"On", 40}, {"Name", 200}}}}};
-//   std::unique_ptr<crt::Form> form = backend.MakeForm(kSpec);
+//   std::unique_ptr<crt::Form> form = backend.MakeForm(kLayout);
 //   form->On("AddButton", crt::Event::Click, [&] {
 //     const int row = form->AddRow("Names");
 //     form->SetCell("Names", row, 1, form->Text("NameEdit"));
@@ -40,30 +40,30 @@ namespace crt {
 
 enum class Kind { Label, Edit, PasswordEdit, Button, List };
 
-struct ColumnSpec {
-  ColumnSpec(std::string header, int width, bool masked = false)
+struct ColumnLayout {
+  ColumnLayout(std::string header, int width, bool masked = false)
       : header(std::move(header)), width(width), masked(masked) {}
-  std::string header;  // UTF-8 source text, like every text of a spec
+  std::string header;  // UTF-8 source text, like every text of a layout
   int width = 0;
   bool masked = false;  // shown as one "*" per character; the cell keeps the real text
 };
 
-struct ControlSpec {
-  ControlSpec(std::string name, Kind kind, int x, int y, int w, int h, std::string text = {},
-              std::vector<ColumnSpec> columns = {})
+struct ControlLayout {
+  ControlLayout(std::string name, Kind kind, int x, int y, int w, int h, std::string text = {},
+              std::vector<ColumnLayout> columns = {})
       : name(std::move(name)), kind(kind), x(x), y(y), w(w), h(h), text(std::move(text)), columns(std::move(columns)) {}
   std::string name;
   Kind kind = Kind::Label;
   int x = 0, y = 0, w = 0, h = 0;
   std::string text;  // UTF-8 source text (labels, buttons, an edit's first text)
-  std::vector<ColumnSpec> columns;  // lists: column 0 carries each row's check box
+  std::vector<ColumnLayout> columns;  // lists: column 0 carries each row's check box
 };
 
-struct FormSpec {
+struct FormLayout {
   std::string name;
   std::string title;  // UTF-8
   int x = 0, y = 0, w = 0, h = 0;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlLayout> controls;
 };
 
 enum class Event {
@@ -164,7 +164,7 @@ class System {
 class Backend {
  public:
   virtual ~Backend() = default;
-  virtual std::unique_ptr<Form> MakeForm(const FormSpec& spec) = 0;
+  virtual std::unique_ptr<Form> MakeForm(const FormLayout& layout) = 0;
   virtual System& system() = 0;
 };
 

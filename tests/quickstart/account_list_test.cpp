@@ -14,23 +14,23 @@ using qvtest::StarterTest;
 class AccountList : public StarterTest {};
 
 TEST_F(AccountList, TheWindowHasItsControlsAtTheirPlaces) {
-  const crt::FormSpec& spec = Qs_StarterWindowSpec();
-  EXPECT_EQ(spec.title, "quickstart7.15");
-  EXPECT_EQ(spec.w, 734);
-  EXPECT_EQ(spec.h, 338);
+  const crt::FormLayout& layout = Qs_StarterWindowLayout();
+  EXPECT_EQ(layout.title, "quickstart7.15");
+  EXPECT_EQ(layout.w, 734);
+  EXPECT_EQ(layout.h, 338);
   const crt::headless::Control* list = form().Find(kAccountList);
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->spec.columns.size(), 10u);
-  EXPECT_EQ(list->spec.columns[5].header, "標識符");
-  EXPECT_TRUE(list->spec.columns[2].masked);
-  EXPECT_TRUE(list->spec.columns[3].masked);
-  EXPECT_FALSE(list->spec.columns[1].masked);
+  ASSERT_EQ(list->layout.columns.size(), 10u);
+  EXPECT_EQ(list->layout.columns[5].header, "標識符");
+  EXPECT_TRUE(list->layout.columns[2].masked);
+  EXPECT_TRUE(list->layout.columns[3].masked);
+  EXPECT_FALSE(list->layout.columns[1].masked);
   EXPECT_EQ(form().Text(kDelayEdit), "5");
   const crt::headless::Control* start = form().Find(kStartButton);
   ASSERT_NE(start, nullptr);
-  EXPECT_EQ(start->spec.x, 608);
-  EXPECT_EQ(start->spec.w, 120);
-  EXPECT_EQ(form().Find(kPasswordEdit)->spec.kind, crt::Kind::PasswordEdit);
+  EXPECT_EQ(start->layout.x, 608);
+  EXPECT_EQ(start->layout.w, 120);
+  EXPECT_EQ(form().Find(kPasswordEdit)->layout.kind, crt::Kind::PasswordEdit);
 }
 
 TEST_F(AccountList, AddModifyDeleteAndPickWorkOnTheSelectedRow) {

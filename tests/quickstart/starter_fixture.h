@@ -55,7 +55,7 @@ class StarterTest : public ::testing::Test {
   TempDir keys_, game_;
   crt::headless::HeadlessBackend backend_;
   std::unique_ptr<crt::headless::HeadlessForm> form_{
-      static_cast<crt::headless::HeadlessForm*>(backend_.MakeForm(Qs_StarterWindowSpec()).release())};
+      static_cast<crt::headless::HeadlessForm*>(backend_.MakeForm(Qs_StarterWindowLayout()).release())};
   Starter starter_{*form_, backend_.system()};
 };
 

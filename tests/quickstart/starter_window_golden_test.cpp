@@ -34,10 +34,10 @@ TEST_F(StarterWindowGolden, TheWindowMatchesItsDump) {
                "[setting]\r\nusername=player2\r\npassword=sample\r\nauto_login=0\r\n");
   form().Click(kLoadConfigButton);
   std::ostringstream out;
-  const crt::FormSpec& spec = form().spec();
-  out << "form " << spec.name << " \"" << spec.title << "\" " << spec.x << "," << spec.y << " " << spec.w << "x"
-      << spec.h << "\n";
-  for (const crt::ControlSpec& c : spec.controls) {
+  const crt::FormLayout& layout = form().layout();
+  out << "form " << layout.name << " \"" << layout.title << "\" " << layout.x << "," << layout.y << " " << layout.w << "x"
+      << layout.h << "\n";
+  for (const crt::ControlLayout& c : layout.controls) {
     out << KindName(c.kind) << " " << c.name << " " << c.x << "," << c.y << " " << c.w << "x" << c.h;
     if (c.kind != crt::Kind::List) out << " \"" << os::Big5ToUtf8(form().Text(c.name)) << "\"";
     out << "\n";

@@ -33,17 +33,17 @@ constexpr int kRealText = Qt::UserRole;
 
 class QtForm : public Form {
  public:
-  explicit QtForm(const FormSpec& spec) : spec_(spec), window_(new QWidget) {
-    window_->setObjectName(Source(spec.name));
-    window_->setWindowTitle(Source(spec.title));
-    window_->setFixedSize(spec.w, spec.h);
-    window_->move(spec.x, spec.y);
-    for (const ControlSpec& c : spec.controls) Build(c);
+  explicit QtForm(const FormLayout& layout) : layout_(layout), window_(new QWidget) {
+    window_->setObjectName(Source(layout.name));
+    window_->setWindowTitle(Source(layout.title));
+    window_->setFixedSize(layout.w, layout.h);
+    window_->move(layout.x, layout.y);
+    for (const ControlLayout& c : layout.controls) Build(c);
   }
   ~QtForm() override { delete window_.data(); }
 
   QWidget* window() const { return window_.data(); }
-  const FormSpec& spec() const { return spec_; }
+  const FormLayout& layout() const { return layout_; }
 
   std::string Text(std::string_view control) const override {
     QWidget* w = Get(control);
@@ -92,7 +92,7 @@ class QtForm : public Form {
   }
   void SetCell(std::string_view list, int row, int column, std::string_view text) override {
     QTreeWidgetItem* item = Item(list, row);
-    const ControlSpec* c = SpecOf(list);
+    const ControlLayout* c = LayoutOf(list);
     if (!item || !c || column < 0 || column >= static_cast<int>(c->columns.size())) return;
     Quiet q(this);
     item->setData(column, kRealText, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
@@ -133,7 +133,7 @@ class QtForm : public Form {
     QtForm* form;
   };
 
-  void Build(const ControlSpec& c) {
+  void Build(const ControlLayout& c) {
     QWidget* w = nullptr;
     const std::string name = c.name;
     switch (c.kind) {
@@ -159,7 +159,7 @@ class QtForm : public Form {
         t->setSelectionMode(QAbstractItemView::SingleSelection);
         t->setColumnCount(static_cast<int>(c.columns.size()));
         QStringList headers;
-        for (const ColumnSpec& col : c.columns) headers << Source(col.header);
+        for (const ColumnLayout& col : c.columns) headers << Source(col.header);
         t->setHeaderLabels(headers);
         for (std::size_t i = 0; i < c.columns.size(); ++i) t->setColumnWidth(static_cast<int>(i), c.columns[i].width);
         QObject::connect(t, &QTreeWidget::itemClicked, t, [this, name] { Fire(name, Event::Click); });
@@ -185,13 +185,13 @@ class QtForm : public Form {
     if (!t || row < 0 || row >= t->topLevelItemCount()) return nullptr;
     return t->topLevelItem(row);
   }
-  const ControlSpec* SpecOf(std::string_view name) const {
-    for (const ControlSpec& c : spec_.controls)
+  const ControlLayout* LayoutOf(std::string_view name) const {
+    for (const ControlLayout& c : layout_.controls)
       if (c.name == name) return &c;
     return nullptr;
   }
 
-  FormSpec spec_;
+  FormLayout layout_;
   QPointer<QWidget> window_;
   std::map<std::string, QPointer<QWidget>> widgets_;
   int quiet_ = 0;
@@ -253,7 +253,7 @@ QtBackend::~QtBackend() {
   app_.reset();
 }
 
-std::unique_ptr<Form> QtBackend::MakeForm(const FormSpec& spec) { return std::make_unique<QtForm>(spec); }
+std::unique_ptr<Form> QtBackend::MakeForm(const FormLayout& layout) { return std::make_unique<QtForm>(layout); }
 
 System& QtBackend::system() { return *system_; }
 
@@ -266,7 +266,7 @@ void QtBackend::Show(Form& form) {
   QWidget* w = Window(form);
   if (!w) return;
   w->show();
-  const std::string name = static_cast<QtForm&>(form).spec().name;
+  const std::string name = static_cast<QtForm&>(form).layout().name;
   Form* f = &form;
   QTimer::singleShot(0, w, [f, name] { f->Fire(name, Event::Created); });
 }

@@ -27,7 +27,7 @@ class QtBackend : public Backend {
   QtBackend(int& argc, char** argv, std::string programDir);
   ~QtBackend() override;
 
-  std::unique_ptr<Form> MakeForm(const FormSpec& spec) override;
+  std::unique_ptr<Form> MakeForm(const FormLayout& layout) override;
   System& system() override;
 
   // Shows the form, raises its Created event once the window is up, and runs the event loop

@@ -1,4 +1,4 @@
-// The Qt 6 Widgets backend on the offscreen platform: the starter's window is built as its spec
+// The Qt 6 Widgets backend on the offscreen platform: the starter's window is built as its layout
 // says, the user's clicks and check-box toggles reach the bound handlers (the program's own
 // changes do not), texts cross as Big5, waits keep handling events, and a picture of the window
 // is kept as an artefact.
@@ -35,7 +35,7 @@ class QtBackendTest : public ::testing::Test {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_CONFIG_HOME", keys_.str().c_str(), 1);
     backend_ = std::make_unique<crt::qt::QtBackend>(argc_, argv_, game_.str());
-    form_ = backend_->MakeForm(Qs_StarterWindowSpec());
+    form_ = backend_->MakeForm(Qs_StarterWindowLayout());
     starter_ = std::make_unique<Starter>(*form_, backend_->system());
     Qs_BindStarterWindow(*starter_);
     window_ = crt::qt::QtBackend::Window(*form_);
@@ -60,7 +60,7 @@ class QtBackendTest : public ::testing::Test {
   QWidget* window_ = nullptr;
 };
 
-TEST_F(QtBackendTest, TheWindowIsBuiltFromItsSpec) {
+TEST_F(QtBackendTest, TheWindowIsBuiltFromItsLayout) {
   ASSERT_NE(window_, nullptr);
   EXPECT_EQ(window_->windowTitle().toStdString(), "quickstart7.15");
   EXPECT_EQ(window_->size(), QSize(734, 338));

@@ -57,7 +57,7 @@ TEST(QuickstartX11, HideShowAndTheWatchPassOnRealClientWindows) {
 
   DesktopSystem sys(session.display());
   ASSERT_TRUE(sys.desktop().connected());
-  crt::headless::HeadlessForm form(Qs_StarterWindowSpec());
+  crt::headless::HeadlessForm form(Qs_StarterWindowLayout());
   Starter starter(form, sys);
   Qs_BindStarterWindow(starter);
 
