@@ -52,25 +52,7 @@ struct Canvas {
         if (dx * dx * ry * ry + dy * dy * rx * rx <= static_cast<long>(rx) * rx * ry * ry) Set(x, y, colour);
       }
   }
-  shapewriter::Picture Outlined() {
-    shapewriter::Picture out = p;
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        if (p.opaque[static_cast<std::size_t>(y) * p.width + x]) continue;
-        bool edge = false;
-        for (int dy = -1; dy <= 1 && !edge; ++dy)
-          for (int dx = -1; dx <= 1 && !edge; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            edge = nx >= 0 && ny >= 0 && nx < p.width && ny < p.height &&
-                   p.opaque[static_cast<std::size_t>(ny) * p.width + nx] != 0;
-          }
-        if (edge) {
-          out.pixels[static_cast<std::size_t>(y) * p.width + x] = kOutline;
-          out.opaque[static_cast<std::size_t>(y) * p.width + x] = 1;
-        }
-      }
-    return out;
-  }
+  shapewriter::Picture Outlined() const { return OutlinePicture(p, kOutline); }
 };
 
 // A person facing right, 40 x 88 with the hot spot between the feet: a head with hair and an
@@ -130,6 +112,26 @@ shapewriter::Picture Male(bool walk, int frame) { return Person(0x2B7C, 0x4A22, 
 shapewriter::Picture Female(bool walk, int frame) { return Person(0xC24C, 0x8222, true, walk, frame); }
 
 }  // namespace
+
+shapewriter::Picture OutlinePicture(const shapewriter::Picture& p, std::uint16_t outline) {
+  shapewriter::Picture out = p;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (p.opaque[static_cast<std::size_t>(y) * p.width + x]) continue;
+      bool edge = false;
+      for (int dy = -1; dy <= 1 && !edge; ++dy)
+        for (int dx = -1; dx <= 1 && !edge; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          edge = nx >= 0 && ny >= 0 && nx < p.width && ny < p.height &&
+                 p.opaque[static_cast<std::size_t>(ny) * p.width + nx] != 0;
+        }
+      if (edge) {
+        out.pixels[static_cast<std::size_t>(y) * p.width + x] = outline;
+        out.opaque[static_cast<std::size_t>(y) * p.width + x] = 1;
+      }
+    }
+  return out;
+}
 
 std::string SampleFigures(std::vector<paktool::Entry>* entries, std::vector<std::string>* names) {
   char body[8];

@@ -5,10 +5,12 @@
 // Each action set holds a few frames facing right; the character draw mirrors them for the
 // left-facing directions.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/pak/pak_tool.h"
+#include "tools/shapewriter/shape_writer.h"
 
 namespace samplegame {
 
@@ -18,6 +20,10 @@ inline constexpr int kFigureBodyCode = 12;
 // Adds the figure shapes to `entries` and their names to `names` (the shape-name table is
 // written from `names` afterwards), and the two definition texts to `entries`. Empty on
 // success, else the reason.
+// `p` with every transparent pixel that touches a drawn one painted `outline`, so small
+// pictures read on any ground.
+shapewriter::Picture OutlinePicture(const shapewriter::Picture& p, std::uint16_t outline);
+
 std::string SampleFigures(std::vector<paktool::Entry>* entries, std::vector<std::string>* names);
 
 }  // namespace samplegame

@@ -1,4 +1,5 @@
 #include "tools/samplegame/sample_screens.h"
+#include "tools/samplegame/sample_figures.h"
 
 #include <algorithm>
 #include <cctype>
@@ -197,25 +198,7 @@ struct Canvas {
         if (kFont[d][r * 3 + k] == '1') Rect(x + k * s, y + r * s, x + k * s + s - 1, y + r * s + s - 1, c);
   }
   // A dark outline around everything drawn, so small pictures read on any ground.
-  shapewriter::Picture Outlined(std::uint16_t outline = kInk) const {
-    shapewriter::Picture out = p;
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        if (p.opaque[static_cast<std::size_t>(y) * p.width + x]) continue;
-        bool edge = false;
-        for (int dy = -1; dy <= 1 && !edge; ++dy)
-          for (int dx = -1; dx <= 1 && !edge; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            edge = nx >= 0 && ny >= 0 && nx < p.width && ny < p.height &&
-                   p.opaque[static_cast<std::size_t>(ny) * p.width + nx] != 0;
-          }
-        if (edge) {
-          out.pixels[static_cast<std::size_t>(y) * p.width + x] = outline;
-          out.opaque[static_cast<std::size_t>(y) * p.width + x] = 1;
-        }
-      }
-    return out;
-  }
+  shapewriter::Picture Outlined(std::uint16_t outline = kInk) const { return OutlinePicture(p, outline); }
 };
 
 // A window frame: a dark body with a gold double edge.
