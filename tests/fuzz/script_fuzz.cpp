@@ -14,6 +14,7 @@
 #include "client/script/script_internal.h"
 #include "client/script/script_save.h"
 #include "client/script/script_vm.h"
+#include "tests/client/script/script_test_natives.h"
 
 namespace {
 
@@ -23,19 +24,6 @@ void Keep(const char* line) {
   g_log += '\n';
 }
 
-NativeResult StartAgain(const NativeArgs& a) {
-  return NativeResult::Int(Script_CallFunction(Script_GetCurrentOwner(), a.Text(0), {a.Int(1), a.Int(2)}));
-}
-NativeResult EndOne(const NativeArgs& a) { return NativeResult::Int(Script_EndRun(a.Int(0))); }
-NativeResult EndSelf(const NativeArgs&) { return NativeResult::Int(Script_EndRun(Script_GetCurrentRunId())); }
-NativeResult ResumeOne(const NativeArgs& a) { return NativeResult::Int(Script_ResumeRun(a.Int(0))); }
-int Hold(ScriptWaitArg* args, int count) { return count > 0 && args[0].value-- > 0; }
-NativeResult WaitSome(const NativeArgs& a) {
-  Script_WaitOnFunction(Hold, a.Int(0) & 7, kScriptKindNumber);
-  return NativeResult::None();
-}
-NativeResult Echo(const NativeArgs& a) { return NativeResult::Text(a.Text(0)); }
-NativeResult Half(const NativeArgs& a) { return NativeResult::Float(a.Float(0) * 0.5f); }
 NativeResult UnloadAll(const NativeArgs&) {
   Script_UnloadAllFiles();
   return NativeResult::None();
@@ -92,14 +80,7 @@ std::string Play(const std::vector<uint8_t>& image, bool translated) {
   g_log.clear();
   g_script.texts.Clear();  // both ways start from the same text handles
   Script_InitVM();
-  Script_ClearNatives();
-  Script_SetNative(1, StartAgain);
-  Script_SetNative(2, EndOne);
-  Script_SetNative(3, EndSelf);
-  Script_SetNative(4, ResumeOne);
-  Script_SetNative(5, WaitSome);
-  Script_SetNative(6, Echo);
-  Script_SetNative(7, Half);
+  scripttest::SetRunNatives();
   Script_SetNative(8, UnloadAll);
 
   std::string out;

@@ -20,6 +20,7 @@
 #include "client/script/script_save.h"
 #include "client/script/script_vm.h"
 #include "tests/client/script/script_test_util.h"
+#include "tests/client/script/script_test_natives.h"
 
 namespace {
 
@@ -32,19 +33,6 @@ std::vector<std::string>& Log() {
 void Capture(const char* line) { Log().emplace_back(line); }
 
 NativeResult Add(const NativeArgs& a) { return NativeResult::Int(a.Int(0) + a.Int(1)); }
-NativeResult StartAgain(const NativeArgs& a) {
-  return NativeResult::Int(Script_CallFunction(Script_GetCurrentOwner(), a.Text(0), {a.Int(1), a.Int(2)}));
-}
-NativeResult EndOne(const NativeArgs& a) { return NativeResult::Int(Script_EndRun(a.Int(0))); }
-NativeResult EndSelf(const NativeArgs&) { return NativeResult::Int(Script_EndRun(Script_GetCurrentRunId())); }
-NativeResult ResumeOne(const NativeArgs& a) { return NativeResult::Int(Script_ResumeRun(a.Int(0))); }
-int Hold(ScriptWaitArg* args, int count) { return count > 0 && args[0].value-- > 0; }
-NativeResult WaitSome(const NativeArgs& a) {
-  Script_WaitOnFunction(Hold, a.Int(0) & 7, kScriptKindNumber);
-  return NativeResult::None();
-}
-NativeResult Echo(const NativeArgs& a) { return NativeResult::Text(a.Text(0)); }
-NativeResult Half(const NativeArgs& a) { return NativeResult::Float(a.Float(0) * 0.5f); }
 NativeResult Top(const NativeArgs&) { return NativeResult::Int(Script_GetCurrentTop()); }
 NativeResult Pause(const NativeArgs&) {
   Script_PauseRun(Script_GetCurrentRunId(), 1);
@@ -93,14 +81,7 @@ std::string Play(const std::vector<uint8_t>& image, bool translated, int frames 
   Script_SetRunLimit(64);
   g_script.texts.Clear();  // both ways start from the same text handles
   Script_InitVM();
-  Script_ClearNatives();
-  Script_SetNative(1, StartAgain);
-  Script_SetNative(2, EndOne);
-  Script_SetNative(3, EndSelf);
-  Script_SetNative(4, ResumeOne);
-  Script_SetNative(5, WaitSome);
-  Script_SetNative(6, Echo);
-  Script_SetNative(7, Half);
+  scripttest::SetRunNatives();
   Script_SetNative(8, Add);
   Script_SetNative(9, Top);
   Script_SetNative(10, Pause);
