@@ -8,6 +8,9 @@
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "engine/platform/platform.h"
+#include "engine/resource/draw_requests.h"
+
+std::int32_t Boot_GetSystemShape(std::int32_t index);
 
 std::int32_t World_GetPlayerId();
 
@@ -100,4 +103,41 @@ std::int32_t Tbl_UseItemCooldown(std::int32_t item, std::int32_t objectId, std::
     return Tbl_UseMagicCooldown(r->useMagicId, objectId, start);
   const bool war = App_CooldownColumn(objectId) != 0;
   return UsePair(war ? r->cdGroupWar : r->cdGroup, war ? r->cdTickWar : r->cdTick, objectId, start);
+}
+
+namespace {
+constexpr std::int32_t kShadeSystemShape = 25;  // "Shape\Menu\Sys\cool_0001.SHP" in the boot's list
+constexpr std::uint32_t kShadeFlags = 0x60000000u, kShadeValue = 0xC0000u;
+
+// The group of the code's column pair for the player, 0 for none.
+std::int32_t ShadeGroup(std::int32_t isMagic, std::int32_t code, bool war) {
+  if (isMagic == 0) {
+    const ItemRecord* r = Tbl_GetItemRecord(code);
+    if (r == nullptr) return 0;
+    if (r->useMagicId != 0 && r->useMagicLevel != 0) {
+      if (r->type & 0x20004000u) return 0;
+      return ShadeGroup(1, r->useMagicId, war);
+    }
+    if ((war ? r->cdTickWar : r->cdTick) == 0) return 0;
+    return war ? r->cdGroupWar : r->cdGroup;
+  }
+  const MagicRecord* m = Tbl_GetMagicRecord(code);
+  if (m == nullptr || (war ? m->cdTickWar : m->cdTick) == 0) return 0;
+  return war ? m->cdGroupWar : m->cdGroup;
+}
+}  // namespace
+
+std::int32_t Tbl_GetCooldownShadeFor(std::int32_t isMagic, std::int32_t code, std::uint32_t now) {
+  const std::int32_t player = World_GetPlayerId();
+  const std::int32_t group = ShadeGroup(isMagic, code, App_CooldownColumn(player) != 0);
+  if (group == 0) return -1;
+  return Tbl_GetCooldownShadeStep(player, group, now, kCooldownShadeSteps);
+}
+
+void Tbl_DrawCooldownShade(std::int32_t isMagic, std::int32_t code, std::int32_t x, std::int32_t y,
+                           std::int32_t plane) {
+  const std::int32_t step = Tbl_GetCooldownShadeFor(isMagic, code, Plat_GetTicks());
+  const std::int32_t base = Boot_GetSystemShape(kShadeSystemShape);
+  if (step < 0 || base < 0) return;
+  Gfx_DrawShape(kShadeFlags, x, y, base + kCooldownShadeSteps - 1 - step, plane, kShadeValue);
 }

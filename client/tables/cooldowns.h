@@ -24,3 +24,14 @@ std::int32_t Tbl_GetCooldownShadeStep(std::int32_t objectId, std::int32_t group,
 // without a length or group answer 0.
 std::int32_t Tbl_UseMagicCooldown(std::int32_t magic, std::int32_t objectId, std::int32_t start);
 std::int32_t Tbl_UseItemCooldown(std::int32_t item, std::int32_t objectId, std::int32_t start);
+
+// The shade's 72 steps are the shapes from "Shape\Menu\Sys\cool_0001.SHP" on (the boot finds
+// it among its system shapes).
+inline constexpr std::int32_t kCooldownShadeSteps = 72;
+// The step of the player's own cooldown for an icon (item: isMagic 0; magic: 1) at `now`: -1
+// when nothing runs (an item that casts a magic of type bits 0x20004000 shows none), else 0
+// (just started) .. 71.
+std::int32_t Tbl_GetCooldownShadeFor(std::int32_t isMagic, std::int32_t code, std::uint32_t now);
+// Queues the shade over the icon at (x, y) on `plane` while a cooldown of the code's group runs.
+void Tbl_DrawCooldownShade(std::int32_t isMagic, std::int32_t code, std::int32_t x, std::int32_t y,
+                           std::int32_t plane);

@@ -7,13 +7,21 @@
 #include "client/itemtext/skill_text.h"
 #include "client/menu/menu_draw.h"
 #include "client/shell/input_state.h"
+#include "client/shell/client_flags.h"
+#include "client/tables/cooldowns.h"
 #include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
+#include "client/world/cursor_skill.h"
+#include "client/world/drag_state.h"
+#include "client/world/world_requests.h"
 #include "engine/objects/controls.h"
 
 namespace {
 constexpr std::int32_t kCellsX = 749, kCellsY = 25;
 constexpr std::int32_t kDrawPass = 100;
 constexpr std::uint32_t kHoverColour = 0x0400;
+constexpr std::uint32_t kRefusedColour = 0x8000;
+constexpr std::uint32_t kDragSourceBar = 4;
 constexpr std::int32_t kPlane = 397;
 }  // namespace
 
@@ -40,10 +48,67 @@ void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cel
   if (bar == nullptr || event != kDrawPass) return;
   std::int32_t x, y, w, h;
   if (!Win_HotKeyBar_CellRect(cellId, extraWidth, &x, &y, &w, &h)) return;
+  const HotKeySlot slot = Win_HotKeyBar_GetSlot(page, cellId - kHotKeyFirstCell);
+  if ((slot.kind == 1 || slot.kind == 2) && slot.id != 0)
+    Tbl_DrawCooldownShade(slot.kind == 2 ? 1 : 0, slot.id, bar->x + x, bar->y + y, kPlane);
   const std::int32_t dx = g_InputState.mouseX - bar->x, dy = g_InputState.mouseY - bar->y;
   if (!Obj_IsActive(bar) || dx < x || dy < y || dx >= x + w || dy >= y + h) return;
-  Menu_FillBox(bar->x + x, bar->y + y, bar->x + x + w, bar->y + y + h, kPlane, kHoverColour);
-  const HotKeySlot slot = Win_HotKeyBar_GetSlot(page, cellId - kHotKeyFirstCell);
+  const std::int32_t dragKind = Hud_GetDragKind();
+  const bool refused = dragKind != 0 && !Win_HotKeyBar_Accepts(dragKind, Hud_GetDragId());
+  Menu_FillBox(bar->x + x, bar->y + y, bar->x + x + w, bar->y + y + h, kPlane, refused ? kRefusedColour : kHoverColour);
   if (slot.kind == 2 && slot.id != 0)
     ItemText_ShowSkillTip(bar->x + x + w / 2, bar->y + y, h, slot.id, slot.level);
+}
+
+void Win_HotKeyBar_SetSlot(std::int32_t slot, std::int32_t kind, std::int32_t id, std::int32_t level) {
+  GameState* gs = State_GetGameState();
+  if (gs == nullptr || slot < 0 || slot >= kHotKeyPages * kHotKeyCells) return;
+  std::uint8_t* entry = gs->own.hotKeys + 4 * slot;
+  const std::uint16_t code = static_cast<std::uint16_t>(id);
+  entry[0] = static_cast<std::uint8_t>(kind);
+  std::memcpy(entry + 1, &code, 2);
+  entry[3] = static_cast<std::uint8_t>(level);
+  std::uint8_t payload[4 + kHotKeyPages * kHotKeyCells * 4];
+  const std::int32_t ownId = gs->own.head.id;
+  std::memcpy(payload, &ownId, 4);
+  std::memcpy(payload + 4, gs->own.hotKeys, sizeof payload - 4);
+  World_SendRequest(kMsgHotKey, payload, sizeof payload, 0);
+}
+
+std::int32_t Win_HotKeyBar_Accepts(std::int32_t kind, std::int32_t id) {
+  if (kind == 2) return 1;
+  if (kind != 1) return 0;
+  const ItemRecord* r = Tbl_GetItemRecord(id);
+  if (r == nullptr) return 0;
+  if ((r->type2 & 0x6400u) || (r->type & 0x283FDFu) || (r->type2 & 0x400000u)) return 0;
+  return 1;
+}
+
+void Win_HotKeyBar_OnPressedCell(std::int32_t cellId, std::int32_t page, bool use) {
+  if (cellId < kHotKeyFirstCell || cellId >= kHotKeyFirstCell + kHotKeyCells || page < 0 || page >= kHotKeyPages)
+    return;
+  const std::int32_t slotIndex = page * kHotKeyCells + cellId - kHotKeyFirstCell;
+  const HotKeySlot slot = Win_HotKeyBar_GetSlot(page, cellId - kHotKeyFirstCell);
+  if (use) {
+    if (ClientStateFlags & client_state::kTradeHoldsInput) return;
+    if (slot.kind == 1 && slot.id != 0) Win_Bag_UseItemByCode(slot.id, 4, slotIndex, -1);
+    else if (slot.kind == 2 && slot.id != 0) World_SelectSkill(slot.id, slot.level);
+    return;
+  }
+  const std::int32_t dragKind = Hud_GetDragKind();
+  if (dragKind != 0) {
+    if (!Win_HotKeyBar_Accepts(dragKind, Hud_GetDragId())) return;
+    const std::int32_t id = Hud_GetDragId(), extra = Hud_GetDragExtra();
+    const bool fromBar = static_cast<std::uint32_t>(Hud_GetDragSource()) == kDragSourceBar;
+    Win_HotKeyBar_SetSlot(slotIndex, dragKind, id, dragKind == 2 ? extra : 0);
+    if (slot.kind != 0 && slot.id != 0 && fromBar)
+      Hud_BeginDrag(slot.kind, static_cast<std::int32_t>(kDragSourceBar), cellId - 30, slot.id, slot.level);
+    else
+      Hud_ClearDrag();
+    return;
+  }
+  if ((slot.kind == 1 || slot.kind == 2) && slot.id != 0) {
+    Win_HotKeyBar_SetSlot(slotIndex, 0, 0, 0);
+    Hud_BeginDrag(slot.kind, static_cast<std::int32_t>(kDragSourceBar), cellId - 30, slot.id, slot.level);
+  }
 }

@@ -24,6 +24,17 @@ HotKeySlot Win_HotKeyBar_GetSlot(std::int32_t page, std::int32_t key);
 // A cell's rectangle relative to the bar for a bar drawn with `extraWidth` beyond 1024.
 bool Win_HotKeyBar_CellRect(std::int32_t cellId, std::int32_t extraWidth, std::int32_t* x, std::int32_t* y,
                             std::int32_t* width, std::int32_t* height);
-// The draw pass of a cell (event 100) for the bar's page: the hover light and the tip.
+// The draw pass of a cell (event 100) for the bar's page: the hover light, the tip and the
+// cooldown shade of what the cell holds.
 void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cellId, std::int32_t page,
                           std::int32_t extraWidth);
+// Writes one slot (0..31) of the own record and sends the whole table (message 3193).
+void Win_HotKeyBar_SetSlot(std::int32_t slot, std::int32_t kind, std::int32_t id, std::int32_t level);
+// Whether a dragged thing may go onto the bar: skills always, items unless their kind forbids.
+std::int32_t Win_HotKeyBar_Accepts(std::int32_t kind, std::int32_t id);
+// A click on a cell of the page: with `use` (second button) the cell's item or skill is used;
+// else a held thing is dropped there (swapping with a cell's entry taken from the bar), or the
+// cell's entry is picked up.
+void Win_HotKeyBar_OnPressedCell(std::int32_t cellId, std::int32_t page, bool use);
+// Message 3193: the own id and the 32 slots.
+inline constexpr int kMsgHotKey = 3193;

@@ -14,6 +14,9 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
+#include "client/world/cursor_skill.h"
+#include "client/world/hot_keys.h"
+#include "client/world/scene_runner.h"
 #include "client/world/game_clock.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
@@ -818,6 +821,10 @@ void World_ResetOrders() {
   M() = OrdersModule{};
   M().requests = requests;
   World_ResetCursor();
+  World_ResetCursorSkill();
+  // The Tab memory and the current target stay while the new scene is a map.
+  const std::int32_t scene = World_GetSceneState().currentScene;
+  Key_ResetHotKeys(scene >= 1 && scene <= 949);
 }
 
 void World_SetOrderRequests(const OrderRequests& requests) { M().requests = requests; }

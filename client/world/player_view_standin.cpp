@@ -12,11 +12,6 @@
 #include "engine/platform/neighbour_calls.h"
 
 
-// (y - camera y + 4328) / 16 + 6, kept to the world planes 10..379.
-QV_WEAK std::int32_t World_PlaneOfY(std::int32_t y) {
-  std::int32_t plane = (y - Win_View_GetCameraY() + 4328) / 16 + 6;
-  return plane < 10 ? 10 : plane > 379 ? 379 : plane;
-}
 
 // The player lives in the game state's own record; a test without one gets it allocated.
 void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id) {

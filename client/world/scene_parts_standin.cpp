@@ -15,7 +15,6 @@ QV_WEAK void World_ShowSecondLogo(std::int32_t) {}
 
 
 QV_WEAK void Hud_CreateKillBadge() {}
-QV_WEAK void World_ResetIdleTimer() {}
 QV_WEAK void Hud_PumpNoticeQueue() {}
 QV_WEAK void Hud_PumpCharacterNoticeQueue() {}
 QV_WEAK std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNameSize) {

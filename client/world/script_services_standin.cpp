@@ -22,8 +22,6 @@ namespace {
 struct WorldStandin {
   std::int32_t entry = 0;
   std::vector<DigitsCall> digits;
-  std::int32_t countdown = 0;
-  bool countdownExpired = false;
   std::vector<ObjectHandle> soldiers;
   std::vector<std::int32_t> soldierIds;
   std::uint8_t soldierEntry[64] = {};
@@ -40,11 +38,6 @@ void World_StandinResetScriptServices() { W() = WorldStandin{}; }
 void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers) { W().soldiers = soldiers; }
 void World_StandinSetSoldierIds(const std::vector<std::int32_t>& ids) { W().soldierIds = ids; }
 
-QV_WEAK SceneObject* World_CreateObjectIfFree(std::int32_t x, std::int32_t y, std::int32_t definition,
-                                              std::int32_t front, std::int32_t limit) {
-  if (Obj_GetCount() >= limit) return nullptr;
-  return Obj_Create(x, y, definition, front);
-}
 
 // Definition 102 at (x, y), named after the procedure (up to an "@"), run once.
 QV_WEAK SceneObject* World_CreateScriptObject(std::int32_t x, std::int32_t y, std::int32_t height,
@@ -80,14 +73,6 @@ QV_WEAK SceneObject* World_CreateDigitsObject(std::int32_t style, std::int32_t x
 
 QV_WEAK std::int32_t World_GetStageEntry() { return W().entry; }
 
-QV_WEAK std::int32_t World_CenterCameraAt(std::int32_t x, std::int32_t y, std::int32_t) {
-  Gfx_SetCamera(x - Gfx_GetScreenWidth() / 2, y - Gfx_GetScreenHeight() / 2);
-  return 1;
-}
-QV_WEAK std::int32_t World_CenterCamera(SceneObject* object, std::int32_t mode) {
-  if (!object) return 1;
-  return World_CenterCameraAt(object->baseX, object->baseY, mode);
-}
 QV_WEAK const char* World_GetCharacterSound(SceneObject*, std::int32_t) { return nullptr; }
 // The soldier list of the least form is the list of objects, or of soldier ids, a test sets.
 QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index) {
@@ -107,12 +92,5 @@ QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index
   return nullptr;
 }
 
-QV_WEAK std::int32_t Native_IsCountdownExpired() { return W().countdownExpired ? 0x2000 : 0; }
-QV_WEAK std::int32_t Native_StepCountdown() {
-  WorldStandin& w = W();
-  if (w.countdown == 0) return 0;
-  if (--w.countdown == 0) w.countdownExpired = true;
-  return w.countdown;
-}
 QV_WEAK std::int32_t Native_AlwaysOne() { return 1; }
 QV_WEAK std::int32_t State_GetPlayerLevel() { return 0; }

@@ -236,6 +236,15 @@ void TakeInput(SceneObject* window) {
   const std::int32_t dy = g_InputState.mouseY - window->y;
   const std::uint32_t wentDown = g_InputState.mouse >> 16;
   const bool inRows = dx > kRowsX && dx < kRowsX + RowsWidth() && dy > kRowsTop && dy < kRowsBottom;
+  // The hot-key cells: the first button drops, swaps or picks up; the second uses.
+  for (std::int32_t cell = kHotKeyFirstCell; (wentDown & 3u) && cell < kHotKeyFirstCell + kHotKeyCells; ++cell) {
+    std::int32_t x, y, w, h;
+    if (Win_HotKeyBar_CellRect(cell, g_layout.extraWidth, &x, &y, &w, &h) && dx >= x && dy >= y && dx < x + w &&
+        dy < y + h) {
+      Win_HotKeyBar_OnPressedCell(cell, g_bar.page, (wentDown & 1u) == 0);
+      return;
+    }
+  }
   if (wentDown & 1u) {
     if (ButtonAt(dx, dy) != 0) return;  // the button itself takes the click
     if (inRows) ClickRows(dy, false);

@@ -9,11 +9,15 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/cooldowns.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
+#include "client/world/cursor_skill.h"
+#include "client/world/drag_state.h"
+#include "client/world/hot_keys.h"
 #include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/safe_format.h"
@@ -23,6 +27,9 @@
 #include "client/world/world_camera.h"
 #include "client/world/world_requests.h"
 #include "client/world/world_services.h"
+#include "client/world/world_objects.h"
+#include "client/tables/item_table.h"
+#include "client/tables/state_helpers.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/ground_projection.h"
 #include "engine/objects/hit_rects.h"
@@ -51,6 +58,7 @@ constexpr std::uint32_t kKeepAliveMs = 5000;
 constexpr std::int32_t kKeepAliveFlags = 0x2000000;
 constexpr std::int32_t kKeyHandlingFlags = 4096;
 constexpr std::int32_t kTextFollow = 24172;
+constexpr std::int32_t kTextNoPartyTarget = 21354;
 constexpr std::int32_t kHighlight = 0x800;          // display flag of the character under the cursor
 constexpr std::uint32_t kNotTargeted = 0x8000000u;  // object state-data bit: never a cursor target
 
@@ -80,7 +88,6 @@ struct CursorModule {
   std::int32_t worldX = 0, worldY = 0;
   // Hold-to-move.
   bool hold = false;
-  bool hotKeyLock = false;
   std::uint32_t pressTick = 0;
   bool pressed = false;  // the left button went down over the world and is still down
   std::int32_t lastDirection = 0;
@@ -91,6 +98,7 @@ struct CursorModule {
   bool zoom = false;
   std::int32_t zoomStartY = 0, zoomFrames = 0;
   std::int32_t pointerScript = kScriptPointer;
+  bool dragShape = false;  // the held thing is drawn instead of the pointer this frame
   bool freeze = false;
   std::int32_t clickLock = 0;  // frames in which left clicks on the world do nothing
   std::uint32_t lastKeepAlive = 0;
@@ -163,10 +171,7 @@ void ProjectMouse(std::int32_t* x, std::int32_t* y) {
   *y = out[1];
 }
 
-void EndHold() {
-  M().hold = false;
-  M().hotKeyLock = false;
-}
+void EndHold() { M().hold = false; }
 
 // ---- hold-to-move: one step toward the pointer ----
 bool HoldAim(SceneObject* own, std::int32_t* outX, std::int32_t* outY) {
@@ -200,6 +205,11 @@ bool HoldAim(SceneObject* own, std::int32_t* outX, std::int32_t* outY) {
   return true;
 }
 
+std::int32_t PartnerId() {
+  const GameState* s = State_GetGameState();
+  return s != nullptr ? s->own.partnerId : 0;
+}
+
 // Whether the character under the cursor suits the armed skill's target kind.
 bool ValidSkillTarget(std::int32_t skill, SceneObject* own, SceneObject* target) {
   if (target == nullptr) return false;
@@ -217,16 +227,24 @@ bool ValidSkillTarget(std::int32_t skill, SceneObject* own, SceneObject* target)
     case 4:
     case 9:
       return IsSoldierId(r->id) && Hostile(own, target);
+    case 7:
+      return State_GetPartyIndex(r->id) != 0;
+    case 8:
+      return !isOwn && PartnerId() != 0 && r->id == PartnerId();
     default:
-      return false;  // party members and the partner are the party's and the partner's modules'
+      return false;
   }
 }
 
 // ---- the click part ----
 void SendWalk(std::int32_t x, std::int32_t y) {
   SceneObject* own = Own();
-  if (ActionRunning(own) || ActionLocked(own)) World_SetWalkTarget(x, y);
-  else Msg_RequestMove(x, y);
+  if (ActionRunning(own) || ActionLocked(own)) {
+    World_SetWalkTarget(x, y);
+  } else {
+    Msg_RequestMove(x, y);
+    Key_CountAction();
+  }
 }
 
 // Walk to the clicked point, nudged right off a blocked left neighbour (the footprint covers
@@ -241,8 +259,25 @@ void GroundWalk(std::int32_t x, std::int32_t y) {
 }
 
 void CastStep(std::int32_t target, std::int32_t x, std::int32_t y, std::int32_t skill, std::int32_t level) {
-  World_SetCastOrder(target, x, y, skill, level);
-  Hud_ClearCursorSkill();
+  std::int32_t slot = 0;
+  const std::int32_t item = World_GetPendingBagItem(&slot);
+  if (item == 0) {
+    World_SetCastOrder(target, x, y, skill, level);
+    if (target != 0) World_SetCurrentTarget(target);
+    Hud_ClearCursorSkill();
+    return;
+  }
+  // An aimed bag item: used on the target once nothing else runs.
+  SceneObject* own = Own();
+  if (ActionLocked(own) || !(static_cast<std::uint32_t>(Hud_GetDragKind()) & kDragBagUse) ||
+      !World_IsSkillCooldownOver())
+    return;
+  const bool special = World_IsPendingSpecialUse();
+  if (World_IsPendingSoldierMode()) {
+    Hud_ClearDrag();
+    Hud_ClearCursorSkill();
+  }
+  if (!special) Win_Bag_UseItem(slot, item, target, x, y);
 }
 
 void NoTargetStep(std::int32_t x, std::int32_t y, std::int32_t skill, std::int32_t level) {
@@ -259,6 +294,7 @@ void NoTargetStep(std::int32_t x, std::int32_t y, std::int32_t skill, std::int32
   const std::int32_t width = World_FootprintWidth(World_GetCharacterInfo(own));
   const std::int32_t sx = width == 3 ? col * 64 + 32 : col * 64;
   Msg_RequestMove(sx, row * 64 + 32);
+  Key_CountAction();
 }
 
 void GroundStep(std::int32_t x, std::int32_t y, std::int32_t skill, std::int32_t level) {
@@ -283,13 +319,14 @@ void LeftClickBody(SceneObject* window, std::int32_t x, std::int32_t y, SceneObj
   CursorModule& m = M();
   std::int32_t level = 0;
   const std::int32_t skill = Hud_GetCursorSkill(&level);
-  if (!(m.hold && m.hotKeyLock) && World_IsFreeGroundClick(x, y, window, kClickBlockMask) == 1 &&
+  if (!(m.hold && Key_IsHotKeyLockRunning()) && World_IsFreeGroundClick(x, y, window, kClickBlockMask) == 1 &&
       m.characterId == 0) {
     GroundStep(x, y, skill, level);
     return;
   }
   if (window != nullptr) {
     if (skill != 0 && InChatCorner()) CastStep(World_GetPlayerId(), World_PosX(own), World_PosY(own), skill, level);
+    else if (World_IsPendingSpecialUse()) World_SendBagItemCommand();
     return;
   }
   // Clicks below the HUD line or off the ground are the HUD's.
@@ -300,6 +337,19 @@ void LeftClickBody(SceneObject* window, std::int32_t x, std::int32_t y, SceneObj
   if (target == 0 && m.tagId != 0) {
     target = m.tagId;
     fromTag = true;
+  }
+  const std::int32_t kind = skill != 0 ? World_GetCursorTargetKind() : -1;
+  bool ownPoint = false;
+  if (target != 0 && kind == 7) {
+    if (State_GetPartyIndex(target) == 0) {
+      Win_Chat_ShowSystemMessageId(kTextNoPartyTarget);
+      return;
+    }
+    ownPoint = true;
+  } else if (target != 0 && kind == 6) {
+    ownPoint = true;
+  } else if (target != 0 && kind == 8 && target != PartnerId()) {
+    return;
   }
   if (target == 0) {
     if (m.hold) NoTargetStep(x, y, 0, 0);
@@ -316,7 +366,14 @@ void LeftClickBody(SceneObject* window, std::int32_t x, std::int32_t y, SceneObj
     return;
   }
   std::int32_t cx = x, cy = y;
-  if (fromTag) {
+  // While the player stands idle, self, party and partner skills keep their point even for a
+  // name-tag target.
+  const bool idle = !ActionRunning(own) && !ActionLocked(own) && !(own->flags & 0x400u);
+  const bool keepsPoint = idle && (kind == 6 || kind == 7 || kind == 8);
+  if (ownPoint) {
+    cx = World_PosX(own);
+    cy = World_PosY(own);
+  } else if (fromTag && !keepsPoint) {
     cx = World_PosX(object);
     cy = World_PosY(object);
   }
@@ -350,6 +407,8 @@ void LeftClickBody(SceneObject* window, std::int32_t x, std::int32_t y, SceneObj
   // Left Alt hands the target to the assistant, whose fixed-target slots are not kept here.
   if (LeftAltHeld()) return;
   World_SetAttackOrder(target);
+  World_SetCurrentTarget(target);
+  Key_CountAction();
 }
 
 void LeftClick(SceneObject* window, std::int32_t x, std::int32_t y) {
@@ -357,8 +416,10 @@ void LeftClick(SceneObject* window, std::int32_t x, std::int32_t y) {
   World_ResetIdleTimer();
   if (window == nullptr) {
     World_ClearSelection();
-    if (Hud_IsDragging()) {
-      Hud_DropDrag();
+    if (Hud_IsDragging() && World_GetPendingBagItem(nullptr) == 0) {
+      // A drag that asks to survive one world click only loses that wish.
+      if (Hud_GetDragOptions() & kDragKeepOnWorldClick) Hud_SetDragOptions(Hud_GetDragOptions() & ~kDragKeepOnWorldClick);
+      else Hud_DropDrag();
       std::int32_t level = 0;
       if (Hud_GetCursorSkill(&level) == 0) return;
     }
@@ -369,6 +430,12 @@ void LeftClick(SceneObject* window, std::int32_t x, std::int32_t y) {
   LeftClickBody(window, x, y, own);
   Path_PlaceCharacter(own);
   Hud_ClearCursorSkill();
+  if (World_GetPendingBagItem(nullptr) != 0) {
+    World_DropPendingBagItem();
+    Hud_ClearDrag();
+  }
+  const CursorSkillState& q = World_GetCursorSkillState();
+  if (q.queuedItem != 0 && Tbl_UseItemCooldown(q.queuedItem, World_GetPlayerId(), 0) != 0) World_QueueItemUse(0, 0, 0, 0);
 }
 
 void RightClick(SceneObject* window) {
@@ -377,6 +444,7 @@ void RightClick(SceneObject* window) {
   if (Hud_GetCursorSkill(&level) != 0) {
     Hud_ClearCursorSkill();
     Hud_DropDrag();
+    World_DropPendingBagItem();
   } else if (Hud_IsDragging()) {
     Hud_DropDrag();
   }
@@ -477,6 +545,7 @@ void RunFrame(SceneObject* o) {
   const bool leftNow = (in.mouse & 0x1u) != 0, leftWent = (in.mouse & 0x10000u) != 0;
   if (leftWent || (leftNow && !(o->stateFlags & kPointerLeftDown))) {
     o->stateFlags |= kPointerLeftDown;
+    if (m.hold) Key_ClearHotKeyLock();
     EndHold();
     m.pressTick = now;
     m.pressed = true;
@@ -517,7 +586,8 @@ void RunFrame(SceneObject* o) {
       EndHold();
     } else if ((window = WindowUnderPointer()) != nullptr) {
       const bool dragging = world && Hud_IsDragging();
-      MarkWindow(window, leftNow, leftWent, rightNow && !dragging, rightWent && !dragging);
+      const bool special = world && World_IsPendingSpecialUse();
+      MarkWindow(window, leftNow && !special, leftWent && !special, rightNow && !dragging, rightWent && !dragging);
       m.window = Obj_GetHandle(window);
       m.pressed = false;
       EndHold();
@@ -545,8 +615,26 @@ void RunFrame(SceneObject* o) {
       Minimap_Tick();
       Msg_SetActionFlags(0);
       // 11.
+      World_RunQueuedItemUse();
       std::int32_t level = 0;
       m.pointerScript = Hud_GetCursorSkill(&level) != 0 && !StateFlag(kStateModal) ? kScriptSkill : kScriptPointer;
+      const std::uint32_t dragKind = static_cast<std::uint32_t>(Hud_GetDragKind());
+      if (dragKind & kDragBagUse) {
+        if (World_ArmDraggedBagItem()) {
+          m.pointerScript = kScriptSkill;
+        } else {
+          Hud_ClearDrag();
+          Hud_ClearCursorSkill();
+          World_DropPendingBagItem();
+          m.pointerScript = kScriptPointer;
+        }
+      } else if (dragKind != 0) {
+        EndHold();
+        m.dragShape = true;
+      }
+      if (!StateFlag(kStateModal | kStateControlHeld) &&
+          !(World_GetPendingBagItem(nullptr) != 0 && m.pointerScript == kScriptSkill))
+        World_RunAutoPotions();
       // Zoom drag: every move past the dead band changes the zoom step.
       if (m.zoom) {
         if (!rightNow) {
@@ -563,6 +651,11 @@ void RunFrame(SceneObject* o) {
     }
   }
   // 12. What is drawn: the pointer over windows and the HUD, the ground cursor over the world.
+  if (m.dragShape) {
+    m.dragShape = false;
+    o->stateFlags |= kObjSkipDrawOnce;
+    Hud_DrawDragShape(400);
+  }
   if (o->frameCount > 1 && m.pointerScript == kScriptPointer)
     o->shapeId = o->firstShapeId + ((in.mouse & 0x1u) ? 1 : 0);
   const bool frozen = m.freeze;
@@ -603,9 +696,23 @@ void World_PointerProc(SceneObject* object, std::int32_t flags) {
 
 void Key_HandleKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_t worldX, std::int32_t worldY) {
   Key_HandleHotKeys(mouseFlags, window, worldX, worldY);
-  if (StateFlag(kStateModal | kStateControlHeld)) return;
-  if (mouseFlags & kKeyLeftClick) LeftClick(window, worldX, worldY);
-  if (mouseFlags & kKeyRightClick) RightClick(window);
+  const HotKeyState& keys = Key_GetHotKeyState();
+  if (keys.endFrame) return;
+  if (keys.dropLeftClick) mouseFlags &= ~kKeyLeftClick;
+  if (keys.actAsRightClick) mouseFlags |= kKeyRightClick;
+  if (!StateFlag(kStateModal | kStateControlHeld)) {
+    if (mouseFlags & kKeyLeftClick) LeftClick(window, worldX, worldY);
+    if (mouseFlags & kKeyRightClick) RightClick(window);
+  } else if (!StateFlag(kStateModal)) {
+    World_RunAutoPotions();
+  }
+  Key_FinishFrame();
+}
+
+bool World_IsHoldMove() { return M().hold; }
+void World_EndHoldMove() {
+  M().hold = false;
+  M().pressTick = 0;
 }
 
 std::int32_t World_HudLine() {
@@ -655,9 +762,16 @@ std::int32_t World_GetClickLock() { return M().clickLock; }
 
 // ---- the ground cursor ----
 
-std::int32_t World_GroundCursorFrame(std::int32_t x, std::int32_t y, std::int32_t* scale) {
+namespace {
+
+// The ground cursor's frame for the point, and where it is drawn: a valid target of the armed
+// skill under the cursor pulls the cursor onto the target.
+std::int32_t GroundFrame(std::int32_t x, std::int32_t y, std::int32_t* scale, std::int32_t* drawX,
+                         std::int32_t* drawY) {
   const CursorModule& m = M();
   if (scale) *scale = 0x10000;
+  *drawX = x;
+  *drawY = y;
   if (!Win_View_InMapBounds(x, y)) return -1;
   std::int32_t level = 0;
   const std::int32_t skill = Hud_GetCursorSkill(&level);
@@ -684,19 +798,30 @@ std::int32_t World_GroundCursorFrame(std::int32_t x, std::int32_t y, std::int32_
     return Hud_GetCursorFrame(inRange ? 4 : 5);
   };
   if (Tbl_GetMagicSelectType(skill) == 2 && area > 0) return areaFrame(x, y);
-  if (under != nullptr && area > 0 && ValidSkillTarget(skill, own, under)) return areaFrame(World_PosX(under), World_PosY(under));
+  if (Tbl_GetMagicSelectType(skill) == 1 && under != nullptr && ValidSkillTarget(skill, own, under)) {
+    *drawX = World_PosX(under);
+    *drawY = World_PosY(under);
+    if (area > 0) return areaFrame(*drawX, *drawY);
+  }
   return Hud_GetCursorFrame(1);
+}
+
+}  // namespace
+
+std::int32_t World_GroundCursorFrame(std::int32_t x, std::int32_t y, std::int32_t* scale) {
+  std::int32_t dx = 0, dy = 0;
+  return GroundFrame(x, y, scale, &dx, &dy);
 }
 
 void World_DrawGroundCursor(std::int32_t x, std::int32_t y) {
   if (!StateFlag(kStateFreeCamera)) return;
-  std::int32_t scale = 0x10000;
-  const std::int32_t frame = World_GroundCursorFrame(x, y, &scale);
+  std::int32_t scale = 0x10000, px = x, py = y;
+  const std::int32_t frame = GroundFrame(x, y, &scale, &px, &py);
   const ShapeId base = Shape_LookupName("SHAPE\\Rect01_01.SHP");
   if (base >= 0 && base + frame >= 0) {
     // Drawn where the point projects, as the characters standing on it are.
     std::int32_t at[2] = {0, 0};
-    if (Win_View_ProjectPoint(x, y, 0, at) > 0) {
+    if (Win_View_ProjectPoint(px, py, 0, at) > 0) {
       Gfx_DrawShapeZoomed(0, at[0], at[1], base + frame, 5, 10, 0, scale, scale);
       Gfx_DrawShapeZoomed(0, at[0], at[1], base + frame, 379, 6, 0, scale, scale);
     }

@@ -43,8 +43,11 @@ void World_PointerProc(SceneObject* object, std::int32_t flags);
 // Clicks and keys of one frame (mouse flags kKeyLeftClick / kKeyRightClick; window under the
 // cursor or null; the cursor's world point).
 void Key_HandleKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_t worldX, std::int32_t worldY);
-// The hot keys' part of Key_HandleKeys (its owner's module; a weak least form stands in).
+// The hot keys' part of Key_HandleKeys (hot_keys.h).
 void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_t worldX, std::int32_t worldY);
+// Hold-to-move: whether it runs, and ending it (its press tick cleared).
+bool World_IsHoldMove();
+void World_EndHoldMove();
 
 // 2 when the click is not a ground click (a control holds the mouse, a window is under the
 // cursor, the mouse is above the view or below the HUD line at y 620, or the point lies off
@@ -107,8 +110,8 @@ std::int32_t Hud_AreaCursorScale(std::int32_t areaKind);
 // The zoom drag's arrow at the mouse.
 void Hud_DrawZoomCursor(std::int32_t frame);
 
-// Least services of neighbouring parts the clicks read (the armed skill, the dragged thing,
-// the minimap walk target); their owners' modules replace the weak forms.
+// Services of neighbouring parts the clicks read: the armed skill (cursor_skill.h), the dragged
+// thing (drag_state.h), the minimap walk target (the minimap's module).
 std::int32_t Hud_GetCursorSkill(std::int32_t* level);
 void Hud_ClearCursorSkill();
 std::int32_t Hud_IsDragging();

@@ -8,7 +8,6 @@
 #include "engine/platform/neighbour_calls.h"
 
 QV_WEAK void World_RunNpcTalk() {}
-QV_WEAK void World_ShortenOrderLock() {}
 QV_WEAK void World_RunCompanionAi(SceneObject*, std::int32_t) {}
 QV_WEAK SoldierAiState* World_GetSoldierAiState(SceneObject* soldier) {
   std::int32_t index = -1;

@@ -2,6 +2,8 @@
 
 #include "client/world/world_requests.h"
 
+#include "client/world/hot_keys.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -366,6 +368,7 @@ std::int32_t Msg_RequestCast(std::int32_t skill, std::int32_t level, std::int32_
   if (own != nullptr && !World_IsSitting(own) && World_CheckSkillUse(skill, level) != 0) {
     const std::int32_t flags = g.actionFlags | (forced ? kForced : 0);
     RunScript("scmsg_Cast", {targetId, x, y, skill & 0xFFFF, level & 0xFFFF, flags});
+    Key_NoteCast(skill, level, targetId, x, y);  // Tab repeats the last cast
     g.lastTarget = targetId;
     g.lastCastSkill = skill;
     return 1;

@@ -276,6 +276,18 @@ std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.beg
 
 std::string Shapes(std::vector<paktool::Entry>* entries) {
   std::vector<std::string> wanted(std::begin(kBootSystemShapeNames), std::end(kBootSystemShapeNames));
+  // The cooldown shade's 72 steps are the shapes that follow its first one in the bank.
+  for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+    if (*it != "Shape\\Menu\\Sys\\cool_0001.SHP") continue;
+    std::vector<std::string> steps;
+    for (int k = 2; k <= 72; ++k) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Shape\\Menu\\Sys\\cool_%04d.SHP", k);
+      steps.push_back(name);
+    }
+    wanted.insert(it + 1, steps.begin(), steps.end());
+    break;
+  }
   wanted.insert(wanted.end(), std::begin(kExtraShapeNames), std::end(kExtraShapeNames));
   for (int i = 0; i <= 10; ++i) {
     char name[40];

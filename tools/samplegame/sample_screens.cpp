@@ -462,6 +462,18 @@ const std::map<std::string, Painter>& Painters() {
       add(name, [f] { return GroundCursor(f); });
     }
     add("SHAPE\\CURSOR01_01.SHP", Pointer);
+    // The cooldown shade over a 34-pixel icon: step k of 72 darkens the lower k/72 of it (the
+    // shade draws translucent, so the icon shows through).
+    for (int k = 1; k <= 72; ++k) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Shape\\Menu\\Sys\\cool_%04d.SHP", k);
+      add(name, [k] {
+        Canvas c(34, 34, 0, 0);
+        const int rows = std::max(1, 34 * k / 72);
+        c.Rect(0, 34 - rows, 33, 33, Rgb(10, 10, 20));
+        return c.p;
+      });
+    }
     add("Shape\\speak01.shp", [] {
       Canvas c(48, 28, 24, 28);
       c.Ellipse(24, 11, 23, 10, Rgb(250, 250, 240));
