@@ -21,8 +21,8 @@
 
 inline constexpr std::uint32_t kHotKeyActionLockMs = 200;
 inline constexpr std::uint32_t kTabOrderLockMs = 500;
-// The channel the party code words go out on.
-inline constexpr std::uint32_t kTeamChannelBit = 0x4;
+// The channel the party code words go out on (the team channel, "#" in the chat input).
+inline constexpr std::uint32_t kTeamChannelBit = 0x2;
 
 struct HotKeyState {
   std::uint32_t hotKeyLockMs = 0, hotKeyLockStart = 0;

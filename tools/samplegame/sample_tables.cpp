@@ -33,7 +33,9 @@ std::string SampleMagicTable() {
          "[magic]\r\ncode = 1\r\ntype = 0\r\ntarget_type = 0\r\ntarget_select_type = 1\r\nattack_range = 5\r\n"
          "name = 30001\r\nexplain = 30002\r\n"
          "expend = 5\r\nmax_level = 10\r\ndamage = 10,20\r\ndamage_level_add = 10\r\nlearn_level = 1,1\r\n"
-         "function = 0x10000,5000,1,2\r\nfunction2 = 0x8,1,2,3000\r\n";
+         "function = 0x10000,5000,1,2\r\nfunction2 = 0x8,1,2,3000\r\n"
+         "; Its cooldown: two seconds in its own group.\r\n"
+         "cd_group = 2\r\ncd_tick = 2000\r\n";
 }
 
 std::string SampleMagicTable2() {

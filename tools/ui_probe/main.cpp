@@ -64,6 +64,8 @@ void Usage(FILE* to) {
                "  own ID X Y [WEAPON] (the own character's id, place and carried weapon item) | cursor (dumps\n"
                "    what the world pointer found) | attack ID | cast SKILL LEVEL ID (the player's orders)\n"
                "  soldier ID TARGET (character ID becomes an own soldier and is commanded to attack TARGET)\n"
+               "  hotkey SLOT KIND ID LEVEL | drag KIND SOURCE SLOT ID EXTRA | cooldown SKILL | hands (the armed\n"
+               "    skill, the held thing, the hot-key page with each cell's cooldown shade step)\n"
                "  numentry MIN MAX INITIAL (the number entry, its answer in the event log) | numentry dump\n"
                "  softkey TEXT (each character clicked on the soft keyboard, menu 81)\n"
                "  v38 rows COUNT EXTENT | v38 dump | v38 point up|thumb|down (the probe's V38 list window)\n"

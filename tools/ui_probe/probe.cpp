@@ -16,6 +16,11 @@
 #include <sstream>
 #include <thread>
 
+#include "client/tables/cooldowns.h"
+#include "client/world/cursor_skill.h"
+#include "client/world/drag_state.h"
+#include "client/world/hotkey_bar.h"
+#include "client/world/status_bar.h"
 #include "client/assistant/auto_login.h"
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
@@ -747,6 +752,85 @@ bool DumpSwitch() {
   return true;
 }
 
+// ---- the player's hands: hot-key slots, the held thing, cooldowns ----
+// `hotkey SLOT KIND ID LEVEL`: the own record's hot-key slot 0..31 holds it (as the character
+// record brings it); `drag KIND SOURCE SLOT ID EXTRA`: a window picks something up;
+// `cooldown SKILL`: the skill's group cooldown starts for the player (as the server's answer to
+// a cast starts it); `hands`: the armed skill, the held thing, the page's slots and the shade
+// step over each (-1 none).
+bool ExpandHands(const Command& c, std::deque<Step>& out, std::string* error) {
+  const auto& a = c.args;
+  std::int32_t v[5] = {};
+  auto ints = [&](std::size_t n) {
+    if (a.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (!ParseInt(a[i], &v[i])) return false;
+    return true;
+  };
+  if (c.name == "hotkey") {
+    if (!ints(4) || v[0] < 0 || v[0] >= kHotKeyPages * kHotKeyCells) {
+      *error = "hotkey needs SLOT (0..31) KIND ID LEVEL";
+      return false;
+    }
+    out.push_back(Action([slot = v[0], kind = v[1], id = v[2], level = v[3]](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      std::uint8_t* e = gs->own.hotKeys + 4 * slot;
+      const auto code = static_cast<std::uint16_t>(id);
+      e[0] = static_cast<std::uint8_t>(kind);
+      std::memcpy(e + 1, &code, 2);
+      e[3] = static_cast<std::uint8_t>(level);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "drag") {
+    if (!ints(5)) {
+      *error = "drag needs KIND SOURCE SLOT ID EXTRA";
+      return false;
+    }
+    out.push_back(Action([k = v[0], s = v[1], sl = v[2], id = v[3], ex = v[4]](std::string*) {
+      Hud_BeginDrag(k, s, sl, id, ex);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "cooldown") {
+    if (!ints(1)) {
+      *error = "cooldown needs SKILL";
+      return false;
+    }
+    out.push_back(Action([skill = v[0]](std::string*) {
+      Tbl_UseMagicCooldown(skill, World_GetPlayerId(), 1);
+      return true;
+    }));
+    return true;
+  }
+  out.push_back(Action([](std::string*) {
+    std::int32_t level = 0;
+    const std::int32_t skill = Hud_GetCursorSkill(&level);
+    const DragState& d = Hud_GetDragState();
+    const std::int32_t page = Win_StatusBar_GetMode();
+    std::string text = Header("hands") + "cursor skill " + std::to_string(skill) + " level " + std::to_string(level) +
+                       "\ndrag kind " + std::to_string(d.kind) + " source " + std::to_string(d.source) + " slot " +
+                       std::to_string(d.slot) + " id " + std::to_string(d.id) + " extra " + std::to_string(d.extra) +
+                       "\npage " + std::to_string(page) + "\n";
+    for (std::int32_t k = 0; page >= 0 && k < kHotKeyCells; ++k) {
+      const HotKeySlot s = Win_HotKeyBar_GetSlot(page, k);
+      const std::int32_t shade =
+          s.id != 0 && (s.kind == 1 || s.kind == 2) ? Tbl_GetCooldownShadeFor(s.kind == 2 ? 1 : 0, s.id, Plat_GetTicks()) : -1;
+      text += "F" + std::to_string(k + 1) + " kind " + std::to_string(s.kind) + " id " + std::to_string(s.id) +
+              " level " + std::to_string(s.level) + " shade " + std::to_string(shade) + "\n";
+    }
+    Emit(text);
+    return true;
+  }));
+  return true;
+}
+
 // ---- the world cursor: the own character's place, the cursor's findings, soldiers' commands ----
 // `own ID X Y [WEAPON]`: the game state's own character gets the id, stands at (X, Y) (the fake
 // server sends no character list) and carries the weapon item (game-state word 2897); `cursor`:
@@ -790,6 +874,7 @@ bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
       gs->own.head.x = x;
       gs->own.head.y = y;
       gs->own.head.sizeCells = 1;
+      if (gs->own.hp == 0) gs->own.hp = gs->own.maxHp = 100;  // alive: the hot keys need it
       const auto w = static_cast<std::uint16_t>(weapon);
       std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 2897, &w, 2);
       if (SceneObject* o = Obj_FromHandle(World_GetPlayerHandle())) World_SetCharacterPosition(o, x, y);
@@ -1139,6 +1224,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "switch") return ExpandSwitch(c, out, error);
   if (c.name == "own" || c.name == "cursor" || c.name == "soldier" || c.name == "attack" || c.name == "cast")
     return ExpandCursor(c, out, error);
+  if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands")
+    return ExpandHands(c, out, error);
   if (c.name == "connect") {
     AddConnectSteps(out);
     return true;
