@@ -43,23 +43,30 @@ void Origin(std::int32_t* x, std::int32_t* y) {
   }
 }
 
-std::int32_t CenterOn(std::int32_t tx, std::int32_t ty, std::int32_t flags) {
-  if (flags & 0x01) {
-    Win_View_ScrollToPoint(tx, ty);
+// Moves the view's origin to (x, y): a scroll of the floor view, the engine camera elsewhere.
+void MoveOrigin(std::int32_t ox, std::int32_t oy, std::int32_t x, std::int32_t y) {
+  if (FloorStage()) {
+    Win_View_ScrollBy(x - ox, y - oy);
     Win_View_ApplyScroll();
-    return 1;
+  } else {
+    Gfx_SetCamera(x, y);
   }
+}
+
+std::int32_t CenterOn(std::int32_t tx, std::int32_t ty, std::int32_t flags) {
   std::int32_t ox = 0, oy = 0;
   Origin(&ox, &oy);
+  if (flags & 0x01) {
+    MoveOrigin(ox, oy, tx, ty);
+    return 1;
+  }
   if (ox == tx && oy == ty) return 1;
-  const std::int32_t speed = static_cast<std::uint32_t>(flags) > 0xFFFFu ? static_cast<std::int32_t>(
-                                                                             static_cast<std::uint32_t>(flags) >> 16)
-                                                                       : 12;
+  const auto word = static_cast<std::uint32_t>(flags);
+  const std::int32_t speed = word > 0xFFFFu ? static_cast<std::int32_t>(word >> 16) : 12;
   std::int32_t nx = ox, ny = oy;
   if (flags & 0x02) Obj_MoveToward(ox, oy, tx, ty, speed, 4, &nx, &ny);
   else Obj_StepToward(ox, oy, tx, ty, 4, speed, &nx, &ny);
-  Win_View_ScrollBy(nx - ox, ny - oy);
-  Win_View_ApplyScroll();
+  MoveOrigin(ox, oy, nx, ny);
   return nx == tx && ny == ty ? 1 : 0;
 }
 
