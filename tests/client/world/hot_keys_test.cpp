@@ -1,0 +1,115 @@
+// The world's keyboard on the small world of world_fixture.h, with every menu a plain window.
+
+#include "client/world/hot_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "client/menu/menu_registry.h"
+#include "client/world/cursor_skill.h"
+#include "engine/platform/input.h"
+#include "engine/platform/os/time.h"
+#include "world_fixture.h"
+
+void World_ResetOrders();
+
+namespace {
+
+using worldtest::SentLog;
+
+void* PlainWindow(void*) { return Obj_Create(0, 0, 0, 0); }
+
+class HotKeys : public worldtest::WorldFixture {
+ public:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    for (std::int32_t id = 0; id < kMenuIdCount; ++id) Menu_SetWindowFunctions(id, &PlainWindow, nullptr);
+    Menu_Init();
+    World_StandinSetStage(1);
+    World_ResetOrders();
+    Plat_ResetKeys();
+  }
+  void TearDown() override {
+    Menu_Init();
+    Plat_ResetKeys();
+    WorldFixture::TearDown();
+  }
+  // One frame with the keys held down (pressed this frame), then released.
+  static void Frame(std::initializer_list<std::uint32_t> keys) {
+    for (std::uint32_t k : keys) Plat_OnKeyDown(0, k);
+    Plat_UpdateKeyStates();
+    Key_HandleHotKeys(0, nullptr, 0, 0);
+    if (!Key_GetHotKeyState().endFrame) Key_FinishFrame();
+    for (std::uint32_t k : keys) Plat_OnKeyUp(0, k);
+    Plat_UpdateKeyStates();
+  }
+  static int Count(int code) {
+    int n = 0;
+    for (const worldtest::Sent& s : SentLog()) n += s.code == code ? 1 : 0;
+    return n;
+  }
+};
+
+constexpr std::uint32_t kEsc = 27, kInsert = 45, kTab = 9;
+
+TEST_F(HotKeys, EscClosesTheMapFirstThenTogglesTheSystemMenu) {
+  Menu_Open(MenuId_Map, nullptr);
+  Frame({kEsc});
+  EXPECT_EQ(Menu_Get(MenuId_Map), nullptr);
+  EXPECT_EQ(Menu_Get(MenuId_SystemMenu), nullptr) << "the first Esc closes only the map";
+  Frame({kEsc});
+  EXPECT_NE(Menu_Get(MenuId_SystemMenu), nullptr);
+  Frame({kEsc});
+  EXPECT_EQ(Menu_Get(MenuId_SystemMenu), nullptr);
+}
+
+TEST_F(HotKeys, InsertSitsDownAndTheActionLockQuietsTheNextKeys) {
+  Frame({kInsert});
+  EXPECT_EQ(Count(3076), 1);
+  EXPECT_TRUE(Key_IsHotKeyLockRunning()) << "an action sets the 200 ms lock";
+  Frame({kInsert});
+  EXPECT_EQ(Count(3076), 1) << "inside the lock";
+  os::headless::Advance(kHotKeyActionLockMs);
+  Frame({kInsert});
+  EXPECT_EQ(Count(3076), 2);
+}
+
+TEST_F(HotKeys, TabWithATargetSkillAndNoTargetEndsTheFrame) {
+  MagicRecord m;
+  m.code = 31;
+  m.targetSelectType = 1;
+  Tbl_PutMagicRecord(m);
+  Key_NoteCast(31, 1, 0, 0, 0);
+  Plat_OnKeyDown(0, kTab);
+  Plat_UpdateKeyStates();
+  Key_HandleHotKeys(0, nullptr, 0, 0);
+  EXPECT_TRUE(Key_GetHotKeyState().endFrame);
+  Plat_OnKeyUp(0, kTab);
+  // Without a skill and without a target nothing happens and the frame goes on.
+  Key_ResetHotKeys(false);
+  Plat_OnKeyDown(0, kTab);
+  Plat_UpdateKeyStates();
+  Key_HandleHotKeys(0, nullptr, 0, 0);
+  EXPECT_FALSE(Key_GetHotKeyState().endFrame);
+  EXPECT_FALSE(Key_GetHotKeyState().actAsRightClick);
+}
+
+TEST_F(HotKeys, OutsideAWorldSceneNothingIsDone) {
+  World_StandinSetStage(0);
+  Frame({kEsc});
+  EXPECT_EQ(Menu_Get(MenuId_SystemMenu), nullptr);
+  World_StandinSetStage(955);
+  Frame({kEsc});
+  EXPECT_EQ(Menu_Get(MenuId_SystemMenu), nullptr);
+}
+
+TEST_F(HotKeys, ClosingTheBagClosesWhatHangsOffIt) {
+  Menu_Open(MenuId_Inventory, nullptr);
+  Menu_Open(90, nullptr);
+  Key_ToggleMenu(MenuId_Inventory);
+  EXPECT_EQ(Menu_Get(MenuId_Inventory), nullptr);
+  EXPECT_EQ(Menu_Get(90), nullptr);
+  Key_ToggleMenu(MenuId_Inventory);
+  EXPECT_NE(Menu_Get(MenuId_Inventory), nullptr);
+}
+
+}  // namespace
