@@ -115,6 +115,16 @@ std::int32_t Hud_GetCursorSkill(std::int32_t* level) {
   return g_cs.skill;
 }
 
+void Hud_SetCursorSkill(std::int32_t skill, std::int32_t level) {
+  g_cs.skill = skill;
+  g_cs.level = level;
+  const MagicRecord* r = skill != 0 ? Tbl_GetMagicRecord(skill) : nullptr;
+  g_cs.selectType = r != nullptr ? r->targetSelectType : 0;
+  g_cs.targetKind = r != nullptr ? r->targetType : 0;
+  g_cs.self = r != nullptr && r->targetType == 0 && r->type != 4;
+  g_cs.area = r != nullptr && (r->addSt & 0x8000) != 0;
+}
+
 void Hud_ClearCursorSkill() {
   g_cs.skill = 0;
   g_cs.level = 0;

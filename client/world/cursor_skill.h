@@ -43,6 +43,9 @@ void World_SelectSkill(std::int32_t skill, std::int32_t level);
 // The armed skill (0 none) and its level; disarming.
 std::int32_t Hud_GetCursorSkill(std::int32_t* level);
 void Hud_ClearCursorSkill();
+// Arms a skill as given, taking its kinds from its record, without the selection's checks (the
+// assistant's queued skills and tests).
+void Hud_SetCursorSkill(std::int32_t skill, std::int32_t level);
 std::int32_t World_GetCursorTargetKind();
 std::int32_t World_GetCursorSelectType();
 bool World_IsCursorSelfCast();

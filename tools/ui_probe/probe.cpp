@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "client/tables/carried_items.h"
+#include "client/world/game_state_access.h"
 #include "client/tables/cooldowns.h"
 #include "client/world/cursor_skill.h"
 #include "client/world/drag_state.h"
@@ -798,6 +800,28 @@ bool ExpandHands(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "bag") {
+    if (!ints(3) || v[0] < 0 || v[0] >= 200) {
+      *error = "bag needs SLOT (0..199) ITEM COUNT";
+      return false;
+    }
+    out.push_back(Action([slot = v[0], item = v[1], count = v[2]](std::string* why) {
+      CarriedItem* c = World_GetBagSlot(slot);
+      if (c == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      auto* bytes = reinterpret_cast<std::uint8_t*>(c);
+      std::memset(bytes, 0, sizeof(CarriedItem));
+      const auto code = static_cast<std::uint16_t>(item), n = static_cast<std::uint16_t>(count);
+      std::memcpy(bytes + carried::kCode, &code, 2);
+      std::memcpy(bytes + carried::kCount, &n, 2);
+      const std::uint32_t number = 0x1000u + static_cast<std::uint32_t>(slot);  // its item number
+      std::memcpy(bytes + carried::kIdLow, &number, 4);
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "cooldown") {
     if (!ints(1)) {
       *error = "cooldown needs SKILL";
@@ -1224,7 +1248,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "switch") return ExpandSwitch(c, out, error);
   if (c.name == "own" || c.name == "cursor" || c.name == "soldier" || c.name == "attack" || c.name == "cast")
     return ExpandCursor(c, out, error);
-  if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands")
+  if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag")
     return ExpandHands(c, out, error);
   if (c.name == "connect") {
     AddConnectSteps(out);

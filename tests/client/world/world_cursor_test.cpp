@@ -20,19 +20,14 @@
 #include "engine/objects/hit_rects.h"
 #include "engine/platform/os/backend.h"
 #include "engine/platform/os/time.h"
+#include "client/world/cursor_skill.h"
 #include "tests/client/world/world_character_fixture.h"
 
-// The skill armed on the cursor: this test's own, in place of the HUD's.
+// The skill armed on the cursor (level 3), as a hot key arms it without its checks.
 namespace {
-std::int32_t g_armedSkill = 0;
+void Arm(std::int32_t skill) { Hud_SetCursorSkill(skill, skill != 0 ? 3 : 0); }
+std::int32_t Armed() { return Hud_GetCursorSkill(nullptr); }
 }  // namespace
-// Own test program: the armed skill comes from here, replacing the HUD's stand-in for this file's
-// cases only.
-std::int32_t Hud_GetCursorSkill(std::int32_t* level) {
-  if (level) *level = g_armedSkill != 0 ? 3 : 0;
-  return g_armedSkill;
-}
-void Hud_ClearCursorSkill() { g_armedSkill = 0; }
 
 namespace {
 
@@ -75,10 +70,10 @@ class WorldCursor : public worldtest::WorldCharacters {
     pointer_ = Obj_Create(0, 0, 100, 0);
     ASSERT_NE(pointer_, nullptr);
     own_ = SpawnOwn(608, 608);  // cell 9,9
-    g_armedSkill = 0;
+    Arm(0);
   }
   void TearDown() override {
-    g_armedSkill = 0;
+    Arm(0);
     Msg_SetRequestSendHook(nullptr);
     Msg_ResetRequestState();
     World_ResetCursor();
@@ -341,21 +336,21 @@ TEST_F(WorldCursor, FreeCellTowardTheMover) {
 
 TEST_F(WorldCursor, GroundSkillIsCastAtTheClickedPoint) {
   PutTestMagic(300, 6, 2, 5);
-  g_armedSkill = 300;
+  Arm(300);
   Click(15 * 64 + 10, 9 * 64 + 20);
   const CastOrder& c = World_GetCastOrder();
   EXPECT_EQ(c.pendingSkill, 300);
   EXPECT_EQ(c.pendingCastTarget, 0);
   EXPECT_EQ(c.pendingCastX, 15 * 64 + 10);
   EXPECT_EQ(c.pendingCastY, 9 * 64 + 20);
-  EXPECT_EQ(g_armedSkill, 0);  // disarmed
+  EXPECT_EQ(Armed(), 0);  // disarmed
   EXPECT_TRUE(Wire().empty());
 }
 
 TEST_F(WorldCursor, TargetedSkillIsCastOnTheClickedCharacter) {
   PutTestMagic(301, 0, 1, 5);
   Spawn(kMonsterId, 800, 608, 40);
-  g_armedSkill = 301;
+  Arm(301);
   Click(800, 608);
   EXPECT_EQ(World_GetCastOrder().pendingSkill, 301);
   EXPECT_EQ(World_GetCastOrder().pendingCastTarget, kMonsterId);
@@ -366,7 +361,7 @@ TEST_F(WorldCursor, SkillClickOnTheChatCornerCastsOnThePlayer) {
   PutTestMagic(302, 2, 1, 5);
   SceneObject* chat = Obj_Create(0, 0, 0, 0);
   Obj_PushHitRect(chat, 0, 622, 259, 767);
-  g_armedSkill = 302;
+  Arm(302);
   Click(100, 700);
   EXPECT_EQ(World_GetCastOrder().pendingSkill, 302);
   EXPECT_EQ(World_GetCastOrder().pendingCastTarget, worldtest::kOwnId);
@@ -376,9 +371,9 @@ TEST_F(WorldCursor, SkillClickOnTheChatCornerCastsOnThePlayer) {
 
 TEST_F(WorldCursor, RightClickDisarmsTheSkill) {
   PutTestMagic(300, 6, 2, 5);
-  g_armedSkill = 300;
+  Arm(300);
   Frame(400, 400, 2);
-  EXPECT_EQ(g_armedSkill, 0);
+  EXPECT_EQ(Armed(), 0);
   Frame(400, 400, 0);
   Click(15 * 64 + 10, 9 * 64 + 20);  // then a plain ground click walks
   EXPECT_EQ(Wire(), Lines{"3197 15,9"});
@@ -396,7 +391,7 @@ TEST_F(WorldCursor, GroundCursorFrames) {
   // An area skill: in reach (20 cells) the set 4, out of reach (2 cells) the set 5, scaled by the area.
   PutTestMagic(303, 6, 2, 20);
   SetTestMagicArea(303, 3);
-  g_armedSkill = 303;
+  Arm(303);
   EXPECT_EQ(World_GroundCursorFrame(0, 0, &scale), 16);
   EXPECT_EQ(scale, 0x12000);
   PutTestMagic(303, 6, 2, 2);
