@@ -211,6 +211,10 @@ bool World_IsPendingSpecialUse() { return g_cs.pendingItem != 0 && g_cs.selectTy
 
 bool World_IsSkillCooldownOver(std::int32_t) { return g_cs.cooldownMs == 0; }
 
+void World_TickUseCooldown() {
+  if (g_cs.cooldownMs != 0 && Since(g_cs.cooldownStart) >= g_cs.cooldownMs) g_cs.cooldownMs = 0;
+}
+
 void World_StartSkillCooldown() {
   if (g_cs.pendingItem != 0) {
     World_DropPendingBagItem();
@@ -240,7 +244,7 @@ void World_SetItemUseFirstPress(bool on) { g_cs.firstPress = on; }
 
 void World_RunQueuedItemUse() {
   // The global cooldown runs out here as well as in the key handling's timers.
-  if (g_cs.cooldownMs != 0 && Since(g_cs.cooldownStart) >= g_cs.cooldownMs) g_cs.cooldownMs = 0;
+  World_TickUseCooldown();
   if (g_cs.queuedItem == 0 || !World_IsSkillCooldownOver()) return;
   SceneObject* own = Obj_FromHandle(World_GetPlayerHandle());
   if (own != nullptr && World_GetActionCountdown(own) > 1) return;
@@ -255,7 +259,7 @@ void World_RunAutoPotions() {
     g_cs.potionCountdown -= World_GetFrameDelta();
     if (g_cs.potionCountdown > 0) return;
   }
-  if (g_cs.cooldownMs != 0 && Since(g_cs.cooldownStart) >= g_cs.cooldownMs) g_cs.cooldownMs = 0;
+  World_TickUseCooldown();
   if (!World_IsSkillCooldownOver()) return;
   const std::int32_t hpLine = ThresholdOf(0x01, kSkillAutoHp);
   const std::int32_t mpLine = ThresholdOf(0x02, kSkillAutoMp);

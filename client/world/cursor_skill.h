@@ -75,6 +75,8 @@ bool World_IsPendingSpecialUse();
 
 // The global use cooldown.
 bool World_IsSkillCooldownOver(std::int32_t ignored = 0);
+// Clears the global use cooldown once its time has run (the key handling's timers).
+void World_TickUseCooldown();
 void World_StartSkillCooldown();
 // The one-deep queue: item 0 clears it; a non-zero item is kept only on a first press.
 void World_QueueItemUse(std::int32_t item, std::int32_t source, std::int32_t slot, std::int32_t extra);

@@ -428,7 +428,7 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
   // 10.
   if (CtrlDown()) CtrlChords();
   // 11.
-  World_RunQueuedItemUse();
+  World_TickUseCooldown();
   if (g.s.hotKeyLockMs != 0 && !LockRuns(g.s.hotKeyLockMs, g.s.hotKeyLockStart)) g.s.hotKeyLockMs = 0;
   if (g.s.orderLockMs != 0 && !LockRuns(g.s.orderLockMs, g.s.orderLockStart)) g.s.orderLockMs = 0;
   // 12.

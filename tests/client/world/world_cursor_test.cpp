@@ -245,9 +245,12 @@ TEST_F(WorldCursor, HoldToMoveReaimsWhenThePointerTurns) {
   ASSERT_TRUE(World_GetCursorState().holdToMove);
   Wire().clear();
   // The pointer turns south: a new aim once the countdown has run out, 832 pixels south (96 + 832).
+  // Frames take their time (a frame's 16 ms): each aim's move request holds the hot keys
+  // for 200 ms, which has run out by the next aim.
   int frames = 0;
   while (Wire().empty() && frames < 60) {
     Frame(608, 600, 1);
+    os::headless::Advance(16);
     ++frames;
   }
   EXPECT_EQ(frames, 15);  // half the interval
@@ -257,6 +260,7 @@ TEST_F(WorldCursor, HoldToMoveReaimsWhenThePointerTurns) {
   frames = 0;
   while (Wire().empty() && frames < 60) {
     Frame(608, 600, 1);
+    os::headless::Advance(16);
     ++frames;
   }
   EXPECT_EQ(frames, 30);
