@@ -436,6 +436,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
         fields = " id=" + std::to_string(Get32(p, 0));
         replyCode = r.reply;
         out.assign(r.size, 0);
+        if (r.reply == 2030) ApplyBagPatches(s_.world, Get32(p, 0), &out);
       }
       break;
   }

@@ -48,6 +48,13 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // Hot-key slot 0 of page 0: kind 2 (a skill), the skill's code, its level.
   const std::uint32_t hotKey = 2u | std::uint32_t{kRoadHotKeySkill} << 8 | std::uint32_t{kRoadHotKeyLevel} << 24;
   s += "record " + std::to_string(kRoadCharacterIds[0]) + " hotkey1 " + std::to_string(hotKey) + "\n";
+  // The first character is alive (its job's full hit and mana points): the hot keys need it.
+  for (const char* f : {"hp 120", "hpmax 120", "mp 40", "mpmax 40"})
+    s += "record " + std::to_string(kRoadCharacterIds[0]) + " " + f + "\n";
+  // Hot-key slot 2 (F3): kind 1 (an item), the sample potion, which the bag holds in slot 0.
+  const std::uint32_t potionKey = 1u | std::uint32_t{kRoadPotion} << 8;
+  s += "record " + std::to_string(kRoadCharacterIds[0]) + " hotkey3 " + std::to_string(potionKey) + "\n";
+  s += "bag " + std::to_string(kRoadCharacterIds[0]) + " 0 " + std::to_string(kRoadPotion) + " 5\n";
   // The three are of the sample game's first job, which its character table names.
   for (const std::uint32_t id : kRoadCharacterIds) s += "record " + std::to_string(id) + " job 1\n";
   // Once the player's first frame in the world arrives (3003): the welcome notice in the chat,

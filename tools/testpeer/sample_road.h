@@ -30,6 +30,8 @@ inline constexpr std::uint32_t kRoadWelcomeText = 600;
 inline constexpr std::uint16_t kRoadWeapon = 1001;
 // The first hot key of the first character: the sample game's skill (magic 1) at level 3.
 inline constexpr std::uint16_t kRoadHotKeySkill = 1;
+// The sample potion (it casts the sample skill), kept in the bag and on hot key F3.
+inline constexpr std::uint16_t kRoadPotion = 1010;
 inline constexpr std::uint8_t kRoadHotKeyLevel = 3;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;

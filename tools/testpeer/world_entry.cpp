@@ -18,7 +18,7 @@ constexpr Field kFields[] = {
     {"skill", 1664, 2}, {"fill", 1666, 2}, {"level", 1676, 2}, {"job", 1678, 1}, {"variant", 6327, 1},
     {"army", 5267, 4}, {"partner", 6173, 4}, {"deleting", 1668, 4}, {"attr1", 1884, 2}, {"attr2", 1886, 2},
     {"attr3", 1888, 2}, {"attr4", 1890, 2}, {"attr5", 1892, 2}, {"attr6", 1894, 2},
-    {"weapon", 2085, 2}, {"reach", 1909, 1}, {"hotkey1", 1720, 4},
+    {"weapon", 2085, 2}, {"reach", 1909, 1}, {"hotkey1", 1720, 4}, {"hotkey3", 1728, 4},
 };
 constexpr uint32_t kFlagWord = 1856, kDeletionFlag = 1u << 26;
 
@@ -37,6 +37,17 @@ bool ParseWorldEntryDirective(const std::vector<std::string>& w, WorldEntryScena
   }
   if ((w[0] == "delete-result" || w[0] == "restore-result") && w.size() == 2 && ParseNumber(w[1], &v)) {
     (w[0] == "delete-result" ? out->deleteResult : out->restoreResult) = static_cast<uint16_t>(v);
+    return true;
+  }
+  if (w[0] == "bag") {
+    long long slot = 0, item = 0, count = 0;
+    if (w.size() != 5 || !ParseNumber(w[1], &id) || !ParseNumber(w[2], &slot) || !ParseNumber(w[3], &item) ||
+        !ParseNumber(w[4], &count) || slot < 0 || slot >= 200) {
+      *error = "bag takes ID SLOT (0..199) ITEM COUNT";
+      return true;
+    }
+    out->bag.push_back({static_cast<uint32_t>(id), static_cast<uint32_t>(slot), static_cast<uint32_t>(item),
+                        static_cast<uint32_t>(count)});
     return true;
   }
   if (w[0] == "record") {
@@ -59,6 +70,21 @@ bool ParseWorldEntryDirective(const std::vector<std::string>& w, WorldEntryScena
     return true;
   }
   return false;
+}
+
+void ApplyBagPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* bag) {
+  constexpr uint32_t kItemBytes = 138;
+  for (const BagPatch& b : s.bag) {
+    const size_t at = static_cast<size_t>(b.slot) * kItemBytes;
+    if (b.id != id || at + kItemBytes > bag->size()) continue;
+    uint8_t* e = bag->data() + at;
+    e[0] = static_cast<uint8_t>(b.item);
+    e[1] = static_cast<uint8_t>(b.item >> 8);
+    const uint32_t number = 0x1000u + b.slot;  // the item's number
+    for (int i = 0; i < 4; ++i) e[4 + i] = static_cast<uint8_t>(number >> (8 * i));
+    e[12] = static_cast<uint8_t>(b.count);
+    e[13] = static_cast<uint8_t>(b.count >> 8);
+  }
 }
 
 void ApplyRecordPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* record) {

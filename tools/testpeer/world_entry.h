@@ -13,6 +13,7 @@
 //                                hotkey1 (the first hot-key slot, 1720: kind, u16 id, level)
 //   delete-result TYPE           answer type of 2017 (default 1: done)
 //   restore-result TYPE          answer type of 2122 (default 1: done)
+//   bag ID SLOT ITEM COUNT       the character's bag (2030) holds COUNT of ITEM in SLOT
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,13 @@ struct RecordPatch {
   uint32_t orMask = 0;  // also OR'ed into the 32-bit flag word at 1856
 };
 
+// An item in a character's bag (the 2030 reply): slot 0..199, item code, count.
+struct BagPatch {
+  uint32_t id = 0, slot = 0, item = 0, count = 0;
+};
+
 struct WorldEntryScenario {
+  std::vector<BagPatch> bag;
   bool separateGamePort = false;
   uint16_t deleteResult = 1;
   uint16_t restoreResult = 1;
@@ -40,6 +47,8 @@ struct WorldEntryScenario {
 bool ParseWorldEntryDirective(const std::vector<std::string>& words, WorldEntryScenario* out, std::string* error);
 // Applies the scenario's fields for character `id` to a 9687-byte record.
 void ApplyRecordPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* record);
+// Puts the scenario's bag items of the character into its 27600-byte bag (200 x 138 bytes).
+void ApplyBagPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* bag);
 // Which port a message belongs on: 0 either, 1 the login server, 2 the game server.
 int WorldEntryPortOf(uint16_t code);
 
