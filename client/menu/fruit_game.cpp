@@ -14,6 +14,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
 #include "client/world/safe_format.h"
+#include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 
@@ -110,6 +111,14 @@ namespace V38 {
 // ---- double-up ----
 
 std::int32_t GambleFruitBigSmall::OnCreate() {
+  // The child sits at the machine's origin; its hit area is only where its lamps and the take
+  // button are, so the machine keeps the pointer everywhere else.
+  if (SceneObject* o = object()) {
+    o->collideX1 = 639;
+    o->collideY1 = 136;
+    o->collideX2 = 860;
+    o->collideY2 = 327;
+  }
   blink.Set(5, 0, 1, 3);
   flash = 0;
   const std::int32_t leftShape = Shape("Shape\\Menu\\V38\\046_GambleFruit_LCycle_0.SHP");
@@ -197,14 +206,16 @@ std::int32_t GambleFruitBigSmall::OnFrame(std::uint32_t) {
         if (left != nullptr) SetOn(left, true);
         if (right != nullptr) SetOn(right, true);
         SetEnabled(true);
+        for (SceneObject* c : controls()) Obj_SetActive(c, 1);
         break;
       case 1:
+        // The light runs in this window's own frames: only its controls go quiet.
         timer.Step();
-        SetEnabled(false);
+        for (SceneObject* c : controls()) Obj_SetActive(c, 0);
         break;
       case 2:
       case 5:
-        SetEnabled(false);
+        for (SceneObject* c : controls()) Obj_SetActive(c, 0);
         break;
       default:
         break;
@@ -460,6 +471,7 @@ std::int32_t GambleFruit::OnFrame(std::uint32_t) {
     OnDoubleUpResult(v[0], v[1]);
   }
   SetEnabled(true);
+  for (SceneObject* c : controls()) Obj_SetActive(c, 1);
   timers.Tick();
   timers.Run();
   switch (state) {
@@ -469,9 +481,12 @@ std::int32_t GambleFruit::OnFrame(std::uint32_t) {
       ring.Step();
       break;
     case 3:
-      SetEnabled(false);
+      // A child counts as inactive under an inactive window, so the machine's own controls and
+      // buttons go quiet instead of its window, and the double-up alone takes input.
+      for (SceneObject* c : controls()) Obj_SetActive(c, 0);
+      for (MenuWindow* child : children())
+        if (auto* m = dynamic_cast<MenuMsgMapping*>(child)) m->SetEnabled(child == doubleUp);
       if (startCell != nullptr) SetOn(startCell, false);
-      if (doubleUp != nullptr) doubleUp->SetEnabled(true);
       break;
     case 2:
     case 4:

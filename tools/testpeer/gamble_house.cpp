@@ -57,13 +57,14 @@ void GambleHouse::OpenBetting(Clock::time_point now) {
   std::fill(std::begin(table_), std::end(table_), 0u);
 }
 
-std::vector<GamblePush> GambleHouse::OnRequest(uint16_t code, const Bytes& r, Clock::time_point now) {
+std::vector<GamblePush> GambleHouse::OnRequest(uint16_t code, uint32_t serial, const Bytes& r, Clock::time_point now) {
   std::vector<GamblePush> out;
+  if (code == kDiceJoin || code == kDiceBet) diceSerial_ = serial;
   switch (code) {
     case kDiceJoin:
       if (r.size() != 4) break;
       OpenBetting(now);
-      out.push_back({kDicePhase, Words({1, 600, 0})});
+      out.push_back({kDicePhase, Words({1, 600, 0}), serial});
       break;
     case kDiceBet: {
       if (r.size() != 12 || phase_ != Phase::kBetting) break;
@@ -74,7 +75,7 @@ std::vector<GamblePush> GambleHouse::OnRequest(uint16_t code, const Bytes& r, Cl
       Bytes totals(128);
       std::memcpy(totals.data(), own_, 64);
       std::memcpy(totals.data() + 64, table_, 64);
-      out.push_back({kDiceBets, totals});
+      out.push_back({kDiceBets, totals, serial});
       break;
     }
     case kFruitSpin: {
@@ -85,14 +86,14 @@ std::vector<GamblePush> GambleHouse::OnRequest(uint16_t code, const Bytes& r, Cl
       int32_t lamp = 0;
       while (lamp < 24 && kRing[lamp] != best) ++lamp;
       fruitWin_ = static_cast<uint32_t>(std::max(0, Word(r, 1 + best))) * 2;
-      out.push_back({kFruitResult, Words({lamp, 1, static_cast<int32_t>(fruitWin_), 0})});
+      out.push_back({kFruitResult, Words({lamp, 1, static_cast<int32_t>(fruitWin_), 0}), serial});
       break;
     }
     case kFruitChoice: {
       if (r.size() != 8) break;
       const bool left = Word(r, 1) != 0;
       fruitWin_ = left ? fruitWin_ * 2 : 0;
-      out.push_back({kFruitDouble, Words({1, static_cast<int32_t>(fruitWin_)})});
+      out.push_back({kFruitDouble, Words({1, static_cast<int32_t>(fruitWin_)}), serial});
       break;
     }
     case kLeave:
@@ -117,14 +118,14 @@ std::vector<GamblePush> GambleHouse::Due(Clock::time_point now) {
       if (since >= Ms(10000)) {
         phase_ = Phase::kClosed;
         phaseStart_ = now;
-        out.push_back({kDicePhase, Words({2, 120, 0})});
+        out.push_back({kDicePhase, Words({2, 120, 0}), diceSerial_});
       }
       break;
     case Phase::kClosed:
       if (since >= Ms(2000)) {
         phase_ = Phase::kThrown;
         phaseStart_ = now;
-        out.push_back({kDicePhase, Words({3, 0, 0})});
+        out.push_back({kDicePhase, Words({3, 0, 0}), diceSerial_});
       }
       break;
     case Phase::kThrown:
@@ -140,7 +141,7 @@ std::vector<GamblePush> GambleHouse::Due(Clock::time_point now) {
     case Phase::kResult:
       if (since >= Ms(1000)) {
         OpenBetting(now);
-        out.push_back({kDicePhase, Words({1, 600, 0})});
+        out.push_back({kDicePhase, Words({1, 600, 0}), diceSerial_});
       }
       break;
     case Phase::kNone:

@@ -2,6 +2,7 @@
 // The gambling house of the sample road (directive `gamble-house`): the server's side of the
 // dice table and the fruit machine, deterministic so a scenario can rely on it.
 //
+// Replies to the windows' reply slots carry the serial of the window's requests.
 // Dice: joining (3039) opens a betting phase of 600 frames (4042 {1, 600, 0}); each bet (3040)
 // is counted and answered with the table's totals (4041). Ten seconds after the phase opened
 // the betting closes (4042 {2, 120, 0}), two seconds later the dice are thrown (4042 {3, 0, 0}),
@@ -23,13 +24,14 @@ namespace testpeer {
 struct GamblePush {
   uint16_t code = 0;
   Bytes payload;
+  uint32_t serial = 0;  // the window's request serial its reply slots wait for
 };
 
 class GambleHouse {
  public:
   using Clock = std::chrono::steady_clock;
   // What the house answers at once to a request (nothing for codes that are not its own).
-  std::vector<GamblePush> OnRequest(uint16_t code, const Bytes& request, Clock::time_point now);
+  std::vector<GamblePush> OnRequest(uint16_t code, uint32_t serial, const Bytes& request, Clock::time_point now);
   // The dice table's timed pushes that came due by `now`.
   std::vector<GamblePush> Due(Clock::time_point now);
   // The dice a round shows (1..6 each).
@@ -46,6 +48,7 @@ class GambleHouse {
   uint32_t own_[16] = {};
   uint32_t table_[16] = {};
   uint32_t fruitWin_ = 0;
+  uint32_t diceSerial_ = 0;
 };
 
 }  // namespace testpeer

@@ -253,7 +253,7 @@ void LoginServer::ServeOnce(int timeoutMs) {
     for (Client& c : clients_) {
       if (c.socket < 0) continue;
       for (const GamblePush& push : c.gamble.Due(now))
-        if (!Reply(c, push.code, 0, push.payload)) {
+        if (!Reply(c, push.code, push.serial, push.payload)) {
           CloseClient(c);
           break;
         }
@@ -468,8 +468,8 @@ bool LoginServer::Handle(Client& c, const Message& m) {
                                 !Reply(c, answerCode, 0, out))
     return false;
   if (s_.gambleHouse)
-    for (const GamblePush& push : c.gamble.OnRequest(m.code, p, GambleHouse::Clock::now()))
-      if (!Reply(c, push.code, 0, push.payload)) return false;
+    for (const GamblePush& push : c.gamble.OnRequest(m.code, m.serial, p, GambleHouse::Clock::now()))
+      if (!Reply(c, push.code, push.serial, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

@@ -29,11 +29,12 @@ std::vector<std::int32_t> WordsOf(const Bytes& b) {
 TEST(GambleHouse, ADiceRoundRunsFromBettingToItsResultAndOpensTheNext) {
   GambleHouse h;
   const auto t0 = GambleHouse::Clock::time_point{};
-  std::vector<GamblePush> p = h.OnRequest(3039, Words({7}), t0);
+  std::vector<GamblePush> p = h.OnRequest(3039, 9, Words({7}), t0);
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].code, 4042);
+  EXPECT_EQ(p[0].serial, 9u);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{1, 600, 0}));
-  p = h.OnRequest(3040, Words({7, 0, 3000}), t0 + Ms(100));
+  p = h.OnRequest(3040, 9, Words({7, 0, 3000}), t0 + Ms(100));
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].code, 4041);
   ASSERT_EQ(p[0].payload.size(), 128u);
@@ -46,6 +47,7 @@ TEST(GambleHouse, ADiceRoundRunsFromBettingToItsResultAndOpensTheNext) {
     p = h.Due(t);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(WordsOf(p[0].payload), expected);
+    EXPECT_EQ(p[0].serial, 9u);  // the table's replies wait for the window's serial
     t += Ms(2000);
   }
   p = h.Due(t);
@@ -61,7 +63,7 @@ TEST(GambleHouse, ADiceRoundRunsFromBettingToItsResultAndOpensTheNext) {
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{1, 600, 0}));
   // Leaving stops the table.
-  h.OnRequest(3059, Words({1, 0}), t + Ms(1000));
+  h.OnRequest(3059, 9, Words({1, 0}), t + Ms(1000));
   EXPECT_TRUE(h.Due(t + Ms(60000)).empty());
 }
 
@@ -83,19 +85,19 @@ TEST(GambleHouse, DicePayoutsFollowTheOdds) {
 TEST(GambleHouse, TheFruitMachineSpinsDoublesAndPaysOut) {
   GambleHouse h;
   const auto t = GambleHouse::Clock::time_point{};
-  std::vector<GamblePush> p = h.OnRequest(3036, Words({7, 0, 0, 300, 0, 0, 0, 0, 0}), t);
+  std::vector<GamblePush> p = h.OnRequest(3036, 9, Words({7, 0, 0, 300, 0, 0, 0, 0, 0}), t);
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].code, 4038);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{15, 1, 600, 0}));  // lamp 15 shows symbol 2
-  p = h.OnRequest(3037, Words({7, 1}), t);
+  p = h.OnRequest(3037, 9, Words({7, 1}), t);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{1, 1200}));
-  p = h.OnRequest(3038, Words({7}), t);
+  p = h.OnRequest(3038, 9, Words({7}), t);
   EXPECT_EQ(p[0].code, 4040);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{1200}));
   // Malformed requests get nothing.
-  EXPECT_TRUE(h.OnRequest(3036, Words({7}), t).empty());
-  EXPECT_TRUE(h.OnRequest(3040, Words({7, 0, 100}), t).empty());  // no betting phase open
-  EXPECT_TRUE(h.OnRequest(3040, Words({7, 16, 100, 0}), t).empty());
+  EXPECT_TRUE(h.OnRequest(3036, 9, Words({7}), t).empty());
+  EXPECT_TRUE(h.OnRequest(3040, 9, Words({7, 0, 100}), t).empty());  // no betting phase open
+  EXPECT_TRUE(h.OnRequest(3040, 9, Words({7, 16, 100, 0}), t).empty());
 }
 
 }  // namespace
