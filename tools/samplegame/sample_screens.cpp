@@ -449,6 +449,9 @@ const std::vector<SampleText> kGambleNames = {
     {20117, "骰二"}, {20118, "開出 %s"}, {20119, "剩餘 %d 秒"}, {20125, "停止下注。"},
     {20132, "選好水果押注，再按開始。"}, {20133, "按加號或點押注區下注，每區最多兩萬兩。"},
     {20135, "押注區"}, {20136, "額外獎勵 %d 兩"}, {20301, "恭喜中獎！"}, {20392, "離開"},
+    // The announcement window and the war leaderboards.
+    {20517, "目前的公告"}, {20518, "輸入新的公告："}, {20519, "發布"}, {5000457, "名次"}, {5000458, "名稱"},
+    {5000459, "積分"}, {20074, "攻方"}, {20075, "守方"}, {20076, "據點"},
 };
 
 // The fruit machine's ten symbols: a coloured fruit-like mark on a lamp face.
@@ -614,6 +617,17 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     add("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_" + n + ".SHP",
         [f] { return Button(140, 60, Rgb(200, 170, 40), f == 1); });
   }
+  // The announcement window's pieces and the leaderboard's heading strip.
+  for (int f = 0; f < 2; ++f)
+    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return Button(96, 28, Rgb(70, 84, 120), f == 1); });
+  add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
+  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, Rgb(12, 16, 28), [](Canvas&) {}); });
+  add("Shape\\Menu\\Leaderboard.SHP", [] {
+    Canvas c(314, 27);
+    c.Gradient(0, 0, 313, 26, Rgb(90, 60, 30), Rgb(50, 30, 15));
+    c.Rect(0, 26, 313, 26, kGold);
+    return c.p;
+  });
   add("Shape\\Menu\\V38\\046_GambleFruit_CycleLight.SHP", [] {
     Canvas c(70, 70);
     c.Ellipse(35, 35, 33, 33, Rgb(255, 250, 180), 4);
