@@ -370,13 +370,10 @@ std::int32_t GM_GambleDie::OnFrame(std::uint32_t flags) {
   if (Net_PollReply(0, kPhaseCode, &data, &length, 20) == 1 && length == 12 && data != nullptr) {
     std::int32_t v[3];
     std::memcpy(v, data, sizeof v);
-    OnPhase(v[0], v[1], v[2]);
+    DiceGame_OnPhase(v[0], v[1], v[2]);
   }
   if (Net_PollReply(0, kBetsCode, &data, &length, 20) == 1 && length == 128 && data != nullptr) {
-    std::uint32_t o[kPositions], t[kPositions];
-    std::memcpy(o, data, sizeof o);
-    std::memcpy(t, data + sizeof o, sizeof t);
-    OnBets(o, t);
+    DiceGame_OnBets(data);
   }
   Net_ExpectReply(0, kBetsCode, GetRequestSerial(), 1);
   Net_ExpectReply(0, kPhaseCode, GetRequestSerial(), 1);
@@ -613,4 +610,16 @@ void DiceGame_RegisterHandlers() {
   Net_RegisterHandler(kRoundCode, &DiceGame_OnResult, 1);
   Net_RegisterHandler(kBetsCode, kNetReplySlot, 1);
   Net_RegisterHandler(kWinnersCode, &DiceGame_OnWinners, 1);
+}
+
+void DiceGame_OnPhase(std::int32_t kind, std::int32_t total, std::int32_t elapsed) {
+  if (g_dice != nullptr) g_dice->OnPhase(kind, total, elapsed);
+}
+
+void DiceGame_OnBets(const std::uint8_t* block) {
+  if (g_dice == nullptr || block == nullptr) return;
+  std::uint32_t own[V38::GM_GambleDie::kPositions], table[V38::GM_GambleDie::kPositions];
+  std::memcpy(own, block, sizeof own);
+  std::memcpy(table, block + sizeof own, sizeof table);
+  g_dice->OnBets(own, table);
 }

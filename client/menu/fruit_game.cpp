@@ -62,7 +62,7 @@ void EndSpinFlashes(std::intptr_t window, std::intptr_t) {
   auto* f = reinterpret_cast<V38::GambleFruit*>(window);
   if (f != g_fruit) return;
   f->flashAll = f->flashBet = 0;
-  f->AfterSpin();
+  FruitGame_AfterSpin();
 }
 void ToggleDoubleFlashes(std::intptr_t window, std::intptr_t colour) {
   auto* f = reinterpret_cast<V38::GambleFruit*>(window);
@@ -90,14 +90,6 @@ void SetRingTarget(std::intptr_t window, std::intptr_t lamp) {
 void SetDoubleTarget(std::intptr_t window, std::intptr_t side) {
   auto* f = reinterpret_cast<V38::GambleFruit*>(window);
   if (f == g_fruit && f->doubleUp != nullptr) f->doubleUp->timer.SetTarget(static_cast<std::int32_t>(side));
-}
-void RingStopped(std::intptr_t window) {
-  auto* f = reinterpret_cast<V38::GambleFruit*>(window);
-  if (f == g_fruit) f->OnRingStopped();
-}
-void DoubleStopped(std::intptr_t window) {
-  auto* f = reinterpret_cast<V38::GambleFruit*>(window);
-  if (f == g_fruit) f->OnDoubleUpStopped();
 }
 
 void ShowWinLine(V38::GambleFruit* f, std::uint32_t amount) {
@@ -154,7 +146,7 @@ std::int32_t GambleFruitBigSmall::OnCreate() {
   }
   timer.Init(2, 8, 4);
   timer.slowSteps = 2;
-  timer.finish = &DoubleStopped;
+  timer.finish = &FruitGame_OnDoubleUpStopped;
   timer.user = reinterpret_cast<std::intptr_t>(parent());
   blinkHolder = AddPictureButton({.x = 7210, .y = 300, .shape = takeShape, .frames = 2});
   if (blinkHolder != nullptr) RegisterChild(blinkHolder, nullptr, Paint(&GambleFruitBigSmall::DrawBlink));
@@ -255,7 +247,7 @@ std::int32_t GambleFruit::OnCreate() {
   doubleUp->houseId = houseId;
   SetBackground("Shape\\Menu\\V38\\046_GambleFruit_L_BG.SHP", true);
   doubleUp->Show(0, 0);
-  RegisterChildWindow(doubleUp, Click(&GambleFruit::OnTake));
+  RegisterChildWindow(doubleUp, [](std::uint32_t) { return FruitGame_OnTake(); });
   exitButton = MakeGMButton(this, "Shape\\Menu\\V38\\046_GamebleFruit_Exit.SHP", nullptr, 3, 10000, 330, 525);
   if (exitButton->object() != nullptr) {
     MenuLabel* c = exitButton->AddCaption(20392, 0, 0, 0, 0, 0);
@@ -318,7 +310,7 @@ std::int32_t GambleFruit::OnCreate() {
   winLabel_.x = 656, winLabel_.y = 103, winLabel_.width = 159, winLabel_.height = 17;
   winLabel_.colour = 1, winLabel_.horizontal = 2, winLabel_.font = 1;
   ring.Init(kLamps, 10, 0);
-  ring.finish = &RingStopped;
+  ring.finish = &FruitGame_OnRingStopped;
   ring.user = reinterpret_cast<std::intptr_t>(this);
   doubleUp->timer.user = reinterpret_cast<std::intptr_t>(this);
   notice.Show(Text_GetName(20132), 600, true);
@@ -463,12 +455,12 @@ std::int32_t GambleFruit::OnFrame(std::uint32_t) {
   if (Net_PollReply(0, kSpinCode, &data, &length, 10) == 1 && length == 16 && data != nullptr) {
     std::int32_t v[4];
     std::memcpy(v, data, sizeof v);
-    OnSpinResult(v[0], v[1], v[2], v[3]);
+    FruitGame_OnSpinResult(v[0], v[1], v[2], v[3]);
   }
   if (Net_PollReply(0, kDoubleCode, &data, &length, 10) == 1 && length == 8 && data != nullptr) {
     std::int32_t v[2];
     std::memcpy(v, data, sizeof v);
-    OnDoubleUpResult(v[0], v[1]);
+    FruitGame_OnDoubleUpResult(v[0], v[1]);
   }
   SetEnabled(true);
   for (SceneObject* c : controls()) Obj_SetActive(c, 1);
@@ -579,4 +571,22 @@ void FruitGame_RegisterHandlers() {
   Net_RegisterHandler(kSpinCode, kNetReplySlot, 1);
   Net_RegisterHandler(kDoubleCode, kNetReplySlot, 1);
   Net_RegisterHandler(kPayoutCode, &FruitGame_OnPayout, 1);
+}
+
+// The machine's steps by the names its messages and timers know them.
+void FruitGame_OnSpinResult(std::int32_t lamp, std::int32_t doubleUp, std::int32_t win, std::int32_t bonus) {
+  if (g_fruit != nullptr) g_fruit->OnSpinResult(lamp, doubleUp, win, bonus);
+}
+void FruitGame_OnDoubleUpResult(std::int32_t side, std::int32_t win) {
+  if (g_fruit != nullptr) g_fruit->OnDoubleUpResult(side, win);
+}
+std::int32_t FruitGame_OnTake() { return g_fruit != nullptr ? g_fruit->OnTake() : 0; }
+void FruitGame_OnRingStopped(std::intptr_t window) {
+  if (g_fruit != nullptr && reinterpret_cast<V38::GambleFruit*>(window) == g_fruit) g_fruit->OnRingStopped();
+}
+void FruitGame_AfterSpin() {
+  if (g_fruit != nullptr) g_fruit->AfterSpin();
+}
+void FruitGame_OnDoubleUpStopped(std::intptr_t window) {
+  if (g_fruit != nullptr && reinterpret_cast<V38::GambleFruit*>(window) == g_fruit) g_fruit->OnDoubleUpStopped();
 }

@@ -107,6 +107,10 @@ V38::GM_GambleDie* DiceGame_Window();
 void DiceGame_RegisterHandlers();
 int DiceGame_OnResult(const std::uint8_t* payload, int length, int connection, const MessageHeader* header);
 int DiceGame_OnWinners(const std::uint8_t* payload, int length, int connection, const MessageHeader* header);
+// The open table's phase (4042: kind, total and elapsed frames) and bet totals (4041: 128 bytes,
+// own then table bets); nothing while it is closed.
+void DiceGame_OnPhase(std::int32_t kind, std::int32_t total, std::int32_t elapsed);
+void DiceGame_OnBets(const std::uint8_t* block);
 // Money and chat lines of a round's result (also when the window is closed).
 void DiceGame_ReportResult(const DiceRound& round);
 // Other players' wins (three 23-byte entries) queued into a news line; the player's own name
@@ -205,3 +209,12 @@ void Menu_CloseGambleFruit(void* window);
 V38::GambleFruit* FruitGame_Window();
 void FruitGame_RegisterHandlers();
 int FruitGame_OnPayout(const std::uint8_t* payload, int length, int connection, const MessageHeader* header);
+// The open machine's steps (nothing while it is closed): the spin's answer (4038), the double-up's
+// answer (4039), taking the win (the double-up's take button and the closing), the main ring's and
+// the double-up's finish callbacks (user value: the machine) and the end of a spin's flashing.
+void FruitGame_OnSpinResult(std::int32_t lamp, std::int32_t doubleUp, std::int32_t win, std::int32_t bonus);
+void FruitGame_OnDoubleUpResult(std::int32_t side, std::int32_t win);
+std::int32_t FruitGame_OnTake();
+void FruitGame_OnRingStopped(std::intptr_t window);
+void FruitGame_AfterSpin();
+void FruitGame_OnDoubleUpStopped(std::intptr_t window);
