@@ -629,5 +629,11 @@ void Menu_PlaySoundByName(const char* file, std::int32_t channel) {
   Snd_PlayEffect(Snd_FindEffect(file), static_cast<std::uint32_t>(channel));
 }
 
+void FruitGame_RegisterHandlers();
+void DiceGame_RegisterHandlers();
+
 // The V38 windows' server messages; each window adds its rows here as it lands.
-void Menu_RegisterV38Handlers() {}
+void Menu_RegisterV38Handlers() {
+  FruitGame_RegisterHandlers();
+  DiceGame_RegisterHandlers();
+}

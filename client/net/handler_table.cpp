@@ -4,6 +4,7 @@
 
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
+#include "client/world/announcement.h"
 #include "client/world/chat_frame.h"
 #include "client/world/presence_messages.h"
 #include "client/world/session_messages.h"
@@ -97,7 +98,7 @@ const HandlerRow kHandlerRows[] = {
     {4129, 5, &World_OnServerMessage},  // MsgPartyMemberState
     {4136, 5, &World_OnServerMessage},  // MsgPopulationInfo
     {4138, 5, &World_OnServerMessage},  // MsgPartyList
-    {4139, 5, &World_OnServerMessage},  // MsgAnnouncementData
+    {4139, 5, &Msg_OnAnnouncementData},  // MsgAnnouncementData
     {4140, 5, &World_OnServerMessage},  // MsgRecordValueUpdate
     {4142, 5, &World_OnServerMessage},  // MsgStateBlock474
     {4143, 5, &World_OnServerMessage},  // MsgStateBlockValue

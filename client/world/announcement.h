@@ -40,3 +40,19 @@ const AnnouncementRecord& Win_Announcement_GetRecord();
 AnnouncementRecord& Win_Announcement_GetEditCopy();
 // The line table (3 entries; a zero length ends the shown lines).
 const AnnouncementLine* Win_Announcement_GetLines();
+
+// ---- the window, menu 54 ----
+
+struct SceneObject;
+struct MessageHeader;
+
+// Splits the announcement text into the line table: at most three lines of 38 cells of the
+// 8-pixel font, never splitting a double-byte character.
+void Win_Announcement_BuildLines();
+// Open function of menu 54 (at (600, 45), plane 396) and its process.
+void* Win_Announcement_Open(void* argument = nullptr);
+void Win_Announcement_Process(SceneObject* window, std::int32_t flags);
+// Handler of 4139 (91 bytes): the new announcement, kept in the saved settings too.
+int Msg_OnAnnouncementData(const std::uint8_t* payload, int length, int connection, const MessageHeader* header);
+// Hands menu 54's functions to the registry.
+void Win_Announcement_Register();

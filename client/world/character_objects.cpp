@@ -21,6 +21,7 @@
 #include "client/world/character_overhead.h"
 #include "client/world/character_table.h"
 #include "client/world/game_clock.h"
+#include "client/world/leaderboards.h"
 #include "client/world/level_pictures.h"
 #include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
@@ -233,6 +234,7 @@ void OwnFirstFrame(SceneObject* o) {
     g_objs.initReadyTick = Plat_GetTicks();
   }
   World_ResetServerSwitch();
+  Hud_CreateLeaderboards();
   if (g_objs.firstEntry == 0) {
     g_objs.firstEntry = 1;
     Msg_SendAnnouncement();

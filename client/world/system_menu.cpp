@@ -33,6 +33,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
+#include "client/world/announcement.h"
 #include "client/world/hud_objects.h"
 #include "client/world/safe_format.h"
 #include "client/world/scene_runner.h"
@@ -474,7 +475,10 @@ void Win_System_Close(void* board) {
   if (ElementView(w).lifeState() < MenuWindow_Closing) ElementView(w).lifeState() = MenuWindow_Closing;
 }
 
-void Win_System_Register() { Menu_SetWindowFunctions(MenuId_SystemMenu, &OpenForMenu, &Win_System_Close); }
+void Win_System_Register() {
+  Menu_SetWindowFunctions(MenuId_SystemMenu, &OpenForMenu, &Win_System_Close);
+  Win_Announcement_Register();  // one of the menu's pages
+}
 
 std::uint32_t Win_System_SendLogout() { return SendPendingRequest(kLogoutCode, kLogoutReply); }
 std::uint32_t Win_System_SendStageLeave() { return SendPendingRequest(kStageLeaveCode, kStageLeaveReply); }

@@ -439,6 +439,203 @@ shapewriter::Picture SystemTile(int w, int h, std::uint16_t colour) {
   return Icon(w, h, Darker(colour), [&](Canvas& c) { c.Ellipse(w / 2, h / 2, std::max(w / 4, 1), std::max(h / 4, 1), colour); });
 }
 
+// ---- the gambling house -----------------------------------------------------------------------
+
+// Its texts: the tables' captions, the phases, the winners' line and the notices.
+const std::vector<SampleText> kGambleNames = {
+    {20093, "開始"}, {20094, "收下"}, {20095, "獎金"}, {20096, "賭場"}, {20100, "+10"}, {20101, "左"},
+    {20102, "右"}, {20103, "+100"}, {20104, "賠率"}, {20105, "押注"}, {20106, "大"}, {20107, "小"},
+    {20108, "單"}, {20109, "雙"}, {20111, "歡迎光臨賭場，祝你好運！"}, {20112, "新的一局即將開始。"},
+    {20113, "開始下注！"}, {20114, "擲骰子！"}, {20115, "%s 贏得了 %d 兩！"}, {20116, "骰一"},
+    {20117, "骰二"}, {20118, "開出 %s"}, {20119, "剩餘 %d 秒"}, {20125, "停止下注。"},
+    {20132, "選好水果押注，再按開始。"}, {20133, "按加號或點押注區下注，每區最多兩萬兩。"},
+    {20135, "押注區"}, {20136, "額外獎勵 %d 兩"}, {20301, "恭喜中獎！"}, {20392, "離開"},
+    // The announcement window and the war leaderboards.
+    {20517, "目前的公告"}, {20518, "輸入新的公告："}, {20519, "發布"}, {5000457, "名次"}, {5000458, "名稱"},
+    {5000459, "積分"}, {20074, "攻方"}, {20075, "守方"}, {20076, "據點"},
+};
+
+// The fruit machine's ten symbols: a coloured fruit-like mark on a lamp face.
+void FruitSymbol(Canvas& c, int symbol, int cx, int cy, int r) {
+  static const std::uint16_t kColours[10] = {Rgb(230, 40, 40),  Rgb(250, 160, 30), Rgb(250, 230, 60), Rgb(120, 200, 60),
+                                             Rgb(150, 60, 200), Rgb(240, 120, 170), Rgb(60, 160, 230), Rgb(200, 120, 60),
+                                             Rgb(255, 215, 0),  Rgb(230, 230, 240)};
+  const std::uint16_t col = kColours[symbol % 10];
+  switch (symbol % 5) {
+    case 0: c.Ellipse(cx, cy, r, r, col); break;
+    case 1: c.Ellipse(cx, cy, r, r * 2 / 3, col); break;
+    case 2: for (int k = -r; k <= r; ++k) c.Rect(cx - (r - std::abs(k)), cy + k, cx + (r - std::abs(k)), cy + k, col); break;
+    case 3: c.Ellipse(cx - r / 2, cy, r / 2, r / 2, col); c.Ellipse(cx + r / 2, cy, r / 2, r / 2, col); break;
+    default: c.Rect(cx - r * 2 / 3, cy - r * 2 / 3, cx + r * 2 / 3, cy + r * 2 / 3, col); break;
+  }
+  c.Line(cx, cy - r - 2, cx + 3, cy - r + 3, Rgb(60, 140, 40), 2);
+}
+
+// A die face with `pips` (1..6), turned a little while it rolls.
+shapewriter::Picture DieFace(int pips, std::uint16_t body, int turn) {
+  Canvas c(40, 40);
+  const int in = 2 + (turn % 3);
+  c.Bevel(in, in, 39 - in, 39 - in, body);
+  static const int kPip[7][6][2] = {{},
+                                    {{20, 20}},
+                                    {{12, 12}, {28, 28}},
+                                    {{11, 11}, {20, 20}, {29, 29}},
+                                    {{12, 12}, {28, 12}, {12, 28}, {28, 28}},
+                                    {{11, 11}, {29, 11}, {20, 20}, {11, 29}, {29, 29}},
+                                    {{12, 10}, {28, 10}, {12, 20}, {28, 20}, {12, 30}, {28, 30}}};
+  const std::uint16_t pip = pips == 1 ? Rgb(200, 20, 20) : kInk;
+  for (int k = 0; k < pips; ++k) c.Ellipse(kPip[pips][k][0], kPip[pips][k][1], 3, 3, pip);
+  return c.p;
+}
+
+shapewriter::Picture Shadow(int w, int h) {
+  Canvas c(w, h);
+  c.Ellipse(w / 2, h / 2 + 4, w / 2 - 2, h / 2 - 6, Rgb(10, 20, 10));
+  return c.p;
+}
+
+void AddGamblePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  const std::uint16_t felt = Rgb(20, 90, 50), wood = Rgb(90, 50, 24);
+  // The dice table: the felt with the 16 bet areas and the table the dice roll on.
+  add("Shape\\Menu\\V38\\Die\\DieBG.SHP", [felt, wood] {
+    Canvas c(1024, 573);
+    c.Gradient(0, 0, 1023, 572, Lighter(wood), wood);
+    c.Rect(20, 15, 495, 515, felt);
+    c.Rect(505, 15, 1005, 430, Darker(felt));
+    auto area = [&](int x, int y, int w, int h, std::uint16_t col) {
+      c.Rect(x, y, x + w - 1, y, kGold);
+      c.Rect(x, y + h - 1, x + w - 1, y + h - 1, kGold);
+      c.Rect(x, y, x, y + h - 1, kGold);
+      c.Rect(x + w - 1, y, x + w - 1, y + h - 1, kGold);
+      c.Rect(x + 2, y + 2, x + w - 3, y + h - 3, col);
+    };
+    area(33, 26, 223, 107, Rgb(120, 30, 30));
+    area(260, 26, 223, 107, Rgb(30, 50, 120));
+    area(33, 394, 223, 107, Rgb(110, 80, 20));
+    area(260, 394, 223, 107, Rgb(60, 30, 100));
+    for (int k = 0; k < 12; ++k) {
+      const int x = 36 + 75 * (k % 6), y = 136 + 132 * (k / 6);
+      area(x, y, 68, 122, Darker(felt));
+      const int n = k % 6 + 1;
+      for (int d = 0; d < (k < 6 ? 1 : 2); ++d) {
+        c.Bevel(x + 18, y + 40 + d * 34, x + 49, y + 71 + d * 34, Rgb(240, 240, 230));
+        for (int pip = 0; pip < n; ++pip) c.Rect(x + 22 + (pip % 3) * 9, y + 46 + (pip / 3) * 12 + d * 34,
+                                               x + 24 + (pip % 3) * 9, y + 48 + (pip / 3) * 12 + d * 34, kInk);
+      }
+    }
+    return c.p;
+  });
+  for (int f = 0; f < 2; ++f)
+    add(std::string("Shape\\Menu\\V38\\Die\\DieBGBtnBet") + char('1' + f) + ".SHP",
+        [f] { return Button(80, 36, Rgb(160, 120, 40), f == 0); });
+  for (int d = 0; d < 2; ++d) {
+    const std::uint16_t body = d == 0 ? Rgb(245, 245, 235) : Rgb(250, 220, 210);
+    const std::string n = d == 0 ? "1" : "2";
+    for (int k = 0; k < 6; ++k) {
+      char frame[8];
+      std::snprintf(frame, sizeof frame, "%04d", k + 1);
+      add("Shape\\Menu\\V38\\Die\\Rolling0" + n + "\\Rolling" + n + frame + ".SHP",
+          [body, k] { return DieFace(k % 6 + 1, body, k); });
+      add("Shape\\Menu\\V38\\Die\\Rolling0" + n + "\\RollingS" + n + frame + ".SHP", [] { return Shadow(40, 40); });
+      char face[8];
+      std::snprintf(face, sizeof face, "%02d", k + 1);
+      add("Shape\\Menu\\V38\\Die\\Stop0" + n + "\\" + face + ".SHP", [body, k] { return DieFace(k + 1, body, 0); });
+    }
+    add("Shape\\Menu\\V38\\Die\\Stop0" + n + "\\S.SHP", [] { return Shadow(40, 40); });
+  }
+  add("Shape\\Menu\\V38\\Die\\Money.SHP", [] {
+    Canvas c(30, 10);
+    c.Ellipse(15, 5, 14, 4, kGold);
+    c.Ellipse(15, 5, 14, 4, Darker(kGold), 1);
+    return c.p;
+  });
+  add("Shape\\Menu\\V38\\Die\\Money1.SHP", [] {
+    Canvas c(30, 10);
+    c.Ellipse(15, 5, 14, 4, Rgb(70, 120, 230));
+    c.Ellipse(15, 5, 14, 4, Rgb(230, 230, 250), 1);
+    return c.p;
+  });
+  add("Shape\\Menu\\V38\\Die\\Tag.SHP", [] { return Frame(220, 80, Rgb(30, 30, 60)); });
+  add("Shape\\Menu\\V38\\Die\\Plus.SHP", [] {
+    return Icon(22, 22, Rgb(60, 130, 70), [](Canvas& c) { c.Rect(5, 10, 16, 11, 0xFFFF); c.Rect(10, 5, 11, 16, 0xFFFF); });
+  });
+  add("Shape\\Menu\\V38\\Die\\Plus1.SHP", [] {
+    return Icon(22, 22, Rgb(30, 80, 40), [](Canvas& c) { c.Rect(6, 11, 17, 12, 0xFFFF); c.Rect(11, 6, 12, 17, 0xFFFF); });
+  });
+  add("Shape\\Menu\\V38\\Die\\PlusBG.SHP", [] { return Icon(26, 26, Rgb(10, 40, 20), [](Canvas&) {}); });
+  for (int k = 0; k < 6; ++k) {
+    char name[48];
+    std::snprintf(name, sizeof name, "Shape\\Menu\\V38\\Die\\Dice%02d.SHP", k + 1);
+    add(name, [k] {
+      Canvas c(16, 16);
+      c.Bevel(0, 0, 15, 15, Rgb(240, 240, 230));
+      c.Digit(k + 1, 5, 3, 2, kInk);
+      return c.p;
+    });
+  }
+  add("Shape\\Menu\\V38\\Die\\DiceBG.SHP", [] { return Icon(150, 18, Rgb(20, 30, 50), [](Canvas&) {}); });
+  add("Shape\\Menu\\V38\\Die\\ProgressBG.SHP", [] { return Frame(505, 68, Rgb(30, 30, 40)); });
+  add("Shape\\Menu\\V38\\Die\\Progress.SHP", [] {
+    Canvas c(457, 20);
+    c.Gradient(0, 0, 456, 19, Rgb(250, 200, 60), Rgb(200, 80, 20));
+    return c.p;
+  });
+  add("Shape\\Menu\\V38\\GambleTitle_BG.SHP", [] { return Frame(1024, 40, Rgb(70, 20, 20)); });
+  add("Shape\\Menu\\V38\\046_GambleFruit.SHP", [] { return Frame(150, 40, Rgb(40, 30, 20)); });
+  add("Shape\\Menu\\V38\\046_GamebleFruit_Exit.SHP", [] { return Button(110, 36, Rgb(120, 40, 40), false); });
+  // The fruit machine: the betting board, the ring of lamps and the double-up's lamps.
+  add("Shape\\Menu\\V38\\046_GambleFruit_L_BG.SHP", [wood] {
+    Canvas c(1024, 573);
+    c.Gradient(0, 0, 1023, 572, Lighter(wood), Darker(wood));
+    for (int i = 0; i < 8; ++i) {
+      const int x = 35 + 102 * (i % 4), y = 73 + 221 * (i / 4);
+      c.Bevel(x, y, x + 96, y + 98, Rgb(30, 30, 50));
+      FruitSymbol(c, i, x + 48, y + 52, 26);
+    }
+    return c.p;
+  });
+  add("Shape\\Menu\\V38\\046_GambleFruit_R_BG.SHP", [] {
+    Canvas c(549, 573);
+    c.Rect(0, 0, 548, 572, Rgb(20, 20, 40));
+    static const int kRing[24] = {4, 6, 7, 3, 0, 5, 4, 6, 5, 8, 1, 7, 0, 6, 4, 2, 5, 4, 7, 0, 6, 9, 1, 5};
+    static const int kAt[24][2] = {{486, 28},  {559, 28},  {632, 28},  {705, 28},  {778, 28},  {851, 28},
+                                   {924, 28},  {924, 101}, {924, 174}, {924, 247}, {924, 320}, {924, 389},
+                                   {924, 462}, {851, 462}, {778, 462}, {705, 462}, {632, 462}, {559, 462},
+                                   {486, 462}, {486, 393}, {486, 320}, {486, 247}, {486, 174}, {486, 101}};
+    for (int k = 0; k < 24; ++k) {
+      const int x = kAt[k][0] - 475, y = kAt[k][1];
+      c.Bevel(x, y, x + 69, y + 69, Rgb(50, 50, 80));
+      FruitSymbol(c, kRing[k], x + 35, y + 37, 20);
+    }
+    return c.p;
+  });
+  for (int f = 0; f < 2; ++f) {
+    const std::string n(1, char('0' + f));
+    add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return Button(44, 30, Rgb(70, 100, 160), f == 1); });
+    add("Shape\\Menu\\V38\\046_GambleFruit_Start_" + n + ".SHP", [f] { return Button(120, 60, Rgb(200, 60, 40), f == 1); });
+    add("Shape\\Menu\\V38\\046_GambleFruit_LCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(60, 120, 200), f == 1); });
+    add("Shape\\Menu\\V38\\046_GambleFruit_RCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(200, 80, 60), f == 1); });
+    add("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_" + n + ".SHP",
+        [f] { return Button(140, 60, Rgb(200, 170, 40), f == 1); });
+  }
+  // The announcement window's pieces and the leaderboard's heading strip.
+  for (int f = 0; f < 2; ++f)
+    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return Button(96, 28, Rgb(70, 84, 120), f == 1); });
+  add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
+  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, Rgb(12, 16, 28), [](Canvas&) {}); });
+  add("Shape\\Menu\\Leaderboard.SHP", [] {
+    Canvas c(314, 27);
+    c.Gradient(0, 0, 313, 26, Rgb(90, 60, 30), Rgb(50, 30, 15));
+    c.Rect(0, 26, 313, 26, kGold);
+    return c.p;
+  });
+  add("Shape\\Menu\\V38\\046_GambleFruit_CycleLight.SHP", [] {
+    Canvas c(70, 70);
+    c.Ellipse(35, 35, 33, 33, Rgb(255, 250, 180), 4);
+    return c.p;
+  });
+}
+
 using Painter = std::function<shapewriter::Picture()>;
 
 std::string Upper(std::string s) {
@@ -681,6 +878,7 @@ const std::map<std::string, Painter>& Painters() {
       std::snprintf(name, sizeof name, "Shape\\BG\\sky_%02d.shp", v + 1);
       add(name, [v] { return Sky(v); });
     }
+    AddGamblePainters(add);
     // The stage masks the scene start hands to the renderer.
     add("SPL\\STAGE000.SHP", StageMask);
     add("SPL\\STAGE001.SHP", StageMask);
@@ -814,7 +1012,14 @@ std::string Wave16(int rate, const std::vector<float>& samples) {
 
 }  // namespace
 
-const std::vector<SampleText>& ScreenNameTexts() { return kScreenNames; }
+const std::vector<SampleText>& ScreenNameTexts() {
+  static const std::vector<SampleText> all = [] {
+    std::vector<SampleText> t = kScreenNames;
+    t.insert(t.end(), kGambleNames.begin(), kGambleNames.end());
+    return t;
+  }();
+  return all;
+}
 
 shapewriter::Picture ScreenTile(int index) {
   static const std::uint16_t kLamps[] = {Rgb(120, 200, 120), Rgb(200, 120, 120), Rgb(120, 150, 220), Rgb(220, 200, 110)};
@@ -871,6 +1076,10 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
   }
   entries->push_back({"WAV\\CLICK.WAV", Wave16(kRate, click)});
   waveRows->push_back({4, "WAV\\CLICK.WAV"});
+  // The fruit machine's lamp beep: a short high tone.
+  std::vector<float> beep(kRate / 40);
+  for (std::size_t k = 0; k < beep.size(); ++k) beep[k] = float(0.3 * std::sin(2 * M_PI * 2200 * double(k) / kRate));
+  entries->push_back({"WAV\\MENU\\V38_GAMBLEFRUITBEEP.WAV", Wave16(kRate, beep)});
 
   struct Track {
     int id;

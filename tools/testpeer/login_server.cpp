@@ -146,6 +146,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.packed = true;
     } else if (d == "answer-moves" && w.size() == 1) {
       s.answerMoves = true;
+    } else if (d == "gamble-house" && w.size() == 1) {
+      s.gambleHouse = true;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -236,13 +238,26 @@ void LoginServer::ServeOnce(int timeoutMs) {
   fds.push_back({listen_, POLLIN, 0});
   fds.push_back({gameListen_, POLLIN, 0});  // -1 (no game port) is skipped by poll
   for (const Client& c : clients_) fds.push_back({c.socket, POLLIN, 0});
-  if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
-  if (fds[0].revents & POLLIN) Accept(listen_);
-  if (fds[1].revents & POLLIN) Accept(gameListen_);
-  for (size_t i = 2; i < fds.size(); ++i) {
-    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-    auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.socket == fds[i].fd; });
-    if (it != clients_.end() && !ReadClient(*it)) CloseClient(*it);
+  if (::poll(fds.data(), fds.size(), timeoutMs) > 0) {
+    if (fds[0].revents & POLLIN) Accept(listen_);
+    if (fds[1].revents & POLLIN) Accept(gameListen_);
+    for (size_t i = 2; i < fds.size(); ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.socket == fds[i].fd; });
+      if (it != clients_.end() && !ReadClient(*it)) CloseClient(*it);
+    }
+  }
+  // The gambling house's timed pushes go out whether or not anything arrived.
+  if (s_.gambleHouse) {
+    const auto now = GambleHouse::Clock::now();
+    for (Client& c : clients_) {
+      if (c.socket < 0) continue;
+      for (const GamblePush& push : c.gamble.Due(now))
+        if (!Reply(c, push.code, push.serial, push.payload)) {
+          CloseClient(c);
+          break;
+        }
+    }
   }
   clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const Client& c) { return c.socket < 0; }),
                  clients_.end());
@@ -453,6 +468,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (uint16_t answerCode = 0; s_.answerMoves && SampleRoadAnswer(m.code, p, &answerCode, &out) &&
                                 !Reply(c, answerCode, 0, out))
     return false;
+  if (s_.gambleHouse)
+    for (const GamblePush& push : c.gamble.OnRequest(m.code, m.serial, p, GambleHouse::Clock::now()))
+      if (!Reply(c, push.code, push.serial, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

@@ -29,6 +29,7 @@
 //   world-in / world-walk / world-out / world-entry   world presence pushes (world_presence.h)
 //   answer-moves                 answer the player's move requests with the walk (sample_road.h)
 //   logout-result N|none         answer to the player's logout, 3004 (default 0; logout.h)
+//   gamble-house                 the dice table and the fruit machine answer (gamble_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 //
@@ -41,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/world_entry.h"
 
@@ -95,6 +97,7 @@ struct Scenario {
   bool packed = false;
   WorldEntryScenario world;  // game port, record fields, deletion answers (world_entry.h)
   bool answerMoves = false;
+  bool gambleHouse = false;
   LogoutScenario logout;
 };
 
@@ -132,6 +135,7 @@ class LoginServer {
     FrameReader reader;
     uint16_t sendSequence = 1;
     bool game = false;  // accepted on the game-server port
+    GambleHouse gamble;
   };
 
   void Accept(int listenSocket);

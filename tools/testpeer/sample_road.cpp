@@ -65,6 +65,7 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "world-walk 3003 " + walker + " " + std::to_string(kRoadWalkerFromX) + " " + y + " " +
        std::to_string(kRoadWalkerToX) + " " + y + " " + std::to_string(kRoadWalkSpeed) + "\n";
   s += "answer-moves\n";
+  s += "gamble-house\n";
   return s;
 }
 

@@ -1,4 +1,5 @@
 #include "tools/ui_probe/probe.h"
+#include "tools/ui_probe/probe_gamble.h"
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -44,6 +46,7 @@
 #include "client/shell/input_state.h"
 #include "client/shell/startup.h"
 #include "client/tables/game_state.h"
+#include "client/world/game_state_access.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
@@ -1104,9 +1107,18 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "open" || c.name == "close") {
     if (!need(1) || !ParseInt(a[0], &n)) return Bad(c, error);
     const bool open = c.name == "open";
-    out.push_back(Action([open, n](std::string*) {
+    // `open ID WORD...`: the window gets a block of those 32-bit words as its argument (a shop
+    // entrance's service pair, for instance).
+    auto words = std::make_shared<std::vector<std::uint32_t>>();
+    for (std::size_t i = 1; open && i < a.size(); ++i) {
+      std::int32_t v = 0;
+      if (!ParseInt(a[i], &v)) return Bad(c, error);
+      words->push_back(static_cast<std::uint32_t>(v));
+    }
+    out.push_back(Action([open, n, words](std::string*) {
       if (open) {
-        const bool ok = Menu_Open(n, nullptr) != nullptr || Menu_GetInstance(n) != nullptr;
+        void* argument = words->empty() ? nullptr : words->data();
+        const bool ok = Menu_Open(n, argument) != nullptr || Menu_GetInstance(n) != nullptr;
         LogEvent("open " + std::to_string(n) + (ok ? "" : " refused"));
       } else {
         Menu_Close(n);
@@ -1246,6 +1258,18 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "switch") return ExpandSwitch(c, out, error);
+  if (c.name == "money") {
+    if (!need(1) || !ParseInt(a[0], &n) || n < 0) return Bad(c, error);
+    out.push_back(Action([n](std::string* why) {
+      if (State_GetGameState() == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      World_SetPlayerMoney(static_cast<std::uint32_t>(n));
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "own" || c.name == "cursor" || c.name == "soldier" || c.name == "attack" || c.name == "cast")
     return ExpandCursor(c, out, error);
   if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag")
@@ -1418,6 +1442,14 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }));
       out.push_back(Frames(kClickFrames));
     }
+    return true;
+  }
+  if (c.name == "gamble") {
+    if (!need(1) || a[0] != "dump") return Bad(c, error);
+    out.push_back(Action([](std::string*) {
+      Emit(Header("gambling") + DescribeGambleWindows());
+      return true;
+    }));
     return true;
   }
   if (c.name == "v38") {
