@@ -38,7 +38,6 @@ const FieldDesc kCompositeFields[] = {
 
 // What a dump shows besides the keys: the computed fields.
 const FieldDesc kComputedFields[] = {
-    FieldDesc{"bonus", FieldKind::kList, offsetof(C, bonus), 4, 12, 0},
     TBL_INT(C, addMagicLevel, "add_magic_level", 0),
     TBL_INT(C, addMagicRatio, "add_magic_ratio", 0),
 };
@@ -176,7 +175,11 @@ std::int32_t Tbl_GetCompositeSuccess(std::int32_t code, const std::uint8_t* skil
 std::string Tbl_DescribeCompositeRecord(std::int32_t code) {
   const C* r = Tbl_GetCompositeRecord(code);
   if (r == nullptr) return "";
-  return Tbl_FormatFields(kCompositeFields, r, sizeof *r) + " " + Tbl_FormatFields(kComputedFields, r, sizeof *r);
+  std::string pairs;
+  for (const auto& p : r->bonus)
+    if (p[0] != 0) pairs += "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + ")";
+  return Tbl_FormatFields(kCompositeFields, r, sizeof *r) + " " + Tbl_FormatFields(kComputedFields, r, sizeof *r) +
+         " bonus=" + pairs;
 }
 
 std::string Tbl_DescribeDropRecord(std::int32_t code) {
