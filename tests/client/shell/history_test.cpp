@@ -53,6 +53,7 @@ class HistoryTest : public ::testing::Test {
     const std::string texts =
         dir_.Write("NAMES.TXT", std::string("[name]\nitem=20075,") + name1 + "\nitem=20074," + name2 + "\n").string();
     Text_ResetTables();
+    Text_LoadResourceTables(texts.c_str());
     Text_LoadNameTable(texts.c_str());
   }
   WorldCharacter playerRecord_{};
