@@ -7,6 +7,7 @@
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/army_tables.h"
 #include "client/tables/item_table.h"
 #include "client/world/status_bar.h"
 #include "client/shell/text_layout.h"
@@ -284,23 +285,20 @@ void Menu_StandardClose(SceneObject* button, std::int32_t event, std::int32_t) {
 }
 
 namespace {
-std::int32_t MissionWord(std::int32_t code, std::int32_t word) {
-  const std::int32_t* record = Tbl_GetMissionRecord(code);
-  return record != nullptr ? record[word] : 0;
+// Value 0..2 of a row 0..32 of a quest; 0 without the quest.
+std::int32_t MissionValue(std::int32_t code, std::int32_t row, std::int32_t value) {
+  const MissionRecord* record = Tbl_GetMissionRecord(code);
+  return record != nullptr && row >= 0 && row <= 32 ? record->rows[row][value] : 0;
 }
 }  // namespace
 
-std::int32_t Menu_MissionTextId(std::int32_t code) { return MissionWord(code, 2); }
+std::int32_t Menu_MissionTextId(std::int32_t code) { return MissionValue(code, 0, 0); }
 const char* Menu_MissionText(std::int32_t code) { return Text_GetName(Menu_MissionTextId(code)); }
-std::int32_t Menu_MissionStepTextId(std::int32_t code, std::int32_t step) {
-  return step < 0 || step > 32 ? 0 : MissionWord(code, 3 * step + 2);
-}
+std::int32_t Menu_MissionStepTextId(std::int32_t code, std::int32_t step) { return MissionValue(code, step, 0); }
 const char* Menu_MissionStepText(std::int32_t code, std::int32_t step) {
   return Text_GetName(Menu_MissionStepTextId(code, step));
 }
-std::int32_t Menu_MissionStepValue2(std::int32_t code, std::int32_t step) {
-  return step < 0 || step > 32 ? 0 : MissionWord(code, 3 * step + 3);
-}
+std::int32_t Menu_MissionStepValue2(std::int32_t code, std::int32_t step) { return MissionValue(code, step, 1); }
 const char* Menu_MissionStepText2(std::int32_t code, std::int32_t step) {
   return Text_GetName(Menu_MissionStepValue2(code, step));
 }

@@ -15,5 +15,3 @@ void Menu_FreeAllTracked();
 void Hud_BeginDrag(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e);
 void Win_Chat_ShowSystemMessage(const char* text);
 void Menu_RegisterV38Handlers();
-// The mission table's record of a code (1..800) as 32-bit words, null when missing.
-const std::int32_t* Tbl_GetMissionRecord(std::int32_t code);

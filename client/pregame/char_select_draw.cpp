@@ -15,6 +15,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"
+#include "client/tables/level_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/world/safe_format.h"
 #include "engine/draw/draw.h"

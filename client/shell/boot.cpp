@@ -511,6 +511,7 @@ void Boot_LoadGameTables() {
     ++tables;
   }
   Step("record tables", std::to_string(tables));
+  Tbl_RegisterScriptStageGroups();
 
   World_AllocBootBuffer1();
   World_AllocBootBuffer2();

@@ -73,6 +73,7 @@ void Tbl_LoadBattleSkillBookTable(const char* path);
 void Tbl_LoadBattleSkillLevelTable(const char* path);
 void Tbl_LoadBattleSkillDismantleTable(const char* path);
 void Tbl_LoadLight();
+void Tbl_RegisterScriptStageGroups();
 void Tbl_BuildShuffleTable();
 void Tbl_ClearTextRecords();
 void Tbl_ClearCooldownMap();

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/tables/stage_record_standin.h"
+#include "client/tables/soldier_tables.h"
+#include "client/tables/stage_table.h"
 #include "client/world/character_creation.h"
 #include "client/world/player_view_standin.h"
 #include "engine/objects/character_sprites.h"

@@ -9,7 +9,9 @@
 
 #include "client/shell/client_flags.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/army_tables.h"
 #include "client/tables/game_state_calls.h"
+#include "client/tables/level_tables.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/zeroed_pages.h"
 
@@ -204,8 +206,8 @@ std::int32_t State_SetOwnCharacter(const void* record, std::size_t length) {
   State_ApplyCharacterFlags(&gs->own.head);
   gs->own.homeCity = home;
   m.ownOfficerCode = State_GetOfficerCode(&gs->own.head);
-  const std::int32_t title = Tbl_GetOfficerNameTextId(m.ownOfficerCode);
-  m.ownTitleTextId = title < 0 ? kNoOfficerTitle : title;
+  const OfficerRecord* officer = Tbl_GetOfficerRecord(m.ownOfficerCode);
+  m.ownTitleTextId = officer == nullptr ? kNoOfficerTitle : officer->name;
   ItemText_ClearTipCache();
   State_UpdateOwnRatios();
   AttachMarkerIfFlagged(gs->own.head);

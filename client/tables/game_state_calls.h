@@ -1,7 +1,6 @@
 #pragma once
-// Services of other modules that the game-state record calls: the character, level-up and
-// officer tables, the world's character objects and markers, the item tips and the sprite
-// binding. Declared as their owners name them; least forms live beside each owner.
+// Services of other modules that the game-state record calls: the character table, the
+// world's character objects and markers, the item tips and the sprite binding. Declared as their owners name them; least forms live beside each owner.
 
 #include <cstdint>
 
@@ -17,10 +16,6 @@ struct WorldCharacter;
 void Tbl_LoadCharacterTable(const char* path);
 // The `spc_flag` word of a character record; -1 when the code has no record.
 std::int32_t Tbl_GetCharacterSpcFlag(std::int32_t code);
-// Experience needed at a level (999,999,999 without a table).
-std::int32_t Tbl_GetLevelUpExp(std::int32_t level);
-// The name text id of an officer record; -1 when the code has no record.
-std::int32_t Tbl_GetOfficerNameTextId(std::int32_t code);
 
 // The own-record change hook (the dizzy effect).
 void World_OnOwnDizzy(const OwnCharacter* oldRecord, const OwnCharacter* newRecord);

@@ -20,24 +20,12 @@ QV_EMPTY_LOADER(Tbl_LoadTeleportTable)
 QV_EMPTY_LOADER(Tbl_LoadExchangeItemTable)
 QV_EMPTY_LOADER(Tbl_LoadExchangeTable)
 QV_EMPTY_LOADER(Tbl_LoadScriptFuncTable)
-QV_EMPTY_LOADER(Tbl_LoadMissionTable)
 QV_EMPTY_LOADER(Tbl_LoadNpcTalkTable)
 QV_EMPTY_LOADER(Tbl_AddNpcTalkTable)
 QV_EMPTY_LOADER(Tbl_LoadScriptTable)
-QV_EMPTY_LOADER(Tbl_LoadLevelUpTable)
-QV_EMPTY_LOADER(Tbl_LoadAttrLevelTable)
-QV_EMPTY_LOADER(Tbl_LoadMatrixTable)
-QV_EMPTY_LOADER(Tbl_LoadAiTable)
-QV_EMPTY_LOADER(Tbl_LoadOfficerTable)
-QV_EMPTY_LOADER(Tbl_LoadCompositeTable)
-QV_EMPTY_LOADER(Tbl_LoadJobUpTable)
-QV_EMPTY_LOADER(Tbl_LoadChangeItemTable)
 QV_EMPTY_LOADER(Tbl_LoadConvertItemTable)
-QV_EMPTY_LOADER(Tbl_LoadSoulSetTable)
-QV_EMPTY_LOADER(Tbl_LoadHistoryTable)
 QV_EMPTY_LOADER(Tbl_LoadSetItemTable)
 QV_EMPTY_LOADER(Tbl_LoadSetEffectTable)
-QV_EMPTY_LOADER(Tbl_LoadCityGuardTable)
 QV_EMPTY_LOADER(Tbl_LoadItemShopTable)
 QV_EMPTY_LOADER(Tbl_LoadSetNameTable)
 QV_EMPTY_LOADER(Tbl_LoadEightGates1Table)
@@ -60,15 +48,6 @@ QV_EMPTY_LOADER(Tbl_LoadEquipBookActiveTable)
 QV_EMPTY_LOADER(Tbl_LoadExtraTable)
 QV_EMPTY_LOADER(Tbl_LoadDismantlingTable)
 QV_EMPTY_LOADER(Tbl_LoadStageEffectTable)
-QV_EMPTY_LOADER(Tbl_LoadBattleSkillTable)
-QV_EMPTY_LOADER(Tbl_LoadBattleSkillBookTable)
-QV_EMPTY_LOADER(Tbl_LoadBattleSkillLevelTable)
-QV_EMPTY_LOADER(Tbl_LoadBattleSkillDismantleTable)
-
-QV_STANDIN void Tbl_LoadDropTable(const char* path, std::int32_t mode) {
-  (void)path;
-  (void)mode;
-}
 
 QV_STANDIN void Tbl_BindFloorAnimations() {}
 QV_STANDIN void Tbl_BuildShuffleTable() {}

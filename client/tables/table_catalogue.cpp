@@ -2,16 +2,22 @@
 
 #include "client/tables/table_catalogue.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <strings.h>
 
 #include <map>
 
+#include "client/tables/army_tables.h"
+#include "client/tables/battle_skill_table.h"
 #include "client/tables/character_records.h"
+#include "client/tables/composite_table.h"
 #include "client/tables/effect_block.h"
 #include "client/tables/item_table.h"
+#include "client/tables/level_tables.h"
 #include "client/tables/magic_table.h"
+#include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/table_read.h"
 
@@ -94,6 +100,79 @@ std::string DescribeEffect(std::int32_t code) {
   return it == Effects().end() ? std::string() : Tbl_DescribeEffectBlock(it->second);
 }
 
+// ---- tables of one file read from an open text -----------------------------------------
+
+// Loads the first file through `apply` (with its path, which names a classic copy) and counts
+// the codes below `capacity` that `describe` shows; -1 when the file cannot be read.
+std::int32_t LoadOne(std::span<const std::string> files, void (*apply)(const DefTextScope&, const char*),
+                     std::int32_t (*capacity)(), std::string (*describe)(std::int32_t)) {
+  if (files.empty()) return -1;
+  {
+    DefTextScope text(files[0].c_str());
+    if (!text.ok()) return -1;
+    apply(text, files[0].c_str());
+  }
+  std::int32_t n = 0;
+  for (std::int32_t code = 0, cap = capacity(); code < cap; ++code) n += describe(code).empty() ? 0 : 1;
+  return n;
+}
+
+#define TBL_ONE_FILE(fn, clear, apply, capacity, describe)                                           \
+  std::int32_t fn(std::span<const std::string> files) {                                           \
+    clear();                                                                                       \
+    return LoadOne(files, [](const DefTextScope& t, const char* name) { apply; }, capacity, describe); \
+  }
+
+std::int32_t BattleSkillCapacity() { return kBattleSkillMaxCode + 1; }
+std::int32_t BookCapacity() { return kBattleSkillBookMaxCode + 1; }
+std::int32_t DismantleCapacity() { return kBattleSkillDismantleCount; }
+std::int32_t BattleSkillLevelCapacity() {
+  return std::max({Tbl_GetBattleSkillRankCount(), Tbl_GetBattleSkillLevelCount(), Tbl_GetBattleSkillBookLevelCount()}) + 1;
+}
+std::int32_t LevelUpCapacity() { return std::max(Tbl_GetLevelUpCount(), Tbl_GetSoldierLevelCount()) + 1; }
+std::int32_t CompositeCapacity() { return Tbl_GetCompositeCount() + 1; }
+std::int32_t DropCapacity() { return Tbl_GetDropCount() + 1; }
+std::int32_t MatrixCapacity() { return Tbl_GetMatrixCount() + 1; }
+std::int32_t MissionCapacity() { return kMissionMaxCode + 1; }
+std::int32_t OfficerCapacity() { return kOfficerSlots; }
+std::int32_t JobUpCapacity() { return kJobUpSlots; }
+std::int32_t ChangeItemCapacity() { return kChangeItemSlots; }
+std::int32_t SoulSetCapacity() { return kSoulSetSlots; }
+std::int32_t CityGuardCapacity() { return kCityGuardSlots; }
+std::int32_t HistoryCapacity() { return kHistorySlots; }
+
+TBL_ONE_FILE(LoadBattleSkills, Tbl_ClearBattleSkillTables, (void)name; Tbl_ApplyBattleSkillText(t), BattleSkillCapacity,
+             Tbl_DescribeBattleSkillRecord)
+TBL_ONE_FILE(LoadBooks, Tbl_ClearBattleSkillTables, (void)name; Tbl_ApplyBattleSkillBookText(t), BookCapacity,
+             Tbl_DescribeBattleSkillBookRecord)
+TBL_ONE_FILE(LoadDismantle, Tbl_ClearBattleSkillTables, (void)name; Tbl_ApplyBattleSkillDismantleText(t),
+             DismantleCapacity, Tbl_DescribeBattleSkillDismantle)
+TBL_ONE_FILE(LoadBattleSkillLevels, Tbl_ClearBattleSkillTables, (void)name; Tbl_ApplyBattleSkillLevelText(t),
+             BattleSkillLevelCapacity, Tbl_DescribeBattleSkillLevels)
+TBL_ONE_FILE(LoadLevelUp, Tbl_ClearLevelTables, (void)name; Tbl_ApplyLevelUpText(t), LevelUpCapacity,
+             Tbl_DescribeLevelUp)
+TBL_ONE_FILE(LoadAttrLevels, Tbl_ClearLevelTables, (void)name; Tbl_ApplyAttrLevelText(t), Tbl_GetAttrLevelRowCount,
+             Tbl_DescribeAttrLevelRow)
+TBL_ONE_FILE(LoadAi, Tbl_ClearLevelTables, (void)name; Tbl_ApplyAiText(t), Tbl_GetAiRecordCount, Tbl_DescribeAiRecord)
+TBL_ONE_FILE(LoadComposite, Tbl_ClearCompositeTables, Tbl_ApplyCompositeText(t, name), CompositeCapacity,
+             Tbl_DescribeCompositeRecord)
+TBL_ONE_FILE(LoadDrop, Tbl_ClearCompositeTables, Tbl_ApplyDropText(t, name), DropCapacity, Tbl_DescribeDropRecord)
+TBL_ONE_FILE(LoadMatrix, Tbl_ClearArmyTables, (void)name; Tbl_ApplyMatrixText(t), MatrixCapacity,
+             Tbl_DescribeMatrixRecord)
+TBL_ONE_FILE(LoadMission, Tbl_ClearArmyTables, (void)name; Tbl_ApplyMissionText(t), MissionCapacity,
+             Tbl_DescribeMissionRecord)
+TBL_ONE_FILE(LoadOfficer, Tbl_ClearArmyTables, (void)name; Tbl_ApplyOfficerText(t), OfficerCapacity,
+             Tbl_DescribeOfficerRecord)
+TBL_ONE_FILE(LoadJobUp, Tbl_ClearSoldierTables, Tbl_ApplyJobUpText(t, name), JobUpCapacity, Tbl_DescribeJobUpRecord)
+TBL_ONE_FILE(LoadChangeItem, Tbl_ClearSoldierTables, Tbl_ApplyChangeItemText(t, name), ChangeItemCapacity,
+             Tbl_DescribeChangeItemRecord)
+TBL_ONE_FILE(LoadSoulSet, Tbl_ClearSoldierTables, (void)name; Tbl_ApplySoulSetText(t), SoulSetCapacity,
+             Tbl_DescribeSoulSetRecord)
+TBL_ONE_FILE(LoadCityGuard, Tbl_ClearSoldierTables, (void)name; Tbl_ApplyCityGuardText(t), CityGuardCapacity,
+             Tbl_DescribeCityGuardRecord)
+TBL_ONE_FILE(LoadHistory, Tbl_ClearSoldierTables, (void)name; Tbl_ApplyHistoryText(t), HistoryCapacity,
+             Tbl_DescribeHistoryRecord)
+
 // Rows are added as the tables land.
 const TableCatalogueEntry kTables[] = {
     {"stage", LoadStage, StageCapacity, Tbl_DescribeStageRecord},
@@ -101,6 +180,23 @@ const TableCatalogueEntry kTables[] = {
     {"magic", LoadMagic, MagicCapacity, Tbl_DescribeMagicRecord},
     {"character", LoadCharacters, CharacterCapacity, Tbl_DescribeCharacterRecord},
     {"effect", LoadEffects, EffectCapacity, DescribeEffect},
+    {"battle_skill", LoadBattleSkills, BattleSkillCapacity, Tbl_DescribeBattleSkillRecord},
+    {"battle_skill_book", LoadBooks, BookCapacity, Tbl_DescribeBattleSkillBookRecord},
+    {"battle_skill_dismantle", LoadDismantle, DismantleCapacity, Tbl_DescribeBattleSkillDismantle},
+    {"battle_skill_level", LoadBattleSkillLevels, BattleSkillLevelCapacity, Tbl_DescribeBattleSkillLevels},
+    {"level_up", LoadLevelUp, LevelUpCapacity, Tbl_DescribeLevelUp},
+    {"attr_level", LoadAttrLevels, Tbl_GetAttrLevelRowCount, Tbl_DescribeAttrLevelRow},
+    {"ai", LoadAi, Tbl_GetAiRecordCount, Tbl_DescribeAiRecord},
+    {"composite", LoadComposite, CompositeCapacity, Tbl_DescribeCompositeRecord},
+    {"drop", LoadDrop, DropCapacity, Tbl_DescribeDropRecord},
+    {"matrix", LoadMatrix, MatrixCapacity, Tbl_DescribeMatrixRecord},
+    {"mission", LoadMission, MissionCapacity, Tbl_DescribeMissionRecord},
+    {"officer", LoadOfficer, OfficerCapacity, Tbl_DescribeOfficerRecord},
+    {"job_up", LoadJobUp, JobUpCapacity, Tbl_DescribeJobUpRecord},
+    {"change_item", LoadChangeItem, ChangeItemCapacity, Tbl_DescribeChangeItemRecord},
+    {"soul_set", LoadSoulSet, SoulSetCapacity, Tbl_DescribeSoulSetRecord},
+    {"city_guard", LoadCityGuard, CityGuardCapacity, Tbl_DescribeCityGuardRecord},
+    {"history", LoadHistory, HistoryCapacity, Tbl_DescribeHistoryRecord},
     {nullptr, nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -147,3 +147,33 @@ TEST(TableDump, CharacterTableShowsClampsCountryColourAndCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The synthesis table: all six attributes equal give one pair of kind 7, a named key is kept at
+// 0, and a max of 700 holds codes 0..640.
+TEST(TableDump, CompositeTableMergesAttributesAndCapsItsCount) {
+  qvtest::TempDir dir;
+  const std::string file =
+      dir.Write("Composite_Table.txt",
+                "[ini]\nmax=700\n[composite]\ncode=3\nadd_str=5\nadd_int=5\nadd_mind=5\nadd_con=5\nadd_dex=5\n"
+                "add_leader=5\nadd_hit=0\n[composite]\ncode=641\n")
+          .string();
+  std::string out, err;
+  ASSERT_EQ(RunTool({"--table", "composite", file, "--code", "3"}, out, err), 0) << err;
+  EXPECT_NE(out.find("code 3: code=3 "), std::string::npos) << out;
+  EXPECT_NE(out.find(" bonus=(7,327685)(27,0)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("codes: 0..640\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("records: 1, problems: 0\n"), std::string::npos) << out;
+}
+
+// A table whose rules stop the client on a malformed line stops the dump with the text.
+TEST(TableDump, SoulSetStopsOnAMalformedRole) {
+  qvtest::TempDir dir;
+  const std::string file = dir.Write("SoulSet.txt", "[SoulSet]\ncode=1\nrole=1,2,3\n").string();
+  std::string out, err;
+  EXPECT_EQ(RunTool({"--table", "soul_set", file}, out, err), 1);
+  EXPECT_NE(err.find("stopped: Soul set"), std::string::npos) << err;
+}
+
+}  // namespace

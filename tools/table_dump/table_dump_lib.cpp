@@ -11,6 +11,7 @@
 #include "client/tables/table_catalogue.h"
 #include "client/tables/table_read.h"
 #include "client/tables/table_store.h"
+#include "engine/platform/errors.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/deftext.h"
 #include "engine/resource/shape_names.h"
@@ -156,7 +157,13 @@ int DumpDeclaredTable(const Options& o, std::string& out, std::string& err) {
     return 2;
   }
   ProblemLog log;
-  const std::int32_t records = table->load(o.files);
+  std::int32_t records = -1;
+  // A table whose rules stop the client on bad data stops the dump the same way.
+  if (Plat_SetRecoveryPoint([&] { records = table->load(o.files); }) != 0) {
+    log.Print(out);
+    err += std::string("table_dump: stopped: ") + (Plat_GetFatalText() ? Plat_GetFatalText() : "") + "\n";
+    return 1;
+  }
   if (records < 0) {
     err += "table_dump: cannot read " + o.files[0] + "\n";
     return 1;
@@ -168,6 +175,7 @@ int DumpDeclaredTable(const Options& o, std::string& out, std::string& err) {
     if (!line.empty()) out += "code " + std::to_string(code) + ": " + line + "\n";
   }
   log.Print(out);
+  out += "codes: 0.." + std::to_string(capacity - 1) + "\n";
   out += "records: " + std::to_string(records) + ", problems: " + std::to_string(log.size()) + "\n";
   return 0;
 }

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "client/tables/game_state.h"
+#include "client/shell/text_tables.h"
+#include "client/tables/rules.h"
 #include "client/tables/stage_record_standin.h"
 #include "engine/objects/character_sprites.h"
 #include "client/world/player_view_standin.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -30,8 +33,10 @@ class HistoryTest : public ::testing::Test {
     App_ResetHistory(1);
     World_StandinReset();
     Tbl_StandinReset();
+    Text_ResetTables();
   }
-  // The player's character on a war stage of stage_mode 5.
+  // The player's character on a war stage of stage_mode 5 and war kind 2, whose sides are
+  // named by texts 20075 and 20074.
   void OnWarStage(const char* name1, const char* name2) {
     SceneObject* player = Obj_Create(0, 0, 0, 0);
     ASSERT_NE(player, nullptr);
@@ -45,10 +50,14 @@ class HistoryTest : public ::testing::Test {
     r.stageMode = 5;
     r.warKind = 2;
     Tbl_PutStageRecord(r);
-    Tbl_StandinSetForceName(1, name1);
-    Tbl_StandinSetForceName(2, name2);
+    const std::string texts =
+        dir_.Write("NAMES.TXT", std::string("[name]\nitem=20075,") + name1 + "\nitem=20074," + name2 + "\n").string();
+    Text_ResetTables();
+    Text_LoadResourceTables(texts.c_str());
+    Text_LoadNameTable(texts.c_str());
   }
   WorldCharacter playerRecord_{};
+  qvtest::TempDir dir_;
 };
 
 TEST_F(HistoryTest, NewEntriesAreZeroAndStay) {
@@ -85,8 +94,8 @@ TEST_F(HistoryTest, LabelsOnlyOnAStageOfMode5) {
   const HistoryEntry* e = App_GetHistoryEntry(40);
   EXPECT_STREQ(e->firstLabel, "Wei 10");
   EXPECT_STREQ(e->secondLabel, "Shu 999999999");
-  EXPECT_EQ(e->firstColour, 0x100002u);
-  EXPECT_EQ(e->secondColour, 0x100001u);
+  EXPECT_EQ(e->firstColour, Tbl_GetCountryColor(2));
+  EXPECT_EQ(e->secondColour, Tbl_GetCountryColor(1));
 
   playerRecord_.markerKind = 0;
   App_SetHistoryEntry(40, 1, 2);

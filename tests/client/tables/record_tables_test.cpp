@@ -1,0 +1,166 @@
+// Every declared table of the kit (table_catalogue.h) loads a small fixture of its own and shows
+// the record it should; a hostile fixture of the same table (codes far outside, negative codes,
+// a huge [ini] size, 300-value lists, values that are no numbers, blocks without their code) only
+// raises problems. Run under the sanitizers, this is the no-fault check of every loader.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/shell/text_tables.h"
+#include "client/tables/state.h"
+#include "client/tables/table_catalogue.h"
+#include "client/tables/table_read.h"
+#include "engine/platform/errors.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+struct Fixture {
+  const char* table;
+  std::vector<std::string> files;  // texts of the files, in load order
+  std::int32_t code;               // a code the fixture fills
+  const char* shows;               // what that record's line holds
+  const char* block;               // the hostile fixture's block name
+  const char* codeKey;
+  const char* listKey;             // a list key the table reads
+  const char* valueKey;            // a value key the table reads for code 1
+};
+
+std::string LongList(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += (i > 1 ? "," : "") + std::to_string(i);
+  return s;
+}
+
+const std::vector<Fixture>& Fixtures() {
+  static const std::vector<Fixture> fixtures = {
+      {"stage", {"[stage]\ncode=7\npic=3\neffect_data=40,150\n"}, 7, "effect_data=30,100", "stage", "code",
+       "effect_data", "pic"},
+      {"item", {"[ini]\nmax=65000\n[item]\ncode=1001\nsell=7\n", "[item]\ncode=1004\nsell=1\n"}, 1001, "cost=10",
+       "item", "code", "function", "sell"},
+      {"magic", {"[ini]\nmax=1500\n[magic]\ncode=12\ndamage=10,20\n"}, 12, "damage=10,20", "magic", "code",
+       "learn_level", "damage"},
+      {"character", {"[character]\ncode=5\nlevel=0\n"}, 5, "level=1 ", "character", "code", "set_color", "hp"},
+      {"effect", {"[effect]\ncode=3\nfunction=0x2000,9\n"}, 3, "kinds=0x2000", "effect", "code", "function",
+       "function2"},
+      {"battle_skill", {"[battleskill]\ncode=4\nrank_max=3\nbookItem_0=7,8\n"}, 4, "bookItem_0=[7,8]",
+       "battleskill", "code", "bookItem_0", "rank_max"},
+      {"battle_skill_book", {"[battleskill]\ncode=900\nmagicCode=120\nparamID=8\n"}, 900, "magicCode=120",
+       "battleskill", "code", "statusSetEffectCode_0", "magicCode"},
+      {"battle_skill_dismantle", {"[battleskill]\nitem=0\n[battleskill]\nitem=55\nget_item=56\n"}, 0,
+       "item=55 get_item=56", "battleskill", "item", "get_num", "get_item"},
+      {"battle_skill_level", {"[rank]\nitem_max=2\nlevel=1,100\nlevel=2,250\n[book_level]\nitem_max=1\nlevel=1,7\n"},
+       1, "rank=100 book_level=7", "rank", "item_max", "level", "item_max"},
+      {"level_up", {"[exp]\nitem_max=4\nlevel=1,100\nlevel=2,300\nlevel=4,900\nlevel=3,600\n"}, 3, "exp=600",
+       "exp", "item_max", "level", "item_max"},
+      {"attr_level", {"[ini]\ntype_max=3\n[type]\nattr_level=4\nstr=9\n"}, 4, "str=9 int=1", "type", "attr_level",
+       "str", "dex"},
+      {"ai", {"[ini]\nai_max=2\n[ai]\ncode=0\nai_ratio_cast=33\n"}, 0, "ai_ratio_cast=33 ai_ratio_checkstatus=20",
+       "ai", "code", "ai_move_range", "ai_ratio_lock"},
+      {"composite", {"[ini]\nmax=700\n[composite]\ncode=3\nadd_hit=0\n"}, 3, "bonus=(27,0)", "composite", "code",
+       "item", "result"},
+      {"drop", {"[ini]\nmax=9\n[drop]\ndrop=7,100,50000000,200,50000000\ndrop=8,100\n"}, 7,
+       "100:50000000 200:50000000", "drop", "drop", "drop", "drop"},
+      {"matrix", {"[ini]\nmax=4\n[matrix]\ncode=2\npos=0,0,40,-20\nhp=5\n"}, 2, "pos=[0,0,40,-20]", "matrix", "code",
+       "pos", "hp"},
+      {"mission", {"[mission]\ncode=12\nstep=0,500\nstep=0,501,0,0\nstep=1,600,2,3\n"}, 12,
+       "row0=501,0,0 row1=600,2,3", "mission", "code", "step", "repeat"},
+      {"officer", {"[officer]\ncode=9\nname=777\nanti_status_ratio=16,5\n"}, 9, "anti_status_ratio=[0,5]", "officer",
+       "code", "add_skill", "honor"},
+      {"job_up", {"[CNPCJobUp]\ncode=500\nnew_job=3,4\nnew_job=5\nnew_job=6,7\n"}, 500, "new_job_first=[3,6]",
+       "CNPCJobUp", "code", "new_job", "level"},
+      {"change_item", {"[CNPC_ChangeItem]\ncode=200\nitem_code=31\n"}, 200, "item_code=31", "CNPC_ChangeItem", "code",
+       "dov_code", "dov_level"},
+      {"soul_set", {"[SoulSet]\ncode=80\nbattle_pos_1=2,3\n"}, 80, "battle_pos_1=[128,192]", "SoulSet", "code",
+       "battle_map_1", "map_code"},
+      {"city_guard", {"[city_guard]\ncity=260\nselect_role=1,2\n"}, 260, "select_role=[1,2]", "city_guard", "city",
+       "select_role", "select_role2"},
+      {"history", {"[history]\ncode=20\ntype=7\nleft_color=255,0,0\n"}, 20, "left_color=-2048", "history", "code",
+       "left_reborn_area", "cost"},
+  };
+  return fixtures;
+}
+
+const Fixture* FindFixture(const std::string& table) {
+  for (const Fixture& f : Fixtures())
+    if (table == f.table) return &f;
+  return nullptr;
+}
+
+std::vector<std::string> TableNames() {
+  std::vector<std::string> names;
+  for (const TableCatalogueEntry& e : Tbl_GetTableCatalogue()) names.emplace_back(e.name);
+  return names;
+}
+
+class CatalogueTable : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    Tbl_SetProblemSink([this](const TableProblem& p) { problems_.push_back(p.number); });
+    State_SetServerMode(0);
+    table_ = Tbl_FindCatalogueTable(GetParam().c_str());
+    fixture_ = FindFixture(GetParam());
+  }
+  void TearDown() override { Tbl_SetProblemSink(nullptr); }
+
+  // Loads the files; -2 when a fatal error stopped the load.
+  std::int32_t Load(const std::vector<std::string>& texts) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      paths.push_back(dir_.Write(GetParam() + std::to_string(i) + ".txt", texts[i]).string());
+    std::int32_t records = -1;
+    if (Plat_SetRecoveryPoint([&] { records = table_->load(paths); }) != 0) return -2;
+    return records;
+  }
+
+  std::string Hostile() const {
+    const Fixture& f = *fixture_;
+    const std::string b = std::string("[") + f.block + "]\n";
+    const std::string k = f.codeKey;
+    // The readable blocks come first: some tables read only the first block of their name.
+    std::string text = "[ini]\nmax=2147483647\ntype_max=2147483647\nai_max=2147483647\n";
+    text += b + k + "=1\n" + f.listKey + "=" + LongList(300) + "\n" + f.valueKey + "=not_a_number\n";
+    text += b + k + "=2\n" + f.valueKey + "=" + LongList(300) + "\n" + f.listKey + "=\n";
+    for (const char* code : {"-1", "-2147483648", "2147483647", "70000", "0x7FFFFFFF"}) text += b + k + "=" + code + "\n";
+    text += b + "name=no code at all\n";
+    return text;
+  }
+
+  const TableCatalogueEntry* table_ = nullptr;
+  const Fixture* fixture_ = nullptr;
+  std::vector<std::int32_t> problems_;
+  qvtest::TempDir dir_;
+};
+
+TEST_P(CatalogueTable, LoadsItsFixture) {
+  ASSERT_NE(table_, nullptr);
+  ASSERT_NE(fixture_, nullptr) << "the table needs a fixture here";
+  const std::int32_t records = Load(fixture_->files);
+  ASSERT_GT(records, 0);
+  EXPECT_TRUE(problems_.empty());
+  ASSERT_LT(fixture_->code, table_->capacity());
+  const std::string line = table_->describe(fixture_->code);
+  EXPECT_NE(line.find(fixture_->shows), std::string::npos) << line;
+  // Codes outside the table have no record.
+  EXPECT_EQ(table_->describe(-1), "");
+  EXPECT_EQ(table_->describe(table_->capacity()), "");
+}
+
+TEST_P(CatalogueTable, HostileFixtureRaisesProblemsWithoutFault) {
+  ASSERT_NE(table_, nullptr);
+  ASSERT_NE(fixture_, nullptr);
+  const std::int32_t records = Load({Hostile(), Hostile()});
+  EXPECT_TRUE(records == -2 || !problems_.empty()) << "records " << records;
+  // Every code the table claims can be described.
+  for (std::int32_t code = -2, cap = table_->capacity(); code <= cap && code < 100001; ++code)
+    (void)table_->describe(code);
+  // A file that cannot be read is told apart.
+  EXPECT_EQ(table_->load(std::vector<std::string>{(dir_.path() / "missing.txt").string()}), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordTables, CatalogueTable, ::testing::ValuesIn(TableNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
