@@ -18,9 +18,5 @@ QV_WEAK void Hud_CreateKillBadge() {}
 QV_WEAK void World_ResetIdleTimer() {}
 QV_WEAK void Hud_PumpNoticeQueue() {}
 QV_WEAK void Hud_PumpCharacterNoticeQueue() {}
-QV_WEAK std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNameSize) {
-  if (fileName != nullptr && fileNameSize > 0) fileName[0] = '\0';
-  return 0;
-}
 
 QV_WEAK void Minimap_EnterStage(std::int32_t) {}
