@@ -21,6 +21,8 @@ struct GameClock {
   CalendarFn calendar = SystemCalendar;
   std::int32_t countdown[4] = {};
   std::int32_t secondEnabled = 0;
+  std::int64_t effectEnd[kTimedEffects] = {};
+  std::uint16_t countdownStage = 0;
 };
 GameClock g_clock;
 
@@ -62,8 +64,19 @@ std::int32_t Win_Util_GetCountdown(std::int32_t index) {
 void Win_Util_SetCountdownEnabled(std::int32_t enabled) { g_clock.secondEnabled = enabled; }
 void Win_Util_ResetCountdowns() {
   for (std::int32_t& c : g_clock.countdown) c = 0;
+  for (std::int64_t& e : g_clock.effectEnd) e = 0;
   g_clock.secondEnabled = 0;
+  g_clock.countdownStage = 0;
 }
+
+void Win_Util_SetEffectEndTime(std::int32_t index, std::int64_t endTime) {
+  if (index >= 0 && index < kTimedEffects) g_clock.effectEnd[index] = endTime;
+}
+std::int64_t Win_Util_GetEffectEndTime(std::int32_t index) {
+  return index >= 0 && index < kTimedEffects ? g_clock.effectEnd[index] : 0;
+}
+void Win_Util_SetCountdownStage(std::uint16_t stage) { g_clock.countdownStage = stage; }
+std::uint16_t Win_Util_GetCountdownStage() { return g_clock.countdownStage; }
 
 std::int32_t Win_Util_GetGameClock() { return g_clock.seconds; }
 

@@ -23,6 +23,15 @@ void Win_Util_SetCountdownEnabled(std::int32_t enabled);
 // Every countdown 0 and the second disabled (the world's reset).
 void Win_Util_ResetCountdowns();
 
+// The end times (seconds since 1970) of the game state's thirteen timed effects that the
+// system menu's event-time page lists, in its row order (index 0..12; 0 none), and the stage
+// whose entry the second countdown limits. Set by the server's messages.
+inline constexpr std::int32_t kTimedEffects = 13;
+void Win_Util_SetEffectEndTime(std::int32_t index, std::int64_t endTime);
+std::int64_t Win_Util_GetEffectEndTime(std::int32_t index);
+void Win_Util_SetCountdownStage(std::uint16_t stage);
+std::uint16_t Win_Util_GetCountdownStage();
+
 // Frames of a duration at the game's 60 frames a second (ms x 60 / 1000).
 std::int32_t Win_Util_MsToFrames(std::int32_t ms);
 

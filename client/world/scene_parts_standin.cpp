@@ -1,6 +1,5 @@
 // Least forms of the world-scene services the scene runner and the frame routine call, until
-// their modules land: the agreement is accepted, the logos show nothing, there are no badges,
-// notices, screenshots or minimap. Weak, so the real definitions replace them wherever they are linked.
+// their modules land: there are no badges, notices or minimap. Weak, so the real definitions replace them wherever they are linked.
 
 #include "client/world/scene_calls.h"
 #include "client/world/session_services_standin.h"
@@ -8,9 +7,6 @@
 #include "engine/platform/neighbour_calls.h"
 
 
-QV_WEAK std::int32_t World_RunUserAgreement() { return 1; }
-QV_WEAK void World_ShowFirstLogo(std::int32_t) {}
-QV_WEAK void World_ShowSecondLogo(std::int32_t) {}
 
 
 

@@ -332,6 +332,7 @@ std::string FontCharacters() {
   for (const CatalogueText& t : CatalogueTexts()) text += os::Big5(t.utf8);
   for (const CatalogueText& t : NameTexts()) text += os::Big5(t.utf8);
   text += os::Big5("本機測試");
+  text += os::Big5(AgreementText());
   return text;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "client/world/util_format.h"
-#include "engine/platform/os/headless.h"
+#include "engine/platform/os/time.h"
 
 namespace {
 
@@ -76,7 +76,9 @@ TEST(FormatDuration, Layouts) {
     const char* r = Win_Util_FormatDuration(c.seconds, out, sizeof out, c.layout);
     EXPECT_STREQ(out, c.first) << c.name;
     EXPECT_STREQ(r, c.second ? c.second : c.first) << c.name;
-    if (c.second) EXPECT_EQ(r, out + std::strlen(out) + 1) << c.name;
+    if (c.second) {
+      EXPECT_EQ(r, out + std::strlen(out) + 1) << c.name;
+    }
   }
   char out[16] = "keep";
   EXPECT_EQ(Win_Util_FormatDuration(60, out, sizeof out, 3), out);
