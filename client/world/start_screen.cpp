@@ -113,6 +113,10 @@ bool BeginFrame(std::int32_t* draw) {
   Plat_UpdateKeyStates();
   if (Ending()) return true;
   App_UpdateInput();
+  // The sequence reads the input as the frame began: windows of the object pass (the login
+  // window under the logos) may take keys out of the word.
+  Shared().keys = g_InputState.keys;
+  Shared().mouse = g_InputState.mouse;
   Gfx_ResetDrawList();
   *draw = Obj_RunFrame(0, Script_StepAllRuns);
   return false;
@@ -128,6 +132,10 @@ void EndFrame(std::int32_t draw) {
 // pass), `onFadedOut` runs once when phase 3 reaches 0.
 void RunFrames(Picture& pic, const std::function<bool()>& holdDone, const std::function<void()>& onFadedOut) {
   Shared().trace.clear();
+  Shared().showing = pic.number;
+  struct Done {
+    ~Done() { Shared().showing = 0; }
+  } done;
   std::int32_t phase = 0, wait = 0;
   while (true) {
     std::int32_t draw = 0;
@@ -248,7 +256,7 @@ void World_ShowLogoPicture(std::int32_t number, std::int32_t holdFrames) {
   start_screen::RunSequence(
       pic,
       [&] {
-        const bool cut = (g_InputState.keys & kHoldKeys) != 0 || (g_InputState.mouse & 0xFFFFu) != 0;
+        const bool cut = (Shared().keys & kHoldKeys) != 0 || (Shared().mouse & 0xFFFFu) != 0;
         return cut || --left <= 1;
       },
       [] {});
@@ -274,3 +282,4 @@ void World_SetStartScreenShown(bool shown) {
 }
 
 const char* World_GetStartScreenTrace() { return Shared().trace.c_str(); }
+std::int32_t World_GetStartScreenPicture() { return Shared().showing; }

@@ -41,5 +41,7 @@ struct SplashPlacement {
 SplashPlacement World_PlaceSplash(std::int32_t width, std::int32_t height, std::int32_t screenWidth,
                                   std::int32_t screenHeight, bool agreement);
 
-// The phases of the last start-screen loop, one letter a frame ("0".."4"), for tests.
+// The phases of the last start-screen loop, one letter a frame ("0".."4"), and the picture
+// shown now (-1 the agreement, 3 or 1 a logo, 0 none), for tests and the probe.
 const char* World_GetStartScreenTrace();
+std::int32_t World_GetStartScreenPicture();

@@ -15,6 +15,8 @@ namespace start_screen {
 struct State {
   bool agreementShown = false, firstLogoShown = false, secondLogoShown = false;
   std::string trace;  // the phase of each frame of the last sequence
+  std::uint32_t keys = 0, mouse = 0;  // the input words as the current frame began
+  std::int32_t showing = 0;  // the picture of the running sequence (-1 the agreement), 0 none
 };
 State& Shared();
 // Reads the test-only switch once (QV_TEST_START_SHOWN=1 counts everything as shown).

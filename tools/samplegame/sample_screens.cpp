@@ -616,6 +616,19 @@ const std::map<std::string, Painter>& Painters() {
       c.Bevel(0, 0, 169, 15, kInset, true);
       return c.p;
     });
+    // The horizontal scroll bar's parts (object templates 131-134).
+    add("Shape\\Menu\\HScrollTrack.SHP", [] {
+      Canvas c(170, 14);
+      c.Rect(0, 5, 169, 8, Rgb(50, 56, 80));
+      return c.p;
+    });
+    add("Shape\\Menu\\HScrollThumb.SHP", [] { return Button(16, 14, Rgb(150, 150, 180), false); });
+    add("Shape\\Menu\\HScrollLeft.SHP", [] {
+      return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(4 + r, 7 - r, 4 + r, 6 + r, 0xFFFF); });
+    });
+    add("Shape\\Menu\\HScrollRight.SHP", [] {
+      return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(9 - r, 7 - r, 9 - r, 6 + r, 0xFFFF); });
+    });
     add("Shape\\Menu\\Edit3.shp", [] {
       Canvas c(112, 20);
       c.Bevel(0, 0, 111, 19, kInset, true);

@@ -235,6 +235,8 @@ const StateField kStateFields[] = {
     {"system.effectbar", [](const GameState&) -> std::int64_t { return Win_System_GetVolumePosition(1); }},
     {"volume.music", [](const GameState&) -> std::int64_t { return Snd_GetMusicVolume(); }},
     {"volume.effect", [](const GameState&) -> std::int64_t { return Snd_GetEffectVolume(); }},
+    // The start screen's picture shown now: -1 the agreement, 3 or 1 a logo, 0 none.
+    {"start.picture", [](const GameState&) -> std::int64_t { return World_GetStartScreenPicture(); }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
