@@ -103,7 +103,7 @@ std::int32_t Win_View_GetZoom();
 void Win_View_ClearScroll();
 void Win_Util_ApplyBrightness();
 std::int32_t Win_Util_GetBrightness();
-void Win_Util_NextFreeShotName(char* baseName, char* work);
+std::int32_t Win_Util_NextFreeShotName(char* base, char* out);
 void Win_Util_SetGameClock(std::int32_t value);
 void Win_Util_ForgetClickEffect();
 const char* Win_Util_ResolveDataPath(const char* relative);

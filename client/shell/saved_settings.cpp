@@ -382,6 +382,9 @@ void Cfg_SaveSettings() {
   r.windowMode = static_cast<std::uint8_t>(Cfg_GetWindowMode());
   r.mapZoom = Cfg_GetMapZoom();
   r.noticeMode = static_cast<std::int8_t>(Hud_GetNoticeMode());
+  r.magicEffectDisplay = s.live.magicEffectDisplay;
+  r.characterDrawing = s.live.characterDrawing;
+  r.overheadBars = s.live.overheadBars;
   WriteWholeFile(dir + "\\QRVO.CFG", [&](PlatHandle f) {
     return Put32(f, kCfgVersion) &&
            Cfg_WriteChunk(f, nullptr, 0, &r, sizeof r, kCfgTagSettings) != 0;

@@ -58,7 +58,10 @@ struct SavedSettings {
   std::uint8_t windowMode;
   float mapZoom;
   std::int8_t noticeMode;
-  std::uint8_t reserved396[15];
+  std::uint8_t magicEffectDisplay;  // 0, 1, 2: how other characters' spell effects show
+  std::uint8_t characterDrawing;    // 0, 1, 2: how characters are drawn
+  std::uint8_t overheadBars;        // bit 0: bars over the characters' heads
+  std::uint8_t reserved399[12];
 };
 static_assert(sizeof(SavedSettings) == 411);
 static_assert(offsetof(SavedSettings, lastServer) == 44);
@@ -70,6 +73,8 @@ static_assert(offsetof(SavedSettings, quickToggle) == 387);
 static_assert(offsetof(SavedSettings, resolutionIndex) == 389);
 static_assert(offsetof(SavedSettings, mapZoom) == 391);
 static_assert(offsetof(SavedSettings, noticeMode) == 395);
+static_assert(offsetof(SavedSettings, magicEffectDisplay) == 396);
+static_assert(offsetof(SavedSettings, overheadBars) == 398);
 
 // The "OBJS" chunk: a scene object as the 32-bit record (404 bytes) with its two chain links
 // as pool slot + 1 (0 none) and its pointer words zero, its own slot, and the file names of

@@ -16,7 +16,7 @@
 
 std::int32_t Win_Util_GetFileSize(const char* name);
 const char* Win_Util_ResolveDataPath(const char* relative);
-std::int32_t Win_Util_WrapText(const char* text, char* out, std::int32_t outSize, std::int32_t cells);
+std::int32_t Win_Util_WrapText(char* out, const char* text, std::int32_t width, std::int32_t limit, std::int32_t lines);
 
 namespace {
 
@@ -157,7 +157,7 @@ const char* Text_LoadUserLaw() {
       text[static_cast<std::size_t>(n)] = '\0';
       Text_ConvertLineBreaks(text.data());
       std::string wrapped(static_cast<std::size_t>(size) * 4 + 1, '\0');
-      Win_Util_WrapText(text.c_str(), wrapped.data(), static_cast<std::int32_t>(wrapped.size()), 48);
+      Win_Util_WrapText(wrapped.data(), text.c_str(), 48, static_cast<std::int32_t>(wrapped.size()), 0);
       g_text.userLaw = wrapped.c_str();
     }
   }

@@ -50,7 +50,6 @@ QV_WEAK ObjectHandle World_FindOwnHandle(std::int32_t id) {
 QV_WEAK std::int32_t World_AppearQuietFrames() { return 0; }
 QV_WEAK void World_ResetGateObjects() {}
 QV_WEAK void World_AttachEffect(SceneObject*, std::int32_t, std::int32_t, std::int32_t) {}
-QV_WEAK void Win_Util_AttachObjectRecord(SceneObject*, const void*) {}
 
 QV_WEAK void World_SetOrderCountdown(std::int32_t frames) { g_orders.orderCountdown = frames; }
 QV_WEAK void World_ResumeCast(std::int32_t) {}
@@ -67,7 +66,3 @@ QV_WEAK void World_PrepareLevel() {}
 QV_WEAK void World_ApplyStageRecord(const void*) {}
 QV_WEAK void Minimap_Load(std::int32_t) {}
 QV_WEAK void Msg_QueueStallPeek(std::int32_t) {}
-
-// No quest-giver record is attached to an object yet (Win_Util_AttachObjectRecord keeps
-// nothing), so no character offers or runs a quest.
-QV_WEAK std::int32_t Win_Util_ObjectQuestState(SceneObject*) { return 0; }

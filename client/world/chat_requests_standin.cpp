@@ -41,18 +41,3 @@ QV_WEAK std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* t
 }
 
 QV_WEAK std::int32_t Msg_SendEmote(std::int32_t) { return 0; }
-
-// Days, hours, minutes and seconds with the unit texts that follow `firstUnitText`.
-QV_WEAK void Win_Util_FormatDurationUnits(std::int32_t seconds, std::int32_t firstUnitText, char* out,
-                                          std::int32_t size) {
-  if (out == nullptr || size <= 0) return;
-  out[0] = '\0';
-  if (seconds < 0) seconds = 0;
-  const std::int32_t parts[4] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
-  std::size_t at = 0;
-  for (std::int32_t i = 0; i < 4; ++i) {
-    if (parts[i] == 0 && !(i == 3 && at == 0)) continue;
-    const char* unit = Text_GetName(firstUnitText + i);
-    at += Text_FormatSafe(out + at, static_cast<std::size_t>(size) - at, "%d%s", {parts[i], unit ? unit : ""});
-  }
-}

@@ -11,6 +11,7 @@
 #include "client/shell/input_state.h"
 #include "client/shell/main_window.h"
 #include "client/shell/problem_reports.h"
+#include "client/shell/startup.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
 #include "client/world/scene_calls.h"
@@ -125,9 +126,8 @@ void World_Frame() {
 
   // A Print Screen of a pass that draws nothing is dropped.
   if ((g_InputState.keys & input_keys::kPrintScreenReleased) && draw) {
-    char name[260] = {};
-    if (Win_Util_TakeScreenshot(name, sizeof name)) {
-      Win_Chat_AddFormattedLine(0x80000000u, 0, nullptr, 9, name);
+    if (Win_Util_TakeScreenshot(g_Startup.snapBase)) {
+      Win_Chat_AddFormattedLine(0x80000000u, 0, nullptr, 9, g_Startup.snapBase);
     }
   }
 

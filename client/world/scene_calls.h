@@ -53,8 +53,8 @@ void Hud_CreateKillBadge();
 void World_ResetIdleTimer();
 void Hud_PumpNoticeQueue();
 void Hud_PumpCharacterNoticeQueue();
-// 1 and the file name written when a screenshot was saved.
-std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNameSize);
+// 1 when a screenshot was saved (the base name then names it).
+std::int32_t Win_Util_TakeScreenshot(char* base);
 void Win_Util_AdvancePulse();
 
 // World messages: connection loss and the minimap.

@@ -1,6 +1,5 @@
 // Least forms of the world-scene services the scene runner and the frame routine call, until
-// their modules land: the agreement is accepted, the logos show nothing, there are no badges,
-// notices, screenshots or minimap. Weak, so the real definitions replace them wherever they are linked.
+// their modules land: there are no badges, notices or minimap. Weak, so the real definitions replace them wherever they are linked.
 
 #include "client/world/scene_calls.h"
 #include "client/world/session_services_standin.h"
@@ -8,18 +7,11 @@
 #include "engine/platform/neighbour_calls.h"
 
 
-QV_WEAK std::int32_t World_RunUserAgreement() { return 1; }
-QV_WEAK void World_ShowFirstLogo(std::int32_t) {}
-QV_WEAK void World_ShowSecondLogo(std::int32_t) {}
 
 
 
 QV_WEAK void Hud_CreateKillBadge() {}
 QV_WEAK void Hud_PumpNoticeQueue() {}
 QV_WEAK void Hud_PumpCharacterNoticeQueue() {}
-QV_WEAK std::int32_t Win_Util_TakeScreenshot(char* fileName, std::int32_t fileNameSize) {
-  if (fileName != nullptr && fileNameSize > 0) fileName[0] = '\0';
-  return 0;
-}
 
 QV_WEAK void Minimap_EnterStage(std::int32_t) {}

@@ -430,6 +430,9 @@ ObjectHandle World_GetStageBaseObject() { return R().stageBase; }
 void World_SetFrameCallback(WorldFrameFn callback) { R().frameCallback = callback; }
 WorldFrameFn World_GetFrameCallback() { return R().frameCallback; }
 void World_SetPassHook(WorldFrameFn hook) { R().passHook = hook; }
+void World_RunPassHook() {
+  if (R().passHook != nullptr) R().passHook();
+}
 
 void World_ShowLeaveSplash() {
   App_ClearPaintRefresh();

@@ -41,6 +41,8 @@ WorldFrameFn World_GetFrameCallback();
 // pass of the inner loop, right after the frame callback, so input it queues reaches the next
 // pass. Null (the client's own runs) calls nothing.
 void World_SetPassHook(WorldFrameFn hook);
+// Runs the pass hook once (loops of their own, like the start screen's, call it each frame).
+void World_RunPassHook();
 void World_ShowLeaveSplash();
 void World_EndLeaveSplash();
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/menu/common_dialogs.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/small_controls.h"
@@ -33,11 +34,15 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
+#include "client/tables/stage_table.h"
 #include "client/world/announcement.h"
+#include "client/world/game_clock.h"
 #include "client/world/hud_objects.h"
 #include "client/world/safe_format.h"
 #include "client/world/scene_runner.h"
+#include "client/world/util_format.h"
 #include "client/world/world.h"
+#include "engine/sound/sound.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"
@@ -61,6 +66,7 @@ constexpr std::int32_t kTabWidth = 203, kTabHeight = 23;
 constexpr std::int32_t kMenuHelp = 85, kMenu19 = 19, kMenu46 = 46, kMenuAnnouncement = 54, kMenuAssistant = 55,
                        kMenu96 = 96;
 constexpr std::uint32_t kServerFlagAssistant = 0x4;
+constexpr std::int32_t kPlayerToggleCode = 3309;
 constexpr std::int32_t kEventRows = 14;
 // Waiter words.
 constexpr std::int32_t kWaiterState = 0, kWaiterKind = 1;
@@ -92,7 +98,7 @@ ControlDesc PageButton(std::int32_t id, std::int32_t x, std::int32_t y, const ch
 }
 
 // Tick boxes of the options page: id, place, label, the word they show and its bit.
-enum class TickSource { Player, Display, Quick, Mode };
+enum class TickSource { Player, Display, Quick, Mode, Overhead, MagicEffects, Drawing };
 struct OptionTick {
   std::int32_t id, x, y, label;
   TickSource word;
@@ -102,11 +108,28 @@ struct OptionTick {
 constexpr OptionTick kOptionTicks[] = {
     {37, 159, 176, 20194, TickSource::Player, 0x4}, {38, 159, 202, 20195, TickSource::Player, 0x1},
     {39, 159, 228, 20196, TickSource::Player, 0x8}, {36, 303, 176, 20193, TickSource::Player, 0x2},
-    {43, 303, 202, 24413, TickSource::Quick, 1},    {40, 159, 255, 20202, TickSource::Display, 1},
+    {43, 303, 202, 24413, TickSource::Quick, 1},    {44, 303, 228, 24414, TickSource::Overhead, 1},
+    {40, 159, 255, 20202, TickSource::Display, 1},
     {41, 303, 255, 20203, TickSource::Display, 2},  {42, 159, 281, 20449, TickSource::Display, 4},
     {48, 159, 469, 20214, TickSource::Mode, 1},     {49, 249, 469, 20215, TickSource::Mode, 2},
     {50, 339, 469, 24419, TickSource::Mode, 4},
+    // The two three-way settings: values 1, 2 and 0 (ticks 1, 2, 4).
+    {60, 159, 402, 24418, TickSource::MagicEffects, 1}, {61, 249, 402, 20894, TickSource::MagicEffects, 2},
+    {62, 339, 402, 20001, TickSource::MagicEffects, 4}, {80, 159, 435, 24418, TickSource::Drawing, 1},
+    {81, 249, 435, 20894, TickSource::Drawing, 2},      {82, 339, 435, 20001, TickSource::Drawing, 4},
 };
+// The three-way settings' value of a tick, and the tick of a value.
+std::uint8_t ValueOfTick(std::int32_t mask) { return mask == 1 ? 1 : mask == 2 ? 2 : 0; }
+std::int32_t TickOfValue(std::int32_t value) { return value == 1 ? 1 : value == 2 ? 2 : 4; }
+// Option-page headings: text and y (on "012title1.SHP" at x 42).
+constexpr std::pair<std::int32_t, std::int32_t> kHeadings[] = {
+    {20189, 80}, {20190, 111}, {20191, 137}, {24420, 311}, {24422, 402}, {5000427, 435}, {24423, 469}};
+constexpr std::int32_t kVolumeSteps = 51, kVolumeTrack = 170, kVolumeUnit = 5;
+constexpr std::int32_t kResolutionX = 155, kResolutionY = 311, kResolutionWidth = 112, kResolutionHeight = 20;
+constexpr std::int32_t kRowWidth = 112, kRowHeight = 17, kRowsHidden = 3000;
+constexpr std::uint32_t kRowHoverColour = 0xFC10;  // light red
+constexpr std::int32_t kMaxRows = 128;
+constexpr std::uint32_t kServerFlagTimedRow = 1;
 constexpr std::int32_t kFontFirst = 31, kFontWidth = 30, kFontHeight = 20;
 
 const OptionTick* FindTick(std::int32_t id) {
@@ -190,6 +213,16 @@ struct Board : MenuWindowBody {
   std::int32_t displayTicks = 0;  // the saved display option bits
   std::int32_t quickTick = 0;
   std::int32_t modeTicks = 0;     // 1 windowed, 2 full screen, 4 borderless
+  std::int32_t overheadTick = 0;
+  std::int32_t magicTicks = 0, drawingTicks = 0;  // 1, 2, 4 for the values 1, 2, 0
+  // The volume bars' positions (volume / 5): as the bars show them and as last applied.
+  std::int32_t musicPos = 0, effectPos = 0, appliedMusic = 0, appliedEffect = 0;
+  ObjectHandle musicBar = 0, effectBar = 0;
+  // The resolution list: the modes of its rows and whether they show.
+  std::int32_t rowModes[kMaxRows] = {};
+  const char* rowNames[kMaxRows] = {};
+  std::int32_t rowCount = 0;
+  bool rowsShown = false;
 
   void BuildOptions(WindowRef& w) {
     static const char* const kDigits[] = {"1", "2", "3", "4"};
@@ -204,7 +237,66 @@ struct Board : MenuWindowBody {
                     .value = TickWord(t.word), .mask = t.mask};
       Place(w, d, Page::Options);
     }
+    // The volume bars start at the current volumes.
+    musicPos = appliedMusic = std::clamp(Snd_GetMusicVolume() / kVolumeUnit, 0, kVolumeSteps - 1);
+    effectPos = appliedEffect = std::clamp(Snd_GetEffectVolume() / kVolumeUnit, 0, kVolumeSteps - 1);
+    const std::int32_t shift = page == Page::Options ? 0 : kHidden;
+    for (auto [pos, y, handle] : {std::tuple{&musicPos, 80, &musicBar}, std::tuple{&effectPos, 111, &effectBar}}) {
+      SceneObject* bar = w.Add({.x = 159 + shift, .y = y, .kind = ControlKind::HScrollBar, .position = pos,
+                                .step = 1, .length = kVolumeSteps, .page = 1, .track = kVolumeTrack});
+      *handle = Obj_GetHandle(bar);
+    }
+    // The resolution drop-down and its rows, laid out under it when it is clicked.
+    ControlDesc drop{.x = kResolutionX, .y = kResolutionY, .width = kResolutionWidth, .height = kResolutionHeight,
+                     .id = kResolution, .plain = true, .soundId = 4};
+    Place(w, drop, Page::Options);
+    const DisplayModeRow* const* modes = nullptr;
+    rowCount = std::min(Dlg_ListDisplayModes(&modes), kMaxRows);
+    std::vector<SceneObject*> rows;
+    for (std::int32_t k = 0; k < rowCount; ++k) {
+      rowModes[k] = modes[k]->mode;
+      rowNames[k] = modes[k]->name;
+      ControlDesc row{.x = kRowsHidden, .y = 0, .width = kRowWidth, .height = kRowHeight, .id = kResolutionRow + k,
+                      .callback = &Win_System_OnDisplayModeRow, .plain = true, .soundId = 4};
+      if (SceneObject* r = w.Add(row)) rows.push_back(r);
+    }
+    Dlg_SetDisplayModeRows(rows.data(), static_cast<std::int32_t>(rows.size()));
     RefreshOptions(w);
+  }
+
+  // Each bar's position applied once per change, on the pass after it moved.
+  void ApplyVolumes() {
+    if (musicPos != appliedMusic) {
+      appliedMusic = musicPos;
+      Snd_SetMusicVolume(musicPos * kVolumeUnit);
+    }
+    if (effectPos != appliedEffect) {
+      appliedEffect = effectPos;
+      Snd_SetEffectVolume(effectPos * kVolumeUnit);
+      Snd_PlayEffectByName("WAV\\SelectOK.WAV", 0);
+    }
+  }
+
+  void ShowRows(bool show) {
+    rowsShown = show;
+    Dlg_LayoutDisplayModeRows(0);
+    if (show) Dlg_LayoutDisplayModeRows(1);
+  }
+
+  const char* CurrentResolutionName() const {
+    const std::int32_t current = Cfg_GetResolutionIndex();
+    for (std::int32_t k = 0; k < rowCount; ++k)
+      if (rowModes[k] == current) return rowNames[k];
+    for (const DisplayModeRow* r = Dlg_DisplayModeTable(); r->name != nullptr; ++r)
+      if (r->mode == current) return r->name;
+    return "";
+  }
+
+  void OnRow(std::int32_t k) {
+    ShowRows(false);
+    if (k < 0 || k >= rowCount || rowModes[k] == Cfg_GetResolutionIndex()) return;
+    Cfg_SetResolutionIndex(rowModes[k]);
+    App_ChangeResolution(rowModes[k]);
   }
 
   std::int32_t* TickWord(TickSource source) {
@@ -213,6 +305,9 @@ struct Board : MenuWindowBody {
       case TickSource::Display: return &displayTicks;
       case TickSource::Quick: return &quickTick;
       case TickSource::Mode: return &modeTicks;
+      case TickSource::Overhead: return &overheadTick;
+      case TickSource::MagicEffects: return &magicTicks;
+      case TickSource::Drawing: return &drawingTicks;
     }
     return nullptr;
   }
@@ -222,8 +317,16 @@ struct Board : MenuWindowBody {
     playerTicks = ~static_cast<std::int32_t>(World_GetPlayerOptionFlags()) & 0xF;
     const SavedSettings* cfg = Cfg_GetLiveSettings();
     displayTicks = cfg ? cfg->displayOption & 7 : 0;
+    overheadTick = cfg ? cfg->overheadBars & 1 : 0;
+    magicTicks = TickOfValue(cfg ? cfg->magicEffectDisplay & 3 : 0);
+    drawingTicks = TickOfValue(cfg ? cfg->characterDrawing & 3 : 0);
     quickTick = App_GetQuickToggle() != 0 ? 1 : 0;
     modeTicks = (App_IsFullScreen() ? 2 : 1) | (App_IsBorderless() ? 4 : 0);
+    UpdateFontButtons(w);
+  }
+
+  // The button of the current font variant is disabled: it cannot be chosen again.
+  void UpdateFontButtons(WindowRef& w) {
     const std::int32_t current = Text_GetFontVariant(0);
     for (std::int32_t v = 0; v < 4; ++v)
       if (SceneObject* b = w.Find(kFontFirst + v)) Menu_EnableElement(b, v != current ? 1 : 0);
@@ -240,6 +343,15 @@ struct Board : MenuWindowBody {
           break;
         case TickSource::Quick: App_SetQuickToggle(App_GetQuickToggle() != 0 ? 0 : 1); break;
         case TickSource::Mode: ApplyWindowMode(id); break;
+        case TickSource::Overhead:
+          if (SavedSettings* cfg = Cfg_GetLiveSettings()) cfg->overheadBars ^= 1;
+          break;
+        case TickSource::MagicEffects:
+          if (SavedSettings* cfg = Cfg_GetLiveSettings()) cfg->magicEffectDisplay = ValueOfTick(t->mask);
+          break;
+        case TickSource::Drawing:
+          if (SavedSettings* cfg = Cfg_GetLiveSettings()) cfg->characterDrawing = ValueOfTick(t->mask);
+          break;
       }
     }
     RefreshOptions(w);
@@ -254,6 +366,10 @@ struct Board : MenuWindowBody {
       Menu_SetElementPos(control, always || c.page == next ? c.x : c.x + kHidden, c.y);
       Menu_UpdatePosition(control, 0);
     }
+    const std::int32_t barX = next == Page::Options ? 159 : 159 + kHidden;
+    for (auto [handle, y] : {std::pair{musicBar, 80}, std::pair{effectBar, 111}})
+      if (SceneObject* bar = Obj_FromHandle(handle)) Obj_SetScrollOrigin(bar, barX, y);
+    ShowRows(false);
   }
 
   void Draw(WindowRef& w) override {
@@ -273,19 +389,46 @@ struct Board : MenuWindowBody {
         break;
       }
       case Page::Options:
-        DrawPicture(o, "Board_Sys2.SHP", 27, 43);
-        // Headings of the rows this page offers: fonts, then the window mode.
-        for (const auto& [y, text] : {std::pair{137, 20191}, std::pair{469, 24423}}) {
-          DrawPicture(o, "012title1.SHP", 42, y);
-          w.Text(TextOf(text), 42, y, 100, 20);
-        }
+        DrawOptions(w);
         break;
       case Page::EventTimes:
         DrawPicture(o, "Board_Sys1.SHP", 27, 43);
         DrawPicture(o, "011title.SHP", 155, 84);
         w.Text(TextOf(24476), 166, 89, 130, 20);
         for (std::int32_t k = 0; k < kEventRows; ++k) DrawPicture(o, "spec_time_bar_01.SHP", 55, 118 + 24 * k);
+        DrawEventRows(w);
         break;
+    }
+  }
+
+  // The options page's pictures, headings and the drop-down's current resolution.
+  void DrawOptions(WindowRef& w) {
+    SceneObject* o = w.object();
+    DrawPicture(o, "Board_Sys2.SHP", 27, 43);
+    for (const auto& [text, y] : kHeadings) {
+      DrawPicture(o, "012title1.SHP", 42, y);
+      w.Text(TextOf(text), 42, y, 100, 20);
+    }
+    DrawPicture(o, "HScrollBG.SHP", 159, 80);
+    DrawPicture(o, "HScrollBG.SHP", 159, 111);
+    DrawPicture(o, "Edit3.shp", 155, 312);
+    DrawPicture(o, "ScrollDn01.SHP", 267, 314);
+    w.Text(CurrentResolutionName(), kResolutionX + 4, kResolutionY, kResolutionWidth - 24, kResolutionHeight, 1, 9,
+           kAlignLeft);
+  }
+
+  // The running timed effects, numbered in their order, 24 pixels apart.
+  void DrawEventRows(WindowRef& w) {
+    const std::int64_t now = Win_Util_GetGameClock() != 0 ? Win_Util_GetGameClock() : std::time(nullptr);
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < kTimedEffects && n < kEventRows; ++i) {
+      char text[256] = {};
+      if (!Win_System_EventRowText(i, now, text, sizeof text)) continue;
+      const std::int32_t y = 118 + 24 * n;
+      char number[8];
+      std::snprintf(number, sizeof number, "%d", ++n);
+      w.Text(number, 61, y, 40, 20, 1, 9, kAlignLeft);
+      w.Text(text, 102, y, 360, 20, 1, 9, kAlignLeft);
     }
   }
 
@@ -321,7 +464,14 @@ struct Board : MenuWindowBody {
       case kAnnouncement: launch(kMenuAnnouncement); return;
       case kAssistant: launch(kMenuAssistant); return;
       case kLaunch96: launch(kMenu96); return;
-      default: OnOption(w, id); return;
+      case kResolution: ShowRows(!rowsShown); return;
+      default:
+        if (id >= kResolutionRow && id < kResolutionRow + kMaxRows) {
+          OnRow(id - kResolutionRow);
+          return;
+        }
+        OnOption(w, id);
+        return;
     }
   }
 
@@ -331,6 +481,7 @@ struct Board : MenuWindowBody {
   bool dragging = false;
   std::int32_t grabX = 0, grabY = 0;
   void OnFrame(WindowRef& w) override {
+    ApplyVolumes();
     SceneObject* o = w.object();
     ElementView view(o);
     const bool grabbed = (o->stateFlags & kCtlLeftDown) != 0;
@@ -512,13 +663,102 @@ void Win_System_FormatEndTime(char* out, std::size_t size, std::int32_t textId1,
   char suffix[96];
   Text_FormatSafe(suffix, sizeof suffix, "%s:%02d/%02d %02d:%02d",
                   {TextOf(textId2), local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min});
-  Text_FormatSafe(out, size, "%s%s", {TextOf(textId1), suffix});
+  Text_FormatSafe(out, size, "%s%s", {textId1 != 0 ? TextOf(textId1) : "", suffix});
 }
 
 void Hud_TogglePlayerOptionFlags(std::uint16_t mask) {
   const std::uint16_t bits = static_cast<std::uint16_t>(World_GetPlayerOptionFlags() ^ mask);
   World_SetPlayerOptionFlags(bits);
   Net_SendMessage(0, Net_NextSerial(), kPlayerOptionCode, &bits, sizeof bits, 0);
+}
+
+void Hud_TogglePlayerToggleBits(std::int32_t mask) {
+  std::int32_t bits = World_GetPlayerToggleBits();
+  if (mask == 127)
+    bits = (World_GetPlayerOptionFlags() & 0x10) != 0 ? 0 : 127;
+  else
+    bits ^= mask;
+  World_SetPlayerToggleBits(bits);
+  const auto word = static_cast<std::uint16_t>(bits);
+  Net_SendMessage(0, Net_NextSerial(), kPlayerToggleCode, &word, sizeof word, 0);
+}
+
+void Win_System_ApplyVolumes(SceneObject* board) {
+  if (Board* b = BoardOf(board)) b->ApplyVolumes();
+}
+
+void Win_System_DrawOptionsPage(SceneObject* board) {
+  if (Board* b = BoardOf(board)) {
+    WindowRef ref(board, b);
+    b->DrawOptions(ref);
+  }
+}
+
+void Win_System_UpdateFontButtons(SceneObject* board) {
+  if (Board* b = BoardOf(board)) {
+    WindowRef ref(board, b);
+    b->UpdateFontButtons(ref);
+  }
+}
+
+void Win_System_SelectFont(std::int32_t variant, SceneObject* board) {
+  if (Win_System_SetFontVariant(variant)) Win_System_UpdateFontButtons(board);
+}
+
+// A row of the resolution list: drawn on its field with the mode's name, light red under the
+// pointer; a click hands its id to the board.
+void Win_System_OnDisplayModeRow(SceneObject* row, std::int32_t event, std::int32_t id) {
+  if (row == nullptr) return;
+  if (event != ElementEvent_Draw) {
+    Menu_StorePressedId(row, event, id);
+    return;
+  }
+  Board* b = BoardOf(Obj_GetParent(row));
+  const std::int32_t k = id - kResolutionRow;
+  if (b == nullptr || k < 0 || k >= b->rowCount) return;
+  const ShapeId field = Picture("Edit3.shp");
+  if (field >= 0) Gfx_DrawShape(0, row->x, row->y, field, row->plane, 0);
+  const bool hovered = (row->stateFlags & (kElemHot | kElemMouseOver)) != 0;
+  Menu_DrawTextDefault(row, b->rowNames[k], 4, 0, kRowWidth - 4, kRowHeight, 1, 0, hovered ? kRowHoverColour : 9, 2,
+                       kAlignLeft, 0);
+}
+
+bool Win_System_EventRowText(std::int32_t row, std::int64_t now, char* out, std::size_t size) {
+  if (out == nullptr || size == 0 || row < 0 || row >= kTimedEffects) return false;
+  out[0] = '\0';
+  // The rows' captions: one or two texts before the end time.
+  static constexpr std::int32_t kCaption[kTimedEffects][2] = {
+      {14, 0},    {24154, 0}, {24155, 0}, {24156, 0}, {24147, 24154}, {24153, 0}, {24326, 0},
+      {24186, 0}, {21084, 0}, {0, 0},     {20481, 0}, {20515, 0},     {20877, 0}};
+  if (row == 9) {
+    // The stage-entry limit: its remaining duration in units.
+    const std::int32_t left = Win_Util_GetCountdown(1);
+    if (left == 0) return false;
+    char stage[128], units[96];
+    Text_FormatSafe(stage, sizeof stage, TextOf(24479), {TextOf(Tbl_GetStageNameId(Win_Util_GetCountdownStage()))});
+    Win_Util_FormatDurationUnits(left, 24181, units, sizeof units);
+    Text_FormatSafe(out, size, "%s%s%s%s", {stage, TextOf(24180), TextOf(24185), units});
+    return true;
+  }
+  const std::int64_t end = Win_Util_GetEffectEndTime(row);
+  if (end == 0) return false;
+  if (row == 0) {
+    if (State_GetServerFlags() & kServerFlagTimedRow) return false;
+  } else if (end <= now) {
+    return false;
+  }
+  char caption[128];
+  Text_FormatSafe(caption, sizeof caption, "%s%s", {TextOf(kCaption[row][0]), kCaption[row][1] ? TextOf(kCaption[row][1]) : ""});
+  char suffix[128];
+  Win_System_FormatEndTime(suffix, sizeof suffix, 0, 24477, static_cast<std::time_t>(end));
+  Text_FormatSafe(out, size, "%s%s", {caption, suffix});
+  return true;
+}
+
+std::int32_t Win_System_GetVolumePosition(std::int32_t which) {
+  Board* b = BoardOf(OpenBoard());
+  if (b == nullptr) return -1;
+  return which == 0 ? b->musicPos : b->effectPos;
 }
 
 std::int32_t Win_System_SetFontVariant(std::int32_t variant) {

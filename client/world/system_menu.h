@@ -18,6 +18,8 @@
 struct SceneObject;
 
 namespace system_menu {
+// The options page's resolution drop-down and its first row (rows 1000 + k).
+inline constexpr std::int32_t kResolution = 999, kResolutionRow = 1000;
 // Controls of the board.
 inline constexpr std::int32_t kClose = 4, kSystemTab = 11, kOptionsTab = 12;
 // Controls of the system page.
@@ -72,6 +74,25 @@ void Win_System_FormatEndTime(char* out, std::size_t size, std::int32_t textId1,
 // option bits) and its toggle, sent as 3080 (u16, the new word); the font variant of size
 // classes 0 and 1 (1 when it changed, the fonts reloaded).
 void Hud_TogglePlayerOptionFlags(std::uint16_t mask);
+// The player's second option word: mask 127 sets it to 0 while bit 0x10 of the player option
+// word is set and to 127 otherwise; any other mask is XORed in. Stored and sent as 3309 (u16).
+void Hud_TogglePlayerToggleBits(std::int32_t mask);
+
+// The options page: the volume bars' positions applied (music and effect volume = position x 5,
+// the effect change confirmed with a sound), its draw pass, the font buttons (the current
+// variant's disabled) and a font choice; the resolution rows' callback.
+void Win_System_ApplyVolumes(SceneObject* board);
+void Win_System_DrawOptionsPage(SceneObject* board);
+void Win_System_UpdateFontButtons(SceneObject* board);
+void Win_System_SelectFont(std::int32_t variant, SceneObject* board);
+void Win_System_OnDisplayModeRow(SceneObject* row, std::int32_t event, std::int32_t id);
+// A volume bar's position on the open board (0 music, 1 effect); -1 without a board.
+std::int32_t Win_System_GetVolumePosition(std::int32_t which);
+
+// The text of row `row` (0..12) of the event-time page at `now` (seconds since 1970): the
+// caption and the end time, or the stage-entry row with its remaining duration; false when
+// the row is not listed (no end time, or one already past).
+bool Win_System_EventRowText(std::int32_t row, std::int64_t now, char* out, std::size_t size);
 std::int32_t Win_System_SetFontVariant(std::int32_t variant);
 
 // What the open board shows (tests and the UI probe): the page, the pending state (0, 999 or

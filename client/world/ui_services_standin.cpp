@@ -10,18 +10,6 @@
 #include "engine/platform/neighbour_calls.h"
 #include "engine/platform/os/window.h"
 
-QV_WEAK const char* Win_Util_PasteClipboard(std::int32_t always) {
-  static std::string text;
-  if (!always) {
-    const bool ctrl = Plat_IsKeyDown(162) || Plat_IsKeyDown(163) || Plat_IsKeyDown(17);
-    if (!ctrl || !Plat_IsKeyPressed('V')) return nullptr;
-  }
-  std::optional<std::string> clip = os::ClipboardTextBig5();
-  if (!clip) return nullptr;
-  text = std::move(*clip);
-  return text.c_str();
-}
-
 namespace {
 std::int32_t g_interfaceHidden = 0;
 }  // namespace

@@ -5,12 +5,10 @@
 
 #include <cstdint>
 
+#include "client/world/client_files.h"
 #include "client/world/world_cursor.h"
 #include "engine/objects/scene_object.h"
 
-// The clipboard's text in Big5, or null when it has none. Unless `always` is set, only while
-// V was pressed this frame with a Ctrl key held. The text stays valid until the next call.
-const char* Win_Util_PasteClipboard(std::int32_t always);
 
 // 1 while the HUD hides the interface (the stand-in's flag, set by tests).
 std::int32_t Hud_IsInterfaceHidden();

@@ -124,7 +124,9 @@ inline ClientRun RunClient(const fs::path& dir, int frames, const std::string& s
   posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
   std::vector<std::string> envs =
-      ChildEnvironment({"QV_TEST_FRAMES=" + std::to_string(frames), "QV_TEST_SLOT_STEM=" + slotStem});
+      ChildEnvironment({"QV_TEST_FRAMES=" + std::to_string(frames), "QV_TEST_SLOT_STEM=" + slotStem,
+                        // The frames go to the login window, past the agreement and logos.
+                        "QV_TEST_START_SHOWN=1"});
   std::vector<char*> envp;
   for (auto& e : envs) envp.push_back(e.data());
   envp.push_back(nullptr);

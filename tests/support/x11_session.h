@@ -131,6 +131,8 @@ inline unsigned long FindWindowByClass(X11& x, const std::string& display, const
 inline std::vector<std::string> WindowEnv(const std::string& display, std::vector<std::string> extra) {
   std::vector<std::string> e = {"DISPLAY=" + display, "QV_BACKEND=sdl2", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/qv-test-bus",
+                                // Window tests start at the login window, past the agreement and logos.
+                                "QV_TEST_START_SHOWN=1",
                                 // In sanitizer builds: the window system's own libraries (session bus, GL
                                 // driver) keep allocations until the process ends; our code's leaks are
                                 // caught by the headless tests.

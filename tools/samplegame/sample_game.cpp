@@ -344,6 +344,7 @@ std::string FontCharacters() {
   for (const CatalogueText& t : CatalogueTexts()) text += os::Big5(t.utf8);
   for (const CatalogueText& t : NameTexts()) text += os::Big5(t.utf8);
   text += os::Big5("本機測試");
+  text += os::Big5(AgreementText());
   return text;
 }
 
@@ -412,6 +413,11 @@ std::string GlobalObjects() {
       {110, "own character", 20, 21, 65536, nullptr},
       {111, "character", 20, 22, 65536, nullptr},
       {112, "appearing character", 20, 23, 65536, nullptr},
+      // The horizontal scroll bar of windows (the system menu's volume bars): track, thumb, arrows.
+      {131, "window hbar", 396, 13, 0, "SHAPE\\MENU\\HSCROLLTRACK.SHP"},
+      {132, "window hbar thumb", 396, 14, 0, "SHAPE\\MENU\\HSCROLLTHUMB.SHP"},
+      {133, "window hbar left", 396, 15, 0, "SHAPE\\MENU\\HSCROLLLEFT.SHP"},
+      {134, "window hbar right", 396, 15, 0, "SHAPE\\MENU\\HSCROLLRIGHT.SHP"},
   };
   std::string text = "; object templates of the sample game\r\n";
   for (const Template& t : kTemplates) {

@@ -13,6 +13,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include "engine/image/image.h"
+#include "engine/platform/os/text.h"
 
 namespace samplegame {
 namespace {
@@ -47,6 +48,13 @@ const std::vector<SampleText> kScreenNames = {
     {20001, "返回"}, {20191, "字型大小"}, {24423, "視窗模式"}, {20193, "顯示名稱"}, {20194, "拒絕交易"},
     {20195, "拒絕組隊"}, {20196, "拒絕密語"}, {24413, "快速施法"}, {20202, "顯示天氣"},
     {20203, "顯示光影"}, {20449, "顯示特效"}, {20214, "視窗"}, {20215, "全螢幕"}, {24419, "無邊框"},
+    {20189, "音樂音量"}, {20190, "音效音量"}, {24414, "顯示血條"}, {24420, "解析度"}, {24422, "法術特效"},
+    {5000427, "角色顯示"}, {24418, "全部"}, {20894, "簡化"}, {24477, "結束"}, {24479, "%s 入場限制"},
+    {24180, "，"}, {24185, "剩餘"}, {24181, "天"}, {24182, "小時"}, {24183, "分"}, {24184, "秒"},
+    {24154, "掉寶加倍"}, {24155, "金錢加倍"}, {24156, "技能加倍"}, {24147, "隊伍"},
+    {24153, "免死"}, {24326, "自動補血"}, {24186, "坐騎"}, {21084, "倉庫擴充"}, {20481, "商店折扣"},
+    // The start screen: the agreement window and the screenshot notice.
+    {20713, "同意"}, {20714, "不同意"}, {20715, "使用者條款"}, {9, "畫面已存為 %s"},
     // The sample skill and the labels of its tooltip (formats keep their "%s").
     {30001, "疾風斬"}, {30002, "以劍氣斬擊前方的一名敵人。"}, {24003, "等級"}, {24065, "類型"},
     {20019, "主動技能"}, {20020, "一般技能"}, {20021, "被動技能"}, {24096, "每級威力"}, {24083, "目標"},
@@ -813,6 +821,34 @@ const std::map<std::string, Painter>& Painters() {
       });
     add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });
     add("Shape\\Menu\\011title.SHP", [] { return Button(130, 20, Rgb(70, 60, 40), false); });
+    add("Shape\\Menu\\HScrollBG.SHP", [] {
+      Canvas c(170, 16);
+      c.Bevel(0, 0, 169, 15, kInset, true);
+      return c.p;
+    });
+    // The horizontal scroll bar's parts (object templates 131-134).
+    add("Shape\\Menu\\HScrollTrack.SHP", [] {
+      Canvas c(170, 14);
+      c.Rect(0, 5, 169, 8, Rgb(50, 56, 80));
+      return c.p;
+    });
+    add("Shape\\Menu\\HScrollThumb.SHP", [] { return Button(16, 14, Rgb(150, 150, 180), false); });
+    add("Shape\\Menu\\HScrollLeft.SHP", [] {
+      return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(4 + r, 7 - r, 4 + r, 6 + r, 0xFFFF); });
+    });
+    add("Shape\\Menu\\HScrollRight.SHP", [] {
+      return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(9 - r, 7 - r, 9 - r, 6 + r, 0xFFFF); });
+    });
+    add("Shape\\Menu\\Edit3.shp", [] {
+      Canvas c(112, 20);
+      c.Bevel(0, 0, 111, 19, kInset, true);
+      return c.p;
+    });
+    // The user-agreement window and its two buttons (two frames: up and pressed).
+    add("Shape\\Menu\\userLawBG.SHP", [] { return Frame(464, 360); });
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn11_") + (pressed ? "2" : "1") + ".SHP",
+          [pressed] { return Button(80, 26, Rgb(70, 96, 130), pressed); });
     add("Shape\\Menu\\spec_time_bar_01.SHP", [] {
       Canvas c(370, 20);
       c.Bevel(0, 0, 369, 19, Rgb(30, 36, 54), true);
@@ -1058,10 +1094,47 @@ void StartPictureColour(int x, int y, std::uint8_t rgb[3]) {
   rgb[2] = static_cast<std::uint8_t>((c & 31) * 255 / 31);
 }
 
+namespace {
+
+// The agreement's picture: a night sky with a pale band of light.
+std::uint16_t LawColour(int x, int y) {
+  const int band = std::abs(y - 384 + int(60 * std::sin(x / 160.0)));
+  return Mix(Rgb(10, 14, 40), Rgb(90, 110, 170), std::max(0, 200 - band));
+}
+
+// A logo: a ring with a bar across on a dark field, coloured by `hue`.
+std::function<std::uint16_t(int, int)> LogoColour(std::uint16_t hue) {
+  return [hue](int x, int y) -> std::uint16_t {
+    const double dx = x - 512, dy = y - 384, r = std::sqrt(dx * dx + dy * dy);
+    if ((r > 150 && r < 180) || (std::abs(dy) < 14 && std::abs(dx) < 240)) return hue;
+    return Mix(Rgb(8, 8, 16), Rgb(30, 30, 50), std::max(0, 255 - int(r) / 3));
+  };
+}
+
+}  // namespace
+
+const char* AgreementText() {
+  return "歡迎來到本遊戲。\r\n"
+         "進入遊戲前，請閱讀以下條款。\r\n"
+         "一、請妥善保管你的帳號和密碼，不要告訴任何人。\r\n"
+         "二、請尊重其他玩家，不要使用不雅的文字。\r\n"
+         "三、遊戲時間不宜過長，請適度休息。\r\n"
+         "四、按下同意，表示你接受以上條款；按下不同意，遊戲就會結束。\r\n";
+}
+
 std::string ScreenPictures(std::vector<paktool::Entry>* entries) {
   const std::string start = Jpeg(kStartPictureWidth, kStartPictureHeight, StartColour);
   if (start.empty()) return "the start picture could not be encoded";
   entries->push_back({"SPL\\STAGE000.JPG", start});
+  // The start screen: the agreement's picture and text, and the two logos (3 first, then 1).
+  const std::string law = Jpeg(kStartPictureWidth, kStartPictureHeight, LawColour);
+  const std::string logo3 = Jpeg(kStartPictureWidth, kStartPictureHeight, LogoColour(Rgb(230, 180, 60)));
+  const std::string logo1 = Jpeg(kStartPictureWidth, kStartPictureHeight, LogoColour(Rgb(90, 200, 230)));
+  if (law.empty() || logo3.empty() || logo1.empty()) return "the start screen's pictures could not be encoded";
+  entries->push_back({"SPL\\user_law.jpg", law});
+  entries->push_back({"SPL\\MARK0003.JPG", logo3});
+  entries->push_back({"SPL\\MARK0001.JPG", logo1});
+  entries->push_back({"DATA\\user_law.txt", os::Big5(AgreementText())});
   return {};
 }
 
@@ -1080,6 +1153,13 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
   std::vector<float> beep(kRate / 40);
   for (std::size_t k = 0; k < beep.size(); ++k) beep[k] = float(0.3 * std::sin(2 * M_PI * 2200 * double(k) / kRate));
   entries->push_back({"WAV\\MENU\\V38_GAMBLEFRUITBEEP.WAV", Wave16(kRate, beep)});
+  // The options page's confirmation of a new effect volume: two rising tones.
+  std::vector<float> ok(kRate / 6);
+  for (std::size_t k = 0; k < ok.size(); ++k) {
+    const double t = double(k) / kRate;
+    ok[k] = float(0.5 * std::exp(-t * 14) * std::sin(2 * M_PI * (t < 0.08 ? 880 : 1320) * t));
+  }
+  entries->push_back({"WAV\\SelectOK.WAV", Wave16(kRate, ok)});
 
   struct Track {
     int id;

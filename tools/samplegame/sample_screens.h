@@ -41,6 +41,8 @@ std::vector<std::string> ScreenShapeNames();
 std::string ScreenPictures(std::vector<paktool::Entry>* entries);
 inline constexpr int kStartPictureWidth = 1024;
 inline constexpr int kStartPictureHeight = 768;
+// The user agreement (UTF-8) written as DATA\user_law.txt, with the start screen's pictures.
+const char* AgreementText();
 // The start picture's RGB pixel at (x, y) (what the JPEG was made from).
 void StartPictureColour(int x, int y, std::uint8_t rgb[3]);
 

@@ -77,6 +77,8 @@ void Usage(FILE* to) {
                "  comp NAME focus|blur|hide|show|disable|enable|drag|handle|repeat MS|size W H|destroy\n"
                "  dump components (window 10004's component tree)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
+               "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"
+               "  jpeg PATH (decodes a JPEG of the game directory and dumps its size) | settings save|load|zero\n"
                "Probe windows: test, gallery, v38list.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
 }

@@ -54,6 +54,11 @@
 #include "client/world/chat_frame.h"
 #include "client/world/scene_runner.h"
 #include "client/world/server_switch.h"
+#include "client/world/start_screen.h"
+#include "client/world/system_menu.h"
+#include "client/shell/saved_settings.h"
+#include "engine/image/image.h"
+#include "engine/sound/sound.h"
 #include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/script_services_standin.h"
@@ -233,6 +238,15 @@ const StateField kStateFields[] = {
     {"player.feety", [](const GameState&) -> std::int64_t { return PlayerFeet(false); }},
     {"player.nearclick", [](const GameState&) -> std::int64_t { return PlayerNearClick(); }},
     {"player.onground", [](const GameState&) -> std::int64_t { return PlayerOnGround(); }},
+    // The client state flags, the system menu's pending request and the sound volumes.
+    {"flags", [](const GameState&) -> std::int64_t { return ClientStateFlags; }},
+    {"system.pending", [](const GameState&) -> std::int64_t { return Win_System_GetPendingState(); }},
+    {"system.musicbar", [](const GameState&) -> std::int64_t { return Win_System_GetVolumePosition(0); }},
+    {"system.effectbar", [](const GameState&) -> std::int64_t { return Win_System_GetVolumePosition(1); }},
+    {"volume.music", [](const GameState&) -> std::int64_t { return Snd_GetMusicVolume(); }},
+    {"volume.effect", [](const GameState&) -> std::int64_t { return Snd_GetEffectVolume(); }},
+    // The start screen's picture shown now: -1 the agreement, 3 or 1 a logo, 0 none.
+    {"start.picture", [](const GameState&) -> std::int64_t { return World_GetStartScreenPicture(); }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
@@ -521,6 +535,27 @@ bool DumpState(const std::vector<std::string>& args, std::string* error) {
   return true;
 }
 
+bool DumpJpeg(const std::string& name, std::string* error) {
+  std::ifstream in(name, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::int32_t w = 0, h = 0;
+  if (!in.good() && bytes.empty()) {
+    *error = "cannot read " + name;
+    return false;
+  }
+  if (!Img_GetJpegSize(bytes.data(), static_cast<std::int32_t>(bytes.size()), &w, &h) || w <= 0 || h <= 0) {
+    *error = name + " is not a JPEG";
+    return false;
+  }
+  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(w) * h);
+  if (!Img_DecodeJpeg(0, 0, pixels.data(), w, kJpegOut565)) {
+    *error = name + " does not decode";
+    return false;
+  }
+  Emit(Header("jpeg") + name + " " + std::to_string(w) + "x" + std::to_string(h) + "\n");
+  return true;
+}
+
 bool Screenshot(const std::string& name, std::string* error) {
   fs::path path(name);
   if (path.is_relative()) path = fs::path(g_runner->options.shotsDir) / path;
@@ -558,6 +593,7 @@ const KeyName kKeys[] = {
     {"right", os::VK_RIGHT, 0x4D, 0},    {"up", os::VK_UP, 0x48, 0},         {"down", os::VK_DOWN, 0x50, 0},
     {"home", os::VK_HOME, 0x47, 0},      {"end", os::VK_END, 0x4F, 0},       {"pageup", os::VK_PRIOR, 0x49, 0},
     {"pagedown", os::VK_NEXT, 0x51, 0},  {"delete", os::VK_DELETE, 0x53, 0}, {"insert", os::VK_INSERT, 0x52, 0},
+    {"printscreen", os::VK_SNAPSHOT, 0x37, 0},
 };
 
 bool FindKey(const std::string& word, KeyName* out) {
@@ -1126,6 +1162,34 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }
       return true;
     }));
+    return true;
+  }
+  if (c.name == "startscreen") {
+    // The client runs its start screen (RunScenario); nothing to do here.
+    return true;
+  }
+  if (c.name == "settings") {
+    // The saved settings: written as at shutdown, read back as at start-up, or the live sound
+    // volumes zeroed (so a read shows what the file kept).
+    if (!need(1)) return false;
+    const std::string what = a[0];
+    if (what != "save" && what != "load" && what != "zero") return Bad(c, error);
+    out.push_back(Action([what](std::string*) {
+      if (what == "save") Cfg_SaveSettings();
+      if (what == "load") Cfg_LoadSettings();
+      if (what == "zero") {
+        Snd_SetMusicVolume(0);
+        Snd_SetEffectVolume(0);
+      }
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "jpeg") {
+    // A JPEG file (relative to the game directory) decoded by the client's own reader.
+    if (!need(1)) return false;
+    const std::string name = a[0];
+    out.push_back(Action([name](std::string* why) { return DumpJpeg(name, why); }));
     return true;
   }
   if (c.name == "kmwnd") {
@@ -1811,6 +1875,10 @@ RunResult RunScenario(const RunOptions& options) {
   run.pass = &Pass;
   // `kmwnd` first: the client runs with the component pre-game windows instead of the C-style
   // ones (never both in one run).
+  // The start screen (agreement and logos) runs only when the scenario asks for it.
+  bool startScreen = false;
+  for (const Command& c : r.script) startScreen = startScreen || c.name == "startscreen";
+  World_SetStartScreenShown(!startScreen);
   for (std::size_t i = 0; i < r.script.size(); ++i) {
     if (r.script[i].name != "kmwnd") continue;
     if (i != 0) {

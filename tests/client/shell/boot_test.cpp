@@ -305,6 +305,8 @@ OnlineRun RunOnline(const fs::path& dir, const std::string& stem) {
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "QV_TEST_", 8) != 0) envs.emplace_back(*e);
   envs.push_back("QV_TEST_FRAMES=1");
+  // The one frame goes to the first scene, not to the start screen's agreement.
+  envs.push_back("QV_TEST_START_SHOWN=1");
   envs.push_back("QV_TEST_SLOT_STEM=" + stem);
   std::vector<char*> envp;
   for (auto& e : envs) envp.push_back(e.data());

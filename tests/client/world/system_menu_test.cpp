@@ -28,6 +28,8 @@
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
+#include "client/world/game_clock.h"
+#include "client/world/game_state_access.h"
 #include "client/world/scene_runner.h"
 #include "client/world/status_bar.h"
 #include "client/world/world.h"
@@ -38,6 +40,7 @@
 #include "engine/platform/os/time.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/window.h"
+#include "engine/sound/sound.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
@@ -501,4 +504,114 @@ TEST_F(SystemMenu, EndTimeSuffixIsTheLocalMonthDayHourAndMinute) {
   char small[6];
   Win_System_FormatEndTime(small, sizeof small, 999999991, 999999992, when);
   EXPECT_STREQ(small, ":03/0");
+}
+
+TEST_F(SystemMenu, VolumeBarsApplyOncePerChangeOnTheNextPass) {
+  qvtest::LoginServerThread server("");
+  Connect(server.port());
+  const std::int32_t music = Snd_GetMusicVolume(), effect = Snd_GetEffectVolume();
+  Snd_SetMusicVolume(100);
+  Snd_SetEffectVolume(50);
+  SceneObject* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  Press(board, kOptionsTab);
+  // The bars start at the volumes / 5.
+  EXPECT_EQ(Win_System_GetVolumePosition(0), 20);
+  EXPECT_EQ(Win_System_GetVolumePosition(1), 10);
+  Snd_SetMusicVolume(7);  // a change made elsewhere is not overwritten while the bar stands still
+  Frames(2);
+  EXPECT_EQ(Snd_GetMusicVolume(), 7);
+  Snd_SetMusicVolume(music);
+  Snd_SetEffectVolume(effect);
+}
+
+TEST_F(SystemMenu, ThreeWayAndOverheadTicksWriteTheSavedSettings) {
+  qvtest::LoginServerThread server("");
+  Connect(server.port());
+  SavedSettings* cfg = Cfg_GetLiveSettings();
+  ASSERT_NE(cfg, nullptr);
+  const SavedSettings before = *cfg;
+  cfg->magicEffectDisplay = 0;
+  cfg->characterDrawing = 0;
+  cfg->overheadBars = 0;
+  SceneObject* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  Press(board, kOptionsTab);
+  const struct {
+    std::int32_t tick;
+    std::uint8_t magic, drawing, overhead;
+  } cases[] = {{60, 1, 0, 0}, {61, 2, 0, 0}, {60, 1, 0, 0}, {82, 1, 0, 0}, {81, 1, 2, 0}, {62, 0, 2, 0},
+               {44, 0, 2, 1}, {44, 0, 2, 0}};
+  for (const auto& c : cases) {
+    Press(board, c.tick);
+    EXPECT_EQ(cfg->magicEffectDisplay, c.magic) << c.tick;
+    EXPECT_EQ(cfg->characterDrawing, c.drawing) << c.tick;
+    EXPECT_EQ(cfg->overheadBars, c.overhead) << c.tick;
+  }
+  *cfg = before;
+}
+
+TEST_F(SystemMenu, TheResolutionListOpensUnderItsFieldAndAChosenRowChangesNothingWhenCurrent) {
+  qvtest::LoginServerThread server("");
+  Connect(server.port());
+  SceneObject* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  Press(board, kOptionsTab);
+  // Rows are out of sight until the field is clicked.
+  EXPECT_FALSE(Win_System_ControlRect(kResolutionRow, nullptr, nullptr, nullptr, nullptr));
+  Press(board, kResolution);
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(Win_System_ControlRect(kResolutionRow, &x, &y, nullptr, nullptr));
+  EXPECT_EQ(x - board->x, 155);
+  EXPECT_EQ(y - board->y, 330);
+  const std::int32_t before = Cfg_GetResolutionIndex();
+  Press(board, kResolutionRow);  // the first row is mode 0, the current one here
+  EXPECT_EQ(Cfg_GetResolutionIndex(), before);
+  EXPECT_FALSE(Win_System_ControlRect(kResolutionRow, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(SystemMenu, ToggleBitsFlipOrFillAndGoOutAs3309) {
+  qvtest::LoginServerThread server("");
+  Connect(server.port());
+  const struct {
+    std::uint16_t optionFlags;
+    std::int32_t start, mask, after;
+  } cases[] = {{0, 0, 0x4, 0x4}, {0, 0x5, 0x1, 0x4}, {0, 3, 127, 127}, {0x10, 127, 127, 0}, {0x10, 5, 127, 0}};
+  std::size_t seen = server.Messages().size();
+  for (const auto& c : cases) {
+    State_GetGameState()->own.optionBits = c.optionFlags;
+    World_SetPlayerToggleBits(c.start);
+    Hud_TogglePlayerToggleBits(c.mask);
+    EXPECT_EQ(World_GetPlayerToggleBits(), c.after) << c.mask;
+    ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return server.Messages().size() > seen; }));
+    seen = server.Messages().size();
+    const testpeer::Message m = server.Messages().back();
+    EXPECT_EQ(m.code, 3309);
+    ASSERT_EQ(m.payload.size(), 2u);
+    EXPECT_EQ(m.payload[0] | (m.payload[1] << 8), c.after);
+  }
+}
+
+TEST_F(SystemMenu, EventRowsListRunningEffectsAndTheStageLimit) {
+  Win_Util_ResetCountdowns();
+  const std::int64_t now = 1'800'000'000;
+  char out[256];
+  EXPECT_FALSE(Win_System_EventRowText(2, now, out, sizeof out));  // no end time
+  Win_Util_SetEffectEndTime(2, now - 1);
+  EXPECT_FALSE(Win_System_EventRowText(2, now, out, sizeof out));  // over
+  Win_Util_SetEffectEndTime(2, now + 60);
+  EXPECT_TRUE(Win_System_EventRowText(2, now, out, sizeof out));
+  // The first row is listed whenever its time is set, unless server option flag 1 is on.
+  Win_Util_SetEffectEndTime(0, now - 100);
+  EXPECT_TRUE(Win_System_EventRowText(0, now, out, sizeof out));
+  State_SetServerFlags(1);
+  EXPECT_FALSE(Win_System_EventRowText(0, now, out, sizeof out));
+  State_SetServerFlags(0);
+  // The stage-limit row: its remaining duration in units (the unit texts read as empty here).
+  EXPECT_FALSE(Win_System_EventRowText(9, now, out, sizeof out));
+  Win_Util_SetCountdown(1, 90061);
+  ASSERT_TRUE(Win_System_EventRowText(9, now, out, sizeof out));
+  EXPECT_NE(std::string(out).find("1111"), std::string::npos) << out;
+  EXPECT_FALSE(Win_System_EventRowText(13, now, out, sizeof out));
+  Win_Util_ResetCountdowns();
 }

@@ -1,0 +1,60 @@
+// The user agreement of the start screen (see start_screen.h). Its own file: a test program
+// that stands in for the agreement replaces this one function.
+
+#include <string>
+
+#include "client/pregame/law_window.h"
+#include "client/shell/client_flags.h"
+#include "client/shell/text_tables.h"
+#include "client/world/start_screen.h"
+#include "client/world/start_screen_loop.h"
+#include "engine/display/display.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/objects/object_pool.h"
+#include "engine/resource/shape_bank.h"
+
+namespace {
+constexpr std::int32_t kPointerDefinition = 100;
+constexpr std::uint32_t kInputBlocked = 0x100000u;
+}  // namespace
+
+std::int32_t World_RunUserAgreement() {
+  start_screen::ApplyTestSwitch();
+  if (start_screen::Shared().agreementShown) return 1;
+  start_screen::Shared().agreementShown = true;
+  // The text is read, prepared and wrapped at 48 bytes by the text tables.
+  const std::string text = Text_LoadUserLaw();
+  ClientStateFlags |= kInputBlocked;
+
+  std::int32_t answer = 1;
+  start_screen::Picture pic;
+  pic.number = -1;
+  pic.slot = Shape_FindFreeSlots(1);
+  if (pic.slot > 0 && World_LoadSplashPicture(-1, pic.slot, &pic.width, &pic.height)) {
+    std::int32_t sw = 0, sh = 0;
+    Gfx_GetScreenSize(&sw, &sh);
+    pic.place = World_PlaceSplash(pic.width, pic.height, sw, sh, true);
+    Plat_SetFrameRate(60);
+    Obj_Create(0, 0, kPointerDefinition, 0);
+    std::int32_t written = -1;
+    SceneObject* window = Login_ShowLawWindow(&written, text.c_str());
+    if (window != nullptr) {
+      const ObjectHandle handle = Obj_GetHandle(window);
+      start_screen::RunSequence(
+          pic,
+          [&] {
+            if (written == -1) return false;
+            answer = written;
+            return true;
+          },
+          [&] {
+            if (SceneObject* w = Obj_FromHandle(handle)) Login_DestroyLawWindow(w);
+          });
+      if (written == -1) answer = 0;  // the run ended before the player answered
+    }
+  }
+  if (pic.slot > 0) Shape_FreeSlots(pic.slot, 1);
+  Obj_ResetPool();
+  ClientStateFlags &= ~kInputBlocked;
+  return answer;
+}
