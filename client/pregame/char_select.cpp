@@ -20,6 +20,7 @@
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"
 #include "client/pregame/pregame_messages.h"
+#include "client/pregame/secpass_boxes.h"
 #include "client/script/script_vm.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
@@ -214,7 +215,15 @@ void Select(SceneObject* window, std::int32_t slot) {
 // Keys and clicks while the window takes input; answers a pressed id from Enter (0 none).
 std::int32_t Selection(SceneObject* window) {
   const std::int32_t key = App_GetFrameKey();
-  if ((key & 0xFF) == 13) return ActionOfSelected();
+  if ((key & 0xFF) == 13) {
+    // Enter over an open second-password box belongs to the box: the window only waits for it.
+    if (CharSel_GetSecPassInputBox() != nullptr) {
+      if (g_state.secPassNext == 0) g_state.secPassNext = CharSel_Enter;
+      Step(window) = CharSel_SecPassEnter;
+      return 0;
+    }
+    return ActionOfSelected();
+  }
   const std::int32_t selected = CharSel_GetSelectedSlot();
   if ((key & 0xFF) == 0 && key == kLeftKey) Select(window, std::max(selected - 1, 0));
   if ((key & 0xFF) == 0 && key == kRightKey) Select(window, std::min(selected + 1, kCharSelectSlots - 1));
