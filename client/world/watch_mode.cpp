@@ -202,7 +202,7 @@ bool Describe(std::string& out, int code, const std::uint8_t* p, int n, bool toS
   }
   // Codes without a label.
   if (!toServer || quietServerSide) return false;
-  out += InRange(code, 3001, 5000) ? "(** ???) " : "(** ??? Unknown) ";
+  out += InRange(code, 3001, 5000) ? "(** ?\?\?) " : "(** ?\?\? Unknown) ";
   Dump(out, p, n);
   return true;
 }
@@ -347,10 +347,7 @@ void Msg_ReplayRestore(bool restore, std::uint32_t time, const std::uint8_t* pay
   if (taken) return;
   char text[32];
   std::snprintf(text, sizeof text, "Menu: (%d)", code);
-  MessageHeader h = *header;
-  h.code = 0;  // logged as an unlabelled line of its own
-  std::string line = text;
-  Msg_LogLine(code, time, line.c_str(), 0);
+  Msg_LogLine(code, time, text, 0);
 }
 
 int Msg_OnWatchStream(const std::uint8_t* payload, int length, int connectionId, const MessageHeader*) {
@@ -387,10 +384,11 @@ int Msg_OnWatchStream(const std::uint8_t* payload, int length, int connectionId,
   static const char* kPrefix[10] = {"", "", "To Server: ", "To Client: ", "", "", "", "", "To Restore: ", "To IN: "};
   const char* prefix = kPrefix[type];
   int stored = 0;
-  if (!Msg_UnpackWatched(g_buffer, kBufferBytes - 2, payload, length, &stored) || stored == 0) {
+  if (!Msg_UnpackWatched(g_buffer, kBufferBytes - 2, payload, length, &stored)) {
     Msg_LogLine(0, time, (std::string(prefix) + os::Big5("資料轉換錯誤 !")).c_str(), 0);
     return 0;
   }
+  if (stored == 0) return 0;  // an empty message: nothing to replay or label
   const int mode = type == 2 ? 6 : type == 3 ? 0 : 1;
   const int result = Net_UnpackMessage(mode, g_buffer, stored, kBufferBytes - 2, connectionId);
   MessageHeader h;
