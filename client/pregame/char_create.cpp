@@ -424,6 +424,7 @@ void EndWindow(SceneObject*) {
     if (SceneObject* p = Obj(h)) Menu_DestroyWindow(p);
   if (SceneObject* f = Obj(g_s.figure)) Hud_DestroyObject(f);
   std::memset(g_name, 0, sizeof g_name);
+  pregame::WipeSecret(CharSel_GetSecPassBuffer(), 21);
   g_s = State{};
 }
 

@@ -15,6 +15,7 @@
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
+#include "client/pregame/char_create.h"
 #include "client/pregame/char_select_internal.h"
 #include "client/pregame/char_select_neighbours.h"
 #include "client/pregame/login.h"
@@ -553,7 +554,9 @@ void EndSelectWindow(SceneObject*) {
     h = 0;
   }
   DestroyCountdown();
-  pregame::WipeSecret(CharSel_GetSecPassBuffer(), 21);  // nothing typed outlives the window
+  // Nothing typed outlives the window, except the second password creation's request carries:
+  // the creation window, open by now, wipes it when it ends.
+  if (CharCreate_GetWindow() == nullptr) pregame::WipeSecret(CharSel_GetSecPassBuffer(), 21);
   g_state = State{};
 }
 

@@ -133,6 +133,8 @@ class CharCreateLoopback : public ::testing::Test {
 TEST_F(CharCreateLoopback, OpeningAsksForJobOneBodyOneThenCreatesAndFetchesTheRecord) {
   ServerThread server(std::string(kAccount) + "create-start 6,4,5,5,3,7 0\ncreate-flag 0 3\n");
   LogIn(server);
+  // The second password the box took before the window opened rides in the create request.
+  std::strcpy(CharSel_GetSecPassBuffer(), "9876");
   OpenAndSettle(server, 3);
   EXPECT_EQ(CharCreate_GetRecord()[1678], 1);
   EXPECT_EQ(CharCreate_GetRecord()[1679], 1);
@@ -153,7 +155,7 @@ TEST_F(CharCreateLoopback, OpeningAsksForJobOneBodyOneThenCreatesAndFetchesTheRe
       "recv 1 2018 len=2 job=1 body=1",
       "recv 1 2020 len=16 id=0 attrs=6,4,5,5,3,7",
       "recv 1 2044 len=1 value=1",
-      "recv 1 2010 len=61 slot=1 attrs=6,4,5,5,3,7 name=Hero secpass=empty",
+      "recv 1 2010 len=61 slot=1 attrs=6,4,5,5,3,7 name=Hero secpass=set",
       "recv 1 2028 len=4 id=5001",
   };
   EXPECT_EQ(server.ReceivedWithoutSerials(), expected);
@@ -162,6 +164,7 @@ TEST_F(CharCreateLoopback, OpeningAsksForJobOneBodyOneThenCreatesAndFetchesTheRe
   EXPECT_EQ(CharSel_GetSlot(1)->characterId, 5001u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(CharSel_GetSlot(1)->record + 41)), "Hero");
   EXPECT_EQ(CharCreate_GetName()[0], '\0');
+  EXPECT_EQ(CharSel_GetSecPassBuffer()[0], '\0') << "wiped once it was sent";
 }
 
 TEST_F(CharCreateLoopback, PointsMoveOnlyAboveTheBaseAndWhileAnyAreFree) {
