@@ -285,7 +285,7 @@ int Msg_UnpackWatched(std::uint8_t* out, int capacity, const std::uint8_t* entry
   return 1;
 }
 
-std::string Msg_LogLine(std::int32_t code, std::uint32_t time, const char* text, std::int32_t flags) {
+void Msg_LogLine(std::int32_t code, std::uint32_t time, const char* text, std::int32_t flags, std::string* line) {
   const std::tm tm = LocalTime(time);
   char date[32];
   std::snprintf(date, sizeof date, "%02d/%02d/%02d ", (tm.tm_year - 100) % 100, tm.tm_mon + 1, tm.tm_mday);
@@ -299,21 +299,23 @@ std::string Msg_LogLine(std::int32_t code, std::uint32_t time, const char* text,
     Hud_ShowFloatingNotice(body.c_str(), colour);
   }
   if (!(DevFlags & kDbgNoFile)) Dbg_Log("%s%s", date, body.c_str());
-  return date + body;
+  if (line != nullptr) *line = date + body;
 }
 
-std::string Msg_LogMessage(const char* prefix, std::uint32_t time, std::int32_t flags, const std::uint8_t* payload,
-                           int length, const MessageHeader* header, bool toServer) {
-  if (header == nullptr) return {};
+bool Msg_LogMessage(const char* prefix, std::uint32_t time, std::int32_t flags, const std::uint8_t* payload,
+                    int length, const MessageHeader* header, bool toServer, std::string* text) {
+  if (text != nullptr) text->clear();
+  if (header == nullptr) return false;
   const int code = header->code;
   std::string line = prefix != nullptr ? prefix : "";
-  if (!Describe(line, code, payload, std::max(length, 0), toServer, (flags & 1) != 0)) return {};
+  if (!Describe(line, code, payload, std::max(length, 0), toServer, (flags & 1) != 0)) return false;
   std::int32_t f = flags;
   // Map changes never float; walks, attacks and casts float only when asked for.
   if (InRange(code, 4005, 4007)) f |= 1;
   if (InRange(code, 3194, 3197) && !(DevFlags & kDbgMoveNotices)) f |= 1;
   Msg_LogLine(code, time, line.c_str(), f);
-  return line;
+  if (text != nullptr) *text = line;
+  return true;
 }
 
 void Msg_ReplayRestore(bool restore, std::uint32_t time, const std::uint8_t* payload, int length,

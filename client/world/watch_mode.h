@@ -29,12 +29,14 @@ void Msg_ReplayRestore(bool restore, std::uint32_t time, const std::uint8_t* pay
 // do not fit or the inflated size differs from the stored length.
 int Msg_UnpackWatched(std::uint8_t* out, int capacity, const std::uint8_t* entry, int entryLength, int* stored);
 // The labelled line of one message (prefix, label, details) written with Msg_LogLine, unless the
-// flags or the code say it is not written. Answers the text after the date ("" when none).
-std::string Msg_LogMessage(const char* prefix, std::uint32_t time, std::int32_t flags, const std::uint8_t* payload,
-                           int length, const MessageHeader* header, bool toServer);
+// flags or the code say it is not written: true when written, the text after the date in
+// `text` when given ("" when none).
+bool Msg_LogMessage(const char* prefix, std::uint32_t time, std::int32_t flags, const std::uint8_t* payload,
+                    int length, const MessageHeader* header, bool toServer, std::string* text = nullptr);
 // Writes "yy/mm/dd hh:mm:ss(code) text" to the log and shows the part after the date as a
-// floating notice unless silenced. Answers the whole line.
-std::string Msg_LogLine(std::int32_t code, std::uint32_t time, const char* text, std::int32_t flags);
+// floating notice unless silenced; the whole line in `line` when given.
+void Msg_LogLine(std::int32_t code, std::uint32_t time, const char* text, std::int32_t flags,
+                 std::string* line = nullptr);
 
 // The log file of a line and character at a time: "<dir>Log\<line>\yyyymmdd_hhmmss_<name>.log".
 std::string Watch_LogFileName(const char* programDir, const char* lineName, std::uint32_t time,

@@ -99,7 +99,8 @@ TEST_F(WatchMode, LineFormatAndLogFile) {
   qvtest::TempDir dir;
   const std::string path = (dir.path() / "watch.log").string();
   Dbg_OpenLog(path.c_str());
-  const std::string line = Msg_LogLine(3043, kTime, "To Server: (Walk) (1,2)(3,4)", 1);
+  std::string line;
+  Msg_LogLine(3043, kTime, "To Server: (Walk) (1,2)(3,4)", 1, &line);
   Dbg_CloseLog();
   EXPECT_EQ(line, "23/11/14 22:13:20(3043) To Server: (Walk) (1,2)(3,4)");
   std::ifstream in(path, std::ios::binary);
@@ -134,6 +135,15 @@ TEST_F(WatchMode, LogFileNameKeepsServerNamesInsideTheirFolder) {
   for (const Case& c : cases) EXPECT_EQ(Watch_LogFileName("/game/", c.line, kTime, c.name), c.expected) << c.name;
 }
 
+// The text after the date of one message's line ("" when it is not written).
+std::string Label(const char* prefix, std::int32_t flags, const std::vector<std::uint8_t>& p, int n,
+                  const MessageHeader& h, bool toServer) {
+  std::string text;
+  const bool written = Msg_LogMessage(prefix, kTime, flags, p.data(), n, &h, toServer, &text);
+  EXPECT_EQ(written, !text.empty());
+  return text;
+}
+
 TEST_F(WatchMode, LabelsAndDetails) {
   MessageHeader h{};
   std::vector<std::uint8_t> attack(14, 0);
@@ -141,24 +151,24 @@ TEST_F(WatchMode, LabelsAndDetails) {
   std::memcpy(attack.data() + 4, &target, 4);
   std::memcpy(attack.data() + 10, &value, 4);
   h.code = 3198;
-  EXPECT_EQ(Msg_LogMessage("To Server: ", kTime, 2, attack.data(), 14, &h, true), "To Server: (Attack) (77,5)");
+  EXPECT_EQ(Label("To Server: ", 2, attack, 14, h, true), "To Server: (Attack) (77,5)");
   attack[9] = 0x20;  // bit 0x2000 of the flags word at 8
-  EXPECT_EQ(Msg_LogMessage("To Server: ", kTime, 2, attack.data(), 14, &h, true),
+  EXPECT_EQ(Label("To Server: ", 2, attack, 14, h, true),
             "To Server: (Attack) (77,5)" + os::Big5("(@2BOT外掛@A)"));
   h.code = 3113;
-  EXPECT_EQ(Msg_LogMessage("To Server: ", kTime, 2, attack.data(), 14, &h, true), "");
+  EXPECT_EQ(Label("To Server: ", 2, attack, 14, h, true), "");
   // A dump: whole words, then the bytes of a shorter rest.
   const std::vector<std::uint8_t> six = {1, 2, 3, 4, 5, 6};
   h.code = 3007;
-  EXPECT_EQ(Msg_LogMessage("", kTime, 0, six.data(), 6, &h, true), "(Ping) 04030201 05 06 ");
+  EXPECT_EQ(Label("", 0, six, 6, h, true), "(Ping) 04030201 05 06 ");
   // Quiet server-side labels and unlabelled codes are not written in flag-1 lines.
   h.code = 4008;
-  EXPECT_EQ(Msg_LogMessage("To Client: ", kTime, 1, six.data(), 6, &h, false), "");
-  EXPECT_EQ(Msg_LogMessage("To Client: ", kTime, 0, six.data(), 6, &h, false), "To Client: (S:Walk) 67305985");
+  EXPECT_EQ(Label("To Client: ", 1, six, 6, h, false), "");
+  EXPECT_EQ(Label("To Client: ", 0, six, 6, h, false), "To Client: (S:Walk) 67305985");
   h.code = 3500;
-  EXPECT_EQ(Msg_LogMessage("To Server: ", kTime, 2, six.data(), 6, &h, true), "To Server: (** ?\?\?) 04030201 05 06 ");
+  EXPECT_EQ(Label("To Server: ", 2, six, 6, h, true), "To Server: (** ?\?\?) 04030201 05 06 ");
   h.code = 6000;
-  EXPECT_EQ(Msg_LogMessage("To Server: ", kTime, 2, six.data(), 6, &h, true), "To Server: (** ?\?\? Unknown) 04030201 05 06 ");
+  EXPECT_EQ(Label("To Server: ", 2, six, 6, h, true), "To Server: (** ?\?\? Unknown) 04030201 05 06 ");
   // Details never read past the message: a chat line's length field larger than what came.
   std::vector<std::uint8_t> chat(33, 0);
   chat[8] = 1;
@@ -166,7 +176,7 @@ TEST_F(WatchMode, LabelsAndDetails) {
   chat[27] = 200;
   std::memcpy(chat.data() + 29, "hi", 2);
   h.code = 4044;
-  EXPECT_EQ(Msg_LogMessage("To Client: ", kTime, 0, chat.data(), 33, &h, false), "To Client: (Msg,General) Bob:hi");
+  EXPECT_EQ(Label("To Client: ", 0, chat, 33, h, false), "To Client: (Msg,General) Bob:hi");
 }
 
 TEST_F(WatchMode, AnEntryWithoutAHandlerIsReportedInTheChat) {
