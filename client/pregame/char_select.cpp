@@ -168,8 +168,9 @@ void EnterAutomatically(SceneObject* window, std::int32_t step, const QvConfigEn
     char* preset = CharSel_GetSecPassPreset();
     std::memset(preset, 0, 21);
     if (entry != nullptr) std::memcpy(preset, entry->protectPassword, strnlen(entry->protectPassword, 20));
-    std::int32_t ignored = 0;
-    CharSel_ShowSecPassInput(&ignored);
+    // The box keeps its result word until it is answered, which may be after this window is
+    // gone: the word lives in the module's state, never on the stack.
+    CharSel_ShowSecPassInput(&g_state.secPassResult);
     Step(window) = CharSel_Enter;
   }
 }
