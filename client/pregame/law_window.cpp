@@ -57,7 +57,7 @@ void Draw(SceneObject* w) {
   TextIn(0, w->x + 26, w->y + 23, 412, 46, Text_GetName(20715), kPlane, 9, true);
   if (g_law.text == nullptr) return;
   const std::int32_t y = w->y + 72 - kLinePitch * g_law.scroll;
-  Text_Draw(1, 2, w->x + 36, y, g_law.text, kPlane, 0, w->x + 31, w->y + 72, w->x + 420, w->y + 311, 9);
+  Text_Draw(1, 0, w->x + 36, y, g_law.text, kPlane, 2, w->x + 31, w->y + 72, w->x + 420, w->y + 311, 9);
 }
 
 }  // namespace

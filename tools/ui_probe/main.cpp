@@ -74,7 +74,7 @@ void Usage(FILE* to) {
                "  comp NAME focus|blur|hide|show|disable|enable|drag|handle|repeat MS|size W H|destroy\n"
                "  dump components (window 10004's component tree)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
-               "Probe windows: test, gallery, v38list.  State fields: %s\n",
+               "Probe windows: test, gallery, agreement, v38list.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
 }
 

@@ -31,6 +31,7 @@
 #include "client/menu/v38_window.h"
 #include "client/pregame/char_create.h"
 #include "client/pregame/char_select.h"
+#include "client/pregame/law_window.h"
 #include "client/pregame/components/window_manager.h"
 #include "client/pregame/login.h"
 #include "client/pregame/pregame_session.h"
@@ -98,9 +99,17 @@ struct NamedWindow {
   MenuCloseFn close = nullptr;  // null: the registry's default
 };
 void* OpenGallery(void*) { return Menu_OpenWidgetGallery(); }
+// The user-agreement window over a short agreement; its answer lands in g_agreementResult.
+std::int32_t g_agreementResult = -1;
+void* OpenAgreement(void*) {
+  static const std::string text = os::Big5("第一條　記得常常更換密碼。#第二條　不要把帳號和密碼告訴任何人。#第三條　祝你旅途愉快。");
+  g_agreementResult = -1;
+  return Login_ShowLawWindow(&g_agreementResult, text.c_str());
+}
 const NamedWindow kWindows[] = {
     {"test", &OpenTestWindow},
     {"gallery", &OpenGallery},
+    {"agreement", &OpenAgreement},
     {"v38list", &OpenV38ListWindow, &Menu_CloseV38Window},
 };
 
@@ -250,6 +259,7 @@ const StateField kStateFields[] = {
     {"slot0.stamp", [](const GameState&) -> std::int64_t { return SlotWord(0, 110, 4); }},
     {"slot1.stamp", [](const GameState&) -> std::int64_t { return SlotWord(1, 110, 4); }},
     {"slot2.stamp", [](const GameState&) -> std::int64_t { return SlotWord(2, 110, 4); }},
+    {"agreement.result", [](const GameState&) -> std::int64_t { return g_agreementResult; }},
     {"watch.on", [](const GameState&) -> std::int64_t { return (ClientStateFlags & kWatchModeFlag) != 0 ? 1 : 0; }},
 };
 
