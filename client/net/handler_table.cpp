@@ -8,6 +8,8 @@
 #include "client/world/chat_frame.h"
 #include "client/world/presence_messages.h"
 #include "client/world/session_messages.h"
+#include "client/world/watch_mode.h"
+#include "client/pregame/portrait_frame.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -104,7 +106,7 @@ const HandlerRow kHandlerRows[] = {
     {4143, 5, &World_OnServerMessage},  // MsgStateBlockValue
     {4144, 5, &World_OnServerMessage},  // MsgStateBlockEntry
     {4152, 5, &World_OnServerMessage},  // MsgNpcPrompt
-    {4157, 5, &World_OnServerMessage},  // MsgSystemMessage
+    {4157, 5, &Msg_OnWatchStream},  // MsgWatchStream
     {4163, 5, &World_OnServerMessage},  // MsgExtraDataB
     {4165, 5, &World_OnServerMessage},  // MsgExtraDataUpdate
     {4174, 5, &World_OnServerMessage},  // MsgObjectValues
@@ -121,8 +123,8 @@ const HandlerRow kHandlerRows[] = {
     {4206, 5, &World_OnServerMessage},  // MsgPlayerBlock208
     {4208, 5, &World_OnServerMessage},  // MsgStateDataUpdate
     {4209, 5, &Msg_OnSystemTextNotice},  // MsgSystemTextNotice
-    {2037, 6, &Login_OnServerMessage},  // MsgFaceChanged
-    {2039, 6, &Login_OnServerMessage},  // MsgFaceCleared
+    {2037, 6, &CharSel_OnFaceChanged},  // MsgFaceChanged
+    {2039, 6, &CharSel_OnFaceCleared},  // MsgFaceCleared
     {3243, 8, &HMenu_OnServerMessage},  // MsgHermeticSoldierData
     {3245, 8, &HMenu_OnServerMessage},  // MsgMailFormReply3
     {3247, 8, &HMenu_OnServerMessage},  // MsgMailFormReply4

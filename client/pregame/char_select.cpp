@@ -15,11 +15,13 @@
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
+#include "client/pregame/char_create.h"
 #include "client/pregame/char_select_internal.h"
 #include "client/pregame/char_select_neighbours.h"
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"
 #include "client/pregame/pregame_messages.h"
+#include "client/pregame/secpass_boxes.h"
 #include "client/script/script_vm.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
@@ -166,8 +168,9 @@ void EnterAutomatically(SceneObject* window, std::int32_t step, const QvConfigEn
     char* preset = CharSel_GetSecPassPreset();
     std::memset(preset, 0, 21);
     if (entry != nullptr) std::memcpy(preset, entry->protectPassword, strnlen(entry->protectPassword, 20));
-    std::int32_t ignored = 0;
-    CharSel_ShowSecPassInput(&ignored);
+    // The box keeps its result word until it is answered, which may be after this window is
+    // gone: the word lives in the module's state, never on the stack.
+    CharSel_ShowSecPassInput(&g_state.secPassResult);
     Step(window) = CharSel_Enter;
   }
 }
@@ -214,7 +217,15 @@ void Select(SceneObject* window, std::int32_t slot) {
 // Keys and clicks while the window takes input; answers a pressed id from Enter (0 none).
 std::int32_t Selection(SceneObject* window) {
   const std::int32_t key = App_GetFrameKey();
-  if ((key & 0xFF) == 13) return ActionOfSelected();
+  if ((key & 0xFF) == 13) {
+    // Enter over an open second-password box belongs to the box: the window only waits for it.
+    if (CharSel_GetSecPassInputBox() != nullptr) {
+      if (g_state.secPassNext == 0) g_state.secPassNext = CharSel_Enter;
+      Step(window) = CharSel_SecPassEnter;
+      return 0;
+    }
+    return ActionOfSelected();
+  }
   const std::int32_t selected = CharSel_GetSelectedSlot();
   if ((key & 0xFF) == 0 && key == kLeftKey) Select(window, std::max(selected - 1, 0));
   if ((key & 0xFF) == 0 && key == kRightKey) Select(window, std::min(selected + 1, kCharSelectSlots - 1));
@@ -544,7 +555,9 @@ void EndSelectWindow(SceneObject*) {
     h = 0;
   }
   DestroyCountdown();
-  pregame::WipeSecret(CharSel_GetSecPassBuffer(), 21);  // nothing typed outlives the window
+  // Nothing typed outlives the window, except the second password creation's request carries:
+  // the creation window, open by now, wipes it when it ends.
+  if (CharCreate_GetWindow() == nullptr) pregame::WipeSecret(CharSel_GetSecPassBuffer(), 21);
   g_state = State{};
 }
 

@@ -9,3 +9,7 @@
 
 // Shows `text` for this frame centred above the rectangle (x, y, width).
 void Hud_ShowTextAbove(std::int32_t x, std::int32_t y, std::int32_t width, const char* text);
+// The same with a text by number.
+void Hud_ShowTextIdAbove(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t textId);
+// A notice floating over the world in a 16-bit colour.
+void Hud_ShowFloatingNotice(const char* text, std::uint32_t colour);

@@ -3,9 +3,11 @@
 // are plain framed boxes made at start-up with the shape writer, the texts use a font made
 // from a TrueType face; the three records come from the test peer's record maker.
 //
-//   charseldemo [--seconds N] [--ttf FONT.ttc] [--screenshot OUT.png] [--headless]
+//   charseldemo [--seconds N] [--ttf FONT.ttc] [--screenshot OUT.png] [--headless] [--create]
 //
 // Prints "ready WxH panel X Y" (the first panel's top left corner) once the first frame is up.
+// With --create the third slot is empty and the character-creation window shows instead; the
+// corner printed is then the attribute panel's.
 // --screenshot writes that frame as a PNG.
 
 #include <unistd.h>
@@ -17,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "client/pregame/char_create.h"
 #include "client/pregame/char_select.h"
 #include "client/pregame/char_select_neighbours.h"
+#include "client/menu/window_elements.h"
 #include "client/shell/engine_hooks.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"
@@ -106,6 +110,15 @@ bool WriteShapes(const std::filesystem::path& dir) {
       {"SHAPE\\MENU\\MP_BAR.SHP", Box(194, 12, Rgb(40, 80, 220), Rgb(120, 160, 255))},
       {"SHAPE\\MENU\\LVL_BAR.SHP", Box(150, 9, Rgb(60, 200, 80), Rgb(150, 255, 150))},
       {"SHAPE\\MENU\\W_DOT.SHP", Dot()},
+      // Character creation: the attribute panel, the preview and description frames, buttons.
+      {"SHAPE\\MENU\\004FRM00.SHP", Box(360, 470, Rgb(30, 40, 60), Rgb(210, 180, 90))},
+      {"SHAPE\\MENU\\004FRM1.SHP", Box(340, 380, Rgb(20, 30, 50), Rgb(120, 200, 230))},
+      {"SHAPE\\MENU\\004FRM2.SHP", Box(390, 270, Rgb(20, 30, 50), Rgb(120, 200, 230))},
+      {"SHAPE\\MENU\\BTN01_1.SHP", Box(100, 60, Rgb(60, 70, 110), Rgb(200, 200, 220))},
+      {"SHAPE\\MENU\\004PLUS.SHP", Box(20, 20, Rgb(60, 140, 70), Rgb(220, 255, 220))},
+      {"SHAPE\\MENU\\004MINUS.SHP", Box(20, 20, Rgb(140, 60, 60), Rgb(255, 220, 220))},
+      {"SHAPE\\MENU\\004BAR0.SHP", Box(168, 14, Rgb(80, 140, 230), Rgb(80, 140, 230))},
+      {"SHAPE\\MENU\\004BAR1.SHP", Box(168, 14, Rgb(230, 200, 60), Rgb(230, 200, 60))},
   };
   for (int d = 0; d < 10; ++d) shapes.push_back({"SHAPE\\MENU\\W" + std::to_string(d) + ".SHP", Digit(d)});
   std::vector<std::string> names;
@@ -170,7 +183,8 @@ void Usage(FILE* f) {
                "  --seconds N        stay up N seconds (default 10) or until the window is closed\n"
                "  --ttf FONT         TrueType face for the texts (default AR PL Mingti)\n"
                "  --screenshot PNG   write the first frame as a PNG\n"
-               "  --headless         no real window\n");
+               "  --headless         no real window\n"
+               "  --create           the character-creation window for an empty third slot\n");
 }
 
 }  // namespace
@@ -179,6 +193,7 @@ int main(int argc, char** argv) {
   // Parts of the client run here without its boot, which installs these first thing.
   App_InstallEngineHooks();
   int seconds = 10;
+  bool create = false;
   std::string ttf = "/usr/share/fonts/truetype/arphic/uming.ttc", shot;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
@@ -190,6 +205,8 @@ int main(int argc, char** argv) {
       ttf = argv[++i];
     } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
       shot = argv[++i];
+    } else if (!std::strcmp(argv[i], "--create")) {
+      create = true;
     } else if (!std::strcmp(argv[i], "--headless")) {
       os::SelectBackend(os::Backend::Headless);
     } else {
@@ -232,9 +249,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   FillSlots();
-  if (CharSel_ShowSelectWindow() == nullptr) {
+  if (create) {
+    // The slot the player chose to create a character in; the login server's answers (job 1,
+    // body 1, the starting attributes) are what the window shows once they came.
+    CharSel_ClearSlot(2);
+    CharSel_SetSelectedSlot(2);
+  }
+  if ((create ? CharSel_ShowCreateWindow() : CharSel_ShowSelectWindow()) == nullptr) {
     std::fprintf(stderr, "charseldemo: the window could not be opened\n");
     return 1;
+  }
+  if (create) {
+    std::uint8_t* r = CharCreate_GetRecord();
+    const std::uint16_t attributes[6] = {12, 9, 15, 7, 10, 8};
+    static const int kAt[6] = {1884, 1886, 1892, 1888, 1890, 1894};
+    for (int i = 0; i < 6; ++i) std::memcpy(r + kAt[i], &attributes[i], 2);
+    r[1678] = r[1679] = 1;
   }
   os::Show(os::ShowCmd::Show);
   os::Focus();
@@ -244,7 +274,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int32_t ox = w > 1024 ? (w - 1024) / 2 : 0, oy = h > 768 ? (h - 768) / 2 : 0;
-  std::printf("ready %dx%d panel %d %d\n", w, h, ox + 20, oy + 370);
+  if (create)
+    std::printf("ready %dx%d panel %d %d\n", w, h, ox + 600, oy + 50);
+  else
+    std::printf("ready %dx%d panel %d %d\n", w, h, ox + 20, oy + 370);
   std::fflush(stdout);
   const std::uint32_t end = os::TickMs() + static_cast<std::uint32_t>(seconds) * 1000u;
   while (!Plat_IsStopping() && static_cast<std::int32_t>(end - os::TickMs()) > 0) {
@@ -254,6 +287,7 @@ int main(int argc, char** argv) {
   }
   std::printf("bye\n");
   std::fflush(stdout);
+  if (SceneObject* c = CharCreate_GetWindow()) Menu_DestroyWindow(c);
   CharSel_ResetForTest();
   Obj_FreePool();
   Text_SetFont(0, nullptr);

@@ -112,6 +112,36 @@ const std::vector<SampleText> kScreenNames = {
     {5000198, "提示：遊戲時間不宜過長，請適度休息。"},
     {5000199, "提示：祝你旅途愉快！"},
     {5000200, "提示：明天見！"},
+    // Character creation: job names, labels, job descriptions, the body types and the checks.
+    {20005, "術士"}, {20006, "弓手"}, {20007, "醫者"}, {29, "等級 1"}, {20008, "分配屬性點數"},
+    {20009, "剩餘點數"}, {20015, "男性"}, {20016, "女性"},
+    {20011, "以劍與盾守護同伴的戰士，生命值高，擅長近身戰鬥。"},
+    {20012, "操縱元素之力的術士，法術威力強大，但身體較為脆弱。"},
+    {20013, "在遠處射出箭矢的弓手，身手敏捷，能先發制人。"},
+    {20014, "以藥草與祈禱治療傷勢的醫者，是隊伍不可缺少的夥伴。"},
+    {5000054, "來自遠方的旅人，熟悉各地的風土人情。"}, {5000055, "隱身於山林的修行者，懂得與自然相處。"},
+    {20017, "名稱只能有 2 到 14 個字元，而且不能使用這些字元：%s"}, {20018, "還有屬性點數沒有分配。"},
+    {20071, "這個名稱已經有人使用了。"}, {20072, "無法建立角色。"}, {20134, "角色的數目已經達到上限。"},
+    {90, "伺服器忙碌中，請稍後再試。"}, {91, "第二組密碼不正確。"}, {92, "第二組密碼已被鎖定。"},
+    // The second-password boxes.
+    {20649, "請輸入第二組密碼："}, {20651, "舊密碼"}, {20652, "新密碼"}, {20653, "確認密碼"},
+    {20654, "密碼為 4 到 20 個英文字母或數字，留空表示取消第二組密碼。"}, {20655, "變更第二組密碼"},
+    {20656, "兩次輸入的新密碼不相同。"}, {20657, "請輸入舊密碼。"}, {20659, "無法變更第二組密碼。"},
+    {20660, "舊密碼不正確。"}, {20661, "新密碼的格式不正確。"}, {20662, "新密碼和舊密碼相同。"},
+    {20663, "新密碼太短，至少需要 4 個字元。"}, {20667, "第二組密碼已經變更。"},
+    // The portrait frame.
+    {77, "選擇圖片"}, {78, "上傳頭像"}, {20002, "目前"}, {20003, "新的"},
+    // The user agreement.
+    {20713, "同意"}, {20714, "不同意"}, {20715, "使用者條款"},
+    // Watch mode's log lines.
+    {24276, "觀察紀錄"}, {24277, "開始觀察"}, {24278, "結束觀察"}, {24279, "觀察對象離線"},
+    {24280, "觀察對象換線"}, {24281, "觀察被中斷"}, {24282, "沒有處理程序（%d）"}, {24283, "標頭檢查失敗（%d）"},
+    {24284, "資料長度錯誤（%d）"},
+    // The enhancement slots' tips.
+    {21097, "可放入："}, {5005100, "這個欄位目前無法使用。"}, {5005101, "頭盔"}, {5005102, "鎧甲"},
+    {5005103, "護手"}, {5005104, "鞋子"}, {5005105, "飾品"}, {5005106, "請先放入主要物品。"},
+    {5005107, "武器"}, {5005108, "盾牌"}, {5005109, "寶石"}, {5005110, "符咒"}, {5005111, "卷軸"},
+    {5005112, "材料"}, {5005113, "強化石"},
 };
 
 const std::vector<SampleText> kScreenCatalogue = {
@@ -774,6 +804,68 @@ const std::map<std::string, Painter>& Painters() {
                                      std::tuple{"CountDownFrm", 200, 20}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
     add("Shape\\Menu\\charNoDataFrm.SHP", [] { return Frame(264, 362, Rgb(16, 18, 26)); });
+    // Character creation, the second-password boxes, the portrait frame and the agreement.
+    for (const auto& [name, w, h] : {std::tuple{"004Frm00", 360, 470}, std::tuple{"004Frm1", 340, 380},
+                                     std::tuple{"004Frm2", 390, 270}, std::tuple{"secPassFrm", 380, 84},
+                                     std::tuple{"secPassChangeFrm", 370, 280}, std::tuple{"userLawBG", 460, 360}})
+      add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
+    add("Shape\\Menu\\edit6.SHP", [] {
+      Canvas c(250, 30);
+      c.Bevel(0, 0, 249, 29, kInset, true);
+      return c.p;
+    });
+    add("Shape\\Menu\\004plus.SHP", [] {
+      return Icon(20, 20, Rgb(70, 110, 80), [](Canvas& c) { c.Rect(5, 9, 14, 10, 0xFFFF); c.Rect(9, 5, 10, 14, 0xFFFF); });
+    });
+    add("Shape\\Menu\\004minus.SHP", [] { return Icon(20, 20, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(5, 9, 14, 10, 0xFFFF); }); });
+    for (const auto& [name, colour] : {std::pair{"004bar0", Rgb(90, 150, 230)}, std::pair{"004bar1", Rgb(240, 200, 80)}})
+      add(std::string("Shape\\Menu\\") + name + ".SHP", [colour = colour] {
+        Canvas c(168, 14);
+        c.Gradient(0, 0, 167, 13, Lighter(colour), Darker(colour));
+        return c.p;
+      });
+    add("Shape\\Menu\\faceFrm.SHP", [] {
+      Canvas c(52, 62);
+      c.Bevel(0, 0, 51, 61, kInset, false);
+      return c.p;
+    });
+    add("Shape\\Menu\\redArrow.SHP", [] {
+      Canvas c(30, 20);
+      c.Rect(0, 8, 19, 11, Rgb(220, 40, 40));
+      for (int r = 0; r < 10; ++r) c.Rect(20 + r, r, 20 + r, 19 - r, Rgb(220, 40, 40));
+      return c.p;
+    });
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn11_") + (pressed ? "2" : "1") + ".SHP",
+          [pressed] { return Button(100, 28, Rgb(88, 96, 128), pressed); });
+    // Faces of the six jobs (male 001-004, 009, 011; female 005-008, 010, 012) and the job pictures.
+    for (int f = 1; f <= 12; ++f) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Shape\\Face\\%03d.shp", f);
+      add(name, [f] {
+        Canvas c(50, 60);
+        c.Rect(0, 0, 49, 59, Rgb(40 + 15 * f, 60, 120 - 5 * f));
+        c.Ellipse(24, 26, 14, 17, Rgb(230, 190, 150));
+        c.Rect(17, 22, 19, 24, kInk);
+        c.Rect(29, 22, 31, 24, kInk);
+        return c.p;
+      });
+    }
+    for (int job = 1; job <= 6; ++job)
+      for (const char body : {'m', 'f'}) {
+        const std::string name = std::string("Shape\\Menu\\char\\bg_") + body + std::to_string(job) + ".SHP";
+        add(name, [job, body] {
+          Canvas c(365, 250);
+          c.Gradient(0, 0, 364, 249, Rgb(30 + 30 * job, 70, body == 'm' ? 150 : 110), Rgb(10, 20, 40));
+          return c.p;
+        });
+        // The preview figure's frames, four of each job and body.
+        for (int frame = 0; frame < 4; ++frame) {
+          char figure[48];
+          std::snprintf(figure, sizeof figure, "Shape\\Menu\\char\\%c%d\\w%d.shp", body == 'm' ? 'M' : 'F', job, frame);
+          add(figure, [] { return BareFigure(false); });
+        }
+      }
     add("Shape\\Menu\\Edit7.SHP", [] {
       Canvas c(40, 20);
       c.Bevel(0, 0, 39, 19, kInset, true);

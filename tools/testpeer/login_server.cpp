@@ -170,6 +170,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       if (!why.empty()) return fail(why);
     } else if (std::string why; ParseWorldEntryDirective(w, &s.world, &why)) {
       if (!why.empty()) return fail(why);
+    } else if (std::string why; ParseCreateDirective(w, &s.create, &why)) {
+      if (!why.empty()) return fail(why);
     } else {
       return fail("cannot read: " + line);
     }
@@ -327,6 +329,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   std::string fields;
   Bytes out;
   uint16_t replyCode = 0;
+  CreateAnswer created;
   if (s_.world.separateGamePort && WorldEntryPortOf(m.code) != 0 &&
       (WorldEntryPortOf(m.code) == 2) != c.game) {
     Log("error " + std::to_string(c.id) + " " + std::to_string(m.code) + " on the " +
@@ -438,14 +441,15 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       Put32(out, 0, Get32(p, 0));
       Put16(out, 4, m.code == 2012 ? s_.world.deleteResult : s_.world.restoreResult);
       break;
-    case 2150:
-      replyCode = 2151;
-      out.assign(4, 0);
-      Put16(out, 0, 1);
-      Put16(out, 2, s_.secondPasswordState);
-      break;
     case kLogoutRequest: AnswerLogout(s_.logout, p, &replyCode, &out, &fields); break;
     default:
+      if (AnswerCreate(s_.create, m.code, p, &created)) {
+        fields = created.fields;
+        replyCode = created.replyCode;
+        out = created.reply;
+        if (created.created) AddCreatedCharacter(created);
+        break;
+      }
       for (const RecordReply& r : kRecordReplies) {
         if (r.request != m.code) continue;
         fields = " id=" + std::to_string(Get32(p, 0));
@@ -465,6 +469,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   }
   // The probe's status reply carries no serial of its own; every other reply echoes the request's.
   if (replyCode != 0 && !Reply(c, replyCode, replyCode == 8 ? 0 : m.serial, out)) return false;
+  if (created.pushCode != 0 && !Reply(c, created.pushCode, 0, created.push)) return false;
   if (uint16_t answerCode = 0; s_.answerMoves && SampleRoadAnswer(m.code, p, &answerCode, &out) &&
                                 !Reply(c, answerCode, 0, out))
     return false;
@@ -485,6 +490,16 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     c.reader.expectedSequence = r.sequence;
   }
   return true;
+}
+
+void LoginServer::AddCreatedCharacter(const CreateAnswer& a) {
+  ScenarioCharacter c;
+  c.id = a.id;
+  c.name = a.name.substr(0, 14);
+  c.stage = s_.characters.empty() ? 0 : s_.characters.front().stage;
+  // The new character takes the slot it was created in; the list keeps slot order.
+  const size_t at = std::min<size_t>(a.slot, s_.characters.size());
+  s_.characters.insert(s_.characters.begin() + static_cast<std::ptrdiff_t>(at), c);
 }
 
 void LoginServer::Log(const std::string& line) {

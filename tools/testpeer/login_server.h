@@ -32,6 +32,8 @@
 //   gamble-house                 the dice table and the fruit machine answer (gamble_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
+// Creation, second-password change and portraits (create-start, create-result, create-flag,
+// secpass-result, face-stamp): char_create.h.
 //
 // Transcript lines: "accept C" ("accept C game" on the game port), "recv C CODE serial=S len=L [fields]", "send C CODE serial=S
 // len=L", "closed C". Passwords are never written: a login line says only whether it matched.
@@ -42,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/world_entry.h"
@@ -99,6 +102,7 @@ struct Scenario {
   bool answerMoves = false;
   bool gambleHouse = false;
   LogoutScenario logout;
+  CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
 
 bool ParseScenario(const std::string& text, Scenario* out, std::string* error);
@@ -143,6 +147,7 @@ class LoginServer {
   bool Handle(Client& c, const Message& m);
   bool Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& payload);
   void Log(const std::string& line);
+  void AddCreatedCharacter(const CreateAnswer& a);
   void CloseClient(Client& c);
 
   Scenario s_;

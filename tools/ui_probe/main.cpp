@@ -45,6 +45,8 @@ void Usage(FILE* to) {
                "  qvconfig ACCOUNT PASSWORD [LINE [CHARNUM]] (qvconfig.ini with that ticked entry; the client takes it)\n"
                "  loginserver (reopens the login window on a server.ini listing only the fake server)\n"
                "  box 75|76 [ANSWER] (dumps a message box and answers it) | charselect (three sample slots, then the window)\n"
+               "  charselect [empty N] [same] (slot N left empty and chosen; slot 2 with slot 0's id) | charselpress ID\n"
+               "  timezone NAME (local time of the client's dates) | devflags N (the debug-bit word)\n"
                "  msgbox 75|76 KIND \"TEXT\" (opens a message box answering into the probe's word) | msgbox answer\n"
                "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
                "  waitsent CODE [FRAMES]\n"
@@ -79,7 +81,7 @@ void Usage(FILE* to) {
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"
                "  jpeg PATH (decodes a JPEG of the game directory and dumps its size) | settings save|load|zero\n"
-               "Probe windows: test, gallery, v38list.  State fields: %s\n",
+               "Probe windows: test, gallery, agreement, v38list.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
 }
 

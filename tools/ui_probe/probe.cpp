@@ -38,12 +38,16 @@
 #include "client/menu/common_dialogs.h"
 #include "client/menu/number_entry.h"
 #include "client/menu/v38_window.h"
+#include "client/pregame/char_create.h"
 #include "client/pregame/char_select.h"
+#include "client/pregame/law_window.h"
 #include "client/pregame/components/window_manager.h"
 #include "client/pregame/login.h"
 #include "client/pregame/pregame_session.h"
+#include "client/pregame/secpass_boxes.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
+#include "client/shell/problem_reports.h"
 #include "client/shell/startup.h"
 #include "client/tables/game_state.h"
 #include "client/world/game_state_access.h"
@@ -63,6 +67,7 @@
 #include "client/world/player_view_standin.h"
 #include "client/world/script_services_standin.h"
 #include "client/world/walk_grid.h"
+#include "client/world/watch_mode.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_cursor.h"
 #include "client/world/world.h"
@@ -109,9 +114,17 @@ struct NamedWindow {
   MenuCloseFn close = nullptr;  // null: the registry's default
 };
 void* OpenGallery(void*) { return Menu_OpenWidgetGallery(); }
+// The user-agreement window over a short agreement; its answer lands in g_agreementResult.
+std::int32_t g_agreementResult = -1;
+void* OpenAgreement(void*) {
+  static const std::string text = os::Big5("第一條　記得常常更換密碼。#第二條　不要把帳號和密碼告訴任何人。#第三條　祝你旅途愉快。");
+  g_agreementResult = -1;
+  return Login_ShowLawWindow(&g_agreementResult, text.c_str());
+}
 const NamedWindow kWindows[] = {
     {"test", &OpenTestWindow},
     {"gallery", &OpenGallery},
+    {"agreement", &OpenAgreement},
     {"v38list", &OpenV38ListWindow, &Menu_CloseV38Window},
 };
 
@@ -208,6 +221,19 @@ std::int64_t ArrivedCharacters() {
   return n;
 }
 
+// A field of a character slot's record (slot -1: the creation record), 0 when there is none.
+std::int64_t SlotWord(std::int32_t slot, std::int32_t offset, std::int32_t width) {
+  const std::uint8_t* record = slot < 0 ? CharCreate_GetRecord() : nullptr;
+  if (slot >= 0) {
+    const CharSelectSlot* s = CharSel_GetSlot(slot);
+    record = s != nullptr ? s->record : nullptr;
+  }
+  if (record == nullptr) return 0;
+  std::uint32_t v = 0;
+  std::memcpy(&v, record + offset, static_cast<std::size_t>(width));
+  return v;
+}
+
 // The GameState fields `dump state` can show. A field a later scenario needs is one more row.
 struct StateField {
   const char* name;
@@ -247,6 +273,18 @@ const StateField kStateFields[] = {
     {"volume.effect", [](const GameState&) -> std::int64_t { return Snd_GetEffectVolume(); }},
     // The start screen's picture shown now: -1 the agreement, 3 or 1 a logo, 0 none.
     {"start.picture", [](const GameState&) -> std::int64_t { return World_GetStartScreenPicture(); }},
+    {"create.step", [](const GameState&) -> std::int64_t { return CharCreate_GetStep(); }},
+    {"create.free", [](const GameState&) -> std::int64_t { return SlotWord(-1, 1687, 2); }},
+    {"secpass.step", [](const GameState&) -> std::int64_t { return CharSel_GetSecPassChangeStep(); }},
+    {"secpass.state", [](const GameState&) -> std::int64_t { return CharSel_GetSecPassState(); }},
+    {"slot0.id", [](const GameState&) -> std::int64_t { return SlotWord(0, 8, 4); }},
+    {"slot1.id", [](const GameState&) -> std::int64_t { return SlotWord(1, 8, 4); }},
+    {"slot2.id", [](const GameState&) -> std::int64_t { return SlotWord(2, 8, 4); }},
+    {"slot0.stamp", [](const GameState&) -> std::int64_t { return SlotWord(0, 110, 4); }},
+    {"slot1.stamp", [](const GameState&) -> std::int64_t { return SlotWord(1, 110, 4); }},
+    {"slot2.stamp", [](const GameState&) -> std::int64_t { return SlotWord(2, 110, 4); }},
+    {"agreement.result", [](const GameState&) -> std::int64_t { return g_agreementResult; }},
+    {"watch.on", [](const GameState&) -> std::int64_t { return (ClientStateFlags & kWatchModeFlag) != 0 ? 1 : 0; }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
@@ -1552,27 +1590,75 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }
     return Bad(c, error);
   }
+  if (c.name == "charselpress") {
+    // A button of character select pressed as a click presses it.
+    if (a.size() != 1 || !ParseInt(a[0], &n)) return Bad(c, error);
+    out.push_back(Action([n](std::string*) {
+      CharSel_Press(n);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "timezone") {
+    // The local time the client's logs and dates are written in.
+    if (a.size() != 1) return Bad(c, error);
+    const std::string zone = a[0];
+    out.push_back(Action([zone](std::string*) {
+      setenv("TZ", zone.c_str(), 1);
+      tzset();
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "devflags") {
+    // The developer commands' debug-bit word.
+    if (a.size() != 1 || !ParseInt(a[0], &n)) return Bad(c, error);
+    out.push_back(Action([n](std::string*) {
+      DevFlags = static_cast<std::uint32_t>(n);
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "charselect") {
     // Character select as the login leaves it: three sample characters fetched, the first chosen.
-    out.push_back(Action([](std::string* error) {
+    // "empty N" leaves slot N empty and chooses it; "same" gives slot 2 the first character's id.
+    std::int32_t empty = -1;
+    bool same = false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == "empty" && i + 1 < a.size() && ParseInt(a[i + 1], &empty) && empty >= 0 && empty < kCharSelectSlots) {
+        ++i;
+      } else if (a[i] == "same") {
+        same = true;
+      } else {
+        return Bad(c, error);
+      }
+    }
+    out.push_back(Action([empty, same](std::string* error) {
       const testpeer::ScenarioCharacter sample[kCharSelectSlots] = {
           {1001, "Alpha", 0, 100, 200}, {1002, "Beta", 0, 300, 400}, {1003, "Gamma", 0, 500, 600}};
       std::string text = Header("charselect");
       for (std::int32_t i = 0; i < kCharSelectSlots; ++i) {
-        const testpeer::Bytes record = testpeer::MakeCharacterRecord(sample[i]);
+        testpeer::ScenarioCharacter character = sample[i];
+        if (same && i == 2) character.id = sample[0].id;
+        if (i == empty) {
+          CharSel_ClearSlot(i);
+          text += "slot " + std::to_string(i) + " empty\n";
+          continue;
+        }
+        const testpeer::Bytes record = testpeer::MakeCharacterRecord(character);
         CharSelectSlot* slot = CharSel_GetSlot(i);
         if (slot == nullptr || record.size() != static_cast<std::size_t>(kCharRecordBytes)) {
           *error = "a sample character record does not fit the slot";
           return false;
         }
         CharSel_ClearSlot(i);
-        slot->characterId = sample[i].id;
+        slot->characterId = character.id;
         std::memcpy(slot->record, record.data(), record.size());
-        text += "slot " + std::to_string(i) + " id " + std::to_string(sample[i].id) + " " + sample[i].name + "\n";
+        text += "slot " + std::to_string(i) + " id " + std::to_string(character.id) + " " + sample[i].name + "\n";
       }
       if (GameState* gs = State_GetGameState()) reinterpret_cast<std::uint8_t*>(gs)[offsetof(GameState, mallValues)] = 3;
       CharSel_SetSecPassState(1);
-      CharSel_SetSelectedSlot(0);
+      CharSel_SetSelectedSlot(empty >= 0 ? empty : 0);
       if (CharSel_ShowSelectWindow() == nullptr) {
         *error = "the character-select window could not be made";
         return false;

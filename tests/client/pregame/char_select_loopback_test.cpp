@@ -28,6 +28,9 @@
 #include "engine/objects/character_sprites.h"
 #include "client/pregame/char_select_neighbours.h"
 #include "client/pregame/pregame_messages.h"
+#include "client/pregame/secpass_boxes.h"
+#include "client/menu/window_elements.h"
+#include "engine/objects/controls.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
@@ -128,6 +131,13 @@ class CharSelectLoopback : public ::testing::Test {
     Net_PollGameServer();
     qvtest::HudFrame();
     Gfx_UpdateFade();
+    // The player confirms the second-password box (it starts with the preset) once it takes input.
+    if (SceneObject* box = CharSel_GetSecPassInputBox()) {
+      if (ElementView(box).lifeState() == MenuWindow_Active && Obj_IsActive(box)) {
+        ElementView(box).pressed() = 1;
+        Obj_SetActive(box, 0);
+      }
+    }
   }
   static bool RunUntil(const std::function<bool()>& done) { return PollUntil(&Frame, done, 20000); }
   // The player presses the box's OK button once it takes input.

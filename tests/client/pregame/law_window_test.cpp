@@ -40,12 +40,12 @@ TEST_F(LawWindow, TheAnswerWaitsForTheButtonsOrEscape) {
     std::int32_t pressed;  // 0: Escape
     std::int32_t want;
   };
-  for (const Case& c : {Case{"agree", law_window::kAgree, 1}, Case{"decline", law_window::kDecline, 0},
+  for (const Case& c : {Case{"agree", 1, 1}, Case{"decline", 2, 0},
                         Case{"escape", 0, 0}}) {
     std::int32_t answer = -1;
     SceneObject* w = Login_ShowLawWindow(&answer, text.c_str());
     ASSERT_NE(w, nullptr) << c.name;
-    EXPECT_GE(Login_GetLawLines(w), 30) << c.name;
+    EXPECT_GE(Login_GetLawLineCount(), 30) << c.name;
     Frames(10);
     EXPECT_EQ(answer, -1) << c.name << ": the window never answers by itself";
     if (c.pressed != 0) {
