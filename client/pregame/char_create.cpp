@@ -31,6 +31,7 @@
 #include "client/world/hud_objects.h"
 #include "client/world/safe_format.h"
 #include "client/world/scene_calls.h"
+#include "client/world/text_helpers.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"
@@ -44,7 +45,6 @@
 using namespace pregamekit;
 
 // The world scene's wrap of a text into lines of at most `cells` cells, "#" between them.
-std::int32_t Win_Util_WrapText(const char* text, char* out, std::int32_t outSize, std::int32_t cells);
 
 namespace {
 
@@ -202,7 +202,8 @@ void PickLooks() {
   if (!CharCreate_JobLooks(g_record[kJob], g_record[kBody], &face, &background, &text)) return;
   g_s.face = face;
   g_s.background = background;
-  Win_Util_WrapText(Text_GetName(text), g_description, kDescriptionBytes, 28);
+  g_description[0] = 0;
+  Win_Util_WrapText(g_description, Text_GetName(text), 28, kDescriptionBytes, 0);
 }
 
 void BackToSelect(SceneObject* w) {
