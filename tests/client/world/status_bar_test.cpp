@@ -27,6 +27,8 @@
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
+#include "client/world/chat_requests.h"
+#include "client/world/world_requests.h"
 #include "client/world/chat_neighbours.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
@@ -43,16 +45,17 @@ struct Sent {
   std::string text, target;
 };
 std::vector<Sent> g_sent;
-}  // namespace
 
-// Own test program: the typed line's send is recorded here, replacing the weak stand-in for this
-// file's cases only.
-std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* text, const char* target) {
-  g_sent.push_back({channelBit, text ? text : "", target ? target : ""});
+// Own test program: the bar's windows and its pool run alone; the typed line's 3043 is read
+// back from its payload.
+std::int32_t RecordRequest(int code, const void* payload, int length, int) {
+  if (code != chatwire::kChannelMsg || length != static_cast<int>(sizeof(MsgChannelMsg))) return 1;
+  MsgChannelMsg m;
+  std::memcpy(&m, payload, sizeof m);
+  g_sent.push_back({m.channel, std::string(m.text, strnlen(m.text, sizeof m.text)),
+                    std::string(m.target, strnlen(m.target, sizeof m.target))});
   return 1;
 }
-
-namespace {
 
 // Stand-in windows for the menus the bar opens: an object each, opened and closed by the registry.
 std::array<SceneObject, 32> g_fake{};
@@ -82,6 +85,7 @@ class StatusBar : public ::testing::Test {
     Win_Chat_Reset();
     Win_Chat_GetRing().channelFilter = 0;
     g_sent.clear();
+    Msg_SetRequestSendHook(&RecordRequest);
     for (std::int32_t id : kFeatureMenus) Menu_SetWindowFunctions(id, &OpenFake, &CloseFake);
     Menu_Init();
     // The session is up: the connection event of the game socket arrives.
@@ -104,6 +108,7 @@ class StatusBar : public ::testing::Test {
     Menu_Init();
     for (std::int32_t id : kFeatureMenus) Menu_SetWindowFunctions(id, nullptr, nullptr);
     Net_Disconnect();
+    Msg_SetRequestSendHook(nullptr);
     Plat_ResetInputForTests();
     App_ResetInput();
     ClientStateFlags = 0;
