@@ -282,7 +282,7 @@ TEST_F(StatusBar, TypingAndEnterSendTheLine) {
   SceneObject* bar = OpenBar();
   Type("#hello");
   EXPECT_STREQ(Win_Chat_GetRing().input, "#hello");
-  Type("\r");
+  Key(os::VK_RETURN);  // Enter: the edit group hands it to the chat input
   ASSERT_EQ(g_sent.size(), 1u);
   EXPECT_EQ(g_sent[0].channel, 0x2u);
   EXPECT_EQ(g_sent[0].text, "hello");
