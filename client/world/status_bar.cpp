@@ -235,6 +235,8 @@ void TakeInput(SceneObject* window) {
     if (inRows) ClickRows(dy, false);
     if (dx >= 295 && dx <= 698 && dy >= 138 && dy <= 152 && g_bar.group != nullptr) {
       Menu_SetActiveEditGroup(g_bar.group);
+      // A box left waiting while another group held the keyboard takes it back at once.
+      if (SceneObject* edit = ChatEdit()) Menu_ActivateEditGroup(edit, g_bar.group);
       Menu_FocusGroupEdit(g_bar.group, kChatEditId);
     }
   } else if (wentDown & 2u) {

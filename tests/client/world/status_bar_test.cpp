@@ -14,6 +14,7 @@
 
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
+#include "client/menu/window_driver.h"
 #include "client/menu/window_elements.h"
 #include "client/menu/widgets.h"
 #include "client/world/hud_objects.h"
@@ -364,15 +365,36 @@ TEST_F(StatusBar, TipsAreFilledWithTheirValueOnly) {
   for (const auto& c : cases) EXPECT_EQ(Win_StatusBar_TipAt(c.dx, c.dy), c.tip) << c.dx << "," << c.dy;
 }
 
+// The chat input is the bar's own edit group (the one the shell hands the keyboard to after a
+// rebuild): while another window's group holds the keyboard the chat box waits, it takes the
+// keyboard back once that group is gone, and a click on the input row takes it at once.
 TEST_F(StatusBar, AnotherWindowsEditGroupKeepsTheKeyboard) {
-  OpenBar();
+  SceneObject* bar = OpenBar();
+  EditGroup* chat = Win_StatusBar_GetChatEditGroup();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(Menu_GetEditGroup(bar), chat);
+  EXPECT_EQ(Menu_GetEditGroupOf(Win_StatusBar_GetChatEdit()), chat);
   EditGroup* other = Menu_CreateEditGroup(1, nullptr);
   Menu_SetActiveEditGroup(other);
   Type("x");
   EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
+  EXPECT_EQ(Menu_GetActiveEditGroup(), other);
   Menu_FreeEditGroup(other);
   Type("y");
   EXPECT_STREQ(Win_Chat_GetRing().input, "y");
+  EXPECT_EQ(Menu_GetActiveEditGroup(), chat);
+  // Another group again; the player clicks the input row.
+  other = Menu_CreateEditGroup(1, nullptr);
+  Menu_SetActiveEditGroup(other);
+  Frame();
+  Click(400, 611 + 145);
+  EXPECT_EQ(Menu_GetActiveEditGroup(), chat);
+  EXPECT_EQ(Obj_IsActive(Win_StatusBar_GetChatEdit()), 1);
+  EXPECT_EQ(Obj_EditHasFocus(Win_StatusBar_GetChatEdit()), 1);
+  Frames(3);
+  Type("zw");
+  EXPECT_STREQ(Win_Chat_GetRing().input, "yzw");
+  Menu_FreeEditGroup(other);
 }
 
 TEST_F(StatusBar, TakesNoInputWhileTheConnectionIsDown) {
