@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/menu/edit_groups.h"
 #include "client/menu/query_bars.h"
+#include "client/menu/window_elements.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_table.h"
@@ -41,7 +43,10 @@ void Reset() {
     return true;
   }();
   (void)once;
+  // As a scene reset does: the windows' records go before the pool takes the windows.
   Dlg_ClearQueryBars();
+  Menu_SetActiveEditGroup(nullptr);
+  Menu_FreeAllUiRecords();
   World_ResetCharacterTable();
   Obj_ResetPool();
   State_ResetGameState(0);
@@ -73,5 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         0, nullptr);
     at += length;
   }
+  // Nothing of this input outlives it (the last input's windows included).
+  Dlg_ClearQueryBars();
+  Menu_SetActiveEditGroup(nullptr);
+  Menu_FreeAllUiRecords();
   return 0;
 }
