@@ -16,3 +16,8 @@ __attribute__((weak)) void Assist_ResetState() {}
 
 // The assistant registers no natives yet: 500..780 keep the default native.
 __attribute__((weak)) void Assist_Init() {}
+
+// The chat watch: no party code words and no watch flags until the assistant's chat rules land.
+__attribute__((weak)) void Assist_OnPartyChat(std::int32_t, const char*, const char*) {}
+__attribute__((weak)) void Assist_WatchChannel(std::uint32_t, const char*, const char*) {}
+__attribute__((weak)) void Assist_WatchWords(const char*) {}

@@ -173,10 +173,17 @@ MenuWindowBody* Menu_GetWindowBody(const SceneObject* window) {
 }
 
 EditGroup* Menu_GetEditGroup(const SceneObject* window) {
+  if (window == nullptr) return nullptr;
   // Only a driven window's data word holds the driver's record.
-  if (window == nullptr || window->callback != &Menu_DrivenWindowProc) return nullptr;
-  DrivenWindow* d = DrivenOf(window);
-  return d ? d->group : nullptr;
+  if (window->callback == &Menu_DrivenWindowProc) {
+    DrivenWindow* d = DrivenOf(window);
+    return d ? d->group : nullptr;
+  }
+  // Any other window: the group of the first edit box built behind it.
+  std::int32_t left = Obj_GetMaximum();
+  for (SceneObject* c = window->next; c != nullptr && left-- > 0; c = c->next)
+    if (Obj_GetParent(c) == window && Obj_GetKindTag(c) == ElementKind_EditBox) return Menu_GetEditGroupOf(c);
+  return nullptr;
 }
 
 SceneObject* Menu_BuildWindow(const WindowLayout& layout, std::unique_ptr<MenuWindowBody> body) {

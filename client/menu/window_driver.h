@@ -113,8 +113,8 @@ SceneObject* Menu_OpenWindow(const WindowLayout& layout, Args&&... args) {
 }
 // The body of a driven window (null for other objects).
 MenuWindowBody* Menu_GetWindowBody(const SceneObject* window);
-// The edit group of a driven window's edit boxes (null for other objects and for a window
-// without edit boxes).
+// The edit group of a window's edit boxes: a driven window's own group, for any other window
+// the group of the first edit box built behind it (null for a window without edit boxes).
 EditGroup* Menu_GetEditGroup(const SceneObject* window);
 // The process all driven windows share.
 void Menu_DrivenWindowProc(SceneObject* window, std::int32_t flags);

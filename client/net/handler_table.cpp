@@ -6,6 +6,8 @@
 #include "client/net/session.h"
 #include "client/world/announcement.h"
 #include "client/world/chat_frame.h"
+#include "client/world/chat_messages.h"
+#include "client/world/chat_requests.h"
 #include "client/world/presence_messages.h"
 #include "client/world/session_messages.h"
 #include "client/world/watch_mode.h"
@@ -59,7 +61,7 @@ const HandlerRow kHandlerRows[] = {
     {2172, 5, &Msg_OnServerScriptOff},  // MsgServerScriptEnd
     {2213, 5, &Msg_OnSessionEnd},  // MsgSessionEnd
     {2223, 5, &World_OnServerMessage},  // MsgMagicData
-    {3254, 5, &World_OnServerMessage},  // MsgNameTextNotice
+    {3254, 5, &Msg_OnNameTextNotice},  // MsgNameTextNotice
     {4006, 5, &Msg_OnEnterWorld},  // MsgChangeMap
     {4007, 5, &Msg_OnChangeMap},  // MsgChangeMapPos
     {4008, 5, &Msg_OnWalk},  // MsgSWalk
@@ -77,7 +79,7 @@ const HandlerRow kHandlerRows[] = {
     {4020, 5, &Msg_OnCharacterUpdate},  // MsgObjectLook
     {4021, 5, &World_OnServerMessage},  // MsgPlayerVitals
     {4022, 5, &World_OnServerMessage},  // MsgPropertyUpdate
-    {4044, 5, &World_OnServerMessage},  // MsgSChannelMsg
+    {4044, 5, &Msg_OnChannelMsg},  // MsgSChannelMsg
     {4059, 5, &World_OnServerMessage},  // MsgPartyFormed
     {4060, 5, &World_OnServerMessage},  // MsgPartyMemberJoined
     {4061, 5, &World_OnServerMessage},  // MsgPartyMemberLeft
@@ -86,38 +88,38 @@ const HandlerRow kHandlerRows[] = {
     {4084, 5, &Msg_OnCharacterFlags},  // MsgObjectFlags
     {4086, 5, &World_OnServerMessage},  // MsgPartyMemberInfo
     {4087, 5, &Msg_OnSystemFlagNotice},  // MsgSystemFlagNotice
-    {4089, 5, &World_OnServerMessage},  // MsgTargetMark
-    {4090, 5, &World_OnServerMessage},  // MsgTargetMarkB
+    {4089, 5, &Msg_OnNpcDialog},  // MsgTargetMark
+    {4090, 5, &Msg_OnNpcDialogPage},  // MsgTargetMarkB
     {4098, 5, &World_OnServerMessage},  // MsgFaceSymbol
     {4100, 5, &World_OnServerMessage},  // MsgMissionDataUpdate
     {4101, 5, &World_OnServerMessage},  // MsgPlayerBlock1980
-    {4107, 5, &World_OnServerMessage},  // MsgSpBroadcast
+    {4107, 5, &Msg_OnSpBroadcast},  // MsgSpBroadcast
     {4121, 5, &World_OnServerMessage},  // MsgPartyMemberPos
     {4122, 5, &Msg_OnInList},  // MsgSInPlayers
     {4126, 5, &World_OnServerMessage},  // MsgValuesNotice
     {4127, 5, &World_OnServerMessage},  // MsgPlayerValue2476
     {4128, 5, &World_OnServerMessage},  // MsgPlayerVitalsB
     {4129, 5, &World_OnServerMessage},  // MsgPartyMemberState
-    {4136, 5, &World_OnServerMessage},  // MsgPopulationInfo
+    {4136, 5, &Msg_OnWorldTotal},  // MsgPopulationInfo
     {4138, 5, &World_OnServerMessage},  // MsgPartyList
     {4139, 5, &Msg_OnAnnouncementData},  // MsgAnnouncementData
     {4140, 5, &World_OnServerMessage},  // MsgRecordValueUpdate
     {4142, 5, &World_OnServerMessage},  // MsgStateBlock474
     {4143, 5, &World_OnServerMessage},  // MsgStateBlockValue
     {4144, 5, &World_OnServerMessage},  // MsgStateBlockEntry
-    {4152, 5, &World_OnServerMessage},  // MsgNpcPrompt
+    {4152, 5, &Msg_OnNpcPrompt},  // MsgNpcPrompt
     {4157, 5, &Msg_OnWatchStream},  // MsgWatchStream
     {4163, 5, &World_OnServerMessage},  // MsgExtraDataB
     {4165, 5, &World_OnServerMessage},  // MsgExtraDataUpdate
     {4174, 5, &World_OnServerMessage},  // MsgObjectValues
     {4175, 5, &World_OnServerMessage},  // MsgObjectEffect
     {4176, 5, &World_OnServerMessage},  // MsgPlayerBlock36
-    {4178, 5, &World_OnServerMessage},  // MsgListNotice
+    {4178, 5, &Msg_OnListNotice},  // MsgListNotice
     {4179, 5, &World_OnServerMessage},  // MsgPartyNotice
-    {4180, 5, &World_OnServerMessage},  // MsgInteractionAskPrompt
+    {4180, 5, &Msg_OnInteractionAsk},  // MsgInteractionAskPrompt
     {4196, 5, &World_OnServerMessage},  // MsgPlayerBlock100
     {4197, 5, &World_OnServerMessage},  // MsgPlayerBlockEntry
-    {4198, 5, &World_OnServerMessage},  // MsgQuestionBox
+    {4198, 5, &Msg_OnQuestionBox},  // MsgQuestionBox
     {4200, 5, &World_OnServerMessage},  // MsgPathPoints
     {4202, 5, &Msg_OnEnterWorldEx},  // MsgChangeMapEx
     {4206, 5, &World_OnServerMessage},  // MsgPlayerBlock208

@@ -641,6 +641,7 @@ void Boot_ResetSession() {
   World_SetNpcTalk(nullptr, 0);
   Win_NpcShop_SetTalkNpc(-1, -1);
   Msg_ResetCounters();
+  Msg_ResetStallPeeks();
   const bool startScene = World_GetSceneState().currentScene == 0;
   if (startScene) {
     if (char* text = Boot_GetScratch(kSessionScratch)) text[0] = 0;

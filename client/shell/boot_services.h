@@ -120,6 +120,7 @@ void World_ResetOrders();
 void World_ClearMinimapTarget();
 void Path_AllocSearchBuffers();
 void Msg_ResetCounters();
+void Msg_ResetStallPeeks();
 void Msg_UnloadServerScript();
 
 // ---- pre-game screens, item texts, forms, trade and character windows, assistant ----

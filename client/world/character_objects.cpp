@@ -48,6 +48,7 @@ std::int32_t State_GetPartyIndex(std::int32_t id);
 
 void Msg_SendAnnouncement();
 void Msg_StepCharacterQueries();
+void Msg_SendStallPeeks();
 void State_SetGameTime(std::int32_t value, std::int32_t fromClock);
 
 namespace {
@@ -482,6 +483,7 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   Msg_SetActionFlags(0);
   Win_Util_TickGameClock();
   Msg_StepCharacterQueries();
+  Msg_SendStallPeeks();
   World_UpdateHitBox(o, 0);
   if (g_objs.appearQuiet > 0) --g_objs.appearQuiet;
   if (ClientStateFlags & kOwnClicksTaken) {

@@ -42,9 +42,9 @@ void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index);
 
 // The player's orders.
 void World_SetWalkTarget(std::int32_t x, std::int32_t y);
-void World_SetCastOrder(std::int32_t skill, std::int32_t level, std::int32_t targetId, std::int32_t x,
-                        std::int32_t y);
-void World_SetAttackOrder(std::int32_t targetId);
+std::int32_t World_SetCastOrder(std::int32_t target, std::int32_t x, std::int32_t y, std::int32_t skill,
+                                std::int32_t level);
+std::int32_t World_SetAttackOrder(std::int32_t target);
 void World_SetAttackTarget(std::int32_t targetId);
 void World_SetOrderCountdown(std::int32_t frames);
 void World_ResumeCast(std::int32_t flag);

@@ -42,6 +42,7 @@ constexpr std::int32_t kBarHeight = 157;
 constexpr std::int32_t kStateWaitPopup = 11;
 constexpr std::int32_t kRowsX = 274, kRowsTop = 12, kRowsBottom = 131, kRowPitch = 17, kRowsShown = 7;
 constexpr std::int32_t kEditX = 297, kEditY = 137, kEditHeight = 16;
+constexpr std::int32_t kChatEditId = 1;
 constexpr std::int32_t kMenuChatLog = 89, kMenuTalk = 92, kMenuMap = 80, kMenuItemMallB = 23;
 constexpr std::int32_t kMenuItemMall = 90, kMenuPlayerData = 99, kMenuCharacter = 2;
 constexpr std::uint32_t kPrefixColour = 0xA514;
@@ -58,7 +59,8 @@ struct Bar {
   std::int32_t page = 0;
   std::int32_t useRequest = 0;
   PortraitSlot* portrait = nullptr;
-  std::unique_ptr<SceneObject> edit;  // the chat edit box, driven by the bar
+  EditGroup* group = nullptr;  // the chat edit group (freed with the bar)
+  ObjectHandle edit = 0;       // its one edit box, built behind the bar
   SceneObject* popup = nullptr;
   SceneObject* scrollBar = nullptr;  // built behind the window, dies with it
   std::vector<ObjectHandle> features;  // the feature buttons, in table order (die with the window)
@@ -219,15 +221,7 @@ void StepHistory(bool older) {
   ShowHistory(r.historyIndex);
 }
 
-void PlaceEdit(SceneObject* window) {
-  SceneObject* e = g_bar.edit.get();
-  if (e == nullptr) return;
-  e->x = window->x + kEditX;
-  e->y = window->y + kEditY;
-  e->collideX1 = e->collideY1 = 0;
-  e->collideX2 = Win_Chat_GetRing().inputWidth;
-  e->collideY2 = kEditHeight;
-}
+SceneObject* ChatEdit() { return g_bar.window != nullptr ? Obj_FromHandle(g_bar.edit) : nullptr; }
 
 // Input of the active bar: clicks on buttons, rows and the input row, the wheel, the history
 // keys and the chat edit box.
@@ -248,7 +242,12 @@ void TakeInput(SceneObject* window) {
   if (wentDown & 1u) {
     if (ButtonAt(dx, dy) != 0) return;  // the button itself takes the click
     if (inRows) ClickRows(dy, false);
-    if (dx >= 295 && dx <= 698 && dy >= 138 && dy <= 152 && g_bar.edit) Obj_SetEditFocus(g_bar.edit.get(), 1);
+    if (dx >= 295 && dx <= 698 && dy >= 138 && dy <= 152 && g_bar.group != nullptr) {
+      Menu_SetActiveEditGroup(g_bar.group);
+      // A box left waiting while another group held the keyboard takes it back at once.
+      if (SceneObject* edit = ChatEdit()) Menu_ActivateEditGroup(edit, g_bar.group);
+      Menu_FocusGroupEdit(g_bar.group, kChatEditId);
+    }
   } else if (wentDown & 2u) {
     if (inRows)
       ClickRows(dy, true);
@@ -263,18 +262,13 @@ void TakeInput(SceneObject* window) {
       Win_StatusBar_SyncChatScroll();
     }
   }
-  SceneObject* edit = g_bar.edit.get();
-  // Another window's edit group holds the keyboard: the chat input waits.
-  if (edit == nullptr || !Obj_EditHasFocus(edit) || Menu_GetActiveEditGroup() != nullptr) return;
+  // The edit box types and sends through its group (Win_Chat_SendInput); the bar walks the
+  // history while the box has the keyboard.
+  SceneObject* edit = ChatEdit();
+  if (edit == nullptr || !Obj_IsActive(edit) || !Obj_EditHasFocus(edit)) return;
   const std::uint32_t keysDown = g_InputState.keys >> 16;
   if (keysDown & input_keys::kUp) StepHistory(true);
   if (keysDown & input_keys::kDown) StepHistory(false);
-  const std::int32_t key = Obj_ProcessEditBox(edit, 0, 8, static_cast<std::int32_t>(0x80000001u));
-  if (key == 13 || key == 141) {
-    g_InputState.frameKey = 0;
-    Obj_SetActive(window, 0);
-    Win_Chat_SendInput(edit, 1, key);
-  }
 }
 
 void OnKey(SceneObject*) {}  // the bar never closes on the close key
@@ -283,7 +277,8 @@ void OnDestroy(SceneObject* window) {
   if (g_bar.window != window) return;  // an older bar that outlived a reopen owns nothing here
   if (g_bar.portrait) Win_Face_ReleasePortrait(g_bar.portrait);
   g_bar.portrait = nullptr;
-  g_bar.edit.reset();
+  g_bar.edit = 0;
+  g_bar.group = nullptr;  // freed with the bar's records
   g_bar.scrollBar = nullptr;
   if (g_bar.popup != nullptr && (g_bar.popup->stateFlags & kObjLive)) Menu_DestroyWindow(g_bar.popup);
   Menu_CloseInteractionMenu();
@@ -378,16 +373,6 @@ void DrawRows(SceneObject* w) {
   }
 }
 
-void DrawInput(SceneObject* w) {
-  SceneObject* edit = g_bar.edit.get();
-  if (edit == nullptr) return;
-  char visible[kChatInputBytes + 4] = {};
-  const std::int32_t width = Obj_GetEditVisibleText(edit, visible);
-  visible[std::clamp(width, 0, kChatInputBytes)] = '\0';
-  // What the player types is shown as typed: "#" and "@" are no line-break or colour codes here.
-  DrawText(w, kEditX, kEditY, visible, 0xFFFF, kTextRaw);
-}
-
 void DrawButtons(SceneObject* w) {
   const ChatLineRing& r = Win_Chat_GetRing();
   const std::int32_t ch = r.channel >= 0 && r.channel < kChatChannels ? r.channel : 0;
@@ -447,7 +432,6 @@ void Draw(SceneObject* w) {
   const ShapeId frame = Picture(FramePicture(Gfx_GetScreenWidth()));
   if (frame >= 0) Gfx_DrawShape(0, w->x, w->y, frame, kPlane, 0);
   DrawRows(w);
-  DrawInput(w);
   DrawButtons(w);
   for (std::int32_t cell = kHotKeyFirstCell; cell < kHotKeyFirstCell + kHotKeyCells; ++cell)
     Win_HotKeyBar_OnCell(w, 100, cell, g_bar.page, g_layout.extraWidth);
@@ -520,12 +504,21 @@ SceneObject* Win_StatusBar_Open() {
   g_bar.scrollBar = Menu_AddScrollBar(w, 1, r.count, kRowsShown, &r.scroll, 95, 0, 16, 715 + g_layout.extraWidth, 8);
   BuildButtons(w);
 
-  g_bar.edit = std::make_unique<SceneObject>();
-  SceneObject* edit = g_bar.edit.get();
-  edit->stateFlags = kObjLive;
-  Obj_InitEditBox(edit, 1, std::max(1, r.inputWidth / 8), kChatInputMax, r.input, 1);
-  Menu_UpdatePosition(w, 0);
-  PlaceEdit(w);
+  // The chat input: an edit group whose key callback sends a typed line on Enter (the edit
+  // box's id is the callback's event type, 1 for a key).
+  g_bar.group = Menu_CreateEditGroup(kChatEditId, &Win_Chat_SendInput);
+  Menu_SetUiRecordOwner(g_bar.group, w);
+  EditBoxDesc desc;
+  desc.group = g_bar.group;
+  desc.x = kEditX;
+  desc.y = kEditY;
+  desc.id = kChatEditId;
+  desc.colour = 0xFFFF;
+  desc.maxChars = kChatInputMax;
+  desc.buffer = r.input;
+  desc.width = r.inputWidth;
+  desc.height = kEditHeight;
+  g_bar.edit = Obj_GetHandle(Menu_CreateEditBox(w, desc, 0));
 
   Menu_Close(kMenuChatLog);
   Menu_Open(kMenuChatLog, Win_StatusBar_GetChatScrollBar());
@@ -561,7 +554,6 @@ void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
     }
     return;
   }
-  PlaceEdit(window);
   UpdateFeatureLooks();
   // Without the game-server connection the bar takes no input; closing still runs.
   if (!Net_IsConnected() && view.lifeState() < MenuWindow_Closing) {
@@ -569,7 +561,12 @@ void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
     Menu_UpdatePosition(window, 0);
     return;
   }
-  if (view.lifeState() == MenuWindow_Active && Obj_IsActive(window)) TakeInput(window);
+  if (view.lifeState() == MenuWindow_Active && Obj_IsActive(window)) {
+    // While another window's edit group holds the keyboard the chat box waits, and takes it
+    // back once that group is gone.
+    if (SceneObject* edit = ChatEdit()) Menu_ActivateEditGroup(edit, g_bar.group);
+    TakeInput(window);
+  }
   Menu_RunWindow(window, flags, kOps);
 }
 
@@ -630,8 +627,7 @@ std::int32_t Win_StatusBar_GetMode() { return g_bar.window ? g_bar.page : -1; }
 std::int32_t Win_StatusBar_GetFrameCounter() { return g_bar.frames; }
 
 void Win_StatusBar_SetChatInput(const char* text) {
-  if (g_bar.window == nullptr || !g_bar.edit) return;
-  Obj_SetEditText(g_bar.edit.get(), text ? text : "");
+  if (SceneObject* edit = ChatEdit()) Obj_SetEditText(edit, text ? text : "");
 }
 
 void Win_StatusBar_SetChatInputPrefixed(const char* text) {
@@ -642,10 +638,11 @@ void Win_StatusBar_SetChatInputPrefixed(const char* text) {
 }
 
 void Win_StatusBar_ClearChatInput() {
-  if (g_bar.edit) Obj_SetEditText(g_bar.edit.get(), "");
+  if (SceneObject* edit = ChatEdit()) Obj_SetEditText(edit, "");
 }
 
-SceneObject* Win_StatusBar_GetChatEdit() { return g_bar.window ? g_bar.edit.get() : nullptr; }
+SceneObject* Win_StatusBar_GetChatEdit() { return ChatEdit(); }
+EditGroup* Win_StatusBar_GetChatEditGroup() { return g_bar.window != nullptr ? g_bar.group : nullptr; }
 SceneObject* Win_StatusBar_GetChatScrollBar() { return g_bar.window ? g_bar.scrollBar : nullptr; }
 
 void Win_StatusBar_SyncChatScroll() {

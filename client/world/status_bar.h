@@ -36,8 +36,10 @@ void Win_StatusBar_SetChatInput(const char* text);
 void Win_StatusBar_SetChatInputPrefixed(const char* text);
 // Empties the chat edit box (after a line was sent).
 void Win_StatusBar_ClearChatInput();
-// The chat edit box object (null when the bar is closed).
+// The chat edit box object and its edit group (null when the bar is closed).
 SceneObject* Win_StatusBar_GetChatEdit();
+struct EditGroup;
+EditGroup* Win_StatusBar_GetChatEditGroup();
 // The chat scroll bar handed to the chat log; none while the bar draws its own rows.
 SceneObject* Win_StatusBar_GetChatScrollBar();
 // Keeps the bar's view of the ring in range after rows were added.

@@ -18,6 +18,10 @@
 #include "client/tables/magic_table.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_table.h"
+#include "client/world/chat_requests.h"
+#include "client/world/player_rules.h"
+#include "client/world/safe_format.h"
+#include "client/world/world_cursor.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/presence_codec.h"
 #include "client/world/presence_messages.h"
@@ -28,6 +32,7 @@
 #include "engine/platform/platform.h"
 
 void Win_Chat_ShowSystemMessage(const char* text);
+std::int32_t State_GetOwnIncarnationCard(std::int32_t* active);
 
 namespace {
 
@@ -47,7 +52,6 @@ constexpr std::int32_t kActionAttack = 9;
 constexpr std::uint16_t kForced = 0x8000;
 constexpr std::int32_t kOrderFrames = 3600;
 constexpr std::int32_t kPingWrap = 1000000;
-constexpr int kAnnouncementCode = 3151;
 constexpr std::uint32_t kOwnDizzy = 0x2;
 constexpr std::uint32_t kCannotMove = 0x1;
 constexpr std::size_t kEnergyOffset = 2476;  // own skill-bar energy (u16) in the game state
@@ -59,6 +63,9 @@ constexpr std::int32_t kTextNoEnergy = 24105;
 constexpr std::int32_t kTextNoWeapon = 24113;
 constexpr std::int32_t kTextFirstKindLocked = 24115;
 constexpr std::int32_t kTextSecondKindLocked = 24116;
+constexpr std::int32_t kTextWrongWeapon = 24114;
+constexpr std::int32_t kTextSoldiersFull = 24127;
+constexpr std::int32_t kTextNoCommand = 24456;
 
 SceneObject* OwnObject() { return Obj_FromHandle(World_GetPlayerHandle()); }
 
@@ -125,12 +132,26 @@ std::int32_t OwnEnergy() {
   return v;
 }
 
-bool OwnHasWeapon() {
+// The weapon slot's item code (0: none).
+std::int32_t OwnWeapon() {
   const OwnCharacter* own = Own();
-  if (own == nullptr) return false;
+  if (own == nullptr) return 0;
   std::uint16_t code;
   std::memcpy(&code, own->equipment[1].raw, sizeof code);
-  return code != 0;
+  return code;
+}
+
+bool OwnCardActive() {
+  std::int32_t active = 0;
+  return State_GetOwnIncarnationCard(&active) != 0 && active != 0;
+}
+
+// The second kind wants a weapon (or an active incarnation card) that fits the magic: 0 when
+// it does, else the refusal text.
+std::int32_t WeaponRefusal(const MagicRecord* magic) {
+  const std::int32_t weapon = OwnWeapon();
+  if (weapon == 0 && !OwnCardActive()) return kTextNoWeapon;
+  return Tbl_ItemFitsMagic(weapon, magic) ? 0 : kTextWrongWeapon;
 }
 
 // Mind and constitution are the second and third of the six attributes (base plus bonus).
@@ -146,6 +167,35 @@ std::int32_t Refuse(std::int32_t text) {
   ShowText(text);
   CancelOrders();
   return 0;
+}
+
+// A refusal whose text takes a name (the skill's or the item's): only that name is filled in.
+std::int32_t RefuseNamed(std::int32_t text, std::int32_t nameText) {
+  char line[512];
+  const char* name = nameText != 0 ? Text_GetName(nameText) : "";
+  Text_FormatSafe(line, sizeof line, Text_GetName(text), {name ? name : ""});
+  Win_Chat_ShowSystemMessage(line);
+  CancelOrders();
+  return 0;
+}
+
+// The soldier-list entries that hold a soldier (a non-zero soldier id at byte 37).
+std::int32_t OccupiedSoldiers() {
+  const GameState* gs = State_GetGameState();
+  if (gs == nullptr) return 0;
+  std::int32_t n = 0;
+  for (const auto& soldier : gs->soldiers) {
+    std::uint32_t id;
+    std::memcpy(&id, soldier + 37, sizeof id);
+    if (id != 0) ++n;
+  }
+  return n;
+}
+
+// Skills 109 and 110 go at once while the own status flags copy carries their bit.
+bool FreeSkill(std::int32_t skill) {
+  const std::uint32_t status = World_GetOwnStatusFlags();
+  return (skill == 109 && (status & 0x80)) || (skill == 110 && (status & 0x40));
 }
 
 }  // namespace
@@ -175,6 +225,10 @@ void World_RunScriptProcedure(const char* name, std::initializer_list<std::int32
 std::int32_t World_SendRequest(int code, const void* payload, int length, int flags) {
   if (g.sendHook != nullptr) return g.sendHook(code, payload, length, flags);
   return Net_SendMessage(0, 0, code, payload, length, flags) > 0 ? 1 : 0;
+}
+std::int32_t World_SendRequestSerial(std::uint32_t serial, int code, const void* payload, int length, int flags) {
+  if (g.sendHook != nullptr) return g.sendHook(code, payload, length, flags);
+  return Net_SendMessage(0, serial, code, payload, length, flags) > 0 ? 1 : 0;
 }
 void Msg_ResetRequestState() { g = RequestState{}; }
 
@@ -299,22 +353,22 @@ std::int32_t World_CheckSkillUse(std::int32_t skill, std::int32_t level) {
   if (magic == nullptr) return 0;
   bool energyStep = false;
   if (magic->type & 1) {
-    const std::uint32_t status = World_GetOwnStatusFlags();
-    if ((skill == 109 && (status & 0x80)) || (skill == 110 && (status & 0x40))) return 1;
-    if (flags & 0x10) return Refuse(kTextFirstKindLocked);
+    if (FreeSkill(skill)) return 1;
+    if (flags & 0x10) return RefuseNamed(kTextFirstKindLocked, magic->name);
     if (Tbl_IsSpecialMagic(skill)) {
       energyStep = true;
     } else {
       const std::int32_t cost = SkillCost(gs, skill, level);
-      if (own == nullptr || own->mp < cost) return Refuse(kTextNoMp);
+      if (own == nullptr || own->mp < cost) return RefuseNamed(kTextNoMp, magic->name);
       return 1;
     }
   } else if (magic->type & 2) {
-    if (flags & 0x20) return Refuse(kTextSecondKindLocked);
-    if (!OwnHasWeapon()) return Refuse(kTextNoWeapon);
+    if (flags & 0x20) return RefuseNamed(kTextSecondKindLocked, magic->name);
+    if (const std::int32_t text = WeaponRefusal(magic); text == kTextNoWeapon) return Refuse(text);
+    else if (text != 0) return RefuseNamed(text, magic->name);
     energyStep = true;
   }
-  if (energyStep) return OwnEnergy() >= SkillCost(gs, skill, level) ? 1 : Refuse(kTextNoEnergy);
+  if (energyStep) return OwnEnergy() >= SkillCost(gs, skill, level) ? 1 : RefuseNamed(kTextNoEnergy, magic->name);
   return (magic->type & 4) ? 2 : 1;
 }
 
@@ -324,12 +378,31 @@ std::int32_t Msg_RequestItemUse(std::int32_t itemCode, std::int32_t magicCode) {
     CancelOrders();
     return 0;
   }
-  if (itemCode <= 0) return 0;
-  if (magicCode > 0xEFFF) return 1;
+  const ItemRecord* item = itemCode > 0 ? Tbl_GetItemRecord(itemCode) : nullptr;
+  if (item == nullptr) return 0;
+  if ((item->type & 0x2003C000u) || (item->type2 & 0x10000000u) || magicCode > 0xEFFF) return 1;
   const MagicRecord* magic = Tbl_GetMagicRecord(magicCode, nullptr);
   if (magic == nullptr) return 0;
-  if ((magic->type & 2) && !OwnHasWeapon()) return Refuse(kTextNoWeapon);
-  if (magic->type & 3) return 1;
+  if (magic->type & 1) {
+    if (FreeSkill(magicCode)) return 1;
+    if (magic->summon != 0 && own != nullptr) {
+      if (OccupiedSoldiers() >= World_JobSoldierCapacity(own->job)) return Refuse(kTextSoldiersFull);
+      const std::int32_t g = World_SumSoldierCommandCost(own, magic->summon, nullptr);
+      const std::int32_t h = own->attributeBase[5] + own->attributeBonus[5];
+      const std::int32_t intelligence = own->attributeBase[1] + own->attributeBonus[1];
+      if (h < g && (own->job != 4 || 2 * g - 2 * h >= intelligence)) return Refuse(kTextNoCommand);
+    }
+    if (Tbl_IsSpecialMagic(magicCode)) return 1;
+    const std::int32_t cost = -item->addMp;
+    if (item->addMp >= 0 || (own != nullptr && own->mp >= cost)) return 1;
+    return RefuseNamed(kTextNoMp, item->name);
+  }
+  if (magic->type & 2) {
+    if (const std::int32_t text = WeaponRefusal(magic); text == kTextNoWeapon) return Refuse(text);
+    else if (text != 0) return RefuseNamed(text, magic->name);
+    if (item->addSt >= 0 || OwnEnergy() >= -item->addSt) return 1;
+    return RefuseNamed(kTextNoEnergy, item->name);
+  }
   return (magic->type & 4) ? 2 : 1;
 }
 
@@ -364,6 +437,18 @@ std::int32_t Msg_RequestCast(std::int32_t skill, std::int32_t level, std::int32_
     World_ResumeCast(0);
     return 0;
   }
+  std::int32_t cursorLevel = 0;
+  const std::int32_t cursorSkill = Hud_GetCursorSkill(&cursorLevel);
+  if (cursorSkill != 0) {
+    // A cursor mode keeps the cast pending (not for skills aimed at the ground or the self).
+    const MagicRecord* magic = Tbl_GetMagicRecord(skill, nullptr);
+    const std::int32_t kind = magic != nullptr ? magic->targetType : 0;
+    if (kind != 6 && kind != 7 && kind != 8 && skill != 18 && skill != 19 && targetId != World_GetPlayerId()) {
+      World_SetCastOrder(targetId, x, y, skill, level);
+      World_SetOrderCountdown(kOrderFrames);
+      if (skill == cursorSkill) World_SetAttackTarget(targetId);
+    }
+  }
   SceneObject* own = OwnObject();
   if (own != nullptr && !World_IsSitting(own) && World_CheckSkillUse(skill, level) != 0) {
     const std::int32_t flags = g.actionFlags | (forced ? kForced : 0);
@@ -393,7 +478,7 @@ void Msg_ClearLastTargets() {
 // a server switch (message 3151, 91 bytes).
 void Msg_SendAnnouncement() {
   const AnnouncementRecord& record = Win_Announcement_GetRecord();
-  Send(kAnnouncementCode, &record, sizeof record, 0);
+  Msg_SendAnnouncement(&record, static_cast<std::int32_t>(sizeof record));
 }
 
 // ---- small requests ------------------------------------------------------------------------

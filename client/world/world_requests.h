@@ -80,6 +80,8 @@ void World_RunScriptProcedure(const char* name, std::initializer_list<std::int32
 using RequestSendFn = std::int32_t (*)(int code, const void* payload, int length, int flags);
 void Msg_SetRequestSendHook(RequestSendFn hook);
 std::int32_t World_SendRequest(int code, const void* payload, int length, int flags);
+// The same with a request serial (the recorder sees the request without it).
+std::int32_t World_SendRequestSerial(std::uint32_t serial, int code, const void* payload, int length, int flags);
 // Back to a fresh run's request state (flags word, ping value and sequence, hook).
 void Msg_ResetRequestState();
 

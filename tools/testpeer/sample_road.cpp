@@ -1,6 +1,9 @@
 #include "tools/testpeer/sample_road.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "engine/platform/os/text.h"
 
 namespace testpeer {
 
@@ -10,6 +13,11 @@ constexpr std::size_t kMoveRequestBytes = 56;  // id, count, flags, start, five 
 constexpr int kMovePoints = 5;
 constexpr std::uint16_t kMoveRequest = 3197;
 constexpr std::uint16_t kWalkMessage = 4008;
+constexpr std::uint16_t kChatRequest = 3043;
+constexpr std::uint16_t kChatLine = 4044;
+constexpr std::size_t kChatRequestBytes = 230;
+constexpr std::size_t kChatTextAt = 29, kChatTextBytes = 200;
+const char* const kRoadNames[3] = {"Alpha", "Beta", "Gamma"};
 
 std::int32_t Get32(const Bytes& b, std::size_t at) {
   std::uint32_t v = 0;
@@ -32,7 +40,41 @@ std::string Hex32(std::uint32_t v) {
   return out;
 }
 
+std::string Hex(const Bytes& b) {
+  static const char* kDigits = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t v : b) {
+    out += kDigits[v >> 4];
+    out += kDigits[v & 15];
+  }
+  return out;
+}
+
+// A 3043 answered as the server delivers it on the line's channel.
+bool EchoChat(const Bytes& request, Bytes* answer) {
+  if (request.size() != kChatRequestBytes) return false;
+  const std::uint32_t sender = static_cast<std::uint32_t>(Get32(request, 0));
+  const std::uint32_t channel = static_cast<std::uint32_t>(Get32(request, 8));
+  const std::size_t length = std::min<std::size_t>(static_cast<std::uint16_t>(Get16(request, 27)), kChatTextBytes - 1);
+  Bytes line(request.begin() + kChatTextAt, request.begin() + static_cast<std::ptrdiff_t>(kChatTextAt + length));
+  std::string name;
+  for (int i = 0; i < 3; ++i)
+    if (kRoadCharacterIds[i] == sender) name = kRoadNames[i];
+  *answer = ChannelLine(sender, channel, name, line);
+  return true;
+}
+
 }  // namespace
+
+Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string& name, const Bytes& line) {
+  Bytes out(29, 0);
+  Put(out, 0, sender, 4);
+  Put(out, 8, channel, 4);
+  std::memcpy(out.data() + 12, name.data(), std::min<std::size_t>(name.size(), 16));
+  out.insert(out.end(), line.begin(), line.end());
+  out.push_back(0);
+  return out;
+}
 
 std::string SampleRoadScenarioText(const std::string& account, const std::string& password) {
   const std::string at = " " + std::to_string(kRoadStage) + " " + std::to_string(kRoadStartX) + " " +
@@ -64,6 +106,10 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "world-in 3003 " + walker + ":" + std::to_string(kRoadWalkerFromX) + ":" + y + "\n";
   s += "world-walk 3003 " + walker + " " + std::to_string(kRoadWalkerFromX) + " " + y + " " +
        std::to_string(kRoadWalkerToX) + " " + y + " " + std::to_string(kRoadWalkSpeed) + "\n";
+  // The passer-by greets the player as it comes into view.
+  const std::string said = os::Big5(kRoadWalkerLine);
+  s += "after 3003 send 4044 hex:" +
+       Hex(ChannelLine(kRoadWalkerId, 1, os::Big5(kRoadWalkerName), Bytes(said.begin(), said.end()))) + "\n";
   s += "answer-moves\n";
   s += "gamble-house\n";
   return s;
@@ -77,6 +123,10 @@ Scenario SampleRoadScenario(const std::string& account, const std::string& passw
 }
 
 bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint16_t* code, Bytes* answer) {
+  if (requestCode == kChatRequest) {
+    *code = kChatLine;
+    return EchoChat(request, answer);
+  }
   if (requestCode != kMoveRequest || request.size() != kMoveRequestBytes) return false;
   const std::int16_t count = Get16(request, 4);
   // The count includes the start; the last waypoint is the one nearest the target.

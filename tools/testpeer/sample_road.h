@@ -3,7 +3,8 @@
 // login and game server on one port for the sample account (two server lines so the line
 // choice shows, three characters on stage 1), the world entry, another character coming into
 // view and walking across once the player's first frame in the world arrives, the player's
-// own walk sent back for each move request, and the leave.
+// own walk sent back for each move request, every chat line echoed back on its channel, a line
+// the passer-by says as it comes into view, and the leave.
 //
 // The road is a scenario text (the directives of login_server.h), so it can be printed,
 // edited and served again with `--scenario FILE`; the move answers are the one thing a text
@@ -26,6 +27,9 @@ inline constexpr std::int32_t kRoadWalkerFromX = 2 * 64 + 32, kRoadWalkerToX = 2
 inline constexpr std::int32_t kRoadWalkerY = 11 * 64 + 32;
 // The system notice the server sends when the player arrives (a text of the name table).
 inline constexpr std::uint32_t kRoadWelcomeText = 600;
+// What the passer-by says (channel 1) when it comes into view, and its name.
+inline constexpr const char* kRoadWalkerName = "路人";
+inline constexpr const char* kRoadWalkerLine = "你好，旅人！這條路通往城裡。";
 // The weapon the first character carries: the sample game's sword (item 1001).
 inline constexpr std::uint16_t kRoadWeapon = 1001;
 // The first hot key of the first character: the sample game's skill (magic 1) at level 3.
@@ -36,14 +40,19 @@ inline constexpr std::uint8_t kRoadHotKeyLevel = 3;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 
+// 4044 as the server delivers a line: sender, channel, name (16 bytes at most) and the line's
+// bytes (text, or the 140 bytes of an item link) followed by a zero byte.
+Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string& name, const Bytes& line);
+
 // The scenario text of the road for `account`/`password`.
 std::string SampleRoadScenarioText(const std::string& account, const std::string& password);
 // The same, parsed (the directives are the tool's own: parsing cannot fail).
 Scenario SampleRoadScenario(const std::string& account, const std::string& password);
 
 // What the server sends back for a request under `answer-moves`: for the player's move
-// request (3197), the mover's walk (4008) from its start to the waypoint nearest the target.
-// False (nothing to send) for any other request and for a malformed one.
+// request (3197), the mover's walk (4008) from its start to the waypoint nearest the target;
+// for a chat line (3043), the line (4044) on its channel from the sender, named as the road
+// names its characters. False (nothing to send) for any other request and for a malformed one.
 bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint16_t* code, Bytes* answer);
 
 }  // namespace testpeer

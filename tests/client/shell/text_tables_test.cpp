@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/shell/problem_reports.h"
 #include "client/shell/text_tables.h"
-#include "client/world/session_services_standin.h"
+#include "client/world/chat_requests.h"
+#include "client/world/world_requests.h"
+#include "engine/platform/byte_reader.h"
 #include "tests/client/world/chat_support.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/dialog.h"
@@ -20,6 +24,41 @@
 namespace {
 
 namespace hl = os::headless;
+
+// A developer command as the server sees it: 3045 read back by its type's fields, or 3107.
+struct GmCommandRecord {
+  std::int32_t command;
+  std::int32_t a, b, c, d;
+  std::string text;
+  bool isText;  // 3107 (command holds its value)
+};
+std::vector<GmCommandRecord> g_gmSent;
+
+std::string FieldText(const std::uint8_t* p, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), size));
+}
+
+std::int32_t RecordGm(int code, const void* payload, int length, int) {
+  const auto* p = static_cast<const std::uint8_t*>(payload);
+  if (code == chatwire::kTextCommand && length == 205) {
+    g_gmSent.push_back({static_cast<std::int32_t>(LoadLe32(p)), 0, 0, 0, 0, FieldText(p + 4, 201), true});
+  } else if (code == chatwire::kAction && length == static_cast<int>(kMsgActionBytes)) {
+    const std::int32_t type = LoadLe16(p + 4);
+    auto u32 = [&](int at) { return static_cast<std::int32_t>(LoadLe32(p + at)); };
+    GmCommandRecord r{type, u32(21), u32(25), u32(29), u32(33), "", false};
+    switch (type) {
+      case 2: r = {type, u32(36), 0, 0, 0, FieldText(p + 21, 15), false}; break;
+      case 12: case 14: case 19: case 21: r = {type, 0, 0, 0, 0, FieldText(p + 21, 21), false}; break;
+      case 17: case 18:
+        r = {type, LoadLe16(p + 36), LoadLe16(p + 38), LoadLe16(p + 40), 0, FieldText(p + 21, 15), false};
+        break;
+      case 29: case 30: r = {type, u32(21), 0, 0, 0, FieldText(p + 25, 15), false}; break;
+      default: break;
+    }
+    g_gmSent.push_back(r);
+  }
+  return 1;
+}
 
 const char* kCatalogue =
     "[error_message_chinese]\r\n"
@@ -54,10 +93,12 @@ class Texts : public ::testing::Test {
     hl::ClearBoxes();
     Text_MuteReports(0);
     Text_ResetTables();
-    World_StandinGmLog().clear();
+    g_gmSent.clear();
+    Msg_SetRequestSendHook(&RecordGm);
     Win_Chat_Reset();
   }
   void TearDown() override {
+    Msg_SetRequestSendHook(nullptr);
     Pak_CloseAllArchives();
     Text_ClearErrorCatalogue();
     Text_MuteReports(0);
@@ -269,9 +310,9 @@ TEST_F(Texts, GmCommandSlots) {
   };
   DevFlags = 0;
   for (const Case& c : cases) {
-    World_StandinGmLog().clear();
+    g_gmSent.clear();
     EXPECT_EQ(Dbg_RunDevCommand(c.typed), c.result) << c.typed;
-    const auto& got = World_StandinGmLog();
+    const auto& got = g_gmSent;
     ASSERT_EQ(got.size(), c.sent.size()) << c.typed;
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].command, c.sent[i].command) << c.typed;

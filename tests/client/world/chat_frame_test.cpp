@@ -4,6 +4,8 @@
 // server notices, and texts from tables that are never formats.
 
 #include "client/world/chat_frame.h"
+#include "client/world/chat_requests.h"
+#include "client/world/world_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@
 #include "tests/client/world/chat_support.h"
 
 // Own test program: the neighbours the typed line goes to are recorded here, replacing the weak
-// stand-ins for this file's cases only.
+// stand-ins for this file's cases only; the requests are read back from their payloads.
 namespace {
 struct Sent {
   std::uint32_t channel;
@@ -33,16 +35,22 @@ std::vector<Sent> g_sent;
 std::vector<std::int32_t> g_emotes;
 std::vector<std::string> g_partners, g_roomLines, g_queryBars;
 std::int32_t g_joined = 0;
+// The requests the typed line sends, read back from their payloads: 3043 (channel, text,
+// target) and 3114 (emote number).
+std::int32_t RecordRequest(int code, const void* payload, int length, int) {
+  const auto* p = static_cast<const std::uint8_t*>(payload);
+  if (code == chatwire::kChannelMsg && length == static_cast<int>(sizeof(MsgChannelMsg))) {
+    MsgChannelMsg m;
+    std::memcpy(&m, p, sizeof m);
+    g_sent.push_back({m.channel, std::string(m.text, strnlen(m.text, sizeof m.text)),
+                      std::string(m.target, strnlen(m.target, sizeof m.target))});
+  } else if (code == chatwire::kEmote && length == 4) {
+    g_emotes.push_back(static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24));
+  }
+  return 1;
+}
 }  // namespace
 
-std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* text, const char* target) {
-  g_sent.push_back({channelBit, text ? text : "", target ? target : ""});
-  return 1;
-}
-std::int32_t Msg_SendEmote(std::int32_t n) {
-  g_emotes.push_back(n);
-  return 1;
-}
 void Menu_AddRecentChatPartner(std::int32_t, const char* name) { g_partners.push_back(name); }
 std::int32_t Win_ChatRoom_IsJoined() { return g_joined; }
 void Win_ChatRoom_AddMessage(std::int32_t, std::int32_t, std::int32_t, const char*, const char* text, std::int32_t,
@@ -79,6 +87,9 @@ class ChatFrame : public ::testing::Test {
     r.channelFilter = 0;
     g_sent.clear();
     g_emotes.clear();
+    Msg_ResetChatRequests();
+    World_SetShoutPoints(kShoutCost);
+    Msg_SetRequestSendHook(&RecordRequest);
     g_partners.clear();
     g_roomLines.clear();
     g_queryBars.clear();

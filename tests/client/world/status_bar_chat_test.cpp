@@ -112,7 +112,8 @@ TEST_F(StatusBarChat, TypedLineReachesTheServerAndNoticesFillTheRows) {
   ASSERT_EQ(ElementView(bar).lifeState(), MenuWindow_Active);
 
   for (const char* p = "#hello\r"; *p; ++p) {
-    Plat_OnKeyChar(0, static_cast<std::uint8_t>(*p));
+    // Enter arrives as the window system sends it: the character with its key's scan code.
+    Plat_OnKeyChar(*p == '\r' ? 0x1C << 16 : 0, static_cast<std::uint8_t>(*p));
     Frame();
   }
   ASSERT_TRUE(qvtest::PollUntil(&Frame, [] { return Net_IsConnected() == 0; }));

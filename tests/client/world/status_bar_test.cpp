@@ -14,6 +14,7 @@
 
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
+#include "client/menu/window_driver.h"
 #include "client/menu/window_elements.h"
 #include "client/menu/widgets.h"
 #include "client/world/hud_objects.h"
@@ -27,6 +28,8 @@
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
+#include "client/world/chat_requests.h"
+#include "client/world/world_requests.h"
 #include "client/world/chat_neighbours.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
@@ -43,16 +46,17 @@ struct Sent {
   std::string text, target;
 };
 std::vector<Sent> g_sent;
-}  // namespace
 
-// Own test program: the typed line's send is recorded here, replacing the weak stand-in for this
-// file's cases only.
-std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* text, const char* target) {
-  g_sent.push_back({channelBit, text ? text : "", target ? target : ""});
+// Own test program: the bar's windows and its pool run alone; the typed line's 3043 is read
+// back from its payload.
+std::int32_t RecordRequest(int code, const void* payload, int length, int) {
+  if (code != chatwire::kChannelMsg || length != static_cast<int>(sizeof(MsgChannelMsg))) return 1;
+  MsgChannelMsg m;
+  std::memcpy(&m, payload, sizeof m);
+  g_sent.push_back({m.channel, std::string(m.text, strnlen(m.text, sizeof m.text)),
+                    std::string(m.target, strnlen(m.target, sizeof m.target))});
   return 1;
 }
-
-namespace {
 
 // Stand-in windows for the menus the bar opens: an object each, opened and closed by the registry.
 std::array<SceneObject, 32> g_fake{};
@@ -82,6 +86,7 @@ class StatusBar : public ::testing::Test {
     Win_Chat_Reset();
     Win_Chat_GetRing().channelFilter = 0;
     g_sent.clear();
+    Msg_SetRequestSendHook(&RecordRequest);
     for (std::int32_t id : kFeatureMenus) Menu_SetWindowFunctions(id, &OpenFake, &CloseFake);
     Menu_Init();
     // The session is up: the connection event of the game socket arrives.
@@ -104,6 +109,7 @@ class StatusBar : public ::testing::Test {
     Menu_Init();
     for (std::int32_t id : kFeatureMenus) Menu_SetWindowFunctions(id, nullptr, nullptr);
     Net_Disconnect();
+    Msg_SetRequestSendHook(nullptr);
     Plat_ResetInputForTests();
     App_ResetInput();
     ClientStateFlags = 0;
@@ -277,7 +283,7 @@ TEST_F(StatusBar, TypingAndEnterSendTheLine) {
   SceneObject* bar = OpenBar();
   Type("#hello");
   EXPECT_STREQ(Win_Chat_GetRing().input, "#hello");
-  Type("\r");
+  Key(os::VK_RETURN);  // Enter: the edit group hands it to the chat input
   ASSERT_EQ(g_sent.size(), 1u);
   EXPECT_EQ(g_sent[0].channel, 0x2u);
   EXPECT_EQ(g_sent[0].text, "hello");
@@ -359,15 +365,36 @@ TEST_F(StatusBar, TipsAreFilledWithTheirValueOnly) {
   for (const auto& c : cases) EXPECT_EQ(Win_StatusBar_TipAt(c.dx, c.dy), c.tip) << c.dx << "," << c.dy;
 }
 
+// The chat input is the bar's own edit group (the one the shell hands the keyboard to after a
+// rebuild): while another window's group holds the keyboard the chat box waits, it takes the
+// keyboard back once that group is gone, and a click on the input row takes it at once.
 TEST_F(StatusBar, AnotherWindowsEditGroupKeepsTheKeyboard) {
-  OpenBar();
+  SceneObject* bar = OpenBar();
+  EditGroup* chat = Win_StatusBar_GetChatEditGroup();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(Menu_GetEditGroup(bar), chat);
+  EXPECT_EQ(Menu_GetEditGroupOf(Win_StatusBar_GetChatEdit()), chat);
   EditGroup* other = Menu_CreateEditGroup(1, nullptr);
   Menu_SetActiveEditGroup(other);
   Type("x");
   EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
+  EXPECT_EQ(Menu_GetActiveEditGroup(), other);
   Menu_FreeEditGroup(other);
   Type("y");
   EXPECT_STREQ(Win_Chat_GetRing().input, "y");
+  EXPECT_EQ(Menu_GetActiveEditGroup(), chat);
+  // Another group again; the player clicks the input row.
+  other = Menu_CreateEditGroup(1, nullptr);
+  Menu_SetActiveEditGroup(other);
+  Frame();
+  Click(400, 611 + 145);
+  EXPECT_EQ(Menu_GetActiveEditGroup(), chat);
+  EXPECT_EQ(Obj_IsActive(Win_StatusBar_GetChatEdit()), 1);
+  EXPECT_EQ(Obj_EditHasFocus(Win_StatusBar_GetChatEdit()), 1);
+  Frames(3);
+  Type("zw");
+  EXPECT_STREQ(Win_Chat_GetRing().input, "yzw");
+  Menu_FreeEditGroup(other);
 }
 
 TEST_F(StatusBar, TakesNoInputWhileTheConnectionIsDown) {

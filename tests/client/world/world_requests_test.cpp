@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "client/tables/item_table.h"
+#include "tests/client/world/chat_support.h"
 #include "tests/client/world/world_fixture.h"
 
 namespace {
@@ -263,6 +265,101 @@ TEST_F(Requests, CastChecks) {
     EXPECT_EQ(World_CheckSkillUse(200, 1), k.expected) << k.name;
   }
   EXPECT_EQ(World_CheckSkillUse(201, 1), 0);  // no magic record
+}
+
+// The second kind wants a weapon that fits; bag items are checked by their type bits, the
+// summon limits and their own MP and energy costs; refusals name the skill or the item.
+TEST_F(Requests, ItemUseAndWeaponChecks) {
+  chattest::TextTable texts({{24102, "No MP for %s"}, {24105, "No energy for %s"}, {24113, "No weapon"},
+                             {24114, "%s needs another weapon"}, {24127, "Soldiers full"}, {30001, "Slash"},
+                             {30002, "Potion"}});
+  ASSERT_TRUE(texts.ok());
+  Win_Chat_Reset();
+  GameState* gs = State_GetGameState();
+  ASSERT_NE(gs, nullptr);
+  Tbl_ClearItemTable();
+  auto putItem = [](std::uint16_t code, std::uint32_t type, std::uint32_t type2, std::int32_t addMp,
+                    std::int32_t addSt) {
+    ItemRecord item;
+    item.code = code;
+    item.name = 30002;
+    item.type = type;
+    item.type2 = type2;
+    item.addMp = addMp;
+    item.addSt = addSt;
+    Tbl_PutItemRecord(item);
+  };
+  putItem(1001, 0x100, 0, 0, 0);    // a sword that fits magics of attribute 0x100
+  putItem(1002, 0x200, 0, 0, 0);    // a bow
+  putItem(2001, 0, 0, -50, 0);      // a scroll of the first kind costing 50 MP
+  putItem(2002, 0, 0, 0, -30);      // a scroll of the second kind costing 30 energy
+  putItem(2003, 0x4000, 0, 0, 0);   // a type that needs no check
+  putItem(2004, 0, 0x10000000, 0, 0);
+  MagicRecord first;
+  first.code = 300;
+  first.type = 1;
+  first.name = 30001;
+  Tbl_PutMagicRecord(first);
+  MagicRecord second = first;
+  second.code = 301;
+  second.type = 2;
+  second.attribute = 0x100;
+  Tbl_PutMagicRecord(second);
+  MagicRecord summon = first;
+  summon.code = 302;
+  summon.summon = 5;
+  Tbl_PutMagicRecord(summon);
+
+  auto setWeapon = [&](std::uint16_t code) { std::memcpy(gs->own.equipment[1].raw, &code, 2); };
+  auto setEnergy = [&](std::uint16_t v) { std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 2476, &v, 2); };
+  auto setSoldiers = [&](int n) {
+    for (int i = 0; i < 10; ++i) {
+      const std::uint32_t id = i < n ? 7200000u + static_cast<std::uint32_t>(i) : 0u;
+      std::memcpy(gs->soldiers[i] + 37, &id, 4);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    std::int32_t item, magic;
+    std::int32_t expected;
+    const char* line;  // the refusal shown, or null
+  };
+  const Case cases[] = {
+      {"type bits need no check", [] {}, 2003, 999, 1, nullptr},
+      {"type2 bit needs no check", [] {}, 2004, 999, 1, nullptr},
+      {"magic codes above 0xEFFF", [] {}, 2001, 0xF000, 1, nullptr},
+      {"no item record", [] {}, 4444, 300, 0, nullptr},
+      {"first kind with MP", [&] { gs->own.mp = 50; }, 2001, 300, 1, nullptr},
+      {"first kind without MP", [&] { gs->own.mp = 49; }, 2001, 300, 0, "No MP for Potion"},
+      {"second kind without weapon", [&] { setWeapon(0); }, 2002, 301, 0, "No weapon"},
+      {"second kind with a weapon that does not fit", [&] { setWeapon(1002); }, 2002, 301, 0,
+       "Slash needs another weapon"},
+      {"second kind without energy", [&] { setWeapon(1001); setEnergy(29); }, 2002, 301, 0, "No energy for Potion"},
+      {"second kind with energy", [&] { setWeapon(1001); setEnergy(30); }, 2002, 301, 1, nullptr},
+      {"summon with a full soldier list", [&] { gs->own.job = 1; setSoldiers(2); }, 2003 - 2, 302, 0, "Soldiers full"},
+      {"summon with room", [&] { gs->own.job = 1; setSoldiers(1); gs->own.mp = 100; }, 2001, 302, 1, nullptr},
+  };
+  for (const Case& k : cases) {
+    Win_Chat_Reset();
+    k.setup();
+    EXPECT_EQ(Msg_RequestItemUse(k.item, k.magic), k.expected) << k.name;
+    const auto lines = chattest::Texts();
+    if (k.line == nullptr) {
+      EXPECT_TRUE(lines.empty()) << k.name;
+    } else {
+      EXPECT_EQ(lines, std::vector<std::string>{k.line}) << k.name;
+    }
+  }
+  // The skill check names the skill in its refusal too.
+  Win_Chat_Reset();
+  setWeapon(1002);
+  EXPECT_EQ(World_CheckSkillUse(301, 1), 0);
+  EXPECT_EQ(chattest::Texts(), std::vector<std::string>{"Slash needs another weapon"});
+  setWeapon(1001);
+  setEnergy(1000);
+  EXPECT_EQ(World_CheckSkillUse(301, 1), 1);
+  Tbl_ClearItemTable();
 }
 
 TEST_F(Requests, SmallRequestsFollowTheActionCountdown) {

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "engine/platform/os/text.h"
+
 #include <optional>
 #include <string>
 
@@ -51,7 +56,7 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
   }
   EXPECT_TRUE(s.answerMoves);
   // The welcome notice and the passer-by (in view, then walking), after the player's first frame.
-  ASSERT_EQ(s.rules.size(), 3u);
+  ASSERT_EQ(s.rules.size(), 4u);
   for (const testpeer::ScenarioRule& r : s.rules) EXPECT_EQ(r.after, 3003);
   EXPECT_EQ(s.rules[0].code, 4087);
   ASSERT_EQ(s.rules[0].payload.size(), 8u);
@@ -60,6 +65,50 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
   EXPECT_EQ(s.rules[2].code, 4008);
   EXPECT_EQ(Get32(s.rules[2].payload, 0), testpeer::kRoadWalkerId);
   EXPECT_EQ(static_cast<std::int32_t>(Get32(s.rules[2].payload, 12)), testpeer::kRoadWalkerToX);
+  // The passer-by's line on channel 1, under its name, ending in a zero byte.
+  EXPECT_EQ(s.rules[3].code, 4044);
+  const std::string said = os::Big5(testpeer::kRoadWalkerLine);
+  ASSERT_EQ(s.rules[3].payload.size(), 29 + said.size() + 1);
+  EXPECT_EQ(Get32(s.rules[3].payload, 0), testpeer::kRoadWalkerId);
+  EXPECT_EQ(Get32(s.rules[3].payload, 8), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&s.rules[3].payload[12])), os::Big5(testpeer::kRoadWalkerName));
+  EXPECT_EQ(std::string(s.rules[3].payload.begin() + 29, s.rules[3].payload.end() - 1), said);
+}
+
+TEST(SampleRoad, ChatLinesComeBackOnTheirChannel) {
+  struct Case {
+    const char* name;
+    std::uint32_t sender, channel;
+    std::string text;
+    std::size_t size;  // of the request; 230 is the real one
+    bool answered;
+    const char* who;
+  };
+  const Case cases[] = {
+      {"a party line of Alpha", 1001, 2, "hello", 230, true, "Alpha"},
+      {"a whisper of a stranger", 77, 0x10000, "psst", 230, true, ""},
+      {"a request cut short", 1001, 1, "x", 229, false, ""},
+  };
+  for (const Case& k : cases) {
+    Bytes r(k.size, 0);
+    Put32(r, 0, k.sender);
+    Put32(r, 4, k.sender);
+    Put32(r, 8, k.channel);
+    if (k.size > 28) {
+      r[27] = static_cast<std::uint8_t>(k.text.size());
+      std::memcpy(&r[29], k.text.data(), k.text.size());
+    }
+    std::uint16_t code = 0;
+    Bytes answer;
+    ASSERT_EQ(testpeer::SampleRoadAnswer(3043, r, &code, &answer), k.answered) << k.name;
+    if (!k.answered) continue;
+    EXPECT_EQ(code, 4044) << k.name;
+    ASSERT_EQ(answer.size(), 29 + k.text.size() + 1) << k.name;
+    EXPECT_EQ(Get32(answer, 0), k.sender) << k.name;
+    EXPECT_EQ(Get32(answer, 8), k.channel) << k.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&answer[12])), k.who) << k.name;
+    EXPECT_EQ(std::string(answer.begin() + 29, answer.end() - 1), k.text) << k.name;
+  }
 }
 
 TEST(SampleRoad, MoveAnswerCases) {
@@ -124,6 +173,10 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     ASSERT_TRUE(walk.has_value());
     EXPECT_EQ(walk->code, 4008);
     EXPECT_EQ(Get32(walk->payload, 0), testpeer::kRoadWalkerId);
+    auto said = client.Next();  // the passer-by's greeting
+    ASSERT_TRUE(said.has_value());
+    EXPECT_EQ(said->code, 4044);
+    EXPECT_EQ(Get32(said->payload, 0), testpeer::kRoadWalkerId);
 
     ASSERT_TRUE(client.Send(3197, MoveRequest(testpeer::kRoadCharacterIds[0], 2, testpeer::kRoadStartX,
                                               testpeer::kRoadStartY)));
