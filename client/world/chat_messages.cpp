@@ -9,6 +9,7 @@
 #include "client/menu/message_box.h"
 #include "client/net/session.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/army_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"
 #include "client/tables/stage_table.h"
@@ -83,7 +84,8 @@ std::int32_t SendZeros(int code, std::size_t bytes) {
 
 void QuestionText() {
   char text[512];
-  const std::int32_t nameId = Tbl_GetOfficerNameTextId(static_cast<std::int32_t>(g.question.officerCode));
+  const OfficerRecord* record = Tbl_GetOfficerRecord(static_cast<std::int32_t>(g.question.officerCode));
+  const std::int32_t nameId = record != nullptr ? record->name : -1;
   const char* officer = nameId > 0 ? TextOf(nameId) : "";
   const std::string name(g.question.name, strnlen(g.question.name, sizeof g.question.name));
   Text_FormatSafe(text, sizeof text, TextOf(kTextQuestion), {officer, name.c_str(), g.question.countdown});
