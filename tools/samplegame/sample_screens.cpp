@@ -642,6 +642,35 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\ScrollDn01.SHP", [] {
       return Icon(16, 16, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 5; ++r) c.Rect(8 - r, 10 - r, 7 + r, 10 - r, 0xFFFF); });
     });
+    // The component scroll bar's thumb and track, the small digits and a four-frame spinner.
+    add("Shape\\Menu\\ScrollBlk01_1.SHP", [] { return Button(16, 32, Rgb(120, 130, 170), false); });
+    add("Shape\\Menu\\ScrollBlk01_2.SHP", [] {
+      Canvas c(16, 64);
+      c.Bevel(0, 0, 15, 63, Rgb(24, 28, 44), true);
+      return c.p;
+    });
+    for (int d = 0; d <= 9; ++d)
+      add("Shape\\Menu\\b" + std::to_string(d) + ".SHP", [d] {
+        Canvas c(4, 7);
+        for (int i = 0; i < 15; ++i)
+          if (kDigitRows[d][i] == '1') c.Set(i % 3, 1 + i / 3, Rgb(250, 220, 120));
+        return c.p;
+      });
+    add("Shape\\Menu\\b_dot.SHP", [] {
+      Canvas c(2, 7);
+      c.Set(0, 5, Rgb(250, 220, 120));
+      return c.p;
+    });
+    for (int f = 0; f < 4; ++f) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Shape\\Menu\\Spin01_%02d.SHP", f + 1);
+      add(name, [f] {
+        return Icon(24, 24, Rgb(40, 44, 70), [f](Canvas& c) {
+          const double a = f * M_PI / 2;
+          c.Line(12, 12, 12 + int(9 * std::cos(a)), 12 + int(9 * std::sin(a)), Rgb(250, 200, 80), 3);
+        });
+      });
+    }
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn12_") + (pressed ? "2" : "1") + ".SHP",
           [pressed] { return Button(20, 20, Rgb(70, 84, 120), pressed); });
