@@ -123,7 +123,9 @@ TEST_F(KmwndWidgetsPanel, AddButtonBindsTheCommandOnlyWithObjectAndMethod) {
   EXPECT_EQ(command.runs, 1);
 }
 
-TEST(KmwndWidgetsFactory, TypeIdsMakeTheirClasses) {
+using KmwndWidgetsFactory = WidgetTest;
+
+TEST_F(KmwndWidgetsFactory, TypeIdsMakeTheirClasses) {
   struct Case {
     std::int32_t type;
     bool (*is)(const CUIComponentBase*);

@@ -1,6 +1,5 @@
 #pragma once
-// A shape bank of the widgets' pictures (the same names in every test, so the style registry,
-// built once per process, always points at the right ids), a draw list to read back what the
+// A shape bank of the widgets' pictures with the style registry built anew on it, a draw list to read back what the
 // components queued, and a root panel to build widgets in. Frames are driven as in
 // component_fixture.h.
 
@@ -66,6 +65,7 @@ class WidgetTest : public ::testing::Test {
     }
     ASSERT_TRUE(shapewriter::WriteFile((dir_.path() / "NAMES.TBL").string(), shapewriter::EncodeNameTable(names)));
     ASSERT_EQ(Shape_InitBank(dir_.str().c_str(), (dir_.str() + "\\NAMES.TBL").c_str(), 4 << 20, 0), 1);
+    UI_ResetStyles();  // its picture ids come from this bank
     ASSERT_EQ(Gfx_InitDrawList(0, 1 << 22), 1);
     ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
     UIParams p = Box(0, 0, 1024, 768);
@@ -80,6 +80,7 @@ class WidgetTest : public ::testing::Test {
     }
     Gfx_FreeDrawList();
     Shape_FreeBank();
+    UI_ResetStyles();
     g_InputState = InputState{};
   }
 
