@@ -56,7 +56,6 @@ class CUIToggleButton : public CUIComponentBase, public CControlled {
   std::uint8_t checked_ = 0;
   CUIShape* tick_ = nullptr;
   CUIShape* box_ = nullptr;
-  std::int32_t spare_ = 0;
   const ToggleStyle* style_ = nullptr;
 };
 
