@@ -987,6 +987,61 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\ScrollDn01.SHP", [] {
       return Icon(16, 16, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 5; ++r) c.Rect(8 - r, 10 - r, 7 + r, 10 - r, 0xFFFF); });
     });
+    // The component scroll bar's thumb and track, the small digits and a four-frame spinner.
+    add("Shape\\Menu\\ScrollBlk01_1.SHP", [] { return Button(16, 32, Rgb(120, 130, 170), false); });
+    // The track is long enough for any bar: a bar shows the part its size leaves.
+    add("Shape\\Menu\\ScrollBlk01_2.SHP", [] {
+      Canvas c(16, 480);
+      c.Bevel(0, 0, 15, 479, Rgb(24, 28, 44), true);
+      return c.p;
+    });
+    // The rest of the component style registry's button faces and edit frames.
+    for (const auto& [name, w, h] : {std::tuple{"Btn02", 100, 30}, std::tuple{"Btn07", 100, 30}, std::tuple{"Btn11", 120, 30},
+                                     std::tuple{"Btn15", 120, 30}, std::tuple{"BtnPlus01", 20, 20},
+                                     std::tuple{"BtnMinus01", 20, 20}})
+      for (const bool pressed : {false, true}) {
+        const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
+        const int bw = w, bh = h;
+        add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
+      }
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn20_") + (pressed ? "1" : "0") + ".SHP",
+          [pressed] { return Button(100, 30, Rgb(96, 88, 128), pressed); });
+    for (const char* n : {"Btn09_2.SHP", "Btn10_2.SHP"})
+      add(std::string("Shape\\Menu\\") + n, [] { return Button(20, 16, Rgb(88, 96, 128), true); });
+    add("Shape\\Menu\\004plus.SHP", [] {
+      return Icon(16, 16, Rgb(70, 110, 80), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); c.Rect(7, 3, 8, 12, 0xFFFF); });
+    });
+    add("Shape\\Menu\\004minus.SHP", [] { return Icon(16, 16, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); }); });
+    for (const char* n : {"Edit.shp", "Edit3.shp", "Edit5.shp", "Edit6.shp", "Edit8.shp", "Edit9.shp", "Edit10.shp",
+                          "Edit11.shp", "Edit12.shp"})
+      add(std::string("Shape\\Menu\\") + n, [] {
+        Canvas c(160, 20);
+        c.Bevel(0, 0, 159, 19, kInset, true);
+        return c.p;
+      });
+    for (int d = 0; d <= 9; ++d)
+      add("Shape\\Menu\\b" + std::to_string(d) + ".SHP", [d] {
+        Canvas c(4, 7);
+        for (int i = 0; i < 15; ++i)
+          if (kDigitRows[d][i] == '1') c.Set(i % 3, 1 + i / 3, Rgb(250, 220, 120));
+        return c.p;
+      });
+    add("Shape\\Menu\\b_dot.SHP", [] {
+      Canvas c(2, 7);
+      c.Set(0, 5, Rgb(250, 220, 120));
+      return c.p;
+    });
+    for (int f = 0; f < 4; ++f) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Shape\\Menu\\Spin01_%02d.SHP", f + 1);
+      add(name, [f] {
+        return Icon(24, 24, Rgb(40, 44, 70), [f](Canvas& c) {
+          const double a = f * M_PI / 2;
+          c.Line(12, 12, 12 + int(9 * std::cos(a)), 12 + int(9 * std::sin(a)), Rgb(250, 200, 80), 3);
+        });
+      });
+    }
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn12_") + (pressed ? "2" : "1") + ".SHP",
           [pressed] { return Button(20, 20, Rgb(70, 84, 120), pressed); });

@@ -77,6 +77,7 @@ void Usage(FILE* to) {
                "  kmwnd (first command: the client shows the component login window 10004, not the C-style screens)\n"
                "  component NAME PARENT X Y W H [MASK] (a logging component in window 10004 or in PARENT)\n"
                "  comp NAME focus|blur|hide|show|disable|enable|drag|handle|repeat MS|size W H|destroy\n"
+               "  widgets X Y (a panel of every drawing widget in window 10004)\n"
                "  dump components (window 10004's component tree)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"

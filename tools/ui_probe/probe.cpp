@@ -1253,6 +1253,11 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     out.push_back(Action([=](std::string* why) { return AddProbeComponent(name, parent, x, y, w, h, mask, why); }));
     return true;
   }
+  if (c.name == "widgets") {
+    if (!need(2) || !ParseInt(a[0], &x) || !ParseInt(a[1], &y)) return Bad(c, error);
+    out.push_back(Action([=](std::string* why) { return AddWidgetGallery(x, y, why); }));
+    return true;
+  }
   if (c.name == "comp") {
     std::int32_t first = 0, second = 0;
     if (!need(2) || (a.size() > 2 && !ParseInt(a[2], &first)) || (a.size() > 3 && !ParseInt(a[3], &second)))

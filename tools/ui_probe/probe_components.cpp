@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "client/pregame/components/ui_component.h"
+#include "client/pregame/components/ui_panel.h"
 #include "client/pregame/components/window_manager.h"
+#include "engine/resource/shape_names.h"
 #include "tools/ui_probe/probe_objects.h"
 
 namespace uiprobe {
@@ -100,11 +102,63 @@ class ProbeComponent : public CUIComponentBase {
   std::string name_;
 };
 
+// The gallery of drawing widgets: it logs the scroll positions and toggle clicks its children
+// report and the button's command.
+class WidgetGallery : public CUIPanel {
+ public:
+  using CUIPanel::CUIPanel;
+  bool OnNotify(const UIEvent& e, CUIObject* source) override {
+    if (e.code == ui_event::kScrolled) {
+      LogEvent("widgets scrolled to " + std::to_string(e.Int(0)));
+      return true;
+    }
+    if (e.code == ui_event::kClick) {
+      if (const auto* t = dynamic_cast<const CUIToggleButton*>(source))
+        LogEvent("widgets toggle checked " + std::to_string(t->IsChecked()));
+      return true;
+    }
+    return CUIPanel::OnNotify(e, source);
+  }
+  void Ok(CUIComponentBase*) { LogEvent("widgets button OK clicked"); }
+};
+
+std::string ShapeName(std::int32_t id) {
+  if (id == -1) return "black";
+  if (id == -2) return "white";
+  const char* name = Shape_GetName(id);
+  return name != nullptr ? name : "none";
+}
+
+// What a framework widget is and shows, for the tree dump.
+std::string Describe(const CUIObject* o) {
+  if (dynamic_cast<const WidgetGallery*>(o)) return "gallery";
+  if (const auto* b = dynamic_cast<const CUIButton*>(o))
+    return "button \"" + (b->GetCaption() ? b->GetCaption()->GetText() : std::string()) + "\"";
+  if (const auto* t = dynamic_cast<const CUIToggleButton*>(o)) return "toggle checked " + std::to_string(t->IsChecked());
+  if (const auto* s = dynamic_cast<const CUIScrollBar*>(o))
+    return "scrollbar " + std::to_string(s->GetScrollPos()) + "/" + std::to_string(s->GetScrollRange());
+  if (const auto* a = dynamic_cast<const CUIAnimSprite*>(o))
+    return std::string("anim ") + (a->IsPlaying() ? "playing" : "stopped");
+  if (const auto* s = dynamic_cast<const CUIShape*>(o)) {
+    std::string d = "shape " + ShapeName(s->GetShape());
+    if (s->GetFillMode() != 0) d += " fill " + std::to_string(s->GetFillMode()) + " " + std::to_string(s->GetFillPercent());
+    return d;
+  }
+  if (const auto* n = dynamic_cast<const CUIShapeNumber*>(o)) return "number " + n->GetText();
+  if (const auto* t = dynamic_cast<const CUIText*>(o)) {
+    std::string d = "text \"" + t->GetText() + "\" colour " + std::to_string(t->GetColour());
+    if (t->IsCaretShown()) d += " caret " + std::to_string(t->GetCaret());
+    return d;
+  }
+  if (dynamic_cast<const CUIPanel*>(o)) return "panel";
+  return "?";
+}
+
 void DumpTree(const CUIObject* o, int depth, std::string* out) {
   const auto* p = dynamic_cast<const ProbeComponent*>(o);
   const auto* c = dynamic_cast<const CUIComponentBase*>(o);
   std::string line(static_cast<std::size_t>(depth) * 2, ' ');
-  line += (p ? p->name() : std::string(depth == 0 ? "window 10004" : "?")) + " id " + std::to_string(o->GetId()) +
+  line += (p ? p->name() : std::string(depth == 0 ? "window 10004" : Describe(o))) + " id " + std::to_string(o->GetId()) +
           " at " + Xy(o->GetScreenX(), o->GetScreenY()) + " size " + Xy(o->GetWidth(), o->GetHeight()) + " depth " +
           std::to_string(o->GetDepth()) + " plane " + std::to_string(o->GetPlane()) + " visible " +
           std::to_string(o->IsVisible()) + " active " + std::to_string(o->IsActive());
@@ -164,6 +218,74 @@ bool AddProbeComponent(const std::string& name, const std::string& parent, std::
   }
   Named()[name] = c;
   LogEvent("comp " + name + " made id " + std::to_string(c->GetId()));
+  return true;
+}
+
+bool AddWidgetGallery(std::int32_t x, std::int32_t y, std::string* error) {
+  CUIObject* window = WndMgr_GetWindow(kLoginWindow);
+  if (window == nullptr) {
+    *error = "window 10004 is not shown (the scenario needs the kmwnd word first)";
+    return false;
+  }
+  UIParams p;
+  p.SetLong(param_key::kX, x);
+  p.SetLong(param_key::kY, y);
+  p.SetLong(param_key::kPlane, window->GetPlane());
+  auto made = std::make_unique<WidgetGallery>(window, p);
+  made->Create(p);
+  auto* g = static_cast<WidgetGallery*>(window->AdoptChild(std::move(made), false));
+  if (g == nullptr) {
+    *error = "the gallery was refused by window 10004";
+    return false;
+  }
+  g->SetBackground("Shape\\Menu\\LoginSvrBG2.SHP", 1, 4, 4, 4, 4);
+  g->GetBackground()->SetVisible(1);
+  if (CUIText* title = g->AddText("Component widgets", 0, 9, 0)) {
+    title->SetXY(20, 16);
+    title->SetSize(300, 20);
+  }
+  if (CUIShape* bar = g->AddShape("Shape\\Menu\\HP_Bar.SHP")) {
+    bar->SetXY(20, 50);
+    bar->SetFillRatio(2, 3, 4);
+  }
+  if (CUIShapeNumber* n = g->AddShapeNumber(2, 1234.5f, 1, 0)) {
+    n->SetXY(20, 70);
+    n->SetSize(80, 12);
+  }
+  if (CUIButton* ok = g->AddButton(1, "OK", g, &WidgetGallery::Ok, 0)) ok->SetXY(20, 100);
+  if (CUIToggleButton* t = g->AddToggleButton(1)) {
+    t->SetBoxAutoSize(0);
+    t->SetSize(16, 16);
+    t->SetXY(20, 150);
+    t->AddNotifyMask(1u << ui_event::kClick);
+  }
+  if (CUIText* label = g->AddText("Remember me", 1, 9, 3)) {
+    label->SetXY(44, 148);
+    label->SetSize(120, 20);
+  }
+  if (CUIAnimSprite* spin = g->AddAnimSprite(0, 0)) {
+    spin->SetXY(200, 100);
+    spin->SetFrameRate(10.0f);
+    spin->SetAnimation("Shape\\Menu\\Spin01_*.SHP", 1, -1);
+  }
+  if (CUIText* notes = g->AddText("Wrapped lines of a text box#with a break", 1, 5, 0)) {
+    notes->SetXY(200, 150);
+    notes->SetSize(192, 80);
+    notes->SetLayoutMode(kTextWrapped);
+  }
+  if (CUIText* name = g->AddText("Name: Kestrel", 1, 9, 3)) {
+    name->SetXY(20, 190);
+    name->SetSize(160, 20);
+    name->SetCaretMode(1, 0);
+    name->SetCaret(6);
+  }
+  if (CUIScrollBar* s = g->AddScrollBar(1)) {
+    s->SetXY(480, 20);
+    s->SetSize(16, 200);
+    s->SetScrollRange(20);
+    s->SetPageStep(5);
+  }
+  LogEvent("widgets gallery made at " + Xy(x, y));
   return true;
 }
 

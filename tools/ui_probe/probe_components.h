@@ -19,6 +19,10 @@ bool AddProbeComponent(const std::string& name, const std::string& parent, std::
 // OnNotify answers true from now on), repeat MS, size W H. False with a reason.
 bool ComponentCommand(const std::string& name, const std::string& verb, std::int32_t a, std::int32_t b,
                       std::string* error);
+// A panel of every drawing widget (text, picture, bar, digit number, button, toggle, spinner,
+// wrapped text with caret, scroll bar) at (x, y) of window 10004. What the widgets report
+// becomes lines of the event log ("widgets ..."). False with a reason.
+bool AddWidgetGallery(std::int32_t x, std::int32_t y, std::string* error);
 // The tree of window 10004: one line a component, indented by depth, with id, screen box,
 // depth, visible/active/input flags, display state, focus, and its draw list.
 std::string DumpComponents();

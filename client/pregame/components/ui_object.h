@@ -160,6 +160,12 @@ class CUIObject {
   static bool DepthGreater(const CUIObject* a, const CUIObject* b);
   // Stable re-sort of the draw list by ascending depth.
   void SortDrawList(bool recursive);
+  // Makes a child of `typeId` through the component factory (UI_CreateComponent) from `params`,
+  // whose plane (key 5) is first set to this object's, and enters it as AdoptChild does. Null
+  // when the factory makes nothing. Defined beside the panel (ui_panel.cpp).
+  CUIObject* CreateChild(std::int32_t typeId, UIParams& params, bool atFront);
+  // Re-sorts the draw list (not recursively) when `id` is a child.
+  void ResortChild(std::uint32_t id);
 
   // ---- geometry and visibility ----
   void SetPosition(std::int32_t x, std::int32_t y, std::int32_t depth);

@@ -260,8 +260,17 @@ void UIStyleRegistry::BuildStyles() {
   }
 }
 
-UIStyleRegistry* UI_GetStyles() {
+namespace {
+std::unique_ptr<UIStyleRegistry>& SharedRegistry() {
   static std::unique_ptr<UIStyleRegistry> registry;
+  return registry;
+}
+}  // namespace
+
+void UI_ResetStyles() { SharedRegistry().reset(); }
+
+UIStyleRegistry* UI_GetStyles() {
+  std::unique_ptr<UIStyleRegistry>& registry = SharedRegistry();
   if (!registry) {
     auto built = std::make_unique<UIStyleRegistry>();
     built->BuildStyles();  // a throw leaves the registry unbuilt for the next call

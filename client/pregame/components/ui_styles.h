@@ -162,5 +162,8 @@ class UIStyleRegistry {
 
 // The registry, built on the first call (a build that throws is tried again on the next call).
 UIStyleRegistry* UI_GetStyles();
+// Drops the registry so that the next UI_GetStyles builds it again from the shape bank loaded
+// then (tests that load banks of their own). No component may still point into it.
+void UI_ResetStyles();
 
 }  // namespace KMWnd
