@@ -88,6 +88,7 @@ class QtForm : public Form {
       if (!background_.isNull()) {
         QPalette palette = window_->palette();
         palette.setBrush(QPalette::Window, QBrush(background_));
+        palette.setColor(QPalette::WindowText, QColor(240, 224, 190));  // labels on the dark skin
         window_->setPalette(palette);
         window_->setAutoFillBackground(true);
       }
@@ -130,7 +131,9 @@ class QtForm : public Form {
   }
   bool CutOutline() override {
     if (!window_ || background_.isNull() || layout_.keyColour == kNoKeyColour) return false;
-    const QImage mask = background_.toImage().createMaskFromColor(KeyColour(layout_.keyColour).rgb(), Qt::MaskOutColor);
+    // With MaskInColor the key colour's pixels come out as the bitmap's clear bits, which
+    // setMask leaves out of the window (the offscreen test checks a corner and the middle).
+    const QImage mask = background_.toImage().createMaskFromColor(KeyColour(layout_.keyColour).rgb(), Qt::MaskInColor);
     window_->setMask(QBitmap::fromImage(mask));
     return true;
   }
