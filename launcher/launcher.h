@@ -50,7 +50,7 @@ inline constexpr const char* kSavesFolder = "SAVES";
 inline constexpr const char* kSavesFile = "SAVES/QRVO.CFG";
 inline constexpr const char* kLauncherSettingsFile = "launcher.ini";
 // The folder of the launcher's pictures in the game directory (made by tools/launcherart).
-inline constexpr const char* kLauncherPictureFolder = "launcher";
+inline constexpr const char* kLauncherPictureFolder = "launcher_skin";
 // The notification-area icon's tip.
 inline constexpr const char* kTrayTip = "Qarvellan";
 // Key colours (0xRRGGBB) of the launcher window and of the agreement windows.

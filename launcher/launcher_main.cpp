@@ -2,7 +2,7 @@
 //
 //   launcher [--dir GAMEDIR] [--screenshot FILE.png]
 //
-// The game directory (launcher.ini, the pictures folder "launcher", gx.zip, SAVES and the client
+// The game directory (launcher.ini, the pictures folder "launcher_skin", gx.zip, SAVES and the client
 // `online`) is the program's own directory unless --dir names another. --screenshot writes a
 // picture of the window once the start-up checks have passed; "launcher: ready" is printed then.
 

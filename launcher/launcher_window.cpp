@@ -39,7 +39,8 @@ const crt::FormLayout kLauncherLayout{
     kPictureLauncherBackground,
     kLauncherKeyColour};
 
-// The two agreement texts (they name the product).
+// The two agreement texts (they name the product). Every text of the windows is written in
+// characters that Big5 holds, so the program reads back what the screen shows.
 constexpr const char* kSignUpAgreement =
     "Qarvellan 帳號註冊協議\n\n"
     "一、歡迎您註冊 Qarvellan 的遊戲帳號。註冊之前，請您仔細閱讀本協議的全部條款。您按下「同意」，即表示您"
@@ -51,12 +52,12 @@ constexpr const char* kSignUpAgreement =
     "五、遊戲內的角色、物品與貨幣屬於遊戲服務的一部分，不得以任何形式在遊戲之外買賣。\n\n"
     "六、為了改進服務，Qarvellan 可能更新本協議的內容，更新後的協議將在登錄器中公佈。\n";
 constexpr const char* kPrivacyAgreement =
-    "Qarvellan 隐私保护协议\n\n"
-    "一、Qarvellan 尊重并保护每一位玩家的隐私。本协议说明我们如何收集、使用及保护您的资料。\n\n"
-    "二、注册帐号时，我们只保存帐号名称与加密后的密码，不会要求您提供真实姓名、地址或其他个人资料。\n\n"
-    "三、游戏服务器会记录登录时间与游戏内的行为，仅用于维护游戏秩序与排除故障。\n\n"
-    "四、除法律要求外，我们不会将您的资料提供给任何第三方。\n\n"
-    "五、您可以随时修改密码；如发现帐号被他人使用，请立即联系管理员。\n";
+    "Qarvellan 隱私保護協議\n\n"
+    "一、Qarvellan 尊重並保護每一位玩家的隱私。本協議說明我們如何收集、使用及保護您的資料。\n\n"
+    "二、註冊帳號時，我們只保存帳號名稱與加密後的密碼，不會要求您提供真實姓名、地址或其他個人資料。\n\n"
+    "三、遊戲服務器會記錄登錄時間與遊戲內的行為，僅用於維護遊戲秩序與排除故障。\n\n"
+    "四、除法律要求外，我們不會將您的資料提供給任何第三方。\n\n"
+    "五、您可以隨時修改密碼；如發現帳號被他人使用，請立即聯繫管理員。\n";
 
 crt::FormLayout AgreementLayout(const char* name, const char* caption, const char* text) {
   return crt::FormLayout{name,
@@ -75,8 +76,8 @@ crt::FormLayout AgreementLayout(const char* name, const char* caption, const cha
                          kAgreementKeyColour};
 }
 
-const crt::FormLayout kAgreementLayout = AgreementLayout(kAgreementWindow, "账号注册协议", kSignUpAgreement);
-const crt::FormLayout kPrivacyLayout = AgreementLayout(kPrivacyWindow, "隐私保护协议", kPrivacyAgreement);
+const crt::FormLayout kAgreementLayout = AgreementLayout(kAgreementWindow, "賬號註冊協議", kSignUpAgreement);
+const crt::FormLayout kPrivacyLayout = AgreementLayout(kPrivacyWindow, "隱私保護協議", kPrivacyAgreement);
 
 void Append(crt::Form& form, const char* control, std::string_view ansi) {
   form.SetText(control, form.Text(control) + std::string(ansi));

@@ -2,7 +2,7 @@
 // The launcher's own pictures: the skinned window's background (its outside in the key colour
 // magenta), the agreement windows' background (outside in white) and the picture buttons' frames
 // (normal, hovered, pressed side by side). They are drawn here and written as PNG files by
-// tools/launcherart and by the sample game's maker, into the game directory's "launcher" folder.
+// tools/launcherart and by the sample game's maker, into the game directory's "launcher_skin" folder.
 
 // File names in the picture folder.
 inline constexpr const char* kPictureLauncherBackground = "window.png";

@@ -1,5 +1,5 @@
 // launcherart: writes the launcher's own pictures (PNG) into a folder, made when missing. The
-// launcher reads them from the "launcher" folder of the game directory.
+// launcher reads them from the "launcher_skin" folder of the game directory.
 
 #include <cstdio>
 #include <cstring>

@@ -29,7 +29,7 @@ class AccountServer {
   void Serve(const std::atomic<bool>& stop);
   // The deciphered requests so far.
   const std::vector<std::string>& requests() const { return requests_; }
-  int connections() const { return connections_; }
+  int connections() const { return connections_.load(); }
 
  private:
   void Answer(int socket, std::string_view sealed);
@@ -39,7 +39,7 @@ class AccountServer {
   int listen_ = -1;
   std::vector<int> clients_;
   std::vector<std::string> requests_;
-  int connections_ = 0;
+  std::atomic<int> connections_{0};
 };
 
 }  // namespace testpeer

@@ -88,7 +88,9 @@ class QtForm : public Form {
       if (!background_.isNull()) {
         QPalette palette = window_->palette();
         palette.setBrush(QPalette::Window, QBrush(background_));
-        palette.setColor(QPalette::WindowText, QColor(240, 224, 190));  // labels on the dark skin
+        // Labels stand out from the skin's middle.
+        const QColor middle = background_.toImage().pixelColor(background_.width() / 2, background_.height() / 2);
+        palette.setColor(QPalette::WindowText, middle.lightness() < 128 ? QColor(240, 224, 190) : QColor(40, 28, 16));
         window_->setPalette(palette);
         window_->setAutoFillBackground(true);
       }
