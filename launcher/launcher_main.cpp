@@ -31,7 +31,8 @@ void NothingAtExit() {}
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Starts the run time, opens the launcher window and runs its loop until the window closes.
+int Lnc_Main(int argc, char** argv) {
   std::string dir = crt::posix::ExecutableDir();
   std::string screenshot;
   for (int i = 1; i < argc; ++i) {
@@ -69,3 +70,5 @@ int main(int argc, char** argv) {
   launcher.agreementWindow.reset();
   return code;
 }
+
+int main(int argc, char** argv) { return Lnc_Main(argc, argv); }

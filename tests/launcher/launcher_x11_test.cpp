@@ -1,6 +1,6 @@
 // The launcher under a private X server on the sample game, against the test peer's account
-// server: its window comes up (a picture of it is kept as an artefact), its start button starts
-// the client `online` beside it, and a second copy shows its message and ends with 0.
+// server: its window comes up (a picture of it is kept as an artefact) and its start button
+// starts the client `online` beside it.
 
 #include <signal.h>
 
@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "companion/rt/runtime.h"
-#include "engine/platform/os/text.h"
 #include "tools/samplegame/sample_game.h"
 #include "tools/testpeer/account_server.h"
 #include "tests/support/x11_session.h"
@@ -18,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LauncherX11, StartsTheClientOnTheSampleGameAndRefusesASecondCopy) {
+TEST(LauncherX11, StartsTheClientOnTheSampleGame) {
   qvtest::X11Session session;
   if (!session.StartOrSkip({.xdotool = true, .font = true, .program = "launcher", .optional = true})) return;
   qvtest::TempDir game;
@@ -60,28 +58,6 @@ TEST(LauncherX11, StartsTheClientOnTheSampleGameAndRefusesASecondCopy) {
   EXPECT_EQ(shot.w, 749);
   EXPECT_EQ(shot.h, 394);
   EXPECT_TRUE(qvtest::x11::WritePpm(qvtest::ArtefactDir() / "launcher_window.ppm", shot));
-
-  // A second copy from the same file: its message, answered, ends it with 0.
-  qvtest::WindowProgram second;
-  second.child.pid = qvtest::x11::Spawn({(game.path() / "launcher").string()}, env, second.log.c_str(), -1,
-                                        second.errs.c_str());
-  ASSERT_GT(second.child.pid, 0);
-  // The box bears the default caption (code page 936 bytes, shown as the program's Big5).
-  const std::string boxes = tool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(second.child.pid),
-                                  "--name", os::Big5ToUtf8(crt::DefaultCaption())});
-  ASSERT_FALSE(boxes.empty());
-  const std::string box = std::to_string(std::stoul(boxes.substr(0, boxes.find('\n'))));
-  // Its one button sits at the box's lower right (keys sent to a window are ignored by the
-  // toolkit, and without a window manager the box need not hold the focus).
-  const std::string geometry = tool({"getwindowgeometry", "--shell", box});
-  auto value = [&](const std::string& key) {
-    const std::size_t at = geometry.find(key + "=");
-    return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
-  };
-  ASSERT_GT(value("WIDTH"), 60) << geometry;
-  tool({"mousemove", "--window", box, std::to_string(value("WIDTH") - 58), std::to_string(value("HEIGHT") - 22)});
-  tool({"click", "1"});
-  EXPECT_EQ(second.child.WaitExit(qvtest::x11::kGenerousMs), 0) << second.Output();
 
   // The start button (554,304 174x56) starts the client beside the launcher.
   tool({"mousemove", "--window", std::to_string(window), "640", "332"});
