@@ -46,19 +46,21 @@ class LauncherQtTest : public ::testing::Test {
     Lnc_BindLauncherWindow(*launcher_);
     window_ = crt::qt::QtBackend::Window(*form_);
     // Message boxes are answered as they appear, their texts kept.
-    boxCloser_.setInterval(10);
-    QObject::connect(&boxCloser_, &QTimer::timeout, [this] {
+    boxCloser_ = std::make_unique<QTimer>();
+    boxCloser_->setInterval(10);
+    QObject::connect(boxCloser_.get(), &QTimer::timeout, [this] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
           boxes_.push_back(os::Big5(box->text().toStdString()));
           box->accept();
         }
     });
-    boxCloser_.start();
+    boxCloser_->start();
   }
   ~LauncherQtTest() override {
     stop_ = true;
     if (serving_.joinable()) serving_.join();
+    boxCloser_.reset();  // before the application it runs in
     launcher_.reset();
     form_.reset();
     backend_.reset();
@@ -86,7 +88,7 @@ class LauncherQtTest : public ::testing::Test {
   std::unique_ptr<crt::Form> form_;
   std::unique_ptr<Launcher> launcher_;
   QWidget* window_ = nullptr;
-  QTimer boxCloser_;
+  std::unique_ptr<QTimer> boxCloser_;
   std::vector<std::string> boxes_;
 };
 
