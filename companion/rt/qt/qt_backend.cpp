@@ -430,7 +430,10 @@ class QtSystem : public System {
     return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
   }
   std::unique_ptr<TcpClient> MakeTcpClient() override { return std::make_unique<QtTcp>(); }
-  std::string ProgramFileName() const override { return posix::ExecutableFileName(); }
+  std::string ProgramFileName() const override {
+    return programFileName_.empty() ? posix::ExecutableFileName() : programFileName_;
+  }
+  void SetProgramFileName(std::string name) { programFileName_ = std::move(name); }
   int CountProcessesNamed(std::string_view fileName) override { return posix::CountProcessesNamed(fileName); }
   void EndProgram(int code) override {
     ending_ = true;
@@ -450,6 +453,7 @@ class QtSystem : public System {
   }
 
   std::string programDir_;
+  std::string programFileName_;
   bool ending_ = false;
   std::vector<std::thread> workers_;
   std::unique_ptr<x11::Desktop> desktop_;
@@ -472,6 +476,8 @@ std::unique_ptr<Form> QtBackend::MakeForm(const FormLayout& layout) {
 }
 
 System& QtBackend::system() { return *system_; }
+
+void QtBackend::SetProgramFileName(std::string name) { system_->SetProgramFileName(std::move(name)); }
 
 QWidget* QtBackend::Window(Form& form) {
   auto* f = dynamic_cast<QtForm*>(&form);

@@ -34,6 +34,9 @@ class QtBackend : public Backend {
   // The folder the layouts' pictures (backgrounds, picture buttons) are read from; forms made
   // later use it. A missing picture leaves the control plain.
   void SetPictureDir(std::string dir) { pictureDir_ = std::move(dir); }
+  // The file name System::ProgramFileName answers (default: this program's executable's), so a
+  // test program run as several processes at once is not taken for copies of one program.
+  void SetProgramFileName(std::string name);
   System& system() override;
 
   // Shows the form, raises its Created event once the window is up, and runs the event loop

@@ -20,6 +20,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "companion/rt/qt/qt_backend.h"
 #include "engine/platform/os/text.h"
 #include "launcher/launcher.h"
@@ -41,6 +43,8 @@ class LauncherQtTest : public ::testing::Test {
     serving_ = std::thread([this] { server_.Serve(stop_); });
     backend_ = std::make_unique<crt::qt::QtBackend>(argc_, argv_, game_.str());
     backend_->SetPictureDir(pictures);
+    // Other cases of this test program run beside this one: none of them is a second launcher.
+    backend_->SetProgramFileName("launcher-under-test-" + std::to_string(getpid()));
     form_ = backend_->MakeForm(Lnc_LauncherWindowLayout());
     launcher_ = std::make_unique<Launcher>(*backend_, *form_, game_.str(), Lnc_LoadSettings(game_.str()));
     Lnc_BindLauncherWindow(*launcher_);
