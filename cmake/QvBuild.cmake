@@ -27,7 +27,7 @@ find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 # The companion programs' window backend. The client never links it; without it the companions'
 # Part code and its headless tests are still built.
 if(QV_WITH_QT)
-  find_package(Qt6 QUIET COMPONENTS Widgets)
+  find_package(Qt6 QUIET COMPONENTS Widgets Network)
   find_package(X11 QUIET)
 endif()
 

@@ -136,7 +136,79 @@ std::string HeadlessForm::ShownCell(std::string_view list, int row, int column) 
   return text;
 }
 
+void HeadlessForm::ShowModal() {
+  ++modalShows_;
+  visible_ = true;
+  closed_ = false;
+  Fire(layout_.name, Event::Created);
+}
+
+bool HeadlessForm::CutOutline() {
+  if (layout_.background.empty() || layout_.keyColour == kNoKeyColour) return false;
+  ++outlineCuts_;
+  return true;
+}
+
+void HeadlessForm::AddTrayIcon(std::string_view tip) {
+  trayIcon_ = true;
+  trayTip_ = tip;
+}
+
 // ---- system ----
+
+namespace {
+
+class HeadlessTcp : public TcpClient {
+ public:
+  explicit HeadlessTcp(FakeServer& server) : server_(server) { server_.clients.push_back(this); }
+  ~HeadlessTcp() override {
+    server_.clients.erase(std::remove(server_.clients.begin(), server_.clients.end(), this), server_.clients.end());
+  }
+  bool Connect(const std::string& host, int port) override {
+    ++server_.connectTries;
+    connected_ = server_.accepting && server_.refuseFirst <= 0;
+    if (server_.refuseFirst > 0) --server_.refuseFirst;
+    if (connected_) server_.connectedTo.push_back(host + ":" + std::to_string(port));
+    return connected_;
+  }
+  bool Connected() const override { return connected_; }
+  bool Send(std::string_view bytes) override {
+    if (!connected_) return false;
+    server_.sent.emplace_back(bytes);
+    return true;
+  }
+
+ private:
+  FakeServer& server_;
+  bool connected_ = false;
+};
+
+}  // namespace
+
+Answer HeadlessSystem::MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) {
+  messages_.push_back(
+      MessageRecord{std::string(text), caption.empty() ? DefaultCaption() : std::string(caption), buttons, icon});
+  if (!answers_.empty()) {
+    const Answer a = answers_.front();
+    answers_.erase(answers_.begin());
+    return a;
+  }
+  return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+std::unique_ptr<TcpClient> HeadlessSystem::MakeTcpClient() { return std::make_unique<HeadlessTcp>(server_); }
+
+void HeadlessSystem::ServerSends(std::string_view bytes) {
+  const std::vector<TcpClient*> open = server_.clients;
+  for (TcpClient* c : open)
+    if (c->Connected()) c->Deliver(bytes);
+}
+
+int HeadlessSystem::CountProcessesNamed(std::string_view fileName) {
+  int n = fileName == programFileName_ ? 1 : 0;
+  auto it = otherProcesses_.find(std::string(fileName));
+  return n + (it == otherProcesses_.end() ? 0 : it->second);
+}
 
 HeadlessSystem::~HeadlessSystem() { JoinWorkers(); }
 

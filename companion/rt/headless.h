@@ -12,9 +12,15 @@
 // run too. Foreign windows: the list the test sets; closing removes a window, show and hide set
 // its visibility, and every call is recorded.
 //
+// Message boxes are recorded and answered from a queue the test fills (an empty queue answers
+// Ok, or Yes for a Yes/No box). TCP clients connect to a fake server the test switches on and
+// off; their sent bytes are recorded and the test delivers the server's bytes. The process
+// count by file name, the program's ending and opened addresses are fakes too.
+//
 // Threading: the worker of StartWorker runs on a real thread; JoinWorkers waits for it.
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -66,6 +72,28 @@ class HeadlessForm : public Form {
   const FormLayout& layout() const { return layout_; }
   const Control* Find(std::string_view name) const;
 
+  bool IsVisible() const override { return visible_; }
+  void SetVisible(bool visible) override { visible_ = visible; }
+  void Minimize() override { minimized_ = true; }
+  void Close() override {
+    visible_ = false;
+    closed_ = true;
+  }
+  void ShowModal() override;
+  bool CutOutline() override;
+  bool TrayAvailable() const override { return trayAvailable_; }
+  void AddTrayIcon(std::string_view tip) override;
+  void RemoveTrayIcon() override { trayIcon_ = false; }
+  bool HasTrayIcon() const override { return trayIcon_; }
+
+  // ---- what a test arranges and reads ----
+  bool closed() const { return closed_; }
+  bool minimized() const { return minimized_; }
+  int modalShows() const { return modalShows_; }
+  int outlineCuts() const { return outlineCuts_; }
+  const std::string& trayTip() const { return trayTip_; }
+  void SetTrayAvailable(bool available) { trayAvailable_ = available; }
+
  private:
   Control* Get(std::string_view name);
   Row* RowOf(std::string_view list, int row);
@@ -73,6 +101,32 @@ class HeadlessForm : public Form {
 
   FormLayout layout_;
   std::vector<Control> controls_;
+  bool visible_ = true;
+  bool closed_ = false;
+  bool minimized_ = false;
+  int modalShows_ = 0;
+  int outlineCuts_ = 0;
+  bool trayAvailable_ = true;
+  bool trayIcon_ = false;
+  std::string trayTip_;
+};
+
+// A message box as it was asked for (the caption with the default filled in).
+struct MessageRecord {
+  std::string text, caption;
+  Buttons buttons = Buttons::Ok;
+  Icon icon = Icon::None;
+};
+
+// The fake server the headless TCP clients reach: whether it accepts, the connections made and
+// every send, and the open clients (to deliver the server's bytes to).
+struct FakeServer {
+  bool accepting = false;
+  int refuseFirst = 0;  // refuses this many connections before it accepts
+  int connectTries = 0;
+  std::vector<std::string> connectedTo;  // "host:port" of each successful connection
+  std::vector<std::string> sent;
+  std::vector<TcpClient*> clients;
 };
 
 struct StartRecord {
@@ -94,6 +148,15 @@ class HeadlessSystem : public System {
   std::string ProgramDir() const override { return programDir_; }
   std::int64_t StartProgram(const std::string& path) override;
   bool IsProcessRunning(std::int64_t pid) override;
+  Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) override;
+  std::unique_ptr<TcpClient> MakeTcpClient() override;
+  std::string ProgramFileName() const override { return programFileName_; }
+  int CountProcessesNamed(std::string_view fileName) override;
+  void EndProgram(int code) override {
+    ending_ = true;
+    exitCode_ = code;
+  }
+  void OpenUrl(const std::string& url) override { openedUrls_.push_back(url); }
   std::vector<ForeignWindow> TopLevelWindows() override { return windows_; }
   void PostClose(std::uint64_t window) override;
   void Activate(std::uint64_t window) override;
@@ -116,6 +179,17 @@ class HeadlessSystem : public System {
   void SetWindows(std::vector<ForeignWindow> windows) { windows_ = std::move(windows); }
   const std::vector<ForeignWindow>& windows() const { return windows_; }
   const std::vector<std::string>& actions() const { return actions_; }
+  // Message boxes asked so far, and the answers the next ones give.
+  const std::vector<MessageRecord>& messages() const { return messages_; }
+  void QueueAnswer(Answer answer) { answers_.push_back(answer); }
+  FakeServer& server() { return server_; }
+  // Delivers the server's bytes to every connected client.
+  void ServerSends(std::string_view bytes);
+  // Processes by executable file name (besides this program, which counts itself once).
+  void SetProgramFileName(std::string name) { programFileName_ = std::move(name); }
+  void SetOtherProcesses(std::string name, int count) { otherProcesses_[std::move(name)] = count; }
+  int exitCode() const { return exitCode_; }
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
  private:
   struct Timed {
@@ -141,6 +215,13 @@ class HeadlessSystem : public System {
   std::vector<StartRecord> starts_;
   std::vector<ForeignWindow> windows_;
   std::vector<std::string> actions_;
+  std::vector<MessageRecord> messages_;
+  std::vector<Answer> answers_;
+  FakeServer server_;
+  std::string programFileName_ = "program";
+  std::map<std::string, int> otherProcesses_;
+  int exitCode_ = -1;
+  std::vector<std::string> openedUrls_;
 };
 
 class HeadlessBackend : public Backend {

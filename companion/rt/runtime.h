@@ -1,8 +1,11 @@
 #pragma once
 // The companion programs' window-and-control run time: forms made of named controls (labels,
-// edit boxes, push buttons, a report-style list view with check boxes), events bound per control,
-// and the system services the programs call (message-aware waits, a start-up worker, starting
-// programs, the process test, and the other programs' top-level windows).
+// edit boxes, push buttons, a report-style list view with check boxes, picture buttons, a
+// progress bar, browser frames, read-only text boxes), events bound per control, skinned forms
+// (a background picture whose key colour cuts the window's outline), a notification-area icon,
+// and the system services the programs call (message-aware waits, a start-up worker, message
+// boxes, a TCP client, starting programs, the process tests, opening a web page, and the other
+// programs' top-level windows). The ZIP archive control is companion/rt/zip.h.
 //
 // The programs' own code sees only this header. Two backends implement it:
 //   - headless (companion/rt/headless.h): controls are plain records, tests fire the events, the
@@ -38,7 +41,20 @@
 
 namespace crt {
 
-enum class Kind { Label, Edit, PasswordEdit, Button, List };
+enum class Kind {
+  Label,          // transparent: the form's background shows through
+  Edit,
+  PasswordEdit,
+  Button,
+  List,
+  PictureButton,  // drawn from its picture: three frames side by side (normal, hovered, pressed)
+  ProgressBar,    // empty until moved
+  Browser,        // a browser frame: its text is the address it shows (a stand-in names it)
+  TextBox         // multi-line, read-only
+};
+
+// The key colour of a form that is not cut.
+inline constexpr std::uint32_t kNoKeyColour = 0xFFFFFFFFu;
 
 struct ColumnLayout {
   ColumnLayout(std::string header, int width, bool masked = false)
@@ -50,26 +66,41 @@ struct ColumnLayout {
 
 struct ControlLayout {
   ControlLayout(std::string name, Kind kind, int x, int y, int w, int h, std::string text = {},
-              std::vector<ColumnLayout> columns = {})
-      : name(std::move(name)), kind(kind), x(x), y(y), w(w), h(h), text(std::move(text)), columns(std::move(columns)) {}
+              std::vector<ColumnLayout> columns = {}, std::string picture = {})
+      : name(std::move(name)), kind(kind), x(x), y(y), w(w), h(h), text(std::move(text)), columns(std::move(columns)),
+        picture(std::move(picture)) {}
   std::string name;
   Kind kind = Kind::Label;
   int x = 0, y = 0, w = 0, h = 0;
   std::string text;  // UTF-8 source text (labels, buttons, an edit's first text)
   std::vector<ColumnLayout> columns;  // lists: column 0 carries each row's check box
+  std::string picture;  // picture buttons: the picture's file, in the form's picture folder
 };
 
 struct FormLayout {
+  FormLayout(std::string name, std::string title, int x, int y, int w, int h, std::vector<ControlLayout> controls,
+             std::string background = {}, std::uint32_t keyColour = kNoKeyColour)
+      : name(std::move(name)), title(std::move(title)), x(x), y(y), w(w), h(h), controls(std::move(controls)),
+        background(std::move(background)), keyColour(keyColour) {}
   std::string name;
   std::string title;  // UTF-8
   int x = 0, y = 0, w = 0, h = 0;
   std::vector<ControlLayout> controls;
+  // Skinned forms: the background picture (a file in the picture folder the backend was given)
+  // and the colour (0xRRGGBB) whose pixels CutOutline leaves out of the window.
+  std::string background;
+  std::uint32_t keyColour = kNoKeyColour;
 };
 
 enum class Event {
   Created,      // the form itself, once it is shown
   Click,        // a button pressed, or a mouse click on a list
-  CheckToggled  // a list row's check box changed by the user (mouse or space key)
+  CheckToggled,  // a list row's check box changed by the user (mouse or space key)
+  // The form's notification-area icon: a left click (button released), a left double click,
+  // a right click or the context-menu request.
+  TrayClick,
+  TrayDoubleClick,
+  TrayContext
 };
 
 // A form's controls by name. Rows and cells out of range read as empty texts and unticked,
@@ -96,6 +127,26 @@ class Form {
   // The selected row, -1 when none.
   virtual int SelectedRow(std::string_view list) const = 0;
   virtual void SelectRow(std::string_view list, int row) = 0;
+
+  // The form's window. Hidden forms keep their controls; Close ends the form (closing the
+  // program's last shown form ends the program). Minimize iconifies the window.
+  virtual bool IsVisible() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void Minimize() = 0;
+  virtual void Close() = 0;
+  // Shows the form as a modal window and raises its Created event; the backend answers when
+  // the window is closed (the headless one at once, the test then drives the open form).
+  virtual void ShowModal() = 0;
+  // Cuts the window's outline from the layout's background picture: pixels of the key colour
+  // are left out. False when the form has no background picture or key colour.
+  virtual bool CutOutline() = 0;
+
+  // The notification-area icon of the form (its events are the form's Tray* events). Where the
+  // desktop has no notification area TrayAvailable is false and an added icon is never seen.
+  virtual bool TrayAvailable() const = 0;
+  virtual void AddTrayIcon(std::string_view tip) = 0;  // tip: ANSI text
+  virtual void RemoveTrayIcon() = 0;
+  virtual bool HasTrayIcon() const = 0;
 
   // Binds the handler of a control's event (one per pair; a later one replaces it). The
   // form's own events use the form's name.
@@ -126,6 +177,34 @@ struct ForeignWindow {
   std::int64_t pid = 0;      // the owning process, 0 when unknown
 };
 
+// A TCP client connection. Connect replaces any earlier connection and answers once the
+// connection is made or has failed (a refused or unreachable server fails within seconds).
+// Received bytes arrive through the window's event handling, one handler call per read.
+class TcpClient {
+ public:
+  virtual ~TcpClient() = default;
+  virtual bool Connect(const std::string& host, int port) = 0;
+  virtual bool Connected() const = 0;
+  // One write of the bytes as they are; false when not connected or the write failed.
+  virtual bool Send(std::string_view bytes) = 0;
+  void OnData(std::function<void(std::string_view)> handler) { onData_ = std::move(handler); }
+  // What the backend does when bytes arrive.
+  void Deliver(std::string_view bytes) {
+    if (onData_) onData_(bytes);
+  }
+
+ private:
+  std::function<void(std::string_view)> onData_;
+};
+
+enum class Buttons { Ok, YesNo };
+enum class Icon { None, Exclamation };
+enum class Answer { Ok, Yes, No };
+
+// The caption of a message box that has none of its own: "信息：" in code page 936 (kept as
+// these bytes, whatever the screen makes of them).
+inline std::string DefaultCaption() { return "\xD0\xC5\xCF\xA2\xA3\xBA"; }
+
 // The services beside the forms.
 class System {
  public:
@@ -151,6 +230,19 @@ class System {
   virtual std::int64_t StartProgram(const std::string& path) = 0;
   // The process test: 0 never runs.
   virtual bool IsProcessRunning(std::int64_t pid) = 0;
+
+  // A message box modal to the program; texts are ANSI, an empty caption shows DefaultCaption().
+  virtual Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) = 0;
+  // A new TCP client whose data events run on the window's thread.
+  virtual std::unique_ptr<TcpClient> MakeTcpClient() = 0;
+  // The file name (no directory) of this program's executable, and how many running processes
+  // run an executable of exactly that file name (this one included).
+  virtual std::string ProgramFileName() const = 0;
+  virtual int CountProcessesNamed(std::string_view fileName) = 0;
+  // Ends the program at once with the exit code (the window's loop returns it).
+  virtual void EndProgram(int code) = 0;
+  // Opens the address in the desktop's web browser (never through a shell).
+  virtual void OpenUrl(const std::string& url) = 0;
 
   // The desktop's top-level windows in their order.
   virtual std::vector<ForeignWindow> TopLevelWindows() = 0;

@@ -21,6 +21,10 @@ const char* KindName(crt::Kind k) {
     case crt::Kind::PasswordEdit: return "password-edit";
     case crt::Kind::Button: return "button";
     case crt::Kind::List: return "list";
+    case crt::Kind::PictureButton: return "picture-button";
+    case crt::Kind::ProgressBar: return "progress-bar";
+    case crt::Kind::Browser: return "browser";
+    case crt::Kind::TextBox: return "text-box";
   }
   return "?";
 }

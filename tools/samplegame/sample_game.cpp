@@ -1,4 +1,6 @@
 #include "tools/samplegame/sample_game.h"
+
+#include "launcher/launcher.h"
 #include "tools/samplegame/sample_figures.h"
 #include "tools/samplegame/sample_tables.h"
 #include "tools/samplegame/sample_screens.h"
@@ -560,6 +562,9 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
     if (std::string e = Fonts(dir, o); !e.empty()) return e;
 
   if (!WriteText(dir / "SET.INI", "[setting]\r\nUse_Full_Screen = 0\r\nUse_Sfx = 1\r\n")) return "cannot write SET.INI";
+  // The launcher's skin pictures.
+  fs::create_directories(dir / kLauncherPictureFolder, ec);
+  if (ec || !Lnc_WriteSkinPictures((dir / kLauncherPictureFolder).string())) return "cannot write the launcher's pictures";
   serverlist::Entry server;
   server.name = os::Big5("本機測試");
   server.ip = "127.0.0.1";

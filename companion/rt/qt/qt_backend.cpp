@@ -1,15 +1,26 @@
 #include "companion/rt/qt/qt_backend.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBitmap>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QWidget>
 
 #include <map>
@@ -30,23 +41,133 @@ std::string Ansi(const QString& shown) { return os::Big5(shown.toStdString()); }
 QString Source(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 constexpr int kRealText = Qt::UserRole;
+constexpr const char* kAddress = "qvAddress";
+
+QColor KeyColour(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// A button drawn from its picture: three frames of equal width side by side (normal, under the
+// mouse, pressed), the caption centred over the frame. Without a picture: a plain frame.
+class PictureButton : public QAbstractButton {
+ public:
+  PictureButton(const QString& caption, const QPixmap& picture, QWidget* parent)
+      : QAbstractButton(parent), picture_(picture) {
+    setText(caption);
+    setAttribute(Qt::WA_Hover);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (!picture_.isNull()) {
+      const int fw = picture_.width() / 3;
+      const int frame = isDown() ? 2 : (underMouse() ? 1 : 0);
+      p.drawPixmap(rect(), picture_, QRect(frame * fw, 0, fw, picture_.height()));
+    } else {
+      p.fillRect(rect(), isDown() ? QColor(90, 60, 30) : QColor(140, 100, 50));
+      p.setPen(QColor(230, 200, 120));
+      p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    p.setPen(QColor(255, 244, 210));
+    p.drawText(rect(), Qt::AlignCenter, text());
+  }
+
+ private:
+  QPixmap picture_;
+};
 
 class QtForm : public Form {
  public:
-  explicit QtForm(const FormLayout& layout) : layout_(layout), window_(new QWidget) {
+  QtForm(const FormLayout& layout, const std::string& pictureDir)
+      : layout_(layout), pictureDir_(pictureDir), window_(new QWidget) {
     window_->setObjectName(Source(layout.name));
     window_->setWindowTitle(Source(layout.title));
     window_->setFixedSize(layout.w, layout.h);
     window_->move(layout.x, layout.y);
+    if (!layout.background.empty()) {
+      background_ = Picture(layout.background);
+      if (!background_.isNull()) {
+        QPalette palette = window_->palette();
+        palette.setBrush(QPalette::Window, QBrush(background_));
+        // Labels stand out from the skin's middle.
+        const QColor middle = background_.toImage().pixelColor(background_.width() / 2, background_.height() / 2);
+        palette.setColor(QPalette::WindowText, middle.lightness() < 128 ? QColor(240, 224, 190) : QColor(40, 28, 16));
+        window_->setPalette(palette);
+        window_->setAutoFillBackground(true);
+      }
+      // A skinned window draws its own frame.
+      window_->setWindowFlag(Qt::FramelessWindowHint, true);
+    }
     for (const ControlLayout& c : layout.controls) Build(c);
   }
-  ~QtForm() override { delete window_.data(); }
+  ~QtForm() override {
+    delete tray_;
+    delete window_.data();
+  }
+
+  bool IsVisible() const override { return window_ && window_->isVisible(); }
+  void SetVisible(bool visible) override {
+    if (!window_) return;
+    if (visible) {
+      window_->showNormal();
+      window_->raise();
+      window_->activateWindow();
+    } else {
+      window_->hide();
+    }
+  }
+  void Minimize() override {
+    if (window_) window_->showMinimized();
+  }
+  void Close() override {
+    if (window_) window_->close();
+  }
+  void ShowModal() override {
+    if (!window_) return;
+    window_->setWindowModality(Qt::ApplicationModal);
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_->show();
+    Fire(layout_.name, Event::Created);
+    // The nested loop ends when the window is closed or hidden (or the program ends).
+    while (window_ && window_->isVisible() && !QCoreApplication::closingDown())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  bool CutOutline() override {
+    if (!window_ || background_.isNull() || layout_.keyColour == kNoKeyColour) return false;
+    // With MaskInColor the key colour's pixels come out as the bitmap's clear bits, which
+    // setMask leaves out of the window (the offscreen test checks a corner and the middle).
+    const QImage mask = background_.toImage().createMaskFromColor(KeyColour(layout_.keyColour).rgb(), Qt::MaskInColor);
+    window_->setMask(QBitmap::fromImage(mask));
+    return true;
+  }
+  bool TrayAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+  void AddTrayIcon(std::string_view tip) override {
+    if (!tray_) {
+      tray_ = new QSystemTrayIcon;
+      QPixmap icon = background_.isNull() ? QPixmap(32, 32) : background_.scaled(32, 32);
+      if (background_.isNull()) icon.fill(QColor(140, 100, 50));
+      tray_->setIcon(QIcon(icon));
+      QObject::connect(tray_, &QSystemTrayIcon::activated, tray_, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger) Fire(layout_.name, Event::TrayClick);
+        else if (r == QSystemTrayIcon::DoubleClick) Fire(layout_.name, Event::TrayDoubleClick);
+        else if (r == QSystemTrayIcon::Context) Fire(layout_.name, Event::TrayContext);
+      });
+    }
+    tray_->setToolTip(Screen(tip));
+    tray_->show();
+  }
+  void RemoveTrayIcon() override {
+    if (tray_) tray_->hide();
+  }
+  bool HasTrayIcon() const override { return tray_ && tray_->isVisible(); }
 
   QWidget* window() const { return window_.data(); }
   const FormLayout& layout() const { return layout_; }
 
   std::string Text(std::string_view control) const override {
     QWidget* w = Get(control);
+    if (w && w->property(kAddress).isValid()) return w->property(kAddress).toByteArray().toStdString();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return Ansi(t->toPlainText());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return Ansi(b->text());
     if (auto* e = qobject_cast<QLineEdit*>(w)) return Ansi(e->text());
     if (auto* l = qobject_cast<QLabel*>(w)) return Ansi(l->text());
     if (auto* b = qobject_cast<QPushButton*>(w)) return Ansi(b->text());
@@ -54,6 +175,20 @@ class QtForm : public Form {
   }
   void SetText(std::string_view control, std::string_view text) override {
     QWidget* w = Get(control);
+    if (w && w->property(kAddress).isValid()) {
+      // A browser frame stand-in: it keeps the address and says what it would show.
+      w->setProperty(kAddress, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+      if (auto* l = qobject_cast<QLabel*>(w)) l->setText(QStringLiteral("browser: ") + Screen(text));
+      return;
+    }
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+      t->setPlainText(Screen(text));
+      return;
+    }
+    if (auto* b = dynamic_cast<PictureButton*>(w)) {
+      b->setText(Screen(text));
+      return;
+    }
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(Screen(text));
     else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Screen(text));
     else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(Screen(text));
@@ -133,10 +268,42 @@ class QtForm : public Form {
     QtForm* form;
   };
 
+  QPixmap Picture(const std::string& file) const {
+    if (file.empty()) return {};
+    return QPixmap(QString::fromStdString(pictureDir_ + "/" + file));
+  }
+
   void Build(const ControlLayout& c) {
     QWidget* w = nullptr;
     const std::string name = c.name;
     switch (c.kind) {
+      case Kind::PictureButton: {
+        auto* b = new PictureButton(Source(c.text), Picture(c.picture), window_);
+        QObject::connect(b, &QAbstractButton::clicked, b, [this, name] { Fire(name, Event::Click); });
+        w = b;
+        break;
+      }
+      case Kind::ProgressBar: {
+        auto* p = new QProgressBar(window_);
+        p->setRange(0, 100);
+        p->setValue(0);
+        p->setTextVisible(false);
+        w = p;
+        break;
+      }
+      case Kind::Browser: {
+        auto* l = new QLabel(window_);
+        l->setProperty(kAddress, QByteArray());
+        l->setText(QStringLiteral("browser: ") + Source(c.text));
+        w = l;
+        break;
+      }
+      case Kind::TextBox: {
+        auto* t = new QPlainTextEdit(Source(c.text), window_);
+        t->setReadOnly(true);
+        w = t;
+        break;
+      }
       case Kind::Label:
         w = new QLabel(Source(c.text), window_);
         break;
@@ -192,9 +359,39 @@ class QtForm : public Form {
   }
 
   FormLayout layout_;
+  std::string pictureDir_;
   QPointer<QWidget> window_;
+  QPixmap background_;
+  QSystemTrayIcon* tray_ = nullptr;
   std::map<std::string, QPointer<QWidget>> widgets_;
   int quiet_ = 0;
+};
+
+class QtTcp : public TcpClient {
+ public:
+  QtTcp() {
+    QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] {
+      const QByteArray bytes = socket_.readAll();
+      if (!bytes.isEmpty()) Deliver(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    });
+  }
+  bool Connect(const std::string& host, int port) override {
+    socket_.abort();
+    if (port <= 0 || port > 65535) return false;
+    socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+    return socket_.waitForConnected(kConnectMs);
+  }
+  bool Connected() const override { return socket_.state() == QAbstractSocket::ConnectedState; }
+  bool Send(std::string_view bytes) override {
+    if (!Connected()) return false;
+    const qint64 n = socket_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket_.flush();
+    return n == static_cast<qint64>(bytes.size());
+  }
+
+ private:
+  static constexpr int kConnectMs = 5000;
+  QTcpSocket socket_;
 };
 
 }  // namespace
@@ -223,6 +420,26 @@ class QtSystem : public System {
   std::string ProgramDir() const override { return programDir_; }
   std::int64_t StartProgram(const std::string& path) override { return posix::StartProgram(path); }
   bool IsProcessRunning(std::int64_t pid) override { return posix::IsProcessRunning(pid); }
+  Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) override {
+    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    Screen(caption.empty() ? std::string_view(DefaultCaption()) : caption), Screen(text),
+                    buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    const int r = box.exec();
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
+  }
+  std::unique_ptr<TcpClient> MakeTcpClient() override { return std::make_unique<QtTcp>(); }
+  std::string ProgramFileName() const override {
+    return programFileName_.empty() ? posix::ExecutableFileName() : programFileName_;
+  }
+  void SetProgramFileName(std::string name) { programFileName_ = std::move(name); }
+  int CountProcessesNamed(std::string_view fileName) override { return posix::CountProcessesNamed(fileName); }
+  void EndProgram(int code) override {
+    ending_ = true;
+    QCoreApplication::exit(code);
+  }
+  void OpenUrl(const std::string& url) override { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
   std::vector<ForeignWindow> TopLevelWindows() override { return desktop().TopLevelWindows(); }
   void PostClose(std::uint64_t window) override { desktop().PostClose(window); }
   void Activate(std::uint64_t window) override { desktop().Activate(window); }
@@ -236,6 +453,7 @@ class QtSystem : public System {
   }
 
   std::string programDir_;
+  std::string programFileName_;
   bool ending_ = false;
   std::vector<std::thread> workers_;
   std::unique_ptr<x11::Desktop> desktop_;
@@ -253,9 +471,13 @@ QtBackend::~QtBackend() {
   app_.reset();
 }
 
-std::unique_ptr<Form> QtBackend::MakeForm(const FormLayout& layout) { return std::make_unique<QtForm>(layout); }
+std::unique_ptr<Form> QtBackend::MakeForm(const FormLayout& layout) {
+  return std::make_unique<QtForm>(layout, pictureDir_.empty() ? system_->ProgramDir() : pictureDir_);
+}
 
 System& QtBackend::system() { return *system_; }
+
+void QtBackend::SetProgramFileName(std::string name) { system_->SetProgramFileName(std::move(name)); }
 
 QWidget* QtBackend::Window(Form& form) {
   auto* f = dynamic_cast<QtForm*>(&form);

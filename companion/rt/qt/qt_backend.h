@@ -6,7 +6,10 @@
 // backend ends; programs start through posix_spawn and the desktop's windows are read and
 // controlled through X11 (companion/rt/x11/). Texts are Big5 at the interface and UTF-8 on the
 // screen. Works on the offscreen platform (QT_QPA_PLATFORM=offscreen), where the desktop has no
-// other windows.
+// other windows. Skinned forms paint their background picture and cut their outline with
+// QWidget::setMask; picture buttons paint their frames; the notification-area icon is a
+// QSystemTrayIcon; the TCP client is a QTcpSocket whose data arrives through the event loop;
+// message boxes are QMessageBoxes modal to the application.
 
 #include <memory>
 #include <string>
@@ -28,6 +31,12 @@ class QtBackend : public Backend {
   ~QtBackend() override;
 
   std::unique_ptr<Form> MakeForm(const FormLayout& layout) override;
+  // The folder the layouts' pictures (backgrounds, picture buttons) are read from; forms made
+  // later use it. A missing picture leaves the control plain.
+  void SetPictureDir(std::string dir) { pictureDir_ = std::move(dir); }
+  // The file name System::ProgramFileName answers (default: this program's executable's), so a
+  // test program run as several processes at once is not taken for copies of one program.
+  void SetProgramFileName(std::string name);
   System& system() override;
 
   // Shows the form, raises its Created event once the window is up, and runs the event loop
@@ -43,6 +52,7 @@ class QtBackend : public Backend {
  private:
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QtSystem> system_;
+  std::string pictureDir_;
 };
 
 }  // namespace crt::qt

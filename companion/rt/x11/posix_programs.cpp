@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "engine/platform/os/process.h"
 
@@ -43,6 +44,38 @@ std::string ExecutableDir() {
   std::string path(buf, static_cast<std::size_t>(n));
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+namespace {
+
+// The file name of a /proc/<pid>/exe link, without the " (deleted)" the kernel appends to a
+// replaced executable.
+std::string ExeFileName(const std::string& link) {
+  char buf[PATH_MAX];
+  const ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string path(buf, static_cast<std::size_t>(n));
+  const std::string deleted = " (deleted)";
+  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+    path.resize(path.size() - deleted.size());
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string ExecutableFileName() { return ExeFileName("/proc/self/exe"); }
+
+int CountProcessesNamed(std::string_view fileName) {
+  int count = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (ExeFileName("/proc/" + name + "/exe") != fileName) continue;
+    if (os::IsProcessRunning(std::stoll(name))) ++count;
+  }
+  return count;
 }
 
 }  // namespace crt::posix

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace crt::posix {
 
@@ -15,5 +16,10 @@ std::int64_t StartProgram(const std::string& path);
 bool IsProcessRunning(std::int64_t pid);
 // The directory of this program's executable.
 std::string ExecutableDir();
+// The file name of this program's executable ("launcher").
+std::string ExecutableFileName();
+// The running processes (of any user whose executable the system lets us read) whose
+// executable's file name is exactly `fileName`; zombies do not count.
+int CountProcessesNamed(std::string_view fileName);
 
 }  // namespace crt::posix

@@ -1,0 +1,78 @@
+// The launcher under a private X server on the sample game, against the test peer's account
+// server: its window comes up (a picture of it is kept as an artefact) and its start button
+// starts the client `online` beside it.
+
+#include <signal.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "tools/samplegame/sample_game.h"
+#include "tools/testpeer/account_server.h"
+#include "tests/support/x11_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LauncherX11, StartsTheClientOnTheSampleGame) {
+  qvtest::X11Session session;
+  if (!session.StartOrSkip({.xdotool = true, .font = true, .program = "launcher", .optional = true})) return;
+  qvtest::TempDir game;
+  ASSERT_EQ(samplegame::WriteSampleGame(game.str(), samplegame::Options{}), "");
+  fs::copy_file(qvtest::BuildDir() / "online", game.path() / "online");
+  fs::copy_file(session.program(), game.path() / "launcher");
+
+  testpeer::AccountServer server;
+  const int port = server.Listen(0);
+  ASSERT_NE(port, 0);
+  std::atomic<bool> stop{false};
+  std::thread serving([&] { server.Serve(stop); });
+  struct Join {
+    std::atomic<bool>& stop;
+    std::thread& t;
+    ~Join() {
+      stop = true;
+      t.join();
+    }
+  } join{stop, serving};
+  game.Write("launcher.ini", "server_port=" + std::to_string(port) + "\n");
+
+  // The client started by the launcher inherits this environment: its single-instance slots are
+  // the test's own and it ends by itself should the test not end it.
+  const std::vector<std::string> env =
+      session.Env({"QV_TEST_SLOT_STEM=QVTEST_LAUNCHERX11_" + std::to_string(getpid()) + "_", "QV_TEST_FRAMES=6000"});
+  auto tool = [&](const std::vector<std::string>& args) { return session.Tool(args, env); };
+
+  qvtest::WindowProgram app;
+  ASSERT_TRUE(session.Launch(app, {(game.path() / "launcher").string()}, env, "launcher: ready"));
+  const unsigned long window = qvtest::x11::FindWindowByClass(session.lib(), session.display(), "launcher");
+  ASSERT_NE(window, 0u) << app.Output();
+  qvtest::x11::WindowShot shot;
+  ASSERT_TRUE(session.ScreenshotWhen(window, shot, [](const qvtest::x11::WindowShot& s) {
+    for (const auto& p : s.px)
+      if (p.r != s.px[0].r || p.g != s.px[0].g || p.b != s.px[0].b) return true;
+    return false;
+  }));
+  EXPECT_EQ(shot.w, 749);
+  EXPECT_EQ(shot.h, 394);
+  EXPECT_TRUE(qvtest::x11::WritePpm(qvtest::ArtefactDir() / "launcher_window.ppm", shot));
+
+  // The start button (554,304 174x56) starts the client beside the launcher.
+  tool({"mousemove", "--window", std::to_string(window), "640", "332"});
+  tool({"click", "1"});
+  const std::string ids = tool({"search", "--sync", "--onlyvisible", "--class", qvtest::kWindowClass});
+  ASSERT_FALSE(ids.empty()) << app.Output();
+  const std::string client = std::to_string(std::stoul(ids.substr(0, ids.find('\n'))));
+  const std::string pidText = tool({"getwindowpid", client});
+  const long pid = std::strtol(pidText.c_str(), nullptr, 10);
+  ASSERT_GT(pid, 0);
+  char exe[4096] = {};
+  const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+  EXPECT_EQ(std::string(exe, n > 0 ? static_cast<std::size_t>(n) : 0u), (game.path() / "online").string());
+  kill(static_cast<pid_t>(pid), SIGTERM);
+  EXPECT_GE(server.connections(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The account server the launcher checks at start-up and sends its sign-up and password-change
+// requests to: listens on 127.0.0.1, accepts any number of connections, deciphers each read
+// with RC4 under the request key and answers it with the phrase (code page 936) of a server
+// that accepts everything: "注册成功" for a sign-up, "修改成功" for a password change. Each
+// deciphered request is written to the transcript as one line of hexadecimal bytes. Its own
+// RC4, so the launcher's is checked against an independent one.
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testpeer {
+
+std::string Rc4(std::string_view bytes, std::string_view key);
+
+class AccountServer {
+ public:
+  explicit AccountServer(std::string key = "57wuzelori57") : key_(std::move(key)) {}
+  ~AccountServer();
+  AccountServer(const AccountServer&) = delete;
+  AccountServer& operator=(const AccountServer&) = delete;
+
+  // Listens on `port` (0: one of the system's choosing); answers the port, 0 on failure.
+  int Listen(int port = 0);
+  void SetTranscriptFile(std::string path) { transcript_ = std::move(path); }
+  // Serves until `stop` is set (checked at least every 100 ms).
+  void Serve(const std::atomic<bool>& stop);
+  // The deciphered requests so far.
+  const std::vector<std::string>& requests() const { return requests_; }
+  int connections() const { return connections_.load(); }
+
+ private:
+  void Answer(int socket, std::string_view sealed);
+
+  std::string key_;
+  std::string transcript_;
+  int listen_ = -1;
+  std::vector<int> clients_;
+  std::vector<std::string> requests_;
+  std::atomic<int> connections_{0};
+};
+
+}  // namespace testpeer
