@@ -637,7 +637,7 @@ void Boot_ResetSession() {
   Win_Face_ReleaseUnkept();
   World_ResetCharacterTable();
   Win_Util_ForgetClickEffect();
-  World_SetNpcTalk(nullptr, 0);
+  World_SetNpcTalk(0, 0);
   Win_NpcShop_SetTalkNpc(-1, -1);
   Msg_ResetCounters();
   const bool startScene = World_GetSceneState().currentScene == 0;
@@ -645,6 +645,7 @@ void Boot_ResetSession() {
     if (char* text = Boot_GetScratch(kSessionScratch)) text[0] = 0;
     DevFlags &= ~dev_flags::kAuto;
     Tbl_ClearCooldownMap();
+    Tbl_ClearNpcQuestMarkers();
     State_ClearTempStage();
   }
   Gfx_ClearScreenEffect();

@@ -49,10 +49,5 @@ QV_STANDIN void World_AllocBootBuffer1() {
 QV_STANDIN void World_AllocBootBuffer2() {
   if (!g_bootBuffer2) g_bootBuffer2.reset(new char[23200]());
 }
-QV_STANDIN void World_ClearSoldierFightStates() {}
-QV_STANDIN void World_SetNpcTalk(SceneObject* object, std::int32_t talkId) {
-  (void)object;
-  (void)talkId;
-}
 QV_STANDIN void World_ClearMinimapTarget() {}
 QV_STANDIN void Msg_ResetCounters() {}

@@ -10,6 +10,8 @@ constexpr std::size_t kMoveRequestBytes = 56;  // id, count, flags, start, five 
 constexpr int kMovePoints = 5;
 constexpr std::uint16_t kMoveRequest = 3197;
 constexpr std::uint16_t kWalkMessage = 4008;
+constexpr std::uint16_t kNpcTalkAction = 3090, kNpcTalkChoice = 3093;
+constexpr std::uint16_t kNpcDialog = 4089, kNpcDialogPage = 4090;
 
 std::int32_t Get32(const Bytes& b, std::size_t at) {
   std::uint32_t v = 0;
@@ -57,6 +59,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "world-in 3003 " + walker + ":" + std::to_string(kRoadWalkerFromX) + ":" + y + "\n";
   s += "world-walk 3003 " + walker + " " + std::to_string(kRoadWalkerFromX) + " " + y + " " +
        std::to_string(kRoadWalkerToX) + " " + y + " " + std::to_string(kRoadWalkSpeed) + "\n";
+  // The NPC stands near the start from the first frame on; talking with it is answered below.
+  s += "world-in 3003 " + std::to_string(kRoadNpcId) + ":" + std::to_string(kRoadNpcX) + ":" + std::to_string(kRoadNpcY) +
+       ":1:1:" + std::to_string(kRoadNpcBody) + ":0:" + kRoadNpcNameHex + "\n";
   s += "answer-moves\n";
   return s;
 }
@@ -69,6 +74,22 @@ Scenario SampleRoadScenario(const std::string& account, const std::string& passw
 }
 
 bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint16_t* code, Bytes* answer) {
+  if (requestCode == kNpcTalkAction && request.size() == 4 && static_cast<std::uint32_t>(Get32(request, 0)) == kRoadNpcId) {
+    answer->assign(8, 0);
+    Put(*answer, 0, kRoadNpcId, 4);
+    Put(*answer, 4, kRoadNpcTalk, 4);
+    *code = kNpcDialog;
+    return true;
+  }
+  if (requestCode == kNpcTalkChoice && request.size() == 8) {
+    const std::int32_t chosen = Get32(request, 0);
+    if (chosen <= 0) return false;  // the close row: the client ends the talk itself
+    answer->assign(12, 0);
+    Put(*answer, 0, 1, 4);
+    Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);
+    *code = kNpcDialogPage;
+    return true;
+  }
   if (requestCode != kMoveRequest || request.size() != kMoveRequestBytes) return false;
   const std::int16_t count = Get16(request, 4);
   // The count includes the start; the last waypoint is the one nearest the target.

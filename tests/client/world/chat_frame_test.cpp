@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/interaction_menu.h"
 #include "client/menu/query_bars.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/name_table.h"
@@ -31,7 +32,7 @@ struct Sent {
 };
 std::vector<Sent> g_sent;
 std::vector<std::int32_t> g_emotes;
-std::vector<std::string> g_partners, g_roomLines, g_queryBars;
+std::vector<std::string> g_roomLines, g_queryBars;
 std::int32_t g_joined = 0;
 }  // namespace
 
@@ -43,7 +44,6 @@ std::int32_t Msg_SendEmote(std::int32_t n) {
   g_emotes.push_back(n);
   return 1;
 }
-void Menu_AddRecentChatPartner(std::int32_t, const char* name) { g_partners.push_back(name); }
 std::int32_t Win_ChatRoom_IsJoined() { return g_joined; }
 void Win_ChatRoom_AddMessage(std::int32_t, std::int32_t, std::int32_t, const char*, const char* text, std::int32_t,
                              std::int32_t) {
@@ -79,7 +79,7 @@ class ChatFrame : public ::testing::Test {
     r.channelFilter = 0;
     g_sent.clear();
     g_emotes.clear();
-    g_partners.clear();
+    Menu_ClearChatPartners();
     g_roomLines.clear();
     g_queryBars.clear();
     g_joined = 0;
@@ -280,7 +280,7 @@ TEST_F(ChatFrame, WhispersNeedANameOfOneToFourteenBytes) {
   };
   for (const auto& c : cases) {
     g_sent.clear();
-    g_partners.clear();
+    Menu_ClearChatPartners();
     EXPECT_EQ(Send(c.input), 1) << c.input;
     EXPECT_STREQ(State_GetRecentName(0), c.history) << c.input;
     if (c.target == nullptr) {
@@ -291,7 +291,9 @@ TEST_F(ChatFrame, WhispersNeedANameOfOneToFourteenBytes) {
     EXPECT_EQ(g_sent[0].channel, kChatWhisperBit);
     EXPECT_EQ(g_sent[0].target, c.target);
     EXPECT_EQ(g_sent[0].text, c.text);
-    EXPECT_EQ(g_partners, std::vector<std::string>{c.target});
+    // The whisper's target became the one recent chat partner.
+    ASSERT_EQ(Menu_GetChatPartners().count, 1) << c.input;
+    EXPECT_STREQ(Menu_GetChatPartners().entries[0].name, c.target);
   }
 }
 
