@@ -62,21 +62,15 @@ std::string SampleScriptFuncTable() {
          "[script_func]\r\ncode = 2\r\nparam_num = 2\r\n";
 }
 
-std::string SampleScriptDefines() {
-  return "; The script functions by name.\r\n#define SAY_FAREWELL 1\r\n#define GIVE_ITEM 2\r\n";
-}
-
 std::string SampleNpcTalkTable() {
-  return "#include \"SCRIPTDEF.H\"\r\n"
-         "; The village chief of stage 1: a greeting with two answers, each ending the talk.\r\n"
+  return "; The village chief of stage 1: a greeting with two answers, each ending the talk.\r\n"
          "[npcmsg]\r\ncode = 12\r\nmsg = 30100\r\noption_id = 13,14\r\noption_text = 30110,30111\r\n"
          "[npcmsg]\r\ncode = 13\r\nmsg = 30101\r\nend = 1\r\n"
-         "[npcmsg]\r\ncode = 14\r\nmsg = 30102\r\nend = 1\r\nscript_1 = SAY_FAREWELL\r\n";
+         "[npcmsg]\r\ncode = 14\r\nmsg = 30102\r\nend = 1\r\n";
 }
 
 void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\SCRIPTFUNC.TXT", SampleScriptFuncTable()});
-  entries->push_back({"DATA\\SCRIPTDEF.H", SampleScriptDefines()});
   entries->push_back({"DATA\\NPC_TALK.TXT", SampleNpcTalkTable()});
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
   entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2()});

@@ -26,9 +26,8 @@ std::string SampleItemTable2();
 std::string SampleMagicTable();
 std::string SampleMagicTable2();
 std::string SamplePlayersTable();
-// The conversations: the script functions, their names and the village chief's talk (step 12).
+// The conversations: the script functions and the village chief's talk (step 12).
 std::string SampleScriptFuncTable();
-std::string SampleScriptDefines();
 std::string SampleNpcTalkTable();
 // Adds the table files to `entries`.
 void SampleRecordTables(std::vector<paktool::Entry>* entries);

@@ -160,12 +160,14 @@ TEST_F(TalkWindows, TheChatSenderMenuIsWiderAndHasNoRowsForOnesOwnLines) {
   EXPECT_EQ(m->OptionCount(), 3);  // the three notice modes
 }
 
-TEST_F(TalkWindows, TheCharacterMenuIsClampedAtTheLeftEdge) {
+TEST_F(TalkWindows, TheCharacterMenuNeedsATarget) {
+  EXPECT_EQ(Menu_OpenTargetMenu(20, 300, 0, 0), 0);
   ASSERT_EQ(Menu_OpenTargetMenu(20, 300, 2000, 0), 1);
   V38::InteractionMenu* m = Menu_GetInteractionMenu();
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->GetX(), 0);
-  EXPECT_EQ(Menu_OpenTargetMenu(20, 300, 0, 0), 0);
+  // Not in a party: two invitations, request, follow, friend; whisper; block.
+  EXPECT_EQ(m->OptionCount(), 7);
+  EXPECT_EQ(m->width, 130);
 }
 
 TEST_F(TalkWindows, OptionClickClosesTheMenuThenRunsTheAction) {

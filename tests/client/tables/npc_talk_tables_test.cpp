@@ -9,6 +9,7 @@
 #include "client/tables/table_read.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/platform.h"
+#include "engine/resource/deftext.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -27,15 +28,16 @@ class NpcTalkTables : public ::testing::Test {
     Tbl_ClearNpcQuestMarkers();
     State_SetServerMode(0);
     Tbl_SetProblemSink([this](const TableProblem& p) { problems.push_back(p.number); });
-    dir.Write("script.h", kDefines);
+    Res_SetIncludeDir((dir.Write("script.h", kDefines).parent_path().string() + "/").c_str());
     Tbl_LoadScriptFuncTable(dir.Write("SCRIPTFUNC.TXT", kFuncs).string().c_str());
   }
   void TearDown() override {
+    Res_SetIncludeDir("");
     Tbl_SetProblemSink(nullptr);
     State_SetServerMode(0);
   }
   std::string Talk(const char* name, const std::string& body) {
-    return dir.Write(name, "#include \"script.h\"\n" + body).string();
+    return dir.Write(name, "#include script.h\n" + body).string();
   }
   qvtest::TempDir dir;
   std::vector<std::int32_t> problems;
