@@ -56,12 +56,13 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // and a passer-by comes into view and walks across the stage.
   s += "after 3003 send 4087 hex:" + Hex32(kRoadWelcomeText) + "00000000\n";
   const std::string walker = std::to_string(kRoadWalkerId), y = std::to_string(kRoadWalkerY);
-  s += "world-in 3003 " + walker + ":" + std::to_string(kRoadWalkerFromX) + ":" + y + "\n";
+  // The village chief comes into view with the passer-by and stands near the start; talking
+  // with him is answered below.
+  s += "world-in 3003 " + walker + ":" + std::to_string(kRoadWalkerFromX) + ":" + y + " " + std::to_string(kRoadNpcId) +
+       ":" + std::to_string(kRoadNpcX) + ":" + std::to_string(kRoadNpcY) + ":1:1:" + std::to_string(kRoadNpcBody) +
+       ":0:" + kRoadNpcNameHex + "\n";
   s += "world-walk 3003 " + walker + " " + std::to_string(kRoadWalkerFromX) + " " + y + " " +
        std::to_string(kRoadWalkerToX) + " " + y + " " + std::to_string(kRoadWalkSpeed) + "\n";
-  // The NPC stands near the start from the first frame on; talking with it is answered below.
-  s += "world-in 3003 " + std::to_string(kRoadNpcId) + ":" + std::to_string(kRoadNpcX) + ":" + std::to_string(kRoadNpcY) +
-       ":1:1:" + std::to_string(kRoadNpcBody) + ":0:" + kRoadNpcNameHex + "\n";
   s += "answer-moves\n";
   return s;
 }
