@@ -10,10 +10,12 @@
 #include "engine/objects/object_pool.h"
 
 void Dlg_RegisterTextPrompt();
+void Menu_RegisterTalkWindows();
 
 void Dlg_RegisterCommonDialogs() {
   Menu_SetWindowFunctions(81, &Dlg_OpenSoftKeyboard, nullptr);
   Dlg_RegisterTextPrompt();
+  Menu_RegisterTalkWindows();
 }
 
 namespace {

@@ -19,6 +19,8 @@ int HMenu_OnServerMessage(const uint8_t* payload, int length, int connectionId, 
 int Trade_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Char_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 void Menu_RegisterV38Handlers();
+int Msg_OnNpcDialog(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
+int Msg_OnNpcDialogPage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 
 namespace {
 
@@ -88,8 +90,8 @@ const HandlerRow kHandlerRows[] = {
     {4084, 5, &Msg_OnCharacterFlags},  // MsgObjectFlags
     {4086, 5, &World_OnServerMessage},  // MsgPartyMemberInfo
     {4087, 5, &Msg_OnSystemFlagNotice},  // MsgSystemFlagNotice
-    {4089, 5, &Msg_OnNpcDialog},  // MsgTargetMark
-    {4090, 5, &Msg_OnNpcDialogPage},  // MsgTargetMarkB
+    {4089, 5, &Msg_OnNpcDialog},  // MsgNpcDialog
+    {4090, 5, &Msg_OnNpcDialogPage},  // MsgNpcDialogPage
     {4098, 5, &World_OnServerMessage},  // MsgFaceSymbol
     {4100, 5, &World_OnServerMessage},  // MsgMissionDataUpdate
     {4101, 5, &World_OnServerMessage},  // MsgPlayerBlock1980

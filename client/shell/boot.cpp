@@ -638,7 +638,7 @@ void Boot_ResetSession() {
   Win_Face_ReleaseUnkept();
   World_ResetCharacterTable();
   Win_Util_ForgetClickEffect();
-  World_SetNpcTalk(nullptr, 0);
+  World_SetNpcTalk(0, 0);
   Win_NpcShop_SetTalkNpc(-1, -1);
   Msg_ResetCounters();
   Msg_ResetStallPeeks();
@@ -647,6 +647,7 @@ void Boot_ResetSession() {
     if (char* text = Boot_GetScratch(kSessionScratch)) text[0] = 0;
     DevFlags &= ~dev_flags::kAuto;
     Tbl_ClearCooldownMap();
+    Tbl_ClearNpcQuestMarkers();
     State_ClearTempStage();
   }
   Gfx_ClearScreenEffect();

@@ -77,6 +77,7 @@ void Tbl_RegisterScriptStageGroups();
 void Tbl_BuildShuffleTable();
 void Tbl_ClearTextRecords();
 void Tbl_ClearCooldownMap();
+void Tbl_ClearNpcQuestMarkers();
 void State_ClearCharacterSlots();
 void State_ClearTempStage();
 
@@ -115,7 +116,7 @@ void World_AllocBootBuffer2();
 void World_SetFollowTarget(std::int32_t target);
 void World_ClearSoldierFightStates();
 void World_ResetCharacterTable();
-void World_SetNpcTalk(SceneObject* object, std::int32_t talkId);
+void World_SetNpcTalk(std::int32_t npcId, std::int32_t talkId);
 void World_ResetOrders();
 void World_ClearMinimapTarget();
 void Path_AllocSearchBuffers();

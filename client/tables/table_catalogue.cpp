@@ -17,6 +17,7 @@
 #include "client/tables/item_table.h"
 #include "client/tables/level_tables.h"
 #include "client/tables/magic_table.h"
+#include "client/tables/npc_talk_tables.h"
 #include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/table_read.h"
@@ -172,6 +173,24 @@ TBL_ONE_FILE(LoadCityGuard, Tbl_ClearSoldierTables, (void)name; Tbl_ApplyCityGua
              Tbl_DescribeCityGuardRecord)
 TBL_ONE_FILE(LoadHistory, Tbl_ClearSoldierTables, (void)name; Tbl_ApplyHistoryText(t), HistoryCapacity,
              Tbl_DescribeHistoryRecord)
+// The NPC talk table: with two files or more the first is the script-function table the script
+// calls are checked against, the next the talk table and the later ones its extension files.
+std::int32_t LoadNpcTalk(std::span<const std::string> files) {
+  if (files.empty()) return -1;
+  Tbl_ClearNpcTalkTables();
+  std::size_t first = 0;
+  if (files.size() >= 2) Tbl_LoadScriptFuncTable(files[first++].c_str());
+  {
+    DefTextScope probe(files[first].c_str());
+    if (!probe.ok()) return -1;
+  }
+  Tbl_LoadNpcTalkTable(files[first].c_str());
+  for (std::size_t i = first + 1; i < files.size(); ++i) Tbl_AddNpcTalkTable(files[i].c_str());
+  std::int32_t n = 0;
+  for (std::int32_t code = 1; code <= Tbl_GetNpcTalkCount(); ++code) n += Tbl_GetNpcTalkRecord(code) ? 1 : 0;
+  return n;
+}
+std::int32_t NpcTalkCapacity() { return Tbl_GetNpcTalkCount() + 1; }
 
 // Rows are added as the tables land.
 const TableCatalogueEntry kTables[] = {
@@ -197,6 +216,7 @@ const TableCatalogueEntry kTables[] = {
     {"soul_set", LoadSoulSet, SoulSetCapacity, Tbl_DescribeSoulSetRecord},
     {"city_guard", LoadCityGuard, CityGuardCapacity, Tbl_DescribeCityGuardRecord},
     {"history", LoadHistory, HistoryCapacity, Tbl_DescribeHistoryRecord},
+    {"npc_talk", LoadNpcTalk, NpcTalkCapacity, Tbl_DescribeNpcTalkRecord},
     {nullptr, nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -24,15 +24,5 @@ QV_STANDIN void World_AllocBootBuffer1() {
 QV_STANDIN void World_AllocBootBuffer2() {
   if (!g_bootBuffer2) g_bootBuffer2.reset(new char[23200]());
 }
-QV_STANDIN void World_ClearSoldierFightStates() {}
-QV_STANDIN void World_SetNpcTalk(SceneObject* object, std::int32_t talkId) {
-  (void)object;
-  (void)talkId;
-}
-// The page of an NPC dialogue: nothing to page while no dialogue runs.
-QV_STANDIN void World_SetNpcTalkPage(std::int32_t talkId, std::int32_t value) {
-  (void)talkId;
-  (void)value;
-}
 QV_STANDIN void World_ClearMinimapTarget() {}
 QV_STANDIN void Msg_ResetCounters() {}

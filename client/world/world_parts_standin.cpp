@@ -1,4 +1,4 @@
-// Least forms of the world parts the orders call until they land: no NPC talk step, no order
+// Least forms of the world parts the orders call until they land: no order
 // lock, no companion AI. An own soldier's fight state is its slot of the game state's ten.
 // Weak, so the real definitions replace them wherever they are linked.
 
@@ -7,8 +7,6 @@
 #include "client/world/world_services.h"
 #include "engine/platform/neighbour_calls.h"
 
-QV_WEAK void World_RunNpcTalk() {}
-QV_WEAK void World_RunCompanionAi(SceneObject*, std::int32_t) {}
 QV_WEAK SoldierAiState* World_GetSoldierAiState(SceneObject* soldier) {
   std::int32_t index = -1;
   GameState* state = State_GetGameState();

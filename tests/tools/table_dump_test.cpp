@@ -172,8 +172,28 @@ TEST(TableDump, SoulSetStopsOnAMalformedRole) {
   qvtest::TempDir dir;
   const std::string file = dir.Write("SoulSet.txt", "[SoulSet]\ncode=1\nrole=1,2,3\n").string();
   std::string out, err;
-  EXPECT_EQ(RunTool({"--table", "soul_set", file}, out, err), 1);
+  EXPECT_EQ(RunTool({"--table", "soul_set", file}, out, err), 3);
   EXPECT_NE(err.find("stopped: Soul set"), std::string::npos) << err;
+TEST(TableDump, NpcTalkTableAndItsUndefinedFunction) {
+  qvtest::TempDir dir;
+  const std::string include = dir.Write("script.h", "#define GIVE_ITEM 3\n").parent_path().string() + "/";
+  const std::string funcs = dir.Write("SCRIPTFUNC.TXT", "[script_func]\ncode = 3\nparam_num = 1\n").string();
+  const std::string talk = dir.Write("NPC_TALK.TXT",
+                                     "#include script.h\n[npcmsg]\ncode = 12\nmsg = 30100\n"
+                                     "option_id = 13,14\noption_text = 30110,30111\nscript_1 = GIVE_ITEM, 7\n")
+                               .string();
+  std::string out, err;
+  ASSERT_EQ(RunTool({"--include", include, "--table", "npc_talk", funcs, talk, "--code", "12"}, out, err), 0) << err;
+  EXPECT_NE(out.find("code 12: talker=0 msg=30100 next_id=0 end=0 war_talk=0 script_tbl=0,0 "
+                     "options=13:30110,14:30111,0:0,0:0 script_1=GIVE_ITEM,7 script_2=-\n"),
+            std::string::npos)
+      << out;
+  const std::string bad =
+      dir.Write("NPC_TALK_badfunc.TXT", "#include script.h\n[npcmsg]\ncode = 12\nscript_1 = NO_SUCH, 7\n").string();
+  out.clear();
+  err.clear();
+  EXPECT_EQ(RunTool({"--include", include, "--table", "npc_talk", funcs, bad}, out, err), 3);
+  EXPECT_NE(err.find("Script 1 Func(NO_SUCH) 無定義 !!!"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -147,6 +147,16 @@ const std::vector<SampleText> kScreenNames = {
     {5005103, "護手"}, {5005104, "鞋子"}, {5005105, "飾品"}, {5005106, "請先放入主要物品。"},
     {5005107, "武器"}, {5005108, "盾牌"}, {5005109, "寶石"}, {5005110, "符咒"}, {5005111, "卷軸"},
     {5005112, "材料"}, {5005113, "強化石"},
+    // The talk with the village chief on stage 1, and the dialogue window's rows.
+    {30100, "旅人，歡迎來到翠綠草原。有什麼我能幫忙的嗎？"}, {30110, "這裡是什麼地方？"},
+    {30111, "我只是路過。"}, {30101, "這裡是王國最南邊的草原，往北走就是城鎮。"},
+    {30102, "那就祝你一路順風。"}, {20098, "離開"}, {24207, "繼續"},
+    // The interaction menu's options.
+    {20487, "邀請加入隊伍"}, {20152, "申請加入隊伍"}, {20489, "邀請加入隊伍"}, {20153, "提出請求"},
+    {20154, "跟隨"}, {20158, "加為好友"}, {20160, "招募入軍團"}, {20828, "加入軍團頻道"},
+    {20155, "密語"}, {20157, "邀請進聊天室"}, {20161, "加入黑名單"}, {21088, "軍團詢問"}, {20506, "金"},
+    {24491, "移交隊長"}, {20224, "隊伍指令"}, {20222, "請離隊伍"}, {20223, "隊伍設定"},
+    {20512, "顯示全部公告"}, {20513, "只顯示重要公告"}, {20514, "不顯示公告"},
 };
 
 const std::vector<SampleText> kScreenCatalogue = {
@@ -1051,6 +1061,26 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\V38\\Interaction1_006.SHP", [edge] { Canvas c(2, 1200); c.Rect(0, 0, 1, 1199, edge); return c.p; });
     for (const char* n : {"001", "003", "007", "009"})
       add(std::string("Shape\\Menu\\V38\\Interaction1_") + n + ".SHP", [edge] { Canvas c(4, 4); c.Rect(0, 0, 3, 3, edge); return c.p; });
+    // The interaction menu's own frame (skin 0): edges long enough for any menu, small corners.
+    const std::uint16_t line = Rgb(200, 170, 110);
+    for (const char* n : {"8", "2"})
+      add(std::string("Shape\\Menu\\V38\\Interaction") + n + ".SHP", [line] { Canvas c(1920, 1); c.Rect(0, 0, 1919, 0, line); return c.p; });
+    for (const char* n : {"4", "6"})
+      add(std::string("Shape\\Menu\\V38\\Interaction") + n + ".SHP", [line] { Canvas c(1, 1200); c.Rect(0, 0, 0, 1199, line); return c.p; });
+    for (const char* n : {"1", "3", "7", "9"})
+      add(std::string("Shape\\Menu\\V38\\Interaction") + n + ".SHP", [line] { Canvas c(5, 5); c.Rect(0, 0, 4, 4, line); return c.p; });
+    // The NPC dialogue window: its large frame, the answer bar, the face frame and the village
+    // chief's face (face shapes are numbered character kind + 100).
+    add("Shape\\Menu\\010Base2.SHP", [] { return Frame(420, 520); });
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return Button(200, 32, Rgb(70, 90, 120), pressed); });
+    add("Shape\\Menu\\011FaceFrm.SHP", [] { return Frame(54, 54, Rgb(40, 30, 20)); });
+    add("Shape\\Face\\112.shp", [] {
+      return Icon(50, 50, Rgb(120, 90, 60), [](Canvas& c) {
+        c.Ellipse(25, 22, 14, 16, Rgb(230, 200, 160));
+        c.Rect(15, 38, 34, 44, Rgb(240, 240, 240));
+      });
+    });
     // The character drawing's standard sets: weapon lights and bare figures.
     for (int l = 1; l <= 11; ++l)
       for (int f = 0; f < 8; ++f) {

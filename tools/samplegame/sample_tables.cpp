@@ -57,7 +57,23 @@ std::string SamplePlayersTable() {
          "height = 60\r\nwalk_speed = 75\r\nset_color = 120,200,120\r\n";
 }
 
+std::string SampleScriptFuncTable() {
+  return "; How many arguments each script function the conversations name takes.\r\n"
+         "[ini]\r\nmax = 20\r\n"
+         "[script_func]\r\ncode = 1\r\nparam_num = 0\r\n"
+         "[script_func]\r\ncode = 2\r\nparam_num = 2\r\n";
+}
+
+std::string SampleNpcTalkTable() {
+  return "; The village chief of stage 1: a greeting with two answers, each ending the talk.\r\n"
+         "[npcmsg]\r\ncode = 12\r\nmsg = 30100\r\noption_id = 13,14\r\noption_text = 30110,30111\r\n"
+         "[npcmsg]\r\ncode = 13\r\nmsg = 30101\r\nend = 1\r\n"
+         "[npcmsg]\r\ncode = 14\r\nmsg = 30102\r\nend = 1\r\n";
+}
+
 void SampleRecordTables(std::vector<paktool::Entry>* entries) {
+  entries->push_back({"DATA\\SCRIPTFUNC.TXT", SampleScriptFuncTable()});
+  entries->push_back({"DATA\\NPC_TALK.TXT", SampleNpcTalkTable()});
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
   entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2()});
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});

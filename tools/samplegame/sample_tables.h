@@ -26,7 +26,10 @@ std::string SampleItemTable2();
 std::string SampleMagicTable();
 std::string SampleMagicTable2();
 std::string SamplePlayersTable();
-// Adds the five files to `entries`.
+// The conversations: the script functions and the village chief's talk (step 12).
+std::string SampleScriptFuncTable();
+std::string SampleNpcTalkTable();
+// Adds the table files to `entries`.
 void SampleRecordTables(std::vector<paktool::Entry>* entries);
 
 }  // namespace samplegame

@@ -12,6 +12,7 @@
 #include "client/tables/table_read.h"
 #include "client/tables/table_store.h"
 #include "engine/platform/errors.h"
+#include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/deftext.h"
 #include "engine/resource/shape_names.h"
@@ -158,11 +159,13 @@ int DumpDeclaredTable(const Options& o, std::string& out, std::string& err) {
   }
   ProblemLog log;
   std::int32_t records = -1;
-  // A table whose rules stop the client on bad data stops the dump the same way.
+  // A table whose rules stop the client on bad data (an undefined script function, a malformed
+  // soul-set line) stops the dump the same way: its text and a failure exit.
   if (Plat_SetRecoveryPoint([&] { records = table->load(o.files); }) != 0) {
     log.Print(out);
-    err += std::string("table_dump: stopped: ") + (Plat_GetFatalText() ? Plat_GetFatalText() : "") + "\n";
-    return 1;
+    const char* text = Plat_GetFatalText();
+    err += "table_dump: stopped: " + os::Big5ToUtf8(text ? text : "") + "\n";
+    return 3;
   }
   if (records < 0) {
     err += "table_dump: cannot read " + o.files[0] + "\n";
@@ -191,7 +194,8 @@ const char* Usage() {
          "  --values  every key of every block with its value as the readers parse it\n"
          "  --block   the records by code of the blocks NAME (codes 1..N, default 65000, or\n"
          "            [ini] max with --ini); files after the first extend the table\n"
-         "  --table   a declared table of the client\n"
+         "  --table   a declared table of the client (npc_talk: SCRIPTFUNC.TXT, then NPC_TALK.TXT and\n"
+         "            its extension files; a script call the client refuses exits 3 with its text)\n"
          "then every problem raised (206 bad value, 209 bad list, 210 id out of range, 211 id\n"
          "twice) and the counts. Names: --include DIR (#include files), --effects DIR (the\n"
          "sound-effect list), --shapes FILE (the shape-name table).\n";

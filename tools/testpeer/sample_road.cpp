@@ -18,6 +18,8 @@ constexpr std::uint16_t kChatLine = 4044;
 constexpr std::size_t kChatRequestBytes = 230;
 constexpr std::size_t kChatTextAt = 29, kChatTextBytes = 200;
 const char* const kRoadNames[3] = {"Alpha", "Beta", "Gamma"};
+constexpr std::uint16_t kNpcTalkAction = 3090, kNpcTalkChoice = 3093;
+constexpr std::uint16_t kNpcDialog = 4089, kNpcDialogPage = 4090;
 
 std::int32_t Get32(const Bytes& b, std::size_t at) {
   std::uint32_t v = 0;
@@ -103,7 +105,11 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // and a passer-by comes into view and walks across the stage.
   s += "after 3003 send 4087 hex:" + Hex32(kRoadWelcomeText) + "00000000\n";
   const std::string walker = std::to_string(kRoadWalkerId), y = std::to_string(kRoadWalkerY);
-  s += "world-in 3003 " + walker + ":" + std::to_string(kRoadWalkerFromX) + ":" + y + "\n";
+  // The village chief comes into view with the passer-by and stands near the start; talking
+  // with him is answered below.
+  s += "world-in 3003 " + walker + ":" + std::to_string(kRoadWalkerFromX) + ":" + y + " " + std::to_string(kRoadNpcId) +
+       ":" + std::to_string(kRoadNpcX) + ":" + std::to_string(kRoadNpcY) + ":1:1:" + std::to_string(kRoadNpcBody) +
+       ":0:" + kRoadNpcNameHex + "\n";
   s += "world-walk 3003 " + walker + " " + std::to_string(kRoadWalkerFromX) + " " + y + " " +
        std::to_string(kRoadWalkerToX) + " " + y + " " + std::to_string(kRoadWalkSpeed) + "\n";
   // The passer-by greets the player as it comes into view.
@@ -126,6 +132,22 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
   if (requestCode == kChatRequest) {
     *code = kChatLine;
     return EchoChat(request, answer);
+  }
+  if (requestCode == kNpcTalkAction && request.size() == 4 && static_cast<std::uint32_t>(Get32(request, 0)) == kRoadNpcId) {
+    answer->assign(8, 0);
+    Put(*answer, 0, kRoadNpcId, 4);
+    Put(*answer, 4, kRoadNpcTalk, 4);
+    *code = kNpcDialog;
+    return true;
+  }
+  if (requestCode == kNpcTalkChoice && request.size() == 8) {
+    const std::int32_t chosen = Get32(request, 0);
+    if (chosen <= 0) return false;  // the close row: the client ends the talk itself
+    answer->assign(12, 0);
+    Put(*answer, 0, 1, 4);
+    Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);
+    *code = kNpcDialogPage;
+    return true;
   }
   if (requestCode != kMoveRequest || request.size() != kMoveRequestBytes) return false;
   const std::int16_t count = Get16(request, 4);

@@ -37,6 +37,13 @@ inline constexpr std::uint16_t kRoadHotKeySkill = 1;
 // The sample potion (it casts the sample skill), kept in the bag and on hot key F3.
 inline constexpr std::uint16_t kRoadPotion = 1010;
 inline constexpr std::uint8_t kRoadHotKeyLevel = 3;
+// The NPC who stands on stage 1 to talk with: id, place, figure (the passer-by's kind) and
+// name (Big5 "村長"), and the conversation step a talk with it starts at.
+inline constexpr std::uint32_t kRoadNpcId = 100000002;
+inline constexpr std::int32_t kRoadNpcX = 8 * 64 + 32, kRoadNpcY = 7 * 64 + 32;
+inline constexpr std::uint16_t kRoadNpcBody = 12;
+inline constexpr const char* kRoadNpcNameHex = "a7f8aaf8";
+inline constexpr std::uint32_t kRoadNpcTalk = 12;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 
@@ -52,7 +59,10 @@ Scenario SampleRoadScenario(const std::string& account, const std::string& passw
 // What the server sends back for a request under `answer-moves`: for the player's move
 // request (3197), the mover's walk (4008) from its start to the waypoint nearest the target;
 // for a chat line (3043), the line (4044) on its channel from the sender, named as the road
-// names its characters. False (nothing to send) for any other request and for a malformed one.
+// names its characters; for a talk with the NPC (3090) the dialogue's start (4089 at
+// kRoadNpcTalk); for an answer chosen in the dialogue (3093 with a step code) the dialogue's
+// restart at that step (4090). False (nothing to send) for any other request and for a
+// malformed one.
 bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint16_t* code, Bytes* answer);
 
 }  // namespace testpeer

@@ -36,7 +36,8 @@ bool Numbers(const std::vector<std::string>& words, size_t from, size_t count, s
 
 }  // namespace
 
-Bytes MakeWorldCharacter(uint32_t id, int32_t x, int32_t y, uint8_t width, uint8_t kind) {
+Bytes MakeWorldCharacter(uint32_t id, int32_t x, int32_t y, uint8_t width, uint8_t kind, uint16_t body, uint16_t side,
+                         const std::string& name) {
   Bytes r(kWorldCharacterBytes, 0);
   r[6] = 100;  // HP and MP percent
   r[7] = 100;
@@ -44,8 +45,9 @@ Bytes MakeWorldCharacter(uint32_t id, int32_t x, int32_t y, uint8_t width, uint8
   Put(r, 13, 1, 2);  // officer code
   Put(r, 15, static_cast<uint32_t>(x), 4);
   Put(r, 19, static_cast<uint32_t>(y), 4);
-  Put(r, 23, 12, 2);  // body code
-  Put(r, 25, 2, 2);   // side: not the players' (0), so they may fight it
+  Put(r, 23, body, 2);  // body code
+  Put(r, 25, side, 2);  // side 2: not the players' (0), so they may fight it
+  for (size_t i = 0; i < name.size() && i < 14; ++i) r[41 + i] = static_cast<uint8_t>(name[i]);
   r[38] = width;  // walk-cell width
   r[39] = kind;   // footprint class
   r[109] = 255;  // no action
@@ -75,13 +77,22 @@ int ParseWorldDirective(const std::vector<std::string>& w, std::vector<ScenarioR
     for (size_t i = 2; i < w.size(); ++i) {
       const std::vector<std::string> parts = Split(w[i], ':');
       std::vector<long long> v;
-      if (parts.size() < 3 || parts.size() > 5 || !Numbers(parts, 0, parts.size(), &v)) {
+      std::string name;
+      if (parts.size() == 8) {
+        const std::string& hex = parts[7];
+        for (size_t k = 0; k + 1 < hex.size() + (hex.size() % 2 ? 1 : 0) && k + 1 < hex.size(); k += 2)
+          name += static_cast<char>(std::strtol(hex.substr(k, 2).c_str(), nullptr, 16));
+      }
+      const size_t numbers = parts.size() == 8 ? 7 : parts.size();
+      if (parts.size() < 3 || parts.size() > 8 || !Numbers(parts, 0, numbers, &v)) {
         *why = "world-in: bad character " + w[i];
         return -1;
       }
       const Bytes c = MakeWorldCharacter(static_cast<uint32_t>(v[0]), static_cast<int32_t>(v[1]),
                                          static_cast<int32_t>(v[2]), static_cast<uint8_t>(v.size() > 3 ? v[3] : 1),
-                                         static_cast<uint8_t>(v.size() > 4 ? v[4] : 1));
+                                         static_cast<uint8_t>(v.size() > 4 ? v[4] : 1),
+                                         static_cast<uint16_t>(v.size() > 5 ? v[5] : 12),
+                                         static_cast<uint16_t>(v.size() > 6 ? v[6] : 2), name);
       r.payload.insert(r.payload.end(), c.begin(), c.end());
     }
   } else if (w[0] == "world-walk" && (w.size() == 8 || w.size() == 9) && Numbers(w, 2, w.size() - 2, &n)) {

@@ -6,7 +6,8 @@
 // 3137), written byte for byte so that a test can compare them.
 //
 // Directives (AFTER is the request code after which the message is pushed, serial 0):
-//   world-in AFTER ID:X:Y[:WIDTH[:KIND]] ...   one 4018 carrying a full record per character
+//   world-in AFTER ID:X:Y[:WIDTH[:KIND[:BODY[:SIDE[:NAMEHEX]]]]] ...   one 4018 carrying a full
+//     record per character (body code 12 and side 2 by default; the name's bytes in hex)
 //   world-walk AFTER ID SX SY EX EY SPEED [MODE]
 //   world-out AFTER ID[,ID...]
 //   world-entry AFTER MAP X Y HOST PORT
@@ -26,6 +27,7 @@ int ParseWorldDirective(const std::vector<std::string>& words, std::vector<Scena
 std::string WorldRequestFields(uint16_t code, const Bytes& payload);
 
 // The 1634-byte character record the world-in directive sends.
-Bytes MakeWorldCharacter(uint32_t id, int32_t x, int32_t y, uint8_t width, uint8_t kind);
+Bytes MakeWorldCharacter(uint32_t id, int32_t x, int32_t y, uint8_t width, uint8_t kind, uint16_t body = 12,
+                         uint16_t side = 2, const std::string& name = std::string());
 
 }  // namespace testpeer

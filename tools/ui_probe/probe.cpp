@@ -420,6 +420,8 @@ bool DumpObjects(const std::vector<std::string>& args, std::string* error) {
       return false;
     }
     SceneObject* w = Menu_Get(id);
+    // A V38 window is an instance of its class; its window object heads its objects.
+    if (V38::MenuWindow* v = V38::FindWindow(Menu_GetInstance(id))) w = v->object();
     out = Header("objects of menu " + args[0]);
     if (w == nullptr || Obj_GetHandle(w) == 0) {
       out += "menu " + args[0] + " is not open\n";
@@ -975,7 +977,8 @@ bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
       gs->own.head.x = x;
       gs->own.head.y = y;
       gs->own.head.sizeCells = 1;
-      if (gs->own.hp == 0) gs->own.hp = gs->own.maxHp = 100;  // alive: the hot keys need it
+      // A living character: the hot keys and the companion AI need hit points.
+      if (gs->own.maxHp == 0 || gs->own.hp == 0) gs->own.hp = gs->own.maxHp = 100;
       const auto w = static_cast<std::uint16_t>(weapon);
       std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 2897, &w, 2);
       if (SceneObject* o = Obj_FromHandle(World_GetPlayerHandle())) World_SetCharacterPosition(o, x, y);

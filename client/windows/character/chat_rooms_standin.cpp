@@ -13,3 +13,6 @@ QV_WEAK void Win_ChatRoom_AddMessage(std::int32_t, std::int32_t, std::int32_t, c
                                      std::int32_t) {}
 QV_WEAK PortraitSlot* Win_Face_GetPortraitShape(std::int32_t, const void*) { return nullptr; }
 QV_WEAK void Win_Face_ReleasePortrait(PortraitSlot*) {}
+// The interaction menu's chat-room invitation: the player owns no room, so nothing is sent.
+QV_WEAK std::int32_t Win_ChatRoom_OwnsJoinedRoom() { return 0; }
+QV_WEAK void Win_ChatRoom_SendInvite(std::int32_t, const char*) {}

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/interaction_menu.h"
 #include "client/menu/query_bars.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/name_table.h"
@@ -33,7 +34,7 @@ struct Sent {
 };
 std::vector<Sent> g_sent;
 std::vector<std::int32_t> g_emotes;
-std::vector<std::string> g_partners, g_roomLines, g_queryBars;
+std::vector<std::string> g_roomLines, g_queryBars;
 std::int32_t g_joined = 0;
 // The requests the typed line sends, read back from their payloads: 3043 (channel, text,
 // target) and 3114 (emote number).
@@ -51,7 +52,6 @@ std::int32_t RecordRequest(int code, const void* payload, int length, int) {
 }
 }  // namespace
 
-void Menu_AddRecentChatPartner(std::int32_t, const char* name) { g_partners.push_back(name); }
 std::int32_t Win_ChatRoom_IsJoined() { return g_joined; }
 void Win_ChatRoom_AddMessage(std::int32_t, std::int32_t, std::int32_t, const char*, const char* text, std::int32_t,
                              std::int32_t) {
@@ -90,7 +90,7 @@ class ChatFrame : public ::testing::Test {
     Msg_ResetChatRequests();
     World_SetShoutPoints(kShoutCost);
     Msg_SetRequestSendHook(&RecordRequest);
-    g_partners.clear();
+    Menu_ClearChatPartners();
     g_roomLines.clear();
     g_queryBars.clear();
     g_joined = 0;
@@ -291,7 +291,7 @@ TEST_F(ChatFrame, WhispersNeedANameOfOneToFourteenBytes) {
   };
   for (const auto& c : cases) {
     g_sent.clear();
-    g_partners.clear();
+    Menu_ClearChatPartners();
     EXPECT_EQ(Send(c.input), 1) << c.input;
     EXPECT_STREQ(State_GetRecentName(0), c.history) << c.input;
     if (c.target == nullptr) {
@@ -302,7 +302,9 @@ TEST_F(ChatFrame, WhispersNeedANameOfOneToFourteenBytes) {
     EXPECT_EQ(g_sent[0].channel, kChatWhisperBit);
     EXPECT_EQ(g_sent[0].target, c.target);
     EXPECT_EQ(g_sent[0].text, c.text);
-    EXPECT_EQ(g_partners, std::vector<std::string>{c.target});
+    // The whisper's target became the one recent chat partner.
+    ASSERT_EQ(Menu_GetChatPartners().count, 1) << c.input;
+    EXPECT_STREQ(Menu_GetChatPartners().entries[0].name, c.target);
   }
 }
 
