@@ -12,10 +12,10 @@
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
+#include "client/world/text_helpers.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/shape_names.h"
 
-std::int32_t Win_Util_WrapText(const char* text, char* out, std::int32_t outSize, std::int32_t cells);
 
 namespace {
 
@@ -101,8 +101,8 @@ void NPCMenu::SetTexts(const char* name, std::int32_t face, const char* speaker,
   // Speaker beside the portrait, as wide as its text.
   speakerLabel.x = speakerLabel.homeX = 45 + 10 + (withPortrait ? 50 : 0);
   speakerLabel.width = Text_MeasureWidth(speakerText.c_str(), speakerLabel.font, 0);
-  char wrapped[kTextBytes];
-  Win_Util_WrapText(Cut(text, kTextBytes).c_str(), wrapped, sizeof wrapped, withPortrait ? 28 : 33);
+  char wrapped[kTextBytes] = {};
+  Win_Util_WrapText(wrapped, Cut(text, kTextBytes).c_str(), withPortrait ? 28 : 33, sizeof wrapped, 0);
   dialogueText = wrapped;
   std::int32_t w = 0, h = 0;
   Text_MeasureBox(dialogueText.c_str(), dialogueLabel.font, 0, dialogueLabel.lineGap, &w, &h);

@@ -13,6 +13,7 @@
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
+#include "client/world/npc_talk.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/safe_format.h"
 #include "client/world/world_requests.h"
@@ -24,7 +25,6 @@ std::int32_t World_SetAttackOrder(std::int32_t target);
 std::int32_t World_SetCastOrder(std::int32_t target, std::int32_t x, std::int32_t y, std::int32_t skill,
                                 std::int32_t level);
 void World_SetWalkTarget(std::int32_t x, std::int32_t y);
-void World_SetNpcTalk(SceneObject* object, std::int32_t talkId);
 void World_SetNpcTalkPage(std::int32_t talkId, std::int32_t value);
 WorldCharacter* World_GetCharacterInfo(SceneObject* object);
 
@@ -251,7 +251,7 @@ int Msg_OnNpcDialog(const std::uint8_t* payload, int length, int, const MessageH
   ByteReader r(payload, static_cast<std::size_t>(length));
   const std::int32_t npc = r.I32();
   const std::int32_t talk = r.I32();
-  World_SetNpcTalk(World_FindCharacterObject(npc), talk);
+  World_SetNpcTalk(npc, talk);
   return 0;
 }
 

@@ -174,6 +174,8 @@ TEST(TableDump, SoulSetStopsOnAMalformedRole) {
   std::string out, err;
   EXPECT_EQ(RunTool({"--table", "soul_set", file}, out, err), 3);
   EXPECT_NE(err.find("stopped: Soul set"), std::string::npos) << err;
+}
+
 TEST(TableDump, NpcTalkTableAndItsUndefinedFunction) {
   qvtest::TempDir dir;
   const std::string include = dir.Write("script.h", "#define GIVE_ITEM 3\n").parent_path().string() + "/";
