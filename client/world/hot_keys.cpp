@@ -107,7 +107,11 @@ void EscGeneral() {
     Menu_Close(MenuId_Map);
     return;
   }
-  if (Menu_CloseInteractionMenuNow()) return;
+  // Menu 73 takes the Esc only when it is open; its closer answers 1 either way.
+  if (IsOpen(MenuId_Interaction)) {
+    Menu_CloseInteractionMenuNow();
+    return;
+  }
   if (IsOpen(MenuId_Auction)) {
     Menu_Close(MenuId_Auction);
     return;

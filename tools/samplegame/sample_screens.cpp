@@ -739,6 +739,19 @@ const std::map<std::string, Painter>& Painters() {
       return c.p;
     });
     add("Shape\\Name01.shp", [] { return Icon(64, 16, Rgb(20, 24, 40), [](Canvas&) {}); });
+    // The party and own vitals bar over a character, and its fill (the next shape by name).
+    add("Shape\\Menu\\Team_hp01.SHP", [] { return Icon(40, 4, Rgb(20, 24, 40), [](Canvas&) {}, false); });
+    add("Shape\\Menu\\Team_hp02.SHP", [] {
+      Canvas c(40, 4);
+      c.Rect(0, 0, 39, 3, Rgb(220, 60, 60));
+      return c.p;
+    });
+    // Its fill, the next shape: the overhead bar draws it clipped to the share of hit points.
+    add("Shape\\Name02.shp", [] {
+      Canvas c(64, 16);
+      c.Rect(2, 5, 61, 10, Rgb(210, 50, 50));
+      return c.p;
+    });
     add("Shape\\Mag\\Hit01_01.SHP", [] {
       Canvas c(24, 24, 12, 12);
       for (int k = 0; k < 8; ++k)

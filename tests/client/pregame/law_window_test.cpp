@@ -52,10 +52,10 @@ TEST_F(LawWindow, TheAnswerWaitsForTheButtonsOrEscape) {
       ElementView(w).pressed() = c.pressed;
       Obj_SetActive(w, 0);
     } else {
-      g_InputState.keys = input_keys::kEsc << 16;
+      App_SetFrameKey(27);  // Escape as the window reads it: the frame's key
     }
     Frames(1);
-    g_InputState.keys = 0;
+    App_SetFrameKey(0);
     EXPECT_EQ(answer, c.want) << c.name;
     Login_DestroyLawWindow(w);
     Frames(1);

@@ -79,6 +79,8 @@ const std::vector<Fixture>& Fixtures() {
        "select_role", "select_role2"},
       {"history", {"[history]\ncode=20\ntype=7\nleft_color=255,0,0\n"}, 20, "left_color=-2048", "history", "code",
        "left_reborn_area", "cost"},
+      {"npc_talk", {"[npcmsg]\ncode=12\nmsg=30100\noption_id=13,14\noption_text=30110,30111\n"}, 12, "msg=30100",
+       "npcmsg", "code", "option_id", "msg"},
   };
   return fixtures;
 }
