@@ -72,6 +72,8 @@ std::string SampleNpcTalkTable() {
 }
 
 void SampleRecordTables(std::vector<paktool::Entry>* entries) {
+  // The companions' AI tuning: every code up to 120 with the table's defaults.
+  entries->push_back({"DATA\\AI_TABLE.TXT", "[ini]\r\nai_max=120\r\n"});
   entries->push_back({"DATA\\SCRIPTFUNC.TXT", SampleScriptFuncTable()});
   entries->push_back({"DATA\\NPC_TALK.TXT", SampleNpcTalkTable()});
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
