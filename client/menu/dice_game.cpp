@@ -24,7 +24,6 @@ namespace {
 constexpr std::int32_t kLeaveCode = 3059, kJoinCode = 3039, kBetCode = 3040;
 constexpr std::int32_t kPhaseCode = 4042, kBetsCode = 4041, kRoundCode = 4043, kWinnersCode = 4064;
 constexpr std::uint32_t kLeftClick = 0x40000u;
-constexpr std::uint32_t kFillBox = 0x41000000u;
 constexpr double kPi = 3.1415926535;
 // The table the dice roll over, relative to the window.
 constexpr float kLeft = 587, kRight = 933, kTop = 97, kBottom = 395;
@@ -38,17 +37,8 @@ void SendLeave(std::uint32_t serial, std::int32_t joined) {
   V38::Gamble_Send(serial, kLeaveCode, payload, sizeof payload);
 }
 
-void DrawShape(const SceneObject* w, std::int32_t shape, std::int32_t x, std::int32_t y, std::uint32_t flags = 0,
-               std::uint32_t value = 0, std::int32_t plane = -1) {
-  if (w == nullptr || shape < 0) return;
-  Native_DrawSprite(flags, w->x + x, w->y + y, shape, plane < 0 ? w->plane : plane, value, 0, 0, 0, 0, 0, 0);
-}
-
-void FillBox(const SceneObject* w, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-             std::uint32_t colour) {
-  if (w == nullptr) return;
-  Menu_FillBox(w->x + x, w->y + y, w->x + x + width - 1, w->y + y + height - 1, w->plane, colour, kFillBox);
-}
+using V38::Gamble_DrawShape;
+using V38::Gamble_FillBox;
 
 std::int32_t Random() { return static_cast<std::int32_t>(Plat_Random() & 0x7FFFFFFF); }
 
@@ -128,11 +118,8 @@ std::int32_t GM_GambleDie::OnCreate() {
     stakeCells[i] = c;
     SetOn(c, i == 0);
     RegisterChild(c, [this, i](std::uint32_t) { return OnStakeClick(i); },
-                  [this, i](SceneObject* e, std::int32_t, std::int32_t) {
-                    ControlDecor* d = DecorOf(e);
-                    if (d != nullptr && d->pictures != nullptr)
-                      Native_DrawSprite(0, e->x, e->y, d->pictures->shape + (IsOn(e) ? 0 : 1), e->plane, 0, 0, 0, 0,
-                                        0, 0, 0);
+                  [i](SceneObject* e, std::int32_t ev, std::int32_t v) {
+                    Gamble_DrawOnOffCell(e, ev, v);
                     char text[16];
                     std::snprintf(text, sizeof text, "%d", kStakes[i]);
                     Menu_DrawText(e, text, 12, 6, 60, 24, 1, 0, 9, 2, 1, 4, 16);
@@ -425,9 +412,9 @@ void GM_GambleDie::DrawChips(std::int32_t p) const {
   const std::uint32_t value = p == hovered ? 6u : 0u;
   std::int32_t j = 0;
   for (std::int32_t i = 0; i < big && j < 20; ++i, ++j)
-    DrawShape(w, bigChip, ax - 45 * (j / 20), ay + 10 - 4 * (j % 20), flags, value);
+    Gamble_DrawShape(w, bigChip, ax - 45 * (j / 20), ay + 10 - 4 * (j % 20), flags, value);
   for (std::int32_t i = 0; i < count && j < 20; ++i, ++j)
-    DrawShape(w, chip, ax - 45 * (j / 20), ay + 10 - 4 * (j % 20), flags, value);
+    Gamble_DrawShape(w, chip, ax - 45 * (j / 20), ay + 10 - 4 * (j % 20), flags, value);
 }
 
 void GM_GambleDie::DrawTag() const {
@@ -436,7 +423,7 @@ void GM_GambleDie::DrawTag() const {
   SceneObject* o = overlay->object();
   const Area a = AreaOf(hovered);
   const std::int32_t tx = a.x + a.w - 10, ty = a.y;
-  DrawShape(w, Shape("Shape\\Menu\\V38\\Die\\Tag.SHP"), tx, ty, 0x20000000u, 14, o->plane);
+  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\Die\\Tag.SHP"), tx, ty, 0x20000000u, 14, o->plane);
   const float odds = Odds(hovered);
   char oddsText[128], betsText[128];
   if (odds != std::floor(odds)) {
@@ -471,16 +458,16 @@ void GM_GambleDie::DrawBetList() const {
   for (const std::int32_t p : kOrder) {
     if (own[p] == 0) continue;
     const std::int32_t x = 866, y = 30 + 20 * line++;
-    DrawShape(w, markerBg, x, y);
+    Gamble_DrawShape(w, markerBg, x, y);
     if (kKindText[p] != 0) {
       MenuLabel k = listKind_;
       k.x = x, k.y = y;
       k.DrawText(w, Text_GetName(kKindText[p]));
     } else if (p <= 7) {
-      if (markers >= 0) DrawShape(w, markers + (p - 2), x, y);
+      if (markers >= 0) Gamble_DrawShape(w, markers + (p - 2), x, y);
     } else if (markers >= 0) {
-      DrawShape(w, markers + (p - 8), x, y);
-      DrawShape(w, markers + (p - 8), x + 18, y);
+      Gamble_DrawShape(w, markers + (p - 8), x, y);
+      Gamble_DrawShape(w, markers + (p - 8), x + 18, y);
     }
     char amount[16];
     std::snprintf(amount, sizeof amount, "%u", own[p]);
@@ -493,34 +480,34 @@ void GM_GambleDie::DrawBetList() const {
 std::int32_t GM_GambleDie::Draw(std::uint32_t) {
   SceneObject* w = object();
   if (w == nullptr) return 1;
-  FillBox(w, 498, 7, 509, 560, 0x6339);
-  FillBox(w, 154, -33, 851, 28, 0x632c);
-  DrawShape(w, w->firstShapeId, 0, 0);
-  DrawShape(w, Shape("Shape\\Menu\\V38\\GambleTitle_BG.SHP"), 0, -40);
+  Gamble_FillBox(w, 498, 7, 509, 560, 0x6339);
+  Gamble_FillBox(w, 154, -33, 851, 28, 0x632c);
+  Gamble_DrawShape(w, w->firstShapeId, 0, 0);
+  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\GambleTitle_BG.SHP"), 0, -40);
   MenuLabel::DrawChain(&titleLabel_, w);
   news.Draw(w);
   countdown.Draw(w);
   for (std::int32_t p = 0; p < kPositions; ++p) DrawChips(p);
-  DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit.SHP"), 54, 503);
+  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit.SHP"), 54, 503);
   char money[16];
   std::snprintf(money, sizeof money, "%u", World_GetPlayerMoney());
   moneyLabel_.DrawText(w, money);
   // Shadows first, then the die nearer the top, then the other.
   for (const GambleDie& d : dice) {
     const std::int32_t shadow = d.rolling != 0 ? (d.rollShadow >= 0 ? d.rollShadow + d.frame : -1) : d.stopShadow;
-    DrawShape(w, shadow, static_cast<std::int32_t>(d.x), static_cast<std::int32_t>(d.y));
+    Gamble_DrawShape(w, shadow, static_cast<std::int32_t>(d.x), static_cast<std::int32_t>(d.y));
   }
   const std::int32_t first = dice[0].y <= dice[1].y ? 0 : 1;
   for (const std::int32_t i : {first, 1 - first}) {
     const GambleDie& d = dice[i];
     const std::int32_t shape = d.rolling != 0 ? (d.rollShape >= 0 ? d.rollShape + d.frame : -1)
                                               : (d.stopFaces >= 0 ? d.stopFaces + d.face : -1);
-    DrawShape(w, shape, static_cast<std::int32_t>(d.x), static_cast<std::int32_t>(d.y));
+    Gamble_DrawShape(w, shape, static_cast<std::int32_t>(d.x), static_cast<std::int32_t>(d.y));
   }
   const std::int32_t plusBg = Shape("Shape\\Menu\\V38\\Die\\PlusBG.SHP");
   for (const GM_Button* b : plus)
     if (b != nullptr && b->object() != nullptr)
-      DrawShape(w, plusBg, b->object()->x - w->x, b->object()->y - w->y, 0x20000000u, 4);
+      Gamble_DrawShape(w, plusBg, b->object()->x - w->x, b->object()->y - w->y, 0x20000000u, 4);
   DrawTag();
   DrawBetList();
   return 1;
@@ -538,17 +525,7 @@ std::int32_t GM_GambleDie::OnClose() {
 
 // ---- registry and messages ----
 
-void* Menu_OpenGambleDie(void* servicePair) {
-  std::int32_t x = 0, y = 0;
-  V38::Gamble_WindowPlace(&x, &y);
-  V38::GM_GambleDie* w = V38::Make<V38::GM_GambleDie>();
-  w->houseId = V38::Gamble_HouseIdOf(servicePair);
-  if (w->Show(x, y) == 0) {
-    V38::DeleteWindow(w);
-    return nullptr;
-  }
-  return w;
-}
+void* Menu_OpenGambleDie(void* servicePair) { return V38::Gamble_OpenWindow<V38::GM_GambleDie>(servicePair); }
 
 void Menu_CloseGambleDie(void* window) { Menu_CloseV38Window(window); }
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::int32_t kLeaveCode = 3059, kBetCode = 3036, kChoiceCode = 3037, kTakeCode = 3038;
 constexpr std::int32_t kSpinCode = 4038, kDoubleCode = 4039, kPayoutCode = 4040;
-constexpr std::uint32_t kFillBox = 0x41000000u;
 constexpr std::uint32_t kRed = 0xf800, kWinColour = 0xffe0, kPlainColour = 0x632c;
 
 // Lamp k shows this symbol (0..7 bet symbols; 8 and 9 appear on lamps only).
@@ -38,17 +37,8 @@ V38::GambleFruit* g_fruit = nullptr;
 
 std::int32_t Shape(const char* name) { return Shape_LookupName(name); }
 
-void FillBox(const SceneObject* w, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-             std::uint32_t colour) {
-  if (w == nullptr) return;
-  Menu_FillBox(w->x + x, w->y + y, w->x + x + width - 1, w->y + y + height - 1, w->plane, colour, kFillBox);
-}
-
-void DrawShape(const SceneObject* w, std::int32_t shape, std::int32_t x, std::int32_t y, std::uint32_t flags = 0,
-               std::uint32_t value = 0) {
-  if (w == nullptr || shape < 0) return;
-  Native_DrawSprite(flags, w->x + x, w->y + y, shape, w->plane, value, 0, 0, 0, 0, 0, 0);
-}
+using V38::Gamble_DrawShape;
+using V38::Gamble_FillBox;
 
 // Scheduled calls of the machine's timer queue: (window, colour / unused).
 void ToggleFlashes(std::intptr_t window, std::intptr_t colour) {
@@ -119,14 +109,7 @@ std::int32_t GambleFruitBigSmall::OnCreate() {
   left = AddPictureButton({.x = 639, .y = 256, .shape = leftShape, .frames = 2, .soundId = 4});
   right = AddPictureButton({.x = 789, .y = 256, .shape = rightShape, .frames = 2, .soundId = 4});
   take = AddPictureButton({.x = 721, .y = 136, .shape = takeShape, .frames = 2, .soundId = 4});
-  auto drawCell = [](SceneObject* e, std::int32_t, std::int32_t) {
-    ControlDecor* d = DecorOf(e);
-    if (d == nullptr) return 0;
-    if (d->pictures != nullptr && d->pictures->shape >= 0)
-      Native_DrawSprite(0, e->x, e->y, d->pictures->shape + (IsOn(e) ? 0 : 1), e->plane, 0, 0, 0, 0, 0, 0, 0);
-    MenuLabel::DrawChain(d->labels, e);
-    return 1;
-  };
+  const DrawHandler drawCell = &Gamble_DrawOnOffCell;
   if (left != nullptr) {
     leftCaption = AddLabel(left, 20101, 0, 0, 0, 0, 1, 1);
     leftCaption->FitToShape(leftShape);
@@ -180,10 +163,10 @@ std::int32_t GambleFruitBigSmall::DrawBlink(SceneObject*, std::int32_t, std::int
   SceneObject* w = object();
   if (w == nullptr || !IsActive() || state != 0) return 1;
   const std::uint32_t level = static_cast<std::uint32_t>(blink.Value());
-  DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_0.SHP"), 721, 136, 0x24000000u, level);
+  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_0.SHP"), 721, 136, 0x24000000u, level);
   const std::int32_t light = Shape("Shape\\Menu\\V38\\046_GambleFruit_CycleLight.SHP");
-  DrawShape(w, light, 639, 256, 0x24000000u, level);
-  DrawShape(w, light, 789, 256, 0x24000000u, level);
+  Gamble_DrawShape(w, light, 639, 256, 0x24000000u, level);
+  Gamble_DrawShape(w, light, 789, 256, 0x24000000u, level);
   return 1;
 }
 
@@ -222,7 +205,7 @@ std::int32_t GambleFruitBigSmall::Draw(std::uint32_t) {
   SceneObject* w = object();
   if (w == nullptr) return 1;
   if ((timer.running != 0 || flash != 0) && timer.position >= 0)
-    FillBox(w, timer.position == 0 ? 486 : 925, 246, 70, 70, kRed);
+    Gamble_FillBox(w, timer.position == 0 ? 486 : 925, 246, 70, 70, kRed);
   return 1;
 }
 
@@ -291,14 +274,7 @@ std::int32_t GambleFruit::OnCreate() {
     MenuLabel* caption = AddLabel(startCell, 20093, 0, 0, 0, 0, 0, 9);
     if (caption != nullptr) caption->FitToShape(startShape);
     SetOn(startCell, true);
-    RegisterChild(startCell, Click(&GambleFruit::OnStart), [](SceneObject* e, std::int32_t, std::int32_t) {
-      ControlDecor* d = DecorOf(e);
-      if (d == nullptr) return 0;
-      if (d->pictures != nullptr && d->pictures->shape >= 0)
-        Native_DrawSprite(0, e->x, e->y, d->pictures->shape + (IsOn(e) ? 0 : 1), e->plane, 0, 0, 0, 0, 0, 0, 0);
-      MenuLabel::DrawChain(d->labels, e);
-      return 1;
-    });
+    RegisterChild(startCell, Click(&GambleFruit::OnStart), &Gamble_DrawOnOffCell);
   }
   titleLabel_ = MenuLabel{};
   titleLabel_.textId = 20096, titleLabel_.x = 36, titleLabel_.y = -32, titleLabel_.width = 119;
@@ -498,7 +474,7 @@ std::int32_t GambleFruit::OnFrame(std::uint32_t) {
 std::int32_t GambleFruit::Draw(std::uint32_t) {
   SceneObject* w = object();
   if (w == nullptr) return 1;
-  FillBox(w, 154, -33, 851, 28, kPlainColour);
+  Gamble_FillBox(w, 154, -33, 851, 28, kPlainColour);
   for (std::int32_t i = 0; i < kSymbols; ++i) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", bets[i]);
@@ -506,22 +482,22 @@ std::int32_t GambleFruit::Draw(std::uint32_t) {
     l.x = 36 + 102 * (i % 4), l.y = 203 + 222 * (i / 4);
     l.DrawText(w, text);
   }
-  DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit_R_BG.SHP"), 475, 0);
-  DrawShape(w, Shape("Shape\\Menu\\V38\\GambleTitle_BG.SHP"), 0, -40);
+  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit_R_BG.SHP"), 475, 0);
+  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\GambleTitle_BG.SHP"), 0, -40);
   MenuLabel::DrawChain(&titleLabel_, w);
-  DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit.SHP"), 20, 525);
+  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit.SHP"), 20, 525);
   char number[16];
   std::snprintf(number, sizeof number, "%u", World_GetPlayerMoney());
   moneyLabel_.DrawText(w, number);
   std::snprintf(number, sizeof number, "%u", shownWin);
   winLabel_.DrawText(w, number);
   if (state != 3 && state != 4 && ring.position >= 0 && ring.position < kLamps)
-    FillBox(w, kLampXY[ring.position][0], kLampXY[ring.position][1], 70, 70, kRed);
+    Gamble_FillBox(w, kLampXY[ring.position][0], kLampXY[ring.position][1], 70, 70, kRed);
   if (flashAll != 0)
-    for (const auto& lamp : kLampXY) FillBox(w, lamp[0], lamp[1], 70, 70, flashAllColour);
+    for (const auto& lamp : kLampXY) Gamble_FillBox(w, lamp[0], lamp[1], 70, 70, flashAllColour);
   if (flashBet != 0 && ring.position >= 0 && ring.position < kLamps) {
     const std::int32_t symbol = kRing[ring.position];
-    if (symbol < kSymbols) FillBox(w, kBoxXY[symbol][0], kBoxXY[symbol][1], 97, 99, flashBetColour);
+    if (symbol < kSymbols) Gamble_FillBox(w, kBoxXY[symbol][0], kBoxXY[symbol][1], 97, 99, flashBetColour);
   }
   news.Draw(w);
   return 1;
@@ -538,17 +514,7 @@ std::int32_t GambleFruit::OnClose() {
 
 }  // namespace V38
 
-void* Menu_OpenGambleFruit(void* servicePair) {
-  std::int32_t x = 0, y = 0;
-  V38::Gamble_WindowPlace(&x, &y);
-  V38::GambleFruit* w = V38::Make<V38::GambleFruit>();
-  w->houseId = V38::Gamble_HouseIdOf(servicePair);
-  if (w->Show(x, y) == 0) {
-    V38::DeleteWindow(w);
-    return nullptr;
-  }
-  return w;
-}
+void* Menu_OpenGambleFruit(void* servicePair) { return V38::Gamble_OpenWindow<V38::GambleFruit>(servicePair); }
 
 void Menu_CloseGambleFruit(void* window) { Menu_CloseV38Window(window); }
 

@@ -481,6 +481,28 @@ std::string Gamble_FormatNameAmount(std::int32_t textId, const char* name, std::
   return text;
 }
 
+void Gamble_DrawShape(const SceneObject* w, std::int32_t shape, std::int32_t x, std::int32_t y, std::uint32_t flags,
+                      std::uint32_t value, std::int32_t plane) {
+  if (w == nullptr || shape < 0) return;
+  Native_DrawSprite(flags, w->x + x, w->y + y, shape, plane < 0 ? w->plane : plane, value, 0, 0, 0, 0, 0, 0);
+}
+
+void Gamble_FillBox(const SceneObject* w, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                    std::uint32_t colour) {
+  if (w == nullptr) return;
+  Menu_FillBox(w->x + x, w->y + y, w->x + x + width - 1, w->y + y + height - 1, w->plane, colour, kFillBlend);
+}
+
+std::int32_t Gamble_DrawOnOffCell(SceneObject* e, std::int32_t, std::int32_t) {
+  ControlDecor* d = MenuMsgMapping::DecorOf(e);
+  if (d == nullptr) return 0;
+  if (d->pictures != nullptr && d->pictures->shape >= 0)
+    Native_DrawSprite(0, e->x, e->y, d->pictures->shape + (MenuMsgMapping::IsOn(e) ? 0 : 1), e->plane, 0, 0, 0, 0, 0,
+                      0, 0);
+  MenuLabel::DrawChain(d->labels, e);
+  return 1;
+}
+
 std::int32_t Gamble_HouseIdOf(const void* argument) {
   if (argument == nullptr) return 0;
   std::uint32_t pair[2];

@@ -197,5 +197,28 @@ std::string Gamble_FormatNameAmount(std::int32_t textId, const char* name, std::
 // The gambling house id the shop entrance handed to the window it opens (a pointer to its
 // service pair {service type, shop code}); 0 for none.
 std::int32_t Gamble_HouseIdOf(const void* argument);
+// A gambling window of type W made for the shop entrance's service pair and shown at its place;
+// null when it could not be shown. The registry open functions of both games.
+template <class W>
+W* Gamble_OpenWindow(void* servicePair) {
+  std::int32_t x = 0, y = 0;
+  Gamble_WindowPlace(&x, &y);
+  W* w = Make<W>();
+  w->houseId = Gamble_HouseIdOf(servicePair);
+  if (w->Show(x, y) == 0) {
+    DeleteWindow(w);
+    return nullptr;
+  }
+  return w;
+}
+// Draw helpers relative to a window object: a shape (plane -1: the window's own) and a plain box
+// mixed half with what is behind.
+void Gamble_DrawShape(const SceneObject* window, std::int32_t shape, std::int32_t x, std::int32_t y,
+                      std::uint32_t flags = 0, std::uint32_t value = 0, std::int32_t plane = -1);
+void Gamble_FillBox(const SceneObject* window, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, std::uint32_t colour);
+// Draw handler of a picture cell: its sprite (the next frame while its on-flag is clear) and its
+// captions.
+std::int32_t Gamble_DrawOnOffCell(SceneObject* cell, std::int32_t event, std::int32_t value);
 
 }  // namespace V38
