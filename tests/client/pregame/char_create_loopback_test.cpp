@@ -161,7 +161,7 @@ TEST_F(CharCreateLoopback, OpeningAsksForJobOneBodyOneThenCreatesAndFetchesTheRe
   EXPECT_EQ(server.ReceivedWithoutSerials(), expected);
   EXPECT_EQ(SerialOf(server, "2028"), SerialOf(server, "2010")) << "the record request reuses the create's serial";
   // The slot now holds the new character and its record.
-  EXPECT_EQ(CharSel_GetSlot(1)->characterId, 5001u);
+  EXPECT_EQ(static_cast<std::uint32_t>(CharSel_GetSlot(1)->characterId), 5001u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(CharSel_GetSlot(1)->record + 41)), "Hero");
   EXPECT_EQ(CharCreate_GetName()[0], '\0');
   EXPECT_EQ(CharSel_GetSecPassBuffer()[0], '\0') << "wiped once it was sent";

@@ -246,6 +246,7 @@ TEST(PictureSurfaces, TenSurfacesOfTheFirstSizeCopiedUnchangedAtNormalBrightness
   Login_SetPictureSurface(first, big.data(), 64, 64);
   EXPECT_EQ(Shape_GetPixelsById(first)[40 * 40 - 1], 0xFFFF);
   Login_SetPictureSurface(0, big.data(), 64, 64);
+  Shape_FreeSlots(first, 10);
   Login_ForgetPictureSurfaces();
   Shape_FreeBank();
 }

@@ -155,9 +155,9 @@ TEST_F(SoldierTables, CityGuardsAndJobTables) {
   }
   const CityGuardRecord* g = Tbl_GetCityGuardRecord(260);
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->guards[0].f, 6);
-  EXPECT_EQ(g->guards[1].a, 0) << "a line of five values ends the guard entries";
-  EXPECT_EQ(g->guards[2].a, 0);
+  EXPECT_EQ(static_cast<int>(g->guards[0].f), 6);
+  EXPECT_EQ(static_cast<int>(g->guards[1].a), 0) << "a line of five values ends the guard entries";
+  EXPECT_EQ(static_cast<int>(g->guards[2].a), 0);
   EXPECT_EQ(Tbl_GetCityGuardRecord(261), nullptr);
 
   {

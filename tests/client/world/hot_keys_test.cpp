@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/world/status_bar.h"
+#include "client/world/system_menu.h"
+
 #include "client/menu/menu_registry.h"
 #include "client/world/cursor_skill.h"
 #include "engine/platform/input.h"
@@ -31,6 +34,9 @@ class HotKeys : public worldtest::WorldFixture {
   void TearDown() override {
     Menu_Init();
     Plat_ResetKeys();
+    // The windows' own open functions come back for the tests that follow.
+    Menu_SetWindowFunctions(MenuId_StatusBar, &Win_StatusBar_OpenForMenu, nullptr);
+    Win_System_Register();
     WorldFixture::TearDown();
   }
   // One frame with the keys held down (pressed this frame), then released.

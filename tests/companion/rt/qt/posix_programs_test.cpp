@@ -23,7 +23,8 @@ TEST(PosixPrograms, AProgramStartsInItsDirectoryWithoutArgumentsAndIsReapedWhenI
   const std::int64_t pid = crt::posix::StartProgram(program.string());
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(qvtest::PollUntil([] {}, [&] { return !crt::posix::IsProcessRunning(pid); }, 60000));
-  EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));  // reaped
+  // Reaped: its /proc entry goes once the child has been waited for.
+  EXPECT_TRUE(qvtest::PollUntil([] {}, [&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }, 60000));
   std::ifstream in(game.path() / "started.txt");
   std::stringstream ss;
   ss << in.rdbuf();
