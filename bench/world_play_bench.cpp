@@ -44,6 +44,7 @@
 #include "client/world/frame_loop.h"
 #include "client/world/presence_codec.h"
 #include "client/world/scene_runner.h"
+#include "client/world/start_screen.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/platform/os/time.h"
@@ -409,6 +410,9 @@ int main(int argc, char** argv) {
     run.gameDir = dir.string();
     run.slotStem = "QVBENCH_PLAY_" + std::to_string(getpid()) + "_";
     run.pass = &Play::Pass;
+    // The agreement and logos run their own frames, which poll no connection: this road starts
+    // past them, as the probe's scenarios do.
+    World_SetStartScreenShown(true);
     why = uiprobe::RunClientInProcess(run);
     if (why.empty()) why = "the client ended before the world scene was ready";
   }
