@@ -1005,6 +1005,58 @@ QV_AVX2 void CopyAvx2(uint8_t* d, const uint8_t* s, size_t bytes) {
   St256(d + bytes - 32, b);
 }
 
+// ---- scaled copy ----
+// A scaled span reads its source at (pos + i * step) >> 16: one pixel per pixel near the eye,
+// several apart toward the horizon. The vector form makes a block of outputs from the source
+// pixels the block reaches (at most 64 from the block's first), loaded under a mask that stops
+// at the span's last source pixel, and picked out with one word permute.
+
+void CopyScaledBase(uint16_t* d, const uint8_t* src, int64_t pos, int32_t step, int n) {
+  for (int i = 0; i < n; ++i, pos += step) d[i] = Ld16(src + 2 * (pos >> 16));
+}
+
+#define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+constexpr int32_t kScaledVectorStep = 8 << 16;  // beyond: the block would reach past 64 pixels
+
+// GCC 12's AVX-512 intrinsics start from an undefined vector that it then warns about.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32_t step, int n) {
+  // Outputs per block: as many as keep the block's source inside the 64 pixels loaded.
+  const int per = step <= (2 << 16) ? 32 : step <= (4 << 16) ? 16 : 8;
+  const int64_t last = (pos + int64_t(n - 1) * step) >> 16;
+  // The outputs each 32-bit lane computes, laid out so that the unsigned pack (which works per
+  // 128-bit lane) leaves outputs 0..31 in order.
+  const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+  const __m512i outB = _mm512_add_epi32(outA, _mm512_set1_epi32(4));
+  const __m512i stepV = _mm512_set1_epi32(step);
+  const __m512i offA = _mm512_mullo_epi32(outA, stepV);
+  const __m512i offB = _mm512_mullo_epi32(outB, stepV);
+  for (int i = 0; i < n; i += per) {
+    const int64_t p = pos + int64_t(i) * step;
+    const int64_t first = p >> 16;
+    const __m512i f = _mm512_set1_epi32(int32_t(p & 0xFFFF));
+    const __m512i idx = _mm512_packus_epi32(_mm512_srli_epi32(_mm512_add_epi32(f, offA), 16),
+                                            _mm512_srli_epi32(_mm512_add_epi32(f, offB), 16));
+    // Source pixels from `first` on that the span reads (at least one).
+    const int64_t avail = last - first + 1;
+    const __mmask32 m0 = avail >= 32 ? ~__mmask32(0) : __mmask32((1u << avail) - 1);
+    const __mmask32 m1 = avail >= 64 ? ~__mmask32(0) : avail <= 32 ? 0 : __mmask32((1u << (avail - 32)) - 1);
+    const uint8_t* s = src + 2 * first;
+    const __m512i a = _mm512_maskz_loadu_epi16(m0, s);
+    const __m512i b = _mm512_maskz_loadu_epi16(m1, s + 64);
+    const int k = n - i < per ? n - i : per;
+    _mm512_mask_storeu_epi16(d + i, k >= 32 ? ~__mmask32(0) : __mmask32((1u << k) - 1),
+                             _mm512_permutex2var_epi16(a, idx, b));
+  }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // ---- dispatch ----
 // One flag chosen once, read by every call: a direct call to the chosen form costs less on a
 // short run than a call through a pointer.
@@ -1014,13 +1066,21 @@ bool CpuHasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 
+bool CpuHasAvx512Words() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
 // The baseline until the CPU has been asked: a call made before this file's start-up code ran
 // is still right, only slower.
 bool g_wide = false;
+bool g_words512 = false;
 
 void Select(bool forceBase) {
   static const bool avx2 = CpuHasAvx2();
+  static const bool words512 = CpuHasAvx512Words();
   g_wide = avx2 && !forceBase;
+  g_words512 = words512 && !forceBase;
 }
 
 const bool g_selected = (Select(false), true);
@@ -1078,6 +1138,12 @@ void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
   if (bytes <= 64) return Copy33To64(d, src, bytes);
   if (g_wide) return CopyAvx2(d, src, bytes);
   CopyBase(d, src, bytes);
+}
+
+void KernCopyScaled(uint16_t* dst, const uint8_t* src, int64_t pos, int32_t step, int n) {
+  if (n <= 0) return;
+  if (g_words512 && step > 0 && step <= kScaledVectorStep && pos >= 0) return CopyScaled512(dst, src, pos, step, n);
+  CopyScaledBase(dst, src, pos, step, n);
 }
 
 void KernForceBaseline(bool on) { Select(on); }

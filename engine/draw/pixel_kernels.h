@@ -57,6 +57,10 @@ void KernGlyphBatch(const GlyphItem* items, int count, uint16_t colour);
 // Plain copy of n pixels from unaligned bytes (short runs of 8..200 pixels matter most; it
 // must beat a memcpy call for those).
 void KernCopy(uint16_t* dst, const uint8_t* src, int n);
+// Scaled copy: dst[i] = the pixel at src + 2 * ((pos + i * step) >> 16) for i in [0, n) (pos and
+// step 16.16 pixels). Reads only source pixels from the first index to the last one named, so a
+// source may end at an allocation boundary; with AVX-512 words the work goes a block at a time.
+void KernCopyScaled(uint16_t* dst, const uint8_t* src, int64_t pos, int32_t step, int n);
 
 // Levels outside 0..16 are clamped; n <= 0 and a negative firstCell do nothing.
 

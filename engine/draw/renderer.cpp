@@ -438,6 +438,11 @@ void Blit(RowSpan* s, int a, int b) {
     std::memcpy(g_row.out + a, src + 2 * intptr_t(skip), size_t(b - a) * 2);
     return;
   }
+  if (mode <= 0x01) {
+    // A scaled copy (the ground's rows, zoomed sprites): a pixel picked per pixel.
+    gfx::KernCopyScaled(g_row.out + a, src, int64_t(s->frac >> 16) + int64_t(skip) * s->step, s->step, b - a);
+    return;
+  }
   if (Gfx_ModeIsScaled(s->mode)) {
     SrcS rd{src, int64_t(s->frac >> 16) + int64_t(skip) * s->step, s->step};
     BlitWith(s, a, b, rd);
