@@ -691,6 +691,7 @@ void ResolveRowFromList(int y, int x1, int x2) {
 }
 
 constexpr size_t kAheadBytes = 32 * sizeof(RowSpan);
+constexpr size_t kSourceAhead = 4;
 
 inline void Prefetch(const void* p) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -774,6 +775,10 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     // The span area was written long before and has left the nearer caches. Spans were made
     // one after another, so the ones to come lie just above.
     Prefetch(reinterpret_cast<const uint8_t*>(s) + kAheadBytes);
+    // The pixels a span reads (a sprite's, the ground texture's row) come from far caches: the
+    // first line of a span a few entries on is asked for now, and the lines after it follow
+    // the walk through it.
+    if (i + kSourceAhead < n) Prefetch(reinterpret_cast<const RowSpan*>(base + uint32_t(log[i + kSourceAhead]))->src);
     const uint32_t run = PushLogRun(entry);
     int a, b;
     if (run > 1) {
