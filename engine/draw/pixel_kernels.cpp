@@ -1018,6 +1018,7 @@ void CopyScaledBase(uint16_t* d, const uint8_t* src, int64_t pos, int32_t step, 
 #define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 constexpr int32_t kScaledVectorStep = 8 << 16;  // beyond: the block would reach past 64 pixels
+constexpr int32_t kScaledGatherStep = 1 << 26;  // sixteen lanes' offsets stay inside 32 bits
 
 // GCC 12's AVX-512 intrinsics start from an undefined vector that it then warns about.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -1053,6 +1054,31 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
                              _mm512_permutex2var_epi16(a, idx, b));
   }
 }
+
+// Steps past the permute's reach (the far ground, toward the horizon): sixteen pixels gathered at
+// once. A gather reads a 32-bit word per pixel, so it never takes the span's last source pixel
+// (the word would run past it); the outputs that name it are copied one by one.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void CopyScaledGather(uint16_t* d, const uint8_t* src,
+                                                                           int64_t pos, int32_t step, int n) {
+  const int64_t last = (pos + int64_t(n - 1) * step) >> 16;
+  // Outputs before this one read below the last pixel.
+  int m = n;
+  while (m > 0 && ((pos + int64_t(m - 1) * step) >> 16) >= last) --m;
+  const __m512i off = _mm512_mullo_epi32(
+      _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(step));
+  int i = 0;
+  for (; i < m; i += 16) {
+    const int64_t p = pos + int64_t(i) * step;
+    const __m512i idx = _mm512_srli_epi32(_mm512_add_epi32(_mm512_set1_epi32(int32_t(p & 0xFFFF)), off), 16);
+    const int k = m - i < 16 ? m - i : 16;
+    const __mmask16 mask = k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << k) - 1);
+    const __m512i words =
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, idx, src + 2 * (p >> 16), 2);
+    _mm256_mask_storeu_epi16(d + i, mask, _mm512_cvtepi32_epi16(words));
+  }
+  for (i = m; i < n; ++i) d[i] = Ld16(src + 2 * ((pos + int64_t(i) * step) >> 16));
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -1068,7 +1094,8 @@ bool CpuHasAvx2() {
 
 bool CpuHasAvx512Words() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl");
 }
 
 // The baseline until the CPU has been asked: a call made before this file's start-up code ran
@@ -1142,7 +1169,10 @@ void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
 
 void KernCopyScaled(uint16_t* dst, const uint8_t* src, int64_t pos, int32_t step, int n) {
   if (n <= 0) return;
-  if (g_words512 && step > 0 && step <= kScaledVectorStep && pos >= 0) return CopyScaled512(dst, src, pos, step, n);
+  if (g_words512 && step > 0 && pos >= 0) {
+    if (step <= kScaledVectorStep) return CopyScaled512(dst, src, pos, step, n);
+    if (step <= kScaledGatherStep) return CopyScaledGather(dst, src, pos, step, n);
+  }
   CopyScaledBase(dst, src, pos, step, n);
 }
 
