@@ -432,6 +432,9 @@ void ZoomRows(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Bo
 void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
   const ShapeImage* img = e->shape;
   if (!img || img->runCount <= 0) return;
+  // At its own size (as the world draws its characters) a zoomed shape is cut exactly as the
+  // plain walk cuts it: a step of one pixel and no fraction, without the rows' zoom arithmetic.
+  if (e->zoomX == 0x10000 && e->zoomY == 0x10000 && !(e->flags & 0x400000)) return PlainCore<kPlain>(e, mode);
   ZoomGeom g;
   if (!MakeZoom(e, g)) return;
   Box b;

@@ -97,6 +97,51 @@ TEST_F(Generators, ZoomedRowsRepeat) {
   EXPECT_NE(src[6], src[7]);
 }
 
+// A shape zoomed at its own size (the world draws its characters so) is cut exactly as the
+// shape drawn plainly: the same rows, places, lengths and sources, a step of one pixel and no
+// fraction; only the mode differs (the zoom flag and the scaled copy). Two runs on some rows, gaps, a hot spot,
+// and clips on every side.
+TEST_F(Generators, ZoomAtOwnSizeCutsAsThePlainShape) {
+  std::vector<qvref::RunSpec> runs;
+  for (int y = 0; y < 12; ++y) {
+    runs.push_back({y % 3, y, std::vector<uint16_t>(size_t(5 + y), uint16_t(100 + y)), {}});
+    if (y % 2 == 0) runs.push_back({9 + y, y, std::vector<uint16_t>(4, uint16_t(200 + y)), {}});
+  }
+  qvref::ShapeBuf shape(runs, 24, 12, 6, 4);
+  struct Case {
+    const char* name;
+    int x, y;
+    int clip[4];
+  };
+  const Case cases[] = {{"inside", 60, 40, {0, 0, 200, 100}},
+                        {"cut left and top", 8, 5, {4, 3, 200, 100}},
+                        {"cut right and bottom", 190, 95, {0, 0, 196, 98}}};
+  for (const Case& k : cases) {
+    Gfx_SetClipRect(k.clip[0], k.clip[1], k.clip[2], k.clip[3]);
+    DrawCommand c = Cmd(shape.img(), k.x, k.y, 1);
+    Queue(c);
+    std::vector<std::vector<RowSpan>> plain;
+    for (int y = 0; y < 100; ++y) plain.push_back(RowSpans(y));
+    c.flags |= kDrawZoom;
+    Queue(c);
+    int spans = 0;
+    for (int y = 0; y < 100; ++y) {
+      const std::vector<RowSpan> zoomed = RowSpans(y);
+      ASSERT_EQ(zoomed.size(), plain[size_t(y)].size()) << k.name << " row " << y;
+      for (size_t i = 0; i < zoomed.size(); ++i, ++spans) {
+        const RowSpan &z = zoomed[i], &p = plain[size_t(y)][i];
+        EXPECT_EQ(z.x, p.x) << k.name << " row " << y;
+        EXPECT_EQ(z.length, p.length) << k.name << " row " << y;
+        EXPECT_EQ(z.src, p.src) << k.name << " row " << y;
+        EXPECT_EQ(z.step, 0x10000) << k.name << " row " << y;
+        EXPECT_EQ(z.frac, 0u) << k.name << " row " << y;
+        EXPECT_EQ(z.mode, (p.mode & ~0xFFFu) | kDrawZoom | 0x01) << k.name << " row " << y;  // scaled copy
+      }
+    }
+    EXPECT_GT(spans, 0) << k.name;
+  }
+}
+
 TEST_F(Generators, GlyphCutOnTheLeft) {
   std::mt19937 rng(1);
   auto sheet = qvref::RandomGlyphSheet(rng, 4, 12, 10);
