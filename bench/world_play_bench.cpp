@@ -18,7 +18,8 @@
 // while the game data has no character shapes), the draw-list entries of the last frame and the
 // share of passes that drew and presented a frame. Whatever of the world is built runs here;
 // the figures grow with it. BM_WorldPlay100Walking also reports a pass as a multiple of one
-// memcpy of the screen frame (memcpys_per_frame), which a busy machine moves less than times.
+// memcpy of the screen frame (memcpys_per_frame), which a busy machine moves less than times,
+// and the same from CPU times (cpu_memcpys_per_frame).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -70,6 +71,12 @@ std::int32_t HomeX(int i) { return (1 + i % 10) * kCell + kCell / 2; }
 std::int32_t HomeY(int i) { return (1 + i / 10) * kCell + kCell / 2; }
 std::int32_t WalkX(int i, std::int64_t walk) { return HomeX(i) + (walk % 2 ? kWalkCells * kCell : 0); }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double ProcessCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -90,14 +97,16 @@ class Play {
   }
   // Lets the runner go `passes` passes; false once the client has ended. `seconds` gets the
   // wall-clock time the passes took, the pass hook's own work (the fake server) left out.
-  bool Run(std::int64_t passes, double* seconds = nullptr) {
+  bool Run(std::int64_t passes, double* seconds = nullptr, double* cpuSeconds = nullptr) {
     std::unique_lock lock(m_);
     if (phase_ != kReady) return false;
     pending_ = passes;
     passSeconds_ = 0;
+    passCpuSeconds_ = 0;
     cv_.notify_all();
     cv_.wait(lock, [this] { return pending_ == 0 || phase_ != kReady; });
     if (seconds != nullptr) *seconds = passSeconds_;
+    if (cpuSeconds != nullptr) *cpuSeconds = passCpuSeconds_;
     return phase_ == kReady;
   }
   struct Counts {
@@ -136,11 +145,13 @@ class Play {
   // The runner's pass is timed from this hook's return to its next call.
   void OnPass() {
     const auto entered = std::chrono::steady_clock::now();
-    Between(entered);
+    const double enteredCpu = ThreadCpuSeconds();
+    Between(entered, enteredCpu);
     passStart_ = std::chrono::steady_clock::now();
+    passStartCpu_ = ThreadCpuSeconds();
   }
 
-  void Between(std::chrono::steady_clock::time_point entered) {
+  void Between(std::chrono::steady_clock::time_point entered, double enteredCpu) {
     std::string why;
     if (!server_.Poll(&why)) Fail(why);
     server_.TakeReceived();
@@ -166,6 +177,7 @@ class Play {
       if (pending_ > 0) {
         ++counts_.passes;
         passSeconds_ += std::chrono::duration<double>(entered - passStart_).count();
+        passCpuSeconds_ += enteredCpu - passStartCpu_;
         counts_.drawn += World_GetFrameCounters().frameDrawn;
         if (--pending_ == 0) {
           Count();
@@ -290,7 +302,7 @@ class Play {
   Phase phase_ = kStarting;  // written under m_; the main thread also reads it without
   std::string error_;
   std::int64_t pending_ = 0;
-  double passSeconds_ = 0;
+  double passSeconds_ = 0, passCpuSeconds_ = 0;
   bool quit_ = false;
   Counts counts_;
 
@@ -303,6 +315,7 @@ class Play {
   std::size_t sentIn_ = 0;
   std::int64_t frame_ = 0;
   std::chrono::steady_clock::time_point passStart_;
+  double passStartCpu_ = 0;
 };
 
 void Report(benchmark::State& state, const Play::Counts& before) {
@@ -325,18 +338,21 @@ Play* ReadyPlay(benchmark::State& state) {
 }
 
 // Lets the runner go `passes` passes; false (the benchmark skipped) when the client ended.
-bool RunPasses(benchmark::State& state, Play& play, std::int64_t passes, double* seconds = nullptr) {
-  if (play.Run(passes, seconds)) return true;
+bool RunPasses(benchmark::State& state, Play& play, std::int64_t passes, double* seconds = nullptr,
+               double* cpuSeconds = nullptr) {
+  if (play.Run(passes, seconds, cpuSeconds)) return true;
   state.SkipWithError("the client ended during the run");
   return false;
 }
 
 // Seconds one memcpy of a frame of `bytes` takes, from one frame-sized buffer into another,
-// averaged over a 0.2 s run (as draw_bench's frame baseline).
-double FrameMemcpySeconds(std::size_t bytes) {
+// averaged over a 0.2 s run (as draw_bench's frame baseline); `cpuSeconds` gets the thread CPU
+// time it took.
+double FrameMemcpySeconds(std::size_t bytes, double* cpuSeconds) {
   std::vector<std::uint8_t> from(bytes, 1), to(bytes, 0);
   int reps = 0;
   double seconds = 0;
+  const double cpuStart = ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   do {
     std::memcpy(to.data(), from.data(), bytes);
@@ -345,6 +361,7 @@ double FrameMemcpySeconds(std::size_t bytes) {
     ++reps;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   } while (seconds < 0.2);
+  *cpuSeconds = (ThreadCpuSeconds() - cpuStart) / reps;
   return seconds / reps;
 }
 
@@ -352,21 +369,27 @@ void BM_WorldPlay100Walking(benchmark::State& state) {
   Play* play = ReadyPlay(state);
   if (play == nullptr) return;
   const Play::Counts before = play->Snapshot();
-  double total = 0;
+  double total = 0, totalCpu = 0;
   for (auto _ : state) {
-    double seconds = 0;
-    if (!RunPasses(state, *play, 1, &seconds)) return;
+    double seconds = 0, cpuSeconds = 0;
+    if (!RunPasses(state, *play, 1, &seconds, &cpuSeconds)) return;
     state.SetIterationTime(seconds);
     total += seconds;
+    totalCpu += cpuSeconds;
   }
   state.SetItemsProcessed(state.iterations());  // frames
   Report(state, before);
   // A pass as a multiple of one memcpy of the 16-bit screen frame.
   const std::size_t frameBytes = std::size_t(Gfx_GetScreenWidth()) * std::size_t(Gfx_GetScreenHeight()) * 2;
   if (frameBytes > 0 && state.iterations() > 0) {
-    const double memcpySeconds = FrameMemcpySeconds(frameBytes);
+    double memcpyCpuSeconds = 0;
+    const double memcpySeconds = FrameMemcpySeconds(frameBytes, &memcpyCpuSeconds);
     state.counters["memcpy_frame_us"] = memcpySeconds * 1e6;
     state.counters["memcpys_per_frame"] = total / double(state.iterations()) / memcpySeconds;
+    // The same ratio from the CPU time the client's thread and the copy's thread took: on a
+    // busy machine it leaves out the time either spent waiting for a core.
+    if (memcpyCpuSeconds > 0)
+      state.counters["cpu_memcpys_per_frame"] = totalCpu / double(state.iterations()) / memcpyCpuSeconds;
   }
 }
 BENCHMARK(BM_WorldPlay100Walking)->Unit(benchmark::kMicrosecond)->UseManualTime();
