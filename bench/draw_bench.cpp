@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -69,6 +71,12 @@ struct Engine {
 Engine& Eng() {
   static Engine e;
   return e;
+}
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 // memcpy throughput of `bytes` bytes, measured once per size in this run.
@@ -257,9 +265,10 @@ void BM_Frame1024x768(benchmark::State& state) {
   // background's own pixels), timed the same way: not a cache-hot copy between two spare
   // buffers.
   const size_t frameBytes = size_t(kW) * kH * 2;
-  double memcpySecs = 0;
+  double memcpySecs = 0, memcpyCpuSecs = 0;
   {
     int reps = 0;
+    const double c0 = ThreadCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     do {
       std::memcpy(e.target.data(), scene.bgPixels.data(), frameBytes);
@@ -269,8 +278,14 @@ void BM_Frame1024x768(benchmark::State& state) {
       memcpySecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     } while (memcpySecs < 0.2);
     memcpySecs /= reps;
+    memcpyCpuSecs = (ThreadCpuSeconds() - c0) / reps;
   }
   state.counters["memcpy_frame_us"] = memcpySecs * 1e6;
+  // The frames' CPU time over the copy's CPU time: on a busy machine the copy's wall time also
+  // holds the time its thread waited for a core, which the frames' CPU time does not.
+  if (memcpyCpuSecs > 0)
+    state.counters["cpu_memcpys_per_frame"] = benchmark::Counter(
+        memcpyCpuSecs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   // Frames per second; "memcpys" = one frame's time over one memcpy of the frame.
   state.counters["memcpys_per_frame"] =
       benchmark::Counter(memcpySecs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
