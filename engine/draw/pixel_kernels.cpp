@@ -1027,8 +1027,12 @@ constexpr int32_t kScaledGatherStep = 1 << 26;  // sixteen lanes' offsets stay i
 #endif
 QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32_t step, int n) {
   // Outputs per block: as many as keep the block's source inside the 64 pixels loaded.
-  const int per = step <= (2 << 16) ? 32 : step <= (4 << 16) ? 16 : 8;
+  const int32_t size = step < 0 ? -step : step;
+  const int per = size <= (2 << 16) ? 32 : size <= (4 << 16) ? 16 : 8;
   const int64_t last = (pos + int64_t(n - 1) * step) >> 16;
+  // The highest source pixel the span reads: its last one, or its first when it runs backwards
+  // (a mirrored sprite).
+  const int64_t top = step > 0 ? last : pos >> 16;
   // The outputs each 32-bit lane computes, laid out so that the unsigned pack (which works per
   // 128-bit lane) leaves outputs 0..31 in order.
   const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
@@ -1038,18 +1042,22 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
   const __m512i offB = _mm512_mullo_epi32(outB, stepV);
   for (int i = 0; i < n; i += per) {
     const int64_t p = pos + int64_t(i) * step;
-    const int64_t first = p >> 16;
-    const __m512i f = _mm512_set1_epi32(int32_t(p & 0xFFFF));
-    const __m512i idx = _mm512_packus_epi32(_mm512_srli_epi32(_mm512_add_epi32(f, offA), 16),
-                                            _mm512_srli_epi32(_mm512_add_epi32(f, offB), 16));
+    const int k = n - i < per ? n - i : per;
+    const int32_t f = int32_t(p & 0xFFFF);
+    // The block's lowest source pixel, counted from the pixel of its first output.
+    const int32_t low = step > 0 ? 0 : int32_t((int64_t(f) + int64_t(k - 1) * step) >> 16);
+    const int64_t first = (p >> 16) + low;
+    const __m512i fv = _mm512_set1_epi32(f), lowV = _mm512_set1_epi32(low);
+    const __m512i idx =
+        _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(_mm512_add_epi32(fv, offA), 16), lowV),
+                            _mm512_sub_epi32(_mm512_srai_epi32(_mm512_add_epi32(fv, offB), 16), lowV));
     // Source pixels from `first` on that the span reads (at least one).
-    const int64_t avail = last - first + 1;
+    const int64_t avail = top - first + 1;
     const __mmask32 m0 = avail >= 32 ? ~__mmask32(0) : __mmask32((1u << avail) - 1);
     const __mmask32 m1 = avail >= 64 ? ~__mmask32(0) : avail <= 32 ? 0 : __mmask32((1u << (avail - 32)) - 1);
     const uint8_t* s = src + 2 * first;
     const __m512i a = _mm512_maskz_loadu_epi16(m0, s);
     const __m512i b = _mm512_maskz_loadu_epi16(m1, s + 64);
-    const int k = n - i < per ? n - i : per;
     _mm512_mask_storeu_epi16(d + i, k >= 32 ? ~__mmask32(0) : __mmask32((1u << k) - 1),
                              _mm512_permutex2var_epi16(a, idx, b));
   }
@@ -1169,7 +1177,7 @@ void KernCopy(uint16_t* dst, const uint8_t* src, int n) {
 
 void KernCopyScaled(uint16_t* dst, const uint8_t* src, int64_t pos, int32_t step, int n) {
   if (n <= 0) return;
-  if (g_words512 && step > 0 && pos >= 0) {
+  if (g_words512 && step != 0 && step >= -kScaledVectorStep) {
     if (step <= kScaledVectorStep) return CopyScaled512(dst, src, pos, step, n);
     if (step <= kScaledGatherStep) return CopyScaledGather(dst, src, pos, step, n);
   }

@@ -535,18 +535,26 @@ TEST_P(Kernels, LongCopiesOfEveryLength) {
 // whole pixels, and every short length: each output is the pixel its position names, nothing
 // outside the span changes, and the source ends right after the last pixel read.
 TEST_P(Kernels, ScaledCopiesPickThePixelEachPositionNames) {
-  const int32_t steps[] = {0x1000, 0x8000, 0xC000, 0xFFFF, 0x10000, 0x10001, 0x18000, 0x1FFFF, 0x20000,
-                           0x20001, 0x3FFFF, 0x40000, 0x40001, 0x6A5B3, 0x80000, 0x80001, 0x123456};
+  const int32_t steps[] = {0x1000,  0x8000,  0xC000,  0xFFFF,  0x10000, 0x10001, 0x18000, 0x1FFFF, 0x20000,
+                           0x20001, 0x3FFFF, 0x40000, 0x40001, 0x6A5B3, 0x80000, 0x80001, 0x123456,
+                           // backwards, as a mirrored sprite reads its run
+                           -0x8000, -0xFFFF, -0x10000, -0x10001, -0x1C000, -0x30000, -0x7FFFF, -0x90000};
   const int64_t starts[] = {0, 0x7FFF, 0x10000, 0x3C000 + 17};
   for (int32_t step : steps) {
-    for (int64_t pos : starts) {
+    for (int64_t start : starts) {
       for (int n = 0; n <= 140; ++n) {
-        const int64_t last = n > 0 ? (pos + int64_t(n - 1) * step) >> 16 : 0;
-        std::vector<uint16_t> px = RandomPixels(size_t(last) + 1);
+        // The source holds exactly the pixels from the lowest index read to the highest.
+        const int64_t lastPos = start + int64_t(n > 0 ? n - 1 : 0) * step;
+        const int64_t low = (step > 0 ? start : lastPos) >> 16, high = (step > 0 ? lastPos : start) >> 16;
+        std::vector<uint16_t> px = RandomPixels(size_t(high - low) + 1);
         std::vector<uint8_t> src(px.size() * 2);
         PutPixels(src.data(), px);
+        const int64_t pos = start - (low << 16);  // position 0 is the source's first pixel
+        // Handed over from a pixel inside the source, so positions below it are negative (a
+        // mirrored run starts at its last pixel).
+        const int64_t mid = (high - low) / 2;
         std::vector<uint16_t> out(size_t(n) + 2, 0xBEEF);
-        gfx::KernCopyScaled(out.data() + 1, src.data(), pos, step, n);
+        gfx::KernCopyScaled(out.data() + 1, src.data() + 2 * mid, pos - (mid << 16), step, n);
         for (int i = 0; i < n; ++i)
           ASSERT_EQ(out[size_t(i) + 1], px[size_t((pos + int64_t(i) * step) >> 16)])
               << "step=" << step << " pos=" << pos << " n=" << n << " i=" << i;
