@@ -231,7 +231,7 @@ bool ZoomBox(const DrawListEntry* e, const ShapeImage* img, const ZoomGeom& g, B
 
 // The span of one run on screen row `row`; fills the unclipped screen x of the run's first
 // source pixel. Null when nothing is visible or the span area is full (*full set).
-RowSpan* ZoomRunSpan(SpanSink& out, const DrawListEntry* e, const ShapeRun* r, int row,
+inline RowSpan* ZoomRunSpan(SpanSink& out, const DrawListEntry* e, const ShapeRun* r, int row,
                      const ZoomGeom& g, const Box& b, uint32_t mode, uint32_t colour, bool* full) {
   int waveAdj = 0;
   if ((e->flags & 0x400000) && g_draw.rowOffsets) waveAdj = int(Mul16(g_draw.rowOffsets[row], g.zx));
@@ -249,13 +249,12 @@ RowSpan* ZoomRunSpan(SpanSink& out, const DrawListEntry* e, const ShapeRun* r, i
     len = end - start;
     if (len <= 0) return nullptr;
     const int64_t cut = int64_t(c) * g.invx;
-    RowSpan* s = out.Emit(row, start, pix + 2 * (cut >> 16), len, mode, colour);
+    RowSpan* s = out.Emit(row, start, pix + 2 * (cut >> 16), len, mode, colour, g.invx);
     if (!s) {
       *full = true;
       return nullptr;
     }
-    s->step = g.invx;
-    s->frac = static_cast<uint32_t>(cut & 0xFFFF) << 16;
+    if (cut & 0xFFFF) s->frac = static_cast<uint32_t>(cut & 0xFFFF) << 16;  // Emit made it 0
     return s;
   }
   const int e0 = e->x + int(Mul16(r->x, g.zx)) + waveAdj;
@@ -268,13 +267,8 @@ RowSpan* ZoomRunSpan(SpanSink& out, const DrawListEntry* e, const ShapeRun* r, i
   const int64_t cap = Mul16(index, g.ax);
   if (len > cap) len = int(cap);
   if (len <= 0) return nullptr;
-  RowSpan* s = out.Emit(row, start, pix + 2 * index, len, mode, colour);
-  if (!s) {
-    *full = true;
-    return nullptr;
-  }
-  s->step = g.invx;
-  s->frac = 0;
+  RowSpan* s = out.Emit(row, start, pix + 2 * index, len, mode, colour, g.invx);
+  if (!s) *full = true;
   return s;
 }
 
