@@ -133,6 +133,7 @@ class CScript {
   int RunBytes(uint32_t budget);
   int Fault(const char* what, uint32_t at);
   int CallNative(uint32_t number, uint32_t packed);
+  friend int Script_CallNative(CScript* run);
   int WaitWhileRunning(ScriptValue nameCell);
   void StartFromCells(ScriptValue nameCell, const ScriptValue* args);
 };
@@ -187,6 +188,11 @@ inline NativeFunction Script_NativeAt(uint32_t number) {
   NativeFunction fn = g_scriptNatives[number];
   return fn ? fn : Script_DefaultNative;
 }
+
+// The native-call instruction on its own, with the run's pc just past its opcode: reads the
+// native number and the call word, makes the call and answers as the instruction does (1 go on,
+// 0 the run waits, -1 the run ends). The interpreters make the same call in their own loops.
+int Script_CallNative(CScript* run);
 
 // Whether a run may be executed now (not executing already, not ended).
 int Script_ExecuteRun(CScript* run);

@@ -151,6 +151,12 @@ int CScript::CallNative(uint32_t number, uint32_t packed) {
   return CheckWait() ? 0 : 1;
 }
 
+int Script_CallNative(CScript* run) {
+  const uint32_t number = run->FetchOperand();
+  const uint32_t packed = run->FetchOperand();
+  return run->CallNative(number, packed);
+}
+
 // ---------------------------------------------------------------------------------------
 // Translation
 

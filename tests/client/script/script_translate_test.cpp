@@ -609,6 +609,28 @@ done:
   Script_ShutdownVM();
 }
 
+// The native-call instruction taken on its own: the arguments come off the stack in the order
+// pushed, the result goes on, and pc moves past both operands.
+TEST(ScriptTranslate, TheNativeCallInstructionAlone) {
+  Script_InitVM();
+  Script_ClearNatives();
+  Script_SetNative(7, [](const NativeArgs& a) { return NativeResult::Int(a.Int(0) * 10 - a.Int(1)); });
+  ASSERT_GE(scripttest::Load(".func f 0 0\n    native 7 2 1\n    ret 0\n"), 0);
+  const int32_t id = Script_CallFunction(0, "f");
+  CScript* run = Script_FindRun(id);
+  ASSERT_NE(run, nullptr);
+  const uint32_t at = run->pc;
+  const int32_t depth = run->top;
+  run->pc = at + 4;  // past the opcode
+  run->PushNumber(4);
+  run->PushNumber(3);
+  EXPECT_EQ(Script_CallNative(run), 1);
+  EXPECT_EQ(run->pc, at + 12);
+  ASSERT_EQ(run->top, depth + 1);
+  EXPECT_EQ(static_cast<int32_t>(run->stack[static_cast<size_t>(depth)].value), 37);
+  Script_ShutdownVM();
+}
+
 TEST(ScriptTranslate, FuzzCorpusRunsAlike) {
   const std::filesystem::path dir = std::filesystem::path(QV_SOURCE_DIR) / "tests/fuzz/corpus/script_fuzz";
   if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
