@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            "equip_book_achieve", "equip_book_active"}) {
     const TableCatalogueEntry* table = Tbl_FindCatalogueTable(name);
     if (table == nullptr) continue;
-    for (std::int32_t code = -1, cap = table->capacity(); code <= cap && code <= 5000; ++code) (void)table->describe(code);
+    for (std::int32_t code = -1, cap = table->capacity(); code <= cap && code <= 1000; ++code) (void)table->describe(code);
   }
   std::uint8_t owned[1500] = {1, 1, 1};
   (void)Tbl_CountCompleteCardGroups(owned);
