@@ -15,6 +15,7 @@
 #include "client/net/session.h"
 #include "client/script/script_vm.h"
 #include "client/shell/boot_services.h"
+#include "client/shell/boot_tables.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/client_utils.h"
 #include "client/shell/engine_hooks.h"
@@ -168,85 +169,6 @@ void LoadShapes(std::int32_t first, std::int32_t count) {
     if (first + i >= 0) Shape_Load(first + i);
 }
 
-using TableLoader = void (*)(const char*);
-struct TableRow {
-  TableLoader load;
-  const char* file;
-};
-
-void LoadDropTable(const char* path) { Tbl_LoadDropTable(path, 0); }
-// The shape table answers whether it loaded; the boot reads it as any other table. (Called
-// through a loader of another type, it was undefined behaviour.)
-void LoadShapeTable(const char* path) { Shape_LoadShapeTable(path); }
-
-// The record tables in their boot order (rows 3, 35, 39 and 58 are special: see the loop).
-const TableRow kTables[] = {
-    {Tbl_LoadStageTable, "DATA\\STAGE.TXT"},
-    {Tbl_LoadStageInfo, "DATA\\STAGE_INFO.TXT"},
-    {LoadShapeTable, "DATA\\SHAPETABLE.TXT"},
-    {Tbl_LoadMagicTable, "DATA\\MAGIC.TXT"},
-    {Tbl_AddMagicTable, "DATA\\MAGIC_EXP.TXT"},
-    {Tbl_LoadPlayersTable, "DATA\\PLAYERS.TXT"},
-    {Tbl_LoadShopTable, "DATA\\SHOPDATA.TXT"},
-    {Tbl_AddShopTable, "DATA\\SHOPDATA2.TXT"},
-    {Tbl_AddShopTable, "DATA\\SHOPDATA3.TXT"},
-    {Tbl_AddShopTable, "DATA\\SHOPDATA4.TXT"},
-    {Tbl_LoadTeleportTable, "DATA\\Teleport.txt"},
-    {Tbl_LoadExchangeItemTable, "DATA\\EXCHANGEITEMDATA.TXT"},
-    {Tbl_LoadExchangeTable, "DATA\\EXCHANGEDATA.TXT"},
-    {Tbl_LoadScriptFuncTable, "DATA\\SCRIPTFUNC.TXT"},
-    {Tbl_LoadMissionTable, "DATA\\MISSION.TXT"},
-    {Tbl_LoadNpcTalkTable, "DATA\\NPC_TALK.TXT"},
-    {Tbl_AddNpcTalkTable, "DATA\\NPC_TALK_EXP.TXT"},
-    {Tbl_LoadScriptTable, "DATA\\SCRIPTTABLE.TXT"},
-    {Tbl_LoadLevelUpTable, "DATA\\Table_LevelUp.txt"},
-    {Tbl_LoadAttrLevelTable, "DATA\\Table_AttrLevel.txt"},
-    {Tbl_LoadMatrixTable, "DATA\\Matrix.txt"},
-    {Tbl_LoadAiTable, "DATA\\AI_Table.txt"},
-    {Tbl_LoadOfficerTable, "DATA\\Officer.txt"},
-    {Tbl_LoadCompositeTable, "DATA\\Composite_Table.txt"},
-    {Tbl_LoadJobUpTable, "DATA\\CNPCJobUp.txt"},
-    {Tbl_LoadChangeItemTable, "DATA\\CNPC_ChangeItem.txt"},
-    {Tbl_LoadConvertItemTable, "DATA\\CNPC_ConvertItem.txt"},
-    {Tbl_LoadSoulSetTable, "DATA\\SoulSet.txt"},
-    {Tbl_LoadHistoryTable, "data\\HistoryBattle.txt"},
-    {Tbl_LoadSetValueTable, "Data\\Modify_data.txt"},
-    {Tbl_LoadSetItemTable, "data\\SetItem.txt"},
-    {Tbl_LoadSetEffectTable, "data\\SetEffect.txt"},
-    {Tbl_LoadEngineerTypeTable, "data\\Engineer_Type.txt"},
-    {Tbl_LoadEngineerSkillTable, "data\\Engineer_Skill.txt"},
-    {LoadDropTable, "DATA\\DropItem_Client.txt"},
-    {Tbl_LoadCityGuardTable, "DATA\\CityGuard.txt"},
-    {Tbl_LoadItemShopTable, "DATA\\ItemModeShop.txt"},
-    {Tbl_LoadItemShopTable, "DATA\\ScoreModeShop.txt"},
-    {Tbl_LoadSetNameTable, "DATA\\SetName.txt"},
-    {Tbl_LoadEightGates1Table, "DATA\\EightGates1.txt"},
-    {Tbl_LoadEightGates2Table, "DATA\\EightGates2.txt"},
-    {Tbl_LoadEightGates3Table, "DATA\\EightGates3.txt"},
-    {Tbl_LoadEightGates4Table, "DATA\\EightGates4.txt"},
-    {Tbl_LoadEightGates5Table, "DATA\\EightGates5.txt"},
-    {Tbl_LoadEightGatesNeedTable, "DATA\\EightGatesNeed.txt"},
-    {Tbl_LoadEightGatesSetTable, "DATA\\EightGatesSet.txt"},
-    {Tbl_LoadGeneralTable, "data\\General.txt"},
-    {Tbl_LoadGeneralSetTable, "data\\General_Set.txt"},
-    {Tbl_LoadCardCollectionTable, "data\\CardCollection.txt"},
-    {Tbl_LoadCardGroupTable, "data\\CARDGROUP.txt"},
-    {Tbl_LoadDrawCardTable, "data\\CARDCOLLECTIONDRAW.txt"},
-    {Tbl_LoadBlessTable, "data\\ACCESSORYBLESSDATA.txt"},
-    {Tbl_LoadBlessProbTable, "data\\ACCESSORYBLESSPROB.txt"},
-    {Tbl_LoadEquipBookTable, "data\\EQUIPBOOK.txt"},
-    {Tbl_LoadEquipBookAchieveTable, "data\\EquipBookAchieve.txt"},
-    {Tbl_LoadEquipBookActiveTable, "data\\EQUIPBOOKACTIVE.txt"},
-    {Tbl_LoadExtraTable, "DATA\\Extra_Table.txt"},
-    {nullptr, nullptr},  // Tbl_BindFloorAnimations
-    {Tbl_LoadDismantlingTable, "data\\Dismantling_table.txt"},
-    {Tbl_LoadStageEffectTable, "data\\stage_effect.txt"},
-    {Tbl_LoadBattleSkillTable, "data\\BattleSkill.txt"},
-    {Tbl_LoadBattleSkillBookTable, "data\\BattleSkillBook.txt"},
-    {Tbl_LoadBattleSkillLevelTable, "data\\Table_BattleSkillLevelUp.txt"},
-    {Tbl_LoadBattleSkillDismantleTable, "data\\BattleSkillDismantling.txt"},
-};
-static_assert(sizeof kTables / sizeof kTables[0] == 64);
 
 }  // namespace
 
@@ -497,19 +419,7 @@ void Boot_LoadGameTables() {
   Tbl_LoadLight();
 
   std::int32_t tables = 0;
-  for (const TableRow& row : kTables) {
-    if (row.load == nullptr) {
-      Tbl_BindFloorAnimations();
-      continue;
-    }
-    // The set names are read only as a loose file of the current directory.
-    if (row.load == Tbl_LoadSetNameTable) {
-      row.load(row.file);
-    } else {
-      row.load(Win_Util_ResolveDataPath(row.file));
-    }
-    ++tables;
-  }
+  for (const BootTableRow& row : Boot_GetRecordTableRows()) tables += Boot_LoadRecordTableRow(row);
   Step("record tables", std::to_string(tables));
   Tbl_RegisterScriptStageGroups();
 

@@ -64,3 +64,43 @@ void BonusPairBuilder::AddAntiFunction(BlockRef block, const char* key, std::int
       if (v[0] == (1 << b)) AddComputed(firstKind + b, value);
   });
 }
+
+void BonusPairBuilder::AddLeech(BlockRef block, const char* key, std::int32_t kind) {
+  const std::uint32_t r = static_cast<std::uint32_t>(block.Range(key, 0));
+  const std::uint32_t smaller = r >> 16, larger = r & 0xFFFFu;
+  AddComputed(kind, static_cast<std::int32_t>(((smaller << 8) | (larger & 0xFFu)) & 0xFFFFu));
+}
+
+void BonusPairBuilder::AddAttributeKeys(BlockRef block, const char* const (&keys)[8], std::int32_t firstKind,
+                                        std::int32_t allKind) {
+  std::int32_t v[8];
+  bool equal = allKind != 0;
+  for (int i = 0; i < 8; ++i) {
+    v[i] = block.Range(keys[i], 0);
+    equal = equal && v[i] == v[0];
+  }
+  if (equal) {
+    AddComputed(allKind, v[0]);
+    return;
+  }
+  for (int i = 0; i < 8; ++i) AddComputed(firstKind + i, v[i]);
+}
+
+void BonusPairBuilder::AddAntiFunctionMask(BlockRef block, const char* key, std::int32_t firstKind) {
+  block.ForEach(key, [&](const char* text, std::int32_t) {
+    std::int32_t v[2] = {0, 0};
+    if (Tbl_SplitIntList(text, v, 2) < 2) return;
+    for (int b = 0; b < 6; ++b)
+      if ((static_cast<std::uint32_t>(v[0]) >> b) & 1u) AddComputed(firstKind + b, v[1]);
+  });
+}
+
+void BonusPairBuilder::AddSkillLines(BlockRef block, const char* key) {
+  block.ForEach(key, [&](const char* text, std::int32_t) {
+    std::int32_t v[2] = {0, 0};
+    Tbl_SplitIntList(text, v, 2);
+    if (v[0] == 0) return;
+    const std::uint32_t packed = (static_cast<std::uint32_t>(v[0]) << 5) | (static_cast<std::uint32_t>(v[1]) & 0x1Fu);
+    AddComputed(101, static_cast<std::int32_t>(packed & 0xFFFFu));
+  });
+}

@@ -15,10 +15,25 @@
 // their value is not 0; a named key is added whenever it is present (`namedKeepsZero`, the
 // synthesis rule) or only when its value is not 0. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "client/tables/table_read.h"
+
+// One stored (kind, value) pair of the 16-bit tables.
+struct BonusPair16 {
+  std::uint16_t kind = 0;
+  std::uint16_t value = 0;
+};
+// Copies built pairs into 16-bit pairs (values cut to their low 16 bits).
+template <std::size_t N>
+void Tbl_StorePairs16(const std::int32_t (&built)[N][2], BonusPair16 (&out)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    out[i].kind = static_cast<std::uint16_t>(built[i][0]);
+    out[i].value = static_cast<std::uint16_t>(built[i][1]);
+  }
+}
 
 inline constexpr const char* kAddAttributeKeys[6] = {"add_str", "add_int", "add_mind",
                                                      "add_con", "add_dex", "add_leader"};
@@ -47,6 +62,21 @@ class BonusPairBuilder {
   void AddAttributeLines(BlockRef block, const char* key, std::int32_t firstKind, std::int32_t allKind);
   // Repeated "bit, value" or "bit, a, b" lines; bits 1, 2, 4 ... 32 give kinds first..first+5.
   void AddAntiFunction(BlockRef block, const char* key, std::int32_t firstKind);
+
+  // The rules of the set-effect family (set effects, generals, gates, cards, blessings and the
+  // equipment book); every candidate is added only when its value is not 0:
+  // A named key read as one number.
+  void AddValue(BlockRef block, const char* key, std::int32_t kind) { AddComputed(kind, block.Int(key, 0)); }
+  // A leech range packed as (smaller << 8) | (larger & 0xFF).
+  void AddLeech(BlockRef block, const char* key, std::int32_t kind);
+  // Eight keys read as ranges: `allKind` once when all eight ranges are equal, else kinds
+  // first..first+7 (`allKind` 0: never merged).
+  void AddAttributeKeys(BlockRef block, const char* const (&keys)[8], std::int32_t firstKind, std::int32_t allKind);
+  // Repeated "mask, value" lines: for each of the bits 1, 2, 4 ... 32 set in the mask, kind
+  // first + bit number with the value; lines with fewer than two values are skipped.
+  void AddAntiFunctionMask(BlockRef block, const char* key, std::int32_t firstKind);
+  // Repeated "skill, level" lines with a non-zero skill: kind 101 with (skill << 5) | (level & 0x1F).
+  void AddSkillLines(BlockRef block, const char* key);
 
  private:
   std::span<std::int32_t[2]> pairs_;

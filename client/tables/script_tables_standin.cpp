@@ -1,5 +1,5 @@
 // Least forms of the game-data lookups the script natives use until the record tables land:
-// no magic cast act and no shuffle table. Weak, so the real definitions replace them wherever
+// no magic cast act. Weak, so the real definitions replace them wherever
 // they are linked.
 
 #include <cstdint>
@@ -7,4 +7,3 @@
 #include "engine/platform/neighbour_calls.h"
 
 QV_WEAK std::int32_t Native_GetMagicCastAct(std::int32_t) { return 0; }
-QV_WEAK std::int32_t Tbl_GetShuffleEntry(std::int32_t, std::int32_t) { return 0; }

@@ -11,13 +11,18 @@
 
 #include "client/tables/army_tables.h"
 #include "client/tables/battle_skill_table.h"
+#include "client/tables/card_table.h"
 #include "client/tables/character_records.h"
 #include "client/tables/composite_table.h"
+#include "client/tables/dismantle_tables.h"
 #include "client/tables/effect_block.h"
+#include "client/tables/equip_book_tables.h"
+#include "client/tables/gate_tables.h"
 #include "client/tables/item_table.h"
 #include "client/tables/level_tables.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/npc_talk_tables.h"
+#include "client/tables/set_tables.h"
 #include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/table_read.h"
@@ -192,6 +197,136 @@ std::int32_t LoadNpcTalk(std::span<const std::string> files) {
 }
 std::int32_t NpcTalkCapacity() { return Tbl_GetNpcTalkCount() + 1; }
 
+// ---- tables loaded from their paths -----------------------------------------------------
+
+// Clears the table, loads the first file with `first` and the later ones with `more` (or
+// `first` again), and counts the codes below the capacity that have a record.
+std::int32_t LoadByPath(std::span<const std::string> files, void (*clear)(), void (*first)(const char*),
+                        void (*more)(const char*), std::int32_t (*capacity)(), std::string (*describe)(std::int32_t)) {
+  if (files.empty()) return -1;
+  clear();
+  {
+    DefTextScope probe(files[0].c_str());
+    if (!probe.ok()) return -1;
+  }
+  first(files[0].c_str());
+  for (std::size_t i = 1; i < files.size(); ++i) (more != nullptr ? more : first)(files[i].c_str());
+  std::int32_t n = 0;
+  for (std::int32_t code = 0, cap = capacity(); code < cap; ++code) n += describe(code).empty() ? 0 : 1;
+  return n;
+}
+
+#define TBL_BY_PATH(fn, clear, first, more, capacity, describe) \
+  std::int32_t fn(std::span<const std::string> files) { return LoadByPath(files, clear, first, more, capacity, describe); }
+
+std::int32_t ModeShopCapacity() { return kModeShopSlots; }
+std::int32_t SetItemCapacity() { return kSetItemSlots; }
+std::int32_t SetEffectCapacity() { return kSetEffectSlots; }
+std::int32_t SetNameCapacity() { return Tbl_GetSetNameRoom() + 1; }
+std::string DescribeSetName(std::int32_t n) {
+  const std::int32_t id = Tbl_GetSetNameId(n);
+  return id == 0 ? std::string() : "set_name=" + std::to_string(id);
+}
+std::int32_t GeneralCapacity() { return kGeneralSlots; }
+std::string DescribeGeneral(std::int32_t code) {
+  const GeneralRecord* r = Tbl_GetSetGeneralRecord(code);
+  return r == nullptr ? std::string()
+                      : "code=" + std::to_string(r->code) + " rarity=" + std::to_string(r->rarity) +
+                            " icon=" + std::to_string(r->icon);
+}
+std::int32_t ConvertCapacity() { return kConvertItemSlots; }
+std::string DescribeConvert(std::int32_t code) {
+  const ConvertItemRecord* r = Tbl_GetConvertItemRecord(code);
+  return r == nullptr ? std::string()
+                      : "code=" + std::to_string(r->code) + " dov_code=" + std::to_string(r->dovCode) +
+                            " drop_id=" + std::to_string(r->dropId);
+}
+std::int32_t ExtraCapacity() { return kExtraCap; }
+std::int32_t GatesCapacity() { return kEightGatesSlots + 1; }
+std::int32_t GatesNeedCapacity() { return kEightGatesNeedSlots + 1; }
+std::string DescribeGatesNeed(std::int32_t n) {
+  const EightGatesNeedRecord* r = Tbl_GetEightGatesNeedRecord(n);
+  return r == nullptr ? std::string()
+                      : "number=" + std::to_string(r->number) + " money=" + std::to_string(r->money) +
+                            " exp=" + std::to_string(r->exp) + " success=" +
+                            std::to_string(Tbl_GetEightGatesSettings()->success);
+}
+std::int32_t GateSetCapacity() { return kEightGatesSetSlots + 1; }
+std::string DescribeGateSet(std::int32_t code) {
+  const EightGatesSetRecord* r = Tbl_GetEightGatesSetRecord(code);
+  return r == nullptr ? std::string()
+                      : "code=" + std::to_string(r->code) + " level=" + std::to_string(r->level) + " " +
+                            Tbl_DescribePairs16(r->pairs, 15);
+}
+std::int32_t DismantlingCapacity() { return kDismantleSlots + 1; }
+std::int32_t StageEffectCapacity() { return Tbl_GetStageEffectCapacity() + 1; }
+std::int32_t CardCapacity() { return kCardSlots + 1; }
+std::int32_t CardGroupCapacity() { return kCardGroupSlots + 1; }
+std::int32_t DrawCardCapacity() { return kDrawCardSlots + 1; }
+std::string DescribeDrawCard(std::int32_t n) {
+  const DrawCardRecord* r = Tbl_GetDrawCardRecord(n);
+  return r == nullptr ? std::string()
+                      : "seq=" + std::to_string(r->sequence) + " id=" + std::to_string(r->id) +
+                            " water_group=" + std::to_string(r->waterGroup) + " drop_id_2=" + std::to_string(r->dropId[0]);
+}
+std::int32_t BlessCapacity() { return kBlessSlots; }
+std::int32_t BlessProbCapacity() { return kBlessProbSlots; }
+std::string DescribeBlessProb(std::int32_t code) {
+  const BlessProbRecord* r = Tbl_GetBlessProbRecord(code);
+  if (r == nullptr) return {};
+  std::string out = "code=" + std::to_string(r->code);
+  for (int i = 0; i < 10; ++i)
+    out += " prob" + std::to_string(i + 1) + "=" + std::to_string(r->prob[i][0]) + "," + std::to_string(r->prob[i][1]);
+  return out;
+}
+std::int32_t BookCapacity4001() { return kEquipBookSlots; }
+std::int32_t AchieveCapacity() { return kEquipBookAchieveSlots; }
+std::string DescribeAchieve(std::int32_t code) {
+  const EquipBookAchieveRecord* r = Tbl_GetEquipBookAchieveRecord(code);
+  return r == nullptr ? std::string()
+                      : "id=" + std::to_string(r->id) + " count=" + std::to_string(r->count) + " type=" +
+                            std::to_string(r->type) + " " + Tbl_DescribePairs16(r->pairs, 15);
+}
+std::string DescribeActive(std::int32_t code) {
+  const EquipBookActiveRecord* r = Tbl_GetEquipBookActiveRecord(code);
+  return r == nullptr ? std::string()
+                      : "id=" + std::to_string(r->id) + " name=" + std::to_string(r->name) + " " +
+                            Tbl_DescribePairs16(r->pairs, 15);
+}
+
+TBL_BY_PATH(LoadItemShop, Tbl_ClearSetTables, Tbl_LoadItemShopTable, nullptr, ModeShopCapacity, Tbl_DescribeItemShopRecord)
+TBL_BY_PATH(LoadSetItems, Tbl_ClearSetTables, Tbl_LoadSetItemTable, nullptr, SetItemCapacity, Tbl_DescribeSetItemRecord)
+TBL_BY_PATH(LoadSetEffects, Tbl_ClearSetTables, Tbl_LoadSetEffectTable, nullptr, SetEffectCapacity,
+            Tbl_DescribeSetEffectRecord)
+TBL_BY_PATH(LoadSetNames, Tbl_ClearSetTables, Tbl_LoadSetNameTable, nullptr, SetNameCapacity, DescribeSetName)
+TBL_BY_PATH(LoadGenerals, Tbl_ClearGateTables, Tbl_LoadGeneralTable, nullptr, GeneralCapacity, DescribeGeneral)
+TBL_BY_PATH(LoadGeneralSets, Tbl_ClearGateTables, Tbl_LoadGeneralSetTable, nullptr, GeneralCapacity,
+            Tbl_DescribeGeneralSetRecord)
+TBL_BY_PATH(LoadConvert, Tbl_ClearGateTables, Tbl_LoadConvertItemTable, nullptr, ConvertCapacity, DescribeConvert)
+TBL_BY_PATH(LoadExtra, Tbl_ClearGateTables, Tbl_LoadExtraTable, nullptr, ExtraCapacity, Tbl_DescribeExtraRecord)
+TBL_BY_PATH(LoadGates, Tbl_ClearGateTables, Tbl_LoadEightGatesFirst, Tbl_AddEightGatesFile, GatesCapacity,
+            Tbl_DescribeEightGatesRecord)
+TBL_BY_PATH(LoadGatesNeed, Tbl_ClearGateTables, Tbl_LoadEightGatesNeedTable, nullptr, GatesNeedCapacity,
+            DescribeGatesNeed)
+TBL_BY_PATH(LoadGateSets, Tbl_ClearGateTables, Tbl_LoadEightGatesSetTable, nullptr, GateSetCapacity, DescribeGateSet)
+TBL_BY_PATH(LoadDismantling, Tbl_ClearDismantleTables, Tbl_LoadDismantlingTable, nullptr, DismantlingCapacity,
+            Tbl_DescribeDismantleRecord)
+TBL_BY_PATH(LoadStageEffects, Tbl_ClearDismantleTables, Tbl_LoadStageEffectTable, nullptr, StageEffectCapacity,
+            Tbl_DescribeStageEffectRecord)
+TBL_BY_PATH(LoadCards, Tbl_ClearCardTables, Tbl_LoadCardCollectionTable, nullptr, CardCapacity, Tbl_DescribeCardRecord)
+TBL_BY_PATH(LoadCardGroups, Tbl_ClearCardTables, Tbl_LoadCardGroupTable, nullptr, CardGroupCapacity,
+            Tbl_DescribeCardGroupRecord)
+TBL_BY_PATH(LoadDrawCards, Tbl_ClearCardTables, Tbl_LoadDrawCardTable, nullptr, DrawCardCapacity, DescribeDrawCard)
+TBL_BY_PATH(LoadBless, Tbl_ClearEquipBookTables, Tbl_LoadBlessTable, nullptr, BlessCapacity, Tbl_DescribeBlessRecord)
+TBL_BY_PATH(LoadBlessProb, Tbl_ClearEquipBookTables, Tbl_LoadBlessProbTable, nullptr, BlessProbCapacity,
+            DescribeBlessProb)
+TBL_BY_PATH(LoadEquipBook, Tbl_ClearEquipBookTables, Tbl_LoadEquipBookTable, nullptr, BookCapacity4001,
+            Tbl_DescribeEquipBookRecord)
+TBL_BY_PATH(LoadAchieve, Tbl_ClearEquipBookTables, Tbl_LoadEquipBookAchieveTable, nullptr, AchieveCapacity,
+            DescribeAchieve)
+TBL_BY_PATH(LoadActive, Tbl_ClearEquipBookTables, Tbl_LoadEquipBookActiveTable, nullptr, BookCapacity4001,
+            DescribeActive)
+
 // Rows are added as the tables land.
 const TableCatalogueEntry kTables[] = {
     {"stage", LoadStage, StageCapacity, Tbl_DescribeStageRecord},
@@ -217,6 +352,27 @@ const TableCatalogueEntry kTables[] = {
     {"city_guard", LoadCityGuard, CityGuardCapacity, Tbl_DescribeCityGuardRecord},
     {"history", LoadHistory, HistoryCapacity, Tbl_DescribeHistoryRecord},
     {"npc_talk", LoadNpcTalk, NpcTalkCapacity, Tbl_DescribeNpcTalkRecord},
+    {"item_shop", LoadItemShop, ModeShopCapacity, Tbl_DescribeItemShopRecord},
+    {"set_item", LoadSetItems, SetItemCapacity, Tbl_DescribeSetItemRecord},
+    {"set_effect", LoadSetEffects, SetEffectCapacity, Tbl_DescribeSetEffectRecord},
+    {"set_name", LoadSetNames, SetNameCapacity, DescribeSetName},
+    {"general", LoadGenerals, GeneralCapacity, DescribeGeneral},
+    {"general_set", LoadGeneralSets, GeneralCapacity, Tbl_DescribeGeneralSetRecord},
+    {"convert_item", LoadConvert, ConvertCapacity, DescribeConvert},
+    {"extra", LoadExtra, ExtraCapacity, Tbl_DescribeExtraRecord},
+    {"eight_gates", LoadGates, GatesCapacity, Tbl_DescribeEightGatesRecord},
+    {"eight_gates_need", LoadGatesNeed, GatesNeedCapacity, DescribeGatesNeed},
+    {"eight_gates_set", LoadGateSets, GateSetCapacity, DescribeGateSet},
+    {"dismantling", LoadDismantling, DismantlingCapacity, Tbl_DescribeDismantleRecord},
+    {"stage_effect", LoadStageEffects, StageEffectCapacity, Tbl_DescribeStageEffectRecord},
+    {"card", LoadCards, CardCapacity, Tbl_DescribeCardRecord},
+    {"card_group", LoadCardGroups, CardGroupCapacity, Tbl_DescribeCardGroupRecord},
+    {"draw_card", LoadDrawCards, DrawCardCapacity, DescribeDrawCard},
+    {"bless", LoadBless, BlessCapacity, Tbl_DescribeBlessRecord},
+    {"bless_prob", LoadBlessProb, BlessProbCapacity, DescribeBlessProb},
+    {"equip_book", LoadEquipBook, BookCapacity4001, Tbl_DescribeEquipBookRecord},
+    {"equip_book_achieve", LoadAchieve, AchieveCapacity, DescribeAchieve},
+    {"equip_book_active", LoadActive, BookCapacity4001, DescribeActive},
     {nullptr, nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -14,6 +14,7 @@
 #include "client/shell/problem_reports.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
+#include "client/tables/small_rules.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_creation.h"
@@ -240,6 +241,8 @@ void OwnFirstFrame(SceneObject* o) {
     g_objs.firstEntry = 1;
     Msg_SendAnnouncement();
   }
+  if (Tbl_IsDesertStage(World_GetStageCode()))
+    Script_CallFunction(0, "scEffect_Desert", {static_cast<std::int32_t>(Obj_GetHandle(o)), 0, 0, 0});
   NoteStage();
   if (GameWord(kWarWord) != 0 && !g_objs.warTextShown) {
     g_objs.warTextShown = true;

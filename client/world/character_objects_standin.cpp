@@ -56,12 +56,6 @@ QV_WEAK void World_ResumeCast(std::int32_t) {}
 QV_WEAK std::int32_t World_GetAttackSpeed(SceneObject*) { return 10; }
 
 // The base cost alone: the level and attribute rules come with the skill tables.
-QV_WEAK std::int32_t World_ComputeSkillValue(std::int32_t magicCode, std::int32_t level, const void*, std::int32_t,
-                                             std::int32_t, const void* chain) {
-  const MagicRecord* magic = level > 0 ? Tbl_GetMagicRecord(magicCode, static_cast<const MagicRecord*>(chain)) : nullptr;
-  return magic != nullptr ? magic->expend : 0;
-}
-
 QV_WEAK void World_PrepareLevel() {}
 QV_WEAK void World_ApplyStageRecord(const void*) {}
 QV_WEAK void Minimap_Load(std::int32_t) {}

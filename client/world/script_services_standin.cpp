@@ -39,30 +39,6 @@ void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers) { W().s
 void World_StandinSetSoldierIds(const std::vector<std::int32_t>& ids) { W().soldierIds = ids; }
 
 
-// Definition 102 at (x, y), named after the procedure (up to an "@"), run once.
-QV_WEAK SceneObject* World_CreateScriptObject(std::int32_t x, std::int32_t y, std::int32_t height,
-                                              const char* procedure, std::int32_t score, std::int32_t hitPoints) {
-  if (Obj_GetCount() >= 14000) return nullptr;
-  SceneObject* o = Obj_Create(x, y, 102, 0);
-  if (!o) return nullptr;
-  o->motionFlags = 0x80000000u;
-  o->orbitOffsetX = o->orbitOffsetY = 0;
-  o->baseX = x;
-  o->baseY = y;
-  o->baseHeight = height;
-  const char* p = procedure ? procedure : "";
-  std::size_t n = 0;
-  while (p[n] && p[n] != '@' && n + 1 < sizeof o->name) ++n;
-  std::memcpy(o->name, p, n);
-  o->name[n] = '\0';
-  o->score = score;
-  o->hitPoints = hitPoints;
-  o->aux = 0;
-  o->homingTarget = static_cast<std::int32_t>(0x87654321u);
-  if (ObjectProcessFn fn = Obj_GetProcessFunction(o->processCode)) fn(o, static_cast<std::int32_t>(o->stateFlags));
-  return (o->stateFlags & kObjLive) ? o : nullptr;
-}
-
 QV_WEAK SceneObject* World_CreateDigitsObject(std::int32_t style, std::int32_t x, std::int32_t y, std::int32_t height,
                                               std::int32_t xOffset, std::int32_t plane, const char* text) {
   W().digits.push_back({style, x, y, height, xOffset, plane, text ? text : ""});

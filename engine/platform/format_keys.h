@@ -41,4 +41,13 @@ inline constexpr std::uint32_t kGameLoginConstant = 0x51A70C3Du;
 inline constexpr std::uint8_t kWaveScrambleKey = 0xA7;
 inline constexpr std::uint32_t kWaveScrambleBytes = 85;
 
+// --- script code table ---
+// The boot fills 41 rows of 25 distinct 12-bit codes from a 16-bit linear congruential
+// generator: step = state * multiplier + addend (32-bit), the next state its low 16 bits, the
+// code its low 12 bits (0 skipped) XORed with the mask. Scripts compare against these codes.
+inline constexpr std::uint32_t kScriptCodeSeed = 0x2C61u;
+inline constexpr std::uint32_t kScriptCodeMultiplier = 0x41C64E6Du;
+inline constexpr std::uint32_t kScriptCodeAddend = 0x3039u;
+inline constexpr std::uint32_t kScriptCodeMask = 0x5B3u;
+
 }  // namespace qv::keys

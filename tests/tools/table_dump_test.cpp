@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "client/shell/boot.h"
+#include "engine/platform/platform.h"
+#include "engine/resource/pak.h"
 #include "tests/support/test_env.h"
+#include "tools/samplegame/sample_game.h"
 
 namespace {
 
@@ -196,6 +201,64 @@ TEST(TableDump, NpcTalkTableAndItsUndefinedFunction) {
   err.clear();
   EXPECT_EQ(RunTool({"--include", include, "--table", "npc_talk", funcs, bad}, out, err), 3);
   EXPECT_NE(err.find("Script 1 Func(NO_SUCH) 無定義 !!!"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs --boot on a fresh sample game and puts the process back as it was.
+class TableDumpBoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::filesystem::current_path();
+    samplegame::Options o;
+    o.withFonts = false;
+    ASSERT_EQ(samplegame::WriteSampleGame(dir_.str(), o), "");
+  }
+  void TearDown() override {
+    Pak_CloseAllArchives();
+    Boot_ResetForTests();
+    std::filesystem::current_path(saved_);
+    Plat_InitDirectories();
+  }
+  int Boot(std::string& out, std::string& err) { return RunTool({"--boot", dir_.str()}, out, err); }
+  qvtest::TempDir dir_;
+  std::filesystem::path saved_;
+};
+
+TEST_F(TableDumpBoot, TheSampleGameLoadsEveryBootFileWithoutProblems) {
+  std::string out, err;
+  ASSERT_EQ(Boot(out, err), 0) << err << out;
+  EXPECT_NE(out.find("files: 65, missing: 0, problems: 0\n"), std::string::npos) << out;
+  // Boot order: the items first, the battle-skill dismantling last; the tables of this game's own
+  // records show them.
+  EXPECT_EQ(out.rfind("1 DATA\\ITEM.TXT table=item", 0), 0u) << out;
+  EXPECT_NE(out.find("65 data\\BattleSkillDismantling.txt"), std::string::npos) << out;
+  for (const char* line : {"data\\SetEffect.txt table=set_effect records=1 problems=0\n",
+                           "DATA\\SetName.txt table=set_name records=1 problems=0\n",
+                           "DATA\\EightGates1.txt table=eight_gates records=1 problems=0\n",
+                           "data\\CardCollection.txt table=card records=1 problems=0\n",
+                           "data\\EQUIPBOOKACTIVE.txt table=equip_book_active records=1 problems=0\n",
+                           "data\\stage_effect.txt table=stage_effect records=1 problems=0\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
+TEST_F(TableDumpBoot, AMissingFileIsNamedAndFailsTheRun) {
+  std::filesystem::remove(dir_.path() / "DATA" / "SetName.txt");
+  std::string out, err;
+  EXPECT_EQ(Boot(out, err), 1);
+  const std::size_t line = out.find("DATA\\SetName.txt table=set_name");
+  ASSERT_NE(line, std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.find('\n', line) - 8, 8), " missing") << out;
+  EXPECT_NE(out.find("missing: 1,"), std::string::npos) << out;
+}
+
+TEST_F(TableDumpBoot, AGameWithoutArchivesIsRefused) {
+  std::filesystem::remove(dir_.path() / "QVNData.pak");
+  std::string out, err;
+  EXPECT_EQ(Boot(out, err), 1);
+  EXPECT_NE(err.find("cannot be mounted"), std::string::npos) << err;
 }
 
 }  // namespace

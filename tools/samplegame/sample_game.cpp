@@ -2,6 +2,7 @@
 
 #include "launcher/launcher.h"
 #include "tools/samplegame/sample_figures.h"
+#include "tools/samplegame/sample_boot_tables.h"
 #include "tools/samplegame/sample_tables.h"
 #include "tools/samplegame/sample_screens.h"
 
@@ -541,6 +542,7 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   if (std::string e = Shapes(&data); !e.empty()) return e;
   if (std::string e = StageOne(&data); !e.empty()) return e;
   SampleRecordTables(&data);
+  AddSampleBootTables(&data);
   if (std::string e = ScreenPictures(&data); !e.empty()) return e;
 
   struct ArchiveFile {
@@ -561,6 +563,7 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   if (o.withFonts)
     if (std::string e = Fonts(dir, o); !e.empty()) return e;
 
+  if (!WriteText(dir / kSetNameFile, SampleSetNameTable())) return "cannot write the set names";
   if (!WriteText(dir / "SET.INI", "[setting]\r\nUse_Full_Screen = 0\r\nUse_Sfx = 1\r\n")) return "cannot write SET.INI";
   // The launcher's skin pictures.
   fs::create_directories(dir / kLauncherPictureFolder, ec);

@@ -3,12 +3,18 @@
 #include "tools/table_dump/table_dump_lib.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "client/shell/boot.h"
+#include "client/shell/boot_tables.h"
+#include "client/tables/item_table.h"
+#include "client/tables/set_tables.h"
 #include "client/tables/table_catalogue.h"
+#include "client/world/client_files.h"
 #include "client/tables/table_read.h"
 #include "client/tables/table_store.h"
 #include "engine/platform/errors.h"
@@ -183,12 +189,64 @@ int DumpDeclaredTable(const Options& o, std::string& out, std::string& err) {
   return 0;
 }
 
+// Records of a declared table as loaded now: the codes its description shows.
+std::int32_t CountRecords(const char* name) {
+  const TableCatalogueEntry* table = name != nullptr ? Tbl_FindCatalogueTable(name) : nullptr;
+  if (table == nullptr) return -1;
+  std::int32_t n = 0;
+  for (std::int32_t code = 0, cap = table->capacity(); code < cap; ++code) n += table->describe(code).empty() ? 0 : 1;
+  return n;
+}
+
+// The boot list of a game directory, loaded in boot order the way the client loads it.
+int DumpBoot(const Options& o, std::string& out, std::string& err) {
+  std::error_code ec;
+  std::filesystem::current_path(o.files[0], ec);
+  if (ec) {
+    err += "table_dump: cannot enter " + o.files[0] + "\n";
+    return 1;
+  }
+  Plat_InitDirectories();
+  if (!Boot_MountArchives(-1)) {
+    err += "table_dump: the archives of " + o.files[0] + " cannot be mounted\n";
+    return 1;
+  }
+  static const BootTableRow kItemRows[] = {{Tbl_LoadItemTable, "DATA\\ITEM.TXT", "item"},
+                                           {Tbl_AddItemTable, "DATA\\ITEM2.TXT", "item"}};
+  std::vector<BootTableRow> rows(std::begin(kItemRows), std::end(kItemRows));
+  for (const BootTableRow& row : Boot_GetRecordTableRows())
+    if (row.load != nullptr) rows.push_back(row);
+  ProblemLog log;
+  std::int32_t missing = 0, n = 0;
+  for (const BootTableRow& row : rows) {
+    const bool loose = row.load == Tbl_LoadSetNameTable;
+    const bool present = Win_Util_FileExists(loose ? row.file : Win_Util_ResolveDataPath(row.file)) > 0;
+    const std::size_t before = log.size();
+    if (Plat_SetRecoveryPoint([&] { Boot_LoadRecordTableRow(row); }) != 0) {
+      const char* text = Plat_GetFatalText();
+      err += std::string("table_dump: stopped at ") + row.file + ": " + os::Big5ToUtf8(text ? text : "") + "\n";
+      return 3;
+    }
+    const std::int32_t records = CountRecords(row.table);
+    missing += present ? 0 : 1;
+    out += std::to_string(++n) + " " + row.file + " table=" + (row.table != nullptr ? row.table : "-") +
+           " records=" + (records < 0 ? std::string("-") : std::to_string(records)) +
+           " problems=" + std::to_string(log.size() - before) + (present ? "" : " missing") + "\n";
+  }
+  log.Print(out);
+  out += "files: " + std::to_string(rows.size()) + ", missing: " + std::to_string(missing) +
+         ", problems: " + std::to_string(log.size()) + "\n";
+  if (missing != 0) return 1;
+  return log.size() != 0 ? 4 : 0;
+}
+
 }  // namespace
 
 const char* Usage() {
   return "usage: table_dump [names] --values FILE\n"
          "       table_dump [names] --block NAME [--code-key KEY] [--max N | --ini] [--code N] FILE...\n"
          "       table_dump [names] --table NAME [--code N] FILE...\n"
+         "       table_dump --boot GAMEDIR\n"
          "       table_dump --help\n"
          "Reads definition-text files through the client's record-table kit and prints:\n"
          "  --values  every key of every block with its value as the readers parse it\n"
@@ -198,7 +256,10 @@ const char* Usage() {
          "            its extension files; a script call the client refuses exits 3 with its text)\n"
          "then every problem raised (206 bad value, 209 bad list, 210 id out of range, 211 id\n"
          "twice) and the counts. Names: --include DIR (#include files), --effects DIR (the\n"
-         "sound-effect list), --shapes FILE (the shape-name table).\n";
+         "sound-effect list), --shapes FILE (the shape-name table).\n"
+         "  --boot    mounts the game directory's archives and loads the client's boot list of record\n"
+         "            tables in boot order: one line per file with the records of its table and the\n"
+         "            problems it raised; exit 1 when a file is missing, 4 when problems were raised\n";
 }
 
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -216,6 +277,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
     if (a == "--help" || a == "-h") {
       o.mode = Options::Mode::kHelp;
       return true;
+    } else if (a == "--boot") {
+      o.mode = Options::Mode::kBoot;
     } else if (a == "--values") {
       o.mode = Options::Mode::kValues;
     } else if (a == "--block" || a == "--table") {
@@ -251,7 +314,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
     }
   }
   if (o.mode == Options::Mode::kNone) {
-    error = "say --values, --block or --table";
+    error = "say --values, --block, --table or --boot";
     return false;
   }
   if (o.files.empty()) {
@@ -271,6 +334,8 @@ int Run(const Options& o, std::string& out, std::string& err) {
       return DumpBlockTable(o, out, err);
     case Options::Mode::kTable:
       return DumpDeclaredTable(o, out, err);
+    case Options::Mode::kBoot:
+      return DumpBoot(o, out, err);
     default:
       out += Usage();
       return 0;

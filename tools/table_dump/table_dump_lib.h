@@ -4,6 +4,7 @@
 //   --values FILE           every value of every block with its parse
 //   --block NAME FILE...    a table by code of blocks NAME (the later files extend it)
 //   --table NAME FILE...    a declared table of the client (see client/tables/table_catalogue.h)
+//   --boot GAMEDIR          the client's boot list of record tables, in boot order
 // The library form serves the tool and its tests.
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 namespace tabledump {
 
 struct Options {
-  enum class Mode { kNone, kValues, kBlock, kTable, kHelp } mode = Mode::kNone;
+  enum class Mode { kNone, kValues, kBlock, kTable, kBoot, kHelp } mode = Mode::kNone;
   std::string name;                 // block or table name
   std::vector<std::string> files;
   std::string codeKey = "code";

@@ -66,7 +66,7 @@ class DescriptionTest : public ::testing::Test {
     Tbl_ClearMagicTable();
     Tbl_ClearItemTable();
     Tbl_ClearCharacterTable();
-    Tbl_StandinPutCard(nullptr);
+    Tbl_PutCard(nullptr);
     State_StandinSetOwnExtras(0, 0, 0, 0);
     ItemText_ClearTipCache();
     ItemText_BeginTip();
@@ -79,7 +79,7 @@ class DescriptionTest : public ::testing::Test {
     Tbl_ClearMagicTable();
     Tbl_ClearItemTable();
     Tbl_ClearCharacterTable();
-    Tbl_StandinPutCard(nullptr);
+    Tbl_PutCard(nullptr);
     State_StandinSetOwnExtras(0, 0, 0, 0);
     ItemText_ClearTipCache();
   }

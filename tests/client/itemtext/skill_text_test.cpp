@@ -42,7 +42,7 @@ TEST_F(Skill, AnActiveSkillWithoutItsWeaponOrEnergy) {
   ASSERT_TRUE(Tbl_PutMagicRecord(m));
   EXPECT_EQ(Build(5, 3),
             "T24003:3#T24065:T20019, T24066(@2T24015@1)#T24097+120%#T24098+10%#T24202+5%#T24083:T24084"
-            "#@2T24089:0.50@1");
+            "#@2T24089:0.55@1");  // the cost at level 3: 50 + 2 x 5 % of 50
   const TipFrame& f = ItemText_GetTipFrame();
   EXPECT_STREQ(f.title, "T20100");
   ASSERT_NE(f.footer, nullptr);
@@ -56,9 +56,9 @@ TEST_F(Skill, AnActiveSkillWithoutItsWeaponOrEnergy) {
   ASSERT_TRUE(Tbl_PutItemRecord(sword));
   const std::uint16_t code = 1001;
   SetOwn(812 + 1947 + 138, code);
-  SetOwnEnergy(50);
+  SetOwnEnergy(55);
   EXPECT_EQ(Build(5, 3),
-            "T24003:3#T24065:T20019, T24066(T24015)#T24097+120%#T24098+10%#T24202+5%#T24083:T24084#T24089:0.50");
+            "T24003:3#T24065:T20019, T24066(T24015)#T24097+120%#T24098+10%#T24202+5%#T24083:T24084#T24089:0.55");
   // Append mode: no level, type, growth, target or cost lines, and the tooltip is left alone.
   EXPECT_EQ(Build(5, 3, kSkillAppend), "T24066(T24015)#T24097+120%");
 }
@@ -88,7 +88,7 @@ TEST_F(Skill, LevelZeroAndTheIncarnationCard) {
   card.bonuses[1] = {5, 9};
   card.bonuses[2] = {101, static_cast<std::uint16_t>(6 << 5 | 2)};
   card.bonuses[3] = {101, static_cast<std::uint16_t>(6 << 5 | 4)};  // only the first non-zero count counts
-  Tbl_StandinPutCard(&card);
+  Tbl_PutCard(&card);
   State_StandinSetOwnExtras(3, 1, 0, 0);
   EXPECT_EQ(Build(6, 0).substr(0, 30), "T24003:0#T24065:T20019#T24097+") ;
   EXPECT_NE(Build(6, 0).find("#T24097+100%#T24098+10%"), std::string::npos) << "level 0: power_up alone, no card";
