@@ -47,7 +47,6 @@ void Win_StatusBar_SetChatInput(const char* text);
 std::int32_t State_GetPartyIndex(std::int32_t id);
 
 void Msg_SendAnnouncement();
-void Msg_StepCharacterQueries();
 void Msg_SendStallPeeks();
 void State_SetGameTime(std::int32_t value, std::int32_t fromClock);
 
@@ -482,7 +481,7 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   World_UpdateCharacterState(o, 0);
   Msg_SetActionFlags(0);
   Win_Util_TickGameClock();
-  Msg_StepCharacterQueries();
+  // The queued character queries: the stall peeks of the characters in view.
   Msg_SendStallPeeks();
   World_UpdateHitBox(o, 0);
   if (g_objs.appearQuiet > 0) --g_objs.appearQuiet;
