@@ -14,6 +14,8 @@
 #include "client/shell/problem_reports.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
+#include "client/tables/relation.h"
+#include "client/tables/rules.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_creation.h"
@@ -69,6 +71,8 @@ constexpr std::uint32_t kOwnClicksTaken = 0x1000u;  // client state: the own fig
 constexpr std::int32_t kOwnRequestFlags = 4096;     // action flags of the own frame's requests
 constexpr std::size_t kWarWord = 115659;
 constexpr std::int32_t kWarStartText = 24251;
+constexpr std::int32_t kPkZoneEnterText = 24249;
+constexpr std::int32_t kPkZoneLeaveText = 24250;
 
 struct ObjectsState {
   std::int32_t appearQuiet = kSceneEntryQuiet;
@@ -205,6 +209,23 @@ void NoteStage() {
   if (GameWord(kForcePkStageWord) == code) return;
   Win_Chat_ShowSystemMessage(Text_GetName(kForcePkText));
   SetGameWord(kForcePkStageWord, code);
+}
+
+// The player-killing zone of the stage: entering and leaving it each say so once.
+void StepPkZone(const SceneObject* o) {
+  const StageRecord* stage = Tbl_GetStageRecord(World_GetSceneState().currentScene);
+  if (stage == nullptr) return;
+  std::int32_t inside;
+  switch (stage->stageMode) {
+    case 2:
+    case 3: inside = Tbl_InPkZone(o->x, stage); break;
+    case 5: inside = Tbl_InPkZoneByKind(o->x, stage); break;
+    default: return;
+  }
+  inside = inside != 0 ? 1 : 0;
+  if (inside == g_objs.pkZone) return;
+  g_objs.pkZone = inside;
+  Win_Chat_ShowSystemMessage(Text_GetName(inside != 0 ? kPkZoneEnterText : kPkZoneLeaveText));
 }
 
 void OwnFirstFrame(SceneObject* o) {
@@ -485,6 +506,7 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   Msg_SendStallPeeks();
   World_UpdateHitBox(o, 0);
   if (g_objs.appearQuiet > 0) --g_objs.appearQuiet;
+  StepPkZone(o);
   if (ClientStateFlags & kOwnClicksTaken) {
     const std::uint32_t clicks = o->stateFlags & (kRightClicked | kLeftClicked);
     o->stateFlags &= kKeptAttributes;
