@@ -65,7 +65,9 @@ target_link_libraries(qv_deps INTERFACE
   ZLIB::ZLIB JPEG::JPEG PNG::PNG PkgConfig::OGG PkgConfig::VORBIS PkgConfig::MINIZIP
   PkgConfig::TINYXML PkgConfig::LIBDEFLATE OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS})
 if(QV_WITH_SDL2)
-  target_link_libraries(qv_deps INTERFACE PkgConfig::SDL2)
+  # Headers only: the backend opens the library at run time (engine/platform/os/sdl2/sdl_api.h).
+  target_include_directories(qv_deps INTERFACE ${SDL2_INCLUDE_DIRS})
+  target_compile_options(qv_deps INTERFACE ${SDL2_CFLAGS_OTHER})
   target_compile_definitions(qv_deps INTERFACE QV_WITH_SDL2=1)
 endif()
 

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "companion/rt/qt/qt_backend.h"
-#include "companion/rt/x11/posix_programs.h"
 #include "launcher/launcher.h"
 
 namespace {
@@ -33,23 +32,9 @@ void NothingAtExit() {}
 
 // Starts the run time, opens the launcher window and runs its loop until the window closes.
 int Lnc_Main(int argc, char** argv) {
-  std::string dir = crt::posix::ExecutableDir();
-  std::string screenshot;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      Usage(stdout);
-      return 0;
-    }
-    if (a == "--dir" && i + 1 < argc) {
-      dir = argv[++i];
-    } else if (a == "--screenshot" && i + 1 < argc) {
-      screenshot = argv[++i];
-    } else {
-      Usage(stderr);
-      return 2;
-    }
-  }
+  crt::qt::ProgramArgs args;
+  if (const int code = crt::qt::ParseProgramArgs(argc, argv, Usage, args); code >= 0) return code;
+  const std::string& dir = args.dir;
   std::atexit(NothingAtExit);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
@@ -61,10 +46,7 @@ int Lnc_Main(int argc, char** argv) {
   form->On(kLauncherWindow, crt::Event::Created, [&] {
     Lnc_LauncherWindow_Created(launcher);
     if (backend.system().Ending() || !form->IsVisible()) return;
-    if (!screenshot.empty() && !crt::qt::QtBackend::SaveScreenshot(*form, screenshot))
-      std::fprintf(stderr, "launcher: cannot write %s\n", screenshot.c_str());
-    std::printf("launcher: ready\n");
-    std::fflush(stdout);
+    crt::qt::AnnounceReady(*form, args, "launcher", "launcher: ready");
   });
   const int code = backend.Run(*form);
   launcher.agreementWindow.reset();

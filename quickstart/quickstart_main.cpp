@@ -7,11 +7,9 @@
 // window once the account list is loaded. "quickstart: ready" is printed then.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "companion/rt/qt/qt_backend.h"
-#include "companion/rt/x11/posix_programs.h"
 #include "quickstart/starter.h"
 
 namespace {
@@ -30,34 +28,17 @@ void Usage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = crt::posix::ExecutableDir();
-  std::string screenshot;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      Usage(stdout);
-      return 0;
-    }
-    if (a == "--dir" && i + 1 < argc) {
-      dir = argv[++i];
-    } else if (a == "--screenshot" && i + 1 < argc) {
-      screenshot = argv[++i];
-    } else {
-      Usage(stderr);
-      return 2;
-    }
-  }
+  crt::qt::ProgramArgs args;
+  if (const int code = crt::qt::ParseProgramArgs(argc, argv, Usage, args); code >= 0) return code;
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  crt::qt::QtBackend backend(qtArgc, qtArgv, dir);
+  crt::qt::QtBackend backend(qtArgc, qtArgv, args.dir);
   std::unique_ptr<crt::Form> form = backend.MakeForm(Qs_StarterWindowLayout());
   Starter starter{*form, backend.system()};
   Qs_BindStarterWindow(starter);
   starter.afterStartupLoad = [&] {
-    if (!screenshot.empty() && !crt::qt::QtBackend::SaveScreenshot(*form, screenshot))
-      std::fprintf(stderr, "quickstart: cannot write %s\n", screenshot.c_str());
-    std::printf("quickstart: ready, %d accounts\n", form->RowCount(kAccountList));
-    std::fflush(stdout);
+    crt::qt::AnnounceReady(*form, args, "quickstart",
+                           "quickstart: ready, " + std::to_string(form->RowCount(kAccountList)) + " accounts");
   };
   return backend.Run(*form);
 }

@@ -18,21 +18,8 @@ USAGE
   exit 0
 fi
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
-if [ -z "${QV_SKIP_BUILD:-}" ]; then
-  bash tools/setup/install-deps.sh
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$BUILD_DIR" --target online launcher samplegame testpeer
-fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run-launcher: the launcher needs a display" >&2
-  exit 1
-fi
-game_dir=${GAME_DIR:-sample-game}
-mkdir -p "$game_dir"
 source tools/common/testpeer.sh
-start_testpeer run-launcher "$game_dir" "$BUILD_DIR/tools/testpeer/testpeer"
-"$BUILD_DIR/tools/samplegame/samplegame" --port "$port" "$game_dir"
+prepare_companion_game run-launcher launcher
 
 # The account server the launcher checks at start-up.
 "$BUILD_DIR/tools/testpeer/testpeer" --account-server --transcript "$game_dir/accounts.transcript" \

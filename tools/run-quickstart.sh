@@ -16,21 +16,8 @@ USAGE
   exit 0
 fi
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
-if [ -z "${QV_SKIP_BUILD:-}" ]; then
-  bash tools/setup/install-deps.sh
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$BUILD_DIR" --target online quickstart samplegame testpeer
-fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run-quickstart: quickstart needs a display" >&2
-  exit 1
-fi
-game_dir=${GAME_DIR:-sample-game}
-mkdir -p "$game_dir"
 source tools/common/testpeer.sh
-start_testpeer run-quickstart "$game_dir" "$BUILD_DIR/tools/testpeer/testpeer"
-"$BUILD_DIR/tools/samplegame/samplegame" --port "$port" "$game_dir"
+prepare_companion_game run-quickstart quickstart
 cp "$BUILD_DIR/online" "$BUILD_DIR/quickstart" "$game_dir/"
 status=0
 (cd "$game_dir" && ./quickstart) || status=$?

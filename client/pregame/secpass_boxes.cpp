@@ -376,24 +376,31 @@ void CharSel_SecPassButtonCallback(SceneObject* button, std::int32_t event, std:
   Menu_StorePressedId(button, event, id);
 }
 
-std::int32_t CharSel_SecPassKeyCallback(SceneObject*, std::int32_t, std::int32_t key) {
-  SceneObject* w = Obj(g_input.window);
-  if (key == 13 || key == 141) {
-    if (w != nullptr) {
-      Obj_SetActive(w, 0);
-      ElementView(w).pressed() = 1;
-    }
-    return 254;
+namespace {
+
+// Ends a box's input as if its button `pressed` (1 confirm, 2 cancel) had been clicked.
+std::int32_t CloseBoxWith(SceneObject* w, std::int32_t pressed) {
+  if (w != nullptr) {
+    Obj_SetActive(w, 0);
+    ElementView(w).pressed() = pressed;
   }
-  if (key == 27) {
-    if (w != nullptr) {
-      Obj_SetActive(w, 0);
-      ElementView(w).pressed() = 2;
-    }
-    return 254;
-  }
+  return 254;
+}
+
+// The keys every box's edit field takes: Escape cancels, editing keys pass, and of the
+// characters only those a second password may hold.
+std::int32_t FieldKey(SceneObject* w, std::int32_t key) {
+  if (key == 27) return CloseBoxWith(w, 2);
   if (key < 32 || key > 255) return 1;  // editing keys pass
   return AcceptedChar(key) ? 1 : 0;
+}
+
+}  // namespace
+
+std::int32_t CharSel_SecPassKeyCallback(SceneObject*, std::int32_t, std::int32_t key) {
+  SceneObject* w = Obj(g_input.window);
+  if (key == 13 || key == 141) return CloseBoxWith(w, 1);
+  return FieldKey(w, key);
 }
 
 std::int32_t CharSel_SecPassChangeKeyCallback(SceneObject*, std::int32_t id, std::int32_t key) {
@@ -404,20 +411,11 @@ std::int32_t CharSel_SecPassChangeKeyCallback(SceneObject*, std::int32_t id, std
       Obj_SetActive(w, 1);
       Menu_FocusGroupEdit(g_change_box.group, id + 1);
     } else {
-      Obj_SetActive(w, 0);
-      ElementView(w).pressed() = 1;
+      CloseBoxWith(w, 1);
     }
     return 254;
   }
-  if (key == 27) {
-    if (w != nullptr) {
-      Obj_SetActive(w, 0);
-      ElementView(w).pressed() = 2;
-    }
-    return 254;
-  }
-  if (key < 32 || key > 255) return 1;
-  return AcceptedChar(key) ? 1 : 0;
+  return FieldKey(w, key);
 }
 
 SceneObject* CharSel_GetSecPassInputBox() { return Obj(g_input.window); }

@@ -227,18 +227,32 @@ void ReadRules(R& r, BlockRef block) {
   r.armorBless = static_cast<std::uint8_t>(std::min(block.Int("armor_bless", 0) & 0xFF, 200));
 }
 
-// One copy of the table: 15,001 records once loaded.
+// One copy of the table, codes 0..kCharacterMaxCode. The storage reaches only as far as the
+// highest code filled: the full range is 10 MB to clear at every boot.
+CharacterRecord EmptyRecord() {
+  CharacterRecord fresh;
+  for (std::int32_t i = 0; i < 10; ++i) fresh.links[i] = -1;
+  return fresh;
+}
+
 struct CharacterArray {
   std::vector<CharacterRecord> records;
   std::int32_t filled = 0;
-  bool loaded() const { return !records.empty(); }
+  bool isLoaded = false;
+  bool loaded() const { return isLoaded; }
   void Allocate() {
-    CharacterRecord fresh;
-    for (std::int32_t i = 0; i < 10; ++i) fresh.links[i] = -1;
-    // A reload refills the array it has rather than mapping 10 MB afresh.
-    if (records.size() == static_cast<std::size_t>(kCharacterMaxCode + 1)) std::fill(records.begin(), records.end(), fresh);
-    else records.assign(kCharacterMaxCode + 1, fresh);
+    records.clear();
     filled = 0;
+    isLoaded = true;
+  }
+  CharacterRecord& Slot(std::int32_t code) {
+    if (static_cast<std::size_t>(code) >= records.size()) records.resize(static_cast<std::size_t>(code) + 1, EmptyRecord());
+    return records[static_cast<std::size_t>(code)];
+  }
+  // Every code in range has a record; those no block filled read as the empty one.
+  const CharacterRecord* Get(std::int32_t code) const {
+    static const CharacterRecord kEmpty = EmptyRecord();
+    return static_cast<std::size_t>(code) < records.size() ? &records[static_cast<std::size_t>(code)] : &kEmpty;
   }
 };
 
@@ -262,7 +276,7 @@ void Tbl_ApplyCharacterText(const DefTextScope& text, const char* name) {
   for (BlockRef block : text.Blocks("character")) {
     const std::int32_t code = block.Int("code", 0);
     if (code <= 0 || code > kCharacterMaxCode) continue;
-    CharacterRecord& r = table.records[static_cast<std::size_t>(code)];
+    CharacterRecord& r = table.Slot(code);
     Tbl_ApplyFields(block, kCharacterFields, &r, sizeof r);
     ReadRules(r, block);
     ++table.filled;
@@ -278,7 +292,7 @@ bool Tbl_PutCharacterRecord(const CharacterRecord& record) {
   if (record.code > kCharacterMaxCode) return false;
   CharacterArray& table = Tables().normal();
   if (!table.loaded()) table.Allocate();
-  table.records[record.code] = record;
+  table.Slot(record.code) = record;
   ++table.filled;
   return true;
 }
@@ -294,7 +308,7 @@ std::int32_t Tbl_GetCountryIndex(std::int32_t word) {
 const CharacterRecord* Tbl_GetCharacterRecord(std::int32_t code) {
   const CharacterArray& table = Tables().Current();
   if (code < 0 || code > kCharacterMaxCode || !table.loaded()) return nullptr;
-  return &table.records[static_cast<std::size_t>(code)];
+  return table.Get(code);
 }
 
 void Tbl_GetCharacterName(std::int32_t code, char* out, std::int32_t size) {

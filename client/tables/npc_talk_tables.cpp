@@ -20,13 +20,29 @@ namespace {
 
 constexpr std::int32_t kDefaultEntries = 201;  // without an [ini] block: codes 0..200
 
+// Codes 0..kNpcTalkMaxCode; the storage reaches only as far as the highest code read, since
+// the full range would be megabytes to clear at every boot for a few hundred records.
 struct TalkArray {
   std::vector<NpcTalkRecord> records;
   std::vector<bool> present;
-  bool loaded() const { return !records.empty(); }
+  bool isLoaded = false;
+  bool loaded() const { return isLoaded; }
   void Reset() {
-    records.assign(static_cast<std::size_t>(kNpcTalkMaxCode) + 1, NpcTalkRecord{});
-    present.assign(records.size(), false);
+    records.clear();
+    present.clear();
+    isLoaded = true;
+  }
+  NpcTalkRecord& Slot(std::int32_t code) {
+    if (static_cast<std::size_t>(code) >= records.size()) {
+      records.resize(static_cast<std::size_t>(code) + 1, NpcTalkRecord{});
+      present.resize(records.size(), false);
+    }
+    return records[static_cast<std::size_t>(code)];
+  }
+  const NpcTalkRecord* Get(std::int32_t code) const {
+    if (code < 0 || static_cast<std::size_t>(code) >= present.size() || !present[static_cast<std::size_t>(code)])
+      return nullptr;
+    return &records[static_cast<std::size_t>(code)];
   }
 };
 
@@ -101,7 +117,7 @@ std::int32_t ReadTalkFile(const char* path, TalkArray& into, bool reset) {
     const std::int32_t code = block.Int("code", 0);
     if (code < 0 || code > kNpcTalkMaxCode) continue;
     if (code > highest) highest = code;
-    NpcTalkRecord& r = into.records[static_cast<std::size_t>(code)];
+    NpcTalkRecord& r = into.Slot(code);
     r = NpcTalkRecord{};
     r.code = static_cast<std::uint16_t>(code);
     r.msg = block.Int("msg", 0);
@@ -254,8 +270,7 @@ const NpcTalkRecord* Tbl_GetNpcTalkRecord(std::int32_t code) {
   const Tables& t = T();
   if (code <= 0 || code > t.talkCount) return nullptr;
   const TalkArray& a = State_GetServerMode() == 4 && t.classic.loaded() ? t.classic : t.normal;
-  if (!a.loaded() || !a.present[static_cast<std::size_t>(code)]) return nullptr;
-  return &a.records[static_cast<std::size_t>(code)];
+  return a.Get(code);
 }
 
 void Tbl_ClearNpcTalkTables() {

@@ -126,20 +126,22 @@ class CodeTable {
 
  public:
   bool loaded() const { return loaded_; }
-  std::int32_t capacity() const { return static_cast<std::int32_t>(records_.size()); }
+  std::int32_t capacity() const { return capacity_; }
   std::int32_t count() const {
     std::int32_t n = 0;
     for (bool p : present_) n += p ? 1 : 0;
     return n;
   }
   const R* Get(std::int32_t code) const {
-    if (code < 0 || code >= capacity() || !present_[static_cast<std::size_t>(code)]) return nullptr;
+    if (code < 0 || code >= static_cast<std::int32_t>(present_.size()) || !present_[static_cast<std::size_t>(code)])
+      return nullptr;
     return &records_[static_cast<std::size_t>(code)];
   }
   R* Mutable(std::int32_t code) { return const_cast<R*>(static_cast<const CodeTable*>(this)->Get(code)); }
   void Clear() {
     records_.clear();
     present_.clear();
+    capacity_ = 0;
     loaded_ = false;
   }
 
@@ -160,14 +162,21 @@ class CodeTable {
     } else {
       const std::int32_t cap = Tbl_ShapeCapacity(shape);
       if (cap <= 0) return 0;
-      records_.assign(static_cast<std::size_t>(cap), R{});
-      present_.assign(static_cast<std::size_t>(cap), false);
+      // The storage follows the highest code the files use, not the capacity: a table sized
+      // for tens of thousands of codes would otherwise cost its whole size at every boot.
+      records_.clear();
+      present_.clear();
+      capacity_ = cap;
       loaded_ = true;
     }
     std::int32_t applied = 0;
     for (BlockRef block : text.Blocks(shape.block)) {
       const std::int32_t code = block.Int(shape.codeKey, shape.codeDefault);
       if ((code == 0 && !shape.codeZeroValid) || code < 0 || code >= capacity()) continue;
+      if (code >= static_cast<std::int32_t>(records_.size())) {
+        records_.resize(static_cast<std::size_t>(code) + 1, R{});
+        present_.resize(records_.size(), false);
+      }
       R& record = records_[static_cast<std::size_t>(code)];
       record = R{};
       Tbl_ApplyFields(block, fields, &record, sizeof(R));
@@ -179,8 +188,9 @@ class CodeTable {
   }
 
  private:
-  std::vector<R> records_;
+  std::vector<R> records_;  // codes 0..highest filled
   std::vector<bool> present_;
+  std::int32_t capacity_ = 0;
   bool loaded_ = false;
 };
 

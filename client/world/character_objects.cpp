@@ -15,6 +15,8 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/small_rules.h"
+#include "client/tables/relation.h"
+#include "client/tables/rules.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_creation.h"
@@ -48,7 +50,6 @@ void Win_StatusBar_SetChatInput(const char* text);
 std::int32_t State_GetPartyIndex(std::int32_t id);
 
 void Msg_SendAnnouncement();
-void Msg_StepCharacterQueries();
 void Msg_SendStallPeeks();
 void State_SetGameTime(std::int32_t value, std::int32_t fromClock);
 
@@ -71,6 +72,8 @@ constexpr std::uint32_t kOwnClicksTaken = 0x1000u;  // client state: the own fig
 constexpr std::int32_t kOwnRequestFlags = 4096;     // action flags of the own frame's requests
 constexpr std::size_t kWarWord = 115659;
 constexpr std::int32_t kWarStartText = 24251;
+constexpr std::int32_t kPkZoneEnterText = 24249;
+constexpr std::int32_t kPkZoneLeaveText = 24250;
 
 struct ObjectsState {
   std::int32_t appearQuiet = kSceneEntryQuiet;
@@ -207,6 +210,23 @@ void NoteStage() {
   if (GameWord(kForcePkStageWord) == code) return;
   Win_Chat_ShowSystemMessage(Text_GetName(kForcePkText));
   SetGameWord(kForcePkStageWord, code);
+}
+
+// The player-killing zone of the stage: entering and leaving it each say so once.
+void StepPkZone(const SceneObject* o) {
+  const StageRecord* stage = Tbl_GetStageRecord(World_GetSceneState().currentScene);
+  if (stage == nullptr) return;
+  std::int32_t inside;
+  switch (stage->stageMode) {
+    case 2:
+    case 3: inside = Tbl_InPkZone(o->x, stage); break;
+    case 5: inside = Tbl_InPkZoneByKind(o->x, stage); break;
+    default: return;
+  }
+  inside = inside != 0 ? 1 : 0;
+  if (inside == g_objs.pkZone) return;
+  g_objs.pkZone = inside;
+  Win_Chat_ShowSystemMessage(Text_GetName(inside != 0 ? kPkZoneEnterText : kPkZoneLeaveText));
 }
 
 void OwnFirstFrame(SceneObject* o) {
@@ -485,10 +505,11 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   World_UpdateCharacterState(o, 0);
   Msg_SetActionFlags(0);
   Win_Util_TickGameClock();
-  Msg_StepCharacterQueries();
+  // The queued character queries: the stall peeks of the characters in view.
   Msg_SendStallPeeks();
   World_UpdateHitBox(o, 0);
   if (g_objs.appearQuiet > 0) --g_objs.appearQuiet;
+  StepPkZone(o);
   if (ClientStateFlags & kOwnClicksTaken) {
     const std::uint32_t clicks = o->stateFlags & (kRightClicked | kLeftClicked);
     o->stateFlags &= kKeptAttributes;

@@ -18,6 +18,7 @@
 #include "engine/image/image.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/uninit_buffer.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/file_layer.h"
 #include "engine/resource/shape_bank.h"
@@ -28,6 +29,8 @@ const char* Win_Util_ResolveDataPath(const char* relative);
 std::int32_t World_GetStageCode();
 
 namespace {
+
+using Pixels = plat::UninitVector<std::uint16_t>;
 
 constexpr std::int32_t kNeutralBrightness = 180;
 
@@ -133,7 +136,7 @@ ShapeImage* BuildFromSpl(const std::vector<std::uint8_t>& file, std::int32_t* he
 }
 
 // Copies the decoded picture into every run of the shape, the overlap of the two only.
-void FillRuns(ShapeImage* img, const std::vector<std::uint16_t>& picture, std::int32_t width, std::int32_t height) {
+void FillRuns(ShapeImage* img, const Pixels& picture, std::int32_t width, std::int32_t height) {
   ShapeRun* r = ShapeImage_FirstRun(img);
   for (std::int32_t i = 0; i < img->runCount; ++i, r = ShapeRun_Next(r)) {
     const std::int64_t row = std::int64_t(r->y) + img->hotY, col = std::int64_t(r->x) + img->hotX;
@@ -160,7 +163,7 @@ bool HoldsRowsInOrder(ShapeImage* img) {
   return true;
 }
 
-bool DecodeJpeg(const std::vector<std::uint8_t>& file, std::vector<std::uint16_t>& out, std::int32_t* w,
+bool DecodeJpeg(const std::vector<std::uint8_t>& file, Pixels& out, std::int32_t* w,
                 std::int32_t* h) {
   if (file.empty() || !Img_GetJpegSize(file.data(), static_cast<std::int32_t>(file.size()), w, h)) {
     g_pic.problem = "the picture is not a JPEG";
@@ -171,7 +174,7 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& file, std::vector<std::uint16_t
     g_pic.problem = "the picture's size is out of range";
     return false;
   }
-  out.assign(static_cast<std::size_t>(*w) * static_cast<std::size_t>(*h), 0);
+  out.resize(static_cast<std::size_t>(*w) * static_cast<std::size_t>(*h));  // the decode writes every pixel
   if (!Img_DecodeJpeg(0, 0, out.data(), *w, Shape_GetPixelFormat() ? kJpegOut555 : kJpegOut565)) {
     g_pic.problem = "the JPEG could not be decoded";
     return false;
@@ -225,7 +228,7 @@ std::int32_t World_CheckSpl(const std::uint8_t* data, std::size_t size, std::int
   // Make the runs' offsets relative as the bank does, then fill them as a picture would.
   ShapeRun* r = ShapeImage_FirstRun(img);
   for (std::int32_t i = 0; i < img->runCount; ++i, ++r) r->pixelOffset = headerBytes + r->pixelOffset - (kShapeHeaderBytes + std::int64_t(i) * kShapeRunBytes);
-  const std::vector<std::uint16_t> picture(static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height), 0x1234);
+  const Pixels picture(static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height), 0x1234);
   FillRuns(img, picture, img->width, img->height);
   if (width) *width = img->width;
   if (height) *height = img->height;
@@ -237,7 +240,7 @@ std::int32_t World_LoadPicture(const char* path, std::int32_t slot) {
   if (slot == -1 || path == nullptr || path[0] == '\0') return 0;
   g_pic.problem.clear();
   std::vector<std::uint8_t> jpeg;
-  std::vector<std::uint16_t> picture;
+  Pixels picture;
   std::int32_t w = 0, h = 0;
   const bool decoded = ReadWhole(path, jpeg) ? DecodeJpeg(jpeg, picture, &w, &h)
                                              : (Res_NoteMissing(MissingKind::kPicture, path), g_pic.problem = "the picture file is missing", false);

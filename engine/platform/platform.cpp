@@ -116,6 +116,13 @@ void* Plat_Alloc(std::size_t bytes) {
   return p;
 }
 
+void* Plat_AllocZeroed(std::size_t bytes) {
+  void* p = os::AllocZeroed(bytes);
+  if (!p) return AllocFailed();
+  State().allocatedBytes += static_cast<std::int64_t>(os::BlockSize(p));
+  return p;
+}
+
 void* Plat_Realloc(void* block, std::size_t bytes) {
   if (!block) return Plat_Alloc(bytes);
   std::size_t oldSize = os::BlockSize(block);

@@ -75,6 +75,8 @@ void Plat_SetFileCallbacks(PlatOpenFn open, PlatSizeFn size, PlatReadFn read, Pl
 
 // --- memory ------------------------------------------------------------------------------
 void* Plat_Alloc(std::size_t bytes);
+// Plat_Alloc of zero bytes, without a clearing pass over fresh pages.
+void* Plat_AllocZeroed(std::size_t bytes);
 void* Plat_Realloc(void* block, std::size_t bytes);
 std::int32_t Plat_Free(void* block);
 void Plat_SetOutOfMemoryText(const char* text);  // the pointer is kept, not copied

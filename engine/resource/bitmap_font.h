@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/uninit_buffer.h"
+
 #include "engine/draw/draw.h"
 
 // One loaded .FNT file. The head is what the glyph renderer reads; the file's bytes follow
@@ -16,7 +18,7 @@ struct FontGlyphBlock {
   const uint16_t* glyphTable = nullptr;
   uint32_t glyphTableEntries = 0;
   int32_t (*widths)[3] = nullptr;   // A, B + C, C (single-byte file with a width table)
-  std::vector<uint8_t> file;
+  plat::UninitVector<uint8_t> file;  // read whole at once
 };
 
 struct BitmapFont {

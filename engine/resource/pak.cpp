@@ -207,16 +207,19 @@ struct ArchiveDirectory {
   std::vector<DirectoryItem> items;
   std::vector<std::uint32_t> sorted;  // live items by name (or data position)
   std::vector<std::uint32_t> sortedNames;  // their name offsets: searches touch only these
-  // Exact lookups: open addressing over the live items. A slot holds everything a lookup
-  // needs next (the full hash, the name's offset, the sorted position and the item), so a hit
-  // costs the slot's cache line and then the name's and the item's, fetched side by side,
-  // instead of a binary search's seventeen misses at 100,000 names.
-  struct HashSlot {
+  // Exact lookups: open addressing over the live items. A slot is one cache line holding
+  // everything a lookup needs (the full hash, the sorted position, the item and the name's
+  // first 48 bytes), so a hit on a name of up to 47 bytes costs that one line and the item's,
+  // fetched side by side, instead of a binary search's seventeen misses at 100,000 names.
+  static constexpr std::size_t kHeadBytes = 48;
+  struct alignas(64) HashSlot {
     std::uint32_t hash;
     std::uint32_t nameOffset;  // 0 = empty slot
     std::uint32_t sortedIndex;
     std::uint32_t item;
+    char head[kHeadBytes];  // the name's first bytes, zero-padded
   };
+  static_assert(sizeof(HashSlot) == 64);
   std::vector<HashSlot> hashSlots;
   bool dirty = true;                  // items added or removed since the index was built
   int sortKey = -1;
@@ -482,7 +485,7 @@ void SortDirectory(ArchiveDirectory& d, int key) {
   if (key == 0 && !d.sorted.empty()) {
     std::size_t size = 16;
     while (size < d.sorted.size() * 2) size <<= 1;
-    d.hashSlots.assign(size, ArchiveDirectory::HashSlot{0, 0, 0, 0});
+    d.hashSlots.assign(size, ArchiveDirectory::HashSlot{});
     NameKey k;
     for (std::size_t i = 0; i < d.sorted.size(); ++i) {
       const char* name = d.NameAt(static_cast<std::uint32_t>(i));
@@ -497,8 +500,11 @@ void SortDirectory(ArchiveDirectory& d, int key) {
           break;
         }
       }
-      if (!duplicate)
-        d.hashSlots[slot] = {h, d.sortedNames[i], static_cast<std::uint32_t>(i), d.sorted[i]};
+      if (!duplicate) {
+        ArchiveDirectory::HashSlot& o = d.hashSlots[slot];
+        o = {h, d.sortedNames[i], static_cast<std::uint32_t>(i), d.sorted[i], {}};
+        std::memcpy(o.head, k.text, std::min(k.length + 1, ArchiveDirectory::kHeadBytes));
+      }
     }
   }
   d.dirty = false;
@@ -525,6 +531,17 @@ bool AddItem(ArchiveDirectory& d, const char* name, std::size_t nameLength, cons
   return true;
 }
 
+// Whether a slot's name is the key's. Both are zero-padded past their terminator, so whole
+// words compare; only a name longer than the slot's head reads its tail from the name bytes.
+bool SlotHoldsKey(const ArchiveDirectory& d, const ArchiveDirectory::HashSlot& o, const NameKey& key) {
+  constexpr std::size_t kHead = ArchiveDirectory::kHeadBytes;
+  const std::size_t words = std::min(key.length / 8 + 1, kHead / 8);
+  for (std::size_t i = 0; i < words; ++i)
+    if (LoadWord(o.head + 8 * i) != LoadWord(key.text + 8 * i)) return false;
+  if (key.length < kHead) return true;
+  return std::strcmp(d.names.data() + o.nameOffset + kHead, key.text + kHead) == 0;
+}
+
 // Index into `sorted` of the item named exactly as the key, or -1; `item` gets its item number.
 std::int64_t FindInDirectory(ArchiveDirectory& d, const NameKey& key, std::uint32_t* item = nullptr) {
   EnsureSortedByName(d);
@@ -536,7 +553,7 @@ std::int64_t FindInDirectory(ArchiveDirectory& d, const NameKey& key, std::uint3
       if (o.hash != key.hash) continue;
       // The item is wanted next: fetch it while the name is compared.
       __builtin_prefetch(&d.items[o.item]);
-      if (std::strcmp(d.names.data() + o.nameOffset, key.text) == 0) {
+      if (SlotHoldsKey(d, o, key)) {
         if (item) *item = o.item;
         return o.sortedIndex;
       }
@@ -1604,7 +1621,8 @@ std::int32_t Pak_GetArchiveMemory(std::int32_t archive) {
     if (archive != 0 && ArchiveHandle(slot) != archive) continue;
     const ArchiveDirectory& d = *a.directory;
     total += d.names.capacity() + d.items.capacity() * sizeof(DirectoryItem) +
-             (d.sorted.capacity() + d.sortedNames.capacity() + d.hashSlots.capacity()) * sizeof(std::uint32_t) + a.rawDirectory.capacity();
+             (d.sorted.capacity() + d.sortedNames.capacity()) * sizeof(std::uint32_t) +
+             d.hashSlots.capacity() * sizeof(ArchiveDirectory::HashSlot) + a.rawDirectory.capacity();
   }
   return static_cast<std::int32_t>(std::min<std::uint64_t>(total, 0x7FFFFFFF));
 }

@@ -798,11 +798,7 @@ void StoreInSlot(ShapeId slot, ShapeImage* img) {
   if (g_bank.ready && InBank(slot)) g_bank.slots[slot] = img;
 }
 
-void* NewZeroed(size_t bytes) {
-  void* p = Plat_Alloc(bytes);
-  if (p) std::memset(p, 0, bytes);
-  return p;
-}
+void* NewZeroed(size_t bytes) { return Plat_AllocZeroed(bytes); }
 
 // Offset from a record to pixels elsewhere.
 int64_t OffsetTo(const void* record, const void* pixels) {

@@ -4,6 +4,10 @@
 #   start_testpeer SCRIPT_NAME GAME_DIR PEER_PROGRAM
 # sets `port` to the free port the server picked (it prints it on its first line) and keeps the
 # server's transcript and log beside the game for a look after the run.
+#   prepare_companion_game SCRIPT_NAME COMPANION
+# is the common start of the companion programs' run scripts: builds online and the companion
+# (unless QV_SKIP_BUILD is set), checks for a display, writes the sample game into `game_dir`
+# (GAME_DIR, default sample-game) and starts the test server for it.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
     echo "usage: source tools/common/testpeer.sh; start_testpeer SCRIPT_NAME GAME_DIR TESTPEER_PROGRAM"
@@ -38,4 +42,22 @@ start_testpeer() {
     echo "$name: the test server did not start (see $dir/testpeer.log)" >&2
     exit 1
   fi
+}
+
+prepare_companion_game() {
+  local name=$1 companion=$2
+  BUILD_DIR=${BUILD_DIR:-build}
+  if [ -z "${QV_SKIP_BUILD:-}" ]; then
+    bash tools/setup/install-deps.sh
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$BUILD_DIR" --target online "$companion" samplegame testpeer
+  fi
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "$name: $companion needs a display" >&2
+    exit 1
+  fi
+  game_dir=${GAME_DIR:-sample-game}
+  mkdir -p "$game_dir"
+  start_testpeer "$name" "$game_dir" "$BUILD_DIR/tools/testpeer/testpeer"
+  "$BUILD_DIR/tools/samplegame/samplegame" --port "$port" "$game_dir"
 }

@@ -29,6 +29,8 @@ const std::vector<SampleText> kScreenNames = {
     {5, "翠綠草原"},
     {51, "頻道"}, {52, "名稱"}, {53, "接收"},
     // The line pop-up's legend of the load lamps.
+    {24249, "你進入了PK區域。"}, {24250, "你離開了PK區域。"}, {24251, "戰爭開始了！"},
+    {24292, "這個地圖強制PK，請小心。"},
     {24471, "負載輕"}, {24472, "負載中"}, {24473, "負載重"}, {24474, "維護中"},
     // Character select: the notice, the slot labels, the buttons and the deletion countdown.
     {20648, "這個帳號尚未設定第二組密碼，建議進入遊戲前先設定。"},

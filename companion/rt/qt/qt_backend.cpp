@@ -503,4 +503,31 @@ bool QtBackend::SaveScreenshot(Form& form, const std::string& path) {
   return w != nullptr && w->grab().save(QString::fromStdString(path));
 }
 
+int ParseProgramArgs(int argc, char** argv, void (*usage)(FILE*), ProgramArgs& args) {
+  args.dir = crt::posix::ExecutableDir();
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    }
+    if (a == "--dir" && i + 1 < argc) {
+      args.dir = argv[++i];
+    } else if (a == "--screenshot" && i + 1 < argc) {
+      args.screenshot = argv[++i];
+    } else {
+      usage(stderr);
+      return 2;
+    }
+  }
+  return -1;
+}
+
+void AnnounceReady(Form& form, const ProgramArgs& args, const char* program, const std::string& readyLine) {
+  if (!args.screenshot.empty() && !QtBackend::SaveScreenshot(form, args.screenshot))
+    std::fprintf(stderr, "%s: cannot write %s\n", program, args.screenshot.c_str());
+  std::printf("%s\n", readyLine.c_str());
+  std::fflush(stdout);
+}
+
 }  // namespace crt::qt

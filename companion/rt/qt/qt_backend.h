@@ -11,6 +11,7 @@
 // QSystemTrayIcon; the TCP client is a QTcpSocket whose data arrives through the event loop;
 // message boxes are QMessageBoxes modal to the application.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -54,5 +55,17 @@ class QtBackend : public Backend {
   std::unique_ptr<QtSystem> system_;
   std::string pictureDir_;
 };
+
+// The command line both companion programs take: [--dir GAMEDIR] [--screenshot FILE.png] [--help].
+struct ProgramArgs {
+  std::string dir;         // default: the program's own directory
+  std::string screenshot;  // empty: none asked for
+};
+// Reads the command line into `args`. -1 to go on; otherwise the exit code, once `usage` has
+// been printed (0 after --help on standard output, 2 for a bad word on standard error).
+int ParseProgramArgs(int argc, char** argv, void (*usage)(FILE*), ProgramArgs& args);
+// Once the window is ready: writes the screenshot asked for (a complaint on standard error
+// when it cannot) and prints `readyLine`, which the tests wait for.
+void AnnounceReady(Form& form, const ProgramArgs& args, const char* program, const std::string& readyLine);
 
 }  // namespace crt::qt

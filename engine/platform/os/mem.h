@@ -7,6 +7,8 @@
 namespace os {
 
 void* Alloc(std::size_t bytes);
+// A block of zero bytes; a large one comes from fresh pages that are never written to clear them.
+void* AllocZeroed(std::size_t bytes);
 void* Realloc(void* block, std::size_t bytes);
 void Free(void* block);
 // The usable size of a block handed out by Alloc/Realloc (may exceed the request).

@@ -280,6 +280,40 @@ TEST_F(CharacterObjects, AForcedPkStageEnteredAnewShowsItsNoticeOnce) {
   World_ResetRunnerForTest();
 }
 
+TEST_F(CharacterObjects, ThePkZoneSaysWhenItIsEnteredAndLeft) {
+  Tbl_ClearStageTable();
+  StageRecord zoned;
+  zoned.code = 9;
+  zoned.stageMode = 2;
+  zoned.pkLeft = 1000;
+  zoned.pkRight = 2000;
+  ASSERT_TRUE(Tbl_PutStageRecord(zoned));
+  StageRecord peaceful = zoned;
+  peaceful.code = 10;
+  peaceful.stageMode = 4;  // its range is not read
+  ASSERT_TRUE(Tbl_PutStageRecord(peaceful));
+  World_ResetRunnerForTest();
+  Win_Chat_Reset();
+  World_GetSceneState().currentScene = 9;
+  SceneObject* own = Obj_Create(500, 900, 2, 0);
+  own->processCode = 21;
+  auto frameAt = [&](std::int32_t x) {
+    own->x = own->baseX = x;  // the motion step places the object from its base
+    World_OwnCharacterProc(own, static_cast<std::int32_t>(own->stateFlags));
+    return Win_Chat_GetRing().count;
+  };
+  EXPECT_EQ(frameAt(500), 0);
+  EXPECT_EQ(frameAt(1500), 1);  // entered
+  EXPECT_EQ(frameAt(1600), 1);
+  EXPECT_EQ(frameAt(2000), 1);  // the edge is inside
+  EXPECT_EQ(frameAt(2500), 2);  // left
+  EXPECT_EQ(frameAt(2600), 2);
+  World_GetSceneState().currentScene = 10;
+  EXPECT_EQ(frameAt(1500), 2);
+  Tbl_ClearStageTable();
+  World_ResetRunnerForTest();
+}
+
 TEST_F(CharacterObjects, ClicksOnACharacterMakeTheChatText) {
   WorldCharacter r{};
   std::memset(&r, 0, sizeof r);

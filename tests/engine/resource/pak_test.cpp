@@ -243,7 +243,11 @@ TEST_F(PakTest, LookupIgnoresCaseButNotSeparator) {
 TEST_F(PakTest, ExactLookupTable) {
   std::vector<Entry> entries;
   std::vector<std::string> stored;
-  for (int n = 1; n <= 40; ++n) {
+  // Lengths on both sides of every word and of the 48 bytes a lookup slot keeps inline.
+  std::vector<int> lengths;
+  for (int n = 1; n <= 70; ++n) lengths.push_back(n);
+  lengths.insert(lengths.end(), {95, 96, 97, 258, 259});
+  for (int n : lengths) {
     std::string name;
     for (int i = 0; i < n; ++i) name += static_cast<char>('A' + (i * 7 + n) % 26);
     stored.push_back(name);
@@ -275,6 +279,12 @@ TEST_F(PakTest, ExactLookupTable) {
     std::string changed = name;
     changed.back() = static_cast<char>(changed.back() ^ 1);
     EXPECT_EQ(Pak_OpenEntry(changed.c_str(), 0), -1);
+    for (std::size_t at : {std::size_t{0}, std::size_t{47}, std::size_t{48}, std::size_t{56}}) {
+      if (at + 1 >= name.size()) continue;
+      changed = name;
+      changed[at] = changed[at] == 'Q' ? 'R' : 'Q';
+      EXPECT_EQ(Pak_OpenEntry(changed.c_str(), 0), -1) << at;
+    }
   }
   // Only a..z are letters: the neighbours of the letter ranges stay as they are.
   EXPECT_EQ(ReadAllEntry("a@z[_`{~.txt"), "A@Z[_`{~.TXT");

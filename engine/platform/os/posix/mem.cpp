@@ -13,6 +13,7 @@ std::uint32_t Saturate(unsigned long long v) {
 }  // namespace
 
 void* Alloc(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+void* AllocZeroed(std::size_t bytes) { return std::calloc(1, bytes ? bytes : 1); }
 void* Realloc(void* block, std::size_t bytes) { return std::realloc(block, bytes ? bytes : 1); }
 void Free(void* block) { std::free(block); }
 std::size_t BlockSize(const void* block) {

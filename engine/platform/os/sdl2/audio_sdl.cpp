@@ -1,7 +1,7 @@
 // The SDL2 audio device: 16-bit stereo output fed by the mixer from SDL's audio callback.
 // The audio subsystem is brought up on its own; the window code brings up video separately.
 
-#include <SDL.h>
+#include "engine/platform/os/sdl2/sdl_api.h"
 
 #include "engine/platform/os/audio.h"
 
@@ -20,6 +20,7 @@ void Callback(void*, Uint8* stream, int len) {
 
 bool SdlAudioOpen(int preferredRate, int* actualRate) {
   if (g_device != 0) return false;
+  if (!sdl2::api::Load()) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = preferredRate;

@@ -1,4 +1,4 @@
-#include <SDL.h>
+#include "engine/platform/os/sdl2/sdl_api.h"
 
 #include "engine/platform/os/dialog.h"
 
@@ -26,6 +26,7 @@ bool ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
     case 5: set = kRetryCancel; count = 2; cancelId = 2; break;
     default: break;
   }
+  if (!api::Load()) return false;
   SDL_MessageBoxButtonData buttons[3];
   for (int i = 0; i < count; ++i) {
     buttons[i].flags = 0;

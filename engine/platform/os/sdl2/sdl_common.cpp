@@ -14,11 +14,13 @@ Shared& State() {
 }
 
 bool EnsureSubsystem(uint32_t flags) {
+  if (!api::Load()) return false;
   if (SDL_WasInit(flags) == flags) return true;
   return SDL_InitSubSystem(flags) == 0;
 }
 
 bool EnsureVideo(const char* class_name) {
+  if (!api::Load()) return false;
   std::string wanted = class_name ? class_name : "";
   if (g_video_up) {
     if (wanted.empty() || wanted == g_video_class) return true;
@@ -44,6 +46,7 @@ bool EnsureVideo(const char* class_name) {
 bool VideoUp() { return g_video_up; }
 
 void ShutdownVideo() {
+  if (!api::Loaded()) return;
   if (g_video_up) {
     SDL_StopTextInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -2,7 +2,7 @@
 // State shared by the SDL2 window and display backends (and usable by the audio backend for
 // its own subsystem start). Only files below engine/platform/os/sdl2 include SDL headers.
 
-#include <SDL2/SDL.h>
+#include "engine/platform/os/sdl2/sdl_api.h"
 
 #include <string>
 

@@ -1,6 +1,8 @@
 // SDL2 main window: SDL events become Win32-shaped messages.
 #include <cstdio>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/platform/os/sdl2/sdl_common.h"
 #include "engine/platform/os/text.h"
@@ -359,7 +361,7 @@ class Sdl2Window final : public detail::WindowBackend {
   }
   void WaitEvent(uint32_t ms) override {
     if (!sdl2::VideoUp()) {
-      SDL_Delay(ms);
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       return;
     }
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
@@ -384,7 +386,7 @@ class Sdl2Window final : public detail::WindowBackend {
     SDL_SetWindowMouseRect(w, &rr);
     return true;
   }
-  bool CapsLock() override { return (SDL_GetModState() & KMOD_CAPS) != 0; }
+  bool CapsLock() override { return sdl2::VideoUp() && (SDL_GetModState() & KMOD_CAPS) != 0; }
   std::optional<std::string> ClipboardUtf8() override {
     if (!sdl2::EnsureVideo() || !SDL_HasClipboardText()) return std::nullopt;
     char* t = SDL_GetClipboardText();
@@ -397,6 +399,7 @@ class Sdl2Window final : public detail::WindowBackend {
     return sdl2::EnsureVideo() && SDL_SetClipboardText(utf8.c_str()) == 0;
   }
   void SetImeSpot(int x, int y) override {
+    if (!sdl2::VideoUp()) return;
     SDL_Rect r{x, y, 1, 16};
     SDL_SetTextInputRect(&r);
   }
