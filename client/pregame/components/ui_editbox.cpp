@@ -102,7 +102,8 @@ void CUIEditBox::InsertText(const std::string& input) {
   for (std::size_t i = 0; i < input.size();) {
     const auto b = static_cast<std::uint8_t>(input[i]);
     if (b >= kLeadByte) {
-      if (i + 1 >= input.size()) break;  // a lone first byte at the end is no character
+      // A lone first byte at the end (or before a NUL) is no character.
+      if (i + 1 >= input.size() || input[i + 1] == 0) break;
       if (FilterAccepts(filter_, b, true)) accepted.append(input, i, 2);
       i += 2;
     } else {
@@ -306,6 +307,7 @@ bool CUIEditBox::OnKey(std::int32_t, std::int32_t key) {
   }
   // The second byte of a typed two-byte character waits in the keyboard ring.
   const auto trail = static_cast<char>(Plat_ReadKey() & 0xFF);
+  if (trail == 0) return true;  // no second byte came: no character
   if (filter_ == edit_filter::kAlphaNumeric || filter_ == edit_filter::kDigits) {
     // Refused whole; nothing else acts on the character's key either.
     App_SetFrameKey(0);
