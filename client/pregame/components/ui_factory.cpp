@@ -6,6 +6,9 @@
 #include "client/pregame/components/ui_listbox.h"
 #include "client/pregame/components/ui_model.h"
 #include "client/pregame/components/ui_panel.h"
+#include "client/pregame/components/wnd_char_create.h"
+#include "client/pregame/components/wnd_char_select.h"
+#include "client/pregame/components/wnd_law.h"
 #include "client/pregame/components/wnd_login.h"
 #include "client/pregame/components/wnd_message_box.h"
 #include "client/shell/problem_reports.h"
@@ -44,7 +47,10 @@ constexpr Row kRows[] = {
     {list_item_type::kText, &Make<CUIListBoxItem_Text>},
     {list_item_type::kPanel, &Make<CUIListBoxItem_Panel>},
     {10002, &Make<CWndMenuMessageBox>},
+    {10003, &Make<CWndMenuLaw>},
     {10004, &Make<CWndMenuLogin>},
+    {10005, &Make<CWndMenuCharSelect>},
+    {10006, &Make<CWndMenuCharCreate>},
 };
 
 // A component whose creation failed leaves no tree behind.

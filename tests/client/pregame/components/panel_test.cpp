@@ -9,6 +9,9 @@
 #include "client/pregame/components/ui_keyboard.h"
 #include "client/pregame/components/ui_listbox.h"
 #include "client/pregame/components/ui_model.h"
+#include "client/pregame/components/wnd_char_create.h"
+#include "client/pregame/components/wnd_char_select.h"
+#include "client/pregame/components/wnd_law.h"
 #include "client/pregame/components/wnd_login.h"
 #include "client/pregame/components/wnd_message_box.h"
 #include "tests/client/pregame/components/widget_fixture.h"
@@ -153,7 +156,10 @@ TEST_F(KmwndWidgetsFactory, TypeIdsMakeTheirClasses) {
       {9102, [](const CUIObject* c) { return dynamic_cast<const CUIListBoxItem_Text*>(c) != nullptr; }},
       {9104, [](const CUIObject* c) { return dynamic_cast<const CUIListBoxItem_Panel*>(c) != nullptr; }},
       {10002, [](const CUIObject* c) { return dynamic_cast<const CWndMenuMessageBox*>(c) != nullptr; }},
+      {10003, [](const CUIObject* c) { return dynamic_cast<const CWndMenuLaw*>(c) != nullptr; }},
       {10004, [](const CUIObject* c) { return dynamic_cast<const CWndMenuLogin*>(c) != nullptr; }},
+      {10005, [](const CUIObject* c) { return dynamic_cast<const CWndMenuCharSelect*>(c) != nullptr; }},
+      {10006, [](const CUIObject* c) { return dynamic_cast<const CWndMenuCharCreate*>(c) != nullptr; }},
   };
   for (const Case& c : cases) {
     UIParams p;

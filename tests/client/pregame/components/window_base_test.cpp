@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/menu_registry.h"
+#include "client/net/dispatch.h"
+#include "client/net/managed.h"
 #include "client/net/session.h"
+#include "client/net/socket.h"
+#include "client/shell/client_flags.h"
+#include "tests/client/net/peer_process.h"
+#include "tests/support/hud_pool.h"
+#include "tests/support/test_helpers.h"
 #include "client/pregame/components/window_base.h"
 #include "tests/client/pregame/components/component_fixture.h"
 
@@ -159,6 +167,55 @@ TEST_F(KmwndWindowBase, StepsRunTheirActionsAndWait) {
   EXPECT_EQ(window->GetStepReply(3)->replyCode, 2004);
   EXPECT_EQ(window->GetStepReply(3)->stepOnTimeout, 5);
   EXPECT_EQ(window->GetStepReply(3)->stepOnNoHandler, 7);
+}
+
+TEST_F(KmwndWindowBase, WaitingStepsFollowTheReplySlotWhileConnected) {
+  ASSERT_TRUE(qvtest::StartHudPool());
+  Menu_Init();
+  Net_Startup();
+  Net_Init(5000, 2);
+  Net_AllocReplySlots();
+  ClientStateFlags = 0;
+  nettest::PeerProcess peer("accept\nwait-close\n");
+  ASSERT_NE(peer.port(), 0);
+  ASSERT_EQ(Net_RegisterAllHandlers(), 1);
+  ASSERT_NE(Net_Connect("127.0.0.1", peer.port()), 0);
+  ASSERT_TRUE(qvtest::PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 1; }));
+  Pass();
+  Pass();
+  Pass();
+  TakeLog();
+
+  // Not armed: the time-out step.
+  window->SetStep(3);
+  Pass();
+  EXPECT_EQ(window->GetStep(), 5);
+  // Armed and waiting: the step stays.
+  Net_ExpectReply(0, 2004, 41, 1);
+  window->SetStep(3);
+  Pass();
+  EXPECT_EQ(window->GetStep(), 3);
+  // The reply came: the step's handler chooses.
+  const std::uint8_t payload[2] = {1, 2};
+  Net_StoreReply(0, 2004, payload, 2);
+  Pass();
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"Answer"});
+  EXPECT_EQ(window->GetStep(), 3);
+  // A step without a handler goes to its no-handler step.
+  window->SetStepEntry(3, &CWndMenuBase::WaitReply, 2004, nullptr, 5, 6, 7);
+  Net_StoreReply(0, 2004, payload, 2);
+  Pass();
+  EXPECT_EQ(window->GetStep(), 7);
+  EXPECT_TRUE(TakeLog().empty());
+
+  Net_Disconnect();
+  Net_GetConnectManager().CloseAll();
+  if (SceneObject* q = Net_GetQuestionBox()) App_CloseQuestion(q);
+  if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
+  Net_ResetSessionBoxes();
+  Net_FreeTables();
+  ClientStateFlags = 0;
+  qvtest::StopHudPool();
 }
 
 TEST_F(KmwndWindowBase, ControlsActOnlyInTheirStepsWhileEnabled) {
