@@ -130,7 +130,8 @@ void CUIEditBox::InsertText(const std::string& input) {
   if (length == maxLength_ && length > 0 && IsLead(text_.back()) && PreviousCharStart(length) == length - 1) {
     text_.pop_back();
     if (!shown_.empty()) shown_.pop_back();
-    caret_ = std::max(0, caret_ - 1);
+    // Only a caret behind the dropped byte moves: one inside the text keeps its character.
+    caret_ = std::min(caret_, static_cast<std::int32_t>(text_.size()));
   }
 
   const auto now = static_cast<std::int32_t>(text_.size());

@@ -85,6 +85,15 @@ TEST_F(KmwndEntryEdit, FullTextTakesTheNextLetterWithoutSplittingACharacter) {
   EXPECT_EQ(e->GetCaret(), 2);
 }
 
+TEST_F(KmwndEntryEdit, InsertingIntoAFullTextKeepsTheCaretOnItsCharacter) {
+  CUIEditBox* e = Box(0, 0, 4);
+  e->SetText("ab" + kHigh);
+  e->CaretHome();
+  e->InsertChar('x');
+  EXPECT_EQ(e->GetText(), "xab") << "the character cut at the end goes whole";
+  EXPECT_EQ(e->GetCaret(), 1) << "the caret stays just after the inserted letter";
+}
+
 TEST_F(KmwndEntryEdit, PasswordShowsOneStarPerByteAndBackspaceTakesWholeCharacters) {
   CUIEditBox* e = Box(1);
   e->InsertText("ab");
