@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct State {
   CharacterSpriteAccess access;
   CharacterLayerSink sink = nullptr;
   std::vector<WorldCharacter*> owners;  // by object slot
+  // Sprites outside the object pool (a window's own figure), by address until released.
+  std::map<const SceneObject*, WorldCharacter*> detached;
   int32_t drawnThisFrame = 0;
   int32_t drawnLastFrame = 0;
 };
@@ -145,8 +148,15 @@ int32_t PatternFirst(int32_t index, std::initializer_list<PatternArg> args, int3
   return Shape_FindPattern(Shape_GetDefPattern(index), args, count);
 }
 
-int32_t OwnerSlot(const SceneObject* sprite) {
+// The pool slot of a sprite that is a pool object, else -1 (a sprite made elsewhere may lie at
+// any address, also above the pool).
+int32_t PoolSlot(const SceneObject* sprite) {
   const int32_t slot = Obj_GetSlotIndex(sprite);
+  return slot >= 0 && Obj_GetSlot(slot) == sprite ? slot : -1;
+}
+
+int32_t OwnerSlot(const SceneObject* sprite) {
+  const int32_t slot = PoolSlot(sprite);
   if (slot < 0 || sprite->data[3] != slot + 1) return -1;
   if (static_cast<std::size_t>(slot) >= S().owners.size()) return -1;
   return slot;
@@ -369,6 +379,10 @@ int32_t Shape_GetMountAction(const WorldCharacter* record) {
 
 WorldCharacter* Shape_GetSpriteOwner(SceneObject* sprite) {
   if (!sprite) return nullptr;
+  if (PoolSlot(sprite) < 0) {
+    const auto it = S().detached.find(sprite);
+    return it == S().detached.end() ? nullptr : it->second;
+  }
   const int32_t slot = OwnerSlot(sprite);
   return slot < 0 ? nullptr : S().owners[static_cast<std::size_t>(slot)];
 }
@@ -502,18 +516,22 @@ int32_t Shape_SetCharacterAction(SceneObject* sprite, int32_t action, int32_t di
 
 void Shape_AttachOwner(SceneObject* sprite, WorldCharacter* record) {
   if (!sprite) return;
-  const int32_t slot = Obj_GetSlotIndex(sprite);
-  if (slot < 0) return;
+  const int32_t slot = PoolSlot(sprite);
+  if (slot < 0) {
+    S().detached[sprite] = record;
+    sprite->data[3] = 0;
+    return;
+  }
   State& s = S();
   if (s.owners.size() <= static_cast<std::size_t>(slot)) s.owners.resize(static_cast<std::size_t>(slot) + 1, nullptr);
   s.owners[static_cast<std::size_t>(slot)] = record;
   sprite->data[3] = slot + 1;
 }
 
+void Shape_ReleaseSprite(const SceneObject* sprite) { S().detached.erase(sprite); }
+
 int32_t Shape_BindCharacter(SceneObject* sprite, WorldCharacter* record, int32_t start) {
   if (!sprite) return 0;
-  const int32_t slot = Obj_GetSlotIndex(sprite);
-  if (slot < 0) return 0;
   const SpriteCharacter c = Read(record);
   int32_t kind;
   if (c.characterCode) kind = 2;

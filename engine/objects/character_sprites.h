@@ -77,7 +77,10 @@ void Shape_SetLayerSink(CharacterLayerSink sink);
 // replayed start of the three fixed type codes 988..990, code - 988.
 int32_t Shape_BindCharacter(SceneObject* sprite, WorldCharacter* record, int32_t start);
 // Attaches a record to a sprite without setting the sprite up (Shape_GetSpriteOwner answers it).
+// A sprite may also be a record outside the object pool (a window's own figure): its record is
+// kept by the sprite's address until Shape_ReleaseSprite, which its owner calls before freeing it.
 void Shape_AttachOwner(SceneObject* sprite, WorldCharacter* record);
+void Shape_ReleaseSprite(const SceneObject* sprite);
 // 1 when the action set changed, else 0.
 int32_t Shape_SetCharacterAction(SceneObject* sprite, int32_t action, int32_t direction);
 // 1 when the action's animation finished a cycle this frame.

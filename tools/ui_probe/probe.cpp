@@ -1261,6 +1261,37 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     out.push_back(Action([=](std::string* why) { return AddWidgetGallery(x, y, why); }));
     return true;
   }
+  if (c.name == "entry") {
+    if (a.size() >= 2 && a[0] == "type") {
+      const std::string text = a[1];
+      out.push_back(Action([=](std::string* why) { return EntryCommand("type", text, 0, why); }));
+      return true;
+    }
+    if (!need(2) || !ParseInt(a[1], &n)) return Bad(c, error);
+    if (a[0] == "key" || a[0] == "select" || a[0] == "scroll") {
+      const std::string verb = a[0];
+      out.push_back(Action([=](std::string* why) { return EntryCommand(verb, "", n, why); }));
+      return true;
+    }
+    if (!ParseInt(a[0], &x)) return Bad(c, error);
+    y = n;
+    out.push_back(Action([=](std::string* why) { return AddEntryPanel(x, y, why); }));
+    return true;
+  }
+  if (c.name == "window") {
+    std::int32_t id = 0, flag = 0;
+    if (!need(2) || !ParseInt(a[1], &id)) return Bad(c, error);
+    const std::string verb = a[0];
+    std::string text;
+    if (verb == "msg") {
+      if (!need(3)) return Bad(c, error);
+      text = a[2];
+    } else if (a.size() > 2 && !ParseInt(a[2], &flag)) {
+      return Bad(c, error);
+    }
+    out.push_back(Action([=](std::string* why) { return WindowCommand(verb, id, flag, text, why); }));
+    return true;
+  }
   if (c.name == "comp") {
     std::int32_t first = 0, second = 0;
     if (!need(2) || (a.size() > 2 && !ParseInt(a[2], &first)) || (a.size() > 3 && !ParseInt(a[3], &second)))
@@ -1757,8 +1788,9 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const std::string what = a[0];
     const std::vector<std::string> rest(a.begin() + 1, a.end());
     if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
-        what != "chat" && what != "characters" && what != "switch" && what != "missing" && what != "components") {
-      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing and components";
+        what != "chat" && what != "characters" && what != "switch" && what != "missing" && what != "components" &&
+        what != "windows") {
+      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing, components and windows";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
@@ -1770,6 +1802,10 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       if (what == "characters") return DumpCharacters();
       if (what == "switch") return DumpSwitch();
       if (what == "missing") return DumpMissing();
+      if (what == "windows") {
+        Emit(Header("windows") + DumpWindows());
+        return true;
+      }
       if (what == "components") {
         Emit(Header("components") + DumpComponents());
         return true;

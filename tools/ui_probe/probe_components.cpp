@@ -1,10 +1,17 @@
 #include "tools/ui_probe/probe_components.h"
 
+#include <cctype>
 #include <map>
 #include <memory>
 
 #include "client/pregame/components/ui_component.h"
+#include "client/pregame/components/ui_editbox.h"
+#include "client/pregame/components/ui_factory.h"
+#include "client/pregame/components/ui_keyboard.h"
+#include "client/pregame/components/ui_listbox.h"
+#include "client/pregame/components/ui_model.h"
 #include "client/pregame/components/ui_panel.h"
+#include "client/pregame/components/wnd_message_box.h"
 #include "client/pregame/components/window_manager.h"
 #include "engine/resource/shape_names.h"
 #include "tools/ui_probe/probe_objects.h"
@@ -122,6 +129,45 @@ class WidgetGallery : public CUIPanel {
   void Ok(CUIComponentBase*) { LogEvent("widgets button OK clicked"); }
 };
 
+class EntryPanel;
+EntryPanel* g_entry = nullptr;
+
+// The entry widgets: what the edit boxes hand up and the keys typed on the mini keyboard.
+class EntryPanel : public CUIPanel {
+ public:
+  using CUIPanel::CUIPanel;
+  ~EntryPanel() override {
+    if (g_entry == this) g_entry = nullptr;
+  }
+  bool OnNotify(const UIEvent& e, CUIObject* source) override {
+    const auto* box = dynamic_cast<const CUIEditBox*>(source);
+    const std::string who = box == account ? "account" : box == password ? "password" : "?";
+    switch (e.code) {
+      case ui_event::kEditEnter:
+        LogEvent("entry " + who + " enter \"" + (box ? box->GetText() : std::string()) + "\"");
+        return true;
+      case ui_event::kEditEsc:
+        LogEvent("entry " + who + " esc");
+        return true;
+      case ui_event::kEditTab:
+        LogEvent("entry " + who + " tab");
+        if (box == account && password != nullptr) password->SetFocus(1, 0);
+        return true;
+      case ui_event::kKeyTyped:
+        LogEvent(std::string("entry keyboard typed ") + static_cast<char>(e.Byte(0)));
+        if (password != nullptr) password->InsertChar(static_cast<char>(e.Byte(0)));
+        return true;
+      default:
+        return CUIPanel::OnNotify(e, source);
+    }
+  }
+  CUIEditBox* account = nullptr;
+  CUIEditBox* password = nullptr;
+  CUIListBox* list = nullptr;
+  CUIMiniKeyboard* keyboard = nullptr;
+  WorldCharacter figure{};
+};
+
 std::string ShapeName(std::int32_t id) {
   if (id == -1) return "black";
   if (id == -2) return "white";
@@ -132,6 +178,27 @@ std::string ShapeName(std::int32_t id) {
 // What a framework widget is and shows, for the tree dump.
 std::string Describe(const CUIObject* o) {
   if (dynamic_cast<const WidgetGallery*>(o)) return "gallery";
+  if (dynamic_cast<const EntryPanel*>(o)) return "entry";
+  if (const auto* e = dynamic_cast<const CUIEditBox*>(o))
+    return "edit \"" + e->GetText() + "\" shows \"" + (e->GetDisplay() ? e->GetDisplay()->GetText() : std::string()) +
+           "\" caret " + std::to_string(e->GetCaret()) + " filter " + std::to_string(e->GetFilter());
+  if (const auto* l = dynamic_cast<const CUIListBox*>(o))
+    return "list " + std::to_string(l->GetRows()) + "x" + std::to_string(l->GetColumns()) + " items " +
+           std::to_string(l->ItemCount()) + " first " + std::to_string(l->GetFirstVisible()) + " selected " +
+           std::to_string(l->GetSelectedSlot());
+  if (const auto* k = dynamic_cast<const CUIMiniKeyboard*>(o)) {
+    std::string keys;
+    for (int i = 0; i < CUIMiniKeyboard::kKeys; ++i) keys.push_back(k->GetKeyChar(i));
+    return "keyboard " + keys;
+  }
+  if (dynamic_cast<const CUIModel*>(o)) return "model";
+  if (dynamic_cast<const CUIHead*>(o)) return "head";
+  if (const auto* i = dynamic_cast<const CUIListBoxItemBase*>(o)) {
+    std::string d = "item selected " + std::to_string(i->IsSelected());
+    if (const auto* t = dynamic_cast<const CUIListBoxItem_Text*>(o))
+      d += " \"" + (t->GetText() ? t->GetText()->GetText() : std::string()) + "\"";
+    return d;
+  }
   if (const auto* b = dynamic_cast<const CUIButton*>(o))
     return "button \"" + (b->GetCaption() ? b->GetCaption()->GetText() : std::string()) + "\"";
   if (const auto* t = dynamic_cast<const CUIToggleButton*>(o)) return "toggle checked " + std::to_string(t->IsChecked());
@@ -314,6 +381,155 @@ bool ComponentCommand(const std::string& name, const std::string& verb, std::int
     return false;
   }
   return true;
+}
+
+bool AddEntryPanel(std::int32_t x, std::int32_t y, std::string* error) {
+  CUIObject* window = WndMgr_GetWindow(kLoginWindow);
+  if (window == nullptr) {
+    *error = "window 10004 is not shown (the scenario needs the kmwnd word first)";
+    return false;
+  }
+  if (g_entry != nullptr) {
+    *error = "the entry panel exists";
+    return false;
+  }
+  UIParams p;
+  p.SetLong(param_key::kX, x);
+  p.SetLong(param_key::kY, y);
+  p.SetLong(param_key::kWidth, 640);
+  p.SetLong(param_key::kHeight, 400);
+  p.SetLong(param_key::kPlane, window->GetPlane());
+  auto made = std::make_unique<EntryPanel>(window, p);
+  made->Create(p);
+  auto* e = static_cast<EntryPanel*>(window->AdoptChild(std::move(made), false));
+  if (e == nullptr) {
+    *error = "the entry panel was refused by window 10004";
+    return false;
+  }
+  g_entry = e;
+  e->SetBackground("Shape\\Menu\\LoginSvrBG2.SHP", 1, 4, 4, 4, 4);
+  e->GetBackground()->SetVisible(1);
+  if (CUIText* label = e->AddText("Account", 1, 9, 3)) {
+    label->SetXY(20, 20);
+    label->SetSize(80, 20);
+  }
+  if ((e->account = e->AddEditBox(0, 0, 0, edit_filter::kAny)) != nullptr) {
+    e->account->SetStyleById(1);
+    e->account->SetMaxLength(12);
+    e->account->SetXY(100, 20);
+    e->account->SetSize(140, 20);
+  }
+  if (CUIText* label = e->AddText("Password", 1, 9, 3)) {
+    label->SetXY(20, 50);
+    label->SetSize(80, 20);
+  }
+  if ((e->password = e->AddEditBox(0, 0, 1, edit_filter::kAlphaNumeric)) != nullptr) {
+    e->password->SetStyleById(1);
+    e->password->SetMaxLength(12);
+    e->password->SetXY(100, 50);
+    e->password->SetSize(140, 20);
+  }
+  if ((e->list = e->AddListBox(5, 1, 0, 200, 24)) != nullptr) {
+    e->list->SetXY(20, 90);
+    for (int i = 1; i <= 8; ++i) {
+      auto row = std::make_unique<UIParams>();
+      row->SetText(list_key::kItemText, ("Line " + std::to_string(i)).c_str(), true);
+      e->list->AddItem(std::move(row));
+    }
+  }
+  if (CUIScrollBar* bar = e->list != nullptr ? e->list->GetScrollBar() : nullptr) {
+    bar->SetStyleById(1);
+    bar->SetVisible(1);
+  }
+  {
+    UIParams none;
+    e->keyboard = dynamic_cast<CUIMiniKeyboard*>(e->CreateChild(ui_type::kMiniKeyboard, none, false));
+    if (e->keyboard != nullptr) e->keyboard->SetXY(20, 260);
+  }
+  if (CUIModel* m = e->AddModel()) {
+    m->SetXY(300, 60);
+    m->SetSize(80, 120);
+    m->SetCharacter(&e->figure, 1);
+  }
+  if (CUIHead* h = e->AddHead()) {
+    h->SetXY(420, 100);
+    h->SetPortrait(0, &e->figure);
+  }
+  LogEvent("entry panel made at " + Xy(x, y));
+  return true;
+}
+
+bool EntryCommand(const std::string& verb, const std::string& text, std::int32_t value, std::string* error) {
+  if (g_entry == nullptr || WndMgr_GetWindow(kLoginWindow) == nullptr) {
+    g_entry = nullptr;
+    *error = "no entry panel (entry X Y first)";
+    return false;
+  }
+  if (verb == "select" || verb == "scroll") {
+    if (g_entry->list == nullptr) return true;
+    if (verb == "select") g_entry->list->SelectSlot(value);
+    else if (CUIScrollBar* bar = g_entry->list->GetScrollBar()) bar->SetScrollPos(value);
+    return true;
+  }
+  auto* box = dynamic_cast<CUIEditBox*>(CUIObject::Focused());
+  if (box == nullptr) {
+    *error = "no edit box holds the focus";
+    return false;
+  }
+  if (verb == "type") {
+    for (const char c : text) box->OnKey(0, ((std::toupper(static_cast<unsigned char>(c)) & 0xFF) << 8) | (c & 0xFF));
+    return true;
+  }
+  box->OnKey(0, value);
+  return true;
+}
+
+bool WindowCommand(const std::string& verb, std::int32_t id, std::int32_t flag, const std::string& text,
+                   std::string* error) {
+  if (verb == "show") {
+    LogEvent("window show " + std::to_string(id) + " -> " + std::to_string(WndMgr_Show(id, flag)));
+  } else if (verb == "open") {
+    LogEvent("window open " + std::to_string(id) + " -> " + std::to_string(WndMgr_Open(id, flag)));
+  } else if (verb == "hide") {
+    WndMgr_Hide(id, flag);
+  } else if (verb == "close") {
+    WndMgr_Close(id);
+  } else if (verb == "msg") {
+    CWndMenuBase* owner = WndMgr_GetWindow(kLoginWindow);
+    if (owner == nullptr) {
+      *error = "window 10004 is not shown";
+      return false;
+    }
+    LogEvent("window msg kind " + std::to_string(id) + " -> serial " +
+             std::to_string(WndMgr_MessageBox(id, text.c_str(), "OK", owner, nullptr, "Cancel", owner, nullptr)));
+  } else if (verb == "unmsg") {
+    LogEvent("window unmsg " + std::to_string(id) + " -> " + std::to_string(WndMgr_CloseMessageBox(id)));
+  } else {
+    *error = "window knows show, open, hide, close, msg and unmsg";
+    return false;
+  }
+  return true;
+}
+
+std::string DumpWindows() {
+  static const char* const kStates[] = {"opening", "show", "active", "closing", "closed"};
+  KMWnd::CWndMenuManager* m = WndMgr_GetManager();
+  std::string out = "host " + std::string(m->GetHost() != nullptr ? "running" : "none") + "\n";
+  for (std::uint8_t layer = 0; layer < 3; ++layer) {
+    for (const std::int32_t id : m->LayerIds(layer)) {
+      const CWndMenuBase* w = m->Get(id);
+      if (w == nullptr) continue;
+      const std::int32_t s = w->GetLifeState();
+      out += "window " + std::to_string(id) + " layer " + std::to_string(layer) + " " +
+             (s >= 0 && s <= 4 ? kStates[s] : "?") + " visible " + std::to_string(w->IsVisible()) + " active " +
+             std::to_string(w->IsActive()) + " step " + std::to_string(w->GetStep()) + " result " +
+             std::to_string(w->GetResultCode()) + " modal " + std::to_string(w->IsModal());
+      if (const auto* box = dynamic_cast<const CWndMenuMessageBox*>(w))
+        out += " kind " + std::to_string(box->GetKind()) + " serial " + std::to_string(box->GetSerial());
+      out += "\n";
+    }
+  }
+  return out;
 }
 
 std::string DumpComponents() {

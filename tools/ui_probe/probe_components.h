@@ -23,6 +23,21 @@ bool ComponentCommand(const std::string& name, const std::string& verb, std::int
 // wrapped text with caret, scroll bar) at (x, y) of window 10004. What the widgets report
 // becomes lines of the event log ("widgets ..."). False with a reason.
 bool AddWidgetGallery(std::int32_t x, std::int32_t y, std::string* error);
+// A panel of the entry widgets at (x, y) of window 10004: an account box, a password box (one
+// "*" a byte), a list of five text rows with eight items, the mini keyboard (its keys type into
+// the password box), a character model and a portrait. What they report becomes lines of the
+// event log ("entry ..."). False with a reason.
+bool AddEntryPanel(std::int32_t x, std::int32_t y, std::string* error);
+// VERB on the entry panel: "type" TEXT into the focused edit box, "key" N (a frame key: code
+// in bits 8-15, character in 0-7), "select" SLOT of the list, "scroll" N (its bar's position).
+// False with a reason.
+bool EntryCommand(const std::string& verb, const std::string& text, std::int32_t value, std::string* error);
+// The window manager's plain functions: show, open, hide or close ID with FLAG; msg KIND TEXT
+// (a message box through window 10004's helpers); unmsg SERIAL. False with a reason.
+bool WindowCommand(const std::string& verb, std::int32_t id, std::int32_t flag, const std::string& text,
+                   std::string* error);
+// The registered windows in id order: life state, layer, visibility, result, step.
+std::string DumpWindows();
 // The tree of window 10004: one line a component, indented by depth, with id, screen box,
 // depth, visible/active/input flags, display state, focus, and its draw list.
 std::string DumpComponents();

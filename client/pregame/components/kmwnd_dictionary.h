@@ -93,8 +93,29 @@ class CDictionary {
     if (size != nullptr) *size = it->second.size;
     return it->second.data;
   }
+  // The value's bytes and size, or null for a missing key (where GetData would throw).
+  const void* Find(Key key, std::int32_t* size) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return nullptr;
+    if (size != nullptr) *size = it->second.size;
+    return it->second.data;
+  }
+  // A NUL-terminated text with its NUL: borrowed, or an owned copy when `copy` is set. A null
+  // text stores an empty value.
+  void SetText(Key key, const char* text, bool copy) {
+    if (text == nullptr) {
+      Set(key, nullptr, 0, true);
+      return;
+    }
+    Set(key, text, static_cast<std::int32_t>(std::strlen(text) + 1), !copy);
+  }
+  // Copies every value into `out` (owned values as new copies, borrowed ones borrowed again).
+  void CopyTo(CDictionary& out) const {
+    for (const auto& [key, v] : values_) out.Set(key, v.data, v.size, v.borrowed != 0);
+  }
   bool Has(Key key) const { return values_.count(key) != 0; }
-  void Erase(Key key) { values_.erase(key); }
+  // Removes the value (freeing an owned copy); the number removed, 0 or 1.
+  std::size_t Erase(Key key) { return values_.erase(key); }
   void Clear() { values_.clear(); }
   std::size_t Count() const { return values_.size(); }
   // 1 when the value under `key` points at the caller's bytes (or is empty); -1 when missing.

@@ -3,7 +3,7 @@
 // CreateChild asks it for children, the window manager for windows (parent null).
 //
 //   UIParams p;                                   // position, size, plane; kind-specific keys
-//   std::unique_ptr<CUIComponentBase> c = UI_CreateComponent(ui_type::kText, &panel, p);
+//   std::unique_ptr<CUIObject> c = UI_CreateComponent(ui_type::kText, &panel, p);
 //   // constructed, and its OnCreate has run: it has built its own children
 //
 // The factory registers the object nowhere: CreateChild enters it in its parent. Unknown ids
@@ -35,6 +35,7 @@ inline constexpr std::int32_t kHead = 131;
 inline constexpr std::int32_t kAnimSprite = 141;
 }  // namespace ui_type
 
-std::unique_ptr<CUIComponentBase> UI_CreateComponent(std::int32_t typeId, CUIObject* parent, const UIParams& params);
+// The new object (a component, a character model, a window) or null.
+std::unique_ptr<CUIObject> UI_CreateComponent(std::int32_t typeId, CUIObject* parent, const UIParams& params);
 
 }  // namespace KMWnd

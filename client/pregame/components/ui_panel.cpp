@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "client/pregame/components/ui_editbox.h"
 #include "client/pregame/components/ui_factory.h"
+#include "client/pregame/components/ui_listbox.h"
+#include "client/pregame/components/ui_model.h"
 
 namespace KMWnd {
 
@@ -15,7 +18,7 @@ CUIObject* CUIObject::CreateChild(std::int32_t typeId, UIParams& params, bool at
     // No memory for the copy: the child takes the default plane.
     params.Erase(param_key::kPlane);
   }
-  std::unique_ptr<CUIComponentBase> child = UI_CreateComponent(typeId, this, params);
+  std::unique_ptr<CUIObject> child = UI_CreateComponent(typeId, this, params);
   if (!child) return nullptr;
   return AdoptChild(std::move(child), atFront);
 }
@@ -93,6 +96,46 @@ CUIScrollBar* CUIPanel::AddScrollBar(std::int32_t styleId) {
 
 CUIAnimSprite* CUIPanel::AddAnimSprite(std::int32_t, std::int32_t) {
   return AddChildOf<CUIAnimSprite>(ui_type::kAnimSprite);
+}
+
+CUIEditBox* CUIPanel::AddEditBox(std::int32_t, std::int32_t, std::int32_t passwordMode, std::int32_t filter) {
+  CUIEditBox* e = AddChildOf<CUIEditBox>(ui_type::kEditBox);
+  if (e == nullptr) return nullptr;
+  e->SetPasswordMode(passwordMode);
+  e->SetFilter(filter);
+  return e;
+}
+
+CUIHead* CUIPanel::AddHead() { return AddChildOf<CUIHead>(ui_type::kHead); }
+
+CUIModel* CUIPanel::AddModel() { return AddChildOf<CUIModel>(ui_type::kModel); }
+
+CUIListBox* CUIPanel::MakeListBox(std::uint8_t rows, std::uint8_t columns, const std::int32_t* itemParam,
+                                  std::int32_t itemWidth, std::int32_t itemHeight) {
+  UIParams params;
+  params.SetLong(list_key::kUniformCells, 0);
+  params.SetLong(list_key::kAnchor, 0);
+  params.SetLong(list_key::kScrollBarMode, 2);
+  params.SetLong(list_key::kSelectionMode, 0);
+  params.SetLong(list_key::kItemType, list_item_type::kText);
+  params.SetLong(list_key::kCellWidth, itemWidth);
+  params.SetLong(list_key::kCellHeight, itemHeight);
+  if (itemParam != nullptr) params.SetLong(list_key::kItemParam, *itemParam);
+  CUIListBox* list = AddChildOf<CUIListBox>(ui_type::kListBox, params);
+  if (list == nullptr) return nullptr;
+  list->SetGrid(rows, columns);
+  list->SetSize(columns * itemWidth, rows * itemHeight);
+  return list;
+}
+
+CUIListBox* CUIPanel::AddListBox(std::uint8_t rows, std::uint8_t columns, std::int32_t, std::int32_t itemWidth,
+                                 std::int32_t itemHeight) {
+  return MakeListBox(rows, columns, nullptr, itemWidth, itemHeight);
+}
+
+CUIListBox* CUIPanel::AddListBoxWithParam(std::uint8_t rows, std::uint8_t columns, std::int32_t itemParam,
+                                          std::int32_t itemWidth, std::int32_t itemHeight) {
+  return MakeListBox(rows, columns, &itemParam, itemWidth, itemHeight);
 }
 
 }  // namespace KMWnd

@@ -27,6 +27,11 @@
 
 namespace KMWnd {
 
+class CUIEditBox;
+class CUIHead;
+class CUIListBox;
+class CUIModel;
+
 class CUIPanel : public CUIComponentBase {
  public:
   CUIPanel(CUIObject* parent, const UIParams& params);
@@ -56,12 +61,27 @@ class CUIPanel : public CUIComponentBase {
   CUIToggleButton* AddToggleButton(std::int32_t styleId);
   CUIScrollBar* AddScrollBar(std::int32_t styleId);
   CUIAnimSprite* AddAnimSprite(std::int32_t unused1, std::int32_t unused2);
+  // An edit box with its password mode and character filter (the first two are not used).
+  CUIEditBox* AddEditBox(std::int32_t unused1, std::int32_t unused2, std::int32_t passwordMode, std::int32_t filter);
+  CUIHead* AddHead();
+  CUIModel* AddModel();
+  // A list of text items from the top-left corner, single selection, its scroll bar hidden,
+  // the grid set and the list sized to columns x item width by rows x item height.
+  CUIListBox* AddListBox(std::uint8_t rows, std::uint8_t columns, std::int32_t unused, std::int32_t itemWidth,
+                         std::int32_t itemHeight);
+  // The same with the items' parameter 19 (a panel item's content type).
+  CUIListBox* AddListBoxWithParam(std::uint8_t rows, std::uint8_t columns, std::int32_t itemParam,
+                                  std::int32_t itemWidth, std::int32_t itemHeight);
 
  protected:
   // Creates a child of `typeId` from an empty dictionary and checks that it is a T.
   template <class T>
   T* AddChildOf(std::int32_t typeId) {
     UIParams params;
+    return AddChildOf<T>(typeId, params);
+  }
+  template <class T>
+  T* AddChildOf(std::int32_t typeId, UIParams& params) {
     CUIObject* child = CreateChild(typeId, params, false);
     if (child == nullptr) return nullptr;
     T* typed = dynamic_cast<T*>(child);
@@ -70,6 +90,9 @@ class CUIPanel : public CUIComponentBase {
   }
 
  private:
+  CUIListBox* MakeListBox(std::uint8_t rows, std::uint8_t columns, const std::int32_t* itemParam,
+                          std::int32_t itemWidth, std::int32_t itemHeight);
+
   CUIShape* background_ = nullptr;
 };
 

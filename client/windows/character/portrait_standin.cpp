@@ -14,6 +14,9 @@ QV_WEAK void Win_Face_SetPortraitImage(PortraitSlot*, const void*) {}
 // No portrait slot holds a face yet, so there is nothing to draw.
 QV_WEAK void Win_Face_DrawPortrait(PortraitSlot*, std::int32_t, std::int32_t, std::uint32_t, std::int32_t,
                                    std::int32_t) {}
+QV_WEAK void Win_Face_DrawPortraitEx(PortraitSlot*, std::int32_t, std::int32_t, std::uint32_t, std::int32_t,
+                                     std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                     std::int32_t, std::int32_t) {}
 
 // No picture picker yet: the player cannot choose a file, so nothing is uploaded.
 QV_WEAK const void* Win_Face_PickImageFile() { return nullptr; }

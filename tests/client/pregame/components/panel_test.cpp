@@ -5,6 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "client/pregame/components/kmwnd_param.h"
+#include "client/pregame/components/ui_editbox.h"
+#include "client/pregame/components/ui_keyboard.h"
+#include "client/pregame/components/ui_listbox.h"
+#include "client/pregame/components/ui_model.h"
+#include "client/pregame/components/wnd_char_create.h"
+#include "client/pregame/components/wnd_char_select.h"
+#include "client/pregame/components/wnd_law.h"
+#include "client/pregame/components/wnd_login.h"
+#include "client/pregame/components/wnd_message_box.h"
 #include "tests/client/pregame/components/widget_fixture.h"
 
 namespace kmwndtest {
@@ -128,16 +137,29 @@ using KmwndWidgetsFactory = WidgetTest;
 TEST_F(KmwndWidgetsFactory, TypeIdsMakeTheirClasses) {
   struct Case {
     std::int32_t type;
-    bool (*is)(const CUIComponentBase*);
+    bool (*is)(const CUIObject*);
   };
   const Case cases[] = {
-      {11, [](const CUIComponentBase* c) { return dynamic_cast<const CUIText*>(c) != nullptr; }},
-      {21, [](const CUIComponentBase* c) { return typeid(*c) == typeid(CUIShape); }},
-      {31, [](const CUIComponentBase* c) { return dynamic_cast<const CUIButton*>(c) != nullptr; }},
-      {32, [](const CUIComponentBase* c) { return dynamic_cast<const CUIToggleButton*>(c) != nullptr; }},
-      {81, [](const CUIComponentBase* c) { return dynamic_cast<const CUIScrollBar*>(c) != nullptr; }},
-      {111, [](const CUIComponentBase* c) { return dynamic_cast<const CUIShapeNumber*>(c) != nullptr; }},
-      {141, [](const CUIComponentBase* c) { return dynamic_cast<const CUIAnimSprite*>(c) != nullptr; }},
+      {11, [](const CUIObject* c) { return dynamic_cast<const CUIText*>(c) != nullptr; }},
+      {21, [](const CUIObject* c) { return typeid(*c) == typeid(CUIShape); }},
+      {31, [](const CUIObject* c) { return dynamic_cast<const CUIButton*>(c) != nullptr; }},
+      {32, [](const CUIObject* c) { return dynamic_cast<const CUIToggleButton*>(c) != nullptr; }},
+      {81, [](const CUIObject* c) { return dynamic_cast<const CUIScrollBar*>(c) != nullptr; }},
+      {111, [](const CUIObject* c) { return dynamic_cast<const CUIShapeNumber*>(c) != nullptr; }},
+      {141, [](const CUIObject* c) { return dynamic_cast<const CUIAnimSprite*>(c) != nullptr; }},
+      {61, [](const CUIObject* c) { return dynamic_cast<const CUIEditBox*>(c) != nullptr; }},
+      {91, [](const CUIObject* c) { return dynamic_cast<const CUIListBox*>(c) != nullptr; }},
+      {101, [](const CUIObject* c) { return dynamic_cast<const CUIMiniKeyboard*>(c) != nullptr; }},
+      {121, [](const CUIObject* c) { return dynamic_cast<const CUIModel*>(c) != nullptr; }},
+      {131, [](const CUIObject* c) { return dynamic_cast<const CUIHead*>(c) != nullptr; }},
+      {9101, [](const CUIObject* c) { return typeid(*c) == typeid(CUIListBoxItemBase); }},
+      {9102, [](const CUIObject* c) { return dynamic_cast<const CUIListBoxItem_Text*>(c) != nullptr; }},
+      {9104, [](const CUIObject* c) { return dynamic_cast<const CUIListBoxItem_Panel*>(c) != nullptr; }},
+      {10002, [](const CUIObject* c) { return dynamic_cast<const CWndMenuMessageBox*>(c) != nullptr; }},
+      {10003, [](const CUIObject* c) { return dynamic_cast<const CWndMenuLaw*>(c) != nullptr; }},
+      {10004, [](const CUIObject* c) { return dynamic_cast<const CWndMenuLogin*>(c) != nullptr; }},
+      {10005, [](const CUIObject* c) { return dynamic_cast<const CWndMenuCharSelect*>(c) != nullptr; }},
+      {10006, [](const CUIObject* c) { return dynamic_cast<const CWndMenuCharCreate*>(c) != nullptr; }},
   };
   for (const Case& c : cases) {
     UIParams p;

@@ -35,6 +35,7 @@ inline const std::vector<Picture>& WidgetPictures() {
         {"ScrollDn01.SHP", 16, 14, 0, 0},    {"ScrollBlk01_1.SHP", 16, 32, 0, 0}, {"ScrollBlk01_2.SHP", 16, 64, 0, 0},
         {"check.SHP", 16, 16, 0, 0},         {"w_dot.SHP", 3, 7, 0, 0},          {"Spin01_01.SHP", 24, 24, 0, 0},
         {"Spin01_02.SHP", 24, 24, 0, 0},     {"Spin01_03.SHP", 24, 24, 0, 0},
+        {"keyboardBG.SHP", 360, 98, 0, 0},   {"Btn12_1.SHP", 24, 24, 0, 0},      {"Btn12_2.SHP", 24, 24, 0, 0},
     };
     static const char* const kDigits[10] = {"w0.SHP", "w1.SHP", "w2.SHP", "w3.SHP", "w4.SHP",
                                             "w5.SHP", "w6.SHP", "w7.SHP", "w8.SHP", "w9.SHP"};
