@@ -7,7 +7,7 @@
 #include "client/itemtext/skill_text.h"
 #include "client/itemtext/text_lines.h"
 #include "client/tables/carried_items.h"
-#include "client/tables/effect_tables_standin.h"
+#include "client/itemtext/description_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
@@ -25,8 +25,8 @@ void AddRange(BonusTotals* t, std::int32_t first, std::int32_t last, std::int32_
   for (std::int32_t k = first; k <= last; ++k) Add(t, k, v);
 }
 
-void Apply(BonusTotals* t, const BonusPair& p) {
-  const std::int32_t kind = p.kind & 0xFF, v = p.value;
+void Apply(BonusTotals* t, const BonusPair16& p) {
+  const std::int32_t kind = p.kind & 0xFF, v = static_cast<std::int16_t>(p.value);
   if (kind >= 1 && kind <= 6) return Add(t, kind, v);
   if (kind >= 8 && kind <= 15) return Add(t, kind, v);
   if (kind >= 17 && kind <= 24) return Add(t, kind, v);
@@ -40,7 +40,7 @@ void Apply(BonusTotals* t, const BonusPair& p) {
     case 26: case 27: case 28: case 29: case 33: case 34: case 62: case 63: return Add(t, kind, v);
     case 30: case 31: case 32: case 47: case 64: case 65: At(t, kind) = v; return;
     // The high and the low byte of the value, kept as they are.
-    case 59: case 60: case 61: At(t, kind) = static_cast<std::uint16_t>(p.value); return;
+    case 59: case 60: case 61: At(t, kind) = p.value; return;
     default: return;  // 0, 35..39 and above 65
   }
 }
@@ -68,7 +68,7 @@ void SkillLines(char* text, std::int32_t code, std::int32_t level) {
   ItemText_BuildSkillText(0, 0, 0, code, level, text + std::strlen(text), kSkillAppend);
 }
 
-std::int32_t AddTotals(char* text, BonusTotals* t, const BonusPair* pairs, std::int32_t count, std::int32_t level,
+std::int32_t AddTotals(char* text, BonusTotals* t, const BonusPair16* pairs, std::int32_t count, std::int32_t level,
                        std::int32_t mode, std::int32_t any, bool book) {
   if (text == nullptr || t == nullptr) return any;
   if (ItemText_SumExtraPairs(t, pairs, count) != 0) any = 1;
@@ -171,7 +171,7 @@ constexpr std::uint16_t kBlessUseCode = 65480;
 
 }  // namespace
 
-std::int32_t ItemText_SumExtraPairs(BonusTotals* totals, const BonusPair* pairs, std::int32_t count) {
+std::int32_t ItemText_SumExtraPairs(BonusTotals* totals, const BonusPair16* pairs, std::int32_t count) {
   std::int32_t any = 0;
   for (std::int32_t i = 0; pairs != nullptr && i < count; ++i) {
     if (pairs[i].kind == 0) continue;
@@ -181,12 +181,12 @@ std::int32_t ItemText_SumExtraPairs(BonusTotals* totals, const BonusPair* pairs,
   return any;
 }
 
-std::int32_t ItemText_AddBonusTotals(char* text, BonusTotals* totals, const BonusPair* pairs, std::int32_t count,
+std::int32_t ItemText_AddBonusTotals(char* text, BonusTotals* totals, const BonusPair16* pairs, std::int32_t count,
                                      std::int32_t level, std::int32_t mode, std::int32_t any) {
   return AddTotals(text, totals, pairs, count, level, mode, any, false);
 }
 
-std::int32_t ItemText_AddBonusTotalsBook(char* text, BonusTotals* totals, const BonusPair* pairs,
+std::int32_t ItemText_AddBonusTotalsBook(char* text, BonusTotals* totals, const BonusPair16* pairs,
                                          std::int32_t count, std::int32_t level, std::int32_t mode,
                                          std::int32_t any) {
   return AddTotals(text, totals, pairs, count, level, mode, any, true);
@@ -238,18 +238,21 @@ void ItemText_AddSetList(std::int32_t mode, const ItemRecord* record, char* text
   ItemText_NewLine(text);
   ItemText_AppendFormat(text, "@6%s(%d/%d)@1", {L(set->name), worn, static_cast<std::int32_t>(set->pieceCount)});
 
+  // The record's parts: weapon, armour, shield, glove, p, underwear, head, foot, other1,
+  // other2, horse; shown in the order below, each with the codes that count as wearing it.
+  enum { kWeapon, kArmour, kShield, kGlove, kP, kUnderwear, kHead, kFoot, kOther1, kOther2, kHorse };
   const struct {
-    std::uint16_t part;
+    std::int32_t part;
     std::int32_t worn[3];
   } parts[] = {
-      {set->itemWeapon, {slot(1), slot(0), further(1)}}, {set->itemShield, {slot(1), slot(0), 0}},
-      {set->itemOther1, {slot(5), slot(6), 0}},          {set->itemOther2, {slot(5), slot(6), 0}},
-      {set->itemArmor, {slot(2), further(2), 0}},        {set->itemGlove, {slot(8), 0, 0}},
-      {set->itemP, {slot(9), further(6), further(5)}},   {set->itemUnderwear, {slot(7), 0, 0}},
-      {set->itemHead, {slot(3), further(3), 0}},         {set->itemFoot, {slot(4), further(4), 0}},
-      {set->itemHorse, {slot(10), further(6), 0}},
+      {kWeapon, {slot(1), slot(0), further(1)}}, {kShield, {slot(1), slot(0), 0}},
+      {kOther1, {slot(5), slot(6), 0}},          {kOther2, {slot(5), slot(6), 0}},
+      {kArmour, {slot(2), further(2), 0}},       {kGlove, {slot(8), 0, 0}},
+      {kP, {slot(9), further(6), further(5)}},   {kUnderwear, {slot(7), 0, 0}},
+      {kHead, {slot(3), further(3), 0}},         {kFoot, {slot(4), further(4), 0}},
+      {kHorse, {slot(10), further(6), 0}},
   };
-  for (const auto& p : parts) ItemText_AddSetPartLine(text, p.part, p.worn[0], p.worn[1], p.worn[2]);
+  for (const auto& p : parts) ItemText_AddSetPartLine(text, set->items[p.part], p.worn[0], p.worn[1], p.worn[2]);
 
   if ((mode & 1) == 0 && worn < set->pieceCount && set->pieceCount >= 2 && set->pieceCount <= 11) {
     const SetEffectRecord* effect = Tbl_GetSetEffectRecord(set->effects[set->pieceCount - 2]);
@@ -266,7 +269,7 @@ void ItemText_AddBlessBlock(const ItemRecord* record, const CarriedItem* item, c
   if (record == nullptr || item == nullptr || text == nullptr) return;
   const std::int32_t at = Tbl_FindExtraIndex(26, item->raw + carried::kExtraPairs);
   if (at < 0) return;
-  std::int16_t v;
+  std::int16_t v;  // the enhancement level, signed
   std::memcpy(&v, item->raw + carried::kExtraPairs + 4 * static_cast<std::size_t>(at) + 2, sizeof v);
   if (v <= 0 || record->useMagicId != kBlessUseCode || (record->type2 & 0x6400) == 0) return;
   const BlessRecord* bless = Tbl_GetBlessRecord(record->useMagicLevel + v - 1);
@@ -301,8 +304,8 @@ void ItemText_AddSlotEffects(const ItemRecord* record, char* text, const Carried
   Repeat(text, symbol, 10 - filled);
 }
 
-void ItemText_ReadItemPairs(const CarriedItem* item, std::size_t offset, BonusPair (&out)[6]) {
-  for (BonusPair& p : out) p = BonusPair{};
+void ItemText_ReadItemPairs(const CarriedItem* item, std::size_t offset, BonusPair16 (&out)[6]) {
+  for (BonusPair16& p : out) p = BonusPair16{};
   if (item == nullptr || offset + sizeof out > sizeof item->raw) return;
   std::memcpy(out, item->raw + offset, sizeof out);
 }

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/tables/bonus_pairs.h"
+#include "client/itemtext/description_tables.h"
 
 struct CarriedItem;
 struct GameState;
@@ -30,16 +30,16 @@ struct BonusTotals {
 };
 
 // Applies `count` pairs to the totals and writes nothing; 1 when any pair's kind word is not 0.
-std::int32_t ItemText_SumExtraPairs(BonusTotals* totals, const BonusPair* pairs, std::int32_t count);
+std::int32_t ItemText_SumExtraPairs(BonusTotals* totals, const BonusPair16* pairs, std::int32_t count);
 // Applies the pairs like ItemText_SumExtraPairs; `any` becomes 1 when a pair is present. When
 // `any` is then not 0, appends a line for every non-zero total; answers `any`. `level` and the
 // mode's bits 0..2 (the stat kind of the equipment: 1 attack, 2 movement, 4 defence) decide the
 // enhancement lines.
-std::int32_t ItemText_AddBonusTotals(char* text, BonusTotals* totals, const BonusPair* pairs, std::int32_t count,
+std::int32_t ItemText_AddBonusTotals(char* text, BonusTotals* totals, const BonusPair16* pairs, std::int32_t count,
                                      std::int32_t level, std::int32_t mode, std::int32_t any);
 // The equipment-book form: the attack-speed total is shown, the magic-power line has its own
 // label and no "%", and every attack or defence percentage after the first is on its own line.
-std::int32_t ItemText_AddBonusTotalsBook(char* text, BonusTotals* totals, const BonusPair* pairs,
+std::int32_t ItemText_AddBonusTotalsBook(char* text, BonusTotals* totals, const BonusPair16* pairs,
                                          std::int32_t count, std::int32_t level, std::int32_t mode, std::int32_t any);
 
 // A part of a set on its own line: "@7" (cyan) when it is one of the worn codes, else "@2",
@@ -59,4 +59,4 @@ void ItemText_AddSlotEffects(const ItemRecord* record, char* text, const Carried
 
 // The six (kind, value) pairs of a carried item that start at `offset` (40: the extra pairs,
 // 106: the bonus pairs).
-void ItemText_ReadItemPairs(const CarriedItem* item, std::size_t offset, BonusPair (&out)[6]);
+void ItemText_ReadItemPairs(const CarriedItem* item, std::size_t offset, BonusPair16 (&out)[6]);

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "client/tables/effect_tables_standin.h"
 #include "client/tables/game_state.h"
 
 namespace itemtext {

@@ -59,3 +59,6 @@ std::int32_t State_GetOwnIncarnationCard(std::int32_t* active);
 // 0xFFFF: none).
 std::int32_t State_GetOwnDamageBonus();
 std::int32_t State_GetOwnSkill19Stage();
+// The own character's 800-byte owned-generals bit set (general n is bit (n - 1) mod 8 of byte
+// (n - 1) / 8); never null.
+std::uint8_t* State_GetOwnedGeneralBits();

@@ -106,7 +106,7 @@ void AttributeLists(char* text, const ItemRecord& r, bool wrap) {
 void BonusPairs(char* text, const CarriedItem* item, const ItemRecord& r, BonusTotals* totals, std::int32_t mode) {
   BonusTotals own;
   if (totals == nullptr) totals = &own;
-  BonusPair extra[6], bonus[6];
+  BonusPair16 extra[6], bonus[6];
   ItemText_ReadItemPairs(item, 40, extra);
   ItemText_ReadItemPairs(item, 106, bonus);
   const std::int32_t any = ItemText_SumExtraPairs(totals, extra, 6);

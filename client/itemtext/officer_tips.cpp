@@ -11,9 +11,10 @@
 #include "client/itemtext/tip_cache.h"
 #include "client/net/message.h"
 #include "client/tables/army_tables.h"
-#include "client/tables/effect_tables_standin.h"
+#include "client/itemtext/description_tables.h"
 #include "client/tables/magic_table.h"
 #include "client/world/game_state_access.h"
+#include "engine/platform/platform.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void OfficerBody(char* text, const OfficerRecord& r) {
 
 // The set bonus of general `code`; in append form the owned line first.
 void GeneralBody(char* text, std::int32_t code, bool append) {
-  const SetGeneralSetRecord* r = Tbl_GetSetGeneralSetRecord(code);
+  const GeneralSetRecord* r = Tbl_GetSetGeneralSetRecord(code);
   if (r == nullptr) return;
   if (append && itemtext::OwnsGeneral(code)) {
     ItemText_Append(text, "@3");
@@ -255,7 +256,7 @@ void ItemText_ShowEquipBookTip(std::int32_t anchorX, std::int32_t anchorY, std::
     TipFrame& frame = ItemText_GetTipFrame();
     Text_FormatSafe(frame.title, kTipTitleBytes, L(5005502), {rank});
     const EquipBookRecord* entry = Tbl_FindEquipBook(group, rank, type);
-    const EquipBookActiveRecord* title = entry != nullptr ? Tbl_GetEquipBookActiveRecord(entry->activeId) : nullptr;
+    const EquipBookActiveRecord* title = entry != nullptr ? Tbl_GetEquipBookActiveRecord(entry->activeID) : nullptr;
     if (title != nullptr) {
       ItemText_Append(text, "@5");
       BonusTotals t;
@@ -289,7 +290,7 @@ void ItemText_ShowEquipBookSetTip(std::int32_t anchorX, std::int32_t anchorY, st
         if (r == nullptr) continue;
         ItemText_AppendFormat(text, L(5005517), {r->count});
         ItemText_Append(text, "@1");
-        BonusPair shown[15] = {};
+        BonusPair16 shown[15] = {};
         std::int32_t count = 15;
         if (previous == nullptr) {
           std::memcpy(shown, r->pairs, sizeof shown);
@@ -298,13 +299,13 @@ void ItemText_ShowEquipBookSetTip(std::int32_t anchorX, std::int32_t anchorY, st
           std::uint16_t before[30], fresh[30];
           for (std::int32_t p = 0; p < 15; ++p) {
             before[2 * p] = previous->pairs[p].kind;
-            before[2 * p + 1] = static_cast<std::uint16_t>(previous->pairs[p].value);
+            before[2 * p + 1] = previous->pairs[p].value;
           }
           std::int32_t values = 0;
           Tbl_DiffBonusPairs(r->pairs, before, fresh, &values);
           count = values > 30 ? 15 : (values < 0 ? 0 : values / 2);
           for (std::int32_t p = 0; p < count; ++p)
-            shown[p] = BonusPair{fresh[2 * p], static_cast<std::int16_t>(fresh[2 * p + 1])};
+            shown[p] = BonusPair16{fresh[2 * p], fresh[2 * p + 1]};
         }
         BonusTotals t;
         ItemText_AddBonusTotalsBook(text, &t, shown, count < 10 ? count : 10, 0, 0, 0);
@@ -312,7 +313,7 @@ void ItemText_ShowEquipBookSetTip(std::int32_t anchorX, std::int32_t anchorY, st
         ItemText_Append(text, "#");
         previous = r;
       }
-      delete[] codes;
+      if (codes != nullptr) Plat_Free(codes);
     }
     ItemText_PlaceTip(text, anchorX, anchorY, anchorHeight);
   }

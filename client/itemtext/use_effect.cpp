@@ -12,7 +12,7 @@
 #include "client/tables/army_tables.h"
 #include "client/tables/card_table.h"
 #include "client/tables/character_records.h"
-#include "client/tables/effect_tables_standin.h"
+#include "client/itemtext/description_tables.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
@@ -113,20 +113,21 @@ void ExtraLines(char* text, std::int32_t code) {
   ItemText_AppendFormat(text, "%s:", {L(5005039)});
   ItemText_Append(text, "#");
   bool first = true;
-  for (const auto& item : x->items) {
-    if (item[0] == 0 || item[1] == 0) continue;
-    const ItemRecord* r = Tbl_GetItemRecord(item[0]);
+  for (std::int32_t i = 0; i < 10; ++i) {
+    const std::int32_t item = x->items[2 * i], count = x->items[2 * i + 1];
+    if (item == 0 || count == 0) continue;
+    const ItemRecord* r = Tbl_GetItemRecord(item);
     if (r == nullptr) continue;
     if (!first) ItemText_Append(text, ",");
     first = false;
-    ItemText_AppendFormat(text, L(5005041), {item[1], L(r->name)});
+    ItemText_AppendFormat(text, L(5005041), {count, L(r->name)});
   }
 
   ItemText_Append(text, "#");
   ItemText_AppendFormat(text, "%s:", {L(5005040)});
   ItemText_Append(text, "#");
   first = true;
-  for (const auto& stat : x->stats) {
+  for (const auto& stat : x->pairs) {
     const std::int32_t kind = stat[0];
     if (kind == 0) continue;
     if (!first) ItemText_Append(text, ",");

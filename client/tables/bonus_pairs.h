@@ -20,15 +20,6 @@
 
 #include "client/tables/table_read.h"
 
-// One stored pair of the tables that keep their bonuses in 16 bits (set effects, blessings,
-// general sets, the equipment book, a carried item's extra and bonus pairs): the kind word (its
-// low byte is the kind; 0 = empty) and a signed value.
-struct BonusPair {
-  std::uint16_t kind = 0;
-  std::int16_t value = 0;
-};
-static_assert(sizeof(BonusPair) == 4);
-
 inline constexpr const char* kAddAttributeKeys[6] = {"add_str", "add_int", "add_mind",
                                                      "add_con", "add_dex", "add_leader"};
 

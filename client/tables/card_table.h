@@ -27,8 +27,6 @@ struct CardCollectionRecord {
 // The first card whose sequence equals the argument; the last slot when none does; null only
 // without a table.
 const CardCollectionRecord* Tbl_FindCardByCode(std::int32_t sequence);
-// The first card whose `npc_id` matches; the last slot when none does; null only without a table.
-const CardCollectionRecord* Tbl_FindCardByNpc(std::int32_t npcId);
 // skill = value >> 5 (16-bit), level = value & 0x1F.
 void Tbl_UnpackCardCode(std::uint32_t value, std::int32_t* skill, std::int32_t* level);
 

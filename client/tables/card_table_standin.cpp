@@ -19,13 +19,6 @@ QV_WEAK const CardCollectionRecord* Tbl_FindCardByCode(std::int32_t sequence) {
   return &g_cards[kCardSlots - 1];
 }
 
-QV_WEAK const CardCollectionRecord* Tbl_FindCardByNpc(std::int32_t npcId) {
-  if (!g_cards) return nullptr;
-  for (int i = 0; i < kCardSlots; ++i)
-    if (g_cards[i].npcId == npcId) return &g_cards[i];
-  return &g_cards[kCardSlots - 1];
-}
-
 QV_WEAK void Tbl_UnpackCardCode(std::uint32_t value, std::int32_t* skill, std::int32_t* level) {
   if (skill != nullptr) *skill = static_cast<std::int32_t>((value >> 5) & 0xFFFF);
   if (level != nullptr) *level = static_cast<std::int32_t>(value & 0x1F);

@@ -1,13 +1,15 @@
-// Least forms of the set, general-set, extra, blessing and equipment-book tables and of the
-// owned-generals bit set (see effect_tables_standin.h). Weak, so the real definitions replace
-// them wherever they are linked.
+// Least forms of the set, general-set, extra, blessing and equipment-book tables, two small
+// rules and the card lookup by character (see effect_tables_standin.h). Weak, so the real
+// definitions replace them wherever they are linked.
 
 #include "client/tables/effect_tables_standin.h"
 
 #include <algorithm>
 #include <map>
 
+#include "client/tables/card_table.h"
 #include "engine/platform/neighbour_calls.h"
+#include "engine/platform/platform.h"
 
 namespace {
 
@@ -30,13 +32,12 @@ struct Table {
 struct Tables {
   Table<SetItemRecord> sets{500, {}};
   Table<SetEffectRecord> setEffects{1000, {}};
-  Table<SetGeneralSetRecord> generalSets{6400, {}};
+  Table<GeneralSetRecord> generalSets{6400, {}};
   Table<ExtraRecord> extras{100, {}, 0};
   Table<BlessRecord> blessings{4000, {}};
   Table<EquipBookRecord> book{4000, {}};
   Table<EquipBookAchieveRecord> achievements{500, {}};
   Table<EquipBookActiveRecord> titles{4000, {}};
-  std::uint8_t ownedGenerals[800] = {};
 };
 
 Tables& T() {
@@ -48,7 +49,7 @@ Tables& T() {
 
 QV_WEAK const SetItemRecord* Tbl_GetSetItemRecord(std::int32_t code) { return T().sets.Get(code); }
 QV_WEAK const SetEffectRecord* Tbl_GetSetEffectRecord(std::int32_t code) { return T().setEffects.Get(code); }
-QV_WEAK const SetGeneralSetRecord* Tbl_GetSetGeneralSetRecord(std::int32_t code) { return T().generalSets.Get(code); }
+QV_WEAK const GeneralSetRecord* Tbl_GetSetGeneralSetRecord(std::int32_t code) { return T().generalSets.Get(code); }
 QV_WEAK const BlessRecord* Tbl_GetBlessRecord(std::int32_t code) { return T().blessings.Get(code); }
 QV_WEAK const EquipBookAchieveRecord* Tbl_GetEquipBookAchieveRecord(std::int32_t code) {
   return T().achievements.Get(code);
@@ -69,18 +70,19 @@ QV_WEAK std::int32_t Tbl_ListEquipBookAchieveOfType(std::int32_t type, std::int3
   std::int32_t n = 0;
   for (const auto& [code, r] : T().achievements.records) n += r.type == type;
   if (n == 0) return 0;
-  *list = new std::int32_t[500];
+  *list = static_cast<std::int32_t*>(Plat_Alloc(500 * sizeof(std::int32_t)));
+  if (*list == nullptr) return -1;
   n = 0;
   for (const auto& [code, r] : T().achievements.records)
     if (r.type == type) (*list)[n++] = code;
   return n;
 }
 
-QV_WEAK void Tbl_DiffBonusPairs(const BonusPair* pairs, const std::uint16_t* previous, std::uint16_t* out,
+QV_WEAK void Tbl_DiffBonusPairs(const BonusPair16* pairs, const std::uint16_t* previous, std::uint16_t* out,
                                 std::int32_t* count) {
   std::int32_t n = 0;
   for (std::int32_t i = 0; pairs != nullptr && out != nullptr && i < 15; ++i) {
-    const std::uint16_t kind = pairs[i].kind, value = static_cast<std::uint16_t>(pairs[i].value);
+    const std::uint16_t kind = pairs[i].kind, value = pairs[i].value;
     bool seen = false;
     for (std::int32_t j = 0; previous != nullptr && j < 15 && !seen; ++j)
       seen = previous[2 * j] == kind && previous[2 * j + 1] == value;
@@ -101,11 +103,19 @@ QV_WEAK std::int32_t Tbl_StretchAbove20(std::int32_t a) {
   return a <= 20 ? a : static_cast<std::int32_t>(4 * static_cast<std::int64_t>(a) - 55);
 }
 
-QV_WEAK std::uint8_t* State_GetOwnedGeneralBits() { return T().ownedGenerals; }
+QV_WEAK const CardCollectionRecord* Tbl_FindCardByNpc(std::int32_t npcId) {
+  const CardCollectionRecord* last = nullptr;
+  for (std::int32_t sequence = 1; sequence <= 1500; ++sequence) {
+    last = Tbl_FindCardByCode(sequence);
+    if (last == nullptr) return nullptr;  // no table
+    if (last->sequence == sequence && last->npcId == npcId) return last;
+  }
+  return last;
+}
 
 QV_WEAK void Tbl_StandinPutSetItem(const SetItemRecord& r) { T().sets.Put(r.code, r); }
 QV_WEAK void Tbl_StandinPutSetEffect(const SetEffectRecord& r) { T().setEffects.Put(r.code, r); }
-QV_WEAK void Tbl_StandinPutSetGeneralSet(const SetGeneralSetRecord& r) { T().generalSets.Put(r.code, r); }
+QV_WEAK void Tbl_StandinPutSetGeneralSet(const GeneralSetRecord& r) { T().generalSets.Put(r.code, r); }
 QV_WEAK void Tbl_StandinPutExtra(const ExtraRecord& r) { T().extras.Put(r.code, r); }
 QV_WEAK void Tbl_StandinPutBless(const BlessRecord& r) { T().blessings.Put(r.code, r); }
 QV_WEAK void Tbl_StandinPutEquipBook(const EquipBookRecord& r) { T().book.Put(r.id, r); }

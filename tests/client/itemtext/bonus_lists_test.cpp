@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "client/itemtext/bonus_lists.h"
-#include "client/tables/effect_tables_standin.h"
 #include "client/tables/stage_groups.h"
 #include "tests/client/itemtext/itemtext_fixture.h"
+#include "tests/client/itemtext/table_fill.h"
 
 namespace {
 
@@ -20,13 +20,13 @@ class Sets : public DescriptionTest {
  protected:
   void SetUp() override {
     DescriptionTest::SetUp();
-    Tbl_StandinClearEffectTables();
+    itemtest::ClearBonusTables();
   }
   void TearDown() override {
-    Tbl_StandinClearEffectTables();
+    itemtest::ClearBonusTables();
     DescriptionTest::TearDown();
   }
-  static std::string Totals(std::vector<BonusPair> pairs, std::int32_t level = 0, std::int32_t mode = 0,
+  static std::string Totals(std::vector<BonusPair16> pairs, std::int32_t level = 0, std::int32_t mode = 0,
                             bool book = false) {
     char* t = Text();
     BonusTotals totals;
@@ -44,17 +44,17 @@ class Sets : public DescriptionTest {
     ASSERT_TRUE(Tbl_PutItemRecord(r));
   }
   static void Wear(int slot, std::uint16_t code) { SetOwn<std::uint16_t>(812 + 1947 + 138 * slot, code); }
-  static void PutEffect(std::int32_t code, std::vector<BonusPair> pairs) {
-    SetEffectRecord e;
+  static void PutEffect(std::int32_t code, std::vector<BonusPair16> pairs) {
+    SetEffectRecord e{};
     e.code = code;
     for (std::size_t i = 0; i < pairs.size(); ++i) e.pairs[i] = pairs[i];
-    Tbl_StandinPutSetEffect(e);
+    itemtest::PutSetEffect(e);
   }
 };
 
 struct TotalsCase {
   const char* name;
-  std::vector<BonusPair> pairs;
+  std::vector<BonusPair16> pairs;
   std::int32_t level, mode;
   bool book;
   const char* expected;
@@ -83,7 +83,7 @@ TEST_F(Sets, TotalsLines) {
       {"counter functions, all six", {{46, 2}}, 0, 0, false,
        "T24043T24049+2%#T24043T24050+2%#T24043T24051+2%#T24043T24052+2%#T24043T24053+2%#T24043T24054+2%"},
       {"leech by bytes", {{59, 0x0309}, {60, 0x0200}, {61, 0x0104}}, 0, 0, false, "T24407:3,9#T24408:1,4"},
-      {"damage reductions", {{62, 4}, {63, -2}}, 0, 0, false, "T5000006+4#T5000007-2"},
+      {"damage reductions", {{62, 4}, {63, 0xFFFE}}, 0, 0, false, "T5000006+4#T5000007-2"},
       {"hit, miss, HP and MP", {{47, 1}, {27, 2}, {28, 3}, {33, 4}, {34, 5}}, 0, 0, false,
        "T24033+1#T24031+2#T24032+3#T24025+4#T24026+5"},
       {"a kind word with a high byte only", {{0x0100, 9}}, 0, 0, false, ""},
@@ -94,14 +94,14 @@ TEST_F(Sets, TotalsLines) {
 
 TEST_F(Sets, SummingReportsPresentPairs) {
   BonusTotals t;
-  const BonusPair none[2] = {{0, 5}, {0, 7}};
+  const BonusPair16 none[2] = {{0, 5}, {0, 7}};
   EXPECT_EQ(ItemText_SumExtraPairs(&t, none, 2), 0);
-  const BonusPair highOnly[1] = {{0x0100, 9}};
+  const BonusPair16 highOnly[1] = {{0x0100, 9}};
   EXPECT_EQ(ItemText_SumExtraPairs(&t, highOnly, 1), 1) << "present, though it changes no total";
   for (std::int32_t k = 0; k < BonusTotals::kKinds; ++k) EXPECT_EQ(t.total[k], 0) << k;
 
   // Totals already in the record are written only when asked.
-  const BonusPair str[1] = {{1, 4}};
+  const BonusPair16 str[1] = {{1, 4}};
   ItemText_SumExtraPairs(&t, str, 1);
   char* text = Text();
   EXPECT_EQ(ItemText_AddBonusTotals(text, &t, nullptr, 0, 0, 0, 0), 0);
@@ -124,16 +124,16 @@ TEST_F(Sets, TheSkillOfATitle) {
 }
 
 TEST_F(Sets, ThePartsOfASetWornAndMissing) {
-  SetItemRecord set;
+  SetItemRecord set{};
   set.code = 5;
   set.name = 20500;
   set.pieceCount = 3;
-  set.itemWeapon = 1001;
-  set.itemArmor = 1002;
-  set.itemHead = 1003;
+  set.items[0] = 1001;  // weapon
+  set.items[1] = 1002;  // armour
+  set.items[6] = 1003;  // head
   set.effects[0] = 11;  // two pieces
   set.effects[1] = 12;  // three
-  Tbl_StandinPutSetItem(set);
+  itemtest::PutSetItem(set);
   PutEffect(11, {{27, 2}});
   PutEffect(12, {{27, 5}});
   PutItem(1001, 20601, 5);
@@ -164,10 +164,10 @@ TEST_F(Sets, ThePartsOfASetWornAndMissing) {
 }
 
 TEST_F(Sets, ABlessedAccessory) {
-  BlessRecord b;
+  BlessRecord b{};
   b.code = 11;
   b.pairs[0] = {33, 50};
-  Tbl_StandinPutBless(b);
+  itemtest::PutBless(b);
   ItemRecord r;
   r.code = 2001;
   r.useMagicId = 65480;

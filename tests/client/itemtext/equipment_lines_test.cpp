@@ -10,8 +10,8 @@
 #include "client/itemtext/bonus_lists.h"
 #include "client/itemtext/equipment_lines.h"
 #include "client/itemtext/use_effect.h"
-#include "client/tables/effect_tables_standin.h"
 #include "tests/client/itemtext/itemtext_fixture.h"
+#include "tests/client/itemtext/table_fill.h"
 
 std::tm Win_Util_LocalTime(std::int64_t seconds);
 
@@ -25,10 +25,10 @@ class Equipment : public DescriptionTest {
  protected:
   void SetUp() override {
     DescriptionTest::SetUp();
-    Tbl_StandinClearEffectTables();
+    itemtest::ClearBonusTables();
   }
   void TearDown() override {
-    Tbl_StandinClearEffectTables();
+    itemtest::ClearBonusTables();
     DescriptionTest::TearDown();
   }
   // An item record of `type` under code 4000, in the table.
@@ -212,10 +212,10 @@ TEST_F(Equipment, TimeLimits) {
 // A blessed accessory: the blessing block shows though its record names another use, and the
 // record keeps that use for every later description.
 TEST_F(Equipment, TheBlessingLeavesTheRecordAlone) {
-  BlessRecord b;
+  BlessRecord b{};
   b.code = 11;
   b.pairs[0] = {33, 50};
-  Tbl_StandinPutBless(b);
+  itemtest::PutBless(b);
   MagicRecord m;
   m.code = 7;
   m.name = 20100;

@@ -9,9 +9,9 @@
 
 #include "client/itemtext/officer_tips.h"
 #include "client/tables/army_tables.h"
-#include "client/tables/effect_tables_standin.h"
 #include "client/tables/table_read.h"
 #include "tests/client/itemtext/itemtext_fixture.h"
+#include "tests/client/itemtext/table_fill.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ class Officer : public DescriptionTest {
   void SetUp() override {
     DescriptionTest::SetUp();
     Tbl_ClearArmyTables();
-    Tbl_StandinClearEffectTables();
+    itemtest::ClearBonusTables();
   }
   void TearDown() override {
     Tbl_ClearArmyTables();
-    Tbl_StandinClearEffectTables();
+    itemtest::ClearBonusTables();
     DescriptionTest::TearDown();
   }
   static void Officers(const char* blocks) {
@@ -149,10 +149,10 @@ TEST_F(Officer, AiModeTips) {
 }
 
 TEST_F(Officer, GeneralsOwnedAndNot) {
-  SetGeneralSetRecord g;
+  GeneralSetRecord g{};
   g.code = 12;
   g.pairs[0] = {33, 100};
-  Tbl_StandinPutSetGeneralSet(g);
+  itemtest::PutGeneralSet(g);
   ItemText_ShowGeneralTip(500, 400, 30, 12, 0);
   EXPECT_EQ(Tip(), "") << "not owned: the title alone";
   EXPECT_STREQ(Frame().title, "T5000512");
@@ -162,7 +162,7 @@ TEST_F(Officer, GeneralsOwnedAndNot) {
   ItemText_ShowGeneralTip(0, 0, text, 12, 1);
   EXPECT_STREQ(text, "a@5#T24025+100@1#") << "appending always writes the set";
 
-  State_GetOwnedGeneralBits()[1] = 0x08;  // general 12
+  itemtest::OwnGeneral(12);
   ItemText_ShowGeneralTip(500, 401, 30, 12, 0);
   EXPECT_EQ(Tip(), "@5#T24025+100@1#");
   text = Text("a");
@@ -174,19 +174,19 @@ TEST_F(Officer, GeneralsOwnedAndNot) {
 }
 
 TEST_F(Officer, EquipmentBookEntries) {
-  EquipBookRecord e;
+  EquipBookRecord e{};
   e.id = 7;
   e.group = 40;
   e.rank = 2;
   e.type = 1;
-  e.activeId = 3;
-  Tbl_StandinPutEquipBook(e);
-  EquipBookActiveRecord a;
+  e.activeID = 3;
+  itemtest::PutEquipBook(e);
+  EquipBookActiveRecord a{};
   a.id = 3;
   a.pairs[0] = {9, 3};
   a.pairs[1] = {12, 4};
   a.pairs[10] = {33, 1};  // past the ten shown
-  Tbl_StandinPutEquipBookActive(a);
+  itemtest::PutEquipBookActive(a);
 
   ItemText_ShowEquipBookTip(500, 400, 30, 40, 2, 0);
   EXPECT_EQ(Tip(), "@5#T24035T24042+3%#T24038T24042+4%@1#");
@@ -201,17 +201,17 @@ TEST_F(Officer, EquipmentBookEntries) {
 }
 
 TEST_F(Officer, EquipmentBookAchievements) {
-  EquipBookAchieveRecord a;
+  EquipBookAchieveRecord a{};
   a.id = 4;
   a.type = 2;
   a.count = 5;
   a.pairs[0] = {27, 1};
   a.pairs[1] = {28, 2};
-  Tbl_StandinPutEquipBookAchieve(a);
+  itemtest::PutEquipBookAchieve(a);
   a.id = 9;
   a.count = 10;
   a.pairs[1] = {28, 3};
-  Tbl_StandinPutEquipBookAchieve(a);
+  itemtest::PutEquipBookAchieve(a);
 
   ItemText_ShowEquipBookSetTip(500, 400, 30, 2);
   EXPECT_EQ(Tip(), "T5005517:5@1#T24031+1#T24032+2@1#T5005517:10@1#T24032+3@1#")

@@ -8,9 +8,9 @@
 #include "client/itemtext/use_effect.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/card_table.h"
-#include "client/tables/effect_tables_standin.h"
 #include "client/tables/table_read.h"
 #include "tests/client/itemtext/itemtext_fixture.h"
+#include "tests/client/itemtext/table_fill.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ class UseEffect : public DescriptionTest {
  protected:
   void SetUp() override {
     DescriptionTest::SetUp();
-    Tbl_StandinClearEffectTables();
+    itemtest::ClearBonusTables();
     Tbl_ClearArmyTables();
   }
   void TearDown() override {
-    Tbl_StandinClearEffectTables();
+    itemtest::ClearBonusTables();
     Tbl_ClearArmyTables();
     DescriptionTest::TearDown();
   }
@@ -99,12 +99,12 @@ TEST_F(UseEffect, CodesThatNameOtherRecords) {
   }
   EXPECT_EQ(Line(Use(65174, 5)), "@4T5030030:T20700@1");
 
-  CardCollectionRecord card;
+  CardCollectionRecord card{};
   card.sequence = 3;
   card.id = 3;
   card.npcId = 77;
   card.name = 20800;
-  Tbl_StandinPutCard(&card);
+  itemtest::PutCard(card);
   ItemRecord r = Use(65484);
   r.itemUseParam1 = 77;
   EXPECT_EQ(Line(r), "@4T5005402T20800@1");
@@ -116,10 +116,10 @@ TEST_F(UseEffect, CodesThatNameOtherRecords) {
   PutMagic(7, 4, 20100);
   EXPECT_EQ(Line(Use(65412, 3, 7)), "@4@1") << "a passive skill says nothing";
 
-  SetGeneralSetRecord g;
+  GeneralSetRecord g{};
   g.code = 12;
   g.pairs[0] = {33, 100};
-  Tbl_StandinPutSetGeneralSet(g);
+  itemtest::PutGeneralSet(g);
   EXPECT_EQ(Line(Use(65492, 0, 12)), "@4#@1@5#T24025+100@1#@1@1");
 }
 
@@ -128,32 +128,32 @@ TEST_F(UseEffect, TheExtraRecordsLines) {
   sword.code = 1001;
   sword.name = 20601;
   ASSERT_TRUE(Tbl_PutItemRecord(sword));
-  ExtraRecord x;
+  ExtraRecord x{};
   x.code = 2;
   x.type = 1u | (1u << 27);
-  x.items[0][0] = 1001;
-  x.items[0][1] = 2;
-  x.items[1][0] = 1999;  // no such item
-  x.items[1][1] = 1;
-  x.stats[0][0] = 68;
-  x.stats[0][1] = 5;
-  x.stats[2][0] = 70;
-  x.stats[2][1] = (3 << 16) | 7;
-  Tbl_StandinPutExtra(x);
+  x.items[0] = 1001;
+  x.items[1] = 2;
+  x.items[2] = 1999;  // no such item
+  x.items[3] = 1;
+  x.pairs[0][0] = 68;
+  x.pairs[0][1] = 5;
+  x.pairs[2][0] = 70;
+  x.pairs[2][1] = (3 << 16) | 7;
+  itemtest::PutExtra(x);
   EXPECT_EQ(Line(Use(65493, 2)),
             "@4@1T5005038:#T24015#T5005039:#T5005041:2*T20601#T5005040:#T50050445T5005042,T50050463~7T5005042@1@1");
 
   x.type = 0x1Eu | 0xFC0u;
-  x.items[0][0] = 0;
-  x.stats[2][0] = 0;
-  Tbl_StandinPutExtra(x);
+  x.items[0] = 0;
+  x.pairs[2][0] = 0;
+  itemtest::PutExtra(x);
   EXPECT_EQ(Line(Use(65493, 2)), "@4@1T5005038:#T24260#T5005039:##T5005040:#T50050535T5005042@1@1")
       << "every armour kind: one name, the armour stat names";
   x.type = (1u << 1) | (1u << 7);
-  Tbl_StandinPutExtra(x);
+  itemtest::PutExtra(x);
   EXPECT_EQ(Line(Use(65493, 2)).substr(0, 36), "@4@1T5005038:#T24136,T24132#T5005039") << "kinds in table order";
   x.type = 0x1Fu | 0xFC0u | (7u << 23) | (3u << 27);
-  Tbl_StandinPutExtra(x);
+  itemtest::PutExtra(x);
   EXPECT_EQ(Line(Use(65493, 2)), "@4@1T5005038:#T24233,T24260#T5005039:##T5005040:#T50050445T5005042@1@1")
       << "every kind: weapons and armour, the weapon stat names";
   EXPECT_EQ(Line(Use(65493, 3)), "@4@1@1") << "no record";
