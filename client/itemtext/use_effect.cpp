@@ -21,7 +21,7 @@
 namespace {
 
 constexpr std::uint32_t kTypeLightColour = 1u << 21;
-constexpr std::uint32_t kTypeSpecialMagic = (1u << 15) | (1u << 16);
+constexpr std::uint32_t kTypeOwnUseText = (1u << 15) | (1u << 16);
 constexpr std::int32_t kTeleportMagic = 19;
 constexpr std::int32_t kDefaultDuration = 3600;
 
@@ -39,7 +39,7 @@ void Duration(char* text, std::int32_t seconds) {
 
 // The magic line of use code `code` at level `level`.
 void MagicLine(char* text, const ItemRecord& r, std::uint32_t type, std::int32_t code, std::int32_t level) {
-  if (type & kTypeSpecialMagic) {
+  if (type & kTypeOwnUseText) {
     ItemText_Append(text, L(24268));
     ItemText_Append(text, "@1");
     return;
@@ -144,9 +144,9 @@ void ExtraLines(char* text, std::int32_t code) {
   ItemText_Append(text, "@1");
 }
 
-// The line of a special code; false for a code that takes the magic line. `closing` is cleared
+// The line of a reserved code; false for a code that takes the magic line. `closing` is cleared
 // for the lines that end without "@1".
-bool SpecialLine(char* text, const ItemRecord& r, std::int32_t code, bool* closing) {
+bool CodeLine(char* text, const ItemRecord& r, std::int32_t code, bool* closing) {
   const std::int32_t level = r.useMagicLevel;
   const std::int32_t v = r.useMagicTime;
   const std::int32_t d = v != 0 ? v : kDefaultDuration;
@@ -255,7 +255,7 @@ std::int32_t ItemText_AddUseEffectLine(const ItemRecord* record, std::uint32_t e
   ItemText_NewLine(text);
   ItemText_Append(text, (effectiveType & kTypeLightColour) ? "@1" : "@4");
   bool closing = true;
-  if (SpecialLine(text, *record, code, &closing)) {
+  if (CodeLine(text, *record, code, &closing)) {
     if (closing) ItemText_Append(text, "@1");
     return 0;
   }

@@ -52,14 +52,14 @@ class UseEffect : public DescriptionTest {
   }
 };
 
-struct SpecialCase {
+struct CodeCase {
   std::uint16_t code, level;
   std::int32_t time;
   const char* expected;
 };
 
-TEST_F(UseEffect, SpecialCodes) {
-  const SpecialCase cases[] = {
+TEST_F(UseEffect, ReservedCodes) {
+  const CodeCase cases[] = {
       {0, 0, 0, ""},
       {65480, 0, 0, ""},
       {65481, 0, 0, ""},
@@ -84,7 +84,7 @@ TEST_F(UseEffect, SpecialCodes) {
       {65174, 5, 0, "@4@1"},
       {65484, 0, 0, "@4@1"},
   };
-  for (const SpecialCase& c : cases) {
+  for (const CodeCase& c : cases) {
     std::int32_t magic = -1;
     EXPECT_EQ(Line(Use(c.code, c.level, c.time), 0, &magic), c.expected) << c.code << " level " << c.level;
     EXPECT_EQ(magic, 0) << c.code;
