@@ -13,6 +13,8 @@ namespace {
 // Places in the game-state record.
 constexpr std::size_t kJobRow = 824, kSexBits = 873, kMp = 2450, kEnergy = 2476, kLevel = 2488, kJobByte = 2490;
 constexpr std::size_t kAttributeBase = 2696, kAttributeBonus = 2708, kRebirth = 7139;
+constexpr std::size_t kSavedMap = 6169, kShownByte = 6184;
+constexpr std::int32_t kFurtherEquipmentFirst = 18;  // slots 18..23 hold equipment kinds 26..31
 
 template <typename T>
 std::int32_t Read(std::size_t at) {
@@ -45,6 +47,21 @@ std::int32_t OwnEquipmentCode(std::int32_t slot) {
   if (slot < 0 || slot >= kEquipmentSlots) return 0;
   return Read<std::uint16_t>(offsetof(GameState, own) + offsetof(OwnCharacter, equipment) +
                              sizeof(CarriedItem) * static_cast<std::size_t>(slot));
+}
+
+std::int32_t OwnFurtherEquipmentCode(std::int32_t entry) {
+  if (entry < 1 || entry > 6) return 0;
+  return OwnEquipmentCode(kFurtherEquipmentFirst + entry - 1);
+}
+
+std::int32_t OwnSavedMap() { return Read<std::uint16_t>(kSavedMap); }
+std::int32_t OwnShownByte() { return Read<std::uint8_t>(kShownByte); }
+
+bool OwnsGeneral(std::int32_t code) {
+  if (code < 1 || code > 6400) return false;
+  const std::uint8_t* bits = State_GetOwnedGeneralBits();
+  const auto n = static_cast<std::uint32_t>(code - 1);
+  return bits != nullptr && (bits[n / 8] >> (n % 8) & 1) != 0;
 }
 
 const std::uint8_t* OwnSkillTables() {

@@ -27,6 +27,15 @@ std::int32_t OwnTroopCount();
 // Base plus bonus of attribute 0..5 (str, int, mind, con, dex, leader).
 std::int32_t OwnAttribute(std::int32_t index);
 std::int32_t OwnEquipmentCode(std::int32_t slot);
+// The item code of further equipment entry 1..6 (the record's last six equipment slots, of
+// equipment kinds 26..31); 0 outside.
+std::int32_t OwnFurtherEquipmentCode(std::int32_t entry);
+// The map the own character is saved at (0 none).
+std::int32_t OwnSavedMap();
+// The byte of the own record that armour and mounts show with label 24363.
+std::int32_t OwnShownByte();
+// Whether the own character owns general 1..6400.
+bool OwnsGeneral(std::int32_t code);
 // The learned levels by skill code the cost and expand rules read (null before a game state).
 const std::uint8_t* OwnSkillTables();
 
@@ -50,3 +59,6 @@ std::int32_t State_GetOwnIncarnationCard(std::int32_t* active);
 // 0xFFFF: none).
 std::int32_t State_GetOwnDamageBonus();
 std::int32_t State_GetOwnSkill19Stage();
+// The own character's 800-byte owned-generals bit set (general n is bit (n - 1) mod 8 of byte
+// (n - 1) / 8); never null.
+std::uint8_t* State_GetOwnedGeneralBits();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/itemtext/officer_tips.h"
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
@@ -23,6 +24,7 @@
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
+#include "client/world/game_state_access.h"
 #include "client/world/hotkey_bar.h"
 #include "client/world/pulse.h"
 #include "client/world/safe_format.h"
@@ -413,6 +415,11 @@ constexpr TipArea kTips[] = {
     {715, 139, 18, 16, true, 24500, TipValue::None},
 };
 
+// Where the own officer title's tooltip shows (relative, inclusive).
+constexpr struct {
+  std::int32_t x1, y1, x2, y2;
+} kOfficerTip = {187, 15, 260, 33};
+
 // The tip text of a button at the point, or 0.
 std::int32_t ButtonTip(std::int32_t id) {
   switch (id) {
@@ -439,6 +446,10 @@ void Draw(SceneObject* w) {
     const std::int32_t dx = g_InputState.mouseX - w->x, dy = g_InputState.mouseY - w->y;
     const std::string tip = Win_StatusBar_TipAt(dx, dy);
     if (!tip.empty()) DrawText(w, dx + 12, dy - 20, tip.c_str(), 0xFFFF);
+    // The own officer title's tooltip, above its place on the bar.
+    if (dx >= kOfficerTip.x1 && dx <= kOfficerTip.x2 && dy >= kOfficerTip.y1 && dy <= kOfficerTip.y2)
+      ItemText_ShowOfficerTip(w->x + (kOfficerTip.x1 + kOfficerTip.x2) / 2, w->y + kOfficerTip.y1,
+                              kOfficerTip.y2 - kOfficerTip.y1 + 1, World_GetPlayerOfficerCode(), kOfficerTipHonour);
   }
 }
 

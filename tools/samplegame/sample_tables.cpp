@@ -71,6 +71,11 @@ std::string SampleNpcTalkTable() {
          "[npcmsg]\r\ncode = 14\r\nmsg = 30102\r\nend = 1\r\n";
 }
 
+std::string SampleOfficerTable() {
+  return "; The officer titles: the first, a commoner's, is the title of every character without one.\r\n"
+         "[officer]\r\ncode = 1\r\nname = 22482\r\nexplain = 30003\r\nadd_hp = 10\r\nadd_attr_con = 1\r\n";
+}
+
 void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   // The companions' AI tuning: every code up to 120 with the table's defaults.
   entries->push_back({"DATA\\AI_TABLE.TXT", "[ini]\r\nai_max=120\r\n"});
@@ -81,6 +86,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
   entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2()});
   entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable()});
+  entries->push_back({"DATA\\Officer.txt", SampleOfficerTable()});
 }
 
 }  // namespace samplegame

@@ -29,6 +29,8 @@ std::string SamplePlayersTable();
 // The conversations: the script functions and the village chief's talk (step 12).
 std::string SampleScriptFuncTable();
 std::string SampleNpcTalkTable();
+// The officer titles: the commoner's title every character holds before an office.
+std::string SampleOfficerTable();
 // Adds the table files to `entries`.
 void SampleRecordTables(std::vector<paktool::Entry>* entries);
 

@@ -38,6 +38,15 @@ inline const std::map<int, std::string>& Formats() {
       {24405, "T24405:%d"},           {24406, "T24406:%d"},        {24410, "T24410:%d"},
       {24179, "T24179:%d-%d-%d %d:%d"}, {24510, "T24510:%d-%d-%d %d:%d"}, {21141, "T21141:%d"},
       {21142, "T21142:%d"},           {5000499, "T5000499:%d"},    {5000498, "T5000498:%d"},
+      // The effect lists, tips and item lines.
+      {24208, "T24208:%d,%s"},        {24364, "T24364:%s"},        {24407, "T24407:%d,%d"},
+      {24408, "T24408:%d,%d"},        {24409, "T24409:%d,%d"},     {5005502, "T5005502:%d"},
+      {5005517, "T5005517:%d"},       {24509, "T24509:%d,%d"},     {5005061, "T5005061:%d/%d"},
+      {5005041, "T5005041:%d*%s"},    {21339, "T21339:%d"},        {21083, "T21083:%d"},
+      {5030030, "T5030030:%s"},       {5030005, "T5030005:%d"},    {21450, "T21450:%s"},
+      {21396, "T21396:%d"},           {21398, "T21398:%d"},        {21171, "T21171:%d,%d"},
+      {21151, "T21151:%d"},           {24340, "T24340:%d"},        {24149, "T24149:%d"},
+      {5040150, "T5040150:%s,%d"},    {5040151, "T5040151:%s,%d"},
   };
   return f;
 }
@@ -52,7 +61,12 @@ class DescriptionTest : public ::testing::Test {
     };
     for (int id = 20000; id <= 24600; ++id) add(id);
     for (int id = 5000090; id <= 5000520; ++id) add(id);
-    for (int id = 5005060; id <= 5005080; ++id) add(id);
+    for (int id = 5005030; id <= 5005520; ++id) add(id);
+    for (int id = 5000000; id < 5000090; ++id) add(id);
+    for (int id : {5010005, 5060001, 5070000}) add(id);
+    for (int id = 5030000; id <= 5030031; ++id) add(id);
+    for (int id = 5040150; id <= 5040155; ++id) add(id);
+    for (int id = 5050028; id <= 5050044; ++id) add(id);
     const std::string pak = (dir_.path() / "texts.pak").string();
     ASSERT_TRUE(paktool::BuildArchive(pak, {{"DATA\\TIPTEXT.TXT", table}}, {}).empty());
     ASSERT_NE(Pak_MountArchive(pak.c_str(), 0), -1);
