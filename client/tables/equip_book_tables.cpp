@@ -164,6 +164,10 @@ void Tbl_LoadEquipBookActiveTable(const char* path) {
                    BookPost{"skillid", "skillLevel"});
 }
 void Tbl_ClearEquipBookTables() { Bs() = BookState{}; }
+bool Tbl_PutBlessRecord(const BlessRecord& record) { return Bs().bless.Put(record.code, record); }
+bool Tbl_PutEquipBookRecord(const EquipBookRecord& record) { return Bs().book.Put(record.id, record); }
+bool Tbl_PutEquipBookAchieveRecord(const EquipBookAchieveRecord& record) { return Bs().achieve.Put(record.id, record); }
+bool Tbl_PutEquipBookActiveRecord(const EquipBookActiveRecord& record) { return Bs().active.Put(record.id, record); }
 
 const BlessRecord* Tbl_GetBlessRecord(std::int32_t code) { return Bs().bless.Get(code); }
 const BlessProbRecord* Tbl_GetBlessProbRecord(std::int32_t code) { return Bs().prob.Get(code); }

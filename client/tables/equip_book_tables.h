@@ -69,6 +69,11 @@ void Tbl_LoadEquipBookTable(const char* path);
 void Tbl_LoadEquipBookAchieveTable(const char* path);
 void Tbl_LoadEquipBookActiveTable(const char* path);
 void Tbl_ClearEquipBookTables();
+// Records made in code (fixtures): put under their own code or id.
+bool Tbl_PutBlessRecord(const BlessRecord& record);
+bool Tbl_PutEquipBookRecord(const EquipBookRecord& record);
+bool Tbl_PutEquipBookAchieveRecord(const EquipBookAchieveRecord& record);
+bool Tbl_PutEquipBookActiveRecord(const EquipBookActiveRecord& record);
 
 const BlessRecord* Tbl_GetBlessRecord(std::int32_t code);
 const BlessProbRecord* Tbl_GetBlessProbRecord(std::int32_t code);

@@ -180,6 +180,8 @@ void Tbl_LoadEightGatesSetTable(const char* path) {
 }
 
 void Tbl_ClearGateTables() { G() = GateState{}; }
+bool Tbl_PutGeneralSetRecord(const GeneralSetRecord& record) { return G().generalSets.Put(record.code, record); }
+bool Tbl_PutExtraRecord(const ExtraRecord& record) { return G().extra.Put(record.code, record); }
 
 const GeneralRecord* Tbl_GetSetGeneralRecord(std::int32_t code) { return NonZero(G().generals, code, 6400); }
 

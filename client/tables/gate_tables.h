@@ -101,6 +101,9 @@ void Tbl_LoadEightGates3Table(const char* path);
 void Tbl_LoadEightGates4Table(const char* path);
 void Tbl_LoadEightGates5Table(const char* path);
 void Tbl_ClearGateTables();
+// Records made in code (fixtures): put under their own code.
+bool Tbl_PutGeneralSetRecord(const GeneralSetRecord& record);
+bool Tbl_PutExtraRecord(const ExtraRecord& record);
 
 const GeneralRecord* Tbl_GetSetGeneralRecord(std::int32_t code);
 // The highest code in the general table, at least 1 (1 without a table).

@@ -177,6 +177,8 @@ void Tbl_ApplySetNameText(const DefTextScope& text) {
 }
 
 void Tbl_ClearSetTables() { St() = SetState{}; }
+bool Tbl_PutSetItemRecord(const SetItemRecord& record) { return St().setItems.Put(record.code, record); }
+bool Tbl_PutSetEffectRecord(const SetEffectRecord& record) { return St().setEffects.Put(record.code, record); }
 
 const ModeShopRecord* Tbl_GetItemShopRecord(std::int32_t code) { return ShopGet(St().itemShop.Current(), code); }
 const ModeShopRecord* Tbl_GetScoreShopRecord(std::int32_t code) { return ShopGet(St().scoreShop.Current(), code); }

@@ -69,6 +69,9 @@ void Tbl_ApplySetItemText(const DefTextScope& text);
 void Tbl_ApplySetEffectText(const DefTextScope& text);
 void Tbl_ApplySetNameText(const DefTextScope& text);
 void Tbl_ClearSetTables();
+// Records made in code (fixtures): put under their own code.
+bool Tbl_PutSetItemRecord(const SetItemRecord& record);
+bool Tbl_PutSetEffectRecord(const SetEffectRecord& record);
 
 const ModeShopRecord* Tbl_GetItemShopRecord(std::int32_t code);
 const ModeShopRecord* Tbl_GetScoreShopRecord(std::int32_t code);

@@ -138,6 +138,20 @@ class CodeTable {
     return &records_[static_cast<std::size_t>(code)];
   }
   R* Mutable(std::int32_t code) { return const_cast<R*>(static_cast<const CodeTable*>(this)->Get(code)); }
+  // Puts a record under a code, loading an empty table first (fixtures, records made in code);
+  // false for a code outside 0..kTblMaxCapacity-1.
+  bool Put(std::int32_t code, const R& record) {
+    if (code < 0 || code >= kTblMaxCapacity) return false;
+    loaded_ = true;
+    capacity_ = std::max(capacity_, code + 1);
+    if (code >= static_cast<std::int32_t>(records_.size())) {
+      records_.resize(static_cast<std::size_t>(code) + 1, R{});
+      present_.resize(records_.size(), false);
+    }
+    records_[static_cast<std::size_t>(code)] = record;
+    present_[static_cast<std::size_t>(code)] = true;
+    return true;
+  }
   void Clear() {
     records_.clear();
     present_.clear();
