@@ -1055,6 +1055,7 @@ void World_SetLastHitTarget(SceneObject* object) {
   M().lastHit = object ? TargetHold{Obj_GetHandle(object), 300} : TargetHold{};
 }
 SceneObject* World_GetLastHitTarget() { return Obj_FromHandle(M().lastHit.object); }
+void World_NoteOwnAttacker(std::int32_t id) { World_SetLastHitTarget(World_FindCharacterObject(id)); }
 
 void World_TickTargetHolds() {
   for (TargetHold* h : {&M().attackTarget, &M().lastHit})

@@ -70,6 +70,8 @@ void World_SetAttackTarget(std::int32_t id);
 SceneObject* World_GetAttackTarget();
 void World_SetLastHitTarget(SceneObject* object);
 SceneObject* World_GetLastHitTarget();
+// The character that hurt the player last, by id (held 300 ticks like the target).
+void World_NoteOwnAttacker(std::int32_t id);
 void World_TickTargetHolds();
 void World_SetLastActionHold(std::int32_t frames);
 
