@@ -138,21 +138,28 @@ std::int32_t ItemText_LayoutCommaText(std::int32_t textId) {
   return 1;
 }
 
+void ItemText_PlaceCommaBox(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorWidth, std::int32_t* left,
+                            std::int32_t* top) {
+  const std::int32_t W = g_box.width, H = g_box.height;
+  const std::int32_t screenW = Gfx_GetScreenWidth(), screenH = Gfx_GetScreenHeight();
+  *left = anchorX + anchorWidth + 8;
+  if (*left + W + 8 >= screenW) {
+    *left = anchorX - W - 34;
+    if (*left < 0) *left = 0;
+  }
+  *top = anchorY + 5;
+  if (*top + H + 8 >= screenH) {
+    *top = screenH - H - 8;
+    if (*top < 0) *top = 0;
+  }
+}
+
 void ItemText_DrawCommaBox(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorWidth, std::int32_t plane) {
   const CommaTextBox& b = g_box;
   const std::int32_t W = b.width, H = b.height;
   if (H == 0) return;
-  const std::int32_t screenW = Gfx_GetScreenWidth(), screenH = Gfx_GetScreenHeight();
-  std::int32_t left = anchorX + anchorWidth + 8;
-  if (left + W + 8 >= screenW) {
-    left = anchorX - W - 34;
-    if (left < 0) left = 0;
-  }
-  std::int32_t top = anchorY + 5;
-  if (top + H + 8 >= screenH) {
-    top = screenH - H - 8;
-    if (top < 0) top = 0;
-  }
+  std::int32_t left = 0, top = 0;
+  ItemText_PlaceCommaBox(anchorX, anchorY, anchorWidth, &left, &top);
   const std::int32_t cols = (W - 6) / kPiece + 1, rows = (H - 7) / kPiece + 1;
   const std::int32_t rightX = left + W - 6, bottomY = top + H - 7;
   const std::int32_t bodyBottom = H == kLineHeight ? top + 16 : top + H - 7;

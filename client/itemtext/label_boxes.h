@@ -32,6 +32,10 @@ void ItemText_ShowCommaTextBox(std::int32_t textId, std::int32_t plane, std::int
                                std::int32_t anchorWidth);
 // 0 when the id is the one laid out last, else 1 after the new layout.
 std::int32_t ItemText_LayoutCommaText(std::int32_t textId);
+// Where the box laid out last goes beside an anchor: right of it, else W + 34 left of the
+// anchor x (at least 0); 5 below its y, kept above the screen's bottom.
+void ItemText_PlaceCommaBox(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorWidth, std::int32_t* left,
+                            std::int32_t* top);
 void ItemText_DrawCommaBox(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorWidth, std::int32_t plane);
 const CommaTextBox& ItemText_GetCommaTextBox();
 // Forgets the layout (tests).
