@@ -82,6 +82,7 @@ class Combat : public WorldFixture {
     Sounds().clear();
     g_roll = 99;
     Native_ResetMagicEffects();
+    App_ClearCooldowns(0);
     Win_Chat_Reset();
     Hud_ResetLeaderboards();
     monster_ = Enter(Record(kMonster, 42 * 64, 40 * 64));
@@ -97,6 +98,7 @@ class Combat : public WorldFixture {
     Combat_SetSoundHook(nullptr);
     Combat_SetRandomHook(nullptr);
     Native_ResetMagicEffects();
+    App_ClearCooldowns(0);
     World_ResetCombatState();
     WorldFixture::TearDown();
   }
