@@ -994,6 +994,9 @@ void World_RepeatCast(std::int32_t resume) {
   if (o != nullptr && State(o) == charstate::kCastSent) SetState(o, charstate::kStand);
 }
 
+// The world messages' name for the same call.
+void World_ResumeCast(std::int32_t resume) { World_RepeatCast(resume); }
+
 void World_SetSelection(ObjectHandle selected) { O().selected = selected; }
 
 void World_ClearSelection() {

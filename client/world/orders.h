@@ -52,6 +52,8 @@ std::int32_t World_StartAttackOrder(SceneObject* object, std::int32_t target, st
 std::int32_t World_StartCastOrder(SceneObject* object, std::int32_t target, std::int32_t x, std::int32_t y,
                                   std::int32_t skill, std::int32_t level, std::int32_t modifier);
 void World_RepeatCast(std::int32_t resume);
+// The same, as the world messages call it.
+void World_ResumeCast(std::int32_t resume);
 void World_SetSelection(ObjectHandle selected);
 void World_ClearSelection();
 std::int32_t World_GetActiveAttackTarget();

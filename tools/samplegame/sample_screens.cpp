@@ -1355,6 +1355,40 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
     ok[k] = float(0.5 * std::exp(-t * 14) * std::sin(2 * M_PI * (t < 0.08 ? 880 : 1320) * t));
   }
   entries->push_back({"WAV\\SelectOK.WAV", Wave16(kRate, ok)});
+  // The fight's sounds: hits and blocks are short noise bursts, misses a falling whistle,
+  // hurt and death cries low falling tones (three voices each, the second set higher).
+  auto burst = [&](double seconds, double decay, std::uint32_t seed) {
+    std::vector<float> w(static_cast<std::size_t>(kRate * seconds));
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const double noise = double((seed >> 16) & 0x7FFF) / 16384.0 - 1.0;
+      w[k] = float(0.5 * std::exp(-double(k) / kRate * decay) * noise);
+    }
+    return w;
+  };
+  auto sweep = [&](double seconds, double from, double to) {
+    std::vector<float> w(static_cast<std::size_t>(kRate * seconds));
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      const double t = double(k) / kRate;
+      w[k] = float(0.4 * std::exp(-t * 6) * std::sin(2 * M_PI * (from + (to - from) * t / seconds / 2) * t));
+    }
+    return w;
+  };
+  entries->push_back({"wav\\comm\\hit14.wav", Wave16(kRate, burst(0.12, 30, 7))});
+  entries->push_back({"wav\\comm\\explode_hit.wav", Wave16(kRate, burst(0.3, 10, 11))});
+  entries->push_back({"Wav\\Comm\\Def01.wav", Wave16(kRate, burst(0.08, 40, 13))});
+  entries->push_back({"Wav\\Comm\\Def02.wav", Wave16(kRate, burst(0.1, 35, 17))});
+  entries->push_back({"Wav\\Comm\\Arrow.wav", Wave16(kRate, burst(0.06, 50, 19))});
+  entries->push_back({"wav\\comm\\throw1.wav", Wave16(kRate, sweep(0.15, 1400, 600))});
+  for (int voice = 0; voice < 2; ++voice)
+    for (int k = 0; k < 3; ++k) {
+      const double base = (voice == 0 ? 220 : 330) + 20 * k;
+      char name[40];
+      std::snprintf(name, sizeof name, "wav\\comm\\hurt-%d%d.wav", voice, k);
+      entries->push_back({name, Wave16(kRate, sweep(0.2, base, base * 0.7))});
+      std::snprintf(name, sizeof name, "wav\\comm\\die-%d%d.wav", voice, k);
+      entries->push_back({name, Wave16(kRate, sweep(0.5, base, base * 0.4))});
+    }
 
   struct Track {
     int id;

@@ -148,7 +148,15 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.answerMoves = true;
     } else if (d == "gamble-house" && w.size() == 1) {
       s.gambleHouse = true;
-    } else if (long long y = 0; d == "road-fight" && w.size() == 4 && num(1, &v) && num(2, &v2) && num(3, &y)) {
+    } else if (long long y = 0; d == "road-fight" && (w.size() == 4 || w.size() == 6) && num(1, &v) && num(2, &v2) &&
+                                num(3, &y)) {
+      long long body = 12;
+      if (w.size() == 6) {
+        if (!num(4, &body)) return fail("bad road-fight");
+        for (size_t k = 0; k + 1 < w[5].size(); k += 2)
+          s.fightName += static_cast<char>(std::strtol(w[5].substr(k, 2).c_str(), nullptr, 16));
+      }
+      s.fightBody = static_cast<uint16_t>(body);
       s.roadFight = true;
       s.fightFoe = static_cast<uint32_t>(v);
       s.fightX = static_cast<int32_t>(v2);
@@ -292,7 +300,7 @@ void LoginServer::Accept(int listenSocket) {
   c.id = nextId_++;
   c.socket = s;
   c.game = listenSocket == gameListen_;
-  c.fight = RoadFight(s_.fightFoe, s_.fightX, s_.fightY);
+  c.fight = RoadFight(s_.fightFoe, s_.fightX, s_.fightY, s_.fightBody, s_.fightName);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }

@@ -2,12 +2,14 @@
 
 #include "tools/testpeer/road_fight.h"
 
+#include "tools/testpeer/world_presence.h"
+
 namespace testpeer {
 namespace {
 
 constexpr uint16_t kReady = 3003, kAttackRequest = 3198, kCastRequest = 3199;
-constexpr uint16_t kAttack = 4010, kCast = 4011, kStartMagic = 4012, kHurt = 4014, kDie = 4015, kResurrect = 4016;
-constexpr size_t kAttackRequestBytes = 14, kCastRequestBytes = 32;
+constexpr uint16_t kAttack = 4010, kCast = 4011, kStartMagic = 4012, kHurt = 4014, kDie = 4015, kIn = 4018;
+constexpr size_t kAttackRequestBytes = 14, kCastRequestBytes = 28;
 constexpr uint8_t kAttackSpeed = 10;
 constexpr uint32_t kCastMs = 500;
 
@@ -99,15 +101,12 @@ std::vector<FightPush> RoadFight::Due(Clock::time_point now) {
   if (!dead_ || now < returnAt_) return {};
   dead_ = false;
   health_ = kFightHealth;
+  // A fallen passer-by has left the client's view: it comes back into view where it fell, whole.
   Bytes back;
-  Add(back, foe_, 4);
-  Bytes healed;
-  Add(healed, foe_, 4);
-  Add(healed, 0, 4);  // no attacker: only the health percentage
-  for (int i = 0; i < 3; ++i) Add(healed, 0, 4);
-  Add(healed, 0, 2);
-  Add(healed, 100, 1);
-  return {{kResurrect, back}, {kHurt, healed}};
+  Add(back, 1, 2);
+  const Bytes record = MakeWorldCharacter(foe_, x_, y_, 1, 1, body_, 2, name_);
+  back.insert(back.end(), record.begin(), record.end());
+  return {{kIn, back}};
 }
 
 }  // namespace testpeer

@@ -119,7 +119,8 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "answer-moves\n";
   s += "gamble-house\n";
   // The passer-by can be fought where its walk ends; it returns a few seconds after it falls.
-  s += "road-fight " + walker + " " + std::to_string(kRoadWalkerToX) + " " + y + "\n";
+  s += "road-fight " + walker + " " + std::to_string(kRoadWalkerToX) + " " + y + " 12 " +
+       Hex(Bytes(os::Big5(kRoadWalkerName).begin(), os::Big5(kRoadWalkerName).end())) + "\n";
   return s;
 }
 

@@ -234,6 +234,15 @@ std::int64_t SlotWord(std::int32_t slot, std::int32_t offset, std::int32_t width
   return v;
 }
 
+// The road passer-by's health percentage or action; -1 while it has no object in view.
+std::int64_t FoeRecordByte(bool action) {
+  constexpr std::int32_t kRoadFoe = 100000001;  // testpeer's passer-by
+  SceneObject* o = World_FindCharacterObject(kRoadFoe);
+  const WorldCharacter* r = o != nullptr ? World_GetCharacterInfo(o) : nullptr;
+  if (r == nullptr) return -1;
+  return action ? r->action : r->hpPercent;
+}
+
 // The GameState fields `dump state` can show. A field a later scenario needs is one more row.
 struct StateField {
   const char* name;
@@ -271,6 +280,10 @@ const StateField kStateFields[] = {
     {"system.effectbar", [](const GameState&) -> std::int64_t { return Win_System_GetVolumePosition(1); }},
     {"volume.music", [](const GameState&) -> std::int64_t { return Snd_GetMusicVolume(); }},
     {"volume.effect", [](const GameState&) -> std::int64_t { return Snd_GetEffectVolume(); }},
+    // The health percentage (-1 without one) and the action of the road's passer-by, the one
+    // the player fights.
+    {"foe.hp", [](const GameState&) -> std::int64_t { return FoeRecordByte(false); }},
+    {"foe.action", [](const GameState&) -> std::int64_t { return FoeRecordByte(true); }},
     // The start screen's picture shown now: -1 the agreement, 3 or 1 a logo, 0 none.
     {"start.picture", [](const GameState&) -> std::int64_t { return World_GetStartScreenPicture(); }},
     {"create.step", [](const GameState&) -> std::int64_t { return CharCreate_GetStep(); }},

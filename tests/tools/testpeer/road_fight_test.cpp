@@ -38,7 +38,7 @@ Bytes Attack(std::uint32_t target) {
   return b;
 }
 Bytes Cast(std::uint32_t target) {
-  Bytes b(32, 0);
+  Bytes b(28, 0);
   Put32(b, 0, kPlayer);
   Put32(b, 4, 1);  // magic 1
   b[8] = 3;        // level 3
@@ -85,9 +85,11 @@ TEST(RoadFight, BlowsHurtThenKillAndThePasserByReturns) {
 
   EXPECT_TRUE(f.Due(t0 + Ms(testpeer::kFightReturnMs - 1)).empty());
   p = f.Due(t0 + Ms(testpeer::kFightReturnMs));
-  ASSERT_EQ(Codes(p), (std::vector<std::uint16_t>{4016, 4014}));
-  EXPECT_EQ(Get32(p[1].payload, 4), 0u) << "no attacker: the health percentage only";
-  EXPECT_EQ(p[1].payload[22], 100);
+  ASSERT_EQ(Codes(p), (std::vector<std::uint16_t>{4018}));
+  ASSERT_EQ(p[0].payload.size(), 2u + 1634u) << "one whole record";
+  EXPECT_EQ(Get32(p[0].payload, 2 + 8), kFoe);
+  EXPECT_EQ(Get32(p[0].payload, 2 + 15), 1000u);
+  EXPECT_EQ(p[0].payload[2 + 6], 100) << "whole again";
   EXPECT_EQ(f.Health(), testpeer::kFightHealth);
   EXPECT_TRUE(f.Due(t0 + Ms(60000)).empty());
 }
