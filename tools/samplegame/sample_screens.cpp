@@ -752,6 +752,59 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(2, 5, 61, 10, Rgb(210, 50, 50));
       return c.p;
     });
+    // Item and skill icons: the sword (item 1001), the potion (item 1010) and the skill (magic 1).
+    add("Shape\\Item\\1001.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) {
+        c.Line(8, 26, 25, 8, Rgb(220, 225, 235), 3);
+        c.Line(6, 20, 14, 28, Rgb(180, 140, 60), 2);
+      });
+    });
+    add("Shape\\Item\\1010.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) {
+        c.Ellipse(17, 21, 9, 9, Rgb(200, 40, 60));
+        c.Rect(14, 6, 20, 12, Rgb(170, 170, 190));
+      });
+    });
+    add("Shape\\Mag\\001.shp", [] {
+      return Icon(34, 34, Rgb(30, 40, 90), [](Canvas& c) {
+        for (int k = 0; k < 8; ++k)
+          c.Line(17, 17, 17 + int(13 * std::cos(k * M_PI / 4)), 17 + int(13 * std::sin(k * M_PI / 4)), Rgb(120, 200, 255), 2);
+      });
+    });
+    // The glow of enhanced items: per level letter A (15) to E (19 and up) two layers of frames
+    // centred on the icon's middle, the first a pulsing golden ring (35 frames), the second
+    // sparks turning around it (14 frames); brighter with each letter.
+    for (int letter = 0; letter < 5; ++letter) {
+      for (int f = 0; f < 35; ++f) {
+        char name[48];
+        std::snprintf(name, sizeof name, "Shape\\EFFECT\\ITEMEFFECT01\\%c%04d.SHP", 'A' + letter, f + 1);
+        add(name, [letter, f] {
+          Canvas c(48, 48, 24, 24);
+          const int r = 14 + f * 6 / 34;
+          const std::uint16_t ring = Mix(Rgb(255, 200, 60), Rgb(255, 250, 200), letter * 60);
+          for (int a = 0; a < 64; ++a) {
+            const double t = a * M_PI / 32;
+            c.Set(24 + int(r * std::cos(t)), 24 + int(r * std::sin(t)), ring);
+            c.Set(24 + int((r + 1) * std::cos(t)), 24 + int((r + 1) * std::sin(t)), ring);
+          }
+          return c.p;
+        });
+      }
+      for (int f = 0; f < 14; ++f) {
+        char name[48];
+        std::snprintf(name, sizeof name, "Shape\\EFFECT\\ITEMEFFECT02\\%c%04d.SHP", 'A' + letter, f + 1);
+        add(name, [letter, f] {
+          Canvas c(48, 48, 24, 24);
+          const std::uint16_t spark = Mix(Rgb(255, 255, 255), Rgb(255, 220, 120), 255 - letter * 50);
+          for (int k = 0; k < 4; ++k) {
+            const double t = (f / 14.0 + k / 4.0) * 2 * M_PI;
+            const int x = 24 + int(19 * std::cos(t)), y = 24 + int(19 * std::sin(t));
+            c.Rect(x - 1, y - 1, x + 1, y + 1, spark);
+          }
+          return c.p;
+        });
+      }
+    }
     add("Shape\\Mag\\Hit01_01.SHP", [] {
       Canvas c(24, 24, 12, 12);
       for (int k = 0; k < 8; ++k)
