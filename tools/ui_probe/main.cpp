@@ -39,6 +39,7 @@ void Usage(FILE* to) {
                "Scenario commands, one a line, '#' starts a comment:\n"
                "  register ID NAME | open ID [WORD...] (the words: the window's argument block) | close ID\n"
                "  frames N | scene N [LEVEL] | money N (the player's money)\n"
+               "  magiceffects N (the count of running magic effects set to N)\n"
                "  icon ITEM LEVEL FLAGS X Y (a carried item's icon at X Y every frame, enhanced to LEVEL, with its\n"
                "    state FLAGS: its tint or glow)\n"
                "  move X Y | down [left|right] | up [left|right] | click X Y [left|right] | tap X Y | wheel X Y NOTCHES\n"

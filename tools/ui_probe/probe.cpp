@@ -53,6 +53,10 @@
 #include "client/tables/carried_items.h"
 #include "client/itemtext/item_icons.h"
 #include "client/world/hud_objects.h"
+#include "client/world/state_blocks.h"
+#include "client/tables/state_helpers.h"
+#include "client/tables/cooldowns.h"
+#include "client/script/script_host.h"
 #include "client/world/game_state_access.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
@@ -319,6 +323,15 @@ const StateField kStateFields[] = {
     // the player fights.
     {"foe.hp", [](const GameState&) -> std::int64_t { return FoeRecordByte(false); }},
     {"foe.action", [](const GameState&) -> std::int64_t { return FoeRecordByte(true); }},
+    // The force holding the current map, the kingdom words and player force 11's word, and
+    // whether the player's cooldown of group 1 runs.
+    {"mapforce", [](const GameState&) -> std::int64_t { return State_GetMapForce(); }},
+    {"force.1", [](const GameState&) -> std::int64_t { return State_GetForceValue(1); }},
+    {"force.11", [](const GameState&) -> std::int64_t { return State_GetForceValue(11); }},
+    {"cooldown.1", [](const GameState&) -> std::int64_t {
+       return Tbl_TestCooldown(World_GetPlayerId(), 1, Plat_GetTicks()) != 0 ? 1 : 0;
+     }},
+    {"magiceffects", [](const GameState&) -> std::int64_t { return Native_GetMagicEffectCount(); }},
     // The start screen's picture shown now: -1 the agreement, 3 or 1 a logo, 0 none.
     {"start.picture", [](const GameState&) -> std::int64_t { return World_GetStartScreenPicture(); }},
     {"create.step", [](const GameState&) -> std::int64_t { return CharCreate_GetStep(); }},
@@ -1416,6 +1429,15 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "switch") return ExpandSwitch(c, out, error);
+  if (c.name == "magiceffects") {  // the running-magic-effect count set to N
+    if (!need(1) || !ParseInt(a[0], &n) || n < 0) return Bad(c, error);
+    out.push_back(Action([n](std::string*) {
+      Native_ResetMagicEffects();
+      for (std::int32_t i = 0; i < n; ++i) Native_CountMagicEffect();
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "icon") {  // icon ITEM LEVEL FLAGS X Y
     std::int32_t code = 0, level = 0, flags = 0;
     if (a.size() != 5 || !ParseInt(a[0], &code) || !ParseInt(a[1], &level) || !ParseInt(a[2], &flags) ||
