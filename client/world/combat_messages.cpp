@@ -156,6 +156,10 @@ void PlayHitSounds(SceneObject* attacker, std::int32_t explosion, std::uint32_t 
 // ---- helpers -------------------------------------------------------------------------------
 
 std::int32_t Fx_Limit() { return kForeignEffectLimit; }
+// The running-magic-effect counter is the script host's (native 305 lowers it).
+std::int32_t Fx_StartedCount() { return Native_GetMagicEffectCount(); }
+void Fx_CountStarted() { Native_CountMagicEffect(); }
+void Hud_QueueScreenText(const char* record) { Hud_QueueNotice(record); }
 
 std::int32_t Combat_NumberStyleWord(std::int32_t numberStyle, bool miss, bool critical) {
   std::int32_t value = 0;
@@ -357,7 +361,7 @@ int Msg_OnStartMagic(const uint8_t* payload, int length, int, const MessageHeade
   const bool own = IsPlayer(h.caster);
   const bool single = magic->effectRange == 0;
 
-  if (!own && Native_GetMagicEffectCount() >= Fx_Limit()) {
+  if (!own && Fx_StartedCount() >= Fx_Limit()) {
     if (v.hitCount == 0) return 0;
     SceneObject* last = nullptr;
     if (single) {
@@ -386,7 +390,7 @@ int Msg_OnStartMagic(const uint8_t* payload, int length, int, const MessageHeade
   }
 
   if (own || World_IsInViewRange(caster->x, caster->y, 7)) {
-    Native_CountMagicEffect();
+    Fx_CountStarted();
     const std::int32_t firstDamage = v.hitCount > 0 ? Combat_HitAt(v, 0).damage : 0;
     World_RunScriptProcedure("scMagicStart", {static_cast<std::int32_t>(h.magic), h.level, HandleOf(caster),
                                               HandleOf(target), h.x, h.y, firstDamage, h.noCooldown});
@@ -592,7 +596,7 @@ int Msg_OnObjectValues(const uint8_t* payload, int length, int, const MessageHea
 int Msg_OnScreenText(const uint8_t* payload, int length, int, const MessageHeader*) {
   char text[wire::kScreenTextBytes];
   if (!Combat_DecodeScreenText(payload, length, text)) return 0;
-  Hud_QueueNotice(text);
+  Hud_QueueScreenText(text);
   return 0;
 }
 

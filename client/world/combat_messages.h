@@ -42,6 +42,11 @@ void World_PlayCharacterSound(SceneObject* object, std::int32_t kind);
 // The number of magic effects of other characters shown at once; beyond it their casts show
 // numbers only.
 std::int32_t Fx_Limit();
+// The count of magic effects running, and one more started.
+std::int32_t Fx_StartedCount();
+void Fx_CountStarted();
+// A 200-byte screen text for the HUD's notice queue.
+void Hud_QueueScreenText(const char* record);
 // The damage-number style word of a 4012 number-style byte for one hit.
 std::int32_t Combat_NumberStyleWord(std::int32_t numberStyle, bool miss, bool critical);
 
