@@ -8,8 +8,10 @@
 #include "client/world/chat_frame.h"
 #include "client/world/chat_messages.h"
 #include "client/world/chat_requests.h"
+#include "client/world/combat_messages.h"
 #include "client/world/presence_messages.h"
 #include "client/world/session_messages.h"
+#include "client/world/state_blocks.h"
 #include "client/world/watch_mode.h"
 #include "client/pregame/portrait_frame.h"
 
@@ -62,18 +64,18 @@ const HandlerRow kHandlerRows[] = {
     {2171, 5, &Msg_OnServerScript},  // MsgServerScript
     {2172, 5, &Msg_OnServerScriptOff},  // MsgServerScriptEnd
     {2213, 5, &Msg_OnSessionEnd},  // MsgSessionEnd
-    {2223, 5, &World_OnServerMessage},  // MsgMagicData
+    {2223, 5, &Msg_OnPendingArmyBlock},  // MsgMagicData
     {3254, 5, &Msg_OnNameTextNotice},  // MsgNameTextNotice
     {4006, 5, &Msg_OnEnterWorld},  // MsgChangeMap
     {4007, 5, &Msg_OnChangeMap},  // MsgChangeMapPos
     {4008, 5, &Msg_OnWalk},  // MsgSWalk
     {4009, 5, &Msg_OnFixPos},  // MsgSFixPos
-    {4010, 5, &World_OnServerMessage},  // MsgSAttack
-    {4011, 5, &World_OnServerMessage},  // MsgSCast
-    {4012, 5, &World_OnServerMessage},  // MsgSStartMagic
+    {4010, 5, &Msg_OnAttack},  // MsgSAttack
+    {4011, 5, &Msg_OnCast},  // MsgSCast
+    {4012, 5, &Msg_OnStartMagic},  // MsgSStartMagic
     {4013, 5, &Msg_OnObjectStop},  // MsgObjectStop
-    {4014, 5, &World_OnServerMessage},  // MsgSHurt
-    {4015, 5, &World_OnServerMessage},  // MsgSDie
+    {4014, 5, &Msg_OnHurt},  // MsgSHurt
+    {4015, 5, &Msg_OnDie},  // MsgSDie
     {4016, 5, &Msg_OnResurrect},  // MsgSResurrect
     {4017, 5, &Msg_OnCrouch},  // MsgSCrouch
     {4018, 5, &Msg_OnIn},  // MsgSIn
@@ -86,15 +88,15 @@ const HandlerRow kHandlerRows[] = {
     {4060, 5, &World_OnServerMessage},  // MsgPartyMemberJoined
     {4061, 5, &World_OnServerMessage},  // MsgPartyMemberLeft
     {4062, 5, &World_OnServerMessage},  // MsgPartyMemberChange
-    {4083, 5, &World_OnServerMessage},  // MsgObjectAction
+    {4083, 5, &Msg_OnUseItemEffect},  // MsgObjectAction
     {4084, 5, &Msg_OnCharacterFlags},  // MsgObjectFlags
     {4086, 5, &World_OnServerMessage},  // MsgPartyMemberInfo
     {4087, 5, &Msg_OnSystemFlagNotice},  // MsgSystemFlagNotice
     {4089, 5, &Msg_OnNpcDialog},  // MsgNpcDialog
     {4090, 5, &Msg_OnNpcDialogPage},  // MsgNpcDialogPage
-    {4098, 5, &World_OnServerMessage},  // MsgFaceSymbol
-    {4100, 5, &World_OnServerMessage},  // MsgMissionDataUpdate
-    {4101, 5, &World_OnServerMessage},  // MsgPlayerBlock1980
+    {4098, 5, &Msg_OnFaceSymbol},  // MsgFaceSymbol
+    {4100, 5, &Msg_OnBlock1060},  // MsgMissionDataUpdate
+    {4101, 5, &Msg_OnBlock1980},  // MsgPlayerBlock1980
     {4107, 5, &Msg_OnSpBroadcast},  // MsgSpBroadcast
     {4121, 5, &World_OnServerMessage},  // MsgPartyMemberPos
     {4122, 5, &Msg_OnInList},  // MsgSInPlayers
@@ -105,27 +107,27 @@ const HandlerRow kHandlerRows[] = {
     {4136, 5, &Msg_OnWorldTotal},  // MsgPopulationInfo
     {4138, 5, &World_OnServerMessage},  // MsgPartyList
     {4139, 5, &Msg_OnAnnouncementData},  // MsgAnnouncementData
-    {4140, 5, &World_OnServerMessage},  // MsgRecordValueUpdate
-    {4142, 5, &World_OnServerMessage},  // MsgStateBlock474
-    {4143, 5, &World_OnServerMessage},  // MsgStateBlockValue
-    {4144, 5, &World_OnServerMessage},  // MsgStateBlockEntry
+    {4140, 5, &Msg_OnCityOwner},  // MsgRecordValueUpdate
+    {4142, 5, &Msg_OnForceTable},  // MsgStateBlock474
+    {4143, 5, &Msg_OnForceValue},  // MsgStateBlockValue
+    {4144, 5, &Msg_OnForceRecord},  // MsgStateBlockEntry
     {4152, 5, &Msg_OnNpcPrompt},  // MsgNpcPrompt
     {4157, 5, &Msg_OnWatchStream},  // MsgWatchStream
-    {4163, 5, &World_OnServerMessage},  // MsgExtraDataB
-    {4165, 5, &World_OnServerMessage},  // MsgExtraDataUpdate
-    {4174, 5, &World_OnServerMessage},  // MsgObjectValues
-    {4175, 5, &World_OnServerMessage},  // MsgObjectEffect
-    {4176, 5, &World_OnServerMessage},  // MsgPlayerBlock36
+    {4163, 5, &Msg_OnArmyChannels},  // MsgExtraDataB
+    {4165, 5, &Msg_OnArmyData},  // MsgExtraDataUpdate
+    {4174, 5, &Msg_OnObjectValues},  // MsgObjectValues
+    {4175, 5, &Msg_OnScreenText},  // MsgObjectEffect
+    {4176, 5, &Msg_OnTimedBlock},  // MsgPlayerBlock36
     {4178, 5, &Msg_OnListNotice},  // MsgListNotice
     {4179, 5, &World_OnServerMessage},  // MsgPartyNotice
     {4180, 5, &Msg_OnInteractionAsk},  // MsgInteractionAskPrompt
-    {4196, 5, &World_OnServerMessage},  // MsgPlayerBlock100
-    {4197, 5, &World_OnServerMessage},  // MsgPlayerBlockEntry
+    {4196, 5, &Msg_OnMapBoundBlock},  // MsgPlayerBlock100
+    {4197, 5, &Msg_OnMapBoundEntry},  // MsgPlayerBlockEntry
     {4198, 5, &Msg_OnQuestionBox},  // MsgQuestionBox
-    {4200, 5, &World_OnServerMessage},  // MsgPathPoints
+    {4200, 5, &Msg_OnCooldownList},  // MsgPathPoints
     {4202, 5, &Msg_OnEnterWorldEx},  // MsgChangeMapEx
-    {4206, 5, &World_OnServerMessage},  // MsgPlayerBlock208
-    {4208, 5, &World_OnServerMessage},  // MsgStateDataUpdate
+    {4206, 5, &Msg_OnStateRecord208},  // MsgPlayerBlock208
+    {4208, 5, &Msg_OnStateRecord2110},  // MsgStateDataUpdate
     {4209, 5, &Msg_OnSystemTextNotice},  // MsgSystemTextNotice
     {2037, 6, &CharSel_OnFaceChanged},  // MsgFaceChanged
     {2039, 6, &CharSel_OnFaceCleared},  // MsgFaceCleared

@@ -380,7 +380,7 @@ void Boot_InitSoundAndScripts() {
   RunInitScript("Attack", 3155);
   RunInitScript("Cast", 9501);
   RunInitScript("P", 0x2000000);
-  Tbl_ResetNameSlots();
+  State_InitRecentNames();
 }
 
 std::int32_t Boot_ResolveObjectName(const char* name) {

@@ -126,7 +126,7 @@ void Msg_UnloadServerScript();
 
 // ---- pre-game screens, item texts, forms, trade and character windows, assistant ----
 void Login_ForgetPictureSurfaces();
-void Tbl_ResetNameSlots();
+void State_InitRecentNames();
 void ResEdit_LoadFile();
 void Win_Bag_ClearPendingUse();
 void Win_NpcShop_SetTalkNpc(std::int32_t npc, std::int32_t talk);

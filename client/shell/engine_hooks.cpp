@@ -25,7 +25,7 @@
 // World and item-description services that have no header of their own yet.
 std::int32_t World_IsAttackTargetValid();
 std::int32_t World_IsPointInView(std::int32_t x, std::int32_t y, std::int32_t kind);
-std::uint32_t State_GetStageCityColour(std::int32_t stage);
+std::uint32_t State_GetStageForceColour(std::int32_t stage);
 
 void App_InstallEngineHooks() {
   ShapeScriptHooks scripts;
@@ -50,7 +50,7 @@ void App_InstallEngineHooks() {
   world.pointInView = World_IsPointInView;
   world.lightLevel = Tbl_GetLightLevel;
   world.sampleLight = Tbl_SampleLightMap;
-  world.cityColour = State_GetStageCityColour;
+  world.cityColour = State_GetStageForceColour;
   Shape_SetWorldHooks(world);
 
   SoundHooks sound;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,10 @@ constexpr std::size_t kArmyNameAt = 1579, kArmyNameBytes = 15;
 constexpr std::size_t kPartyBytes = 28;
 constexpr std::size_t kForceMusicKindAt = 26, kForceValueAt = 29;
 
+using RecentNames = std::array<std::string, kRecentNames>;
+
 struct Helpers {
-  std::array<std::string, kRecentNames> names;
+  std::unique_ptr<RecentNames> names;  // missing until set up (or when that failed)
   std::size_t usedNames = 0;
   std::uint32_t windowStart = 0;
   std::int32_t windowCount = 0;
@@ -88,29 +92,33 @@ void RestoreStageMusic() {
 
 const char* State_GetRecentName(std::int32_t n) {
   if (n == -1) return "";
-  if (n < 0 || static_cast<std::size_t>(n) >= H().usedNames) return nullptr;
-  return H().names[static_cast<std::size_t>(n)].c_str();
+  const Helpers& h = H();
+  if (h.names == nullptr || n < 0 || static_cast<std::size_t>(n) >= h.usedNames) return nullptr;
+  return (*h.names)[static_cast<std::size_t>(n)].c_str();
 }
 
 void State_TouchRecentName(const char* name) {
   Helpers& h = H();
+  if (h.names == nullptr) h.names.reset(new (std::nothrow) RecentNames());
+  if (h.names == nullptr) return;
+  RecentNames& names = *h.names;
   const std::string text = name != nullptr ? name : "";
   std::size_t found = h.usedNames;
   for (std::size_t i = 0; i < h.usedNames; ++i)
-    if (strcasecmp(h.names[i].c_str(), text.c_str()) == 0) {
+    if (strcasecmp(names[i].c_str(), text.c_str()) == 0) {
       found = i;
       break;
     }
   if (found == 0 && h.usedNames > 0) return;
   // A known name moves to the front as it was written; a new one is copied and the oldest
   // falls off a full list.
-  std::string front = found < h.usedNames ? std::move(h.names[found]) : text;
+  std::string front = found < h.usedNames ? std::move(names[found]) : text;
   if (found == h.usedNames) {
     if (h.usedNames < kRecentNames) ++h.usedNames;
     found = h.usedNames - 1;
   }
-  for (std::size_t i = found; i > 0; --i) h.names[i] = std::move(h.names[i - 1]);
-  h.names[0] = std::move(front);
+  for (std::size_t i = found; i > 0; --i) names[i] = std::move(names[i - 1]);
+  names[0] = std::move(front);
 }
 
 std::int32_t State_AllowRepeat() {
@@ -132,13 +140,28 @@ std::int32_t State_AllowRepeat() {
   return 1;
 }
 
-void State_ResetRecentNames() {
+void State_InitRecentNames() {
   Helpers& h = H();
-  for (std::string& n : h.names) n.clear();
-  h.usedNames = 0;
   h.windowStart = 0;
   h.windowCount = 0;
+  if (h.names == nullptr) h.names.reset(new (std::nothrow) RecentNames());
+  State_ClearRecentNames();
 }
+
+void State_ClearRecentNames() {
+  Helpers& h = H();
+  if (h.names == nullptr) return;
+  for (std::string& n : *h.names) std::string().swap(n);
+  h.usedNames = 0;
+}
+
+bool State_HasRecentNames() { return H().names != nullptr; }
+void State_DropRecentNamesForTest() {
+  H().names.reset();
+  H().usedNames = 0;
+}
+
+void State_ResetRecentNames() { State_InitRecentNames(); }
 
 // ---- stage positions ----
 

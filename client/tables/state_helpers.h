@@ -14,7 +14,15 @@ const char* State_GetRecentName(std::int32_t n);
 void State_TouchRecentName(const char* name);
 // At most three calls pass in one 3000 ms window: 1 allowed, 0 refused.
 std::int32_t State_AllowRepeat();
-// Forgets the names and the throttle window (process start).
+// Boot (after the sound start): both throttle words 0; the list is allocated when it does not
+// exist yet (it stays missing when that fails), then emptied.
+void State_InitRecentNames();
+// Empties every entry of an existing list (the list itself stays); nothing without one.
+void State_ClearRecentNames();
+// Whether the list exists; dropping it is for tests of the missing list.
+bool State_HasRecentNames();
+void State_DropRecentNamesForTest();
+// Forgets the names and the throttle window (process start): State_InitRecentNames.
 void State_ResetRecentNames();
 
 // ---- stage positions ----

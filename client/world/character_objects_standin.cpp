@@ -52,7 +52,6 @@ QV_WEAK void World_ResetGateObjects() {}
 QV_WEAK void World_AttachEffect(SceneObject*, std::int32_t, std::int32_t, std::int32_t) {}
 
 QV_WEAK void World_SetOrderCountdown(std::int32_t frames) { g_orders.orderCountdown = frames; }
-QV_WEAK void World_ResumeCast(std::int32_t) {}
 QV_WEAK std::int32_t World_GetAttackSpeed(SceneObject*) { return 10; }
 
 // The base cost alone: the level and attribute rules come with the skill tables.

@@ -994,6 +994,9 @@ void World_RepeatCast(std::int32_t resume) {
   if (o != nullptr && State(o) == charstate::kCastSent) SetState(o, charstate::kStand);
 }
 
+// The world messages' name for the same call.
+void World_ResumeCast(std::int32_t resume) { World_RepeatCast(resume); }
+
 void World_SetSelection(ObjectHandle selected) { O().selected = selected; }
 
 void World_ClearSelection() {
@@ -1055,6 +1058,7 @@ void World_SetLastHitTarget(SceneObject* object) {
   M().lastHit = object ? TargetHold{Obj_GetHandle(object), 300} : TargetHold{};
 }
 SceneObject* World_GetLastHitTarget() { return Obj_FromHandle(M().lastHit.object); }
+void World_NoteOwnAttacker(std::int32_t id) { World_SetLastHitTarget(World_FindCharacterObject(id)); }
 
 void World_TickTargetHolds() {
   for (TargetHold* h : {&M().attackTarget, &M().lastHit})

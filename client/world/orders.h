@@ -52,6 +52,8 @@ std::int32_t World_StartAttackOrder(SceneObject* object, std::int32_t target, st
 std::int32_t World_StartCastOrder(SceneObject* object, std::int32_t target, std::int32_t x, std::int32_t y,
                                   std::int32_t skill, std::int32_t level, std::int32_t modifier);
 void World_RepeatCast(std::int32_t resume);
+// The same, as the world messages call it.
+void World_ResumeCast(std::int32_t resume);
 void World_SetSelection(ObjectHandle selected);
 void World_ClearSelection();
 std::int32_t World_GetActiveAttackTarget();
@@ -70,6 +72,8 @@ void World_SetAttackTarget(std::int32_t id);
 SceneObject* World_GetAttackTarget();
 void World_SetLastHitTarget(SceneObject* object);
 SceneObject* World_GetLastHitTarget();
+// The character that hurt the player last, by id (held 300 ticks like the target).
+void World_NoteOwnAttacker(std::int32_t id);
 void World_TickTargetHolds();
 void World_SetLastActionHold(std::int32_t frames);
 

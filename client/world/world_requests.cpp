@@ -222,6 +222,15 @@ void World_RunScriptProcedure(const char* name, std::initializer_list<std::int32
   Script_CallFunction(0, name, args);
 }
 
+std::int32_t World_RunOwnedScriptProcedure(std::uint32_t owner, const char* name,
+                                           std::initializer_list<std::int32_t> args) {
+  if (g.scriptHook != nullptr) {
+    g.scriptHook(name, args.begin(), static_cast<std::int32_t>(args.size()));
+    return 0;
+  }
+  return Script_CallFunction(owner, name, args);
+}
+
 std::int32_t World_SendRequest(int code, const void* payload, int length, int flags) {
   if (g.sendHook != nullptr) return g.sendHook(code, payload, length, flags);
   return Net_SendMessage(0, 0, code, payload, length, flags) > 0 ? 1 : 0;

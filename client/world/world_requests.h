@@ -75,6 +75,9 @@ void Msg_SetRequestScriptHook(RequestScriptFn hook);
 // Runs a boot-script procedure of the world messages (appear, resurrect and dizzy effects,
 // the request procedures) through the hook or the script VM.
 void World_RunScriptProcedure(const char* name, std::initializer_list<std::int32_t> args);
+// The same for a run an object owns: the run id (0 when none started or a recorder took it).
+std::int32_t World_RunOwnedScriptProcedure(std::uint32_t owner, const char* name,
+                                           std::initializer_list<std::int32_t> args);
 // Every request of the world messages goes out through this call (connection 0, serial 0);
 // 1 when queued. Tests install a recorder (null restores the network layer).
 using RequestSendFn = std::int32_t (*)(int code, const void* payload, int length, int flags);

@@ -261,6 +261,15 @@ std::string RequestProcedures() {
          "    pushl -2\n    native 351 6 0\n    ret 0\n";
 }
 
+// The fight's effect procedures the world messages run. The start of a magic ends its effect at
+// once (native 305), so the count of running effects never stays up; the sample skill's hit
+// (magic 1: magic, level, caster, target, x, y, index, damage, 0, style) shows its damage over
+// the target (native 302 with target, damage, style).
+std::string EffectProcedures() {
+  return ".func scMagicStart 8 0\n    native 305 0 0\n    ret 0\n"
+         ".func scMagicEffect_001 10 0\n    pushl -8\n    pushl -4\n    pushl -2\n    native 302 3 0\n    ret 0\n";
+}
+
 std::string Script(std::string* error) {
   // The three procedures the boot runs, and the login procedure the login screen starts.
   const std::string source = std::string(
@@ -270,7 +279,7 @@ std::string Script(std::string* error) {
       // (ver1, ver2, ver3, ver4, serial): the login request, native 353 with a value of 0.
       ".func scSendLogin 5 0\n    pushl -6\n    pushl -5\n    pushl -4\n    pushl -3\n    push 0\n"
       "    pushl -2\n    native 353 6 0\n    ret 0\n") +
-                             RequestProcedures();
+                             RequestProcedures() + EffectProcedures();
   std::vector<std::uint8_t> image = scriptasm::Assemble(source, error);
   return std::string(image.begin(), image.end());
 }

@@ -65,6 +65,9 @@ const std::vector<SampleText> kScreenNames = {
     {21397, "冷卻時間 %s"},
     // The own officer title's tooltip on the status bar (the title "平民" is text 22482).
     {24135, "官職："}, {24220, "榮譽"}, {24025, "生命"}, {24009, "體質"}, {30003, "尚未擔任任何官職的百姓。"},
+    // The fight: a refused magic, the player's fall; the party member's hover text.
+    {24214, "施法失敗。"}, {24106, "你被擊倒了。"}, {20379, "職業"}, {21342, "特殊狀態"},
+    {24244, "所在地"}, {24245, "座標"}, {24246, "點擊可查看詳細資料"}, {24286, "隊長"}, {24493, "副隊長"},
     // Chat lines, notices, prompts and the refusals of requests (formats keep their "%s").
     {20507, "喊話點數不足，無法在公告頻道發言。"}, {24101, "對 %s 說"}, {24440, "%s 出現在 %s。"},
     {24487, "【%s】"}, {24488, "守方"}, {24489, "攻方"}, {20592, "%s 想和你說話，要回應嗎？"},
@@ -756,6 +759,59 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(2, 5, 61, 10, Rgb(210, 50, 50));
       return c.p;
     });
+    // Item and skill icons: the sword (item 1001), the potion (item 1010) and the skill (magic 1).
+    add("Shape\\Item\\1001.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) {
+        c.Line(8, 26, 25, 8, Rgb(220, 225, 235), 3);
+        c.Line(6, 20, 14, 28, Rgb(180, 140, 60), 2);
+      });
+    });
+    add("Shape\\Item\\1010.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) {
+        c.Ellipse(17, 21, 9, 9, Rgb(200, 40, 60));
+        c.Rect(14, 6, 20, 12, Rgb(170, 170, 190));
+      });
+    });
+    add("Shape\\Mag\\001.shp", [] {
+      return Icon(34, 34, Rgb(30, 40, 90), [](Canvas& c) {
+        for (int k = 0; k < 8; ++k)
+          c.Line(17, 17, 17 + int(13 * std::cos(k * M_PI / 4)), 17 + int(13 * std::sin(k * M_PI / 4)), Rgb(120, 200, 255), 2);
+      });
+    });
+    // The glow of enhanced items: per level letter A (15) to E (19 and up) two layers of frames
+    // centred on the icon's middle, the first a pulsing golden ring (35 frames), the second
+    // sparks turning around it (14 frames); brighter with each letter.
+    for (int letter = 0; letter < 5; ++letter) {
+      for (int f = 0; f < 35; ++f) {
+        char name[48];
+        std::snprintf(name, sizeof name, "Shape\\EFFECT\\ITEMEFFECT01\\%c%04d.SHP", 'A' + letter, f + 1);
+        add(name, [letter, f] {
+          Canvas c(48, 48, 24, 24);
+          const int r = 14 + f * 6 / 34;
+          const std::uint16_t ring = Mix(Rgb(255, 200, 60), Rgb(255, 250, 200), letter * 60);
+          for (int a = 0; a < 64; ++a) {
+            const double t = a * M_PI / 32;
+            c.Set(24 + int(r * std::cos(t)), 24 + int(r * std::sin(t)), ring);
+            c.Set(24 + int((r + 1) * std::cos(t)), 24 + int((r + 1) * std::sin(t)), ring);
+          }
+          return c.p;
+        });
+      }
+      for (int f = 0; f < 14; ++f) {
+        char name[48];
+        std::snprintf(name, sizeof name, "Shape\\EFFECT\\ITEMEFFECT02\\%c%04d.SHP", 'A' + letter, f + 1);
+        add(name, [letter, f] {
+          Canvas c(48, 48, 24, 24);
+          const std::uint16_t spark = Mix(Rgb(255, 255, 255), Rgb(255, 220, 120), 255 - letter * 50);
+          for (int k = 0; k < 4; ++k) {
+            const double t = (f / 14.0 + k / 4.0) * 2 * M_PI;
+            const int x = 24 + int(19 * std::cos(t)), y = 24 + int(19 * std::sin(t));
+            c.Rect(x - 1, y - 1, x + 1, y + 1, spark);
+          }
+          return c.p;
+        });
+      }
+    }
     add("Shape\\Mag\\Hit01_01.SHP", [] {
       Canvas c(24, 24, 12, 12);
       for (int k = 0; k < 8; ++k)
@@ -1359,6 +1415,40 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
     ok[k] = float(0.5 * std::exp(-t * 14) * std::sin(2 * M_PI * (t < 0.08 ? 880 : 1320) * t));
   }
   entries->push_back({"WAV\\SelectOK.WAV", Wave16(kRate, ok)});
+  // The fight's sounds: hits and blocks are short noise bursts, misses a falling whistle,
+  // hurt and death cries low falling tones (three voices each, the second set higher).
+  auto burst = [&](double seconds, double decay, std::uint32_t seed) {
+    std::vector<float> w(static_cast<std::size_t>(kRate * seconds));
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const double noise = double((seed >> 16) & 0x7FFF) / 16384.0 - 1.0;
+      w[k] = float(0.5 * std::exp(-double(k) / kRate * decay) * noise);
+    }
+    return w;
+  };
+  auto sweep = [&](double seconds, double from, double to) {
+    std::vector<float> w(static_cast<std::size_t>(kRate * seconds));
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      const double t = double(k) / kRate;
+      w[k] = float(0.4 * std::exp(-t * 6) * std::sin(2 * M_PI * (from + (to - from) * t / seconds / 2) * t));
+    }
+    return w;
+  };
+  entries->push_back({"wav\\comm\\hit14.wav", Wave16(kRate, burst(0.12, 30, 7))});
+  entries->push_back({"wav\\comm\\explode_hit.wav", Wave16(kRate, burst(0.3, 10, 11))});
+  entries->push_back({"Wav\\Comm\\Def01.wav", Wave16(kRate, burst(0.08, 40, 13))});
+  entries->push_back({"Wav\\Comm\\Def02.wav", Wave16(kRate, burst(0.1, 35, 17))});
+  entries->push_back({"Wav\\Comm\\Arrow.wav", Wave16(kRate, burst(0.06, 50, 19))});
+  entries->push_back({"wav\\comm\\throw1.wav", Wave16(kRate, sweep(0.15, 1400, 600))});
+  for (int voice = 0; voice < 2; ++voice)
+    for (int k = 0; k < 3; ++k) {
+      const double base = (voice == 0 ? 220 : 330) + 20 * k;
+      char name[40];
+      std::snprintf(name, sizeof name, "wav\\comm\\hurt-%d%d.wav", voice, k);
+      entries->push_back({name, Wave16(kRate, sweep(0.2, base, base * 0.7))});
+      std::snprintf(name, sizeof name, "wav\\comm\\die-%d%d.wav", voice, k);
+      entries->push_back({name, Wave16(kRate, sweep(0.5, base, base * 0.4))});
+    }
 
   struct Track {
     int id;

@@ -148,6 +148,19 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.answerMoves = true;
     } else if (d == "gamble-house" && w.size() == 1) {
       s.gambleHouse = true;
+    } else if (long long y = 0; d == "road-fight" && (w.size() == 4 || w.size() == 6) && num(1, &v) && num(2, &v2) &&
+                                num(3, &y)) {
+      long long body = 12;
+      if (w.size() == 6) {
+        if (!num(4, &body)) return fail("bad road-fight");
+        for (size_t k = 0; k + 1 < w[5].size(); k += 2)
+          s.fightName += static_cast<char>(std::strtol(w[5].substr(k, 2).c_str(), nullptr, 16));
+      }
+      s.fightBody = static_cast<uint16_t>(body);
+      s.roadFight = true;
+      s.fightFoe = static_cast<uint32_t>(v);
+      s.fightX = static_cast<int32_t>(v2);
+      s.fightY = static_cast<int32_t>(y);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -261,6 +274,18 @@ void LoginServer::ServeOnce(int timeoutMs) {
         }
     }
   }
+  // The road fight brings the passer-by back when its time has come.
+  if (s_.roadFight) {
+    const auto now = RoadFight::Clock::now();
+    for (Client& c : clients_) {
+      if (c.socket < 0) continue;
+      for (const FightPush& push : c.fight.Due(now))
+        if (!Reply(c, push.code, 0, push.payload)) {
+          CloseClient(c);
+          break;
+        }
+    }
+  }
   clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const Client& c) { return c.socket < 0; }),
                  clients_.end());
 }
@@ -275,6 +300,7 @@ void LoginServer::Accept(int listenSocket) {
   c.id = nextId_++;
   c.socket = s;
   c.game = listenSocket == gameListen_;
+  c.fight = RoadFight(s_.fightFoe, s_.fightX, s_.fightY, s_.fightBody, s_.fightName);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -476,6 +502,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.gambleHouse)
     for (const GamblePush& push : c.gamble.OnRequest(m.code, m.serial, p, GambleHouse::Clock::now()))
       if (!Reply(c, push.code, push.serial, push.payload)) return false;
+  if (s_.roadFight)
+    for (const FightPush& push : c.fight.OnRequest(m.code, p, RoadFight::Clock::now()))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

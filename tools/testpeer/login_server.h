@@ -30,6 +30,7 @@
 //   answer-moves                 answer the player's move requests with the walk (sample_road.h)
 //   logout-result N|none         answer to the player's logout, 3004 (default 0; logout.h)
 //   gamble-house                 the dice table and the fruit machine answer (gamble_house.h)
+//   road-fight ID X Y [BODY NAMEHEX]   the passer-by ID standing at (X, Y) can be fought (road_fight.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -46,6 +47,7 @@
 
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
+#include "tools/testpeer/road_fight.h"
 #include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/world_entry.h"
 
@@ -101,6 +103,11 @@ struct Scenario {
   WorldEntryScenario world;  // game port, record fields, deletion answers (world_entry.h)
   bool answerMoves = false;
   bool gambleHouse = false;
+  bool roadFight = false;
+  uint32_t fightFoe = 0;
+  int32_t fightX = 0, fightY = 0;
+  uint16_t fightBody = 12;
+  std::string fightName;
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -140,6 +147,7 @@ class LoginServer {
     uint16_t sendSequence = 1;
     bool game = false;  // accepted on the game-server port
     GambleHouse gamble;
+    RoadFight fight{0, 0, 0};
   };
 
   void Accept(int listenSocket);

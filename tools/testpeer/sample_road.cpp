@@ -118,6 +118,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
        Hex(ChannelLine(kRoadWalkerId, 1, os::Big5(kRoadWalkerName), Bytes(said.begin(), said.end()))) + "\n";
   s += "answer-moves\n";
   s += "gamble-house\n";
+  // The passer-by can be fought where its walk ends; it returns a few seconds after it falls.
+  s += "road-fight " + walker + " " + std::to_string(kRoadWalkerToX) + " " + y + " 12 " +
+       Hex(Bytes(os::Big5(kRoadWalkerName).begin(), os::Big5(kRoadWalkerName).end())) + "\n";
   return s;
 }
 

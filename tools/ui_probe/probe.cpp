@@ -50,6 +50,13 @@
 #include "client/shell/problem_reports.h"
 #include "client/shell/startup.h"
 #include "client/tables/game_state.h"
+#include "client/tables/carried_items.h"
+#include "client/itemtext/item_icons.h"
+#include "client/world/hud_objects.h"
+#include "client/world/state_blocks.h"
+#include "client/tables/state_helpers.h"
+#include "client/tables/cooldowns.h"
+#include "client/script/script_host.h"
 #include "client/world/game_state_access.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
@@ -234,6 +241,47 @@ std::int64_t SlotWord(std::int32_t slot, std::int32_t offset, std::int32_t width
   return v;
 }
 
+// ---- icon: one carried item's icon drawn every frame (with its tint or glow) ------------------
+struct ProbeIcon {
+  CarriedItem item{};
+  std::int32_t x = 0, y = 0;
+};
+ProbeIcon g_icon;
+
+void ProbeIconProc(SceneObject*, std::int32_t flags) {
+  if (flags != -1) ItemText_DrawItemIcon(&g_icon.item, g_icon.x, g_icon.y, 396);
+}
+
+bool ShowProbeIcon(std::int32_t code, std::int32_t level, std::int32_t flags, std::int32_t x, std::int32_t y,
+                   std::string* why) {
+  g_icon = ProbeIcon{};
+  const auto c = static_cast<std::uint16_t>(code), f = static_cast<std::uint16_t>(flags);
+  std::memcpy(g_icon.item.raw + carried::kCode, &c, 2);
+  std::memcpy(g_icon.item.raw + carried::kFlags, &f, 2);
+  if (level != 0) {
+    const std::uint16_t kind = 26;
+    const auto value = static_cast<std::int16_t>(level);
+    std::memcpy(g_icon.item.raw + carried::kExtraPairs, &kind, 2);
+    std::memcpy(g_icon.item.raw + carried::kExtraPairs + 2, &value, 2);
+  }
+  g_icon.x = x;
+  g_icon.y = y;
+  if (Hud_CreateObject(0, 0, nullptr, 396, &ProbeIconProc) == nullptr) {
+    *why = "icon: no free object";
+    return false;
+  }
+  return true;
+}
+
+// The road passer-by's health percentage or action; -1 while it has no object in view.
+std::int64_t FoeRecordByte(bool action) {
+  constexpr std::int32_t kRoadFoe = 100000001;  // testpeer's passer-by
+  SceneObject* o = World_FindCharacterObject(kRoadFoe);
+  const WorldCharacter* r = o != nullptr ? World_GetCharacterInfo(o) : nullptr;
+  if (r == nullptr) return -1;
+  return action ? r->action : r->hpPercent;
+}
+
 // The GameState fields `dump state` can show. A field a later scenario needs is one more row.
 struct StateField {
   const char* name;
@@ -271,6 +319,19 @@ const StateField kStateFields[] = {
     {"system.effectbar", [](const GameState&) -> std::int64_t { return Win_System_GetVolumePosition(1); }},
     {"volume.music", [](const GameState&) -> std::int64_t { return Snd_GetMusicVolume(); }},
     {"volume.effect", [](const GameState&) -> std::int64_t { return Snd_GetEffectVolume(); }},
+    // The health percentage (-1 without one) and the action of the road's passer-by, the one
+    // the player fights.
+    {"foe.hp", [](const GameState&) -> std::int64_t { return FoeRecordByte(false); }},
+    {"foe.action", [](const GameState&) -> std::int64_t { return FoeRecordByte(true); }},
+    // The force holding the current map, the kingdom words and player force 11's word, and
+    // whether the player's cooldown of group 1 runs.
+    {"mapforce", [](const GameState&) -> std::int64_t { return State_GetMapForce(); }},
+    {"force.1", [](const GameState&) -> std::int64_t { return State_GetForceValue(1); }},
+    {"force.11", [](const GameState&) -> std::int64_t { return State_GetForceValue(11); }},
+    {"cooldown.1", [](const GameState&) -> std::int64_t {
+       return Tbl_TestCooldown(World_GetPlayerId(), 1, Plat_GetTicks()) != 0 ? 1 : 0;
+     }},
+    {"magiceffects", [](const GameState&) -> std::int64_t { return Native_GetMagicEffectCount(); }},
     // The start screen's picture shown now: -1 the agreement, 3 or 1 a logo, 0 none.
     {"start.picture", [](const GameState&) -> std::int64_t { return World_GetStartScreenPicture(); }},
     {"create.step", [](const GameState&) -> std::int64_t { return CharCreate_GetStep(); }},
@@ -1399,6 +1460,23 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "switch") return ExpandSwitch(c, out, error);
+  if (c.name == "magiceffects") {  // the running-magic-effect count set to N
+    if (!need(1) || !ParseInt(a[0], &n) || n < 0) return Bad(c, error);
+    out.push_back(Action([n](std::string*) {
+      Native_ResetMagicEffects();
+      for (std::int32_t i = 0; i < n; ++i) Native_CountMagicEffect();
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "icon") {  // icon ITEM LEVEL FLAGS X Y
+    std::int32_t code = 0, level = 0, flags = 0;
+    if (a.size() != 5 || !ParseInt(a[0], &code) || !ParseInt(a[1], &level) || !ParseInt(a[2], &flags) ||
+        !ParseInt(a[3], &x) || !ParseInt(a[4], &y))
+      return Bad(c, error);
+    out.push_back(Action([=](std::string* why) { return ShowProbeIcon(code, level, flags, x, y, why); }));
+    return true;
+  }
   if (c.name == "money") {
     if (!need(1) || !ParseInt(a[0], &n) || n < 0) return Bad(c, error);
     out.push_back(Action([n](std::string* why) {
