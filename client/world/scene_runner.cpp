@@ -219,6 +219,7 @@ bool EnterScene() {
         Win_View_Update();
       }
       Hud_CreateKillBadge();
+      Hud_CreateTargetBar();
       World_BuildStageLayers(stage);
       char name[64];
       std::snprintf(name, sizeof name, "%s_%s", "scBB", "Init");
