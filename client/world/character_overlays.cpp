@@ -92,7 +92,7 @@ void StallProc(SceneObject* o, std::int32_t flags) {
     const bool hovered = g_InputState.mouseX >= o->x && g_InputState.mouseX < o->x + 21 && g_InputState.mouseY >= o->y &&
                          g_InputState.mouseY < o->y + 21;
     if (selling) {
-      Menu_FillBox(o->x, o->y, o->x + 147, o->y + 42, o->plane, 0, kDrawLevel);
+      Menu_FillBox(o->x, o->y, o->x + 147, o->y + 42, o->plane, 0, kFillBlend);
       Native_DrawSprite(0, o->x + 22, o->y, shape + 2, o->plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
       Text_Draw(1, 0, o->x + 28, o->y + 3, LinesOf(o, 0).c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000, 1);
       Text_Draw(1, 0, o->x + 28, o->y + 24, LinesOf(o, 1).c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000, 1);
@@ -264,7 +264,7 @@ void TargetBarProc(SceneObject* o, std::int32_t flags) {
     const std::string name = LinesOf(o, 0);
     const std::int32_t width = Text_MeasureWidth(name.c_str(), 1, 0) + 16;
     const std::int32_t cx = o->x;
-    Menu_FillBox(cx - width / 2, o->y - 15, cx + width / 2, o->y + 14, o->plane, 0, kDrawLevel);
+    Menu_FillBox(cx - width / 2, o->y - 15, cx + width / 2, o->y + 14, o->plane, 0, kFillBlend);
     const std::int32_t hp = o->data[2] & 0xFF;
     const std::uint32_t colour = hp >= 80 ? 1u : hp >= 30 ? 3u : 2u;
     Text_DrawCentered(1, 0, cx - width / 2, o->y - 8, name.c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000,

@@ -186,7 +186,7 @@ void MarqueeProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   const std::int32_t w = Gfx_GetScreenWidth();
   if (flags == -1) {
-    Menu_FillBox(0, 4, w - 1, 28, o->plane, 0, kDrawLevel);
+    Menu_FillBox(0, 4, w - 1, 28, o->plane, 0, kFillBlend);
     if (o->data[2] < 2)
       Text_Draw(1, 0, o->data[1], 8, g_notices.marqueeText.c_str(), o->plane, 0, 0, 0, w, 0x10000, 5);
     return;
@@ -244,7 +244,7 @@ void TextBoxProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   if (flags == -1) {
     const std::int32_t level = (o->data[3] & 1) ? o->data[2] : 16;
-    Menu_FillBox(o->x, o->y, o->x + 479, o->y + 55, o->plane, 0, kDrawLevel);
+    Menu_FillBox(o->x, o->y, o->x + 479, o->y + 55, o->plane, 0, kFillBlend);
     (void)level;
     Menu_DrawText(o, g_notices.textBoxText.c_str(), 32, 0, 416, 58, o->data[5], 0,
                   static_cast<std::uint32_t>(o->data[4]), 0, 1, 4, level);
