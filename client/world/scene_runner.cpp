@@ -3,6 +3,8 @@
 
 #include "client/world/scene_runner.h"
 
+#include "client/world/war_state.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -218,6 +220,7 @@ bool EnterScene() {
         Win_View_ScrollTo(x, y + 56);
         Win_View_Update();
       }
+      World_ResetWarState();
       Hud_CreateKillBadge();
       Hud_CreateTargetBar();
       World_BuildStageLayers(stage);
