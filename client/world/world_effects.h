@@ -13,7 +13,7 @@
 #include "engine/objects/scene_object.h"
 
 // 1 when an effect of `kind` at world y is shown from the current camera row (ranges by kind,
-// narrower in wars and special stages); kind 6 is always shown outside a map (stage 0).
+// narrower in wars and side-taking stages); kind 6 is always shown outside a map (stage 0).
 std::int32_t World_IsYInViewRange(std::int32_t y, std::int32_t kind);
 
 // A damage number in digit set `kind` at the world point (x, y, height), drawn from x minus the
