@@ -376,6 +376,8 @@ void Boot_InitSoundAndScripts() {
   Gfx_SetRenderTarget(Gfx_GetScreenBits(), w * 2);
   Boot_LoadScripts();
   Win_Face_InitPortraitSlots();
+  Hud_InitNoticeQueue();
+  Hud_InitCharacterNoticeQueue();
   Tbl_BuildShuffleTable();
   RunInitScript("Attack", 3155);
   RunInitScript("Cast", 9501);

@@ -131,6 +131,9 @@ void ResEdit_LoadFile();
 void Win_Bag_ClearPendingUse();
 void Win_NpcShop_SetTalkNpc(std::int32_t npc, std::int32_t talk);
 void Win_Face_InitPortraitSlots();
+// The HUD's notice queues (client/world/hud_notices.h).
+void Hud_InitNoticeQueue();
+void Hud_InitCharacterNoticeQueue();
 void Win_Face_ReleaseUnkept();
 void Assist_ResetState();
 

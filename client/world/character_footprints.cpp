@@ -5,6 +5,7 @@
 #include "client/tables/game_state.h"
 #include "client/world/presence_neighbours.h"
 #include "client/world/walk_grid.h"
+#include "engine/draw/draw.h"
 
 namespace {
 
@@ -67,4 +68,50 @@ std::int32_t Path_TestCharacter(SceneObject* object) {
   if (r == nullptr) return 0;
   ForEachCell(object->baseX, object->baseY, r->sizeCells, Path_FootprintBit(Path_CharacterKind(r)), true);
   return CellCount(r->sizeCells) != 0 ? 1 : r->sizeCells;
+}
+
+namespace {
+// The first tile centre at or after v, and the last at or before v.
+std::int64_t CentreFrom(std::int64_t v) {
+  std::int64_t c = v - 32;
+  c = (c >= 0 ? (c + 63) / 64 : -((-c) / 64)) * 64 + 32;
+  return c;
+}
+std::int64_t CentreUpTo(std::int64_t v) {
+  std::int64_t c = v - 32;
+  c = (c >= 0 ? c / 64 : -((-c + 63) / 64)) * 64 + 32;
+  return c;
+}
+}  // namespace
+
+void Path_MarkRect(std::uint32_t bits, std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top,
+                   std::int32_t right, std::int32_t bottom) {
+  // The default clip rectangle of objects that have none of their own marks nothing.
+  if (left == 0 && top == 0 &&
+      ((right == Gfx_GetScreenWidth() && bottom == Gfx_GetScreenHeight()) || (right >= 1024 && bottom >= 768)))
+    return;
+  if (bits == 0) bits = 0x4000;
+  const std::int64_t x1 = CentreFrom(std::int64_t{x} + left), x2 = CentreUpTo(std::int64_t{x} + right);
+  const std::int64_t y1 = CentreFrom(std::int64_t{y} + top), y2 = CentreUpTo(std::int64_t{y} + bottom);
+  // A rectangle larger than any map is a broken definition, not a wall.
+  if (x2 - x1 > (std::int64_t{1} << 22) || y2 - y1 > (std::int64_t{1} << 22)) return;
+  for (std::int64_t cy = y1; cy <= y2; cy += 64)
+    for (std::int64_t cx = x1; cx <= x2; cx += 64) {
+      const std::int64_t col = (cx - 32) / 64, row = (cy - 32) / 64;
+      if (col < 0 || row < 0 || col > INT32_MAX || row > INT32_MAX) continue;
+      Path_SetCellBits(static_cast<std::int32_t>(col), static_cast<std::int32_t>(row), bits);
+    }
+}
+
+void Path_SnapToFootprint(std::int32_t x, std::int32_t y, std::int32_t widthKind, std::int32_t out[2]) {
+  if (out == nullptr) return;
+  const std::int32_t tileX = static_cast<std::int32_t>((std::int64_t{x} / 64) * 64);
+  const std::int32_t centreY = static_cast<std::int32_t>((std::int64_t{y} / 64) * 64 + 32);
+  if (widthKind == 1 || widthKind == 2) {
+    out[0] = tileX;
+    out[1] = centreY;
+  } else if (widthKind == 3) {
+    out[0] = tileX + 32;
+    out[1] = centreY;
+  }
 }

@@ -28,3 +28,12 @@ void Path_LiftCharacter(SceneObject* object);
 // widths 1 to 3, else the width itself.
 void Path_MarkCharacter(SceneObject* object);
 std::int32_t Path_TestCharacter(SceneObject* object);
+
+// Sets `bits` (0x4000 when 0) in every cell whose centre lies in the rectangle (x + left,
+// y + top) .. (x + right, y + bottom), ends included; the default clip rectangle (0, 0 and the
+// screen size, or at least 1024 x 768) marks nothing.
+void Path_MarkRect(std::uint32_t bits, std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top,
+                   std::int32_t right, std::int32_t bottom);
+// The footprint point of (x, y) into out[0], out[1]: y to its tile centre; x to the start of its
+// tile for width kinds 1 and 2, to the tile centre for 3; other kinds leave out unchanged.
+void Path_SnapToFootprint(std::int32_t x, std::int32_t y, std::int32_t widthKind, std::int32_t out[2]);

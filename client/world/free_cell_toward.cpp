@@ -108,7 +108,11 @@ std::int32_t Path_FindFreeCellToward(SceneObject* mover, std::int32_t col, std::
       break;
   }
   std::int32_t outC = 0, outR = 0;
-  for (std::int32_t p : kOrder[octant - 1])
-    if (Pattern(p, col, row, width, &outC, &outR)) return outC << 16 | (outR & 0xFFFF);
+  for (std::int32_t p : kOrder[octant - 1]) {
+    if (!Pattern(p, col, row, width, &outC, &outR)) continue;
+    // A cell farther from the target than the mover itself is no help.
+    if (std::abs(outC - col) > std::abs(dx) || std::abs(outR - row) > std::abs(dy)) return -1;
+    return outC << 16 | (outR & 0xFFFF);
+  }
   return -1;
 }

@@ -13,6 +13,7 @@
 #include "client/tables/item_table.h"
 #include "client/world/cursor_skill.h"
 #include "client/world/drag_state.h"
+#include "client/world/game_state_access.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/controls.h"
 
@@ -49,6 +50,17 @@ void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cel
   std::int32_t x, y, w, h;
   if (!Win_HotKeyBar_CellRect(cellId, extraWidth, &x, &y, &w, &h)) return;
   const HotKeySlot slot = Win_HotKeyBar_GetSlot(page, cellId - kHotKeyFirstCell);
+  // The icon of what the cell keeps: greyed while the bag holds none of the item or the skill
+  // is not learned.
+  if (slot.kind == 1 && slot.id != 0) {
+    const std::int32_t count = World_CountBagItem(slot.id);
+    const std::int32_t icon = ItemText_GetItemShape(slot.id);
+    if (icon > 0) Menu_DrawShape(bar, icon, x, y, count == 0 ? 0x10000000u : 0u, 0, 0, 100, 100);
+  } else if (slot.kind == 2 && slot.id != 0) {
+    const std::int32_t icon = ItemText_GetMagicShape(slot.id);
+    if (icon > 0)
+      Menu_DrawShape(bar, icon, x, y, World_GetLearnedSkillLevel(slot.id) == 0 ? 0x10000000u : 0u, 0, 0, 100, 100);
+  }
   if ((slot.kind == 1 || slot.kind == 2) && slot.id != 0)
     Tbl_DrawCooldownShade(slot.kind == 2 ? 1 : 0, slot.id, bar->x + x, bar->y + y, kPlane);
   const std::int32_t dx = g_InputState.mouseX - bar->x, dy = g_InputState.mouseY - bar->y;

@@ -2,6 +2,8 @@
 
 #include "client/world/level_loading.h"
 
+#include "client/world/character_footprints.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +14,6 @@
 #include "engine/resource/shape_bank.h"
 
 const char* Win_Util_ResolveDataPath(const char* relative);
-void Path_MarkRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint32_t bits);
 void Tbl_AddNpcQuestMarker(std::int32_t talkId, std::int32_t level1, std::int32_t level2, std::int32_t quest1,
                            std::int32_t quest2);
 
@@ -91,7 +92,7 @@ void World_LevelEventCallback(std::int32_t x, std::int32_t y, std::int32_t defin
       Obj_Destroy(o);
       return;
     case 25:
-      Path_MarkRect(o->x + o->clipX1, o->y + o->clipY1, o->x + o->clipX2, o->y + o->clipY2, kWallBit);
+      Path_MarkRect(kWallBit, o->x, o->y, o->clipX1, o->clipY1, o->clipX2, o->clipY2);
       if (d.blocking != 0) o->stateFlags |= kBlockedObjectFlag;
       return;
     case 26:

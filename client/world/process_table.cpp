@@ -7,6 +7,7 @@
 #include "client/world/hud_objects.h"
 #include "client/world/level_pictures.h"
 #include "client/world/world_cursor.h"
+#include "client/world/world_effects.h"
 #include "engine/objects/controls.h"
 
 namespace {
@@ -16,6 +17,8 @@ ObjectProcessFn* Table() {
   static const bool filled = [] {
     table[1] = &World_PointerProc;
     table[2] = &World_StagePictureProc;
+    table[3] = &World_ScriptEffectProc;
+    table[5] = &World_AnimatedSpriteProc;
     table[kLayerProcessCode] = &World_LayerProc;
     table[21] = &World_OwnCharacterProc;
     table[22] = &World_OtherCharacterProc;

@@ -50,6 +50,7 @@ std::int32_t World_GetLayerBaseLine(std::int32_t layer);
 
 // HUD, idle countdown, notices, chat, screenshots, pulse.
 void Hud_CreateKillBadge();
+SceneObject* Hud_CreateTargetBar();
 void World_ResetIdleTimer();
 void Hud_PumpNoticeQueue();
 void Hud_PumpCharacterNoticeQueue();

@@ -3,6 +3,8 @@
 
 #include "client/world/scene_runner.h"
 
+#include "client/world/war_state.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -218,7 +220,9 @@ bool EnterScene() {
         Win_View_ScrollTo(x, y + 56);
         Win_View_Update();
       }
+      World_ResetWarState();
       Hud_CreateKillBadge();
+      Hud_CreateTargetBar();
       World_BuildStageLayers(stage);
       char name[64];
       std::snprintf(name, sizeof name, "%s_%s", "scBB", "Init");

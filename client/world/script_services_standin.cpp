@@ -21,7 +21,6 @@ void Gfx_SetCamera(std::int32_t x, std::int32_t y);
 namespace {
 struct WorldStandin {
   std::int32_t entry = 0;
-  std::vector<DigitsCall> digits;
   std::vector<ObjectHandle> soldiers;
   std::vector<std::int32_t> soldierIds;
   std::uint8_t soldierEntry[64] = {};
@@ -30,21 +29,13 @@ WorldStandin& W() {
   static WorldStandin w;
   return w;
 }
-void NoProcess(SceneObject*, std::int32_t) {}
 }  // namespace
 
-std::vector<DigitsCall>& World_StandinDigitsCalls() { return W().digits; }
 void World_StandinResetScriptServices() { W() = WorldStandin{}; }
 void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers) { W().soldiers = soldiers; }
 void World_StandinSetSoldierIds(const std::vector<std::int32_t>& ids) { W().soldierIds = ids; }
 
 
-QV_WEAK SceneObject* World_CreateDigitsObject(std::int32_t style, std::int32_t x, std::int32_t y, std::int32_t height,
-                                              std::int32_t xOffset, std::int32_t plane, const char* text) {
-  W().digits.push_back({style, x, y, height, xOffset, plane, text ? text : ""});
-  SceneObject* o = Hud_CreateObject(x, y, nullptr, plane, NoProcess);
-  if (o) o->baseHeight = height;
-  return o;
 }
 
 QV_WEAK std::int32_t World_GetStageEntry() { return W().entry; }

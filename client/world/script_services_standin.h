@@ -1,6 +1,6 @@
 #pragma once
 // Test hooks of the least world-scene services the script natives call, until the world
-// scene lands: what the digits service was asked.
+// scene lands.
 
 #include <cstdint>
 #include <string>
@@ -8,12 +8,6 @@
 
 #include "engine/objects/scene_object.h"
 
-struct DigitsCall {
-  std::int32_t style, x, y, height, xOffset, plane;
-  std::string text;
-};
-
-std::vector<DigitsCall>& World_StandinDigitsCalls();
 // Back to empty logs, no countdown, no shake and no soldiers.
 void World_StandinResetScriptServices();
 // The player's soldier list as the least form answers it: these objects, in slot order.

@@ -36,6 +36,7 @@ enum LayerWord : int {
   kScreenY = 11,
   kSpan = 12,      // the width after which the layer repeats
   kMarker = 13,    // tells layer objects from any other object of the same definition
+  kRamp = 14,      // speed change a frame (16.16), toward the ramp limit; 0 none
 };
 constexpr std::int32_t kLayerMarker = 0x4C415952;  // "LAYR"
 constexpr std::int32_t kDrifting = 0x01, kLeftToRight = 0x02;
@@ -197,10 +198,62 @@ void World_SetLayerDrift(SceneObject* o, std::int32_t directionFlag, std::int32_
   o->data[kSpeed] = std::max(o->data[kSpeed], speed);
 }
 
-void World_SetLayerDriftKind(SceneObject* o, std::int32_t, std::int32_t directionFlag) {
+namespace {
+// The layers a voyage moves (registered by index) and their shared direction; the ramp limits
+// of the layers' speed changes, by layer handle slot.
+struct MovingLayers {
+  ObjectHandle layers[4] = {};
+  std::int32_t direction = 0;
+  std::int32_t rampLimit[4] = {};
+};
+MovingLayers g_moving;
+constexpr std::int32_t kVoyageRamp = 4096, kVoyageTop = 32 << 16, kVoyageRest = 2 << 16;
+
+void StepRamp(SceneObject* o) {
+  const std::int32_t ramp = o->data[kRamp];
+  if (ramp == 0) return;
+  const ObjectHandle h = Obj_GetHandle(o);
+  std::int32_t limit = 0;
+  for (int i = 0; i < 4; ++i)
+    if (g_moving.layers[i] == h) limit = g_moving.rampLimit[i];
+  std::int32_t& speed = o->data[kSpeed];
+  speed += ramp;
+  if ((ramp > 0 && speed >= limit) || (ramp < 0 && speed <= limit)) {
+    speed = limit;
+    o->data[kRamp] = 0;
+  }
+}
+}  // namespace
+
+void World_SetLayerDriftKind(SceneObject* o, std::int32_t index, std::int32_t directionFlag) {
   if (!IsLayer(o)) return;
   o->data[kDrift] = (o->data[kDrift] & ~kLeftToRight) | (RightOnCircle(directionFlag) ? kLeftToRight : 0);
+  if (index >= 0 && index < 4) {
+    g_moving.layers[index] = Obj_GetHandle(o);
+    g_moving.direction = directionFlag;
+  }
 }
+
+void World_ClearMovingLayers() { g_moving = MovingLayers{}; }
+
+void World_SetLayersMoving(std::int32_t on) {
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* o = Obj_FromHandle(g_moving.layers[i]);
+    if (!IsLayer(o)) continue;
+    if (on) {
+      o->data[kDrift] = kDrifting | (RightOnCircle(g_moving.direction) ? kLeftToRight : 0);
+      o->data[kSpeed] = 0x10000;
+      o->data[kDriftPos] = static_cast<std::int32_t>(static_cast<std::uint32_t>(Win_View_GetCameraX()) << 16);
+      o->data[kRamp] = kVoyageRamp;
+      g_moving.rampLimit[i] = kVoyageTop;
+    } else {
+      o->data[kRamp] = -kVoyageRamp;
+      g_moving.rampLimit[i] = kVoyageRest;
+    }
+  }
+}
+
+std::int32_t World_GetLayerSpeed(const SceneObject* o) { return IsLayer(o) ? o->data[kSpeed] : 0; }
 
 void World_SetLayerFlags(SceneObject* o, std::int32_t flags) {
   if (IsLayer(o)) o->data[kOptions] |= flags;
@@ -214,6 +267,7 @@ void World_LayerProc(SceneObject* o, std::int32_t flags) {
   }
   if (flags == -2 || flags == -3) return;  // the object save and restore passes
   if (o->stateFlags & kObjFirstFrame) FirstFrame(o);
+  StepRamp(o);
   Place(o);
 }
 

@@ -35,3 +35,11 @@ void World_LayerProc(SceneObject* object, std::int32_t flags);
 // Where a layer shows this frame (screen x of its first copy, y of its base line) and the width
 // after which it repeats; false for a null or foreign object.
 bool World_GetLayerPlacement(const SceneObject* object, std::int32_t* x, std::int32_t* y, std::int32_t* width);
+
+// The layers a voyage moves: World_SetLayerDriftKind registers a layer as moving layer 0..3
+// (scene_calls.h); this forgets them. On: each drifts from the camera x at 1 pixel a frame,
+// speeding up by 1/16 pixel a frame to 32; off: each slows by 1/16 pixel a frame to 2.
+void World_ClearMovingLayers();
+void World_SetLayersMoving(std::int32_t on);
+// A layer's drift speed (16.16 pixels a frame).
+std::int32_t World_GetLayerSpeed(const SceneObject* object);

@@ -2,6 +2,8 @@
 
 #include "client/world/status_bar.h"
 
+#include "client/world/status_gauges.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -438,6 +440,8 @@ std::int32_t ButtonTip(std::int32_t id) {
 void Draw(SceneObject* w) {
   const ShapeId frame = Picture(FramePicture(Gfx_GetScreenWidth()));
   if (frame >= 0) Gfx_DrawShape(0, w->x, w->y, frame, kPlane, 0);
+  Win_StatusBar_DrawGauges(w);
+  Win_StatusBar_DrawNameRow(w);
   DrawRows(w);
   DrawButtons(w);
   for (std::int32_t cell = kHotKeyFirstCell; cell < kHotKeyFirstCell + kHotKeyCells; ++cell)
@@ -670,6 +674,8 @@ void Win_StatusBar_ReloadPortrait() {
 }
 
 void Win_StatusBar_PlaceToggleButtons() {}
+
+std::int32_t Win_StatusBar_GetPage() { return g_bar.page; }
 
 PortraitSlot* Win_StatusBar_GetPortrait() { return g_bar.window ? g_bar.portrait : nullptr; }
 

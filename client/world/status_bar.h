@@ -46,6 +46,8 @@ SceneObject* Win_StatusBar_GetChatScrollBar();
 void Win_StatusBar_SyncChatScroll();
 void Win_StatusBar_ReloadPortrait();
 void Win_StatusBar_PlaceToggleButtons();
+// The hot-key page shown (0..3).
+std::int32_t Win_StatusBar_GetPage();
 // The own portrait the bar shows (null while the bar is closed).
 PortraitSlot* Win_StatusBar_GetPortrait();
 // Callback of the bar's buttons: a click (on release) writes the id into the bar's pressed

@@ -301,7 +301,7 @@ std::string Shapes(std::vector<paktool::Entry>* entries) {
     break;
   }
   wanted.insert(wanted.end(), std::begin(kExtraShapeNames), std::end(kExtraShapeNames));
-  for (int i = 0; i <= 10; ++i) {
+  for (int i = 0; i < 55; ++i) {
     char name[40];
     std::snprintf(name, sizeof name, "SHAPE\\Num00_%02d.SHP", i);
     wanted.push_back(name);

@@ -820,15 +820,54 @@ const std::map<std::string, Painter>& Painters() {
     });
     for (const char* n : {"Shape\\Mag\\status01_01.SHP", "Shape\\Mag\\status50_01.SHP", "Shape\\Mag\\status21_01.SHP"})
       add(n, [] { return SystemTile(14, 14, Rgb(120, 200, 120)); });
-    for (int d = 0; d <= 10; ++d) {
+    // The damage digits: five sets of eleven frames ('0'..'9' and the miss mark), one colour a
+    // set (0 others, 1 players, 2 criticals, 3 healing, 4 the soldiers' second line).
+    static const std::uint16_t kDigitSets[5] = {Rgb(255, 240, 200), Rgb(255, 120, 80), Rgb(255, 220, 40),
+                                                Rgb(120, 240, 120), Rgb(150, 200, 255)};
+    for (int f = 0; f < 55; ++f) {
       char name[40];
-      std::snprintf(name, sizeof name, "SHAPE\\Num00_%02d.SHP", d);
-      add(name, [d] {
-        Canvas c(10, 14);
-        c.Digit(d, 1, 2, 2, Rgb(255, 240, 200));
+      std::snprintf(name, sizeof name, "SHAPE\\Num00_%02d.SHP", f);
+      const int d = f % 11;
+      const std::uint16_t colour = kDigitSets[f / 11];
+      add(name, [d, colour] {
+        Canvas c(14, 18);
+        if (d == 10) {
+          c.Rect(4, 4, 9, 13, colour);  // the miss mark
+        } else {
+          c.Digit(d, 2, 2, 3, colour);
+        }
         return c.Outlined();
       });
     }
+    // The kill badge and its digits (the digits sort before the badge).
+    add("Shape\\Menu\\100kill_ok.SHP", [] {
+      return Icon(48, 24, Rgb(120, 30, 30), [](Canvas& c) { c.Rect(6, 8, 41, 15, Rgb(240, 200, 80)); });
+    });
+    for (int d = 0; d <= 9; ++d)
+      add("Shape\\Menu\\100kill_" + std::to_string(d) + ".SHP", [d] {
+        Canvas c(12, 16);
+        c.Digit(d, 1, 1, 3, Rgb(250, 230, 120));
+        return c.Outlined();
+      });
+    // The drop-notice bar and the character-notice bars (with a character, without, with a
+    // portrait), the portrait frame, the speech bubble's pieces and the stall sign parts.
+    add("Shape\\Menu\\Sys\\Bar01_06.SHP", [] { return Icon(682, 26, Rgb(30, 36, 60), [](Canvas&) {}); });
+    for (int k = 1; k <= 3; ++k)
+      add("Shape\\Menu\\Sys\\Bar01_0" + std::to_string(k) + ".SHP", [k] {
+        return Icon(1024, 30, Rgb(30 + 20 * k, 30, 70), [](Canvas&) {});
+      });
+    add("Shape\\Menu\\FaceFrm.shp", [] { return Icon(58, 58, Rgb(90, 70, 40), [](Canvas&) {}); });
+    for (int k = 0; k <= 4; ++k)
+      add("Shape\\Menu\\Sys\\MsgBar01_0" + std::to_string(k) + ".SHP", [k] {
+        Canvas c(k == 2 ? 1 : 8, k == 1 || k == 4 ? 8 : 33);
+        c.Rect(0, 0, c.p.width - 1, c.p.height - 1, Rgb(250, 250, 240));
+        return c.p;
+      });
+    for (const char* part : {"PShop01", "PShop21"})
+      for (int k = 1; k <= 3; ++k)
+        add(std::string("Shape\\Menu\\Sys\\") + part + "_0" + std::to_string(k) + ".SHP", [k] {
+          return Icon(k == 3 ? 120 : 21, 21, Rgb(60, 120, 60), [](Canvas&) {});
+        });
     for (int d = 0; d <= 9; ++d)
       add("Shape\\Menu\\w" + std::to_string(d) + ".SHP", [d] {
         // The 3 x 5 font at scale 2 is 6 x 10: the 7 x 11 cell keeps one column and row of room.

@@ -101,6 +101,10 @@
 #include "tools/ui_probe/probe_objects.h"
 #include "tools/ui_probe/road_peer.h"
 #include "tools/ui_probe/scenario.h"
+#include "client/script/native_services.h"
+#include "client/script/script_host.h"
+#include "client/world/hud_notices.h"
+#include "client/world/world_effects.h"
 #include "tools/ui_probe/test_window.h"
 #include "tools/ui_probe/v38_window.h"
 #include "tools/serverlist/serverlist_tool.h"
@@ -632,6 +636,34 @@ bool DumpState(const std::vector<std::string>& args, std::string* error) {
     }
     out += name + " " + (gs ? std::to_string(field->read(*gs)) : std::string("-")) + "\n";
   }
+  Emit(out);
+  return true;
+}
+
+// The HUD's passing things: the marquee's text position, the notice queues, the floating lines
+// and the damage numbers (text, digit set, screen place, whether drawn this frame).
+bool DumpHud() {
+  std::string out = Header("hud");
+  if (SceneObject* m = Hud_GetMarquee())
+    out += "marquee text x " + std::to_string(Hud_GetMarqueeTextX()) + " plane " + std::to_string(m->plane) + "\n";
+  else
+    out += "marquee none\n";
+  out += "queued notices " + std::to_string(Hud_NoticeQueueLength()) + " character notices " +
+         std::to_string(Hud_CharacterNoticeQueueLength()) + "\n";
+  SceneObject* lines[16] = {};
+  const std::int32_t n = Hud_GetFloatingLines(lines, 16);
+  for (std::int32_t i = 0; i < n; ++i) out += "floating line y " + std::to_string(lines[i]->data[1]) + "\n";
+  std::vector<std::pair<std::int32_t, SceneObject*>> numbers;
+  for (std::int32_t i = 0; i < Obj_GetMaximum(); ++i) {
+    SceneObject* o = Obj_GetSlot(i);
+    if (o != nullptr && (o->stateFlags & kObjLive) && o->callback == &World_DamageNumberProc)
+      numbers.push_back({World_DamageNumberSerial(o), o});
+  }
+  std::sort(numbers.begin(), numbers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [serial, o] : numbers)
+    out += std::string("damage \"") + World_DamageNumberText(o) + "\" set " + std::to_string(World_DamageNumberKind(o)) +
+           " at " + std::to_string(o->x) + "," + std::to_string(o->y) + (World_DamageNumberVisible(o) ? " drawn" : " hidden") +
+           "\n";
   Emit(out);
   return true;
 }
@@ -1491,6 +1523,25 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   }
   if (c.name == "own" || c.name == "cursor" || c.name == "soldier" || c.name == "attack" || c.name == "cast")
     return ExpandCursor(c, out, error);
+  if (c.name == "hit") {
+    // What the combat handlers do with a hit: the damage number over the victim (natives 302).
+    std::int32_t id = 0, amount = 0, flags = 0;
+    if ((a.size() != 2 && a.size() != 3) || !ParseInt(a[0], &id) || !ParseInt(a[1], &amount) ||
+        (a.size() == 3 && !ParseInt(a[2], &flags))) {
+      *error = "hit needs ID AMOUNT [FLAGS]";
+      return false;
+    }
+    out.push_back(Action([id, amount, flags](std::string* why) {
+      SceneObject* o = World_FindCharacterObject(id);
+      if (o == nullptr) {
+        *why = "no character " + std::to_string(id) + " in view";
+        return false;
+      }
+      Native_ShowDamageNumber(Obj_GetHandle(o), amount, flags);
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag")
     return ExpandHands(c, out, error);
   if (c.name == "connect") {
@@ -1867,8 +1918,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const std::vector<std::string> rest(a.begin() + 1, a.end());
     if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
         what != "chat" && what != "characters" && what != "switch" && what != "missing" && what != "components" &&
-        what != "windows") {
-      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing, components and windows";
+        what != "windows" && what != "hud") {
+      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing, components, windows and hud";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
@@ -1884,6 +1935,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         Emit(Header("windows") + DumpWindows());
         return true;
       }
+      if (what == "hud") return DumpHud();
       if (what == "components") {
         Emit(Header("components") + DumpComponents());
         return true;

@@ -2,10 +2,14 @@
 // objects and frames, script objects, drawing and labels, characters and damage numbers,
 // client state and scripts.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "client/script/native_services.h"
 #include "client/world/text_labels.h"
+#include "client/world/world_camera.h"
+#include "client/world/world_effects.h"
+#include "engine/objects/object_pool.h"
 #include "client/shell/client_flags.h"
 #include "client/world/session_services_standin.h"
 #include "engine/draw/draw.h"
@@ -580,16 +584,35 @@ TEST_F(CharacterNatives, MoveAndZoomAnchor) {
   EXPECT_EQ(Int(318, {HandleOf(c), 10, 20, 5, 30}), 15) << "d lowered by 40 on foot";
 }
 
+// The damage numbers the world holds, in creation order.
+struct MadeNumber {
+  std::int32_t style, x, height, xOffset, plane;
+  std::string text;
+};
+std::vector<MadeNumber> MadeNumbers() {
+  std::vector<std::pair<std::int32_t, MadeNumber>> found;
+  for (std::int32_t i = 0; i < Obj_GetMaximum(); ++i) {
+    SceneObject* o = Obj_GetSlot(i);
+    if (o == nullptr || !(o->stateFlags & kObjLive) || o->callback != &World_DamageNumberProc) continue;
+    found.push_back({World_DamageNumberSerial(o),
+                     {World_DamageNumberKind(o), o->baseX, o->baseHeight, o->data[1], o->plane, World_DamageNumberText(o)}});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<MadeNumber> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
 TEST_F(CharacterNatives, DamageNumbers) {
-  std::vector<DigitsCall>& calls = World_StandinDigitsCalls();
   WorldCharacter& r = *record_;
   r.id = 1000;
   SceneObject* c = MakeCharacter(&r);
   c->baseX = 500;
-  c->baseY = 600;
+  c->baseY = Win_View_GetCameraY();  // on the camera row: in view
   c->baseHeight = 10;
   const ObjectHandle h = HandleOf(c);
   Int(302, {h, 1234, 0});
+  std::vector<MadeNumber> calls = MadeNumbers();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text, "1234");
   EXPECT_EQ(calls[0].xOffset, 24);
@@ -597,27 +620,35 @@ TEST_F(CharacterNatives, DamageNumbers) {
   EXPECT_EQ(calls[0].height, 55 + 10 + 180) << "a character without a body code: 55 above its feet";
   EXPECT_EQ(calls[0].plane, 392);
   Int(302, {h, -50, 0});
+  calls = MadeNumbers();
   EXPECT_EQ(calls.back().text, "50");
   EXPECT_EQ(calls.back().style, 3);
   Int(302, {h, 0, 0});
+  calls = MadeNumbers();
   EXPECT_EQ(calls.back().text, ":");
   EXPECT_EQ(calls.back().xOffset, 0);
   const std::size_t before = calls.size();
   Int(302, {h, 0, 0x40000000});
   Int(302, {h, 5, -1});
-  EXPECT_EQ(calls.size(), before) << "quiet zero and flags -1 show nothing";
+  EXPECT_EQ(MadeNumbers().size(), before) << "quiet zero and flags -1 show nothing";
   r.id = 200000000;  // an NPC
   Int(302, {h, 5, 0});
-  EXPECT_EQ(calls.back().style, 0);
+  EXPECT_EQ(MadeNumbers().back().style, 0);
   Int(307, {h, 999, 5, 0x80000001});
+  calls = MadeNumbers();
   EXPECT_EQ(calls.back().style, 2);
   EXPECT_EQ(calls.back().text, "5");
   r.stateFlags = 0x10000000;
   const std::size_t pairAt = calls.size();
   Int(302, {h, 7, 2});
+  calls = MadeNumbers();
   ASSERT_EQ(calls.size(), pairAt + 2);
   EXPECT_EQ(calls[pairAt + 1].x - calls[pairAt].x, 384);
   EXPECT_EQ(calls[pairAt].style, 4);
+  const std::size_t shown = calls.size();
+  c->baseY = Win_View_GetCameraY() - 5000;  // far behind the camera row: out of view
+  Int(302, {h, 9, 0});
+  EXPECT_EQ(MadeNumbers().size(), shown) << "a number out of view range is not made";
 }
 
 TEST_F(CharacterNatives, MagicEffectCounterStopsAtZero) {

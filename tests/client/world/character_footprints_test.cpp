@@ -75,3 +75,49 @@ TEST_F(Footprints, ScriptMoveMarksTheBasePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace worldtest;
+class FootprintRects : public WorldFixture {};
+
+TEST_F(FootprintRects, CellsWhoseCentresLieInside) {
+  struct Case {
+    const char* name;
+    std::int32_t x, y, left, top, right, bottom;
+    std::vector<std::pair<std::int32_t, std::int32_t>> cells;
+  };
+  const Case cases[] = {
+      {"128 x 64 at a tile corner", 640, 640, 0, 0, 128, 64, {{10, 10}, {11, 10}}},
+      {"offsets from the object", 640, 640, -64, -64, 0, 0, {{9, 9}}},
+      {"a rectangle missing every centre", 640, 640, 0, 0, 20, 20, {}},
+      {"the default clip rectangle marks nothing", 0, 0, 0, 0, 1024, 768, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TearDown();
+    SetUp();
+    Path_MarkRect(0, k.x, k.y, k.left, k.top, k.right, k.bottom);
+    for (std::int32_t r = 7; r <= 13; ++r)
+      for (std::int32_t c = 7; c <= 13; ++c) {
+        const bool in = std::find(k.cells.begin(), k.cells.end(), std::make_pair(c, r)) != k.cells.end();
+        EXPECT_EQ((Cell(c, r) & path::kWall) != 0, in) << c << "," << r;
+      }
+  }
+  Path_MarkRect(0x100000, 640, 640, 0, 0, 64, 64);
+  EXPECT_EQ(Cell(10, 10) & 0x104000u, 0x100000u) << "given bits are set instead of the wall bit";
+}
+
+TEST_F(FootprintRects, SnapToFootprint) {
+  struct Case {
+    std::int32_t kind, outX, outY;
+  };
+  for (const Case k : {Case{1, 640, 672}, Case{2, 640, 672}, Case{3, 672, 672}, Case{0, -1, -1}, Case{4, -1, -1}}) {
+    std::int32_t out[2] = {-1, -1};
+    Path_SnapToFootprint(700, 650, k.kind, out);
+    EXPECT_EQ(out[0], k.outX) << k.kind;
+    EXPECT_EQ(out[1], k.outY) << k.kind;
+  }
+}
+
+}  // namespace

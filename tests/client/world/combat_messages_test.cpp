@@ -4,6 +4,7 @@
 
 #include "client/world/combat_messages.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "client/world/combat_codec.h"
 #include "client/world/leaderboards.h"
 #include "client/world/orders.h"
+#include "client/world/world_effects.h"
+#include "engine/objects/object_pool.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
 #include "tests/client/world/chat_support.h"
@@ -60,9 +63,19 @@ std::vector<std::uint8_t> StartMagic(MsgSStartMagicHead h, const std::vector<Msg
   return p;
 }
 
+// The damage numbers made since the last ClearNumbers(), in creation order.
+std::int32_t g_numbersFrom = 0;
+void ClearNumbers() { g_numbersFrom = World_NewestDamageSerial(); }
 std::vector<std::string> Numbers() {
+  std::vector<std::pair<std::int32_t, std::string>> found;
+  for (std::int32_t i = 0; i < Obj_GetMaximum(); ++i) {
+    SceneObject* o = Obj_GetSlot(i);
+    if (o == nullptr || !(o->stateFlags & kObjLive) || o->callback != &World_DamageNumberProc) continue;
+    if (World_DamageNumberSerial(o) > g_numbersFrom) found.push_back({World_DamageNumberSerial(o), World_DamageNumberText(o)});
+  }
+  std::sort(found.begin(), found.end());
   std::vector<std::string> out;
-  for (const DigitsCall& d : World_StandinDigitsCalls()) out.push_back(d.text);
+  for (const auto& f : found) out.push_back(f.second);
   return out;
 }
 
@@ -91,7 +104,7 @@ class Combat : public WorldFixture {
     other.bodyCode = 0;
     other_ = Enter(other);
     ASSERT_NE(other_, nullptr);
-    World_StandinDigitsCalls().clear();
+    ClearNumbers();
     ScriptLog().clear();
   }
   void TearDown() override {
@@ -259,7 +272,7 @@ TEST_F(Combat, AtTheEffectLimitAForeignSingleTargetMagicShowsOneSummedNumber) {
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"60"}));
   EXPECT_TRUE(ScriptLog().empty()) << "numbers only: no effect script";
   // An area magic shows one number per hit instead.
-  World_StandinDigitsCalls().clear();
+  ClearNumbers();
   PutMagic(8, 3);
   h.magic = 8;
   Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 10, 0, 0}, {kPlayerId, 20, 0, 0}}));
@@ -442,7 +455,7 @@ TEST_F(Combat, ItemEffectKinds) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
-    World_StandinDigitsCalls().clear();
+    ClearNumbers();
     ScriptLog().clear();
     Feed(&Msg_OnUseItemEffect, MsgObjectAction{static_cast<std::uint32_t>(kOtherPlayer), k.kind, 30, 40, 1010});
     EXPECT_EQ(Numbers(), k.numbers);

@@ -33,6 +33,7 @@ std::int32_t World_RunUserAgreement() { return g_agree ? 1 : 0; }
 void Hud_PumpNoticeQueue() {
   if (g_everyFrame) g_everyFrame();
 }
+void Hud_PumpCharacterNoticeQueue() {}
 void Minimap_EnterStage(std::int32_t stage) {
   g_minimapStages.push_back(stage);
   if (g_requestOnMinimap >= 0) World_RequestScene(g_requestOnMinimap, g_requestOnMinimap);

@@ -106,3 +106,31 @@ TEST_F(StageLayers, ADriftingSkyMovesItsWayEachFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageLayers, AVoyageSpeedsTheRegisteredLayersUpAndDown) {
+  World_ClearMovingLayers();
+  SceneObject* hills = World_CreateLayerObject(1, 300, World_GetLayerBaseLine(1), 5, 1000);
+  SceneObject* other = World_CreateLayerObject(2, 300, World_GetLayerBaseLine(2), 5, 1000);
+  ASSERT_NE(hills, nullptr);
+  ASSERT_NE(other, nullptr);
+  World_SetLayerDriftKind(hills, 0, 1);
+  World_LayerProc(hills, 0);
+  World_LayerProc(other, 0);
+  World_SetLayersMoving(1);
+  EXPECT_EQ(World_GetLayerSpeed(hills), 0x10000) << "starts at one pixel a frame";
+  std::int32_t frames = 0;
+  while (World_GetLayerSpeed(hills) < (32 << 16) && frames < 2000) {
+    World_LayerProc(hills, 0);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 31 * 16) << "1/16 pixel a frame up to 32";
+  EXPECT_EQ(World_GetLayerSpeed(other), 0) << "an unregistered layer keeps still";
+  World_SetLayersMoving(0);
+  for (int i = 0; i < 2000; ++i) World_LayerProc(hills, 0);
+  EXPECT_EQ(World_GetLayerSpeed(hills), 2 << 16) << "stopping slows it to 2";
+  World_ClearMovingLayers();
+}
+
+}  // namespace

@@ -336,6 +336,12 @@ TEST_F(WorldCursor, FreeCellTowardTheMover) {
   World_SetCharacterPosition(own_, 9 * 64 + 32, 9 * 64 + 32);
   EXPECT_EQ(Path_FindFreeCellToward(own_, 9, 9, 0), -1);
   EXPECT_EQ(Path_FindFreeCellToward(nullptr, 9, 9, 0), -1);
+  // The mover stands right next to the target on a taken cell: the first free cell of the
+  // search lies beyond it, farther from the target than the mover, so there is none.
+  std::fill(cells_.begin(), cells_.end(), 0u);
+  cells_[9 * kGridW + 10] = path::kBlocked;
+  World_SetCharacterPosition(own_, 10 * 64 + 32, 9 * 64 + 32);
+  EXPECT_EQ(Path_FindFreeCellToward(own_, 9, 9, 0), -1);
 }
 
 TEST_F(WorldCursor, GroundSkillIsCastAtTheClickedPoint) {

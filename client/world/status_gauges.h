@@ -1,0 +1,39 @@
+#pragma once
+// What the status bar draws about the player (gauges, numbers, name row, level, experience,
+// hot-key page digit) and the two automatic-potion buttons' rules: which items fit them, the
+// requests that choose the potion (3087 HP, 3088 MP) and the level of the automatic HP and MP
+// skills 257 and 258 (3209), and the level pop-up. Runs inside the status bar's draw pass and
+// pressed-id handling. Main thread only.
+
+#include <cstdint>
+
+#include "engine/objects/scene_object.h"
+
+inline constexpr int kMsgAutoHpPotion = 3087;
+inline constexpr int kMsgAutoMpPotion = 3088;
+inline constexpr int kMsgAutoPotionLevel = 3209;
+inline constexpr std::int32_t kAutoHpSkill = 257;
+inline constexpr std::int32_t kAutoMpSkill = 258;
+
+void Win_StatusBar_DrawGauges(SceneObject* window);
+void Win_StatusBar_DrawNameRow(SceneObject* window);
+// The pulse the gauges blink with: level 0..16, one step every third status-bar frame.
+std::int32_t Win_StatusBar_GaugePulse();
+// The experience text of a value in hundredths of a percent: "0.05", "12.34", "1000.00".
+void Win_StatusBar_FormatExperience(std::int32_t hundredths, char* out, std::int32_t size);
+
+// An item fits the HP (MP) button: it exists, its type has 0x20 and not 0x200000, and it adds
+// HP (MP).
+std::int32_t Win_AutoPotion_IsHpItem(std::int32_t code);
+std::int32_t Win_AutoPotion_IsMpItem(std::int32_t code);
+// Buttons 51 (HP) and 52 (MP): event 5 presses, 11 presses with the use request; event 100
+// draws. `window` is the status bar.
+void Win_AutoPotion_OnButton(SceneObject* element, std::int32_t event, std::int32_t buttonId);
+// The status bar's pressed handling of the buttons: with `use`, the level pop-up; else a fitting
+// dragged item becomes the button's potion (3087/3088 when it differs); the drag ends anyway.
+void Win_AutoPotion_OnPressed(SceneObject* window, std::int32_t buttonId, bool use);
+// The level pop-up of skill 257 or 258 at (x, y): options 1..the learned level.
+void Win_AutoPotion_OpenLevelMenu(std::int32_t x, std::int32_t y, std::int32_t skill);
+// A chosen level: 3209 {skill, level} unless it is the current one.
+void Win_AutoPotion_ChooseHpLevel(std::int32_t level);
+void Win_AutoPotion_ChooseMpLevel(std::int32_t level);
