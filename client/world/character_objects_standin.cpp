@@ -64,4 +64,3 @@ QV_WEAK std::int32_t World_ComputeSkillValue(std::int32_t magicCode, std::int32_
 
 QV_WEAK void World_PrepareLevel() {}
 QV_WEAK void World_ApplyStageRecord(const void*) {}
-QV_WEAK void Minimap_Load(std::int32_t) {}

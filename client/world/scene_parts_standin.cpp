@@ -14,4 +14,3 @@ QV_WEAK void Hud_CreateKillBadge() {}
 QV_WEAK void Hud_PumpNoticeQueue() {}
 QV_WEAK void Hud_PumpCharacterNoticeQueue() {}
 
-QV_WEAK void Minimap_EnterStage(std::int32_t) {}

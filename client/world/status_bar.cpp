@@ -1,6 +1,7 @@
 // The status bar (see status_bar.h).
 
 #include "client/world/status_bar.h"
+#include "client/world/minimap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -431,6 +432,7 @@ std::int32_t ButtonTip(std::int32_t id) {
 void Draw(SceneObject* w) {
   const ShapeId frame = Picture(FramePicture(Gfx_GetScreenWidth()));
   if (frame >= 0) Gfx_DrawShape(0, w->x, w->y, frame, kPlane, 0);
+  Minimap_DrawPicture();
   DrawRows(w);
   DrawButtons(w);
   for (std::int32_t cell = kHotKeyFirstCell; cell < kHotKeyFirstCell + kHotKeyCells; ++cell)
