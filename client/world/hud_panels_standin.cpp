@@ -11,5 +11,5 @@
 QV_WEAK void Hud_SlidePanels(std::int32_t) {}
 
 QV_WEAK std::int32_t Hud_MinimapMarkerBase() {
-  return Shape_FindByName("Shape\\Menu\\Sys\\MapMark01_01.SHP");
+  return Shape_LookupName("Shape\\Menu\\Sys\\MapMark01_01.SHP");
 }

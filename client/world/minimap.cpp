@@ -87,29 +87,46 @@ void DrawSprite(std::int32_t shape, std::int32_t x, std::int32_t y, std::int32_t
   Gfx_DrawShape(0, x, y, shape, plane, 0);
 }
 
+// A frame of the HUD's marker sprites; nothing while the HUD has none.
+void DrawMarkerFrame(std::int32_t frame, std::int32_t x, std::int32_t y) {
+  const std::int32_t base = Hud_MinimapMarkerBase();
+  if (base < 0) return;
+  DrawSprite(base + frame, x, y, 399);
+}
+
 }  // namespace
 
 const MinimapState& Minimap_GetState() { return g; }
 void Minimap_Reset() { g = MinimapState{}; }
 
+void Minimap_SetPicture(std::int32_t shape, std::int32_t hotX, std::int32_t hotY, std::int32_t width,
+                        std::int32_t height) {
+  if (shape <= 0 || width <= 0 || height <= 0) {
+    g.picture = 0;
+    return;
+  }
+  g.picture = shape;
+  g.hotX = hotX;
+  g.hotY = hotY;
+  g.sx = ScaleOf(kStripWidth, width);
+  g.sy = ScaleOf(kStripHeight, height);
+}
+
+void Minimap_SetWorldSize(std::int32_t cols, std::int32_t rows) {
+  g.wx = ScaleOf(kStripWidth, static_cast<std::int64_t>(std::max(cols, 0)) * 64);
+  g.wy = ScaleOf(kStripHeight, static_cast<std::int64_t>(std::max(rows, 0)) * 64);
+}
+
 void Minimap_Load(std::int32_t map) {
   char name[64];
   std::snprintf(name, sizeof name, "Shape\\smap\\%03d.shp", map);
-  const ShapeId shape = Shape_FindByName(name);
+  const ShapeId shape = Shape_LookupName(name);
   std::int32_t hx = 0, hy = 0, w = 0, h = 0;
-  if (shape >= 0 && Shape_GetInfo(shape, &hx, &hy, &w, &h) != 0 && w > 0 && h > 0) {
-    g.picture = shape;
-    g.hotX = hx;
-    g.hotY = hy;
-    g.sx = ScaleOf(kStripWidth, w);
-    g.sy = ScaleOf(kStripHeight, h);
-  } else {
-    g.picture = 0;
-  }
+  if (shape >= 0 && Shape_GetInfo(shape, &hx, &hy, &w, &h) != 0) Minimap_SetPicture(shape, hx, hy, w, h);
+  else Minimap_SetPicture(0, 0, 0, 0, 0);
   std::int32_t cols = 0, rows = 0, cellBytes = 0;
   Gfx_GetWorldCells(&cols, &rows, &cellBytes);
-  g.wx = ScaleOf(kStripWidth, static_cast<std::int64_t>(std::max(cols, 0)) * 64);
-  g.wy = ScaleOf(kStripHeight, static_cast<std::int64_t>(std::max(rows, 0)) * 64);
+  Minimap_SetWorldSize(cols, rows);
 }
 
 void Minimap_EnterStage(std::int32_t stage) {
@@ -187,7 +204,7 @@ void Minimap_Tick() {
           g.clickState = 2;
           g.reaimDeadline = now + kSecond;
           if (hasTarget) World_ClearMinimapTarget();
-          else if (buttons & 1u) DrawSprite(Hud_MinimapMarkerBase() + 3, mx, my, 399);
+          else if (buttons & 1u) DrawMarkerFrame(3, mx, my);
         }
         break;
       default:
@@ -212,7 +229,7 @@ void Minimap_Tick() {
   if (g.targetX < 0) return;
   std::int32_t tx = 0, ty = 0;
   ToScreen(g.targetX, g.targetY, &tx, &ty);
-  DrawSprite(Hud_MinimapMarkerBase() + g.markerFrame, tx, ty, 399);
+  DrawMarkerFrame(g.markerFrame, tx, ty);
   if (--g.markerCountdown <= 0) {
     g.markerCountdown = g.markerReload;
     g.markerFrame = (g.markerFrame + 1) & 3;
@@ -239,7 +256,7 @@ void MinimapWalk_Step(std::uint32_t* deadline) {
   else
     direction = g.targetX < px ? 128 : 0;
   std::int32_t dx = 0, dy = 0;
-  Obj_PolarToXY(kStepLength, direction, &dx, &dy);
+  Obj_PolarToXY(kStepLength << 16, direction, &dx, &dy);  // 16.16 distance
   const std::int32_t cell = Path_NextStepDirection(own, (px + dx) >> path::kCellShift, (py + dy) >> path::kCellShift, 0);
   if (cell < 0) return;
   const std::int32_t col = cell >> 16, row = cell & 0xFFFF;

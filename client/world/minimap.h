@@ -29,6 +29,11 @@ const MinimapState& Minimap_GetState();
 void Minimap_Reset();
 
 void Minimap_Load(std::int32_t map);
+// The two halves of a load: the picture (a shape of width x height; 0 or a size of 0 is none)
+// and the map's size in 64-pixel cells.
+void Minimap_SetPicture(std::int32_t shape, std::int32_t hotX, std::int32_t hotY, std::int32_t width,
+                        std::int32_t height);
+void Minimap_SetWorldSize(std::int32_t cols, std::int32_t rows);
 // On a scene entry: the map's minimap, and no walk target.
 void Minimap_EnterStage(std::int32_t stage);
 std::int32_t Minimap_GetScaleX();

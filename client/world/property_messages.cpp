@@ -189,7 +189,7 @@ void LevelUp(std::uint32_t id) {
   if (IsPlayer(id)) System(TextOf(24103));
   SceneObject* o = World_FindCharacterObject(static_cast<std::int32_t>(id));
   if (o == nullptr) return;
-  const ShapeId shape = Shape_FindByName("SHAPE\\Num03_11.SHP");
+  const ShapeId shape = Shape_LookupName("SHAPE\\Num03_11.SHP");
   if (shape < 0) return;
   World_RunScriptProcedure("scSys_LevelUp", {static_cast<std::int32_t>(Obj_GetHandle(o)), shape, o->baseHeight + 100});
 }
