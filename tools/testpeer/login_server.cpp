@@ -473,6 +473,13 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (uint16_t answerCode = 0; s_.answerMoves && SampleRoadAnswer(m.code, p, &answerCode, &out) &&
                                 !Reply(c, answerCode, 0, out))
     return false;
+  // While the passer-by has no death of its own on the road, the player's first attack wins the
+  // fight's rewards at once.
+  if (s_.answerMoves && m.code == kRoadAttackRequest && !c.rewarded) {
+    c.rewarded = true;
+    for (const RoadPush& push : SampleRoadRewards(kRoadCharacterIds[0]))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  }
   if (s_.gambleHouse)
     for (const GamblePush& push : c.gamble.OnRequest(m.code, m.serial, p, GambleHouse::Clock::now()))
       if (!Reply(c, push.code, push.serial, push.payload)) return false;

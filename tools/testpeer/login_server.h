@@ -140,6 +140,7 @@ class LoginServer {
     uint16_t sendSequence = 1;
     bool game = false;  // accepted on the game-server port
     GambleHouse gamble;
+    bool rewarded = false;  // the road's fight rewards went out
   };
 
   void Accept(int listenSocket);
