@@ -129,11 +129,6 @@ void Minimap_Load(std::int32_t map) {
   Minimap_SetWorldSize(cols, rows);
 }
 
-void Minimap_EnterStage(std::int32_t stage) {
-  Minimap_Load(stage);
-  World_ClearMinimapTarget();
-}
-
 std::int32_t Minimap_GetScaleX() { return g.wx; }
 std::int32_t Minimap_GetScaleY() { return g.wy; }
 

@@ -157,6 +157,8 @@ int Msg_OnPartyJoin(const std::uint8_t* payload, int length, int, const MessageH
   gs->partyDesignee = designee;
   const std::uint8_t* entries = payload + 16;
   const bool leads = leader == player;
+  bool leaderListed = false;
+  for (std::int32_t i = 0; i < n; ++i) leaderListed = leaderListed || LoadLe32(entries + i * kMemberBytes) == leader;
   if (leads) {
     SetLeaderName(gs, World_GetPlayerName() != nullptr ? World_GetPlayerName() : "");
     for (std::int32_t i = 0; i < n; ++i) {
@@ -173,12 +175,15 @@ int Msg_OnPartyJoin(const std::uint8_t* payload, int length, int, const MessageH
     }
     SystemFormat(24125, std::string(gs->partyLeaderName, strnlen(gs->partyLeaderName, kLeaderNameBytes)));
   }
-  std::int32_t next = leads ? 0 : 1;
+  // The used slots come first: without the leader's entry the others start at slot 0.
+  std::int32_t next = leads || !leaderListed ? 0 : 1;
+  bool leaderTaken = false;
   for (std::int32_t i = 0; i < n; ++i) {
     const std::uint8_t* e = entries + i * kMemberBytes;
     const std::uint32_t id = LoadLe32(e);
-    if (id == player) continue;
-    if (!leads && id == leader) {
+    if (id == player || id == 0) continue;
+    if (!leads && id == leader && !leaderTaken) {
+      leaderTaken = true;
       std::memcpy(gs->party[0], e, kMemberBytes);
       continue;
     }
