@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/tables/game_state.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_table.h"
 #include "client/world/party_messages.h"
 #include "client/world/player_view_standin.h"

@@ -4,7 +4,9 @@
 // choice shows, three characters on stage 1), the world entry, another character coming into
 // view and walking across once the player's first frame in the world arrives, the player's
 // own walk sent back for each move request, every chat line echoed back on its channel, a line
-// the passer-by says as it comes into view, and the leave.
+// the passer-by says as it comes into view, the fight's rewards and the village chief's party
+// invitation (SampleRoadRewards) after the player's first attack, the party on a yes, and the
+// leave.
 //
 // The road is a scenario text (the directives of login_server.h), so it can be printed,
 // edited and served again with `--scenario FILE`; the move answers are the one thing a text
