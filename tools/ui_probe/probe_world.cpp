@@ -49,8 +49,7 @@ std::string DescribeMinimap() {
   return "picture " + std::string(m.picture != 0 ? "yes" : "no") + " hot " + std::to_string(m.hotX) + "," +
          std::to_string(m.hotY) + " scale " + std::to_string(m.sx) + "," + std::to_string(m.sy) + " world " +
          std::to_string(m.wx) + "," + std::to_string(m.wy) + "\nclick " + std::to_string(m.clickState) + " target " +
-         std::to_string(m.targetX) + "," + std::to_string(m.targetY) + " last marker " + std::to_string(m.lastLeft) +
-         "," + std::to_string(m.lastTop) + "\n";
+         std::to_string(m.targetX) + "," + std::to_string(m.targetY) + "\n";
 }
 
 }  // namespace uiprobe

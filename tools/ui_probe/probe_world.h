@@ -1,7 +1,7 @@
 #pragma once
 // The party block and the minimap as the probe shows them: the leader, designee and each used
 // slot (id, name, HP and MP percent, position, map, state, whether its object is in view); the
-// minimap's picture, scales, click state, walk target and last marker.
+// minimap's picture, scales, click state, walk target (the last marker follows the walking player, so it is left out).
 
 #include <string>
 
