@@ -9,7 +9,9 @@
 #include "client/world/chat_messages.h"
 #include "client/world/chat_requests.h"
 #include "client/world/combat_messages.h"
+#include "client/world/party_messages.h"
 #include "client/world/presence_messages.h"
+#include "client/world/property_messages.h"
 #include "client/world/session_messages.h"
 #include "client/world/state_blocks.h"
 #include "client/world/watch_mode.h"
@@ -81,16 +83,16 @@ const HandlerRow kHandlerRows[] = {
     {4018, 5, &Msg_OnIn},  // MsgSIn
     {4019, 5, &Msg_OnOut},  // MsgSOut
     {4020, 5, &Msg_OnCharacterUpdate},  // MsgObjectLook
-    {4021, 5, &World_OnServerMessage},  // MsgPlayerVitals
-    {4022, 5, &World_OnServerMessage},  // MsgPropertyUpdate
+    {4021, 5, &Msg_OnOwnStats},  // MsgPlayerVitals
+    {4022, 5, &Msg_OnPropertyList},  // MsgPropertyUpdate
     {4044, 5, &Msg_OnChannelMsg},  // MsgSChannelMsg
-    {4059, 5, &World_OnServerMessage},  // MsgPartyFormed
-    {4060, 5, &World_OnServerMessage},  // MsgPartyMemberJoined
-    {4061, 5, &World_OnServerMessage},  // MsgPartyMemberLeft
-    {4062, 5, &World_OnServerMessage},  // MsgPartyMemberChange
+    {4059, 5, &Msg_OnPartyJoin},  // MsgPartyFormed
+    {4060, 5, &Msg_OnPartyInvite},  // MsgPartyInvitePrompt
+    {4061, 5, &Msg_OnPartyMemberAdd},  // MsgPartyMemberAdd
+    {4062, 5, &Msg_OnPartyMemberLeave},  // MsgPartyMemberChange
     {4083, 5, &Msg_OnUseItemEffect},  // MsgObjectAction
     {4084, 5, &Msg_OnCharacterFlags},  // MsgObjectFlags
-    {4086, 5, &World_OnServerMessage},  // MsgPartyMemberInfo
+    {4086, 5, &Msg_OnPartyMemberInfo},  // MsgPartyMemberInfo
     {4087, 5, &Msg_OnSystemFlagNotice},  // MsgSystemFlagNotice
     {4089, 5, &Msg_OnNpcDialog},  // MsgNpcDialog
     {4090, 5, &Msg_OnNpcDialogPage},  // MsgNpcDialogPage
@@ -98,14 +100,14 @@ const HandlerRow kHandlerRows[] = {
     {4100, 5, &Msg_OnBlock1060},  // MsgMissionDataUpdate
     {4101, 5, &Msg_OnBlock1980},  // MsgPlayerBlock1980
     {4107, 5, &Msg_OnSpBroadcast},  // MsgSpBroadcast
-    {4121, 5, &World_OnServerMessage},  // MsgPartyMemberPos
+    {4121, 5, &Msg_OnPartyMemberPos},  // MsgPartyMemberPos
     {4122, 5, &Msg_OnInList},  // MsgSInPlayers
-    {4126, 5, &World_OnServerMessage},  // MsgValuesNotice
-    {4127, 5, &World_OnServerMessage},  // MsgPlayerValue2476
-    {4128, 5, &World_OnServerMessage},  // MsgPlayerVitalsB
-    {4129, 5, &World_OnServerMessage},  // MsgPartyMemberState
+    {4126, 5, &Msg_OnGainNotice},  // MsgValuesNotice
+    {4127, 5, &Msg_OnEnergy},  // MsgPlayerValue2476
+    {4128, 5, &Msg_OnHpMp},  // MsgPlayerVitalsB
+    {4129, 5, &Msg_OnPartyMemberState},  // MsgPartyMemberState
     {4136, 5, &Msg_OnWorldTotal},  // MsgPopulationInfo
-    {4138, 5, &World_OnServerMessage},  // MsgPartyList
+    {4138, 5, &Msg_OnPartyList},  // MsgPartyList
     {4139, 5, &Msg_OnAnnouncementData},  // MsgAnnouncementData
     {4140, 5, &Msg_OnCityOwner},  // MsgRecordValueUpdate
     {4142, 5, &Msg_OnForceTable},  // MsgStateBlock474
@@ -119,7 +121,7 @@ const HandlerRow kHandlerRows[] = {
     {4175, 5, &Msg_OnScreenText},  // MsgObjectEffect
     {4176, 5, &Msg_OnTimedBlock},  // MsgPlayerBlock36
     {4178, 5, &Msg_OnListNotice},  // MsgListNotice
-    {4179, 5, &World_OnServerMessage},  // MsgPartyNotice
+    {4179, 5, &Msg_OnPartyOption},  // MsgPartyNotice
     {4180, 5, &Msg_OnInteractionAsk},  // MsgInteractionAskPrompt
     {4196, 5, &Msg_OnMapBoundBlock},  // MsgPlayerBlock100
     {4197, 5, &Msg_OnMapBoundEntry},  // MsgPlayerBlockEntry

@@ -150,10 +150,17 @@ struct GameState {
   CarriedItem armyStore[100];
   std::uint8_t armyExtra[4][114];
   std::uint8_t armyChannels[10][35];
+  // The party block: member entries (id at 0, name from 4, HP and MP percent at 23 and 24, state
+  // byte at 27), then per slot the last known position (600000 when unknown), map, scene-object
+  // handle while in view and state byte, all in the same slot order; the used slots come first.
   std::uint8_t party[10][28];
-  std::uint8_t unknown115422[170];
-  std::int32_t partySwitch;
-  std::uint8_t unknown115596[19];
+  std::int32_t partyPositions[10][2];
+  std::uint32_t partyMaps[10];
+  std::uint32_t partyHandles[10];
+  std::uint8_t partyStates[10];
+  std::int32_t partySwitch;  // the leader's id: non-zero while the player is in a party
+  char partyLeaderName[15];
+  std::uint32_t partyDesignee;
   std::int32_t gameTime[9];
   std::int32_t signalForce;
   std::uint8_t unknown115655[4];
@@ -194,6 +201,8 @@ static_assert(offsetof(GameState, friends) == 96262 && offsetof(GameState, armyB
 static_assert(offsetof(GameState, armyStore) == 100536 && offsetof(GameState, armyExtra) == 114336);
 static_assert(offsetof(GameState, armyChannels) == 114792 && offsetof(GameState, party) == 115142);
 static_assert(offsetof(GameState, partySwitch) == 115592 && offsetof(GameState, gameTime) == 115615);
+static_assert(offsetof(GameState, partyPositions) == 115422 && offsetof(GameState, partyStates) == 115582);
+static_assert(offsetof(GameState, partyLeaderName) == 115596 && offsetof(GameState, partyDesignee) == 115611);
 static_assert(offsetof(GameState, signalForce) == 115651 && offsetof(GameState, warSwitch) == 115659);
 static_assert(offsetof(GameState, relationSide) == 115675 && offsetof(GameState, armyStatus) == 115687);
 static_assert(offsetof(GameState, forceValues) == 115719 && offsetof(GameState, mallValues) == 115729);

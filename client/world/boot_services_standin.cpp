@@ -24,5 +24,4 @@ QV_STANDIN void World_AllocBootBuffer1() {
 QV_STANDIN void World_AllocBootBuffer2() {
   if (!g_bootBuffer2) g_bootBuffer2.reset(new char[23200]());
 }
-QV_STANDIN void World_ClearMinimapTarget() {}
 QV_STANDIN void Msg_ResetCounters() {}

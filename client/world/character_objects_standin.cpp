@@ -57,4 +57,3 @@ QV_WEAK std::int32_t World_GetAttackSpeed(SceneObject*) { return 10; }
 // The base cost alone: the level and attribute rules come with the skill tables.
 QV_WEAK void World_PrepareLevel() {}
 QV_WEAK void World_ApplyStageRecord(const void*) {}
-QV_WEAK void Minimap_Load(std::int32_t) {}

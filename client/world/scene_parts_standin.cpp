@@ -11,4 +11,3 @@
 
 
 
-QV_WEAK void Minimap_EnterStage(std::int32_t) {}

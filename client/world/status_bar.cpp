@@ -2,6 +2,7 @@
 
 #include "client/world/status_bar.h"
 
+#include "client/world/minimap.h"
 #include "client/world/status_gauges.h"
 
 #include <algorithm>
@@ -442,6 +443,7 @@ void Draw(SceneObject* w) {
   if (frame >= 0) Gfx_DrawShape(0, w->x, w->y, frame, kPlane, 0);
   Win_StatusBar_DrawGauges(w);
   Win_StatusBar_DrawNameRow(w);
+  Minimap_DrawPicture();
   DrawRows(w);
   DrawButtons(w);
   for (std::int32_t cell = kHotKeyFirstCell; cell < kHotKeyFirstCell + kHotKeyCells; ++cell)

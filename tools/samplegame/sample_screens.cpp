@@ -74,7 +74,14 @@ const std::vector<SampleText> kScreenNames = {
     {21089, "%s 邀請你互動"}, {21365, "%s %s 向你提問（剩餘 %d 秒）"},
     {24102, "法力不足，無法使用%s。"}, {24105, "氣力不足，無法使用%s。"}, {24113, "沒有裝備武器。"},
     {24114, "武器不適合使用%s。"}, {24115, "目前無法施展%s。"}, {24116, "目前無法使用%s。"},
-    {24127, "部下已滿。"}, {24456, "統率不足。"}, {24300, "統率不足，部下不聽指揮。"},
+    {24127, "部下已滿。"}, {24456, "統率不足。"}, {24300, "統率不足，部下不聽指揮。"}, {30020, "回復藥水"},
+    // Rewards and the party (formats keep their "%s" and "%d").
+    {24111, "獲得 %s。"}, {20475, "%d 金"}, {24234, "獲得："}, {24235, "經驗 "}, {24236, "技能點數 "},
+    {24237, "喊話點數 "}, {24103, "等級提升！"}, {24117, "%s 邀請你加入隊伍，要加入嗎？"},
+    {20488, "%s 邀請你加入隊伍（跟隨），要加入嗎？"}, {24118, "隊長拒絕了你的加入。"},
+    {24119, "你拒絕了對方的加入。"}, {24120, "無法組成隊伍。"}, {24121, "%s 加入了隊伍。"},
+    {24122, "%s 離開了隊伍。"}, {24123, "%s 解散了隊伍。"}, {24124, "你解散了隊伍。"},
+    {24125, "你加入了 %s 的隊伍。"}, {24134, "你離開了隊伍。"}, {24492, "%s 成為隊伍的副隊長。"},
     // Tips shown in the chat frame now and then.
     {5000151, "提示：在地面上按一下滑鼠左鍵，角色就會走過去。"},
     {5000152, "提示：狀態列右下角的按鈕可以打開系統選單。"},
@@ -746,6 +753,34 @@ const std::map<std::string, Painter>& Painters() {
       return c.p;
     });
     add("Shape\\Name01.shp", [] { return Icon(64, 16, Rgb(20, 24, 40), [](Canvas&) {}); });
+    // The query bar along the top of the screen: its left and right caps and the middle piece
+    // stretched behind the text.
+    add("Shape\\Menu\\queryL.SHP", [] { return Icon(12, 32, Rgb(40, 34, 24), [](Canvas&) {}); });
+    add("Shape\\Menu\\queryM.SHP", [] {
+      Canvas c(16, 32);
+      c.Rect(0, 0, 15, 31, Rgb(28, 26, 22));
+      c.Rect(0, 0, 15, 1, Rgb(180, 150, 90));
+      c.Rect(0, 30, 15, 31, Rgb(180, 150, 90));
+      return c.p;
+    });
+    add("Shape\\Menu\\queryR.SHP", [] { return Icon(12, 32, Rgb(40, 34, 24), [](Canvas&) {}); });
+    // The minimap of stage 1: its ground and road in the strip's size, and the four frames of
+    // the walk-target marker (the last one the pointer's mark).
+    add("Shape\\smap\\001.shp", [] {
+      Canvas c(272, 41);
+      c.Rect(0, 0, 271, 40, Rgb(60, 90, 50));
+      c.Rect(0, 18, 271, 23, Rgb(150, 130, 90));
+      return c.p;
+    });
+    for (int f = 0; f < 4; ++f) {
+      char name[48];
+      std::snprintf(name, sizeof name, "Shape\\Menu\\Sys\\MapMark01_%02d.SHP", f + 1);
+      add(name, [f] {
+        Canvas c(7, 7, 3, 3);
+        c.Ellipse(3, 3, 3 - (f == 3 ? 0 : f % 2), 3 - (f == 3 ? 0 : f % 2), f == 3 ? Rgb(250, 250, 250) : Rgb(250, 220, 60));
+        return c.p;
+      });
+    }
     // The party and own vitals bar over a character, and its fill (the next shape by name).
     add("Shape\\Menu\\Team_hp01.SHP", [] { return Icon(40, 4, Rgb(20, 24, 40), [](Canvas&) {}, false); });
     add("Shape\\Menu\\Team_hp02.SHP", [] {

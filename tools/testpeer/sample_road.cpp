@@ -66,7 +66,58 @@ bool EchoChat(const Bytes& request, Bytes* answer) {
   return true;
 }
 
+constexpr std::uint16_t kPropertyList = 4022, kGainNotice = 4126, kPartyInvite = 4060, kPartyFormed = 4059;
+constexpr std::size_t kPartyMemberBytes = 28;
+
+Bytes PropertyEntry(std::uint16_t type, std::int16_t s, std::uint32_t a, std::uint32_t b) {
+  Bytes e(12, 0);
+  Put(e, 0, type, 2);
+  Put(e, 2, static_cast<std::uint16_t>(s), 2);
+  Put(e, 4, a, 4);
+  Put(e, 8, b, 4);
+  return e;
+}
+
+Bytes PartyMember(std::uint32_t id, const std::string& name) {
+  Bytes e(kPartyMemberBytes, 0);
+  Put(e, 0, id, 4);
+  std::memcpy(e.data() + 4, name.data(), std::min<std::size_t>(name.size(), 18));
+  e[23] = 100;  // HP and MP percentages
+  e[24] = 100;
+  return e;
+}
+
+std::string NpcName() {
+  std::string name;
+  for (std::size_t i = 0; i + 1 < std::strlen(kRoadNpcNameHex); i += 2)
+    name.push_back(static_cast<char>(std::stoi(std::string(kRoadNpcNameHex + i, 2), nullptr, 16)));
+  return name;
+}
+
 }  // namespace
+
+std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId) {
+  std::vector<RoadPush> out;
+  // The potions and the money in one line, then the player's new experience and money.
+  const Bytes entries[] = {PropertyEntry(9, kRoadRewardPotions, kRoadPotion, 0),
+                           PropertyEntry(8, 0, kRoadRewardMoney, 0), PropertyEntry(5, 0, playerId, kRoadRewardExp),
+                           PropertyEntry(6, 0, playerId, kRoadRewardMoney)};
+  Bytes list(4, 0);
+  Put(list, 0, static_cast<std::uint32_t>(std::size(entries)), 4);
+  for (const Bytes& e : entries) list.insert(list.end(), e.begin(), e.end());
+  out.push_back({kPropertyList, list});
+  // The gains notice: the experience gained, the new total.
+  Bytes gains(16, 0);
+  Put(gains, 0, kRoadRewardExp, 4);
+  Put(gains, 4, kRoadRewardExp, 4);
+  out.push_back({kGainNotice, gains});
+  // The village chief asks the player into his party.
+  Bytes invite(33, 0);
+  Put(invite, 0, playerId, 4);
+  Put(invite, 4, kRoadNpcId, 4);
+  out.push_back({kPartyInvite, invite});
+  return out;
+}
 
 Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string& name, const Bytes& line) {
   Bytes out(29, 0);
@@ -150,6 +201,21 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
     Put(*answer, 0, 1, 4);
     Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);
     *code = kNpcDialogPage;
+    return true;
+  }
+  if (requestCode == kRoadPartyAnswer && request.size() == 9 &&
+      static_cast<std::uint32_t>(Get32(request, 4)) == kRoadNpcId) {
+    const std::uint32_t player = static_cast<std::uint32_t>(Get32(request, 0));
+    std::string name = "Alpha";
+    for (int i = 0; i < 3; ++i)
+      if (kRoadCharacterIds[i] == player) name = kRoadNames[i];
+    answer->assign(16, 0);
+    Put(*answer, 0, player, 4);
+    Put(*answer, 4, kRoadNpcId, 4);
+    Put(*answer, 14, 2, 2);
+    for (const Bytes& e : {PartyMember(kRoadNpcId, NpcName()), PartyMember(player, name)})
+      answer->insert(answer->end(), e.begin(), e.end());
+    *code = kPartyFormed;
     return true;
   }
   if (requestCode != kMoveRequest || request.size() != kMoveRequestBytes) return false;

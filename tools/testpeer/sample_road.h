@@ -5,7 +5,9 @@
 // view and walking across once the player's first frame in the world arrives, the player's
 // own walk sent back for each move request, every chat line echoed back on its channel, a line
 // the passer-by says as it comes into view, a fight with the passer-by where its walk ends (it
-// is hurt, falls at the third blow and returns a few seconds later, road_fight.h), and the
+// is hurt, falls at the third blow and returns a few seconds later, road_fight.h), the fight's
+// rewards and the village chief's party invitation (SampleRoadRewards) as it falls, the party
+// on a yes, and the
 // leave.
 //
 // The road is a scenario text (the directives of login_server.h), so it can be printed,
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/testpeer/login_server.h"
 
@@ -49,6 +52,26 @@ inline constexpr std::uint32_t kRoadNpcTalk = 12;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 
+// What the player earns when the passer-by falls: the experience, the money and two potions.
+inline constexpr std::uint32_t kRoadRewardExp = 120;
+inline constexpr std::uint32_t kRoadRewardMoney = 50;
+inline constexpr std::int16_t kRoadRewardPotions = 2;
+// The player's first attack request (3198), after which the rewards are sent while the
+// passer-by has no death of its own on the road.
+inline constexpr std::uint16_t kRoadAttackRequest = 3198;
+// The player's answer to a party invitation (3055).
+inline constexpr std::uint16_t kRoadPartyAnswer = 3055;
+
+// One message the server pushes (serial 0).
+struct RoadPush {
+  std::uint16_t code = 0;
+  Bytes payload;
+};
+// The rewards of the fight for the player `playerId`: the property list (4022: the potions
+// gained and the money in one line, the new experience and money), the gains notice (4126),
+// and the village chief's party invitation (4060). Sent when the passer-by dies.
+std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId);
+
 // 4044 as the server delivers a line: sender, channel, name (16 bytes at most) and the line's
 // bytes (text, or the 140 bytes of an item link) followed by a zero byte.
 Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string& name, const Bytes& line);
@@ -63,7 +86,8 @@ Scenario SampleRoadScenario(const std::string& account, const std::string& passw
 // for a chat line (3043), the line (4044) on its channel from the sender, named as the road
 // names its characters; for a talk with the NPC (3090) the dialogue's start (4089 at
 // kRoadNpcTalk); for an answer chosen in the dialogue (3093 with a step code) the dialogue's
-// restart at that step (4090). False (nothing to send) for any other request and for a
+// restart at that step (4090); for a yes to the party invitation (3055) the party the chief
+// leads with the player (4059). False (nothing to send) for any other request and for a
 // malformed one.
 bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint16_t* code, Bytes* answer);
 

@@ -1,5 +1,6 @@
 #include "tools/ui_probe/probe.h"
 #include "tools/ui_probe/probe_gamble.h"
+#include "tools/ui_probe/probe_world.h"
 
 #include <unistd.h>
 
@@ -1712,6 +1713,15 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }));
       out.push_back(Frames(kClickFrames));
     }
+    return true;
+  }
+  if (c.name == "party" || c.name == "minimap") {
+    if (!need(1) || a[0] != "dump") return Bad(c, error);
+    const bool party = c.name == "party";
+    out.push_back(Action([party](std::string*) {
+      Emit(party ? Header("party") + DescribeParty() : Header("minimap") + DescribeMinimap());
+      return true;
+    }));
     return true;
   }
   if (c.name == "gamble") {

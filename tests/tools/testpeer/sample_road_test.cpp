@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/world/property_messages.h"
 #include "engine/platform/os/text.h"
 
 #include <optional>
@@ -191,6 +192,51 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
   bool recorded = false;
   for (const std::string& l : server.Transcript()) recorded = recorded || l.find("recv 1 3197 ") == 0;
   EXPECT_TRUE(recorded);
+}
+
+}  // namespace
+
+namespace {
+
+// The rewards read back with the client's own decoders: the property list joins the potions and
+// the money, then sets the player's experience and money; the invitation names the chief.
+TEST(SampleRoad, TheFightsRewardsAndTheInvitationDecode) {
+  const auto pushes = testpeer::SampleRoadRewards(testpeer::kRoadCharacterIds[0]);
+  ASSERT_EQ(pushes.size(), 3u);
+  EXPECT_EQ(pushes[0].code, 4022);
+  std::vector<PropertyEntry> entries;
+  ASSERT_TRUE(Msg_DecodePropertyList(pushes[0].payload.data(), static_cast<int>(pushes[0].payload.size()), &entries));
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].type, 9);
+  EXPECT_EQ(entries[0].a, testpeer::kRoadPotion);
+  EXPECT_EQ(entries[1].type, 8);
+  EXPECT_EQ(entries[2].type, 5);
+  EXPECT_EQ(entries[2].a, testpeer::kRoadCharacterIds[0]);
+  EXPECT_EQ(entries[2].b, testpeer::kRoadRewardExp);
+  EXPECT_EQ(entries[3].type, 6);
+  EXPECT_EQ(pushes[1].code, 4126);
+  MsgValuesNotice gains;
+  ASSERT_TRUE(Msg_DecodeValuesNotice(pushes[1].payload.data(), static_cast<int>(pushes[1].payload.size()), &gains));
+  EXPECT_EQ(gains.gain1, testpeer::kRoadRewardExp);
+  EXPECT_EQ(pushes[2].code, 4060);
+  ASSERT_EQ(pushes[2].payload.size(), 33u);
+  EXPECT_EQ(Get32(pushes[2].payload, 4), testpeer::kRoadNpcId);
+}
+
+TEST(SampleRoad, AYesToTheChiefFormsHisParty) {
+  Bytes yes(9, 0);
+  Put32(yes, 0, testpeer::kRoadCharacterIds[0]);
+  Put32(yes, 4, testpeer::kRoadNpcId);
+  std::uint16_t code = 0;
+  Bytes answer;
+  ASSERT_TRUE(testpeer::SampleRoadAnswer(testpeer::kRoadPartyAnswer, yes, &code, &answer));
+  EXPECT_EQ(code, 4059);
+  ASSERT_EQ(answer.size(), 16u + 2 * 28);
+  EXPECT_EQ(Get32(answer, 4), testpeer::kRoadNpcId) << "the chief leads";
+  EXPECT_EQ(Get32(answer, 16), testpeer::kRoadNpcId);
+  EXPECT_EQ(Get32(answer, 44), testpeer::kRoadCharacterIds[0]);
+  Put32(yes, 4, 12345);
+  EXPECT_FALSE(testpeer::SampleRoadAnswer(testpeer::kRoadPartyAnswer, yes, &code, &answer)) << "another inviter";
 }
 
 }  // namespace
