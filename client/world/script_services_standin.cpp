@@ -35,9 +35,6 @@ void World_StandinResetScriptServices() { W() = WorldStandin{}; }
 void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers) { W().soldiers = soldiers; }
 void World_StandinSetSoldierIds(const std::vector<std::int32_t>& ids) { W().soldierIds = ids; }
 
-
-}
-
 QV_WEAK std::int32_t World_GetStageEntry() { return W().entry; }
 
 QV_WEAK const char* World_GetCharacterSound(SceneObject*, std::int32_t) { return nullptr; }
