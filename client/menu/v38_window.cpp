@@ -633,7 +633,10 @@ void FruitGame_RegisterHandlers();
 void DiceGame_RegisterHandlers();
 
 // The V38 windows' server messages; each window adds its rows here as it lands.
+void Menu_RegisterPictureMenus();
+
 void Menu_RegisterV38Handlers() {
+  Menu_RegisterPictureMenus();
   FruitGame_RegisterHandlers();
   DiceGame_RegisterHandlers();
 }
