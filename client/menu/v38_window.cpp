@@ -634,9 +634,13 @@ void DiceGame_RegisterHandlers();
 
 // The V38 windows' server messages; each window adds its rows here as it lands.
 void Menu_RegisterPictureMenus();
+void ShopEntrance_RegisterHandlers();
+void BankStore_RegisterHandlers();
 
 void Menu_RegisterV38Handlers() {
   Menu_RegisterPictureMenus();
+  ShopEntrance_RegisterHandlers();
+  BankStore_RegisterHandlers();
   FruitGame_RegisterHandlers();
   DiceGame_RegisterHandlers();
 }
