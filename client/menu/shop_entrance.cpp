@@ -98,11 +98,6 @@ void StartMusic(std::int32_t type) {
   if (track > 0) Snd_PlayMusic(track, 1, nullptr, 1);
 }
 
-void Menu_RestoreMusic(const MusicResumeRecord* record) {
-  const std::int32_t music = Tbl_GetStageMusic(World_GetStageCode());
-  if (music >= 0) Snd_MusicFade(3, music, record);
-}
-
 std::int32_t CityForce(const std::uint8_t* city) { return city != nullptr ? city[4] : 0; }
 std::uint32_t CityArmy(const std::uint8_t* city) {
   std::uint32_t id = 0;
@@ -126,8 +121,6 @@ bool CityTest() {
   }
   return true;
 }
-
-void ClearWaiting(void*, std::int32_t) { Menu_ClearShopEntrance(); }
 
 void OnConfirmA(void*, std::int32_t button) {
   Menu_ClearShopEntrance();
@@ -496,6 +489,11 @@ void Menu_ClearShopEntrance() { Menu_SetShopEntranceWaiting(0); }
 
 void Menu_SetShopEntranceWaiting(std::int32_t on) {
   if (V38::EnterBaseShopMenu* w = Menu_GetShopEntrance()) w->waiting = on;
+}
+
+void Menu_RestoreMusic(const MusicResumeRecord* record) {
+  const std::int32_t music = Tbl_GetStageMusic(World_GetStageCode());
+  if (music >= 0) Snd_MusicFade(3, music, record);
 }
 
 void Menu_LeaveNpcShop() {

@@ -67,6 +67,9 @@ void Menu_ClearShopEntrance();
 // Sets the open entrance's waiting flag (the bank store's refusal waits on it).
 void Menu_SetShopEntranceWaiting(std::int32_t on);
 void Menu_LeaveNpcShop();
+// Fades back to the current stage's music from where the resume record left it.
+struct MusicResumeRecord;
+void Menu_RestoreMusic(const MusicResumeRecord* record);
 void Menu_SendShopEntranceOn();
 void Menu_SendShopEntranceOff();
 void Menu_SendBankStoreClose();

@@ -636,11 +636,15 @@ void DiceGame_RegisterHandlers();
 void Menu_RegisterPictureMenus();
 void ShopEntrance_RegisterHandlers();
 void BankStore_RegisterHandlers();
+void FriendRoster_RegisterHandlers();
+void Map_RegisterHandlers();
 
 void Menu_RegisterV38Handlers() {
   Menu_RegisterPictureMenus();
   ShopEntrance_RegisterHandlers();
   BankStore_RegisterHandlers();
+  FriendRoster_RegisterHandlers();
+  Map_RegisterHandlers();
   FruitGame_RegisterHandlers();
   DiceGame_RegisterHandlers();
 }

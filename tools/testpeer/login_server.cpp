@@ -148,6 +148,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.answerMoves = true;
     } else if (d == "gamble-house" && w.size() == 1) {
       s.gambleHouse = true;
+    } else if (d == "shop-house" && w.size() == 1) {
+      s.shopHouse = true;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -475,6 +477,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     return false;
   if (s_.gambleHouse)
     for (const GamblePush& push : c.gamble.OnRequest(m.code, m.serial, p, GambleHouse::Clock::now()))
+      if (!Reply(c, push.code, push.serial, push.payload)) return false;
+  if (s_.shopHouse)
+    for (const ShopPush& push : c.shop.OnRequest(m.code, m.serial, p))
       if (!Reply(c, push.code, push.serial, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;

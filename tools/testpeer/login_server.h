@@ -46,6 +46,7 @@
 
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
+#include "tools/testpeer/shop_house.h"
 #include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/world_entry.h"
 
@@ -101,6 +102,7 @@ struct Scenario {
   WorldEntryScenario world;  // game port, record fields, deletion answers (world_entry.h)
   bool answerMoves = false;
   bool gambleHouse = false;
+  bool shopHouse = false;
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -140,6 +142,7 @@ class LoginServer {
     uint16_t sendSequence = 1;
     bool game = false;  // accepted on the game-server port
     GambleHouse gamble;
+    ShopHouse shop;
   };
 
   void Accept(int listenSocket);

@@ -118,6 +118,7 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
        Hex(ChannelLine(kRoadWalkerId, 1, os::Big5(kRoadWalkerName), Bytes(said.begin(), said.end()))) + "\n";
   s += "answer-moves\n";
   s += "gamble-house\n";
+  s += "shop-house\n";
   return s;
 }
 
@@ -143,6 +144,7 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
   if (requestCode == kNpcTalkChoice && request.size() == 8) {
     const std::int32_t chosen = Get32(request, 0);
     if (chosen <= 0) return false;  // the close row: the client ends the talk itself
+    if (static_cast<std::uint32_t>(chosen) == kRoadShopChoice) return false;  // the shop house's
     answer->assign(12, 0);
     Put(*answer, 0, 1, 4);
     Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);
