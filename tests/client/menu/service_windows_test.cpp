@@ -15,6 +15,7 @@
 #include "client/menu/text_items.h"
 #include "client/menu/world_map.h"
 #include "client/tables/game_state.h"
+#include "client/tables/state_helpers.h"
 #include "client/world/game_state_access.h"
 #include "tests/support/test_env.h"
 
@@ -82,6 +83,7 @@ class ServiceState : public ::testing::Test {
  protected:
   void SetUp() override {
     State_FreeAllForTest();
+    Tbl_LoadPlayersTable(nullptr);  // allocates the game state
     Menu_ClearArmyCache();
   }
   void TearDown() override {
@@ -200,6 +202,7 @@ class MapPlaces : public ::testing::Test {
   void SetUp() override {
     Map_Reset();
     State_FreeAllForTest();
+    Tbl_LoadPlayersTable(nullptr);
     prev_ = std::filesystem::current_path();
     dir_.Write("DATA/Stage_Info.txt",
                "[ini]\nmax=9\n"
