@@ -245,9 +245,7 @@ std::int32_t GM_BankStore::OnCreate() {
   auto grid = [this](std::int32_t kind, std::int32_t y, std::int32_t count) {
     MenuList* list = Make<MenuList>();
     list->Attach(this);
-    list->SetLayout([](void* context) -> MenuListItem* {
-      return Make<ListItemStore>(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(context)));
-    }, reinterpret_cast<void*>(static_cast<std::intptr_t>(kind)), nullptr, nullptr, 0, 0, 36, 36, 8, 4);
+    list->SetLayout(&ListItemStore_New, reinterpret_cast<void*>(static_cast<std::intptr_t>(kind)), nullptr, nullptr, 0, 0, 36, 36, 8, 4);
     list->Show(34, y);
     list->SetRows(nullptr, count, count);
     list->SetBackground("Shape\\Menu\\V38\\BankStore\\BankStore_Warehouse.SHP", true);
@@ -370,6 +368,10 @@ void GM_BankStore::MoveOrAsk(std::int32_t count, bool sameContainer) {
 }
 
 }  // namespace V38
+
+V38::MenuListItem* ListItemStore_New(void* gridKind) {
+  return V38::Make<V38::ListItemStore>(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(gridKind)));
+}
 
 void* Menu_OpenBankStore(void* mode) {
   const std::int32_t x = 45 + std::max(0, (Gfx_GetScreenWidth() - 1024) / 2);

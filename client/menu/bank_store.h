@@ -84,6 +84,8 @@ class GM_BankStore : public SmallBaseMenu {
 
 }  // namespace V38
 
+// Row factory of the grids: a row of the grid kind the context carries (0 bag, 1 bank, 2 army store).
+V38::MenuListItem* ListItemStore_New(void* gridKind);
 void* Menu_OpenBankStore(void* mode);
 void Menu_CloseBankStoreMenu(void* menu);
 void Menu_CloseBankStore();

@@ -247,14 +247,14 @@ std::int32_t FriendRoster::OnCreate() {
   }
   friendList = Make<MenuList>();
   friendList->Attach(this);
-  friendList->SetLayout(&MakeRow<GoodFriendItem>, nullptr, nullptr, nullptr, 0, 5, 207, 44, 1, 8);
+  friendList->SetLayout(&GoodFriendItem_New, nullptr, nullptr, nullptr, 0, 5, 207, 44, 1, 8);
   friendList->Show(30, 84);
   friendList->SetRows(friends.data(), 81, 81);
   friendList->SetBackground("Shape\\Menu\\V38\\017_GoodFriend_BG.SHP", true);
   RegisterChildWindow(friendList, Click(&FriendRoster::OnFriendRowClick));
   blackList = Make<MenuList>();
   blackList->Attach(this);
-  blackList->SetLayout(&MakeRow<BadFriendItem>, nullptr, nullptr, nullptr, 0, 5, 207, 22, 1, 16);
+  blackList->SetLayout(&BadFriendItem_New, nullptr, nullptr, nullptr, 0, 5, 207, 22, 1, 16);
   blackList->Show(30 + hideOffset, 84);
   blackList->SetRows(black.data(), 20, 20);
   blackList->SetBackground("Shape\\Menu\\V38\\018_BadFriend_BG.SHP", true);
@@ -474,6 +474,9 @@ void FriendRoster::ApplyStates(const std::uint8_t* pairs) {
 }
 
 }  // namespace V38
+
+V38::MenuListItem* GoodFriendItem_New(void*) { return V38::Make<V38::GoodFriendItem>(); }
+V38::MenuListItem* BadFriendItem_New(void*) { return V38::Make<V38::BadFriendItem>(); }
 
 void* Menu_OpenFriendRoster(void*) {
   const std::int32_t x = 45 + std::max(0, (Gfx_GetScreenWidth() - 1024) / 2);

@@ -109,6 +109,9 @@ class FriendRoster : public SmallBaseMenuTab {
 
 }  // namespace V38
 
+// Row factories of the two lists.
+V38::MenuListItem* GoodFriendItem_New(void* context);
+V38::MenuListItem* BadFriendItem_New(void* context);
 void* Menu_OpenFriendRoster(void* argument);
 void Menu_CloseFriendRoster(void* menu);
 V38::FriendRoster* FriendRoster_Window();
