@@ -39,6 +39,14 @@ bool InTable(const std::vector<R>& table, std::int32_t code) {
   return code > 0 && code < static_cast<std::int32_t>(table.size());
 }
 
+// A block's code the table can hold; other non-zero codes are refused with problem 210.
+template <class R>
+bool Fits(const std::vector<R>& table, std::int32_t code) {
+  if (InTable(table, code)) return true;
+  if (code != 0) Tbl_ReportProblemWithId(210, "code", code);
+  return false;
+}
+
 // Comma values of a line into out (at most out.size()); the number of parts the line has.
 std::int32_t SplitAll(const char* text, std::span<std::int32_t> out) {
   std::int32_t parts = 1;
@@ -53,7 +61,7 @@ void ReadShops(const DefTextScope& text) {
   Tables& t = T();
   for (BlockRef b : text.Blocks("shop")) {
     const std::int32_t code = b.Int("code", 0);
-    if (!InTable(t.shops, code)) continue;
+    if (!Fits(t.shops, code)) continue;
     ShopRecord r{};
     r.code = code;
     r.shopName = b.Int("ShopName", 0);
@@ -123,7 +131,7 @@ void Tbl_LoadTeleportTable(const char* path) {
   t.teleports.assign(static_cast<std::size_t>(cap), TeleportRecord{});
   for (BlockRef b : text.Blocks("teleport")) {
     const std::int32_t code = b.Int("code", 0);
-    if (!InTable(t.teleports, code)) continue;
+    if (!Fits(t.teleports, code)) continue;
     TeleportRecord r{};
     r.code = code;
     b.ForEach("data", [&](const char* line, std::int32_t n) {
@@ -157,7 +165,7 @@ void Tbl_LoadExchangeItemTable(const char* path) {
   t.exchangeItems.assign(static_cast<std::size_t>(cap), ExchangeItemRecord{});
   for (BlockRef b : text.Blocks("exchangeItem")) {
     const std::int32_t code = b.Int("code", 0);
-    if (!InTable(t.exchangeItems, code)) continue;
+    if (!Fits(t.exchangeItems, code)) continue;
     ExchangeItemRecord r{};
     r.code = code;
     r.buyItem = b.Int("buyitem", 0);
@@ -195,7 +203,7 @@ void Tbl_LoadExchangeTable(const char* path) {
   t.exchanges.assign(static_cast<std::size_t>(cap), ExchangeRecord{});
   for (BlockRef b : text.Blocks("exchange")) {
     const std::int32_t code = b.Int("code", 0);
-    if (!InTable(t.exchanges, code)) continue;
+    if (!Fits(t.exchanges, code)) continue;
     ExchangeRecord r{};
     r.code = code;
     b.ForEach("pos", [&](const char* line, std::int32_t) {

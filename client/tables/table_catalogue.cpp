@@ -202,6 +202,7 @@ std::int32_t LoadShops(std::span<const std::string> files) {
     if (!probe.ok()) return -1;
   }
   Tbl_LoadShopTable(files[0].c_str());
+  if (Tbl_GetShopCount() == 0) return -2;  // no [ini] shop_max: the table is refused
   for (std::size_t i = 1; i < files.size(); ++i) Tbl_AddShopTable(files[i].c_str());
   std::int32_t n = 0;
   for (std::int32_t code = 1; code < Tbl_GetShopCount(); ++code) n += Tbl_DescribeShopRecord(code).empty() ? 0 : 1;

@@ -81,6 +81,14 @@ const std::vector<Fixture>& Fixtures() {
        "left_reborn_area", "cost"},
       {"npc_talk", {"[npcmsg]\ncode=12\nmsg=30100\noption_id=13,14\noption_text=30110,30111\n"}, 12, "msg=30100",
        "npcmsg", "code", "option_id", "msg"},
+      {"shop", {"[ini]\nshop_max=10\n[shop]\ncode=3\nShopName=500\nitem=1,2\n", "[shop]\ncode=4\nShopType=15\n"}, 3,
+       "items=1,2", "shop", "code", "item", "ShopName"},
+      {"teleport", {"[ini]\nmax=5\n[teleport]\ncode=3\ndata=1,2,3,10,20\n"}, 3, "data1=1,2,3,672,1312", "teleport",
+       "code", "data", "data"},
+      {"exchange_item", {"[ini]\nmax=5\n[exchangeItem]\ncode=2\nbuyitem=7\ncostitem=1,2,3\n"}, 2, "cost1=1,3,2",
+       "exchangeItem", "code", "costitem", "buyitem"},
+      {"exchange", {"[ini]\nmax=5\n[exchange]\ncode=2\npos=1,2,3\nitems=30,1\n"}, 2, "pos=1,2,3", "exchange", "code",
+       "pos", "costtype"},
   };
   return fixtures;
 }
