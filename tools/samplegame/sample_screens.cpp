@@ -743,7 +743,7 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
   add(v38 + "018_BadFriend_BG.SHP", [] { return Frame(207, 360, kInset); });
   add(v38 + "017_Offline.SHP", [] { Canvas c(14, 14); c.Ellipse(7, 7, 6, 6, Rgb(120, 120, 120)); return c.p; });
   add(v38 + "017_Online.SHP", [] { Canvas c(14, 14); c.Ellipse(7, 7, 6, 6, Rgb(80, 220, 100)); return c.p; });
-  add("Shape\\Menu\\011Frm.SHP", [] { return Frame(300, 520); });
+  add("Shape\\Menu\\011Frm.SHP", [] { return Frame(320, 520); });
   // The shopkeepers (Boss100 + figure; the keepers stand at the backdrop's left) and faces.
   for (int n = 0; n <= 11; ++n) {
     char name[40];
