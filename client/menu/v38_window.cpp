@@ -633,7 +633,18 @@ void FruitGame_RegisterHandlers();
 void DiceGame_RegisterHandlers();
 
 // The V38 windows' server messages; each window adds its rows here as it lands.
+void Menu_RegisterPictureMenus();
+void ShopEntrance_RegisterHandlers();
+void BankStore_RegisterHandlers();
+void FriendRoster_RegisterHandlers();
+void Map_RegisterHandlers();
+
 void Menu_RegisterV38Handlers() {
+  Menu_RegisterPictureMenus();
+  ShopEntrance_RegisterHandlers();
+  BankStore_RegisterHandlers();
+  FriendRoster_RegisterHandlers();
+  Map_RegisterHandlers();
   FruitGame_RegisterHandlers();
   DiceGame_RegisterHandlers();
 }

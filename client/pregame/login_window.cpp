@@ -11,7 +11,7 @@
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
-#include "client/menu/picture_menu_standin.h"
+#include "client/menu/picture_menus.h"
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"

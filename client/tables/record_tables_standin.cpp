@@ -14,11 +14,6 @@
 #define QV_EMPTY_LOADER(name) \
   QV_STANDIN void name(const char* path) { (void)path; }
 
-QV_EMPTY_LOADER(Tbl_LoadShopTable)
-QV_EMPTY_LOADER(Tbl_AddShopTable)
-QV_EMPTY_LOADER(Tbl_LoadTeleportTable)
-QV_EMPTY_LOADER(Tbl_LoadExchangeItemTable)
-QV_EMPTY_LOADER(Tbl_LoadExchangeTable)
 
 QV_STANDIN void Tbl_BindFloorAnimations() {}
 QV_STANDIN void Tbl_ClearTextRecords() {}

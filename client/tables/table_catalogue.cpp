@@ -23,6 +23,7 @@
 #include "client/tables/magic_table.h"
 #include "client/tables/npc_talk_tables.h"
 #include "client/tables/set_tables.h"
+#include "client/tables/shop_tables.h"
 #include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/table_read.h"
@@ -327,6 +328,45 @@ TBL_BY_PATH(LoadAchieve, Tbl_ClearEquipBookTables, Tbl_LoadEquipBookAchieveTable
 TBL_BY_PATH(LoadActive, Tbl_ClearEquipBookTables, Tbl_LoadEquipBookActiveTable, nullptr, BookCapacity4001,
             DescribeActive)
 
+// The shop table: the first file with its [ini] block, the later ones as its extension files.
+std::int32_t LoadShops(std::span<const std::string> files) {
+  if (files.empty()) return -1;
+  Tbl_ClearShopTables();
+  {
+    DefTextScope probe(files[0].c_str());
+    if (!probe.ok()) return -1;
+  }
+  Tbl_LoadShopTable(files[0].c_str());
+  if (Tbl_GetShopCount() == 0) return -2;  // no [ini] shop_max: the table is refused
+  for (std::size_t i = 1; i < files.size(); ++i) Tbl_AddShopTable(files[i].c_str());
+  std::int32_t n = 0;
+  for (std::int32_t code = 1; code < Tbl_GetShopCount(); ++code) n += Tbl_DescribeShopRecord(code).empty() ? 0 : 1;
+  return n;
+}
+// One file read by `load`; the records `describe` shows below `capacity`.
+std::int32_t LoadShopFamily(std::span<const std::string> files, void (*load)(const char*), std::int32_t (*capacity)(),
+                            std::string (*describe)(std::int32_t)) {
+  if (files.empty()) return -1;
+  Tbl_ClearShopTables();
+  {
+    DefTextScope probe(files[0].c_str());
+    if (!probe.ok()) return -1;
+  }
+  load(files[0].c_str());
+  std::int32_t n = 0;
+  for (std::int32_t code = 1; code < capacity(); ++code) n += describe(code).empty() ? 0 : 1;
+  return n;
+}
+std::int32_t LoadTeleports(std::span<const std::string> f) {
+  return LoadShopFamily(f, Tbl_LoadTeleportTable, Tbl_GetTeleportCount, Tbl_DescribeTeleportRecord);
+}
+std::int32_t LoadExchangeItems(std::span<const std::string> f) {
+  return LoadShopFamily(f, Tbl_LoadExchangeItemTable, Tbl_GetExchangeItemCount, Tbl_DescribeExchangeItemRecord);
+}
+std::int32_t LoadExchanges(std::span<const std::string> f) {
+  return LoadShopFamily(f, Tbl_LoadExchangeTable, Tbl_GetExchangeCount, Tbl_DescribeExchangeRecord);
+}
+
 // Rows are added as the tables land.
 const TableCatalogueEntry kTables[] = {
     {"stage", LoadStage, StageCapacity, Tbl_DescribeStageRecord},
@@ -373,6 +413,10 @@ const TableCatalogueEntry kTables[] = {
     {"equip_book", LoadEquipBook, BookCapacity4001, Tbl_DescribeEquipBookRecord},
     {"equip_book_achieve", LoadAchieve, AchieveCapacity, DescribeAchieve},
     {"equip_book_active", LoadActive, BookCapacity4001, DescribeActive},
+    {"shop", LoadShops, Tbl_GetShopCount, Tbl_DescribeShopRecord},
+    {"teleport", LoadTeleports, Tbl_GetTeleportCount, Tbl_DescribeTeleportRecord},
+    {"exchange_item", LoadExchangeItems, Tbl_GetExchangeItemCount, Tbl_DescribeExchangeItemRecord},
+    {"exchange", LoadExchanges, Tbl_GetExchangeCount, Tbl_DescribeExchangeRecord},
     {nullptr, nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -522,6 +522,19 @@ const std::vector<SampleText> kGambleNames = {
     {5000459, "積分"}, {20074, "攻方"}, {20075, "守方"}, {20076, "據點"},
 };
 
+// The NPC services: the bank's entrance and store, the resurrection window, the friend roster
+// and the world map.
+const std::vector<SampleText> kServiceNames = {
+    {30112, "我想使用倉庫。"}, {30103, "這邊請。"}, {30120, "倉庫管理員"},
+    {30121, "要存放什麼東西嗎？我會好好保管的。"}, {20126, "倉庫"}, {20127, "個人倉庫"}, {20130, "軍團倉庫"},
+    {21067, "寄信"}, {21068, "收信"}, {20120, "賭坊"}, {20121, "水果盤"}, {20122, "骰子"},
+    {5030019, "倉庫（背包）"}, {20246, "目前無法使用倉庫。"}, {5000124, "回城復活"}, {20162, "道具復活"},
+    {20089, "位置"}, {20090, "好友"}, {20091, "黑名單"}, {20092, "好友名單"}, {20207, "%s 想加你為好友。"},
+    {21371, "尚無伴侶"}, {21372, "伴侶"}, {21374, "伴侶"}, {20637, "世界地圖"}, {5000131, "戰爭地圖"},
+    {20288, "首都"}, {20299, "未知的地方"}, {20738, "等級 %d"}, {20249, "勢力：%s"}, {20552, "軍團長：%s"},
+    {20550, "軍團：%s"}, {20608, "數值：%d"}, {21401, "佔領天數：%d"}, {24087, "無勢力"},
+};
+
 // The fruit machine's ten symbols: a coloured fruit-like mark on a lamp face.
 void FruitSymbol(Canvas& c, int symbol, int cx, int cy, int r) {
   static const std::uint16_t kColours[10] = {Rgb(230, 40, 40),  Rgb(250, 160, 30), Rgb(250, 230, 60), Rgb(120, 200, 60),
@@ -701,6 +714,121 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     c.Ellipse(35, 35, 33, 33, Rgb(255, 250, 180), 4);
     return c.p;
   });
+}
+
+// The NPC services' pictures: the bank store's panels and grids, the resurrection frame, the
+// friend roster's rows and buttons, the shopkeepers and the world map.
+void AddServicePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  const std::string v38 = "Shape\\Menu\\V38\\";
+  add(v38 + "BankStore\\BankStore_BG.SHP", [] { return Frame(160, 26, kInset); });
+  add(v38 + "BankStore\\BankStore_Interval.SHP", [] { Canvas c(360, 4); c.Rect(0, 1, 359, 2, kGold); return c.p; });
+  add(v38 + "BankStore\\BankStore_Warehouse.SHP", [] {
+    Canvas c(288, 144);
+    c.Rect(0, 0, 287, 143, kInset);
+    for (int i = 0; i <= 8; ++i) c.Rect(i * 36 - (i == 8), 0, i * 36 - (i == 8), 143, Rgb(60, 60, 80));
+    for (int j = 0; j <= 4; ++j) c.Rect(0, j * 36 - (j == 4), 287, j * 36 - (j == 4), Rgb(60, 60, 80));
+    return c.p;
+  });
+  add("Shape\\Menu\\Refresh.SHP", [] {
+    return Icon(24, 24, Rgb(60, 90, 70), [](Canvas& c) { c.Ellipse(12, 12, 7, 7, Rgb(200, 240, 200), 2); });
+  });
+  add(v38 + "NumBG.SHP", [] { return Frame(120, 22, kInset); });
+  add(v38 + "BankStore_GoldBtn.SHP", [] {
+    return Icon(24, 22, Rgb(120, 100, 40), [](Canvas& c) { c.Ellipse(12, 11, 6, 6, Rgb(250, 210, 80)); });
+  });
+  add("Shape\\Menu\\x.SHP", [] {
+    Canvas c(34, 34);
+    c.Line(6, 6, 27, 27, Rgb(120, 60, 60), 2);
+    c.Line(27, 6, 6, 27, Rgb(120, 60, 60), 2);
+    return c.p;
+  });
+  add("Shape\\Menu\\numFrm.SHP", [] { return Frame(190, 100); });
+  add("Shape\\Menu\\numFrm2.SHP", [] { return Frame(220, 142, Rgb(20, 24, 40)); });
+  add(v38 + "017_ArrowUp.SHP", [] {
+    return Icon(30, 26, Rgb(60, 70, 110), [](Canvas& c) { c.Line(15, 7, 8, 18, kGold, 2); c.Line(15, 7, 22, 18, kGold, 2); });
+  });
+  add(v38 + "017_ArrowDown.SHP", [] {
+    return Icon(30, 26, Rgb(60, 70, 110), [](Canvas& c) { c.Line(15, 19, 8, 8, kGold, 2); c.Line(15, 19, 22, 8, kGold, 2); });
+  });
+  add(v38 + "017_Trash_Can.SHP", [] {
+    return Icon(30, 26, Rgb(90, 60, 60), [](Canvas& c) { c.Rect(10, 8, 20, 20, Rgb(220, 220, 220)); c.Rect(8, 5, 22, 6, Rgb(220, 220, 220)); });
+  });
+  add(v38 + "017_GoodFriend_BG.SHP", [] { return Frame(207, 360, kInset); });
+  add(v38 + "018_BadFriend_BG.SHP", [] { return Frame(207, 360, kInset); });
+  add(v38 + "017_Offline.SHP", [] { Canvas c(14, 14); c.Ellipse(7, 7, 6, 6, Rgb(120, 120, 120)); return c.p; });
+  add(v38 + "017_Online.SHP", [] { Canvas c(14, 14); c.Ellipse(7, 7, 6, 6, Rgb(80, 220, 100)); return c.p; });
+  add("Shape\\Menu\\011Frm.SHP", [] { return Frame(320, 520); });
+  // The shopkeepers (Boss100 + figure; the keepers stand at the backdrop's left) and faces.
+  for (int n = 0; n <= 11; ++n) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Shape\\store\\Boss%d.SHP", 100 + n);
+    add(name, [n] {
+      Canvas c(180, 320);
+      c.Ellipse(90, 60, 36, 42, Rgb(230, 195, 160));
+      c.Rect(40, 104, 139, 319, Rgb(60 + 10 * n, 80, 140 - 5 * n));
+      c.Rect(74, 50, 80, 56, kInk);
+      c.Rect(100, 50, 106, 56, kInk);
+      return c.p;
+    });
+  }
+  for (int f : {101, 111}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Shape\\Face\\%d.shp", f);
+    add(name, [f] {
+      return Icon(50, 50, Rgb(90, 70, 50 + f % 7 * 10), [](Canvas& c) {
+        c.Ellipse(25, 22, 14, 16, Rgb(230, 200, 160));
+        c.Rect(12, 38, 37, 44, Rgb(90, 60, 30));
+      });
+    });
+  }
+  // The world map: the overview with its roads, the war variant, the frame and the markers.
+  auto land = [](bool war) {
+    Canvas c(1200, 720);
+    c.Gradient(0, 0, 1199, 719, war ? Rgb(90, 50, 40) : Rgb(70, 110, 70), war ? Rgb(50, 30, 30) : Rgb(40, 80, 50));
+    c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(60, 100, 150));
+    return c.p;
+  };
+  add(v38 + "055_MapContext.SHP", [land] { return land(false); });
+  add(v38 + "055_MapContext_War.SHP", [land] { return land(true); });
+  for (const char* n : {"055_MapContextLine.SHP", "055_MapContextLine_ks.SHP"})
+    add(v38 + n, [] {
+      Canvas c(1200, 720, 0, 0, true);
+      c.Line(440, 395, 540, 235, Rgb(200, 180, 120), 3);
+      c.Line(440, 395, 312, 209, Rgb(200, 180, 120), 3);
+      return c.p;
+    });
+  add(v38 + "055_MapFrame.SHP", [] {
+    Canvas c(1024, 611);
+    c.Rect(0, 0, 1023, 9, kPanel);
+    c.Rect(0, 596, 1023, 610, kPanel);
+    c.Rect(0, 0, 9, 610, kPanel);
+    c.Rect(1014, 0, 1023, 610, kPanel);
+    return c.p;
+  });
+  add(v38 + "055_MouseDrag.SHP", [] { return Icon(24, 24, Rgb(80, 80, 120), [](Canvas& c) { c.Ellipse(12, 12, 6, 6, kGold); }); });
+  add(v38 + "055_MapBoxSmall.SHP", [] { Canvas c(24, 18); c.Rect(0, 0, 23, 17, Rgb(240, 240, 240)); return c.p; });
+  for (int t = 1; t <= 3; ++t) {
+    char name[48];
+    std::snprintf(name, sizeof name, "Shape\\Menu\\V38\\MapItem\\MapItem%02d.SHP", t);
+    add(name, [t] {
+      return Icon(40, 30, Rgb(110, 90, 60), [t](Canvas& c) { c.Rect(8, 10, 31, 26, Rgb(200 - 30 * t, 180, 150)); });
+    });
+  }
+  for (int f = 0; f < 6; ++f) {
+    char name[48];
+    std::snprintf(name, sizeof name, "Shape\\Menu\\V38\\MapItem\\%06d.SHP", 21 + f);
+    add(name, [f] {
+      Canvas c(24, 20);
+      c.Rect(0, 0, 1, 19, Rgb(90, 60, 30));
+      c.Rect(2, 1, 18 + f % 3, 11, Rgb(240, 240, 240));
+      return c.p;
+    });
+  }
+  add("Shape\\Menu\\checkBG.SHP", [] { return Frame(22, 22, kInset); });
+  add("Shape\\Menu\\BtnMinus01_1.SHP", [] { return Button(26, 26, Rgb(70, 84, 120), false); });
+  add("Shape\\Menu\\BtnMinus01_2.SHP", [] { return Button(26, 26, Rgb(70, 84, 120), true); });
+  add("Shape\\Menu\\BtnPlus01_1.SHP", [] { return Button(26, 26, Rgb(70, 84, 120), false); });
+  add("Shape\\Menu\\BtnPlus01_2.SHP", [] { return Button(26, 26, Rgb(70, 84, 120), true); });
 }
 
 using Painter = std::function<shapewriter::Picture()>;
@@ -1244,6 +1372,7 @@ const std::map<std::string, Painter>& Painters() {
       add(name, [v] { return Sky(v); });
     }
     AddGamblePainters(add);
+    AddServicePainters(add);
     // The stage masks the scene start hands to the renderer.
     add("SPL\\STAGE000.SHP", StageMask);
     add("SPL\\STAGE001.SHP", StageMask);
@@ -1381,6 +1510,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
   static const std::vector<SampleText> all = [] {
     std::vector<SampleText> t = kScreenNames;
     t.insert(t.end(), kGambleNames.begin(), kGambleNames.end());
+    t.insert(t.end(), kServiceNames.begin(), kServiceNames.end());
     return t;
   }();
   return all;
@@ -1464,6 +1594,14 @@ std::string ScreenPictures(std::vector<paktool::Entry>* entries) {
   entries->push_back({"SPL\\MARK0003.JPG", logo3});
   entries->push_back({"SPL\\MARK0001.JPG", logo1});
   entries->push_back({"DATA\\user_law.txt", os::Big5(AgreementText())});
+  // The backdrops of the login window, character select, character creation and the store.
+  const std::string store = Jpeg(kStartPictureWidth, kStartPictureHeight, LogoColour(Rgb(160, 120, 70)));
+  const std::string login = Jpeg(kStartPictureWidth, kStartPictureHeight, StartColour);
+  if (store.empty() || login.empty()) return "the backdrops could not be encoded";
+  entries->push_back({"SPL\\BG_Store.jpg", store});
+  entries->push_back({"SPL\\BG_login.jpg", login});
+  entries->push_back({"SPL\\BG_char.jpg", login});
+  entries->push_back({"SPL\\BG_newChar.jpg", login});
   return {};
 }
 
@@ -1535,6 +1673,8 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
       {33, "MUSIC\\TITLE.OGG", {12, 16, 19, 24, 19, 16, 14, 17, 21, 26, 21, 17, 12, 16, 19, 24}, 0.3, 3},
       {0, "MUSIC\\START.OGG", {7, -1, 12, -1, 11, -1, 7, -1}, 0.45, 7},
       {1, "MUSIC\\MEADOW.OGG", {12, 14, 16, 19, 16, 14, 12, -1, 9, 12, 14, 16, 14, 12, 9, -1}, 0.28, 3},
+      // The music of the NPC services (the bank, the shops): a calm tune.
+      {18, "MUSIC\\STORE.OGG", {7, 9, 12, -1, 9, 7, 4, -1}, 0.4, 0},
   };
   for (const Track& t : tracks) {
     const std::string ogg = OggVorbis(kRate, Tune(kRate, t.notes, t.noteSeconds, t.drone));

@@ -66,9 +66,11 @@ std::string SampleScriptFuncTable() {
 
 std::string SampleNpcTalkTable() {
   return "; The village chief of stage 1: a greeting with two answers, each ending the talk.\r\n"
-         "[npcmsg]\r\ncode = 12\r\nmsg = 30100\r\noption_id = 13,14\r\noption_text = 30110,30111\r\n"
+         "[npcmsg]\r\ncode = 12\r\nmsg = 30100\r\noption_id = 13,14,15\r\noption_text = 30110,30111,30112\r\n"
          "[npcmsg]\r\ncode = 13\r\nmsg = 30101\r\nend = 1\r\n"
-         "[npcmsg]\r\ncode = 14\r\nmsg = 30102\r\nend = 1\r\n";
+         "[npcmsg]\r\ncode = 14\r\nmsg = 30102\r\nend = 1\r\n"
+         "; The third answer asks for the bank; the server answers it with the bank's entrance.\r\n"
+         "[npcmsg]\r\ncode = 15\r\nmsg = 30103\r\nend = 1\r\n";
 }
 
 std::string SampleOfficerTable() {
@@ -87,6 +89,19 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2()});
   entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable()});
   entries->push_back({"DATA\\Officer.txt", SampleOfficerTable()});
+  // The village bank (shop 1: the keeper's figure 101 and face 101 over the store picture) and
+  // a teleport list beside it; the map's places (stage 1 and the town north of it).
+  entries->push_back({"DATA\\SHOPDATA.TXT",
+                      "[ini]\r\nshop_max = 10\r\n"
+                      "[shop]\r\ncode = 1\r\nShopName = 30120\r\nShopType = 4\r\nteleport_id = 1\r\n"
+                      "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 30120\r\n"
+                      "boss_msg = 30121\r\n"});
+  entries->push_back({"DATA\\Teleport.txt", "[ini]\r\nmax = 5\r\n[teleport]\r\ncode = 1\r\ndata = 1,1,0,8,7\r\n"});
+  entries->push_back({"DATA\\STAGE_INFO.TXT",
+                      "[ini]\r\nmax = 10\r\n"
+                      "[stage]\r\ncode = 1\r\nx = 420\r\ny = 380\r\nw = 40\r\nh = 30\r\nMapItemType = 1\r\n"
+                      "[stage]\r\ncode = 2\r\nx = 520\r\ny = 220\r\nw = 40\r\nh = 30\r\nMapItemType = 2\r\n"
+                      "[stage]\r\ncode = 3\r\nx = 300\r\ny = 200\r\nw = 24\r\nh = 18\r\n"});
 }
 
 }  // namespace samplegame

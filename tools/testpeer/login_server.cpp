@@ -161,6 +161,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.fightFoe = static_cast<uint32_t>(v);
       s.fightX = static_cast<int32_t>(v2);
       s.fightY = static_cast<int32_t>(y);
+    } else if (d == "shop-house" && w.size() == 1) {
+      s.shopHouse = true;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -505,6 +507,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.roadFight)
     for (const FightPush& push : c.fight.OnRequest(m.code, p, RoadFight::Clock::now()))
       if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.shopHouse)
+    for (const ShopPush& push : c.shop.OnRequest(m.code, m.serial, p))
+      if (!Reply(c, push.code, push.serial, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

@@ -48,6 +48,7 @@
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/road_fight.h"
+#include "tools/testpeer/shop_house.h"
 #include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/world_entry.h"
 
@@ -108,6 +109,7 @@ struct Scenario {
   int32_t fightX = 0, fightY = 0;
   uint16_t fightBody = 12;
   std::string fightName;
+  bool shopHouse = false;
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -148,6 +150,7 @@ class LoginServer {
     bool game = false;  // accepted on the game-server port
     GambleHouse gamble;
     RoadFight fight{0, 0, 0};
+    ShopHouse shop;
   };
 
   void Accept(int listenSocket);

@@ -170,8 +170,10 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "answer-moves\n";
   s += "gamble-house\n";
   // The passer-by can be fought where its walk ends; it returns a few seconds after it falls.
+  const std::string walkerName = os::Big5(kRoadWalkerName);
   s += "road-fight " + walker + " " + std::to_string(kRoadWalkerToX) + " " + y + " 12 " +
-       Hex(Bytes(os::Big5(kRoadWalkerName).begin(), os::Big5(kRoadWalkerName).end())) + "\n";
+       Hex(Bytes(walkerName.begin(), walkerName.end())) + "\n";
+  s += "shop-house\n";
   return s;
 }
 
@@ -197,6 +199,7 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
   if (requestCode == kNpcTalkChoice && request.size() == 8) {
     const std::int32_t chosen = Get32(request, 0);
     if (chosen <= 0) return false;  // the close row: the client ends the talk itself
+    if (static_cast<std::uint32_t>(chosen) == kRoadShopChoice) return false;  // the shop house's
     answer->assign(12, 0);
     Put(*answer, 0, 1, 4);
     Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);

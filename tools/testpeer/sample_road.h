@@ -49,6 +49,8 @@ inline constexpr std::int32_t kRoadNpcX = 8 * 64 + 32, kRoadNpcY = 7 * 64 + 32;
 inline constexpr std::uint16_t kRoadNpcBody = 12;
 inline constexpr const char* kRoadNpcNameHex = "a7f8aaf8";
 inline constexpr std::uint32_t kRoadNpcTalk = 12;
+// The chief's answer that leads to the bank's entrance (answered by the shop house).
+inline constexpr std::uint32_t kRoadShopChoice = 15;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 

@@ -122,6 +122,14 @@ const std::vector<Fixture>& Fixtures() {
        "EquipBook", "id", "anti_function", "count"},
       {"equip_book_active", {"[EquipBook]\nid=4000\nname=77\nskillid=12\nskillLevel=3\n"}, 4000, "(64,12) (65,3)",
        "EquipBook", "id", "anti_function", "name"},
+      {"shop", {"[ini]\nshop_max=10\n[shop]\ncode=3\nShopName=500\nitem=1,2\n", "[shop]\ncode=4\nShopType=15\n"}, 3,
+       "items=1,2", "shop", "code", "item", "ShopName"},
+      {"teleport", {"[ini]\nmax=5\n[teleport]\ncode=3\ndata=1,2,3,10,20\n"}, 3, "data1=1,2,3,672,1312", "teleport",
+       "code", "data", "data"},
+      {"exchange_item", {"[ini]\nmax=5\n[exchangeItem]\ncode=2\nbuyitem=7\ncostitem=1,2,3\n"}, 2, "cost1=1,3,2",
+       "exchangeItem", "code", "costitem", "buyitem"},
+      {"exchange", {"[ini]\nmax=5\n[exchange]\ncode=2\npos=1,2,3\nitems=30,1\n"}, 2, "pos=1,2,3", "exchange", "code",
+       "pos", "costtype"},
   };
   return fixtures;
 }

@@ -1,0 +1,48 @@
+#pragma once
+// The NPC services of the sample road (directive `shop-house`): the server's side of the shop
+// entrance, the bank store, the friend roster and the resurrection, deterministic so a scenario
+// can rely on it.
+//
+// Choosing the village chief's third answer (3093 with step 15) is answered with the bank's
+// entrance (4073 {service type 4, shop 1}). The entrance's bank option (3089 {1}) opens the own
+// bank (4088 {1, 1}), its army-store option (3089 {0}) the army store (4088 {0, 1}); the army
+// store's request (3074) gets an empty store (4075). An item move (3067) is carried out on the
+// house's copy of the first character's bag (slot 0: five potions), bank and army store and
+// answered slot by slot (4067, source first); a money move (3075) answers the new purse and
+// bank (4076 kind 0, then kind 1; the purse starts at 1000, the bank at 0). Asking for the
+// friend list (3069) is answered with two friends (one online on stage 1) and one black-list
+// name (4071, 2644 bytes, no partner); the town resurrection (3020) with 4016 for the id.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/testpeer/peer_codec.h"
+
+namespace testpeer {
+
+struct ShopPush {
+  uint16_t code = 0;
+  Bytes payload;
+  uint32_t serial = 0;
+};
+
+class ShopHouse {
+ public:
+  ShopHouse();
+  std::vector<ShopPush> OnRequest(uint16_t code, uint32_t serial, const Bytes& request);
+
+  struct Slot {
+    uint16_t code = 0, count = 0;
+  };
+  Slot bag[200], bank[208], store[100];
+  uint32_t purse = 1000, banked = 0;
+
+ private:
+  Slot* At(int32_t container, int32_t slot);
+  Bytes Entry(int32_t container, int32_t slot);
+};
+
+// The 4071 payload the house sends (tests).
+Bytes SampleFriendList();
+
+}  // namespace testpeer
