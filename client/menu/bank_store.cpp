@@ -2,6 +2,8 @@
 
 #include "client/menu/bank_store.h"
 
+#include "client/itemtext/item_icons.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +28,6 @@
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_names.h"
 
-void ItemText_DrawItemIcon(const CarriedItem* item, std::int32_t x, std::int32_t y, std::int32_t plane);
 void ItemText_ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t height, const CarriedItem* item);
 void Hud_DrawItemIcon(const CarriedItem* item, std::int32_t x, std::int32_t y, std::int32_t plane);
 
