@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "client/menu/picture_menu_standin.h"
+#include "client/menu/picture_menus.h"
 #include "client/net/session.h"
 #include "client/pregame/components/window_manager.h"
 #include "client/shell/text_tables.h"
