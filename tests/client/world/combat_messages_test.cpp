@@ -10,16 +10,21 @@
 #include <vector>
 
 #include "client/script/script_host.h"
+#include "client/shell/client_flags.h"
 #include "client/shell/client_utils.h"
 #include "engine/resource/shape_names.h"
 #include "client/tables/cooldowns.h"
 #include "client/world/combat_codec.h"
 #include "client/world/leaderboards.h"
 #include "client/world/orders.h"
+#include "client/world/world_camera.h"
 #include "client/world/world_effects.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
+#include "engine/resource/level_files.h"
+#include "tests/support/test_env.h"
+#include "tools/levelwriter/level_writer.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/client/world/world_fixture.h"
 
@@ -104,10 +109,30 @@ class Combat : public WorldFixture {
     other.bodyCode = 0;
     other_ = Enter(other);
     ASSERT_NE(other_, nullptr);
+    // A world map under the fight and the camera row over it, so that its numbers and effects
+    // are in view.
+    levelwriter::Level level;
+    std::string error;
+    ASSERT_TRUE(levelwriter::ParseDescription("tilesize 64\ntile 0 solid 0x2C45\nworld 80 80\n", &level, &error)) << error;
+    const std::string stem = (dir_.path() / "LEVEL001").string();
+    ASSERT_TRUE(levelwriter::WriteLevel(level, stem, &error)) << error;
+    ASSERT_EQ(Gfx_LoadTileSet((stem + ".ico").c_str(), 0, 64), 0);
+    ASSERT_EQ(Gfx_LoadWorldMap((stem + ".wrd").c_str()), 0);
+    const std::uint32_t flags = ClientStateFlags;
+    ClientStateFlags |= client_state::kFreeCamera;
+    Win_View_SetBounds();
+    Win_View_ScrollTo(42 * 64, 40 * 64);
+    Win_View_ApplyScroll();
+    Win_View_ClearScroll();
+    ClientStateFlags = flags;
     ClearNumbers();
     ScriptLog().clear();
   }
   void TearDown() override {
+    Gfx_FreeLevel();
+    Gfx_SetCamera(0, 0);
+    Win_View_ClearScroll();
+    Win_View_Reset();
     Combat_SetSoundHook(nullptr);
     Combat_SetRandomHook(nullptr);
     Native_ResetMagicEffects();
@@ -125,6 +150,7 @@ class Combat : public WorldFixture {
   }
   SceneObject* monster_ = nullptr;
   SceneObject* other_ = nullptr;
+  qvtest::TempDir dir_;
 };
 
 // ---- decoders ---------------------------------------------------------------------------
