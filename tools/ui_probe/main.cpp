@@ -64,7 +64,7 @@ void Usage(FILE* to) {
                "  road (testpeer's sample road serves in this process; the login window reopens on it)\n"
                "  include FILE (the commands of FILE, beside the scenario; one level)\n"
                "  roadstop (the road's server ends at once, every connection closed)\n"
-               "  waitroad WORD... (frames run until a line of the road's transcript holds every word)\n"
+               "  waitroad [N] WORD... (frames run until a line (N lines) of the road's transcript holds every word)\n"
                "  waitstate FIELD VALUE (frames run until a state field has the value; wall-clock limit; foe.hp and\n"
                "    foe.action are the road passer-by's health percentage (-1 out of view) and action)\n"
                "  dump road [CODE...] (the road's transcript since the last dump, without serials)\n"

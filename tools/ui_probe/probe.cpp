@@ -1197,20 +1197,28 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
   }
   if (c.name == "waitroad") {
     if (a.empty()) return Bad(c, error);
+    // "waitroad N WORD...": until N lines hold the words (a message the road has seen before).
+    std::size_t times = 1, first = 0;
+    if (std::int32_t n = 0; a.size() > 1 && ParseInt(a[0], &n)) {
+      if (n < 1) return Bad(c, error);
+      times = static_cast<std::size_t>(n);
+      first = 1;
+    }
     std::vector<std::string> words;
     std::string what;
-    for (const std::string& w : a) {
-      words.push_back(" " + w + " ");
-      what += (what.empty() ? "" : " ") + w;
+    for (std::size_t i = first; i < a.size(); ++i) {
+      words.push_back(" " + a[i] + " ");
+      what += (what.empty() ? "" : " ") + a[i];
     }
+    if (times > 1) what += " (" + std::to_string(times) + " times)";
     // Each wait is started when its step is reached: the deadline is set then.
-    out.push_back(Action([words, what](std::string* why) {
+    out.push_back(Action([words, what, times](std::string* why) {
       if (!g_runner->road) {
         *why = "waitroad without road";
         return false;
       }
       g_runner->steps.push_front(RoadUntil("the road's server to log \"" + what + "\"",
-                                           [words] { return g_runner->road->Saw(words); }));
+                                           [words, times] { return g_runner->road->Count(words) >= times; }));
       return true;
     }));
     return true;

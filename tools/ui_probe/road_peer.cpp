@@ -28,15 +28,18 @@ void RoadPeer::Stop() {
 
 std::vector<std::string> RoadPeer::Transcript() const { return server_ ? server_->Transcript() : final_; }
 
-bool RoadPeer::Saw(const std::vector<std::string>& words) const {
+std::size_t RoadPeer::Count(const std::vector<std::string>& words) const {
+  std::size_t n = 0;
   for (const std::string& line : Transcript()) {
     const std::string padded = " " + line + " ";
     bool all = true;
     for (const std::string& w : words) all = all && padded.find(w) != std::string::npos;
-    if (all) return true;
+    if (all) ++n;
   }
-  return false;
+  return n;
 }
+
+bool RoadPeer::Saw(const std::vector<std::string>& words) const { return Count(words) > 0; }
 
 std::string WithoutSerialAndConnection(const std::string& line) {
   std::istringstream in(line);

@@ -31,6 +31,8 @@ class RoadPeer {
   std::vector<std::string> Transcript() const;
   // True once a transcript line holds every word of `words`.
   bool Saw(const std::vector<std::string>& words) const;
+  // How many transcript lines hold every word of `words`.
+  std::size_t Count(const std::vector<std::string>& words) const;
 
  private:
   std::unique_ptr<testpeer::LoginServer> server_;
