@@ -34,7 +34,10 @@ bool IsProcessRunning(std::int64_t pid) {
   if (pid <= 0 || pid > INT_MAX) return false;
   int status = 0;
   if (waitpid(static_cast<pid_t>(pid), &status, WNOHANG) == pid) return false;
-  return os::IsProcessRunning(pid);
+  if (os::IsProcessRunning(pid)) return true;
+  // It ended between the two looks: reap it now, or it stays a zombie nothing waits for.
+  waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+  return false;
 }
 
 std::string ExecutableDir() {
