@@ -158,7 +158,11 @@ bool State_DecodeCityOwner(const std::uint8_t* payload, int length, MsgRecordVal
   out->city = r.U16();
   out->army = r.U32();
   out->force = r.U8();
-  for (std::uint16_t& c : out->moreCities) c = r.U16();
+  // Element by element: the record is packed, so no reference may bind to its array.
+  for (std::size_t i = 0; i < sizeof out->moreCities / sizeof(std::uint16_t); ++i) {
+    const std::uint16_t c = r.U16();
+    std::memcpy(reinterpret_cast<std::uint8_t*>(out->moreCities) + i * sizeof c, &c, sizeof c);
+  }
   out->value = r.U32();
   return r.ok();
 }

@@ -77,7 +77,11 @@ void ClearSlots(GameState* gs) {
   std::memset(gs->partyMaps, 0, sizeof gs->partyMaps);
   std::memset(gs->partyHandles, 0, sizeof gs->partyHandles);
   std::memset(gs->partyStates, 0, sizeof gs->partyStates);
-  for (auto& p : gs->partyPositions) p[0] = p[1] = partywire::kUnknownPosition;
+  // The game state is packed: the positions are written as bytes, never through a reference.
+  const std::int32_t unknown = partywire::kUnknownPosition;
+  auto* positions = reinterpret_cast<std::uint8_t*>(gs->partyPositions);
+  for (std::size_t i = 0; i < sizeof gs->partyPositions / sizeof unknown; ++i)
+    std::memcpy(positions + i * sizeof unknown, &unknown, sizeof unknown);
 }
 
 void ClearParty(GameState* gs) {

@@ -73,7 +73,9 @@ int Msg_OnCityOwner(const uint8_t* payload, int length, int, const MessageHeader
     }
   }
   if (m.force == 0) return 0;
-  for (const std::uint16_t city : m.moreCities) {
+  for (std::size_t i = 0; i < sizeof m.moreCities / sizeof(std::uint16_t); ++i) {
+    std::uint16_t city;  // the record is packed: copied out, never bound by reference
+    std::memcpy(&city, reinterpret_cast<const std::uint8_t*>(m.moreCities) + i * sizeof city, sizeof city);
     if (city == 0) break;
     std::uint8_t* entry = State_GetCityEntry(city);
     if (entry == nullptr) continue;

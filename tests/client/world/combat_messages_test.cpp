@@ -458,7 +458,7 @@ TEST_F(Combat, OwnDeathClearsTheTargetAndOwnHp) {
   World_SetAttackTarget(kMonster);
   Feed(&Msg_OnDie, MsgSDie{static_cast<std::uint32_t>(kPlayerId), static_cast<std::uint32_t>(kMonster), 0, 0, 0, 0});
   EXPECT_EQ(World_GetAttackTarget(), nullptr);
-  EXPECT_EQ(State_GetGameState()->own.hp, 0);
+  EXPECT_EQ(+(State_GetGameState()->own.hp), +(0));
   const auto lines = chattest::Messages();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].text, "you fell");

@@ -89,13 +89,13 @@ TEST_F(PartyMsgs, AListOfBAndCOverAAndBKeepsBFirstAndAppendsC) {
   EXPECT_EQ(IdAt(0), kB);
   EXPECT_EQ(IdAt(1), kC);
   EXPECT_EQ(IdAt(2), 0u);
-  EXPECT_EQ(G().partyMaps[0], 7u);
+  EXPECT_EQ(+(G().partyMaps[0]), +(7u));
   EXPECT_EQ(G().partyStates[0], 11) << "B's kept state moved down with it; 255 keeps it";
-  EXPECT_EQ(G().partyPositions[0][0], 101) << "a refreshed member keeps its position";
-  EXPECT_EQ(G().partyPositions[1][0], 600000);
-  EXPECT_EQ(G().partyPositions[1][1], 600000);
+  EXPECT_EQ(+(G().partyPositions[0][0]), 101) << "a refreshed member keeps its position";
+  EXPECT_EQ(+(G().partyPositions[1][0]), +(600000));
+  EXPECT_EQ(+(G().partyPositions[1][1]), +(600000));
   EXPECT_EQ(G().partyStates[1], 3);
-  EXPECT_EQ(G().partyMaps[1], 8u);
+  EXPECT_EQ(+(G().partyMaps[1]), +(8u));
 }
 
 TEST_F(PartyMsgs, AnEmptyListDissolvesAndThePlayersOwnEntryIsNeverAppended) {
@@ -121,9 +121,9 @@ TEST_F(PartyMsgs, AStateOf255KeepsTheStoredStateByte) {
   p[14] = 255;
   Call(Msg_OnPartyMemberState, p);
   EXPECT_EQ(G().partyStates[1], 11);
-  EXPECT_EQ(G().partyMaps[1], 12u);
-  EXPECT_EQ(G().partyPositions[1][0], 640);
-  EXPECT_EQ(G().partyPositions[1][1], 320);
+  EXPECT_EQ(+(G().partyMaps[1]), +(12u));
+  EXPECT_EQ(+(G().partyPositions[1][0]), +(640));
+  EXPECT_EQ(+(G().partyPositions[1][1]), +(320));
   p[14] = 4;
   Call(Msg_OnPartyMemberState, p);
   EXPECT_EQ(G().partyStates[1], 4);
@@ -160,7 +160,7 @@ TEST_F(PartyMsgs, FormingUnderAnotherLeaderPutsTheLeaderFirstAndLeavesThePlayerO
   EXPECT_EQ(IdAt(1), kB);
   EXPECT_EQ(IdAt(2), kC);
   EXPECT_EQ(IdAt(3), 0u);
-  EXPECT_EQ(G().partyDesignee, kC);
+  EXPECT_EQ(+(G().partyDesignee), +(kC));
   EXPECT_STREQ(G().partyLeaderName, "Ay");
   EXPECT_EQ(chattest::Texts(), std::vector<std::string>{"joined Ay's party"});
   // A count beyond the payload reads only what is there.
@@ -180,7 +180,7 @@ TEST_F(PartyMsgs, ALeavingStrangerChangesOnlyLeaderAndDesignee) {
   Call(Msg_OnPartyMemberLeave, p);
   EXPECT_EQ(G().partySwitch, static_cast<std::int32_t>(kB));
   EXPECT_STREQ(G().partyLeaderName, "Bee");
-  EXPECT_EQ(G().partyDesignee, 0u);
+  EXPECT_EQ(+(G().partyDesignee), +(0u));
   EXPECT_EQ(IdAt(0), kA);
   EXPECT_EQ(IdAt(1), kB);
   Put32(p, 8, kA);
@@ -201,11 +201,11 @@ TEST_F(PartyMsgs, AnAddToAFullPartyCopiesNothingButSetsTheDesignee) {
   p.insert(p.end(), e.begin(), e.end());
   Call(Msg_OnPartyMemberAdd, p);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(IdAt(i), 6000u + i);
-  EXPECT_EQ(G().partyDesignee, kB);
+  EXPECT_EQ(+(G().partyDesignee), +(kB));
   Put32(p, 4, kB);  // another leader: ignored
   Put32(p, 8, kC);
   Call(Msg_OnPartyMemberAdd, p);
-  EXPECT_EQ(G().partyDesignee, kB);
+  EXPECT_EQ(+(G().partyDesignee), +(kB));
 }
 
 TEST_F(PartyMsgs, AnInvitationFromACharacterInViewIsAnsweredYesWithThreeThousandFiftyFive) {
@@ -244,13 +244,13 @@ TEST_F(PartyMsgs, MemberPositionTakesTheObjectsOwnPositionWhileInView) {
   Put32(p, 8, 999);
   Put32(p, 12, 888);
   Call(Msg_OnPartyMemberPos, p);
-  EXPECT_EQ(G().partyPositions[1][0], 999);
-  EXPECT_EQ(G().partyHandles[1], 0u);
+  EXPECT_EQ(+(G().partyPositions[1][0]), +(999));
+  EXPECT_EQ(+(G().partyHandles[1]), +(0u));
   ASSERT_NE(Enter(Record(static_cast<std::int32_t>(kB), 42 * 64, 40 * 64)), nullptr);
   Call(Msg_OnPartyMemberPos, p);
-  EXPECT_NE(G().partyHandles[1], 0u);
-  EXPECT_EQ(G().partyPositions[1][0], 42 * 64);
-  EXPECT_EQ(G().partyMaps[1], 3u);
+  EXPECT_NE(+(G().partyHandles[1]), +(0u));
+  EXPECT_EQ(+(G().partyPositions[1][0]), +(42 * 64));
+  EXPECT_EQ(+(G().partyMaps[1]), +(3u));
 }
 
 }  // namespace

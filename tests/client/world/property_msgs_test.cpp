@@ -96,7 +96,7 @@ TEST_F(PropertyMsgs, TheNoticeModeGovernsItemNoticesButTypeFortyAlwaysPrints) {
   EXPECT_EQ(chattest::Texts(), std::vector<std::string>{"Gained Potion(2), Sword"});
   Send({E(9, 0, 77), E(6, 0, kPlayer, 5)});
   EXPECT_EQ(chattest::Texts().size(), 1u) << "an item without a record prints nothing";
-  EXPECT_EQ(G().own.money, 5u) << "the next entry still applies";
+  EXPECT_EQ(+(G().own.money), 5u) << "the next entry still applies";
 }
 
 // Whether the money entry after the first entry is applied.
@@ -121,7 +121,7 @@ TEST_F(PropertyMsgs, OnlyAnUnknownBroadcastSubKindStopsTheList) {
   for (const ListStopCase& c : cases) {
     G().own.money = 1;
     Send({c.first, E(6, 0, kPlayer, 777)});
-    EXPECT_EQ(G().own.money, c.moneyApplied ? 777u : 1u) << c.name;
+    EXPECT_EQ(+(G().own.money), c.moneyApplied ? 777u : 1u) << c.name;
   }
 }
 
@@ -129,12 +129,12 @@ TEST_F(PropertyMsgs, OwnEntriesApplyOnlyForThePlayer) {
   G().own.money = 3;
   G().own.exp = 9;
   Send({E(6, 0, kPlayer + 1, 50), E(5, 0, kPlayer + 1, 60)});
-  EXPECT_EQ(G().own.money, 3u);
-  EXPECT_EQ(G().own.exp, 9);
+  EXPECT_EQ(+(G().own.money), +(3u));
+  EXPECT_EQ(+(G().own.exp), +(9));
   Send({E(6, 0, kPlayer, 50), E(5, 0, kPlayer, 60), E(12, 0, 0x10007)});
-  EXPECT_EQ(G().own.money, 50u);
-  EXPECT_EQ(G().own.exp, 60);
-  EXPECT_EQ(G().own.troopCount, 7) << "the troop count takes the low half without an id test";
+  EXPECT_EQ(+(G().own.money), +(50u));
+  EXPECT_EQ(+(G().own.exp), +(60));
+  EXPECT_EQ(+(G().own.troopCount), 7) << "the troop count takes the low half without an id test";
 }
 
 TEST_F(PropertyMsgs, ASkillWithARecordLearnsAndCode2002DoesNothing) {
@@ -203,9 +203,9 @@ TEST_F(PropertyMsgs, VitalsStoreTheirFieldsAndTheGainNoticeJoinsNonZeroGains) {
   std::memcpy(v + 8, &exp, 4);
   v[12] = 0x34, v[13] = 0x12, v[14] = 5;
   Msg_OnOwnStats(v, sizeof v, 0, nullptr);
-  EXPECT_EQ(G().own.hp, 70);
-  EXPECT_EQ(G().own.mp, 30);
-  EXPECT_EQ(G().own.exp, 250);
+  EXPECT_EQ(+(G().own.hp), +(70));
+  EXPECT_EQ(+(G().own.mp), +(30));
+  EXPECT_EQ(+(G().own.exp), +(250));
   EXPECT_EQ(G().own.rank, 0x1234) << "the energy word";
   EXPECT_EQ(G().own.merit, 5) << "the skill points";
   EXPECT_NEAR(static_cast<int>(G().own.head.hpPercent), 70, 1) << "the percentages are recomputed";
@@ -219,7 +219,7 @@ TEST_F(PropertyMsgs, VitalsStoreTheirFieldsAndTheGainNoticeJoinsNonZeroGains) {
   n[14] = 9;  // shout points
   Msg_OnGainNotice(n, sizeof n, 0, nullptr);
   EXPECT_EQ(chattest::Texts(), std::vector<std::string>{"Gains:exp40, shout3"});
-  EXPECT_EQ(G().own.exp, 500);
+  EXPECT_EQ(+(G().own.exp), +(500));
   EXPECT_EQ(Msg_GetPropertyValues().shoutPoints, 9);
 }
 

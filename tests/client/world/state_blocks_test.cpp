@@ -81,15 +81,15 @@ TEST_F(StateBlocks, WholeBlockSizes) {
   };
   GameState* gs = State_GetGameState();
   const Case cases[] = {
-      {"4142 474", &Msg_OnForceTable, 474, true, [gs] { return gs->playerForces[0][0] == 0xAB; }},
-      {"4100 1060", &Msg_OnBlock1060, 1060, true, [gs] { return gs->quests[0] == 0xAB; }},
-      {"4101 1980", &Msg_OnBlock1980, 1980, true, [gs] { return gs->troops[0] == 0xAB; }},
+      {"4142 474", &Msg_OnForceTable, 474, true, [] { return State_GetGameState()->playerForces[0][0] == 0xAB; }},
+      {"4100 1060", &Msg_OnBlock1060, 1060, true, [] { return State_GetGameState()->quests[0] == 0xAB; }},
+      {"4101 1980", &Msg_OnBlock1980, 1980, true, [] { return State_GetGameState()->troops[0] == 0xAB; }},
       {"4176 38", &Msg_OnTimedBlock, 38, false, [] { return State_GetTimedBlock()[0] == 0xAB; }},
       {"4196 100", &Msg_OnMapBoundBlock, 100, true, [] { return World_GetMapBoundBlock().presenceSwitch == 1; }},
       {"4208 2110", &Msg_OnStateRecord2110, 2110, false,
-       [gs] { return reinterpret_cast<const std::uint8_t*>(gs)[kStateRecord2110At] == 0xAB; }},
-      {"4165 2460", &Msg_OnArmyData, 2460, false, [gs] { return gs->armyBlock[0] == 0xAB; }},
-      {"4163 354", &Msg_OnArmyChannels, 354, false, [gs] { return gs->armyChannels[0][0] == 0xAB; }},
+       [] { return reinterpret_cast<const std::uint8_t*>(State_GetGameState())[kStateRecord2110At] == 0xAB; }},
+      {"4165 2460", &Msg_OnArmyData, 2460, false, [] { return State_GetGameState()->armyBlock[0] == 0xAB; }},
+      {"4163 354", &Msg_OnArmyChannels, 354, false, [] { return State_GetGameState()->armyChannels[0][0] == 0xAB; }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
