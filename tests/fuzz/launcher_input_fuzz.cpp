@@ -42,8 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (s.webPage.rfind("http://", 0) != 0 && s.webPage.rfind("https://", 0) != 0) __builtin_trap();
 
   const std::optional<std::string> path = crt::SafeEntryPath(bytes.substr(0, 300));
-  if (path && (path->empty() || path->front() == '/' || path->find("..") == 0 || path->find("/../") != std::string::npos))
-    __builtin_trap();
+  // "..name" is an ordinary name; only a whole ".." part climbs out of the folder.
+  if (path) {
+    const std::string wrapped = "/" + *path + "/";
+    if (path->empty() || path->front() == '/' || wrapped.find("/../") != std::string::npos ||
+        wrapped.find("/./") != std::string::npos)
+      __builtin_trap();
+  }
 
   static crt::headless::HeadlessBackend backend;
   static std::unique_ptr<crt::Form> form = backend.MakeForm(Lnc_LauncherWindowLayout());

@@ -33,6 +33,8 @@ TEST(ZipEntryPath, RefusesNamesThatCouldLeaveTheFolder) {
       {"Data\\ver.txt", "Data/ver.txt"},
       {"dir/", "dir/"},
       {"a/b/c.bin", "a/b/c.bin"},
+      {"..name.txt", "..name.txt"},  // dots that begin a name do not climb
+      {"a/...", "a/..."},
       {"../evil.txt", nullptr},
       {"..\\evil.txt", nullptr},
       {"a/../../evil.txt", nullptr},
