@@ -21,6 +21,7 @@ ObjectProcessFn* Table() {
     table[3] = &World_ScriptEffectProc;
     table[5] = &World_AnimatedSpriteProc;
     table[kLayerProcessCode] = &World_LayerProc;
+    table[kFloorAnimationProcessCode] = &World_FloorAnimationProc;
     table[21] = &World_OwnCharacterProc;
     table[22] = &World_OtherCharacterProc;
     table[23] = &World_SimpleCharacterProc;
