@@ -289,10 +289,14 @@ SceneObject* World_CreateLayerObject(std::int32_t kind, std::int32_t x, std::int
   return o;
 }
 
-void World_SetLayerDrift(SceneObject* o, std::int32_t directionFlag, std::int32_t speed, std::int32_t) {
+void World_SetLayerDrift(SceneObject* o, std::int32_t directionFlag, std::int32_t speed, std::int32_t ramp,
+                         std::int32_t rampLimit) {
   if (!IsLayer(o)) return;
   o->data[kDrift] = kDrifting | (RightOnCircle(directionFlag) ? kLeftToRight : 0);
-  o->data[kSpeed] = std::max(o->data[kSpeed], speed);
+  o->data[kSpeed] = ramp < 0 ? std::min(o->data[kSpeed], speed) : std::max(o->data[kSpeed], speed);
+  // The ramp's limit is the motion's limit word (layers run no engine motion of their own).
+  o->data[kRamp] = rampLimit != 0 ? ramp : 0;
+  o->limit = rampLimit;
 }
 
 namespace {
@@ -301,7 +305,6 @@ namespace {
 struct MovingLayers {
   ObjectHandle layers[4] = {};
   std::int32_t direction = 0;
-  std::int32_t rampLimit[4] = {};
 };
 MovingLayers g_moving;
 constexpr std::int32_t kVoyageRamp = 4096, kVoyageTop = 32 << 16, kVoyageRest = 2 << 16;
@@ -309,10 +312,7 @@ constexpr std::int32_t kVoyageRamp = 4096, kVoyageTop = 32 << 16, kVoyageRest = 
 void StepRamp(SceneObject* o) {
   const std::int32_t ramp = o->data[kRamp];
   if (ramp == 0) return;
-  const ObjectHandle h = Obj_GetHandle(o);
-  std::int32_t limit = 0;
-  for (int i = 0; i < 4; ++i)
-    if (g_moving.layers[i] == h) limit = g_moving.rampLimit[i];
+  const std::int32_t limit = o->limit;
   std::int32_t& speed = o->data[kSpeed];
   speed += ramp;
   if ((ramp > 0 && speed >= limit) || (ramp < 0 && speed <= limit)) {
@@ -338,14 +338,12 @@ void World_SetLayersMoving(std::int32_t on) {
     SceneObject* o = Obj_FromHandle(g_moving.layers[i]);
     if (!IsLayer(o)) continue;
     if (on) {
-      o->data[kDrift] = kDrifting | (RightOnCircle(g_moving.direction) ? kLeftToRight : 0);
-      o->data[kSpeed] = 0x10000;
+      o->data[kSpeed] = 0;
+      World_SetLayerDrift(o, g_moving.direction, 0x10000, kVoyageRamp, kVoyageTop);
       o->data[kDriftPos] = static_cast<std::int32_t>(static_cast<std::uint32_t>(Win_View_GetCameraX()) << 16);
-      o->data[kRamp] = kVoyageRamp;
-      g_moving.rampLimit[i] = kVoyageTop;
     } else {
       o->data[kRamp] = -kVoyageRamp;
-      g_moving.rampLimit[i] = kVoyageRest;
+      o->limit = kVoyageRest;
     }
   }
 }
