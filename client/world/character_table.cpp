@@ -16,6 +16,7 @@
 #include "engine/objects/object_pool.h"
 
 void World_ResetGateObjects();
+void World_ClearWarGates();
 
 namespace {
 
@@ -162,6 +163,7 @@ void World_ResetCharacterTable() {
   orders.pendingServerAction = 0;
   World_ClearEmptyCharacterInfo();
   World_ResetGateObjects();
+  World_ClearWarGates();
   if (GameState* state = State_GetGameState()) {
     const std::uint32_t warFlags = 0x80000000u;
     std::memcpy(reinterpret_cast<std::uint8_t*>(state) + 115667, &warFlags, sizeof warFlags);

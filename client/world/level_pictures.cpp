@@ -390,6 +390,10 @@ void QueueGround(const SceneObject* o) {
 
 }  // namespace
 
+void World_DrawStageGround(const SceneObject* o) {
+  if (o != nullptr) QueueGround(o);
+}
+
 void World_StagePictureProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   if (flags == -1) {

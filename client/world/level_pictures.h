@@ -59,5 +59,8 @@ void World_SetObjectPicture(SceneObject* object, const char* name, std::int32_t 
 std::int32_t World_PictureProc(SceneObject* object, std::int32_t flags);
 // The stage picture object (process code 2).
 void World_StagePictureProc(SceneObject* object, std::int32_t flags);
+// The stage's floor on the object's plane through the view (shaded by the light map at night);
+// the stage picture and the floor animation draw it.
+void World_DrawStageGround(const SceneObject* object);
 // Whether the current stage has no picture (the backdrop layers then sit a plane lower).
 std::int32_t World_HasNoStagePicture();

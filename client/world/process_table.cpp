@@ -6,6 +6,7 @@
 #include "client/world/character_objects.h"
 #include "client/world/hud_objects.h"
 #include "client/world/level_pictures.h"
+#include "client/world/map_objects.h"
 #include "client/world/world_cursor.h"
 #include "client/world/world_effects.h"
 #include "engine/objects/controls.h"
@@ -20,9 +21,14 @@ ObjectProcessFn* Table() {
     table[3] = &World_ScriptEffectProc;
     table[5] = &World_AnimatedSpriteProc;
     table[kLayerProcessCode] = &World_LayerProc;
+    table[kFloorAnimationProcessCode] = &World_FloorAnimationProc;
     table[21] = &World_OwnCharacterProc;
     table[22] = &World_OtherCharacterProc;
     table[23] = &World_SimpleCharacterProc;
+    table[kSceneryProcessCode] = &World_SceneryProc;
+    table[kSignProcessCode] = &World_SignProc;
+    table[kShopSignProcessCode] = &World_ShopSignProc;
+    table[kWarGateProcessCode] = &World_WarGateProc;
     table[29] = &World_LitCharacterProc;
     table[kHudCallbackProcessCode] = &Hud_CallbackProcess;
     table[kProcScrollBar] = &Obj_ProcessScrollBar;

@@ -43,7 +43,10 @@ void Win_View_StepShake();
 // Backdrop layers.
 SceneObject* World_CreateLayerObject(std::int32_t layer, std::int32_t x, std::int32_t y, std::int32_t shape,
                                      std::int32_t totalWidth);
-void World_SetLayerDrift(SceneObject* object, std::int32_t directionFlag, std::int32_t speed, std::int32_t ramp);
+// Marks the layer drifting (flag 1: to the right, 0: to the left), raises its speed to `speed`
+// (lowers it for a negative ramp) and, with a limit, ramps the speed by `ramp` a frame toward it.
+void World_SetLayerDrift(SceneObject* object, std::int32_t directionFlag, std::int32_t speed, std::int32_t ramp,
+                         std::int32_t rampLimit = 0);
 void World_SetLayerDriftKind(SceneObject* object, std::int32_t kind, std::int32_t directionFlag);
 void World_SetLayerFlags(SceneObject* object, std::int32_t flags);
 std::int32_t World_GetLayerBaseLine(std::int32_t layer);

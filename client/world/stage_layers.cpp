@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/shell/client_utils.h"
+#include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
 #include "client/world/level_pictures.h"
 #include "client/world/scene_calls.h"
@@ -38,6 +39,9 @@ enum LayerWord : int {
   kMarker = 13,    // tells layer objects from any other object of the same definition
   kRamp = 14,      // speed change a frame (16.16), toward the ramp limit; 0 none
 };
+// The near landscape's depth scale lives in the base-y word once the layer stands on its line.
+constexpr int kDepthScale = kBaseY;
+constexpr std::int32_t kFogScaleX = 127140, kFogScaleY = 90440;  // 1.94 x 1.38
 constexpr std::int32_t kLayerMarker = 0x4C415952;  // "LAYR"
 constexpr std::int32_t kDrifting = 0x01, kLeftToRight = 0x02;
 constexpr std::int32_t kSkyKind = 3;
@@ -58,12 +62,33 @@ std::int32_t ShapeWidth(std::int32_t shape) {
   return shape > 0 && Shape_GetInfo(shape, &hx, &hy, &w, &h) ? w : 0;
 }
 
-// The sky's shape: the stage's bg4 when set, else one of the three default day skies.
+constexpr std::int32_t kNightLight = 5, kFullLight = 16, kSkyFadeFrames = 16;
+
+// The sky's cross-fade between its day and night pictures. One sky a scene: its first frame
+// starts this state afresh.
+struct SkyState {
+  ObjectHandle sky = 0;
+  std::int32_t base = 0;     // first of the three day skies; the night ones follow them
+  std::int32_t night = 0;    // the sky drawn is a night sky
+  std::int32_t fade = 0;     // frames of the running cross-fade (0 none)
+  std::int32_t overlay = 0;  // the picture fading in
+};
+SkyState g_sky;
+
+// The sky's shape: the stage's bg4 when set, else one of the three default day skies, or one
+// of the night ones after them at night.
 std::int32_t SkyShape() {
+  const bool night = Tbl_GetLightLevel() == kNightLight;
+  g_sky.night = night ? 1 : 0;
+  g_sky.fade = 0;
   const StageRecord* stage = Tbl_GetStageRecord(World_GetStageCode());
-  if (stage != nullptr && stage->bg4 != 0) return stage->bg4;
+  if (stage != nullptr && stage->bg4 != 0) {
+    g_sky.base = stage->bg4;
+    return stage->bg4;
+  }
   const ShapeId first = Shape_LookupName(kDefaultSkyShape);
-  return first >= 0 ? first + App_RandomRange(0, 2) : 0;
+  g_sky.base = first >= 0 ? first : 0;
+  return first >= 0 ? first + App_RandomRange(0, 2) + (night ? 3 : 0) : 0;
 }
 
 // x wrapped into (-span, 0], so that the copies at x and x + span cover the screen's width.
@@ -79,6 +104,8 @@ void FirstFrame(SceneObject* o) {
   o->stateFlags |= kObjDrawCall;
   o->plane = World_HasNoStagePicture() ? 3 : 4;
   if (o->data[kKind] == kSkyKind) {
+    g_sky = SkyState{};
+    g_sky.sky = Obj_GetHandle(o);
     o->data[kShape] = SkyShape();
     if (!(o->data[kDrift] & kDrifting)) o->data[kSpeed] = kSkyCreep;
   }
@@ -108,11 +135,16 @@ void Place(SceneObject* o) {
   const std::int32_t W = Gfx_GetScreenWidth();
   std::int32_t x = 0, y = 0, span = o->data[kWidth];
   switch (kind) {
-    case 0:
+    case 0: {
       y = l.lines[0] + (l.lines[5] - l.lines[0] + 2) * z / Z;
-      // (x0 - W/2 - c/8 - 10) scaled by the depth factor (1.0 here) + W/2 + 10.
-      x = (o->data[kDrift] & kDrifting) ? x0 + drift : x0 - W / 2 - c / 8 - 10 + W / 2 + 10;
+      const std::int32_t f = World_LayerDepthScale(Win_View_GetCameraY() - Win_View_GetLimits().minY);
+      o->data[kDepthScale] = f;
+      span = static_cast<std::int32_t>(std::int64_t{o->data[kWidth]} * f >> 16);
+      const std::int64_t from = (o->data[kDrift] & kDrifting) ? std::int64_t{x0} + drift - W / 2 - 10
+                                                              : std::int64_t{x0} - W / 2 - c / 8 - 10;
+      x = static_cast<std::int32_t>((from * f >> 16) + W / 2 + 10);
       break;
+    }
     case 1:
       y = l.lines[1] + z * (lower - l.lines[1]) / Z;
       x = (o->data[kDrift] & kDrifting) ? x0 + drift : x0 - c / 32;
@@ -132,17 +164,73 @@ void Place(SceneObject* o) {
   o->data[kSpan] = span;
 }
 
-void Draw(const SceneObject* o) {
-  const std::int32_t shape = o->data[kShape];
+// Both copies of a shape at the layer's place: darkened by `dark` (a light level below 16),
+// or translucent at `level` (1..15), or plain.
+void DrawCopies(const SceneObject* o, std::int32_t shape, std::int32_t zx, std::int32_t zy, std::int32_t dark,
+                std::int32_t level) {
   if (shape <= 0) return;
   int ox = 0, oy = 0;
   Gfx_GetViewOrigin(&ox, &oy);
-  const bool sky = o->data[kKind] == kSkyKind;
-  const std::int32_t zx = sky ? g_layout.skyScaleX : 0x10000, zy = sky ? g_layout.skyScaleY : 0x10000;
+  std::uint32_t flags = 0, colour = 0;
+  if (level > 0 && level < kFullLight) {
+    flags = kDrawLevel;
+    colour = static_cast<std::uint32_t>(level);
+  } else if (dark < kFullLight) {
+    flags = kDrawBrightness;
+    colour = static_cast<std::uint32_t>(std::max(dark, 0)) << 16;
+  }
   for (std::int32_t copy = 0; copy < 2; ++copy) {
     const std::int32_t x = ox + o->data[kScreenX] + copy * o->data[kSpan], y = oy + o->data[kScreenY];
-    if (zx == 0x10000 && zy == 0x10000) Gfx_DrawShape(0, x, y, shape, o->plane, 0);
-    else Gfx_DrawShapeZoomed(kDrawZoom, x, y, shape, o->plane, 0, 0, zx, zy);
+    if (zx == 0x10000 && zy == 0x10000) Gfx_DrawShape(flags, x, y, shape, o->plane, colour);
+    else Gfx_DrawShapeZoomed(flags | kDrawZoom, x, y, shape, o->plane, colour, 0, zx, zy);
+  }
+}
+
+// The sky: its picture (darkened by day, full at night) and the cross-fade to the night or day
+// picture the light level asks for; after 16 frames the faded-in picture is the sky's.
+void DrawSky(SceneObject* o, std::int32_t light) {
+  const std::int32_t zx = g_layout.skyScaleX, zy = g_layout.skyScaleY;
+  DrawCopies(o, o->data[kShape], zx, zy, g_sky.night ? kFullLight : light, 0);
+  const bool wantNight = light == kNightLight;
+  if (wantNight == (g_sky.night != 0) || g_sky.base <= 0) {
+    g_sky.fade = 0;
+    return;
+  }
+  if (g_sky.fade == 0) g_sky.overlay = g_sky.base + App_RandomRange(0, 2) + (wantNight ? 3 : 0);
+  ++g_sky.fade;
+  DrawCopies(o, g_sky.overlay, zx, zy, kFullLight, g_sky.fade);
+  if (g_sky.fade >= kSkyFadeFrames) {
+    o->data[kShape] = g_sky.overlay;
+    g_sky.night = wantNight ? 1 : 0;
+    g_sky.fade = 0;
+  }
+}
+
+void Draw(SceneObject* o) {
+  const std::int32_t light = Tbl_GetLightLevel();
+  if (o->data[kKind] == kSkyKind) {
+    DrawSky(o, light);
+    return;
+  }
+  const std::int32_t shape = o->data[kShape];
+  if (shape <= 0) return;
+  std::int32_t zx = 0x10000, zy = 0x10000;
+  if (o->data[kKind] == 0) zx = zy = o->data[kDepthScale] > 0 ? o->data[kDepthScale] : 0x10000;
+  if (Gfx_GetScreenHeight() == 800 && (o->data[kOptions] & 0x04)) {
+    std::int32_t hx = 0, hy = 0, w = 0, h = 0;
+    if (Shape_GetInfo(shape, &hx, &hy, &w, &h) && h > 0) zy = static_cast<std::int32_t>((std::int64_t{381} << 16) / h);
+  }
+  DrawCopies(o, shape, zx, zy, light, 0);
+  if (o->data[kKind] == 0 && (o->stateFlags & kObjChainStart)) {
+    // The haze over the far hills.
+    const std::int32_t fog = Shape_LookupName(kFogShape);
+    if (fog < 0) return;
+    int ox = 0, oy = 0;
+    Gfx_GetViewOrigin(&ox, &oy);
+    const std::uint32_t level = light > 11 ? 3 : 2;
+    const std::int32_t line = oy + o->data[kScreenY];
+    Gfx_DrawShapeZoomed(kDrawZoom | kDrawLevel, ox, line + 3, fog, 14, level, 0, kFogScaleX, kFogScaleY);
+    Gfx_DrawShapeZoomed(kDrawZoom | kDrawLevel, ox, line + 11, fog, 15, level, 0, kFogScaleX, kFogScaleY);
   }
 }
 
@@ -173,6 +261,15 @@ void Hud_UpdateLayout() { g_layout = Hud_LayoutFor(Gfx_GetScreenWidth(), Gfx_Get
 
 const StageLayout& Hud_GetLayout() { return g_layout; }
 
+std::int32_t World_LayerDepthScale(std::int32_t belowTop) {
+  std::int32_t f = 0x10000;
+  if (belowTop >= 256) f -= belowTop & ~255;
+  return std::max(f, 0x8000);
+}
+
+std::int32_t World_GetSkyNight() { return g_sky.night; }
+std::int32_t World_GetSkyFade() { return g_sky.fade; }
+
 std::int32_t World_GetLayerBaseLine(std::int32_t layer) {
   return layer >= 0 && layer < 6 ? g_layout.lines[layer] : 0;
 }
@@ -192,10 +289,14 @@ SceneObject* World_CreateLayerObject(std::int32_t kind, std::int32_t x, std::int
   return o;
 }
 
-void World_SetLayerDrift(SceneObject* o, std::int32_t directionFlag, std::int32_t speed, std::int32_t) {
+void World_SetLayerDrift(SceneObject* o, std::int32_t directionFlag, std::int32_t speed, std::int32_t ramp,
+                         std::int32_t rampLimit) {
   if (!IsLayer(o)) return;
   o->data[kDrift] = kDrifting | (RightOnCircle(directionFlag) ? kLeftToRight : 0);
-  o->data[kSpeed] = std::max(o->data[kSpeed], speed);
+  o->data[kSpeed] = ramp < 0 ? std::min(o->data[kSpeed], speed) : std::max(o->data[kSpeed], speed);
+  // The ramp's limit is the motion's limit word (layers run no engine motion of their own).
+  o->data[kRamp] = rampLimit != 0 ? ramp : 0;
+  o->limit = rampLimit;
 }
 
 namespace {
@@ -204,7 +305,6 @@ namespace {
 struct MovingLayers {
   ObjectHandle layers[4] = {};
   std::int32_t direction = 0;
-  std::int32_t rampLimit[4] = {};
 };
 MovingLayers g_moving;
 constexpr std::int32_t kVoyageRamp = 4096, kVoyageTop = 32 << 16, kVoyageRest = 2 << 16;
@@ -212,10 +312,7 @@ constexpr std::int32_t kVoyageRamp = 4096, kVoyageTop = 32 << 16, kVoyageRest = 
 void StepRamp(SceneObject* o) {
   const std::int32_t ramp = o->data[kRamp];
   if (ramp == 0) return;
-  const ObjectHandle h = Obj_GetHandle(o);
-  std::int32_t limit = 0;
-  for (int i = 0; i < 4; ++i)
-    if (g_moving.layers[i] == h) limit = g_moving.rampLimit[i];
+  const std::int32_t limit = o->limit;
   std::int32_t& speed = o->data[kSpeed];
   speed += ramp;
   if ((ramp > 0 && speed >= limit) || (ramp < 0 && speed <= limit)) {
@@ -241,14 +338,12 @@ void World_SetLayersMoving(std::int32_t on) {
     SceneObject* o = Obj_FromHandle(g_moving.layers[i]);
     if (!IsLayer(o)) continue;
     if (on) {
-      o->data[kDrift] = kDrifting | (RightOnCircle(g_moving.direction) ? kLeftToRight : 0);
-      o->data[kSpeed] = 0x10000;
+      o->data[kSpeed] = 0;
+      World_SetLayerDrift(o, g_moving.direction, 0x10000, kVoyageRamp, kVoyageTop);
       o->data[kDriftPos] = static_cast<std::int32_t>(static_cast<std::uint32_t>(Win_View_GetCameraX()) << 16);
-      o->data[kRamp] = kVoyageRamp;
-      g_moving.rampLimit[i] = kVoyageTop;
     } else {
       o->data[kRamp] = -kVoyageRamp;
-      g_moving.rampLimit[i] = kVoyageRest;
+      o->limit = kVoyageRest;
     }
   }
 }

@@ -5,10 +5,10 @@
 // view is left undrawn. Main thread only; a layer's state lives in its object's data words and
 // ends with the object.
 //
-// Not built yet: the speed ramps of the drift motion (a drift runs at its given speed), the
-// moving-layer switch, the landscape's depth scaling, the fog, the night sky's cross-fade and
-// the darkening by the light level (no light level exists yet: layers draw at full light), and
-// the floor animation (process code 24).
+// Below full light the layers are drawn darkened by the light level; the sky cross-fades to
+// a night picture at light level 5 and back to a day one after it. The near landscape's first
+// piece draws the haze over it. Stages with a floor animation (process code 24) show its
+// frames as the view's backdrop in turn.
 
 #include <cstdint>
 
@@ -17,6 +17,9 @@ struct SceneObject;
 inline constexpr std::int32_t kLayerProcessCode = 20;
 inline constexpr std::int32_t kLayerDefinition = 106;
 inline constexpr const char* kDefaultSkyShape = "Shape\\BG\\sky_01.shp";
+inline constexpr const char* kFogShape = "Shape\\Forge.shp";
+inline constexpr std::int32_t kFloorAnimationProcessCode = 24;
+inline constexpr std::int32_t kFloorAnimationMaxFrames = 256;
 
 // The screen layout for the current screen size: base lines, extra width and the sky's scales.
 void Hud_UpdateLayout();
@@ -35,6 +38,24 @@ void World_LayerProc(SceneObject* object, std::int32_t flags);
 // Where a layer shows this frame (screen x of its first copy, y of its base line) and the width
 // after which it repeats; false for a null or foreign object.
 bool World_GetLayerPlacement(const SceneObject* object, std::int32_t* x, std::int32_t* y, std::int32_t* width);
+
+// The near landscape's scale (16.16) for a camera `belowTop` pixels below the view's top: 1.0,
+// less that distance rounded down to 256 once it is 256 or more, never below 0.5.
+std::int32_t World_LayerDepthScale(std::int32_t belowTop);
+// The sky: whether it shows a night picture, and the frames of a running cross-fade (0 none).
+std::int32_t World_GetSkyNight();
+std::int32_t World_GetSkyFade();
+
+// Process code 24: the floor animation. Its first frame loads floor_ani_number frames named by
+// the stage's floor_ani format (frame numbers 1..n, at most kFloorAnimationMaxFrames) into
+// consecutive shape slots; one missing frame leaves no animation. Each frame shown becomes the
+// view's backdrop; the frames are loaded again when the pictures are re-made.
+void World_FloorAnimationProc(SceneObject* object, std::int32_t flags);
+// The running animation's frames and the one shown (0 and -1 without one).
+std::int32_t World_GetFloorFrameCount();
+std::int32_t World_GetFloorFrame();
+// Frees the frames (the scene's end; the next floor animation's first frame does it too).
+void World_FreeFloorAnimation();
 
 // The layers a voyage moves: World_SetLayerDriftKind registers a layer as moving layer 0..3
 // (scene_calls.h); this forgets them. On: each drifts from the camera x at 1 pixel a frame,

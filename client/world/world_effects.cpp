@@ -5,13 +5,20 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <vector>
 
 #include "client/script/native_services.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
+#include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"
+#include "client/tables/magic_table.h"
+#include "client/world/player_view_standin.h"
+#include "engine/objects/character_sprites.h"
+#include "engine/resource/draw_requests.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/state_helpers.h"
 #include "client/world/hud_objects.h"
@@ -202,25 +209,58 @@ void World_ScriptTextProc(SceneObject* o, std::int32_t flags) {
     Text_Draw(o->data[1], 0, o->x, o->y, text, o->plane, 0, x1, y1, x2, y2, colour);
 }
 
+namespace {
+
+// What a script effect keeps beside its object (its data words belong to its script): the
+// scale it was given, the shape kept aside while it draws itself after the draw list, and
+// the pool generation it was set up in.
+struct EffectFields {
+  std::int32_t baseX = 0x10000, baseY = 0x10000;
+  std::int32_t kept = -1;
+  bool afterDrawSeen = false;
+};
+std::vector<EffectFields> g_effects;
+
+EffectFields* EffectOf(const SceneObject* o) {
+  const std::int32_t slot = Obj_GetSlotIndex(o);
+  if (slot < 0) return nullptr;
+  if (g_effects.size() <= static_cast<std::size_t>(slot)) g_effects.resize(static_cast<std::size_t>(slot) + 1);
+  return &g_effects[static_cast<std::size_t>(slot)];
+}
+
+constexpr std::uint32_t kEffectLightOn = 0x400;     // object flag: its light shows whatever the option says
+constexpr std::uint32_t kEffectDrawsLight = 0x2000; // state bit: draws its light
+constexpr std::uint32_t kEffectFaded = 0x800;       // state bit: drawn with its fade effect
+constexpr std::uint32_t kEffectAfterList = 0x4000;  // draw flag: draws itself after the draw list
+constexpr std::int32_t kEffectFarBelow = 1280, kEffectAfterPlane = 3;
+
+bool EffectLightOff(const SceneObject* o) {
+  return !(o->stateFlags & kEffectLightOn) && (App_GetLightOption() & 0x03u) == 0;
+}
+
+}  // namespace
+
 void World_ScriptEffectProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
+  EffectFields* f = EffectOf(o);
+  if (f == nullptr) return;
   if (flags == -1) {
-    if (o->data[14] != 0 && o->shapeId > 0) {
-      DrawCommand rq;
-      rq.flags = kDrawZoom;
-      rq.x = o->x;
-      rq.y = o->y;
-      rq.plane = 3;
-      rq.zoomX = o->zoomX;
-      rq.zoomY = o->zoomY;
-      rq.shape = Shape_GetData(o->shapeId);
-      if (rq.shape) Gfx_AddDrawCommand(&rq);
+    // The shape kept aside is drawn now: scaled, shaded like the world, on plane 3.
+    if (f->kept > 0) {
+      const std::int32_t light = Tbl_GetLightLevel();
+      const std::uint32_t dark = light < 16 ? kDrawBrightness : 0u;
+      Gfx_DrawShapeZoomed(kDrawZoom | dark, o->x, o->y, f->kept, kEffectAfterPlane,
+                          static_cast<std::uint32_t>(std::max(light, 0)) << 16, 0, o->zoomX, o->zoomY);
     }
     return;
   }
+  if (flags == -2 || flags == -3) return;
   if (o->stateFlags & kObjFirstFrame) {
+    *f = EffectFields{};
     o->stateFlags &= ~kObjFirstFrame;
     o->flags |= kDrawZoom;
+    f->baseX = o->zoomX != 0 ? o->zoomX : 0x10000;
+    f->baseY = o->zoomY != 0 ? o->zoomY : 0x10000;
     o->zoomX = o->zoomY = 0x10000;
     o->clipX1 = o->clipY1 = -0x10000000;
     o->clipX2 = o->clipY2 = 0x10000000;
@@ -232,20 +272,50 @@ void World_ScriptEffectProc(SceneObject* o, std::int32_t flags) {
       }
     }
   }
+  if (f->kept > 0) o->shapeId = f->kept;
   Obj_UpdateMotion3D(o);
   if (!(o->stateFlags & kObjLive)) return;
   bool hidden = false;
-  if (static_cast<std::uint32_t>(o->homingTarget) == 0x87654321u && !World_IsYInViewRange(o->baseY, 8)) hidden = true;
+  if (const SceneObject* own = Obj_FromHandle(World_GetPlayerHandle()); own != nullptr && own->y - o->baseY > kEffectFarBelow)
+    hidden = true;
+  if (static_cast<std::uint32_t>(o->homingTarget) == 0x87654321u &&
+      (EffectLightOff(o) || !World_IsYInViewRange(o->baseY, 8)))
+    hidden = true;
   std::int32_t at[2] = {o->baseX, o->baseY};
   const std::int32_t scale = Win_View_ProjectPoint(o->baseX, o->baseY, o->baseHeight, at);
   o->x = at[0];
   o->y = at[1];
+  if (o->flags & kDrawOwnClip) {
+    std::int32_t ground[2] = {at[0], at[1]};
+    Win_View_ProjectPoint(o->baseX, o->baseY, 0, ground);
+    o->clipY2 = ground[1];
+  }
   if (scale > 0) {
-    o->zoomX = static_cast<std::int32_t>((std::int64_t{scale} * 0x10000) >> 16);
-    o->zoomY = o->zoomX;
+    o->zoomX = static_cast<std::int32_t>((std::int64_t{f->baseX} * scale) >> 16);
+    o->zoomY = static_cast<std::int32_t>((std::int64_t{f->baseY} * scale) >> 16);
   }
   o->plane = World_PlaneOfY(o->baseY);
   if (hidden || scale == 0) o->stateFlags |= kObjSkipDrawOnce;
+  if (!hidden && scale > 0) {
+    if (o->stateFlags & kEffectDrawsLight) Tbl_DrawLight(o->x, o->y, o->zoomX, 2);
+    if (o->stateFlags & kEffectFaded) {
+      Shape_DrawObjectEffect(o);
+      o->stateFlags |= kObjSkipDrawOnce;  // drawn once, with its effect
+    }
+  }
+  // Objects that draw themselves after the draw list: hidden on their first such frame, then
+  // their shape is kept out of the list (the renderer would read their flag as a ground fill).
+  if (o->flags & kEffectAfterList) {
+    if (!f->afterDrawSeen) {
+      f->afterDrawSeen = true;
+      o->stateFlags |= kObjSkipDrawOnce;
+    }
+    o->stateFlags |= kObjDrawCall;
+    if (o->shapeId > 0) f->kept = o->shapeId;
+    o->shapeId = -1;
+  } else {
+    f->kept = -1;
+  }
 }
 
 void World_AnimatedSpriteProc(SceneObject* o, std::int32_t flags) {

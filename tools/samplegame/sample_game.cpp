@@ -18,6 +18,7 @@
 
 #include "client/shell/boot.h"
 #include "engine/platform/os/text.h"
+#include "client/world/level_loading.h"
 #include "client/world/level_pictures.h"
 #include "engine/image/image.h"
 #include "tools/fontwriter/font_writer.h"
@@ -459,6 +460,7 @@ std::string StageOne(std::vector<paktool::Entry>* entries) {
   const std::string description =
       "template 120 lamp obj_Process_Code=28 obj_Plane=10\n"
       "template 121 wall obj_Process_Code=25 obj_X1=0 obj_Y1=0 obj_X2=128 obj_Y2=64\n"
+      "template 122 shopsign obj_Process_Code=27 obj_Plane=10 obj_Shape_Name=Shape\\stg01\\ShopSign_01.shp\n"
       "tilesize 64\n"
       "tile 0 checker 0x2C45 0x3CA6 16\n"
       "tile 1 stripes 0x8B46 0x9BA8 8\n"
@@ -469,10 +471,18 @@ std::string StageOne(std::vector<paktool::Entry>* entries) {
       "cells 9 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"
       "cell 12 4 3\ncell 13 4 3\ncell 12 5 3\ncell 13 5 3\n"
       "event 0 120 800 700\n"
-      "event 0 121 1024 256\n";
+      "event 0 121 1024 256\n"
+      // The village bank's sign beside the road (its data: shop 1).
+      "event 0 122 224 480\n";
   levelwriter::Level level;
   std::string error;
   if (!levelwriter::ParseDescription(description, &level, &error)) return "stage 1 level: " + error;
+  for (levelwriter::Event& e : level.events) {
+    if (e.code != 122) continue;
+    LevelEventData sign{};
+    sign.value = 1;
+    e.data.assign(reinterpret_cast<const std::uint8_t*>(&sign), reinterpret_cast<const std::uint8_t*>(&sign) + sizeof sign);
+  }
   const std::vector<std::uint8_t> ico = levelwriter::EncodeTileSet(level), wrd = levelwriter::EncodeWorldMap(level),
                                   bin = levelwriter::EncodeEvents(level);
   entries->push_back({"DATA\\LEVEL001.obs", levelwriter::EncodeObjects(level)});

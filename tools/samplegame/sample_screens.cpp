@@ -493,6 +493,30 @@ shapewriter::Picture Sky(int variant) {
   return c.p;
 }
 
+// The meadow's shop sign (a glowing lantern board on a post, drawn additively so it lights
+// the ground it stands on; its hot spot at the foot of the post) and the three pieces of the
+// shop name plate over it: caps and a middle the plate stretches to the name's width.
+shapewriter::Picture ShopSign() {
+  const int w = 64, h = 120;
+  Canvas c(w, h, w / 2, h - 1);
+  c.Rect(w / 2 - 3, 40, w / 2 + 2, h - 1, Rgb(120, 80, 40));
+  c.Bevel(4, 4, w - 5, 44, Rgb(200, 120, 30));
+  c.Rect(10, 10, w - 11, 38, Rgb(250, 210, 90));
+  c.Ellipse(w / 2, 24, 10, 10, Rgb(255, 250, 200));
+  return c.p;
+}
+shapewriter::Picture ShopPlatePiece(int piece) {
+  const int w = piece == 1 ? 16 : 6, h = 22;
+  Canvas c(w, h, 0, 0);
+  const std::uint16_t wood = Rgb(70, 40, 20), edge = Rgb(170, 120, 60);
+  c.Rect(0, 0, w - 1, h - 1, wood);
+  c.Rect(0, 0, w - 1, 1, edge);
+  c.Rect(0, h - 2, w - 1, h - 1, edge);
+  if (piece == 0) c.Rect(0, 0, 1, h - 1, edge);
+  if (piece == 2) c.Rect(w - 2, 0, w - 1, h - 1, edge);
+  return c.p;
+}
+
 // A stage mask: the block of the meadow's wall.
 shapewriter::Picture StageMask() {
   Canvas c(128, 64, 0, 0, false);
@@ -1373,6 +1397,13 @@ const std::map<std::string, Painter>& Painters() {
     }
     AddGamblePainters(add);
     AddServicePainters(add);
+    // The meadow's shop sign and the name plate's pieces.
+    add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
+    for (int piece = 0; piece < 3; ++piece) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Shape\\Menu\\ShopPlate_%d.SHP", piece + 1);
+      add(name, [piece] { return ShopPlatePiece(piece); });
+    }
     // The stage masks the scene start hands to the renderer.
     add("SPL\\STAGE000.SHP", StageMask);
     add("SPL\\STAGE001.SHP", StageMask);

@@ -54,6 +54,8 @@
 #include "client/tables/carried_items.h"
 #include "client/itemtext/item_icons.h"
 #include "client/world/hud_objects.h"
+#include "client/world/map_objects.h"
+#include "client/world/stage_layers.h"
 #include "client/world/state_blocks.h"
 #include "client/tables/state_helpers.h"
 #include "client/tables/cooldowns.h"
@@ -287,6 +289,33 @@ std::int64_t FoeRecordByte(bool action) {
   return action ? r->action : r->hpPercent;
 }
 
+// The map objects' draws since the probe last looked, kept per kind: 1 when one was drawn
+// (counts would depend on how many frames a wait ran).
+MapObjectFrameCounts& MapCounts() {
+  static MapObjectFrameCounts kept;
+  const MapObjectFrameCounts now = World_TakeMapObjectCounts();
+  kept.plates += now.plates;
+  kept.tips += now.tips;
+  kept.marks += now.marks;
+  return kept;
+}
+std::int64_t TakeDrawn(std::int32_t MapObjectFrameCounts::*field) {
+  MapObjectFrameCounts& k = MapCounts();
+  const bool drawn = k.*field > 0;
+  k.*field = 0;
+  return drawn ? 1 : 0;
+}
+
+// Live objects running a process code.
+std::int64_t CountProcess(std::int32_t code) {
+  std::int64_t n = 0;
+  for (std::int32_t i = 0; i <= Obj_GetMaximum(); ++i) {
+    const SceneObject* o = Obj_GetSlot(i);
+    if (o != nullptr && (o->stateFlags & kObjLive) && (o->processCode & 0xFFFF) == code) ++n;
+  }
+  return n;
+}
+
 // The GameState fields `dump state` can show. A field a later scenario needs is one more row.
 struct StateField {
   const char* name;
@@ -351,6 +380,13 @@ const StateField kStateFields[] = {
     {"slot2.stamp", [](const GameState&) -> std::int64_t { return SlotWord(2, 110, 4); }},
     {"agreement.result", [](const GameState&) -> std::int64_t { return g_agreementResult; }},
     {"watch.on", [](const GameState&) -> std::int64_t { return (ClientStateFlags & kWatchModeFlag) != 0 ? 1 : 0; }},
+    // What the map objects drew since the last look: shop name plates, shop map tips, marks.
+    {"map.plates", [](const GameState&) -> std::int64_t { return TakeDrawn(&MapObjectFrameCounts::plates); }},
+    {"map.tips", [](const GameState&) -> std::int64_t { return TakeDrawn(&MapObjectFrameCounts::tips); }},
+    {"map.marks", [](const GameState&) -> std::int64_t { return TakeDrawn(&MapObjectFrameCounts::marks); }},
+    // The backdrop's layer objects in the scene.
+    {"backdrop.layers", [](const GameState&) -> std::int64_t { return CountProcess(kLayerProcessCode); }},
+    {"shopsigns", [](const GameState&) -> std::int64_t { return CountProcess(kShopSignProcessCode); }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.

@@ -308,9 +308,18 @@ TEST(SampleGameStage, LevelAndPicturesLoadFromTheArchives) {
   EXPECT_EQ(World_LoadLevel(1), 1);
   EXPECT_EQ(Gfx_GetCameraLimits().worldW, 25 * 64);
   EXPECT_EQ(Gfx_GetCameraLimits().worldH, 19 * 64);
-  EXPECT_EQ(Res_LevelEventCount(), 2);
+  EXPECT_EQ(Res_LevelEventCount(), 3);  // the lamp, the wall and the bank's shop sign
   Res_ForEachLevelEvent(0, World_LevelEventCallback);
   EXPECT_NE(Path_GetCell(16, 4) & 0x4000, 0u);  // the wall at (1024, 256)
+  std::int32_t shopSigns = 0;
+  for (std::int32_t i = 0; i <= Obj_GetMaximum(); ++i) {
+    const SceneObject* o = Obj_GetSlot(i);
+    if (o != nullptr && (o->stateFlags & kObjLive) && (o->processCode & 0xFFFF) == 27) {
+      ++shopSigns;
+      EXPECT_EQ(o->data[0], 1) << "the sign names shop 1";
+    }
+  }
+  EXPECT_EQ(shopSigns, 1);
   const std::int32_t stage = World_LoadPicture("SPL\\STAGE001.JPG", 0);
   EXPECT_NE(stage, 0) << World_PictureProblem();
   std::int32_t w = 0, h = 0;
