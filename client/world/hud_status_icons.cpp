@@ -318,7 +318,8 @@ void Hud_DrawStageEffectIcons(SceneObject* own) {
   if (own == nullptr) return;
   const StageRecord* stage = Tbl_GetStageRecord(World_GetStageCode());
   if (stage == nullptr) return;
-  const StageEffectRecord* e = Tbl_GetStageEffectRecord(stage->specialEffect);
+  const std::int32_t effectCode = stage->specialEffect;
+  const StageEffectRecord* e = Tbl_GetStageEffectRecord(effectCode);
   if (e == nullptr) return;
   const std::int32_t mode = e->effectMode;
   const std::int32_t h = Gfx_GetScreenHeight();
@@ -326,7 +327,7 @@ void Hud_DrawStageEffectIcons(SceneObject* own) {
   auto icon = [&](const char* name, std::int32_t x, std::int32_t kind) {
     DrawIcon(0, x, y, Shape_LookupName(name), 0);
     if (Hud_IsFrameHovered(x, y, kIconSize, kIconSize, 0, 0))
-      Hud_ShowTextLines(x, y, kIconSize, Hud_StageEffectTipText(stage->specialEffect, kind).c_str());
+      Hud_ShowTextLines(x, y, kIconSize, Hud_StageEffectTipText(effectCode, kind).c_str());
   };
   if (mode == 1 || mode == 3) icon(kStageBuffIcon, 347, 1);
   if (mode == 2 || mode == 3) icon(kStageDebuffIcon, mode == 3 ? 377 : 347, 2);
