@@ -24,6 +24,8 @@
 #include "client/world/character_overhead.h"
 #include "client/world/character_table.h"
 #include "client/world/game_clock.h"
+#include "client/world/hud_frames.h"
+#include "client/world/hud_status_icons.h"
 #include "client/world/leaderboards.h"
 #include "client/world/level_pictures.h"
 #include "client/world/orders.h"
@@ -159,6 +161,8 @@ void DrawPass(SceneObject* o) {
 void OwnDrawPass(SceneObject* o) {
   World_DrawOverhead(o);
   World_RunEffectScripts(o);
+  Hud_DrawOwnStatusIcons(o);
+  Hud_DrawStageEffectIcons(o);
   if (DevFlags & kDevTableCount) {
     char line[32];
     std::snprintf(line, sizeof line, "ObjTbl=%d", World_GetCharacterTableCount());
@@ -256,6 +260,7 @@ void OwnFirstFrame(SceneObject* o) {
     g_objs.initReadyTick = Plat_GetTicks();
   }
   World_ResetServerSwitch();
+  Hud_CreateMemberFrames();
   Hud_CreateLeaderboards();
   if (g_objs.firstEntry == 0) {
     g_objs.firstEntry = 1;

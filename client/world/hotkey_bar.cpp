@@ -16,6 +16,12 @@
 #include "client/world/game_state_access.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/controls.h"
+#include "client/tables/carried_items.h"
+#include "client/tables/stage_table.h"
+#include "client/world/player_rules.h"
+#include "client/world/player_view_standin.h"
+
+void ItemText_ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t height, const CarriedItem* item);
 
 namespace {
 constexpr std::int32_t kCellsX = 749, kCellsY = 25;
@@ -24,6 +30,7 @@ constexpr std::uint32_t kHoverColour = 0x0400;
 constexpr std::uint32_t kRefusedColour = 0x8000;
 constexpr std::uint32_t kDragSourceBar = 4;
 constexpr std::int32_t kPlane = 397;
+constexpr std::uint32_t kGreyed = 0x10000000u;
 }  // namespace
 
 HotKeySlot Win_HotKeyBar_GetSlot(std::int32_t page, std::int32_t key) {
@@ -50,26 +57,60 @@ void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cel
   std::int32_t x, y, w, h;
   if (!Win_HotKeyBar_CellRect(cellId, extraWidth, &x, &y, &w, &h)) return;
   const HotKeySlot slot = Win_HotKeyBar_GetSlot(page, cellId - kHotKeyFirstCell);
-  // The icon of what the cell keeps: greyed while the bag holds none of the item or the skill
-  // is not learned.
+  const std::int32_t sx = bar->x + x, sy = bar->y + y;
+  const std::int32_t count = slot.kind == 1 && slot.id != 0 ? World_CountBagItem(slot.id) : 0;
+  const bool filled = (slot.kind == 1 || slot.kind == 2) && slot.id != 0;
+  bool greyed = false;
   if (slot.kind == 1 && slot.id != 0) {
-    const std::int32_t count = World_CountBagItem(slot.id);
+    greyed = Win_HotKeyBar_ItemGreyed(slot.id, count);
     const std::int32_t icon = ItemText_GetItemShape(slot.id);
-    if (icon > 0) Menu_DrawShape(bar, icon, x, y, count == 0 ? 0x10000000u : 0u, 0, 0, 100, 100);
+    if (icon > 0) Menu_DrawShape(bar, icon, x, y, greyed ? kGreyed : 0u, 0, 0, 100, 100);
+    SceneObject cell{};
+    cell.x = sx;
+    Menu_DrawItemCount(&cell, sy, kPlane, count, slot.id);
   } else if (slot.kind == 2 && slot.id != 0) {
+    greyed = Win_HotKeyBar_SkillGreyed(slot.id);
     const std::int32_t icon = ItemText_GetMagicShape(slot.id);
-    if (icon > 0)
-      Menu_DrawShape(bar, icon, x, y, World_GetLearnedSkillLevel(slot.id) == 0 ? 0x10000000u : 0u, 0, 0, 100, 100);
+    if (icon > 0) Menu_DrawShape(bar, icon, x, y, greyed ? kGreyed : 0u, 0, 0, 100, 100);
+    // A switchable skill shows whether it is on; the others their level.
+    const std::int32_t toggle = World_GetSkillToggle(slot.id);
+    if (toggle >= 0)
+      Menu_DrawShapeFile(bar, toggle == 1 ? "Shape\\Menu\\HK_on.shp" : "Shape\\Menu\\HK_off.shp", x + w - 12, y + h - 10, 0);
+    else
+    {
+      SceneObject cell{};
+      cell.x = sx;
+      Menu_DrawSlotCount(&cell, sy, kPlane, slot.level);
+    }
   }
-  if ((slot.kind == 1 || slot.kind == 2) && slot.id != 0)
-    Tbl_DrawCooldownShade(slot.kind == 2 ? 1 : 0, slot.id, bar->x + x, bar->y + y, kPlane);
+  if (filled && !greyed) Tbl_DrawCooldownShade(slot.kind == 2 ? 1 : 0, slot.id, sx, sy, kPlane);
   const std::int32_t dx = g_InputState.mouseX - bar->x, dy = g_InputState.mouseY - bar->y;
   if (!Obj_IsActive(bar) || dx < x || dy < y || dx >= x + w || dy >= y + h) return;
   const std::int32_t dragKind = Hud_GetDragKind();
   const bool refused = dragKind != 0 && !Win_HotKeyBar_Accepts(dragKind, Hud_GetDragId());
-  Menu_FillBox(bar->x + x, bar->y + y, bar->x + x + w, bar->y + y + h, kPlane, refused ? kRefusedColour : kHoverColour);
-  if (slot.kind == 2 && slot.id != 0)
-    ItemText_ShowSkillTip(bar->x + x + w / 2, bar->y + y, h, slot.id, slot.level);
+  Menu_FillBox(sx, sy, sx + w, sy + h, kPlane, refused ? kRefusedColour : kHoverColour);
+  if (slot.kind == 2 && slot.id != 0) ItemText_ShowSkillTip(sx + w / 2, sy, h, slot.id, slot.level);
+  if (slot.kind == 1 && slot.id != 0 && Tbl_GetItemRecord(slot.id) != nullptr) {
+    CarriedItem item{};
+    const auto code = static_cast<std::uint16_t>(slot.id), n = static_cast<std::uint16_t>(count);
+    std::memcpy(item.raw + carried::kCode, &code, 2);
+    std::memcpy(item.raw + carried::kCount, &n, 2);
+    ItemText_ShowItemTip(sx + w / 2, sy, h, &item);
+  }
+}
+
+bool Win_HotKeyBar_ItemGreyed(std::int32_t code, std::int32_t count) {
+  if (count == 0) return true;
+  const ItemRecord* r = Tbl_GetItemRecord(code);
+  if (r == nullptr) return false;
+  // A plain usable item waits for its cooldown; the cooldown id is the magic it casts.
+  const bool plain = (r->type & 0x3FFFFFFFu & ~0x20u) == 0;
+  return plain && Tbl_IsCooldownRunning(r->useMagicId) != 0 && Tbl_UseItemCooldown(code, World_GetPlayerId(), 0) != 0;
+}
+
+bool Win_HotKeyBar_SkillGreyed(std::int32_t skill) {
+  if (World_GetLearnedSkillLevel(skill) == 0) return true;
+  return Tbl_IsCooldownRunning(skill) != 0 && Tbl_UseMagicCooldown(skill, World_GetPlayerId(), 0) != 0;
 }
 
 void Win_HotKeyBar_SetSlot(std::int32_t slot, std::int32_t kind, std::int32_t id, std::int32_t level) {

@@ -24,10 +24,15 @@ HotKeySlot Win_HotKeyBar_GetSlot(std::int32_t page, std::int32_t key);
 // A cell's rectangle relative to the bar for a bar drawn with `extraWidth` beyond 1024.
 bool Win_HotKeyBar_CellRect(std::int32_t cellId, std::int32_t extraWidth, std::int32_t* x, std::int32_t* y,
                             std::int32_t* width, std::int32_t* height);
-// The draw pass of a cell (event 100) for the bar's page: the hover light, the tip and the
-// cooldown shade of what the cell holds.
+// The draw pass of a cell (event 100) for the bar's page: the icon (greyed when it cannot be
+// used), the bag count or the skill's level or on/off mark, the cooldown shade, the hover light
+// (red while a dragged thing would be refused) and the tip of what the cell holds.
 void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cellId, std::int32_t page,
                           std::int32_t extraWidth);
+// Whether a cell's icon is greyed: an item none of which is in the bag, or a plain usable item
+// whose cooldown runs; a skill not learned, or whose cooldown runs.
+bool Win_HotKeyBar_ItemGreyed(std::int32_t code, std::int32_t count);
+bool Win_HotKeyBar_SkillGreyed(std::int32_t skill);
 // Writes one slot (0..31) of the own record and sends the whole table (message 3193).
 void Win_HotKeyBar_SetSlot(std::int32_t slot, std::int32_t kind, std::int32_t id, std::int32_t level);
 // Whether a dragged thing may go onto the bar: skills always, items unless their kind forbids.

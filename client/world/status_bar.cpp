@@ -53,6 +53,7 @@ constexpr std::int32_t kMenuItemMall = 90, kMenuPlayerData = 99, kMenuCharacter 
 constexpr std::uint32_t kPrefixColour = 0xA514;
 constexpr std::int32_t kPlayerDataButton = 22;
 constexpr std::int32_t kItemMallButton = 21;
+constexpr std::int32_t kAutoHpButton = 51, kAutoMpButton = 52;
 
 struct Layout {
   std::int32_t extraWidth = 0, extraWidth2 = 0, extraHeight = 0;
@@ -69,6 +70,7 @@ struct Bar {
   SceneObject* popup = nullptr;
   SceneObject* scrollBar = nullptr;  // built behind the window, dies with it
   std::vector<ObjectHandle> features;  // the feature buttons, in table order (die with the window)
+  ObjectHandle hpButton = 0, mpButton = 0;  // the automatic-potion buttons 51 and 52
   std::int32_t frames = 0;
 };
 Bar g_bar;
@@ -318,6 +320,23 @@ void BuildButtons(SceneObject* w) {
   std::int32_t x, y, width, height;
   for (const ButtonArea& b : kButtons)
     if (AreaOf(b.id, &x, &y, &width, &height)) add(b.id, x, y, width, height, b.picture ? Picture(b.picture) : -1);
+  // The automatic-potion buttons: the picture is drawn by their own draw pass (translucent).
+  for (const bool hp : {true, false}) {
+    std::int32_t pw = 0, ph = 0;
+    Menu_ShapeSize(hp ? "Shape\\Menu\\autoHP.shp" : "Shape\\Menu\\autoMP.shp", &pw, &ph);
+    ButtonDesc d;
+    d.owner = w;
+    d.x = g_layout.extraWidth + (hp ? 984 : 946);
+    d.y = -38;
+    d.width = pw;
+    d.height = ph;
+    d.id = hp ? kAutoHpButton : kAutoMpButton;
+    d.soundId = kClickSound;
+    d.callback = &Win_AutoPotion_OnButton;
+    SceneObject* b = Menu_AddButton(d);
+    Menu_SetPressMode(b, 2);
+    (hp ? g_bar.hpButton : g_bar.mpButton) = b != nullptr ? Obj_GetHandle(b) : 0;
+  }
   g_bar.features.clear();
   for (const StatusBarFeature& f : kFeatures) {
     SceneObject* button = nullptr;
@@ -404,7 +423,7 @@ void DrawButtons(SceneObject* w) {
 
 // A tip area of the bar: relative rectangle (x shifted by the extra width when `shifted`), the
 // text id and what fills it.
-enum class TipValue { None, OwnName, Hp, Mp, Level, Exp };
+enum class TipValue { None, OwnName, Hp, Mp, Level, Exp, Charge, GameTime };
 struct TipArea {
   std::int32_t x, y, width, height;
   bool shifted;
@@ -415,7 +434,8 @@ constexpr TipArea kTips[] = {
     {63, 18, 122, 18, false, 20455, TipValue::OwnName}, {20, 91, 230, 16, false, 20451, TipValue::Hp},
     {20, 110, 230, 16, false, 20452, TipValue::Mp},     {25, 138, 15, 9, false, 20453, TipValue::Level},
     {43, 138, 170, 9, false, 20454, TipValue::Exp},     {737, 13, 12, 50, true, 20237, TipValue::None},
-    {715, 139, 18, 16, true, 24500, TipValue::None},
+    {715, 139, 18, 16, true, 24500, TipValue::None},   {60, 40, 204, 33, false, 20235, TipValue::Charge},
+    {736, 58, 278, 23, true, 20238, TipValue::GameTime},
 };
 
 // Where the own officer title's tooltip shows (relative, inclusive).
@@ -602,6 +622,8 @@ void Win_StatusBar_OnPressed(SceneObject* window, std::int32_t id) {
     case 40: Toggle(kMenuMap); break;
     case 42: Win_StatusBar_SetMode(std::max(0, g_bar.page - 1)); break;
     case 41: Win_StatusBar_SetMode(std::min(3, g_bar.page + 1)); break;
+    case kAutoHpButton:
+    case kAutoMpButton: Win_AutoPotion_OnPressed(window, id, false); break;
     case 21:
       if (flag1) {
         if (IsOpen(kMenuItemMallB)) {
@@ -675,7 +697,16 @@ void Win_StatusBar_ReloadPortrait() {
   g_bar.portrait = Win_Face_GetPortraitShape(Login_GetServerId(), &gs->own);
 }
 
-void Win_StatusBar_PlaceToggleButtons() {}
+void Win_StatusBar_PlaceToggleButtons() {
+  if (g_bar.window == nullptr) return;
+  Win_StatusBar_PlaceToggleButton(Obj_FromHandle(g_bar.hpButton), kAutoHpSkill, g_layout.extraWidth + 946);
+  Win_StatusBar_PlaceToggleButton(Obj_FromHandle(g_bar.mpButton), kAutoMpSkill, g_layout.extraWidth + 984);
+}
+
+SceneObject* Win_StatusBar_GetPotionButton(std::int32_t id) {
+  if (g_bar.window == nullptr) return nullptr;
+  return Obj_FromHandle(id == kAutoHpButton ? g_bar.hpButton : id == kAutoMpButton ? g_bar.mpButton : 0);
+}
 
 std::int32_t Win_StatusBar_GetPage() { return g_bar.page; }
 
@@ -744,6 +775,7 @@ std::string Win_StatusBar_TipAt(std::int32_t dx, std::int32_t dy) {
   for (const TipArea& t : kTips) {
     const std::int32_t x = t.x + (t.shifted ? g_layout.extraWidth : 0);
     if (dx < x || dy < t.y || dx >= x + t.width || dy >= t.y + t.height) continue;
+    if (t.value == TipValue::GameTime && Menu_GetInstance(kMenuItemMallB) != nullptr) continue;
     // The tip texts come from the text table: they are filled with their one value and nothing else.
     char out[256];
     const char* format = TextOf(t.text);
@@ -754,6 +786,14 @@ std::string Win_StatusBar_TipAt(std::int32_t dx, std::int32_t dy) {
       case TipValue::Mp: Text_FormatSafe(out, sizeof out, format, {gs ? gs->own.mp : 0}); break;
       case TipValue::Level: Text_FormatSafe(out, sizeof out, format, {gs ? std::int32_t{gs->own.level} : 0}); break;
       case TipValue::Exp: Text_FormatSafe(out, sizeof out, format, {gs ? gs->own.exp : 0}); break;
+      case TipValue::Charge:
+        // The percentage of the skill point being charged.
+        Text_FormatSafe(out, sizeof out, format, {gs ? std::int32_t{gs->own.rank} % 100 : 0});
+        break;
+      case TipValue::GameTime:
+        Text_FormatSafe(out, sizeof out, format,
+                        {gs ? gs->gameTime[2] : 0, gs ? gs->gameTime[1] : 0, gs ? gs->gameTime[0] : 0});
+        break;
     }
     return out;
   }

@@ -46,6 +46,8 @@ SceneObject* Win_StatusBar_GetChatScrollBar();
 void Win_StatusBar_SyncChatScroll();
 void Win_StatusBar_ReloadPortrait();
 void Win_StatusBar_PlaceToggleButtons();
+// The automatic-potion button 51 (HP) or 52 (MP) of the open bar, null otherwise.
+SceneObject* Win_StatusBar_GetPotionButton(std::int32_t id);
 // The hot-key page shown (0..3).
 std::int32_t Win_StatusBar_GetPage();
 // The own portrait the bar shows (null while the bar is closed).

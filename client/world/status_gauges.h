@@ -22,6 +22,14 @@ std::int32_t Win_StatusBar_GaugePulse();
 // The experience text of a value in hundredths of a percent: "0.05", "12.34", "1000.00".
 void Win_StatusBar_FormatExperience(std::int32_t hundredths, char* out, std::int32_t size);
 
+// How far the game-time strip has slid for a time of day: (t mod 7200) x width / 7200 with
+// t = second + 60 minute + 3600 hour + 5400.
+std::int32_t Win_StatusBar_TimeStripOffset(std::int32_t hour, std::int32_t minute, std::int32_t second,
+                                           std::int32_t width);
+// The charge gauge's picture for a current charge in hundredths: current / 500 places after
+// "Shape\Menu\SkillBar_1.SHP"; -1 for no charge or without the pictures.
+std::int32_t Win_StatusBar_ChargeGaugeShape(std::int32_t current);
+
 // An item fits the HP (MP) button: it exists, its type has 0x20 and not 0x200000, and it adds
 // HP (MP).
 std::int32_t Win_AutoPotion_IsHpItem(std::int32_t code);
@@ -32,6 +40,9 @@ void Win_AutoPotion_OnButton(SceneObject* element, std::int32_t event, std::int3
 // The status bar's pressed handling of the buttons: with `use`, the level pop-up; else a fitting
 // dragged item becomes the button's potion (3087/3088 when it differs); the drag ends anyway.
 void Win_AutoPotion_OnPressed(SceneObject* window, std::int32_t buttonId, bool use);
+// Places one potion button for its toggle skill: at (x, -35) while the skill is on, out of sight
+// (y 2000) while it is off; a skill without a toggle leaves the button where it is.
+void Win_StatusBar_PlaceToggleButton(SceneObject* button, std::int32_t skill, std::int32_t x);
 // The level pop-up of skill 257 or 258 at (x, y): options 1..the learned level.
 void Win_AutoPotion_OpenLevelMenu(std::int32_t x, std::int32_t y, std::int32_t skill);
 // A chosen level: 3209 {skill, level} unless it is the current one.

@@ -86,6 +86,8 @@ std::int32_t Path_SetGridFromLevel() {
   return static_cast<std::int32_t>(n);
 }
 
+std::int32_t Path_GetGridWidth() { return g_grid.cells != nullptr ? g_grid.width : 0; }
+
 std::uint32_t Path_GetCell(std::int32_t col, std::int32_t row) {
   const std::uint32_t* c = CellAt(col, row);
   return c ? *c : path::kWall;

@@ -75,6 +75,8 @@ std::int32_t Path_SetGridFromLevel();
 
 // Cell reads: the cell's word, 0x4000 outside the grid (negative pixels are outside).
 std::uint32_t Path_GetCell(std::int32_t col, std::int32_t row);
+// The grid's width in cells (0 without a grid).
+std::int32_t Path_GetGridWidth();
 std::uint32_t Path_GetCellFlags(std::int32_t x, std::int32_t y);
 
 // Cell writes; cells outside the grid are left alone and the low 12 bits never change.

@@ -64,6 +64,11 @@ const std::vector<SampleText> kScreenNames = {
     {24203, "持續 %s 秒"}, {24055, "附加效果"}, {21117, "流血"}, {21118, "持續失血"}, {24031, "機率"},
     {21397, "冷卻時間 %s"},
     // The own officer title's tooltip on the status bar (the title "平民" is text 22482).
+    // The HUD's status icon tips, the skill charge and game-time tips, the potion buttons.
+    {21153, "中毒"}, {21159, "麻痺"}, {21161, "攻擊提升"}, {21162, "防禦提升"}, {21111, "燃燒"},
+    {21112, "每秒失去生命"}, {20235, "技能點充能 %d%%"}, {20238, "遊戲時間 %02d:%02d:%02d"},
+    {20776, "右鍵選擇等級"}, {20777, "拖入補血藥水"}, {20778, "拖入補魔藥水"}, {20766, "＊一級"},
+    {20767, "＊二級"}, {20768, "＊三級"},
     {24135, "官職："}, {24220, "榮譽"}, {24025, "生命"}, {24009, "體質"}, {30003, "尚未擔任任何官職的百姓。"},
     // The fight: a refused magic, the player's fall; the party member's hover text.
     {24214, "施法失敗。"}, {24106, "你被擊倒了。"}, {20379, "職業"}, {21342, "特殊狀態"},
@@ -1217,6 +1222,102 @@ const std::map<std::string, Painter>& Painters() {
     });
     add("Shape\\Menu\\autoHP.shp", [] { return Button(34, 14, Rgb(170, 60, 60), false); });
     add("Shape\\Menu\\autoMP.shp", [] { return Button(34, 14, Rgb(60, 80, 170), false); });
+    // The status bar's game-time strip (a day of sky and night over 240 pixels) and its scale.
+    add("Shape\\Menu\\time_bar.shp", [] {
+      Canvas c(240, 12);
+      c.Gradient(0, 0, 59, 11, Rgb(20, 30, 80), Rgb(240, 170, 80));
+      c.Gradient(60, 0, 179, 11, Rgb(120, 190, 250), Rgb(200, 230, 255));
+      c.Gradient(180, 0, 239, 11, Rgb(240, 150, 70), Rgb(20, 30, 80));
+      return c.p;
+    });
+    add("Shape\\Menu\\time_scale.shp", [] {
+      Canvas c(120, 12, 0, 0, true);
+      for (int x = 0; x < 120; x += 15) c.Rect(x, 8, x, 11, Rgb(240, 240, 220));
+      c.Rect(59, 0, 60, 11, Rgb(250, 230, 90));
+      return c.p;
+    });
+    // The skill charge: a gauge picture for each 5 points of charge, the empty and full pips.
+    for (int g = 2; g <= 5; ++g)
+      add("Shape\\Menu\\SkillBar_" + std::to_string(g) + ".SHP", [g] {
+        return Icon(40, 18, Rgb(50, 50, 70), [g](Canvas& c) { c.Rect(2, 2, 37, 15, Rgb(110 + 25 * g, 80, 160 - 15 * g)); });
+      });
+    add("Shape\\Menu\\SkillBg_one.SHP", [] {
+      Canvas c(12, 5);
+      c.Bevel(0, 0, 11, 4, Rgb(40, 50, 40), true);
+      return c.p;
+    });
+    // The on and off marks of switchable skills on the hot-key bar.
+    add("Shape\\Menu\\HK_on.shp", [] { return Icon(12, 10, Rgb(40, 170, 60), [](Canvas& c) { c.Rect(3, 4, 8, 5, 0xFFFF); }); });
+    add("Shape\\Menu\\HK_off.shp", [] { return Icon(12, 10, Rgb(120, 60, 60), [](Canvas& c) { c.Rect(3, 4, 8, 5, kInk); }); });
+    // The band under the place name above the status bar.
+    add("Shape\\Menu\\txtBG2.SHP", [] {
+      Canvas c(270, 27);
+      c.Gradient(0, 0, 269, 26, Rgb(30, 40, 70), Rgb(10, 14, 30));
+      return c.p;
+    });
+    // The status icon sheet: 39 icons of two frames each (the second a brighter blink frame).
+    for (int i = 0; i < 78; ++i) {
+      char name[48];
+      std::snprintf(name, sizeof name, "Shape\\Menu\\Sys\\StateIcon_%02d.SHP", i);
+      add(name, [i] {
+        const int icon = i / 2;
+        const std::uint16_t body = Rgb(60 + (icon * 37) % 180, 60 + (icon * 71) % 180, 60 + (icon * 113) % 180);
+        return Icon(25, 25, i % 2 ? Lighter(body) : body, [icon](Canvas& c) {
+          c.Digit(icon / 10, 5, 6, 2, 0xFFFF);
+          c.Digit(icon % 10, 13, 6, 2, 0xFFFF);
+        });
+      });
+    }
+    for (int i = 1; i <= 5; ++i)
+      add("Shape\\Menu\\Sys\\StateMini_" + std::to_string(i) + ".SHP", [i] {
+        Canvas c(7, 7);
+        c.Ellipse(3, 3, 3, 3, Rgb(80 + 35 * i, 200 - 30 * i, 120));
+        return c.p;
+      });
+    add("Shape\\Menu\\Sys\\StageBuff.SHP", [] {
+      return Icon(25, 25, Rgb(50, 150, 70), [](Canvas& c) { c.Rect(6, 11, 18, 13, 0xFFFF); c.Rect(11, 6, 13, 18, 0xFFFF); });
+    });
+    add("Shape\\Menu\\Sys\\StageDebuff.SHP", [] {
+      return Icon(25, 25, Rgb(160, 50, 50), [](Canvas& c) { c.Rect(6, 11, 18, 13, 0xFFFF); });
+    });
+    add("Shape\\Menu\\Sys\\PosComma.SHP", [] {
+      Canvas c(6, 10);
+      c.Rect(2, 7, 3, 9, Rgb(240, 240, 220));
+      return c.p;
+    });
+    // The party frames (portrait frame, HP and MP bars) and the soldier frames with their
+    // strength bar and the two frames of the soldier sign.
+    add("Shape\\Menu\\Team_frm.SHP", [] {
+      Canvas c(52, 70);
+      c.Bevel(0, 0, 51, 61, Rgb(60, 70, 100), true);
+      c.Rect(0, 62, 51, 69, Rgb(20, 20, 30));
+      return c.p;
+    });
+    add("Shape\\Menu\\Team_hp01.SHP", [] {
+      Canvas c(52, 3);
+      c.Rect(0, 0, 51, 2, Rgb(220, 50, 50));
+      return c.p;
+    });
+    add("Shape\\Menu\\Team_hp02.SHP", [] {
+      Canvas c(52, 3);
+      c.Rect(0, 0, 51, 2, Rgb(60, 110, 240));
+      return c.p;
+    });
+    add("Shape\\Menu\\Soldier_frm.SHP", [] {
+      Canvas c(36, 46);
+      c.Bevel(0, 0, 35, 42, Rgb(80, 70, 50), true);
+      c.Rect(0, 43, 35, 45, Rgb(20, 20, 30));
+      return c.p;
+    });
+    add("Shape\\Menu\\Soldier_bar.SHP", [] {
+      Canvas c(36, 3);
+      c.Rect(0, 0, 35, 2, Rgb(240, 200, 70));
+      return c.p;
+    });
+    for (int f = 1; f <= 2; ++f)
+      add("Shape\\Menu\\Sys\\SoldierSign_" + std::to_string(f) + ".SHP", [f] {
+        return Icon(10, 10, f == 1 ? Rgb(110, 110, 110) : Rgb(200, 160, 40), [](Canvas& c) { c.Rect(4, 2, 5, 7, 0xFFFF); });
+      });
     // The system menu.
     add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 520); });
     for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})

@@ -1587,6 +1587,52 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "status") {
+    // The own record's state flags and effect word, as the server's character updates set them.
+    std::int32_t state = 0, effect = 0;
+    if (a.size() != 2 || !ParseInt(a[0], &state) || !ParseInt(a[1], &effect)) {
+      *error = "status needs STATE EFFECT";
+      return false;
+    }
+    out.push_back(Action([state, effect](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      gs->own.head.stateFlags = static_cast<std::uint32_t>(state);
+      gs->own.head.effectWord = static_cast<std::uint32_t>(effect);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "soldierslot") {
+    // A soldier place as the soldier list brings it: its character code, strength and strength
+    // percent (no card, no world object).
+    std::int32_t place = 0, code = 0, strength = 0, percent = 0;
+    if (a.size() != 4 || !ParseInt(a[0], &place) || !ParseInt(a[1], &code) || !ParseInt(a[2], &strength) ||
+        !ParseInt(a[3], &percent) || place < 0 || place > 9) {
+      *error = "soldierslot needs PLACE (0..9) CODE STRENGTH PERCENT";
+      return false;
+    }
+    out.push_back(Action([place, code, strength, percent](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      std::uint8_t* r = gs->soldiers[place];
+      std::memset(r, 0, sizeof gs->soldiers[place]);
+      const auto c16 = static_cast<std::uint16_t>(code);
+      const auto hp = static_cast<std::uint32_t>(strength);
+      std::memcpy(r + 72, &c16, 2);
+      std::memcpy(r + 21, &hp, 4);
+      std::memcpy(r + 25, &hp, 4);
+      gs->soldierFlags[place] = static_cast<std::uint8_t>(percent);
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag")
     return ExpandHands(c, out, error);
   if (c.name == "connect") {

@@ -9,6 +9,7 @@
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
+#include "client/tables/stage_table.h"
 #include "client/world/hotkey_bar.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
@@ -90,6 +91,17 @@ TEST_F(HotKeyBar, AHoveredSkillCellShowsTheSkillsTipAboveIt) {
   Obj_SetActive(&bar_, 0);
   Win_HotKeyBar_OnCell(&bar_, 100, 33, 1, 0);
   EXPECT_EQ(ItemText_GetTipCache().kind, 0) << "an inactive bar shows no tips";
+}
+
+TEST_F(HotKeyBar, CellsGreyWhatCannotBeUsed) {
+  EXPECT_TRUE(Win_HotKeyBar_ItemGreyed(1001, 0)) << "none in the bag";
+  EXPECT_FALSE(Win_HotKeyBar_ItemGreyed(1001, 3)) << "in the bag, no cooldown";
+  EXPECT_TRUE(Win_HotKeyBar_SkillGreyed(7)) << "not learned";
+  State_GetGameState()->learnedSkillLevels[7] = 2;
+  EXPECT_FALSE(Win_HotKeyBar_SkillGreyed(7));
+  Tbl_StartCooldown(7, 5000);
+  EXPECT_FALSE(Win_HotKeyBar_SkillGreyed(7)) << "the map runs but the skill's own check lets it go";
+  Tbl_ClearCooldownMap();
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/world/drag_state.h"
+#include "client/menu/window_elements.h"
+#include "client/tables/magic_table.h"
+#include "client/world/hud_objects.h"
 #include "tests/client/world/world_fixture.h"
+#include "tests/support/hud_pool.h"
 
 namespace {
 
@@ -25,6 +29,19 @@ TEST(StatusGauges, ExperienceText) {
     Win_StatusBar_FormatExperience(k.value, out, sizeof out);
     EXPECT_STREQ(out, k.text) << k.value;
   }
+}
+
+TEST(StatusGauges, TheTimeStripSlidesWithTheDay) {
+  struct Case {
+    std::int32_t hour, minute, second, offset;
+  };
+  // t = s + 60 m + 3600 h + 5400; (t mod 7200) x 240 / 7200.
+  for (const Case k : {Case{0, 0, 0, 180}, Case{0, 30, 0, 0}, Case{1, 0, 0, 60}, Case{12, 0, 0, 180},
+                       Case{23, 59, 59, 179}, Case{0, 29, 59, 239}})
+    EXPECT_EQ(Win_StatusBar_TimeStripOffset(k.hour, k.minute, k.second, 240), k.offset)
+        << k.hour << ":" << k.minute << ":" << k.second;
+  EXPECT_EQ(Win_StatusBar_TimeStripOffset(5, 5, 5, 0), 0) << "no picture, no slide";
+  EXPECT_EQ(Win_StatusBar_ChargeGaugeShape(0), -1) << "no charge, no gauge";
 }
 
 class AutoPotion : public WorldFixture {
@@ -84,6 +101,36 @@ TEST_F(AutoPotion, LevelRequestUnlessCurrent) {
   Win_AutoPotion_ChooseMpLevel(1);
   ASSERT_EQ(SentLog().size(), 2u);
   EXPECT_EQ(SentLog()[1].bytes, (std::vector<std::uint8_t>{2, 1, 1, 0}));
+}
+
+TEST_F(AutoPotion, ToggleSkillsPlaceTheirButtons) {
+  ASSERT_TRUE(qvtest::StartHudPool(64));
+  SceneObject* bar = Hud_CreateObject(0, 611, nullptr, 397, nullptr);
+  SceneObject* hp = Hud_CreateObject(0, 0, bar, 397, nullptr);
+  SceneObject* mp = Hud_CreateObject(0, 0, bar, 397, nullptr);
+  ASSERT_NE(mp, nullptr);
+  Menu_SetPos(hp, 984, -38);
+  Menu_SetPos(mp, 946, -38);
+  // 257 switches with toggle bit 0 (attribute 8); 258 has no switch.
+  MagicRecord m;
+  m.code = kAutoHpSkill;
+  m.type = 4;
+  m.switchable = 1;
+  m.attribute = 8;
+  ASSERT_TRUE(Tbl_PutMagicRecord(m));
+  State_GetGameState()->own.toggleStates = 1;
+  Win_StatusBar_PlaceToggleButton(hp, kAutoHpSkill, 946);
+  Win_StatusBar_PlaceToggleButton(mp, kAutoMpSkill, 984);
+  EXPECT_EQ(Menu_GetX(hp), 946);
+  EXPECT_EQ(Menu_GetY(hp), -35) << "on: just above the bar";
+  EXPECT_EQ(hp->y, 611 - 35);
+  EXPECT_EQ(Menu_GetX(mp), 946) << "a skill without a switch leaves its button";
+  EXPECT_EQ(Menu_GetY(mp), -38);
+  State_GetGameState()->own.toggleStates = 0;
+  Win_StatusBar_PlaceToggleButton(hp, kAutoHpSkill, 946);
+  EXPECT_EQ(Menu_GetY(hp), 2000) << "off: out of sight";
+  Tbl_ClearMagicTable();
+  qvtest::StopHudPool();
 }
 
 }  // namespace
