@@ -105,12 +105,13 @@ CUIPanelCreateCharJobExplain::CUIPanelCreateCharJobExplain(CUIObject* parent, co
 }
 
 void CUIPanelCreateCharJobExplain::OnCreate(const UIParams&) {
-  if ((picture_ = AddShape(nullptr)) != nullptr) {
+  // The frame first, so that the job's picture draws on it.
+  SetBackground("Shape\\Menu\\004Frm2.SHP", 1, 15, 15, 10, 140);
+  if ((picture_ = AddChildOf<CUIShape>(ui_type::kShape)) != nullptr) {
     picture_->SetAutoSize(0);
     picture_->SetXY(10, 10);
     picture_->SetSize(365, 250);
   }
-  SetBackground("Shape\\Menu\\004Frm2.SHP", 1, 15, 15, 10, 140);
   if ((text_ = AddText("", 0, 1, 4)) != nullptr) {
     text_->SetSize(311, 204);
     text_->SetXY(36, 33);
