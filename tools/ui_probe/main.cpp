@@ -52,7 +52,7 @@ void Usage(FILE* to) {
                "    component: window 10005 of the kmwnd windows) | charselpress ID\n"
                "  timezone NAME (local time of the client's dates) | devflags N (the debug-bit word)\n"
                "  msgbox 75|76 KIND \"TEXT\" (opens a message box answering into the probe's word) | msgbox answer\n"
-               "  connect | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
+               "  connect [road] (road: straight to testpeer's sample road) | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
                "  waitsent CODE [FRAMES]\n"
                "  switch TICKET SCENE X Y (the fake server sends the server-switch record naming itself; the\n"
                "    switch then runs once a frame until it is through or gives up)\n"

@@ -1575,6 +1575,27 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag")
     return ExpandHands(c, out, error);
   if (c.name == "connect") {
+    if (a.size() == 1 && a[0] == "road") {
+      // The default connection straight to testpeer's sample road, as the login leaves it (for
+      // the component windows, which have no C-style login window to open).
+      out.push_back(Action([](std::string* why) {
+        Runner& r = *g_runner;
+        if (!r.road) r.road = std::make_unique<RoadPeer>();
+        if (r.road->port() == 0) {
+          *why = "the sample road's server cannot listen on 127.0.0.1";
+          return false;
+        }
+        if (Net_Connect("127.0.0.1", r.road->port()) <= 0) {
+          *why = "the client could not open its connection to the sample road";
+          return false;
+        }
+        return true;
+      }));
+      out.push_back(Until("the client's connection to the sample road", [] { return Net_IsConnected() == 1; },
+                          kConnectFrames));
+      return true;
+    }
+    if (!a.empty()) return Bad(c, error);
     AddConnectSteps(out);
     return true;
   }
