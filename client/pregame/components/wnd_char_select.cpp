@@ -273,9 +273,13 @@ void CWndMenuCharSelect::OnCreate(const UIParams&) {
 }
 
 bool CWndMenuCharSelect::OnNotify(const UIEvent& event, CUIObject* source) {
+  // Only while the player may act: a slot chosen during the chain would change the id that
+  // its later requests carry.
   if (event.code == ui_event::kClick) {
     for (int i = 0; i < 3; ++i)
-      if (source != nullptr && (source == panels_[i] || source == models_[i])) SelectSlot(i);
+      if (source != nullptr && (source == panels_[i] || source == models_[i]) &&
+          static_cast<const CControlled*>(panels_[i])->IsActive() != 0)
+        SelectSlot(i);
   }
   return false;
 }
@@ -288,6 +292,8 @@ void CWndMenuCharSelect::OnFirstOpen() {
   if (buttons_[kBack] != nullptr) buttons_[kBack]->SetClickCommand(this, &CWndMenuCharSelect::BackToLogin);
   for (CUIButton* b : buttons_)
     if (b != nullptr) b->AddStep(1);
+  for (CUIPanelCharInfo* p : panels_)
+    if (p != nullptr) p->AddStep(1);
   SetStepCount(40);
   using W = CWndMenuCharSelect;
   constexpr StepReplyFn kNone = nullptr;

@@ -283,6 +283,11 @@ TEST_F(KmwndPregameLoopback, SlotsButtonsAndPanelsFollowTheRecords) {
   EXPECT_EQ(w->GetPanel(0)->GetName()->GetBrightness(), 16);
   EXPECT_EQ(w->GetButton(CWndMenuCharSelect::kEnter)->IsInputEnabled(), 0);
   EXPECT_EQ(w->GetButton(CWndMenuCharSelect::kCreate)->IsInputEnabled(), 1);
+  // Outside the idle step a click selects nothing.
+  w->SetStep(15);
+  w->GetPanel(1)->FireClick(1, 10, 10);
+  EXPECT_EQ(CharSel_GetSelectedSlot(), 0);
+  w->SetStep(1);
 }
 
 TEST_F(KmwndPregameLoopback, RefusedGameLoginFadesBackToTheLoginWindow) {
