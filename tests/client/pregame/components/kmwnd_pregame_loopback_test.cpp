@@ -358,7 +358,7 @@ TEST_F(KmwndPregameLoopback, CreationSendsWhatTheCStyleCreationSendsAndShowsTheN
       "recv 1 2028 len=4 id=5001",
   };
   EXPECT_EQ(After(server), expected);
-  EXPECT_EQ(CharSel_GetSlot(1)->characterId, 5001u);
+  EXPECT_EQ(static_cast<std::uint32_t>(CharSel_GetSlot(1)->characterId), 5001u);
   EXPECT_EQ(CharSel_GetSecPassBuffer()[0], 0) << "wiped once sent";
   // Character select shows the new character in the chosen slot.
   w = Select();
@@ -415,7 +415,7 @@ TEST_F(KmwndPregameLoopback, CancelledCreationEmptiesTheSlotAndReturnsToCharacte
   const CharSelectSlot* slot = CharSel_GetSlot(1);
   for (int i = 0; i < kCharRecordBytes; ++i)
     if (i != 60) ASSERT_EQ(slot->record[i], 0) << i;
-  EXPECT_EQ(slot->occupied, 0u);
+  EXPECT_EQ(static_cast<std::uint32_t>(slot->occupied), 0u);
   EXPECT_EQ(Select()->GetModel(1)->IsVisible(), 0);
   EXPECT_EQ(Select()->GetButton(CWndMenuCharSelect::kCreate)->IsInputEnabled(), 1);
 }
