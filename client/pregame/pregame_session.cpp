@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/net/message.h"
+#include "client/pregame/char_select.h"
 
 char Login_AccountText[kLoginFieldBytes] = "";
 char Login_PasswordText[kLoginFieldBytes] = "";
@@ -20,6 +21,7 @@ struct Session {
   std::int32_t secPassState = 0;
   std::int32_t selectedSlot = 0;
   CharSelectSlot slots[kCharSelectSlots] = {};
+  CharCreateData create = {};
 };
 Session& S() {
   static Session s;
@@ -48,6 +50,27 @@ std::uint32_t Login_GetTicketB() { return S().ticketB; }
 void Login_ClearReloginTicket() {
   ReloginTicket = 0;
   S().ticketB = 0;
+}
+
+std::uint8_t* App_GetSelectedCharacter() {
+  CharSelectSlot* s = CharSel_GetSlot(S().selectedSlot);
+  return s != nullptr ? s->record : nullptr;
+}
+std::uint32_t App_GetSelectedCharId() {
+  const CharSelectSlot* s = CharSel_GetSlot(S().selectedSlot);
+  return s != nullptr ? s->characterId : 0;
+}
+
+void App_SetAnnouncement(const void* entry) { Win_Announcement_SetText(entry); }
+
+CharCreateData* App_GetCreateData() { return &S().create; }
+void App_ResetCreateData() {
+  CharCreateData& c = S().create;
+  std::memset(&c, 0, sizeof c);
+  c.job = 1;
+  c.sex = 1;
+  c.record[1678] = 1;
+  c.record[1679] = 1;
 }
 
 void CharSel_SetSecPassState(std::int32_t value) { S().secPassState = value; }

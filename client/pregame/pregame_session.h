@@ -64,6 +64,28 @@ void CharSel_ClearSlot(std::int32_t slot);
 std::int32_t CharSel_GetSelectedSlot();
 void CharSel_SetSelectedSlot(std::int32_t slot);
 
+// The selected slot's character record and id (null / 0 when no slot is selected).
+std::uint8_t* App_GetSelectedCharacter();
+std::uint32_t App_GetSelectedCharId();
+
+// The creation data of the component character creation: the chosen job and sex, the six
+// attribute minimums (in the order the server lists them), the character being built and the
+// typed name.
+struct CharCreateData {
+  std::uint8_t job;
+  std::uint8_t sex;
+  std::uint16_t minimums[6];
+  std::uint8_t record[pregame::kCharacterRecordBytes];
+  char name[15];
+};
+CharCreateData* App_GetCreateData();
+// Empties the name, zeroes the minimums and the record, and chooses job 1 and sex 1 (also in
+// the record's job and sex bytes).
+void App_ResetCreateData();
+
+// Makes a remembered announcement entry (88-byte text, u16, u8; null ignored) the current one.
+void App_SetAnnouncement(const void* entry);
+
 // Wipes the password buffer (and nothing else).
 void Login_WipePassword();
 // Test support: every value back to its start (secrets wiped).

@@ -41,6 +41,8 @@
 #include "client/menu/v38_window.h"
 #include "client/pregame/char_create.h"
 #include "client/pregame/char_select.h"
+#include "client/pregame/components/wnd_char_select.h"
+#include "client/pregame/components/wnd_secpass.h"
 #include "client/pregame/law_window.h"
 #include "client/pregame/components/window_manager.h"
 #include "client/pregame/login.h"
@@ -316,6 +318,20 @@ std::int64_t CountProcess(std::int32_t code) {
   return n;
 }
 
+// The step of component window `id` (child 1: its second-password input window, 2: its change
+// window); -1 while the window is missing or not active.
+std::int64_t ComponentStep(std::int32_t id, int child) {
+  KMWnd::CWndMenuBase* w = WndMgr_GetWindow(id);
+  if (child != 0) {
+    auto* select = dynamic_cast<CWndMenuCharSelect*>(w);
+    w = select == nullptr ? nullptr
+        : child == 1      ? static_cast<KMWnd::CWndMenuBase*>(select->GetInputWindow())
+                          : static_cast<KMWnd::CWndMenuBase*>(select->GetChangeWindow());
+  }
+  if (w == nullptr || w->GetLifeState() != KMWnd::life_state::kActive) return -1;
+  return w->GetStep();
+}
+
 // The GameState fields `dump state` can show. A field a later scenario needs is one more row.
 struct StateField {
   const char* name;
@@ -332,6 +348,11 @@ const StateField kStateFields[] = {
     {"login.step", [](const GameState&) -> std::int64_t { return Login_GetWindowState(Login_GetWindow()); }},
     {"charsel.step", [](const GameState&) -> std::int64_t { return CharSel_GetStep(); }},
     {"charsel.chosen", [](const GameState&) -> std::int64_t { return CharSel_GetSelectedCharId(); }},
+    // The component windows' steps (-1 while the window is missing or not active).
+    {"kcharsel.step", [](const GameState&) -> std::int64_t { return ComponentStep(10005, 0); }},
+    {"kcreate.step", [](const GameState&) -> std::int64_t { return ComponentStep(10006, 0); }},
+    {"ksecpass.step", [](const GameState&) -> std::int64_t { return ComponentStep(10005, 1); }},
+    {"kchangepass.step", [](const GameState&) -> std::int64_t { return ComponentStep(10005, 2); }},
     {"switch.phase", [](const GameState&) -> std::int64_t { return World_GetServerSwitchPhase(); }},
     {"scene.requested", [](const GameState&) -> std::int64_t { return World_GetSceneState().requestedScene; }},
     {"scene.current", [](const GameState&) -> std::int64_t { return World_GetSceneState().currentScene; }},
@@ -1636,6 +1657,27 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag")
     return ExpandHands(c, out, error);
   if (c.name == "connect") {
+    if (a.size() == 1 && a[0] == "road") {
+      // The default connection straight to testpeer's sample road, as the login leaves it (for
+      // the component windows, which have no C-style login window to open).
+      out.push_back(Action([](std::string* why) {
+        Runner& r = *g_runner;
+        if (!r.road) r.road = std::make_unique<RoadPeer>();
+        if (r.road->port() == 0) {
+          *why = "the sample road's server cannot listen on 127.0.0.1";
+          return false;
+        }
+        if (Net_Connect("127.0.0.1", r.road->port()) <= 0) {
+          *why = "the client could not open its connection to the sample road";
+          return false;
+        }
+        return true;
+      }));
+      out.push_back(Until("the client's connection to the sample road", [] { return Net_IsConnected() == 1; },
+                          kConnectFrames));
+      return true;
+    }
+    if (!a.empty()) return Bad(c, error);
     AddConnectSteps(out);
     return true;
   }
@@ -1890,18 +1932,21 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "charselect") {
     // Character select as the login leaves it: three sample characters fetched, the first chosen.
     // "empty N" leaves slot N empty and chooses it; "same" gives slot 2 the first character's id.
+    // "component" opens the component window 10005 instead (run with kmwnd first).
     std::int32_t empty = -1;
-    bool same = false;
+    bool same = false, component = false;
     for (std::size_t i = 0; i < a.size(); ++i) {
       if (a[i] == "empty" && i + 1 < a.size() && ParseInt(a[i + 1], &empty) && empty >= 0 && empty < kCharSelectSlots) {
         ++i;
       } else if (a[i] == "same") {
         same = true;
+      } else if (a[i] == "component") {
+        component = true;
       } else {
         return Bad(c, error);
       }
     }
-    out.push_back(Action([empty, same](std::string* error) {
+    out.push_back(Action([empty, same, component](std::string* error) {
       const testpeer::ScenarioCharacter sample[kCharSelectSlots] = {
           {1001, "Alpha", 0, 100, 200}, {1002, "Beta", 0, 300, 400}, {1003, "Gamma", 0, 500, 600}};
       std::string text = Header("charselect");
@@ -1927,7 +1972,12 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       if (GameState* gs = State_GetGameState()) reinterpret_cast<std::uint8_t*>(gs)[offsetof(GameState, mallValues)] = 3;
       CharSel_SetSecPassState(1);
       CharSel_SetSelectedSlot(empty >= 0 ? empty : 0);
-      if (CharSel_ShowSelectWindow() == nullptr) {
+      if (component) {
+        if (WndMgr_Show(10005, 1) == 0) {
+          *error = "the component character-select window could not be made";
+          return false;
+        }
+      } else if (CharSel_ShowSelectWindow() == nullptr) {
         *error = "the character-select window could not be made";
         return false;
       }
@@ -2037,7 +2087,13 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }
       if (what == "hud") return DumpHud();
       if (what == "components") {
-        Emit(Header("components") + DumpComponents());
+        // "dump components ID" shows another component window than the login window.
+        std::int32_t id = 10004;
+        if (!rest.empty() && !ParseInt(rest[0], &id)) {
+          *why = "dump components takes a window id";
+          return false;
+        }
+        Emit(Header("components") + DumpComponents(id));
         return true;
       }
       Emit(Header("events") + TakeEvents());

@@ -221,11 +221,11 @@ std::string Describe(const CUIObject* o) {
   return "?";
 }
 
-void DumpTree(const CUIObject* o, int depth, std::string* out) {
+void DumpTree(const CUIObject* o, int depth, std::string* out, std::int32_t rootId = 10004) {
   const auto* p = dynamic_cast<const ProbeComponent*>(o);
   const auto* c = dynamic_cast<const CUIComponentBase*>(o);
   std::string line(static_cast<std::size_t>(depth) * 2, ' ');
-  line += (p ? p->name() : std::string(depth == 0 ? "window 10004" : Describe(o))) + " id " + std::to_string(o->GetId()) +
+  line += (p ? p->name() : std::string(depth == 0 ? "window " + std::to_string(rootId) : Describe(o))) + " id " + std::to_string(o->GetId()) +
           " at " + Xy(o->GetScreenX(), o->GetScreenY()) + " size " + Xy(o->GetWidth(), o->GetHeight()) + " depth " +
           std::to_string(o->GetDepth()) + " plane " + std::to_string(o->GetPlane()) + " visible " +
           std::to_string(o->IsVisible()) + " active " + std::to_string(o->IsActive());
@@ -240,7 +240,7 @@ void DumpTree(const CUIObject* o, int depth, std::string* out) {
     for (std::uint32_t id : order) line += " " + std::to_string(id);
   }
   *out += line + "\n";
-  for (const CUIObject* child : o->Children()) DumpTree(child, depth + 1, out);
+  for (const CUIObject* child : o->Children()) DumpTree(child, depth + 1, out, rootId);
 }
 
 }  // namespace
@@ -532,11 +532,11 @@ std::string DumpWindows() {
   return out;
 }
 
-std::string DumpComponents() {
-  const CUIObject* w = WndMgr_GetWindow(kLoginWindow);
-  if (w == nullptr) return "no window 10004\n";
+std::string DumpComponents(std::int32_t id) {
+  const CUIObject* w = WndMgr_GetWindow(id);
+  if (w == nullptr) return "no window " + std::to_string(id) + "\n";
   std::string out;
-  DumpTree(w, 0, &out);
+  DumpTree(w, 0, &out, id);
   return out;
 }
 

@@ -40,6 +40,6 @@ bool WindowCommand(const std::string& verb, std::int32_t id, std::int32_t flag, 
 std::string DumpWindows();
 // The tree of window 10004: one line a component, indented by depth, with id, screen box,
 // depth, visible/active/input flags, display state, focus, and its draw list.
-std::string DumpComponents();
+std::string DumpComponents(std::int32_t id = 10004);
 
 }  // namespace uiprobe

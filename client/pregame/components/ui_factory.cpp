@@ -11,6 +11,7 @@
 #include "client/pregame/components/wnd_law.h"
 #include "client/pregame/components/wnd_login.h"
 #include "client/pregame/components/wnd_message_box.h"
+#include "client/pregame/components/wnd_secpass.h"
 #include "client/shell/problem_reports.h"
 
 namespace KMWnd {
@@ -51,6 +52,12 @@ constexpr Row kRows[] = {
     {10004, &Make<CWndMenuLogin>},
     {10005, &Make<CWndMenuCharSelect>},
     {10006, &Make<CWndMenuCharCreate>},
+    {kCharInfoPanelType, &Make<CUIPanelCharInfo>},
+    {kInputSecPassType, &Make<CWndSubInputSecPass>},
+    {kChangeSecPassType, &Make<CWndSubChangeSecPass>},
+    {kCreateCharModelType, &Make<CUIPanelCreateCharModel>},
+    {kCreateCharJobExplainType, &Make<CUIPanelCreateCharJobExplain>},
+    {kCreateCharAttributeType, &Make<CUIPanelCreateCharAttribute>},
 };
 
 // A component whose creation failed leaves no tree behind.
