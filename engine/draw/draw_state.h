@@ -133,8 +133,13 @@ inline size_t PushLogStride(uint64_t entry) { return static_cast<size_t>(entry >
 // What the pushes told about one row.
 struct RowPushes {
   uint32_t newest;   // 1 + buffer offset of the newest span (the list head), or 0
-  uint32_t cover;    // 1 + log index of the newest span copying over the whole screen width
+  uint32_t cover;    // 1 + log index of a span from which on copy spans alone cover the screen width
   uint32_t noPaint;  // 1 + log index of the newest span the painter cannot draw
+  // The stretch [runL, runR) that the copy spans pushed since log index runFrom - 1 cover
+  // together, each touching the stretch of those before it (a ground row made of several
+  // pieces side by side); runFrom 0 when there is none.
+  uint32_t runFrom;
+  int32_t runL, runR;
 };
 
 // Records a push in the log; false when the log cannot take it. Called for every span made,
@@ -150,8 +155,25 @@ inline bool Gfx_LogPush(uint64_t* log, RowPushes* info, size_t& n, size_t cap, u
   // their rows are walked.
   if (m == 0x15 || (mode & 0x10000)) {
     r.noPaint = static_cast<uint32_t>(n) + 1;
-  } else if (m <= 0x01 && len > 0 && x <= 0 && int64_t(x) + len >= screenW) {
-    r.cover = static_cast<uint32_t>(n) + 1;
+  } else if (m <= 0x01 && len > 0) {
+    // A copy writes every pixel of its stretch: once the copies from some span on cover the
+    // whole width between them, nothing pushed before that span can show.
+    const int64_t e = int64_t(x) + len;
+    const int32_t right = e > screenW ? screenW : static_cast<int32_t>(e);
+    if (x <= 0 && e >= screenW) {
+      r.cover = static_cast<uint32_t>(n) + 1;
+      r.runFrom = static_cast<uint32_t>(n) + 1;
+      r.runL = 0;
+      r.runR = screenW;
+    } else if (r.runFrom && x <= r.runR && right >= r.runL) {
+      if (x < r.runL) r.runL = x;
+      if (right > r.runR) r.runR = right;
+      if (r.runL <= 0 && r.runR >= screenW) r.cover = r.runFrom;
+    } else {
+      r.runFrom = static_cast<uint32_t>(n) + 1;
+      r.runL = x;
+      r.runR = right;
+    }
   }
   ++n;
   return true;

@@ -286,4 +286,62 @@ TEST(UnitZoom, SpritesAtTheirOwnSizeMatchTheReference) {
   }
 }
 
+// A row can be covered by several copies side by side (the ground's pieces where its texture
+// wraps): what lies behind them, the fill included, never shows, and whatever is pushed between
+// the pieces is painted in its order. Rows whose pieces leave a gap, overlap, or come in any
+// order must still show what the reference painter shows.
+TEST(CopyPieces, RowsCoveredByPiecesMatchTheReference) {
+  constexpr int kW = 64, kH = 2;
+  struct Piece {
+    int x, w, plane;
+    uint32_t flags = 0;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"two halves over a sprite", {{10, 20, 1}, {0, 30, 2}, {30, 34, 2}}},
+      {"a gap of one pixel", {{20, 20, 1}, {0, 30, 2}, {31, 33, 2}}},
+      {"right to left with a blend between", {{34, 30, 2}, {20, 20, 3, kDrawLevel}, {0, 34, 4}}},
+      {"overlapping pieces and a blend in front", {{0, 40, 1}, {30, 34, 1}, {5, 50, 2, kDrawLevel}}},
+      {"a lone piece, then two that meet", {{40, 24, 1}, {0, 10, 1}, {10, 30, 1}}},
+      {"pieces past both edges", {{-8, 40, 1}, {32, 40, 1}, {8, 8, 2, kDrawLevel}}},
+      {"a blend behind pieces that only touch", {{0, 64, 1, kDrawLevel}, {0, 32, 2}, {32, 32, 2}}},
+  };
+  std::mt19937 rng(41);
+  for (int is555 = 0; is555 < 2; ++is555) {
+    StartDrawList(is555, kW, kH);
+    const qvref::Fmt fmt{is555 != 0};
+    for (const Case& c : cases) {
+      for (uint32_t fill : {0u, 0x00420042u, 0x87654321u}) {
+        SCOPED_TRACE(testing::Message() << c.name << " 555 " << is555 << " fill " << std::hex << fill);
+        Gfx_ResetDrawList();
+        Gfx_SetDrawListOption(fill);
+        std::vector<qvref::ShapeBuf> shapes;
+        shapes.reserve(c.pieces.size());
+        for (const Piece& p : c.pieces) {
+          std::vector<qvref::RunSpec> runs;
+          for (int y = 0; y < kH; ++y) {
+            qvref::RunSpec r{0, y, {}, {}};
+            for (int x = 0; x < p.w; ++x) r.px.push_back(qvref::RandomPixel(rng, is555 != 0));
+            runs.push_back(r);
+          }
+          shapes.emplace_back(runs, p.w, kH, 0, 0);
+          DrawCommand d = Cmd(shapes.back().img(), p.x, 0, p.plane, p.flags, p.flags ? 6 : 0);
+          ASSERT_NE(Gfx_AddDrawCommand(&d), nullptr);
+        }
+        Surface got(kW, kH), want(kW, kH);
+        for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(rng, is555 != 0);
+        qvref::PaintDrawList(fmt, want.data(), want.pitch);
+        got.Target();
+        Gfx_RenderDrawListTo();
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) ASSERT_EQ(got.at(x, y), want.at(x, y)) << x << "," << y;
+      }
+    }
+    StopDrawList();
+  }
+}
+
 }  // namespace
