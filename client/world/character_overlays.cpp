@@ -13,6 +13,7 @@
 #include "client/menu/menu_draw.h"
 #include "client/script/script_host.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/history.h"
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
 #include "client/shell/text_layout.h"
@@ -447,11 +448,29 @@ void KillBadgeProc(SceneObject* o, std::int32_t flags) {
   const StageRecord* stage = Tbl_GetStageRecord(State_GetOwnMap());
   const std::int32_t warKind = stage != nullptr ? stage->warKind : 0;
   if (flags == -1) {
-    if (o->data[0] == 0 || warKind == 4 || warKind == 5) return;
+    if (warKind == 4 || warKind == 5) return;
+    const GameState* gs = State_GetGameState();
+    const bool war = gs != nullptr && gs->warSwitch != 0;
+    if (!war && o->data[0] == 0) return;
     const std::int32_t badge = Shape_LookupName("Shape\\Menu\\100kill_ok.SHP");
     const std::int32_t digits = Shape_LookupName("Shape\\Menu\\100kill_0.SHP");
     if (badge < 0 || digits < 0) return;
     Native_DrawSprite(0, o->x, o->y, badge, o->plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+    if (war) {
+      // The war's score of this stage: its count on the badge, one side's label at the top
+      // left of the screen and the other's beside the badge, each in its side's colour.
+      const HistoryEntry* h = App_GetHistoryEntry(State_GetOwnMap());
+      if (h == nullptr) return;
+      const std::string count(h->valueText, strnlen(h->valueText, sizeof h->valueText));
+      const std::string first(h->firstLabel, strnlen(h->firstLabel, sizeof h->firstLabel));
+      const std::string second(h->secondLabel, strnlen(h->secondLabel, sizeof h->secondLabel));
+      Text_DrawSpriteStringRight(digits, 10, '0', o->x, o->y, 12, o->plane, count.c_str(), 0, 0);
+      Text_Draw(1, 0, 30, 99, first.c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000, h->firstColour);
+      const std::int32_t w = Text_MeasureWidth(second.c_str(), 1, 0);
+      Text_Draw(1, 0, o->x - w - 4, o->y + 4, second.c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000,
+                h->secondColour);
+      return;
+    }
     char text[16];
     std::snprintf(text, sizeof text, "%d", o->data[0]);
     Text_DrawSpriteStringRight(digits, 10, '0', o->x, o->y, 12, o->plane, text, 0, 0);
