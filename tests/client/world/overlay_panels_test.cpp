@@ -21,8 +21,8 @@ namespace {
 class OverlayPanels : public ::testing::Test {
  protected:
   void SetUp() override {
-    fontwriter::FontSpec dbl = fontwriter::EmptyFont(16, 16, false);
-    fontwriter::FontSpec sgl = fontwriter::EmptyFont(16, 16, true);
+    auto dbl = fontwriter::EmptyFont(16, 16, false);
+    auto sgl = fontwriter::EmptyFont(16, 16, true);
     for (std::uint32_t c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':'})
       fontwriter::AddGlyph(&sgl, c, std::vector<std::uint8_t>(256, 15));
     const std::string d = (dir_.path() / "D.FNT").string(), s = (dir_.path() / "S.FNT").string();
