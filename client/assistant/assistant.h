@@ -38,8 +38,12 @@ inline constexpr std::uint32_t kAssistReconnectOption = 0x20000;
 QvConfigEntry* Assist_GetQvConfigEntry();
 // The assistant settings record's bytes (at least kAssistSettingsMinBytes).
 const std::uint8_t* Assist_GetSettings();
-// 1 when the assistant runs and the option bits are on.
+// 1 when the assistant runs and the option bits are on (of its first and of its second option
+// word).
 std::int32_t Assist_IsOptionOn(std::uint32_t bits);
+std::int32_t Assist_IsOptionOn2(std::uint32_t bits);
+// The character id the assistant is after (0 none); the target bar shows it.
+std::int32_t Assist_GetTargetId();
 void Assist_TrimWorkingSet();
 // Loads the assistant settings of a character (character select names the entering one).
 void Assist_LoadProfile(const char* characterName);

@@ -78,7 +78,6 @@ void Path_MarkCharacter(SceneObject* object);
 std::int32_t Path_TestCharacter(SceneObject* object);
 const char* Win_Util_ResolveDataPath(const char* relative);
 std::int32_t State_GetPlayerLevel();
-std::int32_t Cfg_GetDamageNumberOption();
 
 // ---- pre-game screens (client/pregame) ----
 extern char Login_AccountText[24];

@@ -10,6 +10,7 @@
 #include "client/script/native_services.h"
 #include "client/script/script_blocks.h"
 #include "client/script/script_host.h"
+#include "client/shell/saved_settings.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "engine/sound/sound.h"

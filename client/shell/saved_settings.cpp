@@ -385,6 +385,7 @@ void Cfg_SaveSettings() {
   r.magicEffectDisplay = s.live.magicEffectDisplay;
   r.characterDrawing = s.live.characterDrawing;
   r.overheadBars = s.live.overheadBars;
+  r.damageNumbers = s.live.damageNumbers;
   WriteWholeFile(dir + "\\QRVO.CFG", [&](PlatHandle f) {
     return Put32(f, kCfgVersion) &&
            Cfg_WriteChunk(f, nullptr, 0, &r, sizeof r, kCfgTagSettings) != 0;
@@ -439,6 +440,11 @@ void App_SetLightOption(std::uint32_t value) { S().optionBits = value; }
 void Cfg_SetSavedOptionBits(std::uint32_t value) { S().live.optionBitsC = value; }
 SavedClientState* Cfg_GetClientState() { return &S().client; }
 SavedSettings* Cfg_GetLiveSettings() { return &S().live; }
+
+std::int32_t Cfg_GetDamageNumberOption() { return S().live.damageNumbers; }
+void Cfg_SetDamageNumberOption(std::int32_t option) {
+  S().live.damageNumbers = static_cast<std::uint8_t>(option);
+}
 
 // --- save files and file helpers ---------------------------------------------------------
 

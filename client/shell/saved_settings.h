@@ -61,7 +61,8 @@ struct SavedSettings {
   std::uint8_t magicEffectDisplay;  // 0, 1, 2: how other characters' spell effects show
   std::uint8_t characterDrawing;    // 0, 1, 2: how characters are drawn
   std::uint8_t overheadBars;        // bit 0: bars over the characters' heads
-  std::uint8_t reserved399[12];
+  std::uint8_t damageNumbers;       // 0 every number, 1 only the player's and its soldiers', else none
+  std::uint8_t reserved400[11];
 };
 static_assert(sizeof(SavedSettings) == 411);
 static_assert(offsetof(SavedSettings, lastServer) == 44);
@@ -75,6 +76,7 @@ static_assert(offsetof(SavedSettings, mapZoom) == 391);
 static_assert(offsetof(SavedSettings, noticeMode) == 395);
 static_assert(offsetof(SavedSettings, magicEffectDisplay) == 396);
 static_assert(offsetof(SavedSettings, overheadBars) == 398);
+static_assert(offsetof(SavedSettings, damageNumbers) == 399);
 
 // The "OBJS" chunk: a scene object as the 32-bit record (404 bytes) with its two chain links
 // as pool slot + 1 (0 none) and its pointer words zero, its own slot, and the file names of
@@ -195,6 +197,11 @@ void Cfg_SetSavedOptionBits(std::uint32_t value);
 std::uint32_t App_GetLightOption();
 void App_SetLightOption(std::uint32_t value);
 SavedClientState* Cfg_GetClientState();
+// Which floating damage numbers show: 0 every one, 1 only those where the player's character
+// or one of its soldiers hits or is hit, any other value none. Kept with the settings; the
+// setter keeps the low byte.
+std::int32_t Cfg_GetDamageNumberOption();
+void Cfg_SetDamageNumberOption(std::int32_t option);
 // The live record (values of subsystems that are not linked in are kept here).
 SavedSettings* Cfg_GetLiveSettings();
 

@@ -3,6 +3,8 @@
 #include "client/world/character_footprints.h"
 
 #include "client/tables/game_state.h"
+#include "client/world/character_creation.h"
+#include "client/world/character_motion.h"
 #include "client/world/presence_neighbours.h"
 #include "client/world/walk_grid.h"
 #include "engine/draw/draw.h"
@@ -37,28 +39,35 @@ void ForEachCell(std::int32_t x, std::int32_t y, std::int32_t widthMode, std::ui
 
 }  // namespace
 
-std::int32_t Path_CharacterKind(const WorldCharacter* record) {
-  if (record == nullptr) return 0;
-  if (record->id >= kFirstSoldierId && record->id <= kLastSoldierId) return kSoldierKind;
-  return record->occupancyClass;
+std::int32_t Path_CharacterKind(SceneObject* object) {
+  const WorldCharacter* r = RecordOf(object);
+  if (r == nullptr) return 0;
+  if (r->id >= kFirstSoldierId && r->id <= kLastSoldierId) {
+    // The player's own soldiers share one kind, so that their moves can step around each
+    // other; the soldier list may name one after its object was made.
+    std::int32_t index = -1;
+    if ((World_GetCharacterFlags(object) & kCharFlagOwnSoldier) || World_FindSoldierByObject(object, &index) != nullptr)
+      return kSoldierKind;
+  }
+  return r->occupancyClass;
 }
 
 void Path_PlaceCharacter(SceneObject* object) {
   const WorldCharacter* r = RecordOf(object);
   if (r == nullptr) return;
-  Path_PlaceFootprint(object->x, object->y, Path_CharacterKind(r), r->sizeCells);
+  Path_PlaceFootprint(object->x, object->y, Path_CharacterKind(object), r->sizeCells);
 }
 
 void Path_LiftCharacter(SceneObject* object) {
   const WorldCharacter* r = RecordOf(object);
   if (r == nullptr) return;
-  Path_RemoveFootprint(object->x, object->y, Path_CharacterKind(r), r->sizeCells);
+  Path_RemoveFootprint(object->x, object->y, Path_CharacterKind(object), r->sizeCells);
 }
 
 void Path_MarkCharacter(SceneObject* object) {
   const WorldCharacter* r = RecordOf(object);
   if (r == nullptr) return;
-  const std::int32_t kind = Path_CharacterKind(r);
+  const std::int32_t kind = Path_CharacterKind(object);
   if (kind == 0) return;
   ForEachCell(object->baseX, object->baseY, r->sizeCells, Path_FootprintBit(kind), false);
 }
@@ -66,7 +75,7 @@ void Path_MarkCharacter(SceneObject* object) {
 std::int32_t Path_TestCharacter(SceneObject* object) {
   const WorldCharacter* r = RecordOf(object);
   if (r == nullptr) return 0;
-  ForEachCell(object->baseX, object->baseY, r->sizeCells, Path_FootprintBit(Path_CharacterKind(r)), true);
+  ForEachCell(object->baseX, object->baseY, r->sizeCells, Path_FootprintBit(Path_CharacterKind(object)), true);
   return CellCount(r->sizeCells) != 0 ? 1 : r->sizeCells;
 }
 

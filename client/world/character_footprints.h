@@ -4,8 +4,7 @@
 // of the own soldiers walks around it. Lift before a character moves or a route is searched
 // for it, place again after.
 //
-// The kind is 6 for soldiers (ids 7,200,001 to 100,000,000), else the record's occupancy
-// class; the width is the record's size in cells (1 and 2: the cell and its left neighbour,
+// The kind is 6 for the player's own soldiers, else the record's occupancy class; the width is the record's size in cells (1 and 2: the cell and its left neighbour,
 // 3: left, centre and right; anything else marks nothing). Objects without a character record
 // read the shared empty record, which marks nothing. Main thread only.
 
@@ -15,8 +14,9 @@
 
 struct WorldCharacter;
 
-// The footprint kind of a character record (6 for soldiers).
-std::int32_t Path_CharacterKind(const WorldCharacter* record);
+// The footprint kind of a character object (6 for the player's own soldiers; 0 without a
+// record).
+std::int32_t Path_CharacterKind(SceneObject* object);
 
 // At the object's position: place ORs the kind's bit into the footprint cells, lift clears
 // every footprint bit (0x7F0000) there.

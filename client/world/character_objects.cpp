@@ -22,6 +22,7 @@
 #include "client/world/character_creation.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_overhead.h"
+#include "client/world/character_overlays.h"
 #include "client/world/character_table.h"
 #include "client/world/game_clock.h"
 #include "client/world/hud_frames.h"
@@ -70,6 +71,7 @@ constexpr std::uint32_t kRightClicked = 0x40000u, kLeftClicked = 0x20000u;
 constexpr std::uint32_t kNpcTalkRuns = 0x100000u;  // client state: a modal sequence holds the input
 constexpr std::uint32_t kDevIdsAfterNames = 0x200u;
 constexpr std::uint32_t kDevTableCount = 0x400u;
+constexpr std::int32_t kTimerY = 118, kTimerGap = 18, kAllyPanelX = 4, kAllyPanelY = 112;
 constexpr std::uint32_t kOwnClicksTaken = 0x1000u;  // client state: the own figure takes clicks
 constexpr std::int32_t kOwnRequestFlags = 4096;     // action flags of the own frame's requests
 constexpr std::size_t kWarWord = 115659;
@@ -170,6 +172,11 @@ void OwnDrawPass(SceneObject* o) {
   }
   World_DrawCharacterTinted(o, 0);
   World_DrawMinimapDot(o);
+  // The time texts under the target bar's list, the ally panel under the party frames.
+  const std::int32_t mid = Gfx_GetScreenWidth() / 2;
+  Hud_DrawRemainingTime(mid, kTimerY, 1);
+  Hud_DrawSecondTimer(mid, kTimerY + kTimerGap, 1);
+  Hud_DrawAllyPanel(kAllyPanelX, kAllyPanelY);
 }
 
 void BindOwnRecord(SceneObject* o) {

@@ -9,27 +9,43 @@
 #include <string>
 #include <unordered_map>
 
+#include "client/assistant/assistant.h"
 #include "client/menu/menu_draw.h"
 #include "client/script/script_host.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/history.h"
 #include "client/shell/input_state.h"
+#include "client/shell/problem_reports.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"
 #include "client/tables/record_accessors.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
+#include "client/world/game_clock.h"
 #include "client/world/hot_keys.h"
 #include "client/world/hud_objects.h"
 #include "client/world/orders.h"
 #include "client/world/presence_messages.h"
+#include "client/world/util_format.h"
+#include "client/world/world_cursor.h"
 #include "client/world/status_bar.h"
 #include "engine/draw/draw.h"
+#include "engine/objects/hit_rects.h"
+#include "engine/platform/byte_reader.h"
+#include "engine/platform/input.h"
+#include "engine/resource/shape_bank.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/shape_names.h"
 
 #include "client/world/player_view_standin.h"
+
+// Whether the pointer is over a HUD frame with no window above it (the HUD's frames).
+std::int32_t Hud_IsFrameHovered(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t id,
+                                std::int32_t mode);
+// The portrait shape of an NPC's or soldier's face number (-1 none).
+std::int32_t Win_Face_GetNpcPortraitShape(std::int32_t code);
 
 namespace {
 
@@ -37,7 +53,17 @@ constexpr std::int32_t kOverlayPlane = 380;
 constexpr std::int32_t kBubbleLife = 300, kBubbleReach = 640, kBubbleField = 32;
 constexpr std::uint32_t kRingFlag = 0x1000;
 constexpr std::int32_t kTargetGrace = 300, kTargetRefresh = 60, kTargetFade = 60;
-constexpr std::uint32_t kListModeGapMs = 600;
+constexpr std::uint32_t kListModeGapMs = 600, kListRebuildMs = 1000;
+constexpr std::int32_t kListMax = 4, kListGap = 15, kNameBoxHeight = 30;
+constexpr std::uint32_t kVkRightControl = 0xA3, kMiddleButton = 0x4;
+constexpr const char* kNameBoxShape = "Shape\\Menu\\Sys\\TargetBar01_01.SHP";
+constexpr const char* kAllyFrameShape = "Shape\\Menu\\Sys\\Party01_01.SHP";
+constexpr const char* kDigitShape = "Shape\\Menu\\s0.SHP";
+constexpr const char* kGaugeShape = "Shape\\Menu\\Team_hp01.SHP";
+// The assistant's options that put its target on the bar: always (128), or while the player
+// stands or walks (8, or 4096 of its second word).
+constexpr std::uint32_t kAssistShowAlways = 128, kAssistShowIdle = 8, kAssistShowIdle2 = 4096;
+constexpr std::int32_t kIdleActionMax = 8;
 
 struct Overlays {
   std::unordered_map<ObjectHandle, ObjectHandle> bubbleOf;  // speaker -> bubble
@@ -49,6 +75,12 @@ struct Overlays {
   std::int32_t grace = kTargetGrace;
   ObjectHandle targetBar = 0;
   std::int32_t ownKills = 0;
+  // The candidate list of list modes 1 and 2, rebuilt at most once a second.
+  std::int32_t listIds[kListMax] = {};
+  char listNames[kListMax][15] = {};
+  std::int32_t listCount = 0;
+  std::uint32_t listTick = 0;
+  bool listBuilt = false;
 };
 Overlays g_over;
 
@@ -80,6 +112,19 @@ std::string LinesOf(const SceneObject* o, int which) {
 // ---- stall sign: data[0] character handle, [1] mode (0 selling, 1 buying), [2] wait, [3] armed,
 // [4] clicked ----
 
+bool OverStallPart(const SceneObject* o) {
+  return g_InputState.mouseX >= o->x && g_InputState.mouseX < o->x + 21 && g_InputState.mouseY >= o->y &&
+         g_InputState.mouseY < o->y + 21;
+}
+
+// The stall's name: a black translucent box, the sign frame and the two lines of its text.
+void DrawStallBox(const SceneObject* o, std::int32_t x, std::int32_t y, std::int32_t shape, std::int32_t plane) {
+  Menu_FillBox(x, y, x + 147, y + 42, plane, 0, kFillBlend);
+  Native_DrawSprite(0, x + 22, y, shape + 2, plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+  Text_Draw(1, 0, x + 28, y + 3, LinesOf(o, 0).c_str(), plane, 0, -0x10000, -0x10000, 0x10000, 0x10000, 1);
+  Text_Draw(1, 0, x + 28, y + 24, LinesOf(o, 1).c_str(), plane, 0, -0x10000, -0x10000, 0x10000, 0x10000, 1);
+}
+
 void StallProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   SceneObject* c = Hud_FromHandle(static_cast<ObjectHandle>(o->data[0]));
@@ -89,13 +134,15 @@ void StallProc(SceneObject* o, std::int32_t flags) {
   const std::int32_t shape = Shape_LookupName(shapeName);
   if (flags == -1) {
     if (shape < 0) return;
-    const bool hovered = g_InputState.mouseX >= o->x && g_InputState.mouseX < o->x + 21 && g_InputState.mouseY >= o->y &&
-                         g_InputState.mouseY < o->y + 21;
+    const bool hovered = OverStallPart(o);
     if (selling) {
-      Menu_FillBox(o->x, o->y, o->x + 147, o->y + 42, o->plane, 0, kFillBlend);
-      Native_DrawSprite(0, o->x + 22, o->y, shape + 2, o->plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
-      Text_Draw(1, 0, o->x + 28, o->y + 3, LinesOf(o, 0).c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000, 1);
-      Text_Draw(1, 0, o->x + 28, o->y + 24, LinesOf(o, 1).c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000, 1);
+      if (!(DevFlags & dev_flags::kHideShop)) {
+        DrawStallBox(o, o->x, o->y, shape, o->plane);
+      } else if (hovered) {
+        // Shown only under the pointer, above and left of the button, kept on the screen.
+        const std::int32_t x = std::max(2, std::min(o->x - 63, Gfx_GetScreenWidth() - 149));
+        DrawStallBox(o, x, o->y - 45, shape, kOverlayPlane);
+      }
     }
     const std::int32_t frame = shape + (o->data[4] != 0 ? 1 : 0);
     const bool pressed = hovered && (g_InputState.mouse & 1u);
@@ -115,13 +162,14 @@ void StallProc(SceneObject* o, std::int32_t flags) {
   o->collideY1 = 0;
   o->collideX2 = 21;
   o->collideY2 = 21;
+  // Ordered by the character's depth, so the pointer finds the sign before the ground.
+  Obj_AddPriorityRect(c->y, o, o->x, o->y, o->x + 20, o->y + 20);
   if (o->data[2] > 0) {
     --o->data[2];
     return;
   }
   if (ClientStateFlags & client_state::kTradeHoldsInput) return;
-  const bool over = g_InputState.mouseX >= o->x && g_InputState.mouseX < o->x + 21 && g_InputState.mouseY >= o->y &&
-                    g_InputState.mouseY < o->y + 21;
+  const bool over = OverStallPart(o);
   if (over && (g_InputState.mouse & 0x10000u)) o->data[3] = 1;
   if (o->data[3] != 0 && !(g_InputState.mouse & 1u)) {
     o->data[3] = 0;
@@ -241,6 +289,18 @@ std::int32_t HpValueOf(const WorldCharacter* r) {
   return v;
 }
 
+// While the assistant plays and asks for it, its target is the one the bar shows, and so the
+// player's current target too.
+void FollowAssistantTarget() {
+  const std::int32_t target = Assist_GetTargetId();
+  if (target == 0) return;
+  const GameState* gs = State_GetGameState();
+  const bool idle = gs != nullptr && gs->own.head.action <= kIdleActionMax;
+  const bool wanted = Assist_IsOptionOn(kAssistShowAlways) != 0 ||
+                      (idle && (Assist_IsOptionOn(kAssistShowIdle) != 0 || Assist_IsOptionOn2(kAssistShowIdle2) != 0));
+  if (wanted && World_FindCharacterObject(target) != nullptr) World_SetCurrentTarget(target);
+}
+
 void RefreshTarget(SceneObject* bar, SceneObject* c) {
   const WorldCharacter* r = Info(c);
   std::string name;
@@ -255,22 +315,83 @@ void RefreshTarget(SceneObject* bar, SceneObject* c) {
   bar->data[2] = HpValueOf(r);
 }
 
+// A name box 30 pixels high: black and translucent, the name-box pieces at its ends and
+// stretched between them, the name centred in it.
+void DrawNameBox(std::int32_t x, std::int32_t y, std::int32_t w, const char* name, std::uint32_t colour,
+                 std::int32_t plane) {
+  Menu_FillBox(x, y, x + w - 1, y + kNameBoxHeight - 1, plane, 0, kFillBlend);
+  const std::int32_t pieces = Shape_LookupName(kNameBoxShape);
+  if (pieces >= 0) {
+    std::int32_t hx = 0, hy = 0, leftW = 0, rightW = 0, midW = 0, h = 0;
+    Shape_GetInfo(pieces, &hx, &hy, &leftW, &h);
+    Shape_GetInfo(pieces + 1, &hx, &hy, &midW, &h);
+    Shape_GetInfo(pieces + 2, &hx, &hy, &rightW, &h);
+    const std::int32_t inner = w - leftW - rightW;
+    Native_DrawSprite(0, x, y, pieces, plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+    if (inner > 0 && midW > 0)
+      Native_DrawSprite(kDrawZoom, x + leftW, y, pieces + 1, plane, 0,
+                        static_cast<std::int32_t>((std::int64_t{inner} << 16) / midW), 0x10000, 0, 0, 0, 0);
+    Native_DrawSprite(0, x + w - rightW, y, pieces + 2, plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+  }
+  Text_DrawCentered(1, 0, x, y + 8, name, plane, 0, -0x10000, -0x10000, 0x10000, 0x10000, colour, w);
+}
+
+std::string ListName(std::int32_t i) {
+  return std::string(g_over.listNames[i], strnlen(g_over.listNames[i], sizeof g_over.listNames[i]));
+}
+
+// List modes 1 and 2: up to four candidates side by side under the bar; the one under the
+// pointer is what a click on the world then aims at.
+void DrawTargetList(const SceneObject* bar) {
+  const std::int32_t mode = g_over.listMode;
+  if (mode != 1 && mode != 2) return;
+  const std::uint32_t now = Plat_GetTicks();
+  if (!g_over.listBuilt || now - g_over.listTick >= kListRebuildMs) {
+    g_over.listBuilt = true;
+    g_over.listTick = now;
+    g_over.listCount = World_ListTargets(g_over.listIds, g_over.listNames, kListMax, Key_GetLastHotKeySkill(), mode);
+    g_over.listCount = std::clamp(g_over.listCount, 0, kListMax);
+  }
+  const std::int32_t y = bar->y + 40;
+  if (g_over.listCount == 0) {
+    const std::int32_t middle = Shape_LookupName(kNameBoxShape);
+    if (middle >= 0) Native_DrawSprite(0, bar->x, y, middle + 1, bar->plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+    return;
+  }
+  std::int32_t widths[kListMax] = {};
+  std::int32_t total = kListGap * (g_over.listCount - 1);
+  for (std::int32_t i = 0; i < g_over.listCount; ++i) {
+    widths[i] = Text_MeasureWidth(ListName(i).c_str(), 1, 0) + 16;
+    total += widths[i];
+  }
+  std::int32_t x = bar->x - total / 2;
+  for (std::int32_t i = 0; i < g_over.listCount; ++i) {
+    DrawNameBox(x, y, widths[i], ListName(i).c_str(), 1, bar->plane);
+    if (Hud_IsFrameHovered(x, y, widths[i], kNameBoxHeight, g_over.listIds[i], 0))
+      World_SetCursorTagTarget(g_over.listIds[i]);
+    x += widths[i] + kListGap;
+  }
+}
+
 void TargetBarProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   if (flags == -1) {
-    if (g_InputState.keys & 0x10000u) Hud_StepTargetListMode();
+    if (Plat_IsKeyDown(kVkRightControl) || (g_InputState.mouse & kMiddleButton)) Hud_StepTargetListMode();
+    World_SetCursorTagTarget(0);
+    DrawTargetList(o);
     const std::int32_t id = o->data[0] != 0 ? o->data[0] : o->data[3];
     if (id == 0) return;
     const std::string name = LinesOf(o, 0);
     const std::int32_t width = Text_MeasureWidth(name.c_str(), 1, 0) + 16;
     const std::int32_t cx = o->x;
-    Menu_FillBox(cx - width / 2, o->y - 15, cx + width / 2, o->y + 14, o->plane, 0, kFillBlend);
     const std::int32_t hp = o->data[2] & 0xFF;
     const std::uint32_t colour = hp >= 80 ? 1u : hp >= 30 ? 3u : 2u;
-    Text_DrawCentered(1, 0, cx - width / 2, o->y - 8, name.c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000,
-                      colour, width);
+    DrawNameBox(cx - width / 2, o->y - 15, width, name.c_str(), colour, o->plane);
+    const std::int32_t current = World_GetCurrentTarget();
+    if (current != 0 && Hud_IsFrameHovered(cx - width / 2, o->y - 15, width, kNameBoxHeight, current, 0))
+      World_SetCursorTagTarget(current);
     if (!(o->data[2] & 0x40000000)) {
-      const std::int32_t bar = Shape_LookupName("Shape\\Menu\\Team_hp01.SHP");
+      const std::int32_t bar = Shape_LookupName(kGaugeShape);
       const bool wide = (o->data[2] & static_cast<std::int32_t>(0x80000000u)) != 0;
       const std::int32_t w = wide ? 196 : 98;
       if (bar >= 0) {
@@ -283,6 +404,7 @@ void TargetBarProc(SceneObject* o, std::int32_t flags) {
   }
   FirstFrame(o);
   o->x = Gfx_GetScreenWidth() / 2;
+  FollowAssistantTarget();
   const std::int32_t target = World_GetCurrentTarget();
   if (target == 0) {
     if (o->data[0] != 0) {
@@ -326,11 +448,29 @@ void KillBadgeProc(SceneObject* o, std::int32_t flags) {
   const StageRecord* stage = Tbl_GetStageRecord(State_GetOwnMap());
   const std::int32_t warKind = stage != nullptr ? stage->warKind : 0;
   if (flags == -1) {
-    if (o->data[0] == 0 || warKind == 4 || warKind == 5) return;
+    if (warKind == 4 || warKind == 5) return;
+    const GameState* gs = State_GetGameState();
+    const bool war = gs != nullptr && gs->warSwitch != 0;
+    if (!war && o->data[0] == 0) return;
     const std::int32_t badge = Shape_LookupName("Shape\\Menu\\100kill_ok.SHP");
     const std::int32_t digits = Shape_LookupName("Shape\\Menu\\100kill_0.SHP");
     if (badge < 0 || digits < 0) return;
     Native_DrawSprite(0, o->x, o->y, badge, o->plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+    if (war) {
+      // The war's score of this stage: its count on the badge, one side's label at the top
+      // left of the screen and the other's beside the badge, each in its side's colour.
+      const HistoryEntry* h = App_GetHistoryEntry(State_GetOwnMap());
+      if (h == nullptr) return;
+      const std::string count(h->valueText, strnlen(h->valueText, sizeof h->valueText));
+      const std::string first(h->firstLabel, strnlen(h->firstLabel, sizeof h->firstLabel));
+      const std::string second(h->secondLabel, strnlen(h->secondLabel, sizeof h->secondLabel));
+      Text_DrawSpriteStringRight(digits, 10, '0', o->x, o->y, 12, o->plane, count.c_str(), 0, 0);
+      Text_Draw(1, 0, 30, 99, first.c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000, h->firstColour);
+      const std::int32_t w = Text_MeasureWidth(second.c_str(), 1, 0);
+      Text_Draw(1, 0, o->x - w - 4, o->y + 4, second.c_str(), o->plane, 0, -0x10000, -0x10000, 0x10000, 0x10000,
+                h->secondColour);
+      return;
+    }
     char text[16];
     std::snprintf(text, sizeof text, "%d", o->data[0]);
     Text_DrawSpriteStringRight(digits, 10, '0', o->x, o->y, 12, o->plane, text, 0, 0);
@@ -348,7 +488,88 @@ void KillBadgeProc(SceneObject* o, std::int32_t flags) {
   if ((gs == nullptr || gs->warSwitch == 0) && source != nullptr && *source != o->data[0]) o->data[0] = *source;
 }
 
+// ---- the own character's time texts and ally panel ----
+
+// A duration's text, formatted anew only when its value changes.
+struct TimerText {
+  std::int32_t value = 0;
+  char text[32] = "";
+};
+TimerText g_timers[2];
+
+void DrawTimer(TimerText& t, std::int32_t seconds, std::int32_t x, std::int32_t y, std::int32_t centred) {
+  if (seconds != t.value) {
+    t.value = seconds;
+    if (seconds > 0) Win_Util_FormatDuration(seconds, t.text, sizeof t.text, 0);
+    else t.text[0] = '\0';
+  }
+  if (t.text[0] == '\0') return;
+  if (centred == 1) x -= Text_MeasureWidth(t.text, 1, 0) / 2;
+  Text_Draw(1, 0, x + 1, y + 1, t.text, kOverlayPlane, 0, -0x10000, -0x10000, 0x10000, 0x10000, 9);
+  Text_Draw(1, 0, x, y, t.text, kOverlayPlane, 0, -0x10000, -0x10000, 0x10000, 0x10000, 1);
+}
+
 }  // namespace
+
+void Hud_DrawRemainingTime(std::int32_t x, std::int32_t y, std::int32_t centred) {
+  DrawTimer(g_timers[0], Win_Util_GetCountdown(0), x, y, centred);
+}
+
+void Hud_DrawSecondTimer(std::int32_t x, std::int32_t y, std::int32_t centred) {
+  if (Win_Util_GetCountdownEnabled() == 0) return;
+  DrawTimer(g_timers[1], Win_Util_GetCountdown(1), x, y, centred);
+}
+
+const char* Hud_GetTimerText(std::int32_t which) {
+  return which == 0 || which == 1 ? g_timers[which].text : "";
+}
+
+std::int32_t Hud_GetAllyEntries(AllyEntry* out, std::int32_t max) {
+  const MapBoundBlock& b = World_GetMapBoundBlock();
+  if (!(b.presenceSwitch & 0x01) || out == nullptr || max <= 0) return 0;
+  const auto count = static_cast<std::int32_t>(LoadLe32(b.block));
+  const std::int32_t n = std::clamp(count, 0, std::min(max, kAllyEntries));
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::uint8_t* e = b.block + 4 + 12 * i;
+    const std::uint32_t first = LoadLe32(e);
+    out[i].face = static_cast<std::int32_t>(first & 0xFFFF);
+    out[i].kind = static_cast<std::int32_t>(first >> 16);
+    out[i].key = LoadLe32(e + 4);
+    out[i].value = static_cast<std::int32_t>(LoadLe32(e + 8));
+  }
+  return n;
+}
+
+void Hud_DrawAllyPanel(std::int32_t x, std::int32_t y) {
+  AllyEntry entries[kAllyEntries];
+  const std::int32_t n = Hud_GetAllyEntries(entries, kAllyEntries);
+  if (n == 0) return;
+  const std::int32_t frames = Shape_LookupName(kAllyFrameShape);
+  const std::int32_t gauge = Shape_LookupName(kGaugeShape);
+  const std::int32_t digits = Shape_LookupName(kDigitShape);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const AllyEntry& e = entries[i];
+    const std::int32_t ex = x + 38 * (i % 4), ey = y + 40 * (i / 4);
+    if (frames >= 0) Native_DrawSprite(0, ex, ey, frames + 3, kOverlayPlane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+    const std::int32_t face = Win_Face_GetNpcPortraitShape(e.face);
+    // 0.684 x 0.571 of the portrait fits it into the cell's frame.
+    if (face >= 0) Native_DrawSprite(kDrawZoom, ex + 1, ey + 1, face, kOverlayPlane, 0, 44827, 37421, 0, 0, 0, 0);
+    if (gauge < 0) continue;
+    const std::int32_t gy = ey + 31;
+    Native_DrawSprite(0, ex + 1, gy, gauge, kOverlayPlane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+    std::int32_t fill = 36;
+    if (e.kind == 1) {
+      fill = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{e.value} * 36 / 100, 0, 36));
+    } else if (digits >= 0) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%d", e.value);
+      Text_DrawSpriteString(digits, 10, '0', ex + 2, ey + 20, 6, kOverlayPlane, text, 0, 0);
+    }
+    if (fill > 0)
+      Native_DrawSprite(kDrawOwnClip, ex + 1, gy, gauge + 1, kOverlayPlane, 0, 0x10000, 0x10000, ex + 1, gy,
+                        ex + fill, gy + 8);
+  }
+}
 
 void World_SplitStallText(const char* text, std::string* first, std::string* second) {
   first->clear();

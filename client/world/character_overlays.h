@@ -47,3 +47,28 @@ std::int32_t Hud_GetTargetBarHp(const SceneObject* bar);
 std::int32_t Hud_GetTargetListMode();
 // Advances the list mode 0 -> 1 -> 2 -> 0, at most once per 600 ms; 1 when it changed.
 std::int32_t Hud_StepTargetListMode();
+
+// The own character's two time texts on plane 380: the game clock's first countdown, and its
+// second while that one is switched on; "h:mm:ss" in colour 1 over a shadow in colour 9 one
+// pixel right and down, centred on x when `centred` is 1, nothing while the count is 0.
+// The text is formatted again only when the value changes; Hud_GetTimerText(0 or 1) is the
+// last one formatted ("" none).
+void Hud_DrawRemainingTime(std::int32_t x, std::int32_t y, std::int32_t centred);
+void Hud_DrawSecondTimer(std::int32_t x, std::int32_t y, std::int32_t centred);
+const char* Hud_GetTimerText(std::int32_t which);
+
+// The ally panel: the entries of the map-bound block (the server's 4196 and 4197) while its
+// presence switch has bit 0x01. An entry's first word holds the portrait's face number (low
+// 16 bits) and the gauge kind (high 16 bits), the second its key, the third its value.
+inline constexpr std::int32_t kAllyEntries = 8;
+struct AllyEntry {
+  std::int32_t face, kind;
+  std::uint32_t key;
+  std::int32_t value;
+};
+// The entries the panel shows now (at most `max`, and 8); 0 while it is off.
+std::int32_t Hud_GetAllyEntries(AllyEntry* out, std::int32_t max);
+// Cells 38 pixels apart, four a row, rows 40 pixels apart, from (x, y): the frame (ally frame
+// shape + 3), the portrait scaled to 0.684 x 0.571 and a gauge: kind 1 a bar filled to value x
+// 36 / 100 pixels (at most 36), any other kind the value in the digit shapes over a full bar.
+void Hud_DrawAllyPanel(std::int32_t x, std::int32_t y);

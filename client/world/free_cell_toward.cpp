@@ -9,6 +9,7 @@
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
 #include "client/world/walk_grid.h"
+#include "client/world/walk_grid_state.h"
 #include "client/world/world_services.h"
 
 namespace {
@@ -83,8 +84,11 @@ constexpr std::int32_t kOrder[8][8] = {
 
 }  // namespace
 
-std::int32_t Path_FindFreeCellToward(SceneObject* mover, std::int32_t col, std::int32_t row, std::uint32_t) {
+std::int32_t Path_FindFreeCellToward(SceneObject* mover, std::int32_t col, std::int32_t row, std::uint32_t extraMask) {
   if (mover == nullptr || World_GetCharacterFields(mover) == nullptr) return -1;
+  // The route search that follows walks with the caller's extra mask; the cell test here
+  // looks at walls and blocked cells only.
+  path_detail::g_search.walkMask = extraMask | path::kWalkMask;
   const std::int32_t mc = World_PosX(mover) >> 6, mr = World_PosY(mover) >> 6;
   const std::int32_t width = World_FootprintWidth(World_GetCharacterInfo(mover));
   const std::int32_t dx = mc - col, dy = mr - row;

@@ -62,6 +62,7 @@ std::int32_t Win_Util_GetCountdown(std::int32_t index) {
   return index >= 0 && index < 4 ? g_clock.countdown[index] : 0;
 }
 void Win_Util_SetCountdownEnabled(std::int32_t enabled) { g_clock.secondEnabled = enabled; }
+std::int32_t Win_Util_GetCountdownEnabled() { return g_clock.secondEnabled; }
 void Win_Util_ResetCountdowns() {
   for (std::int32_t& c : g_clock.countdown) c = 0;
   for (std::int64_t& e : g_clock.effectEnd) e = 0;

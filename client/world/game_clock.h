@@ -20,6 +20,7 @@ std::int32_t Win_Util_GetGameClock();
 void Win_Util_SetCountdown(std::int32_t index, std::int32_t seconds);
 std::int32_t Win_Util_GetCountdown(std::int32_t index);
 void Win_Util_SetCountdownEnabled(std::int32_t enabled);
+std::int32_t Win_Util_GetCountdownEnabled();
 // Every countdown 0 and the second disabled (the world's reset).
 void Win_Util_ResetCountdowns();
 

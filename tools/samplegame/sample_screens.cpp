@@ -1061,6 +1061,45 @@ const std::map<std::string, Painter>& Painters() {
         add(std::string("Shape\\Menu\\Sys\\") + part + "_0" + std::to_string(k) + ".SHP", [k] {
           return Icon(k == 3 ? 120 : 21, 21, Rgb(60, 120, 60), [](Canvas&) {});
         });
+    // The target bar's name-box pieces (left end, middle, right end), the ally panel's frames
+    // (the fourth is the cell frame), its digits, and the side markers of stages with sides
+    // (three sets of five frames: blue, red, green).
+    for (int k = 1; k <= 3; ++k)
+      add("Shape\\Menu\\Sys\\TargetBar01_0" + std::to_string(k) + ".SHP", [k] {
+        Canvas c(k == 2 ? 1 : 6, 30);
+        c.Rect(0, 0, c.p.width - 1, 1, kGold);
+        c.Rect(0, 28, c.p.width - 1, 29, kGold);
+        if (k != 2) c.Rect(k == 1 ? 0 : 4, 0, k == 1 ? 1 : 5, 29, kGold);
+        return c.p;
+      });
+    for (int k = 1; k <= 4; ++k)
+      add("Shape\\Menu\\Sys\\Party01_0" + std::to_string(k) + ".SHP", [] {
+        Canvas c(36, 38);
+        c.Rect(0, 0, 35, 0, kGold);
+        c.Rect(0, 37, 35, 37, kGold);
+        c.Rect(0, 0, 0, 37, kGold);
+        c.Rect(35, 0, 35, 37, kGold);
+        return c.p;
+      });
+    for (int d = 0; d <= 9; ++d)
+      add("Shape\\Menu\\s" + std::to_string(d) + ".SHP", [d] {
+        Canvas c(6, 10);
+        c.Digit(d, 1, 1, 1, Rgb(250, 250, 250));
+        return c.Outlined();
+      });
+    for (int f = 1; f <= 15; ++f) {
+      char name[48];
+      std::snprintf(name, sizeof name, "Shape\\Menu\\flags\\flag01_%04d.SHP", f);
+      const std::uint16_t colours[3] = {Rgb(60, 100, 230), Rgb(220, 60, 60), Rgb(60, 190, 90)};
+      const std::uint16_t colour = colours[(f - 1) / 5];
+      const int wave = (f - 1) % 5;
+      add(name, [colour, wave] {
+        Canvas c(20, 28, 2, 27);
+        c.Rect(1, 0, 2, 27, Rgb(150, 120, 80));
+        c.Rect(3, 1 + wave % 2, 17, 11 + wave % 2, colour);
+        return c.p;
+      });
+    }
     for (int d = 0; d <= 9; ++d)
       add("Shape\\Menu\\w" + std::to_string(d) + ".SHP", [d] {
         // The 3 x 5 font at scale 2 is 6 x 10: the 7 x 11 cell keeps one column and row of room.

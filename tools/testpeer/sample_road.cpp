@@ -167,6 +167,17 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   const std::string said = os::Big5(kRoadWalkerLine);
   s += "after 3003 send 4044 hex:" +
        Hex(ChannelLine(kRoadWalkerId, 1, os::Big5(kRoadWalkerName), Bytes(said.begin(), said.end()))) + "\n";
+  // The map's allies in the ally panel (the map-bound block): the chief's face with a bar at
+  // three quarters, and his face again with a count.
+  Bytes allies(100, 0);
+  Put(allies, 0, 2, 4);
+  Put(allies, 4, kRoadNpcBody | 1u << 16, 4);
+  Put(allies, 8, 1, 4);
+  Put(allies, 12, 75, 4);
+  Put(allies, 16, kRoadNpcBody | 2u << 16, 4);
+  Put(allies, 20, 2, 4);
+  Put(allies, 24, 3, 4);
+  s += "after 3003 send 4196 hex:" + Hex(allies) + "\n";
   s += "answer-moves\n";
   s += "gamble-house\n";
   // The passer-by can be fought where its walk ends; it returns a few seconds after it falls.

@@ -3,12 +3,12 @@
 // login and game server on one port for the sample account (two server lines so the line
 // choice shows, three characters on stage 1), the world entry, another character coming into
 // view and walking across once the player's first frame in the world arrives, the player's
-// own walk sent back for each move request, every chat line echoed back on its channel, a line
-// the passer-by says as it comes into view, a fight with the passer-by where its walk ends (it
-// is hurt, falls at the third blow and returns a few seconds later, road_fight.h), the fight's
-// rewards and the village chief's party invitation (SampleRoadRewards) as it falls, the party
-// on a yes, and the
-// leave.
+// own walk sent back for each move request, the map's allies for the ally panel (4196) as the
+// player arrives, every chat line echoed back on its channel, a line the passer-by says as it
+// comes into view, a fight with the passer-by where its walk ends (it is hurt, falls at the
+// third blow and returns a few seconds later, road_fight.h), the fight's rewards and the
+// village chief's party invitation (SampleRoadRewards) as it falls, the party on a yes, and
+// the leave.
 //
 // The road is a scenario text (the directives of login_server.h), so it can be printed,
 // edited and served again with `--scenario FILE`; the move answers are the one thing a text

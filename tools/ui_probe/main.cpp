@@ -71,6 +71,7 @@ void Usage(FILE* to) {
                "  dump road [CODE...] (the road's transcript since the last dump, without serials)\n"
                "  own ID X Y [WEAPON] (the own character's id, place and carried weapon item) | cursor (dumps\n"
                "    what the world pointer found) | attack ID | cast SKILL LEVEL ID (the player's orders)\n"
+               "  stall ID \"TEXT\" (character ID opens a stall named TEXT: its stall flag and sign)\n"
                "  hit ID AMOUNT [FLAGS] (a damage number over character ID, as a hit shows it) | dump hud (marquee,\n"
                "    notice queues, floating lines and damage numbers)\n"
                "  soldier ID TARGET (character ID becomes an own soldier and is commanded to attack TARGET)\n"

@@ -66,6 +66,7 @@
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
+#include "client/world/character_overlays.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/scene_runner.h"
@@ -76,6 +77,7 @@
 #include "engine/image/image.h"
 #include "engine/sound/sound.h"
 #include "client/world/orders.h"
+#include "client/world/presence_messages.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/script_services_standin.h"
 #include "client/world/walk_grid.h"
@@ -1650,6 +1652,28 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       std::memcpy(r + 21, &hp, 4);
       std::memcpy(r + 25, &hp, 4);
       gs->soldierFlags[place] = static_cast<std::uint8_t>(percent);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "stall") {
+    // What the stall messages do for a player who opens a stall: its stall flag set and the
+    // sign with the stall's name shown over it.
+    std::int32_t id = 0;
+    if (a.size() != 2 || !ParseInt(a[0], &id)) {
+      *error = "stall needs ID \"TEXT\"";
+      return false;
+    }
+    const std::string big5 = os::Big5(a[1]);
+    out.push_back(Action([id, big5](std::string* why) {
+      SceneObject* o = World_FindCharacterObject(id);
+      WorldCharacter* r = o != nullptr ? World_GetCharacterInfo(o) : nullptr;
+      if (r == nullptr) {
+        *why = "no character " + std::to_string(id) + " in view";
+        return false;
+      }
+      r->stateFlags |= char_flags::kStall;
+      World_ShowStallSign(o, big5.c_str(), 0);
       return true;
     }));
     return true;

@@ -11,6 +11,7 @@
 #include "client/world/world_effects.h"
 #include "engine/objects/object_pool.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/saved_settings.h"
 #include "client/world/session_services_standin.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/shape_bank.h"
@@ -649,6 +650,38 @@ TEST_F(CharacterNatives, DamageNumbers) {
   c->baseY = Win_View_GetCameraY() - 5000;  // far behind the camera row: out of view
   Int(302, {h, 9, 0});
   EXPECT_EQ(MadeNumbers().size(), shown) << "a number out of view range is not made";
+}
+
+// The saved damage-number option filters the numbers of the combat handlers: 0 shows all, 1
+// only those the player's character takes part in, anything else none.
+TEST_F(CharacterNatives, FilteredDamageNumbersFollowTheSavedOption) {
+  WorldCharacter& r = *record_;
+  r.id = 1000;
+  SceneObject* c = MakeCharacter(&r);
+  c->baseX = 500;
+  c->baseY = Win_View_GetCameraY();
+  const ObjectHandle h = HandleOf(c);
+  World_StandinSetPlayer(0, 77);
+  struct Case {
+    const char* name;
+    std::int32_t option, attacker, target;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"option 0: strangers' numbers show", 0, 5, 6, true},
+      {"option 1: strangers' numbers hide", 1, 5, 6, false},
+      {"option 1: the player attacks", 1, 77, 6, true},
+      {"option 1: the player is hit", 1, 5, 77, true},
+      {"option 2: even the player's hide", 2, 77, 6, false},
+  };
+  for (const Case& k : cases) {
+    Cfg_SetDamageNumberOption(k.option);
+    const std::size_t before = MadeNumbers().size();
+    Native_ShowDamageNumberIfEnabled(k.attacker, k.target, h, 12, 0);
+    EXPECT_EQ(MadeNumbers().size(), before + (k.shown ? 1u : 0u)) << k.name;
+  }
+  Cfg_SetDamageNumberOption(0);
+  World_StandinSetPlayer(0, 0);
 }
 
 TEST_F(CharacterNatives, MagicEffectCounterStopsAtZero) {

@@ -284,6 +284,29 @@ TEST_F(SavedSettingsTest, RecordFieldsSitAtTheirOffsets) {
   EXPECT_EQ(file.substr(0, 12), U32(100) + "CFG " + U32(411));
 }
 
+// The damage-number option starts at "every number" and comes back from the file as saved.
+TEST_F(SavedSettingsTest, DamageNumberOptionComesBackFromTheFile) {
+  Cfg_LoadSettings();
+  EXPECT_EQ(Cfg_GetDamageNumberOption(), 0);
+  for (const std::int32_t option : {1, 2, 0}) {
+    Cfg_SetDamageNumberOption(option);
+    Cfg_SaveSettings();
+    Cfg_ResetForTests();
+    Cfg_LoadSettings();
+    EXPECT_EQ(Cfg_GetDamageNumberOption(), option);
+    SavedSettings r;
+    std::memset(&r, 0, sizeof r);
+    // The byte at 399 of the record is the option.
+    const std::string file = Bytes(Cfg());
+    ASSERT_GT(file.size(), 16u);
+    std::vector<unsigned char> out(sizeof r + 64);
+    const std::uint32_t n = Data_Unpack(out.data(), reinterpret_cast<const unsigned char*>(file.data()) + 16,
+                                        static_cast<std::uint32_t>(file.size() - 16), static_cast<std::uint32_t>(out.size()));
+    ASSERT_EQ(n, sizeof r);
+    EXPECT_EQ(static_cast<int>(out[399]), option);
+  }
+}
+
 // A save cut off after any number of bytes (a full disk, a killed run) leaves the previous
 // files as they were; the whole save puts the new ones in place.
 // The notice mode and the played-music record are the world's; the settings files carry them

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "client/world/walk_grid_state.h"
+#include "client/world/world_services.h"
 #include "tests/client/world/world_fixture.h"
 
 namespace {
@@ -20,12 +22,14 @@ TEST_F(Footprints, KindsAndWidths) {
     std::uint8_t width, kind;
     std::vector<std::int32_t> cols;  // footprint columns on row 20
     std::uint32_t bit;
+    bool ownSoldier = false;
   };
   const Case cases[] = {
       {"width 1: the cell and its left", kMonster, 1, 3, {29, 30}, 1u << 18},
       {"width 2: the same two cells, kind 10", kMonster, 2, 10, {29, 30}, 1u << 25},
       {"width 3: left, centre, right", kMonster, 3, 1, {29, 30, 31}, 1u << 16},
-      {"soldiers are kind 6", kSoldier, 1, 1, {29, 30}, 1u << 21},
+      {"the player's soldiers are kind 6", kSoldier, 1, 1, {29, 30}, 1u << 21, true},
+      {"another player's soldier keeps its kind", kSoldier, 1, 2, {29, 30}, 1u << 17},
       {"kind above 10", kMonster, 1, 40, {29, 30}, 1u << 22},
       {"width 0 marks nothing", kMonster, 0, 1, {}, 0},
   };
@@ -33,6 +37,7 @@ TEST_F(Footprints, KindsAndWidths) {
     SCOPED_TRACE(k.name);
     TearDown();
     SetUp();
+    if (k.ownSoldier) World_StandinSetSoldierIds({k.id});
     SceneObject* o = Enter(Record(k.id, 30 * 64 + 10, 20 * 64, k.width, k.kind));
     ASSERT_NE(o, nullptr);
     for (std::int32_t c = 27; c <= 33; ++c) {
@@ -118,6 +123,28 @@ TEST_F(FootprintRects, SnapToFootprint) {
     EXPECT_EQ(out[0], k.outX) << k.kind;
     EXPECT_EQ(out[1], k.outY) << k.kind;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace worldtest;
+
+class FreeCells : public WorldFixture {};
+
+// A wide character needs the cell, its left and its right neighbour free; a narrow one only
+// the first two. The caller's extra mask is what the route search after it walks with.
+TEST_F(FreeCells, WideMoversNeedThreeFreeCellsAndTheMaskIsKept) {
+  Block(32, 40);
+  Info(own_)->sizeCells = 1;
+  EXPECT_EQ(Path_FindFreeCellToward(own_, 30, 40, 0x6F0000), 31 << 16 | 40);
+  EXPECT_EQ(path_detail::g_search.walkMask, 0x6F0000u | 0x104000u);
+  Info(own_)->sizeCells = 3;
+  // (31, 40) has a blocked right neighbour; the next free stand lies a row off, farther from
+  // the target's row than the mover.
+  EXPECT_EQ(Path_FindFreeCellToward(own_, 30, 40, 0), -1);
+  EXPECT_EQ(path_detail::g_search.walkMask, 0x104000u);
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
     EXPECT_EQ(s.characters[i].x, testpeer::kRoadStartX);
   }
   EXPECT_TRUE(s.answerMoves);
-  // The welcome notice and the passer-by (in view, then walking), after the player's first frame.
-  ASSERT_EQ(s.rules.size(), 4u);
+  // The welcome notice, the passer-by (in view, then walking) and the map's allies, after the
+  // player's first frame.
+  ASSERT_EQ(s.rules.size(), 5u);
   for (const testpeer::ScenarioRule& r : s.rules) EXPECT_EQ(r.after, 3003);
   EXPECT_EQ(s.rules[0].code, 4087);
   ASSERT_EQ(s.rules[0].payload.size(), 8u);
@@ -73,6 +74,11 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
   EXPECT_EQ(Get32(s.rules[3].payload, 0), testpeer::kRoadWalkerId);
   EXPECT_EQ(Get32(s.rules[3].payload, 8), 1u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&s.rules[3].payload[12])), os::Big5(testpeer::kRoadWalkerName));
+  // The ally panel's block: its whole 100 bytes, two entries with the chief's face.
+  EXPECT_EQ(s.rules[4].code, 4196);
+  ASSERT_EQ(s.rules[4].payload.size(), 100u);
+  EXPECT_EQ(Get32(s.rules[4].payload, 0), 2u);
+  EXPECT_EQ(Get32(s.rules[4].payload, 4) & 0xFFFF, testpeer::kRoadNpcBody);
   EXPECT_EQ(std::string(s.rules[3].payload.begin() + 29, s.rules[3].payload.end() - 1), said);
 }
 
@@ -178,6 +184,9 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     ASSERT_TRUE(said.has_value());
     EXPECT_EQ(said->code, 4044);
     EXPECT_EQ(Get32(said->payload, 0), testpeer::kRoadWalkerId);
+    auto allies = client.Next();  // the map's allies for the ally panel
+    ASSERT_TRUE(allies.has_value());
+    EXPECT_EQ(allies->code, 4196);
 
     ASSERT_TRUE(client.Send(3197, MoveRequest(testpeer::kRoadCharacterIds[0], 2, testpeer::kRoadStartX,
                                               testpeer::kRoadStartY)));
