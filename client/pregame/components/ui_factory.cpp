@@ -51,6 +51,7 @@ constexpr Row kRows[] = {
     {10004, &Make<CWndMenuLogin>},
     {10005, &Make<CWndMenuCharSelect>},
     {10006, &Make<CWndMenuCharCreate>},
+    {1000401, &Make<CWndSubLoginSubServer>},
 };
 
 // A component whose creation failed leaves no tree behind.

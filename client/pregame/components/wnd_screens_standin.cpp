@@ -1,9 +1,8 @@
-// Least forms of the component agreement, character select and character creation windows
+// Least forms of the component character select and character creation windows
 // until they land: empty windows of the screen's size.
 
 #include "client/pregame/components/wnd_char_create.h"
 #include "client/pregame/components/wnd_char_select.h"
-#include "client/pregame/components/wnd_law.h"
 #include "engine/display/display.h"
 
 namespace {
@@ -16,6 +15,5 @@ void FillScreen(KMWnd::CWndMenuBase& window) {
 
 }  // namespace
 
-void CWndMenuLaw::OnCreate(const KMWnd::UIParams&) { FillScreen(*this); }
 void CWndMenuCharSelect::OnCreate(const KMWnd::UIParams&) { FillScreen(*this); }
 void CWndMenuCharCreate::OnCreate(const KMWnd::UIParams&) { FillScreen(*this); }
