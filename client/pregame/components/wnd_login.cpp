@@ -440,7 +440,15 @@ void CWndMenuLogin::FailOnWarning(std::int32_t) {
 }
 
 void CWndMenuLogin::SendLogin(std::int32_t) {
-  if (Net_IsConnected() == 0) return;
+  if (Net_IsConnected() == 0) {
+    // A connection that never comes up (refused after the connect was started) must not keep
+    // the screen here for ever: the login deadline ends the wait as a missing reply does.
+    if (Msg_IsLoginOverdue()) {
+      Msg_ClearLoginTimeout();
+      SetStep(kStepFailed);
+    }
+    return;
+  }
   if (Login_HasReloginTicket()) {
     const auto m = pregame::EncodeLoginTicket(static_cast<std::uint32_t>(World_GetPlayerCharId()), ReloginTicket,
                                               Login_GetTicketB());
