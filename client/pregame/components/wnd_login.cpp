@@ -471,7 +471,7 @@ void CWndMenuLogin::OnLoginReply(const std::uint8_t* payload, std::int32_t lengt
   }
   switch (r.result) {
     case pregame::kLoginAccepted:
-      CharSel_SetSecPassState(r.secondPasswordState);
+      App_SetSecPassState(r.secondPasswordState);
       if (r.lineCount >= 2 && chooser_ != nullptr) {
         chooser_->Show();
         chooser_->FillLines(r);
@@ -482,7 +482,7 @@ void CWndMenuLogin::OnLoginReply(const std::uint8_t* payload, std::int32_t lengt
       }
       return;
     case pregame::kLoginWait:
-      CharSel_SetSecPassState(r.secondPasswordState);
+      App_SetSecPassState(r.secondPasswordState);
       State_SetServerFlags(static_cast<std::int32_t>(r.serverFlags));
       State_SetServerMode(static_cast<std::int32_t>(r.serverMode));
       std::memcpy(Login_State().savedReply, payload, pregame::kLoginResultBytes);

@@ -20,8 +20,32 @@ std::string TextOf(std::int32_t id) {
 
 }  // namespace
 
+namespace {
+// The one box there is (the manager makes at most one), for ForgetOwner.
+CWndMenuMessageBox* g_liveBox = nullptr;
+}  // namespace
+
 CWndMenuMessageBox::CWndMenuMessageBox(KMWnd::CUIObject* parent, const KMWnd::UIParams& params)
-    : CWndMenuBase(parent, params) {}
+    : CWndMenuBase(parent, params) {
+  g_liveBox = this;
+}
+
+CWndMenuMessageBox::~CWndMenuMessageBox() {
+  if (g_liveBox == this) g_liveBox = nullptr;
+}
+
+void CWndMenuMessageBox::ForgetOwner(const KMWnd::CWndMenuBase* owner) {
+  CWndMenuMessageBox* box = g_liveBox;
+  if (box == nullptr || owner == nullptr) return;
+  if (box->okOwner_ == owner) {
+    box->okOwner_ = nullptr;
+    box->okCallback_ = nullptr;
+  }
+  if (box->cancelOwner_ == owner) {
+    box->cancelOwner_ = nullptr;
+    box->cancelCallback_ = nullptr;
+  }
+}
 
 void CWndMenuMessageBox::OnCreate(const KMWnd::UIParams&) {
   using namespace KMWnd;

@@ -11,6 +11,10 @@
 class CWndMenuMessageBox : public KMWnd::CWndMenuBase {
  public:
   CWndMenuMessageBox(KMWnd::CUIObject* parent, const KMWnd::UIParams& params);
+  ~CWndMenuMessageBox() override;
+
+  // A window that goes away while its message is up: the box's buttons no longer call it.
+  static void ForgetOwner(const KMWnd::CWndMenuBase* owner);
 
   void OnCreate(const KMWnd::UIParams& params) override;
   // Only clicks of the two buttons: the caller's callback first, then the box closes with 1

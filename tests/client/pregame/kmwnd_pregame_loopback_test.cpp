@@ -503,3 +503,18 @@ TEST_F(KmwndPregameLoopback, AgreementAnswersTheLastPressAndScrollsEighteenPixel
   Frame();
   EXPECT_EQ(WndMgr_GetWindow(10003), nullptr);
 }
+
+TEST_F(KmwndPregameLoopback, AWindowGoneWhileItsMessageIsUpIsNotCalledBack) {
+  ASSERT_NE(WndMgr_Init(), nullptr);
+  {
+    KMWnd::UIParams p;
+    AskingWindow asker(nullptr, p);
+    WndMgr_MessageBox(2, "bye", "OK", &asker, static_cast<KMWnd::WndCallback>(&AskingWindow::Ok), nullptr, nullptr,
+                      nullptr);
+  }
+  ASSERT_TRUE(FramesUntil([] { return Box()->GetLifeState() == KMWnd::life_state::kActive; }));
+  KMWnd::UIEvent click{};
+  click.code = KMWnd::ui_event::kClick;
+  EXPECT_TRUE(Box()->OnNotify(click, Box()->GetOkButton()));
+  EXPECT_EQ(Box()->GetResultCode(), KMWnd::kResultOk);
+}
