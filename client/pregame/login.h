@@ -91,6 +91,8 @@ SceneObject* CharSel_ShowSelectWindow();
 // Where the window reads server.ini; empty (the default) means the program directory's file,
 // else the one in the archives.
 void Login_SetServerIniPath(const char* path);
+// The path set there (empty: the default).
+const char* Login_GetServerIniPath();
 
 // Test support: forget the window and pop-up without running their steps.
 void Login_ForgetWindowsForTests();

@@ -75,6 +75,8 @@ void Login_SetSelectedServer(std::int32_t n) {
 
 std::int32_t Login_GetServerId() { return g_serverId; }
 
+void Login_SetServerId(std::int32_t id) { g_serverId = id; }
+
 std::int32_t Login_ServerStatusCount(std::int32_t n) {
   const ServerEntry* e = Entry(n);
   return e ? LoadLe16(e->runtime + kStatusCountAt) : 0;

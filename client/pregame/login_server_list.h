@@ -29,6 +29,8 @@ std::int32_t Login_GetServerCount();
 std::int32_t Login_GetSelectedServer();
 void Login_SetSelectedServer(std::int32_t n);
 std::int32_t Login_GetServerId();
+// Sets the chosen server's ID directly (the component login, which chooses from the shell's list).
+void Login_SetServerId(std::int32_t id);
 
 // Run-time fields of entry n (0 when out of range).
 std::int32_t Login_ServerStatusCount(std::int32_t n);

@@ -721,6 +721,7 @@ std::string& ServerIniPath() {
 // ---- public ----
 
 void Login_SetServerIniPath(const char* path) { ServerIniPath() = path ? path : ""; }
+const char* Login_GetServerIniPath() { return ServerIniPath().c_str(); }
 
 SceneObject* Login_ShowLoginWindow() {
   const std::int32_t ox = OriginX(), oy = OriginY();

@@ -74,6 +74,7 @@ void App_ResetCreateData() {
 }
 
 void CharSel_SetSecPassState(std::int32_t value) { S().secPassState = value; }
+void App_SetSecPassState(std::int32_t value) { CharSel_SetSecPassState(value); }
 std::int32_t CharSel_GetSecPassState() { return S().secPassState; }
 
 CharSelectSlot* CharSel_GetSlot(std::int32_t slot) {

@@ -55,6 +55,8 @@ void Login_ClearReloginTicket();
 
 // The account's second-password state from the login reply (0 = none).
 void CharSel_SetSecPassState(std::int32_t value);
+// The shell's name for the same store (the component screens use it).
+void App_SetSecPassState(std::int32_t value);
 std::int32_t CharSel_GetSecPassState();
 
 // Slot 0..2, null outside.

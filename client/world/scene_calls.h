@@ -22,6 +22,7 @@ struct StageRecord;
 
 // Start screen.
 std::int32_t World_RunUserAgreement();  // 0 when declined
+std::int32_t World_RunComponentAgreement();  // 0 when declined (the component windows' run)
 void World_ShowFirstLogo(std::int32_t frames);
 void World_ShowSecondLogo(std::int32_t frames);
 

@@ -181,9 +181,9 @@ bool EnterScene() {
   }
   if (stage->flags & 2) ClientStateFlags |= kWorldFloor;
 
-  // The component windows bring their own screens: the C-style agreement and login stay shut.
+  // The component windows bring their own agreement and login: the C-style ones stay shut.
   const bool componentWindows = g_Startup.componentWindows;
-  if (scene == 0 && !componentWindows && World_RunUserAgreement() == 0) {
+  if (scene == 0 && (componentWindows ? World_RunComponentAgreement() : World_RunUserAgreement()) == 0) {
     ClientStateFlags |= kQuit;
     return false;
   }

@@ -11,6 +11,12 @@
 // picture); otherwise the player's answer (1 agreed, 0 declined; a quit asked for meanwhile
 // answers 0).
 std::int32_t World_RunUserAgreement();
+// The same for a client that runs the component windows: the component agreement (window
+// 10003) over the agreement picture, answered through the agreement answer word; the window is
+// hidden and destroyed once the player has answered.
+std::int32_t World_RunComponentAgreement();
+// The agreement answer word: -1 while the agreement is open, 1 after agree, 0 after disagree.
+std::int32_t& World_AgreementAnswer();
 // Logo picture 3, respectively 1, once per process, holding `holdFrames` frames unless a key
 // (Esc, Enter, Space, keypad 0) or a mouse button cuts the hold short.
 void World_ShowFirstLogo(std::int32_t holdFrames);

@@ -51,6 +51,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
+#include "client/shell/server_list.h"
 #include "client/shell/startup.h"
 #include "client/tables/game_state.h"
 #include "client/tables/carried_items.h"
@@ -1193,6 +1194,19 @@ bool ReopenLoginOn(int port, bool status, std::string* error) {
     *error = "cannot write " + ini.string();
     return false;
   }
+  if (g_Startup.componentWindows) {
+    // The component login screen reads the shell's list: the list is read anew and the screen
+    // starts over on it.
+    KMWnd::CWndMenuBase* window = WndMgr_GetWindow(10004);
+    const bool read = Cfg_LoadServerList(ini.string().c_str()) > 0;
+    fs::remove(ini, ec);
+    if (window == nullptr || !read) {
+      *error = window == nullptr ? "the road needs the component login window 10004 shown" : "cannot read " + ini.string();
+      return false;
+    }
+    window->Restart();
+    return true;
+  }
   Login_ForgetWindowsForTests();
   Login_SetServerIniPath(ini.string().c_str());
   const bool opened = Login_ShowLoginWindow() != nullptr;
@@ -1396,9 +1410,11 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   }
   if (c.name == "kmwnd") {
     // The client runs with the word (RunScenario); the scenario goes on once the window is up.
-    out.push_back(Until("the component window 10004", [] { return WndMgr_GetWindow(10004) != nullptr; }, 600));
+    // With the start screen the agreement (10003) comes first.
+    out.push_back(Until("the component window 10003 or 10004",
+                        [] { return WndMgr_GetWindow(10004) != nullptr || WndMgr_GetWindow(10003) != nullptr; }, 600));
     out.push_back(Action([](std::string*) {
-      LogEvent("kmwnd window 10004 shown");
+      LogEvent(WndMgr_GetWindow(10004) != nullptr ? "kmwnd window 10004 shown" : "kmwnd window 10003 shown");
       return true;
     }));
     return true;
@@ -1451,6 +1467,13 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       return Bad(c, error);
     }
     out.push_back(Action([=](std::string* why) { return WindowCommand(verb, id, flag, text, why); }));
+    return true;
+  }
+  if (c.name == "waitwindow") {
+    // "waitwindow ID STEP": frames run until component window ID is in the step (-1: gone).
+    std::int32_t id = 0, step = 0;
+    if (!need(2) || !ParseInt(a[0], &id) || !ParseInt(a[1], &step)) return Bad(c, error);
+    out.push_back(RoadUntil("window " + a[0] + " in step " + a[1], [id, step] { return WindowStep(id) == step; }));
     return true;
   }
   if (c.name == "comp") {
@@ -2111,13 +2134,12 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }
       if (what == "hud") return DumpHud();
       if (what == "components") {
-        // "dump components ID" shows another component window than the login window.
-        std::int32_t id = 10004;
-        if (!rest.empty() && !ParseInt(rest[0], &id)) {
-          *why = "dump components takes a window id";
-          return false;
+        std::int32_t id = 0;
+        if (!rest.empty() && ParseInt(rest[0], &id)) {
+          Emit(Header("components " + rest[0]) + DumpWindowComponents(id));
+          return true;
         }
-        Emit(Header("components") + DumpComponents(id));
+        Emit(Header("components") + DumpComponents());
         return true;
       }
       Emit(Header("events") + TakeEvents());

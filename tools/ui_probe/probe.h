@@ -58,7 +58,10 @@
 //   v38 dump | v38 point up|thumb|down   its place, tab, bar and cells / the pointer to a bar control
 //   kmwnd                     (first command only) the client runs with the "kmwnd" word: scene 0
 //                             shows the component login window 10004 instead of the C-style screens;
-//                             the run goes on once it is up
+//                             the run goes on once it is up (with `startscreen`: the component
+//                             agreement 10003 comes first)
+//   waitwindow ID STEP        frames run until component window ID is in step STEP (-1: gone)
+//   dump components ID        the component tree of window ID
 //   component NAME PARENT X Y W H [MASK]   a logging component in window 10004 (PARENT "window") or
 //                             in an earlier component; MASK is its notify mask in hex (default 38)
 //   comp NAME VERB [A [B]]    focus, blur, hide, show, disable, enable, drag, handle, repeat MS,

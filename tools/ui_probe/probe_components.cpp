@@ -13,6 +13,7 @@
 #include "client/pregame/components/ui_panel.h"
 #include "client/pregame/components/wnd_message_box.h"
 #include "client/pregame/components/window_manager.h"
+#include "engine/display/display.h"
 #include "engine/resource/shape_names.h"
 #include "tools/ui_probe/probe_objects.h"
 
@@ -31,6 +32,43 @@ std::map<std::string, ProbeComponent*>& Named() {
 }
 
 std::string Xy(std::int32_t x, std::int32_t y) { return std::to_string(x) + "," + std::to_string(y); }
+
+// The probe's own components stand on a screen-sized stage inside window 10004, placed so that
+// their positions are screen positions; the login window's own controls are hidden meanwhile,
+// so that they neither take the probe's clicks and keys nor fill its dumps.
+struct Stage {
+  CUIObject* window = nullptr;
+  CUIPanel* panel = nullptr;
+};
+Stage& TheStage() {
+  static Stage stage;
+  return stage;
+}
+
+CUIPanel* ProbeStage(std::string* error) {
+  CUIObject* window = WndMgr_GetWindow(kLoginWindow);
+  if (window == nullptr) {
+    *error = "window 10004 is not shown (the scenario needs the kmwnd word first)";
+    return nullptr;
+  }
+  Stage& st = TheStage();
+  if (st.window == window && st.panel != nullptr && !st.panel->IsDestroyed()) return st.panel;
+  for (CUIObject* child : window->Children()) child->SetVisible(0);
+  std::int32_t sw = 0, sh = 0;
+  Gfx_GetScreenSize(&sw, &sh);
+  UIParams p;
+  p.SetLong(param_key::kX, -window->GetX());
+  p.SetLong(param_key::kY, -window->GetY());
+  p.SetLong(param_key::kWidth, sw);
+  p.SetLong(param_key::kHeight, sh);
+  p.SetLong(param_key::kPlane, window->GetPlane());
+  auto made = std::make_unique<CUIPanel>(window, p);
+  made->Create(p);
+  st.panel = static_cast<CUIPanel*>(window->AdoptChild(std::move(made), false));
+  st.window = st.panel != nullptr ? window : nullptr;
+  if (st.panel == nullptr) *error = "the probe's stage was refused by window 10004";
+  return st.panel;
+}
 
 class ProbeComponent : public CUIComponentBase {
  public:
@@ -253,11 +291,8 @@ bool AddProbeComponent(const std::string& name, const std::string& parent, std::
   }
   CUIObject* owner = nullptr;
   if (parent == "window") {
-    owner = WndMgr_GetWindow(kLoginWindow);
-    if (owner == nullptr) {
-      *error = "window 10004 is not shown (the scenario needs the kmwnd word first)";
-      return false;
-    }
+    owner = ProbeStage(error);
+    if (owner == nullptr) return false;
   } else {
     const auto it = Named().find(parent);
     if (it == Named().end()) {
@@ -289,11 +324,8 @@ bool AddProbeComponent(const std::string& name, const std::string& parent, std::
 }
 
 bool AddWidgetGallery(std::int32_t x, std::int32_t y, std::string* error) {
-  CUIObject* window = WndMgr_GetWindow(kLoginWindow);
-  if (window == nullptr) {
-    *error = "window 10004 is not shown (the scenario needs the kmwnd word first)";
-    return false;
-  }
+  CUIObject* window = ProbeStage(error);
+  if (window == nullptr) return false;
   UIParams p;
   p.SetLong(param_key::kX, x);
   p.SetLong(param_key::kY, y);
@@ -384,11 +416,8 @@ bool ComponentCommand(const std::string& name, const std::string& verb, std::int
 }
 
 bool AddEntryPanel(std::int32_t x, std::int32_t y, std::string* error) {
-  CUIObject* window = WndMgr_GetWindow(kLoginWindow);
-  if (window == nullptr) {
-    *error = "window 10004 is not shown (the scenario needs the kmwnd word first)";
-    return false;
-  }
+  CUIObject* window = ProbeStage(error);
+  if (window == nullptr) return false;
   if (g_entry != nullptr) {
     *error = "the entry panel exists";
     return false;
@@ -532,12 +561,31 @@ std::string DumpWindows() {
   return out;
 }
 
-std::string DumpComponents(std::int32_t id) {
+std::string DumpComponents() {
+  const CUIObject* w = WndMgr_GetWindow(kLoginWindow);
+  if (w == nullptr) return "no window 10004\n";
+  // With the probe's stage up, its components; else the window's own tree.
+  if (TheStage().window == w && TheStage().panel != nullptr && !TheStage().panel->IsDestroyed())
+    w = TheStage().panel;
+  std::string out;
+  DumpTree(w, 0, &out);
+  return out;
+}
+
+std::string DumpWindowComponents(std::int32_t id) {
   const CUIObject* w = WndMgr_GetWindow(id);
   if (w == nullptr) return "no window " + std::to_string(id) + "\n";
   std::string out;
-  DumpTree(w, 0, &out, id);
+  DumpTree(w, 0, &out);
+  // The tree's first line names the login window; here it is window `id`.
+  const std::string login = "window " + std::to_string(kLoginWindow);
+  if (out.rfind(login, 0) == 0) out.replace(0, login.size(), "window " + std::to_string(id));
   return out;
+}
+
+std::int32_t WindowStep(std::int32_t id) {
+  const CWndMenuBase* w = WndMgr_GetWindow(id);
+  return w != nullptr ? w->GetStep() : -1;
 }
 
 }  // namespace uiprobe

@@ -40,6 +40,10 @@ bool WindowCommand(const std::string& verb, std::int32_t id, std::int32_t flag, 
 std::string DumpWindows();
 // The tree of window 10004: one line a component, indented by depth, with id, screen box,
 // depth, visible/active/input flags, display state, focus, and its draw list.
-std::string DumpComponents(std::int32_t id = 10004);
+std::string DumpComponents();
+// The component tree of window `id` (the message box, the agreement, the login window ...).
+std::string DumpWindowComponents(std::int32_t id);
+// The step of window `id`, -1 when it is not registered.
+std::int32_t WindowStep(std::int32_t id);
 
 }  // namespace uiprobe

@@ -58,6 +58,7 @@ constexpr Row kRows[] = {
     {kCreateCharModelType, &Make<CUIPanelCreateCharModel>},
     {kCreateCharJobExplainType, &Make<CUIPanelCreateCharJobExplain>},
     {kCreateCharAttributeType, &Make<CUIPanelCreateCharAttribute>},
+    {1000401, &Make<CWndSubLoginSubServer>},
 };
 
 // A component whose creation failed leaves no tree behind.

@@ -6,6 +6,7 @@
 #include "client/menu/picture_menus.h"
 #include "client/net/session.h"
 #include "client/pregame/components/window_manager.h"
+#include "client/pregame/components/wnd_message_box.h"
 #include "client/shell/text_tables.h"
 #include "engine/display/display.h"
 #include "engine/objects/hit_rects.h"
@@ -32,6 +33,8 @@ CWndMenuBase::CWndMenuBase(CUIObject* parent, const UIParams& params) : CUIPanel
 }
 
 CWndMenuBase::~CWndMenuBase() {
+  // A message this window put up must not call back into it once it is gone.
+  CWndMenuMessageBox::ForgetOwner(this);
   // The frame's hit list must not keep pointing at the blocker once it is freed.
   if (blocker_ && lastBlockerRect_ != nullptr && Obj_GetHitRectCount() > 0) {
     auto* entry = static_cast<HitRect*>(lastBlockerRect_);

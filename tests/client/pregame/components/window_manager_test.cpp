@@ -6,11 +6,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 #include "client/pregame/components/window_manager.h"
 #include "client/pregame/components/wnd_message_box.h"
 #include "client/shell/startup.h"
+#include "engine/display/display.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/window.h"
 #include "tests/client/pregame/components/component_fixture.h"
@@ -50,7 +52,11 @@ TEST(KmwndCoreWindowManager, LoginWindowRunsFromItsEngineObjectAndTakesClicks) {
   CUIObject* window = WndMgr_GetWindow(10004);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GetPlane(), 396);
-  EXPECT_GT(window->GetWidth(), 1);
+  // The login window stands 201 pixels right of the centred 1024-wide design area, 30 down.
+  std::int32_t sw = 0, sh = 0;
+  Gfx_GetScreenSize(&sw, &sh);
+  EXPECT_EQ(window->GetX(), std::max(0, (sw - 1024) / 2) + 201);
+  EXPECT_EQ(window->GetY(), std::max(0, (sh - 768) / 2) + 30);
 
   LogBox* box = AddBox(*window, "box", Box(200, 150, 80, 30));
   Listener listener;
@@ -60,7 +66,9 @@ TEST(KmwndCoreWindowManager, LoginWindowRunsFromItsEngineObjectAndTakesClicks) {
     App_UpdateInput();
     qvtest::HudFrame();
   };
-  const auto point = [](std::int32_t x, std::int32_t y) { return os::MakePointParam(x, y); };
+  // The box lies at (200, 150) inside the window, wherever the window stands on the screen.
+  const std::int32_t wx = window->GetX(), wy = window->GetY();
+  const auto point = [wx, wy](std::int32_t x, std::int32_t y) { return os::MakePointParam(wx + x, wy + y); };
   Plat_OnMouseMove(0, point(220, 160));
   for (int i = 0; i < 3; ++i) frame();
   Plat_OnMouseButton(os::MK_LBUTTON, point(220, 160));

@@ -1,0 +1,56 @@
+// The component windows' user agreement of the start screen (see start_screen.h): window
+// 10003 over the agreement picture, answered through the agreement answer word. Its own file,
+// beside the C-style agreement's.
+
+#include "client/pregame/components/window_manager.h"
+#include "client/shell/client_flags.h"
+#include "client/world/start_screen.h"
+#include "client/world/start_screen_loop.h"
+#include "engine/display/display.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/objects/object_pool.h"
+#include "engine/resource/shape_bank.h"
+
+namespace {
+constexpr std::int32_t kPointerDefinition = 100;
+constexpr std::int32_t kLawWindow = 10003;
+}  // namespace
+
+std::int32_t& World_AgreementAnswer() {
+  static std::int32_t answer = -1;
+  return answer;
+}
+
+std::int32_t World_RunComponentAgreement() {
+  start_screen::ApplyTestSwitch();
+  if (start_screen::Shared().agreementShown) return 1;
+  start_screen::Shared().agreementShown = true;
+
+  std::int32_t answer = 1;
+  start_screen::Picture pic;
+  pic.number = -1;
+  pic.slot = Shape_FindFreeSlots(1);
+  if (pic.slot > 0 && World_LoadSplashPicture(-1, pic.slot, &pic.width, &pic.height)) {
+    std::int32_t sw = 0, sh = 0;
+    Gfx_GetScreenSize(&sw, &sh);
+    pic.place = World_PlaceSplash(pic.width, pic.height, sw, sh, true);
+    Plat_SetFrameRate(60);
+    Obj_Create(0, 0, kPointerDefinition, 0);
+    World_AgreementAnswer() = -1;
+    if (WndMgr_Show(kLawWindow, 1) != 0) {
+      start_screen::RunSequence(
+          pic, [] { return World_AgreementAnswer() != -1; }, [] { WndMgr_Hide(kLawWindow, 1); });
+      answer = World_AgreementAnswer();
+      // The run ended before the player answered.
+      if (answer == -1) {
+        WndMgr_Hide(kLawWindow, 1);
+        answer = 0;
+      }
+    }
+  }
+  if (pic.slot > 0) Shape_FreeSlots(pic.slot, 1);
+  // The pool reset takes the window manager's engine object too; the next window shown makes
+  // it anew.
+  Obj_ResetPool();
+  return answer;
+}
