@@ -502,7 +502,7 @@ void ItemText_BuildItemTipAt(std::int32_t anchorX, std::int32_t anchorY, std::in
     f.title[0] = '\0';
     return;
   }
-  Net_CopyTextField(g_footer, L(r->helpString), sizeof g_footer);
+  Net_CopyTextField(g_footer, r->helpString != 0 ? L(r->helpString) : "", sizeof g_footer);
   f.footer = g_footer[0] != '\0' ? g_footer : nullptr;
   if (Tbl_IsItemBroken(item)) f.flags |= kTipFlagBroken;
   if (App_TestStateFlags(kReplayFlag)) {

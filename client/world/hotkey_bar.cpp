@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "client/itemtext/item_tip.h"
 #include "client/itemtext/skill_text.h"
 #include "client/menu/menu_draw.h"
 #include "client/shell/input_state.h"
@@ -70,6 +71,8 @@ void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cel
   Menu_FillBox(bar->x + x, bar->y + y, bar->x + x + w, bar->y + y + h, kPlane, refused ? kRefusedColour : kHoverColour);
   if (slot.kind == 2 && slot.id != 0)
     ItemText_ShowSkillTip(bar->x + x + w / 2, bar->y + y, h, slot.id, slot.level);
+  else if (slot.kind == 1 && slot.id != 0 && Tbl_GetItemRecord(slot.id) != nullptr)
+    ItemText_ShowItemCodeTip(bar->x + x + w / 2, bar->y + y, h, slot.id, World_CountBagItem(slot.id));
 }
 
 void Win_HotKeyBar_SetSlot(std::int32_t slot, std::int32_t kind, std::int32_t id, std::int32_t level) {
