@@ -22,13 +22,13 @@
 #include "client/tables/item_table.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
+#include "client/itemtext/item_tip.h"
 #include "client/world/player_rules.h"
 #include "client/world/pulse.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_names.h"
 
-void ItemText_ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t height, const CarriedItem* item);
 void Hud_DrawItemIcon(const CarriedItem* item, std::int32_t x, std::int32_t y, std::int32_t plane);
 
 namespace {

@@ -429,6 +429,8 @@ bool Tbl_HasEngineerBonus(std::int32_t code, std::int32_t level) {
          Tbl_GetEngineerSkillRecord(r->engineerSkill) != nullptr;
 }
 
+bool Tbl_HasEngineerSkill(std::int32_t code, std::int32_t level) { return Tbl_HasEngineerBonus(code, level); }
+
 std::int32_t Tbl_GetEngineerBonus(std::int32_t code, std::int32_t level, EngineerTypeRecord* out) {
   if (out == nullptr) return 0;
   *out = EngineerTypeRecord{};

@@ -190,6 +190,8 @@ bool Tbl_ItemTakesNoSoul(const ItemRecord* record);
 const EngineerTypeRecord* Tbl_GetEngineerTypeRecord(std::int32_t code);
 const EngineerSkillRecord* Tbl_GetEngineerSkillRecord(std::int32_t code);
 bool Tbl_HasEngineerBonus(std::int32_t code, std::int32_t level);
+// The same, by the name the soldier card uses: level 80 or more and both engineer records exist.
+bool Tbl_HasEngineerSkill(std::int32_t code, std::int32_t level);
 // 1 and the etype record with the level bonus for level 80 and up; else 0 and a zero record.
 std::int32_t Tbl_GetEngineerBonus(std::int32_t code, std::int32_t level, EngineerTypeRecord* out);
 

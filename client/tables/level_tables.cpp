@@ -111,6 +111,7 @@ void Tbl_ApplyLevelUpText(const DefTextScope& text) {
 
 std::int32_t Tbl_GetLevelUpExp(std::int32_t level) { return L().exp.Get(level); }
 std::int32_t Tbl_GetSoldierLevelExp(std::int32_t level) { return L().soldierExp.Get(level); }
+std::int32_t Tbl_GetSoldierLevelUpExp(std::int32_t level) { return Tbl_GetSoldierLevelExp(level); }
 std::int32_t Tbl_GetLevelUpCount() { return L().exp.count; }
 std::int32_t Tbl_GetSoldierLevelCount() { return L().soldierExp.count; }
 

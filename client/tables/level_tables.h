@@ -48,6 +48,8 @@ void Tbl_LoadLevelUpTable(const char* path);
 void Tbl_ApplyLevelUpText(const DefTextScope& text);
 std::int32_t Tbl_GetLevelUpExp(std::int32_t level);
 std::int32_t Tbl_GetSoldierLevelExp(std::int32_t level);
+// The same, by the name the descriptions use.
+std::int32_t Tbl_GetSoldierLevelUpExp(std::int32_t level);
 std::int32_t Tbl_GetLevelUpCount();
 std::int32_t Tbl_GetSoldierLevelCount();
 

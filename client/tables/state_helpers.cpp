@@ -286,6 +286,12 @@ std::uint8_t* State_FindObjectMark(std::int32_t object) {
   return nullptr;
 }
 
+std::uint8_t* State_GetObjectTimer(std::int32_t object) { return object != 0 ? State_FindObjectMark(object) : nullptr; }
+
+void State_ClearObjectTimer(std::int32_t object) {
+  if (object != 0) State_ClearObjectMark(object);
+}
+
 void State_TickTimers(std::int32_t elapsed) {
   GameState* gs = State_GetGameState();
   if (gs == nullptr) return;

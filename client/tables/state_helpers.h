@@ -50,6 +50,10 @@ void State_SetObjectMark(std::int32_t object, std::int32_t value);
 void* State_ClearObjectMark(std::int32_t object);
 // The 8-byte slot of the object when its value is not 0.
 std::uint8_t* State_FindObjectMark(std::int32_t object);
+// The countdown of a scene object (its mark slot: object i32, time left i32) while time is
+// left, else null; and clearing it (object and time left become 0).
+std::uint8_t* State_GetObjectTimer(std::int32_t object);
+void State_ClearObjectTimer(std::int32_t object);
 void State_TickTimers(std::int32_t elapsed);
 void State_TickSoldierTimes(std::int32_t elapsed);
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "client/itemtext/item_tip.h"
 #include "client/itemtext/skill_text.h"
 #include "client/menu/menu_draw.h"
 #include "client/shell/input_state.h"
@@ -90,13 +91,8 @@ void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cel
   const bool refused = dragKind != 0 && !Win_HotKeyBar_Accepts(dragKind, Hud_GetDragId());
   Menu_FillBox(sx, sy, sx + w, sy + h, kPlane, refused ? kRefusedColour : kHoverColour);
   if (slot.kind == 2 && slot.id != 0) ItemText_ShowSkillTip(sx + w / 2, sy, h, slot.id, slot.level);
-  if (slot.kind == 1 && slot.id != 0 && Tbl_GetItemRecord(slot.id) != nullptr) {
-    CarriedItem item{};
-    const auto code = static_cast<std::uint16_t>(slot.id), n = static_cast<std::uint16_t>(count);
-    std::memcpy(item.raw + carried::kCode, &code, 2);
-    std::memcpy(item.raw + carried::kCount, &n, 2);
-    ItemText_ShowItemTip(sx + w / 2, sy, h, &item);
-  }
+  else if (slot.kind == 1 && slot.id != 0 && Tbl_GetItemRecord(slot.id) != nullptr)
+    ItemText_ShowItemCodeTip(sx + w / 2, sy, h, slot.id, count);
 }
 
 bool Win_HotKeyBar_ItemGreyed(std::int32_t code, std::int32_t count) {

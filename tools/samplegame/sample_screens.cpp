@@ -63,6 +63,10 @@ const std::vector<SampleText> kScreenNames = {
     {24084, "敵方單體"}, {24088, "消耗法力"}, {24089, "消耗氣力"}, {24027, "攻擊力"}, {24032, "命中"},
     {24203, "持續 %s 秒"}, {24055, "附加效果"}, {21117, "流血"}, {21118, "持續失血"}, {24031, "機率"},
     {21397, "冷卻時間 %s"},
+    // The sample sword's and potion's tooltips (formats keep their "%d" and "%s").
+    {30021, "青鋼劍"}, {30022, "鍛造精良的長劍，適合初學的武者。"}, {24173, "種類："}, {20321, "武器"},
+    {24014, "武器類型"}, {24000, "數量："}, {24023, "重量："}, {24262, "強化次數"}, {24024, "攻擊速度"},
+    {24208, "Lv%d %s"}, {24049, "抗昏迷"}, {24209, "觸發 %d/%d"},
     // The own officer title's tooltip on the status bar (the title "平民" is text 22482).
     // The HUD's status icon tips, the skill charge and game-time tips, the potion buttons.
     {21153, "中毒"}, {21159, "麻痺"}, {21161, "攻擊提升"}, {21162, "防禦提升"}, {21111, "燃燒"},

@@ -10,7 +10,7 @@ std::string SampleItemTable() {
   return "; The sample game's items.\r\n"
          "[ini]\r\nmax = 65000\r\n"
          "; A sword: the player's weapon, reach one cell, a hit bonus and a state flag.\r\n"
-         "[item]\r\ncode = 1001\r\ntype = 0x1\r\nsell = 7\r\nwid = 1\r\nattack_range = 1\r\n"
+         "[item]\r\ncode = 1001\r\nname = 30021\r\nhelp_string = 30022\r\ntype = 0x1\r\nsell = 7\r\nwid = 1\r\nattack_range = 1\r\n"
          "add_attack_power = 10,14\r\nlimit_level = 1\r\nfunction = 0x40,5,2,4\r\nfunction = 0x40000000,0x40\r\n"
          "; A bow that needs arrows, and the arrows.\r\n"
          "[item]\r\ncode = 1002\r\ntype = 0x2000000\r\nsell = 20\r\nattack_range = 6\r\n"
