@@ -39,11 +39,9 @@
 #include "engine/platform/platform.h"
 #include "engine/resource/shape_names.h"
 
+#include "client/world/hud_frames.h"
 #include "client/world/player_view_standin.h"
 
-// Whether the pointer is over a HUD frame with no window above it (the HUD's frames).
-std::int32_t Hud_IsFrameHovered(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t id,
-                                std::int32_t mode);
 // The portrait shape of an NPC's or soldier's face number (-1 none).
 std::int32_t Win_Face_GetNpcPortraitShape(std::int32_t code);
 

@@ -1,5 +1,6 @@
 // The HUD's party and soldier frames (see hud_frames.h).
 
+#include "client/itemtext/soldier_text.h"
 #include "client/world/hud_frames.h"
 
 #include <algorithm>
@@ -42,7 +43,6 @@ PortraitSlot* Win_Face_GetPortraitShape(std::int32_t serverId, const void* chara
 void Win_Face_ReleasePortrait(PortraitSlot* slot);
 void Win_Face_DrawPortrait(PortraitSlot* portrait, std::int32_t x, std::int32_t y, std::uint32_t flags,
                            std::int32_t value, std::int32_t plane);
-void ItemText_ShowSoldierTip(std::int32_t x, std::int32_t y, std::int32_t height, const std::uint8_t* soldier);
 void Win_Soldier_RequestStore(std::int32_t slot);
 
 namespace {
