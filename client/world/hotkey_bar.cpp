@@ -22,8 +22,6 @@
 #include "client/world/player_rules.h"
 #include "client/world/player_view_standin.h"
 
-void ItemText_ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t height, const CarriedItem* item);
-
 namespace {
 constexpr std::int32_t kCellsX = 749, kCellsY = 25;
 constexpr std::int32_t kDrawPass = 100;

@@ -1,5 +1,6 @@
 // The HUD's status icons (see hud_status_icons.h).
 
+#include "client/itemtext/item_tip.h"
 #include "client/world/hud_status_icons.h"
 
 #include <algorithm>
@@ -28,7 +29,6 @@
 #include "engine/resource/shape_names.h"
 #include "engine/platform/byte_reader.h"
 
-void ItemText_ShowItemTip(std::int32_t x, std::int32_t y, std::int32_t height, const CarriedItem* item);
 void Win_Bag_UseItemInSlot(std::int32_t slot, std::int32_t item);
 void Win_Bag_SendSlotAction(std::int32_t slot);
 
