@@ -47,7 +47,6 @@ QV_WEAK ObjectHandle World_FindOwnHandle(std::int32_t id) {
   return id != 0 && id == World_GetPlayerId() ? World_GetPlayerHandle() : 0;
 }
 
-QV_WEAK std::int32_t World_AppearQuietFrames() { return 0; }
 QV_WEAK void World_ResetGateObjects() {}
 QV_WEAK void World_AttachEffect(SceneObject*, std::int32_t, std::int32_t, std::int32_t) {}
 
