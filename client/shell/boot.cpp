@@ -384,7 +384,7 @@ void Boot_InitSoundAndScripts() {
   RunInitScript("Attack", 3155);
   RunInitScript("Cast", 9501);
   RunInitScript("P", 0x2000000);
-  State_InitRecentNames();
+  Tbl_ResetNameSlots();
 }
 
 std::int32_t Boot_ResolveObjectName(const char* name) {

@@ -247,6 +247,8 @@ void World_DestroyCharacterObject(SceneObject* object, std::int32_t id) {
   Obj_DestroyLinked(object, 0);
 }
 
+void World_RemoveCharacter(SceneObject* object, std::int32_t id) { World_DestroyCharacterObject(object, id); }
+
 std::int32_t World_ApplyAppearState(SceneObject* object) {
   WorldCharacter* r = World_GetCharacterInfo(object);
   CharacterFields* f = World_GetCharacterFields(object);

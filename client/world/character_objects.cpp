@@ -51,7 +51,7 @@ void Win_StatusBar_RestoreSavedPage();
 std::int32_t State_GetPartyIndex(std::int32_t id);
 
 void Msg_SendAnnouncement();
-void Msg_SendStallPeeks();
+void Msg_StepCharacterQueries();
 void State_SetGameTime(std::int32_t value, std::int32_t fromClock);
 
 namespace {
@@ -507,7 +507,7 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   Msg_SetActionFlags(0);
   Win_Util_TickGameClock();
   // The queued character queries: the stall peeks of the characters in view.
-  Msg_SendStallPeeks();
+  Msg_StepCharacterQueries();
   World_UpdateHitBox(o, 0);
   if (g_objs.appearQuiet > 0) --g_objs.appearQuiet;
   StepPkZone(o);

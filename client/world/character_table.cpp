@@ -108,7 +108,9 @@ ObjectHandle World_FindCharacterHandle(std::int32_t id) {
   return handle;
 }
 
-ObjectHandle World_FindOwnHandle(std::int32_t id);
+ObjectHandle World_FindOwnHandle(std::int32_t id) {
+  return id != 0 && id == World_GetPlayerId() ? World_GetPlayerHandle() : 0;
+}
 
 // The table's object, else the player's own object for the player's id.
 SceneObject* World_FindCharacterObject(std::int32_t id) {
