@@ -17,7 +17,6 @@
 #include "client/world/played_music.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/ui_services_standin.h"
-#include "client/world/world_effects.h"
 #include "engine/image/image.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/game_hooks.h"
@@ -25,6 +24,7 @@
 
 // World and item-description services that have no header of their own yet.
 std::int32_t World_IsAttackTargetValid();
+std::int32_t World_IsPointInView(std::int32_t x, std::int32_t y, std::int32_t kind);
 std::uint32_t State_GetStageForceColour(std::int32_t stage);
 
 void App_InstallEngineHooks() {

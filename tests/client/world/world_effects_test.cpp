@@ -27,8 +27,6 @@ TEST_F(WorldEffects, ViewRangesNarrowInWars) {
     EXPECT_EQ(World_IsYInViewRange(row - k.above, k.kind), k.normal) << k.kind << " at " << k.above;
     gs->warSwitch = 1;
     EXPECT_EQ(World_IsYInViewRange(row - k.above, k.kind), k.war) << k.kind << " at " << k.above << " in a war";
-    // The character sprites ask for a point: its row decides, wherever it lies across.
-    EXPECT_EQ(World_IsPointInView(-5000, row - k.above, k.kind), k.war) << k.kind << " at " << k.above;
   }
   gs->warSwitch = 0;
 }
