@@ -27,6 +27,7 @@
 #include "client/shell/startup.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
+#include "client/world/character_objects.h"
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"
 #include "client/world/world.h"
@@ -101,6 +102,7 @@ constexpr std::int32_t kSessionScratch = 30720;
 constexpr std::int32_t kDrawListBytes = 18000000;
 constexpr std::int32_t kObjectPool = 15000;
 constexpr std::int32_t kMaxScriptFiles = 32;
+constexpr std::int32_t kSceneEntryAppearQuiet = 300;  // frames without appear effects after a scene entry
 constexpr std::int32_t kMaxSplashBytes = 32 << 20;
 constexpr std::int32_t kMaxSplashSide = 8192;
 
@@ -382,7 +384,7 @@ void Boot_InitSoundAndScripts() {
   RunInitScript("Attack", 3155);
   RunInitScript("Cast", 9501);
   RunInitScript("P", 0x2000000);
-  State_InitRecentNames();
+  Tbl_ResetNameSlots();
 }
 
 std::int32_t Boot_ResolveObjectName(const char* name) {
@@ -539,7 +541,8 @@ void Boot_PrepareWorld() {
 // ---- resets between scenes ------------------------------------------------------------------
 
 void Boot_ResetSession() {
-  // No keyboard input goes to the edit boxes of the scene that ends.
+  // The pending world object is the active edit group: no keyboard input goes to the edit boxes
+  // of the scene that ends.
   Menu_SetActiveEditGroup(nullptr);
   Menu_Shutdown();
   Menu_FreeAllUiRecords();
@@ -558,6 +561,7 @@ void Boot_ResetSession() {
   if (startScene) {
     if (char* text = Boot_GetScratch(kSessionScratch)) text[0] = 0;
     DevFlags &= ~dev_flags::kAuto;
+    World_ClearWarNotices();
     Tbl_ClearCooldownMap();
     Tbl_ClearNpcQuestMarkers();
     State_ClearTempStage();
@@ -573,6 +577,7 @@ void Boot_ResetSession() {
   Gfx_SetCamera(0, 0);
   Shape_FreeDynamic(0);
   Snd_ReleaseEffects();
+  World_SetAppearQuiet(kSceneEntryAppearQuiet);
   Tbl_ClearTextRecords();
   Win_Bag_ClearPendingUse();
   Gfx_StopFade();

@@ -148,6 +148,8 @@ void State_InitRecentNames() {
   State_ClearRecentNames();
 }
 
+void Tbl_ResetNameSlots() { State_InitRecentNames(); }
+
 void State_ClearRecentNames() {
   Helpers& h = H();
   if (h.names == nullptr) return;

@@ -17,6 +17,8 @@ std::int32_t State_AllowRepeat();
 // Boot (after the sound start): both throttle words 0; the list is allocated when it does not
 // exist yet (it stays missing when that fails), then emptied.
 void State_InitRecentNames();
+// The boot's name of the same set-up (the two throttle words, the list, emptied).
+void Tbl_ResetNameSlots();
 // Empties every entry of an existing list (the list itself stays); nothing without one.
 void State_ClearRecentNames();
 // Whether the list exists; dropping it is for tests of the missing list.

@@ -92,7 +92,6 @@ std::int32_t World_IsTalkNpc(SceneObject* object) {
 
 WorldCharacter* World_BindCharacterObject(SceneObject* object, std::int32_t id, std::int32_t characterCode,
                                           const WorldCharacter* record) {
-  (void)record;
   if (object == nullptr) return nullptr;
   if (!World_IsCharacterSpriteAccessInstalled()) World_InstallCharacterSpriteAccess();
   World_ResetCharacterFields(object);
@@ -116,6 +115,9 @@ WorldCharacter* World_BindCharacterObject(SceneObject* object, std::int32_t id, 
   slot->objectHandle = static_cast<std::int32_t>(handle);
   World_AddCharacterToTable(handle, id);
   object->data[char_words::kEffect] = 60 << 16;  // counter 0, wrap 60
+  // A transformed character is what it turned into: the flags of that character's record hold
+  // (a player turned into a never-picked figure cannot be clicked either).
+  if (record != nullptr && record->transformCode != 0) characterCode = record->transformCode;
   const std::int32_t spc = Tbl_GetCharacterSpcFlag(characterCode);
   if (spc != -1) {
     if (spc & 1) World_AddCharacterFlags(object, charflag::kSpecial1);
@@ -244,6 +246,8 @@ void World_DestroyCharacterObject(SceneObject* object, std::int32_t id) {
   World_ResetCharacterFields(object);
   Obj_DestroyLinked(object, 0);
 }
+
+void World_RemoveCharacter(SceneObject* object, std::int32_t id) { World_DestroyCharacterObject(object, id); }
 
 std::int32_t World_ApplyAppearState(SceneObject* object) {
   WorldCharacter* r = World_GetCharacterInfo(object);

@@ -50,10 +50,11 @@ void World_DestroyCharacterObject(SceneObject* object, std::int32_t id);
 void Net_LoseConnection(std::int32_t reason);
 void Win_Chat_ShowSystemMessage(const char* text);
 void Win_StatusBar_SetChatInput(const char* text);
+void Win_StatusBar_RestoreSavedPage();
 std::int32_t State_GetPartyIndex(std::int32_t id);
 
 void Msg_SendAnnouncement();
-void Msg_SendStallPeeks();
+void Msg_StepCharacterQueries();
 void State_SetGameTime(std::int32_t value, std::int32_t fromClock);
 
 namespace {
@@ -84,7 +85,7 @@ struct ObjectsState {
   std::int32_t pkZone = 0;
   std::uint32_t initReadyTick = 0;
   std::int32_t firstEntry = 0;  // 1 once this login's first map has announced itself
-  bool warTextShown = false;    // the war notice of this login
+  std::int32_t warNotices = 0;  // war notices shown since the login screen
 };
 ObjectsState g_objs;
 
@@ -247,7 +248,6 @@ void OwnFirstFrame(SceneObject* o) {
   o->data[kEffectWord] = kEffectWrap << 16;
   o->baseHeight = 0;
   g_objs.pkZone = 0;
-  g_objs.appearQuiet = kSceneEntryQuiet;
   if (!Net_IsConnected() && !(ClientStateFlags & client_state::kInWorld)) {
     ClientStateFlags |= client_state::kInWorld;
     Net_LoseConnection(0);
@@ -269,6 +269,7 @@ void OwnFirstFrame(SceneObject* o) {
   World_ResetServerSwitch();
   Hud_CreateMemberFrames();
   Hud_CreateLeaderboards();
+  Win_StatusBar_RestoreSavedPage();
   if (g_objs.firstEntry == 0) {
     g_objs.firstEntry = 1;
     Msg_SendAnnouncement();
@@ -276,8 +277,8 @@ void OwnFirstFrame(SceneObject* o) {
   if (Tbl_IsDesertStage(World_GetStageCode()))
     Script_CallFunction(0, "scEffect_Desert", {static_cast<std::int32_t>(Obj_GetHandle(o)), 0, 0, 0});
   NoteStage();
-  if (GameWord(kWarWord) != 0 && !g_objs.warTextShown) {
-    g_objs.warTextShown = true;
+  if (GameWord(kWarWord) != 0 && g_objs.warNotices == 0) {
+    ++g_objs.warNotices;
     Win_Chat_ShowSystemMessage(Text_GetName(kWarStartText));
   }
 }
@@ -518,7 +519,7 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   Msg_SetActionFlags(0);
   Win_Util_TickGameClock();
   // The queued character queries: the stall peeks of the characters in view.
-  Msg_SendStallPeeks();
+  Msg_StepCharacterQueries();
   World_UpdateHitBox(o, 0);
   if (g_objs.appearQuiet > 0) --g_objs.appearQuiet;
   StepPkZone(o);
@@ -575,11 +576,11 @@ void World_LitCharacterProc(SceneObject* o, std::int32_t flags) {
   World_SimpleCharacterProc(o, flags);
 }
 
-std::int32_t World_GetAppearQuiet() { return g_objs.appearQuiet; }
-void World_ClearFirstEntry() {
-  g_objs.firstEntry = 0;
-  g_objs.warTextShown = false;
-}
+std::int32_t World_AppearQuietFrames() { return g_objs.appearQuiet; }
+void World_SetAppearQuiet(std::int32_t frames) { g_objs.appearQuiet = frames > 0 ? frames : 0; }
+void World_ClearFirstEntry() { g_objs.firstEntry = 0; }
+void World_ClearWarNotices() { g_objs.warNotices = 0; }
+std::int32_t World_GetWarNotices() { return g_objs.warNotices; }
 std::int32_t World_GetFirstEntry() { return g_objs.firstEntry; }
 
 void World_ClickChatText(const WorldCharacter* r, bool rightClick, bool idsAfterNames, char* out, std::size_t size) {

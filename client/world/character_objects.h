@@ -71,8 +71,16 @@ void World_LitCharacterProc(SceneObject* object, std::int32_t flags);
 // asked) for a right click, the whisper form for a left one. `out` always ends in a NUL.
 void World_ClickChatText(const WorldCharacter* record, bool rightClick, bool idsAfterNames, char* out,
                          std::size_t size);
-// The appear-quiet countdown (frames) and the PK-zone flag.
-std::int32_t World_GetAppearQuiet();
+// The appear-quiet countdown (frames): the appear handlers run no appear effect while it is
+// above 0. Every scene entry sets it (the session reset, 300 frames), the own character counts
+// it down each frame and holds it at 120 while its record is hidden.
+std::int32_t World_AppearQuietFrames();
+void World_SetAppearQuiet(std::int32_t frames);
+// The war notices shown since the login screen: the own character's first frame shows the war
+// notice only while this is 0, so a login sees it once; the session reset clears it when the
+// login scene is entered.
+void World_ClearWarNotices();
+std::int32_t World_GetWarNotices();
 // The first-entry word: 0 until the own character's first frame on the first map after a
 // login (which sends the announcement record), then 1. The login screen clears it, so every
 // login announces itself once. It lives across scenes.

@@ -21,34 +21,10 @@ struct OrderStandin {
 };
 OrderStandin g_orders;
 
-std::int32_t SlotIndexOf(ObjectHandle handle) {
-  for (std::int32_t i = 1; handle != 0 && i < kCharacterSlots; ++i) {
-    const WorldCharacter* slot = State_GetCharacterSlot(i);
-    if (slot == nullptr) return 0;
-    if (static_cast<ObjectHandle>(slot->objectHandle) == handle) return i;
-  }
-  return 0;
-}
 }  // namespace
-
-QV_WEAK void World_RemoveCharacter(SceneObject* object, std::int32_t id) {
-  if (object == nullptr) return;
-  Path_LiftCharacter(object);
-  const ObjectHandle handle = Obj_GetHandle(object);
-  if (const std::int32_t index = SlotIndexOf(handle); index != 0)
-    State_ReleaseCharacterSlot(index, static_cast<std::int32_t>(handle), id);
-  World_RemoveCharacterFromTable(id);
-  Obj_DestroyLinked(object, 0);
-}
 
 QV_WEAK void Key_CapWalkCounter(std::int32_t) {}
 
-QV_WEAK ObjectHandle World_FindOwnHandle(std::int32_t id) {
-  return id != 0 && id == World_GetPlayerId() ? World_GetPlayerHandle() : 0;
-}
-
-QV_WEAK std::int32_t World_AppearQuietFrames() { return 0; }
-QV_WEAK void World_ResetGateObjects() {}
 QV_WEAK void World_AttachEffect(SceneObject*, std::int32_t, std::int32_t, std::int32_t) {}
 
 QV_WEAK void World_SetOrderCountdown(std::int32_t frames) { g_orders.orderCountdown = frames; }

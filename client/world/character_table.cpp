@@ -15,7 +15,6 @@
 #include "client/world/player_view_standin.h"
 #include "engine/objects/object_pool.h"
 
-void World_ResetGateObjects();
 void World_ClearWarGates();
 
 namespace {
@@ -109,7 +108,9 @@ ObjectHandle World_FindCharacterHandle(std::int32_t id) {
   return handle;
 }
 
-ObjectHandle World_FindOwnHandle(std::int32_t id);
+ObjectHandle World_FindOwnHandle(std::int32_t id) {
+  return id != 0 && id == World_GetPlayerId() ? World_GetPlayerHandle() : 0;
+}
 
 // The table's object, else the player's own object for the player's id.
 SceneObject* World_FindCharacterObject(std::int32_t id) {
@@ -162,7 +163,6 @@ void World_ResetCharacterTable() {
   orders.activeCastX = orders.activeCastY = orders.activeModifier = 0;
   orders.pendingServerAction = 0;
   World_ClearEmptyCharacterInfo();
-  World_ResetGateObjects();
   World_ClearWarGates();
   if (GameState* state = State_GetGameState()) {
     const std::uint32_t warFlags = 0x80000000u;
@@ -230,12 +230,12 @@ std::int32_t World_CanTargetWithMagic(std::int32_t id, std::int32_t skill) {
 }
 
 namespace {
-// The skill's target type decides the relation asked for. A "target_type" of 0 is what sets
-// bit 31 of the skill's effect kinds, so reading the type whenever the record exists gives the
-// same answer for those skills and lets every other skill be tested for what it does.
+// A skill whose effects carry values (bit 31 of its effect kinds) asks for the relation of its
+// "target_type"; every other skill, and no skill, asks whether the character may be attacked.
 std::int32_t CanTarget(const Entry& e, std::int32_t skill) {
   const MagicRecord* magic = skill != 0 ? Tbl_GetMagicRecord(skill) : nullptr;
-  const std::int32_t targetType = magic != nullptr ? magic->targetType : 0;
+  const bool valued = magic != nullptr && (magic->effect.kinds & 0x80000000u) != 0;
+  const std::int32_t targetType = valued ? magic->targetType : 0;
   const GameState* state = State_GetGameState();
   std::int32_t mode = 0, option = 0;
   if (state != nullptr) {

@@ -292,6 +292,8 @@ void Msg_QueueStallPeek(std::int32_t id) {
 
 std::int32_t Msg_GetStallPeekCount() { return static_cast<std::int32_t>(g.peeks.ids.size()); }
 
+void Msg_StepCharacterQueries() { Msg_SendStallPeeks(); }
+
 void Msg_SendStallPeeks() {
   StallPeeks& q = g.peeks;
   if (!q.allocated) return;

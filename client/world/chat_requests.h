@@ -100,6 +100,8 @@ int Msg_OnNpcDialogPage(const std::uint8_t* payload, int length, int connectionI
 void Msg_ResetStallPeeks();
 void Msg_QueueStallPeek(std::int32_t id);
 void Msg_SendStallPeeks();
+// The own character's per-frame step of the queued character queries: the stall peeks above.
+void Msg_StepCharacterQueries();
 // Ids waiting in the queue (tests).
 std::int32_t Msg_GetStallPeekCount();
 

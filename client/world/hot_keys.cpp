@@ -37,8 +37,6 @@
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
 
-std::int32_t CharSel_GetSelectedSlot();
-
 namespace {
 
 // Virtual keys.
@@ -440,11 +438,8 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
     if (!Pressed(kVkF9 + k)) continue;
     if (static_cast<std::int32_t>(k) != Win_StatusBar_GetMode() && Win_StatusBar_GetMode() >= 0) {
       Win_StatusBar_SetMode(static_cast<std::int32_t>(k));
-      if (SavedSettings* cfg = Cfg_GetLiveSettings()) {
-        cfg->keyOption = static_cast<std::int32_t>(k);
-        const std::int32_t slot = CharSel_GetSelectedSlot();
-        if (slot >= 0 && slot < static_cast<std::int32_t>(sizeof cfg->chat)) cfg->chat[slot] = static_cast<std::uint8_t>(k);
-      }
+      if (SavedSettings* cfg = Cfg_GetLiveSettings()) cfg->keyOption = static_cast<std::int32_t>(k);
+      Win_StatusBar_StorePage(static_cast<std::int32_t>(k));
     }
     break;
   }

@@ -185,7 +185,7 @@ std::int32_t AttackRange(bool bigTarget) {
 }
 
 bool InReach(SceneObject* own, std::int32_t x, std::int32_t y, std::int32_t range) {
-  return Path_IsWithinCells(World_PosX(own), World_PosY(own), x, y, range);
+  return Path_InReach(World_PosX(own), World_PosY(own), x, y, range) != 0;
 }
 
 // A walk toward the approach cell of the target; false when there is none.

@@ -14,6 +14,7 @@
 #include "client/tables/stage_table.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_table.h"
+#include "client/world/map_objects.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/presence_codec.h"
 #include "client/world/presence_neighbours.h"
@@ -188,7 +189,7 @@ void World_UpdateCityGateState(SceneObject*, const WorldCharacter* record, bool 
   }
   if (!g.gatesReset) {
     g.gatesReset = true;
-    World_ResetGateObjects();
+    World_ApplyWarStateToGates();
   }
 }
 

@@ -33,7 +33,6 @@ std::int32_t World_AppearQuietFrames();
 void World_AttachStageMarker(SceneObject* object, std::int32_t kind);
 // Attaches a shape's animation to a character as an effect of a kind (3 loops) at a height.
 void World_AttachEffect(SceneObject* object, std::int32_t shape, std::int32_t kind, std::int32_t height);
-void World_ResetGateObjects();
 void Win_Util_AttachObjectRecord(SceneObject* object, const void* record);
 // The player's follow walk.
 std::int32_t World_GetFollowTarget();

@@ -21,6 +21,7 @@
 #include "client/net/session.h"
 #include "client/pregame/login_server_list.h"
 #include "client/shell/input_state.h"
+#include "client/shell/saved_settings.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
@@ -32,6 +33,7 @@
 #include "client/world/pulse.h"
 #include "client/world/safe_format.h"
 #include "client/world/system_menu.h"
+#include "client/world/world_rules.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
@@ -458,9 +460,26 @@ std::int32_t ButtonTip(std::int32_t id) {
   }
 }
 
-void Draw(SceneObject* w) {
+// The frame picture, whole or in the pieces a wide screen needs: the picture is narrower than
+// those screens, so its right end is drawn again further right (and, at 1920, its middle too).
+void DrawFrame(SceneObject* w) {
   const ShapeId frame = Picture(FramePicture(Gfx_GetScreenWidth()));
-  if (frame >= 0) Gfx_DrawShape(0, w->x, w->y, frame, kPlane, 0);
+  if (frame < 0) return;
+  StatusBarFrameCopy copies[kStatusBarFrameCopies];
+  const std::int32_t n = Win_StatusBar_FrameCopies(Gfx_GetScreenWidth(), copies);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const StatusBarFrameCopy& c = copies[i];
+    if (c.visibleFrom == 0 && c.visibleTo == 0) {
+      Gfx_DrawShape(0, w->x + c.x, w->y, frame, kPlane, 0);
+      continue;
+    }
+    Gfx_DrawShapeClipped(0, w->x + c.x, w->y, frame, kPlane, 0, 0x10000, 0x10000, w->x + c.visibleFrom, w->y,
+                         w->x + c.visibleTo, w->y + kBarHeight);
+  }
+}
+
+void Draw(SceneObject* w) {
+  DrawFrame(w);
   Win_StatusBar_DrawGauges(w);
   Win_StatusBar_DrawNameRow(w);
   Minimap_DrawPicture();
@@ -620,8 +639,14 @@ void Win_StatusBar_OnPressed(SceneObject* window, std::int32_t id) {
     case 13: Toggle(MenuId_ChatRooms); break;
     case 14: Toggle(kMenuTalk); break;
     case 40: Toggle(kMenuMap); break;
-    case 42: Win_StatusBar_SetMode(std::max(0, g_bar.page - 1)); break;
-    case 41: Win_StatusBar_SetMode(std::min(3, g_bar.page + 1)); break;
+    case 42:
+      Win_StatusBar_SetMode(std::max(0, g_bar.page - 1));
+      Win_StatusBar_StorePage(g_bar.page);
+      break;
+    case 41:
+      Win_StatusBar_SetMode(std::min(3, g_bar.page + 1));
+      Win_StatusBar_StorePage(g_bar.page);
+      break;
     case kAutoHpButton:
     case kAutoMpButton: Win_AutoPotion_OnPressed(window, id, false); break;
     case 21:
@@ -660,6 +685,42 @@ void Win_StatusBar_OnPressed(SceneObject* window, std::int32_t id) {
 void Win_StatusBar_SetMode(std::int32_t page) {
   if (g_bar.window == nullptr || page < 0 || page > 3) return;
   g_bar.page = page;
+}
+
+void Win_StatusBar_StorePage(std::int32_t page) {
+  SavedSettings* cfg = Cfg_GetLiveSettings();
+  const std::int32_t slot = World_GetSelectedCharSlot();
+  if (cfg == nullptr || page < 0 || page > 3) return;
+  // No character chosen yet: there is no slot to remember the page for.
+  if (slot < 0 || slot >= static_cast<std::int32_t>(sizeof cfg->chat)) return;
+  cfg->chat[slot] = static_cast<std::uint8_t>(page);
+}
+
+void Win_StatusBar_RestoreSavedPage() {
+  const SavedSettings* cfg = Cfg_GetLiveSettings();
+  const std::int32_t slot = World_GetSelectedCharSlot();
+  if (cfg == nullptr || slot < 0 || slot >= static_cast<std::int32_t>(sizeof cfg->chat)) return;
+  // A damaged settings file may hold any byte: SetMode keeps only pages 0..3.
+  Win_StatusBar_SetMode(cfg->chat[slot]);
+}
+
+std::int32_t Win_StatusBar_FrameCopies(std::int32_t screenWidth, StatusBarFrameCopy* out) {
+  if (out == nullptr) return 0;
+  if (screenWidth == 1360) {
+    out[0] = {0, 0, 683};
+    out[1] = {-6, 677, screenWidth};
+    return 2;
+  }
+  if (screenWidth == 1400 || screenWidth == 1440 || screenWidth == 1600 || screenWidth == 1680 ||
+      screenWidth == 1920) {
+    out[0] = {0, 0, 765};
+    out[1] = {screenWidth - 1366, screenWidth - 931, screenWidth};
+    if (screenWidth != 1920) return 2;
+    out[2] = {330, 765, 1095};
+    return 3;
+  }
+  out[0] = {0, 0, 0};
+  return 1;
 }
 
 std::int32_t Win_StatusBar_GetMode() { return g_bar.window ? g_bar.page : -1; }

@@ -30,6 +30,20 @@ void* Win_StatusBar_OpenForMenu(void* argument);
 
 void Win_StatusBar_SetMode(std::int32_t page);
 std::int32_t Win_StatusBar_GetMode();
+// The hot-key page of the chosen character slot in the saved settings: StorePage writes it
+// (nothing while no slot is chosen or for a page outside 0..3), RestoreSavedPage shows it on the
+// open bar (the own character's first frame of every map).
+void Win_StatusBar_StorePage(std::int32_t page);
+void Win_StatusBar_RestoreSavedPage();
+
+// One drawing of the frame picture: at x (relative to the bar) and visible from visibleFrom up
+// to, not including, visibleTo (both 0: the whole picture, unclipped).
+struct StatusBarFrameCopy {
+  std::int32_t x, visibleFrom, visibleTo;
+};
+inline constexpr std::int32_t kStatusBarFrameCopies = 3;
+// The drawings of the frame for a screen width, in drawing order (at most 3); returns the count.
+std::int32_t Win_StatusBar_FrameCopies(std::int32_t screenWidth, StatusBarFrameCopy* out);
 // Frames the bar's process has run (the blink clock of list selections).
 std::int32_t Win_StatusBar_GetFrameCounter();
 void Win_StatusBar_SetChatInput(const char* text);

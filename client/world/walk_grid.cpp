@@ -252,6 +252,10 @@ bool Path_IsWithinCells(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
   return Path_IsWithinRange(x1, y1, x2, y2, std::max(cells, 3) * 64);
 }
 
+std::int32_t Path_InReach(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t range) {
+  return Path_IsWithinCells(x1, y1, x2, y2, range) ? 1 : 0;
+}
+
 namespace {
 bool StandFree64(std::int64_t x, std::int64_t y, std::int32_t widthMode, std::uint32_t mask) {
   const std::int64_t col = x >> path::kCellShift, row = y >> path::kCellShift;

@@ -131,6 +131,8 @@ bool Path_IsWithinRange(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
 // The same with r = max(cells, 3) * 64.
 bool Path_IsWithinCells(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                         std::int32_t cells);
+// The orders' reach test: Path_IsWithinCells as 0/1.
+std::int32_t Path_InReach(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t range);
 // Whether the stand at the centre of (x, y)'s tile and the tile left of it (mode 3 also the one
 // right of it, mode 4 the one four tiles right) have no bit of mask.
 bool Path_IsStandFree(std::int32_t x, std::int32_t y, std::int32_t widthMode, std::uint32_t mask);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/tables/character_records.h"
 #include "engine/objects/character_sprites.h"
 #include "tests/client/world/world_character_fixture.h"
 
@@ -66,6 +67,36 @@ TEST_F(CharacterCreation, PlainObjectForTransformedOrKind6AndTalkFlag) {
   EXPECT_EQ(Rec(npc)->stateFlags & 0x80000000u, 0u);  // bit 31 is the client's
   SceneObject* soldier = World_CreateCharacterObject(128, 0, kSoldierId, 40, &r);
   EXPECT_EQ(World_IsTalkNpc(soldier), 0);
+}
+
+// The character-flags bits come from the character record of the transformation when the
+// server's record names one, else from the record of the size code the object is bound with.
+TEST_F(CharacterCreation, ATransformationsRecordGivesTheCharacterFlags) {
+  CharacterRecord plain{};
+  plain.code = 40;
+  ASSERT_TRUE(Tbl_PutCharacterRecord(plain));
+  CharacterRecord shape{};
+  shape.code = 77;
+  shape.spcFlag = 1 | 8;
+  shape.cnpcFlag = 0x40000;
+  ASSERT_TRUE(Tbl_PutCharacterRecord(shape));
+  const std::uint32_t picked = charflag::kSpecial1 | charflag::kSpecial8 | charflag::kNeverPicked;
+  struct Case {
+    const char* name;
+    std::uint16_t transform;
+    std::uint32_t flags;
+  } const cases[] = {{"not transformed", 0, 0}, {"transformed", 77, picked}};
+  std::int32_t id = 42;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldCharacter r{};
+    r.scaleCode = 40;
+    r.transformCode = c.transform;
+    SceneObject* o = World_CreateAppearingObject(64 * id, 0, id, 0, &r);
+    ++id;
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(World_GetCharacterFlags(o) & (picked | charflag::kSpecial2), c.flags);
+  }
 }
 
 TEST_F(CharacterCreation, DeadCharactersAppearLyingOrNotAtAll) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/shell/boot.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
@@ -195,6 +196,7 @@ TEST_F(CharacterObjects, TheOwnCharacterFollowsWithTheCameraAndStartsTheSwitchWh
   own->processCode = 21;
   State_GetGameState()->own.head.id = 4242;
   ClientStateFlags = client_state::kFreeCamera;
+  World_SetAppearQuiet(300);  // as the scene entry leaves it
   World_OwnCharacterProc(own, static_cast<std::int32_t>(own->stateFlags));
   // Offline and no switch running: the switch starts and the record is bound.
   EXPECT_NE(ClientStateFlags & client_state::kInWorld, 0u);
@@ -205,7 +207,7 @@ TEST_F(CharacterObjects, TheOwnCharacterFollowsWithTheCameraAndStartsTheSwitchWh
   // The camera asks to follow 56 pixels below the character.
   Win_View_Update();
   EXPECT_EQ(Win_View_GetCameraY(), 385);  // without a map the limits hold it
-  EXPECT_EQ(World_GetAppearQuiet(), 299);
+  EXPECT_EQ(World_AppearQuietFrames(), 299);
 }
 
 TEST_F(CharacterObjects, TheOwnCharacterStandsFromItsFirstFrameThroughTheWorldsRecordLayout) {
@@ -278,6 +280,44 @@ TEST_F(CharacterObjects, AForcedPkStageEnteredAnewShowsItsNoticeOnce) {
   EXPECT_EQ(Win_Chat_GetRing().count, 2);
   Tbl_ClearStageTable();
   World_ResetRunnerForTest();
+}
+
+// The war notice shows on the first map entered during a war and not again until the player has
+// been back on the login screen, whose session reset clears the count; every scene entry
+// starts the quiet period of the appear effects anew.
+TEST_F(CharacterObjects, TheWarNoticeShowsOncePerLoginAndEverySceneEntryQuietsAppearEffects) {
+  World_ResetRunnerForTest();
+  Win_Chat_Reset();
+  std::uint8_t* g = reinterpret_cast<std::uint8_t*>(State_GetGameState());
+  const std::int32_t war = 1;
+  std::memcpy(g + 115659, &war, 4);
+  auto enter = [&](std::int32_t scene) {
+    World_GetSceneState().currentScene = scene;
+    Boot_ResetSession();
+    std::memcpy(g + 115659, &war, 4);  // the login reply and the map change keep the war word
+    SceneObject* own = Obj_Create(1000, 900, 2, 0);
+    own->processCode = 21;
+    World_OwnCharacterProc(own, static_cast<std::int32_t>(own->stateFlags));
+    Obj_Destroy(own);
+  };
+  World_GetSceneState().currentScene = 0;
+  Boot_ResetSession();  // the login screen
+  EXPECT_EQ(World_GetWarNotices(), 0);
+  World_SetAppearQuiet(0);
+  enter(12);
+  EXPECT_EQ(World_GetWarNotices(), 1);
+  EXPECT_EQ(World_AppearQuietFrames(), 299) << "the entry set 300, the first frame counted one";
+  enter(13);
+  EXPECT_EQ(World_GetWarNotices(), 1) << "no second notice in the same login";
+  World_GetSceneState().currentScene = 0;
+  Boot_ResetSession();
+  EXPECT_EQ(World_GetWarNotices(), 0);
+  enter(12);
+  EXPECT_EQ(World_GetWarNotices(), 1) << "a new login sees the war again";
+  Boot_ResetScripts();
+  World_GetSceneState() = SceneState{};
+  World_ResetRunnerForTest();
+  ClientStateFlags = client_state::kFreeCamera;
 }
 
 TEST_F(CharacterObjects, ThePkZoneSaysWhenItIsEnteredAndLeft) {

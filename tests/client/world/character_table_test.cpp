@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "client/tables/game_state.h"
+#include "client/tables/magic_table.h"
+#include "client/tables/relation.h"
 #include "client/world/player_view_standin.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -122,6 +124,30 @@ TEST_F(CharacterTable, TargetListsNearestFirstMonstersThenPlayers) {
   EXPECT_EQ(World_ListTargets(ids, names, 4, 0, 1), 0);
   EXPECT_EQ(ids[0], 0);
   EXPECT_STREQ(names[0], "");
+}
+
+// A skill asks for its own target type only when its effects carry values; otherwise (and with
+// no skill) the question is whether the character may be attacked.
+TEST_F(CharacterTable, TheSkillsTargetTypeCountsOnlyForValueCarryingEffects) {
+  SceneObject* own = Character(1, 0, 0, "me", 0, 100);
+  World_StandinSetPlayer(Obj_GetHandle(own), 1);
+  Tbl_ClearMagicTable();
+  struct Case {
+    const char* name;
+    std::uint32_t kinds;
+    std::int32_t onSelf;
+  } const cases[] = {{"values carried", 0x80000001u, 1}, {"no values", 0x1u, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MagicRecord m{};
+    m.code = 300;
+    m.targetType = kRelationSelf;
+    m.effect.kinds = c.kinds;
+    ASSERT_TRUE(Tbl_PutMagicRecord(m));
+    EXPECT_EQ(World_CanTargetWithMagic(1, 300), c.onSelf);
+    EXPECT_EQ(World_CanTargetWithMagic(1, 0), 0) << "no one attacks himself";
+  }
+  Tbl_ClearMagicTable();
 }
 
 TEST_F(CharacterTable, TargetWorkListStopsAtItsCapacity) {

@@ -141,6 +141,17 @@ TEST_F(Presence, InCases) {
   }
 }
 
+// Right after a scene entry the characters already standing around appear without their effect.
+TEST_F(Presence, CharactersAppearQuietlyWhileTheSceneEntrysQuietPeriodRuns) {
+  World_SetAppearQuiet(300);
+  ASSERT_NE(Enter(Record(kMonster, 50 * 64, 40 * 64, 3, 2)), nullptr);
+  EXPECT_TRUE(ScriptLog().empty());
+  World_SetAppearQuiet(0);
+  ASSERT_NE(Enter(Record(kMonster + 1, 52 * 64, 40 * 64, 3, 2)), nullptr);
+  ASSERT_EQ(ScriptLog().size(), 1u);
+  EXPECT_EQ(ScriptLog()[0].name, "scCharAppear");
+}
+
 TEST_F(Presence, InAddsRecordsWithFootprintsAndReplacesKnownOnes) {
   WorldCharacter a = Record(kMonster, 50 * 64, 40 * 64, 3, 2);
   a.stateFlags = char_flags::kClientMarker | 0x8;

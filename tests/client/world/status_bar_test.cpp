@@ -23,6 +23,8 @@
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/saved_settings.h"
+#include "client/pregame/pregame_session.h"
 #include "client/shell/input_state.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"
@@ -255,6 +257,66 @@ TEST_F(StatusBar, HotKeyPagesStopAtZeroAndThree) {
   EXPECT_EQ(Win_StatusBar_GetMode(), 2);
   Win_StatusBar_SetMode(0);
   EXPECT_EQ(Win_StatusBar_GetMode(), 0);
+}
+
+// The page buttons remember the page for the chosen character slot only, and the own
+// character's first frame of the next map shows that slot's page again.
+TEST_F(StatusBar, PageButtonsRememberThePagePerCharacterSlot) {
+  SavedSettings* cfg = Cfg_GetLiveSettings();
+  ASSERT_NE(cfg, nullptr);
+  const SavedSettings before = *cfg;
+  std::memset(cfg->chat, 0, sizeof cfg->chat);
+  CharSel_SetSelectedSlot(1);
+  OpenBar();
+  ClickButton(41);
+  ClickButton(41);
+  EXPECT_EQ(Win_StatusBar_GetMode(), 2);
+  EXPECT_EQ(static_cast<int>(cfg->chat[1]), 2);
+  EXPECT_EQ(static_cast<int>(cfg->chat[0]), 0) << "another slot keeps its page";
+  ClickButton(42);
+  EXPECT_EQ(static_cast<int>(cfg->chat[1]), 1);
+  // Another character: its own page shows; an out-of-range byte of a damaged file is ignored.
+  cfg->chat[2] = 3;
+  CharSel_SetSelectedSlot(2);
+  Win_StatusBar_RestoreSavedPage();
+  EXPECT_EQ(Win_StatusBar_GetMode(), 3);
+  cfg->chat[2] = 9;
+  Win_StatusBar_RestoreSavedPage();
+  EXPECT_EQ(Win_StatusBar_GetMode(), 3);
+  // No slot chosen: the page changes but nothing is stored.
+  CharSel_SetSelectedSlot(-1);
+  ClickButton(42);
+  EXPECT_EQ(Win_StatusBar_GetMode(), 2);
+  EXPECT_EQ(static_cast<int>(cfg->chat[2]), 9);
+  *cfg = before;
+  CharSel_SetSelectedSlot(0);
+}
+
+// Wide screens draw the frame in pieces: its right end again at the screen's right edge (and at
+// 1920 its middle a third time); other widths draw it whole.
+TEST(StatusBarFrame, WideScreensDrawTheFrameInPieces) {
+  struct Case {
+    std::int32_t width, count;
+    StatusBarFrameCopy copies[kStatusBarFrameCopies];
+  } const cases[] = {
+      {1024, 1, {{0, 0, 0}}},
+      {1280, 1, {{0, 0, 0}}},
+      {1366, 1, {{0, 0, 0}}},
+      {1360, 2, {{0, 0, 683}, {-6, 677, 1360}}},
+      {1400, 2, {{0, 0, 765}, {34, 469, 1400}}},
+      {1600, 2, {{0, 0, 765}, {234, 669, 1600}}},
+      {1920, 3, {{0, 0, 765}, {554, 989, 1920}, {330, 765, 1095}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    StatusBarFrameCopy got[kStatusBarFrameCopies] = {};
+    ASSERT_EQ(Win_StatusBar_FrameCopies(c.width, got), c.count);
+    for (std::int32_t i = 0; i < c.count; ++i) {
+      EXPECT_EQ(got[i].x, c.copies[i].x) << i;
+      EXPECT_EQ(got[i].visibleFrom, c.copies[i].visibleFrom) << i;
+      EXPECT_EQ(got[i].visibleTo, c.copies[i].visibleTo) << i;
+    }
+  }
 }
 
 TEST_F(StatusBar, ButtonsActOnReleaseInsideThemOnly) {

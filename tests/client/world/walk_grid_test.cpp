@@ -317,6 +317,9 @@ TEST_F(WalkGridTest, RangeTests) {
   EXPECT_TRUE(Path_IsWithinCells(0, 0, 192, 0, 1));  // at least 3 cells
   EXPECT_FALSE(Path_IsWithinCells(0, 0, 193, 0, 1));
   EXPECT_TRUE(Path_IsWithinCells(0, 0, 320, 0, 5));
+  EXPECT_EQ(Path_InReach(0, 0, 192, 0, 0), 1);
+  EXPECT_EQ(Path_InReach(0, 0, 0, 193, 2), 0);
+  EXPECT_EQ(Path_InReach(0, 0, 256, 0, 4), 1);
 }
 
 TEST_F(WalkGridTest, StandsAndReachableCells) {

@@ -13,6 +13,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/world/character_creation.h"
+#include "client/world/character_objects.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
@@ -114,6 +115,7 @@ class WorldFixture : public ::testing::Test {
     Path_AllocSearchBuffers();
     ClientStateFlags = 0;
     World_ResetPresenceState();
+    World_SetAppearQuiet(0);  // the scene entry's quiet period is over
     Msg_ResetRequestState();
     Tbl_ClearMagicTable();
     World_StandinResetScriptServices();
