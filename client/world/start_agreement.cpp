@@ -14,7 +14,6 @@
 #include "engine/resource/shape_bank.h"
 
 namespace {
-constexpr std::int32_t kPointerDefinition = 100;
 constexpr std::uint32_t kInputBlocked = 0x100000u;
 }  // namespace
 
@@ -28,14 +27,7 @@ std::int32_t World_RunUserAgreement() {
 
   std::int32_t answer = 1;
   start_screen::Picture pic;
-  pic.number = -1;
-  pic.slot = Shape_FindFreeSlots(1);
-  if (pic.slot > 0 && World_LoadSplashPicture(-1, pic.slot, &pic.width, &pic.height)) {
-    std::int32_t sw = 0, sh = 0;
-    Gfx_GetScreenSize(&sw, &sh);
-    pic.place = World_PlaceSplash(pic.width, pic.height, sw, sh, true);
-    Plat_SetFrameRate(60);
-    Obj_Create(0, 0, kPointerDefinition, 0);
+  if (start_screen::OpenAgreementPicture(pic)) {
     std::int32_t written = -1;
     SceneObject* window = Login_ShowLawWindow(&written, text.c_str());
     if (window != nullptr) {
@@ -53,8 +45,7 @@ std::int32_t World_RunUserAgreement() {
       if (written == -1) answer = 0;  // the run ended before the player answered
     }
   }
-  if (pic.slot > 0) Shape_FreeSlots(pic.slot, 1);
-  Obj_ResetPool();
+  start_screen::CloseAgreementPicture(pic);
   ClientStateFlags &= ~kInputBlocked;
   return answer;
 }

@@ -12,7 +12,6 @@
 #include "engine/resource/shape_bank.h"
 
 namespace {
-constexpr std::int32_t kPointerDefinition = 100;
 constexpr std::int32_t kLawWindow = 10003;
 }  // namespace
 
@@ -28,14 +27,7 @@ std::int32_t World_RunComponentAgreement() {
 
   std::int32_t answer = 1;
   start_screen::Picture pic;
-  pic.number = -1;
-  pic.slot = Shape_FindFreeSlots(1);
-  if (pic.slot > 0 && World_LoadSplashPicture(-1, pic.slot, &pic.width, &pic.height)) {
-    std::int32_t sw = 0, sh = 0;
-    Gfx_GetScreenSize(&sw, &sh);
-    pic.place = World_PlaceSplash(pic.width, pic.height, sw, sh, true);
-    Plat_SetFrameRate(60);
-    Obj_Create(0, 0, kPointerDefinition, 0);
+  if (start_screen::OpenAgreementPicture(pic)) {
     World_AgreementAnswer() = -1;
     if (WndMgr_Show(kLawWindow, 1) != 0) {
       start_screen::RunSequence(
@@ -48,9 +40,6 @@ std::int32_t World_RunComponentAgreement() {
       }
     }
   }
-  if (pic.slot > 0) Shape_FreeSlots(pic.slot, 1);
-  // The pool reset takes the window manager's engine object too; the next window shown makes
-  // it anew.
-  Obj_ResetPool();
+  start_screen::CloseAgreementPicture(pic);
   return answer;
 }

@@ -199,6 +199,26 @@ namespace start_screen {
 void RunSequence(Picture& pic, const std::function<bool()>& holdDone, const std::function<void()>& onFadedOut) {
   RunFrames(pic, holdDone, onFadedOut);
 }
+
+bool OpenAgreementPicture(Picture& pic) {
+  constexpr std::int32_t kPointerDefinition = 100;
+  pic.number = -1;
+  pic.slot = Shape_FindFreeSlots(1);
+  if (pic.slot <= 0 || !World_LoadSplashPicture(-1, pic.slot, &pic.width, &pic.height)) return false;
+  std::int32_t sw = 0, sh = 0;
+  Gfx_GetScreenSize(&sw, &sh);
+  pic.place = World_PlaceSplash(pic.width, pic.height, sw, sh, true);
+  Plat_SetFrameRate(60);
+  Obj_Create(0, 0, kPointerDefinition, 0);
+  return true;
+}
+
+void CloseAgreementPicture(Picture& pic) {
+  if (pic.slot > 0) Shape_FreeSlots(pic.slot, 1);
+  // The pool reset takes the pointer, and the window manager's engine object with it: the next
+  // window shown makes that anew.
+  Obj_ResetPool();
+}
 }  // namespace start_screen
 
 SplashPlacement World_PlaceSplash(std::int32_t width, std::int32_t height, std::int32_t screenWidth,

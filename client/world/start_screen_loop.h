@@ -38,6 +38,11 @@ struct Picture {
 // (asked once a frame) answers true, 3 fades out (then `onFadedOut` runs once), 4 waits 40
 // frames. Ends early when the platform stops or a quit is asked for.
 void RunSequence(Picture& pic, const std::function<bool()>& holdDone, const std::function<void()>& onFadedOut);
+// The agreement's picture in a free slot, placed on the screen, with the mouse pointer and 60
+// frames a second; false (and nothing shown) when it cannot be loaded. Close gives the slot back
+// and empties the object pool.
+bool OpenAgreementPicture(Picture& pic);
+void CloseAgreementPicture(Picture& pic);
 // True once the platform stops or a quit is asked for.
 bool Ending();
 
