@@ -56,7 +56,7 @@ const char kCharacters[] =
     "record 1001 hp 80\nrecord 1001 hpmax 100\nrecord 1001 level 12\n"
     "check-uid 1 777\n";
 
-class KmwndPregameLoopback : public ::testing::Test {
+class KmwndCharacterLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(qvtest::StartHudPool());
@@ -163,7 +163,7 @@ class KmwndPregameLoopback : public ::testing::Test {
   std::size_t loginRequests_ = 0;
 };
 
-TEST_F(KmwndPregameLoopback, EnterTheWorldSendsWhatTheCStyleRoadSends) {
+TEST_F(KmwndCharacterLoopback, EnterTheWorldSendsWhatTheCStyleRoadSends) {
   const std::string scenario = std::string(kCharacters) + "game-port separate\nrecord 1002 army 5\n";
 
   // The C-style road: its input box starts with the preset and is confirmed.
@@ -224,7 +224,7 @@ TEST_F(KmwndPregameLoopback, EnterTheWorldSendsWhatTheCStyleRoadSends) {
   ASSERT_TRUE(RunUntil([] { return Select() == nullptr; }));
 }
 
-TEST_F(KmwndPregameLoopback, WithoutASecondPasswordEnterGoesStraightTo2028AndSkips2117) {
+TEST_F(KmwndCharacterLoopback, WithoutASecondPasswordEnterGoesStraightTo2028AndSkips2117) {
   ServerThread server(kCharacters);
   LogIn(server, 0);
   CharSel_SetSecPassState(0);
@@ -238,7 +238,7 @@ TEST_F(KmwndPregameLoopback, WithoutASecondPasswordEnterGoesStraightTo2028AndSki
   EXPECT_EQ(got[6], "recv 1 2042 len=25 id=1001");
 }
 
-TEST_F(KmwndPregameLoopback, CancelInTheInputWindowEmptiesTheTextAndSendsNothing) {
+TEST_F(KmwndCharacterLoopback, CancelInTheInputWindowEmptiesTheTextAndSendsNothing) {
   ServerThread server(kCharacters);
   LogIn(server, 0);
   CWndMenuCharSelect* w = OpenSelect();
@@ -260,7 +260,7 @@ TEST_F(KmwndPregameLoopback, CancelInTheInputWindowEmptiesTheTextAndSendsNothing
   EXPECT_TRUE(After(server).empty());
 }
 
-TEST_F(KmwndPregameLoopback, SlotsButtonsAndPanelsFollowTheRecords) {
+TEST_F(KmwndCharacterLoopback, SlotsButtonsAndPanelsFollowTheRecords) {
   ServerThread server(kCharacters);
   // Slot 2 empty and chosen: enter takes no input, create does.
   LogIn(server, 2, {1001, 1002, 0});
@@ -290,7 +290,7 @@ TEST_F(KmwndPregameLoopback, SlotsButtonsAndPanelsFollowTheRecords) {
   w->SetStep(1);
 }
 
-TEST_F(KmwndPregameLoopback, RefusedGameLoginFadesBackToTheLoginWindow) {
+TEST_F(KmwndCharacterLoopback, RefusedGameLoginFadesBackToTheLoginWindow) {
   ServerThread server(std::string(kCharacters) + "game-port separate\ngame-login 5\n");
   LogIn(server, 0);
   CharSel_SetSecPassState(0);
@@ -304,7 +304,7 @@ TEST_F(KmwndPregameLoopback, RefusedGameLoginFadesBackToTheLoginWindow) {
   EXPECT_EQ(World_GetSceneState().requestedScene, 0);
 }
 
-TEST_F(KmwndPregameLoopback, BackSendsTheLeaveAndOpensTheLoginWindow) {
+TEST_F(KmwndCharacterLoopback, BackSendsTheLeaveAndOpensTheLoginWindow) {
   ServerThread server(kCharacters);
   LogIn(server, 0);
   CWndMenuCharSelect* w = OpenSelect();
@@ -318,7 +318,7 @@ TEST_F(KmwndPregameLoopback, BackSendsTheLeaveAndOpensTheLoginWindow) {
 
 // ---- creation ----
 
-TEST_F(KmwndPregameLoopback, CreationSendsWhatTheCStyleCreationSendsAndShowsTheNewCharacter) {
+TEST_F(KmwndCharacterLoopback, CreationSendsWhatTheCStyleCreationSendsAndShowsTheNewCharacter) {
   ServerThread server(std::string(kCharacters) + "create-start 6,4,5,5,3,7 1\ncreate-flag 1 3\n");
   LogIn(server, 1, {1001, 0, 0});
   CharSel_SetSecPassState(0);
@@ -366,7 +366,7 @@ TEST_F(KmwndPregameLoopback, CreationSendsWhatTheCStyleCreationSendsAndShowsTheN
   EXPECT_EQ(w->GetButton(CWndMenuCharSelect::kEnter)->IsInputEnabled(), 1);
 }
 
-TEST_F(KmwndPregameLoopback, CreationRefusalsKeepThePlayerInTheWindow) {
+TEST_F(KmwndCharacterLoopback, CreationRefusalsKeepThePlayerInTheWindow) {
   ServerThread server(std::string(kCharacters) + "create-start 5,5,5,5,5,5 0\ncreate-flag 1 3\ncreate-result 2\n");
   LogIn(server, 1, {1001, 0, 0});
   CharSel_SetSecPassState(0);
@@ -402,7 +402,7 @@ TEST_F(KmwndPregameLoopback, CreationRefusalsKeepThePlayerInTheWindow) {
   EXPECT_EQ(c->GetJobButton(1)->IsInputEnabled(), 1);
 }
 
-TEST_F(KmwndPregameLoopback, CancelledCreationEmptiesTheSlotAndReturnsToCharacterSelect) {
+TEST_F(KmwndCharacterLoopback, CancelledCreationEmptiesTheSlotAndReturnsToCharacterSelect) {
   ServerThread server(std::string(kCharacters) + "create-start 5,5,5,5,5,5 0\ncreate-flag 1 3\n");
   LogIn(server, 1, {1001, 0, 0});
   CharSel_SetSecPassState(0);
@@ -422,7 +422,7 @@ TEST_F(KmwndPregameLoopback, CancelledCreationEmptiesTheSlotAndReturnsToCharacte
 
 // A lost reply or session: text 23 and the OK makes the window usable again (the same answer
 // the sibling windows give).
-TEST_F(KmwndPregameLoopback, CreationAfterALostSessionWaitsForTheOk) {
+TEST_F(KmwndCharacterLoopback, CreationAfterALostSessionWaitsForTheOk) {
   ServerThread server(std::string(kCharacters) + "create-start 5,5,5,5,5,5 1\ncreate-flag 1 3\n");
   LogIn(server, 1, {1001, 0, 0});
   CharSel_SetSecPassState(0);
@@ -439,7 +439,7 @@ TEST_F(KmwndPregameLoopback, CreationAfterALostSessionWaitsForTheOk) {
 
 // ---- the change window ----
 
-TEST_F(KmwndPregameLoopback, ChangeWindowChecksThenSendsAndTakesTheNewState) {
+TEST_F(KmwndCharacterLoopback, ChangeWindowChecksThenSendsAndTakesTheNewState) {
   ServerThread server(std::string(kCharacters) + "secpass-result 1 0\n");
   LogIn(server, 0);
   CWndMenuCharSelect* w = OpenSelect();
