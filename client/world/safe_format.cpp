@@ -33,7 +33,7 @@ struct Sink {
 // Widths and precisions beyond this are plain text: no table text pads a line by more.
 constexpr int kMaxWidth = 255;
 
-struct Spec {
+struct Conversion {
   bool left = false, zero = false, plus = false, space = false;
   int width = 0;
   int precision = -1;
@@ -42,7 +42,7 @@ struct Spec {
 
 // Reads "%[flags][width][.precision]conv" at p (p[0] == '%'); answers the bytes taken, or 0
 // when this is not a conversion this formatter fills.
-std::size_t ParseSpec(const char* p, Spec* s) {
+std::size_t ParseConversion(const char* p, Conversion* s) {
   std::size_t i = 1;
   for (;; ++i) {
     const char c = p[i];
@@ -78,7 +78,7 @@ std::size_t ParseSpec(const char* p, Spec* s) {
   }
 }
 
-std::size_t NumberText(const FormatArg& a, const Spec& s, char* buf) {
+std::size_t NumberText(const FormatArg& a, const Conversion& s, char* buf) {
   std::int64_t v = a.number;
   bool negative = false;
   std::uint64_t mag;
@@ -111,7 +111,7 @@ std::size_t NumberText(const FormatArg& a, const Spec& s, char* buf) {
   return len;
 }
 
-void PutPadded(Sink& sink, const Spec& s, const char* body, std::size_t len, bool numeric) {
+void PutPadded(Sink& sink, const Conversion& s, const char* body, std::size_t len, bool numeric) {
   const std::size_t width = static_cast<std::size_t>(s.width);
   const std::size_t pad = len < width ? width - len : 0;
   if (s.left) {
@@ -165,8 +165,8 @@ std::size_t Text_FormatSafe(char* out, std::size_t size, const char* format, std
       p += 2;
       continue;
     }
-    Spec s;
-    const std::size_t taken = ParseSpec(p, &s);
+    Conversion s;
+    const std::size_t taken = ParseConversion(p, &s);
     if (taken == 0 || next >= args.size()) {
       sink.Put(p, 1);
       ++p;
