@@ -36,7 +36,9 @@ TEST(SmallRules, RebirthOpensByRow) {
   for (const auto& c : cases) {
     std::int32_t item = 0;
     EXPECT_EQ(Tbl_GetRebirthRule(c.level, c.done, &item), c.open) << c.level << "/" << c.done;
-    if (c.open) EXPECT_EQ(item, 13121);
+    if (c.open) {
+      EXPECT_EQ(item, 13121);
+    }
   }
   EXPECT_EQ(Tbl_GetRebirthRule(120, 0, nullptr), 1);
 }
