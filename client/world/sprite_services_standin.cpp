@@ -8,5 +8,3 @@
 
 // No attack target.
 QV_WEAK std::int32_t World_IsAttackTargetValid() { return 0; }
-// Without a world camera every point counts as in view.
-QV_WEAK std::int32_t World_IsPointInView(std::int32_t, std::int32_t, std::int32_t) { return 1; }

@@ -125,6 +125,9 @@ std::int32_t World_IsYInViewRange(std::int32_t y, std::int32_t kind) {
   return (-below < d && d <= above) ? 1 : 0;
 }
 
+// The character sprites' view test: only the row counts.
+std::int32_t World_IsPointInView(std::int32_t, std::int32_t y, std::int32_t kind) { return World_IsYInViewRange(y, kind); }
+
 SceneObject* World_ShowDamageNumber(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t height,
                                     std::int32_t halfWidth, std::int32_t plane, const char* text) {
   if (!World_IsYInViewRange(y, 0)) return nullptr;

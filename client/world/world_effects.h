@@ -15,6 +15,7 @@
 // 1 when an effect of `kind` at world y is shown from the current camera row (ranges by kind,
 // narrower in wars and side-taking stages); kind 6 is always shown outside a map (stage 0).
 std::int32_t World_IsYInViewRange(std::int32_t y, std::int32_t kind);
+std::int32_t World_IsPointInView(std::int32_t x, std::int32_t y, std::int32_t kind);
 
 // A damage number in digit set `kind` at the world point (x, y, height), drawn from x minus the
 // half width, on `plane` (the plane follows the world y afterwards); null when the y is out of

@@ -304,6 +304,7 @@ int32_t CachedSample(SceneObject* o, int32_t width) {
 }  // namespace
 
 void Shape_SetWorldHooks(const CharacterWorldHooks& hooks) { g_world = hooks; }
+const CharacterWorldHooks& Shape_GetWorldHooks() { return g_world; }
 void Shape_SetCharacterAccess(const CharacterSpriteAccess& access) { S().access = access; }
 const CharacterSpriteAccess& Shape_GetCharacterAccess() { return S().access; }
 void Shape_SetLayerSink(CharacterLayerSink sink) { S().sink = sink; }

@@ -67,3 +67,4 @@ struct CharacterWorldHooks {
   std::uint32_t (*cityColour)(std::int32_t stage) = nullptr;
 };
 void Shape_SetWorldHooks(const CharacterWorldHooks& hooks);
+const CharacterWorldHooks& Shape_GetWorldHooks();

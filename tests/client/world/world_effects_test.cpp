@@ -7,6 +7,7 @@
 #include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"
 #include "client/world/world_objects.h"
+#include "engine/objects/game_hooks.h"
 #include "engine/objects/motion.h"
 #include "engine/objects/object_defs.h"
 #include "client/world/world_camera.h"
@@ -35,6 +36,19 @@ TEST_F(WorldEffects, ViewRangesNarrowInWars) {
     EXPECT_EQ(World_IsYInViewRange(row - k.above, k.kind), k.war) << k.kind << " at " << k.above << " in a war";
   }
   gs->warSwitch = 0;
+}
+
+// The character sprites ask the world through the hook the client installs at start-up; only
+// the row decides.
+TEST_F(WorldEffects, TheSpritesViewTestIsTheRowRange) {
+  const auto inView = Shape_GetWorldHooks().pointInView;
+  ASSERT_NE(inView, nullptr);
+  const std::int32_t row = Win_View_GetCameraY();
+  for (const std::int32_t above : {1152, 1153, -383, -384, 0})
+    for (const std::int32_t x : {-5000, 0, 90000})
+      EXPECT_EQ(inView(x, row - above, 0), World_IsYInViewRange(row - above, 0)) << above << " at x " << x;
+  EXPECT_EQ(inView(0, row - 1153, 0), 0);
+  EXPECT_EQ(inView(0, row, 0), 1);
 }
 
 TEST_F(WorldEffects, CrowdedNumbersHideTheOlderOnes) {

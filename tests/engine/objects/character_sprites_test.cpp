@@ -1,4 +1,5 @@
 #include "engine/objects/character_sprites.h"
+#include "engine/objects/game_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,11 @@ class CharacterSpriteTest : public ::testing::Test {
     access.mountAction = MountAction;
     Shape_SetCharacterAccess(access);
     Shape_SetLayerSink(Record);
+    // The figures stand where no world camera looks: every point counts as in view here.
+    savedWorld_ = Shape_GetWorldHooks();
+    CharacterWorldHooks world = savedWorld_;
+    world.pointInView = [](std::int32_t, std::int32_t, std::int32_t) -> std::int32_t { return 1; };
+    Shape_SetWorldHooks(world);
     ASSERT_EQ(Obj_InitPool(32, nullptr, 0), 1);
     SceneObject* d = Obj_NewDefinition(1, 0);
     d->plane = 200;
@@ -120,6 +126,7 @@ class CharacterSpriteTest : public ::testing::Test {
     Tbl_SetLightState(16, 16);
     Obj_FreePool();
     Shape_SetLayerSink(nullptr);
+    Shape_SetWorldHooks(savedWorld_);
     Shape_SetCharacterAccess(CharacterSpriteAccess{});
     Shape_FreeShapeTables();
     Shape_FreeNameTable();
@@ -134,6 +141,7 @@ class CharacterSpriteTest : public ::testing::Test {
   }
   int32_t Id(const char* name) { return Shape_LookupName(name); }
   qvtest::TempDir dir_;
+  CharacterWorldHooks savedWorld_;
 };
 
 TEST_F(CharacterSpriteTest, PlainCharacterQueuesItsLayersInOrderForEveryDirection) {
