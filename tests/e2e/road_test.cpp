@@ -27,6 +27,7 @@
 #include "client/shell/saved_settings.h"
 #include "client/world/session_messages.h"
 #include "engine/objects/controls.h"
+#include "tests/client/pregame/pregame_loopback_fixture.h"
 #include "tests/e2e/road_fixture.h"
 #include "tools/common/sample_account.h"
 #include "tools/samplegame/sample_game.h"
@@ -36,12 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using roadtest::TestServer;
-
-// The sample game's login script: (ver1, ver2, ver3, ver4, serial) -> native 353, the login
-// request, with a value of 0.
-constexpr const char* kLoginScript =
-    ".func scSendLogin 5 0\n    pushl -6\n    pushl -5\n    pushl -4\n    pushl -3\n    push 0\n"
-    "    pushl -2\n    native 353 6 0\n    ret 0\n";
 
 constexpr std::uint32_t kEnter = 13;
 
@@ -69,17 +64,10 @@ class Road : public roadtest::RoadFixture {
   void SetUp() override {
     RoadFixture::SetUp();
     if (HasFatalFailure()) return;
-    Script_ResetFileCallbacks();
-    Script_InitHost();
-    std::string error;
-    const std::vector<std::uint8_t> image = scriptasm::Assemble(kLoginScript, &error);
-    ASSERT_FALSE(image.empty()) << error;
-    ASSERT_GE(Script_LoadFromMemory(image.data(), static_cast<std::int32_t>(image.size())), 0);
+    pregametest::StartLoginScript();
+    if (HasFatalFailure()) return;
     CharSel_ResetForTest();
-    Cfg_SetLastServer(-1);
-    Cfg_SetLastAccount("");
-    Login_ResetSessionData();
-    Msg_SetLoginConfirmed(0);
+    pregametest::ForgetEarlierLogin();
 
     // The sample directory's own server.ini, pointing at the server (no fonts: nothing here
     // draws text).
@@ -97,9 +85,7 @@ class Road : public roadtest::RoadFixture {
     Login_FreeServerList();
     Login_ResetSessionData();
     Menu_Close(75);
-    Script_ShutdownVM();
-    Script_ClearNatives();
-    Script_ResetFileCallbacks();
+    pregametest::StopScript();
     RoadFixture::TearDown();
   }
 

@@ -25,6 +25,7 @@
 #include "client/shell/problem_reports.h"
 #include "tests/support/hud_pool.h"
 #include "tests/client/net/peer_process.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/test_helpers.h"
 
 extern std::uint32_t ReloginTicket;
@@ -33,18 +34,7 @@ namespace {
 
 using qvtest::PollUntil;
 
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t len = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  close(s);
-  return ntohs(sa.sin_port);
-}
+using qvtest::ClosedPort;
 
 class Session : public ::testing::Test {
  protected:

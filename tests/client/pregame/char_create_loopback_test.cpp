@@ -30,6 +30,7 @@
 #include "client/world/scene_runner.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
+#include "tests/client/pregame/pregame_loopback_fixture.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
@@ -37,52 +38,26 @@
 namespace {
 
 using qvtest::PollUntil;
-using ServerThread = qvtest::LoginServerThread;
+using pregametest::ServerThread;
 
 const char kAccount[] =
     "account player s3cret\n"
     "second-password 1\n"
     "character 1001 Alpha 12\n";
 
-class CharCreateLoopback : public ::testing::Test {
+class CharCreateLoopback : public pregametest::CharacterLoopback<CharCreateLoopback> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(qvtest::StartHudPool());
-    Net_Startup();
-    Net_Init(5000, 2);
-    Net_AllocReplySlots();
-    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
-    ClientStateFlags = 0;
-    State_FreeAllForTest();
-    Tbl_LoadPlayersTable(nullptr);
-    Menu_Init();
-    World_ResetRunnerForTest();
-    CharSel_ResetForTest();
-    for (int i = 0; i < kCharSelectSlots; ++i) CharSel_ClearSlot(i);
-    CharSel_SetSecPassState(1);
-    std::memset(CharSel_GetSecPassPreset(), 0, 21);
-  }
   void TearDown() override {
     if (SceneObject* w = CharCreate_GetWindow()) Menu_DestroyWindow(w);
     if (SceneObject* b = CharSel_GetSecPassChangeBox()) Menu_DestroyWindow(b);
     if (SceneObject* b = CharSel_GetSecPassInputBox()) Menu_DestroyWindow(b);
-    CharSel_ResetForTest();
-    Menu_CloseAll();
-    Menu_Init();
-    Gfx_StopFade();
-    Net_Disconnect();
-    Net_GetConnectManager().CloseAll();
-    Net_FreeTables();
-    State_FreeAllForTest();
-    World_ResetRunnerForTest();
-    ClientStateFlags = 0;
-    qvtest::StopHudPool();
+    CharacterLoopback::TearDown();
   }
 
   // The login's state: connected, slot 0 holds 1001, slot 1 (empty) is selected.
   void LogIn(const ServerThread& server) {
-    ASSERT_NE(Net_Connect("127.0.0.1", server.port()), 0);
-    ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 1; }));
+    Connect(server.port());
+    if (HasFatalFailure()) return;
     CharSelectSlot& slot = *CharSel_GetSlot(0);
     slot.characterId = 1001;
     std::uint32_t id = 1001;
@@ -91,14 +66,6 @@ class CharCreateLoopback : public ::testing::Test {
     reinterpret_cast<std::uint8_t*>(State_GetGameState())[115729] = 3;
     CharSel_SetSelectedSlot(1);
   }
-
-  static void Frame() {
-    Net_PollGameServer();
-    qvtest::HudFrame();
-    Gfx_UpdateFade();
-  }
-  static bool RunUntil(const std::function<bool()>& done) { return PollUntil(&Frame, done, 20000); }
-  static void PressOk() { ASSERT_TRUE(RunUntil([] { return Dlg_PressMessageButton(75, kMsgBoxOk); })); }
 
   // Opens the window and waits until its own choices (job 1, body 1) are confirmed.
   void OpenAndSettle(const ServerThread& server, std::size_t requests) {
@@ -122,9 +89,7 @@ class CharCreateLoopback : public ::testing::Test {
   }
   static std::string SerialOf(const ServerThread& server, const std::string& code) {
     for (const std::string& l : server.Transcript()) {
-      if (l.rfind("recv 1 " + code + " ", 0) != 0) continue;
-      const auto s = l.find("serial=");
-      return l.substr(s, l.find(' ', s) - s);
+      if (l.rfind("recv 1 " + code + " ", 0) == 0) return pregametest::SerialOf(l);
     }
     return {};
   }

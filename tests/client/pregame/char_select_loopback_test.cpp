@@ -40,6 +40,7 @@
 #include "client/world/world.h"
 #include "engine/draw/draw.h"
 #include "engine/platform/os/time.h"
+#include "tests/client/pregame/pregame_loopback_fixture.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
@@ -54,7 +55,7 @@ namespace {
 
 using qvtest::PollUntil;
 
-using ServerThread = qvtest::LoginServerThread;
+using pregametest::ServerThread;
 
 const char kCharacters[] =
     "account player s3cret\n"
@@ -65,84 +66,26 @@ const char kCharacters[] =
     "record 1001 hp 80\nrecord 1001 hpmax 100\nrecord 1001 level 12\n"
     "check-uid 1 777\n";
 
-class CharSelectLoopback : public ::testing::Test {
+class CharSelectLoopback : public pregametest::CharacterLoopback<CharSelectLoopback> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qvtest::StartHudPool());
-    Net_Startup();
-    Net_Init(5000, 2);
-    Net_AllocReplySlots();
-    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
-    ClientStateFlags = 0;
-    State_FreeAllForTest();
-    Tbl_LoadPlayersTable(nullptr);
-    State_SetServerFlags(0);
-    State_SetServerMode(0);
-    Menu_Init();
-    World_ResetRunnerForTest();
-    CharSel_ResetForTest();
-    for (int i = 0; i < kCharSelectSlots; ++i) CharSel_ClearSlot(i);
-    CharSel_SetSelectedSlot(-1);
-    CharSel_SetSecPassState(1);
-    std::memset(CharSel_GetSecPassPreset(), 0, 21);
+    CharacterLoopback::SetUp();
+    if (HasFatalFailure()) return;
     std::strcpy(CharSel_GetSecPassPreset(), "pin4321");
   }
   void TearDown() override {
-    CharSel_ResetForTest();
-    Menu_CloseAll();
-    Menu_Init();
-    Gfx_StopFade();
-    Net_Disconnect();
-    Net_GetConnectManager().CloseAll();
-    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
-    Net_ResetSessionBoxes();
-    Net_FreeTables();
-    State_FreeAllForTest();
-    World_ResetRunnerForTest();
-    ClientStateFlags = 0;
+    CharacterLoopback::TearDown();
     SetAutoLogin(QvConfigEntry{});
-    qvtest::StopHudPool();
   }
 
-  // The state the login leaves: a live login session and the three records in the slots.
-  void LogIn(const ServerThread& server, int select) {
-    ASSERT_NE(Net_Connect("127.0.0.1", server.port()), 0);
-    ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 1; }));
-    const std::uint32_t ids[3] = {1001, 1002, 1003};
-    for (int n = 0; n < 3; ++n) {
-      const std::uint32_t serial = Net_NextSerial();
-      const auto req = pregame::EncodeCharacterIdRequest(ids[n]);
-      Net_ExpectReply(0, 2033, serial, 1);
-      ASSERT_NE(Net_SendMessage(0, serial, 2028, &req, sizeof req, 0), 0);
-      const std::uint8_t* data = nullptr;
-      int length = 0;
-      ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return Net_PollReply(0, 2033, &data, &length, 30) == 1; }));
-      ASSERT_EQ(length, kCharRecordBytes);
-      CharSelectSlot& slot = *CharSel_GetSlot(n);
-      slot.characterId = ids[n];
-      std::memcpy(slot.record, data, kCharRecordBytes);
-    }
-    reinterpret_cast<std::uint8_t*>(State_GetGameState())[115729] = 3;  // usable slots
-    CharSel_SetSelectedSlot(select);
-    loginRequests_ = 3;
-  }
-
+ public:
+  // The player confirms the second-password box (it starts with the preset) once it takes input.
   static void Frame() {
-    Net_PollGameServer();
-    qvtest::HudFrame();
-    Gfx_UpdateFade();
-    // The player confirms the second-password box (it starts with the preset) once it takes input.
-    if (SceneObject* box = CharSel_GetSecPassInputBox()) {
-      if (ElementView(box).lifeState() == MenuWindow_Active && Obj_IsActive(box)) {
-        ElementView(box).pressed() = 1;
-        Obj_SetActive(box, 0);
-      }
-    }
+    CharacterLoopback::Frame();
+    ConfirmSecPassInputBox();
   }
-  static bool RunUntil(const std::function<bool()>& done) { return PollUntil(&Frame, done, 20000); }
-  // The player presses the box's OK button once it takes input.
-  static void PressOk() { ASSERT_TRUE(RunUntil([] { return Dlg_PressMessageButton(75, kMsgBoxOk); })); }
 
+ protected:
   SceneObject* OpenAndReachInput() {
     SceneObject* w = CharSel_ShowSelectWindow();
     EXPECT_NE(w, nullptr);
@@ -150,20 +93,11 @@ class CharSelectLoopback : public ::testing::Test {
     return w;
   }
 
-  // The requests after the login's own three record requests.
-  std::vector<std::string> After(const ServerThread& server) const {
-    std::vector<std::string> r = server.ReceivedWithoutSerials();
-    r.erase(r.begin(), r.begin() + std::min<std::size_t>(loginRequests_, r.size()));
-    return r;
-  }
-
   static std::uint32_t Word(const std::uint8_t* p, int at) {
     std::uint32_t v;
     std::memcpy(&v, p + at, 4);
     return v;
   }
-
-  std::size_t loginRequests_ = 0;
 };
 
 TEST_F(CharSelectLoopback, EnterTheWorldMovesToTheGamePortAndRequestsTheStage) {

@@ -50,9 +50,11 @@
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/time.h"
+#include "tests/client/pregame/pregame_loopback_fixture.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/login_server_thread.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_helpers.h"
 #include "tools/common/sample_account.h"
@@ -62,12 +64,9 @@
 
 namespace {
 
-using ServerThread = qvtest::LoginServerThread;
-
-// (ver1, ver2, ver3, ver4, serial) -> native 353 with a value of 0, as the sample game's script.
-constexpr const char* kLoginScript =
-    ".func scSendLogin 5 0\n    pushl -6\n    pushl -5\n    pushl -4\n    pushl -3\n    push 0\n"
-    "    pushl -2\n    native 353 6 0\n    ret 0\n";
+using pregametest::ServerThread;
+using pregametest::SerialOf;
+using qvtest::ClosedPort;
 
 // Texts the tests tell apart.
 const std::vector<std::pair<int, std::string>> kTexts = {
@@ -75,77 +74,16 @@ const std::vector<std::pair<int, std::string>> kTexts = {
     {20, "account %d to %d"}, {21, "password %d to %d"}, {23, "timed out"}, {24, "connection lost"},
     {41, " line one"},  {42, " line two"}, {20599, " (best)"},  {20607, "line refused"}, {21317, "queued"}};
 
-class KmwndPregameLoopback : public ::testing::Test {
+class KmwndPregameLoopback : public pregametest::LoginLoopback {
  protected:
   void SetUp() override {
-    Plat_ResetInputForTests();
-    App_ResetInput();
-    g_InputState = InputState{};
-    ClientStateFlags = 0;
-    ASSERT_TRUE(qvtest::StartHudPool(2048));
-    Net_Startup();
-    Net_Init(5000, 2);
-    Net_AllocReplySlots();
-    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
-    Script_ResetFileCallbacks();
-    Script_InitHost();
-    std::string error;
-    const std::vector<std::uint8_t> image = scriptasm::Assemble(kLoginScript, &error);
-    ASSERT_FALSE(image.empty()) << error;
-    ASSERT_GE(Script_LoadFromMemory(image.data(), static_cast<std::int32_t>(image.size())), 0);
-    Menu_Init();
-    Cfg_SetLastServer(-1);
-    Cfg_SetLastAccount("");
-    Login_ResetSessionData();
-    Msg_SetLoginConfirmed(0);
+    LoginLoopback::SetUp();
+    if (HasFatalFailure()) return;
     WndMgr_ResetForTests();
   }
   void TearDown() override {
     WndMgr_ResetForTests();
-    Login_ForgetWindowsForTests();
-    Login_SetServerIniPath("");
-    Login_FreeServerList();
-    Login_ResetSessionData();
-    Menu_Close(75);
-    Net_Disconnect();
-    Net_GetConnectManager().CloseAll();
-    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
-    Net_ResetSessionBoxes();
-    Net_FreeTables();
-    Script_ShutdownVM();
-    Script_ClearNatives();
-    Script_ResetFileCallbacks();
-    qvtest::StopHudPool();
-    Gfx_StopFade();
-    ClientStateFlags = 0;
-  }
-
-  void WriteServerIni(int n, int port) {
-    std::vector<serverlist::Entry> entries;
-    for (int i = 0; i < n; ++i) {
-      serverlist::Entry e;
-      e.name = "Server" + std::to_string(i + 1);
-      e.ip = "127.0.0.1";
-      e.port = port;
-      e.id = 100 + i;
-      e.serverId = 0;  // no status probe: the transcript holds only the login connection
-      entries.push_back(e);
-    }
-    iniPath_ = dir_.Write("server.ini", serverlist::FileBytes(entries)).string();
-    Login_SetServerIniPath(iniPath_.c_str());
-  }
-
-  void Frame() {
-    Net_PollGameServer();
-    Plat_UpdateKeyStates();
-    App_UpdateInput();
-    Obj_RunFrame(0, nullptr);
-    Script_StepAllRuns();
-    Gfx_UpdateFade();
-  }
-  template <typename Pred>
-  bool FramesUntil(Pred pred, int limitMs = 10000) {
-    return qvtest::PollUntil([this] { Frame(); }, pred, limitMs);
+    LoginLoopback::TearDown();
   }
 
   static CWndMenuLogin* Login() { return dynamic_cast<CWndMenuLogin*>(WndMgr_GetWindow(10004)); }
@@ -178,43 +116,15 @@ class KmwndPregameLoopback : public ::testing::Test {
 
   // The C-style road, driven as its own loopback test drives it.
   void RunCStyleRoad(int lineRow) {
-    ASSERT_NE(Login_ShowLoginWindow(), nullptr);
-    ASSERT_TRUE(FramesUntil([] { return Login_GetWindowState(Login_GetWindow()) == kLoginWaitingForInput; }));
-    Frame();
-    SceneObject* w = Login_GetWindow();
-    Login_SetAccountAndPassword(w, sampleaccount::kAccount, sampleaccount::kPassword);
-    Obj_SetActive(w, 0);
-    Login_ButtonCallback2(w, 5, 1);
-    ASSERT_TRUE(FramesUntil([] { return Login_GetWindowState(Login_GetWindow()) == kLoginWaitingForLine; }));
-    SceneObject* popup = Login_GetLinePopup(Login_GetWindow());
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(FramesUntil([&] { return ElementView(popup).lifeState() == 2; }));
-    Login_LinePopupRowCallback(popup, 5, static_cast<std::int32_t>(0xFE000000u) | lineRow);
-    Obj_SetActive(popup, 0);
-    Login_ButtonCallback(popup, 5, 1);
+    Open();
+    if (HasFatalFailure()) return;
+    PressLogin(sampleaccount::kAccount, sampleaccount::kPassword);
+    ASSERT_TRUE(FramesUntil([this] { return State() == kLoginWaitingForLine; }));
+    ChooseLine(Login_GetLinePopup(Login_GetWindow()), lineRow);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(FramesUntil([] { return Login_GetWindow() == nullptr; }));
   }
-
-  qvtest::TempDir dir_;
-  std::string iniPath_;
 };
-
-int ClosedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t len = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  close(s);
-  return ntohs(sa.sin_port);
-}
-
-std::string SerialOf(const std::string& line) {
-  const auto at = line.find("serial=");
-  return line.substr(at, line.find(' ', at) - at);
-}
 
 }  // namespace
 

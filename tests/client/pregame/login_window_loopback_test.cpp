@@ -44,10 +44,12 @@
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/time.h"
+#include "tests/client/pregame/pregame_loopback_fixture.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
 #include "tests/support/login_server_thread.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/test_helpers.h"
 #include "tools/common/sample_account.h"
 #include "tools/scriptasm/script_asm.h"
@@ -57,130 +59,10 @@
 
 namespace {
 
-using ServerThread = qvtest::LoginServerThread;
+using pregametest::ServerThread;
+using qvtest::ClosedPort;
 
-testpeer::Scenario ParseScenario(const std::string& text) {
-  testpeer::Scenario s;
-  std::string error;
-  EXPECT_TRUE(testpeer::ParseScenario(text, &s, &error)) << error;
-  return s;
-}
-
-// (ver1, ver2, ver3, ver4, serial) -> native 353 with a value of 0, as the sample game's script.
-constexpr const char* kLoginScript =
-    ".func scSendLogin 5 0\n    pushl -6\n    pushl -5\n    pushl -4\n    pushl -3\n    push 0\n"
-    "    pushl -2\n    native 353 6 0\n    ret 0\n";
-
-class LoginWindowLoopback : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Plat_ResetInputForTests();
-    App_ResetInput();
-    g_InputState = InputState{};
-    ClientStateFlags = 0;
-    ASSERT_TRUE(qvtest::StartHudPool(2048));
-
-    Net_Startup();
-    Net_Init(5000, 2);
-    Net_AllocReplySlots();
-    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
-
-    Script_ResetFileCallbacks();
-    Script_InitHost();
-    std::string error;
-    const std::vector<std::uint8_t> image = scriptasm::Assemble(kLoginScript, &error);
-    ASSERT_FALSE(image.empty()) << error;
-    ASSERT_GE(Script_LoadFromMemory(image.data(), static_cast<std::int32_t>(image.size())), 0);
-
-    Menu_Init();
-    Cfg_SetLastServer(-1);
-    Cfg_SetLastAccount("");
-    Login_ResetSessionData();
-    Msg_SetLoginConfirmed(0);
-  }
-  void TearDown() override {
-    Login_ForgetWindowsForTests();
-    Login_SetServerIniPath("");
-    Login_FreeServerList();
-    Login_ResetSessionData();
-    Menu_Close(75);
-    Net_Disconnect();
-    Net_GetConnectManager().CloseAll();
-    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
-    Net_ResetSessionBoxes();
-    Net_FreeTables();
-    Script_ShutdownVM();
-    Script_ClearNatives();
-    Script_ResetFileCallbacks();
-    qvtest::StopHudPool();
-    Gfx_StopFade();
-    ClientStateFlags = 0;
-  }
-
-  // server.ini with `n` entries; the last `local` of them point at the test server.
-  void WriteServerIni(int n, int port) {
-    std::vector<serverlist::Entry> entries;
-    for (int i = 0; i < n; ++i) {
-      serverlist::Entry e;
-      e.name = "Server" + std::to_string(i + 1);
-      e.ip = "127.0.0.1";
-      e.port = port;
-      e.id = 100 + i;
-      e.serverId = 0;  // no status probe: the transcript holds only the login connection
-      e.psIp = "";
-      e.psPort = 0;
-      e.tip = 0;
-      entries.push_back(e);
-    }
-    iniPath_ = dir_.Write("server.ini", serverlist::FileBytes(entries)).string();
-    Login_SetServerIniPath(iniPath_.c_str());
-  }
-
-  void Frame() {
-    Net_PollGameServer();
-    Plat_UpdateKeyStates();
-    App_UpdateInput();
-    Obj_RunFrame(0, nullptr);
-    Script_StepAllRuns();
-    Gfx_UpdateFade();
-  }
-  template <typename Pred>
-  bool FramesUntil(Pred pred, int limitMs = 10000) {
-    return qvtest::PollUntil([this] { Frame(); }, pred, limitMs);
-  }
-  std::int32_t State() { return Login_GetWindowState(Login_GetWindow()); }
-
-  // Opens the window and waits until it takes input.
-  void Open() {
-    ASSERT_NE(Login_ShowLoginWindow(), nullptr);
-    ASSERT_TRUE(FramesUntil([this] { return State() == kLoginWaitingForInput; }));
-    // The screen fade is idle from the start here; one more frame ends the first-frame wait.
-    Frame();
-  }
-  // What the automatic login does: fill the boxes, take the window's input, press button 1.
-  void PressLogin(const char* account, const char* password) {
-    SceneObject* w = Login_GetWindow();
-    Login_SetAccountAndPassword(w, account, password);
-    Obj_SetActive(w, 0);
-    Login_ButtonCallback2(w, 5, 1);
-  }
-
-  qvtest::TempDir dir_;
-  std::string iniPath_;
-};
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t len = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  close(s);
-  return ntohs(sa.sin_port);
-}
+class LoginWindowLoopback : public pregametest::LoginLoopback {};
 
 // A server that lets the client connect (the system completes the handshake) and never answers.
 class SilentServer {
@@ -219,8 +101,8 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 }  // namespace
 
 TEST_F(LoginWindowLoopback, SingleLineLoginFetchesEveryRecordWithSerialsEchoed) {
-  ServerThread server(ParseScenario(
-      "account player1 sample\nlines 1 20\ncharacter 1001 Alpha 12\ncharacter 1003 Gamma 14\n"));
+  ServerThread server(
+      "account player1 sample\nlines 1 20\ncharacter 1001 Alpha 12\ncharacter 1003 Gamma 14\n");
   WriteServerIni(1, server.port());
   Open();
   EXPECT_EQ(Login_GetListRowCount(), 1);
@@ -244,7 +126,7 @@ TEST_F(LoginWindowLoopback, SingleLineLoginFetchesEveryRecordWithSerialsEchoed) 
 
   const std::vector<std::string> r = server.Received();
   ASSERT_EQ(r.size(), 4u) << ::testing::PrintToString(server.Transcript());
-  const std::string loginSerial = r[0].substr(r[0].find("serial="), r[0].find(" len=") - r[0].find("serial="));
+  const std::string loginSerial = pregametest::SerialOf(r[0]);
   EXPECT_EQ(r[0].rfind("recv 1 2001 " + loginSerial + " len=64 account=player1 password=ok version=", 0), 0u) << r[0];
   EXPECT_EQ(r[1], "recv 1 2008 " + loginSerial + " len=21 account=player1");
   EXPECT_EQ(r[2].rfind("recv 1 2028 ", 0), 0u);
@@ -256,7 +138,7 @@ TEST_F(LoginWindowLoopback, SingleLineLoginFetchesEveryRecordWithSerialsEchoed) 
   EXPECT_EQ(sent[1], "send 1 2009 " + loginSerial);
   // Each record request carried a serial of its own, and its reply echoed it.
   for (int i = 2; i < 4; ++i) {
-    const std::string s = r[i].substr(r[i].find("serial="), r[i].find(" len=") - r[i].find("serial="));
+    const std::string s = pregametest::SerialOf(r[i]);
     EXPECT_NE(s, loginSerial);
     EXPECT_EQ(sent[i], "send 1 2033 " + s);
   }
@@ -272,11 +154,9 @@ TEST_F(LoginWindowLoopback, TwoLinesOpenThePopupAndTheChosenLineIsSent) {
   SceneObject* popup = Login_GetLinePopup(Login_GetWindow());
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(Login_GetPopupLineCount(), 2);
-  // The player picks the second row, then the automatic login's press of button 1.
-  ASSERT_TRUE(FramesUntil([&] { return ElementView(popup).lifeState() == 2; }));  // takes input
-  Login_LinePopupRowCallback(popup, 5, static_cast<std::int32_t>(0xFE000000u) | 1);
-  Obj_SetActive(popup, 0);
-  Login_ButtonCallback(popup, 5, 1);
+  // The player picks the second row.
+  ChooseLine(popup, 1);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(FramesUntil([&] { return Login_GetWindow() == nullptr; })) << "state " << State();
   EXPECT_EQ(Login_GetLine(), 2);
 
@@ -289,13 +169,13 @@ TEST_F(LoginWindowLoopback, TwoLinesOpenThePopupAndTheChosenLineIsSent) {
   EXPECT_EQ(r[3].find("recv 1 2028 "), 0u);
   EXPECT_EQ(r[4].find("recv 1 2028 "), 0u);
   // The line choice and the list reuse the login's serial.
-  const std::string s = r[0].substr(r[0].find("serial="), r[0].find(" len=") - r[0].find("serial="));
+  const std::string s = pregametest::SerialOf(r[0]);
   EXPECT_NE(r[1].find(s + " "), std::string::npos);
   EXPECT_NE(r[2].find(s + " "), std::string::npos);
 }
 
 TEST_F(LoginWindowLoopback, RefusedLoginShowsTheServersTextAndDropsTheConnection) {
-  ServerThread server(ParseScenario("account player1 sample\nrefuse 8 no such account here\n"));
+  ServerThread server("account player1 sample\nrefuse 8 no such account here\n");
   WriteServerIni(1, server.port());
   Open();
   PressLogin("player1", "wrong1");
@@ -390,7 +270,7 @@ TEST_F(LoginWindowLoopback, ExactlyFortyServersKeepOnePage) {
 }
 
 TEST_F(LoginWindowLoopback, WaitingLoginContinuesOnceConfirmed) {
-  ServerThread server(ParseScenario("account player1 sample\nlogin-result 15\nlines 1 20\ncharacter 1001 A 1\n"));
+  ServerThread server("account player1 sample\nlogin-result 15\nlines 1 20\ncharacter 1001 A 1\n");
   WriteServerIni(1, server.port());
   Open();
   PressLogin("player1", "sample");
@@ -412,7 +292,7 @@ TEST(LoginKeys, OnlyLettersAndDigitsAreTyped) {
 }
 
 TEST_F(LoginWindowLoopback, HeldTicketLogsInWithoutTheScriptAndIsUsedOnce) {
-  ServerThread server(ParseScenario("account player1 sample\nlines 1 20\n"));
+  ServerThread server("account player1 sample\nlines 1 20\n");
   WriteServerIni(1, server.port());
   Login_SetReloginTicket(0xA1A2A3A4u, 0xB1B2B3B4u);
   ASSERT_NE(Login_ShowLoginWindow(), nullptr);

@@ -20,6 +20,7 @@
 #include "client/pregame/login_server_list.h"
 #include "client/pregame/pregame_messages.h"
 #include "client/shell/client_flags.h"
+#include "tests/client/pregame/pregame_loopback_fixture.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
 #include "tests/support/login_server_thread.h"
@@ -30,7 +31,7 @@ namespace {
 
 using qvtest::PollUntil;
 
-using ServerThread = qvtest::LoginServerThread;
+using pregametest::ServerThread;
 
 // The 64-byte login request as the login script builds it.
 std::vector<std::uint8_t> LoginPayload(const char* account, const char* password) {
@@ -41,42 +42,11 @@ std::vector<std::uint8_t> LoginPayload(const char* account, const char* password
   return p;
 }
 
-class PregameLoopback : public ::testing::Test {
+class PregameLoopback : public pregametest::ClientLoopback {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(qvtest::StartHudPool());
-    Net_Startup();
-    Net_Init(5000, 2);
-    Net_AllocReplySlots();
-    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
-    ClientStateFlags = 0;
-  }
   void TearDown() override {
-    Net_Disconnect();
-    Net_GetConnectManager().CloseAll();
-    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
-    Net_ResetSessionBoxes();
-    Net_FreeTables();
     Login_FreeServerList();
-    qvtest::StopHudPool();
-  }
-  void Connect(int port) {
-    ASSERT_NE(Net_Connect("127.0.0.1", port), 0);
-    ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 1; }));
-  }
-  // Arms the reply slot, sends, and polls frame by frame until the reply (or the deadline).
-  std::vector<std::uint8_t> Request(int code, std::uint32_t serial, const void* payload, int length, int replyCode) {
-    Net_ExpectReply(0, replyCode, serial, 1);
-    EXPECT_NE(Net_SendMessage(0, serial, code, payload, length, 0), 0) << code;
-    const std::uint8_t* data = nullptr;
-    int got = 0;
-    int polled = 0;
-    EXPECT_TRUE(PollUntil(Net_PollGameServer, [&] {
-      polled = Net_PollReply(0, replyCode, &data, &got, 30);
-      return polled == 1;
-    })) << "no reply " << replyCode;
-    if (polled != 1) return {};
-    return std::vector<std::uint8_t>(data, data + got);
+    ClientLoopback::TearDown();
   }
 };
 

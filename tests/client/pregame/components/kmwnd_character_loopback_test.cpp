@@ -37,6 +37,7 @@
 #include "client/world/world.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
+#include "tests/client/pregame/pregame_loopback_fixture.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
@@ -44,7 +45,7 @@
 namespace {
 
 using qvtest::PollUntil;
-using ServerThread = qvtest::LoginServerThread;
+using pregametest::ServerThread;
 using namespace KMWnd;
 
 const char kCharacters[] =
@@ -56,77 +57,13 @@ const char kCharacters[] =
     "record 1001 hp 80\nrecord 1001 hpmax 100\nrecord 1001 level 12\n"
     "check-uid 1 777\n";
 
-class KmwndCharacterLoopback : public ::testing::Test {
+class KmwndCharacterLoopback : public pregametest::CharacterLoopback<KmwndCharacterLoopback> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(qvtest::StartHudPool());
-    Net_Startup();
-    Net_Init(5000, 2);
-    Net_AllocReplySlots();
-    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
-    Reset();
-  }
-  void TearDown() override {
-    Reset();
-    Net_FreeTables();
-    qvtest::StopHudPool();
-  }
-
-  // Everything back to the start between two roads of one test.
-  void Reset() {
+  // Everything back to the start, the component windows too.
+  void Reset() override {
     WndMgr_ResetForTests();
-    CharSel_ResetForTest();
-    Menu_CloseAll();
-    Menu_Init();
-    Gfx_StopFade();
-    Net_Disconnect();
-    Net_GetConnectManager().CloseAll();
-    if (SceneObject* l = Net_GetLostBox()) Hud_DestroyObject(l);
-    Net_ResetSessionBoxes();
-    ClientStateFlags = 0;
-    State_FreeAllForTest();
-    Tbl_LoadPlayersTable(nullptr);
-    State_SetServerFlags(0);
-    State_SetServerMode(0);
-    World_ResetRunnerForTest();
-    for (int i = 0; i < kCharSelectSlots; ++i) CharSel_ClearSlot(i);
-    CharSel_SetSelectedSlot(-1);
-    CharSel_SetSecPassState(1);
-    std::memset(CharSel_GetSecPassBuffer(), 0, 21);
-    std::memset(CharSel_GetSecPassPreset(), 0, 21);
-    loginRequests_ = 0;
+    CharacterLoopback::Reset();
   }
-
-  // The login's state: a live login session and the records of `ids` (0: empty) in the slots.
-  void LogIn(const ServerThread& server, int select, const std::vector<std::uint32_t>& ids = {1001, 1002, 1003}) {
-    ASSERT_NE(Net_Connect("127.0.0.1", server.port()), 0);
-    ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 1; }));
-    loginRequests_ = 0;
-    for (int n = 0; n < static_cast<int>(ids.size()); ++n) {
-      if (ids[n] == 0) continue;
-      const std::uint32_t serial = Net_NextSerial();
-      const auto req = pregame::EncodeCharacterIdRequest(ids[n]);
-      Net_ExpectReply(0, 2033, serial, 1);
-      ASSERT_NE(Net_SendMessage(0, serial, 2028, &req, sizeof req, 0), 0);
-      const std::uint8_t* data = nullptr;
-      int length = 0;
-      ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return Net_PollReply(0, 2033, &data, &length, 30) == 1; }));
-      ASSERT_EQ(length, kCharRecordBytes);
-      CharSelectSlot& slot = *CharSel_GetSlot(n);
-      slot.characterId = ids[n];
-      std::memcpy(slot.record, data, kCharRecordBytes);
-      ++loginRequests_;
-    }
-    reinterpret_cast<std::uint8_t*>(State_GetGameState())[115729] = 3;  // usable slots
-    CharSel_SetSelectedSlot(select);
-  }
-
-  static void Frame() {
-    Net_PollGameServer();
-    qvtest::HudFrame();
-    Gfx_UpdateFade();
-  }
-  static bool RunUntil(const std::function<bool()>& done) { return PollUntil(&Frame, done, 20000); }
 
   static CWndMenuCharSelect* Select() { return dynamic_cast<CWndMenuCharSelect*>(WndMgr_GetWindow(10005)); }
   static CWndMenuCharCreate* Create() { return dynamic_cast<CWndMenuCharCreate*>(WndMgr_GetWindow(10006)); }
@@ -153,14 +90,6 @@ class KmwndCharacterLoopback : public ::testing::Test {
     in->GetEntry()->SetText(digits);
     Click(in->GetOk());
   }
-
-  std::vector<std::string> After(const ServerThread& server) const {
-    std::vector<std::string> r = server.ReceivedWithoutSerials();
-    r.erase(r.begin(), r.begin() + std::min<std::size_t>(loginRequests_, r.size()));
-    return r;
-  }
-
-  std::size_t loginRequests_ = 0;
 };
 
 TEST_F(KmwndCharacterLoopback, EnterTheWorldSendsWhatTheCStyleRoadSends) {
@@ -176,12 +105,7 @@ TEST_F(KmwndCharacterLoopback, EnterTheWorldSendsWhatTheCStyleRoadSends) {
     ASSERT_TRUE(RunUntil([] { return CharSel_GetStep() == CharSel_Input; }));
     CharSel_Press(CharSelButton_Enter);
     ASSERT_TRUE(RunUntil([] {
-      if (SceneObject* box = CharSel_GetSecPassInputBox()) {
-        if (ElementView(box).lifeState() == MenuWindow_Active && Obj_IsActive(box)) {
-          ElementView(box).pressed() = 1;
-          Obj_SetActive(box, 0);
-        }
-      }
+      ConfirmSecPassInputBox();
       return CharSel_GetStep() == CharSel_InWorld;
     })) << CharSel_GetStep();
     cstyle = After(server);
@@ -413,8 +337,11 @@ TEST_F(KmwndCharacterLoopback, CancelledCreationEmptiesTheSlotAndReturnsToCharac
   ASSERT_TRUE(RunUntil([] { return Create() == nullptr && Idle(Select()); }));
   // The preview is gone from the slot (character select marks every record shown, byte 60).
   const CharSelectSlot* slot = CharSel_GetSlot(1);
-  for (int i = 0; i < kCharRecordBytes; ++i)
-    if (i != 60) ASSERT_EQ(slot->record[i], 0) << i;
+  for (int i = 0; i < kCharRecordBytes; ++i) {
+    if (i != 60) {
+      ASSERT_EQ(slot->record[i], 0) << i;
+    }
+  }
   EXPECT_EQ(static_cast<std::uint32_t>(slot->occupied), 0u);
   EXPECT_EQ(Select()->GetModel(1)->IsVisible(), 0);
   EXPECT_EQ(Select()->GetButton(CWndMenuCharSelect::kCreate)->IsInputEnabled(), 1);
