@@ -23,6 +23,7 @@
 #include "client/tables/stage_table.h"
 #include "client/tables/state_helpers.h"
 #include "client/world/character_actions.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"

@@ -9,6 +9,7 @@
 #include "client/menu/query_bars.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
 #include "client/world/game_state_access.h"

@@ -12,6 +12,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_table.h"
 #include "client/world/map_objects.h"

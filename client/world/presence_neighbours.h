@@ -10,11 +10,9 @@
 
 struct WorldCharacter;
 
-// Character objects (world character table and movement).
-SceneObject* World_CreateCharacterObject(std::int32_t x, std::int32_t y, std::int32_t id, std::int32_t lookCode,
-                                         const WorldCharacter* record);
+// Character objects (world character table and movement); making them and their records are
+// character_creation.h's.
 void World_RemoveCharacter(SceneObject* object, std::int32_t id);
-WorldCharacter* World_GetCharacterInfo(SceneObject* object);
 void World_StartWalk(SceneObject* object, std::int32_t startX, std::int32_t startY, std::int32_t endX,
                      std::int32_t endY, std::int32_t mode, std::int32_t speed);
 void World_SetCharacterPosition(SceneObject* object, std::int32_t x, std::int32_t y);

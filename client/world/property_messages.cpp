@@ -22,6 +22,7 @@
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/state_helpers.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_table.h"
 #include "client/world/presence_neighbours.h"
 #include "client/world/game_state_access.h"

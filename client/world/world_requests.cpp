@@ -16,6 +16,7 @@
 #include "client/tables/item_table.h"
 #include "client/tables/rules.h"
 #include "client/tables/magic_table.h"
+#include "client/world/character_creation.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_requests.h"
