@@ -222,20 +222,7 @@ V38::InteractionMenu* OpenEmpty() {
 
 void QueueShape(std::int32_t shape, std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t plane,
                 std::int32_t cx1, std::int32_t cy1, std::int32_t cx2, std::int32_t cy2) {
-  const ShapeImage* image = shape >= 0 ? Shape_GetData(shape) : nullptr;
-  if (image == nullptr) return;
-  DrawCommand r;
-  r.flags = flags;
-  r.x = x;
-  r.y = y;
-  r.plane = plane;
-  r.clipX1 = cx1;
-  r.clipY1 = cy1;
-  r.clipX2 = cx2;
-  r.clipY2 = cy2;
-  r.colour = 0;
-  r.shape = image;
-  Gfx_AddDrawCommand(&r);
+  Menu_QueueShape(shape >= 0 ? Shape_GetData(shape) : nullptr, flags, x, y, plane, cx1, cy1, cx2, cy2);
 }
 
 }  // namespace

@@ -20,8 +20,17 @@ namespace {
 
 constexpr std::uint32_t kOwnClip = 0x01000000u;
 
-void QueueShape(const ShapeImage* shape, std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t plane,
-                std::int32_t cx1, std::int32_t cy1, std::int32_t cx2, std::int32_t cy2, std::uint32_t colour) {
+const ShapeImage* NamedShape(const char* file) {
+  const ShapeId id = Shape_LookupName(file);
+  return id < 0 ? nullptr : Shape_GetData(id);
+}
+
+std::int32_t LineHeight(std::int32_t font) { return font == 0 ? 20 : 16; }
+
+}  // namespace
+
+void Menu_QueueShape(const ShapeImage* shape, std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t plane,
+                     std::int32_t cx1, std::int32_t cy1, std::int32_t cx2, std::int32_t cy2, std::uint32_t colour) {
   if (shape == nullptr) return;
   DrawCommand r;
   r.flags = flags;
@@ -36,15 +45,6 @@ void QueueShape(const ShapeImage* shape, std::uint32_t flags, std::int32_t x, st
   r.shape = shape;
   Gfx_AddDrawCommand(&r);
 }
-
-const ShapeImage* NamedShape(const char* file) {
-  const ShapeId id = Shape_LookupName(file);
-  return id < 0 ? nullptr : Shape_GetData(id);
-}
-
-std::int32_t LineHeight(std::int32_t font) { return font == 0 ? 20 : 16; }
-
-}  // namespace
 
 std::int32_t Menu_CountTextLines(const char* text) {
   std::int32_t lines = 1;
@@ -116,18 +116,18 @@ void Menu_CheckBoxFontSize(std::int32_t font, std::int32_t* height, std::int32_t
 }
 
 void Menu_DrawFrameCorners(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane) {
-  QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_008.shp"), kOwnClip, x1, y1 + 1, plane, x1 + 1, y1,
+  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_008.shp"), kOwnClip, x1, y1 + 1, plane, x1 + 1, y1,
              x2 - 1, y2, 0);
-  QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_004.shp"), kOwnClip, x1, y1, plane, x1, y1 + 1, x2,
+  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_004.shp"), kOwnClip, x1, y1, plane, x1, y1 + 1, x2,
              y2 - 1, 0);
-  QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_006.shp"), kOwnClip, x2 - 2, y1, plane, x1, y1 + 1, x2,
+  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_006.shp"), kOwnClip, x2 - 2, y1, plane, x1, y1 + 1, x2,
              y2 - 1, 0);
-  QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_002.shp"), kOwnClip, x1, y2 - 2, plane, x1 + 1, y1,
+  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_002.shp"), kOwnClip, x1, y2 - 2, plane, x1 + 1, y1,
              x2 - 1, y2, 0);
 }
 
 void Menu_DrawFramedBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane) {
-  QueueShape(Shape_GetScreenBlack(), kOwnClip, x1 + 1, y1 + 1, plane, x1 + 1, y1 + 1, x2 - 1, y2 - 1, 0);
+  Menu_QueueShape(Shape_GetScreenBlack(), kOwnClip, x1 + 1, y1 + 1, plane, x1 + 1, y1 + 1, x2 - 1, y2 - 1, 0);
   Menu_DrawFrameCorners(x1, y1, x2, y2, plane);
 }
 
@@ -142,7 +142,7 @@ void Menu_FillBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_
                   std::uint32_t colour, std::uint32_t flags) {
   // The solid form carries its level (16, full) in the colour word's high half.
   if (flags == kFillSolid) colour = (16u << 16) | (colour & 0xFFFFu);
-  QueueShape(Shape_GetScreenWhite(), flags, x1, y1, plane, x1, y1, x2, y2, colour);
+  Menu_QueueShape(Shape_GetScreenWhite(), flags, x1, y1, plane, x1, y1, x2, y2, colour);
 }
 
 std::int32_t Menu_DrawShapeFile(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,
@@ -150,7 +150,7 @@ std::int32_t Menu_DrawShapeFile(SceneObject* element, const char* file, std::int
   if (element == nullptr || file == nullptr) return 0;
   const ShapeImage* shape = NamedShape(file);
   if (shape == nullptr) return 0;
-  QueueShape(shape, flags, element->x + x, element->y + y, element->plane, 0, 0, 0, 0, 0);
+  Menu_QueueShape(shape, flags, element->x + x, element->y + y, element->plane, 0, 0, 0, 0, 0);
   return 1;
 }
 
@@ -175,7 +175,7 @@ void Menu_DrawShape(SceneObject* element, std::int32_t shape, std::int32_t x, st
   // 64-bit products: a gauge may pass any percentage.
   const auto w = static_cast<std::int32_t>(static_cast<std::int64_t>(image->width) * widthPercent / 100);
   const auto h = static_cast<std::int32_t>(static_cast<std::int64_t>(image->height) * heightPercent / 100);
-  QueueShape(image, flags | kOwnClip, px, py, element->plane, cx, cy, cx + w, cy + h, 0);
+  Menu_QueueShape(image, flags | kOwnClip, px, py, element->plane, cx, cy, cx + w, cy + h, 0);
 }
 
 void Menu_DrawShapeFileClipped(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,
@@ -190,7 +190,7 @@ std::int32_t Menu_DrawDigits(std::int32_t firstDigit, std::int32_t x, std::int32
   auto n = static_cast<std::uint32_t>(number < 0 ? 0 : number);
   std::int32_t at = x;
   for (;;) {
-    QueueShape(Shape_GetData(firstDigit + static_cast<std::int32_t>(n % 10)), 0, at, y, plane, 0, 0, 0, 0, 0);
+    Menu_QueueShape(Shape_GetData(firstDigit + static_cast<std::int32_t>(n % 10)), 0, at, y, plane, 0, 0, 0, 0, 0);
     n /= 10;
     if (n == 0) break;
     at -= 7;
@@ -201,7 +201,7 @@ std::int32_t Menu_DrawDigits(std::int32_t firstDigit, std::int32_t x, std::int32
 void Menu_DrawDigitsSuffixed(std::int32_t firstDigit, std::int32_t x, std::int32_t y, std::int32_t plane,
                              std::int32_t number) {
   const std::int32_t left = Menu_DrawDigits(firstDigit, x, y, plane, number);
-  QueueShape(NamedShape("Shape\\Menu\\s10.SHP"), 0, left - 7, y, plane, 0, 0, 0, 0, 0);
+  Menu_QueueShape(NamedShape("Shape\\Menu\\s10.SHP"), 0, left - 7, y, plane, 0, 0, 0, 0, 0);
 }
 
 namespace {
@@ -244,7 +244,7 @@ void Menu_DrawSelectionFrame(std::int32_t x, std::int32_t y, std::int32_t plane,
                                   : nullptr;
   const ShapeId base = file != nullptr ? Shape_LookupName(file) : 0;
   if (base < 0) return;
-  QueueShape(Shape_GetData(base + Menu_GetSelectionPhase()), 0, x, y, plane, 0, 0, 0, 0, 0);
+  Menu_QueueShape(Shape_GetData(base + Menu_GetSelectionPhase()), 0, x, y, plane, 0, 0, 0, 0, 0);
 }
 
 SceneObject* Menu_AddCloseButton(SceneObject* window, std::int32_t type,

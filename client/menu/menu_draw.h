@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct SceneObject;
+struct ShapeImage;
 
 // Draws `text` (lines separated by '#') in the box (element x + x, element y + y, width,
 // height). Horizontal 0 left, 1 centred, 2 right; vertical 3 (or flags 0x20000000) top, 5 bottom,
@@ -38,6 +39,10 @@ inline constexpr std::uint32_t kFillBlend = 0x41000000u;
 inline constexpr std::uint32_t kFillSolid = 0x61000000u;
 void Menu_FillBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane,
                   std::uint32_t colour, std::uint32_t flags = kFillBlend);
+// Queues `shape` (nothing for null) at (x, y) on `plane` with the draw flags, the clip
+// rectangle (cx1, cy1)-(cx2, cy2) and the colour word.
+void Menu_QueueShape(const ShapeImage* shape, std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t plane,
+                     std::int32_t cx1, std::int32_t cy1, std::int32_t cx2, std::int32_t cy2, std::uint32_t colour = 0);
 // The shape of a bank file name at (element x + x, element y + y) on the element's plane; 0 when
 // the name is unknown.
 std::int32_t Menu_DrawShapeFile(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,

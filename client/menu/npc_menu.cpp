@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* kFaceFrame = "Shape\\Menu\\011FaceFrm.SHP";
-constexpr const char* kOptionSprite = "Shape\\Menu\\NpcBar_1.SHP";
+constexpr const char* kOptionSprite = V38::kTalkOptionSprite;
 constexpr const char* kCloseSprite = "Shape\\Menu\\Btn04_1.SHP";
 constexpr std::int32_t kCloseCaption = 20098;
 constexpr std::int32_t kTextBytes = 1024, kCaptionBytes = 256;
@@ -52,6 +52,28 @@ void WriteResult(std::int32_t value) {
 
 namespace V38 {
 
+std::int32_t LayOutTalkWindow(MenuPicture& faceFrame, MenuPicture& portrait, MenuLabel& nameLabel,
+                              MenuLabel& textLabel, MenuLabel& optionStyle) {
+  faceFrame.shape = Shape_LookupName(kFaceFrame);
+  faceFrame.x = 43;
+  faceFrame.y = 71;
+  portrait.x = 45;
+  portrait.y = 73;
+  auto place = [](MenuLabel& label, std::int32_t x, std::int32_t width, std::int32_t height) {
+    label.x = label.homeX = x;
+    label.y = label.homeY = 73;
+    label.width = width;
+    label.height = height;
+    label.horizontal = 0;
+    label.vertical = 3;
+  };
+  place(nameLabel, 10, 100, 30);
+  place(textLabel, 115, 300, 300);
+  optionStyle.x = 2;
+  optionStyle.font = 1;
+  return Shape_LookupName(kOptionSprite);
+}
+
 NPCMenu::NPCMenu() {
   speakerLabel.Init();
   dialogueLabel.Init();
@@ -63,28 +85,9 @@ NPCMenu::~NPCMenu() = default;
 std::int32_t NPCMenu::OnCreate() {
   wideFrame = 1;
   BuildFrame();
-  faceFrame.shape = Shape_LookupName(kFaceFrame);
-  faceFrame.x = 43;
-  faceFrame.y = 71;
   portrait.shape = -1;
-  portrait.x = 45;
-  portrait.y = 73;
-  speakerLabel.x = speakerLabel.homeX = 10;
-  speakerLabel.y = speakerLabel.homeY = 73;
-  speakerLabel.width = 100;
-  speakerLabel.height = 30;
-  speakerLabel.horizontal = 0;
-  speakerLabel.vertical = 3;
-  dialogueLabel.x = dialogueLabel.homeX = 115;
-  dialogueLabel.y = dialogueLabel.homeY = 73;
-  dialogueLabel.width = 300;
-  dialogueLabel.height = 300;
-  dialogueLabel.horizontal = 0;
-  dialogueLabel.vertical = 3;
-  optionShape = Shape_LookupName(kOptionSprite);
+  optionShape = LayOutTalkWindow(faceFrame, portrait, speakerLabel, dialogueLabel, optionStyle);
   optionFrames = 2;
-  optionStyle.x = 2;
-  optionStyle.font = 1;
   return 1;
 }
 

@@ -20,6 +20,16 @@
 
 namespace V38 {
 
+// The option sprite of the talk windows (the dialogue and the shop entrance).
+inline constexpr const char* kTalkOptionSprite = "Shape\\Menu\\NpcBar_1.SHP";
+
+// The layout the talk windows share: the face frame's sprite at (43, 71) and the portrait's
+// place at (45, 73) (its shape is left as it is), the name label at (10, 73), 100 x 30, and the
+// text label at (115, 73), 300 x 300, both from their top left, the option captions 2 pixels in,
+// font 1. Returns the option sprite's shape id.
+std::int32_t LayOutTalkWindow(MenuPicture& faceFrame, MenuPicture& portrait, MenuLabel& nameLabel,
+                              MenuLabel& textLabel, MenuLabel& optionStyle);
+
 class NPCMenu : public SmallBaseMenu {
  public:
   static constexpr std::int32_t kSlots = 9;  // eight answers and the close option

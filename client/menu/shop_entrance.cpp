@@ -53,8 +53,7 @@ void Form_OpenRecvMail();
 
 namespace {
 
-constexpr const char* kFaceFrame = "Shape\\Menu\\011FaceFrm.SHP";
-constexpr const char* kOptionSprite = "Shape\\Menu\\NpcBar_1.SHP";
+constexpr const char* kOptionSprite = V38::kTalkOptionSprite;
 constexpr std::int32_t kFallbackOptionW = 200, kFallbackOptionH = 30;
 constexpr std::int32_t kCloseOptionText = 20098, kDefaultText = 20077, kNoMoneyText = 20480;
 constexpr std::int32_t kBackdropPlane = 394;
@@ -161,30 +160,11 @@ EnterBaseShopMenu::EnterBaseShopMenu() {
 std::int32_t EnterBaseShopMenu::OnCreate() {
   wideFrame = 1;
   BuildFrame();
-  faceFrame.shape = Shape_LookupName(kFaceFrame);
-  faceFrame.x = 43;
-  faceFrame.y = 71;
-  portrait.x = 45;
-  portrait.y = 73;
-  nameLabel.x = nameLabel.homeX = 10;
-  nameLabel.y = nameLabel.homeY = 73;
-  nameLabel.width = 100;
-  nameLabel.height = 30;
-  nameLabel.horizontal = 0;
-  nameLabel.vertical = 3;
-  greetingLabel.x = greetingLabel.homeX = 115;
-  greetingLabel.y = greetingLabel.homeY = 73;
-  greetingLabel.width = 300;
-  greetingLabel.height = 300;
-  greetingLabel.horizontal = 0;
-  greetingLabel.vertical = 3;
-  optionShape = Shape_LookupName(kOptionSprite);
+  optionShape = LayOutTalkWindow(faceFrame, portrait, nameLabel, greetingLabel, optionStyle);
   if (!Menu_ShapeSize(kOptionSprite, &optionWidth, &optionHeight)) {
     optionWidth = kFallbackOptionW;
     optionHeight = kFallbackOptionH;
   }
-  optionStyle.x = 2;
-  optionStyle.font = 1;
   Menu_Close(18);
   Menu_Close(MenuId_EquipItem);
   options_.clear();

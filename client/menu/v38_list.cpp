@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client/menu/menu_draw.h"
 #include "client/menu/window_elements.h"
 #include "client/shell/input_state.h"
 #include "engine/objects/controls.h"
@@ -23,19 +24,7 @@ std::int32_t ShapeOf(const char* file) { return file != nullptr ? Shape_LookupNa
 void QueueClipped(std::int32_t shape, std::int32_t x, std::int32_t y, std::int32_t plane, std::int32_t cx2,
                   std::int32_t cy2) {
   if (shape < 0) return;
-  const ShapeImage* image = Shape_GetData(shape);
-  if (image == nullptr) return;
-  DrawCommand r;
-  r.flags = kOwnClip;
-  r.x = x;
-  r.y = y;
-  r.plane = plane;
-  r.clipX1 = x;
-  r.clipY1 = y;
-  r.clipX2 = cx2;
-  r.clipY2 = cy2;
-  r.shape = image;
-  Gfx_AddDrawCommand(&r);
+  Menu_QueueShape(Shape_GetData(shape), kOwnClip, x, y, plane, x, y, cx2, cy2);
 }
 }  // namespace
 

@@ -9,25 +9,11 @@
 
 #include "engine/platform/os/text.h"
 #include "tests/launcher/launcher_fixture.h"
+#include "tests/support/form_golden.h"
 
 namespace {
 
 using qvtest::LauncherTest;
-
-const char* KindName(crt::Kind k) {
-  switch (k) {
-    case crt::Kind::Label: return "label";
-    case crt::Kind::Edit: return "edit";
-    case crt::Kind::PasswordEdit: return "password-edit";
-    case crt::Kind::Button: return "button";
-    case crt::Kind::List: return "list";
-    case crt::Kind::PictureButton: return "picture-button";
-    case crt::Kind::ProgressBar: return "progress-bar";
-    case crt::Kind::Browser: return "browser";
-    case crt::Kind::TextBox: return "text-box";
-  }
-  return "?";
-}
 
 void Dump(std::ostringstream& out, const crt::headless::HeadlessForm& form) {
   const crt::FormLayout& layout = form.layout();
@@ -35,7 +21,7 @@ void Dump(std::ostringstream& out, const crt::headless::HeadlessForm& form) {
       << "x" << layout.h << " background " << layout.background << " key " << std::hex << layout.keyColour << std::dec
       << (form.IsVisible() ? " shown" : " hidden") << "\n";
   for (const crt::ControlLayout& c : layout.controls) {
-    out << KindName(c.kind) << " " << c.name << " " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    out << qvtest::ControlKindName(c.kind) << " " << c.name << " " << c.x << "," << c.y << " " << c.w << "x" << c.h;
     if (!c.picture.empty()) out << " picture " << c.picture;
     std::string text = os::Big5ToUtf8(form.Text(c.name));
     if (text.size() > 60) text = text.substr(0, text.find('\n'));
@@ -55,15 +41,7 @@ TEST_F(LauncherWindowGolden, TheWindowsMatchTheirDump) {
     agreement()->Click(kAgreeButton);
   }
   const std::filesystem::path golden = qvtest::SourceDir() / "tests/launcher/golden/launcher_windows.txt";
-  const char* update = std::getenv("QV_UPDATE_GOLDEN");
-  if (update != nullptr && update[0] == '1') {
-    std::ofstream(golden, std::ios::binary) << out.str();
-    return;
-  }
-  std::ifstream in(golden, std::ios::binary);
-  std::stringstream want;
-  want << in.rdbuf();
-  EXPECT_EQ(out.str(), want.str()) << "QV_UPDATE_GOLDEN=1 rewrites " << golden;
+  qvtest::ExpectGoldenDump(out.str(), golden);
 }
 
 }  // namespace

@@ -9,25 +9,11 @@
 
 #include "engine/platform/os/text.h"
 #include "tests/quickstart/starter_fixture.h"
+#include "tests/support/form_golden.h"
 
 namespace {
 
 using qvtest::StarterTest;
-
-const char* KindName(crt::Kind k) {
-  switch (k) {
-    case crt::Kind::Label: return "label";
-    case crt::Kind::Edit: return "edit";
-    case crt::Kind::PasswordEdit: return "password-edit";
-    case crt::Kind::Button: return "button";
-    case crt::Kind::List: return "list";
-    case crt::Kind::PictureButton: return "picture-button";
-    case crt::Kind::ProgressBar: return "progress-bar";
-    case crt::Kind::Browser: return "browser";
-    case crt::Kind::TextBox: return "text-box";
-  }
-  return "?";
-}
 
 class StarterWindowGolden : public StarterTest {};
 
@@ -42,7 +28,7 @@ TEST_F(StarterWindowGolden, TheWindowMatchesItsDump) {
   out << "form " << layout.name << " \"" << layout.title << "\" " << layout.x << "," << layout.y << " " << layout.w << "x"
       << layout.h << "\n";
   for (const crt::ControlLayout& c : layout.controls) {
-    out << KindName(c.kind) << " " << c.name << " " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    out << qvtest::ControlKindName(c.kind) << " " << c.name << " " << c.x << "," << c.y << " " << c.w << "x" << c.h;
     if (c.kind != crt::Kind::List) out << " \"" << os::Big5ToUtf8(form().Text(c.name)) << "\"";
     out << "\n";
     for (std::size_t i = 0; i < c.columns.size(); ++i)
@@ -55,15 +41,7 @@ TEST_F(StarterWindowGolden, TheWindowMatchesItsDump) {
     out << "\n";
   }
   const std::filesystem::path golden = qvtest::SourceDir() / "tests/quickstart/golden/starter_window.txt";
-  const char* update = std::getenv("QV_UPDATE_GOLDEN");
-  if (update != nullptr && update[0] == '1') {
-    std::ofstream(golden, std::ios::binary) << out.str();
-    return;
-  }
-  std::ifstream in(golden, std::ios::binary);
-  std::stringstream want;
-  want << in.rdbuf();
-  EXPECT_EQ(out.str(), want.str());
+  qvtest::ExpectGoldenDump(out.str(), golden);
 }
 
 }  // namespace

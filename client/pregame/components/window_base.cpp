@@ -189,26 +189,16 @@ void CWndMenuBase::Show() {
 void CWndMenuBase::Close(std::int32_t result, const void* data, std::int32_t size) {
   result_ = result;
   Set(0, data, size, false);
-  switch (lifeState_) {
-    case life_state::kOpening:
-    case life_state::kShow:
-      SetEnabled(0);
-      SetVisible(0);
-      SetActive(0);
-      lifeState_ = life_state::kClosed;
-      break;
-    case life_state::kActive:
-      lifeState_ = life_state::kClosing;
-      break;
-    default:
-      break;
-  }
+  EndLife(true);
 }
 
-void CWndMenuBase::Dismiss() {
+void CWndMenuBase::Dismiss() { EndLife(false); }
+
+void CWndMenuBase::EndLife(bool disable) {
   switch (lifeState_) {
     case life_state::kOpening:
     case life_state::kShow:
+      if (disable) SetEnabled(0);
       SetVisible(0);
       SetActive(0);
       lifeState_ = life_state::kClosed;

@@ -167,6 +167,10 @@ class CWndMenuBase : public CUIPanel, public CController {
   std::int32_t GetResultCode() const { return result_; }
 
  private:
+  // Close and Dismiss: a window not yet active is hidden (and, when `disable`, disabled) and
+  // closed at once; an active one goes through its closing step.
+  void EndLife(bool disable);
+
   std::uint8_t openedOnce_ = 0;
   std::int32_t lifeState_ = life_state::kOpening;
   std::uint8_t layer_ = 0;
