@@ -12,7 +12,8 @@
 //       CharacterLoopback::SetUp();
 //       std::strcpy(CharSel_GetSecPassPreset(), "pin4321");
 //     }
-//     // Every frame also confirms the C-style second-password box (RunUntil runs this one).
+//    public:  // RunUntil runs the suite's own Frame
+//     // Every frame also confirms the C-style second-password box.
 //     static void Frame() { CharacterLoopback::Frame(); ConfirmSecPassInputBox(); }
 //   };
 //
