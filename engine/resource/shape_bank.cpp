@@ -403,11 +403,12 @@ int Shape_InitBank(const char* root, const char* nameTable, int arenaBytes, int 
   if (arenaBytes <= 0 || static_cast<size_t>(arenaBytes) <= kArenaPrefix) return 0;
   g_bank.is555 = is555 ? 1 : 0;
   BankPages& pages = Pages();
-  if (pages.slots.Allocate(size_t(kShapeSlotCount) * sizeof(ShapeImage*)))
+  using Use = plat::ZeroedPages::Use;
+  if (pages.slots.Allocate(size_t(kShapeSlotCount) * sizeof(ShapeImage*), Use::kSparse))
     g_bank.slots = static_cast<ShapeImage**>(pages.slots.data());
-  if (pages.slotToNode.Allocate(size_t(kShapeFixedCount) * sizeof(int16_t)))
+  if (pages.slotToNode.Allocate(size_t(kShapeFixedCount) * sizeof(int16_t), Use::kSparse))
     g_bank.slotToNode = static_cast<int16_t*>(pages.slotToNode.data());
-  if (pages.pinnedBits.Allocate(size_t(kShapeFixedCount) / 8 + 1))
+  if (pages.pinnedBits.Allocate(size_t(kShapeFixedCount) / 8 + 1, Use::kSparse))
     g_bank.pinnedBits = static_cast<uint8_t*>(pages.pinnedBits.data());
   g_bank.readBuffer = static_cast<uint8_t*>(std::malloc(kShapeReadBufferBytes));
   g_bank.arenaSize = static_cast<size_t>(arenaBytes);
