@@ -47,6 +47,7 @@
 #include "engine/platform/errors.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/uninit_buffer.h"
 #include "engine/platform/window.h"
 #include "engine/resource/bitmap_font.h"
 #include "engine/resource/deftext.h"
@@ -271,7 +272,7 @@ void Boot_ShowSplash() {
     return;
   }
   const std::uint32_t size = Pak_GetFileSize(file);
-  std::vector<std::uint8_t> bytes;
+  plat::UninitVector<std::uint8_t> bytes;  // the read fills it whole or it is dropped
   if (size != 0xFFFFFFFFu && size > 0 && size <= static_cast<std::uint32_t>(kMaxSplashBytes)) {
     bytes.resize(size);
     if (Pak_ReadFile(file, bytes.data(), size) != static_cast<std::int32_t>(size)) bytes.clear();
@@ -282,7 +283,7 @@ void Boot_ShowSplash() {
   std::int32_t w = 0, h = 0;
   if (!Img_GetJpegSize(bytes.data(), static_cast<std::int32_t>(bytes.size()), &w, &h)) return;
   if (w <= 0 || h <= 0 || w > kMaxSplashSide || h > kMaxSplashSide) return;
-  std::vector<std::uint16_t> pixels;
+  plat::UninitVector<std::uint16_t> pixels;  // the decode writes every pixel
   try {
     pixels.resize(static_cast<std::size_t>(w) * h);
   } catch (const std::bad_alloc&) {

@@ -34,17 +34,22 @@ class ZeroedPages {
   }
   ~ZeroedPages() { Free(); }
 
+  // How the block will be used: `kDense` blocks are mostly written (tables, pictures, lists),
+  // `kSparse` ones are big index tables of which a few scattered entries are ever touched.
+  enum class Use { kDense, kSparse };
+
   // Replaces the block by `bytes` zero bytes, 64-byte aligned; false (and no block) when the
   // memory cannot be had.
-  bool Allocate(std::size_t bytes) {
+  bool Allocate(std::size_t bytes, Use use = Use::kDense) {
     Free();
     if (bytes == 0) return false;
     const long page = sysconf(_SC_PAGESIZE);
     const std::size_t unit = page > 0 ? static_cast<std::size_t>(page) : 4096;
-    // Blocks of a megabyte or more are laid on 2 MB boundaries and asked to be backed by huge
-    // pages: a first touch then costs one fault per 2 MB instead of one per page, which on a
-    // virtual machine is most of the cost of using a large block at all.
-    const bool huge = bytes >= (std::size_t{1} << 20);
+    // Dense blocks of a megabyte or more are laid on 2 MB boundaries and asked to be backed by
+    // huge pages: a first touch then costs one fault per 2 MB instead of one per page, which on
+    // a virtual machine is most of the cost of using a large block at all. A sparse block keeps
+    // small pages: a touched entry should not bring in (and zero) the 2 MB around it.
+    const bool huge = use == Use::kDense && bytes >= (std::size_t{1} << 20);
     const std::size_t align = huge ? kHugePage : unit;
     const std::size_t mapped = (bytes + align - 1) / align * align;
     const std::size_t reserve = huge ? mapped + kHugePage : mapped;
@@ -61,6 +66,9 @@ class ZeroedPages {
         madvise(base, mapped, MADV_HUGEPAGE);  // a hint: without it the block is the same
 #endif
       }
+#ifdef MADV_NOHUGEPAGE
+      if (use == Use::kSparse) madvise(base, mapped, MADV_NOHUGEPAGE);  // also where huge pages are the default
+#endif
       data_ = base;
       mapped_ = mapped;
     } else {

@@ -16,6 +16,7 @@
 #include "engine/platform/errors.h"
 #include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/zeroed_pages.h"
 #include "engine/resource/file_layer.h"
 #include "engine/resource/missing_report.h"
 #include "engine/resource/shape_names.h"
@@ -76,6 +77,17 @@ struct Bank {
 };
 
 Bank g_bank;
+
+// The id tables (32 MB of slots, 8 MB of node links, the pinned bits) and the arena start as
+// zero pages: a bank costs the pages its shapes use, not a clearing pass over tables sized for
+// four million ids. Never destroyed: code running at exit may still free the bank.
+struct BankPages {
+  plat::ZeroedPages slots, slotToNode, pinnedBits, arena;
+};
+BankPages& Pages() {
+  static BankPages* pages = new BankPages;
+  return *pages;
+}
 
 inline uint32_t Rd32(const uint8_t* p) {
   uint32_t v;
@@ -390,12 +402,17 @@ int Shape_InitBank(const char* root, const char* nameTable, int arenaBytes, int 
   Shape_FreeBank();
   if (arenaBytes <= 0 || static_cast<size_t>(arenaBytes) <= kArenaPrefix) return 0;
   g_bank.is555 = is555 ? 1 : 0;
-  g_bank.slots = static_cast<ShapeImage**>(std::calloc(kShapeSlotCount, sizeof(ShapeImage*)));
-  g_bank.slotToNode = static_cast<int16_t*>(std::calloc(kShapeFixedCount, sizeof(int16_t)));
-  g_bank.pinnedBits = static_cast<uint8_t*>(std::calloc(kShapeFixedCount / 8 + 1, 1));
+  BankPages& pages = Pages();
+  using Use = plat::ZeroedPages::Use;
+  if (pages.slots.Allocate(size_t(kShapeSlotCount) * sizeof(ShapeImage*), Use::kSparse))
+    g_bank.slots = static_cast<ShapeImage**>(pages.slots.data());
+  if (pages.slotToNode.Allocate(size_t(kShapeFixedCount) * sizeof(int16_t), Use::kSparse))
+    g_bank.slotToNode = static_cast<int16_t*>(pages.slotToNode.data());
+  if (pages.pinnedBits.Allocate(size_t(kShapeFixedCount) / 8 + 1, Use::kSparse))
+    g_bank.pinnedBits = static_cast<uint8_t*>(pages.pinnedBits.data());
   g_bank.readBuffer = static_cast<uint8_t*>(std::malloc(kShapeReadBufferBytes));
   g_bank.arenaSize = static_cast<size_t>(arenaBytes);
-  g_bank.arena = static_cast<uint8_t*>(std::malloc(g_bank.arenaSize));
+  if (pages.arena.Allocate(g_bank.arenaSize)) g_bank.arena = static_cast<uint8_t*>(pages.arena.data());
   if (!g_bank.slots || !g_bank.slotToNode || !g_bank.pinnedBits || !g_bank.readBuffer ||
       !g_bank.arena) {
     Shape_FreeBank();
@@ -421,11 +438,12 @@ int Shape_InitBank(const char* root, const char* nameTable, int arenaBytes, int 
 }
 
 void Shape_FreeBank() {
-  std::free(g_bank.slots);
-  std::free(g_bank.slotToNode);
-  std::free(g_bank.pinnedBits);
+  BankPages& pages = Pages();
+  pages.slots.Free();
+  pages.slotToNode.Free();
+  pages.pinnedBits.Free();
   std::free(g_bank.readBuffer);
-  std::free(g_bank.arena);
+  pages.arena.Free();
   uint32_t resets = g_bank.arenaResets;
   g_bank.~Bank();
   new (&g_bank) Bank();

@@ -22,12 +22,15 @@ void Scribble(plat::ZeroedPages& p) {
 
 // Blocks below a page, of odd sizes, and above the size that takes huge pages: each starts zero,
 // is zero again after a clear, keeps its bytes until then, and is 64-byte aligned.
+// Sparse blocks (small pages whatever their size) behave the same.
 TEST(ZeroedPages, StartZeroAndClearToZeroAtEverySize) {
+  for (auto use : {plat::ZeroedPages::Use::kDense, plat::ZeroedPages::Use::kSparse})
   for (std::size_t bytes : {std::size_t{1}, std::size_t{4095}, std::size_t{4097}, std::size_t{1} << 20,
                             (std::size_t{3} << 20) + 123}) {
     SCOPED_TRACE(bytes);
+    SCOPED_TRACE(use == plat::ZeroedPages::Use::kSparse ? "sparse" : "dense");
     plat::ZeroedPages p;
-    ASSERT_TRUE(p.Allocate(bytes));
+    ASSERT_TRUE(p.Allocate(bytes, use));
     ASSERT_EQ(p.size(), bytes);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.data()) % 64, 0u);
     EXPECT_TRUE(AllZero(p));

@@ -640,4 +640,33 @@ TEST_F(BankTest, LyingPackedFilesFailCleanly) {
   }
 }
 
+// The id tables and the arena are handed back and taken anew on every start: a bank started
+// over a used one has no dynamic shapes, and loads the same pictures again.
+TEST_F(BankTest, StartingAgainGivesAnEmptyBankThatLoadsTheSame) {
+  const std::vector<Kind> kinds = AllKinds();
+  std::vector<Picture> pictures;
+  for (size_t i = 0; i < 3; ++i) {
+    pictures.push_back(shapewriter::PatternPicture(30 + int32_t(i), 7, uint32_t(i + 3), kinds[i].levels));
+    Add(kinds[i].name, shapewriter::EncodeShape(pictures.back(), kinds[i].options));
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Start();
+    for (size_t i = 0; i < 3; ++i) {
+      const ShapeId id = Id(kinds[i].name);
+      ASSERT_GE(id, 0);
+      ExpectImage(Shape_Get(id), pictures[i], kinds[i], false);
+    }
+    EXPECT_EQ(Shape_PushBankState(), 1);
+    for (ShapeId d = kShapeDynamicFirst; d < kShapeDynamicFirst + 3; ++d) EXPECT_EQ(Shape_Get(d), nullptr);
+    EXPECT_EQ(Shape_FindFreeSlots(3), kShapeDynamicFirst);
+    ShapeImage* c = Shape_CreateCanvas(nullptr, 5, 4, 0, kShapeDynamicFirst + 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Shape_Get(kShapeDynamicFirst + 1), c);
+    // Freed behind the bank's back: the next start must not remember the slot.
+    Plat_Free(c);
+  }
+  EXPECT_TRUE(g_errors.empty());
+}
+
 }  // namespace

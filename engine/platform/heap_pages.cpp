@@ -1,0 +1,54 @@
+#include "engine/platform/heap_pages.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define QV_FOREIGN_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QV_FOREIGN_HEAP 1
+#endif
+
+namespace plat {
+
+bool UseHugePagesForHeap(std::size_t reserveBytes) {
+#if defined(__GLIBC__) && !defined(QV_FOREIGN_HEAP) && defined(MADV_HUGEPAGE) && defined(M_TOP_PAD)
+  static bool done = false;
+  if (done || reserveBytes == 0) return false;
+  done = true;
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  // Blocks below 4 MB stay in the heap instead of getting a mapping of their own (which would
+  // be faulted in 4 KB at a time); larger ones keep their own mapping, whose untouched pages
+  // cost nothing (a big zeroed table is used sparsely; in the heap, zeroing it would touch it
+  // whole). The heap grows by the whole stretch at once, and freeing never gives the stretch
+  // back (a new one would lose the huge-page mark).
+  if (mallopt(M_MMAP_THRESHOLD, 4 << 20) == 0) return false;
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(reserveBytes > (std::size_t{1} << 30) ? (std::size_t{1} << 30) : reserveBytes * 2));
+  mallopt(M_TOP_PAD, static_cast<int>(reserveBytes > (std::size_t{1} << 30) ? (std::size_t{1} << 30) : reserveBytes));
+  const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  // A block bigger than what is left at the heap's top makes the heap grow now, by it and the pad.
+  void* probe = std::malloc(256 << 10);
+  const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  std::free(probe);
+  if (probe == nullptr || before == static_cast<std::uintptr_t>(-1) || after <= before) return false;
+  const std::uintptr_t from = (before + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t to = after & ~(kHuge - 1);
+  if (to <= from) return false;
+  return madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+#else
+  (void)reserveBytes;
+  return false;
+#endif
+}
+
+}  // namespace plat

@@ -1,0 +1,18 @@
+#pragma once
+// Puts the first stretch of the program's heap on huge pages. On a virtual machine every first
+// touch of a fresh 4 KB page is a trip to the host (tens of microseconds); the client's start-up
+// touches some tens of megabytes of new heap (decoded pictures, fonts, record tables, script
+// images), so most of its time went to those faults. With the heap's first `reserveBytes` laid
+// out at once and marked for huge pages, one fault brings in 2 MB.
+//
+// Call it first thing in `main`, before threads start. Best effort: where the C library or the
+// system offers none of this (another allocator, a sanitizer's heap, huge pages turned off) the
+// heap stays as it was. Returns true when the huge-page stretch is in place.
+
+#include <cstddef>
+
+namespace plat {
+
+bool UseHugePagesForHeap(std::size_t reserveBytes);
+
+}  // namespace plat
