@@ -1040,6 +1040,23 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
   const __m512i stepV = _mm512_set1_epi32(step);
   const __m512i offA = _mm512_mullo_epi32(outA, stepV);
   const __m512i offB = _mm512_mullo_epi32(outB, stepV);
+  if (n <= 32 && per == 32) {
+    // One block (a sprite's run): counted from the lowest source pixel it reads, its positions
+    // stay inside 64 pixels, and the masks come without branches, whose outcome would change
+    // with every run's length.
+    const int64_t lo = step > 0 ? pos >> 16 : last;
+    const __m512i rel = _mm512_set1_epi32(int32_t(pos - (lo << 16)));
+    const __m512i idx = _mm512_packus_epi32(_mm512_srai_epi32(_mm512_add_epi32(rel, offA), 16),
+                                            _mm512_srai_epi32(_mm512_add_epi32(rel, offB), 16));
+    const uint32_t avail = uint32_t(top - lo + 1);  // 1 .. 64
+    const __mmask32 m0 = __mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1);
+    const __mmask32 m1 = __mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1);
+    const uint8_t* s = src + 2 * lo;
+    const __m512i a = _mm512_maskz_loadu_epi16(m0, s);
+    const __m512i b = _mm512_maskz_loadu_epi16(m1, s + 64);
+    _mm512_mask_storeu_epi16(d, __mmask32((uint64_t(1) << n) - 1), _mm512_permutex2var_epi16(a, idx, b));
+    return;
+  }
   int i = 0;
   // Forward steps up to two pixels (the ground below the horizon, sprites drawn near their own
   // size): whole blocks whose 64 loaded pixels all lie inside the span's source need no masks,
