@@ -28,6 +28,16 @@ struct NullDevice {
 
 NullDevice g_null;
 
+// The capture's room is taken once, up to the limit, the first time something is written:
+// growing it step by step would copy everything kept so far into fresh pages again and again
+// while the mixer's thread catches up. Untouched room costs no pages.
+constexpr size_t kMaxReservedSamples = size_t(2) * 300 * 48000;
+
+void MakeRoom() {
+  const size_t want = 2 * static_cast<size_t>(g_null.limitFrames);
+  if (g_null.captured.capacity() < want && want <= kMaxReservedSamples) g_null.captured.reserve(want);
+}
+
 void WriteOutSilence() {
   g_null.captured.insert(g_null.captured.end(), 2 * static_cast<size_t>(g_null.silentFrames), 0);
   g_null.silentFrames = 0;
@@ -82,7 +92,9 @@ void NullCatchUpLocked() {
     g_null.scratch.resize(2 * static_cast<size_t>(n));
     MixLocked(g_null.scratch.data(), n);
     size_t keep = std::min<size_t>(room, n);
-    if (keep > 0) WriteOutSilence();
+    if (keep == 0) continue;
+    MakeRoom();
+    WriteOutSilence();
     g_null.captured.insert(g_null.captured.end(), g_null.scratch.begin(), g_null.scratch.begin() + 2 * keep);
   }
 }
