@@ -1058,46 +1058,46 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
     return;
   }
   int i = 0;
-  // Forward steps (the ground, sprites drawn near their own size): whole blocks whose 64 loaded
-  // pixels all lie inside the span's source need no load masks, and their positions advance as
-  // vectors, counted from the first output's whole pixel. Blocks within 64 pixels of the span's
-  // last source pixel go through the masked loop below.
-  if (step > 0 && n >= per && int64_t(n) * step < (int64_t(1) << 30)) {
+  // Forward steps (the ground, sprites drawn near their own size): the positions advance as
+  // vectors, counted from the first output's whole pixel. Whole blocks whose 64 loaded pixels
+  // (32 for steps up to one pixel) lie inside the span's source load without masks; the last
+  // blocks of the span take masks made without branches.
+  if (step > 0 && int64_t(n) * step < (int64_t(1) << 30)) {
     const uint8_t* const s0 = src + 2 * (pos >> 16);
     const int32_t f0 = int32_t(pos & 0xFFFF);
-    const int64_t room = top - (pos >> 16) - 63;  // highest block start that loads no more than it may
+    const int64_t topRel = top - (pos >> 16);  // the last source pixel, from the first output's
     const int32_t inc = per * step;
     const __m512i incV = _mm512_set1_epi32(inc);
+    const bool oneLoad = per == 32 && step <= 0x10000;  // a block reads at most 32 pixels
+    const __mmask32 keep = per == 32 ? ~__mmask32(0) : __mmask32((1u << per) - 1);
     __m512i pa = _mm512_add_epi32(_mm512_set1_epi32(f0), offA);
     __m512i pb = _mm512_add_epi32(_mm512_set1_epi32(f0), offB);
-    int32_t q = f0;
-    if (per == 32 && step <= 0x10000) {
-      // A block reads at most 32 pixels: one load.
-      const int64_t room32 = room + 32;
-      for (; i + 32 <= n && (q >> 16) <= room32; i += 32, q += inc) {
-        const int32_t w = q >> 16;
-        const __m512i wv = _mm512_set1_epi32(w);
-        const __m512i idx = _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(pa, 16), wv),
-                                                _mm512_sub_epi32(_mm512_srai_epi32(pb, 16), wv));
-        _mm512_storeu_si512(d + i, _mm512_permutexvar_epi16(idx, _mm512_loadu_si512(s0 + 2 * w)));
-        pa = _mm512_add_epi32(pa, incV);
-        pb = _mm512_add_epi32(pb, incV);
+    for (int32_t q = f0; i < n; i += per, q += inc) {
+      const int32_t w = q >> 16;
+      const __m512i wv = _mm512_set1_epi32(w);
+      const __m512i idx = _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(pa, 16), wv),
+                                              _mm512_sub_epi32(_mm512_srai_epi32(pb, 16), wv));
+      pa = _mm512_add_epi32(pa, incV);
+      pb = _mm512_add_epi32(pb, incV);
+      const uint8_t* s = s0 + 2 * w;
+      const int left = n - i;
+      const __mmask32 out = left >= per ? keep : __mmask32((1u << left) - 1);
+      if (oneLoad && w + 31 <= topRel) {
+        _mm512_mask_storeu_epi16(d + i, out, _mm512_permutexvar_epi16(idx, _mm512_loadu_si512(s)));
+        continue;
       }
-    } else {
-      // Steps past two pixels make fewer outputs a block; the store keeps only those.
-      const __mmask32 keep = per == 32 ? ~__mmask32(0) : __mmask32((1u << per) - 1);
-      for (; i + per <= n && (q >> 16) <= room; i += per, q += inc) {
-        const int32_t w = q >> 16;
-        const __m512i wv = _mm512_set1_epi32(w);
-        const __m512i idx = _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(pa, 16), wv),
-                                                _mm512_sub_epi32(_mm512_srai_epi32(pb, 16), wv));
-        const uint8_t* s = s0 + 2 * w;
-        _mm512_mask_storeu_epi16(d + i, keep,
-                                 _mm512_permutex2var_epi16(_mm512_loadu_si512(s), idx, _mm512_loadu_si512(s + 64)));
-        pa = _mm512_add_epi32(pa, incV);
-        pb = _mm512_add_epi32(pb, incV);
+      __m512i a, b;
+      if (w + 63 <= topRel) {
+        a = _mm512_loadu_si512(s);
+        b = _mm512_loadu_si512(s + 64);
+      } else {
+        const uint32_t avail = uint32_t(topRel - w + 1);  // 1 .. 63
+        a = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1), s);
+        b = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1), s + 64);
       }
+      _mm512_mask_storeu_epi16(d + i, out, _mm512_permutex2var_epi16(a, idx, b));
     }
+    return;
   }
   for (; i < n; i += per) {
     const int64_t p = pos + int64_t(i) * step;
