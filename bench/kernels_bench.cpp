@@ -101,6 +101,24 @@ void BM_KernCopy(benchmark::State& state) {
   gfx::KernForceBaseline(false);
 }
 
+// Scaled copies: a span of n outputs reading its source every step / 65536 pixels (third
+// argument), backwards for a negative step (a mirrored sprite). The ground below the horizon
+// reads long rows at steps near one; the world's characters short runs at their depth's zoom.
+void BM_KernCopyScaled(benchmark::State& state) {
+  if (!Path(state)) return;
+  const int n = int(state.range(0));
+  const int32_t step = int32_t(state.range(2));
+  const int64_t reach = (int64_t(n) * (step < 0 ? -step : step) >> 16) + 2;
+  Data d(int(reach > n ? reach : n));
+  const int64_t pos = step < 0 ? (reach - 1) << 16 : 0x4000;
+  for (auto _ : state) {
+    for (int s = 0; s < kSpans; ++s) gfx::KernCopyScaled(d.Dst(s), d.Src(s), pos, step, n);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, n);
+  gfx::KernForceBaseline(false);
+}
+
 void BM_TableBlend(benchmark::State& state) {
   if (!Tables()) return state.SkipWithError("no level tables");
   Data d(int(state.range(0)));
@@ -301,6 +319,10 @@ void ShortPaths(benchmark::internal::Benchmark* b) {
   for (int n : {8, 12, 24, 32, 64, 120}) b->Args({n, 0});
 }
 void Copy(benchmark::internal::Benchmark* b) { b->Arg(1024)->Arg(200)->Arg(64)->Arg(12)->Arg(8); }
+void ScaledPaths(benchmark::internal::Benchmark* b) {
+  for (int64_t step : {0xC000, 0x10400, 0x1C000, 0x30000}) b->Args({1024, 0, step})->Args({1024, 1, step});
+  for (int n : {16, 48}) b->Args({n, 0, 0xD000})->Args({n, 0, -0xD000});
+}
 void CopyPaths(benchmark::internal::Benchmark* b) {
   for (int n : {1024, 200, 64, 12, 8}) b->Args({n, 0})->Args({n, 1});
   for (int n : {24, 40, 120}) b->Args({n, 0});
@@ -310,6 +332,7 @@ void CopyPaths(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Memcpy)->Apply(Copy);
 BENCHMARK(BM_KernCopy)->Apply(CopyPaths);
+BENCHMARK(BM_KernCopyScaled)->Apply(ScaledPaths);
 BENCHMARK(BM_TableBlend)->Apply(Long);
 BENCHMARK(BM_KernBlend)->Apply(LongPaths)->Apply(ShortPaths);
 BENCHMARK(BM_TableScale)->Apply(Long);

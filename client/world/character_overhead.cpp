@@ -93,9 +93,12 @@ void DrawProgress(SceneObject* o, const WorldCharacter* r, const OverheadAnchor&
 
 void DrawVitalBars(SceneObject* o, const WorldCharacter* r, const OverheadAnchor& a) {
   if (r->action == kDeadAction) return;
+  const bool party = IsOwnObject(o) || State_GetPartyIndex(r->id) > 0;
+  // Most figures on screen get no bar: the bar's shape is looked up only for those that do.
+  if (!party && !OwnSoldier(o)) return;
   const ShapeId bar = Shape_LookupName("Shape\\Menu\\Team_hp01.SHP");
   if (bar < 0) return;
-  if (IsOwnObject(o) || State_GetPartyIndex(r->id) > 0) {
+  if (party) {
     DrawBar(bar, a.x - kPartyBarWidth / 2, a.headY - 8, World_BarFill(kPartyBarWidth, r->hpPercent, 100));
     if (IsOwnObject(o))
       DrawBar(bar, a.x - kPartyBarWidth / 2, a.headY - 4, World_BarFill(kPartyBarWidth, r->mpPercent, 100));

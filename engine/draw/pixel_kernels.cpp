@@ -1040,7 +1040,66 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
   const __m512i stepV = _mm512_set1_epi32(step);
   const __m512i offA = _mm512_mullo_epi32(outA, stepV);
   const __m512i offB = _mm512_mullo_epi32(outB, stepV);
-  for (int i = 0; i < n; i += per) {
+  if (n <= 32 && per == 32) {
+    // One block (a sprite's run): counted from the lowest source pixel it reads, its positions
+    // stay inside 64 pixels, and the masks come without branches, whose outcome would change
+    // with every run's length.
+    const int64_t lo = step > 0 ? pos >> 16 : last;
+    const __m512i rel = _mm512_set1_epi32(int32_t(pos - (lo << 16)));
+    const __m512i idx = _mm512_packus_epi32(_mm512_srai_epi32(_mm512_add_epi32(rel, offA), 16),
+                                            _mm512_srai_epi32(_mm512_add_epi32(rel, offB), 16));
+    const uint32_t avail = uint32_t(top - lo + 1);  // 1 .. 64
+    const __mmask32 m0 = __mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1);
+    const __mmask32 m1 = __mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1);
+    const uint8_t* s = src + 2 * lo;
+    const __m512i a = _mm512_maskz_loadu_epi16(m0, s);
+    const __m512i b = _mm512_maskz_loadu_epi16(m1, s + 64);
+    _mm512_mask_storeu_epi16(d, __mmask32((uint64_t(1) << n) - 1), _mm512_permutex2var_epi16(a, idx, b));
+    return;
+  }
+  int i = 0;
+  // Forward steps (the ground, sprites drawn near their own size): the positions advance as
+  // vectors, counted from the first output's whole pixel. Whole blocks whose 64 loaded pixels
+  // (32 for steps up to one pixel) lie inside the span's source load without masks; the last
+  // blocks of the span take masks made without branches.
+  if (step > 0 && int64_t(n) * step < (int64_t(1) << 30)) {
+    const uint8_t* const s0 = src + 2 * (pos >> 16);
+    const int32_t f0 = int32_t(pos & 0xFFFF);
+    const int64_t topRel = top - (pos >> 16);  // the last source pixel, from the first output's
+    const int32_t inc = per * step;
+    const __m512i incV = _mm512_set1_epi32(inc);
+    const bool oneLoad = per == 32 && step <= 0x10000;  // a block reads at most 32 pixels
+    const __mmask32 keep = per == 32 ? ~__mmask32(0) : __mmask32((1u << per) - 1);
+    __m512i pa = _mm512_add_epi32(_mm512_set1_epi32(f0), offA);
+    __m512i pb = _mm512_add_epi32(_mm512_set1_epi32(f0), offB);
+    for (int32_t q = f0; i < n; i += per, q += inc) {
+      const int32_t w = q >> 16;
+      const __m512i wv = _mm512_set1_epi32(w);
+      const __m512i idx = _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(pa, 16), wv),
+                                              _mm512_sub_epi32(_mm512_srai_epi32(pb, 16), wv));
+      pa = _mm512_add_epi32(pa, incV);
+      pb = _mm512_add_epi32(pb, incV);
+      const uint8_t* s = s0 + 2 * w;
+      const int left = n - i;
+      const __mmask32 out = left >= per ? keep : __mmask32((1u << left) - 1);
+      if (oneLoad && w + 31 <= topRel) {
+        _mm512_mask_storeu_epi16(d + i, out, _mm512_permutexvar_epi16(idx, _mm512_loadu_si512(s)));
+        continue;
+      }
+      __m512i a, b;
+      if (w + 63 <= topRel) {
+        a = _mm512_loadu_si512(s);
+        b = _mm512_loadu_si512(s + 64);
+      } else {
+        const uint32_t avail = uint32_t(topRel - w + 1);  // 1 .. 63
+        a = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1), s);
+        b = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1), s + 64);
+      }
+      _mm512_mask_storeu_epi16(d + i, out, _mm512_permutex2var_epi16(a, idx, b));
+    }
+    return;
+  }
+  for (; i < n; i += per) {
     const int64_t p = pos + int64_t(i) * step;
     const int k = n - i < per ? n - i : per;
     const int32_t f = int32_t(p & 0xFFFF);

@@ -532,8 +532,9 @@ TEST_P(Kernels, LongCopiesOfEveryLength) {
 }
 
 // Steps from a sixteenth of a pixel to past the vector form's reach, start fractions on and off
-// whole pixels, and every short length: each output is the pixel its position names, nothing
-// outside the span changes, and the source ends right after the last pixel read.
+// whole pixels, every short length and a few screen-row lengths (whose middle blocks load
+// without masks): each output is the pixel its position names, nothing outside the span
+// changes, and the source ends right after the last pixel read.
 TEST_P(Kernels, ScaledCopiesPickThePixelEachPositionNames) {
   const int32_t steps[] = {0x1000,  0x8000,  0xC000,  0xFFFF,  0x10000, 0x10001, 0x18000, 0x1FFFF, 0x20000,
                            0x20001, 0x3FFFF, 0x40000, 0x40001, 0x6A5B3, 0x80000, 0x80001, 0x123456,
@@ -542,7 +543,7 @@ TEST_P(Kernels, ScaledCopiesPickThePixelEachPositionNames) {
   const int64_t starts[] = {0, 0x7FFF, 0x10000, 0x3C000 + 17};
   for (int32_t step : steps) {
     for (int64_t start : starts) {
-      for (int n = 0; n <= 140; ++n) {
+      for (int n = 0; n <= 1030; n = n < 140 ? n + 1 : n + 297) {
         // The source holds exactly the pixels from the lowest index read to the highest.
         const int64_t lastPos = start + int64_t(n > 0 ? n - 1 : 0) * step;
         const int64_t low = (step > 0 ? start : lastPos) >> 16, high = (step > 0 ? lastPos : start) >> 16;

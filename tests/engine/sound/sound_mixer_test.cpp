@@ -55,6 +55,37 @@ TEST_F(Mixer, BufferAtDeviceRateAndFullVolumeIsCapturedBitExactly) {
   EXPECT_EQ(status, 0u);
 }
 
+// Silence before and after a sound keeps its length and place in the capture, read at any
+// point, and counts toward the capture's limit like any other output.
+TEST_F(Mixer, SilenceAroundASoundIsCapturedInPlaceAndWithinTheLimit) {
+  auto pcm = qvtest::TestSignal(2, 441);
+  auto* b = Make(pcm, 2, os::kAudioVolume);
+  os::headless::Advance(100);  // 4410 silent frames
+  EXPECT_EQ(os::headless::CapturedAudio(), std::vector<int16_t>(2 * 4410, 0));
+  os::headless::Advance(50);
+  ASSERT_TRUE(os::PlayAudioBuffer(b, false));
+  os::headless::Advance(20);  // the sound, then silence
+  os::headless::Advance(30);
+  std::vector<int16_t> want(2 * (6615 + 2205), 0);
+  std::copy(pcm.begin(), pcm.end(), want.begin() + 2 * 6615);
+  EXPECT_EQ(os::headless::CapturedAudio(), want);
+
+  // The limit falls inside the silence, inside the sound and in the silence after it: nothing
+  // past it is kept.
+  for (uint32_t limit : {2000u, 3200u, 3900u}) {
+    os::headless::ClearCapturedAudio();
+    os::headless::SetAudioCaptureLimit(limit);
+    os::headless::Advance(70);  // 3087 silent frames
+    ASSERT_TRUE(os::PlayAudioBuffer(b, false));
+    os::headless::Advance(100);
+    std::vector<int16_t> cut(2 * 3087, 0);
+    cut.insert(cut.end(), pcm.begin(), pcm.end());
+    cut.resize(2 * size_t(limit), 0);
+    EXPECT_EQ(os::headless::CapturedAudio(), cut) << limit;
+  }
+  os::headless::SetAudioCaptureLimit(120u * 44100u);
+}
+
 TEST_F(Mixer, VolumeAttenuatesByHundredthsOfDecibels) {
   auto pcm = qvtest::TestSignal(2, 44100);
   auto* b = Make(pcm, 2, os::kAudioVolume);

@@ -18,11 +18,30 @@ struct NullDevice {
   uint64_t elapsedMs = 0;
   uint64_t mixedFrames = 0;
   uint32_t limitFrames = 120u * 44100u;
+  // The output so far: `captured`, then `silentFrames` frames of silence. Silence (nothing
+  // playing, most of a headless run) is only counted, so that catching up costs no writes and
+  // no fresh pages; it is written out when something audible follows it or the capture is read.
   std::vector<int16_t> captured;
+  uint64_t silentFrames = 0;
   std::vector<int16_t> scratch;
 };
 
 NullDevice g_null;
+
+// The capture's room is taken once, up to the limit, the first time something is written:
+// growing it step by step would copy everything kept so far into fresh pages again and again
+// while the mixer's thread catches up. Untouched room costs no pages.
+constexpr size_t kMaxReservedSamples = size_t(2) * 300 * 48000;
+
+void MakeRoom() {
+  const size_t want = 2 * static_cast<size_t>(g_null.limitFrames);
+  if (g_null.captured.capacity() < want && want <= kMaxReservedSamples) g_null.captured.reserve(want);
+}
+
+void WriteOutSilence() {
+  g_null.captured.insert(g_null.captured.end(), 2 * static_cast<size_t>(g_null.silentFrames), 0);
+  g_null.silentFrames = 0;
+}
 
 // A jump of the virtual clock longer than this (a test setting the clock far ahead) is not
 // mixed sample by sample.
@@ -39,6 +58,7 @@ bool NullOpenLocked(int preferredRate, int* actualRate) {
   g_null.elapsedMs = 0;
   g_null.mixedFrames = 0;
   g_null.captured.clear();
+  g_null.silentFrames = 0;
   *actualRate = preferredRate;
   return true;
 }
@@ -63,16 +83,18 @@ void NullCatchUpLocked() {
     uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames, 4096));
     frames -= n;
     size_t room = 0;
-    size_t have = g_null.captured.size() / 2;
+    size_t have = g_null.captured.size() / 2 + static_cast<size_t>(g_null.silentFrames);
     if (have < g_null.limitFrames) room = g_null.limitFrames - have;
     if (!AnyPlayingLocked()) {
-      size_t keep = std::min<size_t>(room, n);
-      g_null.captured.insert(g_null.captured.end(), 2 * keep, 0);
+      g_null.silentFrames += std::min<size_t>(room, n);
       continue;
     }
     g_null.scratch.resize(2 * static_cast<size_t>(n));
     MixLocked(g_null.scratch.data(), n);
     size_t keep = std::min<size_t>(room, n);
+    if (keep == 0) continue;
+    MakeRoom();
+    WriteOutSilence();
     g_null.captured.insert(g_null.captured.end(), g_null.scratch.begin(), g_null.scratch.begin() + 2 * keep);
   }
 }
@@ -84,6 +106,7 @@ namespace headless {
 std::vector<int16_t> CapturedAudio() {
   audio_detail::LockMixer();
   audio_detail::NullCatchUpLocked();
+  WriteOutSilence();
   std::vector<int16_t> copy = g_null.captured;
   audio_detail::UnlockMixer();
   return copy;
@@ -93,6 +116,7 @@ void ClearCapturedAudio() {
   audio_detail::LockMixer();
   audio_detail::NullCatchUpLocked();
   g_null.captured.clear();
+  g_null.silentFrames = 0;
   audio_detail::UnlockMixer();
 }
 
