@@ -89,6 +89,10 @@ struct DrawState {
   uint32_t* rowFrom = nullptr;            // kMaxScreenSide rows, the row pass's plan
   size_t pushN = 0, pushCap = 0;
   bool pushLogValid = false;
+  // The rows of a glyph are logged as one entry and only their first span is written; the
+  // others are written and put on their lists when something reads the lists (see
+  // Gfx_LinkRowLists). The log index of the oldest such entry not yet linked, or SIZE_MAX.
+  size_t lazyFrom = SIZE_MAX;
 
   // Mask row index (4000 rows of run offset and runs left).
   int32_t* maskIndex = nullptr;
@@ -118,8 +122,12 @@ inline RowSpan* Gfx_NewSpan() {
 }
 // A push log entry: the span's buffer offset in bits 0..31, its row in bits 32..44. The rows of
 // a glyph are made as one run of spans, one after another in the buffer with their sources
-// `stride` bytes apart; the first entry of such a run also carries the number of spans in
-// bits 45..50 and the stride in bits 51..63, so the row pass need not read the others.
+// `stride` bytes apart. Such a run is logged as one entry that carries the number of spans (2
+// or more) in bits 45..50 and the stride in bits 51..63: only its first span is written when
+// it is made, and the row pass paints the glyph from it. The other spans of the run, copies of
+// the first a stride further on in their source, are written into their reserved places and
+// pushed on their rows in log order by Gfx_LinkRowLists, so every list ends up as pushing each
+// span at once would have made it.
 constexpr int kLogRowShift = 32, kLogRunShift = 45, kLogStrideShift = 51;
 constexpr uint32_t kLogRowMask = 0x1FFF, kLogMaxRun = 63, kLogMaxStride = 0x1FFF;
 static_assert(kMaxScreenSide - 1 <= int(kLogRowMask));
@@ -132,7 +140,8 @@ inline size_t PushLogStride(uint64_t entry) { return static_cast<size_t>(entry >
 
 // What the pushes told about one row.
 struct RowPushes {
-  uint32_t newest;   // 1 + buffer offset of the newest span (the list head), or 0
+  uint32_t newest;   // 1 + buffer offset of the newest span (the list head once linked), or 0
+  uint32_t lazy;     // 1 while a logged glyph run on this row waits to be linked
   uint32_t cover;    // 1 + log index of a span from which on copy spans alone cover the screen width
   uint32_t noPaint;  // 1 + log index of the newest span the painter cannot draw
   // The stretch [runL, runR) that the copy spans pushed since log index runFrom - 1 cover
@@ -181,13 +190,18 @@ inline bool Gfx_LogPush(uint64_t* log, RowPushes* info, size_t& n, size_t cap, u
 
 inline void Gfx_PushSpanA(RowSpan* s, int row) {
   DrawState& d = g_draw;
+  // A span goes in front of every span pushed on its row before it, the waiting ones too.
+  if (d.rowPushes[row].lazy) Gfx_LinkRowLists();
   s->next = d.rowHeadA[row];
   d.rowHeadA[row] = s;
   const uintptr_t off = reinterpret_cast<uintptr_t>(s) - reinterpret_cast<uintptr_t>(d.buffer);
   if (off >= d.totalBytes || !Gfx_LogPush(d.pushLog, d.rowPushes, d.pushN, d.pushCap,
                                            static_cast<uint32_t>(off), row, s->x, s->length,
-                                           s->mode, d.screenW))
+                                           s->mode, d.screenW)) {
+    // Without the log nothing could link the waiting spans later.
+    Gfx_LinkRowLists();
     d.pushLogValid = false;
+  }
 }
 inline void Gfx_PushSpanB(RowSpan* s, int row) {
   s->next = g_draw.rowHeadB[row];

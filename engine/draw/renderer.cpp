@@ -748,8 +748,9 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     if (y < y1 || y >= y2) continue;
     const RowPushes& r = info[y];
     const RowSpan* head = d.rowHeadA[y];
-    const bool headOk = r.newest == 0 ? head == d.rowSentinel
-                                      : reinterpret_cast<const RowSpan*>(d.buffer + r.newest - 1) == head;
+    // A row whose newest pushes wait in the log gets them as its head when they are linked.
+    const bool headOk = r.lazy || (r.newest == 0 ? head == d.rowSentinel
+                                                 : reinterpret_cast<const RowSpan*>(d.buffer + r.newest - 1) == head);
     if (!fillPaints || !headOk || r.noPaint > r.cover) continue;
     if (r.cover) {
       from[y] = r.cover - 1;
@@ -782,15 +783,16 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     const uint32_t run = PushLogRun(entry);
     int a, b;
     if (run > 1) {
-      // The rows of a glyph: the same place, width, mode and colour on rows y on, the sources
-      // a stride apart, in the buffer one after another.
+      // The rows of a glyph, from their first span alone: the same place, width, mode and
+      // colour on rows y on, the sources a stride apart. All of them come at this point of the
+      // log on their rows.
       if (ClipSpan(s, x1, x2, &a, &b)) {
         const size_t stride = PushLogStride(entry);
         const int first = (a - s->x) + s->step;
         const uint16_t colour = static_cast<uint16_t>(s->colour);
         const bool aa = IsGlyphAA(s->mode);
         bool all = true;
-        for (uint32_t k = 0; k < run; ++k) all &= i + k >= from[y + int(k)];
+        for (uint32_t k = 0; k < run; ++k) all &= i >= from[y + int(k)];
         if (aa && all) {
           // Every row of it is painted here: the glyph goes over as one item.
           glyphs.Add(TargetRow(target, pitch, y) + a, s->src, first, b - a, colour, int(run), int(stride),
@@ -799,17 +801,18 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
           if (!aa) glyphs.Flush();
           for (uint32_t k = 0; k < run; ++k) {
             const int row = y + int(k);
-            if (i + k < from[row]) continue;
+            if (i < from[row]) continue;
             uint16_t* out = TargetRow(target, pitch, row);
             if (aa) {
               glyphs.Add(out + a, s->src + k * stride, first, b - a, colour);
             } else {
-              PaintClipped(s + k, out, a, b, [row] { SetRow(row); });
+              RowSpan t = *s;
+              t.src = s->src + k * stride;
+              PaintClipped(&t, out, a, b, [row] { SetRow(row); });
             }
           }
         }
       }
-      i += run - 1;
       continue;
     }
     if (i < from[y] || !ClipSpan(s, x1, x2, &a, &b)) continue;
@@ -823,8 +826,13 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   }
   glyphs.Flush();
   g_row.painter = false;
+  bool linked = false;
   for (int y = y1; y < y2; ++y) {
     if (from[y] != kNone) continue;
+    if (!linked) {
+      Gfx_LinkRowLists();
+      linked = true;
+    }
     SetRow(y);
     ResolveRowFromList(y, x1, x2);
   }
@@ -939,6 +947,7 @@ intptr_t Gfx_RenderDrawListAlt() {
   if (d.pushLogValid) {
     RenderFromLog(x1, y1, x2, y2);
   } else {
+    Gfx_LinkRowLists();
     for (int y = y1; y < y2; ++y) {
       SetRow(y);
       ResolveRowFromList(y, x1, x2);
@@ -991,6 +1000,8 @@ void Gfx_UpdateShadeMap(int n) {
     }
   }
   for (int y = 0; y < d.screenH; ++y) d.rowHeadB[y] = d.shadeSentinel;
+  // The waiting glyph rows take their places now, before the places are given out again.
+  Gfx_LinkRowLists();
   d.spanPos = d.spanStart;
 }
 
