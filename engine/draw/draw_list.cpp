@@ -237,6 +237,7 @@ int Gfx_ResetDrawList() {
   d.pushN = 0;
   d.pushLogValid = d.pushCap > 0;
   d.lazyFrom = SIZE_MAX;
+  std::memset(d.waitingRows, 0, sizeof(d.waitingRows));
   if (d.rowPushes) std::memset(d.rowPushes, 0, sizeof(RowPushes) * size_t(d.screenH));
   RowSpan* rs = d.rowSentinel;
   *rs = RowSpan{};
@@ -264,7 +265,7 @@ void Gfx_LinkRowLists() {
   DrawState& d = g_draw;
   const size_t from = d.lazyFrom;
   d.lazyFrom = SIZE_MAX;
-  if (!d.buffer || !d.pushLog) return;
+  if (!d.buffer || !d.pushLog || from == SIZE_MAX) return;
   for (size_t i = from; i < d.pushN; ++i) {
     const uint64_t entry = d.pushLog[i];
     const uint32_t run = PushLogRun(entry);
@@ -280,9 +281,10 @@ void Gfx_LinkRowLists() {
       }
       s->next = d.rowHeadA[row + int(k)];
       d.rowHeadA[row + int(k)] = s;
-      d.rowPushes[row + int(k)].lazy = 0;
+      d.rowPushes[row + int(k)].newest = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(s) - d.buffer) + 1;
     }
   }
+  std::memset(d.waitingRows, 0, sizeof(uint64_t) * size_t((d.screenH + 63) / 64));
 }
 
 RowSpan* Gfx_GetRowSpans(int row) {

@@ -690,7 +690,7 @@ void ResolveRowFromList(int y, int x1, int x2) {
   WalkRow(y, x1, x2);
 }
 
-constexpr size_t kAheadBytes = 32 * sizeof(RowSpan);
+constexpr size_t kSpanAhead = 12;
 constexpr size_t kSourceAhead = 4;
 
 inline void Prefetch(const void* p) {
@@ -749,7 +749,7 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     const RowPushes& r = info[y];
     const RowSpan* head = d.rowHeadA[y];
     // A row whose newest pushes wait in the log gets them as its head when they are linked.
-    const bool headOk = r.lazy || (r.newest == 0 ? head == d.rowSentinel
+    const bool headOk = Gfx_RowWaits(d.waitingRows, y) || (r.newest == 0 ? head == d.rowSentinel
                                                  : reinterpret_cast<const RowSpan*>(d.buffer + r.newest - 1) == head);
     if (!fillPaints || !headOk || r.noPaint > r.cover) continue;
     if (r.cover) {
@@ -773,9 +773,9 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     const uint64_t entry = log[i];
     const int y = PushLogRow(entry);
     RowSpan* s = reinterpret_cast<RowSpan*>(base + uint32_t(entry));
-    // The span area was written long before and has left the nearer caches. Spans were made
-    // one after another, so the ones to come lie just above.
-    Prefetch(reinterpret_cast<const uint8_t*>(s) + kAheadBytes);
+    // The span area was written long before and has left the nearer caches. The spans a few
+    // entries on are asked for now: mostly just above, a glyph's rows apart for glyphs.
+    if (i + kSpanAhead < n) Prefetch(base + uint32_t(log[i + kSpanAhead]));
     // The pixels a span reads (a sprite's, the ground texture's row) come from far caches: the
     // first line of a span a few entries on is asked for now, and the lines after it follow
     // the walk through it.

@@ -62,7 +62,7 @@ class SpanSink {
       : pos_(g_draw.spanPos), end_(g_draw.spanHardEnd), heads_(g_draw.rowHeadA),
         base_(reinterpret_cast<uintptr_t>(g_draw.buffer)), log_(g_draw.pushLog),
         rows_(g_draw.rowPushes), n_(g_draw.pushN), cap_(g_draw.pushCap),
-        screenW_(g_draw.screenW), defer_(g_draw.pushLogValid) {}
+        screenW_(g_draw.screenW), waiting_(g_draw.waitingRows), defer_(g_draw.pushLogValid) {}
   ~SpanSink() {
     g_draw.spanPos = pos_;
     g_draw.pushN = n_;
@@ -79,11 +79,11 @@ class SpanSink {
 
   // Makes a span and pushes it on its row's list; null once the hard end is reached.
   template <bool kChecked = true>
-  RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour,
-               int32_t step = 0x10000) {
+  __attribute__((always_inline)) RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode,
+                                               uint32_t colour, int32_t step = 0x10000) {
     if (kChecked && size_t(end_ - pos_) < sizeof(RowSpan)) return nullptr;
     // The span goes in front of the glyph rows still waiting for this row's list.
-    if (rows_[row].lazy) Link();
+    if (Gfx_RowWaits(waiting_, row)) Link();
     RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
     pos_ += sizeof(RowSpan);
     StoreSpan(s, x, len, src, step, mode, heads_[row], colour);
@@ -123,13 +123,10 @@ class SpanSink {
       const uint32_t off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s) - base_);
       log_[n_++] = PushLogEntry(off, row0 + k0) | (uint64_t(run) << kLogRunShift) |
                    (uint64_t(stride) << kLogStrideShift);
-      for (uint32_t k = 0; k < run; ++k) {
-        RowPushes& r = rows_[row0 + k0 + int(k)];
-        r.newest = off + uint32_t(k * sizeof(RowSpan)) + 1;
-        r.lazy = 1;
-      }
       k0 += int(run);
     }
+    // The rows' newest spans are noted when they are linked.
+    Gfx_MarkRowsWaiting(waiting_, row0, count);
     return true;
   }
 
@@ -143,10 +140,11 @@ class SpanSink {
   size_t n_;
   const size_t cap_;
   const int screenW_;
+  uint64_t* const waiting_;
   bool defer_;  // glyph rows may wait in the log for their lists
   bool lost_ = false;
 
-  void Link() {
+  __attribute__((noinline, cold)) void Link() {
     g_draw.pushN = n_;
     Gfx_LinkRowLists();
   }

@@ -149,7 +149,7 @@ void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, siz
         if (n == 0) {
           ASSERT_NE(g_draw.lazyFrom, SIZE_MAX);
         }
-        for (outsideRow = 0; outsideRow < kH - 1 && g_draw.rowPushes[outsideRow].lazy; ++outsideRow) {
+        for (outsideRow = 0; outsideRow < kH - 1 && Gfx_RowWaits(g_draw.waitingRows, outsideRow); ++outsideRow) {
         }
       }
       Gfx_PushSpanA(&outside, outsideRow);
