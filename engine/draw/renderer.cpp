@@ -540,9 +540,14 @@ void SetRow(int y) {
 // step is exactly 1.0 (a sprite drawn zoomed at its own size, as the world draws its characters)
 // reads its source at the same pixels as its unscaled twin, since its start fraction stays
 // below one pixel. Answers the twin, or -1 when the span must go through its scaled blitter.
+// The mode numbers of the scaled modes, as bits: asked once per painted span, so not a call.
+constexpr uint32_t kScaledModeBits = (1u << 0x01) | (1u << 0x03) | (1u << 0x05) | (1u << 0x09) | (1u << 0x0B) |
+                                     (1u << 0x0D) | (1u << 0x12) | (1u << 0x14) | (1u << 0x19) | (1u << 0x1C);
+inline bool ScaledModeNumber(uint32_t k) { return k < 32 && ((kScaledModeBits >> k) & 1); }
+
 inline int UnitStepMode(const RowSpan* r) {
   const uint32_t m = r->mode, k = m & 0xFFF;
-  if (!(m & 0x8000000) && !Gfx_ModeIsScaled(m)) return int(k);
+  if (!(m & 0x8000000) && !ScaledModeNumber(k)) return int(k);
   if (r->step != 0x10000 || k == 0x07) return -1;
   switch (k) {
     case 0x01: return 0x00;
@@ -894,13 +899,7 @@ bool Gfx_ModeIsScaled(uint32_t modeWord) {
   // without a scaled twin (a shade sprite, or copy through the table's gaps) must still walk
   // its source by the step, or it would read past the end of its run.
   if (modeWord & 0x8000000) return true;
-  switch (modeWord & 0xFFF) {
-    case 0x01: case 0x03: case 0x05: case 0x09: case 0x0B: case 0x0D:
-    case 0x12: case 0x14: case 0x19: case 0x1C:
-      return true;
-    default:
-      return false;
-  }
+  return ScaledModeNumber(modeWord & 0xFFF);
 }
 
 intptr_t Gfx_DrawListFreeBytes() {
