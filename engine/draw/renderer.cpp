@@ -532,6 +532,11 @@ void SetRow(int y) {
   g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
 }
 
+// The mode numbers of the scaled modes, as bits: asked once per painted span, so not a call.
+constexpr uint32_t kScaledModeBits = (1u << 0x01) | (1u << 0x03) | (1u << 0x05) | (1u << 0x09) | (1u << 0x0B) |
+                                     (1u << 0x0D) | (1u << 0x12) | (1u << 0x14) | (1u << 0x19) | (1u << 0x1C);
+inline bool ScaledModeNumber(uint32_t k) { return k < 32 && ((kScaledModeBits >> k) & 1); }
+
 // Paints [a, b) of one span over what the row holds. The frame's bulk (copies, translucent,
 // additive and subtractive sprites, tints and shadows, antialiased text) goes straight to the
 // vector kernels; the rest through the blitter switch, which paints into g_row.out (set up by
@@ -540,11 +545,6 @@ void SetRow(int y) {
 // step is exactly 1.0 (a sprite drawn zoomed at its own size, as the world draws its characters)
 // reads its source at the same pixels as its unscaled twin, since its start fraction stays
 // below one pixel. Answers the twin, or -1 when the span must go through its scaled blitter.
-// The mode numbers of the scaled modes, as bits: asked once per painted span, so not a call.
-constexpr uint32_t kScaledModeBits = (1u << 0x01) | (1u << 0x03) | (1u << 0x05) | (1u << 0x09) | (1u << 0x0B) |
-                                     (1u << 0x0D) | (1u << 0x12) | (1u << 0x14) | (1u << 0x19) | (1u << 0x1C);
-inline bool ScaledModeNumber(uint32_t k) { return k < 32 && ((kScaledModeBits >> k) & 1); }
-
 inline int UnitStepMode(const RowSpan* r) {
   const uint32_t m = r->mode, k = m & 0xFFF;
   if (!(m & 0x8000000) && !ScaledModeNumber(k)) return int(k);
