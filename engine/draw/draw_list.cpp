@@ -124,6 +124,7 @@ void Gfx_FreeDrawList() {
   d.rowFrom = nullptr;
   d.pushN = d.pushCap = 0;
   d.pushLogValid = false;
+  d.lazyFrom = SIZE_MAX;
   d.buffer = nullptr;
   d.levelBlock = nullptr;
   d.maskIndex = nullptr;
@@ -235,6 +236,8 @@ int Gfx_ResetDrawList() {
   d.spanPos = d.spanStart;
   d.pushN = 0;
   d.pushLogValid = d.pushCap > 0;
+  d.lazyFrom = SIZE_MAX;
+  std::memset(d.waitingRows, 0, sizeof(d.waitingRows));
   if (d.rowPushes) std::memset(d.rowPushes, 0, sizeof(RowPushes) * size_t(d.screenH));
   RowSpan* rs = d.rowSentinel;
   *rs = RowSpan{};
@@ -257,6 +260,39 @@ int Gfx_ResetDrawList() {
 }
 
 uint32_t Gfx_GetHighestPlane() { return g_draw.highestPlane; }
+
+void Gfx_LinkRowLists() {
+  DrawState& d = g_draw;
+  const size_t from = d.lazyFrom;
+  d.lazyFrom = SIZE_MAX;
+  if (!d.buffer || !d.pushLog || from == SIZE_MAX) return;
+  for (size_t i = from; i < d.pushN; ++i) {
+    const uint64_t entry = d.pushLog[i];
+    const uint32_t run = PushLogRun(entry);
+    if (run < 2) continue;  // a span pushed on its own went on its list then
+    RowSpan* const first = reinterpret_cast<RowSpan*>(d.buffer + uint32_t(entry));
+    const int row = PushLogRow(entry);
+    const size_t stride = PushLogStride(entry);
+    for (uint32_t k = 0; k < run; ++k) {
+      RowSpan* s = first + k;
+      if (k) {
+        *s = *first;
+        s->src = first->src + k * stride;
+      }
+      s->next = d.rowHeadA[row + int(k)];
+      d.rowHeadA[row + int(k)] = s;
+      d.rowPushes[row + int(k)].newest = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(s) - d.buffer) + 1;
+    }
+  }
+  std::memset(d.waitingRows, 0, sizeof(uint64_t) * size_t((d.screenH + 63) / 64));
+}
+
+RowSpan* Gfx_GetRowSpans(int row) {
+  DrawState& d = g_draw;
+  if (!d.buffer || row < 0 || row >= d.screenH) return nullptr;
+  Gfx_LinkRowLists();
+  return d.rowHeadA[row];
+}
 
 DrawListEntry* Gfx_GetPlaneHead(int plane) {
   if (!g_draw.planeHead || plane < 0 || plane >= kDrawPlanes) return nullptr;

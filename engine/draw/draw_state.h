@@ -6,6 +6,9 @@
 
 #include "engine/draw/draw.h"
 
+constexpr int kMaxScreenSide = 8192;
+constexpr int kMaxScreenSideWords = kMaxScreenSide / 64;
+
 struct DrawState {
   // Pixel format and its tables.
   int is555 = 0;
@@ -89,6 +92,12 @@ struct DrawState {
   uint32_t* rowFrom = nullptr;            // kMaxScreenSide rows, the row pass's plan
   size_t pushN = 0, pushCap = 0;
   bool pushLogValid = false;
+  // The rows of a glyph are logged as one entry and only their first span is written; the
+  // others are written and put on their lists when something reads the lists (see
+  // Gfx_LinkRowLists). The log index of the oldest such entry not yet linked, or SIZE_MAX, and
+  // one bit per row that such an entry reaches (a glyph marks its rows with a word or two).
+  size_t lazyFrom = SIZE_MAX;
+  uint64_t waitingRows[kMaxScreenSideWords] = {};
 
   // Mask row index (4000 rows of run offset and runs left).
   int32_t* maskIndex = nullptr;
@@ -104,7 +113,6 @@ constexpr int kDrawPlanes = 4096;
 constexpr size_t kDrawReserveBytes = 500000;
 constexpr size_t kRendererWorkBytes = 589876;
 constexpr int kMaskIndexRows = 4000;
-constexpr int kMaxScreenSide = 8192;
 constexpr size_t kPendingItemBytes = 16;
 constexpr size_t kUnlinkItemBytes = 16;
 constexpr int kUnlinkLogItems = 16384;
@@ -118,8 +126,12 @@ inline RowSpan* Gfx_NewSpan() {
 }
 // A push log entry: the span's buffer offset in bits 0..31, its row in bits 32..44. The rows of
 // a glyph are made as one run of spans, one after another in the buffer with their sources
-// `stride` bytes apart; the first entry of such a run also carries the number of spans in
-// bits 45..50 and the stride in bits 51..63, so the row pass need not read the others.
+// `stride` bytes apart. Such a run is logged as one entry that carries the number of spans (2
+// or more) in bits 45..50 and the stride in bits 51..63: only its first span is written when
+// it is made, and the row pass paints the glyph from it. The other spans of the run, copies of
+// the first a stride further on in their source, are written into their reserved places and
+// pushed on their rows in log order by Gfx_LinkRowLists, so every list ends up as pushing each
+// span at once would have made it.
 constexpr int kLogRowShift = 32, kLogRunShift = 45, kLogStrideShift = 51;
 constexpr uint32_t kLogRowMask = 0x1FFF, kLogMaxRun = 63, kLogMaxStride = 0x1FFF;
 static_assert(kMaxScreenSide - 1 <= int(kLogRowMask));
@@ -132,7 +144,7 @@ inline size_t PushLogStride(uint64_t entry) { return static_cast<size_t>(entry >
 
 // What the pushes told about one row.
 struct RowPushes {
-  uint32_t newest;   // 1 + buffer offset of the newest span (the list head), or 0
+  uint32_t newest;   // 1 + buffer offset of the newest span on the list (the head), or 0
   uint32_t cover;    // 1 + log index of a span from which on copy spans alone cover the screen width
   uint32_t noPaint;  // 1 + log index of the newest span the painter cannot draw
   // The stretch [runL, runR) that the copy spans pushed since log index runFrom - 1 cover
@@ -179,15 +191,32 @@ inline bool Gfx_LogPush(uint64_t* log, RowPushes* info, size_t& n, size_t cap, u
   return true;
 }
 
+// Whether glyph rows logged for `row` wait to be linked into its list.
+inline bool Gfx_RowWaits(const uint64_t* waiting, int row) { return (waiting[row >> 6] >> (row & 63)) & 1; }
+// Marks rows [row, row + count) as having glyph rows that wait.
+inline void Gfx_MarkRowsWaiting(uint64_t* waiting, int row, int count) {
+  while (count > 0) {
+    const int bit = row & 63, take = count < 64 - bit ? count : 64 - bit;
+    waiting[row >> 6] |= (take == 64 ? ~uint64_t(0) : (uint64_t(1) << take) - 1) << bit;
+    row += take;
+    count -= take;
+  }
+}
+
 inline void Gfx_PushSpanA(RowSpan* s, int row) {
   DrawState& d = g_draw;
+  // A span goes in front of every span pushed on its row before it, the waiting ones too.
+  if (Gfx_RowWaits(d.waitingRows, row)) Gfx_LinkRowLists();
   s->next = d.rowHeadA[row];
   d.rowHeadA[row] = s;
   const uintptr_t off = reinterpret_cast<uintptr_t>(s) - reinterpret_cast<uintptr_t>(d.buffer);
   if (off >= d.totalBytes || !Gfx_LogPush(d.pushLog, d.rowPushes, d.pushN, d.pushCap,
                                            static_cast<uint32_t>(off), row, s->x, s->length,
-                                           s->mode, d.screenW))
+                                           s->mode, d.screenW)) {
+    // Without the log nothing could link the waiting spans later.
+    Gfx_LinkRowLists();
     d.pushLogValid = false;
+  }
 }
 inline void Gfx_PushSpanB(RowSpan* s, int row) {
   s->next = g_draw.rowHeadB[row];

@@ -532,6 +532,11 @@ void SetRow(int y) {
   g_row.shadeRow = d.shadeMap ? d.shadeMap + size_t(y) * size_t(d.screenW) : kNoShade;
 }
 
+// The mode numbers of the scaled modes, as bits: asked once per painted span, so not a call.
+constexpr uint32_t kScaledModeBits = (1u << 0x01) | (1u << 0x03) | (1u << 0x05) | (1u << 0x09) | (1u << 0x0B) |
+                                     (1u << 0x0D) | (1u << 0x12) | (1u << 0x14) | (1u << 0x19) | (1u << 0x1C);
+inline bool ScaledModeNumber(uint32_t k) { return k < 32 && ((kScaledModeBits >> k) & 1); }
+
 // Paints [a, b) of one span over what the row holds. The frame's bulk (copies, translucent,
 // additive and subtractive sprites, tints and shadows, antialiased text) goes straight to the
 // vector kernels; the rest through the blitter switch, which paints into g_row.out (set up by
@@ -542,7 +547,7 @@ void SetRow(int y) {
 // below one pixel. Answers the twin, or -1 when the span must go through its scaled blitter.
 inline int UnitStepMode(const RowSpan* r) {
   const uint32_t m = r->mode, k = m & 0xFFF;
-  if (!(m & 0x8000000) && !Gfx_ModeIsScaled(m)) return int(k);
+  if (!(m & 0x8000000) && !ScaledModeNumber(k)) return int(k);
   if (r->step != 0x10000 || k == 0x07) return -1;
   switch (k) {
     case 0x01: return 0x00;
@@ -690,7 +695,7 @@ void ResolveRowFromList(int y, int x1, int x2) {
   WalkRow(y, x1, x2);
 }
 
-constexpr size_t kAheadBytes = 32 * sizeof(RowSpan);
+constexpr size_t kSpanAhead = 12;
 constexpr size_t kSourceAhead = 4;
 
 inline void Prefetch(const void* p) {
@@ -748,8 +753,9 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     if (y < y1 || y >= y2) continue;
     const RowPushes& r = info[y];
     const RowSpan* head = d.rowHeadA[y];
-    const bool headOk = r.newest == 0 ? head == d.rowSentinel
-                                      : reinterpret_cast<const RowSpan*>(d.buffer + r.newest - 1) == head;
+    // A row whose newest pushes wait in the log gets them as its head when they are linked.
+    const bool headOk = Gfx_RowWaits(d.waitingRows, y) || (r.newest == 0 ? head == d.rowSentinel
+                                                 : reinterpret_cast<const RowSpan*>(d.buffer + r.newest - 1) == head);
     if (!fillPaints || !headOk || r.noPaint > r.cover) continue;
     if (r.cover) {
       from[y] = r.cover - 1;
@@ -772,9 +778,9 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     const uint64_t entry = log[i];
     const int y = PushLogRow(entry);
     RowSpan* s = reinterpret_cast<RowSpan*>(base + uint32_t(entry));
-    // The span area was written long before and has left the nearer caches. Spans were made
-    // one after another, so the ones to come lie just above.
-    Prefetch(reinterpret_cast<const uint8_t*>(s) + kAheadBytes);
+    // The span area was written long before and has left the nearer caches. The spans a few
+    // entries on are asked for now: mostly just above, a glyph's rows apart for glyphs.
+    if (i + kSpanAhead < n) Prefetch(base + uint32_t(log[i + kSpanAhead]));
     // The pixels a span reads (a sprite's, the ground texture's row) come from far caches: the
     // first line of a span a few entries on is asked for now, and the lines after it follow
     // the walk through it.
@@ -782,15 +788,16 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     const uint32_t run = PushLogRun(entry);
     int a, b;
     if (run > 1) {
-      // The rows of a glyph: the same place, width, mode and colour on rows y on, the sources
-      // a stride apart, in the buffer one after another.
+      // The rows of a glyph, from their first span alone: the same place, width, mode and
+      // colour on rows y on, the sources a stride apart. All of them come at this point of the
+      // log on their rows.
       if (ClipSpan(s, x1, x2, &a, &b)) {
         const size_t stride = PushLogStride(entry);
         const int first = (a - s->x) + s->step;
         const uint16_t colour = static_cast<uint16_t>(s->colour);
         const bool aa = IsGlyphAA(s->mode);
         bool all = true;
-        for (uint32_t k = 0; k < run; ++k) all &= i + k >= from[y + int(k)];
+        for (uint32_t k = 0; k < run; ++k) all &= i >= from[y + int(k)];
         if (aa && all) {
           // Every row of it is painted here: the glyph goes over as one item.
           glyphs.Add(TargetRow(target, pitch, y) + a, s->src, first, b - a, colour, int(run), int(stride),
@@ -799,17 +806,18 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
           if (!aa) glyphs.Flush();
           for (uint32_t k = 0; k < run; ++k) {
             const int row = y + int(k);
-            if (i + k < from[row]) continue;
+            if (i < from[row]) continue;
             uint16_t* out = TargetRow(target, pitch, row);
             if (aa) {
               glyphs.Add(out + a, s->src + k * stride, first, b - a, colour);
             } else {
-              PaintClipped(s + k, out, a, b, [row] { SetRow(row); });
+              RowSpan t = *s;
+              t.src = s->src + k * stride;
+              PaintClipped(&t, out, a, b, [row] { SetRow(row); });
             }
           }
         }
       }
-      i += run - 1;
       continue;
     }
     if (i < from[y] || !ClipSpan(s, x1, x2, &a, &b)) continue;
@@ -823,8 +831,13 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   }
   glyphs.Flush();
   g_row.painter = false;
+  bool linked = false;
   for (int y = y1; y < y2; ++y) {
     if (from[y] != kNone) continue;
+    if (!linked) {
+      Gfx_LinkRowLists();
+      linked = true;
+    }
     SetRow(y);
     ResolveRowFromList(y, x1, x2);
   }
@@ -886,13 +899,7 @@ bool Gfx_ModeIsScaled(uint32_t modeWord) {
   // without a scaled twin (a shade sprite, or copy through the table's gaps) must still walk
   // its source by the step, or it would read past the end of its run.
   if (modeWord & 0x8000000) return true;
-  switch (modeWord & 0xFFF) {
-    case 0x01: case 0x03: case 0x05: case 0x09: case 0x0B: case 0x0D:
-    case 0x12: case 0x14: case 0x19: case 0x1C:
-      return true;
-    default:
-      return false;
-  }
+  return ScaledModeNumber(modeWord & 0xFFF);
 }
 
 intptr_t Gfx_DrawListFreeBytes() {
@@ -939,6 +946,7 @@ intptr_t Gfx_RenderDrawListAlt() {
   if (d.pushLogValid) {
     RenderFromLog(x1, y1, x2, y2);
   } else {
+    Gfx_LinkRowLists();
     for (int y = y1; y < y2; ++y) {
       SetRow(y);
       ResolveRowFromList(y, x1, x2);
@@ -991,6 +999,8 @@ void Gfx_UpdateShadeMap(int n) {
     }
   }
   for (int y = 0; y < d.screenH; ++y) d.rowHeadB[y] = d.shadeSentinel;
+  // The waiting glyph rows take their places now, before the places are given out again.
+  Gfx_LinkRowLists();
   d.spanPos = d.spanStart;
 }
 

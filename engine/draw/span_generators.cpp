@@ -62,7 +62,7 @@ class SpanSink {
       : pos_(g_draw.spanPos), end_(g_draw.spanHardEnd), heads_(g_draw.rowHeadA),
         base_(reinterpret_cast<uintptr_t>(g_draw.buffer)), log_(g_draw.pushLog),
         rows_(g_draw.rowPushes), n_(g_draw.pushN), cap_(g_draw.pushCap),
-        screenW_(g_draw.screenW) {}
+        screenW_(g_draw.screenW), waiting_(g_draw.waitingRows), defer_(g_draw.pushLogValid) {}
   ~SpanSink() {
     g_draw.spanPos = pos_;
     g_draw.pushN = n_;
@@ -79,17 +79,24 @@ class SpanSink {
 
   // Makes a span and pushes it on its row's list; null once the hard end is reached.
   template <bool kChecked = true>
-  RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour,
-               int32_t step = 0x10000) {
+  __attribute__((always_inline)) RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode,
+                                               uint32_t colour, int32_t step = 0x10000) {
     if (kChecked && size_t(end_ - pos_) < sizeof(RowSpan)) return nullptr;
+    // The span goes in front of the glyph rows still waiting for this row's list.
+    if (Gfx_RowWaits(waiting_, row)) Link();
     RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
     pos_ += sizeof(RowSpan);
     StoreSpan(s, x, len, src, step, mode, heads_[row], colour);
     heads_[row] = s;
     if (!Gfx_LogPush(log_, rows_, n_, kChecked ? cap_ : SIZE_MAX,
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s) - base_), row, x, len, mode,
-                     screenW_))
+                     screenW_)) {
+      // The log is given up: what waits in it is linked now, and from here on every span is
+      // pushed on its list as it is made.
+      Link();
       lost_ = true;
+      defer_ = false;
+    }
     return s;
   }
 
@@ -98,28 +105,28 @@ class SpanSink {
   bool EmitRows(int row0, int count, int x, const uint8_t* src, size_t stride, int len,
                 uint32_t mode, uint32_t colour, int32_t step) {
     const uint32_t m = mode & 0xFFF;
-    if (!Room(size_t(count)) || m <= 0x01 || m == 0x15 || (mode & 0x10000)) {
+    if (!defer_ || count < 2 || stride > kLogMaxStride || !Room(size_t(count)) || m <= 0x01 || m == 0x15 ||
+        (mode & 0x10000)) {
       for (int k = 0; k < count; ++k)
         if (!Emit(row0 + k, x, src + size_t(k) * stride, len, mode, colour, step)) return false;
       return true;
     }
-    // No room checks and no notes for the row: the mode needs none.
-    const bool tag = stride <= kLogMaxStride;
-    uint64_t entry = PushLogEntry(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pos_) - base_), row0);
-    for (int k = 0; k < count; ++k, src += stride, entry += sizeof(RowSpan) + (uint64_t(1) << kLogRowShift)) {
+    // Only the first span of each run is written and logged (the mode needs no notes for the
+    // row); the others keep their places for Gfx_LinkRowLists. The row pass needs none of them.
+    if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
+    for (int k0 = 0; k0 < count;) {
+      uint32_t run = uint32_t(count - k0) < kLogMaxRun ? uint32_t(count - k0) : kLogMaxRun;
+      if (uint32_t(count - k0) == run + 1) --run;  // no run of one span: it would read as pushed
       RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
-      pos_ += sizeof(RowSpan);
-      const int row = row0 + k;
-      StoreSpan(s, x, len, src, step, mode, heads_[row], colour);
-      heads_[row] = s;
-      uint64_t e = entry;
-      if (tag && k % kLogMaxRun == 0) {
-        const uint32_t run = uint32_t(count - k) < kLogMaxRun ? uint32_t(count - k) : kLogMaxRun;
-        e |= (uint64_t(run) << kLogRunShift) | (uint64_t(stride) << kLogStrideShift);
-      }
-      log_[n_++] = e;
-      rows_[row].newest = static_cast<uint32_t>(entry) + 1;
+      pos_ += sizeof(RowSpan) * run;
+      StoreSpan(s, x, len, src + size_t(k0) * stride, step, mode, nullptr, colour);
+      const uint32_t off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s) - base_);
+      log_[n_++] = PushLogEntry(off, row0 + k0) | (uint64_t(run) << kLogRunShift) |
+                   (uint64_t(stride) << kLogStrideShift);
+      k0 += int(run);
     }
+    // The rows' newest spans are noted when they are linked.
+    Gfx_MarkRowsWaiting(waiting_, row0, count);
     return true;
   }
 
@@ -133,7 +140,14 @@ class SpanSink {
   size_t n_;
   const size_t cap_;
   const int screenW_;
+  uint64_t* const waiting_;
+  bool defer_;  // glyph rows may wait in the log for their lists
   bool lost_ = false;
+
+  __attribute__((noinline, cold)) void Link() {
+    g_draw.pushN = n_;
+    Gfx_LinkRowLists();
+  }
 };
 
 inline const uint8_t* PixelBytes(const ShapeRun* r) {

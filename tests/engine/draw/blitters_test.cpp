@@ -97,7 +97,7 @@ class Blitters : public ::testing::TestWithParam<int> {
   void RenderAndCompare(uint32_t fill, const char* what) {
     Gfx_SetDrawListOption(fill);
     std::vector<std::vector<RowSpan>> snaps;
-    for (int y = 0; y < kH; ++y) snaps.push_back(Snapshot(g_draw.rowHeadA[y]));
+    for (int y = 0; y < kH; ++y) snaps.push_back(Snapshot(Gfx_GetRowSpans(y)));
     std::mt19937 rng(99);
     Surface got(kW, kH), want(kW, kH);
     for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(rng, GetParam());

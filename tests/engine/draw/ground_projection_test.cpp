@@ -41,7 +41,7 @@ class GroundTest : public ::testing::Test {
   // Spans of one row list.
   static std::vector<const RowSpan*> Row(int row, bool listB = false) {
     std::vector<const RowSpan*> out;
-    for (const RowSpan* s = (listB ? g_draw.rowHeadB : g_draw.rowHeadA)[row];
+    for (const RowSpan* s = listB ? g_draw.rowHeadB[row] : Gfx_GetRowSpans(row);
          s && s != g_draw.rowSentinel && s != g_draw.shadeSentinel; s = s->next)
       out.push_back(s);
     return out;

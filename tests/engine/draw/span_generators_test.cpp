@@ -8,7 +8,7 @@ namespace {
 
 std::vector<RowSpan> RowSpans(int y) {
   std::vector<RowSpan> v;
-  for (const RowSpan* s = g_draw.rowHeadA[y]; s && s->length > 0; s = s->next) v.push_back(*s);
+  for (const RowSpan* s = Gfx_GetRowSpans(y); s && s->length > 0; s = s->next) v.push_back(*s);
   return v;
 }
 

@@ -1,0 +1,233 @@
+// The span pass writes only the first span of a glyph's rows and links the rest into the row
+// lists when something reads them. Whatever reads them must find exactly the lists that pushing
+// every span at once makes, and the pixels must not change.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/engine/draw/draw_fixture.h"
+
+using namespace drawtest;
+
+namespace {
+
+constexpr int kW = 96, kH = 80;
+
+// One span of a list as its place in the buffer and its words (the link as a place too).
+struct Seen {
+  intptr_t at, next;
+  int32_t x, length, step;
+  const uint8_t* src;
+  uint32_t mode, colour, frac;
+  const uint8_t* alpha;
+  bool operator==(const Seen&) const = default;
+};
+
+std::vector<std::vector<Seen>> Lists() {
+  std::vector<std::vector<Seen>> rows;
+  const auto place = [](const RowSpan* s) { return s ? reinterpret_cast<const uint8_t*>(s) - g_draw.buffer : -1; };
+  for (int y = 0; y < kH; ++y) {
+    std::vector<Seen> v;
+    for (const RowSpan* s = Gfx_GetRowSpans(y); s; s = s->next)
+      v.push_back(Seen{place(s), place(s->next), s->x, s->length, s->step, s->src, s->mode, s->colour, s->frac,
+                       s->alpha});
+    rows.push_back(v);
+  }
+  return rows;
+}
+
+class RowLists : public ::testing::TestWithParam<int> {
+ public:
+  void SetUp() override {
+    StartDrawList(GetParam(), kW, kH);
+    rng.seed(808 + GetParam());
+    for (int i = 0; i < 4; ++i)
+      shapes.push_back(qvref::RandomShape(rng, 8 + int(rng() % 40), 4 + int(rng() % 30), int(rng() % 8),
+                                          int(rng() % 8), false, GetParam() != 0));
+    // Glyphs of the usual height, and taller than one log entry's run.
+    sheets.push_back(qvref::RandomGlyphSheet(rng, 6, 12, 14));
+    sheets.push_back(qvref::RandomGlyphSheet(rng, 3, 10, 64));
+    sheets.push_back(qvref::RandomGlyphSheet(rng, 3, 9, 70));
+  }
+  void TearDown() override { StopDrawList(); }
+
+  // Glyphs of every kind, sprites, blends and ripples over the same rows, on a few planes.
+  void QueueFrame(int n) {
+    ripples = false;
+    static const uint32_t kGlyph[] = {kDrawGlyphAA, 0x80000, 0xA00000, 0x20800000, 0x8800000};
+    static const uint32_t kSprite[] = {0, 0x20000000, 0x10000000, 0x40000000, 0x4000000, 0x16000000, 0x1000};
+    for (int i = 0; i < n; ++i) {
+      DrawCommand c;
+      c.plane = int(rng() % 6);
+      if (rng() % 5 == 0) c.flags |= kDrawFirstInPlane;
+      c.x = int(rng() % (kW + 30)) - 15;
+      c.y = int(rng() % (kH + 30)) - 20;
+      c.colour = ((rng() % 17) << 16) | qvref::RandomPixel(rng, false);
+      if (rng() % 2) {
+        const qvref::GlyphSheet& g = sheets[rng() % sheets.size()];
+        c.flags |= kGlyph[rng() % std::size(kGlyph)];
+        c.shape = g.asShape();
+        c.aux = rng() % 3;
+      } else {
+        c.flags |= kSprite[rng() % std::size(kSprite)];
+        c.shape = shapes[rng() % shapes.size()].img();
+        if (c.flags & kDrawLevel) c.colour = rng() % 17;
+        // A ripple: amplitude, phase and a phase step.
+        if ((c.flags & 0x16000000) == 0x16000000) {
+          c.colour = (rng() << 24) | ((rng() & 0xFF) << 8) | (rng() % 12);
+          ripples = true;
+        }
+      }
+      if (rng() % 4 == 0) {
+        c.flags |= kDrawOwnClip;
+        c.clipX1 = int(rng() % kW) - 10;
+        c.clipY1 = int(rng() % kH) - 10;
+        c.clipX2 = c.clipX1 + 10 + int(rng() % 80);
+        c.clipY2 = c.clipY1 + 10 + int(rng() % 60);
+      }
+      Gfx_AddDrawCommand(&c);
+    }
+  }
+
+  // After the random entries: a glyph on rows 45 to 58, then a sprite on rows 0 to 19.
+  void QueueTail() {
+    DrawCommand g = Cmd(sheets[0].asShape(), 20, 45, 7, kDrawGlyphAA, 0xFFE0);
+    Gfx_AddDrawCommand(&g);
+    DrawCommand c = Cmd(tail.img(), 10, 0, 8);
+    Gfx_AddDrawCommand(&c);
+  }
+
+  std::mt19937 rng;
+  bool ripples = false;
+  std::vector<qvref::ShapeBuf> shapes;
+  std::vector<qvref::GlyphSheet> sheets;
+  qvref::ShapeBuf tail = Solid(30, 20, 0x1234);
+};
+
+enum class Loss { kNone, kFullLog, kSpanOutside };
+
+// The same frame twice: once as the span pass makes it, once with every span pushed as it is
+// made (a frame without the log). Lists and pixels must agree, and the pixels must be the
+// reference painter's. With a loss, the tail entries come last; `lossCap` is the log's size for
+// a full log.
+void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, size_t lossCap = 0) {
+  const qvref::Fmt fmt{t.GetParam() != 0};
+  const size_t cap = g_draw.pushCap;
+  std::vector<std::vector<Seen>> lists[2];
+  std::vector<uint16_t> pixels[2];
+  const auto queue = [&] {
+    t.rng.seed(seed);
+    t.QueueFrame(n);
+    if (loss != Loss::kNone) t.QueueTail();
+  };
+  if (loss != Loss::kFullLog) lossCap = cap;
+  RowSpan outside{};
+  int outsideRow = -1;
+  for (int eager = 0; eager < 2; ++eager) {
+    SCOPED_TRACE(eager ? "pushed at once" : "linked later");
+    Gfx_ResetDrawList();
+    Gfx_SetDrawListOption(fill);
+    if (eager) g_draw.pushLogValid = false;
+    queue();
+    g_draw.pushCap = lossCap;
+    Gfx_RenderDrawListScreen();
+    g_draw.pushCap = cap;
+    if (loss == Loss::kFullLog && n == 0 && !eager) {
+      // The glyph took one entry, the sprite the 13 left.
+      ASSERT_EQ(g_draw.pushN, 14u);
+      ASSERT_EQ(PushLogRun(g_draw.pushLog[0]), 14u);
+    }
+    if (loss == Loss::kSpanOutside) {
+      outside = RowSpan{3, 20, reinterpret_cast<const uint8_t*>(t.shapes[0].img()), 0x10000, 0, nullptr, 0, 0,
+                        nullptr};
+      // A span pushed from outside the span area, on a row with nothing waiting: the log cannot
+      // take it, so the glyph rows that wait on other rows are linked then.
+      if (!eager) {
+        // Without random entries the glyph's rows are sure to wait.
+        if (n == 0) {
+          ASSERT_NE(g_draw.lazyFrom, SIZE_MAX);
+        }
+        for (outsideRow = 0; outsideRow < kH - 1 && Gfx_RowWaits(g_draw.waitingRows, outsideRow); ++outsideRow) {
+        }
+      }
+      Gfx_PushSpanA(&outside, outsideRow);
+    }
+    if (loss != Loss::kNone) {
+      EXPECT_FALSE(g_draw.pushLogValid);
+    }
+    Surface got(kW, kH), want(kW, kH);
+    std::mt19937 px(seed * 3);
+    for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(px, t.GetParam() != 0);
+    const std::vector<uint16_t> before = got.px;
+    got.Target();
+    Gfx_RenderDrawListAlt();
+    // The reference painter shifts a ripple's whole run, where the row pass shifts each piece
+    // of it between blending spans in front: frames with ripples are held to the lists'
+    // pixels of both kinds only.
+    if (loss != Loss::kSpanOutside && !t.ripples) {
+      qvref::PaintDrawList(fmt, want.data(), want.pitch);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) ASSERT_EQ(got.at(x, y), want.at(x, y)) << "seed " << seed << " at " << x << "," << y;
+    }
+    pixels[eager] = got.px;
+    lists[eager] = Lists();
+    // The row pass may run again over the same lists.
+    got.px = before;
+    got.Target();
+    Gfx_RenderDrawListAlt();
+    ASSERT_EQ(got.px, pixels[eager]);
+  }
+  for (int y = 0; y < kH; ++y) ASSERT_EQ(lists[0][y], lists[1][y]) << "row " << y << " seed " << seed;
+  ASSERT_EQ(pixels[0], pixels[1]) << "seed " << seed;
+}
+
+TEST_P(RowLists, LinkedListsAreThePushedLists) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    CheckFrame(*this, 10 + int(seed % 30), Loss::kNone, seed, seed % 3 ? 0 : 0x87654321u);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_P(RowLists, ALogGivenUpMidFrameLinksWhatWaited) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    CheckFrame(*this, 30, Loss::kFullLog, seed, 0, 40);
+    if (HasFatalFailure()) return;
+  }
+  // Room in the log for the glyph's one entry and 13 of the sprite's 20 spans: the log is given
+  // up while the glyph's rows wait, on rows the sprite does not reach.
+  CheckFrame(*this, 0, Loss::kFullLog, 1, 0, 14);
+}
+
+TEST_P(RowLists, ASpanFromOutsideLinksWhatWaited) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    CheckFrame(*this, seed == 1 ? 0 : 30, Loss::kSpanOutside, seed, 0);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Spans pushed by hand onto rows whose glyph rows still wait go in front of them.
+TEST_P(RowLists, HandPushesGoInFrontOfWaitingGlyphRows) {
+  const qvref::GlyphSheet& g = sheets[0];
+  DrawCommand c = Cmd(g.asShape(), 5, 10, 0, kDrawGlyphAA, 0xFFE0);
+  ASSERT_NE(Gfx_AddDrawCommand(&c), nullptr);
+  Gfx_RenderDrawListScreen();
+  ASSERT_NE(g_draw.lazyFrom, SIZE_MAX);
+  RowSpan* s = Gfx_NewSpan();
+  ASSERT_NE(s, nullptr);
+  *s = RowSpan{0, 4, reinterpret_cast<const uint8_t*>(shapes[0].img()), 0x10000, 0, nullptr, 0, 0, nullptr};
+  Gfx_PushSpanA(s, 15);
+  const RowSpan* head = Gfx_GetRowSpans(15);
+  ASSERT_EQ(head, s);
+  ASSERT_NE(head->next, g_draw.rowSentinel);
+  EXPECT_EQ(head->next->mode & 0xFFF, 7u);
+  EXPECT_EQ(head->next->src, g.head.data + size_t(5) * size_t(g.head.rowBytes));
+  EXPECT_EQ(head->next->next, g_draw.rowSentinel);
+  EXPECT_EQ(Gfx_GetRowSpans(-1), nullptr);
+  EXPECT_EQ(Gfx_GetRowSpans(kH), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RowLists, ::testing::Values(0, 1));
+
+}  // namespace
