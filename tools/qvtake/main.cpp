@@ -160,9 +160,12 @@ int main(int argc, char** argv) {
       if (ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == w.deleteWindow) {
         for (auto it = w.all.begin(); it != w.all.end(); ++it) {
           if (it->first != ev.xclient.window) continue;
+          // The window is gone on the server before the line says so: a reader who sees the line
+          // and then lists the windows must not still find it.
+          XDestroyWindow(w.d, it->first);
+          XSync(w.d, False);
           std::printf("closed %s\n", it->second.empty() ? "online" : it->second.c_str());
           std::fflush(stdout);
-          XDestroyWindow(w.d, it->first);
           w.all.erase(it);
           break;
         }
