@@ -225,7 +225,7 @@ std::uint32_t Plat_SeekFile(PlatHandle handle, std::int32_t offset, std::int32_t
 }
 
 std::uint32_t Plat_GetFileSize(PlatHandle handle) {
-  std::int64_t s = os::Size(handle);
+  std::int64_t s = os::FileSize(handle);
   return s < 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(s);
 }
 

@@ -24,13 +24,13 @@ using qvtest::Show;
 constexpr int kFrameX = 600, kFrameY = 500;
 // The key's caption is random (a new layout each opening): any of these points of its face.
 constexpr int kKeyPoints[][2] = {{13, 14}, {27, 26}, {13, 26}, {20, 20}};
-constexpr int kBesideX = 150, kBesideY = 400;
+constexpr int kKeyboardBesideX = 150, kKeyboardBesideY = 400;
 
 bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
-bool Face(const Rgb& c) { return c.r >= 40 && c.r < 170 && c.b >= c.r && c.b - c.r < 90; }
+bool KeyboardFace(const Rgb& c) { return c.r >= 40 && c.r < 170 && c.b >= c.r && c.b - c.r < 90; }
 bool KeyFace(const WindowShot& s) {
   for (const auto& p : kKeyPoints)
-    if (Face(s.At(p[0], p[1]))) return true;
+    if (KeyboardFace(s.At(p[0], p[1]))) return true;
   return false;
 }
 
@@ -44,12 +44,12 @@ TEST(V38KeyboardX11, ListWindowAndSoftKeyboardInTheRealWindow) {
                                 "v38_keyboard_probe.png", "v38_keyboard_x11.png",
                                 [](const WindowShot& s) {
                                   return s.w >= 1024 && s.h >= 768 && Dark(s.At(kFrameX, kFrameY)) &&
-                                         KeyFace(s) && !Black(s.At(kBesideX, kBesideY));
+                                         KeyFace(s) && !Black(s.At(kKeyboardBesideX, kKeyboardBesideY));
                                 },
                                 &shot, &shown))
     return;
   ASSERT_TRUE(shown) << "the window never showed them: frame " << Show(shot.At(kFrameX, kFrameY)) << " key "
-                     << Show(shot.At(kKeyPoints[0][0], kKeyPoints[0][1])) << " beside " << Show(shot.At(kBesideX, kBesideY));
+                     << Show(shot.At(kKeyPoints[0][0], kKeyPoints[0][1])) << " beside " << Show(shot.At(kKeyboardBesideX, kKeyboardBesideY));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using qvtest::Show;
 // marker of type 1 centred on it.
 constexpr int kLandX = 200, kLandY = 300;
 constexpr int kMarkerX = 440, kMarkerY = 398;
-constexpr int kFrameX = 4, kFrameY = 300;
+constexpr int kMapFrameX = 4, kMapFrameY = 300;
 
 bool Land(const Rgb& c) { return c.g > c.r && c.g > c.b && c.g > 60; }
 bool Marker(const Rgb& c) { return c.r > 140 && c.g > 150 && c.b > 110; }
@@ -36,12 +36,12 @@ TEST(WorldMapX11, TheMapShowsInTheRealWindow) {
           "world_map_x11.png",
           [](const WindowShot& s) {
             return s.w >= 1024 && s.h >= 768 && Land(s.At(kLandX, kLandY)) && Marker(s.At(kMarkerX, kMarkerY)) &&
-                   Frame(s.At(kFrameX, kFrameY));
+                   Frame(s.At(kMapFrameX, kMapFrameY));
           },
           &shot, &shown))
     return;
   ASSERT_TRUE(shown) << "the window never showed the map: land " << Show(shot.At(kLandX, kLandY)) << " marker "
-                     << Show(shot.At(kMarkerX, kMarkerY)) << " frame " << Show(shot.At(kFrameX, kFrameY));
+                     << Show(shot.At(kMarkerX, kMarkerY)) << " frame " << Show(shot.At(kMapFrameX, kMapFrameY));
 }
 
 }  // namespace

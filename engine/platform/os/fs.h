@@ -37,7 +37,7 @@ std::int32_t Read(FileId id, void* buffer, std::uint32_t count);        // -1 on
 std::int32_t Write(FileId id, const void* data, std::uint32_t count);   // -1 on failure
 std::int32_t ReadAt(FileId id, std::uint64_t offset, void* buffer, std::uint32_t count);
 std::int64_t Seek(FileId id, std::int64_t offset, int origin);  // new position or -1
-std::int64_t Size(FileId id);                                    // -1 on failure
+std::int64_t FileSize(FileId id);                                  // -1 on failure
 bool Truncate(FileId id, std::uint64_t length);
 bool Flush(FileId id);  // written bytes reach the disk
 bool Close(FileId id);

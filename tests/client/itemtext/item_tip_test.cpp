@@ -25,7 +25,7 @@ namespace {
 
 using itemtest::DescriptionTest;
 
-constexpr std::int64_t kNow = 1800000000;  // a fixed "now", seconds since 1970
+constexpr std::int64_t kTipNow = 1800000000;  // a fixed "now", seconds since 1970
 
 class ItemTip : public DescriptionTest {
  protected:
@@ -70,12 +70,12 @@ class ItemTip : public DescriptionTest {
   // The ordinary body of `item`.
   static std::string Body(CarriedItem item, std::int32_t mode = 0) {
     char* t = Text();
-    ItemText_BuildItemBodyAt(&item, t, mode, kNow);
+    ItemText_BuildItemBodyAt(&item, t, mode, kTipNow);
     return t;
   }
   // The whole tooltip text of `item` (title and footer in the frame).
   static std::string Tip(CarriedItem* item, std::int32_t mode = 0) {
-    ItemText_BuildItemTipAt(512, 400, 34, item, ItemText_GetTipText(), mode, kNow);
+    ItemText_BuildItemTipAt(512, 400, 34, item, ItemText_GetTipText(), mode, kTipNow);
     return ItemText_GetTipText();
   }
   static const TipFrame& Frame() { return ItemText_GetTipFrame(); }
@@ -288,7 +288,7 @@ TEST_F(ItemTip, SoldierCardLinesWarningLoyaltyAndExpiredLimit) {
   Put<std::uint16_t>(&item, 29, 2);
   Put<std::int32_t>(&item, 35, 50);
   item.raw[74] = 39;
-  Put<std::int32_t>(&item, 83, static_cast<std::int32_t>(kNow - 10));
+  Put<std::int32_t>(&item, 83, static_cast<std::int32_t>(kTipNow - 10));
   SetOwnLevel(0);
   std::string tip = Tip(&item, kItemTipSoldier);
   EXPECT_TRUE(Has(tip, "T24210:T21500#T24023" "1.20#T24003:2   25.00%")) << tip;

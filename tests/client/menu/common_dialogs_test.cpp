@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr std::int32_t kDefPointer = 50;
+constexpr std::int32_t kDefCommonDialogsPointer = 50;
 constexpr std::int32_t kKeyboard = 81, kPrompt = 82;
 
 class CommonDialogs : public qvtest::ControlFrames {
  protected:
   void SetUp() override {
     ControlFrames::SetUp();
-    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefPointer));
+    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefCommonDialogsPointer));
     Gfx_SetCamera(0, 0);
     Menu_Init();
     Menu_SetActiveEditGroup(nullptr);

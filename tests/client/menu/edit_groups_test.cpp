@@ -23,7 +23,7 @@ std::int32_t Keys(SceneObject*, std::int32_t id, std::int32_t key) {
 }
 
 enum : std::int32_t { kCodePointer = 1, kCodeEdit = 2 };
-enum : std::int32_t { kDefWindow = 1, kDefPointer, kDefEdit };
+enum : std::int32_t { kDefWindow = 1, kDefEditGroupsPointer, kDefEdit };
 
 class EditGroups : public ControlFrames {
  protected:
@@ -33,10 +33,10 @@ class EditGroups : public ControlFrames {
     static const ObjectProcessFn table[3] = {nullptr, World_PointerProc, Menu_EditBoxProc};
     ASSERT_EQ(Obj_InitPool(256, table, 3), 1);
     Define(kDefWindow, 396, 0);
-    Define(kDefPointer, 4000, kCodePointer);
+    Define(kDefEditGroupsPointer, 4000, kCodePointer);
     Define(kDefEdit, 396, kCodeEdit);
     Obj_CommitBaseDefinitions();
-    pointer_ = Obj_Create(0, 0, kDefPointer, 0);
+    pointer_ = Obj_Create(0, 0, kDefEditGroupsPointer, 0);
     window_ = Obj_Create(0, 0, kDefWindow, 0);
     window_->stateFlags |= kObjChainStart;
     window_->collideX2 = 400;

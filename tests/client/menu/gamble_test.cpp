@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::int32_t kDefPointer = 50;
+constexpr std::int32_t kDefGamblePointer = 50;
 constexpr std::int32_t kHouse = 77;
 
 struct SentMessage {
@@ -50,7 +50,7 @@ class Gambling : public qvtest::ControlFrames {
  protected:
   void SetUp() override {
     ControlFrames::SetUp();
-    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefPointer));
+    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefGamblePointer));
     Gfx_SetCamera(0, 0);
     Menu_Init();
     State_FreeAllForTest();

@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr std::int32_t kDefPointer = 50;
+constexpr std::int32_t kDefMessageBoxPointer = 50;
 
 class MessageBox : public qvtest::ControlFrames {
  protected:
   void SetUp() override {
     ControlFrames::SetUp();
-    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefPointer));
+    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefMessageBoxPointer));
     Gfx_SetCamera(0, 0);
     Menu_Init();
     Menu_SetActiveEditGroup(nullptr);

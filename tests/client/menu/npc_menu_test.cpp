@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr std::int32_t kDefPointer = 50;
+constexpr std::int32_t kDefNpcMenuPointer = 50;
 
 class TalkWindows : public qvtest::ControlFrames {
  protected:
   void SetUp() override {
     ControlFrames::SetUp();
-    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefPointer));
+    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefNpcMenuPointer));
     Gfx_SetCamera(0, 0);
     Menu_Init();
     Menu_ClearChatPartners();

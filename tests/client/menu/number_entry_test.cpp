@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::int32_t kDefPointer = 50;
+constexpr std::int32_t kDefNumberEntryPointer = 50;
 
 struct Call {
   void* context;
@@ -35,7 +35,7 @@ class NumberEntry : public qvtest::ControlFrames {
  protected:
   void SetUp() override {
     ControlFrames::SetUp();
-    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefPointer));
+    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefNumberEntryPointer));
     Gfx_SetCamera(0, 0);
     Menu_Init();
     Menu_SetActiveEditGroup(nullptr);

@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr std::int32_t kDefPointer = 50;
+constexpr std::int32_t kDefQueryBarsPointer = 50;
 
-std::vector<std::pair<void*, std::int32_t>> g_calls;
-void Record(void* context, std::int32_t button) { g_calls.push_back({context, button}); }
+std::vector<std::pair<void*, std::int32_t>> g_barCalls;
+void Record(void* context, std::int32_t button) { g_barCalls.push_back({context, button}); }
 
 class QueryBars : public qvtest::ControlFrames {
  protected:
   void SetUp() override {
     ControlFrames::SetUp();
-    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefPointer));
+    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefQueryBarsPointer));
     Gfx_SetCamera(0, 0);
     Menu_Init();
     Dlg_ClearQueryBars();
-    g_calls.clear();
+    g_barCalls.clear();
   }
   void TearDown() override {
     Dlg_ClearQueryBars();
@@ -76,7 +76,7 @@ TEST_F(QueryBars, EachKindHasItsButtonsAndAClickAnswersOnce) {
   Dlg_ShowQueryBar(3, "Trade?", &context, &Record, 2);
   Frames(3);
   ClickButton(2, 2);
-  EXPECT_EQ(g_calls, (std::vector<std::pair<void*, std::int32_t>>{{&context, 2}}));
+  EXPECT_EQ(g_barCalls, (std::vector<std::pair<void*, std::int32_t>>{{&context, 2}}));
   EXPECT_EQ(Dlg_GetQueryBar(2), nullptr);
 }
 
@@ -90,7 +90,7 @@ TEST_F(QueryBars, ANewBarReplacesTheOldUnansweredAndSlotsAreKeptApart) {
   EXPECT_EQ(Dlg_GetQueryBar(4), b);
   Frames(6);
   ClickButton(4, 1);
-  EXPECT_EQ(g_calls, (std::vector<std::pair<void*, std::int32_t>>{{&second, 1}}));
+  EXPECT_EQ(g_barCalls, (std::vector<std::pair<void*, std::int32_t>>{{&second, 1}}));
   EXPECT_NE(Dlg_GetQueryBar(5), nullptr);
   EXPECT_EQ(Dlg_ShowQueryBar(1, "none", nullptr, &Record, 10), nullptr);
   Dlg_CloseQueryBar(7);  // free: nothing happens
@@ -100,15 +100,15 @@ TEST_F(QueryBars, ANewBarReplacesTheOldUnansweredAndSlotsAreKeptApart) {
 
 TEST_F(QueryBars, EnterAnswersKindsOneToThree) {
   for (const auto& [kind, answer] : std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {2, 2}, {3, 1}, {4, 0}, {0, 0}}) {
-    g_calls.clear();
+    g_barCalls.clear();
     Dlg_ShowQueryBar(kind, "Enter?", nullptr, &Record, 0);
     Frames(3);
     EnterOver(0);
     if (answer == 0) {
-      EXPECT_TRUE(g_calls.empty()) << "kind " << kind;
+      EXPECT_TRUE(g_barCalls.empty()) << "kind " << kind;
       EXPECT_NE(Dlg_GetQueryBar(0), nullptr);
     } else {
-      EXPECT_EQ(g_calls, (std::vector<std::pair<void*, std::int32_t>>{{nullptr, answer}})) << "kind " << kind;
+      EXPECT_EQ(g_barCalls, (std::vector<std::pair<void*, std::int32_t>>{{nullptr, answer}})) << "kind " << kind;
     }
   }
 }
@@ -138,7 +138,7 @@ TEST_F(QueryBars, ADraggedBarFollowsThePointerAndStillAnswers) {
   EXPECT_EQ(Menu_GetY(bar) - startY, 30);
   ASSERT_EQ(Dlg_GetQueryBar(3), bar);
   ClickButton(3, 1);
-  EXPECT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_barCalls.size(), 1u);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::int32_t kDefPointer = 50;
+constexpr std::int32_t kDefV38WindowPointer = 50;
 constexpr std::int32_t kMenu = 8;
 
 std::int32_t g_destroyed = 0;
@@ -75,7 +75,7 @@ class V38Windows : public qvtest::ControlFrames {
  protected:
   void SetUp() override {
     ControlFrames::SetUp();
-    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefPointer));
+    ASSERT_TRUE(qvtest::StartHudPoolWithPointer(1024, kDefV38WindowPointer));
     Gfx_SetCamera(0, 0);
     Menu_Init();
     g_destroyed = 0;

@@ -34,7 +34,7 @@
 namespace {
 
 constexpr std::int32_t kGx = 212, kGy = 134;  // the gallery's default place
-constexpr std::int32_t kDefPointer = 50;
+constexpr std::int32_t kDefWidgetKitPointer = 50;
 
 class WidgetKit : public qvtest::ControlFrames {
  protected:
@@ -42,12 +42,12 @@ class WidgetKit : public qvtest::ControlFrames {
     ControlFrames::SetUp();
     Obj_FreePool();
     ASSERT_TRUE(qvtest::StartHudPool(2048));
-    SceneObject* p = Obj_NewDefinition(kDefPointer, 0);
+    SceneObject* p = Obj_NewDefinition(kDefWidgetKitPointer, 0);
     p->plane = 4000;
     p->processCode = 1;  // the world's pointer object
     p->shapeId = -1;
     Obj_CommitBaseDefinitions();
-    pointer_ = Obj_Create(0, 0, kDefPointer, 0);
+    pointer_ = Obj_Create(0, 0, kDefWidgetKitPointer, 0);
     ASSERT_NE(pointer_, nullptr);
     Gfx_SetCamera(0, 0);
     Menu_Init();

@@ -30,7 +30,7 @@ const WindowOps kOps{nullptr, &OnPressed, nullptr, nullptr, 0};
 void WindowProc(SceneObject* w, std::int32_t flags) { Menu_RunWindow(w, flags, kOps); }
 
 enum : std::int32_t { kCodeWindow = 1, kCodePointer = 2, kCodeButton = 3, kCodePlain = 4 };
-enum : std::int32_t { kDefWindow = 1, kDefPointer, kDefButton, kDefPlain };
+enum : std::int32_t { kDefWindow = 1, kDefWidgetsPointer, kDefButton, kDefPlain };
 
 class Buttons : public ControlFrames {
  protected:
@@ -41,11 +41,11 @@ class Buttons : public ControlFrames {
                                              Menu_PlainButtonProc};
     ASSERT_EQ(Obj_InitPool(256, table, 5), 1);
     Define(kDefWindow, 396, kCodeWindow);
-    Define(kDefPointer, 4000, kCodePointer);
+    Define(kDefWidgetsPointer, 4000, kCodePointer);
     Define(kDefButton, 396, kCodeButton);
     Define(kDefPlain, 396, kCodePlain);
     Obj_CommitBaseDefinitions();
-    pointer_ = Obj_Create(0, 0, kDefPointer, 0);
+    pointer_ = Obj_Create(0, 0, kDefWidgetsPointer, 0);
     ASSERT_NE(pointer_, nullptr);
     g_seen = Seen{};
     window_ = Obj_Create(0, 0, kDefWindow, 0);

@@ -16,23 +16,23 @@
 
 namespace {
 
-struct Seen {
+struct ElementSeen {
   std::vector<std::int32_t> pressed;
   std::int32_t draws = 0;
   std::int32_t destroyed = 0;
 };
-Seen g_seen;
+ElementSeen g_elementSeen;
 
-void Draw(SceneObject*) { ++g_seen.draws; }
-void OnPressed(SceneObject* w, std::int32_t id) {
-  g_seen.pressed.push_back(id);
+void Draw(SceneObject*) { ++g_elementSeen.draws; }
+void OnElementPressed(SceneObject* w, std::int32_t id) {
+  g_elementSeen.pressed.push_back(id);
   if (id == 99) Menu_Close(Menu_FindId(w));
 }
-void OnDestroy(SceneObject*) { ++g_seen.destroyed; }
+void OnDestroy(SceneObject*) { ++g_elementSeen.destroyed; }
 
-const WindowOps kOps{&Draw, &OnPressed, nullptr, &OnDestroy, 0};
+const WindowOps kElementOps{&Draw, &OnElementPressed, nullptr, &OnDestroy, 0};
 
-void Process(SceneObject* w, std::int32_t flags) { Menu_RunWindow(w, flags, kOps); }
+void Process(SceneObject* w, std::int32_t flags) { Menu_RunWindow(w, flags, kElementOps); }
 
 SceneObject* g_lastWindow = nullptr;
 void* OpenTestWindow(void*) {
@@ -44,7 +44,7 @@ class WindowElements : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(qvtest::StartHudPool());
-    g_seen = Seen{};
+    g_elementSeen = ElementSeen{};
     g_InputState = InputState{};
     ClientStateFlags = 0;
     Gfx_SetCamera(0, 0);
@@ -69,10 +69,10 @@ TEST_F(WindowElements, LifeStatesWithoutSlideThroughTheRegistry) {
   EXPECT_EQ(State(w), MenuWindow_Opening);
   qvtest::HudFrame();
   EXPECT_EQ(State(w), MenuWindow_Show);
-  EXPECT_EQ(g_seen.draws, 0);  // the engine draws a new object from its second frame on
+  EXPECT_EQ(g_elementSeen.draws, 0);  // the engine draws a new object from its second frame on
   qvtest::HudFrame();
   EXPECT_EQ(State(w), MenuWindow_Active);
-  EXPECT_EQ(g_seen.draws, 1);  // the first frame asked for the draw pass
+  EXPECT_EQ(g_elementSeen.draws, 1);  // the first frame asked for the draw pass
   EXPECT_EQ(w->x, 100);
   EXPECT_EQ(w->y, 50);
 
@@ -80,7 +80,7 @@ TEST_F(WindowElements, LifeStatesWithoutSlideThroughTheRegistry) {
   ElementView(w).pressed() = 7;
   Obj_SetActive(w, 0);
   qvtest::HudFrame();
-  EXPECT_EQ(g_seen.pressed, std::vector<std::int32_t>{7});
+  EXPECT_EQ(g_elementSeen.pressed, std::vector<std::int32_t>{7});
   EXPECT_EQ(ElementView(w).pressed(), 0);
   EXPECT_EQ(Obj_IsActive(w), 1);
   EXPECT_EQ(State(w), MenuWindow_Active);
@@ -94,7 +94,7 @@ TEST_F(WindowElements, LifeStatesWithoutSlideThroughTheRegistry) {
   qvtest::HudFrame();
   EXPECT_EQ(State(w), MenuWindow_Destroy);
   qvtest::HudFrame();
-  EXPECT_EQ(g_seen.destroyed, 1);
+  EXPECT_EQ(g_elementSeen.destroyed, 1);
   EXPECT_EQ(qvtest::HudLiveCount(), live);
 }
 
@@ -215,7 +215,7 @@ TEST_F(WindowElements, EveryWayAWindowGoesRunsItsDestroyStepOnce) {
   qvtest::HudFrame();
   Menu_Close(2);
   for (int i = 0; i < 5; ++i) qvtest::HudFrame();
-  EXPECT_EQ(g_seen.destroyed, 1);
+  EXPECT_EQ(g_elementSeen.destroyed, 1);
   // A direct destroy, twice: the step runs once.
   SceneObject* direct = Menu_CreateWindow(0, 0, 396, &Idle);
   Menu_SetDestroyStep(direct, &RecordEnd);
@@ -234,10 +234,10 @@ TEST_F(WindowElements, EveryWayAWindowGoesRunsItsDestroyStepOnce) {
   ASSERT_NE(registered, nullptr);
   qvtest::HudFrame();  // its first pass gives it the ops' step
   EXPECT_EQ(Menu_CountDestroySteps(), 2);
-  const std::int32_t destroyedBefore = g_seen.destroyed;
+  const std::int32_t destroyedBefore = g_elementSeen.destroyed;
   Menu_DestroyAllWindows();
   EXPECT_EQ(g_ended, std::vector<SceneObject*>{bar});
-  EXPECT_EQ(g_seen.destroyed, destroyedBefore + 1);
+  EXPECT_EQ(g_elementSeen.destroyed, destroyedBefore + 1);
   EXPECT_EQ(Menu_Get(2), nullptr);  // its menu slot is free again
   EXPECT_EQ(Menu_CountDestroySteps(), 0);
   EXPECT_EQ(qvtest::HudLiveCount(), live + 1);  // only the plain window is left

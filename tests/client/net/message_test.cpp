@@ -11,8 +11,8 @@ namespace {
 
 using testpeer::Bytes;
 
-Bytes Zeros(size_t n) { return Bytes(n, 0); }
-Bytes Noise(size_t n) {
+Bytes ZeroBytes(size_t n) { return Bytes(n, 0); }
+Bytes NoiseBytes(size_t n) {
   Bytes b(n);
   uint32_t x = 99;
   for (auto& v : b) {
@@ -44,7 +44,7 @@ class MessageTest : public ::testing::Test {
 };
 
 TEST(Scramble, TwiceRestoresAndAnswersTheNextKeyIndex) {
-  Bytes b = Noise(37), original = b;
+  Bytes b = NoiseBytes(37), original = b;
   EXPECT_EQ(Net_Scramble(b.data(), 37), (7 + 37) % 10);
   EXPECT_NE(b, original);
   Bytes peer = original;
@@ -71,7 +71,7 @@ class PackingRule : public MessageTest, public ::testing::WithParamInterface<Pac
 TEST_P(PackingRule, PacksOnlyWhenAllowedAndSmaller) {
   const PackCase& k = GetParam();
   Net_SetCompressionMode(k.mode);
-  Bytes payload = k.compressible ? Zeros(k.size) : Noise(k.size);
+  Bytes payload = k.compressible ? ZeroBytes(k.size) : NoiseBytes(k.size);
   Bytes wire = Build(payload, k.flags);
   ASSERT_GE(wire.size(), 12u);
   std::string error;
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MessageTest, PayloadSizeLimit) {
   Bytes out(kNetMaxPayload + 1);
-  Bytes payload = Noise(29989);
+  Bytes payload = NoiseBytes(29989);
   EXPECT_EQ(Net_BuildMessage(1, 0, payload.data(), 29988, 0, out.data(), static_cast<int>(out.size())), 30000);
   EXPECT_EQ(Net_BuildMessage(1, 0, payload.data(), 29989, 0, out.data(), static_cast<int>(out.size())), 0);
   EXPECT_EQ(Net_SendMessage(0, 0, 1, payload.data(), 29989, 0), 0);
@@ -128,7 +128,7 @@ TEST_F(MessageTest, ReceiveRestoresBothForms) {
     testpeer::Message m;
     m.code = 2003;
     m.serial = 5;
-    m.payload = Zeros(300);
+    m.payload = ZeroBytes(300);
     m.payload[7] = 9;
     testpeer::EncodeOptions o;
     o.pack = pack;
@@ -159,7 +159,7 @@ TEST_P(Refused, GivesNullAndKeepsTheHeaderUnscrambled) {
   const RefuseCase& k = GetParam();
   testpeer::Message m;
   m.code = 40;
-  m.payload = Zeros(k.size);
+  m.payload = ZeroBytes(k.size);
   testpeer::EncodeOptions o = k.options;
   o.pack = k.pack;
   auto r = std::make_unique<Received>();
@@ -200,7 +200,7 @@ TEST_F(MessageTest, LastMessageRecordKeepsHeaderAndFirst64Bytes) {
   testpeer::Message m;
   m.code = 77;
   m.serial = 3;
-  m.payload = Noise(100);
+  m.payload = NoiseBytes(100);
   auto r = std::make_unique<Received>();
   r->wire = testpeer::EncodeMessage(m);
   ASSERT_NE(r->Check(1), nullptr);
@@ -262,7 +262,7 @@ TEST_F(MessageTest, ReplayOfStoredMessages) {
   for (bool pack : {false, true}) {
     testpeer::Message m;
     m.code = 60;
-    m.payload = Zeros(200);
+    m.payload = ZeroBytes(200);
     m.payload[0] = 1;
     testpeer::EncodeOptions o;
     o.pack = pack;
@@ -284,7 +284,7 @@ TEST_F(MessageTest, ReplayOfStoredMessages) {
   }
   testpeer::Message m;
   m.code = 61;
-  m.payload = Zeros(10);
+  m.payload = ZeroBytes(10);
   Bytes wire = testpeer::EncodeMessage(m);
   wire.resize(wire.size() + 2);
   EXPECT_EQ(Net_UnpackMessage(0, wire.data(), static_cast<int>(wire.size()) - 2, static_cast<int>(wire.size()), 0), 1);
@@ -311,7 +311,7 @@ TEST_F(MessageTest, PackedMessageMatchesTheIndependentCodec) {
   testpeer::Message m;
   m.code = 2171;
   m.serial = 12;
-  m.payload = Zeros(3000);
+  m.payload = ZeroBytes(3000);
   for (size_t i = 0; i < m.payload.size(); i += 7) m.payload[i] = static_cast<uint8_t>(i);
   testpeer::EncodeOptions o;
   o.pack = true;

@@ -24,15 +24,15 @@ struct Event {
   int length;
   bool lost;
 };
-std::vector<Event> g_events;
+std::vector<Event> g_serverEvents;
 
 void Record(uint8_t* data, int length, int id) {
-  g_events.push_back({id, length, length == 0 && data && Net_IsDisconnectText(data)});
+  g_serverEvents.push_back({id, length, length == 0 && data && Net_IsDisconnectText(data)});
 }
 
 int Count(bool lost, int id = -1) {
   int n = 0;
-  for (const Event& e : g_events)
+  for (const Event& e : g_serverEvents)
     if (e.lost == lost && e.length == 0 && (id < 0 || e.id == id)) ++n;
   return n;
 }
@@ -41,7 +41,7 @@ class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Net_StopServer();
-    g_events.clear();
+    g_serverEvents.clear();
     ASSERT_NE(Net_StartServer(2, 0, "127.0.0.1"), nullptr);
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
@@ -92,8 +92,8 @@ TEST_F(ServerTest, TakesPeersUpToItsLimitAndRefusesTheRest) {
   EXPECT_TRUE(ClosedByServer(third));
   EXPECT_TRUE(PollUntil([] { return Net_GetPeerCount() == 2; }));
   EXPECT_EQ(Count(false), 2);  // the refused one was never announced
-  for (const Event& e : g_events) EXPECT_GT(e.id, 0);
-  EXPECT_STREQ(Net_GetPeerAddressText(g_events[0].id), "127.0.0.1");
+  for (const Event& e : g_serverEvents) EXPECT_GT(e.id, 0);
+  EXPECT_STREQ(Net_GetPeerAddressText(g_serverEvents[0].id), "127.0.0.1");
   EXPECT_STREQ(Net_GetPeerAddressText(999), "000.000.000.000");
   EXPECT_EQ(Net_GetPeerSocket(999), 0);
 }
@@ -102,7 +102,7 @@ TEST_F(ServerTest, GarbageOrAVanishedPeerLosesOnlyItsOwnConnection) {
   const int a = Connect();
   const int b = Connect();
   ASSERT_TRUE(PollUntil([] { return Count(false) == 2; }));
-  const int idA = g_events[0].id, idB = g_events[1].id;
+  const int idA = g_serverEvents[0].id, idB = g_serverEvents[1].id;
   // A frame header whose length is 0 is refused: that peer is dropped.
   const unsigned char garbage[16] = {0xFF, 0xFF, 0x12, 0x34, 0x56, 0x78, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   ASSERT_EQ(::send(a, garbage, sizeof garbage, 0), static_cast<ssize_t>(sizeof garbage));
@@ -121,14 +121,14 @@ TEST_F(ServerTest, GarbageOrAVanishedPeerLosesOnlyItsOwnConnection) {
   // Room again for a new peer, which gets a new id.
   Connect();
   ASSERT_TRUE(PollUntil([] { return Count(false) == 3; }));
-  EXPECT_NE(g_events.back().id, idA);
+  EXPECT_NE(g_serverEvents.back().id, idA);
 }
 
 TEST_F(ServerTest, MessagesTravelBothWays) {
   Connection* client = Net_OpenExtraConnection("127.0.0.1", port_);
   ASSERT_NE(client, nullptr);
   ASSERT_TRUE(PollUntil([] { return Count(false) == 1; }));
-  const int id = g_events[0].id;
+  const int id = g_serverEvents[0].id;
   const char text[] = "hello peer";
   // Poll the client until its connect completes, then send.
   for (int i = 0; i < 5000 && Net_PollConnection(client, 9, nullptr) == 1 && client->networkEvent &&
@@ -137,7 +137,7 @@ TEST_F(ServerTest, MessagesTravelBothWays) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_GT(Net_SendOnConnection(client, 0, 77, text, sizeof text, 1), 0);
   ASSERT_TRUE(PollUntil([] {
-    for (const Event& e : g_events)
+    for (const Event& e : g_serverEvents)
       if (e.length > 0) return true;
     return false;
   }));
@@ -147,9 +147,9 @@ TEST_F(ServerTest, MessagesTravelBothWays) {
   bool got = false;
   for (int i = 0; i < 5000 && !got; ++i) {
     Net_PollConnection(client, 9, [](uint8_t*, int length, int) {
-      if (length > 0) g_events.push_back({-9, length, false});
+      if (length > 0) g_serverEvents.push_back({-9, length, false});
     });
-    for (const Event& e : g_events) got = got || e.id == -9;
+    for (const Event& e : g_serverEvents) got = got || e.id == -9;
     if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(got);

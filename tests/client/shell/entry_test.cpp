@@ -31,7 +31,7 @@ struct Child {
   std::filesystem::path out, err;
 };
 
-std::string ReadFile(const std::filesystem::path& p) {
+std::string ReadEntryFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -116,7 +116,7 @@ TEST_F(Online, ThirteenAtOnceExactlyTwelveClaimASlot) {
     claimed = refused = 0;
     slots.clear();
     for (const Child& c : children) {
-      std::string out = ReadFile(c.out);
+      std::string out = ReadEntryFile(c.out);
       std::size_t at = out.find("instance slot ");
       if (at != std::string::npos) {
         ++claimed;
@@ -141,7 +141,7 @@ TEST_F(Online, FreedSlotIsTakenAgain) {
   EXPECT_EQ(Wait(first), 0);
   Child second = Start(tmp, "b", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "b"});
   EXPECT_EQ(Wait(second), 0);
-  EXPECT_NE(ReadFile(second.out).find("instance slot 0 claimed"), std::string::npos) << ReadFile(second.out);
+  EXPECT_NE(ReadEntryFile(second.out).find("instance slot 0 claimed"), std::string::npos) << ReadEntryFile(second.out);
 }
 
 TEST_F(Online, SavedSettingsChooseTheWindow) {
@@ -161,7 +161,7 @@ TEST_F(Online, SavedSettingsChooseTheWindow) {
   Child c = Start(tmp, "saved", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "w", "QV_TEST_FRAMES=1"},
                   {"--headless", "window"}, tmp.path());
   EXPECT_EQ(Wait(c), 0);
-  std::string out = ReadFile(c.out);
+  std::string out = ReadEntryFile(c.out);
   std::string want = "window " + std::to_string(r.width) + "x" + std::to_string(r.height) + " full screen";
   EXPECT_NE(out.find(want), std::string::npos) << out;
 }
@@ -169,7 +169,7 @@ TEST_F(Online, SavedSettingsChooseTheWindow) {
 TEST_F(Online, FatalErrorDuringStartupReturnsToTheRecoveryPointAndIsShownAtShutdown) {
   Child c = Start(tmp, "fatal", {"QV_TEST_FAULT=fatal", "QV_TEST_SLOT_STEM=" + UniqueStem() + "f"});
   EXPECT_EQ(Wait(c), 0);
-  const std::string out = ReadFile(c.out), err = ReadFile(c.err);
+  const std::string out = ReadEntryFile(c.out), err = ReadEntryFile(c.err);
   EXPECT_NE(out.find("a fatal error ended start-up"), std::string::npos) << out;
   EXPECT_EQ(out.find("start-up stops at step"), std::string::npos) << out;  // nothing after it ran
   EXPECT_NE(err.find("[box] Message: start-up test: 致命錯誤"), std::string::npos) << err;
@@ -183,11 +183,11 @@ TEST_F(Online, SegfaultWritesTheCrashReport) {
                   tmp.path());
   EXPECT_EQ(Wait(c), 1);
   // ERROR.TXT beside the program, with every section.
-  const std::string text = ReadFile(report);
+  const std::string text = ReadEntryFile(report);
   for (const char* section : {"(build time: ", "QarvellanOnLine(", "RAX=0x", "RIP=0x", "EFLAGS=0x", " CS=0x",
                               "\r\nCPU Code:\r\n", "\r\nUnassembly:\r\n", "\r\n\r\nStack: (0x"})
     EXPECT_NE(text.find(section), std::string::npos) << section << "\n" << text;
-  const std::string err = ReadFile(c.err);
+  const std::string err = ReadEntryFile(c.err);
   EXPECT_NE(err.find("這個程式執行的作業無效，即將關閉。"), std::string::npos) << err;
   EXPECT_NE(err.find("\n錯誤代碼: 0xC0000005\n錯誤原因: 不合法記憶體存取\n"), std::string::npos) << err;
   EXPECT_NE(err.find("發生錯誤模組: "), std::string::npos) << err;
@@ -200,7 +200,7 @@ TEST_F(Online, SegfaultReportInEnglish) {
   Child c = Start(tmp, "segven", {"QV_TEST_FAULT=segv-en", "QV_TEST_SLOT_STEM=" + UniqueStem() + "e"},
                   {"--headless"}, tmp.path());
   EXPECT_EQ(Wait(c), 1);
-  const std::string err = ReadFile(c.err);
+  const std::string err = ReadEntryFile(c.err);
   EXPECT_NE(err.find("Error Code: 0xC0000005\nMeaning: Memory access violation.\n"), std::string::npos) << err;
   EXPECT_NE(err.find("Error module: "), std::string::npos) << err;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-AnnouncementRecord Record(const std::string& text) {
+AnnouncementRecord AnnouncementOf(const std::string& text) {
   AnnouncementRecord r{};
   std::memcpy(r.text, text.data(), std::min(text.size(), sizeof r.text));
   r.value = 0x1234;
@@ -31,7 +31,7 @@ class Announcement : public ::testing::Test {
 };
 
 TEST_F(Announcement, TheServersTextIsKeptSavedAndSplit) {
-  const AnnouncementRecord r = Record("hello");
+  const AnnouncementRecord r = AnnouncementOf("hello");
   ASSERT_EQ(Msg_OnAnnouncementData(reinterpret_cast<const std::uint8_t*>(&r), sizeof r, 0, nullptr), 1);
   EXPECT_STREQ(Win_Announcement_GetRecord().text, "hello");
   EXPECT_EQ(static_cast<int>(Win_Announcement_GetRecord().value), 0x1234);
@@ -42,7 +42,7 @@ TEST_F(Announcement, TheServersTextIsKeptSavedAndSplit) {
 }
 
 TEST_F(Announcement, ALongTextShowsOnlyItsFirstThreeLines) {
-  const AnnouncementRecord r = Record(std::string(87, 'a'));
+  const AnnouncementRecord r = AnnouncementOf(std::string(87, 'a'));
   ASSERT_EQ(Msg_OnAnnouncementData(reinterpret_cast<const std::uint8_t*>(&r), sizeof r, 0, nullptr), 1);
   EXPECT_EQ(Line(0), std::string(38, 'a'));
   EXPECT_EQ(Line(1), std::string(38, 'a'));
@@ -59,7 +59,7 @@ TEST_F(Announcement, DoubleByteCharactersStayWhole) {
   std::string text(37, 'x');
   text += "\xA4\xA4";
   text += "yz";
-  const AnnouncementRecord r = Record(text);
+  const AnnouncementRecord r = AnnouncementOf(text);
   ASSERT_EQ(Msg_OnAnnouncementData(reinterpret_cast<const std::uint8_t*>(&r), sizeof r, 0, nullptr), 1);
   EXPECT_EQ(Line(0), std::string(37, 'x'));
   EXPECT_EQ(Line(1), "\xA4\xA4yz");

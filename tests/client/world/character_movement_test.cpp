@@ -236,10 +236,10 @@ TEST_F(CharacterMovement, SoldierOrderStates) {
 
 // ---- the character words every part shares (flags, turn counter, start delay, leg kind) ----
 
-constexpr std::int32_t kSword = 502;  // an item the attack table knows (weapon kind 7)
+constexpr std::int32_t kMoveSword = 502;  // an item the attack table knows (weapon kind 7)
 
 bool SwordOnly(std::int32_t code, ActionItemInfo* out) {
-  if (code != kSword) return false;
+  if (code != kMoveSword) return false;
   *out = ActionItemInfo{0, 0x40000u, 0, 0, 0, 0};
   return true;
 }
@@ -270,7 +270,7 @@ TEST_F(CharacterWords, AMountedAttackFacingAwayTurnsOnlyUntilTheOrdersCountTheTu
   WorldCharacter& head = s->own.head;
   Shape_AttachOwner(own, &head);
   head.mountItem = 700;
-  const std::uint16_t sword = kSword;
+  const std::uint16_t sword = kMoveSword;
   std::memcpy(reinterpret_cast<std::uint8_t*>(&head) + char_fields::kWeaponOffset, &sword, 2);
   head.facing = 1;
   head.action = 0;

@@ -28,11 +28,11 @@
 // Own test program: the neighbours the typed line goes to are recorded here, replacing the weak
 // stand-ins for this file's cases only; the requests are read back from their payloads.
 namespace {
-struct Sent {
+struct ChatSent {
   std::uint32_t channel;
   std::string text, target;
 };
-std::vector<Sent> g_sent;
+std::vector<ChatSent> g_chatSent;
 std::vector<std::int32_t> g_emotes;
 std::vector<std::string> g_roomLines, g_queryBars;
 std::int32_t g_joined = 0;
@@ -43,7 +43,7 @@ std::int32_t RecordRequest(int code, const void* payload, int length, int) {
   if (code == chatwire::kChannelMsg && length == static_cast<int>(sizeof(MsgChannelMsg))) {
     MsgChannelMsg m;
     std::memcpy(&m, p, sizeof m);
-    g_sent.push_back({m.channel, std::string(m.text, strnlen(m.text, sizeof m.text)),
+    g_chatSent.push_back({m.channel, std::string(m.text, strnlen(m.text, sizeof m.text)),
                       std::string(m.target, strnlen(m.target, sizeof m.target))});
   } else if (code == chatwire::kEmote && length == 4) {
     g_emotes.push_back(static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24));
@@ -85,7 +85,7 @@ class ChatFrame : public ::testing::Test {
     r.wrapWidth = 54;
     r.historyIndex = -1;
     r.channelFilter = 0;
-    g_sent.clear();
+    g_chatSent.clear();
     g_emotes.clear();
     Msg_ResetChatRequests();
     World_SetShoutPoints(kShoutCost);
@@ -252,19 +252,19 @@ TEST_F(ChatFrame, TypedLinesGoToTheirChannel) {
       {"hi", -1, 0, 0, nullptr},           // no channel yet: nothing sent
   };
   for (const auto& c : cases) {
-    g_sent.clear();
+    g_chatSent.clear();
     g_roomLines.clear();
     g_joined = c.joined;
     Win_Chat_GetRing().channel = c.channel;
     EXPECT_EQ(Send(c.input), 1) << c.input;
     if (c.text == nullptr) {
-      EXPECT_TRUE(g_sent.empty()) << c.input;
+      EXPECT_TRUE(g_chatSent.empty()) << c.input;
       continue;
     }
-    ASSERT_EQ(g_sent.size(), 1u) << c.input;
-    EXPECT_EQ(g_sent[0].channel, c.bit) << c.input;
-    EXPECT_EQ(g_sent[0].text, c.text) << c.input;
-    EXPECT_EQ(g_sent[0].target, "") << c.input;
+    ASSERT_EQ(g_chatSent.size(), 1u) << c.input;
+    EXPECT_EQ(g_chatSent[0].channel, c.bit) << c.input;
+    EXPECT_EQ(g_chatSent[0].text, c.text) << c.input;
+    EXPECT_EQ(g_chatSent[0].target, "") << c.input;
   }
   EXPECT_EQ(g_emotes, std::vector<std::int32_t>{});
   Send("!35");
@@ -290,18 +290,18 @@ TEST_F(ChatFrame, WhispersNeedANameOfOneToFourteenBytes) {
       {"\"ABCDEFGHIJKLMN hi", "ABCDEFGHIJKLMN", "hi", "\"ABCDEFGHIJKLMN "},
   };
   for (const auto& c : cases) {
-    g_sent.clear();
+    g_chatSent.clear();
     Menu_ClearChatPartners();
     EXPECT_EQ(Send(c.input), 1) << c.input;
     EXPECT_STREQ(State_GetRecentName(0), c.history) << c.input;
     if (c.target == nullptr) {
-      EXPECT_TRUE(g_sent.empty()) << c.input;
+      EXPECT_TRUE(g_chatSent.empty()) << c.input;
       continue;
     }
-    ASSERT_EQ(g_sent.size(), 1u) << c.input;
-    EXPECT_EQ(g_sent[0].channel, kChatWhisperBit);
-    EXPECT_EQ(g_sent[0].target, c.target);
-    EXPECT_EQ(g_sent[0].text, c.text);
+    ASSERT_EQ(g_chatSent.size(), 1u) << c.input;
+    EXPECT_EQ(g_chatSent[0].channel, kChatWhisperBit);
+    EXPECT_EQ(g_chatSent[0].target, c.target);
+    EXPECT_EQ(g_chatSent[0].text, c.text);
     // The whisper's target became the one recent chat partner.
     ASSERT_EQ(Menu_GetChatPartners().count, 1) << c.input;
     EXPECT_STREQ(Menu_GetChatPartners().entries[0].name, c.target);
@@ -319,7 +319,7 @@ TEST_F(ChatFrame, ThrottleAllowsThreeLinesInThreeSeconds) {
   EXPECT_EQ(sendNow("2"), 1);
   EXPECT_EQ(sendNow("3"), 1);
   EXPECT_EQ(sendNow("4"), 0);
-  EXPECT_EQ(g_sent.size(), 3u);
+  EXPECT_EQ(g_chatSent.size(), 3u);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Too fast"});
   EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
   os::headless::SetTick(tick_ += 2999);
@@ -334,10 +334,10 @@ TEST_F(ChatFrame, KeysOtherThanEnterAndEmptyLinesSendNothing) {
   EXPECT_EQ(Win_Chat_SendInput(nullptr, 1, 'a'), 1);
   EXPECT_STREQ(Win_Chat_GetRing().input, "typed");
   EXPECT_EQ(Win_Chat_SendInput(nullptr, 1, 141), 1);
-  ASSERT_EQ(g_sent.size(), 1u);
+  ASSERT_EQ(g_chatSent.size(), 1u);
   Win_Chat_GetRing().input[0] = '\0';
   EXPECT_EQ(Win_Chat_SendInput(nullptr, 1, 13), 0);
-  EXPECT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_chatSent.size(), 1u);
 }
 
 TEST_F(ChatFrame, ChatRoomLinesGoOutAs3044AndAreEchoed) {
@@ -364,7 +364,7 @@ TEST_F(ChatFrame, ChatRoomLinesGoOutAs3044AndAreEchoed) {
 
   g_joined = 1;
   Send("&room talk");
-  EXPECT_TRUE(g_sent.empty());
+  EXPECT_TRUE(g_chatSent.empty());
   EXPECT_EQ(g_roomLines, std::vector<std::string>{"room talk"});
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].colour, 5);
@@ -385,8 +385,8 @@ TEST_F(ChatFrame, DirtyWordsAreRefused) {
   EXPECT_EQ(Send("\"Bob a badword"), 0);
   EXPECT_EQ(Send("#clean"), 1);
   Text_ResetDirtyNamesForTests();
-  ASSERT_EQ(g_sent.size(), 1u);
-  EXPECT_EQ(g_sent[0].text, "clean");
+  ASSERT_EQ(g_chatSent.size(), 1u);
+  EXPECT_EQ(g_chatSent[0].text, "clean");
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Mind your words", "Mind your words"}));
   EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
 }

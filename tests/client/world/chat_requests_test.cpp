@@ -215,7 +215,7 @@ TEST_F(ChatRequests, TwelveStallOwnersArePeekedFiveAPassNearestFirst) {
   Msg_QueueStallPeek(kMonster + 50);
   auto peeked = [] {
     std::vector<std::int32_t> out;
-    for (const Sent& s : SentLog()) {
+    for (const SentMessage& s : SentLog()) {
       EXPECT_EQ(s.code, chatwire::kStallPeek);
       std::int32_t id;
       std::memcpy(&id, s.bytes.data(), 4);

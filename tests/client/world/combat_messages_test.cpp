@@ -86,7 +86,7 @@ std::vector<std::string> Numbers() {
 
 std::vector<std::string> ScriptNames() {
   std::vector<std::string> out;
-  for (const ScriptCall& c : ScriptLog()) out.push_back(c.name);
+  for (const LoggedScriptCall& c : ScriptLog()) out.push_back(c.name);
   return out;
 }
 

@@ -75,7 +75,7 @@ class Hands : public worldtest::WorldFixture {
   // The bag slots the use requests (3190) named, in order.
   static std::vector<std::int32_t> UsedSlots() {
     std::vector<std::int32_t> slots;
-    for (const worldtest::Sent& s : SentLog()) {
+    for (const worldtest::SentMessage& s : SentLog()) {
       if (s.code != 3190) continue;
       std::int32_t slot = 0;
       std::memcpy(&slot, s.bytes.data() + 10, 4);
@@ -234,7 +234,7 @@ TEST_F(Hands, TheBagItemCommandCarriesBothItems) {
   World_SetItemUseTarget(target, 0, 6);
   ASSERT_EQ(World_SendBagItemCommand(), 1);
   ASSERT_EQ(SentLog().size(), 1u);
-  const worldtest::Sent& s = SentLog()[0];
+  const worldtest::SentMessage& s = SentLog()[0];
   EXPECT_EQ(s.code, kMsgBagItemCommand);
   ASSERT_EQ(s.bytes.size(), 28u);
   MsgBagItemCommand m;

@@ -50,7 +50,7 @@ class HotKeys : public worldtest::WorldFixture {
   }
   static int Count(int code) {
     int n = 0;
-    for (const worldtest::Sent& s : SentLog()) n += s.code == code ? 1 : 0;
+    for (const worldtest::SentMessage& s : SentLog()) n += s.code == code ? 1 : 0;
     return n;
   }
 };

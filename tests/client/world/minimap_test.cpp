@@ -47,7 +47,7 @@ class Minimap : public WorldFixture {
   }
   std::size_t Moves() const {
     std::size_t n = 0;
-    for (const Sent& s : SentLog()) n += s.code == wire::kWalkRequest;
+    for (const SentMessage& s : SentLog()) n += s.code == wire::kWalkRequest;
     return n;
   }
 };

@@ -62,7 +62,7 @@ class PropertyMsgs : public WorldFixture {
   }
   GameState& G() { return *State_GetGameState(); }
   static bool Ran(const char* name) {
-    for (const ScriptCall& c : ScriptLog())
+    for (const LoggedScriptCall& c : ScriptLog())
       if (c.name == name) return true;
     return false;
   }

@@ -43,11 +43,11 @@
 #include "tests/support/hud_pool.h"
 
 namespace {
-struct Sent {
+struct BarSent {
   std::uint32_t channel;
   std::string text, target;
 };
-std::vector<Sent> g_sent;
+std::vector<BarSent> g_barSent;
 
 // Own test program: the bar's windows and its pool run alone; the typed line's 3043 is read
 // back from its payload.
@@ -55,7 +55,7 @@ std::int32_t RecordRequest(int code, const void* payload, int length, int) {
   if (code != chatwire::kChannelMsg || length != static_cast<int>(sizeof(MsgChannelMsg))) return 1;
   MsgChannelMsg m;
   std::memcpy(&m, payload, sizeof m);
-  g_sent.push_back({m.channel, std::string(m.text, strnlen(m.text, sizeof m.text)),
+  g_barSent.push_back({m.channel, std::string(m.text, strnlen(m.text, sizeof m.text)),
                     std::string(m.target, strnlen(m.target, sizeof m.target))});
   return 1;
 }
@@ -87,7 +87,7 @@ class StatusBar : public ::testing::Test {
     std::strcpy(gs->own.head.name, "Me");
     Win_Chat_Reset();
     Win_Chat_GetRing().channelFilter = 0;
-    g_sent.clear();
+    g_barSent.clear();
     Msg_SetRequestSendHook(&RecordRequest);
     for (std::int32_t id : kFeatureMenus) Menu_SetWindowFunctions(id, &OpenFake, &CloseFake);
     Menu_Init();
@@ -346,9 +346,9 @@ TEST_F(StatusBar, TypingAndEnterSendTheLine) {
   Type("#hello");
   EXPECT_STREQ(Win_Chat_GetRing().input, "#hello");
   Key(os::VK_RETURN);  // Enter: the edit group hands it to the chat input
-  ASSERT_EQ(g_sent.size(), 1u);
-  EXPECT_EQ(g_sent[0].channel, 0x2u);
-  EXPECT_EQ(g_sent[0].text, "hello");
+  ASSERT_EQ(g_barSent.size(), 1u);
+  EXPECT_EQ(g_barSent[0].channel, 0x2u);
+  EXPECT_EQ(g_barSent[0].text, "hello");
   EXPECT_EQ(Win_Chat_GetRing().input[0], '\0');
   Frame();
   EXPECT_EQ(Obj_IsActive(bar), 1);

@@ -99,7 +99,7 @@ class WorldCursor : public worldtest::WorldCharacters {
   SceneObject* own_ = nullptr;
 };
 
-using Lines = std::vector<std::string>;
+using CursorLines = std::vector<std::string>;
 
 struct HoldCase {
   std::int32_t speed, length, interval, countdown;
@@ -156,7 +156,7 @@ TEST_F(WorldCursor, FreeGroundClickCases) {
 
 TEST_F(WorldCursor, GroundClickSendsAMoveToTheClickedCell) {
   Click(15 * 64 + 10, 9 * 64 + 20);
-  EXPECT_EQ(Wire(), Lines{"3197 15,9"});
+  EXPECT_EQ(Wire(), CursorLines{"3197 15,9"});
 }
 
 TEST_F(WorldCursor, ClickOnAWallWalksToTheNearestFreeCellTowardThePlayer) {
@@ -164,7 +164,7 @@ TEST_F(WorldCursor, ClickOnAWallWalksToTheNearestFreeCellTowardThePlayer) {
   cells_[9 * kGridW + 14] = path::kWall;
   cells_[10 * kGridW + 14] = path::kWall;
   Click(14 * 64 + 32, 9 * 64 + 32);
-  EXPECT_EQ(Wire(), Lines{"3197 13,9"});
+  EXPECT_EQ(Wire(), CursorLines{"3197 13,9"});
 }
 
 TEST_F(WorldCursor, ClicksOverWindowsOrBelowTheHudLineNeverWalk) {
@@ -188,7 +188,7 @@ TEST_F(WorldCursor, CharacterClickSetsTheAttackOrder) {
   EXPECT_TRUE(Wire().empty());
   // The orders' state machine sends it once the own character stands.
   World_UpdateCharacterState(own_, 0);
-  EXPECT_EQ(Sent(), Lines{"attack 100000001 0"});
+  EXPECT_EQ(Sent(), CursorLines{"attack 100000001 0"});
 }
 
 TEST_F(WorldCursor, FarTargetIsNeverAttackedByAClick) {
@@ -202,7 +202,7 @@ TEST_F(WorldCursor, DeadCharacterIsNotPickedAndTheClickWalks) {
   Spawn(kMonsterId, 800, 608, 40, recflag::kDead);
   Click(800, 608);
   EXPECT_EQ(World_GetCastOrder().pendingAttack, 0);
-  EXPECT_EQ(Wire(), Lines{"3197 12,9"});
+  EXPECT_EQ(Wire(), CursorLines{"3197 12,9"});
 }
 
 TEST_F(WorldCursor, WhileAnActionRunsTheClickBecomesTheWalkTarget) {
@@ -254,7 +254,7 @@ TEST_F(WorldCursor, HoldToMoveReaimsWhenThePointerTurns) {
     ++frames;
   }
   EXPECT_EQ(frames, 15);  // half the interval
-  EXPECT_EQ(Wire(), Lines{"3197 9,14"});
+  EXPECT_EQ(Wire(), CursorLines{"3197 9,14"});
   // Without a turn the next aim waits for the whole interval.
   Wire().clear();
   frames = 0;
@@ -285,7 +285,7 @@ TEST_F(WorldCursor, EnteringTheWorldRunsThePingHookEveryFiveSeconds) {
     os::headless::Advance(1000);
   }
   Msg_SetRequestScriptHook(nullptr);
-  EXPECT_EQ(Scripts(), (Lines{"scmsg_P", "scmsg_P"}));  // 5 and 10 seconds into the entry
+  EXPECT_EQ(Scripts(), (CursorLines{"scmsg_P", "scmsg_P"}));  // 5 and 10 seconds into the entry
   EXPECT_EQ(Msg_GetActionFlags(), 0);
 }
 
@@ -386,7 +386,7 @@ TEST_F(WorldCursor, RightClickDisarmsTheSkill) {
   EXPECT_EQ(Armed(), 0);
   Frame(400, 400, 0);
   Click(15 * 64 + 10, 9 * 64 + 20);  // then a plain ground click walks
-  EXPECT_EQ(Wire(), Lines{"3197 15,9"});
+  EXPECT_EQ(Wire(), CursorLines{"3197 15,9"});
 }
 
 TEST_F(WorldCursor, GroundCursorFrames) {

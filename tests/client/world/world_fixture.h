@@ -29,22 +29,22 @@
 
 namespace worldtest {
 
-struct Sent {
+struct SentMessage {
   int code;
   std::vector<std::uint8_t> bytes;
   int flags;
 };
-struct ScriptCall {
+struct LoggedScriptCall {
   std::string name;
   std::vector<std::int32_t> args;
 };
 
-inline std::vector<Sent>& SentLog() {
-  static std::vector<Sent> log;
+inline std::vector<SentMessage>& SentLog() {
+  static std::vector<SentMessage> log;
   return log;
 }
-inline std::vector<ScriptCall>& ScriptLog() {
-  static std::vector<ScriptCall> log;
+inline std::vector<LoggedScriptCall>& ScriptLog() {
+  static std::vector<LoggedScriptCall> log;
   return log;
 }
 inline std::int32_t RecordSend(int code, const void* payload, int length, int flags) {

@@ -13,7 +13,7 @@ using namespace drawtest;
 
 namespace {
 
-constexpr int kW = 96, kH = 80;
+constexpr int kRowsW = 96, kRowsH = 80;
 
 // One span of a list as its place in the buffer and its words (the link as a place too).
 struct Seen {
@@ -28,7 +28,7 @@ struct Seen {
 std::vector<std::vector<Seen>> Lists() {
   std::vector<std::vector<Seen>> rows;
   const auto place = [](const RowSpan* s) { return s ? reinterpret_cast<const uint8_t*>(s) - g_draw.buffer : -1; };
-  for (int y = 0; y < kH; ++y) {
+  for (int y = 0; y < kRowsH; ++y) {
     std::vector<Seen> v;
     for (const RowSpan* s = Gfx_GetRowSpans(y); s; s = s->next)
       v.push_back(Seen{place(s), place(s->next), s->x, s->length, s->step, s->src, s->mode, s->colour, s->frac,
@@ -41,7 +41,7 @@ std::vector<std::vector<Seen>> Lists() {
 class RowLists : public ::testing::TestWithParam<int> {
  public:
   void SetUp() override {
-    StartDrawList(GetParam(), kW, kH);
+    StartDrawList(GetParam(), kRowsW, kRowsH);
     rng.seed(808 + GetParam());
     for (int i = 0; i < 4; ++i)
       shapes.push_back(qvref::RandomShape(rng, 8 + int(rng() % 40), 4 + int(rng() % 30), int(rng() % 8),
@@ -62,8 +62,8 @@ class RowLists : public ::testing::TestWithParam<int> {
       DrawCommand c;
       c.plane = int(rng() % 6);
       if (rng() % 5 == 0) c.flags |= kDrawFirstInPlane;
-      c.x = int(rng() % (kW + 30)) - 15;
-      c.y = int(rng() % (kH + 30)) - 20;
+      c.x = int(rng() % (kRowsW + 30)) - 15;
+      c.y = int(rng() % (kRowsH + 30)) - 20;
       c.colour = ((rng() % 17) << 16) | qvref::RandomPixel(rng, false);
       if (rng() % 2) {
         const qvref::GlyphSheet& g = sheets[rng() % sheets.size()];
@@ -82,8 +82,8 @@ class RowLists : public ::testing::TestWithParam<int> {
       }
       if (rng() % 4 == 0) {
         c.flags |= kDrawOwnClip;
-        c.clipX1 = int(rng() % kW) - 10;
-        c.clipY1 = int(rng() % kH) - 10;
+        c.clipX1 = int(rng() % kRowsW) - 10;
+        c.clipY1 = int(rng() % kRowsH) - 10;
         c.clipX2 = c.clipX1 + 10 + int(rng() % 80);
         c.clipY2 = c.clipY1 + 10 + int(rng() % 60);
       }
@@ -149,7 +149,7 @@ void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, siz
         if (n == 0) {
           ASSERT_NE(g_draw.lazyFrom, SIZE_MAX);
         }
-        for (outsideRow = 0; outsideRow < kH - 1 && Gfx_RowWaits(g_draw.waitingRows, outsideRow); ++outsideRow) {
+        for (outsideRow = 0; outsideRow < kRowsH - 1 && Gfx_RowWaits(g_draw.waitingRows, outsideRow); ++outsideRow) {
         }
       }
       Gfx_PushSpanA(&outside, outsideRow);
@@ -157,7 +157,7 @@ void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, siz
     if (loss != Loss::kNone) {
       EXPECT_FALSE(g_draw.pushLogValid);
     }
-    Surface got(kW, kH), want(kW, kH);
+    Surface got(kRowsW, kRowsH), want(kRowsW, kRowsH);
     std::mt19937 px(seed * 3);
     for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(px, t.GetParam() != 0);
     const std::vector<uint16_t> before = got.px;
@@ -168,8 +168,8 @@ void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, siz
     // pixels of both kinds only.
     if (loss != Loss::kSpanOutside && !t.ripples) {
       qvref::PaintDrawList(fmt, want.data(), want.pitch);
-      for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) ASSERT_EQ(got.at(x, y), want.at(x, y)) << "seed " << seed << " at " << x << "," << y;
+      for (int y = 0; y < kRowsH; ++y)
+        for (int x = 0; x < kRowsW; ++x) ASSERT_EQ(got.at(x, y), want.at(x, y)) << "seed " << seed << " at " << x << "," << y;
     }
     pixels[eager] = got.px;
     lists[eager] = Lists();
@@ -179,7 +179,7 @@ void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, siz
     Gfx_RenderDrawListAlt();
     ASSERT_EQ(got.px, pixels[eager]);
   }
-  for (int y = 0; y < kH; ++y) ASSERT_EQ(lists[0][y], lists[1][y]) << "row " << y << " seed " << seed;
+  for (int y = 0; y < kRowsH; ++y) ASSERT_EQ(lists[0][y], lists[1][y]) << "row " << y << " seed " << seed;
   ASSERT_EQ(pixels[0], pixels[1]) << "seed " << seed;
 }
 
@@ -225,7 +225,7 @@ TEST_P(RowLists, HandPushesGoInFrontOfWaitingGlyphRows) {
   EXPECT_EQ(head->next->src, g.head.data + size_t(5) * size_t(g.head.rowBytes));
   EXPECT_EQ(head->next->next, g_draw.rowSentinel);
   EXPECT_EQ(Gfx_GetRowSpans(-1), nullptr);
-  EXPECT_EQ(Gfx_GetRowSpans(kH), nullptr);
+  EXPECT_EQ(Gfx_GetRowSpans(kRowsH), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RowLists, ::testing::Values(0, 1));

@@ -10,7 +10,7 @@ using namespace drawtest;
 
 namespace {
 
-constexpr int kW = 192, kH = 120;
+constexpr int kSceneW = 192, kSceneH = 120;
 
 struct SceneCase {
   int is555;
@@ -20,7 +20,7 @@ struct SceneCase {
 class Scenes : public ::testing::TestWithParam<SceneCase> {
  protected:
   void SetUp() override {
-    StartDrawList(GetParam().is555, kW, kH);
+    StartDrawList(GetParam().is555, kSceneW, kSceneH);
     rng.seed(2024 + GetParam().is555 * 7 + GetParam().zoomed * 13);
     for (int i = 0; i < 6; ++i) {
       shapes.push_back(qvref::RandomShape(rng, 10 + int(rng() % 50), 6 + int(rng() % 40), int(rng() % 10),
@@ -36,22 +36,22 @@ class Scenes : public ::testing::TestWithParam<SceneCase> {
       std::vector<qvref::RunSpec> runs;
       for (int y = 0; y < 30; ++y) {
         qvref::RunSpec r{0, y, {}, {}};
-        for (int x = 0; x < kW + 16; ++x) r.px.push_back(qvref::RandomPixel(rng, GetParam().is555));
+        for (int x = 0; x < kSceneW + 16; ++x) r.px.push_back(qvref::RandomPixel(rng, GetParam().is555));
         runs.push_back(r);
       }
-      wide.push_back(qvref::ShapeBuf(runs, kW + 16, 30, 8, 0));
+      wide.push_back(qvref::ShapeBuf(runs, kSceneW + 16, 30, 8, 0));
     }
     // The mask: one run per screen row, "heights" around the thresholds the entries get.
     std::vector<qvref::RunSpec> runs;
-    for (int y = 0; y < kH; ++y) {
+    for (int y = 0; y < kSceneH; ++y) {
       qvref::RunSpec r{int(rng() % 20), y, {}, {}};
       const int n = 40 + int(rng() % 140);
       for (int i = 0; i < n; ++i) r.px.push_back(uint16_t(int16_t(int(rng() % 120) - 40)));
       runs.push_back(r);
     }
-    mask = qvref::ShapeBuf(runs, kW, kH, 0, 20);
+    mask = qvref::ShapeBuf(runs, kSceneW, kSceneH, 0, 20);
     Gfx_SetMaskShape(mask.img());
-    shade.resize(size_t(kW) * kH);
+    shade.resize(size_t(kSceneW) * kSceneH);
     for (auto& b : shade) b = uint8_t(rng() % 17);
     Gfx_SetShadeMap(shade.data());
     Gfx_SetScreenEffect(0, 9, 0, 2, 6);
@@ -73,8 +73,8 @@ class Scenes : public ::testing::TestWithParam<SceneCase> {
     c.flags = flags;
     c.plane = int(rng() % 12);
     if (rng() % 5 == 0) c.flags |= kDrawFirstInPlane;
-    c.x = int(rng() % (kW + 60)) - 30;
-    c.y = int(rng() % (kH + 60)) - 30;
+    c.x = int(rng() % (kSceneW + 60)) - 30;
+    c.y = int(rng() % (kSceneH + 60)) - 30;
     c.shape = shapes[rng() % shapes.size()].img();
     if (flags & 0x8000) c.shape = alphaShapes[rng() % alphaShapes.size()].img();
     if (flags & 0x100000) c.shape = levelShapes[rng() % levelShapes.size()].img();
@@ -86,8 +86,8 @@ class Scenes : public ::testing::TestWithParam<SceneCase> {
     c.colour = rng() % 3 == 0 ? uint32_t(rng() % 40) : ((rng() % 17) << 16) | pixel;
     (void)is555;
     if (flags & kDrawOwnClip) {
-      c.clipX1 = int(rng() % kW) - 20;
-      c.clipY1 = int(rng() % kH) - 20;
+      c.clipX1 = int(rng() % kSceneW) - 20;
+      c.clipY1 = int(rng() % kSceneH) - 20;
       c.clipX2 = c.clipX1 + int(rng() % 150);
       c.clipY2 = c.clipY1 + int(rng() % 100);
     }
@@ -116,8 +116,8 @@ TEST_P(Scenes, RandomFramesAgreeWithTheReference) {
     Gfx_ResetDrawList();
     Gfx_SetDrawListOption(frame % 3 == 0 ? 0x87654321u : (frame % 3 == 1 ? 0 : 0x18C318C3u));
     Gfx_SetViewOrigin(frame % 4 == 0 ? -int(rng() % 7) : 0, 0);
-    if (frame % 5 == 4) Gfx_SetClipRect(int(rng() % 40), int(rng() % 30), kW - int(rng() % 40), kH - int(rng() % 30));
-    else Gfx_SetClipRect(0, 0, kW, kH);
+    if (frame % 5 == 4) Gfx_SetClipRect(int(rng() % 40), int(rng() % 30), kSceneW - int(rng() % 40), kSceneH - int(rng() % 30));
+    else Gfx_SetClipRect(0, 0, kSceneW, kSceneH);
     const int n = 5 + int(rng() % 40);
     for (int i = 0; i < n; ++i) {
       DrawCommand c = RandomCommand();
@@ -130,13 +130,13 @@ TEST_P(Scenes, RandomFramesAgreeWithTheReference) {
       }
       Gfx_AddDrawCommand(&c);
     }
-    Surface got(kW, kH), want(kW, kH);
+    Surface got(kSceneW, kSceneH), want(kSceneW, kSceneH);
     for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(rng, GetParam().is555);
     qvref::PaintDrawList(fmt, want.data(), want.pitch);
     got.Target();
     Gfx_RenderDrawListTo();
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kSceneH; ++y)
+      for (int x = 0; x < kSceneW; ++x)
         ASSERT_EQ(got.at(x, y), want.at(x, y)) << "frame " << frame << " at " << x << "," << y;
   }
 }

@@ -22,23 +22,23 @@ namespace {
 
 using testpeer::Bytes;
 
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+void PutRoad32(Bytes& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-std::uint32_t Get32(const Bytes& b, std::size_t at) {
+std::uint32_t GetRoad32(const Bytes& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 // A move request of `id` from (sx, sy) through `points` waypoints at (100 * i, 200 * i).
 Bytes MoveRequest(std::uint32_t id, int points, std::int32_t sx, std::int32_t sy) {
   Bytes r(56, 0);
-  Put32(r, 0, id);
+  PutRoad32(r, 0, id);
   r[4] = static_cast<std::uint8_t>(points + 1);
-  Put32(r, 8, static_cast<std::uint32_t>(sx));
-  Put32(r, 12, static_cast<std::uint32_t>(sy));
+  PutRoad32(r, 8, static_cast<std::uint32_t>(sx));
+  PutRoad32(r, 12, static_cast<std::uint32_t>(sy));
   for (int i = 0; i < points && i < 5; ++i) {
-    Put32(r, 16 + 8 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(100 * (i + 1)));
-    Put32(r, 20 + 8 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(200 * (i + 1)));
+    PutRoad32(r, 16 + 8 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(100 * (i + 1)));
+    PutRoad32(r, 20 + 8 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(200 * (i + 1)));
   }
   return r;
 }
@@ -62,23 +62,23 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
   for (const testpeer::ScenarioRule& r : s.rules) EXPECT_EQ(r.after, 3003);
   EXPECT_EQ(s.rules[0].code, 4087);
   ASSERT_EQ(s.rules[0].payload.size(), 8u);
-  EXPECT_EQ(Get32(s.rules[0].payload, 0), testpeer::kRoadWelcomeText);
+  EXPECT_EQ(GetRoad32(s.rules[0].payload, 0), testpeer::kRoadWelcomeText);
   EXPECT_EQ(s.rules[1].code, 4018);
   EXPECT_EQ(s.rules[2].code, 4008);
-  EXPECT_EQ(Get32(s.rules[2].payload, 0), testpeer::kRoadWalkerId);
-  EXPECT_EQ(static_cast<std::int32_t>(Get32(s.rules[2].payload, 12)), testpeer::kRoadWalkerToX);
+  EXPECT_EQ(GetRoad32(s.rules[2].payload, 0), testpeer::kRoadWalkerId);
+  EXPECT_EQ(static_cast<std::int32_t>(GetRoad32(s.rules[2].payload, 12)), testpeer::kRoadWalkerToX);
   // The passer-by's line on channel 1, under its name, ending in a zero byte.
   EXPECT_EQ(s.rules[3].code, 4044);
   const std::string said = os::Big5(testpeer::kRoadWalkerLine);
   ASSERT_EQ(s.rules[3].payload.size(), 29 + said.size() + 1);
-  EXPECT_EQ(Get32(s.rules[3].payload, 0), testpeer::kRoadWalkerId);
-  EXPECT_EQ(Get32(s.rules[3].payload, 8), 1u);
+  EXPECT_EQ(GetRoad32(s.rules[3].payload, 0), testpeer::kRoadWalkerId);
+  EXPECT_EQ(GetRoad32(s.rules[3].payload, 8), 1u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&s.rules[3].payload[12])), os::Big5(testpeer::kRoadWalkerName));
   // The ally panel's block: its whole 100 bytes, two entries with the chief's face.
   EXPECT_EQ(s.rules[4].code, 4196);
   ASSERT_EQ(s.rules[4].payload.size(), 100u);
-  EXPECT_EQ(Get32(s.rules[4].payload, 0), 2u);
-  EXPECT_EQ(Get32(s.rules[4].payload, 4) & 0xFFFF, testpeer::kRoadNpcBody);
+  EXPECT_EQ(GetRoad32(s.rules[4].payload, 0), 2u);
+  EXPECT_EQ(GetRoad32(s.rules[4].payload, 4) & 0xFFFF, testpeer::kRoadNpcBody);
   EXPECT_EQ(std::string(s.rules[3].payload.begin() + 29, s.rules[3].payload.end() - 1), said);
 }
 
@@ -98,9 +98,9 @@ TEST(SampleRoad, ChatLinesComeBackOnTheirChannel) {
   };
   for (const Case& k : cases) {
     Bytes r(k.size, 0);
-    Put32(r, 0, k.sender);
-    Put32(r, 4, k.sender);
-    Put32(r, 8, k.channel);
+    PutRoad32(r, 0, k.sender);
+    PutRoad32(r, 4, k.sender);
+    PutRoad32(r, 8, k.channel);
     if (k.size > 28) {
       r[27] = static_cast<std::uint8_t>(k.text.size());
       std::memcpy(&r[29], k.text.data(), k.text.size());
@@ -111,8 +111,8 @@ TEST(SampleRoad, ChatLinesComeBackOnTheirChannel) {
     if (!k.answered) continue;
     EXPECT_EQ(code, 4044) << k.name;
     ASSERT_EQ(answer.size(), 29 + k.text.size() + 1) << k.name;
-    EXPECT_EQ(Get32(answer, 0), k.sender) << k.name;
-    EXPECT_EQ(Get32(answer, 8), k.channel) << k.name;
+    EXPECT_EQ(GetRoad32(answer, 0), k.sender) << k.name;
+    EXPECT_EQ(GetRoad32(answer, 8), k.channel) << k.name;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&answer[12])), k.who) << k.name;
     EXPECT_EQ(std::string(answer.begin() + 29, answer.end() - 1), k.text) << k.name;
   }
@@ -147,11 +147,11 @@ TEST(SampleRoad, MoveAnswerCases) {
     if (!k.answered) continue;
     EXPECT_EQ(code, 4008) << k.name;
     ASSERT_EQ(answer.size(), 23u) << k.name;
-    EXPECT_EQ(Get32(answer, 0), 7u) << k.name;
-    EXPECT_EQ(Get32(answer, 4), 64u) << k.name;
-    EXPECT_EQ(Get32(answer, 8), 96u) << k.name;
-    EXPECT_EQ(static_cast<std::int32_t>(Get32(answer, 12)), k.endX) << k.name;
-    EXPECT_EQ(static_cast<std::int32_t>(Get32(answer, 16)), k.endY) << k.name;
+    EXPECT_EQ(GetRoad32(answer, 0), 7u) << k.name;
+    EXPECT_EQ(GetRoad32(answer, 4), 64u) << k.name;
+    EXPECT_EQ(GetRoad32(answer, 8), 96u) << k.name;
+    EXPECT_EQ(static_cast<std::int32_t>(GetRoad32(answer, 12)), k.endX) << k.name;
+    EXPECT_EQ(static_cast<std::int32_t>(GetRoad32(answer, 16)), k.endY) << k.name;
     EXPECT_EQ(answer[20] | (answer[21] << 8), testpeer::kRoadWalkSpeed) << k.name;
   }
 }
@@ -167,7 +167,7 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     RawClient client(port);
     ASSERT_TRUE(client.connected());
     Bytes first(4, 0);
-    Put32(first, 0, testpeer::kRoadCharacterIds[0]);
+    PutRoad32(first, 0, testpeer::kRoadCharacterIds[0]);
     ASSERT_TRUE(client.Send(3003, first));
     auto welcome = client.Next();
     ASSERT_TRUE(welcome.has_value());
@@ -175,15 +175,15 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     auto in = client.Next();
     ASSERT_TRUE(in.has_value());
     EXPECT_EQ(in->code, 4018);
-    EXPECT_EQ(Get32(in->payload, 2 + 8), testpeer::kRoadWalkerId);
+    EXPECT_EQ(GetRoad32(in->payload, 2 + 8), testpeer::kRoadWalkerId);
     auto walk = client.Next();
     ASSERT_TRUE(walk.has_value());
     EXPECT_EQ(walk->code, 4008);
-    EXPECT_EQ(Get32(walk->payload, 0), testpeer::kRoadWalkerId);
+    EXPECT_EQ(GetRoad32(walk->payload, 0), testpeer::kRoadWalkerId);
     auto said = client.Next();  // the passer-by's greeting
     ASSERT_TRUE(said.has_value());
     EXPECT_EQ(said->code, 4044);
-    EXPECT_EQ(Get32(said->payload, 0), testpeer::kRoadWalkerId);
+    EXPECT_EQ(GetRoad32(said->payload, 0), testpeer::kRoadWalkerId);
     auto allies = client.Next();  // the map's allies for the ally panel
     ASSERT_TRUE(allies.has_value());
     EXPECT_EQ(allies->code, 4196);
@@ -193,10 +193,10 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     auto answer = client.Next();
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->code, 4008);
-    EXPECT_EQ(Get32(answer->payload, 0), testpeer::kRoadCharacterIds[0]);
-    EXPECT_EQ(static_cast<std::int32_t>(Get32(answer->payload, 4)), testpeer::kRoadStartX);
-    EXPECT_EQ(Get32(answer->payload, 12), 200u);
-    EXPECT_EQ(Get32(answer->payload, 16), 400u);
+    EXPECT_EQ(GetRoad32(answer->payload, 0), testpeer::kRoadCharacterIds[0]);
+    EXPECT_EQ(static_cast<std::int32_t>(GetRoad32(answer->payload, 4)), testpeer::kRoadStartX);
+    EXPECT_EQ(GetRoad32(answer->payload, 12), 200u);
+    EXPECT_EQ(GetRoad32(answer->payload, 16), 400u);
   }
   bool recorded = false;
   for (const std::string& l : server.Transcript()) recorded = recorded || l.find("recv 1 3197 ") == 0;
@@ -229,22 +229,22 @@ TEST(SampleRoad, TheFightsRewardsAndTheInvitationDecode) {
   EXPECT_EQ(gains.gain1, testpeer::kRoadRewardExp);
   EXPECT_EQ(pushes[2].code, 4060);
   ASSERT_EQ(pushes[2].payload.size(), 33u);
-  EXPECT_EQ(Get32(pushes[2].payload, 4), testpeer::kRoadNpcId);
+  EXPECT_EQ(GetRoad32(pushes[2].payload, 4), testpeer::kRoadNpcId);
 }
 
 TEST(SampleRoad, AYesToTheChiefFormsHisParty) {
   Bytes yes(9, 0);
-  Put32(yes, 0, testpeer::kRoadCharacterIds[0]);
-  Put32(yes, 4, testpeer::kRoadNpcId);
+  PutRoad32(yes, 0, testpeer::kRoadCharacterIds[0]);
+  PutRoad32(yes, 4, testpeer::kRoadNpcId);
   std::uint16_t code = 0;
   Bytes answer;
   ASSERT_TRUE(testpeer::SampleRoadAnswer(testpeer::kRoadPartyAnswer, yes, &code, &answer));
   EXPECT_EQ(code, 4059);
   ASSERT_EQ(answer.size(), 16u + 2 * 28);
-  EXPECT_EQ(Get32(answer, 4), testpeer::kRoadNpcId) << "the chief leads";
-  EXPECT_EQ(Get32(answer, 16), testpeer::kRoadNpcId);
-  EXPECT_EQ(Get32(answer, 44), testpeer::kRoadCharacterIds[0]);
-  Put32(yes, 4, 12345);
+  EXPECT_EQ(GetRoad32(answer, 4), testpeer::kRoadNpcId) << "the chief leads";
+  EXPECT_EQ(GetRoad32(answer, 16), testpeer::kRoadNpcId);
+  EXPECT_EQ(GetRoad32(answer, 44), testpeer::kRoadCharacterIds[0]);
+  PutRoad32(yes, 4, 12345);
   EXPECT_FALSE(testpeer::SampleRoadAnswer(testpeer::kRoadPartyAnswer, yes, &code, &answer)) << "another inviter";
 }
 

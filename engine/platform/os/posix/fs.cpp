@@ -252,7 +252,7 @@ std::int64_t Seek(FileId id, std::int64_t offset, int origin) {
   return r < 0 ? -1 : static_cast<std::int64_t>(r);
 }
 
-std::int64_t Size(FileId id) {
+std::int64_t FileSize(FileId id) {
   int fd = FdOf(id);
   struct stat st;
   if (fd < 0 || ::fstat(fd, &st) != 0) return -1;

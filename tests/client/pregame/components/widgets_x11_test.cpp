@@ -16,14 +16,14 @@ using qvtest::Black;
 using qvtest::Show;
 
 // The gallery at (200, 150) of the 1024 x 768 client area, and its widgets' places.
-constexpr int kButtonX = 240, kButtonY = 258;
+constexpr int kWidgetButtonX = 240, kWidgetButtonY = 258;
 constexpr int kBarX = 300, kBarY = 205;
 constexpr int kBarBeyondX = 390, kBarBeyondY = 205;
 constexpr int kBoxX = 228, kBoxY = 308;
 constexpr int kTrackX = 688, kTrackY = 300;
 constexpr int kBesideX = 150, kBesideY = 400;
 
-bool Face(const Rgb& c) { return c.r >= 90 && c.r < 180 && c.b > c.r && c.b - c.r < 60; }
+bool WidgetFace(const Rgb& c) { return c.r >= 90 && c.r < 180 && c.b > c.r && c.b - c.r < 60; }
 bool Red(const Rgb& c) { return c.r >= 130 && c.g < 110 && c.b < 110; }
 bool Dark(const Rgb& c) { return c.r < 50 && c.g < 50 && c.b < 64; }
 
@@ -36,13 +36,13 @@ TEST(KmwndWidgetsX11, PanelOfEveryWidgetInTheRealWindow) {
   if (!qvtest::RunProbeInWindow(
           session, "kmwnd\nwidgets 200 150\nframes 10\n", "kmwnd_widgets_probe.png", "kmwnd_widgets_x11.png",
           [](const WindowShot& s) {
-            return s.w >= 1024 && s.h >= 768 && Face(s.At(kButtonX, kButtonY)) && Red(s.At(kBarX, kBarY)) &&
+            return s.w >= 1024 && s.h >= 768 && WidgetFace(s.At(kWidgetButtonX, kWidgetButtonY)) && Red(s.At(kBarX, kBarY)) &&
                    !Red(s.At(kBarBeyondX, kBarBeyondY)) && Black(s.At(kBoxX, kBoxY)) &&
                    Dark(s.At(kTrackX, kTrackY)) && !Black(s.At(kBesideX, kBesideY));
           },
           &shot, &shown))
     return;
-  ASSERT_TRUE(shown) << "the window never showed the widgets: button " << Show(shot.At(kButtonX, kButtonY))
+  ASSERT_TRUE(shown) << "the window never showed the widgets: button " << Show(shot.At(kWidgetButtonX, kWidgetButtonY))
                      << " bar " << Show(shot.At(kBarX, kBarY)) << " beyond the fill "
                      << Show(shot.At(kBarBeyondX, kBarBeyondY)) << " box " << Show(shot.At(kBoxX, kBoxY))
                      << " track " << Show(shot.At(kTrackX, kTrackY)) << " beside "
