@@ -142,19 +142,6 @@ std::int32_t CharacterCardLines(const CarriedItem* item, char* text, std::int64_
   return 0;
 }
 
-// A soldier's skill: "@2必殺技:[%s]Lv:%d" (special attack) or "@2武將技:[%s]Lv:%d" (general's
-// skill), with `tail` after it; nothing for other magics.
-void SkillLine(char* text, std::int32_t code, std::int32_t level, const char* colour, const char* tail) {
-  const MagicRecord* m = code != 0 ? Tbl_GetMagicRecord(code) : nullptr;
-  if (m == nullptr || (m->type != 1 && m->type != 2)) return;
-  static const std::string special = os::Big5("必殺技"), general = os::Big5("武將技");
-  ItemText_NewLine(text);
-  ItemText_Append(text, colour);
-  ItemText_AppendFormat(text, "%s:[%s]Lv:%d", {m->type == 2 ? special.c_str() : general.c_str(),
-                                               Tbl_GetMagicNameText(code), level});
-  ItemText_Append(text, tail);
-}
-
 // The body of a soldier-card item (a card of character `c`).
 void CardBody(const CarriedItem* item, const ItemRecord& r, const CharacterRecord& c, char* text) {
   ItemText_AppendFormat(text, "%s:%s", {L(24210), L(r.name)});
@@ -174,11 +161,7 @@ void CardBody(const CarriedItem* item, const ItemRecord& r, const CharacterRecor
   }
   ItemText_AddAttributePercents(text, 0, c.magicAttackType);
   ItemText_AddAttributePercents(text, 1, c.magicDefenseType);
-  for (const auto& s : c.specialAttack) SkillLine(text, s[0], s[1], "@2", "");
-  SkillLine(text, c.aiFastRunMagic, c.aiFastRunLevel, "@2", "");
-  SkillLine(text, c.aiHelpSelfMagic, c.aiHelpSelfLevel, "@2", "");
-  for (std::size_t i = 0; i < 3; ++i)
-    SkillLine(text, Read<std::uint16_t>(item, 87 + 2 * i), Read<std::uint16_t>(item, 93 + 2 * i), "@2", "");
+  ItemText_AddSoldierSkillLines(text, c, item, "@2", "");
 }
 
 // The type3 kind line of a `type2` bit-23 item.

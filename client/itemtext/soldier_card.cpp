@@ -49,6 +49,8 @@ std::int32_t ArmySkill(std::int32_t code) {
   return Tbl_GetMagicSpecial(Tbl_GetMagicRecord(code), level);
 }
 
+// A soldier's skill: "@2必殺技:[%s]Lv:%d" (special attack) or "@2武將技:[%s]Lv:%d" (general's
+// skill), with `tail` after it; nothing for other magics.
 void SkillLine(char* text, std::int32_t code, std::int32_t level, const char* colour, const char* tail) {
   const MagicRecord* m = code != 0 ? Tbl_GetMagicRecord(code) : nullptr;
   if (m == nullptr || (m->type != 1 && m->type != 2)) return;
@@ -319,14 +321,19 @@ void ItemText_AddSoldierCard(CarriedItem* item, const ItemRecord* record, const 
     ItemText_AddAttributePercents(text, 0, c.magicAttackType);
     ItemText_AddAttributePercents(text, 1, c.magicDefenseType);
   }
-  for (const auto& s : c.specialAttack) SkillLine(text, s[0], s[1], "@2", "");
-  SkillLine(text, c.aiFastRunMagic, c.aiFastRunLevel, "@2", "!");
-  SkillLine(text, c.aiHelpSelfMagic, c.aiHelpSelfLevel, "@2", "!");
-  for (std::size_t i = 0; i < 3; ++i)
-    SkillLine(text, Read<std::uint16_t>(item, 87 + 2 * i), Read<std::uint16_t>(item, 93 + 2 * i), "@5", "!");
+  ItemText_AddSoldierSkillLines(text, c, item, "@5", "!");
   if (Read<std::uint16_t>(item, 91) != 0) {
     ItemText_NewLine(text);
     ItemText_Append(text, L(5040153));
   }
   if (flags & kEngineerFlag) EngineerBlock(item, record, level, text, mode);
+}
+
+void ItemText_AddSoldierSkillLines(char* text, const CharacterRecord& c, const CarriedItem* item,
+                                   const char* cardColour, const char* tail) {
+  for (const auto& s : c.specialAttack) SkillLine(text, s[0], s[1], "@2", "");
+  SkillLine(text, c.aiFastRunMagic, c.aiFastRunLevel, "@2", tail);
+  SkillLine(text, c.aiHelpSelfMagic, c.aiHelpSelfLevel, "@2", tail);
+  for (std::size_t i = 0; i < 3; ++i)
+    SkillLine(text, Read<std::uint16_t>(item, 87 + 2 * i), Read<std::uint16_t>(item, 93 + 2 * i), cardColour, tail);
 }

@@ -38,6 +38,11 @@ struct SoldierTipTotals {
 // Lives for the process; rewritten by every soldier tip that is rebuilt.
 SoldierTipTotals& ItemText_GetSoldierTipTotals();
 
+// The skill lines of soldier `c` carried as card `item`: its special attacks (in @2), its two AI
+// skills (in @2, `tail` after each) and the three skills the card holds (in `cardColour`, `tail`
+// after each). A line is written only for a special-attack or general's skill.
+void ItemText_AddSoldierSkillLines(char* text, const CharacterRecord& c, const CarriedItem* item,
+                                   const char* cardColour, const char* tail);
 // ---- the soldier card ----
 // Appends the card description of `item` (its character `character`; `record` null for a bare
 // character code) and sets the title. Clears an expired time limit in the item.
