@@ -284,6 +284,13 @@ std::int32_t World_PickCharacterAt(std::int32_t x, std::int32_t y, SceneObject**
     SceneObject* o = Obj_FromHandle(h);
     const CharacterFields* f = World_GetCharacterFields(o);
     if (f == nullptr) continue;
+    // The pointer is near few of the characters in view: the box comes before the record.
+    const std::int32_t px = World_PosX(o), py = World_PosY(o);
+    const std::int32_t x1 = px + o->collideX1, x2 = px + o->collideX2;
+    const std::int32_t y1 = py + o->collideY1, y2 = py + o->collideY2;
+    const bool near = x >= x1 - 16 && x <= x2 + 16 && y >= y1 - 16 && y <= y2 + 16;
+    if (!near) continue;
+    const bool exact = x >= x1 && x <= x2 && y >= y1 && y <= y2;
     const WorldCharacter* r = World_GetCharacterInfo(o);
     const std::uint32_t rf = r->stateFlags;
     if (wantDead) {
@@ -292,12 +299,6 @@ std::int32_t World_PickCharacterAt(std::int32_t x, std::int32_t y, SceneObject**
       continue;
     }
     if ((World_GetCharacterFlags(o) & charflag::kNeverPicked) || (rf & recflag::kNeverPicked)) continue;
-    const std::int32_t px = World_PosX(o), py = World_PosY(o);
-    const std::int32_t x1 = px + o->collideX1, x2 = px + o->collideX2;
-    const std::int32_t y1 = py + o->collideY1, y2 = py + o->collideY2;
-    const bool exact = x >= x1 && x <= x2 && y >= y1 && y <= y2;
-    const bool near = x >= x1 - 16 && x <= x2 + 16 && y >= y1 - 16 && y <= y2 + 16;
-    if (!near) continue;
     if (m == 0 && World_CanTargetWithMagic(f->owner, 0)) {
       if (object) *object = o;
       return f->owner;

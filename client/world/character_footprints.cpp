@@ -39,9 +39,9 @@ void ForEachCell(std::int32_t x, std::int32_t y, std::int32_t widthMode, std::ui
 
 }  // namespace
 
-std::int32_t Path_CharacterKind(SceneObject* object) {
-  const WorldCharacter* r = RecordOf(object);
-  if (r == nullptr) return 0;
+namespace {
+// The kind of the object whose record `r` is (each footprint step reads the record once).
+std::int32_t KindOf(SceneObject* object, const WorldCharacter* r) {
   if (r->id >= kFirstSoldierId && r->id <= kLastSoldierId) {
     // The player's own soldiers share one kind, so that their moves can step around each
     // other; the soldier list may name one after its object was made.
@@ -51,23 +51,29 @@ std::int32_t Path_CharacterKind(SceneObject* object) {
   }
   return r->occupancyClass;
 }
+}  // namespace
+
+std::int32_t Path_CharacterKind(SceneObject* object) {
+  const WorldCharacter* r = RecordOf(object);
+  return r == nullptr ? 0 : KindOf(object, r);
+}
 
 void Path_PlaceCharacter(SceneObject* object) {
   const WorldCharacter* r = RecordOf(object);
   if (r == nullptr) return;
-  Path_PlaceFootprint(object->x, object->y, Path_CharacterKind(object), r->sizeCells);
+  Path_PlaceFootprint(object->x, object->y, KindOf(object, r), r->sizeCells);
 }
 
 void Path_LiftCharacter(SceneObject* object) {
   const WorldCharacter* r = RecordOf(object);
   if (r == nullptr) return;
-  Path_RemoveFootprint(object->x, object->y, Path_CharacterKind(object), r->sizeCells);
+  Path_RemoveFootprint(object->x, object->y, KindOf(object, r), r->sizeCells);
 }
 
 void Path_MarkCharacter(SceneObject* object) {
   const WorldCharacter* r = RecordOf(object);
   if (r == nullptr) return;
-  const std::int32_t kind = Path_CharacterKind(object);
+  const std::int32_t kind = KindOf(object, r);
   if (kind == 0) return;
   ForEachCell(object->baseX, object->baseY, r->sizeCells, Path_FootprintBit(kind), false);
 }
@@ -75,7 +81,7 @@ void Path_MarkCharacter(SceneObject* object) {
 std::int32_t Path_TestCharacter(SceneObject* object) {
   const WorldCharacter* r = RecordOf(object);
   if (r == nullptr) return 0;
-  ForEachCell(object->baseX, object->baseY, r->sizeCells, Path_FootprintBit(Path_CharacterKind(object)), true);
+  ForEachCell(object->baseX, object->baseY, r->sizeCells, Path_FootprintBit(KindOf(object, r)), true);
   return CellCount(r->sizeCells) != 0 ? 1 : r->sizeCells;
 }
 

@@ -155,13 +155,6 @@ int32_t PoolSlot(const SceneObject* sprite) {
   return slot >= 0 && Obj_GetSlot(slot) == sprite ? slot : -1;
 }
 
-int32_t OwnerSlot(const SceneObject* sprite) {
-  const int32_t slot = PoolSlot(sprite);
-  if (slot < 0 || sprite->data[3] != slot + 1) return -1;
-  if (static_cast<std::size_t>(slot) >= S().owners.size()) return -1;
-  return slot;
-}
-
 // One character's draw context.
 struct Context {
   int32_t x, y, plane, zoomX, zoomY;
@@ -378,14 +371,17 @@ int32_t Shape_GetMountAction(const WorldCharacter* record) {
   return S().access.mountAction && c.mountItem ? S().access.mountAction(c.mountItem) : 0;
 }
 
+// Every pass of a character asks for its record many times: the pool slot is found once.
 WorldCharacter* Shape_GetSpriteOwner(SceneObject* sprite) {
   if (!sprite) return nullptr;
-  if (PoolSlot(sprite) < 0) {
-    const auto it = S().detached.find(sprite);
-    return it == S().detached.end() ? nullptr : it->second;
+  const int32_t slot = PoolSlot(sprite);
+  State& s = S();
+  if (slot < 0) {
+    const auto it = s.detached.find(sprite);
+    return it == s.detached.end() ? nullptr : it->second;
   }
-  const int32_t slot = OwnerSlot(sprite);
-  return slot < 0 ? nullptr : S().owners[static_cast<std::size_t>(slot)];
+  if (sprite->data[3] != slot + 1 || static_cast<std::size_t>(slot) >= s.owners.size()) return nullptr;
+  return s.owners[static_cast<std::size_t>(slot)];
 }
 
 int32_t Shape_GetSpriteAction(SceneObject* sprite) {

@@ -246,4 +246,35 @@ TEST_F(CharacterCreation, PickSkipsDeadUnlessAskedAndNeverPicked) {
   EXPECT_EQ(World_PickCharacterAt(right + 10, 640, &picked, static_cast<std::int32_t>(0x80000001u)), 77);
 }
 
+TEST_F(CharacterCreation, PickInACrowdFindsOnlyTheCharacterUnderThePointer) {
+  // A row of characters 256 apart; the dead and the never-picked ones are passed over where
+  // they stand, and nobody is found between them.
+  const struct {
+    std::int32_t id;
+    std::uint16_t body;
+    std::uint32_t flags;
+    std::int32_t expected;  // at its own point, mode 1
+  } crowd[] = {
+      {kMonsterId, 40, 0, kMonsterId},
+      {77, 0, recflag::kDead | recflag::kDeadBody, 0},
+      {kMonsterId + 2, 40, recflag::kNeverPicked, 0},
+      {kSoldierId, 40, 0, kSoldierId},
+      {kMonsterId + 3, 40, 0, kMonsterId + 3},
+  };
+  std::int32_t x = 320;
+  for (const auto& c : crowd) {
+    ASSERT_NE(Spawn(c.id, x, 640, c.body, c.flags), nullptr);
+    x += 256;
+  }
+  x = 320;
+  for (const auto& c : crowd) {
+    SCOPED_TRACE(c.id);
+    SceneObject* picked = nullptr;
+    EXPECT_EQ(World_PickCharacterAt(x, 640, &picked, 1), c.expected);
+    EXPECT_EQ(World_GetObjectOwner(picked), c.expected);
+    EXPECT_EQ(World_PickCharacterAt(x + 128, 640, &picked, 1), 0);
+    x += 256;
+  }
+}
+
 }  // namespace

@@ -45,6 +45,9 @@ TEST_F(Footprints, KindsAndWidths) {
       const std::uint32_t expected = in ? (k.bit & path::kFootprints) : 0u;
       EXPECT_EQ(Cell(c, 20) & path::kFootprints, expected) << c;
     }
+    // Lifting takes off the same kind's cells.
+    Path_LiftCharacter(o);
+    for (std::int32_t c = 27; c <= 33; ++c) EXPECT_EQ(Cell(c, 20) & path::kFootprints, 0u) << c;
   }
 }
 

@@ -291,6 +291,48 @@ TEST_F(CharacterSpriteTest, BindingAndSmallRules) {
   EXPECT_EQ(Shape_GetDrawCount(0), 0);
 }
 
+// The record a sprite shows: a pool sprite's by its slot word, a sprite outside the pool by its
+// address; a slot word that names another slot, or an object never attached, has none.
+TEST_F(CharacterSpriteTest, SpriteOwnersByPoolSlotAndByAddress) {
+  SpriteCharacter a, b;
+  auto* ra = reinterpret_cast<WorldCharacter*>(&a);
+  auto* rb = reinterpret_cast<WorldCharacter*>(&b);
+  SceneObject* first = Obj_Create(0, 0, 1, 0);
+  SceneObject* second = Obj_Create(0, 0, 1, 0);
+  SceneObject* never = Obj_Create(0, 0, 1, 0);
+  ASSERT_NE(never, nullptr);
+  Shape_AttachOwner(first, ra);
+  Shape_AttachOwner(second, rb);
+  SceneObject outside{};
+  Shape_AttachOwner(&outside, rb);
+  SceneObject stale{};
+  struct Case {
+    const char* what;
+    SceneObject* sprite;
+    std::int32_t slotWord;  // written before the lookup when not -1
+    WorldCharacter* owner;
+  };
+  const Case cases[] = {
+      {"first pool sprite", first, -1, ra},
+      {"second pool sprite", second, -1, rb},
+      {"pool sprite never attached", never, -1, nullptr},
+      {"slot word naming the other slot", first, second->data[3], nullptr},
+      {"slot word cleared", second, 0, nullptr},
+      {"sprite outside the pool", &outside, -1, rb},
+      {"unknown sprite outside the pool", &stale, -1, nullptr},
+      {"no sprite", nullptr, -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::int32_t kept = 0;
+    if (c.sprite != nullptr) kept = c.sprite->data[3];
+    if (c.slotWord != -1) c.sprite->data[3] = c.slotWord;
+    EXPECT_EQ(Shape_GetSpriteOwner(c.sprite), c.owner) << c.what;
+    if (c.sprite != nullptr) c.sprite->data[3] = kept;
+  }
+  Shape_ReleaseSprite(&outside);
+  EXPECT_EQ(Shape_GetSpriteOwner(&outside), nullptr);
+}
+
 TEST_F(CharacterSpriteTest, OwnBareBodyIsLeftOutInCrowds) {
   SpriteCharacter c;
   c.id = 7000;
