@@ -736,6 +736,35 @@ class GlyphBatch {
   uint16_t colour_ = 0;
 };
 
+// Paints the spans of a sprite logged as one entry (log index i) on the rows painted from the
+// log. The plain copies and level blends that most sprites are go straight to their kernels,
+// chosen once for the sprite; their spans need no clipping when the sprite's box lies inside.
+void PaintSprite(const SpriteRecord& rec, uint32_t i, const uint32_t* from, uint8_t* target, intptr_t pitch,
+                 int x1, int x2) {
+  const RowSpan proto{0, 0, nullptr, 0x10000, rec.mode, nullptr, rec.colour, 0, nullptr};
+  const int unit = rec.alpha ? -1 : UnitStepMode(&proto);
+  const bool inside = rec.x1 >= x1 && rec.x2 <= x2;
+  if (inside && unit == 0x00) {
+    return Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t*) {
+      if (i >= from[row]) gfx::KernCopy(TargetRow(target, pitch, row) + x, src, len);
+    });
+  }
+  if (inside && (unit == 0x04 || unit == 0x0F)) {
+    const int k = LevelOf(rec.colour);
+    return Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t*) {
+      if (i < from[row]) return;
+      uint16_t* const d = TargetRow(target, pitch, row) + x;
+      gfx::KernBlend(d, src, d, len, k);
+    });
+  }
+  Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t* alpha) {
+    if (i < from[row]) return;
+    RowSpan t{x, len, src, 0x10000, rec.mode, nullptr, rec.colour, 0, alpha};
+    int a, b;
+    if (ClipSpan(&t, x1, x2, &a, &b)) PaintClipped(&t, TargetRow(target, pitch, row), a, b, [row] { SetRow(row); });
+  });
+}
+
 // The row pass from the push log. Rows whose spans all blend with what lies directly behind
 // them are painted back to front in push order, so the span area is read as it was written;
 // the others are resolved from their lists afterwards. Each row is planned first: filled when
@@ -780,13 +809,29 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     RowSpan* s = reinterpret_cast<RowSpan*>(base + uint32_t(entry));
     // The span area was written long before and has left the nearer caches. The spans a few
     // entries on are asked for now: mostly just above, a glyph's rows apart for glyphs.
-    if (i + kSpanAhead < n) Prefetch(base + uint32_t(log[i + kSpanAhead]));
+    // A sprite's entry has no span written; its record and its first run are asked for instead.
+    if (i + kSpanAhead < n) {
+      const uint64_t ahead = log[i + kSpanAhead];
+      Prefetch(PushLogRun(ahead) == kLogSprite ? static_cast<const void*>(&d.spriteRecords[PushLogStride(ahead)])
+                                               : base + uint32_t(ahead));
+    }
     // The pixels a span reads (a sprite's, the ground texture's row) come from far caches: the
     // first line of a span a few entries on is asked for now, and the lines after it follow
     // the walk through it.
-    if (i + kSourceAhead < n) Prefetch(reinterpret_cast<const RowSpan*>(base + uint32_t(log[i + kSourceAhead]))->src);
+    if (i + kSourceAhead < n) {
+      const uint64_t ahead = log[i + kSourceAhead];
+      Prefetch(PushLogRun(ahead) == kLogSprite
+                   ? reinterpret_cast<const uint8_t*>(d.spriteRecords[PushLogStride(ahead)].run)
+                   : reinterpret_cast<const RowSpan*>(base + uint32_t(ahead))->src);
+    }
     const uint32_t run = PushLogRun(entry);
     int a, b;
+    if (run == kLogSprite) {
+      // A sprite, cut into spans row by row as they are painted.
+      glyphs.Flush();
+      PaintSprite(d.spriteRecords[PushLogStride(entry)], uint32_t(i), from, target, pitch, x1, x2);
+      continue;
+    }
     if (run > 1) {
       // The rows of a glyph, from their first span alone: the same place, width, mode and
       // colour on rows y on, the sources a stride apart. All of them come at this point of the

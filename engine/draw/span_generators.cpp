@@ -62,7 +62,8 @@ class SpanSink {
       : pos_(g_draw.spanPos), end_(g_draw.spanHardEnd), heads_(g_draw.rowHeadA),
         base_(reinterpret_cast<uintptr_t>(g_draw.buffer)), log_(g_draw.pushLog),
         rows_(g_draw.rowPushes), n_(g_draw.pushN), cap_(g_draw.pushCap),
-        screenW_(g_draw.screenW), waiting_(g_draw.waitingRows), defer_(g_draw.pushLogValid) {}
+        screenW_(g_draw.screenW), waiting_(g_draw.waitingRows), records_(g_draw.spriteRecords),
+        defer_(g_draw.pushLogValid) {}
   ~SpanSink() {
     g_draw.spanPos = pos_;
     g_draw.pushN = n_;
@@ -130,6 +131,45 @@ class SpanSink {
     return true;
   }
 
+  // Whether a sprite of `runs` runs in `mode` may be logged as one entry: there is room for
+  // every span it could make, in the area and in the log, and the mode needs no notes for its
+  // rows beyond what copies note.
+  bool SpriteMayWait(size_t runs, uint32_t mode) const {
+    const uint32_t m = mode & 0xFFF;
+    return defer_ && Room(runs) && records_ && g_draw.recordN < kSpriteRecords && m != 0x15 && !(mode & 0x10000);
+  }
+
+  // A sprite as one log entry (see SpriteRecord): only its record is written, in the place of
+  // its first span, and the places of the others are kept. Copies still note their rows' cover.
+  void EmitSprite(const SpriteRecord& rec) {
+    const bool copy = (rec.mode & 0xFFF) <= 0x01;
+    const size_t index = n_;
+    uint8_t* const at = pos_;
+    int first = -1;
+    size_t count = 0;
+    // The rows' waiting bits are gathered a word at a time (the runs come row by row).
+    int word = -1;
+    uint64_t bits = 0;
+    Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t*, const uint8_t*) {
+      if (first < 0) first = row;
+      ++count;
+      if ((row >> 6) != word) {
+        if (word >= 0) waiting_[word] |= bits;
+        word = row >> 6;
+        bits = 0;
+      }
+      bits |= uint64_t(1) << (row & 63);
+      if (copy) Gfx_NoteCopy(rows_[row], index, x, len, screenW_);
+    });
+    if (!count) return;
+    waiting_[word] |= bits;
+    if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
+    const size_t k = g_draw.recordN++;
+    records_[k] = rec;
+    pos_ += sizeof(RowSpan) * count;
+    log_[n_++] = PushLogSprite(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(at) - base_), first, k);
+  }
+
  private:
   uint8_t* pos_;
   uint8_t* const end_;
@@ -141,6 +181,7 @@ class SpanSink {
   const size_t cap_;
   const int screenW_;
   uint64_t* const waiting_;
+  SpriteRecord* const records_;
   bool defer_;  // glyph rows may wait in the log for their lists
   bool lost_ = false;
 
@@ -195,6 +236,17 @@ void PlainCore(const DrawListEntry* e, uint32_t mode) {
   Box b = kKind == kWave ? Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2} : ShapeBox(e, img);
   if (!ClipBox(e, b)) return;
   SpanSink out;
+  if (kKind != kWave && out.SpriteMayWait(size_t(img->runCount), mode)) {
+    // The runs above the box are passed over once, here.
+    const ShapeRun* r = ShapeImage_FirstRun(img);
+    int left = img->runCount;
+    while (left > 1 && e->y + r->y < b.y1) {
+      r = ShapeRun_Next(r);
+      --left;
+    }
+    const SpriteRecord rec{e->x, e->y, r, left, mode, b.x1, b.y1, b.x2, b.y2, e->colour, kKind == kAlpha ? 1u : 0u};
+    return out.EmitSprite(rec);
+  }
   // With room for every run, no span needs the room checks.
   if (out.Room(size_t(img->runCount))) return PlainRuns<false, kKind>(out, e, img, mode, b);
   PlainRuns<true, kKind>(out, e, img, mode, b);

@@ -50,16 +50,68 @@ class RowLists : public ::testing::TestWithParam<int> {
     sheets.push_back(qvref::RandomGlyphSheet(rng, 6, 12, 14));
     sheets.push_back(qvref::RandomGlyphSheet(rng, 3, 10, 64));
     sheets.push_back(qvref::RandomGlyphSheet(rng, 3, 9, 70));
+    for (int i = 0; i < 2; ++i)
+      alphaShapes.push_back(qvref::RandomShape(rng, 8 + int(rng() % 40), 4 + int(rng() % 30), int(rng() % 8),
+                                               int(rng() % 8), true, GetParam() != 0));
+    wide.push_back(Solid(kW + 12, 9, 0x4321));
+    wide.push_back(qvref::RandomShape(rng, kW + 12, 20, 0, 0, false, GetParam() != 0));
   }
   void TearDown() override { StopDrawList(); }
 
-  // Glyphs of every kind, sprites, blends and ripples over the same rows, on a few planes.
-  void QueueFrame(int n) {
+  // Glyphs of every kind, sprites, blends and ripples over the same rows, on a few planes. With
+  // `moreSprites`, also sprites with level bytes, zoomed ones at their own size, flipped and
+  // scaled, silhouettes, waves and copies as wide as the screen.
+  void QueueFrame(int n, bool moreSprites = false) {
     ripples = false;
     static const uint32_t kGlyph[] = {kDrawGlyphAA, 0x80000, 0xA00000, 0x20800000, 0x8800000};
     static const uint32_t kSprite[] = {0, 0x20000000, 0x10000000, 0x40000000, 0x4000000, 0x16000000, 0x1000};
+    static const int32_t kZoom[] = {0x10000, 0x10000, -0x10000, 0x18000, -0xC000};
     for (int i = 0; i < n; ++i) {
       DrawCommand c;
+      if (moreSprites && rng() % 2) {
+        c.plane = int(rng() % 6);
+        c.x = int(rng() % (kW + 30)) - 15;
+        c.y = int(rng() % (kH + 30)) - 20;
+        const int kind = int(rng() % 6);
+        c.shape = shapes[rng() % shapes.size()].img();
+        if (kind == 0) {
+          // Translucent levels of its own.
+          c.flags = 0x8000 | (rng() % 2 ? kDrawLevel : 0);
+          c.shape = alphaShapes[rng() % alphaShapes.size()].img();
+          c.colour = rng() % 17;
+        } else if (kind == 1) {
+          c.flags = kDrawZoom | kSprite[rng() % 3];
+          c.zoomX = kZoom[rng() % std::size(kZoom)];
+          c.zoomY = kZoom[rng() % std::size(kZoom)];
+          c.colour = rng() % 17;
+        } else if (kind == 2) {
+          // A copy over whole rows, or most of them.
+          c.shape = wide[rng() % wide.size()].img();
+          c.x = -int(rng() % 12);
+        } else if (kind == 3) {
+          c.flags = kDrawSilhouette | kDrawLevel;
+          c.shape2 = shapes[rng() % shapes.size()].img();
+          c.effect[0] = int(rng() % 17);
+          c.colour = 16;
+        } else if (kind == 4) {
+          c.flags = kDrawWave;
+          c.clipX1 = c.clipY1 = 0;
+          c.clipX2 = kW;
+          c.clipY2 = kH;
+        } else {
+          c.flags = kSprite[rng() % 5];
+          c.colour = rng() % 17;
+        }
+        if (rng() % 3 == 0) {
+          c.flags |= kDrawOwnClip;
+          c.clipX1 = int(rng() % kW) - 10;
+          c.clipY1 = int(rng() % kH) - 10;
+          c.clipX2 = c.clipX1 + 10 + int(rng() % 80);
+          c.clipY2 = c.clipY1 + 10 + int(rng() % 60);
+        }
+        Gfx_AddDrawCommand(&c);
+        continue;
+      }
       c.plane = int(rng() % 6);
       if (rng() % 5 == 0) c.flags |= kDrawFirstInPlane;
       c.x = int(rng() % (kW + 30)) - 15;
@@ -101,8 +153,9 @@ class RowLists : public ::testing::TestWithParam<int> {
 
   std::mt19937 rng;
   bool ripples = false;
-  std::vector<qvref::ShapeBuf> shapes;
+  std::vector<qvref::ShapeBuf> shapes, alphaShapes, wide;
   std::vector<qvref::GlyphSheet> sheets;
+  bool moreSprites = false;
   qvref::ShapeBuf tail = Solid(30, 20, 0x1234);
 };
 
@@ -119,7 +172,7 @@ void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, siz
   std::vector<uint16_t> pixels[2];
   const auto queue = [&] {
     t.rng.seed(seed);
-    t.QueueFrame(n);
+    t.QueueFrame(n, t.moreSprites);
     if (loss != Loss::kNone) t.QueueTail();
   };
   if (loss != Loss::kFullLog) lossCap = cap;
@@ -205,6 +258,53 @@ TEST_P(RowLists, ASpanFromOutsideLinksWhatWaited) {
     CheckFrame(*this, seed == 1 ? 0 : 30, Loss::kSpanOutside, seed, 0);
     if (HasFatalFailure()) return;
   }
+}
+
+// Sprites logged as one entry are cut into the same spans, in the same order on every row, as
+// pushing each span makes; rows they share with glyphs, copies and entries that push at once
+// (which link what waits) keep their order, and so does a log that fills up mid-frame.
+TEST_P(RowLists, SpriteEntriesCutLikeTheirSpans) {
+  moreSprites = true;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    CheckFrame(*this, 10 + int(seed % 40), Loss::kNone, seed, seed % 3 ? 0 : 0x87654321u);
+    if (HasFatalFailure()) return;
+  }
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    CheckFrame(*this, 40, Loss::kFullLog, seed, 0, 30 + seed * 7);
+    if (HasFatalFailure()) return;
+    CheckFrame(*this, 40, Loss::kSpanOutside, seed, 0);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// More sprites than a frame keeps records for: the rest are pushed span by span, in order.
+TEST_P(RowLists, SpritesPastTheRecordsArePushed) {
+  const qvref::ShapeBuf dot = Solid(3, 2, 0x0F0F);
+  const auto queue = [&] {
+    for (size_t i = 0; i < kSpriteRecords + 50; ++i) {
+      DrawCommand c = Cmd((i % 3 ? dot : tail).img(), int(i * 7 % kW) - 2, int(i * 13 % (kH - 4)) - 1, int(i % 4),
+                          i % 2 ? kDrawLevel : 0, 9);
+      Gfx_AddDrawCommand(&c);
+    }
+  };
+  std::vector<uint16_t> pixels[2];
+  std::vector<std::vector<Seen>> lists[2];
+  for (int eager = 0; eager < 2; ++eager) {
+    Gfx_ResetDrawList();
+    if (eager) g_draw.pushLogValid = false;
+    queue();
+    Gfx_RenderDrawListScreen();
+    if (!eager) {
+      EXPECT_EQ(g_draw.recordN, kSpriteRecords);
+    }
+    Surface got(kW, kH, 0x5555);
+    got.Target();
+    Gfx_RenderDrawListAlt();
+    pixels[eager] = got.px;
+    lists[eager] = Lists();
+  }
+  EXPECT_EQ(pixels[0], pixels[1]);
+  for (int y = 0; y < kH; ++y) ASSERT_EQ(lists[0][y], lists[1][y]) << "row " << y;
 }
 
 // Spans pushed by hand onto rows whose glyph rows still wait go in front of them.
