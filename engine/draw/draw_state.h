@@ -110,6 +110,11 @@ struct DrawState {
 
 extern DrawState g_draw;
 
+// The span pass is running between these: the generators may keep what they learn of a shape
+// until its end (nothing changes a shape during the pass).
+void Gfx_BeginSpanPass();
+void Gfx_EndSpanPass();
+
 // Frees the level tables' block (the pixel-format tables build it again).
 void Gfx_FreeLevelBlock();
 

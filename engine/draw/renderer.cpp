@@ -957,15 +957,19 @@ void Gfx_RenderDrawListScreen() {
   if (!d.buffer) return;
   const uint32_t hp = d.highestPlane < kDrawPlanes ? d.highestPlane : kDrawPlanes - 1;
   uint8_t* const nominalEnd = d.buffer + d.listBytes;
+  Gfx_BeginSpanPass();
   for (uint32_t p = 0; p <= hp; ++p) {
     for (DrawListEntry* e = d.planeHead[p]; e;) {
       DrawListEntry* next = e->next;
-      if (reinterpret_cast<uint8_t*>(e) <= d.spanPos) return;
-      if (nominalEnd - d.spanPos <= intptr_t(kDrawReserveBytes)) return;
+      if (reinterpret_cast<uint8_t*>(e) <= d.spanPos || nominalEnd - d.spanPos <= intptr_t(kDrawReserveBytes)) {
+        Gfx_EndSpanPass();
+        return;
+      }
       SpanEntry(e);
       e = next;
     }
   }
+  Gfx_EndSpanPass();
 }
 
 intptr_t Gfx_RenderDrawListAlt() {

@@ -38,6 +38,25 @@ std::vector<std::vector<Seen>> Lists() {
   return rows;
 }
 
+// A shape with one or two runs on every row.
+qvref::ShapeBuf Dense(std::mt19937& rng, int w, int h, bool is555) {
+  std::vector<qvref::RunSpec> runs;
+  const int hotX = int(rng() % 5), hotY = int(rng() % 5);
+  for (int y = 0; y < h; ++y) {
+    const int a = int(rng() % uint32_t(w / 2)), n = 1 + int(rng() % uint32_t(w / 2 - a + 1));
+    const int parts = n > 3 && rng() % 2 ? 2 : 1;
+    const int cut = parts == 2 ? 1 + int(rng() % uint32_t(n - 2)) : n;
+    for (int p = 0; p < parts; ++p) {
+      const int x0 = p ? a + cut + 1 : a, len = p ? n - cut - 1 : cut;
+      if (len <= 0) continue;
+      qvref::RunSpec r{x0 - hotX, y - hotY, {}, {}};
+      for (int i = 0; i < len; ++i) r.px.push_back(qvref::RandomPixel(rng, is555));
+      runs.push_back(std::move(r));
+    }
+  }
+  return qvref::ShapeBuf(runs, w, h, hotX, hotY);
+}
+
 class RowLists : public ::testing::TestWithParam<int> {
  public:
   void SetUp() override {
@@ -54,6 +73,8 @@ class RowLists : public ::testing::TestWithParam<int> {
       alphaShapes.push_back(qvref::RandomShape(rng, 8 + int(rng() % 40), 4 + int(rng() % 30), int(rng() % 8),
                                                int(rng() % 8), true, GetParam() != 0));
     wide.push_back(Solid(kW + 12, 9, 0x4321));
+    for (int i = 0; i < 3; ++i) dense.push_back(Dense(rng, 6 + int(rng() % 30), 3 + int(rng() % 20), GetParam() != 0));
+    dense.push_back(Solid(7, 5, 0x0BAD, 3, 2));
     wide.push_back(qvref::RandomShape(rng, kW + 12, 20, 0, 0, false, GetParam() != 0));
   }
   void TearDown() override { StopDrawList(); }
@@ -73,7 +94,9 @@ class RowLists : public ::testing::TestWithParam<int> {
         c.x = int(rng() % (kW + 30)) - 15;
         c.y = int(rng() % (kH + 30)) - 20;
         const int kind = int(rng() % 6);
-        c.shape = shapes[rng() % shapes.size()].img();
+        // Shapes with a run on every row are cut from what the pass learnt of them the first
+        // time, when they lie inside their boxes.
+        c.shape = rng() % 2 ? shapes[rng() % shapes.size()].img() : dense[rng() % dense.size()].img();
         if (kind == 0) {
           // Translucent levels of its own.
           c.flags = 0x8000 | (rng() % 2 ? kDrawLevel : 0);
@@ -153,7 +176,7 @@ class RowLists : public ::testing::TestWithParam<int> {
 
   std::mt19937 rng;
   bool ripples = false;
-  std::vector<qvref::ShapeBuf> shapes, alphaShapes, wide;
+  std::vector<qvref::ShapeBuf> shapes, alphaShapes, wide, dense;
   std::vector<qvref::GlyphSheet> sheets;
   bool moreSprites = false;
   qvref::ShapeBuf tail = Solid(30, 20, 0x1234);
@@ -326,6 +349,34 @@ TEST_P(RowLists, HandPushesGoInFrontOfWaitingGlyphRows) {
   EXPECT_EQ(head->next->next, g_draw.rowSentinel);
   EXPECT_EQ(Gfx_GetRowSpans(-1), nullptr);
   EXPECT_EQ(Gfx_GetRowSpans(kH), nullptr);
+}
+
+// The same for the rows of sprites logged as one entry: the first and last rows of a sprite cut
+// by walking its runs and of one cut from what the pass learnt of its shape.
+TEST_P(RowLists, HandPushesGoInFrontOfWaitingSpriteRows) {
+  const qvref::ShapeBuf box = Solid(5, 4, 0x1357);
+  for (int i = 0; i < 2; ++i) {
+    DrawCommand c = Cmd(box.img(), 10 + i, 10 + 10 * i, 0, i ? kDrawLevel : 0, 9);
+    ASSERT_NE(Gfx_AddDrawCommand(&c), nullptr);
+  }
+  Gfx_RenderDrawListScreen();
+  ASSERT_NE(g_draw.lazyFrom, SIZE_MAX);
+  // Each push links whatever waits: the last rows come first.
+  const int rows[4] = {23, 13, 20, 10};
+  RowSpan* hand[4];
+  for (int i = 0; i < 4; ++i) {
+    hand[i] = Gfx_NewSpan();
+    ASSERT_NE(hand[i], nullptr);
+    *hand[i] = RowSpan{0, 4, reinterpret_cast<const uint8_t*>(shapes[0].img()), 0x10000, 0, nullptr, 0, 0, nullptr};
+    Gfx_PushSpanA(hand[i], rows[i]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const RowSpan* head = Gfx_GetRowSpans(rows[i]);
+    ASSERT_EQ(head, hand[i]) << "row " << rows[i];
+    ASSERT_NE(head->next, g_draw.rowSentinel);
+    EXPECT_EQ(head->next->x, rows[i] < 20 ? 10 : 11);
+    EXPECT_EQ(head->next->next, g_draw.rowSentinel);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RowLists, ::testing::Values(0, 1));
