@@ -3,6 +3,7 @@
 // behind it, else resolving the row front to back), and the shade pass builds the shade map
 // from the shade spans.
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -841,9 +842,10 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
         const int first = (a - s->x) + s->step;
         const uint16_t colour = static_cast<uint16_t>(s->colour);
         const bool aa = IsGlyphAA(s->mode);
-        bool all = true;
-        for (uint32_t k = 0; k < run; ++k) all &= i >= from[y + int(k)];
-        if (aa && all) {
+        // The rows' latest start, without a branch per row.
+        uint32_t latest = 0;
+        for (uint32_t k = 0; k < run; ++k) latest = std::max(latest, from[y + int(k)]);
+        if (aa && i >= latest) {
           // Every row of it is painted here: the glyph goes over as one item.
           glyphs.Add(TargetRow(target, pitch, y) + a, s->src, first, b - a, colour, int(run), int(stride),
                      pitch / 2);
