@@ -804,6 +804,8 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   // Antialiased glyph spans of one colour, the bulk of any text, are gathered and painted
   // together; the batch is painted before any other span, so the order holds.
   GlyphBatch glyphs;
+  int latestY = -1;
+  uint32_t latestRun = 0, latest = 0;
   for (size_t i = 0; i < n; ++i) {
     const uint64_t entry = log[i];
     const int y = PushLogRow(entry);
@@ -842,9 +844,13 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
         const int first = (a - s->x) + s->step;
         const uint16_t colour = static_cast<uint16_t>(s->colour);
         const bool aa = IsGlyphAA(s->mode);
-        // The rows' latest start, without a branch per row.
-        uint32_t latest = 0;
-        for (uint32_t k = 0; k < run; ++k) latest = std::max(latest, from[y + int(k)]);
+        // The rows' latest start; a line of text asks it for the same rows glyph after glyph.
+        if (y != latestY || run != latestRun) {
+          latest = 0;
+          for (uint32_t k = 0; k < run; ++k) latest = std::max(latest, from[y + int(k)]);
+          latestY = y;
+          latestRun = run;
+        }
         if (aa && i >= latest) {
           // Every row of it is painted here: the glyph goes over as one item.
           glyphs.Add(TargetRow(target, pitch, y) + a, s->src, first, b - a, colour, int(run), int(stride),
