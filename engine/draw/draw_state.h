@@ -170,8 +170,12 @@ struct SpriteRecord {
   uint32_t mode;
   int32_t x1, y1, x2, y2;  // the box the runs are cut to
   uint32_t colour;
-  uint32_t alpha;          // 1 when the runs carry level bytes that the spans point at
+  uint32_t flags;          // kSpriteAlpha, kSpriteWhole
 };
+// The runs carry level bytes that the spans point at.
+constexpr uint32_t kSpriteAlpha = 1;
+// Every run lies inside the box, on rows one after another from the first: no run is cut.
+constexpr uint32_t kSpriteWhole = 2;
 
 // Calls fn(row, x, length, source, alpha) for every span of a sprite, in the order the sprite's
 // generator pushes them.
@@ -179,6 +183,19 @@ template <class Fn>
 __attribute__((always_inline)) inline void Gfx_ForEachSpriteSpan(const SpriteRecord& rec, Fn&& fn) {
   const ShapeRun* r = rec.run;
   const int n = rec.runs;
+  const bool alpha = rec.flags & kSpriteAlpha;
+  if (rec.flags & kSpriteWhole) {
+    for (int i = 0; i < n; ++i) {
+      const ShapeRun run = *r;
+      const uint8_t* pix = reinterpret_cast<const uint8_t*>(r) + run.pixelOffset;
+      if (i + 1 < n) {
+        r = reinterpret_cast<const ShapeRun*>(reinterpret_cast<const uint8_t*>(r) + run.nextOffset);
+        __builtin_prefetch(reinterpret_cast<const uint8_t*>(r) + 6 * intptr_t(run.nextOffset));
+      }
+      fn(rec.y + run.y, rec.x + run.x, run.count, pix, alpha ? pix + 2 * size_t(run.count) : nullptr);
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     const ShapeRun run = *r;
     const uint8_t* pix = reinterpret_cast<const uint8_t*>(r) + run.pixelOffset;
@@ -197,7 +214,7 @@ __attribute__((always_inline)) inline void Gfx_ForEachSpriteSpan(const SpriteRec
     const int end = sx + run.count > rec.x2 ? rec.x2 : sx + run.count;
     if (end <= start) continue;
     fn(row, start, end - start, pix + 2 * size_t(start - sx),
-       rec.alpha ? pix + 2 * size_t(run.count) + size_t(start - sx) : nullptr);
+       alpha ? pix + 2 * size_t(run.count) + size_t(start - sx) : nullptr);
   }
 }
 

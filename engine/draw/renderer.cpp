@@ -743,7 +743,7 @@ class GlyphBatch {
 void PaintSprite(const SpriteRecord& rec, uint32_t i, const uint32_t* from, uint8_t* target, intptr_t pitch,
                  int x1, int x2) {
   const RowSpan proto{0, 0, nullptr, 0x10000, rec.mode, nullptr, rec.colour, 0, nullptr};
-  const int unit = rec.alpha ? -1 : UnitStepMode(&proto);
+  const int unit = (rec.flags & kSpriteAlpha) ? -1 : UnitStepMode(&proto);
   const bool inside = rec.x1 >= x1 && rec.x2 <= x2;
   if (inside && unit == 0x00) {
     return Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t*) {

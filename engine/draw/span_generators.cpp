@@ -319,7 +319,7 @@ void PlainCore(const DrawListEntry* e, uint32_t mode) {
     if (f && f->simple && int64_t(e->x) + f->minX >= b.x1 && int64_t(e->x) + f->maxR <= b.x2 && int64_t(e->y) + f->minY >= b.y1 &&
         int64_t(e->y) + f->maxY < b.y2) {
       const SpriteRecord rec{e->x, e->y, ShapeImage_FirstRun(img), img->runCount, mode, b.x1, b.y1, b.x2, b.y2,
-                             e->colour, kKind == kAlpha ? 1u : 0u};
+                             e->colour, (kKind == kAlpha ? kSpriteAlpha : 0u) | kSpriteWhole};
       return out.EmitWholeSprite(rec, *f, img->runCount);
     }
     // The runs above the box are passed over once, here.
@@ -329,7 +329,7 @@ void PlainCore(const DrawListEntry* e, uint32_t mode) {
       r = ShapeRun_Next(r);
       --left;
     }
-    const SpriteRecord rec{e->x, e->y, r, left, mode, b.x1, b.y1, b.x2, b.y2, e->colour, kKind == kAlpha ? 1u : 0u};
+    const SpriteRecord rec{e->x, e->y, r, left, mode, b.x1, b.y1, b.x2, b.y2, e->colour, kKind == kAlpha ? kSpriteAlpha : 0u};
     return out.EmitSprite(rec);
   }
   // With room for every run, no span needs the room checks.

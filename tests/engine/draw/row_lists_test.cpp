@@ -99,7 +99,7 @@ class RowLists : public ::testing::TestWithParam<int> {
         c.shape = rng() % 2 ? shapes[rng() % shapes.size()].img() : dense[rng() % dense.size()].img();
         if (kind == 0) {
           // Translucent levels of its own.
-          c.flags = 0x8000 | (rng() % 2 ? kDrawLevel : 0);
+          c.flags = 0x8000 | (rng() % 2 ? uint32_t(kDrawLevel) : 0u);
           c.shape = alphaShapes[rng() % alphaShapes.size()].img();
           c.colour = rng() % 17;
         } else if (kind == 1) {
@@ -306,7 +306,7 @@ TEST_P(RowLists, SpritesPastTheRecordsArePushed) {
   const auto queue = [&] {
     for (size_t i = 0; i < kSpriteRecords + 50; ++i) {
       DrawCommand c = Cmd((i % 3 ? dot : tail).img(), int(i * 7 % kW) - 2, int(i * 13 % (kH - 4)) - 1, int(i % 4),
-                          i % 2 ? kDrawLevel : 0, 9);
+                          i % 2 ? uint32_t(kDrawLevel) : 0u, 9);
       Gfx_AddDrawCommand(&c);
     }
   };
@@ -356,7 +356,7 @@ TEST_P(RowLists, HandPushesGoInFrontOfWaitingGlyphRows) {
 TEST_P(RowLists, HandPushesGoInFrontOfWaitingSpriteRows) {
   const qvref::ShapeBuf box = Solid(5, 4, 0x1357);
   for (int i = 0; i < 2; ++i) {
-    DrawCommand c = Cmd(box.img(), 10 + i, 10 + 10 * i, 0, i ? kDrawLevel : 0, 9);
+    DrawCommand c = Cmd(box.img(), 10 + i, 10 + 10 * i, 0, i ? uint32_t(kDrawLevel) : 0u, 9);
     ASSERT_NE(Gfx_AddDrawCommand(&c), nullptr);
   }
   Gfx_RenderDrawListScreen();
