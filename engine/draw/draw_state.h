@@ -93,15 +93,16 @@ struct DrawState {
   uint32_t* rowFrom = nullptr;            // kMaxScreenSide rows, the row pass's plan
   size_t pushN = 0, pushCap = 0;
   bool pushLogValid = false;
-  // The rows of a glyph are logged as one entry and only their first span is written; the
+  // The rows of a glyph are logged as one entry and only their first span is written, and a
+  // sprite is logged as one entry with none of its spans written (see SpriteRecord); the
   // others are written and put on their lists when something reads the lists (see
   // Gfx_LinkRowLists). The log index of the oldest such entry not yet linked, or SIZE_MAX, and
   // one bit per row that such an entry reaches (a glyph marks its rows with a word or two).
   size_t lazyFrom = SIZE_MAX;
-  // The records of the sprites logged as one entry this frame (see SpriteRecord).
+  uint64_t waitingRows[kMaxScreenSideWords] = {};
+  // The records of the sprites logged as one entry this frame (kSpriteRecords of them).
   struct SpriteRecord* spriteRecords = nullptr;
   size_t recordN = 0;
-  uint64_t waitingRows[kMaxScreenSideWords] = {};
 
   // Mask row index (4000 rows of run offset and runs left).
   int32_t* maskIndex = nullptr;
