@@ -103,7 +103,8 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.pushLog = static_cast<uint64_t*>(std::malloc(d.pushCap * sizeof(uint64_t)));
   d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
-  if (!d.pushLog || !d.rowPushes || !d.rowFrom || d.totalBytes > UINT32_MAX) {
+  d.spriteRecords = static_cast<SpriteRecord*>(std::malloc(kSpriteRecords * sizeof(SpriteRecord)));
+  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
   }
@@ -119,6 +120,9 @@ void Gfx_FreeDrawList() {
   std::free(d.pushLog);
   std::free(d.rowPushes);
   std::free(d.rowFrom);
+  std::free(d.spriteRecords);
+  d.spriteRecords = nullptr;
+  d.recordN = 0;
   d.pushLog = nullptr;
   d.rowPushes = nullptr;
   d.rowFrom = nullptr;
@@ -237,6 +241,7 @@ int Gfx_ResetDrawList() {
   d.pushN = 0;
   d.pushLogValid = d.pushCap > 0;
   d.lazyFrom = SIZE_MAX;
+  d.recordN = 0;
   std::memset(d.waitingRows, 0, sizeof(d.waitingRows));
   if (d.rowPushes) std::memset(d.rowPushes, 0, sizeof(RowPushes) * size_t(d.screenH));
   RowSpan* rs = d.rowSentinel;
@@ -269,8 +274,19 @@ void Gfx_LinkRowLists() {
   for (size_t i = from; i < d.pushN; ++i) {
     const uint64_t entry = d.pushLog[i];
     const uint32_t run = PushLogRun(entry);
-    if (run < 2) continue;  // a span pushed on its own went on its list then
+    if (run == 0) continue;  // a span pushed on its own went on its list then
     RowSpan* const first = reinterpret_cast<RowSpan*>(d.buffer + uint32_t(entry));
+    if (run == kLogSprite) {
+      const SpriteRecord& rec = d.spriteRecords[PushLogStride(entry)];
+      RowSpan* s = first;
+      Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t* alpha) {
+        *s = RowSpan{x, len, src, 0x10000, rec.mode, d.rowHeadA[row], rec.colour, 0, alpha};
+        d.rowHeadA[row] = s;
+        d.rowPushes[row].newest = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(s) - d.buffer) + 1;
+        ++s;
+      });
+      continue;
+    }
     const int row = PushLogRow(entry);
     const size_t stride = PushLogStride(entry);
     for (uint32_t k = 0; k < run; ++k) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/draw/draw.h"
+#include "engine/resource/shape_image.h"
 
 constexpr int kMaxScreenSide = 8192;
 constexpr int kMaxScreenSideWords = kMaxScreenSide / 64;
@@ -92,12 +93,16 @@ struct DrawState {
   uint32_t* rowFrom = nullptr;            // kMaxScreenSide rows, the row pass's plan
   size_t pushN = 0, pushCap = 0;
   bool pushLogValid = false;
-  // The rows of a glyph are logged as one entry and only their first span is written; the
+  // The rows of a glyph are logged as one entry and only their first span is written, and a
+  // sprite is logged as one entry with none of its spans written (see SpriteRecord); the
   // others are written and put on their lists when something reads the lists (see
   // Gfx_LinkRowLists). The log index of the oldest such entry not yet linked, or SIZE_MAX, and
   // one bit per row that such an entry reaches (a glyph marks its rows with a word or two).
   size_t lazyFrom = SIZE_MAX;
   uint64_t waitingRows[kMaxScreenSideWords] = {};
+  // The records of the sprites logged as one entry this frame (kSpriteRecords of them).
+  struct SpriteRecord* spriteRecords = nullptr;
+  size_t recordN = 0;
 
   // Mask row index (4000 rows of run offset and runs left).
   int32_t* maskIndex = nullptr;
@@ -105,6 +110,11 @@ struct DrawState {
 };
 
 extern DrawState g_draw;
+
+// The span pass is running between these: the generators may keep what they learn of a shape
+// until its end (nothing changes a shape during the pass).
+void Gfx_BeginSpanPass();
+void Gfx_EndSpanPass();
 
 // Frees the level tables' block (the pixel-format tables build it again).
 void Gfx_FreeLevelBlock();
@@ -142,6 +152,73 @@ inline int PushLogRow(uint64_t entry) { return static_cast<int>((entry >> kLogRo
 inline uint32_t PushLogRun(uint64_t entry) { return static_cast<uint32_t>(entry >> kLogRunShift) & kLogMaxRun; }
 inline size_t PushLogStride(uint64_t entry) { return static_cast<size_t>(entry >> kLogStrideShift); }
 
+// A run field of 1 (no glyph run has one span) marks a sprite logged as one entry: the stride
+// field holds the index of its SpriteRecord, from which the row pass cuts the sprite's spans as
+// it paints them. Its spans' places, one after another from the entry's offset, are kept;
+// Gfx_LinkRowLists writes them there when the lists are asked for. The entry's row is the
+// first span's.
+constexpr uint32_t kLogSprite = 1;
+constexpr size_t kSpriteRecords = size_t(kLogMaxStride) + 1;
+inline uint64_t PushLogSprite(uint32_t off, int row, size_t record) {
+  return PushLogEntry(off, row) | (uint64_t(kLogSprite) << kLogRunShift) | (uint64_t(record) << kLogStrideShift);
+}
+
+// Everything that cuts a plain or translucent-shape sprite into spans, kept from its entry.
+struct SpriteRecord {
+  int32_t x, y;            // screen place of the hot spot
+  const ShapeRun* run;     // the first run not above the box
+  int32_t runs;            // runs from `run` on
+  uint32_t mode;
+  int32_t x1, y1, x2, y2;  // the box the runs are cut to
+  uint32_t colour;
+  uint32_t flags;          // kSpriteAlpha, kSpriteWhole
+};
+// The runs carry level bytes that the spans point at.
+constexpr uint32_t kSpriteAlpha = 1;
+// Every run lies inside the box, on rows one after another from the first: no run is cut.
+constexpr uint32_t kSpriteWhole = 2;
+
+// Calls fn(row, x, length, source, alpha) for every span of a sprite, in the order the sprite's
+// generator pushes them.
+template <class Fn>
+__attribute__((always_inline)) inline void Gfx_ForEachSpriteSpan(const SpriteRecord& rec, Fn&& fn) {
+  const ShapeRun* r = rec.run;
+  const int n = rec.runs;
+  const bool alpha = rec.flags & kSpriteAlpha;
+  if (rec.flags & kSpriteWhole) {
+    for (int i = 0; i < n; ++i) {
+      const ShapeRun run = *r;
+      const uint8_t* pix = reinterpret_cast<const uint8_t*>(r) + run.pixelOffset;
+      if (i + 1 < n) {
+        r = reinterpret_cast<const ShapeRun*>(reinterpret_cast<const uint8_t*>(r) + run.nextOffset);
+        __builtin_prefetch(reinterpret_cast<const uint8_t*>(r) + 6 * intptr_t(run.nextOffset));
+      }
+      fn(rec.y + run.y, rec.x + run.x, run.count, pix, alpha ? pix + 2 * size_t(run.count) : nullptr);
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const ShapeRun run = *r;
+    const uint8_t* pix = reinterpret_cast<const uint8_t*>(r) + run.pixelOffset;
+    if (i + 1 < n) {
+      r = reinterpret_cast<const ShapeRun*>(reinterpret_cast<const uint8_t*>(r) + run.nextOffset);
+      // Each header is found through the one before, and a wide picture's headers lie a row of
+      // pixels apart: the header a few runs on, where runs of this size would put it, is asked
+      // for now.
+      __builtin_prefetch(reinterpret_cast<const uint8_t*>(r) + 6 * intptr_t(run.nextOffset));
+    }
+    const int row = rec.y + run.y;
+    if (row < rec.y1) continue;
+    if (row >= rec.y2) break;
+    const int sx = rec.x + run.x;
+    const int start = sx < rec.x1 ? rec.x1 : sx;
+    const int end = sx + run.count > rec.x2 ? rec.x2 : sx + run.count;
+    if (end <= start) continue;
+    fn(row, start, end - start, pix + 2 * size_t(start - sx),
+       alpha ? pix + 2 * size_t(run.count) + size_t(start - sx) : nullptr);
+  }
+}
+
 // What the pushes told about one row.
 struct RowPushes {
   uint32_t newest;   // 1 + buffer offset of the newest span on the list (the head), or 0
@@ -153,6 +230,28 @@ struct RowPushes {
   uint32_t runFrom;
   int32_t runL, runR;
 };
+
+// Notes a copy span of log index n on its row. A copy writes every pixel of its stretch: once
+// the copies from some span on cover the whole width between them, nothing pushed before that
+// span can show. Leaving a copy out only makes the notes see less cover than there is.
+inline void Gfx_NoteCopy(RowPushes& r, size_t n, int x, int len, int screenW) {
+  const int64_t e = int64_t(x) + len;
+  const int32_t right = e > screenW ? screenW : static_cast<int32_t>(e);
+  if (x <= 0 && e >= screenW) {
+    r.cover = static_cast<uint32_t>(n) + 1;
+    r.runFrom = static_cast<uint32_t>(n) + 1;
+    r.runL = 0;
+    r.runR = screenW;
+  } else if (r.runFrom && x <= r.runR && right >= r.runL) {
+    if (x < r.runL) r.runL = x;
+    if (right > r.runR) r.runR = right;
+    if (r.runL <= 0 && r.runR >= screenW) r.cover = r.runFrom;
+  } else {
+    r.runFrom = static_cast<uint32_t>(n) + 1;
+    r.runL = x;
+    r.runR = right;
+  }
+}
 
 // Records a push in the log; false when the log cannot take it. Called for every span made,
 // so it only stores.
@@ -168,24 +267,7 @@ inline bool Gfx_LogPush(uint64_t* log, RowPushes* info, size_t& n, size_t cap, u
   if (m == 0x15 || (mode & 0x10000)) {
     r.noPaint = static_cast<uint32_t>(n) + 1;
   } else if (m <= 0x01 && len > 0) {
-    // A copy writes every pixel of its stretch: once the copies from some span on cover the
-    // whole width between them, nothing pushed before that span can show.
-    const int64_t e = int64_t(x) + len;
-    const int32_t right = e > screenW ? screenW : static_cast<int32_t>(e);
-    if (x <= 0 && e >= screenW) {
-      r.cover = static_cast<uint32_t>(n) + 1;
-      r.runFrom = static_cast<uint32_t>(n) + 1;
-      r.runL = 0;
-      r.runR = screenW;
-    } else if (r.runFrom && x <= r.runR && right >= r.runL) {
-      if (x < r.runL) r.runL = x;
-      if (right > r.runR) r.runR = right;
-      if (r.runL <= 0 && r.runR >= screenW) r.cover = r.runFrom;
-    } else {
-      r.runFrom = static_cast<uint32_t>(n) + 1;
-      r.runL = x;
-      r.runR = right;
-    }
+    Gfx_NoteCopy(r, n, x, len, screenW);
   }
   ++n;
   return true;

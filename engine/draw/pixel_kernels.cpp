@@ -1159,6 +1159,33 @@ bool CpuHasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 
+// The level blend 32 pixels at a time, its last block loaded and stored under a mask (a masked
+// lane is neither read nor written, so no byte outside the span is touched).
+template <bool F555>
+QV_AVX512 inline __m512i Scale512(__m512i p, __m512i m) {
+  using F = Fmt<F555>;
+  const __m512i rm = _mm512_set1_epi16(short(F::kR)), gm = _mm512_set1_epi16(short(F::kG)),
+                bm = _mm512_set1_epi16(short(F::kB));
+  const __m512i r = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(p, rm), m), rm);
+  const __m512i g = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(p, gm), m), gm);
+  const __m512i b = _mm512_mulhi_epu16(_mm512_and_si512(p, bm), m);
+  return _mm512_or_si512(_mm512_or_si512(r, g), b);
+}
+template <bool F555>
+QV_AVX512 void Blend512(uint16_t* d, const uint8_t* s, const uint16_t* b, int n, uint16_t m1, uint16_t m2) {
+  const __m512i v1 = _mm512_set1_epi16(short(m1)), v2 = _mm512_set1_epi16(short(m2));
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m512i p = _mm512_loadu_si512(s + 2 * i), q = _mm512_loadu_si512(b + i);
+    _mm512_storeu_si512(d + i, _mm512_add_epi16(Scale512<F555>(p, v1), Scale512<F555>(q, v2)));
+  }
+  if (i < n) {
+    const __mmask32 m = (1u << (n - i)) - 1;
+    const __m512i p = _mm512_maskz_loadu_epi16(m, s + 2 * i), q = _mm512_maskz_loadu_epi16(m, b + i);
+    _mm512_mask_storeu_epi16(d + i, m, _mm512_add_epi16(Scale512<F555>(p, v1), Scale512<F555>(q, v2)));
+  }
+}
+
 bool CpuHasAvx512Words() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -1182,6 +1209,11 @@ const bool g_selected = (Select(false), true);
 }  // namespace
 
 void KernBlend(uint16_t* dst, const uint8_t* src, const uint16_t* behind, int n, int k) {
+  // Sprites' rows: from two blocks of 16 on, blocks of 32 with a masked last one.
+  if (g_words512 && n > 32 && k > 0 && k < 16) {
+    if (g_draw.is555) return Blend512<true>(dst, src, behind, n, kMul.m[k], kMul.m[16 - k]);
+    return Blend512<false>(dst, src, behind, n, kMul.m[k], kMul.m[16 - k]);
+  }
   if (g_wide) return BlendAvx2(dst, src, behind, n, k);
   BlendBase(dst, src, behind, n, k);
 }

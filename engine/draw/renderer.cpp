@@ -3,6 +3,7 @@
 // behind it, else resolving the row front to back), and the shade pass builds the shade map
 // from the shade spans.
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -736,6 +737,35 @@ class GlyphBatch {
   uint16_t colour_ = 0;
 };
 
+// Paints the spans of a sprite logged as one entry (log index i) on the rows painted from the
+// log. The plain copies and level blends that most sprites are go straight to their kernels,
+// chosen once for the sprite; their spans need no clipping when the sprite's box lies inside.
+void PaintSprite(const SpriteRecord& rec, uint32_t i, const uint32_t* from, uint8_t* target, intptr_t pitch,
+                 int x1, int x2) {
+  const RowSpan proto{0, 0, nullptr, 0x10000, rec.mode, nullptr, rec.colour, 0, nullptr};
+  const int unit = (rec.flags & kSpriteAlpha) ? -1 : UnitStepMode(&proto);
+  const bool inside = rec.x1 >= x1 && rec.x2 <= x2;
+  if (inside && unit == 0x00) {
+    return Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t*) {
+      if (i >= from[row]) gfx::KernCopy(TargetRow(target, pitch, row) + x, src, len);
+    });
+  }
+  if (inside && (unit == 0x04 || unit == 0x0F)) {
+    const int k = LevelOf(rec.colour);
+    return Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t*) {
+      if (i < from[row]) return;
+      uint16_t* const d = TargetRow(target, pitch, row) + x;
+      gfx::KernBlend(d, src, d, len, k);
+    });
+  }
+  Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t* alpha) {
+    if (i < from[row]) return;
+    RowSpan t{x, len, src, 0x10000, rec.mode, nullptr, rec.colour, 0, alpha};
+    int a, b;
+    if (ClipSpan(&t, x1, x2, &a, &b)) PaintClipped(&t, TargetRow(target, pitch, row), a, b, [row] { SetRow(row); });
+  });
+}
+
 // The row pass from the push log. Rows whose spans all blend with what lies directly behind
 // them are painted back to front in push order, so the span area is read as it was written;
 // the others are resolved from their lists afterwards. Each row is planned first: filled when
@@ -774,19 +804,37 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   // Antialiased glyph spans of one colour, the bulk of any text, are gathered and painted
   // together; the batch is painted before any other span, so the order holds.
   GlyphBatch glyphs;
+  int latestY = -1;
+  uint32_t latestRun = 0, latest = 0;
   for (size_t i = 0; i < n; ++i) {
     const uint64_t entry = log[i];
     const int y = PushLogRow(entry);
     RowSpan* s = reinterpret_cast<RowSpan*>(base + uint32_t(entry));
     // The span area was written long before and has left the nearer caches. The spans a few
     // entries on are asked for now: mostly just above, a glyph's rows apart for glyphs.
-    if (i + kSpanAhead < n) Prefetch(base + uint32_t(log[i + kSpanAhead]));
+    // A sprite's entry has no span written; its record and its first run are asked for instead.
+    if (i + kSpanAhead < n) {
+      const uint64_t ahead = log[i + kSpanAhead];
+      Prefetch(PushLogRun(ahead) == kLogSprite ? static_cast<const void*>(&d.spriteRecords[PushLogStride(ahead)])
+                                               : base + uint32_t(ahead));
+    }
     // The pixels a span reads (a sprite's, the ground texture's row) come from far caches: the
     // first line of a span a few entries on is asked for now, and the lines after it follow
     // the walk through it.
-    if (i + kSourceAhead < n) Prefetch(reinterpret_cast<const RowSpan*>(base + uint32_t(log[i + kSourceAhead]))->src);
+    if (i + kSourceAhead < n) {
+      const uint64_t ahead = log[i + kSourceAhead];
+      Prefetch(PushLogRun(ahead) == kLogSprite
+                   ? reinterpret_cast<const uint8_t*>(d.spriteRecords[PushLogStride(ahead)].run)
+                   : reinterpret_cast<const RowSpan*>(base + uint32_t(ahead))->src);
+    }
     const uint32_t run = PushLogRun(entry);
     int a, b;
+    if (run == kLogSprite) {
+      // A sprite, cut into spans row by row as they are painted.
+      glyphs.Flush();
+      PaintSprite(d.spriteRecords[PushLogStride(entry)], uint32_t(i), from, target, pitch, x1, x2);
+      continue;
+    }
     if (run > 1) {
       // The rows of a glyph, from their first span alone: the same place, width, mode and
       // colour on rows y on, the sources a stride apart. All of them come at this point of the
@@ -796,9 +844,14 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
         const int first = (a - s->x) + s->step;
         const uint16_t colour = static_cast<uint16_t>(s->colour);
         const bool aa = IsGlyphAA(s->mode);
-        bool all = true;
-        for (uint32_t k = 0; k < run; ++k) all &= i >= from[y + int(k)];
-        if (aa && all) {
+        // The rows' latest start; a line of text asks it for the same rows glyph after glyph.
+        if (y != latestY || run != latestRun) {
+          latest = 0;
+          for (uint32_t k = 0; k < run; ++k) latest = std::max(latest, from[y + int(k)]);
+          latestY = y;
+          latestRun = run;
+        }
+        if (aa && i >= latest) {
           // Every row of it is painted here: the glyph goes over as one item.
           glyphs.Add(TargetRow(target, pitch, y) + a, s->src, first, b - a, colour, int(run), int(stride),
                      pitch / 2);
@@ -912,15 +965,19 @@ void Gfx_RenderDrawListScreen() {
   if (!d.buffer) return;
   const uint32_t hp = d.highestPlane < kDrawPlanes ? d.highestPlane : kDrawPlanes - 1;
   uint8_t* const nominalEnd = d.buffer + d.listBytes;
+  Gfx_BeginSpanPass();
   for (uint32_t p = 0; p <= hp; ++p) {
     for (DrawListEntry* e = d.planeHead[p]; e;) {
       DrawListEntry* next = e->next;
-      if (reinterpret_cast<uint8_t*>(e) <= d.spanPos) return;
-      if (nominalEnd - d.spanPos <= intptr_t(kDrawReserveBytes)) return;
+      if (reinterpret_cast<uint8_t*>(e) <= d.spanPos || nominalEnd - d.spanPos <= intptr_t(kDrawReserveBytes)) {
+        Gfx_EndSpanPass();
+        return;
+      }
       SpanEntry(e);
       e = next;
     }
   }
+  Gfx_EndSpanPass();
 }
 
 intptr_t Gfx_RenderDrawListAlt() {

@@ -2,7 +2,9 @@
 // walk run records; no pixel is touched before the row pass.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -54,6 +56,65 @@ inline void StoreSpan(RowSpan* s, int x, int len, const uint8_t* src, int32_t st
 #endif
 }
 
+// What the span pass learns of a shape the second time it cuts it in one pass, so that later
+// sprites of it that lie wholly inside their boxes need no walk of its runs: a pass reads shapes
+// and changes none. Sprites of one picture repeat in a frame (a crowd, a field of flowers).
+struct CompactRun {
+  int32_t y, x, count;
+};
+struct ShapeFacts {
+  const ShapeImage* shape = nullptr;
+  uint64_t pass = 0;
+  bool built = false;
+  bool simple = false;      // runs row by row, none empty, no row between the first and last without one
+  int32_t minY = 0, maxY = 0, minX = 0, maxR = 0;  // the runs' rows and stretch
+  uint32_t runsAt = 0;      // its runs in g_compact
+};
+constexpr size_t kFactSlots = 512;
+ShapeFacts g_facts[kFactSlots];
+std::vector<CompactRun> g_compact;
+uint64_t g_passes = 0;
+uint64_t g_pass = 0;  // 0 outside a span pass
+
+// The facts of a shape in this pass, or null (outside a pass, the first time it is met, or a
+// slot taken by another shape).
+const ShapeFacts* FactsOf(const ShapeImage* img) {
+  if (!g_pass) return nullptr;
+  ShapeFacts& f = g_facts[(reinterpret_cast<uintptr_t>(img) >> 4) % kFactSlots];
+  if (f.pass != g_pass) {
+    f.shape = img;
+    f.pass = g_pass;
+    f.built = false;
+    return nullptr;
+  }
+  if (f.shape != img) return nullptr;
+  if (f.built) return &f;
+  f.built = true;
+  f.simple = false;
+  const int n = img->runCount;
+  if (n <= 0) return nullptr;
+  const size_t at = g_compact.size();
+  const ShapeRun* r = ShapeImage_FirstRun(img);
+  int32_t minY = r->y, maxY = r->y, minX = r->x, maxR = r->x;
+  bool simple = true;
+  for (int i = 0; i < n; ++i) {
+    const ShapeRun run = *r;
+    if (run.count <= 0 || run.y < maxY || run.y > maxY + 1) simple = false;
+    if (run.y > maxY) maxY = run.y;
+    if (run.x < minX) minX = run.x;
+    if (int64_t(run.x) + run.count > maxR) maxR = static_cast<int32_t>(std::min<int64_t>(int64_t(run.x) + run.count, INT32_MAX));
+    g_compact.push_back(CompactRun{run.y, run.x, run.count});
+    if (i + 1 < n) r = ShapeRun_Next(r);
+  }
+  f.minY = minY;
+  f.maxY = maxY;
+  f.minX = minX;
+  f.maxR = maxR;
+  f.runsAt = static_cast<uint32_t>(at);
+  f.simple = simple;
+  return &f;
+}
+
 // The span area's write state, held in locals while a generator runs: stores into spans could
 // otherwise alias the engine state and force it to be reloaded for every span.
 class SpanSink {
@@ -62,7 +123,8 @@ class SpanSink {
       : pos_(g_draw.spanPos), end_(g_draw.spanHardEnd), heads_(g_draw.rowHeadA),
         base_(reinterpret_cast<uintptr_t>(g_draw.buffer)), log_(g_draw.pushLog),
         rows_(g_draw.rowPushes), n_(g_draw.pushN), cap_(g_draw.pushCap),
-        screenW_(g_draw.screenW), waiting_(g_draw.waitingRows), defer_(g_draw.pushLogValid) {}
+        screenW_(g_draw.screenW), waiting_(g_draw.waitingRows), records_(g_draw.spriteRecords),
+        defer_(g_draw.pushLogValid) {}
   ~SpanSink() {
     g_draw.spanPos = pos_;
     g_draw.pushN = n_;
@@ -130,6 +192,62 @@ class SpanSink {
     return true;
   }
 
+  // Whether a sprite of `runs` runs in `mode` may be logged as one entry: there is room for
+  // every span it could make, in the area and in the log, and the mode needs no notes for its
+  // rows beyond what copies note.
+  bool SpriteMayWait(size_t runs, uint32_t mode) const {
+    const uint32_t m = mode & 0xFFF;
+    return defer_ && Room(runs) && records_ && g_draw.recordN < kSpriteRecords && m != 0x15 && !(mode & 0x10000);
+  }
+
+  // EmitSprite for a sprite whose every run lies inside its box, from its shape's facts.
+  void EmitWholeSprite(const SpriteRecord& rec, const ShapeFacts& f, int runCount) {
+    const size_t index = n_;
+    if ((rec.mode & 0xFFF) <= 0x01) {
+      const CompactRun* c = g_compact.data() + f.runsAt;
+      for (int k = 0; k < runCount; ++k)
+        Gfx_NoteCopy(rows_[rec.y + c[k].y], index, rec.x + c[k].x, c[k].count, screenW_);
+    }
+    Gfx_MarkRowsWaiting(waiting_, rec.y + f.minY, f.maxY - f.minY + 1);
+    if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
+    const size_t k = g_draw.recordN++;
+    records_[k] = rec;
+    const uint32_t off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pos_) - base_);
+    pos_ += sizeof(RowSpan) * size_t(runCount);
+    log_[n_++] = PushLogSprite(off, rec.y + f.minY, k);
+  }
+
+  // A sprite as one log entry (see SpriteRecord): only its record is written, in the place of
+  // its first span, and the places of the others are kept. Copies still note their rows' cover.
+  void EmitSprite(const SpriteRecord& rec) {
+    const bool copy = (rec.mode & 0xFFF) <= 0x01;
+    const size_t index = n_;
+    uint8_t* const at = pos_;
+    int first = -1;
+    size_t count = 0;
+    // The rows' waiting bits are gathered a word at a time (the runs come row by row).
+    int word = -1;
+    uint64_t bits = 0;
+    Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t*, const uint8_t*) {
+      if (first < 0) first = row;
+      ++count;
+      if ((row >> 6) != word) {
+        if (word >= 0) waiting_[word] |= bits;
+        word = row >> 6;
+        bits = 0;
+      }
+      bits |= uint64_t(1) << (row & 63);
+      if (copy) Gfx_NoteCopy(rows_[row], index, x, len, screenW_);
+    });
+    if (!count) return;
+    waiting_[word] |= bits;
+    if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
+    const size_t k = g_draw.recordN++;
+    records_[k] = rec;
+    pos_ += sizeof(RowSpan) * count;
+    log_[n_++] = PushLogSprite(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(at) - base_), first, k);
+  }
+
  private:
   uint8_t* pos_;
   uint8_t* const end_;
@@ -141,6 +259,7 @@ class SpanSink {
   const size_t cap_;
   const int screenW_;
   uint64_t* const waiting_;
+  SpriteRecord* const records_;
   bool defer_;  // glyph rows may wait in the log for their lists
   bool lost_ = false;
 
@@ -195,6 +314,24 @@ void PlainCore(const DrawListEntry* e, uint32_t mode) {
   Box b = kKind == kWave ? Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2} : ShapeBox(e, img);
   if (!ClipBox(e, b)) return;
   SpanSink out;
+  if (kKind != kWave && out.SpriteMayWait(size_t(img->runCount), mode)) {
+    const ShapeFacts* f = FactsOf(img);
+    if (f && f->simple && int64_t(e->x) + f->minX >= b.x1 && int64_t(e->x) + f->maxR <= b.x2 && int64_t(e->y) + f->minY >= b.y1 &&
+        int64_t(e->y) + f->maxY < b.y2) {
+      const SpriteRecord rec{e->x, e->y, ShapeImage_FirstRun(img), img->runCount, mode, b.x1, b.y1, b.x2, b.y2,
+                             e->colour, (kKind == kAlpha ? kSpriteAlpha : 0u) | kSpriteWhole};
+      return out.EmitWholeSprite(rec, *f, img->runCount);
+    }
+    // The runs above the box are passed over once, here.
+    const ShapeRun* r = ShapeImage_FirstRun(img);
+    int left = img->runCount;
+    while (left > 1 && e->y + r->y < b.y1) {
+      r = ShapeRun_Next(r);
+      --left;
+    }
+    const SpriteRecord rec{e->x, e->y, r, left, mode, b.x1, b.y1, b.x2, b.y2, e->colour, kKind == kAlpha ? kSpriteAlpha : 0u};
+    return out.EmitSprite(rec);
+  }
   // With room for every run, no span needs the room checks.
   if (out.Room(size_t(img->runCount))) return PlainRuns<false, kKind>(out, e, img, mode, b);
   PlainRuns<true, kKind>(out, e, img, mode, b);
@@ -344,6 +481,12 @@ bool MaskUsable(const DrawListEntry* e) {
 }
 
 }  // namespace
+
+void Gfx_BeginSpanPass() {
+  g_pass = ++g_passes;
+  g_compact.clear();
+}
+void Gfx_EndSpanPass() { g_pass = 0; }
 
 void Gfx_SpansPlain(const DrawListEntry* e, uint32_t mode) { PlainCore<kPlain>(e, mode); }
 void Gfx_SpansAlpha(const DrawListEntry* e, uint32_t mode) { PlainCore<kAlpha>(e, mode); }

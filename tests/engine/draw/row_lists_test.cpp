@@ -38,6 +38,25 @@ std::vector<std::vector<Seen>> Lists() {
   return rows;
 }
 
+// A shape with one or two runs on every row.
+qvref::ShapeBuf Dense(std::mt19937& rng, int w, int h, bool is555) {
+  std::vector<qvref::RunSpec> runs;
+  const int hotX = int(rng() % 5), hotY = int(rng() % 5);
+  for (int y = 0; y < h; ++y) {
+    const int a = int(rng() % uint32_t(w / 2)), n = 1 + int(rng() % uint32_t(w / 2 - a + 1));
+    const int parts = n > 3 && rng() % 2 ? 2 : 1;
+    const int cut = parts == 2 ? 1 + int(rng() % uint32_t(n - 2)) : n;
+    for (int p = 0; p < parts; ++p) {
+      const int x0 = p ? a + cut + 1 : a, len = p ? n - cut - 1 : cut;
+      if (len <= 0) continue;
+      qvref::RunSpec r{x0 - hotX, y - hotY, {}, {}};
+      for (int i = 0; i < len; ++i) r.px.push_back(qvref::RandomPixel(rng, is555));
+      runs.push_back(std::move(r));
+    }
+  }
+  return qvref::ShapeBuf(runs, w, h, hotX, hotY);
+}
+
 class RowLists : public ::testing::TestWithParam<int> {
  public:
   void SetUp() override {
@@ -50,16 +69,72 @@ class RowLists : public ::testing::TestWithParam<int> {
     sheets.push_back(qvref::RandomGlyphSheet(rng, 6, 12, 14));
     sheets.push_back(qvref::RandomGlyphSheet(rng, 3, 10, 64));
     sheets.push_back(qvref::RandomGlyphSheet(rng, 3, 9, 70));
+    for (int i = 0; i < 2; ++i)
+      alphaShapes.push_back(qvref::RandomShape(rng, 8 + int(rng() % 40), 4 + int(rng() % 30), int(rng() % 8),
+                                               int(rng() % 8), true, GetParam() != 0));
+    wide.push_back(Solid(kW + 12, 9, 0x4321));
+    for (int i = 0; i < 3; ++i) dense.push_back(Dense(rng, 6 + int(rng() % 30), 3 + int(rng() % 20), GetParam() != 0));
+    dense.push_back(Solid(7, 5, 0x0BAD, 3, 2));
+    wide.push_back(qvref::RandomShape(rng, kW + 12, 20, 0, 0, false, GetParam() != 0));
   }
   void TearDown() override { StopDrawList(); }
 
-  // Glyphs of every kind, sprites, blends and ripples over the same rows, on a few planes.
-  void QueueFrame(int n) {
+  // Glyphs of every kind, sprites, blends and ripples over the same rows, on a few planes. With
+  // `moreSprites`, also sprites with level bytes, zoomed ones at their own size, flipped and
+  // scaled, silhouettes, waves and copies as wide as the screen.
+  void QueueFrame(int n, bool moreSprites = false) {
     ripples = false;
     static const uint32_t kGlyph[] = {kDrawGlyphAA, 0x80000, 0xA00000, 0x20800000, 0x8800000};
     static const uint32_t kSprite[] = {0, 0x20000000, 0x10000000, 0x40000000, 0x4000000, 0x16000000, 0x1000};
+    static const int32_t kZoom[] = {0x10000, 0x10000, -0x10000, 0x18000, -0xC000};
     for (int i = 0; i < n; ++i) {
       DrawCommand c;
+      if (moreSprites && rng() % 2) {
+        c.plane = int(rng() % 6);
+        c.x = int(rng() % (kW + 30)) - 15;
+        c.y = int(rng() % (kH + 30)) - 20;
+        const int kind = int(rng() % 6);
+        // Shapes with a run on every row are cut from what the pass learnt of them the first
+        // time, when they lie inside their boxes.
+        c.shape = rng() % 2 ? shapes[rng() % shapes.size()].img() : dense[rng() % dense.size()].img();
+        if (kind == 0) {
+          // Translucent levels of its own.
+          c.flags = 0x8000 | (rng() % 2 ? uint32_t(kDrawLevel) : 0u);
+          c.shape = alphaShapes[rng() % alphaShapes.size()].img();
+          c.colour = rng() % 17;
+        } else if (kind == 1) {
+          c.flags = kDrawZoom | kSprite[rng() % 3];
+          c.zoomX = kZoom[rng() % std::size(kZoom)];
+          c.zoomY = kZoom[rng() % std::size(kZoom)];
+          c.colour = rng() % 17;
+        } else if (kind == 2) {
+          // A copy over whole rows, or most of them.
+          c.shape = wide[rng() % wide.size()].img();
+          c.x = -int(rng() % 12);
+        } else if (kind == 3) {
+          c.flags = kDrawSilhouette | kDrawLevel;
+          c.shape2 = shapes[rng() % shapes.size()].img();
+          c.effect[0] = int(rng() % 17);
+          c.colour = 16;
+        } else if (kind == 4) {
+          c.flags = kDrawWave;
+          c.clipX1 = c.clipY1 = 0;
+          c.clipX2 = kW;
+          c.clipY2 = kH;
+        } else {
+          c.flags = kSprite[rng() % 5];
+          c.colour = rng() % 17;
+        }
+        if (rng() % 3 == 0) {
+          c.flags |= kDrawOwnClip;
+          c.clipX1 = int(rng() % kW) - 10;
+          c.clipY1 = int(rng() % kH) - 10;
+          c.clipX2 = c.clipX1 + 10 + int(rng() % 80);
+          c.clipY2 = c.clipY1 + 10 + int(rng() % 60);
+        }
+        Gfx_AddDrawCommand(&c);
+        continue;
+      }
       c.plane = int(rng() % 6);
       if (rng() % 5 == 0) c.flags |= kDrawFirstInPlane;
       c.x = int(rng() % (kRowsW + 30)) - 15;
@@ -101,8 +176,9 @@ class RowLists : public ::testing::TestWithParam<int> {
 
   std::mt19937 rng;
   bool ripples = false;
-  std::vector<qvref::ShapeBuf> shapes;
+  std::vector<qvref::ShapeBuf> shapes, alphaShapes, wide, dense;
   std::vector<qvref::GlyphSheet> sheets;
+  bool moreSprites = false;
   qvref::ShapeBuf tail = Solid(30, 20, 0x1234);
 };
 
@@ -119,7 +195,7 @@ void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, siz
   std::vector<uint16_t> pixels[2];
   const auto queue = [&] {
     t.rng.seed(seed);
-    t.QueueFrame(n);
+    t.QueueFrame(n, t.moreSprites);
     if (loss != Loss::kNone) t.QueueTail();
   };
   if (loss != Loss::kFullLog) lossCap = cap;
@@ -207,6 +283,53 @@ TEST_P(RowLists, ASpanFromOutsideLinksWhatWaited) {
   }
 }
 
+// Sprites logged as one entry are cut into the same spans, in the same order on every row, as
+// pushing each span makes; rows they share with glyphs, copies and entries that push at once
+// (which link what waits) keep their order, and so does a log that fills up mid-frame.
+TEST_P(RowLists, SpriteEntriesCutLikeTheirSpans) {
+  moreSprites = true;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    CheckFrame(*this, 10 + int(seed % 40), Loss::kNone, seed, seed % 3 ? 0 : 0x87654321u);
+    if (HasFatalFailure()) return;
+  }
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    CheckFrame(*this, 40, Loss::kFullLog, seed, 0, 30 + seed * 7);
+    if (HasFatalFailure()) return;
+    CheckFrame(*this, 40, Loss::kSpanOutside, seed, 0);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// More sprites than a frame keeps records for: the rest are pushed span by span, in order.
+TEST_P(RowLists, SpritesPastTheRecordsArePushed) {
+  const qvref::ShapeBuf dot = Solid(3, 2, 0x0F0F);
+  const auto queue = [&] {
+    for (size_t i = 0; i < kSpriteRecords + 50; ++i) {
+      DrawCommand c = Cmd((i % 3 ? dot : tail).img(), int(i * 7 % kW) - 2, int(i * 13 % (kH - 4)) - 1, int(i % 4),
+                          i % 2 ? uint32_t(kDrawLevel) : 0u, 9);
+      Gfx_AddDrawCommand(&c);
+    }
+  };
+  std::vector<uint16_t> pixels[2];
+  std::vector<std::vector<Seen>> lists[2];
+  for (int eager = 0; eager < 2; ++eager) {
+    Gfx_ResetDrawList();
+    if (eager) g_draw.pushLogValid = false;
+    queue();
+    Gfx_RenderDrawListScreen();
+    if (!eager) {
+      EXPECT_EQ(g_draw.recordN, kSpriteRecords);
+    }
+    Surface got(kW, kH, 0x5555);
+    got.Target();
+    Gfx_RenderDrawListAlt();
+    pixels[eager] = got.px;
+    lists[eager] = Lists();
+  }
+  EXPECT_EQ(pixels[0], pixels[1]);
+  for (int y = 0; y < kH; ++y) ASSERT_EQ(lists[0][y], lists[1][y]) << "row " << y;
+}
+
 // Spans pushed by hand onto rows whose glyph rows still wait go in front of them.
 TEST_P(RowLists, HandPushesGoInFrontOfWaitingGlyphRows) {
   const qvref::GlyphSheet& g = sheets[0];
@@ -226,6 +349,34 @@ TEST_P(RowLists, HandPushesGoInFrontOfWaitingGlyphRows) {
   EXPECT_EQ(head->next->next, g_draw.rowSentinel);
   EXPECT_EQ(Gfx_GetRowSpans(-1), nullptr);
   EXPECT_EQ(Gfx_GetRowSpans(kRowsH), nullptr);
+}
+
+// The same for the rows of sprites logged as one entry: the first and last rows of a sprite cut
+// by walking its runs and of one cut from what the pass learnt of its shape.
+TEST_P(RowLists, HandPushesGoInFrontOfWaitingSpriteRows) {
+  const qvref::ShapeBuf box = Solid(5, 4, 0x1357);
+  for (int i = 0; i < 2; ++i) {
+    DrawCommand c = Cmd(box.img(), 10 + i, 10 + 10 * i, 0, i ? uint32_t(kDrawLevel) : 0u, 9);
+    ASSERT_NE(Gfx_AddDrawCommand(&c), nullptr);
+  }
+  Gfx_RenderDrawListScreen();
+  ASSERT_NE(g_draw.lazyFrom, SIZE_MAX);
+  // Each push links whatever waits: the last rows come first.
+  const int rows[4] = {23, 13, 20, 10};
+  RowSpan* hand[4];
+  for (int i = 0; i < 4; ++i) {
+    hand[i] = Gfx_NewSpan();
+    ASSERT_NE(hand[i], nullptr);
+    *hand[i] = RowSpan{0, 4, reinterpret_cast<const uint8_t*>(shapes[0].img()), 0x10000, 0, nullptr, 0, 0, nullptr};
+    Gfx_PushSpanA(hand[i], rows[i]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const RowSpan* head = Gfx_GetRowSpans(rows[i]);
+    ASSERT_EQ(head, hand[i]) << "row " << rows[i];
+    ASSERT_NE(head->next, g_draw.rowSentinel);
+    EXPECT_EQ(head->next->x, rows[i] < 20 ? 10 : 11);
+    EXPECT_EQ(head->next->next, g_draw.rowSentinel);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RowLists, ::testing::Values(0, 1));
