@@ -33,8 +33,8 @@ int Gfx_ResetDrawList();
 DrawListEntry* Gfx_AddDrawCommand(const DrawCommand* request, intptr_t* result = nullptr);
 uint32_t Gfx_GetHighestPlane();
 DrawListEntry* Gfx_GetPlaneHead(int plane);
-// The span pass leaves most rows of a glyph off their row lists while the row pass can paint
-// them without the lists. This puts every span made so far on its list, in the order they were
+// The span pass leaves most rows of a glyph, and the rows of a plain sprite, off their row lists
+// while the row pass can paint them without the lists. This puts every span made so far on its list, in the order they were
 // made, so each list is what pushing every span at once would have made. Whatever reads or
 // changes the lists calls it first.
 void Gfx_LinkRowLists();
