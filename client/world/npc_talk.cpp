@@ -12,6 +12,7 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/npc_talk_tables.h"
+#include "client/world/chat_requests.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
@@ -20,8 +21,6 @@
 #include "client/tables/game_state.h"
 #include "engine/objects/object_pool.h"
 
-void Msg_SendNpcTalkValues(std::int32_t value, std::int32_t dialogueValue);
-std::int32_t Msg_SendNpcTalkOwn(std::int32_t flags);
 
 namespace {
 

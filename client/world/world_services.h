@@ -29,8 +29,8 @@ std::int32_t World_CheckSkillUse(std::int32_t skill, std::int32_t level);
 std::int32_t Msg_SendExchangeWeapon();
 void Msg_SendNpcTalkAction(std::int32_t npcId);
 std::int32_t Msg_SendNpcTalkOwn(std::int32_t flags);
-// 3093: the value chosen and the dialogue value the server gave.
-void Msg_SendNpcTalkValues(std::int32_t value, std::int32_t dialogueValue);
+// 3093: the value chosen and the dialogue value the server gave; the sender's result.
+std::int32_t Msg_SendNpcTalkValues(std::int32_t value, std::int32_t dialogueValue);
 
 // ---- walk grid footprints and free cells ----
 void Path_PlaceCharacter(SceneObject* object);

@@ -22,7 +22,7 @@ Cell U(uint32_t v) { return Cell{false, v, {}}; }
 Cell Fl(float f) { return Cell{false, std::bit_cast<uint32_t>(f), {}}; }
 Cell Tx(std::string s) { return Cell{true, 0, std::move(s)}; }
 
-struct Case {
+struct InstructionCase {
   const char* name;
   std::vector<Cell> in;
   std::string code;  // instruction text run after the inputs are pushed
@@ -41,8 +41,8 @@ std::string CellText(const Cell& c) {
 
 const float kNaN = std::bit_cast<float>(0x7FC00000u);
 
-const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = {
+const std::vector<InstructionCase>& Cases() {
+  static const std::vector<InstructionCase> cases = {
       {"nop", {I(1)}, "nop\nnop65\nnop67\nnop68", {I(1)}},
       {"push immediate", {}, "push -5", {I(-5)}},
       {"push text constant", {}, "pushs \"abc\"", {Tx("abc")}},
@@ -172,7 +172,7 @@ const std::vector<Case>& Cases() {
 class InstructionTable : public VmTest {};
 
 TEST_F(InstructionTable, EveryCaseGivesItsCells) {
-  for (const Case& c : Cases()) {
+  for (const InstructionCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     Script_InitVM();
     for (auto [r, v] : c.setRegisters) Script_GetRegisters().word[r] = v;

@@ -11,13 +11,13 @@ using scripttest::Load;
 using scripttest::VmTest;
 
 // Natives the tests use to look into a run while it executes.
-std::vector<int32_t> g_seen;
-NativeResult Record(const NativeArgs& a) {
-  g_seen.push_back(a.Int(0));
+std::vector<int32_t> g_runSeen;
+NativeResult RecordRun(const NativeArgs& a) {
+  g_runSeen.push_back(a.Int(0));
   return NativeResult::None();
 }
 NativeResult RecordOwner(const NativeArgs&) {
-  g_seen.push_back(Script_GetRegisters().word[0]);
+  g_runSeen.push_back(Script_GetRegisters().word[0]);
   return NativeResult::None();
 }
 int32_t g_target = 0;
@@ -36,9 +36,9 @@ class Runs : public VmTest {
  protected:
   void SetUp() override {
     VmTest::SetUp();
-    g_seen.clear();
+    g_runSeen.clear();
     g_target = 0;
-    Script_SetNative(1, Record);
+    Script_SetNative(1, RecordRun);
     Script_SetNative(2, RecordOwner);
     Script_SetNative(3, StartChild);
     Script_SetNative(4, ResumeTarget);
@@ -92,12 +92,12 @@ TEST_F(Runs, WaitOfThreeFrames) {
   ASSERT_EQ(Load(".func w 0 0\npush 1\nnative 1 1 0\npush 3\nwait\npush 2\nnative 1 1 0\nret 0\n"), 0);
   Script_CallFunction(0, "w");
   Script_StepAllRuns();  // records 1, then waits
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{1}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{1}));
   Script_StepAllRuns();
   Script_StepAllRuns();
-  EXPECT_EQ(g_seen.size(), 1u) << "suspended in the next two frames";
+  EXPECT_EQ(g_runSeen.size(), 1u) << "suspended in the next two frames";
   Script_StepAllRuns();
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{1, 2})) << "continues in the third";
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{1, 2})) << "continues in the third";
   EXPECT_EQ(Script_CountActiveRuns(), 0);
 }
 
@@ -108,11 +108,11 @@ TEST_F(Runs, WaitWhileAFunctionRuns) {
   Script_CallFunction(0, "busy");
   Script_CallFunction(0, "waiter");
   Script_StepAllRuns();  // busy waits 2, waiter waits for busy
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(g_runSeen.empty());
   Script_StepAllRuns();
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(g_runSeen.empty());
   Script_StepAllRuns();  // busy ends before waiter is checked
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{7}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{7}));
 }
 
 TEST_F(Runs, RunStartedDuringAStepRunsInTheSamePass) {
@@ -121,7 +121,7 @@ TEST_F(Runs, RunStartedDuringAStepRunsInTheSamePass) {
             0);
   Script_CallFunction(0, "parent");
   Script_StepAllRuns();
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{1, 5}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{1, 5}));
   EXPECT_EQ(Script_CountActiveRuns(), 0);
 }
 
@@ -132,14 +132,14 @@ TEST_F(Runs, StartInstructionPassesFourWordsAndZerosTheRest) {
             0);
   Script_CallFunction(9, "parent");
   Script_StepAllRuns();
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{1, 4, 0, 0}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{1, 4, 0, 0}));
 }
 
 TEST_F(Runs, HostArgumentsBeyondTheGivenOnesAreZero) {
   ASSERT_EQ(Load(".func f 3 0\npushl -4\nnative 1 1 0\npushl -3\nnative 1 1 0\npushl -2\nnative 1 1 0\nret 3\n"), 0);
   int32_t id = Script_CallFunction(0, "f", {11});
   EXPECT_EQ(Script_ResumeRun(id), -1);
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{11, 0, 0}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{11, 0, 0}));
 }
 
 TEST_F(Runs, TypedArgumentsCopyTexts) {
@@ -151,7 +151,7 @@ TEST_F(Runs, TypedArgumentsCopyTexts) {
   int32_t id = Script_CallFunctionTyped(0, "f", args);
   text = "zz";  // the run holds its own copy
   EXPECT_EQ(Script_ResumeRun(id), -1);
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{1, -4}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{1, -4}));
 }
 
 TEST_F(Runs, ResumeOfAFinishingRunAnswersMinusOne) {
@@ -171,7 +171,7 @@ TEST_F(Runs, RegisterZeroFollowsNestedResumes) {
   g_target = Script_CallFunction(0x2222, "inner");
   int32_t outer = Script_CallFunction(0x1111, "outer");
   EXPECT_EQ(Script_ResumeRun(outer), -1);
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{0x1111, 0x2222, 0x1111}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{0x1111, 0x2222, 0x1111}));
 }
 
 TEST_F(Runs, EndingTheExecutingRunIsDeferred) {
@@ -182,7 +182,7 @@ TEST_F(Runs, EndingTheExecutingRunIsDeferred) {
   Script_CallFunction(0, "other");
   Script_StepAllRuns();
   // The end answered 1 and was pushed; the run stopped right after the native returned.
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{1, 9}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{1, 9}));
   EXPECT_FALSE(Script_IsRunLive(id));
   EXPECT_EQ(Script_CountActiveRuns(), 0);
   EXPECT_EQ(Script_CountRuns(), 0);
@@ -203,7 +203,7 @@ TEST_F(Runs, EndingAnOuterRunFromANestedRun) {
     return NativeResult::Int(Script_ResumeRun(in));
   });
   EXPECT_EQ(Script_ResumeRun(outer), -1);
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{6}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{6}));
   EXPECT_FALSE(Script_IsRunLive(outer));
   EXPECT_FALSE(Script_IsRunLive(inner));
   EXPECT_EQ(Script_CountRuns(), 0);
@@ -213,7 +213,7 @@ TEST_F(Runs, AResumeOfTheExecutingRunIsRefused) {
   ASSERT_EQ(Load(".func f 0 0\nnative 4 0 1\nnative 1 1 0\nret 0\n"), 0);
   g_target = Script_CallFunction(0, "f");
   EXPECT_EQ(Script_ResumeRun(g_target), -1);
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{0}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{0}));
 }
 
 TEST_F(Runs, UnloadingAFileEndsAllItsRuns) {
@@ -238,7 +238,7 @@ TEST_F(Runs, UnloadingTheExecutingRunsFileFromANative) {
   ASSERT_EQ(Load(".func f 0 0\npushs \"keep\"\nnative 7 0 0\npush 1\nnative 1 1 0\nret 0\n"), 0);
   int32_t id = Script_CallFunction(0, "f");
   Script_StepAllRuns();
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(g_runSeen.empty());
   EXPECT_FALSE(Script_IsRunLive(id));
   EXPECT_EQ(Script_GetFile(0), nullptr);
 }
@@ -264,10 +264,10 @@ TEST_F(Runs, PausedRunsDoNotStep) {
   int32_t id = Script_CallFunction(0, "f");
   Script_PauseRun(id, 1);
   Script_StepAllRuns();
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(g_runSeen.empty());
   Script_PauseAllRuns(0);
   Script_StepAllRuns();
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{4}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{4}));
 }
 
 TEST_F(Runs, LimitedStartCountsTheFilesRuns) {
@@ -303,9 +303,9 @@ TEST_F(Runs, NativeCanSuspendItsRunWithAHostCondition) {
   Script_CallFunction(0, "f");
   Script_StepAllRuns();
   Script_StepAllRuns();
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(g_runSeen.empty());
   Script_StepAllRuns();
-  EXPECT_EQ(g_seen, (std::vector<int32_t>{3}));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{3}));
 }
 
 TEST_F(Runs, FindWaitFunctionTakesTheNextFreeId) {

@@ -17,7 +17,7 @@ namespace {
 using namespace worldtest;
 
 constexpr std::uint32_t kA = 5001, kB = 5002, kC = 5003;
-constexpr std::uint32_t kPlayer = static_cast<std::uint32_t>(kPlayerId);
+constexpr std::uint32_t kPartyPlayer = static_cast<std::uint32_t>(kPlayerId);
 
 std::vector<std::uint8_t> Member(std::uint32_t id, const char* name) {
   std::vector<std::uint8_t> e(28, 0);
@@ -100,7 +100,7 @@ TEST_F(PartyMsgs, AListOfBAndCOverAAndBKeepsBFirstAndAppendsC) {
 
 TEST_F(PartyMsgs, AnEmptyListDissolvesAndThePlayersOwnEntryIsNeverAppended) {
   Hold(kA, {kA});
-  Call(Msg_OnPartyList, PartyList(kB, {Member(kPlayer, "me"), Member(kB, "Bee")}, {1, 2}, {0, 0}));
+  Call(Msg_OnPartyList, PartyList(kB, {Member(kPartyPlayer, "me"), Member(kB, "Bee")}, {1, 2}, {0, 0}));
   EXPECT_EQ(G().partySwitch, static_cast<std::int32_t>(kB));
   EXPECT_STREQ(G().partyLeaderName, "Bee");
   EXPECT_EQ(IdAt(0), kB);
@@ -127,7 +127,7 @@ TEST_F(PartyMsgs, AStateOf255KeepsTheStoredStateByte) {
   p[14] = 4;
   Call(Msg_OnPartyMemberState, p);
   EXPECT_EQ(G().partyStates[1], 4);
-  Put32(p, 0, kPlayer);
+  Put32(p, 0, kPartyPlayer);
   p[14] = 9;
   Call(Msg_OnPartyMemberState, p);
   EXPECT_EQ(G().partyStates[0], 10) << "the player's own state is not kept here";
@@ -137,7 +137,7 @@ TEST_F(PartyMsgs, AFailedFormingOnlyPrintsItsLine) {
   ASSERT_TRUE(texts_.ok());
   Hold(kB, {kB});
   std::vector<std::uint8_t> p(16, 0);
-  Put32(p, 0, kPlayer);
+  Put32(p, 0, kPartyPlayer);
   Put32(p, 4, kA);
   Put16(p, 12, 1);
   Call(Msg_OnPartyJoin, p);
@@ -149,11 +149,11 @@ TEST_F(PartyMsgs, AFailedFormingOnlyPrintsItsLine) {
 TEST_F(PartyMsgs, FormingUnderAnotherLeaderPutsTheLeaderFirstAndLeavesThePlayerOut) {
   ASSERT_TRUE(texts_.ok());
   std::vector<std::uint8_t> p(16, 0);
-  Put32(p, 0, kPlayer);
+  Put32(p, 0, kPartyPlayer);
   Put32(p, 4, kA);
   Put32(p, 8, kC);
   Put16(p, 14, 4);
-  for (const auto& e : {Member(kB, "Bee"), Member(kPlayer, "me"), Member(kA, "Ay"), Member(kC, "Cee")})
+  for (const auto& e : {Member(kB, "Bee"), Member(kPartyPlayer, "me"), Member(kA, "Ay"), Member(kC, "Cee")})
     p.insert(p.end(), e.begin(), e.end());
   Call(Msg_OnPartyJoin, p);
   EXPECT_EQ(IdAt(0), kA);
@@ -214,7 +214,7 @@ TEST_F(PartyMsgs, AnInvitationFromACharacterInViewIsAnsweredYesWithThreeThousand
   std::memcpy(r.name, "Ay", 2);
   ASSERT_NE(Enter(r), nullptr);
   std::vector<std::uint8_t> p(33, 0);
-  Put32(p, 0, kPlayer);
+  Put32(p, 0, kPartyPlayer);
   Put32(p, 4, kA);
   Call(Msg_OnPartyInvite, p);
   EXPECT_EQ(Party_GetPendingInviter(), kA);
@@ -226,7 +226,7 @@ TEST_F(PartyMsgs, AnInvitationFromACharacterInViewIsAnsweredYesWithThreeThousand
   EXPECT_EQ(SentLog()[0].code, 3055);
   EXPECT_EQ(SentLog()[0].flags, 2);
   std::vector<std::uint8_t> want(9, 0);
-  Put32(want, 0, kPlayer);
+  Put32(want, 0, kPartyPlayer);
   Put32(want, 4, kA);
   EXPECT_EQ(SentLog()[0].bytes, want);
   // A player who refuses invitations hears nothing.

@@ -72,10 +72,10 @@ class RowLists : public ::testing::TestWithParam<int> {
     for (int i = 0; i < 2; ++i)
       alphaShapes.push_back(qvref::RandomShape(rng, 8 + int(rng() % 40), 4 + int(rng() % 30), int(rng() % 8),
                                                int(rng() % 8), true, GetParam() != 0));
-    wide.push_back(Solid(kW + 12, 9, 0x4321));
+    wide.push_back(Solid(kRowsW + 12, 9, 0x4321));
     for (int i = 0; i < 3; ++i) dense.push_back(Dense(rng, 6 + int(rng() % 30), 3 + int(rng() % 20), GetParam() != 0));
     dense.push_back(Solid(7, 5, 0x0BAD, 3, 2));
-    wide.push_back(qvref::RandomShape(rng, kW + 12, 20, 0, 0, false, GetParam() != 0));
+    wide.push_back(qvref::RandomShape(rng, kRowsW + 12, 20, 0, 0, false, GetParam() != 0));
   }
   void TearDown() override { StopDrawList(); }
 
@@ -91,8 +91,8 @@ class RowLists : public ::testing::TestWithParam<int> {
       DrawCommand c;
       if (moreSprites && rng() % 2) {
         c.plane = int(rng() % 6);
-        c.x = int(rng() % (kW + 30)) - 15;
-        c.y = int(rng() % (kH + 30)) - 20;
+        c.x = int(rng() % (kRowsW + 30)) - 15;
+        c.y = int(rng() % (kRowsH + 30)) - 20;
         const int kind = int(rng() % 6);
         // Shapes with a run on every row are cut from what the pass learnt of them the first
         // time, when they lie inside their boxes.
@@ -119,16 +119,16 @@ class RowLists : public ::testing::TestWithParam<int> {
         } else if (kind == 4) {
           c.flags = kDrawWave;
           c.clipX1 = c.clipY1 = 0;
-          c.clipX2 = kW;
-          c.clipY2 = kH;
+          c.clipX2 = kRowsW;
+          c.clipY2 = kRowsH;
         } else {
           c.flags = kSprite[rng() % 5];
           c.colour = rng() % 17;
         }
         if (rng() % 3 == 0) {
           c.flags |= kDrawOwnClip;
-          c.clipX1 = int(rng() % kW) - 10;
-          c.clipY1 = int(rng() % kH) - 10;
+          c.clipX1 = int(rng() % kRowsW) - 10;
+          c.clipY1 = int(rng() % kRowsH) - 10;
           c.clipX2 = c.clipX1 + 10 + int(rng() % 80);
           c.clipY2 = c.clipY1 + 10 + int(rng() % 60);
         }
@@ -305,7 +305,7 @@ TEST_P(RowLists, SpritesPastTheRecordsArePushed) {
   const qvref::ShapeBuf dot = Solid(3, 2, 0x0F0F);
   const auto queue = [&] {
     for (size_t i = 0; i < kSpriteRecords + 50; ++i) {
-      DrawCommand c = Cmd((i % 3 ? dot : tail).img(), int(i * 7 % kW) - 2, int(i * 13 % (kH - 4)) - 1, int(i % 4),
+      DrawCommand c = Cmd((i % 3 ? dot : tail).img(), int(i * 7 % kRowsW) - 2, int(i * 13 % (kRowsH - 4)) - 1, int(i % 4),
                           i % 2 ? uint32_t(kDrawLevel) : 0u, 9);
       Gfx_AddDrawCommand(&c);
     }
@@ -320,14 +320,14 @@ TEST_P(RowLists, SpritesPastTheRecordsArePushed) {
     if (!eager) {
       EXPECT_EQ(g_draw.recordN, kSpriteRecords);
     }
-    Surface got(kW, kH, 0x5555);
+    Surface got(kRowsW, kRowsH, 0x5555);
     got.Target();
     Gfx_RenderDrawListAlt();
     pixels[eager] = got.px;
     lists[eager] = Lists();
   }
   EXPECT_EQ(pixels[0], pixels[1]);
-  for (int y = 0; y < kH; ++y) ASSERT_EQ(lists[0][y], lists[1][y]) << "row " << y;
+  for (int y = 0; y < kRowsH; ++y) ASSERT_EQ(lists[0][y], lists[1][y]) << "row " << y;
 }
 
 // Spans pushed by hand onto rows whose glyph rows still wait go in front of them.

@@ -124,14 +124,14 @@ void Enumerate(SceneObject* o, int32_t flags) {
   }
 }
 
-const ObjectProcessFn kTable[] = {nullptr, Record, DestroyVictim, Spawn, Register, Enumerate};
+const ObjectProcessFn kLoopTable[] = {nullptr, Record, DestroyVictim, Spawn, Register, Enumerate};
 
 enum Def { kPlain0 = 0, kPlain5, kDestroyer, kSpawner, kRegistrar, kEnumerator, kDrawCall, kPlain9 };
 
 class FrameLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Obj_InitPool(64, kTable, 6), 1);
+    ASSERT_EQ(Obj_InitPool(64, kLoopTable, 6), 1);
     Define(kPlain0, 0, 1);
     Define(kPlain5, 5, 1);
     Define(kDestroyer, 5, 2);
@@ -251,7 +251,7 @@ TEST_F(FrameLoopTest, AfterProcessRunsBetweenThePasses) {
   Obj_RunFrame(0, [] { ++calls; });
   EXPECT_EQ(calls, 1);
   Obj_FreePool();
-  ASSERT_EQ(Obj_InitPool(8, kTable, 6), 1);
+  ASSERT_EQ(Obj_InitPool(8, kLoopTable, 6), 1);
   EXPECT_EQ(Obj_RunFrame(0, [] { ++calls; }), 1);  // nothing live: nothing runs
   EXPECT_EQ(calls, 1);
 }
@@ -267,7 +267,7 @@ TEST_F(FrameLoopTest, ArenaResetDropsOneFrameButNeverTwoInARow) {
   EXPECT_EQ(Obj_FrameLoadStatus(), 0);
   // The pool's start-up starts the status afresh.
   Obj_FreePool();
-  ASSERT_EQ(Obj_InitPool(8, kTable, 6), 1);
+  ASSERT_EQ(Obj_InitPool(8, kLoopTable, 6), 1);
   Obj_NoteShapeArenaReset();
   EXPECT_EQ(Obj_FrameLoadStatus(), 0);
 }

@@ -19,20 +19,20 @@
 
 namespace {
 
-std::vector<int32_t> g_errors;
-int32_t RecordError(int32_t code, const char*, const char*) {
-  g_errors.push_back(code);
+std::vector<int32_t> g_nameErrors;
+int32_t RecordNameError(int32_t code, const char*, const char*) {
+  g_nameErrors.push_back(code);
   return 1;
 }
-std::vector<std::string> g_told;
-void Resolver(const char* name) { g_told.push_back(name); }
+std::vector<std::string> g_nameTold;
+void NameResolver(const char* name) { g_nameTold.push_back(name); }
 
 class NamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_errors.clear();
-    g_told.clear();
-    Plat_SetErrorCallback(RecordError);
+    g_nameErrors.clear();
+    g_nameTold.clear();
+    Plat_SetErrorCallback(RecordNameError);
     names_ = {"Shape\\Mag\\dizzy01.SHP", "00SHAPE\\0000NULL.SHP", "SHAPE\\CURSOR01_000.SHP",
               "SHAPE\\CURSOR01_001.SHP", "SHAPE\\CURSOR01_002.SHP", "SHAPE\\CURSOR02_000.SHP",
               "SHAPE\\CURSOR01_X\\A.SHP", "shape\\zeta.shp"};
@@ -63,26 +63,26 @@ TEST_F(NamesTest, LookupIgnoresLetterCaseButNotSeparators) {
   for (size_t i = 0; i < sorted_.size(); ++i)
     EXPECT_EQ(Shape_FindByName(sorted_[i].c_str()), int32_t(i));
   EXPECT_EQ(Shape_LookupName("Shape/Mag/dizzy01.SHP"), -1);
-  EXPECT_TRUE(g_errors.empty());
+  EXPECT_TRUE(g_nameErrors.empty());
 }
 
 TEST_F(NamesTest, UnknownNamesGoToTheFallback) {
   int32_t null = IdOf("00SHAPE\\0000NULL.SHP");
   Shape_SetUnknownNameId(null);
-  Shape_SetResolver(Resolver);
+  Shape_SetResolver(NameResolver);
   EXPECT_EQ(Shape_FindByName("Shape/Mag/dizzy01.SHP"), null);
   EXPECT_EQ(Shape_FindByName(std::string(2000, 'A').c_str()), null);  // long names are cut, not overrun
-  EXPECT_TRUE(g_errors.empty());
-  EXPECT_EQ(g_told.front(), "Shape/Mag/dizzy01.SHP");
+  EXPECT_TRUE(g_nameErrors.empty());
+  EXPECT_EQ(g_nameTold.front(), "Shape/Mag/dizzy01.SHP");
   EXPECT_EQ(Shape_UnknownFallback(), null);
-  EXPECT_EQ(g_told.back(), "!!!");
+  EXPECT_EQ(g_nameTold.back(), "!!!");
 }
 
 TEST_F(NamesTest, UnknownNameWithoutFallbackIsReported) {
   EXPECT_EQ(Plat_SetRecoveryPoint([] { Shape_FindByName("NOPE"); }), -1);
-  EXPECT_EQ(g_errors, std::vector<int32_t>{11});
+  EXPECT_EQ(g_nameErrors, std::vector<int32_t>{11});
   EXPECT_EQ(Plat_SetRecoveryPoint([] { Shape_UnknownFallback(); }), -1);
-  EXPECT_EQ(g_errors.back(), 15);
+  EXPECT_EQ(g_nameErrors.back(), 15);
 }
 
 TEST_F(NamesTest, NamesOfIdsOutsideTheTableAreNull) {
@@ -127,18 +127,18 @@ TEST_F(NamesTest, FilePathsPreferLooseFilesThenTheShapeDirectory) {
   }
 }
 
-void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) { std::memcpy(f.data() + at, &v, 4); }
+void PutName32(std::vector<uint8_t>& f, size_t at, uint32_t v) { std::memcpy(f.data() + at, &v, 4); }
 
 // A table image with the given unpacked block.
 std::vector<uint8_t> TableOf(const std::vector<uint8_t>& block, uint32_t count) {
   std::vector<uint8_t> out(36, 0);
   std::memcpy(out.data(), "SNDS", 4);
-  Put32(out, 4, 1);
-  Put32(out, 8, count);
-  Put32(out, 12, uint32_t(block.size()));
+  PutName32(out, 4, 1);
+  PutName32(out, 8, count);
+  PutName32(out, 12, uint32_t(block.size()));
   std::vector<uint8_t> packed(block.size() + 64);
   uint32_t n = Data_Pack(packed.data(), block.data(), uint32_t(block.size()), uint32_t(packed.size()));
-  Put32(out, 32, n);
+  PutName32(out, 32, n);
   out.insert(out.end(), packed.begin(), packed.begin() + n);
   return out;
 }
@@ -170,16 +170,16 @@ TEST(NameTableFile, LyingTablesAreNotLoaded) {
   wrongMagic[0] = 'X';
   cases.push_back({"magic", wrongMagic});
   auto wrongVersion = good;
-  Put32(wrongVersion, 4, 2);
+  PutName32(wrongVersion, 4, 2);
   cases.push_back({"version", wrongVersion});
   auto bigger = good;
-  Put32(bigger, 12, 0x7FFFFFFF);
+  PutName32(bigger, 12, 0x7FFFFFFF);
   cases.push_back({"stated size too large", bigger});
   auto smaller = good;
-  Put32(smaller, 12, 10);
+  PutName32(smaller, 12, 10);
   cases.push_back({"stated size too small", smaller});
   auto packedLie = good;
-  Put32(packedLie, 32, 0xFFFFFF00);
+  PutName32(packedLie, 32, 0xFFFFFF00);
   cases.push_back({"packed size past the file", packedLie});
   cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.end() - 3)});
   cases.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 20)});
