@@ -1108,10 +1108,13 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
     const uint8_t* const s0 = src + 2 * (pos >> 16);
     const int32_t f0 = int32_t(pos & 0xFFFF);
     const int64_t topRel = top - (pos >> 16);  // the last source pixel, from the first output's
-    const bool oneLoad = per == 32 && step <= 0x10000;  // a block reads at most 32 pixels
+    // Outputs per block: as many as the 64 pixels loaded reach from any start fraction, so that
+    // a step of three pixels makes 22 a block rather than 16.
+    const int pf = step <= (2 << 16) ? 32 : int((63 << 16) / step) + 1;
+    const bool oneLoad = step <= 0x10000;  // a block reads at most 32 pixels
     const __m512i baseA = _mm512_add_epi32(_mm512_set1_epi32(f0), offA);
     const __m512i baseB = _mm512_add_epi32(_mm512_set1_epi32(f0), offB);
-    // The outputs [j, j + per): q is output j's position, counted from the first output's pixel.
+    // The outputs [j, j + pf): q is output j's position, counted from the first output's pixel.
     auto block = [&](int32_t q, __m512i pa, __m512i pb) QV_AVX512 QV_HOT {
       const int32_t w = q >> 16;
       const __m512i wv = _mm512_set1_epi32(w);
@@ -1130,29 +1133,25 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
       }
       return _mm512_permutex2var_epi16(a, idx, b);
     };
-    auto store = [per](uint16_t* p, __m512i v) QV_AVX512 QV_HOT {
-      if (per == 32)
-        _mm512_storeu_si512(p, v);
-      else if (per == 16)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(v));
-      else
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_castsi512_si128(v));
+    auto store = [pf](uint16_t* p, __m512i v) QV_AVX512 QV_HOT {
+      if (pf == 32) return _mm512_storeu_si512(p, v);
+      StoreFirst(p, v, pf);
     };
-    if (n < per) {
+    if (n < pf) {
       StoreFirst(d, block(f0, baseA, baseB), n);
       return;
     }
-    const int32_t inc = per * step;
+    const int32_t inc = pf * step;
     const __m512i incV = _mm512_set1_epi32(inc);
     __m512i pa = baseA, pb = baseB;
     int32_t q = f0;
-    for (; i + per <= n; i += per, q += inc) {
+    for (; i + pf <= n; i += pf, q += inc) {
       store(d + i, block(q, pa, pb));
       pa = _mm512_add_epi32(pa, incV);
       pb = _mm512_add_epi32(pb, incV);
     }
     if (i < n) {
-      const int j = n - per;
+      const int j = n - pf;
       const int32_t back = j * step;
       const __m512i backV = _mm512_set1_epi32(back);
       store(d + j, block(f0 + back, _mm512_add_epi32(baseA, backV), _mm512_add_epi32(baseB, backV)));
