@@ -218,7 +218,13 @@ void Gfx_ProjectSpans(const DrawListEntry* e, uint32_t flags) {
       const int64_t run = scale * (texW - t) + f;
       int64_t L = run >> 16;
       if (L > w) L = w;
-      const int64_t next = scale < 65536 ? Mod(t + ((inverse * L) >> 16), texW) : 0;
+      // The next piece starts about one texture width on, so a subtraction stands in for the
+      // division of a modulo, once per span (the value is never negative).
+      int64_t next = 0;
+      if (scale < 65536) {
+        next = t + ((inverse * L) >> 16);
+        if (next >= texW) next = next < 2 * texW ? next - texW : next % texW;
+      }
       if (L > 0 && !Emit(i, static_cast<int>(x), rowPixels + t, static_cast<int>(L), static_cast<int32_t>(inverse),
                          mode, e->colour, shade))
         return;

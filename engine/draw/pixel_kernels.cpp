@@ -1025,6 +1025,45 @@ constexpr int32_t kScaledGatherStep = 1 << 26;  // sixteen lanes' offsets stay i
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+// Outputs [0, k) of v (1 <= k <= 32) stored at d and nothing past them, with plain stores: a
+// masked store to memory is slow on some CPUs (microcoded on AMD's). Lengths that are not a
+// store's width take two stores that overlap, the second from v moved down by a word permute.
+QV_AVX512 QV_HOT inline void StoreFirst(uint16_t* d, __m512i v, int k) {
+  const __m512i iota = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                        12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  if (k >= 32) return _mm512_storeu_si512(d, v);
+  if (k >= 16) {
+    const __m512i t = _mm512_permutexvar_epi16(_mm512_add_epi16(iota, _mm512_set1_epi16(short(k - 16))), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm512_castsi512_si256(v));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k - 16), _mm512_castsi512_si256(t));
+    return;
+  }
+  if (k >= 8) {
+    const __m512i t = _mm512_permutexvar_epi16(_mm512_add_epi16(iota, _mm512_set1_epi16(short(k - 8))), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm512_castsi512_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k - 8), _mm512_castsi512_si128(t));
+    return;
+  }
+  const __m128i lo = _mm512_castsi512_si128(v);
+  if (k >= 4) {
+    const uint64_t a = uint64_t(_mm_cvtsi128_si64(lo));
+    const uint64_t b = uint64_t(_mm_cvtsi128_si64(
+        _mm512_castsi512_si128(_mm512_permutexvar_epi16(_mm512_add_epi16(iota, _mm512_set1_epi16(short(k - 4))), v))));
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + k - 4, &b, 8);
+    return;
+  }
+  const uint64_t a = uint64_t(_mm_cvtsi128_si64(lo));
+  if (k >= 2) {
+    const uint32_t x = uint32_t(a), y = uint32_t(a >> (16 * (k - 2)));
+    std::memcpy(d, &x, 4);
+    std::memcpy(d + k - 2, &y, 4);
+    return;
+  }
+  const uint16_t x = uint16_t(a);
+  std::memcpy(d, &x, 2);
+}
+
 QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32_t step, int n) {
   // Outputs per block: as many as keep the block's source inside the 64 pixels loaded.
   const int32_t size = step < 0 ? -step : step;
@@ -1054,38 +1093,35 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
     const uint8_t* s = src + 2 * lo;
     const __m512i a = _mm512_maskz_loadu_epi16(m0, s);
     const __m512i b = _mm512_maskz_loadu_epi16(m1, s + 64);
-    _mm512_mask_storeu_epi16(d, __mmask32((uint64_t(1) << n) - 1), _mm512_permutex2var_epi16(a, idx, b));
+    StoreFirst(d, _mm512_permutex2var_epi16(a, idx, b), n);
     return;
   }
   int i = 0;
   // Forward steps (the ground, sprites drawn near their own size): the positions advance as
   // vectors, counted from the first output's whole pixel. Whole blocks whose 64 loaded pixels
-  // (32 for steps up to one pixel) lie inside the span's source load without masks; the last
-  // blocks of the span take masks made without branches.
+  // (32 for steps up to one pixel) lie inside the span's source load without masks; the blocks
+  // near the span's last source pixel take masks made without branches. Every block is stored
+  // whole: a span that is not a whole number of blocks ends with one more block that overlaps
+  // the one before (the same pixels again, as the outputs depend on their index alone), and
+  // only a span shorter than one block is stored under a mask.
   if (step > 0 && int64_t(n) * step < (int64_t(1) << 30)) {
     const uint8_t* const s0 = src + 2 * (pos >> 16);
     const int32_t f0 = int32_t(pos & 0xFFFF);
     const int64_t topRel = top - (pos >> 16);  // the last source pixel, from the first output's
-    const int32_t inc = per * step;
-    const __m512i incV = _mm512_set1_epi32(inc);
-    const bool oneLoad = per == 32 && step <= 0x10000;  // a block reads at most 32 pixels
-    const __mmask32 keep = per == 32 ? ~__mmask32(0) : __mmask32((1u << per) - 1);
-    __m512i pa = _mm512_add_epi32(_mm512_set1_epi32(f0), offA);
-    __m512i pb = _mm512_add_epi32(_mm512_set1_epi32(f0), offB);
-    for (int32_t q = f0; i < n; i += per, q += inc) {
+    // Outputs per block: as many as the 64 pixels loaded reach from any start fraction, so that
+    // a step of three pixels makes 22 a block rather than 16.
+    const int pf = step <= (2 << 16) ? 32 : int((63 << 16) / step) + 1;
+    const bool oneLoad = step <= 0x10000;  // a block reads at most 32 pixels
+    const __m512i baseA = _mm512_add_epi32(_mm512_set1_epi32(f0), offA);
+    const __m512i baseB = _mm512_add_epi32(_mm512_set1_epi32(f0), offB);
+    // The outputs [j, j + pf): q is output j's position, counted from the first output's pixel.
+    auto block = [&](int32_t q, __m512i pa, __m512i pb) QV_AVX512 QV_HOT {
       const int32_t w = q >> 16;
       const __m512i wv = _mm512_set1_epi32(w);
       const __m512i idx = _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(pa, 16), wv),
                                               _mm512_sub_epi32(_mm512_srai_epi32(pb, 16), wv));
-      pa = _mm512_add_epi32(pa, incV);
-      pb = _mm512_add_epi32(pb, incV);
       const uint8_t* s = s0 + 2 * w;
-      const int left = n - i;
-      const __mmask32 out = left >= per ? keep : __mmask32((1u << left) - 1);
-      if (oneLoad && w + 31 <= topRel) {
-        _mm512_mask_storeu_epi16(d + i, out, _mm512_permutexvar_epi16(idx, _mm512_loadu_si512(s)));
-        continue;
-      }
+      if (oneLoad && w + 31 <= topRel) return _mm512_permutexvar_epi16(idx, _mm512_loadu_si512(s));
       __m512i a, b;
       if (w + 63 <= topRel) {
         a = _mm512_loadu_si512(s);
@@ -1095,7 +1131,30 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
         a = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1), s);
         b = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1), s + 64);
       }
-      _mm512_mask_storeu_epi16(d + i, out, _mm512_permutex2var_epi16(a, idx, b));
+      return _mm512_permutex2var_epi16(a, idx, b);
+    };
+    auto store = [pf](uint16_t* p, __m512i v) QV_AVX512 QV_HOT {
+      if (pf == 32) return _mm512_storeu_si512(p, v);
+      StoreFirst(p, v, pf);
+    };
+    if (n < pf) {
+      StoreFirst(d, block(f0, baseA, baseB), n);
+      return;
+    }
+    const int32_t inc = pf * step;
+    const __m512i incV = _mm512_set1_epi32(inc);
+    __m512i pa = baseA, pb = baseB;
+    int32_t q = f0;
+    for (; i + pf <= n; i += pf, q += inc) {
+      store(d + i, block(q, pa, pb));
+      pa = _mm512_add_epi32(pa, incV);
+      pb = _mm512_add_epi32(pb, incV);
+    }
+    if (i < n) {
+      const int j = n - pf;
+      const int32_t back = j * step;
+      const __m512i backV = _mm512_set1_epi32(back);
+      store(d + j, block(f0 + back, _mm512_add_epi32(baseA, backV), _mm512_add_epi32(baseB, backV)));
     }
     return;
   }
@@ -1117,8 +1176,7 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
     const uint8_t* s = src + 2 * first;
     const __m512i a = _mm512_maskz_loadu_epi16(m0, s);
     const __m512i b = _mm512_maskz_loadu_epi16(m1, s + 64);
-    _mm512_mask_storeu_epi16(d + i, k >= 32 ? ~__mmask32(0) : __mmask32((1u << k) - 1),
-                             _mm512_permutex2var_epi16(a, idx, b));
+    StoreFirst(d + i, _mm512_permutex2var_epi16(a, idx, b), k);
   }
 }
 
@@ -1141,7 +1199,11 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void CopyScaledGather(uint1
     const __mmask16 mask = k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << k) - 1);
     const __m512i words =
         _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, idx, src + 2 * (p >> 16), 2);
-    _mm256_mask_storeu_epi16(d + i, mask, _mm512_cvtepi32_epi16(words));
+    const __m256i out = _mm512_cvtepi32_epi16(words);
+    if (k == 16)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+    else
+      StoreFirst(d + i, _mm512_castsi256_si512(out), k);
   }
   for (i = m; i < n; ++i) d[i] = Ld16(src + 2 * ((pos + int64_t(i) * step) >> 16));
 }

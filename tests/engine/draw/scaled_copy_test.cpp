@@ -1,0 +1,120 @@
+// The scaled copy's block forms against a pixel-by-pixel walk of the positions: random spans of
+// every length up to past a screen row, at random start fractions and steps of every block size
+// (forwards and backwards), with the output and the source each pressed against an inaccessible
+// page, so a store or a load of a single pixel beyond either end of the span faults.
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/draw/pixel_kernels.h"
+
+namespace {
+
+// A readable, writable run of pages with an inaccessible page on each side.
+class Fenced {
+ public:
+  explicit Fenced(size_t bytes) : page_(size_t(sysconf(_SC_PAGESIZE))) {
+    inner_ = (bytes + page_ - 1) / page_ * page_;
+    void* p = mmap(nullptr, inner_ + 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;
+    base_ = static_cast<uint8_t*>(p);
+    if (mprotect(base_, page_, PROT_NONE) != 0 || mprotect(base_ + page_ + inner_, page_, PROT_NONE) != 0) {
+      munmap(base_, inner_ + 2 * page_);
+      base_ = nullptr;
+    }
+  }
+  ~Fenced() {
+    if (base_) munmap(base_, inner_ + 2 * page_);
+  }
+  Fenced(const Fenced&) = delete;
+  Fenced& operator=(const Fenced&) = delete;
+  bool ok() const { return base_ != nullptr; }
+  uint8_t* begin() const { return base_ + page_; }
+  uint8_t* end() const { return base_ + page_ + inner_; }
+
+ private:
+  size_t page_, inner_ = 0;
+  uint8_t* base_ = nullptr;
+};
+
+uint16_t PixelAt(const uint8_t* src, int64_t index) {
+  uint16_t v;
+  std::memcpy(&v, src + 2 * index, 2);
+  return v;
+}
+
+// Steps by the block size they fall in: up to a pixel, up to two, four and eight, then the far
+// ground's gathers, and a mirrored sprite's backward steps.
+int32_t RandomStep(std::mt19937& rng) {
+  static const int32_t kLimits[] = {0x10000, 0x20000, 0x40000, 0x80000, 0x200000};
+  const uint32_t pick = rng() % 12;
+  if (pick == 11) return -int32_t(1 + rng() % 0x9FFFF);
+  if (pick == 10) return int32_t(0x10000 * (1 + rng() % 8));  // whole pixels: the block edges
+  const int32_t top = kLimits[pick % 5];
+  const int32_t bottom = pick % 5 == 0 ? 1 : kLimits[pick % 5 - 1] + 1;
+  return bottom + int32_t(rng() % uint32_t(top - bottom + 1));
+}
+
+TEST(ScaledCopy, RandomSpansOfEveryLengthMatchThePixelWalkAndStayInside) {
+  constexpr int kMaxN = 1100;
+  // Room for the longest span at the widest step the test draws (32 pixels).
+  Fenced srcPages(size_t(kMaxN) * 2 * 33 + 64), dstPages(size_t(kMaxN) * 2 + 64);
+  ASSERT_TRUE(srcPages.ok() && dstPages.ok());
+  std::mt19937 rng(41);
+  for (int n = 1; n <= kMaxN; ++n) {
+    for (int trial = 0; trial < 3; ++trial) {
+      const int32_t step = RandomStep(rng);
+      // A mirrored run starts at its last pixel.
+      const int64_t start = int64_t(rng() % 0x50000) + (step < 0 ? int64_t(n - 1) * -int64_t(step) : 0);
+      const int64_t lastPos = start + int64_t(n - 1) * step;
+      const int64_t low = (step > 0 ? start : lastPos) >> 16, high = (step > 0 ? lastPos : start) >> 16;
+      const size_t srcBytes = size_t(high - low + 1) * 2;
+      ASSERT_LE(srcBytes + 1, size_t(srcPages.end() - srcPages.begin()));
+      // Output and source at either end of their pages, the source at either byte parity.
+      const bool dstAtEnd = rng() & 1, srcAtEnd = rng() & 1, odd = rng() & 1;
+      uint8_t* src = srcAtEnd ? srcPages.end() - srcBytes - (odd ? 1 : 0) : srcPages.begin() + (odd ? 1 : 0);
+      for (size_t b = 0; b < srcBytes; ++b) src[b] = uint8_t(rng());
+      uint16_t* dst = reinterpret_cast<uint16_t*>(dstAtEnd ? dstPages.end() - 2 * size_t(n) : dstPages.begin());
+      // Handed the source's first pixel as position 0, or (a mirrored run) with a source pointer
+      // inside it and positions below it negative.
+      const int64_t shift = step < 0 ? (high - low) / 2 : 0;
+      const uint8_t* given = src + 2 * shift;
+      const int64_t pos = start - (low << 16) - (shift << 16);
+      gfx::KernCopyScaled(dst, given, pos, step, n);
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(dst[i], PixelAt(given, (pos + int64_t(i) * step) >> 16))
+            << "n=" << n << " step=" << step << " start=" << start << " i=" << i;
+    }
+  }
+}
+
+// A span written over a row already painted changes only its own pixels, for every length a
+// block's end can fall at.
+TEST(ScaledCopy, PixelsAroundTheSpanKeepTheirValues) {
+  std::mt19937 rng(7);
+  std::vector<uint8_t> src(4096);
+  for (auto& b : src) b = uint8_t(rng());
+  const int32_t steps[] = {0x8000, 0x10000, 0x18000, 0x30000, 0x60000, 0xA0000};
+  for (int32_t step : steps) {
+    for (int n = 1; n <= 80; ++n) {
+      std::vector<uint16_t> row(size_t(n) + 80);
+      for (auto& p : row) p = uint16_t(rng());
+      const std::vector<uint16_t> before = row;
+      const int at = int(rng() % 40);
+      gfx::KernCopyScaled(row.data() + at, src.data(), 0x3000, step, n);
+      for (int i = 0; i < int(row.size()); ++i) {
+        if (i >= at && i < at + n)
+          ASSERT_EQ(row[size_t(i)], PixelAt(src.data(), (0x3000 + int64_t(i - at) * step) >> 16));
+        else
+          ASSERT_EQ(row[size_t(i)], before[size_t(i)]) << "step=" << step << " n=" << n << " i=" << i;
+      }
+    }
+  }
+}
+
+}  // namespace
