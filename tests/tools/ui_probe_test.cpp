@@ -41,10 +41,29 @@ struct ProbeRun {
   std::string out, err;
 };
 
+// Writing the sample game is most of a probe run without --game (ten seconds of one under the
+// sanitizers), so the runs here boot fresh copies of one sample game written once per test
+// process by the same maker; a run with `ownGame` lets the probe write its own.
+const fs::path& SampleGame() {
+  static const qvtest::TempDir dir;
+  static const fs::path game = [] {
+    const fs::path g = dir.path() / "game";
+    const std::string why = samplegame::WriteSampleGame(g.string(), samplegame::Options{});
+    EXPECT_EQ(why, "");
+    return g;
+  }();
+  return game;
+}
+
 // Runs the probe program with the words given (each quoted for the shell).
-ProbeRun RunProbe(const std::vector<std::string>& words) {
+ProbeRun RunProbe(const std::vector<std::string>& words, bool ownGame = false) {
   qvtest::TempDir tmp;
   std::string command = Quote(Probe().string());
+  if (!ownGame) {
+    const fs::path game = tmp.path() / "game";
+    fs::copy(SampleGame(), game, fs::copy_options::recursive);
+    command += " --game " + Quote(game.string());
+  }
   for (const std::string& w : words) command += " " + Quote(w);
   const fs::path err = tmp.path() / "err.txt";
   command += " 2>" + Quote(err.string());
@@ -170,9 +189,11 @@ TEST(UiProbe, MismatchShowsADiffAndUpdateRewrites) {
 TEST(UiProbe, SceneChangeKeepsTheScenarioRunning) {
   if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
   qvtest::TempDir tmp;
+  // The probe writes its own sample game here, as it does for a scenario run by hand.
   const ProbeRun r = RunProbe({tmp.Write("scene.scn",
                                          "register 2 test\nopen 2\nframes 30\nscene 1\ndump state\ndump events\n")
-                                   .string()});
+                                   .string()},
+                              /*ownGame=*/true);
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("scene 1 level 0"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("menu 2 window gone"), std::string::npos) << r.out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/menu/query_bars.h"
+#include "client/menu/window_elements.h"
 #include "client/world/chat_messages.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/client/world/world_fixture.h"
@@ -30,6 +31,8 @@ class ChatRequests : public WorldFixture {
   void TearDown() override {
     Dlg_CloseQueryBar(6);
     Dlg_ClearQueryBars();
+    // The bars' windows are still open: their records go with them here, not with the pool.
+    Menu_FreeAllUiRecords();
     Msg_ResetChatRequests();
     WorldFixture::TearDown();
   }
