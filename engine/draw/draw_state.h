@@ -178,6 +178,15 @@ constexpr uint32_t kSpriteAlpha = 1;
 // Every run lies inside the box, on rows one after another from the first: no run is cut.
 constexpr uint32_t kSpriteWhole = 2;
 
+// The run after `r`, whose header is `run`. Each header is found through the one before, and a
+// wide picture's headers lie a row of pixels apart: the header `ahead` runs on, where runs of
+// this size would put it, is asked for now.
+inline const ShapeRun* Gfx_NextRunAhead(const ShapeRun* r, const ShapeRun& run, int ahead) {
+  const ShapeRun* next = reinterpret_cast<const ShapeRun*>(reinterpret_cast<const uint8_t*>(r) + run.nextOffset);
+  __builtin_prefetch(reinterpret_cast<const uint8_t*>(next) + ahead * intptr_t(run.nextOffset));
+  return next;
+}
+
 // Calls fn(row, x, length, source, alpha) for every span of a sprite, in the order the sprite's
 // generator pushes them.
 template <class Fn>
@@ -189,10 +198,7 @@ __attribute__((always_inline)) inline void Gfx_ForEachSpriteSpan(const SpriteRec
     for (int i = 0; i < n; ++i) {
       const ShapeRun run = *r;
       const uint8_t* pix = reinterpret_cast<const uint8_t*>(r) + run.pixelOffset;
-      if (i + 1 < n) {
-        r = reinterpret_cast<const ShapeRun*>(reinterpret_cast<const uint8_t*>(r) + run.nextOffset);
-        __builtin_prefetch(reinterpret_cast<const uint8_t*>(r) + 6 * intptr_t(run.nextOffset));
-      }
+      if (i + 1 < n) r = Gfx_NextRunAhead(r, run, 6);
       fn(rec.y + run.y, rec.x + run.x, run.count, pix, alpha ? pix + 2 * size_t(run.count) : nullptr);
     }
     return;
@@ -200,13 +206,7 @@ __attribute__((always_inline)) inline void Gfx_ForEachSpriteSpan(const SpriteRec
   for (int i = 0; i < n; ++i) {
     const ShapeRun run = *r;
     const uint8_t* pix = reinterpret_cast<const uint8_t*>(r) + run.pixelOffset;
-    if (i + 1 < n) {
-      r = reinterpret_cast<const ShapeRun*>(reinterpret_cast<const uint8_t*>(r) + run.nextOffset);
-      // Each header is found through the one before, and a wide picture's headers lie a row of
-      // pixels apart: the header a few runs on, where runs of this size would put it, is asked
-      // for now.
-      __builtin_prefetch(reinterpret_cast<const uint8_t*>(r) + 6 * intptr_t(run.nextOffset));
-    }
+    if (i + 1 < n) r = Gfx_NextRunAhead(r, run, 6);
     const int row = rec.y + run.y;
     if (row < rec.y1) continue;
     if (row >= rec.y2) break;

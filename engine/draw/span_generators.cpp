@@ -286,13 +286,7 @@ void PlainRuns(SpanSink& out, const DrawListEntry* e, const ShapeImage* img, uin
   for (int i = 0; i < n; ++i) {
     const ShapeRun run = *r;
     const uint8_t* pix = reinterpret_cast<const uint8_t*>(r) + run.pixelOffset;
-    if (i + 1 < n) {
-      r = reinterpret_cast<const ShapeRun*>(reinterpret_cast<const uint8_t*>(r) + run.nextOffset);
-      // Each header is found through the one before, and a wide picture's headers lie a row of
-      // pixels apart: the header a few runs on, where runs of this size would put it, is asked
-      // for now.
-      __builtin_prefetch(reinterpret_cast<const uint8_t*>(r) + 4 * intptr_t(run.nextOffset));
-    }
+    if (i + 1 < n) r = Gfx_NextRunAhead(r, run, 4);
     const int row = ey + run.y;
     if (row < b.y1) continue;
     if (row >= b.y2) break;

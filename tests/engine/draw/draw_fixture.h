@@ -7,6 +7,7 @@
 
 #include "engine/draw/draw.h"
 #include "engine/draw/draw_state.h"
+#include "engine/draw/ground_projection.h"
 #include "tests/support/draw_reference.h"
 
 namespace drawtest {
@@ -40,6 +41,18 @@ struct Surface {
   uint16_t at(int x, int y) const { return px[size_t(y) * pitch + x]; }
   void Target() { Gfx_SetRenderTarget(px.data(), pitch * 2); }
 };
+
+// Builds `v`'s depth table, starts a fresh draw list and projects its ground as the ground entry
+// does; the view record's registration, or 0 when it was refused (nothing projected then).
+inline uint32_t ProjectGround(ViewRecord* v) {
+  Gfx_BuildDepthTable(v);
+  Gfx_ResetDrawList();
+  DrawListEntry e{};
+  e.flags = kDrawGround;
+  e.aux = Gfx_RegisterViewRecord(v);
+  if (e.aux != 0) Gfx_ProjectSpans(&e, 0x1B);
+  return e.aux;
+}
 
 inline DrawCommand Cmd(const ShapeImage* img, int x, int y, int plane, uint32_t flags = 0, uint32_t colour = 0) {
   DrawCommand c;

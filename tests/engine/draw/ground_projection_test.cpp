@@ -136,13 +136,8 @@ TEST_F(GroundTest, GroundSpansCoverEveryRowInsideTheTexture) {
     v.cameraX = cameraX;
     v.leftColumn = 10;
     v.rightColumn = 600;
-    Gfx_BuildDepthTable(&v);
-    Gfx_ResetDrawList();
-    DrawListEntry e{};
-    e.flags = kDrawGround;
-    e.aux = Gfx_RegisterViewRecord(&v);
-    ASSERT_NE(e.aux, 0u);
-    Gfx_ProjectSpans(&e, 0x1B);
+    const uint32_t record = drawtest::ProjectGround(&v);
+    ASSERT_NE(record, 0u);
     const uint8_t* lo = reinterpret_cast<const uint8_t*>(tex.data());
     const uint8_t* hi = reinterpret_cast<const uint8_t*>(tex.data() + tex.size());
     for (int row = 0; row < 480; ++row) {

@@ -71,13 +71,8 @@ TEST(GroundSpansExact, RandomViewsCutAsAPlainModuloWould) {
     v.texture = tex.data();
     v.textureWidth = texW;
     v.textureHeight = texH;
-    Gfx_BuildDepthTable(&v);
-    Gfx_ResetDrawList();
-    DrawListEntry e{};
-    e.flags = kDrawGround;
-    e.aux = Gfx_RegisterViewRecord(&v);
-    ASSERT_NE(e.aux, 0u);
-    Gfx_ProjectSpans(&e, 0x1B);
+    const uint32_t record = drawtest::ProjectGround(&v);
+    ASSERT_NE(record, 0u);
     int32_t rows = 0;
     const DepthRow* table = Gfx_GetDepthTable(&rows);
     const int64_t left = v.leftColumn < 0 ? 0 : v.leftColumn;
@@ -95,7 +90,7 @@ TEST(GroundSpansExact, RandomViewsCutAsAPlainModuloWould) {
                                        << got[i].x << "/" << want[i].x << " length " << got[i].length << "/"
                                        << want[i].length << " texel " << got[i].texel << "/" << want[i].texel;
     }
-    Gfx_UnregisterViewRecord(e.aux);
+    Gfx_UnregisterViewRecord(record);
   }
   Gfx_FreeDepthTable();
   drawtest::StopDrawList();

@@ -15,6 +15,15 @@ namespace {
 
 constexpr int kRowsW = 96, kRowsH = 80;
 
+// A clip of the entry's own, somewhere around the buffer.
+void RandomOwnClip(DrawCommand* c, std::mt19937& rng) {
+  c->flags |= kDrawOwnClip;
+  c->clipX1 = int(rng() % kRowsW) - 10;
+  c->clipY1 = int(rng() % kRowsH) - 10;
+  c->clipX2 = c->clipX1 + 10 + int(rng() % 80);
+  c->clipY2 = c->clipY1 + 10 + int(rng() % 60);
+}
+
 // One span of a list as its place in the buffer and its words (the link as a place too).
 struct Seen {
   intptr_t at, next;
@@ -125,13 +134,7 @@ class RowLists : public ::testing::TestWithParam<int> {
           c.flags = kSprite[rng() % 5];
           c.colour = rng() % 17;
         }
-        if (rng() % 3 == 0) {
-          c.flags |= kDrawOwnClip;
-          c.clipX1 = int(rng() % kRowsW) - 10;
-          c.clipY1 = int(rng() % kRowsH) - 10;
-          c.clipX2 = c.clipX1 + 10 + int(rng() % 80);
-          c.clipY2 = c.clipY1 + 10 + int(rng() % 60);
-        }
+        if (rng() % 3 == 0) RandomOwnClip(&c, rng);
         Gfx_AddDrawCommand(&c);
         continue;
       }
@@ -155,13 +158,7 @@ class RowLists : public ::testing::TestWithParam<int> {
           ripples = true;
         }
       }
-      if (rng() % 4 == 0) {
-        c.flags |= kDrawOwnClip;
-        c.clipX1 = int(rng() % kRowsW) - 10;
-        c.clipY1 = int(rng() % kRowsH) - 10;
-        c.clipX2 = c.clipX1 + 10 + int(rng() % 80);
-        c.clipY2 = c.clipY1 + 10 + int(rng() % 60);
-      }
+      if (rng() % 4 == 0) RandomOwnClip(&c, rng);
       Gfx_AddDrawCommand(&c);
     }
   }
