@@ -17,6 +17,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/state_helpers.h"
 #include "client/world/game_state_access.h"
+#include "engine/platform/platform.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -210,9 +211,12 @@ class MapPlaces : public ::testing::Test {
                "[stage]\ncode=2\nx=-1\ny=50\nw=40\nh=30\n"
                "[stage]\ncode=3\nx=300\ny=200\nw=20\nh=10\n");
     std::filesystem::current_path(dir_.path());
+    // Data files are found from the start directory, which an earlier test may have set.
+    Plat_InitDirectories();
   }
   void TearDown() override {
     std::filesystem::current_path(prev_);
+    Plat_InitDirectories();
     Map_Reset();
     State_FreeAllForTest();
   }
