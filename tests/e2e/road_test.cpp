@@ -29,6 +29,7 @@
 #include "engine/objects/controls.h"
 #include "tests/client/pregame/pregame_loopback_fixture.h"
 #include "tests/e2e/road_fixture.h"
+#include "tests/support/sample_game_dir.h"
 #include "tools/common/sample_account.h"
 #include "tools/samplegame/sample_game.h"
 #include "tools/scriptasm/script_asm.h"
@@ -49,7 +50,7 @@ TEST(RoadProgram, TheClientBootsToItsLoginWindowWhichReachesTheLocalServer) {
   qvtest::TempDir game;
   samplegame::Options o;
   o.serverPort = static_cast<std::uint16_t>(server.port());
-  ASSERT_EQ(samplegame::WriteSampleGame(game.str(), o), "") << "step: the sample game directory is made";
+  ASSERT_EQ(qvtest::CopySampleGame(game.str(), o), "") << "step: the sample game directory is made";
   // Enough frames for the login window to read server.ini and probe the server's status.
   const roadtest::ClientRun run =
       roadtest::RunClient(game.path(), 600, "QVTEST_ROAD_" + std::to_string(getpid()) + "_");
@@ -74,7 +75,7 @@ class Road : public roadtest::RoadFixture {
     samplegame::Options o;
     o.serverPort = static_cast<std::uint16_t>(server_.port());
     o.withFonts = false;
-    ASSERT_EQ(samplegame::WriteSampleGame(game_.str(), o), "");
+    ASSERT_EQ(qvtest::CopySampleGame(game_.str(), o), "");
     iniPath_ = (game_.path() / "server.ini").string();
     Login_SetServerIniPath(iniPath_.c_str());
   }

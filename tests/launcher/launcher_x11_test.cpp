@@ -10,6 +10,7 @@
 
 #include "tools/samplegame/sample_game.h"
 #include "tools/testpeer/account_server.h"
+#include "tests/support/sample_game_dir.h"
 #include "tests/support/x11_session.h"
 
 namespace {
@@ -20,7 +21,7 @@ TEST(LauncherX11, StartsTheClientOnTheSampleGame) {
   qvtest::X11Session session;
   if (!session.StartOrSkip({.xdotool = true, .font = true, .program = "launcher", .optional = true})) return;
   qvtest::TempDir game;
-  ASSERT_EQ(samplegame::WriteSampleGame(game.str(), samplegame::Options{}), "");
+  ASSERT_EQ(qvtest::CopySampleGame(game.str(), samplegame::Options{}), "");
   fs::copy_file(qvtest::BuildDir() / "online", game.path() / "online");
   fs::copy_file(session.program(), game.path() / "launcher");
 

@@ -9,6 +9,7 @@
 #include "client/shell/boot.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/pak.h"
+#include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -214,7 +215,7 @@ class TableDumpBoot : public ::testing::Test {
     saved_ = std::filesystem::current_path();
     samplegame::Options o;
     o.withFonts = false;
-    ASSERT_EQ(samplegame::WriteSampleGame(dir_.str(), o), "");
+    ASSERT_EQ(qvtest::CopySampleGame(dir_.str(), o), "");
   }
   void TearDown() override {
     Pak_CloseAllArchives();

@@ -17,6 +17,7 @@
 #include "tools/samplegame/sample_game.h"
 #include "tools/ui_probe/golden.h"
 #include "tools/ui_probe/scenario.h"
+#include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_helpers.h"
 
@@ -42,14 +43,13 @@ struct ProbeRun {
 };
 
 // Writing the sample game is most of a probe run without --game (ten seconds of one under the
-// sanitizers), so the runs here boot fresh copies of one sample game written once per test
-// process by the same maker; a run with `ownGame` lets the probe write its own.
+// sanitizers), so the runs here boot fresh copies of one sample game written by the same maker
+// once for all of this program's processes; a run with `ownGame` lets the probe write its own.
 const fs::path& SampleGame() {
   static const qvtest::TempDir dir;
   static const fs::path game = [] {
     const fs::path g = dir.path() / "game";
-    const std::string why = samplegame::WriteSampleGame(g.string(), samplegame::Options{});
-    EXPECT_EQ(why, "");
+    EXPECT_EQ(qvtest::CopySampleGame(g.string(), samplegame::Options{}), "");
     return g;
   }();
   return game;

@@ -568,14 +568,14 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
     const char* file;
     std::vector<paktool::Entry> entries;
   };
-  std::vector<ArchiveFile> archives = {
-      {"QVNMusc.pak", std::move(sounds)},
-      {"QVNData.pak", std::move(data)},
-      {"QVNData2.pak", {{"DATA\\README2.TXT", "; second data archive\r\n"}}},
-      {"QVNNpc.pak", {{"DATA\\NPC.TXT", "; characters archive\r\n"}}},
-      {"QVNNpc2.pak", {{"DATA\\NPC2.TXT", "; second characters archive\r\n"}}},
-      {kUpdateArchive, {{"Data\\ver.txt", Version(kUpdateVersion)}}},
-  };
+  // Built entry by entry: an initialiser list would copy every entry's bytes once more.
+  std::vector<ArchiveFile> archives;
+  archives.push_back({"QVNMusc.pak", std::move(sounds)});
+  archives.push_back({"QVNData.pak", std::move(data)});
+  archives.push_back({"QVNData2.pak", {{"DATA\\README2.TXT", "; second data archive\r\n"}}});
+  archives.push_back({"QVNNpc.pak", {{"DATA\\NPC.TXT", "; characters archive\r\n"}}});
+  archives.push_back({"QVNNpc2.pak", {{"DATA\\NPC2.TXT", "; second characters archive\r\n"}}});
+  archives.push_back({kUpdateArchive, {{"Data\\ver.txt", Version(kUpdateVersion)}}});
   for (ArchiveFile& a : archives)
     if (std::string e = Archive(dir, o, a.file, std::move(a.entries)); !e.empty()) return a.file + (": " + e);
 
@@ -587,16 +587,20 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   // The launcher's skin pictures.
   fs::create_directories(dir / kLauncherPictureFolder, ec);
   if (ec || !Lnc_WriteSkinPictures((dir / kLauncherPictureFolder).string())) return "cannot write the launcher's pictures";
+  if (!WriteServerList(dir.string(), o.serverPort)) return "cannot write server.ini";
+  return {};
+}
+
+bool WriteServerList(const std::string& directory, std::uint16_t port) {
   serverlist::Entry server;
   server.name = os::Big5("本機測試");
   server.ip = "127.0.0.1";
   server.psIp = "127.0.0.1";
-  server.port = o.serverPort;
-  server.psPort = o.serverPort;
+  server.port = port;
+  server.psPort = port;
   server.id = 1;
   server.serverId = 1;
-  if (!serverlist::WriteFile((dir / "server.ini").string(), {server})) return "cannot write server.ini";
-  return {};
+  return serverlist::WriteFile((fs::path(directory) / "server.ini").string(), {server});
 }
 
 }  // namespace samplegame

@@ -38,6 +38,8 @@ inline constexpr const char* kBootScript = "SCRIPT\\BOOT.SCR";
 // Writes the directory (created when missing; files it writes are replaced). Empty on success,
 // else the reason.
 std::string WriteSampleGame(const std::string& directory, const Options& options);
+// The game's server.ini alone: its one local server on `port`.
+bool WriteServerList(const std::string& directory, std::uint16_t port);
 
 // The splash picture's RGB pixel at (x, y) (what the JPEG was made from).
 void SplashColour(int x, int y, std::uint8_t rgb[3]);

@@ -73,7 +73,12 @@ std::vector<uint8_t> EncodeRows(const Picture& p, const Options& o) {
   WriteHeader(out, p, flags, 2, 0);
   size_t table = out.size();
   out.resize(table + 4 * (static_cast<size_t>(p.height) + (o.levelPlane ? 1 : 0)), 0);
+  // Room for every pixel and a few runs a row up front: growing byte by byte copied the whole
+  // shape again at each doubling, most of the sample game's writing time.
+  const size_t pixels = static_cast<size_t>(p.width) * p.height;
+  out.reserve(out.size() + 2 * pixels + 16 * static_cast<size_t>(p.height) + (o.levelPlane ? pixels : 0));
   std::vector<uint8_t> plane;
+  if (o.levelPlane) plane.reserve(pixels);
   for (int32_t y = 0; y < p.height; ++y) {
     Put32(out, table + 4 * y, static_cast<uint32_t>(out.size()));
     for (const Run& r : RowRuns(p, y)) {

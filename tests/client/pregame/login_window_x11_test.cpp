@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "tools/common/sample_account.h"
 #include "tools/samplegame/sample_game.h"
@@ -58,7 +59,7 @@ TEST_F(LoginWindowX11, ShowsTheServerListAndReachesTheLineChoice) {
   qvtest::TempDir tmp;
   samplegame::Options options;
   options.serverPort = static_cast<std::uint16_t>(port);
-  ASSERT_EQ(samplegame::WriteSampleGame(tmp.str(), options), "");
+  ASSERT_EQ(qvtest::CopySampleGame(tmp.str(), options), "");
   const std::filesystem::path prog = tmp.path() / "online";
   std::filesystem::copy_file(qvtest::BuildDir() / "online", prog);
   qvtest::WindowProgram online;

@@ -107,7 +107,7 @@ TEST_F(BootInProcess, MountingTable) {
     SCOPED_TRACE(c.name);
     samplegame::Options o;
     o.withFonts = false;
-    ASSERT_EQ(samplegame::WriteSampleGame(tmp_.str(), o), "");
+    ASSERT_EQ(qvtest::CopySampleGame(tmp_.str(), o), "");
     fs::remove(tmp_.path() / "Update3.pak");
     if (c.remove) fs::remove(tmp_.path() / c.remove);
     if (c.garbage) std::ofstream(tmp_.path() / c.garbage, std::ios::binary | std::ios::trunc) << "not an archive";
@@ -336,7 +336,7 @@ class BootOnline : public ::testing::Test {
 
 TEST_F(BootOnline, SampleGameBootsToTheFirstSceneInOrderAndShutsDown) {
   qvtest::TempDir tmp;
-  ASSERT_EQ(samplegame::WriteSampleGame(tmp.str(), samplegame::Options{}), "");
+  ASSERT_EQ(qvtest::CopySampleGame(tmp.str(), samplegame::Options{}), "");
   const OnlineRun r = RunOnline(tmp.path(), Stem("full"));
   EXPECT_EQ(r.exit, 0);
   const char* order[] = {
@@ -393,7 +393,7 @@ TEST_F(BootOnline, BrokenGameDirectories) {
     qvtest::TempDir tmp;
     samplegame::Options o;
     o.omit = c.omit;
-    ASSERT_EQ(samplegame::WriteSampleGame(tmp.str(), o), "");
+    ASSERT_EQ(qvtest::CopySampleGame(tmp.str(), o), "");
     const OnlineRun r = RunOnline(tmp.path(), Stem(("c" + std::to_string(n++)).c_str()));
     EXPECT_EQ(r.exit, 0) << r.out << r.err;
     for (const std::string& s : c.inOut) EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "tools/samplegame/sample_game.h"
 #include "tools/samplegame/sample_screens.h"
@@ -34,7 +35,7 @@ class BootX11Test : public ::testing::Test {
 
 TEST_F(BootX11Test, FirstSceneShowsInTheWindow) {
   qvtest::TempDir tmp;
-  ASSERT_EQ(samplegame::WriteSampleGame(tmp.str(), samplegame::Options{}), "");
+  ASSERT_EQ(qvtest::CopySampleGame(tmp.str(), samplegame::Options{}), "");
   const std::filesystem::path prog = tmp.path() / "online";
   std::filesystem::copy_file(qvtest::BuildDir() / "online", prog);
   qvtest::WindowProgram online;

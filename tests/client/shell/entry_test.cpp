@@ -19,6 +19,7 @@
 #include "client/shell/main_window.h"
 #include "client/shell/saved_settings.h"
 #include "engine/platform/platform.h"
+#include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "tools/samplegame/sample_game.h"
 
@@ -91,7 +92,7 @@ int Wait(const Child& c) {
 void MakeGame(const qvtest::TempDir& dir) {
   samplegame::Options o;
   o.withFonts = false;
-  ASSERT_EQ(samplegame::WriteSampleGame(dir.str(), o), "");
+  ASSERT_EQ(qvtest::CopySampleGame(dir.str(), o), "");
 }
 
 std::string UniqueStem() { return "QVTEST_SLOT_" + std::to_string(getpid()) + "_"; }

@@ -19,6 +19,7 @@
 #include "engine/resource/level_files.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_image.h"
+#include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "engine/resource/pak.h"
 #include "tools/levelwriter/level_writer.h"
@@ -295,7 +296,7 @@ TEST(SampleGameStage, LevelAndPicturesLoadFromTheArchives) {
   qvtest::TempDir tmp;
   samplegame::Options o;
   o.withFonts = false;
-  ASSERT_EQ(samplegame::WriteSampleGame(tmp.str(), o), "");
+  ASSERT_EQ(qvtest::CopySampleGame(tmp.str(), o), "");
   const auto saved = std::filesystem::current_path();
   std::filesystem::current_path(tmp.path());
   Plat_InitDirectories();
