@@ -42,6 +42,17 @@ struct Database {
   std::int32_t lastBlock = -1;  // node index of the last block (keys of later texts join it)
   std::int32_t lastKey = -1;    // tail of the key chain that new keys join
   std::int32_t valueMode = 0;
+  // Where the last key search ended. Tables read a block's keys in turn ("item" 1, 2, 3, ...),
+  // and each search starting over at the block's first key made reading a block of k keys cost
+  // k squared name comparisons. Key chains only grow at their tail, so a cursor stays true
+  // while the texts it was found in are loaded.
+  struct KeyCursor {
+    DefinitionBlock block = 0;
+    std::string name;
+    bool anyName = false;
+    std::int32_t n = 0;     // the cursor's key is the n-th of its name in the block
+    std::int32_t link = 0;  // that key's node index + 1
+  } cursor;
 };
 
 Database gDb;
@@ -366,10 +377,26 @@ std::int32_t FindKey(const char* keyName, std::int32_t n, DefinitionBlock block)
   const DefinitionNode* node = NodeOf(block);
   if (node == nullptr) return -1;
   if (n < 1) n = 1;
-  for (std::int32_t link = node->nextKey; link != 0;) {
+  Database::KeyCursor& c = gDb.cursor;
+  std::int32_t link = node->nextKey;
+  std::int32_t left = n;
+  if (c.link != 0 && c.block == block && c.n <= n && c.anyName == (keyName == nullptr) &&
+      (keyName == nullptr || SameName(c.name.c_str(), keyName))) {
+    if (c.n == n) return c.link - 1;
+    link = gDb.nodes[static_cast<std::size_t>(c.link - 1)].nextKey;
+    left = n - c.n;
+  }
+  for (; link != 0;) {
     const DefinitionNode& k = gDb.nodes[static_cast<std::size_t>(link - 1)];
     if (keyName == nullptr || SameName(TextAt(k.name), keyName)) {
-      if (--n == 0) return link - 1;
+      if (--left == 0) {
+        c.block = block;
+        c.anyName = keyName == nullptr;
+        c.name = keyName == nullptr ? "" : keyName;
+        c.n = n;
+        c.link = link;
+        return link - 1;
+      }
     }
     link = k.nextKey;
   }

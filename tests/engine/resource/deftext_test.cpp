@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/resource/file_layer.h"
 #include "engine/resource/pak.h"
@@ -244,6 +248,60 @@ TEST_F(DefTextTest, TextsAndIncludesComeFromTheArchives) {
   std::int32_t v = 0;
   EXPECT_EQ(Res_GetNumber("code", 1, Res_FindBlock("item", 1), &v), 1);
   EXPECT_EQ(v, 77);
+}
+
+// Key searches in any order (in turn, backwards, skipping, any name, names in other cases, other
+// blocks between) find what a search from each block's first key finds, also after later texts
+// add keys to the last block and after the texts are set aside and back.
+TEST_F(DefTextTest, KeySearchesInAnyOrderFindTheNthKeyOfTheBlock) {
+  const char* names[] = {"item", "code", "ITEM", "name"};
+  std::mt19937 rng(7);
+  std::vector<std::vector<std::pair<std::string, std::string>>> blocks(3);
+  std::string text;
+  auto addKeys = [&](std::size_t b, int count) {
+    std::string part;
+    for (int i = 0; i < count; ++i) {
+      const std::string key = names[rng() % 4];
+      const std::string value = "v" + std::to_string(b) + "_" + std::to_string(blocks[b].size());
+      blocks[b].push_back({key, value});
+      part += key + "=" + value + "\n";
+    }
+    return part;
+  };
+  for (std::size_t b = 0; b < blocks.size(); ++b) text += "[B" + std::to_string(b) + "]\n" + addKeys(b, 40);
+  ASSERT_EQ(Res_AddText(text.data(), static_cast<std::int32_t>(text.size())), 1);
+
+  // The n-th key of that name (any name for null), as a search from the first key finds it.
+  auto expected = [&](std::size_t b, const char* key, int n) -> const char* {
+    for (const auto& [k, v] : blocks[b])
+      if ((key == nullptr || strcasecmp(k.c_str(), key) == 0) && --n == 0) return v.c_str();
+    return nullptr;
+  };
+  auto check = [&](int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      const std::size_t b = rng() % blocks.size();
+      const DefinitionBlock block = Res_FindBlock(("B" + std::to_string(b)).c_str(), 1);
+      ASSERT_NE(block, 0);
+      const char* key = rng() % 6 == 0 ? nullptr : names[rng() % 4];
+      const int start = static_cast<int>(rng() % 45);
+      const int step = static_cast<int>(rng() % 3) - 1;
+      for (int n = start, i = 0; i < 8 && n >= 0; ++i, n += step == 0 ? 2 : step) {
+        const char* want = expected(b, key, n < 1 ? 1 : n);
+        const char* got = Res_GetValue(key, n, block);
+        SCOPED_TRACE(testing::Message() << "block " << b << " key " << (key ? key : "(any)") << " n " << n);
+        ASSERT_EQ(got == nullptr, want == nullptr);
+        if (want != nullptr) EXPECT_STREQ(got, want);
+      }
+    }
+  };
+  check(300);
+  const std::string more = addKeys(2, 20);
+  ASSERT_EQ(Res_AddText(more.data(), static_cast<std::int32_t>(more.size())), 1);
+  check(300);
+  Res_SaveTexts();
+  EXPECT_EQ(Res_GetValue("item", 1, Res_FindBlock("B0", 1)), nullptr);
+  Res_RestoreTexts();
+  check(300);
 }
 
 }  // namespace
