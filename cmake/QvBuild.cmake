@@ -82,12 +82,15 @@ set_property(GLOBAL PROPERTY QV_LIBRARIES "")
 # declares, which another file of its batch happens to declare first, fails in one of the trees.
 option(QV_UNITY_BUILD "Compile the libraries and the test programs in unity batches" ON)
 option(QV_UNITY_BATCHES_REVERSED "Batch each library's and test program's files in reverse order" OFF)
+# A cold gcc compile of the libraries on 4 cores took 541 CPU s file by file, 456 in batches of
+# 8, 345 in batches of 16 and 396 in batches of 32 (the largest batches also leave cores idle
+# at the end).
 set(QV_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch of a library")
 
 # qv_library(name folder [NO_UNITY]): a static library of the folder's .cpp files, compiled in
-# unity batches unless NO_UNITY. Sub-folders that
-# are libraries of their own (listed in the top-level file) are not included; the OS seam's
-# backends live in sub-folders of engine/platform/os and belong to it.
+# unity batches unless NO_UNITY. Sub-folders that are libraries of their own (listed in the
+# top-level file) are not included; the OS seam's backends live in sub-folders of
+# engine/platform/os and belong to it.
 function(qv_library name folder)
   cmake_parse_arguments(L "NO_UNITY" "" "" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/${folder})
