@@ -73,10 +73,26 @@ endif()
 
 set_property(GLOBAL PROPERTY QV_LIBRARIES "")
 
-# qv_library(name folder): a static library of the folder's .cpp files. Sub-folders that
-# are libraries of their own (listed in the top-level file) are not included; the OS seam's
-# backends live in sub-folders of engine/platform/os and belong to it.
+# The libraries and the test programs compile their files in unity batches, one translation unit
+# per batch: each file alone spent most of its time parsing and instantiating the same standard
+# and project headers again. Names at file scope (anonymous namespaces included), #define and
+# `using namespace` lines therefore reach the files after them in the batch: file-local helpers
+# get names of their own (tools/unity_clashes.py lists the names two files of a folder share).
+# CI's second tree batches the files in the opposite order, so a file that uses a name it never
+# declares, which another file of its batch happens to declare first, fails in one of the trees.
+option(QV_UNITY_BUILD "Compile the libraries and the test programs in unity batches" ON)
+option(QV_UNITY_BATCHES_REVERSED "Batch each library's and test program's files in reverse order" OFF)
+# A cold gcc compile of the libraries on 4 cores took 541 CPU s file by file, 456 in batches of
+# 8, 345 in batches of 16 and 396 in batches of 32 (the largest batches also leave cores idle
+# at the end).
+set(QV_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch of a library")
+
+# qv_library(name folder [NO_UNITY]): a static library of the folder's .cpp files, compiled in
+# unity batches unless NO_UNITY. Sub-folders that are libraries of their own (listed in the
+# top-level file) are not included; the OS seam's backends live in sub-folders of
+# engine/platform/os and belong to it.
 function(qv_library name folder)
+  cmake_parse_arguments(L "NO_UNITY" "" "" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/${folder})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   if(name STREQUAL "qv_os")
@@ -85,6 +101,10 @@ function(qv_library name folder)
     if(QV_WITH_SDL2)
       file(GLOB sdl CONFIGURE_DEPENDS ${dir}/sdl2/*.cpp)
       list(APPEND srcs ${sdl})
+      # sdl_api.h turns every SDL name into a macro for the pointer the backend loads at run
+      # time, and sdl_api.cpp defines those pointers under the real names: the macros must not
+      # reach another file, nor sdl_api.cpp.
+      set_source_files_properties(${sdl} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endif()
   # A program's main() (online_main.cpp, quickstart_main.cpp) is not library code.
@@ -92,8 +112,27 @@ function(qv_library name folder)
   if(NOT srcs)
     return()
   endif()
+  if(QV_UNITY_BATCHES_REVERSED)
+    list(REVERSE srcs)
+  endif()
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC qv_deps)
+  # Link seams (a file a test program replaces with its own definitions, marked "// Link seam:")
+  # and files that declare or define weak symbols (the stand-ins, and callers of a function that may
+  # be left out of a link) stay objects of their own. Batched, a weak declaration would make the
+  # definition of a file batched with it weak too, and a stand-in would come into every link
+  # with the code around it, so a real definition in an archive member that nothing else pulls
+  # in would no longer replace it. A seam batched with other code would be linked beside the
+  # test's replacement.
+  foreach(src ${srcs})
+    file(READ ${src} text)
+    if(text MATCHES "// Link seam:|__attribute__\\(\\(weak\\)\\)|QV_WEAK|CFG_WEAK")
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  if(NOT L_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})
+  endif()
   set_property(GLOBAL APPEND PROPERTY QV_LIBRARIES ${name})
   if(folder MATCHES "^engine(/|$)")
     set_property(GLOBAL APPEND PROPERTY QV_ENGINE_LIBRARIES ${name})

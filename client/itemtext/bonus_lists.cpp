@@ -15,7 +15,6 @@
 
 namespace {
 
-const char* L(std::int32_t id) { return ItemText_Label(id); }
 
 std::int32_t& At(BonusTotals* t, std::int32_t kind) { return t->total[kind]; }
 void Add(BonusTotals* t, std::int32_t kind, std::int32_t v) {
@@ -58,10 +57,10 @@ void SkillLines(char* text, std::int32_t code, std::int32_t level) {
   ItemText_Append(text, "#");
   ItemText_Append(text, "@4");
   if (kindText != 0) {
-    ItemText_AppendFormat(text, L(24208), {level, L(kindText)});
+    ItemText_AppendFormat(text, ItemText_Label(24208), {level, ItemText_Label(kindText)});
     ItemText_AppendFormat(text, ": %s", {Tbl_GetMagicNameText(code)});
   } else {
-    ItemText_AppendFormat(text, L(24208), {level, Tbl_GetMagicNameText(code)});
+    ItemText_AppendFormat(text, ItemText_Label(24208), {level, Tbl_GetMagicNameText(code)});
   }
   ItemText_Append(text, "@1");
   ItemText_Append(text, "#");
@@ -106,7 +105,7 @@ std::int32_t AddTotals(char* text, BonusTotals* t, const BonusPair16* pairs, std
       if (value == 0) continue;
       ItemText_Append(text, firstEntry || book ? "#" : ",");
       firstEntry = false;
-      ItemText_AppendFormat(text, "%s%s", {L(24033 + i), L(suffix)});
+      ItemText_AppendFormat(text, "%s%s", {ItemText_Label(24033 + i), ItemText_Label(suffix)});
       ItemText_AddStatLine(value, 0, text, kLinePercent, 0);
     }
   }
@@ -114,27 +113,27 @@ std::int32_t AddTotals(char* text, BonusTotals* t, const BonusPair16* pairs, std
     const std::int32_t value = v[48 + i - 1];
     if (value == 0) continue;
     ItemText_Append(text, "#");
-    ItemText_AppendFormat(text, L(24364), {L(24033 + i)});
+    ItemText_AppendFormat(text, ItemText_Label(24364), {ItemText_Label(24033 + i)});
     ItemText_AddStatLine(value, 0, text, kLinePercent | kLineUnsigned, 0);
   }
   for (std::int32_t j = 0; j < 6; ++j) {
     if (v[40 + j] == 0) continue;
     ItemText_NewLine(text);
-    ItemText_Append(text, L(24043));
+    ItemText_Append(text, ItemText_Label(24043));
     ItemText_AddStatLine(v[40 + j], 24049 + j, text, kLinePercent, 0);
   }
   for (std::int32_t k = 59; k <= 61; ++k) {
     const std::int32_t high = (v[k] >> 8) & 0xFF, low = v[k] & 0xFF;
     if (low == 0) continue;
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, L(k == 59 ? 24407 : 24408), {high, low});
+    ItemText_AppendFormat(text, ItemText_Label(k == 59 ? 24407 : 24408), {high, low});
   }
   Line(text, v[62], 5000006);
   Line(text, v[63], 5000007);
   if (v[30] >= 2 && v[30] <= 49) {
     ItemText_Append(text, "#");
-    ItemText_Append(text, L(24013));
-    ItemText_Append(text, L(24057 + v[30]));
+    ItemText_Append(text, ItemText_Label(24013));
+    ItemText_Append(text, ItemText_Label(24057 + v[30]));
   }
   if (v[64] != 0) SkillLines(text, v[64], v[65]);
   return any;
@@ -199,7 +198,7 @@ void ItemText_AddSetPartLine(char* text, std::int32_t partCode, std::int32_t wor
   if (part == nullptr) return;
   ItemText_Append(text, "#");
   ItemText_Append(text, partCode == worn1 || partCode == worn2 || partCode == worn3 ? "@7" : "@2");
-  ItemText_Append(text, L(part->name));
+  ItemText_Append(text, ItemText_Label(part->name));
 }
 
 void ItemText_AddSetList(std::int32_t mode, const ItemRecord* record, char* text, const GameState* state) {
@@ -236,7 +235,7 @@ void ItemText_AddSetList(std::int32_t mode, const ItemRecord* record, char* text
     }
   }
   ItemText_NewLine(text);
-  ItemText_AppendFormat(text, "@6%s(%d/%d)@1", {L(set->name), worn, static_cast<std::int32_t>(set->pieceCount)});
+  ItemText_AppendFormat(text, "@6%s(%d/%d)@1", {ItemText_Label(set->name), worn, static_cast<std::int32_t>(set->pieceCount)});
 
   // The record's parts: weapon, armour, shield, glove, p, underwear, head, foot, other1,
   // other2, horse; shown in the order below, each with the codes that count as wearing it.
@@ -258,7 +257,7 @@ void ItemText_AddSetList(std::int32_t mode, const ItemRecord* record, char* text
     const SetEffectRecord* effect = Tbl_GetSetEffectRecord(set->effects[set->pieceCount - 2]);
     if (effect != nullptr) {
       ItemText_Append(text, "#");
-      ItemText_AppendFormat(text, "@1%s", {L(24382)});
+      ItemText_AppendFormat(text, "@1%s", {ItemText_Label(24382)});
       ItemText_Append(text, "@5");
       SetEffectBonus(text, effect);
     }
@@ -290,7 +289,7 @@ void ItemText_AddSlotEffects(const ItemRecord* record, char* text, const Carried
     const SetEffectRecord* effect = code != 0 ? Tbl_GetSetEffectRecord(code) : nullptr;
     if (effect == nullptr) continue;
     ItemText_Append(text, "#");
-    ItemText_AppendFormat(text, "@4%s", {L(a.heading)});
+    ItemText_AppendFormat(text, "@4%s", {ItemText_Label(a.heading)});
     ItemText_Append(text, "@5");
     SetEffectBonus(text, effect);
   }
@@ -298,9 +297,9 @@ void ItemText_AddSlotEffects(const ItemRecord* record, char* text, const Carried
   if (record->itemx[0] == 0) return;
   const std::int32_t filled = U16(item, 130);
   char symbol[96];
-  Text_FormatSafe(symbol, sizeof symbol, "@1%s", {L(5050043)});
+  Text_FormatSafe(symbol, sizeof symbol, "@1%s", {ItemText_Label(5050043)});
   Repeat(text, symbol, filled);
-  Text_FormatSafe(symbol, sizeof symbol, "@1%s", {L(5050042)});
+  Text_FormatSafe(symbol, sizeof symbol, "@1%s", {ItemText_Label(5050042)});
   Repeat(text, symbol, 10 - filled);
 }
 

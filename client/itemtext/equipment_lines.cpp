@@ -23,17 +23,16 @@ constexpr std::uint32_t kWawaTypeBits = 0x1Fu | 0xFC0u | (7u << 23) | (1u << 27)
 constexpr std::uint32_t kEquipmentTypeBits = 0x1Fu | 0x1FC0u;  // bits 0..4, 6..12
 constexpr std::uint32_t kEquipmentType2Bits = (1u << 10) | (1u << 13) | (1u << 14);
 constexpr std::uint32_t kAccessoryType2 = 1u << 20;
-constexpr std::uint16_t kBlessUseCode = 65480;
+constexpr std::uint16_t kEquipmentLinesBlessUseCode = 65480;
 
 // Places in the carried item.
 constexpr std::size_t kFlags = 2, kOwner = 35, kTimeLimit = 64, kEnhance = 68, kHitBonus = 69, kComposite = 70;
 constexpr std::size_t kMagicPower = 72, kItemExp = 75, kExtraStats = 87, kSockets = 105;
 
-const char* L(std::int32_t id) { return ItemText_Label(id); }
 bool Bit(std::uint32_t word, std::int32_t n) { return (word >> n & 1u) != 0; }
 
 template <typename T>
-T Read(const CarriedItem* item, std::size_t at) {
+T EquipmentField(const CarriedItem* item, std::size_t at) {
   T v{};
   if (item != nullptr) std::memcpy(&v, item->raw + at, sizeof v);
   return v;
@@ -51,7 +50,7 @@ std::int32_t HighBound(const ItemRecord& r) { return static_cast<std::int16_t>(r
 bool IsWawaOnly(const ItemRecord& r) { return (r.type2 & kWawaOnly) != 0; }
 
 // Appends `piece` n times, stopping once the text is full.
-void Repeat(char* text, const char* piece, std::int32_t n) {
+void EquipmentLinesRepeat(char* text, const char* piece, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i) {
     const std::size_t before = std::strlen(text);
     ItemText_Append(text, piece);
@@ -61,20 +60,20 @@ void Repeat(char* text, const char* piece, std::int32_t n) {
 
 // Filled, opened and possible sockets.
 void Sockets(char* text, const CarriedItem* item, const ItemRecord& r) {
-  const std::uint8_t b = Read<std::uint8_t>(item, kSockets);
+  const std::uint8_t b = EquipmentField<std::uint8_t>(item, kSockets);
   const std::int32_t filled = b & 0xF, opened = b >> 4;
   if (filled > 0) {
     ItemText_Append(text, "@5");
-    Repeat(text, L(5000083), filled);
+    EquipmentLinesRepeat(text, ItemText_Label(5000083), filled);
     ItemText_Append(text, "@1");
   }
   if (opened > filled) {
     ItemText_Append(text, "@1");
-    Repeat(text, L(5000079), opened - filled);
+    EquipmentLinesRepeat(text, ItemText_Label(5000079), opened - filled);
   }
   if (r.gemNumber > opened) {
     ItemText_Append(text, "@1");
-    Repeat(text, L(5000080), r.gemNumber - opened);
+    EquipmentLinesRepeat(text, ItemText_Label(5000080), r.gemNumber - opened);
   }
 }
 
@@ -95,7 +94,7 @@ void AttributeLists(char* text, const ItemRecord& r, bool wrap) {
         ItemText_Append(text, ",");
       }
       ++onLine;
-      ItemText_AppendFormat(text, "%s%s", {L(24034 + i), L(resist ? 24043 : 24042)});
+      ItemText_AppendFormat(text, "%s%s", {ItemText_Label(24034 + i), ItemText_Label(resist ? 24043 : 24042)});
       ItemText_AddStatLine(v, 0, text, 0, 0);
       ItemText_Append(text, "%");
     }
@@ -121,7 +120,7 @@ void OffsetColour(char* text, std::int32_t offset) {
 
 // The composite counts: times left of the total the item may be combined.
 void CompositeLine(char* text, const CarriedItem* item, const ItemRecord& r) {
-  const std::uint8_t b = Read<std::uint8_t>(item, kComposite);
+  const std::uint8_t b = EquipmentField<std::uint8_t>(item, kComposite);
   const std::int32_t high = b >> 4;
   const std::int32_t change = high >= 5 ? high - 16 : high;
   const std::int32_t total = r.compTimes + change;
@@ -130,7 +129,7 @@ void CompositeLine(char* text, const CarriedItem* item, const ItemRecord& r) {
   if (left < 0) left = 0;
   if (left == 0) ItemText_Append(text, "@2");
   const char* format = change > 0 ? "%s: %d/@3%d@1" : change < 0 ? "%s: %d/@2%d@1" : "%s: %d/@1%d";
-  ItemText_AppendFormat(text, format, {L(24248), left, total});
+  ItemText_AppendFormat(text, format, {ItemText_Label(24248), left, total});
   ItemText_Append(text, "#");
 }
 
@@ -139,18 +138,18 @@ void SoulLine(char* text, const CarriedItem* item, const ItemRecord& r) {
   std::int32_t used = 0;
   const std::int32_t high = Tbl_GetSoulTimesLeftHigh(item, &used);
   const std::int32_t low = Tbl_GetSoulTimesLeft(item);
-  const bool own = Read<std::int32_t>(item, kOwner) == World_GetPlayerId();
+  const bool own = EquipmentField<std::int32_t>(item, kOwner) == World_GetPlayerId();
   static constexpr const char* kForms[2][2][2] = {
       // used == 0: [left == 0][own]
       {{"%s: %d/%d", "@3%s:@1 %d/%d"}, {"@2%s: %d@1/%d", "@3%s:@2 %d@1/%d"}},
       // used != 0
       {{"%s: %d/@2%d@1", "@3%s:@1 %d/@2%d@1"}, {"@2%s: %d@1/@2%d@1", "@3%s:@2 %d@1/@2%d@1"}},
   };
-  ItemText_AppendFormat(text, kForms[used != 0][low == 0][own], {L(24262), low, high});
+  ItemText_AppendFormat(text, kForms[used != 0][low == 0][own], {ItemText_Label(24262), low, high});
   ItemText_Append(text, "#");
   if (r.otherWid != 0) {
     ItemText_Append(text, "@5");
-    ItemText_Append(text, L(24457));
+    ItemText_Append(text, ItemText_Label(24457));
     ItemText_Append(text, "#");
     ItemText_Append(text, "@1");
   }
@@ -158,15 +157,15 @@ void SoulLine(char* text, const CarriedItem* item, const ItemRecord& r) {
 
 // The attack, movement or defence the item gives, with the enhancement offset; the stat kind.
 std::int32_t MainValue(char* text, const CarriedItem* item, const ItemRecord& r, std::uint32_t type) {
-  const std::int32_t e = Read<std::int8_t>(item, kEnhance);
+  const std::int32_t e = EquipmentField<std::int8_t>(item, kEnhance);
   if (Bit(type, 0) || Bit(type, 12)) {
-    ItemText_Append(text, L(24027));
+    ItemText_Append(text, ItemText_Label(24027));
     OffsetColour(text, e);
     ItemText_AppendFormat(text, " %d~%d", {LowBound(r) + e, HighBound(r) + e});
     if (e != 0) ItemText_Append(text, "@1");
     if (!Bit(type, 12)) {
       ItemText_Append(text, "#");
-      ItemText_Append(text, L(24024));
+      ItemText_Append(text, ItemText_Label(24024));
       ItemText_AppendFormat(text, "%d", {static_cast<std::int32_t>(r.attackSpeed)});
       const std::int32_t dex = itemtext::OwnAttribute(4) / 500;
       if (dex >= 1) ItemText_AppendFormat(text, "(+%d)", {dex});
@@ -178,7 +177,7 @@ std::int32_t MainValue(char* text, const CarriedItem* item, const ItemRecord& r,
   if (Bit(type, 11)) {
     const std::int32_t total = r.move + e;
     if (total != 0) {
-      ItemText_Append(text, L(24030));
+      ItemText_Append(text, ItemText_Label(24030));
       OffsetColour(text, e);
       ItemText_AddStatLine(total, 0, text, 0, 0);
       ItemText_Append(text, "%");
@@ -188,7 +187,7 @@ std::int32_t MainValue(char* text, const CarriedItem* item, const ItemRecord& r,
   }
   const std::int32_t total = r.addDefense + e;
   if (total != 0) {
-    ItemText_Append(text, L(24029));
+    ItemText_Append(text, ItemText_Label(24029));
     OffsetColour(text, e);
     ItemText_AppendFormat(text, " %d", {total});
     if (e != 0) ItemText_Append(text, "@1");
@@ -202,7 +201,7 @@ void HitBonusLine(char* text, bool raised, std::int32_t hitBonus, std::int32_t v
     const std::int32_t total = hitBonus + value;
     if (total == 0) return;
     ItemText_NewLine(text);
-    ItemText_Append(text, L(label));
+    ItemText_Append(text, ItemText_Label(label));
     ItemText_Append(text, "@3");
     ItemText_AddStatLine(total, 0, text, 0, 0);
     ItemText_Append(text, "@8");
@@ -219,17 +218,17 @@ void StatusResistances(char* text, const ItemRecord& r) {
     const std::int32_t v = r.antiStatusRatio[kStored[b]];
     if (v == 0) continue;
     ItemText_NewLine(text);
-    ItemText_Append(text, L(24043));
+    ItemText_Append(text, ItemText_Label(24043));
     ItemText_AddStatLine(v, 24049 + b, text, kLinePercent, 0);
   }
 }
 
 void TimeLimit(char* text, CarriedItem* item, std::int64_t now) {
-  const std::int32_t limit = Read<std::int32_t>(item, kTimeLimit);
+  const std::int32_t limit = EquipmentField<std::int32_t>(item, kTimeLimit);
   if (limit == 0) return;
   if (limit == -1) {
     ItemText_NewLine(text);
-    ItemText_Append(text, L(21324));
+    ItemText_Append(text, ItemText_Label(21324));
     return;
   }
   if (static_cast<std::int64_t>(static_cast<std::uint32_t>(limit)) < now) {
@@ -239,7 +238,7 @@ void TimeLimit(char* text, CarriedItem* item, std::int64_t now) {
     return;
   }
   ItemText_NewLine(text);
-  ItemText_Append(text, L(21325));
+  ItemText_Append(text, ItemText_Label(21325));
   const std::tm t = Win_Util_LocalTime(static_cast<std::uint32_t>(limit));
   ItemText_AppendFormat(text, ":%04d/%02d/%02d %02d:%02d",
                         {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min});
@@ -262,7 +261,7 @@ void ItemText_AddConsumableLines(const CarriedItem* item, const ItemRecord* reco
     case 7413: case 7510: case 7584: case 48046:
       ItemText_NewLine(text);
       ItemText_Append(text, "@4");
-      ItemText_Append(text, L(24268));
+      ItemText_Append(text, ItemText_Label(24268));
       break;
     default: break;
   }
@@ -292,19 +291,19 @@ void ItemText_AddConsumableLines(const CarriedItem* item, const ItemRecord* reco
       if (r.addSt < 0) {
         const bool shortSt = itemtext::OwnEnergy() < size;
         if (shortSt) ItemText_Append(text, "@2");
-        ItemText_AppendFormat(text, "%s -%d.%02d", {L(20033), whole, part});
+        ItemText_AppendFormat(text, "%s -%d.%02d", {ItemText_Label(20033), whole, part});
         if (shortSt) ItemText_Append(text, colour);
       } else {
-        ItemText_AppendFormat(text, "%s +%d.%02d", {L(20033), whole, part});
+        ItemText_AppendFormat(text, "%s +%d.%02d", {ItemText_Label(20033), whole, part});
       }
     }
     if (r.addLoyalty != 0) ItemText_AddStatLine(r.addLoyalty, 24261, rest, kLineNew, 0);
     if (r.recommandSoldier != 0) {
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, L(21339), {static_cast<std::int32_t>(r.recommandSoldier)});
+      ItemText_AppendFormat(text, ItemText_Label(21339), {static_cast<std::int32_t>(r.recommandSoldier)});
     } else if (r.resurrectSoldier != 0) {
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, L(21083), {static_cast<std::int32_t>(r.resurrectSoldier)});
+      ItemText_AppendFormat(text, ItemText_Label(21083), {static_cast<std::int32_t>(r.resurrectSoldier)});
     }
   }
 
@@ -313,7 +312,7 @@ void ItemText_AddConsumableLines(const CarriedItem* item, const ItemRecord* reco
     ItemText_Append(text, "@4");
     char duration[128];
     Win_Util_FormatDurationUnits(r.cdTick / 1000, 24181, duration, sizeof duration);
-    ItemText_AppendFormat(text, L(21397), {duration});
+    ItemText_AppendFormat(text, ItemText_Label(21397), {duration});
     ItemText_Append(text, "@A");
   }
   if (IsWawaOnly(r) || Bit(r.type2, 24) || Bit(r.type2, 26)) ItemText_AddTimeLimitLine(item, record, text, mode);
@@ -325,7 +324,7 @@ void ItemText_AddAccessoryLines(const CarriedItem* item, const ItemRecord* recor
   if (record == nullptr || text == nullptr) return;
   const ItemRecord& r = *record;
   ItemText_NewLine(text);
-  if (Read<std::uint16_t>(item, kFlags) & 0x200) Sockets(text, item, r);
+  if (EquipmentField<std::uint16_t>(item, kFlags) & 0x200) Sockets(text, item, r);
   ItemText_Append(text, "@8");
   Stat(text, LowBound(r), 24027);
   Stat(text, r.addDefense, 24029);
@@ -348,7 +347,7 @@ std::int32_t ItemText_AddEquipmentLinesAt(CarriedItem* item, const ItemRecord* r
   const bool wawaOnly = IsWawaOnly(r);
 
   ItemText_NewLine(text);
-  if ((Read<std::uint16_t>(item, kFlags) & 0x200) || Tbl_GetWawaKind(r.code) != 0) {
+  if ((EquipmentField<std::uint16_t>(item, kFlags) & 0x200) || Tbl_GetWawaKind(r.code) != 0) {
     Sockets(text, item, r);
     ItemText_Append(text, "#");
   }
@@ -356,7 +355,7 @@ std::int32_t ItemText_AddEquipmentLinesAt(CarriedItem* item, const ItemRecord* r
   if (!Bit(type, 12) && !Bit(type, 26)) SoulLine(text, item, r);
   if (Bit(r.type2, 21)) {
     if (const ItemLevelRecord* level = App_FindItemLevel(r.code))
-      ItemText_AppendFormat(text, "%s: %d/%d", {L(5005037), Read<std::int32_t>(item, kItemExp), level->nextExperience});
+      ItemText_AppendFormat(text, "%s: %d/%d", {ItemText_Label(5005037), EquipmentField<std::int32_t>(item, kItemExp), level->nextExperience});
   }
   const std::int32_t kind = MainValue(text, item, r, type);
 
@@ -376,14 +375,14 @@ std::int32_t ItemText_AddEquipmentLinesAt(CarriedItem* item, const ItemRecord* r
   Stat(text, r.addAttrDex, 24010);
   Stat(text, r.addAttrLeader, 24011);
 
-  const std::int32_t hitBonus = Read<std::uint8_t>(item, kHitBonus);
+  const std::int32_t hitBonus = EquipmentField<std::uint8_t>(item, kHitBonus);
   HitBonusLine(text, Bit(type, 0) || Bit(type, 8) || Bit(type, 12), hitBonus, r.addAttackx2Ratio, 24033);
-  const std::int32_t m = Read<std::int8_t>(item, kMagicPower);
+  const std::int32_t m = EquipmentField<std::int8_t>(item, kMagicPower);
   if (m == 0) {
     if (r.addMagicPower != 0) ItemText_AddStatLine(r.addMagicPower, 24028, text, kLineNew | kLinePercent, 0);
   } else if (const std::int32_t total = r.addMagicPower + m; total != 0) {
     ItemText_NewLine(text);
-    ItemText_Append(text, L(24028));
+    ItemText_Append(text, ItemText_Label(24028));
     OffsetColour(text, m);
     ItemText_AddStatLine(total, 0, text, kLinePercent, 0);
     ItemText_Append(text, "@8");
@@ -395,7 +394,7 @@ std::int32_t ItemText_AddEquipmentLinesAt(CarriedItem* item, const ItemRecord* r
     const std::int32_t v = static_cast<std::int8_t>(r.eqSkillAttackType[i]);
     if (v == 0) continue;
     ItemText_Append(text, "#");
-    ItemText_AppendFormat(text, L(24364), {L(24034 + i)});
+    ItemText_AppendFormat(text, ItemText_Label(24364), {ItemText_Label(24034 + i)});
     ItemText_AddStatLine(v, 0, text, kLinePercent | kLineUnsigned, 0);
   }
   for (const auto& [value, label] : {std::pair{r.reduceSuperDmg, 5000006}, std::pair{r.reduceGenMagicDmg, 5000007}}) {
@@ -411,16 +410,16 @@ std::int32_t ItemText_AddEquipmentLinesAt(CarriedItem* item, const ItemRecord* r
   for (const auto& l : leech) {
     if (l.values[1] == 0) continue;
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, L(l.format), {static_cast<std::int32_t>(l.values[0]), static_cast<std::int32_t>(l.values[1])});
+    ItemText_AppendFormat(text, ItemText_Label(l.format), {static_cast<std::int32_t>(l.values[0]), static_cast<std::int32_t>(l.values[1])});
   }
   if (r.noAttack != 0) {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, "@8%s", {L(21309)});
+    ItemText_AppendFormat(text, "@8%s", {ItemText_Label(21309)});
   }
   if (r.newExp != 0) {
     ItemText_Append(text, "#");
     ItemText_Append(text, r.newExplevel < itemtext::OwnLevel() ? "@2" : "@5");
-    ItemText_AppendFormat(text, L(24509), {static_cast<std::int32_t>(r.newExplevel), static_cast<std::int32_t>(r.newExp)});
+    ItemText_AppendFormat(text, ItemText_Label(24509), {static_cast<std::int32_t>(r.newExplevel), static_cast<std::int32_t>(r.newExp)});
   }
   if (wawaOnly || Bit(r.type2, 24) || Bit(r.type2, 26)) ItemText_AddTimeLimitLineAt(item, record, text, mode, now);
   ItemText_AddEffectBlock(text, &r.effect, kEffectItemOwn, 0, nullptr, 0);
@@ -431,14 +430,14 @@ std::int32_t ItemText_AddEquipmentLinesAt(CarriedItem* item, const ItemRecord* r
   ItemText_Append(text, "@4");
   if ((mode & 1) && !wawaOnly && (kind == kStatKindMove || kind == kStatKindDefence))
     Stat(text, itemtext::OwnShownByte(), 24363);
-  const std::uint16_t flags = Read<std::uint16_t>(item, kFlags);
+  const std::uint16_t flags = EquipmentField<std::uint16_t>(item, kFlags);
   if (flags & 0x40) {
     ItemText_NewLine(text);
-    ItemText_Append(text, L(21333));
+    ItemText_Append(text, ItemText_Label(21333));
   }
   if (flags & 0x80) {
     ItemText_NewLine(text);
-    ItemText_Append(text, L(21337));
+    ItemText_Append(text, ItemText_Label(21337));
   }
   if (item != nullptr) TimeLimit(text, item, now);
 
@@ -446,7 +445,7 @@ std::int32_t ItemText_AddEquipmentLinesAt(CarriedItem* item, const ItemRecord* r
   // The blessing block reads the blessing use code; the record itself keeps its own use code,
   // so the item's use-effect line stays in every later description.
   ItemRecord blessed = r;
-  blessed.useMagicId = kBlessUseCode;
+  blessed.useMagicId = kEquipmentLinesBlessUseCode;
   ItemText_AddBlessBlock(&blessed, item, text);
   ItemText_AddSetList(mode & 0xFF, record, text, nullptr);
   ItemText_Append(text, "@3");
@@ -454,21 +453,21 @@ std::int32_t ItemText_AddEquipmentLinesAt(CarriedItem* item, const ItemRecord* r
   ItemText_Append(text, "#");
   if (r.itemx[0] != 0) {
     ItemText_Append(text, "#");
-    ItemText_Append(text, L(5050034));
+    ItemText_Append(text, ItemText_Label(5050034));
   }
 
   std::int32_t sum = 0;
-  for (std::size_t j = 0; j < 9; ++j) sum += Read<std::uint16_t>(item, kExtraStats + 2 * j);
+  for (std::size_t j = 0; j < 9; ++j) sum += EquipmentField<std::uint16_t>(item, kExtraStats + 2 * j);
   ItemText_Append(text, "#");
   ItemText_Append(text, "@8");
-  if (r.addExtra != 0) ItemText_AppendFormat(text, L(5005061), {sum, static_cast<std::int32_t>(r.addExtra)});
+  if (r.addExtra != 0) ItemText_AppendFormat(text, ItemText_Label(5005061), {sum, static_cast<std::int32_t>(r.addExtra)});
   ItemText_Append(text, "@5");
   const std::int32_t base = (type & (0x1Eu | 0xFC0u)) ? 5005052 : Bit(type, 0) ? 5005043 : 0;
   for (std::int32_t j = 0; base != 0 && j < 9; ++j) {
-    const std::int32_t v = Read<std::uint16_t>(item, kExtraStats + 2 * static_cast<std::size_t>(j));
+    const std::int32_t v = EquipmentField<std::uint16_t>(item, kExtraStats + 2 * static_cast<std::size_t>(j));
     if (v == 0) continue;
     ItemText_Append(text, "#");
-    ItemText_AppendFormat(text, "%s+%d", {L(base + j), v});
+    ItemText_AppendFormat(text, "%s+%d", {ItemText_Label(base + j), v});
   }
   ItemText_Append(text, "@1");
   return kind;

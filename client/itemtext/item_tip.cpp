@@ -1,5 +1,6 @@
 // The carried-item description (see item_tip.h).
 
+#include "client/itemtext/item_fields.h"
 #include "client/itemtext/item_tip.h"
 
 #include <cstdio>
@@ -44,21 +45,14 @@ constexpr std::int32_t kNoOwnerLineItem = 5090;
 constexpr std::size_t kFootnoteBytes = 1024;
 
 // Places in the carried item.
-constexpr std::size_t kCode = 0, kFlags = 2, kId = 4, kCount = 12, kName = 14, kTime = 35, kValue37 = 37;
+constexpr std::size_t kCode = 0, kItemTipFlags = 2, kId = 4, kCount = 12, kName = 14, kTime = 35, kValue37 = 37;
 constexpr std::size_t kByte39 = 39, kText40 = 40, kCardCharacter = 41, kCardItem = 43;
 constexpr std::size_t kCardNameBytes = 15;
 
 char g_footer[kFootnoteBytes];
 
-const char* L(std::int32_t id) { return ItemText_Label(id); }
-bool Bit(std::uint32_t word, std::int32_t n) { return (word >> n & 1u) != 0; }
+bool ItemTipBit(std::uint32_t word, std::int32_t n) { return (word >> n & 1u) != 0; }
 
-template <typename T>
-T Read(const CarriedItem* item, std::size_t at) {
-  T v{};
-  std::memcpy(&v, item->raw + at, sizeof v);
-  return v;
-}
 
 // A character record that a code names (codes without a block read as none).
 const CharacterRecord* CharacterOf(std::int32_t code) {
@@ -89,30 +83,30 @@ void AppendHundredths(char* text, std::int64_t value) {
 // T(24179) filled with the local time of `seconds` (0 gives zeros).
 void AppendDate(char* text, std::int64_t seconds) {
   if (seconds == 0) {
-    ItemText_AppendFormat(text, L(24179), {0, 0, 0, 0, 0});
+    ItemText_AppendFormat(text, ItemText_Label(24179), {0, 0, 0, 0, 0});
     return;
   }
   const std::tm t = Win_Util_LocalTime(seconds);
-  ItemText_AppendFormat(text, L(24179), {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min});
+  ItemText_AppendFormat(text, ItemText_Label(24179), {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min});
 }
 
 // The lines of a character card; answers the officer code whose title follows the body.
 std::int32_t CharacterCardLines(const CarriedItem* item, char* text, std::int64_t now) {
-  const std::int32_t character = Read<std::uint16_t>(item, kCardCharacter);
-  const std::uint16_t flags = Read<std::uint16_t>(item, kFlags);
+  const std::int32_t character = ItemField<std::uint16_t>(item, kCardCharacter);
+  const std::uint16_t flags = ItemField<std::uint16_t>(item, kItemTipFlags);
   char name[64];
   Tbl_GetCharacterName(character, name, sizeof name);
   if (name[0] != '\0') {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, "%s:%s", {L(20677), name});
+    ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(20677), name});
   }
   ItemText_NewLine(text);
   const bool low = itemtext::OwnLevel() < 50;
   if (low) ItemText_Append(text, "@2");
-  ItemText_AppendFormat(text, "%s%s%d", {L(24002), L(24003), 50});
+  ItemText_AppendFormat(text, "%s%s%d", {ItemText_Label(24002), ItemText_Label(24003), 50});
   if (low) ItemText_Append(text, "@1");
 
-  const std::int32_t stage = (flags & kOwnStageFlag) ? Read<std::uint16_t>(item, kByte39) : World_GetStageCode();
+  const std::int32_t stage = (flags & kOwnStageFlag) ? ItemField<std::uint16_t>(item, kByte39) : World_GetStageCode();
   if (stage != 0) {
     if (const SoulSetRecord* set = Tbl_GetSoulSetRecord(stage)) {
       for (std::int32_t i = 0; i < 4; ++i) {
@@ -121,15 +115,15 @@ std::int32_t CharacterCardLines(const CarriedItem* item, char* text, std::int64_
         ItemText_NewLine(text);
         const bool other = Tbl_GetTypeGroup(itemtext::OwnJobByte()) != group;
         if (other) ItemText_Append(text, "@2");
-        ItemText_AppendFormat(text, "%s:%s", {L(20679), L(i < 2 ? 20684 : 20683)});
+        ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(20679), ItemText_Label(i < 2 ? 20684 : 20683)});
         if (other) ItemText_Append(text, "@1");
         break;
       }
     }
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, "%s:%s", {L(20678), L(Tbl_GetStageNameId(stage))});
+    ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(20678), ItemText_Label(Tbl_GetStageNameId(stage))});
   }
-  const std::int32_t time = Read<std::int32_t>(item, kTime);
+  const std::int32_t time = ItemField<std::int32_t>(item, kTime);
   if (time != 0) {
     ItemText_NewLine(text);
     if (time < now) ItemText_Append(text, "@2");
@@ -137,27 +131,27 @@ std::int32_t CharacterCardLines(const CarriedItem* item, char* text, std::int64_
     ItemText_Append(text, "@1");
   }
   if (!(flags & kOwnStageFlag)) {
-    if (const ItemRecord* r = Tbl_GetItemRecord(Read<std::uint16_t>(item, kCardItem))) return r->light;
+    if (const ItemRecord* r = Tbl_GetItemRecord(ItemField<std::uint16_t>(item, kCardItem))) return r->light;
   }
   return 0;
 }
 
 // The body of a soldier-card item (a card of character `c`).
 void CardBody(const CarriedItem* item, const ItemRecord& r, const CharacterRecord& c, char* text) {
-  ItemText_AppendFormat(text, "%s:%s", {L(24210), L(r.name)});
+  ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(24210), ItemText_Label(r.name)});
   ItemText_NewLine(text);
-  ItemText_AppendFormat(text, "%s:1", {L(24003)});
+  ItemText_AppendFormat(text, "%s:1", {ItemText_Label(24003)});
   ItemText_NewLine(text);
-  ItemText_AppendFormat(text, "%s:%d", {L(24212), c.useLeader});
+  ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24212), c.useLeader});
   if (c.cnpcCell >= 2) {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, "%s:%d", {L(24376), c.cnpcCell});
+    ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24376), c.cnpcCell});
   }
   const std::pair<std::int32_t, std::int32_t> attrs[] = {
       {24006, c.attrStr}, {24007, c.attrInt}, {24010, c.attrDex}, {24009, c.attrCon}};
   for (const auto& [label, value] : attrs) {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, "%s:%d", {L(label), value});
+    ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(label), value});
   }
   ItemText_AddAttributePercents(text, 0, c.magicAttackType);
   ItemText_AddAttributePercents(text, 1, c.magicDefenseType);
@@ -171,12 +165,12 @@ void Type3KindLine(const ItemRecord& r, char* text) {
       {22, 24020}, {6, 24133},  {7, 24132},  {1, 20317},  {2, 20316},  {3, 20319},
       {4, 20323},  {8, 20324},  {9, 20320},  {10, 20318}, {11, 20325}, {20, 5000338}};
   for (const auto& [bit, id] : kinds) {
-    if (!Bit(r.type3, bit)) continue;
+    if (!ItemTipBit(r.type3, bit)) continue;
     ItemText_NewLine(text);
-    if (Bit(r.type3, 21))
-      ItemText_AppendFormat(text, "%s%s%s", {L(24173), L(21097), L(id)});
+    if (ItemTipBit(r.type3, 21))
+      ItemText_AppendFormat(text, "%s%s%s", {ItemText_Label(24173), ItemText_Label(21097), ItemText_Label(id)});
     else
-      ItemText_AppendFormat(text, "%s%s", {L(24173), L(id)});
+      ItemText_AppendFormat(text, "%s%s", {ItemText_Label(24173), ItemText_Label(id)});
     return;
   }
 }
@@ -192,68 +186,68 @@ struct Body {
   void KindLine(std::int32_t kindId) {
     ItemText_NewLine(text);
     if (wawa)
-      ItemText_AppendFormat(text, "%s@3%s%s@1", {L(24173), L(21097), L(kindId)});
-    else if (Bit(r.type2, 20))
-      ItemText_AppendFormat(text, "%s%s", {L(5060001), L(kindId)});
+      ItemText_AppendFormat(text, "%s@3%s%s@1", {ItemText_Label(24173), ItemText_Label(21097), ItemText_Label(kindId)});
+    else if (ItemTipBit(r.type2, 20))
+      ItemText_AppendFormat(text, "%s%s", {ItemText_Label(5060001), ItemText_Label(kindId)});
     else
-      ItemText_AppendFormat(text, "%s%s", {L(24173), L(kindId)});
+      ItemText_AppendFormat(text, "%s%s", {ItemText_Label(24173), ItemText_Label(kindId)});
   }
 
   // The trade restriction list: "no trade" or "bound", and "no drop".
   void RestrictionList(std::int32_t notFirst, bool always) {
-    if (Bit(type, 31)) notFirst = ItemText_AppendListText(notFirst, 24021, text);
-    else if (Bit(r.type2, 29)) notFirst = ItemText_AppendListText(notFirst, 24345, text);
-    if (Bit(type, 30)) notFirst = ItemText_AppendListText(notFirst, 24022, text);
+    if (ItemTipBit(type, 31)) notFirst = ItemText_AppendListText(notFirst, 24021, text);
+    else if (ItemTipBit(r.type2, 29)) notFirst = ItemText_AppendListText(notFirst, 24345, text);
+    if (ItemTipBit(type, 30)) notFirst = ItemText_AppendListText(notFirst, 24022, text);
     if (always) ItemText_AppendListText(notFirst, 24194, text);
   }
 
   // Answers false when the build ends with the kind lines.
   bool KindLines() {
-    if (Bit(type, 0)) {
+    if (ItemTipBit(type, 0)) {
       KindLine(20321);
       ItemText_Append(text, "#");
-      ItemText_Append(text, L(24014));
+      ItemText_Append(text, ItemText_Label(24014));
       static constexpr std::int32_t sub[][3] = {{27, 24015, 24144}, {24, 24016, 24145}, {23, 24017, 24146},
                                                 {25, 24018, 24146}, {26, 24019, 24144}, {22, 24020, 24146}};
       for (const auto& s : sub) {
-        if (!Bit(type, s[0]) && !(s[0] == 22 && Bit(type, 28))) continue;
-        ItemText_Append(text, L(s[1]));
+        if (!ItemTipBit(type, s[0]) && !(s[0] == 22 && ItemTipBit(type, 28))) continue;
+        ItemText_Append(text, ItemText_Label(s[1]));
         ItemText_NewLine(text);
-        ItemText_Append(text, L(s[2]));
+        ItemText_Append(text, ItemText_Label(s[2]));
         break;
       }
       return true;
     }
-    if (Bit(type, 6) || Bit(type, 7)) {
+    if (ItemTipBit(type, 6) || ItemTipBit(type, 7)) {
       KindLine(20322);
       ItemText_Append(text, "#");
-      ItemText_Append(text, L(24131));
-      ItemText_Append(text, L(Bit(type, 7) ? 24132 : 24133));
+      ItemText_Append(text, ItemText_Label(24131));
+      ItemText_Append(text, ItemText_Label(ItemTipBit(type, 7) ? 24132 : 24133));
       return true;
     }
     static constexpr std::pair<std::int32_t, std::int32_t> plain[] = {
         {12, 20322}, {1, 20317}, {2, 20316}, {3, 20319}, {4, 20323}, {8, 20324}, {9, 20320}, {10, 20318}, {11, 20325}};
     for (const auto& [bit, id] : plain)
-      if (Bit(type, bit)) {
+      if (ItemTipBit(type, bit)) {
         KindLine(bit == 4 && wawa ? 21098 : id);
         return true;
       }
-    if (Bit(type, 17)) {
+    if (ItemTipBit(type, 17)) {
       ItemText_NewLine(text);
-      const std::int32_t time = Read<std::int32_t>(item, kTime);
+      const std::int32_t time = ItemField<std::int32_t>(item, kTime);
       ItemText_Append(text, time < now ? "@2" : "@4");
-      ItemText_Append(text, L(24186));
+      ItemText_Append(text, ItemText_Label(24186));
       AppendDate(text, time);
       ItemText_Append(text, "@1");
       ItemText_ShowOfficerTip(0, 0, text, r.light, kOfficerTipAppend);
       ItemText_Append(text, "@1");
       return true;
     }
-    if (Bit(type, 20)) {
-      const std::int32_t value = Read<std::uint16_t>(item, kValue37);
-      if (value != 0 && Read<std::uint16_t>(item, kCode) != kNoOwnerLineItem) {
+    if (ItemTipBit(type, 20)) {
+      const std::int32_t value = ItemField<std::uint16_t>(item, kValue37);
+      if (value != 0 && ItemField<std::uint16_t>(item, kCode) != kNoOwnerLineItem) {
         ItemText_NewLine(text);
-        ItemText_AppendFormat(text, "%s:%d", {L(24195), value});
+        ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24195), value});
       }
       ItemText_NewLine(text);
       ItemText_Append(text, "@2");
@@ -263,7 +257,7 @@ struct Body {
       std::memcpy(held, item->raw + kText40, 32);
       if (item->raw[kByte39] == 2) {
         ItemText_NewLine(text);
-        ItemText_AppendFormat(text, "@2%s@1", {L(24196)});
+        ItemText_AppendFormat(text, "@2%s@1", {ItemText_Label(24196)});
         ItemText_Append(text, "#");
         ItemText_Append(text, held);
       } else if (App_TestStateFlags(kReplayFlag)) {
@@ -272,36 +266,36 @@ struct Body {
       }
       return false;
     }
-    if (Bit(r.type2, 28)) {
+    if (ItemTipBit(r.type2, 28)) {
       ItemText_NewLine(text);
       ItemText_Append(text, "@1");
       ItemText_ShowOfficerTip(0, 0, text, r.light, kOfficerTipAppend);
       ItemText_Append(text, "@1");
       return true;
     }
-    if (Bit(r.type2, 20)) {
+    if (ItemTipBit(r.type2, 20)) {
       ItemText_NewLine(text);
       if (wawa)
-        ItemText_AppendFormat(text, "%s@3%s%s@1", {L(24173), L(21097), L(5000338)});
+        ItemText_AppendFormat(text, "%s@3%s%s@1", {ItemText_Label(24173), ItemText_Label(21097), ItemText_Label(5000338)});
       else
-        ItemText_AppendFormat(text, "%s%s", {L(24173), L(5000338)});
+        ItemText_AppendFormat(text, "%s%s", {ItemText_Label(24173), ItemText_Label(5000338)});
       return true;
     }
-    if (Bit(r.type2, 14)) KindLine(5005243);
-    else if (Bit(r.type2, 13)) KindLine(5005242);
-    else if (Bit(r.type2, 10) && r.additionalType == 1) KindLine(5005508);
-    else if (Bit(r.type2, 10) && r.additionalType == 2) KindLine(5005509);
+    if (ItemTipBit(r.type2, 14)) KindLine(5005243);
+    else if (ItemTipBit(r.type2, 13)) KindLine(5005242);
+    else if (ItemTipBit(r.type2, 10) && r.additionalType == 1) KindLine(5005508);
+    else if (ItemTipBit(r.type2, 10) && r.additionalType == 2) KindLine(5005509);
     return true;
   }
 
   void CountAndWeight() {
-    const std::int32_t count = Read<std::uint16_t>(item, kCount);
+    const std::int32_t count = ItemField<std::uint16_t>(item, kCount);
     if (count == 0) return;
     ItemText_NewLine(text);
-    ItemText_Append(text, L(24000));
+    ItemText_Append(text, ItemText_Label(24000));
     ItemText_AppendFormat(text, "%d", {count});
     ItemText_Append(text, ", ");
-    ItemText_Append(text, L(24023));
+    ItemText_Append(text, ItemText_Label(24023));
     AppendHundredths(text, static_cast<std::int64_t>(r.weight) * count);
     if (count >= 2) {
       ItemText_Append(text, "(");
@@ -312,7 +306,7 @@ struct Body {
 
   void SkillBook() {
     const std::int32_t code = r.useMagicId;
-    if (code == 0 || Bit(type, 21)) return;
+    if (code == 0 || ItemTipBit(type, 21)) return;
     if (code == kSkillBookAny) {
       ItemText_NewLine(text);
       ItemText_Append(text, "@4");
@@ -327,22 +321,22 @@ struct Body {
       ItemText_AddRequirementLines(item, &r, text);
       if (r.useSkillExp != 0) {
         if (gs == nullptr || gs->own.merit < r.useSkillExp) ItemText_Append(text, "@2");
-        ItemText_AppendFormat(text, "%s:%d", {L(24367), r.useSkillExp});
+        ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24367), r.useSkillExp});
         ItemText_Append(text, "@1#");
       }
       ItemText_Append(text, "#@4");
       if (m->type == 2 || m->type == 1) {
-        ItemText_AppendFormat(text, L(24365), {r.useMagicLevel});
-        ItemText_Append(text, L(m->type == 2 ? 20019 : 20020));
+        ItemText_AppendFormat(text, ItemText_Label(24365), {r.useMagicLevel});
+        ItemText_Append(text, ItemText_Label(m->type == 2 ? 20019 : 20020));
       } else if (m->type == 4) {
-        ItemText_Append(text, L(24370));
+        ItemText_Append(text, ItemText_Label(24370));
       }
       ItemText_AppendFormat(text, " %s", {Tbl_GetMagicNameText(code)});
       ItemText_Append(text, "#");
       if (m->type != 4)
-        ItemText_AppendFormat(text, L(24366), {r.useMagicLevel - 1});
+        ItemText_AppendFormat(text, ItemText_Label(24366), {r.useMagicLevel - 1});
       else
-        ItemText_AppendFormat(text, "%s%d", {L(24369), r.useMagicLevel});
+        ItemText_AppendFormat(text, "%s%d", {ItemText_Label(24369), r.useMagicLevel});
       ItemText_Append(text, "@1#");
       return;
     }
@@ -350,17 +344,17 @@ struct Body {
     const LearnLevelEntry* e = Tbl_FindLearnLevel(itemtext::OwnJobRow(), code);
     if (e != nullptr && e->level != 0) {
       const bool learned = code < 2002 && gs != nullptr && gs->learnedSkillLevels[code] != 0;
-      if (learned && L(21144)[0] != '\0') {
-        ItemText_AppendFormat(text, "@3%s@A", {L(21144)});
+      if (learned && ItemText_Label(21144)[0] != '\0') {
+        ItemText_AppendFormat(text, "@3%s@A", {ItemText_Label(21144)});
         ItemText_Append(text, "#");
       }
       if (e->value == 1 || e->value == 2) {
-        ItemText_AppendFormat(text, itemtext::OwnRebirth() < e->value ? "@2%s%d@1" : "%s%d", {L(5000120), e->value});
+        ItemText_AppendFormat(text, itemtext::OwnRebirth() < e->value ? "@2%s%d@1" : "%s%d", {ItemText_Label(5000120), e->value});
         ItemText_Append(text, "#");
       }
-      ItemText_AppendFormat(text, itemtext::OwnLevel() < e->level ? "@2%s%d@1" : "%s%d", {L(24093), e->level});
+      ItemText_AppendFormat(text, itemtext::OwnLevel() < e->level ? "@2%s%d@1" : "%s%d", {ItemText_Label(24093), e->level});
     } else {
-      ItemText_AppendFormat(text, "@2%s@1", {L(24094)});
+      ItemText_AppendFormat(text, "@2%s@1", {ItemText_Label(24094)});
     }
     ItemText_NewLine(text);
     for (std::int32_t job = 1; job <= 6; ++job) {
@@ -377,25 +371,25 @@ struct Body {
   void RecipeLines(const CompositeRecord& c) {
     ItemText_NewLine(text);
     ItemText_Append(text, "@4");
-    ItemText_AppendFormat(text, L(24231), {L(c.name)});
+    ItemText_AppendFormat(text, ItemText_Label(24231), {ItemText_Label(c.name)});
     ItemText_Append(text, "@1");
     if (c.equipItemMinLevel != 0) {
       ItemText_Append(text, "#");
-      ItemText_AppendFormat(text, "@6%s:%d@A", {L(21335), c.equipItemMinLevel});
+      ItemText_AppendFormat(text, "@6%s:%d@A", {ItemText_Label(21335), c.equipItemMinLevel});
     }
     if (c.equipItemLevel != 0) {
       ItemText_Append(text, "#");
-      ItemText_AppendFormat(text, "@6%s:%d@A", {L(24356), c.equipItemLevel});
+      ItemText_AppendFormat(text, "@6%s:%d@A", {ItemText_Label(24356), c.equipItemLevel});
     }
     const GameState* gs = itemtext::Own();
-    if (gs != nullptr && Tbl_TestBit640(r.useMagicId, gs->own.recipes) && L(21145)[0] != '\0') {
+    if (gs != nullptr && Tbl_TestBit640(r.useMagicId, gs->own.recipes) && ItemText_Label(21145)[0] != '\0') {
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, "@3%s@A", {L(21145)});
+      ItemText_AppendFormat(text, "@3%s@A", {ItemText_Label(21145)});
     }
   }
 
   void TradeRestrictions() {
-    if (!Bit(type, 31) && !Bit(type, 30) && !Bit(r.type2, 29)) return;
+    if (!ItemTipBit(type, 31) && !ItemTipBit(type, 30) && !ItemTipBit(r.type2, 29)) return;
     ItemText_NewLine(text);
     ItemText_Append(text, "@2");
     RestrictionList(0, false);
@@ -407,13 +401,13 @@ struct Body {
 
 void ItemText_BuildItemBodyAt(CarriedItem* item, char* text, std::int32_t mode, std::int64_t now) {
   if (item == nullptr || text == nullptr) return;
-  const ItemRecord* record = Tbl_GetItemRecord(Read<std::uint16_t>(item, kCode));
+  const ItemRecord* record = Tbl_GetItemRecord(ItemField<std::uint16_t>(item, kCode));
   if (record == nullptr) return;
   const ItemRecord& r = *record;
   const std::uint32_t type = ItemText_GetEffectiveType(&r);
 
-  if (Tbl_ItemRecordHasClass(&r, 4) || Bit(type, 13) || Bit(type, 19)) {
-    if (Bit(type, 19) || r.useMagicId == 0) return;
+  if (Tbl_ItemRecordHasClass(&r, 4) || ItemTipBit(type, 13) || ItemTipBit(type, 19)) {
+    if (ItemTipBit(type, 19) || r.useMagicId == 0) return;
     const CharacterRecord* c = CharacterOf(r.useMagicId);
     if (c != nullptr) CardBody(item, r, *c, text);
     return;
@@ -424,25 +418,25 @@ void ItemText_BuildItemBodyAt(CarriedItem* item, char* text, std::int32_t mode, 
   if ((ItemText_GetTipFrame().flags & kTipFlagBroken) && ItemText_GetTipCache().kind == kTipCarriedItem) {
     ItemText_NewLine(text);
     ItemText_Append(text, "#");
-    ItemText_AppendFormat(text, "@2%s@A", {L(21320)});
+    ItemText_AppendFormat(text, "@2%s@A", {ItemText_Label(21320)});
   }
-  if (Bit(r.type2, 23)) Type3KindLine(r, text);
+  if (ItemTipBit(r.type2, 23)) Type3KindLine(r, text);
   if (!b.KindLines()) return;
   b.CountAndWeight();
 
   std::int32_t magicLine = 0;
-  if (Bit(type, 29)) {
+  if (ItemTipBit(type, 29)) {
     b.SkillBook();
-  } else if (Bit(type, 14)) {
+  } else if (ItemTipBit(type, 14)) {
     if (const CompositeRecord* c = Tbl_GetCompositeRecord(r.useMagicId)) {
       b.RecipeLines(*c);
       ItemText_AddRequirementLines(item, &r, text);
     }
-  } else if (Bit(type, 18)) {
-  } else if (Bit(r.type2, 20)) {
+  } else if (ItemTipBit(type, 18)) {
+  } else if (ItemTipBit(r.type2, 20)) {
     if (r.limitLeader != 0) {
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, "%s:%d", {L(24212), r.limitLeader});
+      ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24212), r.limitLeader});
     }
   } else {
     ItemText_AddRequirementLines(item, &r, text);
@@ -467,8 +461,8 @@ void ItemText_BuildItemTipAt(std::int32_t anchorX, std::int32_t anchorY, std::in
     f.title[0] = '\0';
     return;
   }
-  const std::int32_t code = Read<std::uint16_t>(item, kCode);
-  const std::uint16_t flags = Read<std::uint16_t>(item, kFlags);
+  const std::int32_t code = ItemField<std::uint16_t>(item, kCode);
+  const std::uint16_t flags = ItemField<std::uint16_t>(item, kItemTipFlags);
 
   if (flags == kBareCharacter) {
     const CharacterRecord* c = CharacterOf(code);
@@ -485,19 +479,19 @@ void ItemText_BuildItemTipAt(std::int32_t anchorX, std::int32_t anchorY, std::in
     f.title[0] = '\0';
     return;
   }
-  Net_CopyTextField(g_footer, r->helpString != 0 ? L(r->helpString) : "", sizeof g_footer);
+  Net_CopyTextField(g_footer, r->helpString != 0 ? ItemText_Label(r->helpString) : "", sizeof g_footer);
   f.footer = g_footer[0] != '\0' ? g_footer : nullptr;
   if (Tbl_IsItemBroken(item)) f.flags |= kTipFlagBroken;
   if (App_TestStateFlags(kReplayFlag)) {
     ItemText_NewLine(text);
     char digits[30];
-    if (ItemText_FormatInt64(Read<std::int64_t>(item, kId), digits, sizeof digits)) ItemText_Append(text, digits);
+    if (ItemText_FormatInt64(ItemField<std::int64_t>(item, kId), digits, sizeof digits)) ItemText_Append(text, digits);
   }
 
   if (flags & kCardStateBits) {
     if (item->raw[kName] == '\0') {
       char name[kCardNameBytes];
-      Net_CopyTextField(name, L(r->name), sizeof name);
+      Net_CopyTextField(name, ItemText_Label(r->name), sizeof name);
       std::memcpy(item->raw + kName, name, sizeof name);
     }
     CopyName(f.title, sizeof f.title, item, kCardNameBytes);

@@ -25,7 +25,6 @@ constexpr std::int32_t kFormationSkill = 501;
 // The officer title's `explain` text, kept for as long as the tooltip shows it.
 char g_officerFooter[kFooterBytes];
 
-const char* L(std::int32_t id) { return ItemText_Label(id); }
 std::uintptr_t Key(std::int32_t v) { return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(v)); }
 
 // The body of an officer title, appended to `text`.
@@ -49,7 +48,7 @@ void OfficerBody(char* text, const OfficerRecord& r) {
     if (n == 0) continue;
     ItemText_Append(text, first ? "#" : ",");
     first = false;
-    ItemText_AppendFormat(text, "%s%s", {L(24034 + i - 1), L(24043)});
+    ItemText_AppendFormat(text, "%s%s", {ItemText_Label(24034 + i - 1), ItemText_Label(24043)});
     ItemText_AddStatLine(n, 0, text, 0, 0);
     ItemText_Append(text, "%");
   }
@@ -61,7 +60,7 @@ void OfficerBody(char* text, const OfficerRecord& r) {
       const std::int32_t n = r.statusResist[kStored[b]];
       if (n == 0) continue;
       ItemText_NewLine(text);
-      ItemText_Append(text, L(24043));
+      ItemText_Append(text, ItemText_Label(24043));
       ItemText_AddStatLine(n, 24049 + b, text, kLinePercent, 0);
     }
   }
@@ -75,9 +74,9 @@ void OfficerBody(char* text, const OfficerRecord& r) {
     ItemText_NewLine(text);
     ItemText_Append(text, "@4");
     if (kindText == 0) {
-      ItemText_AppendFormat(text, L(24208), {level, Tbl_GetMagicNameText(code)});
+      ItemText_AppendFormat(text, ItemText_Label(24208), {level, Tbl_GetMagicNameText(code)});
     } else {
-      ItemText_AppendFormat(text, L(24208), {level, L(kindText)});
+      ItemText_AppendFormat(text, ItemText_Label(24208), {level, ItemText_Label(kindText)});
       ItemText_AppendFormat(text, ": %s", {Tbl_GetMagicNameText(code)});
     }
     ItemText_Append(text, "@1");
@@ -95,7 +94,7 @@ void GeneralBody(char* text, std::int32_t code, bool append) {
   if (r == nullptr) return;
   if (append && itemtext::OwnsGeneral(code)) {
     ItemText_Append(text, "@3");
-    ItemText_AppendFormat(text, "%s", {L(5000496)});
+    ItemText_AppendFormat(text, "%s", {ItemText_Label(5000496)});
     ItemText_Append(text, "#");
   }
   ItemText_Append(text, "@5");
@@ -138,10 +137,10 @@ void ItemText_ShowOfficerTip(std::int32_t anchorX, std::int32_t anchorY, std::in
     text[0] = '\0';
     if (const OfficerRecord* r = Tbl_GetOfficerRecord(officerCode)) {
       TipFrame& frame = ItemText_GetTipFrame();
-      Net_CopyTextField(g_officerFooter, L(r->explain), kFooterBytes);
+      Net_CopyTextField(g_officerFooter, ItemText_Label(r->explain), kFooterBytes);
       frame.footer = g_officerFooter[0] != '\0' ? g_officerFooter : nullptr;
-      Text_FormatSafe(frame.title, kTipTitleBytes, "%s%s", {L(24135), L(r->name)});
-      if (mode == kOfficerTipHonour) ItemText_AppendFormat(text, "%s %d", {L(24220), r->honor});
+      Text_FormatSafe(frame.title, kTipTitleBytes, "%s%s", {ItemText_Label(24135), ItemText_Label(r->name)});
+      if (mode == kOfficerTipHonour) ItemText_AppendFormat(text, "%s %d", {ItemText_Label(24220), r->honor});
       ItemText_NewLine(text);
       OfficerBody(text, *r);
     }
@@ -151,9 +150,9 @@ void ItemText_ShowOfficerTip(std::int32_t anchorX, std::int32_t anchorY, std::in
 }
 
 const char* ItemText_GetMatrixName(std::int32_t formationCode) {
-  if (formationCode >= 0 && formationCode <= 4) return L(20310 + formationCode);
-  if (formationCode >= 5 && formationCode <= 9) return L(21099 + formationCode - 5);
-  return L(1);
+  if (formationCode >= 0 && formationCode <= 4) return ItemText_Label(20310 + formationCode);
+  if (formationCode >= 5 && formationCode <= 9) return ItemText_Label(21099 + formationCode - 5);
+  return ItemText_Label(1);
 }
 
 std::int32_t ItemText_BuildMatrixText(std::int32_t anchorX, std::int32_t anchorY, std::int32_t flipOffset,
@@ -168,10 +167,10 @@ std::int32_t ItemText_BuildMatrixText(std::int32_t anchorX, std::int32_t anchorY
   } else {
     Net_CopyTextField(frame.title, ItemText_GetMatrixName(formationCode), kTipTitleBytes);
     if (World_GetLearnedSkillLevel(kFormationSkill) != 0) {
-      if (r->hp != 0) ItemText_Append(destination, L(5000138));
-      if (r->intel != 0) ItemText_Append(destination, L(5000139));
-      if (r->attack != 0) ItemText_Append(destination, L(5000137));
-      if (r->defense != 0) ItemText_Append(destination, L(5000140));
+      if (r->hp != 0) ItemText_Append(destination, ItemText_Label(5000138));
+      if (r->intel != 0) ItemText_Append(destination, ItemText_Label(5000139));
+      if (r->attack != 0) ItemText_Append(destination, ItemText_Label(5000137));
+      if (r->defense != 0) ItemText_Append(destination, ItemText_Label(5000140));
       if (r->move != 0) ItemText_AddStatLine(r->move, 24030, destination, kLineNew | kLinePercent, 0);
       ItemText_AddAttributePercents(destination, 0x80000000u, r->attrAttack);
       ItemText_AddAttributePercents(destination, 0x80000001u, r->attrResist);
@@ -180,7 +179,7 @@ std::int32_t ItemText_BuildMatrixText(std::int32_t anchorX, std::int32_t anchorY
     char* footer = destination + std::strlen(destination) + 1;
     if (footer < ItemText_TextEnd(destination)) {
       footer[0] = '\0';
-      ItemText_AppendFormat(footer, "%s: Ctrl + %d", {L(20920), FormationDigit(formationCode)});
+      ItemText_AppendFormat(footer, "%s: Ctrl + %d", {ItemText_Label(20920), FormationDigit(formationCode)});
       frame.footer = footer;
     }
   }
@@ -209,9 +208,9 @@ void ItemText_ShowAiModeTip(std::int32_t anchorX, std::int32_t anchorY, std::int
     text[0] = '\0';
     char* footer = text + 2;
     footer[0] = '\0';
-    ItemText_AppendFormat(footer, "%s: Ctrl + %s", {L(20920), AiKey(aiMode)});
+    ItemText_AppendFormat(footer, "%s: Ctrl + %s", {ItemText_Label(20920), AiKey(aiMode)});
     ItemText_Append(footer, "#");
-    ItemText_Append(footer, L(ItemText_Wrap(21104LL + aiMode)));
+    ItemText_Append(footer, ItemText_Label(ItemText_Wrap(21104LL + aiMode)));
     frame.footer = footer;
     ItemText_PlaceTip(text, anchorX, anchorY, anchorHeight);
     if (flipOffset != 0) ItemText_FlipTipLeft(anchorX, flipOffset);
@@ -236,7 +235,7 @@ void ItemText_ShowGeneralTip(std::int32_t anchorX, std::int32_t anchorY, std::in
     ItemText_StoreTipKey(kTipGeneral, key, Key(anchorX), Key(anchorY));
     ItemText_BeginTip();
     text[0] = '\0';
-    Net_CopyTextField(ItemText_GetTipFrame().title, L(ItemText_Wrap(5000500LL + generalCode)), kTipTitleBytes);
+    Net_CopyTextField(ItemText_GetTipFrame().title, ItemText_Label(ItemText_Wrap(5000500LL + generalCode)), kTipTitleBytes);
     if (generalCode >= 1 && generalCode <= kGeneralMax && itemtext::OwnsGeneral(generalCode))
       GeneralBody(text, generalCode, false);
     ItemText_PlaceTip(text, anchorX, anchorY, anchorHeight);
@@ -254,7 +253,7 @@ void ItemText_ShowEquipBookTip(std::int32_t anchorX, std::int32_t anchorY, std::
     text[0] = '\0';
     if (rank == 0) rank = 1;
     TipFrame& frame = ItemText_GetTipFrame();
-    Text_FormatSafe(frame.title, kTipTitleBytes, L(5005502), {rank});
+    Text_FormatSafe(frame.title, kTipTitleBytes, ItemText_Label(5005502), {rank});
     const EquipBookRecord* entry = Tbl_FindEquipBook(group, rank, type);
     const EquipBookActiveRecord* title = entry != nullptr ? Tbl_GetEquipBookActiveRecord(entry->activeID) : nullptr;
     if (title != nullptr) {
@@ -278,17 +277,17 @@ void ItemText_ShowEquipBookSetTip(std::int32_t anchorX, std::int32_t anchorY, st
     text[0] = '\0';
     TipFrame& frame = ItemText_GetTipFrame();
     if (achievementType == 9999) {
-      Net_CopyTextField(frame.title, L(5005406), kTipTitleBytes);
-      ItemText_Append(text, L(5005518));
+      Net_CopyTextField(frame.title, ItemText_Label(5005406), kTipTitleBytes);
+      ItemText_Append(text, ItemText_Label(5005518));
     } else {
-      Net_CopyTextField(frame.title, L(5005503), kTipTitleBytes);
+      Net_CopyTextField(frame.title, ItemText_Label(5005503), kTipTitleBytes);
       std::int32_t* codes = nullptr;
       const std::int32_t n = achievementType != 0 ? Tbl_ListEquipBookAchieveOfType(achievementType, &codes) : 0;
       const EquipBookAchieveRecord* previous = nullptr;
       for (std::int32_t i = 0; codes != nullptr && i < n; ++i) {
         const EquipBookAchieveRecord* r = Tbl_GetEquipBookAchieveRecord(codes[i]);
         if (r == nullptr) continue;
-        ItemText_AppendFormat(text, L(5005517), {r->count});
+        ItemText_AppendFormat(text, ItemText_Label(5005517), {r->count});
         ItemText_Append(text, "@1");
         BonusPair16 shown[15] = {};
         std::int32_t count = 15;

@@ -24,10 +24,10 @@ constexpr std::int32_t kTypeActive = 2, kTypePassive = 4;
 constexpr std::int32_t kLevelLabel = 24003, kKindLabel = 24065, kPerLevel = 24099;
 constexpr std::int32_t kCardSkillKind = 101;
 constexpr std::int32_t kCodeNoTarget = 449, kCodeKeptStage = 19;
-constexpr std::int32_t kFootnoteBytes = 1024;
+constexpr std::int32_t kSkillTextFootnoteBytes = 1024;
 
 // The footer: the skill's `explain` text, kept here for as long as the tooltip shows it.
-char g_footer[kFootnoteBytes];
+char g_skill_text_footer[kSkillTextFootnoteBytes];
 
 // A work text for the lines a kind writes before its per-level line.
 char* Scratch() {
@@ -36,7 +36,6 @@ char* Scratch() {
   return text;
 }
 
-const char* L(std::int32_t id) { return ItemText_Label(id); }
 
 // `value` in hundredths written in a form of Win_Util_FormatHundredths.
 const char* Hundredths(std::int32_t value, std::int32_t form, char* out) {
@@ -77,10 +76,10 @@ void TwoLines(char* text, const MagicRecord& m, std::int32_t label, const char* 
               std::int32_t z) {
   if (m.spcUp != 0) {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, perLevelFormat, {L(kPerLevel), L(label), m.spcUp});
+    ItemText_AppendFormat(text, perLevelFormat, {ItemText_Label(kPerLevel), ItemText_Label(label), m.spcUp});
   }
   ItemText_NewLine(text);
-  ItemText_AppendFormat(text, valueFormat, {L(label), z});
+  ItemText_AppendFormat(text, valueFormat, {ItemText_Label(label), z});
 }
 
 // The effect-kind lines of a passive skill.
@@ -93,10 +92,10 @@ void PassiveLines(char* text, const MagicRecord& m, std::int32_t code, std::int3
     case 3:
       if (m.spcUp != 0) {
         ItemText_NewLine(text);
-        ItemText_AppendFormat(text, L(24206), {Hundredths(PerThousandPercent(m.spcUp), 2, number)});
+        ItemText_AppendFormat(text, ItemText_Label(24206), {Hundredths(PerThousandPercent(m.spcUp), 2, number)});
       }
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, L(code == 550 ? 5000102 : 24068), {Hundredths(PerThousandPercent(z), 2, number)});
+      ItemText_AppendFormat(text, ItemText_Label(code == 550 ? 5000102 : 24068), {Hundredths(PerThousandPercent(z), 2, number)});
       break;
     case 5:
     case 6: ScratchFirst(text, m, z, kind == 5 ? 24044 : 24045, false); break;
@@ -104,7 +103,7 @@ void PassiveLines(char* text, const MagicRecord& m, std::int32_t code, std::int3
     case 8:
     case 9:
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, "%s%s", {L(kPerLevel), L(24288)});
+      ItemText_AppendFormat(text, "%s%s", {ItemText_Label(kPerLevel), ItemText_Label(24288)});
       PerLevelPercent(text, m, z);
       break;
     case 10: ScratchFirst(text, m, Neg(z), 24072, true); break;
@@ -129,28 +128,28 @@ void PassiveLines(char* text, const MagicRecord& m, std::int32_t code, std::int3
       if (m.spcUp != 0) {
         ItemText_NewLine(text);
         ItemText_AppendFormat(text, "%s%s+%s%%",
-                              {L(kPerLevel), L(label), Hundredths(PerThousandPercent(m.spcUp, 100), 1, number)});
+                              {ItemText_Label(kPerLevel), ItemText_Label(label), Hundredths(PerThousandPercent(m.spcUp, 100), 1, number)});
       }
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, "%s+%d%%", {L(label), z / 10});
+      ItemText_AppendFormat(text, "%s+%d%%", {ItemText_Label(label), z / 10});
       break;
     }
     case 27: case 28: case 29: case 30: case 31: case 32:
       if (m.spcUp == 0) break;
       ItemText_NewLine(text);
-      ItemText_Append(text, L(kPerLevel));
+      ItemText_Append(text, ItemText_Label(kPerLevel));
       ItemText_AddStatLine(z < 0 ? Neg(m.spcUp) : m.spcUp, 24027, text, 0, 0);
       ItemText_Append(text, "#");
-      ItemText_AppendFormat(text, "%s%s+%d", {L(24015 + (kind - 27)), L(24027), z});
+      ItemText_AppendFormat(text, "%s%s+%d", {ItemText_Label(24015 + (kind - 27)), ItemText_Label(24027), z});
       break;
     case 33:
       ItemText_NewLine(text);
       if (m.spcUp != 0) {
-        ItemText_AppendFormat(text, "%s%s", {L(kPerLevel), L(24168)});
+        ItemText_AppendFormat(text, "%s%s", {ItemText_Label(kPerLevel), ItemText_Label(24168)});
         ItemText_AddStatLine(Neg(m.spcUp), 0, text, 0, 0);
         ItemText_Append(text, "#");
       }
-      ItemText_AppendFormat(text, L(24167), {ItemText_Wrap(std::max<std::int64_t>(55 - static_cast<std::int64_t>(z), 5))});
+      ItemText_AppendFormat(text, ItemText_Label(24167), {ItemText_Wrap(std::max<std::int64_t>(55 - static_cast<std::int64_t>(z), 5))});
       break;
     case 34: TwoLines(text, m, 24170, "%s%s+%d%%", "%s+%d%%", z); break;
     case 39: TwoLines(text, m, 24171, "%s%s+%d%%", "%s+%d%%", z); break;
@@ -166,10 +165,10 @@ void PassiveLines(char* text, const MagicRecord& m, std::int32_t code, std::int3
       const std::int32_t label = kLabels[kind - 47];
       if (m.spcUp != 0) {
         ItemText_NewLine(text);
-        ItemText_AppendFormat(text, "%s%s%s+%d", {L(kPerLevel), L(20892), L(label), m.spcUp});
+        ItemText_AppendFormat(text, "%s%s%s+%d", {ItemText_Label(kPerLevel), ItemText_Label(20892), ItemText_Label(label), m.spcUp});
       }
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, "%s%s+%d", {L(20892), L(label), z});
+      ItemText_AppendFormat(text, "%s%s+%d", {ItemText_Label(20892), ItemText_Label(label), z});
       break;
     }
     case 50: case 51: case 52:
@@ -177,11 +176,11 @@ void PassiveLines(char* text, const MagicRecord& m, std::int32_t code, std::int3
       ItemText_NewLine(text);
       ItemText_Append(text, "#");
       if (kind == 50)
-        ItemText_AppendFormat(text, "%s%s%s+%d", {L(kPerLevel), L(5005074), L(24027), z});
+        ItemText_AppendFormat(text, "%s%s%s+%d", {ItemText_Label(kPerLevel), ItemText_Label(5005074), ItemText_Label(24027), z});
       else if (kind == 51)
-        ItemText_AppendFormat(text, "%s%s+%d", {L(kPerLevel), L(24029), z});
+        ItemText_AppendFormat(text, "%s%s+%d", {ItemText_Label(kPerLevel), ItemText_Label(24029), z});
       else
-        ItemText_AppendFormat(text, "%s%s%s+%d", {L(kPerLevel), L(5005064), L(24027), z});
+        ItemText_AppendFormat(text, "%s%s%s+%d", {ItemText_Label(kPerLevel), ItemText_Label(5005064), ItemText_Label(24027), z});
       break;
     default: PerLevelPercent(text, m, z); break;
   }
@@ -240,11 +239,11 @@ void CostLine(char* text, const MagicRecord& m, std::int32_t code, std::int32_t 
   if (m.type == kTypeActive || Tbl_IsSpecialMagic(code)) {
     red = itemtext::OwnEnergy() < cost;
     if (red) ItemText_Append(text, "@2");
-    ItemText_AppendFormat(text, "%s:%d.%02d", {L(24089), cost / 100, cost % 100});
+    ItemText_AppendFormat(text, "%s:%d.%02d", {ItemText_Label(24089), cost / 100, cost % 100});
   } else {
     red = itemtext::OwnMp() < cost;
     if (red) ItemText_Append(text, "@2");
-    ItemText_AppendFormat(text, "%s:%d", {L(24088), cost});
+    ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24088), cost});
   }
   if (red) ItemText_Append(text, "@1");
 }
@@ -255,23 +254,23 @@ void SummonLines(char* text, const MagicRecord& m, std::uint32_t flags) {
   ItemText_NewLine(text);
   char name[64];
   Tbl_GetCharacterName(m.summon, name, sizeof name);
-  ItemText_AppendFormat(text, L(24091), {itemtext::OwnLevel(), name});
+  ItemText_AppendFormat(text, ItemText_Label(24091), {itemtext::OwnLevel(), name});
   ItemText_Append(text, "#");
   char duration[128];
   Win_Util_FormatDurationUnits(m.summonTime != 0 ? m.summonTime : 7200, 24181, duration, sizeof duration);
-  ItemText_AppendFormat(text, "%s:", {L(21454)});
+  ItemText_AppendFormat(text, "%s:", {ItemText_Label(21454)});
   ItemText_Append(text, duration);
   if (flags != 1) {
     ItemText_Append(text, "#");
-    ItemText_AppendFormat(text, "%s%s", {L(21455), L(Tbl_GetItemNameId(m.summonItem != 0 ? m.summonItem : 5055))});
+    ItemText_AppendFormat(text, "%s%s", {ItemText_Label(21455), ItemText_Label(Tbl_GetItemNameId(m.summonItem != 0 ? m.summonItem : 5055))});
   }
   ItemText_Append(text, "#");
-  ItemText_Append(text, L(24092));
+  ItemText_Append(text, ItemText_Label(24092));
   const std::int32_t freeLeader = itemtext::OwnAttribute(5) - itemtext::OwnTroopCount();
   ItemText_AppendFormat(text, freeLeader < c->useLeader ? "@2%d@1" : "%d", {c->useLeader});
   if (c->cnpcCell > 1) {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, "%s:%d", {L(24376), static_cast<std::int32_t>(c->cnpcCell)});
+    ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24376), static_cast<std::int32_t>(c->cnpcCell)});
   }
 }
 
@@ -290,14 +289,14 @@ void DamageAndBonusLines(char* text, const MagicRecord& m, std::int32_t code, st
     if ((effect & 0x80000000u) && code != kCodeNoTarget) {
       ItemText_NewLine(text);
       if (lower == upper)
-        ItemText_AppendFormat(text, "%s: %d", {L(24027), upper});
+        ItemText_AppendFormat(text, "%s: %d", {ItemText_Label(24027), upper});
       else
-        ItemText_AppendFormat(text, "%s: %d~%d", {L(24027), lower, upper});
+        ItemText_AppendFormat(text, "%s: %d~%d", {ItemText_Label(24027), lower, upper});
       if (h != 0) {
         char* list = Scratch();
         for (std::int32_t i = 1; i <= 8; ++i) {
           const std::int32_t n = m.extraAttr[i - 1];
-          if (n != 0) ItemText_AppendFormat(list, "+%d%s", {n, L(5005064 + i)});
+          if (n != 0) ItemText_AppendFormat(list, "+%d%s", {n, ItemText_Label(5005064 + i)});
         }
         ItemText_AppendFormat(text, "(+%d%s)", {h, list});
       }
@@ -309,12 +308,12 @@ void DamageAndBonusLines(char* text, const MagicRecord& m, std::int32_t code, st
     char duration[128];
     Win_Util_FormatDurationUnits(m.cdTick / 1000, 24181, duration, sizeof duration);
     ItemText_Append(text, "@4");
-    ItemText_AppendFormat(text, L(21397), {duration});
+    ItemText_AppendFormat(text, ItemText_Label(21397), {duration});
     ItemText_Append(text, "@A");
   }
   if (code == kCodeNoTarget) {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, "%s: %d%%", {L(24055), std::min(base, 100)});
+    ItemText_AppendFormat(text, "%s: %d%%", {ItemText_Label(24055), std::min(base, 100)});
   } else {
     ItemText_AddEffectBlock(text, &m.effect, kEffectSkill, base, &m, level);
   }
@@ -332,14 +331,14 @@ void DamageAndBonusLines(char* text, const MagicRecord& m, std::int32_t code, st
       v = std::llabs(static_cast<std::int64_t>(m.addSt) * level);
     }
     const std::int32_t whole = static_cast<std::int32_t>(v / 100), part = static_cast<std::int32_t>(v % 100);
-    ItemText_AppendFormat(text, format, {L(20033), whole, part});
+    ItemText_AppendFormat(text, format, {ItemText_Label(20033), whole, part});
   }
   const std::pair<std::uint16_t, std::int32_t> leech[] = {{m.leechHp, 24405}, {m.leechMp, 24406}, {m.leechSt, 24410}};
   for (const auto& [value, format] : leech) {
     if (value == 0) continue;
     ItemText_NewLine(text);
     ItemText_Append(text, "@5");
-    ItemText_AppendFormat(text, L(format), {static_cast<std::int32_t>(value)});
+    ItemText_AppendFormat(text, ItemText_Label(format), {static_cast<std::int32_t>(value)});
   }
 }
 
@@ -371,37 +370,37 @@ std::int32_t ItemText_BuildSkillText(std::int32_t anchorX, std::int32_t anchorY,
   const MagicRecord& m = *record;
 
   if (!append) {
-    Net_CopyTextField(frame.title, L(m.name), kTipTitleBytes);
-    Net_CopyTextField(g_footer, L(m.explain), kFootnoteBytes);
-    frame.footer = g_footer[0] != '\0' ? g_footer : nullptr;
-    ItemText_AppendFormat(text, "%s:%d", {L(kLevelLabel), level});
+    Net_CopyTextField(frame.title, ItemText_Label(m.name), kTipTitleBytes);
+    Net_CopyTextField(g_skill_text_footer, ItemText_Label(m.explain), kSkillTextFootnoteBytes);
+    frame.footer = g_skill_text_footer[0] != '\0' ? g_skill_text_footer : nullptr;
+    ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(kLevelLabel), level});
   }
   ItemText_NewLine(text);
 
   if (flags & kSkillLearnLines) {
     const LearnLevelEntry* e = Tbl_FindLearnLevel(itemtext::OwnJobRow(), magicCode);
     if (e == nullptr) {
-      ItemText_AppendFormat(text, "@3%s--@A", {L(24093)});
+      ItemText_AppendFormat(text, "@3%s--@A", {ItemText_Label(24093)});
     } else {
       if (e->value == 1 || e->value == 2) {
-        ItemText_AppendFormat(text, "@3%s%d@A", {L(5000120), e->value});
+        ItemText_AppendFormat(text, "@3%s%d@A", {ItemText_Label(5000120), e->value});
         ItemText_Append(text, "#");
       }
-      ItemText_AppendFormat(text, "@3%s%d@A", {L(24093), e->level});
+      ItemText_AppendFormat(text, "@3%s%d@A", {ItemText_Label(24093), e->level});
     }
     ItemText_Append(text, "#");
   }
 
   const std::uint32_t effect = m.effect.kinds;
   if (m.type == kTypeActive) {
-    if (!append) ItemText_AppendFormat(text, "%s:%s", {L(kKindLabel), L(20019)});
+    if (!append) ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(kKindLabel), ItemText_Label(20019)});
     if (const std::int32_t kind = WeaponKindText(m.attribute); kind != 0) {
       if (!append) ItemText_Append(text, ", ");
       const ItemRecord* weapon = Tbl_GetItemRecord(itemtext::OwnEquipmentCode(1));
       const bool fits = weapon != nullptr && (weapon->type & static_cast<std::uint32_t>(m.attribute)) != 0;
       char wrapped[256];
-      Text_FormatSafe(wrapped, sizeof wrapped, fits ? "%s" : "@2%s@1", {L(kind)});
-      ItemText_AppendFormat(text, L(24066), {wrapped});
+      Text_FormatSafe(wrapped, sizeof wrapped, fits ? "%s" : "@2%s@1", {ItemText_Label(kind)});
+      ItemText_AppendFormat(text, ItemText_Label(24066), {wrapped});
     }
     const std::int64_t power = level == 0 ? m.powerUp : m.powerUp + static_cast<std::int64_t>(level - 1) * m.damageLevelAdd;
     ItemText_AddStatLine(ItemText_Wrap(power), 24097, text, kLineNew | kLinePercent, 0);
@@ -411,12 +410,12 @@ std::int32_t ItemText_BuildSkillText(std::int32_t anchorX, std::int32_t anchorY,
     }
   } else if (m.type == kTypePassive) {
     if (!append) {
-      ItemText_AppendFormat(text, "%s:%s", {L(kKindLabel), L(20021)});
+      ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(kKindLabel), ItemText_Label(20021)});
       PassiveLines(text, m, magicCode, level);
       return ItemText_PlaceTip(text, anchorX, anchorY, anchorHeight);
     }
   } else if (!append) {
-    ItemText_AppendFormat(text, "%s:%s", {L(kKindLabel), L(20020)});
+    ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(kKindLabel), ItemText_Label(20020)});
     if (m.damageLevelAdd != 0) {
       const std::int32_t job = itemtext::OwnJobByte();
       const bool doubled = (effect & 0x20000000) && (job == 2 || job == 3);
@@ -428,16 +427,16 @@ std::int32_t ItemText_BuildSkillText(std::int32_t anchorX, std::int32_t anchorY,
     if (m.spcUp != 0) {
       ItemText_NewLine(text);
       char number[32];
-      ItemText_AppendFormat(text, L(24204), {Hundredths(PerThousandPercent(m.spcUp), 0, number)});
+      ItemText_AppendFormat(text, ItemText_Label(24204), {Hundredths(PerThousandPercent(m.spcUp), 0, number)});
     }
     if (magicCode == kCodeKeptStage) {
       ItemText_NewLine(text);
       ItemText_Append(text, "@4");
       const std::int32_t stage = State_GetOwnSkill19Stage();
       if (stage != 0)
-        ItemText_AppendFormat(text, "%s: %s", {L(24257), L(Tbl_GetStageNameId(stage))});
+        ItemText_AppendFormat(text, "%s: %s", {ItemText_Label(24257), ItemText_Label(Tbl_GetStageNameId(stage))});
       else
-        ItemText_AppendFormat(text, "%s: ---", {L(24257)});
+        ItemText_AppendFormat(text, "%s: ---", {ItemText_Label(24257)});
       ItemText_Append(text, "@1");
     }
   }
@@ -445,17 +444,17 @@ std::int32_t ItemText_BuildSkillText(std::int32_t anchorX, std::int32_t anchorY,
   const std::int32_t hits = Tbl_GetMagicHitCount(magicCode, level);
   if (hits > 1) {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, L(24200), {hits});
+    ItemText_AppendFormat(text, ItemText_Label(24200), {hits});
   }
   if (!append) {
     if (m.damageTimesAddLevel != 0) {
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, L(24095), {m.damageTimesAddLevel});
+      ItemText_AppendFormat(text, ItemText_Label(24095), {m.damageTimesAddLevel});
     }
     if (magicCode != kCodeNoTarget) {
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, "%s:", {L(24083)});
-      ItemText_Append(text, L(TargetText(m)));
+      ItemText_AppendFormat(text, "%s:", {ItemText_Label(24083)});
+      ItemText_Append(text, ItemText_Label(TargetText(m)));
     }
     CostLine(text, m, magicCode, level);
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/itemtext/description_state.h"
+#include "client/itemtext/item_fields.h"
 #include "client/itemtext/item_tip.h"
 #include "client/itemtext/soldier_text.h"
 #include "client/itemtext/text_lines.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr std::uint16_t kBareCharacter = 255;
+constexpr std::uint16_t kSoldierCardBareCharacter = 255;
 constexpr std::uint16_t kExtraLineFlag = 0x80;
 constexpr std::uint16_t kEngineerFlag = 0x100;
 constexpr std::size_t kTroopRunSpeedItem = 1345;
@@ -27,20 +28,9 @@ constexpr std::int32_t kLoyaltyLow = 40;
 constexpr std::int32_t kLevelGapWarning = 10;
 constexpr std::int32_t kUseTimeCap = 65530;
 
-const char* L(std::int32_t id) { return ItemText_Label(id); }
 
-template <typename T>
-T Read(const CarriedItem* item, std::size_t at) {
-  T v{};
-  std::memcpy(&v, item->raw + at, sizeof v);
-  return v;
-}
-template <typename T>
-void Write(CarriedItem* item, std::size_t at, T v) {
-  std::memcpy(item->raw + at, &v, sizeof v);
-}
 
-std::uint32_t U16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t SoldierCardU16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
 
 // The special value of army skill `code` at the own level of it.
 std::int32_t ArmySkill(std::int32_t code) {
@@ -71,24 +61,24 @@ void Duration(char* text, std::int32_t seconds) {
 // The engineer bonus and skills of an engineer card.
 void EngineerBlock(const CarriedItem* item, const ItemRecord* r, std::int32_t level, char* text, std::int32_t mode) {
   if (r == nullptr) return;
-  const std::int32_t code = Read<std::uint16_t>(item, 0);
+  const std::int32_t code = ItemField<std::uint16_t>(item, 0);
   EngineerTypeRecord e;
   const bool hasE = Tbl_GetEngineerBonus(code, level, &e) != 0;
   const EngineerSkillRecord* k = Tbl_GetEngineerSkillRecord(r->engineerSkill);
   if (!hasE && k == nullptr) return;
   ItemText_Append(text, "##");
   if (itemtext::OwnJobByte() == 6 && Tbl_HasEngineerSkill(code, level)) {
-    ItemText_AppendFormat(text, "@4%s", {L(5000070)});
+    ItemText_AppendFormat(text, "@4%s", {ItemText_Label(5000070)});
     ItemText_Append(text, "#");
   }
-  ItemText_AppendFormat(text, "@7%s", {L(5000062)});
+  ItemText_AppendFormat(text, "@7%s", {ItemText_Label(5000062)});
   ItemText_Append(text, "#@8");
   if (hasE) {
     const std::int32_t kind = e.etype == 1 ? 5000064 : e.etype == 2 ? 5000065 : 5000063;
     if (e.st == 0)
-      ItemText_AppendFormat(text, "%s", {L(kind)});
+      ItemText_AppendFormat(text, "%s", {ItemText_Label(kind)});
     else
-      ItemText_AppendFormat(text, "%s %s+%d", {L(kind), L(24071), e.st});
+      ItemText_AppendFormat(text, "%s %s+%d", {ItemText_Label(kind), ItemText_Label(24071), e.st});
     ItemText_Append(text, "#@3");
     auto group = [&](std::initializer_list<std::pair<std::int32_t, std::int32_t>> entries) {
       std::int32_t counter = 0;
@@ -104,7 +94,7 @@ void EngineerBlock(const CarriedItem* item, const ItemRecord* r, std::int32_t le
     ItemText_Append(text, "@8");
     group({{24029, e.defense}, {24033, e.damagex2}});
     group({{24025, e.hp}, {24026, e.mp}});
-    if (e.move != 0) ItemText_AppendFormat(text, "%s:+%d%s", {L(24030), e.move, "#"});
+    if (e.move != 0) ItemText_AppendFormat(text, "%s:+%d%s", {ItemText_Label(24030), e.move, "#"});
     // Status resistances, by status 2, 8, 16, 4, 1, 32 (the record keeps 2, 16, 32, 4, 1, 8).
     static constexpr std::pair<std::int32_t, std::int32_t> statuses[] = {
         {0, 24050}, {5, 24052}, {1, 24053}, {3, 24051}, {4, 24049}, {2, 24054}};
@@ -114,8 +104,8 @@ void EngineerBlock(const CarriedItem* item, const ItemRecord* r, std::int32_t le
       const std::int32_t value = e.antiStatusRatio[index];
       if (value == 0) continue;
       if (counter != 0) ItemText_Append(text, ",");
-      ItemText_Append(text, L(24043));
-      ItemText_AppendFormat(text, "%s%d%%", {L(label), value});
+      ItemText_Append(text, ItemText_Label(24043));
+      ItemText_AppendFormat(text, "%s%d%%", {ItemText_Label(label), value});
       wrote = true;
       if (++counter > 2) {
         ItemText_Append(text, "#");
@@ -130,11 +120,11 @@ void EngineerBlock(const CarriedItem* item, const ItemRecord* r, std::int32_t le
     if (t != 0 && t != 65535) {
       char d[128];
       Win_Util_FormatDurationUnits(t - 1, 24181, d, sizeof d);
-      ItemText_AppendFormat(text, "%s:%s", {L(24455), d});
+      ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(24455), d});
       ItemText_Append(text, "#");
     }
   } else if (r->useMagicTime != 0) {
-    ItemText_AppendFormat(text, "@4%s", {L(5000067)});
+    ItemText_AppendFormat(text, "@4%s", {ItemText_Label(5000067)});
     Duration(text, r->useMagicTime > kUseTimeCap ? kUseTimeCap : r->useMagicTime);
     ItemText_Append(text, "#");
   }
@@ -144,7 +134,7 @@ void EngineerBlock(const CarriedItem* item, const ItemRecord* r, std::int32_t le
     const std::int32_t count = k->count < 20 ? k->count : 20;
     for (std::int32_t i = 0; i < count; ++i) {
       if (onLine != 0) ItemText_Append(text, ",");
-      ItemText_AppendFormat(text, "%s%d%s", {L(24003), k->pairs[i][1], Tbl_GetMagicNameText(k->pairs[i][0])});
+      ItemText_AppendFormat(text, "%s%d%s", {ItemText_Label(24003), k->pairs[i][1], Tbl_GetMagicNameText(k->pairs[i][0])});
       if (++onLine == 2) {
         ItemText_Append(text, "#");
         onLine = 0;
@@ -160,7 +150,7 @@ void EngineerBlock(const CarriedItem* item, const ItemRecord* r, std::int32_t le
 void ItemText_AddBaseStats(const std::uint8_t* packed, ItemText_BaseStats* stats) {
   if (packed == nullptr || stats == nullptr) return;
   const std::int32_t job = packed[0];
-  const std::uint32_t level = U16(packed + 1), str = U16(packed + 3), con = U16(packed + 9);
+  const std::uint32_t level = SoldierCardU16(packed + 1), str = SoldierCardU16(packed + 3), con = SoldierCardU16(packed + 9);
   std::uint32_t hp;
   switch (job) {
     case 1: hp = 7 * level + 5 * con; break;
@@ -199,34 +189,34 @@ void ItemText_AddSoldierCard(CarriedItem* item, const ItemRecord* record, const 
                              char* text, std::int32_t mode, std::int64_t now) {
   if (item == nullptr || character == nullptr || text == nullptr) return;
   const CharacterRecord& c = *character;
-  const std::uint16_t flags = Read<std::uint16_t>(item, 2);
-  const bool characterLike = flags == kBareCharacter || c.klass == '&';
+  const std::uint16_t flags = ItemField<std::uint16_t>(item, 2);
+  const bool characterLike = flags == kSoldierCardBareCharacter || c.klass == '&';
   TipFrame& f = ItemText_GetTipFrame();
   {
     char name[16] = {};
     std::memcpy(name, item->raw + 14, 15);
     Net_CopyTextField(f.title, name, kTipTitleBytes);
   }
-  const std::int32_t level = Read<std::uint16_t>(item, 29);
+  const std::int32_t level = ItemField<std::uint16_t>(item, 29);
   std::int32_t attr[6];
-  for (std::size_t i = 0; i < 6; ++i) attr[i] = Read<std::uint16_t>(item, 58 + 2 * i);
+  for (std::size_t i = 0; i < 6; ++i) attr[i] = ItemField<std::uint16_t>(item, 58 + 2 * i);
   ItemText_BaseStats base;
   ItemText_ComputeBaseStats(&base, c.realJob, level, attr[0], attr[1], attr[2], attr[3], attr[4]);
   const SoldierTipTotals& totals = ItemText_GetSoldierTipTotals();
 
   if (record != nullptr) {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, "%s:%s", {L(24210), L(record->name)});
+    ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(24210), ItemText_Label(record->name)});
     ItemText_NewLine(text);
-    ItemText_Append(text, L(24023));
+    ItemText_Append(text, ItemText_Label(24023));
     char w[24];
     Win_Util_FormatHundredths(record->weight, w, 2);
     ItemText_Append(text, w);
   }
   ItemText_NewLine(text);
-  ItemText_AppendFormat(text, "%s:%d", {L(24003), level});
+  ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24003), level});
   if (!characterLike) {
-    std::int32_t exp = Read<std::int32_t>(item, 35);
+    std::int32_t exp = ItemField<std::int32_t>(item, 35);
     if (exp < 0) exp = 0;
     const std::int32_t need = Tbl_GetSoldierLevelUpExp(level);
     const double percent = need > 0 ? Win_Util_Percent(static_cast<std::uint32_t>(exp), static_cast<std::uint32_t>(need), 0) : 0.0;
@@ -235,39 +225,39 @@ void ItemText_AddSoldierCard(CarriedItem* item, const ItemRecord* record, const 
   }
   if (mode != kItemTipSoldierTotals && level > itemtext::OwnLevel() + kLevelGapWarning) {
     ItemText_Append(text, "#@2");
-    ItemText_AppendFormat(text, L(21149), {kLevelGapWarning});
+    ItemText_AppendFormat(text, ItemText_Label(21149), {kLevelGapWarning});
     ItemText_Append(text, "@1");
   }
   ItemText_NewLine(text);
-  ItemText_AppendFormat(text, "%s:%d", {L(24212), c.useLeader});
+  ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24212), c.useLeader});
   if (c.cnpcCell >= 2) {
     ItemText_NewLine(text);
-    ItemText_AppendFormat(text, "%s:%d", {L(24376), c.cnpcCell});
+    ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24376), c.cnpcCell});
   }
-  std::int64_t maxHp = Read<std::int32_t>(item, 70);
-  if (mode & 2) maxHp += Read<std::int32_t>(item, 79);
+  std::int64_t maxHp = ItemField<std::int32_t>(item, 70);
+  if (mode & 2) maxHp += ItemField<std::int32_t>(item, 79);
   if (maxHp < 1) maxHp = 1;
   ItemText_NewLine(text);
-  ItemText_AppendFormat(text, "%s: %d/%d", {L(24025), Read<std::int32_t>(item, 31), ItemText_Wrap(maxHp)});
+  ItemText_AppendFormat(text, "%s: %d/%d", {ItemText_Label(24025), ItemField<std::int32_t>(item, 31), ItemText_Wrap(maxHp)});
 
   if (!characterLike) {
     const std::pair<std::int32_t, std::int32_t> lines[] = {
         {24006, attr[0]}, {24007, attr[1]}, {24010, attr[4]}, {24009, attr[3]}, {24024, c.attackSpeed}};
     for (const auto& [label, value] : lines) {
       ItemText_NewLine(text);
-      ItemText_AppendFormat(text, "%s:%d", {L(label), value});
+      ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(label), value});
     }
     const std::uint8_t* troop = World_GetTroopBlock();
-    const std::int32_t runItem = troop != nullptr ? static_cast<std::int32_t>(U16(troop + kTroopRunSpeedItem)) : 0;
+    const std::int32_t runItem = troop != nullptr ? static_cast<std::int32_t>(SoldierCardU16(troop + kTroopRunSpeedItem)) : 0;
     if (runItem == 0 || Tbl_GetItemRecord(runItem) != nullptr) {
       ItemText_Append(text, "#");
-      ItemText_AppendFormat(text, "%s:%d", {L(24030), c.runSpeed});
+      ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24030), c.runSpeed});
     }
     if (!(flags & kEngineerFlag)) {
       const std::int32_t loyalty = item->raw[74];
       ItemText_NewLine(text);
       if (loyalty < kLoyaltyLow) ItemText_Append(text, "@2");
-      ItemText_AppendFormat(text, "%s:%d@A", {L(24211), loyalty});
+      ItemText_AppendFormat(text, "%s:%d@A", {ItemText_Label(24211), loyalty});
     }
   }
 
@@ -281,37 +271,37 @@ void ItemText_AddSoldierCard(CarriedItem* item, const ItemRecord* record, const 
     defenceAdd += totals.defenceSum;
   }
   const std::int32_t a = ItemText_Wrap(
-      (static_cast<std::int64_t>(c.damage[0]) + c.damage[1] + 2 * static_cast<std::int64_t>(Read<std::uint16_t>(item, 75))) / 2 +
+      (static_cast<std::int64_t>(c.damage[0]) + c.damage[1] + 2 * static_cast<std::int64_t>(ItemField<std::uint16_t>(item, 75))) / 2 +
       base.attack + attackAdd);
   static const std::string bare = os::Big5("(裸攻%d)");
   ItemText_NewLine(text);
-  ItemText_AppendFormat(text, ("%s:%d" + bare).c_str(), {L(24027), a, ItemText_Wrap(static_cast<std::int64_t>(a) - attr[0] / 4)});
+  ItemText_AppendFormat(text, ("%s:%d" + bare).c_str(), {ItemText_Label(24027), a, ItemText_Wrap(static_cast<std::int64_t>(a) - attr[0] / 4)});
   const std::int32_t d =
-      ItemText_Wrap(static_cast<std::int64_t>(c.defense) + Read<std::uint16_t>(item, 77) + base.defence + defenceAdd);
+      ItemText_Wrap(static_cast<std::int64_t>(c.defense) + ItemField<std::uint16_t>(item, 77) + base.defence + defenceAdd);
   ItemText_NewLine(text);
-  ItemText_AppendFormat(text, "%s:%d", {L(24029), d});
+  ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24029), d});
 
-  const std::int32_t limit = Read<std::int32_t>(item, 83);
+  const std::int32_t limit = ItemField<std::int32_t>(item, 83);
   if (limit != 0) {
     ItemText_Append(text, "@4");
     if (limit == -1) {
       ItemText_NewLine(text);
-      ItemText_Append(text, L(21324));
+      ItemText_Append(text, ItemText_Label(21324));
     } else if (limit > now) {
       ItemText_NewLine(text);
-      ItemText_Append(text, L(21325));
+      ItemText_Append(text, ItemText_Label(21325));
       const std::tm t = Win_Util_LocalTime(limit);
       ItemText_AppendFormat(text, ":%04d/%02d/%02d %02d:%02d",
                             {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min});
     } else {
-      Write<std::int32_t>(item, 83, 0);
+      SetItemField<std::int32_t>(item, 83, 0);
     }
     ItemText_Append(text, "@1");
   }
-  if (flags != kBareCharacter && (flags & kExtraLineFlag)) {
+  if (flags != kSoldierCardBareCharacter && (flags & kExtraLineFlag)) {
     ItemText_NewLine(text);
     ItemText_Append(text, "@4");
-    ItemText_Append(text, L(21337));
+    ItemText_Append(text, ItemText_Label(21337));
   }
   ItemText_Append(text, "#");
   if (mode == kItemTipSoldierTotals) {
@@ -322,9 +312,9 @@ void ItemText_AddSoldierCard(CarriedItem* item, const ItemRecord* record, const 
     ItemText_AddAttributePercents(text, 1, c.magicDefenseType);
   }
   ItemText_AddSoldierSkillLines(text, c, item, "@5", "!");
-  if (Read<std::uint16_t>(item, 91) != 0) {
+  if (ItemField<std::uint16_t>(item, 91) != 0) {
     ItemText_NewLine(text);
-    ItemText_Append(text, L(5040153));
+    ItemText_Append(text, ItemText_Label(5040153));
   }
   if (flags & kEngineerFlag) EngineerBlock(item, record, level, text, mode);
 }
@@ -335,5 +325,5 @@ void ItemText_AddSoldierSkillLines(char* text, const CharacterRecord& c, const C
   SkillLine(text, c.aiFastRunMagic, c.aiFastRunLevel, "@2", tail);
   SkillLine(text, c.aiHelpSelfMagic, c.aiHelpSelfLevel, "@2", tail);
   for (std::size_t i = 0; i < 3; ++i)
-    SkillLine(text, Read<std::uint16_t>(item, 87 + 2 * i), Read<std::uint16_t>(item, 93 + 2 * i), cardColour, tail);
+    SkillLine(text, ItemField<std::uint16_t>(item, 87 + 2 * i), ItemField<std::uint16_t>(item, 93 + 2 * i), cardColour, tail);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/itemtext/description_state.h"
+#include "client/itemtext/item_fields.h"
 #include "client/itemtext/item_tip.h"
 #include "client/itemtext/soldier_text.h"
 #include "client/itemtext/text_lines.h"
@@ -26,7 +27,7 @@ std::int32_t World_GetLearnedSkillLevel(std::int32_t code);
 
 namespace {
 
-constexpr std::int32_t kFormationSkill = 501;
+constexpr std::int32_t kSoldierTipsFormationSkill = 501;
 constexpr std::uint32_t kNoFormation = 0x10000;
 constexpr std::uint32_t kWeakened = 0x4, kAttackRaised = 0x800000, kDefenceRaised = 0x400000;
 constexpr std::uint32_t kTimedFlag = 0x4000000;
@@ -34,22 +35,17 @@ constexpr std::size_t kSoldierEquipAt = 812 + 6343;  // forty 15-byte entries, s
 constexpr std::size_t kSoldierEquipBytes = 15;
 constexpr std::int32_t kTimerSlot = 24;
 
-const char* L(std::int32_t id) { return ItemText_Label(id); }
 
 template <typename T>
-T At(const std::uint8_t* p, std::size_t at) {
+T RecordAt(const std::uint8_t* p, std::size_t at) {
   T v{};
   std::memcpy(&v, p + at, sizeof v);
   return v;
 }
-template <typename T>
-void Put(CarriedItem* item, std::size_t at, T v) {
-  std::memcpy(item->raw + at, &v, sizeof v);
-}
-std::uintptr_t Word(std::int64_t v) { return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(v)); }
+std::uintptr_t SoldierTipsWord(std::int64_t v) { return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(v)); }
 std::int8_t Byte(std::int32_t v) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(v)); }
 
-const CharacterRecord* CharacterOf(std::int32_t code) {
+const CharacterRecord* SoldierTipsCharacterOf(std::int32_t code) {
   if (code <= 0) return nullptr;
   const CharacterRecord* c = Tbl_GetCharacterRecord(code);
   return c != nullptr && c->code == code ? c : nullptr;
@@ -68,13 +64,13 @@ SoldierTimers g_timers;
 std::string TimerLine(std::int32_t label, std::int32_t seconds) {
   char d[128], line[256];
   Win_Util_FormatDurationUnits(seconds, 24181, d, sizeof d);
-  Text_FormatSafe(line, sizeof line, "%s:%s", {L(label), d});
+  Text_FormatSafe(line, sizeof line, "%s:%s", {ItemText_Label(label), d});
   return line;
 }
 
 std::int32_t CountdownLeft(std::int32_t object) {
   const std::uint8_t* slot = State_GetObjectTimer(object);
-  return slot != nullptr ? At<std::int32_t>(slot, 4) : 0;
+  return slot != nullptr ? RecordAt<std::int32_t>(slot, 4) : 0;
 }
 
 // Makes room for a timer line under the body; answers its slot.
@@ -98,7 +94,7 @@ void EquipmentTotals(std::int32_t slot, SoldierTipTotals& t) {
   const auto* base = reinterpret_cast<const std::uint8_t*>(gs) + kSoldierEquipAt;
   for (std::int32_t s = 0; s < 4; ++s) {
     const std::uint8_t* e = base + kSoldierEquipBytes * static_cast<std::size_t>(4 * slot + s);
-    const std::int32_t code = At<std::uint16_t>(e, 8);
+    const std::int32_t code = RecordAt<std::uint16_t>(e, 8);
     const ItemRecord* r = code != 0 ? Tbl_GetItemRecord(code) : nullptr;
     if (r == nullptr) continue;
     t.attackSum = ItemText_Wrap(static_cast<std::int64_t>(t.attackSum) +
@@ -109,8 +105,8 @@ void EquipmentTotals(std::int32_t slot, SoldierTipTotals& t) {
       t.resistPercent[i] = Byte(t.resistPercent[i] + static_cast<std::int8_t>(r->eqMagicResist[i]));
     }
     if (e[10] == 0) continue;
-    const std::int32_t kind = At<std::uint16_t>(e, 11);
-    const std::int32_t value = kind == 56 || kind == 57 ? At<std::int16_t>(e, 13) : static_cast<std::int8_t>(e[13]);
+    const std::int32_t kind = RecordAt<std::uint16_t>(e, 11);
+    const std::int32_t value = kind == 56 || kind == 57 ? RecordAt<std::int16_t>(e, 13) : static_cast<std::int8_t>(e[13]);
     if (kind >= 8 && kind <= 15) t.attackPercent[kind - 7] = Byte(t.attackPercent[kind - 7] + value);
     else if (kind >= 17 && kind <= 24) t.resistPercent[kind - 16] = Byte(t.resistPercent[kind - 16] + value);
     else if (kind == 56) t.attackSum = ItemText_Wrap(static_cast<std::int64_t>(t.attackSum) + value);
@@ -119,41 +115,41 @@ void EquipmentTotals(std::int32_t slot, SoldierTipTotals& t) {
 }
 
 void BuildSoldierTip(std::int32_t x, std::int32_t y, std::int32_t height, const std::uint8_t* s) {
-  const std::int32_t card = At<std::uint16_t>(s, 41);
-  const std::int32_t object = At<std::int32_t>(s, 37);
+  const std::int32_t card = RecordAt<std::uint16_t>(s, 41);
+  const std::int32_t object = RecordAt<std::int32_t>(s, 37);
   CarriedItem item{};
   if (card != 0) {
-    Put<std::uint16_t>(&item, 0, static_cast<std::uint16_t>(card));
+    SetItemField<std::uint16_t>(&item, 0, static_cast<std::uint16_t>(card));
     std::uint16_t flags = 0x1;
-    if (At<std::uint32_t>(s, 76) & kTimedFlag) flags |= 0x80;
+    if (RecordAt<std::uint32_t>(s, 76) & kTimedFlag) flags |= 0x80;
     if (Tbl_ItemHasClass(card, 4)) flags |= 0x100;
-    Put<std::uint16_t>(&item, 2, flags);
+    SetItemField<std::uint16_t>(&item, 2, flags);
     State_ClearObjectTimer(object);
   } else {
-    Put<std::uint16_t>(&item, 0, At<std::uint16_t>(s, 72));
-    Put<std::uint16_t>(&item, 2, 255);
+    SetItemField<std::uint16_t>(&item, 0, RecordAt<std::uint16_t>(s, 72));
+    SetItemField<std::uint16_t>(&item, 2, 255);
   }
   std::memcpy(item.raw + 14, s, 15);
-  Put<std::uint16_t>(&item, 29, At<std::uint16_t>(s, 19));
-  Put<std::int32_t>(&item, 31, At<std::int32_t>(s, 21));
-  Put<std::int32_t>(&item, 35, At<std::int32_t>(s, 49));
+  SetItemField<std::uint16_t>(&item, 29, RecordAt<std::uint16_t>(s, 19));
+  SetItemField<std::int32_t>(&item, 31, RecordAt<std::int32_t>(s, 21));
+  SetItemField<std::int32_t>(&item, 35, RecordAt<std::int32_t>(s, 49));
   std::memcpy(item.raw + 58, s + 54, 12);
-  Put<std::int32_t>(&item, 70, At<std::int32_t>(s, 25));
+  SetItemField<std::int32_t>(&item, 70, RecordAt<std::int32_t>(s, 25));
   item.raw[74] = s[53];
   std::int64_t attackBonus = s[67], defenceBonus = s[68];
-  Put<std::int32_t>(&item, 83, At<std::int32_t>(s, 2081));
-  Put<std::int32_t>(&item, 87, At<std::int32_t>(s, 2067));
-  Put<std::uint16_t>(&item, 91, At<std::uint16_t>(s, 2071));
-  Put<std::int32_t>(&item, 93, At<std::int32_t>(s, 2073));
-  Put<std::uint16_t>(&item, 97, At<std::uint16_t>(s, 2077));
+  SetItemField<std::int32_t>(&item, 83, RecordAt<std::int32_t>(s, 2081));
+  SetItemField<std::int32_t>(&item, 87, RecordAt<std::int32_t>(s, 2067));
+  SetItemField<std::uint16_t>(&item, 91, RecordAt<std::uint16_t>(s, 2071));
+  SetItemField<std::int32_t>(&item, 93, RecordAt<std::int32_t>(s, 2073));
+  SetItemField<std::uint16_t>(&item, 97, RecordAt<std::uint16_t>(s, 2077));
 
-  std::int32_t characterCode = At<std::uint16_t>(s, 72);
+  std::int32_t characterCode = RecordAt<std::uint16_t>(s, 72);
   if (card != 0) {
     const ItemRecord* r = Tbl_GetItemRecord(card);
     characterCode = r != nullptr ? r->useMagicId : 0;
   }
   std::int32_t mode = kItemTipSoldier;
-  if (const CharacterRecord* c = CharacterOf(characterCode)) {
+  if (const CharacterRecord* c = SoldierTipsCharacterOf(characterCode)) {
     SoldierTipTotals& t = ItemText_GetSoldierTipTotals();
     t = SoldierTipTotals{};
     for (std::size_t i = 1; i <= 8; ++i) {
@@ -164,7 +160,7 @@ void BuildSoldierTip(std::int32_t x, std::int32_t y, std::int32_t height, const 
     const std::int64_t meanDamage = (static_cast<std::int64_t>(c->damage[0]) + c->damage[1]) / 2;
     const GameState* gs = itemtext::Own();
     const MatrixRecord* m = gs != nullptr ? Tbl_GetMatrixRecord(gs->own.formation) : nullptr;
-    if (World_GetLearnedSkillLevel(kFormationSkill) != 0 && !(c->cnpcFlag & kNoFormation) && m != nullptr) {
+    if (World_GetLearnedSkillLevel(kSoldierTipsFormationSkill) != 0 && !(c->cnpcFlag & kNoFormation) && m != nullptr) {
       attackBonus += meanDamage * m->attack / 100;
       defenceBonus += static_cast<std::int64_t>(c->defense) * m->defense / 100;
       for (std::size_t i = 1; i <= 8; ++i) {
@@ -177,21 +173,21 @@ void BuildSoldierTip(std::int32_t x, std::int32_t y, std::int32_t height, const 
         EquipmentTotals(i, t);
         break;
       }
-    const std::uint32_t status = At<std::uint32_t>(s, 15);
+    const std::uint32_t status = RecordAt<std::uint32_t>(s, 15);
     if (status & kWeakened) {
       for (std::size_t i = 0; i < 6; ++i) {
         std::uint16_t v;
         std::memcpy(&v, item.raw + 58 + 2 * i, 2);
         std::int32_t w = v - v * s[69] / 100;
         if (w < 1) w = 1;
-        Put<std::uint16_t>(&item, 58 + 2 * i, static_cast<std::uint16_t>(w));
+        SetItemField<std::uint16_t>(&item, 58 + 2 * i, static_cast<std::uint16_t>(w));
       }
     }
     if (status & kAttackRaised) attackBonus += (meanDamage + attackBonus) * s[70] / 100;
     if (status & kDefenceRaised) defenceBonus += (c->defense + defenceBonus) * s[71] / 100;
   }
-  Put<std::uint16_t>(&item, 75, static_cast<std::uint16_t>(attackBonus));
-  Put<std::uint16_t>(&item, 77, static_cast<std::uint16_t>(defenceBonus));
+  SetItemField<std::uint16_t>(&item, 75, static_cast<std::uint16_t>(attackBonus));
+  SetItemField<std::uint16_t>(&item, 77, static_cast<std::uint16_t>(defenceBonus));
   ItemText_BuildItemTip(x, y, height, &item, ItemText_GetTipText(), mode);
 
   g_timers = SoldierTimers{};
@@ -200,9 +196,9 @@ void BuildSoldierTip(std::int32_t x, std::int32_t y, std::int32_t height, const 
     g_timers.countdown = true;
     g_timers.countdownTop = AddTimerSlot(TimerLine(24455, left));
   }
-  if (At<std::uint16_t>(s, 83) != 0) {
+  if (RecordAt<std::uint16_t>(s, 83) != 0) {
     g_timers.second = true;
-    g_timers.secondSeconds = At<std::uint16_t>(s, 85);
+    g_timers.secondSeconds = RecordAt<std::uint16_t>(s, 85);
     g_timers.secondTop = AddTimerSlot(TimerLine(21451, g_timers.secondSeconds));
   }
   TipFrame& f = ItemText_GetTipFrame();
@@ -225,14 +221,14 @@ void CompositeRequirement(const CompositeRecord& c, char* text) {
   const std::uint32_t t = c.type;
   std::int32_t listed = 0;
   if (c.type2 & 0x400) {
-    ItemText_AppendFormat(text, "%s:", {L(24232)});
+    ItemText_AppendFormat(text, "%s:", {ItemText_Label(24232)});
     if (c.additionalType == 1) listed = ItemText_AppendListText(0, 5005508, text);
     else if (c.additionalType == 2) listed = ItemText_AppendListText(0, 5005509, text);
     else if (c.additionalType & 0x3e9) listed = ItemText_AppendListText(ItemText_AppendListText(0, 5005509, text), 5005508, text);
     else if (c.type2 & 0x4000) listed = ItemText_AppendListText(0, 5005243, text);
     else if (c.type2 & 0x2000) listed = ItemText_AppendListText(0, 5005242, text);
   } else if (!(t & 0x20)) {
-    ItemText_AppendFormat(text, "%s:", {L(24232)});
+    ItemText_AppendFormat(text, "%s:", {ItemText_Label(24232)});
     if ((t & 0x1b800fdfu) == 0x1b800fdfu) {
       listed = ItemText_AppendListText(ItemText_AppendListText(0, 24233, text), 24260, text);
     } else if (t & 1) {
@@ -266,7 +262,7 @@ void CompositeMaterials(const CompositeRecord& c, char* text) {
     if (code == 0) continue;
     if (onLine != 0) ItemText_Append(text, ", ");
     if (const ItemRecord* r = Tbl_GetItemRecord(code))
-      ItemText_AppendFormat(text, "%sx%d", {L(r->name), count});
+      ItemText_AppendFormat(text, "%sx%d", {ItemText_Label(r->name), count});
     else
       ItemText_AppendFormat(text, "(?)x%d", {count});
     if (++onLine == 3) {
@@ -282,17 +278,17 @@ void CompositeMaterials(const CompositeRecord& c, char* text) {
 void CompositeResultLines(const CompositeRecord& c, char* text) {
   const ItemRecord* r = Tbl_GetItemRecord(c.result);
   if (r == nullptr) {
-    ItemText_AppendFormat(text, "%s (?)x%d", {L(24225), c.amount});
+    ItemText_AppendFormat(text, "%s (?)x%d", {ItemText_Label(24225), c.amount});
     return;
   }
-  ItemText_AppendFormat(text, "%s %sx%d", {L(24225), L(r->name), c.amount});
+  ItemText_AppendFormat(text, "%s %sx%d", {ItemText_Label(24225), ItemText_Label(r->name), c.amount});
   ItemText_Append(text, "##");
-  ItemText_AppendFormat(text, "@5%s@1%s", {L(24226), "#"});
-  ItemText_AppendFormat(text, "@7%s@1", {L(r->name)});
+  ItemText_AppendFormat(text, "@5%s@1%s", {ItemText_Label(24226), "#"});
+  ItemText_AppendFormat(text, "@7%s@1", {ItemText_Label(r->name)});
   ItemText_Append(text, "#");
   CarriedItem made{};
-  Put<std::uint16_t>(&made, 0, static_cast<std::uint16_t>(c.result));
-  Put<std::uint16_t>(&made, 12, static_cast<std::uint16_t>(c.amount));
+  SetItemField<std::uint16_t>(&made, 0, static_cast<std::uint16_t>(c.result));
+  SetItemField<std::uint16_t>(&made, 12, static_cast<std::uint16_t>(c.amount));
   ItemText_BuildItemBody(&made, text, kItemTipNormal);
 }
 
@@ -319,7 +315,7 @@ void CompositeBonusPair(std::int32_t kind, std::int32_t packed, char* text) {
   else if (kind == 47) range(24033, 0, S);
   else if (kind >= 48 && kind <= 55) {
     ItemText_Append(text, "#");
-    ItemText_AppendFormat(text, L(24364), {L(24034 + kind - 48)});
+    ItemText_AppendFormat(text, ItemText_Label(24364), {ItemText_Label(24034 + kind - 48)});
     ItemText_AddTitledRange(a, b, 0, 0, 0, text, kLineUnsigned | kLinePercent);
   } else if (kind == 62) range(5000006, 0, S);
   else if (kind == 63) range(5000007, 0, S);
@@ -327,36 +323,36 @@ void CompositeBonusPair(std::int32_t kind, std::int32_t packed, char* text) {
 
 void BuildCompositeTip(const CompositeRecord& c, std::int32_t code, char* text) {
   TipFrame& f = ItemText_GetTipFrame();
-  Net_CopyTextField(f.title, L(c.name), kTipTitleBytes);
+  Net_CopyTextField(f.title, ItemText_Label(c.name), kTipTitleBytes);
   if (!(c.type & 0x20)) {
-    ItemText_AppendFormat(text, "%s:%s", {L(24222), L(20460)});
+    ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(24222), ItemText_Label(20460)});
     if (c.equipItemMinLevel != 0) {
       ItemText_Append(text, "#");
-      ItemText_AppendFormat(text, "@6%s:%d@A", {L(21335), c.equipItemMinLevel});
+      ItemText_AppendFormat(text, "@6%s:%d@A", {ItemText_Label(21335), c.equipItemMinLevel});
     }
     if (c.equipItemLevel != 0) {
       ItemText_Append(text, "#");
-      ItemText_AppendFormat(text, "@6%s:%d@A", {L(24356), c.equipItemLevel});
+      ItemText_AppendFormat(text, "@6%s:%d@A", {ItemText_Label(24356), c.equipItemLevel});
     }
   } else {
-    ItemText_AppendFormat(text, "%s:%s", {L(24222), L(20459)});
+    ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(24222), ItemText_Label(20459)});
   }
   ItemText_Append(text, "#");
-  ItemText_AppendFormat(text, "%s:%d%%", {L(20462), Tbl_GetCompositeSuccess(code, itemtext::OwnSkillTables(), nullptr)});
-  if (c.bless != 0) ItemText_Append(text, L(24247));
+  ItemText_AppendFormat(text, "%s:%d%%", {ItemText_Label(20462), Tbl_GetCompositeSuccess(code, itemtext::OwnSkillTables(), nullptr)});
+  if (c.bless != 0) ItemText_Append(text, ItemText_Label(24247));
   ItemText_Append(text, "##");
-  ItemText_AppendFormat(text, "@5%s@1%s", {L(24223), "#"});
+  ItemText_AppendFormat(text, "@5%s@1%s", {ItemText_Label(24223), "#"});
   CompositeRequirement(c, text);
   CompositeMaterials(c, text);
   if (c.type & 0x20) {
-    ItemText_AppendFormat(text, "@5%s@1%s", {L(24224), "#"});
+    ItemText_AppendFormat(text, "@5%s@1%s", {ItemText_Label(24224), "#"});
     CompositeResultLines(c, text);
     return;
   }
-  ItemText_AppendFormat(text, "@5%s@1", {L(24227)});
+  ItemText_AppendFormat(text, "@5%s@1", {ItemText_Label(24227)});
   auto line = [&](std::int32_t id) {
     ItemText_Append(text, "#");
-    ItemText_Append(text, L(id));
+    ItemText_Append(text, ItemText_Label(id));
   };
   if (c.bless != 0) {
     ItemText_AddTitledRange(Hi(c.bless), Lo(c.bless), (c.type & 1) ? 24027 : 24029, 0, 0, text, kLineNew);
@@ -381,9 +377,9 @@ void BuildCompositeTip(const CompositeRecord& c, std::int32_t code, char* text) 
 void ItemText_ShowSoldierTip(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorHeight,
                              const std::uint8_t* soldier) {
   if (soldier == nullptr) return;
-  const std::uintptr_t k1 = Word(At<std::int32_t>(soldier, 37));
-  const std::uintptr_t k2 = Word((static_cast<std::int64_t>(anchorX) << 16) + (At<std::int32_t>(soldier, 21) & 0xFFFF));
-  const std::uintptr_t k3 = Word((static_cast<std::int64_t>(anchorY) << 16) + (At<std::int32_t>(soldier, 49) & 0xFFFF));
+  const std::uintptr_t k1 = SoldierTipsWord(RecordAt<std::int32_t>(soldier, 37));
+  const std::uintptr_t k2 = SoldierTipsWord((static_cast<std::int64_t>(anchorX) << 16) + (RecordAt<std::int32_t>(soldier, 21) & 0xFFFF));
+  const std::uintptr_t k3 = SoldierTipsWord((static_cast<std::int64_t>(anchorY) << 16) + (RecordAt<std::int32_t>(soldier, 49) & 0xFFFF));
   if (!ItemText_IsSameTip(kTipSoldier, k1, k2, k3)) {
     ItemText_StoreTipKey(kTipSoldier, k1, k2, k3);
     ItemText_BeginTip();
@@ -391,7 +387,7 @@ void ItemText_ShowSoldierTip(std::int32_t anchorX, std::int32_t anchorY, std::in
   }
   ItemText_DrawTip(ItemText_GetTipText(), 0);
   if (g_timers.countdown) DrawTimerLine(TimerLine(24455, CountdownLeft(g_timers.object)), g_timers.countdownTop);
-  if (g_timers.second) DrawTimerLine(TimerLine(21451, At<std::uint16_t>(soldier, 85)), g_timers.secondTop);
+  if (g_timers.second) DrawTimerLine(TimerLine(21451, RecordAt<std::uint16_t>(soldier, 85)), g_timers.secondTop);
 }
 
 void ItemText_ShowSoldierChangeTip(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorHeight,
@@ -399,10 +395,10 @@ void ItemText_ShowSoldierChangeTip(std::int32_t anchorX, std::int32_t anchorY, s
   if (card == nullptr) return;
   std::uint16_t cardCode;
   std::memcpy(&cardCode, card->raw, 2);
-  const std::uintptr_t key = Word((static_cast<std::int64_t>(cardCode) << 16) + (targetCode & 0xFFFF));
+  const std::uintptr_t key = SoldierTipsWord((static_cast<std::int64_t>(cardCode) << 16) + (targetCode & 0xFFFF));
   char* text = ItemText_GetTipText();
-  if (!ItemText_IsSameTip(kTipSoldierChange, key, Word(anchorX), Word(anchorY))) {
-    ItemText_StoreTipKey(kTipSoldierChange, key, Word(anchorX), Word(anchorY));
+  if (!ItemText_IsSameTip(kTipSoldierChange, key, SoldierTipsWord(anchorX), SoldierTipsWord(anchorY))) {
+    ItemText_StoreTipKey(kTipSoldierChange, key, SoldierTipsWord(anchorX), SoldierTipsWord(anchorY));
     ItemText_BeginTip();
     text[0] = '\0';
     CarriedItem copy = *card;
@@ -413,12 +409,12 @@ void ItemText_ShowSoldierChangeTip(std::int32_t anchorX, std::int32_t anchorY, s
     Net_CopyTextField(f.title, name, kTipTitleBytes);
     const ItemRecord* oldItem = Tbl_GetItemRecord(cardCode);
     const ItemRecord* newItem = Tbl_GetItemRecord(targetCode);
-    const CharacterRecord* was = oldItem != nullptr ? CharacterOf(oldItem->useMagicId) : nullptr;
-    const CharacterRecord* now = newItem != nullptr ? CharacterOf(newItem->useMagicId) : nullptr;
+    const CharacterRecord* was = oldItem != nullptr ? SoldierTipsCharacterOf(oldItem->useMagicId) : nullptr;
+    const CharacterRecord* now = newItem != nullptr ? SoldierTipsCharacterOf(newItem->useMagicId) : nullptr;
     if (was != nullptr && now != nullptr) {
-      ItemText_AppendFormat(text, "%s:%s", {L(24210), L(newItem->name)});
+      ItemText_AppendFormat(text, "%s:%s", {ItemText_Label(24210), ItemText_Label(newItem->name)});
       ItemText_Append(text, "#");
-      ItemText_AppendFormat(text, "%s:%d", {L(24212), now->useLeader});
+      ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(24212), now->useLeader});
       ItemText_Append(text, "#");
       auto diff = [&](std::int32_t n, std::int32_t o, std::int32_t label, bool onlyWhenSet) {
         if (onlyWhenSet && n == 0) return;
@@ -443,9 +439,9 @@ void ItemText_ShowSoldierChangeTip(std::int32_t anchorX, std::int32_t anchorY, s
 void ItemText_ShowCompositeTip(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorHeight,
                                std::int32_t compositeCode) {
   char* text = ItemText_GetTipText();
-  const std::uintptr_t key = Word(compositeCode);
-  if (!ItemText_IsSameTip(kTipComposite, key, Word(anchorX), Word(anchorY))) {
-    ItemText_StoreTipKey(kTipComposite, key, Word(anchorX), Word(anchorY));
+  const std::uintptr_t key = SoldierTipsWord(compositeCode);
+  if (!ItemText_IsSameTip(kTipComposite, key, SoldierTipsWord(anchorX), SoldierTipsWord(anchorY))) {
+    ItemText_StoreTipKey(kTipComposite, key, SoldierTipsWord(anchorX), SoldierTipsWord(anchorY));
     ItemText_BeginTip();
     text[0] = '\0';
     if (const CompositeRecord* c = Tbl_GetCompositeRecord(compositeCode)) BuildCompositeTip(*c, compositeCode, text);

@@ -25,13 +25,12 @@ constexpr std::uint32_t kTypeOwnUseText = (1u << 15) | (1u << 16);
 constexpr std::int32_t kTeleportMagic = 19;
 constexpr std::int32_t kDefaultDuration = 3600;
 
-const char* L(std::int32_t id) { return ItemText_Label(id); }
-bool Bit(std::uint32_t word, std::int32_t n) { return (word >> n & 1u) != 0; }
+bool UseEffectBit(std::uint32_t word, std::int32_t n) { return (word >> n & 1u) != 0; }
 
 // "#", T(24180) and the duration in days, hours, minutes and seconds.
-void Duration(char* text, std::int32_t seconds) {
+void UseEffectDuration(char* text, std::int32_t seconds) {
   ItemText_Append(text, "#");
-  ItemText_Append(text, L(24180));
+  ItemText_Append(text, ItemText_Label(24180));
   char d[128];
   Win_Util_FormatDurationUnits(seconds, 24181, d, sizeof d);
   ItemText_Append(text, d);
@@ -40,11 +39,11 @@ void Duration(char* text, std::int32_t seconds) {
 // The magic line of use code `code` at level `level`.
 void MagicLine(char* text, const ItemRecord& r, std::uint32_t type, std::int32_t code, std::int32_t level) {
   if (type & kTypeOwnUseText) {
-    ItemText_Append(text, L(24268));
+    ItemText_Append(text, ItemText_Label(24268));
     ItemText_Append(text, "@1");
     return;
   }
-  ItemText_AppendFormat(text, L(24208), {level, Tbl_GetMagicNameText(code)});
+  ItemText_AppendFormat(text, ItemText_Label(24208), {level, Tbl_GetMagicNameText(code)});
   ItemText_Append(text, "@1");
   const std::size_t beforeBreak = std::strlen(text);
   ItemText_Append(text, "#");
@@ -59,9 +58,9 @@ void MagicLine(char* text, const ItemRecord& r, std::uint32_t type, std::int32_t
   ItemText_Append(text, (type & kTypeLightColour) ? "@1" : "@4");
   const std::int32_t map = r.tpMapCode != 0 ? r.tpMapCode : itemtext::OwnSavedMap();
   if (map != 0)
-    ItemText_AppendFormat(text, "%s%s: %s", {L(20253), L(24244), L(Tbl_GetStageNameId(map))});
+    ItemText_AppendFormat(text, "%s%s: %s", {ItemText_Label(20253), ItemText_Label(24244), ItemText_Label(Tbl_GetStageNameId(map))});
   else
-    ItemText_AppendFormat(text, "%s: ---", {L(24257)});
+    ItemText_AppendFormat(text, "%s: ---", {ItemText_Label(24257)});
   ItemText_Append(text, "@1");
 }
 
@@ -70,7 +69,7 @@ void ExtraLines(char* text, std::int32_t code) {
   ItemText_Append(text, "@1");
   const ExtraRecord* x = Tbl_GetExtraRecord(code);
   if (x == nullptr) return;
-  ItemText_AppendFormat(text, "%s:", {L(5005038)});
+  ItemText_AppendFormat(text, "%s:", {ItemText_Label(5005038)});
   ItemText_Append(text, "#");
 
   const std::uint32_t m = x->type;
@@ -87,12 +86,12 @@ void ExtraLines(char* text, std::int32_t code) {
   } else if (m & 1u) {
     std::int32_t id = 24233;
     if ((m & kWeaponKinds) == kWeaponKinds) id = 24233;
-    else if (Bit(m, 27)) id = 24015;
-    else if (Bit(m, 24)) id = 24016;
-    else if (Bit(m, 23)) id = 24017;
-    else if (Bit(m, 25)) id = 24018;
-    else if (Bit(m, 26)) id = 24019;
-    else if (Bit(m, 22) || Bit(m, 28)) id = 24020;
+    else if (UseEffectBit(m, 27)) id = 24015;
+    else if (UseEffectBit(m, 24)) id = 24016;
+    else if (UseEffectBit(m, 23)) id = 24017;
+    else if (UseEffectBit(m, 25)) id = 24018;
+    else if (UseEffectBit(m, 26)) id = 24019;
+    else if (UseEffectBit(m, 22) || UseEffectBit(m, 28)) id = 24020;
     listed = ItemText_AppendListText(listed, id, text);
     base = 5005043;
   } else {
@@ -104,13 +103,13 @@ void ExtraLines(char* text, std::int32_t code) {
       } kKinds[] = {{27, 24015}, {1, 24136}, {2, 24137}, {3, 24138},  {4, 24139},  {7, 24132},
                     {6, 24133},  {8, 24140}, {9, 24141}, {10, 24142}, {11, 24143}};
       for (const auto& k : kKinds)
-        if (Bit(m, k.bit)) listed = ItemText_AppendListText(listed, k.id, text);
+        if (UseEffectBit(m, k.bit)) listed = ItemText_AppendListText(listed, k.id, text);
     }
     base = 5005052;
   }
   if (listed != 0) ItemText_Append(text, "#");
 
-  ItemText_AppendFormat(text, "%s:", {L(5005039)});
+  ItemText_AppendFormat(text, "%s:", {ItemText_Label(5005039)});
   ItemText_Append(text, "#");
   bool first = true;
   for (std::int32_t i = 0; i < 10; ++i) {
@@ -120,11 +119,11 @@ void ExtraLines(char* text, std::int32_t code) {
     if (r == nullptr) continue;
     if (!first) ItemText_Append(text, ",");
     first = false;
-    ItemText_AppendFormat(text, L(5005041), {count, L(r->name)});
+    ItemText_AppendFormat(text, ItemText_Label(5005041), {count, ItemText_Label(r->name)});
   }
 
   ItemText_Append(text, "#");
-  ItemText_AppendFormat(text, "%s:", {L(5005040)});
+  ItemText_AppendFormat(text, "%s:", {ItemText_Label(5005040)});
   ItemText_Append(text, "#");
   first = true;
   for (const auto& stat : x->pairs) {
@@ -132,13 +131,13 @@ void ExtraLines(char* text, std::int32_t code) {
     if (kind == 0) continue;
     if (!first) ItemText_Append(text, ",");
     first = false;
-    const char* name = L(ItemText_Wrap(static_cast<std::int64_t>(base) + kind - 67));
+    const char* name = ItemText_Label(ItemText_Wrap(static_cast<std::int64_t>(base) + kind - 67));
     const std::uint32_t v = static_cast<std::uint32_t>(stat[1]);
     if ((v >> 16) != 0) {
       const std::int32_t low = static_cast<std::int16_t>(v >> 16), high = static_cast<std::int16_t>(v & 0xFFFF);
-      ItemText_AppendFormat(text, "%s%d~%d%s", {name, low, high, L(5005042)});
+      ItemText_AppendFormat(text, "%s%d~%d%s", {name, low, high, ItemText_Label(5005042)});
     } else {
-      ItemText_AppendFormat(text, "%s%d%s", {name, stat[1], L(5005042)});
+      ItemText_AppendFormat(text, "%s%d%s", {name, stat[1], ItemText_Label(5005042)});
     }
   }
   ItemText_Append(text, "@1");
@@ -150,13 +149,13 @@ bool CodeLine(char* text, const ItemRecord& r, std::int32_t code, bool* closing)
   const std::int32_t level = r.useMagicLevel;
   const std::int32_t v = r.useMagicTime;
   const std::int32_t d = v != 0 ? v : kDefaultDuration;
-  auto with = [&](std::int32_t id, std::initializer_list<FormatArg> args) { ItemText_AppendFormat(text, L(id), args); };
-  auto plain = [&](std::int32_t id) { ItemText_Append(text, L(id)); };
+  auto with = [&](std::int32_t id, std::initializer_list<FormatArg> args) { ItemText_AppendFormat(text, ItemText_Label(id), args); };
+  auto plain = [&](std::int32_t id) { ItemText_Append(text, ItemText_Label(id)); };
   switch (code) {
     case 64000: plain(5010005); return true;
     case 65169: plain(5070000); return true;
     case 65174:
-      if (const OfficerRecord* o = Tbl_GetOfficerRecord(level)) with(5030030, {L(o->name)});
+      if (const OfficerRecord* o = Tbl_GetOfficerRecord(level)) with(5030030, {ItemText_Label(o->name)});
       return true;
     case 65186: with(5030007, {v}); return true;
     case 65187: with(5030006, {v}); return true;
@@ -180,7 +179,7 @@ bool CodeLine(char* text, const ItemRecord& r, std::int32_t code, bool* closing)
       return true;
     case 65484:
       if (const CardCollectionRecord* c = Tbl_FindCardByNpc(r.itemUseParam1))
-        ItemText_AppendFormat(text, "%s%s", {L(5005402), L(c->name)});
+        ItemText_AppendFormat(text, "%s%s", {ItemText_Label(5005402), ItemText_Label(c->name)});
       return true;
     case 65492:
       ItemText_NewLine(text);
@@ -198,11 +197,11 @@ bool CodeLine(char* text, const ItemRecord& r, std::int32_t code, bool* closing)
     case 65500: with(5000249, {level}); return true;
     case 65502: {
       const CharacterRecord* c = Tbl_GetCharacterRecord(level);
-      with(21450, {L(c != nullptr ? c->name : 0)});
-      Duration(text, d);
+      with(21450, {ItemText_Label(c != nullptr ? c->name : 0)});
+      UseEffectDuration(text, d);
       return true;
     }
-    case 65503: with(21396, {level}); Duration(text, d); return true;
+    case 65503: with(21396, {level}); UseEffectDuration(text, d); return true;
     case 65504: with(21385, {level}); return true;
     case 65505:
     case 65506:
@@ -217,13 +216,13 @@ bool CodeLine(char* text, const ItemRecord& r, std::int32_t code, bool* closing)
     case 65512: with(21171, {level, 4}); return true;
     case 65513:
       if (level != 0) {
-        ItemText_AppendFormat(text, "%s:%d", {L(21152), level});
+        ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(21152), level});
         ItemText_Append(text, "#");
       }
       with(21151, {v});
       *closing = false;
       return true;
-    case 65514: plain(21084); Duration(text, d); return true;
+    case 65514: plain(21084); UseEffectDuration(text, d); return true;
     case 65516: plain(24442); return true;
     case 65518: plain(24425); return true;
     case 65519: with(24374, {level}); return true;
@@ -236,12 +235,12 @@ bool CodeLine(char* text, const ItemRecord& r, std::int32_t code, bool* closing)
     case 65526: with(24340, {1}); return true;
     case 65527: with(24328, {level}); return true;
     case 65528: with(24327, {level}); return true;
-    case 65529: plain(24326); Duration(text, d); return true;
-    case 65530: plain(24147); with(24149, {level}); Duration(text, d); return true;
-    case 65531: with(24151, {level}); Duration(text, d); return true;
-    case 65532: with(24150, {level}); Duration(text, d); return true;
-    case 65533: with(24149, {level}); Duration(text, d); return true;
-    case 65534: with(24148, {level}); Duration(text, d); return true;
+    case 65529: plain(24326); UseEffectDuration(text, d); return true;
+    case 65530: plain(24147); with(24149, {level}); UseEffectDuration(text, d); return true;
+    case 65531: with(24151, {level}); UseEffectDuration(text, d); return true;
+    case 65532: with(24150, {level}); UseEffectDuration(text, d); return true;
+    case 65533: with(24149, {level}); UseEffectDuration(text, d); return true;
+    case 65534: with(24148, {level}); UseEffectDuration(text, d); return true;
     default: return false;
   }
 }

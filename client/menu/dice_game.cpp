@@ -26,7 +26,7 @@ constexpr std::int32_t kPhaseCode = 4042, kBetsCode = 4041, kRoundCode = 4043, k
 constexpr std::uint32_t kLeftClick = 0x40000u;
 constexpr double kPi = 3.1415926535;
 // The table the dice roll over, relative to the window.
-constexpr float kLeft = 587, kRight = 933, kTop = 97, kBottom = 395;
+constexpr float kDiceLeft = 587, kDiceRight = 933, kDiceTop = 97, kDiceBottom = 395;
 
 V38::GM_GambleDie* g_dice = nullptr;
 
@@ -55,8 +55,8 @@ bool GambleDie::Move(bool draw) {
   const double radians = direction * kPi / 180.0;
   x += static_cast<float>(std::cos(radians) * speed);
   y += static_cast<float>(-std::sin(radians) * speed + 0.5);
-  if ((y > kBottom && direction > 180) || (y < kTop && direction < 180)) direction = 360 - direction;
-  if ((x < kLeft && direction > 90 && direction < 270) || (x > kRight && (direction < 90 || direction > 270)))
+  if ((y > kDiceBottom && direction > 180) || (y < kDiceTop && direction < 180)) direction = 360 - direction;
+  if ((x < kDiceLeft && direction > 90 && direction < 270) || (x > kDiceRight && (direction < 90 || direction > 270)))
     direction = direction < 180 ? 180 - direction : 540 - direction;
   if (draw && animate != 0) {
     if (++animStep > animPeriod) {

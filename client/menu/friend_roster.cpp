@@ -31,24 +31,24 @@ namespace {
 enum : int { kAskListCode = 3069, kCommandCode = 3070, kMoveCode = 3071, kAnswerCode = 3081 };
 enum : int { kListCode = 4071, kStatesCode = 4072, kRequestCode = 4078 };
 constexpr int kBlockBytes = 2620, kPartnerBytes = 24, kFriendSlots = 80, kBlackSlots = 20, kEntryBytes = 19;
-constexpr std::uint32_t kRightClick = 0x20000u, kLeftClick = 0x40000u;
+constexpr std::uint32_t kRightClick = 0x20000u, kFriendRosterLeftClick = 0x40000u;
 
 V38::FriendRoster* g_roster = nullptr;
 std::uint8_t g_request[38] = {};  // the last friend request: 36-byte block and the 16-bit value
 
 V38::FriendRoster* OpenRoster() { return Menu_GetInstance(MenuId_FriendRoster) != nullptr ? g_roster : nullptr; }
 
-void CopyName(char (&out)[15], const std::uint8_t* in, std::size_t bytes) {
+void FriendRosterCopyName(char (&out)[15], const std::uint8_t* in, std::size_t bytes) {
   std::memset(out, 0, sizeof out);
   const char* text = reinterpret_cast<const char*>(in);
   std::memcpy(out, text, Text_Big5Prefix(text, strnlen(text, std::min(bytes, sizeof out - 1))));
 }
-void CopyName(char (&out)[15], const char* in) {
+void FriendRosterCopyName(char (&out)[15], const char* in) {
   std::memset(out, 0, sizeof out);
   if (in != nullptr) std::memcpy(out, in, Text_Big5Prefix(in, strnlen(in, sizeof out - 1)));
 }
 
-std::int32_t Read32(const std::uint8_t* p) {
+std::int32_t FriendRosterRead32(const std::uint8_t* p) {
   std::int32_t v;
   std::memcpy(&v, p, 4);
   return v;
@@ -170,7 +170,7 @@ std::int32_t GoodFriendItem::OnFrame(std::uint32_t flags) {
   if (f == nullptr || f->state == 0) return r;
   if ((flags & kRightClick) != 0)
     Menu_StartWhisper(f->id, f->name);
-  else if ((flags & kLeftClick) != 0)
+  else if ((flags & kFriendRosterLeftClick) != 0)
     Win_Mall_SetPromptText(f->name);
   return r;
 }
@@ -417,13 +417,13 @@ void FriendRoster::Rebuild(const std::uint8_t* block, const std::uint8_t* partne
   const std::int32_t partnerId = PartnerId();
   if (partnerId == 0) {
     friends[0].state = 1;
-    CopyName(friends[0].name, Text_GetName(21371));
+    FriendRosterCopyName(friends[0].name, Text_GetName(21371));
   } else {
     const std::int32_t map = Read16(partner);
     friends[0].state = map != 0 ? 2 : 1;
     friends[0].id = partnerId;
-    CopyName(friends[0].name, partner + 9, kPartnerBytes - 9);
-    if (friends[0].name[0] == '\0') CopyName(friends[0].name, Text_GetName(21374));
+    FriendRosterCopyName(friends[0].name, partner + 9, kPartnerBytes - 9);
+    if (friends[0].name[0] == '\0') FriendRosterCopyName(friends[0].name, Text_GetName(21374));
     friends[0].mapId = map;
     friends[0].level = Read16(partner + 2);
     friends[0].line = partner[8];
@@ -432,12 +432,12 @@ void FriendRoster::Rebuild(const std::uint8_t* block, const std::uint8_t* partne
     FriendEntry& f = friends[static_cast<std::size_t>(i + 1)];
     f = FriendEntry{};
     const std::uint8_t* e = block + i * kEntryBytes;
-    const std::int32_t id = Read32(e);
+    const std::int32_t id = FriendRosterRead32(e);
     if (id == 0) continue;
     const std::int32_t map = Read16(block + 1900 + 2 * i);
     f.state = map != 0 ? 2 : 1;
     f.id = id;
-    CopyName(f.name, e + 4, 15);
+    FriendRosterCopyName(f.name, e + 4, 15);
     f.mapId = map;
     f.level = Read16(block + 2060 + 2 * i);
     f.line = block[2540 + i];
@@ -448,11 +448,11 @@ void FriendRoster::Rebuild(const std::uint8_t* block, const std::uint8_t* partne
     BlackListEntry& b = black[static_cast<std::size_t>(i)];
     b = BlackListEntry{};
     const std::uint8_t* e = block + 1520 + i * kEntryBytes;
-    const std::int32_t id = Read32(e);
+    const std::int32_t id = FriendRosterRead32(e);
     if (id == 0) continue;
     b.used = 1;
     b.id = id;
-    CopyName(b.name, e + 4, 15);
+    FriendRosterCopyName(b.name, e + 4, 15);
   }
   selectedBlack = -1;
   blackList->Refresh();
@@ -461,7 +461,7 @@ void FriendRoster::Rebuild(const std::uint8_t* block, const std::uint8_t* partne
 void FriendRoster::ApplyStates(const std::uint8_t* pairs) {
   const std::int32_t partnerId = PartnerId();
   for (int i = 0; i < 80; ++i) {
-    const std::int32_t id = Read32(pairs + 8 * i), state = Read32(pairs + 8 * i + 4);
+    const std::int32_t id = FriendRosterRead32(pairs + 8 * i), state = FriendRosterRead32(pairs + 8 * i + 4);
     if (id == 0) continue;
     if (id == partnerId) friends[0].state = state;
     for (std::size_t row = 1; row < friends.size(); ++row)

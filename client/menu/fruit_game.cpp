@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::int32_t kLeaveCode = 3059, kBetCode = 3036, kChoiceCode = 3037, kTakeCode = 3038;
+constexpr std::int32_t kFruitGameLeaveCode = 3059, kFruitGameBetCode = 3036, kChoiceCode = 3037, kTakeCode = 3038;
 constexpr std::int32_t kSpinCode = 4038, kDoubleCode = 4039, kPayoutCode = 4040;
 constexpr std::uint32_t kRed = 0xf800, kWinColour = 0xffe0, kPlainColour = 0x632c;
 
@@ -35,7 +35,7 @@ constexpr std::int32_t kBoxXY[8][2] = {{35, 73}, {137, 73}, {239, 73}, {341, 73}
 
 V38::GambleFruit* g_fruit = nullptr;
 
-std::int32_t Shape(const char* name) { return Shape_LookupName(name); }
+std::int32_t FruitGameShape(const char* name) { return Shape_LookupName(name); }
 
 using V38::Gamble_DrawShape;
 using V38::Gamble_FillBox;
@@ -103,9 +103,9 @@ std::int32_t GambleFruitBigSmall::OnCreate() {
   }
   blink.Set(5, 0, 1, 3);
   flash = 0;
-  const std::int32_t leftShape = Shape("Shape\\Menu\\V38\\046_GambleFruit_LCycle_0.SHP");
-  const std::int32_t rightShape = Shape("Shape\\Menu\\V38\\046_GambleFruit_RCycle_0.SHP");
-  const std::int32_t takeShape = Shape("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_0.SHP");
+  const std::int32_t leftShape = FruitGameShape("Shape\\Menu\\V38\\046_GambleFruit_LCycle_0.SHP");
+  const std::int32_t rightShape = FruitGameShape("Shape\\Menu\\V38\\046_GambleFruit_RCycle_0.SHP");
+  const std::int32_t takeShape = FruitGameShape("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_0.SHP");
   left = AddPictureButton({.x = 639, .y = 256, .shape = leftShape, .frames = 2, .soundId = 4});
   right = AddPictureButton({.x = 789, .y = 256, .shape = rightShape, .frames = 2, .soundId = 4});
   take = AddPictureButton({.x = 721, .y = 136, .shape = takeShape, .frames = 2, .soundId = 4});
@@ -163,8 +163,8 @@ std::int32_t GambleFruitBigSmall::DrawBlink(SceneObject*, std::int32_t, std::int
   SceneObject* w = object();
   if (w == nullptr || !IsActive() || state != 0) return 1;
   const std::uint32_t level = static_cast<std::uint32_t>(blink.Value());
-  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_0.SHP"), 721, 136, 0x24000000u, level);
-  const std::int32_t light = Shape("Shape\\Menu\\V38\\046_GambleFruit_CycleLight.SHP");
+  Gamble_DrawShape(w, FruitGameShape("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_0.SHP"), 721, 136, 0x24000000u, level);
+  const std::int32_t light = FruitGameShape("Shape\\Menu\\V38\\046_GambleFruit_CycleLight.SHP");
   Gamble_DrawShape(w, light, 639, 256, 0x24000000u, level);
   Gamble_DrawShape(w, light, 789, 256, 0x24000000u, level);
   return 1;
@@ -238,7 +238,7 @@ std::int32_t GambleFruit::OnCreate() {
   }
   RegisterChildWindow(exitButton, [this](std::uint32_t) { return CloseHandler(); });
   const char* const symbolButton = "Shape\\Menu\\V38\\046_GambleFruit_Button0.SHP";
-  const std::int32_t symbolShape = Shape(symbolButton);
+  const std::int32_t symbolShape = FruitGameShape(symbolButton);
   for (std::int32_t i = 0; i < kSymbols; ++i) {
     const std::int32_t c = i % 4, r = i / 4;
     addTen[i] = MakeGMButton(this, symbolButton, nullptr, 30, 3, 83 + 102 * c, 242 + 213 * r);
@@ -261,14 +261,14 @@ std::int32_t GambleFruit::OnCreate() {
   }
   betLabel_ = MenuLabel{};
   betLabel_.width = 90, betLabel_.height = 22, betLabel_.font = 1, betLabel_.colour = 9;
-  SceneObject* clear = AddButton({.x = 180, .y = 525, .shape = Shape("Shape\\Menu\\V38\\046_GamebleFruit_Exit.SHP"),
+  SceneObject* clear = AddButton({.x = 180, .y = 525, .shape = FruitGameShape("Shape\\Menu\\V38\\046_GamebleFruit_Exit.SHP"),
                                   .frames = 1, .soundId = 4});
   if (clear != nullptr) {
     MenuLabel* caption = AddLabel(clear, 17, 0, 0, 0, 0, 0, 9);
     if (caption != nullptr) caption->FitToShape(clear->firstShapeId);
     RegisterChild(clear, Click(&GambleFruit::ClearBets), Paint(&MenuMsgMapping::DrawButtonCaption));
   }
-  const std::int32_t startShape = Shape("Shape\\Menu\\V38\\046_GambleFruit_Start_0.SHP");
+  const std::int32_t startShape = FruitGameShape("Shape\\Menu\\V38\\046_GambleFruit_Start_0.SHP");
   startCell = AddPictureButton({.x = 707, .y = 383, .shape = startShape, .frames = 2, .soundId = 4});
   if (startCell != nullptr) {
     MenuLabel* caption = AddLabel(startCell, 20093, 0, 0, 0, 0, 0, 9);
@@ -296,7 +296,7 @@ std::int32_t GambleFruit::OnCreate() {
   news.SetBox(159, -29, 844, 24);
   news.SetPath(1003, 159, -29, -29, 2.0f);
   const std::int32_t payload[2] = {1, 1};
-  Gamble_Send(GetRequestSerial(), kLeaveCode, payload, sizeof payload);
+  Gamble_Send(GetRequestSerial(), kFruitGameLeaveCode, payload, sizeof payload);
   return 1;
 }
 
@@ -339,7 +339,7 @@ std::int32_t GambleFruit::OnStart(std::uint32_t) {
   std::int32_t payload[1 + kSymbols];
   payload[0] = houseId;
   std::copy(std::begin(bets), std::end(bets), payload + 1);
-  Gamble_Send(GetRequestSerial(), kBetCode, payload, sizeof payload);
+  Gamble_Send(GetRequestSerial(), kFruitGameBetCode, payload, sizeof payload);
   if (startCell != nullptr) SetOn(startCell, false);
   ring.Start(ring.position >= 0 ? ring.position : 0);
   return 1;
@@ -482,10 +482,10 @@ std::int32_t GambleFruit::Draw(std::uint32_t) {
     l.x = 36 + 102 * (i % 4), l.y = 203 + 222 * (i / 4);
     l.DrawText(w, text);
   }
-  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit_R_BG.SHP"), 475, 0);
-  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\GambleTitle_BG.SHP"), 0, -40);
+  Gamble_DrawShape(w, FruitGameShape("Shape\\Menu\\V38\\046_GambleFruit_R_BG.SHP"), 475, 0);
+  Gamble_DrawShape(w, FruitGameShape("Shape\\Menu\\V38\\GambleTitle_BG.SHP"), 0, -40);
   MenuLabel::DrawChain(&titleLabel_, w);
-  Gamble_DrawShape(w, Shape("Shape\\Menu\\V38\\046_GambleFruit.SHP"), 20, 525);
+  Gamble_DrawShape(w, FruitGameShape("Shape\\Menu\\V38\\046_GambleFruit.SHP"), 20, 525);
   char number[16];
   std::snprintf(number, sizeof number, "%u", World_GetPlayerMoney());
   moneyLabel_.DrawText(w, number);
@@ -507,7 +507,7 @@ std::int32_t GambleFruit::OnClose() {
   if (state == 0) ClearBets();
   OnTake();
   const std::int32_t payload[2] = {1, 0};
-  Gamble_Send(GetRequestSerial(), kLeaveCode, payload, sizeof payload);
+  Gamble_Send(GetRequestSerial(), kFruitGameLeaveCode, payload, sizeof payload);
   Menu_Open(MenuId_ShopEntrance, nullptr);
   return 1;
 }

@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint32_t kMouseOver = 0x2000000u;
 constexpr std::uint32_t kLeftHeld = 0x1000000u;
 constexpr std::uint32_t kDimmed = 0x10000000u;
-constexpr double kPi = 3.1415926535;
+constexpr double kGamblePartsPi = 3.1415926535;
 
 GambleNotice* g_currentNotice = nullptr;
 GambleSendHook g_sendHook = nullptr;
@@ -356,7 +356,7 @@ void PulseCounter::Tick() {
 
 namespace {
 std::int32_t EaseDelay(std::int32_t minimum, std::int32_t angle, std::int32_t range) {
-  const double s = std::sin(angle * kPi / 180.0);
+  const double s = std::sin(angle * kGamblePartsPi / 180.0);
   const std::int32_t d = minimum + static_cast<std::int32_t>((1.0 - s) * range);
   return std::max(minimum, d);
 }

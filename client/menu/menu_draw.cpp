@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::uint32_t kOwnClip = 0x01000000u;
+constexpr std::uint32_t kMenuDrawOwnClip = 0x01000000u;
 
 const ShapeImage* NamedShape(const char* file) {
   const ShapeId id = Shape_LookupName(file);
@@ -116,18 +116,18 @@ void Menu_CheckBoxFontSize(std::int32_t font, std::int32_t* height, std::int32_t
 }
 
 void Menu_DrawFrameCorners(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane) {
-  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_008.shp"), kOwnClip, x1, y1 + 1, plane, x1 + 1, y1,
+  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_008.shp"), kMenuDrawOwnClip, x1, y1 + 1, plane, x1 + 1, y1,
              x2 - 1, y2, 0);
-  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_004.shp"), kOwnClip, x1, y1, plane, x1, y1 + 1, x2,
+  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_004.shp"), kMenuDrawOwnClip, x1, y1, plane, x1, y1 + 1, x2,
              y2 - 1, 0);
-  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_006.shp"), kOwnClip, x2 - 2, y1, plane, x1, y1 + 1, x2,
+  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_006.shp"), kMenuDrawOwnClip, x2 - 2, y1, plane, x1, y1 + 1, x2,
              y2 - 1, 0);
-  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_002.shp"), kOwnClip, x1, y2 - 2, plane, x1 + 1, y1,
+  Menu_QueueShape(NamedShape("Shape\\Menu\\V38\\Interaction1_002.shp"), kMenuDrawOwnClip, x1, y2 - 2, plane, x1 + 1, y1,
              x2 - 1, y2, 0);
 }
 
 void Menu_DrawFramedBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t plane) {
-  Menu_QueueShape(Shape_GetScreenBlack(), kOwnClip, x1 + 1, y1 + 1, plane, x1 + 1, y1 + 1, x2 - 1, y2 - 1, 0);
+  Menu_QueueShape(Shape_GetScreenBlack(), kMenuDrawOwnClip, x1 + 1, y1 + 1, plane, x1 + 1, y1 + 1, x2 - 1, y2 - 1, 0);
   Menu_DrawFrameCorners(x1, y1, x2, y2, plane);
 }
 
@@ -175,7 +175,7 @@ void Menu_DrawShape(SceneObject* element, std::int32_t shape, std::int32_t x, st
   // 64-bit products: a gauge may pass any percentage.
   const auto w = static_cast<std::int32_t>(static_cast<std::int64_t>(image->width) * widthPercent / 100);
   const auto h = static_cast<std::int32_t>(static_cast<std::int64_t>(image->height) * heightPercent / 100);
-  Menu_QueueShape(image, flags | kOwnClip, px, py, element->plane, cx, cy, cx + w, cy + h, 0);
+  Menu_QueueShape(image, flags | kMenuDrawOwnClip, px, py, element->plane, cx, cy, cx + w, cy + h, 0);
 }
 
 void Menu_DrawShapeFileClipped(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kFaceFrame = "Shape\\Menu\\011FaceFrm.SHP";
 constexpr const char* kOptionSprite = V38::kTalkOptionSprite;
-constexpr const char* kCloseSprite = "Shape\\Menu\\Btn04_1.SHP";
+constexpr const char* kNpcMenuCloseSprite = "Shape\\Menu\\Btn04_1.SHP";
 constexpr std::int32_t kCloseCaption = 20098;
 constexpr std::int32_t kTextBytes = 1024, kCaptionBytes = 256;
 // Sizes that keep the options usable when the game lacks their sprites.
@@ -242,7 +242,7 @@ V38::NPCMenu* Menu_OpenNpcMenu(const char* npcName, std::int32_t face, const cha
   m->npcName = npcName ? npcName : "";
   m->SetTexts(npcName, face, speakerName, text);
   if (V38::NPCMenu::OptionSlot* close =
-          m->AddOption(Text_GetName(kCloseCaption), kCloseSprite, 1, false,
+          m->AddOption(Text_GetName(kCloseCaption), kNpcMenuCloseSprite, 1, false,
                        [](std::int32_t) { Menu_CloseNpcMenu(); }, 0)) {
     Menu_SetPos(close->button, 290 - close->width / 2, 460);
   }

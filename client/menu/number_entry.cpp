@@ -22,18 +22,18 @@
 
 namespace {
 
-constexpr std::int32_t kPlane = 399;
-constexpr const char* kFrameShape = "Shape\\Menu\\NumFrm.SHP";
-constexpr const char* kButtonShape = "Shape\\Menu\\Btn05_1.SHP";
+constexpr std::int32_t kNumberEntryPlane = 399;
+constexpr const char* kNumberEntryFrameShape = "Shape\\Menu\\NumFrm.SHP";
+constexpr const char* kNumberEntryButtonShape = "Shape\\Menu\\Btn05_1.SHP";
 constexpr const char* kMinusShape = "Shape\\Menu\\NumMinus.SHP";
 constexpr const char* kPlusShape = "Shape\\Menu\\NumPlus.SHP";
 constexpr const char* kFieldShape = "Shape\\Menu\\011Edit.shp";
-constexpr std::int32_t kFallbackWidth = 180, kFallbackHeight = 110;
-constexpr std::int32_t kFallbackButtonWidth = 60, kFallbackButtonHeight = 24, kFallbackStep = 20;
+constexpr std::int32_t kNumberEntryFallbackWidth = 180, kNumberEntryFallbackHeight = 110;
+constexpr std::int32_t kNumberEntryFallbackButtonWidth = 60, kNumberEntryFallbackButtonHeight = 24, kFallbackStep = 20;
 constexpr std::int32_t kOk = 1, kCancel = 2, kPlus = 11, kMinus = 12, kField = 1;
-constexpr std::int32_t kOkCaption = 16, kCancelCaption = 17, kDefaultTitle = 20063;
+constexpr std::int32_t kNumberEntryOkCaption = 16, kNumberEntryCancelCaption = 17, kDefaultTitle = 20063;
 constexpr std::int32_t kDigits = 10;
-constexpr std::uint32_t kFrameStateBits = 0x3860000u;
+constexpr std::uint32_t kNumberEntryFrameStateBits = 0x3860000u;
 
 struct Request {
   std::int32_t minimum, maximum, initial, title, owner;
@@ -68,14 +68,14 @@ struct NumberEntryBody : MenuWindowBody {
 
   void Build(WindowRef& w) override {
     std::snprintf(field, sizeof field, "%d", std::min(request.maximum, request.initial));
-    std::int32_t bw = kFallbackButtonWidth, bh = kFallbackButtonHeight;
-    Menu_ShapeSize(kButtonShape, &bw, &bh);
-    const ShapeId button = Shape_LookupName(kButtonShape);
+    std::int32_t bw = kNumberEntryFallbackButtonWidth, bh = kNumberEntryFallbackButtonHeight;
+    Menu_ShapeSize(kNumberEntryButtonShape, &bw, &bh);
+    const ShapeId button = Shape_LookupName(kNumberEntryButtonShape);
     const std::int32_t width = w.width(), height = w.height();
     w.Add({.x = width / 2 - bw - 10, .y = height - bh - 15, .width = bw, .height = bh, .id = kOk, .shape = button,
-           .frames = button >= 0 ? 2 : 0, .soundId = 4, .textId = kOkCaption});
+           .frames = button >= 0 ? 2 : 0, .soundId = 4, .textId = kNumberEntryOkCaption});
     w.Add({.x = width / 2 + 10, .y = height - bh - 15, .width = bw, .height = bh, .id = kCancel, .shape = button,
-           .frames = button >= 0 ? 2 : 0, .soundId = 4, .textId = kCancelCaption});
+           .frames = button >= 0 ? 2 : 0, .soundId = 4, .textId = kNumberEntryCancelCaption});
     const ShapeId minus = Shape_LookupName(kMinusShape), plus = Shape_LookupName(kPlusShape);
     w.Add({.x = 123, .y = 35, .width = kFallbackStep, .height = kFallbackStep, .id = kMinus, .shape = minus,
            .frames = minus >= 0 ? 1 : 0, .soundId = 4});
@@ -110,7 +110,7 @@ struct NumberEntryBody : MenuWindowBody {
     SceneObject* o = w.object();
     // A click on the field gives it the keyboard again.
     const bool clicked = (o->stateFlags & kCtlLeftDown) != 0;
-    o->stateFlags &= ~kFrameStateBits;
+    o->stateFlags &= ~kNumberEntryFrameStateBits;
     if (OwnerGone()) return;
     EditGroup* group = w.editGroup();
     if (clicked && Menu_IsMouseInRect(w.x() + 25, w.y() + 40, 86, 15)) Menu_SetActiveEditGroup(group);
@@ -156,35 +156,35 @@ struct NumberEntryBody : MenuWindowBody {
   }
 };
 
-NumberEntryBody* BodyOf(SceneObject* window) {
+NumberEntryBody* NumberEntryBodyOf(SceneObject* window) {
   return dynamic_cast<NumberEntryBody*>(Menu_GetWindowBody(window));
 }
 
 // The driver's process behind the connection rule: stopped while the game server is down.
 void NumberEntryProc(SceneObject* window, std::int32_t flags) {
-  if (flags != -1 && Net_IsConnected() == 0 && BodyOf(window) != nullptr && Menu_HoldDeaf(window)) return;
+  if (flags != -1 && Net_IsConnected() == 0 && NumberEntryBodyOf(window) != nullptr && Menu_HoldDeaf(window)) return;
   Menu_DrivenWindowProc(window, flags);
 }
 
 void* OpenEntry(void* argument) {
   const auto* r = static_cast<const Request*>(argument);
   if (r == nullptr) return nullptr;
-  std::int32_t width = kFallbackWidth, height = kFallbackHeight;
-  Menu_ShapeSize(kFrameShape, &width, &height);
+  std::int32_t width = kNumberEntryFallbackWidth, height = kNumberEntryFallbackHeight;
+  Menu_ShapeSize(kNumberEntryFrameShape, &width, &height);
   std::int32_t screenW = 0, screenH = 0;
   Gfx_GetScreenSize(&screenW, &screenH);
   if (r->result != nullptr) *r->result = -1;
   if (r->value != nullptr) *r->value = 0;
   const WindowLayout layout{.x = (screenW - width) / 2, .y = (screenH - height) / 2, .width = width,
-                            .height = height, .plane = kPlane, .framed = false, .focusedEdit = kField};
+                            .height = height, .plane = kNumberEntryPlane, .framed = false, .focusedEdit = kField};
   SceneObject* w = Menu_OpenWindow<NumberEntryBody>(layout, *r);
   if (w == nullptr) return nullptr;
   w->callback = &NumberEntryProc;
-  w->shapeId = Shape_LookupName(kFrameShape);
+  w->shapeId = Shape_LookupName(kNumberEntryFrameShape);
   return w;
 }
 
-SceneObject* Show(Request r) {
+SceneObject* NumberEntryShow(Request r) {
   if (r.minimum < 0) r.minimum = 0;
   if (r.minimum > kNumberEntryMax) r.minimum = kNumberEntryMax;
   if (r.maximum < r.minimum) {
@@ -203,22 +203,22 @@ SceneObject* Show(Request r) {
 SceneObject* Dlg_ShowNumberEntry(std::int32_t minimum, std::int32_t maximum, std::int32_t initial,
                                  std::int32_t titleTextId, std::int32_t* result, std::int32_t* value,
                                  std::int32_t ownerMenu) {
-  return Show({minimum, maximum, initial, titleTextId, ownerMenu, result, value, nullptr, nullptr});
+  return NumberEntryShow({minimum, maximum, initial, titleTextId, ownerMenu, result, value, nullptr, nullptr});
 }
 
 SceneObject* Dlg_ShowNumberEntryCb(std::int32_t minimum, std::int32_t maximum, std::int32_t initial,
                                    std::int32_t titleTextId, void* context, NumberEntryCallback callback,
                                    std::int32_t ownerMenu) {
-  return Show({minimum, maximum, initial, titleTextId, ownerMenu, nullptr, nullptr, context, callback});
+  return NumberEntryShow({minimum, maximum, initial, titleTextId, ownerMenu, nullptr, nullptr, context, callback});
 }
 
 const char* Dlg_GetNumberEntryText() {
-  NumberEntryBody* body = BodyOf(Menu_Get(MenuId_NumberEntry));
+  NumberEntryBody* body = NumberEntryBodyOf(Menu_Get(MenuId_NumberEntry));
   return body != nullptr ? body->field : "";
 }
 
 bool Dlg_GetNumberEntryRange(std::int32_t* minimum, std::int32_t* maximum) {
-  NumberEntryBody* body = BodyOf(Menu_Get(MenuId_NumberEntry));
+  NumberEntryBody* body = NumberEntryBodyOf(Menu_Get(MenuId_NumberEntry));
   if (body == nullptr) return false;
   if (minimum != nullptr) *minimum = body->request.minimum;
   if (maximum != nullptr) *maximum = body->request.maximum;

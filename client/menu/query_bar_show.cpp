@@ -1,5 +1,6 @@
 // Dlg_ShowQueryBar (see query_bars.h), apart from the rest of the bars so that a test may put a
 // recorder of its own in its place.
+// Link seam: kept out of the unity batches, so the test's own definition is the only one linked.
 
 #include "client/menu/query_bars.h"
 

@@ -18,16 +18,16 @@
 
 namespace {
 
-constexpr std::int32_t kPlane = 399;
-constexpr const char* kButtonShape = "Shape\\Menu\\Btn05_1.SHP";
+constexpr std::int32_t kQueryBarsPlane = 399;
+constexpr const char* kQueryBarsButtonShape = "Shape\\Menu\\Btn05_1.SHP";
 constexpr const char* kLeftShape = "Shape\\Menu\\queryL.SHP";
 constexpr const char* kMiddleShape = "Shape\\Menu\\queryM.SHP";
 constexpr const char* kRightShape = "Shape\\Menu\\queryR.SHP";
-constexpr std::int32_t kFallbackButtonWidth = 80, kFallbackButtonHeight = 26, kFallbackEdge = 8,
-                       kFallbackHeight = 34;
-constexpr std::int32_t kOk = 1, kCancel = 2, kOkCaption = 16, kCancelCaption = 17;
-constexpr std::uint32_t kDarkBox = 0x61000000u, kDarkLevel = 0xA0000u;
-constexpr std::uint32_t kFrameStateBits = 0x3860000u;
+constexpr std::int32_t kQueryBarsFallbackButtonWidth = 80, kQueryBarsFallbackButtonHeight = 26, kFallbackEdge = 8,
+                       kQueryBarsFallbackHeight = 34;
+constexpr std::int32_t kQueryBarsOk = 1, kQueryBarsCancel = 2, kQueryBarsOkCaption = 16, kQueryBarsCancelCaption = 17;
+constexpr std::uint32_t kQueryBarsDarkBox = 0x61000000u, kQueryBarsDarkLevel = 0xA0000u;
+constexpr std::uint32_t kQueryBarsFrameStateBits = 0x3860000u;
 
 ObjectHandle g_slots[kQueryBarSlots] = {};
 
@@ -41,28 +41,28 @@ struct QueryBarBody : MenuWindowBody {
   void* context;
   QueryBarCallback callback;
   std::int32_t slot;
-  std::int32_t textWidth = 0, left = kFallbackEdge, buttonWidth = kFallbackButtonWidth,
-               buttonHeight = kFallbackButtonHeight, height = kFallbackHeight;
+  std::int32_t textWidth = 0, left = kFallbackEdge, buttonWidth = kQueryBarsFallbackButtonWidth,
+               buttonHeight = kQueryBarsFallbackButtonHeight, height = kQueryBarsFallbackHeight;
 
   void Build(WindowRef& w) override {
-    const ShapeId shape = Shape_LookupName(kButtonShape);
+    const ShapeId shape = Shape_LookupName(kQueryBarsButtonShape);
     const std::int32_t y = (height - buttonHeight) / 2;
     auto button = [&](std::int32_t id, std::int32_t x) {
       w.Add({.x = x, .y = y, .width = buttonWidth, .height = buttonHeight, .id = id, .shape = shape,
-             .frames = shape >= 0 ? 2 : 0, .soundId = 4, .textId = id == kOk ? kOkCaption : kCancelCaption});
+             .frames = shape >= 0 ? 2 : 0, .soundId = 4, .textId = id == kQueryBarsOk ? kQueryBarsOkCaption : kQueryBarsCancelCaption});
     };
-    if (kind == 1) button(kOk, textWidth + left);
-    if (kind == 2) button(kCancel, textWidth + left);
+    if (kind == 1) button(kQueryBarsOk, textWidth + left);
+    if (kind == 2) button(kQueryBarsCancel, textWidth + left);
     if (kind == 3 || kind == 4) {
-      button(kOk, textWidth + left);
-      button(kCancel, left + buttonWidth + textWidth + 10);
+      button(kQueryBarsOk, textWidth + left);
+      button(kQueryBarsCancel, left + buttonWidth + textWidth + 10);
     }
   }
 
   void Draw(WindowRef& w) override {
     SceneObject* o = w.object();
     const std::int32_t x = w.x(), y = w.y(), width = w.width();
-    Native_DrawSprite(kDarkBox, 0, 0, -1, o->plane, kDarkLevel, 0, 0, x, y, x + width, y + height);
+    Native_DrawSprite(kQueryBarsDarkBox, 0, 0, -1, o->plane, kQueryBarsDarkLevel, 0, 0, x, y, x + width, y + height);
     Menu_DrawShapeFile(o, kMiddleShape, 0, 0, 0);
     Menu_DrawShapeFile(o, kLeftShape, 0, 0, 0);
     Menu_DrawShapeFile(o, kRightShape, width, 0, 0);
@@ -75,9 +75,9 @@ struct QueryBarBody : MenuWindowBody {
   void OnFrame(WindowRef& w) override {
     SceneObject* o = w.object();
     Menu_TrackPress(o);
-    o->stateFlags &= ~kFrameStateBits;
+    o->stateFlags &= ~kQueryBarsFrameStateBits;
     if ((g_InputState.keys & (input_keys::kEnter << 16)) == 0 || !Menu_IsMouseOverElement(o)) return;
-    const std::int32_t answer = kind == 1 || kind == 3 ? kOk : kind == 2 ? kCancel : 0;
+    const std::int32_t answer = kind == 1 || kind == 3 ? kQueryBarsOk : kind == 2 ? kQueryBarsCancel : 0;
     if (answer == 0) return;
     Obj_SetActive(o, 0);
     ElementView(o).pressed() = answer;
@@ -86,7 +86,7 @@ struct QueryBarBody : MenuWindowBody {
   bool OnKey(WindowRef&) override { return true; }
 
   void OnPressed(WindowRef&, std::int32_t id) override {
-    if (id != kOk && id != kCancel) return;
+    if (id != kQueryBarsOk && id != kQueryBarsCancel) return;
     const QueryBarCallback cb = callback;
     void* const ctx = context;
     Dlg_CloseQueryBar(slot);
@@ -94,7 +94,7 @@ struct QueryBarBody : MenuWindowBody {
   }
 };
 
-QueryBarBody* BodyOf(SceneObject* bar) { return dynamic_cast<QueryBarBody*>(Menu_GetWindowBody(bar)); }
+QueryBarBody* QueryBarsBodyOf(SceneObject* bar) { return dynamic_cast<QueryBarBody*>(Menu_GetWindowBody(bar)); }
 
 }  // namespace
 
@@ -104,7 +104,7 @@ SceneObject* Dlg_CreateQueryBar(std::int32_t kind, const char* text, void* conte
   auto body = std::make_unique<QueryBarBody>(kind, text != nullptr ? text : "", context, callback, slot);
   const bool buttons = kind >= 1 && kind <= 4;
   body->textWidth = Text_MeasureWidth(body->text.c_str(), 0, 0) + (buttons ? 10 : 0);
-  Menu_ShapeSize(kButtonShape, &body->buttonWidth, &body->buttonHeight);
+  Menu_ShapeSize(kQueryBarsButtonShape, &body->buttonWidth, &body->buttonHeight);
   std::int32_t right = kFallbackEdge;
   Menu_ShapeSize(kLeftShape, &body->left, nullptr);
   Menu_ShapeSize(kRightShape, &right, nullptr);
@@ -116,7 +116,7 @@ SceneObject* Dlg_CreateQueryBar(std::int32_t kind, const char* text, void* conte
   std::int32_t screenW = 0, screenH = 0;
   Gfx_GetScreenSize(&screenW, &screenH);
   const WindowLayout layout{.x = (screenW - width) / 2, .y = 0, .width = width, .height = body->height,
-                            .plane = kPlane, .framed = false};
+                            .plane = kQueryBarsPlane, .framed = false};
   SceneObject* bar = Menu_BuildWindow(layout, std::move(body));
   if (bar != nullptr) g_slots[slot] = Obj_GetHandle(bar);
   return bar;
@@ -126,7 +126,7 @@ void Dlg_CloseQueryBar(std::int32_t slot) {
   if (!ValidSlot(slot) || g_slots[slot] == 0) return;
   SceneObject* bar = Obj_FromHandle(g_slots[slot]);
   g_slots[slot] = 0;
-  if (bar != nullptr && BodyOf(bar) != nullptr && ElementView(bar).lifeState() < MenuWindow_Closing)
+  if (bar != nullptr && QueryBarsBodyOf(bar) != nullptr && ElementView(bar).lifeState() < MenuWindow_Closing)
     ElementView(bar).lifeState() = MenuWindow_Closing;
 }
 
@@ -137,7 +137,7 @@ void Dlg_ClearQueryBars() {
 SceneObject* Dlg_GetQueryBar(std::int32_t slot) {
   if (!ValidSlot(slot)) return nullptr;
   SceneObject* bar = Obj_FromHandle(g_slots[slot]);
-  return BodyOf(bar) != nullptr ? bar : nullptr;
+  return QueryBarsBodyOf(bar) != nullptr ? bar : nullptr;
 }
 
 SceneObject* Dlg_GetQueryBarButton(std::int32_t slot, std::int32_t button) {

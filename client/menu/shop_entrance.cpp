@@ -53,8 +53,8 @@ void Form_OpenRecvMail();
 
 namespace {
 
-constexpr const char* kOptionSprite = V38::kTalkOptionSprite;
-constexpr std::int32_t kFallbackOptionW = 200, kFallbackOptionH = 30;
+constexpr const char* kShopEntranceOptionSprite = V38::kTalkOptionSprite;
+constexpr std::int32_t kShopEntranceFallbackOptionW = 200, kShopEntranceFallbackOptionH = 30;
 constexpr std::int32_t kCloseOptionText = 20098, kDefaultText = 20077, kNoMoneyText = 20480;
 constexpr std::int32_t kBackdropPlane = 394;
 
@@ -161,9 +161,9 @@ std::int32_t EnterBaseShopMenu::OnCreate() {
   wideFrame = 1;
   BuildFrame();
   optionShape = LayOutTalkWindow(faceFrame, portrait, nameLabel, greetingLabel, optionStyle);
-  if (!Menu_ShapeSize(kOptionSprite, &optionWidth, &optionHeight)) {
-    optionWidth = kFallbackOptionW;
-    optionHeight = kFallbackOptionH;
+  if (!Menu_ShapeSize(kShopEntranceOptionSprite, &optionWidth, &optionHeight)) {
+    optionWidth = kShopEntranceFallbackOptionW;
+    optionHeight = kShopEntranceFallbackOptionH;
   }
   Menu_Close(18);
   Menu_Close(MenuId_EquipItem);

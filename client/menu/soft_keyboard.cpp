@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr std::int32_t kPlane = 399;
+constexpr std::int32_t kSoftKeyboardPlane = 399;
 constexpr const char* kBackground = "Shape\\Menu\\keyboardBG.SHP";
 constexpr const char* kKeySprite = "Shape\\Menu\\Btn12_1.SHP";
 constexpr std::int32_t kFirstDigit = 100, kFirstLetter = 110, kLastKey = 135;
 constexpr std::int32_t kDigitCount = 10;
 // Size of the board when the data lacks its picture: twelve columns of three keys.
-constexpr std::int32_t kFallbackWidth = 12 * 29 + 11, kFallbackHeight = 3 * 29 + 11;
+constexpr std::int32_t kSoftKeyboardFallbackWidth = 12 * 29 + 11, kSoftKeyboardFallbackHeight = 3 * 29 + 11;
 constexpr std::uint32_t kVkLeftShift = 160, kVkRightShift = 161;
 
 struct KeyboardBody : MenuWindowBody {
@@ -93,9 +93,9 @@ KeyboardBody* Board() { return dynamic_cast<KeyboardBody*>(Menu_GetWindowBody(Me
 }  // namespace
 
 void* Dlg_OpenSoftKeyboard(void*) {
-  std::int32_t width = kFallbackWidth, height = kFallbackHeight;
+  std::int32_t width = kSoftKeyboardFallbackWidth, height = kSoftKeyboardFallbackHeight;
   Menu_ShapeSize(kBackground, &width, &height);
-  const WindowLayout layout{.x = 0, .y = 0, .width = width, .height = height, .plane = kPlane, .framed = false};
+  const WindowLayout layout{.x = 0, .y = 0, .width = width, .height = height, .plane = kSoftKeyboardPlane, .framed = false};
   SceneObject* w = Menu_OpenWindow<KeyboardBody>(layout);
   if (w != nullptr) w->shapeId = Shape_LookupName(kBackground);
   return w;

@@ -19,14 +19,14 @@
 namespace {
 
 constexpr std::int32_t kPromptMenu = 82;
-constexpr std::int32_t kPlane = 396;
+constexpr std::int32_t kTextPromptPlane = 396;
 constexpr const char* kFrame = "Shape\\Menu\\secPassFrm.SHP";
 constexpr const char* kButton = "Shape\\Menu\\Btn05_1.SHP";
-constexpr const char* kField = "Shape\\Menu\\Edit4.shp";
-constexpr std::int32_t kFallbackWidth = 377, kFallbackHeight = 90;
-constexpr std::int32_t kOk = 1, kCancel = 2, kEdit = 1;
-constexpr std::int32_t kOkCaption = 16, kCancelCaption = 17;
-constexpr std::uint32_t kFrameStateBits = 0x3860000u;
+constexpr const char* kTextPromptField = "Shape\\Menu\\Edit4.shp";
+constexpr std::int32_t kTextPromptFallbackWidth = 377, kTextPromptFallbackHeight = 90;
+constexpr std::int32_t kTextPromptOk = 1, kTextPromptCancel = 2, kEdit = 1;
+constexpr std::int32_t kTextPromptOkCaption = 16, kTextPromptCancelCaption = 17;
+constexpr std::uint32_t kTextPromptFrameStateBits = 0x3860000u;
 
 char g_text[kPromptChars + 1] = {};
 
@@ -45,10 +45,10 @@ struct PromptBody : MenuWindowBody {
   void Build(WindowRef& w) override {
     g_text[0] = 0;
     const ShapeId button = Shape_LookupName(kButton);
-    w.Add({.x = 120, .y = 56, .width = 60, .height = 24, .id = kOk, .shape = button, .frames = button >= 0 ? 2 : 0,
-           .soundId = 4, .textId = kOkCaption});
-    w.Add({.x = 200, .y = 56, .width = 60, .height = 24, .id = kCancel, .shape = button,
-           .frames = button >= 0 ? 2 : 0, .soundId = 4, .textId = kCancelCaption});
+    w.Add({.x = 120, .y = 56, .width = 60, .height = 24, .id = kTextPromptOk, .shape = button, .frames = button >= 0 ? 2 : 0,
+           .soundId = 4, .textId = kTextPromptOkCaption});
+    w.Add({.x = 200, .y = 56, .width = 60, .height = 24, .id = kTextPromptCancel, .shape = button,
+           .frames = button >= 0 ? 2 : 0, .soundId = 4, .textId = kTextPromptCancelCaption});
     w.Add({.x = 42, .y = 35, .width = 288, .height = 17, .id = kEdit, .kind = ControlKind::EditBox, .colour = 1,
            .buffer = g_text, .maxChars = kPromptChars, .caretColour = 0xFFFF});
     Menu_SetActiveEditGroup(w.editGroup());
@@ -56,13 +56,13 @@ struct PromptBody : MenuWindowBody {
 
   void Draw(WindowRef& w) override {
     Menu_DrawTextDefault(w.object(), title.c_str(), 0, 12, 377, 16, 1, 0, 9, 2, kAlignCentre, kAlignTop);
-    Menu_DrawShapeFile(w.object(), kField, 35, 32, 0);
+    Menu_DrawShapeFile(w.object(), kTextPromptField, 35, 32, 0);
   }
 
   void OnFrame(WindowRef& w) override {
     SceneObject* o = w.object();
     const bool clicked = (o->stateFlags & kCtlLeftDown) != 0;
-    o->stateFlags &= ~kFrameStateBits;
+    o->stateFlags &= ~kTextPromptFrameStateBits;
     EditGroup* group = w.editGroup();
     if (clicked && Menu_IsMouseInRect(w.x() + 25, w.y() + 40, 110, 15)) Menu_SetActiveEditGroup(group);
     if (SceneObject* box = Menu_FindGroupEdit(group, kEdit)) Menu_ActivateEditGroup(box, group);
@@ -71,7 +71,7 @@ struct PromptBody : MenuWindowBody {
   bool OnKey(WindowRef&) override { return true; }  // Escape is the field's Cancel
 
   void OnPressed(WindowRef&, std::int32_t answer) override {
-    if (answer != kOk && answer != kCancel) return;
+    if (answer != kTextPromptOk && answer != kTextPromptCancel) return;
     const std::int32_t a = callback != nullptr ? callback(g_text, answer, value) : 0;
     if (a != 0) Menu_Close(kPromptMenu);
     // A callback that answers 0 keeps the prompt for another try (the driver activates it).
@@ -80,7 +80,7 @@ struct PromptBody : MenuWindowBody {
   std::int32_t OnEditKey(WindowRef& w, std::int32_t, std::int32_t key) override {
     if (key == 13 || key == 141 || key == 27) {
       Obj_SetActive(w.object(), 0);
-      ElementView(w.object()).pressed() = key == 27 ? kCancel : kOk;
+      ElementView(w.object()).pressed() = key == 27 ? kTextPromptCancel : kTextPromptOk;
       return 254;
     }
     return 1;
@@ -97,12 +97,12 @@ void PromptProc(SceneObject* window, std::int32_t flags) {
 
 void* OpenPrompt(void* argument) {
   const auto* cb = static_cast<const TextPromptCallback*>(argument);
-  std::int32_t width = kFallbackWidth, height = kFallbackHeight;
+  std::int32_t width = kTextPromptFallbackWidth, height = kTextPromptFallbackHeight;
   Menu_ShapeSize(kFrame, &width, &height);
   std::int32_t sw = 0, sh = 0;
   Gfx_GetScreenSize(&sw, &sh);
   const WindowLayout layout{.x = (sw - width) / 2, .y = (sh - height) / 2, .width = width, .height = height,
-                            .plane = kPlane, .framed = false, .focusedEdit = kEdit};
+                            .plane = kTextPromptPlane, .framed = false, .focusedEdit = kEdit};
   SceneObject* w = Menu_OpenWindow<PromptBody>(layout, cb != nullptr ? *cb : nullptr);
   if (w == nullptr) return nullptr;
   w->callback = &PromptProc;

@@ -14,7 +14,7 @@
 
 namespace V38 {
 namespace {
-constexpr std::uint32_t kOwnClip = 0x1000000u;
+constexpr std::uint32_t kV38ListOwnClip = 0x1000000u;
 constexpr std::int32_t kHoldFrames = 30;
 // Arrow size when the game data lacks the arrow sprite.
 constexpr std::int32_t kFallbackArrow = 16;
@@ -24,7 +24,7 @@ std::int32_t ShapeOf(const char* file) { return file != nullptr ? Shape_LookupNa
 void QueueClipped(std::int32_t shape, std::int32_t x, std::int32_t y, std::int32_t plane, std::int32_t cx2,
                   std::int32_t cy2) {
   if (shape < 0) return;
-  Menu_QueueShape(Shape_GetData(shape), kOwnClip, x, y, plane, x, y, cx2, cy2);
+  Menu_QueueShape(Shape_GetData(shape), kV38ListOwnClip, x, y, plane, x, y, cx2, cy2);
 }
 }  // namespace
 

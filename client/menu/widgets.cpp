@@ -59,12 +59,12 @@ void BaseLook(SceneObject* b) {
   ShowFrame(b, 0);
 }
 
-bool OwnerTakesInput(SceneObject* b) {
+bool WidgetsOwnerTakesInput(SceneObject* b) {
   SceneObject* owner = Obj_GetParent(b);
   return owner == nullptr || Obj_IsActive(owner) != 0;
 }
 
-void Report(SceneObject* b, std::int32_t event) {
+void WidgetsReport(SceneObject* b, std::int32_t event) {
   if (ElementCallback cb = Menu_GetElementCallback(b)) cb(b, event, ElementView(b).id());
 }
 
@@ -76,7 +76,7 @@ void ReleasedOutside(SceneObject* b) {
 
 void RunControl(SceneObject* b, std::int32_t flags, ControlCallback handler) {
   if (flags == -1) {
-    Report(b, ElementEvent_Draw);
+    WidgetsReport(b, ElementEvent_Draw);
     return;
   }
   if (b->stateFlags & kObjFirstFrame) {
@@ -220,7 +220,7 @@ void Menu_TraceElementEvent(SceneObject* control, std::int32_t event) {
 }
 
 std::int32_t Menu_ButtonHandler(SceneObject* b, std::int32_t event) {
-  if (b == nullptr || !OwnerTakesInput(b)) return 0;
+  if (b == nullptr || !WidgetsOwnerTakesInput(b)) return 0;
   Menu_TraceElementEvent(b, event);
   switch (event) {
     case ElementEvent_Enter:
@@ -247,7 +247,7 @@ std::int32_t Menu_ButtonHandler(SceneObject* b, std::int32_t event) {
     case ElementEvent_Click:
     case ElementEvent_RightClick:
       Obj_SetActive(Obj_GetParent(b), 0);
-      Report(b, event);
+      WidgetsReport(b, event);
       ReleasedOutside(b);
       break;
     case ElementEvent_ReleasedOutside:
@@ -260,7 +260,7 @@ std::int32_t Menu_ButtonHandler(SceneObject* b, std::int32_t event) {
 }
 
 std::int32_t Menu_PlainButtonHandler(SceneObject* b, std::int32_t event) {
-  if (b == nullptr || !OwnerTakesInput(b)) return 0;
+  if (b == nullptr || !WidgetsOwnerTakesInput(b)) return 0;
   Menu_TraceElementEvent(b, event);
   switch (event) {
     case ElementEvent_Press:
@@ -270,7 +270,7 @@ std::int32_t Menu_PlainButtonHandler(SceneObject* b, std::int32_t event) {
       break;
     case ElementEvent_Click:
     case ElementEvent_RightClick:
-      Report(b, event);
+      WidgetsReport(b, event);
       b->stateFlags &= ~(kElemPressed | kElemHot);
       App_ClearStateFlags(kUiBusyFlag);
       break;

@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kWorldDataCode = 4091;
 constexpr int kCityBlockBytes = 5560;
-constexpr std::int32_t kWidth = 1024, kHeight = 611;
+constexpr std::int32_t kWorldMapWidth = 1024, kWorldMapHeight = 611;
 constexpr std::int32_t kViewLeft = 10, kViewRight = 1013, kViewTop = 16, kViewBottom = 595;
 constexpr std::int32_t kHomeX = 488, kHomeY = 305;
 constexpr std::int32_t kDragKind = 8;
@@ -56,10 +56,10 @@ struct MapState {
   std::int32_t warMap = 0;
   std::int32_t page = 0;
 };
-MapState g;
+MapState g_world_map;
 V38::MapMenu* g_map = nullptr;
 
-std::int32_t Shape(const char* file) { return Shape_LookupName(file); }
+std::int32_t WorldMapShape(const char* file) { return Shape_LookupName(file); }
 
 void ShapeSize(std::int32_t shape, std::int32_t* w, std::int32_t* h) {
   const ShapeImage* s = shape >= 0 ? Shape_Get(shape) : nullptr;
@@ -68,7 +68,7 @@ void ShapeSize(std::int32_t shape, std::int32_t* w, std::int32_t* h) {
 }
 
 void LoadItems() {
-  g.items = std::make_unique<MapItem[]>(kMapPlaces);
+  g_world_map.items = std::make_unique<MapItem[]>(kMapPlaces);
   DefTextScope text(Win_Util_ResolveDataPath("DATA\\Stage_Info.txt"));
   if (!text.ok()) return;
   for (BlockRef b : text.Blocks("stage")) {
@@ -93,29 +93,29 @@ void LoadItems() {
     m.neighbourCount = std::min(20, b.List("Neighbour", std::span<std::int32_t>(buffer, 64), 64));
     std::copy(buffer, buffer + 20, m.neighbour);
     m.flagFrame = static_cast<std::int32_t>(Plat_Random() % 6);
-    m.scaledX = static_cast<std::int32_t>(static_cast<float>(x) * g.zoom);
-    m.scaledY = static_cast<std::int32_t>(static_cast<float>(y) * g.zoom);
-    g.items[static_cast<std::size_t>(code - 1)] = m;
+    m.scaledX = static_cast<std::int32_t>(static_cast<float>(x) * g_world_map.zoom);
+    m.scaledY = static_cast<std::int32_t>(static_cast<float>(y) * g_world_map.zoom);
+    g_world_map.items[static_cast<std::size_t>(code - 1)] = m;
   }
 }
 
 void ReadPages() {
-  if (g.pagesRead) return;
-  g.pagesRead = true;
+  if (g_world_map.pagesRead) return;
+  g_world_map.pagesRead = true;
   const PackFileHandle f = Pak_OpenFile("data\\Stage_MapPage.txt", 0);
   if (f < 0) return;
   const std::uint32_t size = std::min<std::uint32_t>(Pak_GetFileSize(f), 1u << 20);
   std::string text(size, '\0');
   const std::int32_t got = Pak_ReadFile(f, text.data(), size);
   Pak_CloseFile(f);
-  if (got > 0) g.pages = Map_ParsePages(text.data(), static_cast<std::size_t>(got));
+  if (got > 0) g_world_map.pages = Map_ParsePages(text.data(), static_cast<std::size_t>(got));
 }
 
 std::pair<std::int32_t, std::int32_t> Range() { return State_InTempStage() ? std::make_pair(3701, 3999) : std::make_pair(1, 3700); }
 
 bool OnPage(const MapItem& m, std::int32_t code) {
   const auto [lo, hi] = Range();
-  return m.present && code >= lo && code <= hi && m.mapPage == g.page;
+  return m.present && code >= lo && code <= hi && m.mapPage == g_world_map.page;
 }
 
 std::int32_t MapPictureWidth(const V38::MapMenu* w, std::int32_t* height) {
@@ -170,20 +170,20 @@ std::vector<std::pair<std::string, std::string>> Map_ParsePages(const char* text
 
 const std::vector<std::pair<std::string, std::string>>& Map_GetPages() {
   ReadPages();
-  return g.pages;
+  return g_world_map.pages;
 }
 
 MapItem* Map_FindItem(std::int32_t code) {
   if (code < 1 || code > kMapPlaces) return nullptr;
-  if (!g.items) LoadItems();
-  return &g.items[static_cast<std::size_t>(code - 1)];
+  if (!g_world_map.items) LoadItems();
+  return &g_world_map.items[static_cast<std::size_t>(code - 1)];
 }
 
 std::int32_t Map_ItemAt(std::int32_t x, std::int32_t y) {
-  if (!g.items) LoadItems();
+  if (!g_world_map.items) LoadItems();
   const auto [lo, hi] = Range();
   for (std::int32_t code = lo; code <= hi; ++code) {
-    const MapItem& m = g.items[static_cast<std::size_t>(code - 1)];
+    const MapItem& m = g_world_map.items[static_cast<std::size_t>(code - 1)];
     if (!OnPage(m, code)) continue;
     if (x >= m.scaledX && x <= m.scaledX + m.w && y >= m.scaledY && y <= m.scaledY + m.h) return code;
   }
@@ -191,10 +191,10 @@ std::int32_t Map_ItemAt(std::int32_t x, std::int32_t y) {
 }
 
 void Map_SetZoom(float zoom) {
-  g.zoom = zoom;
-  if (!g.items) LoadItems();
+  g_world_map.zoom = zoom;
+  if (!g_world_map.items) LoadItems();
   for (std::int32_t i = 0; i < kMapPlaces; ++i) {
-    MapItem& m = g.items[static_cast<std::size_t>(i)];
+    MapItem& m = g_world_map.items[static_cast<std::size_t>(i)];
     m.scaledX = static_cast<std::int32_t>(static_cast<float>(m.x) * zoom);
     m.scaledY = static_cast<std::int32_t>(static_cast<float>(m.y) * zoom);
   }
@@ -206,10 +206,10 @@ void Map_SetZoom(float zoom) {
   }
 }
 
-float Map_GetZoom() { return g.zoom; }
-std::int32_t Map_GetPage() { return g.page; }
-std::int32_t Map_GetWarMap() { return g.warMap; }
-void Map_Reset() { g = MapState{}; }
+float Map_GetZoom() { return g_world_map.zoom; }
+std::int32_t Map_GetPage() { return g_world_map.page; }
+std::int32_t Map_GetWarMap() { return g_world_map.warMap; }
+void Map_Reset() { g_world_map = MapState{}; }
 
 namespace V38 {
 
@@ -225,17 +225,17 @@ MapMenu::~MapMenu() {
 std::int32_t MapMenu::OnCreate() {
   g_map = this;
   ReadPages();
-  SetSize(kWidth, kHeight);
+  SetSize(kWorldMapWidth, kWorldMapHeight);
   const bool temp = State_InTempStage() != 0;
   map.flags = lines.flags = 0x9000000u;
-  map.shape = Shape(g.warMap ? "Shape\\Menu\\V38\\055_MapContext_War.SHP" : "Shape\\Menu\\V38\\055_MapContext.SHP");
-  lines.shape = Shape(temp ? "Shape\\Menu\\V38\\055_MapContextLine_ks.SHP" : "Shape\\Menu\\V38\\055_MapContextLine.SHP");
-  frame.shape = Shape("Shape\\Menu\\V38\\055_MapFrame.SHP");
+  map.shape = WorldMapShape(g_world_map.warMap ? "Shape\\Menu\\V38\\055_MapContext_War.SHP" : "Shape\\Menu\\V38\\055_MapContext.SHP");
+  lines.shape = WorldMapShape(temp ? "Shape\\Menu\\V38\\055_MapContextLine_ks.SHP" : "Shape\\Menu\\V38\\055_MapContextLine.SHP");
+  frame.shape = WorldMapShape("Shape\\Menu\\V38\\055_MapFrame.SHP");
   ButtonDesc d;
   d.soundId = 4;
   d.frames = 2;
   auto button = [&](const char* file, std::int32_t x, std::int32_t y, std::int32_t id) {
-    d.shape = Shape(file);
+    d.shape = WorldMapShape(file);
     d.x = x;
     d.y = y;
     d.id = id;
@@ -259,7 +259,7 @@ std::int32_t MapMenu::OnCreate() {
     std::int32_t homePage = 0;
     if (const MapItem* home = Map_FindItem(World_GetPlayerCityId()); home != nullptr && home->present)
       homePage = home->mapPage;
-    for (std::size_t i = 0; i < g.pages.size(); ++i) {
+    for (std::size_t i = 0; i < g_world_map.pages.size(); ++i) {
       SceneObject* b = button("Shape\\Menu\\Btn04_1.SHP", 17, 555 - 29 * static_cast<std::int32_t>(i),
                               10 + static_cast<std::int32_t>(i));
       const std::int32_t page = static_cast<std::int32_t>(i);
@@ -268,15 +268,15 @@ std::int32_t MapMenu::OnCreate() {
       RegisterChild(
           b, [this, page](std::uint32_t) { SelectPage(page); return 1; },
           [page](SceneObject* e, std::int32_t, std::int32_t) {
-            if (static_cast<std::size_t>(page) < g.pages.size())
-              Menu_DrawText(e, g.pages[static_cast<std::size_t>(page)].second.c_str(), 0, 0, 80, 24, 1, 0,
+            if (static_cast<std::size_t>(page) < g_world_map.pages.size())
+              Menu_DrawText(e, g_world_map.pages[static_cast<std::size_t>(page)].second.c_str(), 0, 0, 80, 24, 1, 0,
                             Menu_IsHot(e) ? 2u : 9u, 2, 1, 4, 16);
             return 1;
           });
     }
     SelectPage(homePage);
   }
-  panel.shape = Shape("Shape\\Menu\\numFrm2.SHP");
+  panel.shape = WorldMapShape("Shape\\Menu\\numFrm2.SHP");
   titleLabel.textId = 20637;
   titleLabel.x = titleLabel.homeX = 452;
   titleLabel.y = titleLabel.homeY = 8;
@@ -286,9 +286,9 @@ std::int32_t MapMenu::OnCreate() {
   titleLabel.horizontal = 1;
   float zoom = Cfg_GetMapZoom();
   if (!(zoom >= 0.6f && zoom <= 1.0f)) zoom = 1.0f;
-  if (g.page != 0) zoom = 1.0f;
+  if (g_world_map.page != 0) zoom = 1.0f;
   Map_SetZoom(zoom);
-  if (g.page == 0) CentreOnHome();
+  if (g_world_map.page == 0) CentreOnHome();
   return 1;
 }
 
@@ -299,19 +299,19 @@ void MapMenu::CentreOnHome() {
 }
 
 void MapMenu::ShowOverview() {
-  map.shape = Shape(g.warMap ? "Shape\\Menu\\V38\\055_MapContext_War.SHP" : "Shape\\Menu\\V38\\055_MapContext.SHP");
-  lines.shape = Shape("Shape\\Menu\\V38\\055_MapContextLine.SHP");
+  map.shape = WorldMapShape(g_world_map.warMap ? "Shape\\Menu\\V38\\055_MapContext_War.SHP" : "Shape\\Menu\\V38\\055_MapContext.SHP");
+  lines.shape = WorldMapShape("Shape\\Menu\\V38\\055_MapContextLine.SHP");
   zoomable = 1;
 }
 
 void MapMenu::SelectPage(std::int32_t page) {
   SetEnabled(true);
-  g.page = page;
+  g_world_map.page = page;
   if (page == 0) {
     ShowOverview();
   } else {
-    map.shape = Shape("Shape\\Menu\\MapPage\\01.SHP");
-    lines.shape = Shape("Shape\\Menu\\MapPage\\line01.SHP");
+    map.shape = WorldMapShape("Shape\\Menu\\MapPage\\01.SHP");
+    lines.shape = WorldMapShape("Shape\\Menu\\MapPage\\line01.SHP");
     if (map.shape >= 0) map.shape += page - 1;
     if (lines.shape >= 0) lines.shape += page - 1;
     zoomable = 0;
@@ -323,24 +323,24 @@ void MapMenu::SelectPage(std::int32_t page) {
 }
 
 std::int32_t MapMenu::OnWarMap(std::uint32_t) {
-  if (g.page != 0) return 1;
-  g.warMap = g.warMap ? 0 : 1;
-  g.page = 0;
+  if (g_world_map.page != 0) return 1;
+  g_world_map.warMap = g_world_map.warMap ? 0 : 1;
+  g_world_map.page = 0;
   ShowOverview();
   return 1;
 }
 
 std::int32_t MapMenu::OnZoomIn(std::uint32_t) {
-  if (!zoomable || g.page != 0 || g.zoom >= 1.0f) return 1;
-  const float z = std::min(1.0f, std::round((g.zoom + zoomStep) * 10.0f) / 10.0f);
+  if (!zoomable || g_world_map.page != 0 || g_world_map.zoom >= 1.0f) return 1;
+  const float z = std::min(1.0f, std::round((g_world_map.zoom + zoomStep) * 10.0f) / 10.0f);
   Map_SetZoom(z);
   Cfg_SetMapZoom(z);
   return 1;
 }
 
 std::int32_t MapMenu::OnZoomOut(std::uint32_t) {
-  if (!zoomable || g.page != 0 || g.zoom <= 0.6f) return 1;
-  const float z = std::max(0.6f, std::round((g.zoom - zoomStep) * 10.0f) / 10.0f);
+  if (!zoomable || g_world_map.page != 0 || g_world_map.zoom <= 0.6f) return 1;
+  const float z = std::max(0.6f, std::round((g_world_map.zoom - zoomStep) * 10.0f) / 10.0f);
   Map_SetZoom(z);
   Cfg_SetMapZoom(z);
   return 1;
@@ -351,17 +351,17 @@ void MapMenu::Scroll(std::int32_t dx, std::int32_t dy) {
   scrollY += dy;
   std::int32_t mh = 0;
   const std::int32_t mw = MapPictureWidth(this, &mh);
-  const std::int32_t sw = static_cast<std::int32_t>(static_cast<float>(mw) * g.zoom);
-  const std::int32_t sh = static_cast<std::int32_t>(static_cast<float>(mh) * g.zoom);
+  const std::int32_t sw = static_cast<std::int32_t>(static_cast<float>(mw) * g_world_map.zoom);
+  const std::int32_t sh = static_cast<std::int32_t>(static_cast<float>(mh) * g_world_map.zoom);
   const std::int32_t vw = kViewRight - kViewLeft, vh = kViewBottom - kViewTop;
   scrollX = sw > vw ? std::clamp(scrollX, vw + 20 - sw, 0) : 0;
   scrollY = sh > vh ? std::clamp(scrollY, vh + 20 - sh, 0) : 0;
 }
 
 std::int32_t MapMenu::OnFrame(std::uint32_t) {
-  if (!g.items) LoadItems();
+  if (!g_world_map.items) LoadItems();
   for (std::int32_t i = 0; i < kMapPlaces; ++i) {
-    MapItem& m = g.items[static_cast<std::size_t>(i)];
+    MapItem& m = g_world_map.items[static_cast<std::size_t>(i)];
     if (!m.present) continue;
     if (++m.pulseTicks >= 4) {
       m.pulseTicks = 0;
@@ -379,8 +379,8 @@ std::int32_t MapMenu::OnFrame(std::uint32_t) {
   std::uint32_t buttons = 0;
   Plat_GetMouseState(&buttons, nullptr, nullptr, nullptr);
   if (IsMouseOverTree() && (buttons & 1u) != 0) {
-    Hud_BeginDrag(kDragKind, 0, 0, Shape("Shape\\Menu\\V38\\055_MouseDrag.SHP"), 0);
-    if (g.page == 0) Scroll(mouse.diffX, mouse.diffY);
+    Hud_BeginDrag(kDragKind, 0, 0, WorldMapShape("Shape\\Menu\\V38\\055_MouseDrag.SHP"), 0);
+    if (g_world_map.page == 0) Scroll(mouse.diffX, mouse.diffY);
   }
   return 1;
 }
@@ -388,7 +388,7 @@ std::int32_t MapMenu::OnFrame(std::uint32_t) {
 std::int32_t MapMenu::Draw(std::uint32_t) {
   SceneObject* o = object();
   if (o == nullptr) return 1;
-  if (!g.items) LoadItems();
+  if (!g_world_map.items) LoadItems();
   const std::int32_t ox = o->x, oy = o->y;
   const std::int32_t cx1 = ox + kViewLeft, cy1 = oy + kViewTop, cx2 = ox + kViewRight, cy2 = oy + kViewBottom;
   for (MenuPicture* p : {&map, &lines}) {
@@ -403,12 +403,12 @@ std::int32_t MapMenu::Draw(std::uint32_t) {
     MenuPicture::DrawChain(&q, o);
   }
   const std::int32_t home = World_GetPlayerCityId();
-  const std::int32_t marker0 = Shape("Shape\\Menu\\V38\\MapItem\\MapItem01.SHP");
-  const std::int32_t flag0 = Shape("Shape\\Menu\\V38\\MapItem\\000021.SHP");
-  const std::int32_t box = Shape("Shape\\Menu\\V38\\055_MapBoxSmall.SHP");
+  const std::int32_t marker0 = WorldMapShape("Shape\\Menu\\V38\\MapItem\\MapItem01.SHP");
+  const std::int32_t flag0 = WorldMapShape("Shape\\Menu\\V38\\MapItem\\000021.SHP");
+  const std::int32_t box = WorldMapShape("Shape\\Menu\\V38\\055_MapBoxSmall.SHP");
   const auto [lo, hi] = Range();
   for (std::int32_t code = lo; code <= hi; ++code) {
-    const MapItem& m = g.items[static_cast<std::size_t>(code - 1)];
+    const MapItem& m = g_world_map.items[static_cast<std::size_t>(code - 1)];
     if (!OnPage(m, code)) continue;
     const std::int32_t x = ox + m.scaledX + scrollX, y = oy + m.scaledY + scrollY;
     const std::int32_t cx = x + m.w / 2, cy = y + m.h / 2;
@@ -436,7 +436,7 @@ std::int32_t MapMenu::Draw(std::uint32_t) {
       if (code == home)
         Native_DrawSprite(0x25000000u, x, y, box, o->plane, static_cast<std::uint32_t>(m.pulse), 0, 0, cx1, cy1, cx2, cy2);
     }
-    if (m.mapItemType > 0 || g.zoom >= 0.9f) {
+    if (m.mapItemType > 0 || g_world_map.zoom >= 0.9f) {
       const char* name = World_GetStageName(code);
       const bool held = State_GetCityHolder(code) != nullptr;
       if (name != nullptr && name[0] != '\0' && y + m.h + 16 <= cy2 && y + m.h >= cy1 && cx >= cx1 && cx <= cx2)
@@ -447,7 +447,7 @@ std::int32_t MapMenu::Draw(std::uint32_t) {
   titleLabel.DrawText(o, Text_GetName(titleLabel.textId));
   Menu_DrawShapeFile(o, "Shape\\Menu\\checkBG.SHP", 41, 20, 0);
   char digit[16];
-  std::snprintf(digit, sizeof digit, "%d", 1 + static_cast<std::int32_t>((g.zoom - 0.59f) * 10.0f));
+  std::snprintf(digit, sizeof digit, "%d", 1 + static_cast<std::int32_t>((g_world_map.zoom - 0.59f) * 10.0f));
   Menu_DrawText(o, digit, 47, 23, 12, 16, 1, 0, 9, 2, 0, 3, 16);
   if (!IsMouseOverTree()) return 1;
   const std::int32_t code = Map_ItemAt(mouse.curX - ox - scrollX, mouse.curY - oy - scrollY);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "client/script/native_args.h"
 #include "client/script/native_services.h"
 #include "client/script/script_blocks.h"
 #include "client/script/script_host.h"
@@ -17,10 +18,8 @@
 
 namespace {
 
-SceneObject* H(const NativeArgs& a, int i) { return Native_HandleObject(a.Word(i)); }
 SceneObject* C(const NativeArgs& a, int i) { return Native_GetCharacterObject(a.Word(i)); }
 WorldCharacter* Owner(SceneObject* o) { return o ? Shape_GetSpriteOwner(o) : nullptr; }
-NativeResult Live(const SceneObject* o) { return NativeResult::Int(o ? 1 : 0); }
 
 // ---- pairs: 8-byte records handed to scripts as host blocks ----
 
@@ -65,7 +64,7 @@ const NativeRow kRows[] = {
        if (o) {
          if (a.Int(1)) o->stateFlags |= 0x400; else o->stateFlags &= ~0x400u;
        }
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetCharacterBit10"},
     {304, QV_NATIVE {
        const WorldCharacter* r = Owner(C(a, 0));
@@ -76,7 +75,7 @@ const NativeRow kRows[] = {
        return NativeResult::Int(1);
      }, "Native_EndMagicEffect"},
     {306, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        const char* name = o ? World_GetCharacterSound(o, a.Int(1) & 3) : nullptr;
        return NativeResult::Text(name ? name : "");
      }, "Native_GetCharacterSound"},
@@ -98,15 +97,15 @@ const NativeRow kRows[] = {
        return NativeResult::Int(World_SetCharacterAction(o, a.Int(1), -1, a.Int(2)));
      }, "Native_SetCharacterAction"},
     {311, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Word(o ? o->aux - static_cast<std::uint32_t>(o->data[1]) : 0);
      }, "Native_GetAuxDelta"},
     {312, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? Shape_GetSpriteAction(o) : 0);
      }, "Native_GetSpriteAction"},
     {313, QV_NATIVE {
-       const WorldCharacter* r = Owner(H(a, 0));
+       const WorldCharacter* r = Owner(NativeObjectArg(a, 0));
        return NativeResult::Int(r ? r->facing : 0);
      }, "Native_GetCharacterDirection"},
     {314, QV_NATIVE {
@@ -127,13 +126,13 @@ const NativeRow kRows[] = {
      }, "Native_GetCharacterSex"},
     {317, QV_NATIVE {
        Native_PlayStepSound(a.Word(0));
-       return Live(H(a, 0));
+       return NativeObjectAlive(NativeObjectArg(a, 0));
      }, "Native_PlayStepSound"},
     {318, QV_NATIVE {
        return NativeResult::Int(Native_ZoomAnchorY(a.Word(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4)));
      }, "Native_ZoomAnchorY"},
     {319, QV_NATIVE {
-       const WorldCharacter* r = Owner(H(a, 0));
+       const WorldCharacter* r = Owner(NativeObjectArg(a, 0));
        return NativeResult::Int(r && !(r->stateFlags & 0x8000000u) && (r->stateFlags & 0x40000u) ? 1 : 0);
      }, "Native_IsCharacterFlag40000"},
     {320, QV_NATIVE { return NativeResult::Int(CharacterCode(Owner(C(a, 0)))); }, "Native_GetCharacterCode"},

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/script/native_args.h"
 #include "client/script/native_services.h"
 #include "client/script/script_host.h"
 #include "client/shell/text_tables.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-SceneObject* H(const NativeArgs& a, int i) { return Native_HandleObject(a.Word(i)); }
-NativeResult Live(const SceneObject* o) { return NativeResult::Int(o ? 1 : 0); }
 
 // A queued entry is a host address; scripts only learn whether something was queued (1) or
 // the queue's refusal (0 or less).
@@ -36,7 +35,7 @@ NativeResult ShapeInfo(const NativeArgs& a, int which) {
 
 void PictureProcess(SceneObject* o, std::int32_t flags) { World_PictureProc(o, flags); }
 
-const NativeRow kRows[] = {
+const NativeRow kNativesDrawRows[] = {
     {121, QV_NATIVE {
        return Queued(Native_DrawSprite(a.Word(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Word(5), a.Int(6),
                                        a.Int(7), a.Int(8), a.Int(9), a.Int(10), a.Int(11)));
@@ -46,13 +45,13 @@ const NativeRow kRows[] = {
                                                  a.Int(6), a.Int(7), a.Int(8), a.Int(9), a.Int(10)));
      }, "Native_DrawSpriteStageBlend"},
     {123, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (!o) return NativeResult::Int(0);
        return Queued(Gfx_DrawObjectBlended(o, a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5), a.Int(6)));
      }, "Native_DrawBlended"},
     {124, QV_NATIVE {
-       SceneObject* o = H(a, 0);
-       SceneObject* other = H(a, 1);
+       SceneObject* o = NativeObjectArg(a, 0);
+       SceneObject* other = NativeObjectArg(a, 1);
        if (!o || !other) return NativeResult::Int(0);
        return Queued(Gfx_DrawObjectBlendedAs(o, other, a.Int(2)));
      }, "Native_DrawBlendedAs"},
@@ -111,14 +110,14 @@ const NativeRow kRows[] = {
        return NativeResult::Word(Native_CreateTextObject(a.Int(0), a.Int(1), a.Text(2), a.Int(3), a.Int(4)));
      }, "Native_CreateTextObject"},
     {138, QV_NATIVE {
-       const bool live = H(a, 0) != nullptr;
+       const bool live = NativeObjectArg(a, 0) != nullptr;
        Native_DestroyObject(a.Word(0));
        return NativeResult::Int(live ? 1 : 0);
      }, "Native_DestroyObject"},
     {139, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) World_SetObjectPicture(o, a.Text(1), a.Int(2));
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetObjectPicture"},
     {140, QV_NATIVE { return NativeResult::Int(Gfx_GetFadeState()); }, "Gfx_GetFadeState"},
     {141, QV_NATIVE { return NativeResult::Int(Win_View_StartFadeOut(a.Int(0))); }, "Win_View_StartFadeOut"},
@@ -143,7 +142,7 @@ const NativeRow kRows[] = {
     {150, QV_NATIVE { return NativeResult::Int(Gfx_GetWorldWidth()); }, "Native_GetWorldWidth"},
     {151, QV_NATIVE { return NativeResult::Int(Gfx_GetWorldHeight()); }, "Native_GetWorldHeight"},
     {152, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (!o) return NativeResult::Int(1);
        return NativeResult::Int(World_CenterCamera(o, static_cast<std::int32_t>(a.Word(2) << 16 | (a.Word(1) & 0xFFFF))));
      }, "Native_CenterCameraOn"},
@@ -157,7 +156,7 @@ const NativeRow kRows[] = {
 
 }  // namespace
 
-std::span<const NativeRow> Native_DrawRows() { return kRows; }
+std::span<const NativeRow> Native_DrawRows() { return kNativesDrawRows; }
 
 // ---- sprites ----
 

@@ -109,7 +109,7 @@ const char* SetTextByte(const char* text, std::int32_t position, std::int32_t by
   return out;
 }
 
-const NativeRow kRows[] = {
+const NativeRow kNativesMessageRows[] = {
     {350, QV_NATIVE { return NativeResult::Int(Native_SendAttack(a.Int(0), a.Int(1))); }, "Native_SendAttack"},
     {351, QV_NATIVE {
        return NativeResult::Int(Native_SendCast(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5)));
@@ -185,7 +185,7 @@ const NativeRow kRows[] = {
 
 }  // namespace
 
-std::span<const NativeRow> Native_MessageRows() { return kRows; }
+std::span<const NativeRow> Native_MessageRows() { return kNativesMessageRows; }
 
 const char* Native_AccountTextAddress() {
   static char account[sizeof Login_AccountText];

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "client/script/native_args.h"
 #include "client/script/native_services.h"
 #include "client/script/script_blocks.h"
 #include "client/script/script_host.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-SceneObject* H(const NativeArgs& a, int i) { return Native_HandleObject(a.Word(i)); }
-NativeResult Live(const SceneObject* o) { return NativeResult::Int(o ? 1 : 0); }
 
 // Rows whose operation takes the object and the remaining words in order. An operation
 // without a result answers, like the setters, 1 for a live handle.
@@ -29,25 +28,25 @@ NativeResult Apply(SceneObject* o, Words... words) {
 }
 template <auto Op>
 NativeResult Call0(const NativeArgs& a) {
-  return Apply<Op>(H(a, 0));
+  return Apply<Op>(NativeObjectArg(a, 0));
 }
 template <auto Op>
 NativeResult Call1(const NativeArgs& a) {
-  return Apply<Op>(H(a, 0), a.Int(1));
+  return Apply<Op>(NativeObjectArg(a, 0), a.Int(1));
 }
 template <auto Op>
 NativeResult Call2(const NativeArgs& a) {
-  return Apply<Op>(H(a, 0), a.Int(1), a.Int(2));
+  return Apply<Op>(NativeObjectArg(a, 0), a.Int(1), a.Int(2));
 }
 template <auto Op>
 NativeResult Call3(const NativeArgs& a) {
-  return Apply<Op>(H(a, 0), a.Int(1), a.Int(2), a.Int(3));
+  return Apply<Op>(NativeObjectArg(a, 0), a.Int(1), a.Int(2), a.Int(3));
 }
 template <void (*Op)(SceneObject*)>
 NativeResult Void0(const NativeArgs& a) {
-  SceneObject* o = H(a, 0);
+  SceneObject* o = NativeObjectArg(a, 0);
   if (o) Op(o);
-  return Live(o);
+  return NativeObjectAlive(o);
 }
 
 // The object's velocity record (its flat words: vx, x fraction, vy, y fraction).
@@ -122,18 +121,18 @@ std::int32_t FixedDiv(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(q));
 }
 
-const NativeRow kRows[] = {
+const NativeRow kNativesMotionRows[] = {
     {1, QV_NATIVE { return NativeResult::Int(Native_CosOf(a.Int(0))); }, "Native_Cos"},
     {2, QV_NATIVE { return NativeResult::Int(Native_SinOf(a.Int(0))); }, "Native_Sin"},
     {3, Call2<Obj_SetMotionVector>, "Native_SetMotionVector"},
     {4, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) Obj_StartGlide(o, a.Int(1), a.Int(2), a.Int(3), a.Int(4));
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_StartGlide"},
     {5, QV_NATIVE {
-       SceneObject* o = H(a, 0);
-       SceneObject* t = H(a, 1);
+       SceneObject* o = NativeObjectArg(a, 0);
+       SceneObject* t = NativeObjectArg(a, 1);
        if (!o || !t) return NativeResult::Int(0);
        Obj_StartHoming(o, t, a.Int(2), a.Int(3), a.Int(4), a.Int(5));
        return NativeResult::Int(1);
@@ -147,7 +146,7 @@ const NativeRow kRows[] = {
     {15, Call3<Obj_StartZoomOut>, "Native_ZoomOut"},
     {16, Call3<Obj_StartZoomTo>, "Native_ZoomTo"},
     {17, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? Obj_IsZooming(o) : 1);
      }, "Native_IsZooming"},
     {20, Void0<Obj_AnimLoop>, "Native_AnimLoop"},
@@ -156,9 +155,9 @@ const NativeRow kRows[] = {
     {23, Void0<Obj_AnimOnce>, "Native_AnimOnce"},
     {24, Void0<Obj_AnimOnceBackward>, "Native_AnimOnceBackward"},
     {25, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) Obj_SetSpeed(o, a.Int(1));
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetSpeed"},
     {26, Call1<Obj_SetDirection>, "Native_SetDirection"},
     {27, Call1<Obj_SetOrbitRadius>, "Native_SetOrbitRadius"},
@@ -170,16 +169,16 @@ const NativeRow kRows[] = {
     {33, Call0<Obj_UpdateVelocityXY>, "Native_UpdateVelocityXY"},
     {34, Call2<Obj_PlaceOnOrbit>, "Native_PlaceOnOrbit"},
     {35, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) {
          Obj_SetBasePosition(o, a.Int(1), a.Int(2));
          o->baseHeight = a.Int(3);
        }
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetBasePosition"},
     {36, QV_NATIVE {
-       SceneObject* d = H(a, 0);
-       SceneObject* s = H(a, 1);
+       SceneObject* d = NativeObjectArg(a, 0);
+       SceneObject* s = NativeObjectArg(a, 1);
        if (!d || !s) return NativeResult::Int(0);
        d->baseX = s->baseX;
        d->baseY = s->baseY;
@@ -189,70 +188,70 @@ const NativeRow kRows[] = {
        return NativeResult::Int(1);
      }, "Native_CopyPosition"},
     {37, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? o->baseX + o->orbitOffsetX : 0);
      }, "Native_GetObjectX"},
     {38, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? o->baseY + o->orbitOffsetY : 0);
      }, "Native_GetObjectY"},
     {39, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? o->baseHeight : 0);
      }, "Native_GetHeight"},
     {40, Call2<Obj_MoveBasePosition>, "Native_MoveBasePosition"},
     {41, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? o->currentZoomX : 0x10000);
      }, "Native_GetScaleX"},
     {42, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) o->currentZoomX = a.Int(1);
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetScaleX"},
     {43, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? o->currentZoomY : 0x10000);
      }, "Native_GetScaleY"},
     {44, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) o->currentZoomY = a.Int(1);
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetScaleY"},
     {46, Call0<Obj_GetSpeed>, "Native_GetSpeed"},
     {47, Call0<Obj_GetDirection>, "Native_GetDirection"},
     {48, Call0<Obj_GetOrbitRadius>, "Native_GetOrbitRadius"},
     {49, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? (Obj_GetOrbitAngle(o) & 0xFF) : 0);
      }, "Native_GetOrbitAngle"},
     {50, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? Obj_IsNotGliding(o) : 1);
      }, "Native_IsNotGliding"},
     {51, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) Obj_SetInvisible(o, a.Int(1));
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetInvisible"},
     {52, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) {
          o->motionFlags = 0x80000000u;
          o->orbitOffsetX = o->orbitOffsetY = 0;
        }
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_ResetMotion"},
     {53, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) o->motionFlags &= ~a.Word(1);
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_ClearMotionFlags"},
     {54, QV_NATIVE {
        // The motion words from the motion flags up to and including the homing period, the
        // destination's base position kept.
-       SceneObject* d = H(a, 0);
-       SceneObject* s = H(a, 1);
+       SceneObject* d = NativeObjectArg(a, 0);
+       SceneObject* s = NativeObjectArg(a, 1);
        if (!d || !s) return NativeResult::Int(0);
        const std::int32_t bx = d->baseX, by = d->baseY;
        auto* from = reinterpret_cast<char*>(&d->motionFlags);
@@ -263,16 +262,16 @@ const NativeRow kRows[] = {
        return NativeResult::Int(1);
      }, "Native_CopyMotion"},
     {55, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) {
          MotionVector v = VelocityOf(o);
          Obj_ClearVector(&v);
          StoreVelocity(o, v);
        }
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_ClearVelocity"},
     {56, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (!o) return NativeResult::Int(1);
        std::int32_t nx = o->x, ny = o->y;
        MotionVector v = VelocityOf(o);
@@ -284,24 +283,24 @@ const NativeRow kRows[] = {
      }, "Native_GlideStep"},
     {59, Call2<Obj_SetMoveZ>, "Native_MoveZ"},
     {60, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) Obj_SetMotion3D(o, a.Int(1), a.Int(2), a.Int(3));
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetMotion3D"},
     {61, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) Obj_AimAt3D(o, a.Int(1), a.Int(2), a.Int(3), a.Int(4));
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_AimAt3D"},
     {62, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (!o) return NativeResult::Int(0);
        Obj_StartGlide3D(o, a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5));
        return NativeResult::Int(1);
      }, "Native_StartGlide3D"},
     {63, QV_NATIVE {
-       SceneObject* o = H(a, 0);
-       SceneObject* t = H(a, 1);
+       SceneObject* o = NativeObjectArg(a, 0);
+       SceneObject* t = NativeObjectArg(a, 1);
        if (!o || !t) return NativeResult::Int(0);
        Obj_StartHoming3D(o, t, a.Int(2), a.Int(3), a.Int(4), a.Int(5), a.Int(6));
        return NativeResult::Int(1);
@@ -392,4 +391,4 @@ const NativeRow kRows[] = {
 std::int32_t Native_CosOf(std::int32_t direction) { return Gfx_CosTable()[direction & 255]; }
 std::int32_t Native_SinOf(std::int32_t direction) { return Gfx_SinTable()[direction & 255]; }
 
-std::span<const NativeRow> Native_MotionRows() { return kRows; }
+std::span<const NativeRow> Native_MotionRows() { return kNativesMotionRows; }

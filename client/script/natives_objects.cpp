@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "client/script/native_args.h"
 #include "client/script/native_services.h"
 #include "client/script/script_host.h"
 #include "client/tables/game_state.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-SceneObject* H(const NativeArgs& a, int i) { return Native_HandleObject(a.Word(i)); }
-NativeResult Live(const SceneObject* o) { return NativeResult::Int(o ? 1 : 0); }
 NativeResult Handle(const SceneObject* o) { return NativeResult::Word(Native_ObjectHandle(o)); }
 
 constexpr std::uint32_t kAnimationBit = 0x200;
@@ -28,23 +27,23 @@ struct ScreenEffectStack {
 // Getter and setter rows over one field of the object.
 template <auto Field>
 NativeResult GetField(const NativeArgs& a) {
-  SceneObject* o = H(a, 0);
+  SceneObject* o = NativeObjectArg(a, 0);
   return NativeResult::Word(o ? static_cast<std::uint32_t>(o->*Field) : 0);
 }
 template <auto Field>
 NativeResult SetField(const NativeArgs& a) {
-  SceneObject* o = H(a, 0);
+  SceneObject* o = NativeObjectArg(a, 0);
   if (o) o->*Field = static_cast<std::remove_reference_t<decltype(o->*Field)>>(a.Word(1));
-  return Live(o);
+  return NativeObjectAlive(o);
 }
 
 NativeResult FindHit(const NativeArgs& a, HitRect* (*find)(const SceneObject*)) {
-  SceneObject* o = H(a, 0);
+  SceneObject* o = NativeObjectArg(a, 0);
   return NativeResult::Word(o ? Native_HitHandle(find(o)) : 0);
 }
 NativeResult FindHitOffset(const NativeArgs& a, HitRect* (*find)(const SceneObject*, std::int32_t, std::int32_t,
                                                                  std::int32_t, std::int32_t)) {
-  SceneObject* o = H(a, 0);
+  SceneObject* o = NativeObjectArg(a, 0);
   return NativeResult::Word(o ? Native_HitHandle(find(o, a.Int(1), a.Int(2), a.Int(3), a.Int(4))) : 0);
 }
 
@@ -98,7 +97,7 @@ ObjectHandle Spawn(const NativeArgs& a, bool withHeight, int tail) {
                                   delay, script);
 }
 
-const NativeRow kRows[] = {
+const NativeRow kNativesObjectsRows[] = {
     {95, QV_NATIVE {
        if (g_effect.level == 0) {
          for (int i = 0; i < 5; ++i) g_effect.values[i] = a.Int(i);
@@ -125,16 +124,16 @@ const NativeRow kRows[] = {
        return NativeResult::Int(1);
      }, "Native_SetScreenEffectParts"},
     {98, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        const WorldCharacter* r = o ? Shape_GetSpriteOwner(o) : nullptr;
        return NativeResult::Word(r ? static_cast<std::uint32_t>(r->force) : 0x8410u);
      }, "Native_GetSpriteForce"},
-    {100, QV_NATIVE { return Handle(H(a, 0)); }, "Native_ObjectFromHandle"},
+    {100, QV_NATIVE { return Handle(NativeObjectArg(a, 0)); }, "Native_ObjectFromHandle"},
     {101, QV_NATIVE {
        return Handle(World_CreateObjectIfFree(a.Int(0), a.Int(1), a.Int(2), a.Int(3), 14970));
      }, "Native_CreateObject"},
     {102, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (!o) return NativeResult::Int(0);
        if (a.Int(1) | a.Int(2) | a.Int(3) | a.Int(4)) {
          o->clipX1 = a.Int(1);
@@ -161,78 +160,78 @@ const NativeRow kRows[] = {
     {108, GetField<&SceneObject::shapeId>, "Native_GetShape"},
     {109, GetField<&SceneObject::firstShapeId>, "Native_GetFirstShape"},
     {110, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? o->frameCount : 1);
      }, "Native_GetFrameCount"},
     {111, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (!o) return NativeResult::Int(0);
        return NativeResult::Word(static_cast<std::uint16_t>(o->delayCounter) |
                                  static_cast<std::uint32_t>(static_cast<std::uint16_t>(o->delayReload)) << 16);
      }, "Native_GetFrameDelay"},
     {112, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) {
          o->shapeId = a.Int(1) == -2 ? o->firstShapeId : a.Int(1);
          o->stateFlags &= ~kAnimationBit;
        }
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetShape"},
     {113, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) {
          o->shapeId = o->firstShapeId + (o->frameCount > 0 ? o->frameCount - 1 : 0);
          o->stateFlags &= ~kAnimationBit;
        }
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_ShowLastFrame"},
     {114, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) {
          o->framesLeft = static_cast<std::int16_t>(a.Int(1));
          o->frameCount = static_cast<std::uint16_t>(a.Int(1));
        }
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetFrameCount"},
     {115, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) o->delayCounter = o->delayReload = static_cast<std::int16_t>(a.Int(1));
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetFrameDelay"},
     {116, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) Obj_SetAnimation(o, a.Int(1), a.Int(2), a.Int(3));
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetAnimation"},
     {117, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? Shape_StepAnimation(o) : 0);
      }, "Native_StepAnimation"},
     {118, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o && Shape_StartScript(o, a.Int(1), a.Int(2)) ? 1 : 0);
      }, "Native_StartShapeScript"},
     {119, QV_NATIVE {
-       SceneObject* s = H(a, 0);
-       SceneObject* d = H(a, 1);
+       SceneObject* s = NativeObjectArg(a, 0);
+       SceneObject* d = NativeObjectArg(a, 1);
        if (!s || !d) return NativeResult::Int(0);
        return Handle(Shape_CopyAnimation(s, d));
      }, "Native_CopyAnimation"},
     {120, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? Shape_StepAnimationChain(o) : 0);
      }, "Native_StepAnimationChain"},
     {156, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o && o->framesLeft > 1 ? 0 : 1);
      }, "Native_IsSingleFrame"},
     {160, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? o->zoomX : 0x10000);
      }, "Native_GetZoomX"},
     {161, SetField<&SceneObject::zoomX>, "Native_SetZoomX"},
     {162, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o ? o->zoomY : 0x10000);
      }, "Native_GetZoomY"},
     {163, SetField<&SceneObject::zoomY>, "Native_SetZoomY"},
@@ -246,59 +245,59 @@ const NativeRow kRows[] = {
     {170, SetField<&SceneObject::flags>, "Native_SetDrawFlags"},
     {171, GetField<&SceneObject::plane>, "Native_GetPlane"},
     {172, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) o->plane = a.Int(1) < 0 ? 0 : a.Int(1);
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetPlane"},
     {173, GetField<&SceneObject::stateFlags>, "Native_GetStateFlags"},
     {174, SetField<&SceneObject::stateFlags>, "Native_SetStateFlags"},
     {175, QV_NATIVE {
        // Index 0 is the hit points, 1..15 the data words; others are refused.
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        const std::int32_t i = a.Int(1);
        if (!o || i < 0 || i > kObjDataWords) return NativeResult::Int(0);
        return NativeResult::Int(i == 0 ? o->hitPoints : o->data[i - 1]);
      }, "Native_GetDataWord"},
     {176, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        const std::int32_t i = a.Int(1);
        if (!o || i < 0 || i > kObjDataWords) return NativeResult::Int(0);
        (i == 0 ? o->hitPoints : o->data[i - 1]) = a.Int(2);
        return NativeResult::Int(1);
      }, "Native_SetDataWord"},
     {177, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return Handle(o ? o->next : nullptr);
      }, "Native_GetNext"},
     {178, QV_NATIVE {
-       SceneObject* o = H(a, 0);
-       if (o) o->next = H(a, 1);
-       return Live(o);
+       SceneObject* o = NativeObjectArg(a, 0);
+       if (o) o->next = NativeObjectArg(a, 1);
+       return NativeObjectAlive(o);
      }, "Native_SetNext"},
     {179, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return Handle(o ? o->prev : nullptr);
      }, "Native_GetPrevious"},
     {180, QV_NATIVE {
-       SceneObject* o = H(a, 0);
-       if (o) o->prev = H(a, 1);
-       return Live(o);
+       SceneObject* o = NativeObjectArg(a, 0);
+       if (o) o->prev = NativeObjectArg(a, 1);
+       return NativeObjectAlive(o);
      }, "Native_SetPrevious"},
     {181, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return Handle(o ? Obj_GetChainHead(o) : nullptr);
      }, "Native_GetChainHead"},
     {182, QV_NATIVE {
-       SceneObject* o = H(a, 0);
-       SceneObject* other = H(a, 1);
+       SceneObject* o = NativeObjectArg(a, 0);
+       SceneObject* other = NativeObjectArg(a, 1);
        if (!o || !other) return NativeResult::Int(0);
        Obj_AppendLinked(o, other, 0);
        return NativeResult::Int(1);
      }, "Native_AppendLinked"},
     {183, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) Obj_MoveLinked(o, a.Int(1), a.Int(2), 0);
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_MoveLinked"},
     {184, QV_NATIVE {
        Native_DestroyChain(a.Word(0), a.Word(1));
@@ -309,21 +308,21 @@ const NativeRow kRows[] = {
     {187, GetField<&SceneObject::clipX2>, "Native_GetClipX2"},
     {188, GetField<&SceneObject::clipY2>, "Native_GetClipY2"},
     {189, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) {
          o->collideX1 = a.Int(1);
          o->collideY1 = a.Int(2);
          o->collideX2 = a.Int(3);
          o->collideY2 = a.Int(4);
        }
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetCollisionRect"},
     {190, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o && Obj_AddHitRect(o) ? 1 : 0);
      }, "Native_AddHitRect"},
     {191, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        return NativeResult::Int(o && Obj_AddHitRectAt(o, a.Int(1), a.Int(2), a.Int(3), a.Int(4)) ? 1 : 0);
      }, "Native_AddHitRectAt"},
     {192, QV_NATIVE { return FindHit(a, Obj_FindHitRect); }, "Native_FindHitRect"},
@@ -356,10 +355,10 @@ const NativeRow kRows[] = {
     {205, QV_NATIVE { return NativeResult::Int(Native_GetTranslucency(a.Word(0))); }, "Native_GetTranslucency"},
     {206, QV_NATIVE {
        Native_SetTranslucency(a.Word(0), a.Int(1));
-       return Live(H(a, 0));
+       return NativeObjectAlive(NativeObjectArg(a, 0));
      }, "Native_SetTranslucency"},
     {207, QV_NATIVE {
-       SceneObject* o = H(a, 0);
+       SceneObject* o = NativeObjectArg(a, 0);
        if (o) {
          if (a.Int(1) >= 0) {
            o->stateFlags |= 0x2000;
@@ -368,7 +367,7 @@ const NativeRow kRows[] = {
            o->stateFlags &= ~0x2000u;
          }
        }
-       return Live(o);
+       return NativeObjectAlive(o);
      }, "Native_SetTint"},
 };
 
@@ -390,7 +389,7 @@ void DestroyOne(SceneObject* owner, SceneObject* o) {
 
 }  // namespace
 
-std::span<const NativeRow> Native_ObjectRows() { return kRows; }
+std::span<const NativeRow> Native_ObjectRows() { return kNativesObjectsRows; }
 
 // ---- frame selection ----
 

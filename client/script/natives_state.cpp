@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "client/script/native_args.h"
 #include "client/script/native_services.h"
 #include "client/script/script_host.h"
 #include "client/shell/client_flags.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-SceneObject* H(const NativeArgs& a, int i) { return Native_HandleObject(a.Word(i)); }
 NativeResult Sound(SoundBuffer* s) { return NativeResult::Word(Native_SoundHandle(s)); }
 
 // A file name from a script must stay inside the game directory or the archives.
@@ -29,7 +29,7 @@ NativeResult CallScript(const NativeArgs& a, std::uint32_t owner, int nameAt, in
       Script_CallFunction(owner, a.Text(nameAt), std::span<const std::int32_t>(words, static_cast<std::size_t>(n))));
 }
 
-const NativeRow kRows[] = {
+const NativeRow kNativesStateRows[] = {
     {210, QV_NATIVE { return NativeResult::Int(Native_PlayMusic(a.Int(0), a.Int(1), a.Int(2))); },
      "Native_PlayMusic"},
     {211, QV_NATIVE { return NativeResult::Int(Native_PlayStageMusic(a.Int(0), a.Int(1), a.Int(2))); },
@@ -49,7 +49,7 @@ const NativeRow kRows[] = {
      }, "Snd_PlayEffectAt"},
     {216, QV_NATIVE {
        const char* name = SafeName(a, 0);
-       SceneObject* o = H(a, 2);
+       SceneObject* o = NativeObjectArg(a, 2);
        if (!name || !o) return NativeResult::Int(0);
        return Sound(Snd_PlayEffectAt(name, a.Word(1), o->baseX, o->baseY));
      }, "Native_PlayEffectAtObject"},
@@ -96,7 +96,7 @@ const NativeRow kRows[] = {
 
 }  // namespace
 
-std::span<const NativeRow> Native_StateRows() { return kRows; }
+std::span<const NativeRow> Native_StateRows() { return kNativesStateRows; }
 
 // ---- music ----
 

@@ -793,3 +793,8 @@ x_jump:
 #undef TEXT_CMP
 #undef STORE_CELL
 #undef PUSH_COPY
+
+// Batched with other files (unity build), the helper macros must not reach them.
+#undef QV_SCRIPT_CMP_OPS
+#undef QV_SCRIPT_BIN_OPS
+#undef QV_SCRIPT_NO_GCSE

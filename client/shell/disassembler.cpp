@@ -11,7 +11,7 @@ struct OpcodeEntry {
   const char* name;
 };
 
-constexpr std::uint8_t kEnd = 0xFF;
+constexpr std::uint8_t kDisassemblerEnd = 0xFF;
 
 // Forms that read a ModRM reg field against p2 use it; others leave p2 0.
 const OpcodeEntry kTable[] = {
@@ -129,7 +129,7 @@ const OpcodeEntry kTable[] = {
     {0xDE, 52, 0xC8, 0, "FMULP"}, {0xDE, 52, 0xE0, 0, "FSUBRP"}, {0xDE, 52, 0xE8, 0, "FSUBP"},
     {0xDE, 52, 0xF0, 0, "FDIVRP"}, {0xDE, 52, 0xF8, 0, "FDIVP"},
     {0xC6, 53, 0, 0, "MOV"},
-    {0x00, kEnd, 0, 0, ""},
+    {0x00, kDisassemblerEnd, 0, 0, ""},
 };
 
 const char* const kReg8[] = {"AL", "CL", "DL", "BL", "AH", "CH", "DH", "BH"};
@@ -724,7 +724,7 @@ bool DecodeInto(Decoder& d, int depth) {
     d.SegText();
     return true;
   }
-  for (const OpcodeEntry* e = kTable; e->form != kEnd; ++e) {
+  for (const OpcodeEntry* e = kTable; e->form != kDisassemblerEnd; ++e) {
     if (!Matches(*e, d)) continue;
     const std::uint8_t b = d.code[d.pos];
     Print(d, *e);

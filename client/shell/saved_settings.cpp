@@ -38,23 +38,23 @@ struct CfgState {
 
 void ResetLive(CfgState& s);
 
-CfgState& S() {
+CfgState& SavedSettingsS() {
   static CfgState s;
   static const bool ready = (ResetLive(s), true);
   (void)ready;
   return s;
 }
 
-void Fail() { S().chunkError = 1; }
+void Fail() { SavedSettingsS().chunkError = 1; }
 
 PlatHandle FileOrCurrent(PlatHandle file) {
-  return file == kPlatInvalidHandle ? S().saveFile : file;
+  return file == kPlatInvalidHandle ? SavedSettingsS().saveFile : file;
 }
 
 // Every write of this module goes through here, so a test can cut the writes off after any
 // byte.
 bool Put(PlatHandle file, const void* data, std::uint32_t n) {
-  std::int64_t& budget = S().writeBudget;
+  std::int64_t& budget = SavedSettingsS().writeBudget;
   std::uint32_t k = n;
   if (budget >= 0 && budget < n) k = static_cast<std::uint32_t>(budget);
   if (k && Plat_WriteFile(file, data, k) != static_cast<std::int32_t>(k)) return false;
@@ -94,12 +94,12 @@ bool WriteWholeFile(const std::string& path, Body body) {
     Fail();
     return false;
   }
-  std::int32_t before = S().chunkError;
-  S().chunkError = 0;
+  std::int32_t before = SavedSettingsS().chunkError;
+  SavedSettingsS().chunkError = 0;
   bool ok = body(f);
-  ok = ok && S().chunkError == 0;
+  ok = ok && SavedSettingsS().chunkError == 0;
   ok = PutInPlace(f, path, ok);
-  if (before) S().chunkError = 1;
+  if (before) SavedSettingsS().chunkError = 1;
   return ok;
 }
 
@@ -182,16 +182,16 @@ void SetDefaults(SavedSettings& r) {
   r.effectVolume = 250;
   r.musicVolume = 250;
   r.masterVolume = 130;
-  r.viewZoom = &Win_View_GetZoom != nullptr ? Win_View_GetZoom() : S().live.viewZoom;
-  r.optionWordA = S().live.optionWordA;
-  r.optionWordB = S().live.optionWordB;
-  r.optionBitsC = S().optionBits;
+  r.viewZoom = &Win_View_GetZoom != nullptr ? Win_View_GetZoom() : SavedSettingsS().live.viewZoom;
+  r.optionWordA = SavedSettingsS().live.optionWordA;
+  r.optionWordB = SavedSettingsS().live.optionWordB;
+  r.optionBitsC = SavedSettingsS().optionBits;
   r.keyOption = 0;
   r.fontVariant0 = 1;
   r.fontVariant1 = 1;
   r.lastServer = -1;
-  r.quickToggle = S().live.quickToggle;
-  r.displayOption = S().live.displayOption;
+  r.quickToggle = SavedSettingsS().live.quickToggle;
+  r.displayOption = SavedSettingsS().live.displayOption;
   r.resolutionIndex = 0;
   r.windowMode = 0;
   r.mapZoom = 1.0f;
@@ -278,17 +278,17 @@ void* Cfg_ReadChunkAlloc(PlatHandle file, void* work, std::uint32_t workSize, st
   return out;
 }
 
-std::int32_t Cfg_GetChunkError() { return S().chunkError; }
-void Cfg_ClearChunkError() { S().chunkError = 0; }
-void Cfg_SetSaveFile(PlatHandle file) { S().saveFile = file; }
-PlatHandle Cfg_GetSaveFile() { return S().saveFile; }
+std::int32_t Cfg_GetChunkError() { return SavedSettingsS().chunkError; }
+void Cfg_ClearChunkError() { SavedSettingsS().chunkError = 0; }
+void Cfg_SetSaveFile(PlatHandle file) { SavedSettingsS().saveFile = file; }
+PlatHandle Cfg_GetSaveFile() { return SavedSettingsS().saveFile; }
 
 // --- settings ----------------------------------------------------------------------------
 
-void Cfg_InitClientState() { std::memset(&S().client, 0, sizeof S().client); }
+void Cfg_InitClientState() { std::memset(&SavedSettingsS().client, 0, sizeof SavedSettingsS().client); }
 
 void Cfg_LoadSettings() {
-  CfgState& s = S();
+  CfgState& s = SavedSettingsS();
   Cfg_InitClientState();
   Win_Util_ResetRecordChunk();
 
@@ -350,7 +350,7 @@ void Cfg_LoadSettings() {
 }
 
 void Cfg_SaveSettings() {
-  CfgState& s = S();
+  CfgState& s = SavedSettingsS();
   std::string dir = SavesDir();
   Plat_CreateDirectory(dir.c_str());
 
@@ -395,35 +395,35 @@ void Cfg_SaveSettings() {
   Plat_SetFrameRate(60);
 }
 
-const char* Cfg_GetLastAccount() { return S().client.lastAccount; }
+const char* Cfg_GetLastAccount() { return SavedSettingsS().client.lastAccount; }
 
 void Cfg_SetLastAccount(const char* text) {
-  char* own = S().client.lastAccount;
+  char* own = SavedSettingsS().client.lastAccount;
   if (text == own) return;
-  CopyText(own, sizeof S().client.lastAccount, text, 20);
+  CopyText(own, sizeof SavedSettingsS().client.lastAccount, text, 20);
 }
 
-std::int32_t Cfg_GetLastServer() { return S().lastServer; }
-void Cfg_SetLastServer(std::int32_t index) { S().lastServer = index; }
-std::int32_t App_GetQuickToggle() { return S().live.quickToggle & 1; }
+std::int32_t Cfg_GetLastServer() { return SavedSettingsS().lastServer; }
+void Cfg_SetLastServer(std::int32_t index) { SavedSettingsS().lastServer = index; }
+std::int32_t App_GetQuickToggle() { return SavedSettingsS().live.quickToggle & 1; }
 void App_SetQuickToggle(std::int32_t value) {
-  S().live.quickToggle = static_cast<std::uint8_t>(value & 1);
+  SavedSettingsS().live.quickToggle = static_cast<std::uint8_t>(value & 1);
 }
 std::int32_t Cfg_GetResolutionIndex() { return App_GetSavedResolutionIndex() & 0xFF; }
 void Cfg_SetResolutionIndex(std::int32_t index) {
-  S().live.resolutionIndex = static_cast<std::uint8_t>(index);
+  SavedSettingsS().live.resolutionIndex = static_cast<std::uint8_t>(index);
   App_SetSavedResolutionIndex(index & 0xFF);
 }
 std::int32_t Cfg_GetWindowMode() { return App_GetSavedWindowMode() & 0xFF; }
 void Cfg_SetWindowMode(std::int32_t mode) {
-  S().live.windowMode = static_cast<std::uint8_t>(mode);
+  SavedSettingsS().live.windowMode = static_cast<std::uint8_t>(mode);
   App_SetSavedWindowMode(mode & 0xFF);
 }
 
 SavedAnnouncement* Cfg_GetAnnouncementSlot() {
   std::int32_t slot = &World_GetSelectedCharSlot != nullptr ? World_GetSelectedCharSlot() : 0;
   if (slot < 0 || slot > 2) slot = 0;
-  return &S().client.announcements[slot];
+  return &SavedSettingsS().client.announcements[slot];
 }
 
 void Cfg_SetAnnouncementSlot(const char* text) {
@@ -432,18 +432,18 @@ void Cfg_SetAnnouncementSlot(const char* text) {
   CopyText(a->text, sizeof a->text, text, sizeof a->text - 1);
 }
 
-float Cfg_GetMapZoom() { return S().live.mapZoom; }
-void Cfg_SetMapZoom(float zoom) { S().live.mapZoom = zoom; }
-std::uint32_t App_GetOptionBits() { return S().optionBits; }
-std::uint32_t App_GetLightOption() { return S().optionBits; }
-void App_SetLightOption(std::uint32_t value) { S().optionBits = value; }
-void Cfg_SetSavedOptionBits(std::uint32_t value) { S().live.optionBitsC = value; }
-SavedClientState* Cfg_GetClientState() { return &S().client; }
-SavedSettings* Cfg_GetLiveSettings() { return &S().live; }
+float Cfg_GetMapZoom() { return SavedSettingsS().live.mapZoom; }
+void Cfg_SetMapZoom(float zoom) { SavedSettingsS().live.mapZoom = zoom; }
+std::uint32_t App_GetOptionBits() { return SavedSettingsS().optionBits; }
+std::uint32_t App_GetLightOption() { return SavedSettingsS().optionBits; }
+void App_SetLightOption(std::uint32_t value) { SavedSettingsS().optionBits = value; }
+void Cfg_SetSavedOptionBits(std::uint32_t value) { SavedSettingsS().live.optionBitsC = value; }
+SavedClientState* Cfg_GetClientState() { return &SavedSettingsS().client; }
+SavedSettings* Cfg_GetLiveSettings() { return &SavedSettingsS().live; }
 
-std::int32_t Cfg_GetDamageNumberOption() { return S().live.damageNumbers; }
+std::int32_t Cfg_GetDamageNumberOption() { return SavedSettingsS().live.damageNumbers; }
 void Cfg_SetDamageNumberOption(std::int32_t option) {
-  S().live.damageNumbers = static_cast<std::uint8_t>(option);
+  SavedSettingsS().live.damageNumbers = static_cast<std::uint8_t>(option);
 }
 
 // --- save files and file helpers ---------------------------------------------------------
@@ -457,7 +457,7 @@ std::int32_t Cfg_WriteScriptChunk(const void* data, std::uint32_t length) {
 }
 
 std::int32_t Cfg_BeginSaveFile(const char* path) {
-  CfgState& s = S();
+  CfgState& s = SavedSettingsS();
   if (!path || !*path) return 0;
   Cfg_CloseSaveFile();
   PlatHandle f = Plat_CreateFileAlways(NewName(path).c_str(), 0);
@@ -472,7 +472,7 @@ std::int32_t Cfg_BeginSaveFile(const char* path) {
 }
 
 std::int32_t Cfg_CommitSaveFile() {
-  CfgState& s = S();
+  CfgState& s = SavedSettingsS();
   if (s.saveFile == kPlatInvalidHandle || s.savePath.empty()) return 0;
   bool ok = s.chunkError == 0 && Put32(s.saveFile, kCfgTagEnd);
   ok = PutInPlace(s.saveFile, s.savePath, ok);
@@ -485,12 +485,12 @@ std::int32_t Cfg_OpenSaveFile(const char* path) {
   Cfg_CloseSaveFile();
   PlatHandle f = path ? Plat_CreateFile(path, 0) : kPlatInvalidHandle;
   if (f == kPlatInvalidHandle) return 0;
-  S().saveFile = f;
+  SavedSettingsS().saveFile = f;
   return 1;
 }
 
 void Cfg_CloseSaveFile() {
-  CfgState& s = S();
+  CfgState& s = SavedSettingsS();
   if (s.saveFile == kPlatInvalidHandle) return;
   Plat_CloseFile(s.saveFile);
   // A save file left unfinished is dropped; the old one stays.
@@ -594,7 +594,7 @@ std::int32_t Cfg_WriteObjectChunk(const SceneObject* object) {
 }
 
 std::int32_t Cfg_ReadObjectChunk() {
-  PlatHandle f = S().saveFile;
+  PlatHandle f = SavedSettingsS().saveFile;
   if (f == kPlatInvalidHandle) {
     Fail();
     return 0;
@@ -630,7 +630,7 @@ std::int32_t Cfg_ReadObjectChunk() {
 }
 
 std::int32_t Cfg_AppendText(const char* text, const char* more) {
-  PlatHandle f = S().saveFile;
+  PlatHandle f = SavedSettingsS().saveFile;
   bool ok = f != kPlatInvalidHandle;
   for (const char* t : {text, more}) {
     if (ok && t) ok = Put(f, t, static_cast<std::uint32_t>(std::strlen(t)));
@@ -702,7 +702,7 @@ std::int32_t Cfg_MoveFile(const char* from, const char* to) {
 }
 
 void Cfg_ResetForTests() {
-  CfgState& s = S();
+  CfgState& s = SavedSettingsS();
   ResetLive(s);
   std::memset(&s.client, 0, sizeof s.client);
   Win_Util_ResetRecordChunk();
@@ -717,4 +717,4 @@ void Cfg_ResetForTests() {
   App_SetSavedWindowMode(0);
 }
 
-void Cfg_FailWritesAfterForTests(std::int64_t bytes) { S().writeBudget = bytes; }
+void Cfg_FailWritesAfterForTests(std::int64_t bytes) { SavedSettingsS().writeBudget = bytes; }

@@ -41,8 +41,8 @@ char* NewBuffer(std::int32_t fileSize) {
 }
 
 // Frees the loaded definition texts also when a fatal report unwinds through the reader.
-struct DefinitionTextsGuard {
-  ~DefinitionTextsGuard() { Res_FreeTexts(); }
+struct TextTablesDefinitionTextsGuard {
+  ~TextTablesDefinitionTextsGuard() { Res_FreeTexts(); }
 };
 
 }  // namespace
@@ -68,7 +68,7 @@ void Text_LoadResourceTables(const char* path) {
   char* buffer = NewBuffer(size);
   if (buffer == nullptr) return;
   if (Res_LoadText(path) == 0) return;
-  DefinitionTextsGuard guard;
+  TextTablesDefinitionTextsGuard guard;
   char* const end = buffer + size + 128;
   char* at = buffer + 1;  // the first byte stays an empty text
   at = Text_ParseIdTextRecords("name", "item", g_text.name, at, end);
@@ -85,7 +85,7 @@ void Text_LoadNameTable(const char* path) {
   char* buffer = NewBuffer(size);
   if (buffer == nullptr) return;
   if (Res_LoadText(path) == 0) return;
-  DefinitionTextsGuard guard;
+  TextTablesDefinitionTextsGuard guard;
   Text_ParseIdTextRecords("name", "item", g_text.name, buffer, buffer + size + 128);
 }
 

@@ -241,3 +241,6 @@ std::string Tbl_DescribeOfficerRecord(std::int32_t code) {
   const O* r = Tbl_GetOfficerRecord(code);
   return r == nullptr ? "" : Tbl_FormatFields(kOfficerFields, r, sizeof *r) + " " + Tbl_FormatFields(kOfficerShown, r, sizeof *r);
 }
+
+// Batched with other files (unity build), the helper macros must not reach them.
+#undef OFFICER_ATTR

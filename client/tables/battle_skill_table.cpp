@@ -254,3 +254,6 @@ std::string Tbl_DescribeBattleSkillLevels(std::int32_t index) {
   }
   return s;
 }
+
+// Batched with other files (unity build), the helper macros must not reach them.
+#undef SKILL_LIST

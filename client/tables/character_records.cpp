@@ -366,3 +366,6 @@ std::string Tbl_DescribeCharacterRecord(std::int32_t code) {
   return Tbl_FormatFields(kCharacterFields, r, sizeof *r) + " " + Tbl_FormatFields(kComputedFields, r, sizeof *r) +
          words;
 }
+
+// Batched with other files (unity build), the helper macros must not reach them.
+#undef CHAR_ELEMENT

@@ -12,34 +12,33 @@
 
 namespace {
 
-using C = CompositeRecord;
 
 const FieldDesc kCompositeFields[] = {
-    TBL_INT(C, code, "code", 0),
-    TBL_INT(C, name, "name", 0),
-    TBL_INT(C, compName, "comp_name", 0),
-    TBL_LIST(C, items, "item", FieldKind::kList),
-    TBL_INT(C, result, "result", 0),
-    TBL_INT(C, amount, "amount", 0),
-    TBL_INT(C, addMagic, "add_magic", 0),
-    TBL_OR(C, type, "type"),
-    TBL_OR(C, type2, "type2"),
-    TBL_INT(C, additionalType, "additionalType", 0),
-    TBL_INT(C, failRatio, "fail_ratio", 20),
-    TBL_INT(C, equipItemLevel, "equip_item_level", 0),
-    TBL_INT(C, equipItemMinLevel, "equip_item_min_level", 0),
-    TBL_RANGE(C, bless, "bless", 0),
-    TBL_RANGE(C, randomAttr, "random_attr", 0),
-    TBL_RANGE(C, fixBroken, "fix_broken", 0),
-    TBL_INT(C, addEquipTimes, "add_equip_times", 0),
-    TBL_INT(C, clearEquipTimes, "clear_equip_times", 0),
-    TBL_INT(C, dismount, "dismount", 0),
+    TBL_INT(CompositeRecord, code, "code", 0),
+    TBL_INT(CompositeRecord, name, "name", 0),
+    TBL_INT(CompositeRecord, compName, "comp_name", 0),
+    TBL_LIST(CompositeRecord, items, "item", FieldKind::kList),
+    TBL_INT(CompositeRecord, result, "result", 0),
+    TBL_INT(CompositeRecord, amount, "amount", 0),
+    TBL_INT(CompositeRecord, addMagic, "add_magic", 0),
+    TBL_OR(CompositeRecord, type, "type"),
+    TBL_OR(CompositeRecord, type2, "type2"),
+    TBL_INT(CompositeRecord, additionalType, "additionalType", 0),
+    TBL_INT(CompositeRecord, failRatio, "fail_ratio", 20),
+    TBL_INT(CompositeRecord, equipItemLevel, "equip_item_level", 0),
+    TBL_INT(CompositeRecord, equipItemMinLevel, "equip_item_min_level", 0),
+    TBL_RANGE(CompositeRecord, bless, "bless", 0),
+    TBL_RANGE(CompositeRecord, randomAttr, "random_attr", 0),
+    TBL_RANGE(CompositeRecord, fixBroken, "fix_broken", 0),
+    TBL_INT(CompositeRecord, addEquipTimes, "add_equip_times", 0),
+    TBL_INT(CompositeRecord, clearEquipTimes, "clear_equip_times", 0),
+    TBL_INT(CompositeRecord, dismount, "dismount", 0),
 };
 
 // What a dump shows besides the keys: the computed fields.
-const FieldDesc kComputedFields[] = {
-    TBL_INT(C, addMagicLevel, "add_magic_level", 0),
-    TBL_INT(C, addMagicRatio, "add_magic_ratio", 0),
+const FieldDesc kCompositeTableComputedFields[] = {
+    TBL_INT(CompositeRecord, addMagicLevel, "add_magic_level", 0),
+    TBL_INT(CompositeRecord, addMagicRatio, "add_magic_ratio", 0),
 };
 
 // The named keys of the pairs, in their order.
@@ -49,7 +48,7 @@ constexpr std::pair<const char*, std::int32_t> kNamedBonus[] = {
     {"add_attackx2_ratio", 47}, {"reduce_super_dmg", 62}, {"reduce_gen_magic_dmg", 63},
 };
 
-void CompositeRules(C& r, BlockRef block) {
+void CompositeRules(CompositeRecord& r, BlockRef block) {
   if (r.addMagic != 0) {
     r.addMagicLevel = static_cast<std::uint8_t>(block.Int("add_magic_level", 1));
     r.addMagicRatio = static_cast<std::uint8_t>(block.Int("add_magic_ratio", 1));
@@ -79,7 +78,7 @@ struct CountedArray {
 };
 
 struct CompositeState {
-  ClassicPair<CountedArray<C>> composite{"Composite_Table_Classic.txt"};
+  ClassicPair<CountedArray<CompositeRecord>> composite{"Composite_Table_Classic.txt"};
   ClassicPair<CountedArray<DropRecord>> drop{"DropItem_ClientClassic.txt"};
   std::int32_t compositeCount = 0;
   std::int32_t dropCount = 0;
@@ -115,15 +114,15 @@ void Tbl_LoadCompositeTable(const char* path) {
 void Tbl_ApplyCompositeText(const DefTextScope& text, const char* name) {
   if (!text.ok()) return;
   const std::int32_t count = CountFromIni(text, kCompositeMaxCount);
-  CountedArray<C>& table = CS().composite.For(name);
+  CountedArray<CompositeRecord>& table = CS().composite.For(name);
   table.Allocate(count);
   CS().compositeCount = count;
   for (BlockRef block : text.Blocks("composite")) {
     if (block.Value("code") == nullptr) continue;
     const std::int32_t code = block.Int("code", 0);
     if (code < 0 || code > count) continue;
-    C& r = table.records[static_cast<std::size_t>(code)];
-    r = C{};
+    CompositeRecord& r = table.records[static_cast<std::size_t>(code)];
+    r = CompositeRecord{};
     Tbl_ApplyFields(block, kCompositeFields, &r, sizeof r);
     CompositeRules(r, block);
     table.present[static_cast<std::size_t>(code)] = true;
@@ -173,12 +172,12 @@ std::int32_t Tbl_GetCompositeSuccess(std::int32_t code, const std::uint8_t* skil
 }
 
 std::string Tbl_DescribeCompositeRecord(std::int32_t code) {
-  const C* r = Tbl_GetCompositeRecord(code);
+  const CompositeRecord* r = Tbl_GetCompositeRecord(code);
   if (r == nullptr) return "";
   std::string pairs;
   for (const auto& p : r->bonus)
     if (p[0] != 0) pairs += "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + ")";
-  return Tbl_FormatFields(kCompositeFields, r, sizeof *r) + " " + Tbl_FormatFields(kComputedFields, r, sizeof *r) +
+  return Tbl_FormatFields(kCompositeFields, r, sizeof *r) + " " + Tbl_FormatFields(kCompositeTableComputedFields, r, sizeof *r) +
          " bonus=" + pairs;
 }
 

@@ -10,10 +10,9 @@
 
 namespace {
 
-using D = DismantleRecord;
-const FieldDesc kDismantleFields[] = {
-    TBL_INT(D, level, "level", 0), TBL_INT(D, wItem, "w_item", 0), TBL_INT(D, wNum, "w_num", 0),
-    TBL_INT(D, aItem, "a_item", 0), TBL_INT(D, aNum, "a_num", 0),
+const FieldDesc kDismantleTablesDismantleFields[] = {
+    TBL_INT(DismantleRecord, level, "level", 0), TBL_INT(DismantleRecord, wItem, "w_item", 0), TBL_INT(DismantleRecord, wNum, "w_num", 0),
+    TBL_INT(DismantleRecord, aItem, "a_item", 0), TBL_INT(DismantleRecord, aNum, "a_num", 0),
 };
 const FieldDesc kStageEffectFields[] = {
     TBL_INT(StageEffectRecord, code, "code", 0),
@@ -21,7 +20,7 @@ const FieldDesc kStageEffectFields[] = {
 };
 
 struct DismantleState {
-  std::vector<D> records;  // empty without a table
+  std::vector<DismantleRecord> records;  // empty without a table
   std::uint16_t count = 0;
   std::vector<StageEffectRecord> stageEffects;  // index = code - 1
 };
@@ -36,13 +35,13 @@ void Tbl_LoadDismantlingTable(const char* path) {
   DefTextScope text(path);
   if (!text.ok()) return;
   DismantleState& s = Ds();
-  s.records.assign(kDismantleSlots, D{});
+  s.records.assign(kDismantleSlots, DismantleRecord{});
   std::int32_t n = 0;
   for (BlockRef block : text.Blocks("Dismantling")) {
     // Blocks past the table are dropped.
     if (n >= kDismantleSlots) break;
-    D r{};
-    Tbl_ApplyFields(block, kDismantleFields, &r, sizeof r);
+    DismantleRecord r{};
+    Tbl_ApplyFields(block, kDismantleTablesDismantleFields, &r, sizeof r);
     if (r.level != 0) {
       if (r.wNum == 0) r.wItem = 0;
       if (r.aNum == 0) r.aItem = 0;
@@ -56,7 +55,7 @@ void Tbl_LoadDismantlingTable(const char* path) {
 const DismantleRecord* Tbl_GetDismantleRecord(std::int32_t n) {
   const DismantleState& s = Ds();
   if (n < 1 || n > s.count || s.records.empty()) return nullptr;
-  const D& r = s.records[static_cast<std::size_t>(n - 1)];
+  const DismantleRecord& r = s.records[static_cast<std::size_t>(n - 1)];
   return r.level != 0 ? &r : nullptr;
 }
 
@@ -109,8 +108,8 @@ std::int32_t Tbl_CountStageEffects() {
 void Tbl_ClearDismantleTables() { Ds() = DismantleState{}; }
 
 std::string Tbl_DescribeDismantleRecord(std::int32_t n) {
-  const D* r = Tbl_GetDismantleRecord(n);
-  return r == nullptr ? std::string{} : Tbl_FormatFields(kDismantleFields, r, sizeof *r);
+  const DismantleRecord* r = Tbl_GetDismantleRecord(n);
+  return r == nullptr ? std::string{} : Tbl_FormatFields(kDismantleTablesDismantleFields, r, sizeof *r);
 }
 
 std::string Tbl_DescribeStageEffectRecord(std::int32_t code) {

@@ -12,12 +12,11 @@
 namespace {
 
 using E = EquipBookRecord;
-using A = EquipBookAchieveRecord;
 using T = EquipBookActiveRecord;
 
 const FieldDesc kBlessFields[] = {TBL_INT(BlessRecord, code, "code", 0), TBL_INT(BlessRecord, group, "group", 0)};
 const FieldDesc kProbFields[] = {TBL_INT(BlessProbRecord, code, "code", 0)};
-const FieldDesc kBookFields[] = {
+const FieldDesc kEquipBookTablesBookFields[] = {
     TBL_INT(E, id, "id", 0),           TBL_INT(E, name, "name", 0),         TBL_INT(E, group, "group", 0),
     TBL_INT(E, rank, "rank", 0),       TBL_INT(E, type, "type", 0),         TBL_INT(E, activeID, "activeID", 0),
     TBL_INT(E, item[0], "item1", 0),   TBL_INT(E, item[1], "item2", 0),     TBL_INT(E, item[2], "item3", 0),
@@ -27,7 +26,7 @@ const FieldDesc kBookFields[] = {
     TBL_INT(E, bless[0], "bless1", 0), TBL_INT(E, bless[1], "bless2", 0),   TBL_INT(E, bless[2], "bless3", 0),
     TBL_INT(E, bless[3], "bless4", 0), TBL_INT(E, bless[4], "bless5", 0),
 };
-const FieldDesc kAchieveFields[] = {TBL_INT(A, id, "id", 0), TBL_INT(A, count, "count", 0), TBL_INT(A, type, "type", 0)};
+const FieldDesc kAchieveFields[] = {TBL_INT(EquipBookAchieveRecord, id, "id", 0), TBL_INT(EquipBookAchieveRecord, count, "count", 0), TBL_INT(EquipBookAchieveRecord, type, "type", 0)};
 const FieldDesc kActiveFields[] = {TBL_INT(T, id, "id", 0), TBL_INT(T, name, "name", 0), TBL_INT(T, type, "type", 0),
                                    TBL_INT(T, titleColor, "titleColor", 0)};
 
@@ -38,10 +37,10 @@ struct Named {
 
 constexpr const char* kLowerAttributes[6] = {"str", "int", "mind", "con", "dex", "leader"};
 constexpr const char* kBookAttributes[6] = {"Str", "Int", "Mind", "Con", "Dex", "Leader"};
-constexpr const char* kMagicAttackKeys[8] = {"MagicAttack_Slash", "MagicAttack_Sting", "MagicAttack_Break",
+constexpr const char* kEquipBookTablesMagicAttackKeys[8] = {"MagicAttack_Slash", "MagicAttack_Sting", "MagicAttack_Break",
                                              "MagicAttack_Arrow", "MagicAttack_Fire",  "MagicAttack_Water",
                                              "MagicAttack_God",   "MagicAttack_Evil"};
-constexpr const char* kMagicResistKeys[8] = {"MagicResist_Slash", "MagicResist_Sting", "MagicResist_Break",
+constexpr const char* kEquipBookTablesMagicResistKeys[8] = {"MagicResist_Slash", "MagicResist_Sting", "MagicResist_Break",
                                              "MagicResist_Arrow", "MagicResist_Fire",  "MagicResist_Water",
                                              "MagicResist_God",   "MagicResist_Evil"};
 constexpr const char* kSkillAttackKeys[8] = {"SkillAttack_Slash", "SkillAttack_Sting", "SkillAttack_Break",
@@ -88,8 +87,8 @@ void BookPairs(BlockRef block, BonusPair16 (&out)[15], const char* skillKey, con
   b.AddValue(block, skillLevelKey, 65);
   b.AddValue(block, "plr_set_wid", 66);
   b.AddAttributes(block, kBookAttributes);
-  b.AddAttributeKeys(block, kMagicAttackKeys, 8, 16);
-  b.AddAttributeKeys(block, kMagicResistKeys, 17, 25);
+  b.AddAttributeKeys(block, kEquipBookTablesMagicAttackKeys, 8, 16);
+  b.AddAttributeKeys(block, kEquipBookTablesMagicResistKeys, 17, 25);
   b.AddAttributeKeys(block, kSkillAttackKeys, 48, 0);
   b.AddAntiFunctionMask(block, "anti_function", 40);
   Tbl_StorePairs16(built, out);
@@ -129,7 +128,7 @@ struct BookState {
   CodeTable<BlessRecord> bless;
   CodeTable<BlessProbRecord> prob;
   CodeTable<E> book;
-  CodeTable<A> achieve;
+  CodeTable<EquipBookAchieveRecord> achieve;
   CodeTable<T> active;
 };
 BookState& Bs() {
@@ -153,7 +152,7 @@ void Tbl_LoadBlessProbTable(const char* path) {
   Bs().prob.Load(path, Fixed("probability", kBlessProbSlots, "code"), kProbFields, ProbPost{});
 }
 void Tbl_LoadEquipBookTable(const char* path) {
-  Bs().book.Load(path, Fixed("EquipBook", kEquipBookSlots, "id"), kBookFields, BookPost{"add_skill", "add_skill_level"});
+  Bs().book.Load(path, Fixed("EquipBook", kEquipBookSlots, "id"), kEquipBookTablesBookFields, BookPost{"add_skill", "add_skill_level"});
 }
 void Tbl_LoadEquipBookAchieveTable(const char* path) {
   Bs().achieve.Load(path, Fixed("EquipBook", kEquipBookAchieveSlots, "id"), kAchieveFields,
@@ -207,7 +206,7 @@ std::int32_t Tbl_ListEquipBookAchieveOfType(std::int32_t type, std::int32_t** li
   if (*list == nullptr) return -1;
   std::int32_t n = 0;
   for (std::int32_t c = 1; c < kEquipBookAchieveSlots && n < 500; ++c) {
-    const A* r = Tbl_GetEquipBookAchieveRecord(c);
+    const EquipBookAchieveRecord* r = Tbl_GetEquipBookAchieveRecord(c);
     if (r != nullptr && r->type == type) (*list)[n++] = r->id;
   }
   if (n == 0) {
@@ -243,7 +242,7 @@ std::int32_t Tbl_CountEquipBookActive() { return Bs().active.count(); }
 std::string Tbl_DescribeEquipBookRecord(std::int32_t code) {
   const E* r = Tbl_GetEquipBookRecord(code);
   return r == nullptr ? std::string{}
-                      : Tbl_FormatFields(kBookFields, r, sizeof *r) + " " + Tbl_DescribePairs16(r->pairs, 15);
+                      : Tbl_FormatFields(kEquipBookTablesBookFields, r, sizeof *r) + " " + Tbl_DescribePairs16(r->pairs, 15);
 }
 
 std::string Tbl_DescribeBlessRecord(std::int32_t code) {

@@ -39,7 +39,7 @@ struct StateModule {
   std::unique_ptr<GameState> snapshot;
   std::unique_ptr<std::uint8_t[]> pendingArmy;
 };
-StateModule& M() {
+StateModule& GameStateM() {
   static StateModule m;
   return m;
 }
@@ -47,7 +47,7 @@ StateModule& M() {
 std::unique_ptr<GameState> NewZeroedState() { return std::make_unique<GameState>(); }
 
 std::int32_t CopyBlock(void* block, std::size_t size, const void* payload, std::size_t length) {
-  if (M().record == nullptr || payload == nullptr || length < size) return 0;
+  if (GameStateM().record == nullptr || payload == nullptr || length < size) return 0;
   std::memcpy(block, payload, size);
   return 1;
 }
@@ -71,7 +71,7 @@ std::int32_t RecordId(const void* record) {
 
 // A foreign record is ignored while the server's no-orders mode runs.
 bool RefusedInWorldMessageState(const void* record) {
-  const GameState* gs = M().record.get();
+  const GameState* gs = GameStateM().record.get();
   return (ClientStateFlags & client_state::kWorldMessageState) != 0 && gs != nullptr &&
          RecordId(record) != gs->own.head.id;
 }
@@ -99,7 +99,7 @@ void AttachMarkerIfFlagged(const WorldCharacter& c) {
 }  // namespace
 
 void Tbl_LoadPlayersTable(const char* path) {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   m.serial = 1;
   Tbl_LoadCharacterTable(path);
   if (m.slots == nullptr && m.slotPages.Allocate(sizeof(WorldCharacter) * kCharacterSlots)) {
@@ -110,10 +110,10 @@ void Tbl_LoadPlayersTable(const char* path) {
   if (m.record == nullptr) m.record = NewZeroedState();
 }
 
-GameState* State_GetGameState() { return M().record.get(); }
+GameState* State_GetGameState() { return GameStateM().record.get(); }
 
 void State_ResetGameState(std::int32_t kind) {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if (m.record == nullptr) return;
   auto* bytes = reinterpret_cast<std::uint8_t*>(m.record.get());
   if (kind == 0) {
@@ -138,34 +138,34 @@ void State_ResetGameState(std::int32_t kind) {
 }
 
 void State_MoveGameState() {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if (m.record == nullptr) return;
   auto fresh = std::make_unique<GameState>(*m.record);
   m.record = std::move(fresh);
 }
 
 std::int32_t State_SetSkillTables(const void* p, std::size_t n) {
-  GameState* gs = M().record.get();
+  GameState* gs = GameStateM().record.get();
   return gs ? CopyBlock(gs->skillLevels, 5555, p, n) : 0;
 }
 std::int32_t State_SetBag(const void* p, std::size_t n) {
-  GameState* gs = M().record.get();
+  GameState* gs = GameStateM().record.get();
   return gs ? CopyBlock(gs->bag, sizeof(gs->bag), p, n) : 0;
 }
 std::int32_t State_SetBank(const void* p, std::size_t n) {
-  GameState* gs = M().record.get();
+  GameState* gs = GameStateM().record.get();
   return gs ? CopyBlock(&gs->bankedMoney, 28708, p, n) : 0;
 }
 std::int32_t State_SetSoldierBlock(const void* p, std::size_t n) {
-  GameState* gs = M().record.get();
+  GameState* gs = GameStateM().record.get();
   return gs ? CopyBlock(gs->soldiers, sizeof(gs->soldiers), p, n) : 0;
 }
 std::int32_t State_SetMissionProgress(const void* p, std::size_t n) {
-  GameState* gs = M().record.get();
+  GameState* gs = GameStateM().record.get();
   return gs ? CopyBlock(gs->quests, sizeof(gs->quests), p, n) : 0;
 }
 std::int32_t State_SetTroopBlock(const void* p, std::size_t n) {
-  GameState* gs = M().record.get();
+  GameState* gs = GameStateM().record.get();
   return gs ? CopyBlock(gs->troops, sizeof(gs->troops), p, n) : 0;
 }
 
@@ -193,7 +193,7 @@ std::int32_t State_ApplyCharacterFlags(WorldCharacter* record) {
 }
 
 std::int32_t State_SetOwnCharacter(const void* record, std::size_t length) {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   GameState* gs = m.record.get();
   if (gs == nullptr || record == nullptr || length < sizeof(OwnCharacter)) return 0;
   if (RefusedInWorldMessageState(record)) return 0;
@@ -224,7 +224,7 @@ std::int32_t State_SetCharacterRecord(WorldCharacter* slot, const void* record, 
 }
 
 void State_UpdateOwnRatios() {
-  GameState* gs = M().record.get();
+  GameState* gs = GameStateM().record.get();
   if (gs == nullptr) return;
   OwnCharacter& own = gs->own;
   own.head.hpPercent = static_cast<std::uint8_t>(ScaleByRatio(100, static_cast<std::uint32_t>(own.hp),
@@ -243,17 +243,17 @@ void State_UpdateOwnRatios() {
   }
 }
 
-std::int32_t State_GetOwnOfficerCode() { return M().ownOfficerCode; }
+std::int32_t State_GetOwnOfficerCode() { return GameStateM().ownOfficerCode; }
 
 const char* State_GetOwnOfficerTitle() {
-  const std::int32_t id = M().ownTitleTextId;
+  const std::int32_t id = GameStateM().ownTitleTextId;
   return Text_GetName(id == 0 ? kNoOfficerTitle : id);
 }
 
 // ---- world-character slots -------------------------------------------------------------
 
 WorldCharacter* State_GetCharacterSlot(std::int32_t index) {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if (m.slots == nullptr || index < 0 || index >= kCharacterSlots) return nullptr;
   return &m.slots[static_cast<std::size_t>(index)];
 }
@@ -264,7 +264,7 @@ WorldCharacter* State_FindCharacterSlot(std::int32_t id) {
 }
 
 std::int32_t State_TakeCharacterSlot(std::int32_t objectHandle, std::int32_t characterId) {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if (m.slots == nullptr || characterId == 0) return 0;
   for (std::int32_t i = std::max(m.freeHint, 1); i < kCharacterSlots; ++i) {
     WorldCharacter& slot = m.slots[static_cast<std::size_t>(i)];
@@ -282,7 +282,7 @@ std::int32_t State_TakeCharacterSlot(std::int32_t objectHandle, std::int32_t cha
 }
 
 std::int32_t State_ReleaseCharacterSlot(std::int32_t slotId, std::int32_t objectHandle, std::int32_t characterId) {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   const std::int32_t index = static_cast<std::int32_t>(static_cast<std::uint32_t>(slotId) & 0xFFFFu);
   WorldCharacter* slot = index == 0 ? nullptr : State_GetCharacterSlot(index);
   if (slot == nullptr || slot->objectHandle != objectHandle || slot->id != characterId || objectHandle == 0) return 0;
@@ -294,19 +294,19 @@ std::int32_t State_ReleaseCharacterSlot(std::int32_t slotId, std::int32_t object
 }
 
 void State_ClearCharacterSlots() {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if (m.slots == nullptr) return;
   m.slotPages.Clear();
   m.usedSlots = 0;
   m.freeHint = 1;
 }
 
-std::int32_t State_CountCharacterSlots() { return M().usedSlots; }
+std::int32_t State_CountCharacterSlots() { return GameStateM().usedSlots; }
 
 // ---- temporary stage -------------------------------------------------------------------
 
 void State_EnterTempStage(std::int32_t insideId) {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if (m.record == nullptr) return;
   if ((m.tempFlags & 1) == 0) {
     m.tempFlags |= 1;
@@ -325,12 +325,12 @@ void State_EnterTempStage(std::int32_t insideId) {
 }
 
 void State_MarkLeavingTempStage() {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if (m.tempFlags & 1) m.tempFlags |= 2;
 }
 
 void State_LeaveTempStage() {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if ((m.tempFlags & 3) == 3) {
     m.tempFlags &= static_cast<std::uint8_t>(~3u);
     if (m.snapshot != nullptr && m.record != nullptr) {
@@ -352,7 +352,7 @@ void State_LeaveTempStage() {
 }
 
 std::int32_t State_SetPendingArmyBlock(const void* block, std::size_t length) {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if (block == nullptr || length < kArmyBlockBytes) return 0;
   if (m.pendingArmy == nullptr) m.pendingArmy = std::make_unique<std::uint8_t[]>(kArmyBlockBytes);
   std::memcpy(m.pendingArmy.get(), block, kArmyBlockBytes);
@@ -361,7 +361,7 @@ std::int32_t State_SetPendingArmyBlock(const void* block, std::size_t length) {
 }
 
 void State_ClearTempStage() {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   m.tempFlags = 0;
   m.savedId = 0;
   m.insideId = 0;
@@ -369,22 +369,22 @@ void State_ClearTempStage() {
   m.pendingArmy.reset();
 }
 
-std::int32_t State_InTempStage() { return (M().tempFlags & 3) == 1; }
+std::int32_t State_InTempStage() { return (GameStateM().tempFlags & 3) == 1; }
 
 std::int32_t State_InTempWarStage() {
-  const GameState* gs = M().record.get();
+  const GameState* gs = GameStateM().record.get();
   if (gs == nullptr || !State_InTempStage()) return 0;
-  const std::int32_t stage = M().ownMap;
+  const std::int32_t stage = GameStateM().ownMap;
   return stage >= 3700 && stage <= 3999;
 }
 
 std::int32_t State_GetCurrentCharId() {
-  StateModule& m = M();
+  StateModule& m = GameStateM();
   if ((m.tempFlags & 1) == 0) return m.record ? m.record->own.head.id : 0;
   return (m.tempFlags & 2) ? m.savedId : m.insideId;
 }
 
-void State_SetOwnMap(std::int32_t stage) { M().ownMap = stage; }
-std::int32_t State_GetOwnMap() { return M().ownMap; }
+void State_SetOwnMap(std::int32_t stage) { GameStateM().ownMap = stage; }
+std::int32_t State_GetOwnMap() { return GameStateM().ownMap; }
 
-void State_FreeAllForTest() { M() = StateModule{}; }
+void State_FreeAllForTest() { GameStateM() = StateModule{}; }

@@ -95,7 +95,7 @@ GateState& G() {
   return s;
 }
 
-TableShape Fixed(const char* block, std::int32_t slots, const char* codeKey = "code") {
+TableShape GateTablesFixed(const char* block, std::int32_t slots, const char* codeKey = "code") {
   TableShape shape{block};
   shape.capacity = slots;
   shape.codeKey = codeKey;
@@ -112,13 +112,13 @@ const R* NonZero(const CodeTable<R>& table, std::int32_t code, std::int32_t last
 }  // namespace
 
 void Tbl_LoadGeneralTable(const char* path) {
-  G().generals.Load(path, Fixed("set_general", kGeneralSlots), kGeneralFields);
+  G().generals.Load(path, GateTablesFixed("set_general", kGeneralSlots), kGeneralFields);
 }
 void Tbl_LoadGeneralSetTable(const char* path) {
-  G().generalSets.Load(path, Fixed("set_general_set", kGeneralSlots), kGeneralSetFields, PairsPost{});
+  G().generalSets.Load(path, GateTablesFixed("set_general_set", kGeneralSlots), kGeneralSetFields, PairsPost{});
 }
 void Tbl_LoadConvertItemTable(const char* path) {
-  G().convert.Load(path, Fixed("CNPC_ConvertItem", kConvertItemSlots), kConvertFields);
+  G().convert.Load(path, GateTablesFixed("CNPC_ConvertItem", kConvertItemSlots), kConvertFields);
 }
 void Tbl_LoadExtraTable(const char* path) {
   TableShape shape{"extra"};
@@ -166,7 +166,7 @@ void Tbl_LoadEightGatesNeedTable(const char* path) {
   DefTextScope text(path);
   if (!text.ok()) return;
   const bool classic = &G().need.For(path) == &G().need.classic();
-  G().need.For(path).Apply(text, Fixed("eight_gates_need", kEightGatesNeedSlots + 1, "number"), kNeedFields);
+  G().need.For(path).Apply(text, GateTablesFixed("eight_gates_need", kEightGatesNeedSlots + 1, "number"), kNeedFields);
   EightGatesSettings& settings = classic ? G().classicSettings : G().settings;
   settings = EightGatesSettings{};
   if (const BlockRef active = text.First("eight_gates_active")) {
@@ -176,7 +176,7 @@ void Tbl_LoadEightGatesNeedTable(const char* path) {
 }
 
 void Tbl_LoadEightGatesSetTable(const char* path) {
-  G().gateSets.Load(path, Fixed("eight_gates_set", kEightGatesSetSlots + 1), kGateSetFields, PairsPost{});
+  G().gateSets.Load(path, GateTablesFixed("eight_gates_set", kEightGatesSetSlots + 1), kGateSetFields, PairsPost{});
 }
 
 void Tbl_ClearGateTables() { G() = GateState{}; }

@@ -17,72 +17,71 @@
 
 namespace {
 
-using R = MagicRecord;
 
 const FieldDesc kMagicFields[] = {
-    TBL_INT(R, code, "code", 0),
-    TBL_INT(R, name, "name", 0),
-    TBL_INT(R, type, "type", 0),
-    TBL_INT(R, attribute, "attribute", 0),
-    TBL_INT(R, targetType, "target_type", 0),
-    TBL_INT(R, attackRange, "attack_range", 0),
-    TBL_INT(R, effectRange, "effect_range", 0),
-    TBL_INT(R, centerRange, "center_range", 0),
-    TBL_INT(R, targetSelectType, "target_select_type", 0),
-    TBL_INT(R, castAct, "cast_act", 0),
-    TBL_INT(R, expend, "expend", 0),
-    TBL_INT(R, castDelay, "cast_delay", 0),
-    TBL_INT(R, hit, "hit", 90),
-    TBL_INT(R, damagex2, "damagex2", 0),
-    TBL_INT(R, explain, "explain", 0),
-    TBL_INT(R, powerUp, "power_up", 0),
-    TBL_INT(R, spcStart, "spc_start", 0),
-    TBL_INT(R, spcUp, "spc_up", 0),
-    TBL_INT(R, maxLevel, "max_level", 1),
-    TBL_INT(R, kill, "kill", 0),
-    TBL_INT(R, limitStr, "limit_str", 0),
-    TBL_INT(R, limitInt, "limit_int", 0),
-    TBL_INT(R, limitMind, "limit_mind", 0),
-    TBL_INT(R, limitCon, "limit_con", 0),
-    TBL_INT(R, limitDex, "limit_dex", 0),
-    TBL_INT(R, limitLeader, "limit_leader", 0),
-    TBL_INT(R, summon, "summon", 0),
-    TBL_INT(R, summonTime, "summon_time", 0),
-    TBL_INT(R, summonItem, "summon_item", 0),
-    TBL_INT(R, switchable, "switch", 0),
-    TBL_INT(R, addSt, "add_st", 0),
-    TBL_INT(R, learnExp, "learn_exp", 0),
-    TBL_INT(R, learnExpAdd, "learn_exp_add", 0),
-    TBL_INT(R, forceBackoff, "force_backoff", 0),
-    TBL_INT(R, damageTimes, "damage_times", 0),
-    TBL_INT(R, damageTimesAddLevel, "damage_times_add_level", 0),
-    TBL_INT(R, damageShowDelay, "damage_show_delay", 0),
-    TBL_INT(R, expendLevelAdd, "expend_level_add", 0),
-    TBL_INT(R, damageLevelAdd, "damage_level_add", 0),
-    TBL_INT(R, showNoLearn, "show_no_learn", 0),
-    TBL_INT(R, leechHp, "leech_hp", 0),
-    TBL_INT(R, leechMp, "leech_mp", 0),
-    TBL_INT(R, leechSt, "leech_st", 0),
-    FieldDesc{"attack_delay1", FieldKind::kInt, offsetof(R, attackDelay), 4, 1, 0},
-    FieldDesc{"attack_delay2", FieldKind::kInt, offsetof(R, attackDelay) + 4, 4, 1, 0},
-    FieldDesc{"attack_delay3", FieldKind::kInt, offsetof(R, attackDelay) + 8, 4, 1, 0},
-    TBL_INT(R, cdGroup, "cd_group", 0),
-    TBL_INT(R, cdGroupWar, "cd_group_war", 0),
-    TBL_INT(R, cdTick, "cd_tick", 0),
-    TBL_INT(R, cdTickWar, "cd_tick_war", 0),
-    FieldDesc{"extra_attr1", FieldKind::kInt, offsetof(R, extraAttr) + 0, 2, 1, 0},
-    FieldDesc{"extra_attr2", FieldKind::kInt, offsetof(R, extraAttr) + 2, 2, 1, 0},
-    FieldDesc{"extra_attr3", FieldKind::kInt, offsetof(R, extraAttr) + 4, 2, 1, 0},
-    FieldDesc{"extra_attr4", FieldKind::kInt, offsetof(R, extraAttr) + 6, 2, 1, 0},
-    FieldDesc{"extra_attr5", FieldKind::kInt, offsetof(R, extraAttr) + 8, 2, 1, 0},
-    FieldDesc{"extra_attr6", FieldKind::kInt, offsetof(R, extraAttr) + 10, 2, 1, 0},
-    FieldDesc{"extra_attr7", FieldKind::kInt, offsetof(R, extraAttr) + 12, 2, 1, 0},
-    FieldDesc{"extra_attr8", FieldKind::kInt, offsetof(R, extraAttr) + 14, 2, 1, 0},
-    TBL_INT(R, function2HitAdd, "function2_hit_add", 0),
-    TBL_INT(R, function2PowerAdd, "function2_power_add", 0),
-    TBL_INT(R, function2TimeAdd, "function2_time_add", 0),
-    TBL_EFFECT(R, effect),
-    TBL_INT(R, magCutin, "mag_cutin", 0),
+    TBL_INT(MagicRecord, code, "code", 0),
+    TBL_INT(MagicRecord, name, "name", 0),
+    TBL_INT(MagicRecord, type, "type", 0),
+    TBL_INT(MagicRecord, attribute, "attribute", 0),
+    TBL_INT(MagicRecord, targetType, "target_type", 0),
+    TBL_INT(MagicRecord, attackRange, "attack_range", 0),
+    TBL_INT(MagicRecord, effectRange, "effect_range", 0),
+    TBL_INT(MagicRecord, centerRange, "center_range", 0),
+    TBL_INT(MagicRecord, targetSelectType, "target_select_type", 0),
+    TBL_INT(MagicRecord, castAct, "cast_act", 0),
+    TBL_INT(MagicRecord, expend, "expend", 0),
+    TBL_INT(MagicRecord, castDelay, "cast_delay", 0),
+    TBL_INT(MagicRecord, hit, "hit", 90),
+    TBL_INT(MagicRecord, damagex2, "damagex2", 0),
+    TBL_INT(MagicRecord, explain, "explain", 0),
+    TBL_INT(MagicRecord, powerUp, "power_up", 0),
+    TBL_INT(MagicRecord, spcStart, "spc_start", 0),
+    TBL_INT(MagicRecord, spcUp, "spc_up", 0),
+    TBL_INT(MagicRecord, maxLevel, "max_level", 1),
+    TBL_INT(MagicRecord, kill, "kill", 0),
+    TBL_INT(MagicRecord, limitStr, "limit_str", 0),
+    TBL_INT(MagicRecord, limitInt, "limit_int", 0),
+    TBL_INT(MagicRecord, limitMind, "limit_mind", 0),
+    TBL_INT(MagicRecord, limitCon, "limit_con", 0),
+    TBL_INT(MagicRecord, limitDex, "limit_dex", 0),
+    TBL_INT(MagicRecord, limitLeader, "limit_leader", 0),
+    TBL_INT(MagicRecord, summon, "summon", 0),
+    TBL_INT(MagicRecord, summonTime, "summon_time", 0),
+    TBL_INT(MagicRecord, summonItem, "summon_item", 0),
+    TBL_INT(MagicRecord, switchable, "switch", 0),
+    TBL_INT(MagicRecord, addSt, "add_st", 0),
+    TBL_INT(MagicRecord, learnExp, "learn_exp", 0),
+    TBL_INT(MagicRecord, learnExpAdd, "learn_exp_add", 0),
+    TBL_INT(MagicRecord, forceBackoff, "force_backoff", 0),
+    TBL_INT(MagicRecord, damageTimes, "damage_times", 0),
+    TBL_INT(MagicRecord, damageTimesAddLevel, "damage_times_add_level", 0),
+    TBL_INT(MagicRecord, damageShowDelay, "damage_show_delay", 0),
+    TBL_INT(MagicRecord, expendLevelAdd, "expend_level_add", 0),
+    TBL_INT(MagicRecord, damageLevelAdd, "damage_level_add", 0),
+    TBL_INT(MagicRecord, showNoLearn, "show_no_learn", 0),
+    TBL_INT(MagicRecord, leechHp, "leech_hp", 0),
+    TBL_INT(MagicRecord, leechMp, "leech_mp", 0),
+    TBL_INT(MagicRecord, leechSt, "leech_st", 0),
+    FieldDesc{"attack_delay1", FieldKind::kInt, offsetof(MagicRecord, attackDelay), 4, 1, 0},
+    FieldDesc{"attack_delay2", FieldKind::kInt, offsetof(MagicRecord, attackDelay) + 4, 4, 1, 0},
+    FieldDesc{"attack_delay3", FieldKind::kInt, offsetof(MagicRecord, attackDelay) + 8, 4, 1, 0},
+    TBL_INT(MagicRecord, cdGroup, "cd_group", 0),
+    TBL_INT(MagicRecord, cdGroupWar, "cd_group_war", 0),
+    TBL_INT(MagicRecord, cdTick, "cd_tick", 0),
+    TBL_INT(MagicRecord, cdTickWar, "cd_tick_war", 0),
+    FieldDesc{"extra_attr1", FieldKind::kInt, offsetof(MagicRecord, extraAttr) + 0, 2, 1, 0},
+    FieldDesc{"extra_attr2", FieldKind::kInt, offsetof(MagicRecord, extraAttr) + 2, 2, 1, 0},
+    FieldDesc{"extra_attr3", FieldKind::kInt, offsetof(MagicRecord, extraAttr) + 4, 2, 1, 0},
+    FieldDesc{"extra_attr4", FieldKind::kInt, offsetof(MagicRecord, extraAttr) + 6, 2, 1, 0},
+    FieldDesc{"extra_attr5", FieldKind::kInt, offsetof(MagicRecord, extraAttr) + 8, 2, 1, 0},
+    FieldDesc{"extra_attr6", FieldKind::kInt, offsetof(MagicRecord, extraAttr) + 10, 2, 1, 0},
+    FieldDesc{"extra_attr7", FieldKind::kInt, offsetof(MagicRecord, extraAttr) + 12, 2, 1, 0},
+    FieldDesc{"extra_attr8", FieldKind::kInt, offsetof(MagicRecord, extraAttr) + 14, 2, 1, 0},
+    TBL_INT(MagicRecord, function2HitAdd, "function2_hit_add", 0),
+    TBL_INT(MagicRecord, function2PowerAdd, "function2_power_add", 0),
+    TBL_INT(MagicRecord, function2TimeAdd, "function2_time_add", 0),
+    TBL_EFFECT(MagicRecord, effect),
+    TBL_INT(MagicRecord, magCutin, "mag_cutin", 0),
 };
 
 constexpr std::int32_t kJobs = 6;
@@ -151,17 +150,17 @@ const TableShape kMagicShape = [] {
   return shape;
 }();
 
-const MagicRecord* Find(std::int32_t code, const MagicRecord* chain) { return Tbl_GetMagicRecord(code, chain); }
+const MagicRecord* MagicTableFind(std::int32_t code, const MagicRecord* chain) { return Tbl_GetMagicRecord(code, chain); }
 
 template <typename F>
-std::int32_t Field(std::int32_t code, const MagicRecord* chain, F MagicRecord::*field) {
-  const MagicRecord* r = Find(code, chain);
+std::int32_t MagicTableField(std::int32_t code, const MagicRecord* chain, F MagicRecord::*field) {
+  const MagicRecord* r = MagicTableFind(code, chain);
   return r ? static_cast<std::int32_t>(r->*field) : 0;
 }
 
 template <typename F>
 std::int32_t FieldOrMinus1(std::int32_t code, F MagicRecord::*field) {
-  const MagicRecord* r = Find(code, nullptr);
+  const MagicRecord* r = MagicTableFind(code, nullptr);
   return r ? static_cast<std::int32_t>(r->*field) : -1;
 }
 
@@ -238,51 +237,51 @@ void Tbl_FreeMagicChain(MagicRecord** holder) {
   *holder = nullptr;
 }
 
-std::int32_t Tbl_GetMagicType(std::int32_t c, const MagicRecord* ch) { return Field(c, ch, &MagicRecord::type); }
-std::int32_t Tbl_GetMagicAttribute(std::int32_t c, const MagicRecord* ch) { return Field(c, ch, &MagicRecord::attribute); }
-std::int32_t Tbl_GetMagicCastAct(std::int32_t c, const MagicRecord* ch) { return Field(c, ch, &MagicRecord::castAct); }
+std::int32_t Tbl_GetMagicType(std::int32_t c, const MagicRecord* ch) { return MagicTableField(c, ch, &MagicRecord::type); }
+std::int32_t Tbl_GetMagicAttribute(std::int32_t c, const MagicRecord* ch) { return MagicTableField(c, ch, &MagicRecord::attribute); }
+std::int32_t Tbl_GetMagicCastAct(std::int32_t c, const MagicRecord* ch) { return MagicTableField(c, ch, &MagicRecord::castAct); }
 std::int32_t Tbl_GetMagicCenterRange(std::int32_t c, const MagicRecord* ch) {
-  return Field(c, ch, &MagicRecord::centerRange);
+  return MagicTableField(c, ch, &MagicRecord::centerRange);
 }
 const EffectBlock* Tbl_GetMagicEffectBlock(std::int32_t c, const MagicRecord* ch) {
-  const MagicRecord* r = Find(c, ch);
+  const MagicRecord* r = MagicTableFind(c, ch);
   return r ? &r->effect : nullptr;
 }
-std::int32_t Tbl_GetMagicNameId(std::int32_t c, const MagicRecord* ch) { return Field(c, ch, &MagicRecord::name); }
-std::int32_t Tbl_GetMagicExpend(std::int32_t c, const MagicRecord* ch) { return Field(c, ch, &MagicRecord::expend); }
+std::int32_t Tbl_GetMagicNameId(std::int32_t c, const MagicRecord* ch) { return MagicTableField(c, ch, &MagicRecord::name); }
+std::int32_t Tbl_GetMagicExpend(std::int32_t c, const MagicRecord* ch) { return MagicTableField(c, ch, &MagicRecord::expend); }
 std::int32_t Tbl_GetMagicAttackRange(std::int32_t c, const MagicRecord* ch) {
-  return Field(c, ch, &MagicRecord::attackRange);
+  return MagicTableField(c, ch, &MagicRecord::attackRange);
 }
 std::int32_t Tbl_GetMagicEffectRange(std::int32_t c, const MagicRecord* ch) {
-  return Field(c, ch, &MagicRecord::effectRange);
+  return MagicTableField(c, ch, &MagicRecord::effectRange);
 }
 std::uint32_t Tbl_GetMagicEffectFlags(std::int32_t c, const MagicRecord* ch) {
-  const MagicRecord* r = Find(c, ch);
+  const MagicRecord* r = MagicTableFind(c, ch);
   return r ? r->effect.kinds : 0;
 }
 std::uint32_t Tbl_GetMagicStatusFlags(std::int32_t c, const MagicRecord* ch) {
-  const MagicRecord* r = Find(c, ch);
+  const MagicRecord* r = MagicTableFind(c, ch);
   return r ? r->effect.status : 0;
 }
 std::int32_t Tbl_GetMagicTargetSelect(std::int32_t c, const MagicRecord* ch) {
-  return Field(c, ch, &MagicRecord::targetSelectType);
+  return MagicTableField(c, ch, &MagicRecord::targetSelectType);
 }
 const char* Tbl_GetMagicNameText(std::int32_t code) {
-  const MagicRecord* r = Find(code, nullptr);
+  const MagicRecord* r = MagicTableFind(code, nullptr);
   return Text_GetName(r && r->name != 0 ? r->name : 1);
 }
 
 std::int32_t Tbl_GetMagicTargetType(std::int32_t skill) { return FieldOrMinus1(skill, &MagicRecord::targetType); }
 std::int32_t Tbl_GetMagicSelectType(std::int32_t skill) { return FieldOrMinus1(skill, &MagicRecord::targetSelectType); }
 std::int32_t Tbl_GetMagicAttackRange(std::int32_t skill) { return FieldOrMinus1(skill, &MagicRecord::attackRange); }
-std::int32_t Tbl_GetMagicEffectRange(std::int32_t skill) { return Field(skill, nullptr, &MagicRecord::effectRange); }
+std::int32_t Tbl_GetMagicEffectRange(std::int32_t skill) { return MagicTableField(skill, nullptr, &MagicRecord::effectRange); }
 
 bool Tbl_IsSpecialMagic(std::int32_t code) {
   return code == 78 || code == 85 || code == 402 || code == 404 || code == 447;
 }
 
 std::int32_t Tbl_GetMagicLearnExp(std::int32_t code, std::int32_t level) {
-  const MagicRecord* r = Find(code, nullptr);
+  const MagicRecord* r = MagicTableFind(code, nullptr);
   if (level == 0 || r == nullptr || level >= r->maxLevel) return 0;
   const std::uint32_t v = static_cast<std::uint32_t>(level - 1) * static_cast<std::uint32_t>(r->learnExpAdd) +
                           static_cast<std::uint32_t>(r->learnExp);
@@ -290,7 +289,7 @@ std::int32_t Tbl_GetMagicLearnExp(std::int32_t code, std::int32_t level) {
 }
 
 std::int32_t Tbl_GetMagicLevelFactor(std::int32_t code, std::int32_t level, const MagicRecord* chain) {
-  const MagicRecord* r = Find(code, chain);
+  const MagicRecord* r = MagicTableFind(code, chain);
   if (level == 0 || level == 1 || r == nullptr) return 1;
   return (level - 1) * r->damageLevelAdd + 1;
 }
@@ -298,7 +297,7 @@ std::int32_t Tbl_GetMagicLevelFactor(std::int32_t code, std::int32_t level, cons
 void Tbl_GetMagicDamage(std::int32_t code, std::int32_t level, std::int32_t bonus, std::int32_t* min,
                         std::int32_t* max, const MagicRecord* chain) {
   std::int32_t lo = 0, hi = 0;
-  const MagicRecord* r = Find(code, chain);
+  const MagicRecord* r = MagicTableFind(code, chain);
   if (level != 0 && r != nullptr) {
     lo = r->damage[0];
     hi = r->damage[1];
@@ -316,7 +315,7 @@ void Tbl_GetMagicDamage(std::int32_t code, std::int32_t level, std::int32_t bonu
 void Tbl_GetMagicDamageMax(std::int32_t code, std::int32_t level, std::int32_t bonus, std::int32_t* out,
                            const MagicRecord* chain) {
   std::int32_t v = 0;
-  const MagicRecord* r = Find(code, chain);
+  const MagicRecord* r = MagicTableFind(code, chain);
   if (level != 0 && r != nullptr) {
     v = r->damage[1];
     if (v == 0 && level > 1) v += (level - 1) * r->damageLevelAdd;
@@ -326,7 +325,7 @@ void Tbl_GetMagicDamageMax(std::int32_t code, std::int32_t level, std::int32_t b
 }
 
 std::int32_t Tbl_GetMagicHitCount(std::int32_t code, std::int32_t level, const MagicRecord* chain) {
-  const MagicRecord* r = Find(code, chain);
+  const MagicRecord* r = MagicTableFind(code, chain);
   if (level == 0 || r == nullptr) return 1;
   std::int64_t n = r->damageTimes != 0 ? r->damageTimes : 1;
   if (r->damageTimesAddLevel != 0) n += (level - 1) / r->damageTimesAddLevel;
@@ -336,7 +335,7 @@ std::int32_t Tbl_GetMagicHitCount(std::int32_t code, std::int32_t level, const M
 std::int32_t Tbl_GetMagicHitDelay(std::int32_t code, std::int32_t level, const MagicRecord* chain) {
   const std::int32_t hits = Tbl_GetMagicHitCount(code, level, chain);
   if (hits <= 1 || level == 0) return 500;
-  const MagicRecord* r = Find(code, chain);
+  const MagicRecord* r = MagicTableFind(code, chain);
   if (r == nullptr) return 500;
   if (r->effectRange != 0) return r->damageShowDelay ? 200 : 500;
   return hits * 200;
@@ -345,7 +344,7 @@ std::int32_t Tbl_GetMagicHitDelay(std::int32_t code, std::int32_t level, const M
 std::int32_t Tbl_GetMagicSingleHitDelay(std::int32_t code, std::int32_t level, const MagicRecord* chain) {
   const std::int32_t hits = Tbl_GetMagicHitCount(code, level, chain);
   if (hits <= 1 || level == 0) return 500;
-  const MagicRecord* r = Find(code, chain);
+  const MagicRecord* r = MagicTableFind(code, chain);
   return r != nullptr && r->effectRange == 0 ? hits * 200 : 500;
 }
 
@@ -364,14 +363,14 @@ void Tbl_GetMagicLevelBonus(const MagicRecord* r, std::int32_t level, std::int32
 
 std::int32_t Tbl_GetMagicAttackDelay(std::int32_t code, std::int32_t level, std::int32_t defaultDelay,
                                      const MagicRecord* chain) {
-  const MagicRecord* r = Find(code, chain);
+  const MagicRecord* r = MagicTableFind(code, chain);
   if (r == nullptr || level < 1 || level > 50) return defaultDelay;
   const std::int32_t d = r->attackDelay[level >= 3 ? 2 : level - 1];
   return d != 0 ? d : defaultDelay;
 }
 
 std::int32_t Tbl_MagicMatchesFlags(std::uint32_t mask, std::uint32_t mask2, std::int32_t code) {
-  const MagicRecord* r = Find(code, nullptr);
+  const MagicRecord* r = MagicTableFind(code, nullptr);
   if (r == nullptr || (r->effect.kinds & 0x80000000u)) return 0;
   if ((r->effect.kinds & 0x40000000u) && (r->effect.kinds & mask)) return 1;
   if ((r->effect.kinds2 & 0x40000000u) && (r->effect.kinds2 & mask2)) return 1;
@@ -492,7 +491,7 @@ std::intptr_t Tbl_DrawLight(std::int32_t x, std::int32_t y, std::int32_t scale, 
 }
 
 std::string Tbl_DescribeMagicRecord(std::int32_t code) {
-  const MagicRecord* r = Find(code, nullptr);
+  const MagicRecord* r = MagicTableFind(code, nullptr);
   if (r == nullptr) return "";
   std::string s = Tbl_FormatFields(kMagicFields, r, sizeof *r);
   s += " damage=" + std::to_string(r->damage[0]) + "," + std::to_string(r->damage[1]) +

@@ -46,7 +46,7 @@ struct TalkArray {
   }
 };
 
-struct Tables {
+struct NpcTalkStore {
   std::vector<ScriptFuncRecord> funcs;  // entries + 1 spare
   std::int32_t funcEntries = 0;
   TalkArray normal, classic;
@@ -54,8 +54,8 @@ struct Tables {
   std::vector<std::unique_ptr<ScriptTableEntry>> scriptIndex;
   std::map<std::int32_t, NpcQuestMarker> markers;
 };
-Tables& T() {
-  static Tables t;
+NpcTalkStore& NpcTalkTablesT() {
+  static NpcTalkStore t;
   return t;
 }
 
@@ -141,7 +141,7 @@ std::int32_t ReadTalkFile(const char* path, TalkArray& into, bool reset) {
 void ReadTalk(const char* path, bool first) {
   if (path == nullptr) return;
   const bool classic = std::strstr(path, first ? "NPC_TALK_CLASSIC.TXT" : "NPC_TALK_EXP_CLASSIC.TXT") != nullptr;
-  Tables& t = T();
+  NpcTalkStore& t = NpcTalkTablesT();
   if (classic) {
     TalkArray fresh;
     TalkArray& into = first ? fresh : t.classic;
@@ -172,7 +172,7 @@ void ReadTalk(const char* path, bool first) {
 void Tbl_LoadScriptFuncTable(const char* path) {
   DefTextScope text(path);
   if (!text.ok()) return;
-  Tables& t = T();
+  NpcTalkStore& t = NpcTalkTablesT();
   const std::int32_t entries = IniMaxPlusOne();
   t.funcs.assign(static_cast<std::size_t>(entries) + 1, ScriptFuncRecord{});
   t.funcEntries = entries;
@@ -184,12 +184,12 @@ void Tbl_LoadScriptFuncTable(const char* path) {
 }
 
 std::int32_t Tbl_GetScriptFuncParamCount(std::int32_t id) {
-  const Tables& t = T();
+  const NpcTalkStore& t = NpcTalkTablesT();
   if (id <= 0 || id > t.funcEntries || t.funcs.empty()) return 0;
   return t.funcs[static_cast<std::size_t>(id)].paramNum;
 }
 
-std::int32_t Tbl_GetScriptFuncCount() { return T().funcEntries; }
+std::int32_t Tbl_GetScriptFuncCount() { return NpcTalkTablesT().funcEntries; }
 
 // ---- script table ----
 
@@ -197,7 +197,7 @@ namespace {
 void ReadScriptTable(const char* path) {
   DefTextScope text(path);
   if (!text.ok()) return;
-  Tables& t = T();
+  NpcTalkStore& t = NpcTalkTablesT();
   const std::int32_t entries = IniMaxPlusOne();
   t.scriptIndex.clear();
   t.scriptIndex.resize(static_cast<std::size_t>(entries));
@@ -243,12 +243,12 @@ void Tbl_LoadScriptTable(const char* path) {
 }
 
 const ScriptTableEntry* Tbl_GetScriptTableEntry(std::int32_t code) {
-  const Tables& t = T();
+  const NpcTalkStore& t = NpcTalkTablesT();
   if (code < 0 || static_cast<std::size_t>(code) >= t.scriptIndex.size()) return nullptr;
   return t.scriptIndex[static_cast<std::size_t>(code)].get();
 }
 
-std::int32_t Tbl_GetScriptTableCount() { return static_cast<std::int32_t>(T().scriptIndex.size()); }
+std::int32_t Tbl_GetScriptTableCount() { return static_cast<std::int32_t>(NpcTalkTablesT().scriptIndex.size()); }
 
 // ---- NPC talk ----
 
@@ -264,17 +264,17 @@ void Tbl_AddNpcTalkTable(const char* path) {
   } catch (const StopLoad&) {
   }
 }
-std::int32_t Tbl_GetNpcTalkCount() { return T().talkCount; }
+std::int32_t Tbl_GetNpcTalkCount() { return NpcTalkTablesT().talkCount; }
 
 const NpcTalkRecord* Tbl_GetNpcTalkRecord(std::int32_t code) {
-  const Tables& t = T();
+  const NpcTalkStore& t = NpcTalkTablesT();
   if (code <= 0 || code > t.talkCount) return nullptr;
   const TalkArray& a = State_GetServerMode() == 4 && t.classic.loaded() ? t.classic : t.normal;
   return a.Get(code);
 }
 
 void Tbl_ClearNpcTalkTables() {
-  Tables& t = T();
+  NpcTalkStore& t = NpcTalkTablesT();
   t.funcs.clear();
   t.funcEntries = 0;
   t.normal = TalkArray{};
@@ -306,15 +306,15 @@ std::string Tbl_DescribeNpcTalkRecord(std::int32_t code) {
 
 // ---- quest markers ----
 
-void Tbl_ClearNpcQuestMarkers() { T().markers.clear(); }
+void Tbl_ClearNpcQuestMarkers() { NpcTalkTablesT().markers.clear(); }
 
 void Tbl_AddNpcQuestMarker(std::int32_t talkId, std::int32_t level1, std::int32_t level2, std::int32_t quest1,
                            std::int32_t quest2) {
-  T().markers.emplace(talkId, NpcQuestMarker{level1, level2, quest1, quest2});
+  NpcTalkTablesT().markers.emplace(talkId, NpcQuestMarker{level1, level2, quest1, quest2});
 }
 
 const NpcQuestMarker* Tbl_FindNpcQuestMarker(std::int32_t talkId) {
-  const auto& m = T().markers;
+  const auto& m = NpcTalkTablesT().markers;
   const auto it = m.find(talkId);
   return it == m.end() ? nullptr : &it->second;
 }

@@ -21,32 +21,31 @@ static_assert(std::is_trivially_copyable_v<SetValueRecord>);
 
 namespace {
 
-using S = SetValueRecord;
 
-const FieldDesc kCodeField[] = {TBL_INT(S, code, "code", 0)};
+const FieldDesc kCodeField[] = {TBL_INT(SetValueRecord, code, "code", 0)};
 // Only the record of code 4 reads these.
 const FieldDesc kNamedFields[] = {
-    TBL_INT(S, maxStAddCell, "setgameMAX_ST_ADD_CELL", 0),
-    TBL_INT(S, stStartLevel, "setgameVAL_ST_START_LEVEL", 0),
-    TBL_INT(S, maxStLevel, "setgameMAX_ST_LEVEL", 0),
-    TBL_INT(S, maxItemBlessNum, "setgameMAX_ITEM_BLESS_NUM", 0),
-    TBL_INT(S, maxArmorBless, "setgameMAX_ARMOR_BLESS", 0),
-    TBL_INT(S, maxMagicResist, "setgameMAX_MAGIC_RESIST", 0),
-    TBL_INT(S, luAttrPoint, "setgameLU_ATTR_POINT", 0),
-    TBL_INT(S, cwarResurrectDelayTime, "setCWAR_RESURRECT_DELAY_TIME", 0),
-    TBL_INT(S, charKillCountUnit, "setCHAR_KILL_COUNT_UNIT", 0),
-    TBL_INT(S, nwMaxItemBlessNum, "setnwgameMAX_ITEM_BLESS_NUM", 0),
-    TBL_INT(S, nwMaxItemBlessNumMax, "setnwgameMAX_ITEM_BLESS_NUMMAX", 0),
-    TBL_LIST(S, nwItemBlessRatio, "setnwgameITEM_BLESS_ratio", FieldKind::kList),
-    TBL_INT(S, fxMaxItemBlessNum, "setfxgameMAX_ITEM_BLESS_NUM", 0),
-    TBL_INT(S, fxMaxItemBlessNumMax, "setfxgameMAX_ITEM_BLESS_NUMMAX", 0),
-    TBL_LIST(S, fxItemBlessRatio, "setfxgameITEM_BLESS_ratio", FieldKind::kList),
-    TBL_INT(S, maxJobType, "setgameMAX_JOB_TYPE", 0),
-    TBL_INT(S, superResWeaken, "setSUPER_RES_WEAKEN", 0),
-    TBL_INT(S, helpAddAtkX2RatioMin, "setHELP_ADD_ATK_X2_RATIO_MIN", 0),
-    TBL_INT(S, helpAddAtkX2RatioMax, "setHELP_ADD_ATK_X2_RATIO_MAX", 0),
-    TBL_INT(S, helpAddMagicX2RatioMin, "setHELP_ADD_MAGIC_X2_RATIO_MIN", 0),
-    TBL_INT(S, helpAddMagicX2RatioMax, "setHELP_ADD_MAGIC_X2_RATIO_MAX", 0),
+    TBL_INT(SetValueRecord, maxStAddCell, "setgameMAX_ST_ADD_CELL", 0),
+    TBL_INT(SetValueRecord, stStartLevel, "setgameVAL_ST_START_LEVEL", 0),
+    TBL_INT(SetValueRecord, maxStLevel, "setgameMAX_ST_LEVEL", 0),
+    TBL_INT(SetValueRecord, maxItemBlessNum, "setgameMAX_ITEM_BLESS_NUM", 0),
+    TBL_INT(SetValueRecord, maxArmorBless, "setgameMAX_ARMOR_BLESS", 0),
+    TBL_INT(SetValueRecord, maxMagicResist, "setgameMAX_MAGIC_RESIST", 0),
+    TBL_INT(SetValueRecord, luAttrPoint, "setgameLU_ATTR_POINT", 0),
+    TBL_INT(SetValueRecord, cwarResurrectDelayTime, "setCWAR_RESURRECT_DELAY_TIME", 0),
+    TBL_INT(SetValueRecord, charKillCountUnit, "setCHAR_KILL_COUNT_UNIT", 0),
+    TBL_INT(SetValueRecord, nwMaxItemBlessNum, "setnwgameMAX_ITEM_BLESS_NUM", 0),
+    TBL_INT(SetValueRecord, nwMaxItemBlessNumMax, "setnwgameMAX_ITEM_BLESS_NUMMAX", 0),
+    TBL_LIST(SetValueRecord, nwItemBlessRatio, "setnwgameITEM_BLESS_ratio", FieldKind::kList),
+    TBL_INT(SetValueRecord, fxMaxItemBlessNum, "setfxgameMAX_ITEM_BLESS_NUM", 0),
+    TBL_INT(SetValueRecord, fxMaxItemBlessNumMax, "setfxgameMAX_ITEM_BLESS_NUMMAX", 0),
+    TBL_LIST(SetValueRecord, fxItemBlessRatio, "setfxgameITEM_BLESS_ratio", FieldKind::kList),
+    TBL_INT(SetValueRecord, maxJobType, "setgameMAX_JOB_TYPE", 0),
+    TBL_INT(SetValueRecord, superResWeaken, "setSUPER_RES_WEAKEN", 0),
+    TBL_INT(SetValueRecord, helpAddAtkX2RatioMin, "setHELP_ADD_ATK_X2_RATIO_MIN", 0),
+    TBL_INT(SetValueRecord, helpAddAtkX2RatioMax, "setHELP_ADD_ATK_X2_RATIO_MAX", 0),
+    TBL_INT(SetValueRecord, helpAddMagicX2RatioMin, "setHELP_ADD_MAGIC_X2_RATIO_MIN", 0),
+    TBL_INT(SetValueRecord, helpAddMagicX2RatioMax, "setHELP_ADD_MAGIC_X2_RATIO_MAX", 0),
 };
 
 struct SetValuePost {

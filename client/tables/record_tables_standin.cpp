@@ -18,3 +18,7 @@
 QV_STANDIN void Tbl_BindFloorAnimations() {}
 QV_STANDIN void Tbl_ClearTextRecords() {}
 
+
+// Batched with other files (unity build), the helper macros must not reach them.
+#undef QV_STANDIN
+#undef QV_EMPTY_LOADER

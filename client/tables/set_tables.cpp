@@ -12,18 +12,16 @@
 
 namespace {
 
-using M = ModeShopRecord;
-using S = SetItemRecord;
 
 const FieldDesc kModeShopFields[] = {
-    TBL_INT(M, code, "code", 0),         TBL_INT(M, type, "type", 0),   TBL_INT(M, itemId, "item_id", 0),
-    TBL_INT(M, itemNumber, "item_number", 1), TBL_INT(M, cost, "cost", 0), TBL_OR(M, itemAttr, "item_attr"),
-    TBL_INT(M, itemQuota, "item_quota", -1),
+    TBL_INT(ModeShopRecord, code, "code", 0),         TBL_INT(ModeShopRecord, type, "type", 0),   TBL_INT(ModeShopRecord, itemId, "item_id", 0),
+    TBL_INT(ModeShopRecord, itemNumber, "item_number", 1), TBL_INT(ModeShopRecord, cost, "cost", 0), TBL_OR(ModeShopRecord, itemAttr, "item_attr"),
+    TBL_INT(ModeShopRecord, itemQuota, "item_quota", -1),
 };
 
 const FieldDesc kSetItemFields[] = {
-    TBL_INT(S, code, "code", 0),
-    TBL_INT(S, name, "name", 0),
+    TBL_INT(SetItemRecord, code, "code", 0),
+    TBL_INT(SetItemRecord, name, "name", 0),
 };
 constexpr const char* kPieceKeys[kSetPieceKinds] = {"item_weapon", "item_armor",    "item_shield", "item_glove",
                                                     "item_p",      "item_underwear", "item_head",  "item_foot",
@@ -32,14 +30,14 @@ constexpr const char* kPieceKeys[kSetPieceKinds] = {"item_weapon", "item_armor",
 // A refused block leaves its slot empty: code 0 reads as no record.
 struct ModeShopPost {
   bool normalItemTable;
-  void operator()(M& r, BlockRef, std::int32_t) const {
-    if (r.type == 0 || r.itemId == 0) r = M{};
+  void operator()(ModeShopRecord& r, BlockRef, std::int32_t) const {
+    if (r.type == 0 || r.itemId == 0) r = ModeShopRecord{};
     else if (normalItemTable) r.itemQuota = -1;
   }
 };
 
 struct SetItemPost {
-  void operator()(S& r, BlockRef block, std::int32_t code) const {
+  void operator()(SetItemRecord& r, BlockRef block, std::int32_t code) const {
     r.pieceCount = 0;
     for (int i = 0; i < kSetPieceKinds; ++i) {
       r.items[i] = static_cast<std::uint16_t>(block.Int(kPieceKeys[i], 0));
@@ -64,9 +62,9 @@ struct SetEffectPost {
 };
 
 struct SetState {
-  ClassicPair<CodeTable<M>> itemShop{"ItemModeShopClassic.txt"};
-  ClassicPair<CodeTable<M>> scoreShop{"ScoreModeShopClassic.txt"};
-  CodeTable<S> setItems;
+  ClassicPair<CodeTable<ModeShopRecord>> itemShop{"ItemModeShopClassic.txt"};
+  ClassicPair<CodeTable<ModeShopRecord>> scoreShop{"ScoreModeShopClassic.txt"};
+  CodeTable<SetItemRecord> setItems;
   CodeTable<SetEffectRecord> setEffects;
   std::vector<std::int32_t> setNames = std::vector<std::int32_t>(kSetNameInitialRoom, 0);
 };
@@ -75,19 +73,19 @@ SetState& St() {
   return s;
 }
 
-TableShape Fixed(const char* block, std::int32_t slots) {
+TableShape SetTablesFixed(const char* block, std::int32_t slots) {
   TableShape shape{block};
   shape.capacity = slots;
   return shape;
 }
 
-const M* ShopGet(const CodeTable<M>& table, std::int32_t code) {
+const ModeShopRecord* ShopGet(const CodeTable<ModeShopRecord>& table, std::int32_t code) {
   if (code < 1 || code > 5000) return nullptr;
-  const M* r = table.Get(code);
+  const ModeShopRecord* r = table.Get(code);
   return r != nullptr && r->code != 0 ? r : nullptr;
 }
 
-std::int32_t CountShop(const CodeTable<M>& table) {
+std::int32_t CountShop(const CodeTable<ModeShopRecord>& table) {
   std::int32_t n = 0;
   for (std::int32_t c = 1; c < table.capacity(); ++c) n += ShopGet(table, c) != nullptr ? 1 : 0;
   return n;
@@ -128,13 +126,13 @@ void Tbl_LoadItemShopTable(const char* path) {
 void Tbl_ApplyItemShopText(const DefTextScope& text, const char* name) {
   if (!text.ok()) return;
   const char* n = name != nullptr ? name : "";
-  CodeTable<M>* table = &St().itemShop.normal();
+  CodeTable<ModeShopRecord>* table = &St().itemShop.normal();
   bool normalItem = false;
   if (std::strstr(n, "ScoreModeShop.txt") != nullptr) table = &St().scoreShop.normal();
   else if (std::strstr(n, "ScoreModeShopClassic.txt") != nullptr) table = &St().scoreShop.classic();
   else if (std::strstr(n, "ItemModeShopClassic.txt") != nullptr) table = &St().itemShop.classic();
   else normalItem = true;
-  table->Apply(text, Fixed("item_shop", kModeShopSlots), kModeShopFields, ModeShopPost{normalItem});
+  table->Apply(text, SetTablesFixed("item_shop", kModeShopSlots), kModeShopFields, ModeShopPost{normalItem});
 }
 
 void Tbl_LoadSetItemTable(const char* path) {
@@ -142,7 +140,7 @@ void Tbl_LoadSetItemTable(const char* path) {
   Tbl_ApplySetItemText(text);
 }
 void Tbl_ApplySetItemText(const DefTextScope& text) {
-  St().setItems.Apply(text, Fixed("set_item", kSetItemSlots), kSetItemFields, SetItemPost{});
+  St().setItems.Apply(text, SetTablesFixed("set_item", kSetItemSlots), kSetItemFields, SetItemPost{});
 }
 
 void Tbl_LoadSetEffectTable(const char* path) {
@@ -151,7 +149,7 @@ void Tbl_LoadSetEffectTable(const char* path) {
 }
 void Tbl_ApplySetEffectText(const DefTextScope& text) {
   static const FieldDesc kFields[] = {TBL_INT(SetEffectRecord, code, "code", 0)};
-  St().setEffects.Apply(text, Fixed("set_effect", kSetEffectSlots), kFields, SetEffectPost{});
+  St().setEffects.Apply(text, SetTablesFixed("set_effect", kSetEffectSlots), kFields, SetEffectPost{});
 }
 
 void Tbl_LoadSetNameTable(const char* path) {
@@ -185,7 +183,7 @@ const ModeShopRecord* Tbl_GetScoreShopRecord(std::int32_t code) { return ShopGet
 
 const SetItemRecord* Tbl_GetSetItemRecord(std::int32_t code) {
   if (code < 1 || code > 500) return nullptr;
-  const S* r = St().setItems.Get(code);
+  const SetItemRecord* r = St().setItems.Get(code);
   return r != nullptr && r->code != 0 ? r : nullptr;
 }
 
@@ -217,7 +215,7 @@ std::string Tbl_DescribePairs16(const BonusPair16* pairs, std::int32_t count) {
 }
 
 std::string Tbl_DescribeSetItemRecord(std::int32_t code) {
-  const S* r = Tbl_GetSetItemRecord(code);
+  const SetItemRecord* r = Tbl_GetSetItemRecord(code);
   if (r == nullptr) return {};
   std::string out = Tbl_FormatFields(kSetItemFields, r, sizeof *r) + " pieces=" + std::to_string(r->pieceCount);
   for (int i = 0; i < kSetPieceKinds; ++i)
@@ -233,7 +231,7 @@ std::string Tbl_DescribeSetEffectRecord(std::int32_t code) {
 }
 
 std::string Tbl_DescribeItemShopRecord(std::int32_t code) {
-  const M* r = Tbl_GetItemShopRecord(code);
+  const ModeShopRecord* r = Tbl_GetItemShopRecord(code);
   if (r == nullptr) r = Tbl_GetScoreShopRecord(code);
   return r == nullptr ? std::string{} : Tbl_FormatFields(kModeShopFields, r, sizeof *r);
 }

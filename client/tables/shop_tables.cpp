@@ -13,15 +13,15 @@
 
 namespace {
 
-struct Tables {
+struct ShopStore {
   std::vector<ShopRecord> shops;
   std::int32_t special = -1;  // code of the special shop
   std::vector<TeleportRecord> teleports;
   std::vector<ExchangeItemRecord> exchangeItems;
   std::vector<ExchangeRecord> exchanges;
 };
-Tables& T() {
-  static Tables t;
+ShopStore& ShopTablesT() {
+  static ShopStore t;
   return t;
 }
 
@@ -58,7 +58,7 @@ std::int32_t SplitAll(const char* text, std::span<std::int32_t> out) {
 }
 
 void ReadShops(const DefTextScope& text) {
-  Tables& t = T();
+  ShopStore& t = ShopTablesT();
   for (BlockRef b : text.Blocks("shop")) {
     const std::int32_t code = b.Int("code", 0);
     if (!Fits(t.shops, code)) continue;
@@ -93,10 +93,10 @@ std::string Join(const std::int32_t* v, std::int32_t n) {
 
 }  // namespace
 
-void Tbl_ClearShopTables() { T() = Tables{}; }
+void Tbl_ClearShopTables() { ShopTablesT() = ShopStore{}; }
 
 void Tbl_LoadShopTable(const char* path) {
-  Tables& t = T();
+  ShopStore& t = ShopTablesT();
   t.shops.clear();
   t.special = -1;
   DefTextScope text(path);
@@ -108,21 +108,21 @@ void Tbl_LoadShopTable(const char* path) {
 }
 
 void Tbl_AddShopTable(const char* path) {
-  if (T().shops.empty()) return;
+  if (ShopTablesT().shops.empty()) return;
   DefTextScope text(path);
   if (text.ok()) ReadShops(text);
 }
 
 const ShopRecord* Tbl_GetShopRecord(std::int32_t code) {
-  const Tables& t = T();
+  const ShopStore& t = ShopTablesT();
   return InTable(t.shops, code) ? &t.shops[static_cast<std::size_t>(code)] : nullptr;
 }
 
-const ShopRecord* Tbl_GetSpecialShop() { return T().special > 0 ? Tbl_GetShopRecord(T().special) : nullptr; }
-std::int32_t Tbl_GetShopCount() { return static_cast<std::int32_t>(T().shops.size()); }
+const ShopRecord* Tbl_GetSpecialShop() { return ShopTablesT().special > 0 ? Tbl_GetShopRecord(ShopTablesT().special) : nullptr; }
+std::int32_t Tbl_GetShopCount() { return static_cast<std::int32_t>(ShopTablesT().shops.size()); }
 
 void Tbl_LoadTeleportTable(const char* path) {
-  Tables& t = T();
+  ShopStore& t = ShopTablesT();
   t.teleports.clear();
   DefTextScope text(path);
   if (!text.ok()) return;
@@ -150,13 +150,13 @@ void Tbl_LoadTeleportTable(const char* path) {
 }
 
 const TeleportRecord* Tbl_GetTeleportRecord(std::int32_t code) {
-  const Tables& t = T();
+  const ShopStore& t = ShopTablesT();
   return InTable(t.teleports, code) ? &t.teleports[static_cast<std::size_t>(code)] : nullptr;
 }
-std::int32_t Tbl_GetTeleportCount() { return static_cast<std::int32_t>(T().teleports.size()); }
+std::int32_t Tbl_GetTeleportCount() { return static_cast<std::int32_t>(ShopTablesT().teleports.size()); }
 
 void Tbl_LoadExchangeItemTable(const char* path) {
-  Tables& t = T();
+  ShopStore& t = ShopTablesT();
   t.exchangeItems.clear();
   DefTextScope text(path);
   if (!text.ok()) return;
@@ -194,7 +194,7 @@ void Tbl_LoadExchangeItemTable(const char* path) {
 }
 
 void Tbl_LoadExchangeTable(const char* path) {
-  Tables& t = T();
+  ShopStore& t = ShopTablesT();
   t.exchanges.clear();
   DefTextScope text(path);
   if (!text.ok()) return;
@@ -227,14 +227,14 @@ void Tbl_LoadExchangeTable(const char* path) {
 }
 
 const ExchangeItemRecord* Tbl_GetExchangeItemRecord(std::int32_t code) {
-  const Tables& t = T();
+  const ShopStore& t = ShopTablesT();
   return code >= 0 && code < static_cast<std::int32_t>(t.exchangeItems.size())
              ? &t.exchangeItems[static_cast<std::size_t>(code)]
              : nullptr;
 }
 
 const ExchangeRecord* Tbl_GetExchangeRecord(std::int32_t code) {
-  const Tables& t = T();
+  const ShopStore& t = ShopTablesT();
   return code >= 0 && code < static_cast<std::int32_t>(t.exchanges.size()) ? &t.exchanges[static_cast<std::size_t>(code)]
                                                                            : nullptr;
 }
@@ -248,8 +248,8 @@ std::int32_t Tbl_CountExchangeItems() {
   }
   return n;
 }
-std::int32_t Tbl_GetExchangeItemCount() { return static_cast<std::int32_t>(T().exchangeItems.size()); }
-std::int32_t Tbl_GetExchangeCount() { return static_cast<std::int32_t>(T().exchanges.size()); }
+std::int32_t Tbl_GetExchangeItemCount() { return static_cast<std::int32_t>(ShopTablesT().exchangeItems.size()); }
+std::int32_t Tbl_GetExchangeCount() { return static_cast<std::int32_t>(ShopTablesT().exchanges.size()); }
 
 std::string Tbl_DescribeShopRecord(std::int32_t code) {
   const ShopRecord* r = Tbl_GetShopRecord(code);
@@ -260,7 +260,7 @@ std::string Tbl_DescribeShopRecord(std::int32_t code) {
                 "boss_msg=%d adv=%d,%d,%d no_skill_effect=%d%s",
                 r->code, r->shopName, r->shopCost, r->shopType, Join(r->item, r->itemCount).c_str(), r->teleportId,
                 r->shopBg, r->bossShp, r->bossHead, r->bossName, r->bossMsg, r->advId1, r->advId2, r->advId3,
-                r->noSkillEffect, T().special == code ? " special" : "");
+                r->noSkillEffect, ShopTablesT().special == code ? " special" : "");
   return line;
 }
 

@@ -130,7 +130,7 @@ SoldierState& SS() {
 }
 
 template <class R, class Post = NoPostRead>
-void ReplaceTable(CodeTable<R>& table, const DefTextScope& text, const char* block, const char* codeKey,
+void SoldierTablesReplaceTable(CodeTable<R>& table, const DefTextScope& text, const char* block, const char* codeKey,
                   std::int32_t slots, std::span<const FieldDesc> fields, Post post = Post{}) {
   if (!text.ok()) return;
   table.Clear();
@@ -198,7 +198,7 @@ void Tbl_LoadJobUpTable(const char* path) {
   Tbl_ApplyJobUpText(text, path);
 }
 void Tbl_ApplyJobUpText(const DefTextScope& text, const char* name) {
-  ReplaceTable(SS().jobUp.For(name), text, "CNPCJobUp", "code", kJobUpSlots, kJobUpFields, JobUpPost{});
+  SoldierTablesReplaceTable(SS().jobUp.For(name), text, "CNPCJobUp", "code", kJobUpSlots, kJobUpFields, JobUpPost{});
 }
 
 void Tbl_LoadChangeItemTable(const char* path) {
@@ -206,7 +206,7 @@ void Tbl_LoadChangeItemTable(const char* path) {
   Tbl_ApplyChangeItemText(text, path);
 }
 void Tbl_ApplyChangeItemText(const DefTextScope& text, const char* name) {
-  ReplaceTable(SS().changeItem.For(name), text, "CNPC_ChangeItem", "code", kChangeItemSlots, kChangeItemFields);
+  SoldierTablesReplaceTable(SS().changeItem.For(name), text, "CNPC_ChangeItem", "code", kChangeItemSlots, kChangeItemFields);
 }
 
 void Tbl_LoadSoulSetTable(const char* path) {
@@ -233,7 +233,7 @@ void Tbl_LoadCityGuardTable(const char* path) {
   Tbl_ApplyCityGuardText(text);
 }
 void Tbl_ApplyCityGuardText(const DefTextScope& text) {
-  ReplaceTable(SS().cityGuards, text, "city_guard", "city", kCityGuardSlots, kCityGuardFields, CityGuardPost{});
+  SoldierTablesReplaceTable(SS().cityGuards, text, "city_guard", "city", kCityGuardSlots, kCityGuardFields, CityGuardPost{});
 }
 
 void Tbl_LoadHistoryTable(const char* path) {

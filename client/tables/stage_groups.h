@@ -14,7 +14,7 @@
 #include <functional>
 #include <span>
 
-inline constexpr std::int32_t kScriptCallArgs = 33;
+#include "client/tables/npc_talk_tables.h"  // kScriptCallArgs
 
 // Visits one script call: its function number and its 33 arguments.
 using ScriptCallVisitor = std::function<void(std::int32_t function, std::span<const std::int32_t> args)>;

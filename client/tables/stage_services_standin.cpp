@@ -9,17 +9,17 @@ namespace {
 struct StageStandin {
   std::int32_t altCooldown = 0;
 };
-StageStandin& St() {
+StageStandin& StageServicesStandinSt() {
   static StageStandin s;
   return s;
 }
 }  // namespace
 
-QV_WEAK std::int32_t State_GetAltCooldownFlag() { return St().altCooldown; }
+QV_WEAK std::int32_t State_GetAltCooldownFlag() { return StageServicesStandinSt().altCooldown; }
 
-void State_StandinSetAltCooldown(std::int32_t altCooldown) { St().altCooldown = altCooldown; }
+void State_StandinSetAltCooldown(std::int32_t altCooldown) { StageServicesStandinSt().altCooldown = altCooldown; }
 void Tbl_StandinReset() {
-  St() = StageStandin{};
+  StageServicesStandinSt() = StageStandin{};
   Tbl_ClearStageTable();
   Tbl_ClearSoldierTables();
 }

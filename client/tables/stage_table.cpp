@@ -13,36 +13,35 @@
 
 namespace {
 
-using R = StageRecord;
 
 const FieldDesc kStageFields[] = {
-    TBL_INT(R, code, "code", -1),
-    TBL_INT(R, name, "name", 1),
-    TBL_INT(R, pic, "pic", 0),
-    TBL_INT(R, music, "music", 0),
-    TBL_LIST(R, sfx1, "sfx1", FieldKind::kList),
-    TBL_LIST(R, sfx2, "sfx2", FieldKind::kList),
-    TBL_LIST(R, sfx3, "sfx3", FieldKind::kList),
-    TBL_LIST(R, sfx4, "sfx4", FieldKind::kList),
-    TBL_INT(R, stageMode, "stage_mode", 0),
-    TBL_INT(R, pkLeft, "pk_left", 0),
-    TBL_INT(R, pkRight, "pk_right", 0),
-    TBL_INT(R, effectMode, "effect_mode", 0),
-    TBL_INT(R, moveMode, "move_mode", 0),
-    TBL_TEXT(R, floorAni, "floor_ani"),
-    TBL_LIST(R, bg1, "bg1", FieldKind::kList),
-    TBL_INT(R, bg2, "bg2", 0),
-    TBL_INT(R, bg3, "bg3", 0),
-    TBL_INT(R, bg4, "bg4", 0),
-    TBL_INT(R, landType, "land_type", 0),
-    TBL_INT(R, lightMode, "light_mode", 0),
-    TBL_INT(R, mark, "mark", 0),
-    TBL_INT(R, bg3YZoom, "bg3_yzoom", 0),
-    TBL_INT(R, noUseCnpc, "no_use_cnpc", 0),
-    TBL_INT(R, noUseHorse, "no_use_horse", 0),
-    TBL_INT(R, ftPosX, "ft_pos_x", 0),
-    TBL_INT(R, ftPosY, "ft_pos_y", 0),
-    TBL_INT(R, specialEffect, "special_effect", 0),
+    TBL_INT(StageRecord, code, "code", -1),
+    TBL_INT(StageRecord, name, "name", 1),
+    TBL_INT(StageRecord, pic, "pic", 0),
+    TBL_INT(StageRecord, music, "music", 0),
+    TBL_LIST(StageRecord, sfx1, "sfx1", FieldKind::kList),
+    TBL_LIST(StageRecord, sfx2, "sfx2", FieldKind::kList),
+    TBL_LIST(StageRecord, sfx3, "sfx3", FieldKind::kList),
+    TBL_LIST(StageRecord, sfx4, "sfx4", FieldKind::kList),
+    TBL_INT(StageRecord, stageMode, "stage_mode", 0),
+    TBL_INT(StageRecord, pkLeft, "pk_left", 0),
+    TBL_INT(StageRecord, pkRight, "pk_right", 0),
+    TBL_INT(StageRecord, effectMode, "effect_mode", 0),
+    TBL_INT(StageRecord, moveMode, "move_mode", 0),
+    TBL_TEXT(StageRecord, floorAni, "floor_ani"),
+    TBL_LIST(StageRecord, bg1, "bg1", FieldKind::kList),
+    TBL_INT(StageRecord, bg2, "bg2", 0),
+    TBL_INT(StageRecord, bg3, "bg3", 0),
+    TBL_INT(StageRecord, bg4, "bg4", 0),
+    TBL_INT(StageRecord, landType, "land_type", 0),
+    TBL_INT(StageRecord, lightMode, "light_mode", 0),
+    TBL_INT(StageRecord, mark, "mark", 0),
+    TBL_INT(StageRecord, bg3YZoom, "bg3_yzoom", 0),
+    TBL_INT(StageRecord, noUseCnpc, "no_use_cnpc", 0),
+    TBL_INT(StageRecord, noUseHorse, "no_use_horse", 0),
+    TBL_INT(StageRecord, ftPosX, "ft_pos_x", 0),
+    TBL_INT(StageRecord, ftPosY, "ft_pos_y", 0),
+    TBL_INT(StageRecord, specialEffect, "special_effect", 0),
 };
 
 // The keys whose reading depends on other keys.
@@ -78,7 +77,7 @@ struct StageState {
   std::map<std::int32_t, std::uint32_t> cooldowns;
   char picturePath[32] = {};
 };
-StageState& St() {
+StageState& StageTableSt() {
   static StageState s;
   return s;
 }
@@ -94,20 +93,20 @@ const TableShape kStageShape = [] {
 }  // namespace
 
 void Tbl_LoadStageTable(const char* path) {
-  St().table.Load(path, kStageShape, kStageFields, StagePostRead{});
+  StageTableSt().table.Load(path, kStageShape, kStageFields, StagePostRead{});
 }
 
-void Tbl_ClearStageTable() { St().table.Clear(); }
+void Tbl_ClearStageTable() { StageTableSt().table.Clear(); }
 
 bool Tbl_PutStageRecord(const StageRecord& record) {
-  if (!St().table.loaded()) St().table.Reset(kStageMaxCode + 1);
-  return St().table.Put(record.code, record);
+  if (!StageTableSt().table.loaded()) StageTableSt().table.Reset(kStageMaxCode + 1);
+  return StageTableSt().table.Put(record.code, record);
 }
 
-const StageRecord* Tbl_GetStageRecord(std::int32_t code) { return St().table.Get(code); }
-StageRecord* Tbl_GetMutableStageRecord(std::int32_t code) { return St().table.Mutable(code); }
-bool Tbl_IsStageTableLoaded() { return St().table.loaded(); }
-std::int32_t Tbl_GetStageCount() { return St().table.count(); }
+const StageRecord* Tbl_GetStageRecord(std::int32_t code) { return StageTableSt().table.Get(code); }
+StageRecord* Tbl_GetMutableStageRecord(std::int32_t code) { return StageTableSt().table.Mutable(code); }
+bool Tbl_IsStageTableLoaded() { return StageTableSt().table.loaded(); }
+std::int32_t Tbl_GetStageCount() { return StageTableSt().table.count(); }
 
 namespace {
 // One field of a stage's record, 0 for a code without a record.
@@ -127,8 +126,8 @@ std::int32_t Tbl_GetStageGroupFlag(const StageRecord* record) { return record ? 
 const char* Tbl_GetStagePicturePath(std::int32_t code) {
   const StageRecord* r = Tbl_GetStageRecord(code);
   if (r == nullptr) return nullptr;
-  std::snprintf(St().picturePath, sizeof St().picturePath, "SPL\\STAGE%03d.JPG", r->pic);
-  return St().picturePath;
+  std::snprintf(StageTableSt().picturePath, sizeof StageTableSt().picturePath, "SPL\\STAGE%03d.JPG", r->pic);
+  return StageTableSt().picturePath;
 }
 
 std::int32_t Tbl_GetStageImageId(std::int32_t code) {
@@ -165,19 +164,19 @@ std::string Tbl_DescribeStageRecord(std::int32_t code) {
   return s;
 }
 
-void Tbl_ClearCooldownMap() { St().cooldowns.clear(); }
+void Tbl_ClearCooldownMap() { StageTableSt().cooldowns.clear(); }
 
 void Tbl_StartCooldown(std::int32_t id, std::uint32_t length) {
   const std::uint32_t expiry = Plat_GetTicks() + length;
-  auto [it, added] = St().cooldowns.try_emplace(id, expiry);
+  auto [it, added] = StageTableSt().cooldowns.try_emplace(id, expiry);
   if (!added && expiry >= it->second) it->second = expiry;
 }
 
 std::int32_t Tbl_IsCooldownRunning(std::int32_t id) {
-  auto it = St().cooldowns.find(id);
-  if (it == St().cooldowns.end()) return 0;
+  auto it = StageTableSt().cooldowns.find(id);
+  if (it == StageTableSt().cooldowns.end()) return 0;
   const std::uint32_t now = Plat_GetTicks();
   if (now < it->second && it->second - now < 200000u) return 1;
-  St().cooldowns.erase(it);
+  StageTableSt().cooldowns.erase(it);
   return 0;
 }

@@ -53,7 +53,7 @@ struct Helpers {
   std::int32_t nextLightUpdate = 0;
   char text[64] = {};  // the last name answered
 };
-Helpers& H() {
+Helpers& StateHelpersH() {
   static Helpers h;
   return h;
 }
@@ -71,8 +71,8 @@ std::uint16_t Read16(const std::uint8_t* at) { return static_cast<std::uint16_t>
 const char* FieldText(const std::uint8_t* field, std::size_t bytes) {
   char raw[64] = {};
   std::memcpy(raw, field, bytes < sizeof raw - 1 ? bytes : sizeof raw - 1);
-  Tbl_CopyText(std::span<char>(H().text, bytes + 1 < sizeof H().text ? bytes + 1 : sizeof H().text), raw);
-  return H().text;
+  Tbl_CopyText(std::span<char>(StateHelpersH().text, bytes + 1 < sizeof StateHelpersH().text ? bytes + 1 : sizeof StateHelpersH().text), raw);
+  return StateHelpersH().text;
 }
 
 std::int32_t CurrentStage(std::int32_t stage) { return stage != 0 ? stage : World_GetStageCode(); }
@@ -92,13 +92,13 @@ void RestoreStageMusic() {
 
 const char* State_GetRecentName(std::int32_t n) {
   if (n == -1) return "";
-  const Helpers& h = H();
+  const Helpers& h = StateHelpersH();
   if (h.names == nullptr || n < 0 || static_cast<std::size_t>(n) >= h.usedNames) return nullptr;
   return (*h.names)[static_cast<std::size_t>(n)].c_str();
 }
 
 void State_TouchRecentName(const char* name) {
-  Helpers& h = H();
+  Helpers& h = StateHelpersH();
   if (h.names == nullptr) h.names.reset(new (std::nothrow) RecentNames());
   if (h.names == nullptr) return;
   RecentNames& names = *h.names;
@@ -122,7 +122,7 @@ void State_TouchRecentName(const char* name) {
 }
 
 std::int32_t State_AllowRepeat() {
-  Helpers& h = H();
+  Helpers& h = StateHelpersH();
   const std::uint32_t now = Plat_GetTicks();
   if (h.windowStart == 0) {
     if (now == 0) return 1;
@@ -141,7 +141,7 @@ std::int32_t State_AllowRepeat() {
 }
 
 void State_InitRecentNames() {
-  Helpers& h = H();
+  Helpers& h = StateHelpersH();
   h.windowStart = 0;
   h.windowCount = 0;
   if (h.names == nullptr) h.names.reset(new (std::nothrow) RecentNames());
@@ -151,16 +151,16 @@ void State_InitRecentNames() {
 void Tbl_ResetNameSlots() { State_InitRecentNames(); }
 
 void State_ClearRecentNames() {
-  Helpers& h = H();
+  Helpers& h = StateHelpersH();
   if (h.names == nullptr) return;
   for (std::string& n : *h.names) std::string().swap(n);
   h.usedNames = 0;
 }
 
-bool State_HasRecentNames() { return H().names != nullptr; }
+bool State_HasRecentNames() { return StateHelpersH().names != nullptr; }
 void State_DropRecentNamesForTest() {
-  H().names.reset();
-  H().usedNames = 0;
+  StateHelpersH().names.reset();
+  StateHelpersH().usedNames = 0;
 }
 
 void State_ResetRecentNames() { State_InitRecentNames(); }
@@ -169,7 +169,7 @@ void State_ResetRecentNames() { State_InitRecentNames(); }
 
 void Tbl_LoadStageInfo(const char* path) {
   DefTextScope text(path);
-  std::vector<bool>& flags = H().stagePositions;
+  std::vector<bool>& flags = StateHelpersH().stagePositions;
   flags.assign(kStagePositions, false);
   if (!text.ok()) return;
   for (BlockRef block : text.Blocks("stage")) {
@@ -180,7 +180,7 @@ void Tbl_LoadStageInfo(const char* path) {
 }
 
 std::int32_t Tbl_HasStagePosition(std::int32_t code) {
-  if (code >= 1 && code < kStagePositions) return H().stagePositions[static_cast<std::size_t>(code)] ? 1 : 0;
+  if (code >= 1 && code < kStagePositions) return StateHelpersH().stagePositions[static_cast<std::size_t>(code)] ? 1 : 0;
   return code > 3699 && State_InTempWarStage() ? 1 : 0;
 }
 
@@ -339,14 +339,14 @@ std::int32_t State_GetPartyIndex(std::int32_t characterId) {
 // ---- forced and signal music ----
 
 void State_SetForcedMusic(std::int32_t track) {
-  H().forcedTrack = track;
+  StateHelpersH().forcedTrack = track;
   RestoreStageMusic();
 }
 
-std::int32_t State_GetForcedMusic() { return H().forcedTrack; }
+std::int32_t State_GetForcedMusic() { return StateHelpersH().forcedTrack; }
 
 void State_ResetSignalMusic() {
-  Helpers& h = H();
+  Helpers& h = StateHelpersH();
   h.signalPlaying = false;
   h.signalEnd = 0;
   const std::time_t now = std::time(nullptr);
@@ -362,7 +362,7 @@ std::int32_t Tbl_GetSignalMusicTime(std::int32_t kind) {
 }
 
 void State_CheckForcedMusicEnd() {
-  Helpers& h = H();
+  Helpers& h = StateHelpersH();
   if (h.signalPlaying && NowSeconds() >= h.signalEnd) {
     h.signalPlaying = false;
     State_SetForcedMusic(0);
@@ -370,7 +370,7 @@ void State_CheckForcedMusicEnd() {
 }
 
 void State_PlaySignalMusic(const std::int32_t* time, std::int32_t force) {
-  Helpers& h = H();
+  Helpers& h = StateHelpersH();
   if (time != nullptr) {
     // The game time sits unaligned in the packed game state.
     std::int32_t hour;
@@ -405,8 +405,8 @@ void State_PlaySignalMusic(const std::int32_t* time, std::int32_t force) {
   State_SetForcedMusic(track);
 }
 
-std::int32_t State_IsSignalPlaying() { return H().signalPlaying ? 1 : 0; }
-std::int32_t State_GetNextSignalHour() { return H().nextSignalHour; }
+std::int32_t State_IsSignalPlaying() { return StateHelpersH().signalPlaying ? 1 : 0; }
+std::int32_t State_GetNextSignalHour() { return StateHelpersH().nextSignalHour; }
 
 // ---- game time ----
 
@@ -426,7 +426,7 @@ void State_SetGameTime(std::int32_t time, std::int32_t force) {
     State_PlaySignalMusic(gs->gameTime, -1);
     State_CheckForcedMusicEnd();
   }
-  Helpers& h = H();
+  Helpers& h = StateHelpersH();
   if (!force && time < h.nextLightUpdate) return;
   h.nextLightUpdate = time + 20;
   const StageRecord* record = Tbl_GetStageRecord(stage);

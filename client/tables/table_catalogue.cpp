@@ -431,3 +431,7 @@ const TableCatalogueEntry* Tbl_FindCatalogueTable(const char* name) {
     if (strcasecmp(e.name, name) == 0) return &e;
   return nullptr;
 }
+
+// Batched with other files (unity build), the helper macros must not reach them.
+#undef TBL_ONE_FILE
+#undef TBL_BY_PATH

@@ -25,7 +25,7 @@ std::int32_t LoadValue(const std::uint8_t* at, std::uint8_t width) {
 
 bool IsBytes(FieldKind kind) { return kind == FieldKind::kText || kind == FieldKind::kEffect; }
 
-bool Fits(const FieldDesc& f, std::size_t recordSize) {
+bool TableStoreFits(const FieldDesc& f, std::size_t recordSize) {
   if (!IsBytes(f.kind) && f.width != 1 && f.width != 2 && f.width != 4) return false;
   if (f.kind == FieldKind::kEffect && f.count != sizeof(EffectBlock)) return false;
   if (f.kind == FieldKind::kStatusBytes && f.count != 6) return false;
@@ -38,7 +38,7 @@ bool Fits(const FieldDesc& f, std::size_t recordSize) {
 void Tbl_ApplyFields(BlockRef block, std::span<const FieldDesc> fields, void* record, std::size_t recordSize) {
   auto* base = static_cast<std::uint8_t*>(record);
   for (const FieldDesc& f : fields) {
-    if (!Fits(f, recordSize)) continue;
+    if (!TableStoreFits(f, recordSize)) continue;
     std::uint8_t* at = base + f.offset;
     switch (f.kind) {
       case FieldKind::kInt:
@@ -128,7 +128,7 @@ std::string Tbl_FormatFields(std::span<const FieldDesc> fields, const void* reco
   const auto* base = static_cast<const std::uint8_t*>(record);
   std::string out;
   for (const FieldDesc& f : fields) {
-    if (!Fits(f, recordSize)) continue;
+    if (!TableStoreFits(f, recordSize)) continue;
     if (!out.empty()) out += ' ';
     out += f.key;
     out += '=';

@@ -76,9 +76,9 @@ int Msg_OnAnnouncementData(const std::uint8_t* payload, int length, int, const M
 
 namespace {
 
-constexpr std::int32_t kMenuAnnouncement = 54;
+constexpr std::int32_t kAnnouncementMenu = 54;
 constexpr std::int32_t kAnnouncementCode = 3151;
-constexpr std::int32_t kSend = 1, kClose = 4, kEdit = 1;
+constexpr std::int32_t kSend = 1, kAnnouncementClose = 4, kEdit = 1;
 constexpr std::int32_t kWidth = 377, kHeight = 510;
 
 struct AnnouncementBody : MenuWindowBody {
@@ -124,8 +124,8 @@ struct AnnouncementBody : MenuWindowBody {
   }
 
   void OnPressed(WindowRef& w, std::int32_t id) override {
-    if (id == kClose) {
-      Menu_Close(kMenuAnnouncement);
+    if (id == kAnnouncementClose) {
+      Menu_Close(kAnnouncementMenu);
       return;
     }
     if (id != kSend) return;
@@ -164,4 +164,4 @@ void* Win_Announcement_Open(void*) {
   return w;
 }
 
-void Win_Announcement_Register() { Menu_SetWindowFunctions(kMenuAnnouncement, &Win_Announcement_Open, nullptr); }
+void Win_Announcement_Register() { Menu_SetWindowFunctions(kAnnouncementMenu, &Win_Announcement_Open, nullptr); }

@@ -25,3 +25,6 @@ QV_STANDIN void World_AllocBootBuffer2() {
   if (!g_bootBuffer2) g_bootBuffer2.reset(new char[23200]());
 }
 QV_STANDIN void Msg_ResetCounters() {}
+
+// Batched with other files (unity build), the helper macros must not reach them.
+#undef QV_STANDIN

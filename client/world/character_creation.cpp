@@ -13,6 +13,7 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
 #include "client/world/player_view_standin.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_services.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/motion.h"
@@ -27,8 +28,6 @@ WorldCharacter& EmptyRecord() {
   return empty;
 }
 
-bool IsPlayerId(std::int32_t id) { return id <= 7200000; }
-bool IsSoldierId(std::int32_t id) { return id > 7200000 && id <= 100000000; }
 
 bool IsCharacterProcess(std::int32_t code) {
   const std::int32_t c = code & 0xFFFF;

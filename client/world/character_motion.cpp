@@ -11,6 +11,7 @@
 #include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_services.h"
 #include "engine/objects/object_pool.h"
 
@@ -21,7 +22,6 @@ std::vector<CharacterFields>& Fields() {
   return fields;
 }
 
-bool IsSoldierId(std::int32_t id) { return id > 7200000 && id <= 100000000; }
 
 bool IsSoldier(SceneObject* object) {
   const CharacterFields* f = World_GetCharacterFields(object);

@@ -63,7 +63,7 @@ using namespace char_objects;
 
 constexpr std::uint32_t kAfterDraw = kObjDrawCall;
 constexpr std::uint32_t kWorldEntryAnnounced = 0x20000u;
-constexpr std::int32_t kInitReadyCode = 3003;
+constexpr std::int32_t kCharacterObjectsInitReadyCode = 3003;
 constexpr std::int32_t kEffectWrap = 60;
 constexpr std::int32_t kSceneEntryQuiet = 300, kHiddenOwnQuiet = 120;
 constexpr std::size_t kStageModeFiveWord = 115679, kForcePkStageWord = 115683;
@@ -262,7 +262,7 @@ void OwnFirstFrame(SceneObject* o) {
   World_SetLastActionHold(0);
   if (!(ClientStateFlags & client_state::kInWorld)) {
     const std::int32_t id = OwnRecord() ? OwnRecord()->id : 0;
-    Net_SendMessage(0, 0, kInitReadyCode, &id, 4, 0);
+    Net_SendMessage(0, 0, kCharacterObjectsInitReadyCode, &id, 4, 0);
     ClientStateFlags |= kWorldEntryAnnounced;
     g_objs.initReadyTick = Plat_GetTicks();
   }

@@ -33,13 +33,13 @@ namespace {
 using namespace overhead;
 
 constexpr std::int32_t kHeadHeight = 96;  // pixels above the feet at full scale
-constexpr std::size_t kWarWord = 115659, kStageModeFiveWord = 115679;
+constexpr std::size_t kCharacterOverheadWarWord = 115659, kCharacterOverheadStageModeFiveWord = 115679;
 constexpr std::size_t kGradeOffset = 120, kArmyNameOffset = 62, kArmyNameBytes = 19;
-constexpr std::int32_t kLastPlayerId = 7200000, kLastSoldierId = 100000000;
+constexpr std::int32_t kLastPlayerId = 7200000, kCharacterOverheadLastSoldierId = 100000000;
 constexpr std::uint32_t kOwnLabelShown = 0x1000u;  // client state: the own name label is on
 constexpr std::int32_t kDeadAction = 27;
 
-std::int32_t GameWord(std::size_t offset) {
+std::int32_t CharacterOverheadGameWord(std::size_t offset) {
   const GameState* g = State_GetGameState();
   if (g == nullptr) return 0;
   std::int32_t v;
@@ -47,13 +47,13 @@ std::int32_t GameWord(std::size_t offset) {
   return v;
 }
 
-const WorldCharacter* OwnRecord() {
+const WorldCharacter* CharacterOverheadOwnRecord() {
   const GameState* g = State_GetGameState();
   return g ? &g->own.head : nullptr;
 }
 
-bool IsPlayerId(std::int32_t id) { return id > 0 && id <= kLastPlayerId; }
-bool IsSoldierId(std::int32_t id) { return id > kLastPlayerId && id <= kLastSoldierId; }
+bool CharacterOverheadIsPlayerId(std::int32_t id) { return id > 0 && id <= kLastPlayerId; }
+bool CharacterOverheadIsSoldierId(std::int32_t id) { return id > kLastPlayerId && id <= kCharacterOverheadLastSoldierId; }
 
 std::uint8_t RecordByte(const WorldCharacter* r, std::size_t offset) {
   return reinterpret_cast<const std::uint8_t*>(r)[offset];
@@ -83,7 +83,7 @@ void DrawBar(ShapeId frame, std::int32_t x, std::int32_t y, std::int32_t fill) {
 void DrawProgress(SceneObject* o, const WorldCharacter* r, const OverheadAnchor& a) {
   const CharacterFields* f = World_GetCharacterFields(o);
   if (f == nullptr || f->actionCountdown <= 1 || (r->stateFlags & char_objects::kNeverDrawn)) return;
-  if (GameWord(kWarWord) != 0 && !IsOwnObject(o)) return;
+  if (CharacterOverheadGameWord(kCharacterOverheadWarWord) != 0 && !IsOwnObject(o)) return;
   const ShapeId sheet = Shape_LookupName("Shape\\Name01.shp");
   if (sheet < 0) return;
   const std::int32_t start = f->actionCountdownStart > 0 ? f->actionCountdownStart : f->actionCountdown;
@@ -181,9 +181,9 @@ std::int32_t World_BarFill(std::int32_t width, std::int32_t part, std::int32_t w
 
 NameColours World_NameColours(SceneObject* o, const WorldCharacter* r, bool flagged) {
   NameColours c{Tbl_GetGradeColor(RecordByte(r, kGradeOffset)), kTextColour1};
-  const WorldCharacter* own = OwnRecord();
-  const bool war = GameWord(kWarWord) != 0;
-  const bool sideRules = war || GameWord(kStageModeFiveWord) != 0;
+  const WorldCharacter* own = CharacterOverheadOwnRecord();
+  const bool war = CharacterOverheadGameWord(kCharacterOverheadWarWord) != 0;
+  const bool sideRules = war || CharacterOverheadGameWord(kCharacterOverheadStageModeFiveWord) != 0;
   const bool sideDiffers = own != nullptr && r->side != own->side;
   if (!flagged && Tbl_IsNpcId(r->id)) {
     // NPC plates: text colour 1, the enemy colour for a side-ruled record of the other side.
@@ -232,8 +232,8 @@ void World_DrawOverhead(SceneObject* o) {
   const bool quick = App_GetQuickToggle() != 0;
   // 6.
   if (flagged) {
-    if (IsPlayerId(r->id)) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
-    else if (IsSoldierId(r->id)) DrawBoxPlate(a, 156, 40, 114, 21, 2, name, army, c);
+    if (CharacterOverheadIsPlayerId(r->id)) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
+    else if (CharacterOverheadIsSoldierId(r->id)) DrawBoxPlate(a, 156, 40, 114, 21, 2, name, army, c);
     else if (army[0] != '\0' && r->officerCode > 1) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
     else DrawThreePiecePlate(a, name, c.name);
     return;
@@ -242,7 +242,7 @@ void World_DrawOverhead(SceneObject* o) {
   if (Tbl_IsNpcId(r->id) && army[0] != '\0') {
     if (quick) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
     else DrawThreePiecePlate(a, name, c.name);
-  } else if (IsPlayerId(r->id)) {
+  } else if (CharacterOverheadIsPlayerId(r->id)) {
     const bool own = IsOwnObject(o);
     if ((quick && !own) || (own && (ClientStateFlags & kOwnLabelShown))) DrawLabel(a, name, c.name);
   }

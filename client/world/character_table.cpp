@@ -13,6 +13,7 @@
 #include "client/world/character_creation.h"
 #include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
+#include "client/world/world_lookups.h"
 #include "engine/objects/object_pool.h"
 
 void World_ClearWarGates();
@@ -40,7 +41,6 @@ CharacterTable& T() {
 
 constexpr std::size_t kGrowStep = 100;
 
-bool IsPlayerId(std::int32_t id) { return id <= 7200000; }
 
 // The slot whose record the object shows; taken once when the entry is stored.
 std::int32_t SlotOfObject(ObjectHandle handle) {
@@ -59,7 +59,7 @@ std::int32_t SlotOfObject(ObjectHandle handle) {
   return 0;
 }
 
-const WorldCharacter* RecordOf(const Entry& e) {
+const WorldCharacter* CharacterTableRecordOf(const Entry& e) {
   const WorldCharacter* record = e.slot > 0 ? State_GetCharacterSlot(e.slot) : nullptr;
   return record != nullptr && static_cast<ObjectHandle>(record->objectHandle) == e.handle ? record : nullptr;
 }
@@ -191,7 +191,7 @@ std::int32_t World_ListTargets(std::int32_t* ids, char (*names)[15], std::int32_
     if (e.id == 0) continue;
     SceneObject* object = Obj_FromHandle(e.handle);
     if (object == nullptr || !CanTarget(e, skill)) continue;
-    const WorldCharacter* c = RecordOf(e);
+    const WorldCharacter* c = CharacterTableRecordOf(e);
     if (c == nullptr) continue;
     const std::int32_t dx = (ownX - object->x) >> 6, dy = (ownY - object->y) >> 6;
     const Candidate candidate{e.id, e.handle, dx * dx + dy * dy, c};
@@ -243,7 +243,7 @@ std::int32_t CanTarget(const Entry& e, std::int32_t skill) {
     std::memcpy(&option, reinterpret_cast<const std::uint8_t*>(state) + 115663, sizeof option);
   }
   const std::int32_t own = IndexOf(World_GetPlayerId());
-  const WorldCharacter* ownRecord = own < 0 ? nullptr : RecordOf(T().entries[static_cast<std::size_t>(own)]);
-  return Tbl_CheckRelation(ownRecord, RecordOf(e), targetType, mode, option, World_GetStageCode());
+  const WorldCharacter* ownRecord = own < 0 ? nullptr : CharacterTableRecordOf(T().entries[static_cast<std::size_t>(own)]);
+  return Tbl_CheckRelation(ownRecord, CharacterTableRecordOf(e), targetType, mode, option, World_GetStageCode());
 }
 }  // namespace

@@ -13,13 +13,14 @@
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
 #include "client/world/status_bar.h"
+#include "client/world/world_lookups.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_names.h"
 
 namespace {
 
-constexpr std::int32_t kWidth = 160;
+constexpr std::int32_t kChatChannelsWidth = 160;
 constexpr std::int32_t kCheckX = 133, kCheckY = 36, kCheckSize = 10;
 constexpr std::int32_t kLabelX = 16, kLabelY = 31, kLabelWidth = 100, kLabelHeight = 17, kPitch = 21;
 
@@ -37,10 +38,6 @@ std::vector<std::int32_t> Channels() {
   return c;
 }
 
-const char* TextOf(std::int32_t id) {
-  const char* t = Text_GetName(id);
-  return t ? t : "";
-}
 
 void Text(SceneObject* w, std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) {
   Text_Draw(1, 0, w->x + x, w->y + y, text, g_popup.plane, 0, 0, 0, 300000, 300000, colour);
@@ -143,7 +140,7 @@ SceneObject* Win_ChatChannels_Open(std::int32_t plane) {
   g_popup.window = w;
   ElementView(w).freeWord(0) = rows;
   w->collideX1 = w->collideY1 = 0;
-  w->collideX2 = kWidth;
+  w->collideX2 = kChatChannelsWidth;
   w->collideY2 = kLabelY + kPitch * static_cast<std::int32_t>(Channels().size()) + 8;
   ElementView(w).pressed() = 0;
   Menu_UpdatePosition(w, 0);

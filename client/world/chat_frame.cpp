@@ -19,6 +19,7 @@
 #include "client/world/chat_neighbours.h"
 #include "client/world/safe_format.h"
 #include "client/world/status_bar.h"
+#include "client/world/world_lookups.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/platform/byte_reader.h"
@@ -44,19 +45,15 @@ constexpr std::int32_t kTextServerFlag4On = 24381;
 constexpr std::uint32_t kChatOptionNoEcho = 0x8;
 constexpr std::uint32_t kServerFlag4 = 0x4;
 
-const char* TextOf(std::int32_t id) {
-  const char* t = Text_GetName(id);
-  return t ? t : "";
-}
 
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool ChatFrameIsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
-GameState* Own() { return State_GetGameState(); }
-std::int32_t OwnId() { return Own() ? Own()->own.head.id : 0; }
+GameState* ChatFrameOwn() { return State_GetGameState(); }
+std::int32_t OwnId() { return ChatFrameOwn() ? ChatFrameOwn()->own.head.id : 0; }
 std::string OwnName() {
-  if (!Own()) return "";
-  const char* n = Own()->own.head.name;
-  return std::string(n, strnlen(n, sizeof(Own()->own.head.name)));
+  if (!ChatFrameOwn()) return "";
+  const char* n = ChatFrameOwn()->own.head.name;
+  return std::string(n, strnlen(n, sizeof(ChatFrameOwn()->own.head.name)));
 }
 
 // Appends `text` to `buffer` without passing `limit` bytes or tearing a character.
@@ -70,7 +67,7 @@ void AppendBounded(std::string& buffer, const char* text, std::size_t limit) {
 std::int32_t FitTextLength(const char* text, std::int32_t cells) {
   std::int32_t at = 0;
   while (text[at] != '\0') {
-    const std::int32_t w = IsLead(static_cast<unsigned char>(text[at])) && text[at + 1] != '\0' ? 2 : 1;
+    const std::int32_t w = ChatFrameIsLead(static_cast<unsigned char>(text[at])) && text[at + 1] != '\0' ? 2 : 1;
     if (at + w > cells) break;
     at += w;
   }
@@ -96,7 +93,7 @@ bool RefuseDirty(const char* text, SceneObject* element) {
 void SendChatRoomLine(const char* text) {
   MsgChat m = Win_Chat_BuildChatRoomLine(text);
   Net_SendMessage(0, Net_NextSerial(), 3044, &m, sizeof m, 0);
-  const GameState* gs = Own();
+  const GameState* gs = ChatFrameOwn();
   const std::string name = OwnName();
   std::string shown = text;
   if (m.textLength == 140) {
@@ -211,7 +208,7 @@ void Win_Chat_Reset() {
 
 std::int32_t Win_Chat_IsBlockedSender(std::int32_t id) {
   if (id == 0 || id == OwnId()) return 0;
-  const GameState* gs = Own();
+  const GameState* gs = ChatFrameOwn();
   if (gs == nullptr) return 0;
   for (std::int32_t i = 0; i < kBlockListEntries; ++i) {
     const std::uint8_t* e = gs->friends + kBlockListOffset + i * kBlockEntryBytes;
@@ -389,7 +386,7 @@ std::uint32_t Win_Chat_ToggleChannelFilter(std::int32_t channel) {
 
 MsgChat Win_Chat_BuildChatRoomLine(const char* text) {
   MsgChat m{};
-  const GameState* gs = Own();
+  const GameState* gs = ChatFrameOwn();
   if (gs != nullptr) {
     m.ownId = gs->own.head.id;
     m.job = gs->own.job;

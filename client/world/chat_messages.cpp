@@ -19,6 +19,7 @@
 #include "client/world/chat_neighbours.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/safe_format.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/byte_reader.h"
 
@@ -62,10 +63,6 @@ struct ChatMessages {
 };
 ChatMessages g;
 
-const char* TextOf(std::int32_t id) {
-  const char* t = Text_GetName(id);
-  return t ? t : "";
-}
 
 // A NUL-terminated text at `at`, bounded by `field` bytes and by the payload's end.
 std::string TextAt(const std::uint8_t* payload, int length, std::size_t at, std::size_t field) {

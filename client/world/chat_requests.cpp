@@ -16,6 +16,7 @@
 #include "client/world/npc_talk.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/safe_format.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/motion.h"
 #include "engine/objects/object_pool.h"
@@ -55,12 +56,8 @@ struct ChatRequests {
   StallPeeks peeks;
   std::int32_t shoutPoints = 0;
 };
-ChatRequests g;
+ChatRequests g_chat_requests;
 
-const char* TextOf(std::int32_t id) {
-  const char* t = Text_GetName(id);
-  return t ? t : "";
-}
 
 void CancelOrders() {
   World_SetWalkTarget(-1, -1);
@@ -82,10 +79,10 @@ std::int32_t SendId(int code, std::int32_t id, int flags) {
 
 }  // namespace
 
-std::int32_t World_GetShoutPoints() { return g.shoutPoints; }
-void World_SetShoutPoints(std::int32_t points) { g.shoutPoints = points & 0xFFFF; }
+std::int32_t World_GetShoutPoints() { return g_chat_requests.shoutPoints; }
+void World_SetShoutPoints(std::int32_t points) { g_chat_requests.shoutPoints = points & 0xFFFF; }
 
-void Msg_ResetChatRequests() { g = ChatRequests{}; }
+void Msg_ResetChatRequests() { g_chat_requests = ChatRequests{}; }
 
 // ---- chat lines ----------------------------------------------------------------------------
 
@@ -108,7 +105,7 @@ MsgChannelMsg Msg_BuildChatMessage(std::uint32_t channelBit, const char* text, c
 }
 
 std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* text, const char* target) {
-  if (channelBit == kChannelShout && g.shoutPoints < kShoutCost) {
+  if (channelBit == kChannelShout && g_chat_requests.shoutPoints < kShoutCost) {
     Win_Chat_ShowSystemMessage(TextOf(kTextNoShoutPoints));
     return 0;
   }
@@ -271,7 +268,7 @@ int Msg_OnNpcDialogPage(const std::uint8_t* payload, int length, int, const Mess
 // ---- stall peeks ---------------------------------------------------------------------------
 
 void Msg_ResetStallPeeks() {
-  StallPeeks& q = g.peeks;
+  StallPeeks& q = g_chat_requests.peeks;
   q.countdown = q.reload = kPeekFrames;
   q.budget = kPeekBudget;
   q.needsSort = false;
@@ -283,19 +280,19 @@ void Msg_ResetStallPeeks() {
 }
 
 void Msg_QueueStallPeek(std::int32_t id) {
-  StallPeeks& q = g.peeks;
+  StallPeeks& q = g_chat_requests.peeks;
   if (!q.allocated) return;  // no scene entered yet: nothing to peek at
   if (q.ids.size() == q.ids.capacity()) q.ids.reserve(q.ids.size() + kPeekGrow);
   q.ids.push_back(id);
   q.needsSort = true;
 }
 
-std::int32_t Msg_GetStallPeekCount() { return static_cast<std::int32_t>(g.peeks.ids.size()); }
+std::int32_t Msg_GetStallPeekCount() { return static_cast<std::int32_t>(g_chat_requests.peeks.ids.size()); }
 
 void Msg_StepCharacterQueries() { Msg_SendStallPeeks(); }
 
 void Msg_SendStallPeeks() {
-  StallPeeks& q = g.peeks;
+  StallPeeks& q = g_chat_requests.peeks;
   if (!q.allocated) return;
   if (--q.countdown >= 1) return;
   q.countdown = q.reload;

@@ -34,6 +34,7 @@
 #include "client/world/player_view_standin.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 #include "client/world/world_effects.h"
 #include "engine/objects/object_pool.h"
@@ -63,7 +64,7 @@ constexpr std::int32_t kSecondNumberStyle = static_cast<std::int32_t>(0x80000002
 constexpr std::uint32_t kHostileBit = 0x80000000u;
 constexpr std::int32_t kForeignEffectLimit = 20;
 constexpr std::int32_t kSoldierValueAt = 2073, kSoldierValue2At = 2081;
-constexpr std::int32_t kStageModeFiveWord = 115679;
+constexpr std::int32_t kCombatMessagesStageModeFiveWord = 115679;
 constexpr std::int32_t kShieldClass = 64;
 constexpr std::int32_t kFaceSymbols = 35;
 constexpr std::int32_t kFaceSymbolReach = 640;
@@ -74,7 +75,7 @@ struct CombatState {
   CombatSoundFn soundHook = nullptr;
   CombatRandomFn randomHook = nullptr;
 };
-CombatState g;
+CombatState g_combat_messages;
 
 // The weapon a character carries (the 16-bit word at byte 77 of its record).
 std::int32_t WeaponOf(const WorldCharacter* r) {
@@ -83,10 +84,9 @@ std::int32_t WeaponOf(const WorldCharacter* r) {
   return v;
 }
 
-SceneObject* OwnObject() { return Obj_FromHandle(World_GetPlayerHandle()); }
 bool IsPlayer(std::uint32_t id) { return id != 0 && static_cast<std::int32_t>(id) == World_GetPlayerId(); }
 std::int32_t HandleOf(const SceneObject* o) { return o != nullptr ? static_cast<std::int32_t>(Obj_GetHandle(o)) : 0; }
-WorldCharacter* Info(SceneObject* o) { return o != nullptr ? World_GetCharacterInfo(o) : nullptr; }
+WorldCharacter* CombatMessagesInfo(SceneObject* o) { return o != nullptr ? World_GetCharacterInfo(o) : nullptr; }
 
 bool IsOwnSoldier(SceneObject* o, std::int32_t* index = nullptr) {
   std::int32_t i = -1;
@@ -108,8 +108,8 @@ std::int32_t EffectDisplay() {
 
 void PlayAt(const char* name, std::uint32_t kind, const SceneObject* o) {
   if (name == nullptr || *name == '\0' || o == nullptr) return;
-  if (g.soundHook != nullptr) {
-    g.soundHook(name, kind, o->x, o->y);
+  if (g_combat_messages.soundHook != nullptr) {
+    g_combat_messages.soundHook(name, kind, o->x, o->y);
     return;
   }
   Snd_PlayEffectAt(name, kind, o->x, o->y);
@@ -118,7 +118,7 @@ void PlayNumberAt(std::int32_t number, const SceneObject* o) {
   if (number > 0) PlayAt(Snd_GetEffectName(number), 0, o);
 }
 
-std::int32_t RandomPercent() { return g.randomHook != nullptr ? g.randomHook() : App_RandomRange(0, 100); }
+std::int32_t RandomPercent() { return g_combat_messages.randomHook != nullptr ? g_combat_messages.randomHook() : App_RandomRange(0, 100); }
 
 bool InWarSetting() {
   const GameState* gs = State_GetGameState();
@@ -128,7 +128,7 @@ bool InWarSetting() {
   if (State_IsWarStageActive(0)) return true;
   if (gs != nullptr) {
     std::int32_t word = 0;
-    std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(gs) + kStageModeFiveWord, sizeof word);
+    std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(gs) + kCombatMessagesStageModeFiveWord, sizeof word);
     if (word != 0) return true;
   }
   return false;
@@ -144,7 +144,7 @@ void PlayHitSounds(SceneObject* attacker, std::int32_t explosion, std::uint32_t 
     PlayAt("Wav\\Comm\\explode_hit.wav", explosionKind, attacker);
     return;
   }
-  const WorldCharacter* r = Info(attacker);
+  const WorldCharacter* r = CombatMessagesInfo(attacker);
   if (r == nullptr) return;
   if (r->bodyCode == 0 || r->transformCode != 0)
     World_PlayWeaponHitSound(attacker, WeaponOf(r));
@@ -188,7 +188,7 @@ void World_NoteSoldierAttacker(std::int32_t soldierId, std::int32_t attackerId) 
 }
 
 void World_SetCharacterHpPercent(SceneObject* object, std::int32_t id, std::int32_t percent, std::int32_t hp) {
-  WorldCharacter* r = Info(object);
+  WorldCharacter* r = CombatMessagesInfo(object);
   if (r == nullptr) return;
   r->hpPercent = static_cast<std::uint8_t>(percent > 100 ? 100 : percent < 0 ? 0 : percent);
   if (!IsPlayer(static_cast<std::uint32_t>(id)) || hp < 0) return;
@@ -222,7 +222,7 @@ void World_PlayWeaponMissSound(SceneObject* object, std::int32_t itemCode) {
 }
 
 void World_PlayCharacterSound(SceneObject* object, std::int32_t kind) {
-  const WorldCharacter* r = Info(object);
+  const WorldCharacter* r = CombatMessagesInfo(object);
   if (r == nullptr) return;
   const std::int32_t weapon = WeaponOf(r);
   if (r->bodyCode != 0) {
@@ -256,20 +256,20 @@ void World_PlayCharacterSound(SceneObject* object, std::int32_t kind) {
 }
 
 void World_GetOwnValuePair(std::uint32_t* first, std::uint32_t* second) {
-  if (first != nullptr) *first = g.ownValue1;
-  if (second != nullptr) *second = g.ownValue2;
+  if (first != nullptr) *first = g_combat_messages.ownValue1;
+  if (second != nullptr) *second = g_combat_messages.ownValue2;
 }
 
 void World_ResetCombatState() {
-  const CombatSoundFn sound = g.soundHook;
-  const CombatRandomFn random = g.randomHook;
-  g = CombatState{};
-  g.soundHook = sound;
-  g.randomHook = random;
+  const CombatSoundFn sound = g_combat_messages.soundHook;
+  const CombatRandomFn random = g_combat_messages.randomHook;
+  g_combat_messages = CombatState{};
+  g_combat_messages.soundHook = sound;
+  g_combat_messages.randomHook = random;
 }
 
-void Combat_SetSoundHook(CombatSoundFn hook) { g.soundHook = hook; }
-void Combat_SetRandomHook(CombatRandomFn hook) { g.randomHook = hook; }
+void Combat_SetSoundHook(CombatSoundFn hook) { g_combat_messages.soundHook = hook; }
+void Combat_SetRandomHook(CombatRandomFn hook) { g_combat_messages.randomHook = hook; }
 
 // ---- 4010 ----------------------------------------------------------------------------------
 
@@ -281,7 +281,7 @@ int Msg_OnAttack(const uint8_t* payload, int length, int, const MessageHeader*) 
   if (attacker == nullptr || target == nullptr) return 0;
   if (IsPlayer(m.target)) Assist_NoteAttacker(Obj_GetHandle(attacker), static_cast<std::int32_t>(m.attacker));
   Assist_OnAttackSeen(static_cast<std::int32_t>(m.attacker), static_cast<std::int32_t>(m.target));
-  WorldCharacter* r = Info(attacker);
+  WorldCharacter* r = CombatMessagesInfo(attacker);
   if (const std::int32_t turn = World_GetTurnCounter(attacker); turn != 0) {
     if (turn - 1 <= 0) {
       World_SetTurnCounter(attacker, 0);
@@ -318,7 +318,7 @@ int Msg_OnCast(const uint8_t* payload, int length, int, const MessageHeader*) {
   SceneObject* caster = World_FindCharacterObject(static_cast<std::int32_t>(m.caster));
   if (caster == nullptr) return 0;
   SceneObject* target = m.target != 0 ? World_FindCharacterObject(static_cast<std::int32_t>(m.target)) : nullptr;
-  WorldCharacter* r = Info(caster);
+  WorldCharacter* r = CombatMessagesInfo(caster);
   // Skills with a cast animation turn the caster toward the target first.
   if (magic->castAct != 0 && m.target != m.caster && r != nullptr) {
     const std::int32_t facing = World_FacingToward(caster->x, target != nullptr ? target->x : m.x);
@@ -358,7 +358,7 @@ int Msg_OnStartMagic(const uint8_t* payload, int length, int, const MessageHeade
   SceneObject* caster = World_FindCharacterObject(static_cast<std::int32_t>(h.caster));
   if (caster == nullptr) return 0;
   SceneObject* target = h.target != 0 ? World_FindCharacterObject(static_cast<std::int32_t>(h.target)) : nullptr;
-  if (const WorldCharacter* t = Info(target); t != nullptr && (t->stateFlags & kHiddenFlag)) return 0;
+  if (const WorldCharacter* t = CombatMessagesInfo(target); t != nullptr && (t->stateFlags & kHiddenFlag)) return 0;
   const bool own = IsPlayer(h.caster);
   const bool single = magic->effectRange == 0;
 
@@ -417,7 +417,7 @@ int Msg_OnHurt(const uint8_t* payload, int length, int, const MessageHeader*) {
   if (!Combat_DecodeHurt(payload, length, &m)) return 0;
   SceneObject* victim = World_FindCharacterObject(static_cast<std::int32_t>(m.victim));
   if (m.attacker == 0) {
-    if (WorldCharacter* r = Info(victim)) r->hpPercent = m.hpPercent;
+    if (WorldCharacter* r = CombatMessagesInfo(victim)) r->hpPercent = m.hpPercent;
     return 0;
   }
   SceneObject* attacker = World_FindCharacterObject(static_cast<std::int32_t>(m.attacker));
@@ -429,7 +429,7 @@ int Msg_OnHurt(const uint8_t* payload, int length, int, const MessageHeader*) {
   const double dx = static_cast<double>(m.x) - victim->x, dy = static_cast<double>(m.y) - victim->y;
   if (std::sqrt(dx * dx + dy * dy) > 192.0) World_SetCharacterPosition(victim, m.x, m.y);
   if (m.knock != 0 || World_GetUnitState(victim) <= 1) World_SetCharacterAction(victim, kActionHurt, 6, 0);
-  WorldCharacter* vr = Info(victim);
+  WorldCharacter* vr = CombatMessagesInfo(victim);
   if (m.damage == 0 && RandomPercent() < 40) {
     const std::uint16_t shield = vr != nullptr ? vr->unknown83[0] | (vr->unknown83[1] << 8) : 0;
     const ItemRecord* shieldItem = shield != 0 ? Tbl_GetItemRecord(shield) : nullptr;
@@ -445,7 +445,7 @@ int Msg_OnHurt(const uint8_t* payload, int length, int, const MessageHeader*) {
   }
   ShowNumber(victim, m.damage, m.explosion);
   if (m.damage < 0) return 0;
-  const WorldCharacter* ar = Info(attacker);
+  const WorldCharacter* ar = CombatMessagesInfo(attacker);
   if (m.damage == 0) {
     if (ar != nullptr && (ar->bodyCode == 0 || ar->transformCode != 0))
       World_PlayWeaponMissSound(attacker, WeaponOf(ar));
@@ -466,7 +466,7 @@ int Msg_OnDie(const uint8_t* payload, int length, int, const MessageHeader*) {
   MsgSDie m;
   if (!Combat_DecodeDie(payload, length, &m)) return 0;
   const std::int32_t victimId = static_cast<std::int32_t>(m.victim);
-  if (const WorldCharacter* t = Info(World_GetAttackTarget()); t != nullptr && t->id == victimId)
+  if (const WorldCharacter* t = CombatMessagesInfo(World_GetAttackTarget()); t != nullptr && t->id == victimId)
     World_SetAttackTarget(0);
   Assist_OnObjectGone(victimId, 0);
   SceneObject* victim = World_FindCharacterObject(victimId);
@@ -477,7 +477,7 @@ int Msg_OnDie(const uint8_t* payload, int length, int, const MessageHeader*) {
     World_SetOrderCountdown(0);
   }
   SceneObject* killer = World_FindCharacterObject(static_cast<std::int32_t>(m.killer));
-  WorldCharacter* vr = Info(victim);
+  WorldCharacter* vr = CombatMessagesInfo(victim);
   if (vr != nullptr && vr->officerCode != 0) {
     char victimName[16] = {};
     std::memcpy(victimName, vr->name, sizeof vr->name);
@@ -486,7 +486,7 @@ int Msg_OnDie(const uint8_t* payload, int length, int, const MessageHeader*) {
     if (IsPlayer(m.killer)) {
       static const std::string format = os::Big5("你->擊殺了:");
       std::snprintf(line, sizeof line, "%s%s", format.c_str(), victimName);
-    } else if (const WorldCharacter* kr = Info(killer); kr != nullptr && IsOwnSoldier(killer)) {
+    } else if (const WorldCharacter* kr = CombatMessagesInfo(killer); kr != nullptr && IsOwnSoldier(killer)) {
       static const std::string head = os::Big5("你的小兵"), middle = os::Big5("->擊殺了:");
       char soldierName[16] = {};
       std::memcpy(soldierName, kr->name, sizeof kr->name);
@@ -538,13 +538,13 @@ int Msg_OnUseItemEffect(const uint8_t* payload, int length, int, const MessageHe
       break;
     case 5: World_RunScriptProcedure("scMagicCastEffect", {18, HandleOf(user), 0, user->x, user->y}); return 0;
     case 7: {
-      const WorldCharacter* r = Info(user);
+      const WorldCharacter* r = CombatMessagesInfo(user);
       World_RunScriptProcedure("scUseItem_Effect", {HandleOf(user), r != nullptr ? r->facing : 0, v1});
       return 0;
     }
     default: break;
   }
-  if (Info(user) == nullptr || World_IsYInViewRange(user->y, 4))
+  if (CombatMessagesInfo(user) == nullptr || World_IsYInViewRange(user->y, 4))
     World_RunScriptProcedure("scMagic_UseItem", {HandleOf(user), static_cast<std::int32_t>(m.item)});
   return 0;
 }
@@ -555,7 +555,7 @@ int Msg_OnFaceSymbol(const uint8_t* payload, int length, int, const MessageHeade
   MsgFaceSymbol m;
   if (!Combat_DecodeFaceSymbol(payload, length, &m)) return 0;
   SceneObject* object = World_FindCharacterObject(static_cast<std::int32_t>(m.character));
-  SceneObject* own = OwnObject();
+  SceneObject* own = Own();
   if (object == nullptr || own == nullptr) return 0;
   if (static_cast<std::int64_t>(own->y) - object->y > kFaceSymbolReach) return 0;
   if (m.symbol < 1 || m.symbol > kFaceSymbols) return 0;
@@ -564,13 +564,13 @@ int Msg_OnFaceSymbol(const uint8_t* payload, int length, int, const MessageHeade
   std::int32_t first = 0, count = 0;
   if (!Shape_FindByPrefix(pattern, &first, &count)) return 0;
   const ObjectHandle h = Obj_GetHandle(object);
-  if (auto it = g.faceRuns.find(h); it != g.faceRuns.end()) {
+  if (auto it = g_combat_messages.faceRuns.find(h); it != g_combat_messages.faceRuns.end()) {
     if (it->second != 0) Script_EndRun(it->second);
-    g.faceRuns.erase(it);
+    g_combat_messages.faceRuns.erase(it);
   }
   const std::int32_t run = World_RunOwnedScriptProcedure(
       h, "scSys_FaceSymbol", {static_cast<std::int32_t>(h), first, count, Native_GetCharacterDrawHeight(h)});
-  if (run != 0) g.faceRuns[h] = run;
+  if (run != 0) g_combat_messages.faceRuns[h] = run;
   return 0;
 }
 
@@ -580,8 +580,8 @@ int Msg_OnObjectValues(const uint8_t* payload, int length, int, const MessageHea
   MsgObjectValues m;
   if (!Combat_DecodeObjectValues(payload, length, &m)) return 0;
   if (IsPlayer(m.character)) {
-    g.ownValue1 = m.value1;
-    g.ownValue2 = m.value2;
+    g_combat_messages.ownValue1 = m.value1;
+    g_combat_messages.ownValue2 = m.value2;
     return 0;
   }
   std::int32_t index = -1;

@@ -42,15 +42,15 @@ enum AiState : std::uint8_t { kIdle = 0, kReturning = 1, kFighting = 2, kFar = 3
 
 bool Roll(std::int32_t ratio) { return ratio != 0 && ratio >= static_cast<std::int32_t>(App_Random() % 100u); }
 
-std::int32_t Read16(const std::uint8_t* p) {
+std::int32_t CompanionAiRead16(const std::uint8_t* p) {
   std::uint16_t v;
   std::memcpy(&v, p, 2);
   return v;
 }
 
-WorldCharacter* Info(SceneObject* o) { return o ? World_GetCharacterInfo(o) : nullptr; }
+WorldCharacter* CompanionAiInfo(SceneObject* o) { return o ? World_GetCharacterInfo(o) : nullptr; }
 std::int32_t HpPercent(SceneObject* o) {
-  const WorldCharacter* w = Info(o);
+  const WorldCharacter* w = CompanionAiInfo(o);
   return w ? w->hpPercent : 0;
 }
 std::int32_t PlayerHpPercent() {
@@ -63,11 +63,11 @@ std::int32_t Distance(SceneObject* a, std::int32_t x, std::int32_t y) { return O
 // The soldier's character code: the card's character when it has one, else the record's own.
 std::int32_t SoldierCode(std::int32_t index, SceneObject* soldier) {
   if (const std::uint8_t* rec = World_GetSoldier(index)) {
-    if (const ItemRecord* card = Tbl_GetItemRecord(Read16(rec + kRecordCardAt)))
+    if (const ItemRecord* card = Tbl_GetItemRecord(CompanionAiRead16(rec + kRecordCardAt)))
       if (card->useMagicId > 0) return card->useMagicId;
-    if (const std::int32_t code = Read16(rec + kRecordCodeAt)) return code;
+    if (const std::int32_t code = CompanionAiRead16(rec + kRecordCodeAt)) return code;
   }
-  const WorldCharacter* w = Info(soldier);
+  const WorldCharacter* w = CompanionAiInfo(soldier);
   return w ? w->bodyCode : 0;
 }
 
@@ -135,7 +135,7 @@ void RunTimer(std::uint32_t& timer, std::uint32_t rearm, std::uint32_t& permissi
 SceneObject* ObjectOf(std::uint32_t id) { return id ? World_FindCharacterObject(static_cast<std::int32_t>(id)) : nullptr; }
 
 bool Allowed(SceneObject* soldier, SceneObject* target) {
-  return target != nullptr && Tbl_CheckRelation(Info(soldier), Info(target), 0, 0, 0, World_GetStageCode()) != 0;
+  return target != nullptr && Tbl_CheckRelation(CompanionAiInfo(soldier), CompanionAiInfo(target), 0, 0, 0, World_GetStageCode()) != 0;
 }
 
 // The attack target of this step (its object), or null.
@@ -156,9 +156,9 @@ SceneObject* ChooseAttackTarget(SceneObject* soldier, SoldierAiState& s, const M
   }
   SceneObject* own = ObjectOf(s.targetId);
   if (own == nullptr && s.targetId != 0) {
-    const WorldCharacter* a = Info(World_GetAttackTarget());
+    const WorldCharacter* a = CompanionAiInfo(World_GetAttackTarget());
     if (a != nullptr && static_cast<std::uint32_t>(a->id) == s.targetId) World_SetAttackTarget(0);
-    const WorldCharacter* h = Info(World_GetLastHitTarget());
+    const WorldCharacter* h = CompanionAiInfo(World_GetLastHitTarget());
     if (h != nullptr && static_cast<std::uint32_t>(h->id) == s.targetId) World_SetLastHitTarget(nullptr);
   }
   return own;
@@ -183,7 +183,7 @@ SceneObject* ChooseHelpTarget(SceneObject* soldier, std::int32_t magic) {
     if (lowest != nullptr) return lowest;
   } else if (kinds & 0x40000000u) {
     const std::uint32_t bits = Tbl_GetMagicStatusFlags(magic);
-    auto has = [bits](SceneObject* o) { return Info(o) != nullptr && (Info(o)->stateFlags & bits) != 0; };
+    auto has = [bits](SceneObject* o) { return CompanionAiInfo(o) != nullptr && (CompanionAiInfo(o)->stateFlags & bits) != 0; };
     if (has(soldier)) return soldier;
     if (player != nullptr && has(player)) candidates.push_back(player);
     for (const auto& [index, o] : Comrades())
@@ -204,7 +204,7 @@ void CallComrades(SceneObject* caller, const SoldierAiState& cs) {
   FormationPointOf(caller, &cx, &cy);
   for (const auto& [index, o] : Comrades()) {
     if (o == caller) continue;
-    const WorldCharacter* w = Info(o);
+    const WorldCharacter* w = CompanionAiInfo(o);
     const CharacterRecord* c = w ? Tbl_GetCharacterRecord(SoldierCode(index, o)) : nullptr;
     const GameState* gs = State_GetGameState();
     const bool healerModes = gs != nullptr && (gs->own.soldierAiMode == 4 || gs->own.soldierAiMode == 5);
@@ -234,17 +234,17 @@ void RequestCast(SceneObject* soldier, SoldierAiState& s, const CharacterRecord*
                  std::int32_t level, SceneObject* target) {
   const MagicRecord* rec = Tbl_GetMagicRecord(magic);
   if (rec == nullptr) return;
-  const std::int32_t sum = AttackDelay(c, Info(soldier)) + rec->castDelay;
+  const std::int32_t sum = AttackDelay(c, CompanionAiInfo(soldier)) + rec->castDelay;
   s.thinkDelay = static_cast<std::uint16_t>(sum < 500 ? 600 : std::min(sum + 100, 0xFFFF));
   if (World_GetCharacterState(soldier) == charstate::kDead) return;
-  const WorldCharacter* t = Info(target);
+  const WorldCharacter* t = CompanionAiInfo(target);
   World_OrderSoldierCast(soldier, t ? t->id : 0, target ? World_PosX(target) : World_PosX(soldier),
                          target ? World_PosY(target) : World_PosY(soldier), magic, level);
 }
 
 // Steps 9: the target and what to do with it.
 void TargetAndAct(SceneObject* soldier, SoldierAiState& s, const CharacterRecord* c, const Mode& m) {
-  const WorldCharacter* self = Info(soldier);
+  const WorldCharacter* self = CompanionAiInfo(soldier);
   if (s.nextTargetId != 0) {
     s.targetId = s.nextTargetId;
     s.nextTargetId = 0;
@@ -295,7 +295,7 @@ void TargetAndAct(SceneObject* soldier, SoldierAiState& s, const CharacterRecord
     }
     call = true;
   }
-  const WorldCharacter* t = Info(target);
+  const WorldCharacter* t = CompanionAiInfo(target);
   if (t == nullptr || t->id == 0 || (t->stateFlags & 0x4000000u)) {
     giveUp();
     return;
@@ -322,7 +322,7 @@ void TargetAndAct(SceneObject* soldier, SoldierAiState& s, const CharacterRecord
 }
 
 bool SelfCast(SceneObject* soldier, SoldierAiState& s, std::int32_t magic) {
-  if (Msg_RequestUnitCast(soldier, magic, 1, Info(soldier)->id, World_PosX(soldier), World_PosY(soldier)) == 0)
+  if (Msg_RequestUnitCast(soldier, magic, 1, CompanionAiInfo(soldier)->id, World_PosX(soldier), World_PosY(soldier)) == 0)
     return false;
   s.permissions &= ~kPermitStatus;
   s.statusTimer = 0;
@@ -370,7 +370,7 @@ void World_RunCompanionAi(SceneObject* soldier, std::int32_t soldierId) {
   if (World_FindSoldierByObject(soldier, &index) == nullptr || index < 0 || index >= 10) return;
   const CharacterRecord* c = Tbl_GetCharacterRecord(SoldierCode(index, soldier));
   SoldierAiState* sp = World_GetSoldierAiState(soldier);
-  WorldCharacter* self = Info(soldier);
+  WorldCharacter* self = CompanionAiInfo(soldier);
   if (c == nullptr || sp == nullptr || self == nullptr) return;
   SoldierAiState& s = *sp;
   // 2. Mode.

@@ -7,31 +7,26 @@
 
 #include "client/tables/carried_items.h"
 #include "client/tables/table_read.h"
+#include "client/world/world_lookups.h"
 
 namespace {
 
 GameState* G() { return State_GetGameState(); }
-OwnCharacter* Own() {
+OwnCharacter* GameStateAccessOwn() {
   GameState* gs = G();
   return gs != nullptr ? &gs->own : nullptr;
 }
 
-std::int32_t Read32(const std::uint8_t* at) {
-  std::int32_t v;
-  std::memcpy(&v, at, 4);
-  return v;
-}
-std::int32_t Read16(const std::uint8_t* at) { return at[0] | (at[1] << 8); }
 
 // Getters and setters of a packed field of the own record, by value.
 #define OWN_GET(name, expr, type)   \
   type name() {                     \
-    const OwnCharacter* o = Own();  \
+    const OwnCharacter* o = GameStateAccessOwn();  \
     return o != nullptr ? static_cast<type>(expr) : type{}; \
   }
 #define OWN_SET(name, field, type)                          \
   void name(type v) {                                       \
-    if (OwnCharacter* o = Own()) o->field = static_cast<std::remove_reference_t<decltype(o->field)>>(v); \
+    if (OwnCharacter* o = GameStateAccessOwn()) o->field = static_cast<std::remove_reference_t<decltype(o->field)>>(v); \
   }
 
 // Equipment kind -> slot of the own record's 24 (-1: no slot).
@@ -56,8 +51,8 @@ const char* FixedText(const std::uint8_t* field, std::size_t bytes) {
 
 // ---- blocks ----
 
-OwnCharacter* World_GetOwnCharacter() { return Own(); }
-WorldCharacter* World_GetOwnCharacterHead() { return Own() != nullptr ? &Own()->head : nullptr; }
+OwnCharacter* World_GetOwnCharacter() { return GameStateAccessOwn(); }
+WorldCharacter* World_GetOwnCharacterHead() { return GameStateAccessOwn() != nullptr ? &GameStateAccessOwn()->head : nullptr; }
 std::uint8_t* World_GetSkillTable() { return G() != nullptr ? G()->skillLevels : nullptr; }
 CarriedItem* World_GetBagBlock() { return G() != nullptr ? G()->bag : nullptr; }
 std::uint8_t* World_GetBankBlock() {
@@ -223,7 +218,7 @@ OWN_GET(World_GetPlayerToggleBits, o->panelToggles, std::int32_t)
 OWN_SET(World_SetPlayerToggleBits, panelToggles, std::int32_t)
 
 const char* World_GetPlayerName() {
-  const OwnCharacter* o = Own();
+  const OwnCharacter* o = GameStateAccessOwn();
   return o != nullptr ? FixedText(reinterpret_cast<const std::uint8_t*>(o->head.name), sizeof o->head.name) : "";
 }
 
@@ -236,18 +231,18 @@ std::int32_t World_GetPlayerRankLevel() {
 const char* World_GetOfficerTitle() { return State_GetOwnOfficerTitle(); }
 
 std::uint8_t* World_GetHotKeySlot(std::int32_t index) {
-  OwnCharacter* o = Own();
+  OwnCharacter* o = GameStateAccessOwn();
   return o != nullptr && index >= 1 && index <= 7 ? o->hotKeys + 4 * index : nullptr;
 }
-std::uint8_t* World_GetAltKeyTable() { return Own() != nullptr ? Own()->emotes : nullptr; }
+std::uint8_t* World_GetAltKeyTable() { return GameStateAccessOwn() != nullptr ? GameStateAccessOwn()->emotes : nullptr; }
 std::int32_t World_GetAltSlotEmote(std::int32_t slot) {
-  const OwnCharacter* o = Own();
+  const OwnCharacter* o = GameStateAccessOwn();
   return o != nullptr && slot >= 0 && slot < 8 ? o->emotes[slot] : 255;
 }
 void World_SetAltSlotEmote(std::int32_t slot, std::int32_t emote) {
-  if (OwnCharacter* o = Own(); o != nullptr && slot >= 0 && slot < 8) o->emotes[slot] = static_cast<std::uint8_t>(emote);
+  if (OwnCharacter* o = GameStateAccessOwn(); o != nullptr && slot >= 0 && slot < 8) o->emotes[slot] = static_cast<std::uint8_t>(emote);
 }
-std::uint8_t* World_GetKnownRecipes() { return Own() != nullptr ? Own()->recipes : nullptr; }
+std::uint8_t* World_GetKnownRecipes() { return GameStateAccessOwn() != nullptr ? GameStateAccessOwn()->recipes : nullptr; }
 
 // ---- skills, friends and quests ----
 
@@ -353,11 +348,11 @@ std::int32_t World_IsArmyViceLeader() {
 // ---- containers ----
 
 CarriedItem* World_GetEquipSlot(std::int32_t kind) {
-  OwnCharacter* o = Own();
+  OwnCharacter* o = GameStateAccessOwn();
   if (o == nullptr || kind < 0 || kind >= 32 || kEquipSlotOfKind[kind] < 0) return nullptr;
   return &o->equipment[kEquipSlotOfKind[kind]];
 }
-CarriedItem* World_GetEquipSlotUnnamed() { return Own() != nullptr ? &Own()->equipment[kUnnamedEquipSlot] : nullptr; }
+CarriedItem* World_GetEquipSlotUnnamed() { return GameStateAccessOwn() != nullptr ? &GameStateAccessOwn()->equipment[kUnnamedEquipSlot] : nullptr; }
 CarriedItem* World_GetBagSlot(std::int32_t i) { return G() != nullptr && i >= 0 && i < 200 ? &G()->bag[i] : nullptr; }
 CarriedItem* World_GetBankSlot(std::int32_t i) { return G() != nullptr && i >= 0 && i < 208 ? &G()->bank[i] : nullptr; }
 CarriedItem* World_GetArmyStoreSlot(std::int32_t i) {
@@ -427,7 +422,7 @@ std::int32_t State_GetBagListSize(const OwnCharacter* own) {
 }
 
 std::int32_t World_FindFreeBagSlot() {
-  const OwnCharacter* o = Own();
+  const OwnCharacter* o = GameStateAccessOwn();
   if (o == nullptr) return -1;
   const std::int32_t slots = State_GetBagSlots(o);
   const std::int32_t usable = slots > 200 ? 200 : slots;
@@ -468,3 +463,7 @@ std::int32_t World_CopyItemRecord(std::int32_t flags, std::int32_t container, st
   std::memcpy(destination, item, sizeof *destination);
   return 1;
 }
+
+// Batched with other files (unity build), the helper macros must not reach them.
+#undef OWN_GET
+#undef OWN_SET

@@ -30,6 +30,7 @@
 #include "client/world/scene_runner.h"
 #include "client/world/status_bar.h"
 #include "client/world/world_cursor.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_objects.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/object_pool.h"
@@ -69,9 +70,8 @@ struct Module {
   HotKeyState s;
   std::int32_t actions = 0;
 };
-Module g;
+Module g_hot_keys;
 
-bool StateFlag(std::uint32_t bits) { return (ClientStateFlags & bits) != 0; }
 bool Down(std::uint32_t vk) { return Plat_IsKeyDown(vk) != 0; }
 bool Pressed(std::uint32_t vk) { return Plat_IsKeyPressed(vk) != 0; }
 bool AltDown() { return Down(kVkAltL) || Down(kVkAltR) || Down(kVkAlt); }
@@ -89,7 +89,6 @@ std::uint32_t TickDistance(std::uint32_t a, std::uint32_t b) {
 }
 bool LockRuns(std::uint32_t ms, std::uint32_t start) { return ms != 0 && TickDistance(Plat_GetTicks(), start) < ms; }
 
-SceneObject* Own() { return Obj_FromHandle(World_GetPlayerHandle()); }
 
 void ShowFormatted(std::int32_t textId, const char* argument) {
   char line[256];
@@ -312,7 +311,7 @@ void FunctionKeys() {
   const std::int32_t page = Win_StatusBar_GetMode();
   if (page < 0) return;  // the pages exist only while the status bar is open
   for (std::int32_t key = 0; key < kHotKeyCells; ++key) {
-    if (g.actions > 0) break;
+    if (g_hot_keys.actions > 0) break;
     const HotKeySlot slot = Win_HotKeyBar_GetSlot(page, key);
     if (slot.id == 0 || slot.kind == 0) continue;
     const std::uint32_t vk = kVkF1 + static_cast<std::uint32_t>(key);
@@ -326,14 +325,14 @@ void FunctionKeys() {
         Key_ClearHotKeyLock();
         if (slot.id != kSkillSwapWeapon) World_EndHoldMove();
       } else if (Key_IsHotKeyLockRunning()) {
-        g.s.lastHotKeySkill = slot.id;
+        g_hot_keys.s.lastHotKeySkill = slot.id;
         continue;
       }
-      g.s.dropLeftClick = true;
+      g_hot_keys.s.dropLeftClick = true;
       World_SelectSkill(slot.id, slot.level);
-      if (g.s.hotKeyLockMs == 0) g.s.hotKeyLockStart = Plat_GetTicks();
-      g.s.hotKeyLockMs += 1;
-      g.s.lastHotKeySkill = slot.id;
+      if (g_hot_keys.s.hotKeyLockMs == 0) g_hot_keys.s.hotKeyLockStart = Plat_GetTicks();
+      g_hot_keys.s.hotKeyLockMs += 1;
+      g_hot_keys.s.lastHotKeySkill = slot.id;
     }
   }
 }
@@ -346,14 +345,14 @@ bool TabKey() {
   std::int32_t level = 0;
   std::int32_t skill = Hud_GetCursorSkill(&level);
   if (skill != 0) {
-    g.s.tabSkill = skill;
-    g.s.tabLevel = level;
+    g_hot_keys.s.tabSkill = skill;
+    g_hot_keys.s.tabLevel = level;
   } else {
-    skill = g.s.tabSkill;
-    level = g.s.tabLevel;
+    skill = g_hot_keys.s.tabSkill;
+    level = g_hot_keys.s.tabLevel;
   }
-  std::int32_t target = g.s.currentTarget;
-  std::int32_t x = g.s.tabX, y = g.s.tabY;
+  std::int32_t target = g_hot_keys.s.currentTarget;
+  std::int32_t x = g_hot_keys.s.tabX, y = g_hot_keys.s.tabY;
   SceneObject* object = nullptr;
   if (skill != 0 && Tbl_GetMagicSelectType(skill) != 1) {
     target = 0;
@@ -361,7 +360,7 @@ bool TabKey() {
     object = target != 0 ? World_FindCharacterObject(target) : nullptr;
     if (object == nullptr) {
       if (skill != 0) return true;
-      g.s.currentTarget = 0;
+      g_hot_keys.s.currentTarget = 0;
       return false;
     }
     x = World_PosX(object);
@@ -373,13 +372,13 @@ bool TabKey() {
     if (action == 25 || action == 26 || World_GetActionCountdown(own) > 1) return false;
     World_SetCastOrder(target, x, y, skill, level);
     Key_SetOrderLock(kTabOrderLockMs);
-    ++g.actions;
-    g.s.actAsRightClick = true;
+    ++g_hot_keys.actions;
+    g_hot_keys.s.actAsRightClick = true;
   } else if (action != 9) {
     World_SetAttackOrder(target);
     Key_SetOrderLock(kTabOrderLockMs);
-    ++g.actions;
-    g.s.dropLeftClick = true;
+    ++g_hot_keys.actions;
+    g_hot_keys.s.dropLeftClick = true;
   }
   return false;
 }
@@ -387,16 +386,16 @@ bool TabKey() {
 }  // namespace
 
 void Key_SetOrderLock(std::uint32_t ms) {
-  g.s.orderLockMs = ms;
-  g.s.orderLockStart = Plat_GetTicks();
+  g_hot_keys.s.orderLockMs = ms;
+  g_hot_keys.s.orderLockStart = Plat_GetTicks();
 }
 
-const HotKeyState& Key_GetHotKeyState() { return g.s; }
+const HotKeyState& Key_GetHotKeyState() { return g_hot_keys.s; }
 
 void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_t, std::int32_t) {
-  g.s.dropLeftClick = g.s.actAsRightClick = false;
-  g.s.endFrame = true;  // every early return ends the frame's handling
-  g.actions = 0;
+  g_hot_keys.s.dropLeftClick = g_hot_keys.s.actAsRightClick = false;
+  g_hot_keys.s.endFrame = true;  // every early return ends the frame's handling
+  g_hot_keys.actions = 0;
   // 1.
   if (mouseFlags != 0 && window == nullptr && World_GetFollowTarget() != 0) World_SetFollowTarget(0);
   // 2.
@@ -412,7 +411,7 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
   // 5.
   SceneObject* own = Own();
   if (own != nullptr && World_GetCharacterState(own) == 20 && World_GetCharacterStep(own) == 2) {
-    g.s.dropLeftClick = true;
+    g_hot_keys.s.dropLeftClick = true;
     Hud_ClearCursorSkill();
   }
   // 6.
@@ -431,8 +430,8 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
   if (CtrlDown()) CtrlChords();
   // 11.
   World_TickUseCooldown();
-  if (g.s.hotKeyLockMs != 0 && !LockRuns(g.s.hotKeyLockMs, g.s.hotKeyLockStart)) g.s.hotKeyLockMs = 0;
-  if (g.s.orderLockMs != 0 && !LockRuns(g.s.orderLockMs, g.s.orderLockStart)) g.s.orderLockMs = 0;
+  if (g_hot_keys.s.hotKeyLockMs != 0 && !LockRuns(g_hot_keys.s.hotKeyLockMs, g_hot_keys.s.hotKeyLockStart)) g_hot_keys.s.hotKeyLockMs = 0;
+  if (g_hot_keys.s.orderLockMs != 0 && !LockRuns(g_hot_keys.s.orderLockMs, g_hot_keys.s.orderLockStart)) g_hot_keys.s.orderLockMs = 0;
   // 12.
   for (std::uint32_t k = 0; k < 4; ++k) {
     if (!Pressed(kVkF9 + k)) continue;
@@ -454,7 +453,7 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
         const std::int32_t emote = World_GetAltSlotEmote(d - 1);
         if (emote > 0 && emote != 255) {
           Msg_SendEmote(emote);
-          ++g.actions;
+          ++g_hot_keys.actions;
         }
       }
     }
@@ -462,23 +461,23 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
   // 15.
   if (!StateFlag(kStateModal | kStateControlHeld)) {
     if (World_GetPlayerHp() != 0) FunctionKeys();
-    if (Down(kVkTab) && !Key_IsHotKeyLockRunning() && !LockRuns(g.s.orderLockMs, g.s.orderLockStart)) {
+    if (Down(kVkTab) && !Key_IsHotKeyLockRunning() && !LockRuns(g_hot_keys.s.orderLockMs, g_hot_keys.s.orderLockStart)) {
       if (TabKey()) return;
     }
-    if (Pressed(kVkInsert) && g.actions == 0 && !Key_IsHotKeyLockRunning() &&
-        !LockRuns(g.s.orderLockMs, g.s.orderLockStart)) {
+    if (Pressed(kVkInsert) && g_hot_keys.actions == 0 && !Key_IsHotKeyLockRunning() &&
+        !LockRuns(g_hot_keys.s.orderLockMs, g_hot_keys.s.orderLockStart)) {
       Msg_SendSite();
-      ++g.actions;
+      ++g_hot_keys.actions;
     }
   }
-  g.s.endFrame = false;
+  g_hot_keys.s.endFrame = false;
 }
 
-void Key_CountAction() { ++g.actions; }
+void Key_CountAction() { ++g_hot_keys.actions; }
 
 void Key_FinishFrame() {
-  if (g.actions > 0) Key_SetHotKeyLock(kHotKeyActionLockMs);
-  g.actions = 0;
+  if (g_hot_keys.actions > 0) Key_SetHotKeyLock(kHotKeyActionLockMs);
+  g_hot_keys.actions = 0;
   World_SetItemUseTarget(nullptr, 0, 0);
 }
 
@@ -499,58 +498,58 @@ void Key_ToggleMenu(std::int32_t menuId) {
 }
 
 bool Key_IsHotKeyLockRunning() {
-  if (g.s.hotKeyLockMs == 0) return false;
-  if (LockRuns(g.s.hotKeyLockMs, g.s.hotKeyLockStart)) return true;
-  g.s.hotKeyLockMs = 0;
+  if (g_hot_keys.s.hotKeyLockMs == 0) return false;
+  if (LockRuns(g_hot_keys.s.hotKeyLockMs, g_hot_keys.s.hotKeyLockStart)) return true;
+  g_hot_keys.s.hotKeyLockMs = 0;
   return false;
 }
 
-void Key_ClearHotKeyLock() { g.s.hotKeyLockMs = 0; }
+void Key_ClearHotKeyLock() { g_hot_keys.s.hotKeyLockMs = 0; }
 
 void Key_SetHotKeyLock(std::uint32_t ms) {
-  g.s.hotKeyLockMs = ms;
-  g.s.hotKeyLockStart = Plat_GetTicks();
+  g_hot_keys.s.hotKeyLockMs = ms;
+  g_hot_keys.s.hotKeyLockStart = Plat_GetTicks();
 }
 
 void World_LimitHotKeyLock(std::int32_t ms) {
   const std::uint32_t limit = ms > 0 ? static_cast<std::uint32_t>(ms) : 0u;
-  if (g.s.hotKeyLockMs > limit) g.s.hotKeyLockMs = limit;
+  if (g_hot_keys.s.hotKeyLockMs > limit) g_hot_keys.s.hotKeyLockMs = limit;
 }
 
 std::int32_t World_ShortenOrderLockMs() {
-  if (g.s.orderLockMs <= 400 && g.s.orderLockMs > 100) g.s.orderLockMs = 100;
-  g.s.hotKeyLockMs = 0;
-  return static_cast<std::int32_t>(g.s.orderLockMs);
+  if (g_hot_keys.s.orderLockMs <= 400 && g_hot_keys.s.orderLockMs > 100) g_hot_keys.s.orderLockMs = 100;
+  g_hot_keys.s.hotKeyLockMs = 0;
+  return static_cast<std::int32_t>(g_hot_keys.s.orderLockMs);
 }
 
 void World_ShortenOrderLock() { World_ShortenOrderLockMs(); }
 
 bool World_IsHoldMoveFree() { return World_IsHoldMove() && !Key_IsHotKeyLockRunning(); }
 
-std::int32_t Key_GetLastHotKeySkill() { return g.s.lastHotKeySkill; }
-void Key_ForgetHotKeySkill() { g.s.lastHotKeySkill = 0; }
+std::int32_t Key_GetLastHotKeySkill() { return g_hot_keys.s.lastHotKeySkill; }
+void Key_ForgetHotKeySkill() { g_hot_keys.s.lastHotKeySkill = 0; }
 
 void Key_NoteCast(std::int32_t skill, std::int32_t level, std::int32_t target, std::int32_t x, std::int32_t y) {
-  g.s.tabSkill = skill;
-  g.s.tabLevel = level;
-  g.s.tabTarget = target;
-  g.s.tabX = x;
-  g.s.tabY = y;
+  g_hot_keys.s.tabSkill = skill;
+  g_hot_keys.s.tabLevel = level;
+  g_hot_keys.s.tabTarget = target;
+  g_hot_keys.s.tabX = x;
+  g_hot_keys.s.tabY = y;
 }
 
-std::int32_t World_GetCurrentTarget() { return g.s.currentTarget; }
-void World_SetCurrentTarget(std::int32_t id) { g.s.currentTarget = id; }
+std::int32_t World_GetCurrentTarget() { return g_hot_keys.s.currentTarget; }
+void World_SetCurrentTarget(std::int32_t id) { g_hot_keys.s.currentTarget = id; }
 
 void Key_ResetHotKeys(bool keepTab) {
   HotKeyState fresh;
   if (keepTab) {
-    fresh.tabSkill = g.s.tabSkill;
-    fresh.tabLevel = g.s.tabLevel;
-    fresh.tabTarget = g.s.tabTarget;
-    fresh.tabX = g.s.tabX;
-    fresh.tabY = g.s.tabY;
-    fresh.currentTarget = g.s.currentTarget;
+    fresh.tabSkill = g_hot_keys.s.tabSkill;
+    fresh.tabLevel = g_hot_keys.s.tabLevel;
+    fresh.tabTarget = g_hot_keys.s.tabTarget;
+    fresh.tabX = g_hot_keys.s.tabX;
+    fresh.tabY = g_hot_keys.s.tabY;
+    fresh.currentTarget = g_hot_keys.s.currentTarget;
   }
-  g.s = fresh;
-  g.actions = 0;
+  g_hot_keys.s = fresh;
+  g_hot_keys.actions = 0;
 }

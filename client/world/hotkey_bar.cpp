@@ -28,7 +28,7 @@ constexpr std::int32_t kDrawPass = 100;
 constexpr std::uint32_t kHoverColour = 0x0400;
 constexpr std::uint32_t kRefusedColour = 0x8000;
 constexpr std::uint32_t kDragSourceBar = 4;
-constexpr std::int32_t kPlane = 397;
+constexpr std::int32_t kHotkeyBarPlane = 397;
 constexpr std::uint32_t kGreyed = 0x10000000u;
 }  // namespace
 
@@ -66,7 +66,7 @@ void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cel
     if (icon > 0) Menu_DrawShape(bar, icon, x, y, greyed ? kGreyed : 0u, 0, 0, 100, 100);
     SceneObject cell{};
     cell.x = sx;
-    Menu_DrawItemCount(&cell, sy, kPlane, count, slot.id);
+    Menu_DrawItemCount(&cell, sy, kHotkeyBarPlane, count, slot.id);
   } else if (slot.kind == 2 && slot.id != 0) {
     greyed = Win_HotKeyBar_SkillGreyed(slot.id);
     const std::int32_t icon = ItemText_GetMagicShape(slot.id);
@@ -79,15 +79,15 @@ void Win_HotKeyBar_OnCell(SceneObject* bar, std::int32_t event, std::int32_t cel
     {
       SceneObject cell{};
       cell.x = sx;
-      Menu_DrawSlotCount(&cell, sy, kPlane, slot.level);
+      Menu_DrawSlotCount(&cell, sy, kHotkeyBarPlane, slot.level);
     }
   }
-  if (filled && !greyed) Tbl_DrawCooldownShade(slot.kind == 2 ? 1 : 0, slot.id, sx, sy, kPlane);
+  if (filled && !greyed) Tbl_DrawCooldownShade(slot.kind == 2 ? 1 : 0, slot.id, sx, sy, kHotkeyBarPlane);
   const std::int32_t dx = g_InputState.mouseX - bar->x, dy = g_InputState.mouseY - bar->y;
   if (!Obj_IsActive(bar) || dx < x || dy < y || dx >= x + w || dy >= y + h) return;
   const std::int32_t dragKind = Hud_GetDragKind();
   const bool refused = dragKind != 0 && !Win_HotKeyBar_Accepts(dragKind, Hud_GetDragId());
-  Menu_FillBox(sx, sy, sx + w, sy + h, kPlane, refused ? kRefusedColour : kHoverColour);
+  Menu_FillBox(sx, sy, sx + w, sy + h, kHotkeyBarPlane, refused ? kRefusedColour : kHoverColour);
   if (slot.kind == 2 && slot.id != 0) ItemText_ShowSkillTip(sx + w / 2, sy, h, slot.id, slot.level);
   else if (slot.kind == 1 && slot.id != 0 && Tbl_GetItemRecord(slot.id) != nullptr)
     ItemText_ShowItemCodeTip(sx + w / 2, sy, h, slot.id, count);

@@ -9,6 +9,7 @@
 
 #include "client/itemtext/label_boxes.h"
 #include "client/itemtext/text_tips.h"
+#include "client/itemtext/tip_cache.h"
 #include "client/menu/interaction_menu.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/window_elements.h"
@@ -48,7 +49,6 @@ void Win_Soldier_RequestStore(std::int32_t slot);
 namespace {
 
 constexpr std::int32_t kCreatePlane = 397;
-constexpr std::int32_t kTipPlane = 399;
 constexpr std::uint32_t kDim = kDrawHalfTint;
 constexpr std::uint32_t kLeftDown = 0x10000u, kRightDown = 0x20000u;
 constexpr std::int32_t kDotColour = 0x02BB;
@@ -70,7 +70,7 @@ void Release(PartyPortrait& p) {
 }
 
 // The shape clipped to `percent` of its width from the left.
-void DrawBar(const char* name, std::int32_t x, std::int32_t y, std::int32_t fullWidth, std::int32_t percent) {
+void HudFramesDrawBar(const char* name, std::int32_t x, std::int32_t y, std::int32_t fullWidth, std::int32_t percent) {
   const ShapeId shape = Shape_LookupName(name);
   if (shape < 0) return;
   const std::int32_t w = fullWidth * std::clamp(percent, 0, 100) / 100;
@@ -121,8 +121,8 @@ void DrawPartyFrame(SceneObject* o) {
   const ShapeId frame = Shape_LookupName(kPartyFramePicture);
   if (frame >= 0) Gfx_DrawShape(0, x, y, frame, kHudFramePlane, 0);
   if (p.slot != nullptr) Win_Face_DrawPortrait(p.slot, x + 1, y + 1, portraitFlags, static_cast<std::int32_t>(portraitValue), kHudFramePlane);
-  DrawBar(kPartyHpBar, x, y + 62, kPartyFrameWidth, entry[23]);
-  DrawBar(kPartyMpBar, x, y + 66, kPartyFrameWidth, entry[24]);
+  HudFramesDrawBar(kPartyHpBar, x, y + 62, kPartyFrameWidth, entry[23]);
+  HudFramesDrawBar(kPartyMpBar, x, y + 66, kPartyFrameWidth, entry[24]);
   Hud_DrawMemberStatusIcons(character, o, nullptr);
   if (!Hud_IsFrameHovered(x, y, kPartyFrameWidth, kPartyFrameHeight, id, 0)) return;
   char text[512];
@@ -207,7 +207,7 @@ void DrawSoldierFrame(SceneObject* o) {
                       x + kSoldierFrameWidth - 1, y + kSoldierFrameHeight - 4);
   }
   Hud_DrawSoldierIcon(rec, x + 1, y + 1, kHudFramePlane);
-  DrawBar(kSoldierBar, x, y + kSoldierFrameHeight - 3, kSoldierFrameWidth, gs->soldierFlags[slot]);
+  HudFramesDrawBar(kSoldierBar, x, y + kSoldierFrameHeight - 3, kSoldierFrameWidth, gs->soldierFlags[slot]);
   Hud_DrawMemberStatusIcons(character, o, rec);
   if (!Hud_IsFrameHovered(x, y, kSoldierFrameWidth, kSoldierFrameHeight, soldierId, 1)) return;
   ItemText_ShowSoldierTip(x + kSoldierFrameWidth / 2, y, kSoldierFrameHeight, rec);

@@ -46,12 +46,12 @@ Notices g_notices;
 
 bool SceneChanging() { return (ClientStateFlags & client_state::kSceneTransition) != 0; }
 
-std::string Field(const std::uint8_t* r, std::size_t at, std::size_t bytes) {
+std::string HudNoticesField(const std::uint8_t* r, std::size_t at, std::size_t bytes) {
   const char* p = reinterpret_cast<const char*>(r + at);
   return std::string(p, strnlen(p, bytes));
 }
-std::string NoticeName(const CharacterNotice& n) { return Field(n.data(), 14, 15); }
-std::string NoticeText(const CharacterNotice& n) { return Field(n.data(), 31, kCharacterNoticeBytes - 31); }
+std::string NoticeName(const CharacterNotice& n) { return HudNoticesField(n.data(), 14, 15); }
+std::string NoticeText(const CharacterNotice& n) { return HudNoticesField(n.data(), 31, kCharacterNoticeBytes - 31); }
 std::string Stripped(std::string text) {
   text.push_back('\0');
   Text_StripCodes(text.data(), 0);

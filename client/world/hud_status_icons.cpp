@@ -34,7 +34,7 @@ void Win_Bag_SendSlotAction(std::int32_t slot);
 
 namespace {
 
-constexpr std::uint32_t kDim = 0x10000000u;  // the half-tint draw: greyed, or tinted by the colour
+constexpr std::uint32_t kHudStatusIconsDim = 0x10000000u;  // the half-tint draw: greyed, or tinted by the colour
 constexpr std::int32_t kIconSize = 25;
 constexpr std::int32_t kStep = 30;
 constexpr std::int32_t kDigitPlane = 398;
@@ -50,11 +50,11 @@ constexpr std::size_t kTimedItem = 7001;        // a carried item; its first u16
 constexpr std::size_t kOfferedItem = 105;       // u16 in the own record
 constexpr std::int32_t kDefaultInsignia = 5054;
 
-struct Module {
+struct HudStatusIconsModule {
   std::uint32_t blink = 16u | (16u << 16);
   std::int32_t positionLayout = 0;  // 0 right, 1 left
 };
-Module g;
+HudStatusIconsModule g_hud_status_icons;
 
 const std::uint8_t* Bytes(const GameState* gs) { return reinterpret_cast<const std::uint8_t*>(gs); }
 
@@ -81,7 +81,7 @@ constexpr TipBit kStateTips[] = {{0x1, 21153},     {0x2, 21154},     {0x4, 21155
 constexpr TipBit kEffectTips[] = {
     {0x1000000, 21497}, {0x2000000, 21498}, {0x8000000, 21309}, {0x20000000, 21169}, {0x80000000u, 21168}};
 
-std::string TextOf(std::int32_t id) {
+std::string HudStatusIconsTextOf(std::int32_t id) {
   const char* t = Text_GetName(id);
   return t != nullptr ? t : "";
 }
@@ -90,7 +90,7 @@ std::string TextOf(std::int32_t id) {
 std::int32_t IconShape(std::int32_t offset) {
   const std::int32_t base = Shape_LookupName(kStatusIconSheet);
   if (base < 0) return -1;
-  return base + offset + ((g.blink & 0x80000000u) ? 1 : 0);
+  return base + offset + ((g_hud_status_icons.blink & 0x80000000u) ? 1 : 0);
 }
 
 void DrawIcon(std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t shape, std::uint32_t colour) {
@@ -153,9 +153,9 @@ void DrawCarriedIcons(GameState* gs) {
                                     static_cast<std::int32_t>(LoadLe16(bytes + kLeaderBonus));
     std::uint32_t flags = 0, colour = 0;
     if (limitless) {
-      flags = kDim;
+      flags = kHudStatusIconsDim;
     } else if (Tbl_GetItemLeaderUse(timed) > leadership) {
-      flags = kDim;
+      flags = kHudStatusIconsDim;
       colour = 0xF800;
     }
     const std::int32_t x = xe + 985, y = y0 + 540;
@@ -172,7 +172,7 @@ void DrawCarriedIcons(GameState* gs) {
     }
   }
   const std::int32_t x = timed != 0 ? xe + 949 : xe + 985;
-  const std::uint32_t afterFlags = dimAfter ? kDim : 0;
+  const std::uint32_t afterFlags = dimAfter ? kHudStatusIconsDim : 0;
   if (own.titleCode != 0) {
     std::int32_t insignia = LoadLe16(bytes + kInsigniaItem);
     if (insignia == 0) insignia = kDefaultInsignia;
@@ -355,13 +355,13 @@ void Hud_DrawMemberStatusIcons(SceneObject* character, SceneObject* frame, const
 }
 
 std::string Hud_StatusTipText(std::uint32_t status, std::uint32_t effect) {
-  if ((status & 0x500000u) == 0x500000u) return TextOf(21161) + "#" + TextOf(21162);
+  if ((status & 0x500000u) == 0x500000u) return HudStatusIconsTextOf(21161) + "#" + HudStatusIconsTextOf(21162);
   for (const TipBit& t : kStateTips)
-    if (status & t.bit) return TextOf(t.text);
+    if (status & t.bit) return HudStatusIconsTextOf(t.text);
   for (std::int32_t i = 0; i < 15; ++i)
-    if (effect & (1u << i)) return TextOf(21111 + 2 * i) + "#" + TextOf(21112 + 2 * i);
+    if (effect & (1u << i)) return HudStatusIconsTextOf(21111 + 2 * i) + "#" + HudStatusIconsTextOf(21112 + 2 * i);
   for (const TipBit& t : kEffectTips)
-    if (effect & t.bit) return TextOf(t.text);
+    if (effect & t.bit) return HudStatusIconsTextOf(t.text);
   return "";
 }
 
@@ -380,29 +380,29 @@ std::string Hud_StageEffectTipText(std::int32_t code, std::int32_t kind) {
     std::int32_t name = 0, group = 0;
     if (!StageEffectName(p.kind, &name, &group)) continue;
     if (!out.empty()) out += "#";
-    out += TextOf(kind == 1 ? 5005082 : 5005083) + TextOf(name) + (group != 0 ? TextOf(group) : "");
+    out += HudStatusIconsTextOf(kind == 1 ? 5005082 : 5005083) + HudStatusIconsTextOf(name) + (group != 0 ? HudStatusIconsTextOf(group) : "");
   }
   return out;
 }
 
-std::uint32_t Hud_GetBlinkWord() { return g.blink; }
+std::uint32_t Hud_GetBlinkWord() { return g_hud_status_icons.blink; }
 
 void Hud_StepBlinkWord() {
-  std::uint32_t count = g.blink & 0xFFFFu;
+  std::uint32_t count = g_hud_status_icons.blink & 0xFFFFu;
   if (count > 0) --count;
   if (count == 0) {
-    count = (g.blink >> 16) & 0xFFFu;
-    g.blink ^= 0x80000000u;
+    count = (g_hud_status_icons.blink >> 16) & 0xFFFu;
+    g_hud_status_icons.blink ^= 0x80000000u;
   }
-  g.blink = (g.blink & 0xFFFF0000u) | (count & 0xFFFFu);
+  g_hud_status_icons.blink = (g_hud_status_icons.blink & 0xFFFF0000u) | (count & 0xFFFFu);
 }
 
 std::int32_t Hud_PositionLayout(std::int32_t cellX, std::int32_t mapCells) {
   if (mapCells > 0) {
-    if (3 * cellX >= 2 * mapCells) g.positionLayout = 1;
-    else if (3 * cellX <= mapCells) g.positionLayout = 0;
+    if (3 * cellX >= 2 * mapCells) g_hud_status_icons.positionLayout = 1;
+    else if (3 * cellX <= mapCells) g_hud_status_icons.positionLayout = 0;
   }
-  return g.positionLayout;
+  return g_hud_status_icons.positionLayout;
 }
 
 std::int32_t Hud_PositionBoxWidth(std::int32_t worldX, std::int32_t worldY) {
@@ -411,4 +411,4 @@ std::int32_t Hud_PositionBoxWidth(std::int32_t worldX, std::int32_t worldY) {
   return wx + wy;
 }
 
-void Hud_ResetStatusIcons() { g = Module{}; }
+void Hud_ResetStatusIcons() { g_hud_status_icons = HudStatusIconsModule{}; }

@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr std::int32_t kCreatePlane = 397, kDrawPlane = 392;
+constexpr std::int32_t kLeaderboardsCreatePlane = 397, kDrawPlane = 392;
 constexpr std::int32_t kRefreshCode = 4205;
 // Game-state offsets of the ranking.
-constexpr std::size_t kRowsAt = 122622, kRowBytes = 21, kNameBytes = 19;
+constexpr std::size_t kRowsAt = 122622, kRowBytes = 21, kLeaderboardsNameBytes = 19;
 constexpr std::size_t kOwnScoreAt = 122832, kOwnRankAt = 122836;
 constexpr std::size_t kWarCountersAt = 124951;
 constexpr std::size_t kSecondWarWordAt = 115663;
@@ -39,7 +39,7 @@ Leaderboards g_boards;
 
 const std::uint8_t* StateBytes() { return reinterpret_cast<const std::uint8_t*>(State_GetGameState()); }
 
-std::int32_t Read32(std::size_t at) {
+std::int32_t LeaderboardsRead32(std::size_t at) {
   const std::uint8_t* s = StateBytes();
   std::int32_t v = 0;
   if (s != nullptr) std::memcpy(&v, s + at, sizeof v);
@@ -47,14 +47,14 @@ std::int32_t Read32(std::size_t at) {
 }
 
 // Row `i`'s name (bounded: the server's field may fill all 19 bytes) and score.
-void Row(std::int32_t i, char name[kNameBytes + 1], std::uint16_t* score) {
-  std::memset(name, 0, kNameBytes + 1);
+void Row(std::int32_t i, char name[kLeaderboardsNameBytes + 1], std::uint16_t* score) {
+  std::memset(name, 0, kLeaderboardsNameBytes + 1);
   *score = 0;
   const std::uint8_t* s = StateBytes();
   if (s == nullptr) return;
   const std::uint8_t* row = s + kRowsAt + kRowBytes * static_cast<std::size_t>(i);
-  std::memcpy(name, row, kNameBytes);
-  std::memcpy(score, row + kNameBytes, sizeof *score);
+  std::memcpy(name, row, kLeaderboardsNameBytes);
+  std::memcpy(score, row + kLeaderboardsNameBytes, sizeof *score);
 }
 
 // One line of three columns, centred: rank, name, score.
@@ -68,8 +68,8 @@ void DrawLine(SceneObject* o, std::int32_t y, const char* rank, const char* name
 
 void DrawOwnLine(SceneObject* o, std::int32_t y) {
   char rank[16], score[16];
-  std::snprintf(rank, sizeof rank, "%d", Read32(kOwnRankAt));
-  std::snprintf(score, sizeof score, "%d", Read32(kOwnScoreAt));
+  std::snprintf(rank, sizeof rank, "%d", LeaderboardsRead32(kOwnRankAt));
+  std::snprintf(score, sizeof score, "%d", LeaderboardsRead32(kOwnScoreAt));
   DrawLine(o, y, rank, World_GetPlayerName(), score, 5);
 }
 
@@ -87,7 +87,7 @@ void DrawPanel(SceneObject* o, bool war) {
   const char* own = World_GetPlayerName();
   std::int32_t line = y + 27;
   for (std::int32_t i = 0; i < kLeaderboardRows; ++i) {
-    char name[kNameBytes + 1];
+    char name[kLeaderboardsNameBytes + 1];
     std::uint16_t score = 0;
     Row(i, name, &score);
     if (score == 0) continue;
@@ -131,7 +131,7 @@ bool Hud_TempWarLeaderboardShown() { return State_InTempStage() != 0 && Tbl_IsWa
 
 bool Hud_WarLeaderboardShown() {
   if (State_InTempStage() != 0 || State_GetGameState() == nullptr) return false;
-  return State_IsWarStageActive(State_GetOwnMap()) != 0 && Read32(kSecondWarWordAt) == 1;
+  return State_IsWarStageActive(State_GetOwnMap()) != 0 && LeaderboardsRead32(kSecondWarWordAt) == 1;
 }
 
 void Hud_StepLeaderboardRefresh(std::int32_t deltaMs) {
@@ -197,7 +197,7 @@ void Hud_CreateLeaderboards() {
   };
   for (const Made m : {Made{0, 71, &Hud_TempWarLeaderboardProc}, Made{0, 71, &Hud_WarLeaderboardProc},
                        Made{0, 0, &Hud_MagicCutinProc}})
-    if (SceneObject* o = Hud_CreateObject(m.x, m.y, nullptr, kCreatePlane, m.proc)) o->plane = kDrawPlane;
+    if (SceneObject* o = Hud_CreateObject(m.x, m.y, nullptr, kLeaderboardsCreatePlane, m.proc)) o->plane = kDrawPlane;
 }
 
 void Hud_ResetLeaderboards() { g_boards = Leaderboards{}; }

@@ -325,7 +325,7 @@ constexpr std::int32_t kStagePicturePlane = 3;
 constexpr std::int32_t kStageSlotWord = 6;   // data word of the stage picture object: its slot
 constexpr std::int32_t kSecondSlotWord = 7;  // data word: the second shape over its pixels
 constexpr std::int32_t kSecondShapePlane = 0;
-constexpr std::uint32_t kRemakePictures = 0x200000u;  // client state: pictures re-made this pass
+constexpr std::uint32_t kLevelPicturesRemakePictures = 0x200000u;  // client state: pictures re-made this pass
 constexpr std::int32_t kBackdropWord = 8;    // data word: 1 when the view shows the picture
 
 void LoadStagePicture(SceneObject* o) {
@@ -430,7 +430,7 @@ void World_StagePictureProc(SceneObject* o, std::int32_t flags) {
     LoadStagePicture(o);
     return;
   }
-  if (ClientStateFlags & kRemakePictures) {
+  if (ClientStateFlags & kLevelPicturesRemakePictures) {
     FreeStagePicture(o);
     LoadStagePicture(o);
   }
@@ -452,7 +452,7 @@ std::int32_t World_PictureProc(SceneObject* o, std::int32_t flags) {
   if (o->data[kPictureModeWord] == 1) {
     if (o->data[kPictureSlotWord] == 0) {
       o->data[kPictureSlotWord] = World_LoadPicture(o->name, 0);
-    } else if (ClientStateFlags & kRemakePictures) {
+    } else if (ClientStateFlags & kLevelPicturesRemakePictures) {
       World_LoadPicture(o->name, o->data[kPictureSlotWord]);
     }
     if (o->data[kPictureSlotWord] != 0) o->shapeId = o->firstShapeId = o->data[kPictureSlotWord];

@@ -48,10 +48,10 @@ constexpr std::int32_t kKindWarFlag = 1, kKindLight = 2, kKindStatic = 4;
 constexpr std::int32_t kOpaque = 16, kNotFading = 255, kFadeFloor = 4;
 constexpr std::int32_t kGateRising = 20, kGateUp = 50, kGateFalling = 10, kGateDown = 60;
 constexpr std::int32_t kGateHalf = 200, kGateStep = 5, kGateLockedStep = 10;
-constexpr std::int32_t kPlateRise = 40, kPlateDepth = 2100, kTipRise = 25, kTipPlane = 399;
+constexpr std::int32_t kPlateRise = 40, kPlateDepth = 2100, kTipRise = 25, kMapObjectsTipPlane = 399;
 constexpr std::uint32_t kPlateColour = 0xFFE0;  // a warm yellow name
 
-struct Fields {
+struct MapObjectsFields {
   bool used = false;
   std::int32_t process = 0;
   std::uint32_t mode = 0;
@@ -67,22 +67,22 @@ struct Fields {
   std::int32_t zoom = 0x10000;
 };
 
-struct Module {
-  std::vector<Fields> fields;
+struct MapObjectsModule {
+  std::vector<MapObjectsFields> fields;
   ObjectHandle firstGate = 0;
   MapObjectFrameCounts counts;
 };
-Module g;
+MapObjectsModule g_map_objects;
 
-Fields* Of(const SceneObject* o) {
+MapObjectsFields* Of(const SceneObject* o) {
   if (o == nullptr || !(o->stateFlags & kObjLive)) return nullptr;
   const std::int32_t slot = Obj_GetSlotIndex(o);
   if (slot < 0) return nullptr;
-  if (g.fields.size() <= static_cast<std::size_t>(slot)) g.fields.resize(static_cast<std::size_t>(slot) + 1);
-  return &g.fields[static_cast<std::size_t>(slot)];
+  if (g_map_objects.fields.size() <= static_cast<std::size_t>(slot)) g_map_objects.fields.resize(static_cast<std::size_t>(slot) + 1);
+  return &g_map_objects.fields[static_cast<std::size_t>(slot)];
 }
 
-std::int32_t GameWord(std::size_t at) {
+std::int32_t MapObjectsGameWord(std::size_t at) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(State_GetGameState());
   std::int32_t v = 0;
   if (s != nullptr) std::memcpy(&v, s + at, sizeof v);
@@ -105,8 +105,8 @@ void SetCollisionFromShape(SceneObject* o, std::int32_t shape) {
 }
 
 // The war flag's picture by the game state's value, with its frames and cover.
-void SetWarFlagPicture(SceneObject* o, Fields* f) {
-  f->flagValue = GameWord(kWarFlagPictureAt);
+void SetWarFlagPicture(SceneObject* o, MapObjectsFields* f) {
+  f->flagValue = MapObjectsGameWord(kWarFlagPictureAt);
   std::int32_t cover = -1;
   const std::int32_t shape = World_WarFlagShape(f->flagValue, &cover);
   f->cover = cover;
@@ -116,7 +116,7 @@ void SetWarFlagPicture(SceneObject* o, Fields* f) {
 }
 
 // Scenery's first frame (also the war gate's).
-void SceneryFirstFrame(SceneObject* o, Fields* f) {
+void SceneryFirstFrame(SceneObject* o, MapObjectsFields* f) {
   o->stateFlags &= ~kObjFirstFrame;
   o->stateFlags |= kObjDrawCall;
   Obj_InitMotion(o);
@@ -160,7 +160,7 @@ void SceneryFirstFrame(SceneObject* o, Fields* f) {
 }
 
 // Runs the animation with the pause between loops; the frame shown goes to the fields.
-void Animate(SceneObject* o, Fields* f) {
+void Animate(SceneObject* o, MapObjectsFields* f) {
   o->shapeId = f->shape;
   if (f->pauseLeft > 0) {
     if (--f->pauseLeft == 0) {
@@ -185,7 +185,7 @@ bool FarBackdrop(const SceneObject* o) {
   return std::abs(Win_View_GetCameraX() - o->x) - c.margins[3] - e0 - 2000 > 256;
 }
 
-void StepLight(Fields* f) {
+void StepLight(MapObjectsFields* f) {
   if (f->low == f->high) return;
   const std::int64_t delta = std::int64_t{f->step} * f->speed / 256;
   std::int64_t r = f->radius + f->direction * delta;
@@ -199,7 +199,7 @@ void StepLight(Fields* f) {
   f->radius = static_cast<std::int32_t>(r);
 }
 
-std::int32_t ZoomOf(const SceneObject* o, const Fields* f) {
+std::int32_t ZoomOf(const SceneObject* o, const MapObjectsFields* f) {
   std::int64_t zoom = 0x10000;
   if (f->mode & kModeOwnZoom) {
     zoom = o->zoomX != 0 ? o->zoomX : 0x10000;
@@ -213,7 +213,7 @@ std::int32_t ZoomOf(const SceneObject* o, const Fields* f) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(zoom, 0, 0x7FFFFFFF));
 }
 
-void FadeBehind(SceneObject* o, Fields* f) {
+void FadeBehind(SceneObject* o, MapObjectsFields* f) {
   bool have = false;
   const std::int32_t ownY = OwnY(&have);
   const std::int32_t cx = Win_View_GetCameraX();
@@ -231,7 +231,7 @@ void FadeBehind(SceneObject* o, Fields* f) {
 }
 
 // One scenery frame (the update pass); gates call it too.
-void SceneryFrame(SceneObject* o, Fields* f) {
+void SceneryFrame(SceneObject* o, MapObjectsFields* f) {
   o->shapeId = f->shape;
   if (FarBackdrop(o)) {
     Animate(o, f);
@@ -240,7 +240,7 @@ void SceneryFrame(SceneObject* o, Fields* f) {
     return;
   }
   if (o->data[0] == kKindWarFlag && !(ClientStateFlags & client_state::kInWorld) &&
-      GameWord(kWarFlagPictureAt) != f->flagValue) {
+      MapObjectsGameWord(kWarFlagPictureAt) != f->flagValue) {
     SetWarFlagPicture(o, f);
   }
   if (o->data[0] == kKindLight) StepLight(f);
@@ -255,7 +255,7 @@ void SceneryFrame(SceneObject* o, Fields* f) {
 }
 
 // The object's shape at its projected point, at its level (and the edge fade of the culling).
-void DrawProjected(SceneObject* o, const Fields* f, std::int32_t shape, std::int32_t height, std::int32_t zoom,
+void DrawProjected(SceneObject* o, const MapObjectsFields* f, std::int32_t shape, std::int32_t height, std::int32_t zoom,
                    bool clipAtGround) {
   if (shape < 0) return;
   std::int32_t at[2] = {0, 0};
@@ -276,7 +276,7 @@ void DrawProjected(SceneObject* o, const Fields* f, std::int32_t shape, std::int
                        0x10000000, bottom);
 }
 
-void SceneryDraw(SceneObject* o, Fields* f) {
+void SceneryDraw(SceneObject* o, MapObjectsFields* f) {
   DrawProjected(o, f, f->shape, 0, f->zoom, false);
   if (o->data[0] == kKindWarFlag && f->cover >= 0) DrawProjected(o, f, f->cover, 0, f->zoom, false);
   if (o->data[0] == kKindLight || o->data[0] == kKindStatic) {
@@ -286,11 +286,11 @@ void SceneryDraw(SceneObject* o, Fields* f) {
   }
 }
 
-Fields* Begin(SceneObject* o, std::int32_t process) {
-  Fields* f = Of(o);
+MapObjectsFields* Begin(SceneObject* o, std::int32_t process) {
+  MapObjectsFields* f = Of(o);
   if (f == nullptr) return nullptr;
   if (o->stateFlags & kObjFirstFrame) {
-    *f = Fields{};
+    *f = MapObjectsFields{};
     f->used = true;
     f->process = process;
   }
@@ -298,7 +298,7 @@ Fields* Begin(SceneObject* o, std::int32_t process) {
 }
 
 // The sign's first frame (shop signs too).
-void SignFirstFrame(SceneObject* o, Fields* f, std::int32_t colour) {
+void SignFirstFrame(SceneObject* o, MapObjectsFields* f, std::int32_t colour) {
   o->stateFlags &= ~kObjFirstFrame;
   o->stateFlags |= kObjDrawCall;
   Obj_InitMotion(o);
@@ -310,7 +310,7 @@ void SignFirstFrame(SceneObject* o, Fields* f, std::int32_t colour) {
   f->mapColour = colour;
 }
 
-void SignFrame(SceneObject* o, Fields* f) {
+void SignFrame(SceneObject* o, MapObjectsFields* f) {
   if (f->process == kShopSignProcessCode) f->zoom = 0x10000;
   else f->zoom = ZoomOf(o, f);
   Animate(o, f);
@@ -325,7 +325,7 @@ void SignFrame(SceneObject* o, Fields* f) {
   }
 }
 
-void SignDraw(SceneObject* o, Fields* f) {
+void SignDraw(SceneObject* o, MapObjectsFields* f) {
   DrawProjected(o, f, f->shape, 0, f->zoom, false);
   if (o->data[1] == 0) {
     World_AddObjectMapMark(o, f->mapColour);
@@ -335,7 +335,7 @@ void SignDraw(SceneObject* o, Fields* f) {
 }
 
 void SignProc(SceneObject* o, std::int32_t flags, std::int32_t process, std::int32_t colour) {
-  Fields* f = Begin(o, process);
+  MapObjectsFields* f = Begin(o, process);
   if (f == nullptr) return;
   if (flags == -1) {
     SignDraw(o, f);
@@ -354,7 +354,7 @@ const char* ShopName(const SceneObject* o) {
 }  // namespace
 
 void World_SceneryProc(SceneObject* o, std::int32_t flags) {
-  Fields* f = Begin(o, kSceneryProcessCode);
+  MapObjectsFields* f = Begin(o, kSceneryProcessCode);
   if (f == nullptr) return;
   if (flags == -1) {
     SceneryDraw(o, f);
@@ -378,7 +378,7 @@ void World_WarGateProc(SceneObject* o, std::int32_t flags) {
     World_SimpleCharacterProc(o, flags);
     return;
   }
-  Fields* f = Begin(o, kWarGateProcessCode);
+  MapObjectsFields* f = Begin(o, kWarGateProcessCode);
   if (f == nullptr) return;
   if (flags == -1) {
     if (!World_IsWarLocked()) DrawProjected(o, f, f->shape, f->height - kGateTop, f->zoom, true);
@@ -392,14 +392,14 @@ void World_WarGateProc(SceneObject* o, std::int32_t flags) {
     // Appended at the end of the chain.
     const ObjectHandle self = Obj_GetHandle(o);
     SceneObject* last = nullptr;
-    for (SceneObject* g2 = Obj_FromHandle(g.firstGate); g2 != nullptr && g2 != o;) {
+    for (SceneObject* g2 = Obj_FromHandle(g_map_objects.firstGate); g2 != nullptr && g2 != o;) {
       last = g2;
-      const Fields* lf = Of(g2);
+      const MapObjectsFields* lf = Of(g2);
       g2 = lf != nullptr ? Obj_FromHandle(lf->nextGate) : nullptr;
     }
     if (last == nullptr) {
-      g.firstGate = self;
-    } else if (Fields* lf = Of(last)) {
+      g_map_objects.firstGate = self;
+    } else if (MapObjectsFields* lf = Of(last)) {
       lf->nextGate = self;
     }
     World_ApplyWarStateToGates();
@@ -446,13 +446,13 @@ void World_WarGateProc(SceneObject* o, std::int32_t flags) {
   }
 }
 
-SceneObject* World_FirstWarGate() { return Obj_FromHandle(g.firstGate); }
+SceneObject* World_FirstWarGate() { return Obj_FromHandle(g_map_objects.firstGate); }
 
 void World_ApplyWarStateToGates() {
   const bool raised = World_IsWarRaised() != 0;
   std::int32_t guard = 0;
   for (SceneObject* o = World_FirstWarGate(); o != nullptr && guard < 15000; ++guard) {
-    Fields* f = Of(o);
+    MapObjectsFields* f = Of(o);
     if (f == nullptr || !f->used) break;
     f->gateState = raised ? kGateDown : kGateUp;
     f->height = raised ? 0 : kGateTop;
@@ -460,7 +460,7 @@ void World_ApplyWarStateToGates() {
   }
 }
 
-void World_ClearWarGates() { g.firstGate = 0; }
+void World_ClearWarGates() { g_map_objects.firstGate = 0; }
 
 void World_DrawShopPlate(SceneObject* o) {
   if (o == nullptr) return;
@@ -488,7 +488,7 @@ void World_DrawShopPlate(SceneObject* o) {
   }
   if (right >= 0) Gfx_DrawShape(0, x0 + textW, plateY, right, plane, 0);
   Text_Draw(cls, 0, x0, top, name, plane, 0, 0, 0, 300000, 300000, kPlateColour);
-  ++g.counts.plates;
+  ++g_map_objects.counts.plates;
 }
 
 void World_ShowShopMapTip(SceneObject* o) {
@@ -503,21 +503,21 @@ void World_ShowShopMapTip(SceneObject* o) {
   if (mouseX < mx || mouseX >= mx + 9 || mouseY < my || mouseY >= my + 8) return;
   const char* name = ShopName(o);
   if (name == nullptr || *name == '\0') return;
-  ItemText_DrawLabelBox(1, 0, mx + 4, my - kTipRise, name, kTipPlane, 0xFFFF);
-  ++g.counts.tips;
+  ItemText_DrawLabelBox(1, 0, mx + 4, my - kTipRise, name, kMapObjectsTipPlane, 0xFFFF);
+  ++g_map_objects.counts.tips;
 }
 
 void World_AddObjectMapMark(SceneObject* o, std::int32_t colour) {
   if (o == nullptr) return;
   Minimap_AddDot(o->x, o->y, colour, 8, 8, 0);
-  ++g.counts.marks;
+  ++g_map_objects.counts.marks;
 }
 
 bool World_GetMapObjectInfo(const SceneObject* o, MapObjectInfo* out) {
   if (o == nullptr || out == nullptr) return false;
   const std::int32_t slot = Obj_GetSlotIndex(o);
-  if (slot < 0 || static_cast<std::size_t>(slot) >= g.fields.size()) return false;
-  const Fields& f = g.fields[static_cast<std::size_t>(slot)];
+  if (slot < 0 || static_cast<std::size_t>(slot) >= g_map_objects.fields.size()) return false;
+  const MapObjectsFields& f = g_map_objects.fields[static_cast<std::size_t>(slot)];
   const std::int32_t code = o->processCode & 0xFFFF;
   if (!f.used || f.process != code) return false;
   *out = MapObjectInfo{f.mode,  f.level,     f.fadeLevel,  f.radius, f.baseZoom,  f.zoom,
@@ -526,7 +526,7 @@ bool World_GetMapObjectInfo(const SceneObject* o, MapObjectInfo* out) {
 }
 
 MapObjectFrameCounts World_TakeMapObjectCounts() {
-  const MapObjectFrameCounts c = g.counts;
-  g.counts = MapObjectFrameCounts{};
+  const MapObjectFrameCounts c = g_map_objects.counts;
+  g_map_objects.counts = MapObjectFrameCounts{};
   return c;
 }

@@ -12,6 +12,7 @@
 #include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/motion.h"
@@ -40,7 +41,7 @@ constexpr std::uint32_t kMarkerFirst = 0x80000000u;
 constexpr std::uint32_t kMarkerFlags = 0x51000000u;  // the colour word paints the shape
 constexpr std::uint32_t kPictureFlags = 0x88000000u;
 
-MinimapState g;
+MinimapState g_minimap;
 
 std::int32_t ExtraWidth() { return std::max(0, Win_Hud_GetExtraWidth()); }
 std::int32_t ExtraHeight() { return std::max(0, Gfx_GetScreenHeight() - 768); }
@@ -59,27 +60,26 @@ struct Rect {
 Rect MarkerRect(std::int32_t x, std::int32_t y, std::int32_t& w, std::int32_t& h) {
   w = std::max(w, 2);
   h = std::max(h, 2);
-  const std::int32_t cx = static_cast<std::int32_t>((static_cast<std::int64_t>(x) * g.wx) >> 16);
-  const std::int32_t cy = static_cast<std::int32_t>((static_cast<std::int64_t>(y) * g.wy) >> 16);
+  const std::int32_t cx = static_cast<std::int32_t>((static_cast<std::int64_t>(x) * g_minimap.wx) >> 16);
+  const std::int32_t cy = static_cast<std::int32_t>((static_cast<std::int64_t>(y) * g_minimap.wy) >> 16);
   Rect r{};
   r.left = cx < w / 2 ? kLeft : kLeft + cx - w / 2;
   r.right = std::min(kLeft + cx - w / 2 + w, kRight);
   r.top = cy < h / 2 ? kTop : kTop + cy - h / 2;
   r.bottom = std::min(kTop + cy - h / 2 + h, kBottom);
-  g.lastLeft = r.left;
-  g.lastTop = r.top;
+  g_minimap.lastLeft = r.left;
+  g_minimap.lastTop = r.top;
   return r;
 }
 
 std::int32_t PlaneOf(std::int32_t kind) { return kind == 2 ? 399 : 398; }
 std::uint32_t FlagsOf(std::int32_t kind) { return kind == 1 ? kMarkerFirst | kMarkerFlags : kMarkerFlags; }
 
-SceneObject* Own() { return Obj_FromHandle(World_GetPlayerHandle()); }
 
 // The minimap position of a world point, on the screen.
 void ToScreen(std::int32_t x, std::int32_t y, std::int32_t* sx, std::int32_t* sy) {
-  *sx = kLeft + ExtraWidth() + static_cast<std::int32_t>((static_cast<std::int64_t>(x) * g.wx) >> 16);
-  *sy = kTop + ExtraHeight() + static_cast<std::int32_t>((static_cast<std::int64_t>(y) * g.wy) >> 16);
+  *sx = kLeft + ExtraWidth() + static_cast<std::int32_t>((static_cast<std::int64_t>(x) * g_minimap.wx) >> 16);
+  *sy = kTop + ExtraHeight() + static_cast<std::int32_t>((static_cast<std::int64_t>(y) * g_minimap.wy) >> 16);
 }
 
 void DrawSprite(std::int32_t shape, std::int32_t x, std::int32_t y, std::int32_t plane) {
@@ -96,25 +96,25 @@ void DrawMarkerFrame(std::int32_t frame, std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
-const MinimapState& Minimap_GetState() { return g; }
-void Minimap_Reset() { g = MinimapState{}; }
+const MinimapState& Minimap_GetState() { return g_minimap; }
+void Minimap_Reset() { g_minimap = MinimapState{}; }
 
 void Minimap_SetPicture(std::int32_t shape, std::int32_t hotX, std::int32_t hotY, std::int32_t width,
                         std::int32_t height) {
   if (shape <= 0 || width <= 0 || height <= 0) {
-    g.picture = 0;
+    g_minimap.picture = 0;
     return;
   }
-  g.picture = shape;
-  g.hotX = hotX;
-  g.hotY = hotY;
-  g.sx = ScaleOf(kStripWidth, width);
-  g.sy = ScaleOf(kStripHeight, height);
+  g_minimap.picture = shape;
+  g_minimap.hotX = hotX;
+  g_minimap.hotY = hotY;
+  g_minimap.sx = ScaleOf(kStripWidth, width);
+  g_minimap.sy = ScaleOf(kStripHeight, height);
 }
 
 void Minimap_SetWorldSize(std::int32_t cols, std::int32_t rows) {
-  g.wx = ScaleOf(kStripWidth, static_cast<std::int64_t>(std::max(cols, 0)) * 64);
-  g.wy = ScaleOf(kStripHeight, static_cast<std::int64_t>(std::max(rows, 0)) * 64);
+  g_minimap.wx = ScaleOf(kStripWidth, static_cast<std::int64_t>(std::max(cols, 0)) * 64);
+  g_minimap.wy = ScaleOf(kStripHeight, static_cast<std::int64_t>(std::max(rows, 0)) * 64);
 }
 
 void Minimap_Load(std::int32_t map) {
@@ -129,8 +129,8 @@ void Minimap_Load(std::int32_t map) {
   Minimap_SetWorldSize(cols, rows);
 }
 
-std::int32_t Minimap_GetScaleX() { return g.wx; }
-std::int32_t Minimap_GetScaleY() { return g.wy; }
+std::int32_t Minimap_GetScaleX() { return g_minimap.wx; }
+std::int32_t Minimap_GetScaleY() { return g_minimap.wy; }
 
 void Minimap_DrawMarker(std::int32_t x, std::int32_t y, std::int32_t shape, std::int32_t w, std::int32_t h,
                         std::int32_t kind) {
@@ -144,112 +144,112 @@ void Minimap_DrawMarker(std::int32_t x, std::int32_t y, std::int32_t shape, std:
 void Minimap_AddDot(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t w, std::int32_t h,
                     std::int32_t style) {
   const Rect r = MarkerRect(x, y, w, h);
-  if (r.right <= r.left || r.bottom <= r.top || g.wx == 0) return;
+  if (r.right <= r.left || r.bottom <= r.top || g_minimap.wx == 0) return;
   const std::int32_t dx = ExtraWidth(), dy = ExtraHeight();
   Menu_FillBox(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy, PlaneOf(style),
                static_cast<std::uint32_t>(colour) & 0xFFFFu, FlagsOf(style));
 }
 
 void Minimap_DrawAtMarker(std::int32_t dx, std::int32_t dy, std::int32_t shape) {
-  const std::int32_t y = g.lastTop <= 730 ? g.lastTop + dy : g.lastTop - dy;
-  DrawSprite(shape, g.lastLeft + dx + ExtraWidth(), y + ExtraHeight(), 398);
+  const std::int32_t y = g_minimap.lastTop <= 730 ? g_minimap.lastTop + dy : g_minimap.lastTop - dy;
+  DrawSprite(shape, g_minimap.lastLeft + dx + ExtraWidth(), y + ExtraHeight(), 398);
 }
 
 void Minimap_DrawMarkShape(std::int32_t dx, std::int32_t dy, std::int32_t shape) { Minimap_DrawAtMarker(dx, dy, shape); }
 
 void Minimap_DrawPicture() {
-  if (g.picture == 0) return;
-  const std::int32_t x = kLeft + g.hotX + ExtraWidth();
+  if (g_minimap.picture == 0) return;
+  const std::int32_t x = kLeft + g_minimap.hotX + ExtraWidth();
   const std::int32_t height = Gfx_GetScreenHeight();
-  const std::int32_t y = height <= 768 ? g.hotY + kTop : g.hotY + height - 70;
-  Gfx_DrawShapeClipped(kPictureFlags, x, y, g.picture, 398, 0, g.sx, g.sy, 0, 0, Gfx_GetScreenWidth(), height);
+  const std::int32_t y = height <= 768 ? g_minimap.hotY + kTop : g_minimap.hotY + height - 70;
+  Gfx_DrawShapeClipped(kPictureFlags, x, y, g_minimap.picture, 398, 0, g_minimap.sx, g_minimap.sy, 0, 0, Gfx_GetScreenWidth(), height);
 }
 
 void World_ClearMinimapTarget() {
-  g.targetX = -1;
-  g.targetY = -1;
+  g_minimap.targetX = -1;
+  g_minimap.targetY = -1;
 }
 
 void Minimap_ClearWalkTarget() { World_ClearMinimapTarget(); }
 
 void Minimap_SetTarget(std::int32_t x, std::int32_t y) {
-  g.targetX = x;
-  g.targetY = y;
-  g.markerFrame = 0;
-  g.markerCountdown = g.markerReload;
-  g.stepDeadline = Plat_GetTicks();
+  g_minimap.targetX = x;
+  g_minimap.targetY = y;
+  g_minimap.markerFrame = 0;
+  g_minimap.markerCountdown = g_minimap.markerReload;
+  g_minimap.stepDeadline = Plat_GetTicks();
 }
 
 void Minimap_Tick() {
-  if (g.picture == 0) return;
+  if (g_minimap.picture == 0) return;
   const std::uint32_t now = Plat_GetTicks();
-  const std::int32_t areaX = kLeft + g.hotX + ExtraWidth();
-  const std::int32_t areaY = kTop + g.hotY + ExtraHeight();
+  const std::int32_t areaX = kLeft + g_minimap.hotX + ExtraWidth();
+  const std::int32_t areaY = kTop + g_minimap.hotY + ExtraHeight();
   const std::int32_t mx = g_InputState.mouseX - Gfx_GetCameraX();
   const std::int32_t my = g_InputState.mouseY - Gfx_GetCameraY();
   const std::uint32_t buttons = g_InputState.mouse & 3u;
-  const bool hasTarget = g.targetX >= 0;
+  const bool hasTarget = g_minimap.targetX >= 0;
   if (mx >= areaX && mx < areaX + kAreaWidth && my >= areaY && my < areaY + kAreaHeight) {
-    switch (g.clickState) {
+    switch (g_minimap.clickState) {
       case 0:
-        if (buttons == 0) g.clickState = 1;
+        if (buttons == 0) g_minimap.clickState = 1;
         break;
       case 1:
         if (buttons != 0) {
-          g.clickState = 2;
-          g.reaimDeadline = now + kSecond;
+          g_minimap.clickState = 2;
+          g_minimap.reaimDeadline = now + kSecond;
           if (hasTarget) World_ClearMinimapTarget();
           else if (buttons & 1u) DrawMarkerFrame(3, mx, my);
         }
         break;
       default:
         if (buttons & 1u) {
-          if (Passed(now, g.reaimDeadline) && g.wx > 0 && g.wy > 0) {
-            g.reaimDeadline = now + kSecond;
-            Minimap_SetTarget(static_cast<std::int32_t>((static_cast<std::int64_t>(mx - areaX) << 16) / g.wx),
-                              static_cast<std::int32_t>((static_cast<std::int64_t>(my - areaY) << 16) / g.wy));
+          if (Passed(now, g_minimap.reaimDeadline) && g_minimap.wx > 0 && g_minimap.wy > 0) {
+            g_minimap.reaimDeadline = now + kSecond;
+            Minimap_SetTarget(static_cast<std::int32_t>((static_cast<std::int64_t>(mx - areaX) << 16) / g_minimap.wx),
+                              static_cast<std::int32_t>((static_cast<std::int64_t>(my - areaY) << 16) / g_minimap.wy));
           }
         } else if (buttons == 2u) {
-          g.reaimDeadline = now + kSecond;
-          if (g.targetX >= 0) World_ClearMinimapTarget();
+          g_minimap.reaimDeadline = now + kSecond;
+          if (g_minimap.targetX >= 0) World_ClearMinimapTarget();
         } else {
-          g.clickState = 1;
+          g_minimap.clickState = 1;
         }
         break;
     }
   } else {
-    g.clickState = 0;
+    g_minimap.clickState = 0;
   }
-  if (g.targetX >= 0 && World_GetFollowTarget() != 0) World_ClearMinimapTarget();
-  if (g.targetX < 0) return;
+  if (g_minimap.targetX >= 0 && World_GetFollowTarget() != 0) World_ClearMinimapTarget();
+  if (g_minimap.targetX < 0) return;
   std::int32_t tx = 0, ty = 0;
-  ToScreen(g.targetX, g.targetY, &tx, &ty);
-  DrawMarkerFrame(g.markerFrame, tx, ty);
-  if (--g.markerCountdown <= 0) {
-    g.markerCountdown = g.markerReload;
-    g.markerFrame = (g.markerFrame + 1) & 3;
+  ToScreen(g_minimap.targetX, g_minimap.targetY, &tx, &ty);
+  DrawMarkerFrame(g_minimap.markerFrame, tx, ty);
+  if (--g_minimap.markerCountdown <= 0) {
+    g_minimap.markerCountdown = g_minimap.markerReload;
+    g_minimap.markerFrame = (g_minimap.markerFrame + 1) & 3;
   }
-  MinimapWalk_Step(&g.stepDeadline);
+  MinimapWalk_Step(&g_minimap.stepDeadline);
 }
 
 void MinimapWalk_Step(std::uint32_t* deadline) {
   const std::uint32_t now = Plat_GetTicks();
-  if (deadline == nullptr || !Passed(now, *deadline) || g.targetX < 0) return;
+  if (deadline == nullptr || !Passed(now, *deadline) || g_minimap.targetX < 0) return;
   *deadline = now + kSecond;
   SceneObject* own = Own();
   if (own == nullptr) return;
   const std::int32_t px = World_PosX(own), py = World_PosY(own);
-  if (Path_IsWithinRange(px, py, g.targetX, g.targetY, kDirectMove)) {
-    Msg_RequestMove(g.targetX, g.targetY);
+  if (Path_IsWithinRange(px, py, g_minimap.targetX, g_minimap.targetY, kDirectMove)) {
+    Msg_RequestMove(g_minimap.targetX, g_minimap.targetY);
     World_ClearMinimapTarget();
     return;
   }
   std::int32_t direction = 0;
-  if (std::abs(static_cast<std::int64_t>(g.targetX) - px) <= kFarAway ||
-      Path_IsWithinRange(px, py, g.targetX, g.targetY, kFarAway))
-    direction = Obj_Direction256(px, py, g.targetX, g.targetY);
+  if (std::abs(static_cast<std::int64_t>(g_minimap.targetX) - px) <= kFarAway ||
+      Path_IsWithinRange(px, py, g_minimap.targetX, g_minimap.targetY, kFarAway))
+    direction = Obj_Direction256(px, py, g_minimap.targetX, g_minimap.targetY);
   else
-    direction = g.targetX < px ? 128 : 0;
+    direction = g_minimap.targetX < px ? 128 : 0;
   std::int32_t dx = 0, dy = 0;
   Obj_PolarToXY(kStepLength << 16, direction, &dx, &dy);  // 16.16 distance
   const std::int32_t cell = Path_NextStepDirection(own, (px + dx) >> path::kCellShift, (py + dy) >> path::kCellShift, 0);

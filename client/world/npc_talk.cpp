@@ -49,7 +49,7 @@ void Idle(std::int32_t npcId) {
   g_runner.npcId = npcId;
 }
 
-std::string OwnName() {
+std::string NpcTalkOwnName() {
   const GameState* gs = State_GetGameState();
   if (gs == nullptr) return std::string();
   return std::string(gs->own.head.name, strnlen(gs->own.head.name, sizeof gs->own.head.name));
@@ -65,7 +65,7 @@ void ShowMessage(const NpcTalkRecord& r) {
   std::string name;
   std::int32_t face = 0;
   if (r.talker == -1) {
-    name = OwnName();
+    name = NpcTalkOwnName();
   } else if (SceneObject* npc = World_FindCharacterObject(g_runner.npcId)) {
     if (const WorldCharacter* info = World_GetCharacterInfo(npc)) {
       name.assign(info->name, strnlen(info->name, sizeof info->name));

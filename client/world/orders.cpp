@@ -21,6 +21,7 @@
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_cursor.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 #include "client/world/world_services.h"
 #include "engine/objects/object_pool.h"
@@ -55,7 +56,7 @@ OrdersModule& M() {
 }
 CastOrder& O() { return M().order; }
 
-constexpr std::uint32_t kStateOrdersRefused = 0x1000;  // a status message holds the orders
+constexpr std::uint32_t kOrdersStateOrdersRefused = 0x1000;  // a status message holds the orders
 constexpr std::uint32_t kStateStallClick = 0x10000;
 constexpr std::uint32_t kStateLeaving = 0x60000000;
 constexpr std::uint32_t kHoldStill = 0x400;  // object attribute bit: the character holds still
@@ -105,11 +106,8 @@ void SendNpcTalkEnd(std::int32_t flags) {
 }
 
 // ---- helpers ----
-SceneObject* Own() { return Obj_FromHandle(World_GetPlayerHandle()); }
-bool IsPlayerId(std::int32_t id) { return id <= 7200000; }
-bool StateFlag(std::uint32_t bits) { return (ClientStateFlags & bits) != 0; }
-std::int32_t State(const SceneObject* o) { return World_GetCharacterState(o); }
-std::int32_t Step(const SceneObject* o) { return World_GetCharacterStep(o); }
+std::int32_t OrdersState(const SceneObject* o) { return World_GetCharacterState(o); }
+std::int32_t OrdersStep(const SceneObject* o) { return World_GetCharacterStep(o); }
 void SetState(SceneObject* o, std::int32_t state, std::int32_t step = 0) { World_SetStateWord(o, state, step); }
 void SetStep(SceneObject* o, std::int32_t step) { World_SetCharacterStep(o, step); }
 CharacterFields& F(SceneObject* o) {
@@ -120,7 +118,7 @@ CharacterFields& F(SceneObject* o) {
 const WorldCharacter* Rec(SceneObject* o) { return World_GetCharacterInfo(o); }
 
 // The stand action changes what the character shows; the orders set the state word themselves.
-void Stand(SceneObject* o) {
+void OrdersStand(SceneObject* o) {
   const WorldCharacter* r = Rec(o);
   if (r->action == 0 || r->action == 30) return;
   const std::int32_t stateWord = o->data[0];
@@ -131,9 +129,9 @@ void Stand(SceneObject* o) {
 // The committed bit: set while a walk or an approach is under way, so that an order arriving
 // during the attack or cast animation lets it finish.
 void RecomputeCommitted(SceneObject* o) {
-  const std::int32_t s = State(o);
+  const std::int32_t s = OrdersState(o);
   const bool moving = s == charstate::kWalk ||
-                      ((s == charstate::kAttackOrder || s == charstate::kCastOrder) && Step(o) >= 1 && Step(o) <= 3);
+                      ((s == charstate::kAttackOrder || s == charstate::kCastOrder) && OrdersStep(o) >= 1 && OrdersStep(o) <= 3);
   if (moving) World_AddCharacterFlags(o, charflag::kCommitted);
   else World_ClearCharacterFlags(o, charflag::kCommitted);
 }
@@ -169,7 +167,7 @@ void StuckWatch(std::int32_t target, std::int32_t* cell) {
 }
 
 void FailOrder(SceneObject* o) {
-  const std::int32_t step = Step(o);
+  const std::int32_t step = OrdersStep(o);
   World_ClearSelection();
   World_SetCastOrder(0, 0, 0, 0, 0);
   World_SetAttackOrder(0);
@@ -251,7 +249,7 @@ void RunAttackOrderState(SceneObject* o) {
         SetStep(o, 10);
         return;
       }
-      if (Step(o) == 14) return;
+      if (OrdersStep(o) == 14) return;
     }
     if (!WeaponReady() || !Attackable(o, target, c.activeModifier)) {
       FailOrder(o);
@@ -281,7 +279,7 @@ void RunAttackOrderState(SceneObject* o) {
     }
     c.orderCounter = 90 - 1;
   };
-  switch (Step(o)) {
+  switch (OrdersStep(o)) {
     case 0:
       checks();
       break;
@@ -293,10 +291,10 @@ void RunAttackOrderState(SceneObject* o) {
     case 12:
       c.orderCounter = 50;
       if (World_PrepareWalk(o, 0) == 1) {
-        SetStep(o, Step(o) + 1);
+        SetStep(o, OrdersStep(o) + 1);
         World_StepWalk(o, 0);
       } else {
-        SetStep(o, Step(o) == 2 ? 3 : 13);
+        SetStep(o, OrdersStep(o) == 2 ? 3 : 13);
       }
       break;
     case 3:
@@ -340,7 +338,7 @@ void RunAttackOrderState(SceneObject* o) {
     default:
       break;
   }
-  if (Step(o) == 14 && State(o) == charstate::kAttackOrder) {
+  if (OrdersStep(o) == 14 && OrdersState(o) == charstate::kAttackOrder) {
     if (World_IsTalkNpc(target)) {
       SendNpcTalk(c.activeAttackTarget);
     } else if (StateFlag(kStateStallClick)) {
@@ -379,7 +377,7 @@ void RunCastOrderState(SceneObject* o) {
     SendCast(c.activeSkill, c.activeLevel, c.activeCastTarget, c.activeCastX, c.activeCastY, c.activeModifier);
     SetState(o, charstate::kCastSent);
     c.orderCounter = 300;
-    Stand(o);
+    OrdersStand(o);
   };
   auto checks = [&]() {
     if (target != nullptr && Tbl_CheckRelation(Rec(o), Rec(target), targetType, WarWord(115659) | c.activeModifier,
@@ -398,7 +396,7 @@ void RunCastOrderState(SceneObject* o) {
     }
     c.orderCounter = 90;
   };
-  switch (Step(o)) {
+  switch (OrdersStep(o)) {
     case 4:
       SetStep(o, 0);
       [[fallthrough]];
@@ -411,7 +409,7 @@ void RunCastOrderState(SceneObject* o) {
     case 2:
       c.orderCounter = 50;
       SetStep(o, World_PrepareWalk(o, 0) == 1 ? 3 : 0);
-      if (Step(o) == 3) World_StepWalk(o, 0);
+      if (OrdersStep(o) == 3) World_StepWalk(o, 0);
       break;
     case 3:
       if (target != nullptr && InReach(o, tx, ty, range)) {
@@ -442,7 +440,7 @@ void PushBody(SceneObject* o) {
 }
 
 void RunDead(SceneObject* o, bool own) {
-  std::int32_t step = Step(o);
+  std::int32_t step = OrdersStep(o);
   if (step >= 10 && step <= 12) PushBody(o);
   if (!own) return;
   CastOrder& c = O();
@@ -475,7 +473,7 @@ bool RunStand(SceneObject* o, bool own) {
   CastOrder& c = O();
   CharacterFields& f = F(o);
   Path_PlaceCharacter(o);
-  if (Step(o) == 0) {
+  if (OrdersStep(o) == 0) {
     o->stateFlags &= ~kHoldStill;
     World_SetStartDelay(o, 0);
     const WorldCharacter* r = Rec(o);
@@ -507,7 +505,7 @@ bool RunStand(SceneObject* o, bool own) {
         c.pendingAttack = 0;
         World_StartAttackOrder(o, target, c.pendingModifier);
       }
-      return State(o) != charstate::kStand;
+      return OrdersState(o) != charstate::kStand;
     }
     World_FlushPendingAction();
     Assist_RunQueuedSkill();
@@ -526,8 +524,8 @@ bool RunStand(SceneObject* o, bool own) {
       }
     }
   }
-  if (Step(o) == 0) {
-    Stand(o);
+  if (OrdersStep(o) == 0) {
+    OrdersStand(o);
     SetStep(o, 1);
     if (own) World_ShortenOrderLock();
   }
@@ -535,7 +533,7 @@ bool RunStand(SceneObject* o, bool own) {
 }
 
 void RunWalk(SceneObject* o, bool own) {
-  switch (Step(o)) {
+  switch (OrdersStep(o)) {
     case 0: {
       if (own) World_FlushPendingAction();
       const std::int32_t r = World_PrepareWalk(o, 0);
@@ -559,7 +557,7 @@ void RunWalk(SceneObject* o, bool own) {
 std::int32_t RunMachine(SceneObject* o, bool own) {
   CastOrder& c = O();
   for (int pass = 0; pass < 3; ++pass) {
-    switch (State(o)) {
+    switch (OrdersState(o)) {
       case charstate::kStand:
         if (RunStand(o, own)) continue;
         break;
@@ -570,7 +568,7 @@ std::int32_t RunMachine(SceneObject* o, bool own) {
         RunDead(o, own);
         break;
       case charstate::kAttackAction:
-        if (own && Step(o) == 0) {
+        if (own && OrdersStep(o) == 0) {
           World_ClearCharacterFlags(o, charflag::kCommitted);
           const std::int32_t wait = o->frameCount * (o->delayReload + 1) - 2;
           c.postActionWait = wait < 1 ? 1 : wait;
@@ -580,7 +578,7 @@ std::int32_t RunMachine(SceneObject* o, bool own) {
       case charstate::kCastAction: {
         const WorldCharacter* r = Rec(o);
         if (!own && r->bodyCode != 0 && r->transformCode == 0) break;
-        if (Step(o) != 0) break;
+        if (OrdersStep(o) != 0) break;
         CharacterFields& f = F(o);
         if (f.actionCountdown > 1) {
           const std::int32_t keep = r->mountItem != 0 ? 3 : 2;
@@ -592,7 +590,7 @@ std::int32_t RunMachine(SceneObject* o, bool own) {
         break;
       }
       case charstate::kHit:
-        if (own && Step(o) == 0) {
+        if (own && OrdersStep(o) == 0) {
           SetStep(o, 1);
           if (!c.attackStartFlag) {
             c.attackStartFlag = 1;
@@ -629,7 +627,7 @@ std::int32_t RunMachine(SceneObject* o, bool own) {
     }
     break;
   }
-  return State(o);
+  return OrdersState(o);
 }
 
 void RunFollow(SceneObject* own) {
@@ -667,7 +665,7 @@ void RunFollow(SceneObject* own) {
 }
 
 // ---- own soldiers ----
-bool IsOwnSoldier(SceneObject* o) {
+bool OrdersIsOwnSoldier(SceneObject* o) {
   std::int32_t index = -1;
   return World_FindSoldierByObject(o, &index) != nullptr;
 }
@@ -684,12 +682,12 @@ bool RunSoldier(SceneObject* o) {
   if (Rec(o)->stateFlags & 2) return true;
   const std::int32_t delta = World_GetFrameDelta();
   CharacterFields& f = F(o);
-  const std::int32_t state = State(o);
+  const std::int32_t state = OrdersState(o);
   if (state == charstate::kStand) {
     if (f.actionCountdown == 1) f.actionCountdown = 0;
     if (s) s->idleTime = 0;
-    if (Step(o) == 0) {
-      Stand(o);
+    if (OrdersStep(o) == 0) {
+      OrdersStand(o);
       SetStep(o, 1);
     }
     World_RunCompanionAi(o, id);
@@ -697,7 +695,7 @@ bool RunSoldier(SceneObject* o) {
   }
   if (state == charstate::kWalk) {
     World_RunCompanionAi(o, id);
-    if (State(o) == charstate::kWalk) RunWalk(o, false);
+    if (OrdersState(o) == charstate::kWalk) RunWalk(o, false);
     return true;
   }
   if (state == charstate::kAttackOrder || state == charstate::kCastOrder) {
@@ -733,7 +731,7 @@ bool RunSoldier(SceneObject* o) {
       SendUnitMove(o, cell[0], cell[1]);
       return true;
     };
-    switch (Step(o)) {
+    switch (OrdersStep(o)) {
       case 0:
         if (target != nullptr && Tbl_CheckRelation(Rec(o), Rec(target), 0, 0, 0, World_GetStageCode()) == 0) {
           EndSoldierOrder(o, s);
@@ -751,7 +749,7 @@ bool RunSoldier(SceneObject* o) {
         break;
       case 1: {
         const std::uint8_t action = Rec(o)->action;
-        if (action == 7 || action == 8) Stand(o);
+        if (action == 7 || action == 8) OrdersStand(o);
         s->waitTimer = static_cast<std::uint16_t>(s->waitTimer > delta ? s->waitTimer - delta : 0);
         if (s->waitTimer == 0) {
           // The character table's special attacks are not read here, so a cast counts as the
@@ -832,7 +830,7 @@ void World_SetOrderRequests(const OrderRequests& requests) { M().requests = requ
 void World_SetWalkTarget(std::int32_t x, std::int32_t y) {
   O().walkX = x;
   O().walkY = y;
-  if (x != -1 && !StateFlag(kStateOrdersRefused)) {
+  if (x != -1 && !StateFlag(kOrdersStateOrdersRefused)) {
     World_SetCastOrder(0, 0, 0, 0, 0);
     World_SetAttackOrder(0);
   }
@@ -847,7 +845,7 @@ std::int32_t World_GetOrderModifier() {
 }
 
 std::int32_t World_SetAttackOrder(std::int32_t target) {
-  if (StateFlag(kStateOrdersRefused)) return static_cast<std::int32_t>(kStateOrdersRefused);
+  if (StateFlag(kOrdersStateOrdersRefused)) return static_cast<std::int32_t>(kOrdersStateOrdersRefused);
   CastOrder& c = O();
   c.pendingModifier = 0;
   if (target != 0) {
@@ -863,7 +861,7 @@ std::int32_t World_SetAttackOrder(std::int32_t target) {
 
 std::int32_t World_SetCastOrder(std::int32_t target, std::int32_t x, std::int32_t y, std::int32_t skill,
                                 std::int32_t level) {
-  if (StateFlag(kStateOrdersRefused)) return static_cast<std::int32_t>(kStateOrdersRefused);
+  if (StateFlag(kOrdersStateOrdersRefused)) return static_cast<std::int32_t>(kOrdersStateOrdersRefused);
   CastOrder& c = O();
   c.pendingModifier = 0;
   if (skill != 0) {
@@ -913,7 +911,7 @@ std::int32_t World_RetargetOrder(std::int32_t kind, std::int32_t target, std::in
   SceneObject* o = Own();
   if (o == nullptr) return 0;
   CastOrder& c = O();
-  const std::int32_t state = State(o), step = Step(o);
+  const std::int32_t state = OrdersState(o), step = OrdersStep(o);
   if (state == charstate::kWalk) {
     SetState(o, kind, step == 1 ? 3 : step == 2 ? 4 : 2);
     if (step == 1) c.orderCounter = 25;
@@ -940,8 +938,8 @@ std::int32_t World_RetargetOrder(std::int32_t kind, std::int32_t target, std::in
 
 std::int32_t World_StartAttackOrder(SceneObject* object, std::int32_t target, std::int32_t modifier) {
   if (object == nullptr || target == 0) return 0;
-  if (World_GetActionCountdown(object) > 1 || State(object) == charstate::kDead) return 0;
-  const std::int32_t state = State(object);
+  if (World_GetActionCountdown(object) > 1 || OrdersState(object) == charstate::kDead) return 0;
+  const std::int32_t state = OrdersState(object);
   if (state == charstate::kAttackAction || state == charstate::kCastAction) {
     if (World_GetCharacterFlags(object) & charflag::kCommitted)
       if (WorldCharacter* r = World_GetCharacterInfo(object)) r->action = 255;
@@ -957,7 +955,7 @@ std::int32_t World_StartAttackOrder(SceneObject* object, std::int32_t target, st
 std::int32_t World_StartCastOrder(SceneObject* object, std::int32_t target, std::int32_t x, std::int32_t y,
                                   std::int32_t skill, std::int32_t level, std::int32_t modifier) {
   if (object == nullptr) return 0;
-  if (World_GetActionCountdown(object) > 1 || State(object) == charstate::kDead) return 0;
+  if (World_GetActionCountdown(object) > 1 || OrdersState(object) == charstate::kDead) return 0;
   if (Tbl_UseMagicCooldown(skill, World_GetPlayerId(), 0)) return 0;
   if (CheckSkill(skill, level) == 0) return 0;
   RecomputeCommitted(object);
@@ -975,7 +973,7 @@ std::int32_t World_StartCastOrder(SceneObject* object, std::int32_t target, std:
 void World_RepeatCast(std::int32_t resume) {
   CastOrder& c = O();
   SceneObject* o = Own();
-  if (resume != 0 && c.repeatSkill != 0 && !StateFlag(kStateOrdersRefused)) {
+  if (resume != 0 && c.repeatSkill != 0 && !StateFlag(kOrdersStateOrdersRefused)) {
     if (c.pendingSkill != 0) {
       c.repeatSkill = c.pendingSkill;
       c.repeatLevel = c.pendingLevel;
@@ -983,7 +981,7 @@ void World_RepeatCast(std::int32_t resume) {
       c.repeatX = c.pendingCastX;
       c.repeatY = c.pendingCastY;
     }
-    if (o != nullptr && State(o) == charstate::kCastSent) {
+    if (o != nullptr && OrdersState(o) == charstate::kCastSent) {
       c.orderCounter = 20;
       SetState(o, charstate::kAttackSent);
       World_SetCastOrder(c.repeatTarget, c.repeatX, c.repeatY, c.repeatSkill, c.repeatLevel);
@@ -991,7 +989,7 @@ void World_RepeatCast(std::int32_t resume) {
     return;
   }
   c.repeatSkill = c.repeatLevel = c.repeatTarget = 0;
-  if (o != nullptr && State(o) == charstate::kCastSent) SetState(o, charstate::kStand);
+  if (o != nullptr && OrdersState(o) == charstate::kCastSent) SetState(o, charstate::kStand);
 }
 
 // The world messages' name for the same call.
@@ -1082,21 +1080,21 @@ std::int32_t World_UpdateCharacterState(SceneObject* object, std::int32_t other)
   if (StateFlag(kStateLeaving)) {
     c.selectionWait = 0;
     World_ClearSelection();
-    if (State(object) != charstate::kStand) SetState(object, charstate::kStand);
+    if (OrdersState(object) != charstate::kStand) SetState(object, charstate::kStand);
   }
   if (own) {
     World_RunNpcTalk();
-    if ((object->stateFlags & kHoldStill) && State(object) != charstate::kStand) return State(object);
+    if ((object->stateFlags & kHoldStill) && OrdersState(object) != charstate::kStand) return OrdersState(object);
     RunFollow(object);
-  } else if (IsOwnSoldier(object)) {
+  } else if (OrdersIsOwnSoldier(object)) {
     RunSoldier(object);
-    return State(object);
+    return OrdersState(object);
   }
   return RunMachine(object, own);
 }
 
 std::int32_t World_OrderSoldierAttack(SceneObject* object, std::int32_t target) {
-  if (object == nullptr || State(object) == charstate::kDead) return 0;
+  if (object == nullptr || OrdersState(object) == charstate::kDead) return 0;
   SoldierAiState* s = World_GetSoldierAiState(object);
   if (s == nullptr) return 0;
   World_SetSoldierOrderState(object, charstate::kAttackOrder);
@@ -1106,7 +1104,7 @@ std::int32_t World_OrderSoldierAttack(SceneObject* object, std::int32_t target) 
 
 std::int32_t World_OrderSoldierCast(SceneObject* object, std::int32_t target, std::int32_t x, std::int32_t y,
                                     std::int32_t skill, std::int32_t level) {
-  if (object == nullptr || State(object) == charstate::kDead || World_GetActionCountdown(object) > 1) return 0;
+  if (object == nullptr || OrdersState(object) == charstate::kDead || World_GetActionCountdown(object) > 1) return 0;
   SoldierAiState* s = World_GetSoldierAiState(object);
   if (s == nullptr) return 0;
   World_SetSoldierOrderState(object, charstate::kCastOrder);

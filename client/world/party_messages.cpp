@@ -30,17 +30,17 @@ using partywire::kSlots;
 
 constexpr std::int32_t kInviteSlot = 3;
 constexpr std::size_t kNameAt = 4;
-constexpr std::size_t kNameBytes = 19;  // bytes 4..22 of an entry
+constexpr std::size_t kPartyMessagesNameBytes = 19;  // bytes 4..22 of an entry
 constexpr std::size_t kLeaderNameBytes = 15;
 constexpr std::uint8_t kRefusesInvites = 4;
 
-struct Module {
+struct PartyMessagesModule {
   std::uint32_t inviter = 0;
   std::uint16_t markerWord = 0;
 };
-Module g;
+PartyMessagesModule g_party_messages;
 
-const char* TextOf(std::int32_t id) {
+const char* PartyMessagesTextOf(std::int32_t id) {
   const char* t = Text_GetName(id);
   return t != nullptr ? t : "";
 }
@@ -50,11 +50,11 @@ std::uint32_t PlayerId() { return static_cast<std::uint32_t>(World_GetPlayerId()
 
 std::string NameIn(const std::uint8_t* entry) {
   const char* p = reinterpret_cast<const char*>(entry + kNameAt);
-  return std::string(p, strnlen(p, kNameBytes));
+  return std::string(p, strnlen(p, kPartyMessagesNameBytes));
 }
 
 // A NUL-terminated text at `at`, bounded by `field` and by the payload's end.
-std::string TextAt(const std::uint8_t* payload, int length, std::size_t at, std::size_t field) {
+std::string PartyMessagesTextAt(const std::uint8_t* payload, int length, std::size_t at, std::size_t field) {
   if (at >= static_cast<std::size_t>(length)) return {};
   const char* p = reinterpret_cast<const char*>(payload + at);
   return std::string(p, strnlen(p, std::min(field, static_cast<std::size_t>(length) - at)));
@@ -62,7 +62,7 @@ std::string TextAt(const std::uint8_t* payload, int length, std::size_t at, std:
 
 void SystemFormat(std::int32_t textId, const std::string& name) {
   char line[256];
-  Text_FormatSafe(line, sizeof line, TextOf(textId), {name.c_str()});
+  Text_FormatSafe(line, sizeof line, PartyMessagesTextOf(textId), {name.c_str()});
   Win_Chat_ShowSystemMessage(line);
 }
 
@@ -90,7 +90,7 @@ void ClearParty(GameState* gs) {
   gs->partyDesignee = 0;
   std::memset(gs->partyLeaderName, 0, sizeof gs->partyLeaderName);
   ClearSlots(gs);
-  g.markerWord = 0;
+  g_party_messages.markerWord = 0;
 }
 
 // Moves the later slots of all arrays down over `slot` and clears the last one.
@@ -111,7 +111,7 @@ void RemoveSlot(GameState* gs, std::int32_t slot) {
   gs->partyStates[last] = 0;
 }
 
-std::uint32_t HandleOf(std::uint32_t id) {
+std::uint32_t PartyMessagesHandleOf(std::uint32_t id) {
   SceneObject* o = World_FindCharacterObject(static_cast<std::int32_t>(id));
   return o != nullptr ? static_cast<std::uint32_t>(Obj_GetHandle(o)) : 0;
 }
@@ -135,9 +135,9 @@ std::int32_t Party_FindSlot(std::uint32_t memberId) {
   return -1;
 }
 
-std::uint16_t Party_GetMarkerWord() { return g.markerWord; }
-std::uint32_t Party_GetPendingInviter() { return g.inviter; }
-void Msg_ResetPartyMessages() { g = Module{}; }
+std::uint16_t Party_GetMarkerWord() { return g_party_messages.markerWord; }
+std::uint32_t Party_GetPendingInviter() { return g_party_messages.inviter; }
+void Msg_ResetPartyMessages() { g_party_messages = PartyMessagesModule{}; }
 
 // ---- 4059 ----------------------------------------------------------------------------------
 
@@ -151,13 +151,13 @@ int Msg_OnPartyJoin(const std::uint8_t* payload, int length, int, const MessageH
   const std::int32_t claimed = static_cast<std::int16_t>(LoadLe16(payload + 14));
   const std::uint32_t player = PlayerId();
   if (result != 0) {
-    Win_Chat_ShowSystemMessage(TextOf(result == 1 ? (leader == player ? 24119 : 24118) : 24120));
+    Win_Chat_ShowSystemMessage(PartyMessagesTextOf(result == 1 ? (leader == player ? 24119 : 24118) : 24120));
     return 0;
   }
   if (target != player) return 0;
   const std::int32_t n = std::clamp<std::int32_t>(claimed, 0, (length - 16) / static_cast<int>(kMemberBytes));
   ClearSlots(gs);
-  g.markerWord = 0;
+  g_party_messages.markerWord = 0;
   gs->partySwitch = static_cast<std::int32_t>(leader);
   gs->partyDesignee = designee;
   const std::uint8_t* entries = payload + 16;
@@ -213,8 +213,8 @@ int Msg_OnPartyInvite(const std::uint8_t* payload, int length, int, const Messag
   if (r == nullptr) return 0;
   const std::string name(r->name, strnlen(r->name, sizeof r->name));
   char text[256];
-  Text_FormatSafe(text, sizeof text, TextOf(kind != 0 ? 20488 : 24117), {name.c_str()});
-  g.inviter = inviter;
+  Text_FormatSafe(text, sizeof text, PartyMessagesTextOf(kind != 0 ? 20488 : 24117), {name.c_str()});
+  g_party_messages.inviter = inviter;
   if (Dlg_ShowQueryBar(3, text, nullptr, &Msg_AnswerPartyInvite, kInviteSlot) != nullptr)
     Win_Chat_ShowSystemMessage(text);
   Assist_NotePendingQuery(static_cast<std::int32_t>(inviter), kind);
@@ -225,7 +225,7 @@ void Msg_AnswerPartyInvite(void*, std::int32_t answer) {
   if (answer != 1) return;
   std::uint8_t p[partywire::kInviteAnswerBytes] = {};
   StoreLe32(p, PlayerId());
-  StoreLe32(p + 4, g.inviter);
+  StoreLe32(p + 4, g_party_messages.inviter);
   World_SendRequest(partywire::kInviteAnswer, p, sizeof p, 2);
 }
 
@@ -259,13 +259,13 @@ int Msg_OnPartyMemberLeave(const std::uint8_t* payload, int length, int, const M
   const std::uint32_t leaving = LoadLe32(payload + 8);
   const std::uint32_t player = PlayerId();
   if (newLeader == 0) {
-    if (static_cast<std::uint32_t>(gs->partySwitch) == player) Win_Chat_ShowSystemMessage(TextOf(24124));
+    if (static_cast<std::uint32_t>(gs->partySwitch) == player) Win_Chat_ShowSystemMessage(PartyMessagesTextOf(24124));
     else SystemFormat(24123, std::string(gs->partyLeaderName, strnlen(gs->partyLeaderName, kLeaderNameBytes)));
     ClearParty(gs);
     return 0;
   }
   if (leaving == player) {
-    Win_Chat_ShowSystemMessage(TextOf(24134));
+    Win_Chat_ShowSystemMessage(PartyMessagesTextOf(24134));
     ClearParty(gs);
     return 0;
   }
@@ -276,7 +276,7 @@ int Msg_OnPartyMemberLeave(const std::uint8_t* payload, int length, int, const M
   }
   if (static_cast<std::uint32_t>(gs->partySwitch) != newLeader) {
     gs->partySwitch = static_cast<std::int32_t>(newLeader);
-    SetLeaderName(gs, TextAt(payload, length, 12, kLeaderNameBytes));
+    SetLeaderName(gs, PartyMessagesTextAt(payload, length, 12, kLeaderNameBytes));
   }
   if (gs->partyDesignee == leaving) gs->partyDesignee = 0;
   return 0;
@@ -375,7 +375,7 @@ int Msg_OnPartyList(const std::uint8_t* payload, int length, int, const MessageH
     std::memcpy(gs->party[slot], entries + found * kMemberBytes, kMemberBytes);
     gs->partyMaps[slot] = mapOf(found);
     if (stateOf(found) != partywire::kKeepState) gs->partyStates[slot] = stateOf(found);
-    gs->partyHandles[slot] = HandleOf(id);
+    gs->partyHandles[slot] = PartyMessagesHandleOf(id);
     ++slot;
   }
   const std::uint32_t player = PlayerId();
@@ -389,7 +389,7 @@ int Msg_OnPartyList(const std::uint8_t* payload, int length, int, const MessageH
     gs->partyMaps[slot] = mapOf(j);
     gs->partyStates[slot] = stateOf(j);
     gs->partyPositions[slot][0] = gs->partyPositions[slot][1] = partywire::kUnknownPosition;
-    gs->partyHandles[slot] = HandleOf(id);
+    gs->partyHandles[slot] = PartyMessagesHandleOf(id);
   }
   return 0;
 }
@@ -400,6 +400,6 @@ int Msg_OnPartyOption(const std::uint8_t* payload, int length, int, const Messag
   GameState* gs = Gs();
   if (payload == nullptr || length < 12 || gs == nullptr || gs->partySwitch == 0) return 0;
   gs->partyDesignee = LoadLe32(payload + 4);
-  if (gs->partyDesignee != 0) SystemFormat(24492, TextAt(payload, length, 12, kLeaderNameBytes));
+  if (gs->partyDesignee != 0) SystemFormat(24492, PartyMessagesTextAt(payload, length, 12, kLeaderNameBytes));
   return 0;
 }

@@ -39,7 +39,7 @@ bool InWindow(std::int32_t i, std::int32_t j) {
   return i >= 0 && j >= 0 && i < path::kWindow && j < path::kWindow;
 }
 
-std::uint16_t& Distance(std::int32_t i, std::int32_t j) { return g_distance[j * path::kWindow + i]; }
+std::uint16_t& PathSearchDistance(std::int32_t i, std::int32_t j) { return g_distance[j * path::kWindow + i]; }
 
 // Window cell to grid cell (64-bit: a start near the i32 limits must not wrap).
 bool CanEnterWindow(std::int32_t i, std::int32_t j, std::int32_t direction) {
@@ -122,19 +122,19 @@ std::int32_t Path_FindRoute(std::int32_t startCol, std::int32_t startRow, std::i
     tail = tail + 1 == kWindowCells ? 0 : tail + 1;
     return tail != head;
   };
-  Distance(kHalf, kHalf) = 1;
+  PathSearchDistance(kHalf, kHalf) = 1;
   if (!push(kHalf, kHalf)) return 0;
 
   bool reached = false;
   while (head != tail && !reached) {
     const QueueEntry cur = g_queue[head];
     head = head + 1 == kWindowCells ? 0 : head + 1;
-    const std::uint16_t next = static_cast<std::uint16_t>(Distance(cur.i, cur.j) + 1);
+    const std::uint16_t next = static_cast<std::uint16_t>(PathSearchDistance(cur.i, cur.j) + 1);
     for (int k = 0; k < directions; ++k) {
       const std::int32_t i = cur.i + kNeighbours[k].di, j = cur.j + kNeighbours[k].dj;
-      if (!InWindow(i, j) || Distance(i, j) != kUnvisited) continue;
+      if (!InWindow(i, j) || PathSearchDistance(i, j) != kUnvisited) continue;
       if (!CanEnterWindow(i, j, kNeighbours[k].direction)) continue;
-      Distance(i, j) = next;
+      PathSearchDistance(i, j) = next;
       if (!push(i, j)) return 0;
       if (i == ti && j == tj) {
         reached = true;
@@ -155,13 +155,13 @@ std::int32_t Path_FindRoute(std::int32_t startCol, std::int32_t startRow, std::i
     return true;
   };
   while (!(cur.i == kHalf && cur.j == kHalf)) {
-    std::uint16_t best = Distance(cur.i, cur.j);
+    std::uint16_t best = PathSearchDistance(cur.i, cur.j);
     int chosen = -1;
     for (int k = 0; k < directions; ++k) {
       const std::int32_t i = cur.i + kNeighbours[k].di, j = cur.j + kNeighbours[k].dj;
-      if (!InWindow(i, j) || Distance(i, j) >= best) continue;
+      if (!InWindow(i, j) || PathSearchDistance(i, j) >= best) continue;
       if (!CanEnterWindow(i, j, kNeighbours[k].direction)) continue;
-      best = Distance(i, j);
+      best = PathSearchDistance(i, j);
       chosen = k;
     }
     if (chosen < 0) return 0;

@@ -22,6 +22,7 @@
 #include "client/world/game_state_access.h"
 #include "client/world/safe_format.h"
 #include "client/world/scene_runner.h"
+#include "client/world/world_lookups.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
 #include "engine/resource/shape_image.h"
@@ -29,18 +30,12 @@
 
 namespace {
 
-constexpr std::size_t kSoldierObjectAt = 37, kSoldierCardAt = 41, kSoldierCodeAt = 72;
+constexpr std::size_t kPlayerRulesSoldierObjectAt = 37, kSoldierCardAt = 41, kSoldierCodeAt = 72;
 constexpr std::size_t kForceLeaderAt = 0, kForceMusicKindAt = 26;
-constexpr std::size_t kCityArmyAt = 0, kCityForceAt = 4;
+constexpr std::size_t kPlayerRulesCityArmyAt = 0, kPlayerRulesCityForceAt = 4;
 constexpr std::size_t kItemAddLevelsAt = 71, kItemRemovedLevelsAt = 73;
 constexpr std::uint16_t kItemActionMessage = 3190;
 
-std::int32_t Read32(const std::uint8_t* at) {
-  std::int32_t v;
-  std::memcpy(&v, at, 4);
-  return v;
-}
-std::int32_t Read16(const std::uint8_t* at) { return at[0] | (at[1] << 8); }
 
 void ShowText(std::int32_t show, std::int32_t textId) {
   if (show) Win_Chat_ShowSystemMessageId(textId);
@@ -68,7 +63,7 @@ std::uint8_t* World_GetPlayerCity() { return State_GetCityEntry(World_GetPlayerC
 
 std::int32_t World_IsHomeCityArmy() {
   const std::uint8_t* city = World_GetPlayerCity();
-  return city != nullptr && World_GetArmyId() != 0 && Read32(city + kCityArmyAt) == World_GetArmyId() &&
+  return city != nullptr && World_GetArmyId() != 0 && Read32(city + kPlayerRulesCityArmyAt) == World_GetArmyId() &&
                  World_IsArmyLeader()
              ? 1
              : 0;
@@ -78,7 +73,7 @@ std::int32_t World_IsHomeCityForceLeader() {
   const std::int32_t force = World_GetPlayerForce();
   const std::uint8_t* entry = State_GetForceEntry(force);
   const std::uint8_t* city = World_GetPlayerCity();
-  if (entry == nullptr || city == nullptr || city[kCityForceAt] != force) return 0;
+  if (entry == nullptr || city == nullptr || city[kPlayerRulesCityForceAt] != force) return 0;
   if (Read32(entry + kForceLeaderAt) != World_GetArmyLeaderId()) return 0;
   const std::int32_t me = World_GetPlayerCharId();
   return me != 0 && (me == World_GetArmyLeaderId() || me == World_GetArmyViceLeaderId() || me == World_GetArmyOfficerId())
@@ -148,7 +143,7 @@ std::int32_t World_SumSoldierCost() {
   std::int32_t sum = 0;
   for (std::int32_t i = 0; i < 10; ++i) {
     const std::uint8_t* s = World_GetSoldier(i);
-    if (s == nullptr || Read32(s + kSoldierObjectAt) == 0) continue;
+    if (s == nullptr || Read32(s + kPlayerRulesSoldierObjectAt) == 0) continue;
     bool card = false;
     const CharacterRecord* c = Known(SoldierCharacter(s, &card));
     sum += c != nullptr ? c->cnpcCell : 1;
@@ -291,7 +286,7 @@ std::int32_t World_CheckCanFoundArmy(std::int32_t show) {
   std::int32_t reason = 5, text = 0, number = 0;
   const std::uint8_t* city = World_GetPlayerCity();
   if (World_GetPlayerLevel() < 30) reason = 0, text = 20409, number = 30;
-  else if (city != nullptr && city[kCityForceAt] != World_GetPlayerForce()) reason = 1, text = 20410;
+  else if (city != nullptr && city[kPlayerRulesCityForceAt] != World_GetPlayerForce()) reason = 1, text = 20410;
   else if (World_GetArmyId() != 0) reason = 2, text = 20411;
   else if (World_GetPlayerMoney() <= 99999) reason = 3, text = 20412, number = 100000;
   else if (World_GetPlayerMerit() <= 9999) reason = 4, text = 20741, number = 10000;

@@ -8,13 +8,13 @@
 
 namespace {
 
-bool AtLeast(const std::uint8_t* payload, int length, std::size_t need) {
+bool PresenceCodecAtLeast(const std::uint8_t* payload, int length, std::size_t need) {
   return payload != nullptr && length >= 0 && static_cast<std::size_t>(length) >= need;
 }
 
 // A list message: i16 count, then count entries of `stride` bytes.
 bool DecodeList(const std::uint8_t* payload, int length, std::int32_t stride, PresenceList* out) {
-  if (!AtLeast(payload, length, 2) || out == nullptr) return false;
+  if (!PresenceCodecAtLeast(payload, length, 2) || out == nullptr) return false;
   const std::int32_t count = static_cast<std::int16_t>(LoadLe16(payload));
   const std::size_t body = static_cast<std::size_t>(length) - 2;
   if (count > 0 && static_cast<std::size_t>(count) * static_cast<std::size_t>(stride) > body) return false;
@@ -35,21 +35,21 @@ void ReadChangeMap(ByteReader& r, MsgChangeMap* out) {
   out->port = r.U32();
 }
 
-constexpr std::uint32_t kClientMarker = 0x200;
+constexpr std::uint32_t kPresenceCodecClientMarker = 0x200;
 constexpr std::uint32_t kGender2 = 0x1000;
 constexpr std::uint32_t kGender1 = 0x2000;
 
 }  // namespace
 
 bool Presence_DecodeChangeMap(const std::uint8_t* payload, int length, MsgChangeMap* out) {
-  if (!AtLeast(payload, length, sizeof(MsgChangeMap)) || out == nullptr) return false;
+  if (!PresenceCodecAtLeast(payload, length, sizeof(MsgChangeMap)) || out == nullptr) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   ReadChangeMap(r, out);
   return r.ok();
 }
 
 bool Presence_DecodeChangeMapPos(const std::uint8_t* payload, int length, MsgChangeMapPos* out) {
-  if (!AtLeast(payload, length, sizeof(MsgChangeMapPos)) || out == nullptr) return false;
+  if (!PresenceCodecAtLeast(payload, length, sizeof(MsgChangeMapPos)) || out == nullptr) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->map = r.U16();
   out->x = r.I32();
@@ -59,7 +59,7 @@ bool Presence_DecodeChangeMapPos(const std::uint8_t* payload, int length, MsgCha
 }
 
 bool Presence_DecodeChangeMapEx(const std::uint8_t* payload, int length, MsgChangeMapEx* out) {
-  if (!AtLeast(payload, length, sizeof(MsgChangeMapEx)) || out == nullptr) return false;
+  if (!PresenceCodecAtLeast(payload, length, sizeof(MsgChangeMapEx)) || out == nullptr) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->tempSwitch = r.U32();
   out->tempValue = r.U32();
@@ -81,7 +81,7 @@ bool Presence_DecodeWalk(const std::uint8_t* payload, int length, MsgSWalk* out)
 }
 
 bool Presence_DecodeFixPos(const std::uint8_t* payload, int length, MsgSFixPos* out) {
-  if (!AtLeast(payload, length, sizeof(MsgSFixPos)) || out == nullptr) return false;
+  if (!PresenceCodecAtLeast(payload, length, sizeof(MsgSFixPos)) || out == nullptr) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->id = r.I32();
   out->x = r.I32();
@@ -90,13 +90,13 @@ bool Presence_DecodeFixPos(const std::uint8_t* payload, int length, MsgSFixPos* 
 }
 
 bool Presence_DecodeId(const std::uint8_t* payload, int length, std::int32_t* out) {
-  if (!AtLeast(payload, length, 4) || out == nullptr) return false;
+  if (!PresenceCodecAtLeast(payload, length, 4) || out == nullptr) return false;
   *out = static_cast<std::int32_t>(LoadLe32(payload));
   return true;
 }
 
 bool Presence_DecodeCrouch(const std::uint8_t* payload, int length, MsgSCrouch* out) {
-  if (!AtLeast(payload, length, sizeof(MsgSCrouch)) || out == nullptr) return false;
+  if (!PresenceCodecAtLeast(payload, length, sizeof(MsgSCrouch)) || out == nullptr) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->id = r.I32();
   out->posture = r.U32();
@@ -113,7 +113,7 @@ bool Presence_DecodeObjectFlags(const std::uint8_t* payload, int length, MsgObje
 }
 
 bool Presence_DecodeObjectLook(const std::uint8_t* payload, int length, std::int32_t* id, WorldCharacter* record) {
-  if (!AtLeast(payload, length, kObjectLookBytes) || id == nullptr || record == nullptr) return false;
+  if (!PresenceCodecAtLeast(payload, length, kObjectLookBytes) || id == nullptr || record == nullptr) return false;
   *id = static_cast<std::int32_t>(LoadLe32(payload));
   std::memcpy(record, payload + 4, sizeof(WorldCharacter));
   return true;
@@ -137,7 +137,7 @@ void Presence_ExpandCompactEntry(const std::uint8_t* entry, WorldCharacter* out)
   std::uint8_t gender = 0;
   if (flags & kGender2) gender = 2;
   else if (flags & kGender1) gender = 1;
-  flags &= ~(kGender1 | kGender2 | kClientMarker);
+  flags &= ~(kGender1 | kGender2 | kPresenceCodecClientMarker);
   std::memcpy(out, entry, wire::kCompactEntryBytes);
   out->stateFlags = flags;
   out->sex = gender;

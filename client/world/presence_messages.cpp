@@ -23,6 +23,7 @@
 #include "client/world/scene_runner.h"
 #include "client/world/server_switch.h"
 #include "client/world/world.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_pool.h"
@@ -51,9 +52,9 @@ struct PresenceState {
   std::uint32_t ownStatusFlags = 0;
   std::uint32_t ownStatusValue = 0;
 };
-PresenceState g;
+PresenceState g_presence_messages;
 
-constexpr std::int32_t kLastPlayerId = 7200000;
+constexpr std::int32_t kPresenceMessagesLastPlayerId = 7200000;
 constexpr std::int32_t kActionIdle = 0;
 constexpr std::int32_t kActionSit = 30;
 constexpr std::int32_t kActionValue = 10;
@@ -61,17 +62,16 @@ constexpr std::int32_t kUnitWalking = 20;
 constexpr std::int32_t kStopText = 24213;
 constexpr std::uint32_t kObjectNoEffects = 0x1000;
 constexpr std::int32_t kLoopingEffect = 3;
-constexpr std::uint32_t kObjectAttribute400 = 0x400;
+constexpr std::uint32_t kPresenceMessagesObjectAttribute400 = 0x400;
 constexpr std::int32_t kFightRecordKept = 12;  // the three trailing words of a fight record
-constexpr std::int32_t kLastSoldierId = 100000000;
+constexpr std::int32_t kPresenceMessagesLastSoldierId = 100000000;
 constexpr std::int32_t kBackdropDefinition = 101, kAnimatedBackdropDefinition = 113;
 // The party block's positions (10 x two i32) and object handles (10 x u32).
 constexpr std::size_t kPartyPositions = 115422, kPartyHandles = 115542;
 
 bool InWatchMode() { return App_TestStateFlags(client_state::kWorldMessageState) != 0; }
-bool IsPlayerId(std::int32_t id) { return id <= kLastPlayerId; }
+bool PresenceMessagesIsPlayerId(std::int32_t id) { return id <= kPresenceMessagesLastPlayerId; }
 
-SceneObject* OwnObject() { return Obj_FromHandle(World_GetPlayerHandle()); }
 
 std::int32_t CurrentAction(SceneObject* object) {
   const WorldCharacter* r = object != nullptr ? World_GetCharacterInfo(object) : nullptr;
@@ -79,7 +79,7 @@ std::int32_t CurrentAction(SceneObject* object) {
 }
 
 std::int32_t DistanceFromPlayer(std::int32_t x, std::int32_t y) {
-  const SceneObject* own = OwnObject();
+  const SceneObject* own = Own();
   if (own == nullptr) return 0;
   const double dx = static_cast<double>(x) - own->x, dy = static_cast<double>(y) - own->y;
   const double d = std::sqrt(dx * dx + dy * dy);
@@ -94,9 +94,9 @@ void RunAppearEffect(SceneObject* object, const WorldCharacter& record) {
 
 // Keeps the map-bound block when the new map is the one it names, else clears it.
 void KeepOrClearMapBound(std::int32_t map) {
-  const MapBoundBlock& b = g.mapBound;
+  const MapBoundBlock& b = g_presence_messages.mapBound;
   if (b.map != 0 && b.map == static_cast<std::uint16_t>(map)) return;
-  g.mapBound = MapBoundBlock{};
+  g_presence_messages.mapBound = MapBoundBlock{};
 }
 
 void AcceptEntryRecord(const MsgChangeMap& m) {
@@ -104,7 +104,7 @@ void AcceptEntryRecord(const MsgChangeMap& m) {
     World_ReloadMapInPlace(static_cast<std::uint16_t>(m.map), m.x, m.y);
   } else if (!App_TestStateFlags(client_state::kInWorld)) {
     // A second record during a switch would send the switch somewhere else half-way.
-    std::memcpy(&g.entryRecord, &m, sizeof g.entryRecord);
+    std::memcpy(&g_presence_messages.entryRecord, &m, sizeof g_presence_messages.entryRecord);
     App_SetStateFlags(client_state::kInWorld);
     App_ClearStateFlags(kStateMapChangePending);
   }
@@ -120,7 +120,7 @@ void UpdateOwnSoldier(SceneObject* object, std::uint8_t hpPercent) {
   std::memset(gs->soldierFightStates[index], 0, sizeof gs->soldierFightStates[index] - kFightRecordKept);
 }
 
-bool IsSoldierId(std::int32_t id) { return id > kLastPlayerId && id <= kLastSoldierId; }
+bool PresenceMessagesIsSoldierId(std::int32_t id) { return id > kPresenceMessagesLastPlayerId && id <= kPresenceMessagesLastSoldierId; }
 
 // A party member coming into view: its party entry learns the object and where it stands.
 void RefreshPartyMember(SceneObject* object, const WorldCharacter& record) {
@@ -139,7 +139,7 @@ void RefreshPartyMember(SceneObject* object, const WorldCharacter& record) {
 void AfterEnter(SceneObject* object, const WorldCharacter& record, bool full) {
   if (record.titleCode != 0) Win_Util_AttachObjectRecord(object, Tbl_FindTextRecord(record.titleCode));
   if (full) {
-    if (IsPlayerId(record.id)) {
+    if (PresenceMessagesIsPlayerId(record.id)) {
       if (record.stateFlags & char_flags::kDead) Assist_OnObjectGone(record.id, 0);
     } else if (record.unknown12 != 0 && record.officerCode > 1 && Assist_EvalTargetWithSkill(record.id)) {
       Assist_TrackBoss(record.id);
@@ -151,7 +151,7 @@ void AfterEnter(SceneObject* object, const WorldCharacter& record, bool full) {
     if (record.stateFlags & char_flags::kStageMarker) World_AttachStageMarker(object, record.markerKind);
     if ((record.stateFlags & char_flags::kStall) && !InWatchMode()) Msg_QueueStallPeek(record.id);
   }
-  if (!IsSoldierId(record.id)) RefreshPartyMember(object, record);
+  if (!PresenceMessagesIsSoldierId(record.id)) RefreshPartyMember(object, record);
   UpdateOwnSoldier(object, record.hpPercent);
 }
 
@@ -179,25 +179,25 @@ void World_ShowDizzyEffect(SceneObject* object) {
 void World_OnOwnDizzy(const OwnCharacter* oldRecord, const OwnCharacter* newRecord) {
   if (newRecord == nullptr) return;
   const bool was = oldRecord != nullptr && (oldRecord->head.stateFlags & char_flags::kDizzy);
-  if ((newRecord->head.stateFlags & char_flags::kDizzy) && !was) World_ShowDizzyEffect(OwnObject());
+  if ((newRecord->head.stateFlags & char_flags::kDizzy) && !was) World_ShowDizzyEffect(Own());
 }
 
 void World_UpdateCityGateState(SceneObject*, const WorldCharacter* record, bool broken) {
   if (broken) {
-    g.gateState = 0x80000000u;
+    g_presence_messages.gateState = 0x80000000u;
   } else if (record != nullptr) {
-    g.gateState = (g.gateState & ~0x80000001u) | (record->stateFlags >> 31);
+    g_presence_messages.gateState = (g_presence_messages.gateState & ~0x80000001u) | (record->stateFlags >> 31);
   }
-  if (!g.gatesReset) {
-    g.gatesReset = true;
+  if (!g_presence_messages.gatesReset) {
+    g_presence_messages.gatesReset = true;
     World_ApplyWarStateToGates();
   }
 }
 
-std::uint32_t World_GetCityGateState() { return g.gateState; }
+std::uint32_t World_GetCityGateState() { return g_presence_messages.gateState; }
 
 void World_ReloadMapInPlace(std::int32_t map, std::int32_t x, std::int32_t y) {
-  SceneObject* own = OwnObject();
+  SceneObject* own = Own();
   if (own == nullptr) return;
   State_SetOwnMap(map);
   if (GameState* gs = State_GetGameState()) {
@@ -240,17 +240,17 @@ void World_ReloadMapInPlace(std::int32_t map, std::int32_t x, std::int32_t y) {
   Path_PlaceCharacter(own);
 }
 
-const std::uint8_t* World_GetEntryRecord() { return reinterpret_cast<const std::uint8_t*>(&g.entryRecord); }
-ServerSwitchRecord* Msg_GetWorldEntryRecord() { return &g.entryRecord; }
-std::int32_t World_GetMapEntryValue() { return g.mapEntryValue; }
-MapBoundBlock& World_GetMapBoundBlock() { return g.mapBound; }
-std::uint32_t World_GetOwnStatusFlags() { return g.ownStatusFlags; }
-std::uint32_t World_GetOwnStatusValue() { return g.ownStatusValue; }
+const std::uint8_t* World_GetEntryRecord() { return reinterpret_cast<const std::uint8_t*>(&g_presence_messages.entryRecord); }
+ServerSwitchRecord* Msg_GetWorldEntryRecord() { return &g_presence_messages.entryRecord; }
+std::int32_t World_GetMapEntryValue() { return g_presence_messages.mapEntryValue; }
+MapBoundBlock& World_GetMapBoundBlock() { return g_presence_messages.mapBound; }
+std::uint32_t World_GetOwnStatusFlags() { return g_presence_messages.ownStatusFlags; }
+std::uint32_t World_GetOwnStatusValue() { return g_presence_messages.ownStatusValue; }
 void World_SetOwnStatus(std::uint32_t flags, std::uint32_t value) {
-  g.ownStatusFlags = flags;
-  g.ownStatusValue = value;
+  g_presence_messages.ownStatusFlags = flags;
+  g_presence_messages.ownStatusValue = value;
 }
-void World_ResetPresenceState() { g = PresenceState{}; }
+void World_ResetPresenceState() { g_presence_messages = PresenceState{}; }
 
 // ---- map changes ---------------------------------------------------------------------------
 
@@ -269,7 +269,7 @@ int Msg_OnChangeMap(const uint8_t* payload, int length, int, const MessageHeader
   } else {
     App_ClearStateFlags(kStateMapChangePending);
     World_SetEntryPosition(m.x, m.y);
-    g.mapEntryValue = m.entryValue;
+    g_presence_messages.mapEntryValue = m.entryValue;
     World_RequestScene(m.map, m.map);
   }
   KeepOrClearMapBound(m.map);
@@ -310,7 +310,7 @@ int Msg_OnFixPos(const uint8_t* payload, int length, int, const MessageHeader*) 
   if (!Presence_DecodeFixPos(payload, length, &m)) return 0;
   SceneObject* object = World_FindCharacterObject(m.id);
   if (object == nullptr) return 0;
-  if (object == OwnObject() && World_GetUnitState(object) == kUnitWalking) Key_CapWalkCounter(2);
+  if (object == Own() && World_GetUnitState(object) == kUnitWalking) Key_CapWalkCounter(2);
   World_PlaceCharacterAt(object, m.x, m.y);
   return 0;
 }
@@ -331,13 +331,13 @@ int Msg_OnResurrect(const uint8_t* payload, int length, int, const MessageHeader
   if (!Presence_DecodeId(payload, length, &id)) return 0;
   SceneObject* object = World_FindCharacterObject(id);
   if (object == nullptr) return 0;
-  if (object == OwnObject()) {
+  if (object == Own()) {
     Menu_CloseResurrection();
     Assist_PauseFiveSeconds();
   }
   World_RunScriptProcedure("scMagicEffect_Resurrect", {static_cast<std::int32_t>(Obj_GetHandle(object))});
   if (WorldCharacter* r = World_GetCharacterInfo(object)) r->action = 255;
-  object->stateFlags &= ~kObjectAttribute400;
+  object->stateFlags &= ~kPresenceMessagesObjectAttribute400;
   object->baseHeight = 0;
   object->data[kCharStateWord] = 0;
   World_SetCharacterAction(object, kActionIdle, kActionValue, 0);
@@ -412,7 +412,7 @@ int Msg_OnOut(const uint8_t* payload, int length, int, const MessageHeader*) {
     const std::int32_t id = static_cast<std::int32_t>(LoadLe32(Presence_ListEntry(list, i)));
     Assist_OnObjectGone(id, 1);
     SceneObject* object = World_FindCharacterObject(id);
-    if (object == nullptr || object == OwnObject()) continue;
+    if (object == nullptr || object == Own()) continue;
     if (World_GetFollowTarget() == id) World_SetFollowPoint(object->x, object->y);
     std::int32_t index = -1;
     const bool ownSoldier = World_FindSoldierByObject(object, &index) != nullptr;

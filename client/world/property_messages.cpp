@@ -60,49 +60,49 @@ void World_ResumeCast(std::int32_t on);
 namespace {
 
 constexpr std::size_t kEntryBytes = 12;
-constexpr std::size_t kBroadcastBytes = 232;
+constexpr std::size_t kPropertyMessagesBroadcastBytes = 232;
 constexpr std::uint32_t kNoticeColour = 0xFFFF;
 constexpr std::int32_t kTimerSlots = 7;  // slots 0..5 and the last one at byte 34
 constexpr std::int32_t kLastSkill = 2001;
 constexpr std::int32_t kBagCells = 200;
 
-struct Module {
+struct PropertyMessagesModule {
   PropertyValues values;
   std::uint8_t timed[38] = {};
 };
-Module g;
+PropertyMessagesModule g_property_messages;
 
-const char* TextOf(std::int32_t id) {
+const char* PropertyMessagesTextOf(std::int32_t id) {
   const char* t = Text_GetName(id);
   return t != nullptr ? t : "";
 }
 
-GameState* Gs() { return State_GetGameState(); }
+GameState* PropertyMessagesGs() { return State_GetGameState(); }
 
-bool IsPlayer(std::uint32_t id) { return static_cast<std::int32_t>(id) == World_GetPlayerId(); }
+bool PropertyMessagesIsPlayer(std::uint32_t id) { return static_cast<std::int32_t>(id) == World_GetPlayerId(); }
 
 SceneObject* OwnObject() { return World_FindCharacterObject(World_GetPlayerId()); }
 
-void System(const char* text) { Win_Chat_ShowSystemMessage(text); }
+void PropertyMessagesSystem(const char* text) { Win_Chat_ShowSystemMessage(text); }
 
 // A notice by the notice mode: 0 the system line, 1 the floating notice, others nothing.
 void ByNoticeMode(const char* text) {
   const std::int32_t mode = Hud_GetNoticeMode();
-  if (mode == 0) System(text);
+  if (mode == 0) PropertyMessagesSystem(text);
   else if (mode == 1) Hud_ShowFloatingNotice(text, kNoticeColour);
 }
 
-void SystemFormat(std::int32_t textId, std::initializer_list<FormatArg> args) {
+void PropertyMessagesSystemFormat(std::int32_t textId, std::initializer_list<FormatArg> args) {
   char line[512];
-  Text_FormatSafe(line, sizeof line, TextOf(textId), args);
-  System(line);
+  Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(textId), args);
+  PropertyMessagesSystem(line);
 }
 
 void Broadcast(std::int32_t kind, const char* text) {
-  std::uint8_t record[kBroadcastBytes] = {};
+  std::uint8_t record[kPropertyMessagesBroadcastBytes] = {};
   record[3] = static_cast<std::uint8_t>(kind);
-  StoreLe16(record + 29, static_cast<std::uint16_t>(kBroadcastBytes));
-  const std::size_t room = kBroadcastBytes - 31 - 1;
+  StoreLe16(record + 29, static_cast<std::uint16_t>(kPropertyMessagesBroadcastBytes));
+  const std::size_t room = kPropertyMessagesBroadcastBytes - 31 - 1;
   const std::size_t n = Text_Big5Prefix(text, std::min(std::strlen(text), room));
   std::memcpy(record + 31, text, n);
   Hud_QueueBroadcast(record);
@@ -110,18 +110,18 @@ void Broadcast(std::int32_t kind, const char* text) {
 
 void BroadcastFormat(std::int32_t kind, std::int32_t textId, std::initializer_list<FormatArg> args) {
   char line[256];
-  Text_FormatSafe(line, sizeof line, TextOf(textId), args);
+  Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(textId), args);
   Broadcast(kind, line);
 }
 
 std::string ItemName(std::uint32_t code) {
   const ItemRecord* r = Tbl_GetItemRecord(static_cast<std::int32_t>(code));
-  return r != nullptr ? TextOf(r->name) : std::string();
+  return r != nullptr ? PropertyMessagesTextOf(r->name) : std::string();
 }
 
 std::string StageName(std::int32_t map) {
   const std::int32_t id = Tbl_GetStageNameId(map);
-  return id > 0 ? TextOf(id) : std::string();
+  return id > 0 ? PropertyMessagesTextOf(id) : std::string();
 }
 
 struct LocalTime {
@@ -149,12 +149,12 @@ void TimedNotice(const char* label, std::uint32_t a, std::int32_t slot) {
     char units[128];
     Win_Util_FormatDurationUnits(static_cast<std::int32_t>(std::min<std::uint32_t>(a, 0x7FFFFFFF)), 24181, units,
                                  sizeof units);
-    Text_FormatSafe(line, sizeof line, "%s%s%s%s", {label, TextOf(24180), TextOf(24185), units});
+    Text_FormatSafe(line, sizeof line, "%s%s%s%s", {label, PropertyMessagesTextOf(24180), PropertyMessagesTextOf(24185), units});
   } else {
-    Text_FormatSafe(line, sizeof line, TextOf(24158), {label});
+    Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(24158), {label});
     ClearTimer(slot);
   }
-  System(line);
+  PropertyMessagesSystem(line);
 }
 
 void DateNotice(const char* label, std::uint32_t a, std::int32_t slot) {
@@ -162,13 +162,13 @@ void DateNotice(const char* label, std::uint32_t a, std::int32_t slot) {
   if (a != 0) {
     const LocalTime t = LocalOf(a);
     char date[256];
-    Text_FormatSafe(date, sizeof date, TextOf(24179), {t.year, t.month, t.day, t.hour, t.minute});
+    Text_FormatSafe(date, sizeof date, PropertyMessagesTextOf(24179), {t.year, t.month, t.day, t.hour, t.minute});
     Text_FormatSafe(line, sizeof line, "%s%s", {label, date});
   } else {
-    Text_FormatSafe(line, sizeof line, TextOf(24158), {label});
+    Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(24158), {label});
     ClearTimer(slot);
   }
-  System(line);
+  PropertyMessagesSystem(line);
 }
 
 // The soldier-list entry and its index of the soldier whose object is character `id`.
@@ -187,7 +187,7 @@ void LearnSkillEffect() {
 }
 
 void LevelUp(std::uint32_t id) {
-  if (IsPlayer(id)) System(TextOf(24103));
+  if (PropertyMessagesIsPlayer(id)) PropertyMessagesSystem(PropertyMessagesTextOf(24103));
   SceneObject* o = World_FindCharacterObject(static_cast<std::int32_t>(id));
   if (o == nullptr) return;
   const ShapeId shape = Shape_LookupName("SHAPE\\Num03_11.SHP");
@@ -219,14 +219,14 @@ std::size_t ItemsGained(const std::vector<PropertyEntry>& list, std::size_t i) {
       if (!more.empty()) joined += ", " + ItemPart(more, e.s);
     } else {
       char money[128];
-      Text_FormatSafe(money, sizeof money, TextOf(20475), {e.a});
+      Text_FormatSafe(money, sizeof money, PropertyMessagesTextOf(20475), {e.a});
       joined += ", ";
       joined += money;
     }
   }
   char line[1024];
-  Text_FormatSafe(line, sizeof line, TextOf(24111), {joined.c_str()});
-  if (first.type == 40) System(line);
+  Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(24111), {joined.c_str()});
+  if (first.type == 40) PropertyMessagesSystem(line);
   else ByNoticeMode(line);
   return last;
 }
@@ -235,19 +235,19 @@ std::size_t ItemsGained(const std::vector<PropertyEntry>& list, std::size_t i) {
 bool Type24(std::uint32_t kind, std::uint32_t b) {
   char line[512];
   switch (kind) {
-    case 0: Text_FormatSafe(line, sizeof line, TextOf(21506), {b}); break;
-    case 1: Text_FormatSafe(line, sizeof line, TextOf(21508), {b}); break;
+    case 0: Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(21506), {b}); break;
+    case 1: Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(21508), {b}); break;
     case 2: {
-      std::size_t n = Text_FormatSafe(line, sizeof line, TextOf(b == 0 ? 21582 : 21580), {b});
-      if (b == 10) Text_FormatSafe(line + n, sizeof line - n, "%s", {TextOf(21584)});
-      else if (b < 6) Text_FormatSafe(line + n, sizeof line - n, "%s", {TextOf(21585)});
+      std::size_t n = Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(b == 0 ? 21582 : 21580), {b});
+      if (b == 10) Text_FormatSafe(line + n, sizeof line - n, "%s", {PropertyMessagesTextOf(21584)});
+      else if (b < 6) Text_FormatSafe(line + n, sizeof line - n, "%s", {PropertyMessagesTextOf(21585)});
       break;
     }
-    case 3: Text_FormatSafe(line, sizeof line, TextOf(b == 0 ? 21583 : 21581), {b}); break;
-    case 4: Text_FormatSafe(line, sizeof line, TextOf(b == 0 ? 5000491 : 5000493), {b}); break;
-    case 5: Text_FormatSafe(line, sizeof line, TextOf(b == 0 ? 5000492 : 5000494), {b}); break;
-    case 253: Text_FormatSafe(line, sizeof line, TextOf(5000462), {b}); break;
-    case 254: Text_FormatSafe(line, sizeof line, TextOf(5000110), {b}); break;
+    case 3: Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(b == 0 ? 21583 : 21581), {b}); break;
+    case 4: Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(b == 0 ? 5000491 : 5000493), {b}); break;
+    case 5: Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(b == 0 ? 5000492 : 5000494), {b}); break;
+    case 253: Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(5000462), {b}); break;
+    case 254: Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(5000110), {b}); break;
     default: return false;
   }
   Broadcast(1, line);
@@ -255,25 +255,25 @@ bool Type24(std::uint32_t kind, std::uint32_t b) {
 }
 
 void WarSwitch(std::uint32_t a, std::uint32_t b) {
-  GameState* gs = Gs();
+  GameState* gs = PropertyMessagesGs();
   if (gs == nullptr) return;
-  if (static_cast<std::uint32_t>(gs->warSwitch) == a && g.values.warValue == b) return;
+  if (static_cast<std::uint32_t>(gs->warSwitch) == a && g_property_messages.values.warValue == b) return;
   gs->warSwitch = static_cast<std::int32_t>(a);
-  g.values.warValue = b;
+  g_property_messages.values.warValue = b;
   if (a != 0) {
-    g.values.property58 = 0;
+    g_property_messages.values.property58 = 0;
     if (State_IsWarStageActive(State_GetOwnMap())) Hud_CloseFeatureWindows();
     World_SetNpcTalkPage(0, 0);
-    Broadcast(4, TextOf(21507));
+    Broadcast(4, PropertyMessagesTextOf(21507));
   } else {
     Win_Board_ResetData();
-    Broadcast(5, TextOf(21509));
+    Broadcast(5, PropertyMessagesTextOf(21509));
   }
   State_PlaySignalMusic(nullptr, -1);
 }
 
 void History(std::int16_t s, std::uint32_t a, std::uint32_t b) {
-  g.values.historySwitch = s;
+  g_property_messages.values.historySwitch = s;
   if (a == 0 || b == 0) return;
   const std::int32_t map = static_cast<std::int32_t>(b);
   const std::string stage = StageName(map);
@@ -296,16 +296,16 @@ void History(std::int16_t s, std::uint32_t a, std::uint32_t b) {
 }
 
 void BagSizes(std::uint32_t a, std::uint32_t b) {
-  GameState* gs = Gs();
+  GameState* gs = PropertyMessagesGs();
   if (gs == nullptr) return;
   // The bag holds 200 cells: larger sizes are cut to it.
   const std::int32_t slots = static_cast<std::int32_t>(std::min<std::uint32_t>(a, kBagCells));
   const std::int32_t list = static_cast<std::int32_t>(std::min<std::uint32_t>(b, kBagCells));
   const std::int32_t usable = State_GetBagSlots(&gs->own);
-  if (slots > usable) SystemFormat(24331, {slots - usable});
+  if (slots > usable) PropertyMessagesSystemFormat(24331, {slots - usable});
   gs->own.bagSlots = static_cast<std::uint8_t>(slots);
   const std::int32_t listSize = State_GetBagListSize(&gs->own);
-  if (list > listSize) SystemFormat(24332, {list - listSize});
+  if (list > listSize) PropertyMessagesSystemFormat(24332, {list - listSize});
   gs->own.bagListSize = static_cast<std::uint8_t>(list);
   if (Menu_GetInstance(3) != nullptr) {
     Menu_Close(3);
@@ -314,7 +314,7 @@ void BagSizes(std::uint32_t a, std::uint32_t b) {
 }
 
 void Durability(std::int16_t s, std::uint32_t a, std::uint32_t b) {
-  GameState* gs = Gs();
+  GameState* gs = PropertyMessagesGs();
   if (gs == nullptr) return;
   CarriedItem& item = gs->own.equipment[s == 0 ? 1 : 0];
   if (LoadLe16(item.raw) == (a & 0xFFFF)) {
@@ -322,7 +322,7 @@ void Durability(std::int16_t s, std::uint32_t a, std::uint32_t b) {
     if (durability == 0) std::memset(item.raw, 0, sizeof item.raw);
     else StoreLe16(item.raw + carried::kCount, durability);  // an equipped item counts its durability
   }
-  g.values.property10 = b;
+  g_property_messages.values.property10 = b;
 }
 
 void CharacterFlags(std::uint32_t a, std::uint32_t b) {
@@ -334,7 +334,7 @@ void CharacterFlags(std::uint32_t a, std::uint32_t b) {
   const bool watching = App_TestStateFlags(client_state::kWorldMessageState) != 0;
   if (!watching && (b & char_flags::kStall) && !(old & char_flags::kStall)) Msg_QueueStallPeek(static_cast<std::int32_t>(a));
   if ((b & char_flags::kDizzy) && !(old & char_flags::kDizzy)) World_ShowDizzyEffect(o);
-  if (IsPlayer(a)) World_SetOwnStatus(b, World_GetOwnStatusValue());
+  if (PropertyMessagesIsPlayer(a)) World_SetOwnStatus(b, World_GetOwnStatusValue());
 }
 
 void ShownAgain(std::int16_t s, std::uint32_t a, std::uint32_t b) {
@@ -360,15 +360,15 @@ void ShownAgain(std::int16_t s, std::uint32_t a, std::uint32_t b) {
 // One entry; false stops the list.
 bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::uint8_t* payload, int length) {
   const PropertyEntry& e = list[i];
-  GameState* gs = Gs();
-  PropertyValues& v = g.values;
-  const bool own = IsPlayer(e.a);
+  GameState* gs = PropertyMessagesGs();
+  PropertyValues& v = g_property_messages.values;
+  const bool own = PropertyMessagesIsPlayer(e.a);
   std::int32_t index = -1;
   switch (e.type) {
     case 1: Durability(e.s, e.a, e.b); break;
     case 2: LevelUp(e.a); break;
-    case 3: if (own) SystemFormat(24108, {e.b}); break;
-    case 4: if (own) SystemFormat(24109, {e.b}); break;
+    case 3: if (own) PropertyMessagesSystemFormat(24108, {e.b}); break;
+    case 4: if (own) PropertyMessagesSystemFormat(24109, {e.b}); break;
     case 5:
       if (own && gs != nullptr) {
         gs->own.exp = static_cast<std::int32_t>(e.b);
@@ -384,9 +384,9 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       break;
     case 8: {
       char line[256];
-      Text_FormatSafe(line, sizeof line, TextOf(24110), {e.a});
+      Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(24110), {e.a});
       const std::int32_t mode = Hud_GetNoticeMode();
-      if (mode == 0 || e.b != 0) System(line);
+      if (mode == 0 || e.b != 0) PropertyMessagesSystem(line);
       else if (mode == 1) Hud_ShowFloatingNotice(line, kNoticeColour);
       break;
     }
@@ -407,7 +407,7 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       if (std::uint8_t* soldier = SoldierOf(e.a, &index))
         StoreLe16(soldier + soldier_entry::kSecondValue, static_cast<std::uint16_t>(e.b));
       break;
-    case 15: if (static_cast<std::int32_t>(e.a) > 0) SystemFormat(24130, {e.a}); break;
+    case 15: if (static_cast<std::int32_t>(e.a) > 0) PropertyMessagesSystemFormat(24130, {e.a}); break;
     case 16:
       if (std::uint8_t* soldier = SoldierOf(e.a, &index)) {
         soldier[soldier_entry::kTipShown] = static_cast<std::uint8_t>(e.b);
@@ -421,12 +421,12 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
         const MagicRecord* m = Tbl_GetMagicRecord(static_cast<std::int32_t>(e.a));
         if (m == nullptr) break;
         gs->skillLevels[e.a] = gs->learnedSkillLevels[e.a];
-        SystemFormat(24215, {TextOf(m->name)});
+        PropertyMessagesSystemFormat(24215, {PropertyMessagesTextOf(m->name)});
         LearnSkillEffect();
       }
       break;
     case 20:
-      SystemFormat(24216, {e.a});
+      PropertyMessagesSystemFormat(24216, {e.a});
       v.shoutPoints = static_cast<std::uint16_t>(e.b);
       break;
     case 21:
@@ -435,7 +435,7 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       break;
     case 22:
       Win_Stall_AddFirstTotal(static_cast<std::int32_t>(e.a));
-      SystemFormat(24110, {e.a});
+      PropertyMessagesSystemFormat(24110, {e.a});
       break;
     case 23: Win_Stall_AddSecondTotal(static_cast<std::int32_t>(e.a)); break;
     case 24: return Type24(e.a, e.b);
@@ -464,17 +464,17 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       break;
     case 32: {
       const LocalTime t = LocalOf(e.a);
-      SystemFormat(24269, {t.year, t.month, t.day, t.hour, t.minute});
+      PropertyMessagesSystemFormat(24269, {t.year, t.month, t.day, t.hour, t.minute});
       break;
     }
-    case 33: TimedNotice(TextOf(24153), e.a, 0); break;
-    case 34: TimedNotice(TextOf(24154), e.a, 1); break;
-    case 35: TimedNotice(TextOf(24155), e.a, 2); break;
-    case 36: TimedNotice(TextOf(24156), e.a, 3); break;
-    case 37: TimedNotice(TextOf(21084), e.a, kTimerSlots - 1); break;
-    case 38: if (e.a >= 1 && e.a <= 3) System(TextOf(24160 + static_cast<std::int32_t>(e.a))); break;
-    case 39: SystemFormat(24164, {e.a}); break;
-    case 41: if (e.a != 0) TimedNotice(TextOf(24186), e.a, -1); break;
+    case 33: TimedNotice(PropertyMessagesTextOf(24153), e.a, 0); break;
+    case 34: TimedNotice(PropertyMessagesTextOf(24154), e.a, 1); break;
+    case 35: TimedNotice(PropertyMessagesTextOf(24155), e.a, 2); break;
+    case 36: TimedNotice(PropertyMessagesTextOf(24156), e.a, 3); break;
+    case 37: TimedNotice(PropertyMessagesTextOf(21084), e.a, kTimerSlots - 1); break;
+    case 38: if (e.a >= 1 && e.a <= 3) PropertyMessagesSystem(PropertyMessagesTextOf(24160 + static_cast<std::int32_t>(e.a))); break;
+    case 39: PropertyMessagesSystemFormat(24164, {e.a}); break;
+    case 41: if (e.a != 0) TimedNotice(PropertyMessagesTextOf(24186), e.a, -1); break;
     case 42: v.triple42[0] = e.s, v.triple42[1] = static_cast<std::int32_t>(e.a), v.triple42[2] = static_cast<std::int32_t>(e.b); break;
     case 43:
       if (std::uint8_t* soldier = SoldierOf(e.b, &index)) {
@@ -482,14 +482,14 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
         State_SetObjectMark(static_cast<std::int32_t>(e.b), static_cast<std::int32_t>(e.a));
       }
       break;
-    case 44: System(TextOf(24198)); Hud_SlidePanels(1); break;
-    case 45: System(TextOf(24199)); Hud_SlidePanels(0); break;
+    case 44: PropertyMessagesSystem(PropertyMessagesTextOf(24198)); Hud_SlidePanels(1); break;
+    case 45: PropertyMessagesSystem(PropertyMessagesTextOf(24199)); Hud_SlidePanels(0); break;
     case 46:
       if (e.a != 0) {
         char units[128];
         Win_Util_FormatDurationUnits(static_cast<std::int32_t>(std::min<std::uint32_t>(e.a, 0x7FFFFFFF)), 24181, units,
                                      sizeof units);
-        SystemFormat(24197, {units});
+        PropertyMessagesSystemFormat(24197, {units});
       }
       break;
     case 47:
@@ -501,44 +501,44 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       if (now < e.a || now > e.b) break;
       const LocalTime from = LocalOf(e.a), to = LocalOf(e.b);
       char line[512];
-      std::size_t n = Text_FormatSafe(line, sizeof line, TextOf(24305),
+      std::size_t n = Text_FormatSafe(line, sizeof line, PropertyMessagesTextOf(24305),
                                       {from.year, from.month, from.day, from.hour, from.minute, to.year, to.month,
                                        to.day, to.hour, to.minute});
-      if (e.s == 0) Text_FormatSafe(line + n, sizeof line - n, ",%s", {TextOf(24306)});
+      if (e.s == 0) Text_FormatSafe(line + n, sizeof line - n, ",%s", {PropertyMessagesTextOf(24306)});
       else {
         n += Text_FormatSafe(line + n, sizeof line - n, ",", {});
-        Text_FormatSafe(line + n, sizeof line - n, TextOf(24307), {static_cast<std::int32_t>(e.s)});
+        Text_FormatSafe(line + n, sizeof line - n, PropertyMessagesTextOf(24307), {static_cast<std::int32_t>(e.s)});
       }
-      System(line);
+      PropertyMessagesSystem(line);
       break;
     }
     case 49: World_ResumeCast(e.s != 0 ? 1 : 0); break;
     case 50:
       if (e.a != 0) {
         const LocalTime t = LocalOf(e.a);
-        SystemFormat(24308, {t.year, t.month, t.day, t.hour, t.minute});
+        PropertyMessagesSystemFormat(24308, {t.year, t.month, t.day, t.hour, t.minute});
       }
-      if (e.s == 0) SystemFormat(24309, {e.b});
-      else if (e.s != 10) SystemFormat(24322, {e.b});
+      if (e.s == 0) PropertyMessagesSystemFormat(24309, {e.b});
+      else if (e.s != 10) PropertyMessagesSystemFormat(24322, {e.b});
       break;
     case 51: History(e.s, e.a, e.b); break;
     case 52: if (e.s != 0) App_SetHistoryEntry(e.s, static_cast<std::int32_t>(e.a), static_cast<std::int32_t>(e.b)); break;
     case 53: if (e.s != 0) App_SetHistoryValue(e.s, static_cast<std::int32_t>(e.a)); break;
     case 55:
       if (e.s == 1 || e.s == 2) {
-        SystemFormat(e.s == 1 ? 24296 : 24297, {e.a});
+        PropertyMessagesSystemFormat(e.s == 1 ? 24296 : 24297, {e.a});
         v.shoutPoints = static_cast<std::uint16_t>(e.b);
       }
       break;
     case 56: v.pair56[0] = e.s, v.pair56[1] = static_cast<std::uint16_t>(e.a); break;
     case 57: {
       char label[256];
-      Text_FormatSafe(label, sizeof label, "%s%s", {TextOf(24147), TextOf(24154)});
+      Text_FormatSafe(label, sizeof label, "%s%s", {PropertyMessagesTextOf(24147), PropertyMessagesTextOf(24154)});
       TimedNotice(label, e.a, 4);
       break;
     }
     case 58: v.property58 = e.a; break;
-    case 59: TimedNotice(TextOf(24326), e.a, 5); break;
+    case 59: TimedNotice(PropertyMessagesTextOf(24326), e.a, 5); break;
     case 60:
       Snd_PlayEffectByName(e.a != 0 ? "wav\\comm\\syn_ok.wav" : "wav\\comm\\syn_fail.wav", 0);
       Win_Synthesis_Refresh();
@@ -559,24 +559,24 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       if (now < e.a || now > e.b || e.s < 1 || e.s > 4) break;
       const LocalTime from = LocalOf(e.a), to = LocalOf(e.b);
       const std::int32_t text = e.s == 4 ? 21319 : 24332 + e.s;
-      SystemFormat(text, {from.year, from.month, from.day, to.year, to.month, to.day});
+      PropertyMessagesSystemFormat(text, {from.year, from.month, from.day, to.year, to.month, to.day});
       break;
     }
     case 65: v.shoutPoints = static_cast<std::uint16_t>(e.a); break;
     case 66: v.property66 = e.a; break;
     case 67: {
       const std::string name = ItemName(e.a);
-      SystemFormat(24344, {e.b, name.c_str()});
+      PropertyMessagesSystemFormat(24344, {e.b, name.c_str()});
       break;
     }
     case 68: v.property68 = e.a; break;
-    case 69: DateNotice(TextOf(24349), e.a, 1); break;
-    case 70: DateNotice(TextOf(24354), e.a, 2); break;
-    case 71: DateNotice(TextOf(24355), e.a, 4); break;
+    case 69: DateNotice(PropertyMessagesTextOf(24349), e.a, 1); break;
+    case 70: DateNotice(PropertyMessagesTextOf(24354), e.a, 2); break;
+    case 71: DateNotice(PropertyMessagesTextOf(24355), e.a, 4); break;
     case 72: v.property72 = e.a; break;
     case 73:
       v.property73 = e.a;
-      if (e.b == 1) DateNotice(TextOf(20877), e.a, -1);
+      if (e.b == 1) DateNotice(PropertyMessagesTextOf(20877), e.a, -1);
       break;
     case 74: {
       MapBoundBlock& m = World_GetMapBoundBlock();
@@ -588,18 +588,18 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       const MissionRecord* mission = Tbl_GetMissionRecord(static_cast<std::int32_t>(e.a));
       char line[512];
       std::size_t n = 0;
-      if (mission != nullptr) n = Text_FormatSafe(line, sizeof line, "(%s)", {TextOf(mission->rows[0][0])});
+      if (mission != nullptr) n = Text_FormatSafe(line, sizeof line, "(%s)", {PropertyMessagesTextOf(mission->rows[0][0])});
       char units[128];
       Win_Util_FormatDurationUnits(static_cast<std::int32_t>(std::min<std::uint32_t>(e.b, 0x7FFFFFFF)), 24181, units,
                                    sizeof units);
-      Text_FormatSafe(line + n, sizeof line - n, "%s%s", {TextOf(24452), units});
-      System(line);
+      Text_FormatSafe(line + n, sizeof line - n, "%s%s", {PropertyMessagesTextOf(24452), units});
+      PropertyMessagesSystem(line);
       break;
     }
     case 77:
       if (e.s >= 1 && e.s <= 6) {
-        const char* what = TextOf(60 + e.s);
-        SystemFormat(24478, {what, e.b, what, e.a});
+        const char* what = PropertyMessagesTextOf(60 + e.s);
+        PropertyMessagesSystemFormat(24478, {what, e.b, what, e.a});
       }
       break;
     case 78: {
@@ -612,14 +612,14 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       break;
     }
     case 79: v.word79 = static_cast<std::uint16_t>(e.a), v.value79 = e.b; break;
-    case 80: DateNotice(TextOf(21170), e.a, 0); break;
+    case 80: DateNotice(PropertyMessagesTextOf(21170), e.a, 0); break;
     case 81:
       if (e.a != 0) {
         const std::string name = ItemName(e.a);
         if (!name.empty()) {
           char line[256];
-          Text_FormatSafe(line, sizeof line, "%s%s", {TextOf(21172), name.c_str()});
-          System(line);
+          Text_FormatSafe(line, sizeof line, "%s%s", {PropertyMessagesTextOf(21172), name.c_str()});
+          PropertyMessagesSystem(line);
         }
       }
       break;
@@ -633,8 +633,8 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
         Win_Util_FormatDurationUnits(static_cast<std::int32_t>(std::min<std::uint32_t>(e.a, 0x7FFFFFFF)), 24181, units,
                                      sizeof units);
         char line[256];
-        Text_FormatSafe(line, sizeof line, "%s%s", {TextOf(21379), units});
-        System(line);
+        Text_FormatSafe(line, sizeof line, "%s%s", {PropertyMessagesTextOf(21379), units});
+        PropertyMessagesSystem(line);
       }
       break;
     case 88: Menu_Open(88, const_cast<std::uint8_t*>(payload)); (void)length; break;
@@ -677,8 +677,8 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
 
 }  // namespace
 
-PropertyValues& Msg_GetPropertyValues() { return g.values; }
-void Msg_ResetPropertyValues() { g = Module{}; }
+PropertyValues& Msg_GetPropertyValues() { return g_property_messages.values; }
+void Msg_ResetPropertyValues() { g_property_messages = PropertyMessagesModule{}; }
 
 // ---- decoders -------------------------------------------------------------------------------
 
@@ -744,7 +744,7 @@ int Msg_OnPropertyList(const std::uint8_t* payload, int length, int, const Messa
 // at 1664.
 int Msg_OnOwnStats(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   MsgPlayerVitals m;
-  GameState* gs = Gs();
+  GameState* gs = PropertyMessagesGs();
   if (!Msg_DecodePlayerVitals(payload, length, &m) || gs == nullptr) return 0;
   gs->own.hp = static_cast<std::int32_t>(m.hp);
   gs->own.mp = static_cast<std::int32_t>(m.mp);
@@ -756,7 +756,7 @@ int Msg_OnOwnStats(const std::uint8_t* payload, int length, int, const MessageHe
 }
 
 int Msg_OnHpMp(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  GameState* gs = Gs();
+  GameState* gs = PropertyMessagesGs();
   if (payload == nullptr || length < 8 || gs == nullptr) return 0;
   gs->own.hp = static_cast<std::int32_t>(LoadLe32(payload));
   gs->own.mp = static_cast<std::int32_t>(LoadLe32(payload + 4));
@@ -765,7 +765,7 @@ int Msg_OnHpMp(const std::uint8_t* payload, int length, int, const MessageHeader
 }
 
 int Msg_OnEnergy(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  GameState* gs = Gs();
+  GameState* gs = PropertyMessagesGs();
   if (payload == nullptr || length < 2 || gs == nullptr) return 0;
   gs->own.rank = LoadLe16(payload);
   return 0;
@@ -773,16 +773,16 @@ int Msg_OnEnergy(const std::uint8_t* payload, int length, int, const MessageHead
 
 int Msg_OnGainNotice(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   MsgValuesNotice m;
-  GameState* gs = Gs();
+  GameState* gs = PropertyMessagesGs();
   if (!Msg_DecodeValuesNotice(payload, length, &m) || gs == nullptr) return 0;
   if (m.gain1 != 0 || m.gain2 != 0 || m.gain3 != 0) {
-    std::string line = TextOf(24234);
+    std::string line = PropertyMessagesTextOf(24234);
     const std::uint32_t gains[3] = {m.gain1, m.gain2, m.gain3};
     bool first = true;
     for (std::int32_t k = 0; k < 3; ++k) {
       if (gains[k] == 0) continue;
       char part[128];
-      Text_FormatSafe(part, sizeof part, "%s%d", {TextOf(24235 + k), gains[k]});
+      Text_FormatSafe(part, sizeof part, "%s%d", {PropertyMessagesTextOf(24235 + k), gains[k]});
       if (!first) line += ", ";
       line += part;
       first = false;
@@ -791,7 +791,7 @@ int Msg_OnGainNotice(const std::uint8_t* payload, int length, int, const Message
   }
   gs->own.exp = static_cast<std::int32_t>(m.experience);
   gs->own.merit = m.skillPoints;
-  g.values.shoutPoints = m.shoutPoints;
+  g_property_messages.values.shoutPoints = m.shoutPoints;
   State_UpdateOwnRatios();
   return 0;
 }

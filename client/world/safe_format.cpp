@@ -6,7 +6,7 @@
 
 namespace {
 
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool SafeFormatIsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // Appends bytes to a bounded buffer; once full, further bytes are dropped. The cut to a
 // character boundary happens once at the end.
@@ -136,7 +136,7 @@ void PutPadded(Sink& sink, const Conversion& s, const char* body, std::size_t le
 std::size_t Text_Big5Prefix(const char* text, std::size_t n) {
   std::size_t at = 0;
   while (at < n && text[at] != '\0') {
-    if (IsLead(static_cast<unsigned char>(text[at]))) {
+    if (SafeFormatIsLead(static_cast<unsigned char>(text[at]))) {
       // A lead byte without its trail byte inside the bound is left out.
       if (at + 2 > n || text[at + 1] == '\0') break;
       at += 2;
@@ -155,7 +155,7 @@ std::size_t Text_FormatSafe(char* out, std::size_t size, const char* format, std
   while (*p != '\0' && !sink.full) {
     if (p[0] != '%') {
       // Copy a whole character at a time so a format's own Big5 text is never torn.
-      const std::size_t w = IsLead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
+      const std::size_t w = SafeFormatIsLead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
       sink.Put(p, w);
       p += w;
       continue;

@@ -44,7 +44,7 @@ constexpr std::uint32_t kPending = client_state::kSceneTransition;    // 0x80000
 constexpr std::uint32_t kQuit = client_state::kQuit;                   // 0x40000000
 constexpr std::uint32_t kChange = client_state::kChangeScene;          // 0x20000000
 constexpr std::uint32_t kDisplayRebuilt = client_state::kPixelFormatChanged;  // 0x400000
-constexpr std::uint32_t kRemakePictures = 0x00200000u;
+constexpr std::uint32_t kSceneRunnerRemakePictures = 0x00200000u;
 constexpr std::uint32_t kWorldFloor = client_state::kFreeCamera;       // 0x4000
 constexpr std::uint32_t kReconnecting = client_state::kInWorld;        // 0x2000
 
@@ -55,7 +55,7 @@ constexpr std::int32_t kLoginFieldChars = 20;
 constexpr std::uint32_t kTrimPeriodMs = 10000;
 constexpr std::uint32_t kLeaveMusicFadeMs = 4000;
 
-struct Runner {
+struct SceneRun {
   SceneState scene{};
   // One frame at 60 a second until the first pass measures one.
   std::uint32_t frameDelta = 16;
@@ -72,8 +72,8 @@ struct Runner {
   ObjectHandle stageBase = 0;
   std::int32_t musicCountdown = -1;  // -1: off
 };
-Runner& R() {
-  static Runner r;
+SceneRun& R() {
+  static SceneRun r;
   return r;
 }
 
@@ -104,7 +104,7 @@ std::string BoundedField(const char* field, std::size_t size) {
 }
 
 void AutoLoginStep(std::uint32_t now) {
-  Runner& r = R();
+  SceneRun& r = R();
   if (r.autoLoginTime == 0) r.autoLoginTime = now + RandomLoginDelay();
   const bool softKeyboard = Menu_Get(kSoftKeyboardMenu) != nullptr;
   SceneObject* window = Obj_FromHandle(r.loginWindow);
@@ -158,7 +158,7 @@ void AutoLoginStep(std::uint32_t now) {
 // Scene entry; false when the run ends before the inner loop (declined agreement, or a script
 // asked for another map).
 bool EnterScene() {
-  Runner& r = R();
+  SceneRun& r = R();
   SceneState& s = r.scene;
   s.previousScene = s.currentScene;
   s.previousLevel = s.currentLevel;
@@ -268,7 +268,7 @@ bool EnterScene() {
 }
 
 void RunInnerLoop() {
-  Runner& r = R();
+  SceneRun& r = R();
   bool firstPass = true;
   for (;;) {
     if ((ClientStateFlags & (kQuit | kChange)) && Gfx_GetFadeState() == 0) break;
@@ -296,16 +296,16 @@ void RunInnerLoop() {
         Snd_SetMusicResume(nullptr);
       }
     }
-    ClientStateFlags &= ~kRemakePictures;
+    ClientStateFlags &= ~kSceneRunnerRemakePictures;
     if (ClientStateFlags & kDisplayRebuilt) {
       ClientStateFlags &= ~kDisplayRebuilt;
-      ClientStateFlags |= kRemakePictures;
+      ClientStateFlags |= kSceneRunnerRemakePictures;
     }
   }
 }
 
 void LeaveScene() {
-  Runner& r = R();
+  SceneRun& r = R();
   const SceneState& s = r.scene;
   bool keepMusic = false;
   if (s.requestedScene != 0) {
@@ -352,7 +352,7 @@ void World_SetRequestedScene(std::int32_t scene, std::int32_t level) {
 }
 
 void World_SetLoginWindow(SceneObject* window, std::int32_t kind) {
-  Runner& r = R();
+  SceneRun& r = R();
   if (kind == 1) r.loginWindow = Obj_GetHandle(window);
   else if (kind == 2) r.linePopup = Obj_GetHandle(window);
   r.loginWindowKind = kind;
@@ -373,7 +373,7 @@ void World_SetEntryPosition(std::int32_t x, std::int32_t y) {
 }
 
 void World_TakeEntryPosition(std::int32_t* x, std::int32_t* y) {
-  Runner& r = R();
+  SceneRun& r = R();
   GameState* gs = State_GetGameState();
   std::int32_t outX = gs ? gs->own.head.x : 0, outY = gs ? gs->own.head.y : 0;
   if (r.entryX >= 0 && r.entryY >= 0) {
@@ -452,7 +452,7 @@ void World_EndLeaveSplash() {
   App_ClearPaintRefresh();
 }
 
-void World_ResetRunnerForTest() { R() = Runner{}; }
+void World_ResetRunnerForTest() { R() = SceneRun{}; }
 
 std::int32_t World_GetStageCode() { return R().scene.currentScene; }
 std::int32_t World_GetFrameDelta() { return static_cast<std::int32_t>(R().frameDelta); }

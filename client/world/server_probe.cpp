@@ -9,13 +9,13 @@
 namespace {
 
 // The probe's data words.
-enum : int { kStep = 0, kWait, kServerId, kIndex, kPort, kHandle };
+enum : int { kServerProbeStep = 0, kWait, kServerId, kIndex, kPort, kHandle };
 constexpr std::int32_t kNotOpened = -1;
 constexpr std::int32_t kConnecting = 0;
 constexpr std::int32_t kWaitingForReply = 1;
 constexpr std::int32_t kProbePlane = 6;
 
-void Finish(SceneObject* probe) {
+void ServerProbeFinish(SceneObject* probe) {
   if (probe->data[kHandle] != 0) Net_CloseManagedConnection(probe->data[kHandle]);
   probe->data[kHandle] = 0;
   Hud_DestroyObject(probe);
@@ -27,7 +27,7 @@ std::int32_t World_StartServerProbe(std::int32_t serverId, std::int32_t index, c
   if (serverId == 0 || port == 0 || !host || !host[0]) return 0;
   SceneObject* probe = Hud_CreateObject(0, 0, nullptr, kProbePlane, &World_ServerProbeProcess);
   if (!probe) return 0;
-  probe->data[kStep] = kNotOpened;
+  probe->data[kServerProbeStep] = kNotOpened;
   probe->data[kServerId] = serverId;
   probe->data[kIndex] = index;
   probe->data[kPort] = port;
@@ -39,7 +39,7 @@ std::int32_t World_StartServerProbe(std::int32_t serverId, std::int32_t index, c
 
 void World_ServerProbeProcess(SceneObject* probe, std::int32_t flags) {
   if (!probe || flags == -1) return;
-  std::int32_t& step = probe->data[kStep];
+  std::int32_t& step = probe->data[kServerProbeStep];
   std::int32_t& handle = probe->data[kHandle];
   if (step == kNotOpened) {
     handle = Net_OpenManagedConnection(probe->name, probe->data[kPort]);
@@ -63,9 +63,9 @@ void World_ServerProbeProcess(SceneObject* probe, std::int32_t flags) {
       step = kWaitingForReply;
       return;
     }
-    if (--probe->data[kWait] <= 0) Finish(probe);
+    if (--probe->data[kWait] <= 0) ServerProbeFinish(probe);
     return;
   }
   // Waiting: the status handler (or the peer) closes the connection; its state then reads 0.
-  if (state == 0) Finish(probe);
+  if (state == 0) ServerProbeFinish(probe);
 }

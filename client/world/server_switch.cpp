@@ -44,7 +44,7 @@ bool Connect() {
   return Net_Connect(Address(r).c_str(), r.port) != 0;
 }
 
-std::int32_t Word(const std::uint8_t* data, int at) {
+std::int32_t ServerSwitchWord(const std::uint8_t* data, int at) {
   std::int32_t v;
   std::memcpy(&v, data + at, 4);
   return v;
@@ -62,7 +62,7 @@ void SendLogin() {
 
 void OnLoginReply(const std::uint8_t* data, int length) {
   using namespace server_switch;
-  if (length != 4 || Word(data, 0) != 0) {
+  if (length != 4 || ServerSwitchWord(data, 0) != 0) {
     GiveUp(0);
     return;
   }

@@ -31,7 +31,7 @@ struct SessionState {
   std::int32_t loginConfirmed = 0;
   std::int32_t scriptSlot = -1;
 };
-SessionState g;
+SessionState g_session_messages;
 
 constexpr std::int32_t kQuestionMenu = 75;
 constexpr std::int32_t kAssistantMenu = 55;
@@ -51,26 +51,26 @@ void Msg_EndSessionWithText(std::int32_t textId) {
 void Net_LoseConnection(std::int32_t reason) { Msg_EndSessionWithText(reason); }
 
 void Msg_StartLoginTimeout() {
-  g.loginDeadline = static_cast<std::int64_t>(std::time(nullptr)) + kLoginReplySeconds;
-  g.loginStartTick = Plat_GetTicks();
+  g_session_messages.loginDeadline = static_cast<std::int64_t>(std::time(nullptr)) + kLoginReplySeconds;
+  g_session_messages.loginStartTick = Plat_GetTicks();
 }
-void Msg_ClearLoginTimeout() { g.loginDeadline = 0; }
+void Msg_ClearLoginTimeout() { g_session_messages.loginDeadline = 0; }
 // Measured on the program clock, so a wall clock set back or forward neither ends a login early
 // nor lets it wait for ever.
 std::int32_t Msg_IsLoginOverdue() {
-  if (g.loginDeadline == 0) return 0;
-  return Plat_GetTicks() - g.loginStartTick >= static_cast<std::uint32_t>(kLoginReplySeconds * 1000) ? 1 : 0;
+  if (g_session_messages.loginDeadline == 0) return 0;
+  return Plat_GetTicks() - g_session_messages.loginStartTick >= static_cast<std::uint32_t>(kLoginReplySeconds * 1000) ? 1 : 0;
 }
-std::int64_t Msg_GetLoginDeadline() { return g.loginDeadline; }
+std::int64_t Msg_GetLoginDeadline() { return g_session_messages.loginDeadline; }
 std::int32_t Msg_LoginSwitch() { return 1; }
-std::int32_t Msg_IsLoginConfirmed() { return g.loginConfirmed; }
-void Msg_SetLoginConfirmed(std::int32_t value) { g.loginConfirmed = value; }
-std::int32_t Msg_HasServerScript() { return g.scriptSlot != -1 ? 1 : 0; }
-std::int32_t Msg_GetServerScriptSlot() { return g.scriptSlot; }
+std::int32_t Msg_IsLoginConfirmed() { return g_session_messages.loginConfirmed; }
+void Msg_SetLoginConfirmed(std::int32_t value) { g_session_messages.loginConfirmed = value; }
+std::int32_t Msg_HasServerScript() { return g_session_messages.scriptSlot != -1 ? 1 : 0; }
+std::int32_t Msg_GetServerScriptSlot() { return g_session_messages.scriptSlot; }
 
 void Msg_UnloadServerScript() {
-  if (g.scriptSlot != -1) Script_UnloadFile(g.scriptSlot);
-  g.scriptSlot = -1;
+  if (g_session_messages.scriptSlot != -1) Script_UnloadFile(g_session_messages.scriptSlot);
+  g_session_messages.scriptSlot = -1;
 }
 
 int Msg_OnDisconnectReason(const uint8_t* payload, int length, int, const MessageHeader*) {
@@ -94,7 +94,7 @@ int Msg_OnSessionEnd(const uint8_t* payload, int length, int, const MessageHeade
   std::int32_t text = 0;
   switch (result) {
     case 0:
-      g.loginConfirmed = 1;
+      g_session_messages.loginConfirmed = 1;
       return 0;
     case 1: text = 21315; break;
     case 16: text = 21313; break;
@@ -112,7 +112,7 @@ int Msg_OnSessionEnd(const uint8_t* payload, int length, int, const MessageHeade
 int Msg_OnSequenceReset(const uint8_t* payload, int length, int, const MessageHeader*) {
   if (!payload || length < 8) return 0;
   Net_SetFrameSequences(nullptr, static_cast<std::uint16_t>(LoadLe32(payload + 4)));
-  g.loginDeadline = 0;
+  g_session_messages.loginDeadline = 0;
   return 0;
 }
 
@@ -158,7 +158,7 @@ int Msg_OnServerScript(const uint8_t* payload, int length, int, const MessageHea
         Msg_UnloadServerScript();
         const std::int32_t slot = Script_LoadFromMemory(buffer.get(), static_cast<std::int32_t>(out));
         if (slot >= 0) {
-          g.scriptSlot = slot;
+          g_session_messages.scriptSlot = slot;
           Script_CallFunction(0, "gsCallProcess", {0, 0, 123, 456});
         }
       }

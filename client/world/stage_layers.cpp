@@ -99,7 +99,7 @@ std::int32_t Wrap(std::int32_t x, std::int32_t span) {
   return r;
 }
 
-void FirstFrame(SceneObject* o) {
+void StageLayersFirstFrame(SceneObject* o) {
   o->stateFlags &= ~kObjFirstFrame;
   o->stateFlags |= kObjDrawCall;
   o->plane = World_HasNoStagePicture() ? 3 : 4;
@@ -206,7 +206,7 @@ void DrawSky(SceneObject* o, std::int32_t light) {
   }
 }
 
-void Draw(SceneObject* o) {
+void StageLayersDraw(SceneObject* o) {
   const std::int32_t light = Tbl_GetLightLevel();
   if (o->data[kKind] == kSkyKind) {
     DrawSky(o, light);
@@ -357,11 +357,11 @@ void World_SetLayerFlags(SceneObject* o, std::int32_t flags) {
 void World_LayerProc(SceneObject* o, std::int32_t flags) {
   if (!IsLayer(o)) return;
   if (flags == -1) {
-    Draw(o);
+    StageLayersDraw(o);
     return;
   }
   if (flags == -2 || flags == -3) return;  // the object save and restore passes
-  if (o->stateFlags & kObjFirstFrame) FirstFrame(o);
+  if (o->stateFlags & kObjFirstFrame) StageLayersFirstFrame(o);
   StepRamp(o);
   Place(o);
 }

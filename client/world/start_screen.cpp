@@ -34,11 +34,11 @@
 
 namespace {
 
-constexpr std::int32_t kPlane = 380;
-constexpr std::int32_t kOverlayPlane = 399;
+constexpr std::int32_t kStartScreenPlane = 380;
+constexpr std::int32_t kStartScreenOverlayPlane = 399;
 constexpr std::int32_t kStepFrames = 2;
 constexpr std::int32_t kTailFrames = 40;
-constexpr std::uint32_t kRemakePictures = 0x200000u;
+constexpr std::uint32_t kStartScreenRemakePictures = 0x200000u;
 constexpr std::uint32_t kHoldKeys =
     input_keys::kEsc | input_keys::kEnter | input_keys::kSpace | input_keys::kKeypad0;
 
@@ -74,7 +74,7 @@ void Picture::Draw() const {
       r.flags = (solid ? 0u : kDrawLevel) | (place.zoomed ? kDrawZoom : 0u);
       r.x = ox + place.x;
       r.y = oy + place.y;
-      r.plane = kPlane;
+      r.plane = kStartScreenPlane;
       r.zoomX = place.zoomX;
       r.zoomY = place.zoomY;
       r.colour = solid ? 0u : static_cast<std::uint32_t>(level);
@@ -86,7 +86,7 @@ void Picture::Draw() const {
       black.flags = kDrawShadow | kDrawLevel | kDrawOwnClip;
       black.x = ox;
       black.y = oy;
-      black.plane = kOverlayPlane;
+      black.plane = kStartScreenOverlayPlane;
       black.clipX1 = ox;
       black.clipY1 = oy;
       black.clipX2 = ox + sw;
@@ -140,7 +140,7 @@ void RunFrames(Picture& pic, const std::function<bool()>& holdDone, const std::f
   while (true) {
     std::int32_t draw = 0;
     if (BeginFrame(&draw)) return;
-    if (ClientStateFlags & kRemakePictures) World_LoadSplashPicture(pic.number, pic.slot, nullptr, nullptr);
+    if (ClientStateFlags & kStartScreenRemakePictures) World_LoadSplashPicture(pic.number, pic.slot, nullptr, nullptr);
     Shared().trace += static_cast<char>('0' + phase);
     switch (phase) {
       case 0:

@@ -29,9 +29,9 @@ struct BlockState {
   std::uint8_t record208[kStateRecord208Bytes] = {};
   std::uint16_t record208Word = 0;
 };
-BlockState g;
+BlockState g_state_blocks;
 
-std::uint8_t* Bytes(GameState* gs) { return reinterpret_cast<std::uint8_t*>(gs); }
+std::uint8_t* StateBlocksBytes(GameState* gs) { return reinterpret_cast<std::uint8_t*>(gs); }
 
 bool IsCurrentMap(std::int32_t city) {
   return city != 0 && State_CityCodeOfStage(World_GetStageCode()) == city;
@@ -46,14 +46,14 @@ void CopyChannels(GameState* gs, const std::uint8_t* head, const std::uint8_t* w
 
 }  // namespace
 
-std::int32_t State_GetMapForce() { return g.mapForce; }
-void State_SetMapForce(std::int32_t force) { g.mapForce = force; }
-std::uint8_t* State_GetTimedBlock() { return g.timed; }
+std::int32_t State_GetMapForce() { return g_state_blocks.mapForce; }
+void State_SetMapForce(std::int32_t force) { g_state_blocks.mapForce = force; }
+std::uint8_t* State_GetTimedBlock() { return g_state_blocks.timed; }
 const std::uint8_t* State_GetStateRecord208(std::uint16_t* word) {
-  if (word != nullptr) *word = g.record208Word;
-  return g.record208;
+  if (word != nullptr) *word = g_state_blocks.record208Word;
+  return g_state_blocks.record208;
 }
-void State_ResetStateBlocks() { g = BlockState{}; }
+void State_ResetStateBlocks() { g_state_blocks = BlockState{}; }
 
 int Msg_OnCityOwner(const uint8_t* payload, int length, int, const MessageHeader*) {
   MsgRecordValueUpdate m;
@@ -65,7 +65,7 @@ int Msg_OnCityOwner(const uint8_t* payload, int length, int, const MessageHeader
       if (m.force != 0) {
         entry[kCityForceAt] = m.force;
         if (IsCurrentMap(m.city)) {
-          g.mapForce = m.force;
+          g_state_blocks.mapForce = m.force;
           currentMap = true;
         }
       }
@@ -81,18 +81,18 @@ int Msg_OnCityOwner(const uint8_t* payload, int length, int, const MessageHeader
     if (entry == nullptr) continue;
     entry[kCityForceAt] = m.force;
     if (IsCurrentMap(city)) {
-      g.mapForce = m.force;
+      g_state_blocks.mapForce = m.force;
       currentMap = true;
     }
   }
-  if (currentMap) State_PlaySignalMusic(nullptr, g.mapForce);
+  if (currentMap) State_PlaySignalMusic(nullptr, g_state_blocks.mapForce);
   return 0;
 }
 
 int Msg_OnForceTable(const uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = State_GetGameState();
   if (gs == nullptr || !State_BlockFits(payload, length, kForceTableBytes, true)) return 0;
-  std::memcpy(Bytes(gs) + offsetof(GameState, forceValues), payload, sizeof gs->forceValues);
+  std::memcpy(StateBlocksBytes(gs) + offsetof(GameState, forceValues), payload, sizeof gs->forceValues);
   std::memcpy(gs->playerForces, payload + 6, sizeof gs->playerForces);
   return 0;
 }
@@ -103,7 +103,7 @@ int Msg_OnForceValue(const uint8_t* payload, int length, int, const MessageHeade
   if (gs == nullptr || !State_DecodeForceValue(payload, length, &m)) return 0;
   const auto value = static_cast<std::uint16_t>(m.value);
   if (m.kind >= 1 && m.kind <= 3) {
-    StoreLe16(Bytes(gs) + offsetof(GameState, forceValues) + 2 * (m.kind - 1u), value);
+    StoreLe16(StateBlocksBytes(gs) + offsetof(GameState, forceValues) + 2 * (m.kind - 1u), value);
   } else if (m.kind >= 11 && m.kind <= 22) {
     StoreLe16(gs->playerForces[m.kind - 11] + kForceWordAt, value);
   }
@@ -161,7 +161,7 @@ int Msg_OnBlock1980(const uint8_t* payload, int length, int, const MessageHeader
 
 int Msg_OnTimedBlock(const uint8_t* payload, int length, int, const MessageHeader*) {
   if (!State_BlockFits(payload, length, kTimedBlockBytes, false)) return 0;
-  std::memcpy(g.timed, payload, kTimedBlockBytes);
+  std::memcpy(g_state_blocks.timed, payload, kTimedBlockBytes);
   return 0;
 }
 
@@ -195,14 +195,14 @@ int Msg_OnMapBoundEntry(const uint8_t* payload, int length, int, const MessageHe
 int Msg_OnStateRecord208(const uint8_t* payload, int length, int, const MessageHeader*) {
   if (!State_BlockFits(payload, length, kStateRecord208Bytes + 2, false)) return 0;
   if ((LoadLe32(payload + 20) & 0xFF) == 0 && LoadLe32(payload + 16) <= 0xFFFFFFu) return 0;
-  std::memcpy(g.record208, payload, kStateRecord208Bytes);
-  g.record208Word = LoadLe16(payload + kStateRecord208Bytes);
+  std::memcpy(g_state_blocks.record208, payload, kStateRecord208Bytes);
+  g_state_blocks.record208Word = LoadLe16(payload + kStateRecord208Bytes);
   return 0;
 }
 
 int Msg_OnStateRecord2110(const uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = State_GetGameState();
   if (gs == nullptr || !State_BlockFits(payload, length, kStateRecord2110Bytes, false)) return 0;
-  std::memcpy(Bytes(gs) + kStateRecord2110At, payload, kStateRecord2110Bytes);
+  std::memcpy(StateBlocksBytes(gs) + kStateRecord2110At, payload, kStateRecord2110Bytes);
   return 0;
 }

@@ -33,6 +33,7 @@
 #include "client/world/pulse.h"
 #include "client/world/safe_format.h"
 #include "client/world/system_menu.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_rules.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
@@ -43,7 +44,7 @@
 
 namespace {
 
-constexpr std::int32_t kPlane = 397;
+constexpr std::int32_t kStatusBarPlane = 397;
 constexpr std::int32_t kBarTop = 611;
 constexpr std::int32_t kBarHeight = 157;
 constexpr std::int32_t kStateWaitPopup = 11;
@@ -60,7 +61,7 @@ constexpr std::int32_t kAutoHpButton = 51, kAutoMpButton = 52;
 struct Layout {
   std::int32_t extraWidth = 0, extraWidth2 = 0, extraHeight = 0;
 };
-Layout g_layout;
+Layout g_status_bar_layout;
 
 struct Bar {
   SceneObject* window = nullptr;
@@ -101,15 +102,11 @@ constexpr StatusBarFeature kFeatures[] = {
 };
 constexpr std::int32_t kFeatureX = 747, kFeatureStep = 29, kFeatureY = 128, kFeatureSize = 27;
 
-const char* TextOf(std::int32_t id) {
-  const char* t = Text_GetName(id);
-  return t ? t : "";
-}
 
-bool IsOpen(std::int32_t menu) { return Menu_GetInstance(menu) != nullptr; }
+bool StatusBarIsOpen(std::int32_t menu) { return Menu_GetInstance(menu) != nullptr; }
 
 void Toggle(std::int32_t menu) {
-  if (IsOpen(menu))
+  if (StatusBarIsOpen(menu))
     Menu_Close(menu);
   else
     Menu_Open(menu, nullptr);
@@ -119,7 +116,7 @@ void Toggle(std::int32_t menu) {
 bool AreaOf(std::int32_t id, std::int32_t* x, std::int32_t* y, std::int32_t* w, std::int32_t* h) {
   for (const ButtonArea& b : kButtons) {
     if (b.id != id) continue;
-    *x = b.x + (b.shifted ? g_layout.extraWidth : 0);
+    *x = b.x + (b.shifted ? g_status_bar_layout.extraWidth : 0);
     *y = b.y;
     *w = b.width;
     *h = b.height;
@@ -127,7 +124,7 @@ bool AreaOf(std::int32_t id, std::int32_t* x, std::int32_t* y, std::int32_t* w, 
   }
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(kFeatures)); ++i) {
     if (kFeatures[i].id != id) continue;
-    *x = kFeatureX + g_layout.extraWidth + kFeatureStep * i;
+    *x = kFeatureX + g_status_bar_layout.extraWidth + kFeatureStep * i;
     *y = kFeatureY;
     *w = *h = kFeatureSize;
     return true;
@@ -172,7 +169,7 @@ void SelectRow(ChatLineRing& r, std::int32_t i) {
   r.selectionLast = (first + line.lastLineIndex) % kChatRows;
 }
 
-std::string OwnName() {
+std::string StatusBarOwnName() {
   const GameState* gs = State_GetGameState();
   if (!gs) return "";
   return std::string(gs->own.head.name, strnlen(gs->own.head.name, sizeof gs->own.head.name));
@@ -183,7 +180,7 @@ void TakeRowIntoInput(const ChatLine& line) {
   ChatLineRing& r = Win_Chat_GetRing();
   char out[kChatInputBytes];
   const std::string name(line.senderName, strnlen(line.senderName, sizeof line.senderName));
-  if (!name.empty() && name != OwnName()) {
+  if (!name.empty() && name != StatusBarOwnName()) {
     Text_FormatSafe(out, sizeof out, "%c%s ", {static_cast<std::int32_t>('"'), name.c_str()});
   } else {
     Text_FormatSafe(out, 92, "%s%s", {r.input, line.text});
@@ -242,7 +239,7 @@ void TakeInput(SceneObject* window) {
   // The hot-key cells: the first button drops, swaps or picks up; the second uses.
   for (std::int32_t cell = kHotKeyFirstCell; (wentDown & 3u) && cell < kHotKeyFirstCell + kHotKeyCells; ++cell) {
     std::int32_t x, y, w, h;
-    if (Win_HotKeyBar_CellRect(cell, g_layout.extraWidth, &x, &y, &w, &h) && dx >= x && dy >= y && dx < x + w &&
+    if (Win_HotKeyBar_CellRect(cell, g_status_bar_layout.extraWidth, &x, &y, &w, &h) && dx >= x && dy >= y && dx < x + w &&
         dy < y + h) {
       Win_HotKeyBar_OnPressedCell(cell, g_bar.page, (wentDown & 1u) == 0);
       return;
@@ -280,9 +277,9 @@ void TakeInput(SceneObject* window) {
   if (keysDown & input_keys::kDown) StepHistory(false);
 }
 
-void OnKey(SceneObject*) {}  // the bar never closes on the close key
+void StatusBarOnKey(SceneObject*) {}  // the bar never closes on the close key
 
-void OnDestroy(SceneObject* window) {
+void StatusBarOnDestroy(SceneObject* window) {
   if (g_bar.window != window) return;  // an older bar that outlived a reopen owns nothing here
   if (g_bar.portrait) Win_Face_ReleasePortrait(g_bar.portrait);
   g_bar.portrait = nullptr;
@@ -294,9 +291,9 @@ void OnDestroy(SceneObject* window) {
   g_bar = Bar{};
 }
 
-const WindowOps kOps{nullptr, &Win_StatusBar_OnPressed, &OnKey, &OnDestroy, 0};
+const WindowOps kStatusBarOps{nullptr, &Win_StatusBar_OnPressed, &StatusBarOnKey, &StatusBarOnDestroy, 0};
 
-ShapeId Picture(const char* name) {
+ShapeId StatusBarPicture(const char* name) {
   const std::string path = std::string("Shape\\Menu\\") + name;
   return Shape_LookupName(path.c_str());
 }
@@ -321,14 +318,14 @@ void BuildButtons(SceneObject* w) {
   };
   std::int32_t x, y, width, height;
   for (const ButtonArea& b : kButtons)
-    if (AreaOf(b.id, &x, &y, &width, &height)) add(b.id, x, y, width, height, b.picture ? Picture(b.picture) : -1);
+    if (AreaOf(b.id, &x, &y, &width, &height)) add(b.id, x, y, width, height, b.picture ? StatusBarPicture(b.picture) : -1);
   // The automatic-potion buttons: the picture is drawn by their own draw pass (translucent).
   for (const bool hp : {true, false}) {
     std::int32_t pw = 0, ph = 0;
     Menu_ShapeSize(hp ? "Shape\\Menu\\autoHP.shp" : "Shape\\Menu\\autoMP.shp", &pw, &ph);
     ButtonDesc d;
     d.owner = w;
-    d.x = g_layout.extraWidth + (hp ? 984 : 946);
+    d.x = g_status_bar_layout.extraWidth + (hp ? 984 : 946);
     d.y = -38;
     d.width = pw;
     d.height = ph;
@@ -345,7 +342,7 @@ void BuildButtons(SceneObject* w) {
     if (AreaOf(f.id, &x, &y, &width, &height)) {
       const bool block = f.id == kItemMallButton && State_HasServerFlag1();
       button = (block ? &Win_StatusBar_AddFeatureButtonB : &Win_StatusBar_AddFeatureButton)(
-          w->x + x, w->y + y, w, Picture(f.pictureOff), Picture(f.pictureOn), f.id);
+          w->x + x, w->y + y, w, StatusBarPicture(f.pictureOff), StatusBarPicture(f.pictureOn), f.id);
     }
     g_bar.features.push_back(button ? Obj_GetHandle(button) : 0);
   }
@@ -357,7 +354,7 @@ void UpdateFeatureLooks() {
     SceneObject* b = Obj_FromHandle(g_bar.features[i]);
     if (b == nullptr) continue;
     const StatusBarFeature& f = kFeatures[i];
-    b->firstShapeId = b->shapeId = Picture(IsOpen(f.litMenu) ? f.pictureOn : f.pictureOff);
+    b->firstShapeId = b->shapeId = StatusBarPicture(StatusBarIsOpen(f.litMenu) ? f.pictureOn : f.pictureOff);
   }
 }
 
@@ -369,9 +366,9 @@ const char* FramePicture(std::int32_t width) {
   return "statusFrm.SHP";
 }
 
-void DrawText(SceneObject* w, std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour,
+void StatusBarDrawText(SceneObject* w, std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour,
               std::uint32_t flags = 0) {
-  Text_Draw(1, flags, w->x + x, w->y + y, text, kPlane, 0, 0, 0, 300000, 300000, colour);
+  Text_Draw(1, flags, w->x + x, w->y + y, text, kStatusBarPlane, 0, 0, 0, 300000, 300000, colour);
 }
 
 void DrawRows(SceneObject* w) {
@@ -385,17 +382,17 @@ void DrawRows(SceneObject* w) {
     const std::uint32_t colour = static_cast<std::uint32_t>(line.colour);
     if (InSelection(r, i)) {
       const std::int32_t height = i == r.selectionLast ? kRowPitch - 1 : kRowPitch;
-      Menu_FillBox(w->x + 275, w->y + y, w->x + 275 + RowsWidth() + 2, w->y + y + height, kPlane,
+      Menu_FillBox(w->x + 275, w->y + y, w->x + 275 + RowsWidth() + 2, w->y + y + height, kStatusBarPlane,
                    Win_Util_PulseColour());
     }
     if (line.prefixLength == 0 || line.lineIndex != 0) {
-      DrawText(w, 276, y, line.text, colour);
+      StatusBarDrawText(w, 276, y, line.text, colour);
       continue;
     }
     const std::size_t n = std::min<std::size_t>(line.prefixLength, strnlen(line.text, sizeof line.text));
     const std::string prefix(line.text, n);
-    DrawText(w, 276, y, prefix.c_str(), kPrefixColour);
-    DrawText(w, 276 + 8 * static_cast<std::int32_t>(n), y, line.text + n, colour);
+    StatusBarDrawText(w, 276, y, prefix.c_str(), kPrefixColour);
+    StatusBarDrawText(w, 276 + 8 * static_cast<std::int32_t>(n), y, line.text + n, colour);
   }
 }
 
@@ -406,20 +403,20 @@ void DrawButtons(SceneObject* w) {
   const std::int32_t hover = Obj_IsActive(w) ? ButtonAt(g_InputState.mouseX - w->x, g_InputState.mouseY - w->y) : 0;
   std::int32_t x, y, bw, bh;
   if (AreaOf(11, &x, &y, &bw, &bh))
-    DrawText(w, x + 2, y + 1, TextOf(r.channels[static_cast<std::size_t>(ch)].shortNameId),
+    StatusBarDrawText(w, x + 2, y + 1, TextOf(r.channels[static_cast<std::size_t>(ch)].shortNameId),
              hover == 11 ? static_cast<std::uint32_t>(r.channels[static_cast<std::size_t>(ch)].colour) : 1u);
-  if (AreaOf(12, &x, &y, &bw, &bh)) DrawText(w, x + 2, y + 1, TextOf(38), hover == 12 ? 2u : 1u);
+  if (AreaOf(12, &x, &y, &bw, &bh)) StatusBarDrawText(w, x + 2, y + 1, TextOf(38), hover == 12 ? 2u : 1u);
   if (AreaOf(13, &x, &y, &bw, &bh)) {
     const std::uint32_t idle = Win_ChatRoom_IsJoined() ? static_cast<std::uint32_t>(r.channels[5].colour) : 1u;
-    DrawText(w, x + 2, y + 1, TextOf(20064), hover == 13 ? 2u : idle);
+    StatusBarDrawText(w, x + 2, y + 1, TextOf(20064), hover == 13 ? 2u : idle);
   }
   // Unallocated attribute points: the player-data button's picture is drawn again over it at
   // the pulse level until its window is opened.
   for (const StatusBarFeature& f : kFeatures) {
-    if (f.id != kPlayerDataButton || IsOpen(f.litMenu) || World_GetPlayerFreePoints() <= 0) continue;
-    const ShapeId shape = Picture(f.pictureOff);
+    if (f.id != kPlayerDataButton || StatusBarIsOpen(f.litMenu) || World_GetPlayerFreePoints() <= 0) continue;
+    const ShapeId shape = StatusBarPicture(f.pictureOff);
     if (shape >= 0 && AreaOf(f.id, &x, &y, &bw, &bh))
-      Gfx_DrawShape(kDrawLevel, w->x + x, w->y + y, shape, kPlane, static_cast<std::uint32_t>(Win_Util_PulseLevel()));
+      Gfx_DrawShape(kDrawLevel, w->x + x, w->y + y, shape, kStatusBarPlane, static_cast<std::uint32_t>(Win_Util_PulseLevel()));
   }
 }
 
@@ -463,22 +460,22 @@ std::int32_t ButtonTip(std::int32_t id) {
 // The frame picture, whole or in the pieces a wide screen needs: the picture is narrower than
 // those screens, so its right end is drawn again further right (and, at 1920, its middle too).
 void DrawFrame(SceneObject* w) {
-  const ShapeId frame = Picture(FramePicture(Gfx_GetScreenWidth()));
+  const ShapeId frame = StatusBarPicture(FramePicture(Gfx_GetScreenWidth()));
   if (frame < 0) return;
   StatusBarFrameCopy copies[kStatusBarFrameCopies];
   const std::int32_t n = Win_StatusBar_FrameCopies(Gfx_GetScreenWidth(), copies);
   for (std::int32_t i = 0; i < n; ++i) {
     const StatusBarFrameCopy& c = copies[i];
     if (c.visibleFrom == 0 && c.visibleTo == 0) {
-      Gfx_DrawShape(0, w->x + c.x, w->y, frame, kPlane, 0);
+      Gfx_DrawShape(0, w->x + c.x, w->y, frame, kStatusBarPlane, 0);
       continue;
     }
-    Gfx_DrawShapeClipped(0, w->x + c.x, w->y, frame, kPlane, 0, 0x10000, 0x10000, w->x + c.visibleFrom, w->y,
+    Gfx_DrawShapeClipped(0, w->x + c.x, w->y, frame, kStatusBarPlane, 0, 0x10000, 0x10000, w->x + c.visibleFrom, w->y,
                          w->x + c.visibleTo, w->y + kBarHeight);
   }
 }
 
-void Draw(SceneObject* w) {
+void StatusBarDraw(SceneObject* w) {
   DrawFrame(w);
   Win_StatusBar_DrawGauges(w);
   Win_StatusBar_DrawNameRow(w);
@@ -486,11 +483,11 @@ void Draw(SceneObject* w) {
   DrawRows(w);
   DrawButtons(w);
   for (std::int32_t cell = kHotKeyFirstCell; cell < kHotKeyFirstCell + kHotKeyCells; ++cell)
-    Win_HotKeyBar_OnCell(w, 100, cell, g_bar.page, g_layout.extraWidth);
+    Win_HotKeyBar_OnCell(w, 100, cell, g_bar.page, g_status_bar_layout.extraWidth);
   if (Obj_IsActive(w) && ElementView(w).lifeState() == MenuWindow_Active) {
     const std::int32_t dx = g_InputState.mouseX - w->x, dy = g_InputState.mouseY - w->y;
     const std::string tip = Win_StatusBar_TipAt(dx, dy);
-    if (!tip.empty()) DrawText(w, dx + 12, dy - 20, tip.c_str(), 0xFFFF);
+    if (!tip.empty()) StatusBarDrawText(w, dx + 12, dy - 20, tip.c_str(), 0xFFFF);
     // The own officer title's tooltip, above its place on the bar.
     if (dx >= kOfficerTip.x1 && dx <= kOfficerTip.x2 && dy >= kOfficerTip.y1 && dy <= kOfficerTip.y2)
       ItemText_ShowOfficerTip(w->x + (kOfficerTip.x1 + kOfficerTip.x2) / 2, w->y + kOfficerTip.y1,
@@ -514,8 +511,8 @@ void Win_Hud_LayoutForScreen() {
   std::int32_t w = Gfx_GetScreenWidth(), h = Gfx_GetScreenHeight();
   if (w <= 0) w = 1024;
   if (h <= 0) h = 768;
-  g_layout.extraWidth = g_layout.extraWidth2 = std::max(0, w - 1024);
-  g_layout.extraHeight = std::max(0, h - 768);
+  g_status_bar_layout.extraWidth = g_status_bar_layout.extraWidth2 = std::max(0, w - 1024);
+  g_status_bar_layout.extraHeight = std::max(0, h - 768);
   struct Row {
     std::int32_t width, wrap, input;
   };
@@ -531,15 +528,15 @@ void Win_Hud_LayoutForScreen() {
   }
 }
 
-std::int32_t Win_Hud_GetExtraWidth() { return g_layout.extraWidth; }
-std::int32_t Win_Hud_GetExtraWidth2() { return g_layout.extraWidth2; }
-std::int32_t Win_Hud_GetExtraHeight() { return g_layout.extraHeight; }
+std::int32_t Win_Hud_GetExtraWidth() { return g_status_bar_layout.extraWidth; }
+std::int32_t Win_Hud_GetExtraWidth2() { return g_status_bar_layout.extraWidth2; }
+std::int32_t Win_Hud_GetExtraHeight() { return g_status_bar_layout.extraHeight; }
 
 // ---- opening ----
 
 SceneObject* Win_StatusBar_Open() {
   Win_Hud_LayoutForScreen();
-  SceneObject* w = Menu_CreateWindow(0, kBarTop + g_layout.extraHeight, kPlane, &Win_StatusBar_Process);
+  SceneObject* w = Menu_CreateWindow(0, kBarTop + g_status_bar_layout.extraHeight, kStatusBarPlane, &Win_StatusBar_Process);
   if (w == nullptr) return nullptr;
   const std::int32_t screenWidth = std::max(Gfx_GetScreenWidth(), 1024);
   w->collideX1 = 0;
@@ -549,7 +546,7 @@ SceneObject* Win_StatusBar_Open() {
   g_bar = Bar{};
   g_bar.window = w;
   // The bar's state ends with the bar, also when a scene change takes it without a close.
-  Menu_SetDestroyStep(w, &OnDestroy);
+  Menu_SetDestroyStep(w, &StatusBarOnDestroy);
   if (const GameState* gs = State_GetGameState()) g_bar.portrait = Win_Face_GetPortraitShape(Login_GetServerId(), &gs->own);
 
   Win_Chat_InitChannels();
@@ -557,7 +554,7 @@ SceneObject* Win_StatusBar_Open() {
   if (r.channel < 0) r.channel = 0;
   Win_StatusBar_SyncChatScroll();
   Menu_UpdatePosition(w, 0);
-  g_bar.scrollBar = Menu_AddScrollBar(w, 1, r.count, kRowsShown, &r.scroll, 95, 0, 16, 715 + g_layout.extraWidth, 8);
+  g_bar.scrollBar = Menu_AddScrollBar(w, 1, r.count, kRowsShown, &r.scroll, 95, 0, 16, 715 + g_status_bar_layout.extraWidth, 8);
   BuildButtons(w);
 
   // The chat input: an edit group whose key callback sends a typed line on Enter (the edit
@@ -578,7 +575,7 @@ SceneObject* Win_StatusBar_Open() {
 
   Menu_Close(kMenuChatLog);
   Menu_Open(kMenuChatLog, Win_StatusBar_GetChatScrollBar());
-  if (IsOpen(kMenuTalk)) {
+  if (StatusBarIsOpen(kMenuTalk)) {
     Menu_Close(kMenuTalk);
     Menu_Open(kMenuTalk, nullptr);
   }
@@ -591,7 +588,7 @@ void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
   if (window == nullptr) return;
   ElementView view(window);
   if (flags == -1) {
-    Draw(window);
+    StatusBarDraw(window);
     return;
   }
   ++g_bar.frames;
@@ -623,7 +620,7 @@ void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
     if (SceneObject* edit = ChatEdit()) Menu_ActivateEditGroup(edit, g_bar.group);
     TakeInput(window);
   }
-  Menu_RunWindow(window, flags, kOps);
+  Menu_RunWindow(window, flags, kStatusBarOps);
 }
 
 // ---- pressed ids ----
@@ -632,7 +629,7 @@ void Win_StatusBar_OnPressed(SceneObject* window, std::int32_t id) {
   const bool flag1 = State_HasServerFlag1() != 0;
   switch (id) {
     case 11:
-      g_bar.popup = Win_ChatChannels_Open(kPlane + 1);
+      g_bar.popup = Win_ChatChannels_Open(kStatusBarPlane + 1);
       if (g_bar.popup != nullptr && window != nullptr) ElementView(window).lifeState() = kStateWaitPopup;
       break;
     case 12: Menu_OpenRecentChatMenu(); break;
@@ -651,7 +648,7 @@ void Win_StatusBar_OnPressed(SceneObject* window, std::int32_t id) {
     case kAutoMpButton: Win_AutoPotion_OnPressed(window, id, false); break;
     case 21:
       if (flag1) {
-        if (IsOpen(kMenuItemMallB)) {
+        if (StatusBarIsOpen(kMenuItemMallB)) {
           Menu_Close(kMenuItemMallB);
         } else {
           if (!State_InTempStage()) Menu_Open(kMenuItemMallB, nullptr);
@@ -663,7 +660,7 @@ void Win_StatusBar_OnPressed(SceneObject* window, std::int32_t id) {
       break;
     case 22:
       if (State_GetServerMode() != 0) {
-        if (IsOpen(kMenuPlayerData)) {
+        if (StatusBarIsOpen(kMenuPlayerData)) {
           Menu_Close(kMenuPlayerData);
         } else {
           Menu_Open(kMenuPlayerData, nullptr);
@@ -760,8 +757,8 @@ void Win_StatusBar_ReloadPortrait() {
 
 void Win_StatusBar_PlaceToggleButtons() {
   if (g_bar.window == nullptr) return;
-  Win_StatusBar_PlaceToggleButton(Obj_FromHandle(g_bar.hpButton), kAutoHpSkill, g_layout.extraWidth + 946);
-  Win_StatusBar_PlaceToggleButton(Obj_FromHandle(g_bar.mpButton), kAutoMpSkill, g_layout.extraWidth + 984);
+  Win_StatusBar_PlaceToggleButton(Obj_FromHandle(g_bar.hpButton), kAutoHpSkill, g_status_bar_layout.extraWidth + 946);
+  Win_StatusBar_PlaceToggleButton(Obj_FromHandle(g_bar.mpButton), kAutoMpSkill, g_status_bar_layout.extraWidth + 984);
 }
 
 SceneObject* Win_StatusBar_GetPotionButton(std::int32_t id) {
@@ -834,7 +831,7 @@ std::string Win_StatusBar_TipAt(std::int32_t dx, std::int32_t dy) {
   }
   const GameState* gs = State_GetGameState();
   for (const TipArea& t : kTips) {
-    const std::int32_t x = t.x + (t.shifted ? g_layout.extraWidth : 0);
+    const std::int32_t x = t.x + (t.shifted ? g_status_bar_layout.extraWidth : 0);
     if (dx < x || dy < t.y || dx >= x + t.width || dy >= t.y + t.height) continue;
     if (t.value == TipValue::GameTime && Menu_GetInstance(kMenuItemMallB) != nullptr) continue;
     // The tip texts come from the text table: they are filled with their one value and nothing else.
@@ -842,7 +839,7 @@ std::string Win_StatusBar_TipAt(std::int32_t dx, std::int32_t dy) {
     const char* format = TextOf(t.text);
     switch (t.value) {
       case TipValue::None: Text_FormatSafe(out, sizeof out, format, std::span<const FormatArg>{}); break;
-      case TipValue::OwnName: Text_FormatSafe(out, sizeof out, format, {OwnName().c_str()}); break;
+      case TipValue::OwnName: Text_FormatSafe(out, sizeof out, format, {StatusBarOwnName().c_str()}); break;
       case TipValue::Hp: Text_FormatSafe(out, sizeof out, format, {gs ? gs->own.hp : 0}); break;
       case TipValue::Mp: Text_FormatSafe(out, sizeof out, format, {gs ? gs->own.mp : 0}); break;
       case TipValue::Level: Text_FormatSafe(out, sizeof out, format, {gs ? std::int32_t{gs->own.level} : 0}); break;

@@ -41,14 +41,14 @@ struct Pulse {
   std::int32_t frames = 0, level = 0;
   bool rising = true;
 };
-Pulse g_pulse;
+Pulse g_status_gauges_pulse;
 std::int32_t g_usePending = 0;
 
 void StepPulse() {
-  if (++g_pulse.frames % 3 != 0) return;
-  g_pulse.level += g_pulse.rising ? 1 : -1;
-  if (g_pulse.level >= 16) g_pulse.rising = false;
-  if (g_pulse.level <= 0) g_pulse.rising = true;
+  if (++g_status_gauges_pulse.frames % 3 != 0) return;
+  g_status_gauges_pulse.level += g_status_gauges_pulse.rising ? 1 : -1;
+  if (g_status_gauges_pulse.level >= 16) g_status_gauges_pulse.rising = false;
+  if (g_status_gauges_pulse.level <= 0) g_status_gauges_pulse.rising = true;
 }
 
 std::int32_t Percent(std::int64_t value, std::int64_t max) {
@@ -100,7 +100,7 @@ void DrawCharge(SceneObject* w, std::int32_t current, std::int32_t maximum) {
         const std::int32_t fill = current % 100 != 0 ? current % 100 : 100;
         Menu_DrawShape(w, shape, 67, 40, 0, 0, 0, fill, 100);
       } else {
-        Gfx_DrawShape(kDrawLevel, w->x + 67, w->y + 40, shape, w->plane, static_cast<std::uint32_t>(g_pulse.level));
+        Gfx_DrawShape(kDrawLevel, w->x + 67, w->y + 40, shape, w->plane, static_cast<std::uint32_t>(g_status_gauges_pulse.level));
       }
     }
     colour = full ? 0xFFC1 : 0xFFFF;
@@ -124,7 +124,7 @@ void DrawCharge(SceneObject* w, std::int32_t current, std::int32_t maximum) {
   for (std::int32_t k = 0; pip >= 0 && k < current / 100; ++k) {
     at(k, &x, &y);
     if (full)
-      Gfx_DrawShape(kDrawLevel, x, y, pip, w->plane, static_cast<std::uint32_t>(g_pulse.level));
+      Gfx_DrawShape(kDrawLevel, x, y, pip, w->plane, static_cast<std::uint32_t>(g_status_gauges_pulse.level));
     else
       Gfx_DrawShape(0, x, y, pip, w->plane, 0);
   }
@@ -132,7 +132,7 @@ void DrawCharge(SceneObject* w, std::int32_t current, std::int32_t maximum) {
 
 }  // namespace
 
-std::int32_t Win_StatusBar_GaugePulse() { return g_pulse.level; }
+std::int32_t Win_StatusBar_GaugePulse() { return g_status_gauges_pulse.level; }
 
 void Win_StatusBar_FormatExperience(std::int32_t hundredths, char* out, std::int32_t size) {
   const std::int32_t v = std::max(0, hundredths);

@@ -42,6 +42,7 @@
 #include "client/world/scene_runner.h"
 #include "client/world/util_format.h"
 #include "client/world/world.h"
+#include "client/world/world_lookups.h"
 #include "engine/sound/sound.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
@@ -54,16 +55,16 @@ namespace {
 
 using namespace system_menu;
 
-constexpr std::int32_t kPlane = 396;
+constexpr std::int32_t kSystemMenuPlane = 396;
 constexpr std::int32_t kBoardWidth = 480, kBoardHeight = 520;
-constexpr std::int32_t kHidden = 2000;  // added to x of a page's controls while another page shows
+constexpr std::int32_t kSystemMenuHidden = 2000;  // added to x of a page's controls while another page shows
 // Sizes of the buttons when the game data lacks their pictures (sizes otherwise come from them).
 constexpr std::int32_t kPageButtonWidth = 140, kPageButtonHeight = 36;
 constexpr std::int32_t kCloseSize = 20;
 constexpr std::int32_t kBackWidth = 100, kBackHeight = 28;
 constexpr std::int32_t kTabWidth = 203, kTabHeight = 23;
 // Menus the system page opens.
-constexpr std::int32_t kMenuHelp = 85, kMenu19 = 19, kMenu46 = 46, kMenuAnnouncement = 54, kMenuAssistant = 55,
+constexpr std::int32_t kMenuHelp = 85, kMenu19 = 19, kMenu46 = 46, kSystemMenuMenuAnnouncement = 54, kSystemMenuMenuAssistant = 55,
                        kMenu96 = 96;
 constexpr std::uint32_t kServerFlagAssistant = 0x4;
 constexpr std::int32_t kPlayerToggleCode = 3309;
@@ -72,23 +73,19 @@ constexpr std::int32_t kEventRows = 14;
 constexpr std::int32_t kWaiterState = 0, kWaiterKind = 1;
 constexpr std::int32_t kWaiterLayer = 0;
 
-const char* TextOf(std::int32_t id) {
-  const char* t = Text_GetName(id);
-  return t ? t : "";
-}
 
-ShapeId Picture(const char* name) { return Shape_LookupName((std::string("Shape\\Menu\\") + name).c_str()); }
+ShapeId SystemMenuPicture(const char* name) { return Shape_LookupName((std::string("Shape\\Menu\\") + name).c_str()); }
 
 void DrawPicture(SceneObject* w, const char* name, std::int32_t x, std::int32_t y) {
-  const ShapeId shape = Picture(name);
-  if (shape >= 0) Gfx_DrawShape(0, w->x + x, w->y + y, shape, kPlane, 0);
+  const ShapeId shape = SystemMenuPicture(name);
+  if (shape >= 0) Gfx_DrawShape(0, w->x + x, w->y + y, shape, kSystemMenuPlane, 0);
 }
 
 // A button of a page; its sprite sets its size unless the game data lacks it.
 ControlDesc PageButton(std::int32_t id, std::int32_t x, std::int32_t y, const char* picture, std::int32_t width,
                        std::int32_t height, std::int32_t captionId) {
   ControlDesc d{.x = x, .y = y, .id = id, .soundId = 4, .textId = captionId, .colour = 9};
-  d.shape = Picture(picture);
+  d.shape = SystemMenuPicture(picture);
   d.frames = 2;
   if (d.shape < 0) {
     d.width = width;
@@ -169,7 +166,7 @@ struct Board : MenuWindowBody {
 
   void Place(WindowRef& w, const ControlDesc& d, Page onPage) {
     ControlDesc shown = d;
-    if (onPage != page) shown.x += kHidden;
+    if (onPage != page) shown.x += kSystemMenuHidden;
     if (w.Add(shown) != nullptr) placed.push_back({d.id, onPage, d.x, d.y});
   }
 
@@ -240,7 +237,7 @@ struct Board : MenuWindowBody {
     // The volume bars start at the current volumes.
     musicPos = appliedMusic = std::clamp(Snd_GetMusicVolume() / kVolumeUnit, 0, kVolumeSteps - 1);
     effectPos = appliedEffect = std::clamp(Snd_GetEffectVolume() / kVolumeUnit, 0, kVolumeSteps - 1);
-    const std::int32_t shift = page == Page::Options ? 0 : kHidden;
+    const std::int32_t shift = page == Page::Options ? 0 : kSystemMenuHidden;
     for (auto [pos, y, handle] : {std::tuple{&musicPos, 80, &musicBar}, std::tuple{&effectPos, 111, &effectBar}}) {
       SceneObject* bar = w.Add({.x = 159 + shift, .y = y, .kind = ControlKind::HScrollBar, .position = pos,
                                 .step = 1, .length = kVolumeSteps, .page = 1, .track = kVolumeTrack});
@@ -363,10 +360,10 @@ struct Board : MenuWindowBody {
       SceneObject* control = w.Find(c.id);
       if (control == nullptr) continue;
       const bool always = c.id == kClose || c.id == kSystemTab || c.id == kOptionsTab;
-      Menu_SetElementPos(control, always || c.page == next ? c.x : c.x + kHidden, c.y);
+      Menu_SetElementPos(control, always || c.page == next ? c.x : c.x + kSystemMenuHidden, c.y);
       Menu_UpdatePosition(control, 0);
     }
-    const std::int32_t barX = next == Page::Options ? 159 : 159 + kHidden;
+    const std::int32_t barX = next == Page::Options ? 159 : 159 + kSystemMenuHidden;
     for (auto [handle, y] : {std::pair{musicBar, 80}, std::pair{effectBar, 111}})
       if (SceneObject* bar = Obj_FromHandle(handle)) Obj_SetScrollOrigin(bar, barX, y);
     ShowRows(false);
@@ -374,9 +371,9 @@ struct Board : MenuWindowBody {
 
   void Draw(WindowRef& w) override {
     SceneObject* o = w.object();
-    const ShapeId frame = Picture("boardBG.SHP");
+    const ShapeId frame = SystemMenuPicture("boardBG.SHP");
     if (frame >= 0)
-      Gfx_DrawShape(0, o->x, o->y, frame, kPlane, 0);
+      Gfx_DrawShape(0, o->x, o->y, frame, kSystemMenuPlane, 0);
     else
       Menu_DrawElementFrame(o);
     w.Text(TextOf(20183), 129, 10, 214, 23);
@@ -461,8 +458,8 @@ struct Board : MenuWindowBody {
       case kHelp: Menu_Open(kMenuHelp, nullptr); return;
       case kLaunch19: launch(kMenu19); return;
       case kLaunch46: launch(kMenu46); return;
-      case kAnnouncement: launch(kMenuAnnouncement); return;
-      case kAssistant: launch(kMenuAssistant); return;
+      case kAnnouncement: launch(kSystemMenuMenuAnnouncement); return;
+      case kAssistant: launch(kSystemMenuMenuAssistant); return;
       case kLaunch96: launch(kMenu96); return;
       case kResolution: ShowRows(!rowsShown); return;
       default:
@@ -521,7 +518,7 @@ struct Board : MenuWindowBody {
 };
 
 const WindowLayout kBoardLayout{.x = kBoardX, .y = kBoardY, .width = kBoardWidth, .height = kBoardHeight,
-                                .plane = kPlane, .framed = false};
+                                .plane = kSystemMenuPlane, .framed = false};
 
 ObjectHandle g_board = 0;
 
@@ -565,7 +562,7 @@ std::uint32_t SendPendingRequest(std::int32_t code, std::int32_t reply) {
   return serial;
 }
 
-std::int32_t Word(const std::uint8_t* data, std::size_t at) {
+std::int32_t SystemMenuWord(const std::uint8_t* data, std::size_t at) {
   std::int32_t v;
   std::memcpy(&v, data + at, sizeof v);
   return v;
@@ -586,7 +583,7 @@ void RunWaiter(SceneObject* waiter, std::int32_t flags, std::int32_t code,
   if (Gfx_GetFadeState() == 0) Hud_DestroyObject(waiter);
 }
 
-bool Agreed(const std::uint8_t* data, int length) { return length == 4 && Word(data, 0) == 0; }
+bool Agreed(const std::uint8_t* data, int length) { return length == 4 && SystemMenuWord(data, 0) == 0; }
 
 bool OnQuitReply(const std::uint8_t* data, int length) {
   if (!Agreed(data, length)) return false;
@@ -595,7 +592,7 @@ bool OnQuitReply(const std::uint8_t* data, int length) {
   return true;
 }
 
-bool OnLoginReply(const std::uint8_t* data, int length) {
+bool SystemMenuOnLoginReply(const std::uint8_t* data, int length) {
   if (!Agreed(data, length)) return false;
   World_RequestScene(0, 0);
   return true;
@@ -604,7 +601,7 @@ bool OnLoginReply(const std::uint8_t* data, int length) {
 bool OnStageLeaveReply(const std::uint8_t* data, int length) {
   if (length != kStageLeaveReplyBytes) return false;
   // The next login presents this pair instead of the account.
-  Login_SetReloginTicket(static_cast<std::uint32_t>(Word(data, 8)), static_cast<std::uint32_t>(Word(data, 4)));
+  Login_SetReloginTicket(static_cast<std::uint32_t>(SystemMenuWord(data, 8)), static_cast<std::uint32_t>(SystemMenuWord(data, 4)));
   Net_Disconnect();
   World_RequestScene(0, 0);
   return true;
@@ -638,7 +635,7 @@ void Win_System_WaitQuit(SceneObject* waiter, std::int32_t flags) {
   RunWaiter(waiter, flags, kLogoutReply, &OnQuitReply);
 }
 void Win_System_WaitLogin(SceneObject* waiter, std::int32_t flags) {
-  RunWaiter(waiter, flags, kLogoutReply, &OnLoginReply);
+  RunWaiter(waiter, flags, kLogoutReply, &SystemMenuOnLoginReply);
 }
 void Win_System_WaitStageLeave(SceneObject* waiter, std::int32_t flags) {
   RunWaiter(waiter, flags, kStageLeaveReply, &OnStageLeaveReply);
@@ -716,7 +713,7 @@ void Win_System_OnDisplayModeRow(SceneObject* row, std::int32_t event, std::int3
   Board* b = BoardOf(Obj_GetParent(row));
   const std::int32_t k = id - kResolutionRow;
   if (b == nullptr || k < 0 || k >= b->rowCount) return;
-  const ShapeId field = Picture("Edit3.shp");
+  const ShapeId field = SystemMenuPicture("Edit3.shp");
   if (field >= 0) Gfx_DrawShape(0, row->x, row->y, field, row->plane, 0);
   const bool hovered = (row->stateFlags & (kElemHot | kElemMouseOver)) != 0;
   Menu_DrawTextDefault(row, b->rowNames[k], 4, 0, kRowWidth - 4, kRowHeight, 1, 0, hovered ? kRowHoverColour : 9, 2,
@@ -789,7 +786,7 @@ bool Win_System_ControlRect(std::int32_t id, std::int32_t* x, std::int32_t* y, s
   if (c == nullptr) return false;
   std::int32_t rx, ry, rw, rh;
   Menu_GetRect(c, &rx, &ry, &rw, &rh);
-  if (rx >= w->x + kHidden) return false;
+  if (rx >= w->x + kSystemMenuHidden) return false;
   if (x) *x = rx;
   if (y) *y = ry;
   if (width) *width = rw;

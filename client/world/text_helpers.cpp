@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::int32_t kReserve = 8;
-constexpr std::int32_t kNeutralBrightness = 180;
+constexpr std::int32_t kTextHelpersNeutralBrightness = 180;
 
 bool IsColourCode(char c) { return c >= '0' && c <= 'O'; }
 
@@ -123,7 +123,7 @@ void Win_Util_Convert555To565(std::uint16_t* pixels, std::size_t bytes) {
   }
 }
 
-std::int32_t Win_Util_GetBrightness() { return kNeutralBrightness; }
+std::int32_t Win_Util_GetBrightness() { return kTextHelpersNeutralBrightness; }
 
 void Win_Util_ApplyBrightness() {
   Gfx_SetBrightness(Win_Util_GetBrightness());

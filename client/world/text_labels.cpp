@@ -14,11 +14,11 @@ constexpr std::int32_t kSpacingWord = 1, kColourWord = 2, kBoxWidthWord = 3, kMo
                        kClassWord = 7;
 constexpr std::int32_t kNoClip = 300000;
 constexpr std::uint32_t kTextFlags = 1;
-constexpr std::uint32_t kNoticeColour = 0xFFFF;
+constexpr std::uint32_t kTextLabelsNoticeColour = 0xFFFF;
 constexpr std::int32_t kNoticeClass = 1;
 constexpr std::int32_t kNoticeMargin = 12;
 
-void DrawLabel(const SceneObject* o) {
+void TextLabelsDrawLabel(const SceneObject* o) {
   const std::int32_t id = o->data[kTextWord];
   if (id == 0) return;
   const char* text = Text_GetName(id);
@@ -58,7 +58,7 @@ void NoticeBoxProc(SceneObject* o, std::int32_t flags) {
   if (flags == -1) {
     const std::int32_t clip[4] = {o->x, o->y, o->x + kNoticeBoxWidth, o->y + kNoticeBoxHeight};
     Text_DrawCentered(kNoticeClass, kTextFlags, o->x, o->y + kNoticeMargin, g_notice.state.text.c_str(), o->plane, 0,
-                      clip[0], clip[1], clip[2], clip[3], kNoticeColour, kNoticeBoxWidth);
+                      clip[0], clip[1], clip[2], clip[3], kTextLabelsNoticeColour, kNoticeBoxWidth);
     return;
   }
   if (o->stateFlags & kObjFirstFrame) {
@@ -78,7 +78,7 @@ void NoticeBoxProc(SceneObject* o, std::int32_t flags) {
 void World_TextLabelProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   if (flags == -1) {
-    DrawLabel(o);
+    TextLabelsDrawLabel(o);
     return;
   }
   if (o->stateFlags & kObjFirstFrame) {

@@ -11,7 +11,7 @@ namespace {
 
 bool g_firstWarEventTaken = false;
 
-std::int32_t Word(std::size_t at) {
+std::int32_t WarStateWord(std::size_t at) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(State_GetGameState());
   std::int32_t v = 0;
   if (s != nullptr) std::memcpy(&v, s + at, sizeof v);
@@ -20,9 +20,9 @@ std::int32_t Word(std::size_t at) {
 
 }  // namespace
 
-std::int32_t World_IsWarRaised() { return Word(kWarWordAt) != 0 && (Word(kWarFlagWordAt) & 1) ? 1 : 0; }
+std::int32_t World_IsWarRaised() { return WarStateWord(kWarWordAt) != 0 && (WarStateWord(kWarFlagWordAt) & 1) ? 1 : 0; }
 std::int32_t World_IsWarLowered() { return World_IsWarRaised() ? 0 : 1; }
-std::int32_t World_IsWarLocked() { return Word(kWarWordAt) != 0 && Word(kWarFlagWordAt) < 0 ? 1 : 0; }
+std::int32_t World_IsWarLocked() { return WarStateWord(kWarWordAt) != 0 && WarStateWord(kWarFlagWordAt) < 0 ? 1 : 0; }
 
 std::int32_t World_WarFlagShape(std::int32_t kind, std::int32_t* cover) {
   if (cover != nullptr) *cover = -1;

@@ -41,7 +41,7 @@ struct Watch {
 Watch g_w;
 std::uint8_t g_buffer[kBufferBytes];
 
-std::uint16_t U16(const std::uint8_t* p, int length, int at) {
+std::uint16_t WatchModeU16(const std::uint8_t* p, int length, int at) {
   if (p == nullptr || at < 0 || at + 2 > length) return 0;
   std::uint16_t v;
   std::memcpy(&v, p + at, 2);
@@ -57,7 +57,7 @@ std::int32_t I32(const std::uint8_t* p, int length, int at) { return static_cast
 
 // A text of the message: `count` bytes from `at`, cut at the payload, a NUL and a whole Big5
 // character.
-std::string TextAt(const std::uint8_t* p, int length, int at, int count) {
+std::string WatchModeTextAt(const std::uint8_t* p, int length, int at, int count) {
   if (p == nullptr || at < 0 || at >= length || count <= 0) return {};
   const int n = std::min(count, length - at);
   const char* s = reinterpret_cast<const char*>(p + at);
@@ -137,13 +137,13 @@ bool Describe(std::string& out, int code, const std::uint8_t* p, int n, bool toS
       out += ChannelName(U32(p, n, 8));
       out += ") ";
       if (!toServer) {
-        out += TextAt(p, n, 12, 17);
+        out += WatchModeTextAt(p, n, 12, 17);
         out += ":";
       }
-      out += TextAt(p, n, 29, U16(p, n, 27));
+      out += WatchModeTextAt(p, n, 29, WatchModeU16(p, n, 27));
       return true;
     }
-    case 3044: case 4045: out += "(Chat) "; out += TextAt(p, n, 33, U16(p, n, 27)); return true;
+    case 3044: case 4045: out += "(Chat) "; out += WatchModeTextAt(p, n, 33, WatchModeU16(p, n, 27)); return true;
     case 3049: out += "(Ask chatroom list)"; return true;
     case 3057: out += "(Party Invite)"; Append(out, "(%d,%d)", {I32(p, n, 4), n > 8 ? p[8] : 0}); return true;
     case 3062: case 3063: case 3064: case 3065: case 3066: case 3073: out += "(** Client Enter Shop)"; return true;
@@ -157,11 +157,11 @@ bool Describe(std::string& out, int code, const std::uint8_t* p, int n, bool toS
     case 3120: case 3121: case 3124: out += "(Stall action)"; return true;
     case 3137: out += "(Exchange Weapon)"; return true;
     case 3149: case 3150: out += "(City action)"; return true;
-    case 3151: out += "(Announcement)"; out += TextAt(p, n, 0, 90); return true;
+    case 3151: out += "(Announcement)"; out += WatchModeTextAt(p, n, 0, 90); return true;
     case 3157: out += "(Get army data)"; return true;
     case 3162: out += "(Get billboard)"; return true;
     case 3164: out += "(Get city data)"; return true;
-    case 3190: out += "(Use Item) "; Append(out, "(%d)", {static_cast<std::int32_t>(U16(p, n, 0))}); return true;
+    case 3190: out += "(Use Item) "; Append(out, "(%d)", {static_cast<std::int32_t>(WatchModeU16(p, n, 0))}); return true;
     case 3191: out += "(Buy) "; Dump(out, p, n); return true;
     case 3192: out += "(Sell) "; Dump(out, p, n); return true;
     case 3193: out += "(HotKey) "; Dump(out, p, n); return true;
@@ -173,31 +173,31 @@ bool Describe(std::string& out, int code, const std::uint8_t* p, int n, bool toS
     case 3196:
       out += "(NPC Cast) ";
       Append(out, "(%d,%d,%d,%d,%d)",
-             {I32(p, n, 12), I32(p, n, 4), static_cast<std::int32_t>(U16(p, n, 8)), I32(p, n, 0), I32(p, n, 24)});
+             {I32(p, n, 12), I32(p, n, 4), static_cast<std::int32_t>(WatchModeU16(p, n, 8)), I32(p, n, 0), I32(p, n, 24)});
       return true;
     case 3198:
       out += "(Attack) ";
       Append(out, "(%d,%d)", {I32(p, n, 4), I32(p, n, 10)});
-      if (U16(p, n, 8) & 0x2000) out += BotMark();
+      if (WatchModeU16(p, n, 8) & 0x2000) out += BotMark();
       return true;
     case 3199:
       out += "(Cast) ";
       Append(out, "(%d,%d,%d,%d)",
-             {I32(p, n, 12), I32(p, n, 4), static_cast<std::int32_t>(U16(p, n, 8)), I32(p, n, 24)});
-      if (U16(p, n, 10) & 0x2000) out += BotMark();
+             {I32(p, n, 12), I32(p, n, 4), static_cast<std::int32_t>(WatchModeU16(p, n, 8)), I32(p, n, 24)});
+      if (WatchModeU16(p, n, 10) & 0x2000) out += BotMark();
       return true;
     case 4005: case 4006: case 4007: out += "(Change Map) "; Dump(out, p, n); return true;
     case 4009: if (quietServerSide) return false; out += "(S:Fix Pos) "; Dump(out, p, n); return true;
     case 4018: case 4122:
       out += "(S:IN) ";
-      Append(out, "%d", {static_cast<std::int32_t>(static_cast<std::int16_t>(U16(p, n, 0)))});
+      Append(out, "%d", {static_cast<std::int32_t>(static_cast<std::int16_t>(WatchModeU16(p, n, 0)))});
       return true;
     case 4019:
       out += "(S:OUT) ";
-      Append(out, "%d", {static_cast<std::int32_t>(static_cast<std::int16_t>(U16(p, n, 0)))});
+      Append(out, "%d", {static_cast<std::int32_t>(static_cast<std::int16_t>(WatchModeU16(p, n, 0)))});
       return true;
     case 4096: if (quietServerSide) return false; out += "(S:Get a Item) "; Dump(out, p, n); return true;
-    case 4107: out += "(SP Broadcast) "; out += TextAt(p, n, 31, U16(p, n, 29)); return true;
+    case 4107: out += "(SP Broadcast) "; out += WatchModeTextAt(p, n, 31, WatchModeU16(p, n, 29)); return true;
     default: break;
   }
   // Codes without a label.
@@ -207,7 +207,7 @@ bool Describe(std::string& out, int code, const std::uint8_t* p, int n, bool toS
   return true;
 }
 
-void ClearParty() {
+void WatchModeClearParty() {
   GameState* gs = State_GetGameState();
   if (gs == nullptr) return;
   std::memset(gs->party, 0, sizeof gs->party);
@@ -216,7 +216,7 @@ void ClearParty() {
 void SetOwnId(std::uint32_t id) {
   if (auto* s = reinterpret_cast<std::uint8_t*>(State_GetGameState())) std::memcpy(s + kOwnIdOffset, &id, 4);
 }
-std::uint32_t OwnId() {
+std::uint32_t WatchModeOwnId() {
   const auto* s = reinterpret_cast<const std::uint8_t*>(State_GetGameState());
   std::uint32_t id = 0;
   if (s != nullptr) std::memcpy(&id, s + kOwnIdOffset, 4);
@@ -232,7 +232,7 @@ bool PutBlock(std::size_t offset, const std::uint8_t* data, int length, int exac
 }
 
 // Local time of a mirrored message's seconds.
-std::tm LocalTime(std::uint32_t time) {
+std::tm WatchModeLocalTime(std::uint32_t time) {
   const std::time_t t = static_cast<std::time_t>(time);
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -257,7 +257,7 @@ std::string SafePart(const char* text, std::size_t max) {
 
 void OpenLogFor(const std::uint8_t* record, int length, std::uint32_t time) {
   if (!(DevFlags & kDbgOpenLog)) return;
-  const std::string name = TextAt(record, length, 41, 15);
+  const std::string name = WatchModeTextAt(record, length, 41, 15);
   const std::string path = Watch_LogFileName(Plat_GetExeDir(), Login_GetChosenServerName(), time, name.c_str());
   Dbg_CloseLog();
   Dbg_OpenLog(path.c_str());
@@ -269,8 +269,8 @@ void OpenLogFor(const std::uint8_t* record, int length, std::uint32_t time) {
 int Msg_UnpackWatched(std::uint8_t* out, int capacity, const std::uint8_t* entry, int entryLength, int* stored) {
   *stored = 0;
   if (out == nullptr || entry == nullptr || entryLength < kWatchEntryHeader) return 0;
-  const std::uint16_t packed = U16(entry, entryLength, 13);
-  const std::uint16_t size = U16(entry, entryLength, 15);
+  const std::uint16_t packed = WatchModeU16(entry, entryLength, 13);
+  const std::uint16_t size = WatchModeU16(entry, entryLength, 15);
   if (size == 0) return 1;
   if (size > capacity) return 0;
   const int available = entryLength - kWatchEntryHeader;
@@ -286,7 +286,7 @@ int Msg_UnpackWatched(std::uint8_t* out, int capacity, const std::uint8_t* entry
 }
 
 void Msg_LogLine(std::int32_t code, std::uint32_t time, const char* text, std::int32_t flags, std::string* line) {
-  const std::tm tm = LocalTime(time);
+  const std::tm tm = WatchModeLocalTime(time);
   char date[32];
   std::snprintf(date, sizeof date, "%02d/%02d/%02d ", (tm.tm_year - 100) % 100, tm.tm_mon + 1, tm.tm_mday);
   char rest[64];
@@ -332,13 +332,13 @@ void Msg_ReplayRestore(bool restore, std::uint32_t time, const std::uint8_t* pay
       case 2035: taken = PutBlock(offsetof(GameState, troops), payload, length, 1980); break;
       case 2033: {
         if (length != pregame::kCharacterRecordBytes || payload == nullptr) break;
-        if (g_w.ownId == 0) g_w.ownId = OwnId();
+        if (g_w.ownId == 0) g_w.ownId = WatchModeOwnId();
         // The own-record rules apply in full only outside watch mode.
         const bool watching = (ClientStateFlags & kWatchModeFlag) != 0;
         ClientStateFlags &= ~kWatchModeFlag;
         State_SetOwnCharacter(payload, static_cast<std::size_t>(length));
         if (watching) ClientStateFlags |= kWatchModeFlag;
-        World_ReloadMapInPlace(U16(payload, length, 1699), I32(payload, length, 15), I32(payload, length, 19));
+        World_ReloadMapInPlace(WatchModeU16(payload, length, 1699), I32(payload, length, 15), I32(payload, length, 19));
         OpenLogFor(payload, length, time);
         taken = true;
         break;
@@ -362,7 +362,7 @@ int Msg_OnWatchStream(const std::uint8_t* payload, int length, int connectionId,
   switch (type) {
     case 1:
       if (!watching) {
-        ClearParty();
+        WatchModeClearParty();
         ClientStateFlags |= kWatchModeFlag;
         DevFlags |= kDbgWatching;
         Msg_LogLine(0, time, Text_GetName(24277), 0);
@@ -370,7 +370,7 @@ int Msg_OnWatchStream(const std::uint8_t* payload, int length, int connectionId,
       return 0;
     case 4: case 5:
       if (watching) {
-        ClearParty();
+        WatchModeClearParty();
         if (g_w.ownId != 0) SetOwnId(g_w.ownId);
       }
       ClientStateFlags &= ~kWatchModeFlag;
@@ -418,7 +418,7 @@ int Msg_OnWatchStream(const std::uint8_t* payload, int length, int connectionId,
 
 std::string Watch_LogFileName(const char* programDir, const char* lineName, std::uint32_t time,
                               const char* characterName) {
-  const std::tm tm = LocalTime(time);
+  const std::tm tm = WatchModeLocalTime(time);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d_%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_hour, tm.tm_min, tm.tm_sec);

@@ -25,6 +25,7 @@
 #include "client/world/walk_grid.h"
 #include "client/world/world.h"
 #include "client/world/world_camera.h"
+#include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 #include "client/world/world_services.h"
 #include "client/world/world_objects.h"
@@ -47,10 +48,10 @@ namespace {
 // Client state bits the pointer reads.
 constexpr std::uint32_t kStateFreeCamera = 0x4000;       // the stage shows the world floor
 constexpr std::uint32_t kStateEntering = 0x20000;        // the world is being entered
-constexpr std::uint32_t kStateModal = 0x100000;          // a modal interaction holds input
-constexpr std::uint32_t kStateControlHeld = 0x1000000;   // a control holds the mouse
+constexpr std::uint32_t kWorldCursorStateModal = 0x100000;          // a modal interaction holds input
+constexpr std::uint32_t kWorldCursorStateControlHeld = 0x1000000;   // a control holds the mouse
 constexpr std::uint32_t kStatePointerHidden = 0x4000000;
-constexpr std::uint32_t kStateTransition = 0x80000000u;
+constexpr std::uint32_t kWorldCursorStateTransition = 0x80000000u;
 
 constexpr std::int32_t kScriptPointer = 10;
 constexpr std::int32_t kScriptSkill = 15;
@@ -62,8 +63,8 @@ constexpr std::int32_t kTextNoPartyTarget = 21354;
 constexpr std::int32_t kHighlight = 0x800;          // display flag of the character under the cursor
 constexpr std::uint32_t kNotTargeted = 0x8000000u;  // object state-data bit: never a cursor target
 
-constexpr std::uint32_t kVkShiftL = 0xA0, kVkShiftR = 0xA1, kVkShift = 0x10, kVkAltL = 0xA4, kVkAltR = 0xA5,
-                        kVkAlt = 0x12;
+constexpr std::uint32_t kVkShiftL = 0xA0, kVkShiftR = 0xA1, kVkShift = 0x10, kWorldCursorVkAltL = 0xA4, kWorldCursorVkAltR = 0xA5,
+                        kWorldCursorVkAlt = 0x12;
 
 // Cursor sets: first frame offset, frame count, delay in frames.
 struct CursorSet {
@@ -106,12 +107,11 @@ struct CursorModule {
   Animation anim;
 };
 
-CursorModule& M() {
+CursorModule& WorldCursorM() {
   static CursorModule m;
   return m;
 }
 
-bool StateFlag(std::uint32_t bits) { return (ClientStateFlags & bits) != 0; }
 bool InWorldScene() {
   const std::int32_t scene = World_GetSceneState().currentScene;
   return scene >= 1 && scene <= 949;
@@ -120,8 +120,8 @@ bool KeyDown(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   return Plat_IsKeyDown(a) || Plat_IsKeyDown(b) || Plat_IsKeyDown(c);
 }
 bool ShiftHeld() { return KeyDown(kVkShiftL, kVkShiftR, kVkShift); }
-bool AltHeld() { return KeyDown(kVkAltL, kVkAltR, kVkAlt); }
-bool LeftAltHeld() { return Plat_IsKeyDown(kVkAltL) != 0; }
+bool AltHeld() { return KeyDown(kWorldCursorVkAltL, kWorldCursorVkAltR, kWorldCursorVkAlt); }
+bool LeftAltHeld() { return Plat_IsKeyDown(kWorldCursorVkAltL) != 0; }
 
 std::int32_t CameraX() { return Gfx_GetCameraX(); }
 std::int32_t CameraY() { return Gfx_GetCameraY(); }
@@ -132,9 +132,7 @@ std::int32_t ViewTop() {
   return StateFlag(kStateFreeCamera) && v != nullptr ? v->firstRow : 0;
 }
 
-SceneObject* Own() { return Obj_FromHandle(World_GetPlayerHandle()); }
-bool IsPlayerId(std::int32_t id) { return id > 0 && id <= 7200000; }
-bool IsSoldierId(std::int32_t id) { return id > 7200000 && id <= 100000000; }
+bool WorldCursorIsPlayerId(std::int32_t id) { return id > 0 && id <= 7200000; }
 
 std::int32_t SideWord(std::size_t offset) {
   std::int32_t v = 0;
@@ -171,11 +169,11 @@ void ProjectMouse(std::int32_t* x, std::int32_t* y) {
   *y = out[1];
 }
 
-void EndHold() { M().hold = false; }
+void EndHold() { WorldCursorM().hold = false; }
 
 // ---- hold-to-move: one step toward the pointer ----
 bool HoldAim(SceneObject* own, std::int32_t* outX, std::int32_t* outY) {
-  CursorModule& m = M();
+  CursorModule& m = WorldCursorM();
   if (m.countdown > 0) --m.countdown;
   const std::int32_t ox = World_PosX(own), oy = World_PosY(own);
   const std::int32_t direction = Obj_Direction256(ox, oy, m.worldX, m.worldY);
@@ -281,7 +279,7 @@ void CastStep(std::int32_t target, std::int32_t x, std::int32_t y, std::int32_t 
 }
 
 void NoTargetStep(std::int32_t x, std::int32_t y, std::int32_t skill, std::int32_t level) {
-  if (skill != 0 && Tbl_GetMagicSelectType(skill) == 2 && !M().hold) {
+  if (skill != 0 && Tbl_GetMagicSelectType(skill) == 2 && !WorldCursorM().hold) {
     CastStep(0, x, y, skill, level);
     return;
   }
@@ -301,8 +299,8 @@ void GroundStep(std::int32_t x, std::int32_t y, std::int32_t skill, std::int32_t
   if (skill != 0) {
     const std::int32_t type = Tbl_GetMagicSelectType(skill);
     if (type == 2 || Tbl_GetMagicTargetType(skill) == 3) CastStep(0, x, y, skill, level);
-    else if (type == 1 && (M().characterId != 0 || M().tagId != 0))
-      CastStep(M().characterId != 0 ? M().characterId : M().tagId, x, y, skill, level);
+    else if (type == 1 && (WorldCursorM().characterId != 0 || WorldCursorM().tagId != 0))
+      CastStep(WorldCursorM().characterId != 0 ? WorldCursorM().characterId : WorldCursorM().tagId, x, y, skill, level);
     return;
   }
   if (!LeftAltHeld()) GroundWalk(x, y);
@@ -316,7 +314,7 @@ bool InChatCorner() {
 }
 
 void LeftClickBody(SceneObject* window, std::int32_t x, std::int32_t y, SceneObject* own) {
-  CursorModule& m = M();
+  CursorModule& m = WorldCursorM();
   std::int32_t level = 0;
   const std::int32_t skill = Hud_GetCursorSkill(&level);
   if (!(m.hold && Key_IsHotKeyLockRunning()) && World_IsFreeGroundClick(x, y, window, kClickBlockMask) == 1 &&
@@ -382,7 +380,7 @@ void LeftClickBody(SceneObject* window, std::int32_t x, std::int32_t y, SceneObj
     GroundStep(x, y, skill, level);
     return;
   }
-  if (IsPlayerId(target) && !hostile && skill == 0) {
+  if (WorldCursorIsPlayerId(target) && !hostile && skill == 0) {
     if (AltHeld()) {
       World_SetFollowTarget(target);
       char line[256];
@@ -395,7 +393,7 @@ void LeftClickBody(SceneObject* window, std::int32_t x, std::int32_t y, SceneObj
     }
     return;
   }
-  if (!IsPlayerId(target) && !hostile && (World_GetCharacterInfo(object)->stateFlags & 0x10008000u)) {
+  if (!WorldCursorIsPlayerId(target) && !hostile && (World_GetCharacterInfo(object)->stateFlags & 0x10008000u)) {
     NoTargetStep(x, y, skill, level);
     return;
   }
@@ -439,7 +437,7 @@ void LeftClick(SceneObject* window, std::int32_t x, std::int32_t y) {
 }
 
 void RightClick(SceneObject* window) {
-  CursorModule& m = M();
+  CursorModule& m = WorldCursorM();
   std::int32_t level = 0;
   if (Hud_GetCursorSkill(&level) != 0) {
     Hud_ClearCursorSkill();
@@ -453,7 +451,7 @@ void RightClick(SceneObject* window) {
     m.zoomStartY = ScreenY();
     m.zoomFrames = 0;
   }
-  if (window == nullptr && IsPlayerId(m.characterId) && m.characterId != World_GetPlayerId())
+  if (window == nullptr && WorldCursorIsPlayerId(m.characterId) && m.characterId != World_GetPlayerId())
     Menu_OpenTargetMenu(g_InputState.mouseX, g_InputState.mouseY, m.characterId, 0);
 }
 
@@ -475,7 +473,7 @@ SceneObject* WindowUnderPointer() {
 }
 
 void FindCharacter(SceneObject* own) {
-  CursorModule& m = M();
+  CursorModule& m = WorldCursorM();
   SceneObject* picked = nullptr;
   std::int32_t level = 0;
   const std::int32_t skill = Hud_GetCursorSkill(&level);
@@ -508,8 +506,8 @@ void FollowMouse(SceneObject* o) {
   o->y = g_InputState.mouseY;
 }
 
-void RunFrame(SceneObject* o) {
-  CursorModule& m = M();
+void WorldCursorRunFrame(SceneObject* o) {
+  CursorModule& m = WorldCursorM();
   const InputState& in = g_InputState;
   const bool world = InWorldScene();
   const std::uint32_t now = Plat_GetTicks();
@@ -582,7 +580,7 @@ void RunFrame(SceneObject* o) {
     EndHold();
   } else {
     // 7. The window under the pointer.
-    if (StateFlag(kStateTransition | kStateControlHeld)) {
+    if (StateFlag(kWorldCursorStateTransition | kWorldCursorStateControlHeld)) {
       EndHold();
     } else if ((window = WindowUnderPointer()) != nullptr) {
       const bool dragging = world && Hud_IsDragging();
@@ -617,7 +615,7 @@ void RunFrame(SceneObject* o) {
       // 11.
       World_RunQueuedItemUse();
       std::int32_t level = 0;
-      m.pointerScript = Hud_GetCursorSkill(&level) != 0 && !StateFlag(kStateModal) ? kScriptSkill : kScriptPointer;
+      m.pointerScript = Hud_GetCursorSkill(&level) != 0 && !StateFlag(kWorldCursorStateModal) ? kScriptSkill : kScriptPointer;
       const std::uint32_t dragKind = static_cast<std::uint32_t>(Hud_GetDragKind());
       if (dragKind & kDragBagUse) {
         if (World_ArmDraggedBagItem()) {
@@ -632,7 +630,7 @@ void RunFrame(SceneObject* o) {
         EndHold();
         m.dragShape = true;
       }
-      if (!StateFlag(kStateModal | kStateControlHeld) &&
+      if (!StateFlag(kWorldCursorStateModal | kWorldCursorStateControlHeld) &&
           !(World_GetPendingBagItem(nullptr) != 0 && m.pointerScript == kScriptSkill))
         World_RunAutoPotions();
       // Zoom drag: every move past the dead band changes the zoom step.
@@ -660,7 +658,7 @@ void RunFrame(SceneObject* o) {
     o->shapeId = o->firstShapeId + ((in.mouse & 0x1u) ? 1 : 0);
   const bool frozen = m.freeze;
   m.freeze = false;
-  if (!world || frozen || StateFlag(kStateModal | kStateControlHeld)) return;
+  if (!world || frozen || StateFlag(kWorldCursorStateModal | kWorldCursorStateControlHeld)) return;
   std::int32_t level = 0;
   const bool armed = Hud_GetCursorSkill(&level) != 0;
   if (window == nullptr) {
@@ -688,10 +686,10 @@ void RunFrame(SceneObject* o) {
 void World_PointerProc(SceneObject* object, std::int32_t flags) {
   if (object == nullptr || flags == -1 || flags == -2) return;
   if (flags == -3) {
-    M().pointer = Obj_GetHandle(object);
+    WorldCursorM().pointer = Obj_GetHandle(object);
     return;
   }
-  RunFrame(object);
+  WorldCursorRunFrame(object);
 }
 
 void Key_HandleKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_t worldX, std::int32_t worldY) {
@@ -700,19 +698,19 @@ void Key_HandleKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_t w
   if (keys.endFrame) return;
   if (keys.dropLeftClick) mouseFlags &= ~kKeyLeftClick;
   if (keys.actAsRightClick) mouseFlags |= kKeyRightClick;
-  if (!StateFlag(kStateModal | kStateControlHeld)) {
+  if (!StateFlag(kWorldCursorStateModal | kWorldCursorStateControlHeld)) {
     if (mouseFlags & kKeyLeftClick) LeftClick(window, worldX, worldY);
     if (mouseFlags & kKeyRightClick) RightClick(window);
-  } else if (!StateFlag(kStateModal)) {
+  } else if (!StateFlag(kWorldCursorStateModal)) {
     World_RunAutoPotions();
   }
   Key_FinishFrame();
 }
 
-bool World_IsHoldMove() { return M().hold; }
+bool World_IsHoldMove() { return WorldCursorM().hold; }
 void World_EndHoldMove() {
-  M().hold = false;
-  M().pressTick = 0;
+  WorldCursorM().hold = false;
+  WorldCursorM().pressTick = 0;
 }
 
 std::int32_t World_HudLine() {
@@ -722,15 +720,15 @@ std::int32_t World_HudLine() {
 
 std::int32_t World_IsFreeGroundClick(std::int32_t x, std::int32_t y, SceneObject* window, std::uint32_t mask) {
   const std::int32_t sy = ScreenY();
-  if (StateFlag(kStateControlHeld) || window != nullptr || sy < ViewTop() || sy > World_HudLine() || y < -1000)
+  if (StateFlag(kWorldCursorStateControlHeld) || window != nullptr || sy < ViewTop() || sy > World_HudLine() || y < -1000)
     return 2;
   return (Path_GetCellFlags(x, y) & mask) ? 0 : 1;
 }
 
-void World_FreezePointer() { M().freeze = true; }
+void World_FreezePointer() { WorldCursorM().freeze = true; }
 
 void World_SetHoldStep(std::int32_t speed) {
-  CursorModule& m = M();
+  CursorModule& m = WorldCursorM();
   if (speed <= 0 || speed == m.speed) return;
   m.speed = speed;
   m.stepLength = speed < 60 ? 768 : speed <= 180 ? ((speed - 60) / 30 + 12) * 64 : 1024;
@@ -743,22 +741,22 @@ void World_SetHoldStep(std::int32_t speed) {
 void World_SetOwnWalkSpeed(std::int32_t speed) { World_SetHoldStep(speed); }
 
 HoldStep World_GetHoldStep() {
-  const CursorModule& m = M();
+  const CursorModule& m = WorldCursorM();
   return HoldStep{m.speed, m.stepLength, m.interval, m.countdown, m.counter};
 }
 
 CursorState World_GetCursorState() {
-  const CursorModule& m = M();
+  const CursorModule& m = WorldCursorM();
   return CursorState{m.worldX,      m.worldY,  Obj_FromHandle(m.window), m.characterId, Obj_FromHandle(m.character),
                      m.tagId,       m.hold,    m.zoom,                   m.zoomStartY,  m.zoomFrames,
                      m.pointerScript};
 }
 
-void World_SetCursorTagTarget(std::int32_t id) { M().tagId = id; }
+void World_SetCursorTagTarget(std::int32_t id) { WorldCursorM().tagId = id; }
 
-void World_ResetCursor() { M() = CursorModule{}; }
-void World_SetClickLock(std::int32_t frames) { M().clickLock = frames > 0 ? frames : 0; }
-std::int32_t World_GetClickLock() { return M().clickLock; }
+void World_ResetCursor() { WorldCursorM() = CursorModule{}; }
+void World_SetClickLock(std::int32_t frames) { WorldCursorM().clickLock = frames > 0 ? frames : 0; }
+std::int32_t World_GetClickLock() { return WorldCursorM().clickLock; }
 
 // ---- the ground cursor ----
 
@@ -768,7 +766,7 @@ namespace {
 // skill under the cursor pulls the cursor onto the target.
 std::int32_t GroundFrame(std::int32_t x, std::int32_t y, std::int32_t* scale, std::int32_t* drawX,
                          std::int32_t* drawY) {
-  const CursorModule& m = M();
+  const CursorModule& m = WorldCursorM();
   if (scale) *scale = 0x10000;
   *drawX = x;
   *drawY = y;
@@ -830,21 +828,21 @@ void World_DrawGroundCursor(std::int32_t x, std::int32_t y) {
 }
 
 void Hud_SetCursorSet(std::int32_t set) {
-  Animation& a = M().anim;
+  Animation& a = WorldCursorM().anim;
   a.set = std::clamp(set, 0, 5);
   a.frame = 0;
   a.delay = kSets[a.set].delay;
 }
 
 std::int32_t Hud_GetCursorFrame(std::int32_t set) {
-  Animation& a = M().anim;
+  Animation& a = WorldCursorM().anim;
   if (set < 0 || set > 5) return 0;
   if (set != a.set) Hud_SetCursorSet(set);
   return kSets[a.set].first + a.frame;
 }
 
 void Hud_StepCursorAnimations() {
-  Animation& a = M().anim;
+  Animation& a = WorldCursorM().anim;
   if (--a.delay <= 0) {
     a.delay = kSets[a.set].delay;
     a.frame = (a.frame + 1) % kSets[a.set].count;
@@ -859,8 +857,8 @@ void Hud_StepCursorAnimations() {
   }
 }
 
-std::int32_t Hud_GetNameBarFrame() { return M().anim.nameBarFrame; }
-std::int32_t Hud_GetTargetMarkFrame() { return M().anim.markFrame + 8; }
+std::int32_t Hud_GetNameBarFrame() { return WorldCursorM().anim.nameBarFrame; }
+std::int32_t Hud_GetTargetMarkFrame() { return WorldCursorM().anim.markFrame + 8; }
 
 std::int32_t Hud_AreaCursorScale(std::int32_t areaKind) {
   return areaKind >= 1 && areaKind <= 8 ? kAreaScales[areaKind - 1] : 0x10000;

@@ -47,7 +47,7 @@ constexpr std::int32_t kFarDepth = 2100, kNearDepth = -400;
 // A number's words: data[0] kind, [1] half width, [2] keep counter, [3] serial, [4] rise
 // speed, [5] rise offset, [6] life, [7] fade level (0 = not fading), [8] attached to a character;
 // the world point is baseX, baseY and baseHeight; the text is the name.
-enum Word { kKind, kHalfWidth, kKeep, kSerial, kRise, kOffset, kLife, kFade, kAttached };
+enum WorldEffectsWord { kKind, kHalfWidth, kKeep, kSerial, kRise, kOffset, kLife, kFade, kAttached };
 
 std::int32_t g_newestSerial = 0;
 

@@ -23,11 +23,11 @@ constexpr std::int32_t kExpired = 8192;
 constexpr std::int32_t kTextPartnerNoName = 21374, kTextNoPartner = 21371;
 constexpr std::size_t kPartnerNameAt = 9;
 
-struct Idle {
+struct WorldObjectsIdle {
   std::int32_t countdown = 0;
   bool elapsed = false;
 };
-Idle g_idle;
+WorldObjectsIdle g_idle;
 
 bool FloorStage() { return (ClientStateFlags & client_state::kFreeCamera) != 0; }
 

@@ -1,5 +1,6 @@
 // The player's and the own soldiers' world requests (see world_requests.h).
 
+#include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 
 #include "client/world/hot_keys.h"
@@ -46,10 +47,10 @@ struct RequestState {
   std::int32_t lastTarget = 0;     // the player's last attack or cast target
   std::int32_t lastCastSkill = 0;  // the player's last cast skill
 };
-RequestState g;
+RequestState g_world_requests;
 
-constexpr std::int32_t kActionSit = 30;
-constexpr std::int32_t kActionAttack = 9;
+constexpr std::int32_t kWorldRequestsActionSit = 30;
+constexpr std::int32_t kWorldRequestsActionAttack = 9;
 constexpr std::uint16_t kForced = 0x8000;
 constexpr std::int32_t kOrderFrames = 3600;
 constexpr std::int32_t kPingWrap = 1000000;
@@ -68,17 +69,16 @@ constexpr std::int32_t kTextWrongWeapon = 24114;
 constexpr std::int32_t kTextSoldiersFull = 24127;
 constexpr std::int32_t kTextNoCommand = 24456;
 
-SceneObject* OwnObject() { return Obj_FromHandle(World_GetPlayerHandle()); }
 
 void RunScript(const char* name, std::initializer_list<std::int32_t> args) { World_RunScriptProcedure(name, args); }
 
-void CancelOrders() {
+void WorldRequestsCancelOrders() {
   World_SetWalkTarget(-1, -1);
   World_SetCastOrder(0, 0, 0, 0, 0);
   World_SetAttackOrder(0);
 }
 
-void ShowText(std::int32_t id) { Win_Chat_ShowSystemMessage(Text_GetName(id)); }
+void WorldRequestsShowText(std::int32_t id) { Win_Chat_ShowSystemMessage(Text_GetName(id)); }
 
 std::int32_t Send(int code, const void* payload, int length, int flags) {
   return World_SendRequest(code, payload, length, flags);
@@ -120,7 +120,7 @@ std::int32_t RequestRoute(SceneObject* walker, std::int32_t x, std::int32_t y, s
   return sent;
 }
 
-const OwnCharacter* Own() {
+const OwnCharacter* WorldRequestsOwn() {
   const GameState* gs = State_GetGameState();
   return gs != nullptr ? &gs->own : nullptr;
 }
@@ -135,7 +135,7 @@ std::int32_t OwnEnergy() {
 
 // The weapon slot's item code (0: none).
 std::int32_t OwnWeapon() {
-  const OwnCharacter* own = Own();
+  const OwnCharacter* own = WorldRequestsOwn();
   if (own == nullptr) return 0;
   std::uint16_t code;
   std::memcpy(&code, own->equipment[1].raw, sizeof code);
@@ -165,8 +165,8 @@ std::int32_t SkillCost(const GameState* gs, std::int32_t skill, std::int32_t lev
 }
 
 std::int32_t Refuse(std::int32_t text) {
-  ShowText(text);
-  CancelOrders();
+  WorldRequestsShowText(text);
+  WorldRequestsCancelOrders();
   return 0;
 }
 
@@ -176,7 +176,7 @@ std::int32_t RefuseNamed(std::int32_t text, std::int32_t nameText) {
   const char* name = nameText != 0 ? Text_GetName(nameText) : "";
   Text_FormatSafe(line, sizeof line, Text_GetName(text), {name ? name : ""});
   Win_Chat_ShowSystemMessage(line);
-  CancelOrders();
+  WorldRequestsCancelOrders();
   return 0;
 }
 
@@ -204,20 +204,20 @@ bool FreeSkill(std::int32_t skill) {
 bool World_IsSitting(const SceneObject* object) {
   if (object == nullptr) return false;
   const WorldCharacter* r = World_GetCharacterInfo(const_cast<SceneObject*>(object));
-  return r != nullptr && r->action == kActionSit;
+  return r != nullptr && r->action == kWorldRequestsActionSit;
 }
 
-void Msg_SetActionFlags(std::int32_t value) { g.actionFlags = static_cast<std::uint16_t>(value); }
-std::int32_t Msg_GetActionFlags() { return g.actionFlags; }
-void Msg_SetPingValue(std::uint32_t value) { g.pingValue = value; }
-std::int32_t Msg_GetPingSequence() { return g.pingSequence; }
-void Msg_SetPingSequence(std::int32_t value) { g.pingSequence = value; }
-void Msg_SetRequestScriptHook(RequestScriptFn hook) { g.scriptHook = hook; }
-void Msg_SetRequestSendHook(RequestSendFn hook) { g.sendHook = hook; }
+void Msg_SetActionFlags(std::int32_t value) { g_world_requests.actionFlags = static_cast<std::uint16_t>(value); }
+std::int32_t Msg_GetActionFlags() { return g_world_requests.actionFlags; }
+void Msg_SetPingValue(std::uint32_t value) { g_world_requests.pingValue = value; }
+std::int32_t Msg_GetPingSequence() { return g_world_requests.pingSequence; }
+void Msg_SetPingSequence(std::int32_t value) { g_world_requests.pingSequence = value; }
+void Msg_SetRequestScriptHook(RequestScriptFn hook) { g_world_requests.scriptHook = hook; }
+void Msg_SetRequestSendHook(RequestSendFn hook) { g_world_requests.sendHook = hook; }
 
 void World_RunScriptProcedure(const char* name, std::initializer_list<std::int32_t> args) {
-  if (g.scriptHook != nullptr) {
-    g.scriptHook(name, args.begin(), static_cast<std::int32_t>(args.size()));
+  if (g_world_requests.scriptHook != nullptr) {
+    g_world_requests.scriptHook(name, args.begin(), static_cast<std::int32_t>(args.size()));
     return;
   }
   Script_CallFunction(0, name, args);
@@ -225,31 +225,31 @@ void World_RunScriptProcedure(const char* name, std::initializer_list<std::int32
 
 std::int32_t World_RunOwnedScriptProcedure(std::uint32_t owner, const char* name,
                                            std::initializer_list<std::int32_t> args) {
-  if (g.scriptHook != nullptr) {
-    g.scriptHook(name, args.begin(), static_cast<std::int32_t>(args.size()));
+  if (g_world_requests.scriptHook != nullptr) {
+    g_world_requests.scriptHook(name, args.begin(), static_cast<std::int32_t>(args.size()));
     return 0;
   }
   return Script_CallFunction(owner, name, args);
 }
 
 std::int32_t World_SendRequest(int code, const void* payload, int length, int flags) {
-  if (g.sendHook != nullptr) return g.sendHook(code, payload, length, flags);
+  if (g_world_requests.sendHook != nullptr) return g_world_requests.sendHook(code, payload, length, flags);
   return Net_SendMessage(0, 0, code, payload, length, flags) > 0 ? 1 : 0;
 }
 std::int32_t World_SendRequestSerial(std::uint32_t serial, int code, const void* payload, int length, int flags) {
-  if (g.sendHook != nullptr) return g.sendHook(code, payload, length, flags);
+  if (g_world_requests.sendHook != nullptr) return g_world_requests.sendHook(code, payload, length, flags);
   return Net_SendMessage(0, serial, code, payload, length, flags) > 0 ? 1 : 0;
 }
-void Msg_ResetRequestState() { g = RequestState{}; }
+void Msg_ResetRequestState() { g_world_requests = RequestState{}; }
 
 // ---- moves ---------------------------------------------------------------------------------
 
 std::int32_t Msg_RequestMove(std::int32_t x, std::int32_t y) {
   if (World_GetActionCountdown(nullptr) != 0) return 0;
-  CancelOrders();
-  SceneObject* own = OwnObject();
+  WorldRequestsCancelOrders();
+  SceneObject* own = Own();
   if (own == nullptr || World_IsSitting(own)) return 0;
-  return RequestRoute(own, x, y, 0, wire::kWalkRequest, g.actionFlags, true);
+  return RequestRoute(own, x, y, 0, wire::kWalkRequest, g_world_requests.actionFlags, true);
 }
 
 void Msg_RequestUnitMove(SceneObject* unit, std::int32_t x, std::int32_t y) {
@@ -269,7 +269,7 @@ void Msg_RequestUnitAttack(SceneObject* unit, std::int32_t targetId) {
   const MsgNpcAttack m{r->id, targetId, 0, os::TickMs()};
   Send(wire::kNpcAttack, &m, sizeof m, kSendNeverPack);
   World_NoteLastAttacked(unit, targetId);
-  World_SetCharacterAction(unit, kActionAttack, World_GetAttackSpeed(unit), World_FacingTowardObject(unit, target));
+  World_SetCharacterAction(unit, kWorldRequestsActionAttack, World_GetAttackSpeed(unit), World_FacingTowardObject(unit, target));
 }
 
 std::int32_t Msg_RequestUnitCast(SceneObject* unit, std::int32_t skill, std::int32_t level, std::int32_t targetId,
@@ -296,7 +296,7 @@ std::int32_t Msg_RequestUnitCast(SceneObject* unit, std::int32_t skill, std::int
 namespace {
 
 // The character a soldier-list entry shows: the card's character, else the entry's own code.
-std::int32_t SoldierCharacter(const std::uint8_t* soldier, bool* card) {
+std::int32_t WorldRequestsSoldierCharacter(const std::uint8_t* soldier, bool* card) {
   const std::int32_t cardItem = soldier[41] | (soldier[42] << 8);
   const ItemRecord* item = cardItem != 0 ? Tbl_GetItemRecord(cardItem) : nullptr;
   *card = item != nullptr;
@@ -312,7 +312,7 @@ std::int32_t CommandCost(std::int32_t code) {
 }  // namespace
 
 bool World_HasLeadership() {
-  const OwnCharacter* own = Own();
+  const OwnCharacter* own = WorldRequestsOwn();
   const GameState* gs = State_GetGameState();
   if (own == nullptr || gs == nullptr) return true;
   // Leadership is the last of the six attributes: base plus bonus.
@@ -323,7 +323,7 @@ bool World_HasLeadership() {
     bool plain = false;
     for (const auto& soldier : gs->soldiers) {
       bool card = false;
-      const std::int32_t code = SoldierCharacter(soldier, &card);
+      const std::int32_t code = WorldRequestsSoldierCharacter(soldier, &card);
       if (card) cards += CommandCost(code);
       else if (code != 0) plain = true;
     }
@@ -341,7 +341,7 @@ std::int32_t World_SumSoldierCommandCost(const OwnCharacter* own, std::int32_t a
   if (const GameState* gs = State_GetGameState()) {
     for (const auto& soldier : gs->soldiers) {
       bool card = false;
-      const std::int32_t cost = CommandCost(SoldierCharacter(soldier, &card));
+      const std::int32_t cost = CommandCost(WorldRequestsSoldierCharacter(soldier, &card));
       sum += cost;
       if (card) cards += cost;
     }
@@ -352,11 +352,11 @@ std::int32_t World_SumSoldierCommandCost(const OwnCharacter* own, std::int32_t a
 }
 
 std::int32_t World_CheckSkillUse(std::int32_t skill, std::int32_t level) {
-  const OwnCharacter* own = Own();
+  const OwnCharacter* own = WorldRequestsOwn();
   const GameState* gs = State_GetGameState();
   const std::uint32_t flags = own != nullptr ? own->head.stateFlags : 0;
   if (flags & kOwnDizzy) {
-    CancelOrders();
+    WorldRequestsCancelOrders();
     return 0;
   }
   const MagicRecord* magic = Tbl_GetMagicRecord(skill, nullptr);
@@ -383,9 +383,9 @@ std::int32_t World_CheckSkillUse(std::int32_t skill, std::int32_t level) {
 }
 
 std::int32_t Msg_RequestItemUse(std::int32_t itemCode, std::int32_t magicCode) {
-  const OwnCharacter* own = Own();
+  const OwnCharacter* own = WorldRequestsOwn();
   if (own != nullptr && (own->head.stateFlags & kOwnDizzy)) {
-    CancelOrders();
+    WorldRequestsCancelOrders();
     return 0;
   }
   const ItemRecord* item = itemCode > 0 ? Tbl_GetItemRecord(itemCode) : nullptr;
@@ -418,32 +418,32 @@ std::int32_t Msg_RequestItemUse(std::int32_t itemCode, std::int32_t magicCode) {
 
 std::int32_t Msg_RequestAttack(std::int32_t targetId, std::int32_t forced) {
   if (World_GetActionCountdown(nullptr) != 0) return 0;
-  CancelOrders();
+  WorldRequestsCancelOrders();
   if (!World_HasLeadership()) {
-    ShowText(kTextNoLeadership);
+    WorldRequestsShowText(kTextNoLeadership);
     return 0;
   }
   if (World_GetOwnStatusFlags() & kOwnDizzy) return 0;
   World_SetCastOrder(0, 0, 0, 0, 0);
   World_SetOrderCountdown(kOrderFrames);
   World_SetAttackTarget(targetId);
-  SceneObject* own = OwnObject();
+  SceneObject* own = Own();
   SceneObject* target = World_FindCharacterObject(targetId);
   if (target == nullptr || own == nullptr || World_IsSitting(own)) return 0;
-  const std::int32_t flags = g.actionFlags | (forced ? kForced : 0);
+  const std::int32_t flags = g_world_requests.actionFlags | (forced ? kForced : 0);
   RunScript("scmsg_Attack2", {targetId, flags, 0, 0});
   World_NoteLastAttacked(own, targetId);
-  World_SetCharacterAction(own, kActionAttack, World_GetAttackSpeed(own), World_FacingTowardObject(own, target));
+  World_SetCharacterAction(own, kWorldRequestsActionAttack, World_GetAttackSpeed(own), World_FacingTowardObject(own, target));
   return 1;
 }
 
 std::int32_t Msg_RequestCast(std::int32_t skill, std::int32_t level, std::int32_t targetId, std::int32_t x,
                              std::int32_t y, std::int32_t forced) {
   if (World_GetActionCountdown(nullptr) != 0) return 0;
-  CancelOrders();
+  WorldRequestsCancelOrders();
   if (!World_HasLeadership()) {
-    ShowText(kTextNoLeadership);
-    CancelOrders();
+    WorldRequestsShowText(kTextNoLeadership);
+    WorldRequestsCancelOrders();
     World_ResumeCast(0);
     return 0;
   }
@@ -459,29 +459,29 @@ std::int32_t Msg_RequestCast(std::int32_t skill, std::int32_t level, std::int32_
       if (skill == cursorSkill) World_SetAttackTarget(targetId);
     }
   }
-  SceneObject* own = OwnObject();
+  SceneObject* own = Own();
   if (own != nullptr && !World_IsSitting(own) && World_CheckSkillUse(skill, level) != 0) {
-    const std::int32_t flags = g.actionFlags | (forced ? kForced : 0);
+    const std::int32_t flags = g_world_requests.actionFlags | (forced ? kForced : 0);
     RunScript("scmsg_Cast", {targetId, x, y, skill & 0xFFFF, level & 0xFFFF, flags});
     Key_NoteCast(skill, level, targetId, x, y);  // Tab repeats the last cast
-    g.lastTarget = targetId;
-    g.lastCastSkill = skill;
+    g_world_requests.lastTarget = targetId;
+    g_world_requests.lastCastSkill = skill;
     return 1;
   }
-  CancelOrders();
+  WorldRequestsCancelOrders();
   World_ResumeCast(0);
   return 0;
 }
 
 void World_NoteLastAttacked(SceneObject* attacker, std::int32_t targetId) {
   // Only the player's own attacks mark a target; the soldiers' do not.
-  if (attacker != nullptr && attacker == OwnObject()) g.lastTarget = targetId;
+  if (attacker != nullptr && attacker == Own()) g_world_requests.lastTarget = targetId;
 }
-std::int32_t Msg_GetLastTarget() { return g.lastTarget; }
-std::int32_t Msg_GetLastCastSkill() { return g.lastCastSkill; }
+std::int32_t Msg_GetLastTarget() { return g_world_requests.lastTarget; }
+std::int32_t Msg_GetLastCastSkill() { return g_world_requests.lastCastSkill; }
 void Msg_ClearLastTargets() {
-  g.lastTarget = 0;
-  g.lastCastSkill = 0;
+  g_world_requests.lastTarget = 0;
+  g_world_requests.lastCastSkill = 0;
 }
 
 // The announcement record as the player last saved it, on the first map of a login and after
@@ -494,21 +494,21 @@ void Msg_SendAnnouncement() {
 // ---- small requests ------------------------------------------------------------------------
 
 std::int32_t Msg_SendActionLockRequest() {
-  SceneObject* own = OwnObject();
+  SceneObject* own = Own();
   if (own == nullptr || World_IsSitting(own) || World_GetActionCountdown(own) == 0) return 0;
   const MsgIdOnly m{World_GetPlayerId()};
   return Send(wire::kActionLockRequest, &m, sizeof m, 0);
 }
 
 std::int32_t Msg_SendSite() {
-  SceneObject* own = OwnObject();
+  SceneObject* own = Own();
   if (own == nullptr || World_IsSitting(own) || World_GetActionCountdown(own) != 0) return 0;
   const MsgIdOnly m{World_GetPlayerId()};
   return Send(wire::kSite, &m, sizeof m, kSendNeverPack);
 }
 
 std::int32_t Msg_SendExchangeWeapon() {
-  SceneObject* own = OwnObject();
+  SceneObject* own = Own();
   if (own == nullptr || World_IsSitting(own) || World_GetActionCountdown(own) != 0) return 0;
   const MsgIdOnly m{World_GetPlayerId()};
   return Send(wire::kExchangeWeapon, &m, sizeof m, kSendNeverPack);
@@ -520,7 +520,7 @@ std::int32_t Msg_SendPendingAction() {
 }
 
 void Msg_SendPingHook() {
-  while (g.pingSequence == 0) g.pingSequence = static_cast<std::int32_t>(Plat_Random() % kPingWrap) + 1;
-  RunScript("scmsg_P", {g.pingSequence, static_cast<std::int32_t>(g.pingValue), 0, 0});
-  g.pingSequence = g.pingSequence >= kPingWrap ? 1 : g.pingSequence + 1;
+  while (g_world_requests.pingSequence == 0) g_world_requests.pingSequence = static_cast<std::int32_t>(Plat_Random() % kPingWrap) + 1;
+  RunScript("scmsg_P", {g_world_requests.pingSequence, static_cast<std::int32_t>(g_world_requests.pingValue), 0, 0});
+  g_world_requests.pingSequence = g_world_requests.pingSequence >= kPingWrap ? 1 : g_world_requests.pingSequence + 1;
 }

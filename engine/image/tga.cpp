@@ -19,11 +19,11 @@ TgaHeader g_lastHeader{};
 // Largest TGA file read whole.
 constexpr std::uint32_t kMaxFileBytes = 256u * 1024 * 1024;
 
-inline std::uint32_t Round3(std::uint32_t c) { return (c & 4) ? (c | 8) : c; }
+inline std::uint32_t TgaRound3(std::uint32_t c) { return (c & 4) ? (c | 8) : c; }
 
 std::uint16_t Shifted(std::uint32_t r, std::uint32_t g, std::uint32_t b, bool is555) {
-  if (is555) return static_cast<std::uint16_t>((Round3(r) >> 3) << 10 | (Round3(g) >> 3) << 5 | Round3(b) >> 3);
-  return static_cast<std::uint16_t>((Round3(r) >> 3) << 11 | (g >> 2) << 5 | Round3(b) >> 3);
+  if (is555) return static_cast<std::uint16_t>((TgaRound3(r) >> 3) << 10 | (TgaRound3(g) >> 3) << 5 | TgaRound3(b) >> 3);
+  return static_cast<std::uint16_t>((TgaRound3(r) >> 3) << 11 | (g >> 2) << 5 | TgaRound3(b) >> 3);
 }
 
 std::uint16_t Scaled(std::uint32_t r, std::uint32_t g, std::uint32_t b, bool is555) {

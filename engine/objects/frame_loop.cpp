@@ -4,14 +4,13 @@
 
 #include "engine/draw/draw.h"
 #include "engine/objects/hit_rects.h"
+#include "engine/objects/motion.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/time.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/shape_bank.h"
 
 namespace {
-
-constexpr uint32_t kMotionInvisible = 0x200000u;
 
 uint32_t g_loadStatus = 0;
 

@@ -40,7 +40,7 @@ plat::ZeroedPages& RecordPages() {
 }
 
 inline bool IsLive(const SceneObject* o) { return (o->stateFlags & kObjLive) != 0; }
-inline bool IsChainStart(const SceneObject* o) { return (o->stateFlags & kObjChainStart) != 0; }
+inline bool ObjectPoolIsChainStart(const SceneObject* o) { return (o->stateFlags & kObjChainStart) != 0; }
 
 // Chains come from callers' links; a walk never takes more steps than there are records, so a
 // chain broken into a loop cannot hang the frame.
@@ -110,7 +110,7 @@ void WalkLinked(SceneObject* object, bool stop, Fn fn) {
     SceneObject* follower = o->next;
     fn(o, o == object);
     o = follower;
-    if (o && stop && IsChainStart(o)) break;
+    if (o && stop && ObjectPoolIsChainStart(o)) break;
   }
 }
 
@@ -416,7 +416,7 @@ void Obj_AppendLinked(SceneObject* object, SceneObject* other, int stop) {
   if (!object) return;
   SceneObject* last = object;
   for (int32_t steps = 0; last->next && steps <= WalkLimit(); ++steps) {
-    if (stop && IsChainStart(last->next)) break;
+    if (stop && ObjectPoolIsChainStart(last->next)) break;
     last = last->next;
   }
   Obj_AddToChain(last, other);
@@ -437,7 +437,7 @@ SceneObject* Obj_PrevChainStart(SceneObject* object) {
   if (!object) return nullptr;
   SceneObject* o = object->prev;
   for (int32_t steps = 0; o && steps <= WalkLimit(); ++steps, o = o->prev)
-    if (IsChainStart(o)) return o;
+    if (ObjectPoolIsChainStart(o)) return o;
   return nullptr;
 }
 
@@ -445,7 +445,7 @@ SceneObject* Obj_NextChainStart(SceneObject* object) {
   if (!object) return nullptr;
   SceneObject* o = object->next;
   for (int32_t steps = 0; o && steps <= WalkLimit(); ++steps, o = o->next)
-    if (IsChainStart(o)) return o;
+    if (ObjectPoolIsChainStart(o)) return o;
   return nullptr;
 }
 
@@ -507,7 +507,7 @@ int32_t Obj_CountFollowers(SceneObject* object) {
   if (!object) return 0;
   int32_t count = 0;
   SceneObject* o = object->next;
-  for (; o && count <= WalkLimit() && !IsChainStart(o); o = o->next) ++count;
+  for (; o && count <= WalkLimit() && !ObjectPoolIsChainStart(o); o = o->next) ++count;
   return count;
 }
 
@@ -515,7 +515,7 @@ SceneObject* Obj_FindFollowerWithFlags(SceneObject* object, uint32_t bits, int s
   if (!object) return nullptr;
   SceneObject* o = object->next;
   for (int32_t steps = 0; o && steps <= WalkLimit(); ++steps, o = o->next) {
-    if (stop && IsChainStart(o)) return nullptr;
+    if (stop && ObjectPoolIsChainStart(o)) return nullptr;
     if (o->stateFlags & bits) return o;
   }
   return nullptr;
@@ -525,7 +525,7 @@ SceneObject* Obj_FindPredecessorWithFlags(SceneObject* object, uint32_t bits, in
   if (!object) return nullptr;
   SceneObject* o = object->prev;
   for (int32_t steps = 0; o && steps <= WalkLimit(); ++steps, o = o->prev) {
-    if (stop && IsChainStart(o)) return nullptr;
+    if (stop && ObjectPoolIsChainStart(o)) return nullptr;
     if (o->stateFlags & bits) return o;
   }
   return nullptr;
@@ -553,7 +553,7 @@ void Obj_SetZoomOfChainStarts(SceneObject* object, int32_t zoomX, int32_t zoomY)
     if (first) {
       o->zoomX = zoomX;
       o->zoomY = zoomY;
-    } else if (IsChainStart(o)) {
+    } else if (ObjectPoolIsChainStart(o)) {
       o->zoomX = zoomX;
       o->zoomY = zoomY;
       o->flags |= kDrawZoom;
@@ -592,6 +592,6 @@ void Obj_RunChainProcess(SceneObject* object, int stop) {
     }
     // Read the link after the call: the process function may have destroyed its follower.
     o = o->next;
-    if (o && stop && IsChainStart(o)) break;
+    if (o && stop && ObjectPoolIsChainStart(o)) break;
   }
 }

@@ -28,10 +28,10 @@ namespace {
 
 // What the game answers while a table loads and a script runs (see game_hooks.h); the defaults
 // are a game with no data of its own.
-ShapeScriptHooks g_hooks;
+ShapeScriptHooks g_shape_scripts_hooks;
 
 std::int32_t ParseValue(const char* text, std::int32_t defaultValue) {
-  if (g_hooks.parseValue) return g_hooks.parseValue(text, defaultValue);
+  if (g_shape_scripts_hooks.parseValue) return g_shape_scripts_hooks.parseValue(text, defaultValue);
   if (text == nullptr) return defaultValue;
   while (*text == ' ' || *text == '\t') ++text;
   std::int32_t value = 0;
@@ -44,14 +44,14 @@ std::int32_t ParseValue(const char* text, std::int32_t defaultValue) {
   return defaultValue;
 }
 
-const char* WaveFile(std::int32_t id) { return g_hooks.waveFile ? g_hooks.waveFile(id) : nullptr; }
+const char* WaveFile(std::int32_t id) { return g_shape_scripts_hooks.waveFile ? g_shape_scripts_hooks.waveFile(id) : nullptr; }
 
 void ReportProblem(std::int32_t id, const char* fileName, const char* text, std::int32_t number) {
-  if (g_hooks.reportProblem) g_hooks.reportProblem(id, fileName, text, number);
+  if (g_shape_scripts_hooks.reportProblem) g_shape_scripts_hooks.reportProblem(id, fileName, text, number);
 }
 
 std::int32_t FileSize(const char* name) {
-  if (g_hooks.fileSize) return g_hooks.fileSize(name);
+  if (g_shape_scripts_hooks.fileSize) return g_shape_scripts_hooks.fileSize(name);
   const PackFileHandle h = Pak_OpenFile(name, 0);
   if (h < 0) return -1;
   const std::uint32_t size = Pak_GetFileSize(h);
@@ -60,11 +60,11 @@ std::int32_t FileSize(const char* name) {
 }
 
 std::int32_t CallScript(const char* name, std::span<const std::int32_t> args) {
-  return g_hooks.callScript ? g_hooks.callScript(0, name, args) : 0;
+  return g_shape_scripts_hooks.callScript ? g_shape_scripts_hooks.callScript(0, name, args) : 0;
 }
 
 void ResumeScript(std::int32_t run) {
-  if (g_hooks.resumeScript) g_hooks.resumeScript(run);
+  if (g_shape_scripts_hooks.resumeScript) g_shape_scripts_hooks.resumeScript(run);
 }
 
 // Rows are byte strings: a procedure name can leave the words after it unaligned.
@@ -75,7 +75,7 @@ struct Table {
 };
 
 Table g_scripts;
-Table g_defs;
+Table g_shape_scripts_defs;
 
 constexpr int32_t kMaxRows = 100000;          // largest count key accepted
 constexpr std::size_t kMaxRowBytes = 1 << 20;  // a row never grows past this
@@ -229,10 +229,10 @@ int32_t LoadTable(const char* path, const char* blockName, const char* countKey,
   int32_t count = 0;
   if (block == 0 || Res_GetNumber(countKey, 1, block, &count) == 0 || count < 0 || count > kMaxRows) return 0;
   Table fresh;
-  if (g_hooks.loadIdList) {
+  if (g_shape_scripts_hooks.loadIdList) {
     // The game's id-list reader: one reader and one set of problem reports for every table.
     // Each item compiles into its words; a row stops growing at its cap.
-    g_hooks.loadIdList(blockName, rowKey, fresh.rows, count, [compile](const char* item, Row& row) -> int32_t {
+    g_shape_scripts_hooks.loadIdList(blockName, rowKey, fresh.rows, count, [compile](const char* item, Row& row) -> int32_t {
       const std::size_t before = row.size();
       if (before > kMaxRowBytes) return 0;
       if (!compile(item, row)) {
@@ -276,7 +276,7 @@ int32_t LoadTable(const char* path, const char* blockName, const char* countKey,
   return 1;
 }
 
-const Row* RowOf(const Table& t, int32_t n) {
+const Row* ShapeScriptsRowOf(const Table& t, int32_t n) {
   if (n < 1 || static_cast<std::size_t>(n) >= t.rows.size()) return nullptr;
   const Row& row = t.rows[static_cast<std::size_t>(n)];
   if (row.size() < 4) return nullptr;
@@ -307,42 +307,42 @@ void FlipAxis(SceneObject* obj, bool horizontal) {
 
 }  // namespace
 
-void Shape_SetScriptHooks(const ShapeScriptHooks& hooks) { g_hooks = hooks; }
+void Shape_SetScriptHooks(const ShapeScriptHooks& hooks) { g_shape_scripts_hooks = hooks; }
 
 int32_t Shape_LoadShapeTable(const char* path) {
   return LoadTable(path, "shape_table", "shp_max", "shp", CompileItem, g_scripts);
 }
 
 int32_t Shape_LoadShapeDefs(const char* path) {
-  const int32_t loaded = LoadTable(path, "shape_def", "def_max", "item", CompileDefItem, g_defs);
+  const int32_t loaded = LoadTable(path, "shape_def", "def_max", "item", CompileDefItem, g_shape_scripts_defs);
   if (loaded) Shape_PrepareStandardSets();
   return loaded;
 }
 
 void Shape_FreeShapeTables() {
   g_scripts = Table{};
-  g_defs = Table{};
+  g_shape_scripts_defs = Table{};
 }
 
 const int32_t* Shape_GetScriptRow(int32_t n) {
-  const Row* row = RowOf(g_scripts, n);
+  const Row* row = ShapeScriptsRowOf(g_scripts, n);
   return row ? reinterpret_cast<const int32_t*>(row->data()) : nullptr;
 }
 
 std::size_t Shape_GetScriptRowBytes(int32_t n) {
-  const Row* row = RowOf(g_scripts, n);
+  const Row* row = ShapeScriptsRowOf(g_scripts, n);
   return row ? row->size() - kRowPadding : 0;
 }
 
 int32_t Shape_GetScriptCount() { return g_scripts.rows.empty() ? 0 : static_cast<int32_t>(g_scripts.rows.size() - 1); }
 
 const char* Shape_GetDefPattern(int32_t n) {
-  const Row* row = RowOf(g_defs, n);
+  const Row* row = ShapeScriptsRowOf(g_shape_scripts_defs, n);
   return row ? reinterpret_cast<const char*>(row->data()) : nullptr;
 }
 
 int32_t Shape_GetScriptEntry(int32_t n, int32_t* first, int32_t* framesPerDirection, int32_t* directions) {
-  const Row* row = RowOf(g_scripts, n);
+  const Row* row = ShapeScriptsRowOf(g_scripts, n);
   if (!row) return 0;
   if (first) *first = static_cast<int32_t>(WordAt(*row, 8));
   if (framesPerDirection) *framesPerDirection = static_cast<int32_t>(WordAt(*row, 0) & 0xFFFF);
@@ -373,7 +373,7 @@ const int32_t* Shape_StartScript(SceneObject* obj, int32_t n, int32_t direction)
 void Shape_RestartScript(SceneObject* obj, int32_t direction) {
   if (!obj) return;
   CounterWord(obj) = 0;
-  const Row* row = RowOf(g_scripts, ScriptNumber(obj));
+  const Row* row = ShapeScriptsRowOf(g_scripts, ScriptNumber(obj));
   if (!row) return;
   const int32_t f = static_cast<int32_t>(WordAt(*row, 0) & 0xFFFF);
   const int32_t e = static_cast<int32_t>(WordAt(*row, 4));
@@ -392,7 +392,7 @@ void Shape_RestartScript(SceneObject* obj, int32_t direction) {
 
 int32_t Shape_RunScript(SceneObject* obj, int32_t ended, int32_t shown) {
   if (!obj) return ended;
-  const Row* rowPtr = RowOf(g_scripts, ScriptNumber(obj));
+  const Row* rowPtr = ShapeScriptsRowOf(g_scripts, ScriptNumber(obj));
   if (!rowPtr) return ended;
   const Row& row = *rowPtr;
   int64_t pos = PositionWord(obj);

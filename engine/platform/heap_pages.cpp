@@ -52,3 +52,6 @@ bool UseHugePagesForHeap(std::size_t reserveBytes) {
 }
 
 }  // namespace plat
+
+// Batched with other files (unity build), the helper macros must not reach them.
+#undef QV_FOREIGN_HEAP

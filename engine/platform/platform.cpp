@@ -54,7 +54,7 @@ PlatformState& State() {
 }
 
 // Bounded copy: at most size - 1 bytes and a terminator.
-void CopyText(char* out, std::size_t size, const char* in) {
+void PlatformCopyText(char* out, std::size_t size, const char* in) {
   if (!out || size == 0) return;
   std::size_t n = in ? std::strlen(in) : 0;
   if (n >= size) n = size - 1;
@@ -263,7 +263,7 @@ namespace {
 // The name rules shared by create and remove: a drive name is refused (answer `drive`), a
 // trailing "\" after more than two characters is dropped unless it follows ":".
 bool DirectoryName(const char* path, char (&out)[kPlatMaxPath]) {
-  CopyText(out, sizeof out, path);
+  PlatformCopyText(out, sizeof out, path);
   std::size_t n = std::strlen(out);
   if (n > 0 && out[n - 1] == ':') return false;
   if (n > 2 && IsSep(out[n - 1]) && out[n - 2] != ':') out[n - 1] = 0;
@@ -349,7 +349,7 @@ bool FindMatch(char* outName) {
     bool match = (!isDir && !wantDirs) || (isDir && wantDirs && (a & m & ~os::kAttrDirectory) != 0);
     if (!match) continue;
     if (e.name.size() >= kPlatMaxPath) continue;  // cannot be handed out whole
-    if (outName) CopyText(outName, kPlatMaxPath, e.name.c_str());
+    if (outName) PlatformCopyText(outName, kPlatMaxPath, e.name.c_str());
     return true;
   }
   Plat_FindClose();
@@ -507,7 +507,7 @@ namespace {
 void SetDirectory(char (&out)[256], const std::string& hostDir) {
   std::string g = os::ToGamePath(hostDir);
   // Paths longer than 254 characters are outside the contract; they are cut, never overrun.
-  CopyText(out, 255, g.c_str());
+  PlatformCopyText(out, 255, g.c_str());
   Plat_AddBackslashSized(out, sizeof out);
 }
 }  // namespace
@@ -548,7 +548,7 @@ void Plat_SplitPath(char* out, const char* path, std::int32_t part) {
     case 3: result = ext.empty() ? ext : ext.substr(1); break;
     default: break;
   }
-  CopyText(out, kPlatMaxPath, result.c_str());
+  PlatformCopyText(out, kPlatMaxPath, result.c_str());
 }
 
 void Plat_GetFileDir(char* out, const char* path) { Plat_SplitPath(out, path, 0); }
@@ -560,7 +560,7 @@ const char* Plat_ResolvePath(const char* name) {
   PlatformState& st = State();
   char* out = st.scratch;
   if (!name || name[0] == 0 || name[1] == ':' || IsSep(name[0])) {
-    CopyText(out, sizeof st.scratch, name ? name : "");
+    PlatformCopyText(out, sizeof st.scratch, name ? name : "");
     return out;
   }
   std::string path = std::string(st.startDir) + name;
@@ -571,7 +571,7 @@ const char* Plat_ResolvePath(const char* name) {
   } else {
     path = std::string(st.exeDir) + name;
   }
-  CopyText(out, sizeof st.scratch, path.c_str());
+  PlatformCopyText(out, sizeof st.scratch, path.c_str());
   return out;
 }
 
@@ -580,7 +580,7 @@ void Plat_GetCommandArg(const char* commandLine, std::int32_t n, char* out, std:
   out[0] = 0;
   if (n == 0) {
     std::string exe = os::ToGamePath(os::ExePath());
-    CopyText(out, std::min<std::size_t>(outSize, kPlatMaxPath), exe.c_str());
+    PlatformCopyText(out, std::min<std::size_t>(outSize, kPlatMaxPath), exe.c_str());
     return;
   }
   if (n < 0 || !commandLine) return;

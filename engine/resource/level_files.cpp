@@ -51,7 +51,7 @@ int Refuse(const char* name, const char* why) {
 
 // Reads a whole file through the engine's file layer (loose file first, then the archives).
 // False with the problem set when it cannot be opened, is too large or cannot be read whole.
-bool ReadWhole(const char* name, std::vector<uint8_t>* out) {
+bool LevelFilesReadWhole(const char* name, std::vector<uint8_t>* out) {
   if (!name) return Refuse(name, "no file name") == 0;
   const char* resolved = Plat_ResolvePath(name);
   std::string path = resolved ? resolved : name;
@@ -137,7 +137,7 @@ int Gfx_LoadTileSet(const char* name, int is555, int32_t defaultTileSize) {
   L.tiles.reset();
   L.tileSize = defaultTileSize;
   std::vector<uint8_t> file;
-  if (!ReadWhole(name, &file)) return -1;
+  if (!LevelFilesReadWhole(name, &file)) return -1;
   if (file.size() < sizeof(TileSetHeader)) return Refuse(name, "shorter than the tile set header");
   const TileSetHeader h = Load<TileSetHeader>(file.data());
   if (std::memcmp(h.magic, "ICON", 4) != 0) return Refuse(name, "not a tile set (magic is not ICON)");
@@ -190,7 +190,7 @@ int Gfx_LoadWorldMap(const char* name) {
   L.worldW = L.worldH = 0;
   ComputeLimits();
   std::vector<uint8_t> file;
-  if (!ReadWhole(name, &file)) return -1;
+  if (!LevelFilesReadWhole(name, &file)) return -1;
   if (file.size() < sizeof(WorldMapHeader)) return Refuse(name, "shorter than the world map header");
   const WorldMapHeader h = Load<WorldMapHeader>(file.data());
   if (std::memcmp(h.magic, "WORL", 4) != 0) return Refuse(name, "not a world map (magic is not WORL)");
@@ -235,7 +235,7 @@ int Res_LoadLevelEvents(const char* name) {
   L.events.clear();
   L.events.shrink_to_fit();
   std::vector<uint8_t> file;
-  if (!ReadWhole(name, &file)) return -1;
+  if (!LevelFilesReadWhole(name, &file)) return -1;
   if (file.size() < sizeof(LevelEventsHeader)) return Refuse(name, "shorter than the events header");
   const LevelEventsHeader h = Load<LevelEventsHeader>(file.data());
   if (std::memcmp(h.magic, "EVEF", 4) != 0) return Refuse(name, "not an events file (magic is not EVEF)");

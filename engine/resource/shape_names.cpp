@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kErrShapeFile = 11;
+constexpr int32_t kShapeNamesErrShapeFile = 11;
 constexpr int32_t kErrShapeId = 15;
 constexpr int32_t kErrNameBuffer = 16;
 
@@ -47,7 +47,7 @@ inline const char* NameAt(uint32_t index) {
   return g_names.block.data() + Read32(g_names.block.data() + 4 * static_cast<size_t>(index));
 }
 
-inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char ShapeNamesUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Upper-cases single-byte letters; a double-byte character (lead 0x81..0xFE) is kept whole.
 void UpperCopy(char* out, const char* in, size_t room) {
@@ -61,7 +61,7 @@ void UpperCopy(char* out, const char* in, size_t room) {
       i += 2;
       continue;
     }
-    out[i] = Upper(in[i]);
+    out[i] = ShapeNamesUpper(in[i]);
     ++i;
   }
   out[i] = '\0';
@@ -258,7 +258,7 @@ ShapeId Shape_FindByName(const char* name) {
     Shape_TellResolver(name ? name : "");
     return g_names.fallbackId;
   }
-  Plat_ReportError(kErrShapeFile, name ? name : "", nullptr);
+  Plat_ReportError(kShapeNamesErrShapeFile, name ? name : "", nullptr);
   return g_names.fallbackId;
 }
 
@@ -306,7 +306,7 @@ int32_t Shape_GetNameCount() { return static_cast<int32_t>(g_names.count); }
 
 namespace {
 // dir + "\" (unless it ends in one) + name, bounded by the path buffer.
-bool JoinPath(char* out, size_t room, const char* dir, const char* name) {
+bool ShapeNamesJoinPath(char* out, size_t room, const char* dir, const char* name) {
   size_t d = std::strlen(dir), n = std::strlen(name);
   bool slash = d > 0 && dir[d - 1] != '\\' && dir[d - 1] != '/';
   if (d + (slash ? 1 : 0) + n + 1 > room) return false;
@@ -324,13 +324,13 @@ const char* Shape_GetFilePath(ShapeId id) {
   const size_t room = sizeof g_names.path;
   // A loose copy in the program's start directory wins over everything else.
   const char* start = Plat_GetStartDir();
-  if (start && *start && JoinPath(out, room, start, name) && Plat_FileExists(out) == 1) return out;
+  if (start && *start && ShapeNamesJoinPath(out, room, start, name) && Plat_FileExists(out) == 1) return out;
   const char* dir = g_names.baseDir.empty() ? Plat_GetExeDir() : g_names.baseDir.c_str();
   if (!dir) dir = "";
-  if (!JoinPath(out, room, dir, name)) return nullptr;
+  if (!ShapeNamesJoinPath(out, room, dir, name)) return nullptr;
   if (dir[0] == '@' || dir[0] == '#') return out;
   if (Plat_FileExists(out) == 1) return out;
-  if (!JoinPath(out, room, "@:\\", name)) return nullptr;
+  if (!ShapeNamesJoinPath(out, room, "@:\\", name)) return nullptr;
   return out;
 }
 

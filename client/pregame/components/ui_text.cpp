@@ -11,7 +11,7 @@ namespace KMWnd {
 namespace {
 
 constexpr std::uint32_t kFixedWidth = 0x20000000u;
-constexpr std::int32_t kNoZoom = 0x10000;
+constexpr std::int32_t kUiTextNoZoom = 0x10000;
 
 }  // namespace
 
@@ -245,7 +245,7 @@ void CUIText::OnDraw(std::int32_t plane, std::int32_t x, std::int32_t y) {
   const bool lead = caretPos_ < static_cast<std::int32_t>(text_.size()) && Obj_IsLeadByte(text_.c_str(), caretPos_);
   if (!lead) width /= 2;
   const std::int32_t height = cls == 2 ? 12 : 15;
-  Native_DrawSprite(0x41000000u, left, caretTop, -1, plane, 0xFFFFu, kNoZoom, kNoZoom, left, caretTop, left + width,
+  Native_DrawSprite(0x41000000u, left, caretTop, -1, plane, 0xFFFFu, kUiTextNoZoom, kUiTextNoZoom, left, caretTop, left + width,
                     caretTop + height);
 }
 

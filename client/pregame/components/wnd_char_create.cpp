@@ -36,7 +36,7 @@ constexpr std::int32_t kBarCells = 25;
 // The client's list of characters a name may not hold (shown in the refusal).
 constexpr char kRefusedNameChars[] = "~`!@#$%^&*()=+{}\\|/?:;\"'<>, ";
 
-std::string TextOf(std::int32_t id) {
+std::string WndCharCreateTextOf(std::int32_t id) {
   const char* t = Text_GetName(id);
   return t != nullptr ? std::string(t) : std::string();
 }
@@ -80,8 +80,8 @@ void CUIPanelCreateCharModel::OnCreate(const UIParams&) {
     figure_->SetXY(190, 270);
     figure_->SetFrameRate(30.0f);
   }
-  if ((male_ = AddButton(51, TextOf(20015), 0)) != nullptr) male_->SetXY(75, 320);
-  if ((female_ = AddButton(51, TextOf(20016), 0)) != nullptr) female_->SetXY(195, 320);
+  if ((male_ = AddButton(51, WndCharCreateTextOf(20015), 0)) != nullptr) male_->SetXY(75, 320);
+  if ((female_ = AddButton(51, WndCharCreateTextOf(20016), 0)) != nullptr) female_->SetXY(195, 320);
 }
 
 void CUIPanelCreateCharModel::ShowSex(std::int32_t sex) {
@@ -156,7 +156,7 @@ void CUIPanelCreateCharAttribute::OnCreate(const UIParams&) {
     portrait_->SetXY(36, 60);
     portrait_->SetSize(50, 60);
   }
-  text(TextOf(29), 96, 60, 62, 20);
+  text(WndCharCreateTextOf(29), 96, 60, 62, 20);
   if ((name_ = AddEditBox(0, 0, 0, edit_filter::kAny)) != nullptr) {
     name_->SetMaxLength(14);
     name_->SetSize(131, 18);
@@ -166,16 +166,16 @@ void CUIPanelCreateCharAttribute::OnCreate(const UIParams&) {
   if ((mpBar_ = AddShape("Shape\\Menu\\MP_Bar.shp")) != nullptr) mpBar_->SetXY(101, 114);
   hpText_ = text("0/0", 120, 97, 193, 15);
   mpText_ = text("0/0", 120, 114, 193, 15);
-  text(TextOf(20008), 125, 184, 123, 20);
+  text(WndCharCreateTextOf(20008), 125, 184, 123, 20);
   for (int row = 0; row < 6; ++row) {
-    text(TextOf(61 + row), 45, 224 + 30 * row, 62, 20);
+    text(WndCharCreateTextOf(61 + row), 45, 224 + 30 * row, 62, 20);
     if ((base_[row] = AddShape("Shape\\Menu\\004bar0.shp")) != nullptr) base_[row]->SetXY(114, 225 + 30 * row);
     if ((added_[row] = AddShape("Shape\\Menu\\004bar1.shp")) != nullptr) added_[row]->SetXY(114, 225 + 30 * row);
     values_[row] = text("", 114, 225 + 30 * row, 168, 18);
     if ((minus_[row] = AddButton(201, "", 0)) != nullptr) minus_[row]->SetXY(296, 226 + 30 * row);
     if ((plus_[row] = AddButton(101, "", 0)) != nullptr) plus_[row]->SetXY(321, 226 + 30 * row);
   }
-  text(TextOf(20009), 103, 424, 89, 20);
+  text(WndCharCreateTextOf(20009), 103, 424, 89, 20);
   points_ = text("10", 218, 425, 55, 18);
 }
 
@@ -229,9 +229,9 @@ void CWndMenuCharCreate::OnCreate(const UIParams&) {
   Gfx_GetScreenSize(&width, &height);
   SetSize(width, height);
   const std::int32_t ox = std::max(0, (width - 1024) / 2), oy = std::max(0, (height - 768) / 2);
-  if ((create_ = AddButton(51, TextOf(kTextOk), this, &CWndMenuCharCreate::SubmitCreate, 0)) != nullptr)
+  if ((create_ = AddButton(51, WndCharCreateTextOf(kTextOk), this, &CWndMenuCharCreate::SubmitCreate, 0)) != nullptr)
     create_->SetXY(670, 640);
-  if ((cancel_ = AddButton(51, TextOf(kTextCancel), this, &CWndMenuCharCreate::CancelCreate, 0)) != nullptr)
+  if ((cancel_ = AddButton(51, WndCharCreateTextOf(kTextCancel), this, &CWndMenuCharCreate::CancelCreate, 0)) != nullptr)
     cancel_->SetXY(820, 640);
   // The jobs' rows: with six jobs 5 and 6 stand above 1 to 4; with five only job 6's button is made.
   const std::int32_t n = JobCount();

@@ -46,22 +46,22 @@ constexpr std::int32_t kReplyTimeout = 30;    // seconds
 constexpr std::int32_t kCheckUidTimeout = 90;  // seconds, 4002
 constexpr std::int32_t kConnection = 0;
 
-std::string TextOf(std::int32_t id) {
+std::string WndCharSelectTextOf(std::int32_t id) {
   const char* t = Text_GetName(id);
   return t != nullptr ? std::string(t) : std::string();
 }
 
-std::uint32_t Rd32(const std::uint8_t* p, std::int32_t at) {
+std::uint32_t WndCharSelectRd32(const std::uint8_t* p, std::int32_t at) {
   std::uint32_t v = 0;
   std::memcpy(&v, p + at, 4);
   return v;
 }
-std::uint16_t Rd16(const std::uint8_t* p, std::int32_t at) {
+std::uint16_t WndCharSelectRd16(const std::uint8_t* p, std::int32_t at) {
   std::uint16_t v = 0;
   std::memcpy(&v, p + at, 2);
   return v;
 }
-void Wr32(std::uint8_t* p, std::int32_t at, std::uint32_t v) { std::memcpy(p + at, &v, 4); }
+void WndCharSelectWr32(std::uint8_t* p, std::int32_t at, std::uint32_t v) { std::memcpy(p + at, &v, 4); }
 
 std::uint8_t* StateBytes() { return reinterpret_cast<std::uint8_t*>(State_GetGameState()); }
 
@@ -82,7 +82,7 @@ std::string RecordName(const std::uint8_t* record) {
 }
 
 bool FlaggedForDeletion(const std::uint8_t* record) {
-  return (Rd32(record, charrec::kFlags) & charrec::kFlaggedForDeletion) != 0;
+  return (WndCharSelectRd32(record, charrec::kFlags) & charrec::kFlaggedForDeletion) != 0;
 }
 
 std::string Format(const char* format, long long a, long long b) {
@@ -137,16 +137,16 @@ void CUIPanelCharInfo::OnCreate(const UIParams&) {
   const std::int32_t buttonX[2] = {43, 140};
   for (int i = 0; i < 2; ++i) {
     // Neither button has an action on this screen.
-    if ((buttons_[i] = AddButton(4, TextOf(captions[i]), 0)) != nullptr) buttons_[i]->SetXY(buttonX[i], 167);
+    if ((buttons_[i] = AddButton(4, WndCharSelectTextOf(captions[i]), 0)) != nullptr) buttons_[i]->SetXY(buttonX[i], 167);
   }
-  labels_[0] = text(TextOf(20177), 17, 206, 52, 26);
+  labels_[0] = text(WndCharSelectTextOf(20177), 17, 206, 52, 26);
   mapName_ = text("地圖", 72, 210, 130, 18);
-  labels_[1] = text(TextOf(20216), 17, 237, 52, 26);
+  labels_[1] = text(WndCharSelectTextOf(20216), 17, 237, 52, 26);
   jobName_ = text("職業", 72, 241, 130, 18);
   // Left column 61 to 63, right column 64 to 66: record offsets 1884, 1886, 1892 and 1888, 1890, 1894.
   for (int i = 0; i < 6; ++i) {
     const int column = i / 3, row = i % 3;
-    labels_[2 + i] = text(TextOf(61 + i), column == 0 ? 17 : 140, 268 + 31 * row, 52, 26);
+    labels_[2 + i] = text(WndCharSelectTextOf(61 + i), column == 0 ? 17 : 140, 268 + 31 * row, 52, 26);
     stats_[i] = text("0", column == 0 ? 72 : 195, 272 + 31 * row, 55, 18);
   }
   SetSelected(0);
@@ -187,34 +187,34 @@ void CUIPanelCharInfo::Fill(std::int32_t index, const CharSelectSlot* slot) {
     std::memcpy(title, slot->officerTitle, 11);
     title_->SetText(title);
   }
-  const std::int32_t soul = Rd16(r, charrec::kSkillBar);
+  const std::int32_t soul = WndCharSelectRd16(r, charrec::kSkillBar);
   if (badgeValue_ != nullptr) badgeValue_->SetText(std::to_string(soul / 100));
   if (badge_ != nullptr && badgeShape_ >= 0) badge_->SetShape(badgeShape_ + soul / 500);
-  const std::int64_t hp = static_cast<std::int32_t>(Rd32(r, charrec::kHp));
-  const std::int64_t hpMax = static_cast<std::int32_t>(Rd32(r, charrec::kHpMax));
-  const std::int64_t mp = static_cast<std::int32_t>(Rd32(r, charrec::kMp));
-  const std::int64_t mpMax = static_cast<std::int32_t>(Rd32(r, charrec::kMpMax));
+  const std::int64_t hp = static_cast<std::int32_t>(WndCharSelectRd32(r, charrec::kHp));
+  const std::int64_t hpMax = static_cast<std::int32_t>(WndCharSelectRd32(r, charrec::kHpMax));
+  const std::int64_t mp = static_cast<std::int32_t>(WndCharSelectRd32(r, charrec::kMp));
+  const std::int64_t mpMax = static_cast<std::int32_t>(WndCharSelectRd32(r, charrec::kMpMax));
   if (hpText_ != nullptr) hpText_->SetText(Format("%lld/%lld", hp, hpMax));
   if (mpText_ != nullptr) mpText_->SetText(Format("%lld/%lld", mp, mpMax));
   // A maximum of 0 shows an empty bar.
   if (hpBar_ != nullptr) hpBar_->SetFill(2, static_cast<float>(CharSel_BarPercent(hp, hpMax)));
   if (mpBar_ != nullptr) mpBar_->SetFill(2, static_cast<float>(CharSel_BarPercent(mp, mpMax)));
-  const std::int32_t levelValue = Rd16(r, charrec::kLevel);
+  const std::int32_t levelValue = WndCharSelectRd16(r, charrec::kLevel);
   if (level_ != nullptr) level_->SetValue(static_cast<float>(levelValue), 0);
   // A needed experience of 0 shows 0 percent.
   const float percent = static_cast<float>(CharSel_ExpPercent100(r)) / 100.0f;
   if (expPercent_ != nullptr) expPercent_->SetValue(percent, 2);
   if (levelBar_ != nullptr) levelBar_->SetFill(2, percent);
   if (mapName_ != nullptr) {
-    const StageRecord* stage = Tbl_GetStageRecord(Rd16(r, charrec::kStage));
-    mapName_->SetText(stage != nullptr ? TextOf(stage->name) : std::string());
+    const StageRecord* stage = Tbl_GetStageRecord(WndCharSelectRd16(r, charrec::kStage));
+    mapName_->SetText(stage != nullptr ? WndCharSelectTextOf(stage->name) : std::string());
   }
   if (jobName_ != nullptr) {
     const char* job = World_GetJobName(r[charrec::kJob], r[charrec::kJobVariant]);
     jobName_->SetText(job != nullptr ? job : "");
   }
   for (int i = 0; i < 6; ++i)
-    if (stats_[i] != nullptr) stats_[i]->SetText(std::to_string(Rd16(r, charrec::kAttributes[i])));
+    if (stats_[i] != nullptr) stats_[i]->SetText(std::to_string(WndCharSelectRd16(r, charrec::kAttributes[i])));
 }
 
 void CUIPanelCharInfo::SetSelected(std::uint8_t selected) {
@@ -247,7 +247,7 @@ void CWndMenuCharSelect::OnCreate(const UIParams&) {
   SetSize(width, height);
   const std::int32_t captions[6] = {67, 68, 69, 20463, 20650, 70};
   for (int i = 0; i < 6; ++i) {
-    if ((buttons_[i] = AddButton(3, TextOf(captions[i]), 0)) == nullptr) continue;
+    if ((buttons_[i] = AddButton(3, WndCharSelectTextOf(captions[i]), 0)) == nullptr) continue;
     buttons_[i]->SetSize(160, 56);
     buttons_[i]->SetXY(857, 370 + 65 * i);
   }
@@ -331,7 +331,7 @@ void CWndMenuCharSelect::OnOpen() {
     std::memset(slot->officerTitle, 0, sizeof slot->officerTitle);
     if (const char* title = State_GetOwnOfficerTitle()) std::strncpy(slot->officerTitle, title, sizeof slot->officerTitle - 1);
     slot->record[charrec::kSelectByte] = 1;
-    if (Rd32(slot->record, charrec::kId) != 0) slot->occupied = 1;
+    if (WndCharSelectRd32(slot->record, charrec::kId) != 0) slot->occupied = 1;
   }
   RefreshSlots();
   RefreshButtons();
@@ -476,7 +476,7 @@ void CWndMenuCharSelect::FadeToCreate(std::int32_t) {
 
 void CWndMenuCharSelect::OpenCreate(std::int32_t) {
   if (Gfx_GetFadeState() != 0) return;
-  if (CharSelectSlot* slot = CharSel_GetSlot(CharSel_GetSelectedSlot())) Wr32(slot->record, charrec::kId, slot->characterId);
+  if (CharSelectSlot* slot = CharSel_GetSlot(CharSel_GetSelectedSlot())) WndCharSelectWr32(slot->record, charrec::kId, slot->characterId);
   Win_View_StartFadeIn(2);
   WndMgr_Show(window_id::kCharCreate, 1);
   Close(kResultNone, nullptr, 0);
@@ -538,7 +538,7 @@ void CWndMenuCharSelect::OnMissions(const std::uint8_t* data, std::int32_t lengt
   if (length != pregame::kMissionDataBytes) return;
   PutState(kMissionsOffset, data, length);
   const std::uint8_t* record = App_GetSelectedCharacter();
-  if (record != nullptr && Rd32(record, charrec::kArmyValue) != 0) {
+  if (record != nullptr && WndCharSelectRd32(record, charrec::kArmyValue) != 0) {
     RequestById(2117, 2118);
     SetStep(22);
   } else {
@@ -552,7 +552,7 @@ void CWndMenuCharSelect::OnArmy(const std::uint8_t* data, std::int32_t length) {
   PutState(kArmyBlockOffset, data, 1654);
   PutState(kArmyRecordsOffset, data + 1654, 456);
   PutState(kArmyChannelsOffset, data + 1654 + 456, 350);
-  if (std::uint8_t* member = World_FindArmyMember(World_GetPlayerCharId())) Wr32(member, 26, Rd32(member, 26) | 1u);
+  if (std::uint8_t* member = World_FindArmyMember(World_GetPlayerCharId())) WndCharSelectWr32(member, 26, WndCharSelectRd32(member, 26) | 1u);
   SendGameServerRequest();
   SetStep(23);
 }
@@ -639,13 +639,13 @@ void CWndMenuCharSelect::WaitCheckUid(std::int32_t) {
     return;
   }
   State_SetGameTime(static_cast<std::int32_t>(result.serverTime), 1);
-  Wr32(StateBytes(), kForceOffset, result.state115651);
-  Wr32(StateBytes(), kWarOffset, result.state115659);
+  WndCharSelectWr32(StateBytes(), kForceOffset, result.state115651);
+  WndCharSelectWr32(StateBytes(), kWarOffset, result.state115659);
   SetStep(30);
 }
 
 void CWndMenuCharSelect::EnterMap(std::int32_t) {
-  const std::int32_t map = Rd16(StateBytes(), kOwnStageOffset);
+  const std::int32_t map = WndCharSelectRd16(StateBytes(), kOwnStageOffset);
   World_RequestScene(map, map);
   App_SetAnnouncement(Cfg_GetAnnouncementSlot());
   SetStep(31);

@@ -15,7 +15,7 @@ constexpr std::int32_t kLinePitch = 18;
 constexpr std::int32_t kButtonStyle = 9;
 constexpr std::int32_t kClickSound = 4;
 
-std::string TextOf(std::int32_t id) {
+std::string WndLawTextOf(std::int32_t id) {
   const char* t = Text_GetName(id);
   return t != nullptr ? std::string(t) : std::string();
 }
@@ -29,7 +29,7 @@ void CWndMenuLaw::OnCreate(const KMWnd::UIParams&) {
   Gfx_GetScreenSize(&sw, &sh);
   SetXY((sw - GetWidth()) / 2, (sh - GetHeight()) / 2);
 
-  caption_ = AddText(TextOf(20715), 0, 9, 4);
+  caption_ = AddText(WndLawTextOf(20715), 0, 9, 4);
   if (caption_ != nullptr) {
     caption_->SetSize(412, 46);
     caption_->SetXY(26, 23);
@@ -45,9 +45,9 @@ void CWndMenuLaw::OnCreate(const KMWnd::UIParams&) {
     Text_MeasureLines(text_->GetText().c_str(), 1, 0, &lines);
     scrollRange_ = lines - kVisibleLines;
   }
-  agree_ = AddButton(kButtonStyle, TextOf(20713), this, &CWndMenuLaw::OnAgree, kClickSound);
+  agree_ = AddButton(kButtonStyle, WndLawTextOf(20713), this, &CWndMenuLaw::OnAgree, kClickSound);
   if (agree_ != nullptr) agree_->SetXY(140, 315);
-  disagree_ = AddButton(kButtonStyle, TextOf(20714), this, &CWndMenuLaw::OnDisagree, kClickSound);
+  disagree_ = AddButton(kButtonStyle, WndLawTextOf(20714), this, &CWndMenuLaw::OnDisagree, kClickSound);
   if (disagree_ != nullptr) disagree_->SetXY(250, 315);
   scrollBar_ = AddScrollBar(1);
   if (scrollBar_ != nullptr) {

@@ -56,7 +56,7 @@ constexpr std::uint8_t kStepToCharSelect = 22;
 constexpr std::uint8_t kStepAfterExit = 23;
 constexpr std::int32_t kFadeSpeed = 2;
 
-std::string TextOf(std::int32_t id) {
+std::string WndLoginTextOf(std::int32_t id) {
   const char* t = Text_GetName(id);
   return t != nullptr ? std::string(t) : std::string();
 }
@@ -110,7 +110,7 @@ void CWndSubLoginSubServer::OnCreate(const UIParams&) {
   frame_ = AddShape("Shape\\Menu\\LoginSvrBG2.SHP");
   if (frame_ != nullptr) SetSize(frame_->GetWidth(), frame_->GetHeight());
   const std::int32_t w = GetWidth();
-  title_ = AddText(TextOf(20598), 1, 9, 4);
+  title_ = AddText(WndLoginTextOf(20598), 1, 9, 4);
   if (title_ != nullptr) {
     title_->SetSize(135, 23);
     title_->SetXY((w - 135) / 2, 24 - 23 / 2);
@@ -122,14 +122,14 @@ void CWndSubLoginSubServer::OnCreate(const UIParams&) {
   }
   const std::int32_t loadX[4] = {85, 242, 85, 242}, loadY[4] = {309, 309, 333, 333};
   for (int i = 0; i < 4; ++i) {
-    loads_[i] = AddText(TextOf(24471 + i), 1, 9, 3);
+    loads_[i] = AddText(WndLoginTextOf(24471 + i), 1, 9, 3);
     if (loads_[i] == nullptr) continue;
     loads_[i]->SetSize(120, 18);
     loads_[i]->SetXY(loadX[i], loadY[i]);
   }
-  ok_ = AddButton(1, TextOf(20596), this, &CWndSubLoginSubServer::OnOk, 0);
+  ok_ = AddButton(1, WndLoginTextOf(20596), this, &CWndSubLoginSubServer::OnOk, 0);
   if (ok_ != nullptr) ok_->SetXY(82, 370);
-  cancel_ = AddButton(1, TextOf(20597), this, &CWndSubLoginSubServer::OnCancel, 0);
+  cancel_ = AddButton(1, WndLoginTextOf(20597), this, &CWndSubLoginSubServer::OnCancel, 0);
   if (cancel_ != nullptr) cancel_->SetXY(229, 370);
 }
 
@@ -147,8 +147,8 @@ void CWndSubLoginSubServer::FillLines(const pregame::LoginResult& reply) {
   char name[sizeof entry->Name + 1] = {};
   if (entry != nullptr) Net_CopyTextField(name, entry->Name, static_cast<int>(sizeof entry->Name));
   for (std::int32_t i = 0; i < lineCount_; ++i) {
-    std::string row = std::string(name) + TextOf(41 + i);
-    if (i == 0) row += TextOf(20599);
+    std::string row = std::string(name) + WndLoginTextOf(41 + i);
+    if (i == 0) row += WndLoginTextOf(20599);
     auto item = std::make_unique<UIParams>();
     item->SetText(list_key::kItemText, row.c_str(), true);
     list_->AddItem(std::move(item));
@@ -184,7 +184,7 @@ void CWndMenuLogin::OnCreate(const UIParams&) {
   CentreOn(logo_, w / 2, 86);
   const std::int32_t captionIds[2] = {5000105, 5000104}, captionX[2] = {343, 93};
   for (int i = 0; i < 2; ++i) {
-    captions_[i] = AddText(TextOf(captionIds[i]), 1, 9, 4);
+    captions_[i] = AddText(WndLoginTextOf(captionIds[i]), 1, 9, 4);
     if (captions_[i] == nullptr) continue;
     captions_[i]->SetSize(375, 31);
     captions_[i]->SetXY(captionX[i], 192);
@@ -194,9 +194,9 @@ void CWndMenuLogin::OnCreate(const UIParams&) {
     serverList_->SetSpacing(3, 3);
     serverList_->SetXY(63, 225);
   }
-  loginButton_ = AddButton(1, TextOf(11), this, &CWndMenuLogin::OnLoginButton, 0);
+  loginButton_ = AddButton(1, WndLoginTextOf(11), this, &CWndMenuLogin::OnLoginButton, 0);
   if (loginButton_ != nullptr) loginButton_->SetXY((w - loginButton_->GetWidth()) / 2 - 57, 586);
-  exitButton_ = AddButton(1, TextOf(12), this, &CWndMenuLogin::OnExitButton, 0);
+  exitButton_ = AddButton(1, WndLoginTextOf(12), this, &CWndMenuLogin::OnExitButton, 0);
   if (exitButton_ != nullptr) exitButton_->SetXY((w - exitButton_->GetWidth()) / 2 + 57, 586);
   pageFrame_ = AddShape("Shape\\Menu\\edit7.shp");
   CentreOn(pageFrame_, w / 2, 571);
@@ -208,12 +208,12 @@ void CWndMenuLogin::OnCreate(const UIParams&) {
   if (arrows_[0] != nullptr) arrows_[0]->SetXY(271, 564);
   arrows_[1] = AddButton(401, "", 0);
   if (arrows_[1] != nullptr) arrows_[1]->SetXY(333, 564);
-  accountLabel_ = AddText(TextOf(14), 1, 9, 3);
+  accountLabel_ = AddText(WndLoginTextOf(14), 1, 9, 3);
   if (accountLabel_ != nullptr) {
     accountLabel_->SetSize(37, 18);
     accountLabel_->SetXY(212, 637);
   }
-  passwordLabel_ = AddText(TextOf(15), 1, 9, 3);
+  passwordLabel_ = AddText(WndLoginTextOf(15), 1, 9, 3);
   if (passwordLabel_ != nullptr) {
     passwordLabel_->SetSize(37, 18);
     passwordLabel_->SetXY(212, 666);

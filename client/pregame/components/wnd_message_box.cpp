@@ -10,10 +10,10 @@
 namespace {
 
 constexpr const char* kFramePicture = "Shape\\Menu\\Msg_Frm.SHP";
-constexpr std::int32_t kButtonStyle = 5;
+constexpr std::int32_t kWndMessageBoxButtonStyle = 5;
 constexpr std::int32_t kNumberLabelText = 20035;
 
-std::string TextOf(std::int32_t id) {
+std::string WndMessageBoxTextOf(std::int32_t id) {
   const char* t = Text_GetName(id);
   return t != nullptr ? std::string(t) : std::string();
 }
@@ -62,16 +62,16 @@ void CWndMenuMessageBox::OnCreate(const KMWnd::UIParams&) {
     backing_->SetSize(w - 14, h - 18);
     backing_->SetXY(7, 9);
   }
-  okButton_ = AddButton(kButtonStyle, "", 0);
+  okButton_ = AddButton(kWndMessageBoxButtonStyle, "", 0);
   if (okButton_ != nullptr) okButton_->AddNotifyMask(1u << ui_event::kClick);
-  cancelButton_ = AddButton(kButtonStyle, "", 0);
+  cancelButton_ = AddButton(kWndMessageBoxButtonStyle, "", 0);
   if (cancelButton_ != nullptr) cancelButton_->AddNotifyMask(1u << ui_event::kClick);
   text_ = AddText("", 0, 1, 4);
   if (text_ != nullptr) {
     text_->SetSize(300, 85);
     text_->SetXY((w - 300) / 2, h / 2 - 85 / 2 - 20);
   }
-  numberLabel_ = AddText(TextOf(kNumberLabelText), 1, 1, 3);
+  numberLabel_ = AddText(WndMessageBoxTextOf(kNumberLabelText), 1, 1, 3);
   numberEdit_ = AddEditBox(0, 0, 0, edit_filter::kDigits);
   if (numberEdit_ != nullptr) numberEdit_->SetSize(40, 17);
 

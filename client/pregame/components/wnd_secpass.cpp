@@ -17,9 +17,9 @@ using namespace KMWnd;
 namespace {
 
 constexpr int kSecretBytes = pregame::kSecondPasswordField;  // 21, with its NUL
-constexpr std::int32_t kReplyTimeout = 30;
+constexpr std::int32_t kWndSecpassReplyTimeout = 30;
 
-std::string TextOf(std::int32_t id) {
+std::string WndSecpassTextOf(std::int32_t id) {
   const char* t = Text_GetName(id);
   return t != nullptr ? std::string(t) : std::string();
 }
@@ -59,13 +59,13 @@ void CWndSubInputSecPass::OnCreate(const UIParams&) {
     frame_->SetXY(0, 0);
     SetSize(frame_->GetWidth(), frame_->GetHeight());
   }
-  if ((caption_ = AddText(TextOf(20649), 1, 9, 0)) != nullptr) {
+  if ((caption_ = AddText(WndSecpassTextOf(20649), 1, 9, 0)) != nullptr) {
     caption_->SetXY(13, 17);
     caption_->SetSize(caption_->GetTextWidth(), 16);
   }
   entry_ = MakeEntry(*this, AddEditBox(0, 0, 1, edit_filter::kDigits), 120, 10);
-  if ((ok_ = AddButton(5, TextOf(kTextOk), this, &CWndSubInputSecPass::AcceptSecPass, 0)) != nullptr) ok_->SetXY(244, 50);
-  if ((cancel_ = AddButton(5, TextOf(kTextCancel), this, &CWndSubInputSecPass::CancelSecPass, 0)) != nullptr)
+  if ((ok_ = AddButton(5, WndSecpassTextOf(kTextOk), this, &CWndSubInputSecPass::AcceptSecPass, 0)) != nullptr) ok_->SetXY(244, 50);
+  if ((cancel_ = AddButton(5, WndSecpassTextOf(kTextCancel), this, &CWndSubInputSecPass::CancelSecPass, 0)) != nullptr)
     cancel_->SetXY(307, 50);
   keyboard_ = AddChildOf<CUIMiniKeyboard>(ui_type::kMiniKeyboard);
   PlaceKeyboard(*this, keyboard_);
@@ -125,21 +125,21 @@ void CWndSubChangeSecPass::OnCreate(const UIParams&) {
   }
   const std::int32_t notes[2] = {20655, 20654};
   for (int i = 0; i < 2; ++i) {
-    if (CUIText* t = AddText(TextOf(notes[i]), 1, 9, 0)) {
+    if (CUIText* t = AddText(WndSecpassTextOf(notes[i]), 1, 9, 0)) {
       t->SetSize(309, 80);
       t->SetXY(30, 20 + 25 * i);
     }
   }
   for (int i = 0; i < 3; ++i) {
-    if (CUIText* label = AddText(TextOf(20651 + i), 0, 9, 0)) {
+    if (CUIText* label = AddText(WndSecpassTextOf(20651 + i), 0, 9, 0)) {
       label->SetSize(80, 16);
       label->SetXY(17, 132 + 40 * i);
     }
     entries_[i] = MakeEntry(*this, AddEditBox(0, 0, 1, edit_filter::kDigits), 145, 133 + 40 * i);
   }
-  if ((ok_ = AddButton(5, TextOf(kTextOk), this, &CWndSubChangeSecPass::SubmitSecPassChange, 0)) != nullptr)
+  if ((ok_ = AddButton(5, WndSecpassTextOf(kTextOk), this, &CWndSubChangeSecPass::SubmitSecPassChange, 0)) != nullptr)
     ok_->SetXY(195, 242);
-  if ((cancel_ = AddButton(5, TextOf(kTextCancel), this, &CWndSubChangeSecPass::CancelChange, 0)) != nullptr)
+  if ((cancel_ = AddButton(5, WndSecpassTextOf(kTextCancel), this, &CWndSubChangeSecPass::CancelChange, 0)) != nullptr)
     cancel_->SetXY(265, 242);
   keyboard_ = AddChildOf<CUIMiniKeyboard>(ui_type::kMiniKeyboard);
   PlaceKeyboard(*this, keyboard_);
@@ -238,7 +238,7 @@ void CWndSubChangeSecPass::Failed(std::int32_t) {
 void CWndSubChangeSecPass::WaitChangeReply(std::int32_t) {
   const std::uint8_t* data = nullptr;
   int length = 0;
-  const int polled = Net_PollReply(0, 2151, &data, &length, kReplyTimeout);
+  const int polled = Net_PollReply(0, 2151, &data, &length, kWndSecpassReplyTimeout);
   if (polled == -1) {
     SetStep(9);
     return;

@@ -21,7 +21,7 @@ PumpState& Pump() {
   return s;
 }
 
-detail::WindowBackend& Impl() {
+detail::WindowBackend& WindowImpl() {
 #ifdef QV_WITH_SDL2
   if (!IsHeadless()) return detail::Sdl2Window();
 #endif
@@ -37,7 +37,7 @@ void EnqueueFromBackend(const Msg& m) { Pump().queue.push_back(m); }
 
 bool CreateMainWindow(const WindowSpec& desc, WndProc proc) {
   PumpState& p = Pump();
-  if (!Impl().Create(desc)) return false;
+  if (!WindowImpl().Create(desc)) return false;
   p.proc = proc;
   p.quit_posted = false;
   p.title = desc.title_big5;
@@ -45,14 +45,14 @@ bool CreateMainWindow(const WindowSpec& desc, WndProc proc) {
 }
 
 void DestroyMainWindow() {
-  Impl().Destroy();
+  WindowImpl().Destroy();
   Pump().proc = nullptr;
 }
 
 void ShutdownWindowSystem() {
   if (HasMainWindow()) DestroyMainWindow();
   Pump().queue.clear();
-  Impl().Shutdown();
+  WindowImpl().Shutdown();
 }
 
 bool HasMainWindow() { return Pump().proc != nullptr; }
@@ -66,40 +66,40 @@ WndProc SetWindowProc(WndProc proc) {
 void SetTitle(const char* big5) {
   if (!big5) big5 = "";
   Pump().title = big5;
-  Impl().SetTitleUtf8(Big5ToUtf8(big5));
+  WindowImpl().SetTitleUtf8(Big5ToUtf8(big5));
 }
 
 std::string TitleBig5() { return Pump().title; }
 
-void SetStyle(Style style, bool topmost) { Impl().SetStyle(style, topmost); }
-void SetTopmost(bool topmost) { Impl().SetStyle(Impl().CurrentStyle(), topmost); }
-void SetPlacement(int x, int y, int w, int h) { Impl().SetPlacement(Rect{x, y, w, h}); }
+void SetStyle(Style style, bool topmost) { WindowImpl().SetStyle(style, topmost); }
+void SetTopmost(bool topmost) { WindowImpl().SetStyle(WindowImpl().CurrentStyle(), topmost); }
+void SetPlacement(int x, int y, int w, int h) { WindowImpl().SetPlacement(Rect{x, y, w, h}); }
 void SetPosition(int x, int y) {
-  Rect r = Impl().OuterRect();
-  Impl().SetPlacement(Rect{x, y, r.w, r.h});
+  Rect r = WindowImpl().OuterRect();
+  WindowImpl().SetPlacement(Rect{x, y, r.w, r.h});
 }
 void SetOuterSize(int w, int h) {
-  Rect r = Impl().OuterRect();
-  Impl().SetPlacement(Rect{r.x, r.y, w, h});
+  Rect r = WindowImpl().OuterRect();
+  WindowImpl().SetPlacement(Rect{r.x, r.y, w, h});
 }
-Rect OuterRect() { return Impl().OuterRect(); }
-Rect ClientRect() { return Impl().ClientRect(); }
-void SetFullScreen(bool on) { Impl().SetFullScreen(on); }
-bool IsFullScreen() { return Impl().IsFullScreen(); }
-void Show(ShowCmd cmd) { Impl().Show(cmd); }
-void Focus() { Impl().Focus(); }
-bool IsForeground() { return Impl().IsForeground(); }
-Size DesktopSize() { return Impl().DesktopSize(); }
-FrameMetrics Metrics() { return Impl().Metrics(); }
+Rect OuterRect() { return WindowImpl().OuterRect(); }
+Rect ClientRect() { return WindowImpl().ClientRect(); }
+void SetFullScreen(bool on) { WindowImpl().SetFullScreen(on); }
+bool IsFullScreen() { return WindowImpl().IsFullScreen(); }
+void Show(ShowCmd cmd) { WindowImpl().Show(cmd); }
+void Focus() { WindowImpl().Focus(); }
+bool IsForeground() { return WindowImpl().IsForeground(); }
+Size DesktopSize() { return WindowImpl().DesktopSize(); }
+FrameMetrics Metrics() { return WindowImpl().Metrics(); }
 
 bool PeekPending() {
-  Impl().Poll();
+  WindowImpl().Poll();
   return !Pump().queue.empty();
 }
 
 bool GetMsg(Msg& out, bool block) {
   PumpState& p = Pump();
-  Impl().Poll();
+  WindowImpl().Poll();
   while (p.queue.empty()) {
     if (!block) {
       out = Msg{};
@@ -110,8 +110,8 @@ bool GetMsg(Msg& out, bool block) {
       out = Msg{WM_QUIT, 0, 0};
       return false;
     }
-    Impl().WaitEvent(50);
-    Impl().Poll();
+    WindowImpl().WaitEvent(50);
+    WindowImpl().Poll();
   }
   out = p.queue.front();
   p.queue.pop_front();
@@ -150,7 +150,7 @@ intptr_t DefProc(const Msg& m) {
   }
 }
 
-void WaitForEvent(uint32_t ms) { Impl().WaitEvent(ms); }
+void WaitForEvent(uint32_t ms) { WindowImpl().WaitEvent(ms); }
 
 namespace {
 bool g_cursor_shown = true;
@@ -160,12 +160,12 @@ bool g_confined = false;
 
 void ShowSystemCursor(bool show) {
   g_cursor_shown = show;
-  Impl().ShowCursor(show);
+  WindowImpl().ShowCursor(show);
 }
 bool SystemCursorShown() { return g_cursor_shown; }
-void WarpMouse(int x, int y) { Impl().Warp(x, y); }
+void WarpMouse(int x, int y) { WindowImpl().Warp(x, y); }
 bool ConfineMouse(const Rect* r) {
-  if (!Impl().Confine(r)) return false;
+  if (!WindowImpl().Confine(r)) return false;
   g_confined = r != nullptr;
   if (r) g_confine = *r;
   return true;
@@ -182,7 +182,7 @@ bool GetMouseConfine(Rect* out) {
 }
 int MouseButtonCount() { return 3; }
 
-bool CapsLockOn() { return Impl().CapsLock(); }
+bool CapsLockOn() { return WindowImpl().CapsLock(); }
 
 uint32_t ScanToVk(uint32_t scan) {
   // Set-1 scan codes of a US keyboard; left and right keys map to the generic key.
@@ -199,14 +199,14 @@ uint32_t ScanToVk(uint32_t scan) {
 }
 
 std::optional<std::string> ClipboardTextBig5() {
-  std::optional<std::string> u = Impl().ClipboardUtf8();
+  std::optional<std::string> u = WindowImpl().ClipboardUtf8();
   if (!u) return std::nullopt;
   return Big5(*u);
 }
-bool SetClipboardTextBig5(std::string_view big5) { return Impl().SetClipboardUtf8(Big5ToUtf8(big5)); }
+bool SetClipboardTextBig5(std::string_view big5) { return WindowImpl().SetClipboardUtf8(Big5ToUtf8(big5)); }
 
 bool ImeActive() { return false; }
-void SetImeSpot(int x, int y) { Impl().SetImeSpot(x, y); }
+void SetImeSpot(int x, int y) { WindowImpl().SetImeSpot(x, y); }
 
 namespace headless {
 size_t PendingCount() { return Pump().queue.size(); }

@@ -27,7 +27,7 @@ struct HeadlessWindowState {
   Rect restore_outer{};
 };
 
-HeadlessWindowState& St() {
+HeadlessWindowState& WindowHeadlessSt() {
   static HeadlessWindowState s;
   return s;
 }
@@ -44,7 +44,7 @@ Rect ClientOf(const HeadlessWindowState& s) {
 // Windows tells the window about every move and resize; so does the headless window, through
 // the same queue the real backend fills.
 void AnnounceGeometry(const Rect& before_client, const Rect& after_client, bool minimized) {
-  if (!St().rec.exists) return;
+  if (!WindowHeadlessSt().rec.exists) return;
   if (before_client.x != after_client.x || before_client.y != after_client.y) {
     detail::EnqueueFromBackend(Msg{WM_MOVE, 0, MakePointParam(after_client.x, after_client.y)});
   }
@@ -57,7 +57,7 @@ void AnnounceGeometry(const Rect& before_client, const Rect& after_client, bool 
 class HeadlessWindow final : public detail::WindowBackend {
  public:
   bool Create(const WindowSpec& desc) override {
-    HeadlessWindowState& s = St();
+    HeadlessWindowState& s = WindowHeadlessSt();
     s.rec.exists = true;
     s.rec.class_name = desc.class_name;
     s.rec.title_big5 = desc.title_big5;
@@ -73,26 +73,26 @@ class HeadlessWindow final : public detail::WindowBackend {
     return true;
   }
   void Destroy() override {
-    St().rec.exists = false;
-    St().rec.shown = false;
+    WindowHeadlessSt().rec.exists = false;
+    WindowHeadlessSt().rec.shown = false;
   }
-  void Shutdown() override { St().scheduled.clear(); }
-  void SetTitleUtf8(const std::string&) override { St().rec.title_big5 = TitleBig5(); }
+  void Shutdown() override { WindowHeadlessSt().scheduled.clear(); }
+  void SetTitleUtf8(const std::string&) override { WindowHeadlessSt().rec.title_big5 = TitleBig5(); }
   void SetStyle(Style style, bool topmost) override {
-    St().rec.style = style;
-    St().rec.topmost = topmost;
+    WindowHeadlessSt().rec.style = style;
+    WindowHeadlessSt().rec.topmost = topmost;
   }
-  Style CurrentStyle() override { return St().rec.style; }
+  Style CurrentStyle() override { return WindowHeadlessSt().rec.style; }
   void SetPlacement(const Rect& outer) override {
-    HeadlessWindowState& s = St();
+    HeadlessWindowState& s = WindowHeadlessSt();
     Rect before = ClientOf(s);
     s.rec.outer = outer;
     AnnounceGeometry(before, ClientOf(s), false);
   }
-  Rect OuterRect() override { return St().rec.outer; }
-  Rect ClientRect() override { return ClientOf(St()); }
+  Rect OuterRect() override { return WindowHeadlessSt().rec.outer; }
+  Rect ClientRect() override { return ClientOf(WindowHeadlessSt()); }
   void SetFullScreen(bool on) override {
-    HeadlessWindowState& s = St();
+    HeadlessWindowState& s = WindowHeadlessSt();
     if (s.rec.full_screen == on) return;
     Rect before = ClientOf(s);
     s.rec.full_screen = on;
@@ -101,9 +101,9 @@ class HeadlessWindow final : public detail::WindowBackend {
     }
     AnnounceGeometry(before, ClientOf(s), false);
   }
-  bool IsFullScreen() override { return St().rec.full_screen; }
+  bool IsFullScreen() override { return WindowHeadlessSt().rec.full_screen; }
   void Show(ShowCmd cmd) override {
-    HeadlessWindowState& s = St();
+    HeadlessWindowState& s = WindowHeadlessSt();
     Rect before = ClientOf(s);
     switch (cmd) {
       case ShowCmd::Show:
@@ -122,12 +122,12 @@ class HeadlessWindow final : public detail::WindowBackend {
     }
     AnnounceGeometry(before, ClientOf(s), s.rec.minimized);
   }
-  void Focus() override { St().rec.focused = true; }
-  bool IsForeground() override { return St().foreground; }
-  Size DesktopSize() override { return St().desktop; }
-  FrameMetrics Metrics() override { return St().metrics; }
+  void Focus() override { WindowHeadlessSt().rec.focused = true; }
+  bool IsForeground() override { return WindowHeadlessSt().foreground; }
+  Size DesktopSize() override { return WindowHeadlessSt().desktop; }
+  FrameMetrics Metrics() override { return WindowHeadlessSt().metrics; }
   void Poll() override {
-    HeadlessWindowState& s = St();
+    HeadlessWindowState& s = WindowHeadlessSt();
     if (s.scheduled.empty()) return;
     uint32_t now = TickMs();
     std::vector<Scheduled> due;
@@ -144,26 +144,26 @@ class HeadlessWindow final : public detail::WindowBackend {
     for (const Scheduled& e : due) detail::EnqueueFromBackend(e.msg);
   }
   void WaitEvent(uint32_t) override {}
-  void ShowCursor(bool show) override { St().rec.cursor_shown = show; }
+  void ShowCursor(bool show) override { WindowHeadlessSt().rec.cursor_shown = show; }
   void Warp(int x, int y) override {
-    St().rec.warp_x = x;
-    St().rec.warp_y = y;
+    WindowHeadlessSt().rec.warp_x = x;
+    WindowHeadlessSt().rec.warp_y = y;
   }
   bool Confine(const Rect* r) override {
     if (r) {
-      St().rec.confine = *r;
+      WindowHeadlessSt().rec.confine = *r;
     } else {
-      St().rec.confine.reset();
+      WindowHeadlessSt().rec.confine.reset();
     }
     return true;
   }
-  bool CapsLock() override { return St().caps; }
+  bool CapsLock() override { return WindowHeadlessSt().caps; }
   std::optional<std::string> ClipboardUtf8() override {
-    if (!St().clipboard_big5) return std::nullopt;
-    return Big5ToUtf8(*St().clipboard_big5);
+    if (!WindowHeadlessSt().clipboard_big5) return std::nullopt;
+    return Big5ToUtf8(*WindowHeadlessSt().clipboard_big5);
   }
   bool SetClipboardUtf8(const std::string& utf8) override {
-    St().clipboard_big5 = Big5(utf8);
+    WindowHeadlessSt().clipboard_big5 = Big5(utf8);
     return true;
   }
   void SetImeSpot(int, int) override {}
@@ -183,7 +183,7 @@ namespace headless {
 void Inject(const Msg& m) { detail::EnqueueFromBackend(m); }
 
 void InjectAt(uint32_t tick, const Msg& m) {
-  HeadlessWindowState& s = St();
+  HeadlessWindowState& s = WindowHeadlessSt();
   s.scheduled.push_back(Scheduled{tick, s.next_order++, m});
 }
 
@@ -199,23 +199,23 @@ void InjectKey(uint32_t vk, uint32_t scan, bool down, bool extended, bool alt) {
   detail::EnqueueFromBackend(Msg{id, vk, MakeKeyParam(scan, extended, alt, !down, !down)});
 }
 
-size_t ScheduledCount() { return St().scheduled.size(); }
+size_t ScheduledCount() { return WindowHeadlessSt().scheduled.size(); }
 
-void SetDesktop(int w, int h) { St().desktop = Size{w, h}; }
-void SetFrameMetrics(const FrameMetrics& m) { St().metrics = m; }
-void SetCapsLock(bool on) { St().caps = on; }
-void SetClipboard(std::optional<std::string> big5) { St().clipboard_big5 = std::move(big5); }
-void SetForeground(bool on) { St().foreground = on; }
+void SetDesktop(int w, int h) { WindowHeadlessSt().desktop = Size{w, h}; }
+void SetFrameMetrics(const FrameMetrics& m) { WindowHeadlessSt().metrics = m; }
+void SetCapsLock(bool on) { WindowHeadlessSt().caps = on; }
+void SetClipboard(std::optional<std::string> big5) { WindowHeadlessSt().clipboard_big5 = std::move(big5); }
+void SetForeground(bool on) { WindowHeadlessSt().foreground = on; }
 
 WindowRecord State() {
-  WindowRecord r = St().rec;
+  WindowRecord r = WindowHeadlessSt().rec;
   r.title_big5 = TitleBig5();
   return r;
 }
 
 void Reset() {
   if (HasMainWindow()) DestroyMainWindow();
-  St() = HeadlessWindowState{};
+  WindowHeadlessSt() = HeadlessWindowState{};
   ClearQueue();
   SetTitle("");
 }
