@@ -708,6 +708,21 @@ inline void Prefetch(const void* p) {
 #endif
 }
 
+// A span's source: a row of a sprite or of the ground texture, which every span leaves for
+// another, so the hardware's prefetch never learns the walk. All of its lines are asked for
+// (up to a cap) when `whole`, else the first; a span read backwards (mirrored) reads down.
+inline void PrefetchSource(const RowSpan* s, bool whole) {
+  const uint8_t* p = s->src;
+  Prefetch(p);
+  if (!whole) return;
+  constexpr int64_t kMaxLines = 16;
+  const int64_t step = s->step;
+  int64_t lines = ((int64_t(s->length) * (step < 0 ? -step : step)) >> 21) + 1;  // 32 pixels a line
+  if (lines > kMaxLines) lines = kMaxLines;
+  const intptr_t stride = step < 0 ? -64 : 64;
+  for (int64_t k = 1; k <= lines; ++k) Prefetch(p + k * stride);
+}
+
 // Unscaled antialiased glyph spans (not the hard mask, not the half tint).
 inline bool IsGlyphAA(uint32_t mode) { return (mode & (0x8000FFFu | 0x20080000u)) == 0x07; }
 
@@ -823,9 +838,11 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     // the walk through it.
     if (i + kSourceAhead < n) {
       const uint64_t ahead = log[i + kSourceAhead];
-      Prefetch(PushLogRun(ahead) == kLogSprite
-                   ? reinterpret_cast<const uint8_t*>(d.spriteRecords[PushLogStride(ahead)].run)
-                   : reinterpret_cast<const RowSpan*>(base + uint32_t(ahead))->src);
+      if (PushLogRun(ahead) == kLogSprite) {
+        Prefetch(d.spriteRecords[PushLogStride(ahead)].run);
+      } else {
+        PrefetchSource(reinterpret_cast<const RowSpan*>(base + uint32_t(ahead)), PushLogRun(ahead) == 0);
+      }
     }
     const uint32_t run = PushLogRun(entry);
     int a, b;
