@@ -605,6 +605,12 @@ inline void PaintClipped(RowSpan* r, uint16_t* out, int a, int b, SetRowFn setRo
         break;
     }
   }
+  if ((m & 0xFFF) <= 0x01) {
+    // A scaled copy (the ground's rows, zoomed sprites; the others went above) reads nothing of
+    // the row's state: straight to its kernel.
+    return gfx::KernCopyScaled(out + a, r->src, int64_t(r->frac >> 16) + int64_t(a - r->x) * r->step, r->step,
+                               b - a);
+  }
   setRow();
   Blit(r, a, b);
 }
