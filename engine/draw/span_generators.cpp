@@ -578,9 +578,11 @@ void ZoomRows(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Bo
   const ShapeRun* r = ShapeImage_FirstRun(img);
   int idx = 0;
   const int n = img->runCount;
+  // Each run's header is read only through the one before it: the runs a few on are asked
+  // for ahead, as the plain walk does.
   auto advance = [&]() {
     ++idx;
-    if (idx < n) r = ShapeRun_Next(r);
+    if (idx < n) r = Gfx_NextRunAhead(r, *r, 4);
   };
   int64_t k = acc >> 16;
   while (idx < n && r->y < k) advance();
