@@ -605,6 +605,12 @@ inline void PaintClipped(RowSpan* r, uint16_t* out, int a, int b, SetRowFn setRo
         break;
     }
   }
+  if ((m & 0xFFF) <= 0x01) {
+    // A scaled copy (the ground's rows, zoomed sprites; the others went above) reads nothing of
+    // the row's state: straight to its kernel.
+    return gfx::KernCopyScaled(out + a, r->src, int64_t(r->frac >> 16) + int64_t(a - r->x) * r->step, r->step,
+                               b - a);
+  }
   setRow();
   Blit(r, a, b);
 }
@@ -706,6 +712,21 @@ inline void Prefetch(const void* p) {
 #else
   __builtin_prefetch(p);
 #endif
+}
+
+// A span's source: a row of a sprite or of the ground texture, which every span leaves for
+// another, so the hardware's prefetch never learns the walk. All of its lines are asked for
+// (up to a cap) when `whole`, else the first; a span read backwards (mirrored) reads down.
+inline void PrefetchSource(const RowSpan* s, bool whole) {
+  const uint8_t* p = s->src;
+  Prefetch(p);
+  if (!whole) return;
+  constexpr int64_t kMaxLines = 16;
+  const int64_t step = s->step;
+  int64_t lines = ((int64_t(s->length) * (step < 0 ? -step : step)) >> 21) + 1;  // 32 pixels a line
+  if (lines > kMaxLines) lines = kMaxLines;
+  const intptr_t stride = step < 0 ? -64 : 64;
+  for (int64_t k = 1; k <= lines; ++k) Prefetch(p + k * stride);
 }
 
 // Unscaled antialiased glyph spans (not the hard mask, not the half tint).
@@ -823,9 +844,11 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     // the walk through it.
     if (i + kSourceAhead < n) {
       const uint64_t ahead = log[i + kSourceAhead];
-      Prefetch(PushLogRun(ahead) == kLogSprite
-                   ? reinterpret_cast<const uint8_t*>(d.spriteRecords[PushLogStride(ahead)].run)
-                   : reinterpret_cast<const RowSpan*>(base + uint32_t(ahead))->src);
+      if (PushLogRun(ahead) == kLogSprite) {
+        Prefetch(d.spriteRecords[PushLogStride(ahead)].run);
+      } else {
+        PrefetchSource(reinterpret_cast<const RowSpan*>(base + uint32_t(ahead)), PushLogRun(ahead) == 0);
+      }
     }
     const uint32_t run = PushLogRun(entry);
     int a, b;

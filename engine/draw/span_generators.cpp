@@ -76,6 +76,31 @@ std::vector<CompactRun> g_compact;
 uint64_t g_passes = 0;
 uint64_t g_pass = 0;  // 0 outside a span pass
 
+// The spans of a zoomed sprite cut whole (its box met no clip), kept for the rest of the pass:
+// the cut depends on the picture and the zoom alone, moved by the sprite's place, so the next
+// sprite of the same picture at the same zoom is the same spans moved. A crowd seen at a few
+// depths repeats a handful of pictures and zooms.
+struct ZoomSpan {
+  int32_t dy, dx, length;
+  uint32_t frac;
+  const uint8_t* src;
+};
+struct ZoomCut {
+  const ShapeImage* shape = nullptr;
+  int32_t zoomX = 0, zoomY = 0;
+  uint64_t pass = 0;
+  uint32_t at = 0, count = 0;  // its spans in g_zoomSpans
+};
+constexpr size_t kZoomCutSlots = 256;
+ZoomCut g_zoomCuts[kZoomCutSlots];
+std::vector<ZoomSpan> g_zoomSpans;
+
+ZoomCut& ZoomCutSlot(const ShapeImage* img, int32_t zx, int32_t zy) {
+  const uint64_t h = (reinterpret_cast<uintptr_t>(img) >> 3) ^ (uint64_t(uint32_t(zx)) * 0x9E3779B1u) ^
+                     (uint64_t(uint32_t(zy)) << 7);
+  return g_zoomCuts[(h ^ (h >> 11)) % kZoomCutSlots];
+}
+
 // The facts of a shape in this pass, or null (outside a pass, the first time it is met, or a
 // slot taken by another shape).
 const ShapeFacts* FactsOf(const ShapeImage* img) {
@@ -135,6 +160,11 @@ class SpanSink {
 
   // The next span to be made.
   RowSpan* Next() const { return reinterpret_cast<RowSpan*>(pos_); }
+  // Log entries made so far, the i-th of them, and whether every span asked for was made and
+  // logged (the area never ran out and the log was kept).
+  size_t Logged() const { return n_; }
+  uint64_t LogEntry(size_t i) const { return log_[i]; }
+  bool AllKept() const { return !lost_ && size_t(end_ - pos_) >= sizeof(RowSpan); }
 
   // Room for `k` more spans in the area and the log, so that Emit<false> may make them.
   bool Room(size_t k) const { return size_t(end_ - pos_) / sizeof(RowSpan) >= k && cap_ - n_ >= k; }
@@ -352,24 +382,29 @@ bool MakeZoom(const DrawListEntry* e, ZoomGeom& g) {
   return true;
 }
 
+// The box of a zoomed shape before the clip.
+void ZoomShapeBox(const DrawListEntry* e, const ShapeImage* img, const ZoomGeom& g, Box& b) {
+  if (g.zx > 0) {
+    b.x1 = e->x - int(Mul16(img->hotX, g.zx));
+    b.x2 = b.x1 + int(Mul16(img->width, g.zx));
+  } else {
+    b.x2 = e->x + int(Mul16(img->hotX, g.ax));
+    b.x1 = b.x2 - int(Mul16(img->width, g.ax));
+  }
+  if (g.zy > 0) {
+    b.y1 = e->y - int(Mul16(img->hotY, g.zy));
+    b.y2 = b.y1 + int(Mul16(img->height, g.zy));
+  } else {
+    b.y2 = e->y + int(Mul16(img->hotY, g.ay)) + 1;
+    b.y1 = b.y2 - int(Mul16(img->height, g.ay));
+  }
+}
+
 bool ZoomBox(const DrawListEntry* e, const ShapeImage* img, const ZoomGeom& g, Box& b) {
   if (e->flags & 0x400000) {
     b = Box{e->clipX1, e->clipY1, e->clipX2, e->clipY2};
   } else {
-    if (g.zx > 0) {
-      b.x1 = e->x - int(Mul16(img->hotX, g.zx));
-      b.x2 = b.x1 + int(Mul16(img->width, g.zx));
-    } else {
-      b.x2 = e->x + int(Mul16(img->hotX, g.ax));
-      b.x1 = b.x2 - int(Mul16(img->width, g.ax));
-    }
-    if (g.zy > 0) {
-      b.y1 = e->y - int(Mul16(img->hotY, g.zy));
-      b.y2 = b.y1 + int(Mul16(img->height, g.zy));
-    } else {
-      b.y2 = e->y + int(Mul16(img->hotY, g.ay)) + 1;
-      b.y1 = b.y2 - int(Mul16(img->height, g.ay));
-    }
+    ZoomShapeBox(e, img, g, b);
   }
   return ClipBox(e, b);
 }
@@ -479,6 +514,7 @@ bool MaskUsable(const DrawListEntry* e) {
 void Gfx_BeginSpanPass() {
   g_pass = ++g_passes;
   g_compact.clear();
+  g_zoomSpans.clear();
 }
 void Gfx_EndSpanPass() { g_pass = 0; }
 
@@ -516,6 +552,17 @@ void Gfx_SpansGlyph(const DrawListEntry* e, uint32_t mode) {
 
 namespace {
 
+// The kept spans of a zoomed sprite for a sprite at (x, y), in the order they were cut; the
+// area and the log have room for all of them.
+void EmitZoomCut(SpanSink& out, const ZoomCut& cut, int x, int y, uint32_t mode, uint32_t colour, int32_t step) {
+  const ZoomSpan* z = g_zoomSpans.data() + cut.at;
+  for (uint32_t i = 0; i < cut.count; ++i) {
+    const ZoomSpan k = z[i];
+    RowSpan* s = out.Emit<false>(y + k.dy, x + k.dx, k.src, k.length, mode, colour, step);
+    if (k.frac) s->frac = k.frac;
+  }
+}
+
 // The zoomed row walk shared by the zoom and zoomed-silhouette generators. perRun is
 // called for every run of the source row shown on a screen row; it answers false to stop.
 template <class PerRun>
@@ -531,9 +578,11 @@ void ZoomRows(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Bo
   const ShapeRun* r = ShapeImage_FirstRun(img);
   int idx = 0;
   const int n = img->runCount;
+  // Each run's header is read only through the one before it: the runs a few on are asked
+  // for ahead, as the plain walk does.
   auto advance = [&]() {
     ++idx;
-    if (idx < n) r = ShapeRun_Next(r);
+    if (idx < n) r = Gfx_NextRunAhead(r, *r, 4);
   };
   int64_t k = acc >> 16;
   while (idx < n && r->y < k) advance();
@@ -591,11 +640,37 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
   Box b;
   if (!ZoomBox(e, img, g, b)) return;
   SpanSink out;
+  ZoomCut* cut = nullptr;
+  if (g_pass && !(e->flags & 0x400000)) {
+    Box whole;
+    ZoomShapeBox(e, img, g, whole);
+    if (whole.x1 == b.x1 && whole.y1 == b.y1 && whole.x2 == b.x2 && whole.y2 == b.y2) {
+      cut = &ZoomCutSlot(img, e->zoomX, e->zoomY);
+      if (cut->pass == g_pass && cut->shape == img && cut->zoomX == e->zoomX && cut->zoomY == e->zoomY) {
+        if (out.Room(cut->count)) return EmitZoomCut(out, *cut, e->x, e->y, mode, e->colour, g.invx);
+        cut = nullptr;
+      }
+    }
+  }
+  const size_t firstLog = out.Logged();
+  const uint8_t* const firstSpan = reinterpret_cast<const uint8_t*>(out.Next());
   ZoomRows(out, e, g, b, true, [&](const ShapeRun* r, int row) {
     bool full = false;
     ZoomRunSpan(out, e, r, row, g, b, mode, e->colour, &full);
     return !full;
   });
+  if (!cut) return;
+  // Kept when every span was made and logged one by one, in order.
+  const size_t logged = out.Logged() - firstLog;
+  if (!out.AllKept() || size_t(reinterpret_cast<const uint8_t*>(out.Next()) - firstSpan) != logged * sizeof(RowSpan))
+    return;
+  *cut = ZoomCut{img, e->zoomX, e->zoomY, g_pass, static_cast<uint32_t>(g_zoomSpans.size()), static_cast<uint32_t>(logged)};
+  const uint8_t* const base = g_draw.buffer;
+  for (size_t i = 0; i < logged; ++i) {
+    const uint64_t entry = out.LogEntry(firstLog + i);
+    const RowSpan* s = reinterpret_cast<const RowSpan*>(base + uint32_t(entry));
+    g_zoomSpans.push_back(ZoomSpan{PushLogRow(entry) - e->y, s->x - e->x, s->length, s->frac, s->src});
+  }
 }
 
 void Gfx_SpansSilhouette(const DrawListEntry* e, uint32_t mode) {
