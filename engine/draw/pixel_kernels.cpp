@@ -408,6 +408,7 @@ struct GlyphCache {
   uint32_t key = ~0u;  // colour | format << 16
   GlyphTables t;
   GlyphTables256 w;
+  alignas(64) uint16_t share[32] = {};  // T[v][colour] at v (entries 16 on stay 0)
 };
 GlyphCache g_glyphCache;
 
@@ -423,6 +424,7 @@ QV_AVX2 __attribute__((noinline)) void BuildGlyphTables(uint16_t colour, uint32_
       mh[v] = static_cast<uint8_t>(m >> 8);
       sl[v] = static_cast<uint8_t>(s);
       sh[v] = static_cast<uint8_t>(s >> 8);
+      c.share[v] = s;
     }
     c.t.mLo = _mm_load_si128(reinterpret_cast<const __m128i*>(ml));
     c.t.mHi = _mm_load_si128(reinterpret_cast<const __m128i*>(mh));
@@ -1248,6 +1250,130 @@ QV_AVX512 void Blend512(uint16_t* d, const uint8_t* s, const uint16_t* b, int n,
   }
 }
 
+// ---- lines of glyphs ----
+// The glyphs of a line of text sit side by side, each row of each 8 to 16 pixels wide: painted one
+// by one, every row is one 16-lane step of which a quarter is overlap. The glyphs of a line are
+// taken together instead, a row at a time: each glyph's cells of the row are turned into one level
+// byte per pixel side by side, and the line's row is then painted 32 pixels a step.
+
+// The level bytes of a line, row after row (each row's bytes followed by 16 spare ones).
+constexpr int kLineLevelBytes = 32768;
+
+// The level bytes of 16 pixels from cell c on (lanes past the glyph's n are left over from the
+// bytes after it, and never used): the bytes' nibbles side by side, high nibble first, moved on
+// by one when the first cell is a low nibble.
+QV_AVX512 QV_HOT inline __m128i CellLevels16(const uint8_t* cells, size_t c, int n) {
+  const uint8_t* p = cells + (c >> 1);
+  __m128i raw;
+#if QV_PAGE_LOADS
+  if (__builtin_expect(InPage<16>(p), 1)) {
+    raw = Ld128(p);
+  } else
+#endif
+  {
+    alignas(16) uint8_t b[16] = {};
+    const size_t bytes = size_t(int(c & 1) + n + 1) >> 1;
+    for (size_t i = 0; i < bytes; ++i) b[i] = p[i];
+    raw = _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+  }
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(raw, 4), low), lows = _mm_and_si128(raw, low);
+  const __m128i levels = _mm_unpacklo_epi8(high, lows);
+  return (c & 1) ? _mm_alignr_epi8(_mm_unpackhi_epi8(high, lows), levels, 1) : levels;
+}
+
+// Paints 32 pixels at d from their level bytes: T[v][colour] + T[16 - v][d], v == 0 keeps the pixel.
+// The block is answered, not stored; false when every level is 0.
+template <bool F555>
+QV_AVX512 QV_HOT inline bool LineBlock(const uint16_t* d, const uint8_t* levels, __m512i share, __m512i* out) {
+  using F = Fmt<F555>;
+  const __m512i v = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels)));
+  const __mmask32 painted = _mm512_test_epi16_mask(v, v);
+  if (!painted) return false;
+  const __m512i px = _mm512_loadu_si512(d);
+  // The multiplier of level 16 - v is -4112 * v modulo 2^16 (see GlyphMixLanes).
+  const __m512i m = _mm512_mullo_epi16(v, _mm512_set1_epi16(short(-4112)));
+  const __m512i rm = _mm512_set1_epi16(short(F::kR)), gm = _mm512_set1_epi16(short(F::kG)),
+                bm = _mm512_set1_epi16(short(F::kB));
+  const __m512i r = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(px, rm), m), rm);
+  const __m512i g = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(px, gm), m), gm);
+  const __m512i b = _mm512_mulhi_epu16(_mm512_and_si512(px, bm), m);
+  const __m512i behind = _mm512_ternarylogic_epi32(r, g, b, 0xFE);
+  *out = _mm512_mask_add_epi16(px, painted, _mm512_permutexvar_epi16(v, share), behind);
+  return true;
+}
+
+// The items from i on that make one line: one after another in the row, each n of 1 to 16 pixels,
+// the same rows and row pitch, at least 32 pixels together, and rows far enough apart that no two
+// items' rows meet (so the order they are painted in cannot show). Answers the end of the line,
+// or i when none starts there.
+inline int LineEnd(const GlyphItem* items, int i, int count, int* width) {
+  const GlyphItem& a = items[i];
+  const auto fits = [&a](const GlyphItem& b) {
+    return b.rows == a.rows && b.pitch == a.pitch && uint32_t(b.n - 1) < 16u && b.firstCell >= 0;
+  };
+  if (a.rows <= 0 || !fits(a)) return i;
+  int w = a.n, j = i + 1;
+  while (j < count && fits(items[j]) && items[j].dst == a.dst + w &&
+         int64_t(w + items[j].n + 16) * a.rows <= kLineLevelBytes)
+    w += items[j++].n;
+  if (j - i < 2 || w < 32 || (a.rows > 1 && a.pitch < w)) return i;
+  *width = w;
+  return j;
+}
+
+template <bool F555>
+QV_AVX512 __attribute__((noinline)) void PaintLine(const GlyphItem* items, int i, int end, int w) {
+  alignas(64) uint8_t levels[kLineLevelBytes];
+  const int rows = items[i].rows;
+  const intptr_t rowBytes = w + 16;
+  // Glyph by glyph, the level bytes of all its rows.
+  uint8_t* at = levels;
+  for (int k = i; k < end; ++k) {
+    const GlyphItem& it = items[k];
+    const uint8_t* cells = it.cells;
+    const size_t first = size_t(it.firstCell);
+    const int n = it.n;
+    const intptr_t stride = it.stride;
+    uint8_t* l = at;
+    for (int r = 0; r < rows; ++r, cells += stride, l += rowBytes)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(l), CellLevels16(cells, first, n));
+    at += n;
+  }
+  const __m512i share = _mm512_load_si512(g_glyphCache.share);
+  uint16_t* d = items[i].dst;
+  const intptr_t pitch = items[i].pitch;
+  const uint8_t* l = levels;
+  for (int r = 0; r < rows; ++r, d += pitch, l += rowBytes) {
+    // The last block overlaps the one before it when the width is not whole blocks: it is worked
+    // out before anything is stored.
+    __m512i last;
+    const bool lastPainted = LineBlock<F555>(d + w - 32, l + w - 32, share, &last);
+    for (int x = 0; x + 32 < w; x += 32) {
+      __m512i block;
+      if (LineBlock<F555>(d + x, l + x, share, &block)) _mm512_storeu_si512(d + x, block);
+    }
+    if (lastPainted) _mm512_storeu_si512(d + w - 32, last);
+  }
+}
+
+template <bool F555>
+QV_AVX512 void GlyphBatch512(const GlyphItem* items, int count, uint16_t colour) {
+  const GlyphTables256& t = GlyphWideFor<F555>(colour);
+  for (int i = 0; i < count;) {
+    int w = 0;
+    const int end = LineEnd(items, i, count, &w);
+    if (end != i) {
+      PaintLine<F555>(items, i, end, w);
+      i = end;
+      continue;
+    }
+    // Items that make no line go as they would one by one.
+    if (GlyphRows<F555>(items, i, i + 1, t) == i) GlyphItemOther<F555>(items[i], t);
+    ++i;
+  }
+}
+
 bool CpuHasAvx512Words() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -1312,6 +1438,10 @@ void KernGlyphAA(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint
 
 void KernGlyphBatch(const GlyphItem* items, int count, uint16_t colour) {
   if (count <= 0) return;
+  if (g_words512) {
+    if (g_draw.is555) return GlyphBatch512<true>(items, count, colour);
+    return GlyphBatch512<false>(items, count, colour);
+  }
   if (g_wide) return GlyphBatchWide(items, count, colour);
   GlyphBatchBase(items, count, colour);
 }
