@@ -1259,27 +1259,44 @@ QV_AVX512 void Blend512(uint16_t* d, const uint8_t* s, const uint16_t* b, int n,
 // The level bytes of a line, row after row (each row's bytes followed by 16 spare ones).
 constexpr int kLineLevelBytes = 32768;
 
-// The level bytes of 16 pixels from cell c on (lanes past the glyph's n are left over from the
-// bytes after it, and never used): the bytes' nibbles side by side, high nibble first, moved on
-// by one when the first cell is a low nibble.
-QV_AVX512 QV_HOT inline __m128i CellLevels16(const uint8_t* cells, size_t c, int n) {
-  const uint8_t* p = cells + (c >> 1);
-  __m128i raw;
-#if QV_PAGE_LOADS
-  if (__builtin_expect(InPage<16>(p), 1)) {
-    raw = Ld128(p);
-  } else
-#endif
-  {
-    alignas(16) uint8_t b[16] = {};
-    const size_t bytes = size_t(int(c & 1) + n + 1) >> 1;
-    for (size_t i = 0; i < bytes; ++i) b[i] = p[i];
-    raw = _mm_load_si128(reinterpret_cast<const __m128i*>(b));
-  }
+// The level bytes of 16 pixels from the cell bytes at p (lanes past the glyph's n are left over
+// from the bytes after it, and never used): the bytes' nibbles side by side, high nibble first,
+// moved on by one when the first cell is a low nibble (kOdd).
+template <bool kOdd>
+QV_AVX512 QV_HOT inline __m128i CellLevels16(__m128i raw) {
   const __m128i low = _mm_set1_epi8(0x0F);
   const __m128i high = _mm_and_si128(_mm_srli_epi16(raw, 4), low), lows = _mm_and_si128(raw, low);
   const __m128i levels = _mm_unpacklo_epi8(high, lows);
-  return (c & 1) ? _mm_alignr_epi8(_mm_unpackhi_epi8(high, lows), levels, 1) : levels;
+  return kOdd ? _mm_alignr_epi8(_mm_unpackhi_epi8(high, lows), levels, 1) : levels;
+}
+
+// The cell bytes a glyph row of n cells from cell parity kOdd needs, from p: a whole 16-byte load
+// where `whole` says it stays inside the page of the bytes needed, else byte by byte.
+template <bool kOdd>
+QV_AVX512 QV_HOT inline __m128i CellBytes16(const uint8_t* p, int n, bool whole) {
+#if QV_PAGE_LOADS
+  if (__builtin_expect(whole, 1)) return Ld128(p);
+#else
+  (void)whole;
+#endif
+  alignas(16) uint8_t b[16] = {};
+  const int bytes = (int(kOdd) + n + 1) >> 1;
+  for (int i = 0; i < bytes; ++i) b[i] = p[i];
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+}
+
+// The level bytes of every row of one glyph item, rowBytes apart from l on.
+template <bool kOdd>
+QV_AVX512 QV_HOT inline void ItemLevels(const GlyphItem& it, int rows, uint8_t* l, intptr_t rowBytes) {
+  const uint8_t* p = it.cells + (size_t(it.firstCell) >> 1);
+  const intptr_t stride = it.stride;
+  // Every row's whole load lies in one page when the first row's start and the last row's end do.
+  const uint8_t* lastEnd = p + intptr_t(rows - 1) * stride + 15;
+  const bool whole = stride >= 0 && ((reinterpret_cast<uintptr_t>(p) ^ reinterpret_cast<uintptr_t>(lastEnd)) >> 12) == 0;
+  for (int r = 0; r < rows; ++r, p += stride, l += rowBytes) {
+    const bool w = whole || InPage<16>(p);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l), CellLevels16<kOdd>(CellBytes16<kOdd>(p, it.n, w)));
+  }
 }
 
 // Paints 32 pixels at d from their level bytes: T[v][colour] + T[16 - v][d], v == 0 keeps the pixel.
@@ -1331,14 +1348,11 @@ QV_AVX512 __attribute__((noinline)) void PaintLine(const GlyphItem* items, int i
   uint8_t* at = levels;
   for (int k = i; k < end; ++k) {
     const GlyphItem& it = items[k];
-    const uint8_t* cells = it.cells;
-    const size_t first = size_t(it.firstCell);
-    const int n = it.n;
-    const intptr_t stride = it.stride;
-    uint8_t* l = at;
-    for (int r = 0; r < rows; ++r, cells += stride, l += rowBytes)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(l), CellLevels16(cells, first, n));
-    at += n;
+    if (it.firstCell & 1)
+      ItemLevels<true>(it, rows, at, rowBytes);
+    else
+      ItemLevels<false>(it, rows, at, rowBytes);
+    at += it.n;
   }
   const __m512i share = _mm512_load_si512(g_glyphCache.share);
   uint16_t* d = items[i].dst;
