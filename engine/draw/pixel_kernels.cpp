@@ -1239,6 +1239,19 @@ template <bool F555>
 QV_AVX512 void Blend512(uint16_t* d, const uint8_t* s, const uint16_t* b, int n, uint16_t m1, uint16_t m2) {
   const __m512i v1 = _mm512_set1_epi16(short(m1)), v2 = _mm512_set1_epi16(short(m2));
   int i = 0;
+  if (const int rest = n & 31; rest != 0 && rest <= 16) {
+    // A rest of up to 16 pixels goes as one 16-pixel block ending at the span's end, half the
+    // work of a masked 32-pixel one; it is worked out before any store, so an in-place blend
+    // reads none of the pixels the blocks before it write.
+    const __m256i tail = _mm256_add_epi16(Scale256<F555>(Ld256(s + 2 * (n - 16)), Splat256(m1)),
+                                          Scale256<F555>(Ld256(b + n - 16), Splat256(m2)));
+    for (; i + 32 <= n; i += 32) {
+      const __m512i p = _mm512_loadu_si512(s + 2 * i), q = _mm512_loadu_si512(b + i);
+      _mm512_storeu_si512(d + i, _mm512_add_epi16(Scale512<F555>(p, v1), Scale512<F555>(q, v2)));
+    }
+    St256(d + n - 16, tail);
+    return;
+  }
   for (; i + 32 <= n; i += 32) {
     const __m512i p = _mm512_loadu_si512(s + 2 * i), q = _mm512_loadu_si512(b + i);
     _mm512_storeu_si512(d + i, _mm512_add_epi16(Scale512<F555>(p, v1), Scale512<F555>(q, v2)));
