@@ -1304,8 +1304,9 @@ QV_AVX512 QV_HOT inline void ItemLevels(const GlyphItem& it, int rows, uint8_t* 
   const uint8_t* p = it.cells + (size_t(it.firstCell) >> 1);
   const intptr_t stride = it.stride;
   // Every row's whole load lies in one page when the first row's start and the last row's end do.
-  const uint8_t* lastEnd = p + intptr_t(rows - 1) * stride + 15;
-  const bool whole = stride >= 0 && ((reinterpret_cast<uintptr_t>(p) ^ reinterpret_cast<uintptr_t>(lastEnd)) >> 12) == 0;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t lastEnd = start + uintptr_t(intptr_t(rows - 1) * stride) + 15;
+  const bool whole = stride >= 0 && ((start ^ lastEnd) >> 12) == 0;
   for (int r = 0; r < rows; ++r, p += stride, l += rowBytes) {
     const bool w = whole || InPage<16>(p);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(l), CellLevels16<kOdd>(CellBytes16<kOdd>(p, it.n, w)));
