@@ -1396,9 +1396,13 @@ QV_AVX512 void GlyphBatch512(const GlyphItem* items, int count, uint16_t colour)
       i = end;
       continue;
     }
-    // Items that make no line go as they would one by one.
-    if (GlyphRows<F555>(items, i, i + 1, t) == i) GlyphItemOther<F555>(items[i], t);
-    ++i;
+    // Items up to the next line go as the batch without lines takes them.
+    int limit = i + 1;
+    while (limit < count && LineEnd(items, limit, count, &w) == limit) ++limit;
+    while (i < limit) {
+      i = GlyphRows<F555>(items, i, limit, t);
+      if (i < limit) GlyphItemOther<F555>(items[i++], t);
+    }
   }
 }
 
