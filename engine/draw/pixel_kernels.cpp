@@ -408,6 +408,7 @@ struct GlyphCache {
   uint32_t key = ~0u;  // colour | format << 16
   GlyphTables t;
   GlyphTables256 w;
+  alignas(64) uint16_t share[32] = {};  // T[v][colour] at v (entries 16 on stay 0)
 };
 GlyphCache g_glyphCache;
 
@@ -423,6 +424,7 @@ QV_AVX2 __attribute__((noinline)) void BuildGlyphTables(uint16_t colour, uint32_
       mh[v] = static_cast<uint8_t>(m >> 8);
       sl[v] = static_cast<uint8_t>(s);
       sh[v] = static_cast<uint8_t>(s >> 8);
+      c.share[v] = s;
     }
     c.t.mLo = _mm_load_si128(reinterpret_cast<const __m128i*>(ml));
     c.t.mHi = _mm_load_si128(reinterpret_cast<const __m128i*>(mh));
@@ -1237,6 +1239,19 @@ template <bool F555>
 QV_AVX512 void Blend512(uint16_t* d, const uint8_t* s, const uint16_t* b, int n, uint16_t m1, uint16_t m2) {
   const __m512i v1 = _mm512_set1_epi16(short(m1)), v2 = _mm512_set1_epi16(short(m2));
   int i = 0;
+  if (const int rest = n & 31; rest != 0 && rest <= 16) {
+    // A rest of up to 16 pixels goes as one 16-pixel block ending at the span's end, half the
+    // work of a masked 32-pixel one; it is worked out before any store, so an in-place blend
+    // reads none of the pixels the blocks before it write.
+    const __m256i tail = _mm256_add_epi16(Scale256<F555>(Ld256(s + 2 * (n - 16)), Splat256(m1)),
+                                          Scale256<F555>(Ld256(b + n - 16), Splat256(m2)));
+    for (; i + 32 <= n; i += 32) {
+      const __m512i p = _mm512_loadu_si512(s + 2 * i), q = _mm512_loadu_si512(b + i);
+      _mm512_storeu_si512(d + i, _mm512_add_epi16(Scale512<F555>(p, v1), Scale512<F555>(q, v2)));
+    }
+    St256(d + n - 16, tail);
+    return;
+  }
   for (; i + 32 <= n; i += 32) {
     const __m512i p = _mm512_loadu_si512(s + 2 * i), q = _mm512_loadu_si512(b + i);
     _mm512_storeu_si512(d + i, _mm512_add_epi16(Scale512<F555>(p, v1), Scale512<F555>(q, v2)));
@@ -1245,6 +1260,149 @@ QV_AVX512 void Blend512(uint16_t* d, const uint8_t* s, const uint16_t* b, int n,
     const __mmask32 m = (1u << (n - i)) - 1;
     const __m512i p = _mm512_maskz_loadu_epi16(m, s + 2 * i), q = _mm512_maskz_loadu_epi16(m, b + i);
     _mm512_mask_storeu_epi16(d + i, m, _mm512_add_epi16(Scale512<F555>(p, v1), Scale512<F555>(q, v2)));
+  }
+}
+
+// ---- lines of glyphs ----
+// The glyphs of a line of text sit side by side, each row of each 8 to 16 pixels wide: painted one
+// by one, every row is one 16-lane step of which a quarter is overlap. The glyphs of a line are
+// taken together instead, a row at a time: each glyph's cells of the row are turned into one level
+// byte per pixel side by side, and the line's row is then painted 32 pixels a step.
+
+// The level bytes of a line, row after row (each row's bytes followed by 16 spare ones).
+constexpr int kLineLevelBytes = 32768;
+
+// The level bytes of 16 pixels from the cell bytes at p (lanes past the glyph's n are left over
+// from the bytes after it, and never used): the bytes' nibbles side by side, high nibble first,
+// moved on by one when the first cell is a low nibble (kOdd).
+template <bool kOdd>
+QV_AVX512 QV_HOT inline __m128i CellLevels16(__m128i raw) {
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(raw, 4), low), lows = _mm_and_si128(raw, low);
+  const __m128i levels = _mm_unpacklo_epi8(high, lows);
+  return kOdd ? _mm_alignr_epi8(_mm_unpackhi_epi8(high, lows), levels, 1) : levels;
+}
+
+// The cell bytes a glyph row of n cells from cell parity kOdd needs, from p: a whole 16-byte load
+// where `whole` says it stays inside the page of the bytes needed, else byte by byte.
+template <bool kOdd>
+QV_AVX512 QV_HOT inline __m128i CellBytes16(const uint8_t* p, int n, bool whole) {
+#if QV_PAGE_LOADS
+  if (__builtin_expect(whole, 1)) return Ld128(p);
+#else
+  (void)whole;
+#endif
+  alignas(16) uint8_t b[16] = {};
+  const int bytes = (int(kOdd) + n + 1) >> 1;
+  for (int i = 0; i < bytes; ++i) b[i] = p[i];
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+}
+
+// The level bytes of every row of one glyph item, rowBytes apart from l on.
+template <bool kOdd>
+QV_AVX512 QV_HOT inline void ItemLevels(const GlyphItem& it, int rows, uint8_t* l, intptr_t rowBytes) {
+  const uint8_t* p = it.cells + (size_t(it.firstCell) >> 1);
+  const intptr_t stride = it.stride;
+  // Every row's whole load lies in one page when the first row's start and the last row's end do.
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t lastEnd = start + uintptr_t(intptr_t(rows - 1) * stride) + 15;
+  const bool whole = stride >= 0 && ((start ^ lastEnd) >> 12) == 0;
+  for (int r = 0; r < rows; ++r, p += stride, l += rowBytes) {
+    const bool w = whole || InPage<16>(p);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l), CellLevels16<kOdd>(CellBytes16<kOdd>(p, it.n, w)));
+  }
+}
+
+// Paints 32 pixels at d from their level bytes: T[v][colour] + T[16 - v][d], v == 0 keeps the pixel.
+// The block is answered, not stored; false when every level is 0.
+template <bool F555>
+QV_AVX512 QV_HOT inline bool LineBlock(const uint16_t* d, const uint8_t* levels, __m512i share, __m512i* out) {
+  using F = Fmt<F555>;
+  const __m512i v = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels)));
+  const __mmask32 painted = _mm512_test_epi16_mask(v, v);
+  if (!painted) return false;
+  const __m512i px = _mm512_loadu_si512(d);
+  // The multiplier of level 16 - v is -4112 * v modulo 2^16 (see GlyphMixLanes).
+  const __m512i m = _mm512_mullo_epi16(v, _mm512_set1_epi16(short(-4112)));
+  const __m512i rm = _mm512_set1_epi16(short(F::kR)), gm = _mm512_set1_epi16(short(F::kG)),
+                bm = _mm512_set1_epi16(short(F::kB));
+  const __m512i r = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(px, rm), m), rm);
+  const __m512i g = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(px, gm), m), gm);
+  const __m512i b = _mm512_mulhi_epu16(_mm512_and_si512(px, bm), m);
+  const __m512i behind = _mm512_ternarylogic_epi32(r, g, b, 0xFE);
+  *out = _mm512_mask_add_epi16(px, painted, _mm512_permutexvar_epi16(v, share), behind);
+  return true;
+}
+
+// The items from i on that make one line: one after another in the row, each n of 1 to 16 pixels,
+// the same rows and row pitch, at least 32 pixels together, and rows far enough apart that no two
+// items' rows meet (so the order they are painted in cannot show). Answers the end of the line,
+// or i when none starts there.
+inline int LineEnd(const GlyphItem* items, int i, int count, int* width) {
+  const GlyphItem& a = items[i];
+  const auto fits = [&a](const GlyphItem& b) {
+    return b.rows == a.rows && b.pitch == a.pitch && uint32_t(b.n - 1) < 16u && b.firstCell >= 0;
+  };
+  if (a.rows <= 0 || !fits(a)) return i;
+  int w = a.n, j = i + 1;
+  while (j < count && fits(items[j]) && items[j].dst == a.dst + w &&
+         int64_t(w + items[j].n + 16) * a.rows <= kLineLevelBytes)
+    w += items[j++].n;
+  if (j - i < 2 || w < 32 || (a.rows > 1 && a.pitch < w)) return i;
+  *width = w;
+  return j;
+}
+
+template <bool F555>
+QV_AVX512 __attribute__((noinline)) void PaintLine(const GlyphItem* items, int i, int end, int w) {
+  alignas(64) uint8_t levels[kLineLevelBytes];
+  const int rows = items[i].rows;
+  const intptr_t rowBytes = w + 16;
+  // Glyph by glyph, the level bytes of all its rows.
+  uint8_t* at = levels;
+  for (int k = i; k < end; ++k) {
+    const GlyphItem& it = items[k];
+    if (it.firstCell & 1)
+      ItemLevels<true>(it, rows, at, rowBytes);
+    else
+      ItemLevels<false>(it, rows, at, rowBytes);
+    at += it.n;
+  }
+  const __m512i share = _mm512_load_si512(g_glyphCache.share);
+  uint16_t* d = items[i].dst;
+  const intptr_t pitch = items[i].pitch;
+  const uint8_t* l = levels;
+  for (int r = 0; r < rows; ++r, d += pitch, l += rowBytes) {
+    // The last block overlaps the one before it when the width is not whole blocks: it is worked
+    // out before anything is stored.
+    __m512i last;
+    const bool lastPainted = LineBlock<F555>(d + w - 32, l + w - 32, share, &last);
+    for (int x = 0; x + 32 < w; x += 32) {
+      __m512i block;
+      if (LineBlock<F555>(d + x, l + x, share, &block)) _mm512_storeu_si512(d + x, block);
+    }
+    if (lastPainted) _mm512_storeu_si512(d + w - 32, last);
+  }
+}
+
+template <bool F555>
+QV_AVX512 void GlyphBatch512(const GlyphItem* items, int count, uint16_t colour) {
+  const GlyphTables256& t = GlyphWideFor<F555>(colour);
+  for (int i = 0; i < count;) {
+    int w = 0;
+    const int end = LineEnd(items, i, count, &w);
+    if (end != i) {
+      PaintLine<F555>(items, i, end, w);
+      i = end;
+      continue;
+    }
+    // Items up to the next line go as the batch without lines takes them.
+    int limit = i + 1;
+    while (limit < count && LineEnd(items, limit, count, &w) == limit) ++limit;
+    while (i < limit) {
+      i = GlyphRows<F555>(items, i, limit, t);
+      if (i < limit) GlyphItemOther<F555>(items[i++], t);
+    }
   }
 }
 
@@ -1312,6 +1470,10 @@ void KernGlyphAA(uint16_t* dst, const uint8_t* cells, int firstCell, int n, uint
 
 void KernGlyphBatch(const GlyphItem* items, int count, uint16_t colour) {
   if (count <= 0) return;
+  if (g_words512) {
+    if (g_draw.is555) return GlyphBatch512<true>(items, count, colour);
+    return GlyphBatch512<false>(items, count, colour);
+  }
   if (g_wide) return GlyphBatchWide(items, count, colour);
   GlyphBatchBase(items, count, colour);
 }

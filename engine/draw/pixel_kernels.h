@@ -52,7 +52,8 @@ struct GlyphItem {
 // by one, row by row (later rows and items see what earlier ones painted when they overlap). Items with n <= 0 or a
 // negative firstCell are passed over. The colour's shares are set up once for the whole batch,
 // and a span of up to 16 pixels costs one vector step, so a text line's rows are best handed
-// over together.
+// over together; glyphs handed over one after another side by side (a line of text) are painted
+// together a row at a time where the CPU has 512-bit word vectors.
 void KernGlyphBatch(const GlyphItem* items, int count, uint16_t colour);
 // Plain copy of n pixels from unaligned bytes (short runs of 8..200 pixels matter most; it
 // must beat a memcpy call for those).

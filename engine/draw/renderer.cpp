@@ -752,7 +752,8 @@ class GlyphBatch {
   }
 
  private:
-  static constexpr int kItems = 64;
+  // A line of text fits, so its glyphs side by side reach the kernel together.
+  static constexpr int kItems = 128;
   gfx::GlyphItem items_[kItems];
   int n_ = 0;
   uint16_t colour_ = 0;

@@ -140,6 +140,32 @@ const ShapeFacts* FactsOf(const ShapeImage* img) {
   return &f;
 }
 
+// Rows whose copies since some span cover the whole width between them (see RowPushes): a copy
+// inside the screen and narrower than it, noted on such a row, changes none of its notes, so the
+// sprites that lie wholly on such rows, inside the screen, skip their notes. Taken from the rows' notes when a span pass
+// starts and kept by the sprites' own notes; a note made elsewhere in the pass may leave a bit
+// set behind it, which at worst leaves copies un-noted, and that only makes the notes see less
+// cover than there is.
+uint64_t g_fullRows[kMaxScreenSideWords];
+
+inline bool StretchFull(const RowPushes& r, int screenW) { return r.runFrom && r.runL <= 0 && r.runR >= screenW; }
+inline bool RowFull(int row) { return (g_fullRows[row >> 6] >> (row & 63)) & 1; }
+inline void SetRowFull(int row, bool full) {
+  const uint64_t bit = uint64_t(1) << (row & 63);
+  g_fullRows[row >> 6] = full ? g_fullRows[row >> 6] | bit : g_fullRows[row >> 6] & ~bit;
+}
+// Whether rows [row, row + count) are all full.
+inline bool RowsFull(int row, int count) {
+  while (count > 0) {
+    const int bit = row & 63, take = count < 64 - bit ? count : 64 - bit;
+    const uint64_t mask = (take == 64 ? ~uint64_t(0) : (uint64_t(1) << take) - 1) << bit;
+    if ((g_fullRows[row >> 6] & mask) != mask) return false;
+    row += take;
+    count -= take;
+  }
+  return true;
+}
+
 // The span area's write state, held in locals while a generator runs: stores into spans could
 // otherwise alias the engine state and force it to be reloaded for every span.
 class SpanSink {
@@ -225,6 +251,12 @@ class SpanSink {
   // Whether a sprite of `runs` runs in `mode` may be logged as one entry: there is room for
   // every span it could make, in the area and in the log, and the mode needs no notes for its
   // rows beyond what copies note.
+  // Whether the box a sprite's spans are cut to lies inside the screen's width and is narrower:
+  // a copy over the whole width notes a newer cover even on a covered row.
+  bool InsideScreen(const SpriteRecord& rec) const {
+    return rec.x1 >= 0 && rec.x2 <= screenW_ && (rec.x1 > 0 || rec.x2 < screenW_);
+  }
+
   bool SpriteMayWait(size_t runs, uint32_t mode) const {
     const uint32_t m = mode & 0xFFF;
     return defer_ && Room(runs) && records_ && g_draw.recordN < kSpriteRecords && m != 0x15 && !(mode & 0x10000);
@@ -233,10 +265,13 @@ class SpanSink {
   // EmitSprite for a sprite whose every run lies inside its box, from its shape's facts.
   void EmitWholeSprite(const SpriteRecord& rec, const ShapeFacts& f, int runCount) {
     const size_t index = n_;
-    if ((rec.mode & 0xFFF) <= 0x01) {
+    if ((rec.mode & 0xFFF) <= 0x01 && !(InsideScreen(rec) && RowsFull(rec.y + f.minY, f.maxY - f.minY + 1))) {
       const CompactRun* c = g_compact.data() + f.runsAt;
-      for (int k = 0; k < runCount; ++k)
-        Gfx_NoteCopy(rows_[rec.y + c[k].y], index, rec.x + c[k].x, c[k].count, screenW_);
+      for (int k = 0; k < runCount; ++k) {
+        RowPushes& r = rows_[rec.y + c[k].y];
+        Gfx_NoteCopy(r, index, rec.x + c[k].x, c[k].count, screenW_);
+        SetRowFull(rec.y + c[k].y, StretchFull(r, screenW_));
+      }
     }
     Gfx_MarkRowsWaiting(waiting_, rec.y + f.minY, f.maxY - f.minY + 1);
     if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
@@ -251,6 +286,8 @@ class SpanSink {
   // its first span, and the places of the others are kept. Copies still note their rows' cover.
   void EmitSprite(const SpriteRecord& rec) {
     const bool copy = (rec.mode & 0xFFF) <= 0x01;
+    // The rows' full bits hold in a span pass only.
+    const bool skipFull = g_pass && InsideScreen(rec);
     const size_t index = n_;
     uint8_t* const at = pos_;
     int first = -1;
@@ -267,7 +304,10 @@ class SpanSink {
         bits = 0;
       }
       bits |= uint64_t(1) << (row & 63);
-      if (copy) Gfx_NoteCopy(rows_[row], index, x, len, screenW_);
+      if (copy && !(skipFull && RowFull(row))) {
+        Gfx_NoteCopy(rows_[row], index, x, len, screenW_);
+        if (g_pass) SetRowFull(row, StretchFull(rows_[row], screenW_));
+      }
     });
     if (!count) return;
     waiting_[word] |= bits;
@@ -515,6 +555,12 @@ void Gfx_BeginSpanPass() {
   g_pass = ++g_passes;
   g_compact.clear();
   g_zoomSpans.clear();
+  const DrawState& d = g_draw;
+  std::fill_n(g_fullRows, kMaxScreenSideWords, uint64_t(0));
+  if (!d.rowPushes) return;
+  const int rows = d.screenH < kMaxScreenSide ? d.screenH : kMaxScreenSide;
+  for (int y = 0; y < rows; ++y)
+    if (StretchFull(d.rowPushes[y], d.screenW)) SetRowFull(y, true);
 }
 void Gfx_EndSpanPass() { g_pass = 0; }
 

@@ -467,6 +467,80 @@ TEST_P(Kernels, GlyphRowsOfAnItemEqualTheRowsOneByOne) {
   }
 }
 
+// Glyphs set side by side, as a line of text hands them over, paint what they would one by one:
+// lines of every makeup (widths 1..16, both parities, rows of their own stride, lines wider than
+// a block or two and narrower than one), lines packed tighter than their row pitch so that their
+// rows meet, and items that break a line off (another row count, a gap, an empty item). Guards
+// around every line must keep their pixels.
+TEST_P(Kernels, GlyphLinesEqualTheGlyphsPaintedOneByOne) {
+  constexpr int kLinePitch = 320, kLineRows = 48;
+  const std::vector<uint8_t> cells = RandomCells(2048);
+  for (int round = 0; round < 40; ++round) {
+    const std::vector<uint16_t> start = RandomPixels(size_t(kLinePitch) * kLineRows);
+    std::vector<uint16_t> want = start, got = start;
+    std::vector<gfx::GlyphItem> items;
+    const uint16_t colour = uint16_t(rng());
+    // Rows meet when the pitch is less than the line: row r + 1 of a glyph then lies under row r of
+    // a glyph further right.
+    const intptr_t pitch = round % 5 == 4 ? 24 + intptr_t(rng() % 40) : kLinePitch;
+    const int lines = 1 + int(rng() % 3);
+    for (int line = 0; line < lines; ++line) {
+      const int rows = 1 + int(rng() % 14);
+      const int y = int(rng() % uint32_t(kLineRows - rows - 2));
+      int x = 4 + int(rng() % 40);
+      const int glyphs = 1 + int(rng() % 24);
+      for (int g = 0; g < glyphs; ++g) {
+        int n = 1 + int(rng() % 16);
+        if (x + n > kLinePitch - 4) break;
+        gfx::GlyphItem it{got.data() + size_t(y) * kLinePitch + x, cells.data() + rng() % 1024,
+                          int(rng() % 6) * 2 + int(rng() % 2), n, rows, 6 + int(rng() % 3), pitch};
+        const int breaker = int(rng() % 16);
+        if (breaker == 0) it.rows = rows + 1;          // another row count
+        if (breaker == 1 && x + n + 3 < kLinePitch - 4) {  // a gap
+          it.dst += 3;
+          x += 3;
+        }
+        if (breaker == 2) it.n = 0;                    // an empty item
+        items.push_back(it);
+        x += n;
+      }
+    }
+    for (const gfx::GlyphItem& it : items)
+      for (int r = 0; r < it.rows && it.n > 0; ++r)
+        KernGlyphAA(want.data() + (it.dst - got.data()) + r * it.pitch, it.cells + r * it.stride, it.firstCell, it.n,
+                    colour);
+    const int piece = round % 3 == 2 ? 1 + int(rng() % 8) : int(items.size());
+    for (size_t i = 0; i < items.size(); i += size_t(piece))
+      gfx::KernGlyphBatch(items.data() + i, int(std::min(items.size() - i, size_t(piece))), colour);
+    for (size_t i = 0; i < got.size(); ++i)
+      ASSERT_EQ(got[i], want[i]) << "round " << round << " pixel " << i << " pitch " << pitch;
+  }
+}
+
+// A line whose glyphs' cells end at an inaccessible page: nothing past the cells' last byte is
+// read where it could fault.
+TEST_P(Kernels, GlyphLineCellsMayEndAtAPage) {
+  FencedPages cellPages;
+  ASSERT_TRUE(cellPages.ok());
+  for (int n = 1; n <= 16; ++n) {
+    for (int parity = 0; parity < 2; ++parity) {
+      const size_t cellBytes = size_t(parity + n + 1) / 2;
+      uint8_t* cells = cellPages.end() - cellBytes;
+      const std::vector<uint8_t> c = RandomCells(cellBytes);
+      std::memcpy(cells, c.data(), cellBytes);
+      const int glyphs = 64 / n + 2;
+      std::vector<uint16_t> got = RandomPixels(size_t(glyphs * n)), want = got;
+      std::vector<gfx::GlyphItem> items;
+      for (int g = 0; g < glyphs; ++g) {
+        items.push_back({got.data() + g * n, cells, parity, n});
+        KernGlyphAA(want.data() + g * n, cells, parity, n, 0x5AA5);
+      }
+      gfx::KernGlyphBatch(items.data(), int(items.size()), 0x5AA5);
+      ASSERT_EQ(got, want) << "n=" << n << " parity " << parity;
+    }
+  }
+}
+
 // Items the per-span paint would pass over are passed over, and a batch may change colour
 // and format between calls without reusing the old shares.
 TEST_P(Kernels, GlyphBatchSkipsEmptyItemsAndFollowsColourAndFormat) {

@@ -177,6 +177,7 @@ class RowLists : public ::testing::TestWithParam<int> {
   std::vector<qvref::GlyphSheet> sheets;
   bool moreSprites = false;
   qvref::ShapeBuf tail = Solid(30, 20, 0x1234);
+  qvref::ShapeBuf full = Solid(kRowsW, kRowsH, 0x2468);
 };
 
 enum class Loss { kNone, kFullLog, kSpanOutside };
@@ -294,6 +295,65 @@ TEST_P(RowLists, SpriteEntriesCutLikeTheirSpans) {
     if (HasFatalFailure()) return;
     CheckFrame(*this, 40, Loss::kSpanOutside, seed, 0);
     if (HasFatalFailure()) return;
+  }
+}
+
+// Copy sprites lying on rows that copies already cover from edge to edge pass over their notes
+// there, which change nothing on such rows: the rows' notes must be those that noting every copy
+// span in log order gives. Frames of copies over all rows, some rows or none, then copies and
+// blends inside the screen, across its edges and under clips of their own; the pixels must stay
+// the reference painter's.
+TEST_P(RowLists, CopiesOnCoveredRowsLeaveTheNotesAsNotingEveryCopy) {
+  const qvref::Fmt fmt{GetParam() != 0};
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    Gfx_ResetDrawList();
+    rng.seed(seed * 77);
+    const int covers = int(seed % 4);
+    for (int i = 0; i < covers; ++i) {
+      DrawCommand c = Cmd(wide[0].img(), -int(rng() % 12), int(rng() % kRowsH) - 4, 0);
+      if (i == 0 && seed % 2) c = Cmd(full.img(), 0, 0, 0);
+      Gfx_AddDrawCommand(&c);
+    }
+    for (int i = 0; i < 40; ++i) {
+      const qvref::ShapeBuf& sh = rng() % 2 ? dense[rng() % dense.size()] : shapes[rng() % shapes.size()];
+      DrawCommand c = Cmd(sh.img(), int(rng() % (kRowsW + 40)) - 20, int(rng() % (kRowsH + 40)) - 20, 1 + int(rng() % 4),
+                          rng() % 3 ? 0u : uint32_t(kDrawLevel), rng() % 17);
+      if (rng() % 5 == 0) RandomOwnClip(&c, rng);
+      Gfx_AddDrawCommand(&c);
+    }
+    Gfx_RenderDrawListScreen();
+    ASSERT_TRUE(g_draw.pushLogValid);
+    std::vector<RowPushes> want(kRowsH, RowPushes{});
+    for (size_t i = 0; i < g_draw.pushN; ++i) {
+      const uint64_t entry = g_draw.pushLog[i];
+      const uint32_t run = PushLogRun(entry);
+      if (run == kLogSprite) {
+        const SpriteRecord& rec = g_draw.spriteRecords[PushLogStride(entry)];
+        if ((rec.mode & 0xFFF) <= 0x01)
+          Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t*, const uint8_t*) {
+            Gfx_NoteCopy(want[size_t(row)], i, x, len, kRowsW);
+          });
+      } else if (run == 0) {
+        const RowSpan* s = reinterpret_cast<const RowSpan*>(g_draw.buffer + uint32_t(entry));
+        if ((s->mode & 0xFFF) <= 0x01 && !(s->mode & 0x10000) && s->length > 0)
+          Gfx_NoteCopy(want[size_t(PushLogRow(entry))], i, s->x, s->length, kRowsW);
+      }
+    }
+    for (int y = 0; y < kRowsH; ++y) {
+      const RowPushes& got = g_draw.rowPushes[y];
+      ASSERT_EQ(got.cover, want[size_t(y)].cover) << "seed " << seed << " row " << y;
+      ASSERT_EQ(got.runFrom, want[size_t(y)].runFrom) << "seed " << seed << " row " << y;
+      ASSERT_EQ(got.runL, want[size_t(y)].runL) << "seed " << seed << " row " << y;
+      ASSERT_EQ(got.runR, want[size_t(y)].runR) << "seed " << seed << " row " << y;
+    }
+    Surface out(kRowsW, kRowsH), ref(kRowsW, kRowsH);
+    std::mt19937 px(seed);
+    for (size_t i = 0; i < out.px.size(); ++i) out.px[i] = ref.px[i] = qvref::RandomPixel(px, GetParam() != 0);
+    out.Target();
+    Gfx_RenderDrawListAlt();
+    qvref::PaintDrawList(fmt, ref.data(), ref.pitch);
+    for (int y = 0; y < kRowsH; ++y)
+      for (int x = 0; x < kRowsW; ++x) ASSERT_EQ(out.at(x, y), ref.at(x, y)) << "seed " << seed << " at " << x << "," << y;
   }
 }
 
