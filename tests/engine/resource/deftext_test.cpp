@@ -290,7 +290,9 @@ TEST_F(DefTextTest, KeySearchesInAnyOrderFindTheNthKeyOfTheBlock) {
         const char* got = Res_GetValue(key, n, block);
         SCOPED_TRACE(testing::Message() << "block " << b << " key " << (key ? key : "(any)") << " n " << n);
         ASSERT_EQ(got == nullptr, want == nullptr);
-        if (want != nullptr) EXPECT_STREQ(got, want);
+        if (want != nullptr) {
+          EXPECT_STREQ(got, want);
+        }
       }
     }
   };
