@@ -707,8 +707,9 @@ constexpr size_t kSourceAhead = 4;
 
 inline void Prefetch(const void* p) {
 #if defined(__x86_64__) || defined(__i386__)
-  // The compiler drops a prefetch built-in whose address it sees no other use of.
-  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const uint8_t*>(p)));
+  // The compiler drops a prefetch built-in whose address it sees no other use of. The address
+  // goes in a register, as the prefetch reads nothing: a null one is harmless.
+  asm volatile("prefetcht0 (%0)" : : "r"(p));
 #else
   __builtin_prefetch(p);
 #endif
@@ -719,14 +720,18 @@ inline void Prefetch(const void* p) {
 // (up to a cap) when `whole`, else the first; a span read backwards (mirrored) reads down.
 inline void PrefetchSource(const RowSpan* s, bool whole) {
   const uint8_t* p = s->src;
+  if (p == nullptr) return;
   Prefetch(p);
   if (!whole) return;
   constexpr int64_t kMaxLines = 16;
   const int64_t step = s->step;
   int64_t lines = ((int64_t(s->length) * (step < 0 ? -step : step)) >> 21) + 1;  // 32 pixels a line
   if (lines > kMaxLines) lines = kMaxLines;
+  // Lines past the source's ends are only asked for, never read: the addresses are worked out
+  // as numbers, not as pointers into the source.
   const intptr_t stride = step < 0 ? -64 : 64;
-  for (int64_t k = 1; k <= lines; ++k) Prefetch(p + k * stride);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+  for (int64_t k = 1; k <= lines; ++k) Prefetch(reinterpret_cast<const void*>(at + uintptr_t(k * stride)));
 }
 
 // Unscaled antialiased glyph spans (not the hard mask, not the half tint).
