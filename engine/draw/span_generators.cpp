@@ -142,10 +142,10 @@ const ShapeFacts* FactsOf(const ShapeImage* img) {
 
 // Rows whose copies since some span cover the whole width between them (see RowPushes): a copy
 // inside the screen and narrower than it, noted on such a row, changes none of its notes, so the
-// sprites that lie wholly on such rows, inside the screen, skip their notes. Taken from the rows' notes when a span pass
-// starts and kept by the sprites' own notes; a note made elsewhere in the pass may leave a bit
-// set behind it, which at worst leaves copies un-noted, and that only makes the notes see less
-// cover than there is.
+// sprites that lie wholly on such rows, inside the screen, skip their notes. Taken from the
+// rows' notes when a span pass starts and kept by the sprites' own notes; a note made elsewhere
+// in the pass may leave a bit set behind it, which at worst leaves copies un-noted, and that
+// only makes the notes see less cover than there is.
 uint64_t g_fullRows[kMaxScreenSideWords];
 
 inline bool StretchFull(const RowPushes& r, int screenW) { return r.runFrom && r.runL <= 0 && r.runR >= screenW; }
@@ -248,15 +248,15 @@ class SpanSink {
     return true;
   }
 
-  // Whether a sprite of `runs` runs in `mode` may be logged as one entry: there is room for
-  // every span it could make, in the area and in the log, and the mode needs no notes for its
-  // rows beyond what copies note.
   // Whether the box a sprite's spans are cut to lies inside the screen's width and is narrower:
   // a copy over the whole width notes a newer cover even on a covered row.
   bool InsideScreen(const SpriteRecord& rec) const {
     return rec.x1 >= 0 && rec.x2 <= screenW_ && (rec.x1 > 0 || rec.x2 < screenW_);
   }
 
+  // Whether a sprite of `runs` runs in `mode` may be logged as one entry: there is room for
+  // every span it could make, in the area and in the log, and the mode needs no notes for its
+  // rows beyond what copies note.
   bool SpriteMayWait(size_t runs, uint32_t mode) const {
     const uint32_t m = mode & 0xFFF;
     return defer_ && Room(runs) && records_ && g_draw.recordN < kSpriteRecords && m != 0x15 && !(mode & 0x10000);
