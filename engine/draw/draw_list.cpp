@@ -104,7 +104,9 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
   d.spriteRecords = static_cast<SpriteRecord*>(std::malloc(kSpriteRecords * sizeof(SpriteRecord)));
-  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || d.totalBytes > UINT32_MAX) {
+  d.groundRecords = static_cast<GroundRecord*>(std::malloc(kGroundRecords * sizeof(GroundRecord)));
+  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || !d.groundRecords ||
+      d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
   }
@@ -123,6 +125,9 @@ void Gfx_FreeDrawList() {
   std::free(d.spriteRecords);
   d.spriteRecords = nullptr;
   d.recordN = 0;
+  std::free(d.groundRecords);
+  d.groundRecords = nullptr;
+  d.groundN = 0;
   d.pushLog = nullptr;
   d.rowPushes = nullptr;
   d.rowFrom = nullptr;
@@ -242,6 +247,7 @@ int Gfx_ResetDrawList() {
   d.pushLogValid = d.pushCap > 0;
   d.lazyFrom = SIZE_MAX;
   d.recordN = 0;
+  d.groundN = 0;
   std::memset(d.waitingRows, 0, sizeof(d.waitingRows));
   if (d.rowPushes) std::memset(d.rowPushes, 0, sizeof(RowPushes) * size_t(d.screenH));
   RowSpan* rs = d.rowSentinel;
@@ -285,6 +291,19 @@ void Gfx_LinkRowLists() {
         d.rowPushes[row].newest = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(s) - d.buffer) + 1;
         ++s;
       });
+      continue;
+    }
+    if (run == kLogGround) {
+      const GroundRecord& rec = d.groundRecords[PushLogStride(entry)];
+      const int row = PushLogRow(entry);
+      RowSpan* s = first;
+      Gfx_ForEachGroundPiece(rec, [&](int x, int len, const uint16_t* src) {
+        *s = RowSpan{x, len, reinterpret_cast<const uint8_t*>(src), rec.inverse, rec.mode, d.rowHeadA[row],
+                     rec.colour, 0, nullptr};
+        d.rowHeadA[row] = s++;
+        return true;
+      });
+      d.rowPushes[row].newest = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(s - 1) - d.buffer) + 1;
       continue;
     }
     const int row = PushLogRow(entry);

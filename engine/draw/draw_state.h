@@ -103,6 +103,9 @@ struct DrawState {
   // The records of the sprites logged as one entry this frame (kSpriteRecords of them).
   struct SpriteRecord* spriteRecords = nullptr;
   size_t recordN = 0;
+  // The records of the ground rows logged as one entry this frame (kGroundRecords of them).
+  struct GroundRecord* groundRecords = nullptr;
+  size_t groundN = 0;
 
   // Mask row index (4000 rows of run offset and runs left).
   int32_t* maskIndex = nullptr;
@@ -143,13 +146,16 @@ inline RowSpan* Gfx_NewSpan() {
 // pushed on their rows in log order by Gfx_LinkRowLists, so every list ends up as pushing each
 // span at once would have made it.
 constexpr int kLogRowShift = 32, kLogRunShift = 45, kLogStrideShift = 51;
-constexpr uint32_t kLogRowMask = 0x1FFF, kLogMaxRun = 63, kLogMaxStride = 0x1FFF;
+constexpr uint32_t kLogRowMask = 0x1FFF, kLogRunMask = 63, kLogMaxStride = 0x1FFF;
+// The longest glyph run an entry carries. The run codes above it mark other kinds of entry:
+// 63 a ground row (kLogGround); 62 is kept free for one more kind.
+constexpr uint32_t kLogMaxGlyphRun = 61;
 static_assert(kMaxScreenSide - 1 <= int(kLogRowMask));
 inline uint64_t PushLogEntry(uint32_t off, int row) {
   return off | (uint64_t(uint32_t(row)) << kLogRowShift);
 }
 inline int PushLogRow(uint64_t entry) { return static_cast<int>((entry >> kLogRowShift) & kLogRowMask); }
-inline uint32_t PushLogRun(uint64_t entry) { return static_cast<uint32_t>(entry >> kLogRunShift) & kLogMaxRun; }
+inline uint32_t PushLogRun(uint64_t entry) { return static_cast<uint32_t>(entry >> kLogRunShift) & kLogRunMask; }
 inline size_t PushLogStride(uint64_t entry) { return static_cast<size_t>(entry >> kLogStrideShift); }
 
 // A run field of 1 (no glyph run has one span) marks a sprite logged as one entry: the stride
@@ -161,6 +167,56 @@ constexpr uint32_t kLogSprite = 1;
 constexpr size_t kSpriteRecords = size_t(kLogMaxStride) + 1;
 inline uint64_t PushLogSprite(uint32_t off, int row, size_t record) {
   return PushLogEntry(off, row) | (uint64_t(kLogSprite) << kLogRunShift) | (uint64_t(record) << kLogStrideShift);
+}
+
+// A run field of 63 marks a row of the ground texture logged as one entry: the stride field
+// holds the index of its GroundRecord, from which the row pass cuts the row's pieces as it
+// paints them. As with a sprite, the pieces' places, one after another from the entry's offset,
+// are kept for Gfx_LinkRowLists.
+constexpr uint32_t kLogGround = 63;
+constexpr size_t kGroundRecords = size_t(kLogMaxStride) + 1;
+static_assert(kLogMaxGlyphRun < kLogGround && kLogGround <= kLogRunMask);
+inline uint64_t PushLogGround(uint32_t off, int row, size_t record) {
+  return PushLogEntry(off, row) | (uint64_t(kLogGround) << kLogRunShift) | (uint64_t(record) << kLogStrideShift);
+}
+
+// One screen row of the ground texture: the stretch [x, x + width) showing texture row `pixels`
+// from column t on, at `scale` texture pixels per screen pixel (16.16, `inverse` its inverse).
+struct GroundRecord {
+  const uint16_t* pixels;
+  int32_t x, width;
+  int32_t t, textureWidth;
+  int32_t scale, inverse;
+  uint32_t mode, colour;
+};
+
+// Calls fn(x, length, source) for every piece of a ground row, left to right, until fn answers
+// false; answers whether every piece was taken. The row is cut where the texture wraps: each
+// piece reads the texture forwards from its source at step `inverse`, its start fraction 0.
+template <class Fn>
+__attribute__((always_inline)) inline bool Gfx_ForEachGroundPiece(const GroundRecord& g, Fn&& fn) {
+  const int64_t texW = g.textureWidth, scale = g.scale, inverse = g.inverse;
+  int64_t t = g.t, w = g.width, x = g.x, f = 0;
+  int64_t u = (w * inverse) >> 16;
+  while (t + u > texW && w > 0) {
+    const int64_t run = scale * (texW - t) + f;
+    int64_t L = run >> 16;
+    if (L > w) L = w;
+    // The next piece starts about one texture width on, so a subtraction stands in for the
+    // division of a modulo, once per piece (the value is never negative).
+    int64_t next = 0;
+    if (scale < 65536) {
+      next = t + ((inverse * L) >> 16);
+      if (next >= texW) next = next < 2 * texW ? next - texW : next % texW;
+    }
+    if (L > 0 && !fn(static_cast<int>(x), static_cast<int>(L), g.pixels + t)) return false;
+    w -= L;
+    u -= texW - t;
+    x += L;
+    f = run & 0xFFFF;
+    t = next;
+  }
+  return w <= 0 || fn(static_cast<int>(x), static_cast<int>(w), g.pixels + t);
 }
 
 // Everything that cuts a plain or translucent-shape sprite into spans, kept from its entry.

@@ -199,43 +199,57 @@ void Gfx_ProjectSpans(const DrawListEntry* e, uint32_t flags) {
   const uint32_t mode = flags | 0x8000000u;
   const int64_t texW = v->textureWidth, texH = v->textureHeight;
   const DepthRow* table = g_ground.table.data();
+  DrawState& d = g_draw;
+  // Rows of list A go in the log as one entry each while the log is kept (see GroundRecord),
+  // but for modes whose rows are walked: ripples and spans that skip their entry's own.
+  const uint32_t m = mode & 0xFFF;
+  const bool mayWait = !shade && d.groundRecords && m != 0x15 && !(mode & 0x10000);
+  const bool copy = m <= 0x01;
   for (int32_t i = a.r1 - 1; i >= a.r0; --i) {
     const int64_t inverse = table[i].inverse;
     if (inverse == 0) continue;
-    const int64_t scale = table[i].scale;
     const int64_t k = int64_t(v->referenceRow) - i;
     int64_t texRow = Mod(RowDepth(v, k), texH);
     // A span may read one pixel past its row's end; the last row has nothing behind it.
     if (texRow == texH - 1) --texRow;
-    const uint16_t* rowPixels = v->texture + texRow * texW;
     const int64_t wx = inverse * (int64_t(a.left) - v->centreColumn) + (int64_t(v->cameraX) << 16);
-    int64_t t = Mod(wx >> 16, texW);
-    int64_t w = a.right - a.left;
-    int64_t u = (w * inverse) >> 16;
-    int64_t f = 0;
-    int64_t x = a.left;
-    while (t + u > texW && w > 0) {
-      const int64_t run = scale * (texW - t) + f;
-      int64_t L = run >> 16;
-      if (L > w) L = w;
-      // The next piece starts about one texture width on, so a subtraction stands in for the
-      // division of a modulo, once per span (the value is never negative).
-      int64_t next = 0;
-      if (scale < 65536) {
-        next = t + ((inverse * L) >> 16);
-        if (next >= texW) next = next < 2 * texW ? next - texW : next % texW;
+    const GroundRecord g{v->texture + texRow * texW,
+                         a.left,
+                         a.right - a.left,
+                         static_cast<int32_t>(Mod(wx >> 16, texW)),
+                         v->textureWidth,
+                         table[i].scale,
+                         static_cast<int32_t>(inverse),
+                         mode,
+                         e->colour};
+    if (mayWait && d.pushLogValid && d.groundN < kGroundRecords && d.pushN < d.pushCap) {
+      size_t count = 0;
+      int firstX = 0, firstLen = 0;
+      Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t*) {
+        if (count++ == 0) firstX = x, firstLen = len;
+        return true;
+      });
+      if (count > 0 && size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan) >= count) {
+        // The pieces abut: noting the first and then the rest of the stretch leaves the row's
+        // notes as noting each piece in turn does.
+        const size_t n = d.pushN;
+        if (copy) {
+          Gfx_NoteCopy(d.rowPushes[i], n, firstX, firstLen, d.screenW);
+          if (g.width > firstLen) Gfx_NoteCopy(d.rowPushes[i], n, firstX + firstLen, g.width - firstLen, d.screenW);
+        }
+        Gfx_MarkRowsWaiting(d.waitingRows, i, 1);
+        if (d.lazyFrom > n) d.lazyFrom = n;
+        const size_t r = d.groundN++;
+        d.groundRecords[r] = g;
+        const uint32_t off = static_cast<uint32_t>(d.spanPos - d.buffer);
+        d.spanPos += sizeof(RowSpan) * count;
+        d.pushLog[d.pushN++] = PushLogGround(off, i, r);
+        continue;
       }
-      if (L > 0 && !Emit(i, static_cast<int>(x), rowPixels + t, static_cast<int>(L), static_cast<int32_t>(inverse),
-                         mode, e->colour, shade))
-        return;
-      w -= L;
-      u -= texW - t;
-      x += L;
-      f = run & 0xFFFF;
-      t = next;
     }
-    if (w > 0 && !Emit(i, static_cast<int>(x), rowPixels + t, static_cast<int>(w), static_cast<int32_t>(inverse),
-                       mode, e->colour, shade))
+    if (!Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t* src) {
+          return Emit(i, x, src, len, g.inverse, mode, e->colour, shade);
+        }))
       return;
   }
 }

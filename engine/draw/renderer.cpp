@@ -734,6 +734,26 @@ inline void PrefetchSource(const RowSpan* s, bool whole) {
   for (int64_t k = 1; k <= lines; ++k) Prefetch(reinterpret_cast<const void*>(at + uintptr_t(k * stride)));
 }
 
+// The texture row a ground row reads: the lines from its first piece's source on, up to the
+// row's end, and from the row's start as far as the stretch wraps (up to a cap).
+inline void PrefetchGround(const GroundRecord& g) {
+  constexpr int64_t kMaxLines = 16;
+  const uintptr_t row = reinterpret_cast<uintptr_t>(g.pixels);
+  const int64_t texW = g.textureWidth;
+  int64_t texels = (int64_t(g.width) * g.inverse >> 16) + 1;  // texture pixels the stretch reads
+  int64_t from = g.t;
+  int64_t lines = 0;
+  while (texels > 0 && lines < kMaxLines) {
+    const int64_t take = texels < texW - from ? texels : texW - from;
+    const uintptr_t first = (row + uintptr_t(2 * from)) & ~uintptr_t(63);
+    const uintptr_t last = row + uintptr_t(2 * (from + take) - 1);
+    for (uintptr_t p = first; p <= last && lines < kMaxLines; p += 64, ++lines) Prefetch(reinterpret_cast<const void*>(p));
+    texels -= take;
+    from = 0;
+    if (take == texW) break;  // the whole row is asked for
+  }
+}
+
 // Unscaled antialiased glyph spans (not the hard mask, not the half tint).
 inline bool IsGlyphAA(uint32_t mode) { return (mode & (0x8000FFFu | 0x20080000u)) == 0x07; }
 
@@ -793,6 +813,17 @@ void PaintSprite(const SpriteRecord& rec, uint32_t i, const uint32_t* from, uint
   });
 }
 
+// Paints the pieces of a ground row logged as one entry (see GroundRecord) on row y, each as
+// its span would be painted.
+void PaintGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2) {
+  Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t* src) {
+    RowSpan t{x, len, reinterpret_cast<const uint8_t*>(src), g.inverse, g.mode, nullptr, g.colour, 0, nullptr};
+    int a, b;
+    if (ClipSpan(&t, x1, x2, &a, &b)) PaintClipped(&t, out, a, b, [y] { SetRow(y); });
+    return true;
+  });
+}
+
 // The row pass from the push log. Rows whose spans all blend with what lies directly behind
 // them are painted back to front in push order, so the span area is read as it was written;
 // the others are resolved from their lists afterwards. Each row is planned first: filled when
@@ -842,16 +873,21 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     // A sprite's entry has no span written; its record and its first run are asked for instead.
     if (i + kSpanAhead < n) {
       const uint64_t ahead = log[i + kSpanAhead];
-      Prefetch(PushLogRun(ahead) == kLogSprite ? static_cast<const void*>(&d.spriteRecords[PushLogStride(ahead)])
-                                               : base + uint32_t(ahead));
+      const uint32_t aheadRun = PushLogRun(ahead);
+      Prefetch(aheadRun == kLogSprite   ? static_cast<const void*>(&d.spriteRecords[PushLogStride(ahead)])
+               : aheadRun == kLogGround ? static_cast<const void*>(&d.groundRecords[PushLogStride(ahead)])
+                                        : base + uint32_t(ahead));
     }
     // The pixels a span reads (a sprite's, the ground texture's row) come from far caches: the
     // first line of a span a few entries on is asked for now, and the lines after it follow
     // the walk through it.
     if (i + kSourceAhead < n) {
       const uint64_t ahead = log[i + kSourceAhead];
-      if (PushLogRun(ahead) == kLogSprite) {
+      const uint32_t aheadRun = PushLogRun(ahead);
+      if (aheadRun == kLogSprite) {
         Prefetch(d.spriteRecords[PushLogStride(ahead)].run);
+      } else if (aheadRun == kLogGround) {
+        PrefetchGround(d.groundRecords[PushLogStride(ahead)]);
       } else {
         PrefetchSource(reinterpret_cast<const RowSpan*>(base + uint32_t(ahead)), PushLogRun(ahead) == 0);
       }
@@ -862,6 +898,13 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       // A sprite, cut into spans row by row as they are painted.
       glyphs.Flush();
       PaintSprite(d.spriteRecords[PushLogStride(entry)], uint32_t(i), from, target, pitch, x1, x2);
+      continue;
+    }
+    if (run == kLogGround) {
+      // A row of the ground, cut into its pieces as they are painted.
+      if (i < from[y]) continue;
+      glyphs.Flush();
+      PaintGround(d.groundRecords[PushLogStride(entry)], TargetRow(target, pitch, y), y, x1, x2);
       continue;
     }
     if (run > 1) {

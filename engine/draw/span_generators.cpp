@@ -233,7 +233,7 @@ class SpanSink {
     // row); the others keep their places for Gfx_LinkRowLists. The row pass needs none of them.
     if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
     for (int k0 = 0; k0 < count;) {
-      uint32_t run = uint32_t(count - k0) < kLogMaxRun ? uint32_t(count - k0) : kLogMaxRun;
+      uint32_t run = uint32_t(count - k0) < kLogMaxGlyphRun ? uint32_t(count - k0) : kLogMaxGlyphRun;
       if (uint32_t(count - k0) == run + 1) --run;  // no run of one span: it would read as pushed
       RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
       pos_ += sizeof(RowSpan) * run;
