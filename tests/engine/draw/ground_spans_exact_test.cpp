@@ -1,6 +1,7 @@
-// The ground's row spans against a plain cutting of each row at the texture's wrap, with a
-// true modulo at every piece: random views (cameras left of zero and far right, textures
-// narrow and wide, ground areas cut on both sides) give the same spans, piece for piece.
+// The ground's row spans (linked from the rows' log entries) against a plain cutting of each row
+// at the texture's wrap, with a true modulo at every piece: random views (cameras left of zero
+// and far right, textures narrow and wide, ground areas cut on both sides) give the same spans,
+// piece for piece.
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,10 @@ std::vector<Piece> Cut(const ViewRecord& v, const DepthRow& r, int row, int64_t 
 TEST(GroundSpansExact, RandomViewsCutAsAPlainModuloWould) {
   drawtest::StartDrawList(0, 1024, 768, 32 << 20);
   std::mt19937 rng(4141);
-  for (int trial = 0; trial < 60; ++trial) {
-    const int32_t texW = 8 + int32_t(rng() % 300), texH = 2 + int32_t(rng() % 200);
+  int withRecords = 0;
+  for (int trial = 0; trial < 75; ++trial) {
+    // Textures of one, two and three pixels' width last: a piece at every pixel or two.
+    const int32_t texW = trial < 60 ? 8 + int32_t(rng() % 300) : 1 + trial % 3, texH = 2 + int32_t(rng() % 200);
     std::vector<uint16_t> tex(size_t(texW) * size_t(texH));
     ViewRecord v;
     v.eye = 100 + int32_t(rng() % 600);
@@ -73,6 +76,8 @@ TEST(GroundSpansExact, RandomViewsCutAsAPlainModuloWould) {
     v.textureHeight = texH;
     const uint32_t record = drawtest::ProjectGround(&v);
     ASSERT_NE(record, 0u);
+    // The rows go in as one entry each; the lists below are what linking them gives.
+    if (g_draw.groundN > 0) ++withRecords;
     int32_t rows = 0;
     const DepthRow* table = Gfx_GetDepthTable(&rows);
     const int64_t left = v.leftColumn < 0 ? 0 : v.leftColumn;
@@ -92,6 +97,7 @@ TEST(GroundSpansExact, RandomViewsCutAsAPlainModuloWould) {
     }
     Gfx_UnregisterViewRecord(record);
   }
+  EXPECT_GT(withRecords, 60);
   Gfx_FreeDepthTable();
   drawtest::StopDrawList();
 }
