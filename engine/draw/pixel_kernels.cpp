@@ -1182,6 +1182,78 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
   }
 }
 
+// The pieces of a ground row, side by side, at one forward step of at most two pixels: the
+// vectors that step through a block are made once for the row. A block may run on past its
+// piece's end while the row goes on: the pieces after it write those outputs again (a block
+// past the piece's last source pixel loads zeros there, never reads past it). Only the row's
+// end is stored exactly.
+QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t step) {
+  const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+  const __m512i outB = _mm512_add_epi32(outA, _mm512_set1_epi32(4));
+  const __m512i stepV = _mm512_set1_epi32(step);
+  const __m512i offA = _mm512_mullo_epi32(outA, stepV);
+  const __m512i offB = _mm512_mullo_epi32(outB, stepV);
+  const int32_t inc = 32 * step;
+  const __m512i incV = _mm512_set1_epi32(inc);
+  const bool oneLoad = step <= 0x10000;
+  const uint16_t* const rowEnd = pieces[count - 1].dst + pieces[count - 1].n;
+  for (int k = 0; k < count; ++k) {
+    const ScaledPiece& pc = pieces[k];
+    uint16_t* const d = pc.dst;
+    const int n = pc.n;
+    if (n <= 0) continue;
+    const int64_t pos = pc.pos;
+    if (int64_t(n) * step >= (int64_t(1) << 30)) {
+      CopyScaled512(d, pc.src, pos, step, n);
+      continue;
+    }
+    const uint8_t* const s0 = pc.src + 2 * (pos >> 16);
+    const int32_t f0 = int32_t(pos & 0xFFFF);
+    // The piece's last source pixel, from the first output's.
+    const int32_t topRel = int32_t((int64_t(f0) + int64_t(n - 1) * step) >> 16);
+    const __m512i f0V = _mm512_set1_epi32(f0);
+    auto block = [&](int32_t q, __m512i pa, __m512i pb) QV_AVX512 QV_HOT {
+      const int32_t w = q >> 16;
+      const __m512i wv = _mm512_set1_epi32(w);
+      const __m512i idx = _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(pa, 16), wv),
+                                              _mm512_sub_epi32(_mm512_srai_epi32(pb, 16), wv));
+      const uint8_t* s = s0 + 2 * w;
+      if (oneLoad && w + 31 <= topRel) return _mm512_permutexvar_epi16(idx, _mm512_loadu_si512(s));
+      __m512i a, b;
+      if (w + 63 <= topRel) {
+        a = _mm512_loadu_si512(s);
+        b = _mm512_loadu_si512(s + 64);
+      } else {
+        const uint32_t avail = uint32_t(topRel - w + 1);  // 1 .. 63
+        a = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1), s);
+        b = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1), s + 64);
+      }
+      return _mm512_permutex2var_epi16(a, idx, b);
+    };
+    __m512i pa = _mm512_add_epi32(f0V, offA), pb = _mm512_add_epi32(f0V, offB);
+    int32_t q = f0;
+    int i = 0;
+    // Whole blocks, also those that run on past the piece's end but not past the row's.
+    const int free = int(rowEnd - d) < n + 31 ? int(rowEnd - d) - 31 : n;  // blocks from below this fit
+    for (; i < free; i += 32, q += inc) {
+      _mm512_storeu_si512(d + i, block(q, pa, pb));
+      pa = _mm512_add_epi32(pa, incV);
+      pb = _mm512_add_epi32(pb, incV);
+    }
+    if (i >= n) continue;
+    if (n >= 32) {
+      // The last block ends with the piece, over outputs stored before.
+      const int j = n - 32;
+      const int32_t back = j * step;
+      const __m512i backV = _mm512_set1_epi32(back);
+      _mm512_storeu_si512(d + j, block(f0 + back, _mm512_add_epi32(f0V, _mm512_add_epi32(offA, backV)),
+                                       _mm512_add_epi32(f0V, _mm512_add_epi32(offB, backV))));
+    } else {
+      StoreFirst(d, block(q, pa, pb), n);
+    }
+  }
+}
+
 // Steps past the permute's reach (the far ground, toward the horizon): sixteen pixels gathered at
 // once. A gather reads a 32-bit word per pixel, so it never takes the span's last source pixel
 // (the word would run past it); the outputs that name it are copied one by one.
@@ -1497,6 +1569,17 @@ void KernCopyScaled(uint16_t* dst, const uint8_t* src, int64_t pos, int32_t step
     if (step <= kScaledGatherStep) return CopyScaledGather(dst, src, pos, step, n);
   }
   CopyScaledBase(dst, src, pos, step, n);
+}
+
+void KernCopyScaledRow(const ScaledPiece* pieces, int count, int32_t step) {
+  if (count <= 0) return;
+  if (step == 0x10000) {
+    // Each piece reads its source one pixel per pixel from a whole pixel.
+    for (int k = 0; k < count; ++k) KernCopy(pieces[k].dst, pieces[k].src + 2 * (pieces[k].pos >> 16), pieces[k].n);
+    return;
+  }
+  if (g_words512 && step > 0 && step <= (2 << 16)) return CopyScaledRow512(pieces, count, step);
+  for (int k = 0; k < count; ++k) KernCopyScaled(pieces[k].dst, pieces[k].src, pieces[k].pos, step, pieces[k].n);
 }
 
 void KernForceBaseline(bool on) { Select(on); }

@@ -62,6 +62,18 @@ void KernCopy(uint16_t* dst, const uint8_t* src, int n);
 // step 16.16 pixels). Reads only source pixels from the first index to the last one named, so a
 // source may end at an allocation boundary; with AVX-512 words the work goes a block at a time.
 void KernCopyScaled(uint16_t* dst, const uint8_t* src, int64_t pos, int32_t step, int n);
+// One piece of a row of scaled copies: KernCopyScaled(dst, src, pos, step, n).
+struct ScaledPiece {
+  uint16_t* dst;
+  const uint8_t* src;
+  int64_t pos;
+  int32_t n;
+};
+// The pieces in order at one step, each as KernCopyScaled makes it. The pieces lie side by side,
+// left to right (each one's dst is the one before's dst + n), as a ground row's do: the outputs of
+// a piece may be written while the pieces before it are made. Made a block at a time across the
+// pieces, with the vector set-up done once.
+void KernCopyScaledRow(const ScaledPiece* pieces, int count, int32_t step);
 
 // Levels outside 0..16 are clamped; n <= 0 and a negative firstCell do nothing.
 

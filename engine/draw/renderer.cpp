@@ -814,8 +814,28 @@ void PaintSprite(const SpriteRecord& rec, uint32_t i, const uint32_t* from, uint
 }
 
 // Paints the pieces of a ground row logged as one entry (see GroundRecord) on row y, each as
-// its span would be painted.
+// its span would be painted. The copies that most ground is go to the row kernel together: the
+// pieces inside the clip still lie side by side.
 void PaintGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2) {
+  if ((g.mode & 0xFFF) <= 0x01) {
+    constexpr int kBatch = 64;
+    gfx::ScaledPiece batch[kBatch];
+    int k = 0;
+    const int32_t step = g.inverse;
+    Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t* src) {
+      const int a = x < x1 ? x1 : x, b = x + len > x2 ? x2 : x + len;
+      if (a < b) {
+        batch[k++] = gfx::ScaledPiece{out + a, reinterpret_cast<const uint8_t*>(src), int64_t(a - x) * step, b - a};
+        if (k == kBatch) {
+          gfx::KernCopyScaledRow(batch, k, step);
+          k = 0;
+        }
+      }
+      return true;
+    });
+    gfx::KernCopyScaledRow(batch, k, step);
+    return;
+  }
   Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t* src) {
     RowSpan t{x, len, reinterpret_cast<const uint8_t*>(src), g.inverse, g.mode, nullptr, g.colour, 0, nullptr};
     int a, b;

@@ -93,6 +93,72 @@ TEST(ScaledCopy, RandomSpansOfEveryLengthMatchThePixelWalkAndStayInside) {
   }
 }
 
+// A row of pieces side by side at one step (a ground row's) against the pixel walk of each piece:
+// rows of many short pieces and of few long ones, at steps up to two pixels, exactly one and past
+// two, in both the vector and the plain forms. One piece's source ends at an inaccessible page and
+// the row itself ends at one now and then, so no piece reads past its last source pixel and
+// nothing is written past the row's end; pixels after a row that ends inside its page keep
+// their values.
+TEST(ScaledCopy, RowsOfPiecesSideBySideMatchThePixelWalkAndStayInside) {
+  constexpr int kMaxPieces = 24, kMaxLen = 120;
+  Fenced srcPages(size_t(kMaxPieces) * (size_t(kMaxLen) * 6 + 8) + 64), dstPages(size_t(kMaxPieces) * kMaxLen * 2 + 128);
+  ASSERT_TRUE(srcPages.ok() && dstPages.ok());
+  std::mt19937 rng(4242);
+  for (int form = 0; form < 2; ++form) {
+    gfx::KernForceBaseline(form == 1);
+    for (int trial = 0; trial < 3000; ++trial) {
+      const int count = 1 + int(rng() % kMaxPieces);
+      const int maxLen = rng() % 3 == 0 ? 4 : kMaxLen;
+      const uint32_t pick = rng() % 8;
+      const int32_t step = pick == 0 ? 0x10000 : pick == 1 ? 0x20000 + int32_t(rng() % 0x10000)
+                                                           : 1 + int32_t(rng() % 0x20000);
+      const size_t pieceCount = static_cast<size_t>(count);
+      std::vector<int> len(pieceCount);
+      std::vector<int64_t> pos(pieceCount), reads(pieceCount);
+      int total = 0;
+      for (int k = 0; k < count; ++k) {
+        len[size_t(k)] = 1 + int(rng() % uint32_t(maxLen));
+        pos[size_t(k)] = int64_t(rng() % 0x30000);
+        reads[size_t(k)] = ((pos[size_t(k)] + int64_t(len[size_t(k)] - 1) * step) >> 16) + 1;  // source pixels
+        total += len[size_t(k)];
+      }
+      // The sources one after another, the fenced piece's last, ending at the page's end.
+      const int fenced = int(rng() % uint32_t(count));
+      std::vector<uint8_t*> src(pieceCount);
+      uint8_t* at = srcPages.end() - 2 * reads[size_t(fenced)];
+      src[size_t(fenced)] = at;
+      for (int k = 0; k < count; ++k) {
+        if (k == fenced) continue;
+        at -= 2 * reads[size_t(k)] + 2 * (rng() % 3);
+        src[size_t(k)] = at;
+      }
+      ASSERT_GE(at, srcPages.begin());
+      for (uint8_t* b = at; b < srcPages.end(); ++b) *b = uint8_t(rng());
+      const bool dstAtEnd = rng() & 1;
+      uint16_t* row = reinterpret_cast<uint16_t*>(dstAtEnd ? dstPages.end() - 2 * size_t(total) : dstPages.begin());
+      const int guard = dstAtEnd ? 0 : 40;
+      for (int i = 0; i < total + guard; ++i) row[i] = uint16_t(rng());
+      const std::vector<uint16_t> before(row, row + total + guard);
+      std::vector<gfx::ScaledPiece> pieces;
+      int x = 0;
+      for (int k = 0; k < count; ++k) {
+        pieces.push_back(gfx::ScaledPiece{row + x, src[size_t(k)], pos[size_t(k)], len[size_t(k)]});
+        x += len[size_t(k)];
+      }
+      gfx::KernCopyScaledRow(pieces.data(), count, step);
+      x = 0;
+      for (int k = 0; k < count; ++k) {
+        for (int i = 0; i < len[size_t(k)]; ++i)
+          ASSERT_EQ(row[x + i], PixelAt(src[size_t(k)], (pos[size_t(k)] + int64_t(i) * step) >> 16))
+              << "form " << form << " trial " << trial << " piece " << k << " of " << count << " step " << step << " i " << i;
+        x += len[size_t(k)];
+      }
+      for (int i = total; i < total + guard; ++i) ASSERT_EQ(row[i], before[size_t(i)]) << "trial " << trial;
+    }
+  }
+  gfx::KernForceBaseline(false);
+}
+
 // A span written over a row already painted changes only its own pixels, for every length a
 // block's end can fall at.
 TEST(ScaledCopy, PixelsAroundTheSpanKeepTheirValues) {
