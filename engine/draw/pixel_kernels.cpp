@@ -1182,20 +1182,23 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
   }
 }
 
-// The pieces of a ground row, side by side, at one forward step of at most two pixels: the
-// vectors that step through a block are made once for the row. A block may run on past its
-// piece's end while the row goes on: the pieces after it write those outputs again (a block
-// past the piece's last source pixel loads zeros there, never reads past it). Only the row's
-// end is stored exactly.
+// The pieces of a ground row, side by side, at one forward step within the permute's reach: the
+// vectors that step through a block are made once for the row. A block is stored whole while the
+// row goes on past it: its outputs past the block's own (steps over two pixels make fewer than 32
+// a block) and past its piece's end are written again by the blocks and pieces after it (a block
+// past its piece's last source pixel loads zeros there, never reads past it). Only what ends at
+// the row's end is stored exactly.
 QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t step) {
   const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
   const __m512i outB = _mm512_add_epi32(outA, _mm512_set1_epi32(4));
   const __m512i stepV = _mm512_set1_epi32(step);
   const __m512i offA = _mm512_mullo_epi32(outA, stepV);
   const __m512i offB = _mm512_mullo_epi32(outB, stepV);
-  const int32_t inc = 32 * step;
+  // Outputs per block: as many as the 64 pixels loaded reach from any start fraction.
+  const int pf = step <= (2 << 16) ? 32 : int((63 << 16) / step) + 1;
+  const int32_t inc = pf * step;
   const __m512i incV = _mm512_set1_epi32(inc);
-  const bool oneLoad = step <= 0x10000;
+  const bool oneLoad = step <= 0x10000;  // a block reads at most 32 pixels
   const uint16_t* const rowEnd = pieces[count - 1].dst + pieces[count - 1].n;
   for (int k = 0; k < count; ++k) {
     const ScaledPiece& pc = pieces[k];
@@ -1203,7 +1206,7 @@ QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t st
     const int n = pc.n;
     if (n <= 0) continue;
     const int64_t pos = pc.pos;
-    if (int64_t(n) * step >= (int64_t(1) << 30)) {
+    if (int64_t(n + 32) * step >= (int64_t(1) << 30)) {
       CopyScaled512(d, pc.src, pos, step, n);
       continue;
     }
@@ -1233,21 +1236,26 @@ QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t st
     __m512i pa = _mm512_add_epi32(f0V, offA), pb = _mm512_add_epi32(f0V, offB);
     int32_t q = f0;
     int i = 0;
-    // Whole blocks, also those that run on past the piece's end but not past the row's.
-    const int free = int(rowEnd - d) < n + 31 ? int(rowEnd - d) - 31 : n;  // blocks from below this fit
-    for (; i < free; i += 32, q += inc) {
+    // Whole stores while they end inside the row.
+    const int free = int(rowEnd - d) < n + 31 ? int(rowEnd - d) - 31 : n;
+    for (; i < free; i += pf, q += inc) {
       _mm512_storeu_si512(d + i, block(q, pa, pb));
       pa = _mm512_add_epi32(pa, incV);
       pb = _mm512_add_epi32(pb, incV);
     }
+    // Near the row's end: blocks of their own outputs alone, the last ending with the piece
+    // over outputs stored before.
+    for (; i + pf <= n; i += pf, q += inc) {
+      StoreFirst(d + i, block(q, pa, pb), pf);
+      pa = _mm512_add_epi32(pa, incV);
+      pb = _mm512_add_epi32(pb, incV);
+    }
     if (i >= n) continue;
-    if (n >= 32) {
-      // The last block ends with the piece, over outputs stored before.
-      const int j = n - 32;
-      const int32_t back = j * step;
-      const __m512i backV = _mm512_set1_epi32(back);
-      _mm512_storeu_si512(d + j, block(f0 + back, _mm512_add_epi32(f0V, _mm512_add_epi32(offA, backV)),
-                                       _mm512_add_epi32(f0V, _mm512_add_epi32(offB, backV))));
+    if (n >= pf) {
+      const int j = n - pf;
+      const __m512i backV = _mm512_set1_epi32(j * step);
+      StoreFirst(d + j, block(f0 + j * step, _mm512_add_epi32(f0V, _mm512_add_epi32(offA, backV)),
+                              _mm512_add_epi32(f0V, _mm512_add_epi32(offB, backV))), pf);
     } else {
       StoreFirst(d, block(q, pa, pb), n);
     }
@@ -1578,7 +1586,7 @@ void KernCopyScaledRow(const ScaledPiece* pieces, int count, int32_t step) {
     for (int k = 0; k < count; ++k) KernCopy(pieces[k].dst, pieces[k].src + 2 * (pieces[k].pos >> 16), pieces[k].n);
     return;
   }
-  if (g_words512 && step > 0 && step <= (2 << 16)) return CopyScaledRow512(pieces, count, step);
+  if (g_words512 && step > 0 && step <= kScaledVectorStep) return CopyScaledRow512(pieces, count, step);
   for (int k = 0; k < count; ++k) KernCopyScaled(pieces[k].dst, pieces[k].src, pieces[k].pos, step, pieces[k].n);
 }
 

@@ -94,14 +94,15 @@ TEST(ScaledCopy, RandomSpansOfEveryLengthMatchThePixelWalkAndStayInside) {
 }
 
 // A row of pieces side by side at one step (a ground row's) against the pixel walk of each piece:
-// rows of many short pieces and of few long ones, at steps up to two pixels, exactly one and past
-// two, in both the vector and the plain forms. One piece's source ends at an inaccessible page and
+// rows of many short pieces and of few long ones, at steps up to two pixels, exactly one, up to
+// eight and past, in both the vector and the plain forms. One piece's source ends at an inaccessible page and
 // the row itself ends at one now and then, so no piece reads past its last source pixel and
 // nothing is written past the row's end; pixels after a row that ends inside its page keep
 // their values.
 TEST(ScaledCopy, RowsOfPiecesSideBySideMatchThePixelWalkAndStayInside) {
   constexpr int kMaxPieces = 24, kMaxLen = 120;
-  Fenced srcPages(size_t(kMaxPieces) * (size_t(kMaxLen) * 6 + 8) + 64), dstPages(size_t(kMaxPieces) * kMaxLen * 2 + 128);
+  // Room for every piece's source at the widest step drawn (24 pixels).
+  Fenced srcPages(size_t(kMaxPieces) * (size_t(kMaxLen) * 2 * 25 + 16)), dstPages(size_t(kMaxPieces) * kMaxLen * 2 + 128);
   ASSERT_TRUE(srcPages.ok() && dstPages.ok());
   std::mt19937 rng(4242);
   for (int form = 0; form < 2; ++form) {
@@ -110,8 +111,10 @@ TEST(ScaledCopy, RowsOfPiecesSideBySideMatchThePixelWalkAndStayInside) {
       const int count = 1 + int(rng() % kMaxPieces);
       const int maxLen = rng() % 3 == 0 ? 4 : kMaxLen;
       const uint32_t pick = rng() % 8;
-      const int32_t step = pick == 0 ? 0x10000 : pick == 1 ? 0x20000 + int32_t(rng() % 0x10000)
-                                                           : 1 + int32_t(rng() % 0x20000);
+      const int32_t step = pick == 0   ? 0x10000
+                           : pick == 1 ? 0x20000 + int32_t(rng() % 0x60001)   // two to eight pixels
+                           : pick == 2 ? 0x80001 + int32_t(rng() % 0x100000)  // the far ground's
+                                       : 1 + int32_t(rng() % 0x20000);
       const size_t pieceCount = static_cast<size_t>(count);
       std::vector<int> len(pieceCount);
       std::vector<int64_t> pos(pieceCount), reads(pieceCount);
