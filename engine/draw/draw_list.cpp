@@ -104,7 +104,10 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
   d.spriteRecords = static_cast<SpriteRecord*>(std::malloc(kSpriteRecords * sizeof(SpriteRecord)));
-  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || d.totalBytes > UINT32_MAX) {
+  d.zoomRecords = static_cast<ZoomRecord*>(std::malloc(kZoomRecords * sizeof(ZoomRecord)));
+  d.keptSpans = static_cast<KeptSpan*>(std::malloc(kKeptSpans * sizeof(KeptSpan)));
+  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || !d.zoomRecords || !d.keptSpans ||
+      d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
   }
@@ -123,6 +126,11 @@ void Gfx_FreeDrawList() {
   std::free(d.spriteRecords);
   d.spriteRecords = nullptr;
   d.recordN = 0;
+  std::free(d.zoomRecords);
+  std::free(d.keptSpans);
+  d.zoomRecords = nullptr;
+  d.keptSpans = nullptr;
+  d.zoomRecordN = d.keptN = 0;
   d.pushLog = nullptr;
   d.rowPushes = nullptr;
   d.rowFrom = nullptr;
@@ -242,6 +250,7 @@ int Gfx_ResetDrawList() {
   d.pushLogValid = d.pushCap > 0;
   d.lazyFrom = SIZE_MAX;
   d.recordN = 0;
+  d.zoomRecordN = d.keptN = 0;
   std::memset(d.waitingRows, 0, sizeof(d.waitingRows));
   if (d.rowPushes) std::memset(d.rowPushes, 0, sizeof(RowPushes) * size_t(d.screenH));
   RowSpan* rs = d.rowSentinel;
@@ -285,6 +294,18 @@ void Gfx_LinkRowLists() {
         d.rowPushes[row].newest = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(s) - d.buffer) + 1;
         ++s;
       });
+      continue;
+    }
+    if (run == kLogZoomed) {
+      const ZoomRecord& rec = d.zoomRecords[PushLogStride(entry)];
+      RowSpan* s = first;
+      for (uint32_t k = 0; k < rec.count; ++k, ++s) {
+        const KeptSpan& z = rec.spans[k];
+        const int row = rec.y + z.dy;
+        *s = RowSpan{rec.x + z.dx, z.length, z.src, rec.step, rec.mode, d.rowHeadA[row], rec.colour, z.frac, nullptr};
+        d.rowHeadA[row] = s;
+        d.rowPushes[row].newest = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(s) - d.buffer) + 1;
+      }
       continue;
     }
     const int row = PushLogRow(entry);

@@ -103,6 +103,12 @@ struct DrawState {
   // The records of the sprites logged as one entry this frame (kSpriteRecords of them).
   struct SpriteRecord* spriteRecords = nullptr;
   size_t recordN = 0;
+  // The records of the zoomed sprites logged as one entry this frame (kZoomRecords of them), and
+  // the kept spans they point at (kKeptSpans): both stay until the draw list is reset.
+  struct ZoomRecord* zoomRecords = nullptr;
+  size_t zoomRecordN = 0;
+  struct KeptSpan* keptSpans = nullptr;
+  size_t keptN = 0;
 
   // Mask row index (4000 rows of run offset and runs left).
   int32_t* maskIndex = nullptr;
@@ -162,6 +168,38 @@ constexpr size_t kSpriteRecords = size_t(kLogMaxStride) + 1;
 inline uint64_t PushLogSprite(uint32_t off, int row, size_t record) {
   return PushLogEntry(off, row) | (uint64_t(kLogSprite) << kLogRunShift) | (uint64_t(record) << kLogStrideShift);
 }
+
+// Glyph runs stop short of the run fields that mark entries of other kinds.
+constexpr uint32_t kLogMaxGlyphRun = 61;
+
+// A run field of 62 marks a zoomed sprite logged as one entry: the stride field holds the index
+// of its ZoomRecord. A zoomed sprite that no clip cuts is cut the same wherever it stands, so
+// the span pass keeps the spans of each picture and zoom it cuts (relative to the hot spot);
+// a later sprite of them is its record, which points at the kept spans. Its spans' places, one
+// after another from the entry's offset, are kept; Gfx_LinkRowLists writes them there, moved
+// to the sprite's place, when the lists are asked for. The entry's row is the first span's.
+constexpr uint32_t kLogZoomed = 62;
+constexpr size_t kZoomRecords = size_t(kLogMaxStride) + 1;
+constexpr size_t kKeptSpans = size_t(1) << 17;
+inline uint64_t PushLogZoomed(uint32_t off, int row, size_t record) {
+  return PushLogEntry(off, row) | (uint64_t(kLogZoomed) << kLogRunShift) | (uint64_t(record) << kLogStrideShift);
+}
+
+// A span of a zoomed sprite as its picture and zoom cut it: the row and x relative to the hot
+// spot; the step, mode and colour come from the sprite, and it reads no alpha.
+struct KeptSpan {
+  int32_t dy, dx, length;
+  uint32_t frac;
+  const uint8_t* src;
+};
+struct ZoomRecord {
+  int32_t x, y;            // screen place of the hot spot
+  const KeptSpan* spans;   // its spans in the order they are pushed
+  uint32_t count;
+  uint32_t mode, colour;
+  int32_t step;
+  int32_t x1, x2;          // the stretch of the screen its spans reach
+};
 
 // Everything that cuts a plain or translucent-shape sprite into spans, kept from its entry.
 struct SpriteRecord {

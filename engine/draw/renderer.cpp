@@ -793,6 +793,35 @@ void PaintSprite(const SpriteRecord& rec, uint32_t i, const uint32_t* from, uint
   });
 }
 
+// Paints the spans of a zoomed sprite logged as one entry (log index i) on the rows painted
+// from the log: its kept spans moved to its place. Scaled copies, most zoomed sprites, go
+// straight to their kernel when the sprite lies inside the painted stretch.
+void PaintZoomed(const ZoomRecord& rec, uint32_t i, const uint32_t* from, uint8_t* target, intptr_t pitch, int x1,
+                 int x2) {
+  const KeptSpan* const z = rec.spans;
+  const uint32_t n = rec.count;
+  const int64_t step = rec.step;
+  if (rec.x1 >= x1 && rec.x2 <= x2 && (rec.mode & 0xFFF) <= 0x01 && (rec.mode & 0x8000000) && step != 0x10000 &&
+      step != -0x10000) {
+    for (uint32_t k = 0; k < n; ++k) {
+      const KeptSpan& s = z[k];
+      const int row = rec.y + s.dy;
+      if (i < from[row]) continue;
+      gfx::KernCopyScaled(TargetRow(target, pitch, row) + (rec.x + s.dx), s.src, int64_t(s.frac >> 16), rec.step,
+                          s.length);
+    }
+    return;
+  }
+  for (uint32_t k = 0; k < n; ++k) {
+    const KeptSpan& s = z[k];
+    const int row = rec.y + s.dy;
+    if (i < from[row]) continue;
+    RowSpan t{rec.x + s.dx, s.length, s.src, rec.step, rec.mode, nullptr, rec.colour, s.frac, nullptr};
+    int a, b;
+    if (ClipSpan(&t, x1, x2, &a, &b)) PaintClipped(&t, TargetRow(target, pitch, row), a, b, [row] { SetRow(row); });
+  }
+}
+
 // The row pass from the push log. Rows whose spans all blend with what lies directly behind
 // them are painted back to front in push order, so the span area is read as it was written;
 // the others are resolved from their lists afterwards. Each row is planned first: filled when
@@ -842,8 +871,10 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     // A sprite's entry has no span written; its record and its first run are asked for instead.
     if (i + kSpanAhead < n) {
       const uint64_t ahead = log[i + kSpanAhead];
-      Prefetch(PushLogRun(ahead) == kLogSprite ? static_cast<const void*>(&d.spriteRecords[PushLogStride(ahead)])
-                                               : base + uint32_t(ahead));
+      const uint32_t kind = PushLogRun(ahead);
+      Prefetch(kind == kLogSprite   ? static_cast<const void*>(&d.spriteRecords[PushLogStride(ahead)])
+               : kind == kLogZoomed ? static_cast<const void*>(&d.zoomRecords[PushLogStride(ahead)])
+                                    : base + uint32_t(ahead));
     }
     // The pixels a span reads (a sprite's, the ground texture's row) come from far caches: the
     // first line of a span a few entries on is asked for now, and the lines after it follow
@@ -852,6 +883,8 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       const uint64_t ahead = log[i + kSourceAhead];
       if (PushLogRun(ahead) == kLogSprite) {
         Prefetch(d.spriteRecords[PushLogStride(ahead)].run);
+      } else if (PushLogRun(ahead) == kLogZoomed) {
+        Prefetch(d.zoomRecords[PushLogStride(ahead)].spans);
       } else {
         PrefetchSource(reinterpret_cast<const RowSpan*>(base + uint32_t(ahead)), PushLogRun(ahead) == 0);
       }
@@ -862,6 +895,11 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       // A sprite, cut into spans row by row as they are painted.
       glyphs.Flush();
       PaintSprite(d.spriteRecords[PushLogStride(entry)], uint32_t(i), from, target, pitch, x1, x2);
+      continue;
+    }
+    if (run == kLogZoomed) {
+      glyphs.Flush();
+      PaintZoomed(d.zoomRecords[PushLogStride(entry)], uint32_t(i), from, target, pitch, x1, x2);
       continue;
     }
     if (run > 1) {

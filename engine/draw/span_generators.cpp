@@ -79,21 +79,19 @@ uint64_t g_pass = 0;  // 0 outside a span pass
 // The spans of a zoomed sprite cut whole (its box met no clip), kept for the rest of the pass:
 // the cut depends on the picture and the zoom alone, moved by the sprite's place, so the next
 // sprite of the same picture at the same zoom is the same spans moved. A crowd seen at a few
-// depths repeats a handful of pictures and zooms.
-struct ZoomSpan {
-  int32_t dy, dx, length;
-  uint32_t frac;
-  const uint8_t* src;
-};
+// depths repeats a handful of pictures and zooms. The spans themselves (g_draw.keptSpans) stay
+// until the draw list is reset, for the sprites logged as records that point at them; the cut
+// is looked up in its own pass only, since a picture may change between passes.
 struct ZoomCut {
   const ShapeImage* shape = nullptr;
   int32_t zoomX = 0, zoomY = 0;
   uint64_t pass = 0;
-  uint32_t at = 0, count = 0;  // its spans in g_zoomSpans
+  uint32_t at = 0, count = 0;  // its spans in g_draw.keptSpans
+  int32_t minDy = 0, maxDy = 0, minDx = 0, maxR = 0;  // the rows and the stretch they reach
+  bool gapless = false;  // a span on every row from minDy to maxDy
 };
 constexpr size_t kZoomCutSlots = 256;
 ZoomCut g_zoomCuts[kZoomCutSlots];
-std::vector<ZoomSpan> g_zoomSpans;
 
 ZoomCut& ZoomCutSlot(const ShapeImage* img, int32_t zx, int32_t zy) {
   const uint64_t h = (reinterpret_cast<uintptr_t>(img) >> 3) ^ (uint64_t(uint32_t(zx)) * 0x9E3779B1u) ^
@@ -233,7 +231,7 @@ class SpanSink {
     // row); the others keep their places for Gfx_LinkRowLists. The row pass needs none of them.
     if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
     for (int k0 = 0; k0 < count;) {
-      uint32_t run = uint32_t(count - k0) < kLogMaxRun ? uint32_t(count - k0) : kLogMaxRun;
+      uint32_t run = uint32_t(count - k0) < kLogMaxGlyphRun ? uint32_t(count - k0) : kLogMaxGlyphRun;
       if (uint32_t(count - k0) == run + 1) --run;  // no run of one span: it would read as pushed
       RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
       pos_ += sizeof(RowSpan) * run;
@@ -280,6 +278,46 @@ class SpanSink {
     const uint32_t off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pos_) - base_);
     pos_ += sizeof(RowSpan) * size_t(runCount);
     log_[n_++] = PushLogSprite(off, rec.y + f.minY, k);
+  }
+
+  // Whether a zoomed sprite of `count` kept spans in `mode` may be logged as one entry: as for
+  // SpriteMayWait, and the row pass takes no glyph spans from it.
+  bool ZoomMayWait(size_t count, uint32_t mode) const {
+    const uint32_t m = mode & 0xFFF;
+    return defer_ && Room(count) && g_draw.zoomRecords && g_draw.zoomRecordN < kZoomRecords && m != 0x15 &&
+           m != 0x07 && !(mode & 0x10000);
+  }
+
+  // A zoomed sprite of a kept cut as one log entry (see ZoomRecord): its record is written and
+  // the places of its spans are kept. Copies still note their rows' cover.
+  void EmitZoomed(const ZoomCut& cut, int x, int y, uint32_t mode, uint32_t colour, int32_t step) {
+    const KeptSpan* const z = g_draw.keptSpans + cut.at;
+    const size_t index = n_;
+    const int32_t x1 = x + cut.minDx, x2 = x + cut.maxR;
+    if ((mode & 0xFFF) <= 0x01) {
+      // The rows' full bits hold in a span pass only (and the cuts are kept in one).
+      const bool inside = x1 >= 0 && x2 <= screenW_ && (x1 > 0 || x2 < screenW_);
+      if (!(inside && RowsFull(y + cut.minDy, cut.maxDy - cut.minDy + 1))) {
+        for (uint32_t i = 0; i < cut.count; ++i) {
+          const int row = y + z[i].dy;
+          if (inside && RowFull(row)) continue;
+          RowPushes& r = rows_[row];
+          Gfx_NoteCopy(r, index, x + z[i].dx, z[i].length, screenW_);
+          SetRowFull(row, StretchFull(r, screenW_));
+        }
+      }
+    }
+    if (cut.gapless) {
+      Gfx_MarkRowsWaiting(waiting_, y + cut.minDy, cut.maxDy - cut.minDy + 1);
+    } else {
+      for (uint32_t i = 0; i < cut.count; ++i) Gfx_MarkRowsWaiting(waiting_, y + z[i].dy, 1);
+    }
+    if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
+    const size_t k = g_draw.zoomRecordN++;
+    g_draw.zoomRecords[k] = ZoomRecord{x, y, z, cut.count, mode, colour, step, x1, x2};
+    const uint32_t off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pos_) - base_);
+    pos_ += sizeof(RowSpan) * size_t(cut.count);
+    log_[n_++] = PushLogZoomed(off, y + z[0].dy, k);
   }
 
   // A sprite as one log entry (see SpriteRecord): only its record is written, in the place of
@@ -554,7 +592,6 @@ bool MaskUsable(const DrawListEntry* e) {
 void Gfx_BeginSpanPass() {
   g_pass = ++g_passes;
   g_compact.clear();
-  g_zoomSpans.clear();
   const DrawState& d = g_draw;
   std::fill_n(g_fullRows, kMaxScreenSideWords, uint64_t(0));
   if (!d.rowPushes) return;
@@ -601,9 +638,9 @@ namespace {
 // The kept spans of a zoomed sprite for a sprite at (x, y), in the order they were cut; the
 // area and the log have room for all of them.
 void EmitZoomCut(SpanSink& out, const ZoomCut& cut, int x, int y, uint32_t mode, uint32_t colour, int32_t step) {
-  const ZoomSpan* z = g_zoomSpans.data() + cut.at;
+  const KeptSpan* z = g_draw.keptSpans + cut.at;
   for (uint32_t i = 0; i < cut.count; ++i) {
-    const ZoomSpan k = z[i];
+    const KeptSpan k = z[i];
     RowSpan* s = out.Emit<false>(y + k.dy, x + k.dx, k.src, k.length, mode, colour, step);
     if (k.frac) s->frac = k.frac;
   }
@@ -693,6 +730,7 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
     if (whole.x1 == b.x1 && whole.y1 == b.y1 && whole.x2 == b.x2 && whole.y2 == b.y2) {
       cut = &ZoomCutSlot(img, e->zoomX, e->zoomY);
       if (cut->pass == g_pass && cut->shape == img && cut->zoomX == e->zoomX && cut->zoomY == e->zoomY) {
+        if (out.ZoomMayWait(cut->count, mode)) return out.EmitZoomed(*cut, e->x, e->y, mode, e->colour, g.invx);
         if (out.Room(cut->count)) return EmitZoomCut(out, *cut, e->x, e->y, mode, e->colour, g.invx);
         cut = nullptr;
       }
@@ -708,15 +746,34 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
   if (!cut) return;
   // Kept when every span was made and logged one by one, in order.
   const size_t logged = out.Logged() - firstLog;
-  if (!out.AllKept() || size_t(reinterpret_cast<const uint8_t*>(out.Next()) - firstSpan) != logged * sizeof(RowSpan))
+  DrawState& d = g_draw;
+  if (!logged || !out.AllKept() ||
+      size_t(reinterpret_cast<const uint8_t*>(out.Next()) - firstSpan) != logged * sizeof(RowSpan) || !d.keptSpans ||
+      kKeptSpans - d.keptN < logged)
     return;
-  *cut = ZoomCut{img, e->zoomX, e->zoomY, g_pass, static_cast<uint32_t>(g_zoomSpans.size()), static_cast<uint32_t>(logged)};
-  const uint8_t* const base = g_draw.buffer;
+  ZoomCut c{img, e->zoomX, e->zoomY, g_pass, static_cast<uint32_t>(d.keptN), static_cast<uint32_t>(logged)};
+  KeptSpan* const kept = d.keptSpans + d.keptN;
+  const uint8_t* const base = d.buffer;
+  c.minDy = c.maxDy = PushLogRow(out.LogEntry(firstLog)) - e->y;
+  c.minDx = INT32_MAX;
+  c.maxR = INT32_MIN;
+  // The rows come one after another, down or up.
+  c.gapless = true;
+  int32_t lastDy = c.minDy;
   for (size_t i = 0; i < logged; ++i) {
     const uint64_t entry = out.LogEntry(firstLog + i);
     const RowSpan* s = reinterpret_cast<const RowSpan*>(base + uint32_t(entry));
-    g_zoomSpans.push_back(ZoomSpan{PushLogRow(entry) - e->y, s->x - e->x, s->length, s->frac, s->src});
+    const KeptSpan k{PushLogRow(entry) - e->y, s->x - e->x, s->length, s->frac, s->src};
+    kept[i] = k;
+    if (k.dy != lastDy && k.dy != lastDy + 1 && k.dy != lastDy - 1) c.gapless = false;
+    lastDy = k.dy;
+    c.minDy = std::min(c.minDy, k.dy);
+    c.maxDy = std::max(c.maxDy, k.dy);
+    c.minDx = std::min(c.minDx, k.dx);
+    c.maxR = std::max(c.maxR, k.dx + k.length);
   }
+  d.keptN += logged;
+  *cut = c;
 }
 
 void Gfx_SpansSilhouette(const DrawListEntry* e, uint32_t mode) {
