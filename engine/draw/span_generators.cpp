@@ -489,7 +489,8 @@ bool ZoomBox(const DrawListEntry* e, const ShapeImage* img, const ZoomGeom& g, B
 
 // The span of one run on screen row `row`; fills the unclipped screen x of the run's first
 // source pixel. Null when nothing is visible or the span area is full (*full set).
-inline RowSpan* ZoomRunSpan(SpanSink& out, const DrawListEntry* e, const ShapeRun* r, int row,
+template <class Sink>
+inline RowSpan* ZoomRunSpan(Sink& out, const DrawListEntry* e, const ShapeRun* r, int row,
                      const ZoomGeom& g, const Box& b, uint32_t mode, uint32_t colour, bool* full) {
   int waveAdj = 0;
   if ((e->flags & 0x400000) && g_draw.rowOffsets) waveAdj = int(Mul16(g_draw.rowOffsets[row], g.zx));
@@ -648,8 +649,8 @@ void EmitZoomCut(SpanSink& out, const ZoomCut& cut, int x, int y, uint32_t mode,
 
 // The zoomed row walk shared by the zoom and zoomed-silhouette generators. perRun is
 // called for every run of the source row shown on a screen row; it answers false to stop.
-template <class PerRun>
-void ZoomRows(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b, bool copyRows,
+template <class Sink, class PerRun>
+void ZoomRows(Sink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b, bool copyRows,
               PerRun perRun) {
   const ShapeImage* img = e->shape;
   const int dir = g.zy > 0 ? 1 : -1;
@@ -710,6 +711,60 @@ void ZoomRows(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Bo
   }
 }
 
+// Where a zoomed sprite is cut whole to be kept: its spans are written into the places the
+// sprite will hold in the span area, as the sink would make them, but neither pushed nor logged,
+// and their rows are noted. The caller has made sure the places are there.
+class KeepSink {
+ public:
+  KeepSink(uint8_t* at, std::vector<int32_t>& rows) : pos_(at), rows_(rows) { rows_.clear(); }
+  RowSpan* Next() const { return reinterpret_cast<RowSpan*>(pos_); }
+  template <bool kChecked = true>
+  RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour, int32_t step = 0x10000) {
+    RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
+    pos_ += sizeof(RowSpan);
+    StoreSpan(s, x, len, src, step, mode, nullptr, colour);
+    rows_.push_back(row);
+    return s;
+  }
+
+ private:
+  uint8_t* pos_;
+  std::vector<int32_t>& rows_;
+};
+std::vector<int32_t> g_keepRows;
+
+// Keeps the spans a KeepSink wrote from `first` (their rows in g_keepRows) as the cut of the
+// picture and zoom of a sprite at (x, y); false when the store is full.
+bool KeepCut(ZoomCut& slot, const ZoomCut& key, const RowSpan* first, int x, int y) {
+  DrawState& d = g_draw;
+  const size_t n = g_keepRows.size();
+  if (!n || !d.keptSpans || kKeptSpans - d.keptN < n) return false;
+  ZoomCut c = key;
+  c.at = static_cast<uint32_t>(d.keptN);
+  c.count = static_cast<uint32_t>(n);
+  KeptSpan* const kept = d.keptSpans + d.keptN;
+  c.minDy = c.maxDy = g_keepRows[0] - y;
+  c.minDx = INT32_MAX;
+  c.maxR = INT32_MIN;
+  // The rows come one after another, down or up.
+  c.gapless = true;
+  int32_t lastDy = c.minDy;
+  for (size_t i = 0; i < n; ++i) {
+    const RowSpan& s = first[i];
+    const KeptSpan k{g_keepRows[i] - y, s.x - x, s.length, s.frac, s.src};
+    kept[i] = k;
+    if (k.dy != lastDy && k.dy != lastDy + 1 && k.dy != lastDy - 1) c.gapless = false;
+    lastDy = k.dy;
+    c.minDy = std::min(c.minDy, k.dy);
+    c.maxDy = std::max(c.maxDy, k.dy);
+    c.minDx = std::min(c.minDx, k.dx);
+    c.maxR = std::max(c.maxR, k.dx + k.length);
+  }
+  d.keptN += n;
+  slot = c;
+  return true;
+}
+
 }  // namespace
 
 void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
@@ -733,6 +788,24 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
         if (out.ZoomMayWait(cut->count, mode)) return out.EmitZoomed(*cut, e->x, e->y, mode, e->colour, g.invx);
         if (out.Room(cut->count)) return EmitZoomCut(out, *cut, e->x, e->y, mode, e->colour, g.invx);
         cut = nullptr;
+      } else {
+        // A source row shows on at most (|zoom y| >> 16) + 2 screen rows, each run once on each:
+        // with room for that many spans the sprite is cut into its places, kept, and logged as
+        // a record, as the sprites of its look after it will be.
+        const size_t bound = size_t(img->runCount) * size_t((g.ay >> 16) + 2);
+        if (out.ZoomMayWait(bound, mode) && kKeptSpans - g_draw.keptN >= bound) {
+          RowSpan* const first = out.Next();
+          KeepSink keep(reinterpret_cast<uint8_t*>(first), g_keepRows);
+          ZoomRows(keep, e, g, b, true, [&](const ShapeRun* r, int row) {
+            bool full = false;
+            ZoomRunSpan(keep, e, r, row, g, b, mode, e->colour, &full);
+            return true;
+          });
+          const ZoomCut key{img, e->zoomX, e->zoomY, g_pass};
+          if (KeepCut(*cut, key, first, e->x, e->y)) return out.EmitZoomed(*cut, e->x, e->y, mode, e->colour, g.invx);
+          // Nothing was cut: the sprite has no span.
+          if (g_keepRows.empty()) return;
+        }
       }
     }
   }

@@ -146,8 +146,8 @@ ZoomFrame RenderZoomCrowd(const std::vector<DrawCommand>& crowd, ZoomCase kase, 
   ZoomFrame f;
   size_t logCap = 0, areaBytes = 0;
   if (kase == ZoomCase::kLogFull || kase == ZoomCase::kAreaNearlyFull) {
-    // Two entries fewer than the frame logs: the last sprites meet a log too short for their
-    // spans. Two thirds of the span area it takes, and a piece of a span.
+    // Two entries fewer than the frame logs: the waves pushed last meet a log too short for
+    // their spans. Two thirds of the span area it takes, and a piece of a span.
     Gfx_ResetDrawList();
     for (DrawCommand c : crowd) Gfx_AddDrawCommand(&c);
     Gfx_RenderDrawListScreen();
@@ -308,6 +308,15 @@ TEST_P(ZoomCrowds, SpritesLoggedAsOneEntryReadAsTheirSpans) {
         }
         crowd.push_back(c);
       }
+      // After the crowd, on a plane of their own: waves, whose spans are pushed one by one.
+      for (int i = 0; kase == ZoomCase::kLogFull && i < 4; ++i) {
+        DrawCommand c = drawtest::Cmd(tall.img(), 20 + 70 * i, 80, 3, kDrawWave);
+        c.flags |= kDrawOwnClip;
+        c.clipX1 = c.clipY1 = 0;
+        c.clipX2 = kZoomCrowdW;
+        c.clipY2 = kZoomCrowdH;
+        crowd.push_back(c);
+      }
       if (seed % 4 == 3) Gfx_SetScreenEffect(0, 7, 0, 2, 5), Gfx_StepScreenEffect();
       else Gfx_SetScreenEffect(0, 0, 0, 0, 0);
       const ZoomFrame lazy = RenderZoomCrowd(crowd, kase, false, seed, is555);
@@ -356,7 +365,7 @@ TEST_P(ZoomCrowds, HandPushesGoInFrontOfWaitingZoomedRows) {
           ASSERT_NE(Gfx_AddDrawCommand(&c), nullptr);
         }
         Gfx_RenderDrawListScreen();
-        ASSERT_EQ(g_draw.zoomRecordN, 1u);
+        ASSERT_EQ(g_draw.zoomRecordN, 2u);
         RowSpan* hand = Gfx_NewSpan();
         ASSERT_NE(hand, nullptr);
         *hand = RowSpan{0, 4, reinterpret_cast<const uint8_t*>(picture.img()), 0x10000, 0, nullptr, 0, 0, nullptr};
