@@ -733,13 +733,12 @@ class KeepSink {
 };
 std::vector<int32_t> g_keepRows;
 
-// Keeps the spans a KeepSink wrote from `first` (their rows in g_keepRows) as the cut of the
-// picture and zoom of a sprite at (x, y); false when the store is full.
-bool KeepCut(ZoomCut& slot, const ZoomCut& key, const RowSpan* first, int x, int y) {
+// Keeps the spans a KeepSink wrote from `first` (their rows in g_keepRows) as the cut `c` of a
+// sprite at (x, y); false when there are none. The caller has made sure the store has room.
+bool KeepCut(ZoomCut& c, const RowSpan* first, int x, int y) {
   DrawState& d = g_draw;
   const size_t n = g_keepRows.size();
-  if (!n || !d.keptSpans || kKeptSpans - d.keptN < n) return false;
-  ZoomCut c = key;
+  if (!n) return false;
   c.at = static_cast<uint32_t>(d.keptN);
   c.count = static_cast<uint32_t>(n);
   KeptSpan* const kept = d.keptSpans + d.keptN;
@@ -761,7 +760,29 @@ bool KeepCut(ZoomCut& slot, const ZoomCut& key, const RowSpan* first, int x, int
     c.maxR = std::max(c.maxR, k.dx + k.length);
   }
   d.keptN += n;
-  slot = c;
+  return true;
+}
+
+// A zoomed sprite in a span pass, cut into its places and logged as a record of its own spans
+// when there is room for as many spans as it can make: a source row shows on at most
+// (|zoom y| >> 16) + 2 screen rows, each run once on each. A whole sprite's spans become its
+// look's cut (`slot`) for the sprites after it. False when the sprite must be pushed span by span.
+bool CutAsRecord(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b, uint32_t mode, ZoomCut* slot) {
+  const ShapeImage* img = e->shape;
+  const size_t bound = size_t(img->runCount) * size_t((g.ay >> 16) + 2);
+  if (!out.ZoomMayWait(bound, mode) || kKeptSpans - g_draw.keptN < bound) return false;
+  RowSpan* const first = out.Next();
+  KeepSink keep(reinterpret_cast<uint8_t*>(first), g_keepRows);
+  ZoomRows(keep, e, g, b, true, [&](const ShapeRun* r, int row) {
+    bool full = false;
+    ZoomRunSpan(keep, e, r, row, g, b, mode, e->colour, &full);
+    return true;
+  });
+  ZoomCut made{img, e->zoomX, e->zoomY, g_pass};
+  // Nothing cut: the sprite has no span.
+  if (!KeepCut(made, first, e->x, e->y)) return true;
+  if (slot) *slot = made;
+  out.EmitZoomed(made, e->x, e->y, mode, e->colour, g.invx);
   return true;
 }
 
@@ -779,6 +800,7 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
   if (!ZoomBox(e, img, g, b)) return;
   SpanSink out;
   ZoomCut* cut = nullptr;
+  bool mayWait = g_pass != 0;
   if (g_pass && !(e->flags & 0x400000)) {
     Box whole;
     ZoomShapeBox(e, img, g, whole);
@@ -788,27 +810,11 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
         if (out.ZoomMayWait(cut->count, mode)) return out.EmitZoomed(*cut, e->x, e->y, mode, e->colour, g.invx);
         if (out.Room(cut->count)) return EmitZoomCut(out, *cut, e->x, e->y, mode, e->colour, g.invx);
         cut = nullptr;
-      } else {
-        // A source row shows on at most (|zoom y| >> 16) + 2 screen rows, each run once on each:
-        // with room for that many spans the sprite is cut into its places, kept, and logged as
-        // a record, as the sprites of its look after it will be.
-        const size_t bound = size_t(img->runCount) * size_t((g.ay >> 16) + 2);
-        if (out.ZoomMayWait(bound, mode) && kKeptSpans - g_draw.keptN >= bound) {
-          RowSpan* const first = out.Next();
-          KeepSink keep(reinterpret_cast<uint8_t*>(first), g_keepRows);
-          ZoomRows(keep, e, g, b, true, [&](const ShapeRun* r, int row) {
-            bool full = false;
-            ZoomRunSpan(keep, e, r, row, g, b, mode, e->colour, &full);
-            return true;
-          });
-          const ZoomCut key{img, e->zoomX, e->zoomY, g_pass};
-          if (KeepCut(*cut, key, first, e->x, e->y)) return out.EmitZoomed(*cut, e->x, e->y, mode, e->colour, g.invx);
-          // Nothing was cut: the sprite has no span.
-          if (g_keepRows.empty()) return;
-        }
+        mayWait = false;
       }
     }
   }
+  if (mayWait && CutAsRecord(out, e, g, b, mode, cut)) return;
   const size_t firstLog = out.Logged();
   const uint8_t* const firstSpan = reinterpret_cast<const uint8_t*>(out.Next());
   ZoomRows(out, e, g, b, true, [&](const ShapeRun* r, int row) {
