@@ -711,9 +711,9 @@ void ZoomRows(Sink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b
   }
 }
 
-// Where a zoomed sprite is cut whole to be kept: its spans are written into the places the
-// sprite will hold in the span area, as the sink would make them, but neither pushed nor logged,
-// and their rows are noted. The caller has made sure the places are there.
+// Where a zoomed sprite is cut to be kept: its spans are written as the sink would make them,
+// but neither pushed nor logged, and their rows are noted. The caller has made sure there is
+// room for them.
 class KeepSink {
  public:
   KeepSink(uint8_t* at, std::vector<int32_t>& rows) : pos_(at), rows_(rows) { rows_.clear(); }
@@ -732,6 +732,10 @@ class KeepSink {
   std::vector<int32_t>& rows_;
 };
 std::vector<int32_t> g_keepRows;
+// Where sprites of up to kKeepScratchSpans spans are cut, over and over: it stays in cache, where
+// the span area (whose places the record keeps unwritten) would be new memory every frame.
+constexpr size_t kKeepScratchSpans = 4096;
+std::vector<RowSpan> g_keepScratch;
 
 // Keeps the spans a KeepSink wrote from `first` (their rows in g_keepRows) as the cut `c` of a
 // sprite at (x, y); false when there are none. The caller has made sure the store has room.
@@ -771,7 +775,11 @@ bool CutAsRecord(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const
   const ShapeImage* img = e->shape;
   const size_t bound = size_t(img->runCount) * size_t((g.ay >> 16) + 2);
   if (!out.ZoomMayWait(bound, mode) || kKeptSpans - g_draw.keptN < bound) return false;
-  RowSpan* const first = out.Next();
+  RowSpan* first = out.Next();
+  if (bound <= kKeepScratchSpans) {
+    if (g_keepScratch.size() < bound) g_keepScratch.resize(kKeepScratchSpans);
+    first = g_keepScratch.data();
+  }
   KeepSink keep(reinterpret_cast<uint8_t*>(first), g_keepRows);
   ZoomRows(keep, e, g, b, true, [&](const ShapeRun* r, int row) {
     bool full = false;
