@@ -105,7 +105,10 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
   d.spriteRecords = static_cast<SpriteRecord*>(std::malloc(kSpriteRecords * sizeof(SpriteRecord)));
   d.groundRecords = static_cast<GroundRecord*>(std::malloc(kGroundRecords * sizeof(GroundRecord)));
-  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || !d.groundRecords ||
+  d.zoomRecords = static_cast<ZoomRecord*>(std::malloc(kZoomRecords * sizeof(ZoomRecord)));
+  d.keptSpans = static_cast<KeptSpan*>(std::malloc(kKeptSpans * sizeof(KeptSpan)));
+  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || !d.groundRecords || !d.zoomRecords ||
+      !d.keptSpans ||
       d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
@@ -128,6 +131,11 @@ void Gfx_FreeDrawList() {
   std::free(d.groundRecords);
   d.groundRecords = nullptr;
   d.groundN = 0;
+  std::free(d.zoomRecords);
+  std::free(d.keptSpans);
+  d.zoomRecords = nullptr;
+  d.keptSpans = nullptr;
+  d.zoomRecordN = d.keptN = 0;
   d.pushLog = nullptr;
   d.rowPushes = nullptr;
   d.rowFrom = nullptr;
@@ -248,6 +256,7 @@ int Gfx_ResetDrawList() {
   d.lazyFrom = SIZE_MAX;
   d.recordN = 0;
   d.groundN = 0;
+  d.zoomRecordN = d.keptN = 0;
   std::memset(d.waitingRows, 0, sizeof(d.waitingRows));
   if (d.rowPushes) std::memset(d.rowPushes, 0, sizeof(RowPushes) * size_t(d.screenH));
   RowSpan* rs = d.rowSentinel;
@@ -304,6 +313,18 @@ void Gfx_LinkRowLists() {
         return true;
       });
       d.rowPushes[row].newest = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(s - 1) - d.buffer) + 1;
+      continue;
+    }
+    if (run == kLogZoomed) {
+      const ZoomRecord& rec = d.zoomRecords[PushLogStride(entry)];
+      RowSpan* s = first;
+      for (uint32_t k = 0; k < rec.count; ++k, ++s) {
+        const KeptSpan& z = rec.spans[k];
+        const int row = rec.y + z.dy;
+        *s = RowSpan{rec.x + z.dx, z.length, z.src, rec.step, rec.mode, d.rowHeadA[row], rec.colour, z.frac, nullptr};
+        d.rowHeadA[row] = s;
+        d.rowPushes[row].newest = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(s) - d.buffer) + 1;
+      }
       continue;
     }
     const int row = PushLogRow(entry);

@@ -106,6 +106,12 @@ struct DrawState {
   // The records of the ground rows logged as one entry this frame (kGroundRecords of them).
   struct GroundRecord* groundRecords = nullptr;
   size_t groundN = 0;
+  // The records of the zoomed sprites logged as one entry this frame (kZoomRecords of them), and
+  // the kept spans they point at (kKeptSpans): both stay until the draw list is reset.
+  struct ZoomRecord* zoomRecords = nullptr;
+  size_t zoomRecordN = 0;
+  struct KeptSpan* keptSpans = nullptr;
+  size_t keptN = 0;
 
   // Mask row index (4000 rows of run offset and runs left).
   int32_t* maskIndex = nullptr;
@@ -148,7 +154,7 @@ inline RowSpan* Gfx_NewSpan() {
 constexpr int kLogRowShift = 32, kLogRunShift = 45, kLogStrideShift = 51;
 constexpr uint32_t kLogRowMask = 0x1FFF, kLogRunMask = 63, kLogMaxStride = 0x1FFF;
 // The longest glyph run an entry carries. The run codes above it mark other kinds of entry:
-// 63 a ground row (kLogGround); 62 is kept free for one more kind.
+// 63 a ground row (kLogGround), 62 a zoomed sprite (kLogZoomed).
 constexpr uint32_t kLogMaxGlyphRun = 61;
 static_assert(kMaxScreenSide - 1 <= int(kLogRowMask));
 inline uint64_t PushLogEntry(uint32_t off, int row) {
@@ -218,6 +224,36 @@ __attribute__((always_inline)) inline bool Gfx_ForEachGroundPiece(const GroundRe
   }
   return w <= 0 || fn(static_cast<int>(x), static_cast<int>(w), g.pixels + t);
 }
+
+// A run field of 62 marks a zoomed sprite logged as one entry: the stride field holds the index
+// of its ZoomRecord. A zoomed sprite that no clip cuts is cut the same wherever it stands, so
+// the span pass keeps the spans of each picture and zoom it cuts (relative to the hot spot);
+// a later sprite of them is its record, which points at the kept spans. Its spans' places, one
+// after another from the entry's offset, are kept; Gfx_LinkRowLists writes them there, moved
+// to the sprite's place, when the lists are asked for. The entry's row is the first span's.
+constexpr uint32_t kLogZoomed = 62;
+static_assert(kLogMaxGlyphRun < kLogZoomed && kLogZoomed < kLogGround);
+constexpr size_t kZoomRecords = size_t(kLogMaxStride) + 1;
+constexpr size_t kKeptSpans = size_t(1) << 17;
+inline uint64_t PushLogZoomed(uint32_t off, int row, size_t record) {
+  return PushLogEntry(off, row) | (uint64_t(kLogZoomed) << kLogRunShift) | (uint64_t(record) << kLogStrideShift);
+}
+
+// A span of a zoomed sprite as its picture and zoom cut it: the row and x relative to the hot
+// spot; the step, mode and colour come from the sprite, and it reads no alpha.
+struct KeptSpan {
+  int32_t dy, dx, length;
+  uint32_t frac;
+  const uint8_t* src;
+};
+struct ZoomRecord {
+  int32_t x, y;            // screen place of the hot spot
+  const KeptSpan* spans;   // its spans in the order they are pushed
+  uint32_t count;
+  uint32_t mode, colour;
+  int32_t step;
+  int32_t x1, x2;          // the stretch of the screen its spans reach
+};
 
 // Everything that cuts a plain or translucent-shape sprite into spans, kept from its entry.
 struct SpriteRecord {

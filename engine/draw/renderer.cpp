@@ -844,6 +844,35 @@ void PaintGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2) {
   });
 }
 
+// Paints the spans of a zoomed sprite logged as one entry (log index i) on the rows painted
+// from the log: its kept spans moved to its place. Scaled copies, most zoomed sprites, go
+// straight to their kernel when the sprite lies inside the painted stretch.
+void PaintZoomed(const ZoomRecord& rec, uint32_t i, const uint32_t* from, uint8_t* target, intptr_t pitch, int x1,
+                 int x2) {
+  const KeptSpan* const z = rec.spans;
+  const uint32_t n = rec.count;
+  const int64_t step = rec.step;
+  if (rec.x1 >= x1 && rec.x2 <= x2 && (rec.mode & 0xFFF) <= 0x01 && (rec.mode & 0x8000000) && step != 0x10000 &&
+      step != -0x10000) {
+    for (uint32_t k = 0; k < n; ++k) {
+      const KeptSpan& s = z[k];
+      const int row = rec.y + s.dy;
+      if (i < from[row]) continue;
+      gfx::KernCopyScaled(TargetRow(target, pitch, row) + (rec.x + s.dx), s.src, int64_t(s.frac >> 16), rec.step,
+                          s.length);
+    }
+    return;
+  }
+  for (uint32_t k = 0; k < n; ++k) {
+    const KeptSpan& s = z[k];
+    const int row = rec.y + s.dy;
+    if (i < from[row]) continue;
+    RowSpan t{rec.x + s.dx, s.length, s.src, rec.step, rec.mode, nullptr, rec.colour, s.frac, nullptr};
+    int a, b;
+    if (ClipSpan(&t, x1, x2, &a, &b)) PaintClipped(&t, TargetRow(target, pitch, row), a, b, [row] { SetRow(row); });
+  }
+}
+
 // The row pass from the push log. Rows whose spans all blend with what lies directly behind
 // them are painted back to front in push order, so the span area is read as it was written;
 // the others are resolved from their lists afterwards. Each row is planned first: filled when
@@ -896,6 +925,7 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       const uint32_t aheadRun = PushLogRun(ahead);
       Prefetch(aheadRun == kLogSprite   ? static_cast<const void*>(&d.spriteRecords[PushLogStride(ahead)])
                : aheadRun == kLogGround ? static_cast<const void*>(&d.groundRecords[PushLogStride(ahead)])
+               : aheadRun == kLogZoomed ? static_cast<const void*>(&d.zoomRecords[PushLogStride(ahead)])
                                         : base + uint32_t(ahead));
     }
     // The pixels a span reads (a sprite's, the ground texture's row) come from far caches: the
@@ -908,6 +938,8 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
         Prefetch(d.spriteRecords[PushLogStride(ahead)].run);
       } else if (aheadRun == kLogGround) {
         PrefetchGround(d.groundRecords[PushLogStride(ahead)]);
+      } else if (aheadRun == kLogZoomed) {
+        Prefetch(d.zoomRecords[PushLogStride(ahead)].spans);
       } else {
         PrefetchSource(reinterpret_cast<const RowSpan*>(base + uint32_t(ahead)), PushLogRun(ahead) == 0);
       }
@@ -925,6 +957,11 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       if (i < from[y]) continue;
       glyphs.Flush();
       PaintGround(d.groundRecords[PushLogStride(entry)], TargetRow(target, pitch, y), y, x1, x2);
+      continue;
+    }
+    if (run == kLogZoomed) {
+      glyphs.Flush();
+      PaintZoomed(d.zoomRecords[PushLogStride(entry)], uint32_t(i), from, target, pitch, x1, x2);
       continue;
     }
     if (run > 1) {

@@ -79,21 +79,19 @@ uint64_t g_pass = 0;  // 0 outside a span pass
 // The spans of a zoomed sprite cut whole (its box met no clip), kept for the rest of the pass:
 // the cut depends on the picture and the zoom alone, moved by the sprite's place, so the next
 // sprite of the same picture at the same zoom is the same spans moved. A crowd seen at a few
-// depths repeats a handful of pictures and zooms.
-struct ZoomSpan {
-  int32_t dy, dx, length;
-  uint32_t frac;
-  const uint8_t* src;
-};
+// depths repeats a handful of pictures and zooms. The spans themselves (g_draw.keptSpans) stay
+// until the draw list is reset, for the sprites logged as records that point at them; the cut
+// is looked up in its own pass only, since a picture may change between passes.
 struct ZoomCut {
   const ShapeImage* shape = nullptr;
   int32_t zoomX = 0, zoomY = 0;
   uint64_t pass = 0;
-  uint32_t at = 0, count = 0;  // its spans in g_zoomSpans
+  uint32_t at = 0, count = 0;  // its spans in g_draw.keptSpans
+  int32_t minDy = 0, maxDy = 0, minDx = 0, maxR = 0;  // the rows and the stretch they reach
+  bool gapless = false;  // a span on every row from minDy to maxDy
 };
 constexpr size_t kZoomCutSlots = 256;
 ZoomCut g_zoomCuts[kZoomCutSlots];
-std::vector<ZoomSpan> g_zoomSpans;
 
 ZoomCut& ZoomCutSlot(const ShapeImage* img, int32_t zx, int32_t zy) {
   const uint64_t h = (reinterpret_cast<uintptr_t>(img) >> 3) ^ (uint64_t(uint32_t(zx)) * 0x9E3779B1u) ^
@@ -282,6 +280,46 @@ class SpanSink {
     log_[n_++] = PushLogSprite(off, rec.y + f.minY, k);
   }
 
+  // Whether a zoomed sprite of `count` kept spans in `mode` may be logged as one entry: as for
+  // SpriteMayWait, and the row pass takes no glyph spans from it.
+  bool ZoomMayWait(size_t count, uint32_t mode) const {
+    const uint32_t m = mode & 0xFFF;
+    return defer_ && Room(count) && g_draw.zoomRecords && g_draw.zoomRecordN < kZoomRecords && m != 0x15 &&
+           m != 0x07 && !(mode & 0x10000);
+  }
+
+  // A zoomed sprite of a kept cut as one log entry (see ZoomRecord): its record is written and
+  // the places of its spans are kept. Copies still note their rows' cover.
+  void EmitZoomed(const ZoomCut& cut, int x, int y, uint32_t mode, uint32_t colour, int32_t step) {
+    const KeptSpan* const z = g_draw.keptSpans + cut.at;
+    const size_t index = n_;
+    const int32_t x1 = x + cut.minDx, x2 = x + cut.maxR;
+    if ((mode & 0xFFF) <= 0x01) {
+      // The rows' full bits hold in a span pass only (and the cuts are kept in one).
+      const bool inside = x1 >= 0 && x2 <= screenW_ && (x1 > 0 || x2 < screenW_);
+      if (!(inside && RowsFull(y + cut.minDy, cut.maxDy - cut.minDy + 1))) {
+        for (uint32_t i = 0; i < cut.count; ++i) {
+          const int row = y + z[i].dy;
+          if (inside && RowFull(row)) continue;
+          RowPushes& r = rows_[row];
+          Gfx_NoteCopy(r, index, x + z[i].dx, z[i].length, screenW_);
+          SetRowFull(row, StretchFull(r, screenW_));
+        }
+      }
+    }
+    if (cut.gapless) {
+      Gfx_MarkRowsWaiting(waiting_, y + cut.minDy, cut.maxDy - cut.minDy + 1);
+    } else {
+      for (uint32_t i = 0; i < cut.count; ++i) Gfx_MarkRowsWaiting(waiting_, y + z[i].dy, 1);
+    }
+    if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
+    const size_t k = g_draw.zoomRecordN++;
+    g_draw.zoomRecords[k] = ZoomRecord{x, y, z, cut.count, mode, colour, step, x1, x2};
+    const uint32_t off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pos_) - base_);
+    pos_ += sizeof(RowSpan) * size_t(cut.count);
+    log_[n_++] = PushLogZoomed(off, y + z[0].dy, k);
+  }
+
   // A sprite as one log entry (see SpriteRecord): only its record is written, in the place of
   // its first span, and the places of the others are kept. Copies still note their rows' cover.
   void EmitSprite(const SpriteRecord& rec) {
@@ -451,7 +489,8 @@ bool ZoomBox(const DrawListEntry* e, const ShapeImage* img, const ZoomGeom& g, B
 
 // The span of one run on screen row `row`; fills the unclipped screen x of the run's first
 // source pixel. Null when nothing is visible or the span area is full (*full set).
-inline RowSpan* ZoomRunSpan(SpanSink& out, const DrawListEntry* e, const ShapeRun* r, int row,
+template <class Sink>
+inline RowSpan* ZoomRunSpan(Sink& out, const DrawListEntry* e, const ShapeRun* r, int row,
                      const ZoomGeom& g, const Box& b, uint32_t mode, uint32_t colour, bool* full) {
   int waveAdj = 0;
   if ((e->flags & 0x400000) && g_draw.rowOffsets) waveAdj = int(Mul16(g_draw.rowOffsets[row], g.zx));
@@ -554,7 +593,6 @@ bool MaskUsable(const DrawListEntry* e) {
 void Gfx_BeginSpanPass() {
   g_pass = ++g_passes;
   g_compact.clear();
-  g_zoomSpans.clear();
   const DrawState& d = g_draw;
   std::fill_n(g_fullRows, kMaxScreenSideWords, uint64_t(0));
   if (!d.rowPushes) return;
@@ -601,9 +639,9 @@ namespace {
 // The kept spans of a zoomed sprite for a sprite at (x, y), in the order they were cut; the
 // area and the log have room for all of them.
 void EmitZoomCut(SpanSink& out, const ZoomCut& cut, int x, int y, uint32_t mode, uint32_t colour, int32_t step) {
-  const ZoomSpan* z = g_zoomSpans.data() + cut.at;
+  const KeptSpan* z = g_draw.keptSpans + cut.at;
   for (uint32_t i = 0; i < cut.count; ++i) {
-    const ZoomSpan k = z[i];
+    const KeptSpan k = z[i];
     RowSpan* s = out.Emit<false>(y + k.dy, x + k.dx, k.src, k.length, mode, colour, step);
     if (k.frac) s->frac = k.frac;
   }
@@ -611,8 +649,8 @@ void EmitZoomCut(SpanSink& out, const ZoomCut& cut, int x, int y, uint32_t mode,
 
 // The zoomed row walk shared by the zoom and zoomed-silhouette generators. perRun is
 // called for every run of the source row shown on a screen row; it answers false to stop.
-template <class PerRun>
-void ZoomRows(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b, bool copyRows,
+template <class Sink, class PerRun>
+void ZoomRows(Sink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b, bool copyRows,
               PerRun perRun) {
   const ShapeImage* img = e->shape;
   const int dir = g.zy > 0 ? 1 : -1;
@@ -673,6 +711,89 @@ void ZoomRows(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Bo
   }
 }
 
+// Where a zoomed sprite is cut to be kept: its spans are written as the sink would make them,
+// but neither pushed nor logged, and their rows are noted. The caller has made sure there is
+// room for them.
+class KeepSink {
+ public:
+  KeepSink(uint8_t* at, std::vector<int32_t>& rows) : pos_(at), rows_(rows) { rows_.clear(); }
+  RowSpan* Next() const { return reinterpret_cast<RowSpan*>(pos_); }
+  template <bool kChecked = true>
+  RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour, int32_t step = 0x10000) {
+    RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
+    pos_ += sizeof(RowSpan);
+    StoreSpan(s, x, len, src, step, mode, nullptr, colour);
+    rows_.push_back(row);
+    return s;
+  }
+
+ private:
+  uint8_t* pos_;
+  std::vector<int32_t>& rows_;
+};
+std::vector<int32_t> g_keepRows;
+// Where sprites of up to kKeepScratchSpans spans are cut, over and over: it stays in cache, where
+// the span area (whose places the record keeps unwritten) would be new memory every frame.
+constexpr size_t kKeepScratchSpans = 4096;
+std::vector<RowSpan> g_keepScratch;
+
+// Keeps the spans a KeepSink wrote from `first` (their rows in g_keepRows) as the cut `c` of a
+// sprite at (x, y); false when there are none. The caller has made sure the store has room.
+bool KeepCut(ZoomCut& c, const RowSpan* first, int x, int y) {
+  DrawState& d = g_draw;
+  const size_t n = g_keepRows.size();
+  if (!n) return false;
+  c.at = static_cast<uint32_t>(d.keptN);
+  c.count = static_cast<uint32_t>(n);
+  KeptSpan* const kept = d.keptSpans + d.keptN;
+  c.minDy = c.maxDy = g_keepRows[0] - y;
+  c.minDx = INT32_MAX;
+  c.maxR = INT32_MIN;
+  // The rows come one after another, down or up.
+  c.gapless = true;
+  int32_t lastDy = c.minDy;
+  for (size_t i = 0; i < n; ++i) {
+    const RowSpan& s = first[i];
+    const KeptSpan k{g_keepRows[i] - y, s.x - x, s.length, s.frac, s.src};
+    kept[i] = k;
+    if (k.dy != lastDy && k.dy != lastDy + 1 && k.dy != lastDy - 1) c.gapless = false;
+    lastDy = k.dy;
+    c.minDy = std::min(c.minDy, k.dy);
+    c.maxDy = std::max(c.maxDy, k.dy);
+    c.minDx = std::min(c.minDx, k.dx);
+    c.maxR = std::max(c.maxR, k.dx + k.length);
+  }
+  d.keptN += n;
+  return true;
+}
+
+// A zoomed sprite in a span pass, cut into its places and logged as a record of its own spans
+// when there is room for as many spans as it can make: a source row shows on at most
+// (|zoom y| >> 16) + 2 screen rows, each run once on each. A whole sprite's spans become its
+// look's cut (`slot`) for the sprites after it. False when the sprite must be pushed span by span.
+bool CutAsRecord(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b, uint32_t mode, ZoomCut* slot) {
+  const ShapeImage* img = e->shape;
+  const size_t bound = size_t(img->runCount) * size_t((g.ay >> 16) + 2);
+  if (!out.ZoomMayWait(bound, mode) || kKeptSpans - g_draw.keptN < bound) return false;
+  RowSpan* first = out.Next();
+  if (bound <= kKeepScratchSpans) {
+    if (g_keepScratch.size() < bound) g_keepScratch.resize(kKeepScratchSpans);
+    first = g_keepScratch.data();
+  }
+  KeepSink keep(reinterpret_cast<uint8_t*>(first), g_keepRows);
+  ZoomRows(keep, e, g, b, true, [&](const ShapeRun* r, int row) {
+    bool full = false;
+    ZoomRunSpan(keep, e, r, row, g, b, mode, e->colour, &full);
+    return true;
+  });
+  ZoomCut made{img, e->zoomX, e->zoomY, g_pass};
+  // Nothing cut: the sprite has no span.
+  if (!KeepCut(made, first, e->x, e->y)) return true;
+  if (slot) *slot = made;
+  out.EmitZoomed(made, e->x, e->y, mode, e->colour, g.invx);
+  return true;
+}
+
 }  // namespace
 
 void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
@@ -687,17 +808,21 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
   if (!ZoomBox(e, img, g, b)) return;
   SpanSink out;
   ZoomCut* cut = nullptr;
+  bool mayWait = g_pass != 0;
   if (g_pass && !(e->flags & 0x400000)) {
     Box whole;
     ZoomShapeBox(e, img, g, whole);
     if (whole.x1 == b.x1 && whole.y1 == b.y1 && whole.x2 == b.x2 && whole.y2 == b.y2) {
       cut = &ZoomCutSlot(img, e->zoomX, e->zoomY);
       if (cut->pass == g_pass && cut->shape == img && cut->zoomX == e->zoomX && cut->zoomY == e->zoomY) {
+        if (out.ZoomMayWait(cut->count, mode)) return out.EmitZoomed(*cut, e->x, e->y, mode, e->colour, g.invx);
         if (out.Room(cut->count)) return EmitZoomCut(out, *cut, e->x, e->y, mode, e->colour, g.invx);
         cut = nullptr;
+        mayWait = false;
       }
     }
   }
+  if (mayWait && CutAsRecord(out, e, g, b, mode, cut)) return;
   const size_t firstLog = out.Logged();
   const uint8_t* const firstSpan = reinterpret_cast<const uint8_t*>(out.Next());
   ZoomRows(out, e, g, b, true, [&](const ShapeRun* r, int row) {
@@ -708,15 +833,34 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
   if (!cut) return;
   // Kept when every span was made and logged one by one, in order.
   const size_t logged = out.Logged() - firstLog;
-  if (!out.AllKept() || size_t(reinterpret_cast<const uint8_t*>(out.Next()) - firstSpan) != logged * sizeof(RowSpan))
+  DrawState& d = g_draw;
+  if (!logged || !out.AllKept() ||
+      size_t(reinterpret_cast<const uint8_t*>(out.Next()) - firstSpan) != logged * sizeof(RowSpan) || !d.keptSpans ||
+      kKeptSpans - d.keptN < logged)
     return;
-  *cut = ZoomCut{img, e->zoomX, e->zoomY, g_pass, static_cast<uint32_t>(g_zoomSpans.size()), static_cast<uint32_t>(logged)};
-  const uint8_t* const base = g_draw.buffer;
+  ZoomCut c{img, e->zoomX, e->zoomY, g_pass, static_cast<uint32_t>(d.keptN), static_cast<uint32_t>(logged)};
+  KeptSpan* const kept = d.keptSpans + d.keptN;
+  const uint8_t* const base = d.buffer;
+  c.minDy = c.maxDy = PushLogRow(out.LogEntry(firstLog)) - e->y;
+  c.minDx = INT32_MAX;
+  c.maxR = INT32_MIN;
+  // The rows come one after another, down or up.
+  c.gapless = true;
+  int32_t lastDy = c.minDy;
   for (size_t i = 0; i < logged; ++i) {
     const uint64_t entry = out.LogEntry(firstLog + i);
     const RowSpan* s = reinterpret_cast<const RowSpan*>(base + uint32_t(entry));
-    g_zoomSpans.push_back(ZoomSpan{PushLogRow(entry) - e->y, s->x - e->x, s->length, s->frac, s->src});
+    const KeptSpan k{PushLogRow(entry) - e->y, s->x - e->x, s->length, s->frac, s->src};
+    kept[i] = k;
+    if (k.dy != lastDy && k.dy != lastDy + 1 && k.dy != lastDy - 1) c.gapless = false;
+    lastDy = k.dy;
+    c.minDy = std::min(c.minDy, k.dy);
+    c.maxDy = std::max(c.maxDy, k.dy);
+    c.minDx = std::min(c.minDx, k.dx);
+    c.maxR = std::max(c.maxR, k.dx + k.length);
   }
+  d.keptN += logged;
+  *cut = c;
 }
 
 void Gfx_SpansSilhouette(const DrawListEntry* e, uint32_t mode) {

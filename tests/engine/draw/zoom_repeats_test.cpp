@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tests/engine/draw/draw_fixture.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kZoomCrowdW = 320, kZoomCrowdH = 200;
+constexpr size_t pitchOf(int w) { return size_t((w + 7) & ~7); }
 
 struct ZoomCrowdSpan {
   int x, length;
@@ -106,6 +108,276 @@ TEST_P(ZoomCrowds, RepeatedPicturesAndZoomsCutAsAloneAndPaintAsTheReference) {
     for (int y = 0; y < kZoomCrowdH; ++y)
       for (int x = 0; x < kZoomCrowdW; ++x)
         ASSERT_EQ(got.at(x, y), want.at(x, y)) << "frame " << frame << " at " << x << "," << y;
+  }
+}
+
+// One span of a list as its place in the buffer and all its words (the link as a place too).
+struct ZoomSeen {
+  intptr_t at, next;
+  int32_t x, length, step;
+  const uint8_t* src;
+  uint32_t mode, colour, frac;
+  const uint8_t* alpha;
+  bool operator==(const ZoomSeen&) const = default;
+};
+
+// What else a frame of a zoomed crowd meets.
+enum class ZoomCase {
+  kPlain,
+  kWalkedRows,      // own-skipping silhouettes on the crowd's rows: those rows are walked
+  kRipples,         // ripples on the crowd's rows, walked too
+  kTwoHalfFill,     // a fill word with two halves: every row is walked
+  kRecordsFull,     // a few records left: the rest of the crowd is pushed span by span
+  kAreaNearlyFull,  // the span area runs out in the middle of the crowd
+  kLogFull,         // the log runs out in the middle of the crowd
+};
+
+struct ZoomFrame {
+  std::vector<std::vector<ZoomSeen>> lists;
+  std::vector<uint16_t> px, reference;
+  size_t zoomRecords = 0;
+  bool logKept = false;
+};
+
+// The crowd's frame, its sprites logged as records where they may be or, `eager`, with every
+// span pushed as it is made; painted over random pixels, then its lists read.
+ZoomFrame RenderZoomCrowd(const std::vector<DrawCommand>& crowd, ZoomCase kase, bool eager, uint32_t seed,
+                          bool is555) {
+  ZoomFrame f;
+  size_t logCap = 0, areaBytes = 0;
+  if (kase == ZoomCase::kLogFull || kase == ZoomCase::kAreaNearlyFull) {
+    // Two entries fewer than the frame logs: the waves pushed last meet a log too short for
+    // their spans. Two thirds of the span area it takes, and a piece of a span.
+    Gfx_ResetDrawList();
+    for (DrawCommand c : crowd) Gfx_AddDrawCommand(&c);
+    Gfx_RenderDrawListScreen();
+    logCap = g_draw.pushN - 2;
+    areaBytes = size_t(g_draw.spanPos - g_draw.spanStart) / sizeof(RowSpan) * 2 / 3 * sizeof(RowSpan) + 17;
+  }
+  Gfx_ResetDrawList();
+  Gfx_SetDrawListOption(kase == ZoomCase::kTwoHalfFill ? 0x5A5A1234u : 0u);
+  if (eager) g_draw.pushLogValid = false;
+  for (DrawCommand c : crowd) EXPECT_NE(Gfx_AddDrawCommand(&c), nullptr);
+  const size_t cap = g_draw.pushCap;
+  uint8_t* const hardEnd = g_draw.spanHardEnd;
+  if (kase == ZoomCase::kRecordsFull) g_draw.zoomRecordN = kZoomRecords - 3;
+  if (kase == ZoomCase::kAreaNearlyFull) g_draw.spanHardEnd = g_draw.spanPos + areaBytes;
+  if (kase == ZoomCase::kLogFull) g_draw.pushCap = logCap;
+  Gfx_RenderDrawListScreen();
+  if (kase == ZoomCase::kAreaNearlyFull) {
+    EXPECT_LT(size_t(g_draw.spanHardEnd - g_draw.spanPos), sizeof(RowSpan));
+  }
+  g_draw.pushCap = cap;
+  g_draw.spanHardEnd = hardEnd;
+  f.zoomRecords = g_draw.zoomRecordN;
+  f.logKept = g_draw.pushLogValid;
+  if (!eager && f.logKept) {
+    // The rows' notes are those that noting every copy span in log order gives, a sprite's
+    // spans all at its entry.
+    std::vector<RowPushes> notes(kZoomCrowdH, RowPushes{});
+    for (size_t i = 0; i < g_draw.pushN; ++i) {
+      const uint64_t entry = g_draw.pushLog[i];
+      const uint32_t run = PushLogRun(entry);
+      if (run == kLogZoomed) {
+        const ZoomRecord& rec = g_draw.zoomRecords[PushLogStride(entry)];
+        if ((rec.mode & 0xFFF) <= 0x01)
+          for (uint32_t k = 0; k < rec.count; ++k)
+            Gfx_NoteCopy(notes[size_t(rec.y + rec.spans[k].dy)], i, rec.x + rec.spans[k].dx, rec.spans[k].length,
+                         kZoomCrowdW);
+      } else if (run == kLogSprite) {
+        const SpriteRecord& rec = g_draw.spriteRecords[PushLogStride(entry)];
+        if ((rec.mode & 0xFFF) <= 0x01)
+          Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t*, const uint8_t*) {
+            Gfx_NoteCopy(notes[size_t(row)], i, x, len, kZoomCrowdW);
+          });
+      } else if (run == 0) {
+        const RowSpan* s = reinterpret_cast<const RowSpan*>(g_draw.buffer + uint32_t(entry));
+        if ((s->mode & 0xFFF) <= 0x01 && !(s->mode & 0x10000) && s->length > 0)
+          Gfx_NoteCopy(notes[size_t(PushLogRow(entry))], i, s->x, s->length, kZoomCrowdW);
+      }
+    }
+    for (int y = 0; y < kZoomCrowdH; ++y) {
+      const RowPushes& got = g_draw.rowPushes[y];
+      const RowPushes& want = notes[size_t(y)];
+      EXPECT_TRUE(got.cover == want.cover && got.runFrom == want.runFrom && got.runL == want.runL &&
+                  got.runR == want.runR)
+          << "notes of row " << y;
+    }
+  }
+  drawtest::Surface got(kZoomCrowdW, kZoomCrowdH), want(kZoomCrowdW, kZoomCrowdH);
+  std::mt19937 px(seed);
+  for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(px, is555);
+  const std::vector<uint16_t> before = got.px;
+  got.Target();
+  Gfx_RenderDrawListAlt();
+  f.px = got.px;
+  qvref::PaintDrawList(qvref::Fmt{is555}, want.data(), want.pitch);
+  f.reference = want.px;
+  const auto place = [](const RowSpan* s) { return s ? reinterpret_cast<const uint8_t*>(s) - g_draw.buffer : -1; };
+  for (int y = 0; y < kZoomCrowdH; ++y) {
+    std::vector<ZoomSeen> v;
+    for (const RowSpan* s = Gfx_GetRowSpans(y); s; s = s->next)
+      v.push_back(ZoomSeen{place(s), place(s->next), s->x, s->length, s->step, s->src, s->mode, s->colour, s->frac,
+                           s->alpha});
+    f.lists.push_back(v);
+  }
+  // The row pass may run again over the linked lists.
+  got.px = before;
+  got.Target();
+  Gfx_RenderDrawListAlt();
+  EXPECT_EQ(got.px, f.px);
+  return f;
+}
+
+// Zoomed sprites whose picture and zoom were cut before in the pass are logged as one entry each.
+// Read back, their lists are the lists that pushing every span makes, span for span and place for
+// place, and the frame is the same, and the reference painter's where it can be held to it: on
+// rows the row pass walks, under records, a span area and a log that run out.
+TEST_P(ZoomCrowds, SpritesLoggedAsOneEntryReadAsTheirSpans) {
+  const bool is555 = GetParam() != 0;
+  std::mt19937 rng(777 + GetParam());
+  std::vector<qvref::ShapeBuf> pictures;
+  for (int i = 0; i < 3; ++i)
+    pictures.push_back(qvref::RandomShape(rng, 10 + int(rng() % 30), 10 + int(rng() % 40), int(rng() % 10),
+                                          int(rng() % 20), false, is555));
+  // A picture with an empty row in it: its spans skip a row.
+  {
+    std::vector<qvref::RunSpec> runs;
+    for (int y = 0; y < 12; ++y) {
+      if (y == 5) continue;
+      runs.push_back({-3, y - 4, std::vector<uint16_t>(size_t(6 + y % 4), uint16_t(0x1234 + y)), {}});
+    }
+    pictures.push_back(qvref::ShapeBuf(runs, 10, 12, 3, 4));
+  }
+  const qvref::ShapeBuf tall = drawtest::Solid(6, 160, 0x2345, 0, 80);
+  const qvref::ShapeBuf wide = drawtest::Solid(kZoomCrowdW + 16, 7, 0x0F0F);
+  static const int32_t kZooms[] = {0xD000, -0xD000, 0x1C000, -0x12345, 0x10000, -0x8000};
+  static const uint32_t kModes[] = {0, 0, 0, 0x10000000, 0x20000000, 0x40000000, 0x4000000};
+  const ZoomCase kCases[] = {ZoomCase::kPlain,       ZoomCase::kWalkedRows,     ZoomCase::kRipples,
+                             ZoomCase::kTwoHalfFill, ZoomCase::kRecordsFull,    ZoomCase::kAreaNearlyFull,
+                             ZoomCase::kLogFull};
+  for (ZoomCase kase : kCases) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE("case " + std::to_string(int(kase)) + " seed " + std::to_string(seed));
+      // A few pictures at a few zooms, so most sprites repeat a cut made before them.
+      struct Look {
+        const ShapeImage* picture;
+        int32_t zoomX, zoomY;
+      };
+      std::vector<Look> looks;
+      for (int k = 0; k < 4; ++k)
+        looks.push_back(Look{pictures[rng() % pictures.size()].img(), kZooms[rng() % 3 + (seed % 2) * 3],
+                             rng() % 4 == 0 ? -kZooms[rng() % 2] : kZooms[rng() % 3]});
+      std::vector<DrawCommand> crowd;
+      const int n = 20 + int(rng() % 30);
+      for (int i = 0; i < n; ++i) {
+        const Look& look = looks[rng() % looks.size()];
+        DrawCommand c = drawtest::Cmd(look.picture, 0, 0, int(rng() % 3), kDrawZoom | kModes[rng() % std::size(kModes)]);
+        const bool edge = rng() % 6 == 0;
+        c.x = edge ? int(rng() % (kZoomCrowdW + 60)) - 30 : 50 + int(rng() % (kZoomCrowdW - 100));
+        c.y = edge ? int(rng() % (kZoomCrowdH + 60)) - 30 : 50 + int(rng() % (kZoomCrowdH - 100));
+        c.zoomX = look.zoomX;
+        c.zoomY = look.zoomY;
+        c.colour = (c.flags & 0x50000000) ? qvref::RandomPixel(rng, is555) : uint32_t(rng() % 17);
+        if (rng() % 8 == 0) {
+          c.flags |= kDrawOwnClip;
+          c.clipX1 = c.x - int(rng() % 20);
+          c.clipY1 = c.y - int(rng() % 20);
+          c.clipX2 = c.clipX1 + 10 + int(rng() % 40);
+          c.clipY2 = c.clipY1 + 10 + int(rng() % 40);
+          // A clip off the screen would refuse the entry.
+          if (c.clipX2 <= 0 || c.clipY2 <= 0 || c.clipX1 >= kZoomCrowdW || c.clipY1 >= kZoomCrowdH) c.flags &= ~kDrawOwnClip;
+        }
+        if (rng() % 12 == 0) c.flags |= kDrawWave;
+        if (rng() % 5 == 0 && (kase == ZoomCase::kWalkedRows || kase == ZoomCase::kRipples)) {
+          // Over every row of the sprite before it, pushed at once.
+          const DrawCommand& under = crowd.empty() ? c : crowd.back();
+          c = drawtest::Cmd(tall.img(), under.x - 10 + int(rng() % 20), under.y, under.plane);
+          if (kase == ZoomCase::kRipples) {
+            c.flags = 0x16000000;
+            c.colour = (rng() << 24) | ((rng() & 0xFF) << 8) | (rng() % 12);
+          } else {
+            c.flags = kDrawSilhouette | kDrawLevel;
+            c.shape2 = pictures[rng() % 3].img();
+            c.effect[0] = int(rng() % 17);
+            c.colour = 16;
+          }
+        } else if (rng() % 9 == 0) {
+          // A copy over whole rows: the sprites on them note no cover.
+          c = drawtest::Cmd(wide.img(), -int(rng() % 8), int(rng() % kZoomCrowdH) - 3, int(rng() % 3));
+        }
+        crowd.push_back(c);
+      }
+      // After the crowd, on a plane of their own: waves, whose spans are pushed one by one.
+      for (int i = 0; kase == ZoomCase::kLogFull && i < 4; ++i) {
+        DrawCommand c = drawtest::Cmd(tall.img(), 20 + 70 * i, 80, 3, kDrawWave);
+        c.flags |= kDrawOwnClip;
+        c.clipX1 = c.clipY1 = 0;
+        c.clipX2 = kZoomCrowdW;
+        c.clipY2 = kZoomCrowdH;
+        crowd.push_back(c);
+      }
+      if (seed % 4 == 3) Gfx_SetScreenEffect(0, 7, 0, 2, 5), Gfx_StepScreenEffect();
+      else Gfx_SetScreenEffect(0, 0, 0, 0, 0);
+      const ZoomFrame lazy = RenderZoomCrowd(crowd, kase, false, seed, is555);
+      const ZoomFrame pushed = RenderZoomCrowd(crowd, kase, true, seed, is555);
+      if (HasFatalFailure()) return;
+      ASSERT_GT(lazy.zoomRecords, kase == ZoomCase::kRecordsFull ? kZoomRecords - 3 : 0u);
+      ASSERT_EQ(pushed.zoomRecords, kase == ZoomCase::kRecordsFull ? kZoomRecords - 3 : 0u);
+      ASSERT_EQ(lazy.logKept, kase != ZoomCase::kLogFull);
+      for (int y = 0; y < kZoomCrowdH; ++y) ASSERT_EQ(lazy.lists[size_t(y)], pushed.lists[size_t(y)]) << "row " << y;
+      for (int y = 0; y < kZoomCrowdH; ++y)
+        for (int x = 0; x < kZoomCrowdW; ++x)
+          ASSERT_EQ(lazy.px[size_t(y) * pitchOf(kZoomCrowdW) + size_t(x)], pushed.px[size_t(y) * pitchOf(kZoomCrowdW) + size_t(x)])
+              << "at " << x << "," << y;
+      // The reference painter shifts a ripple's whole run, where the row pass shifts each piece
+      // of it between blending spans in front; it paints the spans an area that ran out lost;
+      // and it lays a fill word with two halves by its own rule, to which the renderer's tests
+      // hold no frame. Those frames are held to the pushed ones alone.
+      if (kase != ZoomCase::kRipples && kase != ZoomCase::kAreaNearlyFull && kase != ZoomCase::kTwoHalfFill) {
+        for (int y = 0; y < kZoomCrowdH; ++y)
+          for (int x = 0; x < kZoomCrowdW; ++x)
+            ASSERT_EQ(lazy.px[size_t(y) * pitchOf(kZoomCrowdW) + size_t(x)],
+                      lazy.reference[size_t(y) * pitchOf(kZoomCrowdW) + size_t(x)])
+                << "at " << x << "," << y;
+      }
+    }
+  }
+  Gfx_SetScreenEffect(0, 0, 0, 0, 0);
+}
+
+// A span pushed by hand on any row of a zoomed sprite logged as one entry goes in front of the
+// sprite's span there: the push links what waits first. Pictures with a run on every row and
+// with an empty row, down and flipped.
+TEST_P(ZoomCrowds, HandPushesGoInFrontOfWaitingZoomedRows) {
+  std::vector<qvref::RunSpec> runs;
+  for (int y = 0; y < 6; ++y)
+    if (y != 2) runs.push_back({0, y, std::vector<uint16_t>(5, uint16_t(0x1357 + y)), {}});
+  const qvref::ShapeBuf pictures[] = {drawtest::Solid(5, 6, 0x1357), qvref::ShapeBuf(runs, 5, 6, 0, 0)};
+  for (const qvref::ShapeBuf& picture : pictures) {
+    for (int32_t zoomY : {0x18000, -0x18000}) {
+      for (int row = 20; row < 45; ++row) {
+        Gfx_ResetDrawList();
+        for (int i = 0; i < 2; ++i) {
+          DrawCommand c = drawtest::Cmd(picture.img(), 10 + 30 * i, 10 + 20 * i, 0, kDrawZoom);
+          c.zoomX = 0x18000;
+          c.zoomY = zoomY;
+          ASSERT_NE(Gfx_AddDrawCommand(&c), nullptr);
+        }
+        Gfx_RenderDrawListScreen();
+        ASSERT_EQ(g_draw.zoomRecordN, 2u);
+        RowSpan* hand = Gfx_NewSpan();
+        ASSERT_NE(hand, nullptr);
+        *hand = RowSpan{0, 4, reinterpret_cast<const uint8_t*>(picture.img()), 0x10000, 0, nullptr, 0, 0, nullptr};
+        Gfx_PushSpanA(hand, row);
+        const RowSpan* head = Gfx_GetRowSpans(row);
+        ASSERT_EQ(head, hand) << "row " << row;
+        if (head->next != g_draw.rowSentinel) {
+          EXPECT_EQ(head->next->x, 40) << "row " << row;
+          EXPECT_EQ(head->next->next, g_draw.rowSentinel) << "row " << row;
+        }
+      }
+    }
   }
 }
 
