@@ -173,11 +173,11 @@ inline uint64_t PushLogSprite(uint32_t off, int row, size_t record) {
 constexpr uint32_t kLogMaxGlyphRun = 61;
 
 // A run field of 62 marks a zoomed sprite logged as one entry: the stride field holds the index
-// of its ZoomRecord. A zoomed sprite that no clip cuts is cut the same wherever it stands, so
-// the span pass keeps the spans of each picture and zoom it cuts (relative to the hot spot);
-// a later sprite of them is its record, which points at the kept spans. Its spans' places, one
-// after another from the entry's offset, are kept; Gfx_LinkRowLists writes them there, moved
-// to the sprite's place, when the lists are asked for. The entry's row is the first span's.
+// of its ZoomRecord, which points at the sprite's spans kept relative to its hot spot. A zoomed
+// sprite that no clip cuts is cut the same wherever it stands, so a later sprite of the same
+// picture and zoom in the pass points at the same kept spans. Its spans' places, one after
+// another from the entry's offset, are kept; Gfx_LinkRowLists writes them there, moved to the
+// sprite's place, when the lists are asked for. The entry's row is the first span's.
 constexpr uint32_t kLogZoomed = 62;
 constexpr size_t kZoomRecords = size_t(kLogMaxStride) + 1;
 constexpr size_t kKeptSpans = size_t(1) << 17;
