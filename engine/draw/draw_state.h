@@ -226,11 +226,11 @@ __attribute__((always_inline)) inline bool Gfx_ForEachGroundPiece(const GroundRe
 }
 
 // A run field of 62 marks a zoomed sprite logged as one entry: the stride field holds the index
-// of its ZoomRecord. A zoomed sprite that no clip cuts is cut the same wherever it stands, so
-// the span pass keeps the spans of each picture and zoom it cuts (relative to the hot spot);
-// a later sprite of them is its record, which points at the kept spans. Its spans' places, one
-// after another from the entry's offset, are kept; Gfx_LinkRowLists writes them there, moved
-// to the sprite's place, when the lists are asked for. The entry's row is the first span's.
+// of its ZoomRecord, which points at the sprite's spans kept relative to its hot spot. A zoomed
+// sprite that no clip cuts is cut the same wherever it stands, so a later sprite of the same
+// picture and zoom in the pass points at the same kept spans. Its spans' places, one after
+// another from the entry's offset, are kept; Gfx_LinkRowLists writes them there, moved to the
+// sprite's place, when the lists are asked for. The entry's row is the first span's.
 constexpr uint32_t kLogZoomed = 62;
 static_assert(kLogMaxGlyphRun < kLogZoomed && kLogZoomed < kLogGround);
 constexpr size_t kZoomRecords = size_t(kLogMaxStride) + 1;
