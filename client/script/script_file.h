@@ -10,14 +10,17 @@
 #include "client/script/string_hash.h"
 
 // One entry of an image translated for the interpreter: the code word at that position, what
-// executing from there does (an opcode 0..89, or one of the interpreter's own kinds), the
-// interpreter's handler for that and, for kinds that end in a jump, the distance in entries
-// from the entry after this one to the jump's target.
+// executing from there does (an opcode 0..89, or one of the interpreter's own kinds; the
+// translation writes the kind, the file swaps it for the interpreter's handler of that kind)
+// and, for kinds that end in a jump, the distance in bytes from the entry after this one to the
+// jump's target entry, so a taken jump costs one add.
 struct ScriptCodeWord {
-  const void* handler;
+  union {
+    uintptr_t xop;
+    const void* handler;
+  };
   uint32_t word;
-  uint16_t xop;
-  int16_t jump;
+  int32_t jump;
 };
 static_assert(sizeof(ScriptCodeWord) == 16);
 

@@ -238,19 +238,20 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
   const uint32_t n = size / 4;
   // One entry per whole word, and one past them that hands over (pc at the image end, or
   // a word cut off by it).
-  out->assign(static_cast<size_t>(n) + 1, ScriptCodeWord{nullptr, 0, kXByteLoop, 0});
+  out->assign(static_cast<size_t>(n) + 1, ScriptCodeWord{{kXByteLoop}, 0, 0});
   ScriptCodeWord* c = out->data();
   for (uint32_t i = 0; i < n; ++i) c[i].word = Rd(image + 4u * i);
   auto word = [&](uint32_t i) { return i < n ? c[i].word : 0xFFFFFFFFu; };
-  // Fused kinds that jump are only made for targets on a word inside the image within reach
-  // of the entry's distance field; other targets keep the plain instructions and their checks.
-  int16_t jump = 0;
+  // Fused kinds that jump are only made for targets on a word inside the image; other targets
+  // keep the plain instructions and their checks.
+  int32_t jump = 0;
   auto reach = [&](uint32_t i, uint32_t targetAt) {
     const uint32_t t = word(targetAt);
     if ((t & 3u) != 0 || t >= size) return false;
-    const int64_t d = static_cast<int64_t>(t >> 2) - (static_cast<int64_t>(i) + 1);
-    if (d < INT16_MIN || d > INT16_MAX) return false;
-    jump = static_cast<int16_t>(d);
+    const int64_t d = (static_cast<int64_t>(t >> 2) - (static_cast<int64_t>(i) + 1)) *
+                      static_cast<int64_t>(sizeof(ScriptCodeWord));
+    if (d < INT32_MIN || d > INT32_MAX) return false;
+    jump = static_cast<int32_t>(d);
     return true;
   };
   for (uint32_t i = 0; i < n; ++i) {
@@ -260,20 +261,20 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
       continue;
     }
     if (static_cast<uint64_t>(i) + 1 + kOperandCount[op] > n) continue;  // runs past the end
-    uint16_t x = static_cast<uint16_t>(op);
+    uintptr_t x = op;
     jump = 0;
     if (op == 8 && static_cast<uint64_t>(i) + 7 <= n) {
       const uint32_t second = word(i + 2), third = word(i + 4), fourth = word(i + 5);
       const bool local = second == 8, immediate = second == 6;
       if ((local || immediate) && (fourth == 60 || fourth == 61) && CmpIndex(third) >= 0 && reach(i, i + 6))
-        x = static_cast<uint16_t>((local ? kXCmpLL : kXCmpLI) + 2 * CmpIndex(third) + (fourth == 60));
+        x = static_cast<uintptr_t>((local ? kXCmpLL : kXCmpLI) + 2 * CmpIndex(third) + (fourth == 60));
       else if ((local || immediate) && fourth == 11 && BinIndex(third) >= 0)
-        x = static_cast<uint16_t>((local ? kXBinLL : kXBinLI) + BinIndex(third));
+        x = static_cast<uintptr_t>((local ? kXBinLL : kXBinLI) + BinIndex(third));
     } else if ((op == 29 || op == 32) && static_cast<uint64_t>(i) + 4 <= n && word(i + 2) == 59 && reach(i, i + 3)) {
       x = op == 29 ? kXIncJump : kXDecJump;
     } else if (CmpIndex(op) >= 0 && static_cast<uint64_t>(i) + 3 <= n && (word(i + 1) == 60 || word(i + 1) == 61) &&
                reach(i, i + 2)) {
-      x = static_cast<uint16_t>(kXCmpJump + 2 * CmpIndex(op) + (word(i + 1) == 60));
+      x = static_cast<uintptr_t>(kXCmpJump + 2 * CmpIndex(op) + (word(i + 1) == 60));
     } else if (op == 59 && reach(i, i + 1)) {
       x = kXJump;
     }
@@ -318,7 +319,7 @@ void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
       SYNC();                                                        \
       if (!Grow(n)) return Fault("stack limit reached", PCB);        \
       S = stack.data();                                              \
-      cap = Capacity();                                              \
+      SET_CAP();                                                     \
     }                                                                \
   } while (0)
 #define PUSH(v, k)    \
@@ -328,7 +329,7 @@ void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
     S[T].kind = (k);  \
     ++T;              \
   } while (0)
-#define RELOAD() (S = stack.data(), cap = Capacity(), T = top, B = base)
+#define RELOAD() (S = stack.data(), SET_CAP(), T = top, B = base)
 // Local cells are checked against the stack top; the index wraps in 32 bits, so any offset
 // lands on a live cell or is refused.
 #define LOCAL_INDEX(var, offset)                                                  \
@@ -437,6 +438,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunBytes(uint32_t budget) {
   int32_t B = base;
   uint32_t P = pc;
 
+#define SET_CAP() (cap = Capacity())
 #define SYNC() (top = static_cast<int32_t>(T), base = B, pc = P)
 #define PCB P
 #define RELOAD_PC() (P = pc)
@@ -513,6 +515,7 @@ slow_fetch : {
 
 #include "client/script/script_ops.inc"
 
+#undef SET_CAP
 #undef SYNC
 #undef PCB
 #undef RELOAD_PC
@@ -537,11 +540,14 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 
   ScriptValue* S = stack.data();
   int64_t cap = Capacity();
+  // The highest top at which a fused entry's two pushes fit without growing the stack.
+  int64_t fusedTop = cap - 4;
   int64_t T = top;
   int32_t B = base;
   const ScriptCodeWord* C = nullptr;  // set below, once the handler table exists
   const ScriptCodeWord* E = nullptr;
 
+#define SET_CAP() (cap = Capacity(), fusedTop = cap - 4)
 #define SYNC() (top = static_cast<int32_t>(T), base = B, pc = PCB)
 #define PCB (static_cast<uint32_t>(E - C) * 4u)
 #define OPERAND() ((E++)->word)
@@ -583,9 +589,9 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 
 // A jump of a fused entry (its target checked when translating): E moves by the entry's
 // distance, then the jump is counted.
-#define FUSED_JUMP()                                                        \
-  do {                                                                      \
-    E += E[-1].jump;                                                        \
+#define FUSED_JUMP()                                                                                   \
+  do {                                                                                                 \
+    E = reinterpret_cast<const ScriptCodeWord*>(reinterpret_cast<const char*>(E) + E[-1].jump);        \
     if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted"); \
   } while (0)
 
@@ -605,30 +611,32 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #define CMP_LL(OPC, EXPR) CMP_LL_J(OPC, EXPR, z, false) CMP_LL_J(OPC, EXPR, nz, true)
 #define CMP_LI(OPC, EXPR) CMP_LI_J(OPC, EXPR, z, false) CMP_LI_J(OPC, EXPR, nz, true)
 #define CMP_JUMP(OPC, EXPR) CMP_JUMP_J(OPC, EXPR, z, false) CMP_JUMP_J(OPC, EXPR, nz, true)
-#define CMP_LL_J(OPC, EXPR, POL, JNZ)                                                          \
-  x_cmpll_##POL##_##OPC : {                                                                            \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                  \
-    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                              \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && T + 3 < cap, 1)) { \
-      const ScriptValue ca = S[ia], cb = S[ib];                                                \
-      if (__builtin_expect(((ca.kind | cb.kind) & kScriptKindText) == 0, 1)) {                 \
-        const uint32_t a = ca.value, b = cb.value;                                             \
-        FUSED_CMP_JUMP(EXPR, JNZ)                                                              \
-      }                                                                                        \
-    }                                                                                          \
-    goto op8;                                                                                  \
+#define CMP_LL_J(OPC, EXPR, POL, JNZ)                                                     \
+  x_cmpll_##POL##_##OPC : {                                                               \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                             \
+    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                             \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && \
+                             T <= fusedTop,                                               \
+                         1)) {                                                            \
+      const ScriptValue ca = S[ia], cb = S[ib];                                           \
+      if (__builtin_expect(((ca.kind | cb.kind) & kScriptKindText) == 0, 1)) {            \
+        const uint32_t a = ca.value, b = cb.value;                                        \
+        FUSED_CMP_JUMP(EXPR, JNZ)                                                         \
+      }                                                                                   \
+    }                                                                                     \
+    goto op8;                                                                             \
   }
-#define CMP_LI_J(OPC, EXPR, POL, JNZ)                                                    \
-  x_cmpli_##POL##_##OPC : {                                                                      \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                            \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) && T + 3 < cap, 1)) {             \
-      const ScriptValue ca = S[ia];                                                      \
-      if (__builtin_expect(ca.kind != kScriptKindText, 1)) {                             \
-        const uint32_t a = ca.value, b = E[2].word;                                  \
-        FUSED_CMP_JUMP(EXPR, JNZ)                                                        \
-      }                                                                                  \
-    }                                                                                    \
-    goto op8;                                                                            \
+#define CMP_LI_J(OPC, EXPR, POL, JNZ)                                                 \
+  x_cmpli_##POL##_##OPC : {                                                           \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                         \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && T <= fusedTop, 1)) {        \
+      const ScriptValue ca = S[ia];                                                   \
+      if (__builtin_expect((ca.kind & kScriptKindText) == 0, 1)) {                    \
+        const uint32_t a = ca.value, b = E[2].word;                                   \
+        FUSED_CMP_JUMP(EXPR, JNZ)                                                     \
+      }                                                                               \
+    }                                                                                 \
+    goto op8;                                                                         \
   }
 // cmp; jz | jnz t  (words: 60|61, t)
 #define CMP_JUMP_J(OPC, EXPR, POL, JNZ)                                              \
@@ -654,38 +662,38 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     E += 6;               \
     NEXT;                 \
   }
-#define BIN_LL(OPC, EXPR)                                                                         \
-  x_binll_##OPC : {                                                                               \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                     \
-    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                                 \
-    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);             \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) &&        \
-                             static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T + 3 < cap, \
-                         1)) {                                                                    \
-      const ScriptValue ca = S[ia], cb = S[ib];                                                   \
-      ScriptValue& d = S[ic];                                                                     \
-      if (__builtin_expect(((ca.kind | cb.kind | d.kind) & kScriptKindText) == 0, 1)) {           \
-        const uint32_t a = ca.value, b = cb.value;                                                \
-        FUSED_STORE(EXPR)                                                                         \
-      }                                                                                           \
-    }                                                                                             \
-    goto op8;                                                                                     \
+#define BIN_LL(OPC, EXPR)                                                                  \
+  x_binll_##OPC : {                                                                        \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                              \
+    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                              \
+    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);          \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && \
+                             static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T <= fusedTop, \
+                         1)) {                                                             \
+      const ScriptValue ca = S[ia], cb = S[ib];                                            \
+      ScriptValue& d = S[ic];                                                              \
+      if (__builtin_expect(((ca.kind | cb.kind | d.kind) & kScriptKindText) == 0, 1)) {    \
+        const uint32_t a = ca.value, b = cb.value;                                         \
+        FUSED_STORE(EXPR)                                                                  \
+      }                                                                                    \
+    }                                                                                      \
+    goto op8;                                                                              \
   }
-#define BIN_LI(OPC, EXPR)                                                                          \
-  x_binli_##OPC : {                                                                                \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                      \
-    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);              \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) &&                                          \
-                             static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T + 3 < cap, \
-                         1)) {                                                                     \
-      const ScriptValue ca = S[ia];                                                                \
-      ScriptValue& d = S[ic];                                                                      \
-      if (__builtin_expect(((ca.kind | d.kind) & kScriptKindText) == 0, 1)) {                      \
-        const uint32_t a = ca.value, b = E[2].word;                                            \
-        FUSED_STORE(EXPR)                                                                          \
-      }                                                                                            \
-    }                                                                                              \
-    goto op8;                                                                                      \
+#define BIN_LI(OPC, EXPR)                                                                                     \
+  x_binli_##OPC : {                                                                                           \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                                 \
+    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);                             \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && \
+                             T <= fusedTop,                                                                   \
+                         1)) {                                                                                \
+      const ScriptValue ca = S[ia];                                                                           \
+      ScriptValue& d = S[ic];                                                                                 \
+      if (__builtin_expect(((ca.kind | d.kind) & kScriptKindText) == 0, 1)) {                                 \
+        const uint32_t a = ca.value, b = E[2].word;                                                           \
+        FUSED_STORE(EXPR)                                                                                     \
+      }                                                                                                       \
+    }                                                                                                         \
+    goto op8;                                                                                                 \
   }
 
 #define LABEL_CMPLL(op, expr) &&x_cmpll_z_##op, &&x_cmpll_nz_##op,
@@ -760,6 +768,7 @@ x_jump:
 #include "client/script/script_ops.inc"
 #undef QV_OPS_WORDS
 
+#undef SET_CAP
 #undef SYNC
 #undef PCB
 #undef OPERAND
