@@ -214,7 +214,11 @@ constexpr uint16_t kXCmpLI = kXCmpLL + 2 * kCmpCount;    // pushl a; push v; cmp
 constexpr uint16_t kXCmpJump = kXCmpLI + 2 * kCmpCount;  // cmp; jz/jnz t
 constexpr uint16_t kXBinLL = kXCmpJump + 2 * kCmpCount;  // pushl a; pushl b; op; storel c
 constexpr uint16_t kXBinLI = kXBinLL + kBinCount;     // pushl a; push v; op; storel c
-constexpr uint16_t kXCount = kXBinLI + kBinCount;
+// incl k | decl k; jmp t, where t holds one of the local comparison kinds above: the step, the
+// jump and the comparison in one entry, in the order of kXCmpLL's and kXCmpLI's kinds.
+constexpr uint16_t kXIncLoop = kXBinLI + kBinCount;
+constexpr uint16_t kXDecLoop = kXIncLoop + 4 * kCmpCount;
+constexpr uint16_t kXCount = kXDecLoop + 4 * kCmpCount;
 
 struct OpIndex {
   int8_t cmp[kScriptOpcodeCount];
@@ -280,6 +284,16 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
     }
     c[i].xop = x;
     c[i].jump = jump;
+  }
+  // A step and a jump back to a loop's test (a local compared and a conditional jump, the
+  // usual end of a loop's body) run as one entry. Its distance reaches past the test's first
+  // opcode, where the comparison's own handler expects to start.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (c[i].xop != kXIncJump && c[i].xop != kXDecJump) continue;
+    const uint32_t t = c[i + 3].word >> 2;
+    if (c[t].xop < kXCmpLL || c[t].xop >= kXCmpLL + 4 * kCmpCount) continue;
+    c[i].xop = (c[i].xop == kXIncJump ? kXIncLoop : kXDecLoop) + (c[t].xop - kXCmpLL);
+    c[i].jump += static_cast<int32_t>(sizeof(ScriptCodeWord));
   }
 }
 
@@ -599,14 +613,14 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 // text kind's bit set (texts, and kinds the VM never makes) take the one-by-one path.
 // pushl a; pushl b | push v; cmp; jz | jnz t  (words: a, 8|6, b|v, cmp, 60|61, t). JNZ is
 // the jump's polarity: jump when the comparison's truth equals it.
-#define FUSED_CMP_JUMP(EXPR, JNZ)      \
-  {                                    \
-    if (((EXPR) != 0) == (JNZ)) {      \
-      FUSED_JUMP();                    \
-    } else {                           \
-      E += 6;                          \
-    }                                  \
-    NEXT;                              \
+#define FUSED_CMP_JUMP(EXPR, JNZ)                    \
+  {                                                  \
+    if (__builtin_expect(((EXPR) != 0) == (JNZ), 0)) { \
+      FUSED_JUMP();                                  \
+      NEXT;                                          \
+    }                                                \
+    E += 6;                                          \
+    NEXT;                                            \
   }
 #define CMP_LL(OPC, EXPR) CMP_LL_J(OPC, EXPR, z, false) CMP_LL_J(OPC, EXPR, nz, true)
 #define CMP_LI(OPC, EXPR) CMP_LI_J(OPC, EXPR, z, false) CMP_LI_J(OPC, EXPR, nz, true)
@@ -618,9 +632,8 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && \
                              T <= fusedTop,                                               \
                          1)) {                                                            \
-      const ScriptValue ca = S[ia], cb = S[ib];                                           \
-      if (__builtin_expect(((ca.kind | cb.kind) & kScriptKindText) == 0, 1)) {            \
-        const uint32_t a = ca.value, b = cb.value;                                        \
+      if (__builtin_expect(((S[ia].kind | S[ib].kind) & kScriptKindText) == 0, 1)) {      \
+        const uint32_t a = S[ia].value, b = S[ib].value;                                  \
         FUSED_CMP_JUMP(EXPR, JNZ)                                                         \
       }                                                                                   \
     }                                                                                     \
@@ -630,9 +643,8 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
   x_cmpli_##POL##_##OPC : {                                                           \
     const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                         \
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && T <= fusedTop, 1)) {        \
-      const ScriptValue ca = S[ia];                                                   \
-      if (__builtin_expect((ca.kind & kScriptKindText) == 0, 1)) {                    \
-        const uint32_t a = ca.value, b = E[2].word;                                   \
+      if (__builtin_expect((S[ia].kind & kScriptKindText) == 0, 1)) {                 \
+        const uint32_t a = S[ia].value, b = E[2].word;                                \
         FUSED_CMP_JUMP(EXPR, JNZ)                                                     \
       }                                                                               \
     }                                                                                 \
@@ -670,10 +682,9 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && \
                              static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T <= fusedTop, \
                          1)) {                                                             \
-      const ScriptValue ca = S[ia], cb = S[ib];                                            \
       ScriptValue& d = S[ic];                                                              \
-      if (__builtin_expect(((ca.kind | cb.kind | d.kind) & kScriptKindText) == 0, 1)) {    \
-        const uint32_t a = ca.value, b = cb.value;                                         \
+      if (__builtin_expect(((S[ia].kind | S[ib].kind | d.kind) & kScriptKindText) == 0, 1)) { \
+        const uint32_t a = S[ia].value, b = S[ib].value;                                   \
         FUSED_STORE(EXPR)                                                                  \
       }                                                                                    \
     }                                                                                      \
@@ -686,10 +697,9 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && \
                              T <= fusedTop,                                                                   \
                          1)) {                                                                                \
-      const ScriptValue ca = S[ia];                                                                           \
       ScriptValue& d = S[ic];                                                                                 \
-      if (__builtin_expect(((ca.kind | d.kind) & kScriptKindText) == 0, 1)) {                                 \
-        const uint32_t a = ca.value, b = E[2].word;                                                           \
+      if (__builtin_expect(((S[ia].kind | d.kind) & kScriptKindText) == 0, 1)) {                              \
+        const uint32_t a = S[ia].value, b = E[2].word;                                                        \
         FUSED_STORE(EXPR)                                                                                     \
       }                                                                                                       \
     }                                                                                                         \
@@ -701,6 +711,10 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #define LABEL_CMPJ(op, expr) &&x_cmpj_z_##op, &&x_cmpj_nz_##op,
 #define LABEL_BINLL(op, expr) &&x_binll_##op,
 #define LABEL_BINLI(op, expr) &&x_binli_##op,
+#define LABEL_INCLL(op, expr) &&x_incll_z_##op, &&x_incll_nz_##op,
+#define LABEL_INCLI(op, expr) &&x_incli_z_##op, &&x_incli_nz_##op,
+#define LABEL_DECLL(op, expr) &&x_decll_z_##op, &&x_decll_nz_##op,
+#define LABEL_DECLI(op, expr) &&x_decli_z_##op, &&x_decli_nz_##op,
   static const void* const kWordTable[] = {
       &&op0,  &&op1,  &&op2,  &&op3,  &&op4,  &&op5,  &&op6,  &&op7,  &&op8,  &&op9,
       &&op10, &&op11, &&op12, &&op13, &&op14, &&op15, &&op16, &&op17, &&op18, &&op19,
@@ -714,6 +728,8 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
       &&x_bad_opcode, &&x_byte_loop, &&x_inc_jump, &&x_dec_jump, &&x_jump,
       QV_SCRIPT_CMP_OPS(LABEL_CMPLL) QV_SCRIPT_CMP_OPS(LABEL_CMPLI) QV_SCRIPT_CMP_OPS(LABEL_CMPJ)
       QV_SCRIPT_BIN_OPS(LABEL_BINLL) QV_SCRIPT_BIN_OPS(LABEL_BINLI)
+      QV_SCRIPT_CMP_OPS(LABEL_INCLL) QV_SCRIPT_CMP_OPS(LABEL_INCLI)
+      QV_SCRIPT_CMP_OPS(LABEL_DECLL) QV_SCRIPT_CMP_OPS(LABEL_DECLI)
   };
   static_assert(sizeof kWordTable / sizeof kWordTable[0] == kXCount);
 #undef LABEL_CMPLL
@@ -721,6 +737,10 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #undef LABEL_CMPJ
 #undef LABEL_BINLL
 #undef LABEL_BINLI
+#undef LABEL_INCLL
+#undef LABEL_INCLI
+#undef LABEL_DECLL
+#undef LABEL_DECLI
 
   C = file->Code(kWordTable);
   E = C + (pc >> 2);
@@ -757,6 +777,36 @@ x_dec_jump : {
 x_jump:
   FUSED_JUMP();
   NEXT;
+
+// incl k | decl k; jmp t, then the test at t  (words: k, 59, t). The distance lands past the
+// test's first opcode, so the comparison's handler follows without a dispatch; a step budget
+// that runs out there is reported at t, as for the jump alone.
+#define STEP_LOOP(NAME, TEST, STEP, PLAIN)                                 \
+  NAME : {                                                                 \
+    const uint32_t i = static_cast<uint32_t>(B) + E[0].word;               \
+    if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {               \
+      if (S[i].kind != kScriptKindText) S[i].value += (STEP);              \
+      E = reinterpret_cast<const ScriptCodeWord*>(reinterpret_cast<const char*>(E) + E[-1].jump); \
+      if (__builtin_expect(--budget == 0, 0)) {                            \
+        --E;                                                               \
+        FAULT("step budget exhausted");                                    \
+      }                                                                    \
+      goto TEST;                                                           \
+    }                                                                      \
+    goto PLAIN;                                                            \
+  }
+#define STEP_LOOPS(OPC, EXPR)                                          \
+  STEP_LOOP(x_incll_z_##OPC, x_cmpll_z_##OPC, 1u, op29)                \
+  STEP_LOOP(x_incll_nz_##OPC, x_cmpll_nz_##OPC, 1u, op29)              \
+  STEP_LOOP(x_incli_z_##OPC, x_cmpli_z_##OPC, 1u, op29)                \
+  STEP_LOOP(x_incli_nz_##OPC, x_cmpli_nz_##OPC, 1u, op29)              \
+  STEP_LOOP(x_decll_z_##OPC, x_cmpll_z_##OPC, 0xFFFFFFFFu, op32)       \
+  STEP_LOOP(x_decll_nz_##OPC, x_cmpll_nz_##OPC, 0xFFFFFFFFu, op32)     \
+  STEP_LOOP(x_decli_z_##OPC, x_cmpli_z_##OPC, 0xFFFFFFFFu, op32)       \
+  STEP_LOOP(x_decli_nz_##OPC, x_cmpli_nz_##OPC, 0xFFFFFFFFu, op32)
+  QV_SCRIPT_CMP_OPS(STEP_LOOPS)
+#undef STEP_LOOPS
+#undef STEP_LOOP
 
   QV_SCRIPT_CMP_OPS(CMP_LL)
   QV_SCRIPT_CMP_OPS(CMP_LI)
