@@ -233,6 +233,11 @@ constexpr OpIndex MakeOpIndex() {
 }
 constexpr OpIndex kOpIndex = MakeOpIndex();
 
+// The stored-to local of a fused operation is checked in 32 bits like the read ones. A store
+// measures its local in 64 bits; the two agree for every offset down to this one, as a stack
+// top stays far below 2^30 cells.
+constexpr int32_t kLowestFusedStoreOffset = -(1 << 30);
+
 int CmpIndex(uint32_t op) { return op < kScriptOpcodeCount ? kOpIndex.cmp[op] : -1; }
 int BinIndex(uint32_t op) { return op < kScriptOpcodeCount ? kOpIndex.bin[op] : -1; }
 
@@ -272,7 +277,8 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
       const bool local = second == 8, immediate = second == 6;
       if ((local || immediate) && (fourth == 60 || fourth == 61) && CmpIndex(third) >= 0 && reach(i, i + 6))
         x = static_cast<uintptr_t>((local ? kXCmpLL : kXCmpLI) + 2 * CmpIndex(third) + (fourth == 60));
-      else if ((local || immediate) && fourth == 11 && BinIndex(third) >= 0)
+      else if ((local || immediate) && fourth == 11 && BinIndex(third) >= 0 &&
+               static_cast<int32_t>(word(i + 6)) >= kLowestFusedStoreOffset)
         x = static_cast<uintptr_t>((local ? kXBinLL : kXBinLI) + BinIndex(third));
     } else if ((op == 29 || op == 32) && static_cast<uint64_t>(i) + 4 <= n && word(i + 2) == 59 && reach(i, i + 3)) {
       x = op == 29 ? kXIncJump : kXDecJump;
@@ -609,8 +615,8 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted"); \
   } while (0)
 
-// The fused entries. E points at the entry after the first opcode. Cells whose kind has the
-// text kind's bit set (texts, and kinds the VM never makes) take the one-by-one path.
+// The fused entries. E points at the entry after the first opcode. Cells that are not numbers
+// (texts, and kinds the VM never makes) take the one-by-one path.
 // pushl a; pushl b | push v; cmp; jz | jnz t  (words: a, 8|6, b|v, cmp, 60|61, t). JNZ is
 // the jump's polarity: jump when the comparison's truth equals it.
 #define FUSED_CMP_JUMP(EXPR, JNZ)                    \
@@ -632,7 +638,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && \
                              T <= fusedTop,                                               \
                          1)) {                                                            \
-      if (__builtin_expect(((S[ia].kind | S[ib].kind) & kScriptKindText) == 0, 1)) {      \
+      if (__builtin_expect((S[ia].kind | S[ib].kind) == kScriptKindNumber, 1)) {          \
         const uint32_t a = S[ia].value, b = S[ib].value;                                  \
         FUSED_CMP_JUMP(EXPR, JNZ)                                                         \
       }                                                                                   \
@@ -643,7 +649,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
   x_cmpli_##POL##_##OPC : {                                                           \
     const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                         \
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && T <= fusedTop, 1)) {        \
-      if (__builtin_expect((S[ia].kind & kScriptKindText) == 0, 1)) {                 \
+      if (__builtin_expect(S[ia].kind == kScriptKindNumber, 1)) {                     \
         const uint32_t a = S[ia].value, b = E[2].word;                                \
         FUSED_CMP_JUMP(EXPR, JNZ)                                                     \
       }                                                                               \
@@ -670,7 +676,6 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #define FUSED_STORE(EXPR) \
   {                       \
     d.value = (EXPR);     \
-    d.kind = 0u;          \
     E += 6;               \
     NEXT;                 \
   }
@@ -678,12 +683,12 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
   x_binll_##OPC : {                                                                        \
     const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                              \
     const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                              \
-    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);          \
+    const uint32_t ic = static_cast<uint32_t>(B) + E[5].word;                              \
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && \
-                             static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T <= fusedTop, \
+                             ic < static_cast<uint32_t>(T) && T <= fusedTop,               \
                          1)) {                                                             \
       ScriptValue& d = S[ic];                                                              \
-      if (__builtin_expect(((S[ia].kind | S[ib].kind | d.kind) & kScriptKindText) == 0, 1)) { \
+      if (__builtin_expect((S[ia].kind | S[ib].kind | d.kind) == kScriptKindNumber, 1)) {  \
         const uint32_t a = S[ia].value, b = S[ib].value;                                   \
         FUSED_STORE(EXPR)                                                                  \
       }                                                                                    \
@@ -693,12 +698,11 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #define BIN_LI(OPC, EXPR)                                                                                     \
   x_binli_##OPC : {                                                                                           \
     const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                                 \
-    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);                             \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) && static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && \
-                             T <= fusedTop,                                                                   \
+    const uint32_t ic = static_cast<uint32_t>(B) + E[5].word;                                                 \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ic < static_cast<uint32_t>(T) && T <= fusedTop,    \
                          1)) {                                                                                \
       ScriptValue& d = S[ic];                                                                                 \
-      if (__builtin_expect(((S[ia].kind | d.kind) & kScriptKindText) == 0, 1)) {                              \
+      if (__builtin_expect((S[ia].kind | d.kind) == kScriptKindNumber, 1)) {                                  \
         const uint32_t a = S[ia].value, b = E[2].word;                                                        \
         FUSED_STORE(EXPR)                                                                                     \
       }                                                                                                       \

@@ -631,6 +631,36 @@ g4: pushl 2
     jmp g4
 g2: ret 1
 )"},
+    {"a store far below a forged frame base", R"(
+.func f 3 1
+    locals 2
+    call sub
+    pushl -2147483647
+    push 1
+    add
+    storel -2147483647
+    pushl -1073741824
+    push 1
+    add
+    storel -1073741824
+    ret 3
+sub:
+    push -2147483647
+    storel 0
+    ret 0
+.func g 1
+    locals 1
+    call gsub
+    pushl -1073741823
+    push 2
+    add
+    storel -1073741823
+    ret 1
+gsub:
+    push -1073741824
+    storel 0
+    ret 0
+)"},
     {"calls, returns and jumps to unaligned targets", R"(
 .func f 3 1
     locals 1
