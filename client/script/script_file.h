@@ -12,17 +12,16 @@
 // One entry of an image translated for the interpreter: the code word at that position, what
 // executing from there does (an opcode 0..89, or one of the interpreter's own kinds; the
 // translation writes the kind, the file swaps it for the interpreter's handler of that kind)
-// and, for kinds that end in a jump, the distance in bytes from the entry after this one to the
-// jump's target entry, so a taken jump costs one add.
+// and, for kinds that end in a jump, the entry the jump goes on from. A taken jump loads that
+// address and nothing else, so the next handler's reads wait on one load only.
 struct ScriptCodeWord {
   union {
     uintptr_t xop;
     const void* handler;
   };
+  const ScriptCodeWord* to;
   uint32_t word;
-  int32_t jump;
 };
-static_assert(sizeof(ScriptCodeWord) == 16);
 
 class CScriptFile {
  public:

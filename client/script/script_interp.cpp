@@ -247,20 +247,17 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
   const uint32_t n = size / 4;
   // One entry per whole word, and one past them that hands over (pc at the image end, or
   // a word cut off by it).
-  out->assign(static_cast<size_t>(n) + 1, ScriptCodeWord{{kXByteLoop}, 0, 0});
+  out->assign(static_cast<size_t>(n) + 1, ScriptCodeWord{{kXByteLoop}, nullptr, 0});
   ScriptCodeWord* c = out->data();
   for (uint32_t i = 0; i < n; ++i) c[i].word = Rd(image + 4u * i);
   auto word = [&](uint32_t i) { return i < n ? c[i].word : 0xFFFFFFFFu; };
   // Fused kinds that jump are only made for targets on a word inside the image; other targets
   // keep the plain instructions and their checks.
-  int32_t jump = 0;
-  auto reach = [&](uint32_t i, uint32_t targetAt) {
+  const ScriptCodeWord* to = nullptr;
+  auto reach = [&](uint32_t targetAt) {
     const uint32_t t = word(targetAt);
     if ((t & 3u) != 0 || t >= size) return false;
-    const int64_t d = (static_cast<int64_t>(t >> 2) - (static_cast<int64_t>(i) + 1)) *
-                      static_cast<int64_t>(sizeof(ScriptCodeWord));
-    if (d < INT32_MIN || d > INT32_MAX) return false;
-    jump = static_cast<int32_t>(d);
+    to = c + (t >> 2);
     return true;
   };
   for (uint32_t i = 0; i < n; ++i) {
@@ -271,35 +268,35 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
     }
     if (static_cast<uint64_t>(i) + 1 + kOperandCount[op] > n) continue;  // runs past the end
     uintptr_t x = op;
-    jump = 0;
+    to = nullptr;
     if (op == 8 && static_cast<uint64_t>(i) + 7 <= n) {
       const uint32_t second = word(i + 2), third = word(i + 4), fourth = word(i + 5);
       const bool local = second == 8, immediate = second == 6;
-      if ((local || immediate) && (fourth == 60 || fourth == 61) && CmpIndex(third) >= 0 && reach(i, i + 6))
+      if ((local || immediate) && (fourth == 60 || fourth == 61) && CmpIndex(third) >= 0 && reach(i + 6))
         x = static_cast<uintptr_t>((local ? kXCmpLL : kXCmpLI) + 2 * CmpIndex(third) + (fourth == 60));
       else if ((local || immediate) && fourth == 11 && BinIndex(third) >= 0 &&
                static_cast<int32_t>(word(i + 6)) >= kLowestFusedStoreOffset)
         x = static_cast<uintptr_t>((local ? kXBinLL : kXBinLI) + BinIndex(third));
-    } else if ((op == 29 || op == 32) && static_cast<uint64_t>(i) + 4 <= n && word(i + 2) == 59 && reach(i, i + 3)) {
+    } else if ((op == 29 || op == 32) && static_cast<uint64_t>(i) + 4 <= n && word(i + 2) == 59 && reach(i + 3)) {
       x = op == 29 ? kXIncJump : kXDecJump;
     } else if (CmpIndex(op) >= 0 && static_cast<uint64_t>(i) + 3 <= n && (word(i + 1) == 60 || word(i + 1) == 61) &&
-               reach(i, i + 2)) {
+               reach(i + 2)) {
       x = static_cast<uintptr_t>(kXCmpJump + 2 * CmpIndex(op) + (word(i + 1) == 60));
-    } else if (op == 59 && reach(i, i + 1)) {
+    } else if (op == 59 && reach(i + 1)) {
       x = kXJump;
     }
     c[i].xop = x;
-    c[i].jump = jump;
+    c[i].to = to;
   }
   // A step and a jump back to a loop's test (a local compared and a conditional jump, the
-  // usual end of a loop's body) run as one entry. Its distance reaches past the test's first
+  // usual end of a loop's body) run as one entry. It goes on from past the test's first
   // opcode, where the comparison's own handler expects to start.
   for (uint32_t i = 0; i < n; ++i) {
     if (c[i].xop != kXIncJump && c[i].xop != kXDecJump) continue;
     const uint32_t t = c[i + 3].word >> 2;
     if (c[t].xop < kXCmpLL || c[t].xop >= kXCmpLL + 4 * kCmpCount) continue;
     c[i].xop = (c[i].xop == kXIncJump ? kXIncLoop : kXDecLoop) + (c[t].xop - kXCmpLL);
-    c[i].jump += static_cast<int32_t>(sizeof(ScriptCodeWord));
+    ++c[i].to;
   }
 }
 
@@ -607,11 +604,11 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
   } while (0)
 #define CMP_BINOP(EXPR) INT_BINOP(EXPR)
 
-// A jump of a fused entry (its target checked when translating): E moves by the entry's
-// distance, then the jump is counted.
-#define FUSED_JUMP()                                                                                   \
-  do {                                                                                                 \
-    E = reinterpret_cast<const ScriptCodeWord*>(reinterpret_cast<const char*>(E) + E[-1].jump);        \
+// A jump of a fused entry (its target checked when translating): E moves to the entry's
+// target, then the jump is counted.
+#define FUSED_JUMP()                                                        \
+  do {                                                                      \
+    E = E[-1].to;                                                           \
     if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted"); \
   } while (0)
 
@@ -619,42 +616,42 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 // (texts, and kinds the VM never makes) take the one-by-one path.
 // pushl a; pushl b | push v; cmp; jz | jnz t  (words: a, 8|6, b|v, cmp, 60|61, t). JNZ is
 // the jump's polarity: jump when the comparison's truth equals it.
-#define FUSED_CMP_JUMP(EXPR, JNZ)                    \
-  {                                                  \
+#define FUSED_CMP_JUMP(EXPR, JNZ)                      \
+  {                                                    \
     if (__builtin_expect(((EXPR) != 0) == (JNZ), 0)) { \
-      FUSED_JUMP();                                  \
-      NEXT;                                          \
-    }                                                \
-    E += 6;                                          \
-    NEXT;                                            \
+      FUSED_JUMP();                                    \
+      NEXT;                                            \
+    }                                                  \
+    E += 6;                                            \
+    NEXT;                                              \
   }
 #define CMP_LL(OPC, EXPR) CMP_LL_J(OPC, EXPR, z, false) CMP_LL_J(OPC, EXPR, nz, true)
 #define CMP_LI(OPC, EXPR) CMP_LI_J(OPC, EXPR, z, false) CMP_LI_J(OPC, EXPR, nz, true)
 #define CMP_JUMP(OPC, EXPR) CMP_JUMP_J(OPC, EXPR, z, false) CMP_JUMP_J(OPC, EXPR, nz, true)
-#define CMP_LL_J(OPC, EXPR, POL, JNZ)                                                     \
-  x_cmpll_##POL##_##OPC : {                                                               \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                             \
-    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                             \
+#define CMP_LL_J(OPC, EXPR, POL, JNZ)                                                      \
+  x_cmpll_##POL##_##OPC : {                                                                \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                              \
+    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                              \
     if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && \
-                             T <= fusedTop,                                               \
-                         1)) {                                                            \
-      if (__builtin_expect((S[ia].kind | S[ib].kind) == kScriptKindNumber, 1)) {          \
-        const uint32_t a = S[ia].value, b = S[ib].value;                                  \
-        FUSED_CMP_JUMP(EXPR, JNZ)                                                         \
-      }                                                                                   \
-    }                                                                                     \
-    goto op8;                                                                             \
+                             T <= fusedTop,                                                \
+                         1)) {                                                             \
+      if (__builtin_expect((S[ia].kind | S[ib].kind) == kScriptKindNumber, 1)) {           \
+        const uint32_t a = S[ia].value, b = S[ib].value;                                   \
+        FUSED_CMP_JUMP(EXPR, JNZ)                                                          \
+      }                                                                                    \
+    }                                                                                      \
+    goto op8;                                                                              \
   }
-#define CMP_LI_J(OPC, EXPR, POL, JNZ)                                                 \
-  x_cmpli_##POL##_##OPC : {                                                           \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                         \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) && T <= fusedTop, 1)) {        \
-      if (__builtin_expect(S[ia].kind == kScriptKindNumber, 1)) {                     \
-        const uint32_t a = S[ia].value, b = E[2].word;                                \
-        FUSED_CMP_JUMP(EXPR, JNZ)                                                     \
-      }                                                                               \
-    }                                                                                 \
-    goto op8;                                                                         \
+#define CMP_LI_J(OPC, EXPR, POL, JNZ)                                          \
+  x_cmpli_##POL##_##OPC : {                                                    \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                  \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && T <= fusedTop, 1)) { \
+      if (__builtin_expect(S[ia].kind == kScriptKindNumber, 1)) {              \
+        const uint32_t a = S[ia].value, b = E[2].word;                         \
+        FUSED_CMP_JUMP(EXPR, JNZ)                                              \
+      }                                                                        \
+    }                                                                          \
+    goto op8;                                                                  \
   }
 // cmp; jz | jnz t  (words: 60|61, t)
 #define CMP_JUMP_J(OPC, EXPR, POL, JNZ)                                              \
@@ -695,19 +692,19 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
     }                                                                                      \
     goto op8;                                                                              \
   }
-#define BIN_LI(OPC, EXPR)                                                                                     \
-  x_binli_##OPC : {                                                                                           \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                                 \
-    const uint32_t ic = static_cast<uint32_t>(B) + E[5].word;                                                 \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ic < static_cast<uint32_t>(T) && T <= fusedTop,    \
-                         1)) {                                                                                \
-      ScriptValue& d = S[ic];                                                                                 \
-      if (__builtin_expect((S[ia].kind | d.kind) == kScriptKindNumber, 1)) {                                  \
-        const uint32_t a = S[ia].value, b = E[2].word;                                                        \
-        FUSED_STORE(EXPR)                                                                                     \
-      }                                                                                                       \
-    }                                                                                                         \
-    goto op8;                                                                                                 \
+#define BIN_LI(OPC, EXPR)                                                                                 \
+  x_binli_##OPC : {                                                                                       \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                             \
+    const uint32_t ic = static_cast<uint32_t>(B) + E[5].word;                                             \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ic < static_cast<uint32_t>(T) && T <= fusedTop, \
+                         1)) {                                                                            \
+      ScriptValue& d = S[ic];                                                                             \
+      if (__builtin_expect((S[ia].kind | d.kind) == kScriptKindNumber, 1)) {                              \
+        const uint32_t a = S[ia].value, b = E[2].word;                                                    \
+        FUSED_STORE(EXPR)                                                                                 \
+      }                                                                                                   \
+    }                                                                                                     \
+    goto op8;                                                                                             \
   }
 
 #define LABEL_CMPLL(op, expr) &&x_cmpll_z_##op, &&x_cmpll_nz_##op,
@@ -782,31 +779,31 @@ x_jump:
   FUSED_JUMP();
   NEXT;
 
-// incl k | decl k; jmp t, then the test at t  (words: k, 59, t). The distance lands past the
+// incl k | decl k; jmp t, then the test at t  (words: k, 59, t). The entry's target is past the
 // test's first opcode, so the comparison's handler follows without a dispatch; a step budget
 // that runs out there is reported at t, as for the jump alone.
-#define STEP_LOOP(NAME, TEST, STEP, PLAIN)                                 \
-  NAME : {                                                                 \
-    const uint32_t i = static_cast<uint32_t>(B) + E[0].word;               \
-    if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {               \
-      if (S[i].kind != kScriptKindText) S[i].value += (STEP);              \
-      E = reinterpret_cast<const ScriptCodeWord*>(reinterpret_cast<const char*>(E) + E[-1].jump); \
-      if (__builtin_expect(--budget == 0, 0)) {                            \
-        --E;                                                               \
-        FAULT("step budget exhausted");                                    \
-      }                                                                    \
-      goto TEST;                                                           \
-    }                                                                      \
-    goto PLAIN;                                                            \
+#define STEP_LOOP(NAME, TEST, STEP, PLAIN)                    \
+  NAME : {                                                    \
+    const uint32_t i = static_cast<uint32_t>(B) + E[0].word;  \
+    if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {  \
+      if (S[i].kind != kScriptKindText) S[i].value += (STEP); \
+      E = E[-1].to;                                           \
+      if (__builtin_expect(--budget == 0, 0)) {               \
+        --E;                                                  \
+        FAULT("step budget exhausted");                       \
+      }                                                       \
+      goto TEST;                                              \
+    }                                                         \
+    goto PLAIN;                                               \
   }
-#define STEP_LOOPS(OPC, EXPR)                                          \
-  STEP_LOOP(x_incll_z_##OPC, x_cmpll_z_##OPC, 1u, op29)                \
-  STEP_LOOP(x_incll_nz_##OPC, x_cmpll_nz_##OPC, 1u, op29)              \
-  STEP_LOOP(x_incli_z_##OPC, x_cmpli_z_##OPC, 1u, op29)                \
-  STEP_LOOP(x_incli_nz_##OPC, x_cmpli_nz_##OPC, 1u, op29)              \
-  STEP_LOOP(x_decll_z_##OPC, x_cmpll_z_##OPC, 0xFFFFFFFFu, op32)       \
-  STEP_LOOP(x_decll_nz_##OPC, x_cmpll_nz_##OPC, 0xFFFFFFFFu, op32)     \
-  STEP_LOOP(x_decli_z_##OPC, x_cmpli_z_##OPC, 0xFFFFFFFFu, op32)       \
+#define STEP_LOOPS(OPC, EXPR)                                      \
+  STEP_LOOP(x_incll_z_##OPC, x_cmpll_z_##OPC, 1u, op29)            \
+  STEP_LOOP(x_incll_nz_##OPC, x_cmpll_nz_##OPC, 1u, op29)          \
+  STEP_LOOP(x_incli_z_##OPC, x_cmpli_z_##OPC, 1u, op29)            \
+  STEP_LOOP(x_incli_nz_##OPC, x_cmpli_nz_##OPC, 1u, op29)          \
+  STEP_LOOP(x_decll_z_##OPC, x_cmpll_z_##OPC, 0xFFFFFFFFu, op32)   \
+  STEP_LOOP(x_decll_nz_##OPC, x_cmpll_nz_##OPC, 0xFFFFFFFFu, op32) \
+  STEP_LOOP(x_decli_z_##OPC, x_cmpli_z_##OPC, 0xFFFFFFFFu, op32)   \
   STEP_LOOP(x_decli_nz_##OPC, x_cmpli_nz_##OPC, 0xFFFFFFFFu, op32)
   QV_SCRIPT_CMP_OPS(STEP_LOOPS)
 #undef STEP_LOOPS
