@@ -10,16 +10,18 @@
 #include "client/script/string_hash.h"
 
 // One entry of an image translated for the interpreter: the code word at that position, what
-// executing from there does (an opcode 0..89, or one of the interpreter's own kinds), the
-// interpreter's handler for that and, for kinds that end in a jump, the distance in entries
-// from the entry after this one to the jump's target.
+// executing from there does (an opcode 0..89, or one of the interpreter's own kinds; the
+// translation writes the kind, the file swaps it for the interpreter's handler of that kind)
+// and, for kinds that end in a jump, the entry the jump goes on from. A taken jump loads that
+// address and nothing else, so the next handler's reads wait on one load only.
 struct ScriptCodeWord {
-  const void* handler;
+  union {
+    uintptr_t xop;
+    const void* handler;
+  };
+  const ScriptCodeWord* to;
   uint32_t word;
-  uint16_t xop;
-  int16_t jump;
 };
-static_assert(sizeof(ScriptCodeWord) == 16);
 
 class CScriptFile {
  public:

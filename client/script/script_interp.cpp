@@ -214,7 +214,11 @@ constexpr uint16_t kXCmpLI = kXCmpLL + 2 * kCmpCount;    // pushl a; push v; cmp
 constexpr uint16_t kXCmpJump = kXCmpLI + 2 * kCmpCount;  // cmp; jz/jnz t
 constexpr uint16_t kXBinLL = kXCmpJump + 2 * kCmpCount;  // pushl a; pushl b; op; storel c
 constexpr uint16_t kXBinLI = kXBinLL + kBinCount;     // pushl a; push v; op; storel c
-constexpr uint16_t kXCount = kXBinLI + kBinCount;
+// incl k | decl k; jmp t, where t holds one of the local comparison kinds above: the step, the
+// jump and the comparison in one entry, in the order of kXCmpLL's and kXCmpLI's kinds.
+constexpr uint16_t kXIncLoop = kXBinLI + kBinCount;
+constexpr uint16_t kXDecLoop = kXIncLoop + 4 * kCmpCount;
+constexpr uint16_t kXCount = kXDecLoop + 4 * kCmpCount;
 
 struct OpIndex {
   int8_t cmp[kScriptOpcodeCount];
@@ -229,6 +233,11 @@ constexpr OpIndex MakeOpIndex() {
 }
 constexpr OpIndex kOpIndex = MakeOpIndex();
 
+// The stored-to local of a fused operation is checked in 32 bits like the read ones. A store
+// measures its local in 64 bits; the two agree for every offset down to this one, as a stack
+// top stays far below 2^30 cells.
+constexpr int32_t kLowestFusedStoreOffset = -(1 << 30);
+
 int CmpIndex(uint32_t op) { return op < kScriptOpcodeCount ? kOpIndex.cmp[op] : -1; }
 int BinIndex(uint32_t op) { return op < kScriptOpcodeCount ? kOpIndex.bin[op] : -1; }
 
@@ -238,19 +247,17 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
   const uint32_t n = size / 4;
   // One entry per whole word, and one past them that hands over (pc at the image end, or
   // a word cut off by it).
-  out->assign(static_cast<size_t>(n) + 1, ScriptCodeWord{nullptr, 0, kXByteLoop, 0});
+  out->assign(static_cast<size_t>(n) + 1, ScriptCodeWord{{kXByteLoop}, nullptr, 0});
   ScriptCodeWord* c = out->data();
   for (uint32_t i = 0; i < n; ++i) c[i].word = Rd(image + 4u * i);
   auto word = [&](uint32_t i) { return i < n ? c[i].word : 0xFFFFFFFFu; };
-  // Fused kinds that jump are only made for targets on a word inside the image within reach
-  // of the entry's distance field; other targets keep the plain instructions and their checks.
-  int16_t jump = 0;
-  auto reach = [&](uint32_t i, uint32_t targetAt) {
+  // Fused kinds that jump are only made for targets on a word inside the image; other targets
+  // keep the plain instructions and their checks.
+  const ScriptCodeWord* to = nullptr;
+  auto reach = [&](uint32_t targetAt) {
     const uint32_t t = word(targetAt);
     if ((t & 3u) != 0 || t >= size) return false;
-    const int64_t d = static_cast<int64_t>(t >> 2) - (static_cast<int64_t>(i) + 1);
-    if (d < INT16_MIN || d > INT16_MAX) return false;
-    jump = static_cast<int16_t>(d);
+    to = c + (t >> 2);
     return true;
   };
   for (uint32_t i = 0; i < n; ++i) {
@@ -260,25 +267,36 @@ void Script_TranslateImage(const uint8_t* image, uint32_t size, std::vector<Scri
       continue;
     }
     if (static_cast<uint64_t>(i) + 1 + kOperandCount[op] > n) continue;  // runs past the end
-    uint16_t x = static_cast<uint16_t>(op);
-    jump = 0;
+    uintptr_t x = op;
+    to = nullptr;
     if (op == 8 && static_cast<uint64_t>(i) + 7 <= n) {
       const uint32_t second = word(i + 2), third = word(i + 4), fourth = word(i + 5);
       const bool local = second == 8, immediate = second == 6;
-      if ((local || immediate) && (fourth == 60 || fourth == 61) && CmpIndex(third) >= 0 && reach(i, i + 6))
-        x = static_cast<uint16_t>((local ? kXCmpLL : kXCmpLI) + 2 * CmpIndex(third) + (fourth == 60));
-      else if ((local || immediate) && fourth == 11 && BinIndex(third) >= 0)
-        x = static_cast<uint16_t>((local ? kXBinLL : kXBinLI) + BinIndex(third));
-    } else if ((op == 29 || op == 32) && static_cast<uint64_t>(i) + 4 <= n && word(i + 2) == 59 && reach(i, i + 3)) {
+      if ((local || immediate) && (fourth == 60 || fourth == 61) && CmpIndex(third) >= 0 && reach(i + 6))
+        x = static_cast<uintptr_t>((local ? kXCmpLL : kXCmpLI) + 2 * CmpIndex(third) + (fourth == 60));
+      else if ((local || immediate) && fourth == 11 && BinIndex(third) >= 0 &&
+               static_cast<int32_t>(word(i + 6)) >= kLowestFusedStoreOffset)
+        x = static_cast<uintptr_t>((local ? kXBinLL : kXBinLI) + BinIndex(third));
+    } else if ((op == 29 || op == 32) && static_cast<uint64_t>(i) + 4 <= n && word(i + 2) == 59 && reach(i + 3)) {
       x = op == 29 ? kXIncJump : kXDecJump;
     } else if (CmpIndex(op) >= 0 && static_cast<uint64_t>(i) + 3 <= n && (word(i + 1) == 60 || word(i + 1) == 61) &&
-               reach(i, i + 2)) {
-      x = static_cast<uint16_t>(kXCmpJump + 2 * CmpIndex(op) + (word(i + 1) == 60));
-    } else if (op == 59 && reach(i, i + 1)) {
+               reach(i + 2)) {
+      x = static_cast<uintptr_t>(kXCmpJump + 2 * CmpIndex(op) + (word(i + 1) == 60));
+    } else if (op == 59 && reach(i + 1)) {
       x = kXJump;
     }
     c[i].xop = x;
-    c[i].jump = jump;
+    c[i].to = to;
+  }
+  // A step and a jump back to a loop's test (a local compared and a conditional jump, the
+  // usual end of a loop's body) run as one entry. It goes on from past the test's first
+  // opcode, where the comparison's own handler expects to start.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (c[i].xop != kXIncJump && c[i].xop != kXDecJump) continue;
+    const uint32_t t = c[i + 3].word >> 2;
+    if (c[t].xop < kXCmpLL || c[t].xop >= kXCmpLL + 4 * kCmpCount) continue;
+    c[i].xop = (c[i].xop == kXIncJump ? kXIncLoop : kXDecLoop) + (c[t].xop - kXCmpLL);
+    ++c[i].to;
   }
 }
 
@@ -318,7 +336,7 @@ void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
       SYNC();                                                        \
       if (!Grow(n)) return Fault("stack limit reached", PCB);        \
       S = stack.data();                                              \
-      cap = Capacity();                                              \
+      SET_CAP();                                                     \
     }                                                                \
   } while (0)
 #define PUSH(v, k)    \
@@ -328,7 +346,7 @@ void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
     S[T].kind = (k);  \
     ++T;              \
   } while (0)
-#define RELOAD() (S = stack.data(), cap = Capacity(), T = top, B = base)
+#define RELOAD() (S = stack.data(), SET_CAP(), T = top, B = base)
 // Local cells are checked against the stack top; the index wraps in 32 bits, so any offset
 // lands on a live cell or is refused.
 #define LOCAL_INDEX(var, offset)                                                  \
@@ -437,6 +455,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunBytes(uint32_t budget) {
   int32_t B = base;
   uint32_t P = pc;
 
+#define SET_CAP() (cap = Capacity())
 #define SYNC() (top = static_cast<int32_t>(T), base = B, pc = P)
 #define PCB P
 #define RELOAD_PC() (P = pc)
@@ -513,6 +532,7 @@ slow_fetch : {
 
 #include "client/script/script_ops.inc"
 
+#undef SET_CAP
 #undef SYNC
 #undef PCB
 #undef RELOAD_PC
@@ -537,11 +557,14 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 
   ScriptValue* S = stack.data();
   int64_t cap = Capacity();
+  // The highest top at which a fused entry's two pushes fit without growing the stack.
+  int64_t fusedTop = cap - 4;
   int64_t T = top;
   int32_t B = base;
   const ScriptCodeWord* C = nullptr;  // set below, once the handler table exists
   const ScriptCodeWord* E = nullptr;
 
+#define SET_CAP() (cap = Capacity(), fusedTop = cap - 4)
 #define SYNC() (top = static_cast<int32_t>(T), base = B, pc = PCB)
 #define PCB (static_cast<uint32_t>(E - C) * 4u)
 #define OPERAND() ((E++)->word)
@@ -581,54 +604,54 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
   } while (0)
 #define CMP_BINOP(EXPR) INT_BINOP(EXPR)
 
-// A jump of a fused entry (its target checked when translating): E moves by the entry's
-// distance, then the jump is counted.
+// A jump of a fused entry (its target checked when translating): E moves to the entry's
+// target, then the jump is counted.
 #define FUSED_JUMP()                                                        \
   do {                                                                      \
-    E += E[-1].jump;                                                        \
+    E = E[-1].to;                                                           \
     if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted"); \
   } while (0)
 
-// The fused entries. E points at the entry after the first opcode. Cells whose kind has the
-// text kind's bit set (texts, and kinds the VM never makes) take the one-by-one path.
+// The fused entries. E points at the entry after the first opcode. Cells that are not numbers
+// (texts, and kinds the VM never makes) take the one-by-one path.
 // pushl a; pushl b | push v; cmp; jz | jnz t  (words: a, 8|6, b|v, cmp, 60|61, t). JNZ is
 // the jump's polarity: jump when the comparison's truth equals it.
-#define FUSED_CMP_JUMP(EXPR, JNZ)      \
-  {                                    \
-    if (((EXPR) != 0) == (JNZ)) {      \
-      FUSED_JUMP();                    \
-    } else {                           \
-      E += 6;                          \
-    }                                  \
-    NEXT;                              \
+#define FUSED_CMP_JUMP(EXPR, JNZ)                      \
+  {                                                    \
+    if (__builtin_expect(((EXPR) != 0) == (JNZ), 0)) { \
+      FUSED_JUMP();                                    \
+      NEXT;                                            \
+    }                                                  \
+    E += 6;                                            \
+    NEXT;                                              \
   }
 #define CMP_LL(OPC, EXPR) CMP_LL_J(OPC, EXPR, z, false) CMP_LL_J(OPC, EXPR, nz, true)
 #define CMP_LI(OPC, EXPR) CMP_LI_J(OPC, EXPR, z, false) CMP_LI_J(OPC, EXPR, nz, true)
 #define CMP_JUMP(OPC, EXPR) CMP_JUMP_J(OPC, EXPR, z, false) CMP_JUMP_J(OPC, EXPR, nz, true)
-#define CMP_LL_J(OPC, EXPR, POL, JNZ)                                                          \
-  x_cmpll_##POL##_##OPC : {                                                                            \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                  \
+#define CMP_LL_J(OPC, EXPR, POL, JNZ)                                                      \
+  x_cmpll_##POL##_##OPC : {                                                                \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                              \
     const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                              \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && T + 3 < cap, 1)) { \
-      const ScriptValue ca = S[ia], cb = S[ib];                                                \
-      if (__builtin_expect(((ca.kind | cb.kind) & kScriptKindText) == 0, 1)) {                 \
-        const uint32_t a = ca.value, b = cb.value;                                             \
-        FUSED_CMP_JUMP(EXPR, JNZ)                                                              \
-      }                                                                                        \
-    }                                                                                          \
-    goto op8;                                                                                  \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && \
+                             T <= fusedTop,                                                \
+                         1)) {                                                             \
+      if (__builtin_expect((S[ia].kind | S[ib].kind) == kScriptKindNumber, 1)) {           \
+        const uint32_t a = S[ia].value, b = S[ib].value;                                   \
+        FUSED_CMP_JUMP(EXPR, JNZ)                                                          \
+      }                                                                                    \
+    }                                                                                      \
+    goto op8;                                                                              \
   }
-#define CMP_LI_J(OPC, EXPR, POL, JNZ)                                                    \
-  x_cmpli_##POL##_##OPC : {                                                                      \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                            \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) && T + 3 < cap, 1)) {             \
-      const ScriptValue ca = S[ia];                                                      \
-      if (__builtin_expect(ca.kind != kScriptKindText, 1)) {                             \
-        const uint32_t a = ca.value, b = E[2].word;                                  \
-        FUSED_CMP_JUMP(EXPR, JNZ)                                                        \
-      }                                                                                  \
-    }                                                                                    \
-    goto op8;                                                                            \
+#define CMP_LI_J(OPC, EXPR, POL, JNZ)                                          \
+  x_cmpli_##POL##_##OPC : {                                                    \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                  \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && T <= fusedTop, 1)) { \
+      if (__builtin_expect(S[ia].kind == kScriptKindNumber, 1)) {              \
+        const uint32_t a = S[ia].value, b = E[2].word;                         \
+        FUSED_CMP_JUMP(EXPR, JNZ)                                              \
+      }                                                                        \
+    }                                                                          \
+    goto op8;                                                                  \
   }
 // cmp; jz | jnz t  (words: 60|61, t)
 #define CMP_JUMP_J(OPC, EXPR, POL, JNZ)                                              \
@@ -650,42 +673,38 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #define FUSED_STORE(EXPR) \
   {                       \
     d.value = (EXPR);     \
-    d.kind = 0u;          \
     E += 6;               \
     NEXT;                 \
   }
-#define BIN_LL(OPC, EXPR)                                                                         \
-  x_binll_##OPC : {                                                                               \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                     \
-    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                                 \
-    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);             \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) &&        \
-                             static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T + 3 < cap, \
-                         1)) {                                                                    \
-      const ScriptValue ca = S[ia], cb = S[ib];                                                   \
-      ScriptValue& d = S[ic];                                                                     \
-      if (__builtin_expect(((ca.kind | cb.kind | d.kind) & kScriptKindText) == 0, 1)) {           \
-        const uint32_t a = ca.value, b = cb.value;                                                \
-        FUSED_STORE(EXPR)                                                                         \
-      }                                                                                           \
-    }                                                                                             \
-    goto op8;                                                                                     \
+#define BIN_LL(OPC, EXPR)                                                                  \
+  x_binll_##OPC : {                                                                        \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                              \
+    const uint32_t ib = static_cast<uint32_t>(B) + E[2].word;                              \
+    const uint32_t ic = static_cast<uint32_t>(B) + E[5].word;                              \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ib < static_cast<uint32_t>(T) && \
+                             ic < static_cast<uint32_t>(T) && T <= fusedTop,               \
+                         1)) {                                                             \
+      ScriptValue& d = S[ic];                                                              \
+      if (__builtin_expect((S[ia].kind | S[ib].kind | d.kind) == kScriptKindNumber, 1)) {  \
+        const uint32_t a = S[ia].value, b = S[ib].value;                                   \
+        FUSED_STORE(EXPR)                                                                  \
+      }                                                                                    \
+    }                                                                                      \
+    goto op8;                                                                              \
   }
-#define BIN_LI(OPC, EXPR)                                                                          \
-  x_binli_##OPC : {                                                                                \
-    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                      \
-    const int64_t ic = static_cast<int64_t>(B) + static_cast<int32_t>(E[5].word);              \
-    if (__builtin_expect(ia < static_cast<uint32_t>(T) &&                                          \
-                             static_cast<uint64_t>(ic) < static_cast<uint64_t>(T) && T + 3 < cap, \
-                         1)) {                                                                     \
-      const ScriptValue ca = S[ia];                                                                \
-      ScriptValue& d = S[ic];                                                                      \
-      if (__builtin_expect(((ca.kind | d.kind) & kScriptKindText) == 0, 1)) {                      \
-        const uint32_t a = ca.value, b = E[2].word;                                            \
-        FUSED_STORE(EXPR)                                                                          \
-      }                                                                                            \
-    }                                                                                              \
-    goto op8;                                                                                      \
+#define BIN_LI(OPC, EXPR)                                                                                 \
+  x_binli_##OPC : {                                                                                       \
+    const uint32_t ia = static_cast<uint32_t>(B) + E[0].word;                                             \
+    const uint32_t ic = static_cast<uint32_t>(B) + E[5].word;                                             \
+    if (__builtin_expect(ia < static_cast<uint32_t>(T) && ic < static_cast<uint32_t>(T) && T <= fusedTop, \
+                         1)) {                                                                            \
+      ScriptValue& d = S[ic];                                                                             \
+      if (__builtin_expect((S[ia].kind | d.kind) == kScriptKindNumber, 1)) {                              \
+        const uint32_t a = S[ia].value, b = E[2].word;                                                    \
+        FUSED_STORE(EXPR)                                                                                 \
+      }                                                                                                   \
+    }                                                                                                     \
+    goto op8;                                                                                             \
   }
 
 #define LABEL_CMPLL(op, expr) &&x_cmpll_z_##op, &&x_cmpll_nz_##op,
@@ -693,6 +712,10 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #define LABEL_CMPJ(op, expr) &&x_cmpj_z_##op, &&x_cmpj_nz_##op,
 #define LABEL_BINLL(op, expr) &&x_binll_##op,
 #define LABEL_BINLI(op, expr) &&x_binli_##op,
+#define LABEL_INCLL(op, expr) &&x_incll_z_##op, &&x_incll_nz_##op,
+#define LABEL_INCLI(op, expr) &&x_incli_z_##op, &&x_incli_nz_##op,
+#define LABEL_DECLL(op, expr) &&x_decll_z_##op, &&x_decll_nz_##op,
+#define LABEL_DECLI(op, expr) &&x_decli_z_##op, &&x_decli_nz_##op,
   static const void* const kWordTable[] = {
       &&op0,  &&op1,  &&op2,  &&op3,  &&op4,  &&op5,  &&op6,  &&op7,  &&op8,  &&op9,
       &&op10, &&op11, &&op12, &&op13, &&op14, &&op15, &&op16, &&op17, &&op18, &&op19,
@@ -706,6 +729,8 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
       &&x_bad_opcode, &&x_byte_loop, &&x_inc_jump, &&x_dec_jump, &&x_jump,
       QV_SCRIPT_CMP_OPS(LABEL_CMPLL) QV_SCRIPT_CMP_OPS(LABEL_CMPLI) QV_SCRIPT_CMP_OPS(LABEL_CMPJ)
       QV_SCRIPT_BIN_OPS(LABEL_BINLL) QV_SCRIPT_BIN_OPS(LABEL_BINLI)
+      QV_SCRIPT_CMP_OPS(LABEL_INCLL) QV_SCRIPT_CMP_OPS(LABEL_INCLI)
+      QV_SCRIPT_CMP_OPS(LABEL_DECLL) QV_SCRIPT_CMP_OPS(LABEL_DECLI)
   };
   static_assert(sizeof kWordTable / sizeof kWordTable[0] == kXCount);
 #undef LABEL_CMPLL
@@ -713,6 +738,10 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #undef LABEL_CMPJ
 #undef LABEL_BINLL
 #undef LABEL_BINLI
+#undef LABEL_INCLL
+#undef LABEL_INCLI
+#undef LABEL_DECLL
+#undef LABEL_DECLI
 
   C = file->Code(kWordTable);
   E = C + (pc >> 2);
@@ -750,6 +779,36 @@ x_jump:
   FUSED_JUMP();
   NEXT;
 
+// incl k | decl k; jmp t, then the test at t  (words: k, 59, t). The entry's target is past the
+// test's first opcode, so the comparison's handler follows without a dispatch; a step budget
+// that runs out there is reported at t, as for the jump alone.
+#define STEP_LOOP(NAME, TEST, STEP, PLAIN)                    \
+  NAME : {                                                    \
+    const uint32_t i = static_cast<uint32_t>(B) + E[0].word;  \
+    if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {  \
+      if (S[i].kind != kScriptKindText) S[i].value += (STEP); \
+      E = E[-1].to;                                           \
+      if (__builtin_expect(--budget == 0, 0)) {               \
+        --E;                                                  \
+        FAULT("step budget exhausted");                       \
+      }                                                       \
+      goto TEST;                                              \
+    }                                                         \
+    goto PLAIN;                                               \
+  }
+#define STEP_LOOPS(OPC, EXPR)                                      \
+  STEP_LOOP(x_incll_z_##OPC, x_cmpll_z_##OPC, 1u, op29)            \
+  STEP_LOOP(x_incll_nz_##OPC, x_cmpll_nz_##OPC, 1u, op29)          \
+  STEP_LOOP(x_incli_z_##OPC, x_cmpli_z_##OPC, 1u, op29)            \
+  STEP_LOOP(x_incli_nz_##OPC, x_cmpli_nz_##OPC, 1u, op29)          \
+  STEP_LOOP(x_decll_z_##OPC, x_cmpll_z_##OPC, 0xFFFFFFFFu, op32)   \
+  STEP_LOOP(x_decll_nz_##OPC, x_cmpll_nz_##OPC, 0xFFFFFFFFu, op32) \
+  STEP_LOOP(x_decli_z_##OPC, x_cmpli_z_##OPC, 0xFFFFFFFFu, op32)   \
+  STEP_LOOP(x_decli_nz_##OPC, x_cmpli_nz_##OPC, 0xFFFFFFFFu, op32)
+  QV_SCRIPT_CMP_OPS(STEP_LOOPS)
+#undef STEP_LOOPS
+#undef STEP_LOOP
+
   QV_SCRIPT_CMP_OPS(CMP_LL)
   QV_SCRIPT_CMP_OPS(CMP_LI)
   QV_SCRIPT_CMP_OPS(CMP_JUMP)
@@ -760,6 +819,7 @@ x_jump:
 #include "client/script/script_ops.inc"
 #undef QV_OPS_WORDS
 
+#undef SET_CAP
 #undef SYNC
 #undef PCB
 #undef OPERAND

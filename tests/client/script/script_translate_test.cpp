@@ -510,6 +510,157 @@ t2: pushl 1
     native 4 1 1
     ret 1
 )"},
+    {"loops whose step jumps back to their test", R"(
+.func f 3 1
+    locals 3
+    push 5
+    storel 2
+l1: pushl 1
+    push 4
+    lt
+    jz e1
+    pushl 3
+    pushl 1
+    add
+    storel 3
+    incl 1
+    jmp l1
+e1: pushl 2
+    pushl 1
+    ge
+    jz e2
+    decl 2
+    jmp e1
+e2: pushl 2
+    push 0
+    eq
+    jnz e3
+    decl 2
+    jmp e2
+e3: pushl 3
+    pushl 2
+    ne
+    jnz e4
+    incl 2
+    jmp e3
+e4: pushl 1
+    pushl 2
+    add
+    storel 3
+    pushf 0.5
+    storel 2
+e5: pushl 2
+    pushf 0.5
+    fle
+    jz e6
+    incl 2
+    jmp e5
+e6: push 0
+    storel 1
+e7: pushl 1
+    push 9
+    eq
+    jnz e8
+    incl 1
+    jmp e7
+e8: push 2
+    storel 3
+e9: pushl 1
+    pushl 3
+    le
+    jnz e10
+    decl 1
+    jmp e9
+e10: pushl 1
+    push 0
+    gt
+    jz e11
+    decl 1
+    jmp e10
+e11: pushl 3
+    storev 0
+    ret 3
+.func g 1
+    locals 2
+    pushs "x"
+    storel 1
+g1: pushl 2
+    push 3
+    lt
+    jz g2
+    incl 1
+    incl 2
+    jmp g3
+g3: pushl 1
+    pushl 2
+    lt
+    jz g2
+    incl 2
+    jmp g1
+g2: ret 1
+)"},
+    {"loop steps outside the frame, over texts and past the step budget", R"(
+.func f 3 1
+    locals 1
+l1: pushl 1
+    push 100000
+    lt
+    jz e1
+    incl 1
+    jmp l1
+e1: ret 3
+.func g 1
+    locals 2
+    pushs "t"
+    storel 1
+g3: pushl 2
+    push 3
+    lt
+    jz g4
+    pushl 2
+    push 1
+    add
+    storel 2
+    decl 1
+    jmp g3
+g4: pushl 2
+    push 5
+    lt
+    jz g2
+    incl 9
+    jmp g4
+g2: ret 1
+)"},
+    {"a store far below a forged frame base", R"(
+.func f 3 1
+    locals 2
+    call sub
+    pushl -2147483647
+    push 1
+    add
+    storel -2147483647
+    pushl -1073741824
+    push 1
+    add
+    storel -1073741824
+    ret 3
+sub:
+    push -2147483647
+    storel 0
+    ret 0
+.func g 1
+    locals 1
+    call gsub
+    pushl -1073741823
+    push 2
+    add
+    storel -1073741823
+    ret 1
+gsub:
+    push -1073741824
+    storel 0
+    ret 0
+)"},
     {"calls, returns and jumps to unaligned targets", R"(
 .func f 3 1
     locals 1
@@ -594,6 +745,15 @@ done:
   std::memcpy(&rec, image.data() + table, sizeof rec);
   const size_t top = rec.entry / 4 + 2;  // after "locals 2"
   for (size_t at : {top, top + 7, top + 14}) EXPECT_GE(code[at].xop, kScriptOpcodeCount) << at;
+  // The step jumps back to the loop's test, so it takes the test along: its entry is not the one
+  // of a step jumping elsewhere.
+  const std::vector<uint8_t> stepAlone = Asm(".func h 0 0\nback:\n    incl 1\n    jmp back\n");
+  std::vector<ScriptCodeWord> stepCode;
+  Script_TranslateImage(stepAlone.data(), static_cast<uint32_t>(stepAlone.size()), &stepCode);
+  std::memcpy(&table, stepAlone.data() + 24, 4);
+  std::memcpy(&rec, stepAlone.data() + table, sizeof rec);
+  EXPECT_GE(stepCode[rec.entry / 4].xop, kScriptOpcodeCount);
+  EXPECT_NE(code[top + 14].xop, stepCode[rec.entry / 4].xop);
   for (size_t i = 0; i + 1 < code.size(); ++i) {
     uint32_t w;
     std::memcpy(&w, image.data() + 4 * i, 4);
@@ -671,7 +831,7 @@ std::vector<uint32_t> RandomCode(std::mt19937& rng) {
   code.push_back(3);
   code.push_back(pick(5));
   while (code.size() < words) {
-    switch (pick(14)) {
+    switch (pick(15)) {
       case 0:
       case 1:
         code.insert(code.end(), {8, local(), pick(2) ? 8u : 6u, pick(2) ? local() : value(), kCmp[pick(12)],
@@ -709,6 +869,19 @@ std::vector<uint32_t> RandomCode(std::mt19937& rng) {
       case 12:
         code.insert(code.end(), {pick(4) == 0 ? 66u : 59u, target()});
         break;
+      case 13: {  // a loop: its test, a body, and a step that jumps back to the test
+        // Locals of the frame mostly, so that the loop runs a few turns now and then.
+        auto own = [&]() { return pick(4) ? 1 + pick(3) : local(); };
+        const size_t at = code.size();
+        code.insert(code.end(), {8, own(), pick(2) ? 8u : 6u, pick(2) ? own() : value(), kCmp[pick(12)],
+                                 pick(2) ? 60u : 61u, 0});
+        for (uint32_t n = pick(3); n > 0; --n)
+          code.insert(code.end(), {8, local(), pick(2) ? 8u : 6u, pick(2) ? local() : value(), kBin[pick(16)], 11,
+                                   local()});
+        code.insert(code.end(), {pick(2) ? 29u : 32u, own(), 59, kCodeAt + 4 * static_cast<uint32_t>(at)});
+        code[at + 6] = pick(8) ? kCodeAt + 4 * static_cast<uint32_t>(code.size()) : target();
+        break;
+      }
       default: {
         const uint32_t op = pick(93);
         code.push_back(op);
