@@ -105,7 +105,9 @@ TEST_F(Mixer, CaptureKeepsItsOutputAcrossClearsAndGrowth) {
       ASSERT_TRUE(os::PlayAudioBuffer(b, false));
       os::headless::Advance(10);
       want.insert(want.end(), pcm.begin(), pcm.end());
-      if (round % 2 == 0) EXPECT_EQ(os::headless::CapturedAudio(), want) << limit << " " << round;
+      if (round % 2 == 0) {
+        EXPECT_EQ(os::headless::CapturedAudio(), want) << limit << " " << round;
+      }
     }
     EXPECT_EQ(os::headless::CapturedAudio(), want) << limit;
   }
