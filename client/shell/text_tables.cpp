@@ -1,5 +1,6 @@
 #include "client/shell/text_tables.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,8 +21,18 @@ std::int32_t Win_Util_WrapText(char* out, const char* text, std::int32_t width, 
 
 namespace {
 
+// The names last found, by id modulo their number: the same few names (the bar's labels, the
+// plates over the characters) are asked for every frame, and a search of the map goes through a
+// dozen scattered nodes.
+struct RecentName {
+  std::int32_t id = 0;
+  const char* text = nullptr;  // null: none
+};
+constexpr std::size_t kRecentNames = 256;
+
 struct Tables {
   IdTextTable name, wave, music, movie;
+  std::array<RecentName, kRecentNames> recent{};
   std::vector<std::unique_ptr<char[]>> buffers;
   std::int32_t lastNameId = 0;
   std::string userLaw;
@@ -39,6 +50,17 @@ char* NewBuffer(std::int32_t fileSize) {
   g_text.buffers.push_back(std::move(buffer));
   return g_text.buffers.back().get();
 }
+
+RecentName& RecentSlot(std::int32_t id) { return g_text.recent[static_cast<std::uint32_t>(id) % kRecentNames]; }
+
+// The names remembered are forgotten when the name table starts to change and again when it has
+// changed (also when a fatal report unwinds through the reader).
+struct NameTableChange {
+  NameTableChange() { g_text.recent.fill(RecentName{}); }
+  ~NameTableChange() { g_text.recent.fill(RecentName{}); }
+  NameTableChange(const NameTableChange&) = delete;
+  NameTableChange& operator=(const NameTableChange&) = delete;
+};
 
 // Frees the loaded definition texts also when a fatal report unwinds through the reader.
 struct TextTablesDefinitionTextsGuard {
@@ -58,6 +80,7 @@ char* Text_ParseIdTextRecords(const char* block, const char* key, IdTextTable& t
 }
 
 void Text_LoadResourceTables(const char* path) {
+  NameTableChange change;
   g_text.buffers.clear();
   g_text.name.clear();
   g_text.wave.clear();
@@ -80,6 +103,7 @@ void Text_LoadResourceTables(const char* path) {
 
 void Text_LoadNameTable(const char* path) {
   if (g_text.buffers.empty() || path == nullptr) return;
+  NameTableChange change;
   const std::int32_t size = Win_Util_GetFileSize(path);
   if (size < 0 || size > kMaxRecordFile) return;
   char* buffer = NewBuffer(size);
@@ -91,8 +115,13 @@ void Text_LoadNameTable(const char* path) {
 
 const char* Text_GetName(std::int32_t id) {
   g_text.lastNameId = id;
+  RecentName& recent = RecentSlot(id);
+  if (recent.text != nullptr && recent.id == id) return recent.text;
   auto it = g_text.name.find(id);
-  if (it != g_text.name.end()) return it->second;
+  if (it != g_text.name.end()) {
+    recent = RecentName{id, it->second};
+    return it->second;
+  }
   Res_NoteMissingId(MissingKind::kText, id);
   it = g_text.name.find(1);
   return it != g_text.name.end() ? it->second : nullptr;

@@ -78,10 +78,17 @@ struct State {
   int32_t drawnLastFrame = 0;
 };
 
-State& S() {
+// Nearly every step of a character's pass reaches the state, many times over: the check that
+// it exists is made here, inline, and only its first use goes out to build it.
+State* g_spriteState = nullptr;
+
+[[gnu::noinline]] State& MakeSpriteState() {
   static State s;
+  g_spriteState = &s;
   return s;
 }
+
+inline State& S() { return g_spriteState != nullptr ? *g_spriteState : MakeSpriteState(); }
 
 void DefaultSink(uint32_t flags, int32_t x, int32_t y, int32_t shape, int32_t plane, uint32_t level, int32_t zoomX,
                  int32_t zoomY) {

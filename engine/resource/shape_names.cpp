@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/errors.h"
@@ -25,9 +28,27 @@ constexpr uint32_t kMaxNames = static_cast<uint32_t>(kShapeFixedCount);
 constexpr uint32_t kMaxBlockBytes = 256u * 1024 * 1024;
 constexpr int32_t kMaxScanNames = 2500000;
 
+// Pattern answers already given for the loaded table, by upper-cased pattern. The characters'
+// actions look the same few patterns up every time they change: a hash lookup stands in for a
+// binary search and a wildcard match over every name of the series. (Plain names are not kept:
+// looked up between frames, with the caches cold, a hash lookup was no faster than the
+// binary search.)
+struct Answer {
+  int32_t first = 0;
+  int32_t count = 0;  // 0: not found
+};
+struct AnswerKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+};
+using Answers = std::unordered_map<std::string, Answer, AnswerKeyHash, std::equal_to<>>;
+// More different keys than this and the answers start over (names made up on the fly).
+constexpr size_t kMaxAnswers = 1 << 16;
+
 struct NameTable {
   std::vector<char> block;  // count u32 offsets, then the NUL-terminated names
   uint32_t count = 0;
+  Answers prefixes;  // kept while the block stays
   std::string baseDir;
   ShapeId fallbackId = kShapeNone;
   bool fallbackEnabled = false;
@@ -85,9 +106,22 @@ bool ValidBlock(const std::vector<char>& block, uint32_t count) {
   return true;
 }
 
+void ForgetAnswers() { g_names.prefixes.clear(); }
+
 void DropTable() {
   std::vector<char>().swap(g_names.block);
   g_names.count = 0;
+  ForgetAnswers();
+}
+
+const Answer* Remembered(const Answers& answers, std::string_view key) {
+  const auto it = answers.find(key);
+  return it == answers.end() ? nullptr : &it->second;
+}
+
+void Remember(Answers& answers, std::string_view key, Answer a) {
+  if (answers.size() >= kMaxAnswers) answers.clear();
+  answers.emplace(std::string(key), a);
 }
 
 bool ReadExact(PackFileHandle h, void* buffer, uint32_t count) {
@@ -144,6 +178,7 @@ int Shape_LoadNameTableImage(const void* data, uint32_t size) {
   if (!ValidBlock(block, count)) return 0;
   g_names.block.swap(block);
   g_names.count = count;
+  ForgetAnswers();
   return 1;
 }
 
@@ -203,6 +238,7 @@ int Shape_BuildNameTable(const char* tablePath) {
   }
   g_names.block.swap(block);
   g_names.count = static_cast<uint32_t>(names.size());
+  ForgetAnswers();
   return 1;
 }
 
@@ -262,15 +298,9 @@ ShapeId Shape_FindByName(const char* name) {
   return g_names.fallbackId;
 }
 
-int Shape_FindByPrefix(const char* pattern, int32_t* firstId, int32_t* count) {
-  if (firstId) *firstId = 0;
-  if (count) *count = 0;
-  if (!pattern || g_names.count == 0) {
-    Res_NoteMissing(MissingKind::kShape, pattern);
-    return 0;
-  }
-  char upper[kShapeNameMax + 1];
-  UpperCopy(upper, pattern, sizeof upper);
+namespace {
+// The names matching a pattern lie together in the sorted table: the first and how many.
+Answer SearchPrefix(const char* upper) {
   std::string prefix(upper, std::strcspn(upper, "*"));
   // "*" does not cross "\" and at most 39 characters are compared.
   constexpr uint32_t kMatchCount = 0x80000000u | 39;
@@ -285,15 +315,36 @@ int Shape_FindByPrefix(const char* pattern, int32_t* firstId, int32_t* count) {
     if (std::strcmp(prefix.c_str(), NameAt(static_cast<uint32_t>(mid))) < 0) hi = mid - 1;
     else lo = mid + 1;
   }
-  if (hit < 0) {
-    Res_NoteMissing(MissingKind::kShape, upper);
-    return 0;
-  }
+  if (hit < 0) return Answer{};
   int64_t first = hit, last = hit;
   while (first > 0 && matches(static_cast<uint32_t>(first - 1))) --first;
   while (last + 1 < g_names.count && matches(static_cast<uint32_t>(last + 1))) ++last;
-  if (firstId) *firstId = static_cast<int32_t>(first);
-  if (count) *count = static_cast<int32_t>(last - first + 1);
+  return Answer{static_cast<int32_t>(first), static_cast<int32_t>(last - first + 1)};
+}
+}  // namespace
+
+int Shape_FindByPrefix(const char* pattern, int32_t* firstId, int32_t* count) {
+  if (firstId) *firstId = 0;
+  if (count) *count = 0;
+  if (!pattern || g_names.count == 0) {
+    Res_NoteMissing(MissingKind::kShape, pattern);
+    return 0;
+  }
+  char upper[kShapeNameMax + 1];
+  UpperCopy(upper, pattern, sizeof upper);
+  Answer a;
+  if (const Answer* known = Remembered(g_names.prefixes, upper)) {
+    a = *known;
+  } else {
+    a = SearchPrefix(upper);
+    Remember(g_names.prefixes, upper, a);
+  }
+  if (a.count == 0) {
+    Res_NoteMissing(MissingKind::kShape, upper);
+    return 0;
+  }
+  if (firstId) *firstId = a.first;
+  if (count) *count = a.count;
   return 1;
 }
 

@@ -466,6 +466,29 @@ std::vector<uint32_t> g_deadlines;  // wake times of sleeping workers (virtual c
 
 bool Due(uint32_t deadline, uint32_t now) { return static_cast<int32_t>(now - deadline) >= 0; }
 
+// The clock driver (RunAudioFor) moves the clock holding g_wmu and wakes the sleepers itself.
+thread_local bool t_drivingClock = false;
+
+// Rung by the virtual clock once the earliest sleeper's time has come.
+void WakeSleepers() {
+  if (t_drivingClock) return;
+  std::lock_guard<std::mutex> lock(g_wmu);
+  g_wake.notify_all();
+}
+
+// Under g_wmu: the alarm at the earliest deadline, or none.
+void SetAlarm() {
+  if (g_deadlines.empty()) {
+    headless::ClearClockAlarm();
+    return;
+  }
+  const uint32_t now = TickMs();
+  uint32_t earliest = g_deadlines.front();
+  for (uint32_t d : g_deadlines)
+    if (static_cast<int32_t>(d - now) < static_cast<int32_t>(earliest - now)) earliest = d;
+  headless::SetClockAlarm(earliest, &WakeSleepers);
+}
+
 }  // namespace
 
 void WorkerBegin() {
@@ -488,14 +511,17 @@ void WorkerSleep(uint32_t ms, const std::atomic<uint32_t>* stopWord, uint32_t st
   }
   uint32_t deadline = TickMs() + ms;
   g_deadlines.push_back(deadline);
+  SetAlarm();
   --g_awake;
   g_idle.notify_all();
-  // Someone else may move the virtual clock (a frame loop sleeping), so the wait also looks
-  // again now and then; RunAudioFor wakes the sleeper at once.
+  // Someone else may move the virtual clock (a frame loop sleeping): the clock's alarm wakes the
+  // sleeper when its time has come, RunAudioFor wakes it at once, and the wait also looks again
+  // now and then.
   while (!Due(deadline, TickMs()) && !stopped()) {
-    g_wake.wait_for(lock, std::chrono::milliseconds(2));
+    g_wake.wait_for(lock, std::chrono::milliseconds(20));
   }
   g_deadlines.erase(std::find(g_deadlines.begin(), g_deadlines.end(), deadline));
+  SetAlarm();
   ++g_awake;
 }
 
@@ -527,7 +553,9 @@ void RunAudioFor(uint32_t ms) {
       int32_t ahead = static_cast<int32_t>(d - now);
       if (ahead > 0 && static_cast<uint32_t>(ahead) < step) step = static_cast<uint32_t>(ahead);
     }
+    t_drivingClock = true;
     os::headless::Advance(step);
+    t_drivingClock = false;
     remaining -= step;
     g_wake.notify_all();
     g_idle.wait_for(lock, kPatience, settled);

@@ -10,6 +10,15 @@ namespace os {
 namespace {
 
 std::atomic<uint32_t> g_virtual_tick{0};
+std::atomic<void (*)()> g_alarm_ring{nullptr};  // null: no alarm
+std::atomic<uint32_t> g_alarm_at{0};
+
+// After every move of the virtual clock: the alarm rings once its time has come.
+void Moved(uint32_t now) {
+  void (*ring)() = g_alarm_ring.load(std::memory_order_acquire);
+  if (ring == nullptr) return;
+  if (static_cast<int32_t>(now - g_alarm_at.load(std::memory_order_acquire)) >= 0) ring();
+}
 
 uint32_t RealTick() {
   timespec ts{};
@@ -27,7 +36,7 @@ uint32_t TickMs() {
 
 void SleepMs(uint32_t ms) {
   if (IsHeadless()) {
-    g_virtual_tick.fetch_add(ms, std::memory_order_acq_rel);
+    Moved(g_virtual_tick.fetch_add(ms, std::memory_order_acq_rel) + ms);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -37,7 +46,10 @@ void WaitUntil(uint32_t tick) {
   if (IsHeadless()) {
     uint32_t now = g_virtual_tick.load(std::memory_order_acquire);
     int32_t ahead = static_cast<int32_t>(tick - now);
-    if (ahead > 0) g_virtual_tick.store(tick, std::memory_order_release);
+    if (ahead > 0) {
+      g_virtual_tick.store(tick, std::memory_order_release);
+      Moved(tick);
+    }
     return;
   }
   for (;;) {
@@ -59,8 +71,17 @@ CivilTime LocalNow() {
 }
 
 namespace headless {
-void SetTick(uint32_t tick) { g_virtual_tick.store(tick, std::memory_order_release); }
-void Advance(uint32_t ms) { g_virtual_tick.fetch_add(ms, std::memory_order_acq_rel); }
+void SetTick(uint32_t tick) {
+  g_virtual_tick.store(tick, std::memory_order_release);
+  Moved(tick);
+}
+void Advance(uint32_t ms) { Moved(g_virtual_tick.fetch_add(ms, std::memory_order_acq_rel) + ms); }
+void SetClockAlarm(uint32_t at, void (*ring)()) {
+  g_alarm_ring.store(nullptr, std::memory_order_release);
+  g_alarm_at.store(at, std::memory_order_release);
+  g_alarm_ring.store(ring, std::memory_order_release);
+}
+void ClearClockAlarm() { g_alarm_ring.store(nullptr, std::memory_order_release); }
 }  // namespace headless
 
 }  // namespace os

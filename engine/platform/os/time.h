@@ -26,6 +26,11 @@ namespace headless {
 // e.g. just below 2^32 to test wrap-around.
 void SetTick(uint32_t tick);
 void Advance(uint32_t ms);
+// An alarm on the virtual clock: once the clock reaches `at`, every move of it calls `ring` (on
+// the thread that moved it) until the alarm is set again or cleared. The worker sleeps use it to
+// wake when their time has come rather than looking at the clock again and again.
+void SetClockAlarm(uint32_t at, void (*ring)());
+void ClearClockAlarm();
 }  // namespace headless
 
 }  // namespace os

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,52 @@ TEST_F(Texts, ResourceTablesAndFallbacks) {
   EXPECT_STREQ(Text_GetName(7), "");
   Text_LoadResourceTables("@:DATA\\NONE.TXT");
   EXPECT_EQ(Text_GetName(7), nullptr);
+}
+
+// Names are remembered between lookups: over random tables, random ids (known and unknown, many
+// sharing their place among the remembered ones) asked again and again give the table's own text,
+// also after a second table changed some of them and after a new table replaced them all.
+TEST_F(Texts, NamesAskedAgainAreTheTablesOwn) {
+  std::mt19937 rng(41);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  using Names = std::map<std::int32_t, std::string>;
+  auto names = [&](const char* tag, int count) {
+    Names ids;
+    while (int(ids.size()) < count) {
+      const std::int32_t id = 2 + pick(3000);
+      ids[id] = tag + std::to_string(id);
+    }
+    return ids;
+  };
+  auto text = [](const Names& ids) {
+    std::string t = "[name]\r\n";
+    for (const auto& [id, name] : ids) t += "item = " + std::to_string(id) + "," + name + "\r\n";
+    return t;
+  };
+  Names a = names("a", 400), b = names("b", 300);  // some ids in both: the later text wins
+  Names withFallback = a;
+  withFallback[1] = "Fallback";
+  Mount({{"DATA\\A.TXT", text(withFallback)}, {"DATA\\B.TXT", text(b)}});
+  auto check = [&](const Names& want, const char* stage) {
+    for (int i = 0; i < 3000; ++i) {
+      const std::int32_t id = pick(4) == 0 ? pick(3100) : std::next(want.begin(), pick(int(want.size())))->first;
+      const auto it = want.find(id);
+      const char* got = Text_GetName(id);
+      ASSERT_NE(got, nullptr);
+      ASSERT_EQ(std::string(got), it != want.end() ? it->second : want.at(1)) << stage << " " << id;
+      ASSERT_EQ(Text_GetLastNameId(), id);
+    }
+  };
+  Text_MuteReports(1);
+  Text_LoadResourceTables("@:DATA\\A.TXT");
+  check(withFallback, "first");
+  Names both = withFallback;
+  for (const auto& [id, name] : b) both[id] = name;
+  Text_LoadNameTable("@:DATA\\B.TXT");
+  check(both, "second");
+  b[1] = "";  // a table without id 1: the empty text
+  Text_LoadResourceTables("@:DATA\\B.TXT");
+  check(b, "replaced");
 }
 
 TEST_F(Texts, DuplicateIdsStopTheBootUnlessMuted) {

@@ -221,6 +221,62 @@ INSTANTIATE_TEST_SUITE_P(Formats, PresentTest,
                                            FormatCase{os::PixelFormat::Rgb565, 0, true},
                                            FormatCase{os::PixelFormat::Rgb555, 1, true}));
 
+// The presented frame against the back surface, pixel for pixel: whole frames of even widths
+// (rows end to end) and odd ones (padded rows), and parts of a frame, which leave the rest of the
+// last frame as it was.
+struct BackCopyCase {
+  int w, h;
+  bool part;
+  os::Rect rect;
+};
+class BackCopyTest : public DisplayTest, public ::testing::WithParamInterface<BackCopyCase> {};
+
+TEST_P(BackCopyTest, PresentedFrameIsTheBackSurfaceWhereItWasPresented) {
+  const BackCopyCase& c = GetParam();
+  os::PixelFormat format{};
+  ASSERT_TRUE(os::OpenDisplay(c.w, c.h, false, &format));
+  auto expected = [](std::uint32_t seed, int x, int y) {
+    return static_cast<uint16_t>((seed + std::uint32_t(y) * 40503u + std::uint32_t(x) * 977u) >> 3);
+  };
+  auto paint = [&](std::uint32_t seed) {
+    os::Surface s;
+    ASSERT_TRUE(os::LockBack(s));
+    ASSERT_GE(s.pitch_bytes, c.w * 2);
+    for (int y = 0; y < c.h; ++y) {
+      auto* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(s.pixels) + std::size_t(y) * s.pitch_bytes);
+      for (int x = 0; x < c.w; ++x) row[x] = expected(seed, x, y);
+      // The padding of a row is never shown.
+      for (int x = c.w; x < s.pitch_bytes / 2; ++x) row[x] = 0xDEAD;
+    }
+    os::UnlockBack();
+  };
+  paint(1);
+  os::Present();
+  paint(7777);
+  os::Present(c.part ? &c.rect : nullptr);
+  const os::headless::FrameView& f = os::headless::LastFrame();
+  ASSERT_EQ(f.w, c.w);
+  ASSERT_EQ(f.h, c.h);
+  ASSERT_EQ(f.pixels.size(), std::size_t(c.w) * std::size_t(c.h));
+  for (int y = 0; y < c.h; ++y) {
+    for (int x = 0; x < c.w; ++x) {
+      const bool inside =
+          !c.part || (x >= c.rect.x && x < c.rect.x + c.rect.w && y >= c.rect.y && y < c.rect.y + c.rect.h);
+      ASSERT_EQ(f.At(x, y), expected(inside ? 7777 : 1, x, y)) << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BackCopyTest,
+    ::testing::Values(BackCopyCase{800, 600, false, {}}, BackCopyCase{1023, 767, false, {}},
+                      BackCopyCase{2, 1, false, {}}, BackCopyCase{1, 3, false, {}},
+                      BackCopyCase{640, 480, true, {0, 100, 640, 50}},     // whole rows
+                      BackCopyCase{641, 480, true, {0, 100, 641, 50}},     // whole padded rows
+                      BackCopyCase{640, 480, true, {-5, 470, 700, 40}},    // cut to the frame
+                      BackCopyCase{640, 480, true, {10, 20, 300, 200}},    // a box
+                      BackCopyCase{640, 480, true, {0, 0, 640, 0}}));      // nothing
+
 TEST_F(DisplayTest, RectPresentScalesClientRectangleToTheScreen) {
   Gfx_SkipDepthCheck();
   ASSERT_EQ(Gfx_SetDisplayMode(12, 0, 1), 0);

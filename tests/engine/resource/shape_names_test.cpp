@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/file_layer.h"
+#include "engine/resource/missing_report.h"
 #include "engine/resource/pak.h"
 #include "tests/support/test_env.h"
 #include "tools/pak/pak_tool.h"
@@ -103,6 +108,72 @@ TEST_F(NamesTest, PrefixFindsANumberedSeries) {
   EXPECT_EQ(Shape_FindByPrefix("SHAPE\\CURSOR03_*.SHP", &first, &count), 0);
   Shape_FreeNameTable();
   EXPECT_EQ(Shape_FindByPrefix("SHAPE\\CURSOR01_*.SHP", &first, &count), 0);
+}
+
+// Pattern answers are remembered per table: over random tables and random names and patterns
+// (found, missed, in any letter case, asked again and again), every answer is the table's own,
+// worked out here by going through all its names, a miss is noted every time it is asked, and a
+// new table answers for itself.
+TEST(NameAnswers, RememberedAnswersAreTheTablesOwn) {
+  std::mt19937 rng(41);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  auto randomName = [&] {
+    char name[64];
+    std::snprintf(name, sizeof name, "Shape\\%c%d\\%s%02d_%03d.SHP", "ABC"[pick(3)], pick(4), pick(2) ? "f" : "M",
+                  pick(5), pick(12));
+    return std::string(name);
+  };
+  auto upper = [](std::string q) {
+    for (char& c : q) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return q;
+  };
+  struct Reply {
+    int32_t id, first, count, found;
+    bool operator==(const Reply&) const = default;
+  };
+  for (int table = 0; table < 4; ++table) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) names.push_back(randomName());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const std::vector<uint8_t> image = shapewriter::EncodeNameTable(names);
+    const std::vector<std::string> sorted = shapewriter::SortedNames(names);
+    ASSERT_EQ(Shape_LoadNameTableImage(image.data(), uint32_t(image.size())), 1);
+    ASSERT_EQ(Shape_GetNameCount(), int32_t(sorted.size()));
+    int hits = 0, misses = 0;
+    for (int round = 0; round < 600; ++round) {
+      std::string q = randomName();
+      const bool pattern = pick(2) != 0;
+      if (pattern) q = q.substr(0, q.rfind('_') + 1) + "*.shp";
+      for (char& c : q)
+        if (pick(3) == 0) c = char(std::tolower(static_cast<unsigned char>(c)));
+      Reply want{-2, -2, -2, -2}, got{-2, -2, -2, -2};
+      if (pattern) {
+        // A series lies together in the sorted table.
+        want.first = want.count = 0;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+          if (Plat_MatchWildcard(upper(q).c_str(), sorted[i].c_str(), 0x80000000u | 39) != 0) continue;
+          if (want.count++ == 0) want.first = int32_t(i);
+        }
+        if (want.count == 0) want.first = 0;
+        want.found = want.count > 0;
+      } else {
+        const auto it = std::find(sorted.begin(), sorted.end(), upper(q));
+        want.id = it == sorted.end() ? -1 : int32_t(it - sorted.begin());
+      }
+      Res_ClearMissing();
+      if (pattern) got.found = Shape_FindByPrefix(q.c_str(), &got.first, &got.count);
+      else got.id = Shape_LookupName(q.c_str());
+      ASSERT_EQ(got, want) << table << " " << q;
+      const bool missed = pattern ? want.found == 0 : want.id < 0;
+      (missed ? misses : hits)++;
+      ASSERT_EQ(Res_GetMissing().size(), missed ? 1u : 0u) << q;
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 100);
+  }
+  Res_ClearMissing();
+  Shape_FreeNameTable();
 }
 
 TEST_F(NamesTest, FilePathsPreferLooseFilesThenTheShapeDirectory) {

@@ -86,6 +86,34 @@ TEST_F(Mixer, SilenceAroundASoundIsCapturedInPlaceAndWithinTheLimit) {
   os::headless::SetAudioCaptureLimit(120u * 44100u);
 }
 
+// The capture's storage: cleared output never comes back as silence, and with a limit too large
+// to make room for at once the capture grows piece by piece and keeps what it had.
+TEST_F(Mixer, CaptureKeepsItsOutputAcrossClearsAndGrowth) {
+  auto pcm = qvtest::TestSignal(2, 441);
+  auto* b = Make(pcm, 2, os::kAudioVolume);
+  for (uint32_t limit : {120u * 44100u, 2u * 300u * 48000u}) {
+    os::headless::SetAudioCaptureLimit(limit);
+    os::headless::ClearCapturedAudio();
+    ASSERT_TRUE(os::PlayAudioBuffer(b, false));
+    os::headless::Advance(20);  // the sound, then 441 silent frames
+    ASSERT_EQ(os::headless::CapturedAudio().size(), 2u * 882u);
+    os::headless::ClearCapturedAudio();
+    std::vector<int16_t> want;
+    for (int round = 0; round < 6; ++round) {
+      os::headless::Advance(10 * round);  // silence while nothing plays
+      want.resize(want.size() + 2 * 441 * size_t(round), 0);
+      ASSERT_TRUE(os::PlayAudioBuffer(b, false));
+      os::headless::Advance(10);
+      want.insert(want.end(), pcm.begin(), pcm.end());
+      if (round % 2 == 0) {
+        EXPECT_EQ(os::headless::CapturedAudio(), want) << limit << " " << round;
+      }
+    }
+    EXPECT_EQ(os::headless::CapturedAudio(), want) << limit;
+  }
+  os::headless::SetAudioCaptureLimit(120u * 44100u);
+}
+
 TEST_F(Mixer, VolumeAttenuatesByHundredthsOfDecibels) {
   auto pcm = qvtest::TestSignal(2, 44100);
   auto* b = Make(pcm, 2, os::kAudioVolume);

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/platform/os/audio.h"
 #include "engine/platform/os/time.h"
+#include "engine/platform/zeroed_pages.h"
 
 namespace os {
 namespace {
@@ -18,28 +21,52 @@ struct NullDevice {
   uint64_t elapsedMs = 0;
   uint64_t mixedFrames = 0;
   uint32_t limitFrames = 120u * 44100u;
-  // The output so far: `captured`, then `silentFrames` frames of silence. Silence (nothing
-  // playing, most of a headless run) is only counted, so that catching up costs no writes and
-  // no fresh pages; it is written out when something audible follows it or the capture is read.
-  std::vector<int16_t> captured;
+  // The output so far: `capturedSamples` samples in `capture`, then `silentFrames` frames of
+  // silence. Silence (nothing playing, most of a headless run) is only counted, so that catching
+  // up costs no writes and no fresh pages. The capture's block starts as zero bytes and
+  // everything past the captured samples stays zero, so silence is written out by counting it.
+  plat::ZeroedPages capture;
+  size_t capturedSamples = 0;
   uint64_t silentFrames = 0;
   std::vector<int16_t> scratch;
 };
 
 NullDevice g_null;
 
+int16_t* Captured() { return static_cast<int16_t*>(g_null.capture.data()); }
+size_t CaptureRoom() { return g_null.capture.size() / sizeof(int16_t); }
+
 // The capture's room is taken once, up to the limit, the first time something is written:
 // growing it step by step would copy everything kept so far into fresh pages again and again
-// while the mixer's thread catches up. Untouched room costs no pages.
+// while the mixer's thread catches up. Untouched room costs no pages; the block lies on huge
+// pages, as the mixer's thread, running ahead with the virtual clock, fills megabytes of it a
+// second, and fresh small pages cost most of that.
 constexpr size_t kMaxReservedSamples = size_t(2) * 300 * 48000;
 
-void MakeRoom() {
+// Room for `samples` samples in all.
+void MakeRoom(size_t samples) {
+  if (samples <= CaptureRoom()) return;
+  size_t room = std::max(samples, 2 * CaptureRoom());
   const size_t want = 2 * static_cast<size_t>(g_null.limitFrames);
-  if (g_null.captured.capacity() < want && want <= kMaxReservedSamples) g_null.captured.reserve(want);
+  if (want <= kMaxReservedSamples) room = std::max(room, want);
+  plat::ZeroedPages bigger;
+  if (!bigger.Allocate(room * sizeof(int16_t))) throw std::bad_alloc();
+  if (g_null.capturedSamples != 0)
+    std::memcpy(bigger.data(), Captured(), g_null.capturedSamples * sizeof(int16_t));
+  g_null.capture = std::move(bigger);
 }
 
 void WriteOutSilence() {
-  g_null.captured.insert(g_null.captured.end(), 2 * static_cast<size_t>(g_null.silentFrames), 0);
+  const size_t samples = 2 * static_cast<size_t>(g_null.silentFrames);
+  g_null.silentFrames = 0;
+  if (samples == 0) return;
+  MakeRoom(g_null.capturedSamples + samples);
+  g_null.capturedSamples += samples;  // zero already
+}
+
+void ClearCapture() {
+  g_null.capture.Free();
+  g_null.capturedSamples = 0;
   g_null.silentFrames = 0;
 }
 
@@ -57,8 +84,7 @@ bool NullOpenLocked(int preferredRate, int* actualRate) {
   g_null.lastTick = TickMs();
   g_null.elapsedMs = 0;
   g_null.mixedFrames = 0;
-  g_null.captured.clear();
-  g_null.silentFrames = 0;
+  ClearCapture();
   *actualRate = preferredRate;
   return true;
 }
@@ -83,19 +109,25 @@ void NullCatchUpLocked() {
     uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames, 4096));
     frames -= n;
     size_t room = 0;
-    size_t have = g_null.captured.size() / 2 + static_cast<size_t>(g_null.silentFrames);
+    size_t have = g_null.capturedSamples / 2 + static_cast<size_t>(g_null.silentFrames);
     if (have < g_null.limitFrames) room = g_null.limitFrames - have;
     if (!AnyPlayingLocked()) {
       g_null.silentFrames += std::min<size_t>(room, n);
       continue;
     }
-    g_null.scratch.resize(2 * static_cast<size_t>(n));
-    MixLocked(g_null.scratch.data(), n);
-    size_t keep = std::min<size_t>(room, n);
-    if (keep == 0) continue;
-    MakeRoom();
+    const size_t keep = std::min<size_t>(room, n);
+    if (keep < n) {
+      // Mixed all the same (the buffers move on), but only what fits is kept.
+      g_null.scratch.resize(2 * static_cast<size_t>(n));
+      MixLocked(g_null.scratch.data(), n);
+      if (keep == 0) continue;
+    }
     WriteOutSilence();
-    g_null.captured.insert(g_null.captured.end(), g_null.scratch.begin(), g_null.scratch.begin() + 2 * keep);
+    MakeRoom(g_null.capturedSamples + 2 * keep);
+    int16_t* at = Captured() + g_null.capturedSamples;
+    if (keep < n) std::memcpy(at, g_null.scratch.data(), 2 * keep * sizeof(int16_t));
+    else MixLocked(at, n);
+    g_null.capturedSamples += 2 * keep;
   }
 }
 
@@ -107,7 +139,7 @@ std::vector<int16_t> CapturedAudio() {
   audio_detail::LockMixer();
   audio_detail::NullCatchUpLocked();
   WriteOutSilence();
-  std::vector<int16_t> copy = g_null.captured;
+  std::vector<int16_t> copy(Captured(), Captured() + g_null.capturedSamples);
   audio_detail::UnlockMixer();
   return copy;
 }
@@ -115,8 +147,7 @@ std::vector<int16_t> CapturedAudio() {
 void ClearCapturedAudio() {
   audio_detail::LockMixer();
   audio_detail::NullCatchUpLocked();
-  g_null.captured.clear();
-  g_null.silentFrames = 0;
+  ClearCapture();
   audio_detail::UnlockMixer();
 }
 

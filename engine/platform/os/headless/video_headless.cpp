@@ -102,10 +102,16 @@ class HeadlessVideo final : public detail::VideoBackend {
       x1 = std::min(s.w, part->x + std::max(0, part->w));
       y1 = std::min(s.h, part->y + std::max(0, part->h));
     }
-    for (int y = y0; y < y1; ++y) {
-      if (x1 <= x0) break;
-      std::memcpy(&f.pixels[static_cast<size_t>(y) * s.w + x0], Back(s) + static_cast<size_t>(y) * s.pitch_px + x0,
-                  static_cast<size_t>(x1 - x0) * 2);
+    if (x0 == 0 && x1 == s.w && s.pitch_px == s.w && x1 > x0 && y1 > y0) {
+      // Whole rows without padding lie end to end on both sides: one copy.
+      std::memcpy(&f.pixels[static_cast<size_t>(y0) * s.w], Back(s) + static_cast<size_t>(y0) * s.pitch_px,
+                  static_cast<size_t>(y1 - y0) * static_cast<size_t>(s.w) * 2);
+    } else {
+      for (int y = y0; y < y1; ++y) {
+        if (x1 <= x0) break;
+        std::memcpy(&f.pixels[static_cast<size_t>(y) * s.w + x0],
+                    Back(s) + static_cast<size_t>(y) * s.pitch_px + x0, static_cast<size_t>(x1 - x0) * 2);
+      }
     }
     ++s.presents;
   }
