@@ -847,8 +847,8 @@ void PaintGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2) {
 
 // The crowd repeats a few pictures at a few zooms, and every sprite of one picture and zoom shares
 // its kept spans. The second time a row pass meets such spans it scales them once into a store of
-// its own; from then on they are plain copies, cheaper than scaling the same pixels again. A picture met
-// once is never stored. The store lasts one row pass, during which no picture changes.
+// its own; from then on they are plain copies, cheaper than scaling the same pixels again. A
+// picture met once is never stored. The store lasts one row pass, during which no picture changes.
 class ZoomedPixels {
  public:
   void Begin() {
@@ -866,7 +866,8 @@ class ZoomedPixels {
     size_t total = 0;
     for (uint32_t k = 0; k < rec.count; ++k) total += size_t(rec.spans[k].length > 0 ? rec.spans[k].length : 0);
     if (total == 0 || used_ + total > kMaxPixels) return nullptr;
-    if (pixels_.size() < used_ + total) pixels_.resize(std::min(kMaxPixels, std::max(used_ + total, 2 * pixels_.size())));
+    if (pixels_.size() < used_ + total)
+      pixels_.resize(std::min(kMaxPixels, std::max(used_ + total, 2 * pixels_.size())));
     uint16_t* out = pixels_.data() + used_;
     for (uint32_t k = 0; k < rec.count; ++k) {
       const KeptSpan& z = rec.spans[k];
