@@ -1262,6 +1262,41 @@ QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t st
   }
 }
 
+// Spans of one step up to two pixels on rows of their own (a zoomed sprite's): the vectors that
+// step through a block are made once for all of them. A span of up to 32 outputs is one block,
+// made as CopyScaled512 makes it with nothing but its own frac, length, source and place
+// worked out; longer spans go through CopyScaled512's block loop. Each span is stored exactly.
+QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t step) {
+  const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+  const __m512i outB = _mm512_add_epi32(outA, _mm512_set1_epi32(4));
+  const __m512i stepV = _mm512_set1_epi32(step);
+  const __m512i offA = _mm512_mullo_epi32(outA, stepV);
+  const __m512i offB = _mm512_mullo_epi32(outB, stepV);
+  // A backward span's lowest source pixel is its last output's; a forward one's its first's.
+  const int64_t lastOff = step < 0 ? step : 0;
+  for (int k = 0; k < count; ++k) {
+    const ScaledPiece& sp = spans[k];
+    const int n = sp.n;
+    if (uint32_t(n - 1) >= 32u) {
+      if (n > 0) CopyScaled512(sp.dst, sp.src, sp.pos, step, n);
+      continue;
+    }
+    const int64_t pos = sp.pos;
+    const int64_t first = pos >> 16, last = (pos + int64_t(n - 1) * step) >> 16;
+    const int64_t lo = (pos + int64_t(n - 1) * lastOff) >> 16;
+    const __m512i rel = _mm512_set1_epi32(int32_t(pos - (lo << 16)));
+    const __m512i idx = _mm512_packus_epi32(_mm512_srai_epi32(_mm512_add_epi32(rel, offA), 16),
+                                            _mm512_srai_epi32(_mm512_add_epi32(rel, offB), 16));
+    const uint32_t avail = uint32_t((first > last ? first : last) - lo + 1);  // 1 .. 64
+    const __mmask32 m0 = __mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1);
+    const __mmask32 m1 = __mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1);
+    const uint8_t* s = sp.src + 2 * lo;
+    const __m512i a = _mm512_maskz_loadu_epi16(m0, s);
+    const __m512i b = _mm512_maskz_loadu_epi16(m1, s + 64);
+    StoreFirst(sp.dst, _mm512_permutex2var_epi16(a, idx, b), n);
+  }
+}
+
 // Steps past the permute's reach (the far ground, toward the horizon): sixteen pixels gathered at
 // once. A gather reads a 32-bit word per pixel, so it never takes the span's last source pixel
 // (the word would run past it); the outputs that name it are copied one by one.
@@ -1588,6 +1623,12 @@ void KernCopyScaledRow(const ScaledPiece* pieces, int count, int32_t step) {
   }
   if (g_words512 && step > 0 && step <= kScaledVectorStep) return CopyScaledRow512(pieces, count, step);
   for (int k = 0; k < count; ++k) KernCopyScaled(pieces[k].dst, pieces[k].src, pieces[k].pos, step, pieces[k].n);
+}
+
+void KernCopyScaledSpans(const ScaledPiece* spans, int count, int32_t step) {
+  if (count <= 0) return;
+  if (g_words512 && step != 0 && step >= -(2 << 16) && step <= (2 << 16)) return CopyScaledSpans512(spans, count, step);
+  for (int k = 0; k < count; ++k) KernCopyScaled(spans[k].dst, spans[k].src, spans[k].pos, step, spans[k].n);
 }
 
 void KernForceBaseline(bool on) { Select(on); }
