@@ -1265,11 +1265,14 @@ QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t st
 // Spans of one step up to two pixels on rows of their own (a zoomed sprite's): the vectors that
 // step through a block are made once for all of them, and a block of up to 32 outputs is made as
 // CopyScaled512's one-block path makes it, from nothing but its own position, length and source:
-// its source pixels loaded under masks that stop at its lowest and highest ones, without
-// branches. A span of up to 32 outputs is one block stored exactly; a longer one (a sprite
-// enlarged) goes in whole blocks of 32, the last ending at the span's end over outputs stored
-// before (the same values: an output depends on its index alone). Spans past a few blocks go
-// through CopyScaled512's loop, whose inner blocks load without masks.
+// its source pixels loaded under masks that stop at its lowest and highest ones, without branches.
+// A span of up to 32 outputs is one block stored exactly, under a mask: unlike StoreFirst's plain
+// stores, that takes no branch on the length, which changes from row to row of a sprite and was
+// mispredicted often enough to cost more than the masked store (a third of the kernel's time on the
+// AMD EPYC the world bench runs on); a longer one (a sprite enlarged) goes in whole blocks of 32,
+// the last ending at the span's end over outputs stored before (the same values: an output depends
+// on its index alone). Spans past a few blocks go through CopyScaled512's loop, whose inner blocks
+// load without masks.
 QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t step) {
   const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
   const __m512i outB = _mm512_add_epi32(outA, _mm512_set1_epi32(4));
@@ -1295,7 +1298,7 @@ QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t s
     const ScaledPiece& sp = spans[k];
     const int n = sp.n;
     if (n <= 32) {
-      if (n > 0) StoreFirst(sp.dst, block(sp.src, sp.pos, n), n);
+      if (n > 0) _mm512_mask_storeu_epi16(sp.dst, __mmask32((uint64_t(1) << n) - 1), block(sp.src, sp.pos, n));
       continue;
     }
     if (n > 128) {
