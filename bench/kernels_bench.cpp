@@ -119,6 +119,38 @@ void BM_KernCopyScaled(benchmark::State& state) {
   gfx::KernForceBaseline(false);
 }
 
+// A zoomed sprite's rows at its one step (third argument): kSpans spans of the lengths the world's
+// characters have (two thirds up to 32 pixels, the rest up to 96), one call each (first argument
+// 0) or handed over together (1).
+void BM_ZoomedRows(benchmark::State& state) {
+  if (!Path(state)) return;
+  const bool batched = state.range(0) != 0;
+  const int32_t step = int32_t(state.range(2));
+  constexpr int kRoom = 200;  // source pixels and outputs per span
+  Data d(kRoom);
+  std::mt19937 rng(11);
+  std::vector<gfx::ScaledPiece> spans;
+  int64_t total = 0;
+  for (int s = 0; s < kSpans; ++s) {
+    const uint32_t pick = rng() % 100;
+    const int n = 1 + int(pick < 38 ? rng() % 16 : pick < 64 ? 16 + rng() % 16 : pick < 85 ? 32 + rng() % 16
+                                     : pick < 95 ? 48 + rng() % 16 : 64 + rng() % 32);
+    const int64_t reach = int64_t(n - 1) * (step < 0 ? -step : step);
+    spans.push_back(gfx::ScaledPiece{d.Dst(s), d.Src(s), int64_t(rng() % 0x10000) + (step < 0 ? reach : 0), n});
+    total += n;
+  }
+  for (auto _ : state) {
+    if (batched) {
+      gfx::KernCopyScaledSpans(spans.data(), kSpans, step);
+    } else {
+      for (const gfx::ScaledPiece& p : spans) gfx::KernCopyScaled(p.dst, p.src, p.pos, step, p.n);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * total);
+  gfx::KernForceBaseline(false);
+}
+
 void BM_TableBlend(benchmark::State& state) {
   if (!Tables()) return state.SkipWithError("no level tables");
   Data d(int(state.range(0)));
@@ -333,6 +365,7 @@ void CopyPaths(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Memcpy)->Apply(Copy);
 BENCHMARK(BM_KernCopy)->Apply(CopyPaths);
 BENCHMARK(BM_KernCopyScaled)->Apply(ScaledPaths);
+BENCHMARK(BM_ZoomedRows)->ArgsProduct({{0, 1}, {0}, {0xD000, -0xD000, 0x1C000}});
 BENCHMARK(BM_TableBlend)->Apply(Long);
 BENCHMARK(BM_KernBlend)->Apply(LongPaths)->Apply(ShortPaths);
 BENCHMARK(BM_TableScale)->Apply(Long);

@@ -1262,6 +1262,56 @@ QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t st
   }
 }
 
+// Spans of one step up to two pixels on rows of their own (a zoomed sprite's): the vectors that
+// step through a block are made once for all of them, and a block of up to 32 outputs is made as
+// CopyScaled512's one-block path makes it, from nothing but its own position, length and source:
+// its source pixels loaded under masks that stop at its lowest and highest ones, without branches.
+// A span of up to 32 outputs is one block stored exactly, under a mask: unlike StoreFirst's plain
+// stores, that takes no branch on the length, which changes from row to row of a sprite and was
+// mispredicted often enough to cost more than the masked store (a third of the kernel's time on the
+// AMD EPYC the world bench runs on); a longer one (a sprite enlarged) goes in whole blocks of 32,
+// the last ending at the span's end over outputs stored before (the same values: an output depends
+// on its index alone). Spans past a few blocks go through CopyScaled512's loop, whose inner blocks
+// load without masks.
+QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t step) {
+  const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+  const __m512i outB = _mm512_add_epi32(outA, _mm512_set1_epi32(4));
+  const __m512i stepV = _mm512_set1_epi32(step);
+  const __m512i offA = _mm512_mullo_epi32(outA, stepV);
+  const __m512i offB = _mm512_mullo_epi32(outB, stepV);
+  // A backward block's lowest source pixel is its last output's; a forward one's its first's.
+  const int64_t lowOff = step < 0 ? step : 0;
+  // Outputs [0, k) from position p (1 <= k <= 32): they read at most 64 pixels from the lowest.
+  auto block = [&](const uint8_t* src, int64_t p, int k) QV_AVX512 QV_HOT {
+    const int64_t first = p >> 16, last = (p + int64_t(k - 1) * step) >> 16;
+    const int64_t lo = (p + int64_t(k - 1) * lowOff) >> 16;
+    const __m512i rel = _mm512_set1_epi32(int32_t(p - (lo << 16)));
+    const __m512i idx = _mm512_packus_epi32(_mm512_srai_epi32(_mm512_add_epi32(rel, offA), 16),
+                                            _mm512_srai_epi32(_mm512_add_epi32(rel, offB), 16));
+    const uint32_t avail = uint32_t((first > last ? first : last) - lo + 1);  // 1 .. 64
+    const __mmask32 m0 = __mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1);
+    const __mmask32 m1 = __mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1);
+    const uint8_t* s = src + 2 * lo;
+    return _mm512_permutex2var_epi16(_mm512_maskz_loadu_epi16(m0, s), idx, _mm512_maskz_loadu_epi16(m1, s + 64));
+  };
+  for (int k = 0; k < count; ++k) {
+    const ScaledPiece& sp = spans[k];
+    const int n = sp.n;
+    if (n <= 32) {
+      if (n > 0) _mm512_mask_storeu_epi16(sp.dst, __mmask32((uint64_t(1) << n) - 1), block(sp.src, sp.pos, n));
+      continue;
+    }
+    if (n > 128) {
+      CopyScaled512(sp.dst, sp.src, sp.pos, step, n);
+      continue;
+    }
+    const int64_t inc = int64_t(32) * step;
+    int64_t p = sp.pos;
+    for (int j = 0; j + 32 < n; j += 32, p += inc) _mm512_storeu_si512(sp.dst + j, block(sp.src, p, 32));
+    _mm512_storeu_si512(sp.dst + n - 32, block(sp.src, sp.pos + int64_t(n - 32) * step, 32));
+  }
+}
+
 // Steps past the permute's reach (the far ground, toward the horizon): sixteen pixels gathered at
 // once. A gather reads a 32-bit word per pixel, so it never takes the span's last source pixel
 // (the word would run past it); the outputs that name it are copied one by one.
@@ -1588,6 +1638,12 @@ void KernCopyScaledRow(const ScaledPiece* pieces, int count, int32_t step) {
   }
   if (g_words512 && step > 0 && step <= kScaledVectorStep) return CopyScaledRow512(pieces, count, step);
   for (int k = 0; k < count; ++k) KernCopyScaled(pieces[k].dst, pieces[k].src, pieces[k].pos, step, pieces[k].n);
+}
+
+void KernCopyScaledSpans(const ScaledPiece* spans, int count, int32_t step) {
+  if (count <= 0) return;
+  if (g_words512 && step != 0 && step >= -(2 << 16) && step <= (2 << 16)) return CopyScaledSpans512(spans, count, step);
+  for (int k = 0; k < count; ++k) KernCopyScaled(spans[k].dst, spans[k].src, spans[k].pos, step, spans[k].n);
 }
 
 void KernForceBaseline(bool on) { Select(on); }

@@ -74,6 +74,11 @@ struct ScaledPiece {
 // a piece may be written while the pieces before it are made. Made a block at a time across the
 // pieces, with the vector set-up done once.
 void KernCopyScaledRow(const ScaledPiece* pieces, int count, int32_t step);
+// The spans in order at one step, each exactly as KernCopyScaled makes it (nothing outside a
+// span written, no source pixel past its last read), wherever they lie: a zoomed sprite's rows.
+// The vector set-up is done once for them all, so a short span costs little more than its loads
+// and stores.
+void KernCopyScaledSpans(const ScaledPiece* spans, int count, int32_t step);
 
 // Levels outside 0..16 are clamped; n <= 0 and a negative firstCell do nothing.
 

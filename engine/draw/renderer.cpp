@@ -918,13 +918,22 @@ void PaintZoomed(const ZoomRecord& rec, uint32_t i, const uint32_t* from, uint8_
       }
       return;
     }
+    // The sprite's rows go to the kernel together, which sets the step up once for them.
+    constexpr uint32_t kBatch = 64;
+    gfx::ScaledPiece batch[kBatch];
+    uint32_t m = 0;
     for (uint32_t k = 0; k < n; ++k) {
       const KeptSpan& s = z[k];
       const int row = rec.y + s.dy;
       if (i < from[row]) continue;
-      gfx::KernCopyScaled(TargetRow(target, pitch, row) + (rec.x + s.dx), s.src, int64_t(s.frac >> 16), rec.step,
-                          s.length);
+      batch[m++] = gfx::ScaledPiece{TargetRow(target, pitch, row) + (rec.x + s.dx), s.src, int64_t(s.frac >> 16),
+                                    s.length};
+      if (m == kBatch) {
+        gfx::KernCopyScaledSpans(batch, int(m), rec.step);
+        m = 0;
+      }
     }
+    gfx::KernCopyScaledSpans(batch, int(m), rec.step);
     return;
   }
   for (uint32_t k = 0; k < n; ++k) {

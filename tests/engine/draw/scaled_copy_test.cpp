@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -157,6 +158,75 @@ TEST(ScaledCopy, RowsOfPiecesSideBySideMatchThePixelWalkAndStayInside) {
         x += len[size_t(k)];
       }
       for (int i = total; i < total + guard; ++i) ASSERT_EQ(row[i], before[size_t(i)]) << "trial " << trial;
+    }
+  }
+  gfx::KernForceBaseline(false);
+}
+
+// Spans of one step on rows of their own (a zoomed sprite's) against the pixel walk of each span:
+// batches of short and long spans at steps of every range, forwards and backwards, in both the
+// vector and the plain forms. One span's source ends at an inaccessible page and one span's
+// output does too; every pixel between the spans keeps its value.
+TEST(ScaledCopy, BatchesOfSpansOnRowsOfTheirOwnMatchThePixelWalkAndStayInside) {
+  constexpr int kMaxSpans = 40, kMaxLen = 200, kGap = 40;
+  // Room for every span's source at the widest step drawn (32 pixels), and its output and gap.
+  Fenced srcPages(size_t(kMaxSpans) * (size_t(kMaxLen) * 2 * 33 + 16));
+  Fenced dstPages(size_t(kMaxSpans) * (kMaxLen + kGap) * 2 + 64);
+  ASSERT_TRUE(srcPages.ok() && dstPages.ok());
+  std::mt19937 rng(4141);
+  for (int form = 0; form < 2; ++form) {
+    gfx::KernForceBaseline(form == 1);
+    for (int trial = 0; trial < 3000; ++trial) {
+      const int count = 1 + int(rng() % kMaxSpans);
+      const int maxLen = rng() % 2 ? 32 : kMaxLen;  // sprites' rows are mostly one block
+      const int32_t step = RandomStep(rng);
+      const size_t spanCount = static_cast<size_t>(count);
+      std::vector<int> len(spanCount);
+      std::vector<int64_t> pos(spanCount), reads(spanCount);
+      for (size_t k = 0; k < spanCount; ++k) {
+        len[k] = 1 + int(rng() % uint32_t(maxLen));
+        // A mirrored span starts at its last pixel; positions count from its source's first.
+        const int64_t span = int64_t(len[k] - 1) * (step < 0 ? -int64_t(step) : step);
+        pos[k] = int64_t(rng() % 0x30000) + (step < 0 ? span : 0);
+        reads[k] = ((pos[k] + (step < 0 ? 0 : span)) >> 16) + 1;
+      }
+      // Sources one after another below the fenced span's, which ends at the page's end.
+      const size_t fenced = rng() % spanCount;
+      std::vector<const uint8_t*> src(spanCount);
+      uint8_t* at = srcPages.end() - 2 * reads[fenced] - (rng() & 1);
+      src[fenced] = at;
+      for (size_t k = 0; k < spanCount; ++k) {
+        if (k == fenced) continue;
+        at -= 2 * reads[k] + (rng() % 5);
+        src[k] = at;
+      }
+      ASSERT_GE(at, srcPages.begin());
+      for (uint8_t* b = at; b < srcPages.end(); ++b) *b = uint8_t(rng());
+      // Outputs in a random order of places with gaps between them, the last place ending at the
+      // page's end.
+      std::vector<size_t> order(spanCount);
+      for (size_t k = 0; k < spanCount; ++k) order[k] = k;
+      std::shuffle(order.begin(), order.end(), rng);
+      std::vector<int> place(spanCount);
+      int total = 0;
+      for (size_t k : order) {
+        total += int(rng() % kGap);
+        place[k] = total;
+        total += len[k];
+      }
+      uint16_t* const area = reinterpret_cast<uint16_t*>(dstPages.end()) - total;
+      ASSERT_GE(reinterpret_cast<uint8_t*>(area), dstPages.begin());
+      for (int x = 0; x < total; ++x) area[x] = uint16_t(rng());
+      std::vector<uint16_t> want(area, area + total);
+      std::vector<gfx::ScaledPiece> spans;
+      for (size_t k = 0; k < spanCount; ++k) {
+        spans.push_back(gfx::ScaledPiece{area + place[k], src[k], pos[k], len[k]});
+        for (int i = 0; i < len[k]; ++i)
+          want[size_t(place[k] + i)] = PixelAt(src[k], (pos[k] + int64_t(i) * step) >> 16);
+      }
+      gfx::KernCopyScaledSpans(spans.data(), count, step);
+      for (int x = 0; x < total; ++x)
+        ASSERT_EQ(area[x], want[size_t(x)]) << "form " << form << " trial " << trial << " step " << step << " x " << x;
     }
   }
   gfx::KernForceBaseline(false);

@@ -108,6 +108,23 @@ TEST_P(ZoomCrowds, RepeatedPicturesAndZoomsCutAsAloneAndPaintAsTheReference) {
     for (int y = 0; y < kZoomCrowdH; ++y)
       for (int x = 0; x < kZoomCrowdW; ++x)
         ASSERT_EQ(got.at(x, y), want.at(x, y)) << "frame " << frame << " at " << x << "," << y;
+    // Cut for the whole screen, then painted through a band of rows: the sprites' rows outside
+    // the band keep what was there.
+    if (frame % 4 == 1) {
+      Gfx_ResetDrawList();
+      for (DrawCommand c : crowd) Gfx_AddDrawCommand(&c);
+      Gfx_RenderDrawListScreen();
+      const int top = 20 + int(rng() % 60), bottom = kZoomCrowdH - 20 - int(rng() % 60);
+      Gfx_SetClipRect(0, top, kZoomCrowdW, bottom);
+      for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(rng, is555);
+      qvref::PaintDrawList(fmt, want.data(), want.pitch);
+      got.Target();
+      Gfx_RenderDrawListAlt();
+      Gfx_SetClipRect(0, 0, kZoomCrowdW, kZoomCrowdH);
+      for (int y = 0; y < kZoomCrowdH; ++y)
+        for (int x = 0; x < kZoomCrowdW; ++x)
+          ASSERT_EQ(got.at(x, y), want.at(x, y)) << "band: frame " << frame << " at " << x << "," << y;
+    }
   }
 }
 
