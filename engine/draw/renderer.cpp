@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "engine/draw/blitters.h"
 #include "engine/draw/draw_state.h"
@@ -845,56 +844,6 @@ void PaintGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2) {
   });
 }
 
-// The crowd repeats a few pictures at a few zooms, and every sprite of one picture and zoom shares
-// its kept spans. The second time a row pass meets such spans it scales them once into a store of
-// its own; from then on they are plain copies, cheaper than scaling the same pixels again. A
-// picture met once is never stored. The store lasts one row pass, during which no picture changes.
-class ZoomedPixels {
- public:
-  void Begin() {
-    for (Slot& s : slots_) s = Slot{};
-    used_ = 0;
-  }
-  // The scaled pixels of the record's spans, one span after another, or null.
-  const uint16_t* Find(const ZoomRecord& rec) {
-    Slot& s = slots_[(reinterpret_cast<uintptr_t>(rec.spans) >> 4) % kSlots];
-    if (s.spans != rec.spans || s.step != rec.step) {
-      s = Slot{rec.spans, rec.step, 0, false};
-      return nullptr;
-    }
-    if (s.stored) return pixels_.data() + s.at;
-    size_t total = 0;
-    for (uint32_t k = 0; k < rec.count; ++k) total += size_t(rec.spans[k].length > 0 ? rec.spans[k].length : 0);
-    if (total == 0 || used_ + total > kMaxPixels) return nullptr;
-    if (pixels_.size() < used_ + total)
-      pixels_.resize(std::min(kMaxPixels, std::max(used_ + total, 2 * pixels_.size())));
-    uint16_t* out = pixels_.data() + used_;
-    for (uint32_t k = 0; k < rec.count; ++k) {
-      const KeptSpan& z = rec.spans[k];
-      if (z.length > 0) gfx::KernCopyScaled(out, z.src, int64_t(z.frac >> 16), rec.step, z.length);
-      out += z.length > 0 ? z.length : 0;
-    }
-    s.at = used_;
-    s.stored = true;
-    used_ += total;
-    return pixels_.data() + s.at;
-  }
-
- private:
-  struct Slot {
-    const KeptSpan* spans = nullptr;
-    int32_t step = 0;
-    size_t at = 0;
-    bool stored = false;
-  };
-  static constexpr size_t kSlots = 512;
-  static constexpr size_t kMaxPixels = size_t(1) << 20;
-  Slot slots_[kSlots];
-  std::vector<uint16_t> pixels_;
-  size_t used_ = 0;
-};
-ZoomedPixels g_zoomedPixels;
-
 // Paints the spans of a zoomed sprite logged as one entry (log index i) on the rows painted
 // from the log: its kept spans moved to its place. Scaled copies, most zoomed sprites, go
 // straight to their kernel when the sprite lies inside the painted stretch.
@@ -905,19 +854,6 @@ void PaintZoomed(const ZoomRecord& rec, uint32_t i, const uint32_t* from, uint8_
   const int64_t step = rec.step;
   if (rec.x1 >= x1 && rec.x2 <= x2 && (rec.mode & 0xFFF) <= 0x01 && (rec.mode & 0x8000000) && step != 0x10000 &&
       step != -0x10000) {
-    if (const uint16_t* pixels = g_zoomedPixels.Find(rec)) {
-      // The picture at this zoom was scaled before in this pass: its rows are plain copies now.
-      for (uint32_t k = 0; k < n; ++k) {
-        const KeptSpan& s = z[k];
-        const int row = rec.y + s.dy;
-        if (s.length <= 0) continue;
-        if (i >= from[row])
-          gfx::KernCopy(TargetRow(target, pitch, row) + (rec.x + s.dx), reinterpret_cast<const uint8_t*>(pixels),
-                        s.length);
-        pixels += s.length;
-      }
-      return;
-    }
     // The sprite's rows go to the kernel together, which sets the step up once for them.
     constexpr uint32_t kBatch = 64;
     gfx::ScaledPiece batch[kBatch];
@@ -984,7 +920,6 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   // Antialiased glyph spans of one colour, the bulk of any text, are gathered and painted
   // together; the batch is painted before any other span, so the order holds.
   GlyphBatch glyphs;
-  g_zoomedPixels.Begin();
   int latestY = -1;
   uint32_t latestRun = 0, latest = 0;
   for (size_t i = 0; i < n; ++i) {
