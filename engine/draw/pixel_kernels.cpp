@@ -1066,6 +1066,29 @@ QV_AVX512 QV_HOT inline void StoreFirst(uint16_t* d, __m512i v, int k) {
   std::memcpy(d, &x, 2);
 }
 
+// One block of a forward scaled copy: the outputs whose positions (16.16, counted from the
+// pixel at s0) pa and pb hold, laid out for the pack, q the block's first position. Only the
+// source pixels up to topRel are read.
+QV_AVX512 QV_HOT inline __m512i ScaledBlock(const uint8_t* s0, int64_t topRel, bool oneLoad, int32_t q, __m512i pa,
+                                            __m512i pb) {
+  const int32_t w = q >> 16;
+  const __m512i wv = _mm512_set1_epi32(w);
+  const __m512i idx = _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(pa, 16), wv),
+                                          _mm512_sub_epi32(_mm512_srai_epi32(pb, 16), wv));
+  const uint8_t* s = s0 + 2 * w;
+  if (oneLoad && w + 31 <= topRel) return _mm512_permutexvar_epi16(idx, _mm512_loadu_si512(s));
+  __m512i a, b;
+  if (w + 63 <= topRel) {
+    a = _mm512_loadu_si512(s);
+    b = _mm512_loadu_si512(s + 64);
+  } else {
+    const uint32_t avail = uint32_t(topRel - w + 1);  // 1 .. 63
+    a = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1), s);
+    b = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1), s + 64);
+  }
+  return _mm512_permutex2var_epi16(a, idx, b);
+}
+
 QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32_t step, int n) {
   // Outputs per block: as many as keep the block's source inside the 64 pixels loaded.
   const int32_t size = step < 0 ? -step : step;
@@ -1118,22 +1141,7 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
     const __m512i baseB = _mm512_add_epi32(_mm512_set1_epi32(f0), offB);
     // The outputs [j, j + pf): q is output j's position, counted from the first output's pixel.
     auto block = [&](int32_t q, __m512i pa, __m512i pb) QV_AVX512 QV_HOT {
-      const int32_t w = q >> 16;
-      const __m512i wv = _mm512_set1_epi32(w);
-      const __m512i idx = _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(pa, 16), wv),
-                                              _mm512_sub_epi32(_mm512_srai_epi32(pb, 16), wv));
-      const uint8_t* s = s0 + 2 * w;
-      if (oneLoad && w + 31 <= topRel) return _mm512_permutexvar_epi16(idx, _mm512_loadu_si512(s));
-      __m512i a, b;
-      if (w + 63 <= topRel) {
-        a = _mm512_loadu_si512(s);
-        b = _mm512_loadu_si512(s + 64);
-      } else {
-        const uint32_t avail = uint32_t(topRel - w + 1);  // 1 .. 63
-        a = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1), s);
-        b = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1), s + 64);
-      }
-      return _mm512_permutex2var_epi16(a, idx, b);
+      return ScaledBlock(s0, topRel, oneLoad, q, pa, pb);
     };
     auto store = [pf](uint16_t* p, __m512i v) QV_AVX512 QV_HOT {
       if (pf == 32) return _mm512_storeu_si512(p, v);
@@ -1216,22 +1224,7 @@ QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t st
     const int32_t topRel = int32_t((int64_t(f0) + int64_t(n - 1) * step) >> 16);
     const __m512i f0V = _mm512_set1_epi32(f0);
     auto block = [&](int32_t q, __m512i pa, __m512i pb) QV_AVX512 QV_HOT {
-      const int32_t w = q >> 16;
-      const __m512i wv = _mm512_set1_epi32(w);
-      const __m512i idx = _mm512_packus_epi32(_mm512_sub_epi32(_mm512_srai_epi32(pa, 16), wv),
-                                              _mm512_sub_epi32(_mm512_srai_epi32(pb, 16), wv));
-      const uint8_t* s = s0 + 2 * w;
-      if (oneLoad && w + 31 <= topRel) return _mm512_permutexvar_epi16(idx, _mm512_loadu_si512(s));
-      __m512i a, b;
-      if (w + 63 <= topRel) {
-        a = _mm512_loadu_si512(s);
-        b = _mm512_loadu_si512(s + 64);
-      } else {
-        const uint32_t avail = uint32_t(topRel - w + 1);  // 1 .. 63
-        a = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1), s);
-        b = _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1), s + 64);
-      }
-      return _mm512_permutex2var_epi16(a, idx, b);
+      return ScaledBlock(s0, topRel, oneLoad, q, pa, pb);
     };
     __m512i pa = _mm512_add_epi32(f0V, offA), pb = _mm512_add_epi32(f0V, offB);
     int32_t q = f0;

@@ -88,6 +88,7 @@ struct ZoomCut {
   uint64_t pass = 0;
   uint32_t at = 0, count = 0;  // its spans in g_draw.keptSpans
   int32_t minDy = 0, maxDy = 0, minDx = 0, maxR = 0;  // the rows and the stretch they reach
+  int32_t lastDy = 0;    // the row of the last span kept, while the cut is made
   bool gapless = false;  // a span on every row from minDy to maxDy
 };
 constexpr size_t kZoomCutSlots = 256;
@@ -732,6 +733,24 @@ class KeepSink {
   std::vector<int32_t>& rows_;
 };
 std::vector<int32_t> g_keepRows;
+// A cut's reach starts from its first span's row, and each span kept widens it. `lastDy` in
+// the cut follows the rows, which come one after another, down or up, in a gapless cut.
+void BeginCut(ZoomCut& c, int32_t firstDy) {
+  c.minDy = c.maxDy = c.lastDy = firstDy;
+  c.minDx = INT32_MAX;
+  c.maxR = INT32_MIN;
+  c.gapless = true;
+}
+void KeepSpan(ZoomCut& c, KeptSpan* to, const KeptSpan& k) {
+  *to = k;
+  if (k.dy != c.lastDy && k.dy != c.lastDy + 1 && k.dy != c.lastDy - 1) c.gapless = false;
+  c.lastDy = k.dy;
+  c.minDy = std::min(c.minDy, k.dy);
+  c.maxDy = std::max(c.maxDy, k.dy);
+  c.minDx = std::min(c.minDx, k.dx);
+  c.maxR = std::max(c.maxR, k.dx + k.length);
+}
+
 // Where sprites of up to kKeepScratchSpans spans are cut, over and over: it stays in cache, where
 // the span area (whose places the record keeps unwritten) would be new memory every frame.
 constexpr size_t kKeepScratchSpans = 4096;
@@ -746,22 +765,10 @@ bool KeepCut(ZoomCut& c, const RowSpan* first, int x, int y) {
   c.at = static_cast<uint32_t>(d.keptN);
   c.count = static_cast<uint32_t>(n);
   KeptSpan* const kept = d.keptSpans + d.keptN;
-  c.minDy = c.maxDy = g_keepRows[0] - y;
-  c.minDx = INT32_MAX;
-  c.maxR = INT32_MIN;
-  // The rows come one after another, down or up.
-  c.gapless = true;
-  int32_t lastDy = c.minDy;
+  BeginCut(c, g_keepRows[0] - y);
   for (size_t i = 0; i < n; ++i) {
     const RowSpan& s = first[i];
-    const KeptSpan k{g_keepRows[i] - y, s.x - x, s.length, s.frac, s.src};
-    kept[i] = k;
-    if (k.dy != lastDy && k.dy != lastDy + 1 && k.dy != lastDy - 1) c.gapless = false;
-    lastDy = k.dy;
-    c.minDy = std::min(c.minDy, k.dy);
-    c.maxDy = std::max(c.maxDy, k.dy);
-    c.minDx = std::min(c.minDx, k.dx);
-    c.maxR = std::max(c.maxR, k.dx + k.length);
+    KeepSpan(c, kept + i, KeptSpan{g_keepRows[i] - y, s.x - x, s.length, s.frac, s.src});
   }
   d.keptN += n;
   return true;
@@ -841,23 +848,11 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
   ZoomCut c{img, e->zoomX, e->zoomY, g_pass, static_cast<uint32_t>(d.keptN), static_cast<uint32_t>(logged)};
   KeptSpan* const kept = d.keptSpans + d.keptN;
   const uint8_t* const base = d.buffer;
-  c.minDy = c.maxDy = PushLogRow(out.LogEntry(firstLog)) - e->y;
-  c.minDx = INT32_MAX;
-  c.maxR = INT32_MIN;
-  // The rows come one after another, down or up.
-  c.gapless = true;
-  int32_t lastDy = c.minDy;
+  BeginCut(c, PushLogRow(out.LogEntry(firstLog)) - e->y);
   for (size_t i = 0; i < logged; ++i) {
     const uint64_t entry = out.LogEntry(firstLog + i);
     const RowSpan* s = reinterpret_cast<const RowSpan*>(base + uint32_t(entry));
-    const KeptSpan k{PushLogRow(entry) - e->y, s->x - e->x, s->length, s->frac, s->src};
-    kept[i] = k;
-    if (k.dy != lastDy && k.dy != lastDy + 1 && k.dy != lastDy - 1) c.gapless = false;
-    lastDy = k.dy;
-    c.minDy = std::min(c.minDy, k.dy);
-    c.maxDy = std::max(c.maxDy, k.dy);
-    c.minDx = std::min(c.minDx, k.dx);
-    c.maxR = std::max(c.maxR, k.dx + k.length);
+    KeepSpan(c, kept + i, KeptSpan{PushLogRow(entry) - e->y, s->x - e->x, s->length, s->frac, s->src});
   }
   d.keptN += logged;
   *cut = c;
