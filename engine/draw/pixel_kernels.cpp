@@ -1066,6 +1066,18 @@ QV_AVX512 QV_HOT inline void StoreFirst(uint16_t* d, __m512i v, int k) {
   std::memcpy(d, &x, 2);
 }
 
+// The position offsets of a block's 32 outputs at `step`, in two vectors of 32-bit lanes laid
+// out so that the unsigned pack (which works per 128-bit lane) leaves outputs 0..31 in order.
+struct StepOffsets {
+  QV_AVX512 explicit StepOffsets(int32_t step) {
+    const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+    const __m512i stepV = _mm512_set1_epi32(step);
+    a = _mm512_mullo_epi32(outA, stepV);
+    b = _mm512_mullo_epi32(_mm512_add_epi32(outA, _mm512_set1_epi32(4)), stepV);
+  }
+  __m512i a, b;
+};
+
 // One block of a forward scaled copy: the outputs whose positions (16.16, counted from the
 // pixel at s0) pa and pb hold, laid out for the pack, q the block's first position. Only the
 // source pixels up to topRel are read.
@@ -1097,13 +1109,8 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
   // The highest source pixel the span reads: its last one, or its first when it runs backwards
   // (a mirrored sprite).
   const int64_t top = step > 0 ? last : pos >> 16;
-  // The outputs each 32-bit lane computes, laid out so that the unsigned pack (which works per
-  // 128-bit lane) leaves outputs 0..31 in order.
-  const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
-  const __m512i outB = _mm512_add_epi32(outA, _mm512_set1_epi32(4));
-  const __m512i stepV = _mm512_set1_epi32(step);
-  const __m512i offA = _mm512_mullo_epi32(outA, stepV);
-  const __m512i offB = _mm512_mullo_epi32(outB, stepV);
+  const StepOffsets off(step);
+  const __m512i offA = off.a, offB = off.b;
   if (n <= 32 && per == 32) {
     // One block (a sprite's run): counted from the lowest source pixel it reads, its positions
     // stay inside 64 pixels, and the masks come without branches, whose outcome would change
@@ -1197,11 +1204,8 @@ QV_AVX512 void CopyScaled512(uint16_t* d, const uint8_t* src, int64_t pos, int32
 // past its piece's last source pixel loads zeros there, never reads past it). Only what ends at
 // the row's end is stored exactly.
 QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t step) {
-  const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
-  const __m512i outB = _mm512_add_epi32(outA, _mm512_set1_epi32(4));
-  const __m512i stepV = _mm512_set1_epi32(step);
-  const __m512i offA = _mm512_mullo_epi32(outA, stepV);
-  const __m512i offB = _mm512_mullo_epi32(outB, stepV);
+  const StepOffsets off(step);
+  const __m512i offA = off.a, offB = off.b;
   // Outputs per block: as many as the 64 pixels loaded reach from any start fraction.
   const int pf = step <= (2 << 16) ? 32 : int((63 << 16) / step) + 1;
   const int32_t inc = pf * step;
@@ -1267,11 +1271,8 @@ QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t st
 // on its index alone). Spans past a few blocks go through CopyScaled512's loop, whose inner blocks
 // load without masks.
 QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t step) {
-  const __m512i outA = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
-  const __m512i outB = _mm512_add_epi32(outA, _mm512_set1_epi32(4));
-  const __m512i stepV = _mm512_set1_epi32(step);
-  const __m512i offA = _mm512_mullo_epi32(outA, stepV);
-  const __m512i offB = _mm512_mullo_epi32(outB, stepV);
+  const StepOffsets off(step);
+  const __m512i offA = off.a, offB = off.b;
   // A backward block's lowest source pixel is its last output's; a forward one's its first's.
   const int64_t lowOff = step < 0 ? step : 0;
   // Outputs [0, k) from position p (1 <= k <= 32): they read at most 64 pixels from the lowest.
