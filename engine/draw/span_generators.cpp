@@ -713,14 +713,22 @@ void ZoomRows(Sink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b
 }
 
 // Where a zoomed sprite is cut to be kept: its spans are written as the sink would make them,
-// but neither pushed nor logged, and their rows are noted. The caller has made sure there is
-// room for them.
+// but neither pushed nor logged, and their rows are noted. It takes at most `room` spans; one
+// more marks the cut as overflowed, and nothing past the room is written.
 class KeepSink {
  public:
-  KeepSink(uint8_t* at, std::vector<int32_t>& rows) : pos_(at), rows_(rows) { rows_.clear(); }
+  KeepSink(uint8_t* at, size_t room, std::vector<int32_t>& rows)
+      : pos_(at), end_(at + room * sizeof(RowSpan)), rows_(rows) {
+    rows_.clear();
+  }
   RowSpan* Next() const { return reinterpret_cast<RowSpan*>(pos_); }
+  bool Overflowed() const { return overflowed_; }
   template <bool kChecked = true>
   RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour, int32_t step = 0x10000) {
+    if (pos_ >= end_) {
+      overflowed_ = true;
+      return nullptr;
+    }
     RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
     pos_ += sizeof(RowSpan);
     StoreSpan(s, x, len, src, step, mode, nullptr, colour);
@@ -730,7 +738,9 @@ class KeepSink {
 
  private:
   uint8_t* pos_;
+  uint8_t* const end_;
   std::vector<int32_t>& rows_;
+  bool overflowed_ = false;
 };
 std::vector<int32_t> g_keepRows;
 // A cut's reach starts from its first span's row, and each span kept widens it. `lastDy` in
@@ -787,12 +797,14 @@ bool CutAsRecord(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const
     if (g_keepScratch.size() < bound) g_keepScratch.resize(kKeepScratchSpans);
     first = g_keepScratch.data();
   }
-  KeepSink keep(reinterpret_cast<uint8_t*>(first), g_keepRows);
+  KeepSink keep(reinterpret_cast<uint8_t*>(first), bound, g_keepRows);
   ZoomRows(keep, e, g, b, true, [&](const ShapeRun* r, int row) {
     bool full = false;
     ZoomRunSpan(keep, e, r, row, g, b, mode, e->colour, &full);
-    return true;
+    return !full;
   });
+  // More spans than the bound: the sprite goes span by span, as one the record store can't take.
+  if (keep.Overflowed()) return false;
   ZoomCut made{img, e->zoomX, e->zoomY, g_pass};
   // Nothing cut: the sprite has no span.
   if (!KeepCut(made, first, e->x, e->y)) return true;
