@@ -747,7 +747,8 @@ inline void PrefetchGround(const GroundRecord& g) {
     const int64_t take = texels < texW - from ? texels : texW - from;
     const uintptr_t first = (row + uintptr_t(2 * from)) & ~uintptr_t(63);
     const uintptr_t last = row + uintptr_t(2 * (from + take) - 1);
-    for (uintptr_t p = first; p <= last && lines < kMaxLines; p += 64, ++lines) Prefetch(reinterpret_cast<const void*>(p));
+    for (uintptr_t p = first; p <= last && lines < kMaxLines; p += 64, ++lines)
+      Prefetch(reinterpret_cast<const void*>(p));
     texels -= take;
     from = 0;
     if (take == texW) break;  // the whole row is asked for
