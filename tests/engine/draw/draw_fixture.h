@@ -72,4 +72,29 @@ inline qvref::ShapeBuf Solid(int w, int h, uint16_t colour, int hotX = 0, int ho
   return qvref::ShapeBuf(runs, w, h, hotX, hotY);
 }
 
+// One span of a row list as its place in the buffer and all its words (the link as a place too),
+// so that two ways of making a frame can be compared list for list and word for word.
+struct SeenSpan {
+  intptr_t at, next;
+  int32_t x, length, step;
+  const uint8_t* src;
+  uint32_t mode, colour, frac;
+  const uint8_t* alpha;
+  bool operator==(const SeenSpan&) const = default;
+};
+
+// The row lists of rows [0, rows), as their spans are seen.
+inline std::vector<std::vector<SeenSpan>> SeenLists(int rows) {
+  std::vector<std::vector<SeenSpan>> lists;
+  const auto place = [](const RowSpan* s) { return s ? reinterpret_cast<const uint8_t*>(s) - g_draw.buffer : -1; };
+  for (int y = 0; y < rows; ++y) {
+    std::vector<SeenSpan> v;
+    for (const RowSpan* s = Gfx_GetRowSpans(y); s; s = s->next)
+      v.push_back(SeenSpan{place(s), place(s->next), s->x, s->length, s->step, s->src, s->mode, s->colour, s->frac,
+                           s->alpha});
+    lists.push_back(v);
+  }
+  return lists;
+}
+
 }  // namespace drawtest

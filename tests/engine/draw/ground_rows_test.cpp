@@ -20,28 +20,6 @@ namespace {
 
 constexpr int kGroundW = 160, kGroundH = 120;
 
-struct GroundSeen {
-  intptr_t at, next;
-  int32_t x, length, step;
-  const uint8_t* src;
-  uint32_t mode, colour, frac;
-  const uint8_t* alpha;
-  bool operator==(const GroundSeen&) const = default;
-};
-
-std::vector<std::vector<GroundSeen>> GroundLists() {
-  std::vector<std::vector<GroundSeen>> rows;
-  const auto place = [](const RowSpan* s) { return s ? reinterpret_cast<const uint8_t*>(s) - g_draw.buffer : -1; };
-  for (int y = 0; y < kGroundH; ++y) {
-    std::vector<GroundSeen> v;
-    for (const RowSpan* s = Gfx_GetRowSpans(y); s; s = s->next)
-      v.push_back(GroundSeen{place(s), place(s->next), s->x, s->length, s->step, s->src, s->mode, s->colour,
-                             s->frac, s->alpha});
-    rows.push_back(v);
-  }
-  return rows;
-}
-
 // How a frame is made.
 enum class Way { kRecords, kPieces, kNoLog };
 // What runs out in the span pass.
@@ -153,7 +131,7 @@ class GroundRows : public ::testing::TestWithParam<int> {
 
   // Renders the scene one way; the lists and the pixels over `background`.
   void Render(const std::vector<DrawCommand>& cmds, Way way, Short shortOf, size_t amount, uint32_t fill,
-              const std::vector<uint16_t>& background, std::vector<std::vector<GroundSeen>>* lists,
+              const std::vector<uint16_t>& background, std::vector<std::vector<SeenSpan>>* lists,
               std::vector<uint16_t>* pixels) {
     Gfx_ResetDrawList();
     Gfx_SetDrawListOption(fill);
@@ -174,7 +152,7 @@ class GroundRows : public ::testing::TestWithParam<int> {
     out.Target();
     Gfx_RenderDrawListAlt();
     *pixels = out.px;
-    *lists = GroundLists();
+    *lists = SeenLists(kGroundH);
   }
 
   std::mt19937 rng;
@@ -206,7 +184,7 @@ void CheckFrames(GroundRows& t, int trials, Short shortOf, size_t amountLo, size
     }
     std::vector<uint16_t> background(Surface(kGroundW, kGroundH).px.size());
     for (uint16_t& p : background) p = qvref::RandomPixel(t.rng, t.GetParam() != 0);
-    std::vector<std::vector<GroundSeen>> lists[3];
+    std::vector<std::vector<SeenSpan>> lists[3];
     std::vector<uint16_t> pixels[3];
     const Way ways[3] = {Way::kRecords, Way::kPieces, Way::kNoLog};
     for (int w = 0; w < 3; ++w) t.Render(cmds, ways[w], shortOf, amount, fill, background, &lists[w], &pixels[w]);

@@ -24,29 +24,6 @@ void RandomOwnClip(DrawCommand* c, std::mt19937& rng) {
   c->clipY2 = c->clipY1 + 10 + int(rng() % 60);
 }
 
-// One span of a list as its place in the buffer and its words (the link as a place too).
-struct Seen {
-  intptr_t at, next;
-  int32_t x, length, step;
-  const uint8_t* src;
-  uint32_t mode, colour, frac;
-  const uint8_t* alpha;
-  bool operator==(const Seen&) const = default;
-};
-
-std::vector<std::vector<Seen>> Lists() {
-  std::vector<std::vector<Seen>> rows;
-  const auto place = [](const RowSpan* s) { return s ? reinterpret_cast<const uint8_t*>(s) - g_draw.buffer : -1; };
-  for (int y = 0; y < kRowsH; ++y) {
-    std::vector<Seen> v;
-    for (const RowSpan* s = Gfx_GetRowSpans(y); s; s = s->next)
-      v.push_back(Seen{place(s), place(s->next), s->x, s->length, s->step, s->src, s->mode, s->colour, s->frac,
-                       s->alpha});
-    rows.push_back(v);
-  }
-  return rows;
-}
-
 // A shape with one or two runs on every row.
 qvref::ShapeBuf Dense(std::mt19937& rng, int w, int h, bool is555) {
   std::vector<qvref::RunSpec> runs;
@@ -189,7 +166,7 @@ enum class Loss { kNone, kFullLog, kSpanOutside };
 void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, size_t lossCap = 0) {
   const qvref::Fmt fmt{t.GetParam() != 0};
   const size_t cap = g_draw.pushCap;
-  std::vector<std::vector<Seen>> lists[2];
+  std::vector<std::vector<SeenSpan>> lists[2];
   std::vector<uint16_t> pixels[2];
   const auto queue = [&] {
     t.rng.seed(seed);
@@ -246,7 +223,7 @@ void CheckFrame(RowLists& t, int n, Loss loss, uint32_t seed, uint32_t fill, siz
         for (int x = 0; x < kRowsW; ++x) ASSERT_EQ(got.at(x, y), want.at(x, y)) << "seed " << seed << " at " << x << "," << y;
     }
     pixels[eager] = got.px;
-    lists[eager] = Lists();
+    lists[eager] = SeenLists(kRowsH);
     // The row pass may run again over the same lists.
     got.px = before;
     got.Target();
@@ -368,7 +345,7 @@ TEST_P(RowLists, SpritesPastTheRecordsArePushed) {
     }
   };
   std::vector<uint16_t> pixels[2];
-  std::vector<std::vector<Seen>> lists[2];
+  std::vector<std::vector<SeenSpan>> lists[2];
   for (int eager = 0; eager < 2; ++eager) {
     Gfx_ResetDrawList();
     if (eager) g_draw.pushLogValid = false;
@@ -381,7 +358,7 @@ TEST_P(RowLists, SpritesPastTheRecordsArePushed) {
     got.Target();
     Gfx_RenderDrawListAlt();
     pixels[eager] = got.px;
-    lists[eager] = Lists();
+    lists[eager] = SeenLists(kRowsH);
   }
   EXPECT_EQ(pixels[0], pixels[1]);
   for (int y = 0; y < kRowsH; ++y) ASSERT_EQ(lists[0][y], lists[1][y]) << "row " << y;

@@ -128,16 +128,6 @@ TEST_P(ZoomCrowds, RepeatedPicturesAndZoomsCutAsAloneAndPaintAsTheReference) {
   }
 }
 
-// One span of a list as its place in the buffer and all its words (the link as a place too).
-struct ZoomSeen {
-  intptr_t at, next;
-  int32_t x, length, step;
-  const uint8_t* src;
-  uint32_t mode, colour, frac;
-  const uint8_t* alpha;
-  bool operator==(const ZoomSeen&) const = default;
-};
-
 // What else a frame of a zoomed crowd meets.
 enum class ZoomCase {
   kPlain,
@@ -150,7 +140,7 @@ enum class ZoomCase {
 };
 
 struct ZoomFrame {
-  std::vector<std::vector<ZoomSeen>> lists;
+  std::vector<std::vector<drawtest::SeenSpan>> lists;
   std::vector<uint16_t> px, reference;
   size_t zoomRecords = 0;
   bool logKept = false;
@@ -230,14 +220,7 @@ ZoomFrame RenderZoomCrowd(const std::vector<DrawCommand>& crowd, ZoomCase kase, 
   f.px = got.px;
   qvref::PaintDrawList(qvref::Fmt{is555}, want.data(), want.pitch);
   f.reference = want.px;
-  const auto place = [](const RowSpan* s) { return s ? reinterpret_cast<const uint8_t*>(s) - g_draw.buffer : -1; };
-  for (int y = 0; y < kZoomCrowdH; ++y) {
-    std::vector<ZoomSeen> v;
-    for (const RowSpan* s = Gfx_GetRowSpans(y); s; s = s->next)
-      v.push_back(ZoomSeen{place(s), place(s->next), s->x, s->length, s->step, s->src, s->mode, s->colour, s->frac,
-                           s->alpha});
-    f.lists.push_back(v);
-  }
+  f.lists = drawtest::SeenLists(kZoomCrowdH);
   // The row pass may run again over the linked lists.
   got.px = before;
   got.Target();
