@@ -12,7 +12,6 @@
 
 namespace {
 
-
 const FieldDesc kCompositeFields[] = {
     TBL_INT(CompositeRecord, code, "code", 0),
     TBL_INT(CompositeRecord, name, "name", 0),
