@@ -1,5 +1,6 @@
 #include "client/shell/input_state.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "client/shell/client_flags.h"
@@ -37,6 +38,19 @@ void QuitAfterTestFrames() {
   const char* v = std::getenv("QV_TEST_FRAMES");
   if (v == nullptr || *v == 0) return;
   if (++frames >= std::strtol(v, nullptr, 10)) ClientStateFlags |= client_state::kQuit;
+}
+
+// Test-only: QV_TEST_INPUT_TRACE=1 prints every clearing of the input with the frame key that
+// led to it. A key that clears the input (Enter moving to the next edit box) drops whatever was
+// typed after it and not yet taken, so a test typing ahead waits for this line between the two.
+void TraceReset(std::int32_t frameKey) {
+  static const bool trace = [] {
+    const char* v = std::getenv("QV_TEST_INPUT_TRACE");
+    return v != nullptr && *v != 0 && *v != '0';
+  }();
+  if (!trace) return;
+  std::printf("online: input reset after key 0x%04x\n", static_cast<unsigned>(frameKey & 0xFFFF));
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -93,6 +107,7 @@ void App_SetFrameKey(std::int32_t key) { g_InputState.frameKey = key; }
 void App_InjectFrameKey(std::int32_t key) { g_InputState.injectedKey = key; }
 
 void App_ResetInput() {
+  TraceReset(g_InputState.frameKey);
   Plat_ClearKeyBuffer();
   Plat_ResetKeys();
   Plat_UpdateKeyStates();

@@ -67,7 +67,7 @@ class RoadWindowTest : public ::testing::Test {
       ASSERT_TRUE(std::filesystem::exists(qvtest::BuildDir() / program)) << program << " is not built";
   }
   std::vector<std::string> Env() {
-    return session_.Env({"QV_TEST_SLOT_STEM=" + slotStem_ + std::to_string(getpid()) + "_", "QV_TEST_FRAMES=200000", "QV_SKIP_BUILD=1",
+    return session_.Env({"QV_TEST_SLOT_STEM=" + slotStem_ + std::to_string(getpid()) + "_", "QV_TEST_FRAMES=200000", "QV_TEST_INPUT_TRACE=1", "QV_SKIP_BUILD=1",
                          "BUILD_DIR=" + qvtest::BuildDir().string(), "GAME_DIR=" + game_.str()});
   }
   void Tool(const std::vector<std::string>& args) { session_.Tool(args, Env()); }
@@ -130,6 +130,8 @@ class RoadWindowTest : public ::testing::Test {
     Tool({"windowfocus", "--sync", std::to_string(window_)});
     Tool({"type", "--delay", "30", sampleaccount::kAccount});
     Tool({"key", "Return"});
+    // That Enter clears the keys typed after it and not yet taken: the password waits for it.
+    ASSERT_TRUE(qvtest::x11::WaitForText(log_, "input reset after key 0x0d0d")) << "step: the account's Enter\n" << Logs();
     Tool({"type", "--delay", "30", sampleaccount::kPassword});
     Tool({"key", "Return"});
     ASSERT_TRUE(ServerSaw({" 2001 ", "password=ok"})) << "step: the login reaches the server\n" << Transcript() << Logs();

@@ -35,7 +35,7 @@ class LoginWindowX11 : public ::testing::Test {
   }
   std::vector<std::string> Env() {
     return session_.Env({"QV_TEST_SLOT_STEM=QVTEST_LOGINX11_" + std::to_string(getpid()) + "_",
-                         "QV_TEST_FRAMES=20000"});
+                         "QV_TEST_FRAMES=20000", "QV_TEST_INPUT_TRACE=1"});
   }
   std::string Tool(const std::vector<std::string>& args) { return session_.Tool(args, Env()); }
   bool Received(int code) {
@@ -85,6 +85,8 @@ TEST_F(LoginWindowX11, ShowsTheServerListAndReachesTheLineChoice) {
   Tool({"windowfocus", "--sync", std::to_string(window)});
   Tool({"type", "--delay", "30", sampleaccount::kAccount});
   Tool({"key", "Return"});
+  // That Enter clears the keys typed after it and not yet taken: the password waits for it.
+  ASSERT_TRUE(WaitForText(log, "input reset after key 0x0d0d")) << ReadFile(log);
   Tool({"type", "--delay", "30", sampleaccount::kPassword});
   Tool({"key", "Return"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
