@@ -32,6 +32,22 @@ if(QV_WITH_QT)
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+# Skylake-family cores (most cloud machines) under their jump-erratum microcode keep no decoded
+# jump that crosses or ends on a 32-byte boundary, and fall back to the slow legacy decoders for
+# it: the script VM's dispatch ran 1.4 times slower there. Padding such jumps costs a little code
+# size and nothing on other cores.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  include(CheckCXXCompilerFlag)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(qv_jump_padding -Wa,-mbranches-within-32B-boundaries)
+  else()
+    set(qv_jump_padding -mbranches-within-32B-boundaries)
+  endif()
+  check_cxx_compiler_flag("${qv_jump_padding}" QV_HAVE_JUMP_PADDING)
+  if(QV_HAVE_JUMP_PADDING)
+    add_compile_options(${qv_jump_padding})
+  endif()
+endif()
 # mold links the test and tool programs several times faster than the default linker. It links
 # in the calling process (--no-fork), so the build's CPU time counts all of its work.
 find_program(QV_MOLD mold)
