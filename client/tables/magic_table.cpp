@@ -447,6 +447,7 @@ void Tbl_SetLightState(std::int32_t level, std::int32_t mapValue) {
   }
   l.level = std::clamp(level, 0, 16);
   std::fill(l.map.begin(), l.map.end(), static_cast<std::uint8_t>(std::clamp(mapValue, 0, 16)));
+  Gfx_NoteShadeMapWritten();
 }
 
 void Tbl_LoadLight() {

@@ -32,6 +32,7 @@
 #include "client/world/hotkey_bar.h"
 #include "client/world/pulse.h"
 #include "client/world/safe_format.h"
+#include "client/world/shape_name_memo.h"
 #include "client/world/system_menu.h"
 #include "client/world/world_lookups.h"
 #include "client/world/world_rules.h"
@@ -293,10 +294,10 @@ void StatusBarOnDestroy(SceneObject* window) {
 
 const WindowOps kStatusBarOps{nullptr, &Win_StatusBar_OnPressed, &StatusBarOnKey, &StatusBarOnDestroy, 0};
 
-ShapeId StatusBarPicture(const char* name) {
-  const std::string path = std::string("Shape\\Menu\\") + name;
-  return Shape_LookupName(path.c_str());
-}
+// The bar looks its pictures up every frame.
+ShapeNameMemo g_pictures;
+
+ShapeId StatusBarPicture(const char* name) { return g_pictures.Find("Shape\\Menu\\", name); }
 
 // The bar's buttons and the nine feature buttons, built with the widget kit behind the bar:
 // they show the pressed look, play the click and act on release.

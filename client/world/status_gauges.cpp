@@ -29,6 +29,7 @@
 #include "client/tables/stage_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/player_rules.h"
+#include "client/world/shape_name_memo.h"
 #include "client/world/pregame_ui_standin.h"
 
 struct PortraitSlot;
@@ -43,6 +44,8 @@ struct Pulse {
 };
 Pulse g_status_gauges_pulse;
 std::int32_t g_usePending = 0;
+// The gauges look their pictures up every frame.
+ShapeNameMemo g_gaugePictures;
 
 void StepPulse() {
   if (++g_status_gauges_pulse.frames % 3 != 0) return;
@@ -73,7 +76,7 @@ void SendLevel(std::int32_t skill, std::int32_t level) {
 // The game-time strip: a picture that slides left as the day goes by, wrapped within its half
 // width, under the fixed scale.
 void DrawTimeStrip(SceneObject* w, std::int32_t extra, std::int32_t hour, std::int32_t minute, std::int32_t second) {
-  const std::int32_t strip = Shape_LookupName("Shape\\Menu\\time_bar.shp");
+  const std::int32_t strip = g_gaugePictures.Find("Shape\\Menu\\time_bar.shp");
   std::int32_t width = 0, height = 0;
   if (strip < 0 || !Menu_ShapeSize("Shape\\Menu\\time_bar.shp", &width, &height)) return;
   const std::int32_t d = Win_StatusBar_TimeStripOffset(hour, minute, second, width);
@@ -110,8 +113,8 @@ void DrawCharge(SceneObject* w, std::int32_t current, std::int32_t maximum) {
   std::snprintf(text, sizeof text, "%d/%d", current / 100, maximum / 100);
   Menu_DrawText(w, text, 67, 51, 40, 20, font, 0, colour, 0, 0, 4, 16);
   Menu_DrawText(w, text, 68, 51, 40, 20, font, 0, colour, 0, 0, 4, 16);
-  const std::int32_t bg = Shape_LookupName("Shape\\Menu\\SkillBg_one.SHP");
-  const std::int32_t pip = Shape_LookupName("Shape\\Menu\\Skillfill_one.SHP");
+  const std::int32_t bg = g_gaugePictures.Find("Shape\\Menu\\SkillBg_one.SHP");
+  const std::int32_t pip = g_gaugePictures.Find("Shape\\Menu\\Skillfill_one.SHP");
   auto at = [&](std::int32_t k, std::int32_t* x, std::int32_t* y) {
     *x = w->x + 114 + 15 * (k % 10);
     *y = w->y + 69 + 6 * (k / 10);
@@ -152,7 +155,7 @@ void Win_StatusBar_DrawGauges(SceneObject* w) {
   Menu_DrawShapeFileClipped(w, "Shape\\Menu\\MP_Bar.shp", 19, 112, 0, 0, 0, Percent(own.mp, own.maxMp), 100);
   DrawCharge(w, own.rank, own.statusValue);
   // Level: right to left, the last digit at (37, 141).
-  const std::int32_t firstDigit = Shape_LookupName("Shape\\Menu\\w0.SHP");
+  const std::int32_t firstDigit = g_gaugePictures.Find("Shape\\Menu\\w0.SHP");
   if (firstDigit >= 0) Menu_DrawDigits(firstDigit, w->x + 37, w->y + 141, w->plane, own.level);
   // Experience: the bar, then the percentage in hundredths.
   const std::int32_t hundredths = own.nextLevelExp > 0
@@ -164,7 +167,7 @@ void Win_StatusBar_DrawGauges(SceneObject* w) {
   Win_StatusBar_FormatExperience(hundredths, text, sizeof text);
   Text_DrawRight(2, 0, w->x + 251, w->y + 139, w->plane, text, 1);
   // The hot-key page digit.
-  const std::int32_t b0 = Shape_LookupName("Shape\\Menu\\b0.SHP");
+  const std::int32_t b0 = g_gaugePictures.Find("Shape\\Menu\\b0.SHP");
   if (b0 >= 0) Menu_DrawShape(w, b0 + Win_StatusBar_GetPage() + 1, extra + 740, 35, 0, 0, 0, 100, 100);
 }
 
@@ -199,7 +202,7 @@ std::int32_t Win_StatusBar_TimeStripOffset(std::int32_t hour, std::int32_t minut
 }
 
 std::int32_t Win_StatusBar_ChargeGaugeShape(std::int32_t current) {
-  const std::int32_t first = Shape_LookupName("Shape\\Menu\\SkillBar_1.SHP");
+  const std::int32_t first = g_gaugePictures.Find("Shape\\Menu\\SkillBar_1.SHP");
   if (first < 0 || current <= 0) return -1;
   return first + current / 500;
 }

@@ -243,9 +243,15 @@ uint16_t Gfx_SubPixelsSaturated(uint16_t a, uint16_t b) {
 
 // ---- shade map ----
 
-void Gfx_SetShadeMap(uint8_t* map) { g_draw.shadeMap = map; }
+void Gfx_SetShadeMap(uint8_t* map) {
+  g_draw.shadeMap = map;
+  g_draw.shadeLeftValid = false;
+}
+
+void Gfx_NoteShadeMapWritten() { g_draw.shadeLeftValid = false; }
 
 void Gfx_FillShadeMap(int level) {
+  g_draw.shadeLeftValid = false;  // its callers fill the map itself too
   level = Clamp(level, 0, 16);
   g_draw.shadeBase = level;
   if (g_draw.shadeLevelRow && g_draw.screenW > 0)

@@ -80,7 +80,11 @@ uint16_t Gfx_White();
 const uint16_t* Gfx_AddMasks();
 const uint16_t* Gfx_SubMasks();
 
+// The shade map stays its owner's: the shade pass lays only the rows it knows to have changed
+// since its last pass, so an owner that writes the map itself says so with
+// Gfx_NoteShadeMapWritten (or hands the map over again) before the next pass.
 void Gfx_SetShadeMap(uint8_t* map);
+void Gfx_NoteShadeMapWritten();
 void Gfx_FillShadeMap(int level);
 void Gfx_SetShadeMapSpan(int x1, int y1, int x2, int y2);
 

@@ -39,6 +39,14 @@ struct DrawState {
   int shadeBase = 0;
   int shadeSkip = 0;
   bool shadeRedraw = false;
+  // What the last shade pass left: the region's rows hold the base level but for the rows its
+  // spans reached (one bit per row). Good while the map, its region, its width and the base
+  // level are the ones of that pass and nobody else wrote the map; anything that may break that
+  // clears shadeLeftValid, and the next pass lays every row again.
+  bool shadeLeftValid = false;
+  const uint8_t* shadeLeftMap = nullptr;
+  int shadeLeftY1 = 0, shadeLeftY2 = 0, shadeLeftFillW = 0, shadeLeftBase = 0, shadeLeftW = 0;
+  uint64_t shadeLitRows[kMaxScreenSideWords] = {};
 
   // Screen effect.
   int fxPhase = 0, fxAngleStep = 0, fxPhaseSpeed = 0, fxRowsPerStep = 1, fxAmplitude = 0;

@@ -1178,9 +1178,18 @@ void Gfx_UpdateShadeMap(int n) {
   const int y2 = d.shadeY2 > d.screenH ? d.screenH : d.shadeY2;
   int fillW = d.shadeX2 - d.shadeX1;
   if (fillW > W) fillW = W;
+  // The map is too big to stay in cache from one pass to the next, and most of its rows still
+  // hold the base level the last pass laid: only the rows whose spans lit them are laid again.
+  const bool leftKnown = d.shadeLeftValid && d.shadeLeftMap == d.shadeMap && d.shadeLeftY1 == y1 &&
+                         d.shadeLeftY2 == y2 && d.shadeLeftFillW == fillW && d.shadeLeftBase == d.shadeBase &&
+                         d.shadeLeftW == W;
   for (int y = y1; y < y2; ++y) {
     uint8_t* row = d.shadeMap + size_t(y) * size_t(W);
-    if (fillW > 0) std::memset(row, d.shadeBase, size_t(fillW));
+    uint64_t& litWord = d.shadeLitRows[y >> 6];
+    const uint64_t litBit = uint64_t(1) << (y & 63);
+    if (fillW > 0 && (!leftKnown || (litWord & litBit))) std::memset(row, d.shadeBase, size_t(fillW));
+    const bool lit = d.rowHeadB[y] && d.rowHeadB[y]->next;
+    litWord = lit ? (litWord | litBit) : (litWord & ~litBit);
     for (RowSpan* s = d.rowHeadB[y]; s && s->next; s = s->next) {
       const uint8_t* src = s->src;
       int64_t acc = 0;
@@ -1194,6 +1203,13 @@ void Gfx_UpdateShadeMap(int n) {
       }
     }
   }
+  d.shadeLeftValid = true;
+  d.shadeLeftMap = d.shadeMap;
+  d.shadeLeftY1 = y1;
+  d.shadeLeftY2 = y2;
+  d.shadeLeftFillW = fillW;
+  d.shadeLeftBase = d.shadeBase;
+  d.shadeLeftW = W;
   for (int y = 0; y < d.screenH; ++y) d.rowHeadB[y] = d.shadeSentinel;
   // The waiting glyph rows take their places now, before the places are given out again.
   Gfx_LinkRowLists();

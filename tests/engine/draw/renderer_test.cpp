@@ -136,6 +136,7 @@ TEST_F(Renderer, ShadePassCountsDown) {
   Gfx_FillShadeMap(0);
   for (int call = 0; call < 12; ++call) {
     map[0] = 99;
+    Gfx_NoteShadeMapWritten();
     Gfx_UpdateShadeMap(3);
     if (map[0] != 99) ran.push_back(call);
   }
