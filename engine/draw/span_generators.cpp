@@ -327,7 +327,7 @@ class SpanSink {
     }
     if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
     const size_t k = g_draw.zoomRecordN++;
-    g_draw.zoomRecords[k] = ZoomRecord{x, y, z, cut.count, mode, colour, step, x1, x2};
+    g_draw.zoomRecords[k] = ZoomRecord{x, y, z, cut.count, mode, colour, step, x1, x2, y + cut.minDy, y + cut.maxDy};
     const uint32_t off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pos_) - base_);
     pos_ += sizeof(RowSpan) * size_t(cut.count);
     log_[n_++] = PushLogZoomed(off, y + z[0].dy, k);
