@@ -1272,8 +1272,10 @@ QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t st
 // load without masks.
 // The spans come from get(k), a ScaledPiece made where it is used, so the kept spans of a
 // zoomed sprite go in without a batch of pieces written and read back.
-template <class Get>
-QV_AVX512 QV_HOT inline void CopyScaledSpansOf(int count, int32_t step, Get get) {
+// kOneLoad: steps up to one pixel, forwards or backwards, whose block of 32 outputs reads at most
+// 32 pixels: one load and a permute within it, the second load (always empty) left out.
+template <bool kOneLoad, class Get>
+QV_AVX512 QV_HOT inline void CopyScaledSpansAt(int count, int32_t step, Get get) {
   const StepOffsets off(step);
   const __m512i offA = off.a, offB = off.b;
   // A backward block's lowest source pixel is its last output's; a forward one's its first's.
@@ -1289,6 +1291,7 @@ QV_AVX512 QV_HOT inline void CopyScaledSpansOf(int count, int32_t step, Get get)
     const __mmask32 m0 = __mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1);
     const __mmask32 m1 = __mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1);
     const uint8_t* s = src + 2 * lo;
+    if (kOneLoad) return _mm512_permutexvar_epi16(idx, _mm512_maskz_loadu_epi16(m0, s));
     return _mm512_permutex2var_epi16(_mm512_maskz_loadu_epi16(m0, s), idx, _mm512_maskz_loadu_epi16(m1, s + 64));
   };
   for (int k = 0; k < count; ++k) {
@@ -1307,6 +1310,11 @@ QV_AVX512 QV_HOT inline void CopyScaledSpansOf(int count, int32_t step, Get get)
     for (int j = 0; j + 32 < n; j += 32, p += inc) _mm512_storeu_si512(sp.dst + j, block(sp.src, p, 32));
     _mm512_storeu_si512(sp.dst + n - 32, block(sp.src, sp.pos + int64_t(n - 32) * step, 32));
   }
+}
+template <class Get>
+QV_AVX512 QV_HOT inline void CopyScaledSpansOf(int count, int32_t step, Get get) {
+  if (step >= -0x10000 && step <= 0x10000) return CopyScaledSpansAt<true>(count, step, get);
+  CopyScaledSpansAt<false>(count, step, get);
 }
 
 QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t step) {
