@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/draw/draw.h"
+#include "engine/draw/pixel_kernels.h"
 #include "engine/resource/shape_image.h"
 
 constexpr int kMaxScreenSide = 8192;
@@ -118,7 +119,7 @@ struct DrawState {
   // the kept spans they point at (kKeptSpans): both stay until the draw list is reset.
   struct ZoomRecord* zoomRecords = nullptr;
   size_t zoomRecordN = 0;
-  struct KeptSpan* keptSpans = nullptr;
+  gfx::KeptSpan* keptSpans = nullptr;
   size_t keptN = 0;
 
   // Mask row index (4000 rows of run offset and runs left).
@@ -249,11 +250,7 @@ inline uint64_t PushLogZoomed(uint32_t off, int row, size_t record) {
 
 // A span of a zoomed sprite as its picture and zoom cut it: the row and x relative to the hot
 // spot; the step, mode and colour come from the sprite, and it reads no alpha.
-struct KeptSpan {
-  int32_t dy, dx, length;
-  uint32_t frac;
-  const uint8_t* src;
-};
+using KeptSpan = gfx::KeptSpan;
 struct ZoomRecord {
   int32_t x, y;            // screen place of the hot spot
   const KeptSpan* spans;   // its spans in the order they are pushed
@@ -261,6 +258,7 @@ struct ZoomRecord {
   uint32_t mode, colour;
   int32_t step;
   int32_t x1, x2;          // the stretch of the screen its spans reach
+  int32_t y1, y2;          // the rows [y1, y2] they reach
 };
 
 // Everything that cuts a plain or translucent-shape sprite into spans, kept from its entry.

@@ -1270,7 +1270,12 @@ QV_AVX512 void CopyScaledRow512(const ScaledPiece* pieces, int count, int32_t st
 // the last ending at the span's end over outputs stored before (the same values: an output depends
 // on its index alone). Spans past a few blocks go through CopyScaled512's loop, whose inner blocks
 // load without masks.
-QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t step) {
+// The spans come from get(k), a ScaledPiece made where it is used, so the kept spans of a
+// zoomed sprite go in without a batch of pieces written and read back.
+// kOneLoad: steps up to one pixel, forwards or backwards, whose block of 32 outputs reads at most
+// 32 pixels: one load and a permute within it, the second load (always empty) left out.
+template <bool kOneLoad, class Get>
+QV_AVX512 QV_HOT inline void CopyScaledSpansAt(int count, int32_t step, Get get) {
   const StepOffsets off(step);
   const __m512i offA = off.a, offB = off.b;
   // A backward block's lowest source pixel is its last output's; a forward one's its first's.
@@ -1286,10 +1291,11 @@ QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t s
     const __mmask32 m0 = __mmask32((uint64_t(1) << (avail < 32 ? avail : 32)) - 1);
     const __mmask32 m1 = __mmask32((uint64_t(1) << (avail > 32 ? avail - 32 : 0)) - 1);
     const uint8_t* s = src + 2 * lo;
+    if (kOneLoad) return _mm512_permutexvar_epi16(idx, _mm512_maskz_loadu_epi16(m0, s));
     return _mm512_permutex2var_epi16(_mm512_maskz_loadu_epi16(m0, s), idx, _mm512_maskz_loadu_epi16(m1, s + 64));
   };
   for (int k = 0; k < count; ++k) {
-    const ScaledPiece& sp = spans[k];
+    const ScaledPiece sp = get(k);
     const int n = sp.n;
     if (n <= 32) {
       if (n > 0) _mm512_mask_storeu_epi16(sp.dst, __mmask32((uint64_t(1) << n) - 1), block(sp.src, sp.pos, n));
@@ -1304,6 +1310,25 @@ QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t s
     for (int j = 0; j + 32 < n; j += 32, p += inc) _mm512_storeu_si512(sp.dst + j, block(sp.src, p, 32));
     _mm512_storeu_si512(sp.dst + n - 32, block(sp.src, sp.pos + int64_t(n - 32) * step, 32));
   }
+}
+template <class Get>
+QV_AVX512 QV_HOT inline void CopyScaledSpansOf(int count, int32_t step, Get get) {
+  if (step >= -0x10000 && step <= 0x10000) return CopyScaledSpansAt<true>(count, step, get);
+  CopyScaledSpansAt<false>(count, step, get);
+}
+
+QV_AVX512 void CopyScaledSpans512(const ScaledPiece* spans, int count, int32_t step) {
+  CopyScaledSpansOf(count, step, [spans](int k) QV_AVX512 QV_HOT { return spans[k]; });
+}
+
+QV_AVX512 void CopyScaledKept512(uint8_t* target, intptr_t pitch, int x, int y, const KeptSpan* spans, int count,
+                                 int32_t step) {
+  uint16_t* const origin = reinterpret_cast<uint16_t*>(target + intptr_t(y) * pitch) + x;
+  CopyScaledSpansOf(count, step, [=](int k) QV_AVX512 QV_HOT {
+    const KeptSpan& s = spans[k];
+    return ScaledPiece{reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(origin) + intptr_t(s.dy) * pitch) + s.dx,
+                       s.src, int64_t(s.frac >> 16), s.length};
+  });
 }
 
 // Steps past the permute's reach (the far ground, toward the horizon): sixteen pixels gathered at
@@ -1638,6 +1663,18 @@ void KernCopyScaledSpans(const ScaledPiece* spans, int count, int32_t step) {
   if (count <= 0) return;
   if (g_words512 && step != 0 && step >= -(2 << 16) && step <= (2 << 16)) return CopyScaledSpans512(spans, count, step);
   for (int k = 0; k < count; ++k) KernCopyScaled(spans[k].dst, spans[k].src, spans[k].pos, step, spans[k].n);
+}
+
+void KernCopyScaledKept(uint8_t* target, intptr_t pitch, int x, int y, const KeptSpan* spans, int count,
+                        int32_t step) {
+  if (count <= 0) return;
+  if (g_words512 && step != 0 && step >= -(2 << 16) && step <= (2 << 16))
+    return CopyScaledKept512(target, pitch, x, y, spans, count, step);
+  for (int k = 0; k < count; ++k) {
+    const KeptSpan& s = spans[k];
+    KernCopyScaled(reinterpret_cast<uint16_t*>(target + intptr_t(y + s.dy) * pitch) + (x + s.dx), s.src,
+                   int64_t(s.frac >> 16), step, s.length);
+  }
 }
 
 void KernForceBaseline(bool on) { Select(on); }

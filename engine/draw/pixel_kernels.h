@@ -13,6 +13,7 @@
 // back. Address-sanitized builds leave that out. The glyph kernel keeps the last colour's shares in a static cache: the
 // kernels are for the renderer's one thread.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gfx {
@@ -79,6 +80,20 @@ void KernCopyScaledRow(const ScaledPiece* pieces, int count, int32_t step);
 // The vector set-up is done once for them all, so a short span costs little more than its loads
 // and stores.
 void KernCopyScaledSpans(const ScaledPiece* spans, int count, int32_t step);
+// A span of a zoomed sprite as its picture and zoom cut it, kept relative to the hot spot: the
+// row dy and column dx from it, `length` pixels read from src at the sprite's step from the start
+// fraction frac >> 16 (16.16 pixels in the high half).
+struct KeptSpan {
+  int32_t dy, dx, length;
+  uint32_t frac;
+  const uint8_t* src;
+};
+// The kept spans of a sprite whose hot spot is at (x, y) of `target` (`pitch` bytes a row), in
+// order, exactly as KernCopyScaledSpans makes the pieces they name: span k writes `length`
+// pixels of row y + dy from column x + dx. The caller has made sure every span is to be painted
+// and lies inside the target.
+void KernCopyScaledKept(uint8_t* target, intptr_t pitch, int x, int y, const KeptSpan* spans, int count,
+                        int32_t step);
 
 // Levels outside 0..16 are clamped; n <= 0 and a negative firstCell do nothing.
 

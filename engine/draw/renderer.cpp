@@ -855,7 +855,11 @@ void PaintZoomed(const ZoomRecord& rec, uint32_t i, const uint32_t* from, uint8_
   const int64_t step = rec.step;
   if (rec.x1 >= x1 && rec.x2 <= x2 && (rec.mode & 0xFFF) <= 0x01 && (rec.mode & 0x8000000) && step != 0x10000 &&
       step != -0x10000) {
-    // The sprite's rows go to the kernel together, which sets the step up once for them.
+    // The sprite's rows go to the kernel together, which sets the step up once for them: its
+    // kept spans themselves when every row it reaches is painted from this entry on.
+    bool whole = true;
+    for (int row = rec.y1; row <= rec.y2; ++row) whole &= i >= from[row];
+    if (whole) return gfx::KernCopyScaledKept(target, pitch, rec.x, rec.y, z, int(n), rec.step);
     constexpr uint32_t kBatch = 64;
     gfx::ScaledPiece batch[kBatch];
     uint32_t m = 0;

@@ -88,7 +88,6 @@ struct ZoomCut {
   uint64_t pass = 0;
   uint32_t at = 0, count = 0;  // its spans in g_draw.keptSpans
   int32_t minDy = 0, maxDy = 0, minDx = 0, maxR = 0;  // the rows and the stretch they reach
-  int32_t lastDy = 0;    // the row of the last span kept, while the cut is made
   bool gapless = false;  // a span on every row from minDy to maxDy
 };
 constexpr size_t kZoomCutSlots = 256;
@@ -217,6 +216,19 @@ class SpanSink {
     return s;
   }
 
+  // Makes copies of the `count` spans from `first` on row `row` (a source row shown again);
+  // false when the area ran out.
+  bool Repeat(int row, const RowSpan* first, int count) {
+    for (int i = 0; i < count; ++i) {
+      const RowSpan& o = first[i];
+      RowSpan* s = Emit(row, o.x, o.src, o.length, o.mode, o.colour);
+      if (!s) return false;
+      s->step = o.step;
+      s->frac = o.frac;
+    }
+    return true;
+  }
+
   // The rows of a glyph: `count` spans of one place, width, mode and colour on rows row0 on,
   // the k-th reading src + k * stride. False when the area ran out (the spans made stay).
   bool EmitRows(int row0, int count, int x, const uint8_t* src, size_t stride, int len,
@@ -315,7 +327,7 @@ class SpanSink {
     }
     if (g_draw.lazyFrom > n_) g_draw.lazyFrom = n_;
     const size_t k = g_draw.zoomRecordN++;
-    g_draw.zoomRecords[k] = ZoomRecord{x, y, z, cut.count, mode, colour, step, x1, x2};
+    g_draw.zoomRecords[k] = ZoomRecord{x, y, z, cut.count, mode, colour, step, x1, x2, y + cut.minDy, y + cut.maxDy};
     const uint32_t off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pos_) - base_);
     pos_ += sizeof(RowSpan) * size_t(cut.count);
     log_[n_++] = PushLogZoomed(off, y + z[0].dy, k);
@@ -491,7 +503,7 @@ bool ZoomBox(const DrawListEntry* e, const ShapeImage* img, const ZoomGeom& g, B
 // The span of one run on screen row `row`; fills the unclipped screen x of the run's first
 // source pixel. Null when nothing is visible or the span area is full (*full set).
 template <class Sink>
-inline RowSpan* ZoomRunSpan(Sink& out, const DrawListEntry* e, const ShapeRun* r, int row,
+inline auto ZoomRunSpan(Sink& out, const DrawListEntry* e, const ShapeRun* r, int row,
                      const ZoomGeom& g, const Box& b, uint32_t mode, uint32_t colour, bool* full) {
   int waveAdj = 0;
   if ((e->flags & 0x400000) && g_draw.rowOffsets) waveAdj = int(Mul16(g_draw.rowOffsets[row], g.zx));
@@ -507,12 +519,12 @@ inline RowSpan* ZoomRunSpan(Sink& out, const DrawListEntry* e, const ShapeRun* r
     int end = sx + len;
     if (end > b.x2) end = b.x2;
     len = end - start;
-    if (len <= 0) return nullptr;
+    if (len <= 0) return decltype(out.Next())(nullptr);
     const int64_t cut = int64_t(c) * g.invx;
-    RowSpan* s = out.Emit(row, start, pix + 2 * (cut >> 16), len, mode, colour, g.invx);
+    auto* s = out.Emit(row, start, pix + 2 * (cut >> 16), len, mode, colour, g.invx);
     if (!s) {
       *full = true;
-      return nullptr;
+      return s;
     }
     if (cut & 0xFFFF) s->frac = static_cast<uint32_t>(cut & 0xFFFF) << 16;  // Emit made it 0
     return s;
@@ -523,11 +535,11 @@ inline RowSpan* ZoomRunSpan(Sink& out, const DrawListEntry* e, const ShapeRun* r
   const int end = e0 > b.x2 ? b.x2 : e0;
   int len = end - start - 1;
   const int64_t index = (r->count - 1) + ((int64_t(start - s0) * g.invx) >> 16);
-  if (index < 0 || index >= r->count) return nullptr;
+  if (index < 0 || index >= r->count) return decltype(out.Next())(nullptr);
   const int64_t cap = Mul16(index, g.ax);
   if (len > cap) len = int(cap);
-  if (len <= 0) return nullptr;
-  RowSpan* s = out.Emit(row, start, pix + 2 * index, len, mode, colour, g.invx);
+  if (len <= 0) return decltype(out.Next())(nullptr);
+  auto* s = out.Emit(row, start, pix + 2 * index, len, mode, colour, g.invx);
   if (!s) *full = true;
   return s;
 }
@@ -681,19 +693,13 @@ void ZoomRows(Sink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b
     }
   }
   int64_t prevK = INT64_MIN;
-  RowSpan* prevFirst = nullptr;
+  decltype(out.Next()) prevFirst = nullptr;
   int prevCount = 0;
   for (; inBox(sr); sr += dir, acc += g.invy) {
     k = acc >> 16;
     if (k == prevK && copyRows) {
-      RowSpan* copyFirst = out.Next();
-      for (int i = 0; i < prevCount; ++i) {
-        const RowSpan& o = prevFirst[i];
-        RowSpan* s = out.Emit(sr, o.x, o.src, o.length, o.mode, o.colour);
-        if (!s) return;
-        s->step = o.step;
-        s->frac = o.frac;
-      }
+      auto* copyFirst = out.Next();
+      if (!out.Repeat(sr, prevFirst, prevCount)) return;
       prevFirst = copyFirst;
       continue;
     }
@@ -712,76 +718,71 @@ void ZoomRows(Sink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b
   }
 }
 
-// Where a zoomed sprite is cut to be kept: its spans are written as the sink would make them,
-// but neither pushed nor logged, and their rows are noted. It takes at most `room` spans; one
-// more marks the cut as overflowed, and nothing past the room is written.
-class KeepSink {
+// Where a zoomed sprite is cut to be kept: its spans go straight into the kept store, as the
+// sink would make them moved by the hot spot (x0, y0), neither pushed nor logged. It takes at most
+// `room` spans; one more marks the cut as overflowed, and nothing past the room is written.
+class KeptSink {
  public:
-  KeepSink(uint8_t* at, size_t room, std::vector<int32_t>& rows)
-      : pos_(at), end_(at + room * sizeof(RowSpan)), rows_(rows) {
-    rows_.clear();
-  }
-  RowSpan* Next() const { return reinterpret_cast<RowSpan*>(pos_); }
+  KeptSink(KeptSpan* at, size_t room, int x0, int y0) : first_(at), pos_(at), end_(at + room), x0_(x0), y0_(y0) {}
+  KeptSpan* Next() const { return pos_; }
+  size_t Made() const { return size_t(pos_ - first_); }
   bool Overflowed() const { return overflowed_; }
-  template <bool kChecked = true>
-  RowSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t mode, uint32_t colour, int32_t step = 0x10000) {
-    if (pos_ >= end_) {
+  KeptSpan* Emit(int row, int x, const uint8_t* src, int len, uint32_t, uint32_t, int32_t = 0x10000) {
+    if (pos_ == end_) {
       overflowed_ = true;
       return nullptr;
     }
-    RowSpan* s = reinterpret_cast<RowSpan*>(pos_);
-    pos_ += sizeof(RowSpan);
-    StoreSpan(s, x, len, src, step, mode, nullptr, colour);
-    rows_.push_back(row);
+    KeptSpan* s = pos_++;
+    *s = KeptSpan{row - y0_, x - x0_, len, 0, src};
     return s;
+  }
+  bool Repeat(int row, const KeptSpan* first, int count) {
+    if (size_t(end_ - pos_) < size_t(count)) {
+      overflowed_ = true;
+      return false;
+    }
+    const int32_t dy = row - y0_;
+    for (int i = 0; i < count; ++i) {
+      pos_[i] = first[i];
+      pos_[i].dy = dy;
+    }
+    pos_ += count;
+    return true;
   }
 
  private:
-  uint8_t* pos_;
-  uint8_t* const end_;
-  std::vector<int32_t>& rows_;
+  KeptSpan* const first_;
+  KeptSpan* pos_;
+  KeptSpan* const end_;
+  const int x0_, y0_;
   bool overflowed_ = false;
 };
-std::vector<int32_t> g_keepRows;
-// A cut's reach starts from its first span's row, and each span kept widens it. `lastDy` in
-// the cut follows the rows, which come one after another, down or up, in a gapless cut.
-void BeginCut(ZoomCut& c, int32_t firstDy) {
-  c.minDy = c.maxDy = c.lastDy = firstDy;
-  c.minDx = INT32_MAX;
-  c.maxR = INT32_MIN;
-  c.gapless = true;
-}
-void KeepSpan(ZoomCut& c, KeptSpan* to, const KeptSpan& k) {
-  *to = k;
-  if (k.dy != c.lastDy && k.dy != c.lastDy + 1 && k.dy != c.lastDy - 1) c.gapless = false;
-  c.lastDy = k.dy;
-  c.minDy = std::min(c.minDy, k.dy);
-  c.maxDy = std::max(c.maxDy, k.dy);
-  c.minDx = std::min(c.minDx, k.dx);
-  c.maxR = std::max(c.maxR, k.dx + k.length);
-}
 
-// Where sprites of up to kKeepScratchSpans spans are cut, over and over: it stays in cache, where
-// the span area (whose places the record keeps unwritten) would be new memory every frame.
-constexpr size_t kKeepScratchSpans = 4096;
-std::vector<RowSpan> g_keepScratch;
-
-// Keeps the spans a KeepSink wrote from `first` (their rows in g_keepRows) as the cut `c` of a
-// sprite at (x, y); false when there are none. The caller has made sure the store has room.
-bool KeepCut(ZoomCut& c, const RowSpan* first, int x, int y) {
+// Makes `c` the cut of the n >= 1 spans kept from keptSpans[keptN] on: they are taken into the
+// store, and the rows and stretch they reach are noted.
+void KeepCut(ZoomCut& c, size_t n) {
   DrawState& d = g_draw;
-  const size_t n = g_keepRows.size();
-  if (!n) return false;
+  const KeptSpan* const k = d.keptSpans + d.keptN;
   c.at = static_cast<uint32_t>(d.keptN);
   c.count = static_cast<uint32_t>(n);
-  KeptSpan* const kept = d.keptSpans + d.keptN;
-  BeginCut(c, g_keepRows[0] - y);
+  int32_t minDy = k[0].dy, maxDy = k[0].dy, last = k[0].dy, minDx = INT32_MAX, maxR = INT32_MIN;
+  // The rows come one after another, down or up, in a gapless cut.
+  bool gapless = true;
   for (size_t i = 0; i < n; ++i) {
-    const RowSpan& s = first[i];
-    KeepSpan(c, kept + i, KeptSpan{g_keepRows[i] - y, s.x - x, s.length, s.frac, s.src});
+    const int32_t dy = k[i].dy;
+    gapless &= dy == last || dy == last + 1 || dy == last - 1;
+    last = dy;
+    minDy = std::min(minDy, dy);
+    maxDy = std::max(maxDy, dy);
+    minDx = std::min(minDx, k[i].dx);
+    maxR = std::max(maxR, k[i].dx + k[i].length);
   }
+  c.minDy = minDy;
+  c.maxDy = maxDy;
+  c.minDx = minDx;
+  c.maxR = maxR;
+  c.gapless = gapless;
   d.keptN += n;
-  return true;
 }
 
 // A zoomed sprite in a span pass, cut into its places and logged as a record of its own spans
@@ -791,13 +792,9 @@ bool KeepCut(ZoomCut& c, const RowSpan* first, int x, int y) {
 bool CutAsRecord(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const Box& b, uint32_t mode, ZoomCut* slot) {
   const ShapeImage* img = e->shape;
   const size_t bound = size_t(img->runCount) * size_t((g.ay >> 16) + 2);
-  if (!out.ZoomMayWait(bound, mode) || kKeptSpans - g_draw.keptN < bound) return false;
-  RowSpan* first = out.Next();
-  if (bound <= kKeepScratchSpans) {
-    if (g_keepScratch.size() < bound) g_keepScratch.resize(kKeepScratchSpans);
-    first = g_keepScratch.data();
-  }
-  KeepSink keep(reinterpret_cast<uint8_t*>(first), bound, g_keepRows);
+  DrawState& d = g_draw;
+  if (!out.ZoomMayWait(bound, mode) || kKeptSpans - d.keptN < bound) return false;
+  KeptSink keep(d.keptSpans + d.keptN, bound, e->x, e->y);
   ZoomRows(keep, e, g, b, true, [&](const ShapeRun* r, int row) {
     bool full = false;
     ZoomRunSpan(keep, e, r, row, g, b, mode, e->colour, &full);
@@ -805,9 +802,10 @@ bool CutAsRecord(SpanSink& out, const DrawListEntry* e, const ZoomGeom& g, const
   });
   // More spans than the bound: the sprite goes span by span, as one the record store can't take.
   if (keep.Overflowed()) return false;
-  ZoomCut made{img, e->zoomX, e->zoomY, g_pass};
   // Nothing cut: the sprite has no span.
-  if (!KeepCut(made, first, e->x, e->y)) return true;
+  if (!keep.Made()) return true;
+  ZoomCut made{img, e->zoomX, e->zoomY, g_pass};
+  KeepCut(made, keep.Made());
   if (slot) *slot = made;
   out.EmitZoomed(made, e->x, e->y, mode, e->colour, g.invx);
   return true;
@@ -857,16 +855,15 @@ void Gfx_SpansZoomed(const DrawListEntry* e, uint32_t mode) {
       size_t(reinterpret_cast<const uint8_t*>(out.Next()) - firstSpan) != logged * sizeof(RowSpan) || !d.keptSpans ||
       kKeptSpans - d.keptN < logged)
     return;
-  ZoomCut c{img, e->zoomX, e->zoomY, g_pass, static_cast<uint32_t>(d.keptN), static_cast<uint32_t>(logged)};
   KeptSpan* const kept = d.keptSpans + d.keptN;
   const uint8_t* const base = d.buffer;
-  BeginCut(c, PushLogRow(out.LogEntry(firstLog)) - e->y);
   for (size_t i = 0; i < logged; ++i) {
     const uint64_t entry = out.LogEntry(firstLog + i);
     const RowSpan* s = reinterpret_cast<const RowSpan*>(base + uint32_t(entry));
-    KeepSpan(c, kept + i, KeptSpan{PushLogRow(entry) - e->y, s->x - e->x, s->length, s->frac, s->src});
+    kept[i] = KeptSpan{PushLogRow(entry) - e->y, s->x - e->x, s->length, s->frac, s->src};
   }
-  d.keptN += logged;
+  ZoomCut c{img, e->zoomX, e->zoomY, g_pass};
+  KeepCut(c, logged);
   *cut = c;
 }
 

@@ -167,6 +167,11 @@ TEST(ScaledCopy, RowsOfPiecesSideBySideMatchThePixelWalkAndStayInside) {
 // batches of short and long spans at steps of every range, forwards and backwards, in both the
 // vector and the plain forms. One span's source ends at an inaccessible page and one span's
 // output does too; every pixel between the spans keeps its value.
+// The spans of a batch go in as pieces, or as a zoomed sprite's kept spans: rows and columns
+// from a hot spot of a target kKeptPitch pixels wide, the source at the start's whole pixel.
+enum class SpanForm { kPieces, kKept };
+constexpr int kKeptPitch = 16, kKeptHotX = 5, kKeptHotY = 2;
+
 TEST(ScaledCopy, BatchesOfSpansOnRowsOfTheirOwnMatchThePixelWalkAndStayInside) {
   constexpr int kMaxSpans = 40, kMaxLen = 200, kGap = 40;
   // Room for every span's source at the widest step drawn (32 pixels), and its output and gap.
@@ -174,8 +179,9 @@ TEST(ScaledCopy, BatchesOfSpansOnRowsOfTheirOwnMatchThePixelWalkAndStayInside) {
   Fenced dstPages(size_t(kMaxSpans) * (kMaxLen + kGap) * 2 + 64);
   ASSERT_TRUE(srcPages.ok() && dstPages.ok());
   std::mt19937 rng(4141);
-  for (int form = 0; form < 2; ++form) {
-    gfx::KernForceBaseline(form == 1);
+  for (int form = 0; form < 4; ++form) {
+    gfx::KernForceBaseline(form % 2 == 1);
+    const SpanForm spanForm = form < 2 ? SpanForm::kPieces : SpanForm::kKept;
     for (int trial = 0; trial < 3000; ++trial) {
       const int count = 1 + int(rng() % kMaxSpans);
       const int maxLen = rng() % 2 ? 32 : kMaxLen;  // sprites' rows are mostly one block
@@ -224,7 +230,16 @@ TEST(ScaledCopy, BatchesOfSpansOnRowsOfTheirOwnMatchThePixelWalkAndStayInside) {
         for (int i = 0; i < len[k]; ++i)
           want[size_t(place[k] + i)] = PixelAt(src[k], (pos[k] + int64_t(i) * step) >> 16);
       }
-      gfx::KernCopyScaledSpans(spans.data(), count, step);
+      if (spanForm == SpanForm::kPieces) {
+        gfx::KernCopyScaledSpans(spans.data(), count, step);
+      } else {
+        std::vector<gfx::KeptSpan> kept;
+        for (size_t k = 0; k < spanCount; ++k)
+          kept.push_back(gfx::KeptSpan{place[k] / kKeptPitch - kKeptHotY, place[k] % kKeptPitch - kKeptHotX, len[k],
+                                       uint32_t(pos[k] & 0xFFFF) << 16, src[k] + 2 * (pos[k] >> 16)});
+        gfx::KernCopyScaledKept(reinterpret_cast<uint8_t*>(area), 2 * kKeptPitch, kKeptHotX, kKeptHotY, kept.data(),
+                                count, step);
+      }
       for (int x = 0; x < total; ++x)
         ASSERT_EQ(area[x], want[size_t(x)]) << "form " << form << " trial " << trial << " step " << step << " x " << x;
     }
