@@ -19,14 +19,22 @@ struct GroundState {
 
 GroundState g_ground;
 
+// a / b and a % b (b > 0), truncated as the 64-bit forms: a 64-bit division costs several times
+// a 32-bit one, and the ground's rows take three each, with values that nearly always fit.
+inline bool Fits32(int64_t a, int64_t b) {
+  return a > INT32_MIN && a <= INT32_MAX && b > 0 && b <= INT32_MAX;
+}
+inline int64_t Quot(int64_t a, int64_t b) {
+  return Fits32(a, b) ? int64_t(int32_t(a) / int32_t(b)) : a / b;
+}
 inline int64_t Mod(int64_t v, int64_t m) {
-  const int64_t r = v % m;
+  const int64_t r = Fits32(v, m) ? int64_t(int32_t(v) % int32_t(m)) : v % m;
   return r < 0 ? r + m : r;
 }
 
 // Ground depth shown at a row k rows above the reference row (H - k > 0).
 inline int64_t RowDepth(const ViewRecord* v, int64_t k) {
-  return int64_t(v->cameraDepth) - int64_t(v->eye) * k / (int64_t(v->cameraHeight) - k);
+  return int64_t(v->cameraDepth) - Quot(int64_t(v->eye) * k, int64_t(v->cameraHeight) - k);
 }
 
 inline bool TableRow(int32_t row, DepthRow* out) {
