@@ -221,23 +221,35 @@ void Gfx_ProjectSpans(const DrawListEntry* e, uint32_t flags) {
     // A span may read one pixel past its row's end; the last row has nothing behind it.
     if (texRow == texH - 1) --texRow;
     const int64_t wx = inverse * (int64_t(a.left) - v->centreColumn) + (int64_t(v->cameraX) << 16);
-    const GroundRecord g{v->texture + texRow * texW,
-                         a.left,
-                         a.right - a.left,
-                         static_cast<int32_t>(Mod(wx >> 16, texW)),
-                         v->textureWidth,
-                         table[i].scale,
-                         static_cast<int32_t>(inverse),
-                         mode,
-                         e->colour};
+    GroundRecord g{v->texture + texRow * texW,
+                   a.left,
+                   a.right - a.left,
+                   static_cast<int32_t>(Mod(wx >> 16, texW)),
+                   v->textureWidth,
+                   table[i].scale,
+                   static_cast<int32_t>(inverse),
+                   mode,
+                   e->colour,
+                   0,
+                   0};
     if (mayWait && d.pushLogValid && d.groundN < kGroundRecords && d.pushN < d.pushCap) {
+      // The pieces are kept as they are counted, while they fit.
+      GroundPiece* const keep = d.groundPieces + d.groundPieceN;
+      const size_t room = kGroundPieces - d.groundPieceN;
       size_t count = 0;
       int firstX = 0, firstLen = 0;
-      Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t*) {
-        if (count++ == 0) firstX = x, firstLen = len;
+      Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t* src) {
+        if (count == 0) firstX = x, firstLen = len;
+        if (count < room) keep[count] = GroundPiece{x, len, static_cast<int32_t>(src - g.pixels)};
+        ++count;
         return true;
       });
       if (count > 0 && size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan) >= count) {
+        if (count <= room) {
+          g.piece = static_cast<uint32_t>(d.groundPieceN);
+          g.pieces = static_cast<uint32_t>(count);
+          d.groundPieceN += count;
+        }
         // The pieces abut: noting the first and then the rest of the stretch leaves the row's
         // notes as noting each piece in turn does.
         const size_t n = d.pushN;
