@@ -202,9 +202,10 @@ struct GroundRecord {
   uint32_t piece, pieces;
 };
 
-// A piece of a ground row as Gfx_ForEachGroundPiece gives it, its source as a texture column.
+// A piece of a ground row as Gfx_ForEachGroundPiece gives it: its source as a texture column
+// and its length. The pieces of a row lie side by side from the row's x on.
 struct GroundPiece {
-  int32_t x, length, t;
+  int32_t t, length;
 };
 // A frame's rows of texture-wide views, toward the horizon several pieces each, fit.
 constexpr size_t kGroundPieces = size_t(1) << 16;
@@ -243,8 +244,11 @@ template <class Fn>
 __attribute__((always_inline)) inline bool Gfx_ForEachKeptGroundPiece(const GroundRecord& g, Fn&& fn) {
   if (g.pieces == 0) return Gfx_ForEachGroundPiece(g, fn);
   const GroundPiece* const p = g_draw.groundPieces + g.piece;
-  for (uint32_t k = 0; k < g.pieces; ++k)
-    if (!fn(int(p[k].x), int(p[k].length), g.pixels + p[k].t)) return false;
+  int x = g.x;
+  for (uint32_t k = 0; k < g.pieces; ++k) {
+    if (!fn(x, int(p[k].length), g.pixels + p[k].t)) return false;
+    x += p[k].length;
+  }
   return true;
 }
 

@@ -237,10 +237,12 @@ void Gfx_ProjectSpans(const DrawListEntry* e, uint32_t flags) {
       GroundPiece* const keep = d.groundPieces + d.groundPieceN;
       const size_t room = kGroundPieces - d.groundPieceN;
       size_t count = 0;
-      int firstX = 0, firstLen = 0;
-      Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t* src) {
-        if (count == 0) firstX = x, firstLen = len;
-        if (count < room) keep[count] = GroundPiece{x, len, static_cast<int32_t>(src - g.pixels)};
+      // The first piece starts the stretch, and the others follow it without a gap.
+      const int firstX = g.x;
+      int firstLen = 0;
+      Gfx_ForEachGroundPiece(g, [&](int, int len, const uint16_t* src) {
+        if (count == 0) firstLen = len;
+        if (count < room) keep[count] = GroundPiece{static_cast<int32_t>(src - g.pixels), len};
         ++count;
         return true;
       });
