@@ -20,7 +20,7 @@ struct GroundState {
 GroundState g_ground;
 
 // a / b and a % b (b > 0), truncated as the 64-bit forms: a 64-bit division costs several times
-// a 32-bit one, and the ground's rows take three each, with values that nearly always fit.
+// a 32-bit one, and the ground's rows take one each, with values that nearly always fit.
 inline bool Fits32(int64_t a, int64_t b) {
   return a > INT32_MIN && a <= INT32_MAX && b > 0 && b <= INT32_MAX;
 }
@@ -31,6 +31,29 @@ inline int64_t Mod(int64_t v, int64_t m) {
   const int64_t r = Fits32(v, m) ? int64_t(int32_t(v) % int32_t(m)) : v % m;
   return r < 0 ? r + m : r;
 }
+
+// v mod m (m > 0) along a walk of values that mostly move less than m a step, as the ground's
+// rows walk the texture: the last value and its remainder are kept, so a step costs an
+// addition rather than a division.
+class WalkMod {
+ public:
+  explicit WalkMod(int64_t m) : m_(m) {}
+  int64_t operator()(int64_t v) {
+    const int64_t step = v - last_;
+    int64_t r = rem_ + step;
+    if (!started_ || step <= -m_ || step >= m_) r = Mod(v, m_);
+    else if (r < 0) r += m_;
+    else if (r >= m_) r -= m_;
+    started_ = true;
+    last_ = v;
+    rem_ = r;
+    return r;
+  }
+
+ private:
+  int64_t m_, last_ = 0, rem_ = 0;
+  bool started_ = false;
+};
 
 // Ground depth shown at a row k rows above the reference row (H - k > 0).
 inline int64_t RowDepth(const ViewRecord* v, int64_t k) {
@@ -213,18 +236,19 @@ void Gfx_ProjectSpans(const DrawListEntry* e, uint32_t flags) {
   const uint32_t m = mode & 0xFFF;
   const bool mayWait = !shade && d.groundRecords && m != 0x15 && !(mode & 0x10000);
   const bool copy = m <= 0x01;
+  WalkMod rowOf(texH), columnOf(texW);
   for (int32_t i = a.r1 - 1; i >= a.r0; --i) {
     const int64_t inverse = table[i].inverse;
     if (inverse == 0) continue;
     const int64_t k = int64_t(v->referenceRow) - i;
-    int64_t texRow = Mod(RowDepth(v, k), texH);
+    int64_t texRow = rowOf(RowDepth(v, k));
     // A span may read one pixel past its row's end; the last row has nothing behind it.
     if (texRow == texH - 1) --texRow;
     const int64_t wx = inverse * (int64_t(a.left) - v->centreColumn) + (int64_t(v->cameraX) << 16);
     GroundRecord g{v->texture + texRow * texW,
                    a.left,
                    a.right - a.left,
-                   static_cast<int32_t>(Mod(wx >> 16, texW)),
+                   static_cast<int32_t>(columnOf(wx >> 16)),
                    v->textureWidth,
                    table[i].scale,
                    static_cast<int32_t>(inverse),
