@@ -105,10 +105,15 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
   d.spriteRecords = static_cast<SpriteRecord*>(std::malloc(kSpriteRecords * sizeof(SpriteRecord)));
   d.groundRecords = static_cast<GroundRecord*>(std::malloc(kGroundRecords * sizeof(GroundRecord)));
+  d.groundPieces = static_cast<GroundPiece*>(std::malloc(kGroundPieces * sizeof(GroundPiece)));
   d.zoomRecords = static_cast<ZoomRecord*>(std::malloc(kZoomRecords * sizeof(ZoomRecord)));
   d.keptSpans = static_cast<KeptSpan*>(std::malloc(kKeptSpans * sizeof(KeptSpan)));
   if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || !d.groundRecords || !d.zoomRecords ||
       !d.keptSpans || d.totalBytes > UINT32_MAX) {
+    Gfx_FreeDrawList();
+    return 0;
+  }
+  if (!d.groundPieces) {
     Gfx_FreeDrawList();
     return 0;
   }
@@ -130,6 +135,9 @@ void Gfx_FreeDrawList() {
   std::free(d.groundRecords);
   d.groundRecords = nullptr;
   d.groundN = 0;
+  std::free(d.groundPieces);
+  d.groundPieces = nullptr;
+  d.groundPieceN = 0;
   std::free(d.zoomRecords);
   std::free(d.keptSpans);
   d.zoomRecords = nullptr;
@@ -254,7 +262,7 @@ int Gfx_ResetDrawList() {
   d.pushLogValid = d.pushCap > 0;
   d.lazyFrom = SIZE_MAX;
   d.recordN = 0;
-  d.groundN = 0;
+  d.groundN = d.groundPieceN = 0;
   d.zoomRecordN = d.keptN = 0;
   std::memset(d.waitingRows, 0, sizeof(d.waitingRows));
   if (d.rowPushes) std::memset(d.rowPushes, 0, sizeof(RowPushes) * size_t(d.screenH));
@@ -305,7 +313,7 @@ void Gfx_LinkRowLists() {
       const GroundRecord& rec = d.groundRecords[PushLogStride(entry)];
       const int row = PushLogRow(entry);
       RowSpan* s = first;
-      Gfx_ForEachGroundPiece(rec, [&](int x, int len, const uint16_t* src) {
+      Gfx_ForEachKeptGroundPiece(rec, [&](int x, int len, const uint16_t* src) {
         *s = RowSpan{x, len, reinterpret_cast<const uint8_t*>(src), rec.inverse, rec.mode, d.rowHeadA[row],
                      rec.colour, 0, nullptr};
         d.rowHeadA[row] = s++;

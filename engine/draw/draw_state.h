@@ -115,6 +115,10 @@ struct DrawState {
   // The records of the ground rows logged as one entry this frame (kGroundRecords of them).
   struct GroundRecord* groundRecords = nullptr;
   size_t groundN = 0;
+  // The pieces the span pass found on those rows (kGroundPieces of them), kept for the row pass
+  // and Gfx_LinkRowLists; a row whose pieces do not fit is cut again when it is read.
+  struct GroundPiece* groundPieces = nullptr;
+  size_t groundPieceN = 0;
   // The records of the zoomed sprites logged as one entry this frame (kZoomRecords of them), and
   // the kept spans they point at (kKeptSpans): both stay until the draw list is reset.
   struct ZoomRecord* zoomRecords = nullptr;
@@ -185,8 +189,8 @@ inline uint64_t PushLogSprite(uint32_t off, int row, size_t record) {
 }
 
 // A run field of 63 marks a row of the ground texture logged as one entry: the stride field
-// holds the index of its GroundRecord, from which the row pass cuts the row's pieces as it
-// paints them. As with a sprite, the pieces' places, one after another from the entry's offset,
+// holds the index of its GroundRecord, whose pieces, cut once when the row is counted, the row
+// pass paints. As with a sprite, the pieces' places, one after another from the entry's offset,
 // are kept for Gfx_LinkRowLists.
 constexpr uint32_t kLogGround = 63;
 constexpr size_t kGroundRecords = size_t(kLogMaxStride) + 1;
@@ -197,13 +201,23 @@ inline uint64_t PushLogGround(uint32_t off, int row, size_t record) {
 
 // One screen row of the ground texture: the stretch [x, x + width) showing texture row `pixels`
 // from column t on, at `scale` texture pixels per screen pixel (16.16, `inverse` its inverse).
+// Its pieces are kept from `piece` on when `pieces` is not 0.
 struct GroundRecord {
   const uint16_t* pixels;
   int32_t x, width;
   int32_t t, textureWidth;
   int32_t scale, inverse;
   uint32_t mode, colour;
+  uint32_t piece, pieces;
 };
+
+// A piece of a ground row as Gfx_ForEachGroundPiece gives it: its source as a texture column
+// and its length. The pieces of a row lie side by side from the row's x on.
+struct GroundPiece {
+  int32_t t, length;
+};
+// A frame's rows of texture-wide views, toward the horizon several pieces each, fit.
+constexpr size_t kGroundPieces = size_t(1) << 16;
 
 // Calls fn(x, length, source) for every piece of a ground row, left to right, until fn answers
 // false; answers whether every piece was taken. The row is cut where the texture wraps: each
@@ -232,6 +246,19 @@ __attribute__((always_inline)) inline bool Gfx_ForEachGroundPiece(const GroundRe
     t = next;
   }
   return w <= 0 || fn(static_cast<int>(x), static_cast<int>(w), g.pixels + t);
+}
+
+// Gfx_ForEachGroundPiece over the pieces kept for the row, or over the row cut again.
+template <class Fn>
+__attribute__((always_inline)) inline bool Gfx_ForEachKeptGroundPiece(const GroundRecord& g, Fn&& fn) {
+  if (g.pieces == 0) return Gfx_ForEachGroundPiece(g, fn);
+  const GroundPiece* const p = g_draw.groundPieces + g.piece;
+  int x = g.x;
+  for (uint32_t k = 0; k < g.pieces; ++k) {
+    if (!fn(x, int(p[k].length), g.pixels + p[k].t)) return false;
+    x += p[k].length;
+  }
+  return true;
 }
 
 // A run field of 62 marks a zoomed sprite logged as one entry: the stride field holds the index

@@ -19,14 +19,45 @@ struct GroundState {
 
 GroundState g_ground;
 
+// a / b and a % b (b > 0), truncated as the 64-bit forms: a 64-bit division costs several times
+// a 32-bit one, and the ground's rows take one each, with values that nearly always fit.
+inline bool Fits32(int64_t a, int64_t b) {
+  return a > INT32_MIN && a <= INT32_MAX && b > 0 && b <= INT32_MAX;
+}
+inline int64_t Quot(int64_t a, int64_t b) {
+  return Fits32(a, b) ? int64_t(int32_t(a) / int32_t(b)) : a / b;
+}
 inline int64_t Mod(int64_t v, int64_t m) {
-  const int64_t r = v % m;
+  const int64_t r = Fits32(v, m) ? int64_t(int32_t(v) % int32_t(m)) : v % m;
   return r < 0 ? r + m : r;
 }
 
+// v mod m (m > 0) along a walk of values that mostly move less than m a step, as the ground's
+// rows walk the texture: the last value and its remainder are kept, so a step costs an
+// addition rather than a division.
+class WalkMod {
+ public:
+  explicit WalkMod(int64_t m) : m_(m) {}
+  int64_t operator()(int64_t v) {
+    const int64_t step = v - last_;
+    int64_t r = rem_ + step;
+    if (!started_ || step <= -m_ || step >= m_) r = Mod(v, m_);
+    else if (r < 0) r += m_;
+    else if (r >= m_) r -= m_;
+    started_ = true;
+    last_ = v;
+    rem_ = r;
+    return r;
+  }
+
+ private:
+  int64_t m_, last_ = 0, rem_ = 0;
+  bool started_ = false;
+};
+
 // Ground depth shown at a row k rows above the reference row (H - k > 0).
 inline int64_t RowDepth(const ViewRecord* v, int64_t k) {
-  return int64_t(v->cameraDepth) - int64_t(v->eye) * k / (int64_t(v->cameraHeight) - k);
+  return int64_t(v->cameraDepth) - Quot(int64_t(v->eye) * k, int64_t(v->cameraHeight) - k);
 }
 
 inline bool TableRow(int32_t row, DepthRow* out) {
@@ -205,31 +236,46 @@ void Gfx_ProjectSpans(const DrawListEntry* e, uint32_t flags) {
   const uint32_t m = mode & 0xFFF;
   const bool mayWait = !shade && d.groundRecords && m != 0x15 && !(mode & 0x10000);
   const bool copy = m <= 0x01;
+  WalkMod rowOf(texH), columnOf(texW);
   for (int32_t i = a.r1 - 1; i >= a.r0; --i) {
     const int64_t inverse = table[i].inverse;
     if (inverse == 0) continue;
     const int64_t k = int64_t(v->referenceRow) - i;
-    int64_t texRow = Mod(RowDepth(v, k), texH);
+    int64_t texRow = rowOf(RowDepth(v, k));
     // A span may read one pixel past its row's end; the last row has nothing behind it.
     if (texRow == texH - 1) --texRow;
     const int64_t wx = inverse * (int64_t(a.left) - v->centreColumn) + (int64_t(v->cameraX) << 16);
-    const GroundRecord g{v->texture + texRow * texW,
-                         a.left,
-                         a.right - a.left,
-                         static_cast<int32_t>(Mod(wx >> 16, texW)),
-                         v->textureWidth,
-                         table[i].scale,
-                         static_cast<int32_t>(inverse),
-                         mode,
-                         e->colour};
+    GroundRecord g{v->texture + texRow * texW,
+                   a.left,
+                   a.right - a.left,
+                   static_cast<int32_t>(columnOf(wx >> 16)),
+                   v->textureWidth,
+                   table[i].scale,
+                   static_cast<int32_t>(inverse),
+                   mode,
+                   e->colour,
+                   0,
+                   0};
     if (mayWait && d.pushLogValid && d.groundN < kGroundRecords && d.pushN < d.pushCap) {
+      // The pieces are kept as they are counted, while they fit.
+      GroundPiece* const keep = d.groundPieces + d.groundPieceN;
+      const size_t room = kGroundPieces - d.groundPieceN;
       size_t count = 0;
-      int firstX = 0, firstLen = 0;
-      Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t*) {
-        if (count++ == 0) firstX = x, firstLen = len;
+      // The first piece starts the stretch, and the others follow it without a gap.
+      const int firstX = g.x;
+      int firstLen = 0;
+      Gfx_ForEachGroundPiece(g, [&](int, int len, const uint16_t* src) {
+        if (count == 0) firstLen = len;
+        if (count < room) keep[count] = GroundPiece{static_cast<int32_t>(src - g.pixels), len};
+        ++count;
         return true;
       });
       if (count > 0 && size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan) >= count) {
+        if (count <= room) {
+          g.piece = static_cast<uint32_t>(d.groundPieceN);
+          g.pieces = static_cast<uint32_t>(count);
+          d.groundPieceN += count;
+        }
         // The pieces abut: noting the first and then the rest of the stretch leaves the row's
         // notes as noting each piece in turn does.
         const size_t n = d.pushN;

@@ -823,7 +823,7 @@ void PaintGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2) {
     gfx::ScaledPiece batch[kBatch];
     int k = 0;
     const int32_t step = g.inverse;
-    Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t* src) {
+    Gfx_ForEachKeptGroundPiece(g, [&](int x, int len, const uint16_t* src) {
       const int a = x < x1 ? x1 : x, b = x + len > x2 ? x2 : x + len;
       if (a < b) {
         batch[k++] = gfx::ScaledPiece{out + a, reinterpret_cast<const uint8_t*>(src), int64_t(a - x) * step, b - a};
@@ -837,7 +837,7 @@ void PaintGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2) {
     gfx::KernCopyScaledRow(batch, k, step);
     return;
   }
-  Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t* src) {
+  Gfx_ForEachKeptGroundPiece(g, [&](int x, int len, const uint16_t* src) {
     RowSpan t{x, len, reinterpret_cast<const uint8_t*>(src), g.inverse, g.mode, nullptr, g.colour, 0, nullptr};
     int a, b;
     if (ClipSpan(&t, x1, x2, &a, &b)) PaintClipped(&t, out, a, b, [y] { SetRow(y); });
@@ -967,7 +967,7 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       continue;
     }
     if (run == kLogGround) {
-      // A row of the ground, cut into its pieces as they are painted.
+      // A row of the ground, from the pieces its count kept.
       if (i < from[y]) continue;
       glyphs.Flush();
       PaintGround(d.groundRecords[PushLogStride(entry)], TargetRow(target, pitch, y), y, x1, x2);

@@ -23,7 +23,7 @@ constexpr int kGroundW = 160, kGroundH = 120;
 // How a frame is made.
 enum class Way { kRecords, kPieces, kNoLog };
 // What runs out in the span pass.
-enum class Short { kNothing, kRecords, kLog, kArea };
+enum class Short { kNothing, kRecords, kPieces, kLog, kArea };
 
 class GroundRows : public ::testing::TestWithParam<int> {
  public:
@@ -141,10 +141,13 @@ class GroundRows : public ::testing::TestWithParam<int> {
     uint8_t* const hardEnd = g_draw.spanHardEnd;
     if (way == Way::kPieces) g_draw.groundN = kGroundRecords;
     if (shortOf == Short::kRecords && way == Way::kRecords) g_draw.groundN = kGroundRecords - amount;
+    if (shortOf == Short::kPieces && way == Way::kRecords) g_draw.groundPieceN = kGroundPieces - amount;
+    const size_t piecesBefore = g_draw.groundPieceN;
     if (shortOf == Short::kLog) g_draw.pushCap = amount;
     if (shortOf == Short::kArea) g_draw.spanHardEnd = g_draw.spanStart + amount * sizeof(RowSpan);
     Gfx_RenderDrawListScreen();
     if (way == Way::kRecords && g_draw.groundN > 0) ++framesWithRecords;
+    if (way == Way::kRecords && g_draw.groundPieceN > piecesBefore) ++framesWithKeptPieces;
     g_draw.pushCap = cap;
     g_draw.spanHardEnd = hardEnd;
     Surface out(kGroundW, kGroundH);
@@ -160,6 +163,7 @@ class GroundRows : public ::testing::TestWithParam<int> {
   qvref::GlyphSheet sheet;
   std::vector<uint16_t> texture;
   int framesWithRecords = 0;
+  int framesWithKeptPieces = 0;
   const ShapeImage none{0, 0, 0, 0, 0, 0};  // the queue asks for a shape; the ground draws none
 };
 
@@ -199,12 +203,20 @@ void CheckFrames(GroundRows& t, int trials, Short shortOf, size_t amountLo, size
   Gfx_SetClipRect(0, 0, kGroundW, kGroundH);
   // Most views show ground: their rows did go in as one entry each.
   EXPECT_GT(t.framesWithRecords, trials / 2);
+  // and kept the pieces they were cut into, unless the room for them was made short.
+  if (shortOf != Short::kPieces) {
+    EXPECT_GT(t.framesWithKeptPieces, trials / 2);
+  }
 }
 
 TEST_P(GroundRows, RowEntriesGiveThePiecesListsAndPixels) { CheckFrames(*this, 90, Short::kNothing, 0, 0); }
 
 // The records run out partway: the rows after are pushed piece by piece, in order.
 TEST_P(GroundRows, RowsPastTheRecordsArePushedPieceByPiece) { CheckFrames(*this, 30, Short::kRecords, 0, 40); }
+
+// The room for the rows' pieces runs out partway: the rows after are cut again where they are
+// read, the row that did not fit whole too.
+TEST_P(GroundRows, RowsPastThePieceRoomAreCutAgain) { CheckFrames(*this, 30, Short::kPieces, 0, 40); }
 
 // The log fills up partway (a row entry takes one entry where its pieces took one each): it is
 // given up, what waits is linked, and the frame is resolved from the lists.

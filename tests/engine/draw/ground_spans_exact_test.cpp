@@ -67,7 +67,10 @@ TEST(GroundSpansExact, RandomViewsCutAsAPlainModuloWould) {
     v.cameraHeight = 50 + int32_t(rng() % 600);
     v.centreColumn = 512 + int32_t(rng() % 200) - 100;
     v.referenceRow = 600;
-    v.leftColumn = int32_t(rng() % 300) - 50;
+    // Now and then the area starts right of the centre column: its rows walk the texture
+    // forwards toward the horizon, where it otherwise walks backwards.
+    const int32_t leftDraw = int32_t(rng() % 300);
+    v.leftColumn = trial % 4 == 1 ? v.centreColumn + leftDraw : leftDraw - 50;
     v.firstRow = int32_t(rng() % 100);
     v.rightColumn = v.leftColumn + 1 + int32_t(rng() % 1100);
     v.endRow = 700;
