@@ -1,5 +1,6 @@
 // Blitter modes in pixels per second beside memcpy of the same bytes, and a 1024x768 frame
-// (background, sprites, glyphs) as a multiple of one memcpy of the frame.
+// (background, sprites, glyphs) as a multiple of one memcpy of the frame, with its stages and
+// layers apart.
 
 #include <benchmark/benchmark.h>
 
@@ -328,4 +329,29 @@ void BM_FrameRowPass(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameRowPass)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
+// The row pass of the frame's layers apart and together: `layers` has bit 1 for the background,
+// 2 for the opaque sprites, 4 for the tinted ones and 8 for the text. Without the background the
+// rows are filled first, as the renderer does where no copy covers a row.
+namespace {
+void BM_FrameLayers(benchmark::State& state) {
+  const Scene& scene = StartFrames();
+  const int layers = int(state.range(0));
+  std::vector<DrawCommand> picked;
+  for (const DrawCommand& c : scene.requests) {
+    const bool text = (c.flags & kDrawGlyphAA) != 0, background = c.plane == 0;
+    const bool tinted = !text && !background && (c.flags & kDrawLevel);
+    const int bit = background ? 1 : text ? 8 : tinted ? 4 : 2;
+    if (layers & bit) picked.push_back(c);
+  }
+  Gfx_ResetDrawList();
+  for (const DrawCommand& c : picked) Gfx_AddDrawCommand(&c);
+  Gfx_RenderDrawListScreen();
+  for (auto _ : state) {
+    Gfx_RenderDrawListAlt();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameLayers)->ArgName("layers")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -1526,7 +1526,11 @@ QV_AVX512 __attribute__((noinline)) void PaintLine(const GlyphItem* items, int i
     // out before anything is stored.
     __m512i last;
     const bool lastPainted = LineBlock<F555>(d + w - 32, l + w - 32, share, &last);
+    // The next row's pixels, a frame's row on, are asked for as this row is painted (only asked
+    // for: the address is a number, as the row may be the last).
+    const uintptr_t next = reinterpret_cast<uintptr_t>(d) + uintptr_t(2 * pitch);
     for (int x = 0; x + 32 < w; x += 32) {
+      if (r + 1 < rows) _mm_prefetch(reinterpret_cast<const char*>(next + uintptr_t(2 * x)), _MM_HINT_T0);
       __m512i block;
       if (LineBlock<F555>(d + x, l + x, share, &block)) _mm512_storeu_si512(d + x, block);
     }

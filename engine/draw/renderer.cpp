@@ -785,6 +785,16 @@ class GlyphBatch {
   uint16_t colour_ = 0;
 };
 
+// The target lines of n pixels at d, `ahead` bytes on (a few rows down): a sprite's rows lie a
+// row of the frame apart, which the hardware's prefetch does not follow, and a frame larger than
+// the core's cache has them in far caches. The addresses are only asked for, never read.
+inline void PrefetchTarget(const uint16_t* d, intptr_t ahead, int n) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(d) + uintptr_t(ahead);
+  const uintptr_t last = at + uintptr_t(2 * n - 1);
+  for (uintptr_t p = at & ~uintptr_t(63); p <= last; p += 64) Prefetch(reinterpret_cast<const void*>(p));
+}
+constexpr int kTargetRowsAhead = 4;
+
 // Paints the spans of a sprite logged as one entry (log index i) on the rows painted from the
 // log. The plain copies and level blends that most sprites are go straight to their kernels,
 // chosen once for the sprite; their spans need no clipping when the sprite's box lies inside.
@@ -793,16 +803,20 @@ void PaintSprite(const SpriteRecord& rec, uint32_t i, const uint32_t* from, uint
   const RowSpan proto{0, 0, nullptr, 0x10000, rec.mode, nullptr, rec.colour, 0, nullptr};
   const int unit = (rec.flags & kSpriteAlpha) ? -1 : UnitStepMode(&proto);
   const bool inside = rec.x1 >= x1 && rec.x2 <= x2;
+  const intptr_t ahead = kTargetRowsAhead * pitch;
   if (inside && unit == 0x00) {
     return Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t*) {
-      if (i >= from[row]) gfx::KernCopy(TargetRow(target, pitch, row) + x, src, len);
+      uint16_t* const d = TargetRow(target, pitch, row) + x;
+      PrefetchTarget(d, ahead, len);
+      if (i >= from[row]) gfx::KernCopy(d, src, len);
     });
   }
   if (inside && (unit == 0x04 || unit == 0x0F)) {
     const int k = LevelOf(rec.colour);
     return Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t* src, const uint8_t*) {
-      if (i < from[row]) return;
       uint16_t* const d = TargetRow(target, pitch, row) + x;
+      PrefetchTarget(d, ahead, len);
+      if (i < from[row]) return;
       gfx::KernBlend(d, src, d, len, k);
     });
   }
