@@ -17,6 +17,7 @@
 #include "engine/platform/format_keys.h"
 #include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/zeroed_pages.h"
 
 static_assert(std::endian::native == std::endian::little, "archive records are little-endian");
 
@@ -220,7 +221,31 @@ struct ArchiveDirectory {
     char head[kHeadBytes];  // the name's first bytes, zero-padded
   };
   static_assert(sizeof(HashSlot) == 64);
-  std::vector<HashSlot> hashSlots;
+  // The slots sit on huge pages where the system gives them: a lookup lands on a random slot of
+  // a table of megabytes, and on small pages nearly every lookup also missed the address cache,
+  // a page walk that costs more than the slot's own line (most on a virtual machine).
+  class SlotTable {
+   public:
+    void clear() {
+      block_.Free();
+      n_ = 0;
+    }
+    // `n` empty slots (all bytes zero); false, and no slots, when the memory cannot be had.
+    bool assign(std::size_t n) {
+      n_ = block_.Allocate(n * sizeof(HashSlot)) ? n : 0;
+      return n_ != 0;
+    }
+    bool empty() const { return n_ == 0; }
+    std::size_t size() const { return n_; }
+    std::size_t bytes() const { return block_.size(); }
+    const HashSlot* data() const { return static_cast<const HashSlot*>(block_.data()); }
+    HashSlot& operator[](std::size_t i) { return static_cast<HashSlot*>(block_.data())[i]; }
+
+   private:
+    plat::ZeroedPages block_;
+    std::size_t n_ = 0;
+  };
+  SlotTable hashSlots;
   bool dirty = true;                  // items added or removed since the index was built
   int sortKey = -1;
 
@@ -485,7 +510,11 @@ void SortDirectory(ArchiveDirectory& d, int key) {
   if (key == 0 && !d.sorted.empty()) {
     std::size_t size = 16;
     while (size < d.sorted.size() * 2) size <<= 1;
-    d.hashSlots.assign(size, ArchiveDirectory::HashSlot{});
+    // Without the memory for the index, lookups take the binary search.
+    if (!d.hashSlots.assign(size)) {
+      d.dirty = false;
+      return;
+    }
     NameKey k;
     for (std::size_t i = 0; i < d.sorted.size(); ++i) {
       const char* name = d.NameAt(static_cast<std::uint32_t>(i));
@@ -1622,7 +1651,7 @@ std::int32_t Pak_GetArchiveMemory(std::int32_t archive) {
     const ArchiveDirectory& d = *a.directory;
     total += d.names.capacity() + d.items.capacity() * sizeof(DirectoryItem) +
              (d.sorted.capacity() + d.sortedNames.capacity()) * sizeof(std::uint32_t) +
-             d.hashSlots.capacity() * sizeof(ArchiveDirectory::HashSlot) + a.rawDirectory.capacity();
+             d.hashSlots.bytes() + a.rawDirectory.capacity();
   }
   return static_cast<std::int32_t>(std::min<std::uint64_t>(total, 0x7FFFFFFF));
 }
