@@ -97,4 +97,31 @@ inline std::vector<std::vector<SeenSpan>> SeenLists(int rows) {
   return lists;
 }
 
+// The rows' notes that noting every copy span in log order gives, a logged sprite's spans all at
+// its entry: what the span pass's own notes must be.
+inline std::vector<RowPushes> NotesFromLog(int width, int rows) {
+  std::vector<RowPushes> notes(size_t(rows), RowPushes{});
+  for (size_t i = 0; i < g_draw.pushN; ++i) {
+    const uint64_t entry = g_draw.pushLog[i];
+    const uint32_t run = PushLogRun(entry);
+    if (run == kLogZoomed) {
+      const ZoomRecord& rec = g_draw.zoomRecords[PushLogStride(entry)];
+      if ((rec.mode & 0xFFF) <= 0x01)
+        for (uint32_t k = 0; k < rec.count; ++k)
+          Gfx_NoteCopy(notes[size_t(rec.y + rec.spans[k].dy)], i, rec.x + rec.spans[k].dx, rec.spans[k].length, width);
+    } else if (run == kLogSprite) {
+      const SpriteRecord& rec = g_draw.spriteRecords[PushLogStride(entry)];
+      if ((rec.mode & 0xFFF) <= 0x01)
+        Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t*, const uint8_t*) {
+          Gfx_NoteCopy(notes[size_t(row)], i, x, len, width);
+        });
+    } else if (run == 0) {
+      const RowSpan* s = reinterpret_cast<const RowSpan*>(g_draw.buffer + uint32_t(entry));
+      if ((s->mode & 0xFFF) <= 0x01 && !(s->mode & 0x10000) && s->length > 0)
+        Gfx_NoteCopy(notes[size_t(PushLogRow(entry))], i, s->x, s->length, width);
+    }
+  }
+  return notes;
+}
+
 }  // namespace drawtest

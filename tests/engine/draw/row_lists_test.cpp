@@ -300,22 +300,7 @@ TEST_P(RowLists, CopiesOnCoveredRowsLeaveTheNotesAsNotingEveryCopy) {
     }
     Gfx_RenderDrawListScreen();
     ASSERT_TRUE(g_draw.pushLogValid);
-    std::vector<RowPushes> want(kRowsH, RowPushes{});
-    for (size_t i = 0; i < g_draw.pushN; ++i) {
-      const uint64_t entry = g_draw.pushLog[i];
-      const uint32_t run = PushLogRun(entry);
-      if (run == kLogSprite) {
-        const SpriteRecord& rec = g_draw.spriteRecords[PushLogStride(entry)];
-        if ((rec.mode & 0xFFF) <= 0x01)
-          Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t*, const uint8_t*) {
-            Gfx_NoteCopy(want[size_t(row)], i, x, len, kRowsW);
-          });
-      } else if (run == 0) {
-        const RowSpan* s = reinterpret_cast<const RowSpan*>(g_draw.buffer + uint32_t(entry));
-        if ((s->mode & 0xFFF) <= 0x01 && !(s->mode & 0x10000) && s->length > 0)
-          Gfx_NoteCopy(want[size_t(PushLogRow(entry))], i, s->x, s->length, kRowsW);
-      }
-    }
+    const std::vector<RowPushes> want = drawtest::NotesFromLog(kRowsW, kRowsH);
     for (int y = 0; y < kRowsH; ++y) {
       const RowPushes& got = g_draw.rowPushes[y];
       ASSERT_EQ(got.cover, want[size_t(y)].cover) << "seed " << seed << " row " << y;

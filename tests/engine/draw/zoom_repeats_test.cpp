@@ -17,6 +17,17 @@ namespace {
 constexpr int kZoomCrowdW = 320, kZoomCrowdH = 200;
 constexpr size_t pitchOf(int w) { return size_t((w + 7) & ~7); }
 
+// An own clip from up to `lead` pixels above and left of the sprite's hot spot, 10 to 10 + `size`
+// pixels wide and high; none where it would lie off the screen, which would refuse the entry.
+void AddOwnClip(DrawCommand* c, std::mt19937& rng, int lead, int size) {
+  c->flags |= kDrawOwnClip;
+  c->clipX1 = c->x - int(rng() % lead);
+  c->clipY1 = c->y - int(rng() % lead);
+  c->clipX2 = c->clipX1 + 10 + int(rng() % size);
+  c->clipY2 = c->clipY1 + 10 + int(rng() % size);
+  if (c->clipX2 <= 0 || c->clipY2 <= 0 || c->clipX1 >= kZoomCrowdW || c->clipY1 >= kZoomCrowdH) c->flags &= ~kDrawOwnClip;
+}
+
 struct ZoomCrowdSpan {
   int x, length;
   const uint8_t* src;
@@ -71,15 +82,7 @@ TEST_P(ZoomCrowds, RepeatedPicturesAndZoomsCutAsAloneAndPaintAsTheReference) {
       c.zoomX = kZooms[rng() % 4 + (frame % 2) * 4];
       c.zoomY = rng() % 5 == 0 ? -kZooms[rng() % 3] : kZooms[rng() % 3];
       c.colour = uint32_t(rng() % 17) << 16 | qvref::RandomPixel(rng, is555);
-      if (rng() % 8 == 0) {
-        c.flags |= kDrawOwnClip;
-        c.clipX1 = c.x - int(rng() % 30);
-        c.clipY1 = c.y - int(rng() % 30);
-        c.clipX2 = c.clipX1 + 10 + int(rng() % 60);
-        c.clipY2 = c.clipY1 + 10 + int(rng() % 60);
-        // A clip off the screen would refuse the entry.
-        if (c.clipX2 <= 0 || c.clipY2 <= 0 || c.clipX1 >= kZoomCrowdW || c.clipY1 >= kZoomCrowdH) c.flags &= ~kDrawOwnClip;
-      }
+      if (rng() % 8 == 0) AddOwnClip(&c, rng, 30, 60);
       if (rng() % 10 == 0) c.flags |= kDrawWave;
       crowd.push_back(c);
     }
@@ -179,30 +182,8 @@ ZoomFrame RenderZoomCrowd(const std::vector<DrawCommand>& crowd, ZoomCase kase, 
   f.zoomRecords = g_draw.zoomRecordN;
   f.logKept = g_draw.pushLogValid;
   if (!eager && f.logKept) {
-    // The rows' notes are those that noting every copy span in log order gives, a sprite's
-    // spans all at its entry.
-    std::vector<RowPushes> notes(kZoomCrowdH, RowPushes{});
-    for (size_t i = 0; i < g_draw.pushN; ++i) {
-      const uint64_t entry = g_draw.pushLog[i];
-      const uint32_t run = PushLogRun(entry);
-      if (run == kLogZoomed) {
-        const ZoomRecord& rec = g_draw.zoomRecords[PushLogStride(entry)];
-        if ((rec.mode & 0xFFF) <= 0x01)
-          for (uint32_t k = 0; k < rec.count; ++k)
-            Gfx_NoteCopy(notes[size_t(rec.y + rec.spans[k].dy)], i, rec.x + rec.spans[k].dx, rec.spans[k].length,
-                         kZoomCrowdW);
-      } else if (run == kLogSprite) {
-        const SpriteRecord& rec = g_draw.spriteRecords[PushLogStride(entry)];
-        if ((rec.mode & 0xFFF) <= 0x01)
-          Gfx_ForEachSpriteSpan(rec, [&](int row, int x, int len, const uint8_t*, const uint8_t*) {
-            Gfx_NoteCopy(notes[size_t(row)], i, x, len, kZoomCrowdW);
-          });
-      } else if (run == 0) {
-        const RowSpan* s = reinterpret_cast<const RowSpan*>(g_draw.buffer + uint32_t(entry));
-        if ((s->mode & 0xFFF) <= 0x01 && !(s->mode & 0x10000) && s->length > 0)
-          Gfx_NoteCopy(notes[size_t(PushLogRow(entry))], i, s->x, s->length, kZoomCrowdW);
-      }
-    }
+    // The rows' notes are those that noting every copy span in log order gives.
+    const std::vector<RowPushes> notes = drawtest::NotesFromLog(kZoomCrowdW, kZoomCrowdH);
     for (int y = 0; y < kZoomCrowdH; ++y) {
       const RowPushes& got = g_draw.rowPushes[y];
       const RowPushes& want = notes[size_t(y)];
@@ -279,15 +260,7 @@ TEST_P(ZoomCrowds, SpritesLoggedAsOneEntryReadAsTheirSpans) {
         c.zoomX = look.zoomX;
         c.zoomY = look.zoomY;
         c.colour = (c.flags & 0x50000000) ? qvref::RandomPixel(rng, is555) : uint32_t(rng() % 17);
-        if (rng() % 8 == 0) {
-          c.flags |= kDrawOwnClip;
-          c.clipX1 = c.x - int(rng() % 20);
-          c.clipY1 = c.y - int(rng() % 20);
-          c.clipX2 = c.clipX1 + 10 + int(rng() % 40);
-          c.clipY2 = c.clipY1 + 10 + int(rng() % 40);
-          // A clip off the screen would refuse the entry.
-          if (c.clipX2 <= 0 || c.clipY2 <= 0 || c.clipX1 >= kZoomCrowdW || c.clipY1 >= kZoomCrowdH) c.flags &= ~kDrawOwnClip;
-        }
+        if (rng() % 8 == 0) AddOwnClip(&c, rng, 20, 40);
         if (rng() % 12 == 0) c.flags |= kDrawWave;
         if (rng() % 5 == 0 && (kase == ZoomCase::kWalkedRows || kase == ZoomCase::kRipples)) {
           // Over every row of the sprite before it, pushed at once.
