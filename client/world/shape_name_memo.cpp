@@ -4,26 +4,6 @@
 
 #include "engine/resource/shape_names.h"
 
-namespace {
-
-// The table's own spelling of a name: single-byte letters upper-cased, a double-byte
-// character (lead 0x81..0xFE) kept whole.
-std::string TableSpelling(const char* name) {
-  std::string out;
-  for (std::size_t i = 0; name[i] != '\0'; ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x81 && c <= 0xFE && name[i + 1] != '\0') {
-      out += name[i];
-      out += name[++i];
-      continue;
-    }
-    out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : name[i];
-  }
-  return out;
-}
-
-}  // namespace
-
 ShapeNameMemo::Entry* ShapeNameMemo::Remembered(const char* directory, const char* name) {
   const auto same = [&](const Entry& e) {
     return std::strcmp(e.name.c_str(), name) == 0 && std::strcmp(e.directory.c_str(), directory) == 0;
@@ -50,12 +30,14 @@ ShapeId ShapeNameMemo::Find(const char* directory, const char* name) {
   const std::string whole = std::string(directory) + name;
   const ShapeId id = Shape_LookupName(whole.c_str());
   // A name longer than the table's key is cut by the lookup: not remembered.
-  if (id < 0 || whole.size() > static_cast<std::size_t>(kShapeNameMax)) return id;
+  const char* held = Shape_GetName(id);
+  if (id < 0 || held == nullptr || whole.size() > static_cast<std::size_t>(kShapeNameMax)) return id;
   if (entry == nullptr) {
     if (entries_.size() >= kMaxEntries) return id;
-    entries_.push_back(Entry{directory, name, directory, name, TableSpelling(whole.c_str()), id});
+    entries_.push_back(Entry{directory, name, directory, name, held, id});
   } else {
     entry->id = id;
+    entry->upper = held;
   }
   return id;
 }

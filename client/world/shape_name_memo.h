@@ -24,7 +24,7 @@ class ShapeNameMemo {
     const char* dirAt;  // where the parts were last passed from
     const char* nameAt;
     std::string directory, name;  // as passed
-    std::string upper;            // the whole name as the table holds it
+    std::string upper;            // the whole name as the table held it at `id`
     ShapeId id;
   };
   Entry* Remembered(const char* directory, const char* name);

@@ -108,12 +108,8 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.groundPieces = static_cast<GroundPiece*>(std::malloc(kGroundPieces * sizeof(GroundPiece)));
   d.zoomRecords = static_cast<ZoomRecord*>(std::malloc(kZoomRecords * sizeof(ZoomRecord)));
   d.keptSpans = static_cast<KeptSpan*>(std::malloc(kKeptSpans * sizeof(KeptSpan)));
-  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || !d.groundRecords || !d.zoomRecords ||
-      !d.keptSpans || d.totalBytes > UINT32_MAX) {
-    Gfx_FreeDrawList();
-    return 0;
-  }
-  if (!d.groundPieces) {
+  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || !d.groundRecords || !d.groundPieces ||
+      !d.zoomRecords || !d.keptSpans || d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
   }
