@@ -209,15 +209,21 @@ struct ArchiveDirectory {
   std::vector<std::uint32_t> sorted;  // live items by name (or data position)
   std::vector<std::uint32_t> sortedNames;  // their name offsets: searches touch only these
   // Exact lookups: open addressing over the live items. A slot is one cache line holding
-  // everything a lookup needs (the full hash, the sorted position, the item and the name's
-  // first 48 bytes), so a hit on a name of up to 47 bytes costs that one line and the item's,
-  // fetched side by side, instead of a binary search's seventeen misses at 100,000 names.
-  static constexpr std::size_t kHeadBytes = 48;
+  // everything a lookup and an open need (the full hash, the item, the fields an open copies
+  // and the name's first 31 bytes), so a hit on a name of up to 30 bytes costs that one line,
+  // where a binary search takes seventeen misses at 100,000 names. The copied fields are safe
+  // because every change to an item marks the directory dirty, which rebuilds the slots before
+  // the next lookup.
+  static constexpr std::size_t kHeadBytes = 31;
   struct alignas(64) HashSlot {
     std::uint32_t hash;
     std::uint32_t nameOffset;  // 0 = empty slot
-    std::uint32_t sortedIndex;
     std::uint32_t item;
+    std::uint32_t crc;
+    std::uint32_t packedSize;
+    std::uint32_t unpackedSize;
+    std::uint64_t dataPosition;
+    std::uint8_t method;
     char head[kHeadBytes];  // the name's first bytes, zero-padded
   };
   static_assert(sizeof(HashSlot) == 64);
@@ -344,12 +350,14 @@ struct Layer {
   std::atomic<bool> verifyCrc{false};  // read by the sound thread too
   SearchState search;
   bool randomSeeded = false;
+  // A bit for each slot whose archive is mounted: the lookups visit only these.
+  std::uint32_t mounted = 0;
+  static_assert(kPakMaxArchives < 32);
 };
 
-Layer& L() {
-  static Layer layer;
-  return layer;
-}
+// At namespace scope, so a call reaches it without a first-use check.
+Layer gLayer;
+inline Layer& L() { return gLayer; }
 
 void Initialise() { L().initialised = true; }
 
@@ -426,7 +434,7 @@ void ReleaseEntry(OpenEntry& e) {
 // A wanted or stored name, upper-cased, NUL-terminated and zero-padded to whole 8-byte words,
 // with its length and hash.
 struct NameKey {
-  alignas(8) char text[kPakNameBuffer + 8];
+  alignas(8) char text[kPakNameBuffer + 16];  // room for the padding word after a full last word
   std::size_t length = 0;
   std::uint32_t hash = 0;
 };
@@ -437,14 +445,33 @@ inline std::uint64_t LoadWord(const char* p) {
   return w;
 }
 
-// Hash of the padded words of a key: one multiply per 8 bytes.
-std::uint32_t KeyHash(const char* text, std::size_t length) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
-  for (std::size_t i = 0; i < length; i += 8) {
-    h = (h ^ LoadWord(text + i)) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
+// Hash of the padded words of a key: one multiply per 8 bytes, the length folded in last so a
+// name can be hashed while it is read.
+constexpr std::uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
+inline std::uint64_t HashWord(std::uint64_t h, std::uint64_t w) {
+  h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 32);
+}
+inline std::uint32_t HashEnd(std::uint64_t h, std::size_t length) {
+  h = (h ^ length) * 0xC4CEB9FE1A85EC53ull;
   return static_cast<std::uint32_t>(h ^ (h >> 29));
+}
+std::uint32_t KeyHash(const char* text, std::size_t length) {
+  std::uint64_t h = kHashStart;
+  for (std::size_t i = 0; i < length; i += 8) h = HashWord(h, LoadWord(text + i));
+  return HashEnd(h, length);
+}
+
+// The eight bytes of a wanted name from `p` on. A word that would cross into the next page is
+// read byte by byte up to the terminator, so reading past the terminator never leaves the page
+// it lies on; the bytes past it are the caller's to ignore.
+// (A plain load of its own, not a memcpy, so that the sanitizers leave it alone too.)
+using LooseWord [[gnu::may_alias, gnu::aligned(1)]] = std::uint64_t;
+[[gnu::no_sanitize_address]] inline std::uint64_t LoadNameWord(const char* p) {
+  if ((reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 8) return *reinterpret_cast<const LooseWord*>(p);
+  std::uint64_t w = 0;
+  for (int i = 0; i < 8 && p[i] != '\0'; ++i) w |= std::uint64_t{static_cast<std::uint8_t>(p[i])} << (8 * i);
+  return w;
 }
 
 // Copies `name` into the key and pads it; false when it is too long to be any stored name.
@@ -458,34 +485,52 @@ bool CopyKey(const char* name, NameKey* key) {
 }
 
 // The wanted name as the lookups compare it: letters upper-cased (the trail byte of a
-// double-byte character left alone), separators as given. Eight plain ASCII bytes at a time;
-// from the first word holding a byte of 0x80 or more on, byte by byte.
-bool WantedKey(const char* name, NameKey* key) {
+// double-byte character left alone), separators as given. A name of plain ASCII is read,
+// upper-cased and hashed eight bytes at a time in one pass; one with a byte of 0x80 or more
+// goes byte by byte.
+bool WantedKeyByBytes(const char* name, NameKey* key) {
   if (!CopyKey(name, key)) return false;
   const std::size_t n = key->length;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  for (std::size_t i = 0; i < n; i += 8) {
-    const std::uint64_t w = LoadWord(key->text + i);
-    if (w & kHigh) {
-      for (std::size_t j = i; j < n; ++j) {
-        const auto c = static_cast<std::uint8_t>(key->text[j]);
-        if (c > 0x80 && j + 1 < n) {
-          ++j;
-        } else if (c >= 'a' && c <= 'z') {
-          key->text[j] = static_cast<char>(c - 32);
-        }
-      }
-      break;
+  for (std::size_t j = 0; j < n; ++j) {
+    const auto c = static_cast<std::uint8_t>(key->text[j]);
+    if (c > 0x80 && j + 1 < n) {
+      ++j;
+    } else if (c >= 'a' && c <= 'z') {
+      key->text[j] = static_cast<char>(c - 32);
     }
-    // Bytes 'a'..'z' get bit 7 of (b + 0x80 - 'a') without that of (b + 0x80 - 'z' - 1).
-    const std::uint64_t geA = w + kOnes * (0x80 - 'a');
-    const std::uint64_t gtZ = w + kOnes * (0x80 - 'z' - 1);
-    const std::uint64_t lower = geA & ~gtZ & kHigh;
-    const std::uint64_t upper = w - (lower >> 2);
-    std::memcpy(key->text + i, &upper, 8);
   }
   key->hash = KeyHash(key->text, n);
   return true;
+}
+
+bool WantedKey(const char* name, NameKey* key) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  std::uint64_t h = kHashStart;
+  for (std::size_t i = 0;; i += 8) {
+    if (i > static_cast<std::size_t>(kPakMaxNameLength)) return false;
+    std::uint64_t w = LoadNameWord(name + i);
+    // The lowest set bit marks the terminator exactly (borrows only run upwards from it).
+    const std::uint64_t zeros = (w - kOnes) & ~w & kHigh;
+    const std::size_t used = zeros != 0 ? static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8 : 8;
+    if (used < 8) w &= used == 0 ? 0 : ~0ull >> (64 - 8 * used);
+    if (w & kHigh) return WantedKeyByBytes(name, key);
+    // Bytes 'a'..'z' get bit 7 of (b + 0x80 - 'a') without that of (b + 0x80 - 'z' - 1).
+    const std::uint64_t geA = w + kOnes * (0x80 - 'a');
+    const std::uint64_t gtZ = w + kOnes * (0x80 - 'z' - 1);
+    const std::uint64_t upper = w - ((geA & ~gtZ & kHigh) >> 2);
+    std::memcpy(key->text + i, &upper, 8);
+    if (used == 8) {
+      h = HashWord(h, upper);
+      continue;
+    }
+    const std::size_t n = i + used;
+    if (n > static_cast<std::size_t>(kPakMaxNameLength)) return false;
+    if (used != 0) h = HashWord(h, upper);
+    std::memset(key->text + i + 8, 0, 8);  // keys are zero-padded a whole word past the terminator
+    key->length = n;
+    key->hash = HashEnd(h, n);
+    return true;
+  }
 }
 
 void SortDirectory(ArchiveDirectory& d, int key) {
@@ -531,7 +576,9 @@ void SortDirectory(ArchiveDirectory& d, int key) {
       }
       if (!duplicate) {
         ArchiveDirectory::HashSlot& o = d.hashSlots[slot];
-        o = {h, d.sortedNames[i], static_cast<std::uint32_t>(i), d.sorted[i], {}};
+        const DirectoryItem& it = d.items[d.sorted[i]];
+        o = {h, d.sortedNames[i], d.sorted[i], it.crc, it.packedSize, it.unpackedSize, it.dataPosition,
+             static_cast<std::uint8_t>(it.method), {}};
         std::memcpy(o.head, k.text, std::min(k.length + 1, ArchiveDirectory::kHeadBytes));
       }
     }
@@ -561,57 +608,73 @@ bool AddItem(ArchiveDirectory& d, const char* name, std::size_t nameLength, cons
 }
 
 // Whether a slot's name is the key's. Both are zero-padded past their terminator, so whole
-// words compare; only a name longer than the slot's head reads its tail from the name bytes.
+// words compare (the last of the head's words overlaps the one before it); only a name longer
+// than the head reads its tail from the name bytes.
 bool SlotHoldsKey(const ArchiveDirectory& d, const ArchiveDirectory::HashSlot& o, const NameKey& key) {
   constexpr std::size_t kHead = ArchiveDirectory::kHeadBytes;
-  const std::size_t words = std::min(key.length / 8 + 1, kHead / 8);
+  static_assert(kHead > 24 && kHead < 32);
+  const std::size_t n = key.length;
+  const std::size_t words = n < 24 ? n / 8 + 1 : 3;
   for (std::size_t i = 0; i < words; ++i)
     if (LoadWord(o.head + 8 * i) != LoadWord(key.text + 8 * i)) return false;
-  if (key.length < kHead) return true;
+  if (n < 24) return true;
+  if (LoadWord(o.head + kHead - 8) != LoadWord(key.text + kHead - 8)) return false;
+  if (n < kHead) return true;
   return std::strcmp(d.names.data() + o.nameOffset + kHead, key.text + kHead) == 0;
 }
 
-// Index into `sorted` of the item named exactly as the key, or -1; `item` gets its item number.
-std::int64_t FindInDirectory(ArchiveDirectory& d, const NameKey& key, std::uint32_t* item = nullptr) {
+// What an exact lookup finds: the item, its name and the fields an open copies.
+struct FoundItem {
+  std::uint32_t item = 0;
+  std::uint32_t nameOffset = 0;
+  std::uint32_t crc = 0;
+  std::uint32_t packedSize = 0;
+  std::uint32_t unpackedSize = 0;
+  std::uint64_t dataPosition = 0;
+  std::int32_t method = 0;
+};
+
+// Whether an item is named exactly as the key; `found` gets it.
+bool FindInDirectory(ArchiveDirectory& d, const NameKey& key, FoundItem* found) {
   EnsureSortedByName(d);
   if (!d.hashSlots.empty()) {
     const std::size_t mask = d.hashSlots.size() - 1;
     const ArchiveDirectory::HashSlot* slots = d.hashSlots.data();
     for (std::size_t slot = key.hash & mask; slots[slot].nameOffset != 0; slot = (slot + 1) & mask) {
       const ArchiveDirectory::HashSlot& o = slots[slot];
-      if (o.hash != key.hash) continue;
-      // The item is wanted next: fetch it while the name is compared.
-      __builtin_prefetch(&d.items[o.item]);
-      if (SlotHoldsKey(d, o, key)) {
-        if (item) *item = o.item;
-        return o.sortedIndex;
-      }
+      if (o.hash != key.hash || !SlotHoldsKey(d, o, key)) continue;
+      *found = {o.item, o.nameOffset, o.crc, o.packedSize, o.unpackedSize, o.dataPosition, o.method};
+      return true;
     }
-    return -1;
+    return false;
   }
   std::size_t lo = 0, hi = d.sorted.size();
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
     const int c = std::strcmp(d.NameAt(static_cast<std::uint32_t>(mid)), key.text);
     if (c == 0) {
-      if (item) *item = d.sorted[mid];
-      return static_cast<std::int64_t>(mid);
+      const DirectoryItem& it = d.items[d.sorted[mid]];
+      *found = {d.sorted[mid], it.nameOffset, it.crc, it.packedSize, it.unpackedSize, it.dataPosition, it.method};
+      return true;
     }
     if (c < 0) lo = mid + 1; else hi = mid;
   }
-  return -1;
+  return false;
 }
 
 // Lookup across the mounted archives, the one mounted last first.
-bool FindName(const char* name, int onlySlot, int* slotOut, std::uint32_t* itemOut) {
+bool FindName(const char* name, int onlySlot, int* slotOut, FoundItem* found) {
   NameKey key;
   if (name == nullptr || !WantedKey(name, &key)) return false;
   Layer& l = L();
-  for (int slot = kPakMaxArchives; slot >= 1; --slot) {
-    if (onlySlot >= 0 && slot != onlySlot) continue;
+  std::uint32_t mounted = l.mounted;
+  if (onlySlot >= 0) mounted &= onlySlot <= kPakMaxArchives ? 1u << onlySlot : 0u;
+  while (mounted != 0) {
+    const int slot = 31 - __builtin_clz(mounted);
+    mounted &= ~(1u << slot);
     PackArchive& a = l.slots[slot];
-    if (!a.used || !a.directory) continue;
-    if (FindInDirectory(*a.directory, key, itemOut) >= 0) {
+    if (!a.directory) continue;
+    if (FindInDirectory(*a.directory, key, found)) {
       *slotOut = slot;
       return true;
     }
@@ -898,24 +961,23 @@ bool VerifyStored(OpenEntry& e) {
 std::int32_t OpenEntryIn(const char* name, std::int32_t mode, int onlySlot) {
   if (mode != 0 || !L().initialised) return -1;
   int slot;
-  std::uint32_t itemNo;
-  if (!FindName(name, onlySlot, &slot, &itemNo)) return -1;
+  FoundItem item;
+  if (!FindName(name, onlySlot, &slot, &item)) return -1;
   const int rec = ReserveEntry();
   if (rec < 0) return -1;
   OpenEntry& e = L().entries[rec];
   PackArchive& a = L().slots[slot];
-  const DirectoryItem& item = a.directory->items[itemNo];
-  e.Reset();
+  // A free entry is always in its reset state: every release resets it. (Its time is only
+  // written, by an entry being written.)
   e.unpackedSize = item.unpackedSize;
   e.packedSize = item.packedSize;
   e.dataPosition = item.dataPosition;
   e.method = item.method;
   e.crc = item.crc;
   e.slot = slot;
-  e.dosTime = item.dosTime;
-  e.item = itemNo;
+  e.item = item.item;
   e.file = a.file;
-  e.password = a.password;
+  if (a.password[0] != '\0') e.password = a.password;
   e.flags.store(kEntryRead | (e.password.empty() ? 0 : kEntryEnciphered), std::memory_order_release);
   return (kPakEntryBase + rec) | kPakEntryFlag;
 }
@@ -938,8 +1000,8 @@ bool SearchNext(char* outName) {
       if (s.exact) {
         if (s.next == 0) {
           NameKey key;
-          const std::int64_t at = WantedKey(s.pattern.c_str(), &key) ? FindInDirectory(d, key) : -1;
-          if (at >= 0) found = d.NameAt(static_cast<std::uint32_t>(at));
+          FoundItem item;
+          if (WantedKey(s.pattern.c_str(), &key) && FindInDirectory(d, key, &item)) found = d.names.data() + item.nameOffset;
           s.next = 1;
         }
       } else {
@@ -1134,6 +1196,7 @@ bool RestoreDirectory(PackArchive& a) {
 
 void FreeSlot(PackArchive& a) {
   a.used = false;
+  L().mounted &= ~(1u << (&a - L().slots));
   a.flags = 0;
   a.directory.reset();
   a.file.reset();
@@ -1277,6 +1340,7 @@ std::int32_t Pak_OpenArchive(const char* path, std::uint32_t mode) {
   if (!ReadDirectory(a, end, end.position)) return fail();
   SortDirectory(*a.directory, 0);
   a.used = true;
+  L().mounted |= 1u << slot;
   a.path = path;
   return ArchiveHandle(slot);
 }
@@ -1492,7 +1556,9 @@ std::int32_t Pak_AddEntry(const char* name, std::uint32_t flags, std::uint32_t c
   bool reuse = false;
   int given = 0;
   const bool haveGiven = ValidArchive(archive, &given);
-  if ((flags & kPakAddNewItem) == 0 && FindName(upper, haveGiven ? given : -1, &slot, &itemNo)) {
+  FoundItem existing;
+  if ((flags & kPakAddNewItem) == 0 && FindName(upper, haveGiven ? given : -1, &slot, &existing)) {
+    itemNo = existing.item;
     reuse = true;
   } else if (haveGiven) {
     slot = given;
@@ -1614,11 +1680,11 @@ std::int32_t Pak_WriteEntry(std::int32_t entry, const void* data, std::int32_t c
 
 std::int32_t Pak_RemoveEntry(const char* name) {
   int slot;
-  std::uint32_t itemNo;
-  if (!L().initialised || !FindName(name, -1, &slot, &itemNo)) return -1;
+  FoundItem item;
+  if (!L().initialised || !FindName(name, -1, &slot, &item)) return -1;
   PackArchive& a = L().slots[slot];
   if (!a.writable) return -1;
-  a.directory->items[itemNo].nameOffset = 0;
+  a.directory->items[item.item].nameOffset = 0;
   a.directory->dirty = true;
   a.flags |= kArchModified;
   return 0;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "engine/resource/file_layer.h"
@@ -243,10 +245,10 @@ TEST_F(PakTest, LookupIgnoresCaseButNotSeparator) {
 TEST_F(PakTest, ExactLookupTable) {
   std::vector<Entry> entries;
   std::vector<std::string> stored;
-  // Lengths on both sides of every word and of the 48 bytes a lookup slot keeps inline.
+  // Lengths on both sides of every word and of the 31 bytes a lookup slot keeps inline.
   std::vector<int> lengths;
-  for (int n = 1; n <= 70; ++n) lengths.push_back(n);
-  lengths.insert(lengths.end(), {95, 96, 97, 258, 259});
+  for (int n = 1; n <= 90; ++n) lengths.push_back(n);
+  lengths.insert(lengths.end(), {95, 96, 97, 255, 256, 257, 258, 259});
   for (int n : lengths) {
     std::string name;
     for (int i = 0; i < n; ++i) name += static_cast<char>('A' + (i * 7 + n) % 26);
@@ -279,7 +281,8 @@ TEST_F(PakTest, ExactLookupTable) {
     std::string changed = name;
     changed.back() = static_cast<char>(changed.back() ^ 1);
     EXPECT_EQ(Pak_OpenEntry(changed.c_str(), 0), -1);
-    for (std::size_t at : {std::size_t{0}, std::size_t{47}, std::size_t{48}, std::size_t{56}}) {
+    for (std::size_t at : {std::size_t{0}, std::size_t{22}, std::size_t{23}, std::size_t{24}, std::size_t{30},
+                           std::size_t{31}, std::size_t{32}, std::size_t{47}, std::size_t{48}, std::size_t{56}}) {
       if (at + 1 >= name.size()) continue;
       changed = name;
       changed[at] = changed[at] == 'Q' ? 'R' : 'Q';
@@ -296,6 +299,31 @@ TEST_F(PakTest, ExactLookupTable) {
   EXPECT_EQ(ReadAllEntry("\xA4" "abcdefgh" "\xA4" "a"), "\xA4" "aBCDEFGH" "\xA4" "a");
   EXPECT_EQ(ReadAllEntry("abcdefghij" "\xA4" "a.txt"), "ABCDEFGHIJ" "\xA4" "a.TXT");
   EXPECT_EQ(Pak_OpenEntry("abcdefghij" "\xA4" "A.txt", 0), -1);
+  // Names too long to be stored find nothing, whatever their length past the limit.
+  for (int n : {260, 263, 264, 271, 272, 1000}) EXPECT_EQ(Pak_OpenEntry(std::string(n, 'A').c_str(), 0), -1) << n;
+}
+
+// A wanted name is read a word at a time: one ending right before an unreadable page is read
+// to its end and no further, at every alignment of its end.
+TEST_F(PakTest, LookupOfANameEndingAtAPageEdge) {
+  const std::string name = "DATA\PAGE\EDGE.TXT";
+  const std::string path = Build("edge.pak", {{name, "edge", false}});
+  ASSERT_NE(Pak_MountArchive(path.c_str(), 0), -1);
+  const long page = sysconf(_SC_PAGESIZE);
+  auto* block = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(block, MAP_FAILED);
+  ASSERT_EQ(mprotect(block + page, page, PROT_NONE), 0);
+  for (std::size_t pad = 0; pad < 8; ++pad) {
+    for (const std::string& wanted : {name, std::string("data\page\edge.txt"), std::string("DATA\PAGE\EDGE.TX")}) {
+      SCOPED_TRACE(wanted + " " + std::to_string(pad));
+      char* at = block + page - pad - wanted.size() - 1;
+      std::memcpy(at, wanted.c_str(), wanted.size() + 1);
+      const std::int32_t e = Pak_OpenEntry(at, 0);
+      EXPECT_EQ(e != -1, wanted.size() == name.size());
+      if (e != -1) Pak_CloseEntry(e);
+    }
+  }
+  munmap(block, 2 * page);
 }
 
 TEST_F(PakTest, PiecewiseReadsEqualWholeReadAndSeeksClamp) {
@@ -613,6 +641,7 @@ TEST_F(PakTest, WriteSideReplacesRemovesAndRebuilds) {
                                    scrambled);
     std::int32_t h = Pak_MountArchive(path.c_str(), kPakModeReadWrite);
     ASSERT_NE(h, -1);
+    EXPECT_EQ(ReadAllEntry("SWAP"), "old");  // looked up before it is replaced
     EXPECT_EQ(Pak_RemoveEntry("gone"), 0);
     EXPECT_EQ(Pak_RemoveEntry("gone"), -1);
     const std::int32_t e = Pak_AddEntry("swap", 0, 0, h);  // same name: replaced in place
