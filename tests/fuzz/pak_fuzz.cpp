@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -36,7 +37,8 @@ bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
   return true;
 }
 
-void ReadEverything(std::int32_t archive) {
+// `wanted`: a name made of the input's own bytes, looked up as well.
+void ReadEverything(std::int32_t archive, const std::string& wanted) {
   char name[kPakNameBuffer];
   std::vector<std::string> names;
   for (std::int32_t r = Pak_FindFirstArchiveEntry(archive, "*", 0, name); r == 1 && names.size() < 64;
@@ -59,6 +61,8 @@ void ReadEverything(std::int32_t archive) {
   }
   Pak_FindFirstEntry("*.TXT", 0, name);
   Pak_FindNextEntry(name);
+  const std::int32_t e = Pak_OpenArchiveEntry(archive, wanted.c_str(), 0);
+  if (e != -1) Pak_CloseEntry(e);
 }
 
 }  // namespace
@@ -66,11 +70,13 @@ void ReadEverything(std::int32_t archive) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string plain = TempPath("plain");
   static const std::string exe = TempPath("exe");
+  // Up to its first zero byte, like any name handed in.
+  const std::string wanted(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
   if (WriteFile(plain, data, size, std::string(), false)) {
     for (std::uint32_t mode : {kPakModeRead, kPakModeScrambledOnly}) {
       const std::int32_t h = Pak_OpenArchive(plain.c_str(), mode);
       if (h != 0) {
-        ReadEverything(h);
+        ReadEverything(h, wanted);
         Pak_CloseArchive(h);
       }
     }
@@ -84,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (WriteFile(exe, data, size, image, true)) {
     const std::int32_t h = Pak_OpenArchive(exe.c_str(), kPakModeRead);
     if (h != 0) {
-      ReadEverything(h);
+      ReadEverything(h, wanted);
       Pak_CloseArchive(h);
     }
   }
