@@ -503,7 +503,7 @@ bool WantedKeyByBytes(const char* name, NameKey* key) {
   return true;
 }
 
-bool WantedKey(const char* name, NameKey* key) {
+[[gnu::always_inline]] inline bool WantedKey(const char* name, NameKey* key) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   std::uint64_t h = kHashStart;
   for (std::size_t i = 0;; i += 8) {
@@ -635,7 +635,7 @@ struct FoundItem {
 };
 
 // Whether an item is named exactly as the key; `found` gets it.
-bool FindInDirectory(ArchiveDirectory& d, const NameKey& key, FoundItem* found) {
+[[gnu::always_inline]] inline bool FindInDirectory(ArchiveDirectory& d, const NameKey& key, FoundItem* found) {
   EnsureSortedByName(d);
   if (!d.hashSlots.empty()) {
     const std::size_t mask = d.hashSlots.size() - 1;
@@ -663,7 +663,7 @@ bool FindInDirectory(ArchiveDirectory& d, const NameKey& key, FoundItem* found) 
 }
 
 // Lookup across the mounted archives, the one mounted last first.
-bool FindName(const char* name, int onlySlot, int* slotOut, FoundItem* found) {
+[[gnu::always_inline]] inline bool FindName(const char* name, int onlySlot, int* slotOut, FoundItem* found) {
   NameKey key;
   if (name == nullptr || !WantedKey(name, &key)) return false;
   Layer& l = L();
