@@ -29,8 +29,8 @@
 #include "client/tables/stage_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/player_rules.h"
-#include "client/world/shape_name_memo.h"
 #include "client/world/pregame_ui_standin.h"
+#include "client/world/shape_name_memo.h"
 
 struct PortraitSlot;
 void Win_Face_DrawPortrait(PortraitSlot* portrait, std::int32_t x, std::int32_t y, std::uint32_t flags,
