@@ -266,6 +266,8 @@ std::int32_t State_GetCurrentCharId();
 // The map the own character stands on (the scene number a world scene stores on entry).
 void State_SetOwnMap(std::int32_t stage);
 std::int32_t State_GetOwnMap();
+// The own character's level (0 before the game state exists).
+std::int32_t State_GetPlayerLevel();
 
 // Test support: drops the record, the slot table and the snapshot (as at process start).
 void State_FreeAllForTest();

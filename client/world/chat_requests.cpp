@@ -287,6 +287,10 @@ void Msg_QueueStallPeek(std::int32_t id) {
   q.needsSort = true;
 }
 
+// The session reset's name for the same reset: the peek countdown and its reload, the budget
+// and the queue are the message module's only counters that live across frames.
+void Msg_ResetCounters() { Msg_ResetStallPeeks(); }
+
 std::int32_t Msg_GetStallPeekCount() { return static_cast<std::int32_t>(g_chat_requests.peeks.ids.size()); }
 
 void Msg_StepCharacterQueries() { Msg_SendStallPeeks(); }

@@ -98,6 +98,8 @@ int Msg_OnNpcDialogPage(const std::uint8_t* payload, int length, int connectionI
 // The stall-peek queue: reset on every scene entry, fed by the presence messages, drained by
 // the own character's frame (at most five peeks every 120 frames, nearest stalls first).
 void Msg_ResetStallPeeks();
+// The same reset under the name the session reset calls it by.
+void Msg_ResetCounters();
 void Msg_QueueStallPeek(std::int32_t id);
 void Msg_SendStallPeeks();
 // The own character's per-frame step of the queued character queries: the stall peeks above.

@@ -14,12 +14,3 @@ QV_WEAK void Hud_ShowTextAbove(std::int32_t x, std::int32_t y, std::int32_t widt
   if (text == nullptr || text[0] == '\0') return;
   Text_DrawCentered(1, 0, x, y - 18, text, 3990, 0, x - 200, y - 18, x + width + 200, y, 9, width);
 }
-
-QV_WEAK void Hud_ShowTextIdAbove(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t textId) {
-  Hud_ShowTextAbove(x, y, width, Text_GetName(textId));
-}
-
-// Until the floating notices land the text goes to the chat's system line.
-QV_WEAK void Hud_ShowFloatingNotice(const char* text, std::uint32_t) {
-  if (text != nullptr && text[0] != '\0') Win_Chat_ShowSystemMessage(text);
-}

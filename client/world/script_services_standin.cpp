@@ -20,7 +20,6 @@ void Gfx_SetCamera(std::int32_t x, std::int32_t y);
 
 namespace {
 struct WorldStandin {
-  std::int32_t entry = 0;
   std::vector<ObjectHandle> soldiers;
   std::vector<std::int32_t> soldierIds;
   std::uint8_t soldierEntry[64] = {};
@@ -35,9 +34,6 @@ void World_StandinResetScriptServices() { W() = WorldStandin{}; }
 void World_StandinSetSoldiers(const std::vector<ObjectHandle>& soldiers) { W().soldiers = soldiers; }
 void World_StandinSetSoldierIds(const std::vector<std::int32_t>& ids) { W().soldierIds = ids; }
 
-QV_WEAK std::int32_t World_GetStageEntry() { return W().entry; }
-
-QV_WEAK const char* World_GetCharacterSound(SceneObject*, std::int32_t) { return nullptr; }
 // The soldier list of the least form is the list of objects, or of soldier ids, a test sets.
 QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index) {
   if (index) *index = -1;
@@ -56,5 +52,3 @@ QV_WEAK void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index
   return nullptr;
 }
 
-QV_WEAK std::int32_t Native_AlwaysOne() { return 1; }
-QV_WEAK std::int32_t State_GetPlayerLevel() { return 0; }

@@ -150,4 +150,16 @@ TEST_F(FreeCells, WideMoversNeedThreeFreeCellsAndTheMaskIsKept) {
   EXPECT_EQ(path_detail::g_search.walkMask, 0x104000u);
 }
 
+// The next step of a walk toward a cell: the target when the way is clear, the first corner
+// around a wall, nothing when the cell cannot be reached.
+TEST_F(FreeCells, NextStepIsTheEndOfTheFirstStraightLeg) {
+  EXPECT_EQ(Path_NextStepDirection(own_, 55, 40, 0), 55 << 16 | 40);
+  for (int r = 30; r <= 45; ++r) Block(45, r);
+  EXPECT_EQ(Path_NextStepDirection(own_, 50, 40, 0), 44 << 16 | 46);
+  Block(50, 40);
+  EXPECT_EQ(Path_NextStepDirection(own_, 50, 40, 0), -1);
+  EXPECT_EQ(Path_NextStepDirection(own_, 71, 40, 0), -1) << "31 cells away";
+  EXPECT_EQ(Path_NextStepDirection(nullptr, 41, 40, 0), -1);
+}
+
 }  // namespace

@@ -246,6 +246,26 @@ TEST_F(ChatRequests, TwelveStallOwnersArePeekedFiveAPassNearestFirst) {
   EXPECT_EQ(Msg_GetStallPeekCount(), 0);
 }
 
+TEST_F(ChatRequests, TheSessionResetDropsQueuedPeeksAndRestartsTheirCountdown) {
+  WorldCharacter stall = Record(kMonster + 1, 41 * 64, 40 * 64);
+  stall.stateFlags = 0x400;
+  ASSERT_NE(Enter(stall), nullptr);
+  ASSERT_EQ(Msg_GetStallPeekCount(), 1);
+  for (int f = 0; f < 100; ++f) Msg_SendStallPeeks();
+  // The scene ends 20 frames before the pass: the queued peek is gone with it.
+  Msg_ResetCounters();
+  EXPECT_EQ(Msg_GetStallPeekCount(), 0);
+  for (int f = 0; f < 20; ++f) Msg_SendStallPeeks();
+  EXPECT_TRUE(SentLog().empty());
+  // A stall met after the reset waits the whole 120 frames again.
+  Msg_QueueStallPeek(kMonster + 1);
+  for (int f = 0; f < 99; ++f) Msg_SendStallPeeks();
+  EXPECT_TRUE(SentLog().empty());
+  Msg_SendStallPeeks();
+  ASSERT_EQ(SentLog().size(), 1u);
+  EXPECT_EQ(SentLog()[0].code, chatwire::kStallPeek);
+}
+
 // ---- 4044 ----
 
 std::string ChannelLine(std::uint32_t sender, std::uint32_t channel, const char* name, const std::string& line) {

@@ -12,6 +12,7 @@
 #include "client/script/script_host.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/client_utils.h"
+#include "client/shell/saved_settings.h"
 #include "engine/resource/shape_names.h"
 #include "client/tables/cooldowns.h"
 #include "client/world/combat_codec.h"
@@ -411,6 +412,29 @@ TEST_F(Combat, HurtCases) {
     EXPECT_EQ(Info(monster_)->action, k.action);
     EXPECT_EQ(Info(monster_)->hpPercent, k.percent);
   }
+}
+
+// The weapon-hit effect runs at the level of its option, three higher for an explosion, and
+// not at all when the option is off.
+TEST_F(Combat, TheWeaponHitEffectFollowsItsOption) {
+  struct Case {
+    std::int32_t option, explosion;
+    std::vector<std::int32_t> levels;
+  };
+  for (const Case& k : {Case{1, 0, {1}}, Case{2, 1, {5}}, Case{0, 1, {}}}) {
+    Cfg_SetWeaponHitOption(k.option);
+    ScriptLog().clear();
+    World_PlayWeaponHitEffect(other_, monster_, k.explosion);
+    std::vector<std::int32_t> levels;
+    for (const LoggedScriptCall& c : ScriptLog()) {
+      EXPECT_EQ(c.name, "scSys_WeaponHitEff");
+      ASSERT_EQ(c.args.size(), 7u);
+      levels.push_back(c.args[5]);
+      EXPECT_EQ(c.args[6], 1) << "the attacker stands left of the victim";
+    }
+    EXPECT_EQ(levels, k.levels) << k.option;
+  }
+  Cfg_SetWeaponHitOption(1);
 }
 
 TEST_F(Combat, HurtWithoutAttackerOnlySetsThePercentage) {

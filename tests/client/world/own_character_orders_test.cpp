@@ -6,7 +6,9 @@
 
 #include <cstring>
 
+#include "client/shell/client_flags.h"
 #include "client/tables/stage_table.h"
+#include "client/world/character_table.h"
 #include "client/world/script_services_standin.h"
 #include "tests/client/world/world_character_fixture.h"
 
@@ -281,6 +283,38 @@ TEST_F(OwnCharacterOrders, TargetHoldsRunOut) {
   World_TickTargetHolds();
   EXPECT_EQ(World_GetAttackTarget(), nullptr);
   EXPECT_EQ(World_GetLastHitTarget(), nullptr);
+}
+
+TEST_F(OwnCharacterOrders, OrderCountdownHoldsTheWaitAfterAnAttack) {
+  Spawn(kMonsterId, 704, 640, 40);
+  World_SetAttackOrder(kMonsterId);
+  Frames(1);
+  ASSERT_EQ(World_GetCharacterState(own_), charstate::kAttackSent);
+  // A server answer shortens the wait to nothing: the next frame stands again.
+  World_SetOrderCountdown(0);
+  Frames(1);
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
+}
+
+// The own attack pose is held while the attacked character stays in the world; once it has
+// left, the target goes with the stall click.
+TEST_F(OwnCharacterOrders, AttackTargetIsValidWhileItStaysInTheWorld) {
+  EXPECT_EQ(World_IsAttackTargetValid(), 0);  // no target
+  Spawn(kMonsterId, 704, 640, 40);
+  World_GetCastOrder().activeAttackTarget = kMonsterId;
+  EXPECT_EQ(World_IsAttackTargetValid(), 1);
+  World_GetCastOrder().postActionWait = 3;
+  EXPECT_EQ(World_IsAttackTargetValid(), 0);
+  EXPECT_EQ(World_GetCastOrder().activeAttackTarget, kMonsterId);  // a wait clears nothing
+  World_GetCastOrder().postActionWait = 0;
+  World_GetCastOrder().selectionWait = 3;
+  EXPECT_EQ(World_IsAttackTargetValid(), 0);
+  World_GetCastOrder().selectionWait = 0;
+  App_SetStateFlags(0x10000);
+  World_RemoveCharacterFromTable(kMonsterId);
+  EXPECT_EQ(World_IsAttackTargetValid(), 0);
+  EXPECT_EQ(World_GetCastOrder().activeAttackTarget, 0);
+  EXPECT_FALSE(App_TestStateFlags(0x10000));
 }
 
 TEST_F(OwnCharacterOrders, ForcedAttackOnlyOnForcePkStages) {

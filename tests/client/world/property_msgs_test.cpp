@@ -10,6 +10,8 @@
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/world/chat_frame.h"
+#include "client/world/hud_notices.h"
+#include "client/world/hud_objects.h"
 #include "client/world/property_messages.h"
 #include "client/world/world_rules.h"
 #include "world_fixture.h"
@@ -234,6 +236,25 @@ TEST_F(PropertyMsgs, TheDecoderTakesOnlyWholeEntriesAndRefusesANegativeCount) {
   EXPECT_FALSE(Msg_DecodePropertyList(p.data(), static_cast<int>(p.size()), &out));
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(Msg_DecodePropertyList(p.data(), 3, &out));
+}
+
+// In notice mode 1 an item notice floats at the lower left and stays out of the chat.
+TEST_F(PropertyMsgs, NoticeModeOneFloatsTheItemNotice) {
+  ASSERT_TRUE(texts_.ok());
+  Hud_InitNoticeQueue();
+  Hud_SetNoticeMode(1);
+  Send({E(9, 0, 11)});
+  EXPECT_TRUE(chattest::Texts().empty());
+  SceneObject* lines[4] = {};
+  EXPECT_EQ(Hud_GetFloatingLines(lines, 4), 1);
+}
+
+// Entries 45 and 44 slide the HUD's panels out and in: out, the interface counts as hidden.
+TEST_F(PropertyMsgs, PanelEntriesHideAndShowTheInterface) {
+  Send({E(45, 0, 0)});
+  EXPECT_EQ(Hud_IsInterfaceHidden(), 1);
+  Send({E(44, 0, 0)});
+  EXPECT_EQ(Hud_IsInterfaceHidden(), 0);
 }
 
 }  // namespace
