@@ -140,6 +140,16 @@ class Combat : public WorldFixture {
     World_ResetCombatState();
     WorldFixture::TearDown();
   }
+  // A successful start of `magic` at `level` by `caster` on the monster.
+  static MsgSStartMagicHead StartHead(std::int32_t caster, std::uint16_t magic, std::uint16_t level) {
+    MsgSStartMagicHead h{};
+    h.caster = static_cast<std::uint32_t>(caster);
+    h.magic = magic;
+    h.level = level;
+    h.target = kMonster;
+    h.success = 1;
+    return h;
+  }
   static void PutMagic(std::int32_t code, std::int32_t area, std::uint32_t targetType = 0) {
     MagicRecord m;
     m.code = code;
@@ -269,11 +279,7 @@ TEST_F(Combat, RefusedMagicShowsItsLineAndNothingElse) {
   chattest::TextTable texts({{24214, "refused"}});
   ASSERT_TRUE(texts.ok());
   PutMagic(7, 0);
-  MsgSStartMagicHead h{};
-  h.caster = kPlayerId;
-  h.magic = 7;
-  h.level = 1;
-  h.target = kMonster;
+  MsgSStartMagicHead h = StartHead(kPlayerId, 7, 1);
   h.success = 0;
   Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 50, 0, 1}, {kMonster, 60, 0, 0}}));
   const auto lines = chattest::Messages();
@@ -287,12 +293,7 @@ TEST_F(Combat, RefusedMagicShowsItsLineAndNothingElse) {
 TEST_F(Combat, AtTheEffectLimitAForeignSingleTargetMagicShowsOneSummedNumber) {
   PutMagic(7, 0);
   for (int i = 0; i < Fx_Limit(); ++i) Native_CountMagicEffect();
-  MsgSStartMagicHead h{};
-  h.caster = kOtherPlayer;
-  h.magic = 7;
-  h.level = 1;
-  h.target = kMonster;
-  h.success = 1;
+  MsgSStartMagicHead h = StartHead(kOtherPlayer, 7, 1);
   h.noCooldown = 1;
   Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 10, 0, 0}, {kMonster, 20, 0, 0}, {kMonster, 30, 0, 0}}));
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"60"}));
@@ -307,14 +308,9 @@ TEST_F(Combat, AtTheEffectLimitAForeignSingleTargetMagicShowsOneSummedNumber) {
 
 TEST_F(Combat, OwnMagicRunsItsScriptsAndCountsTheEffect) {
   PutMagic(7, 0);
-  MsgSStartMagicHead h{};
-  h.caster = kPlayerId;
-  h.magic = 7;
-  h.level = 2;
-  h.target = kMonster;
+  MsgSStartMagicHead h = StartHead(kPlayerId, 7, 2);
   h.x = 100;
   h.y = 200;
-  h.success = 1;
   h.noCooldown = 1;
   h.numberStyle = 3;
   Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 44, 0, 1}, {999, 5, 0, 0}}));
@@ -330,12 +326,7 @@ TEST_F(Combat, OwnMagicRunsItsScriptsAndCountsTheEffect) {
 // when the cooldown starts with it and no cut-in runs; foreign magic arms nothing.
 TEST_F(Combat, TheStartOfTheOwnMagicArmsItsFollowUp) {
   PutMagic(7, 0);
-  MsgSStartMagicHead h{};
-  h.caster = kPlayerId;
-  h.magic = 7;
-  h.level = 1;
-  h.target = kMonster;
-  h.success = 1;
+  MsgSStartMagicHead h = StartHead(kPlayerId, 7, 1);
   struct Case {
     const char* name;
     std::uint32_t caster;
