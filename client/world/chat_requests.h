@@ -107,7 +107,8 @@ void Msg_StepCharacterQueries();
 // Ids waiting in the queue (tests).
 std::int32_t Msg_GetStallPeekCount();
 
-// The player's shout points (the property messages store them; a shout needs 100).
+// The player's shout points, kept in the game state (0 without one): the property messages
+// store them, a shout needs 100.
 std::int32_t World_GetShoutPoints();
 void World_SetShoutPoints(std::int32_t points);
 

@@ -11,6 +11,7 @@
 #include "client/menu/query_bars.h"
 #include "client/menu/window_elements.h"
 #include "client/world/chat_messages.h"
+#include "client/world/game_clock.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/client/world/world_fixture.h"
 
@@ -409,9 +410,9 @@ TEST_F(ChatRequests, InteractionAnswersAndTheQuestionBoxAnswer) {
   EXPECT_EQ(SentLog()[1].bytes, std::vector<std::uint8_t>(18, 0));
   // An empty question closes the box and stops its countdown.
   std::vector<std::uint8_t> none(19, 0);
-  Msg_GetQuestionRecord().countdown = 12;
+  Win_Util_SetCountdown(kQuestionCountdown, 12);
   Msg_OnQuestionBox(none.data(), static_cast<int>(none.size()), 0, nullptr);
-  EXPECT_EQ(Msg_GetQuestionRecord().countdown, 0);
+  EXPECT_EQ(Msg_GetQuestionCountdown(), 0);
 }
 
 }  // namespace
