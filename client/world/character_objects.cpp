@@ -499,7 +499,7 @@ void World_DrawMinimapDot(SceneObject* o) {
   const WorldCharacter* r = Shape_GetSpriteOwner(o);
   const std::int32_t member = r != nullptr && (o->processCode & 0xFFFF) != 21 ? State_GetPartyIndex(r->id) : 0;
   const ShapeId digits = member > 0 ? Shape_LookupName("Shape\\Menu\\s0.SHP") : -1;
-  if (digits >= 0) Minimap_DrawMarkShape(1, 5, digits + member);
+  if (digits >= 0) Minimap_DrawMarkShape(1, 5, Shape_SeriesMember(digits, member));
 }
 
 std::int32_t World_IsOwnFlag24() {

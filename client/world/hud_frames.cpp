@@ -114,7 +114,7 @@ void DrawPartyFrame(SceneObject* o) {
              gs->partyPositions[slot][0] != party_block::kUnknownX) {
     Minimap_AddDot(gs->partyPositions[slot][0], gs->partyPositions[slot][1], kDotColour, 4, 4, 2);
     const ShapeId digits = Shape_LookupName("Shape\\Menu\\s0.SHP");
-    if (digits >= 0) Minimap_DrawMarkShape(1, 5, digits + slot + 1);
+    if (digits >= 0) Minimap_DrawMarkShape(1, 5, Shape_SeriesMember(digits, slot + 1));
   } else {
     portraitFlags = kDim;
   }

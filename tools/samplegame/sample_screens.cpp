@@ -1085,12 +1085,6 @@ const std::map<std::string, Painter>& Painters() {
         c.Rect(35, 0, 35, 37, kGold);
         return c.p;
       });
-    for (int d = 0; d <= 9; ++d)
-      add("Shape\\Menu\\s" + std::to_string(d) + ".SHP", [d] {
-        Canvas c(6, 10);
-        c.Digit(d, 1, 1, 1, Rgb(250, 250, 250));
-        return c.Outlined();
-      });
     for (int f = 1; f <= 15; ++f) {
       char name[48];
       std::snprintf(name, sizeof name, "Shape\\Menu\\flags\\flag01_%04d.SHP", f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/platform/os/text.h"
 
@@ -95,6 +96,12 @@ std::string NpcName() {
 }
 
 }  // namespace
+
+std::vector<std::string> SampleRoadTexts() {
+  std::vector<std::string> texts = {os::Big5(kRoadWalkerName), os::Big5(kRoadWalkerLine), NpcName()};
+  texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
+  return texts;
+}
 
 std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId) {
   std::vector<RoadPush> out;

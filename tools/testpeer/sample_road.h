@@ -54,6 +54,10 @@ inline constexpr std::uint32_t kRoadShopChoice = 15;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 
+// Every name and line the sample road sends the client (Big5): the characters, the passer-by's
+// name and greeting, the village chief's name. The sample game's fonts must draw each.
+std::vector<std::string> SampleRoadTexts();
+
 // What the player earns when the passer-by falls: the experience, the money and two potions.
 inline constexpr std::uint32_t kRoadRewardExp = 120;
 inline constexpr std::uint32_t kRoadRewardMoney = 50;
