@@ -187,5 +187,11 @@ void ItemText_ShowCommaTextBox(std::int32_t textId, std::int32_t plane, std::int
   ItemText_DrawCommaBox(anchorX, anchorY, anchorWidth, plane);
 }
 
+void ItemText_DrawInfoText(std::int32_t infoId, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t,
+                           std::int32_t plane) {
+  // The info text is the comma-split box of that text, beside the panel at (x, y).
+  ItemText_ShowCommaTextBox(infoId, plane, x, y, width);
+}
+
 const CommaTextBox& ItemText_GetCommaTextBox() { return g_box; }
 void ItemText_ResetCommaTextBox() { g_box = CommaTextBox{}; }

@@ -37,6 +37,10 @@ std::int32_t ItemText_LayoutCommaText(std::int32_t textId);
 void ItemText_PlaceCommaBox(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorWidth, std::int32_t* left,
                             std::int32_t* top);
 void ItemText_DrawCommaBox(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorWidth, std::int32_t plane);
+// The info text of `infoId` (a comma-split text) for a panel at (x, y) of that size: the box
+// goes beside the panel; nothing for id 0. The world map's place panel shows it.
+void ItemText_DrawInfoText(std::int32_t infoId, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t plane);
 const CommaTextBox& ItemText_GetCommaTextBox();
 // Forgets the layout (tests).
 void ItemText_ResetCommaTextBox();
