@@ -57,6 +57,8 @@ const std::vector<SampleText> kScreenNames = {
     {24153, "免死"}, {24326, "自動補血"}, {24186, "坐騎"}, {21084, "倉庫擴充"}, {20481, "商店折扣"},
     // The start screen: the agreement window and the screenshot notice.
     {20713, "同意"}, {20714, "不同意"}, {20715, "使用者條款"}, {9, "畫面已存為 %s"},
+    // Alt+J without stall slots (in glyphs the font already has: the goldens keep their glyph numbers).
+    {20338, "無法"},
     // The sample skill and the labels of its tooltip (formats keep their "%s").
     {30001, "疾風斬"}, {30002, "以劍氣斬擊前方的一名敵人。"}, {24003, "等級"}, {24065, "類型"},
     {20019, "主動技能"}, {20020, "一般技能"}, {20021, "被動技能"}, {24096, "每級威力"}, {24083, "目標"},

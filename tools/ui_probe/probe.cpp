@@ -746,7 +746,16 @@ bool DumpJpeg(const std::string& name, std::string* error) {
     *error = name + " does not decode";
     return false;
   }
-  Emit(Header("jpeg") + name + " " + std::to_string(w) + "x" + std::to_string(h) + "\n");
+  // How much of the picture is lit, in terms that survive the JPEG's loss: an all-black shot
+  // is a failed one.
+  std::size_t lit = 0;
+  for (const std::uint16_t p : pixels) {
+    const int r = (p >> 11) * 255 / 31, g = ((p >> 5) & 63) * 255 / 63, b = (p & 31) * 255 / 31;
+    lit += (r + g + b) > 30;
+  }
+  const std::size_t litTenths = pixels.empty() ? 0 : lit * 10 / pixels.size();
+  Emit(Header("jpeg") + name + " " + std::to_string(w) + "x" + std::to_string(h) + ", lit " +
+       std::to_string(litTenths * 10) + "% or more\n");
   return true;
 }
 
