@@ -171,7 +171,8 @@ void UpkeepStep(std::uint32_t now) {
   if (s.optionWord & 0x4000u) Assist_SpendStatPoints();
   Assist_UseQuickItem();
   Assist_DeploySoldiersWhenQuiet();
-  const auto since = [now](std::uint32_t t) { return static_cast<std::uint32_t>(std::abs(static_cast<std::int32_t>(now - t))); };
+  // |now - t| on the wrapping clock.
+  const auto since = [now](std::uint32_t t) { return std::llabs(static_cast<long long>(static_cast<std::int32_t>(now - t))); };
   if (since(g_run.lastStallTime) >= 10000 && (s.optionWord & 0x200000u)) {
     g_run.lastStallTime = now;
     s.autoStallOn = 1;
