@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -94,6 +95,7 @@
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/backend.h"
+#include "engine/platform/os/fs.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
 #include "engine/platform/os/window.h"
@@ -977,6 +979,37 @@ void StepSwitch() {
 }
 
 // Every text, shape, sound and picture the run asked for and the game directory lacks.
+// A text file of the game directory (the client's own logs) with the directory's path written
+// GAMEDIR and the file handles it names written h=# (their numbers are the process's).
+bool DumpGameFile(const std::vector<std::string>& args, std::string* error) {
+  if (args.size() != 1 || args[0].find("..") != std::string::npos) {
+    *error = "dump gamefile takes one name inside the game directory";
+    return false;
+  }
+  std::string dir = os::CurrentDir();  // the client runs in its game directory
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::ifstream in(dir + args[0], std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, dir.size(), dir) == 0) {
+      out += "GAMEDIR/";
+      i += dir.size();
+    } else if (text.compare(i, 2, "h=") == 0 && i + 2 < text.size() &&
+               std::isdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += "h=#";
+      for (i += 2; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+      }
+    } else if (text[i] == '\r') {
+      ++i;
+    } else {
+      out += text[i++];
+    }
+  }
+  Emit(Header("gamefile " + args[0]) + out);
+  return true;
+}
+
 bool DumpMissing() {
   const std::vector<std::string> missing = Res_GetMissing();
   std::string out = Header("missing resources, " + std::to_string(missing.size()));
@@ -2124,8 +2157,9 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const std::vector<std::string> rest(a.begin() + 1, a.end());
     if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
         what != "chat" && what != "characters" && what != "switch" && what != "missing" && what != "components" &&
-        what != "windows" && what != "hud") {
-      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing, components, windows and hud";
+        what != "windows" && what != "hud" && what != "title" && what != "gamefile") {
+      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing, components, windows, hud, "
+               "title and gamefile";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
@@ -2142,6 +2176,11 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         return true;
       }
       if (what == "hud") return DumpHud();
+      if (what == "title") {
+        Emit(Header("title") + os::Big5ToUtf8(os::headless::State().title_big5) + "\n");
+        return true;
+      }
+      if (what == "gamefile") return DumpGameFile(rest, why);
       if (what == "components") {
         std::int32_t id = 0;
         if (!rest.empty() && ParseInt(rest[0], &id)) {

@@ -34,6 +34,9 @@
 //                             the GameState fields named (StateFieldNames)
 //   objdef N PROCESS          object definition N (running process PROCESS, no shape) when the game
 //                             data has none: the sample game defines no character objects
+//   dump title                the main window's title
+//   dump gamefile NAME        a text file of the game directory (its path written GAMEDIR/, file
+//                             handles h=#), e.g. the assistant's gs_load_debug.txt
 //   dump characters           the world character table: id, walk cell, position, state/step, leg
 //                             (kind, start, target, frames left, speed) and action of each character
 //   dump events               the event log since the last `dump events`: menu windows' life states,
