@@ -1,5 +1,5 @@
-// Least form of the one-line tip (see pregame_ui_standin.h). Weak, so
-// the world's real helpers replace them wherever they are linked.
+// Least form of the floating notice (see pregame_ui_standin.h). Weak, so
+// the world's real helpers replace it wherever they are linked.
 
 #include "client/world/pregame_ui_standin.h"
 
@@ -9,15 +9,6 @@
 #include "client/shell/text_tables.h"
 #include "engine/platform/neighbour_calls.h"
 #include "engine/platform/platform.h"
-
-QV_WEAK void Hud_ShowTextAbove(std::int32_t x, std::int32_t y, std::int32_t width, const char* text) {
-  if (text == nullptr || text[0] == '\0') return;
-  Text_DrawCentered(1, 0, x, y - 18, text, 3990, 0, x - 200, y - 18, x + width + 200, y, 9, width);
-}
-
-QV_WEAK void Hud_ShowTextIdAbove(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t textId) {
-  Hud_ShowTextAbove(x, y, width, Text_GetName(textId));
-}
 
 // Until the floating notices land the text goes to the chat's system line.
 QV_WEAK void Hud_ShowFloatingNotice(const char* text, std::uint32_t) {
