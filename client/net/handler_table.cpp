@@ -16,6 +16,7 @@
 #include "client/world/state_blocks.h"
 #include "client/world/watch_mode.h"
 #include "client/pregame/portrait_frame.h"
+#include "client/windows/character/soldier_messages.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -208,10 +209,10 @@ const HandlerRow kHandlerRows[] = {
     {4058, 10, &Char_OnServerMessage},  // MsgChatRoomMemberLeft
     {4063, 10, &Char_OnServerMessage},  // MsgCharacterRecord
     {4081, 10, &Char_OnServerMessage},  // MsgSkillDataUpdateC
-    {4092, 10, &Char_OnServerMessage},  // MsgSoldierValueA
-    {4093, 10, &Char_OnServerMessage},  // MsgSoldierValueB
-    {4094, 10, &Char_OnServerMessage},  // MsgSoldierData
-    {4095, 10, &Char_OnServerMessage},  // MsgSoldierEntry
+    {4092, 10, &Win_Soldier_OnFormation},  // MsgSoldierValueA
+    {4093, 10, &Win_Soldier_OnAiMode},  // MsgSoldierValueB
+    {4094, 10, &Win_Soldier_OnSoldierBlock},  // MsgSoldierData
+    {4095, 10, &Win_Soldier_OnSoldierEntry},  // MsgSoldierEntry
     {4105, 10, &Char_OnServerMessage},  // MsgSoldierNotice
     {4108, 10, &Char_OnServerMessage},  // MsgArmyInfo
     {4109, 10, &Char_OnServerMessage},  // MsgArmyMemberList

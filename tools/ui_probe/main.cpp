@@ -74,7 +74,7 @@ void Usage(FILE* to) {
                "  stall ID \"TEXT\" (character ID opens a stall named TEXT: its stall flag and sign)\n"
                "  hit ID AMOUNT [FLAGS] (a damage number over character ID, as a hit shows it) | dump hud (marquee,\n"
                "    notice queues, floating lines and damage numbers)\n"
-               "  soldier ID TARGET (character ID becomes an own soldier and is commanded to attack TARGET)\n"
+               "  soldier ID TARGET (the own soldier ID, one of the soldier list (4094, 4095), is commanded to attack TARGET)\n"
                "  status STATE EFFECT (the own state flags and effect word) | soldierslot PLACE CODE STRENGTH PERCENT\n"
                "  hotkey SLOT KIND ID LEVEL | drag KIND SOURCE SLOT ID EXTRA | cooldown SKILL | bag SLOT ITEM COUNT\n"
                "    | hands (the armed\n"

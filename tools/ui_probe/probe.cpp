@@ -81,7 +81,6 @@
 #include "client/world/orders.h"
 #include "client/world/presence_messages.h"
 #include "client/world/player_view_standin.h"
-#include "client/world/script_services_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/watch_mode.h"
 #include "client/world/world_camera.h"
@@ -1193,7 +1192,6 @@ bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
         *why = "no character " + std::to_string(id) + " in view";
         return false;
       }
-      World_StandinSetSoldiers({Obj_GetHandle(o)});
       const std::int32_t taken = World_OrderSoldierAttack(o, target);
       Emit(Header("soldier command") + "soldier " + std::to_string(id) + " attack " + std::to_string(target) +
            (taken ? " taken\n" : " refused\n"));
