@@ -59,6 +59,11 @@ hObject::hObject(hObject* parent) : parent_(parent) {
 hObject::~hObject() {
   Form_DropListenersOf(this);
   Form_ForgetQuestionOf(this);
+  ReleaseChildren();
+  if (parent_ != nullptr) parent_->ForgetChild(this);
+}
+
+void hObject::ReleaseChildren() {
   // Children not yet released go with their parent, in construction order.
   std::vector<hObject*> kids;
   kids.swap(children_);
@@ -66,7 +71,6 @@ hObject::~hObject() {
     child->parent_ = nullptr;
     child->Release();
   }
-  if (parent_ != nullptr) parent_->ForgetChild(this);
 }
 
 void hObject::Release() { delete this; }
@@ -95,8 +99,9 @@ hForm::hForm(hObject* parent) : hObject(parent) {}
 
 hForm::~hForm() {
   SceneObject* w = window();
+  if (w != nullptr) Forms().Remove(w);
+  ReleaseChildren();
   if (w == nullptr) return;
-  Forms().Remove(w);
   SetObject(nullptr);
   // A form that ends while its menu slot still holds it gives the slot back.
   if (const std::int32_t id = Menu_FindId(w); id >= 0) Menu_Close(id);

@@ -81,6 +81,8 @@ class hObject {
  protected:
   // Takes a child out of the list without freeing it (a child released on its own).
   void ForgetChild(hObject* child);
+  // Releases the children in construction order.
+  void ReleaseChildren();
 
  private:
   hObject* parent_ = nullptr;
@@ -103,7 +105,8 @@ struct FormPlacement {
 class hForm : public hObject {
  public:
   explicit hForm(hObject* parent = nullptr);
-  // Takes the form out of the registry and destroys its window (its elements go with it).
+  // Takes the form out of the registry, releases the children (their edit groups and records go
+  // before the window that holds them) and destroys its window.
   ~hForm() override;
   // OnDestroy, then frees the form, its window and its children.
   void Release() override;
