@@ -73,6 +73,21 @@ enum FormListenerId : std::int32_t {
   kListenEditFocus = 13,     // the menu kit's edit-focus events
 };
 
+// The menu ids of the forms (the auction's, 22, is the menu registry's MenuId_Auction).
+enum FormMenuId : std::int32_t {
+  MenuId_ItemKey = 21,
+  MenuId_AuctionGuide = 23,
+  MenuId_HermeticSoldier = 31,
+  MenuId_Helpex = 85,
+  MenuId_PkList = 86,
+  MenuId_Faq = 87,
+  MenuId_ChangeResponse = 88,
+  MenuId_FilterMsg = 89,
+  MenuId_Baitai = 90,
+  MenuId_WideSubtitle = 92,
+  MenuId_Alchemy = 93,
+};
+
 // Widget kinds (`hObject::kind`).
 enum FormWidgetKind : std::int32_t {
   kFormKindPlain = 0,

@@ -149,17 +149,11 @@ void hButton::OnSecondClick() {
 void hButton::Draw() {
   SceneObject* e = object();
   if (!shown() || e == nullptr) return;
-  const bool down = Menu_IsPressedOrInactive(e) != 0;
-  const std::int32_t ew = e->collideX2 - e->collideX1, eh = e->collideY2 - e->collideY1;
   const std::int32_t ex = e->x + e->collideX1, ey = e->y + e->collideY1;
   if (!caption.empty() && style == kCaptionCentred) {
     Menu_DrawButtonLabel(e, 1, caption.c_str());
   } else if (!caption.empty() && style == kCaptionBeside) {
-    const std::int32_t tx = ex + ew + captionX + 5;
-    const std::int32_t ty = ey + eh / 4 + captionY + (down ? 2 : 0);
-    const auto bytes = static_cast<std::int32_t>(caption.size());
-    Text_DrawFaded(1, 0, tx, ty, caption.c_str(), e->plane, 0, ex, ey, tx + 8 * bytes, ty + 32,
-                   Menu_IsHot(e) ? 2u : 9u, down ? 8 : 16);
+    Button_DrawCaptionBeside(e, caption.c_str(), captionX, captionY);
   }
   if (style == kCheckBox) {
     Menu_DrawShapeFile(e, "Shape\\Menu\\checkBG3.SHP", e->collideX1, e->collideY1, 0);
@@ -169,6 +163,18 @@ void hButton::Draw() {
   }
   if (flags & kPulse) DrawShapeOn(e, e->shapeId, kButtonHighlight, static_cast<std::uint32_t>(Win_Util_PulseLevel()));
   if (flags & kHighlight) DrawShapeOn(e, e->shapeId, kButtonHighlight, 10u);
+}
+
+void Button_DrawCaptionBeside(SceneObject* e, const char* caption, std::int32_t offsetX, std::int32_t offsetY) {
+  if (e == nullptr || caption == nullptr) return;
+  const bool down = Menu_IsPressedOrInactive(e) != 0;
+  const std::int32_t ew = e->collideX2 - e->collideX1, eh = e->collideY2 - e->collideY1;
+  const std::int32_t ex = e->x + e->collideX1, ey = e->y + e->collideY1;
+  const std::int32_t tx = ex + ew + offsetX + 5;
+  const std::int32_t ty = ey + eh / 4 + offsetY + (down ? 2 : 0);
+  const auto bytes = static_cast<std::int32_t>(std::strlen(caption));
+  Text_DrawFaded(1, 0, tx, ty, caption, e->plane, 0, ex, ey, tx + 8 * bytes, ty + 32, Menu_IsHot(e) ? 2u : 9u,
+                 down ? 8 : 16);
 }
 
 void Button_ElementProc(SceneObject* element, std::int32_t event, std::int32_t) {

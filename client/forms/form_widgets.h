@@ -148,6 +148,8 @@ class hNumberButton : public hButton {
   const void* item = nullptr;
 };
 
+// A caption to the right of a button (moved down while it is pressed, colour 2 while hot).
+void Button_DrawCaptionBeside(SceneObject* button, const char* caption, std::int32_t offsetX, std::int32_t offsetY);
 // The engine's callbacks of the three classes.
 void Button_ElementProc(SceneObject* element, std::int32_t event, std::int32_t value);
 void Text_ElementProc(SceneObject* element, std::int32_t event, std::int32_t value);

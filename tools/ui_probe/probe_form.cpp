@@ -141,14 +141,14 @@ void DestroyAllForms() {
 
 bool OpenNameBox(std::int32_t answer) {
   g_nameAnswer = answer;
-  if (Menu_Get(kMenuNameBox) != nullptr) Menu_Close(kMenuNameBox);
-  const bool ok = Menu_Open(kMenuNameBox, reinterpret_cast<void*>(&NameBoxAnswered)) != nullptr;
+  if (Menu_Get(MenuId_NpcServiceAmount) != nullptr) Menu_Close(MenuId_NpcServiceAmount);
+  const bool ok = Menu_Open(MenuId_NpcServiceAmount, reinterpret_cast<void*>(&NameBoxAnswered)) != nullptr;
   if (ok) Win_NpcSvc_SetAmountText(20394);
   return ok;
 }
 
 std::string DescribeNameBox() {
-  if (Menu_Get(kMenuNameBox) == nullptr) return "not open\n";
+  if (Menu_Get(MenuId_NpcServiceAmount) == nullptr) return "not open\n";
   return "field \"" + os::Big5ToUtf8(Win_NpcAmount_Text()) + "\"\n";
 }
 

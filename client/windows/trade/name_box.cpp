@@ -71,7 +71,7 @@ struct NameBox : TradeWindow {
     return 1;
   }
 
-  void OnInputOff(WindowRef& w, std::int32_t id) override {
+  void OnInputOff(WindowRef&, std::int32_t id) override {
     if (id == kNameBoxOk) result = 1;
     if (id == kNameBoxCancel) result = 2;
     if (result == 0) return;
@@ -79,7 +79,7 @@ struct NameBox : TradeWindow {
     const std::int32_t answer = callback != nullptr ? callback(g_nameText, result) : 1;
     if (result == 2) {
       if (answer != 0) {
-        Menu_Close(kMenuNameBox);
+        Menu_Close(MenuId_NpcServiceAmount);
       } else {
         AskAgain();  // the input stays off and the callback is asked next frame
       }
@@ -88,14 +88,14 @@ struct NameBox : TradeWindow {
     result = 0;
     if (answer != 0) {
       std::memset(g_nameText, 0, sizeof g_nameText);
-      Menu_Close(kMenuNameBox);
+      Menu_Close(MenuId_NpcServiceAmount);
     }
   }
 
   void OnDestroy(WindowRef&) override {}
 };
 
-NameBox* OpenBox() { return dynamic_cast<NameBox*>(Trade_GetWindow(Menu_Get(kMenuNameBox))); }
+NameBox* OpenBox() { return dynamic_cast<NameBox*>(Trade_GetWindow(Menu_Get(MenuId_NpcServiceAmount))); }
 
 }  // namespace
 
@@ -121,7 +121,7 @@ void Win_NpcSvc_SetAmountText(std::int32_t textId) {
 }
 
 void Win_NpcSvc_SetBoxText(const char* text) {
-  SceneObject* w = Menu_Get(kMenuNameBox);
+  SceneObject* w = Menu_Get(MenuId_NpcServiceAmount);
   if (OpenBox() == nullptr || text == nullptr || text[0] == '\0') return;
   std::memset(g_nameText, 0, sizeof g_nameText);
   std::strncpy(g_nameText, text, kNameBoxChars);
@@ -138,4 +138,4 @@ SceneObject* Win_NpcService_AddButton(SceneObject* window, std::int32_t x, std::
   return Trade_AddPressedButton(ref, x, y, id, kServiceCaptions);
 }
 
-void Win_Trade_RegisterWindows() { Menu_SetWindowFunctions(kMenuNameBox, &Win_NpcAmount_Open, nullptr); }
+void Win_Trade_RegisterWindows() { Menu_SetWindowFunctions(MenuId_NpcServiceAmount, &Win_NpcAmount_Open, nullptr); }

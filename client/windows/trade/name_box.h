@@ -13,7 +13,7 @@ struct SceneObject;
 
 using NameBoxCallback = std::int32_t (*)(char* text, std::int32_t result);
 
-inline constexpr std::int32_t kMenuNameBox = 24;
+inline constexpr std::int32_t MenuId_NpcServiceAmount = 24;
 
 // The open function of menu 24 (argument: the NameBoxCallback, may be null).
 void* Win_NpcAmount_Open(void* callback);
