@@ -56,6 +56,19 @@ SceneObject* MakeElement(hObject* widget, std::int32_t x, std::int32_t y, std::i
   return e;
 }
 
+// An element event to the widget of the element: clicks of either button and the draw pass.
+template <class Widget>
+void Dispatch(const ElementRegistry<Widget>& registry, SceneObject* element, std::int32_t event) {
+  Widget* w = registry.Find(element);
+  if (w == nullptr) return;
+  if (event == ElementEvent_Click)
+    w->OnClick();
+  else if (event == ElementEvent_RightClick)
+    w->OnSecondClick();
+  else if (event == ElementEvent_Draw)
+    w->Draw();
+}
+
 void DrawShapeOn(SceneObject* e, std::int32_t shape, std::uint32_t flags, std::uint32_t level) {
   if (e == nullptr || shape < 0) return;
   Native_DrawSprite(flags, e->x, e->y, shape, e->plane, level, 0, 0, 0, 0, 0, 0);
@@ -177,16 +190,7 @@ void Button_DrawCaptionBeside(SceneObject* e, const char* caption, std::int32_t 
                  down ? 8 : 16);
 }
 
-void Button_ElementProc(SceneObject* element, std::int32_t event, std::int32_t) {
-  hButton* b = Buttons().Find(element);
-  if (b == nullptr) return;
-  if (event == ElementEvent_Click)
-    b->OnClick();
-  else if (event == ElementEvent_RightClick)
-    b->OnSecondClick();
-  else if (event == ElementEvent_Draw)
-    b->Draw();
-}
+void Button_ElementProc(SceneObject* element, std::int32_t event, std::int32_t) { Dispatch(Buttons(), element, event); }
 
 // ---- hText ----
 
@@ -238,16 +242,7 @@ void hText::Draw() {
   if (frame) Menu_DrawFrameCorners(sx, sy, sx + width, sy + height, window->plane);
 }
 
-void Text_ElementProc(SceneObject* element, std::int32_t event, std::int32_t) {
-  hText* t = Texts().Find(element);
-  if (t == nullptr) return;
-  if (event == ElementEvent_Click)
-    t->OnClick();
-  else if (event == ElementEvent_RightClick)
-    t->OnSecondClick();
-  else if (event == ElementEvent_Draw)
-    t->Draw();
-}
+void Text_ElementProc(SceneObject* element, std::int32_t event, std::int32_t) { Dispatch(Texts(), element, event); }
 
 // ---- hNumberButton ----
 
