@@ -14,7 +14,7 @@
 //     hForm_Note() { movable = 1; }                         // the player may drag it
 //     void OnShown() override {                             // widgets once the form is active
 //       Form_BuildButtons(this, kNoteButtons);              // {x, y, shape, caption text, id, style}
-//       text_->Create(20, 60, 200, 80, {.lines = 4});        // a four-line Big5 edit box
+//       text_->Create(20, 60, 200, 20, 30, &kNoteText);    // four Big5 lines of 30 bytes
 //       rows_->SetBackground(20, 150, nullptr, 0, 0);
 //       rows_->CreateScroll(210, 0, 100, 1, 50, 5);
 //       rows_->CreateCells(0, 0, 200, 20);
@@ -30,6 +30,7 @@
 //     hEdit* text_ = new hEdit(this);                       // children die with the form
 //     hListOf<NoteRow>* rows_ = new hListOf<NoteRow>(this); // rows of a class of its own
 //   };
+//   constexpr EditStyle kNoteText{.lines = 4};
 //   constexpr FormButtonRow kNoteButtons[] = {{20, 200, "Shape\\Menu\\Btn05_1.SHP", 16, kSend, 0}};
 //   void* OpenNote(void*) { return Form_Open<hForm_Note>({.x = 300, .y = 200, .background = "..."}); }
 //   ... Menu_SetWindowFunctions(MenuId_Note, &OpenNote, nullptr);

@@ -19,7 +19,7 @@
 //     TradeThrottle send{2000};                           // one request per two seconds
 //     void Build(WindowRef& w) override {
 //       Trade_AddPressedButton(w, 30, 60, kOk, kServiceCaptions);     // caption by id
-//       amount.Add(w, kAmount, 40, 30, 10);
+//       amount.Add(w, kAmount, 40, 30, 80);
 //     }
 //     void Draw(WindowRef& w) override { w.Text(Text_GetName(kTitle), 0, 10, 180, 16); }
 //     void OnInputOff(WindowRef& w, std::int32_t id) override {

@@ -352,6 +352,36 @@ TEST_F(FormToolkit, SecondButtonOnATabSelectsItAndTellsTheForm) {
   EXPECT_EQ(tabs->tabs.size(), 3u);
 }
 
+// A sub-form without a window of its own builds on its owner's window, is not in the registry,
+// and is released with its owner (a child of it).
+class SubForm : public hForm {
+ public:
+  using hForm::hForm;
+  void OnMessage(hObject*, std::uint32_t m, std::intptr_t w, std::intptr_t) override {
+    if (m == kFormButton) pressed.push_back(static_cast<std::int32_t>(w));
+  }
+  std::vector<std::int32_t> pressed;
+};
+
+TEST_F(FormToolkit, WindowlessSubFormLivesOnItsOwnersWindow) {
+  LogForm* owner = Open();
+  auto* sub = new SubForm(owner);
+  sub->SetHostWindow(owner->window());
+  FormListenerScope* listen = new FormListenerScope(sub, {kListenAuctionView});
+  auto* b = new hButton(sub);
+  ASSERT_NE(b->Create(5, 5, 20, 20, -1, 0), nullptr);
+  b->id = 3;
+  EXPECT_EQ(Obj_GetParent(b->object()), owner->window());
+  EXPECT_EQ(Form_Count(), 1u);
+  Button_ElementProc(b->object(), ElementEvent_Click, 0);
+  EXPECT_EQ(sub->pressed, (std::vector<std::int32_t>{3}));
+  EXPECT_TRUE(owner->seen.empty());
+  delete listen;
+  Form_DestroyAll();
+  EXPECT_EQ(Form_ButtonEntries(), 0u);
+  EXPECT_EQ(Form_ListenerCount(), 0);
+}
+
 // ---- the edit box ----
 
 class FormEdit : public FormToolkit {
