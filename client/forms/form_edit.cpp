@@ -1,5 +1,6 @@
 // The multi-line Big5 edit box of the form toolkit (see form_widgets.h).
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_draw.h"
 #include "client/shell/input_state.h"
+#include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
