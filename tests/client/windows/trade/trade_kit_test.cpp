@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/lists.h"
+#include "client/menu/widgets.h"
 #include "client/net/session.h"
+#include "client/shell/text_tables.h"
 #include "client/net/socket.h"
 #include "client/windows/trade/name_box.h"
 #include "client/windows/trade/trade_kit.h"
@@ -115,6 +118,11 @@ std::vector<std::int32_t> g_pressed;
 
 struct ProbeTradeWindow : TradeWindow {
   bool hold = false;
+  TradeList list;
+  void Build(WindowRef& w) override {
+    list.Build(w, 9, 10, 10, 2, 3, 20, 20, 0);
+    Trade_AddPressedButton(w, 10, 60, 3, kServiceCaptions);
+  }
   void OnInputOff(WindowRef& w, std::int32_t id) override {
     g_pressed.push_back(id);
     if (hold) HoldInput(w);
@@ -178,6 +186,20 @@ TEST_F(TradeWindowLife, InputStaysOffWhileADialogWaits) {
   EXPECT_EQ(Obj_IsActive(window_), 1);
   Frames(1);
   EXPECT_EQ(g_pressed.size(), 1u);
+}
+
+TEST_F(TradeWindowLife, ListsFollowTheirRowsAndButtonsTakeTheirCaptionById) {
+  auto* body = static_cast<ProbeTradeWindow*>(Trade_GetWindow(window_));
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(body->list.record, nullptr);
+  body->list.SetRows(30);
+  EXPECT_EQ(body->list.record->rowCount, 30);
+  body->list.SetRows(-4);
+  EXPECT_EQ(body->list.record->rowCount, 0);
+  WindowRef ref(window_, body);
+  SceneObject* button = ref.Find(3);
+  ASSERT_NE(button, nullptr);
+  EXPECT_STREQ(Menu_GetCaption(button), Text_GetName(20392));
 }
 
 }  // namespace
