@@ -2,6 +2,7 @@
 // clients' windows. Every wait keeps the window handling its events, so the buttons stay usable
 // while the loop runs, and a click may change the list in the middle of a pass.
 
+#include "engine/platform/os/numbers.h"
 #include "quickstart/starter.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool ClassNamed(const crt::ForeignWindow& w, std::string_view name) {
   return false;
 }
 
-std::int64_t RowPid(Starter& s, int row) { return crt::ReadInteger(s.form.Cell(kAccountList, row, kColPid)); }
+std::int64_t RowPid(Starter& s, int row) { return os::LeadingInteger(s.form.Cell(kAccountList, row, kColPid)); }
 
 void CloseErrorDialogs(Starter& s) {
   std::vector<crt::ForeignWindow> dialogs;
@@ -67,7 +68,7 @@ void Qs_LaunchPass(Starter& s) {
       const std::int64_t pid = Qs_CreateGameProcess(s, s.sys.ProgramDir() + "/" + kClientProgram);
       s.form.SetCell(kAccountList, row, kColPid, std::to_string(pid));
     }
-    Qs_Wait(s, crt::ReadInteger(s.form.Text(kDelayEdit)));
+    Qs_Wait(s, os::LeadingInteger(s.form.Text(kDelayEdit)));
     s.sys.HandlePendingEvents();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/platform/os/numbers.h"
 #include "engine/platform/os/protect.h"
 #include "engine/platform/os/shared_file.h"
 #include "quickstart/starter.h"
@@ -85,12 +86,6 @@ std::string_view FindValue(std::string_view block, std::string_view key) {
   return {};
 }
 
-std::string PlainPassword(std::string_view stored, std::string_view key) {
-  std::string plain;
-  if (os::UnprotectText(stored, key, plain)) return plain;
-  return std::string(stored);
-}
-
 std::vector<AccountFileEntry> ParseBlocks(std::string_view bytes) {
   std::vector<AccountFileEntry> entries;
   constexpr std::string_view kHeader = "[setting]";
@@ -103,8 +98,8 @@ std::vector<AccountFileEntry> ParseBlocks(std::string_view bytes) {
     const std::string_view autoLogin = FindValue(block, "auto_login");
     if (!e.username.empty() && (autoLogin.empty() || autoLogin == "0" || autoLogin == "1")) {
       e.ticked = autoLogin == "1";
-      e.password = PlainPassword(FindValue(block, "password"), "password");
-      e.protectPassword = PlainPassword(FindValue(block, "protect_password"), "protect_password");
+      e.password = os::UnprotectOrKeep(FindValue(block, "password"), "password");
+      e.protectPassword = os::UnprotectOrKeep(FindValue(block, "protect_password"), "protect_password");
       e.line = FindValue(block, "line");
       e.bindPid = FindValue(block, "bind_pid");
       e.charnum = FindValue(block, "charnum");
@@ -145,7 +140,7 @@ void Qs_ApplyConfig(Starter& s, const std::vector<AccountFileEntry>& entries) {
     s.form.SetCell(kAccountList, row, kColProtect, e.protectPassword);
     s.form.SetCell(kAccountList, row, kColLine, e.line);
     s.form.SetCell(kAccountList, row, kColPid,
-                   Qs_ProcessExists(s, crt::ReadInteger(e.bindPid)) ? std::string_view(e.bindPid) : "0");
+                   Qs_ProcessExists(s, os::LeadingInteger(e.bindPid)) ? std::string_view(e.bindPid) : "0");
     s.form.SetCell(kAccountList, row, kColCharacter, e.charnum);
     s.form.SetCell(kAccountList, row, kColAttack, e.autoAttack);
   }
@@ -189,7 +184,7 @@ bool Qs_FormatConfig(Starter& s, std::string& out) {
     key("auto_login", s.form.IsChecked(kAccountList, row) ? "1" : "0");
     key("charnum", BelowOne(cell(kColCharacter)) ? "1" : cell(kColCharacter));
     key("auto_attk", BelowOne(cell(kColAttack)) ? "0" : cell(kColAttack));
-    key("bind_pid", Qs_ProcessExists(s, crt::ReadInteger(cell(kColPid))) ? cell(kColPid) : "0");
+    key("bind_pid", Qs_ProcessExists(s, os::LeadingInteger(cell(kColPid))) ? cell(kColPid) : "0");
   }
   return true;
 }

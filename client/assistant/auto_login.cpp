@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/os/numbers.h"
 #include "engine/platform/os/process.h"
 #include "engine/platform/os/protect.h"
 #include "engine/platform/os/shared_file.h"
@@ -27,34 +28,15 @@ void CopyText(char (&field)[21], std::string_view value) {
   std::memcpy(field, value.data(), n);
 }
 
-// The leading decimal integer: blanks, an optional sign, digits; no digits gives 0. Values
-// beyond 32 bits stop at the largest or smallest.
-std::int32_t LeadingInteger(std::string_view v) {
-  std::size_t i = 0;
-  while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
-  std::int64_t n = 0;
-  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) n = std::min<std::int64_t>(n * 10 + (v[i] - '0'), 1ll << 32);
-  if (negative) n = -n;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
-}
-
-std::string PlainPassword(std::string_view stored, std::string_view key) {
-  std::string plain;
-  if (os::UnprotectText(stored, key, plain)) return plain;
-  return std::string(stored);
-}
-
 void ApplyKey(QvConfigEntry& r, std::string_view key, std::string_view value) {
   if (key == "username") CopyText(r.username, value);
-  else if (key == "password") CopyText(r.password, PlainPassword(value, key));
-  else if (key == "protect_password") CopyText(r.protectPassword, PlainPassword(value, key));
-  else if (key == "line") r.line = LeadingInteger(value);
-  else if (key == "bind_pid") r.bindPid = LeadingInteger(value);
-  else if (key == "charnum") r.charNumber = LeadingInteger(value);
-  else if (key == "auto_login") r.autoLogin = LeadingInteger(value);
-  else if (key == "auto_attk") r.autoAttack = LeadingInteger(value);
+  else if (key == "password") CopyText(r.password, os::UnprotectOrKeep(value, key));
+  else if (key == "protect_password") CopyText(r.protectPassword, os::UnprotectOrKeep(value, key));
+  else if (key == "line") r.line = os::LeadingInteger(value);
+  else if (key == "bind_pid") r.bindPid = os::LeadingInteger(value);
+  else if (key == "charnum") r.charNumber = os::LeadingInteger(value);
+  else if (key == "auto_login") r.autoLogin = os::LeadingInteger(value);
+  else if (key == "auto_attk") r.autoAttack = os::LeadingInteger(value);
 }
 
 std::string_view Text(const char (&field)[21]) { return std::string_view(field, strnlen(field, sizeof field)); }

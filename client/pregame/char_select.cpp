@@ -217,15 +217,18 @@ void Select(SceneObject* window, std::int32_t slot) {
 // Keys and clicks while the window takes input; answers a pressed id from Enter (0 none).
 std::int32_t Selection(SceneObject* window) {
   const std::int32_t key = App_GetFrameKey();
-  if ((key & 0xFF) == 13) {
-    // Enter over an open second-password box belongs to the box: the window only waits for it.
-    if (CharSel_GetSecPassInputBox() != nullptr) {
+  // The keys typed into an open second-password box are the box's: Enter there must not also
+  // enter the world here (nor an arrow choose another character under the box).
+  if (CharSel_GetSecPassChangeBox() != nullptr || CharSel_GetSecPassInputBox() != nullptr) {
+    window->stateFlags &= ~kObjClickedThisFrame;
+    // Over the input box the window only waits for its answer.
+    if ((key & 0xFF) == 13 && CharSel_GetSecPassInputBox() != nullptr) {
       if (g_state.secPassNext == 0) g_state.secPassNext = CharSel_Enter;
       Step(window) = CharSel_SecPassEnter;
-      return 0;
     }
-    return ActionOfSelected();
+    return 0;
   }
+  if ((key & 0xFF) == 13) return ActionOfSelected();
   const std::int32_t selected = CharSel_GetSelectedSlot();
   if ((key & 0xFF) == 0 && key == kLeftKey) Select(window, std::max(selected - 1, 0));
   if ((key & 0xFF) == 0 && key == kRightKey) Select(window, std::min(selected + 1, kCharSelectSlots - 1));
@@ -398,7 +401,7 @@ void Steps(SceneObject* window) {
       std::int32_t pressed = 0;
       if (Obj_IsActive(window)) {
         pressed = Selection(window);
-      } else {
+      } else if (CharSel_GetSecPassChangeBox() == nullptr) {
         pressed = view.pressed();
       }
       view.pressed() = 0;

@@ -12,17 +12,6 @@ std::size_t SkipBlanks(std::string_view t, std::size_t i) {
 }
 }  // namespace
 
-std::int32_t ReadInteger(std::string_view text) {
-  std::size_t i = SkipBlanks(text, 0);
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    n = std::min<std::int64_t>(n * 10 + (text[i] - '0'), std::int64_t{1} << 32);
-  if (negative) n = -n;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
-}
-
 // By hand rather than strtod: the desktop's locale may use another decimal mark.
 double ReadNumber(std::string_view text) {
   std::size_t i = SkipBlanks(text, 0);

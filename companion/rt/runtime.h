@@ -8,7 +8,7 @@
 // programs' top-level windows). The ZIP archive control is companion/rt/zip.h.
 //
 // The programs' own code sees only this header. Two backends implement it:
-//   - headless (companion/rt/headless.h): controls are plain records, tests fire the events, the
+//   - headless (companion/rt/headless/headless.h): controls are plain records, tests fire the events, the
 //     clock is virtual (a five-second wait returns at once with the clock five seconds on), and
 //     processes and foreign windows are fakes the test arranges;
 //   - Qt 6 Widgets (companion/rt/qt/), with the X11 window control of companion/rt/x11/, for the
@@ -260,10 +260,8 @@ class Backend {
   virtual System& system() = 0;
 };
 
-// Text helpers shared by the programs.
-// A text read as a decimal integer: blanks, a sign, digits; anything else stops it, no digits
-// give 0; values beyond 32 bits stop at the ends.
-std::int32_t ReadInteger(std::string_view text);
+// Text helpers shared by the programs (integers: os::LeadingInteger, engine/platform/os/numbers.h,
+// the reader the client uses for the same files).
 // A text read as a decimal number with an optional fraction ("2.5"); not a number reads 0.
 double ReadNumber(std::string_view text);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "companion/rt/headless.h"
+#include "companion/rt/headless/headless.h"
 #include "companion/rt/zip.h"
 #include "launcher/launcher.h"
 

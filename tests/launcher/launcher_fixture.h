@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "companion/rt/headless.h"
+#include "companion/rt/headless/headless.h"
 #include "launcher/launcher.h"
 #include "tests/support/test_env.h"
 

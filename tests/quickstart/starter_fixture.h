@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "companion/rt/headless.h"
+#include "companion/rt/headless/headless.h"
 #include "quickstart/starter.h"
 #include "tests/support/test_env.h"
 

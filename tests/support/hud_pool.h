@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/menu/v38_window.h"
 #include "client/menu/window_elements.h"
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"
@@ -21,9 +22,11 @@ inline bool StartHudPool(std::int32_t maximum = 512) {
 }
 // Windows still open end with their destroy steps and own records (bodies, lists) that their
 // destruction would free; the pool going with the test ends and frees them here, as a scene
-// start does.
+// start does. The V38 windows go too: one left in the arena would keep pointing at its object
+// in the freed pool, and the next case closing it would read there.
 inline void StopHudPool() {
   Menu_DestroyAllWindows();
+  Menu_FreeAllTracked();
   Menu_FreeAllUiRecords();
   Obj_FreePool();
 }

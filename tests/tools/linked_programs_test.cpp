@@ -112,6 +112,30 @@ TEST(LinkedPrograms, NoProgramLinksWithAnUnresolvedWeakSymbolOfItsOwn) {
   }
 }
 
+// The shipped companion programs carry their real backend only: nothing of the headless test
+// backend (its forms, clock and fake processes) is linked into them.
+TEST(LinkedPrograms, CompanionProgramsCarryNoHeadlessBackend) {
+  if (std::system("nm --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "nm is not installed";
+  for (const char* name : {"quickstart", "launcher"}) {
+    const fs::path program = qvtest::BuildDir() / name;
+    if (!fs::exists(program)) GTEST_SKIP() << name << " is not built (no Qt 6 Widgets)";
+    const std::string command = "nm --defined-only '" + program.string() + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> headless;
+    std::size_t defined = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+      ++defined;
+      if (std::string_view(line).find("N3crt8headless") != std::string_view::npos) headless.push_back(line);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "nm failed on " << name;
+    EXPECT_GT(defined, 100u) << name << " has no symbols to look at";
+    EXPECT_TRUE(headless.empty()) << name << " carries " << headless.size() << " headless names, first "
+                                  << (headless.empty() ? "" : headless.front());
+  }
+}
+
 // The filter keeps the run time's names out and the project's in.
 TEST(LinkedPrograms, OnlyRunTimeNamesAreLeftAlone) {
   for (const char* name : {"__gmon_start__", "_ITM_deregisterTMCloneTable", "__cxa_finalize@GLIBC_2.2.5",

@@ -187,7 +187,12 @@ void CWndMenuManager::UpdatePass() {
   const auto elapsed = static_cast<std::int32_t>(now - lastUpdateTick_);
   lastUpdateTick_ = now;
   UIPassScope scope;
-  const std::vector<CWndMenuBase*> order(updateList_.begin(), updateList_.end());
+  // Layer by layer, as they are drawn: the hit rectangles registered last are found first, so a
+  // window of a higher layer (the message box with its blocker) takes the clicks over every
+  // window below it, however late that one was made.
+  std::vector<CWndMenuBase*> order(updateList_.begin(), updateList_.end());
+  std::stable_sort(order.begin(), order.end(),
+                   [](const CWndMenuBase* a, const CWndMenuBase* b) { return a->GetLayer() < b->GetLayer(); });
   for (CWndMenuBase* w : order) {
     const std::int32_t id = IdOf(w);
     if (id == 0 && Get(0) != w) continue;

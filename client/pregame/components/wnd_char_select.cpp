@@ -345,10 +345,13 @@ void CWndMenuCharSelect::OnClosed() { WndMgr_Close(window_id::kCharSelect); }
 
 void CWndMenuCharSelect::OnRestart() { serial_ = -1; }
 
+// The buttons follow the choice: an empty slot's create must not stay on (nor an occupied
+// slot's enter) once another slot is chosen, or create would overwrite a character.
 void CWndMenuCharSelect::SelectSlot(std::int32_t slot) {
   CharSel_SetSelectedSlot(slot);
   for (int i = 0; i < 3; ++i)
     if (panels_[i] != nullptr) panels_[i]->SetState(i == slot ? ui_state::kSelected : ui_state::kNormal, 1);
+  RefreshButtons();
 }
 
 void CWndMenuCharSelect::RefreshSlots() {

@@ -234,6 +234,9 @@ void CWndMenuLogin::OnCreate(const UIParams&) {
   }
   remember_ = AddToggleButton(1);
   if (remember_ != nullptr) {
+    // The box keeps the layout's size whatever picture the style gives it: sized to a missing
+    // picture it would be a target of one pixel.
+    remember_->SetBoxAutoSize(0);
     remember_->SetSize(16, 16);
     remember_->SetXY(409, 638);
     remember_->SetChecked(0);

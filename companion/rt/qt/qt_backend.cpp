@@ -37,6 +37,13 @@ namespace crt::qt {
 namespace {
 
 QString Screen(std::string_view ansi) { return QString::fromStdString(os::Big5ToUtf8(ansi)); }
+
+// A label widens to its whole text: a status appended to a caption must not lose its end. It
+// never becomes narrower than its layout.
+void FitLabel(QLabel* label) {
+  const int need = label->sizeHint().width();
+  if (need > label->width()) label->resize(need, label->height());
+}
 std::string Ansi(const QString& shown) { return os::Big5(shown.toStdString()); }
 QString Source(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -190,8 +197,10 @@ class QtForm : public Form {
       return;
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(Screen(text));
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Screen(text));
-    else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(Screen(text));
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+      l->setText(Screen(text));
+      FitLabel(l);
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(Screen(text));
   }
   bool IsEnabled(std::string_view control) const override {
     QWidget* w = Get(control);
@@ -339,6 +348,7 @@ class QtForm : public Form {
     }
     w->setObjectName(Source(c.name));
     w->setGeometry(c.x, c.y, c.w, c.h);
+    if (c.kind == Kind::Label) FitLabel(static_cast<QLabel*>(w));
     widgets_[c.name] = w;
   }
 

@@ -22,4 +22,9 @@ std::string ProtectText(std::string_view plain, std::string_view purpose);
 // not strict base64, too short, other key or purpose, altered bytes).
 bool UnprotectText(std::string_view stored, std::string_view purpose, std::string& plain);
 
+// What a reader of the file takes: the clear text of a protected value, or `stored` itself when
+// it is not one of ours (a plain value written by hand is read as it stands and sealed at the
+// next save).
+std::string UnprotectOrKeep(std::string_view stored, std::string_view purpose);
+
 }  // namespace os

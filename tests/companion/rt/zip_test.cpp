@@ -130,4 +130,22 @@ TEST(ZipUnpack, MissingDamagedAndOversizedArchivesWriteNothingHarmful) {
   EXPECT_TRUE(fs::is_empty(dir) == false);
 }
 
+// An archive of more entries than the limit: only the first ones are looked at.
+TEST(ZipUnpack, EntriesBeyondTheCountLimitAreNotWritten) {
+  qvtest::TempDir scratch;
+  const fs::path dir = scratch.path() / "game";
+  fs::create_directories(dir);
+  const std::string archive = (scratch.path() / "many.zip").string();
+  ASSERT_TRUE(qvtest::WriteZip(archive, {{"1.txt", "1"}, {"2.txt", "2"}, {"3.txt", "3"}, {"4.txt", "4"}}));
+  crt::UnpackLimits limits;
+  limits.maxEntries = 2;
+  const crt::UnpackResult r = crt::UnpackArchive(archive, dir.string(), limits);
+  EXPECT_TRUE(r.opened);
+  EXPECT_EQ(r.files, 2);
+  EXPECT_EQ(Read(dir / "1.txt"), "1");
+  EXPECT_EQ(Read(dir / "2.txt"), "2");
+  EXPECT_FALSE(fs::exists(dir / "3.txt"));
+  EXPECT_FALSE(fs::exists(dir / "4.txt"));
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "engine/platform/os/numbers.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -301,5 +304,14 @@ TEST(PlatMemory, FailureWithoutTextGivesNull) {
   EXPECT_EQ(Plat_Alloc(static_cast<std::size_t>(1) << 62), nullptr);
 }
 #endif
+
+// The settings files' integers, as the client and the starter both read them.
+TEST(OsLeadingInteger, Table) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"12", 12},          {" \t-3", -3},        {"+7x", 7},          {"4 5", 4},
+      {"", 0},             {"abc", 0},           {"-", 0},            {"2147483647", 2147483647},
+      {"99999999999", 2147483647},               {"-99999999999", INT32_MIN}, {"0x10", 0}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(os::LeadingInteger(text), value) << '"' << text << '"';
+}
 
 }  // namespace

@@ -189,4 +189,10 @@ bool UnprotectText(std::string_view stored, std::string_view purpose, std::strin
   return ok;
 }
 
+std::string UnprotectOrKeep(std::string_view stored, std::string_view purpose) {
+  std::string plain;
+  if (UnprotectText(stored, purpose, plain)) return plain;
+  return std::string(stored);
+}
+
 }  // namespace os

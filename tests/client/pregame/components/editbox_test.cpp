@@ -57,6 +57,7 @@ TEST_F(KmwndEntryEdit, InsertCases) {
       {"paste through filter 2 keeps the digits in order", 2, 20, "", "a1b2" + kHigh + "3Z", "123", 3},
       {"filter 1 keeps letters and digits", 1, 20, "", "a-1 B" + kLow + "_", "a1B", 3},
       {"filter 0 drops control bytes only", 0, 20, "", std::string("a\tb\x7F") + kLow, "ab" + kLow, 4},
+      {"filter 0 takes the space", 0, 20, "", " a b ", " a b ", 5},
       {"an unknown filter takes nothing", 7, 20, "x", "abc", "x", 1},
       {"a lone first byte at the end is no character", 0, 20, "", "ab\xA4", "ab", 2},
       {"a character with one byte of room goes whole", 0, 3, "ab", kHigh, "ab", 2},

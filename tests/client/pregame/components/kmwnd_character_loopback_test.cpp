@@ -200,13 +200,14 @@ TEST_F(KmwndCharacterLoopback, SlotsButtonsAndPanelsFollowTheRecords) {
   EXPECT_EQ(w->GetPanel(0)->GetHpBar()->GetFillPercent(), 80);
   EXPECT_EQ(w->GetPanel(0)->GetLevel()->GetText(), "12");
   EXPECT_EQ(w->GetPanel(0)->GetName()->GetBrightness(), 8) << "not selected: dimmed";
-  // A click on a panel selects its slot; the buttons stay as they were.
+  // A click on a panel selects its slot, and the buttons follow: the character can enter, and
+  // create no longer takes input (it would replace the character).
   w->GetPanel(0)->FireClick(1, 10, 10);
   EXPECT_EQ(CharSel_GetSelectedSlot(), 0);
   EXPECT_EQ(w->GetPanel(0)->IsSelected(), 1);
   EXPECT_EQ(w->GetPanel(0)->GetName()->GetBrightness(), 16);
-  EXPECT_EQ(w->GetButton(CWndMenuCharSelect::kEnter)->IsInputEnabled(), 0);
-  EXPECT_EQ(w->GetButton(CWndMenuCharSelect::kCreate)->IsInputEnabled(), 1);
+  EXPECT_EQ(w->GetButton(CWndMenuCharSelect::kEnter)->IsInputEnabled(), 1);
+  EXPECT_EQ(w->GetButton(CWndMenuCharSelect::kCreate)->IsInputEnabled(), 0);
   // Outside the idle step a click selects nothing.
   w->SetStep(15);
   w->GetPanel(1)->FireClick(1, 10, 10);
@@ -235,6 +236,8 @@ TEST_F(KmwndCharacterLoopback, BackSendsTheLeaveAndOpensTheLoginWindow) {
   ASSERT_NE(w, nullptr);
   Click(w->GetButton(CWndMenuCharSelect::kBack));
   ASSERT_TRUE(RunUntil([] { return Select() == nullptr && WndMgr_GetWindow(10004) != nullptr; }));
+  // 2006 has no answer: the server's thread may record it after the window has gone.
+  ASSERT_TRUE(RunUntil([&] { return !After(server).empty(); }));
   const std::vector<std::string> got = After(server);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].rfind("recv 1 2006 len=4", 0), 0u) << got[0];

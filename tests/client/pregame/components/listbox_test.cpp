@@ -152,6 +152,14 @@ TEST_F(KmwndEntryList, SlotEditingRenumbersAndFollowsTheSelection) {
   EXPECT_EQ(list->GetSlot(2), a);
   list->RemoveSlot(0);
   EXPECT_EQ(list->GetSlotCount(), 3) << "the first slot is not removed";
+  // A slot put in at the selected slot's own place pushes the selected slot down, and the
+  // selection goes with it.
+  list->SelectSlot(1);
+  CUIListBoxItemBase* chosen = list->GetSlot(1);
+  list->InsertSlot(1);
+  EXPECT_EQ(list->GetSelectedSlot(), 2);
+  EXPECT_EQ(list->GetSlot(2), chosen);
+  EXPECT_NE(list->GetSlot(1), chosen);
 }
 
 }  // namespace

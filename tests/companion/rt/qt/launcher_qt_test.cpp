@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRegion>
@@ -133,6 +134,11 @@ TEST_F(LauncherQtTest, NoServerShowsTheFailureAndClosesTheWindow) {
   backend_->Show(*form_);
   ASSERT_TRUE(Until([&] { return !boxes_.empty(); }));
   EXPECT_EQ(boxes_[0], os::Big5("服務器連接失敗"));
+  // The status shows the whole of its caption and the failure.
+  auto* status = window_->findChild<QLabel*>(kServerStatusLabel);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(), QString::fromUtf8("服務器狀態：服務器連接失敗"));
+  EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
   ASSERT_TRUE(Until([&] { return !window_->isVisible(); }));
 }
 

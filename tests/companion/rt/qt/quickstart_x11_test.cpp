@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "companion/rt/headless.h"
+#include "companion/rt/headless/headless.h"
 #include "companion/rt/x11/x11_windows.h"
 #include "quickstart/starter.h"
 #include "tests/support/x11_session.h"

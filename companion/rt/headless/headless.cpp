@@ -1,4 +1,4 @@
-#include "companion/rt/headless.h"
+#include "companion/rt/headless/headless.h"
 
 #include <algorithm>
 
