@@ -54,6 +54,8 @@ void Usage(FILE* to) {
                "  msgbox 75|76 KIND \"TEXT\" (opens a message box answering into the probe's word) | msgbox answer\n"
                "  connect [road] (road: straight to testpeer's sample road) | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
                "  waitsent CODE [FRAMES]\n"
+               "  form dump | form destroyall | form ask number|confirm (the form toolkit and the probe form,\n"
+               "    `register ID form`) | namebox open ANSWER | namebox dump (menu 24 with a logging callback)\n"
                "  switch TICKET SCENE X Y (the fake server sends the server-switch record naming itself; the\n"
                "    switch then runs once a frame until it is through or gives up)\n"
                "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"

@@ -107,6 +107,7 @@
 #include "tools/ui_probe/client_run.h"
 #include "tools/ui_probe/fake_server.h"
 #include "tools/ui_probe/probe_components.h"
+#include "tools/ui_probe/probe_form.h"
 #include "tools/ui_probe/probe_objects.h"
 #include "tools/ui_probe/road_peer.h"
 #include "tools/ui_probe/scenario.h"
@@ -146,6 +147,7 @@ const NamedWindow kWindows[] = {
     {"gallery", &OpenGallery},
     {"agreement", &OpenAgreement},
     {"v38list", &OpenV38ListWindow, &Menu_CloseV38Window},
+    {"form", &OpenProbeForm},
 };
 
 std::int64_t PlayerCell(bool x) {
@@ -1894,6 +1896,47 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         LogEvent("number entry answered (" + std::to_string(button) + ", " + std::to_string(value) + ")");
       };
       if (Dlg_ShowNumberEntryCb(lo, hi, initial, 0, nullptr, cb, -1) == nullptr) *why = "no number entry";
+      return why->empty();
+    }));
+    return true;
+  }
+  if (c.name == "form") {
+    // "form dump": forms, listeners, the question, the probe form's lines; "form destroyall";
+    // "form ask number|confirm": the probe form asks as its buttons do.
+    if (!need(1)) return false;
+    if (a[0] == "ask") {
+      if (!need(2) || (a[1] != "number" && a[1] != "confirm")) return Bad(c, error);
+      const bool number = a[1] == "number";
+      out.push_back(Action([number](std::string* why) {
+        if (!AskFromProbeForm(number)) *why = "the probe form is not open";
+        return why->empty();
+      }));
+      return true;
+    }
+    if (a[0] != "dump" && a[0] != "destroyall") return Bad(c, error);
+    const bool dump = a[0] == "dump";
+    out.push_back(Action([dump](std::string*) {
+      if (dump)
+        Emit(Header("forms") + DescribeForms());
+      else
+        DestroyAllForms();
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "namebox") {
+    // "namebox open ANSWER": menu 24 with a callback that logs and answers ANSWER; "namebox dump".
+    if (!need(1)) return false;
+    if (a[0] == "dump") {
+      out.push_back(Action([](std::string*) {
+        Emit(Header("name box") + DescribeNameBox());
+        return true;
+      }));
+      return true;
+    }
+    if (a[0] != "open" || !need(2) || !ParseInt(a[1], &n)) return Bad(c, error);
+    out.push_back(Action([n](std::string* why) {
+      if (!OpenNameBox(n)) *why = "the name box did not open";
       return why->empty();
     }));
     return true;

@@ -56,6 +56,11 @@
 //                             looks at the real window meanwhile (default limit 300 s)
 //   numentry MIN MAX INITIAL  the number entry (menu 74) with a callback the event log records;
 //                             `numentry dump` shows its range and field
+//   form dump | form destroyall   the forms, listeners, pending question and the probe form's edit
+//                             lines (`register ID form` puts the probe form under a menu id) / Form_DestroyAll;
+//                             `form ask number|confirm`: the probe form asks as its buttons do
+//   namebox open ANSWER | namebox dump   the name box (menu 24) with a callback that logs and answers
+//                             ANSWER / its field
 //   softkey TEXT              each character clicked where its key lies on the soft keyboard (menu 81)
 //   v38 rows COUNT EXTENT     new entries of the probe's V38 list window (`register ID v38list`);
 //   v38 dump | v38 point up|thumb|down   its place, tab, bar and cells / the pointer to a bar control
