@@ -20,11 +20,9 @@ BUILD_DIR=${BUILD_DIR:-build}
 # QV_SKIP_BUILD=1 runs what BUILD_DIR already holds (the window test runs this script so).
 if [ -z "${QV_SKIP_BUILD:-}" ]; then
   bash tools/setup/install-deps.sh
-  launcher=()
-  if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  fi
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+  # The same configure line as run-tests.sh: cmake/QvBuild.cmake picks ccache itself, so both
+  # commands share one build tree and neither compiles the other's objects again.
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   # Only what the road needs: the program, the sample-game maker and the test server.
   targets=(online)
   help=$(cmake --build "$BUILD_DIR" --target help 2>/dev/null || true)

@@ -187,5 +187,12 @@ void ItemText_ShowCommaTextBox(std::int32_t textId, std::int32_t plane, std::int
   ItemText_DrawCommaBox(anchorX, anchorY, anchorWidth, plane);
 }
 
+// A place's info text on the world map is the comma box of its text id, beside the panel.
+void ItemText_DrawInfoText(std::int32_t infoId, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                           std::int32_t plane) {
+  (void)height;
+  ItemText_ShowCommaTextBox(infoId, plane, x, y, width);
+}
+
 const CommaTextBox& ItemText_GetCommaTextBox() { return g_box; }
 void ItemText_ResetCommaTextBox() { g_box = CommaTextBox{}; }

@@ -37,6 +37,11 @@ std::int32_t ItemText_LayoutCommaText(std::int32_t textId);
 void ItemText_PlaceCommaBox(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorWidth, std::int32_t* left,
                             std::int32_t* top);
 void ItemText_DrawCommaBox(std::int32_t anchorX, std::int32_t anchorY, std::int32_t anchorWidth, std::int32_t plane);
+// The info text of a world-map place (`Info_ID`, a text id): nothing for 0, else the comma
+// box of that text placed beside the panel at (x, y) of the given width (the height is the
+// panel's and does not move the box).
+void ItemText_DrawInfoText(std::int32_t infoId, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                           std::int32_t plane);
 const CommaTextBox& ItemText_GetCommaTextBox();
 // Forgets the layout (tests).
 void ItemText_ResetCommaTextBox();

@@ -411,9 +411,10 @@ void GM_GambleDie::DrawChips(std::int32_t p) const {
   const std::uint32_t flags = p == hovered ? 0x20000000u : 0u;
   const std::uint32_t value = p == hovered ? 6u : 0u;
   std::int32_t j = 0;
-  for (std::int32_t i = 0; i < big && j < 20; ++i, ++j)
+  // A column holds 20 chips; the four large areas stack up to four columns.
+  for (std::int32_t i = 0; i < big && j < per; ++i, ++j)
     Gamble_DrawShape(w, bigChip, ax - 45 * (j / 20), ay + 10 - 4 * (j % 20), flags, value);
-  for (std::int32_t i = 0; i < count && j < 20; ++i, ++j)
+  for (std::int32_t i = 0; i < count && j < per; ++i, ++j)
     Gamble_DrawShape(w, chip, ax - 45 * (j / 20), ay + 10 - 4 * (j % 20), flags, value);
 }
 

@@ -190,7 +190,8 @@ std::int32_t Menu_DrawDigits(std::int32_t firstDigit, std::int32_t x, std::int32
   auto n = static_cast<std::uint32_t>(number < 0 ? 0 : number);
   std::int32_t at = x;
   for (;;) {
-    Menu_QueueShape(Shape_GetData(firstDigit + static_cast<std::int32_t>(n % 10)), 0, at, y, plane, 0, 0, 0, 0, 0);
+    Menu_QueueShape(Shape_GetData(Shape_SeriesMember(firstDigit, static_cast<std::int32_t>(n % 10))), 0, at, y, plane, 0, 0, 0,
+                    0, 0);
     n /= 10;
     if (n == 0) break;
     at -= 7;

@@ -155,9 +155,11 @@ std::int32_t ResurrectionMenu::OnCreate() {
   };
   RegisterChild(townButton, Click(&ResurrectionMenu::OnTown), caption(&townCaption));
   RegisterChild(itemButton, Click(&ResurrectionMenu::OnItem), caption(&itemCaption));
-  const SceneObject* o = object();
-  countdownCaption.width = o ? o->clipX2 - o->clipX1 : 180;
-  countdownCaption.height = (o ? o->clipY2 - o->clipY1 : 90) - 20;
+  // Sized to the background picture: the window's own bounds are not set yet here.
+  countdownCaption.width = 180;
+  countdownCaption.height = 90;
+  countdownCaption.FitToShape(Shape_LookupName("Shape\\Menu\\numFrm.SHP"));
+  countdownCaption.height -= 20;
   countdownCaption.font = 1;
   countdownCaption.colour = 9;
   return 1;

@@ -27,6 +27,8 @@
 #include "client/world/safe_format.h"
 #include "client/world/scene_runner.h"
 #include "client/world/text_helpers.h"
+#include "client/world/character_motion.h"
+#include "client/world/character_table.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"
@@ -178,6 +180,13 @@ std::int32_t EnterBaseShopMenu::OnCreate() {
   nameLabel.width = Text_MeasureWidth(nameText.c_str(), nameLabel.font, 0);
   greetingLabel.x = greetingLabel.homeX = nameLabel.x;
   greetingLabel.y = greetingLabel.homeY = 73 + 22;
+  // The player stands and waits while talking: no walk, attack or cast runs on under the shop.
+  const GameState* state = State_GetGameState();
+  if (SceneObject* own = state != nullptr ? World_FindCharacterObject(state->own.head.id) : nullptr) {
+    World_SetAttackOrder(0);
+    World_SetCastOrder(0, 0, 0, 0, 0);
+    World_SetStateWord(own, charstate::kStand, 0);
+  }
   World_ClearSelection();
   return 1;
 }
@@ -223,7 +232,9 @@ std::int32_t EnterBaseShopMenu::OnOption(std::size_t i) {
   if (o.menuId >= 0) {
     const std::int32_t kind = g.kind;
     CloseEntrance();
-    Menu_Open(o.menuId, kind > 0 ? g.pairs[kind] : nullptr);
+    // A service whose window does not open would leave the player on the backdrop with no
+    // way out: the talk ends as the close option ends it, and the server hears of it.
+    if (Menu_Open(o.menuId, kind > 0 ? g.pairs[kind] : nullptr) == nullptr) Menu_LeaveNpcShop();
     return 1;
   }
   if (o.action) o.action();

@@ -139,7 +139,12 @@ std::int32_t MenuVScrlBar::DrawThumb(SceneObject* thumb, std::int32_t, std::int3
   if (thumb == nullptr) return 0;
   const auto length = static_cast<std::int32_t>(ThumbLength());
   QueueClipped(bodyShape, thumb->x, thumb->y, thumb->plane, thumb->x + arrowWidth, thumb->y + length);
-  if (capShape >= 0) QueueClipped(capShape, thumb->x, thumb->y + length, thumb->plane, 0x7FFF, 0x7FFF);
+  // The cap ends where the track ends: a cap sprite longer than the room left below the thumb
+  // must not run out of the bar over what lies beneath it.
+  const SceneObject* bar = object();
+  const std::int32_t trackEnd = bar != nullptr ? bar->y + arrowHeight + track : thumb->y + length;
+  if (capShape >= 0 && thumb->y + length < trackEnd)
+    QueueClipped(capShape, thumb->x, thumb->y + length, thumb->plane, thumb->x + arrowWidth, trackEnd);
   return 1;
 }
 

@@ -64,7 +64,7 @@ void KeyOp(SceneObject* w) {
     if (ElementView(w).lifeState() != MenuWindow_Active) return;
   }
   if (d->body->OnKey(ref)) return;
-  if (Menu_IsCloseKeyPressed()) ref.Close();
+  if (Menu_TakeCloseKey()) ref.Close();
 }
 
 void DestroyOp(SceneObject* w) {

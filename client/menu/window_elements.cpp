@@ -248,6 +248,17 @@ bool Menu_IsCloseKeyPressed() {
   return rightWentDown || escWentDown;
 }
 
+bool Menu_TakeCloseKey() {
+  if (!Menu_IsCloseKeyPressed()) return false;
+  // One Esc, one step: the window that closes on it takes it from the world's Esc order, which
+  // would otherwise act on the same press (and open the system menu again as it closes).
+  if (g_InputState.keys & (input_keys::kEsc << 16)) {
+    g_InputState.keys &= ~(input_keys::kEsc << 16);
+    g_InputState.escTaken = true;
+  }
+  return true;
+}
+
 void Menu_SetPressedCode(SceneObject* element, std::int32_t listId, std::int32_t row) {
   std::int32_t* word = Obj_GetActiveWord(element);
   if (word == nullptr) return;
@@ -321,7 +332,7 @@ std::int32_t Menu_RunWindow(SceneObject* window, std::int32_t flags, const Windo
       if (Obj_IsActive(window)) {
         if (ops.onKey) {
           ops.onKey(window);
-        } else if (Menu_IsCloseKeyPressed()) {
+        } else if (Menu_TakeCloseKey()) {
           const std::int32_t id = Menu_FindId(window);
           if (id >= 0)
             Menu_Close(id);

@@ -110,6 +110,9 @@ std::int32_t Menu_SlideOut(SceneObject* window);
 void Menu_DestroyWindow(SceneObject* window);
 std::int32_t Menu_TrackPress(SceneObject* element);
 bool Menu_IsCloseKeyPressed();
+// Menu_IsCloseKeyPressed for a window that closes on it: an Esc is taken out of the frame's
+// keys (g_InputState.escTaken), so the world's hot keys do not act on the same press.
+bool Menu_TakeCloseKey();
 void Menu_SetPressedCode(SceneObject* element, std::int32_t listId, std::int32_t row);
 void Menu_GetRect(SceneObject* element, std::int32_t* x, std::int32_t* y, std::int32_t* width, std::int32_t* height);
 std::int32_t Menu_IsPressed(const SceneObject* element);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "client/itemtext/label_boxes.h"
 #include "client/menu/army_cache.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
@@ -33,9 +34,6 @@
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_image.h"
 #include "engine/resource/shape_names.h"
-
-void ItemText_DrawInfoText(std::int32_t infoId, std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height, std::int32_t plane);
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "client/net/dispatch.h"
+#include "client/net/wrong_length.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +211,8 @@ int Net_DispatchMessage(uint8_t* message, int length, int id) {
   if (d.preFilter && flagByte == 1 && d.preFilter(payload, payloadLength, id, header) == 0) return 0;
 
   MessageHandler handler = d.handlers[code];
+  // A decoder that drops this message for its length says so in the log under this code.
+  const NetHandlingScope handling(code);
   if (!handler) return d.fallback ? d.fallback(payload, payloadLength, id, header) : 0;
   if (!d.routes.empty()) {
     auto it = d.routes.find("on_message");

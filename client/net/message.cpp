@@ -1,4 +1,5 @@
 #include "client/net/message.h"
+#include "client/net/wrong_length.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +215,7 @@ int Net_UnpackMessage(int mode, uint8_t* message, int totalLength, int capacity,
   MessageHandler handler = Net_HandlerOf(h.code);
   if (!handler) return -1;
   if (handler == Net_DefaultReplyHandler) return 1;
+  const NetHandlingScope handling(h.code);
   handler(payload, h.length, id, &h);
   return 0;
 }

@@ -67,7 +67,7 @@ void Digits(std::int32_t value, std::int32_t rightX, std::int32_t y, std::int32_
       Sprite(dot, x + pitch - 3, y);
       x -= 5;
     }
-    Sprite(first + static_cast<std::int32_t>(v % 10), x, y);
+    Sprite(Shape_SeriesMember(first, static_cast<std::int32_t>(v % 10)), x, y);
     v /= 10;
     x -= pitch;
   }

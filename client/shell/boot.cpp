@@ -557,7 +557,6 @@ void Boot_ResetSession() {
   World_SetNpcTalk(0, 0);
   Win_NpcShop_SetTalkNpc(-1, -1);
   Msg_ResetCounters();
-  Msg_ResetStallPeeks();
   const bool startScene = World_GetSceneState().currentScene == 0;
   if (startScene) {
     if (char* text = Boot_GetScratch(kSessionScratch)) text[0] = 0;

@@ -76,6 +76,7 @@ void App_UpdateInput() {
   }
   in.keys = (((down & ~in.previousKeys) | tapped) << 16) | down;
   in.previousKeys = down;
+  in.escTaken = false;
   if (printScreen) in.keys |= input_keys::kPrintScreenReleased;
 
   const std::int32_t oldX = in.mouseX, oldY = in.mouseY;

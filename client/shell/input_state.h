@@ -33,6 +33,8 @@ struct InputState {
   std::int32_t injectedKey;     // delivered as the next frame key, 0 none
   std::uint32_t previousKeys;
   std::uint32_t previousButtons;
+  // A window closed itself on this frame's Esc: the world's Esc steps leave it alone.
+  bool escTaken;
 };
 
 extern InputState g_InputState;

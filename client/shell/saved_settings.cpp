@@ -29,6 +29,7 @@ struct CfgState {
   SavedClientState client{};
   std::int32_t lastServer = -1;
   std::uint32_t optionBits = 7;
+  std::int32_t weaponHit = 1;  // the weapon-hit effect level; no field of the file holds it
   std::int32_t chunkError = 0;
   PlatHandle saveFile = kPlatInvalidHandle;
   std::string savePath;        // final name of the save file being written ("" when reading)
@@ -209,6 +210,7 @@ void ResetLive(CfgState& s) {
   s.live.mapZoom = 1.0f;
   s.optionBits = 7;
   s.lastServer = -1;
+  s.weaponHit = 1;
 }
 
 }  // namespace
@@ -434,6 +436,8 @@ void Cfg_SetAnnouncementSlot(const char* text) {
 
 float Cfg_GetMapZoom() { return SavedSettingsS().live.mapZoom; }
 void Cfg_SetMapZoom(float zoom) { SavedSettingsS().live.mapZoom = zoom; }
+std::int32_t Cfg_GetWeaponHitOption() { return SavedSettingsS().weaponHit; }
+void Cfg_SetWeaponHitOption(std::int32_t level) { SavedSettingsS().weaponHit = level; }
 std::uint32_t App_GetOptionBits() { return SavedSettingsS().optionBits; }
 std::uint32_t App_GetLightOption() { return SavedSettingsS().optionBits; }
 void App_SetLightOption(std::uint32_t value) { SavedSettingsS().optionBits = value; }

@@ -190,6 +190,11 @@ SavedAnnouncement* Cfg_GetAnnouncementSlot();
 void Cfg_SetAnnouncementSlot(const char* text);
 float Cfg_GetMapZoom();
 void Cfg_SetMapZoom(float zoom);
+// The weapon-hit effect option: 0 off, else the level handed to the hit effect's script
+// (1 from start-up). It lives with the settings for the run but is not written to the file,
+// whose record has no field for it.
+std::int32_t Cfg_GetWeaponHitOption();
+void Cfg_SetWeaponHitOption(std::int32_t level);
 std::uint32_t App_GetOptionBits();
 void Cfg_SetSavedOptionBits(std::uint32_t value);
 // The light option word (option bits C): bit 1 lights the player's own soldiers and party

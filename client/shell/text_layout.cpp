@@ -14,6 +14,7 @@
 #include "engine/resource/bitmap_font.h"
 #include "engine/resource/file_layer.h"
 #include "engine/resource/shape_bank.h"
+#include "engine/resource/shape_names.h"
 
 namespace {
 
@@ -365,7 +366,7 @@ int32_t Text_DrawSpriteString(int32_t firstShape, int32_t count, int32_t firstCh
       rq.y = y;
       rq.plane = plane;
       rq.colour = effect;
-      rq.shape = Shape_GetData(firstShape + (c - firstChar));
+      rq.shape = Shape_GetData(Shape_SeriesMember(firstShape, c - firstChar));
       if (rq.shape) Gfx_AddDrawCommand(&rq);
     }
     x += advance;

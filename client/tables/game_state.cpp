@@ -2,6 +2,7 @@
 // game_state.h).
 
 #include "client/tables/game_state.h"
+#include "client/tables/own_state_words.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,6 +135,7 @@ void State_ResetGameState(std::int32_t kind) {
   if (kind == 0 || kind == 2) {
     m.ownOfficerCode = 0;
     m.ownTitleTextId = 0;
+    State_ClearOwnStateWords();
   }
 }
 
@@ -386,5 +388,12 @@ std::int32_t State_GetCurrentCharId() {
 
 void State_SetOwnMap(std::int32_t stage) { GameStateM().ownMap = stage; }
 std::int32_t State_GetOwnMap() { return GameStateM().ownMap; }
+std::int32_t State_GetPlayerLevel() {
+  const GameState* gs = GameStateM().record.get();
+  return gs != nullptr ? gs->own.level : 0;
+}
 
-void State_FreeAllForTest() { GameStateM() = StateModule{}; }
+void State_FreeAllForTest() {
+  GameStateM() = StateModule{};
+  State_ClearOwnStateWords();
+}

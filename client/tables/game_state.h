@@ -41,7 +41,7 @@ struct WorldCharacter {
   // within their 41 bytes; the sex does not travel there (it comes in two flag bits).
   std::uint8_t sizeCells;        // footprint width in 64-pixel cells (1..3)
   std::uint8_t occupancyClass;   // footprint class on the walk grid
-  std::uint8_t unknown40;
+  std::uint8_t partyState;        // the state byte of a party member in view (message 4086)
   char name[15];
   std::int32_t objectHandle;     // client-side: the character's scene object, 0 = slot free
   std::uint8_t facing;           // client-side: sprite direction code (1 right, 5 left)
@@ -62,7 +62,7 @@ static_assert(offsetof(WorldCharacter, x) == 15 && offsetof(WorldCharacter, body
 static_assert(offsetof(WorldCharacter, transformCode) == 31 && offsetof(WorldCharacter, markerKind) == 33);
 static_assert(offsetof(WorldCharacter, name) == 41 && offsetof(WorldCharacter, objectHandle) == 56);
 static_assert(offsetof(WorldCharacter, facing) == 60 && offsetof(WorldCharacter, mountItem) == 81);
-static_assert(offsetof(WorldCharacter, unknown12) == 12);
+static_assert(offsetof(WorldCharacter, unknown12) == 12 && offsetof(WorldCharacter, partyState) == 40);
 static_assert(offsetof(WorldCharacter, action) == 109 && offsetof(WorldCharacter, armyId) == 114);
 static_assert(offsetof(WorldCharacter, lastField) == 1632);
 static_assert(offsetof(WorldCharacter, kind) == 4 && offsetof(WorldCharacter, force) == 5);
@@ -186,7 +186,11 @@ struct GameState {
   std::uint8_t unknown122421[38];
   std::uint16_t hostileStage;
   std::int32_t hostileArmy;
-  std::uint8_t unknown122465[127];
+  // Client-side values beside the server's records: the own shout points (the shout channel
+  // costs them) and the five own pairs of slot values; both start zero with the record.
+  std::uint16_t shoutPoints;
+  std::int32_t slotPairs[5][2];
+  std::uint8_t unknown122507[85];
   std::uint8_t partner[24];
   std::uint16_t timeLimit;
   std::uint8_t unknown122618[2336];
@@ -210,6 +214,7 @@ static_assert(offsetof(GameState, stallPermitEnd) == 115737 && offsetof(GameStat
 static_assert(offsetof(GameState, cities) == 115771 && offsetof(GameState, holders) == 118771);
 static_assert(offsetof(GameState, playerForces) == 121331 && offsetof(GameState, soldierFightStates) == 121799);
 static_assert(offsetof(GameState, marks) == 122333 && offsetof(GameState, hostileStage) == 122459);
+static_assert(offsetof(GameState, shoutPoints) == 122465 && offsetof(GameState, slotPairs) == 122467);
 static_assert(offsetof(GameState, partner) == 122592 && offsetof(GameState, timeLimit) == 122616);
 static_assert(offsetof(GameState, battleSkillChain) == 124954);
 
@@ -266,6 +271,8 @@ std::int32_t State_GetCurrentCharId();
 // The map the own character stands on (the scene number a world scene stores on entry).
 void State_SetOwnMap(std::int32_t stage);
 std::int32_t State_GetOwnMap();
+// The own character's level (0 before the game state exists).
+std::int32_t State_GetPlayerLevel();
 
 // Test support: drops the record, the slot table and the snapshot (as at process start).
 void State_FreeAllForTest();

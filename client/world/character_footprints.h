@@ -37,3 +37,9 @@ void Path_MarkRect(std::uint32_t bits, std::int32_t x, std::int32_t y, std::int3
 // The footprint point of (x, y) into out[0], out[1]: y to its tile centre; x to the start of its
 // tile for width kinds 1 and 2, to the tile centre for 3; other kinds leave out unchanged.
 void Path_SnapToFootprint(std::int32_t x, std::int32_t y, std::int32_t widthKind, std::int32_t out[2]);
+
+// Where a walker of width 1 goes next on its way to cell (col, row): the end of the first
+// straight leg of the route from its cell (the target itself when the way is clear), packed
+// column << 16 | row; -1 for no object or when no route of at most 30 points exists. The walk
+// mask is extraMask | 0x104000.
+std::int32_t Path_NextStepDirection(SceneObject* object, std::int32_t col, std::int32_t row, std::uint32_t extraMask);

@@ -35,6 +35,7 @@
 #include "client/world/world.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_requests.h"
+#include "client/world/world_services.h"
 #include "client/shell/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/ground_projection.h"
@@ -178,25 +179,13 @@ void OwnDrawPass(SceneObject* o) {
   Hud_DrawRemainingTime(mid, kTimerY, 1);
   Hud_DrawSecondTimer(mid, kTimerY + kTimerGap, 1);
   Hud_DrawAllyPanel(kAllyPanelX, kAllyPanelY);
+  Assist_Tick();
 }
 
 void BindOwnRecord(SceneObject* o) {
   GameState* g = State_GetGameState();
   if (g == nullptr) return;
-  WorldCharacter& own = g->own.head;
-  own.objectHandle = static_cast<std::int32_t>(Obj_GetHandle(o));
-  own.action = 255;
-  // The own character is often the first character bound in a run: the sprites must read its
-  // record through the world's layout. The bind replays the stand: with "no action" in the
-  // record a plain bind would find the action unchanged and leave the figure without frames
-  // until the first walk.
-  if (!World_IsCharacterSpriteAccessInstalled()) World_InstallCharacterSpriteAccess();
-  Shape_BindCharacter(o, &own, 1);
-  std::size_t n = 0;
-  while (n < sizeof own.name && own.name[n] != '\0' && n + 1 < sizeof o->name) ++n;
-  std::memcpy(o->name, own.name, n);
-  o->name[n] = '\0';
-  State_ApplyCharacterFlags(&own);
+  World_BindOwnObject(o);
   auto* bytes = reinterpret_cast<std::uint8_t*>(g);
   std::int32_t pending;
   std::memcpy(&pending, bytes + 115655, 4);
@@ -315,6 +304,26 @@ void UpdateCharacter(SceneObject* o, std::int32_t other) {
 }
 
 }  // namespace
+
+void World_BindOwnObject(SceneObject* o) {
+  GameState* g = State_GetGameState();
+  if (g == nullptr || o == nullptr) return;
+  WorldCharacter& own = g->own.head;
+  own.objectHandle = static_cast<std::int32_t>(Obj_GetHandle(o));
+  own.action = 255;
+  // The own character is often the first character bound in a run: the sprites must read its
+  // record through the world's layout. The bind replays the stand: with "no action" in the
+  // record a plain bind would find the action unchanged and leave the figure without frames
+  // until the first walk.
+  if (!World_IsCharacterSpriteAccessInstalled()) World_InstallCharacterSpriteAccess();
+  Shape_BindCharacter(o, &own, 1);
+  std::size_t n = 0;
+  while (n < sizeof own.name && own.name[n] != '\0' && n + 1 < sizeof o->name) ++n;
+  std::memcpy(o->name, own.name, n);
+  o->name[n] = '\0';
+  State_ApplyCharacterFlags(&own);
+  if (CharacterFields* f = World_GetCharacterFields(o)) f->owner = own.id;
+}
 
 std::int32_t World_CullCharacter(SceneObject* o, std::int32_t kind, std::int32_t a, std::int32_t b) {
   if (o == nullptr) return 0;
@@ -492,7 +501,7 @@ void World_DrawMinimapDot(SceneObject* o) {
   const WorldCharacter* r = Shape_GetSpriteOwner(o);
   const std::int32_t member = r != nullptr && (o->processCode & 0xFFFF) != 21 ? State_GetPartyIndex(r->id) : 0;
   const ShapeId digits = member > 0 ? Shape_LookupName("Shape\\Menu\\s0.SHP") : -1;
-  if (digits >= 0) Minimap_DrawMarkShape(1, 5, digits + member);
+  if (digits >= 0) Minimap_DrawMarkShape(1, 5, Shape_SeriesMember(digits, member));
 }
 
 std::int32_t World_IsOwnFlag24() {

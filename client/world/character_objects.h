@@ -62,6 +62,10 @@ void Minimap_DrawMarkShape(std::int32_t dx, std::int32_t dy, std::int32_t shape)
 void Minimap_AddDot(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t w, std::int32_t h,
                     std::int32_t style);
 
+// Binds the own record to the own object: the record's object handle, the figure (sprite and
+// name), the character flags and the object's owner id. The own object's first frame does it,
+// and so does the watch mode when it takes a watched character's record over.
+void World_BindOwnObject(SceneObject* object);
 void World_OwnCharacterProc(SceneObject* object, std::int32_t flags);
 void World_OtherCharacterProc(SceneObject* object, std::int32_t flags);
 void World_SimpleCharacterProc(SceneObject* object, std::int32_t flags);

@@ -15,21 +15,8 @@
 #include "engine/objects/object_pool.h"
 #include "engine/platform/neighbour_calls.h"
 
-namespace {
-struct OrderStandin {
-  std::int32_t orderCountdown = 0;
-};
-OrderStandin g_orders;
-
-}  // namespace
-
-QV_WEAK void Key_CapWalkCounter(std::int32_t) {}
 
 QV_WEAK void World_AttachEffect(SceneObject*, std::int32_t, std::int32_t, std::int32_t) {}
 
-QV_WEAK void World_SetOrderCountdown(std::int32_t frames) { g_orders.orderCountdown = frames; }
 QV_WEAK std::int32_t World_GetAttackSpeed(SceneObject*) { return 10; }
 
-// The base cost alone: the level and attribute rules come with the skill tables.
-QV_WEAK void World_PrepareLevel() {}
-QV_WEAK void World_ApplyStageRecord(const void*) {}

@@ -8,6 +8,7 @@
 #include "client/menu/query_bars.h"
 #include "client/menu/message_box.h"
 #include "client/net/session.h"
+#include "client/net/wrong_length.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/game_state.h"
@@ -17,6 +18,7 @@
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
+#include "client/world/game_clock.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/safe_format.h"
 #include "client/world/world_lookups.h"
@@ -85,19 +87,20 @@ void QuestionText() {
   const std::int32_t nameId = record != nullptr ? record->name : -1;
   const char* officer = nameId > 0 ? TextOf(nameId) : "";
   const std::string name(g.question.name, strnlen(g.question.name, sizeof g.question.name));
-  Text_FormatSafe(text, sizeof text, TextOf(kTextQuestion), {officer, name.c_str(), g.question.countdown});
+  Text_FormatSafe(text, sizeof text, TextOf(kTextQuestion), {officer, name.c_str(), Msg_GetQuestionCountdown()});
   Dlg_SetMessageText(text);
 }
 
 }  // namespace
 
 QuestionRecord& Msg_GetQuestionRecord() { return g.question; }
+std::int32_t Msg_GetQuestionCountdown() { return Win_Util_GetCountdown(kQuestionCountdown); }
 void Msg_ResetChatMessages() { g = ChatMessages{}; }
 
 // ---- 4044 ----------------------------------------------------------------------------------
 
 bool Msg_DecodeChannelMsg(const std::uint8_t* payload, int length, ChannelMsg* out) {
-  if (payload == nullptr || out == nullptr || length < static_cast<int>(kLineAt) + 1) return false;
+  if (out == nullptr || !Net_LengthFits(payload, length, kLineAt + 1, false)) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->senderId = r.U32();
   out->memberId = r.U32();
@@ -178,13 +181,13 @@ int Msg_OnChannelMsg(const std::uint8_t* payload, int length, int, const Message
 // ---- broadcasts, counts and notices --------------------------------------------------------
 
 int Msg_OnSpBroadcast(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length < static_cast<int>(chatwire::kBroadcastBytes)) return 0;
+  if (!Net_LengthFits(payload, length, chatwire::kBroadcastBytes, false)) return 0;
   Hud_QueueBroadcast(payload);
   return 0;
 }
 
 int Msg_OnWorldTotal(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length < 13) return 0;
+  if (!Net_LengthFits(payload, length, 13, false)) return 0;
   ByteReader r(payload, static_cast<std::size_t>(length));
   r.Skip(4);
   const std::int32_t kind = r.U8();
@@ -203,7 +206,7 @@ int Msg_OnWorldTotal(const std::uint8_t* payload, int length, int, const Message
 }
 
 int Msg_OnNameTextNotice(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length < 13) return 0;
+  if (!Net_LengthFits(payload, length, 13, false)) return 0;
   const std::int32_t map = static_cast<std::int32_t>(LoadLe32(payload));
   const std::string name = TextAt(payload, length, 12, kMaxLine);
   const std::int32_t stageName = Tbl_GetStageNameId(map);
@@ -214,7 +217,7 @@ int Msg_OnNameTextNotice(const std::uint8_t* payload, int length, int, const Mes
 }
 
 int Msg_OnListNotice(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length < 106) return 0;
+  if (!Net_LengthFits(payload, length, 106, false)) return 0;
   const std::int32_t count1 = LoadLe16(payload + 4);
   const std::string name1 = TextAt(payload, length, 6, 32);
   const std::int32_t kind = LoadLe16(payload + 38);
@@ -250,7 +253,7 @@ void Msg_AnswerNpcPrompt(void*, std::int32_t answer) {
 }
 
 int Msg_OnNpcPrompt(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length != 15) return 0;
+  if (!Net_LengthFits(payload, length, 15, true)) return 0;
   const std::string name = TextAt(payload, length, 0, 15);
   char text[512];
   Text_FormatSafe(text, sizeof text, TextOf(kTextNpcPrompt), {name.c_str()});
@@ -272,7 +275,7 @@ void Msg_AnswerInteractionAsk(void*, std::int32_t answer) {
 }
 
 int Msg_OnInteractionAsk(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length < 20) return 0;
+  if (!Net_LengthFits(payload, length, 20, false)) return 0;
   g.askerId = LoadLe32(payload);
   const std::string name = TextAt(payload, length, 19, kNameBytes);
   char text[512];
@@ -300,17 +303,18 @@ std::int32_t Msg_SendFormRequest(std::int32_t kind, std::uint32_t v1, std::uint3
 }
 
 void Msg_QuestionBoxProc(SceneObject*, SceneObject*, std::int32_t event) {
+  const std::int32_t countdown = Msg_GetQuestionCountdown();
   if (event == -1) {
-    if (g.shownCountdown == g.question.countdown) return;
-    g.shownCountdown = g.question.countdown;
-    if (g.question.countdown == 0)
+    if (g.shownCountdown == countdown) return;
+    g.shownCountdown = countdown;
+    if (countdown == 0)
       App_CloseQuestion(nullptr);
     else
       QuestionText();
     return;
   }
   if (static_cast<std::uint32_t>(event) & 0x20000000u) {
-    g.shownCountdown = g.question.countdown;
+    g.shownCountdown = countdown;
     QuestionText();
     return;
   }
@@ -318,17 +322,17 @@ void Msg_QuestionBoxProc(SceneObject*, SceneObject*, std::int32_t event) {
 }
 
 int Msg_OnQuestionBox(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length < 19) return 0;
+  if (!Net_LengthFits(payload, length, 19, false)) return 0;
   ByteReader r(payload, static_cast<std::size_t>(length));
   g.question.officerCode = r.U32();
   r.Bytes(g.question.name, 14);
   g.question.name[14] = '\0';
   g.question.flag = r.U8();
   if (g.question.officerCode != 0 || g.question.name[0] != '\0') {
-    g.question.countdown = kQuestionSeconds;
+    Win_Util_SetCountdown(kQuestionCountdown, kQuestionSeconds);
     App_AskQuestion(3, nullptr, &Msg_QuestionBoxProc);
   } else {
-    g.question.countdown = 0;
+    Win_Util_SetCountdown(kQuestionCountdown, 0);
     App_CloseQuestion(nullptr);
   }
   return 0;

@@ -43,14 +43,16 @@ std::int32_t Msg_ChannelColour(std::uint32_t channel);
 // above the 16-bit word never are).
 bool Msg_IsChannelFiltered(std::uint16_t filter, std::uint32_t channel);
 
-// The question record of 4198 and the countdown the game clock counts down.
+// The question record of 4198. Its countdown (seconds) is one of the game clock's countdowns
+// (`kQuestionCountdown`), so the clock runs it down once a second and the open question box
+// closes itself when it reaches 0.
 struct QuestionRecord {
   std::uint32_t officerCode = 0;
   char name[15] = {};
   std::uint8_t flag = 0;
-  std::int32_t countdown = 0;
 };
 QuestionRecord& Msg_GetQuestionRecord();
+std::int32_t Msg_GetQuestionCountdown();
 
 int Msg_OnChannelMsg(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Msg_OnSpBroadcast(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/menu/menu_registry.h"
+#include "client/net/wrong_length.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
@@ -54,7 +55,6 @@ struct StallPeeks {
 
 struct ChatRequests {
   StallPeeks peeks;
-  std::int32_t shoutPoints = 0;
 };
 ChatRequests g_chat_requests;
 
@@ -79,8 +79,13 @@ std::int32_t SendId(int code, std::int32_t id, int flags) {
 
 }  // namespace
 
-std::int32_t World_GetShoutPoints() { return g_chat_requests.shoutPoints; }
-void World_SetShoutPoints(std::int32_t points) { g_chat_requests.shoutPoints = points & 0xFFFF; }
+std::int32_t World_GetShoutPoints() {
+  const GameState* gs = State_GetGameState();
+  return gs != nullptr ? gs->shoutPoints : 0;
+}
+void World_SetShoutPoints(std::int32_t points) {
+  if (GameState* gs = State_GetGameState()) gs->shoutPoints = static_cast<std::uint16_t>(points);
+}
 
 void Msg_ResetChatRequests() { g_chat_requests = ChatRequests{}; }
 
@@ -105,7 +110,7 @@ MsgChannelMsg Msg_BuildChatMessage(std::uint32_t channelBit, const char* text, c
 }
 
 std::int32_t Msg_SendChatMessage(std::uint32_t channelBit, const char* text, const char* target) {
-  if (channelBit == kChannelShout && g_chat_requests.shoutPoints < kShoutCost) {
+  if (channelBit == kChannelShout && World_GetShoutPoints() < kShoutCost) {
     Win_Chat_ShowSystemMessage(TextOf(kTextNoShoutPoints));
     return 0;
   }
@@ -244,7 +249,7 @@ std::int32_t Msg_SendNpcTalkValues(std::int32_t npcId, std::int32_t choice) {
 }
 
 int Msg_OnNpcDialog(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length != 8) return 0;
+  if (!Net_LengthFits(payload, length, 8, true)) return 0;
   ByteReader r(payload, static_cast<std::size_t>(length));
   const std::int32_t npc = r.I32();
   const std::int32_t talk = r.I32();
@@ -253,7 +258,7 @@ int Msg_OnNpcDialog(const std::uint8_t* payload, int length, int, const MessageH
 }
 
 int Msg_OnNpcDialogPage(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length != 12) return 0;
+  if (!Net_LengthFits(payload, length, 12, true)) return 0;
   ByteReader r(payload, static_cast<std::size_t>(length));
   const std::uint32_t on = r.U32();
   const std::int32_t talk = r.I32();
@@ -286,6 +291,10 @@ void Msg_QueueStallPeek(std::int32_t id) {
   q.ids.push_back(id);
   q.needsSort = true;
 }
+
+// The session reset's name for the same reset: the peek countdown and its reload, the budget
+// and the queue are the message module's only counters that live across frames.
+void Msg_ResetCounters() { Msg_ResetStallPeeks(); }
 
 std::int32_t Msg_GetStallPeekCount() { return static_cast<std::int32_t>(g_chat_requests.peeks.ids.size()); }
 

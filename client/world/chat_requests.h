@@ -98,6 +98,8 @@ int Msg_OnNpcDialogPage(const std::uint8_t* payload, int length, int connectionI
 // The stall-peek queue: reset on every scene entry, fed by the presence messages, drained by
 // the own character's frame (at most five peeks every 120 frames, nearest stalls first).
 void Msg_ResetStallPeeks();
+// The same reset under the name the session reset calls it by.
+void Msg_ResetCounters();
 void Msg_QueueStallPeek(std::int32_t id);
 void Msg_SendStallPeeks();
 // The own character's per-frame step of the queued character queries: the stall peeks above.
@@ -105,7 +107,8 @@ void Msg_StepCharacterQueries();
 // Ids waiting in the queue (tests).
 std::int32_t Msg_GetStallPeekCount();
 
-// The player's shout points (the property messages store them; a shout needs 100).
+// The player's shout points, kept in the game state (0 without one): the property messages
+// store them, a shout needs 100.
 std::int32_t World_GetShoutPoints();
 void World_SetShoutPoints(std::int32_t points);
 

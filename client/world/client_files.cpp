@@ -58,9 +58,28 @@ void QueueCaption() {
   std::snprintf(caption, sizeof caption, "%s %04d-%02d-%02d %02d:%02d:%02d", server ? server : "", t.tm_year + 1900,
                 t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   const std::int32_t w = Gfx_GetScreenWidth(), h = Gfx_GetScreenHeight();
-  const std::int32_t x = kCaptionX + (w > 1024 ? (w - 1024) / 2 : 0);
-  const std::int32_t y = h < 768 ? 595 : h - 173;
-  Text_DrawCentered(1, 0, x, y, caption, kCaptionPlane, 0, 0, 0, 0, 0, 1, kCaptionWidth);
+  std::int32_t ox = 0, oy = 0;
+  Gfx_GetViewOrigin(&ox, &oy);
+  const std::int32_t x = ox + kCaptionX + (w > 1024 ? (w - 1024) / 2 : 0);
+  const std::int32_t y = oy + (h < 768 ? 595 : h - 173);
+  // Clipped to the screen: a zero clip box would hide it.
+  Text_DrawCentered(1, 0, x, y, caption, kCaptionPlane, 0, ox, oy, ox + w, oy + h, 1, kCaptionWidth);
+}
+
+std::string& LastShot() {
+  static std::string name;
+  return name;
+}
+
+// The written file's name below the start folder, with "/" as the player's file manager shows it.
+void NoteShot(const char* written) {
+  std::string name = written;
+  const std::string start = Plat_GetStartDir();
+  if (!start.empty() && name.compare(0, start.size(), start) == 0) name.erase(0, start.size());
+  while (!name.empty() && (name[0] == '\\' || name[0] == '/')) name.erase(0, 1);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  LastShot() = name;
 }
 
 const char* Resolve(std::string& buffer, const char* path) {
@@ -106,11 +125,14 @@ std::int32_t Win_Util_TakeScreenshot(char* base) {
       if (Gfx_GetPixelFormat() != 0)
         Win_Util_Convert555To565(pixels.get(), static_cast<std::size_t>(w) * h * 2);
       written = Img_WriteJpeg(name, w, h, pixels.get()) ? 1 : 0;
+      if (written) NoteShot(name);
     }
   }
   Plat_SetFrameRate(60);
   return written;
 }
+
+const char* Win_Util_LastShotName() { return LastShot().c_str(); }
 
 const char* Win_Util_PasteClipboard(std::int32_t always) {
   static std::string text;

@@ -17,6 +17,10 @@ std::int32_t Win_Util_NextFreeShotName(char* base, char* out);
 // of `base` (advanced in place), making the folder first. 1 when the file was written.
 std::int32_t Win_Util_TakeScreenshot(char* base);
 
+// The last screenshot written, named as the player finds it in the game folder
+// ("Snap/QRVO0001.JPG"); empty before the first. Valid until the next shot.
+const char* Win_Util_LastShotName();
+
 // The clipboard's text (Big5), or null when it has none. Unless `always` is set, only while V
 // was pressed this frame with a Ctrl key held. Valid until the next call.
 const char* Win_Util_PasteClipboard(std::int32_t always);

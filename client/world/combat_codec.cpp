@@ -4,12 +4,13 @@
 
 #include <cstring>
 
+#include "client/net/wrong_length.h"
 #include "engine/platform/byte_reader.h"
 
 namespace {
 
 bool AtLeast(const std::uint8_t* payload, int length, std::size_t need) {
-  return payload != nullptr && length >= 0 && static_cast<std::size_t>(length) >= need;
+  return Net_LengthFits(payload, length, need, false);
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ bool Combat_DecodeObjectAction(const std::uint8_t* payload, int length, MsgObjec
 }
 
 bool Combat_DecodeFaceSymbol(const std::uint8_t* payload, int length, MsgFaceSymbol* out) {
-  if (payload == nullptr || length != static_cast<int>(sizeof(MsgFaceSymbol)) || out == nullptr) return false;
+  if (!Net_LengthFits(payload, length, sizeof(MsgFaceSymbol), true) || out == nullptr) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->symbol = r.U32();
   out->character = r.U32();
@@ -195,6 +196,5 @@ bool State_DecodeMapBoundEntry(const std::uint8_t* payload, int length, MsgPlaye
 }
 
 bool State_BlockFits(const std::uint8_t* payload, int length, std::size_t size, bool exact) {
-  if (payload == nullptr || length < 0) return false;
-  return exact ? static_cast<std::size_t>(length) == size : static_cast<std::size_t>(length) >= size;
+  return Net_LengthFits(payload, length, size, exact);
 }

@@ -307,10 +307,7 @@ int Msg_OnCast(const uint8_t* payload, int length, int, const MessageHeader*) {
   const MagicRecord* magic = Tbl_GetMagicRecord(static_cast<std::int32_t>(m.magic), nullptr);
   if (magic == nullptr) return 0;
   const bool own = IsPlayer(m.caster);
-  if (own) {
-    World_ResumeCast(0);
-    Hud_StartMagicCutin(static_cast<std::int32_t>(m.magic));
-  }
+  if (own) World_ResumeCast(0);
   if (m.target != 0) {
     Assist_OnAttackSeen(static_cast<std::int32_t>(m.caster), static_cast<std::int32_t>(m.target));
     if (m.magic == 4) Assist_MarkCaster(static_cast<std::int32_t>(m.target));
@@ -395,6 +392,9 @@ int Msg_OnStartMagic(const uint8_t* payload, int length, int, const MessageHeade
     const std::int32_t firstDamage = v.hitCount > 0 ? Combat_HitAt(v, 0).damage : 0;
     World_RunScriptProcedure("scMagicStart", {static_cast<std::int32_t>(h.magic), h.level, HandleOf(caster),
                                               HandleOf(target), h.x, h.y, firstDamage, h.noCooldown});
+    // The player's own magic that starts its cooldown arms its follow-up, the cut-in picture the
+    // record names, unless one runs already.
+    if (own && h.noCooldown == 0) Hud_StartMagicCutin(static_cast<std::int32_t>(h.magic));
   }
   char procedure[32];
   std::snprintf(procedure, sizeof procedure, "scMagicEffect_%03d", static_cast<int>(h.magic));

@@ -14,6 +14,7 @@
 #include "client/shell/startup.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
+#include "client/world/client_files.h"
 #include "client/world/scene_calls.h"
 #include "client/world/scene_runner.h"
 #include "engine/display/display.h"
@@ -124,10 +125,14 @@ void World_Frame() {
   Gfx_UpdateFade();
   if (draw) World_Tick();
 
-  // A Print Screen of a pass that draws nothing is dropped.
-  if ((g_InputState.keys & input_keys::kPrintScreenReleased) && draw) {
+  // A Print Screen waits for a frame that was drawn and shown: a pass that drew nothing, or
+  // one the frame pacing did not show, leaves no finished frame to shoot.
+  static bool shotWanted = false;
+  if (g_InputState.keys & input_keys::kPrintScreenReleased) shotWanted = true;
+  if (shotWanted && draw && c.frameDrawn == 1) {
+    shotWanted = false;
     if (Win_Util_TakeScreenshot(g_Startup.snapBase)) {
-      Win_Chat_AddFormattedLine(0x80000000u, 0, nullptr, 9, g_Startup.snapBase);
+      Win_Chat_AddFormattedLine(0x80000000u, 0, nullptr, 9, Win_Util_LastShotName());
     }
   }
 

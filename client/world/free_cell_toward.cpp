@@ -1,5 +1,6 @@
 // The free cell next to a target cell on the side the mover comes from: the clicks and the
-// follow order walk there when the target cell itself is taken.
+// follow order walk there when the target cell itself is taken. Also the next step of a walk
+// toward a cell, which the minimap's walk asks for.
 
 #include <cmath>
 #include <cstdint>
@@ -119,4 +120,15 @@ std::int32_t Path_FindFreeCellToward(SceneObject* mover, std::int32_t col, std::
     return outC << 16 | (outR & 0xFFFF);
   }
   return -1;
+}
+
+// The end of the route's first straight leg: the route is searched from the walker's cell with
+// line-of-sight smoothing, and its last point is the one nearest the walker.
+std::int32_t Path_NextStepDirection(SceneObject* object, std::int32_t col, std::int32_t row, std::uint32_t extraMask) {
+  if (object == nullptr) return -1;
+  const std::int32_t n = Path_FindRoute(World_PosX(object) >> path::kCellShift, World_PosY(object) >> path::kCellShift,
+                                        col, row, 0, extraMask, 1);
+  if (n <= 0) return -1;
+  const PathPoint step = Path_GetRoute().points[n - 1];
+  return (step.col << 16) | (step.row & 0xFFFF);
 }

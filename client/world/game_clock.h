@@ -17,6 +17,9 @@ std::int32_t Win_Util_GetGameClock();
 // at 0); the second only while its enabling word is non-zero. The server's messages set them;
 // the system menu's event-time page shows the second as a remaining duration. `index` 0..3;
 // others are ignored (0 when read).
+// Countdown 0 is the remaining time the overlays show, 1 the event-time page's, 2 the question
+// box's (message 4198).
+inline constexpr std::int32_t kQuestionCountdown = 2;
 void Win_Util_SetCountdown(std::int32_t index, std::int32_t seconds);
 std::int32_t Win_Util_GetCountdown(std::int32_t index);
 void Win_Util_SetCountdownEnabled(std::int32_t enabled);

@@ -10,6 +10,8 @@
 #include "client/assistant/assistant.h"
 #include "client/menu/menu_registry.h"
 #include "client/shell/client_flags.h"
+#include "client/shell/input_state.h"
+#include "client/world/player_rules.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
@@ -187,7 +189,7 @@ void AltStall() {
                       {local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min});
       Win_Chat_ShowSystemMessage(line);
     }
-  } else if (Win_Stall_GetState() < 0) {
+  } else if (World_CanOpenStall() == 0) {
     Win_Chat_ShowSystemMessageId(kTextNoStallSlots);
     return;
   }
@@ -415,7 +417,7 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
     Hud_ClearCursorSkill();
   }
   // 6.
-  if (Pressed(kVkEsc)) {
+  if (Pressed(kVkEsc) && !g_InputState.escTaken) {
     Esc();
     return;
   }

@@ -279,6 +279,8 @@ void TextBoxProc(SceneObject* o, std::int32_t flags) {
 void Hud_InitNoticeQueue() {
   g_notices.drops.clear();
   g_notices.lastDrop = Plat_GetTicks();
+  // No floating line outlives the object pool it was made in.
+  g_notices.floatingHead = 0;
 }
 
 void Hud_InitCharacterNoticeQueue() {
@@ -418,3 +420,8 @@ SceneObject* Hud_ShowTextBox(std::int32_t x, std::int32_t y, const char* text, s
 
 void Hud_ShowBanner(const char* text, std::int32_t quiet) { Hud_ShowMarquee(text, quiet); }
 void Hud_QueueBroadcast(const void* record) { Hud_QueueCharacterNotice(record); }
+// In notice mode 1 the world's notices float at the lower left instead of going to the chat.
+void Hud_ShowFloatingNotice(const char* text, std::uint32_t colour) {
+  if (text == nullptr || text[0] == '\0') return;
+  Hud_AddFloatingLine(text, static_cast<std::int32_t>(colour));
+}

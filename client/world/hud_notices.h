@@ -59,3 +59,6 @@ SceneObject* Hud_ShowTextBox(std::int32_t x, std::int32_t y, const char* text, s
 // Older names the chat handlers use: a banner is the marquee, a broadcast a character notice.
 void Hud_ShowBanner(const char* text, std::int32_t quiet);
 void Hud_QueueBroadcast(const void* record);
+// A notice of notice mode 1: a floating line in the colour (0: the lines' default); empty
+// texts are ignored.
+void Hud_ShowFloatingNotice(const char* text, std::uint32_t colour);

@@ -2,6 +2,8 @@
 
 #include "client/world/hud_objects.h"
 
+#include "client/shell/text_tables.h"
+#include "client/world/pregame_ui_standin.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -60,3 +62,16 @@ void Hud_CallbackProcess(SceneObject* object, std::int32_t flags) {
 ObjectHandle Hud_GetHandle(const SceneObject* object) { return Obj_GetHandle(object); }
 SceneObject* Hud_FromHandle(ObjectHandle handle) { return Obj_FromHandle(handle); }
 void Hud_DestroyObject(SceneObject* object) { Obj_Destroy(object); }
+
+namespace {
+std::int32_t g_hudInterfaceHidden = 0;
+}  // namespace
+
+std::int32_t Hud_IsInterfaceHidden() { return g_hudInterfaceHidden; }
+void Hud_SetInterfaceHidden(std::int32_t hidden) { g_hudInterfaceHidden = hidden != 0 ? 1 : 0; }
+void Hud_SlidePanels(std::int32_t in) { Hud_SetInterfaceHidden(in == 0 ? 1 : 0); }
+
+// A tip by text id is the tip of that id's text.
+void Hud_ShowTextIdAbove(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t textId) {
+  Hud_ShowTextAbove(x, y, width, Text_GetName(textId));
+}

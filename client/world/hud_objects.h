@@ -34,3 +34,11 @@ ObjectHandle Hud_GetHandle(const SceneObject* object);
 SceneObject* Hud_FromHandle(ObjectHandle handle);
 // Destroys the object alone (a window's controls go with Menu_DestroyWindow).
 void Hud_DestroyObject(SceneObject* object);
+
+// Whether the HUD hides the interface: 1 while hidden. The HUD keeps the one flag; windows that
+// must not show over a hidden interface (the developer console) close when they see it.
+std::int32_t Hud_IsInterfaceHidden();
+void Hud_SetInterfaceHidden(std::int32_t hidden);
+// The server's property entries 44 (in = 1) and 45 (in = 0) slide the HUD's panel group in and
+// out: out, the interface counts as hidden until it slides in again.
+void Hud_SlidePanels(std::int32_t in);

@@ -106,7 +106,7 @@ void DrawPosition(std::int32_t x, std::int32_t y, std::int32_t cellX, std::int32
   auto number = [&](std::int32_t v) {
     const std::string s = std::to_string(std::max(0, v));
     for (const char c : s) {
-      if (digit0 >= 0) Gfx_DrawShape(0, x, y, digit0 + (c - '0'), kDigitPlane, 0);
+      if (digit0 >= 0) Gfx_DrawShape(0, x, y, Shape_SeriesMember(digit0, c - '0'), kDigitPlane, 0);
       x += 6;
     }
   };

@@ -8,7 +8,9 @@
 
 #include "client/menu/menu_draw.h"
 #include "client/shell/input_state.h"
+#include "client/world/character_footprints.h"
 #include "client/world/character_motion.h"
+#include "client/world/keyboard_walk.h"
 #include "client/world/orders.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
@@ -24,8 +26,6 @@
 #include "engine/resource/shape_names.h"
 
 std::int32_t Win_Hud_GetExtraWidth();
-std::int32_t Hud_MinimapMarkerBase();
-std::int32_t Path_NextStepDirection(SceneObject* object, std::int32_t col, std::int32_t row, std::uint32_t extraMask);
 
 namespace {
 
@@ -95,6 +95,10 @@ void DrawMarkerFrame(std::int32_t frame, std::int32_t x, std::int32_t y) {
 }
 
 }  // namespace
+
+// The HUD's marker sprites are the four frames from "Shape\Menu\Sys\MapMark01_01.SHP" on (the
+// last, base + 3, the pointer's mark).
+std::int32_t Hud_MinimapMarkerBase() { return Shape_LookupName("Shape\\Menu\\Sys\\MapMark01_01.SHP"); }
 
 const MinimapState& Minimap_GetState() { return g_minimap; }
 void Minimap_Reset() { g_minimap = MinimapState{}; }
@@ -220,7 +224,7 @@ void Minimap_Tick() {
   } else {
     g_minimap.clickState = 0;
   }
-  if (g_minimap.targetX >= 0 && World_GetFollowTarget() != 0) World_ClearMinimapTarget();
+  if (g_minimap.targetX >= 0 && (World_GetFollowTarget() != 0 || Key_IsWalkingByKeyboard())) World_ClearMinimapTarget();
   if (g_minimap.targetX < 0) return;
   std::int32_t tx = 0, ty = 0;
   ToScreen(g_minimap.targetX, g_minimap.targetY, &tx, &ty);

@@ -25,6 +25,9 @@ struct MinimapState {
   std::int32_t targetX = -1, targetY = -1;
   std::int32_t markerFrame = 0, markerCountdown = 0, markerReload = 6;
 };
+// The first of the HUD's four minimap marker sprites (the fourth, base + 3, marks the pointer);
+// -1 when the shape-name table lacks them.
+std::int32_t Hud_MinimapMarkerBase();
 const MinimapState& Minimap_GetState();
 void Minimap_Reset();
 

@@ -1065,6 +1065,19 @@ void World_TickTargetHolds() {
 
 void World_SetLastActionHold(std::int32_t frames) { O().lastActionHold = frames; }
 
+void World_SetOrderCountdown(std::int32_t frames) { O().orderCounter = frames; }
+
+// The own sprite keeps its attack pose only while the attacked character is still in the
+// world's character table; one that left takes the attack order (and a stall click) with it.
+std::int32_t World_IsAttackTargetValid() {
+  CastOrder& c = O();
+  if (c.activeAttackTarget == 0 || c.postActionWait != 0 || c.selectionWait != 0) return 0;
+  if (World_FindCharacterObject(c.activeAttackTarget) != nullptr) return 1;
+  c.activeAttackTarget = 0;
+  App_ClearStateFlags(kStateStallClick);
+  return 0;
+}
+
 std::int32_t World_UpdateCharacterState(SceneObject* object, std::int32_t other) {
   if (object == nullptr) return 0;
   CastOrder& c = O();

@@ -76,6 +76,12 @@ SceneObject* World_GetLastHitTarget();
 void World_NoteOwnAttacker(std::int32_t id);
 void World_TickTargetHolds();
 void World_SetLastActionHold(std::int32_t frames);
+// The order counter: frames (or retries) left in the current order step.
+void World_SetOrderCountdown(std::int32_t frames);
+// 1 while the player's active attack target is still in the world's character table and
+// neither the post-action nor the selection wait runs; a target that has left is cleared
+// with client state flag 0x10000 (answer 0). 0 without a target.
+std::int32_t World_IsAttackTargetValid();
 
 // The state machine; `other` is 0 for the own character, 1 for every other character object.
 std::int32_t World_UpdateCharacterState(SceneObject* object, std::int32_t other);

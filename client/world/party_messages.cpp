@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/menu/query_bars.h"
+#include "client/net/wrong_length.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
@@ -143,7 +144,7 @@ void Msg_ResetPartyMessages() { g_party_messages = PartyMessagesModule{}; }
 
 int Msg_OnPartyJoin(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = Gs();
-  if (payload == nullptr || length < 16 || gs == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, 16, false) || gs == nullptr) return 0;
   const std::uint32_t target = LoadLe32(payload);
   const std::uint32_t leader = LoadLe32(payload + 4);
   const std::uint32_t designee = LoadLe32(payload + 8);
@@ -202,7 +203,7 @@ int Msg_OnPartyJoin(const std::uint8_t* payload, int length, int, const MessageH
 
 int Msg_OnPartyInvite(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = Gs();
-  if (payload == nullptr || length < 33 || gs == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, 33, false) || gs == nullptr) return 0;
   if (static_cast<std::uint8_t>(gs->own.optionBits) & kRefusesInvites) return 0;
   const std::uint32_t invitee = LoadLe32(payload);
   const std::uint32_t inviter = LoadLe32(payload + 4);
@@ -233,7 +234,7 @@ void Msg_AnswerPartyInvite(void*, std::int32_t answer) {
 
 int Msg_OnPartyMemberAdd(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = Gs();
-  if (payload == nullptr || length < 40 || gs == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, 40, false) || gs == nullptr) return 0;
   const std::uint32_t leader = LoadLe32(payload + 4);
   const std::uint32_t designee = LoadLe32(payload + 8);
   const std::uint8_t* entry = payload + 12;
@@ -254,7 +255,7 @@ int Msg_OnPartyMemberAdd(const std::uint8_t* payload, int length, int, const Mes
 
 int Msg_OnPartyMemberLeave(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = Gs();
-  if (payload == nullptr || length < 12 || gs == nullptr || gs->partySwitch == 0) return 0;
+  if (!Net_LengthFits(payload, length, 12, false) || gs == nullptr || gs->partySwitch == 0) return 0;
   const std::uint32_t newLeader = LoadLe32(payload + 4);
   const std::uint32_t leaving = LoadLe32(payload + 8);
   const std::uint32_t player = PlayerId();
@@ -286,7 +287,7 @@ int Msg_OnPartyMemberLeave(const std::uint8_t* payload, int length, int, const M
 
 int Msg_OnPartyMemberInfo(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = Gs();
-  if (payload == nullptr || length < 11 || gs == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, 11, false) || gs == nullptr) return 0;
   const std::uint32_t member = LoadLe32(payload);
   if (member == PlayerId()) return 0;
   const std::int32_t slot = Party_FindSlot(member);
@@ -298,13 +299,14 @@ int Msg_OnPartyMemberInfo(const std::uint8_t* payload, int length, int, const Me
   if (WorldCharacter* r = o != nullptr ? World_GetCharacterInfo(o) : nullptr) {
     r->hpPercent = payload[8];
     r->mpPercent = payload[9];
+    r->partyState = payload[10];
   }
   return 0;
 }
 
 int Msg_OnPartyMemberPos(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = Gs();
-  if (payload == nullptr || length < 16 || gs == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, 16, false) || gs == nullptr) return 0;
   const std::uint32_t member = LoadLe32(payload);
   const std::int32_t slot = Party_FindSlot(member);
   if (slot < 0) return 0;
@@ -322,7 +324,7 @@ int Msg_OnPartyMemberPos(const std::uint8_t* payload, int length, int, const Mes
 
 int Msg_OnPartyMemberState(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = Gs();
-  if (payload == nullptr || length < 15 || gs == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, 15, false) || gs == nullptr) return 0;
   const std::uint32_t member = LoadLe32(payload);
   if (member == PlayerId()) return 0;
   const std::int32_t slot = Party_FindSlot(member);
@@ -338,7 +340,7 @@ int Msg_OnPartyMemberState(const std::uint8_t* payload, int length, int, const M
 
 int Msg_OnPartyList(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = Gs();
-  if (payload == nullptr || length < 42 || gs == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, 42, false) || gs == nullptr) return 0;
   const std::int32_t claimed = static_cast<std::int32_t>(LoadLe32(payload));
   if (claimed == 0) {
     ClearParty(gs);
@@ -398,7 +400,7 @@ int Msg_OnPartyList(const std::uint8_t* payload, int length, int, const MessageH
 
 int Msg_OnPartyOption(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = Gs();
-  if (payload == nullptr || length < 12 || gs == nullptr || gs->partySwitch == 0) return 0;
+  if (!Net_LengthFits(payload, length, 12, false) || gs == nullptr || gs->partySwitch == 0) return 0;
   gs->partyDesignee = LoadLe32(payload + 4);
   if (gs->partyDesignee != 0) SystemFormat(24492, PartyMessagesTextAt(payload, length, 12, kLeaderNameBytes));
   return 0;

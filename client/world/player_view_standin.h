@@ -1,7 +1,8 @@
 #pragma once
-// Least form of the world-scene services that the client utilities and the history records
-// read (the player, the camera, the frame time, the stage being run), until the world scene
-// lands. Tests set them through the World_Standin* calls.
+// The world-scene services that the client utilities and the history records read (the
+// player, the camera, the frame time, the stage being run), gathered for their callers; the
+// scene runner and the game state answer them. Tests and tools set them through the
+// World_Standin* calls (defined with the scene runner).
 
 #include <cstdint>
 

@@ -4,12 +4,13 @@
 
 #include <cstring>
 
+#include "client/net/wrong_length.h"
 #include "engine/platform/byte_reader.h"
 
 namespace {
 
 bool PresenceCodecAtLeast(const std::uint8_t* payload, int length, std::size_t need) {
-  return payload != nullptr && length >= 0 && static_cast<std::size_t>(length) >= need;
+  return Net_LengthFits(payload, length, need, false);
 }
 
 // A list message: i16 count, then count entries of `stride` bytes.
@@ -68,7 +69,7 @@ bool Presence_DecodeChangeMapEx(const std::uint8_t* payload, int length, MsgChan
 }
 
 bool Presence_DecodeWalk(const std::uint8_t* payload, int length, MsgSWalk* out) {
-  if (payload == nullptr || length != static_cast<int>(sizeof(MsgSWalk)) || out == nullptr) return false;
+  if (!Net_LengthFits(payload, length, sizeof(MsgSWalk), true) || out == nullptr) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->id = r.I32();
   out->startX = r.I32();
@@ -104,7 +105,7 @@ bool Presence_DecodeCrouch(const std::uint8_t* payload, int length, MsgSCrouch* 
 }
 
 bool Presence_DecodeObjectFlags(const std::uint8_t* payload, int length, MsgObjectFlags* out) {
-  if (payload == nullptr || length != static_cast<int>(sizeof(MsgObjectFlags)) || out == nullptr) return false;
+  if (!Net_LengthFits(payload, length, sizeof(MsgObjectFlags), true) || out == nullptr) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->id = r.I32();
   out->flags = r.U32();

@@ -10,6 +10,7 @@
 
 #include "client/itemtext/tip_cache.h"
 #include "client/menu/menu_registry.h"
+#include "client/net/wrong_length.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/history.h"
@@ -24,12 +25,14 @@
 #include "client/tables/state_helpers.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
+#include "client/world/chat_requests.h"
 #include "client/world/presence_neighbours.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/presence_messages.h"
 #include "client/world/safe_format.h"
+#include "client/world/state_blocks.h"
 #include "client/world/util_format.h"
 #include "client/world/world_requests.h"
 #include "client/world/world_rules.h"
@@ -68,7 +71,6 @@ constexpr std::int32_t kBagCells = 200;
 
 struct PropertyMessagesModule {
   PropertyValues values;
-  std::uint8_t timed[38] = {};
 };
 PropertyMessagesModule g_property_messages;
 
@@ -138,7 +140,7 @@ LocalTime LocalOf(std::uint32_t seconds) {
 // word at byte 34.
 void ClearTimer(std::int32_t slot) {
   if (slot < 0 || slot >= kTimerSlots) return;
-  std::uint8_t* block = World_GetTimedBlock();
+  std::uint8_t* block = State_GetTimedBlock();
   if (block == nullptr) return;
   StoreLe32(block + (slot == kTimerSlots - 1 ? 34 : slot * 4), 0);
 }
@@ -399,9 +401,10 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       if (std::uint8_t* soldier = SoldierOf(e.a, &index)) {
         StoreLe16(soldier + soldier_entry::kHpWord, static_cast<std::uint16_t>(e.b));
         if (gs != nullptr) gs->soldierFlags[index] = static_cast<std::uint8_t>(e.s);
-        if (WorldCharacter* r = World_GetCharacterInfo(World_FindCharacterObject(static_cast<std::int32_t>(e.a))))
-          r->hpPercent = static_cast<std::uint8_t>(e.s);
       }
+      // Any character in view shows the percentage, not only the player's soldiers.
+      if (SceneObject* o = World_FindCharacterObject(static_cast<std::int32_t>(e.a)))
+        if (WorldCharacter* r = World_GetCharacterInfo(o)) r->hpPercent = static_cast<std::uint8_t>(e.s);
       break;
     case 14:
       if (std::uint8_t* soldier = SoldierOf(e.a, &index))
@@ -427,7 +430,7 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       break;
     case 20:
       PropertyMessagesSystemFormat(24216, {e.a});
-      v.shoutPoints = static_cast<std::uint16_t>(e.b);
+      World_SetShoutPoints(static_cast<std::uint16_t>(e.b));
       break;
     case 21:
       v.look = static_cast<std::uint16_t>(e.s);
@@ -527,7 +530,7 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
     case 55:
       if (e.s == 1 || e.s == 2) {
         PropertyMessagesSystemFormat(e.s == 1 ? 24296 : 24297, {e.a});
-        v.shoutPoints = static_cast<std::uint16_t>(e.b);
+        World_SetShoutPoints(static_cast<std::uint16_t>(e.b));
       }
       break;
     case 56: v.pair56[0] = e.s, v.pair56[1] = static_cast<std::uint16_t>(e.a); break;
@@ -562,7 +565,7 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       PropertyMessagesSystemFormat(text, {from.year, from.month, from.day, to.year, to.month, to.day});
       break;
     }
-    case 65: v.shoutPoints = static_cast<std::uint16_t>(e.a); break;
+    case 65: World_SetShoutPoints(static_cast<std::uint16_t>(e.a)); break;
     case 66: v.property66 = e.a; break;
     case 67: {
       const std::string name = ItemName(e.a);
@@ -603,7 +606,7 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       }
       break;
     case 78: {
-      std::uint8_t* timed = World_GetTimedBlock();
+      std::uint8_t* timed = State_GetTimedBlock();
       if (timed != nullptr) {
         StoreLe16(timed + 32, static_cast<std::uint16_t>(e.a));
         StoreLe32(timed + 28, static_cast<std::int32_t>(e.b) < 0 ? 0u : e.b);
@@ -661,10 +664,11 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
       ItemText_ClearTipCache();
       break;
     case 97:
+      if (gs == nullptr) break;
       if (e.a == 0)
-        for (auto& pair : v.slotPairs) pair[0] = pair[1] = -1;
+        for (auto& pair : gs->slotPairs) pair[0] = pair[1] = -1;
       else if (e.a <= 5)
-        v.slotPairs[e.a - 1][0] = v.slotPairs[e.a - 1][1] = -1;
+        gs->slotPairs[e.a - 1][0] = gs->slotPairs[e.a - 1][1] = -1;
       break;
     case 98: v.property98 = e.a; break;
     case 99: v.property99 = e.a; break;
@@ -685,7 +689,7 @@ void Msg_ResetPropertyValues() { g_property_messages = PropertyMessagesModule{};
 bool Msg_DecodePropertyList(const std::uint8_t* payload, int length, std::vector<PropertyEntry>* out) {
   if (out == nullptr) return false;
   out->clear();
-  if (payload == nullptr || length < 4) return false;
+  if (!Net_LengthFits(payload, length, 4, false)) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   const std::int32_t count = r.I32();
   if (count < 0) return false;
@@ -704,7 +708,7 @@ bool Msg_DecodePropertyList(const std::uint8_t* payload, int length, std::vector
 }
 
 bool Msg_DecodePlayerVitals(const std::uint8_t* payload, int length, MsgPlayerVitals* out) {
-  if (payload == nullptr || out == nullptr || length < 16) return false;
+  if (out == nullptr || !Net_LengthFits(payload, length, 16, false)) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->hp = r.U32();
   out->mp = r.U32();
@@ -715,7 +719,7 @@ bool Msg_DecodePlayerVitals(const std::uint8_t* payload, int length, MsgPlayerVi
 }
 
 bool Msg_DecodeValuesNotice(const std::uint8_t* payload, int length, MsgValuesNotice* out) {
-  if (payload == nullptr || out == nullptr || length < 16) return false;
+  if (out == nullptr || !Net_LengthFits(payload, length, 16, false)) return false;
   ByteReader r(payload, static_cast<std::size_t>(length));
   out->gain1 = r.U32();
   out->experience = r.U32();
@@ -757,7 +761,7 @@ int Msg_OnOwnStats(const std::uint8_t* payload, int length, int, const MessageHe
 
 int Msg_OnHpMp(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = PropertyMessagesGs();
-  if (payload == nullptr || length < 8 || gs == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, 8, false) || gs == nullptr) return 0;
   gs->own.hp = static_cast<std::int32_t>(LoadLe32(payload));
   gs->own.mp = static_cast<std::int32_t>(LoadLe32(payload + 4));
   State_UpdateOwnRatios();
@@ -766,7 +770,7 @@ int Msg_OnHpMp(const std::uint8_t* payload, int length, int, const MessageHeader
 
 int Msg_OnEnergy(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   GameState* gs = PropertyMessagesGs();
-  if (payload == nullptr || length < 2 || gs == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, 2, false) || gs == nullptr) return 0;
   gs->own.rank = LoadLe16(payload);
   return 0;
 }
@@ -791,7 +795,7 @@ int Msg_OnGainNotice(const std::uint8_t* payload, int length, int, const Message
   }
   gs->own.exp = static_cast<std::int32_t>(m.experience);
   gs->own.merit = m.skillPoints;
-  g_property_messages.values.shoutPoints = m.shoutPoints;
+  World_SetShoutPoints(m.shoutPoints);
   State_UpdateOwnRatios();
   return 0;
 }

@@ -53,13 +53,13 @@ inline constexpr std::size_t kMarkWord = 16;     // u16
 inline constexpr std::size_t kTipShown = 18;     // u8
 }  // namespace soldier_entry
 
-// The values kept under property numbers (the window that shows one reads it here).
+// The values kept under property numbers (the window that shows one reads it here). The own
+// shout points and the five pairs of slot values live in the game state (`GameState`).
 struct PropertyValues {
   std::uint32_t property10 = 0;
   std::uint16_t statusBarSwitch = 0;  // type 7
   std::uint32_t warValue = 0;         // type 17, beside the game state's war switch
   std::uint8_t flagBytes[4] = {};     // type 18
-  std::uint16_t shoutPoints = 0;
   std::uint16_t look = 0, look2 = 0;  // types 21 and 96
   std::int32_t triple25[3] = {};
   std::uint16_t pair26[2] = {};
@@ -74,15 +74,10 @@ struct PropertyValues {
   std::uint32_t pair91[2] = {};
   std::uint16_t word92 = 0;
   std::uint32_t property98 = 0, property99 = 0, property100 = 0;
-  std::int32_t slotPairs[5][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
   std::int32_t historySwitch = 0;
 };
 PropertyValues& Msg_GetPropertyValues();
 void Msg_ResetPropertyValues();
-
-// The timed block of 4176 (38 bytes): timer slots 0..5 are its first six words, the last slot
-// the word at 34, the property-78 value at 28 and word at 32.
-std::uint8_t* World_GetTimedBlock();
 
 int Msg_OnPropertyList(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Msg_OnOwnStats(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);

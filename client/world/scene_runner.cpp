@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "client/assistant/assistant.h"
@@ -170,7 +171,7 @@ bool EnterScene() {
   r.stageBase = 0;
 
   World_LoadLevel(s.currentLevel);
-  Win_View_SetBounds();
+  World_PrepareLevel();
 
   const StageRecord* stage = Tbl_GetStageRecord(scene);
   if (stage == nullptr) {
@@ -431,6 +432,20 @@ void World_BuildStageLayers(const StageRecord* stage) {
 void World_PlaceLevelEvents() { Res_ForEachLevelEvent(0, World_LevelEventCallback); }
 
 ObjectHandle World_GetStageBaseObject() { return R().stageBase; }
+
+void World_PrepareLevel() { Win_View_SetBounds(); }
+
+// A map loaded in place (watch mode) takes the new stage's floor flag and stage picture; the
+// objects that read them are made by the caller.
+void World_ApplyStageRecord(const void* record) {
+  const auto* stage = static_cast<const StageRecord*>(record);
+  if (stage == nullptr) return;
+  if (stage->flags & 2)
+    ClientStateFlags |= kWorldFloor;
+  else
+    ClientStateFlags &= ~kWorldFloor;
+  Gfx_SetMaskShape(Tbl_GetStageImage(stage->code));
+}
 void World_SetFrameCallback(WorldFrameFn callback) { R().frameCallback = callback; }
 WorldFrameFn World_GetFrameCallback() { return R().frameCallback; }
 void World_SetPassHook(WorldFrameFn hook) { R().passHook = hook; }
@@ -455,5 +470,43 @@ void World_EndLeaveSplash() {
 void World_ResetRunnerForTest() { R() = SceneRun{}; }
 
 std::int32_t World_GetStageCode() { return R().scene.currentScene; }
+// The entry a script asks for is the level the scene was requested with.
+std::int32_t World_GetStageEntry() { return R().scene.currentLevel; }
+
+// The two work buffers outlive every scene: they are made once at boot and never freed.
+namespace {
+std::unique_ptr<std::uint8_t[]> g_runnerBootBuffers[2];
+constexpr std::size_t kRunnerBootBufferSizes[2] = {20000, 23200};
+void AllocRunnerBootBuffer(int which) {
+  if (!g_runnerBootBuffers[which]) g_runnerBootBuffers[which].reset(new std::uint8_t[kRunnerBootBufferSizes[which]]());
+}
+}  // namespace
+
+void World_AllocBootBuffer1() { AllocRunnerBootBuffer(0); }
+void World_AllocBootBuffer2() { AllocRunnerBootBuffer(1); }
+std::uint8_t* World_GetBootBuffer(std::int32_t which, std::size_t* size) {
+  if (which < 1 || which > 2) return nullptr;
+  if (size != nullptr) *size = kRunnerBootBufferSizes[which - 1];
+  return g_runnerBootBuffers[which - 1].get();
+}
 std::int32_t World_GetFrameDelta() { return static_cast<std::int32_t>(R().frameDelta); }
 void World_SetFrameDeltaForTest(std::uint32_t ms) { R().frameDelta = ms; }
+
+// Test and tool support (player_view_standin.h): the player's id and object are the game
+// state's own record (allocated when a test has none), the stage and frame delta the runner's.
+void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id) {
+  if (State_GetGameState() == nullptr) Tbl_LoadPlayersTable(nullptr);
+  GameState* state = State_GetGameState();
+  state->own.head.objectHandle = static_cast<std::int32_t>(handle);
+  state->own.head.id = id;
+}
+void World_StandinSetStage(std::int32_t stage) { R().scene.currentScene = stage; }
+void World_StandinSetFrameDelta(std::int32_t ms) { R().frameDelta = static_cast<std::uint32_t>(ms); }
+void World_StandinReset() {
+  R().scene.currentScene = 0;
+  R().frameDelta = 16;
+  if (GameState* state = State_GetGameState()) {
+    state->own.head.objectHandle = 0;
+    state->own.head.id = 0;
+  }
+}

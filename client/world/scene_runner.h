@@ -8,6 +8,7 @@
 // entry position of the own character, the map's backdrop layers, the frame callback slot and
 // the leave splash. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "client/world/world.h"
@@ -33,6 +34,12 @@ void World_SetEntryPosition(std::int32_t x, std::int32_t y);
 // else the own character's stored position.
 void World_TakeEntryPosition(std::int32_t* x, std::int32_t* y);
 void World_BuildStageLayers(const StageRecord* stage);
+// After a level load: the camera bounds of the loaded level.
+void World_PrepareLevel();
+// The settings a stage record gives the running scene (a `StageRecord`; null changes nothing):
+// client state flag 0x4000 set or cleared by the record's floor flag, and the stage picture as
+// the draw mask (none when the stage has none).
+void World_ApplyStageRecord(const void* record);
 void World_PlaceLevelEvents();
 ObjectHandle World_GetStageBaseObject();
 void World_SetFrameCallback(WorldFrameFn callback);
@@ -50,5 +57,11 @@ void World_EndLeaveSplash();
 void World_ResetRunnerForTest();
 // The current scene's stage code and the last frame delta (ms) the inner loop measured.
 std::int32_t World_GetStageCode();
+// The entry (level) the current scene was requested with; scripts read it.
+std::int32_t World_GetStageEntry();
+// The world's two zeroed work buffers (20,000 and 23,200 bytes): World_AllocBootBuffer1/2
+// (boot_services.h) make them once; `which` 1 or 2 answers the buffer (null before its
+// allocation or for another number) and its size.
+std::uint8_t* World_GetBootBuffer(std::int32_t which, std::size_t* size);
 std::int32_t World_GetFrameDelta();
 void World_SetFrameDeltaForTest(std::uint32_t ms);

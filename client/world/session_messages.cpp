@@ -11,6 +11,7 @@
 #include "client/net/managed.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
+#include "client/net/wrong_length.h"
 #include "client/pregame/login_server_list.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
@@ -74,7 +75,7 @@ void Msg_UnloadServerScript() {
 }
 
 int Msg_OnDisconnectReason(const uint8_t* payload, int length, int, const MessageHeader*) {
-  if (!payload || length < 4) return 0;
+  if (!Net_LengthFits(payload, length, 4, false)) return 0;
   static constexpr std::int32_t kTexts[] = {10, 0, 8, 86, 90, 91, 96};
   const std::uint32_t reason = LoadLe32(payload);
   const std::int32_t text = reason < 7 ? kTexts[reason] : 0;
@@ -89,7 +90,7 @@ int Msg_OnCaptionNotice(const uint8_t*, int, int, const MessageHeader*) {
 }
 
 int Msg_OnSessionEnd(const uint8_t* payload, int length, int, const MessageHeader*) {
-  if (!payload || length < 4) return 0;
+  if (!Net_LengthFits(payload, length, 4, false)) return 0;
   const std::uint32_t result = LoadLe32(payload);
   std::int32_t text = 0;
   switch (result) {
@@ -110,7 +111,7 @@ int Msg_OnSessionEnd(const uint8_t* payload, int length, int, const MessageHeade
 }
 
 int Msg_OnSequenceReset(const uint8_t* payload, int length, int, const MessageHeader*) {
-  if (!payload || length < 8) return 0;
+  if (!Net_LengthFits(payload, length, 8, false)) return 0;
   Net_SetFrameSequences(nullptr, static_cast<std::uint16_t>(LoadLe32(payload + 4)));
   g_session_messages.loginDeadline = 0;
   return 0;
@@ -124,7 +125,7 @@ int Msg_OnServerStatus(const uint8_t* payload, int length, int connectionId, con
 }
 
 int Msg_OnFaceChange(const uint8_t* payload, int length, int, const MessageHeader*) {
-  if (!payload || length < 10) return 0;
+  if (!Net_LengthFits(payload, length, 10, false)) return 0;
   ByteReader r(payload, static_cast<std::size_t>(length));
   const std::uint32_t characterId = r.U32();
   const std::int16_t dataFlag = r.I16();
@@ -169,7 +170,7 @@ int Msg_OnServerScript(const uint8_t* payload, int length, int, const MessageHea
 }
 
 int Msg_OnServerScriptOff(const uint8_t* payload, int length, int, const MessageHeader*) {
-  if (!payload || length < 4) return 0;
+  if (!Net_LengthFits(payload, length, 4, false)) return 0;
   if (LoadLe32(payload) != 0) return 0;
   State_SetServerFlags(static_cast<std::int32_t>(State_GetServerFlags() & ~kServerFlagScript));
   if (Menu_Get(kAssistantMenu)) Menu_Close(kAssistantMenu);

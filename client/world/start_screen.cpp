@@ -106,19 +106,22 @@ using start_screen::Picture;
 using start_screen::Shared;
 
 
-// One frame's common part: the engine's input, the object pass; true when the loop must end.
-bool BeginFrame(std::int32_t* draw) {
+// One frame's common part: the engine's input and, for the agreement, the object pass; true
+// when the loop must end. A logo runs no objects: the login window scene 0 opened before the
+// logos waits under them unseen and untouched, and the frame is shown whenever the shape
+// loading allows one.
+bool BeginFrame(bool runObjects, std::int32_t* draw) {
   Win_View_ClearScroll();
   Plat_PumpMessages();
   Plat_UpdateKeyStates();
   if (Ending()) return true;
   App_UpdateInput();
-  // The sequence reads the input as the frame began: windows of the object pass (the login
-  // window under the logos) may take keys out of the word.
+  // The sequence reads the input as the frame began: windows of the object pass may take keys
+  // out of the word.
   Shared().keys = g_InputState.keys;
   Shared().mouse = g_InputState.mouse;
   Gfx_ResetDrawList();
-  *draw = Obj_RunFrame(0, Script_StepAllRuns);
+  *draw = runObjects ? Obj_RunFrame(0, Script_StepAllRuns) : Obj_FrameLoadStatus();
   return false;
 }
 
@@ -139,7 +142,7 @@ void RunFrames(Picture& pic, const std::function<bool()>& holdDone, const std::f
   std::int32_t phase = 0, wait = 0;
   while (true) {
     std::int32_t draw = 0;
-    if (BeginFrame(&draw)) return;
+    if (BeginFrame(pic.number < 0, &draw)) return;
     if (ClientStateFlags & kStartScreenRemakePictures) World_LoadSplashPicture(pic.number, pic.slot, nullptr, nullptr);
     Shared().trace += static_cast<char>('0' + phase);
     switch (phase) {

@@ -168,7 +168,7 @@ void Win_StatusBar_DrawGauges(SceneObject* w) {
   Text_DrawRight(2, 0, w->x + 251, w->y + 139, w->plane, text, 1);
   // The hot-key page digit.
   const std::int32_t b0 = g_gaugePictures.Find("Shape\\Menu\\b0.SHP");
-  if (b0 >= 0) Menu_DrawShape(w, b0 + Win_StatusBar_GetPage() + 1, extra + 740, 35, 0, 0, 0, 100, 100);
+  if (b0 >= 0) Menu_DrawShape(w, Shape_SeriesMember(b0, Win_StatusBar_GetPage() + 1), extra + 740, 35, 0, 0, 0, 100, 100);
 }
 
 void Win_StatusBar_DrawNameRow(SceneObject* w) {

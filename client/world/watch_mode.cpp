@@ -16,11 +16,17 @@
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
+#include "client/world/character_actions.h"
+#include "client/world/character_objects.h"
+#include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/player_rules.h"
 #include "client/world/pregame_ui_standin.h"
 #include "client/world/presence_messages.h"
+#include "client/world/presence_neighbours.h"
 #include "client/world/safe_format.h"
+#include "client/world/status_bar.h"
+#include "engine/objects/object_pool.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/packed_block.h"
 #include "engine/platform/platform.h"
@@ -31,6 +37,8 @@ constexpr std::uint32_t kDbgNoticesAll = 0x08, kDbgOpenLog = 0x10, kDbgNoNotices
 constexpr std::uint32_t kDbgMoveNotices = 0x80, kDbgWatching = 0x200;
 constexpr int kOwnIdOffset = 812 + 8;
 constexpr int kBufferBytes = kNetMessageHeader + 30002;
+constexpr int kMirroredOwnAttack = 3198, kMirroredSoldierAttack = 3195;
+constexpr std::int32_t kReplayedAttackAction = 9, kSoldierAttackSpeed = 4;
 
 struct Watch {
   std::uint32_t ownId = 0;
@@ -255,6 +263,30 @@ std::string SafePart(const char* text, std::size_t max) {
   return buffer[0] != '\0' ? buffer : "_";
 }
 
+// The own object shows the taken-over record: its owner id, figure and flags, and the status
+// bar its portrait.
+void TakeOverOwnObject() {
+  const GameState* gs = State_GetGameState();
+  if (gs == nullptr) return;
+  if (SceneObject* own = Obj_FromHandle(static_cast<ObjectHandle>(gs->own.head.objectHandle))) World_BindOwnObject(own);
+  Win_StatusBar_ReloadPortrait();
+}
+
+// A mirrored attack plays on the screen as the watched client played it: the own attack turns
+// the own object toward its target with the own attack speed, a soldier's attack plays at speed 4.
+void ReplayAttack(int code, const std::uint8_t* p, int n) {
+  if (code == kMirroredOwnAttack) {
+    const GameState* gs = State_GetGameState();
+    SceneObject* own = gs != nullptr ? Obj_FromHandle(static_cast<ObjectHandle>(gs->own.head.objectHandle)) : nullptr;
+    SceneObject* target = World_FindCharacterObject(I32(p, n, 4));
+    if (own != nullptr && target != nullptr)
+      World_SetCharacterAction(own, kReplayedAttackAction, World_GetAttackSpeed(own), World_FacingTowardObject(own, target));
+  } else if (code == kMirroredSoldierAttack) {
+    if (SceneObject* soldier = World_FindCharacterObject(I32(p, n, 0)))
+      World_SetCharacterAction(soldier, kReplayedAttackAction, kSoldierAttackSpeed, 0);
+  }
+}
+
 void OpenLogFor(const std::uint8_t* record, int length, std::uint32_t time) {
   if (!(DevFlags & kDbgOpenLog)) return;
   const std::string name = WatchModeTextAt(record, length, 41, 15);
@@ -325,7 +357,11 @@ void Msg_ReplayRestore(bool restore, std::uint32_t time, const std::uint8_t* pay
   bool taken = false;
   if (restore) {
     switch (code) {
-      case 2029: taken = PutBlock(offsetof(GameState, skillLevels), payload, length, 5555); break;
+      case 2029:
+        taken = PutBlock(offsetof(GameState, skillLevels), payload, length, 5555);
+        // The automatic-potion toggles show the taken-over skills.
+        if (taken) Win_StatusBar_PlaceToggleButtons();
+        break;
       case 2030: taken = PutBlock(16054, payload, length, 27600); break;
       case 2031: taken = PutBlock(43654, payload, length, 28708); break;
       case 2034: taken = PutBlock(offsetof(GameState, quests), payload, length, 1060); break;
@@ -336,8 +372,9 @@ void Msg_ReplayRestore(bool restore, std::uint32_t time, const std::uint8_t* pay
         // The own-record rules apply in full only outside watch mode.
         const bool watching = (ClientStateFlags & kWatchModeFlag) != 0;
         ClientStateFlags &= ~kWatchModeFlag;
-        State_SetOwnCharacter(payload, static_cast<std::size_t>(length));
+        const bool takenOver = State_SetOwnCharacter(payload, static_cast<std::size_t>(length)) != 0;
         if (watching) ClientStateFlags |= kWatchModeFlag;
+        if (takenOver) TakeOverOwnObject();
         World_ReloadMapInPlace(WatchModeU16(payload, length, 1699), I32(payload, length, 15), I32(payload, length, 19));
         OpenLogFor(payload, length, time);
         taken = true;
@@ -399,6 +436,7 @@ int Msg_OnWatchStream(const std::uint8_t* payload, int length, int connectionId,
   const int payloadLength = std::clamp(static_cast<int>(h.length), 0, stored - kNetMessageHeader);
   const std::uint8_t* body = g_buffer + kNetMessageHeader;
   if (result == 0) {
+    ReplayAttack(h.code, body, payloadLength);
     std::int32_t flags = 0;
     if (type == 2) flags = 2;
     else if (type == 3) flags = (DevFlags & kDbgNoticesAll) ? 0 : 1;

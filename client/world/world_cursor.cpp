@@ -755,6 +755,15 @@ CursorState World_GetCursorState() {
 void World_SetCursorTagTarget(std::int32_t id) { WorldCursorM().tagId = id; }
 
 void World_ResetCursor() { WorldCursorM() = CursorModule{}; }
+// What a world click leaves running: the press that may still turn into hold-to-move, a running
+// hold-to-move and the click lock. The session reset forgets them, so a button held across a
+// scene change walks nowhere in the new scene.
+void Win_Util_ForgetClickEffect() {
+  CursorModule& m = WorldCursorM();
+  m.hold = false;
+  m.pressed = false;
+  m.clickLock = 0;
+}
 void World_SetClickLock(std::int32_t frames) { WorldCursorM().clickLock = frames > 0 ? frames : 0; }
 std::int32_t World_GetClickLock() { return WorldCursorM().clickLock; }
 

@@ -121,3 +121,7 @@ void Minimap_Tick();
 void Key_ForgetHotKeySkill();
 // The character menu of another player at the mouse (the menus' module).
 std::int32_t Menu_OpenTargetMenu(std::int32_t x, std::int32_t y, std::int32_t targetId, std::int32_t kind);
+
+// Forgets what a world click left running (the press, hold-to-move, the click lock); the
+// session reset calls it.
+void Win_Util_ForgetClickEffect();

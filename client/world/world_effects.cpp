@@ -47,7 +47,7 @@ constexpr std::int32_t kFarDepth = 2100, kNearDepth = -400;
 // A number's words: data[0] kind, [1] half width, [2] keep counter, [3] serial, [4] rise
 // speed, [5] rise offset, [6] life, [7] fade level (0 = not fading), [8] attached to a character;
 // the world point is baseX, baseY and baseHeight; the text is the name.
-enum WorldEffectsWord { kKind, kHalfWidth, kKeep, kSerial, kRise, kOffset, kLife, kFade, kAttached };
+enum WorldEffectsWord { kEffectKind, kHalfWidth, kKeep, kSerial, kRise, kOffset, kLife, kFade, kAttached };
 
 std::int32_t g_newestSerial = 0;
 
@@ -91,7 +91,7 @@ void DrawNumber(SceneObject* o) {
   }
   const std::int32_t base = Shape_LookupName("SHAPE\\Num00_00.SHP");
   if (base < 0) return;
-  const std::int32_t kind = o->data[kKind];
+  const std::int32_t kind = o->data[kEffectKind];
   const std::int32_t fade = o->data[kFade];
   const std::uint32_t levelFlags = fade > 0 ? kDrawLevel : 0u;
   if (kind == 2) {
@@ -136,7 +136,7 @@ SceneObject* World_ShowDamageNumber(std::int32_t kind, std::int32_t x, std::int3
   o->baseX = x;
   o->baseY = y;
   o->baseHeight = height;
-  o->data[kKind] = kind;
+  o->data[kEffectKind] = kind;
   o->data[kHalfWidth] = halfWidth;
   o->data[kKeep] = kKeepFrames;
   o->data[kSerial] = ++g_newestSerial;
@@ -146,7 +146,7 @@ SceneObject* World_ShowDamageNumber(std::int32_t kind, std::int32_t x, std::int3
 }
 
 const char* World_DamageNumberText(const SceneObject* o) { return o != nullptr ? o->name : ""; }
-std::int32_t World_DamageNumberKind(const SceneObject* o) { return o != nullptr ? o->data[kKind] : -1; }
+std::int32_t World_DamageNumberKind(const SceneObject* o) { return o != nullptr ? o->data[kEffectKind] : -1; }
 std::int32_t World_DamageNumberSerial(const SceneObject* o) { return o != nullptr ? o->data[kSerial] : 0; }
 std::int32_t World_NewestDamageSerial() { return g_newestSerial; }
 

@@ -155,12 +155,14 @@ std::int32_t WeaponRefusal(const MagicRecord* magic) {
   return Tbl_ItemFitsMagic(weapon, magic) ? 0 : kTextWrongWeapon;
 }
 
-// Mind and constitution are the second and third of the six attributes (base plus bonus).
+// The cost falls with mind and constitution, the third and fourth of the six attributes
+// (strength, intelligence, mind, constitution, dexterity, leadership; base plus bonus), as the
+// skill tooltip prices it.
 std::int32_t SkillCost(const GameState* gs, std::int32_t skill, std::int32_t level) {
   if (gs == nullptr) return 0;
   const OwnCharacter& own = gs->own;
-  const std::int32_t mind = own.attributeBase[1] + own.attributeBonus[1];
-  const std::int32_t con = own.attributeBase[2] + own.attributeBonus[2];
+  const std::int32_t mind = own.attributeBase[2] + static_cast<std::int16_t>(own.attributeBonus[2]);
+  const std::int32_t con = own.attributeBase[3] + static_cast<std::int16_t>(own.attributeBonus[3]);
   return World_ComputeSkillValue(skill, level, gs->skillLevels, mind, con, nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/resource/shape_names.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -268,6 +270,38 @@ int Shape_SaveNameTable(const char* path) {
 
 void Shape_FreeNameTable() { DropTable(); }
 
+namespace {
+// The position of an upper-cased name in the table, or kShapeNone.
+ShapeId SearchName(const char* upper) {
+  uint32_t lo = 0, hi = g_names.count;
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo) / 2;
+    int c = std::strcmp(upper, NameAt(mid));  // unsigned bytes, up to and including the NUL
+    if (c == 0) return static_cast<ShapeId>(mid);
+    if (c < 0) hi = mid;
+    else lo = mid + 1;
+  }
+  return kShapeNone;
+}
+
+// The name of member n of the series `first` names: its last number (the digits just before
+// the extension) plus n, as wide as before when it was written with leading zeros. Empty when
+// the name has no such number.
+std::string SeriesName(const char* firstName, int32_t n) {
+  const char* dot = std::strrchr(firstName, '.');
+  if (dot == nullptr) return {};
+  const char* start = dot;
+  while (start > firstName && start[-1] >= '0' && start[-1] <= '9') --start;
+  const auto width = static_cast<int>(dot - start);
+  if (width == 0 || width > 9) return {};
+  const long long value = std::atoll(std::string(start, dot).c_str()) + n;
+  if (value < 0) return {};
+  char number[24];
+  std::snprintf(number, sizeof number, "%0*lld", start[0] == '0' && width > 1 ? width : 1, value);
+  return std::string(firstName, start) + number + dot;
+}
+}  // namespace
+
 ShapeId Shape_LookupName(const char* name) {
   if (!name || g_names.count == 0) {
     Res_NoteMissing(MissingKind::kShape, name);
@@ -275,16 +309,24 @@ ShapeId Shape_LookupName(const char* name) {
   }
   char key[kShapeNameMax + 1];
   UpperCopy(key, name, sizeof key);
-  uint32_t lo = 0, hi = g_names.count;
-  while (lo < hi) {
-    uint32_t mid = lo + (hi - lo) / 2;
-    int c = std::strcmp(key, NameAt(mid));  // unsigned bytes, up to and including the NUL
-    if (c == 0) return static_cast<ShapeId>(mid);
-    if (c < 0) hi = mid;
-    else lo = mid + 1;
-  }
-  Res_NoteMissing(MissingKind::kShape, key);
-  return kShapeNone;
+  const ShapeId id = SearchName(key);
+  if (id == kShapeNone) Res_NoteMissing(MissingKind::kShape, key);
+  return id;
+}
+
+ShapeId Shape_SeriesMember(ShapeId first, int32_t n) {
+  if (n == 0 || first < 0) return first;
+  const char* name = Shape_GetName(first);
+  if (name == nullptr) return first + n;
+  // Remembered with the table's other answers (a draw asks every frame); the key cannot be a
+  // shape name, which never starts with a control byte.
+  const std::string key = "\x01" + std::to_string(first) + ":" + std::to_string(n);
+  if (const Answer* known = Remembered(g_names.prefixes, key)) return known->first;
+  const std::string member = SeriesName(name, n);
+  ShapeId id = member.empty() || member.size() > kShapeNameMax ? kShapeNone : SearchName(member.c_str());
+  if (id == kShapeNone) id = first + n;
+  Remember(g_names.prefixes, key, Answer{id, 1});
+  return id;
 }
 
 ShapeId Shape_FindByName(const char* name) {

@@ -25,6 +25,12 @@ void Shape_FreeNameTable();
 ShapeId Shape_FindByName(const char* name);
 // The id of a name in the table, −1 when absent (no fallback, no report).
 ShapeId Shape_LookupName(const char* name);
+// Member n of a numbered series given by its member 0 (the digits "s0" .. "s9", frames
+// "flag01_0001" ..): the shape whose name carries the first one's last number plus n (as wide,
+// when written with leading zeros). The table is sorted by name, so a series is not always a
+// run of ids: "S10" sorts between "S1" and "S2". Falls back to first + n when the name has no
+// number or the member is not in the table. Answers are remembered until the table changes.
+ShapeId Shape_SeriesMember(ShapeId first, int32_t n);
 int Shape_FindByPrefix(const char* pattern, int32_t* firstId, int32_t* count);
 const char* Shape_GetName(ShapeId id);
 int32_t Shape_GetNameCount();

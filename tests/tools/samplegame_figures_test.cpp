@@ -1,15 +1,22 @@
 // The sample game's world figures as the client's boot finds them: the archives mounted, the
-// shape bank on the game's name table, the shape-table scripts and the shape definitions loaded.
+// shape bank on the game's name table, the shape-table scripts and the shape definitions loaded;
+// and the digit pictures numbers are drawn with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "client/menu/menu_draw.h"
 #include "client/shell/boot.h"
+#include "engine/draw/draw.h"
 #include "engine/objects/shape_scripts.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/pak.h"
 #include "engine/resource/shape_bank.h"
+#include "engine/resource/shape_names.h"
 #include "tests/support/sample_game_dir.h"
 #include "tools/samplegame/sample_figures.h"
 #include "tools/samplegame/sample_game.h"
@@ -79,6 +86,59 @@ TEST_F(SampleFigures, FiguresStandOnTheirHotSpot) {
     EXPECT_EQ(hx, c.hotX) << c.row;
     EXPECT_EQ(hy, c.hotY) << c.row;
   }
+}
+
+constexpr int kPlane = 300;
+
+// Numbers drawn with the sample game's digit pictures show the number they are given: the bag,
+// bank and hot-key cells count with "Shape\Menu\s0.SHP" .. "s9.SHP", and the sample also holds
+// the sign "s10.SHP", which the sorted shape-name table puts between s1 and s2.
+class SampleDigits : public SampleFigures {
+ protected:
+  void SetUp() override {
+    SampleFigures::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Gfx_InitDrawList(0, 1 << 20), 1);
+    Gfx_SetDrawListScreenSize(1024, 768);
+  }
+  void TearDown() override {
+    Gfx_FreeDrawList();
+    SampleFigures::TearDown();
+  }
+  // The digit pictures queued on the plane, by name, left to right as drawn.
+  static std::vector<std::string> Drawn() {
+    std::vector<std::pair<int, std::string>> at;
+    for (const DrawListEntry* e = Gfx_GetPlaneHead(kPlane); e != nullptr; e = e->next) {
+      std::string name = "(not a digit)";
+      for (int d = 0; d <= 10; ++d) {
+        const ShapeId id = Shape_LookupName(("Shape\\Menu\\s" + std::to_string(d) + ".SHP").c_str());
+        if (id >= 0 && Shape_GetData(id) == e->shape) name = Shape_GetName(id);
+      }
+      at.emplace_back(e->x, name);
+    }
+    std::sort(at.begin(), at.end());
+    std::vector<std::string> out;
+    for (const auto& [x, name] : at) out.push_back(name);
+    return out;
+  }
+};
+
+TEST_F(SampleDigits, AStackOfFiftyThreeDrawsFiveAndThree) {
+  const ShapeId first = Shape_LookupName("Shape\\Menu\\s0.SHP");
+  ASSERT_GE(first, 0);
+  ASSERT_NE(Shape_LookupName("Shape\\Menu\\s10.SHP"), -1);
+  EXPECT_EQ(Menu_DrawDigits(first, 100, 50, kPlane, 53), 93);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"SHAPE\\MENU\\S5.SHP", "SHAPE\\MENU\\S3.SHP"}));
+}
+
+TEST_F(SampleDigits, EveryDigitDrawsItsOwnPicture) {
+  const ShapeId first = Shape_LookupName("Shape\\Menu\\s0.SHP");
+  ASSERT_GE(first, 0);
+  Menu_DrawDigits(first, 200, 50, kPlane, 1234567890);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"SHAPE\\MENU\\S1.SHP", "SHAPE\\MENU\\S2.SHP", "SHAPE\\MENU\\S3.SHP",
+                                               "SHAPE\\MENU\\S4.SHP", "SHAPE\\MENU\\S5.SHP", "SHAPE\\MENU\\S6.SHP",
+                                               "SHAPE\\MENU\\S7.SHP", "SHAPE\\MENU\\S8.SHP", "SHAPE\\MENU\\S9.SHP",
+                                               "SHAPE\\MENU\\S0.SHP"}));
 }
 
 }  // namespace

@@ -169,6 +169,28 @@ uint16_t AddGlyph(FontSpec* desc, uint32_t code, std::vector<uint8_t> levels) {
   return n;
 }
 
+namespace {
+
+// Calls fn(code, pair) once for each distinct character of a Big5/ASCII text: a Big5 pair
+// (lead byte 0x81 and up) whole, a printable ASCII byte alone; spaces and controls are skipped.
+template <typename Fn>
+void ForEachCharacter(const std::string& big5Text, Fn fn) {
+  std::set<uint32_t> done;
+  const auto* p = reinterpret_cast<const unsigned char*>(big5Text.c_str());
+  while (*p) {
+    if (*p >= 0x81 && p[1]) {
+      const uint32_t code = (uint32_t(p[0]) << 8) | p[1];
+      if (done.insert(code).second) fn(code, true);
+      p += 2;
+    } else {
+      if (*p > 0x20 && *p < 0x7F && done.insert(*p).second) fn(uint32_t{*p}, false);
+      ++p;
+    }
+  }
+}
+
+}  // namespace
+
 bool RenderFromTrueType(const std::string& fontPath, int32_t pixelSize, FontSpec* doubleFont, FontSpec* singleFont,
                         std::string* error, uint32_t maxPairs) {
   Face f;
@@ -194,19 +216,20 @@ bool RenderTextFromTrueType(const std::string& fontPath, int32_t pixelSize, cons
   if (!OpenFace(&f, fontPath, pixelSize, error)) return false;
   *doubleFont = EmptyFont(pixelSize, pixelSize, false);
   *singleFont = EmptyFont(pixelSize, pixelSize, true);
-  std::set<uint32_t> done;
-  const auto* p = reinterpret_cast<const unsigned char*>(big5Text.c_str());
-  while (*p) {
-    if (*p >= 0x81 && p[1]) {
-      uint32_t code = (uint32_t(p[0]) << 8) | p[1];
-      if (done.insert(code).second) AddRendered(f.face, doubleFont, code);
-      p += 2;
-    } else {
-      if (*p > 0x20 && done.insert(*p).second) AddRendered(f.face, singleFont, *p);
-      ++p;
-    }
-  }
+  ForEachCharacter(big5Text, [&](uint32_t code, bool pair) { AddRendered(f.face, pair ? doubleFont : singleFont, code); });
   return true;
+}
+
+std::string MissingCharacters(const FontSpec& doubleFont, const FontSpec& singleFont, const std::string& big5Text) {
+  std::string missing;
+  ForEachCharacter(big5Text, [&](uint32_t code, bool pair) {
+    const FontSpec& font = pair ? doubleFont : singleFont;
+    const size_t index = pair ? code - 0x8000u : code;
+    if (index < font.table.size() && font.table[index] > 1) return;
+    if (pair) missing.push_back(static_cast<char>(code >> 8));
+    missing.push_back(static_cast<char>(code & 0xFF));
+  });
+  return missing;
 }
 
 }  // namespace fontwriter

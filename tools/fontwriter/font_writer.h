@@ -41,6 +41,11 @@ bool RenderFromTrueType(const std::string& fontPath, int32_t pixelSize, FontSpec
 bool RenderTextFromTrueType(const std::string& fontPath, int32_t pixelSize, const std::string& big5Text,
                             FontSpec* doubleFont, FontSpec* singleFont, std::string* error);
 
+// The characters of a Big5/ASCII text (each once, in order) that the pair has no glyph for:
+// a double-byte character mapped to one of the blank glyphs 0 and 1, a printable ASCII byte
+// likewise. Empty when the fonts draw the whole text.
+std::string MissingCharacters(const FontSpec& doubleFont, const FontSpec& singleFont, const std::string& big5Text);
+
 using toolfiles::WriteFile;
 
 }  // namespace fontwriter

@@ -16,6 +16,7 @@
 
 #include <jpeglib.h>
 
+#include "client/assistant/settings.h"
 #include "client/shell/boot.h"
 #include "engine/platform/os/text.h"
 #include "client/world/level_loading.h"
@@ -27,6 +28,7 @@
 #include "tools/scriptasm/script_asm.h"
 #include "tools/serverlist/serverlist_tool.h"
 #include "tools/shapewriter/shape_writer.h"
+#include "tools/testpeer/sample_road.h"
 
 namespace samplegame {
 namespace {
@@ -350,16 +352,38 @@ std::string Shapes(std::vector<paktool::Entry>* entries) {
   return {};
 }
 
-// Every Big5 character the sample's texts use, and all printable ASCII.
-std::string FontCharacters() {
-  std::string text;
-  for (char c = 0x20; c < 0x7F; ++c) text.push_back(c);
-  for (const CatalogueText& t : CatalogueTexts()) text += os::Big5(t.utf8);
-  for (const CatalogueText& t : NameTexts()) text += os::Big5(t.utf8);
-  text += os::Big5("本機測試");
-  text += os::Big5(AgreementText());
-  return text;
+// Every character outside ASCII that the sources write: the client's own texts, the test
+// server's and the sample game's (collected at build time).
+constexpr const char kSourceCharacters[] =
+#include "source_characters.inc"
+    ;
+
+}  // namespace
+
+std::vector<FontText> FontTexts() {
+  std::vector<FontText> texts;
+  std::string ascii;
+  for (char c = 0x20; c < 0x7F; ++c) ascii.push_back(c);
+  texts.push_back({"ASCII", ascii});
+  for (const CatalogueText& t : CatalogueTexts()) texts.push_back({"catalogue " + std::to_string(t.id), os::Big5(t.utf8)});
+  for (const CatalogueText& t : NameTexts()) texts.push_back({"name text " + std::to_string(t.id), os::Big5(t.utf8)});
+  texts.push_back({"the server list", os::Big5("本機測試")});
+  texts.push_back({"the agreement", os::Big5(AgreementText())});
+  for (const std::string& line : testpeer::SampleRoadTexts()) texts.push_back({"testpeer's sample road", line});
+  // Character by character: a character Big5 lacks is dropped alone, not with its neighbours.
+  std::string sources;
+  const std::string utf8 = kSourceCharacters;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = 1;
+    while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+    sources += os::Big5(utf8.substr(i, n));
+    i += n;
+  }
+  texts.push_back({"the sources' texts", sources});
+  return texts;
 }
+
+namespace {
 
 std::string Fonts(const fs::path& dir, const Options& o) {
   struct FontFile {
@@ -372,12 +396,21 @@ std::string Fonts(const fs::path& dir, const Options& o) {
       {12, "FONT12.FNT", "FONTASC12.FNT"},       {36, "FONT36-00.FNT", "FONTASC36-00.FNT"},
       {48, "FONT48-00.FNT", "FONTASC48-00.FNT"},
   };
-  const std::string chars = FontCharacters();
+  const std::vector<FontText> texts = FontTexts();
+  std::string chars;
+  for (const FontText& t : texts) chars += t.big5;
   for (const FontFile& f : files) {
     fontwriter::FontSpec dbl, sgl;
     std::string error;
     if (!fontwriter::RenderTextFromTrueType(o.fontPath, f.pixels, chars, &dbl, &sgl, &error))
       return "fonts from " + o.fontPath + ": " + error;
+    // A text the game shows with a hole in it is a broken road: name the characters and where
+    // they come from.
+    std::string holes;
+    for (const FontText& t : texts)
+      if (const std::string missing = fontwriter::MissingCharacters(dbl, sgl, t.big5); !missing.empty())
+        holes += "\n  " + t.source + ": " + os::Big5ToUtf8(missing);
+    if (!holes.empty()) return "fonts from " + o.fontPath + " lack glyphs for" + holes;
     for (const auto& [name, font] : {std::pair{f.dbl, &dbl}, std::pair{f.asc, &sgl}}) {
       if (Omitted(o, std::string("DATA/") + name)) continue;
       if (!fontwriter::WriteFile((dir / "DATA" / name).string(), fontwriter::EncodeFont(*font)))
@@ -588,7 +621,21 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   fs::create_directories(dir / kLauncherPictureFolder, ec);
   if (ec || !Lnc_WriteSkinPictures((dir / kLauncherPictureFolder).string())) return "cannot write the launcher's pictures";
   if (!WriteServerList(dir.string(), o.serverPort)) return "cannot write server.ini";
+  if (!WriteAssistantProfile(dir.string())) return "cannot write the assistant profile";
   return {};
+}
+
+bool WriteAssistantProfile(const std::string& directory) {
+  // Written by the client's own record code: the defaults of a load, and the automatic answer
+  // to every kind of party query.
+  const AssistSettings kept = Assist_Settings();
+  AssistSettings& s = Assist_Settings();
+  Assist_SetProfileDefaults(s);
+  s.runFlags |= 0x80000000u;
+  s.queryAnswerKind = 2;
+  const bool written = Assist_SaveProfileIn(directory, kSampleServerId, kSampleProfileName);
+  s = kept;
+  return written;
 }
 
 bool WriteServerList(const std::string& directory, std::uint16_t port) {
@@ -598,8 +645,8 @@ bool WriteServerList(const std::string& directory, std::uint16_t port) {
   server.psIp = "127.0.0.1";
   server.port = port;
   server.psPort = port;
-  server.id = 1;
-  server.serverId = 1;
+  server.id = kSampleServerId;
+  server.serverId = kSampleServerId;
   return serverlist::WriteFile((fs::path(directory) / "server.ini").string(), {server});
 }
 

@@ -35,11 +35,28 @@ inline constexpr int kSplashWidth = 800;
 inline constexpr int kSplashHeight = 600;
 inline constexpr const char* kBootScript = "SCRIPT\\BOOT.SCR";
 
+// One text the sample's fonts must draw whole (Big5), and where it comes from.
+struct FontText {
+  std::string source;
+  std::string big5;
+};
+// Every text the road can show: the catalogue and name texts, the agreement, the names and
+// lines testpeer's sample road sends, and every character the sources write (the client's own
+// texts among them). The fonts are made from these; writing the game fails when the TrueType
+// face lacks a glyph for any of them.
+std::vector<FontText> FontTexts();
+
 // Writes the directory (created when missing; files it writes are replaced). Empty on success,
 // else the reason.
 std::string WriteSampleGame(const std::string& directory, const Options& options);
 // The game's server.ini alone: its one local server on `port`.
 bool WriteServerList(const std::string& directory, std::uint16_t port);
+// The ID of the one server of server.ini (the four digits of the profile names).
+inline constexpr std::int32_t kSampleServerId = 1;
+// The road's third character keeps an assistant profile (Profile/0001_Gamma.set) that answers
+// every party query by itself.
+inline constexpr const char* kSampleProfileName = "Gamma";
+bool WriteAssistantProfile(const std::string& directory);
 
 // The splash picture's RGB pixel at (x, y) (what the JPEG was made from).
 void SplashColour(int x, int y, std::uint8_t rgb[3]);

@@ -57,6 +57,8 @@ const std::vector<SampleText> kScreenNames = {
     {24153, "免死"}, {24326, "自動補血"}, {24186, "坐騎"}, {21084, "倉庫擴充"}, {20481, "商店折扣"},
     // The start screen: the agreement window and the screenshot notice.
     {20713, "同意"}, {20714, "不同意"}, {20715, "使用者條款"}, {9, "畫面已存為 %s"},
+    // Alt+J without stall slots (in glyphs the font already has: the goldens keep their glyph numbers).
+    {20338, "無法"},
     // The sample skill and the labels of its tooltip (formats keep their "%s").
     {30001, "疾風斬"}, {30002, "以劍氣斬擊前方的一名敵人。"}, {24003, "等級"}, {24065, "類型"},
     {20019, "主動技能"}, {20020, "一般技能"}, {20021, "被動技能"}, {24096, "每級威力"}, {24083, "目標"},
@@ -567,6 +569,7 @@ const std::vector<SampleText> kServiceNames = {
     {21371, "尚無伴侶"}, {21372, "伴侶"}, {21374, "伴侶"}, {20637, "世界地圖"}, {5000131, "戰爭地圖"},
     {20288, "首都"}, {20299, "未知的地方"}, {20738, "等級 %d"}, {20249, "勢力：%s"}, {20552, "軍團長：%s"},
     {20550, "軍團：%s"}, {20608, "數值：%d"}, {21401, "佔領天數：%d"}, {24087, "無勢力"},
+    {20394, "請輸入名稱："},
 };
 
 // The fruit machine's ten symbols: a coloured fruit-like mark on a lamp face.
@@ -1084,12 +1087,6 @@ const std::map<std::string, Painter>& Painters() {
         c.Rect(0, 0, 0, 37, kGold);
         c.Rect(35, 0, 35, 37, kGold);
         return c.p;
-      });
-    for (int d = 0; d <= 9; ++d)
-      add("Shape\\Menu\\s" + std::to_string(d) + ".SHP", [d] {
-        Canvas c(6, 10);
-        c.Digit(d, 1, 1, 1, Rgb(250, 250, 250));
-        return c.Outlined();
       });
     for (int f = 1; f <= 15; ++f) {
       char name[48];

@@ -276,7 +276,7 @@ void CUIShapeNumber::OnDraw(std::int32_t plane, std::int32_t x, std::int32_t y) 
       Native_DrawSprite(drawFlags_, x, y, dotShape_, plane, 0, kNoZoom, kNoZoom, 0, 0, 0, 0);
       x += digitWidth_ + spacing_ - 1;
     } else if (ch >= '0' && ch <= '9') {
-      Native_DrawSprite(drawFlags_, x, y, digitShape_ + (ch - '0'), plane, 0, kNoZoom, kNoZoom, 0, 0, 0, 0);
+      Native_DrawSprite(drawFlags_, x, y, Shape_SeriesMember(digitShape_, ch - '0'), plane, 0, kNoZoom, kNoZoom, 0, 0, 0, 0);
       x += digitWidth_ + spacing_ + 1;
     }
   }

@@ -39,11 +39,12 @@ int MessageBox(const char* textBig5, const char* captionBig5, std::uint32_t type
   std::string text = textBig5 ? textBig5 : "";
   std::string caption = captionBig5 ? captionBig5 : "";
   if (!IsHeadless()) {
-#ifdef QV_WITH_SDL2
+    // The desktop's box, not SDL's: SDL draws its X11 box in a forked copy of this process,
+    // whose threads' locks it inherits (a hang, or a crash in the copy), with core X fonts that
+    // have no Chinese.
     int answer = 0;
-    if (sdl2::ShowMessageBox(Big5ToUtf8(text), Big5ToUtf8(caption), type, &answer)) return answer;
-#endif
-    // No display: say it on stderr and take the first button.
+    if (desktop::RunMessageBox(Big5ToUtf8(text), Big5ToUtf8(caption), type, &answer)) return answer;
+    // No desktop box: say it on stderr, readable, and take the first button.
     std::fprintf(stderr, "[box] %s: %s\n", Big5ToUtf8(caption).c_str(), Big5ToUtf8(text).c_str());
     return FirstButton(type);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Modal boxes at the OS boundary. Texts are Big5; they are turned into UTF-8 here.
-// SDL2: a real message box. Headless: recorded, echoed to stderr and answered from a queue
+// With a display: the desktop's box (zenity), else the text on stderr. Headless: recorded, echoed to stderr and answered from a queue
 // (default: the first button), never blocking.
 
 #include <cstdint>
@@ -53,6 +53,9 @@ void SetBoxEcho(bool on);
 namespace desktop {
 // The desktop's chooser (zenity, started without a shell); empty when cancelled or missing.
 std::vector<std::string> RunChooser(const FileDialogSpec& desc);
+// The desktop's message box (zenity, started without a shell, waited for): it draws Chinese
+// with the desktop's fonts. Answers as os::MessageBox; false when zenity is not there.
+bool RunMessageBox(const std::string& textUtf8, const std::string& captionUtf8, std::uint32_t type, int* answer);
 }  // namespace desktop
 
 namespace sdl2 {

@@ -47,7 +47,7 @@ EffectCase Case(const char* name, std::int32_t mode, std::int32_t bonus, const c
 }
 
 TEST_F(Blocks, BonusBlockGoldens) {
-  State_StandinSetOwnExtras(0, 0, 0, 0xFFFF);
+  State_SetOwnExtrasForTest(0, 0, 0, 0xFFFF);
   const EffectCase cases[] = {
       Case("mode 0 without attack kinds still breaks and colours before effect2", 0, 0, "x",
            "x#@5@5T24404T24055:T21117(T211182%)#T24055T240311%#T24203:3s", [](EffectBlock& e) {

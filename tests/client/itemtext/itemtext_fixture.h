@@ -23,8 +23,18 @@
 #include "tests/support/test_env.h"
 #include "tools/pak/pak_tool.h"
 
-void State_StandinSetOwnExtras(std::int32_t card, std::int32_t cardActive, std::int32_t damageBonus,
-                               std::int32_t keptStage);
+#include "client/tables/own_state_words.h"
+
+// The own character's words the descriptions read: the incarnation card and its active word,
+// the damage bonus word and the stage kept for skill 19.
+inline void State_SetOwnExtrasForTest(std::int32_t card, std::int32_t cardActive, std::int32_t damageBonus,
+                                      std::int32_t keptStage) {
+  OwnStateWords& w = State_GetOwnStateWords();
+  w.incarnationCard = card;
+  w.incarnationActive = cardActive;
+  w.damageBonus = damageBonus;
+  w.skill19Stage = keptStage;
+}
 
 namespace itemtest {
 
@@ -84,7 +94,7 @@ class DescriptionTest : public ::testing::Test {
     Tbl_ClearItemTable();
     Tbl_ClearCharacterTable();
     Tbl_PutCard(nullptr);
-    State_StandinSetOwnExtras(0, 0, 0, 0);
+    State_SetOwnExtrasForTest(0, 0, 0, 0);
     ItemText_ClearTipCache();
     ItemText_BeginTip();
     ItemText_GetTipFrame().flags = 0;
@@ -97,7 +107,7 @@ class DescriptionTest : public ::testing::Test {
     Tbl_ClearItemTable();
     Tbl_ClearCharacterTable();
     Tbl_PutCard(nullptr);
-    State_StandinSetOwnExtras(0, 0, 0, 0);
+    State_SetOwnExtrasForTest(0, 0, 0, 0);
     ItemText_ClearTipCache();
   }
 

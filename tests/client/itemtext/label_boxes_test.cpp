@@ -116,6 +116,20 @@ TEST_F(CommaBox, BoxGoesLeftOfTheAnchorWhenItDoesNotFitRight) {
   }
 }
 
+// The world map's information panel: a place's info text is the comma box of its text id
+// beside the panel; a place without one shows none.
+TEST_F(CommaBox, InfoTextIsTheCommaBoxOfItsId) {
+  Texts({{30040, "Rain,Heavy"}});
+  Gfx_ResetDrawList();
+  ItemText_DrawInfoText(0, 100, 100, 200, 140, 396);
+  EXPECT_TRUE(Plane(396).empty());
+  EXPECT_EQ(ItemText_GetCommaTextBox().lastId, 0);
+  ItemText_DrawInfoText(30040, 100, 100, 200, 140, 396);
+  EXPECT_EQ(ItemText_GetCommaTextBox().lastId, 30040);
+  EXPECT_EQ(std::string(ItemText_GetCommaTextBox().labels), "Rain");
+  EXPECT_EQ(std::string(ItemText_GetCommaTextBox().values), "Heavy");
+}
+
 TEST_F(CommaBox, LabelBoxPlacement) {
   std::filesystem::create_directories(dir_.path() / "DATA");
   ASSERT_TRUE(shapewriter::WriteFile((dir_.path() / "DATA" / "SHAPENAME.TBL").string(),

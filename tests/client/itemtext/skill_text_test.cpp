@@ -89,12 +89,12 @@ TEST_F(Skill, LevelZeroAndTheIncarnationCard) {
   card.bonuses[2] = {101, static_cast<std::uint16_t>(6 << 5 | 2)};
   card.bonuses[3] = {101, static_cast<std::uint16_t>(6 << 5 | 4)};  // only the first non-zero count counts
   Tbl_PutCard(&card);
-  State_StandinSetOwnExtras(3, 1, 0, 0);
+  State_SetOwnExtrasForTest(3, 1, 0, 0);
   EXPECT_EQ(Build(6, 0).substr(0, 30), "T24003:0#T24065:T20019#T24097+") ;
   EXPECT_NE(Build(6, 0).find("#T24097+100%#T24098+10%"), std::string::npos) << "level 0: power_up alone, no card";
   EXPECT_NE(Build(6, 1).find("T24003:3#"), std::string::npos) << "the card raises level 1 to 3";
   EXPECT_NE(Build(6, 1).find("#T24097+120%"), std::string::npos);
-  State_StandinSetOwnExtras(3, 0, 0, 0);
+  State_SetOwnExtrasForTest(3, 0, 0, 0);
   EXPECT_NE(Build(6, 1).find("T24003:1#"), std::string::npos) << "an inactive card adds nothing";
 }
 

@@ -281,4 +281,24 @@ TEST_F(MessageBox, TheNumberBoxTakesDigitsInItsField) {
   EXPECT_EQ(answer, kMsgBoxOk);
 }
 
+TEST_F(MessageBox, ANewNumberBoxStartsAtOneWhateverTheLastOneHeld) {
+  std::int32_t answer = 0;
+  Dlg_ShowMessageOffline(MsgBox_Number, 1, "How many?", &answer, -1);
+  Settle();
+  Type("\b");
+  Frames(2);
+  Type("57");
+  Frames(3);
+  ASSERT_STREQ(Dlg_GetMessageNumber(), "57");
+  ClickButton(75, kMsgBoxCancel);
+  ASSERT_EQ(answer, kMsgBoxCancel);
+  Frames(3);
+  std::int32_t next = 0;
+  Dlg_ShowMessageOffline(MsgBox_Number, 1, "And now?", &next, -1);
+  Settle();
+  EXPECT_STREQ(Dlg_GetMessageNumber(), "1");
+  ClickButton(75, kMsgBoxOk);
+  EXPECT_EQ(next, kMsgBoxOk);
+}
+
 }  // namespace

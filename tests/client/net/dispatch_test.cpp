@@ -1,9 +1,12 @@
 #include "client/net/dispatch.h"
+#include "client/net/wrong_length.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/platform/os/time.h"
 #include "tools/testpeer/peer_codec.h"
@@ -265,6 +268,58 @@ TEST_F(DispatchTest, ReplyWordsOnlyWhileArmed) {
   Net_ExpectReply(0, 50, 0, 1);
   Net_SetReplyWord(0, 50, 2, 99);
   EXPECT_EQ(Net_GetReplyWord(0, 50, 2), 99u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_logLines;
+void KeepLine(const char* line) { g_logLines.emplace_back(line); }
+
+// A handler whose decoder wants nine bytes and more, as the attack message's does.
+int NineOrMore(const uint8_t* payload, int length, int, const MessageHeader*) {
+  return Net_LengthFits(payload, length, 9, false) ? 1 : 0;
+}
+int ExactlyEight(const uint8_t* payload, int length, int, const MessageHeader*) {
+  return Net_LengthFits(payload, length, 8, true) ? 1 : 0;
+}
+
+class WrongLengthLog : public DispatchTest {
+ protected:
+  void SetUp() override {
+    DispatchTest::SetUp();
+    g_logLines.clear();
+    Net_ResetWrongLengthLog();
+    Net_SetWrongLengthSink(&KeepLine);
+    Net_RegisterHandler(4010, NineOrMore, 0);
+    Net_RegisterHandler(4098, ExactlyEight, 0);
+  }
+  void TearDown() override {
+    Net_SetWrongLengthSink(nullptr);
+    Net_ResetWrongLengthLog();
+    DispatchTest::TearDown();
+  }
+};
+
+TEST_F(WrongLengthLog, EachDroppedMessageWritesOneLineWithCodeLengthAndExpectedLength) {
+  Dispatch(Encode(4010, 0, Bytes(7, 1)));
+  Dispatch(Encode(4010, 0, Bytes(9, 1)));   // fits: no line
+  Dispatch(Encode(4010, 0, Bytes(30, 1)));  // more is fine too
+  Dispatch(Encode(4098, 0, Bytes(9, 1)));
+  EXPECT_EQ(g_logLines, (std::vector<std::string>{"message 4010 dropped: 7 bytes, at least 9 expected",
+                                                  "message 4098 dropped: 9 bytes, 8 expected"}));
+  // Outside the dispatcher (a direct call) nothing is written.
+  EXPECT_EQ(Net_HandlingCode(), -1);
+  EXPECT_FALSE(Net_LengthFits(Bytes(3).data(), 3, 9, false));
+  EXPECT_EQ(g_logLines.size(), 2u);
+}
+
+TEST_F(WrongLengthLog, AFloodOfBadMessagesWritesABoundedNumberOfLines) {
+  for (int i = 0; i < 3 * kWrongLengthLines; ++i) Dispatch(Encode(4010, 0, Bytes(1 + i % 8, 1)));
+  ASSERT_EQ(g_logLines.size(), static_cast<std::size_t>(kWrongLengthLines) + 1);
+  EXPECT_EQ(g_logLines.back(), "further messages of a wrong length are dropped without a line");
+  EXPECT_EQ(g_logLines.front(), "message 4010 dropped: 1 bytes, at least 9 expected");
 }
 
 }  // namespace

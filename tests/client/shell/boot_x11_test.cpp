@@ -1,9 +1,13 @@
 // The client in a real window under a private X server: it boots the sample game directory,
 // shows its first scene over the start screen's picture with the versions in the title, and closes on
-// Alt+F4. Skipped when Xvfb, xdotool or the TrueType face is not installed.
+// Alt+F4; without a sound device it says so in the desktop's box and plays silently. Skipped when
+// Xvfb, xdotool or the TrueType face is not installed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,6 +70,60 @@ TEST_F(BootX11Test, FirstSceneShowsInTheWindow) {
   Tool({"key", "alt+F4"});
   EXPECT_EQ(online.child.WaitExit(30000), 0);
   EXPECT_NE(ReadFile(online.log).find("the run is shut down"), std::string::npos) << ReadFile(online.log);
+}
+
+// A machine without a sound device, met in each way SDL reports it: no audio driver at all, or
+// a driver without the device. Every start reaches the login window of scene 0 with its
+// window up, tells the player once in the desktop's box (a stand-in zenity here that records
+// its arguments and answers OK), and ends normally when asked to: no crash, no hang.
+TEST_F(BootX11Test, WithoutASoundDeviceEveryStartReachesTheLoginWindow) {
+  qvtest::TempDir tmp;
+  ASSERT_EQ(qvtest::CopySampleGame(tmp.str(), samplegame::Options{}), "");
+  const std::filesystem::path prog = tmp.path() / "online";
+  std::filesystem::copy_file(qvtest::BuildDir() / "online", prog);
+  const std::filesystem::path bin = tmp.path() / "desktop-bin";
+  std::filesystem::create_directory(bin);
+  const std::filesystem::path boxes = tmp.path() / "boxes.txt";
+  {
+    std::ofstream zenity(bin / "zenity");
+    zenity << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << boxes.string()
+           << "'; done\necho box-end >> '" << boxes.string() << "'\nexit 0\n";
+  }
+  ASSERT_EQ(chmod((bin / "zenity").c_str(), 0755), 0);
+
+  struct Way {
+    const char* name;
+    std::vector<std::string> env;
+  };
+  const Way ways[] = {
+      {"no audio driver", {"SDL_AUDIODRIVER=qv-no-such-driver"}},
+      {"ALSA without the card", {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:97,0"}},
+      {"PulseAudio without a server", {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:/nonexistent/qv-pulse"}},
+  };
+  // Twelve starts: the fault this guards against came in some starts and not in others.
+  constexpr int kStarts = 12;
+  for (int i = 0; i < kStarts; ++i) {
+    const Way& way = ways[i % 3];
+    SCOPED_TRACE(std::string(way.name) + ", start " + std::to_string(i + 1));
+    std::filesystem::remove(boxes);
+    std::vector<std::string> extra = way.env;
+    extra.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
+    // Ends by itself soon after the login window is up.
+    extra.push_back("QV_TEST_FRAMES=30");
+    extra.push_back("QV_TEST_SLOT_STEM=QVTEST_BOOTX11_NOSND_" + std::to_string(getpid()) + "_");
+    std::vector<std::string> env;
+    for (const std::string& e : session_.Env(extra))
+      if (e != "SDL_AUDIODRIVER=dummy") env.push_back(e);
+    qvtest::WindowProgram online;
+    if (!session_.Launch(online, {prog.string()}, env, "scene 0 entered", 1, 60000)) return;
+    EXPECT_NE(session_.Window(), 0ul) << "no game window";
+    ASSERT_EQ(online.child.WaitExit(60000), 0) << online.Output();
+    EXPECT_NE(ReadFile(online.log).find("the run is shut down"), std::string::npos) << online.Output();
+    const std::string said = ReadFile(boxes.string());
+    EXPECT_NE(said.find("--warning\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("--text=找不到音效裝置，遊戲將以無聲模式執行。\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("box-end\n"), said.size() - 8) << "one box, not more:\n" << said;
+  }
 }
 
 }  // namespace

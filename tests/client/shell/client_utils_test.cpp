@@ -8,7 +8,9 @@
 #include <set>
 
 #include "client/tables/game_state.h"
-#include "client/tables/stage_record_standin.h"
+#include "client/tables/own_state_words.h"
+#include "client/tables/soldier_tables.h"
+#include "client/tables/stage_table.h"
 #include "tests/support/hud_pool.h"
 #include "client/shell/client_flags.h"
 #include "client/world/player_view_standin.h"
@@ -18,6 +20,14 @@
 #include "engine/platform/platform.h"
 
 namespace {
+
+// The stage and history tables and the game state's words as at process start.
+inline void ResetUtilsTables() {
+  Tbl_ClearStageTable();
+  Tbl_ClearSoldierTables();
+  State_ClearOwnStateWords();
+}
+
 
 std::string Sanitized(std::string s) {
   Text_SanitizeFileName(s.data());
@@ -52,7 +62,7 @@ class ClientUtilsTest : public ::testing::Test {
     ASSERT_TRUE(qvtest::StartHudPool());
     App_ResetUtilsForTests();
     World_StandinReset();
-    Tbl_StandinReset();
+    ResetUtilsTables();
     App_SetRandomSeed(12345, 678);
     // No shape-name table here: the weather's shape names report as unknown.
     Plat_SuppressMessageBoxes(1);
@@ -61,7 +71,7 @@ class ClientUtilsTest : public ::testing::Test {
     Plat_SuppressMessageBoxes(0);
     App_ResetUtilsForTests();
     World_StandinReset();
-    Tbl_StandinReset();
+    ResetUtilsTables();
     qvtest::StopHudPool();
   }
 };
@@ -226,7 +236,7 @@ TEST_F(ClientUtilsTest, CooldownsAndColumns) {
   EXPECT_EQ(App_CooldownColumn(77), 1);
   EXPECT_EQ(App_CooldownColumn(78), 0);
   State_GetGameState()->warSwitch = 0;
-  State_StandinSetAltCooldown(1);
+  State_GetOwnStateWords().altCooldown = 1;
   EXPECT_EQ(App_CooldownColumn(77), 1);
 }
 

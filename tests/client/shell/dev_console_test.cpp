@@ -20,13 +20,13 @@ class DevConsoleTest : public ::testing::Test {
     ClientStateFlags = 0;
     App_ResetInput();
     DevFlags = 0;
-    Hud_StandinSetInterfaceHidden(0);
+    Hud_SetInterfaceHidden(0);
     ASSERT_TRUE(qvtest::StartHudPool());
   }
   void TearDown() override {
-    Hud_StandinSetInterfaceHidden(1);
+    Hud_SetInterfaceHidden(1);
     Frame();  // closes a console a test left open
-    Hud_StandinSetInterfaceHidden(0);
+    Hud_SetInterfaceHidden(0);
     qvtest::StopHudPool();
     DevFlags = 0;
   }
@@ -85,11 +85,11 @@ TEST_F(DevConsoleTest, HidingTheInterfaceClosesItAndCountsUp) {
   ASSERT_NE(window, nullptr);
   Frame();
   const std::int32_t live = qvtest::HudLiveCount();
-  Hud_StandinSetInterfaceHidden(1);
+  Hud_SetInterfaceHidden(1);
   Frame();
   EXPECT_EQ(closed, 6);
   EXPECT_EQ(qvtest::HudLiveCount(), live - 2);
-  Hud_StandinSetInterfaceHidden(0);
+  Hud_SetInterfaceHidden(0);
   // A new console starts with an empty last line.
   SceneObject* again = Dbg_OpenConsole(nullptr);
   ASSERT_NE(again, nullptr);

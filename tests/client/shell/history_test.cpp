@@ -9,7 +9,9 @@
 #include "client/tables/game_state.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/rules.h"
-#include "client/tables/stage_record_standin.h"
+#include "client/tables/own_state_words.h"
+#include "client/tables/soldier_tables.h"
+#include "client/tables/stage_table.h"
 #include "engine/objects/character_sprites.h"
 #include "client/world/player_view_standin.h"
 #include "engine/objects/object_defs.h"
@@ -18,12 +20,20 @@
 
 namespace {
 
+// The stage and history tables and the game state's words as at process start.
+inline void ResetHistoryTables() {
+  Tbl_ClearStageTable();
+  Tbl_ClearSoldierTables();
+  State_ClearOwnStateWords();
+}
+
+
 class HistoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     App_ResetHistory(1);
     World_StandinReset();
-    Tbl_StandinReset();
+    ResetHistoryTables();
     ASSERT_EQ(Obj_InitPool(16, nullptr, 0), 1);
     Obj_NewDefinition(0, 0);
     Obj_CommitBaseDefinitions();
@@ -32,7 +42,7 @@ class HistoryTest : public ::testing::Test {
     Obj_FreePool();
     App_ResetHistory(1);
     World_StandinReset();
-    Tbl_StandinReset();
+    ResetHistoryTables();
     Text_ResetTables();
   }
   // The player's character on a war stage of stage_mode 5 and war kind 2, whose sides are

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/shell/client_flags.h"
+#include "client/tables/own_state_words.h"
 
 namespace {
 
@@ -135,6 +136,40 @@ TEST_F(GameStateRecord, ResetKinds) {
   EXPECT_EQ(+gs_->own.head.id, 0x5A5A5A5A);
   EXPECT_EQ(+gs_->own.head.stateFlags, 0u);
   EXPECT_EQ(+gs_->battleSkillChain, 0u);
+}
+
+// The words kept beside the record are game state too: the resets that clear the own record
+// clear them, the object-handle reset keeps them.
+TEST_F(GameStateRecord, ResetsClearTheWordsBesideTheRecord) {
+  auto fill = [] {
+    OwnStateWords& w = State_GetOwnStateWords();
+    w.gmTextKind = 7;
+    w.incarnationCard = 12;
+    w.incarnationActive = 1;
+    w.damageBonus = 30;
+    w.skill19Stage = 44;
+    w.altCooldown = 1;
+    w.ownedGenerals[0] = 0x81;
+  };
+  fill();
+  State_ResetGameState(1);
+  std::int32_t active = 0;
+  EXPECT_EQ(State_GetOwnIncarnationCard(&active), 12);
+  EXPECT_EQ(active, 1);
+  EXPECT_EQ(State_GetGmTextKind(), 7);
+  EXPECT_EQ(State_GetOwnDamageBonus(), 30);
+  EXPECT_EQ(State_GetOwnSkill19Stage(), 44);
+  EXPECT_EQ(State_GetAltCooldownFlag(), 1);
+  EXPECT_EQ(State_GetOwnedGeneralBits()[0], 0x81);
+  for (std::int32_t kind : {0, 2}) {
+    fill();
+    State_ResetGameState(kind);
+    EXPECT_EQ(State_GetOwnIncarnationCard(&active), 0) << kind;
+    EXPECT_EQ(active, 0) << kind;
+    EXPECT_EQ(State_GetGmTextKind(), 0) << kind;
+    EXPECT_EQ(State_GetOwnDamageBonus() | State_GetOwnSkill19Stage() | State_GetAltCooldownFlag(), 0) << kind;
+    EXPECT_EQ(State_GetOwnedGeneralBits()[0], 0) << kind;
+  }
 }
 
 TEST_F(GameStateRecord, TempStageSnapshotRoundTrip) {

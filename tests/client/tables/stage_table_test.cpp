@@ -6,7 +6,9 @@
 #include <string>
 
 #include "client/tables/game_state.h"
-#include "client/tables/stage_record_standin.h"
+#include "client/tables/own_state_words.h"
+#include "client/tables/soldier_tables.h"
+#include "client/tables/stage_table.h"
 #include "client/tables/state_helpers.h"
 #include "client/tables/table_read.h"
 #include "engine/platform/os/time.h"
@@ -14,17 +16,25 @@
 
 namespace {
 
+// The stage and history tables and the game state's words as at process start.
+inline void ResetStageTables() {
+  Tbl_ClearStageTable();
+  Tbl_ClearSoldierTables();
+  State_ClearOwnStateWords();
+}
+
+
 class StageTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    Tbl_StandinReset();
+    ResetStageTables();
     Tbl_ClearCooldownMap();
     State_SetForcedMusic(0);
     Tbl_SetProblemSink([this](const TableProblem& p) { problems_.push_back(p.number); });
   }
   void TearDown() override {
     Tbl_SetProblemSink(nullptr);
-    Tbl_StandinReset();
+    ResetStageTables();
     Tbl_ClearCooldownMap();
     State_SetForcedMusic(0);
   }

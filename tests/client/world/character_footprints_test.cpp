@@ -8,6 +8,7 @@
 #include "client/world/walk_grid_state.h"
 #include "client/world/world_services.h"
 #include "tests/client/world/world_fixture.h"
+#include "tests/client/world/own_soldiers.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(Footprints, KindsAndWidths) {
     SCOPED_TRACE(k.name);
     TearDown();
     SetUp();
-    if (k.ownSoldier) World_StandinSetSoldierIds({k.id});
+    if (k.ownSoldier) worldtest::GiveOwnSoldier(0, k.id);
     SceneObject* o = Enter(Record(k.id, 30 * 64 + 10, 20 * 64, k.width, k.kind));
     ASSERT_NE(o, nullptr);
     for (std::int32_t c = 27; c <= 33; ++c) {
@@ -148,6 +149,18 @@ TEST_F(FreeCells, WideMoversNeedThreeFreeCellsAndTheMaskIsKept) {
   // the target's row than the mover.
   EXPECT_EQ(Path_FindFreeCellToward(own_, 30, 40, 0), -1);
   EXPECT_EQ(path_detail::g_search.walkMask, 0x104000u);
+}
+
+// The next step of a walk toward a cell: the target when the way is clear, the first corner
+// around a wall, nothing when the cell cannot be reached.
+TEST_F(FreeCells, NextStepIsTheEndOfTheFirstStraightLeg) {
+  EXPECT_EQ(Path_NextStepDirection(own_, 55, 40, 0), 55 << 16 | 40);
+  for (int r = 30; r <= 45; ++r) Block(45, r);
+  EXPECT_EQ(Path_NextStepDirection(own_, 50, 40, 0), 44 << 16 | 46);
+  Block(50, 40);
+  EXPECT_EQ(Path_NextStepDirection(own_, 50, 40, 0), -1);
+  EXPECT_EQ(Path_NextStepDirection(own_, 71, 40, 0), -1) << "31 cells away";
+  EXPECT_EQ(Path_NextStepDirection(nullptr, 41, 40, 0), -1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "client/menu/query_bars.h"
 #include "client/menu/window_elements.h"
 #include "client/world/chat_messages.h"
+#include "client/world/game_clock.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/client/world/world_fixture.h"
 
@@ -246,6 +247,26 @@ TEST_F(ChatRequests, TwelveStallOwnersArePeekedFiveAPassNearestFirst) {
   EXPECT_EQ(Msg_GetStallPeekCount(), 0);
 }
 
+TEST_F(ChatRequests, TheSessionResetDropsQueuedPeeksAndRestartsTheirCountdown) {
+  WorldCharacter stall = Record(kMonster + 1, 41 * 64, 40 * 64);
+  stall.stateFlags = 0x400;
+  ASSERT_NE(Enter(stall), nullptr);
+  ASSERT_EQ(Msg_GetStallPeekCount(), 1);
+  for (int f = 0; f < 100; ++f) Msg_SendStallPeeks();
+  // The scene ends 20 frames before the pass: the queued peek is gone with it.
+  Msg_ResetCounters();
+  EXPECT_EQ(Msg_GetStallPeekCount(), 0);
+  for (int f = 0; f < 20; ++f) Msg_SendStallPeeks();
+  EXPECT_TRUE(SentLog().empty());
+  // A stall met after the reset waits the whole 120 frames again.
+  Msg_QueueStallPeek(kMonster + 1);
+  for (int f = 0; f < 99; ++f) Msg_SendStallPeeks();
+  EXPECT_TRUE(SentLog().empty());
+  Msg_SendStallPeeks();
+  ASSERT_EQ(SentLog().size(), 1u);
+  EXPECT_EQ(SentLog()[0].code, chatwire::kStallPeek);
+}
+
 // ---- 4044 ----
 
 std::string ChannelLine(std::uint32_t sender, std::uint32_t channel, const char* name, const std::string& line) {
@@ -389,9 +410,9 @@ TEST_F(ChatRequests, InteractionAnswersAndTheQuestionBoxAnswer) {
   EXPECT_EQ(SentLog()[1].bytes, std::vector<std::uint8_t>(18, 0));
   // An empty question closes the box and stops its countdown.
   std::vector<std::uint8_t> none(19, 0);
-  Msg_GetQuestionRecord().countdown = 12;
+  Win_Util_SetCountdown(kQuestionCountdown, 12);
   Msg_OnQuestionBox(none.data(), static_cast<int>(none.size()), 0, nullptr);
-  EXPECT_EQ(Msg_GetQuestionRecord().countdown, 0);
+  EXPECT_EQ(Msg_GetQuestionCountdown(), 0);
 }
 
 }  // namespace

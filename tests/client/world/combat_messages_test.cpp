@@ -12,6 +12,7 @@
 #include "client/script/script_host.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/client_utils.h"
+#include "client/shell/saved_settings.h"
 #include "engine/resource/shape_names.h"
 #include "client/tables/cooldowns.h"
 #include "client/world/combat_codec.h"
@@ -139,6 +140,16 @@ class Combat : public WorldFixture {
     App_ClearCooldowns(0);
     World_ResetCombatState();
     WorldFixture::TearDown();
+  }
+  // A successful start of `magic` at `level` by `caster` on the monster.
+  static MsgSStartMagicHead StartHead(std::int32_t caster, std::uint16_t magic, std::uint16_t level) {
+    MsgSStartMagicHead h{};
+    h.caster = static_cast<std::uint32_t>(caster);
+    h.magic = magic;
+    h.level = level;
+    h.target = kMonster;
+    h.success = 1;
+    return h;
   }
   static void PutMagic(std::int32_t code, std::int32_t area, std::uint32_t targetType = 0) {
     MagicRecord m;
@@ -269,11 +280,7 @@ TEST_F(Combat, RefusedMagicShowsItsLineAndNothingElse) {
   chattest::TextTable texts({{24214, "refused"}});
   ASSERT_TRUE(texts.ok());
   PutMagic(7, 0);
-  MsgSStartMagicHead h{};
-  h.caster = kPlayerId;
-  h.magic = 7;
-  h.level = 1;
-  h.target = kMonster;
+  MsgSStartMagicHead h = StartHead(kPlayerId, 7, 1);
   h.success = 0;
   Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 50, 0, 1}, {kMonster, 60, 0, 0}}));
   const auto lines = chattest::Messages();
@@ -287,12 +294,7 @@ TEST_F(Combat, RefusedMagicShowsItsLineAndNothingElse) {
 TEST_F(Combat, AtTheEffectLimitAForeignSingleTargetMagicShowsOneSummedNumber) {
   PutMagic(7, 0);
   for (int i = 0; i < Fx_Limit(); ++i) Native_CountMagicEffect();
-  MsgSStartMagicHead h{};
-  h.caster = kOtherPlayer;
-  h.magic = 7;
-  h.level = 1;
-  h.target = kMonster;
-  h.success = 1;
+  MsgSStartMagicHead h = StartHead(kOtherPlayer, 7, 1);
   h.noCooldown = 1;
   Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 10, 0, 0}, {kMonster, 20, 0, 0}, {kMonster, 30, 0, 0}}));
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"60"}));
@@ -307,14 +309,9 @@ TEST_F(Combat, AtTheEffectLimitAForeignSingleTargetMagicShowsOneSummedNumber) {
 
 TEST_F(Combat, OwnMagicRunsItsScriptsAndCountsTheEffect) {
   PutMagic(7, 0);
-  MsgSStartMagicHead h{};
-  h.caster = kPlayerId;
-  h.magic = 7;
-  h.level = 2;
-  h.target = kMonster;
+  MsgSStartMagicHead h = StartHead(kPlayerId, 7, 2);
   h.x = 100;
   h.y = 200;
-  h.success = 1;
   h.noCooldown = 1;
   h.numberStyle = 3;
   Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 44, 0, 1}, {999, 5, 0, 0}}));
@@ -324,6 +321,42 @@ TEST_F(Combat, OwnMagicRunsItsScriptsAndCountsTheEffect) {
   const auto targetHandle = static_cast<std::int32_t>(Obj_GetHandle(monster_));
   EXPECT_EQ(ScriptLog()[0].args, (std::vector<std::int32_t>{7, 2, casterHandle, targetHandle, 100, 200, 44, 1}));
   EXPECT_EQ(ScriptLog()[1].args, (std::vector<std::int32_t>{7, 2, casterHandle, targetHandle, 100, 200, 0, 44, 0, 2}));
+}
+
+// The start of the player's own magic arms its follow-up, the record's cut-in picture: only
+// when the cooldown starts with it and no cut-in runs; foreign magic arms nothing.
+TEST_F(Combat, TheStartOfTheOwnMagicArmsItsFollowUp) {
+  PutMagic(7, 0);
+  MsgSStartMagicHead h = StartHead(kPlayerId, 7, 1);
+  struct Case {
+    const char* name;
+    std::uint32_t caster;
+    std::uint8_t noCooldown;
+    std::int32_t picture;
+  };
+  const Case cases[] = {
+      {"own magic starting its cooldown", static_cast<std::uint32_t>(kPlayerId), 0, 3},
+      {"own magic without a cooldown", static_cast<std::uint32_t>(kPlayerId), 1, 0},
+      {"a foreign magic", static_cast<std::uint32_t>(kOtherPlayer), 0, 0},
+  };
+  for (const Case& k : cases) {
+    Hud_ResetLeaderboards();
+    h.caster = k.caster;
+    h.noCooldown = k.noCooldown;
+    Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 4, 0, 0}}));
+    EXPECT_EQ(Hud_GetCutinPicture(), k.picture) << k.name;
+    if (k.picture != 0) EXPECT_EQ(Hud_GetCutinCountdown(), kCutinFrames) << k.name;
+  }
+  // An armed follow-up is not armed again by the next start.
+  Hud_ResetLeaderboards();
+  h.caster = static_cast<std::uint32_t>(kPlayerId);
+  h.noCooldown = 0;
+  Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 4, 0, 0}}));
+  for (int draw = 0; draw < 10; ++draw) Hud_StepMagicCutin();
+  const std::int32_t left = Hud_GetCutinCountdown();
+  App_ClearCooldowns(0);
+  Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 4, 0, 0}}));
+  EXPECT_EQ(Hud_GetCutinCountdown(), left);
 }
 
 TEST_F(Combat, AMagicStartsItsCooldownUnlessTheMessageSaysNot) {
@@ -357,22 +390,20 @@ TEST_F(Combat, AttackSetsTheAttackersActionTowardTheTarget) {
   EXPECT_NE(Info(other_)->action, 9);
 }
 
-TEST_F(Combat, OwnCastStartsTheCutinAndRunsTheCastEffect) {
+TEST_F(Combat, OwnCastRunsTheCastEffect) {
   PutMagic(7, 0, 0x80000000u);
   MsgSCast m{static_cast<std::uint32_t>(kPlayerId), static_cast<std::uint32_t>(kMonster), 10, 20, 500, 7};
   Feed(&Msg_OnCast, m);
-  EXPECT_EQ(Hud_GetCutinPicture(), 3);
+  EXPECT_EQ(Hud_GetCutinPicture(), 0) << "the cut-in waits for the start of the magic (4012)";
   EXPECT_EQ(World_GetActionCountdown(own_), 30) << "500 ms is 30 frames";
   ASSERT_EQ(ScriptNames(), (std::vector<std::string>{"scMagicCastEffect"}));
   EXPECT_EQ(ScriptLog()[0].args,
             (std::vector<std::int32_t>{7, static_cast<std::int32_t>(Obj_GetHandle(own_)),
                                        static_cast<std::int32_t>(Obj_GetHandle(monster_)), 10, 20, 1}));
-  // A foreign cast starts no cut-in; an unknown magic is ignored whole.
-  Hud_ResetLeaderboards();
+  // An unknown magic is ignored whole.
   ScriptLog().clear();
   m.caster = kOtherPlayer;
   Feed(&Msg_OnCast, m);
-  EXPECT_EQ(Hud_GetCutinPicture(), 0);
   m.magic = 1234;
   Feed(&Msg_OnCast, m);
   EXPECT_EQ(ScriptLog().size(), 1u);
@@ -411,6 +442,29 @@ TEST_F(Combat, HurtCases) {
     EXPECT_EQ(Info(monster_)->action, k.action);
     EXPECT_EQ(Info(monster_)->hpPercent, k.percent);
   }
+}
+
+// The weapon-hit effect runs at the level of its option, three higher for an explosion, and
+// not at all when the option is off.
+TEST_F(Combat, TheWeaponHitEffectFollowsItsOption) {
+  struct Case {
+    std::int32_t option, explosion;
+    std::vector<std::int32_t> levels;
+  };
+  for (const Case& k : {Case{1, 0, {1}}, Case{2, 1, {5}}, Case{0, 1, {}}}) {
+    Cfg_SetWeaponHitOption(k.option);
+    ScriptLog().clear();
+    World_PlayWeaponHitEffect(other_, monster_, k.explosion);
+    std::vector<std::int32_t> levels;
+    for (const LoggedScriptCall& c : ScriptLog()) {
+      EXPECT_EQ(c.name, "scSys_WeaponHitEff");
+      ASSERT_EQ(c.args.size(), 7u);
+      levels.push_back(c.args[5]);
+      EXPECT_EQ(c.args[6], 1) << "the attacker stands left of the victim";
+    }
+    EXPECT_EQ(levels, k.levels) << k.option;
+  }
+  Cfg_SetWeaponHitOption(1);
 }
 
 TEST_F(Combat, HurtWithoutAttackerOnlySetsThePercentage) {
@@ -525,34 +579,36 @@ TEST_F(Combat, ObjectValuesGoToThePlayersPairOnly) {
   EXPECT_EQ(b, 22u);
 }
 
+// A 4200 list of `count` entries for group 3: 1000 of 4000 ms left.
+std::vector<std::uint8_t> CooldownList(std::uint16_t count, std::uint32_t owner) {
+  std::vector<std::uint8_t> p(6 + 10 * static_cast<std::size_t>(count), 0);
+  std::memcpy(p.data(), &count, 2);
+  std::memcpy(p.data() + 2, &owner, 4);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint16_t group = 3;
+    const std::uint32_t remaining = 1000, length = 4000;
+    std::memcpy(p.data() + 6 + 10 * i, &group, 2);
+    std::memcpy(p.data() + 8 + 10 * i, &remaining, 4);
+    std::memcpy(p.data() + 12 + 10 * i, &length, 4);
+  }
+  return p;
+}
+
 TEST_F(Combat, CooldownListCases) {
   MagicRecord m;
   m.code = 9;
   m.cdGroup = 3;
   m.cdTick = 5000;
   ASSERT_TRUE(Tbl_PutMagicRecord(m));
-  auto list = [](std::uint16_t count, std::uint32_t owner) {
-    std::vector<std::uint8_t> p(6 + 10 * static_cast<std::size_t>(count), 0);
-    std::memcpy(p.data(), &count, 2);
-    std::memcpy(p.data() + 2, &owner, 4);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint16_t group = 3;
-      const std::uint32_t remaining = 1000, length = 4000;
-      std::memcpy(p.data() + 6 + 10 * i, &group, 2);
-      std::memcpy(p.data() + 8 + 10 * i, &remaining, 4);
-      std::memcpy(p.data() + 12 + 10 * i, &length, 4);
-    }
-    return p;
-  };
   struct Case {
     const char* name;
     std::vector<std::uint8_t> payload;
     bool running;
   };
   const Case cases[] = {
-      {"51 entries change nothing", list(51, kPlayerId), false},
-      {"another id changes nothing", list(1, kOtherPlayer), false},
-      {"the player's list", list(1, kPlayerId), true},
+      {"51 entries change nothing", CooldownList(51, kPlayerId), false},
+      {"another id changes nothing", CooldownList(1, kOtherPlayer), false},
+      {"the player's list", CooldownList(1, kPlayerId), true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -560,6 +616,26 @@ TEST_F(Combat, CooldownListCases) {
     Feed(&Msg_OnCooldownList, k.payload);
     EXPECT_EQ(Tbl_UseMagicCooldown(9, kPlayerId, 0) != 0, k.running);
   }
+}
+
+// The player's list stands for every cooldown: one running before it and missing from it ends;
+// a list that is refused leaves the running ones alone.
+TEST_F(Combat, ThePlayersCooldownListReplacesTheCooldownsRunning) {
+  for (const auto& [code, group] : {std::pair{9, 3}, std::pair{10, 5}}) {
+    MagicRecord m;
+    m.code = code;
+    m.cdGroup = static_cast<std::uint8_t>(group);
+    m.cdTick = 5000;
+    ASSERT_TRUE(Tbl_PutMagicRecord(m));
+  }
+  Tbl_UseMagicCooldown(10, kPlayerId, 1);
+  ASSERT_NE(Tbl_UseMagicCooldown(10, kPlayerId, 0), 0) << "group 5 runs before the list";
+  Feed(&Msg_OnCooldownList, CooldownList(51, kPlayerId));
+  Feed(&Msg_OnCooldownList, CooldownList(1, kOtherPlayer));
+  EXPECT_NE(Tbl_UseMagicCooldown(10, kPlayerId, 0), 0) << "refused lists end nothing";
+  Feed(&Msg_OnCooldownList, CooldownList(1, kPlayerId));
+  EXPECT_EQ(Tbl_UseMagicCooldown(10, kPlayerId, 0), 0) << "group 5 is not in the list: it ends";
+  EXPECT_NE(Tbl_UseMagicCooldown(9, kPlayerId, 0), 0) << "group 3 runs as the list says";
 }
 
 }  // namespace

@@ -84,6 +84,18 @@ TEST_F(HudNotices, FloatingLinesStand20PixelsApart) {
   EXPECT_EQ(lines[4]->data[1], 500) << "the newest at the bottom";
 }
 
+TEST_F(HudNotices, AFloatingNoticeIsAFloatingLineInItsColour) {
+  Hud_ShowFloatingNotice("", 0x1234);
+  Hud_ShowFloatingNotice(nullptr, 0x1234);
+  SceneObject* lines[4] = {};
+  EXPECT_EQ(Hud_GetFloatingLines(lines, 4), 0) << "empty notices float nothing";
+  Hud_ShowFloatingNotice("gained", 0x07E0);
+  Hud_ShowFloatingNotice("plain", 0);
+  ASSERT_EQ(Hud_GetFloatingLines(lines, 4), 2);
+  EXPECT_EQ(lines[0]->data[2], 0x07E0);
+  EXPECT_EQ(lines[1]->data[2], 0xFFE8) << "colour 0 takes the lines' own";
+}
+
 TEST_F(HudNotices, TextBoxWithoutTimeStaysUntilReplaced) {
   SceneObject* box = Hud_ShowTextBox(100, 100, "one", 1, 1, 0, 0);
   ASSERT_NE(box, nullptr);

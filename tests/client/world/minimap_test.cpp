@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "client/shell/input_state.h"
+#include "client/world/keyboard_walk.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/os/time.h"
 #include "engine/platform/platform.h"
@@ -124,6 +125,23 @@ TEST_F(Minimap, ASecondPressClearsTheTargetAndLeavingTheStripResetsTheClick) {
   EXPECT_EQ(Minimap_GetState().targetX, -1);
   Mouse(10, 10, 0);
   EXPECT_EQ(Minimap_GetState().clickState, 0);
+}
+
+// A walk by keyboard drops the minimap's target; a position fix during it cuts the walk to at
+// most two more frames and never lengthens it.
+TEST_F(Minimap, AKeyboardWalkDropsTheTarget) {
+  Minimap_SetTarget(100, 100);
+  Key_SetWalkCounter(0);
+  Mouse(10, 10, 0);
+  EXPECT_EQ(Minimap_GetState().targetX, 100);
+  Key_SetWalkCounter(9);
+  Key_CapWalkCounter(2);
+  EXPECT_EQ(Key_GetWalkCounter(), 2);
+  Key_CapWalkCounter(5);
+  EXPECT_EQ(Key_GetWalkCounter(), 2);
+  Mouse(10, 10, 0);
+  EXPECT_EQ(Minimap_GetState().targetX, -1);
+  Key_SetWalkCounter(0);
 }
 
 TEST_F(Minimap, WithinSixHundredFortyPixelsOneDirectMoveAndNoStepping) {

@@ -236,6 +236,27 @@ TEST_F(PartyMsgs, AnInvitationFromACharacterInViewIsAnsweredYesWithThreeThousand
   EXPECT_EQ(Party_GetPendingInviter(), 0u);
 }
 
+// 4086 stores the three bytes in the member's entry and, for a member in view, in its record.
+TEST_F(PartyMsgs, MemberInfoReachesTheEntryAndTheRecordOfAMemberInView) {
+  Hold(kA, {kA, kB});
+  SceneObject* b = Enter(Record(static_cast<std::int32_t>(kB), 640, 640));
+  ASSERT_NE(b, nullptr);
+  std::vector<std::uint8_t> info(11, 0);
+  Put32(info, 0, kB);
+  info[8] = 45, info[9] = 55, info[10] = 7;
+  Call(&Msg_OnPartyMemberInfo, info);
+  EXPECT_EQ(G().party[1][23], 45);
+  EXPECT_EQ(G().party[1][24], 55);
+  EXPECT_EQ(G().party[1][27], 7);
+  const WorldCharacter* r = World_GetCharacterInfo(b);
+  EXPECT_EQ(r->hpPercent, 45);
+  EXPECT_EQ(r->mpPercent, 55);
+  EXPECT_EQ(r->partyState, 7) << "the record's party state byte";
+  Put32(info, 0, kA);  // a member out of view: only its entry
+  Call(&Msg_OnPartyMemberInfo, info);
+  EXPECT_EQ(G().party[0][27], 7);
+}
+
 TEST_F(PartyMsgs, MemberPositionTakesTheObjectsOwnPositionWhileInView) {
   Hold(kA, {kA, kB});
   std::vector<std::uint8_t> p(16, 0);

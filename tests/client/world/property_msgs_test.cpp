@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,11 @@
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/world/chat_frame.h"
+#include "client/world/chat_requests.h"
+#include "client/world/hud_notices.h"
+#include "client/world/hud_objects.h"
 #include "client/world/property_messages.h"
+#include "client/world/state_blocks.h"
 #include "client/world/world_rules.h"
 #include "world_fixture.h"
 
@@ -43,6 +48,7 @@ class PropertyMsgs : public WorldFixture {
     Win_Chat_Reset();
     Hud_SetNoticeMode(0);
     Msg_ResetPropertyValues();
+    State_ResetStateBlocks();
     Tbl_ClearItemTable();
     for (const auto& [code, name] : {std::pair{11, 901}, std::pair{12, 902}}) {
       ItemRecord r;
@@ -184,12 +190,85 @@ TEST_F(PropertyMsgs, BagSizesReportOnlyIncreasesAndStayWithinTheBag) {
 TEST_F(PropertyMsgs, IndexedValuesOutsideTheirRangeAreIgnored) {
   Send({E(18, 0, 4, 9), E(18, 0, 0xFFFFFFFF, 9), E(18, 0, 3, 0x1FF), E(97, 0, 6)});
   EXPECT_EQ(Msg_GetPropertyValues().flagBytes[3], 0xFF);
-  EXPECT_EQ(Msg_GetPropertyValues().slotPairs[4][0], -1);
-  Msg_GetPropertyValues().slotPairs[2][0] = 7;
-  Msg_GetPropertyValues().slotPairs[3][0] = 8;
+  EXPECT_EQ(G().slotPairs[4][0], 0) << "a pair beyond the fifth is no pair";
+}
+
+// Type 13 gives every character in view its HP percentage; a stranger's entry touches no
+// soldier-list entry.
+TEST_F(PropertyMsgs, TypeThirteenSetsTheHpPercentOfAnyCharacterInView) {
+  SceneObject* other = Enter(Record(kOtherPlayer, 900, 900));
+  ASSERT_NE(other, nullptr);
+  const std::vector<std::uint8_t> soldiersBefore(&G().soldiers[0][0], &G().soldiers[0][0] + sizeof G().soldiers);
+  Send({E(13, 37, static_cast<std::uint32_t>(kOtherPlayer), 1234)});
+  EXPECT_EQ(World_GetCharacterInfo(other)->hpPercent, 37);
+  EXPECT_EQ(std::vector<std::uint8_t>(&G().soldiers[0][0], &G().soldiers[0][0] + sizeof G().soldiers), soldiersBefore);
+  Send({E(13, 50, static_cast<std::uint32_t>(kOtherPlayer) + 1, 1)});  // not in view: nothing
+  EXPECT_EQ(World_GetCharacterInfo(other)->hpPercent, 37);
+}
+
+// The five pairs of slot values are fields of the game state: zero with a fresh record, set to
+// -1 pair by pair or all at once.
+TEST_F(PropertyMsgs, SlotPairsLiveInTheGameStateAndTypeNinetySevenClearsThem) {
+  for (const auto& pair : G().slotPairs) EXPECT_EQ(pair[0] | pair[1], 0) << "a fresh game state holds zero pairs";
+  G().slotPairs[2][0] = 7;
+  G().slotPairs[3][1] = 8;
   Send({E(97, 0, 3)});
-  EXPECT_EQ(Msg_GetPropertyValues().slotPairs[2][0], -1);
-  EXPECT_EQ(Msg_GetPropertyValues().slotPairs[3][0], 8);
+  EXPECT_EQ(G().slotPairs[2][0], -1);
+  EXPECT_EQ(G().slotPairs[2][1], -1);
+  EXPECT_EQ(G().slotPairs[3][1], 8);
+  Send({E(97, 0, 0)});
+  for (const auto& pair : G().slotPairs) EXPECT_EQ(pair[0] & pair[1], -1);
+}
+
+// Every message that grants shout points reaches the check of the shout channel.
+TEST_F(PropertyMsgs, GrantedShoutPointsLetTheShoutGoOut) {
+  struct Case {
+    const char* name;
+    std::function<void(std::uint16_t)> grant;
+  };
+  const Case cases[] = {
+      {"4126", [](std::uint16_t points) {
+         std::uint8_t n[16] = {};
+         std::memcpy(n + 14, &points, 2);
+         Msg_OnGainNotice(n, sizeof n, 0, nullptr);
+       }},
+      {"type 20", [this](std::uint16_t points) { Send({E(20, 0, 1, 0x10000u | points)}); }},
+      {"type 55", [this](std::uint16_t points) { Send({E(55, 1, 1, points)}); }},
+      {"type 65", [this](std::uint16_t points) { Send({E(65, 0, 0x10000u | points)}); }},
+  };
+  for (const Case& c : cases) {
+    c.grant(500);
+    EXPECT_EQ(World_GetShoutPoints(), 500) << c.name;
+    SentLog().clear();
+    EXPECT_EQ(Msg_SendChatMessage(kChannelShout, "hello", ""), 1) << c.name;
+    EXPECT_EQ(SentLog().size(), 1u) << c.name;
+    c.grant(99);
+    SentLog().clear();
+    EXPECT_EQ(Msg_SendChatMessage(kChannelShout, "hello", ""), 0) << c.name;
+    EXPECT_TRUE(SentLog().empty()) << c.name;
+  }
+}
+
+// The property updates clear and write the one timed block that 4176 fills.
+TEST_F(PropertyMsgs, TimedNoticesClearTheSlotsOfTheBlockThatMessage4176Filled) {
+  std::uint8_t block[38];
+  std::memset(block, 0x11, sizeof block);
+  Msg_OnTimedBlock(block, sizeof block, 0, nullptr);
+  Send({E(33, 0, 0), E(37, 0, 0), E(78, 2, 0x10005, 0xFFFFFFFF)});
+  const std::uint8_t* timed = State_GetTimedBlock();
+  std::uint32_t word = 0;
+  std::memcpy(&word, timed, 4);
+  EXPECT_EQ(word, 0u) << "type 33 with A 0 clears timer slot 0";
+  std::memcpy(&word, timed + 4, 4);
+  EXPECT_EQ(word, 0x11111111u) << "slot 1 stays";
+  std::memcpy(&word, timed + 34, 4);
+  EXPECT_EQ(word, 0u) << "type 37 clears the last slot at byte 34";
+  std::int32_t value = -1;
+  std::memcpy(&value, timed + 28, 4);
+  EXPECT_EQ(value, 0) << "a negative property-78 value is stored as 0";
+  std::uint16_t word78 = 0;
+  std::memcpy(&word78, timed + 32, 2);
+  EXPECT_EQ(word78, 5);
 }
 
 TEST_F(PropertyMsgs, VitalsStoreTheirFieldsAndTheGainNoticeJoinsNonZeroGains) {
@@ -220,7 +299,7 @@ TEST_F(PropertyMsgs, VitalsStoreTheirFieldsAndTheGainNoticeJoinsNonZeroGains) {
   Msg_OnGainNotice(n, sizeof n, 0, nullptr);
   EXPECT_EQ(chattest::Texts(), std::vector<std::string>{"Gains:exp40, shout3"});
   EXPECT_EQ(+(G().own.exp), +(500));
-  EXPECT_EQ(Msg_GetPropertyValues().shoutPoints, 9);
+  EXPECT_EQ(World_GetShoutPoints(), 9);
 }
 
 TEST_F(PropertyMsgs, TheDecoderTakesOnlyWholeEntriesAndRefusesANegativeCount) {
@@ -234,6 +313,25 @@ TEST_F(PropertyMsgs, TheDecoderTakesOnlyWholeEntriesAndRefusesANegativeCount) {
   EXPECT_FALSE(Msg_DecodePropertyList(p.data(), static_cast<int>(p.size()), &out));
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(Msg_DecodePropertyList(p.data(), 3, &out));
+}
+
+// In notice mode 1 an item notice floats at the lower left and stays out of the chat.
+TEST_F(PropertyMsgs, NoticeModeOneFloatsTheItemNotice) {
+  ASSERT_TRUE(texts_.ok());
+  Hud_InitNoticeQueue();
+  Hud_SetNoticeMode(1);
+  Send({E(9, 0, 11)});
+  EXPECT_TRUE(chattest::Texts().empty());
+  SceneObject* lines[4] = {};
+  EXPECT_EQ(Hud_GetFloatingLines(lines, 4), 1);
+}
+
+// Entries 45 and 44 slide the HUD's panels out and in: out, the interface counts as hidden.
+TEST_F(PropertyMsgs, PanelEntriesHideAndShowTheInterface) {
+  Send({E(45, 0, 0)});
+  EXPECT_EQ(Hud_IsInterfaceHidden(), 1);
+  Send({E(44, 0, 0)});
+  EXPECT_EQ(Hud_IsInterfaceHidden(), 0);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "client/shell/boot_services.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
@@ -124,6 +126,45 @@ TEST_F(SceneRunner, RequestRulesAndLastPairWins) {
   EXPECT_EQ(World_RequestQuit(), 0);
   EXPECT_EQ(static_cast<std::uint32_t>(World_RequestScene(5, 5)), client_state::kQuit);  // refused after quit
   EXPECT_EQ(World_GetSceneState().requestedScene, 4);
+}
+
+TEST_F(SceneRunner, ScriptsReadTheEntryTheSceneWasRequestedWith) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> seen;  // (scene, entry)
+  g_everyFrame = [&] {
+    const std::int32_t scene = World_GetSceneState().currentScene;
+    if (seen.empty() || seen.back().first != scene) seen.push_back({scene, World_GetStageEntry()});
+    if (scene == 0 && !(ClientStateFlags & client_state::kChangeScene)) World_RequestScene(5, 500);
+    if (scene == 5) World_RequestQuit();
+  };
+  RunGame();
+  EXPECT_EQ(seen, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {5, 500}}));
+}
+
+TEST_F(SceneRunner, BootBuffersAreMadeOnceAndZeroed) {
+  EXPECT_EQ(World_GetBootBuffer(3, nullptr), nullptr);
+  for (std::int32_t which : {1, 2}) {
+    which == 1 ? World_AllocBootBuffer1() : World_AllocBootBuffer2();
+    std::size_t size = 0;
+    std::uint8_t* buffer = World_GetBootBuffer(which, &size);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(size, which == 1 ? 20000u : 23200u);
+    buffer[size - 1] = 7;
+    // A second boot step keeps the buffer and what the world wrote into it.
+    which == 1 ? World_AllocBootBuffer1() : World_AllocBootBuffer2();
+    EXPECT_EQ(World_GetBootBuffer(which, nullptr), buffer);
+    EXPECT_EQ(buffer[size - 1], 7);
+    buffer[size - 1] = 0;
+    EXPECT_TRUE(std::all_of(buffer, buffer + size, [](std::uint8_t b) { return b == 0; }));
+  }
+}
+
+TEST_F(SceneRunner, AStageLoadedInPlaceSetsOrClearsTheWorldFloor) {
+  World_ApplyStageRecord(Tbl_GetStageRecord(5));  // a floor map
+  EXPECT_NE(ClientStateFlags & client_state::kFreeCamera, 0u);
+  World_ApplyStageRecord(nullptr);
+  EXPECT_NE(ClientStateFlags & client_state::kFreeCamera, 0u);
+  World_ApplyStageRecord(Tbl_GetStageRecord(6));
+  EXPECT_EQ(ClientStateFlags & client_state::kFreeCamera, 0u);
 }
 
 TEST_F(SceneRunner, DeclinedAgreementQuitsAtOnce) {

@@ -21,6 +21,8 @@
 #include "client/world/script_services_standin.h"
 #include "client/world/session_services_standin.h"
 #include "client/world/text_labels.h"
+#include "client/world/chat_messages.h"
+#include "client/world/game_clock.h"
 #include "engine/draw/draw.h"
 #include "tools/scriptasm/script_asm.h"
 #include "tests/client/world/chat_support.h"
@@ -135,6 +137,37 @@ TEST_F(SessionMessages, SessionEndClosesAnOpenQuestionBox) {
   ASSERT_NE(Menu_Get(75), nullptr);
   Call(&Msg_OnSessionEnd, Le32({17}));
   EXPECT_EQ(Menu_Get(75), nullptr);
+}
+
+// The 4198 question box counts its 30 seconds down with the game clock and closes itself when
+// they run out, without an answer going to the server.
+static std::int64_t g_questionCalendar = 0;
+TEST_F(SessionMessages, TheQuestionBoxClosesItselfWhenItsThirtySecondsRunOut) {
+  Msg_ResetChatMessages();
+  Win_Util_ResetCountdowns();
+  os::headless::SetTick(1000);
+  g_questionCalendar = 1'800'000'000;
+  Win_Util_SetCalendarSource([] { return g_questionCalendar; });
+  Win_Util_SetGameClock(0);
+  std::vector<std::uint8_t> question(19, 0);
+  question[0] = 3;  // an officer code
+  std::memcpy(&question[4], "Bo", 2);
+  Call(&Msg_OnQuestionBox, question);
+  ASSERT_NE(Net_GetQuestionBox(), nullptr);
+  ASSERT_NE(Menu_Get(75), nullptr);
+  qvtest::HudFrame();
+  for (int second = 1; second <= 30; ++second) {
+    EXPECT_NE(Menu_Get(75), nullptr) << "still open after " << second - 1 << " s";
+    ++g_questionCalendar;
+    os::headless::Advance(1000);
+    Win_Util_TickGameClock();  // the own character's frame ticks the clock
+    qvtest::HudFrame();
+    qvtest::HudFrame();
+  }
+  EXPECT_EQ(Msg_GetQuestionCountdown(), 0);
+  EXPECT_EQ(Menu_Get(75), nullptr) << "the box closed itself";
+  EXPECT_EQ(Net_GetQuestionBox(), nullptr);
+  Win_Util_SetCalendarSource(nullptr);
 }
 
 TEST_F(SessionMessages, SequenceResetClearsTheLoginDeadline) {

@@ -18,6 +18,9 @@
 #include "client/menu/window_elements.h"
 #include "client/menu/widgets.h"
 #include "client/world/hud_objects.h"
+#include "client/world/status_gauges.h"
+#include "client/world/watch_mode.h"
+#include "client/tables/magic_table.h"
 #include "client/world/world_cursor.h"
 #include "engine/objects/object_pool.h"
 #include "client/net/session.h"
@@ -172,6 +175,31 @@ class StatusBar : public ::testing::Test {
   SceneObject* pointer_ = nullptr;
   static inline std::uint32_t tick_ = 1;
 };
+
+// The skill tables of a watched character, taken over in watch mode (2029), place the
+// automatic-potion toggle anew: a toggle now on comes up to the bar.
+TEST_F(StatusBar, TakenOverSkillTablesPlaceThePotionToggle) {
+  MagicRecord m;
+  m.code = kAutoHpSkill;
+  m.type = 4;
+  m.switchable = 1;
+  m.attribute = 1;  // bit 4 of the toggle states
+  ASSERT_TRUE(Tbl_PutMagicRecord(m));
+  OpenBar();
+  SceneObject* hp = Win_StatusBar_GetPotionButton(51);
+  ASSERT_NE(hp, nullptr);
+  std::int32_t x = 0, offY = 0, onY = 0, w = 0, h = 0;
+  Menu_GetRect(hp, &x, &offY, &w, &h);
+  State_GetGameState()->own.toggleStates = 0x10;
+  std::vector<std::uint8_t> tables(5555, 0);
+  MessageHeader header{};
+  header.code = 2029;
+  header.length = static_cast<std::uint16_t>(tables.size());
+  Msg_ReplayRestore(true, 0, tables.data(), static_cast<int>(tables.size()), &header);
+  Menu_GetRect(hp, &x, &onY, &w, &h);
+  EXPECT_EQ(onY - offY, -35 - 2000) << "from its hiding place to the bar";
+  Tbl_ClearMagicTable();
+}
 
 TEST_F(StatusBar, LayoutFollowsTheScreenWidth) {
   const struct {

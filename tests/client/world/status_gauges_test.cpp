@@ -5,6 +5,8 @@
 #include "client/world/status_gauges.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
@@ -12,8 +14,10 @@
 #include "client/menu/window_elements.h"
 #include "client/tables/magic_table.h"
 #include "client/world/hud_objects.h"
+#include "engine/resource/shape_names.h"
 #include "tests/client/world/world_fixture.h"
 #include "tests/support/hud_pool.h"
+#include "tools/shapewriter/shape_writer.h"
 
 namespace {
 
@@ -42,6 +46,25 @@ TEST(StatusGauges, TheTimeStripSlidesWithTheDay) {
         << k.hour << ":" << k.minute << ":" << k.second;
   EXPECT_EQ(Win_StatusBar_TimeStripOffset(5, 5, 5, 0), 0) << "no picture, no slide";
   EXPECT_EQ(Win_StatusBar_ChargeGaugeShape(0), -1) << "no charge, no gauge";
+}
+
+// A charge picks the gauge picture current / 500 places after the first one.
+TEST(StatusGauges, TheChargePicksOneGaugePicturePerFiveHundred) {
+  const std::vector<std::string> names = {"SHAPE\\MENU\\A.SHP", "SHAPE\\MENU\\SKILLBAR_1.SHP",
+                                          "SHAPE\\MENU\\SKILLBAR_2.SHP", "SHAPE\\MENU\\SKILLBAR_3.SHP",
+                                          "SHAPE\\MENU\\SKILLBAR_4.SHP"};
+  const std::vector<std::uint8_t> image = shapewriter::EncodeNameTable(names);
+  ASSERT_EQ(Shape_LoadNameTableImage(image.data(), static_cast<std::uint32_t>(image.size())), 1);
+  const ShapeId first = Shape_LookupName("Shape\\Menu\\SkillBar_1.SHP");
+  ASSERT_GE(first, 0);
+  struct Case {
+    std::int32_t charge, offset;
+  };
+  for (const Case k : {Case{1, 0}, Case{499, 0}, Case{500, 1}, Case{999, 1}, Case{1000, 2}, Case{1499, 2}, Case{1500, 3}})
+    EXPECT_EQ(Win_StatusBar_ChargeGaugeShape(k.charge), first + k.offset) << k.charge;
+  EXPECT_EQ(Win_StatusBar_ChargeGaugeShape(-5), -1);
+  Shape_FreeNameTable();
+  Shape_ResetNameSettings();
 }
 
 class AutoPotion : public WorldFixture {

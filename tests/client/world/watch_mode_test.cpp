@@ -22,15 +22,41 @@
 #include "client/shell/problem_reports.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
+#include "client/world/character_motion.h"
+#include "client/world/presence_messages.h"
 #include "client/world/scene_runner.h"
+#include "engine/objects/character_sprites.h"
 #include "engine/platform/os/text.h"
 #include "tests/client/world/chat_support.h"
+#include "tests/client/world/world_fixture.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
 constexpr std::uint32_t kTime = 1700000000;  // 2023-11-14 22:13:20 UTC
+
+// A 4157 entry around a stored message.
+std::vector<std::uint8_t> WatchEntry(std::uint8_t type, const std::vector<std::uint8_t>& stored) {
+  std::vector<std::uint8_t> e(kWatchEntryHeader, 0);
+  e[0] = type;
+  std::memcpy(e.data() + 5, &kTime, 4);
+  const auto n = static_cast<std::uint16_t>(stored.size());
+  std::memcpy(e.data() + 15, &n, 2);
+  e.insert(e.end(), stored.begin(), stored.end());
+  return e;
+}
+// A message as it went over the wire (scrambled header and payload).
+std::vector<std::uint8_t> WatchWire(int code, const std::vector<std::uint8_t>& payload) {
+  std::vector<std::uint8_t> out(12 + payload.size() + 64);
+  const int n = Net_BuildMessage(code, 0, payload.data(), static_cast<int>(payload.size()), kSendNeverPack,
+                                 out.data(), static_cast<int>(out.size()));
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return out;
+}
+void FeedWatch(const std::vector<std::uint8_t>& entry) {
+  Msg_OnWatchStream(entry.data(), static_cast<int>(entry.size()), 0, nullptr);
+}
 
 class WatchMode : public ::testing::Test {
  protected:
@@ -60,24 +86,6 @@ class WatchMode : public ::testing::Test {
     qvtest::StopHudPool();
   }
 
-  // A 4157 entry around a stored message.
-  static std::vector<std::uint8_t> Entry(std::uint8_t type, const std::vector<std::uint8_t>& stored) {
-    std::vector<std::uint8_t> e(kWatchEntryHeader, 0);
-    e[0] = type;
-    std::memcpy(e.data() + 5, &kTime, 4);
-    const auto n = static_cast<std::uint16_t>(stored.size());
-    std::memcpy(e.data() + 15, &n, 2);
-    e.insert(e.end(), stored.begin(), stored.end());
-    return e;
-  }
-  // A message as it went over the wire (scrambled header and payload).
-  static std::vector<std::uint8_t> Wire(int code, const std::vector<std::uint8_t>& payload) {
-    std::vector<std::uint8_t> out(12 + payload.size() + 64);
-    const int n = Net_BuildMessage(code, 0, payload.data(), static_cast<int>(payload.size()), kSendNeverPack,
-                                   out.data(), static_cast<int>(out.size()));
-    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return out;
-  }
   // A message stored plain (header and payload as they were handled).
   static std::vector<std::uint8_t> Plain(int code, const std::vector<std::uint8_t>& payload) {
     MessageHeader h{};
@@ -87,9 +95,6 @@ class WatchMode : public ::testing::Test {
     std::memcpy(out.data(), &h, sizeof h);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
-  }
-  static void Feed(const std::vector<std::uint8_t>& entry) {
-    Msg_OnWatchStream(entry.data(), static_cast<int>(entry.size()), 0, nullptr);
   }
 
   std::uint32_t savedDevFlags_ = 0;
@@ -182,7 +187,7 @@ TEST_F(WatchMode, LabelsAndDetails) {
 TEST_F(WatchMode, AnEntryWithoutAHandlerIsReportedInTheChat) {
   chattest::TextTable texts({{24282, "no handler %d"}});
   ASSERT_TRUE(texts.ok());
-  Feed(Entry(3, Wire(4999, {1, 2, 3, 4})));
+  FeedWatch(WatchEntry(3, WatchWire(4999, {1, 2, 3, 4})));
   const std::vector<std::string> lines = chattest::Texts();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("To Client: no handler 3"), std::string::npos) << lines.back();
@@ -195,13 +200,13 @@ TEST_F(WatchMode, StartingTwiceKeepsTheFirstStartAndEndingRestoresTheOwnId) {
   std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 820, &ownId, 4);
   std::memset(gs->party, 0, sizeof gs->party);
   gs->party[0][0] = 9;
-  Feed(Entry(1, {}));
+  FeedWatch(WatchEntry(1, {}));
   EXPECT_NE(ClientStateFlags & kWatchModeFlag, 0u);
   EXPECT_NE(DevFlags & 0x200, 0u);
   EXPECT_EQ(gs->party[0][0], 0) << "the party block is cleared";
   gs->party[0][0] = 9;
   DevFlags &= ~0x200u;
-  Feed(Entry(1, {}));
+  FeedWatch(WatchEntry(1, {}));
   EXPECT_EQ(gs->party[0][0], 9) << "a second start changes nothing";
   EXPECT_EQ(DevFlags & 0x200, 0u);
 
@@ -212,11 +217,11 @@ TEST_F(WatchMode, StartingTwiceKeepsTheFirstStartAndEndingRestoresTheOwnId) {
   std::memcpy(record.data() + 41, "Watched", 7);
   const std::uint16_t stage = 3;
   std::memcpy(record.data() + 1699, &stage, 2);
-  Feed(Entry(8, Plain(2033, record)));
+  FeedWatch(WatchEntry(8, Plain(2033, record)));
   EXPECT_EQ(Watch_GetOwnIdBeforeWatching(), 42u);
   EXPECT_STREQ(reinterpret_cast<const char*>(gs) + 812 + 41, "Watched");
   EXPECT_NE(ClientStateFlags & kWatchModeFlag, 0u) << "watch mode is back on after the take-over";
-  Feed(Entry(5, {}));
+  FeedWatch(WatchEntry(5, {}));
   EXPECT_EQ(ClientStateFlags & kWatchModeFlag, 0u);
   std::uint32_t id = 0;
   std::memcpy(&id, reinterpret_cast<const std::uint8_t*>(gs) + 820, 4);
@@ -226,28 +231,90 @@ TEST_F(WatchMode, StartingTwiceKeepsTheFirstStartAndEndingRestoresTheOwnId) {
 TEST_F(WatchMode, OnlyARestoreEntryTakesARecordOver) {
   std::vector<std::uint8_t> record(pregame::kCharacterRecordBytes, 0);
   std::memcpy(record.data() + 41, "Other", 5);
-  Feed(Entry(9, Plain(2033, record)));
+  FeedWatch(WatchEntry(9, Plain(2033, record)));
   EXPECT_EQ(Watch_GetLastNotice(), "22:13:20(2033) Menu: (2033)");
   EXPECT_STRNE(reinterpret_cast<const char*>(State_GetGameState()) + 812 + 41, "Other");
 }
 
 TEST_F(WatchMode, EntriesWhoseLengthsDoNotFitChangeNothing) {
-  std::vector<std::uint8_t> entry = Entry(9, Plain(2033, std::vector<std::uint8_t>(100, 1)));
+  std::vector<std::uint8_t> entry = WatchEntry(9, Plain(2033, std::vector<std::uint8_t>(100, 1)));
   entry.resize(entry.size() - 50);  // the stored length says more than came
-  Feed(entry);
+  FeedWatch(entry);
   EXPECT_EQ(Watch_GetLastNotice(), "22:13:20(0000) To IN: " + os::Big5("資料轉換錯誤 !"));
   int stored = -1;
   std::uint8_t out[64];
   EXPECT_EQ(Msg_UnpackWatched(out, sizeof out, entry.data(), static_cast<int>(entry.size()), &stored), 0);
-  const std::vector<std::uint8_t> empty = Entry(9, {});
+  const std::vector<std::uint8_t> empty = WatchEntry(9, {});
   EXPECT_EQ(Msg_UnpackWatched(out, sizeof out, empty.data(), static_cast<int>(empty.size()), &stored), 1);
   EXPECT_EQ(stored, 0);
   EXPECT_EQ(Msg_UnpackWatched(out, sizeof out, empty.data(), 10, &stored), 0) << "shorter than its header";
   // A stored message larger than the buffer is refused before anything is copied.
-  const std::vector<std::uint8_t> big = Entry(9, std::vector<std::uint8_t>(100, 1));
+  const std::vector<std::uint8_t> big = WatchEntry(9, std::vector<std::uint8_t>(100, 1));
   EXPECT_EQ(Msg_UnpackWatched(out, sizeof out, big.data(), static_cast<int>(big.size()), &stored), 0);
-  Feed({9});  // a bare type byte
-  Feed({});
+  FeedWatch({9});  // a bare type byte
+  FeedWatch({});
+}
+
+// Watching a character in a world with the own object, a monster and an own soldier in view:
+// the mirrored attacks play on the screen and a taken-over record reaches the own object.
+class WatchReplay : public worldtest::WorldFixture {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    WorldFixture::SetUp();
+    Net_Init(5000, 2);
+    Net_AllocReplySlots();
+    ASSERT_EQ(Net_RegisterAllHandlers(), 1);
+    savedDevFlags_ = DevFlags;
+    DevFlags = 0;
+    Watch_ResetForTest();
+    State_GetGameState()->own.head.objectHandle = static_cast<std::int32_t>(Obj_GetHandle(own_));
+  }
+  void TearDown() override {
+    Watch_ResetForTest();
+    DevFlags = savedDevFlags_;
+    Net_FreeTables();
+    WorldFixture::TearDown();
+  }
+  // An attack request as the watched client sent it: the attacker at 0, the target at 4.
+  static std::vector<std::uint8_t> Attack(std::int32_t attacker, std::int32_t target) {
+    std::vector<std::uint8_t> p(14, 0);
+    std::memcpy(p.data(), &attacker, 4);
+    std::memcpy(p.data() + 4, &target, 4);
+    return p;
+  }
+  std::uint32_t savedDevFlags_ = 0;
+};
+
+TEST_F(WatchReplay, MirroredAttacksPlayOnTheOwnObjectAndTheSoldier) {
+  SceneObject* monster = Enter(worldtest::Record(worldtest::kMonster, 44 * 64, 40 * 64));
+  SceneObject* soldier = Enter(worldtest::Record(worldtest::kSoldier, 38 * 64, 40 * 64));
+  ASSERT_NE(monster, nullptr);
+  ASSERT_NE(soldier, nullptr);
+  ClientStateFlags |= kWatchModeFlag;
+  FeedWatch(WatchEntry(2, WatchWire(3198, Attack(0, worldtest::kMonster))));
+  EXPECT_EQ(Info(own_)->action, 9) << "the own object attacks";
+  EXPECT_EQ(Info(own_)->facing, World_FacingTowardObject(own_, monster)) << "facing its target";
+  EXPECT_NE(Info(soldier)->action, 9);
+  FeedWatch(WatchEntry(2, WatchWire(3195, Attack(worldtest::kSoldier, worldtest::kMonster))));
+  EXPECT_EQ(Info(soldier)->action, 9) << "the soldier attacks";
+}
+
+TEST_F(WatchReplay, ATakenOverRecordReachesTheOwnObject) {
+  std::vector<std::uint8_t> record(pregame::kCharacterRecordBytes, 0);
+  const std::int32_t watched = 777;
+  std::memcpy(record.data() + 8, &watched, 4);
+  std::memcpy(record.data() + 41, "Watched", 7);
+  MessageHeader h{};
+  h.code = 2033;
+  h.length = static_cast<std::uint16_t>(record.size());
+  Msg_ReplayRestore(true, kTime, record.data(), static_cast<int>(record.size()), &h);
+  const GameState* gs = State_GetGameState();
+  EXPECT_EQ(gs->own.head.id, watched);
+  EXPECT_EQ(World_GetCharacterFields(own_)->owner, watched) << "the own object's owner id";
+  EXPECT_STREQ(own_->name, "Watched") << "the figure carries the watched name";
+  EXPECT_EQ(Shape_GetSpriteOwner(own_), &State_GetGameState()->own.head) << "the sprite shows the taken-over record";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/shell/boot_services.h"
 #include "client/shell/input_state.h"
 #include "client/world/presence_codec.h"
 #include "client/world/script_services_standin.h"
@@ -234,6 +235,24 @@ TEST_F(WorldCursor, HoldingTheLeftButtonOneSecondStartsHoldToMove) {
   EXPECT_EQ(Wire().back(), "3197 22,9");
   Frame(x, y, 0);
   EXPECT_FALSE(World_GetCursorState().holdToMove);
+}
+
+// A scene change forgets a running hold-to-move: the held button of the old scene walks the
+// player nowhere in the new one until it is pressed again.
+TEST_F(WorldCursor, TheSessionResetForgetsAHoldToMove) {
+  World_SetHoldStep(100);
+  const std::int32_t x = 20 * 64, y = 9 * 64 + 32;
+  Frame(x, y, 1);
+  os::headless::Advance(kHoldToMoveMs);
+  Frame(x, y, 1);
+  ASSERT_TRUE(World_GetCursorState().holdToMove);
+  Win_Util_ForgetClickEffect();
+  EXPECT_FALSE(World_GetCursorState().holdToMove);
+  Wire().clear();
+  os::headless::Advance(500);
+  Frame(x, y, 1);
+  EXPECT_FALSE(World_GetCursorState().holdToMove) << "the old press does not count";
+  EXPECT_TRUE(Wire().empty());
 }
 
 TEST_F(WorldCursor, HoldToMoveReaimsWhenThePointerTurns) {

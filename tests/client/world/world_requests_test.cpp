@@ -9,6 +9,7 @@
 #include "client/tables/item_table.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/client/world/world_fixture.h"
+#include "tests/client/world/own_soldiers.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(Requests, SoldierAttackAndCastBytes) {
   // Not in the player's soldier list: no attack goes out.
   Msg_RequestUnitAttack(unit, kMonster);
   EXPECT_TRUE(SentLog().empty());
-  World_StandinSetSoldiers({Obj_GetHandle(unit)});
+  worldtest::GiveOwnSoldier(0, kSoldier);
   Msg_RequestUnitAttack(unit, 31337);  // no target in view
   EXPECT_TRUE(SentLog().empty());
   Info(unit)->action = 30;  // sitting
@@ -267,6 +268,46 @@ TEST_F(Requests, CastChecks) {
   EXPECT_EQ(World_CheckSkillUse(201, 1), 0);  // no magic record
 }
 
+// The MP a skill costs falls by a fifth with 500 or more mind (constitution for the special
+// magic), the attributes the skill tooltip prices it with; intelligence plays no part.
+TEST_F(Requests, CastCostFallsWithMindAndConstitution) {
+  GameState* gs = State_GetGameState();
+  ASSERT_NE(gs, nullptr);
+  MagicRecord magic;
+  magic.type = 1;
+  magic.expend = 100;
+  for (const std::int32_t code : {200, 78}) {
+    magic.code = code;
+    Tbl_PutMagicRecord(magic);
+  }
+  struct Case {
+    const char* name;
+    std::int32_t skill;
+    std::uint16_t intelligence, mind, con;
+    std::int16_t mindBonus;
+    std::int32_t mp, energy;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"mind 600 prices 80", 200, 0, 600, 0, 0, 85, 0, 1},
+      {"mind from base and bonus", 200, 0, 300, 0, 300, 85, 0, 1},
+      {"intelligence 600 lowers nothing", 200, 600, 0, 0, 0, 85, 0, 0},
+      {"constitution does not price a plain skill", 200, 0, 0, 600, 0, 85, 0, 0},
+      {"mind 600 with too little MP", 200, 0, 600, 0, 0, 79, 0, 0},
+      {"special magic priced by constitution", 78, 0, 0, 600, 0, 0, 85, 1},
+      {"special magic not by mind", 78, 0, 600, 0, 0, 0, 85, 0},
+  };
+  for (const Case& c : cases) {
+    gs->own.attributeBase[1] = c.intelligence;
+    gs->own.attributeBase[2] = c.mind;
+    gs->own.attributeBonus[2] = static_cast<std::uint16_t>(c.mindBonus);
+    gs->own.attributeBase[3] = c.con;
+    gs->own.mp = c.mp;
+    gs->own.rank = static_cast<std::uint16_t>(c.energy);  // the skill-bar energy word
+    EXPECT_EQ(World_CheckSkillUse(c.skill, 1), c.expected) << c.name;
+  }
+}
+
 // The second kind wants a weapon that fits; bag items are checked by their type bits, the
 // summon limits and their own MP and energy costs; refusals name the skill or the item.
 TEST_F(Requests, ItemUseAndWeaponChecks) {
@@ -329,7 +370,7 @@ TEST_F(Requests, ItemUseAndWeaponChecks) {
       {"type bits need no check", [] {}, 2003, 999, 1, nullptr},
       {"type2 bit needs no check", [] {}, 2004, 999, 1, nullptr},
       {"magic codes above 0xEFFF", [] {}, 2001, 0xF000, 1, nullptr},
-      {"no item record", [] {}, 4444, 300, 0, nullptr},
+      {"no item record", [] {}, 65001, 300, 0, nullptr},
       {"first kind with MP", [&] { gs->own.mp = 50; }, 2001, 300, 1, nullptr},
       {"first kind without MP", [&] { gs->own.mp = 49; }, 2001, 300, 0, "No MP for Potion"},
       {"second kind without weapon", [&] { setWeapon(0); }, 2002, 301, 0, "No weapon"},
@@ -402,7 +443,7 @@ TEST_F(Requests, OwnSoldierLeavingTheViewIsAcknowledged) {
   SceneObject* other = Enter(Record(kSoldier + 1, 34 * 64, 20 * 64));
   ASSERT_NE(unit, nullptr);
   ASSERT_NE(other, nullptr);
-  World_StandinSetSoldiers({Obj_GetHandle(unit)});
+  worldtest::GiveOwnSoldier(0, kSoldier);
   std::vector<std::uint8_t> p(6);
   const std::int16_t n = 1;
   std::memcpy(p.data(), &n, 2);

@@ -110,6 +110,40 @@ TEST_F(NamesTest, PrefixFindsANumberedSeries) {
   EXPECT_EQ(Shape_FindByPrefix("SHAPE\\CURSOR01_*.SHP", &first, &count), 0);
 }
 
+// A numbered series by name, not by id: "S10" sorts between "S1" and "S2", so the digits s0 to
+// s10 are not a run of ids, and member n is found by its number.
+TEST(NameSeries, MemberNIsTheNameNumberedN) {
+  std::vector<std::string> names = {"S0.SHP", "S10.SHP", "S2.SHP", "S3.SHP", "S1.SHP",  "S5.SHP",
+                                    "S4.SHP", "F_0009.SHP", "F_0010.SHP", "F_0011.SHP", "PLAIN.SHP", "T7.SHP"};
+  const std::vector<uint8_t> image = shapewriter::EncodeNameTable(names);
+  ASSERT_EQ(Shape_LoadNameTableImage(image.data(), uint32_t(image.size())), 1);
+  const ShapeId s0 = Shape_LookupName("S0.SHP");
+  ASSERT_EQ(Shape_LookupName("S10.SHP"), s0 + 2);  // the table's own order
+  struct Case {
+    const char* first;
+    int32_t n;
+    const char* member;  // null: first + n
+  } const cases[] = {
+      {"S0.SHP", 0, "S0.SHP"},          {"S0.SHP", 2, "S2.SHP"},       {"S0.SHP", 5, "S5.SHP"},
+      {"S0.SHP", 10, "S10.SHP"},        {"S1.SHP", 2, "S3.SHP"},       {"F_0009.SHP", 1, "F_0010.SHP"},
+      {"F_0009.SHP", 2, "F_0011.SHP"},  {"S0.SHP", 7, nullptr},        {"PLAIN.SHP", 1, nullptr},
+      {"T7.SHP", -8, nullptr},
+  };
+  for (const Case& c : cases) {
+    const ShapeId first = Shape_LookupName(c.first);
+    const ShapeId want = c.member != nullptr ? Shape_LookupName(c.member) : first + c.n;
+    EXPECT_EQ(Shape_SeriesMember(first, c.n), want) << c.first << " + " << c.n;
+    EXPECT_EQ(Shape_SeriesMember(first, c.n), want) << c.first << " + " << c.n << ", asked again";
+  }
+  EXPECT_EQ(Shape_SeriesMember(-1, 3), -1);
+  // A new table answers for itself.
+  names = {"S0.SHP", "S1.SHP", "S2.SHP", "S3.SHP", "S4.SHP", "S5.SHP"};
+  const std::vector<uint8_t> second = shapewriter::EncodeNameTable(names);
+  ASSERT_EQ(Shape_LoadNameTableImage(second.data(), uint32_t(second.size())), 1);
+  EXPECT_EQ(Shape_SeriesMember(Shape_LookupName("S0.SHP"), 5), Shape_LookupName("S5.SHP"));
+  Shape_FreeNameTable();
+}
+
 // Pattern answers are remembered per table: over random tables and random names and patterns
 // (found, missed, in any letter case, asked again and again), every answer is the table's own,
 // worked out here by going through all its names, a miss is noted every time it is asked, and a

@@ -195,7 +195,10 @@ bool RunCrashBoxIfAsked(int argc, char** argv) {
   std::string caption = nl == std::string::npos ? std::string() : text.substr(0, nl);
   std::string body = nl == std::string::npos ? text : text.substr(nl + 1);
   int answer = 0;
-  sdl2::ShowMessageBox(body, caption, 0x10010, &answer);  // MB_SETFOREGROUND | MB_ICONERROR
+  // The desktop's box draws the Chinese of the report; SDL's is the last resort (this helper
+  // process has no threads, so its fork is safe here).
+  if (!desktop::RunMessageBox(body, caption, 0x10010, &answer))  // MB_SETFOREGROUND | MB_ICONERROR
+    sdl2::ShowMessageBox(body, caption, 0x10010, &answer);
 #endif
   return true;
 }
