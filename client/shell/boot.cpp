@@ -426,7 +426,6 @@ void Boot_LoadGameTables() {
   std::int32_t tables = 0;
   for (const BootTableRow& row : Boot_GetRecordTableRows()) tables += Boot_LoadRecordTableRow(row);
   Step("record tables", std::to_string(tables));
-  Tbl_RegisterScriptStageGroups();
 
   World_AllocBootBuffer1();
   World_AllocBootBuffer2();

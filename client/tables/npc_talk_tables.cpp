@@ -330,6 +330,11 @@ void Tbl_AddNpcQuestMarker(std::int32_t talkId, std::int32_t level1, std::int32_
   NpcTalkTablesT().markers.emplace(talkId, NpcQuestMarker{level1, level2, quest1, quest2});
 }
 
+// A character's title record is the marker its talk id has; the map of those records is the
+// quest-marker map, filled again as each level's objects are placed.
+const void* Tbl_FindTextRecord(std::int32_t id) { return id != 0 ? Tbl_FindNpcQuestMarker(id) : nullptr; }
+void Tbl_ClearTextRecords() { Tbl_ClearNpcQuestMarkers(); }
+
 const NpcQuestMarker* Tbl_FindNpcQuestMarker(std::int32_t talkId) {
   const auto& m = NpcTalkTablesT().markers;
   const auto it = m.find(talkId);

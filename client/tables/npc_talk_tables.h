@@ -88,3 +88,7 @@ void Tbl_ClearNpcQuestMarkers();
 void Tbl_AddNpcQuestMarker(std::int32_t talkId, std::int32_t level1, std::int32_t level2, std::int32_t quest1,
                            std::int32_t quest2);
 const NpcQuestMarker* Tbl_FindNpcQuestMarker(std::int32_t talkId);
+// The record of a title id (a talk id): its quest marker, null for 0 or an id without one.
+const void* Tbl_FindTextRecord(std::int32_t id);
+// Forgets every title record (the markers), as each scene starts.
+void Tbl_ClearTextRecords();

@@ -41,6 +41,10 @@ void Tbl_RegisterStageGroupCall(std::int32_t function, std::span<const std::int3
 
 void Tbl_RegisterScriptStageGroups() { Tbl_ForEachScriptCall(Tbl_RegisterStageGroupCall); }
 
+// The talk and script entries carry no floor-animation shapes of their own here; what the boot
+// needs of this step is the stage-group map, once their tables have loaded.
+void Tbl_BindFloorAnimations() { Tbl_RegisterScriptStageGroups(); }
+
 void Tbl_ClearWornSets() { W() = WornSets{}; }
 
 void Tbl_CountWornPiece(std::int32_t code) {

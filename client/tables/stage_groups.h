@@ -24,6 +24,8 @@ void Tbl_ForEachScriptCall(const ScriptCallVisitor& visit);
 
 // Registers the groups of every script call (once, at boot).
 void Tbl_RegisterScriptStageGroups();
+// The boot's step after the talk and script tables load: builds the stage-group map.
+void Tbl_BindFloorAnimations();
 // The rule for one call (functions other than 55 and 57 register nothing).
 void Tbl_RegisterStageGroupCall(std::int32_t function, std::span<const std::int32_t> args);
 

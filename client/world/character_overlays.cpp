@@ -252,14 +252,16 @@ void MarkerProc(SceneObject* o, std::int32_t flags) {
   o->shapeId = o->data[1] + o->data[3];
 }
 
-// ---- effect ring: data[0] character handle, [1] base, [2] count, [3] delay, [4] frame, [5] wait ----
+// ---- effect ring: data[0] character handle, [1] base, [2] count, [3] delay, [4] frame, [5] wait,
+// [6] height above the feet + 1 (0: just over the head) ----
 
 void RingProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   SceneObject* c = Hud_FromHandle(static_cast<ObjectHandle>(o->data[0]));
   if (flags == -1) {
     if (c == nullptr) return;
-    const std::int32_t h = (HeadHeight(c) + 10) * (c->zoomY != 0 ? c->zoomY : 0x10000) / 0x10000;
+    const std::int32_t raise = o->data[6] > 0 ? o->data[6] - 1 : HeadHeight(c) + 10;
+    const std::int32_t h = raise * (c->zoomY != 0 ? c->zoomY : 0x10000) / 0x10000;
     Native_DrawSprite(0, c->x, c->y - h, o->data[1] + o->data[4], o->plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
     return;
   }
@@ -670,16 +672,31 @@ void World_AttachStageMarker(SceneObject* character, std::int32_t side) {
   o->data[3] = 0;
 }
 
-void World_ShowEffectRing(ObjectHandle character, std::int32_t shapeBase, std::int32_t frameCount, std::int32_t frameDelay) {
+namespace {
+SceneObject* StartRing(ObjectHandle character, std::int32_t shapeBase, std::int32_t frameCount, std::int32_t frameDelay) {
   SceneObject* c = Hud_FromHandle(character);
-  if (c == nullptr || (c->stateFlags & kRingFlag)) return;
+  if (c == nullptr || (c->stateFlags & kRingFlag)) return nullptr;
   SceneObject* o = Hud_CreateObject(c->x, c->y, nullptr, kOverlayPlane, &RingProc);
-  if (o == nullptr) return;
+  if (o == nullptr) return nullptr;
   c->stateFlags |= kRingFlag;
   o->data[0] = static_cast<std::int32_t>(character);
   o->data[1] = shapeBase;
   o->data[2] = frameCount;
   o->data[3] = frameDelay;
+  return o;
+}
+}  // namespace
+
+void World_ShowEffectRing(ObjectHandle character, std::int32_t shapeBase, std::int32_t frameCount, std::int32_t frameDelay) {
+  StartRing(character, shapeBase, frameCount, frameDelay);
+}
+
+void World_AttachEffect(SceneObject* object, std::int32_t shape, std::int32_t kind, std::int32_t height) {
+  // The looping kind is the only one characters carry: it lasts while the state that asked
+  // for it (dizziness) holds, and one is enough.
+  constexpr std::int32_t kLoopingKind = 3;
+  if (object == nullptr || shape < 0 || kind != kLoopingKind) return;
+  if (SceneObject* o = StartRing(Hud_GetHandle(object), shape, 1, 1)) o->data[6] = std::max(0, height) + 1;
 }
 
 SceneObject* Hud_CreateTargetBar() {

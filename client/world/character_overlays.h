@@ -30,6 +30,9 @@ SceneObject* World_GetSpeechBubble(const SceneObject* character);
 void World_AttachStageMarker(SceneObject* character, std::int32_t side);
 // The marker's first frame offset for the stage's war kind and the side.
 std::int32_t World_StageMarkerOffset(std::int32_t warKind, std::int32_t side);
+// A looping effect (kind 3; other kinds attach nothing): the shape shown `height` pixels above
+// the object's feet while it stays dizzy, as the ring below; an object that has one gets no other.
+void World_AttachEffect(SceneObject* object, std::int32_t shape, std::int32_t kind, std::int32_t height);
 // A ring animating over the character while its info has bit 0x02 (object flag 0x1000 marks
 // that it has one).
 void World_ShowEffectRing(ObjectHandle character, std::int32_t shapeBase, std::int32_t frameCount,

@@ -346,6 +346,17 @@ void World_SoldierFormationPoint(std::int32_t slot, std::int32_t* x, std::int32_
   *y = py;
 }
 
+// An own soldier attacks at its character's speed (when its record gives one); everyone else
+// at the common speed.
+std::int32_t World_GetAttackSpeed(SceneObject* object) {
+  constexpr std::int32_t kCommonAttackSpeed = 10;
+  std::int32_t index = -1;
+  if (World_FindSoldierByObject(object, &index) != nullptr && index >= 0)
+    if (const CharacterRecord* r = Tbl_GetCharacterRecord(SoldierCode(index, object)))
+      if (r->attackSpeed != 0) return r->attackSpeed;
+  return kCommonAttackSpeed;
+}
+
 void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index) {
   if (index != nullptr) *index = -1;
   const std::int32_t id = object != nullptr ? World_GetObjectOwner(object) : 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "client/itemtext/tip_cache.h"
 #include "client/menu/menu_registry.h"
@@ -682,6 +683,17 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
 }  // namespace
 
 PropertyValues& Msg_GetPropertyValues() { return g_property_messages.values; }
+
+std::int64_t World_GetTimedEffectExpiry(std::int32_t propertyType) {
+  // The timer slot each timed property type announces and clears (see the list above).
+  static constexpr std::pair<std::int32_t, std::int32_t> kSlots[] = {{33, 0}, {34, 1}, {35, 2}, {36, 3},
+                                                                     {57, 4}, {59, 5}, {37, kTimerSlots - 1}};
+  const std::uint8_t* block = State_GetTimedBlock();
+  if (block == nullptr) return 0;
+  for (const auto& [type, slot] : kSlots)
+    if (type == propertyType) return LoadLe32(block + (slot == kTimerSlots - 1 ? 34 : slot * 4));
+  return 0;
+}
 void Msg_ResetPropertyValues() { g_property_messages = PropertyMessagesModule{}; }
 
 // ---- decoders -------------------------------------------------------------------------------

@@ -77,6 +77,9 @@ struct PropertyValues {
   std::int32_t historySwitch = 0;
 };
 PropertyValues& Msg_GetPropertyValues();
+// The expiry (seconds, as the server set it in the timed block) of the timed effect a property
+// type announces (33..37, 57, 59); 0 for another type or while no block is there.
+std::int64_t World_GetTimedEffectExpiry(std::int32_t propertyType);
 void Msg_ResetPropertyValues();
 
 int Msg_OnPropertyList(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);

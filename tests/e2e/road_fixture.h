@@ -31,7 +31,6 @@
 #include "client/world/process_table.h"
 #include "client/world/scene_runner.h"
 #include "client/world/status_bar.h"
-#include "client/world/script_services_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_requests.h"
 #include "engine/draw/draw.h"
@@ -74,7 +73,6 @@ class RoadFixture : public ::testing::Test {
     g_InputState = InputState{};
     World_ResetPresenceState();
     Msg_ResetRequestState();
-    World_StandinResetScriptServices();
     Msg_SetRequestSendHook(nullptr);  // requests go over the wire
     Win_Chat_Reset();
     Menu_Init();
@@ -106,7 +104,6 @@ class RoadFixture : public ::testing::Test {
     World_ResetRunnerForTest();
     World_ResetPresenceState();
     Msg_ResetRequestState();
-    World_StandinResetScriptServices();
     Gfx_StopFade();
     ClientStateFlags = 0;
     Plat_ResetInputForTests();

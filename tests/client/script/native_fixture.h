@@ -15,7 +15,6 @@
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "client/world/player_view_standin.h"
-#include "client/world/script_services_standin.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/objects/character_sprites.h"
@@ -64,7 +63,6 @@ class NativeTest : public ::testing::Test {
     Native_ResetHostHandles();
     Native_ResetMagicEffects();
     World_StandinReset();
-    World_StandinResetScriptServices();
     Tbl_ClearCharacterTable();
     // The sprites read and update the world's record layout.
     CharacterSpriteAccess access;
@@ -80,7 +78,6 @@ class NativeTest : public ::testing::Test {
     Script_ResetFileCallbacks();
     Obj_FreePool();
     World_StandinReset();
-    World_StandinResetScriptServices();
     Tbl_ClearCharacterTable();
   }
   static void ReadRecord(const WorldCharacter* r, SpriteCharacter* out) {

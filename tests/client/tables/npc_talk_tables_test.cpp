@@ -9,6 +9,7 @@
 #include "client/tables/stage_groups.h"
 #include "client/tables/state.h"
 #include "client/tables/table_read.h"
+#include "client/world/quest_marks.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/deftext.h"
@@ -170,7 +171,7 @@ TEST_F(NpcTalkTables, StageGroupsComeFromEveryScriptCall) {
                           .string()
                           .c_str());
   ASSERT_NE(Tbl_GetScriptTableEntry(2), nullptr);
-  Tbl_RegisterScriptStageGroups();
+  Tbl_BindFloorAnimations();  // the boot's step once both tables are in
   EXPECT_EQ(App_IsStageOfGroup(400, 401), 1) << "the talk's first call comes before its second";
   EXPECT_EQ(App_IsStageOfGroup(402, 402), 1);
   EXPECT_EQ(App_IsStageOfGroup(310, 310), 1) << "the talk table comes before the script table";
@@ -194,6 +195,23 @@ TEST_F(NpcTalkTables, QuestMarkerKeepsTheFirst) {
   ASSERT_NE(Tbl_FindNpcQuestMarker(12), nullptr);
   EXPECT_EQ(Tbl_FindNpcQuestMarker(12)->quest1, 101);
   Tbl_ClearNpcQuestMarkers();
+  EXPECT_EQ(Tbl_FindNpcQuestMarker(12), nullptr);
+}
+
+// A character's title record is its talk id's marker, in the layout the quest marks read; each
+// scene start forgets them all.
+TEST_F(NpcTalkTables, TitleRecordsAreTheQuestMarkers) {
+  Tbl_AddNpcQuestMarker(12, 5, 7, 101, 102);
+  EXPECT_EQ(Tbl_FindTextRecord(0), nullptr);
+  EXPECT_EQ(Tbl_FindTextRecord(13), nullptr);
+  const auto* record = static_cast<const QuestGiverRecord*>(Tbl_FindTextRecord(12));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->minLevel[0], 5);
+  EXPECT_EQ(record->minLevel[1], 7);
+  EXPECT_EQ(record->quest[0], 101);
+  EXPECT_EQ(record->quest[1], 102);
+  Tbl_ClearTextRecords();
+  EXPECT_EQ(Tbl_FindTextRecord(12), nullptr);
   EXPECT_EQ(Tbl_FindNpcQuestMarker(12), nullptr);
 }
 

@@ -8,7 +8,6 @@
 
 #include "client/world/character_actions.h"
 #include "client/world/character_objects.h"
-#include "client/world/script_services_standin.h"
 #include "tests/client/world/world_character_fixture.h"
 #include "tests/client/world/own_soldiers.h"
 
@@ -249,7 +248,6 @@ class CharacterWords : public WorldCharacters {
  protected:
   void TearDown() override {
     World_SetActionItemReader(nullptr);
-    World_StandinResetScriptServices();
     WorldCharacters::TearDown();
   }
 };

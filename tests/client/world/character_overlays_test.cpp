@@ -3,7 +3,11 @@
 
 #include "client/world/character_overlays.h"
 
+#include <vector>
+
+#include "client/world/character_creation.h"
 #include "client/world/hud_objects.h"
+#include "client/world/presence_messages.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/time.h"
 #include "tests/client/world/world_fixture.h"
@@ -74,6 +78,40 @@ TEST_F(Overlays, BubbleReachAndReplacement) {
     if (o != nullptr && (o->stateFlags & kObjLive) && o->callback == second->callback) ++live;
   }
   EXPECT_EQ(live, 1) << "two lines of one speaker leave one bubble";
+}
+
+// The dizzy effect rides above its character while it stays dizzy: one at a time, gone (and the
+// character free for another) once the dizziness ends or the character is gone.
+TEST_F(Overlays, DizzyEffectLastsWhileDizzy) {
+  SceneObject* dizzy = Enter(Record(kMonster, 40 * 64, 40 * 64));
+  ASSERT_NE(dizzy, nullptr);
+  WorldCharacter* info = World_GetCharacterInfo(dizzy);
+  ASSERT_NE(info, nullptr);
+  const auto effects = [&] {
+    std::vector<SceneObject*> out;
+    for (std::int32_t i = 0; i < Obj_GetMaximum(); ++i) {
+      SceneObject* o = Obj_GetSlot(i);
+      if (o != nullptr && (o->stateFlags & kObjLive) && o->data[0] == static_cast<std::int32_t>(Hud_GetHandle(dizzy)) &&
+          o != dizzy && o->callback != nullptr && o->data[6] == 36)
+        out.push_back(o);
+    }
+    return out;
+  };
+  World_AttachEffect(dizzy, 7, 1, 35);
+  EXPECT_TRUE(effects().empty()) << "only the looping kind attaches";
+  info->stateFlags |= char_flags::kDizzy;
+  World_AttachEffect(dizzy, 7, 3, 35);
+  World_AttachEffect(dizzy, 7, 3, 35);
+  ASSERT_EQ(effects().size(), 1u) << "one effect at a time";
+  SceneObject* effect = effects()[0];
+  effect->callback(effect, 0);
+  EXPECT_EQ(effects().size(), 1u) << "still dizzy";
+  info->stateFlags &= ~char_flags::kDizzy;
+  effect->callback(effect, 0);
+  EXPECT_TRUE(effects().empty()) << "the dizziness is over";
+  info->stateFlags |= char_flags::kDizzy;
+  World_AttachEffect(dizzy, 7, 3, 35);
+  EXPECT_EQ(effects().size(), 1u) << "a new dizziness shows again";
 }
 
 TEST(TargetList, ModeChangesAtMostEvery600ms) {

@@ -14,7 +14,6 @@
 #include "client/world/character_overhead.h"
 #include "client/world/game_clock.h"
 #include "client/world/orders.h"
-#include "client/world/script_services_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_cursor.h"
@@ -35,7 +34,6 @@ class OwnCharacterFrame : public worldtest::WorldCharacters {
  protected:
   void SetUp() override {
     WorldCharacters::SetUp();
-    World_StandinResetScriptServices();
     Msg_ResetRequestState();
     World_ResetCursor();
     Gfx_SetScreenSize(1024, 768);
@@ -48,7 +46,6 @@ class OwnCharacterFrame : public worldtest::WorldCharacters {
     Msg_ResetRequestState();
     World_ResetCursor();
     Win_Util_SetCalendarSource(nullptr);
-    World_StandinResetScriptServices();
     WorldCharacters::TearDown();
   }
   void OwnFrames(int n) {

@@ -9,7 +9,6 @@
 #include "client/shell/client_flags.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_table.h"
-#include "client/world/script_services_standin.h"
 #include "tests/client/world/world_character_fixture.h"
 #include "tests/client/world/own_soldiers.h"
 
@@ -24,11 +23,9 @@ class OwnCharacterOrders : public worldtest::WorldCharacters {
  protected:
   void SetUp() override {
     WorldCharacters::SetUp();
-    World_StandinResetScriptServices();
     own_ = SpawnOwn(640, 640);
   }
   void TearDown() override {
-    World_StandinResetScriptServices();
     WorldCharacters::TearDown();
   }
   void Frames(int n, SceneObject* o = nullptr) {

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include "client/tables/character_records.h"
 #include "client/world/companion_ai.h"
 #include "client/world/game_state_access.h"
 #include "client/world/orders.h"
 #include "client/world/world_requests.h"
 #include "client/world/world_services.h"
+#include "client/world/presence_neighbours.h"
+#include "tests/support/test_env.h"
 #include "tests/client/world/own_soldiers.h"
 #include "tests/client/world/world_fixture.h"
 
@@ -49,6 +53,35 @@ TEST_F(OwnSoldiers, TheSoldierListNamesThePlayersSoldiers) {
   // A soldier leaving the list (its place emptied) is no longer the player's.
   GiveOwnSoldier(2, 0);
   EXPECT_EQ(World_FindSoldierByObject(mine, &index), nullptr);
+}
+
+// An own soldier attacks at its character's speed; everyone else (and a soldier whose character
+// gives none) at the common 10.
+TEST_F(OwnSoldiers, AttackSpeedIsTheSoldiersCharacters) {
+  qvtest::TempDir dir;
+  Tbl_LoadCharacterTable(dir.Write("PLAYERS.TXT", "[character]\ncode=40\nattack_speed=6\n[character]\ncode=41\nattack_speed=0\n")
+                             .string()
+                             .c_str());
+  SceneObject* fast = Enter(Record(kSoldier, 30 * 64, 20 * 64));
+  SceneObject* plain = Enter(Record(kSoldier + 1, 32 * 64, 20 * 64));
+  SceneObject* monster = Enter(Record(kMonster, 34 * 64, 20 * 64));
+  ASSERT_NE(fast, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(monster, nullptr);
+  EXPECT_EQ(World_GetAttackSpeed(fast), 10) << "not in the soldier list yet";
+  for (auto [place, id, code] : {std::array{0, kSoldier, 40}, std::array{1, kSoldier + 1, 41}}) {
+    std::vector<std::uint8_t> entry(kSoldierEntryBytes, 0);
+    std::memcpy(entry.data(), &place, 4);
+    std::memcpy(entry.data() + 4 + 37, &id, 4);
+    std::memcpy(entry.data() + 4 + 72, &code, 2);
+    Win_Soldier_OnSoldierEntry(entry.data(), static_cast<int>(entry.size()), 0, nullptr);
+  }
+  EXPECT_EQ(World_GetAttackSpeed(fast), 6);
+  EXPECT_EQ(World_GetAttackSpeed(plain), 10) << "a character without a speed";
+  EXPECT_EQ(World_GetAttackSpeed(monster), 10);
+  EXPECT_EQ(World_GetAttackSpeed(own_), 10);
+  EXPECT_EQ(World_GetAttackSpeed(nullptr), 10);
+  Tbl_ClearCharacterTable();
 }
 
 TEST_F(OwnSoldiers, OrdersGoOutOnlyForSoldiersOfTheList) {

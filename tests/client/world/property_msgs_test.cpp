@@ -271,6 +271,23 @@ TEST_F(PropertyMsgs, TimedNoticesClearTheSlotsOfTheBlockThatMessage4176Filled) {
   EXPECT_EQ(word78, 5);
 }
 
+// The timed effects' expiries are the timer slots of that block; a cleared slot has run out.
+TEST_F(PropertyMsgs, TimedEffectExpiriesAreTheSlotsOfTheTimedBlock) {
+  std::uint8_t block[38] = {};
+  const std::uint32_t words[7] = {100, 200, 300, 400, 500, 600, 0xFFFFFFF0u};
+  for (int i = 0; i < 6; ++i) std::memcpy(block + 4 * i, &words[i], 4);
+  std::memcpy(block + 34, &words[6], 4);
+  Msg_OnTimedBlock(block, sizeof block, 0, nullptr);
+  const struct {
+    std::int32_t type;
+    std::int64_t expiry;
+  } cases[] = {{33, 100}, {34, 200}, {35, 300}, {36, 400}, {57, 500}, {59, 600}, {37, 0xFFFFFFF0LL}, {38, 0}, {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(World_GetTimedEffectExpiry(c.type), c.expiry) << c.type;
+  Send({E(34, 0, 0)});
+  EXPECT_EQ(World_GetTimedEffectExpiry(34), 0) << "an effect the server ended";
+  EXPECT_EQ(World_GetTimedEffectExpiry(35), 300);
+}
+
 TEST_F(PropertyMsgs, VitalsStoreTheirFieldsAndTheGainNoticeJoinsNonZeroGains) {
   ASSERT_TRUE(texts_.ok());
   G().own.maxHp = 100;

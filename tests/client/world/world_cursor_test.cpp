@@ -13,7 +13,6 @@
 #include "client/shell/boot_services.h"
 #include "client/shell/input_state.h"
 #include "client/world/presence_codec.h"
-#include "client/world/script_services_standin.h"
 #include "client/world/world.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_requests.h"
@@ -59,7 +58,6 @@ class WorldCursor : public worldtest::WorldCharacters {
   void SetUp() override {
     os::SelectBackend(os::Backend::Headless);
     WorldCharacters::SetUp();
-    World_StandinResetScriptServices();
     World_GetSceneState().currentScene = 1;
     g_InputState = InputState{};
     Msg_ResetRequestState();
@@ -80,7 +78,6 @@ class WorldCursor : public worldtest::WorldCharacters {
     World_ResetCursor();
     World_GetSceneState().currentScene = 0;
     g_InputState = InputState{};
-    World_StandinResetScriptServices();
     WorldCharacters::TearDown();
   }
   // One frame of the pointer with the mouse at (x, y) and the buttons given (1 left, 2 right).

@@ -21,7 +21,6 @@
 #include "client/world/presence_codec.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
-#include "client/world/script_services_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/object_defs.h"
@@ -118,7 +117,6 @@ class WorldFixture : public ::testing::Test {
     World_SetAppearQuiet(0);  // the scene entry's quiet period is over
     Msg_ResetRequestState();
     Tbl_ClearMagicTable();
-    World_StandinResetScriptServices();
     SentLog().clear();
     ScriptLog().clear();
     Msg_SetRequestSendHook(&RecordSend);
@@ -141,7 +139,6 @@ class WorldFixture : public ::testing::Test {
     World_ResetPresenceState();
     Msg_ResetRequestState();
     Tbl_ClearMagicTable();
-    World_StandinResetScriptServices();
   }
   std::uint32_t Cell(std::int32_t c, std::int32_t r) const { return cells_[std::size_t(r) * kGrid + c]; }
   void Block(std::int32_t c, std::int32_t r) { cells_[std::size_t(r) * kGrid + c] |= path::kBlocked; }
