@@ -31,7 +31,7 @@ LIBRARY_FOLDERS = [
     "engine/platform/os", "engine/platform", "engine/display", "engine/sound", "engine/resource",
     "engine/objects", "engine/draw", "engine/start", "engine/image", "client/shell", "client/net",
     "client/script", "client/tables", "client/menu", "client/menu/V38", "client/world",
-    "client/pregame", "client/pregame/components", "client/itemtext", "hMenu",
+    "client/pregame", "client/pregame/components", "client/itemtext", "client/forms",
     "client/windows/trade", "client/windows/character", "client/assistant", "companion/rt",
     "quickstart", "launcher",
 ]

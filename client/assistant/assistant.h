@@ -1,6 +1,7 @@
 #pragma once
-// The game assistant's services used by the client shell (the auto-login entry is real; the
-// profiles are still least forms).
+// The game assistant's services the rest of the client calls: the auto-login entry, the
+// settings record with its profile files (settings.h) and the run state with its tick
+// (run_state.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -30,22 +31,28 @@ inline constexpr std::size_t kAssistAccountOffset = 1178;
 inline constexpr std::size_t kAssistPasswordOffset = 1198;
 inline constexpr std::size_t kAssistCharNumberOffset = 1242;  // i32, 0 means 1
 inline constexpr std::size_t kAssistLineOffset = 1254;        // i32: the line to reconnect to
-inline constexpr std::size_t kAssistSettingsMinBytes = 1258;
 inline constexpr std::uint32_t kAssistReconnectOption = 0x20000;
 
 // The client's auto-login entry, read and written in place by the login steps (never null; all
 // zero, so inactive, when no entry was taken).
 QvConfigEntry* Assist_GetQvConfigEntry();
-// The assistant settings record's bytes (at least kAssistSettingsMinBytes).
-const std::uint8_t* Assist_GetSettings();
-// 1 when the assistant runs and the option bits are on (of its first and of its second option
-// word).
+// The assistant settings record's bytes (the whole AssistSettings record of settings.h; never
+// null).
+std::uint8_t* Assist_GetSettings();
+// 1 when the server script is on, the own flag word lacks bit 0x400 and the bits share one with
+// the settings' option word (offset 950) / second option word (offset 1266).
 std::int32_t Assist_IsOptionOn(std::uint32_t bits);
 std::int32_t Assist_IsOptionOn2(std::uint32_t bits);
 // The character id the assistant is after (0 none); the target bar shows it.
 std::int32_t Assist_GetTargetId();
+// Every 10 s from the scene runner; nothing to give back on Linux.
 void Assist_TrimWorkingSet();
 // Loads the assistant settings of a character (character select names the entering one).
 void Assist_LoadProfile(const char* characterName);
-// The window title with the line and the account.
+// The window title: character name, line and the account typed at login.
 void Assist_SetWindowTitle();
+// Once per process from the script host: the settings' start-up values and the default lists.
+void Assist_Init();
+// When the player leaves the world: clears the pending query, the target memory and the queued
+// item use; the timers and the record stay.
+void Assist_ResetState();

@@ -1,9 +1,8 @@
-// Least forms of the assistant's target services until the assistant's targeting lands: it
-// keeps no target and its second option word reads as off. Weak, so the assistant replaces them.
+// Least form of the assistant's target service until the assistant's targeting lands: it keeps
+// no target. Weak, so the assistant replaces it.
 
 #include <cstdint>
 
 #include "engine/platform/neighbour_calls.h"
 
 QV_WEAK std::int32_t Assist_GetTargetId() { return 0; }
-QV_WEAK std::int32_t Assist_IsOptionOn2(std::uint32_t) { return 0; }

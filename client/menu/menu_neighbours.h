@@ -15,3 +15,5 @@ void Menu_FreeAllTracked();
 void Hud_BeginDrag(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e);
 void Win_Chat_ShowSystemMessage(const char* text);
 void Menu_RegisterV38Handlers();
+// The trade windows' open functions (the name box, menu 24).
+void Win_Trade_RegisterWindows();

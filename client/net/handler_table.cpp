@@ -16,10 +16,12 @@
 #include "client/world/state_blocks.h"
 #include "client/world/watch_mode.h"
 #include "client/pregame/portrait_frame.h"
+#include "client/windows/character/soldier_messages.h"
+#include "client/forms/form_listeners.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
-int HMenu_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
+int Form_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Trade_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Char_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 void Menu_RegisterV38Handlers();
@@ -133,24 +135,24 @@ const HandlerRow kHandlerRows[] = {
     {4209, 5, &Msg_OnSystemTextNotice},  // MsgSystemTextNotice
     {2037, 6, &CharSel_OnFaceChanged},  // MsgFaceChanged
     {2039, 6, &CharSel_OnFaceCleared},  // MsgFaceCleared
-    {3243, 8, &HMenu_OnServerMessage},  // MsgHermeticSoldierData
-    {3245, 8, &HMenu_OnServerMessage},  // MsgMailFormReply3
-    {3247, 8, &HMenu_OnServerMessage},  // MsgMailFormReply4
-    {3248, 8, &HMenu_OnServerMessage},  // MsgMailFormReply5
-    {3250, 8, &HMenu_OnServerMessage},  // MsgMailFormReply6
-    {3269, 8, &HMenu_OnServerMessage},  // MsgChangeResponseList
-    {3271, 8, &HMenu_OnServerMessage},  // MsgChangeResponseResult
-    {3272, 8, &HMenu_OnServerMessage},  // MsgChangeResponseTimer
-    {3274, 8, &HMenu_OnServerMessage},  // MsgChangeResponseEntries
-    {3275, 8, &HMenu_OnServerMessage},  // MsgChangeResponseNotice
-    {3280, 8, &HMenu_OnServerMessage},  // MsgAlchemyRequest
-    {4173, 8, &HMenu_OnServerMessage},  // MsgItemKeyData
-    {4183, 8, &HMenu_OnServerMessage},  // MsgAuctionReply7
-    {4185, 8, &HMenu_OnServerMessage},  // MsgAuctionReply9
-    {4187, 8, &HMenu_OnServerMessage},  // MsgAuctionReply10
-    {4189, 8, &HMenu_OnServerMessage},  // MsgAuctionReply8
-    {4192, 8, &HMenu_OnServerMessage},  // MsgAuctionReply11
-    {4194, 8, &HMenu_OnServerMessage},  // MsgAuctionReply12
+    {3243, 8, &Form_ListenerHandler},  // MsgHermeticSoldierData
+    {3245, 8, &Form_ListenerHandler},  // MsgMailFormReply3
+    {3247, 8, &Form_ListenerHandler},  // MsgMailFormReply4
+    {3248, 8, &Form_ListenerHandler},  // MsgMailFormReply5
+    {3250, 8, &Form_ListenerHandler},  // MsgMailFormReply6
+    {3269, 8, &Form_OnServerMessage},  // MsgChangeResponseList
+    {3271, 8, &Form_OnServerMessage},  // MsgChangeResponseResult
+    {3272, 8, &Form_OnServerMessage},  // MsgChangeResponseTimer
+    {3274, 8, &Form_OnServerMessage},  // MsgChangeResponseEntries
+    {3275, 8, &Form_OnServerMessage},  // MsgChangeResponseNotice
+    {3280, 8, &Form_OnServerMessage},  // MsgAlchemyRequest
+    {4173, 8, &Form_ListenerHandler},  // MsgItemKeyData
+    {4183, 8, &Form_ListenerHandler},  // MsgAuctionReply7
+    {4185, 8, &Form_ListenerHandler},  // MsgAuctionReply9
+    {4187, 8, &Form_ListenerHandler},  // MsgAuctionReply10
+    {4189, 8, &Form_ListenerHandler},  // MsgAuctionReply8
+    {4192, 8, &Form_ListenerHandler},  // MsgAuctionReply11
+    {4194, 8, &Form_ListenerHandler},  // MsgAuctionReply12
     {3262, 9, &Trade_OnServerMessage},  // MsgMallItemFlags
     {3291, 9, &Trade_OnServerMessage},  // MsgEightGatesData
     {3297, 9, &Trade_OnServerMessage},  // MsgEightGatesState
@@ -208,10 +210,10 @@ const HandlerRow kHandlerRows[] = {
     {4058, 10, &Char_OnServerMessage},  // MsgChatRoomMemberLeft
     {4063, 10, &Char_OnServerMessage},  // MsgCharacterRecord
     {4081, 10, &Char_OnServerMessage},  // MsgSkillDataUpdateC
-    {4092, 10, &Char_OnServerMessage},  // MsgSoldierValueA
-    {4093, 10, &Char_OnServerMessage},  // MsgSoldierValueB
-    {4094, 10, &Char_OnServerMessage},  // MsgSoldierData
-    {4095, 10, &Char_OnServerMessage},  // MsgSoldierEntry
+    {4092, 10, &Win_Soldier_OnFormation},  // MsgSoldierValueA
+    {4093, 10, &Win_Soldier_OnAiMode},  // MsgSoldierValueB
+    {4094, 10, &Win_Soldier_OnSoldierBlock},  // MsgSoldierData
+    {4095, 10, &Win_Soldier_OnSoldierEntry},  // MsgSoldierEntry
     {4105, 10, &Char_OnServerMessage},  // MsgSoldierNotice
     {4108, 10, &Char_OnServerMessage},  // MsgArmyInfo
     {4109, 10, &Char_OnServerMessage},  // MsgArmyMemberList

@@ -40,7 +40,7 @@
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
-#include "hMenu/notice_buttons.h"
+#include "client/forms/notice_buttons.h"
 
 using namespace pregamekit;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "client/tables/bonus_pairs.h"
@@ -64,16 +65,12 @@ void CompositeRules(CompositeRecord& r, BlockRef block) {
   b.AddAntiFunction(block, "anti_function", 40);
 }
 
-// One copy of a table: records 0..count once loaded.
+// One copy of a table: records 0..count once loaded, zero-filled where no block fills them.
 template <class R>
 struct CountedArray {
   std::vector<R> records;
-  std::vector<bool> present;
   bool loaded() const { return !records.empty(); }
-  void Allocate(std::int32_t count) {
-    records.assign(static_cast<std::size_t>(count) + 1, R{});
-    present.assign(static_cast<std::size_t>(count) + 1, false);
-  }
+  void Allocate(std::int32_t count) { records.assign(static_cast<std::size_t>(count) + 1, R{}); }
 };
 
 struct CompositeState {
@@ -95,11 +92,10 @@ std::int32_t CountFromIni(const DefTextScope& text, std::int32_t cap) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, cap));
 }
 
+// Every code 0..count of a loaded copy is a record; an empty one where no block filled it.
 template <class R>
 const R* CountedGet(const CountedArray<R>& table, std::int32_t count, std::int32_t code) {
-  if (code < 0 || code > count || static_cast<std::size_t>(code) >= table.records.size() ||
-      !table.present[static_cast<std::size_t>(code)])
-    return nullptr;
+  if (code < 0 || code > count || static_cast<std::size_t>(code) >= table.records.size()) return nullptr;
   return &table.records[static_cast<std::size_t>(code)];
 }
 
@@ -124,7 +120,6 @@ void Tbl_ApplyCompositeText(const DefTextScope& text, const char* name) {
     r = CompositeRecord{};
     Tbl_ApplyFields(block, kCompositeFields, &r, sizeof r);
     CompositeRules(r, block);
-    table.present[static_cast<std::size_t>(code)] = true;
   }
 }
 
@@ -151,7 +146,6 @@ void Tbl_ApplyDropText(const DefTextScope& text, const char* name) {
     if (id < 0 || id > count) return;
     DropRecord& r = table.records[static_cast<std::size_t>(id)];
     for (std::int32_t i = 1; i < n; ++i) r.pairs[(i - 1) / 2][(i - 1) % 2] = v[i];
-    table.present[static_cast<std::size_t>(id)] = true;
   });
 }
 
@@ -170,9 +164,18 @@ std::int32_t Tbl_GetCompositeSuccess(std::int32_t code, const std::uint8_t* skil
   return r == nullptr ? 0 : Tbl_CompositeSuccessOf(r->failRatio, r->bless, skillTables, item);
 }
 
+namespace {
+// A record no block filled: nothing to describe (dumps count the records blocks filled).
+template <class R>
+bool Unfilled(const R* r) {
+  static const R kNone{};
+  return r == nullptr || std::memcmp(r, &kNone, sizeof(R)) == 0;
+}
+}  // namespace
+
 std::string Tbl_DescribeCompositeRecord(std::int32_t code) {
   const CompositeRecord* r = Tbl_GetCompositeRecord(code);
-  if (r == nullptr) return "";
+  if (Unfilled(r)) return "";
   std::string pairs;
   for (const auto& p : r->bonus)
     if (p[0] != 0) pairs += "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + ")";
@@ -182,7 +185,7 @@ std::string Tbl_DescribeCompositeRecord(std::int32_t code) {
 
 std::string Tbl_DescribeDropRecord(std::int32_t code) {
   const DropRecord* r = Tbl_GetDropRecord(code);
-  if (r == nullptr) return "";
+  if (Unfilled(r)) return "";
   std::string s;
   for (const auto& p : r->pairs) {
     if (p[0] == 0 && p[1] == 0) continue;

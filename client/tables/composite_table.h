@@ -72,12 +72,12 @@ void Tbl_LoadDropTable(const char* path, std::int32_t mode);
 void Tbl_ApplyDropText(const DefTextScope& text, const char* name);
 void Tbl_ClearCompositeTables();
 
-// The recipe of 0..count (classic copy in server mode 4); null for other codes, codes no block
-// filled and before a load.
+// The recipe of 0..count (classic copy in server mode 4), an empty one where no block filled
+// the code; null for other codes and before a load.
 const CompositeRecord* Tbl_GetCompositeRecord(std::int32_t code);
 std::int32_t Tbl_GetCompositeCount();
-// The drop list of 0..count (classic copy in server mode 4); null otherwise and for ids no line
-// filled.
+// The drop list of 0..count (classic copy in server mode 4), an empty one where no line filled
+// the id; null otherwise.
 const DropRecord* Tbl_GetDropRecord(std::int32_t code);
 std::int32_t Tbl_GetDropCount();
 

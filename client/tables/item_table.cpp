@@ -21,7 +21,6 @@ const FieldDesc kItemFields[] = {
     TBL_INT(ItemRecord, helpString, "help_string", 0),
     TBL_OR(ItemRecord, type, "type"),
     TBL_OR(ItemRecord, type2, "type2"),
-    TBL_OR(ItemRecord, type3, "type3"),
     TBL_INT(ItemRecord, additionalType, "additionalType", 0),
     TBL_INT(ItemRecord, waitType, "wait_type", 0),
     TBL_INT(ItemRecord, light, "light", 0),
@@ -146,9 +145,9 @@ struct ItemPostRead {
       r.type2 = (r.type2 | (typeKey & ~0xC0200000u)) & ~0x20u;
       r.type |= DerivedTypeBits(r.type2);
       r.type2 |= kWawaMark;
-      r.type3 = 0;
       if (r.useDuedate == 0) r.useDuedate = r.useMagicTime;
     } else {
+      r.type3 = static_cast<std::uint32_t>(block.OrList("type3", 0));
       if (block.Int("duedate_only", 0) != 0) r.type2 |= 0x1000000u;
       if (block.Int("duedateO_only", 0) != 0) r.type2 |= 0x4000000u;
       r.type |= DerivedTypeBits(r.type2);
@@ -186,8 +185,6 @@ const TableShape kItemShape = [] {
   shape.requireIni = true;
   return shape;
 }();
-
-const ItemRecord* Known(std::int32_t code) { return It().table.Get(code); }
 
 // ---- engineer tables ----
 const FieldDesc kEtypeFields[] = {
@@ -277,8 +274,13 @@ void Tbl_LoadEngineerSkillTable(const char* path) {
   It().eskills.Load(path, EngineerShape("eskill"), kEskillFields, EskillPostRead{});
 }
 
-const ItemRecord* Tbl_GetItemRecord(std::int32_t code) { return code > kItemMaxCode ? nullptr : Known(code); }
-ItemRecord* Tbl_GetMutableItemRecord(std::int32_t code) { return const_cast<ItemRecord*>(Tbl_GetItemRecord(code)); }
+// The table is an array of every code: a code no block filled is an all-zero record.
+const ItemRecord* Tbl_GetItemRecord(std::int32_t code) {
+  return code < 1 || code > kItemMaxCode ? nullptr : It().table.GetOrEmpty(code);
+}
+ItemRecord* Tbl_GetMutableItemRecord(std::int32_t code) {
+  return code < 1 || code > kItemMaxCode ? nullptr : It().table.MutableOrEmpty(code);
+}
 bool Tbl_IsItemKnown(std::int32_t code) {
   const ItemRecord* r = Tbl_GetItemRecord(code);
   return r != nullptr && r->code != 0;
@@ -460,7 +462,7 @@ std::int32_t Tbl_GetItemLeaderUse(std::int32_t code) { return Tbl_GetItemLeaderU
 
 std::string Tbl_DescribeItemRecord(std::int32_t code) {
   const ItemRecord* r = Tbl_GetItemRecord(code);
-  if (r == nullptr) return "";
+  if (r == nullptr || r->code == 0) return "";  // dumps show the records blocks filled
   std::string s = Tbl_FormatFields(kItemFields, r, sizeof *r);
   s += " letto=";
   for (int i = 0; i < 10 && r->lettoItem[i] != 0; ++i)

@@ -7,8 +7,9 @@
 // (`etype`) and data\Engineer_Skill.txt (`eskill`), codes 1..500; and the item rules that look
 // only at item records (classes, equipment masks, stackability, companion (wawa) items).
 //
-// Lookups answer null or the stated default for codes outside the table, codes without a
-// record and before a table is loaded. Main thread only.
+// Every code 1..65000 of a loaded table is a record: one that no block filled reads as all
+// zeros (its `code` 0, so Tbl_IsItemKnown says no). Lookups answer null or the stated default
+// for codes outside 1..65000 and before a table is loaded. Main thread only.
 
 #include <cstdint>
 #include <string>

@@ -124,6 +124,8 @@ struct MagicPostRead {
     const std::int32_t attrNone = block.Int("attr_none", 0);
     r.effect.attributes[9] = static_cast<std::uint8_t>(attrNone);
     if (attrNone != 0) r.effect.kinds |= 0x200000u;
+    // A magic without a target type works on the value-carrying effects of its block.
+    if (r.targetType == 0) r.effect.kinds |= 0x80000000u;
     r.next = nullptr;
     if (code == 449) {
       r.targetSelectType = 0;
@@ -240,6 +242,7 @@ void Tbl_FreeMagicChain(MagicRecord** holder) {
 std::int32_t Tbl_GetMagicType(std::int32_t c, const MagicRecord* ch) { return MagicTableField(c, ch, &MagicRecord::type); }
 std::int32_t Tbl_GetMagicAttribute(std::int32_t c, const MagicRecord* ch) { return MagicTableField(c, ch, &MagicRecord::attribute); }
 std::int32_t Tbl_GetMagicCastAct(std::int32_t c, const MagicRecord* ch) { return MagicTableField(c, ch, &MagicRecord::castAct); }
+std::int32_t Native_GetMagicCastAct(std::int32_t code) { return Tbl_GetMagicCastAct(code); }
 std::int32_t Tbl_GetMagicCenterRange(std::int32_t c, const MagicRecord* ch) {
   return MagicTableField(c, ch, &MagicRecord::centerRange);
 }

@@ -101,6 +101,8 @@ void Tbl_FreeMagicChain(MagicRecord** holder);
 std::int32_t Tbl_GetMagicType(std::int32_t code, const MagicRecord* chain = nullptr);
 std::int32_t Tbl_GetMagicAttribute(std::int32_t code, const MagicRecord* chain = nullptr);
 std::int32_t Tbl_GetMagicCastAct(std::int32_t code, const MagicRecord* chain = nullptr);
+// Script native 301: the table's `cast_act` of a magic, 0 for an unknown code.
+std::int32_t Native_GetMagicCastAct(std::int32_t code);
 std::int32_t Tbl_GetMagicCenterRange(std::int32_t code, const MagicRecord* chain = nullptr);
 const EffectBlock* Tbl_GetMagicEffectBlock(std::int32_t code, const MagicRecord* chain = nullptr);
 std::int32_t Tbl_GetMagicNameId(std::int32_t code, const MagicRecord* chain = nullptr);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "client/tables/stage_groups.h"
 #include "client/tables/state.h"
 #include "client/tables/table_read.h"
 #include "client/tables/table_store.h"
@@ -104,6 +105,7 @@ bool ReadCall(const char* value, ScriptCall& call, const CallTexts& texts) {
   if (!Res_LookupDefine(define, call.name) || !Res_ParseNumber(define, &id)) StopOn(texts.undefined, call.name);
   const std::int32_t expected = Tbl_GetScriptFuncParamCount(id);
   if (given != expected) StopOn(texts.wrongCount, call.name, given, expected, id);
+  call.function = id;
   return true;
 }
 
@@ -249,6 +251,21 @@ const ScriptTableEntry* Tbl_GetScriptTableEntry(std::int32_t code) {
 }
 
 std::int32_t Tbl_GetScriptTableCount() { return static_cast<std::int32_t>(NpcTalkTablesT().scriptIndex.size()); }
+
+void Tbl_ForEachScriptCall(const ScriptCallVisitor& visit) {
+  const NpcTalkStore& t = NpcTalkTablesT();
+  auto one = [&](const ScriptCall& c) {
+    if (c.name[0] != '\0') visit(c.function, std::span<const std::int32_t>(c.args));
+  };
+  for (std::size_t code = 0; code < t.normal.records.size(); ++code) {
+    if (!t.normal.present[code]) continue;
+    one(t.normal.records[code].script1);
+    one(t.normal.records[code].script2);
+  }
+  for (const std::unique_ptr<ScriptTableEntry>& entry : t.scriptIndex)
+    if (entry != nullptr)
+      for (const ScriptCall& c : entry->calls) one(c);
+}
 
 // ---- NPC talk ----
 

@@ -32,11 +32,12 @@ struct ScriptFuncRecord {
   std::int32_t paramNum;
 };
 
-// One script call: the function's name as written in the file and its 33 arguments (0 when not
-// given).
+// One script call: the function's name as written in the file, its 33 arguments (0 when not
+// given) and the function's number the name stands for.
 struct ScriptCall {
   char name[kScriptNameBytes];
   std::int32_t args[kScriptCallArgs];
+  std::int32_t function;
 };
 
 struct ScriptTableEntry {

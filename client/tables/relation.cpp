@@ -7,6 +7,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/record_accessors.h"
 #include "client/tables/rules.h"
+#include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/state_helpers.h"
 
@@ -178,10 +179,12 @@ std::int32_t Tbl_InPkZoneByKind(std::int32_t x, const StageRecord* stage) {
     case 4:
     case 5:
       return 0;
-    default:
-      // The ground between the two sides' reborn areas of the stage's history battle; no
-      // history-battle table is loaded in this client yet, so no stage of these modes has one.
-      return 0;
+    default: {
+      // The ground between the two sides' reborn areas of the stage's history battle.
+      const HistoryBattleRecord* h = Tbl_GetHistoryOfMap(stage->code);
+      if (h == nullptr || h->leftCountry == 0 || h->rightCountry == 0) return 0;
+      return x >= (h->leftRebornArea[2] + 2) * 64 && x <= (h->rightRebornArea[0] + 2) * 64 ? 1 : 0;
+    }
   }
 }
 

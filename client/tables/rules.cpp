@@ -269,7 +269,8 @@ std::int32_t Tbl_ItemFitsMagic(std::int32_t code, const MagicRecord* magic) {
 // ---- character and text ----
 
 std::int32_t State_GetJob4Bonus(const OwnCharacter* own) {
-  if (own == nullptr || own->job != 4) return 0;
+  // The job that counts is the world-character part's job row, not the job byte by the level.
+  if (own == nullptr || own->head.unknown12 != 4) return 0;
   const std::int32_t extra = static_cast<std::int32_t>(own->troopCount) - own->attributeBase[5] - own->attributeBonus[5];
   return extra > 0 ? 2 * extra : 0;
 }

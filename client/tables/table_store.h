@@ -31,7 +31,9 @@
 // - `ClassicPair<T>`: a normal and a "classic" copy; the path names which one a load fills,
 //   the server mode which one lookups read.
 // A file that cannot be read leaves a table as it was. Lookups return null for codes outside
-// the table, for records no block filled and for tables never loaded. Main thread only.
+// the table, for records no block filled and for tables never loaded (`IndexedPool::GetOrEmpty`
+// answers an all-zero record for a code no block filled, for tables whose every code is a
+// record). Main thread only.
 
 #include <algorithm>
 #include <cstddef>
@@ -277,6 +279,23 @@ class IndexedPool {
     return true;
   }
   R* Mutable(std::int32_t code) { return const_cast<R*>(static_cast<const IndexedPool*>(this)->Get(code)); }
+  // For tables that are zero-filled arrays of every code of their index: the record of a code,
+  // an all-zero record for a code no block filled; null outside the index or without a table.
+  const R* GetOrEmpty(std::int32_t code) const {
+    if (code < 0 || code >= static_cast<std::int32_t>(index_.size())) return nullptr;
+    const R* r = Get(code);
+    return r != nullptr ? r : &kEmpty;
+  }
+  // The same for writing: a code no block filled gets its zero record stored first.
+  R* MutableOrEmpty(std::int32_t code) {
+    if (code < 0 || code >= static_cast<std::int32_t>(index_.size())) return nullptr;
+    std::int32_t& at = index_[static_cast<std::size_t>(code)];
+    if (at < 0) {
+      at = count();
+      records_.push_back(R{});
+    }
+    return &records_[static_cast<std::size_t>(at)];
+  }
   // An empty loaded table with an index of `indexSize` codes.
   void Reset(std::int32_t indexSize) {
     index_.assign(static_cast<std::size_t>(std::max(indexSize, 0)), -1);
@@ -329,6 +348,7 @@ class IndexedPool {
   }
 
  private:
+  static inline const R kEmpty{};
   std::vector<std::int32_t> index_;
   std::vector<R> records_;
   bool loaded_ = false;

@@ -35,6 +35,7 @@
 #include "client/world/world.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_requests.h"
+#include "client/world/world_services.h"
 #include "client/shell/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/ground_projection.h"
@@ -178,6 +179,7 @@ void OwnDrawPass(SceneObject* o) {
   Hud_DrawRemainingTime(mid, kTimerY, 1);
   Hud_DrawSecondTimer(mid, kTimerY + kTimerGap, 1);
   Hud_DrawAllyPanel(kAllyPanelX, kAllyPanelY);
+  Assist_Tick();
 }
 
 void BindOwnRecord(SceneObject* o) {

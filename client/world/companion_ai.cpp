@@ -28,6 +28,7 @@
 #include "client/world/world_requests.h"
 #include "client/world/world_services.h"
 #include "engine/objects/motion.h"
+#include "engine/platform/byte_reader.h"
 #include "engine/objects/object_pool.h"
 
 std::int32_t Path_FindFreeCellToward(SceneObject* mover, std::int32_t col, std::int32_t row, std::uint32_t mask);
@@ -36,7 +37,7 @@ std::int32_t World_GetStageCode();
 namespace {
 
 constexpr std::uint32_t kOrdersRefused = 0x1000u;
-constexpr std::int32_t kRecordCardAt = 41, kRecordCodeAt = 72;
+constexpr std::int32_t kRecordIdAt = 37, kRecordCardAt = 41, kRecordCodeAt = 72;
 constexpr std::uint32_t kPermitStatus = 0x01, kPermitHelp = 0x02;
 enum AiState : std::uint8_t { kIdle = 0, kReturning = 1, kFighting = 2, kFar = 3, kNear = 4, kEscaping = 5 };
 
@@ -343,6 +344,26 @@ void World_SoldierFormationPoint(std::int32_t slot, std::int32_t* x, std::int32_
   }
   *x = px;
   *y = py;
+}
+
+void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index) {
+  if (index != nullptr) *index = -1;
+  const std::int32_t id = object != nullptr ? World_GetObjectOwner(object) : 0;
+  if (id == 0) return nullptr;
+  // The soldier list (4094, 4095) names each soldier's object by its id.
+  for (std::int32_t i = 0; i < 10; ++i) {
+    std::uint8_t* record = World_GetSoldier(i);
+    if (record == nullptr || static_cast<std::int32_t>(LoadLe32(record + kRecordIdAt)) != id) continue;
+    if (index != nullptr) *index = i;
+    return record;
+  }
+  return nullptr;
+}
+
+SoldierAiState* World_GetSoldierAiState(SceneObject* soldier) {
+  std::int32_t index = -1;
+  if (World_FindSoldierByObject(soldier, &index) == nullptr) return nullptr;
+  return reinterpret_cast<SoldierAiState*>(World_GetSoldierFightState(index));
 }
 
 std::int32_t World_GetSoldierIndex(const void* soldierRecord) {

@@ -5,7 +5,10 @@
 // each own soldier; a step sets the soldier's next unit state (60 attack, 70 cast) or sends walk
 // and cast requests. The soldier AI mode (0..5) picks the "ai" record that tunes it.
 //
-// Each own soldier keeps its SoldierAiState (orders.h) in the game state; the scene start clears
+// The player's own soldiers are the ones the soldier list of the game state (filled by the
+// server's 4094 and 4095) names by id: World_FindSoldierByObject (world_services.h) finds an
+// object's place there and World_GetSoldierAiState (orders.h) its SoldierAiState, both defined
+// here. Each own soldier keeps its SoldierAiState in the game state; the scene start clears
 // them all (World_ClearSoldierFightStates). Main thread only.
 
 #include <cstdint>

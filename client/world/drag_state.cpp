@@ -76,6 +76,11 @@ std::int32_t Hud_GetDragId() { return g_drag.id; }
 std::int32_t Hud_GetDragExtra() { return g_drag.extra; }
 const DragState& Hud_GetDragState() { return g_drag; }
 
+bool Hud_IsDragMatch(std::int32_t kind, std::int32_t source, std::int32_t slot, std::int32_t id) {
+  return g_drag.kind == static_cast<std::uint32_t>(kind) && g_drag.source == static_cast<std::uint32_t>(source) &&
+         g_drag.slot == slot && g_drag.id == id;
+}
+
 std::int32_t Hud_GetDragShape(std::int32_t* xOffset, std::int32_t* yOffset) {
   *xOffset = *yOffset = 0;
   std::int32_t shape = -1;

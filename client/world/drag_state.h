@@ -49,6 +49,8 @@ std::int32_t Hud_GetDragSlot();
 std::int32_t Hud_GetDragId();
 std::int32_t Hud_GetDragExtra();
 const DragState& Hud_GetDragState();
+// Whether the held thing is exactly this one: kind, source window, slot and id.
+bool Hud_IsDragMatch(std::int32_t kind, std::int32_t source, std::int32_t slot, std::int32_t id);
 // The shape to draw for the held thing (by the low 16 bits of the kind), -1 for none; the
 // offsets centre it on the mouse (hot-spot minus half the size).
 std::int32_t Hud_GetDragShape(std::int32_t* xOffset, std::int32_t* yOffset);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "client/itemtext/label_boxes.h"
 #include "client/itemtext/text_tips.h"
@@ -17,6 +19,8 @@
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
 #include "client/shell/text_layout.h"
+#include "client/shell/text_tables.h"
+#include "client/tables/carried_items.h"
 #include "client/tables/cooldowns.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
@@ -30,6 +34,7 @@
 #include "client/world/hud_status_icons.h"
 #include "client/world/minimap.h"
 #include "client/world/player_view_standin.h"
+#include "client/world/safe_format.h"
 #include "client/world/status_bar.h"
 #include "client/world/world_cursor.h"
 #include "engine/draw/draw_command.h"
@@ -277,6 +282,66 @@ void Hud_ShowTextLines(std::int32_t x, std::int32_t y, std::int32_t w, const cha
   if (text == nullptr || text[0] == '\0') return;
   const std::int32_t lines = Menu_CountTextLines(text);
   ItemText_DrawLabelBox(1, 0, x + w / 2, y - 16 * std::max(1, lines), text, kTipPlane, 0xFFFF);
+}
+
+namespace {
+// A text of the text tables filled with the caller's values (never read as a printf format).
+std::string FormatTip(const char* format, std::initializer_list<FormatArg> args) {
+  char text[1024];
+  Text_FormatSafe(text, sizeof text, format, args);
+  return text;
+}
+}  // namespace
+
+void Hud_ShowTextAbove(std::int32_t x, std::int32_t y, std::int32_t w, const char* text) {
+  ItemText_DrawLabelBox(1, 0, x + w / 2, y - 16, text, kTipPlane, 0xFFFF);
+}
+
+void Hud_ShowTextIdAbove(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t textId) {
+  Hud_ShowTextAbove(x, y, w, Text_GetName(textId));
+}
+
+void Hud_ShowTextLines(std::int32_t x, std::int32_t y, std::int32_t w, const char* format,
+                       std::initializer_list<FormatArg> args) {
+  Hud_ShowTextLines(x, y, w, FormatTip(format, args).c_str());
+}
+
+void Hud_ShowTextIdBlock(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t textId,
+                         std::initializer_list<FormatArg> args) {
+  Hud_ShowTextLines(x, y, w, Text_GetName(textId), args);
+}
+
+void Hud_ShowTextLines2(std::int32_t x, std::int32_t y, std::int32_t w, const char* format,
+                        std::initializer_list<FormatArg> args) {
+  const std::string text = FormatTip(format, args);
+  ItemText_DrawLabelBox2(2, 0, x + w / 2, y - 16, text.c_str(), kTipPlane, 0xFFFF);
+}
+
+void Hud_ShowTextIdLines2(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t textId,
+                          std::initializer_list<FormatArg> args) {
+  Hud_ShowTextLines2(x, y, w, Text_GetName(textId), args);
+}
+
+void Hud_ShowTextIfHovered(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text) {
+  if (Menu_IsMouseInRect(x, y, w, h)) Hud_ShowTextAbove(x, y, w, text);
+}
+
+void Hud_ShowTextIdIfHovered(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t textId) {
+  if (Menu_IsMouseInRect(x, y, w, h)) Hud_ShowTextIdAbove(x, y, w, textId);
+}
+
+void Hud_DrawSelectionFrameOf(const SceneObject* object, std::int32_t blink) {
+  if (object != nullptr) Menu_DrawSelectionFrame(object->x - 4, object->y - 2, object->plane, blink);
+}
+
+void Hud_DrawItemIcon(const CarriedItem* item, std::int32_t x, std::int32_t y, std::int32_t plane) {
+  if (item == nullptr) return;
+  const std::int32_t code = LoadLe16(item->raw + carried::kCode);
+  if (code == 0 || LoadLe32(item->raw + carried::kBusy) != 0 || !Tbl_ItemHasClass(code, 1 | 2 | 4)) return;
+  const ShapeId first = Shape_LookupName(kSoldierSignIcon);
+  if (first < 0) return;
+  const bool marked = (LoadLe16(item->raw + carried::kFlags) & 0x80u) != 0;
+  Gfx_DrawShape(0, x, y, first + (marked ? 0 : 1), plane, 0);
 }
 
 void Hud_DrawSoldierIcon(const std::uint8_t* soldier, std::int32_t x, std::int32_t y, std::int32_t plane) {

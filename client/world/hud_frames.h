@@ -8,8 +8,12 @@
 // Main thread only.
 
 #include <cstdint>
+#include <initializer_list>
 
+#include "client/world/safe_format.h"
 #include "engine/objects/scene_object.h"
+
+struct CarriedItem;
 
 inline constexpr std::int32_t kPartyFrames = 10;
 inline constexpr std::int32_t kSoldierFrames = 10;
@@ -38,9 +42,35 @@ const void* Hud_GetPartyPortrait(std::int32_t slot, std::int32_t* memberId);
 // shutdown).
 void Hud_ClearPartyPortraits();
 
-// A multi-line tip ('#' between lines) centred above the rectangle (x, y, w), raised 16 pixels a
-// line, on the dialog plane. Nothing for an empty text.
+// The HUD's tips, on the tip plane (399), centred over the rectangle (x, y, w); nothing for an
+// empty text. Texts by number and formats are filled through the one bounded formatter
+// (safe_format.h), never read as printf formats.
+// A one-line tip box 16 pixels above y.
+void Hud_ShowTextAbove(std::int32_t x, std::int32_t y, std::int32_t w, const char* text);
+void Hud_ShowTextIdAbove(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t textId);
+// A multi-line tip ('#' between lines) raised 16 pixels a line.
 void Hud_ShowTextLines(std::int32_t x, std::int32_t y, std::int32_t w, const char* text);
+void Hud_ShowTextLines(std::int32_t x, std::int32_t y, std::int32_t w, const char* format,
+                       std::initializer_list<FormatArg> args);
+void Hud_ShowTextIdBlock(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t textId,
+                         std::initializer_list<FormatArg> args);
+// The same in the second box style with font 2, raised 16 pixels.
+void Hud_ShowTextLines2(std::int32_t x, std::int32_t y, std::int32_t w, const char* format,
+                        std::initializer_list<FormatArg> args);
+void Hud_ShowTextIdLines2(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t textId,
+                          std::initializer_list<FormatArg> args);
+// Hud_ShowTextAbove only while the mouse lies inside the rectangle (x, y, w, h).
+void Hud_ShowTextIfHovered(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text);
+void Hud_ShowTextIdIfHovered(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t textId);
+
+// The blinking list-selection frame (Menu_DrawSelectionFrame, style `blink`: 0 or 1) around an
+// object's rectangle, on its plane: 4 pixels left of it and 2 above.
+void Hud_DrawSelectionFrameOf(const SceneObject* object, std::int32_t blink);
+
 // The soldier's sign icon at (x, y): nothing while its strength part (u32 at 21) is not 0; the
 // first frame when its flag word (76) has 0x4000000, else the second.
 void Hud_DrawSoldierIcon(const std::uint8_t* soldier, std::int32_t x, std::int32_t y, std::int32_t plane);
+// The same sign over a carried item of the classes 1, 2 or 4 (soldier cards and their kin): the
+// first frame when its state bit 0x80 is set, else the second; nothing for null, code 0 or an
+// item in use (busy word).
+void Hud_DrawItemIcon(const CarriedItem* item, std::int32_t x, std::int32_t y, std::int32_t plane);

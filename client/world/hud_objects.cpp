@@ -71,7 +71,3 @@ std::int32_t Hud_IsInterfaceHidden() { return g_hudInterfaceHidden; }
 void Hud_SetInterfaceHidden(std::int32_t hidden) { g_hudInterfaceHidden = hidden != 0 ? 1 : 0; }
 void Hud_SlidePanels(std::int32_t in) { Hud_SetInterfaceHidden(in == 0 ? 1 : 0); }
 
-// A tip by text id is the tip of that id's text.
-void Hud_ShowTextIdAbove(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t textId) {
-  Hud_ShowTextAbove(x, y, width, Text_GetName(textId));
-}

@@ -10,11 +10,13 @@
 #include "client/net/message.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/army_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/character_records.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/rules.h"
+#include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/state_helpers.h"
 #include "client/world/announcement.h"
@@ -190,7 +192,7 @@ std::int32_t World_CheckEquipRequirements(std::int32_t code, const CarriedItem* 
   }
   std::int32_t needed = r->limitLevel;
   if (instance != nullptr)
-    needed += static_cast<std::int8_t>(instance->raw[kItemAddLevelsAt]) - static_cast<std::int8_t>(instance->raw[kItemRemovedLevelsAt]);
+    needed += static_cast<std::int32_t>(instance->raw[kItemAddLevelsAt]) - Read16(instance->raw + kItemRemovedLevelsAt);
   if (o->level < needed) return ShowText(show, 20691), 0;
   if (!(World_JobMask(o->job) & r->limitJob)) return ShowText(show, 20692), 0;
   if (r->limitSex != 0 && r->limitSex != o->sex) return ShowText(show, 20693), 0;
@@ -280,6 +282,23 @@ std::int32_t World_GetServiceMusic(std::int32_t type) {
     case 14: return 54;
     default: return 0;
   }
+}
+
+const JobUpRecord* World_FindJobUpByValue(std::int32_t value) {
+  for (std::int32_t code = 1; code < kJobUpSlots; ++code)
+    if (const JobUpRecord* r = Tbl_GetJobUpRecord(code); r != nullptr && r->dovType == value) return r;
+  return nullptr;
+}
+
+std::int32_t World_CountMissionStepTexts(std::int32_t mission) {
+  const MissionRecord* r = Tbl_GetMissionRecord(mission);
+  if (r == nullptr) return 0;
+  std::int32_t steps = 0;
+  for (std::int32_t step = 1; step <= 32; ++step) {
+    const std::int32_t text = r->rows[step][0];
+    if (text != 0 && Text_GetName(text)[0] != '\0') ++steps;
+  }
+  return steps;
 }
 
 std::int32_t World_CheckCanFoundArmy(std::int32_t show) {

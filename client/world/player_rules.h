@@ -11,6 +11,8 @@
 #include "client/tables/game_state.h"
 #include "engine/objects/scene_object.h"
 
+struct JobUpRecord;
+
 // ---- forces, cities and stages ----
 std::uint8_t* World_GetPlayerCity();
 std::int32_t World_IsHomeCityArmy();
@@ -54,6 +56,12 @@ std::int32_t World_GetJobTextId(std::int32_t job, std::int32_t variant);
 // "" for a job without a name.
 const char* World_GetJobName(std::int32_t job, std::int32_t variant);
 std::int32_t World_GetServiceMusic(std::int32_t type);
+// The first soldier job-up record 1..500 whose second field (`dov_type`) is the value; null
+// when none.
+const JobUpRecord* World_FindJobUpByValue(std::int32_t value);
+// How many of a mission's steps 1..32 have a text: a text id that is set and names a
+// non-empty text. 0 for an unknown mission.
+std::int32_t World_CountMissionStepTexts(std::int32_t mission);
 // 5 when the player may found an army, else the reason 0..4 (with `show`, its system line).
 std::int32_t World_CheckCanFoundArmy(std::int32_t show);
 // Sends 3190 (26 bytes) for a bag slot; 0 when the slot does not exist.

@@ -333,7 +333,7 @@ int Msg_OnResurrect(const uint8_t* payload, int length, int, const MessageHeader
   if (object == nullptr) return 0;
   if (object == Own()) {
     Menu_CloseResurrection();
-    Assist_PauseFiveSeconds();
+    Assist_OnResurrected();
   }
   World_RunScriptProcedure("scMagicEffect_Resurrect", {static_cast<std::int32_t>(Obj_GetHandle(object))});
   if (WorldCharacter* r = World_GetCharacterInfo(object)) r->action = 255;

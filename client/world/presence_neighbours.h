@@ -60,7 +60,7 @@ void World_ApplyStageRecord(const void* record);
 void Minimap_Load(std::int32_t map);
 
 // Assistant.
-void Assist_PauseFiveSeconds();
+void Assist_OnResurrected();
 void Assist_OnObjectGone(std::int32_t id, std::int32_t kind);
 std::int32_t Assist_EvalTargetWithSkill(std::int32_t id);
 void Assist_TrackBoss(std::int32_t id);

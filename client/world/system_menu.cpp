@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/assistant/assistant.h"
 #include "client/menu/common_dialogs.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
@@ -442,10 +443,14 @@ struct Board : MenuWindowBody {
       case kToLogin:
       case kQuitGame:
       case kLeaveStage: {
-        if (id == kLeaveStage)
+        if (id == kLeaveStage) {
           Win_System_SendStageLeave();
-        else
+        } else {
           Win_System_SendLogout();
+          // The player's own logout ends the starter's automatic login for this run, even before
+          // the assistant's first step has marked the entry used.
+          Assist_GetQvConfigEntry()->used = 1;
+        }
         Win_System_CreateWaiter(id == kLeaveStage ? Waiter::StageLeave : id == kToLogin ? Waiter::Login : Waiter::Quit);
         pending = kStateSent;
         // The send set the busy bits: look at them now, so that a refusal that clears them before

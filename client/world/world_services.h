@@ -57,6 +57,8 @@ std::int32_t Tbl_GetCharacterCnpcFlag(std::int32_t code);
 void World_RunNpcTalk();
 void World_ShortenOrderLock();
 void Assist_RunQueuedSkill();
+// The assistant's periodic step, once per drawn frame of the own character.
+std::int32_t Assist_Tick();
 void Menu_OpenResurrection();
 void Win_StallBuy_OpenFor(std::int32_t targetId);
 // The soldier list entry of an own soldier's object (null for other objects).

@@ -1,5 +1,5 @@
 // A program of the engine alone: it links every object of the engine libraries (whole) with no
-// client, hMenu or tools library, so the link itself fails when an engine object still calls up
+// client or tools library, so the link itself fails when an engine object still calls up
 // by name. The cases check that the hooks' defaults answer as a game with no data would.
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The engine's libraries call nothing of the client, hMenu or the tools: every function an engine
+# The engine's libraries call nothing of the client or the tools: every function an engine
 # object needs from outside the engine is a system library's or comes through a hook the client
 # installs. The listed calls file names upward calls still allowed (none are: it stays empty);
 # the check fails on a call not listed, and on a listed one that is gone. It also fails on a weak
@@ -23,7 +23,7 @@ comm -23 "$tmp/needed" "$tmp/engine" | comm -12 - "$tmp/higher" > "$tmp/upward"
 grep -v '^#' "$listed" | grep -v '^$' | sort -u > "$tmp/listed" || true
 status=0
 if comm -23 "$tmp/upward" "$tmp/listed" | grep -q .; then
-  echo "engine objects call the client, hMenu or the tools (install a hook instead):"
+  echo "engine objects call the client or the tools (install a hook instead):"
   comm -23 "$tmp/upward" "$tmp/listed" | sed 's/^/  /'
   status=1
 fi

@@ -51,7 +51,7 @@ std::string Missing(const std::vector<std::uint8_t>& font, const std::string& bi
 // the texts the client writes itself (kill lines, message boxes, report titles).
 std::vector<std::string> ClientLiterals() {
   std::vector<std::string> out;
-  for (const char* folder : {"client", "engine", "hMenu"}) {
+  for (const char* folder : {"client", "engine"}) {
     const fs::path root = fs::path(QV_SOURCE_DIR) / folder;
     if (!fs::exists(root)) continue;
     for (const auto& e : fs::recursive_directory_iterator(root)) {

@@ -16,6 +16,7 @@
 
 #include <jpeglib.h>
 
+#include "client/assistant/settings.h"
 #include "client/shell/boot.h"
 #include "engine/platform/os/text.h"
 #include "client/world/level_loading.h"
@@ -620,7 +621,21 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   fs::create_directories(dir / kLauncherPictureFolder, ec);
   if (ec || !Lnc_WriteSkinPictures((dir / kLauncherPictureFolder).string())) return "cannot write the launcher's pictures";
   if (!WriteServerList(dir.string(), o.serverPort)) return "cannot write server.ini";
+  if (!WriteAssistantProfile(dir.string())) return "cannot write the assistant profile";
   return {};
+}
+
+bool WriteAssistantProfile(const std::string& directory) {
+  // Written by the client's own record code: the defaults of a load, and the automatic answer
+  // to every kind of party query.
+  const AssistSettings kept = Assist_Settings();
+  AssistSettings& s = Assist_Settings();
+  Assist_SetProfileDefaults(s);
+  s.runFlags |= 0x80000000u;
+  s.queryAnswerKind = 2;
+  const bool written = Assist_SaveProfileIn(directory, kSampleServerId, kSampleProfileName);
+  s = kept;
+  return written;
 }
 
 bool WriteServerList(const std::string& directory, std::uint16_t port) {
@@ -630,8 +645,8 @@ bool WriteServerList(const std::string& directory, std::uint16_t port) {
   server.psIp = "127.0.0.1";
   server.port = port;
   server.psPort = port;
-  server.id = 1;
-  server.serverId = 1;
+  server.id = kSampleServerId;
+  server.serverId = kSampleServerId;
   return serverlist::WriteFile((fs::path(directory) / "server.ini").string(), {server});
 }
 

@@ -51,6 +51,12 @@ std::vector<FontText> FontTexts();
 std::string WriteSampleGame(const std::string& directory, const Options& options);
 // The game's server.ini alone: its one local server on `port`.
 bool WriteServerList(const std::string& directory, std::uint16_t port);
+// The ID of the one server of server.ini (the four digits of the profile names).
+inline constexpr std::int32_t kSampleServerId = 1;
+// The road's third character keeps an assistant profile (Profile/0001_Gamma.set) that answers
+// every party query by itself.
+inline constexpr const char* kSampleProfileName = "Gamma";
+bool WriteAssistantProfile(const std::string& directory);
 
 // The splash picture's RGB pixel at (x, y) (what the JPEG was made from).
 void SplashColour(int x, int y, std::uint8_t rgb[3]);

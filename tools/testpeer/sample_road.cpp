@@ -4,7 +4,10 @@
 #include <cstring>
 #include <iterator>
 
+#include <zlib.h>
+
 #include "engine/platform/os/text.h"
+#include "tools/scriptasm/script_asm.h"
 
 namespace testpeer {
 
@@ -95,6 +98,14 @@ std::string NpcName() {
   return name;
 }
 
+// The village chief asks the player into his party (4060: invitee, asker, kind 0 at 32).
+Bytes ChiefInvite(std::uint32_t playerId) {
+  Bytes invite(33, 0);
+  Put(invite, 0, playerId, 4);
+  Put(invite, 4, kRoadNpcId, 4);
+  return invite;
+}
+
 }  // namespace
 
 std::vector<std::string> SampleRoadTexts() {
@@ -118,11 +129,7 @@ std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId) {
   Put(gains, 0, kRoadRewardExp, 4);
   Put(gains, 4, kRoadRewardExp, 4);
   out.push_back({kGainNotice, gains});
-  // The village chief asks the player into his party.
-  Bytes invite(33, 0);
-  Put(invite, 0, playerId, 4);
-  Put(invite, 4, kRoadNpcId, 4);
-  out.push_back({kPartyInvite, invite});
+  out.push_back({kPartyInvite, ChiefInvite(playerId)});
   return out;
 }
 
@@ -133,6 +140,24 @@ Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string
   std::memcpy(out.data() + 12, name.data(), std::min<std::size_t>(name.size(), 16));
   out.insert(out.end(), line.begin(), line.end());
   out.push_back(0);
+  return out;
+}
+
+// The server's script (2171): the game's script image, deflated, behind its packed and unpacked
+// sizes. Its one procedure is the one the client runs when the script arrives. While it is
+// loaded the client keeps its characters' assistant profiles.
+Bytes ServerScriptMessage() {
+  std::string error;
+  const std::vector<std::uint8_t> image = scriptasm::Assemble(".vars 0\n.func gsCallProcess 4 0\n    ret 0\n", &error);
+  uLongf packedSize = compressBound(static_cast<uLong>(image.size()));
+  Bytes packed(packedSize);
+  if (image.empty() || compress(packed.data(), &packedSize, image.data(), static_cast<uLong>(image.size())) != Z_OK)
+    return {};
+  packed.resize(packedSize);
+  Bytes out(8, 0);
+  Put(out, 0, static_cast<std::uint32_t>(packed.size()), 2);
+  Put(out, 4, static_cast<std::uint32_t>(image.size()), 4);
+  out.insert(out.end(), packed.begin(), packed.end());
   return out;
 }
 
@@ -185,6 +210,12 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   Put(allies, 20, 2, 4);
   Put(allies, 24, 3, 4);
   s += "after 3003 send 4196 hex:" + Hex(allies) + "\n";
+  s += "after 3003 send 2171 hex:" + Hex(ServerScriptMessage()) + "\n";
+  // The third character is alive too, and the chief asks it into his party as it arrives (the
+  // others, not being asked, see nothing): its assistant profile in the sample game answers.
+  for (const char* f : {"hp 120", "hpmax 120", "mp 40", "mpmax 40"})
+    s += "record " + std::to_string(kRoadCharacterIds[2]) + " " + f + "\n";
+  s += "after 3003 send 4060 hex:" + Hex(ChiefInvite(kRoadCharacterIds[2])) + "\n";
   s += "answer-moves\n";
   s += "gamble-house\n";
   // The passer-by can be fought where its walk ends; it returns a few seconds after it falls.

@@ -4,7 +4,8 @@
 // choice shows, three characters on stage 1), the world entry, another character coming into
 // view and walking across once the player's first frame in the world arrives, the player's
 // own walk sent back for each move request, the map's allies for the ally panel (4196) as the
-// player arrives, every chat line echoed back on its channel, a line the passer-by says as it
+// player arrives, the server's script (2171, so the client keeps assistant profiles), every chat
+// line echoed back on its channel, a line the passer-by says as it
 // comes into view, a fight with the passer-by where its walk ends (it is hurt, falls at the
 // third blow and returns a few seconds later, road_fight.h), the fight's rewards and the
 // village chief's party invitation (SampleRoadRewards) as it falls, the party on a yes, and
@@ -81,6 +82,9 @@ std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId);
 // 4044 as the server delivers a line: sender, channel, name (16 bytes at most) and the line's
 // bytes (text, or the 140 bytes of an item link) followed by a zero byte.
 Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string& name, const Bytes& line);
+// The server's script message (2171) the road sends as the player arrives: a script image
+// with the one procedure the client runs on its arrival, deflated behind its two sizes.
+Bytes ServerScriptMessage();
 
 // The scenario text of the road for `account`/`password`.
 std::string SampleRoadScenarioText(const std::string& account, const std::string& password);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -80,7 +81,6 @@
 #include "client/world/orders.h"
 #include "client/world/presence_messages.h"
 #include "client/world/player_view_standin.h"
-#include "client/world/script_services_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/watch_mode.h"
 #include "client/world/world_camera.h"
@@ -94,6 +94,7 @@
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/backend.h"
+#include "engine/platform/os/fs.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
 #include "engine/platform/os/window.h"
@@ -106,6 +107,7 @@
 #include "tools/ui_probe/client_run.h"
 #include "tools/ui_probe/fake_server.h"
 #include "tools/ui_probe/probe_components.h"
+#include "tools/ui_probe/probe_form.h"
 #include "tools/ui_probe/probe_objects.h"
 #include "tools/ui_probe/road_peer.h"
 #include "tools/ui_probe/scenario.h"
@@ -145,6 +147,7 @@ const NamedWindow kWindows[] = {
     {"gallery", &OpenGallery},
     {"agreement", &OpenAgreement},
     {"v38list", &OpenV38ListWindow, &Menu_CloseV38Window},
+    {"form", &OpenProbeForm},
 };
 
 std::int64_t PlayerCell(bool x) {
@@ -977,6 +980,37 @@ void StepSwitch() {
 }
 
 // Every text, shape, sound and picture the run asked for and the game directory lacks.
+// A text file of the game directory (the client's own logs) with the directory's path written
+// GAMEDIR and the file handles it names written h=# (their numbers are the process's).
+bool DumpGameFile(const std::vector<std::string>& args, std::string* error) {
+  if (args.size() != 1 || args[0].find("..") != std::string::npos) {
+    *error = "dump gamefile takes one name inside the game directory";
+    return false;
+  }
+  std::string dir = os::CurrentDir();  // the client runs in its game directory
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::ifstream in(dir + args[0], std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, dir.size(), dir) == 0) {
+      out += "GAMEDIR/";
+      i += dir.size();
+    } else if (text.compare(i, 2, "h=") == 0 && i + 2 < text.size() &&
+               std::isdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += "h=#";
+      for (i += 2; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+      }
+    } else if (text[i] == '\r') {
+      ++i;
+    } else {
+      out += text[i++];
+    }
+  }
+  Emit(Header("gamefile " + args[0]) + out);
+  return true;
+}
+
 bool DumpMissing() {
   const std::vector<std::string> missing = Res_GetMissing();
   std::string out = Header("missing resources, " + std::to_string(missing.size()));
@@ -1160,7 +1194,6 @@ bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
         *why = "no character " + std::to_string(id) + " in view";
         return false;
       }
-      World_StandinSetSoldiers({Obj_GetHandle(o)});
       const std::int32_t taken = World_OrderSoldierAttack(o, target);
       Emit(Header("soldier command") + "soldier " + std::to_string(id) + " attack " + std::to_string(target) +
            (taken ? " taken\n" : " refused\n"));
@@ -1867,6 +1900,47 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "form") {
+    // "form dump": forms, listeners, the question, the probe form's lines; "form destroyall";
+    // "form ask number|confirm": the probe form asks as its buttons do.
+    if (!need(1)) return false;
+    if (a[0] == "ask") {
+      if (!need(2) || (a[1] != "number" && a[1] != "confirm")) return Bad(c, error);
+      const bool number = a[1] == "number";
+      out.push_back(Action([number](std::string* why) {
+        if (!AskFromProbeForm(number)) *why = "the probe form is not open";
+        return why->empty();
+      }));
+      return true;
+    }
+    if (a[0] != "dump" && a[0] != "destroyall") return Bad(c, error);
+    const bool dump = a[0] == "dump";
+    out.push_back(Action([dump](std::string*) {
+      if (dump)
+        Emit(Header("forms") + DescribeForms());
+      else
+        DestroyAllForms();
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "namebox") {
+    // "namebox open ANSWER": menu 24 with a callback that logs and answers ANSWER; "namebox dump".
+    if (!need(1)) return false;
+    if (a[0] == "dump") {
+      out.push_back(Action([](std::string*) {
+        Emit(Header("name box") + DescribeNameBox());
+        return true;
+      }));
+      return true;
+    }
+    if (a[0] != "open" || !need(2) || !ParseInt(a[1], &n)) return Bad(c, error);
+    out.push_back(Action([n](std::string* why) {
+      if (!OpenNameBox(n)) *why = "the name box did not open";
+      return why->empty();
+    }));
+    return true;
+  }
   if (c.name == "softkey") {
     // "softkey TEXT": each character clicked on the soft keyboard (menu 81) where its key is.
     if (!need(1)) return false;
@@ -2124,8 +2198,9 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const std::vector<std::string> rest(a.begin() + 1, a.end());
     if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
         what != "chat" && what != "characters" && what != "switch" && what != "missing" && what != "components" &&
-        what != "windows" && what != "hud") {
-      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing, components, windows and hud";
+        what != "windows" && what != "hud" && what != "title" && what != "gamefile") {
+      *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing, components, windows, hud, "
+               "title and gamefile";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
@@ -2142,6 +2217,11 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         return true;
       }
       if (what == "hud") return DumpHud();
+      if (what == "title") {
+        Emit(Header("title") + os::Big5ToUtf8(os::headless::State().title_big5) + "\n");
+        return true;
+      }
+      if (what == "gamefile") return DumpGameFile(rest, why);
       if (what == "components") {
         std::int32_t id = 0;
         if (!rest.empty() && ParseInt(rest[0], &id)) {

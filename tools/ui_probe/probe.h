@@ -34,6 +34,9 @@
 //                             the GameState fields named (StateFieldNames)
 //   objdef N PROCESS          object definition N (running process PROCESS, no shape) when the game
 //                             data has none: the sample game defines no character objects
+//   dump title                the main window's title
+//   dump gamefile NAME        a text file of the game directory (its path written GAMEDIR/, file
+//                             handles h=#), e.g. the assistant's gs_load_debug.txt
 //   dump characters           the world character table: id, walk cell, position, state/step, leg
 //                             (kind, start, target, frames left, speed) and action of each character
 //   dump events               the event log since the last `dump events`: menu windows' life states,
@@ -53,6 +56,11 @@
 //                             looks at the real window meanwhile (default limit 300 s)
 //   numentry MIN MAX INITIAL  the number entry (menu 74) with a callback the event log records;
 //                             `numentry dump` shows its range and field
+//   form dump | form destroyall   the forms, listeners, pending question and the probe form's edit
+//                             lines (`register ID form` puts the probe form under a menu id) / Form_DestroyAll;
+//                             `form ask number|confirm`: the probe form asks as its buttons do
+//   namebox open ANSWER | namebox dump   the name box (menu 24) with a callback that logs and answers
+//                             ANSWER / its field
 //   softkey TEXT              each character clicked where its key lies on the soft keyboard (menu 81)
 //   v38 rows COUNT EXTENT     new entries of the probe's V38 list window (`register ID v38list`);
 //   v38 dump | v38 point up|thumb|down   its place, tab, bar and cells / the pointer to a bar control

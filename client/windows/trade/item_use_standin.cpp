@@ -2,7 +2,7 @@
 // use keeps to the road a hot key needs: a use during the global cooldown (or the item's own)
 // waits in the world's queue, an item that needs a target goes onto the cursor as an aimed bag
 // item, anything else goes out as the use request (3190) and starts the global cooldown. No
-// stall window opens. Weak, so the real windows replace them wherever they are linked.
+// stall window opens, the automatic one neither. Weak, so the real windows replace them wherever they are linked.
 
 #include <cstdint>
 #include <cstring>
@@ -34,7 +34,10 @@ struct MsgUseItem {
 #pragma pack(pop)
 static_assert(sizeof(MsgUseItem) == 26);
 
-bool NeedsTarget(std::int32_t item) {
+}  // namespace
+
+// Whether a bag item is used through target selection.
+QV_WEAK bool Win_Bag_ItemNeedsTarget(std::int32_t item) {
   const ItemRecord* r = Tbl_GetItemRecord(item);
   if (r == nullptr || (r->type & 0x20000000u)) return false;
   if (r->addLoyalty || r->resurrectSoldier || r->recommandSoldier) return true;
@@ -48,8 +51,6 @@ bool NeedsTarget(std::int32_t item) {
   return r->useMagicId >= 1 && r->useMagicId <= 65279 && r->useMagicLevel != 0;
 }
 
-}  // namespace
-
 QV_WEAK std::int32_t Win_Bag_UseItemByCode(std::int32_t item, std::int32_t source, std::int32_t slot,
                                            std::int32_t extra) {
   if (item == 0 || World_GetPlayerHp() == 0) return 0;
@@ -60,7 +61,7 @@ QV_WEAK std::int32_t Win_Bag_UseItemByCode(std::int32_t item, std::int32_t sourc
   }
   World_QueueItemUse(0, 0, 0, 0);
   const std::int32_t bagSlot = World_FindCarriedItem(kContainerBag, item);
-  if (NeedsTarget(item)) {
+  if (Win_Bag_ItemNeedsTarget(item)) {
     if (bagSlot >= 0) Hud_BeginDrag(static_cast<std::int32_t>(kDragBagUse), 1, bagSlot, item, 1);
     return 1;
   }
@@ -95,3 +96,4 @@ QV_WEAK std::int32_t Win_Stall_GetState() { return 0; }
 QV_WEAK void Win_Stall_SetMode(std::int32_t) {}
 QV_WEAK void Win_Stall_CloseOwn() {}
 QV_WEAK void Win_StallBuy_Leave() {}
+QV_WEAK void Win_Stall_AutoOpen() {}

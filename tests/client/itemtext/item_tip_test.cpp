@@ -241,7 +241,7 @@ TEST_F(ItemTip, CodeWithoutRecordEmptiesTheTitleAndIsNotPlaced) {
   Tip(&known);
   const TipFrame before = Frame();
   ASSERT_STRNE(before.title, "");
-  CarriedItem unknown = Item(4999, 1);
+  CarriedItem unknown = Item(65100, 1);  // above the item table
   EXPECT_EQ(Tip(&unknown), "");
   EXPECT_STREQ(Frame().title, "");
   EXPECT_EQ(Frame().x, before.x) << "not placed: the frame stays where it was";

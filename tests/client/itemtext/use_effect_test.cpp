@@ -133,7 +133,7 @@ TEST_F(UseEffect, TheExtraRecordsLines) {
   x.type = 1u | (1u << 27);
   x.items[0] = 1001;
   x.items[1] = 2;
-  x.items[2] = 1999;  // no such item
+  x.items[2] = 65100;  // above the item table: no such item
   x.items[3] = 1;
   x.pairs[0][0] = 68;
   x.pairs[0][1] = 5;

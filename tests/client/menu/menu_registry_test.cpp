@@ -11,7 +11,6 @@
 #include "engine/draw/draw.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
-#include "hMenu/forms_standin.h"
 
 namespace {
 
@@ -203,14 +202,13 @@ TEST_F(MenuRegistry, ChatRoomsCentredOnlyTheFirstTime) {
   EXPECT_EQ(Menu_GetX(w), 100);
 }
 
-TEST_F(MenuRegistry, ClosingInventoryClosesBankStoreAndNotifiesOnce) {
+// The notice the close sends (3136, once) is followed in the ui_probe scenario form_questions.scn.
+TEST_F(MenuRegistry, ClosingInventoryClosesBankStore) {
   ASSERT_NE(Menu_Open(17, nullptr), nullptr);
-  const std::int32_t sent = Form_StandinBankStoreCloseCount();
   Menu_Close(3);  // the inventory itself is not open
   EXPECT_EQ(Menu_Get(17), nullptr);
-  EXPECT_EQ(Form_StandinBankStoreCloseCount(), sent + 1);
   Menu_Close(3);
-  EXPECT_EQ(Form_StandinBankStoreCloseCount(), sent + 1);
+  EXPECT_EQ(Menu_Get(17), nullptr);
 }
 
 TEST_F(MenuRegistry, CloseStartsTheSlideOutAndFreesTheSlotAtOnce) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "client/script/native_services.h"
+#include "client/tables/magic_table.h"
 #include "client/world/text_labels.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_effects.h"
@@ -130,6 +131,17 @@ TEST_F(GeometryNatives, PolarNativesAnswerTheirOwnArguments) {
 // ---- objects, frames and links ----
 
 using ObjectNatives = NativeTest;
+
+TEST_F(ObjectNatives, MagicCastActComesFromTheTable) {
+  MagicRecord cast{};
+  cast.code = 12;
+  cast.castAct = 7;
+  ASSERT_TRUE(Tbl_PutMagicRecord(cast));
+  EXPECT_EQ(Int(301, {12}), 7);
+  EXPECT_EQ(Int(301, {13}), 0) << "an unknown code";
+  Tbl_ClearMagicTable();
+  EXPECT_EQ(Int(301, {12}), 0) << "no table";
+}
 
 TEST_F(ObjectNatives, FieldsByHandle) {
   SceneObject* o = Make();

@@ -86,9 +86,10 @@ TEST_F(CompositeTable, BlessDismountTypeAndMagicRules) {
   EXPECT_EQ(Tbl_GetCompositeRecord(5)->addMagicLevel, 0) << "read only with add_magic";
   EXPECT_NE(Tbl_GetCompositeRecord(640), nullptr);
   EXPECT_EQ(Tbl_GetCompositeRecord(641), nullptr);
-  EXPECT_EQ(Tbl_GetCompositeRecord(0), nullptr) << "a block without code is skipped";
+  ASSERT_NE(Tbl_GetCompositeRecord(0), nullptr);
+  EXPECT_EQ(Tbl_GetCompositeRecord(0)->name, 0) << "a block without code is skipped";
   EXPECT_EQ(Tbl_GetCompositeSuccess(4, nullptr, nullptr), 80);
-  EXPECT_EQ(Tbl_GetCompositeSuccess(9, nullptr, nullptr), 0);
+  EXPECT_EQ(Tbl_GetCompositeSuccess(641, nullptr, nullptr), 0);
 }
 
 TEST_F(CompositeTable, WithoutIniOnlyCodeZero) {
@@ -111,10 +112,30 @@ TEST_F(CompositeTable, DropLinesFillTheirRecords) {
   EXPECT_EQ(r->pairs[0][0], 300) << "a later line overwrites what it gives";
   EXPECT_EQ(r->pairs[0][1], 1);
   EXPECT_EQ(r->pairs[1][0], 200) << "and leaves the rest";
-  EXPECT_EQ(Tbl_GetDropRecord(8), nullptr) << "an even line is ignored";
-  EXPECT_EQ(Tbl_GetDropRecord(9), nullptr) << "only the first drop block is read";
+  for (const std::int32_t id : {8, 9}) {  // an even line is ignored; only the first drop block is read
+    const DropRecord* empty = Tbl_GetDropRecord(id);
+    ASSERT_NE(empty, nullptr) << id;
+    EXPECT_EQ(empty->pairs[0][0], 0) << id;
+    EXPECT_EQ(empty->pairs[0][1], 0) << id;
+  }
+  EXPECT_NE(Tbl_GetDropRecord(10), nullptr) << "codes 0..count";
   EXPECT_EQ(Tbl_GetDropRecord(11), nullptr);
+  EXPECT_EQ(Tbl_GetDropRecord(-1), nullptr);
   EXPECT_EQ(Tbl_GetDropCount(), 10);
+}
+
+TEST_F(CompositeTable, EveryCodeUpToTheCountIsARecord) {
+  DefTextScope text("[ini]\nmax=6\n[composite]\ncode=2\nresult=1\n", "Composite_Table.txt");
+  Tbl_ApplyCompositeText(text, "Composite_Table.txt");
+  for (const std::int32_t code : {0, 1, 3, 7}) {
+    const CompositeRecord* r = Tbl_GetCompositeRecord(code);
+    ASSERT_NE(r, nullptr) << code;
+    EXPECT_EQ(r->result, 0) << code;
+    EXPECT_EQ(r->failRatio, 0) << code << ": no block, no default";
+    EXPECT_EQ(r->bonus[0][0], 0) << code;
+  }
+  EXPECT_EQ(Tbl_GetCompositeRecord(8), nullptr);
+  EXPECT_EQ(Tbl_GetCompositeRecord(2)->result, 1);
 }
 
 TEST_F(CompositeTable, ClassicCopiesByNameAndServerMode) {

@@ -117,6 +117,40 @@ TEST_F(ItemTable, NeedsIniAndExtensionAppliesToTheTable) {
   EXPECT_EQ(Tbl_GetItemType(-3), 0u);
 }
 
+TEST_F(ItemTable, EveryCodeOfALoadedTableIsARecord) {
+  EXPECT_EQ(Tbl_GetItemRecord(7), nullptr) << "no table yet";
+  Load("ITEM.TXT", "[ini]\nmax=65000\n[item]\ncode=5\nsell=2\n");
+  for (const std::int32_t code : {1, 7, 64999, 65000}) {
+    const ItemRecord* r = Tbl_GetItemRecord(code);
+    ASSERT_NE(r, nullptr) << code;
+    EXPECT_EQ(r->code, 0) << code;
+    EXPECT_EQ(r->limitJob, 0) << code << ": no block, no defaults";
+    EXPECT_FALSE(Tbl_IsItemKnown(code)) << code;
+  }
+  EXPECT_TRUE(Tbl_IsItemKnown(5));
+  EXPECT_EQ(Tbl_GetItemRecord(0), nullptr);
+  EXPECT_EQ(Tbl_GetItemRecord(65001), nullptr);
+  // A loader writing into a record no block filled (the set code) keeps it for that code alone.
+  ItemRecord* unfilled = Tbl_GetMutableItemRecord(9);
+  ASSERT_NE(unfilled, nullptr);
+  unfilled->setCode = 3;
+  EXPECT_EQ(Tbl_GetItemRecord(9)->setCode, 3);
+  EXPECT_EQ(Tbl_GetItemRecord(10)->setCode, 0);
+  EXPECT_EQ(Tbl_GetMutableItemRecord(0), nullptr);
+}
+
+TEST_F(ItemTable, CompanionItemsDoNotReadType3) {
+  LoadOne("type3=0x4,0x10\n");
+  EXPECT_EQ(Tbl_GetItemType3(1001), 0x14u);
+  EXPECT_TRUE(problems_.empty());
+  LoadOne("type3=NO_SUCH_TYPE\n");
+  EXPECT_EQ(std::count(problems_.begin(), problems_.end(), 206), 1) << "a bad value of an ordinary item";
+  problems_.clear();
+  LoadOne("wawa_only=1\ntype3=NO_SUCH_TYPE\n");
+  EXPECT_EQ(Tbl_GetItemType3(1001), 0u);
+  EXPECT_TRUE(problems_.empty()) << "a companion item's type3 is never read";
+}
+
 TEST_F(ItemTable, EquipmentKeepsOnlyValueEffects) {
   LoadOne("type=0x2\nfunction=0x40,5\n");
   EXPECT_EQ(Tbl_GetItemEffectKinds(1001), 0u);

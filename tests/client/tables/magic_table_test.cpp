@@ -76,6 +76,14 @@ TEST_F(MagicTable, DefaultsFixesAndLearnExp) {
   EXPECT_EQ(Tbl_GetMagicAttackRange(77, nullptr), 0);
 }
 
+TEST_F(MagicTable, WithoutTargetTypeTheKindsCarryBit31) {
+  Load("[ini]\nmax=1500\n[magic]\ncode=7\n[magic]\ncode=8\ntarget_type=2\n"
+       "[magic]\ncode=9\ntarget_type=0\nattr_none=1\n");
+  EXPECT_EQ(Tbl_GetMagicEffectFlags(7), 0x80000000u);
+  EXPECT_EQ(Tbl_GetMagicEffectFlags(8) & 0x80000000u, 0u);
+  EXPECT_EQ(Tbl_GetMagicEffectFlags(9), 0x80200000u);
+}
+
 TEST_F(MagicTable, ChainsWinOverTheTable) {
   Load("[ini]\nmax=1500\n[magic]\ncode=12\nattack_range=3\n");
   MagicRecord copy = *Tbl_GetMagicRecord(12);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "client/shell/client_utils.h"
+#include "client/tables/stage_groups.h"
 #include "client/tables/state.h"
 #include "client/tables/table_read.h"
 #include "engine/platform/errors.h"
@@ -143,6 +145,39 @@ TEST_F(NpcTalkTables, ScriptTableListsCallsAndRefusesLongNames) {
   EXPECT_EQ(Tbl_GetScriptTableEntry(11), nullptr);
   EXPECT_EQ(Tbl_GetScriptTableEntry(-1), nullptr);
   EXPECT_EQ(Tbl_GetScriptTableEntry(4), nullptr);
+}
+
+// The boot's stage groups come from the calls of both tables: every talk record's first, then
+// second call, then each script-table entry's calls; the first call naming a stage decides.
+TEST_F(NpcTalkTables, StageGroupsComeFromEveryScriptCall) {
+  App_ClearStageGroups();
+  dir.Write("teleport.h", "#define TELE_ONE 55\n#define TELE_GROUP 57\n");
+  Tbl_LoadScriptFuncTable(dir.Write("SCRIPTFUNC.TXT", "[ini]\nmax = 60\n"
+                                                      "[script_func]\ncode = 55\nparam_num = 4\n"
+                                                      "[script_func]\ncode = 57\nparam_num = 4\n")
+                              .string()
+                              .c_str());
+  Tbl_LoadNpcTalkTable(dir.Write("NPC_TALK.TXT",
+                                 "#include teleport.h\n"
+                                 "[npcmsg]\ncode = 4\nscript_1 = TELE_GROUP, 400, 401, 0, 0\n"
+                                 "script_2 = TELE_GROUP, 402, 401, 0, 0\n"
+                                 "[npcmsg]\ncode = 9\nscript_2 = TELE_ONE, 0, 0, 0, 310\n")
+                           .string()
+                           .c_str());
+  Tbl_LoadScriptTable(dir.Write("SCRIPTTABLE.TXT", "#include teleport.h\n[ini]\nmax = 10\n"
+                                                   "[script_tbl]\ncode = 2\nscript = TELE_GROUP, 300, 310, 311, 0\n"
+                                                   "script = TELE_ONE, 0, 0, 0, 320\n")
+                          .string()
+                          .c_str());
+  ASSERT_NE(Tbl_GetScriptTableEntry(2), nullptr);
+  Tbl_RegisterScriptStageGroups();
+  EXPECT_EQ(App_IsStageOfGroup(400, 401), 1) << "the talk's first call comes before its second";
+  EXPECT_EQ(App_IsStageOfGroup(402, 402), 1);
+  EXPECT_EQ(App_IsStageOfGroup(310, 310), 1) << "the talk table comes before the script table";
+  EXPECT_EQ(App_IsStageOfGroup(300, 311), 1);
+  EXPECT_EQ(App_IsStageOfGroup(320, 320), 1);
+  EXPECT_EQ(App_IsGroupedStage(0), 0);
+  App_ClearStageGroups();
 }
 
 TEST_F(NpcTalkTables, ScriptFunctionCounts) {

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "client/tables/game_state.h"
+#include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
+#include "client/tables/table_read.h"
 
 namespace {
 
@@ -286,6 +288,37 @@ TEST(RelationZone, PkZoneByStageMode) {
     EXPECT_EQ(Tbl_InPkZoneByKind(c.x, &s), c.in) << c.mode << " x " << c.x;
   }
   EXPECT_EQ(Tbl_InPkZoneByKind(0, nullptr), 0);
+}
+
+// Stages of other modes: the ground between the sides' reborn areas of the stage's history
+// battle, (third left value + 2) x 64 .. (first right value + 2) x 64.
+TEST(RelationZone, HistoryBattleGroundBetweenTheRebornAreas) {
+  Tbl_ClearStageTable();
+  Tbl_ClearSoldierTables();
+  for (const std::int32_t code : {70, 80, 90}) {
+    StageRecord r;
+    r.code = code;
+    ASSERT_TRUE(Tbl_PutStageRecord(r));
+  }
+  {  // type 4 keeps the stage's own mode (0)
+    DefTextScope text(
+        "[history]\ncode=1\ntype=4\nbattle_map=70\nleft_country=9001\nright_country=9002\n"
+        "left_reborn_area=1,2,10,4\nright_reborn_area=40,5,6,7\n"
+        "[history]\ncode=2\ntype=4\nbattle_map=80\nleft_country=9001\n"
+        "left_reborn_area=1,2,10,4\nright_reborn_area=40,5,6,7\n",
+        "HistoryBattle.txt");
+    Tbl_ApplyHistoryText(text);
+  }
+  const StageRecord* battle = Tbl_GetStageRecord(70);
+  ASSERT_NE(battle, nullptr);
+  ASSERT_EQ(battle->stageMode, 0);
+  const ZoneByKindCase cases[] = {{0, 0, 0, 767, 0}, {0, 0, 0, 768, 1}, {0, 0, 0, 2000, 1},
+                                  {0, 0, 0, 2688, 1}, {0, 0, 0, 2689, 0}};
+  for (const ZoneByKindCase& c : cases) EXPECT_EQ(Tbl_InPkZoneByKind(c.x, battle), c.in) << "x " << c.x;
+  EXPECT_EQ(Tbl_InPkZoneByKind(2000, Tbl_GetStageRecord(80)), 0) << "a battle without its right country";
+  EXPECT_EQ(Tbl_InPkZoneByKind(2000, Tbl_GetStageRecord(90)), 0) << "no history battle";
+  Tbl_ClearSoldierTables();
+  Tbl_ClearStageTable();
 }
 
 }  // namespace

@@ -279,7 +279,8 @@ TEST_F(RuleTables, TextReferenceIsCutAtItsFirstUnderscore) {
 
 TEST(RuleHelpers, Job4BonusCountsTroopsAboveTheLeadership) {
   OwnCharacter own{};
-  own.job = 4;
+  own.head.unknown12 = 4;  // the job row of the world-character part (game state 824)
+  own.job = 3;             // the job byte beside the level does not count
   own.troopCount = 30;
   own.attributeBase[5] = 10;
   own.attributeBonus[5] = 5;
@@ -287,7 +288,8 @@ TEST(RuleHelpers, Job4BonusCountsTroopsAboveTheLeadership) {
   own.troopCount = 15;
   EXPECT_EQ(State_GetJob4Bonus(&own), 0);
   own.troopCount = 30;
-  own.job = 3;
+  own.head.unknown12 = 3;
+  own.job = 4;
   EXPECT_EQ(State_GetJob4Bonus(&own), 0);
   EXPECT_EQ(State_GetJob4Bonus(nullptr), 0);
 }

@@ -8,6 +8,7 @@
 #include "client/world/walk_grid_state.h"
 #include "client/world/world_services.h"
 #include "tests/client/world/world_fixture.h"
+#include "tests/client/world/own_soldiers.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(Footprints, KindsAndWidths) {
     SCOPED_TRACE(k.name);
     TearDown();
     SetUp();
-    if (k.ownSoldier) World_StandinSetSoldierIds({k.id});
+    if (k.ownSoldier) worldtest::GiveOwnSoldier(0, k.id);
     SceneObject* o = Enter(Record(k.id, 30 * 64 + 10, 20 * 64, k.width, k.kind));
     ASSERT_NE(o, nullptr);
     for (std::int32_t c = 27; c <= 33; ++c) {

@@ -10,6 +10,7 @@
 #include "client/world/character_objects.h"
 #include "client/world/script_services_standin.h"
 #include "tests/client/world/world_character_fixture.h"
+#include "tests/client/world/own_soldiers.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ TEST_F(CharacterWords, AnActionOnAPlayerLikeCharacterEndsItsMountedStart) {
 }
 
 TEST_F(CharacterWords, TheOwnSoldierBitReachesTheMinimap) {
-  World_StandinSetSoldierIds({worldtest::kSoldierId});
+  worldtest::GiveOwnSoldier(0, worldtest::kSoldierId);
   WorldCharacter r{};
   r.id = worldtest::kSoldierId;
   r.bodyCode = 40;

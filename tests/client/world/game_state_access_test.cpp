@@ -226,6 +226,12 @@ TEST_F(GameStateAccessors, EquipRequirements) {
       {"wrong job", 3, 40, 1, 1, 0, 0, 0},
       {"wrong sex", 2, 40, 2, 1, 0, 0, 0},
       {"no rebirth", 2, 40, 1, 0, 0, 0, 0},
+      // The added levels are a whole byte, the removed ones a 16-bit word.
+      {"level 239 with +200", 2, 239, 1, 1, 200, 0, 0},
+      {"level 240 with +200", 2, 240, 1, 1, 200, 0, 1},
+      {"level 1 with +200 and -300", 2, 1, 1, 1, 200, 300, 1},
+      {"level 100 with +160 and -256", 2, 100, 1, 1, 160, 256, 1},
+      {"level 100 with +160 and -99", 2, 100, 1, 1, 160, 99, 0},
   };
   for (const RequirementCase& c : cases) {
     Own().job = static_cast<std::uint8_t>(c.job);
@@ -236,7 +242,7 @@ TEST_F(GameStateAccessors, EquipRequirements) {
     Own().attributeBonus[1] = 5;
     CarriedItem instance{};
     instance.raw[71] = static_cast<std::uint8_t>(c.added);
-    instance.raw[73] = static_cast<std::uint8_t>(c.removed);
+    std::memcpy(instance.raw + 73, &c.removed, 2);
     EXPECT_EQ(World_CheckEquipRequirements(50, &instance, 0), c.expected) << c.name;
   }
   Own().attributeBonus[1] = 4;
@@ -320,6 +326,7 @@ TEST_F(GameStateAccessors, SoldierCostsAndLeadership) {
 
   // Job 4 with a plain soldier: the card costs must fit the leadership, then intelligence decides.
   Own().job = 4;
+  Own().head.unknown12 = 4;  // the job row the troop bonus reads
   Own().attributeBase[5] = 6;
   Own().troopCount = 10;
   Own().attributeBase[1] = 7;

@@ -11,6 +11,7 @@
 #include "client/world/character_table.h"
 #include "client/world/script_services_standin.h"
 #include "tests/client/world/world_character_fixture.h"
+#include "tests/client/world/own_soldiers.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ TEST_F(OwnCharacterOrders, AttackInReachIsSentAndHeld) {
 }
 
 // The carried weapon decides whether an attack may go out: it needs an item record (bare hands
-// have none), a bow (type 0x2000000) its arrows in words 2759 and 2771, a crossbow (0x4000000)
-// its bolts in word 2909.
+// and codes above the table have none; a code no block filled is an empty record), a bow (type
+// 0x2000000) its arrows in words 2759 and 2771, a crossbow (0x4000000) its bolts in word 2909.
 struct WeaponCase {
   const char* name;
   std::uint16_t weapon;
@@ -77,7 +78,8 @@ struct WeaponCase {
 };
 const WeaponCase kWeaponCases[] = {
     {"bare hands", 0, 0, 0, 0, 0, false},
-    {"no item record", 777, 0, 0, 0, 0, false},
+    {"no item record above the table", 65001, 0, 0, 0, 0, false},
+    {"a code no block filled", 777, 0, 0, 0, 0, true},
     {"sword", 601, 0x1, 0, 0, 0, true},
     {"plain record", 601, 0, 0, 0, 0, true},
     {"bow without arrows", 601, 0x2000000, 0, 9, 0, false},
@@ -338,7 +340,7 @@ TEST_F(OwnCharacterOrders, ForcedAttackOnlyOnForcePkStages) {
 
 TEST_F(OwnCharacterOrders, OwnSoldierAttacksInReachAndWaits) {
   SceneObject* soldier = Spawn(kSoldierId, 640, 704, 40);
-  World_StandinSetSoldiers({Obj_GetHandle(soldier)});
+  worldtest::GiveOwnSoldier(0, kSoldierId);
   Spawn(kMonsterId, 704, 704, 40);
   ASSERT_NE(World_GetSoldierAiState(soldier), nullptr);
   EXPECT_EQ(World_OrderSoldierAttack(soldier, kMonsterId), 1);
@@ -355,7 +357,7 @@ TEST_F(OwnCharacterOrders, OwnSoldierAttacksInReachAndWaits) {
 
 TEST_F(OwnCharacterOrders, OwnSoldierApproachesAndCasts) {
   SceneObject* soldier = Spawn(kSoldierId, 640, 704, 40);
-  World_StandinSetSoldiers({0, 0, 0, Obj_GetHandle(soldier)});
+  worldtest::GiveOwnSoldier(3, kSoldierId);
   Spawn(kMonsterId, 3200, 704, 40);
   World_OrderSoldierAttack(soldier, kMonsterId);
   Frames(1, soldier);

@@ -23,6 +23,7 @@
 #include "client/net/socket.h"
 #include "client/world/hud_objects.h"
 #include "tests/client/world/world_fixture.h"
+#include "tests/client/world/own_soldiers.h"
 #include "tests/support/login_server_thread.h"
 #include "tests/support/test_helpers.h"
 #include "tools/testpeer/login_server.h"
@@ -126,7 +127,7 @@ TEST_F(PresenceLoopback, CharactersFollowTheServerAndRequestsGoOutByteForByte) {
   magic.type = 1;
   Tbl_PutMagicRecord(magic);
   ASSERT_EQ(Msg_RequestUnitCast(soldier, 33, 2, kWalker, 100, 200), 1);
-  World_StandinSetSoldiers({Obj_GetHandle(soldier)});
+  worldtest::GiveOwnSoldier(0, kSoldier);
 
   // The server answers the cast by taking the walker out; by then every earlier push, the
   // second world-entry record among them, has been handled.

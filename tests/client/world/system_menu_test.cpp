@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "client/assistant/assistant.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_driver.h"
 #include "client/menu/window_elements.h"
@@ -314,6 +315,24 @@ TEST_F(SystemMenu, AgreedLogoutGoesBackToTheLoginScene) {
   const std::vector<std::string> sent = server.Sent();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back().substr(0, 12), "send 1 4003 ");
+}
+
+// The starter's automatic login serves the first entry only: the player's own logout, even the
+// moment the world opens, leaves the client at the login window.
+TEST_F(SystemMenu, ThePlayersLogoutEndsTheAutomaticLogin) {
+  qvtest::LoginServerThread server("logout-result none\n");
+  Connect(server.port());
+  QvConfigEntry& entry = *Assist_GetQvConfigEntry();
+  const QvConfigEntry before = entry;
+  entry = QvConfigEntry{};
+  std::strcpy(entry.username, "player1");
+  std::strcpy(entry.password, "sample");
+  entry.autoLogin = 1;
+  SceneObject* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  Press(board, kToLogin);
+  EXPECT_EQ(entry.used, 1);
+  entry = before;
 }
 
 TEST_F(SystemMenu, AgreedQuitClosesTheConnectionAndQuits) {

@@ -9,6 +9,7 @@
 #include "client/tables/item_table.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/client/world/world_fixture.h"
+#include "tests/client/world/own_soldiers.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(Requests, SoldierAttackAndCastBytes) {
   // Not in the player's soldier list: no attack goes out.
   Msg_RequestUnitAttack(unit, kMonster);
   EXPECT_TRUE(SentLog().empty());
-  World_StandinSetSoldiers({Obj_GetHandle(unit)});
+  worldtest::GiveOwnSoldier(0, kSoldier);
   Msg_RequestUnitAttack(unit, 31337);  // no target in view
   EXPECT_TRUE(SentLog().empty());
   Info(unit)->action = 30;  // sitting
@@ -369,7 +370,7 @@ TEST_F(Requests, ItemUseAndWeaponChecks) {
       {"type bits need no check", [] {}, 2003, 999, 1, nullptr},
       {"type2 bit needs no check", [] {}, 2004, 999, 1, nullptr},
       {"magic codes above 0xEFFF", [] {}, 2001, 0xF000, 1, nullptr},
-      {"no item record", [] {}, 4444, 300, 0, nullptr},
+      {"no item record", [] {}, 65001, 300, 0, nullptr},
       {"first kind with MP", [&] { gs->own.mp = 50; }, 2001, 300, 1, nullptr},
       {"first kind without MP", [&] { gs->own.mp = 49; }, 2001, 300, 0, "No MP for Potion"},
       {"second kind without weapon", [&] { setWeapon(0); }, 2002, 301, 0, "No weapon"},
@@ -442,7 +443,7 @@ TEST_F(Requests, OwnSoldierLeavingTheViewIsAcknowledged) {
   SceneObject* other = Enter(Record(kSoldier + 1, 34 * 64, 20 * 64));
   ASSERT_NE(unit, nullptr);
   ASSERT_NE(other, nullptr);
-  World_StandinSetSoldiers({Obj_GetHandle(unit)});
+  worldtest::GiveOwnSoldier(0, kSoldier);
   std::vector<std::uint8_t> p(6);
   const std::int16_t n = 1;
   std::memcpy(p.data(), &n, 2);

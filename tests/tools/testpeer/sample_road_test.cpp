@@ -5,6 +5,7 @@
 #include "tools/testpeer/sample_road.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -56,9 +57,9 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
     EXPECT_EQ(s.characters[i].x, testpeer::kRoadStartX);
   }
   EXPECT_TRUE(s.answerMoves);
-  // The welcome notice, the passer-by (in view, then walking) and the map's allies, after the
-  // player's first frame.
-  ASSERT_EQ(s.rules.size(), 5u);
+  // The welcome notice, the passer-by (in view, then walking), the map's allies, the server's
+  // script and the chief's question to the third character, after the player's first frame.
+  ASSERT_EQ(s.rules.size(), 7u);
   for (const testpeer::ScenarioRule& r : s.rules) EXPECT_EQ(r.after, 3003);
   EXPECT_EQ(s.rules[0].code, 4087);
   ASSERT_EQ(s.rules[0].payload.size(), 8u);
@@ -187,6 +188,22 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     auto allies = client.Next();  // the map's allies for the ally panel
     ASSERT_TRUE(allies.has_value());
     EXPECT_EQ(allies->code, 4196);
+    // The server's script: its deflated image behind the packed and unpacked sizes.
+    auto script = client.Next();
+    ASSERT_TRUE(script.has_value());
+    EXPECT_EQ(script->code, 2171);
+    ASSERT_GT(script->payload.size(), 8u);
+    EXPECT_EQ(script->payload[0] | script->payload[1] << 8, static_cast<int>(script->payload.size() - 8));
+    Bytes image(GetRoad32(script->payload, 4));
+    uLongf imageSize = image.size();
+    EXPECT_EQ(uncompress(image.data(), &imageSize, script->payload.data() + 8, script->payload.size() - 8), Z_OK);
+    EXPECT_EQ(imageSize, image.size());
+    // The chief asks the third character (only) into his party.
+    auto invite = client.Next();
+    ASSERT_TRUE(invite.has_value());
+    EXPECT_EQ(invite->code, 4060);
+    EXPECT_EQ(GetRoad32(invite->payload, 0), testpeer::kRoadCharacterIds[2]);
+    EXPECT_EQ(GetRoad32(invite->payload, 4), testpeer::kRoadNpcId);
 
     ASSERT_TRUE(client.Send(3197, MoveRequest(testpeer::kRoadCharacterIds[0], 2, testpeer::kRoadStartX,
                                               testpeer::kRoadStartY)));

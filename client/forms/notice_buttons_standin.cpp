@@ -2,7 +2,7 @@
 // extra jobs, so no button is added and none is shown. Weak, so the real forms replace them.
 
 #include "engine/platform/neighbour_calls.h"
-#include "hMenu/notice_buttons.h"
+#include "client/forms/notice_buttons.h"
 
 QV_WEAK std::int32_t Form_NoticeButtonState() { return 0; }
 QV_WEAK void Form_AddNoticeButtons(SceneObject*) {}

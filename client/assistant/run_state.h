@@ -1,0 +1,89 @@
+#pragma once
+// The assistant's run state and its periodic step. Assist_Tick runs once per drawn frame from
+// the own character's draw pass: the first tick of the process copies the auto-login entry's
+// account into the settings, later ones drive the main step (the entry's automatic start, the
+// fight and revive steps), the one-second upkeep (trade, stall, bag sorting, party invitations
+// and answers) and the three-second line step (line switch, return to the login after a lost
+// connection). Everything here runs on the client's game thread; times are Plat_GetTicks
+// milliseconds, 0 meaning "not armed yet".
+
+#include <cstdint>
+
+#include "engine/objects/object_pool.h"
+
+// Run-time memory of the assistant: never saved. Assist_ResetState clears only the pending
+// query, the locked target, the last attacker and the queued item (and the maps of the target
+// and revive Parts); every other field lives as long as the process.
+struct AssistRuntime {
+  std::uint32_t nextStepTime = 0;  // 0 only before the first tick of the process
+  std::uint32_t nextUpkeepTime = 0;
+  std::uint32_t nextLineStepTime = 0;
+  std::uint32_t nextSoldierRestoreTime = 0;
+  std::uint32_t nextSoldierRestore2Time = 0;
+  std::uint32_t pauseUntil = 0;  // read by the first soldier restore
+  std::uint32_t nextFightTime = 0;
+  std::uint32_t lineSwitchTime = 0;
+  std::uint32_t lastStallTime = 0;
+  std::uint32_t lastSortTime = 0;
+  // The queued item use (queuedItem 0 = none).
+  std::uint16_t queuedItem = 0;
+  std::int32_t queuedSlot = 0;
+  std::uint32_t queuedTarget = 0;
+  std::int32_t queuedX = 0, queuedY = 0;
+  // The last party query (4060): asker 0 = none, kind -1 = none.
+  std::uint32_t pendingQueryAsker = 0;
+  std::int32_t pendingQueryKind = -1;
+  std::uint32_t lockedTarget = 0;
+  ObjectHandle lastAttacker = 0;
+  std::int32_t lastAttackerId = 0;
+  std::uint32_t bossCandidates[10] = {};
+  char bossCandidateNames[10][15] = {};
+};
+
+// The one run state (never null).
+AssistRuntime& Assist_Runtime();
+// Back to the state of a fresh process (test set-up only).
+void Assist_ResetRuntimeForTest();
+
+// The periodic step: 0 without the own character's scene object, 1 when a revive step acted,
+// else the number of occupied party slots.
+std::int32_t Assist_Tick();
+// kind 1 / 2: skill set 1 / 2 in use; any other kind: the script-fight test (which clears the
+// fight bit when the server script is off).
+std::int32_t Assist_IsRunning(std::int32_t kind);
+// 1 when the server script is on, the own flag word lacks 0x400 and the bits share one with
+// runFlags / optionWord / optionWord2 / optionWord3 (the last with its buff-expiry conditions).
+std::int32_t Assist_TestRunFlags(std::uint32_t bits);
+std::int32_t Assist_IsOptionOn3(std::uint32_t bits);
+void Assist_StopFight();
+// The player was resurrected: the soldier restores wait five seconds.
+void Assist_OnResurrected();
+// Uses an item now, or queues it: -1 refused, -2 during the global cooldown, 0 queued, else the
+// client's last item-use result.
+std::int32_t Assist_UseItemOn(std::int32_t item, std::int32_t targetId, std::int32_t x, std::int32_t y);
+// Sends the queued item use once nothing blocks it (the own idle state, every frame).
+void Assist_RunQueuedSkill();
+// Sends 3190 for a bag item, with or without starting the global cooldown.
+std::int32_t Assist_SendUseItem(std::int32_t item, std::int32_t slot, std::int32_t target, std::int32_t x,
+                                std::int32_t y);
+std::int32_t Assist_SendUseItemNoCooldown(std::int32_t item, std::int32_t slot, std::int32_t target,
+                                          std::int32_t x, std::int32_t y);
+// The party query of message 4060 and its automatic answer (3055 {own id, asker, 0}).
+void Assist_NotePendingQuery(std::int32_t asker, std::int32_t kind);
+void Assist_AnswerPendingQuery(std::int32_t kind);
+// The three-second line step: the own wanted line, or the leader's line.
+void Assist_SwitchLine();
+// In the world: sends 3004 and goes back to the start scene.
+void Assist_Logout();
+// While the resurrection window is open: sends 3020.
+void Assist_RequestRevive();
+// Party helpers on the game state's party block.
+std::int32_t Assist_GetPartyCount();
+std::int32_t Assist_IsPartyMemberName(const char* name);
+ObjectHandle Assist_GetPartyMemberHandle(std::int32_t n);
+// Sends 3293 with the recorded hunt point (zeros unless the report option and the fight are on).
+void Assist_SendHuntPointReport();
+// Flips bits of runFlags (Alt+P's bit 0x1); answers the word before the flip.
+std::uint32_t Assist_FlipSettingsBits(std::uint32_t bits);
+// The revive delay in seconds (0 off) of the resurrection window's automatic town return.
+std::int32_t Assist_GetReviveDelay();

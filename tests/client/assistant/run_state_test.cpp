@@ -1,0 +1,222 @@
+// The assistant's run state and tick on a virtual clock: the first tick's account copy, the
+// auto-login entry going inactive, the line switch with its hold, the party-query answer, the
+// queued item use and the option tests.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/assistant/assistant.h"
+#include "client/assistant/run_state.h"
+#include "client/assistant/settings.h"
+#include "client/pregame/pregame_session.h"
+#include "client/tables/game_state.h"
+#include "client/world/game_state_access.h"
+#include "client/world/player_view_standin.h"
+#include "client/world/scene_runner.h"
+#include "client/world/world.h"
+#include "client/world/world_requests.h"
+#include "engine/objects/object_defs.h"
+#include "engine/objects/object_pool.h"
+#include "engine/platform/os/time.h"
+
+namespace {
+
+struct Sent {
+  int code;
+  std::string payload;
+};
+std::vector<Sent> g_sent;
+std::int32_t Record(int code, const void* payload, int length, int) {
+  g_sent.push_back({code, std::string(static_cast<const char*>(payload), static_cast<std::size_t>(length))});
+  return 1;
+}
+std::vector<int> Codes() {
+  std::vector<int> codes;
+  for (const Sent& s : g_sent) codes.push_back(s.code);
+  return codes;
+}
+
+class AssistTick : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Obj_InitPool(16, nullptr, 0), 1);
+    SceneObject* d = Obj_NewDefinition(2, 0);
+    ASSERT_NE(d, nullptr);
+    d->shapeId = -1;
+    Obj_CommitBaseDefinitions();
+    State_FreeAllForTest();
+    Assist_ResetRuntimeForTest();
+    Assist_Settings() = AssistSettings{};
+    *Assist_GetQvConfigEntry() = QvConfigEntry{};
+    g_sent.clear();
+    Msg_SetRequestSendHook(&Record);
+    os::headless::SetTick(tick_);
+    Login_SetLine(1);
+  }
+  void TearDown() override {
+    Msg_SetRequestSendHook(nullptr);
+    Obj_FreePool();
+    State_FreeAllForTest();
+    Assist_ResetRuntimeForTest();
+    Assist_Settings() = AssistSettings{};
+    *Assist_GetQvConfigEntry() = QvConfigEntry{};
+    Login_SetLine(0);
+  }
+  // The player's own character in the world, alive and standing.
+  void EnterWorld() {
+    SceneObject* own = Obj_Create(100, 100, 2, 0);
+    ASSERT_NE(own, nullptr);
+    World_StandinSetPlayer(Obj_GetHandle(own), 4242);
+    GameState* g = State_GetGameState();
+    ASSERT_NE(g, nullptr);
+    g->own.head.action = 0;
+    World_SetPlayerHp(100);
+  }
+  void Advance(std::uint32_t ms) { os::headless::SetTick(tick_ += ms); }
+  std::uint32_t tick_ = 50000;
+};
+
+TEST_F(AssistTick, WithoutTheOwnObjectTheTickDoesNothing) {
+  EXPECT_EQ(Assist_Tick(), 0);
+  EXPECT_EQ(Assist_Runtime().nextStepTime, 0u);
+}
+
+TEST_F(AssistTick, TheFirstTickCopiesNineteenBytesOfTheAccountAndKeepsTheTwentieth) {
+  EnterWorld();
+  QvConfigEntry& e = *Assist_GetQvConfigEntry();
+  std::strcpy(e.username, "abcdefghijklmnopqrst");  // 20 characters
+  std::strcpy(e.password, "secret1");
+  e.charNumber = 2;
+  e.autoLogin = 1;
+  AssistSettings& s = Assist_Settings();
+  std::memset(s.account, 'Z', sizeof s.account);
+  std::memset(s.password, 'Y', sizeof s.password);
+  Assist_Tick();
+  EXPECT_EQ(std::string(s.account, 20), std::string("abcdefghijklmnopqrs") + "Z");
+  EXPECT_EQ(std::string(s.password, 20), std::string("secret1") + std::string(12, '\0') + "Y");
+  EXPECT_EQ(s.characterNumber, 2);
+  // Leaving and entering the world again does not copy again.
+  std::strcpy(e.username, "other");
+  Assist_ResetState();
+  Advance(10000);
+  Assist_Tick();
+  EXPECT_EQ(std::string(s.account, 5), "abcde");
+}
+
+TEST_F(AssistTick, TheAutoLoginEntryGoesInactiveThreeSecondsIntoTheWorld) {
+  EnterWorld();
+  QvConfigEntry& e = *Assist_GetQvConfigEntry();
+  std::strcpy(e.username, "player1");
+  std::strcpy(e.password, "sample");
+  e.autoLogin = 1;
+  e.autoAttack = 1;
+  Assist_Tick();
+  Advance(3000);
+  Assist_Tick();
+  EXPECT_EQ(e.used, 0) << "the main step waits more than 3000 ms";
+  Advance(1);
+  Assist_Tick();
+  EXPECT_EQ(e.used, 1);
+  // The server script is off in this test: the automatic start is noted as not running.
+  EXPECT_EQ(Assist_Settings().runFlags & 0x1u, 0u);
+  EXPECT_EQ(Assist_Settings().autoLoginStarted, 0);
+}
+
+TEST_F(AssistTick, AWantedLineSwitchesOnlyInsideOneToNineAndHoldsThirteenSeconds) {
+  struct Case {
+    std::int32_t wanted;
+    bool switches;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {9, true}, {10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wanted);
+    Assist_ResetRuntimeForTest();
+    g_sent.clear();
+    EnterWorld();
+    AssistSettings& s = Assist_Settings();
+    s.wantedLine = c.wanted;
+    s.optionWord = 0x20000;  // automatic reconnection set up
+    World_GetSceneState().currentScene = 1;
+    Assist_Tick();  // arms the timers
+    Advance(3001);
+    Assist_Tick();  // arms the switch time
+    Advance(3001);
+    Assist_Tick();
+    EXPECT_EQ(Codes(), c.switches ? std::vector<int>{3004} : std::vector<int>{});
+    if (!c.switches) continue;
+    EXPECT_EQ(s.reconnectLine, c.wanted);
+    EXPECT_EQ(g_sent[0].payload, std::string("\x92\x10\0\0", 4));
+    // Held 13 s: the switch does not repeat before.
+    g_sent.clear();
+    for (int i = 0; i < 4; ++i) {
+      Advance(3001);
+      Assist_Tick();
+    }
+    EXPECT_TRUE(g_sent.empty());
+    Advance(3001);
+    Assist_Tick();
+    EXPECT_EQ(Codes(), std::vector<int>{3004});
+  }
+  World_GetSceneState().currentScene = 0;
+}
+
+TEST_F(AssistTick, APartyQueryIsAnsweredOnlyWhenItsKindIsWanted) {
+  struct Case {
+    std::uint8_t answerKind;
+    std::int32_t queryKind;
+    bool answered;
+  } cases[] = {{2, 0, true}, {2, 1, true}, {1, 1, true}, {0, 1, false}, {1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.answerKind) << " " << c.queryKind);
+    g_sent.clear();
+    World_StandinSetPlayer(0, 4242);
+    Assist_NotePendingQuery(777, c.queryKind);
+    Assist_AnswerPendingQuery(c.answerKind);
+    ASSERT_EQ(g_sent.size(), c.answered ? 1u : 0u);
+    if (c.answered) {
+      EXPECT_EQ(g_sent[0].code, 3055);
+      EXPECT_EQ(g_sent[0].payload, std::string("\x92\x10\0\0\x09\x03\0\0\0", 9));
+    }
+    EXPECT_EQ(Assist_Runtime().pendingQueryAsker, 0u) << "the query is dropped either way";
+    EXPECT_EQ(Assist_Runtime().pendingQueryKind, -1);
+  }
+}
+
+TEST_F(AssistTick, TheHuntPointReportIsZeroUnlessTheReportAndTheFightAreOn) {
+  AssistSettings& s = Assist_Settings();
+  s.huntMapId = 3;
+  s.huntX = 640;
+  s.huntY = 320;
+  s.optionWord3 = 0x20000000;
+  Assist_SendHuntPointReport();
+  s.optionWord = 0x20000000;
+  s.runFlags = 0x1;
+  Assist_SendHuntPointReport();
+  ASSERT_EQ(Codes(), (std::vector<int>{3293, 3293}));
+  EXPECT_EQ(g_sent[0].payload, std::string(14, '\0'));
+  EXPECT_EQ(g_sent[1].payload, std::string("\x01\0\0\0\x03\0\x80\x02\0\0\x40\x01\0\0", 14));
+  EXPECT_EQ(s.optionWord3, 0u);
+}
+
+TEST_F(AssistTick, AltPFlipsTheFirstWordAndTheReviveDelayIsRead) {
+  AssistSettings& s = Assist_Settings();
+  s.runFlags = 0xC0;
+  EXPECT_EQ(Assist_FlipSettingsBits(0x1), 0xC0u);
+  EXPECT_EQ(s.runFlags, 0xC1u);
+  s.reviveDelay = 10;
+  EXPECT_EQ(Assist_GetReviveDelay(), 10);
+}
+
+TEST_F(AssistTick, TheOptionTestsNeedTheServerScript) {
+  Assist_Settings().optionWord = 0x20000;
+  Assist_Settings().optionWord2 = 0x4000;
+  EXPECT_EQ(Assist_IsOptionOn(0x20000), 0);
+  EXPECT_EQ(Assist_IsOptionOn2(0x4000), 0);
+  Assist_Settings().runFlags = 0x1;
+  EXPECT_EQ(Assist_IsRunning(0), 0);
+  EXPECT_EQ(Assist_Settings().runFlags, 0u) << "the fight bit is cleared for good";
+}
+
+}  // namespace
