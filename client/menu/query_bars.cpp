@@ -140,6 +140,16 @@ SceneObject* Dlg_GetQueryBar(std::int32_t slot) {
   return QueryBarsBodyOf(bar) != nullptr ? bar : nullptr;
 }
 
+bool Dlg_QueryBarTakesEnter() {
+  for (std::int32_t slot = 0; slot < kQueryBarSlots; ++slot) {
+    SceneObject* bar = Dlg_GetQueryBar(slot);
+    if (bar == nullptr || ElementView(bar).lifeState() != MenuWindow_Active) continue;
+    const std::int32_t kind = QueryBarsBodyOf(bar)->kind;
+    if (kind >= 1 && kind <= 3 && Menu_IsMouseOverElement(bar)) return true;
+  }
+  return false;
+}
+
 SceneObject* Dlg_GetQueryBarButton(std::int32_t slot, std::int32_t button) {
   SceneObject* bar = Dlg_GetQueryBar(slot);
   if (bar == nullptr) return nullptr;

@@ -25,5 +25,8 @@ void Dlg_CloseQueryBar(std::int32_t slot);
 void Dlg_ClearQueryBars();
 // The bar in `slot`, or null.
 SceneObject* Dlg_GetQueryBar(std::int32_t slot);
+// True while a bar that Enter answers (kinds 1 to 3, taking input) lies under the pointer: that
+// Enter is the bar's answer, and an edit line that sees it too must leave it alone.
+bool Dlg_QueryBarTakesEnter();
 // The button of the bar in `slot` that answers `button`, or null (tools and tests).
 SceneObject* Dlg_GetQueryBarButton(std::int32_t slot, std::int32_t button);

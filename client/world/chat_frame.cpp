@@ -411,6 +411,8 @@ MsgChat Win_Chat_BuildChatRoomLine(const char* text) {
 std::int32_t Win_Chat_SendInput(SceneObject* element, std::int32_t eventType, std::int32_t key) {
   if (eventType != 1) return 0;
   if (key != 13 && key != 141) return 1;
+  // The Enter that answers a question bar is not a chat line: the typed line waits.
+  if (Dlg_QueryBarTakesEnter()) return 0;
   ChatLineRing& r = g_ring;
   r.input[kChatInputBytes - 1] = '\0';
   if (r.input[0] == '\0') {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/query_bars.h"
 #include "client/menu/window_elements.h"
+#include "client/world/chat_frame.h"
+#include "client/world/world_requests.h"
+#include "engine/platform/os/time.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/level_files.h"
 #include "tests/support/control_frames.h"
@@ -21,6 +26,12 @@ constexpr std::int32_t kDefQueryBarsPointer = 50;
 
 std::vector<std::pair<void*, std::int32_t>> g_barCalls;
 void Record(void* context, std::int32_t button) { g_barCalls.push_back({context, button}); }
+
+std::vector<int> g_requests;
+std::int32_t RecordRequest(int code, const void*, int, int) {
+  g_requests.push_back(code);
+  return 1;
+}
 
 class QueryBars : public qvtest::ControlFrames {
  protected:
@@ -139,6 +150,47 @@ TEST_F(QueryBars, ADraggedBarFollowsThePointerAndStillAnswers) {
   ASSERT_EQ(Dlg_GetQueryBar(3), bar);
   ClickButton(3, 1);
   EXPECT_EQ(g_barCalls.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Enter with the pointer on a bar that Enter answers is the bar's answer: the chat line typed
+// below (a whisper waiting for its words, or a line) stays unsent and stays typed; off the bar,
+// or on a bar Enter does not answer, the same Enter sends it.
+TEST_F(QueryBars, TheEnterThatAnswersABarSendsNoChatLine) {
+  Msg_SetRequestSendHook(&RecordRequest);
+  Win_Chat_GetRing().channel = 0;
+  for (const char* line : {"\"chief ", "hello"}) {
+    SCOPED_TRACE(line);
+    for (const std::int32_t kind : {1, 2, 3, 4}) {
+      SCOPED_TRACE(kind);
+      Dlg_ShowQueryBar(kind, "Join the party?", nullptr, &Record, 2);
+      Frames(3);
+      std::int32_t x, y, w, h;
+      Menu_GetRect(Dlg_GetQueryBar(2), &x, &y, &w, &h);
+      MoveTo(std::max(x, 0) + 3, y + h / 2);  // on the question's words, inside the screen
+      Frames(2);
+      g_requests.clear();
+      os::headless::Advance(3000);
+      std::strncpy(Win_Chat_GetRing().input, line, kChatInputBytes - 1);
+      Win_Chat_SendInput(nullptr, 1, 13);
+      if (kind == 4) {
+        EXPECT_EQ(g_requests.size(), 1u) << "Enter does not answer this bar";
+        continue;
+      }
+      EXPECT_TRUE(g_requests.empty());
+      EXPECT_STREQ(Win_Chat_GetRing().input, line);
+      MoveTo(x + w / 2, y + h + 200);
+      Frames(2);
+      os::headless::Advance(3000);  // past the chat's throttle
+      Win_Chat_SendInput(nullptr, 1, 13);
+      EXPECT_EQ(g_requests.size(), 1u) << "off the bar Enter sends";
+    }
+  }
+  Msg_SetRequestSendHook(nullptr);
+  Dlg_CloseQueryBar(2);
 }
 
 }  // namespace
