@@ -28,6 +28,7 @@
 #include "client/world/hotkey_bar.h"
 #include "client/world/status_bar.h"
 #include "client/assistant/auto_login.h"
+#include "client/assistant/settings.h"
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/widget_gallery.h"
@@ -117,6 +118,7 @@
 #include "client/world/world_effects.h"
 #include "tools/ui_probe/test_window.h"
 #include "tools/ui_probe/v38_window.h"
+#include "tools/samplegame/sample_game.h"
 #include "tools/serverlist/serverlist_tool.h"
 #include "tools/testpeer/login_server.h"
 #include "tools/windemo/screen_png.h"
@@ -1285,12 +1287,19 @@ Step RoadUntil(std::string what, std::function<bool()> fn) {
 bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
   const std::vector<std::string>& a = c.args;
   if (c.name == "road") {
-    if (!a.empty()) return Bad(c, error);
-    out.push_back(Action([](std::string* why) {
+    // "road relogin": the game directory's server.ini names the road too, so the login window
+    // that scene 0 makes again after a logout logs in on the road.
+    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin")) return Bad(c, error);
+    const bool relogin = a.size() == 1;
+    out.push_back(Action([relogin](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>();
       if (r.road->port() == 0) {
         *why = "the sample road's server cannot listen on 127.0.0.1";
+        return false;
+      }
+      if (relogin && !samplegame::WriteServerList(".", static_cast<std::uint16_t>(r.road->port()))) {
+        *why = "cannot write server.ini in the game directory";
         return false;
       }
       return ReopenLoginOn(r.road->port(), true, why);
@@ -1793,6 +1802,26 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         return false;
       }
       return true;
+    }));
+    return true;
+  }
+  if (c.name == "assistprofile") {
+    // A profile of this run's game directory for the character NAME, made by the record's own
+    // code as a player's settings window leaves it: the defaults of a load, the automatic
+    // reconnection on and the wanted line LINE. Character select loads it.
+    std::int32_t line = 0;
+    if (a.size() != 2 || !ParseInt(a[1], &line)) return Bad(c, error);
+    const std::string name = a[0];
+    out.push_back(Action([name, line](std::string* why) {
+      const AssistSettings kept = Assist_Settings();
+      AssistSettings& s = Assist_Settings();
+      Assist_SetProfileDefaults(s);
+      s.optionWord |= kAssistReconnectOption;
+      s.wantedLine = line;
+      const bool written = Assist_SaveProfileIn(".", samplegame::kSampleServerId, os::Big5(name).c_str());
+      s = kept;
+      if (!written) *why = "cannot write the assistant profile of " + name + " in the game directory";
+      return written;
     }));
     return true;
   }
