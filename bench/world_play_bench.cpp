@@ -9,6 +9,11 @@
 //                                next call; items per second are frames per second
 //   BM_WorldPlayOneSecond        60 passes, one second of play; the counter cpu_ms is the process
 //                                CPU time they took (the fake server's sending included)
+//   BM_WorldPlayMemory           the process's memory once in the world with the crowd walking,
+//                                from /proc/self/smaps_rollup: private_dirty_mb, private_clean_mb
+//                                (pages no other process shares), anon_huge_mb (of them, on
+//                                transparent huge pages) and rss_mb; the benchmark harness and
+//                                fake server add a little to what `online` alone holds
 //
 // The client runs on the main thread as in `online` (tools/ui_probe's in-process run, its game
 // server the probe's fake one); the benchmarks run on a second thread and let the scene runner
@@ -30,6 +35,9 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,6 +55,7 @@
 #include "client/world/scene_runner.h"
 #include "client/world/start_screen.h"
 #include "engine/draw/draw.h"
+#include "engine/platform/heap_pages.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/platform/os/time.h"
 #include "tools/samplegame/sample_game.h"
@@ -410,9 +419,45 @@ void BM_WorldPlayOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldPlayOneSecond)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The kilobytes of the `field` line of /proc/self/smaps_rollup; -1 when it cannot be read.
+double RollupKb(const std::string& text, const char* field) {
+  const std::string key = std::string("\n") + field + ":";
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos) return -1;
+  return std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+void BM_WorldPlayMemory(benchmark::State& state) {
+  Play* play = ReadyPlay(state);
+  if (play == nullptr) return;
+  const Play::Counts before = play->Snapshot();
+  for (auto _ : state)
+    if (!RunPasses(state, *play, kFramesPerSecond)) return;
+  Report(state, before);
+  std::ifstream in("/proc/self/smaps_rollup");
+  const std::string text = "\n" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const struct {
+    const char* field;
+    const char* counter;
+  } kFields[] = {{"Private_Dirty", "private_dirty_mb"},
+                 {"Private_Clean", "private_clean_mb"},
+                 {"AnonHugePages", "anon_huge_mb"},
+                 {"Rss", "rss_mb"}};
+  for (const auto& f : kFields) {
+    const double kb = RollupKb(text, f.field);
+    if (kb < 0) {
+      state.SkipWithError("/proc/self/smaps_rollup cannot be read");
+      return;
+    }
+    state.counters[f.counter] = kb / 1024.0;
+  }
+}
+BENCHMARK(BM_WorldPlayMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::UseHugePagesForHeap(plat::kClientHeapReserve);  // the heap laid out as `online` lays it
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

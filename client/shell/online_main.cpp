@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   // The start-up touches a few tens of megabytes of new heap; see heap_pages.h.
-  plat::UseHugePagesForHeap(std::size_t{64} << 20);
+  plat::UseHugePagesForHeap(plat::kClientHeapReserve);
   // A crash box is shown from a fresh run of this program.
   if (os::RunCrashBoxIfAsked(argc, argv)) return 0;
   os::EnableCrashBoxHelper();

@@ -85,7 +85,7 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   DrawState& d = g_draw;
   d.listBytes = size_t(drawListBytes);
   d.totalBytes = d.listBytes + kDrawReserveBytes;
-  if (!BufferPages().Allocate(d.totalBytes)) return 0;
+  if (!BufferPages().Allocate(d.totalBytes, plat::ZeroedPages::Use::kFront)) return 0;
   d.buffer = static_cast<uint8_t*>(BufferPages().data());
   if (!Gfx_SetDrawListScreenSize(640, 480) || !Gfx_SetPixelFormatTables(pixelFormat)) {
     Gfx_FreeDrawList();

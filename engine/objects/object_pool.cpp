@@ -124,7 +124,7 @@ int Obj_InitPool(int32_t maximum, const ObjectProcessFn* processTable, int32_t p
   g_pool.processTable = processTable;
   g_pool.processCount = processTable ? (processCount > 0 ? processCount : 0) : 0;
   g_pool.maximum = maximum;
-  g_pool.records = RecordPages().Allocate(sizeof(SceneObject) * (size_t(maximum) + 1))
+  g_pool.records = RecordPages().Allocate(sizeof(SceneObject) * (size_t(maximum) + 1), plat::ZeroedPages::Use::kFront)
                        ? static_cast<SceneObject*>(RecordPages().data())
                        : nullptr;
   g_pool.nodes = new (std::nothrow) PlaneNode[maximum + 1];

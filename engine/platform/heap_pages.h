@@ -15,4 +15,7 @@ namespace plat {
 
 bool UseHugePagesForHeap(std::size_t reserveBytes);
 
+// What the game client passes.
+inline constexpr std::size_t kClientHeapReserve = std::size_t{64} << 20;
+
 }  // namespace plat

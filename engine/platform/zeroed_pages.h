@@ -34,9 +34,12 @@ class ZeroedPages {
   }
   ~ZeroedPages() { Free(); }
 
-  // How the block will be used: `kDense` blocks are mostly written (tables, pictures, lists),
-  // `kSparse` ones are big index tables of which a few scattered entries are ever touched.
-  enum class Use { kDense, kSparse };
+  // How the block will be used: `kDense` blocks are mostly written (pictures, colour tables),
+  // `kSparse` ones are big index tables of which a few scattered entries are ever touched, and
+  // `kFront` ones are sized for the most they may ever hold and used from the front by what
+  // they hold (the draw list, the object records): on huge pages these would hold their whole
+  // size in memory while a frame uses a few megabytes of it.
+  enum class Use { kDense, kSparse, kFront };
 
   // Replaces the block by `bytes` zero bytes, 64-byte aligned; false (and no block) when the
   // memory cannot be had.
@@ -67,7 +70,7 @@ class ZeroedPages {
 #endif
       }
 #ifdef MADV_NOHUGEPAGE
-      if (use == Use::kSparse) madvise(base, mapped, MADV_NOHUGEPAGE);  // also where huge pages are the default
+      if (use != Use::kDense) madvise(base, mapped, MADV_NOHUGEPAGE);  // also where huge pages are the default
 #endif
       data_ = base;
       mapped_ = mapped;
