@@ -14,14 +14,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "client/menu/message_box.h"
+#include "client/menu/window_elements.h"
 #include "client/pregame/char_select.h"
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"
 #include "client/pregame/pregame_session.h"
+#include "client/pregame/secpass_boxes.h"
 #include "client/script/script_host.h"
 #include "client/script/script_vm.h"
 #include "client/shell/saved_settings.h"
@@ -157,7 +160,9 @@ class Road : public roadtest::RoadFixture {
           << "step: the record of character " << id << " is asked for\n" << Dump();
     for (int slot = 0; slot < kCharSelectSlots; ++slot) {
       const std::uint32_t id = CharSel_GetSlot(slot)->characterId;  // a packed field: read by copy
-      EXPECT_EQ(id, testpeer::kRoadCharacterIds[slot]) << "step: character " << slot << " is in its slot";
+      const std::uint32_t expected = slot < static_cast<int>(std::size(testpeer::kRoadCharacterIds))
+                                         ? testpeer::kRoadCharacterIds[slot] : 0;  // the last slot is empty
+      EXPECT_EQ(id, expected) << "step: character " << slot << " is in its slot";
     }
     // Handed over: the password is gone from the client and was never in the transcript.
     EXPECT_EQ(Login_PasswordText[0], '\0');
@@ -177,10 +182,18 @@ class Road : public roadtest::RoadFixture {
     // Enter the world: the game-server address, the game login and the uid check, then the
     // scene request for the character's stage.
     CharSel_Press(CharSelButton_Enter);
+    // The account has a second password: its box opens and takes the password with OK.
+    ASSERT_TRUE(FramesUntil([] {
+      return CharSel_GetSecPassInputBox() != nullptr &&
+             ElementView(CharSel_GetSecPassInputBox()).lifeState() == MenuWindow_Active;
+    })) << "step: the second password is asked";
+    std::strncpy(CharSel_GetSecPassBuffer(), sampleaccount::kSecondPassword, 20);
+    Obj_SetActive(CharSel_GetSecPassInputBox(), 0);
+    ElementView(CharSel_GetSecPassInputBox()).pressed() = 1;
     ASSERT_TRUE(FramesUntil([] { return CharSel_GetStep() == CharSel_InWorld; }))
         << "step: the world entry chain runs (step " << CharSel_GetStep() << ")\n" << Dump();
     const std::string first = "id=" + std::to_string(testpeer::kRoadCharacterIds[0]);
-    EXPECT_TRUE(server_.Has({" 2042 ", first.c_str()})) << "step: the game-server address is asked for\n" << Dump();
+    EXPECT_TRUE(server_.Has({" 2042 ", first.c_str(), "secpass=ok"})) << "step: the game-server address is asked for\n" << Dump();
     EXPECT_TRUE(server_.Has({" 3001 ", "constant=ok"})) << "step: the game login\n" << Dump();
     EXPECT_TRUE(server_.Has({" 3002 ", first.c_str()})) << "step: the uid check\n" << Dump();
     EXPECT_EQ(World_GetSceneState().requestedScene, testpeer::kRoadStage) << "step: the character's stage is asked for";

@@ -105,8 +105,8 @@ class RoadWindowTest : public ::testing::Test {
   std::string Logs() const { return qvtest::x11::ReadFile(log_) + qvtest::x11::ReadFile(errs_); }
 
   // README's first command, then the road from the login window to the player's first frame in
-  // the world: the account and password typed, the first line taken, character select's notice
-  // answered and the first character taken in.
+  // the world: the account and password typed, the first line taken, the first character taken
+  // in with the account's second password.
   void EnterWorld(ProcessGroup& run) {
     log_ = game_.str() + "/run-online.log";
     errs_ = game_.str() + "/run-online.err";
@@ -137,19 +137,22 @@ class RoadWindowTest : public ::testing::Test {
     ASSERT_TRUE(ServerSaw({" 2001 ", "password=ok"})) << "step: the login reaches the server\n" << Transcript() << Logs();
     Keep("2_line_choice");
 
-    // The line pop-up: Enter takes the line it shows first; the characters arrive and character
-    // select opens with the second-password notice on it, which its button answers.
+    // The line pop-up: Enter takes the line it shows first; the two characters arrive and
+    // character select opens on the first.
     Tool({"key", "Return"});
     ASSERT_TRUE(ServerSaw({" 2141 "})) << "step: the chosen line reaches the server\n" << Transcript();
-    ASSERT_TRUE(ServerSaw({" 2028 ", "id=1003"})) << "step: the three characters are fetched\n" << Transcript();
+    ASSERT_TRUE(ServerSaw({" 2028 ", "id=1003"})) << "step: the two characters are fetched\n" << Transcript();
     Keep("3_character_select");
-    // The notice box sits in the middle of the window; its OK button below its text.
-    Click(512, 437);
-    Keep("4_character_chosen");
 
-    // Enter takes the first character into the world: the game server's login and the player's
-    // first frame there.
+    // Enter asks the account's second password; typed and taken with Enter, the first character
+    // goes into the world: the game server's login and the player's first frame there.
     Tool({"key", "Return"});
+    ASSERT_TRUE(qvtest::x11::WaitForText(log_, "input reset after key 0x0d0d")) << "step: character select's Enter\n" << Logs();
+    Keep("4_second_password");
+    Tool({"type", "--delay", "30", sampleaccount::kSecondPassword});
+    Tool({"key", "Return"});
+    ASSERT_TRUE(ServerSaw({" 2042 ", "secpass=ok"})) << "step: the second password goes with the entry\n"
+                                                     << Transcript() << Logs();
     ASSERT_TRUE(ServerSaw({" 3002 ", "id=1001"})) << "step: the world entry reaches the game server\n"
                                                   << Transcript() << Logs();
     ASSERT_TRUE(ServerSaw({" 3003 "})) << "step: the player's character stands in the world\n" << Transcript() << Logs();

@@ -10,6 +10,9 @@ namespace sampleaccount {
 
 inline constexpr const char* kAccount = "player1";
 inline constexpr const char* kPassword = "sample";
+// The account's second password: character select asks it before a character enters the world,
+// is created or is deleted.
+inline constexpr const char* kSecondPassword = "2468";
 // The port server.ini names and testpeer's default scenario listens on (127.0.0.1).
 inline constexpr std::uint16_t kServerPort = 8001;
 

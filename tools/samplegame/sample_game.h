@@ -53,7 +53,7 @@ std::string WriteSampleGame(const std::string& directory, const Options& options
 bool WriteServerList(const std::string& directory, std::uint16_t port);
 // The ID of the one server of server.ini (the four digits of the profile names).
 inline constexpr std::int32_t kSampleServerId = 1;
-// The road's third character keeps an assistant profile (Profile/0001_Gamma.set) that answers
+// The road's second character (Gamma) keeps an assistant profile (Profile/0001_Gamma.set) that answers
 // every party query by itself.
 inline constexpr const char* kSampleProfileName = "Gamma";
 bool WriteAssistantProfile(const std::string& directory);

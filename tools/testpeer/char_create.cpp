@@ -90,6 +90,13 @@ bool ParseCreateDirective(const std::vector<std::string>& w, CreateScenario* out
   return false;
 }
 
+std::string SecondPasswordField(const std::string& expected, const std::vector<uint8_t>& p, size_t at) {
+  const std::string given = Field(p, at, 21);
+  if (given.empty()) return " secpass=empty";
+  if (expected.empty()) return " secpass=set";
+  return std::string(" secpass=") + (given == expected ? "ok" : "wrong");
+}
+
 bool AnswerCreate(const CreateScenario& s, uint16_t code,
                   const std::vector<uint8_t>& p, CreateAnswer* out) {
   *out = CreateAnswer{};
@@ -124,9 +131,8 @@ bool AnswerCreate(const CreateScenario& s, uint16_t code,
     case 2010: {
       out->slot = Get32(p, 0);
       out->name = Field(p, 16, 24);
-      const bool secret = p.size() > 40 && p[40] != 0;
       out->fields = " slot=" + std::to_string(out->slot) + " attrs=" + Attributes(p, 4) + " name=" + out->name +
-                    " secpass=" + (secret ? "set" : "empty");
+                    SecondPasswordField(s.secondPassword, p, 40);
       out->replyCode = 2011;
       out->reply.assign(8, 0);
       Put32(out->reply, 0, s.result);

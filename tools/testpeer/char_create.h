@@ -33,7 +33,13 @@ struct CreateScenario {
   uint16_t secPassResult = 1;
   uint16_t secPassState = 0;
   uint32_t faceStamp = 7;
+  std::string secondPassword;  // the account's (login_server.h `second-password`); empty: unchecked
 };
+
+// The transcript field of a request's second password (21 bytes at `at`): " secpass=empty"
+// when none was sent, else " secpass=ok" or "=wrong" against the account's, " secpass=set"
+// when the account names none. The password itself is never written.
+std::string SecondPasswordField(const std::string& expected, const std::vector<uint8_t>& p, size_t at);
 
 bool ParseCreateDirective(const std::vector<std::string>& words, CreateScenario* out, std::string* error);
 

@@ -105,6 +105,9 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       if (w.size() > 2 && !ByteList(w[2], &s.loads)) return fail("bad load list");
     } else if (d == "second-password" && num(1, &v)) {
       s.secondPasswordState = static_cast<uint16_t>(v);
+      s.secondPassword = w.size() > 2 ? w[2] : std::string();
+      if (s.secondPassword.size() > 20) return fail("second password longer than 20 characters");
+      s.create.secondPassword = s.secondPassword;
     } else if (d == "server-mode" && num(1, &v)) {
       s.serverMode = static_cast<uint32_t>(v);
     } else if (d == "group-result" && num(1, &v)) {
@@ -439,6 +442,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     }
     case 2042:
       fields = " id=" + std::to_string(Get32(p, 0));
+      if (!s_.secondPassword.empty()) fields += SecondPasswordField(s_.secondPassword, p, 4);
       replyCode = 2043;
       out.assign(36, 0);
       for (size_t i = 0; i < s_.gameHost.size() && i < 23; ++i) out[i] = static_cast<uint8_t>(s_.gameHost[i]);

@@ -12,7 +12,9 @@
 //   login-result RESULT          answer to the right password (default 0)
 //   server-flags N               option flags of the login reply
 //   lines N [L1,L2,...]          server lines and their loads (default 1 line, load 10)
-//   second-password N            second-password state of the login reply (default 0)
+//   second-password N [PASSWORD] second-password state of the login reply (default 0) and the
+//                                account's second password: the entry (2042) and the create
+//                                (2010) then say in the transcript whether theirs matched
 //   server-mode N
 //   group-result N               answer to the line choice (default 1)
 //   slots N                      usable character slots (default 3; 0 sends the 12-byte list)
@@ -85,6 +87,7 @@ struct Scenario {
   uint16_t lines = 1;
   std::vector<uint8_t> loads{10};
   uint16_t secondPasswordState = 0;
+  std::string secondPassword;  // empty: not checked
   uint32_t serverMode = 0;
   uint32_t groupResult = 1;
   uint8_t slots = 3;

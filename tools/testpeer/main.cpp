@@ -32,7 +32,7 @@ const char kUsage[] =
     "A script plays commands against one client (see tools/testpeer/peer.h); a scenario serves\n"
     "the login road and the world entry to any number of clients until the process is ended\n"
     "(see tools/testpeer/login_server.h). '--scenario -' serves the sample road (the sample\n"
-    "account's login, three characters, the world entry, a passer-by, walks; sample_road.h).\n"
+    "account's login, two characters and an empty slot, a second password, the world entry, a passer-by, walks; sample_road.h).\n"
     "'--account-server' answers the launcher as its account server (RC4 requests under the\n"
     "default key; every sign-up and password change succeeds; account_server.h).\n"
     "Without arguments it serves the sample road on the port of the sample game's server.ini.\n";

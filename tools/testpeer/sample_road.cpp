@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "engine/platform/os/text.h"
+#include "tools/common/sample_account.h"
 #include "tools/scriptasm/script_asm.h"
 
 namespace testpeer {
@@ -21,7 +22,7 @@ constexpr std::uint16_t kChatRequest = 3043;
 constexpr std::uint16_t kChatLine = 4044;
 constexpr std::size_t kChatRequestBytes = 230;
 constexpr std::size_t kChatTextAt = 29, kChatTextBytes = 200;
-const char* const kRoadNames[3] = {"Alpha", "Beta", "Gamma"};
+const char* const kRoadNames[std::size(kRoadCharacterIds)] = {"Alpha", "Gamma"};
 constexpr std::uint16_t kNpcTalkAction = 3090, kNpcTalkChoice = 3093;
 constexpr std::uint16_t kNpcDialog = 4089, kNpcDialogPage = 4090;
 
@@ -64,7 +65,7 @@ bool EchoChat(const Bytes& request, Bytes* answer) {
   const std::size_t length = std::min<std::size_t>(static_cast<std::uint16_t>(Get16(request, 27)), kChatTextBytes - 1);
   Bytes line(request.begin() + kChatTextAt, request.begin() + static_cast<std::ptrdiff_t>(kChatTextAt + length));
   std::string name;
-  for (int i = 0; i < 3; ++i)
+  for (std::size_t i = 0; i < std::size(kRoadCharacterIds); ++i)
     if (kRoadCharacterIds[i] == sender) name = kRoadNames[i];
   *answer = ChannelLine(sender, channel, name, line);
   return true;
@@ -168,9 +169,11 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "account " + account + " " + password + "\n";
   s += "lines 2 30,80\n";
   s += "status 30,80\n";
-  s += "character " + std::to_string(kRoadCharacterIds[0]) + " Alpha" + at;
-  s += "character " + std::to_string(kRoadCharacterIds[1]) + " Beta" + at;
-  s += "character " + std::to_string(kRoadCharacterIds[2]) + " Gamma" + at;
+  // The account has a second password: entering, creating and deleting ask for it.
+  s += "second-password 1 " + std::string(sampleaccount::kSecondPassword) + "\n";
+  // Two characters; the third slot is empty, to create one in.
+  for (std::size_t i = 0; i < std::size(kRoadCharacterIds); ++i)
+    s += "character " + std::to_string(kRoadCharacterIds[i]) + " " + kRoadNames[i] + at;
   s += "record " + std::to_string(kRoadCharacterIds[0]) + " weapon " + std::to_string(kRoadWeapon) + "\n";
   // Hot-key slot 0 of page 0: kind 2 (a skill), the skill's code, its level.
   const std::uint32_t hotKey = 2u | std::uint32_t{kRoadHotKeySkill} << 8 | std::uint32_t{kRoadHotKeyLevel} << 24;
@@ -182,7 +185,7 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   const std::uint32_t potionKey = 1u | std::uint32_t{kRoadPotion} << 8;
   s += "record " + std::to_string(kRoadCharacterIds[0]) + " hotkey3 " + std::to_string(potionKey) + "\n";
   s += "bag " + std::to_string(kRoadCharacterIds[0]) + " 0 " + std::to_string(kRoadPotion) + " 5\n";
-  // The three are of the sample game's first job, which its character table names.
+  // Both are of the sample game's first job, which its character table names.
   for (const std::uint32_t id : kRoadCharacterIds) s += "record " + std::to_string(id) + " job 1\n";
   // Once the player's first frame in the world arrives (3003): the welcome notice in the chat,
   // and a passer-by comes into view and walks across the stage.
@@ -211,11 +214,11 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   Put(allies, 24, 3, 4);
   s += "after 3003 send 4196 hex:" + Hex(allies) + "\n";
   s += "after 3003 send 2171 hex:" + Hex(ServerScriptMessage()) + "\n";
-  // The third character is alive too, and the chief asks it into his party as it arrives (the
+  // The second character is alive too, and the chief asks it into his party as it arrives (the
   // others, not being asked, see nothing): its assistant profile in the sample game answers.
   for (const char* f : {"hp 120", "hpmax 120", "mp 40", "mpmax 40"})
-    s += "record " + std::to_string(kRoadCharacterIds[2]) + " " + f + "\n";
-  s += "after 3003 send 4060 hex:" + Hex(ChiefInvite(kRoadCharacterIds[2])) + "\n";
+    s += "record " + std::to_string(kRoadCharacterIds[1]) + " " + f + "\n";
+  s += "after 3003 send 4060 hex:" + Hex(ChiefInvite(kRoadCharacterIds[1])) + "\n";
   s += "answer-moves\n";
   s += "gamble-house\n";
   // The passer-by can be fought where its walk ends; it returns a few seconds after it falls.
@@ -259,7 +262,7 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
       static_cast<std::uint32_t>(Get32(request, 4)) == kRoadNpcId) {
     const std::uint32_t player = static_cast<std::uint32_t>(Get32(request, 0));
     std::string name = "Alpha";
-    for (int i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < std::size(kRoadCharacterIds); ++i)
       if (kRoadCharacterIds[i] == player) name = kRoadNames[i];
     answer->assign(16, 0);
     Put(*answer, 0, player, 4);

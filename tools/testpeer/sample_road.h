@@ -1,7 +1,8 @@
 #pragma once
 // The sample road: what testpeer serves when it is started for the sample game directory. One
 // login and game server on one port for the sample account (two server lines so the line
-// choice shows, three characters on stage 1), the world entry, another character coming into
+// choice shows, two characters on stage 1 and an empty slot, the second password of
+// tools/common/sample_account.h), the world entry, another character coming into
 // view and walking across once the player's first frame in the world arrives, the player's
 // own walk sent back for each move request, the map's allies for the ally panel (4196) as the
 // player arrives, the server's script (2171, so the client keeps assistant profiles), every chat
@@ -23,8 +24,10 @@
 
 namespace testpeer {
 
-// The sample account's characters: ids, and the cell (64-point cells) stage 1 puts them on.
-inline constexpr std::uint32_t kRoadCharacterIds[3] = {1001, 1002, 1003};
+// The sample account's characters, Alpha and Gamma, in the first two of the three slots (the
+// third is empty, to create one in; Gamma is the one the sample game's assistant profile is
+// for): ids, and the cell (64-point cells) stage 1 puts them on.
+inline constexpr std::uint32_t kRoadCharacterIds[2] = {1001, 1003};
 inline constexpr std::uint16_t kRoadStage = 1;
 inline constexpr std::int32_t kRoadStartX = 6 * 64 + 32, kRoadStartY = 9 * 64 + 32;
 // The other character that walks by: its id and the walk across stage 1.

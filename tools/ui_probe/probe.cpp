@@ -1783,12 +1783,13 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     // The starter's file in the game directory with one ticked entry, taken by the client's own
     // start-up step, as a client the starter started takes it.
     std::int32_t line = 1, charnum = 1;
-    if (a.size() < 2 || a.size() > 4 || (a.size() > 2 && !ParseInt(a[2], &line)) ||
+    if (a.size() < 2 || a.size() > 5 || (a.size() > 2 && !ParseInt(a[2], &line)) ||
         (a.size() > 3 && !ParseInt(a[3], &charnum)))
       return Bad(c, error);
-    const std::string text = "[setting]\r\nusername=" + a[0] + "\r\npassword=" + a[1] + "\r\nline=" +
-                             std::to_string(line) + "\r\nauto_login=1\r\ncharnum=" + std::to_string(charnum) +
-                             "\r\nauto_attk=0\r\nbind_pid=0\r\n";
+    std::string text = "[setting]\r\nusername=" + a[0] + "\r\npassword=" + a[1] + "\r\nline=" +
+                       std::to_string(line) + "\r\nauto_login=1\r\ncharnum=" + std::to_string(charnum) +
+                       "\r\nauto_attk=0\r\nbind_pid=0\r\n";
+    if (a.size() > 4) text += "protect_password=" + a[4] + "\r\n";
     out.push_back(Action([text](std::string* why) {
       std::ofstream f(kQvConfigFile, std::ios::binary | std::ios::trunc);
       f << text;

@@ -2,12 +2,14 @@
 // whole, the move answers follow the request's waypoints, and over loopback the server pushes
 // the passer-by after the player's first frame and answers a move with the player's walk.
 
+#include "tools/common/sample_account.h"
 #include "tools/testpeer/sample_road.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "client/world/property_messages.h"
@@ -50,15 +52,19 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
   ASSERT_TRUE(testpeer::ParseScenario(testpeer::SampleRoadScenarioText("player1", "sample"), &s, &error)) << error;
   EXPECT_EQ(s.account, "player1");
   EXPECT_EQ(s.lines, 2);  // the line choice shows
-  ASSERT_EQ(s.characters.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) {
+  // Two characters and an empty slot; the account has the second password.
+  EXPECT_EQ(s.secondPasswordState, 1);
+  EXPECT_EQ(s.secondPassword, sampleaccount::kSecondPassword);
+  ASSERT_EQ(s.characters.size(), std::size(testpeer::kRoadCharacterIds));
+  ASSERT_LT(s.characters.size(), 3u);
+  for (std::size_t i = 0; i < s.characters.size(); ++i) {
     EXPECT_EQ(s.characters[i].id, testpeer::kRoadCharacterIds[i]);
     EXPECT_EQ(s.characters[i].stage, testpeer::kRoadStage);
     EXPECT_EQ(s.characters[i].x, testpeer::kRoadStartX);
   }
   EXPECT_TRUE(s.answerMoves);
   // The welcome notice, the passer-by (in view, then walking), the map's allies, the server's
-  // script and the chief's question to the third character, after the player's first frame.
+  // script and the chief's question to the second character (Gamma), after the player's first frame.
   ASSERT_EQ(s.rules.size(), 7u);
   for (const testpeer::ScenarioRule& r : s.rules) EXPECT_EQ(r.after, 3003);
   EXPECT_EQ(s.rules[0].code, 4087);
@@ -198,11 +204,11 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     uLongf imageSize = image.size();
     EXPECT_EQ(uncompress(image.data(), &imageSize, script->payload.data() + 8, script->payload.size() - 8), Z_OK);
     EXPECT_EQ(imageSize, image.size());
-    // The chief asks the third character (only) into his party.
+    // The chief asks the second character (Gamma, only) into his party.
     auto invite = client.Next();
     ASSERT_TRUE(invite.has_value());
     EXPECT_EQ(invite->code, 4060);
-    EXPECT_EQ(GetRoad32(invite->payload, 0), testpeer::kRoadCharacterIds[2]);
+    EXPECT_EQ(GetRoad32(invite->payload, 0), testpeer::kRoadCharacterIds[1]);
     EXPECT_EQ(GetRoad32(invite->payload, 4), testpeer::kRoadNpcId);
 
     ASSERT_TRUE(client.Send(3197, MoveRequest(testpeer::kRoadCharacterIds[0], 2, testpeer::kRoadStartX,
