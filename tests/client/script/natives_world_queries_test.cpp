@@ -6,6 +6,7 @@
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "client/world/scene_runner.h"
+#include "client/world/script_queries.h"
 #include "engine/sound/sound.h"
 #include "tests/client/script/native_fixture.h"
 #include "tests/support/test_env.h"
