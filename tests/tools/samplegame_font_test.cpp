@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> ReadFile(const fs::path& p) {
+std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -82,7 +82,7 @@ std::vector<std::string> ClientLiterals() {
 class SampleFonts : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(qvtest::CopySampleGame(tmp_.str(), samplegame::Options{}), ""); }
-  std::vector<std::uint8_t> Font(const char* name) { return ReadFile(tmp_.path() / "DATA" / name); }
+  std::vector<std::uint8_t> Font(const char* name) { return ReadBytes(tmp_.path() / "DATA" / name); }
   qvtest::TempDir tmp_;
 };
 
