@@ -90,7 +90,7 @@ TEST_F(AssistProfiles, ASaveKeepsNoPasswordInTheSetAndALoadRefillsThemFromTheSid
   EXPECT_STREQ(Assist_Settings().password, "secret1");
   EXPECT_STREQ(Assist_Settings().protectPassword, "secret2");
   EXPECT_STREQ(Assist_Settings().account, "player1");
-  EXPECT_EQ(Assist_Settings().wantedLine, 2);
+  EXPECT_EQ(+Assist_Settings().wantedLine, 2);
 }
 
 TEST_F(AssistProfiles, ASidecarOfAnotherUserOrAlteredLeavesTheFileFieldsAndIsNotTrusted) {
@@ -121,7 +121,7 @@ TEST_F(AssistProfiles, ANameIsKeptInsideTheProfileFolder) {
     // The load finds it through the filtered name form.
     Assist_Settings().huntX = 0;
     EXPECT_TRUE(Assist_LoadProfileIn(game_.str(), 1, c.name));
-    EXPECT_EQ(Assist_Settings().huntX, 77);
+    EXPECT_EQ(+Assist_Settings().huntX, 77);
   }
   // Nothing was written beside the game directory.
   EXPECT_FALSE(fs::exists(game_.path().parent_path() / "0001_.._.._up.set"));
@@ -167,13 +167,13 @@ TEST_F(AssistProfiles, ProfilesOfEverySizeAreTaken) {
     Assist_Settings().huntY = 99;  // a load starts from the defaults
     ASSERT_TRUE(Assist_LoadProfileIn(game_.str(), 1, "Hero"));
     const AssistSettings& s = Assist_Settings();
-    EXPECT_EQ(s.huntY, 0);
-    EXPECT_EQ(s.huntRadius, c.size >= 1330 ? 0 : 100);
+    EXPECT_EQ(+s.huntY, 0);
+    EXPECT_EQ(+s.huntRadius, c.size >= 1330 ? 0 : 100);
     if (c.size == 0) {
-      EXPECT_EQ(s.runFlags, 0xC0u);
+      EXPECT_EQ(+s.runFlags, 0xC0u);
     }
     if (c.size >= 1330) {
-      EXPECT_EQ(s.huntX, 0x11223344);
+      EXPECT_EQ(+s.huntX, 0x11223344);
     }
     if (c.size == 1330) {
       EXPECT_EQ(Get32(1302), 0);
@@ -205,7 +205,7 @@ TEST_F(AssistProfiles, TheLoadLogTellsTheScanTheChoiceAndTheRead) {
   game_.Write("Profile/0002_Hero.set", two);
   game_.Write("Profile/0001_Other.set", two);
   ASSERT_TRUE(Assist_LoadProfileIn(game_.str(), 1, "Hero"));
-  EXPECT_EQ(Assist_Settings().huntX, 0x01010101) << "more non-zero bytes win over the own line";
+  EXPECT_EQ(+Assist_Settings().huntX, 0x01010101) << "more non-zero bytes win over the own line";
   const std::string log = Log();
   const std::string best = "  best=[" + (game_.path() / "Profile/0002_Hero.set").string() + "] nz=13 h=";
   EXPECT_EQ(log.rfind("Load fname=[Hero] server=1 v19-scan\r\n"
@@ -223,8 +223,8 @@ TEST_F(AssistProfiles, ADirectoryNamedLikeAProfileAndAnUnopenableLogAreSurvived)
   Assist_Settings().huntX = 5;
   EXPECT_FALSE(Assist_LoadProfileIn(game_.str(), 1, "b"));
   // No file read and no profile before: the defaults.
-  EXPECT_EQ(Assist_Settings().runFlags, 0xC0u);
-  EXPECT_EQ(Assist_Settings().huntX, 0);
+  EXPECT_EQ(+Assist_Settings().runFlags, 0xC0u);
+  EXPECT_EQ(+Assist_Settings().huntX, 0);
 }
 
 TEST_F(AssistProfiles, ALoadLogOfTheFallbackTries) {
@@ -250,7 +250,7 @@ TEST_F(AssistProfiles, NamesInBothCodePagesFindTheirProfile) {
   Put32(b, 89, 4242);
   game_.Write("Profile/0001_" + gbk + ".set", b);
   ASSERT_TRUE(Assist_LoadProfileIn(game_.str(), 1, big5.c_str()));
-  EXPECT_EQ(Assist_Settings().huntX, 4242);
+  EXPECT_EQ(+Assist_Settings().huntX, 4242);
   // And the Big5 file of a name saved as it stands.
   fs::remove_all(game_.path() / "Profile");
   Assist_Settings().huntX = 17;
@@ -258,7 +258,7 @@ TEST_F(AssistProfiles, NamesInBothCodePagesFindTheirProfile) {
   EXPECT_EQ(ProfileFiles(game_.path()), std::vector<std::string>{"0001_" + big5 + ".set"});
   Assist_Settings().huntX = 0;
   ASSERT_TRUE(Assist_LoadProfileIn(game_.str(), 1, big5.c_str()));
-  EXPECT_EQ(Assist_Settings().huntX, 17);
+  EXPECT_EQ(+Assist_Settings().huntX, 17);
 }
 
 TEST_F(AssistProfiles, ACharacterWithoutAProfileKeepsThePreviousCharactersSettings) {
@@ -268,13 +268,13 @@ TEST_F(AssistProfiles, ACharacterWithoutAProfileKeepsThePreviousCharactersSettin
   Put32(b, 8, 0x00000002);    // legacy slot without an id: kept
   game_.Write("Profile/0001_First.set", b);
   ASSERT_TRUE(Assist_LoadProfileIn(game_.str(), 1, "First"));
-  EXPECT_EQ(Assist_Settings().runFlags, 0x2u);
+  EXPECT_EQ(+Assist_Settings().runFlags, 0x2u);
   EXPECT_EQ(Get32(4), 0);
   EXPECT_EQ(Get32(1034), 0x00070002);
   EXPECT_EQ(Get32(8), 2);
   Assist_Settings().runFlags |= 0x1;
   EXPECT_FALSE(Assist_LoadProfileIn(game_.str(), 1, "Second"));
-  EXPECT_EQ(Assist_Settings().runFlags, 0x3u) << "the previous record comes back whole";
+  EXPECT_EQ(+Assist_Settings().runFlags, 0x3u) << "the previous record comes back whole";
   EXPECT_EQ(Get32(1034), 0x00070002);
 }
 

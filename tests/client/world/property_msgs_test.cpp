@@ -190,7 +190,7 @@ TEST_F(PropertyMsgs, BagSizesReportOnlyIncreasesAndStayWithinTheBag) {
 TEST_F(PropertyMsgs, IndexedValuesOutsideTheirRangeAreIgnored) {
   Send({E(18, 0, 4, 9), E(18, 0, 0xFFFFFFFF, 9), E(18, 0, 3, 0x1FF), E(97, 0, 6)});
   EXPECT_EQ(Msg_GetPropertyValues().flagBytes[3], 0xFF);
-  EXPECT_EQ(G().slotPairs[4][0], 0) << "a pair beyond the fifth is no pair";
+  EXPECT_EQ(+G().slotPairs[4][0], 0) << "a pair beyond the fifth is no pair";
 }
 
 // Type 13 gives every character in view its HP percentage; a stranger's entry touches no
@@ -209,15 +209,15 @@ TEST_F(PropertyMsgs, TypeThirteenSetsTheHpPercentOfAnyCharacterInView) {
 // The five pairs of slot values are fields of the game state: zero with a fresh record, set to
 // -1 pair by pair or all at once.
 TEST_F(PropertyMsgs, SlotPairsLiveInTheGameStateAndTypeNinetySevenClearsThem) {
-  for (const auto& pair : G().slotPairs) EXPECT_EQ(pair[0] | pair[1], 0) << "a fresh game state holds zero pairs";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(G().slotPairs[i][0] | G().slotPairs[i][1], 0) << "a fresh game state holds zero pairs";
   G().slotPairs[2][0] = 7;
   G().slotPairs[3][1] = 8;
   Send({E(97, 0, 3)});
-  EXPECT_EQ(G().slotPairs[2][0], -1);
-  EXPECT_EQ(G().slotPairs[2][1], -1);
-  EXPECT_EQ(G().slotPairs[3][1], 8);
+  EXPECT_EQ(+G().slotPairs[2][0], -1);
+  EXPECT_EQ(+G().slotPairs[2][1], -1);
+  EXPECT_EQ(+G().slotPairs[3][1], 8);
   Send({E(97, 0, 0)});
-  for (const auto& pair : G().slotPairs) EXPECT_EQ(pair[0] & pair[1], -1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(G().slotPairs[i][0] & G().slotPairs[i][1], -1);
 }
 
 // Every message that grants shout points reaches the check of the shout channel.
