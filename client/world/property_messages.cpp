@@ -667,7 +667,7 @@ bool Apply(const std::vector<PropertyEntry>& list, std::size_t& i, const std::ui
     case 97:
       if (gs == nullptr) break;
       if (e.a == 0)
-        for (auto& pair : gs->slotPairs) pair[0] = pair[1] = -1;
+        for (int i = 0; i < 5; ++i) gs->slotPairs[i][0] = gs->slotPairs[i][1] = -1;
       else if (e.a <= 5)
         gs->slotPairs[e.a - 1][0] = gs->slotPairs[e.a - 1][1] = -1;
       break;

@@ -97,7 +97,7 @@ TEST_F(AssistTick, TheFirstTickCopiesNineteenBytesOfTheAccountAndKeepsTheTwentie
   Assist_Tick();
   EXPECT_EQ(std::string(s.account, 20), std::string("abcdefghijklmnopqrs") + "Z");
   EXPECT_EQ(std::string(s.password, 20), std::string("secret1") + std::string(12, '\0') + "Y");
-  EXPECT_EQ(s.characterNumber, 2);
+  EXPECT_EQ(+s.characterNumber, 2);
   // Leaving and entering the world again does not copy again.
   std::strcpy(e.username, "other");
   Assist_ResetState();
@@ -121,8 +121,8 @@ TEST_F(AssistTick, TheAutoLoginEntryGoesInactiveThreeSecondsIntoTheWorld) {
   Assist_Tick();
   EXPECT_EQ(e.used, 1);
   // The server script is off in this test: the automatic start is noted as not running.
-  EXPECT_EQ(Assist_Settings().runFlags & 0x1u, 0u);
-  EXPECT_EQ(Assist_Settings().autoLoginStarted, 0);
+  EXPECT_EQ(+Assist_Settings().runFlags & 0x1u, 0u);
+  EXPECT_EQ(+Assist_Settings().autoLoginStarted, 0);
 }
 
 TEST_F(AssistTick, AWantedLineSwitchesOnlyInsideOneToNineAndHoldsThirteenSeconds) {
@@ -146,7 +146,7 @@ TEST_F(AssistTick, AWantedLineSwitchesOnlyInsideOneToNineAndHoldsThirteenSeconds
     Assist_Tick();
     EXPECT_EQ(Codes(), c.switches ? std::vector<int>{3004} : std::vector<int>{});
     if (!c.switches) continue;
-    EXPECT_EQ(s.reconnectLine, c.wanted);
+    EXPECT_EQ(+s.reconnectLine, c.wanted);
     EXPECT_EQ(g_sent[0].payload, std::string("\x92\x10\0\0", 4));
     // Held 13 s: the switch does not repeat before.
     g_sent.clear();
@@ -197,14 +197,14 @@ TEST_F(AssistTick, TheHuntPointReportIsZeroUnlessTheReportAndTheFightAreOn) {
   ASSERT_EQ(Codes(), (std::vector<int>{3293, 3293}));
   EXPECT_EQ(g_sent[0].payload, std::string(14, '\0'));
   EXPECT_EQ(g_sent[1].payload, std::string("\x01\0\0\0\x03\0\x80\x02\0\0\x40\x01\0\0", 14));
-  EXPECT_EQ(s.optionWord3, 0u);
+  EXPECT_EQ(+s.optionWord3, 0u);
 }
 
 TEST_F(AssistTick, AltPFlipsTheFirstWordAndTheReviveDelayIsRead) {
   AssistSettings& s = Assist_Settings();
   s.runFlags = 0xC0;
   EXPECT_EQ(Assist_FlipSettingsBits(0x1), 0xC0u);
-  EXPECT_EQ(s.runFlags, 0xC1u);
+  EXPECT_EQ(+s.runFlags, 0xC1u);
   s.reviveDelay = 10;
   EXPECT_EQ(Assist_GetReviveDelay(), 10);
 }
@@ -216,7 +216,7 @@ TEST_F(AssistTick, TheOptionTestsNeedTheServerScript) {
   EXPECT_EQ(Assist_IsOptionOn2(0x4000), 0);
   Assist_Settings().runFlags = 0x1;
   EXPECT_EQ(Assist_IsRunning(0), 0);
-  EXPECT_EQ(Assist_Settings().runFlags, 0u) << "the fight bit is cleared for good";
+  EXPECT_EQ(+Assist_Settings().runFlags, 0u) << "the fight bit is cleared for good";
 }
 
 }  // namespace
