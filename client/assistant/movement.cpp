@@ -87,6 +87,10 @@ void MoveWithDetours(std::int32_t x, std::int32_t y, bool search) {
   else if (own->x < x) point(own->x + kAwNear, own->y);
 }
 
+// A strip whose minimum lies beyond its maximum (a settings file says so) is walked nowhere,
+// rather than clamped onto one end.
+bool StripIsSound() { return AwSettings().huntMinX <= AwSettings().huntMaxX; }
+
 void RecordHuntPoint(SceneObject* own) {
   AssistSettings& s = AwSettings();
   s.huntMapId = static_cast<std::uint16_t>(World_GetPlayerCityId());
@@ -339,7 +343,7 @@ void Assist_HuntStep() {
   Assist_PickHuntTarget();
   if (run.retargetTime == 0) run.retargetTime = now + 2000;
   else if (AwPassed(now, run.retargetTime)) Assist_PickHuntTarget();
-  if (AwInWorld(s.siegeTargetId)) return;
+  if (AwInWorld(s.siegeTargetId) || !StripIsSound()) return;
   std::int32_t x = own->x + (run.huntDirection == 1 ? kAwNear : -kAwNear), y = kStripY;
   std::int32_t outX = 0, outY = 0;
   if (Assist_FindOpenSpot(x, kStripY, own->x, own->y, &outX, &outY) != 0) {
@@ -380,7 +384,7 @@ void Assist_CampStep() {
   Assist_AttackTargetAndSoldiers();
   if (AwInWorld(s.siegeTargetId)) return;
   own = AwOwnObject();
-  if (own == nullptr) return;
+  if (own == nullptr || !StripIsSound()) return;
   std::int32_t x = own->x + (run.huntDirection == 1 ? kAwNear : -kAwNear);
   x = std::max(s.huntMinX * kAwCell, std::min(x, s.huntMaxX * kAwCell));
   Assist_MoveNear(x, kStripY);
