@@ -124,24 +124,24 @@ class IdSetFile : public ::testing::Test {
 TEST_F(IdSetFile, ItemsMagicRangesAndLinks) {
   IdSetError error;
   ASSERT_EQ(Parse("# comment\r\n1:i1-3,m7\r\n2:c1,i9\r\n3:c2\r\n4: i5\r\n5:i20-20,i64999\r\n", &error), 0) << error.text;
-  for (int id = 1; id <= 3; ++id) EXPECT_EQ(ResEdit_InParamSet(1, 'i', id), 1) << id;
-  EXPECT_EQ(ResEdit_InParamSet(1, 'i', 4), 0);
-  EXPECT_EQ(ResEdit_InParamSet(1, 'i', 7), 0);
-  EXPECT_EQ(ResEdit_InParamSet(1, 'm', 7), 1);
-  EXPECT_EQ(ResEdit_InParamSet(1, 'm', 1), 0);
-  // Links answer for the linked key and that key's links.
-  EXPECT_EQ(ResEdit_InParamSet(2, 'i', 9), 1);
-  EXPECT_EQ(ResEdit_InParamSet(2, 'i', 2), 1);
-  EXPECT_EQ(ResEdit_InParamSet(3, 'm', 7), 1);
-  EXPECT_EQ(ResEdit_InParamSet(3, 'x', 7), 0);
-  // A blank after ":" is an empty set, not an error.
+  struct Case {
+    const char* name;
+    std::uint32_t key;
+    char kind;
+    std::int32_t id;
+    std::int32_t in;
+  } cases[] = {
+      {"range start", 1, 'i', 1, 1},          {"range end", 1, 'i', 3, 1},
+      {"past the range", 1, 'i', 4, 0},       {"magic id is no item", 1, 'i', 7, 0},
+      {"magic", 1, 'm', 7, 1},                {"item id is no magic", 1, 'm', 1, 0},
+      {"own id beside a link", 2, 'i', 9, 1}, {"through a link", 2, 'i', 2, 1},
+      {"through a link's link", 3, 'm', 7, 1}, {"other kinds only search links", 3, 'x', 7, 0},
+      {"blank after the colon: empty", 4, 'i', 5, 0}, {"one-id range", 5, 'i', 20, 1},
+      {"past a one-id range", 5, 'i', 21, 0}, {"last id", 5, 'i', 64999, 1},
+      {"65000 is never in", 5, 'i', 65000, 0}, {"unknown key", 99, 'i', 1, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResEdit_InParamSet(c.key, c.kind, c.id), c.in) << c.name;
   ASSERT_NE(ResEdit_FindIdSet(4), nullptr);
-  EXPECT_EQ(ResEdit_InParamSet(4, 'i', 5), 0);
-  EXPECT_EQ(ResEdit_InParamSet(5, 'i', 20), 1);
-  EXPECT_EQ(ResEdit_InParamSet(5, 'i', 21), 0);
-  EXPECT_EQ(ResEdit_InParamSet(5, 'i', 64999), 1);
-  EXPECT_EQ(ResEdit_InParamSet(5, 'i', 65000), 0);
-  EXPECT_EQ(ResEdit_InParamSet(99, 'i', 1), 0);
 }
 
 TEST_F(IdSetFile, ErrorsNameTheirLine) {

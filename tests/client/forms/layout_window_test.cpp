@@ -12,6 +12,7 @@
 #include "client/forms/layout_file.h"
 #include "client/forms/layout_windows.h"
 #include "client/menu/window_elements.h"
+#include "client/tables/magic_table.h"
 #include "client/world/drag_state.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/dialog.h"
@@ -32,6 +33,8 @@ const char kLayoutWindowText[] =
     "[BASE]\r\nID=30\r\nX=20\r\nY=100\r\nCustom=CUSTOM_DROPBOX\r\nParam=PARAM_ONLY_ITEM\r\n"
     "[BASE]\r\nID=31\r\nX=80\r\nY=100\r\nCustom=CUSTOM_DROPBOX\r\nParam=PARAM_ONLY_KEY\r\nParam2=4\r\n"
     "[BASE]\r\nID=32\r\nX=140\r\nY=100\r\nCustom=CUSTOM_DROPBOX\r\nParam=PARAM_ONLY_SKILL\r\n"
+    "[BASE]\r\nID=33\r\nX=200\r\nY=100\r\nCustom=CUSTOM_DROPBOX\r\nParam=PARAM_ONLY_GEN_MAGIC\r\n"
+    "[BASE]\r\nID=34\r\nX=260\r\nY=100\r\nCustom=CUSTOM_DROPBOX\r\nParam=PARAM_ONLY_SUPER\r\n"
     "[BASE]\r\nID=40\r\nTitle=tick\r\nX=20\r\nY=160\r\nCustom=CUSTOM_CHECKBOX\r\n"
     "[BASE]\r\nID=50\r\nTitle=label\r\nX=20\r\nY=200\r\nCustom=CUSTOM_STATIC\r\n"
     "[CLASS]\r\nID=CLASSID_RESOURCEEDIT\r\nStyle=RBSTYLE_WIDTH_HEIGHT\r\nWidth=300\r\nHeight=440\r\n"
@@ -142,7 +145,19 @@ TEST_F(LayoutWindow, SlotsFilterWhatIsDragged) {
       {"key slot refuses another item", 31, kDragItem, 1011, false},
       {"key slot takes the key's magic", 31, kDragSkill, 1, true},
       {"a symbol is no drop", 30, kDragSymbol, 1010, false},
+      {"general-magic slot takes a general magic", 33, kDragSkill, 5, true},
+      {"general-magic slot refuses a super magic", 33, kDragSkill, 6, false},
+      {"general-magic slot refuses a magic without record", 33, kDragSkill, 7, false},
+      {"super slot takes a super magic", 34, kDragSkill, 6, true},
+      {"super slot refuses an item", 34, kDragItem, 6, false},
   };
+  MagicRecord general, super;
+  general.code = 5;
+  general.switchable = 1;
+  super.code = 6;
+  super.switchable = 2;
+  ASSERT_TRUE(Tbl_PutMagicRecord(general));
+  ASSERT_TRUE(Tbl_PutMagicRecord(super));
   for (const Case& c : cases) {
     LayoutControl* slot = Control(c.slot);
     ResEdit_SetSlot(slot, kDragItem, 7, 3);  // a content the refusal must keep
@@ -162,6 +177,7 @@ TEST_F(LayoutWindow, SlotsFilterWhatIsDragged) {
     }
     Hud_ClearDrag();
   }
+  Tbl_ClearMagicTable();
 }
 
 TEST_F(LayoutWindow, ClickingAFilledSlotWithNothingHeldDragsItsContentOut) {
@@ -199,10 +215,10 @@ TEST_F(LayoutWindow, WindowIsBuiltOnTheDefaultPlaneAndCounted) {
   std::int32_t windows = 0, controls = 0, all = 0;
   ResEdit_GetCounts(&windows, &controls, &all);
   EXPECT_EQ(windows, 1);
-  // Combo 10, 20, slots 30-32, check 40, static 50, and the three item records skipped at the
+  // Combo 10, 20, slots 30-34, check 40, static 50, and the four item records skipped at the
   // top level; the four combo items in all.
-  EXPECT_EQ(controls, 7);
-  EXPECT_EQ(all, 11);
+  EXPECT_EQ(controls, 9);
+  EXPECT_EQ(all, 13);
   EXPECT_EQ(Control(50)->element, nullptr);
   EXPECT_EQ(ResEdit_CreateWindow("CLASSID_MISSING", nullptr), nullptr);
   EXPECT_EQ(Asserts(), 1u);
@@ -227,7 +243,7 @@ TEST_F(LayoutWindow, EditorShowsTheLastClickedRecordAndAReloadClearsIt) {
   ASSERT_NE(shown, nullptr);
   const std::vector<std::string> lines = ResEdit_RecordInfoLines(shown);
   ASSERT_EQ(lines.size(), 21u);
-  EXPECT_EQ(lines[0], "Object:(2,8,12)");
+  EXPECT_EQ(lines[0], "Object:(2,10,14)");
   EXPECT_EQ(lines[3], "ID:31");
   EXPECT_EQ(lines[4], "POS:80,100");
   EXPECT_EQ(lines[11], "CUSTOM:0x3");
