@@ -380,6 +380,20 @@ TEST_F(AssistCombat, CampingChoosesTheBossWithATroopInsideTheStrip) {
   EXPECT_EQ(Assist_Runtime().bossCandidates[0], 100000081u);
 }
 
+TEST_F(AssistCombat, TheStripWalkDetoursAroundAWallAcrossIt) {
+  AssistSettings& s = Assist_Settings();
+  s.huntMinX = 0;
+  s.huntMaxX = 127;
+  const std::int32_t wallCol = (kOwnX + 960) >> 6;
+  Wall(wallCol, 0, 127);
+  Assist_HuntStep();
+  // The strip point lies in the wall: the walk goes to a reachable cell beside it instead.
+  ASSERT_NE(Orders().find("3197"), std::string::npos) << Orders();
+  const MsgWalkPoint end = LastWalkEnd();
+  EXPECT_NE(end.x >> 6, wallCol);
+  EXPECT_EQ(Path_GetCellFlags(end.x, end.y) & 0x4000u, 0u);
+}
+
 TEST_F(AssistCombat, TheTickRunsTheHuntThreeSecondsIntoTheWorld) {
   World_SetPlayerHp(100);
   Assist_Settings().optionWord2 = 0x200;
