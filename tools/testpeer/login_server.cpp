@@ -281,29 +281,20 @@ void LoginServer::ServeOnce(int timeoutMs) {
         }
     }
   }
-  // The road fight brings the passer-by back when its time has come.
-  if (s_.roadFight) {
-    const auto now = RoadFight::Clock::now();
-    for (Client& c : clients_) {
-      if (c.socket < 0) continue;
-      for (const FightPush& push : c.fight.Due(now))
-        if (!Reply(c, push.code, 0, push.payload)) {
-          CloseClient(c);
-          break;
-        }
-    }
-  }
-  // The hunting ground's monsters come back like the passer-by.
-  if (s_.huntGround != 0) {
-    const auto now = RoadFight::Clock::now();
-    for (Client& c : clients_) {
-      if (c.socket < 0) continue;
-      for (const FightPush& push : c.hunt.Due(now))
-        if (!Reply(c, push.code, 0, push.payload)) {
-          CloseClient(c);
-          break;
-        }
-    }
+  // The road fight brings the passer-by back when its time has come, and the hunting ground
+  // its monsters.
+  const auto fightNow = RoadFight::Clock::now();
+  for (Client& c : clients_) {
+    if (c.socket < 0) continue;
+    std::vector<FightPush> due;
+    if (s_.roadFight) due = c.fight.Due(fightNow);
+    if (s_.huntGround != 0)
+      for (FightPush& p : c.hunt.Due(fightNow)) due.push_back(std::move(p));
+    for (const FightPush& push : due)
+      if (!Reply(c, push.code, 0, push.payload)) {
+        CloseClient(c);
+        break;
+      }
   }
   clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const Client& c) { return c.socket < 0; }),
                  clients_.end());
