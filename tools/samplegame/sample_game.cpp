@@ -636,6 +636,14 @@ bool WriteAssistantProfile(const std::string& directory) {
   Assist_SetProfileDefaults(s);
   s.runFlags |= 0x80000000u;
   s.queryAnswerKind = 2;
+  // Gamma hunts stage 1's strip (cells 2..24) with the sample skill in slot 0 of skill set 1,
+  // and revives fallen players with the revive skill.
+  s.optionWord2 |= 0x200u | 0x4000u;
+  s.runFlags |= 0x2u | 0x40000000u;
+  s.reviveMode = 0;
+  s.skillSet1[0] = AssistSlot{2, 1, 1};
+  s.huntMinX = 2;
+  s.huntMaxX = 24;
   const bool written = Assist_SaveProfileIn(directory, kSampleServerId, kSampleProfileName);
   s = kept;
   return written;

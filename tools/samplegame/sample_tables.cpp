@@ -42,7 +42,10 @@ std::string SampleMagicTable2() {
   return "; More skills, applied to the table of DATA\\MAGIC.TXT.\r\n"
          "; A blast on the ground around a point.\r\n"
          "[magic]\r\ncode = 2\r\ntarget_type = 6\r\ntarget_select_type = 2\r\nattack_range = 6\r\neffect_range = 2\r\n"
-         "damage = 30\r\nlearn_level = 2,5,1\r\n";
+         "damage = 30\r\nlearn_level = 2,5,1\r\n"
+         "; The revive: cast on the place where a fallen player lies.\r\n"
+         "[magic]\r\ncode = 4\r\ntype = 0\r\ntarget_type = 2\r\ntarget_select_type = 0\r\nattack_range = 15\r\n"
+         "effect_range = 15\r\nlearn_level = 1,1\r\n";
 }
 
 std::string SamplePlayersTable() {

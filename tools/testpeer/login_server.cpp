@@ -164,6 +164,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.fightFoe = static_cast<uint32_t>(v);
       s.fightX = static_cast<int32_t>(v2);
       s.fightY = static_cast<int32_t>(y);
+    } else if (d == "hunt-ground" && w.size() == 2 && num(1, &v)) {
+      s.huntGround = static_cast<uint32_t>(v);
     } else if (d == "shop-house" && w.size() == 1) {
       s.shopHouse = true;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
@@ -279,17 +281,20 @@ void LoginServer::ServeOnce(int timeoutMs) {
         }
     }
   }
-  // The road fight brings the passer-by back when its time has come.
-  if (s_.roadFight) {
-    const auto now = RoadFight::Clock::now();
-    for (Client& c : clients_) {
-      if (c.socket < 0) continue;
-      for (const FightPush& push : c.fight.Due(now))
-        if (!Reply(c, push.code, 0, push.payload)) {
-          CloseClient(c);
-          break;
-        }
-    }
+  // The road fight brings the passer-by back when its time has come, and the hunting ground
+  // its monsters.
+  const auto fightNow = RoadFight::Clock::now();
+  for (Client& c : clients_) {
+    if (c.socket < 0) continue;
+    std::vector<FightPush> due;
+    if (s_.roadFight) due = c.fight.Due(fightNow);
+    if (s_.huntGround != 0)
+      for (FightPush& p : c.hunt.Due(fightNow)) due.push_back(std::move(p));
+    for (const FightPush& push : due)
+      if (!Reply(c, push.code, 0, push.payload)) {
+        CloseClient(c);
+        break;
+      }
   }
   clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const Client& c) { return c.socket < 0; }),
                  clients_.end());
@@ -306,6 +311,7 @@ void LoginServer::Accept(int listenSocket) {
   c.socket = s;
   c.game = listenSocket == gameListen_;
   c.fight = RoadFight(s_.fightFoe, s_.fightX, s_.fightY, s_.fightBody, s_.fightName);
+  c.hunt = HuntGround(s_.huntGround);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -510,6 +516,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       if (!Reply(c, push.code, push.serial, push.payload)) return false;
   if (s_.roadFight)
     for (const FightPush& push : c.fight.OnRequest(m.code, p, RoadFight::Clock::now()))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.huntGround != 0)
+    for (const FightPush& push : c.hunt.OnRequest(m.code, p, RoadFight::Clock::now()))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.shopHouse)
     for (const ShopPush& push : c.shop.OnRequest(m.code, m.serial, p))

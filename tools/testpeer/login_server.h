@@ -33,6 +33,7 @@
 //   logout-result N|none         answer to the player's logout, 3004 (default 0; logout.h)
 //   gamble-house                 the dice table and the fruit machine answer (gamble_house.h)
 //   road-fight ID X Y [BODY NAMEHEX]   the passer-by ID standing at (X, Y) can be fought (road_fight.h)
+//   hunt-ground CHARID   monsters and a fallen player for that character only (hunt_ground.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -49,6 +50,7 @@
 
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
+#include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
 #include "tools/testpeer/shop_house.h"
 #include "tools/testpeer/peer_codec.h"
@@ -113,6 +115,7 @@ struct Scenario {
   uint16_t fightBody = 12;
   std::string fightName;
   bool shopHouse = false;
+  uint32_t huntGround = 0;  // the character the hunting ground shows itself to (hunt_ground.h); 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -154,6 +157,7 @@ class LoginServer {
     GambleHouse gamble;
     RoadFight fight{0, 0, 0};
     ShopHouse shop;
+    HuntGround hunt;
   };
 
   void Accept(int listenSocket);

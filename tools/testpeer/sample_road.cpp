@@ -226,6 +226,8 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "road-fight " + walker + " " + std::to_string(kRoadWalkerToX) + " " + y + " 12 " +
        Hex(Bytes(walkerName.begin(), walkerName.end())) + "\n";
   s += "shop-house\n";
+  // The second character hunts: its own monsters and a fallen player (hunt_ground.h).
+  s += "hunt-ground " + std::to_string(kRoadCharacterIds[1]) + "\n";
   return s;
 }
 

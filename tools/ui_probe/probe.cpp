@@ -1807,6 +1807,24 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "skilllevel") {
+    // The learned level of a skill in the game state, as the server's skill list leaves it.
+    std::int32_t magic = 0, level = 0;
+    if (a.size() != 2 || !ParseInt(a[0], &magic) || !ParseInt(a[1], &level) || magic < 0 || magic >= 2003 ||
+        level < 0 || level > 255)
+      return Bad(c, error);
+    out.push_back(Action([magic, level](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      gs->learnedSkillLevels[magic] = static_cast<std::uint8_t>(level);
+      gs->skillLevels[magic] = static_cast<std::uint8_t>(level);
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "assistprofile") {
     // A profile of this run's game directory for the character NAME, made by the record's own
     // code as a player's settings window leaves it: the defaults of a load, the automatic

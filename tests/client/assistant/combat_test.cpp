@@ -361,4 +361,48 @@ TEST_F(AssistCombat, TheStripWalkTurnsAtItsEnds) {
   }
 }
 
+TEST_F(AssistCombat, CampingChoosesTheBossWithATroopInsideTheStrip) {
+  AssistSettings& s = Assist_Settings();
+  s.optionWord = 0x8;
+  s.huntMinX = 0;
+  s.huntMaxX = 127;
+  SceneObject* lone = Character(100000080, kOwnX + 200, kOwnY, "山賊");
+  SceneObject* boss = Character(100000081, kOwnX + 900, kOwnY, "山賊王");
+  SceneObject* outside = Character(100000082, 127 * 64 + 40, kOwnY, "遠方王");
+  WorldCharacter* b = Rec(boss);
+  b->officerCode = 3;
+  b->unknown12 = 1;
+  b->hpPercent = 100;
+  Rec(outside)->officerCode = 3;
+  ASSERT_NE(lone, nullptr);
+  Assist_CampStep();
+  EXPECT_EQ(+s.siegeTargetId, 100000081) << "the lone monster has no troop, the far boss lies beyond the strip";
+  EXPECT_EQ(Assist_Runtime().bossCandidates[0], 100000081u);
+}
+
+TEST_F(AssistCombat, TheStripWalkDetoursAroundAWallAcrossIt) {
+  AssistSettings& s = Assist_Settings();
+  s.huntMinX = 0;
+  s.huntMaxX = 127;
+  const std::int32_t wallCol = (kOwnX + 960) >> 6;
+  Wall(wallCol, 0, 127);
+  Assist_HuntStep();
+  // The strip point lies in the wall: the walk goes to a reachable cell beside it instead.
+  ASSERT_NE(Orders().find("3197"), std::string::npos) << Orders();
+  const MsgWalkPoint end = LastWalkEnd();
+  EXPECT_NE(end.x >> 6, wallCol);
+  EXPECT_EQ(Path_GetCellFlags(end.x, end.y) & 0x4000u, 0u);
+}
+
+TEST_F(AssistCombat, TheTickRunsTheHuntThreeSecondsIntoTheWorld) {
+  World_SetPlayerHp(100);
+  Assist_Settings().optionWord2 = 0x200;
+  Assist_Settings().huntMaxX = 127;
+  Assist_Tick();
+  EXPECT_EQ(Orders(), "");
+  os::headless::SetTick(tick_ + 3001);
+  Assist_Tick();
+  EXPECT_NE(Orders().find("3197"), std::string::npos) << Orders();
+}
+
 }  // namespace
