@@ -33,6 +33,8 @@
 //   logout-result N|none         answer to the player's logout, 3004 (default 0; logout.h)
 //   gamble-house                 the dice table and the fruit machine answer (gamble_house.h)
 //   road-fight ID X Y [BODY NAMEHEX]   the passer-by ID standing at (X, Y) can be fought (road_fight.h)
+//   status-house                 the status window's points, equipment moves, portraits and rebirth
+//                                are answered (status_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -113,6 +115,7 @@ struct Scenario {
   uint16_t fightBody = 12;
   std::string fightName;
   bool shopHouse = false;
+  bool statusHouse = false;  // status_house.h
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
