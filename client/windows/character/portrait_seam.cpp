@@ -15,16 +15,10 @@ using namespace portrait_detail;
 PortraitSlot* Win_Face_GetPortraitShape(std::int32_t serverId, const void* record) {
   if (record == nullptr) return nullptr;
   const RecordFields f = ReadRecord(record);
-  std::size_t index = 0;
-  PortraitSlot* slot = Allocate(&index);
+  PortraitSlot* handle = nullptr;
+  PortraitSlot* slot = StartSlot(serverId, f, &handle);
   if (slot == nullptr) return nullptr;
-  slot->canvas.reset();
-  slot->keep = 0;
-  slot->flags = 0;
-  slot->serverFolder = ServerFolder(serverId);
-  CopyName(slot->name, f.name);
   slot->stamp = f.stamp;
-  PortraitSlot* handle = ToCaller(index);
   if (f.npcFace == 0 || Tbl_IsPlayerId(f.id) != 0) {
     Win_Face_SetBuiltinFace(handle, f.characterClass, f.sex);
   } else {

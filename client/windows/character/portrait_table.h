@@ -51,6 +51,9 @@ void To555(std::uint16_t* p);
 void To565(std::uint16_t* p);
 void CopyName(char* out, const char* name);
 std::uint8_t ServerFolder(std::int32_t serverId);
+// A new slot for the record's character with its server folder and name, nothing else yet
+// (null when no slot can be had); `handle` gets the caller's value of it.
+PortraitSlot* StartSlot(std::int32_t serverId, const RecordFields& f, PortraitSlot** handle);
 // Reads the cache file of the slot's stamp into the slot, else asks the server.
 void LoadCustom(PortraitSlot* slot, PortraitSlot* handle);
 

@@ -138,6 +138,19 @@ void CopyName(char* out, const char* name) {
 
 std::uint8_t ServerFolder(std::int32_t serverId) { return static_cast<std::uint8_t>(serverId < 0 ? 0 : serverId); }
 
+PortraitSlot* StartSlot(std::int32_t serverId, const RecordFields& f, PortraitSlot** handle) {
+  std::size_t index = 0;
+  PortraitSlot* slot = Allocate(&index);
+  if (slot == nullptr) return nullptr;
+  slot->canvas.reset();
+  slot->keep = 0;
+  slot->flags = 0;
+  slot->serverFolder = ServerFolder(serverId);
+  CopyName(slot->name, f.name);
+  *handle = ToCaller(index);
+  return slot;
+}
+
 void AskServer(PortraitSlot& slot);
 
 void LoadCustom(PortraitSlot* slot, PortraitSlot* handle) {
@@ -233,16 +246,10 @@ std::int32_t Win_Face_AllowCustomPortrait(std::int32_t characterId) {
 PortraitSlot* Win_Face_GetBuiltinPortraitShape(std::int32_t serverId, const void* record) {
   if (record == nullptr) return nullptr;
   const RecordFields f = ReadRecord(record);
-  std::size_t index = 0;
-  PortraitSlot* slot = Allocate(&index);
+  PortraitSlot* handle = nullptr;
+  PortraitSlot* slot = StartSlot(serverId, f, &handle);
   if (slot == nullptr) return nullptr;
-  slot->canvas.reset();
-  slot->keep = 0;
-  slot->flags = 0;
-  slot->serverFolder = ServerFolder(serverId);
-  CopyName(slot->name, f.name);
   slot->stamp = 0;
-  PortraitSlot* handle = ToCaller(index);
   Win_Face_SetBuiltinFace(handle, f.characterClass, f.sex);
   slot->characterId = f.id;
   return handle;
