@@ -17,6 +17,7 @@
 #include "client/world/watch_mode.h"
 #include "client/pregame/portrait_frame.h"
 #include "client/windows/character/soldier_messages.h"
+#include "client/windows/character/status_messages.h"
 #include "client/forms/form_listeners.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -199,8 +200,8 @@ const HandlerRow kHandlerRows[] = {
     {4026, 10, &Char_OnServerMessage},  // MsgSkillDataUpdate
     {4027, 10, &Char_OnServerMessage},  // MsgSkillDataUpdateB
     {4045, 10, &Char_OnServerMessage},  // MsgSChat
-    {4046, 10, &Char_OnServerMessage},  // MsgItemQuadUpdate
-    {4047, 10, &Char_OnServerMessage},  // MsgCharacterStatusUpdate
+    {4046, 10, &Win_Base_OnItemQuadUpdate},  // MsgItemQuadUpdate
+    {4047, 10, &Win_Base_OnStatusUpdate},  // MsgCharacterStatusUpdate
     {4052, 10, &Char_OnServerMessage},  // MsgChatRoomList
     {4053, 10, &Char_OnServerMessage},  // MsgChatRoomState
     {4054, 10, &Char_OnServerMessage},  // MsgChatRoomMembers
@@ -208,7 +209,7 @@ const HandlerRow kHandlerRows[] = {
     {4056, 10, &Char_OnServerMessage},  // MsgChatRoomInvited
     {4057, 10, &Char_OnServerMessage},  // MsgChatRoomMemberJoined
     {4058, 10, &Char_OnServerMessage},  // MsgChatRoomMemberLeft
-    {4063, 10, &Char_OnServerMessage},  // MsgCharacterRecord
+    {4063, 10, &Win_Base_OnCharacterRecord},  // MsgCharacterRecord
     {4081, 10, &Char_OnServerMessage},  // MsgSkillDataUpdateC
     {4092, 10, &Win_Soldier_OnFormation},  // MsgSoldierValueA
     {4093, 10, &Win_Soldier_OnAiMode},  // MsgSoldierValueB

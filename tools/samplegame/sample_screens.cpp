@@ -560,6 +560,22 @@ const std::vector<SampleText> kGambleNames = {
     {5000459, "積分"}, {20074, "攻方"}, {20075, "守方"}, {20076, "據點"},
 };
 
+// The character status window: its labels, the attribute rows and their tips, the rebirth
+// question and notices, and the empty equipment slots' tips.
+const std::vector<SampleText> kCharacterNames = {
+    {20609, "勢力"}, {20610, "職業"}, {5000119, "轉生"}, {20611, "等級"}, {20612, "功勳"}, {20613, "聲望"},
+    {20614, "生命"}, {20615, "法力"}, {20616, "體力"}, {20617, "力量"}, {20618, "智慧"}, {20619, "敏捷"},
+    {20620, "精神"}, {20621, "體質"}, {20622, "統率"}, {20623, "剩餘點數"},
+    {21390, "力量：提高攻擊力"}, {21391, "智慧：提高法術威力"}, {21392, "敏捷：提高命中與閃避"},
+    {21393, "精神：提高法力上限"}, {21394, "體質：提高生命上限"}, {21395, "統率：可帶更多部下"},
+    {5000121, "確定要轉生嗎？轉生會消耗轉生石。"}, {5000248, "背包裡沒有轉生石，無法轉生。"},
+    {5000122, "點擊頭像可以更換自訂頭像"}, {21096, "換裝"},
+    {20316, "頭盔"}, {20317, "項鍊"}, {20318, "盔甲"}, {20319, "腰帶"}, {20320, "戒指"}, {20322, "盾牌"},
+    {20323, "護腕"}, {20324, "戒指"}, {20325, "鞋子"}, {20756, "箭袋"}, {21098, "換裝"},
+    {5005242, "披風"}, {5005243, "護符"}, {5005508, "坐騎"}, {5005509, "寶珠"},
+    {30023, "轉生石"}, {30024, "轉生時消耗的神秘石頭。"}, {30025, "木箭"},
+};
+
 // The NPC services: the bank's entrance and store, the resurrection window, the friend roster
 // and the world map.
 const std::vector<SampleText> kServiceNames = {
@@ -1600,6 +1616,65 @@ const std::map<std::string, Painter>& Painters() {
       std::snprintf(name, sizeof name, "Shape\\Menu\\ShopPlate_%d.SHP", piece + 1);
       add(name, [piece] { return ShopPlatePiece(piece); });
     }
+    // The character status window: its page, the point, confirm, rebirth, dress-up and ability
+    // buttons, the quiver's bag, the companion slot's mark, the rebirth
+    // stone's and the arrows' icons, and the NPC faces.
+    add("Shape\\Menu\\032base.SHP", [] {
+      Canvas c(540, 560);
+      c.Gradient(0, 0, 539, 559, Rgb(52, 60, 92), Rgb(22, 26, 44));
+      for (int i : {0, 3}) {
+        c.Rect(i, i, 539 - i, i, kGold);
+        c.Rect(i, 559 - i, 539 - i, 559 - i, kGold);
+        c.Rect(i, i, i, 559 - i, kGold);
+        c.Rect(539 - i, i, 539 - i, 559 - i, kGold);
+      }
+      c.Bevel(56, 70, 112, 132, kInset, true);
+      c.Bevel(280, 196, 470, 500, kInset, true);
+      return c.p;
+    });
+    add("Shape\\Menu\\base_plus_01.SHP", [] {
+      return Icon(16, 16, Rgb(60, 120, 70), [](Canvas& c) { c.Rect(3, 7, 12, 8, kInk); c.Rect(7, 3, 8, 12, kInk); });
+    });
+    add("Shape\\Menu\\base_minus_01.SHP", [] {
+      return Icon(16, 16, Rgb(140, 70, 60), [](Canvas& c) { c.Rect(3, 7, 12, 8, kInk); });
+    });
+    add("Shape\\Menu\\base_reset_01.SHP", [] { return Button(64, 22, Rgb(88, 96, 128), false); });
+    for (int frame = 1; frame <= 2; ++frame) {
+      add("Shape\\Menu\\btnRebirth_0" + std::to_string(frame) + ".SHP", [frame] {
+        Canvas c(52, 20);
+        c.Bevel(0, 0, 51, 19, frame == 1 ? Rgb(220, 180, 60) : Rgb(150, 90, 160));
+        return c.p;
+      });
+    }
+    for (int frame = 1; frame <= 4; ++frame) {
+      add("Shape\\Menu\\base_dressup_0" + std::to_string(frame) + ".SHP",
+          [frame] { return Button(52, 52, Rgb(80 + 20 * frame, 90, 140), frame % 2 == 0); });
+      add("Shape\\Menu\\base_abilitynew_0" + std::to_string(frame) + ".SHP",
+          [frame] { return Button(52, 52, Rgb(70, 110 + 15 * frame, 90), frame % 2 == 0); });
+    }
+    add("Shape\\Menu\\arrowBag.SHP", [] {
+      return Icon(36, 36, Rgb(90, 70, 40), [](Canvas& c) { c.Rect(10, 4, 25, 31, Rgb(140, 100, 50)); });
+    });
+    add("Shape\\Menu\\006Base_add.SHP", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Rect(8, 16, 25, 17, kGold); c.Rect(16, 8, 17, 25, kGold); });
+    });
+    add("Shape\\Item\\13121.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Ellipse(17, 17, 10, 12, Rgb(150, 90, 200)); });
+    });
+    add("Shape\\Item\\1020.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Line(6, 28, 28, 6, Rgb(170, 130, 80), 2); });
+    });
+    for (int npc = 1; npc <= 20; ++npc) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Shape\\Face\\npc\\%04d.shp", npc);
+      add(name, [npc] {
+        Canvas c(50, 60);
+        c.Rect(0, 0, 49, 59, Rgb(70, 50 + 10 * npc % 100, 40));
+        c.Ellipse(24, 28, 15, 18, Rgb(220, 185, 150));
+        c.Rect(12, 44, 37, 48, Rgb(200, 200, 210));
+        return c.p;
+      });
+    }
     // The stage masks the scene start hands to the renderer.
     add("SPL\\STAGE000.SHP", StageMask);
     add("SPL\\STAGE001.SHP", StageMask);
@@ -1740,6 +1815,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kServiceNames.begin(), kServiceNames.end());
     t.insert(t.end(), LayoutNameTexts().begin(), LayoutNameTexts().end());
     t.insert(t.end(), kMailNames.begin(), kMailNames.end());
+    t.insert(t.end(), kCharacterNames.begin(), kCharacterNames.end());
     return t;
   }();
   return all;

@@ -23,7 +23,10 @@ std::string SampleItemTable() {
 std::string SampleItemTable2() {
   return "; More items, applied to the table of DATA\\ITEM.TXT.\r\n"
          "; A companion (wawa) charm worn in the ring slot.\r\n"
-         "[item]\r\ncode = 1004\r\nwawa_only = 1\r\ntype = 0x80000001\r\nuse_magic_time = 30\r\n";
+         "[item]\r\ncode = 1004\r\nwawa_only = 1\r\ntype = 0x80000001\r\nuse_magic_time = 30\r\n"
+         "; The rebirth stone a rebirth takes, and arrows for the quiver.\r\n"
+         "[item]\r\ncode = 13121\r\nname = 30023\r\nhelp_string = 30024\r\nsell = 1\r\n"
+         "[item]\r\ncode = 1020\r\nname = 30025\r\ntype = 0x1000\r\nsell = 1\r\n";
 }
 
 std::string SampleMagicTable() {

@@ -1,4 +1,5 @@
 #include "tools/testpeer/login_server.h"
+#include "tools/testpeer/status_house.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -168,6 +169,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.huntGround = static_cast<uint32_t>(v);
     } else if (d == "shop-house" && w.size() == 1) {
       s.shopHouse = true;
+    } else if (d == "status-house" && w.size() == 1) {
+      s.statusHouse = true;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -523,6 +526,19 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.shopHouse)
     for (const ShopPush& push : c.shop.OnRequest(m.code, m.serial, p))
       if (!Reply(c, push.code, push.serial, push.payload)) return false;
+  if (s_.statusHouse && !s_.characters.empty()) {
+    const auto recordOf = [this](uint32_t id) {
+      for (const auto& ch : s_.characters) {
+        if (ch.id != id) continue;
+        Bytes r = MakeCharacterRecord(ch);
+        ApplyRecordPatches(s_.world, id, &r);
+        return r;
+      }
+      return Bytes();
+    };
+    for (const StatusPush& push : StatusHouseAnswer(m.code, p, s_.characters[0].id, recordOf))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  }
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

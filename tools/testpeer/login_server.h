@@ -34,6 +34,8 @@
 //   gamble-house                 the dice table and the fruit machine answer (gamble_house.h)
 //   road-fight ID X Y [BODY NAMEHEX]   the passer-by ID standing at (X, Y) can be fought (road_fight.h)
 //   hunt-ground CHARID   monsters and a fallen player for that character only (hunt_ground.h)
+//   status-house                 the status window's points, equipment moves, portraits and rebirth
+//                                are answered (status_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -116,6 +118,7 @@ struct Scenario {
   std::string fightName;
   bool shopHouse = false;
   uint32_t huntGround = 0;  // the character the hunting ground shows itself to (hunt_ground.h); 0 none
+  bool statusHouse = false;  // status_house.h
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };

@@ -228,6 +228,16 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "shop-house\n";
   // The second character hunts: its own monsters and a fallen player (hunt_ground.h).
   s += "hunt-ground " + std::to_string(kRoadCharacterIds[1]) + "\n";
+  // The status window: the first character (level 1, as its sword asks) has three unspent points
+  // below its limits and a custom portrait (its stamp), both have their class's face; points, equipment moves, the
+  // portrait and the rebirth are answered (status_house.h).
+  const std::string first = "record " + std::to_string(kRoadCharacterIds[0]) + " ";
+  s += first + "points 3\n" + first + "stamp " + std::to_string(kRoadPortraitStamp) + "\n";
+  s += first + "level 1\n";  // the sword's level
+  for (int row = 1; row <= 6; ++row)
+    s += first + "attr" + std::to_string(row) + " 10\n" + first + "limit" + std::to_string(row) + " 50\n";
+  for (const std::uint32_t id : kRoadCharacterIds) s += "record " + std::to_string(id) + " class 1\n";
+  s += "status-house\n";
   return s;
 }
 

@@ -55,6 +55,8 @@ inline constexpr const char* kRoadNpcNameHex = "a7f8aaf8";
 inline constexpr std::uint32_t kRoadNpcTalk = 12;
 // The chief's answer that leads to the bank's entrance (answered by the shop house).
 inline constexpr std::uint32_t kRoadShopChoice = 15;
+// The first character's custom portrait stamp (its picture comes with 2041 when asked).
+inline constexpr std::uint32_t kRoadPortraitStamp = 0x20261216;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 

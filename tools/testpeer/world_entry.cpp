@@ -19,6 +19,8 @@ constexpr Field kFields[] = {
     {"army", 5267, 4}, {"partner", 6173, 4}, {"deleting", 1668, 4}, {"attr1", 1884, 2}, {"attr2", 1886, 2},
     {"attr3", 1888, 2}, {"attr4", 1890, 2}, {"attr5", 1892, 2}, {"attr6", 1894, 2},
     {"weapon", 2085, 2}, {"reach", 1909, 1}, {"hotkey1", 1720, 4}, {"hotkey3", 1728, 4},
+    {"points", 1687, 2}, {"stamp", 110, 4}, {"class", 12, 1}, {"limit1", 1872, 2}, {"limit2", 1874, 2},
+    {"limit3", 1876, 2}, {"limit4", 1878, 2}, {"limit5", 1880, 2}, {"limit6", 1882, 2},
 };
 constexpr uint32_t kFlagWord = 1856, kDeletionFlag = 1u << 26;
 

@@ -11,6 +11,8 @@
 //                                character for deletion) attr1..attr6 (record order 1884..1894)
 //                                weapon (the carried weapon item, 2085) reach (attack range, 1909)
 //                                hotkey1 (the first hot-key slot, 1720: kind, u16 id, level)
+//                                points (unspent attribute points, 1687) limit1..limit6 (1872..1882)
+//                                stamp (the portrait stamp, 110) class (the class copy at 12)
 //   delete-result TYPE           answer type of 2017 (default 1: done)
 //   restore-result TYPE          answer type of 2122 (default 1: done)
 //   bag ID SLOT ITEM COUNT       the character's bag (2030) holds COUNT of ITEM in SLOT
