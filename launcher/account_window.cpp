@@ -107,8 +107,9 @@ void Lnc_AccountWindow_Open(Launcher& l) {
   w.On(kAccountWindow, crt::Event::Created, [lp] { Lnc_AccountWindow_Created(*lp); });
   w.On(kSignUpButton, crt::Event::Click, [lp] { Lnc_SignUpButton_Click(*lp); });
   w.On(kClearButton, crt::Event::Click, [lp] { Lnc_ClearButton_Click(*lp); });
-  w.On(kSignUpCloseButton, crt::Event::Click, [lp] { Lnc_AccountWindowClose_Click(*lp); });
-  w.On(kChangeCloseButton, crt::Event::Click, [lp] { Lnc_AccountWindowClose_Click(*lp); });
+  w.On(kSignUpCloseButton, crt::Event::Click, [lp] { Lnc_SignUpCloseButton_Click(*lp); });
+  w.On(kChangeCloseButton, crt::Event::Click, [lp] { Lnc_ChangeCloseButton_Click(*lp); });
+  w.On(kAccountTabs, crt::Event::Click, [lp] { Lnc_AccountTabs_Click(*lp); });
   w.On(kChangePasswordButton, crt::Event::Click, [lp] { Lnc_ChangePasswordButton_Click(*lp); });
   w.ShowModal();
 }
@@ -153,7 +154,9 @@ void Lnc_ClearButton_Click(Launcher& l) {
   for (const char* edit : {kSignUpPasswordEdit, kSignUpAccountEdit, kSignUpConfirmEdit}) w.SetText(edit, "");
 }
 
-void Lnc_AccountWindowClose_Click(Launcher& l) { l.accountWindow->Close(); }
+void Lnc_SignUpCloseButton_Click(Launcher& l) { l.accountWindow->Close(); }
+void Lnc_ChangeCloseButton_Click(Launcher& l) { l.accountWindow->Close(); }
+void Lnc_AccountTabs_Click(Launcher&) {}
 
 void Lnc_ChangePasswordButton_Click(Launcher& l) {
   crt::Form& w = *l.accountWindow;

@@ -162,7 +162,10 @@ void Lnc_AccountWindow_Created(Launcher& l);
 // account + "(注册)" + password goes enciphered in one send and a new captcha is drawn.
 void Lnc_SignUpButton_Click(Launcher& l);
 void Lnc_ClearButton_Click(Launcher& l);
-void Lnc_AccountWindowClose_Click(Launcher& l);
+// Both close buttons close the window; a click on a tab does nothing more than show its page.
+void Lnc_SignUpCloseButton_Click(Launcher& l);
+void Lnc_ChangeCloseButton_Click(Launcher& l);
+void Lnc_AccountTabs_Click(Launcher& l);
 // Password change: captcha, account, old password, new password and its confirmation; a new
 // captcha follows every send and every refusal but the unequal passwords. No length rule.
 void Lnc_ChangePasswordButton_Click(Launcher& l);

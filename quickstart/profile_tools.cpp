@@ -101,15 +101,24 @@ void Qs_PatchProfileLine(Starter& s, const std::string& path) {
   }
 }
 
+void Qs_ImportProfileFile(Starter& s, const std::string& dir, const std::string& name) {
+  Qs_ReadProfileAccount(s, dir + name, ProfileNameOf(name));
+}
+
+void Qs_PatchProfileFile(Starter& s, const std::string& dir, const std::string& name) {
+  Qs_PatchProfileLine(s, dir + name);
+}
+
+void Qs_OnImportFile(Starter& s, const std::string& dir, const std::string& name) { Qs_ImportProfileFile(s, dir, name); }
+void Qs_OnPatchFile(Starter& s, const std::string& dir, const std::string& name) { Qs_PatchProfileFile(s, dir, name); }
+
 void Qs_ImportAccountsButton_Click(Starter& s) {
   Starter* p = &s;
-  WalkProfiles(s, [p](const std::string& dir, const std::string& name) {
-    Qs_ReadProfileAccount(*p, dir + name, ProfileNameOf(name));
-  });
+  WalkProfiles(s, [p](const std::string& dir, const std::string& name) { Qs_OnImportFile(*p, dir, name); });
 }
 
 void Qs_PatchReconnectLineButton_Click(Starter& s) {
   if (s.form.Text(kAccountEdit).empty()) return;
   Starter* p = &s;
-  WalkProfiles(s, [p](const std::string& dir, const std::string& name) { Qs_PatchProfileLine(*p, dir + name); });
+  WalkProfiles(s, [p](const std::string& dir, const std::string& name) { Qs_OnPatchFile(*p, dir, name); });
 }

@@ -149,6 +149,11 @@ void Qs_PatchReconnectLineButton_Click(Starter& s);
 void Qs_WalkFiles(Starter& s, const std::string& directory, std::string_view mask,
                   const std::function<void(const std::string& dir, const std::string& name)>& routine);
 void Qs_PumpMessages(Starter& s);
+// The walk's routines: a profile of the import (its name from the file name) and of the patch.
+void Qs_OnImportFile(Starter& s, const std::string& dir, const std::string& name);
+void Qs_OnPatchFile(Starter& s, const std::string& dir, const std::string& name);
+void Qs_ImportProfileFile(Starter& s, const std::string& dir, const std::string& name);
+void Qs_PatchProfileFile(Starter& s, const std::string& dir, const std::string& name);
 // One profile of the import: a row for its account (see above). `profileName` goes to column 8.
 void Qs_ReadProfileAccount(Starter& s, const std::string& path, const std::string& profileName);
 // One profile of the patch: patched, with its message, when its account is AccountEdit's; the

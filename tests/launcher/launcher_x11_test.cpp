@@ -19,6 +19,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The test peer's account server on a port of the system's choosing, serving until the test ends.
+struct LauncherAccountServer {
+  LauncherAccountServer() : port(server.Listen(0)), serving([this] { server.Serve(stop); }) {}
+  ~LauncherAccountServer() {
+    stop = true;
+    serving.join();
+  }
+  testpeer::AccountServer server;
+  std::atomic<bool> stop{false};
+  int port;
+  std::thread serving;
+};
+
 TEST(LauncherX11, StartsTheClientOnTheSampleGame) {
   qvtest::X11Session session;
   if (!session.StartOrSkip({.xdotool = true, .font = true, .program = "launcher", .optional = true})) return;
@@ -27,19 +40,10 @@ TEST(LauncherX11, StartsTheClientOnTheSampleGame) {
   fs::copy_file(qvtest::BuildDir() / "online", game.path() / "online");
   fs::copy_file(session.program(), game.path() / "launcher");
 
-  testpeer::AccountServer server;
-  const int port = server.Listen(0);
+  LauncherAccountServer accounts;
+  testpeer::AccountServer& server = accounts.server;
+  const int port = accounts.port;
   ASSERT_NE(port, 0);
-  std::atomic<bool> stop{false};
-  std::thread serving([&] { server.Serve(stop); });
-  struct Join {
-    std::atomic<bool>& stop;
-    std::thread& t;
-    ~Join() {
-      stop = true;
-      t.join();
-    }
-  } join{stop, serving};
   game.Write("launcher.ini", "server_port=" + std::to_string(port) + "\n");
 
   // The client started by the launcher inherits this environment: its single-instance slots are
@@ -91,19 +95,10 @@ TEST(LauncherX11, TheAccountWindowShowsBothPages) {
   qvtest::TempDir game;
   ASSERT_EQ(qvtest::CopySampleGame(game.str(), samplegame::Options{}), "");
   fs::copy_file(session.program(), game.path() / "launcher");
-  testpeer::AccountServer server;
-  const int port = server.Listen(0);
+  LauncherAccountServer accounts;
+  testpeer::AccountServer& server = accounts.server;
+  const int port = accounts.port;
   ASSERT_NE(port, 0);
-  std::atomic<bool> stop{false};
-  std::thread serving([&] { server.Serve(stop); });
-  struct Join {
-    std::atomic<bool>& stop;
-    std::thread& t;
-    ~Join() {
-      stop = true;
-      t.join();
-    }
-  } join{stop, serving};
   game.Write("launcher.ini", "server_port=" + std::to_string(port) + "\n");
   const std::vector<std::string> env = session.Env({});
   auto tool = [&](const std::vector<std::string>& args) { return session.Tool(args, env); };
