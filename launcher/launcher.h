@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,28 @@ inline constexpr const char* kAgreementCaption = "CaptionLabel";
 inline constexpr const char* kAgreementText = "AgreementText";
 inline constexpr const char* kAgreeButton = "AgreeButton";
 inline constexpr const char* kDisagreeButton = "DisagreeButton";
+// The account window (sign-up and password change) and its controls.
+inline constexpr const char* kAccountWindow = "AccountWindow";
+inline constexpr const char* kAccountTabs = "AccountTabs";
+inline constexpr const char* kSignUpPage = "SignUpPage";
+inline constexpr const char* kChangePage = "ChangePage";
+inline constexpr const char* kSignUpAccountEdit = "SignUpAccountEdit";
+inline constexpr const char* kSignUpPasswordEdit = "SignUpPasswordEdit";
+inline constexpr const char* kSignUpConfirmEdit = "SignUpConfirmEdit";
+inline constexpr const char* kSignUpCaptchaLabel = "SignUpCaptchaLabel";
+inline constexpr const char* kSignUpCaptchaEdit = "SignUpCaptchaEdit";
+inline constexpr const char* kServerStateLabel = "ServerStateLabel";
+inline constexpr const char* kSignUpButton = "SignUpButton";
+inline constexpr const char* kClearButton = "ClearButton";
+inline constexpr const char* kSignUpCloseButton = "SignUpCloseButton";
+inline constexpr const char* kChangeAccountEdit = "ChangeAccountEdit";
+inline constexpr const char* kOldPasswordEdit = "OldPasswordEdit";
+inline constexpr const char* kNewPasswordEdit = "NewPasswordEdit";
+inline constexpr const char* kConfirmNewPasswordEdit = "ConfirmNewPasswordEdit";
+inline constexpr const char* kChangeCaptchaLabel = "ChangeCaptchaLabel";
+inline constexpr const char* kChangeCaptchaEdit = "ChangeCaptchaEdit";
+inline constexpr const char* kChangePasswordButton = "ChangePasswordButton";
+inline constexpr const char* kChangeCloseButton = "ChangeCloseButton";
 
 // The game client, beside the launcher in the game directory.
 inline constexpr const char* kLauncherClientProgram = "online";
@@ -82,6 +105,11 @@ struct Launcher {
   std::unique_ptr<crt::TcpClient> accountClient;
   // The agreement window shown last (kept until the next one opens or the launcher ends).
   std::unique_ptr<crt::Form> agreementWindow;
+  // The account window while open (kept until the next opening or the launcher ends; closing
+  // it discards its fields and captchas).
+  std::unique_ptr<crt::Form> accountWindow;
+  // Where captchas come from: empty draws at random from 1000..9999 (tests give their own).
+  std::function<int()> captchaSource;
 };
 
 const crt::FormLayout& Lnc_LauncherWindowLayout();
@@ -124,8 +152,23 @@ std::string Lnc_Rc4Crypt(std::string_view bytes, std::string_view key);
 std::string Lnc_EncipherRequest(const Launcher& l, std::string_view bytes);
 // The server's bytes of one read: the message of the first known phrase they hold.
 void Lnc_AccountServer_DataArrived(Launcher& l, std::string_view bytes);
-// Opens the account window (sign-up and password change) as a modal window.
+// Opens the account window (sign-up and password change) as a modal window. Each opening draws
+// two new captchas (1000..9999) and connects to the account server anew.
 void Lnc_AccountWindow_Open(Launcher& l);
+const crt::FormLayout& Lnc_AccountWindowLayout();
+void Lnc_AccountWindow_Created(Launcher& l);
+// Sign-up: captcha, the three fields, equal passwords (else both emptied), account and
+// password of 6..25 bytes, in that order, each refusal with its message; then the request
+// account + "(注册)" + password goes enciphered in one send and a new captcha is drawn.
+void Lnc_SignUpButton_Click(Launcher& l);
+void Lnc_ClearButton_Click(Launcher& l);
+// Both close buttons close the window; a click on a tab does nothing more than show its page.
+void Lnc_SignUpCloseButton_Click(Launcher& l);
+void Lnc_ChangeCloseButton_Click(Launcher& l);
+void Lnc_AccountTabs_Click(Launcher& l);
+// Password change: captcha, account, old password, new password and its confirmation; a new
+// captcha follows every send and every refusal but the unequal passwords. No length rule.
+void Lnc_ChangePasswordButton_Click(Launcher& l);
 
 // Writes the launcher's pictures (PNG) into `dir`; false when one cannot be written.
 bool Lnc_WriteSkinPictures(const std::string& dir);

@@ -82,6 +82,7 @@ struct Starter {
   // Run on the window's thread once the start-up load has added its rows (the program reports
   // that it is ready).
   std::function<void()> afterStartupLoad;
+  bool profileWalkRunning = false;  // an import or patch walks the profiles
 };
 
 // Binds every event of the window to its operation.
@@ -132,3 +133,30 @@ void Qs_ShowGamesButton_Click(Starter& s);
 void Qs_HideGamesButton_Click(Starter& s);
 // The top-level windows whose class is exactly the client's.
 std::vector<std::uint64_t> Qs_FindWindowsByClass(Starter& s, std::string_view className);
+
+// ---- profile import and reconnect-line patch ----
+// The clients' assistant profiles live under the game directory's Profile folder (and its
+// subfolders). The import appends an unticked row for every account of six bytes or more that
+// no row holds yet (the first profile found for an account wins), its password from the
+// profile's sidecar; the patch writes the reconnect line edit's number into every profile of
+// AccountEdit's account (the line its next automatic reconnection logs in on) and shows it in
+// that account's row. Both buttons are off while either walk runs.
+
+void Qs_ImportAccountsButton_Click(Starter& s);
+void Qs_PatchReconnectLineButton_Click(Starter& s);
+// Calls routine(dir, name) for each file of `directory` matching `mask` and, depth first, of its
+// subdirectories (no directory link followed), dispatching waiting events after each entry.
+void Qs_WalkFiles(Starter& s, const std::string& directory, std::string_view mask,
+                  const std::function<void(const std::string& dir, const std::string& name)>& routine);
+void Qs_PumpMessages(Starter& s);
+// The walk's routines: a profile of the import (its name from the file name) and of the patch.
+void Qs_OnImportFile(Starter& s, const std::string& dir, const std::string& name);
+void Qs_OnPatchFile(Starter& s, const std::string& dir, const std::string& name);
+void Qs_ImportProfileFile(Starter& s, const std::string& dir, const std::string& name);
+void Qs_PatchProfileFile(Starter& s, const std::string& dir, const std::string& name);
+// One profile of the import: a row for its account (see above). `profileName` goes to column 8.
+void Qs_ReadProfileAccount(Starter& s, const std::string& path, const std::string& profileName);
+// One profile of the patch: patched, with its message, when its account is AccountEdit's; the
+// request for a line once for every profile when the line edit is empty. A profile that cannot be
+// patched (unreadable, too short, not writable) shows a failure message and keeps its bytes.
+void Qs_PatchProfileLine(Starter& s, const std::string& path);

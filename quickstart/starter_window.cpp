@@ -241,4 +241,6 @@ void Qs_BindStarterWindow(Starter& s) {
   f.On(kStopButton, crt::Event::Click, [p] { Qs_StopButton_Click(*p); });
   f.On(kShowGamesButton, crt::Event::Click, [p] { Qs_ShowGamesButton_Click(*p); });
   f.On(kHideGamesButton, crt::Event::Click, [p] { Qs_HideGamesButton_Click(*p); });
+  f.On(kImportAccountsButton, crt::Event::Click, [p] { Qs_ImportAccountsButton_Click(*p); });
+  f.On(kPatchReconnectLineButton, crt::Event::Click, [p] { Qs_PatchReconnectLineButton_Click(*p); });
 }

@@ -12,7 +12,8 @@ Builds online and launcher, makes a sample game directory with both in it, start
 test servers and runs the launcher there. Press 開始遊戲 (start game) to start the client: the
 launcher unpacks gx.zip when there is one, starts online and hides into the notification area
 (or iconifies where the desktop has none). Log in with the account player1 and the password
-sample.
+sample. The account button opens sign-up and password change against the local account
+server (it knows player1 / sample; its transcript is accounts.transcript in the game directory).
 Environment: BUILD_DIR (default build), GAME_DIR (default sample-game), QV_SKIP_BUILD=1.
 USAGE
   exit 0

@@ -45,6 +45,9 @@ std::int32_t Assist_IsOptionOn(std::uint32_t bits);
 std::int32_t Assist_IsOptionOn2(std::uint32_t bits);
 // The character id the assistant is after (0 none); the target bar shows it.
 std::int32_t Assist_GetTargetId();
+// The relation of the own character to the character object `handle` for the magic's action
+// (magic 0: whether it may be attacked); 0 when the handle is no character object.
+std::int32_t Assist_EvalTargetWithSkill(std::uint32_t handle, std::int32_t magic);  // handle: an ObjectHandle
 // Every 10 s from the scene runner; nothing to give back on Linux.
 void Assist_TrimWorkingSet();
 // Loads the assistant settings of a character (character select names the entering one).

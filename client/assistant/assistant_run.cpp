@@ -17,6 +17,7 @@
 #include "client/pregame/pregame_session.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
+#include "client/tables/magic_table.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
@@ -330,9 +331,15 @@ std::int32_t Assist_UseItemOn(std::int32_t item, std::int32_t targetId, std::int
   if (slot < 0) return -1;
   if (!Win_Bag_ItemNeedsTarget(item))
     return Assist_SendUseItem(item, slot, World_GetPlayerCharId(), World_GetPlayerX(), World_GetPlayerY());
-  // A use aimed at a character waits for the own character's idle frame.
-  const bool own = targetId == World_GetPlayerCharId();
-  if (!own && World_FindCharacterObject(targetId) == nullptr) return -1;
+  // An item used through target selection casts its magic: the magic must exist, and a magic
+  // aimed at a character needs that character present and open to the magic's action.
+  const MagicRecord* magic = Tbl_GetMagicRecord(Tbl_GetItemRecord(item)->useMagicId);
+  if (magic == nullptr) return -1;
+  if (magic->targetSelectType == 1) {
+    SceneObject* target = targetId == World_GetPlayerCharId() ? OwnObject() : World_FindCharacterObject(targetId);
+    if (target == nullptr || Assist_EvalTargetWithSkill(Obj_GetHandle(target), magic->code) == 0) return -1;
+  }
+  // The use waits for the own character's idle frame.
   g_run.queuedTarget = static_cast<std::uint32_t>(targetId);
   g_run.queuedSlot = slot;
   g_run.queuedItem = static_cast<std::uint16_t>(item);

@@ -46,10 +46,6 @@ std::string SetPath(const std::string& gameDir, std::int32_t line, const char* n
   return ProfileDir(gameDir) + head + name + ".set";
 }
 
-std::string SidecarOf(const std::string& setPath) {
-  return setPath.substr(0, setPath.size() - 4) + ".acc";
-}
-
 // A byte that may follow a lead byte in a double-byte character; a separator never does, so the
 // filter replaces every one of them.
 bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE); }
@@ -144,7 +140,7 @@ std::string_view FieldText(const char* field, std::size_t size) { return {field,
 
 void RefillFromSidecar(const std::string& setPath) {
   std::string text;
-  if (!os::ReadWholeFile(SidecarOf(setPath), kSidecarMaxBytes, text)) return;
+  if (!os::ReadWholeFile(Assist_ProfileSidecarPath(setPath), kSidecarMaxBytes, text)) return;
   char password[20], protect[20];
   if (!Assist_ParseAccountSidecar(text, password, protect)) return;
   std::memcpy(g_settings.password, password, sizeof password);
@@ -372,7 +368,7 @@ bool Assist_SaveProfileIn(const std::string& gameDir, std::int32_t serverLine, c
   const bool saved = os::WriteFileReplacing(
       path, path + ".tmp", std::string_view(reinterpret_cast<const char*>(&onDisk), sizeof onDisk));
 
-  const std::string sidecar = SidecarOf(path);
+  const std::string sidecar = Assist_ProfileSidecarPath(path);
   const std::string_view pw = FieldText(g_settings.password, sizeof g_settings.password);
   const std::string_view ppw = FieldText(g_settings.protectPassword, sizeof g_settings.protectPassword);
   if (pw.empty() && ppw.empty()) {
@@ -385,41 +381,6 @@ bool Assist_SaveProfileIn(const std::string& gameDir, std::int32_t serverLine, c
   Assist_SaveTradeList(0, name);
   Assist_SaveTradeList(1, name);
   return saved;
-}
-
-std::string Assist_FormatAccountSidecar(const char* password, const char* protectPassword) {
-  const std::string_view pw = FieldText(password, 19), ppw = FieldText(protectPassword, 19);
-  const std::string a = os::ProtectText(pw, "password"), b = os::ProtectText(ppw, "protect_password");
-  if ((!pw.empty() && a.empty()) || (!ppw.empty() && b.empty())) return {};
-  return "password=" + a + "\r\nprotect_password=" + b + "\r\n";
-}
-
-bool Assist_ParseAccountSidecar(const std::string& text, char (&password)[20], char (&protectPassword)[20]) {
-  std::memset(password, 0, sizeof password);
-  std::memset(protectPassword, 0, sizeof protectPassword);
-  bool any = false, bad = false;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line = std::string_view(text).substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key != "password" && key != "protect_password") continue;
-    std::string plain;
-    if (!value.empty() && !os::UnprotectText(value, key, plain)) {
-      bad = true;
-      continue;
-    }
-    if (key == "password") PutText(password, plain, 19);
-    else PutText(protectPassword, plain, 19);
-    std::fill(plain.begin(), plain.end(), '\0');
-    any = true;
-  }
-  return any && !bad;
 }
 
 namespace {

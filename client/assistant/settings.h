@@ -22,6 +22,7 @@
 #include <string>
 
 #include "client/assistant/assistant.h"
+#include "client/assistant/profile/profile_account.h"
 
 #pragma pack(push, 1)
 // One object the assistant may use: kind 0 empty, 1 item, 2 magic (the window may store its
@@ -160,6 +161,12 @@ static_assert(offsetof(AssistSettings, account) == kAssistAccountOffset);
 static_assert(offsetof(AssistSettings, password) == kAssistPasswordOffset);
 static_assert(offsetof(AssistSettings, characterNumber) == kAssistCharNumberOffset);
 static_assert(offsetof(AssistSettings, wantedLine) == kAssistLineOffset);
+static_assert(offsetof(AssistSettings, account) == kProfileAccountOffset &&
+              offsetof(AssistSettings, protectPassword) == kProfileProtectPasswordOffset &&
+              offsetof(AssistSettings, reconnectLine) == kProfileReconnectLineOffset &&
+              offsetof(AssistSettings, characterNumber) == kProfileCharacterNumberOffset &&
+              offsetof(AssistSettings, wantedLine) == kProfileWantedLineOffset &&
+              sizeof(AssistSettings) == kProfileRecordBytes);
 static_assert(offsetof(AssistSettings, optionWord2) == 1266 && offsetof(AssistSettings, soldierThresholds) == 1274);
 static_assert(offsetof(AssistSettings, trainBagReserve) == 1306 && offsetof(AssistSettings, quickItem2) == 1326);
 
@@ -195,7 +202,3 @@ void Assist_SetProfileDefaults(AssistSettings& s);
 // Forgets that a profile was read in this run (test set-up only).
 void Assist_ForgetProfileRead();
 
-// The sidecar's text for two passwords and its reader; the reader answers false for text that
-// is not a sidecar of this user. Each field keeps at most 19 bytes.
-std::string Assist_FormatAccountSidecar(const char* password, const char* protectPassword);
-bool Assist_ParseAccountSidecar(const std::string& text, char (&password)[20], char (&protectPassword)[20]);

@@ -50,7 +50,9 @@ enum class Kind {
   PictureButton,  // drawn from its picture: three frames side by side (normal, hovered, pressed)
   ProgressBar,    // empty until moved
   Browser,        // a browser frame: its text is the address it shows (a stand-in names it)
-  TextBox         // multi-line, read-only
+  TextBox,        // multi-line, read-only
+  Tabs,           // a tab control: its pages are the group boxes placed in it, in layout order
+  GroupBox        // a framed box; placed in a tab control it is a page, its text the tab's caption
 };
 
 // The key colour of a form that is not cut.
@@ -66,15 +68,19 @@ struct ColumnLayout {
 
 struct ControlLayout {
   ControlLayout(std::string name, Kind kind, int x, int y, int w, int h, std::string text = {},
-              std::vector<ColumnLayout> columns = {}, std::string picture = {})
+              std::vector<ColumnLayout> columns = {}, std::string picture = {}, std::string parent = {})
       : name(std::move(name)), kind(kind), x(x), y(y), w(w), h(h), text(std::move(text)), columns(std::move(columns)),
-        picture(std::move(picture)) {}
+        picture(std::move(picture)), parent(std::move(parent)) {}
   std::string name;
   Kind kind = Kind::Label;
   int x = 0, y = 0, w = 0, h = 0;
   std::string text;  // UTF-8 source text (labels, buttons, an edit's first text)
   std::vector<ColumnLayout> columns;  // lists: column 0 carries each row's check box
   std::string picture;  // picture buttons: the picture's file, in the form's picture folder
+  // The group box or tab control the control sits in (x and y then count from its corner; a
+  // page of a tab control sits below the tabs); empty: the form. Containers come before the
+  // controls they hold.
+  std::string parent;
 };
 
 struct FormLayout {
@@ -127,6 +133,13 @@ class Form {
   // The selected row, -1 when none.
   virtual int SelectedRow(std::string_view list) const = 0;
   virtual void SelectRow(std::string_view list, int row) = 0;
+
+  // Tab controls: a page's caption (ANSI; the page group box's text), and the page shown.
+  // Pages out of range read empty and ignore writes.
+  virtual std::string TabText(std::string_view tabs, int page) const = 0;
+  virtual void SetTabText(std::string_view tabs, int page, std::string_view text) = 0;
+  virtual int CurrentTab(std::string_view tabs) const = 0;
+  virtual void SetCurrentTab(std::string_view tabs, int page) = 0;
 
   // The form's window. Hidden forms keep their controls; Close ends the form (closing the
   // program's last shown form ends the program). Minimize iconifies the window.
@@ -259,6 +272,16 @@ class Backend {
   virtual std::unique_ptr<Form> MakeForm(const FormLayout& layout) = 0;
   virtual System& system() = 0;
 };
+
+// Walks `directory` depth first: calls `visit(dir, name)` for every regular file of it whose name
+// matches `mask` ("*" any run of characters, "?" one; ASCII letters in either case), `dir`
+// ending in "/", then walks each subdirectory whose name does not begin with ".", calling
+// `afterEntry` after each of those entries whether walked or not. Directory links are never
+// followed (a link can make the walk loop) and linked files are not visited. The order is the
+// order the system lists them in. A directory that cannot be opened is left out.
+void WalkFiles(const std::string& directory, std::string_view mask,
+               const std::function<void(const std::string& dir, const std::string& name)>& visit,
+               const std::function<void()>& afterEntry);
 
 // Text helpers shared by the programs (integers: os::LeadingInteger, engine/platform/os/numbers.h,
 // the reader the client uses for the same files).

@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as an assistant profile (over the settings record, as a load does), as
-// the password sidecar beside it, and as a character name for the profile-name forms.
+// Reads arbitrary bytes as an assistant profile (over the settings record, as a load does, and
+// as the account block the starter reads), as the password sidecar beside it, and as a
+// character name for the profile-name forms.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t remap = Assist_ApplyProfileBytes(data, size);
   if (remap != (size == kAssistLegacyBytes ? 1 : 0)) __builtin_trap();
   if (Assist_Settings().runFlags & 0x1u) __builtin_trap();
+
+  const ProfileAccount account =
+      Assist_ProfileAccountOf(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (account.account.size() > kProfileTextField || account.password.size() > kProfileTextField) __builtin_trap();
+  if (account.hasReconnectLine != (size >= kProfileReconnectLineOffset + 4)) __builtin_trap();
 
   char password[20], protect[20];
   Assist_ParseAccountSidecar(std::string(reinterpret_cast<const char*>(data), size), password, protect);

@@ -26,6 +26,8 @@ inline const char* ControlKindName(crt::Kind k) {
     case crt::Kind::ProgressBar: return "progress-bar";
     case crt::Kind::Browser: return "browser";
     case crt::Kind::TextBox: return "text-box";
+    case crt::Kind::Tabs: return "tabs";
+    case crt::Kind::GroupBox: return "group-box";
   }
   return "?";
 }

@@ -18,6 +18,8 @@ constexpr std::string_view kSignUpTag = "\x28\xD7\xA2\xB2\xE1\x29";    // "(注�
 constexpr std::string_view kChangeTag = "\x28\xB8\xC4\xC3\xDC\x29";    // "(改密)"
 constexpr std::string_view kSignedUp = "\xD7\xA2\xB2\xE1\xB3\xC9\xB9\xA6";  // "注册成功"
 constexpr std::string_view kChanged = "\xD0\xDE\xB8\xC4\xB3\xC9\xB9\xA6";   // "修改成功"
+constexpr std::string_view kExists = "\xD5\xCA\xBA\xC5\xD2\xD1\xB4\xE6\xD4\xDA";  // "帐号已存在"
+constexpr std::string_view kWrongOld = "\xBE\xC9\xC3\xDC\xC2\xEB\xB2\xBB\xD5\xFD\xC8\xB7";  // "旧密码不正确"
 
 }  // namespace
 
@@ -90,15 +92,42 @@ void AccountServer::Serve(const std::atomic<bool>& stop) {
 void AccountServer::Answer(int socket, std::string_view sealed) {
   const std::string request = Rc4(sealed, key_);
   requests_.push_back(request);
+  std::string kind, account;
+  std::string_view reply;
+  if (const std::size_t tag = request.find(kSignUpTag); tag != std::string::npos) {
+    kind = "sign-up";
+    account = request.substr(0, tag);
+    if (accounts_.count(account) != 0) {
+      reply = kExists;
+    } else {
+      accounts_[account] = request.substr(tag + kSignUpTag.size());
+      reply = kSignedUp;
+    }
+  } else if (const std::size_t first = request.find(kChangeTag); first != std::string::npos) {
+    kind = "change";
+    account = request.substr(0, first);
+    const std::size_t second = request.find(kChangeTag, first + kChangeTag.size());
+    const std::string old = request.substr(first + kChangeTag.size(),
+                                           second == std::string::npos ? std::string::npos
+                                                                       : second - first - kChangeTag.size());
+    auto known = accounts_.find(account);
+    if (second == std::string::npos || (known != accounts_.end() && known->second != old)) {
+      reply = kWrongOld;
+    } else {
+      accounts_[account] = request.substr(second + kChangeTag.size());
+      reply = kChanged;
+    }
+  } else {
+    kind = "unknown";
+  }
+  // The transcript names the request and its account: never a password, never the bytes.
   if (!transcript_.empty()) {
     std::ofstream out(transcript_, std::ios::app);
-    static const char* digits = "0123456789abcdef";
-    for (unsigned char c : request) out << digits[c >> 4] << digits[c & 15];
-    out << '\n';
+    out << kind;
+    if (!account.empty()) out << " account=" << account;
+    out << " answer=" << (reply == kExists ? "exists" : reply == kSignedUp ? "signed-up" : reply == kChanged ? "changed"
+                          : reply == kWrongOld ? "wrong-old-password" : "none") << '\n';
   }
-  std::string_view reply;
-  if (request.find(kSignUpTag) != std::string::npos) reply = kSignedUp;
-  else if (request.find(kChangeTag) != std::string::npos) reply = kChanged;
   if (!reply.empty()) ::send(socket, reply.data(), reply.size(), MSG_NOSIGNAL);
 }
 

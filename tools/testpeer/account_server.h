@@ -1,15 +1,21 @@
 #pragma once
 // The account server the launcher checks at start-up and sends its sign-up and password-change
 // requests to: listens on 127.0.0.1, accepts any number of connections, deciphers each read
-// with RC4 under the request key and answers it with the phrase (code page 936) of a server
-// that accepts everything: "注册成功" for a sign-up, "修改成功" for a password change. Each
-// deciphered request is written to the transcript as one line of hexadecimal bytes. Its own
-// RC4, so the launcher's is checked against an independent one.
+// with RC4 under the request key and answers it from its accounts (the scenario: the sample
+// account player1 with its password, and every account signed up since) with the phrase (code
+// page 936) a server gives: "帐号已存在" for a sign-up of a known account, "注册成功" for
+// another; "旧密码不正确" for a password change whose old password is not the known account's,
+// "修改成功" otherwise. The transcript gets one line per request naming its kind, its account
+// and the answer, never a password. Its own RC4, so the launcher's is checked against an
+// independent one.
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/common/sample_account.h"
 
 namespace testpeer {
 
@@ -17,7 +23,10 @@ std::string Rc4(std::string_view bytes, std::string_view key);
 
 class AccountServer {
  public:
-  explicit AccountServer(std::string key = "57wuzelori57") : key_(std::move(key)) {}
+  // `accounts`: account -> password the server knows at the start.
+  explicit AccountServer(std::string key = "57wuzelori57",
+                         std::map<std::string, std::string> accounts = {{sampleaccount::kAccount, sampleaccount::kPassword}})
+      : key_(std::move(key)), accounts_(std::move(accounts)) {}
   ~AccountServer();
   AccountServer(const AccountServer&) = delete;
   AccountServer& operator=(const AccountServer&) = delete;
@@ -35,6 +44,7 @@ class AccountServer {
   void Answer(int socket, std::string_view sealed);
 
   std::string key_;
+  std::map<std::string, std::string> accounts_;
   std::string transcript_;
   int listen_ = -1;
   std::vector<int> clients_;

@@ -34,7 +34,8 @@ const char kUsage[] =
     "(see tools/testpeer/login_server.h). '--scenario -' serves the sample road (the sample\n"
     "account's login, two characters and an empty slot, a second password, the world entry, a passer-by, walks; sample_road.h).\n"
     "'--account-server' answers the launcher as its account server (RC4 requests under the\n"
-    "default key; every sign-up and password change succeeds; account_server.h).\n"
+    "default key; a sign-up of player1 finds the account there, a change with a wrong old password\n"
+    "is refused, the rest succeed; the transcript names each request and account; account_server.h).\n"
     "Without arguments it serves the sample road on the port of the sample game's server.ini.\n";
 
 std::atomic<bool> g_stop{false};

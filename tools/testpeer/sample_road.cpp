@@ -169,6 +169,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "account " + account + " " + password + "\n";
   s += "lines 2 30,80\n";
   s += "status 30,80\n";
+  // The server runs a game script (2171 brings it into the world): its login replies say so, so
+  // the assistant's automatic reconnection finds its options on at the login window.
+  s += "server-flags 2\n";
   // The account has a second password: entering, creating and deleting ask for it.
   s += "second-password 1 " + std::string(sampleaccount::kSecondPassword) + "\n";
   // Two characters; the third slot is empty, to create one in.

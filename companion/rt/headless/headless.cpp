@@ -19,8 +19,35 @@ HeadlessForm::HeadlessForm(const FormLayout& layout) : layout_(layout) {
   for (const ControlLayout& c : layout.controls) {
     Control control{c};
     control.text = os::Big5(c.text);
+    if (c.kind == Kind::Tabs) control.selected = 0;
     controls_.push_back(std::move(control));
   }
+}
+
+const Control* HeadlessForm::PageOf(std::string_view tabs, int page) const {
+  const Control* t = Find(tabs);
+  if (t == nullptr || t->layout.kind != Kind::Tabs || page < 0) return nullptr;
+  for (const Control& c : controls_)
+    if (c.layout.kind == Kind::GroupBox && c.layout.parent == tabs && page-- == 0) return &c;
+  return nullptr;
+}
+
+std::string HeadlessForm::TabText(std::string_view tabs, int page) const {
+  const Control* c = PageOf(tabs, page);
+  return c ? c->text : std::string();
+}
+
+void HeadlessForm::SetTabText(std::string_view tabs, int page, std::string_view text) {
+  if (const Control* c = PageOf(tabs, page)) const_cast<Control*>(c)->text = text;
+}
+
+int HeadlessForm::CurrentTab(std::string_view tabs) const {
+  const Control* t = Find(tabs);
+  return t != nullptr && t->layout.kind == Kind::Tabs ? t->selected : -1;
+}
+
+void HeadlessForm::SetCurrentTab(std::string_view tabs, int page) {
+  if (PageOf(tabs, page) != nullptr) Get(tabs)->selected = page;
 }
 
 const Control* HeadlessForm::Find(std::string_view name) const {

@@ -42,7 +42,7 @@ struct Control {
   std::string text;  // ANSI (Big5) bytes
   bool enabled = true;
   std::vector<Row> rows;  // lists
-  int selected = -1;
+  int selected = -1;  // lists: the selected row; tab controls: the page shown
 };
 
 class HeadlessForm : public Form {
@@ -63,6 +63,10 @@ class HeadlessForm : public Form {
   void SetChecked(std::string_view list, int row, bool checked) override;
   int SelectedRow(std::string_view list) const override;
   void SelectRow(std::string_view list, int row) override;
+  std::string TabText(std::string_view tabs, int page) const override;
+  void SetTabText(std::string_view tabs, int page, std::string_view text) override;
+  int CurrentTab(std::string_view tabs) const override;
+  void SetCurrentTab(std::string_view tabs, int page) override;
 
   // What the user does: a click on a control, a toggle of a row's box (which raises the event).
   void Click(std::string_view control) { Fire(control, Event::Click); }
@@ -98,6 +102,8 @@ class HeadlessForm : public Form {
   Control* Get(std::string_view name);
   Row* RowOf(std::string_view list, int row);
   const Row* RowOf(std::string_view list, int row) const;
+  // The page group box `page` of a tab control.
+  const Control* PageOf(std::string_view tabs, int page) const;
 
   FormLayout layout_;
   std::vector<Control> controls_;

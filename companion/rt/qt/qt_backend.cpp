@@ -5,6 +5,7 @@
 #include <QBitmap>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -17,12 +18,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -243,6 +247,24 @@ class QtForm : public Form {
     const QString shown = Screen(text);
     item->setText(column, c->columns[static_cast<std::size_t>(column)].masked ? QString(shown.size(), u'*') : shown);
   }
+  std::string TabText(std::string_view tabs, int page) const override {
+    QTabWidget* t = qobject_cast<QTabWidget*>(Get(tabs));
+    return t != nullptr && page >= 0 && page < t->count() ? Ansi(t->tabText(page)) : std::string();
+  }
+  void SetTabText(std::string_view tabs, int page, std::string_view text) override {
+    QTabWidget* t = qobject_cast<QTabWidget*>(Get(tabs));
+    if (t != nullptr && page >= 0 && page < t->count()) t->setTabText(page, Screen(text));
+  }
+  int CurrentTab(std::string_view tabs) const override {
+    QTabWidget* t = qobject_cast<QTabWidget*>(Get(tabs));
+    return t != nullptr ? t->currentIndex() : -1;
+  }
+  void SetCurrentTab(std::string_view tabs, int page) override {
+    QTabWidget* t = qobject_cast<QTabWidget*>(Get(tabs));
+    if (t == nullptr || page < 0 || page >= t->count()) return;
+    Quiet q(this);
+    t->setCurrentIndex(page);
+  }
   bool IsChecked(std::string_view list, int row) const override {
     QTreeWidgetItem* item = Item(list, row);
     return item && item->checkState(0) == Qt::Checked;
@@ -282,18 +304,47 @@ class QtForm : public Form {
     return QPixmap(QString::fromStdString(pictureDir_ + "/" + file));
   }
 
+  // The widget a control sits in: its group box or tab control, else the window.
+  QWidget* HostOf(const ControlLayout& c) const {
+    QWidget* parent = c.parent.empty() ? nullptr : Get(c.parent);
+    return parent != nullptr ? parent : window_.data();
+  }
+
   void Build(const ControlLayout& c) {
     QWidget* w = nullptr;
+    QWidget* host = HostOf(c);
     const std::string name = c.name;
+    int x = c.x, y = c.y;
     switch (c.kind) {
+      case Kind::Tabs: {
+        auto* t = new QTabWidget(host);
+        QObject::connect(t, &QTabWidget::tabBarClicked, t, [this, name] {
+          if (quiet_ == 0) Fire(name, Event::Click);
+        });
+        w = t;
+        break;
+      }
+      case Kind::GroupBox: {
+        if (auto* tabs = qobject_cast<QTabWidget*>(host)) {
+          // A page: the tab's caption is the box's text; the box fills the page below the tabs.
+          auto* page = new QWidget;
+          tabs->addTab(page, Source(c.text));
+          auto* g = new QGroupBox(page);
+          y = std::max(0, c.y - tabs->tabBar()->sizeHint().height());
+          w = g;
+        } else {
+          w = new QGroupBox(Source(c.text), host);
+        }
+        break;
+      }
       case Kind::PictureButton: {
-        auto* b = new PictureButton(Source(c.text), Picture(c.picture), window_);
+        auto* b = new PictureButton(Source(c.text), Picture(c.picture), host);
         QObject::connect(b, &QAbstractButton::clicked, b, [this, name] { Fire(name, Event::Click); });
         w = b;
         break;
       }
       case Kind::ProgressBar: {
-        auto* p = new QProgressBar(window_);
+        auto* p = new QProgressBar(host);
         p->setRange(0, 100);
         p->setValue(0);
         p->setTextVisible(false);
@@ -301,36 +352,36 @@ class QtForm : public Form {
         break;
       }
       case Kind::Browser: {
-        auto* l = new QLabel(window_);
+        auto* l = new QLabel(host);
         l->setProperty(kAddress, QByteArray());
         l->setText(QStringLiteral("browser: ") + Source(c.text));
         w = l;
         break;
       }
       case Kind::TextBox: {
-        auto* t = new QPlainTextEdit(Source(c.text), window_);
+        auto* t = new QPlainTextEdit(Source(c.text), host);
         t->setReadOnly(true);
         w = t;
         break;
       }
       case Kind::Label:
-        w = new QLabel(Source(c.text), window_);
+        w = new QLabel(Source(c.text), host);
         break;
       case Kind::Edit:
       case Kind::PasswordEdit: {
-        auto* e = new QLineEdit(Source(c.text), window_);
+        auto* e = new QLineEdit(Source(c.text), host);
         if (c.kind == Kind::PasswordEdit) e->setEchoMode(QLineEdit::Password);
         w = e;
         break;
       }
       case Kind::Button: {
-        auto* b = new QPushButton(Source(c.text), window_);
+        auto* b = new QPushButton(Source(c.text), host);
         QObject::connect(b, &QPushButton::clicked, b, [this, name] { Fire(name, Event::Click); });
         w = b;
         break;
       }
       case Kind::List: {
-        auto* t = new QTreeWidget(window_);
+        auto* t = new QTreeWidget(host);
         t->setRootIsDecorated(false);
         t->setSelectionMode(QAbstractItemView::SingleSelection);
         t->setColumnCount(static_cast<int>(c.columns.size()));
@@ -347,7 +398,7 @@ class QtForm : public Form {
       }
     }
     w->setObjectName(Source(c.name));
-    w->setGeometry(c.x, c.y, c.w, c.h);
+    w->setGeometry(x, y, c.w, c.h);
     if (c.kind == Kind::Label) FitLabel(static_cast<QLabel*>(w));
     widgets_[c.name] = w;
   }

@@ -1,6 +1,6 @@
 // The assistant's run state and tick on a virtual clock: the first tick's account copy, the
 // auto-login entry going inactive, the line switch with its hold, the party-query answer, the
-// queued item use and the option tests.
+// queued item use with its target check and the option tests.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,11 @@
 #include "client/assistant/run_state.h"
 #include "client/assistant/settings.h"
 #include "client/pregame/pregame_session.h"
+#include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
+#include "client/tables/magic_table.h"
+#include "client/world/character_table.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/scene_runner.h"
@@ -217,6 +221,63 @@ TEST_F(AssistTick, TheOptionTestsNeedTheServerScript) {
   Assist_Settings().runFlags = 0x1;
   EXPECT_EQ(Assist_IsRunning(0), 0);
   EXPECT_EQ(+Assist_Settings().runFlags, 0u) << "the fight bit is cleared for good";
+}
+
+
+// An item used through target selection casts its magic: without a magic record, or aimed at a
+// character (target field 1) that is absent or not open to the magic, the use is refused (-1);
+// otherwise it waits in the queue (0). The passer-by here is a plain scene object, which is no
+// character the relation test accepts.
+TEST_F(AssistTick, AnItemUsedOnATargetNeedsItsMagicAndAnAcceptedTarget) {
+  EnterWorld();
+  State_GetGameState()->own.job = 1;
+  constexpr std::int32_t kPotion = 7001;
+  constexpr std::int32_t kPasserBy = 5150;
+  SceneObject* other = Obj_Create(200, 100, 2, 0);
+  ASSERT_NE(other, nullptr);
+  World_AddCharacterToTable(Obj_GetHandle(other), kPasserBy);
+  struct Case {
+    const char* name;
+    std::uint16_t magic;     // the item's magic (0: none; 1400 has no record)
+    std::int32_t selectType;  // the magic's target field
+    std::int32_t target;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      {"no magic record", 1400, 1, 4242, -1},
+      {"aimed magic, target absent", 1201, 1, 999, -1},
+      {"aimed magic, target not open to it", 1201, 1, kPasserBy, -1},
+      {"magic not aimed at a character", 1202, 0, 999, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Assist_ResetRuntimeForTest();
+    Tbl_ClearItemTable();
+    Tbl_ClearMagicTable();
+    for (std::int32_t code : {1201, 1202}) {
+      MagicRecord m;
+      m.code = code;
+      m.targetSelectType = code == 1201 ? 1 : 0;
+      ASSERT_TRUE(Tbl_PutMagicRecord(m));
+    }
+    ItemRecord item;
+    item.code = kPotion;
+    item.useMagicId = c.magic;
+    item.useMagicLevel = 1;
+    item.limitJob = 63;  // every job may use it
+    ASSERT_TRUE(Tbl_PutItemRecord(item));
+    CarriedItem& slot = State_GetGameState()->bag[3];
+    std::memset(&slot, 0, sizeof slot);
+    const std::uint16_t code = kPotion, count = 1;
+    std::memcpy(slot.raw + carried::kCode, &code, 2);
+    std::memcpy(slot.raw + carried::kCount, &count, 2);
+    EXPECT_EQ(Assist_UseItemOn(kPotion, c.target, 300, 400), c.result);
+    EXPECT_EQ(Assist_Runtime().queuedItem, c.result == 0 ? kPotion : 0);
+    EXPECT_TRUE(g_sent.empty()) << "a targeted use is queued, never sent at once";
+  }
+  World_RemoveCharacterFromTable(kPasserBy);
+  Tbl_ClearItemTable();
+  Tbl_ClearMagicTable();
 }
 
 }  // namespace
