@@ -1,4 +1,6 @@
 #include "tools/samplegame/sample_screens.h"
+
+#include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_figures.h"
 
 #include <algorithm>
@@ -795,6 +797,23 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
 
 // The NPC services' pictures: the bank store's panels and grids, the resurrection frame, the
 // friend roster's rows and buttons, the shopkeepers and the world map.
+// The layout windows' drop slot and the assistant's five page boards.
+void AddLayoutPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\iconBG.SHP", [] {
+    Canvas c(36, 36);
+    c.Bevel(0, 0, 35, 35, kInset, true);
+    return c.p;
+  });
+  for (int page = 1; page <= 5; ++page)
+    add("Shape\\Menu\\boardSel" + std::to_string(page) + ".SHP", [page] {
+      Canvas c(428, 30);
+      c.Bevel(0, 0, 427, 29, Rgb(20, 26, 44), true);
+      const int x = (page - 1) * 84 + 3;
+      c.Rect(x, 26, x + 76, 28, Rgb(240, 200, 70));
+      return c.p;
+    });
+}
+
 void AddServicePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   const std::string v38 = "Shape\\Menu\\V38\\";
   add(v38 + "BankStore\\BankStore_BG.SHP", [] { return Frame(160, 26, kInset); });
@@ -1579,6 +1598,7 @@ const std::map<std::string, Painter>& Painters() {
     }
     AddGamblePainters(add);
     AddServicePainters(add);
+    AddLayoutPainters(add);
     AddMailPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
@@ -1725,6 +1745,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     std::vector<SampleText> t = kScreenNames;
     t.insert(t.end(), kGambleNames.begin(), kGambleNames.end());
     t.insert(t.end(), kServiceNames.begin(), kServiceNames.end());
+    t.insert(t.end(), LayoutNameTexts().begin(), LayoutNameTexts().end());
     t.insert(t.end(), kMailNames.begin(), kMailNames.end());
     return t;
   }();
