@@ -52,6 +52,7 @@ constexpr std::int32_t kStateWaitPopup = 11;
 constexpr std::int32_t kRowsX = 274, kRowsTop = 12, kRowsBottom = 131, kRowPitch = 17, kRowsShown = 7;
 constexpr std::int32_t kEditX = 297, kEditY = 137, kEditHeight = 16;
 constexpr std::int32_t kChatEditId = 1;
+constexpr std::uint32_t kLinkColour = 2047;  // an item link in a chat row
 constexpr std::int32_t kMenuChatLog = 89, kMenuTalk = 92, kMenuMap = 80, kMenuItemMallB = 23;
 constexpr std::int32_t kMenuItemMall = 90, kMenuPlayerData = 99, kMenuCharacter = 2;
 constexpr std::uint32_t kPrefixColour = 0xA514;
@@ -386,14 +387,21 @@ void DrawRows(SceneObject* w) {
       Menu_FillBox(w->x + 275, w->y + y, w->x + 275 + RowsWidth() + 2, w->y + y + height, kStatusBarPlane,
                    Win_Util_PulseColour());
     }
+    // A row with an item link shows it by the item's name, and its tooltip under the mouse.
+    const std::string raw(line.text, strnlen(line.text, sizeof line.text));
+    const bool link = Form_HasItemLink(raw.c_str()) != 0;
+    const std::string shown = link ? Form_ItemLinkDisplayText(raw.c_str()) : raw;
+    const std::uint32_t textColour = link ? kLinkColour : colour;
+    if (link && Menu_IsMouseInRect(w->x + 276, w->y + y, RowsWidth(), kRowPitch))
+      Form_ItemLinkTooltip(g_InputState.mouseX, g_InputState.mouseY, raw.c_str());
     if (line.prefixLength == 0 || line.lineIndex != 0) {
-      StatusBarDrawText(w, 276, y, line.text, colour);
+      StatusBarDrawText(w, 276, y, shown.c_str(), textColour);
       continue;
     }
-    const std::size_t n = std::min<std::size_t>(line.prefixLength, strnlen(line.text, sizeof line.text));
-    const std::string prefix(line.text, n);
+    const std::size_t n = std::min<std::size_t>(line.prefixLength, shown.size());
+    const std::string prefix(shown, 0, n);
     StatusBarDrawText(w, 276, y, prefix.c_str(), kPrefixColour);
-    StatusBarDrawText(w, 276 + 8 * static_cast<std::int32_t>(n), y, line.text + n, colour);
+    StatusBarDrawText(w, 276 + 8 * static_cast<std::int32_t>(n), y, shown.c_str() + n, textColour);
   }
 }
 

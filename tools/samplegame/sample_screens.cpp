@@ -606,6 +606,13 @@ const std::vector<SampleText> kMailNames = {
 // The mail forms' rows, divider and letter icon, and the subtitle's nail buttons.
 void AddMailPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   add("Shape\\Menu\\listItem01.SHP", [] { return Frame(286, 36, kInset); });
+  // The form lists' scroll track, cut to each bar's height.
+  add("Shape\\Menu\\ScrollBg01.SHP", [] {
+    Canvas c(15, 480);
+    c.Rect(0, 0, 14, 479, kInset);
+    c.Rect(7, 0, 7, 479, Rgb(60, 60, 80));
+    return c.p;
+  });
   add("Shape\\Menu\\011divide.SHP", [] { Canvas c(256, 4); c.Rect(0, 1, 255, 2, kGold); return c.p; });
   add("Shape\\Item\\7049.SHP", [] {
     return Icon(32, 32, Rgb(70, 80, 120), [](Canvas& c) {

@@ -79,6 +79,10 @@ Bytes ShopHouse::Entry(int32_t container, int32_t slot) {
 
 std::vector<ShopPush> ShopHouse::OnRequest(uint16_t code, uint32_t serial, const Bytes& request) {
   std::vector<ShopPush> out;
+  if (MailHouse::Handles(code)) {
+    for (MailPush& push : mail.OnRequest(code, request)) out.push_back({push.code, std::move(push.payload), 0});
+    return out;
+  }
   switch (code) {
     case kChoice:
       // The talk ends without a next step (talk 0), and the bank's entrance opens.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/testpeer/mail_house.h"
 #include "tools/testpeer/peer_codec.h"
 
 namespace testpeer {
@@ -36,6 +37,7 @@ class ShopHouse {
   };
   Slot bag[200], bank[208], store[100];
   uint32_t purse = 1000, banked = 0;
+  MailHouse mail;  // the bank entrance's mail options
 
  private:
   Slot* At(int32_t container, int32_t slot);

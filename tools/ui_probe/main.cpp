@@ -60,6 +60,7 @@ void Usage(FILE* to) {
                "  waitsent CODE [FRAMES]\n"
                "  form dump | form destroyall | form ask number|confirm (the form toolkit and the probe form,\n"
                "    `register ID form`) | namebox open ANSWER | namebox dump (menu 24 with a logging callback)\n"
+               "  mail dump (the mail forms' rows, boxes and batch, and the backup files)\n"
                "  switch TICKET SCENE X Y (the fake server sends the server-switch record naming itself; the\n"
                "    switch then runs once a frame until it is through or gives up)\n"
                "  dump objects [MENU_ID] | dump draw [FIRST LAST] | dump sent | dump state [FIELD...] | dump events\n"

@@ -109,6 +109,7 @@
 #include "tools/ui_probe/fake_server.h"
 #include "tools/ui_probe/probe_components.h"
 #include "tools/ui_probe/probe_form.h"
+#include "tools/ui_probe/probe_mail.h"
 #include "tools/ui_probe/probe_layouts.h"
 #include "tools/ui_probe/probe_objects.h"
 #include "tools/ui_probe/road_peer.h"
@@ -1946,6 +1947,15 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       };
       if (Dlg_ShowNumberEntryCb(lo, hi, initial, 0, nullptr, cb, -1) == nullptr) *why = "no number entry";
       return why->empty();
+    }));
+    return true;
+  }
+  if (c.name == "mail") {
+    // "mail dump": the mail forms and the backup files.
+    if (!need(1) || a[0] != "dump") return Bad(c, error);
+    out.push_back(Action([](std::string*) {
+      Emit(Header("mail") + DescribeMailForms());
+      return true;
     }));
     return true;
   }
