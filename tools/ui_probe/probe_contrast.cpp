@@ -21,14 +21,14 @@ constexpr std::int32_t kSoftKeyboardMenu = 81, kFirstDigitKey = 100, kDigitKeys 
 constexpr int kReadableContrast = 60, kKeyRim = 2, kCaptionStroke = 60, kCaptionPixels = 30;
 constexpr std::int32_t kShotCaptionX = 267, kShotCaptionWidth = 478, kShotCaptionHeight = 18;
 
-struct Rgb8 {
+struct ContrastRgb {
   int r, g, b;
 };
-Rgb8 Expand(std::uint16_t p, bool rgb555) {
+ContrastRgb ContrastRgbOf(std::uint16_t p, bool rgb555) {
   if (rgb555) return {((p >> 10) & 31) * 255 / 31, ((p >> 5) & 31) * 255 / 31, (p & 31) * 255 / 31};
   return {(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31};
 }
-int Luma(const Rgb8& c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+int ContrastLuma(const ContrastRgb& c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
 
 // The screen's pixels as a copy, with its size and format; empty when it cannot be read.
 struct ScreenCopy {
@@ -36,7 +36,7 @@ struct ScreenCopy {
   std::int32_t width = 0, height = 0;
   bool rgb555 = false;
 };
-ScreenCopy CopyScreen() {
+ScreenCopy CopyScreenForContrast() {
   ScreenCopy s;
   void* pixels = nullptr;
   std::int32_t pitch = 0;
@@ -56,7 +56,7 @@ ScreenCopy CopyScreen() {
 // the caption's strokes against the face around them. A face's own shading changes slowly.
 int KeyContrast(const ScreenCopy& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   auto luma = [&s](std::int32_t x, std::int32_t y) {
-    return Luma(Expand(s.pixels[static_cast<std::size_t>(y) * s.width + x], s.rgb555));
+    return ContrastLuma(ContrastRgbOf(s.pixels[static_cast<std::size_t>(y) * s.width + x], s.rgb555));
   };
   int sharpest = -1;
   for (std::int32_t y = std::max(y1 + kKeyRim, 0); y < std::min(y2 - kKeyRim, s.height) - 1; ++y)
@@ -70,7 +70,7 @@ int KeyContrast(const ScreenCopy& s, std::int32_t x1, std::int32_t y1, std::int3
 std::string DescribeSoftKeyContrast() {
   SceneObject* board = Menu_Get(kSoftKeyboardMenu);
   if (board == nullptr) return "the soft keyboard is not open\n";
-  const ScreenCopy s = CopyScreen();
+  const ScreenCopy s = CopyScreenForContrast();
   if (s.pixels.empty()) return "the screen cannot be read\n";
   int keys = 0, least = 256;
   for (SceneObject* o = board->next; o != nullptr; o = o->next) {
@@ -90,7 +90,7 @@ std::string DescribeSoftKeyContrast() {
 }
 
 std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, std::int32_t height) {
-  const ScreenCopy s = CopyScreen();
+  const ScreenCopy s = CopyScreenForContrast();
   if (shot == nullptr || s.pixels.empty() || s.width != width || s.height != height) return "caption: not compared\n";
   const std::int32_t x1 = kShotCaptionX + (width > 1024 ? (width - 1024) / 2 : 0), x2 = x1 + kShotCaptionWidth;
   const std::int32_t y1 = height < 768 ? 595 : height - 173, y2 = y1 + kShotCaptionHeight;
@@ -99,7 +99,7 @@ std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, s
   for (std::int32_t y = std::max(y1, 0); y < std::min(y2, height); ++y)
     for (std::int32_t x = std::max(x1, 0); x < std::min(x2, width); ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * width + x;
-      changed += std::abs(Luma(Expand(shot[i], false)) - Luma(Expand(s.pixels[i], s.rgb555))) > kCaptionStroke;
+      changed += std::abs(ContrastLuma(ContrastRgbOf(shot[i], false)) - ContrastLuma(ContrastRgbOf(s.pixels[i], s.rgb555))) > kCaptionStroke;
     }
   return changed >= kCaptionPixels ? "caption: drawn\n" : "caption: none\n";
 }
