@@ -74,6 +74,7 @@ struct EntranceState {
   std::int32_t kind = 0;
   MusicResumeRecord resume{};
   std::int32_t priceContext = 0;
+  bool visiting = false;  // an entrance message put the backdrop up; no leave since
 };
 EntranceState g;
 V38::EnterBaseShopMenu* g_window = nullptr;
@@ -487,11 +488,19 @@ void Menu_RestoreMusic(const MusicResumeRecord* record) {
 }
 
 void Menu_LeaveNpcShop() {
+  g.visiting = false;
   Menu_ClosePictureMenu();
   Win_NpcShop_SetTalkNpc(-1, -1);
   Menu_Close(MenuId_ShopEntrance);
   Menu_RestoreMusic(&g.resume);
   Send4(kLeaveShop, 0);
+}
+
+bool Menu_InNpcShopVisit() { return g.visiting && Menu_GetInstance(MenuId_FakeMenu) != nullptr; }
+
+void Menu_EscapeNpcShop() {
+  Hud_CloseFeatureWindows();
+  if (g.visiting) Menu_LeaveNpcShop();  // a window's own close may have ended the visit already
 }
 
 void Menu_SendShopEntranceOn() { Send4(kOption, 1); }
@@ -551,6 +560,7 @@ int ShopEntrance_OnEntrance(const std::uint8_t* payload, int length, int, const 
   Win_NpcShop_SetTalkNpc(code, gambling ? 2 : type);
   if (kind == 1 || kind == 3 || kind == 7) Win_NpcShop_ResetLists();
   ShopEntrance_ShowBackdrop(kind == 4 || kind == 5 ? 0 : code);
+  g.visiting = true;
   StartMusic(gambling ? 2 : type);
   Menu_Close(MenuId_ShopEntrance);
   Menu_Open(MenuId_ShopEntrance, nullptr);

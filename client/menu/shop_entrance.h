@@ -67,6 +67,13 @@ void Menu_ClearShopEntrance();
 // Sets the open entrance's waiting flag (the bank store's refusal waits on it).
 void Menu_SetShopEntranceWaiting(std::int32_t on);
 void Menu_LeaveNpcShop();
+// Whether a shop visit runs: an entrance message put the shop's backdrop up and no leave ended
+// the visit since.
+bool Menu_InNpcShopVisit();
+// Esc during a shop visit: whatever window of the visit is open (the entrance, the service
+// window the entrance opened, a number entry over it) closes with the backdrop, and the visit
+// ends as the close option ends it (the stage's music back, 3072 to the server).
+void Menu_EscapeNpcShop();
 // Fades back to the current stage's music from where the resume record left it.
 struct MusicResumeRecord;
 void Menu_RestoreMusic(const MusicResumeRecord* record);

@@ -15,6 +15,7 @@
 #include "client/world/text_helpers.h"
 #include "client/world/util_format.h"
 #include "engine/draw/draw.h"
+#include "engine/draw/draw_command.h"
 #include "engine/image/image.h"
 #include "engine/objects/frame_loop.h"
 #include "engine/platform/input.h"
@@ -66,6 +67,13 @@ void QueueCaption() {
   Text_DrawCentered(1, 0, x, y, caption, kCaptionPlane, 0, ox, oy, ox + w, oy + h, 1, kCaptionWidth);
 }
 
+// The last entry queued on a plane (null when it is empty).
+const DrawListEntry* LastEntryOfPlane(std::int32_t plane) {
+  const DrawListEntry* last = nullptr;
+  for (const DrawListEntry* e = Gfx_GetPlaneHead(plane); e != nullptr; e = e->next) last = e;
+  return last;
+}
+
 std::string& LastShot() {
   static std::string name;
   return name;
@@ -107,7 +115,13 @@ std::int32_t Win_Util_TakeScreenshot(char* base) {
   char dir[kPlatMaxPath] = {};
   Plat_GetFileDir(dir, base);
   if (dir[0] != '\0' && !Plat_DirectoryExists(dir)) Plat_CreatePath(dir, "");
-  if (!CtrlHeld()) QueueCaption();
+  if (!CtrlHeld()) {
+    // The frame was spanned before it was shown; the caption joins that work, or the shot,
+    // rendered from it, would not carry the caption.
+    const DrawListEntry* before = LastEntryOfPlane(kCaptionPlane);
+    QueueCaption();
+    Gfx_SpanLateEntries(kCaptionPlane, before);
+  }
 
   const std::int32_t w = Gfx_GetScreenWidth(), h = Gfx_GetScreenHeight();
   std::int32_t written = 0;

@@ -198,7 +198,7 @@ void World_SetCharacterHpPercent(SceneObject* object, std::int32_t id, std::int3
 void World_PlayWeaponHitEffect(SceneObject* attacker, SceneObject* victim, std::int32_t explosion) {
   const std::int32_t v = Cfg_GetWeaponHitOption();
   if (v == 0 || victim == nullptr || attacker == nullptr) return;
-  if (!World_IsYInViewRange(victim->y, 5)) return;
+  if (!World_IsInViewRange(victim->x, victim->y, 5)) return;
   World_RunScriptProcedure("scSys_WeaponHitEff",
                            {HandleOf(victim), HandleOf(attacker), victim->x, victim->y,
                             Native_GetCharacterDrawHeight(Obj_GetHandle(victim)), explosion != 0 ? v + 3 : v,
@@ -325,9 +325,9 @@ int Msg_OnCast(const uint8_t* payload, int length, int, const MessageHeader*) {
   if ((EffectDisplay() & 2) && !IsMine(m.caster)) return 0;
   const bool hidden = r != nullptr && (r->stateFlags & kHiddenFlag);
   const bool hostile = (static_cast<std::uint32_t>(magic->targetType) & kHostileBit) != 0;
-  if (!hidden && (IsPlayer(m.target) || World_IsYInViewRange(caster->y, 1))) {
+  if (!hidden && (IsPlayer(m.target) || World_IsInViewRange(caster->x, caster->y, 1))) {
     std::int32_t flags = 0;
-    if (!own && InWarSetting()) flags = World_IsYInViewRange(caster->y, 2) ? 1 : 3;
+    if (!own && InWarSetting()) flags = World_IsInViewRange(caster->x, caster->y, 2) ? 1 : 3;
     if (r != nullptr && (r->stateFlags & kCityGateFlag)) flags |= 2;
     if (!(flags & 1) && !(!hostile && State_GetPartyIndex(static_cast<std::int32_t>(m.caster)) > 0)) flags |= 1;
     World_RunScriptProcedure("scMagicCastEffect", {static_cast<std::int32_t>(m.magic), HandleOf(caster),
@@ -387,7 +387,7 @@ int Msg_OnStartMagic(const uint8_t* payload, int length, int, const MessageHeade
     return 0;
   }
 
-  if (own || World_IsYInViewRange(caster->y, 7)) {
+  if (own || World_IsInViewRange(caster->x, caster->y, 7)) {
     Fx_CountStarted();
     const std::int32_t firstDamage = v.hitCount > 0 ? Combat_HitAt(v, 0).damage : 0;
     World_RunScriptProcedure("scMagicStart", {static_cast<std::int32_t>(h.magic), h.level, HandleOf(caster),
@@ -402,7 +402,7 @@ int Msg_OnStartMagic(const uint8_t* payload, int length, int, const MessageHeade
     const MsgMagicHit hit = Combat_HitAt(v, i);
     SceneObject* o = World_FindCharacterObject(static_cast<std::int32_t>(hit.target));
     if (o == nullptr) continue;
-    if (!IsPlayer(hit.target) && !World_IsYInViewRange(o->y, 7)) continue;
+    if (!IsPlayer(hit.target) && !World_IsInViewRange(o->x, o->y, 7)) continue;
     World_RunScriptProcedure(procedure, {static_cast<std::int32_t>(h.magic), h.level, HandleOf(caster), HandleOf(o),
                                          h.x, h.y, single ? i : 0, hit.damage, 0,
                                          Combat_NumberStyleWord(h.numberStyle, hit.miss != 0, hit.critical != 0)});
@@ -544,7 +544,7 @@ int Msg_OnUseItemEffect(const uint8_t* payload, int length, int, const MessageHe
     }
     default: break;
   }
-  if (CombatMessagesInfo(user) == nullptr || World_IsYInViewRange(user->y, 4))
+  if (CombatMessagesInfo(user) == nullptr || World_IsInViewRange(user->x, user->y, 4))
     World_RunScriptProcedure("scMagic_UseItem", {HandleOf(user), static_cast<std::int32_t>(m.item)});
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "client/assistant/assistant.h"
 #include "client/menu/menu_registry.h"
+#include "client/menu/shop_entrance.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/world/player_rules.h"
@@ -141,6 +142,12 @@ void EscGeneral() {
 void Esc() {
   World_SetCastOrder(0, 0, 0, 0, 0);
   World_SetAttackOrder(0);
+  // A shop visit ends on Esc whatever its service: the windows of the visit and the backdrop
+  // close and the server hears the leave, as the entrance's close option tells it.
+  if (Menu_InNpcShopVisit()) {
+    Menu_EscapeNpcShop();
+    return;
+  }
   if (!StateFlag(kStateModal | kStateControlHeld)) {
     EscGeneral();
     return;

@@ -279,8 +279,10 @@ void TextBoxProc(SceneObject* o, std::int32_t flags) {
 void Hud_InitNoticeQueue() {
   g_notices.drops.clear();
   g_notices.lastDrop = Plat_GetTicks();
-  // No floating line outlives the object pool it was made in.
+  // No floating line, marquee or text box outlives the object pool it was made in.
   g_notices.floatingHead = 0;
+  g_notices.marquee = 0;
+  g_notices.textBox = 0;
 }
 
 void Hud_InitCharacterNoticeQueue() {

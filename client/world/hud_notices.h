@@ -17,7 +17,8 @@ inline constexpr std::int32_t kCharacterNoticeBytes = 232;
 inline constexpr std::uint32_t kNoticeGapMs = 3600;
 inline constexpr std::uint32_t kNoticeLifeMs = 3400;
 
-// Boot: empty queues, the last-shown tick taken now.
+// Boot: empty queues, the last-shown tick taken now, and no floating line, marquee or text box
+// kept (whatever pool they were made in).
 void Hud_InitNoticeQueue();
 void Hud_InitCharacterNoticeQueue();
 // Appends a drop notice (at most 199 bytes are kept); a full queue first prints its oldest

@@ -136,6 +136,12 @@ std::int32_t Party_FindSlot(std::uint32_t memberId) {
   return -1;
 }
 
+std::int32_t World_GetPartyMemberLine(std::int32_t slot) {
+  const GameState* gs = Gs();
+  if (gs == nullptr || slot < 0 || slot >= Party_UsedSlots()) return 0;
+  return gs->partyStates[slot];
+}
+
 std::uint16_t Party_GetMarkerWord() { return g_party_messages.markerWord; }
 std::uint32_t Party_GetPendingInviter() { return g_party_messages.inviter; }
 void Msg_ResetPartyMessages() { g_party_messages = PartyMessagesModule{}; }

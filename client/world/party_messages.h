@@ -40,6 +40,11 @@ void Msg_AnswerPartyInvite(void* context, std::int32_t answer);
 std::int32_t Party_UsedSlots();
 // The 0-based slot of a member id among the used slots, or -1.
 std::int32_t Party_FindSlot(std::uint32_t memberId);
+// The server line the member of a slot (0 = the leader's) plays on, as its state reports last
+// gave it: the state byte that 4129 and 4138 carry beside the member's map is the member's line
+// (1 to 10; 0 when not reported, and whatever else was sent, which readers check). 0 for a slot
+// outside the used ones.
+std::int32_t World_GetPartyMemberLine(std::int32_t slot);
 std::uint16_t Party_GetMarkerWord();
 std::uint32_t Party_GetPendingInviter();
 

@@ -127,6 +127,8 @@ std::int32_t World_IsYInViewRange(std::int32_t y, std::int32_t kind) {
 
 // The character sprites' view test: only the row counts.
 std::int32_t World_IsPointInView(std::int32_t, std::int32_t y, std::int32_t kind) { return World_IsYInViewRange(y, kind); }
+// The message handlers' form of the same test.
+std::int32_t World_IsInViewRange(std::int32_t, std::int32_t y, std::int32_t kind) { return World_IsYInViewRange(y, kind); }
 
 SceneObject* World_ShowDamageNumber(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t height,
                                     std::int32_t halfWidth, std::int32_t plane, const char* text) {

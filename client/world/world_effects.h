@@ -15,6 +15,8 @@
 // 1 when an effect of `kind` at world y is shown from the current camera row (ranges by kind,
 // narrower in wars and side-taking stages); kind 6 is always shown outside a map (stage 0).
 std::int32_t World_IsYInViewRange(std::int32_t y, std::int32_t kind);
+// The same test for a world point, as the message handlers ask it: only the row counts.
+std::int32_t World_IsInViewRange(std::int32_t x, std::int32_t y, std::int32_t kind);
 std::int32_t World_IsPointInView(std::int32_t x, std::int32_t y, std::int32_t kind);
 
 // A damage number in digit set `kind` at the world point (x, y, height), drawn from x minus the

@@ -107,6 +107,11 @@ const int32_t* Gfx_SinTable();
 // ---- renderer ----
 intptr_t Gfx_RenderDrawListTo();
 void Gfx_RenderDrawListScreen();
+// Spans the entries of `plane` queued after `after` (null: the whole plane) once the screen pass
+// has run, so that the next Gfx_RenderDrawListAlt paints them too: something queued after the
+// frame was shown (a screenshot's caption) reaches a second render of the same list. The entries
+// go on top of what the pass spanned.
+void Gfx_SpanLateEntries(int plane, const DrawListEntry* after);
 intptr_t Gfx_RenderDrawListAlt();
 intptr_t Gfx_DrawListFreeBytes();
 void Gfx_UpdateShadeMap(int n);

@@ -1137,6 +1137,18 @@ void Gfx_RenderDrawListScreen() {
   Gfx_EndSpanPass();
 }
 
+void Gfx_SpanLateEntries(int plane, const DrawListEntry* after) {
+  DrawState& d = g_draw;
+  if (!d.buffer || plane < 0 || plane >= int(kDrawPlanes)) return;
+  uint8_t* const nominalEnd = d.buffer + d.listBytes;
+  Gfx_BeginSpanPass();
+  for (DrawListEntry* e = after != nullptr ? after->next : d.planeHead[plane]; e != nullptr; e = e->next) {
+    if (reinterpret_cast<uint8_t*>(e) <= d.spanPos || nominalEnd - d.spanPos <= intptr_t(kDrawReserveBytes)) break;
+    SpanEntry(e);
+  }
+  Gfx_EndSpanPass();
+}
+
 intptr_t Gfx_RenderDrawListAlt() {
   DrawState& d = g_draw;
   if (!d.buffer) return 0;

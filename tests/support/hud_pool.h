@@ -8,6 +8,7 @@
 
 #include "client/menu/v38_window.h"
 #include "client/menu/window_elements.h"
+#include "client/world/hud_notices.h"
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"
 #include "engine/objects/frame_loop.h"
@@ -29,6 +30,9 @@ inline void StopHudPool() {
   Menu_FreeAllTracked();
   Menu_FreeAllUiRecords();
   Obj_FreePool();
+  // A pool made again starts its handles over: the notices' objects (floating lines, marquee,
+  // text box) of this one must not be found in the next.
+  Hud_InitNoticeQueue();
 }
 // The pool with the world's pointer object (process 1, definition `definition`) made, so
 // windows see the mouse as in the client.

@@ -27,7 +27,8 @@ constexpr int kKeyPoints[][2] = {{13, 14}, {27, 26}, {13, 26}, {20, 20}};
 constexpr int kKeyboardBesideX = 150, kKeyboardBesideY = 400;
 
 bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
-bool KeyboardFace(const Rgb& c) { return c.r >= 40 && c.r < 170 && c.b >= c.r && c.b - c.r < 90; }
+// The keys are light, a little blue (their digits are grey).
+bool KeyboardFace(const Rgb& c) { return c.r >= 190 && c.g >= 190 && c.b >= c.r && c.b - c.r < 40; }
 bool KeyFace(const WindowShot& s) {
   for (const auto& p : kKeyPoints)
     if (KeyboardFace(s.At(p[0], p[1]))) return true;

@@ -1566,9 +1566,14 @@ const std::map<std::string, Painter>& Painters() {
         });
       });
     }
+    // The soft keyboard's keys: light flat faces, as the digits on them are drawn in the grey of
+    // text colour 0 (and the letters in black); a gradient would bring the face down to that grey.
     for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\Btn12_") + (pressed ? "2" : "1") + ".SHP",
-          [pressed] { return Button(20, 20, Rgb(70, 84, 120), pressed); });
+      add(std::string("Shape\\Menu\\Btn12_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
+        Canvas c(20, 20);
+        c.Bevel(0, 0, 19, 19, pressed ? Rgb(196, 202, 216) : Rgb(226, 230, 238), pressed);
+        return c.p;
+      });
     // The framed boxes' edges (long enough for any box; the drawing clips them) and corners.
     const std::uint16_t edge = kGold;
     add("Shape\\Menu\\V38\\Interaction1_008.SHP", [edge] { Canvas c(1920, 2); c.Rect(0, 0, 1919, 1, edge); return c.p; });

@@ -89,6 +89,7 @@ void Usage(FILE* to) {
                "    skill, the held thing, the hot-key page with each cell's cooldown shade step)\n"
                "  numentry MIN MAX INITIAL (the number entry, its answer in the event log) | numentry dump\n"
                "  softkey TEXT (each character clicked on the soft keyboard, menu 81)\n"
+               "  contrast softkeys (whether the soft keyboard's digit captions stand out from their keys)\n"
                "  v38 rows COUNT EXTENT | v38 dump | v38 point up|thumb|down (the probe's V38 list window)\n"
                "  gamble dump (the dice table's and the fruit machine's state)\n"
                "  party dump (the party block's leader and slots) | minimap dump (picture, scales, target)\n"
@@ -105,7 +106,7 @@ void Usage(FILE* to) {
                "  layout dump (the layout windows: controls, checks, slots, combos, and the editor's selection)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"
-               "  jpeg PATH (decodes a JPEG of the game directory and dumps its size) | settings save|load|zero\n"
+               "  jpeg PATH (decodes a JPEG of the game directory and dumps its size and whether it carries the date caption) | settings save|load|zero\n"
                "Probe windows: test, gallery, agreement, v38list.  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
 }

@@ -1,5 +1,6 @@
 #include "tools/ui_probe/probe.h"
 #include "tools/ui_probe/probe_gamble.h"
+#include "tools/ui_probe/probe_contrast.h"
 #include "tools/ui_probe/probe_world.h"
 
 #include <unistd.h>
@@ -354,6 +355,10 @@ const StateField kStateFields[] = {
     {"own.mp", [](const GameState& gs) -> std::int64_t { return gs.own.mp; }},
     {"own.level", [](const GameState& gs) -> std::int64_t { return gs.own.level; }},
     {"own.money", [](const GameState& gs) -> std::int64_t { return gs.own.money; }},
+    {"own.action", [](const GameState& gs) -> std::int64_t {
+       SceneObject* o = Obj_FromHandle(static_cast<ObjectHandle>(gs.own.head.objectHandle));
+       return o != nullptr ? World_GetCharacterInfo(o)->action : -1;
+     }},
     {"own.exp", [](const GameState& gs) -> std::int64_t { return gs.own.exp; }},
     {"login.step", [](const GameState&) -> std::int64_t { return Login_GetWindowState(Login_GetWindow()); }},
     {"charsel.step", [](const GameState&) -> std::int64_t { return CharSel_GetStep(); }},
@@ -762,7 +767,7 @@ bool DumpJpeg(const std::string& name, std::string* error) {
   }
   const std::size_t litTenths = pixels.empty() ? 0 : lit * 10 / pixels.size();
   Emit(Header("jpeg") + name + " " + std::to_string(w) + "x" + std::to_string(h) + ", lit " +
-       std::to_string(litTenths * 10) + "% or more\n");
+       std::to_string(litTenths * 10) + "% or more\n" + DescribeShotCaption(pixels.data(), w, h));
   return true;
 }
 
@@ -2043,6 +2048,15 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }));
       out.push_back(Frames(kClickFrames));
     }
+    return true;
+  }
+  if (c.name == "contrast") {
+    // "contrast softkeys": whether the soft keyboard's digit captions stand out on the screen.
+    if (!need(1) || a[0] != "softkeys") return Bad(c, error);
+    out.push_back(Action([](std::string*) {
+      Emit(Header("contrast") + DescribeSoftKeyContrast());
+      return true;
+    }));
     return true;
   }
   if (c.name == "party" || c.name == "minimap") {

@@ -13,7 +13,7 @@
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 #include "tests/client/itemtext/itemtext_fixture.h"
-#include "tools/shapewriter/shape_writer.h"
+#include "tests/support/pattern_shapes.h"
 
 namespace {
 
@@ -23,24 +23,12 @@ class ItemIcons : public DescriptionTest {
  protected:
   void SetUp() override {
     DescriptionTest::SetUp();
-    std::filesystem::create_directories(dir_.path() / "DATA");
     std::vector<std::string> names = {"Shape\\Item\\0005.shp",  "Shape\\Item\\0006m.shp", "Shape\\Item\\0006f.shp",
                                       "Shape\\Item\\0007.shp",  "Shape\\Mag\\012.shp"};
     for (const char* layer : {"ITEMEFFECT01", "ITEMEFFECT02"})
       for (char letter = 'A'; letter <= 'E'; ++letter)
         names.push_back(std::string("Shape\\EFFECT\\") + layer + "\\" + letter + "0001.SHP");
-    for (const std::string& name : names) {
-      std::string path = name;
-      for (char& c : path)
-        if (c == '\\') c = '/';
-      const std::filesystem::path file = dir_.path() / path;
-      std::filesystem::create_directories(file.parent_path());
-      ASSERT_TRUE(shapewriter::WriteFile(file.string(),
-                                         shapewriter::EncodeShape(shapewriter::PatternPicture(4, 4, 1, false), {})));
-    }
-    ASSERT_TRUE(shapewriter::WriteFile((dir_.path() / "DATA" / "SHAPENAME.TBL").string(),
-                                       shapewriter::EncodeNameTable(names)));
-    ASSERT_EQ(Shape_InitBank(dir_.str().c_str(), (dir_.str() + "\\DATA\\SHAPENAME.TBL").c_str(), 1 << 20, 0), 1);
+    ASSERT_TRUE(qvtest::OpenPatternShapeBank(dir_, names));
     ItemText_ResetGlow();
     os::headless::SetTick(1000);
   }
@@ -67,11 +55,7 @@ class ItemIcons : public DescriptionTest {
     }
     return item;
   }
-  static std::vector<const DrawListEntry*> Plane(std::int32_t plane) {
-    std::vector<const DrawListEntry*> out;
-    for (const DrawListEntry* e = Gfx_GetPlaneHead(plane); e != nullptr; e = e->next) out.push_back(e);
-    return out;
-  }
+  static std::vector<const DrawListEntry*> Plane(std::int32_t plane) { return qvtest::PlaneEntries(plane); }
 };
 
 TEST_F(ItemIcons, ItemShapeCases) {

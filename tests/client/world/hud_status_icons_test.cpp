@@ -41,7 +41,12 @@ class HudStrips : public ::testing::Test {
     ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
     Hud_ResetStatusIcons();
   }
-  void TearDown() override { Hud_ResetStatusIcons(); }
+  // The draw list goes with the case: its screen size (a tall screen here) would otherwise lower
+  // the HUD (the minimap's strip among it) for every later case of this program.
+  void TearDown() override {
+    Hud_ResetStatusIcons();
+    Gfx_FreeDrawList();
+  }
   static std::vector<StatusIconPlace> Layout(std::uint32_t state, std::uint32_t effect) {
     std::vector<StatusIconPlace> out(64);
     out.resize(static_cast<std::size_t>(Hud_LayoutOwnStatusIcons(state, effect, out.data(), 64)));

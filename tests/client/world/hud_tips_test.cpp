@@ -22,9 +22,9 @@
 #include "engine/resource/pak.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
+#include "tests/support/pattern_shapes.h"
 #include "tests/support/test_env.h"
 #include "tools/pak/pak_tool.h"
-#include "tools/shapewriter/shape_writer.h"
 
 namespace {
 
@@ -58,28 +58,12 @@ class HudTipHelpers : public ::testing::Test {
   }
   // The sign's two pictures and the selection frames in a shape bank of their own.
   void SignShapes() {
-    std::filesystem::create_directories(dir_.path() / "DATA");
-    const std::vector<std::string> names = {"Shape\\Menu\\Sys\\SoldierSign_1.SHP", "Shape\\Menu\\Sys\\SoldierSign_2.SHP",
-                                            "Shape\\Menu\\listSelFrm1_1.SHP",       "Shape\\Menu\\listSelFrm1_2.SHP",
-                                            "Shape\\Menu\\listSelFrm2_1.SHP",       "Shape\\Menu\\listSelFrm2_2.SHP"};
-    for (const std::string& name : names) {
-      std::string path = name;
-      for (char& c : path)
-        if (c == '\\') c = '/';
-      const std::filesystem::path file = dir_.path() / path;
-      std::filesystem::create_directories(file.parent_path());
-      ASSERT_TRUE(shapewriter::WriteFile(file.string(),
-                                         shapewriter::EncodeShape(shapewriter::PatternPicture(4, 4, 1, false), {})));
-    }
-    ASSERT_TRUE(shapewriter::WriteFile((dir_.path() / "DATA" / "SHAPENAME.TBL").string(),
-                                       shapewriter::EncodeNameTable(names)));
-    ASSERT_EQ(Shape_InitBank(dir_.str().c_str(), (dir_.str() + "\\DATA\\SHAPENAME.TBL").c_str(), 1 << 20, 0), 1);
+    ASSERT_TRUE(qvtest::OpenPatternShapeBank(
+        dir_, {"Shape\\Menu\\Sys\\SoldierSign_1.SHP", "Shape\\Menu\\Sys\\SoldierSign_2.SHP",
+               "Shape\\Menu\\listSelFrm1_1.SHP", "Shape\\Menu\\listSelFrm1_2.SHP", "Shape\\Menu\\listSelFrm2_1.SHP",
+               "Shape\\Menu\\listSelFrm2_2.SHP"}));
   }
-  static std::vector<const DrawListEntry*> Plane(std::int32_t plane) {
-    std::vector<const DrawListEntry*> out;
-    for (const DrawListEntry* e = Gfx_GetPlaneHead(plane); e != nullptr; e = e->next) out.push_back(e);
-    return out;
-  }
+  static std::vector<const DrawListEntry*> Plane(std::int32_t plane) { return qvtest::PlaneEntries(plane); }
   // The tip boxes queued on the tip plane: the screen-white fills under their texts.
   static std::vector<const DrawListEntry*> Boxes() {
     std::vector<const DrawListEntry*> out;

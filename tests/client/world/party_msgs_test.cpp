@@ -133,6 +133,24 @@ TEST_F(PartyMsgs, AStateOf255KeepsTheStoredStateByte) {
   EXPECT_EQ(G().partyStates[0], 10) << "the player's own state is not kept here";
 }
 
+// The line switch follows the leader's line: the state its reports carry for slot 0.
+TEST_F(PartyMsgs, AMembersLineIsTheStateItsReportsCarry) {
+  Hold(kA, {kA, kB});
+  std::vector<std::uint8_t> p(15, 0);
+  Put32(p, 0, kA);
+  Put16(p, 4, 12);
+  p[14] = 3;
+  Call(Msg_OnPartyMemberState, p);
+  EXPECT_EQ(World_GetPartyMemberLine(0), 3);
+  p[14] = 255;
+  Call(Msg_OnPartyMemberState, p);
+  EXPECT_EQ(World_GetPartyMemberLine(0), 3) << "a kept state keeps the line";
+  EXPECT_EQ(World_GetPartyMemberLine(1), 11);
+  EXPECT_EQ(World_GetPartyMemberLine(2), 0) << "an empty slot has no line";
+  EXPECT_EQ(World_GetPartyMemberLine(-1), 0);
+  EXPECT_EQ(World_GetPartyMemberLine(10), 0);
+}
+
 TEST_F(PartyMsgs, AFailedFormingOnlyPrintsItsLine) {
   ASSERT_TRUE(texts_.ok());
   Hold(kB, {kB});

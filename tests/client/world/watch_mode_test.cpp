@@ -287,10 +287,7 @@ class WatchReplay : public worldtest::WorldFixture {
   std::uint32_t savedDevFlags_ = 0;
 };
 
-// Off until its order dependence is found: run in one process right after
-// WatchMode.StartingTwiceKeepsTheFirstStartAndEndingRestoresTheOwnId, the own object does not
-// take the mirrored attack (it passes alone and in its own process).
-TEST_F(WatchReplay, DISABLED_MirroredAttacksPlayOnTheOwnObjectAndTheSoldier) {
+TEST_F(WatchReplay, MirroredAttacksPlayOnTheOwnObjectAndTheSoldier) {
   SceneObject* monster = Enter(worldtest::Record(worldtest::kMonster, 44 * 64, 40 * 64));
   SceneObject* soldier = Enter(worldtest::Record(worldtest::kSoldier, 38 * 64, 40 * 64));
   ASSERT_NE(monster, nullptr);

@@ -32,6 +32,7 @@ TEST_F(WorldEffects, ViewRangesNarrowInWars) {
   for (const Case& k : cases) {
     gs->warSwitch = 0;
     EXPECT_EQ(World_IsYInViewRange(row - k.above, k.kind), k.normal) << k.kind << " at " << k.above;
+    EXPECT_EQ(World_IsInViewRange(-9000, row - k.above, k.kind), k.normal) << k.kind << " at " << k.above;
     gs->warSwitch = 1;
     EXPECT_EQ(World_IsYInViewRange(row - k.above, k.kind), k.war) << k.kind << " at " << k.above << " in a war";
   }

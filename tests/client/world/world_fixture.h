@@ -17,6 +17,7 @@
 #include "client/world/character_footprints.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
+#include "client/world/hud_notices.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/presence_codec.h"
 #include "client/world/presence_messages.h"
@@ -133,6 +134,7 @@ class WorldFixture : public ::testing::Test {
     Path_SetGrid(nullptr, 0, 0);
     Path_ResetRouteBuffers();
     Obj_FreePool();
+    Hud_InitNoticeQueue();  // a pool made again starts its handles over
     State_FreeAllForTest();
     World_StandinReset();
     ClientStateFlags = 0;

@@ -346,3 +346,29 @@ TEST(CopyPieces, RowsCoveredByPiecesMatchTheReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entries queued after the screen pass (a screenshot's caption over a shown frame) reach a second
+// render of the list once they are spanned late, on top of what was there; unspanned they do not.
+TEST_F(Renderer, LateEntriesReachASecondRenderOnTop) {
+  auto ground = Solid(40, 2, 0x1111), caption = Solid(6, 1, 0x2222);
+  Add(Cmd(ground.img(), 0, 3, 5));
+  Surface shown = Render();
+  EXPECT_EQ(shown.at(12, 3), 0x1111);
+  Add(Cmd(caption.img(), 10, 3, 5));
+  Surface again(64, 8, 0);
+  again.Target();
+  Gfx_RenderDrawListAlt();
+  EXPECT_EQ(again.at(12, 3), 0x1111) << "an entry the pass never saw is not drawn";
+  const DrawListEntry* before = Gfx_GetPlaneHead(5);
+  ASSERT_NE(before, nullptr);
+  Gfx_SpanLateEntries(5, before);
+  Surface shot(64, 8, 0);
+  shot.Target();
+  Gfx_RenderDrawListAlt();
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(shot.at(x, 3), (x >= 10 && x < 16) ? 0x2222 : 0x1111) << x;
+  EXPECT_EQ(shot.at(12, 4), 0x1111) << "the rows the late entry misses stay";
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// What the player can read in a picture, as the probe reports it: whether the soft keyboard's
+// digit captions stand out from their keys on the screen, and whether a screenshot carries its
+// date caption. Both look at pixels, not at the draw list, so a caption drawn in a colour close
+// to what lies under it, or queued but never painted, shows in the report.
+
+#include <cstdint>
+#include <string>
+
+namespace uiprobe {
+
+// One line for the digit keys of the open soft keyboard (menu 81), read from the back surface:
+// how many there are, the least caption contrast among them (per key the sharpest luminance step,
+// 0..255, between neighbouring pixels inside its rim: the strokes against the face) and whether
+// every caption is readable; a line saying the board is not open otherwise.
+std::string DescribeSoftKeyContrast();
+
+// One line for a screenshot of `width` x `height` RGB565 pixels: whether its caption band (where
+// the shot's date caption goes) differs from the same band of the screen as it is now by strokes
+// (a few dozen pixels far lighter or darker), which a still scene shows only with the caption.
+std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, std::int32_t height);
+
+}  // namespace uiprobe
