@@ -1178,6 +1178,8 @@ bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
       gs->own.head.sizeCells = 1;
       // A living character: the hot keys and the companion AI need hit points.
       if (gs->own.maxHp == 0 || gs->own.hp == 0) gs->own.hp = gs->own.maxHp = 100;
+      // Of the sample game's first job: the item use checks the job an item allows.
+      if (World_GetPlayerJob() == 0) World_SetPlayerJob(1);
       const auto w = static_cast<std::uint16_t>(weapon);
       std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 2897, &w, 2);
       if (SceneObject* o = Obj_FromHandle(World_GetPlayerHandle())) World_SetCharacterPosition(o, x, y);
