@@ -584,7 +584,7 @@ const std::vector<SampleText> kBagNames = {
     {24438, "請輸入新的名字："}, {24494, "%s：請輸入要喊話的內容"}, {5000121, "確定要使用這件物品嗎？"},
     {20588, "士兵已滿。"}, {20210, "這件物品不能使用。"}, {24453, "職業不符，不能使用。"},
     {20645, "現在不能使用這件物品。"}, {20646, "內容含有不當的字詞。"}, {20209, "倉庫操作失敗。"},
-    {20206, "表情快捷鍵"},
+    {20206, "表情快捷鍵"}, {30023, "改名卷軸"}, {24268, "使用後："},
 };
 
 // The fruit machine's ten symbols: a coloured fruit-like mark on a lamp face.
@@ -918,6 +918,13 @@ void AddBagPainters(const std::function<void(const std::string&, std::function<s
     for (int i = 0; i <= 5; ++i) c.Rect(i * 36, 0, i * 36, 291, Rgb(60, 60, 80));
     for (int j = 0; j <= 8; ++j) c.Rect(0, j * 36, 181, j * 36, Rgb(60, 60, 80));
     return c.p;
+  });
+  // The renaming scroll (item 7413): a rolled paper with a quill.
+  add("Shape\\Item\\7413.shp", [] {
+    return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) {
+      c.Rect(8, 10, 26, 24, Rgb(230, 215, 170));
+      c.Line(12, 27, 27, 6, Rgb(90, 60, 40), 2);
+    });
   });
   for (int n = 1; n <= 35; ++n) {
     char name[40];

@@ -23,7 +23,9 @@ std::string SampleItemTable() {
 std::string SampleItemTable2() {
   return "; More items, applied to the table of DATA\\ITEM.TXT.\r\n"
          "; A companion (wawa) charm worn in the ring slot.\r\n"
-         "[item]\r\ncode = 1004\r\nwawa_only = 1\r\ntype = 0x80000001\r\nuse_magic_time = 30\r\n";
+         "[item]\r\ncode = 1004\r\nwawa_only = 1\r\ntype = 0x80000001\r\nuse_magic_time = 30\r\n"
+         "; A renaming scroll: its use asks for the new name.\r\n"
+         "[item]\r\ncode = 7413\r\nname = 30023\r\n";
 }
 
 std::string SampleMagicTable() {

@@ -512,6 +512,9 @@ struct BagWindow : TradeWindow {
     }
   }
 
+  // Esc closes the bag; the right button uses and equips items instead of closing it.
+  bool OnKey(WindowRef&) override { return (g_InputState.keys & (input_keys::kEsc << 16)) == 0; }
+
   void OnCell(WindowRef&, std::int32_t, std::int32_t row, std::int32_t event) override { OnBagCell(row, event); }
 
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t row) override {
