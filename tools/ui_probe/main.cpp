@@ -85,6 +85,7 @@ void Usage(FILE* to) {
                "  hotkey SLOT KIND ID LEVEL | drag KIND SOURCE SLOT ID EXTRA | cooldown SKILL | bag SLOT ITEM COUNT\n"
                "    | hands (the armed\n"
                "    skill, the held thing, the hot-key page with each cell's cooldown shade step)\n"
+               "  bag SLOT ITEM COUNT LEVEL (enhanced to LEVEL) | bagslots N (the own usable bag slots)\n"
                "  numentry MIN MAX INITIAL (the number entry, its answer in the event log) | numentry dump\n"
                "  softkey TEXT (each character clicked on the soft keyboard, menu 81)\n"
                "  v38 rows COUNT EXTENT | v38 dump | v38 point up|thumb|down (the probe's V38 list window)\n"

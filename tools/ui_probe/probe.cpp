@@ -1079,11 +1079,12 @@ bool ExpandHands(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "bag") {
-    if (!ints(3) || v[0] < 0 || v[0] >= 200) {
-      *error = "bag needs SLOT (0..199) ITEM COUNT";
+    if (!(ints(3) || ints(4)) || v[0] < 0 || v[0] >= 200) {
+      *error = "bag needs SLOT (0..199) ITEM COUNT [LEVEL]";
       return false;
     }
-    out.push_back(Action([slot = v[0], item = v[1], count = v[2]](std::string* why) {
+    if (a.size() == 3) v[3] = 0;
+    out.push_back(Action([slot = v[0], item = v[1], count = v[2], level = v[3]](std::string* why) {
       CarriedItem* c = World_GetBagSlot(slot);
       if (c == nullptr) {
         *why = "no game state";
@@ -1096,6 +1097,26 @@ bool ExpandHands(const Command& c, std::deque<Step>& out, std::string* error) {
       std::memcpy(bytes + carried::kCount, &n, 2);
       const std::uint32_t number = 0x1000u + static_cast<std::uint32_t>(slot);  // its item number
       std::memcpy(bytes + carried::kIdLow, &number, 4);
+      if (level > 0) {  // an enhanced item: extra pair 0 is kind 26 with the level
+        const std::uint16_t pair[2] = {26, static_cast<std::uint16_t>(level)};
+        std::memcpy(bytes + carried::kExtraPairs, pair, 4);
+      }
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "bagslots") {
+    if (!ints(1) || v[0] < 0 || v[0] > 200) {
+      *error = "bagslots needs N (0..200)";
+      return false;
+    }
+    out.push_back(Action([n = v[0]](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      gs->own.bagSlots = static_cast<std::uint8_t>(n);
       return true;
     }));
     return true;
@@ -1754,7 +1775,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
-  if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag")
+  if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag" ||
+      c.name == "bagslots")
     return ExpandHands(c, out, error);
   if (c.name == "connect") {
     if (a.size() == 1 && a[0] == "road") {

@@ -117,7 +117,9 @@ void ShowFormatted(std::int32_t textId, std::initializer_list<FormatArg> args) {
 
 // ---- discarding ----
 
-void OnDiscardAmount(void*, std::int32_t button, std::int32_t value) {
+}  // namespace
+
+void Win_Bag_OnDiscardAmount(void*, std::int32_t button, std::int32_t value) {
   const std::int32_t container = g_bag.discardContainer, slot = g_bag.discardSlot;
   g_bag.discardContainer = g_bag.discardSlot = -1;
   if (button != 1 || value == 0 || container < 0) return;
@@ -131,7 +133,11 @@ void OnDiscardAmount(void*, std::int32_t button, std::int32_t value) {
   Send(kMsgDropItem, &m, sizeof m);
 }
 
-void OnBatchDiscardAnswer(void*, std::int32_t button) {
+namespace {
+
+}  // namespace
+
+void Win_Bag_OnBatchDiscardAnswer(void*, std::int32_t button) {
   if (button == 1) {
     MsgItemBatchDiscard m{};
     for (std::int32_t s = 0; s < kBagSlotCount; ++s) {
@@ -146,6 +152,8 @@ void OnBatchDiscardAnswer(void*, std::int32_t button) {
   g_bag.discardMode = false;
   std::memset(g_bag.marks, 0, sizeof g_bag.marks);
 }
+
+namespace {
 
 void TrashCan() {
   const DragState& d = Hud_GetDragState();
@@ -164,7 +172,7 @@ void TrashCan() {
       if (amount > 0) {
         g_bag.discardContainer = container;
         g_bag.discardSlot = slot;
-        if (Dlg_ShowNumberEntryCb(0, amount, amount, 20405, nullptr, &OnDiscardAmount, MenuId_Inventory) == nullptr)
+        if (Dlg_ShowNumberEntryCb(0, amount, amount, 20405, nullptr, &Win_Bag_OnDiscardAmount, MenuId_Inventory) == nullptr)
           g_bag.discardContainer = g_bag.discardSlot = -1;
       } else {
         MsgDropItem m{};
@@ -183,7 +191,7 @@ void TrashCan() {
     Win_Chat_ShowSystemMessageId(30986);
     return;
   }
-  Dlg_ShowMessage(3, 1, Text_GetName(30985), nullptr, &OnBatchDiscardAnswer, MenuId_Inventory);
+  Dlg_ShowMessage(3, 1, Text_GetName(30985), nullptr, &Win_Bag_OnBatchDiscardAnswer, MenuId_Inventory);
 }
 
 // ---- tool buttons ----
@@ -409,7 +417,9 @@ bool DropFits(const CarriedItem* cell) {
   return false;
 }
 
-void ShowEquipCompareTips(SceneObject* cell, const CarriedItem* item, std::int32_t mainWidth) {
+}  // namespace
+
+void Win_Bag_ShowEquipCompareTip(SceneObject* cell, const CarriedItem* item, std::int32_t mainWidth) {
   const std::int32_t p = World_GetItemEquipKind(CodeOf(item));
   if (p < 0) return;
   std::int32_t positions[2] = {p, -1};
@@ -427,6 +437,8 @@ void ShowEquipCompareTips(SceneObject* cell, const CarriedItem* item, std::int32
     edge = toLeft ? edge - w - 2 : edge + w + 2;
   }
 }
+
+namespace {
 
 // ---- the window ----
 
@@ -454,7 +466,8 @@ struct BagWindow : TradeWindow {
     for (const Tool& t : kTools) Trade_AddPressedButton(w, t.x, t.y, t.id, {}, t.shape);
   }
 
-  void Draw(WindowRef& w) override {
+  void Draw(WindowRef& w) override { Win_Bag_DrawInfo(w, grid.usable); }
+  void DrawInfo(WindowRef& w) {
     if (World_GetBagBlock() == nullptr) return;
     w.Text(Text_GetName(20065), 139, 6, 181, 30);
     char text[32];
@@ -519,7 +532,7 @@ struct BagWindow : TradeWindow {
 
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t row) override {
     if (grid.Locked(row)) {
-      Trade_TintCell(cell, kBagCell, kBagCell, kTradeTintLocked, true);
+      Win_Bag_DrawLockedCell(cell);
       return;
     }
     Win_Bag_DrawItemCell(cell, row);
@@ -527,6 +540,12 @@ struct BagWindow : TradeWindow {
 };
 
 }  // namespace
+
+void Win_Bag_DrawLockedCell(SceneObject* cell) { Trade_TintCell(cell, kBagCell, kBagCell, kTradeTintLocked, true); }
+
+void Win_Bag_DrawInfo(WindowRef& w, std::int32_t) {
+  if (auto* bag = dynamic_cast<BagWindow*>(Trade_GetWindow(w.object()))) bag->DrawInfo(w);
+}
 
 // ---- requests ----
 
@@ -632,7 +651,7 @@ void Win_Bag_DrawItemCell(SceneObject* cell, std::int32_t slot) {
   Trade_TintCell(cell, kBagCell, kBagCell, DropFits(item) ? kTradeTintFits : kTradeTintRefused);
   if (known) {
     const std::int32_t width = Trade_ShowCellTip(cell, item);
-    if (IsEquipment(r)) ShowEquipCompareTips(cell, item, width);
+    if (IsEquipment(r)) Win_Bag_ShowEquipCompareTip(cell, item, width);
   }
   if (World_GetPendingBagItem(nullptr) != 0 && code != 0) World_SetItemUseTarget(item->raw, 1, slot);
 }

@@ -95,6 +95,16 @@ void Win_Bag_ResetState();
 // Gives menus 3, 19 and 72 their open functions (done once as the program starts).
 void Win_Bag_RegisterWindows();
 
+// Steps of the window and of the item use, named for their callers and tests.
+class WindowRef;
+void Win_Bag_DrawInfo(WindowRef& w, std::int32_t usable);
+void Win_Bag_DrawLockedCell(SceneObject* cell);
+void Win_Bag_OnDiscardAmount(void* context, std::int32_t button, std::int32_t value);
+void Win_Bag_OnBatchDiscardAnswer(void* context, std::int32_t button);
+void Win_Bag_ShowEquipCompareTip(SceneObject* cell, const CarriedItem* item, std::int32_t mainWidth);
+void Win_Bag_UseItemNow(std::int32_t item, std::int32_t kind, std::int32_t index, std::int32_t slot);
+void Win_Bag_AskUseConfirm(std::int32_t item, std::int32_t kind, std::int32_t index, std::int32_t slot);
+
 // ---- handlers (registered at boot; each checks the exact length first) ----
 int Win_Bag_OnItemPairUpdate(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Win_Bag_OnBagDataUpdate(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);

@@ -142,7 +142,9 @@ void On7593Answer(void*, std::int32_t button) {
   g_use.confirm7593 = MsgUseItem{};
 }
 
-void UseItemNow(std::int32_t item, std::int32_t kind, std::int32_t, std::int32_t slot) {
+}  // namespace
+
+void Win_Bag_UseItemNow(std::int32_t item, std::int32_t kind, std::int32_t, std::int32_t slot) {
   World_QueueItemUse(0, 0, 0, 0);
   if (item == 5024 && !World_ItemGateOpen()) {
     World_StartSkillCooldown();
@@ -159,19 +161,25 @@ void UseItemNow(std::int32_t item, std::int32_t kind, std::int32_t, std::int32_t
   Win_Bag_UseItem(kind == 1 ? slot : -1, item, World_GetPlayerId(), World_GetPlayerX(), World_GetPlayerY());
 }
 
+namespace {
+
 void OnUseConfirm(void*, std::int32_t button) {
   const PendingUse p = g_use.pending;
   g_use.pending = PendingUse{};
-  if (button == 1 && p.item != 0) UseItemNow(p.item, p.kind, p.index, p.slot);
+  if (button == 1 && p.item != 0) Win_Bag_UseItemNow(p.item, p.kind, p.index, p.slot);
 }
 
-void AskUseConfirm(std::int32_t item, std::int32_t kind, std::int32_t index, std::int32_t slot) {
+}  // namespace
+
+void Win_Bag_AskUseConfirm(std::int32_t item, std::int32_t kind, std::int32_t index, std::int32_t slot) {
   g_use.pending = PendingUse{item, kind, index, slot};
   char text[256];
   const ItemRecord* r = Tbl_GetItemRecord(item);
   Text_FormatSafe(text, sizeof text, Text_GetName(21447), {r != nullptr ? Text_GetName(r->name) : ""});
   if (Dlg_ShowMessage(3, 1, text, nullptr, &OnUseConfirm, -1) == nullptr) g_use.pending = PendingUse{};
 }
+
+namespace {
 
 }  // namespace
 
@@ -206,10 +214,10 @@ std::int32_t Win_Bag_UseItemByCode(std::int32_t item, std::int32_t kind, std::in
   }
   const ItemRecord* r = Tbl_GetItemRecord(item);
   if (r != nullptr && r->useConfirm != 0) {
-    AskUseConfirm(item, kind, index, slot);
+    Win_Bag_AskUseConfirm(item, kind, index, slot);
     return 1;
   }
-  UseItemNow(item, kind, index, slot);
+  Win_Bag_UseItemNow(item, kind, index, slot);
   return 1;
 }
 
