@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kMsgUseItem = 3190, kMsgItemUseOnName = 3252, kMsgItemUseOnNameB = 3253;
 constexpr std::int32_t kTargetShiftUse = -258, kTargetSlotAction = -257;
-constexpr std::int32_t kTextPromptMenu = 82;
 
 #pragma pack(push, 1)
 struct MsgUseItem {
