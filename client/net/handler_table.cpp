@@ -18,6 +18,8 @@
 #include "client/pregame/portrait_frame.h"
 #include "client/windows/character/soldier_messages.h"
 #include "client/windows/character/status_messages.h"
+#include "client/windows/trade/bag_window.h"
+#include "client/windows/trade/bank_window.h"
 #include "client/forms/form_listeners.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -164,7 +166,7 @@ const HandlerRow kHandlerRows[] = {
     {3320, 9, &Trade_OnServerMessage},  // MsgCardRefineResult
     {3322, 9, &Trade_OnServerMessage},  // MsgCardCollectResult
     {4028, 9, &Trade_OnServerMessage},  // MsgShopList
-    {4029, 9, &Trade_OnServerMessage},  // MsgItemPairUpdate
+    {4029, 9, &Win_Bag_OnItemPairUpdate},  // MsgItemPairUpdate
     {4030, 9, &Trade_OnServerMessage},  // MsgMoneyUpdate
     {4031, 9, &Trade_OnServerMessage},  // MsgMoneyUpdateB
     {4032, 9, &Trade_OnServerMessage},  // MsgTradeRequested
@@ -173,12 +175,12 @@ const HandlerRow kHandlerRows[] = {
     {4035, 9, &Trade_OnServerMessage},  // MsgTradePartnerOffer
     {4036, 9, &Trade_OnServerMessage},  // MsgTradeEnd
     {4037, 9, &Trade_OnServerMessage},  // MsgTradeDone
-    {4068, 9, &Trade_OnServerMessage},  // MsgBagDataUpdate
-    {4079, 9, &Trade_OnServerMessage},  // MsgItemSlotUpdate
-    {4080, 9, &Trade_OnServerMessage},  // MsgItemUsed
-    {4082, 9, &Trade_OnServerMessage},  // MsgItemNotice
-    {4096, 9, &Trade_OnServerMessage},  // MsgSGetItem
-    {4097, 9, &Trade_OnServerMessage},  // MsgListWindowData
+    {4068, 9, &Win_Bag_OnBagDataUpdate},  // MsgBagDataUpdate
+    {4079, 9, &MsgItemSlotUpdate},  // MsgItemSlotUpdate
+    {4080, 9, &Win_Bag_OnItemUsed},  // MsgItemUsed
+    {4082, 9, &MsgMagicLearnedNotice},  // MsgMagicLearnedNotice
+    {4096, 9, &Win_Bag_OnSGetItem},  // MsgSGetItem
+    {4097, 9, &MsgAltKeyTable},  // MsgAltKeyTable
     {4102, 9, &Trade_OnServerMessage},  // MsgStallData
     {4103, 9, &Trade_OnServerMessage},  // MsgStallClosed
     {4104, 9, &Trade_OnServerMessage},  // MsgStallEntries
@@ -191,7 +193,7 @@ const HandlerRow kHandlerRows[] = {
     {4150, 9, &Trade_OnServerMessage},  // MsgCloseWindows
     {4166, 9, &Trade_OnServerMessage},  // MsgMallEntries
     {4181, 9, &Trade_OnServerMessage},  // MsgWawaItemData
-    {4203, 9, &Trade_OnServerMessage},  // MsgStoreDataUpdate
+    {4203, 9, &MsgStoreDataUpdate},  // MsgStoreDataUpdate
     {4210, 9, &Trade_OnServerMessage},  // MsgShopCartResult
     {3281, 10, &Char_OnServerMessage},  // MsgBoardListCompressed
     {3306, 10, &Char_OnServerMessage},  // MsgPlayerInfoSlot

@@ -90,7 +90,10 @@ std::int32_t Hud_GetDragShape(std::int32_t* xOffset, std::int32_t* yOffset) {
     case kDragItemC: shape = ItemText_GetItemShape(g_drag.id); break;
     case kDragSkill: shape = ItemText_GetMagicShape(g_drag.id); break;
     case kDragShape: return g_drag.id;
-    case kDragSymbol: shape = Win_AltKey_SymbolShape(g_drag.id); break;
+    case kDragSymbol:  // symbol shapes answer 0 for "no symbol"
+      shape = Win_AltKey_SymbolShape(g_drag.id);
+      if (shape == 0) shape = -1;
+      break;
     case kDragNpcFace: shape = Win_Face_GetNpcPortraitShape(g_drag.id); break;
     case kDragFace: {
       char name[40];

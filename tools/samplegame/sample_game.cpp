@@ -491,10 +491,12 @@ void SplashColour(int x, int y, std::uint8_t rgb[3]) {
 // that blocks the walk grid, a kept lamp) and its pictures: the stage picture SPL\STAGE001.JPG (the ground)
 // and a sign picture with an SPL shape whose corners are cut away.
 std::string StageOne(std::vector<paktool::Entry>* entries) {
+  // The level's templates are numbered past the definitions the menu kit's scroll bars take
+  // (120 to 147), so a window's scroll bar built on the stage is never a lamp.
   const std::string description =
-      "template 120 lamp obj_Process_Code=28 obj_Plane=10\n"
-      "template 121 wall obj_Process_Code=25 obj_X1=0 obj_Y1=0 obj_X2=128 obj_Y2=64\n"
-      "template 122 shopsign obj_Process_Code=27 obj_Plane=10 obj_Shape_Name=Shape\\stg01\\ShopSign_01.shp\n"
+      "template 220 lamp obj_Process_Code=28 obj_Plane=10\n"
+      "template 221 wall obj_Process_Code=25 obj_X1=0 obj_Y1=0 obj_X2=128 obj_Y2=64\n"
+      "template 222 shopsign obj_Process_Code=27 obj_Plane=10 obj_Shape_Name=Shape\\stg01\\ShopSign_01.shp\n"
       "tilesize 64\n"
       "tile 0 checker 0x2C45 0x3CA6 16\n"
       "tile 1 stripes 0x8B46 0x9BA8 8\n"
@@ -504,15 +506,15 @@ std::string StageOne(std::vector<paktool::Entry>* entries) {
       "fill 0\n"
       "cells 9 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"
       "cell 12 4 3\ncell 13 4 3\ncell 12 5 3\ncell 13 5 3\n"
-      "event 0 120 800 700\n"
-      "event 0 121 1024 256\n"
+      "event 0 220 800 700\n"
+      "event 0 221 1024 256\n"
       // The village bank's sign beside the road (its data: shop 1).
-      "event 0 122 224 480\n";
+      "event 0 222 224 480\n";
   levelwriter::Level level;
   std::string error;
   if (!levelwriter::ParseDescription(description, &level, &error)) return "stage 1 level: " + error;
   for (levelwriter::Event& e : level.events) {
-    if (e.code != 122) continue;
+    if (e.code != 222) continue;
     LevelEventData sign{};
     sign.value = 1;
     e.data.assign(reinterpret_cast<const std::uint8_t*>(&sign), reinterpret_cast<const std::uint8_t*>(&sign) + sizeof sign);

@@ -590,6 +590,21 @@ const std::vector<SampleText> kServiceNames = {
     {20394, "請輸入名稱："},
 };
 
+// The bag, the bank window, the Alt-key grid and the item use: titles, hints and refusals.
+const std::vector<SampleText> kBagNames = {
+    {20065, "背包"}, {20110, "空間"}, {5000113, "整理背包"}, {5000114, "請稍候 %d 秒再整理。"},
+    {20242, "擺攤"}, {20241, "丟棄物品"}, {5000115, "神像商店"}, {21430, "幸運轉盤"},
+    {30984, "選擇丟棄時不能整理背包。"}, {30985, "確定要丟棄所有標記的物品嗎？"},
+    {30986, "請點選要丟棄的物品，再按一次垃圾桶確認。"}, {30987, "已結束丟棄選擇。"},
+    {20405, "要丟棄多少個？"}, {20208, "這件物品不能丟棄。"}, {21176, "綁定的物品不能丟棄。"},
+    {20353, "擺攤時不能丟棄物品。"}, {20872, "擺攤許可已過期。"}, {20873, "擺攤許可到 %d 月 %d 日 %d 時 %d 分。"},
+    {20211, "學會了新技能：%s"}, {21447, "確定要使用 %s 嗎？"}, {24428, "請輸入對方的名字："},
+    {24438, "請輸入新的名字："}, {24494, "%s：請輸入要喊話的內容"}, {5000121, "確定要使用這件物品嗎？"},
+    {20588, "士兵已滿。"}, {20210, "這件物品不能使用。"}, {24453, "職業不符，不能使用。"},
+    {20645, "現在不能使用這件物品。"}, {20646, "內容含有不當的字詞。"}, {20209, "倉庫操作失敗。"},
+    {20206, "表情快捷鍵"}, {30026, "改名卷軸"}, {24268, "使用後："},
+};
+
 // The mail forms and the chat log's tabs: buttons, refusals and batch lines, the tab captions.
 const std::vector<SampleText> kMailNames = {
     {20055, "金錢"}, {21047, "關閉"}, {21048, "刪除"}, {21050, "寄出"}, {21052, "好友"}, {21054, "收新信"},
@@ -941,6 +956,63 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
   add("Shape\\Menu\\BtnMinus01_2.SHP", [] { return Button(26, 26, Rgb(70, 84, 120), true); });
   add("Shape\\Menu\\BtnPlus01_1.SHP", [] { return Button(26, 26, Rgb(70, 84, 120), false); });
   add("Shape\\Menu\\BtnPlus01_2.SHP", [] { return Button(26, 26, Rgb(70, 84, 120), true); });
+}
+
+// The bag's frame and tool buttons, the bank's scroll track, the Alt-key grid's panels and the
+// 35 symbols (a face with a mark of its own number of dots and strokes).
+void AddBagPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\008Base.SHP", [] { return Frame(460, 490); });
+  add("Shape\\Menu\\peddleBtn.SHP", [] {
+    return Icon(34, 24, Rgb(80, 70, 40), [](Canvas& c) { c.Rect(6, 8, 27, 18, Rgb(230, 200, 120)); c.Rect(4, 5, 29, 7, Rgb(200, 80, 60)); });
+  });
+  add("Shape\\Menu\\trashCanBtn.SHP", [] {
+    return Icon(24, 24, Rgb(90, 60, 60), [](Canvas& c) { c.Rect(7, 8, 16, 19, Rgb(220, 220, 220)); c.Rect(5, 5, 18, 6, Rgb(220, 220, 220)); });
+  });
+  add("Shape\\Menu\\statueIcon.SHP", [] {
+    return Icon(34, 24, Rgb(60, 60, 90), [](Canvas& c) { c.Ellipse(17, 8, 4, 4, kGold); c.Rect(13, 12, 21, 20, kGold); });
+  });
+  add("Shape\\Menu\\systembtn1.SHP", [] {
+    return Icon(30, 18, Rgb(90, 40, 90), [](Canvas& c) { c.Ellipse(15, 9, 6, 6, Rgb(250, 200, 240), 2); });
+  });
+  add("Shape\\Menu\\ScrollBg01.SHP", [] { return Frame(16, 112, kInset); });
+  add("Shape\\Menu\\altKey_2.SHP", [] {
+    Canvas c(232, 100);
+    c.Rect(0, 0, 231, 99, kInset);
+    for (int s = 0; s < 8; ++s) {
+      const int x = 1 + (s % 4) * 57, y = s < 4 ? 1 : 61;
+      c.Rect(x, y, x + 33, y, kGold);
+      c.Rect(x, y + 33, x + 33, y + 33, kGold);
+      c.Rect(x, y, x, y + 33, kGold);
+      c.Rect(x + 33, y, x + 33, y + 33, kGold);
+    }
+    return c.p;
+  });
+  add("Shape\\Menu\\grid.SHP", [] {
+    Canvas c(182, 292);
+    c.Rect(0, 0, 181, 291, kInset);
+    for (int i = 0; i <= 5; ++i) c.Rect(i * 36, 0, i * 36, 291, Rgb(60, 60, 80));
+    for (int j = 0; j <= 8; ++j) c.Rect(0, j * 36, 181, j * 36, Rgb(60, 60, 80));
+    return c.p;
+  });
+  // The renaming scroll (item 7413): a rolled paper with a quill.
+  add("Shape\\Item\\7413.shp", [] {
+    return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) {
+      c.Rect(8, 10, 26, 24, Rgb(230, 215, 170));
+      c.Line(12, 27, 27, 6, Rgb(90, 60, 40), 2);
+    });
+  });
+  for (int n = 1; n <= 35; ++n) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Shape\\Menu\\Sym\\Sym%03d.shp", n);
+    add(name, [n] {
+      const std::uint16_t face = Mix(Rgb(240, 200, 80), Rgb(120, 200, 240), n * 256 / 36);
+      return Icon(32, 32, Rgb(40, 40, 60), [n, face](Canvas& c) {
+        c.Ellipse(16, 16, 12, 12, face);
+        for (int d = 0; d < n % 6; ++d) c.Rect(8 + d * 3, 10, 9 + d * 3, 12, kInk);
+        for (int s = 0; s < n / 6; ++s) c.Rect(9, 18 + s * 2, 23, 18 + s * 2, kInk);
+      });
+    });
+  }
 }
 
 using Painter = std::function<shapewriter::Picture()>;
@@ -1619,6 +1691,7 @@ const std::map<std::string, Painter>& Painters() {
     }
     AddGamblePainters(add);
     AddServicePainters(add);
+    AddBagPainters(add);
     AddLayoutPainters(add);
     AddMailPainters(add);
     // The meadow's shop sign and the name plate's pieces.
@@ -1825,6 +1898,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     std::vector<SampleText> t = kScreenNames;
     t.insert(t.end(), kGambleNames.begin(), kGambleNames.end());
     t.insert(t.end(), kServiceNames.begin(), kServiceNames.end());
+    t.insert(t.end(), kBagNames.begin(), kBagNames.end());
     t.insert(t.end(), LayoutNameTexts().begin(), LayoutNameTexts().end());
     t.insert(t.end(), kMailNames.begin(), kMailNames.end());
     t.insert(t.end(), kCharacterNames.begin(), kCharacterNames.end());

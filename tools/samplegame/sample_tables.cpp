@@ -26,7 +26,9 @@ std::string SampleItemTable2() {
          "[item]\r\ncode = 1004\r\nwawa_only = 1\r\ntype = 0x80000001\r\nuse_magic_time = 30\r\n"
          "; The rebirth stone a rebirth takes, and arrows for the quiver.\r\n"
          "[item]\r\ncode = 13121\r\nname = 30023\r\nhelp_string = 30024\r\nsell = 1\r\n"
-         "[item]\r\ncode = 1020\r\nname = 30025\r\ntype = 0x1000\r\nsell = 1\r\n";
+         "[item]\r\ncode = 1020\r\nname = 30025\r\ntype = 0x1000\r\nsell = 1\r\n"
+         "; A renaming scroll: its use asks for the new name.\r\n"
+         "[item]\r\ncode = 7413\r\nname = 30026\r\n";
 }
 
 std::string SampleMagicTable() {

@@ -55,13 +55,14 @@ Bytes SampleFriendList() {
   return b;
 }
 
-ShopHouse::ShopHouse() { bag[0] = Slot{kRoadPotion, 5}; }
+ShopHouse::ShopHouse() { bag[0] = Slot{kRoadPotion, 5, 0x1000}; }
 
 ShopHouse::Slot* ShopHouse::At(int32_t container, int32_t slot) {
   if (slot < 0) return nullptr;
   if (container == kBag && slot < 200) return &bag[slot];
   if (container == kBank && slot < 208) return &bank[slot];
   if (container == kArmyStore && slot < 100) return &store[slot];
+  if (container == 0 && slot < 32) return &equip[slot];
   return nullptr;
 }
 
@@ -133,6 +134,7 @@ std::vector<ShopPush> ShopHouse::OnRequest(uint16_t code, uint32_t serial, const
       if (request.size() == 4) out.push_back({kResurrected, Words({static_cast<uint32_t>(Get32(request, 0))}), 0});
       break;
     default:
+      OnBagRequest(code, request, &out);
       break;
   }
   return out;

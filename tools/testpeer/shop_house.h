@@ -12,6 +12,13 @@
 // bank (4076 kind 0, then kind 1; the purse starts at 1000, the bank at 0). Asking for the
 // friend list (3069) is answered with two friends (one online on stage 1) and one black-list
 // name (4071, 2644 bytes, no partner); the town resurrection (3020) with 4016 for the id.
+//
+// The bag window's requests work on the same copy of the bag (and an equipment copy): a move or
+// swap (3022) and an equip (3046) are answered with both slots (4029), a drop (3082) with the
+// slot (4096), a sort (3284) and a batch discard (3302) with the whole bag (4068), a use (3190)
+// takes one from the slot's count (4080), and the Alt-key table (3112) comes back as the
+// server's copy (4097). Items keep their unique ids through moves (the world entry's bag
+// patches give slot s the id 0x1000 + s).
 
 #include <cstdint>
 #include <vector>
@@ -34,14 +41,19 @@ class ShopHouse {
 
   struct Slot {
     uint16_t code = 0, count = 0;
+    uint32_t uid = 0;
   };
-  Slot bag[200], bank[208], store[100];
+  Slot bag[200], bank[208], store[100], equip[32];
   uint32_t purse = 1000, banked = 0;
   MailHouse mail;  // the bank entrance's mail options
 
  private:
   Slot* At(int32_t container, int32_t slot);
   Bytes Entry(int32_t container, int32_t slot);
+  // The bag window's requests (shop_house_bag.cpp); false when the code is not one of them.
+  bool OnBagRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
+  Bytes BagRecord(const Slot& s) const;
+  Bytes BagEntry(int32_t container, int32_t slot);
 };
 
 // The 4071 payload the house sends (tests).

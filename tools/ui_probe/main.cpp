@@ -87,6 +87,7 @@ void Usage(FILE* to) {
                "  hotkey SLOT KIND ID LEVEL | drag KIND SOURCE SLOT ID EXTRA | cooldown SKILL | bag SLOT ITEM COUNT\n"
                "    | hands (the armed\n"
                "    skill, the held thing, the hot-key page with each cell's cooldown shade step)\n"
+               "  bag SLOT ITEM COUNT LEVEL (enhanced to LEVEL) | bagslots N (the own usable bag slots)\n"
                "  numentry MIN MAX INITIAL (the number entry, its answer in the event log) | numentry dump\n"
                "  softkey TEXT (each character clicked on the soft keyboard, menu 81)\n"
                "  contrast softkeys (whether the soft keyboard's digit captions stand out from their keys)\n"

@@ -1086,11 +1086,12 @@ bool ExpandHands(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "bag") {
-    if (!ints(3) || v[0] < 0 || v[0] >= 200) {
-      *error = "bag needs SLOT (0..199) ITEM COUNT";
+    if (!(ints(3) || ints(4)) || v[0] < 0 || v[0] >= 200) {
+      *error = "bag needs SLOT (0..199) ITEM COUNT [LEVEL]";
       return false;
     }
-    out.push_back(Action([slot = v[0], item = v[1], count = v[2]](std::string* why) {
+    if (a.size() == 3) v[3] = 0;
+    out.push_back(Action([slot = v[0], item = v[1], count = v[2], level = v[3]](std::string* why) {
       CarriedItem* c = World_GetBagSlot(slot);
       if (c == nullptr) {
         *why = "no game state";
@@ -1103,6 +1104,26 @@ bool ExpandHands(const Command& c, std::deque<Step>& out, std::string* error) {
       std::memcpy(bytes + carried::kCount, &n, 2);
       const std::uint32_t number = 0x1000u + static_cast<std::uint32_t>(slot);  // its item number
       std::memcpy(bytes + carried::kIdLow, &number, 4);
+      if (level > 0) {  // an enhanced item: extra pair 0 is kind 26 with the level
+        const std::uint16_t pair[2] = {26, static_cast<std::uint16_t>(level)};
+        std::memcpy(bytes + carried::kExtraPairs, pair, 4);
+      }
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "bagslots") {
+    if (!ints(1) || v[0] < 0 || v[0] > 200) {
+      *error = "bagslots needs N (0..200)";
+      return false;
+    }
+    out.push_back(Action([n = v[0]](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      gs->own.bagSlots = static_cast<std::uint8_t>(n);
       return true;
     }));
     return true;
@@ -1185,6 +1206,8 @@ bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
       gs->own.head.sizeCells = 1;
       // A living character: the hot keys and the companion AI need hit points.
       if (gs->own.maxHp == 0 || gs->own.hp == 0) gs->own.hp = gs->own.maxHp = 100;
+      // Of the sample game's first job: the item use checks the job an item allows.
+      if (World_GetPlayerJob() == 0) World_SetPlayerJob(1);
       const auto w = static_cast<std::uint16_t>(weapon);
       std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 2897, &w, 2);
       if (SceneObject* o = Obj_FromHandle(World_GetPlayerHandle())) World_SetCharacterPosition(o, x, y);
@@ -1759,7 +1782,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
-  if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag")
+  if (c.name == "hotkey" || c.name == "drag" || c.name == "cooldown" || c.name == "hands" || c.name == "bag" ||
+      c.name == "bagslots")
     return ExpandHands(c, out, error);
   if (c.name == "connect") {
     if (a.size() == 1 && a[0] == "road") {

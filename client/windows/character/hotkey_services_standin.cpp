@@ -1,6 +1,5 @@
-// Least forms of the soldier-setting requests and of the pictures of symbols until the soldier
-// and emote-key windows land: nothing is sent and there is no
-// picture. Weak, so the real windows replace them wherever they are linked.
+// Least forms of the soldier-setting requests until the soldier window lands: nothing is sent.
+// Weak, so the real window replaces them wherever it is linked.
 
 #include <cstdint>
 
@@ -8,4 +7,3 @@
 
 QV_WEAK std::int32_t Win_Soldier_SendSelection(std::int32_t) { return 0; }
 QV_WEAK void Win_Soldier_SendMode(std::int32_t) {}
-QV_WEAK std::int32_t Win_AltKey_SymbolShape(std::int32_t) { return -1; }

@@ -3,7 +3,6 @@
 
 #include "client/shell/boot_services.h"
 
-__attribute__((weak)) void Win_Bag_ClearPendingUse() {}
 __attribute__((weak)) void Win_NpcShop_SetTalkNpc(std::int32_t npc, std::int32_t talk) {
   (void)npc;
   (void)talk;

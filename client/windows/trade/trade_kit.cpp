@@ -91,10 +91,12 @@ SceneObject* Trade_AddPressedButton(WindowRef& w, std::int32_t x, std::int32_t y
 // ---- lists ----
 
 void TradeList::Build(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t columns,
-                      std::int32_t rows, std::int32_t cellWidth, std::int32_t cellHeight, std::int32_t rowCount) {
+                      std::int32_t rows, std::int32_t cellWidth, std::int32_t cellHeight, std::int32_t rowCount,
+                      std::int32_t* shared) {
   listId = id;
   w.Add({.x = x, .y = y, .width = cellWidth, .height = cellHeight, .kind = ControlKind::CellGrid, .listId = id,
-         .columns = columns, .rows = rows, .rowCount = rowCount, .scrollBar = true, .position = &position,
+         .columns = columns, .rows = rows, .rowCount = rowCount, .scrollBar = true,
+         .position = shared != nullptr ? shared : &position,
          .outRecord = &record});
 }
 

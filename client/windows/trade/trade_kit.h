@@ -107,9 +107,10 @@ struct TradeList {
   std::int32_t position = 0;  // first row shown
   ListOptionRecord* record = nullptr;
   // Cells of `columns` x `rows` at (x, y) of cellWidth x cellHeight; they draw and click through
-  // the body's DrawCell and OnCell.
+  // the body's DrawCell and OnCell. `shared` binds the scroll to a position that outlives the
+  // window (the bag's) instead of `position`.
   void Build(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t columns, std::int32_t rows,
-             std::int32_t cellWidth, std::int32_t cellHeight, std::int32_t rowCount);
+             std::int32_t cellWidth, std::int32_t cellHeight, std::int32_t rowCount, std::int32_t* shared = nullptr);
   void SetRows(std::int32_t count);
   // Call from OnFrame.
   void Wheel(WindowRef& w);
@@ -169,3 +170,32 @@ class TradeDecoder : public ByteReader {
  private:
   bool longEnough_;
 };
+
+// ---- the bag grid ----
+// A grid whose rows are bag slots: the usable count rounded up to a multiple of `multiple` and
+// raised to `minimum`; rows at or past the usable count are locked (drawn grey, no input). The
+// bag (10 / 100), the trade bag (10 / 100), the equipment item window (5 / 20) and the mall's
+// storage (5 / 50 or 30) share it.
+struct TradeBagGrid {
+  std::int32_t usable = 0;
+  std::int32_t rows = 0;
+  void Fit(std::int32_t usableSlots, std::int32_t multiple, std::int32_t minimum);
+  bool Locked(std::int32_t row) const { return row >= usable; }
+  // Lowers a scroll position that would show rows past the end (page = rows shown at once).
+  void ClampScroll(std::int32_t* position, std::int32_t page) const;
+};
+
+// ---- the item cell painter ----
+struct CarriedItem;
+inline constexpr std::uint32_t kTradeTintFits = 0x0400, kTradeTintRefused = 0x8000, kTradeTintLocked = 0x8410;
+// An item in a cell at (x, y) of a window's plane: its icon, the +level mark of an enhanced item
+// (extra kind 26), the item's cool-down shade, its count and the HUD's overlay. Nothing for an
+// empty record or one the item table does not know.
+void Trade_PaintItem(SceneObject* cell, const CarriedItem* item);
+// A cell of w x h covered by a colour (half blended), or solidly for a locked cell.
+void Trade_TintCell(SceneObject* cell, std::int32_t width, std::int32_t height, std::uint32_t colour,
+                    bool solid = false);
+// The tooltip of a known item beside the cell (x + 17, y, 34 high); its width, 0 when none.
+std::int32_t Trade_ShowCellTip(SceneObject* cell, const CarriedItem* item);
+// The enhancement level of an item (the value of extra kind 26), 0 when none.
+std::int32_t Trade_ItemLevel(const CarriedItem* item);

@@ -41,6 +41,7 @@ class Hands : public worldtest::WorldFixture {
     for (std::int32_t code : {kHpPotion, kMpPotion}) {
       ItemRecord r;
       r.code = code;
+      r.limitJob = 63;  // every job, as the item table reads a record without the key
       Tbl_PutItemRecord(r);
     }
     ItemRecord casts;
@@ -51,6 +52,7 @@ class Hands : public worldtest::WorldFixture {
     World_GetOwnCharacter()->head.hpPercent = 100;
     World_GetOwnCharacter()->head.mpPercent = 100;
     World_SetPlayerHp(100);
+    World_SetPlayerJob(1);
   }
   void TearDown() override {
     Hud_ResetDrag();

@@ -1,0 +1,19 @@
+#pragma once
+// Services of neighbouring windows that the bag and the item use call: the own stall, the soul
+// cards' pick mode, the wawa enhancement (trade windows still to come, stand-ins in this folder)
+// and the equipment slots' fit check (the character windows). Main thread only.
+
+#include <cstdint>
+
+#include "client/tables/game_state.h"
+
+// 0 closed; other values: set up, running (the own stall window).
+std::int32_t Win_Stall_GetState();
+// Whether the soul-card window (menu 95) waits for a card picked from the bag.
+bool Win_SoulCard_InPickMode();
+void Win_SoulCard_AddMaterial(std::int32_t bagSlot);
+// Sends a bag item to the wawa enhancement of equipment position `position`.
+void Win_WawaItem_SendEnhance(std::int32_t item, std::int32_t bagSlot, const std::uint8_t* uid,
+                              std::int32_t position);
+// Whether an item fits equipment position `position`; `show` prints the refusal.
+std::int32_t Win_Base_CheckItemForSlot(const CarriedItem* item, std::int32_t position, std::int32_t show);

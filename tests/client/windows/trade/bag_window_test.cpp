@@ -1,0 +1,412 @@
+// The bag window, the item-use rules, the bank window and the Alt-key grid on real windows and
+// the game state: the grid's rows and locked rows, a pick-up and drop that sends the move, the
+// sort throttle, the batch discard, the exact-length rule of every handler, the name prompt of
+// item 7413, the trade lock on item use, the bank grid's rows and the Alt-key drop.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/menu/menu_registry.h"
+#include "client/menu/message_box.h"
+#include "client/net/session.h"
+#include "client/net/socket.h"
+#include "client/net/wrong_length.h"
+#include "client/shell/client_flags.h"
+#include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
+#include "client/windows/trade/bag_window.h"
+#include "client/windows/trade/bank_window.h"
+#include "client/windows/trade/name_box.h"
+#include "client/windows/trade/trade_kit.h"
+#include "client/world/cursor_skill.h"
+#include "client/world/drag_state.h"
+#include "client/world/game_state_access.h"
+#include "client/world/player_view_standin.h"
+#include "client/world/world_requests.h"
+#include "engine/objects/controls.h"
+#include "engine/platform/errors.h"
+#include "engine/platform/os/time.h"
+#include "tests/client/world/chat_support.h"
+#include "tests/support/hud_pool.h"
+
+namespace {
+
+constexpr std::int32_t kPotion = 1010, kSword = 1001, kRenameScroll = 7413;
+
+struct BagSent {
+  int code;
+  std::vector<std::uint8_t> bytes;
+};
+std::vector<BagSent> g_bagSent;
+std::int32_t RecordBagSend(int code, const void* payload, int length, int) {
+  const auto* p = static_cast<const std::uint8_t*>(payload);
+  g_bagSent.push_back({code, std::vector<std::uint8_t>(p, p + length)});
+  return 1;
+}
+std::vector<std::string> g_bagLog;
+void RecordBagLog(const char* line) { g_bagLog.emplace_back(line); }
+
+std::int32_t BagI32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  std::int32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+std::uint16_t BagU16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  std::uint16_t v = 0;
+  std::memcpy(&v, b.data() + at, 2);
+  return v;
+}
+
+void PutItem(std::int32_t slot, std::int32_t code, std::int32_t count, std::uint32_t uid) {
+  std::uint8_t* r = World_GetBagSlot(slot)->raw;
+  std::memset(r, 0, sizeof(CarriedItem));
+  const auto c = static_cast<std::uint16_t>(code), n = static_cast<std::uint16_t>(count);
+  std::memcpy(r, &c, 2);
+  std::memcpy(r + 4, &uid, 4);
+  std::memcpy(r + 12, &n, 2);
+}
+std::int32_t CodeAt(std::int32_t slot) { return World_GetItemIdAt(kContainerBag, slot); }
+
+class BagFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    State_FreeAllForTest();
+    Tbl_LoadPlayersTable(nullptr);
+    ASSERT_TRUE(qvtest::StartHudPool(1024));
+    Menu_Init();
+    os::headless::SetTick(100000);
+    GameSocketId = Net_GetPolledSocket();
+    Net_OnConnectionStatus(nullptr, 0, 0, nullptr);
+    World_StandinSetPlayer(0, 4321);
+    World_SetPlayerHp(100);
+    World_SetPlayerJob(1);
+    ClientStateFlags = 0;
+    Plat_SuppressMessageBoxes(1);  // the test game has no item icons to report
+    Tbl_ClearItemTable();
+    for (const std::int32_t code : {kPotion, kSword, kRenameScroll}) {
+      ItemRecord r;
+      r.code = static_cast<std::uint16_t>(code);
+      r.limitJob = 63;
+      Tbl_PutItemRecord(r);
+    }
+    Win_Bag_ResetState();
+    Win_Bag_ClearPendingUse();
+    World_ResetCursorSkill();
+    Hud_ResetDrag();
+    g_bagSent.clear();
+    g_bagLog.clear();
+    Msg_SetRequestSendHook(&RecordBagSend);
+    PutItem(0, kPotion, 5, 0x1000);
+  }
+  void TearDown() override {
+    Msg_SetRequestSendHook(nullptr);
+    Net_SetWrongLengthSink(nullptr);
+    Net_Disconnect();
+    qvtest::StopHudPool();
+    Menu_Init();
+    Hud_ResetDrag();
+    Win_Bag_ResetState();
+    Tbl_ClearItemTable();
+    State_FreeAllForTest();
+    ClientStateFlags = 0;
+    Plat_SuppressMessageBoxes(0);
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) qvtest::HudFrame();
+  }
+  // Opens the bag (menu 3) and answers its body.
+  TradeWindow* OpenBag() {
+    bag_ = Menu_Open(MenuId_Inventory, nullptr);
+    EXPECT_NE(bag_, nullptr);
+    Frames(3);
+    return bag_ != nullptr ? Trade_GetWindow(bag_) : nullptr;
+  }
+  void Cell(std::int32_t slot, std::int32_t event = ElementEvent_Click) {
+    TradeWindow* body = Trade_GetWindow(bag_);
+    ASSERT_NE(body, nullptr);
+    WindowRef ref(bag_, body);
+    body->OnCell(ref, 1, slot, event);
+  }
+  void Press(std::int32_t id) {
+    TradeWindow* body = Trade_GetWindow(bag_);
+    ASSERT_NE(body, nullptr);
+    WindowRef ref(bag_, body);
+    body->OnInputOff(ref, id);
+  }
+  std::vector<BagSent> SentOf(int code) const {
+    std::vector<BagSent> out;
+    for (const BagSent& s : g_bagSent)
+      if (s.code == code) out.push_back(s);
+    return out;
+  }
+  SceneObject* bag_ = nullptr;
+};
+
+TEST(WindowKit, BagGridRoundsRowsUpAndLocksThePastUsable) {
+  struct Case {
+    std::int32_t usable, multiple, minimum, rows;
+  };
+  const Case cases[] = {{160, 10, 100, 160}, {163, 10, 100, 170}, {40, 10, 100, 100}, {0, 10, 100, 100}, {21, 5, 20, 25}};
+  for (const Case& c : cases) {
+    TradeBagGrid g;
+    g.Fit(c.usable, c.multiple, c.minimum);
+    EXPECT_EQ(g.rows, c.rows) << c.usable;
+    EXPECT_FALSE(g.Locked(c.usable - 1));
+    EXPECT_TRUE(g.Locked(c.usable));
+  }
+  TradeBagGrid g;
+  g.Fit(163, 10, 100);
+  std::int32_t scroll = 150;
+  g.ClampScroll(&scroll, 100);
+  EXPECT_EQ(scroll, 70) << "the last page shows rows 70..169";
+}
+
+TEST_F(BagFixture, PotionsTakenFromSlot0AndDroppedOnSlot9SendTheMove) {
+  ASSERT_NE(OpenBag(), nullptr);
+  Cell(0);
+  EXPECT_EQ(Hud_GetDragKind(), static_cast<std::int32_t>(kDragItem));
+  ASSERT_NE(Win_Bag_DraggedItem(), nullptr) << "the held item is the bag's record";
+  Cell(9);
+  const auto moves = SentOf(kMsgChangePlayerItem);
+  ASSERT_EQ(moves.size(), 1u);
+  const std::vector<std::uint8_t>& m = moves[0].bytes;
+  ASSERT_EQ(m.size(), 26u);
+  EXPECT_EQ(BagU16(m, 0), kPotion);
+  EXPECT_EQ(BagI32(m, 2), 0x1000);
+  EXPECT_EQ(BagI32(m, 10), 1);
+  EXPECT_EQ(BagI32(m, 14), 0);
+  EXPECT_EQ(BagI32(m, 18), 1);
+  EXPECT_EQ(BagI32(m, 22), 9);
+  EXPECT_EQ(Hud_GetDragKind(), 0);
+  EXPECT_EQ(CodeAt(9), 0) << "only the server's answer moves the item";
+  // The server's answer: slot 0 empty, slot 9 the potions.
+  std::vector<std::uint8_t> pair(292, 0);
+  std::memcpy(pair.data() + 138, "\x01\0\0\0", 4);
+  const std::uint16_t code = kPotion, count = 5;
+  std::memcpy(pair.data() + 146, &code, 2);
+  std::memcpy(pair.data() + 146 + 12, &count, 2);
+  std::memcpy(pair.data() + 146 + 138, "\x01\0\0\0\x09\0\0\0", 8);
+  Win_Bag_OnItemPairUpdate(pair.data(), 292, 0, nullptr);
+  EXPECT_EQ(CodeAt(0), 0);
+  EXPECT_EQ(CodeAt(9), kPotion);
+  EXPECT_EQ(World_GetItemCountAt(kContainerBag, 9), 5);
+}
+
+TEST_F(BagFixture, SortTwiceWithinTenSecondsSendsOneAndSaysTheSecondsLeftPlusOne) {
+  chattest::TextTable texts({{5000114, "wait %d"}});
+  ASSERT_TRUE(texts.ok());
+  ASSERT_NE(OpenBag(), nullptr);
+  Press(13);
+  os::headless::Advance(5800);  // 4.2 s left
+  Press(13);
+  const auto sorts = SentOf(kMsgItemSortRequest);
+  ASSERT_EQ(sorts.size(), 1u);
+  EXPECT_EQ(sorts[0].bytes, std::vector<std::uint8_t>{0});
+  ASSERT_FALSE(chattest::Texts().empty());
+  EXPECT_EQ(chattest::Texts().back(), "wait 5");
+  os::headless::Advance(4200);
+  Press(13);
+  EXPECT_EQ(SentOf(kMsgItemSortRequest).size(), 2u);
+}
+
+TEST_F(BagFixture, TwoMarkedSlotsAreDiscardedTogetherAndAnEmptyChoiceSendsNothing) {
+  PutItem(2, kSword, 1, 0x2002);
+  PutItem(4, kSword, 1, 0x2004);
+  ASSERT_NE(OpenBag(), nullptr);
+  for (const bool mark : {true, false}) {
+    SCOPED_TRACE(mark ? "two marked" : "none marked");
+    g_bagSent.clear();
+    Press(12);
+    ASSERT_TRUE(Win_Bag_InDiscardMode());
+    if (mark) {
+      Cell(2);
+      Cell(4);
+      EXPECT_TRUE(Win_Bag_IsMarked(2) && Win_Bag_IsMarked(4));
+    }
+    Press(12);
+    Frames(3);
+    ASSERT_TRUE(Dlg_PressMessageButton(75, 1));
+    Frames(2);
+    const auto batch = SentOf(kMsgItemBatchDiscard);
+    EXPECT_FALSE(Win_Bag_InDiscardMode());
+    EXPECT_FALSE(Win_Bag_IsMarked(2));
+    if (!mark) {
+      EXPECT_TRUE(batch.empty());
+      continue;
+    }
+    ASSERT_EQ(batch.size(), 1u);
+    ASSERT_EQ(batch[0].bytes.size(), 1604u);
+    EXPECT_EQ(BagI32(batch[0].bytes, 0), 2);
+    EXPECT_EQ(BagI32(batch[0].bytes, 4), 0x2002);
+    EXPECT_EQ(BagI32(batch[0].bytes, 12), 0x2004);
+  }
+}
+
+TEST_F(BagFixture, AnItemWithoutCountIsDroppedAtOnceOnTheTrashCan) {
+  PutItem(3, kSword, 0, 0x3003);
+  ASSERT_NE(OpenBag(), nullptr);
+  Cell(3);
+  Press(12);
+  const auto drops = SentOf(kMsgDropItem);
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(BagU16(drops[0].bytes, 0), kSword);
+  EXPECT_EQ(BagI32(drops[0].bytes, 14), 3);
+  EXPECT_EQ(BagI32(drops[0].bytes, 18), 0);
+  EXPECT_EQ(Hud_GetDragKind(), 0);
+}
+
+TEST_F(BagFixture, EveryHandlerTakesOnlyItsExactLengthAndLogsTheRest) {
+  Net_SetWrongLengthSink(&RecordBagLog);
+  using Handler = int (*)(const std::uint8_t*, int, int, const MessageHeader*);
+  struct Case {
+    const char* name;
+    int code;
+    Handler handler;
+    int length;
+  };
+  const Case cases[] = {
+      {"pair", 4029, &Win_Bag_OnItemPairUpdate, 292}, {"bag", 4068, &Win_Bag_OnBagDataUpdate, 27600},
+      {"one slot", 4096, &Win_Bag_OnSGetItem, 142},   {"used", 4080, &Win_Bag_OnItemUsed, 142},
+      {"alt keys", 4097, &MsgAltKeyTable, 8},         {"bank", 4203, &MsgStoreDataUpdate, 28708},
+      {"bank slot", 4079, &MsgItemSlotUpdate, 154},   {"learned", 4082, &MsgMagicLearnedNotice, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int length : {c.length - 1, c.length + 1}) {
+      std::vector<std::uint8_t> payload(static_cast<std::size_t>(length) + 2, 0xEE);
+      const GameState before = *State_GetGameState();
+      g_bagLog.clear();
+      {
+        NetHandlingScope scope(c.code);
+        c.handler(payload.data(), length, 0, nullptr);
+      }
+      EXPECT_EQ(std::memcmp(&before, State_GetGameState(), sizeof before), 0) << length << " bytes changed the state";
+      ASSERT_EQ(g_bagLog.size(), 1u) << length;
+      EXPECT_NE(g_bagLog[0].find("message " + std::to_string(c.code) + " dropped"), std::string::npos) << g_bagLog[0];
+    }
+  }
+  // The right lengths do their work.
+  std::vector<std::uint8_t> one(142, 0);
+  one[0] = 7;
+  const std::uint16_t code = kSword;
+  std::memcpy(one.data() + 4, &code, 2);
+  Win_Bag_OnSGetItem(one.data(), 142, 0, nullptr);
+  EXPECT_EQ(CodeAt(7), kSword);
+  std::vector<std::uint8_t> keys = {1, 2, 3, 4, 5, 6, 7, 8};
+  MsgAltKeyTable(keys.data(), 8, 0, nullptr);
+  EXPECT_EQ(World_GetAltSlotEmote(7), 8);
+}
+
+TEST_F(BagFixture, SlotsOutsideTheBagAreIgnored) {
+  std::vector<std::uint8_t> one(142, 0);
+  const std::int32_t slot = 200;
+  std::memcpy(one.data(), &slot, 4);
+  const std::uint16_t code = kSword;
+  std::memcpy(one.data() + 4, &code, 2);
+  const GameState before = *State_GetGameState();
+  Win_Bag_OnSGetItem(one.data(), 142, 0, nullptr);
+  EXPECT_EQ(std::memcmp(&before, State_GetGameState(), sizeof before), 0);
+}
+
+TEST_F(BagFixture, ABankSlotRefusalShowsItsTextAndChangesNothing) {
+  chattest::TextTable texts({{20209, "refused"}});
+  ASSERT_TRUE(texts.ok());
+  std::vector<std::uint8_t> m(154, 0);
+  m[0] = 1;                 // refused
+  m[4] = 50;                // bank money
+  m[8] = 0xF2, m[9] = 0x03;  // item 1010
+  m[150] = 6;               // bag slot 6
+  m[146] = 1;
+  MsgItemSlotUpdate(m.data(), 154, 0, nullptr);
+  EXPECT_EQ(CodeAt(6), 0);
+  EXPECT_EQ(World_GetPlayerBankMoney(), 0);
+  EXPECT_EQ(chattest::Texts().back(), "refused");
+  m[0] = 0;
+  MsgItemSlotUpdate(m.data(), 154, 0, nullptr);
+  EXPECT_EQ(CodeAt(6), kPotion);
+  EXPECT_EQ(World_GetPlayerBankMoney(), 50);
+}
+
+TEST_F(BagFixture, BankGridRowsFollowTheListSizeWithinTheBank) {
+  OwnCharacter* own = World_GetOwnCharacter();
+  struct Case {
+    std::uint8_t size;
+    std::int32_t rows;
+  };
+  for (const Case c : {Case{0, 200}, Case{64, 64}, Case{255, 208}}) {
+    own->bagListSize = c.size;
+    EXPECT_EQ(Win_Bank_Rows(), c.rows) << +c.size;
+  }
+  SceneObject* bank = Menu_Open(MenuId_Bank, nullptr);
+  ASSERT_NE(bank, nullptr);
+  Frames(3);
+  EXPECT_NE(Trade_GetWindow(bank), nullptr);
+}
+
+TEST_F(BagFixture, Item7413WithATypedNameSends23Bytes) {
+  PutItem(3, kRenameScroll, 1, 0x7413);
+  Win_Bag_UseItem(3, kRenameScroll, 4321, 0, 0);
+  SceneObject* box = Menu_Get(MenuId_NpcServiceAmount);
+  ASSERT_NE(box, nullptr) << "the name box asks for the name";
+  Frames(3);
+  Win_NpcSvc_SetBoxText("Bob");
+  Obj_SetActive(box, 0);
+  ElementView(box).pressed() = 1;
+  Frames(2);
+  const auto sent = SentOf(3253);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].bytes.size(), 23u);
+  EXPECT_EQ(BagI32(sent[0].bytes, 0), 0x7413);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].bytes.data() + 8)), "Bob");
+  EXPECT_EQ(Menu_Get(MenuId_NpcServiceAmount), nullptr);
+}
+
+TEST_F(BagFixture, AnOpenPlayerTradeBlocksEveryUse) {
+  ClientStateFlags |= client_state::kTradeHoldsInput;
+  EXPECT_EQ(Win_Bag_UseItemByCode(kPotion, 1, 0, 0), 0);
+  Win_Bag_UseItem(0, kPotion, 4321, 0, 0);
+  EXPECT_TRUE(g_bagSent.empty());
+  EXPECT_EQ(World_GetCursorSkillState().queuedItem, 0) << "not even queued";
+}
+
+TEST_F(BagFixture, AHotKeyUseDuringTheGlobalCooldownWaitsAndRunsAfterIt) {
+  World_StartSkillCooldown();
+  World_SetItemUseFirstPress(true);
+  Win_Bag_UseItemByCode(kPotion, 4, 2, -1);
+  World_SetItemUseFirstPress(false);
+  EXPECT_EQ(World_GetCursorSkillState().queuedItem, kPotion);
+  EXPECT_TRUE(g_bagSent.empty());
+  os::headless::Advance(1000);
+  World_RunQueuedItemUse();
+  const auto uses = SentOf(3190);
+  ASSERT_EQ(uses.size(), 1u);
+  EXPECT_EQ(BagI32(uses[0].bytes, 10), 0) << "the potion's bag slot";
+  EXPECT_EQ(BagI32(uses[0].bytes, 14), 4321) << "used on the player";
+}
+
+TEST_F(BagFixture, ASymbolDroppedOnAnAltSlotSendsTheTableAndHoldsTheFormerSymbol) {
+  World_SetAltSlotEmote(3, 12);
+  SceneObject* grid = Menu_Open(MenuId_KeyGrid, nullptr);
+  ASSERT_NE(grid, nullptr);
+  Frames(3);
+  TradeWindow* body = Trade_GetWindow(grid);
+  ASSERT_NE(body, nullptr);
+  WindowRef ref(grid, body);
+  body->OnCell(ref, 1, 6, ElementEvent_Click);  // symbol 7
+  EXPECT_EQ(Hud_GetDragId(), 7);
+  body->OnInputOff(ref, 11 + 3);
+  const auto sets = SentOf(kMsgHotKeyGridSet);
+  ASSERT_EQ(sets.size(), 1u);
+  ASSERT_EQ(sets[0].bytes.size(), 8u);
+  EXPECT_EQ(sets[0].bytes[3], 7);
+  EXPECT_EQ(Hud_GetDragKind(), static_cast<std::int32_t>(kDragSymbol));
+  EXPECT_EQ(Hud_GetDragId(), 12);
+  EXPECT_EQ(World_GetAltSlotEmote(3), 12) << "the own table waits for the server's copy";
+  EXPECT_EQ(Win_AltKey_SymbolShape(0), 0);
+  EXPECT_EQ(Win_AltKey_SymbolShape(36), 0);
+}
+
+}  // namespace
