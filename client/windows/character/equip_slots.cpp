@@ -99,24 +99,24 @@ void DropOn(std::int32_t k) {
   if (State_IsOwnObjectFlag400() != 0) return;
   const CarriedItem* dragged = DraggedItem();
   if (Win_Base_CheckItemForSlot(dragged, k, 1) == 0) return;
-  const auto source = static_cast<std::uint32_t>(Hud_GetDragSource());
-  const auto from = static_cast<std::uint32_t>(Hud_GetDragSlot());
+  const std::int32_t source = Hud_GetDragSource();
+  const std::int32_t from = Hud_GetDragSlot();
   if (k <= 3) {
-    MsgItemSplit m{};
+    MsgEquipPaired m{};
     m.item = static_cast<std::uint16_t>(Hud_GetDragId());
     CopyUid(m.uid, Hud_GetDragSource(), Hud_GetDragSlot());
-    m.sourceContainer = source;
-    m.sourceSlot = from;
-    m.kind = static_cast<std::uint32_t>(k);
-    Win_Base_SendItemSplit(m);
+    m.container = source;
+    m.slot = from;
+    m.position = k;
+    Win_Base_SendEquipPaired(m);
   } else {
     MsgChangePlayerItem m{};
     m.item = static_cast<std::uint16_t>(Hud_GetDragId());
     CopyUid(m.uid, Hud_GetDragSource(), Hud_GetDragSlot());
-    m.sourceContainer = source;
-    m.sourceSlot = from;
-    m.targetContainer = 0;
-    m.targetSlot = static_cast<std::uint32_t>(k);
+    m.fromContainer = source;
+    m.fromSlot = from;
+    m.toContainer = 0;
+    m.toSlot = k;
     Win_Base_SendChangePlayerItem(m);
   }
   Hud_BeginDrag(0, 0, 0, 0, 0);
@@ -212,10 +212,10 @@ void Win_Base_OnEquipSlotEvent(SceneObject* slot, std::int32_t event, std::int32
     MsgChangePlayerItem m{};
     m.item = Code(worn);
     CopyUid(m.uid, 0, k);
-    m.sourceContainer = 0;
-    m.sourceSlot = static_cast<std::uint32_t>(k);
-    m.targetContainer = 1;
-    m.targetSlot = static_cast<std::uint32_t>(free);
+    m.fromContainer = 0;
+    m.fromSlot = k;
+    m.toContainer = 1;
+    m.toSlot = free;
     Win_Base_SendChangePlayerItem(m);
     return;
   }
@@ -231,9 +231,9 @@ void Win_Base_OnEquipSlotEvent(SceneObject* slot, std::int32_t event, std::int32
     const std::int32_t room = Code(target) == 0 ? kQuiverStackCap : kQuiverStackCap - Count(target);
     if (room <= 0) return;
     MsgItemAmountMove m{};
-    m.amount = static_cast<std::uint32_t>(std::min(room, Win_Base_QuiverCount()));
-    m.where = 0;
-    m.target = static_cast<std::uint32_t>(k);
+    m.amount = std::min(room, Win_Base_QuiverCount());
+    m.container = 0;
+    m.slot = k;
     Win_Base_SendItemAmountMove(m);
     Hud_BeginDrag(0, 0, 0, 0, 0);
     return;
@@ -268,9 +268,9 @@ void Win_Base_OnEquipSlot(SceneObject* slot, std::int32_t event, std::int32_t k)
     const std::int32_t free = World_FindFreeBagSlot();
     if (!holds || free < 0) return;
     MsgItemAmountMove m{};
-    m.amount = static_cast<std::uint32_t>(std::min(count, kQuiverStackCap));
-    m.where = 1;
-    m.target = static_cast<std::uint32_t>(free);
+    m.amount = std::min(count, kQuiverStackCap);
+    m.container = 1;
+    m.slot = free;
     Win_Base_SendItemAmountMove(m);
     return;
   }

@@ -10,12 +10,13 @@
 #include <cstdint>
 
 #include "client/tables/game_state.h"
+// The item moves of the slots (3022, 3046, 3206) are the bag's requests, one record each.
+#include "client/windows/trade/bag_window.h"
 
 struct MessageHeader;
 struct MagicRecord;
 
-inline constexpr std::uint16_t kMsgChangePlayerItem = 3022, kMsgItemSplit = 3046, kMsgStatPoints = 3047;
-inline constexpr std::uint16_t kMsgEquipItem = 3205, kMsgItemAmountMove = 3206, kMsgRebirth = 3286;
+inline constexpr std::uint16_t kMsgStatPoints = 3047, kMsgEquipItem = 3205, kMsgRebirth = 3286;
 inline constexpr std::uint16_t kMsgItemQuadUpdate = 4046, kMsgCharacterStatusUpdate = 4047, kMsgCharacterRecord = 4063;
 inline constexpr std::size_t kStatusUpdateOneBytes = 46, kStatusUpdateAllBytes = 54, kItemQuadBytes = 576;
 
@@ -35,33 +36,12 @@ struct MsgRebirth {
 };
 static_assert(sizeof(MsgRebirth) == 26 && offsetof(MsgRebirth, characterId) == 14);
 
-struct MsgItemSplit {  // an item onto a weapon or shield kind (0..3)
-  std::uint16_t item;
-  std::uint8_t uid[8];
-  std::uint32_t sourceContainer, sourceSlot, kind;
-};
-static_assert(sizeof(MsgItemSplit) == 22 && offsetof(MsgItemSplit, kind) == 18);
-
-struct MsgChangePlayerItem {
-  std::uint16_t item;
-  std::uint8_t uid[8];
-  std::uint32_t sourceContainer, sourceSlot, targetContainer, targetSlot;
-};
-static_assert(sizeof(MsgChangePlayerItem) == 26 && offsetof(MsgChangePlayerItem, targetSlot) == 22);
-
 struct MsgEquipItem {  // an arrow stack into the quiver
   std::uint16_t item;
   std::uint8_t uid[8];
   std::uint32_t sourceContainer, sourceSlot;
 };
 static_assert(sizeof(MsgEquipItem) == 18);
-
-struct MsgItemAmountMove {
-  std::uint32_t amount;
-  std::uint32_t where;  // 0 into the equipment kind `target`, 1 into the bag slot `target`
-  std::uint32_t target;
-};
-static_assert(sizeof(MsgItemAmountMove) == 12);
 #pragma pack(pop)
 
 // Every request of the character windows leaves here, on connection 0. A test installs a hook
@@ -73,7 +53,7 @@ bool Win_Base_IsConnected();
 // Sends a request (3047 with serial 0, the others with Net_NextSerial).
 void Win_Base_SendStatPoints(const MsgStatPoints& m);
 void Win_Base_SendRebirth(const MsgRebirth& m);
-void Win_Base_SendItemSplit(const MsgItemSplit& m);
+void Win_Base_SendEquipPaired(const MsgEquipPaired& m);
 void Win_Base_SendChangePlayerItem(const MsgChangePlayerItem& m);
 void Win_Base_SendEquipItem(const MsgEquipItem& m);
 void Win_Base_SendItemAmountMove(const MsgItemAmountMove& m);

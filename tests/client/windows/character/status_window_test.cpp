@@ -229,7 +229,7 @@ TEST_F(StatusWindowTest, TheSwordOnItsSlotSendsItsSplitAndASecondClickGivesItBac
   ASSERT_NE(slot, nullptr);
   Hud_BeginDrag(static_cast<std::int32_t>(kDragItem), 1, 0, kSword, 1);
   Win_Base_OnEquipSlotEvent(slot, ElementEvent_Click, 0);
-  auto sent = SentOf(kMsgItemSplit);
+  auto sent = SentOf(kMsgEquipPaired);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t>{0xE9, 0x03, 0x77, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Hud_GetDragKind(), 0) << "the drop clears the drag";
@@ -244,9 +244,9 @@ TEST_F(StatusWindowTest, TheSwordOnItsSlotSendsItsSplitAndASecondClickGivesItBac
   MsgChangePlayerItem m;
   std::memcpy(&m, sent[0].bytes.data(), sizeof m);
   EXPECT_EQ(+m.item, kSword);
-  EXPECT_EQ(+m.sourceContainer, 0u);
-  EXPECT_EQ(+m.targetContainer, 1u);
-  EXPECT_EQ(+m.targetSlot, 0u);
+  EXPECT_EQ(+m.fromContainer, 0);
+  EXPECT_EQ(+m.toContainer, 1);
+  EXPECT_EQ(+m.toSlot, 0);
   // With the bag full, nothing.
   for (std::int32_t i = 0; i < 200; ++i) PutItem(World_GetBagSlot(i), kArrows, 1, 0);
   g_statusSent.clear();
