@@ -14,6 +14,7 @@
 
 #include "engine/image/image.h"
 #include "engine/platform/os/text.h"
+#include "tools/testpeer/sample_road.h"
 
 namespace samplegame {
 namespace {
@@ -570,6 +571,13 @@ const std::vector<SampleText> kServiceNames = {
     {20288, "首都"}, {20299, "未知的地方"}, {20738, "等級 %d"}, {20249, "勢力：%s"}, {20552, "軍團長：%s"},
     {20550, "軍團：%s"}, {20608, "數值：%d"}, {21401, "佔領天數：%d"}, {24087, "無勢力"},
     {20394, "請輸入名稱："},
+};
+
+// The gambling house's dealer on stage 1: his talk and the house's keeper line.
+const std::vector<SampleText> kDealerNames = {
+    {30190, "骰子和水果盤都在裡面，要進去試試手氣嗎？"}, {30191, "帶我去賭場。"}, {30192, "下次再說。"},
+    {30193, "請進，祝你好運！"}, {30194, "隨時歡迎再來。"}, {30195, "莊家"},
+    {30196, "想玩骰子還是水果盤？"},
 };
 
 // The fruit machine's ten symbols: a coloured fruit-like mark on a lamp face.
@@ -1522,6 +1530,14 @@ const std::map<std::string, Painter>& Painters() {
         c.Rect(15, 38, 34, 44, Rgb(240, 240, 240));
       });
     });
+    // The gambling house dealer's face: black hair over a red collar.
+    add("Shape\\Face\\" + std::to_string(100 + testpeer::kRoadDealerBody) + ".shp", [] {
+      return Icon(50, 50, Rgb(70, 30, 30), [](Canvas& c) {
+        c.Ellipse(25, 24, 13, 15, Rgb(230, 200, 160));
+        c.Rect(12, 6, 38, 12, Rgb(20, 20, 20));
+        c.Rect(14, 40, 36, 46, Rgb(160, 20, 30));
+      });
+    });
     // The character drawing's standard sets: weapon lights and bare figures.
     for (int l = 1; l <= 11; ++l)
       for (int f = 0; f < 8; ++f) {
@@ -1684,6 +1700,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     std::vector<SampleText> t = kScreenNames;
     t.insert(t.end(), kGambleNames.begin(), kGambleNames.end());
     t.insert(t.end(), kServiceNames.begin(), kServiceNames.end());
+    t.insert(t.end(), kDealerNames.begin(), kDealerNames.end());
     return t;
   }();
   return all;
