@@ -1684,6 +1684,24 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     out.push_back(Action([=](std::string* why) { return ShowProbeIcon(code, level, flags, x, y, why); }));
     return true;
   }
+  if (c.name == "war") {
+    // The own map is STAGE, the war is on and its second word is 1: the war leaderboard shows
+    // when STAGE is a war stage.
+    if (!need(1) || !ParseInt(a[0], &n) || n < 0) return Bad(c, error);
+    out.push_back(Action([n](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      State_SetOwnMap(n);
+      gs->warSwitch = 1;
+      const std::int32_t one = 1;
+      std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 115663, &one, sizeof one);
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "money") {
     if (!need(1) || !ParseInt(a[0], &n) || n < 0) return Bad(c, error);
     out.push_back(Action([n](std::string* why) {
