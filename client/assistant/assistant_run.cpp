@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/assistant/assistant.h"
+#include "client/assistant/combat.h"
 #include "client/assistant/engine_steps.h"
 #include "client/assistant/run_state.h"
 #include "client/assistant/settings.h"
@@ -113,9 +114,9 @@ void CopyAutoLoginAccount() {
 bool FightSteps(std::uint32_t t) {
   AssistSettings& s = S();
   if (s.optionWord2 & 0x4000u) {
-    if (After(t, g_run.nextFightTime) && (s.runFlags & 0x40000000u) && s.reviveMode == 0 && Assist_ReviveStep(0))
+    if (After(t, g_run.nextFightTime) && (s.runFlags & 0x40000000u) && s.reviveMode == 0 && Assist_ReviveStep(1))
       return true;
-    if ((s.runFlags & 0x40000000u) && s.reviveMode == 1 && Assist_ReviveStep(1)) return true;
+    if ((s.runFlags & 0x40000000u) && s.reviveMode == 1 && Assist_ReviveStep(2)) return true;
   }
   if (After(t, g_run.nextFightTime)) {
     const bool camping = (s.optionWord & 0x8u) || (s.optionWord2 & 0x1000u);
@@ -220,6 +221,7 @@ void Assist_Init() {
   s.characterNumber = 1;
   s.wantedLine = 1;
   Assist_SetArea(0, 0, 0, 2000000, 2000000);
+  Assist_InitTargetWords();
   Assist_LoadDefaultBuyList(Win_Util_ResolveDataPath("DATA\\AutoSet_BuyItem.txt"));
   Assist_LoadDefaultSellList(Win_Util_ResolveDataPath("DATA\\AutoSet_SellItem.txt"));
 }
@@ -346,6 +348,9 @@ void Assist_RunQueuedSkill() {
   Assist_SendUseItem(g_run.queuedItem, g_run.queuedSlot, static_cast<std::int32_t>(g_run.queuedTarget),
                      g_run.queuedX, g_run.queuedY);
   g_run.queuedItem = 0;
+  g_run.contestedTargets.clear();
+  g_run.bossSightings.clear();
+  g_run.deadPlayers.clear();
 }
 
 void Assist_NotePendingQuery(std::int32_t asker, std::int32_t kind) {
@@ -470,4 +475,7 @@ void Assist_ResetState() {
   g_run.lastAttacker = 0;
   g_run.lastAttackerId = 0;
   g_run.queuedItem = 0;
+  g_run.contestedTargets.clear();
+  g_run.bossSightings.clear();
+  g_run.deadPlayers.clear();
 }

@@ -23,8 +23,10 @@ void Assist_UseQuickItem();
 void Assist_TrainSoldiersStep();
 std::int32_t Assist_RestoreSoldiers1();
 std::int32_t Assist_RestoreSoldiers2();
+// Soldiers waiting to be restored (the map check waits for them).
+std::int32_t Assist_CountTiredSoldiers();
 void Assist_DeploySoldiersWhenQuiet();
-// Attack routines and revive: type 0 any dead player, 1 party members only.
+// Attack routines and revive: type 1 any fallen player, 2 party members only.
 std::int32_t Assist_LowGaugeAction(std::int32_t kind);
 std::int32_t Assist_ReviveStep(std::int32_t type);
 // Party invitations of nearby players with the settings' invite flag.

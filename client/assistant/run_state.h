@@ -8,8 +8,18 @@
 // milliseconds, 0 meaning "not armed yet".
 
 #include <cstdint>
+#include <map>
 
+#include "client/shell/name_table.h"
 #include "engine/objects/object_pool.h"
+
+// A boss the assistant saw: while in view its handle is set; once it died or left, the second
+// of the system clock at which it is expected back and where it stood.
+struct AssistBossSighting {
+  std::int64_t respawnTime = 0;
+  std::int32_t x = 0, y = 0;
+  ObjectHandle handle = 0;
+};
 
 // Run-time memory of the assistant: never saved. Assist_ResetState clears only the pending
 // query, the locked target, the last attacker and the queued item (and the maps of the target
@@ -38,6 +48,28 @@ struct AssistRuntime {
   std::int32_t lastAttackerId = 0;
   std::uint32_t bossCandidates[10] = {};
   char bossCandidateNames[10][15] = {};
+  // Targets (combat.h): character id -> bit 0x1 attacked by another side, 0x4 by the player
+  // while locked; bosses seen; fallen players (1 dead, 2 being revived or not to revive).
+  std::map<std::int32_t, std::uint8_t> contestedTargets;
+  std::map<std::int32_t, AssistBossSighting> bossSightings;
+  std::map<std::int32_t, std::uint8_t> deadPlayers;
+  // The hunting rectangle in pixels.
+  std::int32_t areaMinX = 0, areaMaxX = 2000000, areaMinY = 0, areaMaxY = 2000000;
+  ObjectHandle areaTarget = 0;
+  std::uint16_t bossNamesChecksum = 0;
+  CStringNameTable eliteWords;     // never targeted ("精銳")
+  CStringNameTable bossNameWords;  // the settings' boss names
+  // Movement: the stuck detector, the strip direction (1 right), the timers of the second
+  // target search, the mark teleport and its soldier wait, the approach report.
+  std::int32_t stuckCount = 0, lastStuckX = 0, huntDirection = 1;
+  std::uint32_t retargetTime = 0, markTeleportTime = 0, soldierWaitFirst = 0, soldierWaitUntil = 0;
+  std::int32_t approachedTarget = 0, approachCount = 0;
+  std::uint32_t approachTime = 0;
+  // Attack routines: the character blinked to last, the two slots of skill set 2 used on the
+  // current target, and the revive attempts (character id -> tick).
+  std::int32_t blinkTarget = 0;
+  std::uint8_t skillSet2Used[2] = {};
+  std::map<std::int32_t, std::uint32_t> reviveAttempts;
 };
 
 // The one run state (never null).

@@ -17,3 +17,5 @@ void Win_Chat_ShowSystemMessage(const char* text);
 void Menu_RegisterV38Handlers();
 // The trade windows' open functions (the name box, menu 24).
 void Win_Trade_RegisterWindows();
+// The forms' open functions (the chat log's filter tabs, menu 89, and subtitle, menu 92).
+void Form_RegisterWindows();

@@ -113,6 +113,7 @@ void Menu_RegisterAll() {
   // The framework's own dialogs are there from the start-up on.
   Dlg_RegisterCommonDialogs();
   Win_Trade_RegisterWindows();
+  Form_RegisterWindows();
   for (const Registration& r : kRegistrations) {
     const WindowFunctions& f = g_functions[r.id];
     MenuCloseFn close = f.close ? f.close : &Menu_DefaultClose;

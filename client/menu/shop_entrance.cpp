@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/forms/mail_forms.h"
 #include "client/menu/army_cache.h"
 #include "client/menu/gamble_windows.h"
 #include "client/menu/menu_draw.h"
@@ -50,8 +51,6 @@ void Win_NpcService38_OpenFor(std::int32_t shopCode);
 void Win_PickList_OpenFor(std::int32_t shopCode);
 void Win_Synthesis_OpenFor(std::int32_t shopCode);
 void Win_CityPurchase_OpenFor(std::int32_t shopCode);
-void Form_OpenSendMail();
-void Form_OpenRecvMail();
 
 namespace {
 
@@ -356,7 +355,7 @@ void EnterBaseShopMenu::BuildOptions() {
         });
         AddOption(21067, [] {
           CloseEntrance();
-          Form_OpenSendMail();
+          Form_OpenSendMail(nullptr);
         });
         AddOption(21068, [] {
           CloseEntrance();

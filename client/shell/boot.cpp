@@ -429,7 +429,8 @@ void Boot_LoadGameTables() {
 
   World_AllocBootBuffer1();
   World_AllocBootBuffer2();
-  ResEdit_LoadFile();
+  if (ResEdit_LoadFile() > 0) ResEdit_StopForIdSetError();
+  Win_Assistant_Register();  // menu 55 builds its pages from the layouts
 }
 
 // ---- the game run ---------------------------------------------------------------------------

@@ -127,7 +127,10 @@ void Msg_UnloadServerScript();
 // ---- pre-game screens, item texts, forms, trade and character windows, assistant ----
 void Login_ForgetPictureSurfaces();
 void State_InitRecentNames();
-void ResEdit_LoadFile();
+// Reads the layout file and the id sets: -1 no layout file, 1 an id-set error to stop on.
+std::int32_t ResEdit_LoadFile();
+void ResEdit_StopForIdSetError();
+void Win_Assistant_Register();
 void Win_Bag_ClearPendingUse();
 void Win_NpcShop_SetTalkNpc(std::int32_t npc, std::int32_t talk);
 void Win_Face_InitPortraitSlots();

@@ -95,12 +95,8 @@ void SendChatRoomLine(const char* text) {
   Net_SendMessage(0, Net_NextSerial(), 3044, &m, sizeof m, 0);
   const GameState* gs = ChatFrameOwn();
   const std::string name = OwnName();
-  std::string shown = text;
-  if (m.textLength == 140) {
-    // An item link shows by its link text.
-    const void* item = nullptr;
-    if (const char* link = Form_GetPendingItemLink(&item)) shown = link;
-  }
+  // An item link went out in its link form; here it shows by its link text, the typed line.
+  const std::string shown = text;
   Win_ChatRoom_AddMessage(OwnId(), gs ? gs->own.job : 0, gs ? gs->own.sex : 0, name.c_str(), shown.c_str(), 5,
                           gs ? gs->own.head.faceId : 0);
   if (!(World_GetPlayerChatOptions() & kChatOptionNoEcho)) Win_Chat_AddLine(OwnId(), name.c_str(), shown.c_str(), 5);
@@ -395,9 +391,7 @@ MsgChat Win_Chat_BuildChatRoomLine(const char* text) {
     m.countryColour = static_cast<std::uint16_t>(Tbl_GetCountryColor(gs->own.head.force));
     Net_CopyTextField(m.name, gs->own.head.name, sizeof m.name);
   }
-  const void* item = nullptr;
-  const char* link = Form_GetPendingItemLink(&item);
-  if (text != nullptr && link != nullptr && item != nullptr && std::strcmp(text, link) == 0) {
+  if (const CarriedItem* item = Form_GetPendingItemLink(text)) {
     m.text[0] = 0x00;
     m.text[1] = 0x0A;
     std::memcpy(m.text + 2, item, 138);

@@ -25,10 +25,8 @@
 #include "client/world/world_requests.h"
 #include "engine/platform/byte_reader.h"
 
-// Neighbours: the chat-log form's item links, the assistant's chat watch, the HUD's banner,
+// Neighbours: the assistant's chat watch, the HUD's banner,
 // broadcast queue and speech bubbles.
-std::int32_t Form_EncodeItemLink(char* field, std::int32_t size);
-const char* Form_ItemLinkDisplayText(const char* text);
 void Assist_OnPartyChat(std::int32_t channel, const char* name, const char* text);
 void Assist_WatchChannel(std::uint32_t channel, const char* name, const char* text);
 void Assist_WatchWords(const char* text);

@@ -2,9 +2,12 @@
 // What the chat frame and the status bar call of their neighbours, declared as their owners
 // declare them: the game-state helpers (recent names, repeat throttle, country colours), the
 // world requests (chat line, emote), the interaction menus, the common dialogs' query bar, the
-// chat-log form, the chat rooms, portraits, and the HUD's small helpers.
+// chat-log form and item links (their headers), the chat rooms, portraits, and the HUD's small helpers.
 
 #include <cstdint>
+
+#include "client/forms/chat_links.h"
+#include "client/forms/chat_log.h"
 
 struct SceneObject;
 
@@ -24,11 +27,6 @@ void Menu_OpenRecentChatMenu();
 void Menu_OpenChatSenderMenu(std::int32_t x, std::int32_t y, std::int32_t senderId, const char* name);
 void Menu_CloseInteractionMenu();
 
-// Chat-log form and item links.
-std::int32_t Form_AddChatLine(const char* text, std::int32_t colour, SceneObject* scrollBar);
-std::int32_t Form_LayoutChatLines(SceneObject* window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-// The text of the pending item link (shift-click on an item), or null; the link's 138-byte item.
-const char* Form_GetPendingItemLink(const void** item);
 
 // Chat rooms.
 std::int32_t Win_ChatRoom_IsJoined();

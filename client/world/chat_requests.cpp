@@ -96,9 +96,7 @@ MsgChannelMsg Msg_BuildChatMessage(std::uint32_t channelBit, const char* text, c
   m.ownId = m.ownIdAgain = static_cast<std::uint32_t>(World_GetPlayerId());
   m.channel = channelBit;
   Field(m.target, target, sizeof m.target);
-  const void* item = nullptr;
-  const char* link = Form_GetPendingItemLink(&item);
-  if (text != nullptr && link != nullptr && item != nullptr && std::strcmp(text, link) == 0) {
+  if (const CarriedItem* item = Form_GetPendingItemLink(text)) {
     m.text[0] = 0;
     m.text[1] = 10;
     std::memcpy(m.text + 2, item, 138);

@@ -51,7 +51,7 @@ void Hud_BeginDrag(std::int32_t kind, std::int32_t source, std::int32_t slot, st
   g_drag.id = id;
   g_drag.extra = extra;
   RebuildName();
-  Form_DragStartItemLink(kind, source, slot, id, extra);
+  Form_LinkDraggedItem();
 }
 
 void Hud_ClearDrag() {

@@ -62,8 +62,7 @@ void Hud_DropDrag();
 void Hud_ResetDrag();
 
 // Neighbours' services the held thing's picture and the pick-up use (their owners' modules).
-void Form_DragStartItemLink(std::int32_t kind, std::int32_t source, std::int32_t slot, std::int32_t id,
-                            std::int32_t extra);
+void Form_LinkDraggedItem();
 std::int32_t ItemText_GetItemShape(std::int32_t item);
 std::int32_t ItemText_GetMagicShape(std::int32_t magic);
 std::int32_t Win_AltKey_SymbolShape(std::int32_t symbol);

@@ -43,6 +43,7 @@
 namespace {
 
 // Virtual keys.
+constexpr std::uint32_t kVkShiftAny = 16, kVkShiftL = 160, kVkShiftR = 161, kVkF12 = 123;
 constexpr std::uint32_t kVkTab = 9, kVkEsc = 27, kVkInsert = 45, kVkF1 = 112, kVkF9 = 120, kVkGrave = 192;
 constexpr std::uint32_t kVkCtrl = 0x11, kVkCtrlL = 162, kVkCtrlR = 163, kVkAlt = 0x12, kVkAltL = 164, kVkAltR = 165;
 
@@ -428,6 +429,11 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
   if (alt && AltChords()) return;
   // 9.
   if (alt && Pressed(kVkGrave)) World_SetPendingServerAction();
+  // The layout editor's entry: Ctrl+Shift+F12 shows the layout record last clicked.
+  if (CtrlDown() && (Down(kVkShiftAny) || Down(kVkShiftL) || Down(kVkShiftR)) && Pressed(kVkF12)) {
+    ResEdit_OpenEditor();
+    return;
+  }
   // 10.
   if (CtrlDown()) CtrlChords();
   // 11.

@@ -81,5 +81,7 @@ void Win_StallBuy_Leave();
 std::int32_t Win_Soldier_SendSelection(std::int32_t formation);
 void Win_Soldier_SendMode(std::int32_t mode);
 void Form_SetChatTabBlink();
+// Opens the layout editor window (null when it is open or the layout file lacks its class).
+SceneObject* ResEdit_OpenEditor();
 // Flips bits of the assistant settings' first word; the bits' state before.
 std::uint32_t Assist_FlipSettingsBits(std::uint32_t bits);

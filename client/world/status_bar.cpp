@@ -374,7 +374,7 @@ void StatusBarDrawText(SceneObject* w, std::int32_t x, std::int32_t y, const cha
 
 void DrawRows(SceneObject* w) {
   const ChatLineRing& r = Win_Chat_GetRing();
-  if (Form_LayoutChatLines(w, w->x + 276, w->y + kRowsTop, RowsWidth(), kRowPitch * kRowsShown)) return;
+  if (Form_LayoutChatLines(w, 276, kRowsTop, RowsWidth())) return;
   for (std::int32_t row = 0; row < kRowsShown; ++row) {
     const std::int32_t i = RowIndex(r, row);
     if (i < 0) continue;

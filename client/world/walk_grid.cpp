@@ -87,6 +87,7 @@ std::int32_t Path_SetGridFromLevel() {
 }
 
 std::int32_t Path_GetGridWidth() { return g_grid.cells != nullptr ? g_grid.width : 0; }
+std::int32_t Path_GetGridHeight() { return g_grid.cells != nullptr ? g_grid.height : 0; }
 
 std::uint32_t Path_GetCell(std::int32_t col, std::int32_t row) {
   const std::uint32_t* c = CellAt(col, row);

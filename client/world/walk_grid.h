@@ -77,6 +77,8 @@ std::int32_t Path_SetGridFromLevel();
 std::uint32_t Path_GetCell(std::int32_t col, std::int32_t row);
 // The grid's width in cells (0 without a grid).
 std::int32_t Path_GetGridWidth();
+// Its height in cells (0 without a grid).
+std::int32_t Path_GetGridHeight();
 std::uint32_t Path_GetCellFlags(std::int32_t x, std::int32_t y);
 
 // Cell writes; cells outside the grid are left alone and the low 12 bits never change.

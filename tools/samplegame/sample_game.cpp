@@ -4,6 +4,7 @@
 #include "tools/samplegame/sample_figures.h"
 #include "tools/samplegame/sample_boot_tables.h"
 #include "tools/samplegame/sample_tables.h"
+#include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_screens.h"
 
 #include <cctype>
@@ -597,6 +598,8 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   if (std::string e = StageOne(&data); !e.empty()) return e;
   SampleRecordTables(&data);
   AddSampleBootTables(&data);
+  data.push_back({"data\\resource_edit.ini", SampleLayoutFile()});
+  data.push_back({"data\\only_param_set2.txt", SampleIdSetFile()});
   if (std::string e = ScreenPictures(&data); !e.empty()) return e;
 
   struct ArchiveFile {

@@ -1,4 +1,6 @@
 #include "tools/samplegame/sample_screens.h"
+
+#include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_figures.h"
 
 #include <algorithm>
@@ -580,6 +582,39 @@ const std::vector<SampleText> kDealerNames = {
     {30196, "想玩骰子還是水果盤？"},
 };
 
+// The mail forms and the chat log's tabs: buttons, refusals and batch lines, the tab captions.
+const std::vector<SampleText> kMailNames = {
+    {20055, "金錢"}, {21047, "關閉"}, {21048, "刪除"}, {21050, "寄出"}, {21052, "好友"}, {21054, "收新信"},
+    {21057, "標題"}, {21058, "請輸入收件人。"}, {21060, "信件寄出中。"}, {21061, "信件已寄出。"},
+    {21065, "處理失敗。"}, {21066, "不能寄信給自己。"}, {21069, "郵資："}, {21070, "新信件數"},
+    {21076, "附件已領取。"}, {21077, "領取"}, {21078, "這封信已處理過了。"}, {21081, "目前無法寄送附件。"},
+    {21082, "請移除附件後再寄出。"}, {21234, "回覆"}, {21414, "全部好友"}, {21415, "全部軍團"},
+    {21416, "要寄給所有好友嗎？"}, {21417, "要寄給所有軍團成員嗎？"}, {21418, "還有信件正在寄送。"},
+    {21419, "全部寄送完畢。"}, {21420, "寄送失敗"}, {24021, "這個物品不能郵寄。"},
+    {21402, "一般"}, {21403, "區域"}, {21404, "隊伍"}, {21405, "軍團"}, {21406, "勢力"}, {21407, "密語"},
+    {21408, "好友"}, {21409, "喊話"}, {21410, "系統"}, {21411, "全部"},
+};
+
+// The mail forms' rows, divider and letter icon, and the subtitle's nail buttons.
+void AddMailPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\listItem01.SHP", [] { return Frame(286, 36, kInset); });
+  add("Shape\\Menu\\011divide.SHP", [] { Canvas c(256, 4); c.Rect(0, 1, 255, 2, kGold); return c.p; });
+  add("Shape\\Item\\7049.SHP", [] {
+    return Icon(32, 32, Rgb(70, 80, 120), [](Canvas& c) {
+      c.Rect(6, 9, 25, 22, Rgb(235, 225, 200));
+      c.Line(6, 9, 15, 16, Rgb(120, 100, 80), 1);
+      c.Line(25, 9, 15, 16, Rgb(120, 100, 80), 1);
+    });
+  });
+  for (const bool pinned : {false, true})
+    add(pinned ? "Shape\\Menu\\btnNail2.SHP" : "Shape\\Menu\\btnNail.SHP", [pinned] {
+      return Icon(18, 18, Rgb(90, 90, 110), [pinned](Canvas& c) {
+        c.Ellipse(9, 6, 4, 4, pinned ? Rgb(230, 80, 80) : kGold);
+        c.Line(9, 9, 9, 15, Rgb(220, 220, 220), 1);
+      });
+    });
+}
+
 // The fruit machine's ten symbols: a coloured fruit-like mark on a lamp face.
 void FruitSymbol(Canvas& c, int symbol, int cx, int cy, int r) {
   static const std::uint16_t kColours[10] = {Rgb(230, 40, 40),  Rgb(250, 160, 30), Rgb(250, 230, 60), Rgb(120, 200, 60),
@@ -763,6 +798,23 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
 
 // The NPC services' pictures: the bank store's panels and grids, the resurrection frame, the
 // friend roster's rows and buttons, the shopkeepers and the world map.
+// The layout windows' drop slot and the assistant's five page boards.
+void AddLayoutPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\iconBG.SHP", [] {
+    Canvas c(36, 36);
+    c.Bevel(0, 0, 35, 35, kInset, true);
+    return c.p;
+  });
+  for (int page = 1; page <= 5; ++page)
+    add("Shape\\Menu\\boardSel" + std::to_string(page) + ".SHP", [page] {
+      Canvas c(428, 30);
+      c.Bevel(0, 0, 427, 29, Rgb(20, 26, 44), true);
+      const int x = (page - 1) * 84 + 3;
+      c.Rect(x, 26, x + 76, 28, Rgb(240, 200, 70));
+      return c.p;
+    });
+}
+
 void AddServicePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   const std::string v38 = "Shape\\Menu\\V38\\";
   add(v38 + "BankStore\\BankStore_BG.SHP", [] { return Frame(160, 26, kInset); });
@@ -1555,6 +1607,8 @@ const std::map<std::string, Painter>& Painters() {
     }
     AddGamblePainters(add);
     AddServicePainters(add);
+    AddLayoutPainters(add);
+    AddMailPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {
@@ -1701,6 +1755,8 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kGambleNames.begin(), kGambleNames.end());
     t.insert(t.end(), kServiceNames.begin(), kServiceNames.end());
     t.insert(t.end(), kDealerNames.begin(), kDealerNames.end());
+    t.insert(t.end(), LayoutNameTexts().begin(), LayoutNameTexts().end());
+    t.insert(t.end(), kMailNames.begin(), kMailNames.end());
     return t;
   }();
   return all;

@@ -103,6 +103,7 @@ void Usage(FILE* to) {
                "  dump windows (the window manager's windows: life state, layer, result)\n"
                "  dump components [ID] (window 10004's component tree, or window ID's)\n"
                "  waitwindow ID STEP (until component window ID is in the step; -1: gone)\n"
+               "  layout dump (the layout windows: controls, checks, slots, combos, and the editor's selection)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"
                "  jpeg PATH (decodes a JPEG of the game directory and dumps its size) | settings save|load|zero\n"

@@ -110,6 +110,7 @@
 #include "tools/ui_probe/fake_server.h"
 #include "tools/ui_probe/probe_components.h"
 #include "tools/ui_probe/probe_form.h"
+#include "tools/ui_probe/probe_layouts.h"
 #include "tools/ui_probe/probe_objects.h"
 #include "tools/ui_probe/road_peer.h"
 #include "tools/ui_probe/scenario.h"
@@ -2001,6 +2002,15 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         Emit(Header("forms") + DescribeForms());
       else
         DestroyAllForms();
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "layout") {
+    // "layout dump": the layout windows with their controls and the editor's selection.
+    if (!need(1) || a[0] != "dump") return Bad(c, error);
+    out.push_back(Action([](std::string*) {
+      Emit(Header("layouts") + DescribeLayouts());
       return true;
     }));
     return true;

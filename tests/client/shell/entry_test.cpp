@@ -176,6 +176,20 @@ TEST_F(Online, FatalErrorDuringStartupReturnsToTheRecoveryPointAndIsShownAtShutd
   EXPECT_NE(err.find("[box] Message: start-up test: 致命錯誤"), std::string::npos) << err;
 }
 
+// A bad id-set file (a key given twice on its second line) stops the boot after a box naming
+// the line; the run never starts.
+TEST_F(Online, IdSetErrorStopsTheBootAfterABoxNamingItsLine) {
+  if (!std::filesystem::exists(samplegame::kDefaultFont)) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  ASSERT_EQ(qvtest::CopySampleGame(tmp.str(), samplegame::Options{}), "");  // with its fonts: the boot gets that far
+  std::ofstream(tmp.path() / "DATA" / "only_param_set2.txt", std::ios::binary) << "1:i1010\r\n1:i1001\r\n";
+  Child c = Start(tmp, "idset", {"QV_TEST_SLOT_STEM=" + UniqueStem() + "i", "QV_TEST_FRAMES=30"}, {"--headless"},
+                  tmp.path());
+  Wait(c);
+  const std::string out = ReadEntryFile(c.out), err = ReadEntryFile(c.err);
+  EXPECT_NE(err.find("[box] data/only_param_set2.txt: line:2, 重複的key"), std::string::npos) << err;
+  EXPECT_EQ(err.find("[box] ASSERT"), std::string::npos) << err;
+}
+
 TEST_F(Online, SegfaultWritesTheCrashReport) {
   MakeGame(tmp);
   const std::filesystem::path report = tmp.path() / "ERROR.TXT";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/menu/edit_groups.h"
+#include "client/forms/form_messages.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_driver.h"
 #include "client/menu/window_elements.h"
@@ -107,6 +108,7 @@ class StatusBar : public ::testing::Test {
   }
   void TearDown() override {
     Menu_Close(MenuId_StatusBar);
+    Menu_Close(MenuId_FilterMsg);  // the chat log's tabs, which the bar opened
     Frames(4);
     if (pointer_ != nullptr) Obj_Destroy(pointer_);
     EXPECT_EQ(qvtest::HudLiveCount(), 0) << "a window outlived its test";

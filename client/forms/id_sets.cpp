@@ -1,0 +1,156 @@
+// The id-set file and its table (see id_sets.h).
+
+#include "client/forms/id_sets.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "client/forms/text_files.h"
+#include "engine/platform/errors.h"
+#include "engine/platform/os/text.h"
+
+namespace {
+
+constexpr const char* kIdSetPath = "data\\only_param_set2.txt";
+
+struct IdSetTable {
+  std::map<std::uint32_t, std::unique_ptr<IdSet>> sets;
+  IdSetError lastError;
+};
+
+IdSetTable& IdSets() {
+  static IdSetTable table;
+  return table;
+}
+
+// Leading decimal digits; stops growing past the limit so a long run of digits cannot wrap.
+std::uint32_t IdSetLeadingNumber(const char*& p) {
+  std::uint32_t value = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (value < 100000000u) value = value * 10 + static_cast<std::uint32_t>(*p - '0');
+    ++p;
+  }
+  return value;
+}
+
+struct IdSetLineError {
+  const char* utf8 = nullptr;  // null: no error
+};
+
+void IdSetMark(std::unique_ptr<std::vector<bool>>& bits, std::uint32_t from, std::uint32_t to) {
+  if (!bits) bits = std::make_unique<std::vector<bool>>(kIdSetIdLimit, false);
+  for (std::uint32_t id = from; id <= to; ++id) (*bits)[id] = true;
+}
+
+// The entries after the ":" of one key line into `set`; the first error's message (UTF-8) or null.
+const char* IdSetParseEntries(const char* p, IdSet& set, const IdSetTable& table) {
+  while (*p == 'c' || *p == 'i' || *p == 'm') {
+    const char kind = *p++;
+    const std::uint32_t a = IdSetLeadingNumber(p);
+    if (a == 0) return "物件id錯誤!";
+    if (a >= static_cast<std::uint32_t>(kIdSetIdLimit)) return "物件id過大!";
+    std::uint32_t d = a;
+    if (*p == '-') {
+      ++p;
+      d = IdSetLeadingNumber(p);
+      if (d >= static_cast<std::uint32_t>(kIdSetIdLimit)) return "物件id過大!";
+      if (d < a) return "物件範圍值不合理!";
+    }
+    if (kind == 'i') IdSetMark(set.items, a, d);
+    if (kind == 'm') IdSetMark(set.magic, a, d);
+    if (kind == 'c') {
+      for (std::uint32_t key = a; key <= d; ++key) {
+        const auto found = table.sets.find(key);
+        if (found == table.sets.end()) return "物件鏈結不存在!";
+        std::int32_t place = 0;
+        while (place < kIdSetMaxLinks && set.links[place] != nullptr) ++place;
+        if (place == kIdSetMaxLinks) return "物件鏈結太多!";
+        set.links[place] = found->second.get();
+      }
+    }
+    const char* comma = std::strchr(p, ',');
+    if (comma == nullptr) break;
+    p = comma + 1;
+  }
+  return nullptr;
+}
+
+void IdSetFail(IdSetError* error, std::uint32_t line, const char* utf8) {
+  if (error == nullptr) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "line:%u, %s", line, os::Big5(utf8).c_str());
+  error->line = line;
+  error->text = text;
+}
+
+}  // namespace
+
+std::int32_t ResEdit_ParseIdSets(char* text, IdSetError* error) {
+  IdSetTable& table = IdSets();
+  char* cursor = text;
+  std::uint32_t lineNumber = 0;
+  while (const char* line = Form_ReadLine(&cursor)) {
+    ++lineNumber;
+    if (line[0] == '#') continue;
+    const char* p = line;
+    const std::uint32_t key = IdSetLeadingNumber(p);
+    if (key == 0) {
+      IdSetFail(error, lineNumber, "無效的key");
+      return 1;
+    }
+    if (table.sets.count(key) != 0) {
+      IdSetFail(error, lineNumber, "重複的key");
+      return 1;
+    }
+    auto set = std::make_unique<IdSet>();
+    if (const char* colon = std::strchr(p, ':')) {
+      if (const char* failure = IdSetParseEntries(colon + 1, *set, table)) {
+        IdSetFail(error, lineNumber, failure);
+        return 1;
+      }
+    }
+    table.sets.emplace(key, std::move(set));
+  }
+  return 0;
+}
+
+std::int32_t ResEdit_LoadIdSets() {
+  char* text = Form_LoadTextFile(kIdSetPath);
+  if (text == nullptr) return -1;
+  ResEdit_ClearIdSets();
+  IdSets().lastError = IdSetError{};
+  const std::int32_t result = ResEdit_ParseIdSets(text, &IdSets().lastError);
+  Form_FreeTextFile(text);
+  return result;
+}
+
+const IdSetError& ResEdit_LastIdSetError() { return IdSets().lastError; }
+
+void ResEdit_StopForIdSetError() {
+  Plat_MessageBox(IdSets().lastError.text.c_str(), "data/only_param_set2.txt", mb::kIconError);
+  Plat_FatalError("");
+}
+
+void ResEdit_ClearIdSets() { IdSets().sets.clear(); }
+
+const IdSet* ResEdit_FindIdSet(std::uint32_t key) {
+  const auto found = IdSets().sets.find(key);
+  return found == IdSets().sets.end() ? nullptr : found->second.get();
+}
+
+std::int32_t ResEdit_InParamSet(std::uint32_t key, char kind, std::int32_t id) {
+  const IdSet* set = ResEdit_FindIdSet(key);
+  return set != nullptr && IdSet_Contains(set, kind, id) ? 1 : 0;
+}
+
+bool IdSet_Contains(const IdSet* set, char kind, std::int32_t id) {
+  if (set == nullptr || id < 0 || id >= kIdSetIdLimit) return false;
+  const std::vector<bool>* bits = kind == 'i' ? set->items.get() : kind == 'm' ? set->magic.get() : nullptr;
+  if (bits != nullptr && (*bits)[static_cast<std::size_t>(id)]) return true;
+  for (const IdSet* link : set->links) {
+    if (link == nullptr) break;
+    if (IdSet_Contains(link, kind, id)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,348 @@
+// The receive-mail form and its list (see mail_forms.h).
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "client/forms/form_widgets.h"
+#include "client/forms/mail_forms.h"
+#include "client/itemtext/item_icons.h"
+#include "client/menu/menu_draw.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/window_elements.h"
+#include "client/net/message.h"
+#include "client/shell/text_tables.h"
+#include "client/world/chat_frame.h"
+#include "client/world/safe_format.h"
+#include "client/world/util_format.h"
+
+namespace {
+
+enum : std::int32_t { kRecvClose = 160, kRecvFetch = 162, kRecvDelete = 163, kRecvTake = 164, kRecvReply = 165 };
+constexpr std::int32_t kTextMoney = 20055, kTextCaption = 20126, kTextReceiveHeader = 21068, kTextCount = 21070,
+                       kTextTaken = 21076, kRecvTextFailed = 21065, kTextSettled = 21078;
+constexpr const char* kRecvBtnClose = "Shape\\Menu\\Btn06_1.SHP";
+constexpr const char* kRecvBtnWide = "Shape\\Menu\\Btn05_1.SHP";
+
+constexpr FormButtonRow kRecvButtons[] = {
+    {.x = 355, .y = 35, .shape = kRecvBtnClose, .id = kRecvClose},
+    {.x = 908, .y = 36, .shape = kRecvBtnClose, .id = kRecvClose},
+    {.x = 285, .y = 460, .shape = kRecvBtnWide, .captionText = 21047, .id = kRecvClose},
+    {.x = 223, .y = 460, .shape = kRecvBtnWide, .captionText = 21054, .id = kRecvFetch},
+    {.x = 161, .y = 460, .shape = kRecvBtnWide, .captionText = 21077, .id = kRecvTake},
+    {.x = 99, .y = 460, .shape = kRecvBtnWide, .captionText = 21234, .id = kRecvReply},
+    {.x = 37, .y = 460, .shape = kRecvBtnWide, .captionText = 21048, .id = kRecvDelete},
+};
+
+void RecvChatLine(const char* text) { Win_Chat_ShowSystemMessage(text != nullptr ? text : ""); }
+
+std::string RecvField(const char* field, std::size_t size) { return std::string(field, ::strnlen(field, size)); }
+
+// One row of the receive list.
+class hListDrawMailIItem : public hListItem {
+ public:
+  using hListItem::hListItem;
+  void Draw() override {
+    auto* form = static_cast<hForm*>(parent());
+    auto* mails = static_cast<hListRecvMail*>(list);
+    SceneObject* w = HostWindow();
+    if (form == nullptr || mails == nullptr || w == nullptr) return;
+    form->DrawShapeByName(x, y, "Shape\\Menu\\listItem01.SHP");
+    const MailRow* row = mails->Row(GetRow());
+    if (row == nullptr || Mail_Id(row->mail) == 0) return;
+    const MailRecord& m = row->mail;
+    const bool hot = object() != nullptr && Menu_IsHot(object()) != 0;
+    if (row->selected) Menu_FillBox(w->x + x, w->y + y, w->x + x + width, w->y + y + height, w->plane, 831);
+    const std::uint32_t colour = hot ? 5u : Mail_IsSettled(m) ? 50712u : 3u;
+    bool icon = false;
+    for (const MailAttachment& a : m.attachment) {
+      const std::uint32_t kind = a.kind;
+      if (kind == 1) {
+        char line[64];
+        Text_FormatSafe(line, sizeof line, "%s %u", {Text_GetName(kTextMoney), static_cast<std::uint32_t>(a.amount)});
+        form->DrawText(x + 175, y + 2, line, colour, 1);
+      } else if (kind == 2) {
+        const std::int32_t shape = ItemText_GetItemShape(static_cast<std::int32_t>(a.itemCode));
+        if (shape < 0) continue;
+        form->DrawShape(x + 2, y + 2, shape);
+        if (Mail_IsSettled(m) && !hot) Menu_FillBox(w->x + x + 2, w->y + y + 2, w->x + x + 34, w->y + y + 34, w->plane, 0);
+        if (a.count > 0) form->DrawText(x + 20, y + 20, std::to_string(a.count).c_str(), 9, 1);
+        icon = true;
+      }
+    }
+    if (!icon) form->DrawShapeByName(x + 2, y + 2, "Shape\\Item\\7049.SHP");
+    form->DrawText(x + 44, y + 2, RecvField(m.sender, sizeof m.sender).c_str(), colour, 1);
+    form->DrawText(x + 44, y + 18, RecvField(m.title, sizeof m.title).c_str(), colour, 1);
+  }
+};
+
+}  // namespace
+
+// ---- the list ----
+
+hListItem* hListRecvMail::CreateItem() { return new hListDrawMailIItem(parent()); }
+
+MailRow* hListRecvMail::Row(std::int32_t i) {
+  return i >= 0 && i < RowCount() ? &mails_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void hListRecvMail::SetRows(std::int32_t n) {
+  mails_.assign(static_cast<std::size_t>(std::max(0, n)), MailRow{});
+  clicked_ = -1;
+  SetRowCount(n);
+}
+
+void hListRecvMail::OnItemClick(std::int32_t row) {
+  MailRow* r = Row(row);
+  if (r != nullptr) clicked_ = row;
+  if (hObject* form = parent()) form->OnMessage(this, kFormListClick, reinterpret_cast<std::intptr_t>(r), 0);
+}
+
+void hListRecvMail::AnnounceClicked() {
+  if (clicked_ < 0) return;
+  OnItemClick(clicked_);
+}
+
+void hListRecvMail::ClearRows() {
+  for (MailRow& r : mails_) r = MailRow{};
+  clicked_ = -1;
+}
+
+void hListRecvMail::SortMails() {
+  std::vector<MailRow> open, settled;
+  for (const MailRow& r : mails_) {
+    if (Mail_Id(r.mail) == 0) continue;
+    (Mail_IsSettled(r.mail) ? settled : open).push_back(r);
+  }
+  const auto newer = [](const MailRow& a, const MailRow& b) {
+    const std::int32_t ta = a.mail.sentTime, tb = b.mail.sentTime;
+    return ta > tb;
+  };
+  std::stable_sort(open.begin(), open.end(), newer);
+  std::stable_sort(settled.begin(), settled.end(), newer);
+  ClearRows();
+  std::size_t i = 0;
+  for (const auto* group : {&open, &settled})
+    for (const MailRow& r : *group)
+      if (i < mails_.size()) mails_[i++] = r;
+}
+
+MailRow* hListRecvMail::FindMail(std::uint64_t id) {
+  for (MailRow& r : mails_)
+    if (Mail_Id(r.mail) == id) return &r;
+  return nullptr;
+}
+
+std::uint64_t hListRecvMail::SelectedMailId() const {
+  for (const MailRow& r : mails_)
+    if (r.selected) return Mail_Id(r.mail);
+  return 0;
+}
+
+void hListRecvMail::FlagAllSettled() {
+  for (MailRow& r : mails_)
+    if (Mail_Id(r.mail) != 0) r.mail.flags |= kMailFlagSettled;
+}
+
+void hListRecvMail::StoreMail(const MailRecord& record) {
+  if (Mail_Id(record) == 0 || mails_.empty()) return;
+  if (MailRow* same = FindMail(Mail_Id(record))) {
+    same->mail = record;
+  } else {
+    // The bottom row leaves the list; its backup stays for the next opening.
+    std::move_backward(mails_.begin(), mails_.end() - 1, mails_.end());
+    mails_[0] = MailRow{};
+    mails_[0].mail = record;
+  }
+  WriteBackup(record.mailIdLow, record.mailIdHigh);
+}
+
+void hListRecvMail::WriteBackup(std::uint32_t idLow, std::uint32_t idHigh) {
+  const std::uint64_t id = (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
+  for (const MailRow& r : mails_)
+    if (Mail_Id(r.mail) == id) MailBackup_Write(r.mail);
+  AnnounceClicked();
+}
+
+void hListRecvMail::DeleteMail(std::uint64_t id) {
+  for (std::size_t i = 0; i < mails_.size(); ++i) {
+    if (Mail_Id(mails_[i].mail) != id) continue;
+    MailBackup_Remove(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32));
+    for (std::size_t k = i; k < mails_.size(); ++k) {
+      const bool below = k + 1 < mails_.size() && Mail_Id(mails_[k + 1].mail) != 0;
+      mails_[k] = below ? mails_[k + 1] : MailRow{};
+    }
+    break;
+  }
+  AnnounceClicked();
+}
+
+// ---- the form ----
+
+SceneObject* Form_OpenRecvMail() {
+  std::int32_t none[2] = {0, 0};
+  Menu_Open(MenuId_EquipItem, none);
+  SceneObject* w = Form_Open<hFormMenuRecvMail>({.x = 45, .y = 45, .background = "Shape\\Menu\\010Base2.SHP"});
+  if (std::uint32_t* flags = Menu_GetFlags(MenuId_EquipItem)) {
+    *flags |= 4;
+    Menu_Open(MenuId_EquipItem, nullptr);
+    *flags &= ~4u;
+  }
+  return w;
+}
+
+void hFormMenuRecvMail::Release() {
+  Menu_Close(MenuId_EquipItem);
+  hForm::Release();
+}
+
+void hFormMenuRecvMail::OnFirstFrame() {
+  hForm::OnFirstFrame();
+  text_ = new hEdit(this);
+  const EditStyle view{.lines = 4};
+  text_->Create(40, 370, 300, 19, 36, &view);
+  text_->enabled = 0;
+  Form_BuildButtons(this, kRecvButtons);
+  for (hObject* c : children())
+    if (auto* b = dynamic_cast<hButton*>(c); b != nullptr && b->id == kRecvDelete) delete_ = b;
+  backupNames_.clear();
+  MailBackup_Scan(backupNames_);
+  const auto rows = static_cast<std::int32_t>(backupNames_.size()) + 32;
+  list_ = new hListRecvMail(this);
+  list_->SetBackground(84, 139, nullptr, 0, 0);
+  list_->CreateScroll(246, -60, 225, 1, rows, 7);
+  list_->CreateCells(-40, -60, 286, 36);
+  list_->SetRows(rows);
+  title_ = new hText(this);
+  title_->Create(40, 334, 240, 16);
+  date_ = new hText(this);
+  date_->Create(210, 352, 180, 16);
+  auto* caption = new hText(this);
+  caption->Create(100, 6, 183, 30);
+  caption->caption = Text_GetName(kTextCaption) ? Text_GetName(kTextCaption) : "";
+  caption->alignX = 1;
+  auto* header = new hText(this);
+  header->Create(113, 50, 152, 25);
+  header->SetShape("Shape\\Menu\\V38\\BankStore\\BankStore_BG.SHP", 0, 0, 0, 0);
+  header->caption = Text_GetName(kTextReceiveHeader) ? Text_GetName(kTextReceiveHeader) : "";
+  header->alignX = 1;
+  for (std::size_t i = 0; i < backupNames_.size(); ++i)
+    if (MailRow* r = list_->Row(static_cast<std::int32_t>(i))) MailBackup_Read(backupNames_[i], &r->mail);
+  list_->SortMails();
+  if (delete_ != nullptr) delete_->Show(false);
+}
+
+void hFormMenuRecvMail::OnRowClicked(MailRow* row) {
+  if (row == nullptr || list_ == nullptr) return;
+  for (std::int32_t i = 0; i < list_->RowCount(); ++i) list_->Row(i)->selected = list_->Row(i) == row ? 1 : 0;
+  const MailRecord& m = row->mail;
+  if (delete_ != nullptr) delete_->Show(Mail_IsSettled(m));
+  if (text_ != nullptr) {
+    text_->SetText(RecvField(m.text, sizeof m.text).c_str());
+    text_->Focus();
+  }
+  if (date_ != nullptr) {
+    date_->caption.clear();
+    if (m.sentTime != 0) {
+      const std::tm t = Win_Util_LocalTime(m.sentTime);
+      char line[32];
+      Text_FormatSafe(line, sizeof line, "%04d-%02d-%02d %02d:%02d",
+                      {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min});
+      date_->caption = line;
+    }
+  }
+  if (title_ != nullptr) {
+    title_->caption = RecvField(m.title, sizeof m.title);
+    title_->colour = 9;
+  }
+  reply_ = MailReplyBlock{};
+  Net_CopyTextField(reply_.title, RecvField(m.title, sizeof m.title).c_str(), sizeof reply_.title);
+  Net_CopyTextField(reply_.sender, RecvField(m.sender, sizeof m.sender).c_str(), sizeof reply_.sender);
+}
+
+void hFormMenuRecvMail::Command(std::intptr_t id) {
+  switch (id) {
+    case kRecvClose:
+      Menu_Close(MenuId_Inventory);
+      Close();
+      break;
+    case kRecvFetch: Mail_SendListRequest(); break;
+    case kRecvDelete:
+      if (list_ != nullptr) list_->DeleteMail(list_->SelectedMailId());
+      break;
+    case kRecvTake: {
+      const std::uint64_t id64 = list_ != nullptr ? list_->SelectedMailId() : 0;
+      if (id64 == 0) break;
+      const MailRow* r = list_->FindMail(id64);
+      if (r != nullptr && Mail_IsSettled(r->mail)) {
+        RecvChatLine(Text_GetName(kTextSettled));
+        break;
+      }
+      Mail_SendCommand(static_cast<std::uint32_t>(id64), static_cast<std::uint32_t>(id64 >> 32));
+      break;
+    }
+    case kRecvReply: {
+      const MailReplyBlock reply = reply_;
+      Form_OpenSendMail(&reply);
+      Command(kRecvClose);
+      break;
+    }
+    default: break;
+  }
+}
+
+void hFormMenuRecvMail::OnPacket(std::int32_t listener, const FormPacket& p) {
+  if (list_ == nullptr) return;
+  if (listener == kListenRecvMail4) {
+    MailReply4 r;
+    if (!Mail_DecodeReply4(p.data, p.length, &r)) return;
+    if (r.status != 0) {
+      RecvChatLine("not define!");
+      return;
+    }
+    char line[160];
+    Text_FormatSafe(line, sizeof line, "%s : %d", {Text_GetName(kTextCount), r.count});
+    RecvChatLine(line);
+    list_->FlagAllSettled();
+  } else if (listener == kListenRecvMail5) {
+    MailRecord m;
+    if (!Mail_DecodeRecord(p.data, p.length, &m)) return;
+    if (m.version != 1) {
+      RecvChatLine("Mail Version-Old.");
+      return;
+    }
+    if (list_->FindMail(Mail_Id(m)) == nullptr) {
+      char line[160];
+      Text_FormatSafe(line, sizeof line, "%s : %s", {Text_GetName(kTextReceiveHeader), RecvField(m.title, sizeof m.title).c_str()});
+      RecvChatLine(line);
+    }
+    list_->StoreMail(m);
+  } else if (listener == kListenRecvMail6) {
+    MailReply6 r;
+    if (!Mail_DecodeReply6(p.data, p.length, &r)) return;
+    if (r.result == 0) {
+      RecvChatLine(Text_GetName(kTextTaken));
+    } else if (r.result == 1) {
+      RecvChatLine(Text_GetName(kRecvTextFailed));
+    } else if (r.result == 2) {
+      const std::uint64_t oldId = (static_cast<std::uint64_t>(r.oldHigh) << 32) | r.oldLow;
+      if (MailRow* row = list_->FindMail(oldId)) {
+        MailBackup_Remove(r.oldLow, r.oldHigh);
+        row->mail.mailIdLow = r.newLow;
+        row->mail.mailIdHigh = r.newHigh;
+        list_->WriteBackup(r.newLow, r.newHigh);
+      }
+    }
+  }
+}
+
+void hFormMenuRecvMail::OnMessage(hObject*, std::uint32_t message, std::intptr_t wparam, std::intptr_t lparam) {
+  if (message == kFormListClick) {
+    OnRowClicked(reinterpret_cast<MailRow*>(wparam));
+  } else if (message == kFormPacket) {
+    OnPacket(static_cast<std::int32_t>(lparam), *FormPacketOf(wparam));
+  } else if (message == kFormButton && lparam == 1) {
+    Command(wparam);
+  }
+}
