@@ -9,6 +9,7 @@
 #include "client/world/chat_messages.h"
 #include "client/world/chat_requests.h"
 #include "client/world/combat_messages.h"
+#include "client/world/leaderboards.h"
 #include "client/world/party_messages.h"
 #include "client/world/presence_messages.h"
 #include "client/world/property_messages.h"
@@ -133,6 +134,7 @@ const HandlerRow kHandlerRows[] = {
     {4198, 5, &Msg_OnQuestionBox},  // MsgQuestionBox
     {4200, 5, &Msg_OnCooldownList},  // MsgPathPoints
     {4202, 5, &Msg_OnEnterWorldEx},  // MsgChangeMapEx
+    {4205, 5, &Hud_OnLeaderboard},  // MsgLeaderboardRefresh, the answer
     {4206, 5, &Msg_OnStateRecord208},  // MsgPlayerBlock208
     {4208, 5, &Msg_OnStateRecord2110},  // MsgStateDataUpdate
     {4209, 5, &Msg_OnSystemTextNotice},  // MsgSystemTextNotice
@@ -252,7 +254,7 @@ const HandlerRow kHandlerRows[] = {
     {4204, 10, &Char_OnServerMessage},  // MsgArmyOnlineNotice
     {4212, 10, &Char_OnServerMessage},  // MsgFaithWindowToggle
 };
-static_assert(sizeof kHandlerRows / sizeof kHandlerRows[0] == 214);
+static_assert(sizeof kHandlerRows / sizeof kHandlerRows[0] == 215);
 
 }  // namespace
 

@@ -143,6 +143,14 @@ void Hud_StepLeaderboardRefresh(std::int32_t deltaMs) {
 
 std::int32_t Hud_GetLeaderboardCountdown() { return g_boards.countdown; }
 
+int Hud_OnLeaderboard(const std::uint8_t* payload, int length, int, const MessageHeader*) {
+  std::uint8_t* s = reinterpret_cast<std::uint8_t*>(State_GetGameState());
+  if (payload == nullptr || length != kLeaderboardReplyBytes || s == nullptr) return 0;
+  static_assert(kRowsAt + kLeaderboardReplyBytes == kOwnRankAt + 4, "rows, own score and own rank are one block");
+  std::memcpy(s + kRowsAt, payload, kLeaderboardReplyBytes);
+  return 1;
+}
+
 void Hud_TempWarLeaderboardProc(SceneObject* panel, std::int32_t flags) { PanelProc(panel, flags, false); }
 void Hud_WarLeaderboardProc(SceneObject* panel, std::int32_t flags) { PanelProc(panel, flags, true); }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "client/net/message.h"
 #include "engine/objects/scene_object.h"
 
 inline constexpr std::int32_t kLeaderboardRows = 10;
@@ -37,5 +38,11 @@ std::int32_t Hud_GetCutinProgress();
 // One draw of the cut-in: advances it and answers the picture's x offset (0..1280), -1 when
 // none runs.
 std::int32_t Hud_StepMagicCutin();
+// The server's answer to the refresh (4205): the ranking as the game state keeps it, ten rows
+// of a 19-byte name and a u16 score, then the player's own score and rank (i32 each), 218
+// bytes, copied whole into the game state. Any other length is dropped (0) and the ranking
+// kept; 1 when taken.
+inline constexpr int kLeaderboardReplyBytes = kLeaderboardRows * 21 + 8;
+int Hud_OnLeaderboard(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 // Back to no cut-in and a due refresh (tests, scene start).
 void Hud_ResetLeaderboards();

@@ -5,6 +5,7 @@
 
 #include "tools/shapewriter/shape_tables.h"
 #include "tools/shapewriter/shape_writer.h"
+#include "tools/testpeer/sample_road.h"
 
 namespace samplegame {
 namespace {
@@ -108,6 +109,9 @@ struct FigureSet {
   shapewriter::Picture (*draw)(bool walk, int frame);
 };
 
+// The gambling house's dealer: a person in a deep red coat with black hair.
+shapewriter::Picture Dealer(bool walk, int frame) { return Person(0x9004, 0x0841, false, walk, frame); }
+
 shapewriter::Picture Male(bool walk, int frame) { return Person(0x2B7C, 0x4A22, false, walk, frame); }
 shapewriter::Picture Female(bool walk, int frame) { return Person(0xC24C, 0x8222, true, walk, frame); }
 
@@ -137,7 +141,11 @@ std::string SampleFigures(std::vector<paktool::Entry>* entries, std::vector<std:
   char body[8];
   std::snprintf(body, sizeof body, "%04d", kFigureBodyCode);
   const std::string creatureFolder = std::string("NPCBODY\\") + body;
-  const FigureSet sets[] = {{"GENM", Male}, {"GENF", Female}, {creatureFolder.c_str(), Creature}};
+  char dealer[8];
+  std::snprintf(dealer, sizeof dealer, "%04d", testpeer::kRoadDealerBody);
+  const std::string dealerFolder = std::string("NPCBODY\\") + dealer;
+  const FigureSet sets[] = {{"GENM", Male}, {"GENF", Female}, {creatureFolder.c_str(), Creature},
+                            {dealerFolder.c_str(), Dealer}};
   for (const FigureSet& set : sets)
     for (const bool walk : {false, true})
       for (int frame = 0; frame < (walk ? kFrames : kFrames * kWeaponKinds); ++frame) {

@@ -584,8 +584,10 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       {"DATA\\TEXT.TXT", IdTexts("name", NameTexts().data(), NameTexts().size(), "item") + soundTables + "[movie]\r\n"},
       {"Data\\ver.txt", Version(kBaseVersion)},
       {"DATA\\GLOBAL.OBS", GlobalObjects()},
-      // The start screen (0) and one world map.
-      {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 5\r\npic = 1\r\nmusic = 1\r\nfloor = 1\r\n"},
+      // The start screen (0), one world map and a war stage (9: no level of its own; the war
+      // leaderboard shows on it).
+      {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 5\r\npic = 1\r\nmusic = 1\r\nfloor = 1\r\n"
+                          "[stage]\r\ncode = 9\r\nname = 5\r\nstage_mode = 1\r\n"},
       {kBootScript, script},
       {"SPL\\MARK0000.JPG", SplashJpeg()},
       // The splashes shown while the world scene is left: one of 10..13 at random.

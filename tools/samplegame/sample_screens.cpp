@@ -16,6 +16,7 @@
 
 #include "engine/image/image.h"
 #include "engine/platform/os/text.h"
+#include "tools/testpeer/sample_road.h"
 
 namespace samplegame {
 namespace {
@@ -603,6 +604,11 @@ const std::vector<SampleText> kBagNames = {
     {20588, "士兵已滿。"}, {20210, "這件物品不能使用。"}, {24453, "職業不符，不能使用。"},
     {20645, "現在不能使用這件物品。"}, {20646, "內容含有不當的字詞。"}, {20209, "倉庫操作失敗。"},
     {20206, "表情快捷鍵"}, {30026, "改名卷軸"}, {24268, "使用後："},
+// The gambling house's dealer on stage 1: his talk and the house's keeper line.
+const std::vector<SampleText> kDealerNames = {
+    {30190, "骰子和水果盤都在裡面，要進去試試手氣嗎？"}, {30191, "帶我去賭場。"}, {30192, "下次再說。"},
+    {30193, "請進，祝你好運！"}, {30194, "隨時歡迎再來。"}, {30195, "莊家"},
+    {30196, "想玩骰子還是水果盤？"},
 };
 
 // The mail forms and the chat log's tabs: buttons, refusals and batch lines, the tab captions.
@@ -1674,6 +1680,14 @@ const std::map<std::string, Painter>& Painters() {
         c.Rect(15, 38, 34, 44, Rgb(240, 240, 240));
       });
     });
+    // The gambling house dealer's face: black hair over a red collar.
+    add("Shape\\Face\\" + std::to_string(100 + testpeer::kRoadDealerBody) + ".shp", [] {
+      return Icon(50, 50, Rgb(70, 30, 30), [](Canvas& c) {
+        c.Ellipse(25, 24, 13, 15, Rgb(230, 200, 160));
+        c.Rect(12, 6, 38, 12, Rgb(20, 20, 20));
+        c.Rect(14, 40, 36, 46, Rgb(160, 20, 30));
+      });
+    });
     // The character drawing's standard sets: weapon lights and bare figures.
     for (int l = 1; l <= 11; ++l)
       for (int f = 0; f < 8; ++f) {
@@ -1899,6 +1913,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kGambleNames.begin(), kGambleNames.end());
     t.insert(t.end(), kServiceNames.begin(), kServiceNames.end());
     t.insert(t.end(), kBagNames.begin(), kBagNames.end());
+    t.insert(t.end(), kDealerNames.begin(), kDealerNames.end());
     t.insert(t.end(), LayoutNameTexts().begin(), LayoutNameTexts().end());
     t.insert(t.end(), kMailNames.begin(), kMailNames.end());
     t.insert(t.end(), kCharacterNames.begin(), kCharacterNames.end());

@@ -81,6 +81,15 @@ std::string SampleNpcTalkTable() {
          "[npcmsg]\r\ncode = 15\r\nmsg = 30103\r\nend = 1\r\n";
 }
 
+// The gambling house's dealer: a greeting with two answers; the first asks for the house, which
+// the server answers with its entrance, the second ends the talk.
+std::string SampleDealerTalkTable() {
+  return "; The dealer at the gambling house's door on stage 1.\r\n"
+         "[npcmsg]\r\ncode = 40\r\nmsg = 30190\r\noption_id = 41,42\r\noption_text = 30191,30192\r\n"
+         "[npcmsg]\r\ncode = 41\r\nmsg = 30193\r\nend = 1\r\n"
+         "[npcmsg]\r\ncode = 42\r\nmsg = 30194\r\nend = 1\r\n";
+}
+
 std::string SampleOfficerTable() {
   return "; The officer titles: the first, a commoner's, is the title of every character without one.\r\n"
          "[officer]\r\ncode = 1\r\nname = 22482\r\nexplain = 30003\r\nadd_hp = 10\r\nadd_attr_con = 1\r\n";
@@ -90,7 +99,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   // The companions' AI tuning: every code up to 120 with the table's defaults.
   entries->push_back({"DATA\\AI_TABLE.TXT", "[ini]\r\nai_max=120\r\n"});
   entries->push_back({"DATA\\SCRIPTFUNC.TXT", SampleScriptFuncTable()});
-  entries->push_back({"DATA\\NPC_TALK.TXT", SampleNpcTalkTable()});
+  entries->push_back({"DATA\\NPC_TALK.TXT", SampleNpcTalkTable() + SampleDealerTalkTable()});
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
   entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2()});
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
@@ -103,7 +112,10 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
                       "[ini]\r\nshop_max = 10\r\n"
                       "[shop]\r\ncode = 1\r\nShopName = 30120\r\nShopType = 4\r\nteleport_id = 1\r\n"
                       "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 30120\r\n"
-                      "boss_msg = 30121\r\n"});
+                      "boss_msg = 30121\r\n"
+                      // The gambling house (shop 2): its dealer, the keeper's figure and face.
+                      "[shop]\r\ncode = 2\r\nShopName = 30195\r\nshop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\n"
+                      "boss_name = 30195\r\nboss_msg = 30196\r\n"});
   entries->push_back({"DATA\\Teleport.txt", "[ini]\r\nmax = 5\r\n[teleport]\r\ncode = 1\r\ndata = 1,1,0,8,7\r\n"});
   entries->push_back({"DATA\\STAGE_INFO.TXT",
                       "[ini]\r\nmax = 10\r\n"

@@ -29,6 +29,8 @@ std::string SamplePlayersTable();
 // The conversations: the script functions and the village chief's talk (step 12).
 std::string SampleScriptFuncTable();
 std::string SampleNpcTalkTable();
+// The gambling house dealer's conversation (appended to the NPC talk table).
+std::string SampleDealerTalkTable();
 // The officer titles: the commoner's title every character holds before an office.
 std::string SampleOfficerTable();
 // Adds the table files to `entries`.

@@ -1,7 +1,12 @@
 #include "tools/testpeer/gamble_house.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "engine/platform/os/text.h"
+#include "tools/testpeer/sample_road.h"
+#include "tools/testpeer/world_presence.h"
 
 namespace testpeer {
 namespace {
@@ -57,8 +62,39 @@ void GambleHouse::OpenBetting(Clock::time_point now) {
   std::fill(std::begin(table_), std::end(table_), 0u);
 }
 
-std::vector<GamblePush> GambleHouse::OnRequest(uint16_t code, uint32_t serial, const Bytes& r, Clock::time_point now) {
+// The dealer at the house's door: he comes into view as the player heads for him, and his talk
+// leads into the house.
+std::vector<GamblePush> GambleHouse::OnDealerRequest(uint16_t code, const Bytes& r) {
+  constexpr uint16_t kMoveRequest = 3197, kTalk = 3090, kTalkChoice = 3093;
+  constexpr uint16_t kCharactersIn = 4018, kTalkStart = 4089, kTalkPage = 4090, kGambleEntrance = 4049;
   std::vector<GamblePush> out;
+  if (code == kMoveRequest && r.size() == 56 && !dealerShown_) {
+    // The count includes the start; the target is the last waypoint.
+    int16_t count = 0;
+    std::memcpy(&count, r.data() + 4, 2);
+    if (count < 2 || count > 6) return out;
+    const size_t last = 16 + 8 * static_cast<size_t>(count - 2);
+    const int32_t x = Word(r, last / 4), y = Word(r, last / 4 + 1);
+    if (std::abs(x / 64 - kRoadDealerX / 64) > kRoadDealerReach || std::abs(y / 64 - kRoadDealerY / 64) > kRoadDealerReach)
+      return out;
+    dealerShown_ = true;
+    Bytes in(2, 0);  // one character
+    in[0] = 1;
+    const Bytes who = MakeWorldCharacter(kRoadDealerId, kRoadDealerX, kRoadDealerY, 1, 1, kRoadDealerBody, 0,
+                                         os::Big5(kRoadDealerName));
+    in.insert(in.end(), who.begin(), who.end());
+    out.push_back({kCharactersIn, in});
+  } else if (code == kTalk && r.size() == 4 && static_cast<uint32_t>(Word(r, 0)) == kRoadDealerId) {
+    out.push_back({kTalkStart, Words({static_cast<int32_t>(kRoadDealerId), static_cast<int32_t>(kRoadDealerTalk)})});
+  } else if (code == kTalkChoice && r.size() == 8 && static_cast<uint32_t>(Word(r, 0)) == kRoadGambleChoice) {
+    out.push_back({kTalkPage, Words({1, 0, 0})});
+    out.push_back({kGambleEntrance, Words({0, static_cast<int32_t>(kRoadGambleHouse)})});
+  }
+  return out;
+}
+
+std::vector<GamblePush> GambleHouse::OnRequest(uint16_t code, uint32_t serial, const Bytes& r, Clock::time_point now) {
+  std::vector<GamblePush> out = OnDealerRequest(code, r);
   if (code == kDiceJoin || code == kDiceBet) diceSerial_ = serial;
   switch (code) {
     case kDiceJoin:

@@ -12,6 +12,11 @@
 // Fruit: a spin (3036) lands on the first lamp of the symbol with the largest bet and pays
 // twice that bet (4038 {lamp, 1, win, 0}); a double-up (3037) wins on the left and loses on the
 // right (4039); taking the win (3038) pays it out (4040).
+// The dealer (sample_road.h): a move request (3197) whose target lies within kRoadDealerReach
+// cells of him brings him into view (4018, once a connection); talking with him (3090) starts
+// his conversation (4089 at kRoadDealerTalk); the answer that asks for the house (3093 with
+// kRoadGambleChoice) ends the talk (4090 {1, 0, 0}) and opens the house's entrance (4049
+// {0, kRoadGambleHouse}).
 
 #include <chrono>
 #include <cstdint>
@@ -42,6 +47,8 @@ class GambleHouse {
  private:
   enum class Phase { kNone, kBetting, kClosed, kThrown, kResult };
   void OpenBetting(Clock::time_point now);
+  std::vector<GamblePush> OnDealerRequest(uint16_t code, const Bytes& request);
+  bool dealerShown_ = false;
   Phase phase_ = Phase::kNone;
   Clock::time_point phaseStart_{};
   uint32_t round_ = 0;

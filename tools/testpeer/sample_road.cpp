@@ -112,6 +112,7 @@ Bytes ChiefInvite(std::uint32_t playerId) {
 std::vector<std::string> SampleRoadTexts() {
   std::vector<std::string> texts = {os::Big5(kRoadWalkerName), os::Big5(kRoadWalkerLine), NpcName()};
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
+  texts.push_back(os::Big5(kRoadDealerName));  // the gambling house's dealer
   return texts;
 }
 
@@ -267,6 +268,7 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
     const std::int32_t chosen = Get32(request, 0);
     if (chosen <= 0) return false;  // the close row: the client ends the talk itself
     if (static_cast<std::uint32_t>(chosen) == kRoadShopChoice) return false;  // the shop house's
+    if (static_cast<std::uint32_t>(chosen) == kRoadGambleChoice) return false;  // the gambling house's
     answer->assign(12, 0);
     Put(*answer, 0, 1, 4);
     Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);

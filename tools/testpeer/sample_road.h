@@ -60,6 +60,20 @@ inline constexpr std::uint32_t kRoadPortraitStamp = 0x20261216;
 // The walking speed the server gives every walk it sends.
 inline constexpr std::uint16_t kRoadWalkSpeed = 100;
 
+// The gambling house's dealer, who opens the house (entrance kind 2, message 4049) to those who
+// ask him: his id, his place in the stage's south-west corner (out of the view from the start;
+// the server shows him once a walk of the player ends within kRoadDealerReach cells of him),
+// his figure and name, the conversation step a talk with him starts at, the answer that asks
+// for the house, and the house's shop code (its keeper and greeting in the shop table).
+inline constexpr std::uint32_t kRoadDealerId = 100000021;
+inline constexpr std::int32_t kRoadDealerX = 2 * 64 + 32, kRoadDealerY = 16 * 64 + 32;
+inline constexpr std::int32_t kRoadDealerReach = 4;
+inline constexpr std::uint16_t kRoadDealerBody = 21;
+inline constexpr const char* kRoadDealerName = "莊家";
+inline constexpr std::uint32_t kRoadDealerTalk = 40;
+inline constexpr std::uint32_t kRoadGambleChoice = 41;
+inline constexpr std::uint32_t kRoadGambleHouse = 2;
+
 // Every name and line the sample road sends the client (Big5): the characters, the passer-by's
 // name and greeting, the village chief's name. The sample game's fonts must draw each.
 std::vector<std::string> SampleRoadTexts();

@@ -1,6 +1,7 @@
 #include "tools/ui_probe/probe.h"
 #include "tools/ui_probe/probe_gamble.h"
 #include "tools/ui_probe/probe_contrast.h"
+#include "tools/ui_probe/probe_text.h"
 #include "tools/ui_probe/probe_world.h"
 
 #include <unistd.h>
@@ -605,6 +606,25 @@ bool DumpDraw(const std::vector<std::string>& args, std::string* error) {
     }
   }
   Emit(out);
+  return true;
+}
+
+// The texts the last frame drew on planes FIRST..LAST (all planes without them), those that
+// start inside X1,Y1..X2,Y2 when a box is given.
+bool DumpDrawnTexts(const std::vector<std::string>& args, std::string* error) {
+  std::int32_t v[6] = {0, static_cast<std::int32_t>(Gfx_GetHighestPlane()), 0, 0, 1 << 20, 1 << 20};
+  if (args.size() != 0 && args.size() != 2 && args.size() != 6) {
+    *error = "dump text takes no plane, FIRST LAST or FIRST LAST X1 Y1 X2 Y2";
+    return false;
+  }
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (!ParseInt(args[i], &v[i])) {
+      *error = "dump text: bad number " + args[i];
+      return false;
+    }
+  std::string title = "texts drawn, planes " + std::to_string(v[0]) + " to " + std::to_string(v[1]);
+  if (args.size() == 6) title += " in " + args[2] + "," + args[3] + " to " + args[4] + "," + args[5];
+  Emit(Header(title) + DescribeDrawnTexts(v[0], v[1], v[2], v[3], v[4], v[5]));
   return true;
 }
 
@@ -1390,6 +1410,19 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "waittext") {
+    // Frames run until a text the last frame drew holds TEXT: a wait for what the player sees.
+    if (a.size() != 1 || a[0].empty()) return Bad(c, error);
+    const std::string text = a[0];
+    out.push_back(Action([text](std::string*) {
+      g_runner->steps.push_front(RoadUntil("\"" + text + "\" to be drawn", [text] {
+        return DescribeDrawnTexts(0, static_cast<std::int32_t>(Gfx_GetHighestPlane()), 0, 0, 1 << 20, 1 << 20).find(text) !=
+               std::string::npos;
+      }));
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "dump" && !a.empty() && a[0] == "road") {
     std::vector<std::string> codes;
     for (std::size_t i = 1; i < a.size(); ++i) codes.push_back(" " + a[i] + " ");
@@ -1679,6 +1712,24 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         !ParseInt(a[3], &x) || !ParseInt(a[4], &y))
       return Bad(c, error);
     out.push_back(Action([=](std::string* why) { return ShowProbeIcon(code, level, flags, x, y, why); }));
+    return true;
+  }
+  if (c.name == "war") {
+    // The own map is STAGE, the war is on and its second word is 1: the war leaderboard shows
+    // when STAGE is a war stage.
+    if (!need(1) || !ParseInt(a[0], &n) || n < 0) return Bad(c, error);
+    out.push_back(Action([n](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      State_SetOwnMap(n);
+      gs->warSwitch = 1;
+      const std::int32_t one = 1;
+      std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 115663, &one, sizeof one);
+      return true;
+    }));
     return true;
   }
   if (c.name == "money") {
@@ -2304,14 +2355,15 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const std::vector<std::string> rest(a.begin() + 1, a.end());
     if (what != "objects" && what != "draw" && what != "sent" && what != "state" && what != "events" &&
         what != "chat" && what != "characters" && what != "switch" && what != "missing" && what != "components" &&
-        what != "windows" && what != "hud" && what != "title" && what != "gamefile") {
+        what != "windows" && what != "hud" && what != "title" && what != "gamefile" && what != "text") {
       *error = "dump knows objects, draw, sent, state, events, chat, characters, switch, missing, components, windows, hud, "
-               "title and gamefile";
+               "title, gamefile and text";
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
       if (what == "objects") return DumpObjects(rest, why);
       if (what == "draw") return DumpDraw(rest, why);
+      if (what == "text") return DumpDrawnTexts(rest, why);
       if (what == "sent") return DumpSent();
       if (what == "state") return DumpState(rest, why);
       if (what == "chat") return DumpChat();

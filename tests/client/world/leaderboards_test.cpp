@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "client/tables/game_state.h"
@@ -70,6 +71,30 @@ TEST_F(Leaderboards, NoPanelShowsOutsideAWar) {
   Tbl_LoadPlayersTable(nullptr);
   EXPECT_FALSE(Hud_WarLeaderboardShown());
   State_FreeAllForTest();
+}
+
+TEST_F(Leaderboards, TheServersRankingFillsTheGameStateWholeOrNotAtAll) {
+  Tbl_LoadPlayersTable(nullptr);
+  State_ResetGameState(0);
+  auto* state = reinterpret_cast<std::uint8_t*>(State_GetGameState());
+  ASSERT_NE(state, nullptr);
+  std::vector<std::uint8_t> ranking(kLeaderboardReplyBytes, 0);
+  std::memcpy(ranking.data(), "Beta", 4);
+  ranking[19] = 0x40;  // score 320
+  ranking[20] = 0x01;
+  const std::int32_t own[2] = {250, 2};
+  std::memcpy(ranking.data() + 210, own, sizeof own);
+  EXPECT_EQ(Hud_OnLeaderboard(ranking.data(), static_cast<int>(ranking.size()), 0, nullptr), 1);
+  EXPECT_EQ(std::memcmp(state + 122622, "Beta", 4), 0);
+  std::int32_t rank = 0;
+  std::memcpy(&rank, state + 122836, 4);
+  EXPECT_EQ(rank, 2);
+  // A payload of another length is dropped and the ranking kept.
+  std::vector<std::uint8_t> shorter(ranking.begin(), ranking.end() - 1);
+  shorter[0] = 'X';
+  EXPECT_EQ(Hud_OnLeaderboard(shorter.data(), static_cast<int>(shorter.size()), 0, nullptr), 0);
+  EXPECT_EQ(Hud_OnLeaderboard(nullptr, kLeaderboardReplyBytes, 0, nullptr), 0);
+  EXPECT_EQ(state[122622], 'B');
 }
 
 }  // namespace

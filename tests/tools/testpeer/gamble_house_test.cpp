@@ -1,7 +1,9 @@
 // The sample road's gambling house: the dice table's timeline and payouts, the fruit machine's
-// spin, double-up and payout, and malformed requests left unanswered.
+// spin, double-up and payout, the dealer who opens the house, and malformed requests left
+// unanswered.
 
 #include "tools/testpeer/gamble_house.h"
+#include "tools/testpeer/sample_road.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,54 @@ TEST(GambleHouse, TheFruitMachineSpinsDoublesAndPaysOut) {
   EXPECT_TRUE(h.OnRequest(3036, 9, Words({7}), t).empty());
   EXPECT_TRUE(h.OnRequest(3040, 9, Words({7, 0, 100}), t).empty());  // no betting phase open
   EXPECT_TRUE(h.OnRequest(3040, 9, Words({7, 16, 100, 0}), t).empty());
+}
+
+// A move request of the player toward (x, y): start, then one waypoint, the target.
+Bytes DealerWalkTo(std::int32_t x, std::int32_t y) {
+  Bytes b(56, 0);
+  const std::int32_t head[4] = {1001, 2, 416, 608};  // id, count (with the start), start
+  std::memcpy(b.data(), head, sizeof head);
+  const std::int32_t target[2] = {x, y};
+  std::memcpy(b.data() + 16, target, sizeof target);
+  return b;
+}
+
+TEST(GambleHouse, TheDealerComesIntoViewNearHisCornerAndOpensTheHouse) {
+  using namespace testpeer;
+  GambleHouse h;
+  const auto t = GambleHouse::Clock::time_point{};
+  // A walk that ends far from him shows nothing; one that ends within reach shows him once.
+  EXPECT_TRUE(h.OnRequest(3197, 0, DealerWalkTo(11 * 64, 8 * 64), t).empty());
+  EXPECT_TRUE(h.OnRequest(3197, 0, DealerWalkTo(kRoadDealerX, kRoadDealerY - (kRoadDealerReach + 1) * 64), t).empty());
+  std::vector<GamblePush> p = h.OnRequest(3197, 0, DealerWalkTo(kRoadDealerX + 64, kRoadDealerY - 2 * 64), t);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].code, 4018);
+  ASSERT_GE(p[0].payload.size(), 14u);
+  EXPECT_EQ(p[0].payload[0], 1) << "one character";
+  std::uint32_t id = 0;
+  std::memcpy(&id, p[0].payload.data() + 2 + 8, 4);  // the record after the count: its id at 8
+  EXPECT_EQ(id, kRoadDealerId);
+  EXPECT_TRUE(h.OnRequest(3197, 0, DealerWalkTo(kRoadDealerX, kRoadDealerY), t).empty()) << "already in view";
+  // Talking with him starts his conversation; his first answer ends it and opens the house.
+  p = h.OnRequest(3090, 0, Words({static_cast<std::int32_t>(kRoadDealerId)}), t);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].code, 4089);
+  EXPECT_EQ(WordsOf(p[0].payload),
+            (std::vector<std::int32_t>{static_cast<std::int32_t>(kRoadDealerId), static_cast<std::int32_t>(kRoadDealerTalk)}));
+  EXPECT_TRUE(h.OnRequest(3090, 0, Words({static_cast<std::int32_t>(kRoadNpcId)}), t).empty()) << "the chief is not his";
+  p = h.OnRequest(3093, 0, Words({static_cast<std::int32_t>(kRoadGambleChoice), 0}), t);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].code, 4090);
+  EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{1, 0, 0}));
+  EXPECT_EQ(p[1].code, 4049);
+  EXPECT_EQ(WordsOf(p[1].payload), (std::vector<std::int32_t>{0, static_cast<std::int32_t>(kRoadGambleHouse)}));
+  // The road's talk answers leave that choice to the house.
+  std::uint16_t code = 0;
+  Bytes answer;
+  EXPECT_FALSE(SampleRoadAnswer(3093, Words({static_cast<std::int32_t>(kRoadGambleChoice), 0}), &code, &answer));
+  // Short or wrong requests get nothing.
+  EXPECT_TRUE(h.OnRequest(3093, 0, Words({static_cast<std::int32_t>(kRoadGambleChoice)}), t).empty());
+  EXPECT_TRUE(h.OnRequest(3197, 0, Bytes(20, 0), t).empty());
 }
 
 }  // namespace
