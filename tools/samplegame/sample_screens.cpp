@@ -604,6 +604,8 @@ const std::vector<SampleText> kBagNames = {
     {20588, "士兵已滿。"}, {20210, "這件物品不能使用。"}, {24453, "職業不符，不能使用。"},
     {20645, "現在不能使用這件物品。"}, {20646, "內容含有不當的字詞。"}, {20209, "倉庫操作失敗。"},
     {20206, "表情快捷鍵"}, {30026, "改名卷軸"}, {24268, "使用後："},
+};
+
 // The gambling house's dealer on stage 1: his talk and the house's keeper line.
 const std::vector<SampleText> kDealerNames = {
     {30190, "骰子和水果盤都在裡面，要進去試試手氣嗎？"}, {30191, "帶我去賭場。"}, {30192, "下次再說。"},
