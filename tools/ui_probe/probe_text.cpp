@@ -53,7 +53,10 @@ std::string DescribeDrawnTexts(std::int32_t first, std::int32_t last, std::int32
   for (std::int32_t cls = 0; cls < kTextClasses; ++cls) {
     const BitmapFont* f = Text_GetFont(cls);
     if (f == nullptr || f == reinterpret_cast<const BitmapFont*>(std::intptr_t(-1))) continue;
-    for (const auto& [block, wide] : {std::pair{f->doubleBlock, true}, std::pair{f->singleBlock, false}}) {
+    for (const auto& entry : {std::pair{f->doubleBlock, true}, std::pair{f->singleBlock, false}}) {
+      // A lambda cannot capture a structured binding under clang 14: plain names.
+      const auto block = entry.first;
+      const bool wide = entry.second;
       if (block == nullptr) continue;
       const bool known = std::any_of(fonts.begin(), fonts.end(), [&](const GlyphCodes& g) { return g.block == block; });
       if (!known) fonts.push_back(MakeGlyphCodes(block, wide));
