@@ -83,6 +83,7 @@
 #include "engine/sound/sound.h"
 #include "client/world/orders.h"
 #include "client/world/presence_messages.h"
+#include "client/world/pulse.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/walk_grid.h"
 #include "client/world/watch_mode.h"
@@ -424,6 +425,7 @@ const StateField kStateFields[] = {
     // The backdrop's layer objects in the scene.
     {"backdrop.layers", [](const GameState&) -> std::int64_t { return CountProcess(kLayerProcessCode); }},
     {"shopsigns", [](const GameState&) -> std::int64_t { return CountProcess(kShopSignProcessCode); }},
+    {"chat.rows", [](const GameState&) -> std::int64_t { return Win_Chat_GetRing().count; }},
 };
 
 // The virtual clock moves a whole frame period (60 a second) each frame, so every frame is due.
@@ -1332,8 +1334,8 @@ Step RoadUntil(std::string what, std::function<bool()> fn) {
   return s;
 }
 
-// road | roadstop | waitroad WORD... | waitstate FIELD VALUE | dump road [CODE...]. False with an empty
-// error when the command is none of these.
+// road | roadstop | waitroad WORD... | waitstate FIELD VALUE | dump road [CODE...] | dump roadbytes
+// CODE. False with an empty error when the command is none of these.
 bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
   const std::vector<std::string>& a = c.args;
   if (c.name == "road") {
@@ -1419,6 +1421,25 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
         return DescribeDrawnTexts(0, static_cast<std::int32_t>(Gfx_GetHighestPlane()), 0, 0, 1 << 20, 1 << 20).find(text) !=
                std::string::npos;
       }));
+      return true;
+    }));
+    return true;
+  }
+  // "dump roadbytes CODE": every message CODE the road received, its payload in hex.
+  if (c.name == "dump" && a.size() == 2 && a[0] == "roadbytes") {
+    std::int32_t code = 0;
+    if (!ParseInt(a[1], &code) || code <= 0 || code > 0xFFFF) return Bad(c, error);
+    out.push_back(Action([code](std::string* why) {
+      Runner& r = *g_runner;
+      if (!r.road) {
+        *why = "dump roadbytes without road";
+        return false;
+      }
+      const auto payloads = r.road->ReceivedPayloads(static_cast<unsigned>(code));
+      std::string text;
+      for (const auto& p : payloads)
+        text += "recv " + std::to_string(code) + " len=" + std::to_string(p.size()) + " " + Hex(p.data(), p.size()) + "\n";
+      Emit(Header("road received " + std::to_string(code) + ", " + std::to_string(payloads.size()) + " messages") + text);
       return true;
     }));
     return true;
@@ -1697,6 +1718,13 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "switch") return ExpandSwitch(c, out, error);
+  if (c.name == "pulsereset") {  // the highlight pulse from its start: pulsing draws on known levels
+    out.push_back(Action([](std::string*) {
+      Win_Util_ResetPulse();
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "magiceffects") {  // the running-magic-effect count set to N
     if (!need(1) || !ParseInt(a[0], &n) || n < 0) return Bad(c, error);
     out.push_back(Action([n](std::string*) {

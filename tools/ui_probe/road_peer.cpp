@@ -4,6 +4,7 @@
 
 #include "tools/common/sample_account.h"
 #include "tools/testpeer/login_server.h"
+#include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/sample_road.h"
 
 namespace uiprobe {
@@ -27,6 +28,14 @@ void RoadPeer::Stop() {
 }
 
 std::vector<std::string> RoadPeer::Transcript() const { return server_ ? server_->Transcript() : final_; }
+
+std::vector<std::vector<unsigned char>> RoadPeer::ReceivedPayloads(unsigned code) const {
+  std::vector<std::vector<unsigned char>> out;
+  if (!server_) return out;
+  for (const testpeer::Message& m : server_->Received())
+    if (m.code == code) out.emplace_back(m.payload.begin(), m.payload.end());
+  return out;
+}
 
 std::size_t RoadPeer::Count(const std::vector<std::string>& words) const {
   std::size_t n = 0;

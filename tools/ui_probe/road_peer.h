@@ -12,6 +12,7 @@
 
 namespace testpeer {
 class LoginServer;
+struct Message;
 }
 
 namespace uiprobe {
@@ -29,6 +30,8 @@ class RoadPeer {
   // transcript stays readable.
   void Stop();
   std::vector<std::string> Transcript() const;
+  // The payloads of the messages with `code` the road received, oldest first (none once stopped).
+  std::vector<std::vector<unsigned char>> ReceivedPayloads(unsigned code) const;
   // True once a transcript line holds every word of `words`.
   bool Saw(const std::vector<std::string>& words) const;
   // How many transcript lines hold every word of `words`.
