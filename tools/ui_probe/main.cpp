@@ -79,6 +79,8 @@ void Usage(FILE* to) {
                "  waitroad [N] WORD... (frames run until a line (N lines) of the road's transcript holds every word)\n"
                "  waitstate FIELD VALUE (frames run until a state field has the value; wall-clock limit; foe.hp and\n"
                "    foe.action are the road passer-by's health percentage (-1 out of view) and action)\n"
+               "    use.cooling (1 while the global use cool-down runs), use.queued (the item a hot-key use waits with)\n"
+               "    and use.armed (the bag item on the pointer waiting for a target))\n"
                "  dump road [CODE...] (the road's transcript since the last dump, without serials)\n"
                "  own ID X Y [WEAPON] (the own character's id, place and carried weapon item) | cursor (dumps\n"
                "    what the world pointer found) | attack ID | cast SKILL LEVEL ID (the player's orders)\n"
