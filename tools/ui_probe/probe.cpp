@@ -403,6 +403,11 @@ const StateField kStateFields[] = {
     {"cooldown.1", [](const GameState&) -> std::int64_t {
        return Tbl_TestCooldown(World_GetPlayerId(), 1, Plat_GetTicks()) != 0 ? 1 : 0;
      }},
+    // The global use cool-down running (1), the item whose hot-key use waits for it and the bag item
+    // armed on the pointer for a target (0: none).
+    {"use.cooling", [](const GameState&) -> std::int64_t { return World_IsSkillCooldownOver() ? 0 : 1; }},
+    {"use.queued", [](const GameState&) -> std::int64_t { return World_GetCursorSkillState().queuedItem; }},
+    {"use.armed", [](const GameState&) -> std::int64_t { return World_GetPendingBagItem(nullptr); }},
     {"magiceffects", [](const GameState&) -> std::int64_t { return Native_GetMagicEffectCount(); }},
     // The start screen's picture shown now: -1 the agreement, 3 or 1 a logo, 0 none.
     {"start.picture", [](const GameState&) -> std::int64_t { return World_GetStartScreenPicture(); }},
