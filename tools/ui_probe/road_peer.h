@@ -12,7 +12,6 @@
 
 namespace testpeer {
 class LoginServer;
-struct Message;
 }
 
 namespace uiprobe {
