@@ -375,7 +375,7 @@ std::int32_t Assist_ReviveStep(std::int32_t type) {
     const WorldCharacter* r = AwRecordOf(o);
     if (o == nullptr || r == nullptr || !AwIsPlayerId(r->id) || r->id == AwOwnId()) continue;
     if (type == 2 && !IsPartyMember(r->id)) continue;
-    if (!(r->stateFlags & kAwDeadFlag) || (war && r->force != ownForce) || run.reviveAttempts.count(r->id) != 0) continue;
+    if (!(r->stateFlags & kAwDeadFlag) || (war && r->force != ownForce) || run.reviveAttempts.count(+r->id) != 0) continue;
     const double dx = double(o->x) - own->x, dy = double(o->y) - own->y, d = dx * dx + dy * dy;
     if (best == nullptr || d < bestDistance) {
       best = o;

@@ -201,7 +201,7 @@ ObjectHandle FindEnemy(SceneObject* own) {
   ObjectHandle best = 0;
   std::int32_t bestDistance = 6000000;
   TargetsWalkTable([&](ObjectHandle h, SceneObject* o, const WorldCharacter* r) {
-    if (!AwIsNpcId(r->id) || AwRun().contestedTargets.count(r->id) != 0) return false;
+    if (!AwIsNpcId(r->id) || AwRun().contestedTargets.count(+r->id) != 0) return false;
     if (!TargetsIsFightable(h, o) || Assist_IsOutsideArea(o)) return false;
     const std::int32_t d = AwDistance(own, o);
     if (d >= bestDistance) return false;
