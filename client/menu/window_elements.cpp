@@ -196,6 +196,21 @@ void Menu_DestroyAllWindows() {
   Steps().clear();
 }
 
+void Menu_EndWindowsWithPool() {
+  // Nothing is closed or destroyed here: the pool takes every object, and a step must still
+  // find its window's objects and records as they were.
+  for (std::int32_t guard = 0; guard < 4096 && !Steps().empty(); ++guard) {
+    const DestroyStep d = Steps().front();
+    if (!StillLive(d)) {
+      Steps().erase(Steps().begin());
+      continue;
+    }
+    Menu_RunDestroyStep(d.window);
+    Menu_FreeWindowRecords(d.window);
+  }
+  Steps().clear();
+}
+
 std::int32_t Menu_CountDestroySteps() {
   std::int32_t n = 0;
   for (const DestroyStep& d : Steps()) n += StillLive(d) ? 1 : 0;

@@ -129,8 +129,9 @@ bool Menu_IsMouseOverChild(SceneObject* element);
 std::int32_t Menu_RunWindow(SceneObject* window, std::int32_t flags, const WindowOps& ops);
 
 // Destroy steps: what ends a window's module state. A window's step runs exactly once, however
-// the window goes: its own destroy state, `Menu_DestroyWindow`, or a scene reset
-// (`Menu_DestroyAllWindows`, run before the object pool is reset). A window whose module keeps
+// the window goes: its own destroy state, `Menu_DestroyWindow`, a scene reset
+// (`Menu_DestroyAllWindows`, run before the object pool is reset) or the pool's reset or free
+// itself (`Menu_EndWindowsWithPool`). A window whose module keeps
 // a pointer or values of it sets its step when it is made.
 using WindowDestroyStep = void (*)(SceneObject* window);
 void Menu_SetDestroyStep(SceneObject* window, WindowDestroyStep step);
@@ -139,6 +140,10 @@ void Menu_RunDestroyStep(SceneObject* window);
 // Scene reset: every live window with a step runs it, gives its menu slot back and is destroyed
 // with its records. Windows without a step are left to the pool reset.
 void Menu_DestroyAllWindows();
+// The object pool is about to be reset or freed (installed as the pool's clear hook at start-up):
+// every live window with a step runs it and frees its records, so a window that goes with the
+// pool (a reset without a scene reset before it, the run's end) ends like a destroyed one.
+void Menu_EndWindowsWithPool();
 // Windows that still have a step to run (tests).
 std::int32_t Menu_CountDestroySteps();
 

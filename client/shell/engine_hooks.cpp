@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "client/menu/window_elements.h"
 #include "client/script/script_vm.h"
 #include "client/shell/boot_services.h"
 #include "client/shell/client_flags.h"
@@ -20,6 +21,7 @@
 #include "engine/image/image.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/game_hooks.h"
+#include "engine/objects/pool_clear_hook.h"
 #include "engine/sound/sound_hooks.h"
 
 // World and item-description services that have no header of their own yet.
@@ -64,4 +66,6 @@ void App_InstallEngineHooks() {
 
   Obj_SetClipboardReader(Win_Util_PasteClipboard);
   Img_SetDataPathResolver(Win_Util_ResolveDataPath);
+  // A window that goes with the pool ends its module state as a destroyed one does.
+  Obj_SetPoolClearHook(&Menu_EndWindowsWithPool);
 }

@@ -261,8 +261,9 @@ void App_ShutdownRun() {
   Cfg_SaveSettings();
   Assist_SaveProfile(Assist_CurrentCharacterName());
   Assist_CurrentCharacterName()[0] = 0;
-  // Windows still open at the quit (the chat frame, the status bar, any dialog) own records
-  // that only their destroy state or the next scene start would free.
+  // Windows still open at the quit (the chat frame, the status bar, any dialog, the forms) end
+  // first, while the records they own are still there; then those records go.
+  Menu_EndWindowsWithPool();
   Menu_FreeAllUiRecords();
   // Status queries of the server list still waiting at the quit hold their connections.
   Net_GetConnectManager().CloseAll();

@@ -6,6 +6,7 @@
 
 #include "engine/draw/draw.h"
 #include "engine/objects/object_defs.h"
+#include "engine/objects/pool_clear_hook.h"
 #include "engine/platform/zeroed_pages.h"
 
 namespace {
@@ -147,11 +148,23 @@ int Obj_InitPool(int32_t maximum, void* processTable) {
 
 namespace {
 uint32_t g_poolGeneration = 0;  // outlives the pool record
+ObjPoolClearHook g_clearHook = nullptr;
+bool g_inClearHook = false;
+
+void RunPoolClearHook() {
+  if (g_clearHook == nullptr || g_inClearHook || !g_pool.records) return;
+  g_inClearHook = true;
+  g_clearHook();
+  g_inClearHook = false;
+}
 }  // namespace
 
 uint32_t Obj_GetPoolGeneration() { return g_poolGeneration; }
 
+void Obj_SetPoolClearHook(ObjPoolClearHook hook) { g_clearHook = hook; }
+
 void Obj_FreePool() {
+  RunPoolClearHook();
   ++g_poolGeneration;
   Obj_FreeHitRects();
   Obj_FreeDefinitionTables();
@@ -162,6 +175,7 @@ void Obj_FreePool() {
 
 void Obj_ResetPool() {
   if (!g_pool.records) return;
+  RunPoolClearHook();
   ++g_poolGeneration;
   RecordPages().Clear();
   for (int32_t i = 0; i <= g_pool.maximum; ++i) g_pool.nodes[i] = PlaneNode{nullptr, nullptr};

@@ -88,25 +88,8 @@ std::vector<std::string> ScenarioNames() {
 
 class UiProbeScenario : public ::testing::TestWithParam<std::string> {};
 
-// Known fault, open: a form whose window goes with a scene change (a server switch, the mail
-// forms' reply) is not freed, and the leak checker of the sanitizer build ends the probe with an
-// error. These two still run, and must match, in the plain build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLeakChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kLeakChecked = true;
-#else
-constexpr bool kLeakChecked = false;
-#endif
-#else
-constexpr bool kLeakChecked = false;
-#endif
-
 TEST_P(UiProbeScenario, MatchesGolden) {
   if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
-  if (kLeakChecked && (GetParam() == "road_mail" || GetParam() == "server_switch"))
-    GTEST_SKIP() << "a form left behind by a scene change leaks (open fault)";
   const fs::path shots = qvtest::ArtefactDir() / "ui_probe";
   fs::create_directories(shots);
   const ProbeRun r = RunProbe({"--golden", (Scenarios() / "golden").string(), "--shots", shots.string(),

@@ -174,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, FormEndings,
     ::testing::Values(Ending{"DestroyAll", [](LogForm*) { Form_DestroyAll(); }},
                       Ending{"SceneReset", [](LogForm*) { Menu_DestroyAllWindows(); }},
+                      // The window goes with the pool, no scene reset before it.
+                      Ending{"PoolReset", [](LogForm*) { Obj_ResetPool(); }},
+                      Ending{"PoolFree", [](LogForm*) { Obj_FreePool(); }},
                       Ending{"CloseKey",
                              [](LogForm* f) {
                                f->OnCloseKey();

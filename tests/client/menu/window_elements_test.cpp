@@ -243,11 +243,15 @@ TEST_F(WindowElements, EveryWayAWindowGoesRunsItsDestroyStepOnce) {
   EXPECT_EQ(qvtest::HudLiveCount(), live + 1);  // only the plain window is left
   EXPECT_NE(plain->stateFlags & kObjLive, 0u);
   Menu_DestroyWindow(plain);
-  // A step whose window went with an old pool never runs on the new one.
+  // A window that goes with the pool (no scene reset before it) runs its step as the pool
+  // goes, and never again on the new pool at the same address.
   g_ended.clear();
   SceneObject* stale = Menu_CreateWindow(0, 0, 396, &Idle);
   Menu_SetDestroyStep(stale, &RecordEnd);
   Obj_ResetPool();
+  EXPECT_EQ(g_ended, std::vector<SceneObject*>{stale});
+  EXPECT_EQ(Menu_CountDestroySteps(), 0);
+  g_ended.clear();
   ASSERT_TRUE(qvtest::StartHudPool());
   SceneObject* reused = Menu_CreateWindow(0, 0, 396, &Idle);
   Menu_DestroyWindow(reused);
