@@ -12,10 +12,13 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_elements.h"
 #include "client/net/message.h"
+#include "client/script/script_host.h"
+#include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
 #include "client/world/chat_frame.h"
 #include "client/world/safe_format.h"
 #include "client/world/util_format.h"
+#include "engine/resource/shape_names.h"
 
 namespace {
 
@@ -39,6 +42,17 @@ void RecvChatLine(const char* text) { Win_Chat_ShowSystemMessage(text != nullptr
 
 std::string RecvField(const char* field, std::size_t size) { return std::string(field, ::strnlen(field, size)); }
 
+constexpr std::uint32_t kRowDimmedDraw = 0x50000000u;  // a settled mail's item, not under the mouse
+constexpr std::int32_t kRowFullBrightness = 16;
+
+// A text of a row, clipped to its box (the row's small font).
+void RecvDrawRowText(const SceneObject* w, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     const char* text, std::uint32_t colour) {
+  const std::int32_t left = w->x + x, top = w->y + y;
+  Text_DrawFaded(1, 0, left, top, text, w->plane, 0, left, top, left + width, top + height, colour,
+                 kRowFullBrightness);
+}
+
 // One row of the receive list.
 class hListDrawMailIItem : public hListItem {
  public:
@@ -61,19 +75,22 @@ class hListDrawMailIItem : public hListItem {
       if (kind == 1) {
         char line[64];
         Text_FormatSafe(line, sizeof line, "%s %u", {Text_GetName(kTextMoney), static_cast<std::uint32_t>(a.amount)});
-        form->DrawText(x + 175, y + 2, line, colour, 1);
+        RecvDrawRowText(w, x + 175, y + 2, 111, 16, line, colour);
       } else if (kind == 2) {
         const std::int32_t shape = ItemText_GetItemShape(static_cast<std::int32_t>(a.itemCode));
         if (shape < 0) continue;
-        form->DrawShape(x + 2, y + 2, shape);
-        if (Mail_IsSettled(m) && !hot) Menu_FillBox(w->x + x + 2, w->y + y + 2, w->x + x + 34, w->y + y + 34, w->plane, 0);
-        if (a.count > 0) form->DrawText(x + 20, y + 20, std::to_string(a.count).c_str(), 9, 1);
+        const bool dimmed = Mail_IsSettled(m) && !hot;
+        Native_DrawSprite(dimmed ? kRowDimmedDraw : 0u, w->x + x + 2, w->y + y + 2, shape, w->plane, 0, 0, 0, 0, 0, 0,
+                          0);
+        const std::int32_t count = a.count;
+        if (count > 0)
+          Menu_DrawDigits(Shape_FindByName("Shape\\Menu\\s0.SHP"), w->x + x + 27, w->y + y + 24, w->plane, count);
         icon = true;
       }
     }
     if (!icon) form->DrawShapeByName(x + 2, y + 2, "Shape\\Item\\7049.SHP");
-    form->DrawText(x + 44, y + 2, RecvField(m.sender, sizeof m.sender).c_str(), colour, 1);
-    form->DrawText(x + 44, y + 18, RecvField(m.title, sizeof m.title).c_str(), colour, 1);
+    RecvDrawRowText(w, x + 44, y + 2, 160, 16, RecvField(m.sender, sizeof m.sender).c_str(), colour);
+    RecvDrawRowText(w, x + 44, y + 18, 242, 16, RecvField(m.title, sizeof m.title).c_str(), colour);
   }
 };
 
