@@ -1,5 +1,6 @@
 // The chat log and its filter and subtitle forms (see chat_log.h).
 
+#include "client/forms/auction_forms.h"
 #include "client/forms/chat_log.h"
 
 #include <algorithm>
@@ -409,6 +410,7 @@ void* Form_OpenWideSubtitle(void*) {
 void Form_RegisterWindows() {
   Menu_SetWindowFunctions(MenuId_FilterMsg, &Form_OpenFilterMsg, nullptr);
   Menu_SetWindowFunctions(MenuId_WideSubtitle, &Form_OpenWideSubtitle, nullptr);
+  Form_RegisterAuctionWindows();
 }
 
 bool Form_WideSubtitleOpen() { return g_log.subtitle != nullptr; }

@@ -653,6 +653,72 @@ void AddMailPainters(const std::function<void(const std::string&, std::function<
     });
 }
 
+// The auction house and the shortcut window: tabs, categories, buttons, the sell panel's and
+// warehouse's labels, questions and result lines, the shortcut's tips and the eight-gates check.
+const std::vector<SampleText> kAuctionNames = {
+    {21177, "拍賣場"}, {21178, "消耗"}, {21179, "武器"}, {21180, "防具"}, {21181, "飾品"}, {21182, "其他"},
+    {21183, "我的"}, {21184, "倉庫"}, {21185, "藥水"}, {21186, "卷軸"}, {21187, "寶石"}, {21188, "材料"},
+    {21189, "坐騎"}, {21190, "雜物"}, {21191, "刀劍"}, {21192, "長槍"}, {21193, "弓箭"}, {21194, "法杖"},
+    {21195, "拳套"}, {21196, "頭盔"}, {21197, "盔甲"}, {21198, "鞋子"}, {21199, "盾牌"}, {21200, "披風"},
+    {21201, "項鍊"}, {21202, "戒指"}, {21203, "腰帶"}, {21204, "護腕"}, {21206, "寶珠"}, {21287, "卡片"},
+    {21288, "時裝"}, {21289, "兵書"}, {21290, "寵物"}, {21291, "禮盒"}, {21292, "特殊"}, {21207, "我的拍賣"},
+    {21208, "我的收藏"}, {21209, "購買"}, {21210, "收藏"}, {21212, "搜尋"}, {21213, "取消拍賣"},
+    {21214, "移除收藏"}, {21215, "出售物品"}, {21216, "拍賣期限"}, {21217, "價格"}, {21218, "一天"},
+    {21219, "三天"}, {21220, "七天"}, {21495, "七天"}, {21221, "出售"}, {21222, "背包"}, {21223, "拍賣倉庫"},
+    {21224, "提領"}, {21228, "請先選擇要出售的物品。"}, {21229, "請輸入價格。"},
+    {21230, "要出售 %s 嗎？"}, {21345, "要出售 %s 嗎？"}, {21297, "售價 %u，期限 %s，"},
+    {21298, "手續費 %d 金錢。"}, {21344, "手續費 %d 金錢。"}, {21231, "金錢不足以支付手續費。"},
+    {21262, "點數"}, {21263, "價格超過上限。"}, {21265, "上架"}, {21266, "要以 %u 點購買 %s 嗎？"},
+    {21346, "要以 %u 金錢購買 %s 嗎？"}, {21267, "要提領多少金錢？"}, {21268, "物品已上架。"},
+    {21269, "上架失敗。"}, {21270, "拍賣品已達上限。"}, {21271, "這件物品不能拍賣。"}, {21272, "金錢不足。"},
+    {21273, "拍賣場忙碌中。"}, {21274, "購買失敗。"}, {21275, "金錢不足。"}, {21276, "不能購買自己的物品。"},
+    {21277, "拍賣倉庫已滿。"}, {21278, "購買成功，物品已送到拍賣倉庫。"}, {21279, "這件物品已被買走。"},
+    {21281, "要到第幾頁？"}, {21282, "請輸入關鍵字："}, {21283, "已加入收藏。"}, {21284, "已移除收藏。"},
+    {21285, "要取消拍賣："}, {21286, "已取消拍賣。"}, {21293, "這件物品不能拍賣。"},
+    {21294, "靈魂升級已用完的物品不能拍賣。"}, {21296, "背包已滿，不能取出。"},
+    {21321, "這裡保管買到的物品和賣出的金錢，右鍵點選物品即可取出。"},
+    {21494, "這裡保管買到的物品和賣出的金錢，右鍵點選物品即可取出。"}, {21331, "萬"}, {21332, "金錢"},
+    {20140, "金錢將超過上限。"}, {20839, "商城"}, {24501, "商店"}, {5005309, "戰技"}, {21491, "八門"},
+    {5005115, "武將"}, {5000413, "化身卡"}, {5005418, "靈魂升級"}, {5005498, "積分商城"},
+    {5005084, "等級未滿 140，尚不能進入八門。"}, {5005085, "八門尚未開放。"},
+    {5000409, "要使用八門鑰匙開啟八門嗎？"}, {20555, "背包裡沒有八門鑰匙。"},
+};
+
+// The auction window's pieces and the shortcut window's icons.
+void AddAuctionPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\itemMallMenuBG.SHP", [] { return Frame(1024, 580); });
+  for (int t = 0; t < 7; ++t) {
+    add("Shape\\Menu\\itemMallSel_" + std::to_string(t + 1) + ".SHP", [t] {
+      Canvas c(966, 27);
+      c.Rect(0, 25, 965, 26, kGold);
+      static const int kTabX[7] = {3, 142, 279, 416, 553, 690, 827};
+      c.Bevel(kTabX[t], 2, kTabX[t] + 136, 26, Rgb(110, 90, 50), false);
+      return c.p;
+    });
+  }
+  add("Shape\\Menu\\seitemview.SHP", [] { return Frame(470, 50, Rgb(30, 34, 50)); });
+  add("Shape\\Menu\\itemMallEditBG.SHP", [] { return Icon(66, 20, Rgb(20, 20, 30), [](Canvas&) {}); });
+  add("Shape\\Menu\\011Edit.SHP", [] { return Icon(130, 21, Rgb(20, 20, 30), [](Canvas&) {}); });
+  add("Shape\\Menu\\goldSym.SHP", [] {
+    return Icon(18, 18, Rgb(60, 50, 20), [](Canvas& c) { c.Ellipse(9, 9, 6, 6, kGold); }, false);
+  });
+  add("Shape\\Menu\\itemMallGoldIcon2.SHP", [] {
+    return Icon(18, 18, Rgb(40, 40, 70), [](Canvas& c) { c.Ellipse(9, 9, 6, 6, Rgb(120, 200, 250)); }, false);
+  });
+  add("Shape\\Menu\\sellinfo.SHP", [] { return Frame(181, 404, Rgb(34, 30, 40)); });
+  add("Shape\\Menu\\itemMallBG.SHP", [] { return Frame(253, 305, Rgb(30, 36, 44)); });
+  add("Shape\\Menu\\itemMallBG2.SHP", [] { return Frame(253, 150, Rgb(30, 36, 44)); });
+  add("Shape\\Menu\\newmenu02.SHP", [] { return Frame(180, 76, Rgb(24, 28, 44)); });
+  static const char* const kGuideIcons[10] = {"sp", "ts", "ds", "cs", "bt", "oh", "fs", "fam", "ks", "lb"};
+  for (int i = 0; i < 10; ++i)
+    for (int f = 0; f < 2; ++f)
+      add(std::string("Shape\\Menu\\newmenu") + kGuideIcons[i] + (f == 0 ? "01" : "02") + ".SHP", [i, f] {
+        return Icon(32, 32, f == 0 ? Rgb(60, 70, 100) : Rgb(40, 50, 80), [i](Canvas& c) {
+          c.Ellipse(16, 16, 10, 10, Rgb(80 + 16 * i, 200 - 12 * i, 120 + 10 * i));
+        });
+      });
+}
+
 // The fruit machine's ten symbols: a coloured fruit-like mark on a lamp face.
 void FruitSymbol(Canvas& c, int symbol, int cx, int cy, int r) {
   static const std::uint16_t kColours[10] = {Rgb(230, 40, 40),  Rgb(250, 160, 30), Rgb(250, 230, 60), Rgb(120, 200, 60),
@@ -1710,6 +1776,7 @@ const std::map<std::string, Painter>& Painters() {
     AddBagPainters(add);
     AddLayoutPainters(add);
     AddMailPainters(add);
+    AddAuctionPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {
@@ -1918,6 +1985,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kDealerNames.begin(), kDealerNames.end());
     t.insert(t.end(), LayoutNameTexts().begin(), LayoutNameTexts().end());
     t.insert(t.end(), kMailNames.begin(), kMailNames.end());
+    t.insert(t.end(), kAuctionNames.begin(), kAuctionNames.end());
     t.insert(t.end(), kCharacterNames.begin(), kCharacterNames.end());
     return t;
   }();

@@ -171,6 +171,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.shopHouse = true;
     } else if (d == "status-house" && w.size() == 1) {
       s.statusHouse = true;
+    } else if (d == "auction-house" && w.size() == 1) {
+      s.auctionHouse = true;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -526,6 +528,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.shopHouse)
     for (const ShopPush& push : c.shop.OnRequest(m.code, m.serial, p))
       if (!Reply(c, push.code, push.serial, push.payload)) return false;
+  if (s_.auctionHouse && AuctionHouse::Handles(m.code))
+    for (const AuctionPush& push : c.auction.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.statusHouse && !s_.characters.empty()) {
     const auto recordOf = [this](uint32_t id) {
       for (const auto& ch : s_.characters) {

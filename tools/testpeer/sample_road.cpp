@@ -242,6 +242,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
     s += first + "attr" + std::to_string(row) + " 10\n" + first + "limit" + std::to_string(row) + " 50\n";
   for (const std::uint32_t id : kRoadCharacterIds) s += "record " + std::to_string(id) + " class 1\n";
   s += "status-house\n";
+  // The auction house answers the auction window (auction_house.h); the window itself opens
+  // only with server option flag 1 (`server-flags 3`, which `ui_probe`'s `road auction` adds).
+  s += "auction-house\n";
   return s;
 }
 

@@ -1346,11 +1346,13 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "road") {
     // "road relogin": the game directory's server.ini names the road too, so the login window
     // that scene 0 makes again after a logout logs in on the road.
-    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin")) return Bad(c, error);
-    const bool relogin = a.size() == 1;
-    out.push_back(Action([relogin](std::string* why) {
+    // "road auction": the account has server option flag 1 (the auction and the shortcut window).
+    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin" && a[0] != "auction")) return Bad(c, error);
+    const bool relogin = a.size() == 1 && a[0] == "relogin";
+    const std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
+    out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
-      if (!r.road) r.road = std::make_unique<RoadPeer>();
+      if (!r.road) r.road = std::make_unique<RoadPeer>(extra);
       if (r.road->port() == 0) {
         *why = "the sample road's server cannot listen on 127.0.0.1";
         return false;

@@ -9,9 +9,21 @@
 
 namespace uiprobe {
 
-RoadPeer::RoadPeer()
-    : server_(std::make_unique<testpeer::LoginServer>(
-          testpeer::SampleRoadScenario(sampleaccount::kAccount, sampleaccount::kPassword))) {
+namespace {
+
+testpeer::Scenario RoadScenarioWith(const std::string& extra) {
+  if (extra.empty()) return testpeer::SampleRoadScenario(sampleaccount::kAccount, sampleaccount::kPassword);
+  testpeer::Scenario s;
+  std::string error;
+  testpeer::ParseScenario(testpeer::SampleRoadScenarioText(sampleaccount::kAccount, sampleaccount::kPassword) + extra, &s,
+                          &error);
+  return s;
+}
+
+}  // namespace
+
+RoadPeer::RoadPeer(const std::string& extraDirectives)
+    : server_(std::make_unique<testpeer::LoginServer>(RoadScenarioWith(extraDirectives))) {
   port_ = server_->Listen();
   if (port_ != 0) thread_ = std::thread([this] { server_->Serve(stop_, 2); });
 }

@@ -18,7 +18,8 @@ namespace uiprobe {
 
 class RoadPeer {
  public:
-  RoadPeer();
+  // `extraDirectives`: scenario lines added after the sample road's own (e.g. "server-flags 1\n").
+  explicit RoadPeer(const std::string& extraDirectives = "");
   ~RoadPeer();
   RoadPeer(const RoadPeer&) = delete;
   RoadPeer& operator=(const RoadPeer&) = delete;
