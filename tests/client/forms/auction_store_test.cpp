@@ -165,7 +165,7 @@ TEST_F(AuctionStoreTest, ShortAndMiscountedRepliesAreRefused) {
   EXPECT_FALSE(Auction_DecodePage(p.data(), static_cast<std::int32_t>(p.size()) - 1, &page));
   ASSERT_TRUE(Auction_DecodePage(p.data(), static_cast<std::int32_t>(p.size()), &page));
   ASSERT_EQ(page.items.size(), 2u);
-  EXPECT_EQ(page.items[1].entryId, 6u);
+  EXPECT_EQ(+page.items[1].entryId, 6u);
 
   AuctionSalesReply sales;
   std::vector<std::uint8_t> s = StoreSalesPayload(1, {{2, StoreOffer(9, "x")}});
@@ -186,7 +186,7 @@ TEST_F(AuctionStoreTest, ShortAndMiscountedRepliesAreRefused) {
   ASSERT_TRUE(Auction_DecodeWarehouse(w.data(), static_cast<std::int32_t>(w.size()), &wr));
   EXPECT_EQ(wr.count, 10);
   EXPECT_EQ(wr.money, 500u);
-  EXPECT_EQ(wr.items[9].entryId, 109u);
+  EXPECT_EQ(+wr.items[9].entryId, 109u);
 
   AuctionBuyReply buy;
   std::vector<std::uint8_t> b(13, 0);
