@@ -221,5 +221,10 @@ void* Form_OpenAuctionGuide(void* argument);
 void Form_AuctionGuideCommand(std::int32_t command);
 // The open auction form (null when menu 22 is closed).
 hForm_Auction* Form_GetAuction();
+// The parts' shared helpers: a text by id ("" when missing), and a button of the sprite on the
+// parent reporting `id`, captioned with the text of captionText (0: none).
+const char* Auction_TextOf(std::int32_t id);
+hButton* Auction_AddButton(hObject* parent, std::int32_t x, std::int32_t y, const char* shape, std::int32_t id,
+                           std::int32_t captionText = 0);
 // Gives menus 22 and 23 their open functions.
 void Form_RegisterAuctionWindows();

@@ -27,25 +27,11 @@ namespace {
 constexpr const char* kPanelsWideButton = "Shape\\Menu\\Btn05_1.SHP";
 constexpr std::int32_t kPanelsCell = 36, kPanelsCellHeight = 38;
 
-const char* PanelsText(std::int32_t id) {
-  const char* t = Text_GetName(id);
-  return t != nullptr ? t : "";
-}
-
 std::uint16_t PanelsItemCode(const CarriedItem* item) { return item != nullptr ? LoadLe16(item->raw) : 0; }
 
 std::uint32_t PanelsItemType(const CarriedItem* item) {
   const ItemRecord* r = Tbl_GetItemRecord(PanelsItemCode(item));
   return r != nullptr ? r->type : 0;
-}
-
-hButton* PanelsButton(hObject* parent, std::int32_t x, std::int32_t y, const char* shape, std::int32_t id,
-                      std::int32_t captionText = 0) {
-  auto* b = new hButton(parent);
-  b->Create(x, y, shape, 2);
-  b->id = id;
-  if (captionText != 0) b->SetCaption(PanelsText(captionText));
-  return b;
 }
 
 hButton* PanelsCell(hObject* parent, std::int32_t x, std::int32_t y, std::int32_t id) {
@@ -84,11 +70,11 @@ std::uint32_t PanelsDropColour(const CarriedItem* item) {
 hForm_ItemSellInfo::hForm_ItemSellInfo(hObject* owner, SceneObject* window) : hForm(owner) {
   SetHostWindow(window);
   for (std::int32_t i = 0; i < 3; ++i)
-    options_[i] = PanelsButton(this, x_ + 24, y_ + 182 + 30 * i, "Shape\\Menu\\checkBG3.SHP", kAuctionDuration1 + i);
+    options_[i] = Auction_AddButton(this, x_ + 24, y_ + 182 + 30 * i, "Shape\\Menu\\checkBG3.SHP", kAuctionDuration1 + i);
   price_ = new hEdit(this);
   price_->Create(x_ + 60, y_ + 330, 130, 19, 10);
   price_->SetBackground("Shape\\Menu\\Edit3.shp", -35, 0);
-  sell_ = PanelsButton(this, x_ + 64, y_ + 365, kPanelsWideButton, kAuctionSellButton, 21221);
+  sell_ = Auction_AddButton(this, x_ + 64, y_ + 365, kPanelsWideButton, kAuctionSellButton, 21221);
   slotButton_ = PanelsCell(this, x_ + 70, y_ + 45, kAuctionItemSlot);
   Reset();
 }
@@ -164,11 +150,11 @@ void hForm_ItemSellInfo::TrySell() {
     const bool points = Auction_PointsMode();
     char format[512];
     Text_FormatSafe(format, sizeof format, "%s\n%s\n%s",
-                    {PanelsText(points ? 21230 : 21345), PanelsText(21297), PanelsText(points ? 21298 : 21344)});
+                    {Auction_TextOf(points ? 21230 : 21345), Auction_TextOf(21297), Auction_TextOf(points ? 21298 : 21344)});
     char text[1024];
     const std::string name = DisplayName();
     Text_FormatSafe(text, sizeof text, format,
-                    {name.c_str(), priceValue_, PanelsText(21218 + option), static_cast<std::int32_t>(Auction_Fee(option))});
+                    {name.c_str(), priceValue_, Auction_TextOf(21218 + option), static_cast<std::int32_t>(Auction_Fee(option))});
     if (Form_AskConfirm(this, 3, text)) pending_ = 1;
   }
 }
@@ -230,7 +216,7 @@ void hForm_ItemSellInfo::Draw() {
   constexpr std::int32_t kTitleY[3] = {14, 150, 300};
   for (std::int32_t i = 0; i < 3; ++i) {
     DrawShapeByName(x_ + 14, y_ + kTitleY[i], "Shape\\Menu\\011title.SHP");
-    DrawTextCentred(x_ + 14, y_ + kTitleY[i], 152, 22, PanelsText(21215 + i), 9, 1);
+    DrawTextCentred(x_ + 14, y_ + kTitleY[i], 152, 22, Auction_TextOf(21215 + i), 9, 1);
   }
   DrawShapeByName(x_ + 70, y_ + 45, "Shape\\Menu\\iconBG.SHP");
   if (item_ != nullptr) {
@@ -242,13 +228,13 @@ void hForm_ItemSellInfo::Draw() {
   const std::int32_t durations[3] = {21218, modeSet ? 21219 : 21220, modeSet ? 21220 : 21495};
   for (std::int32_t i = 0; i < 3; ++i) {
     const std::int32_t rowY = y_ + 182 + 30 * i;
-    DrawText(x_ + 50, rowY, PanelsText(durations[i]), 9, 1);
+    DrawText(x_ + 50, rowY, Auction_TextOf(durations[i]), 9, 1);
     const std::int32_t tenThousands = Auction_Fee(i) / 10000;
     if (tenThousands != 0) {
       const std::int32_t symbolX = x_ + 50 + (modeSet ? 37 : 49);
       DrawShapeByName(symbolX, rowY, "Shape\\Menu\\goldSym.SHP");
       char fee[64];
-      Text_FormatSafe(fee, sizeof fee, "%d %s", {tenThousands, PanelsText(21331)});
+      Text_FormatSafe(fee, sizeof fee, "%d %s", {tenThousands, Auction_TextOf(21331)});
       DrawText(symbolX + 28, rowY, fee, 9, 1);
     }
     if (option_ == kAuctionDuration1 + i) DrawShapeByName(x_ + 27, rowY + 2, "Shape\\Menu\\check2.SHP");
@@ -276,7 +262,7 @@ hForm_MyCarry::hForm_MyCarry(hObject* owner, SceneObject* window) : hForm(owner)
   money_ = new hText(this);
   money_->Create(x_ + 110, y_ + 430, 130, 19);
   money_->SetShape("Shape\\Menu\\011Edit.SHP", 0, 0, 0, 0);
-  withdraw_ = PanelsButton(this, x_ + 26, y_ + 425, kPanelsWideButton, kAuctionWithdraw, 21224);
+  withdraw_ = Auction_AddButton(this, x_ + 26, y_ + 425, kPanelsWideButton, kAuctionWithdraw, 21224);
 }
 
 void hForm_MyCarry::Show(bool on) {
@@ -349,7 +335,7 @@ void hForm_MyCarry::Draw() {
   DrawShapeByName(x_, y_, "Shape\\Menu\\itemMallBG.SHP");
   DrawShapeByName(x_, y_ + 305, "Shape\\Menu\\itemMallBG2.SHP");
   DrawShapeByName(x_ + 52, y_ + 8, "Shape\\Menu\\011title.SHP");
-  DrawText(x_ + 66, y_ + 12, PanelsText(21222), 9, 1);
+  DrawText(x_ + 66, y_ + 12, Auction_TextOf(21222), 9, 1);
   const std::int32_t usable = State_GetBagSlots(World_GetOwnCharacter());
   std::int32_t used = 0;
   for (std::int32_t s = 0; s < usable; ++s) used += PanelsItemCode(World_GetBagSlot(s)) != 0 ? 1 : 0;
@@ -373,7 +359,7 @@ void hForm_MyCarry::Draw() {
   }
   bagScroll_->Paint();
   DrawShapeByName(x_ + 52, y_ + 313, "Shape\\Menu\\011title.SHP");
-  DrawText(x_ + 87, y_ + 317, PanelsText(21223), 9, 1);
+  DrawText(x_ + 87, y_ + 317, Auction_TextOf(21223), 9, 1);
   for (std::int32_t j = 0; j < kAuctionWarehouseSlots; ++j) {
     hButton* cell = storeCells_[j];
     std::int32_t cx = 0, cy = 0;

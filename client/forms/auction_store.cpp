@@ -30,7 +30,7 @@ std::unique_ptr<AuctionModel>& AuctionModelHolder() {
   return model;
 }
 
-AuctionModel& Model() {
+AuctionModel& AuctionModelOf() {
   auto& m = AuctionModelHolder();
   if (!m) m = std::make_unique<AuctionModel>();
   return *m;
@@ -58,9 +58,9 @@ constexpr std::int32_t kAuctionFees[3] = {30000, 50000, 100000};
 constexpr std::size_t kAuctionEntryBytes = sizeof(AuctionItem);
 constexpr std::size_t kAuctionSaleBytes = 4 + sizeof(AuctionItem);
 
-bool IsCategoryList(std::uint32_t code) { return code < static_cast<std::uint32_t>(kAuctionCategoryLists); }
+bool AuctionIsCategoryList(std::uint32_t code) { return code < static_cast<std::uint32_t>(kAuctionCategoryLists); }
 
-void RemoveFirst(std::vector<AuctionItem>& list, std::uint32_t entryId) {
+void AuctionRemoveFirst(std::vector<AuctionItem>& list, std::uint32_t entryId) {
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->entryId == entryId) {
       list.erase(it);
@@ -70,27 +70,27 @@ void RemoveFirst(std::vector<AuctionItem>& list, std::uint32_t entryId) {
 
 // A fixed text field ends inside the field whatever arrived.
 template <std::size_t N>
-void TerminateField(char (&field)[N]) {
+void AuctionTerminateField(char (&field)[N]) {
   field[N - 1] = '\0';
 }
-void TerminateTexts(AuctionItem& item) {
-  TerminateField(item.textSecond);
-  TerminateField(item.textFirst);
-  TerminateField(item.name);
+void AuctionTerminateTexts(AuctionItem& item) {
+  AuctionTerminateField(item.textSecond);
+  AuctionTerminateField(item.textFirst);
+  AuctionTerminateField(item.name);
 }
 
 AuctionItem ReadAuctionItem(ByteReader& r) {
   AuctionItem item{};
   r.Bytes(&item, sizeof item);
-  TerminateTexts(item);
+  AuctionTerminateTexts(item);
   return item;
 }
 
-void ShowResultText(std::int32_t base, std::uint8_t result) {
+void AuctionShowResult(std::int32_t base, std::uint8_t result) {
   if (result <= 5) Win_Chat_ShowSystemMessageId(base + result);
 }
 
-AuctionRequest MakeRequest(std::int32_t code, std::size_t size, bool serial) {
+AuctionRequest AuctionMakeRequest(std::int32_t code, std::size_t size, bool serial) {
   AuctionRequest r;
   r.code = code;
   r.serial = serial;
@@ -100,8 +100,8 @@ AuctionRequest MakeRequest(std::int32_t code, std::size_t size, bool serial) {
 
 }  // namespace
 
-AuctionStore& Auction_Store() { return Model().store; }
-AuctionItem& Auction_Selection() { return Model().selection; }
+AuctionStore& Auction_Store() { return AuctionModelOf().store; }
+AuctionItem& Auction_Selection() { return AuctionModelOf().selection; }
 void Auction_ResetStore() { AuctionModelHolder().reset(); }
 
 // ---- categories and rules ----
@@ -146,7 +146,7 @@ void Auction_InsertOrUpdate(std::int32_t list, const AuctionItem& item) {
 
 void Auction_RemoveEverywhere(std::uint32_t entryId) {
   AuctionStore& s = Auction_Store();
-  for (std::int32_t c = 0; c <= kAuctionMySales; ++c) RemoveFirst(s.lists[c], entryId);
+  for (std::int32_t c = 0; c <= kAuctionMySales; ++c) AuctionRemoveFirst(s.lists[c], entryId);
 }
 
 bool Auction_AddFavourite(const AuctionItem& item) {
@@ -158,7 +158,7 @@ bool Auction_AddFavourite(const AuctionItem& item) {
   return true;
 }
 
-void Auction_RemoveFavourite(std::uint32_t entryId) { RemoveFirst(Auction_Store().lists[kAuctionFavourites], entryId); }
+void Auction_RemoveFavourite(std::uint32_t entryId) { AuctionRemoveFirst(Auction_Store().lists[kAuctionFavourites], entryId); }
 
 void Auction_FilterKeyword(std::int32_t category, const char* keyword) {
   if (category <= 0 || category >= kAuctionCategoryLists || keyword == nullptr) return;
@@ -221,7 +221,7 @@ bool Auction_DecodeSellResult(const std::uint8_t* payload, std::int32_t length, 
   item.timeStamp = r.U32();
   r.Bytes(item.name, sizeof item.name);
   r.Bytes(item.item, sizeof item.item);
-  TerminateTexts(item);
+  AuctionTerminateTexts(item);
   return r.ok();
 }
 
@@ -285,13 +285,13 @@ void Auction_ApplyWarehouse(const AuctionWarehouseReply& r) {
 }
 
 void Auction_ApplySellResult(const AuctionSellReply& r) {
-  ShowResultText(21268, r.result);
-  if (r.item.entryId == 0 || !IsCategoryList(r.category)) return;
+  AuctionShowResult(21268, r.result);
+  if (r.item.entryId == 0 || !AuctionIsCategoryList(r.category)) return;
   Auction_InsertOrUpdate(static_cast<std::int32_t>(r.category), r.item);
 }
 
 void Auction_ApplyPage(const AuctionPageReply& r) {
-  if (!IsCategoryList(r.category)) return;
+  if (!AuctionIsCategoryList(r.category)) return;
   std::vector<AuctionItem>& l = Auction_Store().lists[r.category];
   if (r.items.empty() || r.firstPage == 1) l.clear();
   for (const AuctionItem& item : r.items) Auction_InsertOrUpdate(static_cast<std::int32_t>(r.category), item);
@@ -299,7 +299,7 @@ void Auction_ApplyPage(const AuctionPageReply& r) {
 
 void Auction_ApplyBuyResult(const AuctionBuyReply& r) {
   if (r.result == 4) Auction_RemoveEverywhere(r.entryId);
-  ShowResultText(21274, r.result);
+  AuctionShowResult(21274, r.result);
 }
 
 void Auction_ApplyMySales(const AuctionSalesReply& r) {
@@ -308,7 +308,7 @@ void Auction_ApplyMySales(const AuctionSalesReply& r) {
   if (r.firstPage == 1) s.lists[kAuctionMySales].clear();
   for (const AuctionSale& sale : r.sales) {
     s.lists[kAuctionMySales].push_back(sale.item);
-    if (IsCategoryList(sale.category)) Auction_InsertOrUpdate(static_cast<std::int32_t>(sale.category), sale.item);
+    if (AuctionIsCategoryList(sale.category)) Auction_InsertOrUpdate(static_cast<std::int32_t>(sale.category), sale.item);
   }
 }
 
@@ -319,19 +319,19 @@ void Auction_ApplyCancelResult(std::uint32_t entryId) {
 
 // ---- requests ----
 
-AuctionRequest Auction_EncodeOpen() { return MakeRequest(4182, 8, true); }
-AuctionRequest Auction_EncodeMallOpen() { return MakeRequest(3219, 4, true); }
+AuctionRequest Auction_EncodeOpen() { return AuctionMakeRequest(4182, 8, true); }
+AuctionRequest Auction_EncodeMallOpen() { return AuctionMakeRequest(3219, 4, true); }
 
 AuctionRequest Auction_EncodeQuery(std::uint32_t category) {
-  AuctionRequest r = MakeRequest(4184, 12, false);
+  AuctionRequest r = AuctionMakeRequest(4184, 12, false);
   StoreLe32(r.bytes.data() + 8, category);
   return r;
 }
 
-AuctionRequest Auction_EncodeQueryMySales() { return MakeRequest(4191, 8, false); }
+AuctionRequest Auction_EncodeQueryMySales() { return AuctionMakeRequest(4191, 8, false); }
 
 AuctionRequest Auction_EncodeBuy(std::uint32_t category, std::uint32_t entryId) {
-  AuctionRequest r = MakeRequest(4186, 59, true);
+  AuctionRequest r = AuctionMakeRequest(4186, 59, true);
   StoreLe32(r.bytes.data(), category);
   StoreLe32(r.bytes.data() + 4, entryId);
   return r;
@@ -339,7 +339,7 @@ AuctionRequest Auction_EncodeBuy(std::uint32_t category, std::uint32_t entryId) 
 
 AuctionRequest Auction_EncodeSell(std::uint8_t days, std::uint32_t price, std::uint32_t bagSlot,
                                   const std::uint8_t* serialWords, std::uint16_t count) {
-  AuctionRequest r = MakeRequest(4188, 290, false);
+  AuctionRequest r = AuctionMakeRequest(4188, 290, false);
   std::uint8_t* b = r.bytes.data();
   b[8] = days;
   StoreLe32(b + 59, price);
@@ -350,26 +350,26 @@ AuctionRequest Auction_EncodeSell(std::uint8_t days, std::uint32_t price, std::u
 }
 
 AuctionRequest Auction_EncodeTakeItem(std::uint32_t entryId) {
-  AuctionRequest r = MakeRequest(4190, 13, false);
+  AuctionRequest r = AuctionMakeRequest(4190, 13, false);
   StoreLe32(r.bytes.data() + 8, entryId);
   return r;
 }
 
 AuctionRequest Auction_EncodeCancelSale(std::uint32_t category, std::uint32_t entryId) {
-  AuctionRequest r = MakeRequest(4193, 16, true);
+  AuctionRequest r = AuctionMakeRequest(4193, 16, true);
   StoreLe32(r.bytes.data() + 8, category);
   StoreLe32(r.bytes.data() + 12, entryId);
   return r;
 }
 
 AuctionRequest Auction_EncodeWithdraw(std::uint32_t amount) {
-  AuctionRequest r = MakeRequest(4195, 12, false);
+  AuctionRequest r = AuctionMakeRequest(4195, 12, false);
   StoreLe32(r.bytes.data() + 8, amount);
   return r;
 }
 
 AuctionRequest Auction_EncodeUseSpecialItem() {
-  AuctionRequest r = MakeRequest(3301, 2, true);
+  AuctionRequest r = AuctionMakeRequest(3301, 2, true);
   StoreLe16(r.bytes.data(), 1);
   return r;
 }

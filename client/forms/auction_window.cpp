@@ -32,21 +32,7 @@ constexpr std::int32_t kAuctionRowWidth = 470, kAuctionRowHeight = 50;
 
 hForm_Auction* g_auctionForm = nullptr;
 
-const char* AuctionText(std::int32_t id) {
-  const char* t = Text_GetName(id);
-  return t != nullptr ? t : "";
-}
-
 std::string AuctionField(const char* field, std::size_t size) { return std::string(field, ::strnlen(field, size)); }
-
-hButton* AuctionButton(hObject* parent, std::int32_t x, std::int32_t y, const char* shape, std::int32_t id,
-                       std::int32_t captionText = 0) {
-  auto* b = new hButton(parent);
-  b->Create(x, y, shape, 2);
-  b->id = id;
-  if (captionText != 0) b->SetCaption(AuctionText(captionText));
-  return b;
-}
 
 // Queues the screen-sized built-in shape over the rectangle in the colour.
 void AuctionTint(SceneObject* w, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint32_t colour) {
@@ -55,6 +41,20 @@ void AuctionTint(SceneObject* w, std::int32_t x1, std::int32_t y1, std::int32_t 
 }
 
 }  // namespace
+
+const char* Auction_TextOf(std::int32_t id) {
+  const char* t = Text_GetName(id);
+  return t != nullptr ? t : "";
+}
+
+hButton* Auction_AddButton(hObject* parent, std::int32_t x, std::int32_t y, const char* shape, std::int32_t id,
+                           std::int32_t captionText) {
+  auto* b = new hButton(parent);
+  b->Create(x, y, shape, 2);
+  b->id = id;
+  if (captionText != 0) b->SetCaption(Auction_TextOf(captionText));
+  return b;
+}
 
 // ---- a row ----
 
@@ -94,9 +94,9 @@ void hForm_ItemView::Draw() {
   const std::int32_t stamp[5] = {t.tm_year % 100, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min};
   char date[40];
   std::snprintf(date, sizeof date, "%02d-%02d-%02d %02d:%02d", stamp[0], stamp[1], stamp[2], stamp[3], stamp[4]);
-  Text_FormatSafe(line, sizeof line, "%s %s", {AuctionText(21265), date});
+  Text_FormatSafe(line, sizeof line, "%s %s", {Auction_TextOf(21265), date});
   DrawText(x + 55, y + 24, line, colour, 1);
-  Text_FormatSafe(line, sizeof line, "%s %u", {AuctionText(21217), record.price});
+  Text_FormatSafe(line, sizeof line, "%s %u", {Auction_TextOf(21217), record.price});
   DrawText(x + 270, y + 8, line, colour, 1);
   const std::string first = AuctionField(record.textFirst, sizeof record.textFirst);
   const std::string second = AuctionField(record.textSecond, sizeof record.textSecond);
@@ -122,8 +122,8 @@ hFormFindKey::hFormFindKey(hObject* owner, SceneObject* window) : hForm(owner), 
   SetHostWindow(window);
   edit_ = new hEdit(this);
   edit_->Create(x_ + 25, y_ + 35, 130, 19, 14);
-  ok_ = AuctionButton(this, x_ + 25, y_ + 60, kAuctionWideButton, kAuctionFindOk, 16);
-  cancel_ = AuctionButton(this, x_ + 100, y_ + 60, kAuctionWideButton, kAuctionFindCancel, 17);
+  ok_ = Auction_AddButton(this, x_ + 25, y_ + 60, kAuctionWideButton, kAuctionFindOk, 16);
+  cancel_ = Auction_AddButton(this, x_ + 100, y_ + 60, kAuctionWideButton, kAuctionFindCancel, 17);
   Show(false);
 }
 
@@ -143,7 +143,7 @@ void hFormFindKey::Show(bool on) {
 void hFormFindKey::Draw() {
   if (!shown_) return;
   DrawShapeByName(x_, y_, "Shape\\Menu\\numFrm.SHP");
-  DrawText(x_ + 25, y_ + 13, AuctionText(21282), 9, 1);
+  DrawText(x_ + 25, y_ + 13, Auction_TextOf(21282), 9, 1);
   hForm::Paint();
 }
 
@@ -163,11 +163,11 @@ void hFormFindKey::OnMessage(hObject*, std::uint32_t message, std::intptr_t wpar
 hForm_AuctionCustom::hForm_AuctionCustom(hObject* owner, SceneObject* window) : hForm(owner) {
   SetHostWindow(window);
   for (std::int32_t i = 0; i < 7; ++i)
-    categories_[i] = AuctionButton(this, 55 + 92 * i, 75, kAuctionCategoryButton, kAuctionCategory + i);
+    categories_[i] = Auction_AddButton(this, 55 + 92 * i, 75, kAuctionCategoryButton, kAuctionCategory + i);
   for (std::int32_t i = 0; i < 8; ++i) rows_[i] = new hForm_ItemView(this, window, 55, 109 + 51 * i);
-  for (std::int32_t i = 0; i < 4; ++i) actions_[i] = AuctionButton(this, 55 + 62 * i, 520, kAuctionWideButton, kAuctionAction + i);
-  pageButtons_[0] = AuctionButton(this, 380, 525, "Shape\\Menu\\Btn09_1.SHP", kAuctionPage);
-  pageButtons_[1] = AuctionButton(this, 475, 525, "Shape\\Menu\\Btn10_1.SHP", kAuctionPage + 1);
+  for (std::int32_t i = 0; i < 4; ++i) actions_[i] = Auction_AddButton(this, 55 + 62 * i, 520, kAuctionWideButton, kAuctionAction + i);
+  pageButtons_[0] = Auction_AddButton(this, 380, 525, "Shape\\Menu\\Btn09_1.SHP", kAuctionPage);
+  pageButtons_[1] = Auction_AddButton(this, 475, 525, "Shape\\Menu\\Btn10_1.SHP", kAuctionPage + 1);
   pageText_ = new hText(this, this);
   pageText_->Create(404, 523, 66, 20);
   pageText_->SetShape("Shape\\Menu\\itemMallEditBG.SHP", 0, 0, 0, 0);
@@ -207,7 +207,7 @@ void hForm_AuctionCustom::ChooseTab(std::int32_t tab) {
   const std::int32_t n = Auction_CategoryCount(tab_);
   for (std::int32_t i = 0; i < 7; ++i) {
     categories_[i]->Show(i < n);
-    if (i < n) categories_[i]->SetCaption(AuctionText(Auction_CategoryCaption(tab_, i)));
+    if (i < n) categories_[i]->SetCaption(Auction_TextOf(Auction_CategoryCaption(tab_, i)));
   }
   ChooseCategory(0);
 }
@@ -227,7 +227,7 @@ void hForm_AuctionCustom::ChooseCategory(std::int32_t button) {
   }
   for (std::int32_t i = 0; i < 4; ++i) {
     actions_[i]->Show(captions[i] != 0);
-    actions_[i]->SetCaption(captions[i] != 0 ? AuctionText(captions[i]) : "");
+    actions_[i]->SetCaption(captions[i] != 0 ? Auction_TextOf(captions[i]) : "");
   }
   if (tab_ <= 4) {
     Auction_Send(Auction_EncodeQuery(static_cast<std::uint32_t>(Auction_CategoryCode(tab_, button))));
@@ -273,12 +273,12 @@ void hForm_AuctionCustom::Action(std::int32_t i) {
   if (i == 0 && !mySales) {  // buy
     if (sel.entryId == 0) return;
     const std::string name = AuctionField(sel.name, sizeof sel.name);
-    Text_FormatSafe(text, sizeof text, AuctionText(Auction_PointsMode() ? 21266 : 21346), {sel.price, name.c_str()});
+    Text_FormatSafe(text, sizeof text, Auction_TextOf(Auction_PointsMode() ? 21266 : 21346), {sel.price, name.c_str()});
     if (Form_AskConfirm(this, 3, text)) pending_ = 1;
   } else if (i == 0) {  // cancel sale
     if (sel.entryId == 0) return;
     const std::string name = AuctionField(sel.name, sizeof sel.name);
-    Text_FormatSafe(text, sizeof text, "%s%s", {AuctionText(21285), name.c_str()});
+    Text_FormatSafe(text, sizeof text, "%s%s", {Auction_TextOf(21285), name.c_str()});
     if (Form_AskConfirm(this, 3, text)) pending_ = 3;
   } else if (i == 1 && tab_ <= 4) {
     if (sel.entryId == 0) return;
@@ -366,14 +366,14 @@ void hForm_AuctionCustom::Paint() {
     Text_FormatSafe(line, sizeof line, "%u", {money});
     moneyText_->caption = line;
     DrawShapeByName(521, 526, points ? "Shape\\Menu\\itemMallGoldIcon2.SHP" : "Shape\\Menu\\goldSym.SHP");
-    DrawText(points ? 544 : 550, 526, AuctionText(points ? 21262 : 21332), 9, 1);
+    DrawText(points ? 544 : 550, 526, Auction_TextOf(points ? 21262 : 21332), 9, 1);
     for (hForm_ItemView* r : rows_) r->Draw();
     sell_->Draw();
     carry_->Draw();
     find_->Draw();
   } else {
     char wrapped[2048] = {};
-    Win_Util_WrapText(wrapped, AuctionText(State_GetServerMode() != 0 ? 21321 : 21494), 81, sizeof wrapped, 0);
+    Win_Util_WrapText(wrapped, Auction_TextOf(State_GetServerMode() != 0 ? 21321 : 21494), 81, sizeof wrapped, 0);
     DrawText(50, 50, wrapped, 9, 1);
     carry_->Draw();
   }
@@ -405,12 +405,12 @@ void hForm_Auction::OnShown() {
                                                     {553, 137, 21182}, {690, 137, 21183}, {827, 139, 21184}};
   for (std::int32_t i = 0; i < kAuctionTabs; ++i) {
     const std::string sprite = "Shape\\Menu\\itemMallSel_" + std::to_string(i + 1) + ".SHP";
-    tabs_->AddTab(kAuctionTabRows[i].x, 4, kAuctionTabRows[i].width, 23, AuctionText(kAuctionTabRows[i].caption),
+    tabs_->AddTab(kAuctionTabRows[i].x, 4, kAuctionTabRows[i].width, 23, Auction_TextOf(kAuctionTabRows[i].caption),
                   sprite.c_str());
   }
   panel_ = new hForm_AuctionCustom(this, window());
   panel_->ChooseTab(0);
-  AuctionButton(this, 996, 36, "Shape\\Menu\\Btn06_1.SHP", kAuctionClose);
+  Auction_AddButton(this, 996, 36, "Shape\\Menu\\Btn06_1.SHP", kAuctionClose);
   Form_ClearQuestion();
 }
 
@@ -427,7 +427,7 @@ void hForm_Auction::OnMouseOver() {
 }
 
 void hForm_Auction::Paint() {
-  DrawTextCentred(385, 7, 255, 29, AuctionText(21177), 9, 1);
+  DrawTextCentred(385, 7, 255, 29, Auction_TextOf(21177), 9, 1);
   if (panel_ != nullptr) panel_->Paint();
   hForm::Paint();
 }

@@ -4,11 +4,11 @@
 
 namespace {
 
-struct EightGatesState {
+struct OwnEightGates {
   std::int8_t levels[kEightGatesKinds][kEightGatesPerKind] = {};
   std::uint8_t flag = 0;
 };
-EightGatesState g_eightGates;
+OwnEightGates g_eightGates;
 
 bool EightGateInRange(std::int32_t kind, std::int32_t gate) {
   return kind >= 1 && kind <= kEightGatesKinds && gate >= 0 && gate < kEightGatesPerKind;
@@ -26,4 +26,4 @@ void World_SetEightGatesLevel(std::int32_t kind, std::int32_t gate, std::int8_t 
 
 std::uint8_t World_GetEightGatesFlag() { return g_eightGates.flag; }
 void World_SetEightGatesFlag(std::uint8_t flag) { g_eightGates.flag = flag; }
-void World_ResetEightGates() { g_eightGates = EightGatesState{}; }
+void World_ResetEightGates() { g_eightGates = OwnEightGates{}; }

@@ -38,7 +38,7 @@ std::vector<std::uint8_t> StoreBytes(const AuctionItem& a) {
   return b;
 }
 
-std::vector<std::uint8_t> PagePayload(std::uint16_t first, std::uint32_t category, const std::vector<AuctionItem>& items) {
+std::vector<std::uint8_t> StorePagePayload(std::uint16_t first, std::uint32_t category, const std::vector<AuctionItem>& items) {
   std::vector<std::uint8_t> b(14, 0);
   StorePut(b, 2, first, 2);
   StorePut(b, 4, static_cast<std::uint32_t>(items.size()), 2);
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> PagePayload(std::uint16_t first, std::uint32_t categor
   return b;
 }
 
-std::vector<std::uint8_t> SalesPayload(std::uint16_t first, const std::vector<std::pair<std::uint32_t, AuctionItem>>& sales) {
+std::vector<std::uint8_t> StoreSalesPayload(std::uint16_t first, const std::vector<std::pair<std::uint32_t, AuctionItem>>& sales) {
   std::vector<std::uint8_t> b(10, 0);
   StorePut(b, 2, first, 2);
   StorePut(b, 4, static_cast<std::uint32_t>(sales.size()), 2);
@@ -160,15 +160,15 @@ TEST_F(AuctionStoreTest, RequestsByteForByte) {
 
 TEST_F(AuctionStoreTest, ShortAndMiscountedRepliesAreRefused) {
   AuctionPageReply page;
-  std::vector<std::uint8_t> p = PagePayload(1, 2, {StoreOffer(5, "a"), StoreOffer(6, "b")});
+  std::vector<std::uint8_t> p = StorePagePayload(1, 2, {StoreOffer(5, "a"), StoreOffer(6, "b")});
   EXPECT_FALSE(Auction_DecodePage(p.data(), 13, &page));
   EXPECT_FALSE(Auction_DecodePage(p.data(), static_cast<std::int32_t>(p.size()) - 1, &page));
   ASSERT_TRUE(Auction_DecodePage(p.data(), static_cast<std::int32_t>(p.size()), &page));
   ASSERT_EQ(page.items.size(), 2u);
-  EXPECT_EQ(page.items[1].entryId, 6u);
+  EXPECT_EQ(+page.items[1].entryId, 6u);
 
   AuctionSalesReply sales;
-  std::vector<std::uint8_t> s = SalesPayload(1, {{2, StoreOffer(9, "x")}});
+  std::vector<std::uint8_t> s = StoreSalesPayload(1, {{2, StoreOffer(9, "x")}});
   EXPECT_FALSE(Auction_DecodeMySales(s.data(), static_cast<std::int32_t>(s.size()) - 1, &sales));
   ASSERT_TRUE(Auction_DecodeMySales(s.data(), static_cast<std::int32_t>(s.size()), &sales));
   EXPECT_EQ(sales.sales[0].category, 2u);
@@ -186,7 +186,7 @@ TEST_F(AuctionStoreTest, ShortAndMiscountedRepliesAreRefused) {
   ASSERT_TRUE(Auction_DecodeWarehouse(w.data(), static_cast<std::int32_t>(w.size()), &wr));
   EXPECT_EQ(wr.count, 10);
   EXPECT_EQ(wr.money, 500u);
-  EXPECT_EQ(wr.items[9].entryId, 109u);
+  EXPECT_EQ(+wr.items[9].entryId, 109u);
 
   AuctionBuyReply buy;
   std::vector<std::uint8_t> b(13, 0);
@@ -209,7 +209,7 @@ TEST_F(AuctionStoreTest, DecodedTextsEndInsideTheirFields) {
   AuctionItem full;
   std::memset(&full, 'x', sizeof full);
   full.entryId = 1;
-  std::vector<std::uint8_t> p = PagePayload(1, 1, {full});
+  std::vector<std::uint8_t> p = StorePagePayload(1, 1, {full});
   AuctionPageReply page;
   ASSERT_TRUE(Auction_DecodePage(p.data(), static_cast<std::int32_t>(p.size()), &page));
   EXPECT_EQ(std::strlen(page.items[0].name), 22u);
