@@ -14,6 +14,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/shape_names.h"
+#include "engine/platform/os/window.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr std::int32_t kFirstDigit = 100, kFirstLetter = 110, kLastKey = 135;
 constexpr std::int32_t kDigitCount = 10;
 // Size of the board when the data lacks its picture: twelve columns of three keys.
 constexpr std::int32_t kSoftKeyboardFallbackWidth = 12 * 29 + 11, kSoftKeyboardFallbackHeight = 3 * 29 + 11;
-constexpr std::uint32_t kVkLeftShift = 160, kVkRightShift = 161;
 
 struct KeyboardBody : MenuWindowBody {
   std::array<std::int32_t, kSoftKeyCount> keyAtPlace{};  // key id by place
@@ -112,7 +112,7 @@ std::int32_t Dlg_SoftKeyPlace(std::int32_t id) {
 std::int32_t Dlg_SoftKeyChar(std::int32_t id) {
   if (id >= kFirstDigit && id < kFirstLetter) return '0' + (id - kFirstDigit);
   if (id < kFirstLetter || id > kLastKey) return 0;
-  const bool shift = Plat_IsKeyDown(kVkLeftShift) != 0 || Plat_IsKeyDown(kVkRightShift) != 0;
+  const bool shift = Plat_IsKeyDown(os::VK_LSHIFT) != 0 || Plat_IsKeyDown(os::VK_RSHIFT) != 0;
   const bool caps = App_GetCapsLock() != 0;
   const bool lower = shift ? caps : !caps;
   return 'A' + (id - kFirstLetter) + (lower ? 32 : 0);

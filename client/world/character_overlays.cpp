@@ -38,6 +38,7 @@
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/shape_names.h"
+#include "engine/platform/os/window.h"
 
 #include "client/world/hud_frames.h"
 #include "client/world/player_view_standin.h"
@@ -53,7 +54,7 @@ constexpr std::uint32_t kRingFlag = 0x1000;
 constexpr std::int32_t kTargetGrace = 300, kTargetRefresh = 60, kTargetFade = 60;
 constexpr std::uint32_t kListModeGapMs = 600, kListRebuildMs = 1000;
 constexpr std::int32_t kListMax = 4, kListGap = 15, kNameBoxHeight = 30;
-constexpr std::uint32_t kVkRightControl = 0xA3, kMiddleButton = 0x4;
+constexpr std::uint32_t kMiddleButton = 0x4;
 constexpr const char* kNameBoxShape = "Shape\\Menu\\Sys\\TargetBar01_01.SHP";
 constexpr const char* kAllyFrameShape = "Shape\\Menu\\Sys\\Party01_01.SHP";
 constexpr const char* kDigitShape = "Shape\\Menu\\s0.SHP";
@@ -376,7 +377,7 @@ void DrawTargetList(const SceneObject* bar) {
 void TargetBarProc(SceneObject* o, std::int32_t flags) {
   if (o == nullptr) return;
   if (flags == -1) {
-    if (Plat_IsKeyDown(kVkRightControl) || (g_InputState.mouse & kMiddleButton)) Hud_StepTargetListMode();
+    if (Plat_IsKeyDown(os::VK_RCONTROL) || (g_InputState.mouse & kMiddleButton)) Hud_StepTargetListMode();
     World_SetCursorTagTarget(0);
     DrawTargetList(o);
     const std::int32_t id = o->data[0] != 0 ? o->data[0] : o->data[3];

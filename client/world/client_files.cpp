@@ -28,10 +28,9 @@ namespace {
 constexpr std::int32_t kShotQuality = 92;
 constexpr std::int32_t kCaptionPlane = 399;
 constexpr std::int32_t kCaptionX = 267, kCaptionWidth = 478;
-constexpr std::uint32_t kVkControl = 17, kVkLeftControl = 162, kClientFilesVkRightControl = 163;
 
 bool CtrlHeld() {
-  return Plat_IsKeyDown(kVkLeftControl) || Plat_IsKeyDown(kClientFilesVkRightControl) || Plat_IsKeyDown(kVkControl);
+  return Plat_IsKeyDown(os::VK_LCONTROL) || Plat_IsKeyDown(os::VK_RCONTROL) || Plat_IsKeyDown(os::VK_CONTROL);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -38,15 +38,11 @@
 #include "client/world/world_requests.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
+#include "engine/platform/os/window.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"
 
 namespace {
-
-// Virtual keys.
-constexpr std::uint32_t kVkShiftAny = 16, kVkShiftL = 160, kVkShiftR = 161, kVkF12 = 123;
-constexpr std::uint32_t kVkTab = 9, kVkEsc = 27, kVkInsert = 45, kVkF1 = 112, kVkF9 = 120, kVkGrave = 192;
-constexpr std::uint32_t kVkCtrl = 0x11, kVkCtrlL = 162, kVkCtrlR = 163, kVkAlt = 0x12, kVkAltL = 164, kVkAltR = 165;
 
 // Client state bits.
 constexpr std::uint32_t kStateOrdersRefused = 0x1000;
@@ -78,8 +74,8 @@ Module g_hot_keys;
 
 bool Down(std::uint32_t vk) { return Plat_IsKeyDown(vk) != 0; }
 bool Pressed(std::uint32_t vk) { return Plat_IsKeyPressed(vk) != 0; }
-bool AltDown() { return Down(kVkAltL) || Down(kVkAltR) || Down(kVkAlt); }
-bool CtrlDown() { return Down(kVkCtrlL) || Down(kVkCtrlR) || Down(kVkCtrl); }
+bool AltDown() { return Down(os::VK_LMENU) || Down(os::VK_RMENU) || Down(os::VK_MENU); }
+bool CtrlDown() { return Down(os::VK_LCONTROL) || Down(os::VK_RCONTROL) || Down(os::VK_CONTROL); }
 bool IsOpen(std::int32_t id) { return Menu_Get(id) != nullptr; }
 void CloseIfOpen(std::int32_t id) {
   if (IsOpen(id)) Menu_Close(id);
@@ -324,7 +320,7 @@ void FunctionKeys() {
     if (g_hot_keys.actions > 0) break;
     const HotKeySlot slot = Win_HotKeyBar_GetSlot(page, key);
     if (slot.id == 0 || slot.kind == 0) continue;
-    const std::uint32_t vk = kVkF1 + static_cast<std::uint32_t>(key);
+    const std::uint32_t vk = os::VK_F1 + static_cast<std::uint32_t>(key);
     if (slot.kind & 0x01) {
       if (!Down(vk) && !Pressed(vk)) continue;
       World_SetItemUseFirstPress(Pressed(vk));
@@ -425,19 +421,19 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
     Hud_ClearCursorSkill();
   }
   // 6.
-  if (Pressed(kVkEsc) && !g_InputState.escTaken) {
+  if (Pressed(os::VK_ESCAPE) && !g_InputState.escTaken) {
     Esc();
     return;
   }
   // 7. and 8.
-  const bool rightAltPressed = Pressed(kVkAltR);
+  const bool rightAltPressed = Pressed(os::VK_RMENU);
   if (rightAltPressed) App_SetQuickToggle(App_GetQuickToggle() != 0 ? 0 : 1);
   const bool alt = AltDown() || rightAltPressed;
   if (alt && AltChords()) return;
   // 9.
-  if (alt && Pressed(kVkGrave)) World_SetPendingServerAction();
+  if (alt && Pressed(os::VK_OEM_3)) World_SetPendingServerAction();
   // The layout editor's entry: Ctrl+Shift+F12 shows the layout record last clicked.
-  if (CtrlDown() && (Down(kVkShiftAny) || Down(kVkShiftL) || Down(kVkShiftR)) && Pressed(kVkF12)) {
+  if (CtrlDown() && (Down(os::VK_SHIFT) || Down(os::VK_LSHIFT) || Down(os::VK_RSHIFT)) && Pressed(os::VK_F12)) {
     ResEdit_OpenEditor();
     return;
   }
@@ -449,7 +445,7 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
   if (g_hot_keys.s.orderLockMs != 0 && !LockRuns(g_hot_keys.s.orderLockMs, g_hot_keys.s.orderLockStart)) g_hot_keys.s.orderLockMs = 0;
   // 12.
   for (std::uint32_t k = 0; k < 4; ++k) {
-    if (!Pressed(kVkF9 + k)) continue;
+    if (!Pressed(os::VK_F9 + k)) continue;
     if (static_cast<std::int32_t>(k) != Win_StatusBar_GetMode() && Win_StatusBar_GetMode() >= 0) {
       Win_StatusBar_SetMode(static_cast<std::int32_t>(k));
       if (SavedSettings* cfg = Cfg_GetLiveSettings()) cfg->keyOption = static_cast<std::int32_t>(k);
@@ -476,10 +472,10 @@ void Key_HandleHotKeys(std::int32_t mouseFlags, SceneObject* window, std::int32_
   // 15.
   if (!StateFlag(kStateModal | kStateControlHeld)) {
     if (World_GetPlayerHp() != 0) FunctionKeys();
-    if (Down(kVkTab) && !Key_IsHotKeyLockRunning() && !LockRuns(g_hot_keys.s.orderLockMs, g_hot_keys.s.orderLockStart)) {
+    if (Down(os::VK_TAB) && !Key_IsHotKeyLockRunning() && !LockRuns(g_hot_keys.s.orderLockMs, g_hot_keys.s.orderLockStart)) {
       if (TabKey()) return;
     }
-    if (Pressed(kVkInsert) && g_hot_keys.actions == 0 && !Key_IsHotKeyLockRunning() &&
+    if (Pressed(os::VK_INSERT) && g_hot_keys.actions == 0 && !Key_IsHotKeyLockRunning() &&
         !LockRuns(g_hot_keys.s.orderLockMs, g_hot_keys.s.orderLockStart)) {
       Msg_SendSite();
       ++g_hot_keys.actions;

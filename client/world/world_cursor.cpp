@@ -37,6 +37,7 @@
 #include "engine/objects/motion.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
+#include "engine/platform/os/window.h"
 #include "engine/platform/neighbour_calls.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/draw_requests.h"
@@ -62,9 +63,6 @@ constexpr std::int32_t kTextFollow = 24172;
 constexpr std::int32_t kTextNoPartyTarget = 21354;
 constexpr std::int32_t kHighlight = 0x800;          // display flag of the character under the cursor
 constexpr std::uint32_t kNotTargeted = 0x8000000u;  // object state-data bit: never a cursor target
-
-constexpr std::uint32_t kVkShiftL = 0xA0, kVkShiftR = 0xA1, kVkShift = 0x10, kWorldCursorVkAltL = 0xA4, kWorldCursorVkAltR = 0xA5,
-                        kWorldCursorVkAlt = 0x12;
 
 // Cursor sets: first frame offset, frame count, delay in frames.
 struct CursorSet {
@@ -119,9 +117,9 @@ bool InWorldScene() {
 bool KeyDown(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   return Plat_IsKeyDown(a) || Plat_IsKeyDown(b) || Plat_IsKeyDown(c);
 }
-bool ShiftHeld() { return KeyDown(kVkShiftL, kVkShiftR, kVkShift); }
-bool AltHeld() { return KeyDown(kWorldCursorVkAltL, kWorldCursorVkAltR, kWorldCursorVkAlt); }
-bool LeftAltHeld() { return Plat_IsKeyDown(kWorldCursorVkAltL) != 0; }
+bool ShiftHeld() { return KeyDown(os::VK_LSHIFT, os::VK_RSHIFT, os::VK_SHIFT); }
+bool AltHeld() { return KeyDown(os::VK_LMENU, os::VK_RMENU, os::VK_MENU); }
+bool LeftAltHeld() { return Plat_IsKeyDown(os::VK_LMENU) != 0; }
 
 std::int32_t CameraX() { return Gfx_GetCameraX(); }
 std::int32_t CameraY() { return Gfx_GetCameraY(); }

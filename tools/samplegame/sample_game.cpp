@@ -488,7 +488,7 @@ void SplashColour(int x, int y, std::uint8_t rgb[3]) {
 }
 
 // Stage 1's level (DATA\LEVEL001 with its four files: a 1600 x 1200 meadow with paths, a wall
-// that blocks the walk grid, a kept lamp) and its pictures: the stage picture SPL\STAGE001.JPG (the ground)
+// object and a wall of cells that block the walk grid, a kept lamp) and its pictures: the stage picture SPL\STAGE001.JPG (the ground)
 // and a sign picture with an SPL shape whose corners are cut away.
 std::string StageOne(std::vector<paktool::Entry>* entries) {
   // The level's templates are numbered past the definitions the menu kit's scroll bars take
@@ -506,6 +506,11 @@ std::string StageOne(std::vector<paktool::Entry>* entries) {
       "fill 0\n"
       "cells 9 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"
       "cell 12 4 3\ncell 13 4 3\ncell 12 5 3\ncell 13 5 3\n"
+      // A wall across the hunting strip between the common monster and the boss (cells 18,7 to
+      // 18,10; 16384 is the walk grid's wall bit over the meadow tile): the assistant's walks there
+      // go round it, while the roads the other scenarios walk (the start, the chief, the
+      // passer-by's row 11, the south-west corner) stay clear of it.
+      "cell 18 7 16384\ncell 18 8 16384\ncell 18 9 16385\ncell 18 10 16384\n"
       "event 0 220 800 700\n"
       "event 0 221 1024 256\n"
       // The village bank's sign beside the road (its data: shop 1).
@@ -632,11 +637,11 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   return {};
 }
 
-bool WriteAssistantProfile(const std::string& directory) {
-  // Written by the client's own record code: the defaults of a load, and the automatic answer
-  // to every kind of party query.
-  const AssistSettings kept = Assist_Settings();
-  AssistSettings& s = Assist_Settings();
+namespace {
+
+// Gamma's settings: the defaults of a load, and the automatic answer to every kind of party
+// query; camping swaps the hunt of the strip for boss camping on it.
+void SampleAssistantSettings(AssistSettings& s, bool camping) {
   Assist_SetProfileDefaults(s);
   s.runFlags |= 0x80000000u;
   s.queryAnswerKind = 2;
@@ -648,9 +653,30 @@ bool WriteAssistantProfile(const std::string& directory) {
   s.skillSet1[0] = AssistSlot{2, 1, 1};
   s.huntMinX = 2;
   s.huntMaxX = 24;
-  const bool written = Assist_SaveProfileIn(directory, kSampleServerId, kSampleProfileName);
+  if (camping) {
+    s.optionWord |= 0x8u;
+    s.optionWord2 &= ~0x200u;
+  }
+}
+
+// Written by the client's own record code.
+bool WriteSampleProfile(const std::string& directory, const char* characterName, bool camping) {
+  const AssistSettings kept = Assist_Settings();
+  AssistSettings& s = Assist_Settings();
+  SampleAssistantSettings(s, camping);
+  const bool written = Assist_SaveProfileIn(directory, kSampleServerId, characterName);
   s = kept;
   return written;
+}
+
+}  // namespace
+
+bool WriteAssistantProfile(const std::string& directory) {
+  return WriteSampleProfile(directory, kSampleProfileName, false);
+}
+
+bool WriteCampingProfile(const std::string& directory, const char* characterName) {
+  return WriteSampleProfile(directory, characterName, true);
 }
 
 bool WriteServerList(const std::string& directory, std::uint16_t port) {

@@ -57,6 +57,9 @@ inline constexpr std::int32_t kSampleServerId = 1;
 // every party query by itself.
 inline constexpr const char* kSampleProfileName = "Gamma";
 bool WriteAssistantProfile(const std::string& directory);
+// Gamma's profile with boss camping instead of the strip's hunt (optionWord bit 0x8 on, the hunt
+// step off), written for the character characterName (Big5) in directory's Profile folder.
+bool WriteCampingProfile(const std::string& directory, const char* characterName);
 
 // The splash picture's RGB pixel at (x, y) (what the JPEG was made from).
 void SplashColour(int x, int y, std::uint8_t rgb[3]);

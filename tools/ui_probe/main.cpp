@@ -50,6 +50,7 @@ void Usage(FILE* to) {
                "    password; the client takes it)\n"
                "  assistprofile NAME LINE (character NAME's assistant profile in the game directory: automatic\n"
                "    reconnection on, wanted line LINE)\n"
+               "  campprofile NAME (character NAME's profile: the sample game's hunting profile with boss camping instead)\n"
                "  skilllevel MAGIC LEVEL (the game state's learned and current level of a skill)\n"
                "  loginserver (reopens the login window on a server.ini listing only the fake server)\n"
                "  box 75|76 [ANSWER] (dumps a message box and answers it) | charselect (three sample slots, then the window)\n"

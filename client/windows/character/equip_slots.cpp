@@ -11,6 +11,7 @@
 #include "client/menu/widgets.h"
 #include "client/menu/window_driver.h"
 #include "client/menu/window_elements.h"
+#include "client/windows/trade/bag_window.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
@@ -101,24 +102,10 @@ void DropOn(std::int32_t k) {
   if (Win_Base_CheckItemForSlot(dragged, k, 1) == 0) return;
   const std::int32_t source = Hud_GetDragSource();
   const std::int32_t from = Hud_GetDragSlot();
-  if (k <= 3) {
-    MsgEquipPaired m{};
-    m.item = static_cast<std::uint16_t>(Hud_GetDragId());
-    CopyUid(m.uid, Hud_GetDragSource(), Hud_GetDragSlot());
-    m.container = source;
-    m.slot = from;
-    m.position = k;
-    Win_Base_SendEquipPaired(m);
-  } else {
-    MsgChangePlayerItem m{};
-    m.item = static_cast<std::uint16_t>(Hud_GetDragId());
-    CopyUid(m.uid, Hud_GetDragSource(), Hud_GetDragSlot());
-    m.fromContainer = source;
-    m.fromSlot = from;
-    m.toContainer = 0;
-    m.toSlot = k;
-    Win_Base_SendChangePlayerItem(m);
-  }
+  const std::int32_t item = static_cast<std::uint16_t>(Hud_GetDragId());
+  const std::uint8_t* uid = World_GetItemUid(source, from);
+  if (k <= 3) Win_Bag_SendEquipPaired(item, uid, source, from, k);
+  else Win_Bag_SendChangeItem(item, uid, source, from, 0, k);
   Hud_BeginDrag(0, 0, 0, 0, 0);
 }
 
@@ -209,14 +196,7 @@ void Win_Base_OnEquipSlotEvent(SceneObject* slot, std::int32_t event, std::int32
     if (State_IsOwnObjectFlag400() != 0 || worn == nullptr) return;
     const std::int32_t free = World_FindFreeBagSlot();
     if (free < 0) return;
-    MsgChangePlayerItem m{};
-    m.item = Code(worn);
-    CopyUid(m.uid, 0, k);
-    m.fromContainer = 0;
-    m.fromSlot = k;
-    m.toContainer = 1;
-    m.toSlot = free;
-    Win_Base_SendChangePlayerItem(m);
+    Win_Bag_SendChangeItem(Code(worn), World_GetItemUid(0, k), 0, k, 1, free);
     return;
   }
   if (event != ElementEvent_Click) return;
@@ -230,11 +210,7 @@ void Win_Base_OnEquipSlotEvent(SceneObject* slot, std::int32_t event, std::int32
     const CarriedItem* target = World_GetEquipSlot(k);
     const std::int32_t room = Code(target) == 0 ? kQuiverStackCap : kQuiverStackCap - Count(target);
     if (room <= 0) return;
-    MsgItemAmountMove m{};
-    m.amount = std::min(room, Win_Base_QuiverCount());
-    m.container = 0;
-    m.slot = k;
-    Win_Base_SendItemAmountMove(m);
+    Win_Bag_SendAmountMove(std::min(room, Win_Base_QuiverCount()), 0, k);
     Hud_BeginDrag(0, 0, 0, 0, 0);
     return;
   }
@@ -267,11 +243,7 @@ void Win_Base_OnEquipSlot(SceneObject* slot, std::int32_t event, std::int32_t k)
   if (event == ElementEvent_RightClick) {
     const std::int32_t free = World_FindFreeBagSlot();
     if (!holds || free < 0) return;
-    MsgItemAmountMove m{};
-    m.amount = std::min(count, kQuiverStackCap);
-    m.container = 1;
-    m.slot = free;
-    Win_Base_SendItemAmountMove(m);
+    Win_Bag_SendAmountMove(std::min(count, kQuiverStackCap), 1, free);
     return;
   }
   if (event != ElementEvent_Click) return;

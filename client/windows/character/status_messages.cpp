@@ -75,10 +75,7 @@ bool Win_Base_IsConnected() { return g_sendHook != nullptr || Net_IsConnected() 
 
 void Win_Base_SendStatPoints(const MsgStatPoints& m) { Send(kMsgStatPoints, m, 0); }
 void Win_Base_SendRebirth(const MsgRebirth& m) { Send(kMsgRebirth, m, Net_NextSerial()); }
-void Win_Base_SendEquipPaired(const MsgEquipPaired& m) { Send(kMsgEquipPaired, m, Net_NextSerial()); }
-void Win_Base_SendChangePlayerItem(const MsgChangePlayerItem& m) { Send(kMsgChangePlayerItem, m, Net_NextSerial()); }
 void Win_Base_SendEquipItem(const MsgEquipItem& m) { Send(kMsgEquipItem, m, Net_NextSerial()); }
-void Win_Base_SendItemAmountMove(const MsgItemAmountMove& m) { Send(kMsgItemAmountMove, m, Net_NextSerial()); }
 
 bool Win_Base_DecodeStatusUpdate(const std::uint8_t* payload, int length, StatusUpdate* out) {
   if (payload == nullptr || out == nullptr) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The messages of the character status window and its equipment slots: the requests it sends
-// (3047 attribute points, 3286 rebirth; from the slots 3046, 3022, 3205 and 3206), one packed
-// record and one encoder each, and the three server messages that keep the player's record
+// (3047 attribute points, 3286 rebirth; from the slots 3205, and 3046, 3022 and 3206 through the
+// bag's encoders), one packed record and one encoder each, and the three server messages that keep the player's record
 // current (4046 four item placements, 4047 the attributes and gauges in two lengths, 4063 the
 // whole record), one decoder each that checks the length first. A message of another length
 // changes nothing and leaves one line in the log (client/net/wrong_length.h). Main thread only.
@@ -50,13 +50,12 @@ using CharSendHook = void (*)(std::uint16_t code, std::uint32_t serial, const vo
 void Win_Base_SetSendHook(CharSendHook hook);
 void Win_Base_Send(std::uint16_t code, std::uint32_t serial, const void* payload, int length);
 bool Win_Base_IsConnected();
-// Sends a request (3047 with serial 0, the others with Net_NextSerial).
+// Sends a request (3047 with serial 0, the others with Net_NextSerial). The slots' item moves
+// (3022, 3046, 3206) go through the bag's encoders (Win_Bag_Send*), whose sends a test sees
+// through Msg_SetRequestSendHook.
 void Win_Base_SendStatPoints(const MsgStatPoints& m);
 void Win_Base_SendRebirth(const MsgRebirth& m);
-void Win_Base_SendEquipPaired(const MsgEquipPaired& m);
-void Win_Base_SendChangePlayerItem(const MsgChangePlayerItem& m);
 void Win_Base_SendEquipItem(const MsgEquipItem& m);
-void Win_Base_SendItemAmountMove(const MsgItemAmountMove& m);
 
 // 4047 decoded: `all` for the 54-byte form (every base value), else the one base `index` (0..5,
 // others change none) gets `value`.

@@ -17,6 +17,7 @@
 #include "client/menu/number_entry.h"
 #include "client/menu/npc_menu.h"
 #include "client/menu/shop_entrance.h"
+#include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
 #include "client/script/script_vm.h"
 #include "client/shell/input_state.h"
@@ -108,6 +109,10 @@ std::int32_t StackItem() { return World_GetItemIdAt(kContainerEquip, kStackSlot)
 std::int32_t StackCount() { return World_GetItemCountAt(kContainerEquip, kStackSlot); }
 
 std::int32_t Send(int code, const void* payload, int length) { return World_SendRequest(code, payload, length, 0); }
+// The item moves the status window's slots send too, each with a request serial.
+std::int32_t SendItemMove(int code, const void* payload, int length) {
+  return World_SendRequestSerial(Net_NextSerial(), code, payload, length, 0);
+}
 
 void ShowFormatted(std::int32_t textId, std::initializer_list<FormatArg> args) {
   char line[256];
@@ -299,8 +304,7 @@ void DropOnCell(std::int32_t slot) {
         if (amount <= 0) return;
       }
       amount = std::min(amount, StackCount());
-      const MsgItemAmountMove m{amount, kContainerBag, slot};
-      Send(kMsgItemAmountMove, &m, sizeof m);
+      Win_Bag_SendAmountMove(amount, kContainerBag, slot);
       Hud_BeginDrag(0, 0, 0, 0, 0);
       return;
     }
@@ -558,7 +562,7 @@ std::int32_t Win_Bag_SendChangeItem(std::int32_t item, const std::uint8_t* uid, 
   m.fromSlot = fromSlot;
   m.toContainer = toContainer;
   m.toSlot = toSlot;
-  return Send(kMsgChangePlayerItem, &m, sizeof m);
+  return SendItemMove(kMsgChangePlayerItem, &m, sizeof m);
 }
 
 std::int32_t Win_Bag_SendEquipPaired(std::int32_t item, const std::uint8_t* uid, std::int32_t container,
@@ -569,7 +573,12 @@ std::int32_t Win_Bag_SendEquipPaired(std::int32_t item, const std::uint8_t* uid,
   m.container = container;
   m.slot = slot;
   m.position = position;
-  return Send(kMsgEquipPaired, &m, sizeof m);
+  return SendItemMove(kMsgEquipPaired, &m, sizeof m);
+}
+
+std::int32_t Win_Bag_SendAmountMove(std::int32_t amount, std::int32_t container, std::int32_t slot) {
+  const MsgItemAmountMove m{amount, container, slot};
+  return SendItemMove(kMsgItemAmountMove, &m, sizeof m);
 }
 
 std::int32_t Win_Bag_SendSoldierItem(std::int32_t slot, const std::uint8_t* uid, std::int32_t soldier,

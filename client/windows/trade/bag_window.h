@@ -66,11 +66,14 @@ enum : int {
   kMsgMagicLearnedNotice = 4082,
 };
 
-// Each sends its request; 1 when queued.
+// Each sends its request; 1 when queued. They are the one encoder of these moves: the status
+// window's equipment slots send theirs through them too.
 std::int32_t Win_Bag_SendChangeItem(std::int32_t item, const std::uint8_t* uid, std::int32_t fromContainer,
                                     std::int32_t fromSlot, std::int32_t toContainer, std::int32_t toSlot);
 std::int32_t Win_Bag_SendEquipPaired(std::int32_t item, const std::uint8_t* uid, std::int32_t container,
                                      std::int32_t slot, std::int32_t position);
+// A stack's amount into an equipment or bag slot (the stack slot's arrows).
+std::int32_t Win_Bag_SendAmountMove(std::int32_t amount, std::int32_t container, std::int32_t slot);
 std::int32_t Win_Bag_SendSoldierItem(std::int32_t slot, const std::uint8_t* uid, std::int32_t soldier,
                                      std::int32_t soldierObject);
 

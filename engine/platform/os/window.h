@@ -82,7 +82,7 @@ inline constexpr uint32_t VK_NUMPAD0 = 0x60;  // .. VK_NUMPAD9 = 0x69
 inline constexpr uint32_t VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SEPARATOR = 0x6C;
 inline constexpr uint32_t VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F;
 inline constexpr uint32_t VK_F1 = 0x70;  // .. VK_F24 = 0x87
-inline constexpr uint32_t VK_F4 = 0x73, VK_F10 = 0x79;
+inline constexpr uint32_t VK_F4 = 0x73, VK_F9 = 0x78, VK_F10 = 0x79, VK_F12 = 0x7B;
 inline constexpr uint32_t VK_NUMLOCK = 0x90, VK_SCROLL = 0x91;
 inline constexpr uint32_t VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2;
 inline constexpr uint32_t VK_RCONTROL = 0xA3, VK_LMENU = 0xA4, VK_RMENU = 0xA5;

@@ -26,6 +26,7 @@
 #include "client/world/game_state_access.h"
 #include "engine/objects/controls.h"
 #include "engine/platform/os/dialog.h"
+#include "client/world/world_requests.h"
 #include "tests/support/hud_pool.h"
 
 namespace {
@@ -38,6 +39,11 @@ std::vector<StatusSent> g_statusSent;
 void RecordStatusSend(std::uint16_t code, std::uint32_t, const void* payload, int length) {
   const auto* p = static_cast<const std::uint8_t*>(payload);
   g_statusSent.push_back({code, std::vector<std::uint8_t>(p, p + length)});
+}
+// The slots' item moves leave through the bag's encoders, as world requests.
+std::int32_t RecordStatusWorldRequest(int code, const void* payload, int length, int) {
+  RecordStatusSend(static_cast<std::uint16_t>(code), 0, payload, length);
+  return 1;
 }
 std::vector<std::string> g_statusLog;
 void RecordStatusLog(const char* line) { g_statusLog.emplace_back(line); }
@@ -87,6 +93,7 @@ class StatusWindowTest : public ::testing::Test {
     g_statusSent.clear();
     g_statusLog.clear();
     Win_Base_SetSendHook(&RecordStatusSend);
+    Msg_SetRequestSendHook(&RecordStatusWorldRequest);
     Net_SetWrongLengthSink(&RecordStatusLog);
     Net_ResetWrongLengthLog();
     os::headless::ClearBoxes();
@@ -102,6 +109,7 @@ class StatusWindowTest : public ::testing::Test {
   void TearDown() override {
     Net_Disconnect();
     Win_Base_SetSendHook(nullptr);
+    Msg_SetRequestSendHook(nullptr);
     Net_SetWrongLengthSink(nullptr);
     Menu_Init();
     Hud_ResetDrag();
