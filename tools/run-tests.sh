@@ -15,7 +15,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 step=${QV_RUN_TESTS_STEP:-all}
 if [ "$step" != test ]; then
   bash tools/setup/install-deps.sh
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  # A tree CI configured without the test programs gets them back (arguments given here win).
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TEST_PROGRAMS=ON "$@"
   cmake --build "$BUILD_DIR"
 fi
 if [ "$step" != build ]; then

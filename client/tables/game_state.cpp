@@ -103,7 +103,7 @@ void Tbl_LoadPlayersTable(const char* path) {
   StateModule& m = GameStateM();
   m.serial = 1;
   Tbl_LoadCharacterTable(path);
-  if (m.slots == nullptr && m.slotPages.Allocate(sizeof(WorldCharacter) * kCharacterSlots)) {
+  if (m.slots == nullptr && m.slotPages.Allocate(sizeof(WorldCharacter) * kCharacterSlots, plat::ZeroedPages::Use::kFront)) {
     m.slots = static_cast<WorldCharacter*>(m.slotPages.data());
     m.usedSlots = 0;
     m.freeHint = 1;

@@ -28,6 +28,7 @@
 #include "client/world/player_view_standin.h"
 #include "client/world/scene_calls.h"
 #include "engine/draw/draw.h"
+#include "engine/platform/heap_pages.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
 #include "engine/objects/frame_loop.h"
@@ -339,6 +340,9 @@ std::int32_t World_RequestQuit() {
 void World_RunScene() {
   // A declined agreement or a script asking for another map ends the call at once.
   if (!EnterScene()) return;
+  // In the world, what the start-up, the login and the stage's loading left behind is freed by
+  // now: the pages it held go back (a client spends its life here, up to twelve on a machine).
+  if (World_IsInWorldScene()) plat::ReturnFreeHeapPages();
   std::printf("online: scene %d entered\n", R().scene.currentScene);
   std::fflush(stdout);
   RunInnerLoop();

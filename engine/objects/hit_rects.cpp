@@ -55,8 +55,8 @@ struct RectList {
     if (!xMemory) xMemory = new (std::nothrow) plat::ZeroedPages;
     if (!yMemory) yMemory = new (std::nothrow) plat::ZeroedPages;
     const size_t items = size_t(n > 0 ? n : 1);
-    if (!xMemory || !yMemory || !xMemory->Allocate(items * sizeof(Entry)) ||
-        !yMemory->Allocate(items * sizeof(HitRectY))) {
+    if (!xMemory || !yMemory || !xMemory->Allocate(items * sizeof(Entry), plat::ZeroedPages::Use::kFront) ||
+        !yMemory->Allocate(items * sizeof(HitRectY), plat::ZeroedPages::Use::kFront)) {
       Free();
       return false;
     }

@@ -21,6 +21,12 @@
 
 namespace plat {
 
+namespace {
+// The stretch marked for huge pages, [from, to); empty when there is none.
+std::uintptr_t g_hugeFrom = 0;
+std::uintptr_t g_hugeTo = 0;
+}  // namespace
+
 bool UseHugePagesForHeap(std::size_t reserveBytes) {
 #if defined(__GLIBC__) && !defined(QV_FOREIGN_HEAP) && defined(MADV_HUGEPAGE) && defined(M_TOP_PAD)
   static bool done = false;
@@ -44,10 +50,26 @@ bool UseHugePagesForHeap(std::size_t reserveBytes) {
   const std::uintptr_t from = (before + kHuge - 1) & ~(kHuge - 1);
   const std::uintptr_t to = after & ~(kHuge - 1);
   if (to <= from) return false;
-  return madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return false;
+  g_hugeFrom = from;
+  g_hugeTo = to;
+  return true;
 #else
   (void)reserveBytes;
   return false;
+#endif
+}
+
+void ReturnFreeHeapPages() {
+#if defined(__GLIBC__) && !defined(QV_FOREIGN_HEAP)
+#if defined(MADV_NOHUGEPAGE)
+  if (g_hugeTo > g_hugeFrom) {
+    madvise(reinterpret_cast<void*>(g_hugeFrom), g_hugeTo - g_hugeFrom, MADV_NOHUGEPAGE);
+    g_hugeFrom = g_hugeTo = 0;
+  }
+#endif
+  // Hands back every whole free page of the heap, splitting the huge pages they lie in.
+  malloc_trim(0);
 #endif
 }
 

@@ -15,6 +15,15 @@ namespace plat {
 
 bool UseHugePagesForHeap(std::size_t reserveBytes);
 
+// Once the start-up is over: the heap's stretch goes back to small pages and its free pages go
+// back to the system. A huge page of which the start-up's passing blocks (decoded files, read
+// buffers) used a part stayed whole in memory, 2 MB for perhaps a few kilobytes still in use;
+// and with the stretch still marked, the kernel would gather such pages into huge ones again.
+// Later growth of the heap is faulted in 4 KB at a time. Call it on the main thread between
+// scenes; it does nothing where the huge-page stretch was never laid out (beyond handing free
+// pages back).
+void ReturnFreeHeapPages();
+
 // What the game client passes.
 inline constexpr std::size_t kClientHeapReserve = std::size_t{64} << 20;
 

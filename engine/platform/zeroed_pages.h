@@ -48,13 +48,15 @@ class ZeroedPages {
     if (bytes == 0) return false;
     const long page = sysconf(_SC_PAGESIZE);
     const std::size_t unit = page > 0 ? static_cast<std::size_t>(page) : 4096;
-    // Dense blocks of a megabyte or more are laid on 2 MB boundaries and asked to be backed by
+    // Dense blocks of 2 MB or more are laid on 2 MB boundaries and asked to be backed by
     // huge pages: a first touch then costs one fault per 2 MB instead of one per page, which on
     // a virtual machine is most of the cost of using a large block at all. A sparse block keeps
     // small pages: a touched entry should not bring in (and zero) the 2 MB around it.
-    const bool huge = use == Use::kDense && bytes >= (std::size_t{1} << 20);
-    const std::size_t align = huge ? kHugePage : unit;
-    const std::size_t mapped = (bytes + align - 1) / align * align;
+    // Only the whole huge pages the block fills are marked; its tail stays on small pages, so a
+    // 2.2 MB table does not hold 4 MB, nor a 1.5 MB screen 2 MB.
+    const std::size_t hugeBytes = use == Use::kDense ? bytes / kHugePage * kHugePage : 0;
+    const bool huge = hugeBytes != 0;
+    const std::size_t mapped = (bytes + unit - 1) / unit * unit;
     const std::size_t reserve = huge ? mapped + kHugePage : mapped;
     void* p = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p != MAP_FAILED) {
@@ -66,7 +68,7 @@ class ZeroedPages {
         if (reserve - lead - mapped != 0) munmap(base + lead + mapped, reserve - lead - mapped);
         base += lead;
 #ifdef MADV_HUGEPAGE
-        madvise(base, mapped, MADV_HUGEPAGE);  // a hint: without it the block is the same
+        madvise(base, hugeBytes, MADV_HUGEPAGE);  // a hint: without it the block is the same
 #endif
       }
 #ifdef MADV_NOHUGEPAGE

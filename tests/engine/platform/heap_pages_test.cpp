@@ -18,12 +18,20 @@ bool AllZero(const void* p, std::size_t n) {
 
 // Whatever the system grants, the heap keeps its promises afterwards: zeroed blocks are zero
 // (also where freed, scribbled memory is handed out again), contents survive a move, and a
-// second call changes nothing.
+// second call changes nothing. Handing the free pages back (as the client does on entering the
+// world, a block kept across it) changes none of that either.
 TEST(HeapPages, TheHeapKeepsItsPromisesAfterTheSwitch) {
   plat::UseHugePagesForHeap(std::size_t{8} << 20);
   EXPECT_FALSE(plat::UseHugePagesForHeap(std::size_t{8} << 20));
   const std::size_t sizes[] = {24, 4096, 200 << 10, 1 << 20, 3 << 20, 6 << 20, 40 << 20};
-  for (int round = 0; round < 3; ++round) {
+  std::vector<std::uint8_t> kept(300 << 10, 0x3C);
+  for (int round = 0; round < 4; ++round) {
+    if (round == 2) {
+      plat::ReturnFreeHeapPages();
+      plat::ReturnFreeHeapPages();  // twice: nothing left to give
+      EXPECT_EQ(kept.front(), 0x3C);
+      EXPECT_EQ(kept.back(), 0x3C);
+    }
     std::vector<void*> dirty;
     for (std::size_t n : sizes) {
       void* p = std::malloc(n);
