@@ -30,6 +30,7 @@
 #include "client/world/text_helpers.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
+#include "client/windows/trade/npc_shop.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"
@@ -37,10 +38,6 @@
 #include "engine/resource/shape_names.h"
 #include "engine/sound/sound.h"
 
-void Win_NpcShop_Show(std::int32_t mode, std::int32_t option, std::int32_t shopCode);
-void Win_NpcShop_ShowWithTabs(std::int32_t mode, std::int32_t option, std::int32_t shopCode);
-void Win_NpcShop_ResetLists();
-void Win_NpcShop_SetTalkNpc(std::int32_t npc, std::int32_t talk);
 void Win_NpcService25_OpenFor(std::int32_t shopCode);
 void Win_NpcService26_OpenFor(std::int32_t shopCode);
 void Win_NpcService27_OpenFor(std::int32_t shopCode);

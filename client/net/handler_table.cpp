@@ -21,6 +21,9 @@
 #include "client/windows/character/status_messages.h"
 #include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/bank_window.h"
+#include "client/windows/trade/exchange_cart.h"
+#include "client/windows/trade/npc_shop.h"
+#include "client/windows/trade/player_trade.h"
 #include "client/forms/form_listeners.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -167,16 +170,16 @@ const HandlerRow kHandlerRows[] = {
     {3318, 9, &Trade_OnServerMessage},  // MsgCardList
     {3320, 9, &Trade_OnServerMessage},  // MsgCardRefineResult
     {3322, 9, &Trade_OnServerMessage},  // MsgCardCollectResult
-    {4028, 9, &Trade_OnServerMessage},  // MsgShopList
+    {4028, 9, &MsgShopList},  // MsgShopList
     {4029, 9, &Win_Bag_OnItemPairUpdate},  // MsgItemPairUpdate
-    {4030, 9, &Trade_OnServerMessage},  // MsgMoneyUpdate
-    {4031, 9, &Trade_OnServerMessage},  // MsgMoneyUpdateB
-    {4032, 9, &Trade_OnServerMessage},  // MsgTradeRequested
-    {4033, 9, &Trade_OnServerMessage},  // MsgTradeStart
-    {4034, 9, &Trade_OnServerMessage},  // MsgTradeOfferUpdate
-    {4035, 9, &Trade_OnServerMessage},  // MsgTradePartnerOffer
-    {4036, 9, &Trade_OnServerMessage},  // MsgTradeEnd
-    {4037, 9, &Trade_OnServerMessage},  // MsgTradeDone
+    {4030, 9, &MsgMoneyUpdate},  // MsgMoneyUpdate
+    {4031, 9, &MsgMoneyUpdate},  // MsgMoneyUpdateB
+    {4032, 9, &MsgTradeRequested},  // MsgTradeRequested
+    {4033, 9, &MsgTradeStart},  // MsgTradeStart
+    {4034, 9, &MsgTradeAnswer},  // MsgTradeOfferUpdate
+    {4035, 9, &MsgTradePartnerOffer},  // MsgTradePartnerOffer
+    {4036, 9, &MsgTradeEnd},  // MsgTradeEnd
+    {4037, 9, &MsgTradeDone},  // MsgTradeDone
     {4068, 9, &Win_Bag_OnBagDataUpdate},  // MsgBagDataUpdate
     {4079, 9, &MsgItemSlotUpdate},  // MsgItemSlotUpdate
     {4080, 9, &Win_Bag_OnItemUsed},  // MsgItemUsed
@@ -192,11 +195,11 @@ const HandlerRow kHandlerRows[] = {
     {4130, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultA
     {4131, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultB
     {4132, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultC
-    {4150, 9, &Trade_OnServerMessage},  // MsgCloseWindows
+    {4150, 9, &MsgCloseWindows},  // MsgCloseWindows
     {4166, 9, &Trade_OnServerMessage},  // MsgMallEntries
     {4181, 9, &Trade_OnServerMessage},  // MsgWawaItemData
     {4203, 9, &MsgStoreDataUpdate},  // MsgStoreDataUpdate
-    {4210, 9, &Trade_OnServerMessage},  // MsgShopCartResult
+    {4210, 9, &MsgShopCartResult},  // MsgShopCartResult
     {3281, 10, &Char_OnServerMessage},  // MsgBoardListCompressed
     {3306, 10, &Char_OnServerMessage},  // MsgPlayerInfoSlot
     {3307, 10, &Char_OnServerMessage},  // MsgPlayerInfoRecord

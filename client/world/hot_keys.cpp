@@ -36,6 +36,7 @@
 #include "client/world/world_lookups.h"
 #include "client/world/world_objects.h"
 #include "client/world/world_requests.h"
+#include "client/windows/trade/npc_shop.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/window.h"
@@ -56,7 +57,7 @@ constexpr std::int32_t kMenuSoldiers = 5, kMenuArmy = 7, kMenuFriends = 8, kMenu
                        kMenuNpcShop = 18, kMenuStallSetup = 41, kMenuStallView = 42, kMenuStallBuy = 43,
                        kMenuSynthesisPickerB = 46, kMenuAnnouncement = 54, kMenuAssistant = 55, kMenuHelpex = 85,
                        kMenuBaitai = 90, kMenuWideSubtitle = 92, kMenuGenerals = 98, kMenuEightGatesSet = 100,
-                       kMenuCharacterStatusB = 108;
+                       kMenuCharacterStatusB = 108, kMenuCartSide = 112;
 
 // Texts.
 constexpr std::int32_t kTextSetting = 20212, kTextPermitExpired = 20872, kTextPermitUntil = 20873,
@@ -115,6 +116,15 @@ void EscGeneral() {
   }
   if (IsOpen(kMenuAssistant)) {
     Menu_Close(kMenuAssistant);
+    return;
+  }
+  // The exchange cart goes with the bag and the windows beside it.
+  if (Win_NpcShop_GetShopKind() == kShopKindCart) {
+    Win_NpcShop_ResetShopKind();
+    Menu_Close(MenuId_Inventory);
+    Menu_Close(kMenuNpcShop);
+    Menu_Close(kMenuCartSide);
+    CloseIfOpen(MenuId_EquipItem);
     return;
   }
   if (Menu_GetCurrentGroup1() >= 0) {

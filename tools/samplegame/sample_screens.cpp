@@ -606,6 +606,24 @@ const std::vector<SampleText> kBagNames = {
     {20206, "表情快捷鍵"}, {30026, "改名卷軸"}, {24268, "使用後："},
 };
 
+// The NPC shop, the statue shop, the exchange cart and player trade: titles, labels, refusals
+// and the trade's lines; the village shop's keeper and the chief's answer that leads there.
+const std::vector<SampleText> kShopTradeNames = {
+    {20137, "雜貨店"}, {20026, "武器店"}, {20711, "機關店"}, {20256, "防具店"}, {20461, "藥材店"},
+    {20254, "飾品店"}, {20255, "材料店"}, {5005303, "兌換車"}, {20037, "總價"}, {20138, "金錢"},
+    {20036, "單價"}, {20022, "購買"}, {20023, "出售"}, {20139, "剩餘"}, {20509, "個"},
+    {20638, "購買總額不能超過十五億。"}, {20038, "金錢不足。"}, {20151, "有不能交易的物品："},
+    {20140, "金錢將超過二十億上限。"}, {20056, "%s 想和你交易，是否同意？"}, {20221, "開始和 %s 交易。"},
+    {20057, "%s 拒絕了交易。"}, {20058, "%s 正在忙碌中。"}, {20245, "%s 正在擺攤。"},
+    {20355, "%s 距離太遠。"}, {20059, "%s 無法交易。"}, {20053, "交易"}, {20406, "要放入多少個？"},
+    {20060, "%s 取消了交易。"}, {20061, "%s 的背包已滿。"}, {20062, "和 %s 的交易中斷了。"},
+    {20041, "交易完成。"}, {20243, "對方的金錢將超過上限，交易失敗。"}, {20244, "你的金錢將超過上限，交易失敗。"},
+    {20042, "交易失敗。"}, {5005305, "兌換物品"}, {5000372, "所需材料"}, {5005306, "價格"},
+    {21296, "背包沒有空位。"}, {20555, "材料不足。"}, {930000, "雜貨商"},
+    {930001, "需要什麼儘管挑，價錢公道。"}, {930002, "我想買點東西。"}, {930003, "要買東西還是兌換物品？"},
+    {930004, "我想兌換物品。"}, {930005, "請慢慢挑選。"}, {930006, "看看貨品。"},
+};
+
 // The gambling house's dealer on stage 1: his talk and the house's keeper line.
 const std::vector<SampleText> kDealerNames = {
     {30190, "骰子和水果盤都在裡面，要進去試試手氣嗎？"}, {30191, "帶我去賭場。"}, {30192, "下次再說。"},
@@ -1843,6 +1861,24 @@ const std::map<std::string, Painter>& Painters() {
         return c.p;
       });
     }
+    // The NPC shop's goods list, the trade windows' frames and the exchange cart's panels.
+    // A cart material of the probe's exchange cart (item 500): a grey ingot.
+    add("Shape\\Item\\0500.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Rect(7, 14, 26, 22, Rgb(170, 170, 180)); });
+    });
+    add("Shape\\Menu\\010listBG.SHP", [] { return Frame(288, 362, Rgb(36, 30, 26)); });
+    add("Shape\\Menu\\goldSym.shp", [] {
+      return Icon(28, 18, Rgb(40, 34, 20), [](Canvas& c) { c.Ellipse(14, 9, 7, 6, kGold); });
+    });
+    add("Shape\\Menu\\011ListFrm.shp", [] { return Frame(222, 112, Rgb(36, 30, 26)); });
+    add("Shape\\Menu\\trade_base.SHP", [] { return Frame(520, 540); });
+    add("Shape\\Menu\\trade_title.SHP", [] { return Frame(444, 34, Rgb(60, 40, 30)); });
+    add("Shape\\Menu\\trade_list.SHP", [] { return Frame(444, 330, Rgb(36, 30, 26)); });
+    add("Shape\\Menu\\trade_frm.SHP", [] { return Frame(444, 80, Rgb(50, 40, 30)); });
+    add("Shape\\Menu\\trade_edit_M.SHP", [] { return Frame(110, 22, Rgb(16, 16, 24)); });
+    add("Shape\\Menu\\trade_edit_S.SHP", [] { return Frame(64, 22, Rgb(16, 16, 24)); });
+    add("Shape\\Menu\\Btn02_1.SHP", [] { return Button(80, 26, Rgb(90, 80, 60), false); });
+    add("Shape\\Menu\\Btn02_2.SHP", [] { return Button(80, 26, Rgb(60, 50, 40), true); });
     // The stage masks the scene start hands to the renderer.
     add("SPL\\STAGE000.SHP", StageMask);
     add("SPL\\STAGE001.SHP", StageMask);
@@ -1987,6 +2023,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kMailNames.begin(), kMailNames.end());
     t.insert(t.end(), kAuctionNames.begin(), kAuctionNames.end());
     t.insert(t.end(), kCharacterNames.begin(), kCharacterNames.end());
+    t.insert(t.end(), kShopTradeNames.begin(), kShopTradeNames.end());
     return t;
   }();
   return all;
@@ -2151,6 +2188,8 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
       {1, "MUSIC\\MEADOW.OGG", {12, 14, 16, 19, 16, 14, 12, -1, 9, 12, 14, 16, 14, 12, 9, -1}, 0.28, 3},
       // The music of the NPC services (the bank, the shops): a calm tune.
       {18, "MUSIC\\STORE.OGG", {7, 9, 12, -1, 9, 7, 4, -1}, 0.4, 0},
+      // The general shops' music: a lighter tune.
+      {17, "MUSIC\\SHOP.OGG", {12, 16, 14, -1, 12, 9, 7, -1}, 0.35, 0},
   };
   for (const Track& t : tracks) {
     const std::string ogg = OggVorbis(kRate, Tune(kRate, t.notes, t.noteSeconds, t.drone));

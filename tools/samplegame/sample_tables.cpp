@@ -73,12 +73,17 @@ std::string SampleScriptFuncTable() {
 }
 
 std::string SampleNpcTalkTable() {
-  return "; The village chief of stage 1: a greeting with two answers, each ending the talk.\r\n"
-         "[npcmsg]\r\ncode = 12\r\nmsg = 30100\r\noption_id = 13,14,15\r\noption_text = 30110,30111,30112\r\n"
+  return "; The village chief of stage 1: a greeting with four answers.\r\n"
+         "[npcmsg]\r\ncode = 12\r\nmsg = 30100\r\noption_id = 13,14,15,16\r\noption_text = 30110,30111,30112,930002\r\n"
          "[npcmsg]\r\ncode = 13\r\nmsg = 30101\r\nend = 1\r\n"
          "[npcmsg]\r\ncode = 14\r\nmsg = 30102\r\nend = 1\r\n"
          "; The third answer asks for the bank; the server answers it with the bank's entrance.\r\n"
-         "[npcmsg]\r\ncode = 15\r\nmsg = 30103\r\nend = 1\r\n";
+         "[npcmsg]\r\ncode = 15\r\nmsg = 30103\r\nend = 1\r\n"
+         "; The fourth asks for trade: the village shop (its entrance) or the exchange cart, both\r\n"
+         "; answered by the server.\r\n"
+         "[npcmsg]\r\ncode = 16\r\nmsg = 930003\r\noption_id = 18,17\r\noption_text = 930006,930004\r\n"
+         "[npcmsg]\r\ncode = 17\r\nmsg = 930005\r\nend = 1\r\n"
+         "[npcmsg]\r\ncode = 18\r\nmsg = 930005\r\nend = 1\r\n";
 }
 
 // The gambling house's dealer: a greeting with two answers; the first asks for the house, which
@@ -115,7 +120,13 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
                       "boss_msg = 30121\r\n"
                       // The gambling house (shop 2): its dealer, the keeper's figure and face.
                       "[shop]\r\ncode = 2\r\nShopName = 30195\r\nshop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\n"
-                      "boss_name = 30195\r\nboss_msg = 30196\r\n"});
+                      "boss_name = 30195\r\nboss_msg = 30196\r\n"
+                      // The village shop (shop 3, a general shop): potions, the sword and a quiver of arrows.
+                      "[shop]\r\ncode = 3\r\nShopName = 930000\r\nShopType = 0\r\nitem = 1010,1001,1020\r\n"
+                      "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 930000\r\n"
+                      "boss_msg = 930001\r\n"
+                      // The statue shop the bag's statue button opens: potions and the rebirth stone.
+                      "[shop]\r\ncode = 4\r\nShopName = 5000115\r\nShopType = 15\r\nitem = 1010,13121\r\n"});
   entries->push_back({"DATA\\Teleport.txt", "[ini]\r\nmax = 5\r\n[teleport]\r\ncode = 1\r\ndata = 1,1,0,8,7\r\n"});
   entries->push_back({"DATA\\STAGE_INFO.TXT",
                       "[ini]\r\nmax = 10\r\n"

@@ -272,6 +272,8 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
     if (chosen <= 0) return false;  // the close row: the client ends the talk itself
     if (static_cast<std::uint32_t>(chosen) == kRoadShopChoice) return false;  // the shop house's
     if (static_cast<std::uint32_t>(chosen) == kRoadGambleChoice) return false;  // the gambling house's
+    if (static_cast<std::uint32_t>(chosen) == kRoadVillageShopChoice || static_cast<std::uint32_t>(chosen) == kRoadCartChoice)
+      return false;  // the shop house's
     answer->assign(12, 0);
     Put(*answer, 0, 1, 4);
     Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);

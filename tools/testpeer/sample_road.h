@@ -55,6 +55,10 @@ inline constexpr const char* kRoadNpcNameHex = "a7f8aaf8";
 inline constexpr std::uint32_t kRoadNpcTalk = 12;
 // The chief's answer that leads to the bank's entrance (answered by the shop house).
 inline constexpr std::uint32_t kRoadShopChoice = 15;
+// The chief's fourth answer asks for trade; its two answers lead to the village shop's entrance
+// and to the exchange cart (answered by the shop house); the village shop's code.
+inline constexpr std::uint32_t kRoadTradeChoice = 16, kRoadVillageShopChoice = 18, kRoadCartChoice = 17,
+                               kRoadVillageShop = 3;
 // The first character's custom portrait stamp (its picture comes with 2041 when asked).
 inline constexpr std::uint32_t kRoadPortraitStamp = 0x20261216;
 // The walking speed the server gives every walk it sends.

@@ -19,6 +19,18 @@
 // takes one from the slot's count (4080), and the Alt-key table (3112) comes back as the
 // server's copy (4097). Items keep their unique ids through moves (the world entry's bag
 // patches give slot s the id 0x1000 + s).
+//
+// The village shop, the exchange cart and the passer-by's trade (shop_house_trade.cpp): the
+// chief's fourth answer (step 16) asks which; its first (3093 with step 18) opens the village
+// shop's entrance (4048 {0, 3}) and
+// its goods (4028: potions, the sword, arrows; buy rate 100, sell rate 50); a purchase (3191,
+// the statue shop's too) and a sale (3192) are carried out on the bag and the purse and answered
+// with the money (4030) and each changed slot (4096). Its second (step 17) sends a
+// cart of two offers, each for three potions a piece (4210); buying it (4211) takes the potions
+// and the money and answers the money and the whole bag (4030, 4068). Asking the passer-by to
+// trade (3030) makes it ask back (4032); accepting (3031) starts the trade (4033); the player's
+// offer (3033) is met by the passer-by's (4035: ten arrows and 200 money) and the confirm (3035)
+// carries both out (4037 with the new bag and money).
 
 #include <cstdint>
 #include <vector>
@@ -54,6 +66,19 @@ class ShopHouse {
   bool OnBagRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
   Bytes BagRecord(const Slot& s) const;
   Bytes BagEntry(int32_t container, int32_t slot);
+  // The shop, the cart and the trade (shop_house_trade.cpp); false when the code is not theirs.
+  bool OnTradeRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
+  Slot* FindUid(uint32_t uid);
+  Slot* StackOrFree(uint16_t code);
+  void PushSlot(const Slot* s, std::vector<ShopPush>* out);
+  void PushMoney(std::vector<ShopPush>* out);
+  uint32_t nextUid_ = 0x2000;
+  struct OfferPlace {
+    uint32_t uid = 0;
+    uint16_t count = 0;
+  } offer_[18];
+  uint32_t offerMoney_ = 0;
+  bool trading_ = false;
 };
 
 // The 4071 payload the house sends (tests).

@@ -470,16 +470,9 @@ struct BagWindow : TradeWindow {
     for (const Tool& t : kTools) Trade_AddPressedButton(w, t.x, t.y, t.id, {}, t.shape);
   }
 
-  void Draw(WindowRef& w) override { Win_Bag_DrawInfo(w, grid.usable); }
-  void DrawInfo(WindowRef& w) {
+  void Draw(WindowRef& w) override {
     if (World_GetBagBlock() == nullptr) return;
-    w.Text(Text_GetName(20065), 139, 6, 181, 30);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(World_GetPlayerMoney()));
-    w.Text(text, 156, 464, 80, 17, 1, 9, kAlignRight);
-    w.Text(Text_GetName(20110), 167, 57, 36, 19);
-    std::snprintf(text, sizeof text, "%d/%d", World_CountBagUsed(), grid.usable);
-    w.Text(text, 203, 57, 88, 19, 1, 9, kAlignRight);
+    Win_Bag_DrawInfo(w, grid.usable);
     DrawHints(w);
   }
 
@@ -547,8 +540,15 @@ struct BagWindow : TradeWindow {
 
 void Win_Bag_DrawLockedCell(SceneObject* cell) { Trade_TintCell(cell, kBagCell, kBagCell, kTradeTintLocked, true); }
 
-void Win_Bag_DrawInfo(WindowRef& w, std::int32_t) {
-  if (auto* bag = dynamic_cast<BagWindow*>(Trade_GetWindow(w.object()))) bag->DrawInfo(w);
+void Win_Bag_DrawInfo(WindowRef& w, std::int32_t usable) {
+  if (World_GetBagBlock() == nullptr) return;
+  w.Text(Text_GetName(20065), 139, 6, 181, 30);
+  char text[32];
+  std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(World_GetPlayerMoney()));
+  w.Text(text, 156, 464, 80, 17, 1, 9, kAlignRight);
+  w.Text(Text_GetName(20110), 167, 57, 36, 19);
+  std::snprintf(text, sizeof text, "%d/%d", World_CountBagUsed(), usable);
+  w.Text(text, 203, 57, 88, 19, 1, 9, kAlignRight);
 }
 
 // ---- requests ----

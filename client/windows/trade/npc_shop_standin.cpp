@@ -1,13 +1,10 @@
-// Least forms of the NPC shop and NPC service openers the shop entrance calls, until the trade
-// windows land: nothing opens (their menus are not registered yet).
+// Least forms of the NPC service openers the shop entrance calls and of the refreshes the shop's
+// money messages ask of the service and pick windows, until those windows land: nothing opens.
 
 #include <cstdint>
 
 #include "engine/platform/neighbour_calls.h"
 
-QV_WEAK void Win_NpcShop_Show(std::int32_t, std::int32_t, std::int32_t) {}
-QV_WEAK void Win_NpcShop_ShowWithTabs(std::int32_t, std::int32_t, std::int32_t) {}
-QV_WEAK void Win_NpcShop_ResetLists() {}
 QV_WEAK void Win_NpcService25_OpenFor(std::int32_t) {}
 QV_WEAK void Win_NpcService26_OpenFor(std::int32_t) {}
 QV_WEAK void Win_NpcService27_OpenFor(std::int32_t) {}
@@ -18,3 +15,5 @@ QV_WEAK void Win_NpcService38_OpenFor(std::int32_t) {}
 QV_WEAK void Win_PickList_OpenFor(std::int32_t) {}
 QV_WEAK void Win_Synthesis_OpenFor(std::int32_t) {}
 QV_WEAK void Win_Mall_SetPromptText(const char*) {}
+QV_WEAK void Win_NpcService26_Refresh() {}
+QV_WEAK void Win_PickList_Refresh() {}

@@ -110,9 +110,11 @@ void TradeList::Wheel(WindowRef& w) {
 
 // ---- amounts ----
 
-SceneObject* TradeAmount::Add(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width) {
+SceneObject* TradeAmount::Add(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t maxChars) {
+  const std::int32_t room = static_cast<std::int32_t>(sizeof text) - 1;
   return w.Add({.x = x, .y = y, .width = width, .height = 17, .id = id, .kind = ControlKind::EditBox, .colour = 1,
-                .buffer = text, .maxChars = static_cast<std::int32_t>(sizeof text) - 1});
+                .buffer = text, .maxChars = maxChars > 0 && maxChars < room ? maxChars : room});
 }
 
 std::int32_t TradeAmount::Key(std::int32_t key) {
@@ -122,6 +124,11 @@ std::int32_t TradeAmount::Key(std::int32_t key) {
   }
   if (key == 8) changed = true;
   return key < 32 ? 1 : 0;
+}
+
+void TradeAmount::Show(std::int64_t value) {
+  std::snprintf(text, sizeof text, "%lld", static_cast<long long>(std::max<std::int64_t>(0, value)));
+  changed = false;
 }
 
 std::int64_t TradeAmount::Value() const { return std::strtoll(text, nullptr, 10); }

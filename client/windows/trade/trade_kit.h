@@ -120,11 +120,15 @@ struct TradeList {
 struct TradeAmount {
   char text[11] = "0";
   bool changed = false;
-  SceneObject* Add(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width);
+  // The box takes at most `maxChars` digits (all the text holds when 0).
+  SceneObject* Add(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width,
+                   std::int32_t maxChars = 0);
   // The key filter of the box: digits and control keys pass (and mark the amount changed),
   // anything else is refused (0).
   std::int32_t Key(std::int32_t key);
   std::int64_t Value() const;
+  // Shows `value` (0 when negative) as the box's text, not counted as typed.
+  void Show(std::int64_t value);
   // Keeps the amount within 0..maximum, rewriting the text when it was outside.
   std::int64_t Clamp(std::int64_t maximum);
 };
