@@ -222,7 +222,7 @@ const HandlerRow kHandlerRows[] = {
     {4093, 10, &Win_Soldier_OnAiMode},  // MsgSoldierValueB
     {4094, 10, &Win_Soldier_OnSoldierBlock},  // MsgSoldierData
     {4095, 10, &Win_Soldier_OnSoldierEntry},  // MsgSoldierEntry
-    {4105, 10, &Char_OnServerMessage},  // MsgSoldierNotice
+    {4105, 10, &Win_Soldier_OnNotice},  // MsgSoldierNotice
     {4108, 10, &Char_OnServerMessage},  // MsgArmyInfo
     {4109, 10, &Char_OnServerMessage},  // MsgArmyMemberList
     {4110, 10, &Char_OnServerMessage},  // MsgArmyTitles
@@ -242,7 +242,7 @@ const HandlerRow kHandlerRows[] = {
     {4147, 10, &Char_OnServerMessage},  // MsgCityGateData
     {4148, 10, &Char_OnServerMessage},  // MsgCityNotice
     {4149, 10, &Char_OnServerMessage},  // MsgCityNoticeB
-    {4151, 10, &Char_OnServerMessage},  // MsgSoldierNoticeB
+    {4151, 10, &Win_Soldier_OnNoticeB},  // MsgSoldierNoticeB
     {4154, 10, &Char_OnServerMessage},  // MsgBoardText
     {4155, 10, &Char_OnServerMessage},  // MsgOrgChoiceList
     {4156, 10, &Char_OnServerMessage},  // MsgOrgChoiceRefresh

@@ -19,19 +19,25 @@ struct WrongLengthLog {
 };
 WrongLengthLog g_wrongLength;
 
-void Report(int length, std::size_t need, bool exact) {
+// Room for one more line (false once the cap closed the log); writes the closing line itself.
+bool LineRoom() {
   WrongLengthLog& w = g_wrongLength;
-  if (w.handlingCode < 0 || w.closed) return;
-  char line[128];
+  if (w.handlingCode < 0 || w.closed) return false;
   if (w.written >= kWrongLengthLines) {
     w.closed = true;
-    std::snprintf(line, sizeof line, "further messages of a wrong length are dropped without a line");
-  } else {
-    ++w.written;
-    std::snprintf(line, sizeof line, "message %d dropped: %d bytes, %s%zu expected", w.handlingCode, length,
-                  exact ? "" : "at least ", need);
+    w.sink("further messages of a wrong length are dropped without a line");
+    return false;
   }
-  w.sink(line);
+  ++w.written;
+  return true;
+}
+
+void Report(int length, std::size_t need, bool exact) {
+  if (!LineRoom()) return;
+  char line[128];
+  std::snprintf(line, sizeof line, "message %d dropped: %d bytes, %s%zu expected", g_wrongLength.handlingCode, length,
+                exact ? "" : "at least ", need);
+  g_wrongLength.sink(line);
 }
 
 }  // namespace
@@ -41,6 +47,14 @@ bool Net_LengthFits(const void* payload, int length, std::size_t need, bool exac
   const bool fits = length >= 0 && (exact ? static_cast<std::size_t>(length) == need : static_cast<std::size_t>(length) >= need);
   if (!fits) Report(length, need, exact);
   return fits;
+}
+
+void Net_ReportBadField(const char* what, long long value) {
+  if (!LineRoom()) return;
+  char line[128];
+  std::snprintf(line, sizeof line, "message %d dropped: %s %lld", g_wrongLength.handlingCode, what != nullptr ? what : "",
+                value);
+  g_wrongLength.sink(line);
 }
 
 int Net_HandlingCode() { return g_wrongLength.handlingCode; }

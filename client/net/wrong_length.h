@@ -19,6 +19,10 @@ inline constexpr std::int32_t kWrongLengthLines = 100;
 // false, and a line for the message being dispatched (see above).
 bool Net_LengthFits(const void* payload, int length, std::size_t need, bool exact);
 
+// A message of the right length whose field `what` holds a value its handler cannot take
+// (`value`): one line like the ones above ("message 4095 dropped: place 12"), same cap.
+void Net_ReportBadField(const char* what, long long value);
+
 // The code of the message whose handler runs now (-1 outside the dispatcher). The dispatcher
 // sets it around each handler call; nested dispatches restore the outer code.
 int Net_HandlingCode();

@@ -1,5 +1,6 @@
 // Arbitrary server payloads through the soldier messages: the formation (4092), the AI mode
-// (4093), the whole soldier list (4094) and one soldier place (4095), several per input so that
+// (4093), the whole soldier list (4094), one soldier place (4095) and the two soldier notices
+// (4105, 4151, printed into the chat), several per input so that
 // a place meets the list an earlier message wrote. Each message is [selector byte][u16
 // length][payload]; the selector picks the handler. Checks that a well-formed place lands whole
 // in its record.
@@ -22,6 +23,8 @@ constexpr fuzz_world::Handler kSoldierFuzzHandlers[] = {
     &Win_Soldier_OnAiMode,
     &Win_Soldier_OnSoldierBlock,
     &Win_Soldier_OnSoldierEntry,
+    &Win_Soldier_OnNotice,
+    &Win_Soldier_OnNoticeB,
 };
 
 void SoldierFuzzReset() {
@@ -37,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SoldierFuzzReset();
   fuzz_world::ForEachMessage(data, size, [](std::uint8_t selector, const std::uint8_t* payload, int length) {
     fuzz_world::Dispatch(kSoldierFuzzHandlers, selector, payload, length);
-    if (selector % 4 != 3 || length != static_cast<int>(kSoldierEntryBytes)) return;
+    if (selector % 6 != 3 || length != static_cast<int>(kSoldierEntryBytes)) return;
     const std::int32_t place = static_cast<std::int32_t>(LoadLe32(payload));
     if (place < 0 || place > 9) return;
     const std::uint8_t* record = World_GetSoldier(place);

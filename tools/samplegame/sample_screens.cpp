@@ -632,6 +632,17 @@ const std::vector<SampleText> kDealerNames = {
 };
 
 // The mail forms and the chat log's tabs: buttons, refusals and batch lines, the tab captions.
+// The soldier window, its equipment page and the soldier picker.
+const std::vector<SampleText> kSoldierNames = {
+    {20302, "部下"}, {20303, "部下戰術"}, {20304, "陣形"}, {20305, "帶兵數"},
+    {20306, "自由攻擊"}, {20307, "跟隨主將"}, {20308, "守護主將"}, {20309, "原地待命"},
+    {20754, "集中攻擊"}, {20755, "撤退"}, {20521, "統率"}, {20315, "選擇部下"},
+    {5000337, "陣形配置"}, {5000338, "部下裝備"}, {5000339, "裝備欄數"},
+    {5000340, "等級達到 50、100、150、200#各開啟一欄部下裝備"}, {5060000, "部下資料"},
+    {20587, "背包已滿。"}, {20358, "%s 化為部下 %s。"}, {20590, "部下 %s 收回成 %s。"},
+    {5000077, "%s：部下 %s 已收回。"},
+};
+
 const std::vector<SampleText> kMailNames = {
     {20055, "金錢"}, {21047, "關閉"}, {21048, "刪除"}, {21050, "寄出"}, {21052, "好友"}, {21054, "收新信"},
     {21057, "標題"}, {21058, "請輸入收件人。"}, {21060, "信件寄出中。"}, {21061, "信件已寄出。"},
@@ -1052,6 +1063,31 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
 
 // The bag's frame and tool buttons, the bank's scroll track, the Alt-key grid's panels and the
 // 35 symbols (a face with a mark of its own number of dots and strokes).
+void AddSoldierPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\010base2.SHP", [] { return Frame(380, 520); });
+  add("Shape\\Menu\\014Sel1.SHP", [] { return Frame(126, 4, kGold); });
+  add("Shape\\Menu\\015Sel1.SHP", [] {
+    Canvas c(252, 4);
+    c.Rect(126, 0, 251, 3, kGold);
+    return c.p;
+  });
+  add("Shape\\Menu\\011title2.SHP", [] { return Frame(87, 26, Rgb(50, 60, 90)); });
+  add("Shape\\Menu\\011Edit.SHP", [] { return Frame(96, 21, kInset); });
+  auto grid = [](int cols, int rows) {
+    Canvas c(cols * 36 + 1, rows * 36 + 1);
+    c.Rect(0, 0, cols * 36, rows * 36, kInset);
+    for (int i = 0; i <= cols; ++i) c.Rect(i * 36, 0, i * 36, rows * 36, Rgb(60, 60, 80));
+    for (int j = 0; j <= rows; ++j) c.Rect(0, j * 36, cols * 36, j * 36, Rgb(60, 60, 80));
+    return c.p;
+  };
+  add("Shape\\Menu\\grid2.SHP", [grid] { return grid(7, 7); });
+  add("Shape\\Menu\\grid3.SHP", [grid] { return grid(7, 4); });
+  add("Shape\\Menu\\icon.SHP", [] {
+    return Icon(34, 34, Rgb(120, 40, 40), [](Canvas& c) { c.Ellipse(17, 17, 8, 8, kGold, 2); });
+  });
+  add("Shape\\Menu\\military.SHP", [] { return Frame(278, 62, Rgb(30, 40, 64)); });
+}
+
 void AddBagPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   add("Shape\\Menu\\008Base.SHP", [] { return Frame(460, 490); });
   add("Shape\\Menu\\peddleBtn.SHP", [] {
@@ -1792,6 +1828,7 @@ const std::map<std::string, Painter>& Painters() {
     AddGamblePainters(add);
     AddServicePainters(add);
     AddBagPainters(add);
+    AddSoldierPainters(add);
     AddLayoutPainters(add);
     AddMailPainters(add);
     AddAuctionPainters(add);
@@ -2024,6 +2061,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kAuctionNames.begin(), kAuctionNames.end());
     t.insert(t.end(), kCharacterNames.begin(), kCharacterNames.end());
     t.insert(t.end(), kShopTradeNames.begin(), kShopTradeNames.end());
+    t.insert(t.end(), kSoldierNames.begin(), kSoldierNames.end());
     return t;
   }();
   return all;

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "client/net/wrong_length.h"
+#include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
+#include "client/windows/character/status_messages.h"
 #include "client/world/game_state_access.h"
 
 namespace {
@@ -94,6 +99,192 @@ TEST_F(SoldierMessages, FormationAndAiModeTakeTheFirstByte) {
   EXPECT_EQ(World_GetSoldierAiMode(), 4);
   Win_Soldier_OnAiMode(formation, 5, 0, nullptr);
   EXPECT_EQ(World_GetSoldierAiMode(), 4);
+}
+
+// ---- requests, notices and the log lines of dropped messages ----
+
+struct SoldierSent {
+  std::uint16_t code;
+  std::uint32_t serial;
+  std::vector<std::uint8_t> bytes;
+};
+std::vector<SoldierSent> g_soldierSent;
+void RecordSoldierSend(std::uint16_t code, std::uint32_t serial, const void* payload, int length) {
+  const auto* p = static_cast<const std::uint8_t*>(payload);
+  g_soldierSent.push_back({code, serial, std::vector<std::uint8_t>(p, p + length)});
+}
+std::vector<std::string> g_soldierLog;
+void RecordSoldierLog(const char* line) { g_soldierLog.emplace_back(line); }
+
+std::int32_t SentWord(const SoldierSent& s, std::size_t at) {
+  std::int32_t v = 0;
+  std::memcpy(&v, s.bytes.data() + at, 4);
+  return v;
+}
+
+class SoldierRequests : public SoldierMessages {
+ protected:
+  void SetUp() override {
+    SoldierMessages::SetUp();
+    g_soldierSent.clear();
+    g_soldierLog.clear();
+    Win_Base_SetSendHook(&RecordSoldierSend);
+    Net_SetWrongLengthSink(&RecordSoldierLog);
+    Net_ResetWrongLengthLog();
+    Tbl_ClearItemTable();
+  }
+  void TearDown() override {
+    Win_Base_SetSendHook(nullptr);
+    Net_SetWrongLengthSink(nullptr);
+    Tbl_ClearItemTable();
+    SoldierMessages::TearDown();
+  }
+  static void FillBag() {
+    for (std::int32_t i = 0; i < State_GetBagSlots(World_GetOwnCharacter()); ++i) {
+      CarriedItem* c = World_GetBagSlot(i);
+      c->raw[carried::kCode] = 0x11;
+      c->raw[carried::kCode + 1] = 0x27;
+    }
+  }
+  static void SetSoldier(std::int32_t place, std::uint16_t card, std::uint16_t charCode, std::uint32_t id) {
+    std::uint8_t* r = World_GetSoldier(place);
+    std::memcpy(r + 41, &card, 2);
+    std::memcpy(r + 72, &charCode, 2);
+    std::memcpy(r + 37, &id, 4);
+  }
+};
+
+TEST_F(SoldierRequests, ModeAndFormationAreSentOnlyWhenTheyChangeAndFit) {
+  World_SetSoldierAiMode(1);
+  World_SetPlayerFormation(2);
+  struct Case {
+    const char* name;
+    bool formation;
+    std::int32_t value;
+    std::int32_t answer;  // SendSelection's; ignored for modes
+    bool sent;
+  };
+  const Case cases[] = {
+      {"mode 2", false, 2, 0, true},          {"current mode", false, 1, 0, false},
+      {"mode 6", false, 6, 0, false},         {"mode -1", false, -1, 0, false},
+      {"formation 3", true, 3, 1, true},      {"current formation", true, 2, 1, false},
+      {"formation 10", true, 10, 0, false},   {"formation -1", true, -1, 0, false},
+  };
+  for (const Case& c : cases) {
+    g_soldierSent.clear();
+    if (c.formation) EXPECT_EQ(Win_Soldier_SendSelection(c.value), c.answer) << c.name;
+    else Win_Soldier_SendMode(c.value);
+    ASSERT_EQ(g_soldierSent.size(), c.sent ? 1u : 0u) << c.name;
+    if (!c.sent) continue;
+    EXPECT_EQ(g_soldierSent[0].code, c.formation ? 3103 : 3104) << c.name;
+    ASSERT_EQ(g_soldierSent[0].bytes.size(), 4u) << c.name;
+    EXPECT_EQ(SentWord(g_soldierSent[0], 0), c.value) << c.name;
+  }
+  EXPECT_EQ(World_GetSoldierAiMode(), 1) << "a request changes nothing before the answer";
+  EXPECT_EQ(World_GetPlayerFormation(), 2);
+}
+
+TEST_F(SoldierRequests, StoringASoldierAsksForTheFirstFreeBagSlotOrRefusesAFullBag) {
+  SetSoldier(3, 5001, 0, 7300003);  // a soldier with card
+  SetSoldier(4, 0, 120, 7300004);   // a soldier without card
+  World_GetBagSlot(0)->raw[carried::kCode] = 9;
+  Win_Soldier_RequestStore(3);
+  ASSERT_EQ(g_soldierSent.size(), 1u);
+  EXPECT_EQ(g_soldierSent[0].code, 3108);
+  EXPECT_EQ(g_soldierSent[0].serial, 0u);
+  ASSERT_EQ(g_soldierSent[0].bytes.size(), 20u);
+  EXPECT_EQ(SentWord(g_soldierSent[0], 0), 1) << "slot 0 is taken";
+  EXPECT_EQ(SentWord(g_soldierSent[0], 12), 3);
+  EXPECT_EQ(static_cast<std::uint32_t>(SentWord(g_soldierSent[0], 16)), 7300003u);
+  FillBag();
+  g_soldierSent.clear();
+  Win_Soldier_RequestStore(3);
+  EXPECT_TRUE(g_soldierSent.empty()) << "a card soldier needs a bag slot";
+  Win_Soldier_RequestStore(4);
+  ASSERT_EQ(g_soldierSent.size(), 1u);
+  EXPECT_EQ(SentWord(g_soldierSent[0], 0), -1) << "a soldier without card goes with bag slot -1";
+  g_soldierSent.clear();
+  Win_Soldier_RequestStore(10);
+  Win_Soldier_RequestStore(-1);
+  EXPECT_TRUE(g_soldierSent.empty());
+}
+
+TEST_F(SoldierRequests, TheOpeningQueryHasItsFixedValues) {
+  Win_Soldier_SendEquipQuery();
+  ASSERT_EQ(g_soldierSent.size(), 1u);
+  EXPECT_EQ(g_soldierSent[0].code, 3295);
+  const std::vector<std::uint8_t> want = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0x0F, 0x27, 0, 0,
+                                          1, 0, 0, 0, 0x0F, 0x27, 0, 0};
+  EXPECT_EQ(g_soldierSent[0].bytes, want);
+}
+
+TEST_F(SoldierRequests, DroppedMessagesLeaveOneLineEach) {
+  const std::vector<std::uint8_t> bytes(kSoldierListBytes + 1, 0);
+  struct Case {
+    int code;
+    int (*handler)(const std::uint8_t*, int, int, const MessageHeader*);
+    int length;
+    const char* line;
+  };
+  const Case cases[] = {
+      {4092, &Win_Soldier_OnFormation, 3, "message 4092 dropped: 3 bytes, 4 expected"},
+      {4093, &Win_Soldier_OnAiMode, 5, "message 4093 dropped: 5 bytes, 4 expected"},
+      {4094, &Win_Soldier_OnSoldierBlock, 20849, "message 4094 dropped: 20849 bytes, 20850 expected"},
+      {4095, &Win_Soldier_OnSoldierEntry, 2088, "message 4095 dropped: 2088 bytes, 2089 expected"},
+      {4105, &Win_Soldier_OnNotice, 18, "message 4105 dropped: 18 bytes, 19 expected"},
+      {4151, &Win_Soldier_OnNoticeB, 20, "message 4151 dropped: 20 bytes, 19 expected"},
+  };
+  for (const Case& c : cases) {
+    g_soldierLog.clear();
+    NetHandlingScope scope(c.code);
+    c.handler(bytes.data(), c.length, 0, nullptr);
+    ASSERT_EQ(g_soldierLog.size(), 1u) << c.code;
+    EXPECT_EQ(g_soldierLog[0], c.line);
+  }
+  g_soldierLog.clear();
+  NetHandlingScope scope(4095);
+  std::vector<std::uint8_t> entry(kSoldierEntryBytes, 0);
+  entry[0] = 12;
+  Win_Soldier_OnSoldierEntry(entry.data(), static_cast<int>(entry.size()), 0, nullptr);
+  ASSERT_EQ(g_soldierLog.size(), 1u);
+  EXPECT_EQ(g_soldierLog[0], "message 4095 dropped: place 12");
+}
+
+TEST_F(SoldierRequests, NoticesReadTheirNameAndPickTheirText) {
+  ItemRecord plain;
+  plain.code = 5001;
+  Tbl_PutItemRecord(plain);
+  ItemRecord quiet;
+  quiet.code = 5002;
+  quiet.type2 = 0x400000;
+  Tbl_PutItemRecord(quiet);
+  std::uint8_t payload[19] = {};
+  const std::int32_t code = 5001;
+  std::memcpy(payload, &code, 4);
+  std::memset(payload + 4, 'A', 15);  // no terminator: all fifteen bytes
+  SoldierNotice n;
+  ASSERT_TRUE(Win_Soldier_DecodeNotice(payload, 19, &n));
+  EXPECT_EQ(n.item, 5001);
+  EXPECT_EQ(std::string(n.name), std::string(15, 'A'));
+  payload[4 + 3] = 0;
+  ASSERT_TRUE(Win_Soldier_DecodeNotice(payload, 19, &n));
+  EXPECT_EQ(std::string(n.name), "AAA");
+  payload[4 + 14] = static_cast<std::uint8_t>(0xA4);  // a lead byte cut by the field's end
+  payload[4 + 3] = 'A';
+  ASSERT_TRUE(Win_Soldier_DecodeNotice(payload, 19, &n));
+  EXPECT_EQ(std::string(n.name), std::string(14, 'A'));
+  EXPECT_FALSE(Win_Soldier_DecodeNotice(payload, 18, &n));
+  struct Case {
+    std::int32_t item;
+    bool second;
+    std::int32_t text;
+  };
+  const Case cases[] = {{5001, false, 20358}, {5001, true, 20590}, {5002, false, 0},
+                        {5002, true, 5000077}, {4999, false, 0},     {4999, true, 0}};
+  for (const Case& c : cases) {
+    n.item = c.item;
+    EXPECT_EQ(Win_Soldier_NoticeTextId(n, c.second), c.text) << c.item << " " << c.second;
+  }
 }
 
 }  // namespace
