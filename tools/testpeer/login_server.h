@@ -36,6 +36,7 @@
 //   hunt-ground CHARID   monsters and a fallen player for that character only (hunt_ground.h)
 //   status-house                 the status window's points, equipment moves, portraits and rebirth
 //                                are answered (status_house.h)
+//   army-house LEADER INVITEE    LEADER leads the sample army, INVITEE is invited (army_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -50,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testpeer/army_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/hunt_ground.h"
@@ -119,6 +121,7 @@ struct Scenario {
   bool shopHouse = false;
   uint32_t huntGround = 0;  // the character the hunting ground shows itself to (hunt_ground.h); 0 none
   bool statusHouse = false;  // status_house.h
+  uint32_t armyLeader = 0, armyInvitee = 0;  // army_house.h; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -161,6 +164,7 @@ class LoginServer {
     RoadFight fight{0, 0, 0};
     ShopHouse shop;
     HuntGround hunt;
+    ArmyHouse army;
   };
 
   void Accept(int listenSocket);

@@ -287,6 +287,13 @@ std::uint32_t RankColour(std::int32_t rank) {
   }
 }
 
+// The member list's headers, which sort by their column.
+struct SortHeader {
+  std::int32_t id, x, width, text;
+};
+constexpr SortHeader kSortHeaders[] = {{kArmySortName, 36, 114, 20378}, {kArmySortJob, 152, 40, 20379},
+                                       {kArmySortLevel, 194, 40, 20380}, {kArmySortContribution, 236, 89, 20381}};
+
 struct MemberPage : ArmyPage {
   MemberPage() : ArmyPage(kArmyTabMembers) {}
   TradeList list;
@@ -296,12 +303,8 @@ struct MemberPage : ArmyPage {
   void Build(WindowRef& w) override {
     list.Build(w, kListMembers, 36, 116, 1, kMemberCells, 290, 21, 0);
     Resort();
-    struct Header {
-      std::int32_t id, x, width, text;
-    };
-    for (const Header h : {Header{kArmySortName, 36, 114, 20378}, Header{kArmySortJob, 152, 40, 20379},
-                           Header{kArmySortLevel, 194, 40, 20380}, Header{kArmySortContribution, 236, 89, 20381}})
-      w.Add({.x = h.x, .y = 90, .width = h.width, .height = 19, .id = h.id, .shape = -1, .soundId = 4, .textId = h.text});
+    for (const SortHeader& h : kSortHeaders)
+      w.Add({.x = h.x, .y = 90, .width = h.width, .height = 19, .id = h.id, .shape = -1, .soundId = 4});
     const bool leads = Win_Army_PlayerLeads();
     if (leads || Win_Army_PlayerIsVice()) {
       Trade_AddPressedButton(w, 32, 466, kArmyRaise, kArmyCaptions);
@@ -330,6 +333,7 @@ struct MemberPage : ArmyPage {
   void Draw(WindowRef& w) override {
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\armyListBG.SHP", 32, 86, 0);
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\armyListBG3.SHP", 32, 366, 0);
+    for (const SortHeader& h : kSortHeaders) Text(w, Text_GetName(h.text), h.x, 90, h.width, 19, 9);
     for (const LegendBox& b : kLegend) Text(w, Text_GetName(kRankNames[b.rank]), b.textX, b.y, 64, 18, 1);
     for (const LegendBox& b : kLegend)
       if (Menu_IsMouseInRect(w.x() + b.boxX, w.y() + b.y, 94, 18)) DrawRankTip(b.rank, w.x() + b.boxX + 47, w.y() + b.y);
@@ -628,7 +632,12 @@ struct BoardPage : ArmyPage {
     Menu_DrawTextDefault(cell, line, 4, 0, 284, 16, 1, 0, 1, 0, kAlignLeft, 3);
   }
 
-  void OnFrame(WindowRef& w) override { lines.Wheel(w); }
+  // While the page takes input its post line keeps the keyboard.
+  void OnFrame(WindowRef& w) override {
+    lines.Wheel(w);
+    if (edit != nullptr)
+      if (EditGroup* g = w.editGroup(); g != nullptr && Menu_GetActiveEditGroup() != g) Menu_ActivateEditGroup(edit, g);
+  }
 
   void Post() {
     ArmyWindowData& d = Win_Army_Data();
@@ -803,7 +812,7 @@ void Win_Army_SwitchPage(std::int32_t tab) {
   std::unique_ptr<ArmyPage> body = MakePage(tab);
   if (body == nullptr) return;
   const WindowLayout layout{.x = Menu_GetX(main), .y = Menu_GetY(main), .width = 1, .height = 1, .plane = main->plane,
-                            .framed = false};
+                            .framed = false, .focusedEdit = tab == kArmyTabBoard ? kArmyPostArea : 0};
   SceneObject* page = Trade_BuildWindow(layout, std::move(body));
   if (page == nullptr) return;
   m->page = Obj_GetHandle(page);
