@@ -17,6 +17,7 @@
 #include "client/world/state_blocks.h"
 #include "client/world/watch_mode.h"
 #include "client/pregame/portrait_frame.h"
+#include "client/windows/character/army_messages.h"
 #include "client/windows/character/soldier_messages.h"
 #include "client/windows/character/status_messages.h"
 #include "client/windows/trade/bag_window.h"
@@ -223,21 +224,21 @@ const HandlerRow kHandlerRows[] = {
     {4094, 10, &Win_Soldier_OnSoldierBlock},  // MsgSoldierData
     {4095, 10, &Win_Soldier_OnSoldierEntry},  // MsgSoldierEntry
     {4105, 10, &Win_Soldier_OnNotice},  // MsgSoldierNotice
-    {4108, 10, &Char_OnServerMessage},  // MsgArmyInfo
-    {4109, 10, &Char_OnServerMessage},  // MsgArmyMemberList
-    {4110, 10, &Char_OnServerMessage},  // MsgArmyTitles
-    {4111, 10, &Char_OnServerMessage},  // MsgArmyDisbanded
-    {4112, 10, &Char_OnServerMessage},  // MsgArmyMemberChanged
-    {4113, 10, &Char_OnServerMessage},  // MsgArmyMemberAdded
-    {4114, 10, &Char_OnServerMessage},  // MsgArmyMemberRemoved
-    {4115, 10, &Char_OnServerMessage},  // MsgArmyMemberKicked
-    {4116, 10, &Char_OnServerMessage},  // MsgArmyRankChanged
-    {4117, 10, &Char_OnServerMessage},  // MsgArmyItem
-    {4118, 10, &Char_OnServerMessage},  // MsgArmyRecord
-    {4119, 10, &Char_OnServerMessage},  // MsgArmyRecordB
-    {4120, 10, &Char_OnServerMessage},  // MsgArmyInvite
+    {4108, 10, &Msg_OnArmyMembers},  // MsgArmyInfo
+    {4109, 10, &Msg_OnArmyListPage},  // MsgArmyMemberList
+    {4110, 10, &Msg_OnArmyBoardPost},  // MsgArmyTitles
+    {4111, 10, &Msg_OnArmyDisbanded},  // MsgArmyDisbanded
+    {4112, 10, &Msg_OnArmyMemberJoined},  // MsgArmyMemberChanged
+    {4113, 10, &Msg_OnArmyContribution},  // MsgArmyMemberAdded
+    {4114, 10, &Msg_OnArmyMemberLeft},  // MsgArmyMemberRemoved
+    {4115, 10, &Msg_OnArmyMemberExpelled},  // MsgArmyMemberKicked
+    {4116, 10, &Msg_OnArmyOfficerSet},  // MsgArmyRankChanged
+    {4117, 10, &Msg_OnArmyMemberStatus},  // MsgArmyItem
+    {4118, 10, &Msg_OnArmyRecord},  // MsgArmyRecord
+    {4119, 10, &Msg_OnArmyBoardPosts},  // MsgArmyRecordB
+    {4120, 10, &Msg_OnArmyInvite},  // MsgArmyInvite
     {4137, 10, &Char_OnServerMessage},  // MsgCityPurchaseList
-    {4141, 10, &Char_OnServerMessage},  // MsgArmyList
+    {4141, 10, &Msg_OnArmyList},  // MsgArmyList
     {4145, 10, &Char_OnServerMessage},  // MsgBoardRanking
     {4147, 10, &Char_OnServerMessage},  // MsgCityGateData
     {4148, 10, &Char_OnServerMessage},  // MsgCityNotice
@@ -248,14 +249,14 @@ const HandlerRow kHandlerRows[] = {
     {4156, 10, &Char_OnServerMessage},  // MsgOrgChoiceRefresh
     {4161, 10, &Char_OnServerMessage},  // MsgBoardListB
     {4162, 10, &Char_OnServerMessage},  // MsgBoardListC
-    {4164, 10, &Char_OnServerMessage},  // MsgArmyNotice
+    {4164, 10, &Msg_OnArmyQuestion},  // MsgArmyNotice
     {4168, 10, &Char_OnServerMessage},  // MsgOrgWarList
     {4169, 10, &Char_OnServerMessage},  // MsgOrgWarInfo
     {4170, 10, &Char_OnServerMessage},  // MsgOrgWarRecord
     {4171, 10, &Char_OnServerMessage},  // MsgOrgWarState
     {4172, 10, &Char_OnServerMessage},  // MsgOrgWarTable
-    {4204, 10, &Char_OnServerMessage},  // MsgArmyOnlineNotice
-    {4212, 10, &Char_OnServerMessage},  // MsgFaithWindowToggle
+    {4204, 10, &Msg_OnArmyStatB},  // MsgArmyOnlineNotice
+    {4212, 10, &Msg_OnFaithWindowToggle},  // MsgFaithWindowToggle
 };
 static_assert(sizeof kHandlerRows / sizeof kHandlerRows[0] == 215);
 

@@ -655,6 +655,57 @@ const std::vector<SampleText> kMailNames = {
     {21408, "好友"}, {21409, "喊話"}, {21410, "系統"}, {21411, "全部"},
 };
 
+// The army window: its tabs, labels, privileges, rank names and tips, member commands, list and
+// board headers, channel page and the army messages' notices.
+const std::vector<SampleText> kArmyNames = {
+    {20359, "軍團資訊"}, {20360, "成員"}, {20361, "軍團列表"}, {20362, "留言板"}, {20826, "頻道"},
+    {20363, "你沒有加入軍團。"}, {20364, "軍團"}, {20365, "軍團名稱"}, {20366, "軍團長"}, {20367, "副軍團長"},
+    {20368, "成員人數"}, {20369, "軍團聲望"}, {20370, "軍團等級"}, {20371, "軍團積分"}, {20553, "駐地"},
+    {5000127, "軍團資金"}, {20373, "勢力旗"}, {20372, "軍團權限"}, {20827, "開設軍團頻道"},
+    {20395, "使用軍團倉庫"}, {20396, "申請攻城"}, {20397, "建立勢力"}, {20399, "軍團技能"}, {20398, "招募傭兵"},
+    {20393, "解散"}, {20374, "捐獻"}, {20376, "讓位"}, {20717, "離開"}, {20378, "名稱"},
+    {20380, "等級"}, {20381, "貢獻"}, {20391, "副團長"}, {20375, "開除"}, {24464, "升階"}, {24465, "降階"},
+    {21426, "參謀"}, {20389, "留言"}, {20821, "申請"}, {21421, "團員"}, {24463, "精英"}, {24462, "幹部"},
+    {21422, "參謀長"}, {24470, "權限"}, {24469, "解散軍團"}, {21425, "任命副團長"}, {21424, "開除成員"},
+    {21423, "升降成員"}, {24467, "招募成員"}, {24466, "使用頻道"}, {21412, "最後上線：%d年%d月%d日"},
+    {21413, "已離線%d天"}, {20382, "軍團名稱"}, {20383, "人數"}, {20384, "等級"}, {20385, "勢力"},
+    {20433, "軍團總數：%d"}, {20387, "軍團留言板"}, {20388, "%s：%d/%d"}, {20386, "留言"},
+    {20390, "%d月%d日 %d:%d"}, {20822, "軍團"}, {20823, "別名"}, {20824, "勢力"}, {20825, "頻道：%d/%d"},
+    {20718, "確定要離開軍團嗎？"}, {20719, "請先任命副軍團長。"}, {20400, "確定要解散軍團嗎？"},
+    {20401, "確定要讓位嗎？"}, {20404, "沒有副軍團長不能讓位。"}, {20407, "捐獻金額"},
+    {20408, "你沒有金錢可以捐獻。"}, {20402, "確定任命為副軍團長嗎？"}, {20403, "確定開除這名成員嗎？"},
+    {21427, "確定任命為參謀長嗎？"}, {20445, "等級三十以上才能任命。"}, {20418, "%s離開了軍團。"},
+    {20419, "%s被開除了。"}, {20420, "%s成為副軍團長。"}, {20421, "你被開除出軍團。"},
+    {20422, "你成為副軍團長。"}, {20423, "%s捐獻了%d。"}, {20424, "軍團已解散。"}, {20425, "%s加入了軍團。"},
+    {20426, "你加入了%s。"}, {20427, "%s邀請你加入%s，要加入嗎？"}, {20543, "你捐獻了%d。"},
+    {21428, "你成為參謀長。"}, {21429, "%s成為參謀長。"}, {5000107, "%s上線了。"},
+    {5000125, "軍團資金增加%d。"}, {5000129, "軍團資金減少%d。"}, {20830, "%s與%s的提議，同意嗎？"},
+    {20522, "無"}, {20523, "備戰"}, {20524, "宣戰"}, {20525, "攻城"}, {20526, "守城"}, {20527, "休戰"},
+    {20528, "同盟"}, {20529, "敵對"},
+};
+
+// The army window's tab marks, label boxes, lists, board and channel rows (its page is the bank
+// store's, the online marks the friend roster's, the post's edit frame the edit boxes').
+void AddArmyPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  for (int tab = 1; tab <= 5; ++tab) {
+    static constexpr int kTabX[5] = {4, 74, 141, 208, 274};
+    static constexpr int kTabW[5] = {70, 67, 67, 66, 70};
+    add("Shape\\Menu\\sel5_" + std::to_string(tab) + ".SHP", [tab] {
+      Canvas c(350, 32);
+      c.Bevel(kTabX[tab - 1], 2, kTabX[tab - 1] + kTabW[tab - 1] - 1, 29, Rgb(120, 96, 40));
+      return c.p;
+    });
+  }
+  add("Shape\\Menu\\txtBG1.SHP", [] { return Frame(94, 26, kInset); });
+  add("Shape\\Menu\\flag1.SHP", [] { return Icon(54, 38, Rgb(160, 40, 40), [](Canvas& c) { c.Rect(4, 4, 6, 33, kGold); }); });
+  add("Shape\\Menu\\armySkillListBG.SHP", [] { return Frame(300, 150, kInset); });
+  add("Shape\\Menu\\armyListBG.SHP", [] { return Frame(314, 300, kInset); });
+  add("Shape\\Menu\\armyListBG3.SHP", [] { return Frame(314, 92, kInset); });
+  add("Shape\\Menu\\armyMsgBoard.SHP", [] { return Frame(314, 330, kInset); });
+  add("Shape\\Menu\\armyChannelListBG1.SHP", [] { return Frame(314, 28, kInset); });
+  add("Shape\\Menu\\armyChannelListBG2.SHP", [] { return Frame(314, 32, kPanel); });
+}
+
 // The mail forms' rows, divider and letter icon, and the subtitle's nail buttons.
 void AddMailPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   add("Shape\\Menu\\listItem01.SHP", [] { return Frame(286, 36, kInset); });
@@ -1832,6 +1883,7 @@ const std::map<std::string, Painter>& Painters() {
     AddLayoutPainters(add);
     AddMailPainters(add);
     AddAuctionPainters(add);
+    AddArmyPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {
@@ -2062,6 +2114,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kCharacterNames.begin(), kCharacterNames.end());
     t.insert(t.end(), kShopTradeNames.begin(), kShopTradeNames.end());
     t.insert(t.end(), kSoldierNames.begin(), kSoldierNames.end());
+    t.insert(t.end(), kArmyNames.begin(), kArmyNames.end());
     return t;
   }();
   return all;

@@ -173,6 +173,9 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.statusHouse = true;
     } else if (d == "auction-house" && w.size() == 1) {
       s.auctionHouse = true;
+    } else if (d == "army-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
+      s.armyLeader = static_cast<uint32_t>(v);
+      s.armyInvitee = static_cast<uint32_t>(v2);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -317,6 +320,7 @@ void LoginServer::Accept(int listenSocket) {
   c.game = listenSocket == gameListen_;
   c.fight = RoadFight(s_.fightFoe, s_.fightX, s_.fightY, s_.fightBody, s_.fightName);
   c.hunt = HuntGround(s_.huntGround);
+  c.army = ArmyHouse(s_.armyLeader, s_.armyInvitee);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -544,6 +548,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     for (const StatusPush& push : StatusHouseAnswer(m.code, p, s_.characters[0].id, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   }
+  if (s_.armyLeader != 0)
+    for (const ArmyPush& push : c.army.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

@@ -37,6 +37,7 @@
 //   status-house                 the status window's points, equipment moves, portraits and rebirth
 //                                are answered (status_house.h)
 //   auction-house                the auction window's requests are answered (auction_house.h)
+//   army-house LEADER INVITEE    LEADER leads the sample army, INVITEE is invited (army_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -52,6 +53,7 @@
 #include <vector>
 
 #include "tools/testpeer/auction_house.h"
+#include "tools/testpeer/army_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/hunt_ground.h"
@@ -122,6 +124,7 @@ struct Scenario {
   uint32_t huntGround = 0;  // the character the hunting ground shows itself to (hunt_ground.h); 0 none
   bool statusHouse = false;  // status_house.h
   bool auctionHouse = false;  // auction_house.h
+  uint32_t armyLeader = 0, armyInvitee = 0;  // army_house.h; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -165,6 +168,7 @@ class LoginServer {
     ShopHouse shop;
     HuntGround hunt;
     AuctionHouse auction;
+    ArmyHouse army;
   };
 
   void Accept(int listenSocket);

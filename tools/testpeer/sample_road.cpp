@@ -8,6 +8,7 @@
 
 #include "engine/platform/os/text.h"
 #include "tools/common/sample_account.h"
+#include "tools/testpeer/army_house.h"
 #include "tools/scriptasm/script_asm.h"
 
 namespace testpeer {
@@ -113,6 +114,7 @@ std::vector<std::string> SampleRoadTexts() {
   std::vector<std::string> texts = {os::Big5(kRoadWalkerName), os::Big5(kRoadWalkerLine), NpcName()};
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
   texts.push_back(os::Big5(kRoadDealerName));  // the gambling house's dealer
+  for (const std::string& t : ArmyHouseTexts()) texts.push_back(t);
   return texts;
 }
 
@@ -245,6 +247,8 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // The auction house answers the auction window (auction_house.h); the window itself opens
   // only with server option flag 1 (`server-flags 3`, which `ui_probe`'s `road auction` adds).
   s += "auction-house\n";
+  // The first character leads the sample army; the second is invited into it (army_house.h).
+  s += "army-house " + std::to_string(kRoadCharacterIds[0]) + " " + std::to_string(kRoadCharacterIds[1]) + "\n";
   return s;
 }
 

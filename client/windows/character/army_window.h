@@ -1,0 +1,47 @@
+#pragma once
+// The army window, menu 7: the player's army on five tabs, each a child page window laid over the
+// main window (the page moves with it): 11 the army with its privileges and the army commands
+// (3128-3130, leaving with 3186), 12 the members with the leader's and vice leader's member
+// commands (3131, 3132, 3255, 3276) and the sort headers, 13 the paged list of all armies (3126,
+// answered by 4109), 14 the board with posting (3127), 15 the channel list (3217, 3218). A player
+// without an army sees only the list; the other tabs print 20363. Alt+W and the status bar's
+// army button open and close it.
+//
+// The window draws from the army in the game state and from the window data of army_data.h,
+// which outlive it; the army messages (army_messages.h) call its refresh operations. A trade-kit
+// window on the window driver: dragged with the press, deaf while the game server is down.
+// Main thread only.
+
+#include <cstdint>
+
+struct SceneObject;
+
+// Tab and control ids.
+enum : std::int32_t {
+  kArmyClose = 4,
+  kArmyTabInfo = 11, kArmyTabMembers = 12, kArmyTabList = 13, kArmyTabBoard = 14, kArmyTabChannels = 15,
+  kArmyCommandA = 21, kArmyCommandB = 22, kArmyCommandC = 23, kArmyLeave = 24,
+  kArmySortName = 31, kArmySortJob = 32, kArmySortLevel = 33, kArmySortContribution = 34,
+  kArmyRank = 35, kArmyMemberC = 36, kArmyRaise = 37, kArmyLower = 38, kArmyMemberB = 39,
+  kArmyPost = 41, kArmyChannelCommand = 51, kArmyPostArea = 99,
+};
+
+// The open function of menu 7 (its argument is ignored); the window or null.
+void* Win_Army_Open(void* argument);
+// The close function of menu 7: the window and its page slide out together; null does nothing.
+void Win_Army_Close(void* window);
+// Registers menu 7's functions (done once at program start).
+void Win_Army_RegisterWindows();
+// Switches the open window to a tab (11..15), closing the page shown.
+void Win_Army_SwitchPage(std::int32_t tab);
+// The tab whose page the open window shows (0 when closed) and that page's window.
+std::int32_t Win_Army_OpenTab();
+SceneObject* Win_Army_Page();
+// The member page's selected member index (-1 none, also while closed) and its selection.
+std::int32_t Win_Army_SelectedMember();
+void Win_Army_SelectMember(std::int32_t index);
+// The list page's first visible row (-1 while it is not shown) and a new scroll position for it.
+std::int32_t Win_Army_ListPosition();
+void Win_Army_SetListPosition(std::int32_t position);
+// The list page's paging step, as each update pass runs it (tests).
+void Win_Army_PageList();
