@@ -19,13 +19,16 @@ struct WrongLengthLog {
 };
 WrongLengthLog g_wrongLength;
 
-void Report(int length, std::size_t need, bool exact) {
+void Report(int length, std::size_t need, bool exact, const char* why = nullptr) {
   WrongLengthLog& w = g_wrongLength;
   if (w.handlingCode < 0 || w.closed) return;
-  char line[128];
+  char line[160];
   if (w.written >= kWrongLengthLines) {
     w.closed = true;
     std::snprintf(line, sizeof line, "further messages of a wrong length are dropped without a line");
+  } else if (why != nullptr) {
+    ++w.written;
+    std::snprintf(line, sizeof line, "message %d dropped: %.100s", w.handlingCode, why);
   } else {
     ++w.written;
     std::snprintf(line, sizeof line, "message %d dropped: %d bytes, %s%zu expected", w.handlingCode, length,
@@ -42,6 +45,8 @@ bool Net_LengthFits(const void* payload, int length, std::size_t need, bool exac
   if (!fits) Report(length, need, exact);
   return fits;
 }
+
+void Net_ReportDropped(const char* why) { Report(0, 0, false, why != nullptr ? why : "bad values"); }
 
 int Net_HandlingCode() { return g_wrongLength.handlingCode; }
 

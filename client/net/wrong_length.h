@@ -19,6 +19,10 @@ inline constexpr std::int32_t kWrongLengthLines = 100;
 // false, and a line for the message being dispatched (see above).
 bool Net_LengthFits(const void* payload, int length, std::size_t need, bool exact);
 
+// The same line for a message of a fitting length whose values a decoder refuses
+// ("message 4055 dropped: result 7 outside 0..3"), under the same limit.
+void Net_ReportDropped(const char* why);
+
 // The code of the message whose handler runs now (-1 outside the dispatcher). The dispatcher
 // sets it around each handler call; nested dispatches restore the outer code.
 int Net_HandlingCode();

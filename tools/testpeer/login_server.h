@@ -55,6 +55,7 @@
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
 #include "tools/testpeer/shop_house.h"
+#include "tools/testpeer/room_house.h"
 #include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/world_entry.h"
 
@@ -161,6 +162,7 @@ class LoginServer {
     RoadFight fight{0, 0, 0};
     ShopHouse shop;
     HuntGround hunt;
+    RoomHouse rooms;
   };
 
   void Accept(int listenSocket);
