@@ -23,6 +23,7 @@
 #include "client/world/status_bar.h"
 #include "client/world/world_objects.h"
 #include "engine/objects/controls.h"
+#include "engine/objects/object_pool.h"
 #include "engine/resource/shape_names.h"
 
 namespace {
@@ -41,9 +42,19 @@ constexpr char kRefusedInName[] = "~`!@#$%^&*()=+{}\\|/?:;\"'<>, ";
 ChatRoomState& RoomWindowState() { return Win_ChatRoom_State(); }
 
 struct PageWindow;
-// The page shown under the window (one at a time) and its kind 1..4.
-SceneObject* g_page = nullptr;
+// The page shown under the window (one at a time; by handle, so a page a scene reset took is
+// simply gone) and its kind 1..4.
+ObjectHandle g_pageHandle = 0;
 std::int32_t g_pageKind = 0;
+SceneObject* PageObject() {
+  SceneObject* page = g_pageHandle != 0 ? Obj_FromHandle(g_pageHandle) : nullptr;
+  if (page == nullptr || Menu_GetWindowBody(page) == nullptr) {
+    g_pageHandle = 0;
+    g_pageKind = 0;
+    return nullptr;
+  }
+  return page;
+}
 
 void PageClosed();
 void ShowPage(std::int32_t kind);
@@ -252,7 +263,7 @@ struct PageWindow : TradeWindow {
   }
 
   void OnDestroy(WindowRef& w) override {
-    if (g_page == w.object()) PageClosed();
+    if (g_pageHandle != 0 && g_pageHandle == Obj_GetHandle(w.object())) PageClosed();
   }
 };
 
@@ -348,7 +359,7 @@ struct RoomWindow : TradeWindow {
       Win_ChatRoom_SendList(0);
     }
     if (list != nullptr) Menu_WheelScrollList(w.object(), list);
-    if (g_page != nullptr) Menu_SetPos(g_page, s.windowX + 36, s.windowY + 77);
+    if (SceneObject* page = PageObject()) Menu_SetPos(page, s.windowX + 36, s.windowY + 77);
   }
 
   void OnInputOff(WindowRef& w, std::int32_t id) override {
@@ -372,9 +383,8 @@ struct RoomWindow : TradeWindow {
   }
 
   void OnDestroy(WindowRef&) override {
-    if (g_page != nullptr) {
-      SceneObject* page = g_page;
-      g_page = nullptr;
+    if (SceneObject* page = PageObject()) {
+      g_pageHandle = 0;
       g_pageKind = 0;
       ClosePageWindow(page);
     }
@@ -385,18 +395,21 @@ RoomWindow* OpenRoomWindow() {
   SceneObject* w = Menu_Get(kMenuChatRooms);
   return w != nullptr ? dynamic_cast<RoomWindow*>(Trade_GetWindow(w)) : nullptr;
 }
-PageWindow* OpenPage() { return g_page != nullptr ? dynamic_cast<PageWindow*>(Trade_GetWindow(g_page)) : nullptr; }
+PageWindow* OpenPage() {
+  SceneObject* page = PageObject();
+  return page != nullptr ? dynamic_cast<PageWindow*>(Trade_GetWindow(page)) : nullptr;
+}
 
 void PageClosed() {
-  g_page = nullptr;
+  g_pageHandle = 0;
   g_pageKind = 0;
   if (RoomWindow* r = OpenRoomWindow()) r->RefreshButtons();
 }
 
 void ClosePage() {
-  if (g_page == nullptr) return;
-  SceneObject* page = g_page;
-  g_page = nullptr;
+  SceneObject* page = PageObject();
+  if (page == nullptr) return;
+  g_pageHandle = 0;
   g_pageKind = 0;
   ClosePageWindow(page);
 }
@@ -411,9 +424,9 @@ void ShowPage(std::int32_t kind) {
   Menu_ShapeSize(kPageShapes[kind - 1], &width, &height);
   const WindowLayout layout{.x = Menu_GetX(room) + 36, .y = Menu_GetY(room) + 77, .width = width, .height = height,
                             .plane = room->plane, .framed = false};
-  g_page = Trade_OpenWindow<PageWindow>(layout, kind);
-  if (g_page != nullptr) {
-    g_page->shapeId = g_page->firstShapeId = Shape_LookupName(kPageShapes[kind - 1]);
+  if (SceneObject* page = Trade_OpenWindow<PageWindow>(layout, kind)) {
+    page->shapeId = page->firstShapeId = Shape_LookupName(kPageShapes[kind - 1]);
+    g_pageHandle = Obj_GetHandle(page);
     g_pageKind = kind;
   }
   if (RoomWindow* r = OpenRoomWindow()) r->RefreshButtons();
@@ -421,13 +434,25 @@ void ShowPage(std::int32_t kind) {
 
 }  // namespace
 
+void Win_ChatRoom_FitPages() {
+  const ChatRoomState& s = RoomWindowState();
+  // While joined the create and list pages go; while not joined the invite and member pages.
+  if ((s.joined && (g_pageKind == 1 || g_pageKind == 2)) || (!s.joined && (g_pageKind == 3 || g_pageKind == 4)))
+    ClosePage();
+}
+
+void Win_ChatRoom_RefreshButtons() {
+  if (RoomWindow* r = OpenRoomWindow()) r->RefreshButtons();
+}
+
+void Win_ChatRoom_ShowPage(std::int32_t kind) {
+  if (kind >= 1 && kind <= 4) ShowPage(kind);
+}
+
 void Win_ChatRoom_WindowChanged() {
   RoomWindow* r = OpenRoomWindow();
   if (r == nullptr) return;
-  const ChatRoomState& s = RoomWindowState();
-  // Pages that do not fit the joined state go.
-  if ((s.joined && (g_pageKind == 1 || g_pageKind == 2)) || (!s.joined && (g_pageKind == 3 || g_pageKind == 4)))
-    ClosePage();
+  Win_ChatRoom_FitPages();
   r->RefreshButtons();
   r->RefreshLines(false);
   if (PageWindow* p = OpenPage()) p->Refresh();

@@ -107,4 +107,9 @@ int Win_ChatRoom_OnMemberLeft(const std::uint8_t* payload, int length, int conne
 
 // The window's side the state calls: refreshes of an open window (nothing when closed).
 void Win_ChatRoom_WindowChanged();
+// The open window's pages: 1 create, 2 room list, 3 invite, 4 members; the pages that do not fit
+// the joined state closed; buttons 11 and 12 only while not joined, 13 to 15 only while joined.
+void Win_ChatRoom_ShowPage(std::int32_t kind);
+void Win_ChatRoom_FitPages();
+void Win_ChatRoom_RefreshButtons();
 void* Win_ChatRoom_Open(void* argument);

@@ -214,7 +214,7 @@ struct SkillWindow : TradeWindow {
       case kListFrame: {
         text(Tbl_GetMagicNameText(code), 54, 12, 140, 20);
         const MagicRecord* m = Tbl_GetMagicRecord(code);
-        if (!notLearned && (tab == 2 || (m != nullptr && m->switchable != 0)) && m != nullptr && m->switchable != 0) {
+        if (!notLearned && tab == 2 && m != nullptr && m->switchable != 0) {
           const std::int32_t state = World_GetSkillToggle(code);
           if (state == 0 || state == 1) {
             const char* t = Text_GetName(state == 1 ? 20214 : 20215);
@@ -408,15 +408,13 @@ void Win_Skill_CountCategories(std::int32_t counts[kSkillCategories]) {
   }
 }
 
-std::vector<SkillRow> Win_Skill_CollectCategory(std::int32_t category) {
+std::vector<SkillRow> Win_Skill_CollectRows(std::uint32_t mask, std::int32_t sub) {
   std::vector<SkillRow> out;
-  if (category < 0 || category >= kSkillCategories) return out;
-  const SkillCategory& c = kCategories[category];
   const std::int32_t merit = World_GetPlayerMerit();
   for (std::int32_t code = 1; code <= kSkillLastCode; ++code) {
     const MagicRecord* m = SkillSkipped(code) ? nullptr : Tbl_GetMagicRecord(code);
     const std::int32_t learned = SkillLearned(code);
-    if (m == nullptr || !(learned > 0 || (code == kFriendSkill && SkillSpecialFriend())) || !SkillPassesTest(*m, c.mask, c.sub))
+    if (m == nullptr || !(learned > 0 || (code == kFriendSkill && SkillSpecialFriend())) || !SkillPassesTest(*m, mask, sub))
       continue;
     const std::int32_t exp = Tbl_GetMagicLearnExp(code, learned);
     out.push_back({code, static_cast<std::uint8_t>(exp != 0 && merit >= exp && learned < m->maxLevel ? 0 : 1)});
@@ -424,13 +422,18 @@ std::vector<SkillRow> Win_Skill_CollectCategory(std::int32_t category) {
   for (std::int32_t code = 1; code <= kSkillLastCode; ++code) {
     const MagicRecord* m = SkillSkipped(code) ? nullptr : Tbl_GetMagicRecord(code);
     if (m == nullptr || SkillLearned(code) != 0 || m->showNoLearn == 0 || !Win_Skill_IsLearnableByClass(code) ||
-        !SkillPassesTest(*m, c.mask, c.sub))
+        !SkillPassesTest(*m, mask, sub))
       continue;
     // The friend skill may already stand among the learned rows: one row per skill.
     if (std::any_of(out.begin(), out.end(), [code](const SkillRow& r) { return r.code == code; })) continue;
     out.push_back({code, 3});
   }
   return out;
+}
+
+std::vector<SkillRow> Win_Skill_CollectCategory(std::int32_t category) {
+  if (category < 0 || category >= kSkillCategories) return {};
+  return Win_Skill_CollectRows(kCategories[category].mask, kCategories[category].sub);
 }
 
 std::int32_t Win_Skill_TabIndex() { return g_skillTab; }

@@ -37,7 +37,11 @@ inline constexpr std::uint8_t kSkillRowNotLearned = 2;
 
 // Counts the fifteen categories from the skill tables and the magic table.
 void Win_Skill_CountCategories(std::int32_t counts[kSkillCategories]);
-// The rows of a category (0..14): learned skills first, then those the class may learn.
+// The rows whose type has a bit of `mask` and that pass the sub-kind test (0 any; for the
+// passive type 1 switchable, 2 not; else the attribute): learned skills first, then those the
+// class may learn. A skill is listed once.
+std::vector<SkillRow> Win_Skill_CollectRows(std::uint32_t mask, std::int32_t sub);
+// The rows of a category (0..14).
 std::vector<SkillRow> Win_Skill_CollectCategory(std::int32_t category);
 bool Win_Skill_IsLearnableByClass(std::int32_t code);
 
