@@ -18,6 +18,8 @@
 #include "client/world/watch_mode.h"
 #include "client/pregame/portrait_frame.h"
 #include "client/windows/character/army_messages.h"
+#include "client/windows/character/chat_rooms.h"
+#include "client/windows/character/skill_window.h"
 #include "client/windows/character/soldier_messages.h"
 #include "client/windows/character/status_messages.h"
 #include "client/windows/trade/bag_window.h"
@@ -204,21 +206,21 @@ const HandlerRow kHandlerRows[] = {
     {3281, 10, &Char_OnServerMessage},  // MsgBoardListCompressed
     {3306, 10, &Char_OnServerMessage},  // MsgPlayerInfoSlot
     {3307, 10, &Char_OnServerMessage},  // MsgPlayerInfoRecord
-    {4025, 10, &Char_OnServerMessage},  // MsgSkillLearned
-    {4026, 10, &Char_OnServerMessage},  // MsgSkillDataUpdate
-    {4027, 10, &Char_OnServerMessage},  // MsgSkillDataUpdateB
-    {4045, 10, &Char_OnServerMessage},  // MsgSChat
+    {4025, 10, &Win_Skill_OnSkillLearned},  // MsgSkillLearned
+    {4026, 10, &Win_Skill_OnSkillTables},  // MsgSkillDataUpdate
+    {4027, 10, &Win_Skill_OnSkillTables},  // MsgSkillDataUpdateB
+    {4045, 10, &Win_ChatRoom_OnLine},  // MsgSChat
     {4046, 10, &Win_Base_OnItemQuadUpdate},  // MsgItemQuadUpdate
     {4047, 10, &Win_Base_OnStatusUpdate},  // MsgCharacterStatusUpdate
-    {4052, 10, &Char_OnServerMessage},  // MsgChatRoomList
-    {4053, 10, &Char_OnServerMessage},  // MsgChatRoomState
-    {4054, 10, &Char_OnServerMessage},  // MsgChatRoomMembers
-    {4055, 10, &Char_OnServerMessage},  // MsgChatRoomResult
-    {4056, 10, &Char_OnServerMessage},  // MsgChatRoomInvited
-    {4057, 10, &Char_OnServerMessage},  // MsgChatRoomMemberJoined
-    {4058, 10, &Char_OnServerMessage},  // MsgChatRoomMemberLeft
+    {4052, 10, &Win_ChatRoom_OnList},  // MsgChatRoomList
+    {4053, 10, &Win_ChatRoom_OnState},  // MsgChatRoomState
+    {4054, 10, &Win_ChatRoom_OnMembers},  // MsgChatRoomMembers
+    {4055, 10, &Win_ChatRoom_OnResult},  // MsgChatRoomResult
+    {4056, 10, &Win_ChatRoom_OnInvited},  // MsgChatRoomInvited
+    {4057, 10, &Win_ChatRoom_OnMemberJoined},  // MsgChatRoomMemberJoined
+    {4058, 10, &Win_ChatRoom_OnMemberLeft},  // MsgChatRoomMemberLeft
     {4063, 10, &Win_Base_OnCharacterRecord},  // MsgCharacterRecord
-    {4081, 10, &Char_OnServerMessage},  // MsgSkillDataUpdateC
+    {4081, 10, &Win_Skill_OnSkillTables},  // MsgSkillDataUpdateC
     {4092, 10, &Win_Soldier_OnFormation},  // MsgSoldierValueA
     {4093, 10, &Win_Soldier_OnAiMode},  // MsgSoldierValueB
     {4094, 10, &Win_Soldier_OnSoldierBlock},  // MsgSoldierData

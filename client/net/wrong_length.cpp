@@ -49,12 +49,18 @@ bool Net_LengthFits(const void* payload, int length, std::size_t need, bool exac
   return fits;
 }
 
-void Net_ReportBadField(const char* what, long long value) {
+void Net_ReportDropped(const char* why) {
   if (!LineRoom()) return;
-  char line[128];
-  std::snprintf(line, sizeof line, "message %d dropped: %s %lld", g_wrongLength.handlingCode, what != nullptr ? what : "",
-                value);
+  char line[160];
+  std::snprintf(line, sizeof line, "message %d dropped: %.100s", g_wrongLength.handlingCode,
+                why != nullptr ? why : "bad values");
   g_wrongLength.sink(line);
+}
+
+void Net_ReportBadField(const char* what, long long value) {
+  char why[128];
+  std::snprintf(why, sizeof why, "%.80s %lld", what != nullptr ? what : "", value);
+  Net_ReportDropped(why);
 }
 
 int Net_HandlingCode() { return g_wrongLength.handlingCode; }

@@ -19,6 +19,9 @@ inline constexpr std::int32_t kWrongLengthLines = 100;
 // false, and a line for the message being dispatched (see above).
 bool Net_LengthFits(const void* payload, int length, std::size_t need, bool exact);
 
+// The same line for a message of a fitting length whose values a decoder refuses
+// ("message 4055 dropped: result 7 outside 0..3"), under the same limit.
+void Net_ReportDropped(const char* why);
 // A message of the right length whose field `what` holds a value its handler cannot take
 // (`value`): one line like the ones above ("message 4095 dropped: place 12"), same cap.
 void Net_ReportBadField(const char* what, long long value);

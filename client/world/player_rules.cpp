@@ -26,6 +26,7 @@
 #include "client/world/scene_runner.h"
 #include "client/world/world_lookups.h"
 #include "client/windows/character/army_data.h"
+#include "client/windows/character/chat_rooms.h"
 #include "client/windows/trade/bag_window.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
@@ -379,9 +380,10 @@ void Hud_CloseFeatureWindows() {
 }
 
 void World_ResetBeforeEnter() {
-  // The chat rooms, stall sales, board lists, mall view, stall browse and interaction records
-  // belong to windows this client does not build yet.
+  // The stall sales, board lists, mall view, stall browse and interaction records belong to
+  // windows this client does not build yet.
   Win_Chat_Reset();
+  Win_ChatRoom_Reset();
   Win_Army_ResetData();
   Win_Bag_ResetListScroll();
   Dlg_ClearQueryBars();

@@ -16,6 +16,7 @@
 
 #include "engine/image/image.h"
 #include "engine/platform/os/text.h"
+#include "tools/testpeer/room_house.h"
 #include "tools/testpeer/sample_road.h"
 
 namespace samplegame {
@@ -704,6 +705,68 @@ void AddArmyPainters(const std::function<void(const std::string&, std::function<
   add("Shape\\Menu\\armyMsgBoard.SHP", [] { return Frame(314, 330, kInset); });
   add("Shape\\Menu\\armyChannelListBG1.SHP", [] { return Frame(314, 28, kInset); });
   add("Shape\\Menu\\armyChannelListBG2.SHP", [] { return Frame(314, 32, kPanel); });
+// The skill window's and the chat rooms' texts: their captions and the road's skill names.
+const std::vector<SampleText> kRoomSkillNames = {
+    {20025, "技能"}, {20032, "所需功勳"}, {20033, "消耗"}, {31, "耗魔"},
+    {934001, "疾風斬"}, {934002, "烈火擊"}, {934003, "治癒術"}, {934004, "護盾術"},
+    {934005, "疾行術"}, {934006, "專注"}, {934007, "堅毅"}, {934008, "連環刺"},
+    {20067, "建立"}, {20068, "房間"}, {20069, "邀請"}, {20070, "成員"}, {20164, "離開"}, {20163, "更新"},
+    {20081, "人數"}, {20082, "建立需要%d金幣"}, {20083, "選擇房間加入"}, {20084, "成員"}, {20085, "好友"},
+    {20086, "選擇好友邀請"}, {20088, "選擇成員"}, {24391, "聊天室「%s」已建立（%d秒）"}, {24392, "有新的通知"},
+    {20165, "聊天室「%s」已滿"}, {20166, "聊天室「%s」不存在"}, {20167, "無法進入「%s」"}, {20168, "「%s」已關閉"},
+    {20169, "無法加入「%s」"}, {20170, "「%s」拒絕加入"}, {20171, "「%s」已解散"}, {20173, "%s進入聊天室"},
+    {20174, "%s離開聊天室"}, {20175, "你被請出「%s」"}, {20176, "%s邀請你加入聊天室「%s」"},
+    {20178, "你離開了「%s」"}, {20179, "你加入了「%s」"}, {20180, "「%s」已關閉"}, {20480, "金錢不足%d"},
+};
+
+// The skill window's frame, row frame, buttons, tabs and category buttons, and the road skills' icons.
+void AddRoomSkillPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\014Frm.SHP", [] {
+    shapewriter::Picture p = Frame(410, 510);
+    return p;
+  });
+  add("Shape\\Menu\\014Frm_s.SHP", [] { return Frame(279, 62, Rgb(40, 46, 70)); });
+  add("Shape\\Menu\\014Btn1_1.shp", [] { return Button(36, 26, Rgb(70, 120, 90), false); });
+  add("Shape\\Menu\\014Btn1_2.shp", [] { return Button(36, 26, Rgb(70, 120, 90), true); });
+  add("Shape\\Menu\\014LBtn.shp", [] {
+    return Icon(12, 14, Rgb(90, 90, 120), [](Canvas& c) { for (int i = 0; i < 5; ++i) c.Rect(3 + i, 6 - i, 3 + i, 7 + i, kInk); });
+  });
+  add("Shape\\Menu\\014RBtn.shp", [] {
+    return Icon(12, 14, Rgb(90, 90, 120), [](Canvas& c) { for (int i = 0; i < 5; ++i) c.Rect(8 - i, 6 - i, 8 - i, 7 + i, kInk); });
+  });
+  for (const char* tab : {"014", "015", "016"}) {
+    const int chosen = tab[2] - '4';
+    add(std::string("Shape\\Menu\\") + tab + "Sel1.shp", [chosen] {
+      Canvas c(345, 34);
+      for (int t = 0; t < 3; ++t) {
+        const int x = 3 + 114 * t;
+        c.Bevel(x, t == chosen ? 0 : 4, x + 110, 33, t == chosen ? Rgb(90, 100, 150) : Rgb(50, 56, 80), t == chosen);
+      }
+      return c.p;
+    });
+    const int buttons = chosen == 2 ? 3 : 6;
+    for (int b = 0; b < buttons; ++b)
+      for (int frame = 1; frame <= 2; ++frame)
+        add(std::string("Shape\\Menu\\") + tab + "m" + std::to_string(b) + "_" + std::to_string(frame) + ".SHP",
+            [b, frame] { return Button(50, 26, Rgb(60 + 25 * b, 90, 130), frame == 2); });
+  }
+  // The chat rooms' message area, title bar and pages.
+  add("Shape\\Menu\\031list2.shp", [] { return Frame(290, 396, Rgb(24, 28, 44)); });
+  add("Shape\\Menu\\031title.shp", [] { return Frame(300, 24, Rgb(50, 40, 30)); });
+  add("Shape\\Menu\\031list.SHP", [] { return Frame(306, 396, Rgb(36, 40, 60)); });
+  add("Shape\\Menu\\031list3.SHP", [] { return Frame(306, 112, Rgb(36, 40, 60)); });
+  add("Shape\\Menu\\031list4.SHP", [] { return Frame(306, 396, Rgb(36, 40, 60)); });
+  add("Shape\\Menu\\031list5.SHP", [] { return Frame(306, 396, Rgb(36, 40, 60)); });
+  add("Shape\\Menu\\014c1.shp", [] { return Button(87, 26, Rgb(90, 80, 50), false); });
+  add("Shape\\Menu\\014c2.shp", [] { return Frame(175, 20, Rgb(30, 30, 40)); });
+  for (const testpeer::RoadSkill& s : testpeer::kRoadSkills) {
+    const int code = s.code;
+    add("Shape\\Mag\\" + std::to_string(code) + ".shp", [code] {
+      return Icon(34, 34, Rgb(40, 44, 60), [code](Canvas& c) {
+        c.Ellipse(17, 17, 6 + code % 5 * 2, 12 - code % 4 * 2, Rgb(80 + code % 7 * 25, 200 - code % 3 * 50, 120 + code % 2 * 100));
+      });
+    });
+  }
 }
 
 // The mail forms' rows, divider and letter icon, and the subtitle's nail buttons.
@@ -1884,6 +1947,7 @@ const std::map<std::string, Painter>& Painters() {
     AddMailPainters(add);
     AddAuctionPainters(add);
     AddArmyPainters(add);
+    AddRoomSkillPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {
@@ -2111,6 +2175,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), LayoutNameTexts().begin(), LayoutNameTexts().end());
     t.insert(t.end(), kMailNames.begin(), kMailNames.end());
     t.insert(t.end(), kAuctionNames.begin(), kAuctionNames.end());
+    t.insert(t.end(), kRoomSkillNames.begin(), kRoomSkillNames.end());
     t.insert(t.end(), kCharacterNames.begin(), kCharacterNames.end());
     t.insert(t.end(), kShopTradeNames.begin(), kShopTradeNames.end());
     t.insert(t.end(), kSoldierNames.begin(), kSoldierNames.end());

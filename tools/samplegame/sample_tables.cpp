@@ -2,6 +2,8 @@
 
 #include "tools/samplegame/sample_tables.h"
 
+#include "tools/testpeer/room_house.h"
+
 #include <string>
 
 namespace samplegame {
@@ -51,6 +53,23 @@ std::string SampleMagicTable2() {
          "; The revive: cast on the place where a fallen player lies.\r\n"
          "[magic]\r\ncode = 4\r\ntype = 0\r\ntarget_type = 2\r\ntarget_select_type = 0\r\nattack_range = 15\r\n"
          "effect_range = 15\r\nlearn_level = 1,1\r\n";
+}
+
+// The skill window's skills on the road: one or more in each category (testpeer's room_house.h
+// gives their levels), each with its icon and name.
+static std::string RoadSkillMagicTable() {
+  std::string t = "; The skills of the skill window.\r\n";
+  for (const testpeer::RoadSkill& s : testpeer::kRoadSkills) {
+    t += "[magic]\r\ncode = " + std::to_string(s.code) + "\r\ntype = " + std::to_string(s.type) +
+         "\r\nattribute = " + std::to_string(s.attribute) + "\r\nswitch = " + std::to_string(s.switchable) +
+         "\r\nname = " + std::to_string(s.nameText) + "\r\nexplain = " + std::to_string(s.nameText) +
+         "\r\nmax_level = " + std::to_string(s.maxLevel) +
+         "\r\nlearn_exp = " + std::to_string(s.learnExp) + "\r\nlearn_exp_add = " + std::to_string(s.learnExpAdd) +
+         "\r\nexpend = 12\r\ntarget_type = 0\r\nattack_range = 5\r\n";
+    if (s.learned == 0)
+      t += "show_no_learn = 1\r\nlearn_level = " + std::to_string(1 << (testpeer::kRoadSkillJob - 1)) + ",5\r\n";
+  }
+  return t;
 }
 
 std::string SamplePlayersTable() {
@@ -108,7 +127,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
   entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2()});
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
-  entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2()});
+  entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2() + RoadSkillMagicTable()});
   entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable()});
   entries->push_back({"DATA\\Officer.txt", SampleOfficerTable()});
   // The village bank (shop 1: the keeper's figure 101 and face 101 over the store picture) and

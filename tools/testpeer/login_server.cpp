@@ -503,6 +503,10 @@ bool LoginServer::Handle(Client& c, const Message& m) {
         replyCode = r.reply;
         out.assign(r.size, 0);
         if (r.reply == 2030) ApplyBagPatches(s_.world, Get32(p, 0), &out);
+        // The sample road's first character knows the road's skills (room_house.h).
+        if (r.reply == 2029 && s_.answerMoves && !s_.characters.empty() &&
+            static_cast<uint32_t>(Get32(p, 0)) == s_.characters[0].id)
+          out = RoadSkillTables();
       }
       break;
   }
@@ -528,6 +532,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.huntGround != 0)
     for (const FightPush& push : c.hunt.OnRequest(m.code, p, RoadFight::Clock::now()))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.answerMoves && !s_.characters.empty())
+    for (const RoomPush& push : c.rooms.OnRequest(m.code, p, s_.characters[0].id))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.shopHouse)
     for (const ShopPush& push : c.shop.OnRequest(m.code, m.serial, p))

@@ -59,6 +59,7 @@
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
 #include "tools/testpeer/shop_house.h"
+#include "tools/testpeer/room_house.h"
 #include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/world_entry.h"
 
@@ -169,6 +170,7 @@ class LoginServer {
     HuntGround hunt;
     AuctionHouse auction;
     ArmyHouse army;
+    RoomHouse rooms;
   };
 
   void Accept(int listenSocket);

@@ -1941,6 +1941,20 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "merit") {
+    // The player's merit points, as the record leaves them.
+    std::int32_t merit = 0;
+    if (a.size() != 1 || !ParseInt(a[0], &merit) || merit < 0 || merit > 65535) return Bad(c, error);
+    out.push_back(Action([merit](std::string* why) {
+      if (State_GetGameState() == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      World_SetPlayerMerit(merit);
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "assistprofile") {
     // A profile of this run's game directory for the character NAME, made by the record's own
     // code as a player's settings window leaves it: the defaults of a load, the automatic

@@ -23,6 +23,7 @@
 #include "engine/platform/byte_reader.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
+#include "client/windows/character/chat_rooms.h"
 #include "tests/client/world/chat_support.h"
 
 // Own test program: the neighbours the typed line goes to are recorded here, replacing the weak
@@ -34,8 +35,14 @@ struct ChatSent {
 };
 std::vector<ChatSent> g_chatSent;
 std::vector<std::int32_t> g_emotes;
-std::vector<std::string> g_roomLines, g_queryBars;
-std::int32_t g_joined = 0;
+std::vector<std::string> g_queryBars;
+// The chat room's messages as their first text lines.
+std::vector<std::string> RoomFirstLines() {
+  std::vector<std::string> out;
+  for (const ChatRoomLine& l : Win_ChatRoom_State().lines)
+    if (l.lineIndex == 1 && l.sender != 0) out.emplace_back(l.text);
+  return out;
+}
 // The requests the typed line sends, read back from their payloads: 3043 (channel, text,
 // target) and 3114 (emote number).
 std::int32_t RecordRequest(int code, const void* payload, int length, int) {
@@ -52,11 +59,6 @@ std::int32_t RecordRequest(int code, const void* payload, int length, int) {
 }
 }  // namespace
 
-std::int32_t Win_ChatRoom_IsJoined() { return g_joined; }
-void Win_ChatRoom_AddMessage(std::int32_t, std::int32_t, std::int32_t, const char*, const char* text, std::int32_t,
-                             std::int32_t) {
-  g_roomLines.push_back(text);
-}
 SceneObject* Dlg_ShowQueryBar(std::int32_t, const char* text, void*, QueryBarCallback, std::int32_t) {
   g_queryBars.push_back(text);
   return nullptr;
@@ -91,9 +93,9 @@ class ChatFrame : public ::testing::Test {
     World_SetShoutPoints(kShoutCost);
     Msg_SetRequestSendHook(&RecordRequest);
     Menu_ClearChatPartners();
-    g_roomLines.clear();
+    Win_ChatRoom_Reset();
     g_queryBars.clear();
-    g_joined = 0;
+    Win_ChatRoom_State().joined = 0;
     // A fresh throttle window for every test.
     tick_ += 10000;
     os::headless::SetTick(tick_);
@@ -253,8 +255,8 @@ TEST_F(ChatFrame, TypedLinesGoToTheirChannel) {
   };
   for (const auto& c : cases) {
     g_chatSent.clear();
-    g_roomLines.clear();
-    g_joined = c.joined;
+    Win_ChatRoom_Reset();
+    Win_ChatRoom_State().joined = c.joined;
     Win_Chat_GetRing().channel = c.channel;
     EXPECT_EQ(Send(c.input), 1) << c.input;
     if (c.text == nullptr) {
@@ -362,10 +364,10 @@ TEST_F(ChatFrame, ChatRoomLinesGoOutAs3044AndAreEchoed) {
   EXPECT_EQ(+cut.textLength, 199);
   EXPECT_EQ(cut.text[199], '\0');
 
-  g_joined = 1;
+  Win_ChatRoom_State().joined = 1;
   Send("&room talk");
   EXPECT_TRUE(g_chatSent.empty());
-  EXPECT_EQ(g_roomLines, std::vector<std::string>{"room talk"});
+  EXPECT_EQ(RoomFirstLines(), std::vector<std::string>{"room talk"});
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].colour, 5);
   EXPECT_EQ(Messages()[0].sender, "Me");
