@@ -705,6 +705,8 @@ void AddArmyPainters(const std::function<void(const std::string&, std::function<
   add("Shape\\Menu\\armyMsgBoard.SHP", [] { return Frame(314, 330, kInset); });
   add("Shape\\Menu\\armyChannelListBG1.SHP", [] { return Frame(314, 28, kInset); });
   add("Shape\\Menu\\armyChannelListBG2.SHP", [] { return Frame(314, 32, kPanel); });
+}
+
 // The skill window's and the chat rooms' texts: their captions and the road's skill names.
 const std::vector<SampleText> kRoomSkillNames = {
     {20025, "技能"}, {20032, "所需功勳"}, {20033, "消耗"}, {31, "耗魔"},

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::uint16_t kMsgList = 3049, kMsgCreate = 3050, kMsgJoin = 3051, kMsgLeave = 3052, kMsgInvite = 3053,
+constexpr std::uint16_t kMsgList = 3049, kMsgCreate = 3050, kMsgJoin = 3051, kMsgRoomLeave = 3052, kMsgInvite = 3053,
                         kMsgMemberAction = 3054;
 constexpr std::uint32_t kChatOptionNoRoomEcho = 8;
 
@@ -284,7 +284,7 @@ void Win_ChatRoom_SendLeave() {
   std::uint8_t p[8];
   RoomWr32(p, s.hostId);
   RoomWr32(p + 4, RoomOwnId());
-  RoomSendRequest(kMsgLeave, p, sizeof p);
+  RoomSendRequest(kMsgRoomLeave, p, sizeof p);
   RoomClear();
   Win_ChatRoom_WindowChanged();
 }

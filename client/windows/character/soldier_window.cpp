@@ -39,7 +39,7 @@ namespace {
 
 constexpr const char* kSoldierBaseShape = "Shape\\Menu\\010base2.SHP";
 constexpr std::int32_t kHiddenX = 2000;
-constexpr std::int32_t kTabFormation = 51, kTabEquip = 52, kTabThird = 55, kCloseId = 4;
+constexpr std::int32_t kTabFormation = 51, kTabEquip = 52, kTabThird = 55, kSoldierCloseId = 4;
 constexpr std::int32_t kModeArrow = 11, kModeBox = 12, kFormationArrow = 13, kFormationBox = 14;
 constexpr std::int32_t kFirstPlaceId = 21, kColumnTipId = 53;
 constexpr std::uint32_t kCardTypeBits = 0x82000u, kPortraitWhiteBit = 0x4000000u;
@@ -127,7 +127,7 @@ void DrawSoldier(SceneObject* e, std::int32_t place, bool current) {
 
 // ---- the frame ----
 
-void ShowPage(std::int32_t page) {
+void ShowSoldierPage(std::int32_t page) {
   g_soldiers.shown = page;
   Menu_SetPos(g_soldiers.formation, page == 0 ? 0 : kHiddenX, 0);
   Menu_SetPos(g_soldiers.equip, page == 1 ? 0 : kHiddenX, 0);
@@ -138,10 +138,10 @@ struct SoldierFrame : TradeWindow {
   void Build(WindowRef& w) override;
   void Draw(WindowRef& w) override { w.Text(Text_GetName(20302), 99, 6, 184, 30, 0, 9); }
   void OnPressed(WindowRef& w, std::int32_t id) override {
-    if (id == kTabFormation) ShowPage(0);
-    else if (id == kTabEquip && g_soldiers.equip != nullptr) ShowPage(1);
-    else if (id == kTabThird) ShowPage(2);
-    else if (id == kCloseId) w.Close();
+    if (id == kTabFormation) ShowSoldierPage(0);
+    else if (id == kTabEquip && g_soldiers.equip != nullptr) ShowSoldierPage(1);
+    else if (id == kTabThird) ShowSoldierPage(2);
+    else if (id == kSoldierCloseId) w.Close();
   }
   void OnDestroy(WindowRef&) override {
     for (SceneObject* page : {g_soldiers.formation, g_soldiers.equip})
@@ -416,7 +416,7 @@ void SoldierFrame::Build(WindowRef& w) {
   g_soldiers.equip = Trade_OpenWindow<EquipPage>(page);
   for (SceneObject* p : {g_soldiers.formation, g_soldiers.equip})
     if (p != nullptr) Obj_SetParent(p, w.object());
-  ShowPage(0);
+  ShowSoldierPage(0);
   if (State_GetServerMode() != 0) {
     const std::int32_t tabs[3][2] = {{kTabFormation, 5000337}, {kTabEquip, 5000338}, {kTabThird, 5060000}};
     for (std::int32_t i = 0; i < 3; ++i)
@@ -465,7 +465,7 @@ struct SoldierPicker : TradeWindow {
     ValueBox(o, 255, 473, Pair(World_GetPlayerTroops(), World_GetPlayerAttrBonus6()).c_str());
   }
   void OnPressed(WindowRef&, std::int32_t id) override {
-    if (id != kCloseId) return;
+    if (id != kSoldierCloseId) return;
     Menu_Open(kShopEntranceMenu, nullptr);
     Menu_Close(kNpcServiceMenu);
   }
