@@ -40,13 +40,13 @@ std::int32_t AbilityU16(std::size_t at) {
 // Base plus bonus of attribute row r (1..6).
 std::int32_t AbilityTotal(std::int32_t r) { return Win_Base_RowBase(r) + Win_Base_RowBonus(r); }
 
-AbilityValue Plain(std::int32_t v, const char* format = "%d") {
+AbilityValue AbilityPlain(std::int32_t v, const char* format = "%d") {
   char t[32];
   std::snprintf(t, sizeof t, format, v);
   return {t, 1};
 }
-AbilityValue Raised(std::int32_t v, const char* format = "%d") {
-  AbilityValue a = Plain(v, format);
+AbilityValue AbilityRaised(std::int32_t v, const char* format = "%d") {
+  AbilityValue a = AbilityPlain(v, format);
   a.colour = 3;
   return a;
 }
@@ -61,43 +61,43 @@ AbilityValue Win_BaseAbility_Value(std::int32_t n, const std::int32_t* p) {
   const std::int32_t attack = (AbilityU16(1915) + AbilityU16(1917)) >> 1;
   switch (n) {
     case 1:
-      if ((weapon & 0x09800000u) && p[0] / 4 >= 1) return Raised(attack + p[0] / 4);
-      if ((weapon & 0x02400000u) && (p[0] / 8 > 0 || p[2] / 4 > 0)) return Raised(attack + p[0] / 8 + p[2] / 4);
-      return Plain(attack);
-    case 2: return Plain(AbilityU16(1919));
+      if ((weapon & 0x09800000u) && p[0] / 4 >= 1) return AbilityRaised(attack + p[0] / 4);
+      if ((weapon & 0x02400000u) && (p[0] / 8 > 0 || p[2] / 4 > 0)) return AbilityRaised(attack + p[0] / 8 + p[2] / 4);
+      return AbilityPlain(attack);
+    case 2: return AbilityPlain(AbilityU16(1919));
     case 3: {
       const std::int32_t f = attack + World_GetPlayerLevel() / 4;
       std::int32_t sum = 0;
       for (std::size_t i = 0; i < 8; ++i) sum += AbilityU8(1939 + i);
-      return Plain(f + sum * f / 100);
+      return AbilityPlain(f + sum * f / 100);
     }
-    case 4: return Plain(AbilityU8(1927));
-    case 5: return p[2] >= 501 ? Raised(AbilityU8(1908) + p[2] / 500) : Plain(AbilityU8(1908));
-    case 6: return Plain(AbilityU8(5372));
+    case 4: return AbilityPlain(AbilityU8(1927));
+    case 5: return p[2] >= 501 ? AbilityRaised(AbilityU8(1908) + p[2] / 500) : AbilityPlain(AbilityU8(1908));
+    case 6: return AbilityPlain(AbilityU8(5372));
     case 7: {
       const std::int32_t l = AbilityTotal(2) / 2, o = AbilityTotal(4) / 5;
-      if (p[1] / 2 > 0 || p[3] / 5 > 0) return Raised(o + p[3] / 5 + p[1] / 2 + l);
-      return Plain(o + l);
+      if (p[1] / 2 > 0 || p[3] / 5 > 0) return AbilityRaised(o + p[3] / 5 + p[1] / 2 + l);
+      return AbilityPlain(o + l);
     }
-    case 8: return Plain(AbilityTotal(2) / 100 < 5 ? 0 : 10, "+%d%%");
+    case 8: return AbilityPlain(AbilityTotal(2) / 100 < 5 ? 0 : 10, "+%d%%");
     case 9: {
       const std::int32_t b = AbilityU8(1709);
-      if (p[3] / 10 > 0 || p[4] / 8 > 0 || p[1] / 4 > 0) return Raised(b + p[3] / 10 + p[4] / 8 + p[1] / 4);
-      return Plain(b);
+      if (p[3] / 10 > 0 || p[4] / 8 > 0 || p[1] / 4 > 0) return AbilityRaised(b + p[3] / 10 + p[4] / 8 + p[1] / 4);
+      return AbilityPlain(b);
     }
-    case 10: return Plain(AbilityU8(1711));
+    case 10: return AbilityPlain(AbilityU8(1711));
     case 11: {
       const std::int32_t s = AbilityTotal(1), q = p[0] / 500;
-      if (q < 1) return Plain(s / 100 < 5 ? 0 : 10, "+%d%%");
-      return Raised((s / 100 > 4 ? q + 1 : q) * 10, "+%d%%");
+      if (q < 1) return AbilityPlain(s / 100 < 5 ? 0 : 10, "+%d%%");
+      return AbilityRaised((s / 100 > 4 ? q + 1 : q) * 10, "+%d%%");
     }
-    case 12: return Plain(AbilityU8(1710) + (AbilityTotal(2) / 100 > 4 ? 10 : 0), "+%d%%");
-    case 13: return Plain(AbilityU8(1712), "-%d%%");
-    case 14: return Plain(AbilityTotal(5) / 100 < 5 ? 0 : 20, "-%d%%");
+    case 12: return AbilityPlain(AbilityU8(1710) + (AbilityTotal(2) / 100 > 4 ? 10 : 0), "+%d%%");
+    case 13: return AbilityPlain(AbilityU8(1712), "-%d%%");
+    case 14: return AbilityPlain(AbilityTotal(5) / 100 < 5 ? 0 : 20, "-%d%%");
     case 15: {
       const std::int32_t v = AbilityU16(1913);
-      if (p[2] >= 101) return Raised(std::min(1000, v + p[2] / 100));
-      return Plain(v);
+      if (p[2] >= 101) return AbilityRaised(std::min(1000, v + p[2] / 100));
+      return AbilityPlain(v);
     }
     default: return {};
   }

@@ -28,25 +28,25 @@
 
 namespace {
 
-constexpr std::int32_t kClose = 4, kNotice = 18, kLeave = 15, kPageFirstButton = 11;
-constexpr std::int32_t kVisibleLines = 24, kLineHeight = 16, kMessageList = 1;
-constexpr std::int32_t kPageOk = 1, kPageCancel = 2, kPageRefresh = 17, kOptionBox = 16;
-constexpr std::int32_t kNameBox = 31, kCapacityBox = 32;
-constexpr std::int32_t kRoomList = 2, kMemberList = 3, kFriendList = 4;
+constexpr std::int32_t kRoomClose = 4, kRoomNotice = 18, kRoomLeaveButton = 15, kRoomPageFirstButton = 11;
+constexpr std::int32_t kRoomVisibleLines = 24, kRoomLineHeight = 16, kRoomMessageList = 1;
+constexpr std::int32_t kRoomPageOk = 1, kRoomPageCancel = 2, kRoomPageRefresh = 17, kRoomOptionBox = 16;
+constexpr std::int32_t kRoomNameBox = 31, kRoomCapacityBox = 32;
+constexpr std::int32_t kRoomListCells = 2, kRoomMemberCells = 3, kRoomFriendCells = 4;
 constexpr TradeCaption kRoomCaptions[] = {{11, 20067}, {12, 20068}, {13, 20069}, {14, 20070}, {15, 20164},
-                                          {kPageOk, 16}, {kPageCancel, 17}, {kPageRefresh, 20163}};
+                                          {kRoomPageOk, 16}, {kRoomPageCancel, 17}, {kRoomPageRefresh, 20163}};
 constexpr std::uint16_t kMsgAskFriends = 3069, kMsgNoticeSeen = 3241;
-constexpr std::uint32_t kGreyFriend = 33808;
+constexpr std::uint32_t kRoomGreyFriend = 33808;
 constexpr char kRefusedInName[] = "~`!@#$%^&*()=+{}\\|/?:;\"'<>, ";
 
 ChatRoomState& RoomWindowState() { return Win_ChatRoom_State(); }
 
-struct PageWindow;
+struct RoomPageWindow;
 // The page shown under the window (one at a time; by handle, so a page a scene reset took is
 // simply gone) and its kind 1..4.
 ObjectHandle g_pageHandle = 0;
 std::int32_t g_pageKind = 0;
-SceneObject* PageObject() {
+SceneObject* RoomPageObject() {
   SceneObject* page = g_pageHandle != 0 ? Obj_FromHandle(g_pageHandle) : nullptr;
   if (page == nullptr || Menu_GetWindowBody(page) == nullptr) {
     g_pageHandle = 0;
@@ -56,16 +56,16 @@ SceneObject* PageObject() {
   return page;
 }
 
-void PageClosed();
-void ShowPage(std::int32_t kind);
-void ClosePageWindow(SceneObject* page) {
+void RoomPageClosed();
+void RoomShowPage(std::int32_t kind);
+void RoomClosePageWindow(SceneObject* page) {
   WindowRef ref(page, Menu_GetWindowBody(page));
   ref.Close();
 }
 
 std::uint32_t RoomWindowOwnId() { return static_cast<std::uint32_t>(World_GetPlayerCharId()); }
 
-void DrawMemberCell(SceneObject* cell, std::int32_t row, bool selected) {
+void RoomDrawMemberCell(SceneObject* cell, std::int32_t row, bool selected) {
   const ChatRoomState& s = RoomWindowState();
   if (row < 0 || row >= static_cast<std::int32_t>(s.members.size())) return;
   const ChatRoomMember& m = s.members[static_cast<std::size_t>(row)];
@@ -74,8 +74,8 @@ void DrawMemberCell(SceneObject* cell, std::int32_t row, bool selected) {
   Menu_DrawTextDefault(cell, m.name, 0, 0, cell->collideX2, 16, 1, 0, colour, 2, kAlignCentre, 0);
 }
 
-struct PageWindow : TradeWindow {
-  explicit PageWindow(std::int32_t kind) : TradeWindow({.drag = false}), kind(kind) {}
+struct RoomPageWindow : TradeWindow {
+  explicit RoomPageWindow(std::int32_t kind) : TradeWindow({.drag = false}), kind(kind) {}
   std::int32_t kind;
   std::int32_t option = 1;
   std::int32_t selected = -1, selectedFriend = -1;
@@ -99,32 +99,32 @@ struct PageWindow : TradeWindow {
     switch (kind) {
       case 1:
         std::strcpy(s.capacityEdit, "50");
-        Trade_AddPressedButton(w, 240, 80, kPageCancel, kRoomCaptions);
-        Trade_AddPressedButton(w, 175, 80, kPageOk, kRoomCaptions);
-        w.Add({.x = 192, .y = 47, .width = 15, .height = 14, .id = kOptionBox, .kind = ControlKind::CheckBox,
+        Trade_AddPressedButton(w, 240, 80, kRoomPageCancel, kRoomCaptions);
+        Trade_AddPressedButton(w, 175, 80, kRoomPageOk, kRoomCaptions);
+        w.Add({.x = 192, .y = 47, .width = 15, .height = 14, .id = kRoomOptionBox, .kind = ControlKind::CheckBox,
                .value = &option, .mask = 1});
-        w.Add({.x = 118, .y = 14, .width = 170, .height = 14, .id = kNameBox, .kind = ControlKind::EditBox,
+        w.Add({.x = 118, .y = 14, .width = 170, .height = 14, .id = kRoomNameBox, .kind = ControlKind::EditBox,
                .colour = 1, .buffer = s.nameEdit, .maxChars = 20});
-        w.Add({.x = 110, .y = 48, .width = 40, .height = 14, .id = kCapacityBox, .kind = ControlKind::EditBox,
+        w.Add({.x = 110, .y = 48, .width = 40, .height = 14, .id = kRoomCapacityBox, .kind = ControlKind::EditBox,
                .colour = 1, .buffer = s.capacityEdit, .maxChars = 2});
         break;
       case 2:
         s.rooms.clear();
-        Trade_AddPressedButton(w, 240, 365, kPageCancel, kRoomCaptions);
-        Trade_AddPressedButton(w, 175, 365, kPageOk, kRoomCaptions);
-        Trade_AddPressedButton(w, 10, 365, kPageRefresh, kRoomCaptions);
-        lists[0] = AddList(w, kRoomList, 4, 282, 289, &roomScroll, 0);
+        Trade_AddPressedButton(w, 240, 365, kRoomPageCancel, kRoomCaptions);
+        Trade_AddPressedButton(w, 175, 365, kRoomPageOk, kRoomCaptions);
+        Trade_AddPressedButton(w, 10, 365, kRoomPageRefresh, kRoomCaptions);
+        lists[0] = AddList(w, kRoomListCells, 4, 282, 289, &roomScroll, 0);
         break;
       case 3:
-        Trade_AddPressedButton(w, 240, 363, kPageCancel, kRoomCaptions);
-        Menu_EnableElement(Trade_AddPressedButton(w, 175, 363, kPageOk, kRoomCaptions), Win_ChatRoom_IsHost());
-        lists[1] = AddList(w, kMemberList, 4, 135, 139, &memberScroll, static_cast<std::int32_t>(s.members.size()));
-        lists[2] = AddList(w, kFriendList, 155, 134, 289, &friendScroll, World_CountFriendRows());
+        Trade_AddPressedButton(w, 240, 363, kRoomPageCancel, kRoomCaptions);
+        Menu_EnableElement(Trade_AddPressedButton(w, 175, 363, kRoomPageOk, kRoomCaptions), Win_ChatRoom_IsHost());
+        lists[1] = AddList(w, kRoomMemberCells, 4, 135, 139, &memberScroll, static_cast<std::int32_t>(s.members.size()));
+        lists[2] = AddList(w, kRoomFriendCells, 155, 134, 289, &friendScroll, World_CountFriendRows());
         break;
       case 4:
-        Trade_AddPressedButton(w, 240, 365, kPageCancel, kRoomCaptions);
-        Menu_EnableElement(Trade_AddPressedButton(w, 175, 365, kPageOk, kRoomCaptions), Win_ChatRoom_IsHost());
-        lists[1] = AddList(w, kMemberList, 4, 282, 289, &memberScroll, static_cast<std::int32_t>(s.members.size()));
+        Trade_AddPressedButton(w, 240, 365, kRoomPageCancel, kRoomCaptions);
+        Menu_EnableElement(Trade_AddPressedButton(w, 175, 365, kRoomPageOk, kRoomCaptions), Win_ChatRoom_IsHost());
+        lists[1] = AddList(w, kRoomMemberCells, 4, 282, 289, &memberScroll, static_cast<std::int32_t>(s.members.size()));
         break;
       default: break;
     }
@@ -171,7 +171,7 @@ struct PageWindow : TradeWindow {
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t listId, std::int32_t row) override {
     const ChatRoomState& s = RoomWindowState();
     const bool pressed = Menu_IsCellPressed(cell) != 0;
-    if (listId == kRoomList) {
+    if (listId == kRoomListCells) {
       if (row < 0 || row >= static_cast<std::int32_t>(s.rooms.size())) return;
       const ChatRoomRecord& r = s.rooms[static_cast<std::size_t>(row)];
       if (row == selected) Menu_FillBox(cell->x, cell->y, cell->x + 281, cell->y + 15, cell->plane, Win_Util_PulseColour());
@@ -180,21 +180,21 @@ struct PageWindow : TradeWindow {
       char counts[24];
       std::snprintf(counts, sizeof counts, "%d/%d", r.shownFirst, r.shownSecond);
       Menu_DrawTextDefault(cell, counts, 196, 0, 86, 16, 1, 0, c, 2, kAlignCentre, 0);
-    } else if (listId == kMemberList) {
-      DrawMemberCell(cell, row, row == selected);
-    } else if (listId == kFriendList) {
+    } else if (listId == kRoomMemberCells) {
+      RoomDrawMemberCell(cell, row, row == selected);
+    } else if (listId == kRoomFriendCells) {
       if (row < 0 || row >= World_CountFriendRows()) return;
       if (row == selectedFriend) Menu_FillBox(cell->x, cell->y, cell->x + 133, cell->y + 15, cell->plane, Win_Util_PulseColour());
-      const std::uint32_t c = World_GetFriendRowValue(row) == 0 ? kGreyFriend : pressed ? 5 : 1;
+      const std::uint32_t c = World_GetFriendRowValue(row) == 0 ? kRoomGreyFriend : pressed ? 5 : 1;
       Menu_DrawTextDefault(cell, World_GetFriendRowName(row), 0, 0, 134, 16, 1, 0, c, 2, kAlignCentre, 0);
     }
   }
 
   void OnCell(WindowRef&, std::int32_t listId, std::int32_t row, std::int32_t event) override {
     if (event != ElementEvent_Click) return;
-    if (listId == kFriendList) {
+    if (listId == kRoomFriendCells) {
       if (World_GetFriendRowValue(row) != 0) selectedFriend = row;
-    } else if (listId == kMemberList) {
+    } else if (listId == kRoomMemberCells) {
       const ChatRoomState& s = RoomWindowState();
       if (kind == 4 && row >= 0 && row < static_cast<std::int32_t>(s.members.size()) &&
           s.members[static_cast<std::size_t>(row)].id == RoomWindowOwnId())
@@ -220,22 +220,22 @@ struct PageWindow : TradeWindow {
 
   std::int32_t OnEditKey(WindowRef&, std::int32_t id, std::int32_t key) override {
     if (key < 32 || key >= 127) return 1;
-    if (id == kCapacityBox) return key >= '0' && key <= '9' ? 1 : 0;
-    if (id == kNameBox) return std::strchr(kRefusedInName, key) != nullptr ? 0 : 1;
+    if (id == kRoomCapacityBox) return key >= '0' && key <= '9' ? 1 : 0;
+    if (id == kRoomNameBox) return std::strchr(kRefusedInName, key) != nullptr ? 0 : 1;
     return 1;
   }
 
   void OnInputOff(WindowRef& w, std::int32_t id) override {
     ChatRoomState& s = RoomWindowState();
-    if (id == kPageCancel) {
+    if (id == kRoomPageCancel) {
       w.Close();
       return;
     }
-    if (id == kPageRefresh && kind == 2) {
+    if (id == kRoomPageRefresh && kind == 2) {
       Win_ChatRoom_SendList(0);
       return;
     }
-    if (id != kPageOk) return;
+    if (id != kRoomPageOk) return;
     switch (kind) {
       case 1:
         if (Win_ChatRoom_Create(s.nameEdit, std::atoi(s.capacityEdit), option != 0)) {
@@ -263,7 +263,7 @@ struct PageWindow : TradeWindow {
   }
 
   void OnDestroy(WindowRef& w) override {
-    if (g_pageHandle != 0 && g_pageHandle == Obj_GetHandle(w.object())) PageClosed();
+    if (g_pageHandle != 0 && g_pageHandle == Obj_GetHandle(w.object())) RoomPageClosed();
   }
 };
 
@@ -276,13 +276,13 @@ struct RoomWindow : TradeWindow {
   bool started = false;
 
   void Build(WindowRef& w) override {
-    w.Add({.x = 355, .y = 35, .id = kClose, .shape = Shape_LookupName("Shape\\Menu\\Btn06_1.SHP"), .frames = 1,
+    w.Add({.x = 355, .y = 35, .id = kRoomClose, .shape = Shape_LookupName("Shape\\Menu\\Btn06_1.SHP"), .frames = 1,
            .soundId = 4});
-    notice = Trade_AddPressedButton(w, 287, 51, kNotice, {});
+    notice = Trade_AddPressedButton(w, 287, 51, kRoomNotice, {});
     for (std::int32_t i = 0; i < 5; ++i) buttons[i] = Trade_AddPressedButton(w, 30 + 65 * i, 479, 11 + i, kRoomCaptions);
-    SceneObject* bar = Menu_AddScrollBar(w.object(), 1, 0, kVisibleLines, &scroll, 389 - 28, 0, 16, 326, 81);
-    list = Menu_CreateListData(kMessageList, bar, nullptr, 0, &Menu_DriverCellCallback);
-    Menu_AddGridCells(w.object(), list, kVisibleLines, 1, 96, 84, 227, kLineHeight, 227, kLineHeight);
+    SceneObject* bar = Menu_AddScrollBar(w.object(), 1, 0, kRoomVisibleLines, &scroll, 389 - 28, 0, 16, 326, 81);
+    list = Menu_CreateListData(kRoomMessageList, bar, nullptr, 0, &Menu_DriverCellCallback);
+    Menu_AddGridCells(w.object(), list, kRoomVisibleLines, 1, 96, 84, 227, kRoomLineHeight, 227, kRoomLineHeight);
     RefreshLines(true);
     RefreshButtons();
   }
@@ -304,8 +304,8 @@ struct RoomWindow : TradeWindow {
     const auto count = static_cast<std::int32_t>(RoomWindowState().lines.size());
     const std::int32_t before = list != nullptr ? list->rowCount : 0;
     Menu_SetListRows(list, count, nullptr, nullptr, nullptr);
-    if (follow || (before < kVisibleLines && count > kVisibleLines) || scroll > before - 25)
-      scroll = std::max(0, count - kVisibleLines);
+    if (follow || (before < kRoomVisibleLines && count > kRoomVisibleLines) || scroll > before - 25)
+      scroll = std::max(0, count - kRoomVisibleLines);
   }
 
   void Draw(WindowRef& w) override {
@@ -328,12 +328,12 @@ struct RoomWindow : TradeWindow {
     if (row < 0 || row >= static_cast<std::int32_t>(s.lines.size())) return;
     const ChatRoomLine& l = s.lines[static_cast<std::size_t>(row)];
     if (l.portrait != nullptr)
-      Win_Face_DrawPortraitEx(l.portrait, cell->x - 54, cell->y - static_cast<std::int32_t>(l.lineIndex) * kLineHeight,
+      Win_Face_DrawPortraitEx(l.portrait, cell->x - 54, cell->y - static_cast<std::int32_t>(l.lineIndex) * kRoomLineHeight,
                               0x1000000, 0, cell->plane, 0x10000, 0x10000, cell->x - 54, cell->y, cell->x,
-                              cell->y + kLineHeight);
+                              cell->y + kRoomLineHeight);
     if (row >= s.selectedFirst && row <= s.selectedLast && s.selectedFirst >= 0)
-      Menu_FillBox(cell->x, cell->y, cell->x + 226, cell->y + kLineHeight - 1, cell->plane, Win_Util_PulseColour());
-    Menu_DrawTextDefault(cell, l.text, 0, 0, 227, kLineHeight, 1, 0, l.colour, 2, kAlignLeft, 0);
+      Menu_FillBox(cell->x, cell->y, cell->x + 226, cell->y + kRoomLineHeight - 1, cell->plane, Win_Util_PulseColour());
+    Menu_DrawTextDefault(cell, l.text, 0, 0, 227, kRoomLineHeight, 1, 0, l.colour, 2, kAlignLeft, 0);
   }
 
   void OnCell(WindowRef&, std::int32_t, std::int32_t row, std::int32_t event) override {
@@ -355,18 +355,18 @@ struct RoomWindow : TradeWindow {
     if (!started) {
       started = true;
       RefreshButtons();
-      if (!s.joined) ShowPage(2);
+      if (!s.joined) RoomShowPage(2);
       Win_ChatRoom_SendList(0);
     }
     if (list != nullptr) Menu_WheelScrollList(w.object(), list);
-    if (SceneObject* page = PageObject()) Menu_SetPos(page, s.windowX + 36, s.windowY + 77);
+    if (SceneObject* page = RoomPageObject()) Menu_SetPos(page, s.windowX + 36, s.windowY + 77);
   }
 
   void OnInputOff(WindowRef& w, std::int32_t id) override {
     switch (id) {
       case 3:
-      case kClose: Menu_Close(kMenuChatRooms); break;
-      case kNotice:
+      case kRoomClose: Menu_Close(kMenuChatRooms); break;
+      case kRoomNotice:
         if (RoomWindowState().noticeLit) {
           const std::uint32_t zero = 0;
           Win_Base_Send(kMsgNoticeSeen, Net_NextSerial(), &zero, 4);
@@ -374,19 +374,19 @@ struct RoomWindow : TradeWindow {
           RefreshButtons();
         }
         break;
-      case kLeave: Win_ChatRoom_SendLeave(); break;
+      case kRoomLeaveButton: Win_ChatRoom_SendLeave(); break;
       default:
-        if (id >= kPageFirstButton && id < kPageFirstButton + 4) ShowPage(id - kPageFirstButton + 1);
+        if (id >= kRoomPageFirstButton && id < kRoomPageFirstButton + 4) RoomShowPage(id - kRoomPageFirstButton + 1);
         break;
     }
     (void)w;
   }
 
   void OnDestroy(WindowRef&) override {
-    if (SceneObject* page = PageObject()) {
+    if (SceneObject* page = RoomPageObject()) {
       g_pageHandle = 0;
       g_pageKind = 0;
-      ClosePageWindow(page);
+      RoomClosePageWindow(page);
     }
   }
 };
@@ -395,36 +395,36 @@ RoomWindow* OpenRoomWindow() {
   SceneObject* w = Menu_Get(kMenuChatRooms);
   return w != nullptr ? dynamic_cast<RoomWindow*>(Trade_GetWindow(w)) : nullptr;
 }
-PageWindow* OpenPage() {
-  SceneObject* page = PageObject();
-  return page != nullptr ? dynamic_cast<PageWindow*>(Trade_GetWindow(page)) : nullptr;
+RoomPageWindow* OpenRoomPage() {
+  SceneObject* page = RoomPageObject();
+  return page != nullptr ? dynamic_cast<RoomPageWindow*>(Trade_GetWindow(page)) : nullptr;
 }
 
-void PageClosed() {
+void RoomPageClosed() {
   g_pageHandle = 0;
   g_pageKind = 0;
   if (RoomWindow* r = OpenRoomWindow()) r->RefreshButtons();
 }
 
-void ClosePage() {
-  SceneObject* page = PageObject();
+void RoomClosePage() {
+  SceneObject* page = RoomPageObject();
   if (page == nullptr) return;
   g_pageHandle = 0;
   g_pageKind = 0;
-  ClosePageWindow(page);
+  RoomClosePageWindow(page);
 }
 
-void ShowPage(std::int32_t kind) {
+void RoomShowPage(std::int32_t kind) {
   SceneObject* room = Menu_Get(kMenuChatRooms);
   if (room == nullptr) return;
-  ClosePage();
+  RoomClosePage();
   std::int32_t width = 300, height = 400;
   static constexpr const char* kPageShapes[4] = {"Shape\\Menu\\031list3.SHP", "Shape\\Menu\\031list.SHP",
                                                  "Shape\\Menu\\031list4.SHP", "Shape\\Menu\\031list5.SHP"};
   Menu_ShapeSize(kPageShapes[kind - 1], &width, &height);
   const WindowLayout layout{.x = Menu_GetX(room) + 36, .y = Menu_GetY(room) + 77, .width = width, .height = height,
                             .plane = room->plane, .framed = false};
-  if (SceneObject* page = Trade_OpenWindow<PageWindow>(layout, kind)) {
+  if (SceneObject* page = Trade_OpenWindow<RoomPageWindow>(layout, kind)) {
     page->shapeId = page->firstShapeId = Shape_LookupName(kPageShapes[kind - 1]);
     g_pageHandle = Obj_GetHandle(page);
     g_pageKind = kind;
@@ -438,7 +438,7 @@ void Win_ChatRoom_FitPages() {
   const ChatRoomState& s = RoomWindowState();
   // While joined the create and list pages go; while not joined the invite and member pages.
   if ((s.joined && (g_pageKind == 1 || g_pageKind == 2)) || (!s.joined && (g_pageKind == 3 || g_pageKind == 4)))
-    ClosePage();
+    RoomClosePage();
 }
 
 void Win_ChatRoom_RefreshButtons() {
@@ -446,7 +446,7 @@ void Win_ChatRoom_RefreshButtons() {
 }
 
 void Win_ChatRoom_ShowPage(std::int32_t kind) {
-  if (kind >= 1 && kind <= 4) ShowPage(kind);
+  if (kind >= 1 && kind <= 4) RoomShowPage(kind);
 }
 
 void Win_ChatRoom_WindowChanged() {
@@ -455,12 +455,12 @@ void Win_ChatRoom_WindowChanged() {
   Win_ChatRoom_FitPages();
   r->RefreshButtons();
   r->RefreshLines(false);
-  if (PageWindow* p = OpenPage()) p->Refresh();
+  if (RoomPageWindow* p = OpenRoomPage()) p->Refresh();
 }
 
 void Win_ChatRoom_RefreshMembers(void*) {
   if (g_pageKind != 3) return;
-  if (PageWindow* p = OpenPage()) p->Refresh();
+  if (RoomPageWindow* p = OpenRoomPage()) p->Refresh();
 }
 
 void* Win_ChatRoom_Open(void*) {

@@ -40,9 +40,9 @@
 
 namespace {
 
-constexpr std::int32_t kSkip266 = 266, kFriendSkill = 439, kRows = 5;
-constexpr std::int32_t kCloseId = 4, kTabFirstId = 31;
-constexpr std::int32_t kListFrame = 1, kListLearn = 2, kListLower = 3, kListRaise = 4, kListIcon = 5;
+constexpr std::int32_t kSkip266 = 266, kFriendSkill = 439, kSkillRows = 5;
+constexpr std::int32_t kSkillCloseId = 4, kSkillTabFirstId = 31;
+constexpr std::int32_t kSkillListFrame = 1, kSkillListLearn = 2, kSkillListLower = 3, kSkillListRaise = 4, kSkillListIcon = 5;
 
 struct SkillCategory {
   std::int32_t tab, buttonId;
@@ -50,7 +50,7 @@ struct SkillCategory {
   std::uint32_t mask;
   std::int32_t sub;  // attribute, or for mask 4: 1 switchable, 2 not
 };
-constexpr SkillCategory kCategories[kSkillCategories] = {
+constexpr SkillCategory kSkillCategoryTable[kSkillCategories] = {
     {0, 11, "Shape\\Menu\\014m0_1.SHP", 2, 0},         {0, 12, "Shape\\Menu\\014m4_1.SHP", 2, 0x8000000},
     {0, 13, "Shape\\Menu\\014m3_1.SHP", 2, 0x1000000}, {0, 14, "Shape\\Menu\\014m1_1.SHP", 2, 0x800000},
     {0, 15, "Shape\\Menu\\014m2_1.SHP", 2, 0x2000000}, {0, 16, "Shape\\Menu\\014m5_1.SHP", 2, 0x400000},
@@ -60,8 +60,7 @@ constexpr SkillCategory kCategories[kSkillCategories] = {
     {2, 11, "Shape\\Menu\\016m0_1.SHP", 4, 0},         {2, 41, "Shape\\Menu\\016m1_1.SHP", 4, 1},
     {2, 42, "Shape\\Menu\\016m2_1.SHP", 4, 2},
 };
-constexpr std::int32_t kTabMode[3] = {1, 2, 0};
-constexpr const char* kTabShapes[3] = {"Shape\\Menu\\014Sel1.shp", "Shape\\Menu\\015Sel1.shp",
+constexpr const char* kSkillTabShapes[3] = {"Shape\\Menu\\014Sel1.shp", "Shape\\Menu\\015Sel1.shp",
                                        "Shape\\Menu\\016Sel1.shp"};
 
 // The tab shown next; kept for the whole run.
@@ -109,32 +108,32 @@ struct SkillWindow : TradeWindow {
   std::int32_t tab;
   std::int32_t category = 0;
   std::uint32_t serial = 0;
-  std::int32_t pending[kRows] = {-1, -1, -1, -1, -1};
+  std::int32_t pending[kSkillRows] = {-1, -1, -1, -1, -1};
   bool rightClick = false;
   std::int32_t meritSnapshot = 0;
   std::int32_t position = 0;
   SceneObject* bar = nullptr;
-  ListOptionRecord* lists[kRows] = {};
+  ListOptionRecord* lists[kSkillRows] = {};
   std::vector<SkillRow> rows;
   SceneObject* categoryButtons[6] = {};
 
   std::int32_t ListCount() const { return tab == 2 ? 3 : 5; }
   static std::int32_t ListIdAt(std::int32_t tab, std::int32_t i) {
-    constexpr std::int32_t kThird[3] = {kListFrame, kListLearn, kListIcon};
+    constexpr std::int32_t kThird[3] = {kSkillListFrame, kSkillListLearn, kSkillListIcon};
     return tab == 2 ? kThird[i] : i + 1;
   }
 
   void Build(WindowRef& w) override {
     meritSnapshot = World_GetPlayerMerit();
     const ShapeId close = Shape_LookupName("Shape\\Menu\\Btn06_1.SHP");
-    w.Add({.x = 371, .y = 34, .id = kCloseId, .shape = close, .frames = 1, .soundId = 4});
+    w.Add({.x = 371, .y = 34, .id = kSkillCloseId, .shape = close, .frames = 1, .soundId = 4});
     for (std::int32_t t = 0; t < 3; ++t) {
       if (t == tab) continue;
       constexpr std::int32_t kTabX[3] = {36, 150, 265};
-      w.Add({.x = kTabX[t], .y = 47, .width = 113, .height = 30, .id = kTabFirstId + t, .soundId = 4});
+      w.Add({.x = kTabX[t], .y = 47, .width = 113, .height = 30, .id = kSkillTabFirstId + t, .soundId = 4});
     }
     std::int32_t n = 0;
-    for (const SkillCategory& c : kCategories) {
+    for (const SkillCategory& c : kSkillCategoryTable) {
       if (c.tab != tab) continue;
       const std::int32_t x = tab == 2 ? 65 + 60 * n : 45 + 55 * n;
       categoryButtons[n] = w.Add({.x = x, .y = 85, .id = c.buttonId, .shape = Shape_LookupName(c.sprite), .frames = 2,
@@ -142,15 +141,15 @@ struct SkillWindow : TradeWindow {
       ++n;
     }
     Menu_EnableElement(categoryButtons[0], 0);
-    bar = Menu_AddScrollBar(w.object(), 1, 0, kRows, &position, 292 - 28, 0, 16, 343, 138);
+    bar = Menu_AddScrollBar(w.object(), 1, 0, kSkillRows, &position, 292 - 28, 0, 16, 343, 138);
     constexpr std::int32_t kCellX[5] = {61, 64, 255, 318, 65}, kCellY[5] = {141, 179, 153, 153, 143};
     constexpr std::int32_t kCellW[5] = {279, 36, 12, 12, 34}, kCellH[5] = {62, 26, 14, 14, 34};
     const ShapeId frame = Shape_LookupName("Shape\\Menu\\014Frm_s.SHP");
     for (std::int32_t i = 0; i < ListCount(); ++i) {
       const std::int32_t id = ListIdAt(tab, i), k = id - 1;
-      lists[k] = Menu_CreateListData(id, bar, id == kListFrame ? nullptr : Text_GetWave(4), 0, &Menu_DriverCellCallback);
-      for (std::int32_t r = 0; r < kRows; ++r)
-        Menu_AddListCell(w.object(), lists[k], kCellW[k], kCellH[k], id == kListFrame ? frame : -1, kCellX[k],
+      lists[k] = Menu_CreateListData(id, bar, id == kSkillListFrame ? nullptr : Text_GetWave(4), 0, &Menu_DriverCellCallback);
+      for (std::int32_t r = 0; r < kSkillRows; ++r)
+        Menu_AddListCell(w.object(), lists[k], kCellW[k], kCellH[k], id == kSkillListFrame ? frame : -1, kCellX[k],
                          kCellY[k] + 64 * r);
     }
     ShowCategory(tab * 6);
@@ -164,14 +163,14 @@ struct SkillWindow : TradeWindow {
       if (l == nullptr) continue;
       std::int32_t* codes = count > 0 ? new std::int32_t[static_cast<std::size_t>(count)] : nullptr;
       std::uint8_t* flags = nullptr;
-      if (l->listId == kListLearn && count > 0) flags = new std::uint8_t[static_cast<std::size_t>(count)];
+      if (l->listId == kSkillListLearn && count > 0) flags = new std::uint8_t[static_cast<std::size_t>(count)];
       for (std::int32_t i = 0; i < count; ++i) {
         codes[i] = rows[static_cast<std::size_t>(i)].code;
         if (flags != nullptr) flags[i] = rows[static_cast<std::size_t>(i)].flag;
       }
       Menu_SetListRows(l, count, codes, flags, nullptr);
     }
-    if (position > std::max(0, count - kRows)) position = std::max(0, count - kRows);
+    if (position > std::max(0, count - kSkillRows)) position = std::max(0, count - kSkillRows);
   }
 
   const SkillRow* RowOf(SceneObject* cell) const {
@@ -182,7 +181,7 @@ struct SkillWindow : TradeWindow {
   void Draw(WindowRef& w) override {
     const std::int32_t plane = w.object()->plane;
     w.Text(Text_GetName(20025), 113, 6, 182, 28, 0, 9);
-    Menu_DrawShapeFile(w.object(), kTabShapes[tab], 33, 43, 0);
+    Menu_DrawShapeFile(w.object(), kSkillTabShapes[tab], 33, 43, 0);
     w.Text(Text_GetName(20019), 55, 47, 88, 23, 0, 9);
     w.Text(Text_GetName(20020), 150, 47, 107, 23, 0, 9);
     w.Text(Text_GetName(20021), 264, 47, 88, 23, 0, 9);
@@ -211,7 +210,7 @@ struct SkillWindow : TradeWindow {
     };
     char s[32];
     switch (listId) {
-      case kListFrame: {
+      case kSkillListFrame: {
         text(Tbl_GetMagicNameText(code), 54, 12, 140, 20);
         const MagicRecord* m = Tbl_GetMagicRecord(code);
         if (!notLearned && tab == 2 && m != nullptr && m->switchable != 0) {
@@ -248,18 +247,18 @@ struct SkillWindow : TradeWindow {
         }
         break;
       }
-      case kListLearn: {
+      case kSkillListLearn: {
         const char* f = Menu_IsPressed(cell) ? "Shape\\Menu\\014Btn1_2.shp" : "Shape\\Menu\\014Btn1_1.shp";
         Menu_DrawShapeFile(cell, f, 0, 0, row->flag != 0 ? 0x10000000u : 0);
         break;
       }
-      case kListLower:
-      case kListRaise:
+      case kSkillListLower:
+      case kSkillListRaise:
         if (!notLearned)
-          Menu_DrawShapeFile(cell, listId == kListLower ? "Shape\\Menu\\014LBtn.shp" : "Shape\\Menu\\014RBtn.shp", 0, 0,
+          Menu_DrawShapeFile(cell, listId == kSkillListLower ? "Shape\\Menu\\014LBtn.shp" : "Shape\\Menu\\014RBtn.shp", 0, 0,
                              Menu_IsPressed(cell) ? 0x10000000u : 0);
         break;
-      case kListIcon: {
+      case kSkillListIcon: {
         const std::int32_t icon = ItemText_GetMagicShape(code);
         if (icon > 0) Menu_QueueShape(Shape_Get(icon), 0, cell->x, cell->y, cell->plane, 0, 0, 4095, 4095);
         if (current)
@@ -280,7 +279,7 @@ struct SkillWindow : TradeWindow {
 
   void OnCell(WindowRef& w, std::int32_t listId, std::int32_t code, std::int32_t event) override {
     if (event != ElementEvent_Click && event != ElementEvent_RightClick) return;
-    if (event == ElementEvent_RightClick && listId != kListFrame && listId != kListIcon) {
+    if (event == ElementEvent_RightClick && listId != kSkillListFrame && listId != kSkillListIcon) {
       Obj_SetActive(w.object(), 1);
       return;
     }
@@ -310,27 +309,27 @@ struct SkillWindow : TradeWindow {
   }
 
   void OnInputOff(WindowRef& w, std::int32_t id) override {
-    if (id == 3 || id == kCloseId) {
+    if (id == 3 || id == kSkillCloseId) {
       Menu_Close(kMenuSkillLearn);
       return;
     }
-    if (id >= kTabFirstId && id < kTabFirstId + 3) {
+    if (id >= kSkillTabFirstId && id < kSkillTabFirstId + 3) {
       std::int32_t at[2] = {Menu_GetX(w.object()), Menu_GetY(w.object())};
       Menu_Close(kMenuSkillLearn);
-      g_skillTab = id - kTabFirstId;
+      g_skillTab = id - kSkillTabFirstId;
       Menu_Open(kMenuSkillLearn, at);
       return;
     }
     for (std::int32_t c = 0, n = 0; c < kSkillCategories; ++c) {
-      if (kCategories[c].tab != tab) continue;
-      if (kCategories[c].buttonId == id) {
+      if (kSkillCategoryTable[c].tab != tab) continue;
+      if (kSkillCategoryTable[c].buttonId == id) {
         ShowCategory(c);
         for (SceneObject* b : categoryButtons) Menu_EnableElement(b, b != nullptr && ElementView(b).id() != id ? 1 : 0);
         return;
       }
       ++n;
     }
-    for (std::int32_t k = 0; k < kRows; ++k) {
+    for (std::int32_t k = 0; k < kSkillRows; ++k) {
       const std::int32_t code = pending[k];
       if (code < 0) continue;
       pending[k] = -1;
@@ -342,22 +341,22 @@ struct SkillWindow : TradeWindow {
   void Act(std::int32_t listId, std::int32_t code) {
     const std::int32_t cur = SkillCurrent(code), learned = SkillLearned(code);
     switch (listId) {
-      case kListFrame:
-      case kListIcon:
+      case kSkillListFrame:
+      case kSkillListIcon:
         if (!rightClick) Hud_BeginDrag(2, 5, code, code, cur);
         rightClick = false;
         break;
-      case kListLearn: {
+      case kSkillListLearn: {
         const MagicRecord* m = Tbl_GetMagicRecord(code);
         const std::int32_t maxLevel = m != nullptr ? m->maxLevel : 0;
         if (learned < maxLevel && World_GetPlayerMerit() >= Tbl_GetMagicLearnExp(code, learned))
           SendSkillRequest(kMsgSkillLearn, code, &serial);
         break;
       }
-      case kListLower:
+      case kSkillListLower:
         if (cur > 1 && cur <= learned) SendSkillRequest(kMsgSkillAction, code, &serial);
         break;
-      case kListRaise:
+      case kSkillListRaise:
         if (cur >= 1 && cur < learned) SendSkillRequest(kMsgSkillLevelUp, code, &serial);
         break;
       default: break;
@@ -396,11 +395,11 @@ void Win_Skill_CountCategories(std::int32_t counts[kSkillCategories]) {
     if (m->type & 2) {
       ++counts[0];
       for (std::int32_t c = 1; c <= 5; ++c)
-        if (m->attribute == kCategories[c].sub) ++counts[c];
+        if (m->attribute == kSkillCategoryTable[c].sub) ++counts[c];
     } else if (m->type & 1) {
       ++counts[6];
       for (std::int32_t c = 7; c <= 11; ++c)
-        if (m->attribute == kCategories[c].sub) ++counts[c];
+        if (m->attribute == kSkillCategoryTable[c].sub) ++counts[c];
     } else if (m->type & 4) {
       ++counts[12];
       ++counts[m->switchable != 0 ? 13 : 14];
@@ -433,7 +432,7 @@ std::vector<SkillRow> Win_Skill_CollectRows(std::uint32_t mask, std::int32_t sub
 
 std::vector<SkillRow> Win_Skill_CollectCategory(std::int32_t category) {
   if (category < 0 || category >= kSkillCategories) return {};
-  return Win_Skill_CollectRows(kCategories[category].mask, kCategories[category].sub);
+  return Win_Skill_CollectRows(kSkillCategoryTable[category].mask, kSkillCategoryTable[category].sub);
 }
 
 std::int32_t Win_Skill_TabIndex() { return g_skillTab; }

@@ -55,7 +55,7 @@ void PutSkillMagic(std::int32_t code, std::uint32_t type, std::int32_t attribute
   Tbl_PutMagicRecord(m);
 }
 
-void SetLevels(std::int32_t code, std::uint8_t current, std::uint8_t learned) {
+void SkillSetLevels(std::int32_t code, std::uint8_t current, std::uint8_t learned) {
   GameState* gs = State_GetGameState();
   gs->skillLevels[code] = current;
   gs->learnedSkillLevels[code] = learned;
@@ -85,10 +85,10 @@ class SkillWindowTest : public ::testing::Test {
     PutSkillMagic(12, 1, 5, 3, 30);        // at its top level
     PutSkillMagic(123, 1, 5, 5, 30, 1);    // not learned, shown as learnable for class 3
     PutSkillMagic(20, 2, 0x1000000, 5, 30);  // attack, category 2
-    SetLevels(10, 2, 2);
-    SetLevels(11, 1, 1);
-    SetLevels(12, 3, 3);
-    SetLevels(20, 1, 1);
+    SkillSetLevels(10, 2, 2);
+    SkillSetLevels(11, 1, 1);
+    SkillSetLevels(12, 3, 3);
+    SkillSetLevels(20, 1, 1);
     Win_Skill_SetTabIndex(1);
     GameSocketId = Net_GetPolledSocket();
     Net_OnConnectionStatus(nullptr, 0, 0, nullptr);
@@ -124,7 +124,7 @@ class SkillWindowTest : public ::testing::Test {
   }
 };
 
-std::vector<std::int32_t> Codes(const std::vector<SkillRow>& rows) {
+std::vector<std::int32_t> SkillCodes(const std::vector<SkillRow>& rows) {
   std::vector<std::int32_t> out;
   for (const SkillRow& r : rows) out.push_back(r.code * 10 + r.flag);
   return out;
@@ -143,7 +143,7 @@ TEST_F(SkillWindowTest, RowsOfACategoryCarryTheirFlagsLearnedFirst) {
       {12, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Codes(Win_Skill_CollectCategory(c.category)), c.codesAndFlags) << "category " << c.category;
+    EXPECT_EQ(SkillCodes(Win_Skill_CollectCategory(c.category)), c.codesAndFlags) << "category " << c.category;
   }
   std::int32_t counts[kSkillCategories];
   Win_Skill_CountCategories(counts);
@@ -209,7 +209,7 @@ TEST_F(SkillWindowTest, SkillTablesOfTheirExactLengthsOnlyReachTheOneCopyTheAssi
       {&Win_Skill_OnSkillTables, 4081, 5555, true},  {&Win_Skill_OnSkillTables, 4081, 100, false},
   };
   for (const Case& c : cases) {
-    SetLevels(10, 2, 2);
+    SkillSetLevels(10, 2, 2);
     World_SetPlayerMerit(100);
     std::vector<std::uint8_t> p(static_cast<std::size_t>(c.length), 0);
     if (c.length > 2013) {
