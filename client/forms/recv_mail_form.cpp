@@ -10,6 +10,7 @@
 #include "client/itemtext/item_icons.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
+#include "client/menu/shop_entrance.h"
 #include "client/menu/window_elements.h"
 #include "client/net/message.h"
 #include "client/script/script_host.h"
@@ -198,6 +199,7 @@ void hListRecvMail::DeleteMail(std::uint64_t id) {
 // ---- the form ----
 
 SceneObject* Form_OpenRecvMail() {
+  Menu_SetShopEntranceHidden(1);
   std::int32_t none[2] = {0, 0};
   Menu_Open(MenuId_EquipItem, none);
   SceneObject* w = Form_Open<hFormMenuRecvMail>({.x = 45, .y = 45, .background = "Shape\\Menu\\010Base2.SHP"});
@@ -283,6 +285,7 @@ void hFormMenuRecvMail::Command(std::intptr_t id) {
     case kRecvClose:
       Menu_Close(MenuId_Inventory);
       Close();
+      Menu_SetShopEntranceHidden(0);
       break;
     case kRecvFetch: Mail_SendListRequest(); break;
     case kRecvDelete:

@@ -10,6 +10,7 @@
 #include "client/itemtext/item_icons.h"
 #include "client/itemtext/item_tip.h"
 #include "client/menu/menu_draw.h"
+#include "client/menu/shop_entrance.h"
 #include "client/menu/window_elements.h"
 #include "client/net/message.h"
 #include "client/shell/name_table.h"
@@ -126,6 +127,7 @@ void hListMailCarry::OnItemClick(std::int32_t row) {
 // ---- send form ----
 
 SceneObject* Form_OpenSendMail(const MailReplyBlock* reply) {
+  Menu_SetShopEntranceHidden(1);
   // The picker lists the friends as the client holds them: ask for a fresh list first.
   Mail_SendAskFriendList();
   return Form_Open<hFormMenuSendMail>({.x = 45, .y = 45, .background = "Shape\\Menu\\010Base2.SHP"}, reply);
@@ -276,7 +278,10 @@ void hFormMenuSendMail::OnSendResult(std::uint32_t result) {
 
 void hFormMenuSendMail::Command(std::intptr_t id) {
   switch (id) {
-    case kSendClose: Close(); break;
+    case kSendClose:
+      Close();
+      Menu_SetShopEntranceHidden(0);
+      break;
     case kSendSend: Send(); break;
     case kSendPickFriend:
       if (picker_ != nullptr)

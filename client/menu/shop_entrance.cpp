@@ -58,6 +58,7 @@ constexpr const char* kShopEntranceOptionSprite = V38::kTalkOptionSprite;
 constexpr std::int32_t kShopEntranceFallbackOptionW = 200, kShopEntranceFallbackOptionH = 30;
 constexpr std::int32_t kCloseOptionText = 20098, kDefaultText = 20077, kNoMoneyText = 20480;
 constexpr std::int32_t kBackdropPlane = 394;
+constexpr std::int32_t kEntranceHiddenShift = 6000;  // the hidden entrance's place, right of any screen
 
 enum : int {
   kLeaveShop = 3072, kOption = 3089, kConfirmA = 3095, kConfirmB = 3096, kCityActionB = 3150,
@@ -261,9 +262,10 @@ std::int32_t EnterBaseShopMenu::Draw(std::uint32_t flags) {
 }
 
 std::int32_t EnterBaseShopMenu::OnFrame(std::uint32_t) {
-  SetEnabled(waiting == 0);
-  for (const Option& o : options_) Obj_SetActive(o.button, waiting == 0 ? 1 : 0);
-  if (closeButton != nullptr) Obj_SetActive(closeButton, waiting == 0 ? 1 : 0);
+  const bool takesInput = waiting == 0 && hidden == 0;
+  SetEnabled(takesInput);
+  for (const Option& o : options_) Obj_SetActive(o.button, takesInput ? 1 : 0);
+  if (closeButton != nullptr) Obj_SetActive(closeButton, takesInput ? 1 : 0);
   return 1;
 }
 
@@ -354,14 +356,9 @@ void EnterBaseShopMenu::BuildOptions() {
           else
             ChatText(20415, 3);
         });
-        AddOption(21067, [] {
-          CloseEntrance();
-          Form_OpenSendMail(nullptr);
-        });
-        AddOption(21068, [] {
-          CloseEntrance();
-          Form_OpenRecvMail();
-        });
+        // The mail forms hide the entrance while they are open and show it again when closed.
+        AddOption(21067, [] { Form_OpenSendMail(nullptr); });
+        AddOption(21068, [] { Form_OpenRecvMail(); });
       } else if (type == 11) {
         AddOption(20022, shop(11, 0));
         AddOption(20023, shop(11, 1));
@@ -480,6 +477,16 @@ void Menu_ClearShopEntrance() { Menu_SetShopEntranceWaiting(0); }
 
 void Menu_SetShopEntranceWaiting(std::int32_t on) {
   if (V38::EnterBaseShopMenu* w = Menu_GetShopEntrance()) w->waiting = on;
+}
+
+void Menu_SetShopEntranceHidden(std::int32_t on) {
+  V38::EnterBaseShopMenu* w = Menu_GetShopEntrance();
+  const std::int32_t hidden = on != 0 ? 1 : 0;
+  if (w == nullptr || w->hidden == hidden) return;
+  w->hidden = hidden;
+  // Out of sight with its controls, labels and hit rectangle; back to the same place.
+  if (SceneObject* o = w->object())
+    Menu_SetPos(o, Menu_GetX(o) + (hidden != 0 ? kEntranceHiddenShift : -kEntranceHiddenShift), Menu_GetY(o));
 }
 
 void Menu_RestoreMusic(const MusicResumeRecord* record) {

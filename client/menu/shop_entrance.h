@@ -45,6 +45,9 @@ class EnterBaseShopMenu : public SmallBaseMenu {
   bool Choose(std::size_t i);
 
   std::int32_t waiting = 0;
+  // 1 while a mail form stands in for the entrance: the window is out of sight and takes no
+  // input, the visit (backdrop, music) goes on; 0 shows it again where it was.
+  std::int32_t hidden = 0;
   MenuPicture faceFrame, portrait;
   MenuLabel nameLabel, greetingLabel, optionStyle;
   std::string nameText, greetingText;
@@ -66,6 +69,9 @@ V38::EnterBaseShopMenu* Menu_GetShopEntrance();
 void Menu_ClearShopEntrance();
 // Sets the open entrance's waiting flag (the bank store's refusal waits on it).
 void Menu_SetShopEntranceWaiting(std::int32_t on);
+// Sets the open entrance's hidden word (the mail forms hide it while they are open); nothing
+// when no entrance is open.
+void Menu_SetShopEntranceHidden(std::int32_t on);
 void Menu_LeaveNpcShop();
 // Whether a shop visit runs: an entrance message put the shop's backdrop up and no leave ended
 // the visit since.
