@@ -181,34 +181,38 @@ void Menu_RunDestroyStep(SceneObject* window) {
   }
 }
 
-void Menu_DestroyAllWindows() {
-  // Steps may destroy further windows (their pop-ups); each runs once.
+namespace {
+// Ends every live window that has a step, the first registered first, with `end` (which runs
+// the step); steps may end further windows (their pop-ups), and each runs once.
+template <class End>
+void EndWindowsWithSteps(End end) {
   for (std::int32_t guard = 0; guard < 4096 && !Steps().empty(); ++guard) {
     const DestroyStep d = Steps().front();
     if (!StillLive(d)) {
       Steps().erase(Steps().begin());
       continue;
     }
+    end(d);
+  }
+  Steps().clear();
+}
+}  // namespace
+
+void Menu_DestroyAllWindows() {
+  EndWindowsWithSteps([](const DestroyStep& d) {
     Menu_RunDestroyStep(d.window);
     if (const std::int32_t id = Menu_FindId(d.window); id >= 0) Menu_Close(id);
     if (StillLive(d)) Menu_DestroyWindow(d.window);
-  }
-  Steps().clear();
+  });
 }
 
 void Menu_EndWindowsWithPool() {
   // Nothing is closed or destroyed here: the pool takes every object, and a step must still
   // find its window's objects and records as they were.
-  for (std::int32_t guard = 0; guard < 4096 && !Steps().empty(); ++guard) {
-    const DestroyStep d = Steps().front();
-    if (!StillLive(d)) {
-      Steps().erase(Steps().begin());
-      continue;
-    }
+  EndWindowsWithSteps([](const DestroyStep& d) {
     Menu_RunDestroyStep(d.window);
     Menu_FreeWindowRecords(d.window);
-  }
-  Steps().clear();
+  });
 }
 
 std::int32_t Menu_CountDestroySteps() {
