@@ -21,11 +21,13 @@
 
 namespace plat {
 
+#if defined(__GLIBC__) && !defined(QV_FOREIGN_HEAP)
 namespace {
 // The stretch marked for huge pages, [from, to); empty when there is none.
 std::uintptr_t g_hugeFrom = 0;
 std::uintptr_t g_hugeTo = 0;
 }  // namespace
+#endif
 
 bool UseHugePagesForHeap(std::size_t reserveBytes) {
 #if defined(__GLIBC__) && !defined(QV_FOREIGN_HEAP) && defined(MADV_HUGEPAGE) && defined(M_TOP_PAD)
