@@ -171,6 +171,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.shopHouse = true;
     } else if (d == "status-house" && w.size() == 1) {
       s.statusHouse = true;
+    } else if (d == "soldier-house" && w.size() == 1) {
+      s.soldierHouse = true;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -539,6 +541,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     for (const StatusPush& push : StatusHouseAnswer(m.code, p, s_.characters[0].id, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   }
+  if (s_.soldierHouse)
+    for (const SoldierPush& push : c.soldiers.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

@@ -55,6 +55,7 @@
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
 #include "tools/testpeer/shop_house.h"
+#include "tools/testpeer/soldier_house.h"
 #include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/world_entry.h"
 
@@ -119,6 +120,7 @@ struct Scenario {
   bool shopHouse = false;
   uint32_t huntGround = 0;  // the character the hunting ground shows itself to (hunt_ground.h); 0 none
   bool statusHouse = false;  // status_house.h
+  bool soldierHouse = false;  // soldier_house.h
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -161,6 +163,7 @@ class LoginServer {
     RoadFight fight{0, 0, 0};
     ShopHouse shop;
     HuntGround hunt;
+    SoldierHouse soldiers;
   };
 
   void Accept(int listenSocket);

@@ -1,5 +1,6 @@
 #include "tools/testpeer/sample_road.h"
 
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -242,6 +243,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
     s += first + "attr" + std::to_string(row) + " 10\n" + first + "limit" + std::to_string(row) + " 50\n";
   for (const std::uint32_t id : kRoadCharacterIds) s += "record " + std::to_string(id) + " class 1\n";
   s += "status-house\n";
+  // The soldier window: four soldiers when it first opens, the formation, AI mode, moves, cards
+  // and soldier equipment answered (soldier_house.h).
+  s += "soldier-house\n";
   return s;
 }
 
