@@ -641,7 +641,7 @@ const std::vector<SampleText> kSoldierNames = {
     {5000337, "陣形配置"}, {5000338, "部下裝備"}, {5000339, "裝備欄數"},
     {5000340, "等級達到 50、100、150、200#各開啟一欄部下裝備"}, {5060000, "部下資料"},
     {20587, "背包已滿。"}, {20358, "%s 化為部下 %s。"}, {20590, "部下 %s 收回成 %s。"},
-    {5000077, "%s：部下 %s 已收回。"},
+    {5000077, "%s：部下 %s 已收回。"}, {932001, "部下卡：長槍兵"}, {932002, "部下卡：弓兵"},
 };
 
 const std::vector<SampleText> kMailNames = {
@@ -1180,7 +1180,6 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
 // The bag's frame and tool buttons, the bank's scroll track, the Alt-key grid's panels and the
 // 35 symbols (a face with a mark of its own number of dots and strokes).
 void AddSoldierPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\010base2.SHP", [] { return Frame(380, 520); });
   add("Shape\\Menu\\014Sel1.SHP", [] { return Frame(126, 4, kGold); });
   add("Shape\\Menu\\015Sel1.SHP", [] {
     Canvas c(252, 4);

@@ -60,6 +60,7 @@
 #include "tools/testpeer/road_fight.h"
 #include "tools/testpeer/shop_house.h"
 #include "tools/testpeer/room_house.h"
+#include "tools/testpeer/soldier_house.h"
 #include "tools/testpeer/peer_codec.h"
 #include "tools/testpeer/world_entry.h"
 
@@ -126,6 +127,7 @@ struct Scenario {
   bool statusHouse = false;  // status_house.h
   bool auctionHouse = false;  // auction_house.h
   uint32_t armyLeader = 0, armyInvitee = 0;  // army_house.h; 0 none
+  bool soldierHouse = false;  // soldier_house.h
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -171,6 +173,7 @@ class LoginServer {
     AuctionHouse auction;
     ArmyHouse army;
     RoomHouse rooms;
+    SoldierHouse soldiers;
   };
 
   void Accept(int listenSocket);

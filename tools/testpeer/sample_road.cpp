@@ -1,5 +1,6 @@
 #include "tools/testpeer/sample_road.h"
 
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -249,6 +250,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "auction-house\n";
   // The first character leads the sample army; the second is invited into it (army_house.h).
   s += "army-house " + std::to_string(kRoadCharacterIds[0]) + " " + std::to_string(kRoadCharacterIds[1]) + "\n";
+  // The soldier window: four soldiers when it first opens, the formation, AI mode, moves, cards
+  // and soldier equipment answered (soldier_house.h).
+  s += "soldier-house\n";
   return s;
 }
 

@@ -510,7 +510,7 @@ void SoldierPicker::Build(WindowRef& w) {
 
 SceneObject* OpenFramed(std::unique_ptr<TradeWindow> body, std::int32_t x, std::int32_t y, bool drag) {
   (void)drag;
-  std::int32_t width = 400, height = 520;
+  std::int32_t width = 420, height = 520;
   Menu_ShapeSize(kSoldierBaseShape, &width, &height);
   SceneObject* w = Trade_BuildWindow({.x = x, .y = y, .width = width, .height = height, .plane = 396, .framed = false},
                                      std::move(body));
