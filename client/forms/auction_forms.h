@@ -226,5 +226,8 @@ hForm_Auction* Form_GetAuction();
 const char* Auction_TextOf(std::int32_t id);
 hButton* Auction_AddButton(hObject* parent, std::int32_t x, std::int32_t y, const char* shape, std::int32_t id,
                            std::int32_t captionText = 0);
-// Gives menus 22 and 23 their open functions.
+// Gives menus 22 and 23 their open functions (done once as the program starts).
 void Form_RegisterAuctionWindows();
+// Does nothing: a call of it keeps the auction's windows (and their start-up registration) in
+// every program that links the form toolkit.
+void Form_LinkAuctionWindows();

@@ -445,3 +445,14 @@ void Form_RegisterAuctionWindows() {
   Menu_SetWindowFunctions(MenuId_Auction, &Form_OpenAuction, nullptr);
   Menu_SetWindowFunctions(MenuId_AuctionGuide, &Form_OpenAuctionGuide, nullptr);
 }
+
+namespace {
+// The open functions are in the registry from the program's start (they survive Menu_Init,
+// which a test's own functions then keep).
+struct AuctionWindowsRegistrar {
+  AuctionWindowsRegistrar() { Form_RegisterAuctionWindows(); }
+};
+const AuctionWindowsRegistrar g_auctionWindowsRegistrar;
+}  // namespace
+
+void Form_LinkAuctionWindows() {}

@@ -1,6 +1,5 @@
 // The chat log and its filter and subtitle forms (see chat_log.h).
 
-#include "client/forms/auction_forms.h"
 #include "client/forms/chat_log.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "client/forms/auction_forms.h"
 #include "client/forms/chat_links.h"
 #include "client/forms/form.h"
 #include "client/forms/form_lists.h"
@@ -410,7 +410,7 @@ void* Form_OpenWideSubtitle(void*) {
 void Form_RegisterWindows() {
   Menu_SetWindowFunctions(MenuId_FilterMsg, &Form_OpenFilterMsg, nullptr);
   Menu_SetWindowFunctions(MenuId_WideSubtitle, &Form_OpenWideSubtitle, nullptr);
-  Form_RegisterAuctionWindows();
+  Form_LinkAuctionWindows();
 }
 
 bool Form_WideSubtitleOpen() { return g_log.subtitle != nullptr; }
