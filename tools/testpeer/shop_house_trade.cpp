@@ -24,7 +24,7 @@ constexpr int32_t kStatueCode = -2;
 constexpr uint16_t kVillageGoods[] = {kRoadPotion, kSword, kArrows};
 constexpr uint16_t kStatueGoods[] = {kRoadPotion, kStone};
 constexpr uint32_t kBuyRate = 100, kSellRate = 50, kStatueRate = 200;
-constexpr std::size_t kRecord = 138;
+constexpr std::size_t kTradeRecordBytes = 138;
 
 // The sample game's prices (cost, sell) of the goods.
 uint32_t TradeCost(uint16_t code) { return code == kRoadPotion ? 30 : 0; }
@@ -236,9 +236,9 @@ bool ShopHouse::OnTradeRequest(uint16_t code, const Bytes& request, std::vector<
         const Bytes r = BagRecord(s);
         done.insert(done.end(), r.begin(), r.end());
       }
-      done.resize(4 + 200 * kRecord + 8, 0);
-      TradePut(done, 4 + 200 * kRecord, purse, 4);
-      TradePut(done, 4 + 200 * kRecord + 4, banked, 4);
+      done.resize(4 + 200 * kTradeRecordBytes + 8, 0);
+      TradePut(done, 4 + 200 * kTradeRecordBytes, purse, 4);
+      TradePut(done, 4 + 200 * kTradeRecordBytes + 4, banked, 4);
       out->push_back({kTradeDone, done, 0});
       return true;
     }
