@@ -137,15 +137,20 @@ void HoldArmyInput(WindowRef& page) {
 
 // ---- tab 11: the army ----
 
-void OnLeaveAnswer(void*, std::int32_t button) {
+// Leaving (24) and command C (23) send only when the army keeps a leader: a leader without a vice
+// leader gets the refusal instead. True when sent.
+bool SendUnlessLeaderAlone(std::int32_t button, std::uint16_t code, std::int32_t refusal) {
   ReleaseArmyInput();
-  if (button != kMsgBoxOk || !Win_Army_InArmy()) return;
+  if (button != kMsgBoxOk || !Win_Army_InArmy()) return false;
   if (LeadsWithoutVice()) {
-    Win_Chat_ShowSystemMessageId(20719);
-    return;
+    Win_Chat_ShowSystemMessageId(refusal);
+    return false;
   }
-  SendOne(kMsgLeave, World_GetPlayerCharId());
-  Menu_Close(kMenuArmy);
+  SendOne(code, World_GetPlayerCharId());
+  return true;
+}
+void OnLeaveAnswer(void*, std::int32_t button) {
+  if (SendUnlessLeaderAlone(button, kMsgLeave, 20719)) Menu_Close(kMenuArmy);
 }
 void OnCommandAAnswer(void*, std::int32_t button) {
   ReleaseArmyInput();
@@ -160,15 +165,7 @@ void OnCommandBAnswer(void*, std::int32_t button, std::int32_t amount) {
   StoreLe32(m + 8, static_cast<std::uint32_t>(amount));
   SendArmy(kMsgCommandB, m, sizeof m);
 }
-void OnCommandCAnswer(void*, std::int32_t button) {
-  ReleaseArmyInput();
-  if (button != kMsgBoxOk || !Win_Army_InArmy()) return;
-  if (LeadsWithoutVice()) {
-    Win_Chat_ShowSystemMessageId(20404);
-    return;
-  }
-  SendOne(kMsgCommandC, World_GetPlayerCharId());
-}
+void OnCommandCAnswer(void*, std::int32_t button) { SendUnlessLeaderAlone(button, kMsgCommandC, 20404); }
 
 struct InfoPage : ArmyPage {
   InfoPage() : ArmyPage(kArmyTabInfo) {}
