@@ -557,9 +557,6 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     for (const StatusPush& push : StatusHouseAnswer(m.code, p, s_.characters[0].id, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   }
-  if (s_.armyLeader != 0)
-    for (const ArmyPush& push : c.army.OnRequest(m.code, p))
-      if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.soldierHouse)
     for (const SoldierPush& push : c.soldiers.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
@@ -576,6 +573,10 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     c.sendSequence = r.sequence;
     c.reader.expectedSequence = r.sequence;
   }
+  // The army house after the scenario's own pushes, so the road's first frames come as before.
+  if (s_.armyLeader != 0)
+    for (const ArmyPush& push : c.army.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
   return true;
 }
 

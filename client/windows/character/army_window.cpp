@@ -137,21 +137,28 @@ void HoldArmyInput(WindowRef& page) {
 
 // ---- tab 11: the army ----
 
-void OnLeaveAnswer(void*, std::int32_t button) {
+// Leaving (24) and command C (23) send only when the army keeps a leader: a leader without a vice
+// leader gets the refusal instead. True when sent.
+bool SendUnlessLeaderAlone(std::int32_t button, std::uint16_t code, std::int32_t refusal) {
   ReleaseArmyInput();
-  if (button != kMsgBoxOk || !Win_Army_InArmy()) return;
+  if (button != kMsgBoxOk || !Win_Army_InArmy()) return false;
   if (LeadsWithoutVice()) {
-    Win_Chat_ShowSystemMessageId(20719);
-    return;
+    Win_Chat_ShowSystemMessageId(refusal);
+    return false;
   }
-  SendOne(kMsgLeave, World_GetPlayerCharId());
-  Menu_Close(kMenuArmy);
+  SendOne(code, World_GetPlayerCharId());
+  return true;
 }
-void OnCommandAAnswer(void*, std::int32_t button) {
+}  // namespace
+
+void Win_Army_OnLeaveAnswer(void*, std::int32_t button) {
+  if (SendUnlessLeaderAlone(button, kMsgLeave, 20719)) Menu_Close(kMenuArmy);
+}
+void Win_Army_OnCommandAAnswer(void*, std::int32_t button) {
   ReleaseArmyInput();
   if (button == kMsgBoxOk && Win_Army_InArmy()) SendOne(kMsgCommandA, World_GetPlayerCharId());
 }
-void OnCommandBAnswer(void*, std::int32_t button, std::int32_t amount) {
+void Win_Army_OnCommandBAnswer(void*, std::int32_t button, std::int32_t amount) {
   ReleaseArmyInput();
   if (button != kMsgBoxOk || !Win_Army_InArmy()) return;
   if (amount <= 0 || static_cast<std::uint32_t>(amount) > World_GetPlayerMoney()) return;
@@ -160,15 +167,9 @@ void OnCommandBAnswer(void*, std::int32_t button, std::int32_t amount) {
   StoreLe32(m + 8, static_cast<std::uint32_t>(amount));
   SendArmy(kMsgCommandB, m, sizeof m);
 }
-void OnCommandCAnswer(void*, std::int32_t button) {
-  ReleaseArmyInput();
-  if (button != kMsgBoxOk || !Win_Army_InArmy()) return;
-  if (LeadsWithoutVice()) {
-    Win_Chat_ShowSystemMessageId(20404);
-    return;
-  }
-  SendOne(kMsgCommandC, World_GetPlayerCharId());
-}
+void Win_Army_OnCommandCAnswer(void*, std::int32_t button) { SendUnlessLeaderAlone(button, kMsgCommandC, 20404); }
+
+namespace {
 
 struct InfoPage : ArmyPage {
   InfoPage() : ArmyPage(kArmyTabInfo) {}
@@ -232,11 +233,11 @@ struct InfoPage : ArmyPage {
           Win_Chat_ShowSystemMessageId(20719);
           return;
         }
-        Dlg_ShowMessage(MsgBox_OkCancel, 1, Text_GetName(20718), nullptr, &OnLeaveAnswer, kMenuArmy);
+        Dlg_ShowMessage(MsgBox_OkCancel, 1, Text_GetName(20718), nullptr, &Win_Army_OnLeaveAnswer, kMenuArmy);
         HoldArmyInput(w);
         break;
       case kArmyCommandA:
-        Dlg_ShowMessage(MsgBox_OkCancel, 1, Text_GetName(20400), nullptr, &OnCommandAAnswer, kMenuArmy);
+        Dlg_ShowMessage(MsgBox_OkCancel, 1, Text_GetName(20400), nullptr, &Win_Army_OnCommandAAnswer, kMenuArmy);
         HoldArmyInput(w);
         break;
       case kArmyCommandB: {
@@ -246,7 +247,7 @@ struct InfoPage : ArmyPage {
           return;
         }
         const std::int32_t most = money > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<std::int32_t>(money);
-        Dlg_ShowNumberEntryCb(1, most, 1, 20407, nullptr, &OnCommandBAnswer, kMenuArmy);
+        Dlg_ShowNumberEntryCb(1, most, 1, 20407, nullptr, &Win_Army_OnCommandBAnswer, kMenuArmy);
         HoldArmyInput(w);
         break;
       }
@@ -255,7 +256,7 @@ struct InfoPage : ArmyPage {
           Win_Chat_ShowSystemMessageId(20404);
           return;
         }
-        Dlg_ShowMessage(MsgBox_OkCancel, 1, Text_GetName(20401), nullptr, &OnCommandCAnswer, kMenuArmy);
+        Dlg_ShowMessage(MsgBox_OkCancel, 1, Text_GetName(20401), nullptr, &Win_Army_OnCommandCAnswer, kMenuArmy);
         HoldArmyInput(w);
         break;
       default: break;
@@ -457,25 +458,29 @@ const ArmyMemberEntry* AnswerMember(std::int32_t button) {
   return page->Selected();
 }
 
-void OnRankAnswer(void*, std::int32_t button) {
+}  // namespace
+
+void Win_Army_OnRankAnswer(void*, std::int32_t button) {
   const ArmyMemberEntry* m = AnswerMember(button);
   if (m == nullptr) return;
   const std::int32_t id = m->characterId, level = m->level;
   if (id != World_GetArmyLeaderId() && id != World_GetArmyViceLeaderId() && level >= kRaiseLevel)
     SendIds(kMsgMemberRank, World_GetPlayerCharId(), id);
 }
-void OnMemberBAnswer(void*, std::int32_t button) {
+void Win_Army_OnCommandMemberBAnswer(void*, std::int32_t button) {
   const ArmyMemberEntry* m = AnswerMember(button);
   if (m == nullptr) return;
   const std::int32_t id = m->characterId;
   if (id != World_GetArmyLeaderId() && id != World_GetArmyOfficerId()) SendIds(kMsgMemberB, World_GetPlayerCharId(), id);
 }
-void OnMemberCAnswer(void*, std::int32_t button) {
+void Win_Army_OnCommandMemberCAnswer(void*, std::int32_t button) {
   const ArmyMemberEntry* m = AnswerMember(button);
   if (m == nullptr) return;
   const std::int32_t id = m->characterId;
   if (id != World_GetArmyLeaderId()) SendIds(kMsgMemberC, World_GetPlayerCharId(), id);
 }
+
+namespace {
 
 void MemberPage::OnPressed(WindowRef& w, std::int32_t id) {
   if (id >= kArmySortName && id <= kArmySortContribution) {
@@ -502,13 +507,13 @@ void MemberPage::OnPressed(WindowRef& w, std::int32_t id) {
         Win_Chat_ShowSystemMessageId(20445);
         return;
       }
-      ask(20402, &OnRankAnswer);
+      ask(20402, &Win_Army_OnRankAnswer);
       break;
     case kArmyMemberC:
-      if (!leader) ask(20403, &OnMemberCAnswer);
+      if (!leader) ask(20403, &Win_Army_OnCommandMemberCAnswer);
       break;
     case kArmyMemberB:
-      if (member != World_GetArmyOfficerId()) ask(21427, &OnMemberBAnswer);
+      if (member != World_GetArmyOfficerId()) ask(21427, &Win_Army_OnCommandMemberBAnswer);
       break;
     case kArmyRaise:
     case kArmyLower: {

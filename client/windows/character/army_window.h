@@ -45,3 +45,17 @@ std::int32_t Win_Army_ListPosition();
 void Win_Army_SetListPosition(std::int32_t position);
 // The list page's paging step, as each update pass runs it (tests).
 void Win_Army_PageList();
+// The answers of the army page's questions (button 1 yes): leaving (3186, then the window
+// closes), commands A (3128), B with its amount (3129, 0 < amount <= money) and C (3130); leaving
+// and C refuse while the player leads without a vice leader. Each turns the window's and the
+// page's input back on and acts only while the player is still in an army.
+void Win_Army_OnLeaveAnswer(void* context, std::int32_t button);
+void Win_Army_OnCommandAAnswer(void* context, std::int32_t button);
+void Win_Army_OnCommandBAnswer(void* context, std::int32_t button, std::int32_t amount);
+void Win_Army_OnCommandCAnswer(void* context, std::int32_t button);
+// The answers of the member page's questions, on the member still selected: raising to vice
+// leader (3131, not the leader or vice leader, level 30 or more), the third officer (3276, not
+// the leader or the third officer) and sending away (3132, not the leader).
+void Win_Army_OnRankAnswer(void* context, std::int32_t button);
+void Win_Army_OnCommandMemberBAnswer(void* context, std::int32_t button);
+void Win_Army_OnCommandMemberCAnswer(void* context, std::int32_t button);

@@ -210,6 +210,12 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     EXPECT_EQ(invite->code, 4060);
     EXPECT_EQ(GetRoad32(invite->payload, 0), testpeer::kRoadCharacterIds[1]);
     EXPECT_EQ(GetRoad32(invite->payload, 4), testpeer::kRoadNpcId);
+    // The first character leads the sample army: its record, member list and four posts.
+    for (const std::uint16_t code : {4118, 4108, 4119}) {
+      auto army = client.Next();
+      ASSERT_TRUE(army.has_value());
+      EXPECT_EQ(army->code, code);
+    }
 
     ASSERT_TRUE(client.Send(3197, MoveRequest(testpeer::kRoadCharacterIds[0], 2, testpeer::kRoadStartX,
                                               testpeer::kRoadStartY)));
