@@ -15,6 +15,7 @@
 #include "client/tables/item_table.h"
 #include "client/tables/state.h"
 #include "client/windows/trade/bag_neighbours.h"
+#include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/chat_frame.h"
 #include "client/world/drag_state.h"
@@ -142,7 +143,7 @@ void hForm_ItemSellInfo::TrySell() {
     Win_Chat_ShowSystemMessageId(21231);
   } else if (priceValue_ > limit) {
     Win_Chat_ShowSystemMessageId(21263);
-  } else if ((PanelsItemType(item_) & 0x80000000u) != 0) {
+  } else if ((PanelsItemType(item_) & 0x80000000u) != 0 || Win_NpcShop_ItemNotExpired(item_) != 0) {
     Win_Chat_ShowSystemMessageId(21293);
   } else if (std::int32_t used = 0; Tbl_GetSoulTimesLeft(item_) == 0 && Tbl_GetSoulTimesLeftHigh(item_, &used) == 0) {
     Win_Chat_ShowSystemMessageId(21294);

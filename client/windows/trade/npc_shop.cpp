@@ -26,6 +26,7 @@
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
+#include "client/world/hud_frames.h"
 #include "client/world/player_rules.h"
 #include "client/world/world_requests.h"
 #include "engine/draw/draw.h"

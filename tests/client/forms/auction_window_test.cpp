@@ -359,6 +359,8 @@ TEST_F(ShortcutWindow, EveryCommandClosesItAndTheButtonsFollowTheMode) {
       Frames(10);
       EXPECT_EQ(Menu_Get(MenuId_AuctionGuide), nullptr);
       Menu_Close(MenuId_Auction);
+      Menu_Close(18);  // command 3's statue shop, with its item window
+      Menu_Close(MenuId_EquipItem);
       Frames(10);
     }
   }
