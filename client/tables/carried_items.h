@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "client/tables/game_state.h"
 
@@ -29,6 +30,18 @@ inline constexpr std::size_t kCardName = 14;     // 15 bytes in the card form
 inline constexpr std::size_t kCardCharacter = 41;  // u16 character code of a character card (5054)
 inline constexpr std::uint16_t kFlagBroken = 0x20;
 inline constexpr std::uint16_t kCardFlags = 0x109;
+
+// The instance's little-endian words at byte `at` (the body is packed, so never a reference).
+inline std::uint16_t Read16(const CarriedItem* item, std::size_t at) {
+  std::uint16_t v = 0;
+  std::memcpy(&v, item->raw + at, 2);
+  return v;
+}
+inline std::int32_t Read32(const CarriedItem* item, std::size_t at) {
+  std::int32_t v = 0;
+  std::memcpy(&v, item->raw + at, 4);
+  return v;
+}
 }  // namespace carried
 
 // The shortest NetItem the conversion reads.

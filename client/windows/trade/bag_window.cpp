@@ -75,17 +75,7 @@ struct BagModule {
 };
 BagModule g_bag;
 
-std::uint16_t BagRead16(const CarriedItem* c, std::size_t at) {
-  std::uint16_t v = 0;
-  std::memcpy(&v, c->raw + at, 2);
-  return v;
-}
-std::int32_t BagRead32(const CarriedItem* c, std::size_t at) {
-  std::int32_t v = 0;
-  std::memcpy(&v, c->raw + at, 4);
-  return v;
-}
-std::int32_t CodeOf(const CarriedItem* c) { return c != nullptr ? BagRead16(c, carried::kCode) : 0; }
+std::int32_t CodeOf(const CarriedItem* c) { return c != nullptr ? carried::Read16(c, carried::kCode) : 0; }
 const ItemRecord* RecordOf(const CarriedItem* c) { return c != nullptr ? Tbl_GetItemRecord(CodeOf(c)) : nullptr; }
 const std::uint8_t* UidOf(const CarriedItem* c) {
   static const std::uint8_t zero[8] = {};
@@ -97,7 +87,7 @@ bool IsTimed(const ItemRecord* r) {
 bool IsEquipment(const ItemRecord* r) { return r != nullptr && ((r->type & 0x1FDFu) || (r->type2 & 0x6400u)); }
 // The expiry of a timed item: the second time when the state flags have any of 0x109.
 std::int32_t ExpiryOf(const CarriedItem* c) {
-  return (BagRead16(c, carried::kFlags) & 0x109u) ? BagRead32(c, 83) : BagRead32(c, carried::kTimeLimit);
+  return (carried::Read16(c, carried::kFlags) & 0x109u) ? carried::Read32(c, 83) : carried::Read32(c, carried::kTimeLimit);
 }
 bool ExpiryReached(std::int32_t expiry) {
   return expiry == 0 || (expiry != -1 && static_cast<std::int64_t>(expiry) <= static_cast<std::int64_t>(std::time(nullptr)));
@@ -173,7 +163,7 @@ void TrashCan() {
       Win_Chat_ShowSystemMessageId(20353);
     } else {
       const bool stack = container == kContainerEquip && slot == kStackSlot;
-      const std::int32_t amount = stack ? StackCount() : (c != nullptr ? BagRead16(c, carried::kCount) : 0);
+      const std::int32_t amount = stack ? StackCount() : (c != nullptr ? carried::Read16(c, carried::kCount) : 0);
       if (amount > 0) {
         g_bag.discardContainer = container;
         g_bag.discardSlot = slot;
@@ -300,7 +290,7 @@ void DropOnCell(std::int32_t slot) {
       std::int32_t amount = 9999;
       if (cellCode != 0) {
         if (cellCode != d.id) return;
-        amount = 9999 - BagRead16(cell, carried::kCount);
+        amount = 9999 - carried::Read16(cell, carried::kCount);
         if (amount <= 0) return;
       }
       amount = std::min(amount, StackCount());
@@ -396,7 +386,7 @@ void OnBagCell(std::int32_t slot, std::int32_t event) {
   }
   if (Hud_GetDragKind() == 0) {
     const CarriedItem* c = World_GetBagSlot(slot);
-    if (CodeOf(c) != 0) Hud_BeginDrag(kDragItem, kBagDragSource, slot, CodeOf(c), BagRead16(c, carried::kCount));
+    if (CodeOf(c) != 0) Hud_BeginDrag(kDragItem, kBagDragSource, slot, CodeOf(c), carried::Read16(c, carried::kCount));
     return;
   }
   DropOnCell(slot);

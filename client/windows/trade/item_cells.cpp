@@ -28,29 +28,24 @@ void TradeBagGrid::ClampScroll(std::int32_t* position, std::int32_t page) const 
 }
 
 namespace {
-std::uint16_t CellRead16(const CarriedItem* item, std::size_t at) {
-  std::uint16_t v = 0;
-  std::memcpy(&v, item->raw + at, 2);
-  return v;
-}
 }  // namespace
 
 std::int32_t Trade_ItemLevel(const CarriedItem* item) {
   if (item == nullptr) return 0;
   for (std::size_t i = 0; i < 6; ++i)
-    if (CellRead16(item, carried::kExtraPairs + i * 4) == 26) return CellRead16(item, carried::kExtraPairs + i * 4 + 2);
+    if (carried::Read16(item, carried::kExtraPairs + i * 4) == 26) return carried::Read16(item, carried::kExtraPairs + i * 4 + 2);
   return 0;
 }
 
 void Trade_PaintItem(SceneObject* cell, const CarriedItem* item) {
   if (cell == nullptr || item == nullptr) return;
-  const std::int32_t code = CellRead16(item, carried::kCode);
+  const std::int32_t code = carried::Read16(item, carried::kCode);
   if (code == 0 || Tbl_GetItemRecord(code) == nullptr) return;
   const std::int32_t x = cell->x, y = cell->y, plane = cell->plane;
   ItemText_DrawItemIcon(item, x, y, plane);
   if (const std::int32_t level = Trade_ItemLevel(item); level != 0) Menu_DrawItemMark(x, y, plane, level, code);
   Tbl_DrawCooldownShade(0, code, x, y, plane);
-  Menu_DrawItemCount(cell, y, plane, CellRead16(item, carried::kCount), code);
+  Menu_DrawItemCount(cell, y, plane, carried::Read16(item, carried::kCount), code);
   Hud_DrawItemIcon(item, x, y, plane);
 }
 
@@ -62,7 +57,7 @@ void Trade_TintCell(SceneObject* cell, std::int32_t width, std::int32_t height, 
 
 std::int32_t Trade_ShowCellTip(SceneObject* cell, const CarriedItem* item) {
   if (cell == nullptr || item == nullptr) return 0;
-  const std::int32_t code = CellRead16(item, carried::kCode);
+  const std::int32_t code = carried::Read16(item, carried::kCode);
   if (code == 0 || Tbl_GetItemRecord(code) == nullptr) return 0;
   return ItemText_ShowItemTip(cell->x + 17, cell->y, 34, item);
 }

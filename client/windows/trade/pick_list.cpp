@@ -27,16 +27,6 @@ struct TalkState {
 };
 TalkState g_talk;
 
-std::int32_t PickRead32(const CarriedItem* item, std::size_t at) {
-  std::int32_t v = 0;
-  std::memcpy(&v, item->raw + at, 4);
-  return v;
-}
-std::int32_t PickRead16(const CarriedItem* item, std::size_t at) {
-  std::uint16_t v = 0;
-  std::memcpy(&v, item->raw + at, 2);
-  return v;
-}
 
 // Clears the list and appends every bag slot holding a known item that `keep` accepts.
 template <class Keep>
@@ -45,11 +35,11 @@ void PickFill(Keep keep) {
   for (std::int32_t slot = 0; slot < kPickListEntries; ++slot) {
     CarriedItem* record = World_GetBagSlot(slot);
     if (record == nullptr) continue;
-    const std::int32_t item = PickRead16(record, carried::kCode);
+    const std::int32_t item = carried::Read16(record, carried::kCode);
     const ItemRecord* r = item != 0 ? Tbl_GetItemRecord(item) : nullptr;
     if (r == nullptr || !keep(*r, record)) continue;
     BagPickEntry& e = g_pickList.entries[g_pickList.count++];
-    e = {item, 0, PickRead16(record, carried::kCount), record};
+    e = {item, 0, carried::Read16(record, carried::kCount), record};
   }
 }
 
@@ -74,13 +64,13 @@ bool Win_NpcShop_IsTimedItem(std::int32_t item) {
 
 std::int32_t Win_NpcShop_ItemNotExpired(const CarriedItem* record) {
   if (record == nullptr) return 0;
-  const std::int32_t item = PickRead16(record, carried::kCode);
+  const std::int32_t item = carried::Read16(record, carried::kCode);
   if (!Win_NpcShop_IsTimedItem(item)) return 0;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  const std::int32_t second = PickRead32(record, kPickSecondExpiry);
-  if (second != 0 && (PickRead16(record, carried::kFlags) & kPickSecondExpiryFlags) != 0)
+  const std::int32_t second = carried::Read32(record, kPickSecondExpiry);
+  if (second != 0 && (carried::Read16(record, carried::kFlags) & kPickSecondExpiryFlags) != 0)
     return second == -1 || second >= now ? 1 : 0;
-  const std::int32_t first = PickRead32(record, carried::kTimeLimit);
+  const std::int32_t first = carried::Read32(record, carried::kTimeLimit);
   if (first != 0) return first == -1 || first >= now ? 1 : 0;
   return 0;
 }
@@ -124,7 +114,7 @@ std::int64_t Win_NpcShop_PickedTotal() {
 std::int64_t Win_NpcShop_PickedSquareSum() {
   std::int64_t sum = 0;
   PickForChosen([&](const BagPickEntry& e, const ItemRecord&) {
-    const std::int32_t v = e.record != nullptr ? PickRead16(e.record, kPickSquareValue) : 0;
+    const std::int32_t v = e.record != nullptr ? carried::Read16(e.record, kPickSquareValue) : 0;
     sum += static_cast<std::int64_t>(Tbl_Square(v)) * e.amount;
   });
   return sum;
