@@ -80,7 +80,9 @@ NPCMenu::NPCMenu() {
   optionStyle.Init();
 }
 
-NPCMenu::~NPCMenu() = default;
+// However the window goes (closed, or swept away with the scene's objects), the caller's result
+// word may not outlive it: it belongs to whoever opened this dialogue.
+NPCMenu::~NPCMenu() { g_pendingResult = nullptr; }
 
 std::int32_t NPCMenu::OnCreate() {
   wideFrame = 1;
