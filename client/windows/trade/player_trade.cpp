@@ -115,7 +115,6 @@ bool TradeExpired(std::int32_t expiry) { return expiry != -1 && static_cast<std:
 struct TradeSelfWindow;
 struct TradeBagWindow;
 TradeSelfWindow* TradeSelfOpen();
-TradeBagWindow* TradeBagOpen();
 
 // ---- menu 11 ----
 
@@ -397,7 +396,6 @@ struct TradeBagWindow : TradeWindow {
 };
 
 TradeSelfWindow* TradeSelfOpen() { return dynamic_cast<TradeSelfWindow*>(Trade_GetWindow(Menu_Get(MenuId_TradeOwn))); }
-TradeBagWindow* TradeBagOpen() { return dynamic_cast<TradeBagWindow*>(Trade_GetWindow(Menu_Get(MenuId_TradePartner))); }
 
 SceneObject* TradeOpenOnBackground(std::unique_ptr<TradeWindow> body, std::int32_t x, std::int32_t y, const char* file) {
   std::int32_t width = 300, height = 500;
