@@ -29,6 +29,9 @@ constexpr std::int32_t kFallbackOptionW = 200, kFallbackOptionH = 32;
 
 // The caller's result word while a dialogue window waits for an answer.
 std::int32_t* g_pendingResult = nullptr;
+// The dialogue window that word was given to (a closed window may be freed only later, after
+// the next dialogue took a word of its own).
+const void* g_pendingOwner = nullptr;
 
 std::string Cut(const char* text, std::size_t bytes) {
   std::string s = text ? text : "";
@@ -82,7 +85,11 @@ NPCMenu::NPCMenu() {
 
 // However the window goes (closed, or swept away with the scene's objects), the caller's result
 // word may not outlive it: it belongs to whoever opened this dialogue.
-NPCMenu::~NPCMenu() { g_pendingResult = nullptr; }
+NPCMenu::~NPCMenu() {
+  if (g_pendingOwner != this) return;
+  g_pendingResult = nullptr;
+  g_pendingOwner = nullptr;
+}
 
 std::int32_t NPCMenu::OnCreate() {
   wideFrame = 1;
@@ -249,6 +256,7 @@ V38::NPCMenu* Menu_OpenNpcMenu(const char* npcName, std::int32_t face, const cha
     Menu_SetPos(close->button, 290 - close->width / 2, 460);
   }
   g_pendingResult = result;
+  g_pendingOwner = m;
   return m;
 }
 
