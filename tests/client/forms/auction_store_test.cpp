@@ -66,7 +66,7 @@ std::vector<std::uint8_t> StoreSalesPayload(std::uint16_t first, const std::vect
 
 std::vector<std::uint32_t> StoreIds(std::int32_t list) {
   std::vector<std::uint32_t> out;
-  for (const AuctionItem& a : Auction_Store().lists[list]) out.push_back(a.entryId);
+  for (const AuctionItem& a : Auction_Store().lists[list]) out.push_back(+a.entryId);
   return out;
 }
 

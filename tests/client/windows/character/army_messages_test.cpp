@@ -207,10 +207,10 @@ TEST_F(ArmyMessages, MemberListTakesOnlyACountOfOneToFiftyAndKeepsStatusAndRank)
   Call(&Msg_OnArmyMembers, p);
   EXPECT_EQ(World_GetArmyMemberCount(), 3);
   const ArmyMemberEntry m = *Win_Army_Member(0);
-  EXPECT_EQ(m.characterId, 500);
-  EXPECT_EQ(m.level, 60);
-  EXPECT_EQ(m.status, 1) << "status kept";
-  EXPECT_EQ(m.rank, 4) << "rank kept";
+  EXPECT_EQ(+m.characterId, 500);
+  EXPECT_EQ(+m.level, 60);
+  EXPECT_EQ(+m.status, 1) << "status kept";
+  EXPECT_EQ(+m.rank, 4) << "rank kept";
 }
 
 TEST_F(ArmyMessages, AMemberJoinsOnceAndNeverBeyondFifty) {
@@ -294,8 +294,8 @@ TEST_F(ArmyMessages, AnOfflineMemberComingOnlineIsAnnouncedOnce) {
   Call(&Msg_OnArmyMemberStatus, online);
   EXPECT_EQ(LastLine(), "M1x is online");
   const ArmyMemberEntry m = *Win_Army_Member(1);
-  EXPECT_EQ(m.level, 77);
-  EXPECT_EQ(m.status, 1);
+  EXPECT_EQ(+m.level, 77);
+  EXPECT_EQ(+m.status, 1);
   const std::int32_t lines = Lines();
   Call(&Msg_OnArmyMemberStatus, online);
   EXPECT_EQ(Lines(), lines) << "already online: no second line";

@@ -59,10 +59,6 @@ void PutItem(CarriedItem* slot, std::int32_t code, std::int32_t count, std::uint
   std::memcpy(slot->raw + carried::kIdLow, &uid, 4);
 }
 
-std::uint16_t Own16(std::size_t at) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&State_GetGameState()->own) + at;
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 void SetOwn16(std::size_t at, std::uint16_t v) {
   auto* p = reinterpret_cast<std::uint8_t*>(&State_GetGameState()->own) + at;
   p[0] = static_cast<std::uint8_t>(v);
