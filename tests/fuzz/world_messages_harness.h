@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/menu/window_elements.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
@@ -21,6 +22,7 @@
 #include "client/net/message.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
+#include "engine/objects/pool_clear_hook.h"
 
 namespace fuzz_world {
 
@@ -33,6 +35,8 @@ inline void ScriptSink(const char*, const std::int32_t*, std::int32_t) {}
 inline void LoadOnce() {
   static const bool once = [] {
     Tbl_LoadPlayersTable(nullptr);
+    // As the client's start-up does: windows a handler opened end with the pool's reset.
+    Obj_SetPoolClearHook(&Menu_EndWindowsWithPool);
     Obj_InitPool(600, nullptr, 0);
     Obj_NewDefinition(0, 0);
     Obj_CommitBaseDefinitions();
