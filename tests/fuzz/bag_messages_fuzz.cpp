@@ -11,6 +11,7 @@
 #include "client/tables/game_state.h"
 #include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/bank_window.h"
+#include "tests/fuzz/handler_rows_harness.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr BagFuzzRow kBagFuzzRows[] = {
     {&Win_Bag_OnItemUsed, 142},       {&MsgMagicLearnedNotice, 4},       {&MsgStoreDataUpdate, 28708},
     {&MsgItemSlotUpdate, 154},        {&MsgAltKeyTable, 8},
 };
-constexpr std::size_t kBagFuzzRowCount = sizeof kBagFuzzRows / sizeof kBagFuzzRows[0];
 
 }  // namespace
 
@@ -34,23 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)once;
-  std::size_t at = 0;
-  while (at + 3 <= size) {
-    const BagFuzzRow& row = kBagFuzzRows[data[at] % kBagFuzzRowCount];
-    // Selector bit 7: the handler's own length, the payload padded with zeros.
-    std::size_t length = static_cast<std::size_t>(data[at + 1] | data[at + 2] << 8);
-    const std::size_t available = size - at - 3;
-    const std::size_t taken = std::min(length, available);
-    std::vector<std::uint8_t> payload(data + at + 3, data + at + 3 + taken);
-    if (data[at] & 0x80) {
-      length = static_cast<std::size_t>(row.length);
-      payload.resize(length, 0);
-    } else {
-      length = taken;
-    }
-    payload.resize(payload.size() + 2);  // the dispatcher's two zero bytes
-    row.handler(payload.data(), static_cast<int>(length), 0, nullptr);
-    at += 3 + taken;
-  }
+  fuzz_rows::Feed(data, size, kBagFuzzRows);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "client/windows/trade/exchange_cart.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/player_trade.h"
+#include "tests/fuzz/handler_rows_harness.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr ShopTradeFuzzRow kShopTradeFuzzRows[] = {
     {&MsgTradeAnswer, 1638},      {&MsgTradePartnerOffer, 2492}, {&MsgTradeEnd, 4},
     {&MsgTradeDone, 27612},
 };
-constexpr std::size_t kShopTradeFuzzRowCount = sizeof kShopTradeFuzzRows / sizeof kShopTradeFuzzRows[0];
 
 }  // namespace
 
@@ -35,23 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)once;
-  std::size_t at = 0;
-  while (at + 3 <= size) {
-    const ShopTradeFuzzRow& row = kShopTradeFuzzRows[data[at] % kShopTradeFuzzRowCount];
-    std::size_t length = static_cast<std::size_t>(data[at + 1] | data[at + 2] << 8);
-    const std::size_t available = size - at - 3;
-    const std::size_t taken = std::min(length, available);
-    std::vector<std::uint8_t> payload(data + at + 3, data + at + 3 + taken);
-    if (data[at] & 0x80) {
-      length = static_cast<std::size_t>(row.length);
-      payload.resize(length, 0);
-    } else {
-      length = taken;
-    }
-    payload.resize(payload.size() + 2);  // the dispatcher's two zero bytes
-    row.handler(payload.data(), static_cast<int>(length), 0, nullptr);
-    at += 3 + taken;
-  }
+  fuzz_rows::Feed(data, size, kShopTradeFuzzRows);
   Win_NpcShop_ResetState();
   Win_NpcShop_ResetCart();
   Win_Trade_ResetState();
