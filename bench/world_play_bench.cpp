@@ -27,6 +27,7 @@
 // and the same from CPU times (cpu_memcpys_per_frame).
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -454,6 +455,36 @@ void BM_WorldPlayMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldPlayMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The sample game is written by a child process: its tens of megabytes of pictures, freed
+// again, would stay in this process's heap and be counted as the client's memory, which `online`
+// (reading a game already on disk) never holds.
+std::string WriteSampleGameApart(const std::string& dir) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "no pipe to the writer";
+  const pid_t child = fork();
+  if (child < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return "cannot start the writer";
+  }
+  if (child == 0) {
+    close(pipeFds[0]);
+    const std::string why = samplegame::WriteSampleGame(dir, samplegame::Options{});
+    ssize_t ignored = write(pipeFds[1], why.data(), why.size());
+    (void)ignored;
+    _exit(why.empty() ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string why;
+  char buf[512];
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) why.append(buf, std::size_t(n));
+  close(pipeFds[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return "the writer was lost";
+  if (why.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) why = "the writer failed";
+  return why;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -461,12 +492,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  Play& play = Play::Instance();
   std::error_code ec;
   const fs::path dir = fs::temp_directory_path(ec) / ("qv_world_play_bench_" + std::to_string(getpid()));
   fs::create_directories(dir, ec);
-  std::string why = ec ? ec.message() : samplegame::WriteSampleGame(dir.string(), samplegame::Options{});
+  std::string why = ec ? ec.message() : WriteSampleGameApart(dir.string());
   if (!why.empty()) why = "cannot write the sample game: " + why;
+  Play& play = Play::Instance();
   if (why.empty() && play.server().Listen() == 0) why = "the fake server cannot listen on 127.0.0.1";
 
   std::thread benchmarks([&play] {

@@ -104,8 +104,10 @@ void InterruptWorkerSleeps();
 
 namespace headless {
 // The mixed output of the null device: interleaved stereo 16-bit samples at AudioRate(),
-// mixed up to the current virtual time. Capture keeps at most `limitFrames` frames (the
-// default is two minutes); later output is mixed and dropped.
+// mixed up to the current virtual time. Capture keeps at most `limitFrames` frames; later
+// output is mixed and dropped. The limit starts at 0: a headless client (the probe, a bench,
+// a dozen quickstart clients) keeps none of its music, and a test that reads the output sets
+// the room it wants first.
 std::vector<int16_t> CapturedAudio();
 void ClearCapturedAudio();
 void SetAudioCaptureLimit(uint32_t limitFrames);

@@ -37,6 +37,7 @@ class ArchiveStream : public ::testing::Test {
     ASSERT_GE(Pak_MountArchive(qvtest::GamePath(archive_, false).c_str(), kPakModeRead), 0);
     Pak_InstallFileCallbacks();
     ASSERT_EQ(Snd_Init(20, 1, "@:\\", "WAV\\", 0, 8, 6) & 1, 1);
+    os::headless::SetAudioCaptureLimit(120u * 44100u);  // the null device keeps nothing unless asked
     os::headless::ClearCapturedAudio();
   }
   void TearDown() override {

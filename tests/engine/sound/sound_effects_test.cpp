@@ -35,6 +35,7 @@ class Effects : public ::testing::Test {
 
   int32_t Init(int32_t disabled = 0, int32_t format = 8, int32_t fallback = 6) {
     int32_t r = Snd_Init(20, 1, base_.c_str(), "WAV\\", disabled, format, fallback);
+    os::headless::SetAudioCaptureLimit(120u * 44100u);  // the null device keeps nothing unless asked
     os::headless::ClearCapturedAudio();
     return r;
   }

@@ -13,6 +13,7 @@ class Mixer : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(os::OpenAudio(44100));
+    os::headless::SetAudioCaptureLimit(120u * 44100u);  // the null device keeps nothing unless asked
     os::headless::ClearCapturedAudio();
   }
   void TearDown() override { os::CloseAudio(); }

@@ -50,6 +50,7 @@ class Streams : public ::testing::Test {
     base_ = qvtest::GamePath(dir_.path(), true);
     ASSERT_EQ(Snd_Init(20, 1, base_.c_str(), "WAV\\", 0, 8, 6) & 1, 1);
     files_ = Plat_GetOpenFileCount();
+    os::headless::SetAudioCaptureLimit(120u * 44100u);  // the null device keeps nothing unless asked
     os::headless::ClearCapturedAudio();
   }
   void TearDown() override {

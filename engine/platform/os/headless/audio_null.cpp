@@ -1,5 +1,5 @@
 // The null audio device: nothing is played; the mixer runs as the virtual clock moves and its
-// output is kept in memory for tests to read.
+// output is kept in memory for tests that ask for it (SetAudioCaptureLimit).
 
 #include <algorithm>
 #include <cstdint>
@@ -20,7 +20,7 @@ struct NullDevice {
   uint32_t lastTick = 0;
   uint64_t elapsedMs = 0;
   uint64_t mixedFrames = 0;
-  uint32_t limitFrames = 120u * 44100u;
+  uint32_t limitFrames = 0;
   // The output so far: `capturedSamples` samples in `capture`, then `silentFrames` frames of
   // silence. Silence (nothing playing, most of a headless run) is only counted, so that catching
   // up costs no writes and no fresh pages. The capture's block starts as zero bytes and
