@@ -1,6 +1,8 @@
 // The chat log and its filter and subtitle forms (see chat_log.h).
 
 #include "client/forms/chat_log.h"
+#include "client/forms/help_browser.h"
+#include "client/forms/item_key_form.h"
 
 #include <algorithm>
 #include <array>
@@ -411,6 +413,8 @@ void Form_RegisterWindows() {
   Menu_SetWindowFunctions(MenuId_FilterMsg, &Form_OpenFilterMsg, nullptr);
   Menu_SetWindowFunctions(MenuId_WideSubtitle, &Form_OpenWideSubtitle, nullptr);
   Form_LinkAuctionWindows();
+  Form_RegisterHelpWindows();
+  Form_RegisterItemKeyWindows();
 }
 
 bool Form_WideSubtitleOpen() { return g_log.subtitle != nullptr; }

@@ -55,7 +55,7 @@ constexpr std::uint32_t kStateTransition = 0x80000000u;
 // Menus the keys open and close.
 constexpr std::int32_t kMenuSoldiers = 5, kMenuArmy = 7, kMenuFriends = 8, kMenuSkillLearn = 4, kMenuKeyGrid = 19,
                        kMenuNpcShop = 18, kMenuStallSetup = 41, kMenuStallView = 42, kMenuStallBuy = 43,
-                       kMenuSynthesisPickerB = 46, kMenuAnnouncement = 54, kMenuAssistant = 55, kMenuHelpex = 85,
+                       kMenuSynthesisPickerB = 46, kMenuAnnouncement = 54, kMenuAssistant = 55, kMenuHelpex = 85, kMenuItemKey = 21,
                        kMenuBaitai = 90, kMenuWideSubtitle = 92, kMenuGenerals = 98, kMenuEightGatesSet = 100,
                        kMenuCharacterStatusB = 108, kMenuCartSide = 112;
 
@@ -286,6 +286,12 @@ bool AltChords() {
   if (Pressed('M')) {
     if (IsOpen(kMenuHelpex)) Menu_Close(kMenuHelpex);
     else Menu_Open(kMenuHelpex, reinterpret_cast<void*>(std::intptr_t{9}));
+    return true;
+  }
+  // The item key form: no other entry of the client opens it.
+  if (Pressed('K')) {
+    if (IsOpen(kMenuItemKey)) Menu_Close(kMenuItemKey);
+    else Menu_Open(kMenuItemKey, nullptr);
     return true;
   }
   if (Pressed('L')) {

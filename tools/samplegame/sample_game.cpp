@@ -4,6 +4,7 @@
 #include "tools/samplegame/sample_figures.h"
 #include "tools/samplegame/sample_boot_tables.h"
 #include "tools/samplegame/sample_tables.h"
+#include "tools/samplegame/sample_help.h"
 #include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_screens.h"
 
@@ -607,6 +608,8 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   AddSampleBootTables(&data);
   data.push_back({"data\\resource_edit.ini", SampleLayoutFile()});
   data.push_back({"data\\only_param_set2.txt", SampleIdSetFile()});
+  data.push_back({"Data\\helpex.txt", SampleHelpFile()});
+  data.push_back({"Data\\taibai.txt", SampleTaibaiFile()});
   if (std::string e = ScreenPictures(&data); !e.empty()) return e;
 
   struct ArchiveFile {

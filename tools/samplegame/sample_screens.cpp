@@ -722,6 +722,38 @@ const std::vector<SampleText> kRoomSkillNames = {
 };
 
 // The skill window's frame, row frame, buttons, tabs and category buttons, and the road skills' icons.
+// The help browser's texts and pictures.
+const std::vector<SampleText> kHelpNames = {
+    {21355, "遊戲說明"}, {21452, "前往"}, {21453, "正在前往目的地。"},
+    // The item key form.
+    {21031, "物品密碼"}, {21033, "兩次輸入的新密碼不一樣。"}, {21034, "輸入密碼"}, {21035, "修改密碼"},
+    {21036, "新密碼"}, {21037, "再次輸入新密碼"}, {21038, "舊密碼"}, {21039, "清除"},
+    {21040, "請依序點選圖案，輸入物品密碼。"}, {21041, "請依序點選圖案，修改物品密碼。"},
+    {21042, "物品密碼至少要有四個圖案。"},
+};
+
+void AddHelpPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\event_1.SHP", [] {
+    Canvas c(360, 222);
+    c.Bevel(0, 0, 359, 221, Rgb(24, 30, 48), true);
+    for (int r = 1; r < 9; ++r) c.Rect(4, r * 24, 355, r * 24, Rgb(44, 52, 76));
+    return c.p;
+  });
+  for (const char* n : {"selL.SHP", "selR.SHP"})
+    add(std::string("Shape\\Menu\\") + n, [n] {
+      Canvas c(340, 30);
+      const int lit = n[3] == 'L' ? 0 : 170;
+      c.Bevel(0, 0, 339, 29, Rgb(30, 36, 60), true);
+      c.Bevel(lit, 0, lit + 169, 29, Rgb(70, 84, 130), false);
+      return c.p;
+    });
+  add("Shape\\Menu\\missionFrm1.SHP", [] {
+    Canvas c(300, 140);
+    c.Bevel(0, 0, 299, 139, Rgb(20, 24, 40), true);
+    return c.p;
+  });
+}
+
 void AddRoomSkillPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   add("Shape\\Menu\\014Frm.SHP", [] {
     shapewriter::Picture p = Frame(410, 510);
@@ -1949,6 +1981,7 @@ const std::map<std::string, Painter>& Painters() {
     AddAuctionPainters(add);
     AddArmyPainters(add);
     AddRoomSkillPainters(add);
+    AddHelpPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {
@@ -2181,6 +2214,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kShopTradeNames.begin(), kShopTradeNames.end());
     t.insert(t.end(), kSoldierNames.begin(), kSoldierNames.end());
     t.insert(t.end(), kArmyNames.begin(), kArmyNames.end());
+    t.insert(t.end(), kHelpNames.begin(), kHelpNames.end());
     return t;
   }();
   return all;

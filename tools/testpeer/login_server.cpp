@@ -560,6 +560,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.soldierHouse)
     for (const SoldierPush& push : c.soldiers.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.answerMoves)
+    for (const FormPush& push : c.forms.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

@@ -55,6 +55,7 @@
 #include "tools/testpeer/auction_house.h"
 #include "tools/testpeer/army_house.h"
 #include "tools/testpeer/char_create.h"
+#include "tools/testpeer/form_house.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
@@ -174,6 +175,7 @@ class LoginServer {
     ArmyHouse army;
     RoomHouse rooms;
     SoldierHouse soldiers;
+    FormHouse forms;  // the help, hermetic soldier and item key forms' answers
   };
 
   void Accept(int listenSocket);

@@ -1,0 +1,113 @@
+// The sample game's help data files (see sample_help.h).
+
+#include "tools/samplegame/sample_help.h"
+
+#include "engine/platform/os/text.h"
+
+namespace samplegame {
+
+std::string SampleHelpFile() {
+  std::string s;
+  auto line = [&s](const std::string& text) { s += text + "\r\n"; };
+  // Pages: the first with nine buttons, then one, then two.
+  line("[PAGE]");
+  line("NAME = 新手入門");
+  for (int k = 1; k <= 9; ++k) line("BUTTON = b" + std::to_string(k));
+  line("[PAGE]");
+  line("NAME = 戰鬥");
+  line("BUTTON = fight");
+  line("[PAGE]");
+  line("NAME = 物品");
+  line("BUTTON = bag");
+  line("BUTTON = shop");
+  line("[PAGE]");
+  line("NAME = 部下");
+  line("[PAGE]");
+  line("NAME = 其他");
+  static const char* const kButtonNames[] = {"移動", "聊天", "組隊", "交易", "技能", "任務", "軍團", "商城", "村莊導覽"};
+  for (int k = 1; k <= 9; ++k) {
+    line("[BUTTON]");
+    line("ID = b" + std::to_string(k));
+    line(std::string("NAME = ") + kButtonNames[k - 1]);
+    line(k == 9 ? "OPEN = village" : "OPEN = basics");
+  }
+  line("[BUTTON]");
+  line("ID = fight");
+  line("NAME = 攻擊");
+  line("OPEN = basics");
+  line("[BUTTON]");
+  line("ID = bag");
+  line("NAME = 背包");
+  line("OPEN = basics");
+  line("[BUTTON]");
+  line("ID = shop");
+  line("NAME = 商店");
+  line("OPEN = nowhere");
+  // What the buttons open.
+  line("[OPEN]");
+  line("ID = village");
+  line("NAME = 村莊導覽");
+  line("MENU = places");
+  line("MENU = people");
+  line("[OPEN]");
+  line("ID = basics");
+  line("NAME = 基本操作");
+  line("MENU = people");
+  line("[MENU]");
+  line("ID = places");
+  line("NAME = 地點");
+  line("ITEM = square");
+  line("ITEM = corner");
+  line("ITEM = gate");
+  line("[MENU]");
+  line("ID = people");
+  line("NAME = 人物");
+  line("ITEM = chief");
+  line("[ITEM]");
+  line("ID = square");
+  line("NAME = 村莊廣場");
+  line("PLUG = npc:1;to:1,120,88");
+  line("TEXT = t_square");
+  line("TEXT = t_fee");
+  line("[ITEM]");
+  line("ID = corner");
+  line("NAME = 西南角落");
+  line("PLUG = to:1,20");
+  line("TEXT = t_corner");
+  line("[ITEM]");
+  line("ID = gate");
+  line("NAME = 村莊大門");
+  line("TEXT = t_gate");
+  line("[ITEM]");
+  line("ID = chief");
+  line("NAME = 村長");
+  line("TEXT = t_chief");
+  // The texts: "@" and a letter colour what follows, "#" breaks the line.
+  line("[TEXT]");
+  line("ID = t_square");
+  line("NAME = @4村莊廣場@1是大家聚會的地方，#村長就站在廣場的右上方，有事可以找他談談。");
+  line("TIP = 按下前往可以直接移動到廣場。");
+  line("[TEXT]");
+  line("ID = t_fee");
+  line("NAME = ");
+  line("TIP = @2前往需要支付 5000 金錢。");
+  line("[TEXT]");
+  line("ID = t_corner");
+  line("NAME = 莊家在村莊的西南角落。");
+  line("[TEXT]");
+  line("ID = t_gate");
+  line("NAME = 大門外是危險的野外。");
+  line("[TEXT]");
+  line("ID = t_chief");
+  line("NAME = 村長會給你建議，也可以打開個人倉庫。");
+  return os::Big5(s);
+}
+
+std::string SampleTaibaiFile() {
+  std::string s =
+      "[BOX]\r\nNAME = potions\r\nITEM = 1200*3,4\r\nITEM = 1201,2\r\n"
+      "[TBL]\r\nNAME = wheel\r\nBOX = potions,10\r\n";
+  return s;
+}
+
+}  // namespace samplegame
