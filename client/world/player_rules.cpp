@@ -28,6 +28,7 @@
 #include "client/windows/character/army_data.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/trade/bag_window.h"
+#include "client/windows/trade/stall.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
 #include "engine/resource/shape_image.h"
@@ -389,4 +390,5 @@ void World_ResetBeforeEnter() {
   Dlg_ClearQueryBars();
   Win_Announcement_ClearText();
   Menu_ResetMissionSelection();
+  Win_Stall_ResetAutoStall();
 }

@@ -1347,9 +1347,13 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // "road relogin": the game directory's server.ini names the road too, so the login window
     // that scene 0 makes again after a logout logs in on the road.
     // "road auction": the account has server option flag 1 (the auction and the shortcut window).
-    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin" && a[0] != "auction")) return Bad(c, error);
+    // "road stall": flag 1 too (the stall slots), and the passer-by keeps its stall (its stall
+    // flag, property kind 11, once it comes into view).
+    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall"))
+      return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
-    const std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
+    std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
+    if (a.size() == 1 && a[0] == "stall") extra = "server-flags 3\nafter 3003 send 4022 hex:010000000b00000001e1f50500040000\n";
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);
