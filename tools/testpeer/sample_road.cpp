@@ -115,7 +115,6 @@ std::vector<std::string> SampleRoadTexts() {
   std::vector<std::string> texts = {os::Big5(kRoadWalkerName), os::Big5(kRoadWalkerLine), NpcName()};
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
   texts.push_back(os::Big5(kRoadDealerName));  // the gambling house's dealer
-  texts.push_back(os::Big5(kRoadStallTitle));  // the passer-by's stall
   for (const std::string& t : ArmyHouseTexts()) texts.push_back(t);
   return texts;
 }

@@ -91,6 +91,7 @@ void Usage(FILE* to) {
                "  own ID X Y [WEAPON] (the own character's id, place and carried weapon item) | cursor (dumps\n"
                "    what the world pointer found) | attack ID | cast SKILL LEVEL ID (the player's orders)\n"
                "  stall ID \"TEXT\" (character ID opens a stall named TEXT: its stall flag and sign)\n"
+               "  visit ID (the own character visits character ID's stall: 3120 and menu 43)\n"
                "  hit ID AMOUNT [FLAGS] (a damage number over character ID, as a hit shows it) | dump hud (marquee,\n"
                "    notice queues, floating lines and damage numbers)\n"
                "  soldier ID TARGET (the own soldier ID, one of the soldier list (4094, 4095), is commanded to attack TARGET)\n"

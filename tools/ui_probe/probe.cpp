@@ -71,6 +71,7 @@
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
+#include "client/windows/trade/stall.h"
 #include "client/world/character_overlays.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
@@ -1868,6 +1869,20 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }
       r->stateFlags |= char_flags::kStall;
       World_ShowStallSign(o, big5.c_str(), 0);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "visit") {
+    // The own character uses the stall sign of character ID (as a click on the sign does once
+    // the character has walked there): the visit request and menu 43.
+    std::int32_t id = 0;
+    if (a.size() != 1 || !ParseInt(a[0], &id)) {
+      *error = "visit needs ID";
+      return false;
+    }
+    out.push_back(Action([id](std::string*) {
+      Win_StallBuy_OpenFor(id);
       return true;
     }));
     return true;
