@@ -381,8 +381,8 @@ void Hud_CloseFeatureWindows() {
 }
 
 void World_ResetBeforeEnter() {
-  // The stall sales, board lists, mall view, stall browse and interaction records belong to
-  // windows this client does not build yet.
+  // The board lists, mall view and interaction records belong to windows this client does not
+  // build yet; the stalls forget what the automatic stall kept.
   Win_Chat_Reset();
   Win_ChatRoom_Reset();
   Win_Army_ResetData();
