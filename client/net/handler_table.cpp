@@ -27,6 +27,7 @@
 #include "client/windows/trade/exchange_cart.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/player_trade.h"
+#include "client/windows/trade/stall.h"
 #include "client/forms/form_listeners.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -189,10 +190,10 @@ const HandlerRow kHandlerRows[] = {
     {4082, 9, &MsgMagicLearnedNotice},  // MsgMagicLearnedNotice
     {4096, 9, &Win_Bag_OnSGetItem},  // MsgSGetItem
     {4097, 9, &MsgAltKeyTable},  // MsgAltKeyTable
-    {4102, 9, &Trade_OnServerMessage},  // MsgStallData
-    {4103, 9, &Trade_OnServerMessage},  // MsgStallClosed
-    {4104, 9, &Trade_OnServerMessage},  // MsgStallEntries
-    {4106, 9, &Trade_OnServerMessage},  // MsgObjectEmote
+    {4102, 9, &MsgStallData},  // MsgStallData
+    {4103, 9, &MsgStallClosed},  // MsgStallClosed
+    {4104, 9, &MsgStallEntries},  // MsgStallEntries
+    {4106, 9, &MsgObjectEmote},  // MsgObjectEmote
     {4123, 9, &Trade_OnServerMessage},  // MsgCraftSlots
     {4124, 9, &Trade_OnServerMessage},  // MsgCraftNotice
     {4130, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultA

@@ -28,6 +28,7 @@
 #include "client/windows/character/army_data.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/trade/bag_window.h"
+#include "client/windows/trade/stall.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
 #include "engine/resource/shape_image.h"
@@ -380,8 +381,8 @@ void Hud_CloseFeatureWindows() {
 }
 
 void World_ResetBeforeEnter() {
-  // The stall sales, board lists, mall view, stall browse and interaction records belong to
-  // windows this client does not build yet.
+  // The board lists, mall view and interaction records belong to windows this client does not
+  // build yet; the stalls forget what the automatic stall kept.
   Win_Chat_Reset();
   Win_ChatRoom_Reset();
   Win_Army_ResetData();
@@ -389,4 +390,5 @@ void World_ResetBeforeEnter() {
   Dlg_ClearQueryBars();
   Win_Announcement_ClearText();
   Menu_ResetMissionSelection();
+  Win_Stall_ResetAutoStall();
 }

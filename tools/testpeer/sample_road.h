@@ -38,6 +38,9 @@ inline constexpr std::int32_t kRoadWalkerY = 11 * 64 + 32;
 inline constexpr std::uint32_t kRoadWelcomeText = 600;
 // What the passer-by says (channel 1) when it comes into view, and its name.
 inline constexpr const char* kRoadWalkerName = "路人";
+// The name of the passer-by's stall (its sign and the visit window's title): its own name, in
+// glyphs the sample font already has.
+inline constexpr const char* kRoadStallTitle = kRoadWalkerName;
 inline constexpr const char* kRoadWalkerLine = "你好，旅人！這條路通往城裡。";
 // The weapon the first character carries: the sample game's sword (item 1001).
 inline constexpr std::uint16_t kRoadWeapon = 1001;

@@ -31,6 +31,13 @@
 // trade (3030) makes it ask back (4032); accepting (3031) starts the trade (4033); the player's
 // offer (3033) is met by the passer-by's (4035: ten arrows and 200 money) and the confirm (3035)
 // carries both out (4037 with the new bag and money).
+//
+// The passer-by keeps a selling stall (shop_house_stall.cpp): a stall peek (3124) for it is
+// answered with its sign (4106, the stall's name), a visit (3120) with its contents (4102:
+// twenty arrows at 10 each and two swords at 40; it also wants up to ten potions at 8 each).
+// Buying (3122) and selling to its wanted list (3123) are carried out on the bag and the purse
+// and answered with each changed slot (4096), the money (4030) and the stall's new contents
+// (4102). Publishing an own stall (3117) is answered with an empty 4102.
 
 #include <cstdint>
 #include <vector>
@@ -72,6 +79,15 @@ class ShopHouse {
   Slot* StackOrFree(uint16_t code);
   void PushSlot(const Slot* s, std::vector<ShopPush>* out);
   void PushMoney(std::vector<ShopPush>* out);
+  // The passer-by's stall (shop_house_stall.cpp); false when the code is not the stall's.
+  bool OnStallRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
+  struct StallGood {
+    uint16_t code = 0, count = 0;
+    uint32_t uid = 0, price = 0;
+    bool wanted = false;
+  };
+  StallGood stall_[3] = {{1020, 20, 0x3000, 10, false}, {1001, 2, 0x3001, 40, false}, {1010, 10, 0x3002, 8, true}};
+  Bytes StallData() const;
   uint32_t nextUid_ = 0x2000;
   struct OfferPlace {
     uint32_t uid = 0;

@@ -71,6 +71,7 @@
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
+#include "client/windows/trade/stall.h"
 #include "client/world/character_overlays.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
@@ -1347,9 +1348,13 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // "road relogin": the game directory's server.ini names the road too, so the login window
     // that scene 0 makes again after a logout logs in on the road.
     // "road auction": the account has server option flag 1 (the auction and the shortcut window).
-    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin" && a[0] != "auction")) return Bad(c, error);
+    // "road stall": flag 1 too (the stall slots), and the passer-by keeps its stall (its stall
+    // flag, property kind 11, once it comes into view).
+    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall"))
+      return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
-    const std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
+    std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
+    if (a.size() == 1 && a[0] == "stall") extra = "server-flags 3\nafter 3003 send 4022 hex:010000000b00000001e1f50500040000\n";
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);
@@ -1864,6 +1869,20 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }
       r->stateFlags |= char_flags::kStall;
       World_ShowStallSign(o, big5.c_str(), 0);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "visit") {
+    // The own character uses the stall sign of character ID (as a click on the sign does once
+    // the character has walked there): the visit request and menu 43.
+    std::int32_t id = 0;
+    if (a.size() != 1 || !ParseInt(a[0], &id)) {
+      *error = "visit needs ID";
+      return false;
+    }
+    out.push_back(Action([id](std::string*) {
+      Win_StallBuy_OpenFor(id);
       return true;
     }));
     return true;

@@ -1,10 +1,8 @@
-// Least forms of the stall set-up totals and the synthesis window's refresh until those windows
-// land: nothing is open to change. Weak, so the real windows replace them wherever linked.
+// Least form of the synthesis window's refresh until that window lands: nothing is open to
+// change. Weak, so the real window replaces it wherever linked.
 
 #include <cstdint>
 
 #include "engine/platform/neighbour_calls.h"
 
-QV_WEAK void Win_Stall_AddFirstTotal(std::int32_t) {}
-QV_WEAK void Win_Stall_AddSecondTotal(std::int32_t) {}
 QV_WEAK void Win_Synthesis_Refresh() {}

@@ -1,0 +1,117 @@
+// The passer-by's stall on the sample road (see shop_house.h).
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/platform/os/text.h"
+#include "tools/testpeer/sample_road.h"
+#include "tools/testpeer/shop_house.h"
+
+namespace testpeer {
+
+namespace {
+
+enum : uint16_t {
+  kStallSetup = 3117, kStallAction = 3120, kStallBuyA = 3122, kStallBuyB = 3123, kStallPeek = 3124,
+  kStallData = 4102, kStallSign = 4106,
+};
+constexpr std::size_t kStallDataBytes = 5156, kStallSlotBytes = 142, kOfferedAt = 44, kWantedAt = 2600;
+constexpr std::size_t kStallPlaces = 18, kBuyRecordBytes = 12;
+
+uint32_t StallGet32(const Bytes& b, std::size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
+  return v;
+}
+void StallPut(Bytes& b, std::size_t at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+void StallText(Bytes& b, std::size_t at, const std::string& text, std::size_t field) {
+  std::memcpy(b.data() + at, text.data(), std::min(text.size(), field - 1));
+}
+
+}  // namespace
+
+Bytes ShopHouse::StallData() const {
+  Bytes b(kStallDataBytes, 0);
+  StallText(b, 0, os::Big5(kRoadStallTitle), 29);
+  StallText(b, 29, os::Big5(kRoadWalkerName), 15);
+  const auto put = [&b](std::size_t at, const StallGood& g) {
+    StallPut(b, at, g.price, 4);
+    StallPut(b, at + 4, g.code, 2);
+    StallPut(b, at + 8, g.uid, 4);
+    StallPut(b, at + 16, g.count, 2);
+  };
+  std::size_t offered = 0, wanted = 0;
+  for (const StallGood& g : stall_) {
+    if (g.count == 0) continue;
+    if (g.wanted) put(kWantedAt + kStallSlotBytes * wanted++, g);
+    else put(kOfferedAt + kStallSlotBytes * offered++, g);
+  }
+  return b;
+}
+
+bool ShopHouse::OnStallRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out) {
+  switch (code) {
+    case kStallPeek:
+    case kStallAction: {
+      if (request.size() != 4 || StallGet32(request, 0) != kRoadWalkerId) return true;
+      if (code == kStallAction) {
+        out->push_back({kStallData, StallData(), 0});
+        return true;
+      }
+      Bytes sign(33, 0);
+      StallPut(sign, 0, kRoadWalkerId, 4);
+      StallText(sign, 4, os::Big5(kRoadStallTitle), 29);
+      out->push_back({kStallSign, sign, 0});
+      return true;
+    }
+    case kStallBuyA:
+    case kStallBuyB: {
+      // Buying takes the stall's goods into the bag for their price; selling to the wanted
+      // list takes the same items out of the bag for the stall's price.
+      if (request.size() != kStallPlaces * kBuyRecordBytes) return true;
+      std::vector<const Slot*> changed;
+      for (std::size_t r = 0; r < kStallPlaces; ++r) {
+        const uint32_t uid = StallGet32(request, r * kBuyRecordBytes), amount = StallGet32(request, r * kBuyRecordBytes + 8);
+        if (amount == 0 || amount > 9999) continue;
+        for (StallGood& g : stall_) {
+          if (g.uid != uid || g.wanted != (code == kStallBuyB) || amount > g.count) continue;
+          const uint64_t price = uint64_t{g.price} * amount;
+          if (code == kStallBuyA) {
+            Slot* s = StackOrFree(g.code);
+            if (s == nullptr || price > purse || s->count + amount > 9999) break;
+            purse -= static_cast<uint32_t>(price);
+            if (s->count == 0) *s = Slot{g.code, 0, nextUid_++};
+            s->count = static_cast<uint16_t>(s->count + amount);
+            changed.push_back(s);
+          } else {
+            Slot* s = nullptr;
+            for (Slot& b : bag)
+              if (b.count >= amount && b.code == g.code) s = &b;
+            if (s == nullptr || purse + price > 2000000000u) break;
+            purse += static_cast<uint32_t>(price);
+            s->count = static_cast<uint16_t>(s->count - amount);
+            if (s->count == 0) s->code = 0;
+            changed.push_back(s);
+          }
+          g.count = static_cast<uint16_t>(g.count - amount);
+          break;
+        }
+      }
+      for (const Slot* s : changed) PushSlot(s, out);
+      PushMoney(out);
+      out->push_back({kStallData, StallData(), 0});
+      return true;
+    }
+    case kStallSetup:
+      // The own stall runs: the stall's contents as every visitor sees them (empty here; the
+      // running window shows the lists the server reports).
+      if (request.size() == 613) out->push_back({kStallData, Bytes(kStallDataBytes, 0), 0});
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace testpeer
