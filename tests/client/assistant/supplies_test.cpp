@@ -18,12 +18,16 @@
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
+#include "client/tables/magic_table.h"
 #include "client/tables/shop_tables.h"
 #include "client/tables/state.h"
 #include "client/windows/character/status_messages.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/world/game_state_access.h"
+#include "client/world/player_view_standin.h"
 #include "client/world/world_requests.h"
+#include "engine/objects/object_defs.h"
+#include "engine/objects/object_pool.h"
 #include "engine/platform/os/time.h"
 #include "tests/support/test_env.h"
 
@@ -326,6 +330,70 @@ TEST_F(AssistSupplies, TheSupplyCheckNamesTheFirstShortage) {
   EXPECT_EQ(Assist_CheckSupplies(), 3);
   Assist_Runtime().soldierPurchases[4].cardItem = 6501;  // a stored soldier counts
   EXPECT_EQ(Assist_CheckSupplies(), 0);
+}
+
+TEST_F(AssistSupplies, SkillLearningAsksForOneSkillASecond) {
+  struct LearnCase {
+    const char* name;
+    std::int32_t learned, level, merit;
+    int code;  // the request sent; 0 none
+  };
+  const LearnCase cases[] = {
+      {"enough merit learns the next level", 2, 2, 40, 3027},
+      {"too little merit waits", 2, 2, 10, 0},
+      {"a skill at its top raises the level in use", 5, 3, 0, 3029},
+      {"the level in use at the top: nothing", 5, 5, 0, 0},
+      {"not learned: nothing", 0, 0, 100, 0},
+  };
+  MagicRecord m;
+  m.code = 40;
+  m.maxLevel = 5;
+  m.learnExp = 20;
+  m.learnExpAdd = 10;  // level 2 -> 3 costs 30
+  ASSERT_TRUE(Tbl_PutMagicRecord(m));
+  for (const LearnCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_supplySent.clear();
+    game_->learnedSkillLevels[40] = static_cast<std::uint8_t>(c.learned);
+    game_->skillLevels[40] = static_cast<std::uint8_t>(c.level);
+    game_->own.merit = static_cast<std::uint16_t>(c.merit);
+    Assist_LearnSkills();
+    if (c.code == 0) {
+      EXPECT_TRUE(g_supplySent.empty());
+      continue;
+    }
+    ASSERT_EQ(SentCodes(), std::vector<int>{c.code});
+    EXPECT_EQ(SupplyU16(g_supplySent[0].payload, 4), 40);
+  }
+  Tbl_ClearMagicTable();
+}
+
+TEST_F(AssistSupplies, TheTickRunsTheUpkeepStepsOnceASecond) {
+  ASSERT_EQ(Obj_InitPool(16, nullptr, 0), 1);
+  SceneObject* d = Obj_NewDefinition(2, 0);
+  ASSERT_NE(d, nullptr);
+  d->shapeId = -1;
+  Obj_CommitBaseDefinitions();
+  SceneObject* own = Obj_Create(100, 100, 2, 0);
+  ASSERT_NE(own, nullptr);
+  World_StandinSetPlayer(Obj_GetHandle(own), 4242);
+  game_->own.head.action = 0;
+  Assist_Settings().optionWord3 = 0x10000;  // buying
+  Assist_Tick();                            // the first tick arms the timers
+  EXPECT_TRUE(g_supplySent.empty());
+  os::headless::SetTick(tick_ + 3001);
+  Assist_Tick();
+  // The potion (keep 20), the arrows (three bundles) and the elixir (20000, cut to 9999) are
+  // bought at shop 51; the last entry's item is not sold there.
+  ASSERT_EQ(SentCodes(), (std::vector<int>{3191, 3191, 3191}));
+  EXPECT_EQ(SupplyI32(g_supplySent[0].payload, 4 + 4 * WarePosition(1001)), 20);
+  EXPECT_EQ(SupplyI32(g_supplySent[1].payload, 4 + 4 * WarePosition(1701)), 3);
+  EXPECT_EQ(SupplyI32(g_supplySent[2].payload, 4 + 4 * WarePosition(1002)), 9999);
+  os::headless::SetTick(tick_ + 3500);
+  Assist_Tick();
+  EXPECT_EQ(g_supplySent.size(), 3u);  // not again within the second
+  World_StandinSetPlayer(0, 0);
+  Obj_FreePool();
 }
 
 // ---- soldiers ----
