@@ -222,6 +222,7 @@ void Assist_Init() {
   s.characterNumber = 1;
   s.wantedLine = 1;
   Assist_SetArea(0, 0, 0, 2000000, 2000000);
+  for (AssistRuntime::SoldierPurchase& p : g_run.soldierPurchases) p = AssistRuntime::SoldierPurchase{};
   Assist_InitTargetWords();
   Assist_LoadDefaultBuyList(Win_Util_ResolveDataPath("DATA\\AutoSet_BuyItem.txt"));
   Assist_LoadDefaultSellList(Win_Util_ResolveDataPath("DATA\\AutoSet_SellItem.txt"));

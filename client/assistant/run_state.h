@@ -70,6 +70,22 @@ struct AssistRuntime {
   std::int32_t blinkTarget = 0;
   std::uint8_t skillSet2Used[2] = {};
   std::map<std::int32_t, std::uint32_t> reviveAttempts;
+  // Supplies: a selling pass is under way (set when the bag falls to its reserve, cleared when a
+  // walk reaches the last bag slot).
+  std::int32_t sellPending = 0;
+  // Soldiers: the ones stored into the bag by scripts or training (a record holds a soldier while
+  // its card item is not 0), the earliest next soldier move, and the slot the first restore
+  // starts its next search at.
+  struct SoldierPurchase {
+    char name[15] = {};
+    std::uint16_t cardItem = 0;
+    std::uint16_t level = 0;
+    std::uint32_t strengthWhole = 0;
+    std::uint16_t slotIndex = 0;
+  };
+  SoldierPurchase soldierPurchases[10] = {};
+  std::uint32_t soldierMoveTime = 0;
+  std::int32_t restoreIndex = 0;
 };
 
 // The one run state (never null).

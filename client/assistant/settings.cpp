@@ -348,8 +348,8 @@ bool Assist_LoadProfileIn(const std::string& gameDir, std::int32_t serverLine, c
   }
   if (read) Assist_SendHuntPointReport();
   else if (hadProfile) g_settings = kept;
-  Assist_LoadTradeLists(0, name);
-  Assist_LoadTradeLists(1, name);
+  Assist_LoadTradeListsIn(gameDir, serverLine, 0, name);
+  Assist_LoadTradeListsIn(gameDir, serverLine, 1, name);
   return read;
 }
 
@@ -378,8 +378,8 @@ bool Assist_SaveProfileIn(const std::string& gameDir, std::int32_t serverLine, c
     // No per-user key: the passwords stay in memory only, never in the clear on the disk.
     if (!text.empty()) os::WriteFileReplacing(sidecar, sidecar + ".tmp", text);
   }
-  Assist_SaveTradeList(0, name);
-  Assist_SaveTradeList(1, name);
+  Assist_SaveTradeListIn(gameDir, serverLine, 0, name);
+  Assist_SaveTradeListIn(gameDir, serverLine, 1, name);
   return saved;
 }
 

@@ -659,7 +659,20 @@ void SampleAssistantSettings(AssistSettings& s, bool camping) {
   if (camping) {
     s.optionWord |= 0x8u;
     s.optionWord2 &= ~0x200u;
+    return;
   }
+  // Supplies and training: the potion kept at five from shop 51, listed loot sold once the bag
+  // is down to 158 free slots, unspent points on the first attribute (the second when it is
+  // full); the training step buys recruits (item 6501) at shop 51 with five slots kept free,
+  // puts them into free soldier places and stores those that reached level 2.
+  s.optionWord3 |= 0x10000u | 0x8000u;
+  s.bagReserve = 158;
+  s.optionWord |= 0x4000u;
+  s.statPlan = 0;
+  s.statPlanAlt = 1;
+  s.trainBagReserve = 5;
+  s.trainSoldierKind = 0;
+  s.soldierThresholds[6] = 2;
 }
 
 // Written by the client's own record code.

@@ -33,7 +33,8 @@ std::string SampleItemTable2() {
          "[item]\r\ncode = 7413\r\nname = 30026\r\n"
          "; Two soldier cards: the soldier window puts them into soldier places.\r\n"
          "[item]\r\ncode = 1030\r\nname = 932001\r\ntype = 0x2000\r\nsell = 1\r\n"
-         "[item]\r\ncode = 1031\r\nname = 932002\r\ntype = 0x2000\r\nsell = 1\r\n";
+         "[item]\r\ncode = 1031\r\nname = 932002\r\ntype = 0x2000\r\nsell = 1\r\n" +
+         SampleAssistantSupplyItems();
 }
 
 std::string SampleMagicTable() {
@@ -122,7 +123,48 @@ std::string SampleOfficerTable() {
          "[officer]\r\ncode = 1\r\nname = 22482\r\nexplain = 30003\r\nadd_hp = 10\r\nadd_attr_con = 1\r\n";
 }
 
+// ---- the assistant's supplies: its trade lists, shop 51 and the items it buys, sells and
+// restores soldiers with ----
+
+std::string SampleAssistantSupplyItems() {
+  return "; The assistant's supplies: arrows 1701-1705 (1701 sold in bundles of ten), two recruits,\r\n"
+         "; the five soldier restore items and graded loot the assistant sells.\r\n"
+         "[item]\r\ncode = 1701\r\ncost = 1\r\ntype = 0x1000\r\n"
+         "[item]\r\ncode = 1702\r\ncost = 2\r\ntype = 0x1000\r\n"
+         "[item]\r\ncode = 1703\r\ncost = 3\r\ntype = 0x1000\r\n"
+         "[item]\r\ncode = 1704\r\ncost = 4\r\ntype = 0x1000\r\n"
+         "[item]\r\ncode = 1705\r\ncost = 5\r\ntype = 0x1000\r\n"
+         "[item]\r\ncode = 6501\r\ncost = 10\r\ntype = 0x2000\r\nuse_magic_id = 12\r\n"
+         "[item]\r\ncode = 6514\r\ncost = 20\r\ntype = 0x2000\r\nuse_magic_id = 12\r\n"
+         "[item]\r\ncode = 9817\r\ncost = 5\r\nresurrect_soldier = 50\r\n"
+         "[item]\r\ncode = 9818\r\ncost = 5\r\nresurrect_soldier = 100\r\n"
+         "[item]\r\ncode = 5413\r\ncost = 5\r\nresurrect_soldier = 30\r\n"
+         "[item]\r\ncode = 5414\r\ncost = 5\r\nresurrect_soldier = 60\r\n"
+         "[item]\r\ncode = 5415\r\ncost = 5\r\nresurrect_soldier = 90\r\n"
+         "[item]\r\ncode = 1040\r\nsell = 3\r\ncost_level = 1\r\n"
+         "[item]\r\ncode = 1041\r\nsell = 9\r\ncost_level = 6\r\n";
+}
+
+std::string SampleAssistantSupplyShop() {
+  return "; The assistant's supply shop (shop 51): potions, the five arrows, the two recruits and the\r\n"
+         "; soldier restore items.\r\n"
+         "[shop]\r\ncode = 51\r\nShopType = 0\r\n"
+         "item = 1010,1701,1702,1703,1704,1705,6501,6514,9817,9818,5413,5414,5415\r\n";
+}
+
+std::string SampleAssistantBuyList() {
+  return "; What the assistant keeps in the bag: the potion, arrows and the restore item.\r\n"
+         "[auto_buy]\r\nitem = 1, 1010, 5, 0\r\nitem = 2, 1701, 25, 0\r\nitem = 3, 9817, 2, 0\r\n";
+}
+
+std::string SampleAssistantSellList() {
+  return "; What the assistant sells (mode 1) or sells and drops (mode 2) of the loot.\r\n"
+         "[auto_sell]\r\nitem = 1, 1040, 1\r\nitem = 2, 1041, 2\r\nitem = 3, 1003, 1\r\n";
+}
+
 void SampleRecordTables(std::vector<paktool::Entry>* entries) {
+  entries->push_back({"DATA\\AutoSet_BuyItem.txt", SampleAssistantBuyList()});
+  entries->push_back({"DATA\\AutoSet_SellItem.txt", SampleAssistantSellList()});
   // The companions' AI tuning: every code up to 120 with the table's defaults.
   entries->push_back({"DATA\\AI_TABLE.TXT", "[ini]\r\nai_max=120\r\n"});
   entries->push_back({"DATA\\SCRIPTFUNC.TXT", SampleScriptFuncTable()});
@@ -136,7 +178,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   // The village bank (shop 1: the keeper's figure 101 and face 101 over the store picture) and
   // a teleport list beside it; the map's places (stage 1 and the town north of it).
   entries->push_back({"DATA\\SHOPDATA.TXT",
-                      "[ini]\r\nshop_max = 10\r\n"
+                      "[ini]\r\nshop_max = 60\r\n"
                       "[shop]\r\ncode = 1\r\nShopName = 30120\r\nShopType = 4\r\nteleport_id = 1\r\n"
                       "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 30120\r\n"
                       "boss_msg = 30121\r\n"
@@ -148,7 +190,8 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
                       "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 930000\r\n"
                       "boss_msg = 930001\r\n"
                       // The statue shop the bag's statue button opens: potions and the rebirth stone.
-                      "[shop]\r\ncode = 4\r\nShopName = 5000115\r\nShopType = 15\r\nitem = 1010,13121\r\n"});
+                      "[shop]\r\ncode = 4\r\nShopName = 5000115\r\nShopType = 15\r\nitem = 1010,13121\r\n" +
+                          SampleAssistantSupplyShop()});
   entries->push_back({"DATA\\Teleport.txt", "[ini]\r\nmax = 5\r\n[teleport]\r\ncode = 1\r\ndata = 1,1,0,8,7\r\n"});
   entries->push_back({"DATA\\STAGE_INFO.TXT",
                       "[ini]\r\nmax = 10\r\n"

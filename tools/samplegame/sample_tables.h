@@ -22,6 +22,13 @@ inline constexpr int kSamplePasserByKind = 12;
 inline constexpr int kSamplePasserByNameText = 60012;
 
 std::string SampleItemTable();
+// The assistant's supplies: the items (arrows, recruits, restore items, graded loot), shop 51's
+// record and the two definition texts of the trade lists (DATA\AutoSet_BuyItem.txt,
+// DATA\AutoSet_SellItem.txt).
+std::string SampleAssistantSupplyItems();
+std::string SampleAssistantSupplyShop();
+std::string SampleAssistantBuyList();
+std::string SampleAssistantSellList();
 std::string SampleItemTable2();
 std::string SampleMagicTable();
 std::string SampleMagicTable2();

@@ -253,6 +253,13 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // The soldier window: four soldiers when it first opens, the formation, AI mode, moves, cards
   // and soldier equipment answered (soldier_house.h).
   s += "soldier-house\n";
+  // The assistant's supplies (the second character, whose profile keeps them): two pieces of
+  // listed loot in the bag, to be sold, and one unspent point below its limits, to be spent.
+  const std::string second = "record " + std::to_string(kRoadCharacterIds[1]) + " ";
+  for (const char* loot : {" 1 1040 1\n", " 2 1041 1\n"}) s += "bag " + std::to_string(kRoadCharacterIds[1]) + loot;
+  s += second + "points 1\n";
+  for (int row = 1; row <= 6; ++row)
+    s += second + "attr" + std::to_string(row) + " 10\n" + second + "limit" + std::to_string(row) + " 50\n";
   return s;
 }
 

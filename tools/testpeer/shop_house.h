@@ -17,7 +17,9 @@
 // swap (3022) and an equip (3046) are answered with both slots (4029), a drop (3082) with the
 // slot (4096), a sort (3284) and a batch discard (3302) with the whole bag (4068), a use (3190)
 // takes one from the slot's count (4080), and the Alt-key table (3112) comes back as the
-// server's copy (4097). Items keep their unique ids through moves (the world entry's bag
+// server's copy (4097). The assistant's sale of a bag slot (3313) empties the slot (4096) and
+// adds one to the purse a piece (4030); its purchases at the supply shop (3191 to shop 51) buy
+// shop 51's wares as the village shop's are bought. Items keep their unique ids through moves (the world entry's bag
 // patches give slot s the id 0x1000 + s).
 //
 // The village shop, the exchange cart and the passer-by's trade (shop_house_trade.cpp): the

@@ -12,7 +12,7 @@ namespace {
 enum : uint16_t {
   kChangeItem = 3022, kEquipPaired = 3046, kDropItem = 3082, kSortBag = 3284, kBatchDiscard = 3302,
   kUseItem = 3190, kAltKeySet = 3112, kPairUpdate = 4029, kBagData = 4068, kSGetItem = 4096, kItemUsed = 4080,
-  kAltKeyTable = 4097,
+  kAltKeyTable = 4097, kAssistantSell = 3313,
 };
 constexpr std::size_t kRecordBytes = 138;
 
@@ -135,6 +135,21 @@ bool ShopHouse::OnBagRequest(uint16_t code, const Bytes& request, std::vector<Sh
       b.resize(kRecordBytes + 4, 0);
       BagPut(b, kRecordBytes, static_cast<uint32_t>(s), 4);
       out->push_back({kItemUsed, b, 0});
+      return true;
+    }
+    case kAssistantSell: {
+      // The assistant sells a bag slot whole: the slot empties and the purse takes one a piece.
+      if (request.size() != 22) return true;
+      const int32_t s = BagGet32(request, 14), amount = BagGet32(request, 18);
+      if (s < 0 || s >= 200 || amount <= 0) return true;
+      if (bag[s].code == static_cast<uint16_t>(BagGet32(request, 0) & 0xFFFF)) bag[s] = Slot{};
+      purse += static_cast<uint32_t>(amount);
+      Bytes b(4, 0);
+      BagPut(b, 0, static_cast<uint32_t>(s), 4);
+      const Bytes r = BagRecord(Slot{});
+      b.insert(b.end(), r.begin(), r.end());
+      out->push_back({kSGetItem, b, 0});
+      PushMoney(out);
       return true;
     }
     case kAltKeySet:

@@ -23,6 +23,10 @@ constexpr int32_t kStatueCode = -2;
 // The village shop's goods and the statue shop's, as the sample game's shop table lists them.
 constexpr uint16_t kVillageGoods[] = {kRoadPotion, kSword, kArrows};
 constexpr uint16_t kStatueGoods[] = {kRoadPotion, kStone};
+// The assistant's supply shop (shop 51): potions, the five arrows, the two recruits and the
+// soldier restore items.
+constexpr int32_t kSupplyShop = 51;
+constexpr uint16_t kSupplyGoods[] = {kRoadPotion, 1701, 1702, 1703, 1704, 1705, 6501, 6514, 9817, 9818, 5413, 5414, 5415};
 constexpr uint32_t kBuyRate = 100, kSellRate = 50, kStatueRate = 200;
 constexpr std::size_t kTradeRecordBytes = 138;
 
@@ -115,9 +119,9 @@ bool ShopHouse::OnTradeRequest(uint16_t code, const Bytes& request, std::vector<
     }
     case kBuy: {
       if (request.size() != 164) return true;
-      const bool statue = TradeGet32(request, 0) == kStatueCode;
-      const uint16_t* goods = statue ? kStatueGoods : kVillageGoods;
-      const std::size_t n = statue ? std::size(kStatueGoods) : std::size(kVillageGoods);
+      const bool statue = TradeGet32(request, 0) == kStatueCode, supply = TradeGet32(request, 0) == kSupplyShop;
+      const uint16_t* goods = statue ? kStatueGoods : supply ? kSupplyGoods : kVillageGoods;
+      const std::size_t n = statue ? std::size(kStatueGoods) : supply ? std::size(kSupplyGoods) : std::size(kVillageGoods);
       const uint64_t rate = statue ? kStatueRate : kBuyRate;
       std::vector<const Slot*> changed;
       for (std::size_t i = 0; i < n; ++i) {
