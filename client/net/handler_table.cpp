@@ -25,6 +25,7 @@
 #include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/bank_window.h"
 #include "client/windows/trade/exchange_cart.h"
+#include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/player_trade.h"
 #include "client/windows/trade/stall.h"
@@ -200,7 +201,7 @@ const HandlerRow kHandlerRows[] = {
     {4131, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultB
     {4132, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultC
     {4150, 9, &MsgCloseWindows},  // MsgCloseWindows
-    {4166, 9, &Trade_OnServerMessage},  // MsgMallEntries
+    {4166, 9, &MsgMallStorage},  // MsgMallEntries
     {4181, 9, &Trade_OnServerMessage},  // MsgWawaItemData
     {4203, 9, &MsgStoreDataUpdate},  // MsgStoreDataUpdate
     {4210, 9, &MsgShopCartResult},  // MsgShopCartResult

@@ -28,6 +28,7 @@
 #include "client/windows/character/army_data.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/trade/bag_window.h"
+#include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/stall.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
@@ -381,8 +382,8 @@ void Hud_CloseFeatureWindows() {
 }
 
 void World_ResetBeforeEnter() {
-  // The board lists, mall view and interaction records belong to windows this client does not
-  // build yet; the stalls forget what the automatic stall kept.
+  // The board lists and interaction records belong to windows this client does not build yet;
+  // the mall empties its storage and wish lists, the stalls forget what the automatic stall kept.
   Win_Chat_Reset();
   Win_ChatRoom_Reset();
   Win_Army_ResetData();
@@ -390,5 +391,6 @@ void World_ResetBeforeEnter() {
   Dlg_ClearQueryBars();
   Win_Announcement_ClearText();
   Menu_ResetMissionSelection();
+  Win_Mall_ResetState();
   Win_Stall_ResetAutoStall();
 }

@@ -1,11 +1,12 @@
-// Arbitrary server payloads through the stall messages' handlers (4102, 4103, 4104, 4106),
-// several messages per input, in every stall state (the first byte picks it). Each message is
+// Arbitrary server payloads through the stall messages' handlers (4102, 4103, 4104, 4106) and
+// the mall's storage (4166), several messages per input, in every stall state (the first byte picks it). Each message is
 // [selector byte][u16 length][payload]; the lengths the handlers take are favoured so the
 // decoders past the length check are reached too.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/stall.h"
 #include "tests/fuzz/handler_rows_harness.h"
 
@@ -17,7 +18,8 @@ struct StallFuzzRow {
   int length;
 };
 constexpr StallFuzzRow kStallFuzzRows[] = {
-    {&MsgStallData, 5156}, {&MsgStallClosed, 4}, {&MsgStallEntries, 542}, {&MsgObjectEmote, 33}};
+    {&MsgStallData, 5156}, {&MsgStallClosed, 4}, {&MsgStallEntries, 542}, {&MsgObjectEmote, 33},
+    {&MsgMallStorage, 14 + 23 * 15}};
 
 }  // namespace
 
