@@ -254,12 +254,12 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // and soldier equipment answered (soldier_house.h).
   s += "soldier-house\n";
   // The assistant's supplies (the second character, whose profile keeps them): two pieces of
-  // listed loot in the bag, to be sold, and one unspent point below its limits, to be spent.
+  // listed loot in the bag, to be sold, and one unspent point below its limits (its attributes
+  // stay as character select shows them), to be spent.
   const std::string second = "record " + std::to_string(kRoadCharacterIds[1]) + " ";
   for (const char* loot : {" 1 1040 1\n", " 2 1041 1\n"}) s += "bag " + std::to_string(kRoadCharacterIds[1]) + loot;
   s += second + "points 1\n";
-  for (int row = 1; row <= 6; ++row)
-    s += second + "attr" + std::to_string(row) + " 10\n" + second + "limit" + std::to_string(row) + " 50\n";
+  for (int row = 1; row <= 6; ++row) s += second + "limit" + std::to_string(row) + " 50\n";
   return s;
 }
 
