@@ -101,6 +101,15 @@ std::string Active(int i) {
 // records, only what keeps them well-formed.
 std::string Empty(const char* what) { return std::string("; ") + what + " (no records in the sample game)\r\n"; }
 
+// Three formations for the soldier window's grid (members 0..9 as cell offsets from the centre);
+// formation 0 has no record, so soldiers in it keep their places.
+std::string SampleFormations() {
+  return "; The sample game's formations.\r\n[ini]\r\nmax = 10\r\n"
+         "[matrix]\r\ncode = 1\r\npos = -1,-1,0,-1,1,-1,-1,0,1,0,-1,1,0,1,1,1,-2,0,2,0\r\n"
+         "[matrix]\r\ncode = 2\r\npos = -2,1,-1,1,0,1,1,1,2,1,-1,2,0,2,1,2,-3,1,3,1\r\n"
+         "[matrix]\r\ncode = 3\r\npos = 0,-3,0,-2,-1,-1,1,-1,-2,0,2,0,-3,1,3,1,0,2,0,3\r\n";
+}
+
 }  // namespace
 
 std::string SampleSetNameTable(int scale) { return Records(scale, "set names", SetName); }
@@ -121,7 +130,7 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"DATA\\SCRIPTTABLE.TXT", Empty("script calls") + "[ini]\r\nmax = 1\r\n"},
       {"DATA\\Table_LevelUp.txt", Empty("level experience")},
       {"DATA\\Table_AttrLevel.txt", Empty("attribute levels") + "[ini]\r\ntype_max = 1\r\n"},
-      {"DATA\\Matrix.txt", Empty("formations") + "[ini]\r\nmax = 1\r\n"},
+      {"DATA\\Matrix.txt", SampleFormations()},
       {"DATA\\Officer.txt", Empty("officer titles")},
       {"DATA\\Composite_Table.txt", Empty("synthesis") + "[ini]\r\nmax = 1\r\n"},
       {"DATA\\CNPCJobUp.txt", Empty("soldier job-up")},

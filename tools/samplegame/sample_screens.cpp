@@ -642,6 +642,11 @@ const std::vector<SampleText> kSoldierNames = {
     {5000340, "等級達到 50、100、150、200#各開啟一欄部下裝備"}, {5060000, "部下資料"},
     {20587, "背包已滿。"}, {20358, "%s 化為部下 %s。"}, {20590, "部下 %s 收回成 %s。"},
     {5000077, "%s：部下 %s 已收回。"}, {932001, "部下卡：長槍兵"}, {932002, "部下卡：弓兵"},
+    {20212, "設定：%s"}, {20310, "無陣"}, {20311, "方陣"}, {20312, "橫陣"}, {20313, "錐形陣"}, {20314, "鶴翼陣"},
+    {21099, "魚鱗陣"}, {21100, "偃月陣"}, {21101, "雁行陣"}, {21102, "長蛇陣"}, {21103, "八卦陣"},
+    {20920, "快捷鍵"}, {21104, "部下自行攻擊附近的敵人。"}, {21105, "部下跟在主將身後。"},
+    {21106, "部下守在主將身邊。"}, {21107, "部下留在原地。"}, {21108, "部下一起攻擊主將的目標。"},
+    {21109, "部下退回主將身邊。"},
 };
 
 const std::vector<SampleText> kMailNames = {
@@ -1233,6 +1238,21 @@ void AddSoldierPainters(const std::function<void(const std::string&, std::functi
     return Icon(34, 34, Rgb(120, 40, 40), [](Canvas& c) { c.Ellipse(17, 17, 8, 8, kGold, 2); });
   });
   add("Shape\\Menu\\military.SHP", [] { return Frame(278, 62, Rgb(30, 40, 64)); });
+  // The two soldier cards of the road's bag: a spearman's card (a spear) and an archer's (a bow).
+  add("Shape\\Item\\1030.shp", [] {
+    return Icon(34, 34, Rgb(70, 50, 30), [](Canvas& c) {
+      c.Rect(4, 4, 29, 29, Rgb(210, 190, 140));
+      c.Line(9, 26, 25, 8, Rgb(90, 60, 30), 2);
+      c.Ellipse(25, 8, 3, 3, Rgb(200, 200, 220));
+    });
+  });
+  add("Shape\\Item\\1031.shp", [] {
+    return Icon(34, 34, Rgb(70, 50, 30), [](Canvas& c) {
+      c.Rect(4, 4, 29, 29, Rgb(210, 190, 140));
+      c.Ellipse(14, 17, 6, 11, Rgb(90, 60, 30), 2);
+      c.Line(14, 6, 14, 28, Rgb(240, 240, 240), 1);
+    });
+  });
 }
 
 void AddBagPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {

@@ -31,9 +31,10 @@ std::string SampleItemTable2() {
          "[item]\r\ncode = 1020\r\nname = 30025\r\ntype = 0x1000\r\nsell = 1\r\n"
          "; A renaming scroll: its use asks for the new name.\r\n"
          "[item]\r\ncode = 7413\r\nname = 30026\r\n"
-         "; Two soldier cards: the soldier window puts them into soldier places.\r\n"
-         "[item]\r\ncode = 1030\r\nname = 932001\r\ntype = 0x2000\r\nsell = 1\r\n"
-         "[item]\r\ncode = 1031\r\nname = 932002\r\ntype = 0x2000\r\nsell = 1\r\n" +
+         "; Two soldier cards: the soldier window puts them into soldier places; the soldier each makes\r\n"
+         "; is the character its use names (whose NPC face the soldier frames show).\r\n"
+         "[item]\r\ncode = 1030\r\nname = 932001\r\ntype = 0x2000\r\nsell = 1\r\nuse_magic_id = 5\r\n"
+         "[item]\r\ncode = 1031\r\nname = 932002\r\ntype = 0x2000\r\nsell = 1\r\nuse_magic_id = 6\r\n" +
          SampleAssistantSupplyItems();
 }
 

@@ -176,8 +176,9 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
     } else if (d == "army-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.armyLeader = static_cast<uint32_t>(v);
       s.armyInvitee = static_cast<uint32_t>(v2);
-    } else if (d == "soldier-house" && w.size() == 1) {
+    } else if (d == "soldier-house" && (w.size() == 1 || (w.size() == 2 && num(1, &v)))) {
       s.soldierHouse = true;
+      s.soldierPlayer = w.size() == 2 ? static_cast<uint32_t>(v) : 0;
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -323,6 +324,7 @@ void LoginServer::Accept(int listenSocket) {
   c.fight = RoadFight(s_.fightFoe, s_.fightX, s_.fightY, s_.fightBody, s_.fightName);
   c.hunt = HuntGround(s_.huntGround);
   c.army = ArmyHouse(s_.armyLeader, s_.armyInvitee);
+  c.soldiers = SoldierHouse(s_.soldierPlayer);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -557,9 +559,6 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     for (const StatusPush& push : StatusHouseAnswer(m.code, p, s_.characters[0].id, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   }
-  if (s_.soldierHouse)
-    for (const SoldierPush& push : c.soldiers.OnRequest(m.code, p))
-      if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.answerMoves)
     for (const FormPush& push : c.forms.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
@@ -579,6 +578,10 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   // The army house after the scenario's own pushes, so the road's first frames come as before.
   if (s_.armyLeader != 0)
     for (const ArmyPush& push : c.army.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  // The soldier house after them too: its list comes after the entry's own first frames.
+  if (s_.soldierHouse)
+    for (const SoldierPush& push : c.soldiers.OnRequest(m.code, p, c.shop.bag))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   return true;
 }

@@ -129,6 +129,7 @@ struct Scenario {
   bool auctionHouse = false;  // auction_house.h
   uint32_t armyLeader = 0, armyInvitee = 0;  // army_house.h; 0 none
   bool soldierHouse = false;  // soldier_house.h
+  uint32_t soldierPlayer = 0;  // the character whose entry brings its soldiers; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };

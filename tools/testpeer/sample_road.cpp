@@ -10,6 +10,7 @@
 #include "engine/platform/os/text.h"
 #include "tools/common/sample_account.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/soldier_house.h"
 #include "tools/scriptasm/script_asm.h"
 
 namespace testpeer {
@@ -250,9 +251,13 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "auction-house\n";
   // The first character leads the sample army; the second is invited into it (army_house.h).
   s += "army-house " + std::to_string(kRoadCharacterIds[0]) + " " + std::to_string(kRoadCharacterIds[1]) + "\n";
-  // The soldier window: four soldiers when it first opens, the formation, AI mode, moves, cards
-  // and soldier equipment answered (soldier_house.h).
-  s += "soldier-house\n";
+  // The soldier window: the first character's four soldiers come at its entry and its bag holds
+  // two soldier cards; the formation, AI mode, moves, cards and soldier equipment are answered
+  // (soldier_house.h).
+  for (int i = 0; i < 2; ++i)
+    s += "bag " + std::to_string(kRoadCharacterIds[0]) + " " + std::to_string(kRoadSoldierCardSlots[i]) + " " +
+         std::to_string(kRoadSoldierCards[i]) + " 1\n";
+  s += "soldier-house " + std::to_string(kRoadCharacterIds[0]) + "\n";
   // The assistant's supplies (the second character, whose profile keeps them): two pieces of
   // listed loot in the bag, to be sold, and one unspent point below its limits (its attributes
   // stay as character select shows them), to be spent.

@@ -6,6 +6,7 @@
 
 #include "engine/platform/os/text.h"
 #include "tools/testpeer/sample_road.h"
+#include "tools/testpeer/soldier_house.h"
 
 namespace testpeer {
 
@@ -55,7 +56,12 @@ Bytes SampleFriendList() {
   return b;
 }
 
-ShopHouse::ShopHouse() { bag[0] = Slot{kRoadPotion, 5, 0x1000}; }
+ShopHouse::ShopHouse() {
+  bag[0] = Slot{kRoadPotion, 5, 0x1000};
+  // The soldier cards the world entry puts into the bag (soldier_house.h), with the entry's ids.
+  for (int i = 0; i < 2; ++i)
+    bag[kRoadSoldierCardSlots[i]] = Slot{kRoadSoldierCards[i], 1, 0x1000u + static_cast<uint32_t>(kRoadSoldierCardSlots[i])};
+}
 
 ShopHouse::Slot* ShopHouse::At(int32_t container, int32_t slot) {
   if (slot < 0) return nullptr;

@@ -1,22 +1,27 @@
 #include "tools/testpeer/soldier_house.h"
 
+#include <utility>
+
 namespace testpeer {
 
 namespace {
 
-constexpr uint16_t kEquipQuery = 3295, kSetFormation = 3103, kSetMode = 3104, kMoveSoldier = 3106, kCardIn = 3108,
+constexpr uint16_t kWorldReady = 3003, kSetFormation = 3103, kSetMode = 3104, kMoveSoldier = 3106, kCardIn = 3108,
                    kSoldierEquip = 3294;
-constexpr uint16_t kFormationAnswer = 4092, kModeAnswer = 4093, kSoldierList = 4094, kSoldierEntry = 4095;
-constexpr size_t kRecordBytes = 2085;
+constexpr uint16_t kFormationAnswer = 4092, kModeAnswer = 4093, kSoldierList = 4094, kSoldierEntry = 4095,
+                   kBagSlotAnswer = 4096;
+constexpr size_t kRecordBytes = 2085, kBagRecordBytes = 138;
+constexpr size_t kCardAt = 41, kCharCodeAt = 72;
 constexpr uint32_t kFirstSoldierId = 8100001;
+constexpr int32_t kSoldierBagSlots = 200;
 
 void SoldierPut(Bytes& b, size_t at, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
-int32_t SoldierGet32(const Bytes& b, size_t at) {
+uint32_t SoldierGet(const Bytes& b, size_t at, int bytes) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + static_cast<size_t>(i)]) << (8 * i);
-  return static_cast<int32_t>(v);
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(b[at + static_cast<size_t>(i)]) << (8 * i);
+  return v;
 }
 
 Bytes Soldier(const char* name, uint16_t card, uint16_t charCode, uint32_t id, uint16_t level) {
@@ -26,15 +31,29 @@ Bytes Soldier(const char* name, uint16_t card, uint16_t charCode, uint32_t id, u
   SoldierPut(r, 21, 80, 4);
   SoldierPut(r, 25, 100, 4);
   SoldierPut(r, 37, id, 4);
-  SoldierPut(r, 41, card, 2);
+  SoldierPut(r, kCardAt, card, 2);
   SoldierPut(r, 45, kRoadSoldierFace, 2);
-  SoldierPut(r, 72, charCode, 2);
+  SoldierPut(r, kCharCodeAt, charCode, 2);
   return r;
+}
+
+bool IsRoadCard(uint16_t code) { return code == kRoadSoldierCards[0] || code == kRoadSoldierCards[1]; }
+
+// 4096: the bag slot and its item as the bag carries it (code, unique id, count).
+SoldierPush BagSlotPush(int32_t slot, const ShopHouse::Slot& s) {
+  Bytes b(4 + kBagRecordBytes, 0);
+  SoldierPut(b, 0, static_cast<uint32_t>(slot), 4);
+  if (s.code != 0 && s.count != 0) {
+    SoldierPut(b, 4, s.code, 2);
+    SoldierPut(b, 8, s.uid, 4);
+    SoldierPut(b, 16, s.count, 2);
+  }
+  return {kBagSlotAnswer, b};
 }
 
 }  // namespace
 
-SoldierHouse::SoldierHouse() {
+SoldierHouse::SoldierHouse(uint32_t player) : player_(player) {
   for (Bytes& p : places_) p.assign(kRecordBytes, 0);
   places_[0] = Soldier("Ash", kRoadSoldierCards[0], 0, kFirstSoldierId, 12);
   places_[1] = Soldier("Birch", kRoadSoldierCards[1], 0, kFirstSoldierId + 1, 10);
@@ -56,13 +75,14 @@ SoldierPush SoldierHouse::Entry(int32_t place) const {
   return push;
 }
 
-std::vector<SoldierPush> SoldierHouse::OnRequest(uint16_t code, const Bytes& request) {
+std::vector<SoldierPush> SoldierHouse::OnRequest(uint16_t code, const Bytes& request, ShopHouse::Slot* bag) {
   const auto placeOk = [](int32_t p) { return p >= 0 && p < 10; };
+  const auto get32 = [&](size_t at) { return static_cast<int32_t>(SoldierGet(request, at, 4)); };
   switch (code) {
-    case kEquipQuery:
-      if (request.size() != 26 || listSent_) return {};
+    case kWorldReady:
+      if (request.size() < 4 || player_ == 0 || SoldierGet(request, 0, 4) != player_ || listSent_) return {};
       listSent_ = true;
-      return {{kSoldierList, List()}};
+      return {{kSoldierList, List()}, {kFormationAnswer, Bytes{kRoadFormation, 0, 0, 0}}};
     case kSetFormation:
     case kSetMode: {
       if (request.size() != 4) return {};
@@ -72,21 +92,41 @@ std::vector<SoldierPush> SoldierHouse::OnRequest(uint16_t code, const Bytes& req
     }
     case kMoveSoldier: {
       if (request.size() != 16) return {};
-      const int32_t to = SoldierGet32(request, 0), from = SoldierGet32(request, 8);
+      const int32_t to = get32(0), from = get32(8);
       if (!placeOk(to) || !placeOk(from) || to == from) return {};
       std::swap(places_[static_cast<size_t>(to)], places_[static_cast<size_t>(from)]);
       return {Entry(to), Entry(from)};
     }
     case kCardIn: {
-      if (request.size() != 20) return {};
-      const int32_t place = SoldierGet32(request, 12);
+      if (request.size() != 20 || bag == nullptr) return {};
+      const int32_t slot = get32(0), place = get32(12);
       if (!placeOk(place)) return {};
-      return {Entry(place)};
+      Bytes& soldier = places_[static_cast<size_t>(place)];
+      const auto card = static_cast<uint16_t>(SoldierGet(soldier, kCardAt, 2));
+      const bool empty = card == 0 && SoldierGet(soldier, kCharCodeAt, 2) == 0;
+      const bool slotOk = slot >= 0 && slot < kSoldierBagSlots;
+      if (empty) {  // a card from the bag becomes the place's soldier
+        if (!slotOk || !IsRoadCard(bag[slot].code) || bag[slot].count == 0) return {};
+        soldier = Soldier(bag[slot].code == kRoadSoldierCards[0] ? "Elm" : "Fir", bag[slot].code, 0,
+                          kFirstSoldierId + 10 + static_cast<uint32_t>(place), 1);
+        bag[slot] = ShopHouse::Slot{};
+        return {Entry(place), BagSlotPush(slot, bag[slot])};
+      }
+      if (card == 0) {  // a soldier without card has nothing to go back into: it is let go
+        soldier.assign(kRecordBytes, 0);
+        return {Entry(place)};
+      }
+      if (!slotOk || bag[slot].count != 0) return {};
+      bag[slot] = ShopHouse::Slot{card, 1, nextUid_++};
+      soldier.assign(kRecordBytes, 0);
+      return {Entry(place), BagSlotPush(slot, bag[slot])};
     }
     case kSoldierEquip: {
       if (request.size() != 26) return {};
-      const int32_t slot = SoldierGet32(request, 22);
-      return {Entry(slot >= 0 && slot < 40 ? slot / 4 : 0)};
+      const int32_t from = get32(10), fromSlot = get32(14), to = get32(18), toSlot = get32(22);
+      const int32_t slot = to == 11 ? toSlot : from == 11 ? fromSlot : -1;
+      if (slot < 0 || slot >= 40) return {};
+      return {Entry(slot / 4)};
     }
     default:
       return {};

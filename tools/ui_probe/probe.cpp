@@ -1974,6 +1974,34 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "servermode") {
+    // The server mode the login reply leaves (0: the soldier window without tabs).
+    std::int32_t mode = 0;
+    if (a.size() != 1 || !ParseInt(a[0], &mode)) return Bad(c, error);
+    out.push_back(Action([mode](std::string*) {
+      State_SetServerMode(mode);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "level") {
+    // The player's level and rebirth count, as the record leaves them.
+    std::int32_t level = 0, rebirths = 0;
+    if (a.empty() || a.size() > 2 || !ParseInt(a[0], &level) || (a.size() == 2 && !ParseInt(a[1], &rebirths)) ||
+        rebirths < 0 || rebirths > 255)
+      return Bad(c, error);
+    out.push_back(Action([level, rebirths](std::string* why) {
+      GameState* gs = State_GetGameState();
+      if (gs == nullptr) {
+        *why = "no game state";
+        return false;
+      }
+      World_SetPlayerLevel(level);
+      gs->own.rebirthCount = static_cast<std::uint8_t>(rebirths);
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "assistprofile") {
     // A profile of this run's game directory for the character NAME, made by the record's own
     // code as a player's settings window leaves it: the defaults of a load, the automatic

@@ -216,6 +216,14 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
       ASSERT_TRUE(army.has_value());
       EXPECT_EQ(army->code, code);
     }
+    // Then its four soldiers and their formation.
+    auto soldiers = client.Next();
+    ASSERT_TRUE(soldiers.has_value());
+    EXPECT_EQ(soldiers->code, 4094);
+    EXPECT_EQ(soldiers->payload.size(), 20850u);
+    auto formation = client.Next();
+    ASSERT_TRUE(formation.has_value());
+    EXPECT_EQ(formation->code, 4092);
 
     ASSERT_TRUE(client.Send(3197, MoveRequest(testpeer::kRoadCharacterIds[0], 2, testpeer::kRoadStartX,
                                               testpeer::kRoadStartY)));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -276,3 +277,45 @@ TEST_F(SoldierWindowTest, AFormationWhileClosedOnlyChangesTheFormation) {
 }
 
 }  // namespace
+
+// The picker keeps the bag's soldier cards in slot order, one per cell, with a scroll bar of as
+// many rows; without cards its 28 cells stay empty and the bar has no content.
+TEST_F(SoldierWindowTest, ThePickerListsTheBagsSoldierCards) {
+  struct PickerCase {
+    std::vector<std::int32_t> cardSlots;
+  };
+  for (const PickerCase& pc : {PickerCase{{}}, PickerCase{{9, 4, 150}}}) {
+    SCOPED_TRACE(pc.cardSlots.size());
+    for (std::int32_t s = 0; s < 200; ++s) std::memset(World_GetBagSlot(s)->raw, 0, sizeof(CarriedItem));
+    const auto put = [](std::int32_t s, std::int32_t code) {
+      World_GetBagSlot(s)->raw[carried::kCode] = static_cast<std::uint8_t>(code);
+      World_GetBagSlot(s)->raw[carried::kCode + 1] = static_cast<std::uint8_t>(code >> 8);
+    };
+    put(2, kSwSword);
+    for (const std::int32_t s : pc.cardSlots) put(s, kSwCard);
+    ASSERT_NE(Menu_Open(kMenuSoldierPicker, nullptr), nullptr);
+    Frames(3);
+    SceneObject* picker = Menu_Get(kMenuSoldierPicker);
+    ASSERT_NE(picker, nullptr);
+    std::int32_t cells = 0;
+    for (SceneObject* c = picker->next; c != nullptr; c = c->next)
+      if (Obj_GetParent(c) == picker && Obj_GetKindTag(c) == ElementKind_ListCell) ++cells;
+    EXPECT_EQ(cells, 28);
+    SceneObject* first = Cell(picker, 1, 0);
+    ASSERT_NE(first, nullptr);
+    ListOptionRecord* list = Menu_GetCellList(first);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->scrollBar, nullptr);
+    EXPECT_EQ(Obj_GetScrollLength(list->scrollBar), static_cast<std::int32_t>(pc.cardSlots.size()));
+    ASSERT_EQ(list->rowCount, static_cast<std::int32_t>(pc.cardSlots.size()));
+    std::vector<std::int32_t> want = pc.cardSlots;
+    std::sort(want.begin(), want.end());
+    for (std::int32_t k = 0; k < list->rowCount; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(Menu_GetCellValue(Cell(picker, 1, k)), want[static_cast<std::size_t>(k)]);
+    }
+    Menu_Close(kMenuSoldierPicker);
+    Frames(30);
+    EXPECT_EQ(Menu_Get(kMenuSoldierPicker), nullptr);
+  }
+}
