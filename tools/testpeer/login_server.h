@@ -54,6 +54,7 @@
 
 #include "tools/testpeer/auction_house.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/board_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/hunt_ground.h"
@@ -128,6 +129,7 @@ struct Scenario {
   bool auctionHouse = false;  // auction_house.h
   uint32_t armyLeader = 0, armyInvitee = 0;  // army_house.h; 0 none
   bool soldierHouse = false;  // soldier_house.h
+  bool boardHouse = false;  // board_house.h
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -174,6 +176,7 @@ class LoginServer {
     ArmyHouse army;
     RoomHouse rooms;
     SoldierHouse soldiers;
+    BoardHouse boards;
   };
 
   void Accept(int listenSocket);

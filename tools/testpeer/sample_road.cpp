@@ -10,6 +10,7 @@
 #include "engine/platform/os/text.h"
 #include "tools/common/sample_account.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/board_house.h"
 #include "tools/scriptasm/script_asm.h"
 
 namespace testpeer {
@@ -116,6 +117,7 @@ std::vector<std::string> SampleRoadTexts() {
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
   texts.push_back(os::Big5(kRoadDealerName));  // the gambling house's dealer
   for (const std::string& t : ArmyHouseTexts()) texts.push_back(t);
+  for (const std::string& t : BoardHouseTexts()) texts.push_back(t);
   return texts;
 }
 
@@ -253,6 +255,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // The soldier window: four soldiers when it first opens, the formation, AI mode, moves, cards
   // and soldier equipment answered (soldier_house.h).
   s += "soldier-house\n";
+  // The board keeper shows himself at the right of the view once the player heads for him; his talk opens the NPC option board, and
+  // the boards' requests are answered (board_house.h).
+  s += "board-house\n";
   return s;
 }
 

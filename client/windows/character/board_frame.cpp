@@ -32,13 +32,15 @@ BoardFrame* BoardOf(SceneObject* window) {
   return window != nullptr ? dynamic_cast<BoardFrame*>(Menu_GetWindowBody(window)) : nullptr;
 }
 
-bool BoardFilterChecked(std::int32_t id, std::int32_t filter) {
+}  // namespace
+
+bool Win_Board_IsFilterChecked(std::int32_t id, std::int32_t filter) {
   return filter == 6 ? id == kFilterAll : id == kFilterFirst + filter;
 }
 
 // The filter boxes draw their frame, caption and tick themselves; in force mode only the three
 // force boxes show, and a click on another box reselects the current force.
-void BoardFilterBox(SceneObject* box, std::int32_t event, std::int32_t id) {
+void Win_Board61_OnFilterBox(SceneObject* box, std::int32_t event, std::int32_t id) {
   SceneObject* owner = Obj_GetParent(box);
   BoardFrame* board = BoardOf(owner);
   if (board == nullptr) return;
@@ -55,7 +57,7 @@ void BoardFilterBox(SceneObject* box, std::int32_t event, std::int32_t id) {
     Menu_DrawShapeFile(box, "Shape\\Menu\\checkBG.SHP", 0, 0, 0);
     Menu_DrawTextDefault(box, Text_GetName(caption), kFilterBoxWidth + 2, 0, 1000, kFilterBoxHeight, 2, 0, 9, 2,
                          kAlignLeft, 0);
-    if (BoardFilterChecked(id, board->filter)) Menu_DrawShapeFile(box, "Shape\\Menu\\check.SHP", 2, 2, 0);
+    if (Win_Board_IsFilterChecked(id, board->filter)) Menu_DrawShapeFile(box, "Shape\\Menu\\check.SHP", 2, 2, 0);
     return;
   }
   if (event != ElementEvent_Click) return;
@@ -63,7 +65,10 @@ void BoardFilterBox(SceneObject* box, std::int32_t event, std::int32_t id) {
   ElementView(owner).pressed() = force && !forceBox ? kFilterFirst + board->filter : id;
 }
 
-}  // namespace
+// Menu 57's boxes never filter by force: the same boxes.
+void Win_Board57_OnFilterBox(SceneObject* box, std::int32_t event, std::int32_t id) {
+  Win_Board61_OnFilterBox(box, event, id);
+}
 
 void BoardFrame::Build(WindowRef& w) {
   w.Add({.x = 446, .y = 36, .id = kBoardClose, .shape = Shape_LookupName("Shape\\Menu\\Btn06_1.SHP"), .frames = 1,
@@ -90,7 +95,7 @@ void BoardFrame::OnPressed(WindowRef& w, std::int32_t id) {
     Menu_Close(shape_.menu);
   } else if (id == kBoardBack && shape_.backY != 0) {
     Menu_Close(shape_.menu);
-    Menu_Open(kMenuNpcOptionBoard, nullptr);
+    Menu_Open(MenuId_NpcOptionBoard, nullptr);
   } else {
     OnBoardPressed(w, id);
   }
@@ -99,9 +104,9 @@ void BoardFrame::OnPressed(WindowRef& w, std::int32_t id) {
 void BoardFrame::AddFilterRow(WindowRef& w) {
   for (std::int32_t id = kFilterFirst; id <= kFilterLast; ++id)
     w.Add({.x = 39 + 66 * (id - kFilterFirst), .y = 54, .width = kFilterBoxWidth, .height = kFilterBoxHeight,
-           .id = id, .callback = &BoardFilterBox, .soundId = 4});
+           .id = id, .callback = &Win_Board61_OnFilterBox, .soundId = 4});
   w.Add({.x = 39, .y = 79, .width = kFilterBoxWidth, .height = kFilterBoxHeight, .id = kFilterAll,
-         .callback = &BoardFilterBox, .soundId = 4});
+         .callback = &Win_Board61_OnFilterBox, .soundId = 4});
 }
 
 void BoardFrame::AddList(WindowRef& w, const BoardListPlace& p) {

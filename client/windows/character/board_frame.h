@@ -90,5 +90,10 @@ void Board_CellText(SceneObject* cell, const char* text, std::int32_t x, std::in
                     std::int32_t font = 1);
 // A click on a cell: the window takes input again and, for a name, the chat input gets it.
 void Board_CellClicked(WindowRef& w, const char* name);
+// The filter row's boxes: menu 57's and menu 61's (the same boxes; in menu 61's force mode only
+// boxes 22 to 24 show and the others reselect the current force). Whether a box is the ticked one.
+void Win_Board57_OnFilterBox(SceneObject* box, std::int32_t event, std::int32_t id);
+void Win_Board61_OnFilterBox(SceneObject* box, std::int32_t event, std::int32_t id);
+bool Win_Board_IsFilterChecked(std::int32_t id, std::int32_t filter);
 // The requests of 4 bytes the boards send (serial from the message layer unless `serial0`).
 void Board_SendWord(std::uint16_t code, std::uint32_t value, bool serial0 = false);

@@ -49,11 +49,11 @@ struct OptionButton {
 };
 constexpr OptionButton kOptionButtons[] = {{31, 20558, kMenuBoard58, 0},     {32, 20564, kMenuBoard57, 0},
                                            {33, 20601, kMenuArmyRanking, 0}, {34, 20676, kMenuArenaList, 0},
-                                           {35, 20757, kMenuListBoard61, 0}, {36, 20748, kMenuListBoard62, 0},
-                                           {38, 5000108, kMenuListBoard61, 1}};
+                                           {35, 20757, MenuId_ListBoard61, 0}, {36, 20748, MenuId_ListBoard62, 0},
+                                           {38, 5000108, MenuId_ListBoard61, 1}};
 
 struct OptionBoard : BoardFrame {
-  OptionBoard() : BoardFrame({.menu = kMenuNpcOptionBoard, .title = 20572, .backY = 0, .wheel = {}}) {}
+  OptionBoard() : BoardFrame({.menu = MenuId_NpcOptionBoard, .title = 20572, .backY = 0, .wheel = {}}) {}
 
   void BuildBoard(WindowRef& w) override {
     const ShapeId bar = Shape_LookupName("Shape\\Menu\\NpcBar_1.SHP");
@@ -84,7 +84,7 @@ struct OptionBoard : BoardFrame {
       if (id == 38 && Win_Board_Data().rankingList[0].number == 0)
         Board_SendWord(kMsgBoardOpen, kBoardRankingListOpen);
       Menu_Open(b.menu, reinterpret_cast<void*>(static_cast<std::intptr_t>(b.argument)));
-      Menu_Close(kMenuNpcOptionBoard);
+      Menu_Close(MenuId_NpcOptionBoard);
     }
   }
 };
@@ -492,13 +492,13 @@ void Win_ArenaList_SortRows(std::int32_t key, std::int32_t order) {
 // ---- registration ----
 
 void Win_Board_RegisterWindows() {
-  Menu_SetWindowFunctions(kMenuNpcOptionBoard, &Win_BoardOptions_Open, nullptr);
+  Menu_SetWindowFunctions(MenuId_NpcOptionBoard, &Win_BoardOptions_Open, nullptr);
   Menu_SetWindowFunctions(kMenuBoard57, &Win_Board57_Open, nullptr);
   Menu_SetWindowFunctions(kMenuBoard58, &Win_Board58_Open, nullptr);
   Menu_SetWindowFunctions(kMenuArmyRanking, &Win_ArmyRanking_Open, nullptr);
   Menu_SetWindowFunctions(kMenuArenaList, &Win_ArenaList_Open, nullptr);
-  Menu_SetWindowFunctions(kMenuListBoard61, &Win_Board61_Open, nullptr);
-  Menu_SetWindowFunctions(kMenuListBoard62, &Win_Board62_Open, nullptr);
+  Menu_SetWindowFunctions(MenuId_ListBoard61, &Win_Board61_Open, nullptr);
+  Menu_SetWindowFunctions(MenuId_ListBoard62, &Win_Board62_Open, nullptr);
 }
 
 namespace {

@@ -24,9 +24,9 @@
 
 struct SceneObject;
 
-inline constexpr std::int32_t kMenuNpcOptionBoard = 56, kMenuBoard57 = 57, kMenuBoard58 = 58,
-                              kMenuArmyRanking = 59, kMenuArenaList = 60, kMenuListBoard61 = 61,
-                              kMenuListBoard62 = 62;
+inline constexpr std::int32_t MenuId_NpcOptionBoard = 56, kMenuBoard57 = 57, kMenuBoard58 = 58,
+                              kMenuArmyRanking = 59, kMenuArenaList = 60, MenuId_ListBoard61 = 61,
+                              MenuId_ListBoard62 = 62;
 inline constexpr std::int32_t kBoardRequestFrames = 18000;
 inline constexpr std::uint32_t kBoardRankingListOpen = 0xF0000001u;
 inline constexpr std::uint16_t kMsgGetArmyData = 3157, kMsgGetBillboard = 3162, kMsgBoardRequestB = 3173,
@@ -181,6 +181,8 @@ void Win_Board61_SortRanking(SceneObject* window);
 void Win_Board61_RefreshRanking();
 void Win_Board62_SortRows(std::int32_t key, std::int32_t order);
 void Win_Board62_ShowBattleList(bool show);
+// The drop-down's buttons: a click picks the battle of its slot; the draw pass shows its name.
+void Win_Board62_OnBattleButton(SceneObject* button, std::int32_t event, std::int32_t id);
 // Whether menu 61's player list filters by force (mode 0 and forceMode 1 in the first pristine
 // record).
 bool Board61_ForceMode();

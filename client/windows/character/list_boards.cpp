@@ -59,7 +59,7 @@ std::vector<std::int32_t> FirstRows(std::int32_t n) {
 // ---- menu 61 ----
 
 struct ListBoard61 : BoardFrame {
-  ListBoard61() : BoardFrame({.menu = kMenuListBoard61, .title = 0, .backY = 488, .wheel = {42, 100, 373, 340}}) {}
+  ListBoard61() : BoardFrame({.menu = MenuId_ListBoard61, .title = 0, .backY = 488, .wheel = {42, 100, 373, 340}}) {}
   bool started = false;
 
   bool FilterByForce() const override { return Board61_ForceMode(); }
@@ -153,10 +153,9 @@ struct ListBoard61 : BoardFrame {
 
 // ---- menu 62 ----
 
-void BattleButton(SceneObject* button, std::int32_t event, std::int32_t id);
 
 struct BattleBoard : BoardFrame {
-  BattleBoard() : BoardFrame({.menu = kMenuListBoard62, .title = 20748, .backY = 464, .wheel = {62, 112, 332, 340}}) {}
+  BattleBoard() : BoardFrame({.menu = MenuId_ListBoard62, .title = 20748, .backY = 464, .wheel = {62, 112, 332, 340}}) {}
   std::int32_t total1 = 0, total2 = 0;
 
   void BuildBoard(WindowRef& w) override {
@@ -183,7 +182,7 @@ struct BattleBoard : BoardFrame {
       slot.entryMap = h->enterMap;
       SceneObject* b = w.Add({.x = 2000, .y = 0, .width = editWidth, .height = editHeight,
                               .id = static_cast<std::int32_t>(kBattleButtonBase | h->enterMap),
-                              .callback = &BattleButton, .soundId = 4});
+                              .callback = &Win_Board62_OnBattleButton, .soundId = 4});
       slot.button = Obj_GetHandle(b);
       if (h->enterMap == home) {
         Board_SendWord(kMsgBoardPick, h->enterMap);
@@ -216,7 +215,7 @@ struct BattleBoard : BoardFrame {
     for (std::int32_t k = 0; k < 10; ++k)
       Menu_DrawShapeFile(w.object(), "Shape\\Menu\\ListBG08_2.SHP", 58, 112 + 34 * k, 0);
     Menu_DrawShapeFileClipped(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 413, 82, 0, 0, 0, 100, 100);
-    if (side1 != nullptr && side2 != nullptr) {
+    if (side1 != nullptr && side2 != nullptr && side1[0] != 0 && side2[0] != 0) {
       const std::string line = std::string(side1) + ": " + std::to_string(total1) + "   " + side2 + ": " +
                                std::to_string(total2);
       Menu_DrawTextDefault(w.object(), line.c_str(), 60, 470, 500, 16, 1, 0, 9, 2, kAlignLeft, kAlignTop);
@@ -260,10 +259,12 @@ struct BattleBoard : BoardFrame {
   }
 };
 
-BattleBoard* OpenBattleBoard() { return dynamic_cast<BattleBoard*>(Board_OpenBody(kMenuListBoard62)); }
+BattleBoard* OpenBattleBoard() { return dynamic_cast<BattleBoard*>(Board_OpenBody(MenuId_ListBoard62)); }
+
+}  // namespace
 
 // A drop-down button: a pick asks for the battle's participants; it draws the battle's name.
-void BattleButton(SceneObject* button, std::int32_t event, std::int32_t id) {
+void Win_Board62_OnBattleButton(SceneObject* button, std::int32_t event, std::int32_t id) {
   BoardData& d = Win_Board_Data();
   std::int32_t slot = -1;
   for (std::int32_t s = 0; s < 20; ++s)
@@ -295,7 +296,6 @@ void BattleButton(SceneObject* button, std::int32_t event, std::int32_t id) {
   d.battleEntryMap = entry;
 }
 
-}  // namespace
 
 // ---- menu 61 ----
 
@@ -339,7 +339,7 @@ void Win_Board61_FilterByJob(std::int32_t id) {
     return;
   }
   const std::int32_t c = CopyPresent(d.rankingList, d.rankingListPristine, sameJob);
-  if (BoardFrame* b = Board_OpenBody(kMenuListBoard61)) b->SetRows(FirstRows(c));
+  if (BoardFrame* b = Board_OpenBody(MenuId_ListBoard61)) b->SetRows(FirstRows(c));
 }
 
 void Win_Board61_FilterByForce(std::int32_t id) {
@@ -352,7 +352,7 @@ void Win_Board61_FilterByForce(std::int32_t id) {
 void Win_Board61_SortRows(std::int32_t key, std::int32_t order) {
   BoardData& d = Win_Board_Data();
   if (d.board61Mode != 0 || key < 0 || key > 5) return;
-  BoardFrame* b = Board_OpenBody(kMenuListBoard61);
+  BoardFrame* b = Board_OpenBody(MenuId_ListBoard61);
   if (b == nullptr) return;
   std::vector<std::int32_t> rows = FirstRows(Board_CountPresent(d.playerList));
   const BoardListRecord* l = d.playerList;
@@ -393,8 +393,8 @@ void Win_Board61_SortRanking(SceneObject* window) {
 
 void Win_Board61_RefreshRanking() {
   // Only a board showing the ranking list takes its rows from it.
-  if (Win_Board_Data().board61Mode != 1 || Board_OpenBody(kMenuListBoard61) == nullptr) return;
-  Win_Board61_SortRanking(Menu_Get(kMenuListBoard61));
+  if (Win_Board_Data().board61Mode != 1 || Board_OpenBody(MenuId_ListBoard61) == nullptr) return;
+  Win_Board61_SortRanking(Menu_Get(MenuId_ListBoard61));
 }
 
 // ---- menu 62 ----

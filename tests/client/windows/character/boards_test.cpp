@@ -19,6 +19,7 @@
 #include "client/net/socket.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
+#include "client/tables/soldier_tables.h"
 #include "client/tables/state_helpers.h"
 #include "client/windows/character/board_frame.h"
 #include "client/windows/character/status_messages.h"
@@ -321,17 +322,17 @@ TEST_F(BoardsCityTest, TheArmyNameHeaderSortsAscendingThenDescendingWithTheSorts
 }
 
 TEST_F(BoardsTest, TheRankingButtonAsksOnlyWhileTheRankingListIsEmpty) {
-  ASSERT_NE(Open(kMenuNpcOptionBoard), nullptr);
-  Press(kMenuNpcOptionBoard, 38);
+  ASSERT_NE(Open(MenuId_NpcOptionBoard), nullptr);
+  Press(MenuId_NpcOptionBoard, 38);
   Frames(2);
   auto sent = SentOf(kMsgBoardOpen);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t>{0x01, 0x00, 0x00, 0xF0}));
-  EXPECT_NE(Menu_Get(kMenuListBoard61), nullptr);
-  EXPECT_EQ(Menu_Get(kMenuNpcOptionBoard), nullptr);
+  EXPECT_NE(Menu_Get(MenuId_ListBoard61), nullptr);
+  EXPECT_EQ(Menu_Get(MenuId_NpcOptionBoard), nullptr);
   Win_Board_Data().rankingList[0].number = 1;
-  Open(kMenuNpcOptionBoard);
-  Press(kMenuNpcOptionBoard, 38);
+  Open(MenuId_NpcOptionBoard);
+  Press(MenuId_NpcOptionBoard, 38);
   EXPECT_EQ(SentOf(kMsgBoardOpen).size(), 1u) << "a second visit after the list arrived sends nothing";
 }
 
@@ -343,10 +344,10 @@ TEST_F(BoardsTest, APlayerListOf37ShowsThemSortedByPrimaryDescending) {
     list[static_cast<std::size_t>(i)].job = 1;
     list[static_cast<std::size_t>(i)].primary = static_cast<std::uint16_t>(i * 3);
   }
-  ASSERT_NE(Open(kMenuListBoard61, 0), nullptr);
+  ASSERT_NE(Open(MenuId_ListBoard61, 0), nullptr);
   const auto p = Packed(list.data(), kBoardListBytes, true);
   Msg_OnBoardListC(p.data(), static_cast<int>(p.size()), 0, nullptr);
-  const std::vector<std::int32_t> rows = Rows(kMenuListBoard61);
+  const std::vector<std::int32_t> rows = Rows(MenuId_ListBoard61);
   ASSERT_EQ(rows.size(), 37u);
   EXPECT_EQ(rows.front(), 36);
   EXPECT_EQ(rows.back(), 0);
@@ -373,7 +374,7 @@ TEST_F(BoardsTest, PackedListsThatDoNotUnpackGiveNothing) {
 }
 
 TEST_F(BoardsTest, ABattleListOfCount250Shows200RowsAndSumsOnlyThose) {
-  ASSERT_NE(Open(kMenuListBoard62), nullptr);
+  ASSERT_NE(Open(MenuId_ListBoard62), nullptr);
   std::vector<std::uint8_t> block(sizeof(BattleList), 0);
   StoreLe16(block.data(), 250);
   for (std::int32_t i = 0; i < kBattleListRecords; ++i) {
@@ -385,7 +386,7 @@ TEST_F(BoardsTest, ABattleListOfCount250Shows200RowsAndSumsOnlyThose) {
   const auto p = Packed(block.data(), static_cast<std::uint32_t>(block.size()), false);
   Msg_OnBoardListB(p.data(), static_cast<int>(p.size()), 0, nullptr);
   EXPECT_EQ(Win_Board_Data().battleList.count, 200);
-  EXPECT_EQ(Rows(kMenuListBoard62).size(), 200u);
+  EXPECT_EQ(Rows(MenuId_ListBoard62).size(), 200u);
   std::int32_t a = 0, b = 0;
   Win_Board62_Totals(&a, &b);
   EXPECT_EQ(a, 100);
@@ -414,6 +415,52 @@ TEST_F(BoardsTest, ResetsEmptyTheListsAndSortStates) {
   EXPECT_EQ(d.sort62.key, -1);
   EXPECT_EQ(d.rankingRequestFrame, 0);
   EXPECT_EQ(d.rankingBlock[0].force, 0);
+}
+
+TEST_F(BoardsTest, TheBattleBoardAsksAtOnceForTheHomeCitysBattleOnly) {
+  qvtest::TempDir dir;
+  const std::string path = dir.Write("HistoryBattle.txt",
+                                     "[history]\ncode=1\ntype=1\nenter_map=11\nbattle_map=12\n"
+                                     "[history]\ncode=2\ntype=1\nenter_map=13\nbattle_map=402\n"
+                                     "[history]\ncode=3\ntype=1\nenter_map=15\nbattle_map=16\nno_display_on_board=1\n")
+                               .string();
+  Tbl_LoadHistoryTable(path.c_str());
+  State_GetGameState()->own.homeCity = 13;
+  ASSERT_NE(Open(MenuId_ListBoard62), nullptr);
+  EXPECT_TRUE(SentOf(kMsgBoardPick).empty()) << "the home city's battle is on a hidden map";
+  EXPECT_EQ(Win_Board_Data().battleName, nullptr);
+  Menu_Close(MenuId_ListBoard62);
+  Frames(3);
+  State_GetGameState()->own.homeCity = 11;
+  ASSERT_NE(Open(MenuId_ListBoard62), nullptr);
+  const auto sent = SentOf(kMsgBoardPick);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(LoadLe32(sent[0].bytes.data()), 11u);
+  EXPECT_EQ(Win_Board_Data().battleEntryMap, 11);
+  EXPECT_STREQ(Win_Board_Data().battleName, "unknow") << "stage 12 has no name text";
+  std::int32_t shown = 0;
+  for (const BattleSlot& slot : Win_Board_Data().battleSlots) shown += slot.button != 0;
+  EXPECT_EQ(shown, 1) << "hidden maps and no_display_on_board never appear";
+  Tbl_ClearSoldierTables();
+}
+
+TEST_F(BoardsTest, AJobFilterKeepsThatJobAndAllJobsRestoresTheList) {
+  BoardData& d = Win_Board_Data();
+  for (std::int32_t i = 0; i < 12; ++i) {
+    BoardListRecord& r = d.playerListPristine[i];
+    r.number = static_cast<std::uint16_t>(i + 1);
+    r.job = static_cast<std::uint8_t>(1 + i % 3);
+    r.primary = static_cast<std::uint16_t>(i);
+  }
+  std::memcpy(d.playerList, d.playerListPristine, sizeof d.playerList);
+  ASSERT_NE(Open(MenuId_ListBoard61, 0), nullptr);
+  Press(MenuId_ListBoard61, 23);  // job 2: records 1, 4, 7, 10
+  EXPECT_EQ(Board_CountPresent(d.playerList), 4);
+  EXPECT_EQ(d.playerList[0].number, 2);
+  EXPECT_EQ(Rows(MenuId_ListBoard61), (std::vector<std::int32_t>{3, 2, 1, 0})) << "sorted by primary, descending";
+  Press(MenuId_ListBoard61, 21);
+  EXPECT_EQ(Board_CountPresent(d.playerList), 12);
+  EXPECT_EQ(Rows(MenuId_ListBoard61).front(), 11);
 }
 
 }  // namespace
