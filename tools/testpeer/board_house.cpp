@@ -103,7 +103,7 @@ std::vector<BoardPush> BoardHouse::OnRequest(uint16_t code, const Bytes& r) {
   std::vector<BoardPush> out;
   if (code == kBoardReady && r.size() >= 4) {
     player_ = BoardWord(r, 0);
-  } else if (code == kBoardMove && r.size() == 56 && !keeperShown_) {
+  } else if (code == kBoardMove && r.size() == 56 && !keeperShown_ && player_ == viewer_ && viewer_ != 0) {
     // The count includes the start; the target is the last waypoint.
     const int16_t count = static_cast<int16_t>(r[4] | r[5] << 8);
     if (count < 2 || count > 6) return out;

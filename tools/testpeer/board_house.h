@@ -1,7 +1,7 @@
 #pragma once
-// The boards' server side on the sample road (directive `board-house`), deterministic so a
-// scenario can rely on it:
-//   - the board keeper stands on stage 1 at the right of the view from the start; a move request
+// The boards' server side on the sample road (directive `board-house VIEWERID`), deterministic so
+// a scenario can rely on it:
+//   - the board keeper stands on stage 1 at the right of the view from the start; VIEWERID's move request
 //     (3197) whose target lies within kRoadKeeperReach cells of him brings him into view (4018,
 //     once a connection), and talking with him (3090) answers with his talk code 1000000 (4089),
 //     which opens the NPC option board;
@@ -38,9 +38,13 @@ struct BoardPush {
 
 class BoardHouse {
  public:
+  BoardHouse() = default;
+  explicit BoardHouse(uint32_t viewer) : viewer_(viewer) {}
+  uint32_t viewer() const { return viewer_; }
   std::vector<BoardPush> OnRequest(uint16_t code, const Bytes& request);
 
  private:
+  uint32_t viewer_ = 0;  // the only character the keeper shows himself to
   bool keeperShown_ = false;
   uint32_t player_ = 0;  // the character of this connection (its 3003)
 };

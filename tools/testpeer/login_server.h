@@ -129,7 +129,7 @@ struct Scenario {
   bool auctionHouse = false;  // auction_house.h
   uint32_t armyLeader = 0, armyInvitee = 0;  // army_house.h; 0 none
   bool soldierHouse = false;  // soldier_house.h
-  bool boardHouse = false;  // board_house.h
+  uint32_t boardViewer = 0;  // board_house.h; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };

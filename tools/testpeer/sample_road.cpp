@@ -255,9 +255,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // The soldier window: four soldiers when it first opens, the formation, AI mode, moves, cards
   // and soldier equipment answered (soldier_house.h).
   s += "soldier-house\n";
-  // The board keeper shows himself at the right of the view once the player heads for him; his talk opens the NPC option board, and
+  // The board keeper shows himself to the first character at the right of the view once it heads for him; his talk opens the NPC option board, and
   // the boards' requests are answered (board_house.h).
-  s += "board-house\n";
+  s += "board-house " + std::to_string(kRoadCharacterIds[0]) + "\n";
   return s;
 }
 

@@ -33,6 +33,13 @@ std::int32_t ListNumberCompare(std::uint32_t a, std::uint32_t b) {
   return static_cast<std::int32_t>(a - b);
 }
 
+std::int32_t ListNameCompare(const char (&a)[15], const char (&b)[15]) {
+  char x[16], y[16];
+  Board_NameText(a, x);
+  Board_NameText(b, y);
+  return Board_CompareText(x, y);
+}
+
 // The list menu 61 shows in its mode.
 BoardListRecord* Board61List() {
   BoardData& d = Win_Board_Data();
@@ -359,12 +366,7 @@ void Win_Board61_SortRows(std::int32_t key, std::int32_t order) {
   const auto compare = [key, l](std::int32_t x, std::int32_t y) -> std::int32_t {
     const BoardListRecord a = l[x], c = l[y];
     switch (key) {
-      case 0: {
-        char na[16], nc[16];
-        Board_NameText(a.name, na);
-        Board_NameText(c.name, nc);
-        return Board_CompareText(na, nc);
-      }
+      case 0: return ListNameCompare(a.name, c.name);
       case 1: return ListNumberCompare(a.number, c.number);
       case 2: return a.job != c.job ? ListNumberCompare(a.job, c.job) : ListNumberCompare(a.jobVariant, c.jobVariant);
       case 3: return ListNumberCompare(a.primary, c.primary);
@@ -433,12 +435,7 @@ void Win_Board62_SortRows(std::int32_t key, std::int32_t order) {
   Board_SelectionSort(rows, order, [key, l](std::int32_t x, std::int32_t y) -> std::int32_t {
     const BattleListRecord a = l[x], c = l[y];
     switch (key) {
-      case 0: {
-        char na[16], nc[16];
-        Board_NameText(a.name, na);
-        Board_NameText(c.name, nc);
-        return Board_CompareText(na, nc);
-      }
+      case 0: return ListNameCompare(a.name, c.name);
       case 1: return a.job != c.job ? ListNumberCompare(a.job, c.job) : ListNumberCompare(a.jobVariant, c.jobVariant);
       case 2: return ListNumberCompare(a.valueB, c.valueB);
       case 3: return ListNumberCompare(a.valueA, c.valueA);
