@@ -18,6 +18,7 @@
 #include "client/world/watch_mode.h"
 #include "client/pregame/portrait_frame.h"
 #include "client/windows/character/army_messages.h"
+#include "client/windows/character/boards.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/character/skill_window.h"
 #include "client/windows/character/soldier_messages.h"
@@ -205,7 +206,7 @@ const HandlerRow kHandlerRows[] = {
     {4181, 9, &Trade_OnServerMessage},  // MsgWawaItemData
     {4203, 9, &MsgStoreDataUpdate},  // MsgStoreDataUpdate
     {4210, 9, &MsgShopCartResult},  // MsgShopCartResult
-    {3281, 10, &Char_OnServerMessage},  // MsgBoardListCompressed
+    {3281, 10, &Msg_OnBoardListCompressed},  // MsgBoardListCompressed
     {3306, 10, &Char_OnServerMessage},  // MsgPlayerInfoSlot
     {3307, 10, &Char_OnServerMessage},  // MsgPlayerInfoRecord
     {4025, 10, &Win_Skill_OnSkillLearned},  // MsgSkillLearned
@@ -243,16 +244,16 @@ const HandlerRow kHandlerRows[] = {
     {4120, 10, &Msg_OnArmyInvite},  // MsgArmyInvite
     {4137, 10, &Char_OnServerMessage},  // MsgCityPurchaseList
     {4141, 10, &Msg_OnArmyList},  // MsgArmyList
-    {4145, 10, &Char_OnServerMessage},  // MsgBoardRanking
+    {4145, 10, &Msg_OnBoardRanking},  // MsgBoardRanking
     {4147, 10, &Char_OnServerMessage},  // MsgCityGateData
     {4148, 10, &Char_OnServerMessage},  // MsgCityNotice
     {4149, 10, &Char_OnServerMessage},  // MsgCityNoticeB
     {4151, 10, &Win_Soldier_OnNoticeB},  // MsgSoldierNoticeB
-    {4154, 10, &Char_OnServerMessage},  // MsgBoardText
+    {4154, 10, &Msg_OnBoardText},  // MsgBoardText
     {4155, 10, &Char_OnServerMessage},  // MsgOrgChoiceList
     {4156, 10, &Char_OnServerMessage},  // MsgOrgChoiceRefresh
-    {4161, 10, &Char_OnServerMessage},  // MsgBoardListB
-    {4162, 10, &Char_OnServerMessage},  // MsgBoardListC
+    {4161, 10, &Msg_OnBoardListB},  // MsgBoardListB
+    {4162, 10, &Msg_OnBoardListC},  // MsgBoardListC
     {4164, 10, &Msg_OnArmyQuestion},  // MsgArmyNotice
     {4168, 10, &Char_OnServerMessage},  // MsgOrgWarList
     {4169, 10, &Char_OnServerMessage},  // MsgOrgWarInfo

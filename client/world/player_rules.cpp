@@ -26,6 +26,7 @@
 #include "client/world/scene_runner.h"
 #include "client/world/world_lookups.h"
 #include "client/windows/character/army_data.h"
+#include "client/windows/character/boards.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/mall_state.h"
@@ -382,11 +383,16 @@ void Hud_CloseFeatureWindows() {
 }
 
 void World_ResetBeforeEnter() {
-  // The board lists and interaction records belong to windows this client does not build yet;
-  // the mall empties its storage and wish lists, the stalls forget what the automatic stall kept.
+  // The interaction records belong to windows this client does not build yet; the mall empties
+  // its storage and wish lists, the stalls forget what the automatic stall kept.
   Win_Chat_Reset();
   Win_ChatRoom_Reset();
   Win_Army_ResetData();
+  Win_Board_ResetList58();
+  Win_Board_ClearData();
+  Win_Board_ResetList60();
+  Win_Board_ResetList62();
+  Win_Board_ResetData();
   Win_Bag_ResetListScroll();
   Dlg_ClearQueryBars();
   Win_Announcement_ClearText();

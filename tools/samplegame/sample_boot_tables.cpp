@@ -137,7 +137,9 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"DATA\\CNPC_ChangeItem.txt", Empty("soldier job change")},
       {"DATA\\CNPC_ConvertItem.txt", Records(s, "soldier conversion", Convert)},
       {"DATA\\SoulSet.txt", Empty("soul sets")},
-      {"data\\HistoryBattle.txt", Empty("history battles")},
+      // One history battle for the battle board: entered from stage 11, fought on stage 12.
+      {"data\\HistoryBattle.txt", "; history battles\r\n[history]\r\ncode = 1\r\ntype = 1\r\nenter_map = 11\r\n"
+                                   "battle_map = 12\r\n"},
       {"Data\\Modify_data.txt", Empty("game constants")},
       {"data\\SetItem.txt", Records(s, "equipment sets", SetItem)},
       {"data\\SetEffect.txt", Records(s, "set effects", SetEffect)},

@@ -593,7 +593,9 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       // The start screen (0), one world map and a war stage (9: no level of its own; the war
       // leaderboard shows on it).
       {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 5\r\npic = 1\r\nmusic = 1\r\nfloor = 1\r\n"
-                          "[stage]\r\ncode = 9\r\nname = 5\r\nstage_mode = 1\r\n"},
+                          "[stage]\r\ncode = 9\r\nname = 5\r\nstage_mode = 1\r\n"
+                          // The battlefield of the sample history battle (no level of its own).
+                          "[stage]\r\ncode = 12\r\nname = 943001\r\n"},
       {kBootScript, script},
       {"SPL\\MARK0000.JPG", SplashJpeg()},
       // The splashes shown while the world scene is left: one of 10..13 at random.

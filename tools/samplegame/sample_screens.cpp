@@ -712,6 +712,37 @@ void AddArmyPainters(const std::function<void(const std::string&, std::function<
   add("Shape\\Menu\\armyChannelListBG2.SHP", [] { return Frame(314, 32, kPanel); });
 }
 
+// The NPC option board and its boards: titles, buttons, column headers, filter captions and the
+// lines under the lists.
+const std::vector<SampleText> kBoardNames = {
+    {20572, "公告欄"}, {20573, "請選擇要查看的榜單"}, {20690, "軍團狀態：%s %d %d"},
+    {20558, "城池歸屬"}, {20564, "人物排行"}, {20601, "軍團排行"}, {20676, "組織職務"},
+    {20757, "玩家列表"}, {20748, "戰場名單"}, {5000108, "積分排行"},
+    {20565, "名次"}, {20566, "名稱"}, {20567, "數值"}, {20568, "職業"}, {20569, "官職"}, {20570, "勢"},
+    {20571, "全部"}, {5000309, "職業一"}, {5000310, "職業二"}, {5000311, "職業三"}, {5000312, "職業四"},
+    {5000313, "職業五"}, {5000314, "職業六"},
+    {20559, "城池"}, {20560, "勢力"}, {20561, "軍團長"}, {20562, "軍團"}, {20563, "城池數：%d"},
+    {20603, "軍團名稱"}, {20604, "勢力"}, {20605, "等級"}, {20606, "聲望"},
+    {20677, "角色"}, {20678, "城池"}, {20679, "職務"}, {20680, "人數"}, {20683, "副職"}, {20684, "主職"},
+    {20758, "名次"}, {20759, "名稱"}, {20760, "編號"}, {20761, "職業"}, {20762, "戰功"}, {20763, "聲望"},
+    {20764, "勢"}, {5000109, "套裝"},
+    {20749, "擊殺"}, {20750, "戰功"}, {20751, "積分"}, {21343, "選擇戰場"}, {943001, "赤壁之戰"},
+};
+
+// The boards' list backgrounds (the tick, the battle field's title and arrow are other screens').
+void AddBoardPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\listBG06.SHP", [] { return Frame(379, 358, kInset); });
+  add("Shape\\Menu\\listBG07.SHP", [] { return Frame(361, 385, kInset); });
+  add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return Frame(335, 28, kInset); });
+  add("Shape\\Menu\\ArmyTopListBG2.SHP", [] { return Frame(335, 32, kPanel); });
+  add("Shape\\Menu\\arenaListBG1.SHP", [] { return Frame(361, 28, kInset); });
+  add("Shape\\Menu\\arenaListBG2.SHP", [] { return Frame(361, 20, kPanel); });
+  add("Shape\\Menu\\ListBG09_1.SHP", [] { return Frame(381, 28, kInset); });
+  add("Shape\\Menu\\ListBG09_2.SHP", [] { return Frame(381, 32, kPanel); });
+  add("Shape\\Menu\\ListBG08_1.SHP", [] { return Frame(340, 28, kInset); });
+  add("Shape\\Menu\\ListBG08_2.SHP", [] { return Frame(340, 32, kPanel); });
+}
+
 // The skill window's and the chat rooms' texts: their captions and the road's skill names.
 const std::vector<SampleText> kRoomSkillNames = {
     {20025, "技能"}, {20032, "所需功勳"}, {20033, "消耗"}, {31, "耗魔"},
@@ -2000,6 +2031,7 @@ const std::map<std::string, Painter>& Painters() {
     AddMailPainters(add);
     AddAuctionPainters(add);
     AddArmyPainters(add);
+    AddBoardPainters(add);
     AddRoomSkillPainters(add);
     AddHelpPainters(add);
     // The meadow's shop sign and the name plate's pieces.
@@ -2235,6 +2267,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kSoldierNames.begin(), kSoldierNames.end());
     t.insert(t.end(), kArmyNames.begin(), kArmyNames.end());
     t.insert(t.end(), kHelpNames.begin(), kHelpNames.end());
+    t.insert(t.end(), kBoardNames.begin(), kBoardNames.end());
     return t;
   }();
   return all;

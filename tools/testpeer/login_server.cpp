@@ -179,6 +179,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
     } else if (d == "soldier-house" && (w.size() == 1 || (w.size() == 2 && num(1, &v)))) {
       s.soldierHouse = true;
       s.soldierPlayer = w.size() == 2 ? static_cast<uint32_t>(v) : 0;
+    } else if (d == "board-house" && w.size() == 2 && num(1, &v)) {
+      s.boardViewer = static_cast<uint32_t>(v);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -562,6 +564,11 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.answerMoves)
     for (const FormPush& push : c.forms.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.boardViewer != 0) {
+    if (c.boards.viewer() != s_.boardViewer) c.boards = BoardHouse(s_.boardViewer);
+    for (const BoardPush& push : c.boards.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  }
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

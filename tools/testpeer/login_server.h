@@ -54,6 +54,7 @@
 
 #include "tools/testpeer/auction_house.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/board_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/form_house.h"
 #include "tools/testpeer/gamble_house.h"
@@ -130,6 +131,7 @@ struct Scenario {
   uint32_t armyLeader = 0, armyInvitee = 0;  // army_house.h; 0 none
   bool soldierHouse = false;  // soldier_house.h
   uint32_t soldierPlayer = 0;  // the character whose entry brings its soldiers; 0 none
+  uint32_t boardViewer = 0;  // board_house.h; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -177,6 +179,7 @@ class LoginServer {
     RoomHouse rooms;
     SoldierHouse soldiers;
     FormHouse forms;  // the help, hermetic soldier and item key forms' answers
+    BoardHouse boards;
   };
 
   void Accept(int listenSocket);

@@ -11,6 +11,7 @@
 #include "tools/common/sample_account.h"
 #include "tools/testpeer/army_house.h"
 #include "tools/testpeer/soldier_house.h"
+#include "tools/testpeer/board_house.h"
 #include "tools/scriptasm/script_asm.h"
 
 namespace testpeer {
@@ -117,6 +118,7 @@ std::vector<std::string> SampleRoadTexts() {
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
   texts.push_back(os::Big5(kRoadDealerName));  // the gambling house's dealer
   for (const std::string& t : ArmyHouseTexts()) texts.push_back(t);
+  for (const std::string& t : BoardHouseTexts()) texts.push_back(t);
   return texts;
 }
 
@@ -265,6 +267,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   for (const char* loot : {" 1 1040 1\n", " 2 1041 1\n"}) s += "bag " + std::to_string(kRoadCharacterIds[1]) + loot;
   s += second + "points 1\n";
   for (int row = 1; row <= 6; ++row) s += second + "limit" + std::to_string(row) + " 50\n";
+  // The board keeper shows himself to the first character at the right of the view once it heads for him; his talk opens the NPC option board, and
+  // the boards' requests are answered (board_house.h).
+  s += "board-house " + std::to_string(kRoadCharacterIds[0]) + "\n";
   return s;
 }
 
