@@ -178,6 +178,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.armyInvitee = static_cast<uint32_t>(v2);
     } else if (d == "soldier-house" && w.size() == 1) {
       s.soldierHouse = true;
+    } else if (d == "gate-house" && w.size() == 2 && num(1, &v)) {
+      s.gateHouse = static_cast<uint32_t>(v);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -323,6 +325,7 @@ void LoginServer::Accept(int listenSocket) {
   c.fight = RoadFight(s_.fightFoe, s_.fightX, s_.fightY, s_.fightBody, s_.fightName);
   c.hunt = HuntGround(s_.huntGround);
   c.army = ArmyHouse(s_.armyLeader, s_.armyInvitee);
+  c.gates = GateHouse(s_.gateHouse);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -560,6 +563,19 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.soldierHouse)
     for (const SoldierPush& push : c.soldiers.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.gateHouse != 0) {
+    const auto gateRecordOf = [this](uint32_t id) {
+      for (const auto& ch : s_.characters) {
+        if (ch.id != id) continue;
+        Bytes r = MakeCharacterRecord(ch);
+        ApplyRecordPatches(s_.world, id, &r);
+        return r;
+      }
+      return Bytes();
+    };
+    for (const GatePush& push : c.gates.OnRequest(m.code, p, gateRecordOf))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  }
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

@@ -38,6 +38,7 @@
 //                                are answered (status_house.h)
 //   auction-house                the auction window's requests are answered (auction_house.h)
 //   army-house LEADER INVITEE    LEADER leads the sample army, INVITEE is invited (army_house.h)
+//   gate-house CHARID            CHARID's battle skills and eight gates are kept (gate_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -56,6 +57,7 @@
 #include "tools/testpeer/army_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
+#include "tools/testpeer/gate_house.h"
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
 #include "tools/testpeer/shop_house.h"
@@ -128,6 +130,7 @@ struct Scenario {
   bool auctionHouse = false;  // auction_house.h
   uint32_t armyLeader = 0, armyInvitee = 0;  // army_house.h; 0 none
   bool soldierHouse = false;  // soldier_house.h
+  uint32_t gateHouse = 0;  // the character whose battle skills and gates are kept (gate_house.h); 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -174,6 +177,7 @@ class LoginServer {
     ArmyHouse army;
     RoomHouse rooms;
     SoldierHouse soldiers;
+    GateHouse gates;
   };
 
   void Accept(int listenSocket);
