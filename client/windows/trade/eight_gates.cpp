@@ -118,9 +118,8 @@ struct GatePicker {
   bool shown = false;
 
   void Build(WindowRef& w) const {
-    const std::int32_t edit = Shape_LookupName("Shape\\Menu\\Edit3.shp");
-    w.Add({.x = x, .y = y, .width = kPickerHeadWidth, .height = kPickerRowHeight, .id = headId, .shape = edit,
-           .frames = 1, .soundId = 4});
+    // The head's frame is drawn by Draw, under its text.
+    w.Add({.x = x, .y = y, .width = kPickerHeadWidth, .height = kPickerRowHeight, .id = headId, .soundId = 4});
     for (std::int32_t k = 0; k < kGateListLength; ++k)
       w.Add({.x = kParkedX, .y = 0, .width = kPickerHeadWidth, .height = 17, .id = headId + 1 + k, .soundId = 4});
   }
@@ -142,6 +141,7 @@ struct GatePicker {
     }
   }
   void Draw(WindowRef& w) const {
+    Menu_DrawShapeFile(w.object(), "Shape\\Menu\\Edit3.shp", x, y, 0);
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\ScrollDn01.SHP", x + 112, y, 0);
     // The list a picker shows can change under its choice (picker 1300 at level 10).
     const auto& current = kGateItems[GatePickerList(index)];
@@ -189,10 +189,9 @@ struct EightGatesRing : TradeWindow {
   GatePicker pickers[1] = {{0, 1000, 100, 418}};
 
   void Build(WindowRef& w) override {
-    const std::int32_t closed = Shape_LookupName("Shape\\Menu\\002oh_1.SHP");
+    // The gates' pictures (closed or opened) are drawn by Draw.
     for (std::int32_t g = 0; g < 8; ++g)
-      w.Add({.x = kGateX[g], .y = kGateY[g], .width = 18, .height = 18, .id = g + 1, .shape = closed, .frames = 1,
-             .soundId = 4});
+      w.Add({.x = kGateX[g], .y = kGateY[g], .width = 18, .height = 18, .id = g + 1, .soundId = 4});
     std::int32_t iconW = 34, iconH = 34;
     Menu_ShapeSize("Shape\\Menu\\iconBG.SHP", &iconW, &iconH);
     w.Add({.x = 50, .y = 400, .width = iconW, .height = iconH, .id = kGateBtnItem, .plain = true});
@@ -226,10 +225,10 @@ struct EightGatesRing : TradeWindow {
                     {left / 3600, left / 60 % 60, left % 60});
     w.Text(line, 50, 95, 280, 16, 2, 9, kAlignLeft);
     for (std::int32_t g = 0; g < 8; ++g) {
-      if (Win_EightGates_GateLevel(kind, g) < 0) continue;
       char name[40];
       std::snprintf(name, sizeof name, "Shape\\Menu\\003oh_1-%d.SHP", g + 1);
-      Menu_DrawShapeFile(o, name, kGateX[g], kGateY[g], 0);
+      Menu_DrawShapeFile(o, Win_EightGates_GateLevel(kind, g) < 0 ? "Shape\\Menu\\002oh_1.SHP" : name, kGateX[g],
+                         kGateY[g], 0);
     }
     Menu_DrawShapeFile(o, kind == 1 ? "Shape\\Menu\\014Btn1_1-2.SHP" : "Shape\\Menu\\014Btn1_1-1.SHP", 28, 248, 0);
     Menu_DrawShapeFile(o, kind == 5 ? "Shape\\Menu\\014Btn2_2-2.SHP" : "Shape\\Menu\\014Btn2_2-1.SHP", 328, 248, 0);
