@@ -980,7 +980,6 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
   add("Shape\\Menu\\005oh_10.SHP", [] { return Icon(40, 20, Rgb(60, 60, 90), [](Canvas&) {}, false); });
   add("Shape\\Menu\\synBarBG.SHP", [] { return Icon(200, 16, Rgb(20, 20, 30), [](Canvas&) {}); });
   add("Shape\\Menu\\synBar.shp", [] { return Icon(200, 16, Rgb(90, 200, 90), [](Canvas&) {}, false); });
-  add("Shape\\Menu\\Btn04_1.SHP", [] { return Button(81, 31, Rgb(90, 70, 40), false); });
   add("Shape\\Menu\\listBG10.SHP", [] { return Frame(224, 370, Rgb(24, 28, 44)); });
   // The materials' icons: stones for the battle skills, keys and gems for the gates, a book.
   static const int kStones[] = {15480, 15481, 15486, 15487, 15490};

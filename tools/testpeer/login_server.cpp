@@ -547,35 +547,26 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.auctionHouse && AuctionHouse::Handles(m.code))
     for (const AuctionPush& push : c.auction.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
+  // The record of a character as the scenario describes it (the status and gate houses answer with it).
+  const auto recordOf = [this](uint32_t id) {
+    for (const auto& ch : s_.characters) {
+      if (ch.id != id) continue;
+      Bytes r = MakeCharacterRecord(ch);
+      ApplyRecordPatches(s_.world, id, &r);
+      return r;
+    }
+    return Bytes();
+  };
   if (s_.statusHouse && !s_.characters.empty()) {
-    const auto recordOf = [this](uint32_t id) {
-      for (const auto& ch : s_.characters) {
-        if (ch.id != id) continue;
-        Bytes r = MakeCharacterRecord(ch);
-        ApplyRecordPatches(s_.world, id, &r);
-        return r;
-      }
-      return Bytes();
-    };
     for (const StatusPush& push : StatusHouseAnswer(m.code, p, s_.characters[0].id, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   }
   if (s_.soldierHouse)
     for (const SoldierPush& push : c.soldiers.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
-  if (s_.gateHouse != 0) {
-    const auto gateRecordOf = [this](uint32_t id) {
-      for (const auto& ch : s_.characters) {
-        if (ch.id != id) continue;
-        Bytes r = MakeCharacterRecord(ch);
-        ApplyRecordPatches(s_.world, id, &r);
-        return r;
-      }
-      return Bytes();
-    };
-    for (const GatePush& push : c.gates.OnRequest(m.code, p, gateRecordOf))
+  if (s_.gateHouse != 0)
+    for (const GatePush& push : c.gates.OnRequest(m.code, p, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
-  }
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

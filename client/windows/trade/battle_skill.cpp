@@ -109,6 +109,17 @@ void DrawEffectRow(WindowRef&, SceneObject* cell, const BattleSkillEffects& list
   Menu_DrawTextDefault(cell, line.c_str(), 0, 0, 200, 20, 2, 0, 9, 2, kAlignLeft, 0);
 }
 
+// The caption of a level bar: "level L" and "(experience/need)" joined by a blank.
+void LevelCaption(WindowRef& w, std::int32_t level, std::int32_t exp, std::int32_t need) {
+  char a[96], b[96], caption[200];
+  const char* fa = Text_GetName(5005141);
+  const char* fb = Text_GetName(5005128);
+  Text_FormatSafe(a, sizeof a, fa != nullptr ? fa : "", {level});
+  Text_FormatSafe(b, sizeof b, fb != nullptr ? fb : "", {exp, need});
+  Text_FormatSafe(caption, sizeof caption, "%s %s", {a, b});
+  w.Text(caption, 150, 216, 200, 16, 2);
+}
+
 // The item tip of a material icon under the mouse.
 void MaterialTip(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t item) {
   if (item > 0 && Menu_IsMouseInRect(w.x() + x, w.y() + y, 44, 44))
@@ -323,13 +334,7 @@ struct DetailWindow : TradeWindow {
       const std::int32_t level = static_cast<std::int32_t>(std::max<std::uint32_t>(e.level, 1));
       const std::int32_t need = Tbl_GetBattleSkillLevelExp(level);
       SkillDrawBar(o, nullptr, "Shape\\Menu\\fsbar_02_2.SHP", 150, 200, Trade_BarPercent(e.levelExp, need));
-      char a[96], b[96];
-      const char* fa = Text_GetName(5005141);
-      const char* fb = Text_GetName(5005128);
-      Text_FormatSafe(a, sizeof a, fa != nullptr ? fa : "", {level});
-      Text_FormatSafe(b, sizeof b, fb != nullptr ? fb : "", {static_cast<std::int32_t>(e.levelExp), need});
-      Text_FormatSafe(caption, sizeof caption, "%s %s", {a, b});
-      w.Text(caption, 150, 216, 200, 16, 2);
+      LevelCaption(w, level, static_cast<std::int32_t>(e.levelExp), need);
       Menu_DrawShapeFile(o, "Shape\\Menu\\fs_10.SHP", 20, 290, 0);
       MaterialLine(w, r != nullptr ? r->levelItem : 0, 55, 293);
       Menu_DrawShapeFile(o, "Shape\\Menu\\armySkillListBG.SHP", 5, 350, 0);
@@ -459,13 +464,7 @@ struct BookWindow : TradeWindow {
     const std::int32_t need = Tbl_GetBattleSkillBookLevel(level);
     SkillDrawBar(o, "Shape\\Menu\\fsbar_02_1.SHP", "Shape\\Menu\\fsbar_02_2.SHP", 150, 200,
             book != nullptr ? Trade_BarPercent(b.exp, need) : 0);
-    char a[96], c[96], caption[200];
-    const char* fa = Text_GetName(5005141);
-    const char* fb = Text_GetName(5005128);
-    Text_FormatSafe(a, sizeof a, fa != nullptr ? fa : "", {level});
-    Text_FormatSafe(c, sizeof c, fb != nullptr ? fb : "", {static_cast<std::int32_t>(b.exp), need});
-    Text_FormatSafe(caption, sizeof caption, "%s %s", {a, c});
-    w.Text(caption, 150, 216, 200, 16, 2);
+    LevelCaption(w, level, static_cast<std::int32_t>(b.exp), need);
     Menu_DrawShapeFile(o, "Shape\\Menu\\fs_10.SHP", 20, 305, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\armySkillListBG.SHP", 5, 140, 0);
     w.Text(Text_GetName(5005152), 5, 142, 200, 16, 2, 9, kAlignLeft);

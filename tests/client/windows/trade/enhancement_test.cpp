@@ -83,12 +83,7 @@ class EnhanceFixture : public ::testing::Test {
       r.name = code == 500 ? 900 : code == 15487 ? 901 : 0;
       Tbl_PutItemRecord(r);
     }
-    Tbl_ClearBattleSkillTables();
-    Tbl_ClearSetTables();
-    Tbl_ClearGateTables();
-    World_ResetEightGates();
-    Win_EightGates_ResetState();
-    Win_BattleSkill_ResetState();
+    ClearEnhanceState();
     g_enhanceSent.clear();
     g_enhanceLog.clear();
     Msg_SetRequestSendHook(&RecordEnhanceSend);
@@ -103,14 +98,18 @@ class EnhanceFixture : public ::testing::Test {
     qvtest::StopHudPool();
     Menu_Init();
     Tbl_ClearItemTable();
+    ClearEnhanceState();
+    State_FreeAllForTest();
+    Plat_SuppressMessageBoxes(0);
+  }
+  // The tables and the windows' state back to a fresh run.
+  static void ClearEnhanceState() {
     Tbl_ClearBattleSkillTables();
     Tbl_ClearSetTables();
     Tbl_ClearGateTables();
     World_ResetEightGates();
     Win_EightGates_ResetState();
     Win_BattleSkill_ResetState();
-    State_FreeAllForTest();
-    Plat_SuppressMessageBoxes(0);
   }
   void Skills(const std::string& text) {
     DefTextScope scope(text, "BattleSkill.txt");
