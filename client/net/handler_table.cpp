@@ -25,6 +25,7 @@
 #include "client/windows/character/status_messages.h"
 #include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/bank_window.h"
+#include "client/windows/trade/eight_gates.h"
 #include "client/windows/trade/exchange_cart.h"
 #include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/npc_shop.h"
@@ -168,10 +169,10 @@ const HandlerRow kHandlerRows[] = {
     {4192, 8, &Form_ListenerHandler},  // MsgAuctionReply11
     {4194, 8, &Form_ListenerHandler},  // MsgAuctionReply12
     {3262, 9, &Trade_OnServerMessage},  // MsgMallItemFlags
-    {3291, 9, &Trade_OnServerMessage},  // MsgEightGatesData
-    {3297, 9, &Trade_OnServerMessage},  // MsgEightGatesState
-    {3299, 9, &Trade_OnServerMessage},  // MsgEightGatesResult
-    {3300, 9, &Trade_OnServerMessage},  // MsgEightGatesTimer
+    {3291, 9, &Win_StageTimes_OnData},  // MsgStageTimeList
+    {3297, 9, &Win_EightGates_OnState},  // MsgEightGatesState
+    {3299, 9, &Win_EightGates_OnResult},  // MsgEightGatesResult
+    {3300, 9, &Win_EightGates_OnTimer},  // MsgEightGatesTimer
     {3316, 9, &Trade_OnServerMessage},  // MsgMallDrawResult
     {3318, 9, &Trade_OnServerMessage},  // MsgCardList
     {3320, 9, &Trade_OnServerMessage},  // MsgCardRefineResult

@@ -7,6 +7,7 @@ namespace {
 struct OwnEightGates {
   std::int8_t levels[kEightGatesKinds][kEightGatesPerKind] = {};
   std::uint8_t flag = 0;
+  std::uint32_t seconds = 0;
 };
 OwnEightGates g_eightGates;
 
@@ -26,4 +27,6 @@ void World_SetEightGatesLevel(std::int32_t kind, std::int32_t gate, std::int8_t 
 
 std::uint8_t World_GetEightGatesFlag() { return g_eightGates.flag; }
 void World_SetEightGatesFlag(std::uint8_t flag) { g_eightGates.flag = flag; }
+std::uint32_t World_GetEightGatesSeconds() { return g_eightGates.seconds; }
+void World_SetEightGatesSeconds(std::uint32_t seconds) { g_eightGates.seconds = seconds; }
 void World_ResetEightGates() { g_eightGates = OwnEightGates{}; }

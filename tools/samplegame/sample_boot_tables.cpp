@@ -45,6 +45,42 @@ std::string SetName(int i) {
 std::string Gate(int i) {
   return "[eight_gates]\r\ncode = " + N(i + 1) + "\r\ntype = 1\r\nlevel = " + N(i % 10 + 1) + "\r\nadd_hp = 10\r\n";
 }
+// The first gate kind's levels beyond the first table's record: gate g (0..7) at level L (1..20)
+// is code g x 20 + L, with bonuses growing by level.
+std::string FirstKindGates() {
+  std::string text = "; the first gate kind's levels\r\n";
+  for (int g = 0; g < 8; ++g)
+    for (int level = 1; level <= 20; ++level) {
+      const int code = g * 20 + level;
+      if (code == 1) continue;  // the first table's record
+      text += "[eight_gates]\r\ncode = " + N(code) + "\r\ntype = 1\r\nlevel = " + N(level) + "\r\nadd_hp = " +
+              N(10 * level) + "\r\nadd_mp = " + N(5 * level + g) + "\r\n";
+    }
+  return text;
+}
+// The four battle skills, their book, and the experience each rank, level and book level needs.
+std::string BattleSkills() {
+  std::string text = "; the four battle skills\r\n";
+  for (int s = 1; s <= 4; ++s)
+    text += "[battleskill]\r\ncode = " + N(s) + "\r\nname_id = " + N(940000 + s) +
+            "\r\nrank_max = 12\r\nrank_item = 15480\r\nlevel_max = 100\r\nlevel_item = 15481\r\n"
+            "setEffectCode = 1\r\nbookItem_0 = 950\r\n";
+  return text;
+}
+std::string BattleSkillBooks() {
+  return "; a book raising the sample skill\r\n[battleskill]\r\ncode = 950\r\nname_id = 940014\r\nlevel_max = 10\r\n"
+         "level_item = 15486\r\nmagicCode = 1\r\nparamID = 8\r\nparamValue = 30\r\nparamID2 = 9\r\n"
+         "paramValue2 = 20\r\niconID = 950\r\n";
+}
+std::string BattleSkillLevels() {
+  std::string text = "[rank]\r\nitem_max = 12\r\n";
+  for (int r = 1; r <= 12; ++r) text += "level = " + N(r) + "," + N(100 * r) + "\r\n";
+  text += "[level]\r\nitem_max = 100\r\n";
+  for (int l = 1; l <= 100; ++l) text += "level = " + N(l) + "," + N(50 + 10 * l) + "\r\n";
+  text += "[book_level]\r\nitem_max = 10\r\n";
+  for (int l = 1; l <= 10; ++l) text += "level = " + N(l) + "," + N(40 * l) + "\r\n";
+  return text;
+}
 std::string GateNeed(int i) {
   return i >= 10 ? std::string() : "[eight_gates_need]\r\nnumber = " + N(i + 1) + "\r\nmoney = 1000\r\nexp = 10\r\n";
 }
@@ -150,7 +186,7 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"DATA\\ItemModeShop.txt", Records(s, "item-mode shop", ModeShop)},
       {"DATA\\ScoreModeShop.txt", Records(s, "score-mode shop", ScoreShop)},
       {"DATA\\EightGates1.txt", Records(s, "eight gates", Gate)},
-      {"DATA\\EightGates2.txt", Empty("more gates")},
+      {"DATA\\EightGates2.txt", FirstKindGates()},
       {"DATA\\EightGates3.txt", Empty("more gates")},
       {"DATA\\EightGates4.txt", Empty("more gates")},
       {"DATA\\EightGates5.txt", Empty("more gates")},
@@ -170,9 +206,9 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"DATA\\Extra_Table.txt", "[ini]\r\nmax = 99\r\n" + Records(s, "extra attacks", Extra)},
       {"data\\Dismantling_table.txt", Records(s, "dismantling", Dismantle)},
       {"data\\stage_effect.txt", "[ini]\r\nmax = " + std::to_string(s + 1) + "\r\n" + Records(s, "stage effects", StageEffect)},
-      {"data\\BattleSkill.txt", Empty("battle skills")},
-      {"data\\BattleSkillBook.txt", Empty("battle skill books")},
-      {"data\\Table_BattleSkillLevelUp.txt", Empty("battle skill levels")},
+      {"data\\BattleSkill.txt", BattleSkills()},
+      {"data\\BattleSkillBook.txt", BattleSkillBooks()},
+      {"data\\Table_BattleSkillLevelUp.txt", BattleSkillLevels()},
       {"data\\BattleSkillDismantling.txt", Empty("battle skill dismantling")},
   };
 }

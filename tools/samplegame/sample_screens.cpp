@@ -932,6 +932,150 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
       });
 }
 
+// The battle-skill windows and the eight gates: titles, labels, captions, refusals and reminders,
+// the gate and kind names, the bonus labels of the set effects and gate levels, the stage time
+// list, and the names of the skills, books and materials (940000 and up).
+const std::vector<SampleText> kEnhanceNames = {
+    {5000373, "開啟"}, {5000383, "休門"}, {5000384, "生門"}, {5000385, "傷門"}, {5000386, "杜門"},
+    {5000387, "景門"}, {5000388, "死門"}, {5000389, "驚門"}, {5000390, "開門"}, {5000391, "第 %d 重"},
+    {5000392, "突破 %d 重"}, {5000395, "金錢不足，需要 %u。"}, {5000396, "功勳不足，需要 %d。"},
+    {5000399, "選擇主材料與輔助材料後升級。"}, {5000404, "此門已達最高等級。"}, {5000405, "此門尚未開啟。"},
+    {5000407, "尚不能進入下一層八門。"}, {5000408, "升級失敗時材料會消失。"}, {5000410, "八門狀態"},
+    {5000411, "剩餘時間 %d:%02d:%02d"}, {5000425, "八門狀態將在 %d 分鐘後結束。"}, {5000428, "開啟八門以獲得加成"},
+    {5000429, "背包裡沒有%s。"}, {5000463, "第一層八門"}, {5000464, "第二層八門"}, {5000465, "第三層八門"},
+    {5000466, "第四層八門"}, {5000467, "第五層八門"}, {5000473, "第一層八門全部突破！"},
+    {5000474, "第二層八門全部突破！"}, {5000475, "第三層八門全部突破！"}, {5000476, "第四層八門全部突破！"},
+    {5000148, "各地圖剩餘時間"}, {5000150, "%d 小時 %d 分"}, {21483, "不使用"},
+    {20462, "成功率"}, {5000487, "戰技效果"}, {5005116, "所需材料"}, {5005117, "初階"}, {5005118, "二階"},
+    {5005119, "三階"}, {5005120, "四階"}, {5005121, "五階"}, {5005122, "六階"}, {5005123, "七階"},
+    {5005124, "八階"}, {5005125, "九階"}, {5005126, "十階"}, {5005127, "十一階"}, {5005128, "(%d/%d)"},
+    {5005129, "戰技說明"}, {5005130, "以階級石提升階級"}, {5005131, "以等級石提升等級"},
+    {5005132, "五階開啟第一本兵書"}, {5005133, "八階開啟第二本兵書"}, {5005134, "十一階開啟第三本兵書"},
+    {5005135, "每二十級開啟一個狀態格"}, {5005210, "狀態格可用鎖定石鎖定"}, {5005136, "戰技詳情"},
+    {5005137, "階級"}, {5005138, "等級"}, {5005139, "提升"}, {5005140, "兵書欄"}, {5005141, "等級 %d"},
+    {5005142, "%s x%d"}, {5005143, "兵書一"}, {5005144, "兵書二"}, {5005145, "兵書三"},
+    {5005146, "要使用鎖定石鎖定這個狀態格嗎？"}, {5005147, "兵書"}, {5005151, "要取下這本兵書嗎？"},
+    {5005152, "兵書效果"}, {5005157, "%s 需要二階才能提升等級。"}, {5005158, "%s 需要五階才能裝備兵書。"},
+    {5005160, "狀態格已經鎖定。"}, {5005161, "背包裡沒有%s。"}, {5005174, "攻擊力 %s"}, {5005175, "防禦力 %s"},
+    {5005199, "完整效果"}, {5005200, "狀態格一"}, {5005201, "狀態格二"}, {5005202, "狀態格三"},
+    {5005203, "狀態格四"}, {5005204, "狀態格五"}, {5005205, "%s 需要八階才能使用第二本兵書。"},
+    {5005206, "%s 需要十一階才能使用第三本兵書。"}, {5005207, "這個兵書欄已有兵書。"},
+    {5005208, "這不是兵書。"}, {5005209, "已經裝備了相同的兵書。"}, {5005213, "鎖定石不足。"},
+    {24006, "力量"}, {24007, "智力"}, {24008, "精神"}, {24010, "敏捷"}, {24011, "統率"},
+    {24026, "魔力"}, {24028, "防禦力"}, {24050, "抗冰凍"}, {24051, "抗麻痺"}, {24052, "抗中毒"},
+    {24053, "抗混亂"}, {24054, "抗封印"}, {24034, "火"}, {24035, "水"}, {24036, "雷"}, {24037, "風"}, {24038, "土"},
+    {24039, "毒"}, {24040, "光"}, {24041, "暗"}, {24042, "攻擊"}, {24043, "抗性"}, {24228, "生命上限"},
+    {940001, "陽炎戰技"}, {940002, "雷霆戰技"}, {940003, "流水戰技"}, {940004, "磐石戰技"},
+    {940010, "階級石"}, {940011, "等級石"}, {940012, "鎖定石"}, {940013, "解鎖石"}, {940014, "孫子兵法"},
+    {940015, "兵法殘頁"}, {940020, "八門鑰匙"}, {940021, "八門精華"}, {940022, "八門玉"}, {940023, "八門石"},
+    {940024, "護門符"}, {940025, "八門鑰匙（綁定）"}, {940026, "八門精華（綁定）"}, {940027, "八門玉（綁定）"},
+    {940028, "八門石（綁定）"}, {940029, "護門符（綁定）"}, {940030, "八門晶"}, {940031, "八門晶（綁定）"},
+};
+
+// The battle-skill windows' boards, bars, slots and skill faces; the eight-gates ring with its
+// closed and opened gates, tier backgrounds, kind arrows and the gate board; the stage time list.
+void AddEnhancePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\fs_01.SHP", [] { return Frame(650, 470); });
+  add("Shape\\Menu\\fs_02.SHP", [] { return Frame(150, 190, Rgb(36, 40, 64)); });
+  for (int f = 1; f <= 2; ++f)
+    add("Shape\\Menu\\fs_03_" + std::to_string(f) + ".SHP", [f] { return Button(19, 116, Rgb(120, 90, 40), f == 2); });
+  for (int s = 1; s <= 4; ++s)
+    for (char v : {'a', 'b', 'c', 'd'})
+      add("Shape\\Menu\\fs\\00" + std::to_string(s) + "_" + v + ".SHP", [s, v] {
+        return Icon(96, 96, v == 'a' || v == 'c' ? Rgb(50, 50, 60) : Rgb(70, 50, 40), [s](Canvas& c) {
+          c.Ellipse(48, 48, 30, 30, Rgb(200 - 30 * s, 80 + 30 * s, 120));
+          c.Digit(s, 42, 38, 4, kGold);
+        });
+      });
+  add("Shape\\Menu\\fsbar_01_1.SHP", [] { return Icon(130, 10, Rgb(20, 20, 30), [](Canvas&) {}); });
+  add("Shape\\Menu\\fsbar_01_2.SHP", [] { return Icon(130, 10, Rgb(200, 150, 40), [](Canvas&) {}, false); });
+  add("Shape\\Menu\\fsbar_02_1.SHP", [] { return Icon(200, 12, Rgb(20, 20, 30), [](Canvas&) {}); });
+  add("Shape\\Menu\\fsbar_02_2.SHP", [] { return Icon(200, 12, Rgb(80, 170, 220), [](Canvas&) {}, false); });
+  for (const char* name : {"fs_04", "fs_06", "fs_08", "fs_10", "fs_11"})
+    add(std::string("Shape\\Menu\\") + name + ".SHP", [] { return Frame(340, 24, Rgb(40, 44, 70)); });
+  add("Shape\\Menu\\fs_05.SHP", [] { return Frame(340, 150, Rgb(30, 34, 54)); });
+  add("Shape\\Menu\\fs_05_back.SHP", [] { return Icon(110, 110, Rgb(24, 28, 44), [](Canvas&) {}); });
+  for (int k = 1; k <= 4; ++k)
+    add("Shape\\Menu\\fs_07_" + std::to_string(k) + ".SHP", [k] {
+      return Icon(44, 44, k == 4 ? Rgb(70, 80, 110) : Rgb(40, 40, 48), [k](Canvas& c) {
+        if (k != 4) c.Line(10, 10, 34, 34, Rgb(140, 60, 60), 2);
+      });
+    });
+  static const std::uint16_t kSlotColours[5] = {Rgb(50, 50, 56), Rgb(90, 160, 90), Rgb(0, 0, 0), Rgb(220, 180, 60),
+                                                Rgb(90, 110, 150)};
+  for (int k : {1, 2, 4, 5})
+    add("Shape\\Menu\\fs_09_" + std::to_string(k) + ".SHP", [k] {
+      return Icon(22, 22, kSlotColours[k - 1], [k](Canvas& c) {
+        if (k == 4) c.Rect(8, 6, 13, 15, kInk);
+      });
+    });
+  add("Shape\\Menu\\fs_12_1.SHP", [] { return Icon(30, 30, Rgb(120, 50, 50), [](Canvas& c) { c.Line(8, 8, 22, 22, kGold, 2); }); });
+  add("Shape\\Menu\\selL.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), false); });
+  add("Shape\\Menu\\selR.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), true); });
+  for (const char* name : {"014Sel1", "015Sel1", "016Sel1"})
+    add(std::string("Shape\\Menu\\") + name + ".SHP", [] { return Button(342, 31, Rgb(60, 70, 110), false); });
+  // The eight gates.
+  static const std::uint16_t kTiers[4] = {Rgb(26, 34, 56), Rgb(40, 60, 40), Rgb(70, 60, 30), Rgb(80, 40, 70)};
+  for (int t = 1; t <= 4; ++t)
+    add("Shape\\Menu\\001oh_2-" + std::to_string(t) + ".SHP", [t] {
+      Canvas c(380, 500);
+      const shapewriter::Picture f = Frame(380, 500, kTiers[t - 1]);
+      c.p = f;
+      c.Ellipse(190, 230, 130, 130, kGold, 3);
+      c.Ellipse(190, 230, 60, 60, Lighter(kTiers[t - 1]), 2);
+      return c.p;
+    });
+  add("Shape\\Menu\\002oh_1.SHP", [] { return Icon(18, 18, Rgb(60, 60, 70), [](Canvas& c) { c.Ellipse(9, 9, 5, 5, Rgb(30, 30, 36)); }); });
+  for (int g = 1; g <= 8; ++g)
+    add("Shape\\Menu\\003oh_1-" + std::to_string(g) + ".SHP", [g] {
+      return Icon(18, 18, Rgb(200, 140, 40), [g](Canvas& c) { c.Ellipse(9, 9, 6, 6, Rgb(255, 230 - 10 * g, 120)); });
+    });
+  for (const char* name : {"014Btn1_1-1", "014Btn1_1-2", "014Btn2_2-1", "014Btn2_2-2"})
+    add(std::string("Shape\\Menu\\") + name + ".SHP", [name] {
+      const bool left = name[6] == '1', grey = name[10] == '2';
+      return Icon(18, 18, grey ? Rgb(60, 60, 60) : Rgb(90, 110, 160), [left](Canvas& c) {
+        c.Line(left ? 12 : 6, 4, left ? 6 : 12, 9, kGold, 2);
+        c.Line(left ? 6 : 12, 9, left ? 12 : 6, 14, kGold, 2);
+      });
+    });
+  add("Shape\\Menu\\005oh_11.SHP", [] { return Icon(18, 18, Rgb(60, 90, 140), [](Canvas& c) { c.Digit(9, 6, 4, 2, kGold); }); });
+  add("Shape\\Menu\\board_oh1.SHP", [] { return Frame(540, 500); });
+  for (int g = 1; g <= 8; ++g)
+    add("Shape\\Menu\\005oh_" + std::to_string(g) + ".SHP", [g] {
+      return Icon(114, 89, Rgb(90, 70, 30), [g](Canvas& c) { c.Digit(g, 48, 30, 5, kGold); });
+    });
+  add("Shape\\Menu\\005oh_9.SHP", [] { return Frame(240, 240, Rgb(30, 34, 50)); });
+  add("Shape\\Menu\\005oh_10.SHP", [] { return Icon(40, 20, Rgb(60, 60, 90), [](Canvas&) {}, false); });
+  add("Shape\\Menu\\synBarBG.SHP", [] { return Icon(200, 16, Rgb(20, 20, 30), [](Canvas&) {}); });
+  add("Shape\\Menu\\synBar.shp", [] { return Icon(200, 16, Rgb(90, 200, 90), [](Canvas&) {}, false); });
+  add("Shape\\Menu\\listBG10.SHP", [] { return Frame(224, 370, Rgb(24, 28, 44)); });
+  // The materials' icons: stones for the battle skills, keys and gems for the gates, a book.
+  static const int kStones[] = {15480, 15481, 15486, 15487, 15490};
+  for (int k = 0; k < 5; ++k)
+    add("Shape\\Item\\" + std::to_string(kStones[k]) + ".shp", [k] {
+      return Icon(34, 34, Rgb(40, 44, 60), [k](Canvas& c) { c.Ellipse(17, 17, 10, 8, Rgb(90 + 30 * k, 160, 220 - 30 * k)); });
+    });
+  static const int kGateItems[] = {26117, 26118, 26119, 26120, 26121, 26122, 26123, 26126, 26127,
+                                   26128, 26129, 26130, 26131, 26132, 26479, 26480, 26481, 26482};
+  for (int k = 0; k < 18; ++k)
+    add("Shape\\Item\\" + std::to_string(kGateItems[k]) + ".shp", [k] {
+      return Icon(34, 34, Rgb(50, 40, 30), [k](Canvas& c) {
+        if (k == 0 || k == 7) {
+          c.Ellipse(12, 12, 6, 6, kGold, 2);
+          c.Line(16, 16, 28, 28, kGold, 2);
+        } else {
+          c.Ellipse(17, 17, 9, 9, Rgb(200, 80 + 8 * k, 60 + 6 * k));
+        }
+      });
+    });
+  add("Shape\\Item\\0950.shp", [] {
+    return Icon(34, 34, Rgb(60, 40, 30), [](Canvas& c) {
+      c.Rect(8, 6, 26, 28, Rgb(150, 110, 60));
+      c.Line(17, 6, 17, 28, Rgb(90, 60, 30));
+    });
+  });
+}
+
 // The fruit machine's ten symbols: a coloured fruit-like mark on a lamp face.
 void FruitSymbol(Canvas& c, int symbol, int cx, int cy, int r) {
   static const std::uint16_t kColours[10] = {Rgb(230, 40, 40),  Rgb(250, 160, 30), Rgb(250, 230, 60), Rgb(120, 200, 60),
@@ -2034,6 +2178,7 @@ const std::map<std::string, Painter>& Painters() {
     AddBoardPainters(add);
     AddRoomSkillPainters(add);
     AddHelpPainters(add);
+    AddEnhancePainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {
@@ -2268,6 +2413,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kArmyNames.begin(), kArmyNames.end());
     t.insert(t.end(), kHelpNames.begin(), kHelpNames.end());
     t.insert(t.end(), kBoardNames.begin(), kBoardNames.end());
+    t.insert(t.end(), kEnhanceNames.begin(), kEnhanceNames.end());
     return t;
   }();
   return all;

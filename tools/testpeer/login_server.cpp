@@ -181,6 +181,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.soldierPlayer = w.size() == 2 ? static_cast<uint32_t>(v) : 0;
     } else if (d == "board-house" && w.size() == 2 && num(1, &v)) {
       s.boardViewer = static_cast<uint32_t>(v);
+    } else if (d == "gate-house" && w.size() == 2 && num(1, &v)) {
+      s.gateHouse = static_cast<uint32_t>(v);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -327,6 +329,7 @@ void LoginServer::Accept(int listenSocket) {
   c.hunt = HuntGround(s_.huntGround);
   c.army = ArmyHouse(s_.armyLeader, s_.armyInvitee);
   c.soldiers = SoldierHouse(s_.soldierPlayer);
+  c.gates = GateHouse(s_.gateHouse);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -548,16 +551,17 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.auctionHouse && AuctionHouse::Handles(m.code))
     for (const AuctionPush& push : c.auction.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
+  // The record of a character as the scenario describes it (the status and gate houses answer with it).
+  const auto recordOf = [this](uint32_t id) {
+    for (const auto& ch : s_.characters) {
+      if (ch.id != id) continue;
+      Bytes r = MakeCharacterRecord(ch);
+      ApplyRecordPatches(s_.world, id, &r);
+      return r;
+    }
+    return Bytes();
+  };
   if (s_.statusHouse && !s_.characters.empty()) {
-    const auto recordOf = [this](uint32_t id) {
-      for (const auto& ch : s_.characters) {
-        if (ch.id != id) continue;
-        Bytes r = MakeCharacterRecord(ch);
-        ApplyRecordPatches(s_.world, id, &r);
-        return r;
-      }
-      return Bytes();
-    };
     for (const StatusPush& push : StatusHouseAnswer(m.code, p, s_.characters[0].id, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   }
@@ -569,6 +573,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     for (const BoardPush& push : c.boards.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   }
+  if (s_.gateHouse != 0)
+    for (const GatePush& push : c.gates.OnRequest(m.code, p, recordOf))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;
     if (r.kind == ScenarioRule::kClose) return false;

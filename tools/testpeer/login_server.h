@@ -38,6 +38,7 @@
 //                                are answered (status_house.h)
 //   auction-house                the auction window's requests are answered (auction_house.h)
 //   army-house LEADER INVITEE    LEADER leads the sample army, INVITEE is invited (army_house.h)
+//   gate-house CHARID            CHARID's battle skills and eight gates are kept (gate_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -58,6 +59,7 @@
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/form_house.h"
 #include "tools/testpeer/gamble_house.h"
+#include "tools/testpeer/gate_house.h"
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
 #include "tools/testpeer/shop_house.h"
@@ -132,6 +134,7 @@ struct Scenario {
   bool soldierHouse = false;  // soldier_house.h
   uint32_t soldierPlayer = 0;  // the character whose entry brings its soldiers; 0 none
   uint32_t boardViewer = 0;  // board_house.h; 0 none
+  uint32_t gateHouse = 0;  // the character whose battle skills and gates are kept (gate_house.h); 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -180,6 +183,7 @@ class LoginServer {
     SoldierHouse soldiers;
     FormHouse forms;  // the help, hermetic soldier and item key forms' answers
     BoardHouse boards;
+    GateHouse gates;
   };
 
   void Accept(int listenSocket);

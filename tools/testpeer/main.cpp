@@ -52,7 +52,12 @@ bool ReadFile(const char* path, std::string* text) {
 
 // The sample game's road for the sample account.
 testpeer::Scenario SampleRoad() {
-  return testpeer::SampleRoadScenario(sampleaccount::kAccount, sampleaccount::kPassword);
+  testpeer::Scenario s;
+  std::string error;
+  testpeer::ParseScenario(testpeer::SampleRoadScenarioText(sampleaccount::kAccount, sampleaccount::kPassword) +
+                              testpeer::SampleRoadGateText(),
+                          &s, &error);
+  return s;
 }
 
 int Serve(testpeer::Scenario scenario, const char* transcript, int wantedPort) {

@@ -273,6 +273,26 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   return s;
 }
 
+std::string SampleRoadGateText() {
+  const std::string first = "record " + std::to_string(kRoadCharacterIds[0]) + " ";
+  std::string s;
+  // The first character at level 140 with money and merit for the gates' upgrades.
+  s += first + "level 140\n" + first + "money " + std::to_string(kRoadGateMoney) + "\n" + first + "merit 200\n";
+  // Its four battle skills: the first at rank 7 and level 80 with three status slots flagged.
+  static const char* const kSkills[] = {"bs1 1", "bs1rank 7", "bs1level 80", "bs1flag1 1", "bs1flag2 1", "bs1flag3 1",
+                                        "bs2 2", "bs2rank 1", "bs2level 20", "bs3 3", "bs3rank 5", "bs3level 40",
+                                        "bs4 4", "bs4rank 11", "bs4level 100"};
+  for (const char* f : kSkills) s += first + f + "\n";
+  // Its materials: four rank stones, three lock stones, two gate keys, a list-D material, a
+  // book and its level stones.
+  static const int kBag[][3] = {{10, 15480, 4}, {11, 15487, 3}, {12, 26117, 2}, {13, 26118, 5}, {14, 950, 1}, {15, 15486, 2}};
+  for (const auto& b : kBag)
+    s += "bag " + std::to_string(kRoadCharacterIds[0]) + " " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " +
+         std::to_string(b[2]) + "\n";
+  s += "gate-house " + std::to_string(kRoadCharacterIds[0]) + "\n";
+  return s;
+}
+
 Scenario SampleRoadScenario(const std::string& account, const std::string& password) {
   Scenario s;
   std::string error;

@@ -116,6 +116,11 @@ Bytes ServerScriptMessage();
 std::string SampleRoadScenarioText(const std::string& account, const std::string& password);
 // The same, parsed (the directives are the tool's own: parsing cannot fail).
 Scenario SampleRoadScenario(const std::string& account, const std::string& password);
+// The directives added for the battle skills and the eight gates (gate_house.h): the first
+// character at level 140 with money, merit, four battle skills and their materials in the bag,
+// its gates kept. testpeer's own road has them; ui_probe's `road gates` adds them.
+inline constexpr std::uint32_t kRoadGateMoney = 50000;
+std::string SampleRoadGateText();
 
 // What the server sends back for a request under `answer-moves`: for the player's move
 // request (3197), the mover's walk (4008) from its start to the waypoint nearest the target;

@@ -21,6 +21,13 @@ constexpr Field kFields[] = {
     {"weapon", 2085, 2}, {"reach", 1909, 1}, {"hotkey1", 1720, 4}, {"hotkey3", 1728, 4},
     {"points", 1687, 2}, {"stamp", 110, 4}, {"class", 12, 1}, {"limit1", 1872, 2}, {"limit2", 1874, 2},
     {"limit3", 1876, 2}, {"limit4", 1878, 2}, {"limit5", 1880, 2}, {"limit6", 1882, 2},
+    // Money, merit and the four battle skills (code, rank, level; the first skill's status flags).
+    {"money", 1650, 4}, {"merit", 1662, 2},
+    {"bs1", 7790, 4}, {"bs1rank", 7794, 4}, {"bs1level", 7802, 4},
+    {"bs2", 7886, 4}, {"bs2rank", 7890, 4}, {"bs2level", 7898, 4},
+    {"bs3", 7982, 4}, {"bs3rank", 7986, 4}, {"bs3level", 7994, 4},
+    {"bs4", 8078, 4}, {"bs4rank", 8082, 4}, {"bs4level", 8090, 4},
+    {"bs1flag1", 7850, 4}, {"bs1flag2", 7858, 4}, {"bs1flag3", 7866, 4},
 };
 constexpr uint32_t kFlagWord = 1856, kDeletionFlag = 1u << 26;
 

@@ -127,6 +127,7 @@
 #include "tools/samplegame/sample_game.h"
 #include "tools/serverlist/serverlist_tool.h"
 #include "tools/testpeer/login_server.h"
+#include "tools/testpeer/sample_road.h"
 #include "tools/windemo/screen_png.h"
 
 namespace uiprobe {
@@ -1349,12 +1350,15 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // that scene 0 makes again after a logout logs in on the road.
     // "road auction": the account has server option flag 1 (the auction and the shortcut window).
     // "road stall": flag 1 too (the stall slots), and the passer-by keeps its stall (its stall
-    // flag, property kind 11, once it comes into view).
-    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall"))
+    // flag, property kind 11, once it comes into view). "road gates": the first character at
+    // level 140 with its battle skills and eight gates kept.
+    if (a.size() > 1 ||
+        (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
     if (a.size() == 1 && a[0] == "stall") extra = "server-flags 3\nafter 3003 send 4022 hex:010000000b00000001e1f50500040000\n";
+    if (a.size() == 1 && a[0] == "gates") extra = "server-flags 1\n" + testpeer::SampleRoadGateText();
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);

@@ -9,6 +9,8 @@
 #include "client/menu/menu_registry.h"
 #include "client/shell/input_state.h"
 #include "client/shell/text_tables.h"
+#include "client/windows/trade/battle_skill.h"
+#include "client/windows/trade/eight_gates.h"
 #include "client/windows/trade/trade_kit.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
@@ -138,4 +140,8 @@ SceneObject* Win_NpcService_AddButton(SceneObject* window, std::int32_t x, std::
   return Trade_AddPressedButton(ref, x, y, id, kServiceCaptions);
 }
 
-void Win_Trade_RegisterWindows() { Menu_SetWindowFunctions(MenuId_NpcServiceAmount, &Win_NpcAmount_Open, nullptr); }
+void Win_Trade_RegisterWindows() {
+  Menu_SetWindowFunctions(MenuId_NpcServiceAmount, &Win_NpcAmount_Open, nullptr);
+  Win_BattleSkill_RegisterWindows();
+  Win_EightGates_RegisterWindows();
+}
