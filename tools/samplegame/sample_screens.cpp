@@ -1,5 +1,7 @@
 #include "tools/samplegame/sample_screens.h"
 
+#include "tools/samplegame/sample_synthesis.h"
+
 #include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_figures.h"
 
@@ -2181,6 +2183,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kShopTradeNames.begin(), kShopTradeNames.end());
     t.insert(t.end(), kSoldierNames.begin(), kSoldierNames.end());
     t.insert(t.end(), kArmyNames.begin(), kArmyNames.end());
+    t.insert(t.end(), SynthesisNameTexts().begin(), SynthesisNameTexts().end());
     return t;
   }();
   return all;

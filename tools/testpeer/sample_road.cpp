@@ -221,6 +221,10 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   Put(allies, 24, 3, 4);
   s += "after 3003 send 4196 hex:" + Hex(allies) + "\n";
   s += "after 3003 send 2171 hex:" + Hex(ServerScriptMessage()) + "\n";
+  // The recipes the first character has learned (the 80-byte bit set of 4123).
+  Bytes recipes(80, 0);
+  recipes[0] = kRoadLearnedRecipes;
+  s += "after 3003 send 4123 hex:" + Hex(recipes) + "\n";
   // The second character is alive too, and the chief asks it into his party as it arrives (the
   // others, not being asked, see nothing): its assistant profile in the sample game answers.
   for (const char* f : {"hp 120", "hpmax 120", "mp 40", "mpmax 40"})
@@ -282,6 +286,7 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
     if (static_cast<std::uint32_t>(chosen) == kRoadGambleChoice) return false;  // the gambling house's
     if (static_cast<std::uint32_t>(chosen) == kRoadVillageShopChoice || static_cast<std::uint32_t>(chosen) == kRoadCartChoice)
       return false;  // the shop house's
+    if (static_cast<std::uint32_t>(chosen) == kRoadCraftChoice) return false;  // the shop house's crafting shop
     answer->assign(12, 0);
     Put(*answer, 0, 1, 4);
     Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);

@@ -5,15 +5,6 @@
 
 #include "engine/platform/neighbour_calls.h"
 
-QV_WEAK void Win_NpcService25_OpenFor(std::int32_t) {}
-QV_WEAK void Win_NpcService26_OpenFor(std::int32_t) {}
-QV_WEAK void Win_NpcService27_OpenFor(std::int32_t) {}
-QV_WEAK void Win_NpcService28_OpenFor(std::int32_t) {}
-QV_WEAK void Win_NpcService29_OpenFor(std::int32_t) {}
-QV_WEAK void Win_NpcServiceHub_OpenFor(std::int32_t) {}
-QV_WEAK void Win_NpcService38_OpenFor(std::int32_t) {}
 QV_WEAK void Win_PickList_OpenFor(std::int32_t) {}
-QV_WEAK void Win_Synthesis_OpenFor(std::int32_t) {}
 QV_WEAK void Win_Mall_SetPromptText(const char*) {}
-QV_WEAK void Win_NpcService26_Refresh() {}
 QV_WEAK void Win_PickList_Refresh() {}

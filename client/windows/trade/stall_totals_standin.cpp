@@ -7,4 +7,3 @@
 
 QV_WEAK void Win_Stall_AddFirstTotal(std::int32_t) {}
 QV_WEAK void Win_Stall_AddSecondTotal(std::int32_t) {}
-QV_WEAK void Win_Synthesis_Refresh() {}
