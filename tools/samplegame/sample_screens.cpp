@@ -2046,8 +2046,6 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
     add("Shape\\Menu\\010list2BG.SHP", [] { return Frame(288, 330, Rgb(36, 30, 26)); });
-    add("Shape\\Menu\\NpcBar_1.SHP", [] { return Button(220, 32, Rgb(90, 70, 50), false); });
-    add("Shape\\Menu\\NpcBar_2.SHP", [] { return Button(220, 32, Rgb(90, 70, 50), true); });
     add("Shape\\Item\\1040.shp", [] {
       return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Ellipse(17, 17, 9, 12, Rgb(80, 170, 70)); });
     });
@@ -2347,6 +2345,9 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
     return w;
   };
   entries->push_back({"wav\\comm\\hit14.wav", Wave16(kRate, burst(0.12, 30, 7))});
+  // A synthesis outcome: a rising chime for a success, a falling one for a failure.
+  entries->push_back({"wav\\comm\\syn_ok.wav", Wave16(kRate, sweep(0.2, 600, 1200))});
+  entries->push_back({"wav\\comm\\syn_fail.wav", Wave16(kRate, sweep(0.2, 900, 300))});
   entries->push_back({"wav\\comm\\explode_hit.wav", Wave16(kRate, burst(0.3, 10, 11))});
   entries->push_back({"Wav\\Comm\\Def01.wav", Wave16(kRate, burst(0.08, 40, 13))});
   entries->push_back({"Wav\\Comm\\Def02.wav", Wave16(kRate, burst(0.1, 35, 17))});

@@ -211,9 +211,11 @@ int Msg_OnCraftNotice(const std::uint8_t* payload, int length, int, const Messag
   TradeDecoder d(payload, length, 4);
   const std::int32_t code = d.I32();
   const CompositeRecord* r = code >= 1 && code <= kSynthesisRecipes ? Tbl_GetCompositeRecord(code) : nullptr;
-  if (!d.ok() || r == nullptr || r->code == 0 || Text_GetName(r->name)[0] == '\0') return 0;
+  const char* name = r != nullptr ? Text_GetName(r->name) : nullptr;
+  if (!d.ok() || r == nullptr || r->code == 0 || name == nullptr || name[0] == '\0') return 0;
   char line[256];
-  Text_FormatSafe(line, sizeof line, Text_GetName(20468), {Text_GetName(r->name)});
+  const char* format = Text_GetName(20468);
+  Text_FormatSafe(line, sizeof line, format != nullptr ? format : "", {name});
   if (line[0] != '\0') Win_Chat_ShowSystemMessage(line);
   if (SynthesisPicker* p = OpenPicker()) p->Refill(p->filter);
   return 0;

@@ -78,6 +78,12 @@ enum : std::int32_t { kCharmA = 0, kCharmB = 1, kRepeatMode = 2, kItemLevel = 3,
 
 SynthesisOptions g_synOptions;
 
+// A text of the tables, "" when the tables lack it.
+const char* SynText(std::int32_t id) {
+  const char* t = Text_GetName(id);
+  return t != nullptr ? t : "";
+}
+
 bool PanelShown() { return (g_synOptions.panelFlags & 1u) != 0; }
 
 const CompositeRecord* Recipe(std::int32_t code) {
@@ -91,7 +97,7 @@ const CompositeRecord* Recipe(std::int32_t code) {
 std::int32_t OptionNumber(std::int32_t list, std::int32_t value) {
   if (value == 0) return 0;
   if (list == kRepeatMode) return value == 5010006 ? 1 : value == 5010007 ? 2 : 0;
-  if (list == kItemLevel || list == kTargetLevel) return std::atoi(Text_GetName(value));
+  if (list == kItemLevel || list == kTargetLevel) return std::atoi(SynText(value));
   return value;
 }
 std::int32_t RepeatMode() { return OptionNumber(kRepeatMode, g_synOptions.value[kRepeatMode]); }
@@ -108,7 +114,7 @@ std::int32_t LimitLevelOf(const CarriedItem* item) {
 
 void SystemLine(std::int32_t textId, std::initializer_list<FormatArg> args) {
   char line[256];
-  Text_FormatSafe(line, sizeof line, Text_GetName(textId), args);
+  Text_FormatSafe(line, sizeof line, SynText(textId), args);
   if (line[0] != '\0') Win_Chat_ShowSystemMessage(line);
 }
 
@@ -402,7 +408,7 @@ struct SynthesisWindow : TradeWindow {
       } else {
         left = ItemText_GetCompositeTimesLeft(item);
       }
-      Text_FormatSafe(line, sizeof line, Text_GetName(textId), {left});
+      Text_FormatSafe(line, sizeof line, SynText(textId), {left});
       colour = left <= 0 ? 2 : 1;
     }
     Menu_DrawTextDefault(cell, line, 36, 16, 240, 16, 1, 0, colour, 2, kAlignLeft, 0);
@@ -648,7 +654,7 @@ bool Win_Synthesis_Confirm() {
   for (std::int32_t i = 0; i < 5; ++i) {
     const std::int32_t item = r->items[2 * i], count = r->items[2 * i + 1];
     const ItemRecord* ingredient = item != 0 && count != 0 ? Tbl_GetItemRecord(item) : nullptr;
-    if (ingredient == nullptr || Text_GetName(ingredient->name)[0] == '\0') continue;
+    if (ingredient == nullptr || SynText(ingredient->name)[0] == '\0') continue;
     SystemLine(20739, {Text_GetName(ingredient->name), static_cast<std::int32_t>(count * amount)});
   }
   g_synOptions.pendingRecipe = s->recipe;
