@@ -15,6 +15,7 @@
 #include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
+#include "client/menu/widgets.h"
 #include "client/menu/shop_entrance.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
@@ -118,6 +119,9 @@ void SystemLine(std::int32_t textId, std::initializer_list<FormatArg> args) {
   if (line[0] != '\0') Win_Chat_ShowSystemMessage(line);
 }
 
+void SynSlotCallback(SceneObject* button, std::int32_t event, std::int32_t value);
+void SynOptionCallback(SceneObject* button, std::int32_t event, std::int32_t value);
+
 struct SynSlot {
   std::int32_t id = 0;
   std::int32_t x = 0, y = 0;
@@ -153,7 +157,11 @@ struct SynthesisWindow : TradeWindow {
   void Build(WindowRef& w) override {
     amount.Add(w, kSynAmountEdit, 92, 472, 24, 3);
     amount.Show(0);
-    for (SynSlot& s : slots) s.button = Trade_AddPressedButton(w, s.x, s.y, s.id, {}, kSynSlotShape);
+    const ShapeId slotShape = Shape_LookupName(kSynSlotShape);
+    for (SynSlot& s : slots)
+      s.button = w.Add({.x = s.x, .y = s.y, .width = slotShape >= 0 ? 0 : 36, .height = slotShape >= 0 ? 0 : 36,
+                        .id = s.id, .shape = slotShape, .frames = slotShape >= 0 ? 1 : 0,
+                        .callback = &SynSlotCallback, .soundId = 4});
     Trade_AddPressedButton(w, 178, 469, kSynAmountMinus, {}, "Shape\\Menu\\NumMinus.SHP");
     Trade_AddPressedButton(w, 200, 469, kSynAmountPlus, {}, "Shape\\Menu\\NumPlus.SHP");
     Trade_AddPressedButton(w, 226, 465, kSynOk, kSynCaptions);
@@ -162,7 +170,8 @@ struct SynthesisWindow : TradeWindow {
     list.Build(w, kSynList, 43, 63, 1, kSynRows, kSynListCellWidth, kSynListCellHeight, 0);
     for (std::int32_t i = 0; i < 5; ++i) {
       const SynOptionList& o = SynOptions(i);
-      options[i].Build(w, o.head, o.x, o.y, static_cast<std::int32_t>(o.values.size()), kSynOptionShape);
+      options[i].Build(w, o.head, o.x, o.y, static_cast<std::int32_t>(o.values.size()), kSynOptionShape,
+                       &SynOptionCallback);
       g_synOptions.index[i] = 0;
     }
     g_synOptions.panelFlags = 0;
@@ -340,13 +349,12 @@ struct SynthesisWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit2.SHP", 78, 468, 0);
     std::snprintf(text, sizeof text, "/%d", maximum);
     w.Text(text, 140, 471, 36, 16, 1, 9, kAlignLeft);
-    for (const SynSlot& s : slots) DrawSlot(s);
-    DrawOptions(w);
   }
 
-  void DrawSlot(const SynSlot& s) {
-    SceneObject* b = s.button;
-    if (b == nullptr || s.x >= 30000) return;
+  void DrawSlot(SceneObject* b) {
+    const std::int32_t id = ElementView(b).id();
+    const SynSlot& s = Slot(id);
+    if (s.id != id || s.x >= 30000) return;
     const std::int32_t x = b->x, y = b->y, plane = b->plane;
     std::int32_t item = s.override != 0 ? s.override : s.item;
     std::int32_t needed = s.needed, owned = s.owned;
@@ -364,26 +372,28 @@ struct SynthesisWindow : TradeWindow {
     if (const std::int32_t shape = ItemText_GetItemShape(item); shape > 0)
       Menu_QueueShape(Shape_Get(shape), 0, x, y, plane, 0, 0, 4095, 4095);
     if (digits) {
-      Menu_DrawSlotCount(b, 0, plane, needed);
-      Menu_DrawSlotCount(b, 24, plane, owned);
+      Menu_DrawSlotCount(b, y - 24, plane, needed);
+      Menu_DrawSlotCount(b, y, plane, owned);
     }
     if (Menu_IsHot(b) != 0) ItemText_ShowItemCodeTip(x + 17, y, 34, item, owned);
   }
 
-  void DrawOptions(WindowRef&) {
+  // A head shows its list's current value with the arrow; an open entry its value.
+  void DrawOption(SceneObject* button) {
+    const std::int32_t id = ElementView(button).id();
     for (std::int32_t i = 0; i < 5; ++i) {
       const TradeDropDown& d = options[i];
       const SynOptionList& o = SynOptions(i);
-      if (d.head != nullptr && ElementView(d.head).x() < 30000) {
-        Menu_DrawShapeFile(d.head, "Shape\\Menu\\ScrollDn01.SHP", 112, 2, 0);
-        Menu_DrawTextDefault(d.head, Text_GetName(Win_Synthesis_CharmNameId(g_synOptions.value[i])), 0, 0, 110, 18, 1,
-                             0, 1, 2, kAlignCentre, 0);
+      if (id == d.headId) {
+        Menu_DrawShapeFile(button, "Shape\\Menu\\ScrollDn01.SHP", 112, 2, 0);
+        Menu_DrawTextDefault(button, SynText(Win_Synthesis_CharmNameId(g_synOptions.value[i])), 0, 0, 110, 18, 1, 0,
+                             1, 2, kAlignCentre, 0);
+        return;
       }
-      if (!d.IsOpen()) continue;
-      for (std::size_t e = 0; e < d.entries.size(); ++e) {
-        SceneObject* entry = d.entries[e];
-        Menu_DrawTextDefault(entry, Text_GetName(Win_Synthesis_CharmNameId(o.values[e])), 0, 0, 110, 18, 1, 0,
-                             Menu_IsHot(entry) != 0 ? 2 : 1, 2, kAlignCentre, 0);
+      if (const std::int32_t e = d.EntryOf(id); e >= 0) {
+        Menu_DrawTextDefault(button, SynText(Win_Synthesis_CharmNameId(o.values[static_cast<std::size_t>(e)])), 0, 0,
+                             110, 18, 1, 0, Menu_IsHot(button) != 0 ? 2 : 1, 2, kAlignCentre, 0);
+        return;
       }
     }
   }
@@ -493,6 +503,23 @@ SynthesisWindow* OpenSynthesis() {
 }
 
 SynthesisPickerClose g_synPickerClose{0, &Win_Synthesis_Close};
+
+// The slot and option buttons draw their items and captions over their own frames; every other
+// event is a plain press.
+void SynSlotCallback(SceneObject* button, std::int32_t event, std::int32_t value) {
+  if (event != ElementEvent_Draw) {
+    Menu_StorePressedId(button, event, value);
+    return;
+  }
+  if (SynthesisWindow* s = OpenSynthesis()) s->DrawSlot(button);
+}
+void SynOptionCallback(SceneObject* button, std::int32_t event, std::int32_t value) {
+  if (event != ElementEvent_Draw) {
+    Menu_StorePressedId(button, event, value);
+    return;
+  }
+  if (SynthesisWindow* s = OpenSynthesis()) s->DrawOption(button);
+}
 
 }  // namespace
 

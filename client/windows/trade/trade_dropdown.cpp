@@ -13,13 +13,13 @@ constexpr std::int32_t kDropFallbackWidth = 130, kDropFallbackHeight = 18;
 }  // namespace
 
 void TradeDropDown::Build(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t count,
-                          const char* shapeFile) {
+                          const char* shapeFile, void (*callback)(SceneObject*, std::int32_t, std::int32_t)) {
   headId = id;
   headX = x;
   headY = y;
   const ShapeId shape = Shape_LookupName(shapeFile);
   const ControlDesc base{.width = shape >= 0 ? 0 : kDropFallbackWidth, .height = shape >= 0 ? 0 : kDropFallbackHeight,
-                         .shape = shape, .frames = shape >= 0 ? 1 : 0, .soundId = 4};
+                         .shape = shape, .frames = shape >= 0 ? 1 : 0, .callback = callback, .soundId = 4};
   ControlDesc d = base;
   d.x = x;
   d.y = y;

@@ -26,8 +26,10 @@ struct TradeDropDown {
 
   // The head `headId` at (x, y) and `count` options with ids headId + 1 .. headId + count, each
   // a one-frame button of `shapeFile` (click sound 4), the options parked.
+  // `callback` (null: the kit's pressed-id callback) sees the buttons' events; a callback that
+  // draws captions on the draw event hands the others to Menu_StorePressedId.
   void Build(WindowRef& w, std::int32_t headId, std::int32_t x, std::int32_t y, std::int32_t count,
-             const char* shapeFile);
+             const char* shapeFile, void (*callback)(SceneObject*, std::int32_t, std::int32_t) = nullptr);
   bool IsOpen() const;
   void Open();
   void Close();
