@@ -214,6 +214,35 @@ void NpcServiceList::OnCell(WindowRef&, std::int32_t, std::int32_t row, std::int
   if (event == ElementEvent_Click && row >= 0) clickedRow = row;
 }
 
+namespace {
+template <class Step>
+void WithServiceList(SceneObject* window, Step step) {
+  auto* s = dynamic_cast<NpcServiceList*>(Trade_GetWindow(window));
+  if (s == nullptr) return;
+  WindowRef ref(window, s);
+  step(ref, *s);
+}
+}  // namespace
+
+void Win_NpcService_AddList(SceneObject* window, std::int32_t rows) {
+  WithServiceList(window, [rows](WindowRef& w, NpcServiceList& s) { s.BuildList(w, rows, 0); });
+}
+void Win_NpcService_FillList(SceneObject* window, std::int32_t visibleRows, std::int32_t count) {
+  WithServiceList(window, [&](WindowRef& w, NpcServiceList& s) {
+    if (s.list.record == nullptr) s.BuildList(w, visibleRows, count);
+    s.list.SetRows(count);
+  });
+}
+void Win_NpcService_ListMouse(SceneObject* window) {
+  WithServiceList(window, [](WindowRef& w, NpcServiceList& s) { s.NpcServiceList::OnFrame(w); });
+}
+void Win_NpcService_AddOkCancel(SceneObject* window) {
+  WithServiceList(window, [](WindowRef& w, NpcServiceList& s) { s.AddOkCancel(w); });
+}
+void Win_NpcService_DrawList(SceneObject* window, std::uint32_t total) {
+  WithServiceList(window, [total](WindowRef& w, NpcServiceList& s) { s.DrawList(w, total); });
+}
+
 void Win_NpcService_DrawItemRow(SceneObject* cell, std::int32_t itemCode, std::uint32_t price, std::uint32_t colour,
                                 bool selected, const CarriedItem* item, bool checkMoney) {
   const ItemRecord* r = itemCode != 0 ? Tbl_GetItemRecord(itemCode) : nullptr;
@@ -272,17 +301,7 @@ void Win_NpcService26_Refresh() { ResetServiceRows(OpenServiceList(26)); }
 
 // ---- the hub ----
 
-void* Win_NpcServiceHub_Open(void*) {
-  constexpr const char* kBackground = "Shape\\Menu\\010Base2.SHP";
-  std::int32_t width = 380, height = 510;
-  Menu_ShapeSize(kBackground, &width, &height);
-  const std::int32_t dx = std::max(0, (Gfx_GetScreenWidth() - 1024) / 2);
-  const std::int32_t dy = std::max(0, (Gfx_GetScreenHeight() - 768) / 2);
-  SceneObject* w = Trade_OpenWindow<ServiceHub>(
-      {.x = 45 + dx, .y = 45 + dy, .width = width, .height = height, .framed = false});
-  if (w != nullptr) w->shapeId = Shape_LookupName(kBackground);
-  return w;
-}
+void* Win_NpcServiceHub_Open(void*) { return Trade_OpenBase2Window(std::make_unique<ServiceHub>(), true); }
 
 // ---- handlers ----
 

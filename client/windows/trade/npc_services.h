@@ -75,6 +75,14 @@ class NpcServiceList : public TradeWindow {
   void OnCell(WindowRef&, std::int32_t, std::int32_t row, std::int32_t event) override;
 };
 
+// The layout's steps by the window object, for windows that build from their own code: each does
+// nothing for a window whose body is not a NpcServiceList.
+void Win_NpcService_AddList(SceneObject* window, std::int32_t rows);
+void Win_NpcService_FillList(SceneObject* window, std::int32_t visibleRows, std::int32_t count);
+void Win_NpcService_ListMouse(SceneObject* window);
+void Win_NpcService_AddOkCancel(SceneObject* window);
+void Win_NpcService_DrawList(SceneObject* window, std::uint32_t total);
+
 // One row of an item list in `cell`: nothing for code 0 or an unknown item; the highlight of a
 // selected row, the icon (of the carried item when given), the tooltip while pressed, the
 // item's name and, unless the price is 0xFFFFFFFF, the price line (red when `checkMoney` and the

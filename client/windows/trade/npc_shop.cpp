@@ -388,15 +388,7 @@ void* Win_NpcShop_Open(void* request) {
   g_shop = ShopWindowState{r[0], r[1], r[2], -1};
   Win_NpcShop_SetTalkNpcIdForWindow(r[0]);
   if (r[0] == kShopKindCart) return Win_NpcShop_OpenCart();
-  constexpr const char* kBackground = "Shape\\Menu\\010Base2.SHP";
-  std::int32_t width = 380, height = 510;
-  Menu_ShapeSize(kBackground, &width, &height);
-  const std::int32_t dx = std::max(0, (Gfx_GetScreenWidth() - 1024) / 2);
-  const std::int32_t dy = std::max(0, (Gfx_GetScreenHeight() - 768) / 2);
-  SceneObject* w = Trade_OpenWindow<NpcShopWindow>(
-      {.x = 45 + dx, .y = 45 + dy, .width = width, .height = height, .framed = false});
-  if (w != nullptr) w->shapeId = Shape_LookupName(kBackground);
-  return w;
+  return Trade_OpenBase2Window(std::make_unique<NpcShopWindow>(), true);
 }
 
 void Win_NpcShop_Leave() {

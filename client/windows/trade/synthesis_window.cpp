@@ -439,8 +439,8 @@ struct SynthesisWindow : TradeWindow {
 
   void OnFrame(WindowRef& w) override {
     if (Menu_IsMouseInRect(w.x() + 40, w.y() + 60, 302, 176)) list.Wheel(w);
-    const bool pressed = (g_InputState.mouse & (1u << 16)) != 0;
-    if (pressed && Menu_IsMouseInRect(w.x() + 79, w.y() + 469, 95, 20)) Menu_SetActiveEditGroup(w.editGroup());
+    // The amount box keeps the keyboard while the window takes input.
+    if (Menu_GetActiveEditGroup() != w.editGroup()) Menu_SetActiveEditGroup(w.editGroup());
     PlacePanel();
     if (amount.changed) {
       amount.changed = false;
@@ -606,15 +606,7 @@ void Win_Synthesis_OpenFor(std::int32_t npc) {
   Menu_Open(MenuId_Synthesis, nullptr);
 }
 
-void* Win_Synthesis_Open(void*) {
-  constexpr const char* kBackground = "Shape\\Menu\\010Base2.SHP";
-  std::int32_t width = 380, height = 510;
-  Menu_ShapeSize(kBackground, &width, &height);
-  SceneObject* w = Trade_OpenWindow<SynthesisWindow>(
-      {.x = 45, .y = 45, .width = width, .height = height, .framed = false, .focusedEdit = kSynAmountEdit});
-  if (w != nullptr) w->shapeId = Shape_LookupName(kBackground);
-  return w;
-}
+void* Win_Synthesis_Open(void*) { return Trade_OpenBase2Window(std::make_unique<SynthesisWindow>(), false); }
 
 void Win_Synthesis_Close(std::int32_t) {
   Menu_Open(MenuId_ShopEntrance, nullptr);
