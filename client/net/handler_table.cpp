@@ -31,6 +31,8 @@
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/player_trade.h"
 #include "client/windows/trade/stall.h"
+#include "client/windows/trade/npc_services.h"
+#include "client/windows/trade/synthesis.h"
 #include "client/forms/form_listeners.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -197,11 +199,11 @@ const HandlerRow kHandlerRows[] = {
     {4103, 9, &MsgStallClosed},  // MsgStallClosed
     {4104, 9, &MsgStallEntries},  // MsgStallEntries
     {4106, 9, &MsgObjectEmote},  // MsgObjectEmote
-    {4123, 9, &Trade_OnServerMessage},  // MsgCraftSlots
-    {4124, 9, &Trade_OnServerMessage},  // MsgCraftNotice
-    {4130, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultA
-    {4131, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultB
-    {4132, 9, &Trade_OnServerMessage},  // MsgNpcServiceResultC
+    {4123, 9, &Msg_OnCraftSlots},  // MsgLearnedRecipes
+    {4124, 9, &Msg_OnCraftNotice},  // MsgCraftNotice
+    {4130, 9, &Msg_OnNpcServiceResultA},  // MsgNpcServiceResultA
+    {4131, 9, &Msg_OnNpcServiceResultB},  // MsgNpcServiceResultB
+    {4132, 9, &Msg_OnNpcServiceResultC},  // MsgNpcServiceResultC
     {4150, 9, &MsgCloseWindows},  // MsgCloseWindows
     {4166, 9, &MsgMallStorage},  // MsgMallEntries
     {4181, 9, &Trade_OnServerMessage},  // MsgWawaItemData

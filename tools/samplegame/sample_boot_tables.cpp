@@ -2,6 +2,8 @@
 
 #include "tools/samplegame/sample_boot_tables.h"
 
+#include "tools/samplegame/sample_synthesis.h"
+
 #include <strings.h>
 
 #include <string>
@@ -168,7 +170,7 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"DATA\\Table_AttrLevel.txt", Empty("attribute levels") + "[ini]\r\ntype_max = 1\r\n"},
       {"DATA\\Matrix.txt", SampleFormations()},
       {"DATA\\Officer.txt", Empty("officer titles")},
-      {"DATA\\Composite_Table.txt", Empty("synthesis") + "[ini]\r\nmax = 1\r\n"},
+      {"DATA\\Composite_Table.txt", SampleCompositeTable()},
       {"DATA\\CNPCJobUp.txt", Empty("soldier job-up")},
       {"DATA\\CNPC_ChangeItem.txt", Empty("soldier job change")},
       {"DATA\\CNPC_ConvertItem.txt", Records(s, "soldier conversion", Convert)},

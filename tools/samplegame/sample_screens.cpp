@@ -1,5 +1,7 @@
 #include "tools/samplegame/sample_screens.h"
 
+#include "tools/samplegame/sample_synthesis.h"
+
 #include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_figures.h"
 
@@ -2261,6 +2263,31 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\trade_frm.SHP", [] { return Frame(444, 80, Rgb(50, 40, 30)); });
     add("Shape\\Menu\\trade_edit_M.SHP", [] { return Frame(110, 22, Rgb(16, 16, 24)); });
     add("Shape\\Menu\\trade_edit_S.SHP", [] { return Frame(64, 22, Rgb(16, 16, 24)); });
+    // The synthesis window and its picker: the category buttons, the lists' grounds, the rate
+    // bar, and the crafting shop's herbs, ore, tonic and charm.
+    for (int b = 0; b < 4; ++b)
+      for (int f = 1; f <= 2; ++f)
+        add("Shape\\Menu\\syn_b" + std::to_string(b) + "_" + std::to_string(f) + ".SHP",
+            [b, f] { return Button(50, 24, Rgb(70 + 25 * b, 90, 70), f == 2); });
+    add("Shape\\Menu\\listBG03.SHP", [] { return Frame(224, 354, Rgb(36, 30, 26)); });
+    add("Shape\\Menu\\listBG04.SHP", [] { return Frame(302, 176, Rgb(36, 30, 26)); });
+    add("Shape\\Menu\\interval.SHP", [] { return Frame(346, 6, Rgb(90, 70, 40)); });
+    add("Shape\\Menu\\synBG02.SHP", [] { return Frame(160, 44, Rgb(44, 36, 28)); });
+    add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
+    add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
+    add("Shape\\Menu\\010list2BG.SHP", [] { return Frame(288, 330, Rgb(36, 30, 26)); });
+    add("Shape\\Item\\1040.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Ellipse(17, 17, 9, 12, Rgb(80, 170, 70)); });
+    });
+    add("Shape\\Item\\1041.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Rect(9, 11, 25, 24, Rgb(130, 130, 150)); });
+    });
+    add("Shape\\Item\\1042.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Ellipse(17, 19, 8, 10, Rgb(200, 80, 90)); });
+    });
+    add("Shape\\Item\\9941.shp", [] {
+      return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Rect(10, 6, 24, 28, Rgb(220, 200, 90)); });
+    });
     add("Shape\\Menu\\Btn02_1.SHP", [] { return Button(80, 26, Rgb(90, 80, 60), false); });
     add("Shape\\Menu\\Btn02_2.SHP", [] { return Button(80, 26, Rgb(60, 50, 40), true); });
     // The stage masks the scene start hands to the renderer.
@@ -2414,6 +2441,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kHelpNames.begin(), kHelpNames.end());
     t.insert(t.end(), kBoardNames.begin(), kBoardNames.end());
     t.insert(t.end(), kEnhanceNames.begin(), kEnhanceNames.end());
+    t.insert(t.end(), SynthesisNameTexts().begin(), SynthesisNameTexts().end());
     return t;
   }();
   return all;
@@ -2550,6 +2578,9 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
     return w;
   };
   entries->push_back({"wav\\comm\\hit14.wav", Wave16(kRate, burst(0.12, 30, 7))});
+  // A synthesis outcome: a rising chime for a success, a falling one for a failure.
+  entries->push_back({"wav\\comm\\syn_ok.wav", Wave16(kRate, sweep(0.2, 600, 1200))});
+  entries->push_back({"wav\\comm\\syn_fail.wav", Wave16(kRate, sweep(0.2, 900, 300))});
   entries->push_back({"wav\\comm\\explode_hit.wav", Wave16(kRate, burst(0.3, 10, 11))});
   entries->push_back({"Wav\\Comm\\Def01.wav", Wave16(kRate, burst(0.08, 40, 13))});
   entries->push_back({"Wav\\Comm\\Def02.wav", Wave16(kRate, burst(0.1, 35, 17))});

@@ -2,6 +2,7 @@
 
 #include "tools/samplegame/sample_tables.h"
 
+#include "tools/samplegame/sample_synthesis.h"
 #include "tools/testpeer/room_house.h"
 
 #include <string>
@@ -131,9 +132,11 @@ std::string SampleNpcTalkTable() {
          "[npcmsg]\r\ncode = 15\r\nmsg = 30103\r\nend = 1\r\n"
          "; The fourth asks for trade: the village shop (its entrance) or the exchange cart, both\r\n"
          "; answered by the server.\r\n"
-         "[npcmsg]\r\ncode = 16\r\nmsg = 930003\r\noption_id = 18,17\r\noption_text = 930006,930004\r\n"
+         "[npcmsg]\r\ncode = 16\r\nmsg = 930003\r\noption_id = 18,17,19\r\noption_text = 930006,930004,939001\r\n"
          "[npcmsg]\r\ncode = 17\r\nmsg = 930005\r\nend = 1\r\n"
-         "[npcmsg]\r\ncode = 18\r\nmsg = 930005\r\nend = 1\r\n";
+         "[npcmsg]\r\ncode = 18\r\nmsg = 930005\r\nend = 1\r\n"
+         "; Its third answer asks for synthesis: the crafting NPC's entrance, answered by the server.\r\n"
+         "[npcmsg]\r\ncode = 19\r\nmsg = 930005\r\nend = 1\r\n";
 }
 
 // The gambling house's dealer: a greeting with two answers; the first asks for the house, which
@@ -168,8 +171,8 @@ std::string SampleAssistantSupplyItems() {
          "[item]\r\ncode = 5413\r\ncost = 5\r\nresurrect_soldier = 30\r\n"
          "[item]\r\ncode = 5414\r\ncost = 5\r\nresurrect_soldier = 60\r\n"
          "[item]\r\ncode = 5415\r\ncost = 5\r\nresurrect_soldier = 90\r\n"
-         "[item]\r\ncode = 1040\r\nsell = 3\r\ncost_level = 1\r\n"
-         "[item]\r\ncode = 1041\r\nsell = 9\r\ncost_level = 6\r\n";
+         "[item]\r\ncode = 1046\r\nsell = 3\r\ncost_level = 1\r\n"
+         "[item]\r\ncode = 1047\r\nsell = 9\r\ncost_level = 6\r\n";
 }
 
 std::string SampleAssistantSupplyShop() {
@@ -186,7 +189,7 @@ std::string SampleAssistantBuyList() {
 
 std::string SampleAssistantSellList() {
   return "; What the assistant sells (mode 1) or sells and drops (mode 2) of the loot.\r\n"
-         "[auto_sell]\r\nitem = 1, 1040, 1\r\nitem = 2, 1041, 2\r\nitem = 3, 1003, 1\r\n";
+         "[auto_sell]\r\nitem = 1, 1046, 1\r\nitem = 2, 1047, 2\r\nitem = 3, 1003, 1\r\n";
 }
 
 void SampleRecordTables(std::vector<paktool::Entry>* entries) {
@@ -197,7 +200,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\SCRIPTFUNC.TXT", SampleScriptFuncTable()});
   entries->push_back({"DATA\\NPC_TALK.TXT", SampleNpcTalkTable() + SampleDealerTalkTable()});
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
-  entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2()});
+  entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2() + SampleSynthesisItems()});
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
   entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2() + RoadSkillMagicTable()});
   entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable()});
@@ -217,7 +220,11 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
                       "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 930000\r\n"
                       "boss_msg = 930001\r\n"
                       // The statue shop the bag's statue button opens: potions and the rebirth stone.
-                      "[shop]\r\ncode = 4\r\nShopName = 5000115\r\nShopType = 15\r\nitem = 1010,13121\r\n" +
+                      "[shop]\r\ncode = 4\r\nShopName = 5000115\r\nShopType = 15\r\nitem = 1010,13121\r\n"
+                      // The crafting shop (shop 5): its herbalist sells the ingredients.
+                      "[shop]\r\ncode = 5\r\nShopName = 939002\r\nShopType = 8\r\nitem = 1040,1041\r\n"
+                      "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 939002\r\n"
+                      "boss_msg = 939003\r\n" +
                           SampleAssistantSupplyShop()});
   entries->push_back({"DATA\\Teleport.txt", "[ini]\r\nmax = 5\r\n[teleport]\r\ncode = 1\r\ndata = 1,1,0,8,7\r\n"});
   entries->push_back({"DATA\\STAGE_INFO.TXT",

@@ -224,6 +224,10 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   Put(allies, 24, 3, 4);
   s += "after 3003 send 4196 hex:" + Hex(allies) + "\n";
   s += "after 3003 send 2171 hex:" + Hex(ServerScriptMessage()) + "\n";
+  // The recipes the first character has learned (the 80-byte bit set of 4123).
+  Bytes recipes(80, 0);
+  recipes[0] = kRoadLearnedRecipes;
+  s += "after 3003 send 4123 hex:" + Hex(recipes) + "\n";
   // The second character is alive too, and the chief asks it into his party as it arrives (the
   // others, not being asked, see nothing): its assistant profile in the sample game answers.
   for (const char* f : {"hp 120", "hpmax 120", "mp 40", "mpmax 40"})
@@ -264,7 +268,7 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // listed loot in the bag, to be sold, and one unspent point below its limits (its attributes
   // stay as character select shows them), to be spent.
   const std::string second = "record " + std::to_string(kRoadCharacterIds[1]) + " ";
-  for (const char* loot : {" 1 1040 1\n", " 2 1041 1\n"}) s += "bag " + std::to_string(kRoadCharacterIds[1]) + loot;
+  for (const char* loot : {" 1 1046 1\n", " 2 1047 1\n"}) s += "bag " + std::to_string(kRoadCharacterIds[1]) + loot;
   s += second + "points 1\n";
   for (int row = 1; row <= 6; ++row) s += second + "limit" + std::to_string(row) + " 50\n";
   // The board keeper shows himself to the first character at the right of the view once it heads for him; his talk opens the NPC option board, and
@@ -319,6 +323,7 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
     if (static_cast<std::uint32_t>(chosen) == kRoadGambleChoice) return false;  // the gambling house's
     if (static_cast<std::uint32_t>(chosen) == kRoadVillageShopChoice || static_cast<std::uint32_t>(chosen) == kRoadCartChoice)
       return false;  // the shop house's
+    if (static_cast<std::uint32_t>(chosen) == kRoadCraftChoice) return false;  // the shop house's crafting shop
     answer->assign(12, 0);
     Put(*answer, 0, 1, 4);
     Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);

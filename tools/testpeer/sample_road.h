@@ -62,6 +62,14 @@ inline constexpr std::uint32_t kRoadShopChoice = 15;
 // and to the exchange cart (answered by the shop house); the village shop's code.
 inline constexpr std::uint32_t kRoadTradeChoice = 16, kRoadVillageShopChoice = 18, kRoadCartChoice = 17,
                                kRoadVillageShop = 3;
+// The chief's fourth answer's third answer asks for synthesis: the crafting shop's entrance
+// (4125 {kRoadCraftType, kRoadCraftShop}); the shop hands the player kRoadCraftHerbs herbs and
+// kRoadCraftOres ores (item 1040, 1041) on the way in. The two recipes learned after the world
+// entry (4123), and the recipe the scenario teaches later.
+inline constexpr std::uint32_t kRoadCraftChoice = 19, kRoadCraftType = 8, kRoadCraftShop = 5;
+inline constexpr std::uint16_t kRoadCraftHerbs = 4, kRoadCraftOres = 2;
+// The learned-recipe bits the road sends after the world entry: recipes 1 and 2.
+inline constexpr std::uint8_t kRoadLearnedRecipes = 0x03;
 // The first character's custom portrait stamp (its picture comes with 2041 when asked).
 inline constexpr std::uint32_t kRoadPortraitStamp = 0x20261216;
 // The walking speed the server gives every walk it sends.

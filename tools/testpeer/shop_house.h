@@ -77,6 +77,9 @@ class ShopHouse {
   Bytes BagEntry(int32_t container, int32_t slot);
   // The shop, the cart and the trade (shop_house_trade.cpp); false when the code is not theirs.
   bool OnTradeRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
+  // The crafting shop's entrance and synthesis (shop_house_craft.cpp); false when the request
+  // is not theirs.
+  bool OnCraftRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
   Slot* FindUid(uint32_t uid);
   Slot* StackOrFree(uint16_t code);
   void PushSlot(const Slot* s, std::vector<ShopPush>* out);

@@ -23,6 +23,8 @@
 #include "client/tables/rules.h"
 #include "client/tables/shop_tables.h"
 #include "client/windows/trade/exchange_cart.h"
+#include "client/windows/trade/npc_services.h"
+#include "client/windows/trade/synthesis.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
@@ -34,7 +36,6 @@
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 
-void Win_NpcService26_Refresh();
 void Win_PickList_Refresh();
 
 namespace {
@@ -57,11 +58,8 @@ ShopWindowState g_shop;
 
 // The window's argument blocks, kept beside the module (the registry hands out the pointer).
 std::int32_t g_shopRequest[3] = {};
-struct ShopSideArgument {
-  std::int32_t zero = 0;
-  void (*close)() = nullptr;
-};
-ShopSideArgument g_sideArgument{0, &Win_NpcShop_Leave};
+void ShopSideClose(std::int32_t) { Win_NpcShop_Leave(); }
+SynthesisPickerClose g_sideArgument{0, &ShopSideClose};
 
 const std::int32_t kShopTitles[][2] = {{0, 20137}, {1, 20026}, {5, 20711}, {7, 20256}, {8, 20461},
                                        {11, 20254}, {13, 20255}, {15, 5000115}, {16, 5005303}};
@@ -390,15 +388,7 @@ void* Win_NpcShop_Open(void* request) {
   g_shop = ShopWindowState{r[0], r[1], r[2], -1};
   Win_NpcShop_SetTalkNpcIdForWindow(r[0]);
   if (r[0] == kShopKindCart) return Win_NpcShop_OpenCart();
-  constexpr const char* kBackground = "Shape\\Menu\\010Base2.SHP";
-  std::int32_t width = 380, height = 510;
-  Menu_ShapeSize(kBackground, &width, &height);
-  const std::int32_t dx = std::max(0, (Gfx_GetScreenWidth() - 1024) / 2);
-  const std::int32_t dy = std::max(0, (Gfx_GetScreenHeight() - 768) / 2);
-  SceneObject* w = Trade_OpenWindow<NpcShopWindow>(
-      {.x = 45 + dx, .y = 45 + dy, .width = width, .height = height, .framed = false});
-  if (w != nullptr) w->shapeId = Shape_LookupName(kBackground);
-  return w;
+  return Trade_OpenBase2Window(std::make_unique<NpcShopWindow>(), true);
 }
 
 void Win_NpcShop_Leave() {
@@ -485,6 +475,7 @@ int MsgShopList(const std::uint8_t* payload, int length, int, const MessageHeade
     Win_NpcShop_LoadBuyList(list);
     Win_NpcShop_PickClass5Items(sellRate);
   }
+  Win_NpcService_FillSoldierPicker();
   return 0;
 }
 

@@ -9,10 +9,12 @@
 #include <limits>
 
 #include "client/menu/lists.h"
+#include "client/menu/menu_draw.h"
 #include "client/menu/widgets.h"
 #include "client/net/session.h"
 #include "client/shell/text_tables.h"
 #include "client/world/player_rules.h"
+#include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/hit_rects.h"
@@ -211,4 +213,18 @@ void TradeDecoder::Text(std::size_t field, char* out, std::size_t size) {
   const std::size_t n = std::min(field, size - 1);
   std::memcpy(out, p, n);
   Obj_FixDbcsEnd(out, static_cast<std::int32_t>(std::strlen(out)));
+}
+
+// ---- the standard service window ----
+
+SceneObject* Trade_OpenBase2Window(std::unique_ptr<TradeWindow> body, bool designOffset) {
+  constexpr const char* kBackground = "Shape\\Menu\\010Base2.SHP";
+  std::int32_t width = 380, height = 510;
+  Menu_ShapeSize(kBackground, &width, &height);
+  const std::int32_t dx = designOffset ? std::max(0, (Gfx_GetScreenWidth() - 1024) / 2) : 0;
+  const std::int32_t dy = designOffset ? std::max(0, (Gfx_GetScreenHeight() - 768) / 2) : 0;
+  SceneObject* w =
+      Trade_BuildWindow({.x = 45 + dx, .y = 45 + dy, .width = width, .height = height, .framed = false}, std::move(body));
+  if (w != nullptr) w->shapeId = Shape_LookupName(kBackground);
+  return w;
 }

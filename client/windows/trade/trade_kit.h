@@ -203,3 +203,9 @@ void Trade_TintCell(SceneObject* cell, std::int32_t width, std::int32_t height, 
 std::int32_t Trade_ShowCellTip(SceneObject* cell, const CarriedItem* item);
 // The enhancement level of an item (the value of extra kind 26), 0 when none.
 std::int32_t Trade_ItemLevel(const CarriedItem* item);
+
+// ---- the standard service window ----
+// A window of `body` on the "Shape\Menu\010Base2.SHP" frame at (45, 45), shifted by half the
+// screen's excess over 1024 x 768 when `designOffset` (the NPC windows); null when the pool is
+// full.
+SceneObject* Trade_OpenBase2Window(std::unique_ptr<TradeWindow> body, bool designOffset);

@@ -64,8 +64,9 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
   }
   EXPECT_TRUE(s.answerMoves);
   // The welcome notice, the passer-by (in view, then walking), the map's allies, the server's
-  // script and the chief's question to the second character (Gamma), after the player's first frame.
-  ASSERT_EQ(s.rules.size(), 7u);
+  // script, the learned recipes and the chief's question to the second character (Gamma), after the
+  // player's first frame.
+  ASSERT_EQ(s.rules.size(), 8u);
   for (const testpeer::ScenarioRule& r : s.rules) EXPECT_EQ(r.after, 3003);
   EXPECT_EQ(s.rules[0].code, 4087);
   ASSERT_EQ(s.rules[0].payload.size(), 8u);
@@ -87,6 +88,10 @@ TEST(SampleRoad, TheScenarioTextIsReadWhole) {
   EXPECT_EQ(GetRoad32(s.rules[4].payload, 0), 2u);
   EXPECT_EQ(GetRoad32(s.rules[4].payload, 4) & 0xFFFF, testpeer::kRoadNpcBody);
   EXPECT_EQ(std::string(s.rules[3].payload.begin() + 29, s.rules[3].payload.end() - 1), said);
+  // The learned recipes: the whole 80-byte bit set.
+  EXPECT_EQ(s.rules[6].code, 4123);
+  ASSERT_EQ(s.rules[6].payload.size(), 80u);
+  EXPECT_EQ(s.rules[6].payload[0], testpeer::kRoadLearnedRecipes);
 }
 
 TEST(SampleRoad, ChatLinesComeBackOnTheirChannel) {
@@ -204,6 +209,11 @@ TEST(SampleRoad, TheServerPushesThePasserByAndAnswersMoves) {
     uLongf imageSize = image.size();
     EXPECT_EQ(uncompress(image.data(), &imageSize, script->payload.data() + 8, script->payload.size() - 8), Z_OK);
     EXPECT_EQ(imageSize, image.size());
+    // The recipes the character has learned.
+    auto recipes = client.Next();
+    ASSERT_TRUE(recipes.has_value());
+    EXPECT_EQ(recipes->code, 4123);
+    ASSERT_EQ(recipes->payload.size(), 80u);
     // The chief asks the second character (Gamma, only) into his party.
     auto invite = client.Next();
     ASSERT_TRUE(invite.has_value());

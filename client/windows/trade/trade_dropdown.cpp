@@ -1,0 +1,72 @@
+// The drop-down picker of the trade-window kit (see trade_dropdown.h).
+
+#include "client/windows/trade/trade_dropdown.h"
+
+#include "client/menu/window_driver.h"
+#include "client/menu/window_elements.h"
+#include "engine/resource/shape_names.h"
+
+namespace {
+constexpr std::int32_t kDropParkedX = 3000, kDropHeadParkedX = 30000;
+constexpr std::int32_t kDropFirstGap = 18, kDropStep = 17;
+constexpr std::int32_t kDropFallbackWidth = 130, kDropFallbackHeight = 18;
+}  // namespace
+
+void TradeDropDown::Build(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t count,
+                          const char* shapeFile, void (*callback)(SceneObject*, std::int32_t, std::int32_t)) {
+  headId = id;
+  headX = x;
+  headY = y;
+  const ShapeId shape = Shape_LookupName(shapeFile);
+  const ControlDesc base{.width = shape >= 0 ? 0 : kDropFallbackWidth, .height = shape >= 0 ? 0 : kDropFallbackHeight,
+                         .shape = shape, .frames = shape >= 0 ? 1 : 0, .callback = callback, .soundId = 4};
+  ControlDesc d = base;
+  d.x = x;
+  d.y = y;
+  d.id = id;
+  head = w.Add(d);
+  entries.clear();
+  for (std::int32_t i = 0; i < count; ++i) {
+    d = base;
+    d.x = kDropParkedX;
+    d.y = 0;
+    d.id = id + 1 + i;
+    entries.push_back(w.Add(d));
+  }
+}
+
+bool TradeDropDown::IsOpen() const {
+  return !entries.empty() && entries.front() != nullptr && ElementView(entries.front()).x() != kDropParkedX;
+}
+
+void TradeDropDown::Open() {
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    Menu_SetElementPos(entries[i], headX, headY + kDropFirstGap + kDropStep * static_cast<std::int32_t>(i));
+}
+
+void TradeDropDown::Close() {
+  for (SceneObject* e : entries) Menu_SetElementPos(e, kDropParkedX, 0);
+}
+
+void TradeDropDown::Toggle() {
+  if (IsOpen())
+    Close();
+  else
+    Open();
+}
+
+void TradeDropDown::Show(std::int32_t x, std::int32_t y) {
+  headX = x;
+  headY = y;
+  Menu_SetElementPos(head, x, y);
+}
+
+void TradeDropDown::Park() {
+  Close();
+  Menu_SetElementPos(head, kDropHeadParkedX, headY);
+}
+
+std::int32_t TradeDropDown::EntryOf(std::int32_t id) const {
+  const std::int32_t i = id - headId - 1;
+  return i >= 0 && i < static_cast<std::int32_t>(entries.size()) ? i : -1;
+}
