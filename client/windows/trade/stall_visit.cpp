@@ -25,6 +25,7 @@
 #include "client/world/safe_format.h"
 #include "client/world/world_requests.h"
 #include "engine/draw/draw.h"
+#include "engine/objects/controls.h"
 #include "engine/objects/scene_object.h"
 #include "engine/resource/shape_names.h"
 

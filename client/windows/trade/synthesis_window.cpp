@@ -10,6 +10,7 @@
 #include "client/itemtext/item_icons.h"
 #include "client/itemtext/item_tip.h"
 #include "client/itemtext/soldier_text.h"
+#include "client/itemtext/tip_cache.h"
 #include "client/menu/edit_groups.h"
 #include "client/menu/gamble_windows.h"
 #include "client/menu/lists.h"
