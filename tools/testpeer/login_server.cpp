@@ -178,6 +178,9 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.armyInvitee = static_cast<uint32_t>(v2);
     } else if (d == "soldier-house" && w.size() == 1) {
       s.soldierHouse = true;
+    } else if (d == "city-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
+      s.cityNpc = static_cast<uint32_t>(v);
+      s.cityLeader = static_cast<uint32_t>(v2);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -323,6 +326,7 @@ void LoginServer::Accept(int listenSocket) {
   c.fight = RoadFight(s_.fightFoe, s_.fightX, s_.fightY, s_.fightBody, s_.fightName);
   c.hunt = HuntGround(s_.huntGround);
   c.army = ArmyHouse(s_.armyLeader, s_.armyInvitee);
+  c.city = CityHouse(s_.cityNpc, s_.cityLeader);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -559,6 +563,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   }
   if (s_.soldierHouse)
     for (const SoldierPush& push : c.soldiers.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.cityNpc != 0)
+    for (const CityPush& push : c.city.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;

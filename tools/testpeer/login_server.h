@@ -38,6 +38,8 @@
 //                                are answered (status_house.h)
 //   auction-house                the auction window's requests are answered (auction_house.h)
 //   army-house LEADER INVITEE    LEADER leads the sample army, INVITEE is invited (army_house.h)
+//   city-house NPC LEADER        talking with NPC opens the city entrance; LEADER's army holds the
+//                                home city (city_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -54,6 +56,7 @@
 
 #include "tools/testpeer/auction_house.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/city_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/hunt_ground.h"
@@ -128,6 +131,7 @@ struct Scenario {
   bool auctionHouse = false;  // auction_house.h
   uint32_t armyLeader = 0, armyInvitee = 0;  // army_house.h; 0 none
   bool soldierHouse = false;  // soldier_house.h
+  uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -174,6 +178,7 @@ class LoginServer {
     ArmyHouse army;
     RoomHouse rooms;
     SoldierHouse soldiers;
+    CityHouse city;
   };
 
   void Accept(int listenSocket);

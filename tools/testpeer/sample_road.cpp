@@ -10,6 +10,7 @@
 #include "engine/platform/os/text.h"
 #include "tools/common/sample_account.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/city_house.h"
 #include "tools/scriptasm/script_asm.h"
 
 namespace testpeer {
@@ -115,6 +116,7 @@ std::vector<std::string> SampleRoadTexts() {
   std::vector<std::string> texts = {os::Big5(kRoadWalkerName), os::Big5(kRoadWalkerLine), NpcName()};
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
   texts.push_back(os::Big5(kRoadDealerName));  // the gambling house's dealer
+  texts.push_back(os::Big5(kRoadCityNpcName));  // the city-management NPC
   for (const std::string& t : ArmyHouseTexts()) texts.push_back(t);
   return texts;
 }
@@ -253,6 +255,22 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // The soldier window: four soldiers when it first opens, the formation, AI mode, moves, cards
   // and soldier equipment answered (soldier_house.h).
   s += "soldier-house\n";
+  // The city-management NPC answers; its army holds the home city (city_house.h).
+  s += "city-house " + std::to_string(kRoadCityNpcId) + " " + std::to_string(kRoadCharacterIds[0]) + "\n";
+  return s;
+}
+
+std::string SampleRoadCityDirectives() {
+  const std::string name = os::Big5(kRoadCityNpcName);
+  std::string s = "world-in 3003 " + std::to_string(kRoadCityNpcId) + ":" + std::to_string(kRoadCityNpcX) + ":" +
+                  std::to_string(kRoadCityNpcY) + ":1:1:" + std::to_string(kRoadNpcBody) + ":0:" +
+                  Hex(Bytes(name.begin(), name.end())) + "\n";
+  const std::string first = "record " + std::to_string(kRoadCharacterIds[0]) + " ";
+  s += first + "force 1\n" + first + "money " + std::to_string(kRoadCityMoney) + "\n" + first + "office " +
+       std::to_string(kRoadCityOffice) + "\n";
+  // The server knows the cities from the start: the home city's entry and data come with the
+  // first frame in the world, before any entrance asks.
+  s += "after 3003 send 4147 hex:" + Hex(CityHouse(kRoadCityNpcId, kRoadCharacterIds[0]).CityData()) + "\n";
   return s;
 }
 

@@ -21,6 +21,7 @@ constexpr Field kFields[] = {
     {"weapon", 2085, 2}, {"reach", 1909, 1}, {"hotkey1", 1720, 4}, {"hotkey3", 1728, 4},
     {"points", 1687, 2}, {"stamp", 110, 4}, {"class", 12, 1}, {"limit1", 1872, 2}, {"limit2", 1874, 2},
     {"limit3", 1876, 2}, {"limit4", 1878, 2}, {"limit5", 1880, 2}, {"limit6", 1882, 2},
+    {"force", 5, 1}, {"money", 1650, 4}, {"office", 1680, 2},
 };
 constexpr uint32_t kFlagWord = 1856, kDeletionFlag = 1u << 26;
 

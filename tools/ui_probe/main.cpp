@@ -78,6 +78,7 @@ void Usage(FILE* to) {
                "  road [relogin] (testpeer's sample road serves in this process; the login window reopens on it;\n"
                "    relogin: the game directory's server.ini names it too, for the logins after a logout)\n"
                "  road auction (the same road, its account with server option flag 1: the auction and shortcut)\n"
+               "  road city (the same road with the city-management NPC in view, the first character in force 1)\n"
                "  include FILE (the commands of FILE, beside the scenario; one level)\n"
                "  roadstop (the road's server ends at once, every connection closed)\n"
                "  waitroad [N] WORD... (frames run until a line (N lines) of the road's transcript holds every word)\n"

@@ -126,6 +126,7 @@
 #include "tools/samplegame/sample_game.h"
 #include "tools/serverlist/serverlist_tool.h"
 #include "tools/testpeer/login_server.h"
+#include "tools/testpeer/sample_road.h"
 #include "tools/windemo/screen_png.h"
 
 namespace uiprobe {
@@ -1347,9 +1348,12 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // "road relogin": the game directory's server.ini names the road too, so the login window
     // that scene 0 makes again after a logout logs in on the road.
     // "road auction": the account has server option flag 1 (the auction and the shortcut window).
-    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin" && a[0] != "auction")) return Bad(c, error);
+    // "road city": the city-management NPC in view, the first character in force 1 (sample_road.h).
+    if (a.size() > 1 || (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "city"))
+      return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
-    const std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
+    std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
+    if (a.size() == 1 && a[0] == "city") extra = testpeer::SampleRoadCityDirectives();
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);
