@@ -82,17 +82,21 @@ void CityBackToEntrance(std::int32_t menu) {
   Menu_Close(menu);
 }
 
-void CityLabel(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t textId) {
+}  // namespace
+
+void Win_City_DrawLabel(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t textId) {
   std::int32_t width = 90, height = 20;
   Menu_ShapeSize("Shape\\Menu\\011title2.SHP", &width, &height);
   Menu_DrawShapeFile(w.object(), "Shape\\Menu\\011title2.SHP", x, y, 0);
   w.Text(Text_GetName(textId), x, y, width, height, 1, 1);
 }
-void CityValue(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t width, const char* text) {
+void Win_City_DrawValue(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t width, const char* text) {
   std::int32_t sw = 0, height = 20;
   Menu_ShapeSize("Shape\\Menu\\014c2.SHP", &sw, &height);
   w.Text(text != nullptr && text[0] != '\0' ? text : "---", x, y, width + 20, height, 1, 9, kAlignLeft);
 }
+namespace {
+
 void CityTitle(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t textId) {
   w.Text(Text_GetName(textId), x, y, width, 28, 1, 9);
 }
@@ -160,16 +164,18 @@ void Win_City_BarSegments(bool gate, std::int32_t level, std::int32_t* filled, s
   if (filled != nullptr) *filled = std::min(std::max(level, 0) + 1, n);
 }
 
-std::int64_t Win_City_DepositMax(std::int64_t money, std::int64_t treasury) {
-  const bool fits = static_cast<std::uint64_t>(static_cast<std::uint32_t>(money)) +
-                        static_cast<std::uint32_t>(treasury) <= static_cast<std::uint64_t>(kCityMoneyCap);
-  return std::max<std::int64_t>(0, fits ? money : kCityMoneyCap - treasury);
+namespace {
+// How much may move out of `from` into `to`: all of it while the two fit under the cap
+// together (as unsigned amounts), else only what leaves `from` at the cap.
+std::int64_t CityMoveMax(std::int64_t from, std::int64_t to) {
+  const bool fits = static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) + static_cast<std::uint32_t>(to) <=
+                    static_cast<std::uint64_t>(kCityMoneyCap);
+  return std::max<std::int64_t>(0, fits ? from : kCityMoneyCap - to);
 }
-std::int64_t Win_City_WithdrawMax(std::int64_t money, std::int64_t treasury) {
-  const bool fits = static_cast<std::uint64_t>(static_cast<std::uint32_t>(money)) +
-                        static_cast<std::uint32_t>(treasury) <= static_cast<std::uint64_t>(kCityMoneyCap);
-  return std::max<std::int64_t>(0, fits ? treasury : kCityMoneyCap - money);
-}
+}  // namespace
+
+std::int64_t Win_City_DepositMax(std::int64_t money, std::int64_t treasury) { return CityMoveMax(money, treasury); }
+std::int64_t Win_City_WithdrawMax(std::int64_t money, std::int64_t treasury) { return CityMoveMax(treasury, money); }
 
 namespace {
 
@@ -225,47 +231,47 @@ struct CityInfoWindow : TradeWindow {
     const CityDataEntry* d = Win_City_HomeData();
     char t[96];
     // The force's flag in its colour with its name over it.
-    CityLabel(w, 35, 75, 20533);
+    Win_City_DrawLabel(w, 35, 75, 20533);
     if (ShapeImage* flag = Shape_Get(Shape_LookupName("Shape\\Menu\\flag1.SHP")))
       Menu_QueueShape(flag, kCityTintFlags, w.x() + 135, w.y() + 69, w.object()->plane, 0, 0, 4095, 4095,
                       Tbl_GetCountryColor(force));
     w.Text(World_GetForceName(force), 135, 69, 54, 38, 0, 1);
-    CityLabel(w, 35, 109, 20779);
-    CityValue(w, 135, 112, 80, World_GetForceCapitalName(force));
-    CityLabel(w, 35, 143, 20534);
-    CityValue(w, 135, 146, 112, State_GetForceName(force));
-    CityLabel(w, 35, 177, 20541);
+    Win_City_DrawLabel(w, 35, 109, 20779);
+    Win_City_DrawValue(w, 135, 112, 80, World_GetForceCapitalName(force));
+    Win_City_DrawLabel(w, 35, 143, 20534);
+    Win_City_DrawValue(w, 135, 146, 112, State_GetForceName(force));
+    Win_City_DrawLabel(w, 35, 177, 20541);
     std::snprintf(t, sizeof t, "%d", State_GetForceValue(force));
-    CityValue(w, 135, 180, 48, t);
-    CityLabel(w, 35, 211, 20792);
-    CityValue(w, 135, 214, 160, World_GetForceTitle(force));
-    CityLabel(w, 35, 245, 20780);
-    CityValue(w, 135, 248, 80, World_GetStageName(CityHomeId()));
+    Win_City_DrawValue(w, 135, 180, 48, t);
+    Win_City_DrawLabel(w, 35, 211, 20792);
+    Win_City_DrawValue(w, 135, 214, 160, World_GetForceTitle(force));
+    Win_City_DrawLabel(w, 35, 245, 20780);
+    Win_City_DrawValue(w, 135, 248, 80, World_GetStageName(CityHomeId()));
     const ArmyCacheEntry* army = CityHoldingArmy() != 0 ? Menu_FindArmyEntry(CityHoldingArmy()) : nullptr;
     char name[16] = {};
-    CityLabel(w, 35, 279, 20535);
+    Win_City_DrawLabel(w, 35, 279, 20535);
     if (army != nullptr) std::memcpy(name, army->secondName, sizeof army->secondName);
-    CityValue(w, 135, 282, 112, name);
-    CityLabel(w, 35, 313, 20536);
+    Win_City_DrawValue(w, 135, 282, 112, name);
+    Win_City_DrawLabel(w, 35, 313, 20536);
     std::memset(name, 0, sizeof name);
     if (army != nullptr) std::memcpy(name, army->firstName, sizeof army->firstName);
-    CityValue(w, 135, 316, 112, name);
-    CityLabel(w, 35, 347, 20537);
+    Win_City_DrawValue(w, 135, 316, 112, name);
+    Win_City_DrawLabel(w, 35, 347, 20537);
     if (d != nullptr)
       std::snprintf(t, sizeof t, "%d %%", d->taxRate);
     else
       std::snprintf(t, sizeof t, "%%");
-    CityValue(w, 135, 350, 40, t);
+    Win_City_DrawValue(w, 135, 350, 40, t);
     if (CityHeldByMyArmy()) {
-      CityLabel(w, 35, 381, 20542);
+      Win_City_DrawLabel(w, 35, 381, 20542);
       t[0] = '\0';
       if (d != nullptr)
         std::snprintf(t, sizeof t, "%u / %u", static_cast<std::uint32_t>(d->treasury), static_cast<std::uint32_t>(d->treasury2));
       w.Text(t, 135, 384, 200, 20, 1, 9, kAlignLeft);
       if (Win_City_IsLord()) {
-        CityLabel(w, 35, 415, 20580);
+        Win_City_DrawLabel(w, 35, 415, 20580);
         std::snprintf(t, sizeof t, "%u", World_GetPlayerMoney());
-        CityValue(w, 135, 418, 80, t);
+        Win_City_DrawValue(w, 135, 418, 80, t);
       }
     }
   }
@@ -322,8 +328,10 @@ struct CityInfoWindow : TradeWindow {
 
 constexpr std::int32_t kGateButton = 21, kStatueButton = 22;
 
-void DrawCityLevelBar(WindowRef& w, std::int32_t x, std::int32_t y, const char* icon, std::int32_t label,
-                      std::int32_t level, bool gate) {
+}  // namespace
+
+void Win_City_DrawLevelBar(WindowRef& w, std::int32_t x, std::int32_t y, const char* icon, std::int32_t label,
+                           std::int32_t level, bool gate) {
   Menu_DrawShapeFile(w.object(), "Shape\\Menu\\014Frm_s.SHP", x, y, 0);
   Menu_DrawShapeFile(w.object(), icon, x + 4, y + 2, 0);
   w.Text(Text_GetName(label), x + 54, y + 12, 140, 20, 1, 1, kAlignLeft);
@@ -349,6 +357,8 @@ void DrawCityLevelBar(WindowRef& w, std::int32_t x, std::int32_t y, const char* 
   w.Text(t, x + 186, y + 32, 80, 20, 1, 1, kAlignRight);
 }
 
+namespace {
+
 struct CityGateWindow : TradeWindow {
   void Build(WindowRef& w) override {
     CityButton(w, 293, 470, kCityBack);
@@ -364,8 +374,8 @@ struct CityGateWindow : TradeWindow {
     CityTitle(w, 100, 7, 182, 20495);
     CityHeading(w, 113, 65, 20705);
     const CityDataEntry* d = Win_City_HomeData();
-    DrawCityLevelBar(w, 50, 105, "Shape\\Menu\\gateIcon.shp", 20707, d != nullptr ? d->gateLevel : 0, true);
-    DrawCityLevelBar(w, 50, 168, "Shape\\Menu\\statueIcon.shp", 20708, d != nullptr ? d->statueLevel : 0, false);
+    Win_City_DrawLevelBar(w, 50, 105, "Shape\\Menu\\gateIcon.shp", 20707, d != nullptr ? d->gateLevel : 0, true);
+    Win_City_DrawLevelBar(w, 50, 168, "Shape\\Menu\\statueIcon.shp", 20708, d != nullptr ? d->statueLevel : 0, false);
     if (CityHeldByMyArmy()) {
       w.Text(Text_GetName(20542), 60, 467, 100, 20, 1, 1, kAlignLeft);
       char t[16] = {};

@@ -16,6 +16,7 @@
 
 struct MessageHeader;
 struct SceneObject;
+class WindowRef;
 
 inline constexpr std::int32_t MenuId_CityPurchase = 47, MenuId_CityInfo = 48, MenuId_CityGate = 49,
                               MenuId_CityGuards = 50, MenuId_TerritoryFlag = 51, MenuId_TerritorySong = 52,
@@ -78,6 +79,14 @@ void Win_City_BarSegments(bool gate, std::int32_t level, std::int32_t* filled, s
 // the cap; 0 when nothing can move.
 std::int64_t Win_City_DepositMax(std::int64_t money, std::int64_t treasury);
 std::int64_t Win_City_WithdrawMax(std::int64_t money, std::int64_t treasury);
+
+// The shared drawing: a label box ("011title2.SHP" with the text centred, colour 1), a value
+// ("---" when empty; colour 9, left, width + 20 wide) and a level bar with its segments and the
+// next level's cost (gate: faith 2, statue: faith 1).
+void Win_City_DrawLabel(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t textId);
+void Win_City_DrawValue(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t width, const char* text);
+void Win_City_DrawLevelBar(WindowRef& w, std::int32_t x, std::int32_t y, const char* icon, std::int32_t label,
+                           std::int32_t level, bool gate);
 
 void* Win_CityInfo_Open(void*);
 void* Win_CityGate_Open(void*);
