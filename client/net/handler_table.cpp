@@ -20,6 +20,7 @@
 #include "client/windows/character/army_messages.h"
 #include "client/windows/character/boards.h"
 #include "client/windows/character/chat_rooms.h"
+#include "client/windows/character/city_windows.h"
 #include "client/windows/character/skill_window.h"
 #include "client/windows/character/soldier_messages.h"
 #include "client/windows/character/status_messages.h"
@@ -245,12 +246,12 @@ const HandlerRow kHandlerRows[] = {
     {4118, 10, &Msg_OnArmyRecord},  // MsgArmyRecord
     {4119, 10, &Msg_OnArmyBoardPosts},  // MsgArmyRecordB
     {4120, 10, &Msg_OnArmyInvite},  // MsgArmyInvite
-    {4137, 10, &Char_OnServerMessage},  // MsgCityPurchaseList
+    {4137, 10, &Msg_OnOfficerListRefresh},  // MsgCityPurchaseList
     {4141, 10, &Msg_OnArmyList},  // MsgArmyList
     {4145, 10, &Msg_OnBoardRanking},  // MsgBoardRanking
-    {4147, 10, &Char_OnServerMessage},  // MsgCityGateData
-    {4148, 10, &Char_OnServerMessage},  // MsgCityNotice
-    {4149, 10, &Char_OnServerMessage},  // MsgCityNoticeB
+    {4147, 10, &Msg_OnCityData},  // MsgCityGateData
+    {4148, 10, &Msg_OnCityOwnerNotice},  // MsgCityNotice
+    {4149, 10, &Msg_OnCityTaxNotice},  // MsgCityNoticeB
     {4151, 10, &Win_Soldier_OnNoticeB},  // MsgSoldierNoticeB
     {4154, 10, &Msg_OnBoardText},  // MsgBoardText
     {4155, 10, &Char_OnServerMessage},  // MsgOrgChoiceList

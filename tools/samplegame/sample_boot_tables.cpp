@@ -184,7 +184,8 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"data\\Engineer_Type.txt", Empty("engineer types")},
       {"data\\Engineer_Skill.txt", Empty("engineer skills")},
       {"DATA\\DropItem_Client.txt", Empty("drops") + "[ini]\r\nmax = 1\r\n"},
-      {"DATA\\CityGuard.txt", Empty("city guards")},
+      {"DATA\\CityGuard.txt", "; The home city's guards: two posts of the first set, elite ones in the second.\r\n"
+                               "[city_guard]\r\ncity = 1\r\nselect_role = 942,943\r\nselect_role2 = 943,943\r\n"},
       {"DATA\\ItemModeShop.txt", Records(s, "item-mode shop", ModeShop)},
       {"DATA\\ScoreModeShop.txt", Records(s, "score-mode shop", ScoreShop)},
       {"DATA\\EightGates1.txt", Records(s, "eight gates", Gate)},

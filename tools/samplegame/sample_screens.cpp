@@ -692,6 +692,84 @@ const std::vector<SampleText> kArmyNames = {
     {20528, "同盟"}, {20529, "敵對"},
 };
 
+// The city windows of the city-management NPC, the officer titles, the force flag and song.
+const std::vector<SampleText> kCityNames = {
+    {20495, "城市管理"}, {20532, "城市資訊"}, {20705, "城門與雕像"}, {20721, "守衛名單"}, {20496, "購買官職"},
+    {20642, "城市排行"}, {20585, "城市任務"}, {5000318, "信仰供奉"}, {20497, "申請管理"}, {21381, "城市歷史"},
+    {20500, "這座城市屬於你的勢力。"}, {20501, "只有軍團長可以申請。"},
+    {20533, "勢力旗"}, {20779, "首都"}, {20534, "勢力"}, {20541, "勢力值"}, {20792, "勢力歌"}, {20780, "城市"},
+    {20535, "城主"}, {20536, "軍團"}, {20537, "稅率"}, {20542, "城市資金"}, {20580, "持有金錢"},
+    {20544, "存入"}, {20545, "提出"}, {20546, "建立勢力"}, {20547, "稅率"}, {20548, "放棄城市"}, {20781, "勢力歌曲"},
+    {20574, "確定要放棄這座城市嗎？"}, {20575, "存入金額"}, {20576, "提出金額"}, {20577, "稅率（0～100）"},
+    {20578, "你沒有金錢可以存入。"}, {20579, "城市資金不足。"}, {20581, "%s 的城主換人了。"},
+    {20582, "你成為 %s 的城主。"}, {20583, "%s 的稅率改為 %d%%。"},
+    {20706, "升級費用"}, {20707, "城門"}, {20708, "雕像"}, {20709, "已經到達上限。"},
+    {20722, "守衛"}, {20723, "等級"}, {20724, "官職"}, {20725, "費用"}, {20726, "崗位"}, {20727, "雇用"},
+    {20729, "城門"}, {20730, "城牆"}, {20731, "廣場"}, {20732, "市集"}, {20733, "官府"}, {20734, "巡邏"},
+    {20735, "城市資金不足以雇用。"}, {20736, "確定要解雇這名守衛嗎？"}, {20737, "請先選擇崗位。"},
+    {5000349, "信仰供奉"}, {5000350, "雕像之信"}, {5000351, "城門之信"}, {5000352, "守衛之信"},
+    {5000321, "%d / %d"}, {5000322, "供奉物品"}, {5000323, "供奉一個信仰之石。"}, {5000325, "供奉金錢"},
+    {5000324, "供奉五十萬金與兩萬功勳。"}, {5000430, "雕像的信仰滿了，雕像可以多升三級。"},
+    {5000431, "城門的信仰滿了，城門可以多升三級。"}, {5000432, "守衛的信仰滿了，換成精銳守衛。"},
+    {5000319, "只有持有城市的軍團可以供奉。"}, {5000341, "信仰已經滿了。"}, {5000320, "金錢不足五十萬。"},
+    {5000326, "功勳不足兩萬。"}, {5000327, "沒有信仰之石。"}, {5000328, "確定供奉金錢嗎？"},
+    {5000329, "確定供奉信仰之石嗎？"},
+    {20502, "官職"}, {20503, "等級"}, {20504, "聲望"}, {20505, "價格"}, {20508, "金錢不足。"},
+    {20530, "你已經是這個官職了。"}, {20531, "等級不足。"}, {5000094, "下一級"}, {5000095, "本級"},
+    {20782, "建立勢力需要："}, {20786, "軍團等級十以上"}, {20787, "金錢 %s"}, {20788, "%s、%s、%s 各一個"},
+    {20783, "勢力名稱"}, {20784, "選擇勢力旗"}, {20785, "預覽"}, {20789, "軍團等級不足十級。"},
+    {20790, "缺少建立勢力的物品。"}, {20791, "這個名稱已經有勢力使用。"}, {20816, "試聽"},
+    {20793, "龍吟曲"}, {20794, "虎嘯曲"}, {20795, "鳳鳴曲"}, {20796, "破陣曲"}, {20797, "凱旋曲"},
+    {20798, "長風曲"}, {20799, "月光曲"}, {20800, "山河曲"}, {20817, "編號"}, {20818, "曲名"}, {20819, "勢力數"},
+    {942000, "隊長"}, {942001, "校尉"}, {942002, "都尉"}, {942003, "將軍"}, {942004, "城門守衛_甲"},
+    {942005, "精銳守衛"}, {942006, "城主"}, {942007, "城市授予的官職。"}, {20728, "解雇"},
+    {24253, "第一勢力"}, {24254, "第二勢力"}, {24255, "第三勢力"},
+};
+
+// The city windows' pictures: level bars and their segments, the faith columns, the guard and
+// song lists, the title list and the flag frames.
+void AddCityPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  const auto bar = [&](const std::string& name, int w, std::uint16_t colour) {
+    add(name, [w, colour] {
+      Canvas c(w, 14);
+      c.Bevel(0, 0, w - 1, 13, colour);
+      return c.p;
+    });
+  };
+  bar("Shape\\Menu\\barBG.SHP", 134, kInset);
+  bar("Shape\\Menu\\bar.SHP", 24, Rgb(200, 160, 60));
+  bar("Shape\\Menu\\faith_08-1.SHP", 140, kInset);
+  bar("Shape\\Menu\\faith_08.SHP", 15, Rgb(220, 200, 90));
+  bar("Shape\\Menu\\barBG2.SHP", 138, kInset);
+  bar("Shape\\Menu\\bar2.SHP", 17, Rgb(90, 170, 220));
+  bar("Shape\\Menu\\faith_010-1.SHP", 134, kInset);
+  bar("Shape\\Menu\\faith_010.SHP", 11, Rgb(130, 210, 240));
+  add("Shape\\Menu\\gateIcon.SHP", [] {
+    return Icon(44, 44, Rgb(70, 60, 50), [](Canvas& c) { c.Rect(10, 10, 33, 40, Rgb(120, 90, 50)); });
+  });
+  add("Shape\\Menu\\faith_01.SHP", [] { return Frame(740, 510); });
+  for (const char* n : {"faith_06", "faith_06-2", "faith_06-3"})
+    add(std::string("Shape\\Menu\\") + n + ".SHP", [] { return Frame(200, 300, kInset); });
+  add("Shape\\Menu\\faith_04.SHP", [] { return Frame(180, 28, kInset); });
+  bar("Shape\\Menu\\faith_03.SHP", 176, Rgb(230, 190, 80));
+  add("Shape\\Menu\\guardListBG1.SHP", [] { return Frame(384, 26, kInset); });
+  add("Shape\\Menu\\guardListBG2.SHP", [] { return Frame(384, 32, kPanel); });
+  add("Shape\\Menu\\listBG05.SHP", [] { return Frame(300, 364, kInset); });
+  add("Shape\\Menu\\edit.SHP", [] { return Frame(38, 22, kInset); });
+  add("Shape\\Menu\\songListBG1.SHP", [] { return Frame(312, 24, kInset); });
+  add("Shape\\Menu\\songListBG2.SHP", [] { return Frame(312, 20, kPanel); });
+  for (const bool taken : {true, false})
+    add(taken ? "Shape\\Menu\\flagFrm.SHP" : "Shape\\Menu\\flagFrm2.SHP", [taken] {
+      Canvas c(58, 42);
+      const std::uint16_t edge = taken ? Rgb(120, 120, 120) : kGold;
+      c.Rect(0, 0, 57, 1, edge);
+      c.Rect(0, 40, 57, 41, edge);
+      c.Rect(0, 0, 1, 41, edge);
+      c.Rect(56, 0, 57, 41, edge);
+      return c.p;
+    });
+}
+
 // The army window's tab marks, label boxes, lists, board and channel rows (its page is the bank
 // store's, the online marks the friend roster's, the post's edit frame the edit boxes').
 void AddArmyPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
@@ -2178,6 +2256,7 @@ const std::map<std::string, Painter>& Painters() {
     AddAuctionPainters(add);
     AddArmyPainters(add);
     AddBoardPainters(add);
+    AddCityPainters(add);
     AddRoomSkillPainters(add);
     AddHelpPainters(add);
     AddEnhancePainters(add);
@@ -2442,6 +2521,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kBoardNames.begin(), kBoardNames.end());
     t.insert(t.end(), kEnhanceNames.begin(), kEnhanceNames.end());
     t.insert(t.end(), SynthesisNameTexts().begin(), SynthesisNameTexts().end());
+    t.insert(t.end(), kCityNames.begin(), kCityNames.end());
     return t;
   }();
   return all;
@@ -2611,6 +2691,13 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
       {18, "MUSIC\\STORE.OGG", {7, 9, 12, -1, 9, 7, 4, -1}, 0.4, 0},
       // The general shops' music: a lighter tune.
       {17, "MUSIC\\SHOP.OGG", {12, 16, 14, -1, 12, 9, 7, -1}, 0.35, 0},
+      // The city-management NPC's music and the five force songs.
+      {20, "MUSIC\\CITY.OGG", {7, 12, 11, 7, 4, 7, -1, -1}, 0.4, 0},
+      {42, "MUSIC\\SONG1.OGG", {12, 14, 16, -1}, 0.3, 0},
+      {43, "MUSIC\\SONG2.OGG", {16, 14, 12, -1}, 0.3, 0},
+      {44, "MUSIC\\SONG3.OGG", {7, 12, 16, -1}, 0.3, 0},
+      {45, "MUSIC\\SONG4.OGG", {16, 12, 7, -1}, 0.3, 0},
+      {46, "MUSIC\\SONG5.OGG", {9, 12, 9, -1}, 0.3, 0},
   };
   for (const Track& t : tracks) {
     const std::string ogg = OggVorbis(kRate, Tune(kRate, t.notes, t.noteSeconds, t.drone));

@@ -113,7 +113,10 @@ std::string SamplePlayersTable() {
          "; The passer-by who walks across the road: a small creature of no force.\r\n"
          "[character]\r\ncode = " + std::to_string(kSamplePasserByKind) + "\r\nname = " +
          std::to_string(kSamplePasserByNameText) + "\r\nlevel = 2\r\nhp = 60\r\nsize = 1\r\n"
-         "height = 60\r\nwalk_speed = 75\r\nset_color = 120,200,120\r\n";
+         "height = 60\r\nwalk_speed = 75\r\nset_color = 120,200,120\r\n"
+         "; The home city's two guards (the guard list of the city windows).\r\n"
+         "[character]\r\ncode = 942\r\nname = 942004\r\nlevel = 20\r\noffice = 3\r\n"
+         "[character]\r\ncode = 943\r\nname = 942005\r\nlevel = 30\r\n";
 }
 
 std::string SampleScriptFuncTable() {
@@ -150,7 +153,12 @@ std::string SampleDealerTalkTable() {
 
 std::string SampleOfficerTable() {
   return "; The officer titles: the first, a commoner's, is the title of every character without one.\r\n"
-         "[officer]\r\ncode = 1\r\nname = 22482\r\nexplain = 30003\r\nadd_hp = 10\r\nadd_attr_con = 1\r\n";
+         "[officer]\r\ncode = 1\r\nname = 22482\r\nexplain = 30003\r\nadd_hp = 10\r\nadd_attr_con = 1\r\n"
+         "; The titles the city's officer window sells, by rank.\r\n"
+         "[officer]\r\ncode = 2\r\nexplain = 942007\r\nname = 942000\r\nlevel = 1\r\nlimit_level = 1\r\nhonor = 0\r\ngold = 1000\r\n"
+         "[officer]\r\ncode = 3\r\nexplain = 942007\r\nname = 942001\r\nlevel = 1\r\nlimit_level = 10\r\nhonor = 10\r\ngold = 5000\r\n"
+         "[officer]\r\ncode = 4\r\nexplain = 942007\r\nname = 942002\r\nlevel = 2\r\nlimit_level = 1\r\nhonor = 0\r\ngold = 20000\r\n"
+         "[officer]\r\ncode = 5\r\nexplain = 942007\r\nname = 942003\r\nlevel = 2\r\nlimit_level = 50\r\nhonor = 500\r\ngold = 90000000\r\n";
 }
 
 // ---- the assistant's supplies: its trade lists, shop 51 and the items it buys, sells and

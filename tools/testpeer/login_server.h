@@ -39,6 +39,8 @@
 //   auction-house                the auction window's requests are answered (auction_house.h)
 //   army-house LEADER INVITEE    LEADER leads the sample army, INVITEE is invited (army_house.h)
 //   gate-house CHARID            CHARID's battle skills and eight gates are kept (gate_house.h)
+//   city-house NPC LEADER        talking with NPC opens the city entrance; LEADER's army holds the
+//                                home city (city_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -56,6 +58,7 @@
 #include "tools/testpeer/auction_house.h"
 #include "tools/testpeer/army_house.h"
 #include "tools/testpeer/board_house.h"
+#include "tools/testpeer/city_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/form_house.h"
 #include "tools/testpeer/gamble_house.h"
@@ -135,6 +138,7 @@ struct Scenario {
   uint32_t soldierPlayer = 0;  // the character whose entry brings its soldiers; 0 none
   uint32_t boardViewer = 0;  // board_house.h; 0 none
   uint32_t gateHouse = 0;  // the character whose battle skills and gates are kept (gate_house.h); 0 none
+  uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -184,6 +188,7 @@ class LoginServer {
     FormHouse forms;  // the help, hermetic soldier and item key forms' answers
     BoardHouse boards;
     GateHouse gates;
+    CityHouse city;
   };
 
   void Accept(int listenSocket);

@@ -12,6 +12,7 @@
 #include "tools/testpeer/army_house.h"
 #include "tools/testpeer/soldier_house.h"
 #include "tools/testpeer/board_house.h"
+#include "tools/testpeer/city_house.h"
 #include "tools/scriptasm/script_asm.h"
 
 namespace testpeer {
@@ -117,6 +118,7 @@ std::vector<std::string> SampleRoadTexts() {
   std::vector<std::string> texts = {os::Big5(kRoadWalkerName), os::Big5(kRoadWalkerLine), NpcName()};
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
   texts.push_back(os::Big5(kRoadDealerName));  // the gambling house's dealer
+  texts.push_back(os::Big5(kRoadCityNpcName));  // the city-management NPC
   for (const std::string& t : ArmyHouseTexts()) texts.push_back(t);
   for (const std::string& t : BoardHouseTexts()) texts.push_back(t);
   return texts;
@@ -274,6 +276,8 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // The board keeper shows himself to the first character at the right of the view once it heads for him; his talk opens the NPC option board, and
   // the boards' requests are answered (board_house.h).
   s += "board-house " + std::to_string(kRoadCharacterIds[0]) + "\n";
+  // The city-management NPC answers; its army holds the home city (city_house.h).
+  s += "city-house " + std::to_string(kRoadCityNpcId) + " " + std::to_string(kRoadCharacterIds[0]) + "\n";
   return s;
 }
 
@@ -294,6 +298,20 @@ std::string SampleRoadGateText() {
     s += "bag " + std::to_string(kRoadCharacterIds[0]) + " " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " +
          std::to_string(b[2]) + "\n";
   s += "gate-house " + std::to_string(kRoadCharacterIds[0]) + "\n";
+  return s;
+}
+
+std::string SampleRoadCityDirectives() {
+  const std::string name = os::Big5(kRoadCityNpcName);
+  std::string s = "world-in 3003 " + std::to_string(kRoadCityNpcId) + ":" + std::to_string(kRoadCityNpcX) + ":" +
+                  std::to_string(kRoadCityNpcY) + ":1:1:" + std::to_string(kRoadNpcBody) + ":0:" +
+                  Hex(Bytes(name.begin(), name.end())) + "\n";
+  const std::string first = "record " + std::to_string(kRoadCharacterIds[0]) + " ";
+  s += first + "force 1\n" + first + "money " + std::to_string(kRoadCityMoney) + "\n" + first + "office " +
+       std::to_string(kRoadCityOffice) + "\n";
+  // The server knows the cities from the start: the home city's entry and data come with the
+  // first frame in the world, before any entrance asks.
+  s += "after 3003 send 4147 hex:" + Hex(CityHouse(kRoadCityNpcId, kRoadCharacterIds[0]).CityData()) + "\n";
   return s;
 }
 

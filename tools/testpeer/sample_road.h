@@ -140,4 +140,14 @@ std::string SampleRoadGateText();
 // malformed one.
 bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint16_t* code, Bytes* answer);
 
+// The city-management NPC (city_house.h): id, place (up and left of the start), figure and
+// name; the default road answers it, `SampleRoadCityDirectives` brings it into view and makes the
+// first character a member of force 1 with the money and the officer title its windows need.
+inline constexpr std::uint32_t kRoadCityNpcId = 100000031;
+inline constexpr std::int32_t kRoadCityNpcX = 4 * 64 + 32, kRoadCityNpcY = 8 * 64 + 32;
+inline constexpr const char* kRoadCityNpcName = "城主";
+inline constexpr std::uint32_t kRoadCityMoney = 60000000;
+inline constexpr std::uint16_t kRoadCityOffice = 2;
+std::string SampleRoadCityDirectives();
+
 }  // namespace testpeer

@@ -21,6 +21,7 @@ constexpr Field kFields[] = {
     {"weapon", 2085, 2}, {"reach", 1909, 1}, {"hotkey1", 1720, 4}, {"hotkey3", 1728, 4},
     {"points", 1687, 2}, {"stamp", 110, 4}, {"class", 12, 1}, {"limit1", 1872, 2}, {"limit2", 1874, 2},
     {"limit3", 1876, 2}, {"limit4", 1878, 2}, {"limit5", 1880, 2}, {"limit6", 1882, 2},
+    {"force", 5, 1}, {"office", 1680, 2},
     // Money, merit and the four battle skills (code, rank, level; the first skill's status flags).
     {"money", 1650, 4}, {"merit", 1662, 2},
     {"bs1", 7790, 4}, {"bs1rank", 7794, 4}, {"bs1level", 7802, 4},
