@@ -17,6 +17,7 @@
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
+#include "client/tables/state.h"
 #include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/trade_kit.h"
