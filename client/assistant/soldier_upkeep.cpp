@@ -309,7 +309,8 @@ std::int32_t Assist_SoldierValue(const CarriedItem* item, std::int32_t type) {
 
 std::int32_t Assist_IsSoldierWorthKeeping(const CarriedItem* item) {
   if (item == nullptr) return 0;
-  const std::int32_t* t = AwSettings().soldierThresholds;
+  std::int32_t t[8];  // the settings record is packed: its thresholds are copied, not pointed at
+  std::memcpy(t, AwSettings().soldierThresholds, sizeof t);
   const std::int32_t code = SoldierCodeAt(item), level = CardLevel(item);
   if (t[6] > 0 && level < t[6]) return level <= 1 ? code : 0;
   if (t[0] <= 0 && t[1] <= 0 && t[2] <= 0 && t[3] <= 0 && t[4] <= 0 && t[5] <= 0 && t[7] <= 1) return code;

@@ -93,9 +93,9 @@ bool StallBuyRefused(const CarriedItem* item) {
 
 void StallSend() {
   MsgStallSetupRecord m{};
-  std::memcpy(m.title, g_stall.title, sizeof m.title);
-  m.title[sizeof m.title - 1] = '\0';
-  const auto fill = [](const StallList& l, MsgStallSetupRecord::Entry* out, std::uint32_t* count) {
+  // Only the title's own bytes go out: what lies past its end in the edit buffer stays here.
+  std::memcpy(m.title, g_stall.title, strnlen(g_stall.title, sizeof m.title - 1));
+  const auto fill = [](const StallList& l, MsgStallSetupRecord::Entry* out) {
     const std::int32_t n = std::min(l.count, kStallPlaces);
     for (std::int32_t i = 0; i < n; ++i) {
       const StallEntry& e = l.entries[i];
@@ -105,10 +105,11 @@ void StallSend() {
       out[i].price = e.price;
       out[i].quantity = e.quantity;
     }
-    *count = static_cast<std::uint32_t>(n);
+    return static_cast<std::uint32_t>(n);
   };
-  fill(g_stall.lists[0], m.sell, &m.sellCount);
-  fill(g_stall.lists[1], m.buy, &m.buyCount);
+  // The record is packed: its counts are assigned, never pointed at.
+  m.sellCount = fill(g_stall.lists[0], m.sell);
+  m.buyCount = fill(g_stall.lists[1], m.buy);
   World_SendRequest(kMsgStallSetup, &m, sizeof m, 0);
   g_stall.state = 2;
   g_stall.totals[0] = g_stall.totals[1] = 0;

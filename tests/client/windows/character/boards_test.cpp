@@ -175,15 +175,15 @@ TEST_F(BoardsTest, TheRankingBlockIsTakenOnlyAtItsExactLength) {
     std::vector<std::uint8_t> q = p;
     q.resize(static_cast<std::size_t>(length));
     Msg_OnBoardRanking(q.data(), length, 0, nullptr);
-    EXPECT_EQ(Win_Board_Data().rankingBlock[0].force, 0) << length;
+    EXPECT_EQ(+Win_Board_Data().rankingBlock[0].force, 0) << length;
   }
   Msg_OnBoardRanking(p.data(), static_cast<int>(p.size()), 0, nullptr);
-  EXPECT_EQ(Win_Board_Data().rankingBlock[4].force, 1);
+  EXPECT_EQ(+Win_Board_Data().rankingBlock[4].force, 1);
   std::vector<std::uint8_t> army(kArmyRankingPayload + 1, 7);
   Msg_OnBoardText(army.data(), kArmyRankingPayload + 1, 0, nullptr);
-  EXPECT_EQ(Win_Board_Data().armyRankingBlock[0].force, 0) << "1005 bytes are ignored";
+  EXPECT_EQ(+Win_Board_Data().armyRankingBlock[0].force, 0) << "1005 bytes are ignored";
   Msg_OnBoardText(army.data(), kArmyRankingPayload, 0, nullptr);
-  EXPECT_EQ(Win_Board_Data().armyRankingBlock[0].force, 7);
+  EXPECT_EQ(+Win_Board_Data().armyRankingBlock[0].force, 7);
 }
 
 TEST_F(BoardsTest, TheCharacterRankingListsUpToTheFirstEmptyRecordAndFilters) {
@@ -242,15 +242,15 @@ TEST_F(BoardsTest, RankingRequestsWaitMoreThan18000Frames) {
 TEST_F(BoardsTest, FillAndSortWithoutTheirBoardDoNothing) {
   EXPECT_EQ(Win_Board57_FillRows(nullptr), -1);
   Win_Board58_SortRows(3, 0);
-  EXPECT_EQ(Win_Board_Data().sort58.key, 3) << "menu 58's sort still stores key and order";
+  EXPECT_EQ(+Win_Board_Data().sort58.key, 3) << "menu 58's sort still stores key and order";
   Win_ArenaList_SortRows(1, 0);
-  EXPECT_EQ(Win_Board_Data().sort60.key, -1);
+  EXPECT_EQ(+Win_Board_Data().sort60.key, -1);
   Win_Board61_SortRows(3, 0);
-  EXPECT_EQ(Win_Board_Data().sort61.key, -1);
+  EXPECT_EQ(+Win_Board_Data().sort61.key, -1);
   Win_Board62_SortRows(3, 0);
-  EXPECT_EQ(Win_Board_Data().sort62.key, -1);
+  EXPECT_EQ(+Win_Board_Data().sort62.key, -1);
   Win_Board58_SortRows(5, 0);
-  EXPECT_EQ(Win_Board_Data().sort58.key, 3) << "key 5 is no key";
+  EXPECT_EQ(+Win_Board_Data().sort58.key, 3) << "key 5 is no key";
 }
 
 class BoardsCityTest : public BoardsTest {
@@ -309,16 +309,16 @@ TEST_F(BoardsCityTest, TheArmyNameHeaderSortsAscendingThenDescendingWithTheSorts
   Menu_AddArmyEntry(504, "Cat", "w");
   ASSERT_NE(Open(kMenuBoard58), nullptr);
   Press(kMenuBoard58, 14);
-  EXPECT_EQ(Win_Board_Data().sort58.key, 4);
-  EXPECT_EQ(Win_Board_Data().sort58.order, 1);
+  EXPECT_EQ(+Win_Board_Data().sort58.key, 4);
+  EXPECT_EQ(+Win_Board_Data().sort58.order, 1);
   // 3 swaps with 9 (Ape), then 5 (Bear) stays, then 3 (Bear) and Cat: equal Bears as 5, 3.
   EXPECT_EQ(Rows(kMenuBoard58), (std::vector<std::int32_t>{9, 5, 3, 11}));
   Press(kMenuBoard58, 14);
-  EXPECT_EQ(Win_Board_Data().sort58.order, 0);
+  EXPECT_EQ(+Win_Board_Data().sort58.order, 0);
   EXPECT_EQ(Rows(kMenuBoard58), (std::vector<std::int32_t>{11, 5, 3, 9}));
   Press(kMenuBoard58, 13);
-  EXPECT_EQ(Win_Board_Data().sort58.key, 3);
-  EXPECT_EQ(Win_Board_Data().sort58.order, 1) << "another header starts ascending";
+  EXPECT_EQ(+Win_Board_Data().sort58.key, 3);
+  EXPECT_EQ(+Win_Board_Data().sort58.order, 1) << "another header starts ascending";
 }
 
 TEST_F(BoardsTest, TheRankingButtonAsksOnlyWhileTheRankingListIsEmpty) {
@@ -351,21 +351,21 @@ TEST_F(BoardsTest, APlayerListOf37ShowsThemSortedByPrimaryDescending) {
   ASSERT_EQ(rows.size(), 37u);
   EXPECT_EQ(rows.front(), 36);
   EXPECT_EQ(rows.back(), 0);
-  EXPECT_EQ(Win_Board_Data().playerListPristine[36].number, 37);
+  EXPECT_EQ(+Win_Board_Data().playerListPristine[36].number, 37);
 }
 
 TEST_F(BoardsTest, PackedListsThatDoNotUnpackGiveNothing) {
   Win_Board_Data().playerList[0].number = 9;
   std::vector<std::uint8_t> bad = {3, 0, 1, 2, 3};
   Msg_OnBoardListC(bad.data(), static_cast<int>(bad.size()), 0, nullptr);
-  EXPECT_EQ(Win_Board_Data().playerListPristine[0].number, 9) << "4162 still copies the working list";
+  EXPECT_EQ(+Win_Board_Data().playerListPristine[0].number, 9) << "4162 still copies the working list";
   // A block that unpacks to more than 21000 bytes gives length 0 and changes nothing.
   std::vector<std::uint8_t> big(kBoardListBytes + 35, 1);
   const auto p = Packed(big.data(), static_cast<std::uint32_t>(big.size()), true);
   std::vector<std::uint8_t> out(kBoardListBytes);
   EXPECT_EQ(Board_UnpackPrefixed(p.data(), static_cast<int>(p.size()), out.data(), kBoardListBytes), 0u);
   Msg_OnBoardListCompressed(p.data(), static_cast<int>(p.size()), 0, nullptr);
-  EXPECT_EQ(Win_Board_Data().rankingList[0].number, 0);
+  EXPECT_EQ(+Win_Board_Data().rankingList[0].number, 0);
   // A prefix longer than the payload is refused before unpacking.
   std::vector<std::uint8_t> shortBlock = p;
   shortBlock.resize(shortBlock.size() - 1);
@@ -385,7 +385,7 @@ TEST_F(BoardsTest, ABattleListOfCount250Shows200RowsAndSumsOnlyThose) {
   }
   const auto p = Packed(block.data(), static_cast<std::uint32_t>(block.size()), false);
   Msg_OnBoardListB(p.data(), static_cast<int>(p.size()), 0, nullptr);
-  EXPECT_EQ(Win_Board_Data().battleList.count, 200);
+  EXPECT_EQ(+Win_Board_Data().battleList.count, 200);
   EXPECT_EQ(Rows(MenuId_ListBoard62).size(), 200u);
   std::int32_t a = 0, b = 0;
   Win_Board62_Totals(&a, &b);
@@ -408,13 +408,13 @@ TEST_F(BoardsTest, ResetsEmptyTheListsAndSortStates) {
   Win_Board_ResetData();
   Win_Board_ResetList62();
   Win_Board_ClearData();
-  EXPECT_EQ(d.playerList[3].number, 0);
-  EXPECT_EQ(d.rankingListPristine[3].number, 0);
-  EXPECT_EQ(d.sort61.key, -1);
-  EXPECT_EQ(d.battleList.count, 0);
-  EXPECT_EQ(d.sort62.key, -1);
+  EXPECT_EQ(+d.playerList[3].number, 0);
+  EXPECT_EQ(+d.rankingListPristine[3].number, 0);
+  EXPECT_EQ(+d.sort61.key, -1);
+  EXPECT_EQ(+d.battleList.count, 0);
+  EXPECT_EQ(+d.sort62.key, -1);
   EXPECT_EQ(d.rankingRequestFrame, 0);
-  EXPECT_EQ(d.rankingBlock[0].force, 0);
+  EXPECT_EQ(+d.rankingBlock[0].force, 0);
 }
 
 TEST_F(BoardsTest, TheBattleBoardAsksAtOnceForTheHomeCitysBattleOnly) {
@@ -436,7 +436,7 @@ TEST_F(BoardsTest, TheBattleBoardAsksAtOnceForTheHomeCitysBattleOnly) {
   const auto sent = SentOf(kMsgBoardPick);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(LoadLe32(sent[0].bytes.data()), 11u);
-  EXPECT_EQ(Win_Board_Data().battleEntryMap, 11);
+  EXPECT_EQ(+Win_Board_Data().battleEntryMap, 11);
   EXPECT_STREQ(Win_Board_Data().battleName, "unknow") << "stage 12 has no name text";
   std::int32_t shown = 0;
   for (const BattleSlot& slot : Win_Board_Data().battleSlots) shown += slot.button != 0;
@@ -456,7 +456,7 @@ TEST_F(BoardsTest, AJobFilterKeepsThatJobAndAllJobsRestoresTheList) {
   ASSERT_NE(Open(MenuId_ListBoard61, 0), nullptr);
   Press(MenuId_ListBoard61, 23);  // job 2: records 1, 4, 7, 10
   EXPECT_EQ(Board_CountPresent(d.playerList), 4);
-  EXPECT_EQ(d.playerList[0].number, 2);
+  EXPECT_EQ(+d.playerList[0].number, 2);
   EXPECT_EQ(Rows(MenuId_ListBoard61), (std::vector<std::int32_t>{3, 2, 1, 0})) << "sorted by primary, descending";
   Press(MenuId_ListBoard61, 21);
   EXPECT_EQ(Board_CountPresent(d.playerList), 12);
