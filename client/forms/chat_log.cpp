@@ -3,6 +3,7 @@
 #include "client/forms/chat_log.h"
 #include "client/forms/help_browser.h"
 #include "client/forms/item_key_form.h"
+#include "client/forms/prize_wheel.h"
 
 #include <algorithm>
 #include <array>
@@ -415,6 +416,7 @@ void Form_RegisterWindows() {
   Form_LinkAuctionWindows();
   Form_RegisterHelpWindows();
   Form_RegisterItemKeyWindows();
+  Form_RegisterWheelWindows();
 }
 
 bool Form_WideSubtitleOpen() { return g_log.subtitle != nullptr; }

@@ -1,5 +1,5 @@
-// Least stand-in for the message handlers of the forms until they land (the change-response and alchemy forms): every code of
-// theirs is registered with this one handler, which takes the message and does nothing.
+// Least stand-in for the message handler of the alchemy form until it lands: its code is
+// registered with this one handler, which takes the message and does nothing.
 // Weak, so the real handler rows replace it wherever they are linked.
 
 #include <cstdint>

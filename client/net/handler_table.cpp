@@ -35,6 +35,7 @@
 #include "client/windows/trade/npc_services.h"
 #include "client/windows/trade/synthesis.h"
 #include "client/forms/form_listeners.h"
+#include "client/forms/quiz.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -158,11 +159,11 @@ const HandlerRow kHandlerRows[] = {
     {3247, 8, &Form_ListenerHandler},  // MsgMailFormReply4
     {3248, 8, &Form_ListenerHandler},  // MsgMailFormReply5
     {3250, 8, &Form_ListenerHandler},  // MsgMailFormReply6
-    {3269, 8, &Form_OnServerMessage},  // MsgChangeResponseList
-    {3271, 8, &Form_OnServerMessage},  // MsgChangeResponseResult
-    {3272, 8, &Form_OnServerMessage},  // MsgChangeResponseTimer
-    {3274, 8, &Form_OnServerMessage},  // MsgChangeResponseEntries
-    {3275, 8, &Form_OnServerMessage},  // MsgChangeResponseNotice
+    {3269, 8, &Quiz_OnInvite},  // MsgQuizInvite
+    {3271, 8, &Quiz_OnStatus},  // MsgQuizStatus
+    {3272, 8, &Quiz_OnQuestion},  // MsgQuizQuestion
+    {3274, 8, &Quiz_OnRanking},  // MsgQuizRanking
+    {3275, 8, &Quiz_OnPrize},  // MsgQuizPrize
     {3280, 8, &Form_OnServerMessage},  // MsgAlchemyRequest
     {4173, 8, &Form_ListenerHandler},  // MsgItemKeyData
     {4183, 8, &Form_ListenerHandler},  // MsgAuctionReply7

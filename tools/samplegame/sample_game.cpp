@@ -595,7 +595,11 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       {"DATA\\STAGE.TXT", "[stage]\r\ncode = 0\r\n[stage]\r\ncode = 1\r\nname = 5\r\npic = 1\r\nmusic = 1\r\nfloor = 1\r\n"
                           "[stage]\r\ncode = 9\r\nname = 5\r\nstage_mode = 1\r\n"
                           // The battlefield of the sample history battle (no level of its own).
-                          "[stage]\r\ncode = 12\r\nname = 943001\r\n"},
+                          "[stage]\r\ncode = 12\r\nname = 943001\r\n"
+                          // Two cities with a fixed position (no level of their own): the
+                          // change-response form lists them for the force holding them.
+                          "[stage]\r\ncode = 23\r\nname = 950004\r\nft_pos_x = 120\r\nft_pos_y = 88\r\n"
+                          "[stage]\r\ncode = 24\r\nname = 950005\r\nft_pos_x = 300\r\nft_pos_y = 200\r\n"},
       {kBootScript, script},
       {"SPL\\MARK0000.JPG", SplashJpeg()},
       // The splashes shown while the world scene is left: one of 10..13 at random.
@@ -612,6 +616,7 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   data.push_back({"data\\only_param_set2.txt", SampleIdSetFile()});
   data.push_back({"Data\\helpex.txt", SampleHelpFile()});
   data.push_back({"Data\\taibai.txt", SampleTaibaiFile()});
+  data.push_back({"Data\\faq.xml", SampleFaqFile()});
   if (std::string e = ScreenPictures(&data); !e.empty()) return e;
 
   struct ArchiveFile {

@@ -110,4 +110,27 @@ std::string SampleTaibaiFile() {
   return s;
 }
 
+std::string SampleFaqFile() {
+  // Three text questions and one whose answers are pictures; the answers stand in file order
+  // and ANS names the right one by its place there.
+  std::string s = "<?xml version=\"1.0\" encoding=\"big5\"?>\r\n<FAQ>\r\n<EXAM>\r\n";
+  auto subject = [&s](int no, int ans, const std::string& doc, const char* const sel[4]) {
+    s += "<SUBJECT NO=\"" + std::to_string(no) + "\" ANS=\"" + std::to_string(ans) + "\">\r\n";
+    s += "<DOC>" + doc + "</DOC>\r\n";
+    for (int k = 0; k < 4; ++k) s += std::string("<SEL>") + sel[k] + "</SEL>\r\n";
+    s += "</SUBJECT>\r\n";
+  };
+  static const char* const kFirst[4] = {"村長", "莊家", "榜官", "路人"};
+  static const char* const kSecond[4] = {"三", "五", "七", "九"};
+  static const char* const kThird[4] = {"個人倉庫", "商店", "賭場", "城門"};
+  static const char* const kPictures[4] = {"img=Shape\\Menu\\QA\\pic1.SHP", "img=Shape\\Menu\\QA\\pic2.SHP",
+                                           "img=Shape\\Menu\\QA\\pic3.SHP", "img=Shape\\Menu\\QA\\pic4.SHP"};
+  subject(101, 1, "村莊裡邀請你組隊的人是誰？", kFirst);
+  subject(102, 2, "背包裡一開始有幾瓶藥水？", kSecond);
+  subject(103, 1, "村長的第三個回答打開哪裡？", kThird);
+  subject(104, 2, "哪一張圖是方形的紫色圖案？", kPictures);
+  s += "</EXAM>\r\n</FAQ>\r\n";
+  return os::Big5(s);
+}
+
 }  // namespace samplegame

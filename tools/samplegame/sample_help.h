@@ -10,5 +10,8 @@ namespace samplegame {
 
 std::string SampleHelpFile();
 std::string SampleTaibaiFile();
+// Data\faq.xml: the quiz's question bank (three text questions, 101 to 103, and a picture
+// question, 104), Big5.
+std::string SampleFaqFile();
 
 }  // namespace samplegame

@@ -594,6 +594,20 @@ const std::vector<SampleText> kServiceNames = {
     {20394, "請輸入名稱："},
 };
 
+// The prize wheel, the PK list, the quiz with its ranking and the change-response form.
+const std::vector<SampleText> kQuizNames = {
+    {21431, "規則"}, {21432, "每次抽獎花費一張轉盤券，轉盤停下的格子就是獎品。"}, {21433, "獎品組："},
+    {21434, "普通"}, {21435, "高級"}, {21436, "抽獎"}, {21437, "轉動"}, {21438, "自動"},
+    {21439, "現在不能這麼做。"}, {21440, "轉盤券不足。"}, {21441, "今天的次數已用完。"},
+    {21442, "請先抽出獎品組再切換自動。"}, {24112, "恭喜獲得 %s %d 個！"}, {21384, "PK排行"},
+    {21448, "選擇城池"}, {21449, "確定"}, {21473, "益智問答即將開始，要參加嗎？"}, {21474, "益智問答"},
+    {21475, "剩餘 %d 秒"}, {21476, "第 %d 題 / 共 %d 題"}, {21477, "得分"}, {21478, "名次"},
+    {21479, "問答獎品：%s %d 個"}, {21480, "提示A：縮短思考。提示B：刪去一個錯誤答案。每種提示全場限用三次。"},
+    {21481, "排行"}, {21482, "益智問答已經結束。"}, {950000, "我想參加益智問答。"}, {950001, "我想選擇城池。"},
+    {950002, "問答馬上開始，請留意邀請。"}, {950003, "請在清單裡選一座城。"}, {950004, "綠野城"},
+    {950005, "河港城"},
+};
+
 // The bag, the bank window, the Alt-key grid and the item use: titles, hints and refusals.
 const std::vector<SampleText> kBagNames = {
     {20065, "背包"}, {20110, "空間"}, {5000113, "整理背包"}, {5000114, "請稍候 %d 秒再整理。"},
@@ -2369,6 +2383,50 @@ const std::map<std::string, Painter>& Painters() {
     });
     add("Shape\\Menu\\Btn02_1.SHP", [] { return Button(80, 26, Rgb(90, 80, 60), false); });
     add("Shape\\Menu\\Btn02_2.SHP", [] { return Button(80, 26, Rgb(60, 50, 40), true); });
+    // The quiz window, its ranking window and the picture answers of the sample quiz; the wheel's
+    // prize fire (ten frames).
+    add("Shape\\Menu\\QA\\G13-3.SHP", [] { return Frame(520, 500); });
+    add("Shape\\Menu\\QA\\G13-3-3.SHP", [] { return Frame(460, 70, kInset); });
+    add("Shape\\Menu\\QA\\G13-1.SHP", [] { return Frame(330, 460); });
+    add("Shape\\Menu\\QA\\G13-2-2.SHP", [] { return Frame(270, 120, kInset); });
+    for (int f = 0; f < 2; ++f) {
+      add(std::string("Shape\\Menu\\QA\\php4-") + char('1' + f) + ".SHP", [f] {
+        return Icon(48, 24, f == 0 ? Rgb(70, 120, 80) : Rgb(50, 90, 60), [](Canvas& c) { c.Ellipse(24, 12, 8, 8, kGold); });
+      });
+      add(std::string("Shape\\Menu\\QA\\php3-") + char('1' + f) + ".SHP", [f] {
+        return Icon(48, 24, f == 0 ? Rgb(120, 80, 70) : Rgb(90, 60, 50), [](Canvas& c) { c.Rect(16, 8, 32, 16, kGold); });
+      });
+    }
+    add("Shape\\Menu\\QA\\QA-01.SHP", [] {
+      return Icon(28, 28, Rgb(30, 90, 40), [](Canvas& c) { c.Ellipse(14, 14, 9, 9, Rgb(120, 240, 130)); });
+    });
+    add("Shape\\Menu\\QA\\QA-02.SHP", [] {
+      return Icon(28, 28, Rgb(110, 30, 30), [](Canvas& c) {
+        c.Line(6, 6, 22, 22, Rgb(250, 110, 110), 3);
+        c.Line(22, 6, 6, 22, Rgb(250, 110, 110), 3);
+      });
+    });
+    add("Shape\\Menu\\QA\\pic1.SHP", [] {
+      return Icon(120, 60, Rgb(40, 70, 120), [](Canvas& c) { c.Ellipse(60, 30, 40, 20, Rgb(240, 220, 120)); });
+    });
+    add("Shape\\Menu\\QA\\pic2.SHP", [] {
+      return Icon(120, 80, Rgb(40, 90, 60), [](Canvas& c) { c.Rect(20, 20, 100, 60, Rgb(200, 120, 220)); });
+    });
+    add("Shape\\Menu\\QA\\pic3.SHP", [] {
+      return Icon(120, 60, Rgb(90, 60, 40), [](Canvas& c) { c.Ellipse(60, 30, 20, 25, Rgb(120, 220, 240)); });
+    });
+    add("Shape\\Menu\\QA\\pic4.SHP", [] {
+      return Icon(120, 70, Rgb(70, 40, 90), [](Canvas& c) { c.Rect(40, 10, 80, 60, Rgb(240, 150, 90)); });
+    });
+    for (int f = 0; f < 10; ++f) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Shape\\Mag\\Effect\\Fire\\A%04d.SHP", f + 1);
+      add(name, [f] {
+        Canvas c(12, 16, 6, 15);
+        c.Ellipse(6, 10 - f % 3, 4, 5, Rgb(250, 140 + 10 * f, 40));
+        return c.p;
+      });
+    }
     // The stage masks the scene start hands to the renderer.
     add("SPL\\STAGE000.SHP", StageMask);
     add("SPL\\STAGE001.SHP", StageMask);
@@ -2522,6 +2580,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kEnhanceNames.begin(), kEnhanceNames.end());
     t.insert(t.end(), SynthesisNameTexts().begin(), SynthesisNameTexts().end());
     t.insert(t.end(), kCityNames.begin(), kCityNames.end());
+    t.insert(t.end(), kQuizNames.begin(), kQuizNames.end());
     return t;
   }();
   return all;
@@ -2666,6 +2725,8 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
   entries->push_back({"Wav\\Comm\\Def02.wav", Wave16(kRate, burst(0.1, 35, 17))});
   entries->push_back({"Wav\\Comm\\Arrow.wav", Wave16(kRate, burst(0.06, 50, 19))});
   entries->push_back({"wav\\comm\\throw1.wav", Wave16(kRate, sweep(0.15, 1400, 600))});
+  // The prize wheel's step tick.
+  entries->push_back({"wav\\menu\\chord11.wav", Wave16(kRate, sweep(0.05, 1800, 1500))});
   for (int voice = 0; voice < 2; ++voice)
     for (int k = 0; k < 3; ++k) {
       const double base = (voice == 0 ? 220 : 330) + 20 * k;

@@ -129,7 +129,10 @@ std::string SampleScriptFuncTable() {
 std::string SampleNpcTalkTable() {
   return "; The village chief of stage 1: a greeting with four answers.\r\n"
          "[npcmsg]\r\ncode = 12\r\nmsg = 30100\r\noption_id = 13,14,15,16\r\noption_text = 30110,30111,30112,930002\r\n"
-         "[npcmsg]\r\ncode = 13\r\nmsg = 30101\r\nend = 1\r\n"
+         "; The first answer leads on to the quiz and to the choice of a city, both answered by the server.\r\n"
+         "[npcmsg]\r\ncode = 13\r\nmsg = 30101\r\noption_id = 2300,2301\r\noption_text = 950000,950001\r\n"
+         "[npcmsg]\r\ncode = 2300\r\nmsg = 950002\r\nend = 1\r\n"
+         "[npcmsg]\r\ncode = 2301\r\nmsg = 950003\r\nend = 1\r\n"
          "[npcmsg]\r\ncode = 14\r\nmsg = 30102\r\nend = 1\r\n"
          "; The third answer asks for the bank; the server answers it with the bank's entrance.\r\n"
          "[npcmsg]\r\ncode = 15\r\nmsg = 30103\r\nend = 1\r\n"

@@ -572,6 +572,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.answerMoves)
     for (const FormPush& push : c.forms.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.answerMoves && !s_.characters.empty())
+    for (const QuizPush& push : c.quiz.OnRequest(m.code, p, s_.characters[0].name))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.boardViewer != 0) {
     if (c.boards.viewer() != s_.boardViewer) c.boards = BoardHouse(s_.boardViewer);
     for (const BoardPush& push : c.boards.OnRequest(m.code, p))

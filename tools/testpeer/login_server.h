@@ -61,6 +61,7 @@
 #include "tools/testpeer/city_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/form_house.h"
+#include "tools/testpeer/quiz_house.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/gate_house.h"
 #include "tools/testpeer/hunt_ground.h"
@@ -186,6 +187,7 @@ class LoginServer {
     RoomHouse rooms;
     SoldierHouse soldiers;
     FormHouse forms;  // the help, hermetic soldier and item key forms' answers
+    QuizHouse quiz;   // the prize wheel, PK list, quiz and change-response answers
     BoardHouse boards;
     GateHouse gates;
     CityHouse city;

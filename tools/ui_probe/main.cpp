@@ -108,6 +108,7 @@ void Usage(FILE* to) {
                "  contrast softkeys (whether the soft keyboard's digit captions stand out from their keys)\n"
                "  v38 rows COUNT EXTENT | v38 dump | v38 point up|thumb|down (the probe's V38 list window)\n"
                "  gamble dump (the dice table's and the fruit machine's state) | war STAGE (own map STAGE, the war on)\n"
+               "  quiz dump (the prize wheel's highlight, target, run-up and buttons; the quiz state and window)\n"
                "  party dump (the party block's leader and slots) | minimap dump (picture, scales, target)\n"
                "  kmwnd (first command: the client shows the component login window 10004, not the C-style screens)\n"
                "  component NAME PARENT X Y W H [MASK] (a logging component in window 10004 or in PARENT)\n"

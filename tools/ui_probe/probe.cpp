@@ -1,5 +1,6 @@
 #include "tools/ui_probe/probe.h"
 #include "tools/ui_probe/probe_gamble.h"
+#include "tools/ui_probe/probe_quiz.h"
 #include "tools/ui_probe/probe_contrast.h"
 #include "tools/ui_probe/probe_text.h"
 #include "tools/ui_probe/probe_world.h"
@@ -2254,6 +2255,14 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     const bool party = c.name == "party";
     out.push_back(Action([party](std::string*) {
       Emit(party ? Header("party") + DescribeParty() : Header("minimap") + DescribeMinimap());
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "quiz") {
+    if (!need(1) || a[0] != "dump") return Bad(c, error);
+    out.push_back(Action([](std::string*) {
+      Emit(Header("wheel and quiz") + DescribeWheelAndQuiz());
       return true;
     }));
     return true;

@@ -50,7 +50,9 @@ struct OptionButton {
 constexpr OptionButton kOptionButtons[] = {{31, 20558, kMenuBoard58, 0},     {32, 20564, kMenuBoard57, 0},
                                            {33, 20601, kMenuArmyRanking, 0}, {34, 20676, kMenuArenaList, 0},
                                            {35, 20757, MenuId_ListBoard61, 0}, {36, 20748, MenuId_ListBoard62, 0},
-                                           {38, 5000108, MenuId_ListBoard61, 1}};
+                                           {38, 5000108, MenuId_ListBoard61, 1},
+                                           // The PK list (menu 86), whose own second button leads back here.
+                                           {37, 21384, 86, 0}};
 
 struct OptionBoard : BoardFrame {
   OptionBoard() : BoardFrame({.menu = MenuId_NpcOptionBoard, .title = 20572, .backY = 0, .wheel = {}}) {}
