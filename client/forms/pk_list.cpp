@@ -38,14 +38,6 @@ const char* PkTextOf(std::int32_t id) {
   return t != nullptr ? t : "";
 }
 
-bool PkSameName(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    const int x = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a, y = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
-    if (x != y) return false;
-  }
-  return *a == 0 && *b == 0;
-}
-
 class lpkItem : public hListItem {
  public:
   using hListItem::hListItem;
@@ -59,7 +51,7 @@ class lpkItem : public hListItem {
     const PkEntry entry = PkList_Entry(static_cast<std::size_t>(index));
     if (entry.value1 == 0) return;
     const char* own = World_GetPlayerName();
-    const std::uint32_t colour = own != nullptr && PkSameName(entry.name, own) ? 7u : 1u;
+    const std::uint32_t colour = own != nullptr && Quiz_SameNameAscii(entry.name, own, sizeof entry.name) ? 7u : 1u;
     char cells[7][64] = {};
     Text_FormatSafe(cells[0], sizeof cells[0], "%d", {index + 1});
     Text_FormatSafe(cells[1], sizeof cells[1], "%s", {entry.name});

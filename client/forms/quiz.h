@@ -70,6 +70,10 @@ struct QuizState {
   std::uint32_t reportedRank = 0;
 };
 
+// True when the two texts are the same up to their ends or `limit` bytes, ASCII letters compared
+// without regard to case (names of the PK list and the quiz ranking, the bank's attributes).
+bool Quiz_SameNameAscii(const char* a, const char* b, std::size_t limit);
+
 QuizState& Quiz_State();
 // A fresh state (tests; the process starts with one).
 void Quiz_ResetState();

@@ -40,20 +40,19 @@ const char* QuizTextOf(std::int32_t id) {
   return t != nullptr ? t : "";
 }
 
-// Names from the server are 33-byte fields: compared only up to their end.
-bool QuizSameName(const char* a, std::size_t aSize, const char* b) {
-  for (std::size_t i = 0; i < aSize; ++i) {
+void QuizTerminate(QuizRankEntry& e) { e.name[sizeof e.name - 1] = 0; }
+
+}  // namespace
+
+bool Quiz_SameNameAscii(const char* a, const char* b, std::size_t limit) {
+  for (std::size_t i = 0; i < limit; ++i) {
     const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
     const int lx = (x >= 'A' && x <= 'Z') ? x + 32 : x, ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
     if (lx != ly) return false;
     if (x == 0) return true;
   }
-  return b[aSize] == 0;
+  return true;
 }
-
-void QuizTerminate(QuizRankEntry& e) { e.name[sizeof e.name - 1] = 0; }
-
-}  // namespace
 
 QuizState& Quiz_State() { return g_quiz; }
 void Quiz_ResetState() { g_quiz = QuizState{}; }
@@ -112,7 +111,7 @@ int Quiz_OnRanking(const std::uint8_t* payload, int length, int, const MessageHe
   for (std::size_t i = 0; i < kQuizRankEntries; ++i) QuizTerminate(g_quiz.ranking[i]);
   g_quiz.own.rank = g_quiz.reportedRank;
   for (std::size_t i = 0; i < kQuizRankEntries; ++i) {
-    if (QuizSameName(g_quiz.ranking[i].name, sizeof g_quiz.ranking[i].name, g_quiz.own.name)) {
+    if (Quiz_SameNameAscii(g_quiz.ranking[i].name, g_quiz.own.name, sizeof g_quiz.ranking[i].name)) {
       g_quiz.own.rank = static_cast<std::uint32_t>(i + 1);
       break;
     }

@@ -45,14 +45,6 @@ const char* FaqTextOf(std::int32_t id) {
 
 bool FaqIsImage(const char* text) { return text != nullptr && std::strncmp(text, "img=", 4) == 0; }
 
-bool FaqNameIs(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    const int x = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a, y = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
-    if (x != y) return false;
-  }
-  return *a == 0 && *b == 0;
-}
-
 class hFormFaqSort;
 
 struct FaqEntry {
@@ -426,8 +418,8 @@ std::int32_t Quiz_ReadQuestions(const char* text, QuizBank& bank) {
   for (const TiXmlElement* e = exam->FirstChildElement("SUBJECT"); e != nullptr; e = e->NextSiblingElement()) {
     QuizQuestion q;
     for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next()) {
-      if (FaqNameIs(a->Name(), "NO")) q.no = std::atoi(a->Value());
-      if (FaqNameIs(a->Name(), "ANS")) q.ans = static_cast<std::uint8_t>(std::atoi(a->Value()));
+      if (Quiz_SameNameAscii(a->Name(), "NO", 3)) q.no = std::atoi(a->Value());
+      if (Quiz_SameNameAscii(a->Name(), "ANS", 4)) q.ans = static_cast<std::uint8_t>(std::atoi(a->Value()));
     }
     if (const TiXmlElement* d = e->FirstChildElement("DOC"); d != nullptr && d->GetText() != nullptr)
       q.doc = d->GetText();
