@@ -127,6 +127,13 @@ void EscGeneral() {
     CloseIfOpen(MenuId_EquipItem);
     return;
   }
+  // The help browser stays on Esc (it shares group 1 with the system menu it replaces, so the
+  // group's close would take it, and the system menu's toggle would replace it): only a group-0
+  // window beside it closes.
+  if (Menu_GetCurrentGroup1() == kMenuHelpex && IsOpen(kMenuHelpex)) {
+    if (Menu_GetCurrentGroup0() >= 0) Menu_CloseCurrentGroup0();
+    return;
+  }
   if (Menu_GetCurrentGroup1() >= 0) {
     Menu_CloseCurrentGroup1();
     if (Menu_GetCurrentGroup0() >= 0) Menu_CloseCurrentGroup0();

@@ -385,6 +385,7 @@ bool LoginServer::Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& 
 
 bool LoginServer::Handle(Client& c, const Message& m) {
   const Bytes& p = m.payload;
+  if (m.code == 3003 && p.size() >= 4) c.character = static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
   std::string fields;
   Bytes out;
   uint16_t replyCode = 0;
@@ -566,7 +567,8 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     return Bytes();
   };
   if (s_.statusHouse && !s_.characters.empty()) {
-    for (const StatusPush& push : StatusHouseAnswer(m.code, p, s_.characters[0].id, recordOf))
+    const uint32_t whose = p.size() == 2 && c.character != 0 ? c.character : s_.characters[0].id;
+    for (const StatusPush& push : StatusHouseAnswer(m.code, p, whose, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   }
   if (s_.answerMoves)

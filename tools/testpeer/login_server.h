@@ -178,6 +178,7 @@ class LoginServer {
     FrameReader reader;
     uint16_t sendSequence = 1;
     bool game = false;  // accepted on the game-server port
+    uint32_t character = 0;  // the character in the world (its 3003)
     GambleHouse gamble;
     RoadFight fight{0, 0, 0};
     ShopHouse shop;

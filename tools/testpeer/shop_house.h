@@ -63,6 +63,7 @@ class ShopHouse {
   struct Slot {
     uint16_t code = 0, count = 0;
     uint32_t uid = 0;
+    uint16_t soldierLevel = 0;  // a soldier sent back into the bag: its level (its item never stacks)
   };
   Slot bag[200], bank[208], store[100], equip[32];
   uint32_t purse = 1000, banked = 0;

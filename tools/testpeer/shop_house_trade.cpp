@@ -81,7 +81,7 @@ ShopHouse::Slot* ShopHouse::FindUid(uint32_t uid) {
 
 ShopHouse::Slot* ShopHouse::StackOrFree(uint16_t code) {
   for (Slot& s : bag)
-    if (s.count != 0 && s.code == code && s.count < 9999) return &s;
+    if (s.count != 0 && s.code == code && s.count < 9999 && s.soldierLevel == 0) return &s;
   for (Slot& s : bag)
     if (s.count == 0) return &s;
   return nullptr;

@@ -1,5 +1,6 @@
 #include "tools/testpeer/soldier_house.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace testpeer {
@@ -11,7 +12,9 @@ constexpr uint16_t kWorldReady = 3003, kSetFormation = 3103, kSetMode = 3104, kM
 constexpr uint16_t kFormationAnswer = 4092, kModeAnswer = 4093, kSoldierList = 4094, kSoldierEntry = 4095,
                    kBagSlotAnswer = 4096;
 constexpr size_t kRecordBytes = 2085, kBagRecordBytes = 138;
-constexpr size_t kCardAt = 41, kCharCodeAt = 72;
+constexpr size_t kCardAt = 41, kCharCodeAt = 72, kLevelAt = 19;
+constexpr size_t kCardNameAt = 14, kCardLevelAt = 29;  // a soldier item's card fields in its bag record
+constexpr uint16_t kBlow = 3198, kCastBlow = 3199;
 constexpr uint32_t kFirstSoldierId = 8100001;
 constexpr int32_t kSoldierBagSlots = 200;
 
@@ -38,27 +41,38 @@ Bytes Soldier(const char* name, uint16_t card, uint16_t charCode, uint32_t id, u
 }
 
 bool IsRoadCard(uint16_t code) { return code == kRoadSoldierCards[0] || code == kRoadSoldierCards[1]; }
+bool IsRoadRecruit(uint16_t code) { return code == kRoadRecruits[0] || code == kRoadRecruits[1]; }
+bool IsRecruitSoldier(const Bytes& soldier) { return IsRoadRecruit(static_cast<uint16_t>(SoldierGet(soldier, kCardAt, 2))); }
 
-// 4096: the bag slot and its item as the bag carries it (code, unique id, count).
-SoldierPush BagSlotPush(int32_t slot, const ShopHouse::Slot& s) {
+// 4096: the bag slot and its item as the bag carries it (code, unique id, count); a soldier item
+// also carries the soldier's name and level in its card fields.
+SoldierPush BagSlotPush(int32_t slot, const ShopHouse::Slot& s, const Bytes* soldier = nullptr) {
   Bytes b(4 + kBagRecordBytes, 0);
   SoldierPut(b, 0, static_cast<uint32_t>(slot), 4);
   if (s.code != 0 && s.count != 0) {
     SoldierPut(b, 4, s.code, 2);
     SoldierPut(b, 8, s.uid, 4);
     SoldierPut(b, 16, s.count, 2);
+    if (soldier != nullptr) {
+      std::copy(soldier->begin(), soldier->begin() + 14, b.begin() + 4 + kCardNameAt);
+      SoldierPut(b, 4 + kCardLevelAt, SoldierGet(*soldier, kLevelAt, 2), 2);
+    }
   }
   return {kBagSlotAnswer, b};
+}
+
+Bytes FirstCharacterSoldiers(size_t place) {
+  static const char* const kNames[4] = {"Ash", "Birch", "Cedar", "Dew"};
+  static const uint16_t kCards[4] = {kRoadSoldierCards[0], kRoadSoldierCards[1], 0, 0}, kChars[4] = {0, 0, 3, 4},
+                        kLevels[4] = {12, 10, 8, 6};
+  if (place >= 4) return Bytes(kRecordBytes, 0);
+  return Soldier(kNames[place], kCards[place], kChars[place], kFirstSoldierId + static_cast<uint32_t>(place), kLevels[place]);
 }
 
 }  // namespace
 
 SoldierHouse::SoldierHouse(uint32_t player) : player_(player) {
-  for (Bytes& p : places_) p.assign(kRecordBytes, 0);
-  places_[0] = Soldier("Ash", kRoadSoldierCards[0], 0, kFirstSoldierId, 12);
-  places_[1] = Soldier("Birch", kRoadSoldierCards[1], 0, kFirstSoldierId + 1, 10);
-  places_[2] = Soldier("Cedar", 0, 3, kFirstSoldierId + 2, 8);
-  places_[3] = Soldier("Dew", 0, 4, kFirstSoldierId + 3, 6);
+  for (size_t p = 0; p < places_.size(); ++p) places_[p] = FirstCharacterSoldiers(p);
 }
 
 Bytes SoldierHouse::List() const {
@@ -79,10 +93,29 @@ std::vector<SoldierPush> SoldierHouse::OnRequest(uint16_t code, const Bytes& req
   const auto placeOk = [](int32_t p) { return p >= 0 && p < 10; };
   const auto get32 = [&](size_t at) { return static_cast<int32_t>(SoldierGet(request, at, 4)); };
   switch (code) {
-    case kWorldReady:
-      if (request.size() < 4 || player_ == 0 || SoldierGet(request, 0, 4) != player_ || listSent_) return {};
+    case kWorldReady: {
+      if (request.size() < 4) return {};
+      const uint32_t id = SoldierGet(request, 0, 4);
+      if (id != character_) {  // another character in the world: its own places
+        character_ = id;
+        for (size_t p = 0; p < places_.size(); ++p) places_[p] = id == player_ ? FirstCharacterSoldiers(p) : Bytes(kRecordBytes, 0);
+      }
+      if (player_ == 0 || id != player_ || listSent_) return {};
       listSent_ = true;
       return {{kSoldierList, List()}, {kFormationAnswer, Bytes{kRoadFormation, 0, 0, 0}}};
+    }
+    case kBlow:
+    case kCastBlow: {  // placed recruits fight beside their master and grow up to the trained level
+      std::vector<SoldierPush> out;
+      for (size_t p = 0; p < places_.size(); ++p) {
+        Bytes& soldier = places_[p];
+        const uint32_t level = SoldierGet(soldier, kLevelAt, 2);
+        if (!IsRecruitSoldier(soldier) || level >= kRoadRecruitTrainedLevel) continue;
+        SoldierPut(soldier, kLevelAt, level + 1, 2);
+        out.push_back(Entry(static_cast<int32_t>(p)));
+      }
+      return out;
+    }
     case kSetFormation:
     case kSetMode: {
       if (request.size() != 4) return {};
@@ -105,11 +138,14 @@ std::vector<SoldierPush> SoldierHouse::OnRequest(uint16_t code, const Bytes& req
       const auto card = static_cast<uint16_t>(SoldierGet(soldier, kCardAt, 2));
       const bool empty = card == 0 && SoldierGet(soldier, kCharCodeAt, 2) == 0;
       const bool slotOk = slot >= 0 && slot < kSoldierBagSlots;
-      if (empty) {  // a card from the bag becomes the place's soldier
-        if (!slotOk || !IsRoadCard(bag[slot].code) || bag[slot].count == 0) return {};
-        soldier = Soldier(bag[slot].code == kRoadSoldierCards[0] ? "Elm" : "Fir", bag[slot].code, 0,
-                          kFirstSoldierId + 10 + static_cast<uint32_t>(place), 1);
-        bag[slot] = ShopHouse::Slot{};
+      if (empty) {  // a card or a recruit from the bag becomes the place's soldier
+        if (!slotOk || bag[slot].count == 0) return {};
+        const uint16_t item = bag[slot].code;
+        if (!IsRoadCard(item) && !IsRoadRecruit(item)) return {};
+        const char* name = item == kRoadSoldierCards[0] ? "Elm" : item == kRoadSoldierCards[1] ? "Fir"
+                           : item == kRoadRecruits[0]   ? "Pikeman" : "Archer";
+        soldier = Soldier(name, item, 0, kFirstSoldierId + 10 + static_cast<uint32_t>(place), 1);
+        if (--bag[slot].count == 0) bag[slot] = ShopHouse::Slot{};
         return {Entry(place), BagSlotPush(slot, bag[slot])};
       }
       if (card == 0) {  // a soldier without card has nothing to go back into: it is let go
@@ -117,9 +153,10 @@ std::vector<SoldierPush> SoldierHouse::OnRequest(uint16_t code, const Bytes& req
         return {Entry(place)};
       }
       if (!slotOk || bag[slot].count != 0) return {};
-      bag[slot] = ShopHouse::Slot{card, 1, nextUid_++};
+      bag[slot] = ShopHouse::Slot{card, 1, nextUid_++, static_cast<uint16_t>(std::max<uint32_t>(1, SoldierGet(soldier, kLevelAt, 2)))};
+      const Bytes stored = soldier;
       soldier.assign(kRecordBytes, 0);
-      return {Entry(place), BagSlotPush(slot, bag[slot])};
+      return {Entry(place), BagSlotPush(slot, bag[slot], &stored)};
     }
     case kSoldierEquip: {
       if (request.size() != 26) return {};

@@ -1,7 +1,7 @@
 #pragma once
 // The soldier window's server side on the sample road (directive `soldier-house [ID]`),
 // deterministic so a scenario can rely on it: character ID (the road's first character) has four
-// soldiers (places 0..3, two with a card of their own, two without), sent whole (4094, ten
+// soldiers (places 0..3, two with a card of their own, two without; any other character has none), sent whole (4094, ten
 // 2085-byte records) and their formation (4092) when it enters the world (its first frame there,
 // 3003), and two soldier
 // cards in its bag (slots kRoadSoldierCardSlots). The formation (3103) and AI mode (3104) are
@@ -26,6 +26,12 @@ inline constexpr uint16_t kRoadSoldierCards[2] = {1030, 1031};
 inline constexpr int32_t kRoadSoldierCardSlots[2] = {10, 11};
 inline constexpr uint16_t kRoadSoldierFace = 1;
 inline constexpr uint8_t kRoadFormation = 1;  // told with the list
+// The recruits shop 51 sells: put into an empty place they become a level-1 soldier of their own
+// (the recruit's item as its card), which grows a level with each of its master's blows (3198,
+// 3199) up to kRoadRecruitTrainedLevel; sent back it returns to the bag as its recruit item with
+// its name and level.
+inline constexpr uint16_t kRoadRecruits[2] = {6501, 6514};
+inline constexpr uint32_t kRoadRecruitTrainedLevel = 2;
 
 struct SoldierPush {
   uint16_t code = 0;
@@ -47,6 +53,7 @@ class SoldierHouse {
   uint32_t player_ = 0;
   bool listSent_ = false;
   uint32_t nextUid_ = 0x3000;
+  uint32_t character_ = 0;  // the character in the world (3003)
 };
 
 }  // namespace testpeer

@@ -61,6 +61,13 @@ Bytes StatusHousePortrait(uint32_t id) {
 std::vector<StatusPush> StatusHouseAnswer(uint16_t code, const Bytes& request, uint32_t firstId,
                                           const StatusRecordFn& recordOf) {
   std::vector<StatusPush> out;
+  if (code == kStatPoints && request.size() == 2) {  // one point onto the attribute of that index
+    const uint32_t index = StatusGet(request, 0, 2);
+    if (index > 5) return out;
+    Bytes points(14, 0);
+    points[2 * index] = 1;
+    return StatusHouseAnswer(code, points, firstId, recordOf);
+  }
   if (code == kStatPoints && request.size() == 14) {
     const Bytes record = recordOf(firstId);
     if (record.size() != kRecordBytes) return out;

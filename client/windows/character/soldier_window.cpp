@@ -143,6 +143,10 @@ struct SoldierFrame : TradeWindow {
     else if (id == kTabThird) ShowSoldierPage(2);
     else if (id == kSoldierCloseId) w.Close();
   }
+  // The frame and its pages take no close key: the second button belongs to the soldier places
+  // and equipment cells (a press anywhere would otherwise close the window before the release
+  // reports the click). Esc still closes the window through the world's Esc order (group 1).
+  bool OnKey(WindowRef&) override { return true; }
   void OnDestroy(WindowRef&) override {
     for (SceneObject* page : {g_soldiers.formation, g_soldiers.equip})
       if (page != nullptr) Menu_DestroyWindow(page);
@@ -233,6 +237,7 @@ struct FormationPage : TradeWindow {
       Hud_BeginDrag(0, 0, 0, 0, 0);
     }
   }
+  bool OnKey(WindowRef&) override { return true; }  // the frame's rule
   void OnDestroy(WindowRef&) override {
     Menu_CloseInteractionMenu();
     g_soldiers.formation = nullptr;
@@ -335,6 +340,7 @@ struct EquipPage : TradeWindow {
     ValueBox(o, 201, 142, Pair(World_GetPlayerTroops(), SixthAttributeTotal()).c_str());
     Menu_DrawShapeFileClipped(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 183, 0, 0, 0, 100, 100);
   }
+  bool OnKey(WindowRef&) override { return true; }  // the frame's rule
   void OnDestroy(WindowRef&) override { g_soldiers.equip = nullptr; }
 };
 

@@ -68,6 +68,22 @@ TEST_F(HotKeys, EscClosesTheMapFirstThenTogglesTheSystemMenu) {
   EXPECT_EQ(Menu_Get(MenuId_SystemMenu), nullptr);
 }
 
+// The help browser (menu 85, group 1) is no Esc window: Esc closes the group-0 window beside it
+// and then does nothing, neither closing the browser nor toggling the system menu over it.
+TEST_F(HotKeys, EscLeavesTheHelpBrowserOpen) {
+  Menu_Open(85, nullptr);
+  Menu_Open(MenuId_Inventory, nullptr);
+  Frame({kEsc});
+  EXPECT_EQ(Menu_Get(MenuId_Inventory), nullptr);
+  EXPECT_NE(Menu_Get(85), nullptr);
+  Frame({kEsc});
+  EXPECT_NE(Menu_Get(85), nullptr);
+  EXPECT_EQ(Menu_Get(MenuId_SystemMenu), nullptr);
+  Menu_Close(85);
+  Frame({kEsc});
+  EXPECT_NE(Menu_Get(MenuId_SystemMenu), nullptr) << "without the browser Esc toggles the system menu again";
+}
+
 TEST_F(HotKeys, InsertSitsDownAndTheActionLockQuietsTheNextKeys) {
   Frame({kInsert});
   EXPECT_EQ(Count(3076), 1);

@@ -89,4 +89,39 @@ TEST(SoldierHouse, CardsGoBetweenTheBagAndThePlaces) {
   EXPECT_TRUE(house.OnRequest(3108, Bytes(19, 0), shop.bag).empty()) << "a short request";
 }
 
+// Another character has no soldiers: a recruit put into its first place becomes a level-1 soldier
+// of its own, each blow of its master trains it a level up to the trained level, and sent back it
+// returns to the bag as its recruit with that level.
+TEST(SoldierHouse, RecruitsBecomeTheirOwnSoldiersAndComeBackTrained) {
+  ShopHouse shop;
+  SoldierHouse house(kSoldierHousePlayer);
+  house.OnRequest(3003, SoldierHouseRequest(8, {{0, 78}}), shop.bag);
+  shop.bag[3] = ShopHouse::Slot{testpeer::kRoadRecruits[0], 2, 0x2000};
+  std::vector<SoldierPush> out = house.OnRequest(3108, SoldierHouseRequest(20, {{0, 3}, {12, 0}}), shop.bag);
+  ASSERT_EQ(out.size(), 2u) << "place 0 is empty for this character";
+  EXPECT_EQ(SoldierHouseGet(out[0].payload, 4 + 41, 2), testpeer::kRoadRecruits[0]) << "the recruit is the card";
+  EXPECT_EQ(SoldierHouseGet(out[0].payload, 4 + 19, 2), 1u);
+  EXPECT_EQ(shop.bag[3].count, 1) << "one recruit of the two left";
+  const std::uint32_t id = SoldierHouseGet(out[0].payload, 4 + 37);
+  for (std::uint32_t level = 2; level <= testpeer::kRoadRecruitTrainedLevel + 1; ++level) {
+    out = house.OnRequest(3199, Bytes(28, 0), shop.bag);
+    if (level > testpeer::kRoadRecruitTrainedLevel) {
+      EXPECT_TRUE(out.empty()) << "trained no further";
+      break;
+    }
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(SoldierHouseGet(out[0].payload, 4 + 19, 2), level);
+  }
+  out = house.OnRequest(3108, SoldierHouseRequest(20, {{0, 9}, {12, 0}, {16, id}}), shop.bag);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].code, 4096);
+  EXPECT_EQ(SoldierHouseGet(out[1].payload, 4, 2), testpeer::kRoadRecruits[0]);
+  EXPECT_EQ(SoldierHouseGet(out[1].payload, 4 + 29, 2), testpeer::kRoadRecruitTrainedLevel) << "its card level";
+  EXPECT_EQ(shop.bag[9].soldierLevel, testpeer::kRoadRecruitTrainedLevel);
+  // The owner's own soldiers come back when it enters again.
+  out = house.OnRequest(3003, SoldierHouseRequest(8, {{0, kSoldierHousePlayer}}), shop.bag);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(SoldierHouseGet(out[0].payload, 41, 2), testpeer::kRoadSoldierCards[0]);
+}
+
 }  // namespace

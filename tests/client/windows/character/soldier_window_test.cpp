@@ -17,6 +17,7 @@
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
+#include "client/shell/input_state.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
@@ -205,6 +206,12 @@ TEST_F(SoldierWindowTest, ASecondButtonClickStoresTheSoldierWhateverIsHeld) {
   Hud_BeginDrag(1, 1, 5, kSwSword, 1);
   SceneObject* b = Child(page, 23);
   ASSERT_NE(b, nullptr);
+  // The second button going down is no close key here: the places report its click on release.
+  g_InputState.mouse = 2u | (2u << 16);
+  Frames(2);
+  g_InputState.mouse = 0;
+  ASSERT_NE(Menu_Get(kMenuSoldiers), nullptr) << "the right button closed the soldier window";
+  ASSERT_EQ(Win_Soldier_FormationPage(), page);
   Menu_ButtonHandler(b, ElementEvent_RightClick);
   Frames(2);
   ASSERT_EQ(g_swSent.size(), 1u);
