@@ -72,11 +72,14 @@ void GuideEightGatesCheck() {
 }  // namespace
 
 void Form_AuctionGuideCommand(std::int32_t command) {
-  static std::int32_t zero = 0, one = 1;
+  static std::int32_t zero = 0;
+  // The mall's open argument is its mode as a value (1 the score shop), not a pointer to it.
+  static void* const mallItems = nullptr;
+  static void* const mallScores = reinterpret_cast<void*>(std::intptr_t{1});
   switch (command) {
     case 0:
       Menu_Close(MenuId_Auction);
-      GuideToggle(MenuId_ItemMall, &zero);
+      GuideToggle(MenuId_ItemMall, mallItems);
       break;
     case 1:
       Menu_Close(MenuId_ItemMall);
@@ -84,7 +87,7 @@ void Form_AuctionGuideCommand(std::int32_t command) {
       break;
     case 2:
       Menu_Close(MenuId_Auction);
-      GuideToggle(MenuId_ItemMall, &one);
+      GuideToggle(MenuId_ItemMall, mallScores);
       break;
     case 3: {
       // The NPC shop with the equipment item window beside it; the item window comes only with

@@ -24,7 +24,7 @@
 #include "engine/resource/shape_names.h"
 
 void Win_ChatRoom_RefreshMembers(void* members);
-void Win_Mall_SetPromptText(const char* text);
+std::int32_t Win_Mall_SetPromptText(const char* text);
 
 namespace {
 

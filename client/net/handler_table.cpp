@@ -172,7 +172,7 @@ const HandlerRow kHandlerRows[] = {
     {4189, 8, &Form_ListenerHandler},  // MsgAuctionReply8
     {4192, 8, &Form_ListenerHandler},  // MsgAuctionReply11
     {4194, 8, &Form_ListenerHandler},  // MsgAuctionReply12
-    {3262, 9, &Trade_OnServerMessage},  // MsgMallItemFlags
+    {3262, 9, &MsgMallQuotas},
     {3291, 9, &Win_StageTimes_OnData},  // MsgStageTimeList
     {3297, 9, &Win_EightGates_OnState},  // MsgEightGatesState
     {3299, 9, &Win_EightGates_OnResult},  // MsgEightGatesResult

@@ -181,6 +181,13 @@ bool Tbl_PutSetEffectRecord(const SetEffectRecord& record) { return St().setEffe
 const ModeShopRecord* Tbl_GetItemShopRecord(std::int32_t code) { return ShopGet(St().itemShop.Current(), code); }
 const ModeShopRecord* Tbl_GetScoreShopRecord(std::int32_t code) { return ShopGet(St().scoreShop.Current(), code); }
 
+void Tbl_SetModeShopQuota(bool score, std::int32_t code, std::int32_t quota) {
+  // The module's own tables: the const view Current() hands out is of a non-const object.
+  auto& table = const_cast<CodeTable<ModeShopRecord>&>(score ? St().scoreShop.Current() : St().itemShop.Current());
+  if (ShopGet(table, code) == nullptr) return;
+  if (ModeShopRecord* r = table.Mutable(code)) r->itemQuota = quota;
+}
+
 const SetItemRecord* Tbl_GetSetItemRecord(std::int32_t code) {
   if (code < 1 || code > 500) return nullptr;
   const SetItemRecord* r = St().setItems.Get(code);

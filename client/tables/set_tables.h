@@ -75,6 +75,9 @@ bool Tbl_PutSetEffectRecord(const SetEffectRecord& record);
 
 const ModeShopRecord* Tbl_GetItemShopRecord(std::int32_t code);
 const ModeShopRecord* Tbl_GetScoreShopRecord(std::int32_t code);
+// Rewrites the quota of a filled entry of the current score-mode (or item-mode) catalogue; the
+// item mall's quota message does.
+void Tbl_SetModeShopQuota(bool score, std::int32_t code, std::int32_t quota);
 const SetItemRecord* Tbl_GetSetItemRecord(std::int32_t code);
 const SetEffectRecord* Tbl_GetSetEffectRecord(std::int32_t code);
 // Text id of set n for 1 <= n <= the array's room, else 0.

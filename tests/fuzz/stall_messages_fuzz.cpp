@@ -1,5 +1,5 @@
 // Arbitrary server payloads through the stall messages' handlers (4102, 4103, 4104, 4106) and
-// the mall's storage (4166), several messages per input, in every stall state (the first byte picks it). Each message is
+// the mall's storage (4166) and quotas (3262), several messages per input, in every stall state (the first byte picks it). Each message is
 // [selector byte][u16 length][payload]; the lengths the handlers take are favoured so the
 // decoders past the length check are reached too.
 
@@ -19,7 +19,7 @@ struct StallFuzzRow {
 };
 constexpr StallFuzzRow kStallFuzzRows[] = {
     {&MsgStallData, 5156}, {&MsgStallClosed, 4}, {&MsgStallEntries, 542}, {&MsgObjectEmote, 33},
-    {&MsgMallStorage, 14 + 23 * 15}};
+    {&MsgMallStorage, 14 + 23 * 15}, {&MsgMallQuotas, 6 + 8 * 4}};
 
 }  // namespace
 

@@ -31,6 +31,22 @@ std::string ModeShop(int i) {
 std::string ScoreShop(int i) {
   return "[item_shop]\r\ncode = " + N(i + 1) + "\r\ntype = 2\r\nitem_id = 1001\r\ncost = 50\r\nitem_quota = 5\r\n";
 }
+// The item mall's own catalogue beside the numbered records: nine goods of the top category (a
+// tab of two pages, with the three badges), a stacking lot of 500 potions and a sword to give.
+std::string MallCatalogue() {
+  std::string text = "; the item mall's catalogue\r\n";
+  for (int i = 0; i < 9; ++i)
+    text += "[item_shop]\r\ncode = " + N(4901 + i) + "\r\ntype = 18\r\nitem_id = 1020\r\nitem_number = 10\r\ncost = " +
+            N(5 + i) + "\r\nitem_attr = " + N(1 << (i % 3)) + "\r\n";
+  text += "[item_shop]\r\ncode = 4910\r\ntype = 2\r\nitem_id = 1010\r\nitem_number = 500\r\ncost = 1\r\n";
+  text += "[item_shop]\r\ncode = 4911\r\ntype = 2\r\nitem_id = 1001\r\ncost = 20\r\n";
+  return text;
+}
+// The score shop's: one good with its quota used up.
+std::string ScoreCatalogue() {
+  return "; the score shop's catalogue\r\n[item_shop]\r\ncode = 4901\r\ntype = 18\r\nitem_id = 1010\r\ncost = 5\r\n"
+         "item_quota = 0\r\n";
+}
 std::string SetItem(int i) {
   // Items no table holds: the sample's own items keep no set.
   return "[set_item]\r\ncode = " + N(i + 1) + "\r\nname = " + N(i + 1) + "\r\nitem_weapon = " + N(9001 + 2 * i) +
@@ -186,8 +202,8 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"DATA\\DropItem_Client.txt", Empty("drops") + "[ini]\r\nmax = 1\r\n"},
       {"DATA\\CityGuard.txt", "; The home city's guards: two posts of the first set, elite ones in the second.\r\n"
                                "[city_guard]\r\ncity = 1\r\nselect_role = 942,943\r\nselect_role2 = 943,943\r\n"},
-      {"DATA\\ItemModeShop.txt", Records(s, "item-mode shop", ModeShop)},
-      {"DATA\\ScoreModeShop.txt", Records(s, "score-mode shop", ScoreShop)},
+      {"DATA\\ItemModeShop.txt", Records(s, "item-mode shop", ModeShop) + MallCatalogue()},
+      {"DATA\\ScoreModeShop.txt", Records(s, "score-mode shop", ScoreShop) + ScoreCatalogue()},
       {"DATA\\EightGates1.txt", Records(s, "eight gates", Gate)},
       {"DATA\\EightGates2.txt", FirstKindGates()},
       {"DATA\\EightGates3.txt", Empty("more gates")},

@@ -1073,6 +1073,56 @@ const std::vector<SampleText> kEnhanceNames = {
 
 // The battle-skill windows' boards, bars, slots and skill faces; the eight-gates ring with its
 // closed and opened gates, tier backgrounds, kind arrows and the gate board; the stage time list.
+// The item mall (menu 1): tabs, categories, buttons, refusals, balances, the information pages,
+// its pictures (goods pictures of the catalogue's items, badges, price icons, the list frame).
+const std::vector<SampleText> kMallNames = {
+    {21240, "熱賣"}, {20843, "裝備"}, {20842, "道具"}, {21241, "寵物"}, {21242, "其他"}, {20846, "收藏"},
+    {20845, "說明"}, {21257, "全部"}, {21243, "武器"}, {21244, "防具"}, {21245, "飾品"}, {21246, "藥水"},
+    {21247, "卷軸"}, {21248, "材料"}, {21249, "坐騎"}, {21250, "寵物"}, {21251, "寵物食物"}, {21252, "寵物裝備"},
+    {21253, "寵物藥水"}, {21254, "寵物卷軸"}, {21256, "外觀"}, {21258, "時裝"}, {21259, "特殊"}, {21260, "禮包"},
+    {20850, "購買"}, {20851, "贈送"}, {20852, "收藏"}, {20853, "移除"}, {20854, "確定要購買嗎？"},
+    {20855, "收藏已滿。"}, {20856, "已經收藏了。"}, {20857, "已加入收藏。"}, {20858, "點數不足。"},
+    {20859, "請輸入對方的名字："}, {20860, "%s 送的禮物"}, {20868, "請先選擇物品。"}, {24505, "積分不足。"},
+    {5000097, "一次最多只能購買 %d 份。"}, {20847, "重新整理"},
+    {20848, "商城裡的物品用點數購買，買到的物品會放在倉庫，右鍵點選倉庫裡的物品即可取出。"},
+    {24502, "商店裡的物品用積分購買。"}, {5000004, "有限量的物品用第二種積分購買。"}, {5000005, "限量用完後就不能再買了。"},
+    {20840, "倉庫"}, {20849, "點數"}, {24503, "積分"}, {24504, "限量積分"}, {21307, "已售完"}, {20685, "背包已滿。"},
+};
+
+void AddMallPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  for (int t = 0; t < 8; ++t)
+    add("Shape\\Menu\\itemMallSel8_" + std::to_string(t + 1) + ".SHP", [t] {
+      Canvas c(944, 28);
+      c.Rect(0, 26, 943, 27, kGold);
+      c.Bevel(118 * t + 1, 1, 118 * t + 117, 27, Rgb(110, 90, 50), false);
+      return c.p;
+    });
+  add("Shape\\Menu\\itemMallList.SHP", [] { return Frame(319, 81, Rgb(28, 32, 48)); });
+  add("Shape\\Menu\\itemMallGoldIcon.SHP", [] {
+    return Icon(28, 28, Rgb(40, 40, 70), [](Canvas& c) { c.Ellipse(14, 14, 9, 9, Rgb(120, 200, 250)); }, false);
+  });
+  add("Shape\\Menu\\ScoreGoldIcon.SHP", [] {
+    return Icon(22, 22, Rgb(60, 50, 20), [](Canvas& c) { c.Ellipse(11, 11, 7, 7, kGold); }, false);
+  });
+  add("Shape\\Menu\\ScoreGoldIcon2.SHP", [] {
+    return Icon(22, 22, Rgb(60, 20, 50), [](Canvas& c) { c.Ellipse(11, 11, 7, 7, Rgb(230, 120, 200)); }, false);
+  });
+  static const std::uint16_t kBadgeColours[3] = {Rgb(230, 60, 50), Rgb(60, 200, 90), Rgb(240, 200, 40)};
+  static const char* const kBadgeNames[3] = {"New", "Cheap", "Suggest"};
+  for (int b = 0; b < 3; ++b)
+    add(std::string("Shape\\Menu\\itemMall") + kBadgeNames[b] + ".shp",
+        [b] { return Icon(24, 14, kBadgeColours[b], [](Canvas&) {}); });
+  // The goods pictures of the catalogue's items: the potion, the sword and the arrows.
+  static const std::pair<int, std::uint16_t> kGoods[3] = {
+      {1001, Rgb(180, 190, 210)}, {1010, Rgb(220, 60, 60)}, {1020, Rgb(150, 110, 60)}};
+  for (const auto& [code, colour] : kGoods) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Shape\\Item\\Big\\%04d.SHP", code);
+    const std::uint16_t tone = colour;
+    add(name, [tone] { return Icon(70, 70, Rgb(24, 24, 36), [tone](Canvas& c) { c.Ellipse(35, 35, 24, 24, tone); }); });
+  }
+}
+
 void AddEnhancePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   add("Shape\\Menu\\fs_01.SHP", [] { return Frame(650, 470); });
   add("Shape\\Menu\\fs_02.SHP", [] { return Frame(150, 190, Rgb(36, 40, 64)); });
@@ -2279,6 +2329,7 @@ const std::map<std::string, Painter>& Painters() {
     AddRoomSkillPainters(add);
     AddHelpPainters(add);
     AddEnhancePainters(add);
+    AddMallPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {
@@ -2586,6 +2637,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), SynthesisNameTexts().begin(), SynthesisNameTexts().end());
     t.insert(t.end(), kCityNames.begin(), kCityNames.end());
     t.insert(t.end(), kQuizNames.begin(), kQuizNames.end());
+    t.insert(t.end(), kMallNames.begin(), kMallNames.end());
     return t;
   }();
   return all;

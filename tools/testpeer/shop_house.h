@@ -42,6 +42,7 @@
 // (4102). Publishing an own stall (3117) is answered with an empty 4102.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/testpeer/mail_house.h"
@@ -101,6 +102,19 @@ class ShopHouse {
   } offer_[18];
   uint32_t offerMoney_ = 0;
   bool trading_ = false;
+  // The item mall (shop_house_mall.cpp): opening (3219) is answered with the quotas (3262), the
+  // storage request (3221) with the storage box (4166: three potions from the passer-by and ten
+  // arrows); a purchase for oneself (3220) puts its quantity into the bag (4096), a gift
+  // changes nothing; taking from storage (3223) moves the goods into the named empty bag slot
+  // (4096, then the new 4166). False when the code is not the mall's.
+  bool OnMallRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
+  struct MallGood {
+    uint32_t id = 0;
+    uint16_t code = 0, count = 0;
+    std::string sender;
+  };
+  std::vector<MallGood> mallStorage_ = {{0x5001, 1010, 3, "路人"}, {0x5002, 1020, 10, ""}};
+  Bytes MallStorageMessage() const;
 };
 
 // The 4071 payload the house sends (tests).

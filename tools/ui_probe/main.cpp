@@ -80,6 +80,7 @@ void Usage(FILE* to) {
                "    relogin: the game directory's server.ini names it too, for the logins after a logout)\n"
                "  road auction (the same road, its account with server option flag 1: the auction and shortcut)\n"
                "  road stall (the same road with server option flag 1, the passer-by keeping a stall)\n"
+               "  road mall (the same road with server option flag 1 and 1000 mall points)\n"
                "  road gates (the same with flag 1, the first character at level 140 with battle skills and eight gates)\n"
                "  road city (the same road with the city-management NPC in view, the first character in force 1)\n"
                "  include FILE (the commands of FILE, beside the scenario; one level)\n"

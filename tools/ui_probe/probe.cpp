@@ -1356,13 +1356,15 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // in view, the first character in force 1 (sample_road.h).
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
-                           a[0] != "city"))
+                           a[0] != "city" && a[0] != "mall"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
     if (a.size() == 1 && a[0] == "stall") extra = "server-flags 3\nafter 3003 send 4022 hex:010000000b00000001e1f50500040000\n";
     if (a.size() == 1 && a[0] == "gates") extra = "server-flags 1\n" + testpeer::SampleRoadGateText();
     if (a.size() == 1 && a[0] == "city") extra = testpeer::SampleRoadCityDirectives();
+    // "road mall": flag 1 (the item mall) and 1000 mall points.
+    if (a.size() == 1 && a[0] == "mall") extra = "server-flags 1\naccount-value 1000\n";
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);

@@ -7,5 +7,4 @@
 #include "engine/platform/neighbour_calls.h"
 
 QV_WEAK void Win_PickList_OpenFor(std::int32_t) {}
-QV_WEAK void Win_Mall_SetPromptText(const char*) {}
 QV_WEAK void Win_PickList_Refresh() {}
