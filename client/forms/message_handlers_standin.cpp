@@ -1,4 +1,4 @@
-// Least stand-in for the message handlers of the forms until they land (the change-response and alchemy forms): every code of
+// Least stand-in for the message handlers of the forms until they land (the change-response form): every code of
 // theirs is registered with this one handler, which takes the message and does nothing.
 // Weak, so the real handler rows replace it wherever they are linked.
 

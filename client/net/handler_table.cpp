@@ -35,6 +35,7 @@
 #include "client/windows/trade/npc_services.h"
 #include "client/windows/trade/synthesis.h"
 #include "client/forms/form_listeners.h"
+#include "client/forms/alchemy_forms.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -163,7 +164,7 @@ const HandlerRow kHandlerRows[] = {
     {3272, 8, &Form_OnServerMessage},  // MsgChangeResponseTimer
     {3274, 8, &Form_OnServerMessage},  // MsgChangeResponseEntries
     {3275, 8, &Form_OnServerMessage},  // MsgChangeResponseNotice
-    {3280, 8, &Form_OnServerMessage},  // MsgAlchemyRequest
+    {3280, 8, &Form_OnAlchemyResult},  // MsgAlchemyRequest
     {4173, 8, &Form_ListenerHandler},  // MsgItemKeyData
     {4183, 8, &Form_ListenerHandler},  // MsgAuctionReply7
     {4185, 8, &Form_ListenerHandler},  // MsgAuctionReply9

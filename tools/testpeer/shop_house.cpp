@@ -142,7 +142,8 @@ std::vector<ShopPush> ShopHouse::OnRequest(uint16_t code, uint32_t serial, const
       if (request.size() == 4) out.push_back({kResurrected, Words({static_cast<uint32_t>(Get32(request, 0))}), 0});
       break;
     default:
-      if (!OnBagRequest(code, request, &out) && !OnStallRequest(code, request, &out) && !OnCraftRequest(code, request, &out))
+      if (!OnBagRequest(code, request, &out) && !OnStallRequest(code, request, &out) && !OnCraftRequest(code, request, &out) &&
+          !OnAlchemyRequest(code, request, &out))
         OnTradeRequest(code, request, &out);
       break;
   }

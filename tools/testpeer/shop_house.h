@@ -80,6 +80,8 @@ class ShopHouse {
   // The crafting shop's entrance and synthesis (shop_house_craft.cpp); false when the request
   // is not theirs.
   bool OnCraftRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
+  // The crafting shop's alchemy answers (shop_house_alchemy.cpp); false when the code is not 3280.
+  bool OnAlchemyRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
   Slot* FindUid(uint32_t uid);
   Slot* StackOrFree(uint16_t code);
   void PushSlot(const Slot* s, std::vector<ShopPush>* out);

@@ -12,6 +12,7 @@
 #include "client/itemtext/item_tip.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
+#include "client/windows/trade/synthesis.h"
 #include "client/menu/window_elements.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/pregame_session.h"
@@ -381,7 +382,8 @@ constexpr std::int32_t kStageList = 1, kStageRows = 14;
 
 struct StageTimesWindow : TradeWindow {
   TradeList list;
-  StageTimesWindow() : TradeWindow({.drag = true}) {}
+  // The synthesis picker (menu 45) opens over the list's place: the list stays put meanwhile.
+  StageTimesWindow() : TradeWindow({.drag = true, .dragUnlessOpen = MenuId_SynthesisPickerA}) {}
 
   void Build(WindowRef& w) override {
     list.Build(w, kStageList, 35, 125, 1, kStageRows, 203, 25, kStageTimeEntries);
