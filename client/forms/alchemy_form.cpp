@@ -28,7 +28,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/hud_frames.h"
+#include "client/itemtext/item_icons.h"
 #include "client/world/safe_format.h"
 #include "client/windows/trade/battle_skill.h"
 #include "client/windows/trade/npc_shop.h"
@@ -260,7 +260,7 @@ void hItemColumn::Draw() {
     hasIcon = true;
     if (hot && (colFlags & kAlchemyColDropTip) != 0) Trade_ShowCellTip(e, item);
   } else if (HasPreview()) {
-    Hud_DrawItemIcon(&preview, x, y, e->plane);
+    ItemText_DrawItemIcon(&preview, x, y, e->plane);
     hasIcon = true;
     if ((colFlags & kAlchemyColCount) != 0)
       Menu_DrawDigits(Shape_FindByName("Shape\\Menu\\s0.SHP"), x + 27, y + 24, e->plane, AlchemyItemCountOf(&preview));
@@ -278,17 +278,10 @@ void hItemColumn::Draw() {
     Form_AnimStep(&sparkle);
     Form_AnimDraw(&sparkle);
   }
-  auto border = [&](std::uint32_t colour) {
-    for (std::int32_t k = 0; k < 3; ++k) {
-      Menu_FillBox(x + k, y + k, x + 38 - k, y + k + 1, e->plane, colour, kFillSolid);
-      Menu_FillBox(x + k, y + 37 - k, x + 38 - k, y + 38 - k, e->plane, colour, kFillSolid);
-      Menu_FillBox(x + k, y + k, x + k + 1, y + 38 - k, e->plane, colour, kFillSolid);
-      Menu_FillBox(x + 37 - k, y + k, x + 38 - k, y + 38 - k, e->plane, colour, kFillSolid);
-    }
-  };
-  if ((colFlags & kAlchemyColSelectable) != 0 && selected) border(0xffe0);
+
+  if ((colFlags & kAlchemyColSelectable) != 0 && selected) Form_DrawBorder(x, y, 38, 38, e->plane, 0xffe0, 3);
   if ((colFlags & kAlchemyColAdjust) != 0) {
-    border(2047);
+    Form_DrawBorder(x, y, 38, 38, e->plane, 2047, 3);
     arrow.x = x - px + 4;
     arrow.y = y - py + 4;
     Form_AnimStep(&arrow);

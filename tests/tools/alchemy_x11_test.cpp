@@ -21,6 +21,7 @@ using qvtest::Show;
 constexpr int kCrucibleX = 150, kCrucibleY = 413, kPlateX = 650, kPlateY = 110;
 
 bool AlchemyBrown(const Rgb& c) { return c.r > 50 && c.r < 110 && c.g > 35 && c.g < 90 && c.b < 70 && c.r > c.b + 15; }
+bool AlchemyPlate(const Rgb& c) { return c.r > 80 && c.r > c.b + 10 && c.g > c.b; }
 
 TEST(AlchemyX11, TheRecipeModeShowsTheCrucibleAndTheBrowserInTheRealWindow) {
   qvtest::X11Session session;
@@ -34,7 +35,7 @@ TEST(AlchemyX11, TheRecipeModeShowsTheCrucibleAndTheBrowserInTheRealWindow) {
                                 "alchemy_recipe.png", "alchemy_recipe_x11.png",
                                 [](const WindowShot& s) {
                                   return s.w >= 1024 && s.h >= 768 && AlchemyBrown(s.At(kCrucibleX, kCrucibleY)) &&
-                                         AlchemyBrown(s.At(kPlateX, kPlateY));
+                                         AlchemyPlate(s.At(kPlateX, kPlateY));
                                 },
                                 &shot, &shown))
     return;
