@@ -87,6 +87,7 @@ class hFormMenuCombo : public hForm {
 
  private:
   hComboColumn* MakeColumn(std::int32_t command, hComboColumn** chosen, std::int32_t index, std::int32_t y0);
+  void ToggleList(std::vector<hComboColumn*>& list);
   void ToggleClasses();
   void ToggleTypes();
   void ChooseClass();
@@ -149,9 +150,9 @@ void hFormMenuCombo::HideLists() {
   for (hComboColumn* c : types_) c->Park();
 }
 
-void hFormMenuCombo::ToggleClasses() {
-  for (hComboColumn* c : types_) c->Park();
-  for (hComboColumn* c : classes_) {
+// A drop-down list opens (its buttons with a name show, the others stay away) or closes.
+void hFormMenuCombo::ToggleList(std::vector<hComboColumn*>& list) {
+  for (hComboColumn* c : list) {
     if (!c->shown() && !c->name.empty()) {
       c->Show(true);
       c->SetPos(c->shownX, c->shownY);
@@ -161,17 +162,14 @@ void hFormMenuCombo::ToggleClasses() {
   }
 }
 
+void hFormMenuCombo::ToggleClasses() {
+  for (hComboColumn* c : types_) c->Park();
+  ToggleList(classes_);
+}
+
 void hFormMenuCombo::ToggleTypes() {
   for (hComboColumn* c : classes_) c->Park();
-  if (chosenClass_ == nullptr) return;
-  for (hComboColumn* c : types_) {
-    if (!c->shown() && !c->name.empty()) {
-      c->Show(true);
-      c->SetPos(c->shownX, c->shownY);
-    } else {
-      c->Park();
-    }
-  }
+  if (chosenClass_ != nullptr) ToggleList(types_);
 }
 
 void hFormMenuCombo::ChooseClass() {

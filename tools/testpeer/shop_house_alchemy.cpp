@@ -2,7 +2,7 @@
 // sample book is made from the bag (success), a dismantling finds the server busy (-98), and
 // the other modes are refused with an error code the form prints as it stands (3).
 
-#include <algorithm>
+#include <cstring>
 
 #include "tools/testpeer/shop_house.h"
 
@@ -16,12 +16,10 @@ constexpr int32_t kAlchemyBusy = -98, kAlchemyRefused = 3;
 
 uint32_t AlchemyGet32(const Bytes& b, std::size_t at) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
+  std::memcpy(&v, b.data() + at, 4);  // the request's length was checked
   return v;
 }
-void AlchemyPut(Bytes& b, std::size_t at, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
+void AlchemyPut(Bytes& b, std::size_t at, uint32_t v, std::size_t bytes) { std::memcpy(b.data() + at, &v, bytes); }
 
 // The recipes of the sample book the road makes: entry, product, count, materials.
 struct AlchemyRoadRecipe {
@@ -67,23 +65,9 @@ bool ShopHouse::OnAlchemyRequest(uint16_t code, const Bytes& request, std::vecto
     return true;
   }
   std::vector<const Slot*> changed;
-  for (const auto& part : r->parts) {
-    int32_t need = part[0] == 0 ? 0 : part[1];
-    for (Slot& s : bag) {
-      if (need == 0) break;
-      if (s.count == 0 || s.code != part[0]) continue;
-      const int32_t take = std::min<int32_t>(need, s.count);
-      s.count = static_cast<uint16_t>(s.count - take);
-      if (s.count == 0) s.code = 0;
-      need -= take;
-      changed.push_back(&s);
-    }
-  }
-  if (Slot* s = StackOrFree(r->product)) {
-    if (s->count == 0) *s = Slot{r->product, 0, nextUid_++};
-    s->count = static_cast<uint16_t>(s->count + r->count);
-    changed.push_back(s);
-  }
+  for (const auto& part : r->parts)
+    if (part[0] != 0) TakeFromBag(part[0], part[1], &changed);
+  AddToBag(r->product, r->count, &changed);
   for (const Slot* s : changed) PushSlot(s, out);
   out->push_back({kAlchemyCode, AlchemyAnswer(mode, r->product, r->count, 0), 0});
   return true;
