@@ -16,6 +16,7 @@
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
+#include "client/windows/trade/eight_gates.h"
 #include "engine/platform/byte_reader.h"
 
 namespace {
@@ -368,9 +369,11 @@ AuctionRequest Auction_EncodeWithdraw(std::uint32_t amount) {
   return r;
 }
 
+// The eight gates' timer sends the same request: one encoder for both.
 AuctionRequest Auction_EncodeUseSpecialItem() {
-  AuctionRequest r = AuctionMakeRequest(3301, 2, true);
-  StoreLe16(r.bytes.data(), 1);
+  AuctionRequest r = AuctionMakeRequest(kMsgUseSpecialItem, 0, true);
+  const auto bytes = Win_EightGates_EncodeUseSpecialItem();
+  r.bytes.assign(bytes.begin(), bytes.end());
   return r;
 }
 

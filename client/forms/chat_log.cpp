@@ -1,6 +1,7 @@
 // The chat log and its filter and subtitle forms (see chat_log.h).
 
 #include "client/forms/chat_log.h"
+#include "client/forms/alchemy_forms.h"
 #include "client/forms/help_browser.h"
 #include "client/forms/item_key_form.h"
 #include "client/forms/prize_wheel.h"
@@ -417,6 +418,7 @@ void Form_RegisterWindows() {
   Form_RegisterHelpWindows();
   Form_RegisterItemKeyWindows();
   Form_RegisterWheelWindows();
+  Form_RegisterAlchemyWindows();
 }
 
 bool Form_WideSubtitleOpen() { return g_log.subtitle != nullptr; }

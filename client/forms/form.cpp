@@ -362,3 +362,13 @@ SceneObject* Form_OpenPlaced(hForm* form, const FormPlacement& p) {
   if (p.width > 0 || p.height > 0) form->SetHitSize(p.width, p.height);
   return w;
 }
+
+void Form_DrawBorder(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t plane,
+                     std::uint32_t colour, std::int32_t width) {
+  for (std::int32_t k = 0; k < width && 2 * k < w && 2 * k < h; ++k) {
+    Menu_FillBox(x + k, y + k, x + w - k, y + k + 1, plane, colour, kFillSolid);
+    Menu_FillBox(x + k, y + h - k - 1, x + w - k, y + h - k, plane, colour, kFillSolid);
+    Menu_FillBox(x + k, y + k, x + k + 1, y + h - k, plane, colour, kFillSolid);
+    Menu_FillBox(x + w - k - 1, y + k, x + w - k, y + h - k, plane, colour, kFillSolid);
+  }
+}

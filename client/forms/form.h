@@ -182,3 +182,8 @@ SceneObject* Form_Open(const FormPlacement& placement, Args&&... args) {
 
 // The packet a kFormPacket message carries.
 inline const FormPacket* FormPacketOf(std::intptr_t wparam) { return reinterpret_cast<const FormPacket*>(wparam); }
+
+// A frame `width` pixels thick inside the rectangle (x, y, w, h) of the screen on `plane`, in a
+// colour (solid fills).
+void Form_DrawBorder(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t plane,
+                     std::uint32_t colour, std::int32_t width);

@@ -36,10 +36,10 @@
 #include "client/windows/trade/synthesis.h"
 #include "client/forms/form_listeners.h"
 #include "client/forms/quiz.h"
+#include "client/forms/alchemy_forms.h"
 
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
-int Form_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Trade_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Char_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 void Menu_RegisterV38Handlers();
@@ -164,7 +164,7 @@ const HandlerRow kHandlerRows[] = {
     {3272, 8, &Quiz_OnQuestion},  // MsgQuizQuestion
     {3274, 8, &Quiz_OnRanking},  // MsgQuizRanking
     {3275, 8, &Quiz_OnPrize},  // MsgQuizPrize
-    {3280, 8, &Form_OnServerMessage},  // MsgAlchemyRequest
+    {3280, 8, &Form_OnAlchemyResult},  // MsgAlchemyRequest
     {4173, 8, &Form_ListenerHandler},  // MsgItemKeyData
     {4183, 8, &Form_ListenerHandler},  // MsgAuctionReply7
     {4185, 8, &Form_ListenerHandler},  // MsgAuctionReply9

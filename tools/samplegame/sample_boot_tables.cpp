@@ -3,6 +3,7 @@
 #include "tools/samplegame/sample_boot_tables.h"
 
 #include "tools/samplegame/sample_synthesis.h"
+#include "tools/samplegame/sample_alchemy.h"
 
 #include <strings.h>
 
@@ -228,7 +229,7 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"data\\BattleSkill.txt", BattleSkills()},
       {"data\\BattleSkillBook.txt", BattleSkillBooks()},
       {"data\\Table_BattleSkillLevelUp.txt", BattleSkillLevels()},
-      {"data\\BattleSkillDismantling.txt", Empty("battle skill dismantling")},
+      {"data\\BattleSkillDismantling.txt", SampleBattleSkillDismantling()},
   };
 }
 

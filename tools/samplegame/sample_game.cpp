@@ -5,6 +5,7 @@
 #include "tools/samplegame/sample_boot_tables.h"
 #include "tools/samplegame/sample_tables.h"
 #include "tools/samplegame/sample_help.h"
+#include "tools/samplegame/sample_alchemy.h"
 #include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_screens.h"
 
@@ -617,6 +618,8 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   data.push_back({"Data\\helpex.txt", SampleHelpFile()});
   data.push_back({"Data\\taibai.txt", SampleTaibaiFile()});
   data.push_back({"Data\\faq.xml", SampleFaqFile()});
+  data.push_back({"Data\\Alchemy.txt", SampleAlchemyFile()});
+  data.push_back({"Data\\Alchemy_Option.txt", SampleAlchemyOptionFile()});
   if (std::string e = ScreenPictures(&data); !e.empty()) return e;
 
   struct ArchiveFile {

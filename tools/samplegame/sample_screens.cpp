@@ -1,6 +1,7 @@
 #include "tools/samplegame/sample_screens.h"
 
 #include "tools/samplegame/sample_synthesis.h"
+#include "tools/samplegame/sample_alchemy.h"
 
 #include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_figures.h"
@@ -602,7 +603,7 @@ const std::vector<SampleText> kQuizNames = {
     {21442, "請先抽出獎品組再切換自動。"}, {24112, "恭喜獲得 %s %d 個！"}, {21384, "PK排行"},
     {21448, "選擇城池"}, {21449, "確定"}, {21473, "益智問答即將開始，要參加嗎？"}, {21474, "益智問答"},
     {21475, "剩餘 %d 秒"}, {21476, "第 %d 題 / 共 %d 題"}, {21477, "得分"}, {21478, "名次"},
-    {21479, "問答獎品：%s %d 個"}, {21480, "提示A：縮短思考。提示B：刪去一個錯誤答案。每種提示全場限用三次。"},
+    {21480, "提示A：縮短思考。提示B：刪去一個錯誤答案。每種提示全場限用三次。"},
     {21481, "排行"}, {21482, "益智問答已經結束。"}, {950000, "我想參加益智問答。"}, {950001, "我想選擇城池。"},
     {950002, "問答馬上開始，請留意邀請。"}, {950003, "請在清單裡選一座城。"}, {950004, "綠野城"},
     {950005, "河港城"},
@@ -1038,6 +1039,8 @@ const std::vector<SampleText> kEnhanceNames = {
     {5000373, "開啟"}, {5000383, "休門"}, {5000384, "生門"}, {5000385, "傷門"}, {5000386, "杜門"},
     {5000387, "景門"}, {5000388, "死門"}, {5000389, "驚門"}, {5000390, "開門"}, {5000391, "第 %d 重"},
     {5000392, "突破 %d 重"}, {5000395, "金錢不足，需要 %u。"}, {5000396, "功勳不足，需要 %d。"},
+    // The ring's set tip: its title, a set's level and experience lines, the defence bonus label.
+    {5000400, "八門套裝效果"}, {5000401, "全門達到 %d 級"}, {5000402, "經驗加成 %d%%"}, {24029, "防禦力"},
     {5000399, "選擇主材料與輔助材料後升級。"}, {5000404, "此門已達最高等級。"}, {5000405, "此門尚未開啟。"},
     {5000407, "尚不能進入下一層八門。"}, {5000408, "升級失敗時材料會消失。"}, {5000410, "八門狀態"},
     {5000411, "剩餘時間 %d:%02d:%02d"}, {5000425, "八門狀態將在 %d 分鐘後結束。"}, {5000428, "開啟八門以獲得加成"},
@@ -2486,6 +2489,62 @@ const std::map<std::string, Painter>& Painters() {
     // The stage masks the scene start hands to the renderer.
     add("SPL\\STAGE000.SHP", StageMask);
     add("SPL\\STAGE001.SHP", StageMask);
+    // The alchemy form: the crucible under the result row, the browser's title plate, the
+    // columns' sparkle and arrow, and the effects (bubbles, waiting circle, success light and
+    // sun, failure burst), each frame a file of its own, centred on its hot spot.
+    add("Shape\\Menu\\synBG.SHP", [] {
+      Canvas c(200, 90);
+      c.Ellipse(100, 45, 98, 43, Rgb(70, 56, 40));
+      c.Ellipse(100, 45, 98, 43, Rgb(150, 120, 70), 3);
+      return c.p;
+    });
+    add("Shape\\Menu\\012title2.SHP", [] { return Button(80, 24, Rgb(70, 60, 40), false); });
+    for (int f = 0; f < 2; ++f)
+      add("Shape\\Menu\\Sym\\Ani008_" + std::to_string(f + 1) + ".SHP", [f] {
+        Canvas c(38, 38);
+        const std::uint16_t ink = f == 0 ? Rgb(255, 240, 150) : Rgb(200, 180, 90);
+        c.Line(19, 6 + 3 * f, 19, 32 - 3 * f, ink);
+        c.Line(6 + 3 * f, 19, 32 - 3 * f, 19, ink);
+        return c.p;
+      });
+    add("Shape\\Menu\\arr.shp", [] {
+      Canvas c(16, 16);
+      for (int r = 0; r < 6; ++r) c.Rect(8 - r, 4 + r, 8 + r, 4 + r, Rgb(250, 220, 80));
+      return c.p;
+    });
+    // The alchemy items' icons: essences, stones and charms, the two items to put in, the scroll.
+    static const int kAlchemyItems[] = {7711, 7712, 7713, 7714, 7715, 7741, 9843, 9844, 2250, 2251, 2252};
+    for (int k = 0; k < 11; ++k)
+      add("Shape\\Item\\" + std::to_string(kAlchemyItems[k]) + ".shp", [k] {
+        return Icon(34, 34, Rgb(36, 40, 56), [k](Canvas& c) {
+          if (k == 8) {
+            c.Line(8, 26, 26, 8, Rgb(200, 210, 230), 3);
+          } else if (k == 9) {
+            c.Rect(9, 8, 25, 27, Rgb(120, 130, 150));
+          } else if (k == 10) {
+            c.Rect(9, 6, 25, 28, Rgb(220, 200, 150));
+          } else {
+            c.Ellipse(17, 17, 9, 9, Rgb(80 + 15 * k, 200 - 12 * k, 120 + 10 * k));
+          }
+        });
+      });
+    auto alchemyFrames = [&add](const char* format, int first, int frames, int size, std::uint16_t ink, bool ring) {
+      for (int f = 0; f < frames; ++f) {
+        char name[64];
+        std::snprintf(name, sizeof name, format, first + f);
+        add(name, [f, frames, size, ink, ring] {
+          Canvas c(size, size, size / 2, size / 2);
+          const int r = std::max(2, size / 2 * (f + 2) / (frames + 1));
+          c.Ellipse(size / 2, size / 2, r, r, ink, ring ? 2 : 0);
+          return c.p;
+        });
+      }
+    };
+    alchemyFrames("Shape\\Mag\\043\\B%04d.SHP", 1, 8, 12, Rgb(150, 210, 255), true);
+    alchemyFrames("Shape\\Mag\\489\\01\\MAGIC29%04d.SHP", 0, 3, 60, Rgb(120, 160, 255), true);
+    alchemyFrames("Shape\\Mag\\484\\01\\yellow%04d.SHP", 1, 8, 80, Rgb(255, 230, 90), false);
+    alchemyFrames("Shape\\Mag\\462\\sun\\s%02d.SHP", 1, 8, 90, Rgb(255, 170, 40), true);
+    alchemyFrames("Shape\\Mag\\Effect\\Burst\\C%04d.SHP", 1, 6, 80, Rgb(230, 80, 40), false);
     return t;
   }();
   return table;
@@ -2635,6 +2694,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kBoardNames.begin(), kBoardNames.end());
     t.insert(t.end(), kEnhanceNames.begin(), kEnhanceNames.end());
     t.insert(t.end(), SynthesisNameTexts().begin(), SynthesisNameTexts().end());
+    t.insert(t.end(), AlchemyNameTexts().begin(), AlchemyNameTexts().end());
     t.insert(t.end(), kCityNames.begin(), kCityNames.end());
     t.insert(t.end(), kQuizNames.begin(), kQuizNames.end());
     t.insert(t.end(), kMallNames.begin(), kMallNames.end());
@@ -2784,6 +2844,10 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
   entries->push_back({"wav\\comm\\throw1.wav", Wave16(kRate, sweep(0.15, 1400, 600))});
   // The prize wheel's step tick.
   entries->push_back({"wav\\menu\\chord11.wav", Wave16(kRate, sweep(0.05, 1800, 1500))});
+  // Alchemy: the start's hum, the success chime and the failure burst.
+  entries->push_back({"WAV\\Mag\\004\\S02.wav", Wave16(kRate, sweep(0.3, 300, 500))});
+  entries->push_back({"WAV\\Mag\\007\\s01.wav", Wave16(kRate, sweep(0.4, 700, 1500))});
+  entries->push_back({"WAV\\Mag\\effect\\Burst\\S03.WAV", Wave16(kRate, burst(0.35, 12, 23))});
   for (int voice = 0; voice < 2; ++voice)
     for (int k = 0; k < 3; ++k) {
       const double base = (voice == 0 ? 220 : 330) + 20 * k;

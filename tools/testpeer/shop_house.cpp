@@ -143,7 +143,8 @@ std::vector<ShopPush> ShopHouse::OnRequest(uint16_t code, uint32_t serial, const
       break;
     default:
       if (!OnBagRequest(code, request, &out) && !OnStallRequest(code, request, &out) && !OnCraftRequest(code, request, &out) &&
-          !OnMallRequest(code, request, &out))
+          !OnMallRequest(code, request, &out) &&
+          !OnAlchemyRequest(code, request, &out))
         OnTradeRequest(code, request, &out);
       break;
   }

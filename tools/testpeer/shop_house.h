@@ -82,6 +82,12 @@ class ShopHouse {
   // The crafting shop's entrance and synthesis (shop_house_craft.cpp); false when the request
   // is not theirs.
   bool OnCraftRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
+  // The crafting shop's alchemy answers (shop_house_alchemy.cpp); false when the code is not 3280.
+  bool OnAlchemyRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
+  // Takes `need` of an item from the bag's stacks, and adds `count` of one to a stack or a free
+  // slot; each slot touched is noted in `changed` (shop_house_craft.cpp).
+  void TakeFromBag(uint16_t code, int32_t need, std::vector<const Slot*>* changed);
+  void AddToBag(uint16_t code, int32_t count, std::vector<const Slot*>* changed);
   Slot* FindUid(uint32_t uid);
   Slot* StackOrFree(uint16_t code);
   void PushSlot(const Slot* s, std::vector<ShopPush>* out);

@@ -78,25 +78,9 @@ bool ShopHouse::OnCraftRequest(uint16_t code, const Bytes& request, std::vector<
     if (held < part[1] * times) return true;
   }
   std::vector<const Slot*> changed;
-  for (const auto& part : r->parts) {
-    int32_t need = part[0] == 0 ? 0 : part[1] * times;
-    for (Slot& s : bag) {
-      if (need == 0) break;
-      if (s.count == 0 || s.code != part[0]) continue;
-      const int32_t take = std::min<int32_t>(need, s.count);
-      s.count = static_cast<uint16_t>(s.count - take);
-      if (s.count == 0) s.code = 0;
-      need -= take;
-      changed.push_back(&s);
-    }
-  }
-  if (r->result != 0) {
-    if (Slot* s = StackOrFree(r->result)) {
-      if (s->count == 0) *s = Slot{r->result, 0, nextUid_++};
-      s->count = static_cast<uint16_t>(s->count + times);
-      changed.push_back(s);
-    }
-  }
+  for (const auto& part : r->parts)
+    if (part[0] != 0) TakeFromBag(part[0], part[1] * times, &changed);
+  if (r->result != 0) AddToBag(r->result, times, &changed);
   for (const Slot* s : changed) PushSlot(s, out);
   Bytes outcome(16, 0);
   CraftPut(outcome, 0, 1, 4);
@@ -104,6 +88,26 @@ bool ShopHouse::OnCraftRequest(uint16_t code, const Bytes& request, std::vector<
   CraftPut(outcome, 8, 1, 4);
   out->push_back({kCraftProperties, outcome, 0});
   return true;
+}
+
+void ShopHouse::TakeFromBag(uint16_t code, int32_t need, std::vector<const Slot*>* changed) {
+  for (Slot& s : bag) {
+    if (need <= 0) break;
+    if (s.count == 0 || s.code != code) continue;
+    const int32_t take = std::min<int32_t>(need, s.count);
+    s.count = static_cast<uint16_t>(s.count - take);
+    if (s.count == 0) s.code = 0;
+    need -= take;
+    changed->push_back(&s);
+  }
+}
+
+void ShopHouse::AddToBag(uint16_t code, int32_t count, std::vector<const Slot*>* changed) {
+  if (Slot* s = StackOrFree(code)) {
+    if (s->count == 0) *s = Slot{code, 0, nextUid_++};
+    s->count = static_cast<uint16_t>(s->count + count);
+    changed->push_back(s);
+  }
 }
 
 }  // namespace testpeer

@@ -6,12 +6,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/itemtext/item_tip.h"
+#include "client/itemtext/tip_cache.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
 #include "client/menu/window_elements.h"
+#include "client/script/script_host.h"
+#include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/battle_skill_table.h"
 #include "client/tables/game_state.h"
@@ -198,7 +202,8 @@ struct OverviewWindow : TradeWindow {
         tip += '#';
         if (const char* t = Text_GetName(id)) tip += t;
       }
-      w.Text(tip.c_str(), 640, 30, 300, 23 * 7 + 18, 2);
+      // As high as the button and 23 pixels for each of the first six added lines.
+      Win_DrawTipBox(w.x() + 590 + 50, w.y() + 30, 18 + 23 * 6, 23, tip.c_str());
     }
   }
 
@@ -809,4 +814,24 @@ void Win_BattleSkill_RegisterWindows() {
   Menu_SetWindowFunctions(kMenuA, &Win_BattleSkill104_Open, nullptr);
   Menu_SetWindowFunctions(kMenuB, &Win_BattleSkill105_Open, nullptr);
   Menu_SetWindowFunctions(kMenuC, &Win_BattleSkill106_Open, nullptr);
+}
+
+void Win_DrawTipBox(std::int32_t x, std::int32_t y, std::int32_t height, std::int32_t lineHeight, const char* text) {
+  if (text == nullptr || *text == '\0') return;
+  std::vector<std::string> lines;
+  for (const char* p = text;;) {
+    const char* hash = std::strchr(p, '#');
+    lines.emplace_back(p, hash != nullptr ? hash : p + std::strlen(p));
+    if (hash == nullptr) break;
+    p = hash + 1;
+  }
+  std::int32_t width = 0;
+  for (const std::string& l : lines) width = std::max(width, Text_MeasureWidth(l.c_str(), 2, 0));
+  width += 16;
+  Native_DrawSprite(0x61000000u, 0, 0, -1, kTipPlane, 0xC0000u, 0, 0, x, y, x + width, y + height);
+  std::int32_t lineY = y + 8;
+  for (const std::string& l : lines) {
+    Text_DrawCentered(2, 0, x, lineY, l.c_str(), kTipPlane, 0, 0, 0, 300000, 300000, 0xFFFF, width);
+    lineY += lineHeight;
+  }
 }

@@ -12,6 +12,7 @@
 #include "client/itemtext/item_tip.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
+#include "client/windows/trade/synthesis.h"
 #include "client/menu/window_elements.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/pregame_session.h"
@@ -20,6 +21,7 @@
 #include "client/tables/stage_table.h"
 #include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/bonus_lines.h"
+#include "client/windows/trade/battle_skill.h"
 #include "client/windows/trade/enhance_parts.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/chat_frame.h"
@@ -241,6 +243,12 @@ struct EightGatesRing : TradeWindow {
     for (const GatePicker& p : pickers) p.Draw(w);
     if (Menu_IsMouseInRect(w.x() + 50, w.y() + 400, 34, 34) && item > 0)
       ItemText_ShowItemCodeTip(w.x() + 67, w.y() + 400, 34, item, 1);
+    if (Menu_IsMouseInRect(w.x() + 318, w.y() + 60, 18, 18)) {
+      const std::string tip = Win_EightGates_SetTooltip(kind);
+      std::int32_t lines = 1;
+      for (char c : tip) lines += c == '#' ? 1 : 0;
+      Win_DrawTipBox(w.x() + 318 + 40, w.y() + 60, 24 * lines + 8, 24, tip.c_str());
+    }
   }
 
   void OnPressed(WindowRef& w, std::int32_t id) override {
@@ -381,7 +389,8 @@ constexpr std::int32_t kStageList = 1, kStageRows = 14;
 
 struct StageTimesWindow : TradeWindow {
   TradeList list;
-  StageTimesWindow() : TradeWindow({.drag = true}) {}
+  // The synthesis picker (menu 45) opens over the list's place: the list stays put meanwhile.
+  StageTimesWindow() : TradeWindow({.drag = true, .dragUnlessOpen = MenuId_SynthesisPickerA}) {}
 
   void Build(WindowRef& w) override {
     list.Build(w, kStageList, 35, 125, 1, kStageRows, 203, 25, kStageTimeEntries);
@@ -647,3 +656,32 @@ void Win_EightGates_RegisterWindows() {
   Menu_SetWindowFunctions(kMenuEightGatesSetB, &Win_EightPiece101_Open, nullptr);
 }
 
+
+std::string Win_EightGates_SetTooltip(std::int32_t kind) {
+  const char* head = Text_GetName(5000400);
+  std::string tip = head != nullptr ? head : "";
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    const EightGatesSetRecord* r = Tbl_GetEightGatesSetRecord(3 * (kind - 1) + k);
+    if (r == nullptr) continue;
+    char line[128];
+    const char* level = Text_GetName(5000401);
+    Text_FormatSafe(line, sizeof line, level != nullptr ? level : "", {static_cast<std::int32_t>(r->level)});
+    tip += '#';
+    tip += line;
+    if (r->newExp != 0) {
+      const char* exp = Text_GetName(5000402);
+      Text_FormatSafe(line, sizeof line, exp != nullptr ? exp : "", {static_cast<std::int32_t>(r->newExp)});
+      tip += '#';
+      tip += line;
+    }
+    for (const BonusPair16& pair : r->pairs) {
+      const std::int32_t pairKind = pair.kind, value = pair.value;
+      if (pairKind == 0) break;
+      std::string bonus;
+      Win_SetEffect_AppendLine(bonus, pairKind, value);
+      tip += '#';
+      tip += bonus;
+    }
+  }
+  return tip;
+}

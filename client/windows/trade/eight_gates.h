@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "client/net/message.h"
 
@@ -94,3 +95,8 @@ void* Win_EightPiece100_Open(void* argument = nullptr);
 void* Win_EightPiece101_Open(void* argument = nullptr);
 void* Win_EightGates_Open(void* argument = nullptr);
 void Win_EightGates_RegisterWindows();
+
+// The set tip of a kind (button 12 of menu 100): text 5000400, then for each of the kind's three
+// set records (codes 3 x (kind - 1) + 1 .. + 3) that exists, after a '#', its level line (5000401),
+// its experience line (5000402) when new_exp is not 0 and its bonus lines.
+std::string Win_EightGates_SetTooltip(std::int32_t kind);

@@ -10,6 +10,7 @@
 
 #include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
+#include "client/menu/menu_registry.h"
 #include "client/menu/widgets.h"
 #include "client/net/session.h"
 #include "client/shell/text_tables.h"
@@ -50,7 +51,8 @@ void Trade_WindowProc(SceneObject* window, std::int32_t flags) {
     ElementView view(window);
     if (view.lifeState() == MenuWindow_Active && !(window->stateFlags & kObjFirstFrame)) {
       Menu_UpdatePosition(window, 0);
-      if (t->life().drag && Menu_TrackPress(window)) Hud_ClampWindowPos(window);
+      const bool held = t->life().dragUnlessOpen >= 0 && Menu_Get(t->life().dragUnlessOpen) != nullptr;
+      if (t->life().drag && !held && Menu_TrackPress(window)) Hud_ClampWindowPos(window);
       if (!Obj_IsActive(window)) {
         // A dialog the window opened waits for its answer: nothing to act on.
         if (!t->holdingInput()) {

@@ -48,6 +48,7 @@ struct ListOptionRecord;
 
 struct TradeLife {
   bool drag = false;           // the player drags the window; it is kept on the screen
+  std::int32_t dragUnlessOpen = -1;  // a menu id: no dragging while that menu is open
   bool deafOffline = true;     // no input while the game server is down
 };
 
