@@ -1,5 +1,6 @@
 #include "tools/samplegame/sample_screens.h"
 
+#include "tools/samplegame/sample_org.h"
 #include "tools/samplegame/sample_synthesis.h"
 
 #include "tools/samplegame/sample_layouts.h"
@@ -2522,6 +2523,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kEnhanceNames.begin(), kEnhanceNames.end());
     t.insert(t.end(), SynthesisNameTexts().begin(), SynthesisNameTexts().end());
     t.insert(t.end(), kCityNames.begin(), kCityNames.end());
+    t.insert(t.end(), OrgNameTexts().begin(), OrgNameTexts().end());
     return t;
   }();
   return all;
