@@ -21,6 +21,7 @@
 #include "client/windows/character/boards.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/character/city_windows.h"
+#include "client/windows/character/org_war.h"
 #include "client/windows/character/skill_window.h"
 #include "client/windows/character/soldier_messages.h"
 #include "client/windows/character/status_messages.h"
@@ -255,16 +256,16 @@ const HandlerRow kHandlerRows[] = {
     {4149, 10, &Msg_OnCityTaxNotice},  // MsgCityNoticeB
     {4151, 10, &Win_Soldier_OnNoticeB},  // MsgSoldierNoticeB
     {4154, 10, &Msg_OnBoardText},  // MsgBoardText
-    {4155, 10, &Char_OnServerMessage},  // MsgOrgChoiceList
-    {4156, 10, &Char_OnServerMessage},  // MsgOrgChoiceRefresh
+    {4155, 10, &Win_OrgWar_OnChoiceList},  // MsgOrgChoiceList
+    {4156, 10, &Win_OrgWar_OnChoiceRefresh},  // MsgOrgChoiceRefresh
     {4161, 10, &Msg_OnBoardListB},  // MsgBoardListB
     {4162, 10, &Msg_OnBoardListC},  // MsgBoardListC
     {4164, 10, &Msg_OnArmyQuestion},  // MsgArmyNotice
-    {4168, 10, &Char_OnServerMessage},  // MsgOrgWarList
-    {4169, 10, &Char_OnServerMessage},  // MsgOrgWarInfo
-    {4170, 10, &Char_OnServerMessage},  // MsgOrgWarRecord
-    {4171, 10, &Char_OnServerMessage},  // MsgOrgWarState
-    {4172, 10, &Char_OnServerMessage},  // MsgOrgWarTable
+    {4168, 10, &Win_OrgPvp_OnList},  // MsgOrgWarList
+    {4169, 10, &Win_OrgPvp_OnInfo},  // MsgOrgWarInfo
+    {4170, 10, &Win_OrgPvp_OnRecords},  // MsgOrgWarRecord
+    {4171, 10, &Win_OrgPvp_OnState},  // MsgOrgWarState
+    {4172, 10, &Win_OrgPvp_OnTable},  // MsgOrgWarTable
     {4204, 10, &Msg_OnArmyStatB},  // MsgArmyOnlineNotice
     {4212, 10, &Msg_OnFaithWindowToggle},  // MsgFaithWindowToggle
 };

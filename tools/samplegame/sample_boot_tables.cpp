@@ -2,6 +2,7 @@
 
 #include "tools/samplegame/sample_boot_tables.h"
 
+#include "tools/samplegame/sample_org.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
 
@@ -191,7 +192,7 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"DATA\\CNPCJobUp.txt", Empty("soldier job-up")},
       {"DATA\\CNPC_ChangeItem.txt", Empty("soldier job change")},
       {"DATA\\CNPC_ConvertItem.txt", Records(s, "soldier conversion", Convert)},
-      {"DATA\\SoulSet.txt", Empty("soul sets")},
+      {"DATA\\SoulSet.txt", SampleSoulSetTable()},
       // One history battle for the battle board: entered from stage 11, fought on stage 12.
       {"data\\HistoryBattle.txt", "; history battles\r\n[history]\r\ncode = 1\r\ntype = 1\r\nenter_map = 11\r\n"
                                    "battle_map = 12\r\n"},

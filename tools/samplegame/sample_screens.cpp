@@ -1,5 +1,6 @@
 #include "tools/samplegame/sample_screens.h"
 
+#include "tools/samplegame/sample_org.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
 
@@ -2698,6 +2699,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kCityNames.begin(), kCityNames.end());
     t.insert(t.end(), kQuizNames.begin(), kQuizNames.end());
     t.insert(t.end(), kMallNames.begin(), kMallNames.end());
+    t.insert(t.end(), OrgNameTexts().begin(), OrgNameTexts().end());
     return t;
   }();
   return all;

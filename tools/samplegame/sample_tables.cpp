@@ -2,6 +2,7 @@
 
 #include "tools/samplegame/sample_tables.h"
 
+#include "tools/samplegame/sample_org.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
 #include "tools/testpeer/room_house.h"
@@ -212,10 +213,10 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\SCRIPTFUNC.TXT", SampleScriptFuncTable()});
   entries->push_back({"DATA\\NPC_TALK.TXT", SampleNpcTalkTable() + SampleDealerTalkTable()});
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
-  entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2() + SampleSynthesisItems() + SampleAlchemyItems()});
+  entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2() + SampleSynthesisItems() + SampleAlchemyItems() + SampleOrgItems()});
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
   entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2() + RoadSkillMagicTable()});
-  entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable()});
+  entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable() + SampleOrgCharacters()});
   entries->push_back({"DATA\\Officer.txt", SampleOfficerTable()});
   // The village bank (shop 1: the keeper's figure 101 and face 101 over the store picture) and
   // a teleport list beside it; the map's places (stage 1 and the town north of it).

@@ -186,6 +186,9 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
     } else if (d == "city-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.cityNpc = static_cast<uint32_t>(v);
       s.cityLeader = static_cast<uint32_t>(v2);
+    } else if (d == "org-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
+      s.orgNpc = static_cast<uint32_t>(v);
+      s.warNpc = static_cast<uint32_t>(v2);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -334,6 +337,7 @@ void LoginServer::Accept(int listenSocket) {
   c.soldiers = SoldierHouse(s_.soldierPlayer);
   c.gates = GateHouse(s_.gateHouse);
   c.city = CityHouse(s_.cityNpc, s_.cityLeader);
+  c.org = OrgHouse(s_.orgNpc, s_.warNpc);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -587,6 +591,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.cityNpc != 0)
     for (const CityPush& push : c.city.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.orgNpc != 0 || s_.warNpc != 0)
+    for (const OrgPush& push : c.org.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;

@@ -41,6 +41,9 @@
 //   gate-house CHARID            CHARID's battle skills and eight gates are kept (gate_house.h)
 //   city-house NPC LEADER        talking with NPC opens the city entrance; LEADER's army holds the
 //                                home city (city_house.h)
+//   org-house ORGNPC WARNPC      talking with ORGNPC opens the organisation entrance, with WARNPC
+//                                the organisation-war entrance; their requests are answered
+//                                (org_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -59,6 +62,7 @@
 #include "tools/testpeer/army_house.h"
 #include "tools/testpeer/board_house.h"
 #include "tools/testpeer/city_house.h"
+#include "tools/testpeer/org_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/form_house.h"
 #include "tools/testpeer/quiz_house.h"
@@ -140,6 +144,7 @@ struct Scenario {
   uint32_t boardViewer = 0;  // board_house.h; 0 none
   uint32_t gateHouse = 0;  // the character whose battle skills and gates are kept (gate_house.h); 0 none
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
+  uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -192,6 +197,7 @@ class LoginServer {
     BoardHouse boards;
     GateHouse gates;
     CityHouse city;
+    OrgHouse org;
   };
 
   void Accept(int listenSocket);

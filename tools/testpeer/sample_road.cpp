@@ -119,6 +119,8 @@ std::vector<std::string> SampleRoadTexts() {
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
   texts.push_back(os::Big5(kRoadDealerName));  // the gambling house's dealer
   texts.push_back(os::Big5(kRoadCityNpcName));  // the city-management NPC
+  texts.push_back(os::Big5(kRoadOrgNpcName));   // the organisation NPCs
+  texts.push_back(os::Big5(kRoadWarNpcName));
   for (const std::string& t : ArmyHouseTexts()) texts.push_back(t);
   for (const std::string& t : BoardHouseTexts()) texts.push_back(t);
   return texts;
@@ -278,6 +280,26 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   s += "board-house " + std::to_string(kRoadCharacterIds[0]) + "\n";
   // The city-management NPC answers; its army holds the home city (city_house.h).
   s += "city-house " + std::to_string(kRoadCityNpcId) + " " + std::to_string(kRoadCharacterIds[0]) + "\n";
+  // The organisation NPCs answer (org_house.h); SampleRoadOrgDirectives brings them into view.
+  s += "org-house " + std::to_string(kRoadOrgNpcId) + " " + std::to_string(kRoadWarNpcId) + "\n";
+  return s;
+}
+
+std::string SampleRoadOrgDirectives() {
+  std::string s;
+  const struct {
+    std::uint32_t id;
+    std::int32_t x, y;
+    const char* name;
+  } npcs[] = {{kRoadOrgNpcId, kRoadOrgNpcX, kRoadOrgNpcY, kRoadOrgNpcName},
+              {kRoadWarNpcId, kRoadWarNpcX, kRoadWarNpcY, kRoadWarNpcName}};
+  for (const auto& n : npcs) {
+    const std::string name = os::Big5(n.name);
+    s += "world-in 3003 " + std::to_string(n.id) + ":" + std::to_string(n.x) + ":" + std::to_string(n.y) + ":1:1:" +
+         std::to_string(kRoadNpcBody) + ":0:" + Hex(Bytes(name.begin(), name.end())) + "\n";
+  }
+  const std::string first = "record " + std::to_string(kRoadCharacterIds[0]) + " ";
+  s += first + "level 49\n" + first + "merit 2000\n" + first + "money " + std::to_string(kRoadOrgMoney) + "\n";
   return s;
 }
 

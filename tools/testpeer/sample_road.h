@@ -150,4 +150,16 @@ inline constexpr std::uint32_t kRoadCityMoney = 60000000;
 inline constexpr std::uint16_t kRoadCityOffice = 2;
 std::string SampleRoadCityDirectives();
 
+// The organisation NPC (kind-9 entrance) and the organisation-war NPC (kind 10) of org_house.h:
+// ids, places (left of the start, out of the default view's characters until
+// `SampleRoadOrgDirectives` brings them into view), names; the default road answers them. The
+// directives also give the first character level 49, merit and money for the windows.
+inline constexpr std::uint32_t kRoadOrgNpcId = 100002400, kRoadWarNpcId = 100002401;
+inline constexpr std::int32_t kRoadOrgNpcX = 3 * 64 + 32, kRoadOrgNpcY = 6 * 64 + 32;
+inline constexpr std::int32_t kRoadWarNpcX = 5 * 64 + 32, kRoadWarNpcY = 6 * 64 + 32;
+inline constexpr const char* kRoadOrgNpcName = "組織官";
+inline constexpr const char* kRoadWarNpcName = "戰場官";
+inline constexpr std::uint32_t kRoadOrgMoney = 300000000;
+std::string SampleRoadOrgDirectives();
+
 }  // namespace testpeer
