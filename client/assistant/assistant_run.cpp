@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/assistant/assistant.h"
+#include "client/assistant/assist_natives.h"
 #include "client/assistant/combat.h"
 #include "client/assistant/engine_steps.h"
 #include "client/assistant/run_state.h"
@@ -226,6 +227,7 @@ void Assist_Init() {
   Assist_InitTargetWords();
   Assist_LoadDefaultBuyList(Win_Util_ResolveDataPath("DATA\\AutoSet_BuyItem.txt"));
   Assist_LoadDefaultSellList(Win_Util_ResolveDataPath("DATA\\AutoSet_SellItem.txt"));
+  Assist_RegisterNatives();
 }
 
 std::int32_t Assist_Tick() {
@@ -359,6 +361,7 @@ void Assist_RunQueuedSkill() {
   g_run.contestedTargets.clear();
   g_run.bossSightings.clear();
   g_run.deadPlayers.clear();
+  g_run.inviteTimes.clear();
 }
 
 void Assist_NotePendingQuery(std::int32_t asker, std::int32_t kind) {
@@ -486,4 +489,5 @@ void Assist_ResetState() {
   g_run.contestedTargets.clear();
   g_run.bossSightings.clear();
   g_run.deadPlayers.clear();
+  g_run.inviteTimes.clear();
 }

@@ -1,8 +1,6 @@
-// Least form of the assistant's chat watch: no party code words and no watch flags until the
-// assistant's chat rules land.
+// Least form of the assistant's chat watch: no watch flags until the assistant's chat rules land.
 
 #include <cstdint>
 
-__attribute__((weak)) void Assist_OnPartyChat(std::int32_t, const char*, const char*) {}
 __attribute__((weak)) void Assist_WatchChannel(std::uint32_t, const char*, const char*) {}
 __attribute__((weak)) void Assist_WatchWords(const char*) {}

@@ -83,6 +83,13 @@ inline bool AwIsPartyLeader() {
   const GameState* g = State_GetGameState();
   return g != nullptr && g->partySwitch != 0 && g->partySwitch == AwOwnId();
 }
+// The carried weapon's item code (game-state word 2897), 0 when none.
+inline std::int32_t AwEquippedWeapon() {
+  const GameState* g = State_GetGameState();
+  std::uint16_t weapon = 0;
+  if (g != nullptr) std::memcpy(&weapon, reinterpret_cast<const std::uint8_t*>(g) + 2897, sizeof weapon);
+  return weapon;
+}
 inline std::string AwFixedName(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
 // A coloured chat line of the assistant: the text (UTF-8 source) in Big5 with its arguments.

@@ -86,6 +86,9 @@ struct AssistRuntime {
   SoldierPurchase soldierPurchases[10] = {};
   std::uint32_t soldierMoveTime = 0;
   std::int32_t restoreIndex = 0;
+  // Party invitations: character id -> the second of the system clock before which that
+  // character is not invited again.
+  std::map<std::int32_t, std::int64_t> inviteTimes;
 };
 
 // The one run state (never null).
@@ -131,6 +134,10 @@ std::int32_t Assist_IsPartyMemberName(const char* name);
 ObjectHandle Assist_GetPartyMemberHandle(std::int32_t n);
 // Sends 3293 with the recorded hunt point (zeros unless the report option and the fight are on).
 void Assist_SendHuntPointReport();
+// The party code words of a team-channel line (channel 2), and the automatic party invitation
+// (3057 for up to eleven nearby players a call, each at most once a second).
+void Assist_OnPartyChat(std::int32_t channel, const char* sender, const char* text);
+void Assist_PurgeInviteTimes(std::int64_t now);
 // Flips bits of runFlags (Alt+P's bit 0x1); answers the word before the flip.
 std::uint32_t Assist_FlipSettingsBits(std::uint32_t bits);
 // The revive delay in seconds (0 off) of the resurrection window's automatic town return.

@@ -501,3 +501,5 @@ int Msg_OnSystemTextNotice(const uint8_t* payload, int length, int, const Messag
   ShowNotice(mode, out);
   return 0;
 }
+
+void Win_Chat_SendRoomLine(const char* text) { SendChatRoomLine(text); }

@@ -119,6 +119,9 @@ static_assert(offsetof(MsgChat, textLength) == 27 && offsetof(MsgChat, text) == 
 
 // Fills 3044 from the own character and a text (cut on a character boundary).
 MsgChat Win_Chat_BuildChatRoomLine(const char* text);
+// Sends a line into the joined chat room (3044) and shows it in the room and, unless the chat
+// options hide own lines, in the chat window.
+void Win_Chat_SendRoomLine(const char* text);
 
 // Message 3026: the own id and the new filter word.
 #pragma pack(push, 1)

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "client/assistant/assist_natives.h"
 #include "client/script/script_blocks.h"
 #include "client/world/session_services_standin.h"
 #include "tests/client/script/native_fixture.h"
@@ -31,11 +32,16 @@ using ScriptHostTest = NativeTest;
 TEST_F(ScriptHostTest, RegisteredNumbersAreExactlyTheCatalogue) {
   const std::set<std::int32_t> expected = CatalogueNumbers();
   ASSERT_EQ(expected.size(), 281u);
-  std::set<std::int32_t> registered;
+  std::set<std::int32_t> registered, assistant;
   for (std::int32_t n = 0; n < kScriptNativeSlots; ++n) {
-    if (Script_GetNative(n) != Script_DefaultNative) registered.insert(n);
+    if (Script_GetNative(n) == Script_DefaultNative) continue;
+    // The assistant, which the host starts, installs its own natives in 500..780.
+    (n >= 500 && n <= 780 ? assistant : registered).insert(n);
   }
   EXPECT_EQ(registered, expected);
+  std::set<std::int32_t> assistantRows;
+  for (const NativeRow& r : Assist_NativeRows()) assistantRows.insert(r.number);
+  EXPECT_EQ(assistant, assistantRows);
   EXPECT_EQ(Script_GetNative(393), Script_DefaultNative) << "the password stays unreadable";
 }
 
