@@ -1,5 +1,6 @@
 #include "tools/samplegame/sample_screens.h"
 
+#include "tools/samplegame/sample_npc_services.h"
 #include "tools/samplegame/sample_synthesis.h"
 
 #include "tools/samplegame/sample_layouts.h"
@@ -12,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 #include <vorbis/vorbisenc.h>
 
@@ -2367,6 +2370,24 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Item\\9941.shp", [] {
       return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Rect(10, 6, 24, 28, Rgb(220, 200, 90)); });
     });
+    // The NPC services' goods, soldier cards, orbs and materials: a disc of its own colour each.
+    for (const auto& [code, colour] : std::initializer_list<std::pair<int, std::uint16_t>>{
+             {2200, Rgb(200, 60, 60)}, {2201, Rgb(60, 90, 200)}, {2202, Rgb(90, 160, 90)},
+             {2203, Rgb(200, 170, 60)}, {2204, Rgb(60, 200, 200)}, {48721, Rgb(230, 60, 40)},
+             {48722, Rgb(40, 170, 120)}, {48723, Rgb(230, 230, 230)}, {48724, Rgb(50, 50, 60)},
+             {48725, Rgb(150, 150, 170)}, {5890, Rgb(170, 90, 210)}}) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Shape\\Item\\%04d.shp", code);
+      const std::uint16_t fill = colour;
+      add(name, [fill] { return Icon(34, 34, Rgb(40, 44, 60), [fill](Canvas& c) { c.Ellipse(17, 17, 10, 10, fill); }); });
+    }
+    // The service hub's portrait of the service NPC.
+    add("Shape\\Face\\106.shp", [] {
+      return Icon(50, 50, Rgb(60, 80, 110), [](Canvas& c) {
+        c.Ellipse(25, 22, 14, 16, Rgb(230, 200, 160));
+        c.Rect(13, 40, 37, 46, Rgb(60, 120, 70));
+      });
+    });
     add("Shape\\Menu\\Btn02_1.SHP", [] { return Button(80, 26, Rgb(90, 80, 60), false); });
     add("Shape\\Menu\\Btn02_2.SHP", [] { return Button(80, 26, Rgb(60, 50, 40), true); });
     // The stage masks the scene start hands to the renderer.
@@ -2521,6 +2542,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kBoardNames.begin(), kBoardNames.end());
     t.insert(t.end(), kEnhanceNames.begin(), kEnhanceNames.end());
     t.insert(t.end(), SynthesisNameTexts().begin(), SynthesisNameTexts().end());
+    t.insert(t.end(), NpcServiceNameTexts().begin(), NpcServiceNameTexts().end());
     t.insert(t.end(), kCityNames.begin(), kCityNames.end());
     return t;
   }();

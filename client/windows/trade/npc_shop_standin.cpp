@@ -6,6 +6,4 @@
 #include "client/menu/menu_registry.h"
 #include "engine/platform/neighbour_calls.h"
 
-QV_WEAK void Win_PickList_OpenFor(std::int32_t) {}
 QV_WEAK void Win_Mall_SetPromptText(const char*) {}
-QV_WEAK void Win_PickList_Refresh() {}
