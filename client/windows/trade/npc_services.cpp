@@ -191,12 +191,17 @@ void NpcServiceList::AddOkCancel(WindowRef& w) {
   Trade_AddPressedButton(w, 355, 35, kServiceClose, {}, "Shape\\Menu\\Btn06_1.SHP");
 }
 
-void NpcServiceList::DrawList(WindowRef& w, std::uint32_t total) {
+void NpcServiceList::DrawHead(WindowRef& w) {
   SceneObject* o = w.object();
   w.Text(Text_GetName(title != 0 ? title : 20043), 100, 7, 182, 28);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 113, 65, 0);
   if (subtitle != 0) w.Text(Text_GetName(subtitle), 113, 65, 152, 25, 1, 1);
   Menu_DrawShapeFile(o, "Shape\\Menu\\010list2BG.SHP", 41, 107, 0);
+}
+
+void NpcServiceList::DrawList(WindowRef& w, std::uint32_t total) {
+  SceneObject* o = w.object();
+  DrawHead(w);
   w.Text(Text_GetName(20037), 41, 440, 39, 20);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 80, 438, 0);
   char number[24];

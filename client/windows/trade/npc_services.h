@@ -71,6 +71,8 @@ class NpcServiceList : public TradeWindow {
   void AddOkCancel(WindowRef& w);
   // Title, subtitle, list background, the total and the player's money.
   void DrawList(WindowRef& w, std::uint32_t total);
+  // Title, subtitle and list background only.
+  void DrawHead(WindowRef& w);
   // Back to the shop entrance.
   void Leave(WindowRef& w);
   void Draw(WindowRef& w) override { DrawList(w, cost); }

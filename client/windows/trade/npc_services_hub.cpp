@@ -4,12 +4,13 @@
 // typed name.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/itemtext/item_icons.h"
@@ -45,16 +46,28 @@
 namespace {
 
 enum : std::int32_t {
-  kHubOk = 1, kHubSecond = 2, kHubCancel = 3, kHubClose = 4, kHubTip = 11,
-  kHubSlot = 16, kHubResult = 17, kHubServe = 15, kHubMaterialA = 19, kHubMaterialB = 20, kHubTarget = 21,
-  kHubExchange = 18, kHubRows = 9, kHubConvertCodes = 2000,
+  kHubOk = 1,
+  kHubSecond = 2,
+  kHubCancel = 3,
+  kHubClose = 4,
+  kHubTip = 11,
+  kHubSlot = 16,
+  kHubResult = 17,
+  kHubServe = 15,
+  kHubMaterialA = 19,
+  kHubMaterialB = 20,
+  kHubTarget = 21,
+  kHubExchange = 18,
+  kHubRows = 9,
+  kHubConvertCodes = 2000,
 };
 constexpr std::int32_t kHubConvertTargets[] = {kServiceItemA, kServiceItemB};
 constexpr std::int32_t kHubExchangeTargets[] = {kServiceItemA, kServiceItemB, kServiceItemC, kServiceItemD};
 constexpr std::int32_t kHubMaterialNeed = 4;
 constexpr const char* kHubSlotShape = "Shape\\Menu\\iconBG.SHP";
 constexpr const char* kHubWideButton = "Shape\\Menu\\btn20_0.SHP";
-constexpr TradeCaption kHubSvcCaptions[] = {{kHubOk, 16}, {kHubCancel, 20392}, {kHubServe, 5000438}, {kHubExchange, 5000446}};
+constexpr TradeCaption kHubSvcCaptions[] = {
+    {kHubOk, 16}, {kHubCancel, 20392}, {kHubServe, 5000438}, {kHubExchange, 5000446}};
 constexpr TradeCaption kHubArmyCaptions[] = {{kHubOk, 16}, {kHubSecond, 17}, {kHubCancel, 20392}};
 
 // Menu 35's copy of the dropped item, process-wide (item code 0: empty).
@@ -97,6 +110,13 @@ void HubTitleBox(WindowRef& w, std::int32_t title, std::int32_t subtitle) {
   w.Text(Text_GetName(title), 100, 7, 182, 28);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 113, 65, 0);
   if (subtitle != 0) w.Text(Text_GetName(subtitle), 113, 65, 152, 25, 1, 1);
+}
+// The success rate line, always "(100%)", in its box at y.
+void HubRateLine(WindowRef& w, std::int32_t y) {
+  Menu_DrawShapeFile(w.object(), "Shape\\Menu\\011Edit.SHP", 141, y, 0);
+  char rate[64];
+  std::snprintf(rate, sizeof rate, "%s(100%%)", Text_GetName(5000052) != nullptr ? Text_GetName(5000052) : "");
+  w.Text(rate, 141, y, 100, 18, 1, 7);
 }
 void HubBackToHub(std::initializer_list<std::int32_t> close) {
   for (const std::int32_t m : close) Menu_Close(m);
@@ -157,10 +177,7 @@ struct ConvertList : NpcServiceList {
     Fill();
     chosenRow = -1;
   }
-  void Draw(WindowRef& w) override {
-    HubTitleBox(w, 20043, subtitle);
-    Menu_DrawShapeFile(w.object(), "Shape\\Menu\\010list2BG.SHP", 41, 107, 0);
-  }
+  void Draw(WindowRef& w) override { DrawHead(w); }
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t row) override {
     const std::int32_t index = PickAt(row);
     if (index >= 0) Win_NpcService_DrawPickRow(cell, index, 0xFFFFFFFFu, false, false);
@@ -204,10 +221,10 @@ struct ConvertTargets : NpcServiceList {
   }
   void Rebuild() override {}
   void Draw(WindowRef& w) override {
-    HubTitleBox(w, title, subtitle);
-    Menu_DrawShapeFile(w.object(), "Shape\\Menu\\010list2BG.SHP", 41, 107, 0);
+    DrawHead(w);
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\005oh_11.SHP", 300, 67, 0);
-    if (Menu_IsMouseInRect(w.x() + 300, w.y() + 60, 21, 21)) Hud_ShowTextIdBlock(w.x() + 350, w.y() + 50, 200, 5000361, {});
+    if (Menu_IsMouseInRect(w.x() + 300, w.y() + 60, 21, 21))
+      Hud_ShowTextIdBlock(w.x() + 350, w.y() + 50, 200, 5000361, {});
   }
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t row) override {
     if (row >= 0 && row < 2 && list.record != nullptr && record != nullptr)
@@ -225,8 +242,9 @@ struct ConvertTargets : NpcServiceList {
       if (HubLevel(item) < record->dovLevel) return HubLine(5000357);
       const ItemRecord* r = Tbl_GetItemRecord(HubCode(item));
       const std::string own = HubOwnName(item);
-      HubAsk(5000335, {HubLevel(item), r != nullptr ? Text_GetName(r->name) : "", own.c_str(),
-                       HubItemName(kHubConvertTargets[clickedRow])},
+      HubAsk(5000335,
+             {HubLevel(item), r != nullptr ? Text_GetName(r->name) : "", own.c_str(),
+              HubItemName(kHubConvertTargets[clickedRow])},
              reinterpret_cast<void*>(static_cast<std::intptr_t>(clickedRow)), &Win_NpcService34_Confirm, 34);
       return;
     }
@@ -256,10 +274,7 @@ struct PaidService : TradeWindow {
     w.Text(Text_GetName(5000028), 46, 230, 80, 20, 1, 9, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\014c1.SHP", 46, 303, 0);
     w.Text(Text_GetName(5000029), 46, 303, 80, 20, 1, 9, kAlignLeft);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 141, 391, 0);
-    char rate[64];
-    std::snprintf(rate, sizeof rate, "%s(100%%)", Text_GetName(5000052) != nullptr ? Text_GetName(5000052) : "");
-    w.Text(rate, 141, 391, 100, 18, 1, 7);
+    HubRateLine(w, 391);
     if (HubCode(&g_hubSlot) != 0) {
       if (const std::int32_t shape = ItemText_GetItemShape(HubCode(&g_hubSlot)); shape > 0)
         Menu_QueueShape(Shape_Get(shape), 0, w.x() + slotX, w.y() + 260, o->plane, 0, 0, 4095, 4095);
@@ -321,10 +336,7 @@ struct ExchangeTargets : NpcServiceList {
     w.Add({.x = 300, .y = 67, .width = 21, .height = 21, .id = kHubTip, .kind = ControlKind::PlainButton});
   }
   void Rebuild() override {}
-  void Draw(WindowRef& w) override {
-    HubTitleBox(w, title, subtitle);
-    Menu_DrawShapeFile(w.object(), "Shape\\Menu\\010list2BG.SHP", 41, 107, 0);
-  }
+  void Draw(WindowRef& w) override { DrawHead(w); }
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t row) override {
     if (row >= 0 && row < 4) HubDrawTargetRow(cell, kHubExchangeTargets[row], row == clickedRow);
   }
@@ -365,10 +377,7 @@ void ExchangeMaterials::Draw(WindowRef& w) {
   Menu_DrawTextDefault(o, Text_GetName(5000448), 30, 108, 320, 110, 1, 0, 9, 2, kAlignLeft, kAlignTop);
   Menu_DrawShapeFile(o, "Shape\\Menu\\014c1.SHP", 46, 230, 0);
   w.Text(Text_GetName(5000029), 46, 230, 80, 20, 1, 9, kAlignLeft);
-  Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 141, 344, 0);
-  char rate[64];
-  std::snprintf(rate, sizeof rate, "%s(100%%)", Text_GetName(5000052) != nullptr ? Text_GetName(5000052) : "");
-  w.Text(rate, 141, 344, 100, 18, 1, 7);
+  HubRateLine(w, 344);
   Menu_DrawShapeFile(o, kHubSlotShape, leftX, 273, 0);
   Menu_DrawShapeFile(o, kHubSlotShape, rightX, 273, 0);
   Menu_DrawShapeFile(o, kHubSlotShape, targetX, 404, 0);
@@ -377,7 +386,8 @@ void ExchangeMaterials::Draw(WindowRef& w) {
   const std::int32_t row = targets->clickedRow;
   struct Need {
     std::int32_t code, count, x;
-  } needs[] = {{kServiceMaterial, kHubMaterialNeed, leftX}, {kServiceMaterialB, Win_NpcService36_MaterialNeed(row), rightX}};
+  } needs[] = {{kServiceMaterial, kHubMaterialNeed, leftX},
+               {kServiceMaterialB, Win_NpcService36_MaterialNeed(row), rightX}};
   for (const Need& n : needs) {
     HubDrawCode(o, n.code, n.x, 273);
     char count[16];
@@ -395,8 +405,8 @@ void ExchangeMaterials::OnPressed(WindowRef& w, std::int32_t id) {
     if (targets == nullptr) return;
     if (!HubExchangeChecks(targets->clickedRow)) return;
     const std::int32_t row = targets->clickedRow;
-    if (HubAsk(5000447, {HubItemName(kHubExchangeTargets[row])}, reinterpret_cast<void*>(static_cast<std::intptr_t>(row)),
-               &Win_NpcService36_Confirm, 36) != nullptr)
+    if (HubAsk(5000447, {HubItemName(kHubExchangeTargets[row])},
+               reinterpret_cast<void*>(static_cast<std::intptr_t>(row)), &Win_NpcService36_Confirm, 36) != nullptr)
       HoldInput(w);
     return;
   }
@@ -410,8 +420,15 @@ struct ArmyFounding : TradeWindow {
     Trade_AddPressedButton(w, 233, 470, kHubOk, kHubArmyCaptions);
     Trade_AddPressedButton(w, 293, 470, kHubCancel, kHubArmyCaptions);
     Trade_AddPressedButton(w, 355, 35, kHubClose, {}, "Shape\\Menu\\Btn06_1.SHP");
-    w.Add({.x = 199, .y = 270, .width = 112, .height = 16, .id = 1, .kind = ControlKind::EditBox, .colour = 1,
-           .buffer = g_hubArmyName, .maxChars = 14});
+    w.Add({.x = 199,
+           .y = 270,
+           .width = 112,
+           .height = 16,
+           .id = 1,
+           .kind = ControlKind::EditBox,
+           .colour = 1,
+           .buffer = g_hubArmyName,
+           .maxChars = 14});
     Menu_SetActiveEditGroup(w.editGroup());
   }
   void Draw(WindowRef& w) override {
@@ -557,13 +574,13 @@ void* Win_NpcService34_Open(void*) { return Trade_OpenBase2WindowAt(std::make_un
 void* Win_NpcService35_Open(void*) { return Trade_OpenBase2Window(std::make_unique<PaidService>(), false); }
 void* Win_NpcService36_Open(void*) { return Trade_OpenBase2Window(std::make_unique<ExchangeMaterials>(), false); }
 void* Win_NpcService37_Open(void*) { return Trade_OpenBase2WindowAt(std::make_unique<ExchangeTargets>(), 600, 45); }
-void* Win_NpcService38_Open(void*) { return Trade_OpenBase2Window(std::make_unique<ArmyFounding>(), false); }
+void* Win_NpcService38_Open(void*) {
+  return Trade_OpenBase2WindowAt(std::make_unique<ArmyFounding>(), 45, 45, 1);
+}
 
 void Win_NpcService_RegisterHubWindows() {
-  Menu_SetWindowFunctions(33, &Win_NpcService33_Open, nullptr);
-  Menu_SetWindowFunctions(34, &Win_NpcService34_Open, nullptr);
-  Menu_SetWindowFunctions(35, &Win_NpcService35_Open, nullptr);
-  Menu_SetWindowFunctions(36, &Win_NpcService36_Open, nullptr);
-  Menu_SetWindowFunctions(37, &Win_NpcService37_Open, nullptr);
-  Menu_SetWindowFunctions(38, &Win_NpcService38_Open, nullptr);
+  for (const auto& [menu, open] : {std::pair{33, &Win_NpcService33_Open}, std::pair{34, &Win_NpcService34_Open},
+                                   std::pair{35, &Win_NpcService35_Open}, std::pair{36, &Win_NpcService36_Open},
+                                   std::pair{37, &Win_NpcService37_Open}, std::pair{38, &Win_NpcService38_Open}})
+    Menu_SetWindowFunctions(menu, open, nullptr);
 }

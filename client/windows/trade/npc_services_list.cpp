@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "client/itemtext/item_icons.h"
@@ -80,12 +81,31 @@ void SvcToggle(std::int32_t index) {
   BagPickEntry& e = Win_NpcShop_PickList().entries[index];
   e.amount = e.amount == 0 ? 1 : 0;
 }
-std::uint32_t SvcCap(std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 0xFFFFFFFFll)); }
+std::uint32_t SvcCap(std::int64_t v) {
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 0xFFFFFFFFll));
+}
 
 // ---- a window over chosen bag-pick indices ----
 struct SvcPickRows : NpcServiceList {
   std::int32_t keyword = 0;
   std::vector<std::int32_t> rows;  // bag-pick indices, -1 for an empty row
+  // The keyword variant names its kind in the subtitle under the robot shop's title.
+  SvcPickRows(std::int32_t kw, std::int32_t ordinarySubtitle) : keyword(kw) {
+    subtitle = kw != 0 ? Win_NpcService_KeywordTitle(kw) : ordinarySubtitle;
+    if (kw != 0) title = kSvcKeywordTitle;
+  }
+  // Menus 28 and 29: the choice starts over on the in-use (or keyword) items.
+  void BuildInUse(WindowRef& w) {
+    Win_NpcShop_ClearPickSelection();
+    if (keyword != 0) Win_NpcShop_PickByClass(4);
+    BuildList(w, kSvcRows, 0);
+    SetPickRows(InUseRows(keyword));
+  }
+  void RebuildInUse() {
+    SetPickRows(InUseRows(keyword));
+    chosenRow = -1;
+    cost = 0;
+  }
   std::int32_t PickAt(std::int32_t row) const {
     return row >= 0 && row < static_cast<std::int32_t>(rows.size()) ? rows[static_cast<std::size_t>(row)] : -1;
   }
@@ -142,7 +162,8 @@ struct GoodsService : NpcServiceList {
     const ItemRecord* r = Tbl_GetItemRecord(e.item);
     if (r == nullptr) return;
     const std::uint32_t price = static_cast<std::uint32_t>(r->cost) * static_cast<std::uint32_t>(goods.rate) / 100u;
-    Win_NpcService_DrawItemRow(cell, e.item, price, Menu_IsCellPressed(cell) != 0 ? 5u : 1u, e.amount != 0, nullptr, true);
+    Win_NpcService_DrawItemRow(cell, e.item, price, Menu_IsCellPressed(cell) != 0 ? 5u : 1u, e.amount != 0, nullptr,
+                               true);
   }
   void OnCell(WindowRef&, std::int32_t, std::int32_t row, std::int32_t event) override {
     if (event != ElementEvent_Click || row < 0 || row >= Win_NpcShop_ItemList().count) return;
@@ -206,11 +227,7 @@ struct SellService : NpcServiceList {
 
 // ---- menu 27: paying by level ----
 struct LevelPayService : SvcPickRows {
-  explicit LevelPayService(std::int32_t kw) {
-    keyword = kw;
-    subtitle = kw != 0 ? Win_NpcService_KeywordTitle(kw) : 20147;
-    if (kw != 0) title = kSvcKeywordTitle;
-  }
+  explicit LevelPayService(std::int32_t kw) : SvcPickRows(kw, 20147) {}
   static std::int32_t FreeCount(std::int32_t keyword) {
     if (keyword == 0) return World_CountBagClassItems();
     std::int32_t n = 0;
@@ -270,23 +287,12 @@ struct LevelPayService : SvcPickRows {
 
 // ---- menu 28: renaming ----
 struct RenameService : SvcPickRows {
-  explicit RenameService(std::int32_t kw) {
-    keyword = kw;
-    subtitle = kw != 0 ? Win_NpcService_KeywordTitle(kw) : 20486;
-    if (kw != 0) title = kSvcKeywordTitle;
-  }
+  explicit RenameService(std::int32_t kw) : SvcPickRows(kw, 20486) {}
   void Build(WindowRef& w) override {
-    Win_NpcShop_ClearPickSelection();
-    if (keyword != 0) Win_NpcShop_PickByClass(4);
-    BuildList(w, kSvcRows, 0);
-    SetPickRows(InUseRows(keyword));
+    BuildInUse(w);
     AddOkCancel(w);
   }
-  void Rebuild() override {
-    SetPickRows(InUseRows(keyword));
-    chosenRow = -1;
-    cost = 0;
-  }
+  void Rebuild() override { RebuildInUse(); }
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t row) override {
     const std::int32_t index = PickAt(row);
     if (SvcValidPick(index)) Win_NpcService_DrawPickRow(cell, index, 100, true, false);
@@ -316,22 +322,12 @@ struct RenameService : SvcPickRows {
 
 // ---- menu 29: the item to level ----
 struct LevelPickService : SvcPickRows {
-  explicit LevelPickService(std::int32_t kw) {
-    keyword = kw;
-    subtitle = kw != 0 ? Win_NpcService_KeywordTitle(kw) : 20148;
-    if (kw != 0) title = kSvcKeywordTitle;
-  }
+  explicit LevelPickService(std::int32_t kw) : SvcPickRows(kw, 20148) {}
   void Build(WindowRef& w) override {
-    Win_NpcShop_ClearPickSelection();
-    if (keyword != 0) Win_NpcShop_PickByClass(4);
-    BuildList(w, kSvcRows, 0);
-    SetPickRows(InUseRows(keyword));
+    BuildInUse(w);
     Trade_AddPressedButton(w, 355, 35, kSvcClose, {}, "Shape\\Menu\\Btn06_1.SHP");
   }
-  void Rebuild() override {
-    SetPickRows(InUseRows(keyword));
-    chosenRow = -1;
-  }
+  void Rebuild() override { RebuildInUse(); }
   void Draw(WindowRef& w) override { DrawList(w, 0); }
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t row) override {
     const std::int32_t index = PickAt(row);
@@ -363,13 +359,7 @@ struct LevelUpService : NpcServiceList {
     AddOkCancel(w);
   }
   void Rebuild() override {}
-  void Draw(WindowRef& w) override {
-    SceneObject* o = w.object();
-    w.Text(Text_GetName(title), 100, 7, 182, 28);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 113, 65, 0);
-    w.Text(Text_GetName(subtitle), 113, 65, 152, 25, 1, 1);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\010list2BG.SHP", 41, 107, 0);
-  }
+  void Draw(WindowRef& w) override { DrawHead(w); }
   void Show(const CarriedItem* shown) {
     item = nullptr;
     record = nullptr;
@@ -472,7 +462,8 @@ std::int32_t Win_NpcService27_Fill(std::int32_t* rows, std::int32_t n) {
   const BagPickList& pick = Win_NpcShop_PickList();
   for (std::int32_t i = 0; i < pick.count && i < kPickListEntries && at < n; ++i) {
     const BagPickEntry& e = pick.entries[i];
-    if (e.item == 0 || e.record == nullptr || SvcBusy(e.record) != 0 || e.record->raw[carried::kFlags] >= 0x80) continue;
+    if (e.item == 0 || e.record == nullptr || SvcBusy(e.record) != 0 || e.record->raw[carried::kFlags] >= 0x80)
+      continue;
     rows[at++] = i;
   }
   const std::int32_t filled = at;
@@ -578,10 +569,8 @@ void Win_NpcService26_Confirm(void*, std::int32_t button) {
 }
 
 void Win_NpcService_RegisterListWindows() {
-  Menu_SetWindowFunctions(25, &Win_NpcService25_Open, nullptr);
-  Menu_SetWindowFunctions(26, &Win_NpcService26_Open, nullptr);
-  Menu_SetWindowFunctions(27, &Win_NpcService27_Open, nullptr);
-  Menu_SetWindowFunctions(28, &Win_NpcService28_Open, nullptr);
-  Menu_SetWindowFunctions(29, &Win_NpcService29_Open, nullptr);
-  Menu_SetWindowFunctions(30, &Win_NpcService30_Open, nullptr);
+  for (const auto& [menu, open] : {std::pair{25, &Win_NpcService25_Open}, std::pair{26, &Win_NpcService26_Open},
+                                   std::pair{27, &Win_NpcService27_Open}, std::pair{28, &Win_NpcService28_Open},
+                                   std::pair{29, &Win_NpcService29_Open}, std::pair{30, &Win_NpcService30_Open}})
+    Menu_SetWindowFunctions(menu, open, nullptr);
 }

@@ -34,7 +34,12 @@
 namespace {
 
 enum : std::int32_t {
-  kOrgBack = 3, kOrgClose = 4, kOrgNextPage = 11, kOrgChoose = 12, kOrgChoiceA = 21, kOrgChoiceB = 22,
+  kOrgBack = 3,
+  kOrgClose = 4,
+  kOrgNextPage = 11,
+  kOrgChoose = 12,
+  kOrgChoiceA = 21,
+  kOrgChoiceB = 22,
   kOrgPrevPage = 23,
 };
 constexpr TradeCaption kOrgCaptions[] = {{3, 20392},  {23, 20392}, {11, 20664}, {12, 20665},
@@ -51,7 +56,8 @@ void OrgSend(int code, std::uint32_t value) {
 
 struct OrgBar : TradeWindow {
   void Build(WindowRef& w) override {
-    for (std::size_t i = 0; i < 3; ++i) Trade_AddPressedButton(w, 21, kOrgRows[i], kOrgPageOne[i], kOrgCaptions, kOrgBarShape);
+    for (std::size_t i = 0; i < 3; ++i)
+      Trade_AddPressedButton(w, 21, kOrgRows[i], kOrgPageOne[i], kOrgCaptions, kOrgBarShape);
     for (const std::int32_t id : kOrgPageTwo) Trade_AddPressedButton(w, 0, 0, id, kOrgCaptions, kOrgBarShape);
     Trade_AddPressedButton(w, 355, 35, kOrgClose, {}, "Shape\\Menu\\Btn06_1.SHP");
     ShowPage(w, kOrgPageTwo, kOrgPageOne);
@@ -109,7 +115,8 @@ const char* OrgText(std::int32_t id) {
 }  // namespace
 
 void* Win_OrgBar_Open(void* pair) {
-  const std::int32_t object = pair != nullptr ? static_cast<std::int32_t>(static_cast<const std::uint32_t*>(pair)[1]) : 0;
+  const std::int32_t object =
+      pair != nullptr ? static_cast<std::int32_t>(static_cast<const std::uint32_t*>(pair)[1]) : 0;
   if (object != 0) Win_NpcShop_SetTalkNpc(object, Win_NpcShop_GetTalkNpcId());
   SceneObject* w = Trade_OpenBase2Window(std::make_unique<OrgBar>(), false);
   if (w != nullptr) OrgSend(kMsgOrgBarRequest, static_cast<std::uint32_t>(World_GetPlayerCharId()));

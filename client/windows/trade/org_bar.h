@@ -32,9 +32,9 @@ void Win_OrgBar_OnButton(SceneObject* element, std::int32_t event, std::int32_t 
 
 // What a row of the role choice (menu 64) reads of its window.
 struct OrgChoiceRowView {
-  std::int32_t setCode = 0;               // the window's soul-set record
-  std::int32_t* selectedRow = nullptr;    // the window's selected row
-  std::int32_t wordRow = 0;               // the window's row of the state's word table
+  std::int32_t setCode = 0;             // the window's soul-set record
+  std::int32_t* selectedRow = nullptr;  // the window's selected row
+  std::int32_t wordRow = 0;             // the window's row of the state's word table
 };
 // The cell callback of menu 64's four role rows (row 0..3): a click selects the row and makes
 // the window take input again; the draw pass draws the role. Nothing without a parent window,

@@ -161,8 +161,7 @@ struct PickWindow : NpcServiceList {
       Win_Chat_ShowSystemMessageId(20151);
       return;
     }
-    if (Win_NpcShop_CountPicked() > 0 &&
-        !Trade_MoneyFits(World_GetPlayerMoney(), self->total, kTradeMoneyCap)) {
+    if (Win_NpcShop_CountPicked() > 0 && !Trade_MoneyFits(World_GetPlayerMoney(), self->total, kTradeMoneyCap)) {
       Win_Chat_ShowSystemMessageId(20140);
       return;
     }
@@ -180,9 +179,7 @@ std::int32_t Win_NpcBar_DestinationCount(std::int32_t shopCode) {
   return t != nullptr ? std::clamp(t->count, 0, kNpcBarMaxDestinations) : 0;
 }
 
-std::int32_t Win_NpcBar_ButtonY(std::int32_t i, std::int32_t count) {
-  return count >= 7 ? 180 + 35 * i : 200 + 40 * i;
-}
+std::int32_t Win_NpcBar_ButtonY(std::int32_t i, std::int32_t count) { return count >= 7 ? 180 + 35 * i : 200 + 40 * i; }
 
 void* Win_NpcBar_Open(void* pair) {
   const std::int32_t code = pair != nullptr ? static_cast<std::int32_t>(static_cast<const std::uint32_t*>(pair)[1]) : 0;
@@ -191,9 +188,7 @@ void* Win_NpcBar_Open(void* pair) {
   return Trade_OpenBase2Window(std::make_unique<NpcBar>(code), true);
 }
 
-void* Win_PickList_Open(void*) {
-  return Trade_OpenBase2Window(std::make_unique<PickWindow>(), false);
-}
+void* Win_PickList_Open(void*) { return Trade_OpenBase2Window(std::make_unique<PickWindow>(), false); }
 
 void Win_PickList_OpenFor(std::int32_t shopCode) {
   Win_NpcShop_SetTalkNpc(shopCode, Win_NpcShop_GetTalkNpcId());

@@ -223,11 +223,13 @@ SceneObject* Trade_OpenBase2Window(std::unique_ptr<TradeWindow> body, bool desig
   return Trade_OpenBase2WindowAt(std::move(body), 45 + dx, 45 + dy);
 }
 
-SceneObject* Trade_OpenBase2WindowAt(std::unique_ptr<TradeWindow> body, std::int32_t x, std::int32_t y) {
+SceneObject* Trade_OpenBase2WindowAt(std::unique_ptr<TradeWindow> body, std::int32_t x, std::int32_t y,
+                                     std::int32_t focusedEdit) {
   constexpr const char* kBackground = "Shape\\Menu\\010Base2.SHP";
   std::int32_t width = 380, height = 510;
   Menu_ShapeSize(kBackground, &width, &height);
-  SceneObject* w = Trade_BuildWindow({.x = x, .y = y, .width = width, .height = height, .framed = false}, std::move(body));
+  SceneObject* w = Trade_BuildWindow(
+      {.x = x, .y = y, .width = width, .height = height, .framed = false, .focusedEdit = focusedEdit}, std::move(body));
   if (w != nullptr) w->shapeId = Shape_LookupName(kBackground);
   return w;
 }

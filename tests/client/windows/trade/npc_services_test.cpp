@@ -2,12 +2,14 @@
 // organisation bar's option list and the windows the player meets (the organisation bar's two
 // pages and its choice, the NPC bar's fares, the exchange's checks and the paid service's slot).
 
+#include "client/windows/trade/npc_services.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/menu/menu_registry.h"
@@ -18,16 +20,15 @@
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/tables/state.h"
-#include "client/windows/trade/npc_services.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/org_bar.h"
 #include "client/windows/trade/shop_side.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/world_requests.h"
-#include "engine/platform/errors.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/scene_object.h"
+#include "engine/platform/errors.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
 
@@ -119,8 +120,10 @@ TEST_F(NpcServicesFixture, PayingByLevelSendsThePickedUnusedIdsInPickOrderIn1608
   ASSERT_EQ(bytes.size(), 1608u);
   EXPECT_EQ(bytes[0], 61);
   EXPECT_EQ(bytes[4], 2);
-  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 8, bytes.begin() + 12), (std::vector<std::uint8_t>{0x11, 0x11, 0x11, 0x11}));
-  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 16, bytes.begin() + 20), (std::vector<std::uint8_t>{0x44, 0x44, 0x44, 0x44}));
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 8, bytes.begin() + 12),
+            (std::vector<std::uint8_t>{0x11, 0x11, 0x11, 0x11}));
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 16, bytes.begin() + 20),
+            (std::vector<std::uint8_t>{0x44, 0x44, 0x44, 0x44}));
   for (std::size_t i = 24; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << i;
 }
 
@@ -152,7 +155,9 @@ TEST_F(NpcServicesFixture, OrganisationOptionsJoinEnabledNamesWithOneCommaBetwee
       {{}, 64, ""},
       {{2, 5}, 64, "B2" + comma + "E5"},
       {{7}, 64, "G7"},
-      {{1, 2, 3, 4, 5, 6, 7}, 64, "A1" + comma + "B2" + comma + "C3" + comma + "D4" + comma + "E5" + comma + "F6" + comma + "G7"},
+      {{1, 2, 3, 4, 5, 6, 7},
+       64,
+       "A1" + comma + "B2" + comma + "C3" + comma + "D4" + comma + "E5" + comma + "F6" + comma + "G7"},
       {{1, 2, 3}, 9, "A1" + comma + "B2"},  // the third name no longer fits whole
       {{1}, 2, ""},
   };
