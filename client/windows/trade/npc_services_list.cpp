@@ -260,7 +260,7 @@ struct LevelPayService : SvcPickRows {
     const CarriedItem* item = Win_NpcShop_PickList().entries[index].record;
     const std::int32_t level = item != nullptr ? SvcLevel(item) : 0;
     const bool warn = item != nullptr && item->raw[74] < 40;
-    Win_NpcService_DrawPickRow(cell, index, static_cast<std::uint32_t>(level * level), true, warn);
+    Win_NpcService_DrawPickRow(cell, index, static_cast<std::uint32_t>(level) * static_cast<std::uint32_t>(level), true, warn);
   }
   void OnCell(WindowRef&, std::int32_t, std::int32_t row, std::int32_t event) override {
     const std::int32_t index = PickAt(row);
