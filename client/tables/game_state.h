@@ -193,7 +193,12 @@ struct GameState {
   std::uint8_t unknown122507[85];
   std::uint8_t partner[24];
   std::uint16_t timeLimit;
-  std::uint8_t unknown122618[2336];
+  // The player's organisation: its rank (1..7), two numbers and seven option bytes (non-zero:
+  // the option is enabled).
+  std::uint32_t orgRank;
+  std::uint32_t orgNumbers[2];
+  std::uint8_t orgOptions[7];
+  std::uint8_t unknown122637[2317];
   std::uint32_t battleSkillChain;  // client-side handle
 };
 static_assert(sizeof(GameState) == 124958);
@@ -216,6 +221,7 @@ static_assert(offsetof(GameState, playerForces) == 121331 && offsetof(GameState,
 static_assert(offsetof(GameState, marks) == 122333 && offsetof(GameState, hostileStage) == 122459);
 static_assert(offsetof(GameState, shoutPoints) == 122465 && offsetof(GameState, slotPairs) == 122467);
 static_assert(offsetof(GameState, partner) == 122592 && offsetof(GameState, timeLimit) == 122616);
+static_assert(offsetof(GameState, orgRank) == 122618 && offsetof(GameState, orgOptions) == 122630);
 static_assert(offsetof(GameState, battleSkillChain) == 124954);
 
 #pragma pack(pop)

@@ -47,11 +47,11 @@ std::string SampleBattleSkillDismantling() {
 }
 
 const std::vector<SampleText>& AlchemyNameTexts() {
+  // 5000028, 5000029 and 5000052 (the plates and the rate) are named with the NPC services,
+  // whose hub windows show them too.
   static const std::vector<SampleText> texts = {
       {5000026, "放入兩件同樣強化等級的相同裝備，#合成為強化等級高一級的裝備。#需要合成石一個。"},
       {5000027, "強化合一"},
-      {5000028, "放入物品"},
-      {5000029, "需要材料"},
       {5000030, "開始煉金"},
       {5000031, "從強化裝備中萃取精華。#選擇萃取石決定成功率。"},
       {5000032, "萃取精華"},
@@ -70,7 +70,6 @@ const std::vector<SampleText>& AlchemyNameTexts() {
       {5000045, "分類"},
       {5000046, "種類"},
       {5000047, "背包已滿，請先整理背包。"},
-      {5000052, "成功率"},
       {5000103, "伺服器忙碌中，請稍後再試。"},
       {5000111, "這件物品無法分解。"},
       {5005164, "戰技分解"},

@@ -28,9 +28,9 @@ std::string SampleOrgCharacters() {
 const std::vector<SampleText>& OrgNameTexts() {
   static const std::vector<SampleText> texts = {
       {952001, "職位卡"}, {952010, "護衛"}, {952011, "將軍"}, {952012, "軍師"}, {952013, "謀士"},
-      // The organisation choice window.
-      {20594, "組織"}, {20665, "選擇職位"}, {20670, "功勳"}, {20671, "聲望"}, {20672, "人數"},
-      {20682, "卡"}, {20030, "確定"}, {20673, "功勳不足。"}, {20674, "你的職業不能擔任這個職位。"},
+      // The organisation choice window (its title, column heads and button, 20030, 20594, 20665 and
+      // 20670-20672, are named with the organisation bar, which shows them first).
+      {20682, "卡"}, {20673, "功勳不足。"}, {20674, "你的職業不能擔任這個職位。"},
       {20675, "這個職位的人數已滿。"}, {21341, "你已經持有這個職位的卡片。"},
       // The organisation war windows.
       {20969, "組織戰"}, {20970, "報名組織戰"}, {20971, "應戰"}, {20972, "支持"}, {20973, "領取獎金"},

@@ -1,6 +1,7 @@
 #include "tools/samplegame/sample_screens.h"
 
 #include "tools/samplegame/sample_org.h"
+#include "tools/samplegame/sample_npc_services.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
 
@@ -14,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 #include <vorbis/vorbisenc.h>
 
@@ -665,11 +668,10 @@ const std::vector<SampleText> kSoldierNames = {
     {20920, "快捷鍵"}, {21104, "部下自行攻擊附近的敵人。"}, {21105, "部下跟在主將身後。"},
     {21106, "部下守在主將身邊。"}, {21107, "部下留在原地。"}, {21108, "部下一起攻擊主將的目標。"},
     {21109, "部下退回主將身邊。"},
-    // The soldier services of the kind-3 entrance (its options) and the hermetic soldiers form.
-    {20145, "招募部下"}, {20146, "遣散部下"}, {20147, "部下升級"}, {20486, "部下改名"}, {20148, "部下晉升"},
-    {21043, "部下轉職"}, {21044, "轉職結果"}, {21045, "需要等級"}, {20260, "請輸入新部下的名字："},
-    {20492, "這名部下尚未受過訓練，無法轉職。"}, {20493, "部下等級需達到 %d 級才能轉職。"},
-    {20494, "缺少轉職所需的物品。"}, {21328, "部下的期限不符，無法轉職。"},
+    // The soldier services of the kind-3 entrance (its options) and the hermetic soldiers form;
+    // the service titles they share with the NPC service windows (20145-20148, 20486) and the
+    // refusals (20260, 20492-20494, 21328) are named with those windows.
+    {21043, "部下轉職"}, {21044, "轉職結果"}, {21045, "需要等級"},
 };
 
 const std::vector<SampleText> kMailNames = {
@@ -2441,6 +2443,24 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Item\\9941.shp", [] {
       return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Rect(10, 6, 24, 28, Rgb(220, 200, 90)); });
     });
+    // The NPC services' goods, soldier cards, orbs and materials: a disc of its own colour each.
+    for (const auto& [code, colour] : std::initializer_list<std::pair<int, std::uint16_t>>{
+             {2200, Rgb(200, 60, 60)}, {2201, Rgb(60, 90, 200)}, {2202, Rgb(90, 160, 90)},
+             {2203, Rgb(200, 170, 60)}, {2204, Rgb(60, 200, 200)}, {48721, Rgb(230, 60, 40)},
+             {48722, Rgb(40, 170, 120)}, {48723, Rgb(230, 230, 230)}, {48724, Rgb(50, 50, 60)},
+             {48725, Rgb(150, 150, 170)}, {5890, Rgb(170, 90, 210)}}) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Shape\\Item\\%04d.shp", code);
+      const std::uint16_t fill = colour;
+      add(name, [fill] { return Icon(34, 34, Rgb(40, 44, 60), [fill](Canvas& c) { c.Ellipse(17, 17, 10, 10, fill); }); });
+    }
+    // The service hub's portrait of the service NPC.
+    add("Shape\\Face\\106.shp", [] {
+      return Icon(50, 50, Rgb(60, 80, 110), [](Canvas& c) {
+        c.Ellipse(25, 22, 14, 16, Rgb(230, 200, 160));
+        c.Rect(13, 40, 37, 46, Rgb(60, 120, 70));
+      });
+    });
     add("Shape\\Menu\\Btn02_1.SHP", [] { return Button(80, 26, Rgb(90, 80, 60), false); });
     add("Shape\\Menu\\Btn02_2.SHP", [] { return Button(80, 26, Rgb(60, 50, 40), true); });
     // The quiz window, its ranking window and the picture answers of the sample quiz; the wheel's
@@ -2696,6 +2716,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kEnhanceNames.begin(), kEnhanceNames.end());
     t.insert(t.end(), SynthesisNameTexts().begin(), SynthesisNameTexts().end());
     t.insert(t.end(), AlchemyNameTexts().begin(), AlchemyNameTexts().end());
+    t.insert(t.end(), NpcServiceNameTexts().begin(), NpcServiceNameTexts().end());
     t.insert(t.end(), kCityNames.begin(), kCityNames.end());
     t.insert(t.end(), kQuizNames.begin(), kQuizNames.end());
     t.insert(t.end(), kMallNames.begin(), kMallNames.end());

@@ -3,6 +3,7 @@
 #include "tools/samplegame/sample_tables.h"
 
 #include "tools/samplegame/sample_org.h"
+#include "tools/samplegame/sample_npc_services.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
 #include "tools/testpeer/room_house.h"
@@ -213,7 +214,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\SCRIPTFUNC.TXT", SampleScriptFuncTable()});
   entries->push_back({"DATA\\NPC_TALK.TXT", SampleNpcTalkTable() + SampleDealerTalkTable()});
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
-  entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2() + SampleSynthesisItems() + SampleAlchemyItems() + SampleOrgItems()});
+  entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2() + SampleSynthesisItems() + SampleAlchemyItems() + SampleOrgItems() + SampleNpcServiceItems()});
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
   entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2() + RoadSkillMagicTable()});
   entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable() + SampleOrgCharacters()});
@@ -221,7 +222,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   // The village bank (shop 1: the keeper's figure 101 and face 101 over the store picture) and
   // a teleport list beside it; the map's places (stage 1 and the town north of it).
   entries->push_back({"DATA\\SHOPDATA.TXT",
-                      "[ini]\r\nshop_max = 60\r\n"
+                      "[ini]\r\nshop_max = 63\r\n"
                       "[shop]\r\ncode = 1\r\nShopName = 30120\r\nShopType = 4\r\nteleport_id = 1\r\n"
                       "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 30120\r\n"
                       "boss_msg = 30121\r\n"
@@ -238,8 +239,10 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
                       "[shop]\r\ncode = 5\r\nShopName = 939002\r\nShopType = 8\r\nitem = 1040,1041\r\n"
                       "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 939002\r\n"
                       "boss_msg = 939003\r\n" +
-                          SampleAssistantSupplyShop()});
-  entries->push_back({"DATA\\Teleport.txt", "[ini]\r\nmax = 5\r\n[teleport]\r\ncode = 1\r\ndata = 1,1,0,8,7\r\n"});
+                          SampleAssistantSupplyShop() + SampleNpcServiceShops()});
+  entries->push_back({"DATA\\Teleport.txt", "[ini]\r\nmax = 5\r\n[teleport]\r\ncode = 1\r\ndata = 1,1,0,8,7\r\n" +
+                                                SampleNpcServiceTeleports()});
+  entries->push_back({"DATA\\CNPCJobUp.txt", SampleJobUpTable()});
   entries->push_back({"DATA\\STAGE_INFO.TXT",
                       "[ini]\r\nmax = 10\r\n"
                       "[stage]\r\ncode = 1\r\nx = 420\r\ny = 380\r\nw = 40\r\nh = 30\r\nMapItemType = 1\r\n"

@@ -21,14 +21,13 @@
 #include "client/tables/item_table.h"
 #include "client/windows/character/soldier_window.h"
 #include "client/windows/trade/npc_shop.h"
+#include "client/windows/trade/shop_side.h"
 #include "client/world/game_state_access.h"
 #include "client/world/hud_frames.h"
 #include "client/world/pulse.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/scene_object.h"
 #include "engine/resource/shape_names.h"
-
-void Win_PickList_Refresh();
 
 namespace {
 
@@ -66,13 +65,21 @@ NpcServiceList* OpenServiceList(std::int32_t menu) {
 
 // The rows of an open service list follow the bag pick list; its choice and costs start over.
 void ResetServiceRows(NpcServiceList* s) {
-  if (s == nullptr) return;
+  if (s != nullptr) s->Rebuild();
+}
+
+}  // namespace
+
+void NpcServiceList::Rebuild() {
+  NpcServiceList* s = this;
   const std::int32_t count = Win_NpcShop_PickList().count;
   s->list.SetRows(count);
   s->list.position = std::min(s->list.position, std::max(0, count - 1));
   if (s->clickedRow >= count) s->clickedRow = count - 1;
   s->cost = 0;
 }
+
+namespace {
 
 // ---- the service hub ----
 
@@ -184,12 +191,17 @@ void NpcServiceList::AddOkCancel(WindowRef& w) {
   Trade_AddPressedButton(w, 355, 35, kServiceClose, {}, "Shape\\Menu\\Btn06_1.SHP");
 }
 
-void NpcServiceList::DrawList(WindowRef& w, std::uint32_t total) {
+void NpcServiceList::DrawHead(WindowRef& w) {
   SceneObject* o = w.object();
   w.Text(Text_GetName(title != 0 ? title : 20043), 100, 7, 182, 28);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 113, 65, 0);
   if (subtitle != 0) w.Text(Text_GetName(subtitle), 113, 65, 152, 25, 1, 1);
   Menu_DrawShapeFile(o, "Shape\\Menu\\010list2BG.SHP", 41, 107, 0);
+}
+
+void NpcServiceList::DrawList(WindowRef& w, std::uint32_t total) {
+  SceneObject* o = w.object();
+  DrawHead(w);
   w.Text(Text_GetName(20037), 41, 440, 39, 20);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 80, 438, 0);
   char number[24];
@@ -327,6 +339,9 @@ int Msg_OnNpcServiceResultC(const std::uint8_t* payload, int length, int connect
 
 void Win_NpcService_RegisterWindows() {
   Menu_SetWindowFunctions(MenuId_NpcServiceHub, &Win_NpcServiceHub_Open, nullptr);
+  Win_NpcService_RegisterListWindows();
+  Win_NpcService_RegisterHubWindows();
+  Win_ShopSide_RegisterWindows();
 }
 
 namespace {

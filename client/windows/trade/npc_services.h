@@ -25,7 +25,10 @@
 
 #include "client/windows/trade/trade_kit.h"
 
+inline constexpr std::int32_t kPickListEntriesForService = 200;
+
 struct CarriedItem;
+struct ConvertItemRecord;
 struct MessageHeader;
 struct SceneObject;
 
@@ -68,11 +71,16 @@ class NpcServiceList : public TradeWindow {
   void AddOkCancel(WindowRef& w);
   // Title, subtitle, list background, the total and the player's money.
   void DrawList(WindowRef& w, std::uint32_t total);
+  // Title, subtitle and list background only.
+  void DrawHead(WindowRef& w);
   // Back to the shop entrance.
   void Leave(WindowRef& w);
   void Draw(WindowRef& w) override { DrawList(w, cost); }
   void OnFrame(WindowRef& w) override;
   void OnCell(WindowRef&, std::int32_t, std::int32_t row, std::int32_t event) override;
+  // The bag pick list changed under the window (a service result): the rows follow it again and
+  // the costs start over. The default takes every entry of the list.
+  virtual void Rebuild();
 };
 
 // The layout's steps by the window object, for windows that build from their own code: each does
@@ -107,5 +115,98 @@ int Msg_OnNpcServiceResultA(const std::uint8_t* payload, int length, int connect
 int Msg_OnNpcServiceResultB(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Msg_OnNpcServiceResultC(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 
+// ---- the list services (menus 25 to 30) and the hub services (33 to 38) ----
+inline constexpr std::int32_t kMsgNpcServiceRequest = 3097, kMsgNpcServiceList = 3098, kMsgNpcServiceChoice = 3099,
+                              kMsgNpcServiceConfirm = 3100, kMsgNpcServiceOrder = 3101, kMsgNpcServicePick = 3102,
+                              kMsgNpcServiceRequestC = 3133, kMsgNpcServiceRequestB = 3143;
+inline constexpr std::int32_t kServiceItemA = 48721, kServiceItemB = 48722, kServiceItemC = 48723,
+                              kServiceItemD = 48724, kServiceMaterial = 48725, kServiceMaterialB = 5890;
+inline constexpr std::uint32_t kPaidServicePrice = 500000;
+
+#pragma pack(push, 1)
+struct MsgNpcServiceRequest {  // 3097
+  std::uint32_t npc;
+  std::int32_t row;
+  char name[15];
+};
+struct MsgNpcServiceList {  // 3098
+  std::uint32_t npc;
+  std::uint32_t count;
+  std::uint8_t ids[kPickListEntriesForService][8];
+};
+struct MsgNpcServiceChoice {  // 3099
+  std::uint32_t npc;
+  std::uint8_t id[8];
+  std::uint32_t target;
+};
+struct MsgNpcServiceConfirm {  // 3100
+  std::uint32_t npc;
+  std::int32_t row;
+  std::uint8_t id[8];
+};
+struct MsgNpcServiceOrder {  // 3101
+  std::uint32_t npc;
+  std::uint8_t id[8];
+};
+struct MsgNpcServicePick {  // 3102
+  std::uint32_t npc;
+  std::int32_t row;
+};
+struct MsgNpcServiceRequestC {  // 3133
+  std::uint32_t character;
+  std::uint8_t force;
+  std::uint8_t job;
+  char name[15];
+};
+struct MsgNpcServiceRequestB {  // 3143
+  std::uint32_t npc;
+  std::uint8_t id[8];
+  char name[15];
+};
+#pragma pack(pop)
+static_assert(sizeof(MsgNpcServiceRequest) == 23 && sizeof(MsgNpcServiceList) == 1608 &&
+              sizeof(MsgNpcServiceChoice) == 16 && sizeof(MsgNpcServiceConfirm) == 16 &&
+              sizeof(MsgNpcServiceOrder) == 12 && sizeof(MsgNpcServicePick) == 8 &&
+              sizeof(MsgNpcServiceRequestC) == 21 && sizeof(MsgNpcServiceRequestB) == 27);
+
+void* Win_NpcService25_Open(void* argument);
+// Menus 26 to 30 take the keyword text ("robot_...") or null.
+void* Win_NpcService26_Open(void* keyword);
+void* Win_NpcService27_Open(void* keyword);
+void* Win_NpcService28_Open(void* keyword);
+void* Win_NpcService29_Open(void* keyword);
+void* Win_NpcService30_Open(void* keyword);
+// The name box's answers of menus 25 and 28 (see name_box.h).
+std::int32_t Win_NpcService25_NameDone(char* name, std::int32_t result);
+std::int32_t Win_NpcService28_NameDone(char* name, std::int32_t result);
+void Win_NpcService26_Confirm(void* context, std::int32_t button);
+// Menu 30 lists the level-up pairs of `item` (null: none).
+void Win_NpcService30_Show(const CarriedItem* item);
+// The rows menu 27 lists: the first `n` usable bag-pick indices, -1 after them.
+std::int32_t Win_NpcService27_Fill(std::int32_t* rows, std::int32_t n);
+// 3098 for the picked, unused entries of the bag pick list (tests read it without sending).
+MsgNpcServiceList Win_NpcService_BuildList(std::uint32_t npc);
+
+void* Win_NpcService33_Open(void*);
+void* Win_NpcService34_Open(void*);
+void* Win_NpcService35_Open(void*);
+void* Win_NpcService36_Open(void*);
+void* Win_NpcService37_Open(void*);
+void* Win_NpcService38_Open(void*);
+void Win_NpcService34_Show(const CarriedItem* item, const ConvertItemRecord* record);
+void Win_NpcService34_Confirm(void* row, std::int32_t button);
+void Win_NpcService35_Confirm(void* context, std::int32_t button);
+void Win_NpcService36_Confirm(void* row, std::int32_t button);
+// The exchange's count of item 5890 a target row needs: 1 for rows 0 and 1, 4 for 2 and 3.
+std::int32_t Win_NpcService36_MaterialNeed(std::int32_t row);
+// The slot copy of menu 35 (item code 0: empty).
+const CarriedItem& Win_NpcService35_Slot();
+// Drops `bagSlot`'s item onto menu 35's slot: copied when its item may be served, else the
+// refusal line; the answer is whether it was copied.
+bool Win_NpcService35_Drop(std::int32_t bagSlot);
+
 // Gives menu 32 its open function (done once as the program starts).
 void Win_NpcService_RegisterWindows();
+// Menus 25 to 30 and 33 to 38 (npc_services_list.cpp, npc_services_hub.cpp).
+void Win_NpcService_RegisterListWindows();
+void Win_NpcService_RegisterHubWindows();

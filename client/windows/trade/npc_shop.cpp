@@ -321,6 +321,10 @@ void Win_NpcShop_ClearBuyAmounts() {
   for (ShopBuyEntry& e : g_buyList.entries) e.amount = 0;
 }
 
+void Win_NpcShop_SetBuyAmount(std::int32_t row, std::int32_t amount) {
+  if (row >= 0 && row < kShopGoods) g_buyList.entries[row].amount = amount;
+}
+
 void Win_NpcShop_ResetLists() {
   Win_NpcShop_ClearBuyList();
   Win_NpcShop_ClearPickList();

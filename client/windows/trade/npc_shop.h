@@ -47,6 +47,8 @@ void Win_NpcShop_PickClass2Items(std::int32_t rate);
 void Win_NpcShop_PickByClass(std::int32_t classMask);
 void Win_NpcShop_PickClass5Items(std::int32_t rate);
 void Win_NpcShop_ClearPickList();
+// Empties the list and keeps its price rate (after a request was sent from it).
+void Win_NpcShop_ClearPickListKeepRate();
 void Win_NpcShop_ClearPickSelection();
 // Clears the buy list and the pick list (the shop entrance opens).
 void Win_NpcShop_ResetLists();
@@ -105,6 +107,8 @@ void Win_NpcShop_LoadStatueList();
 void Win_NpcShop_LoadLists(const ShopBuyList& list, std::int32_t sellRate);
 void Win_NpcShop_ClearBuyList();
 void Win_NpcShop_ClearBuyAmounts();
+// The chosen amount of goods row `row` (rows outside the list are ignored).
+void Win_NpcShop_SetBuyAmount(std::int32_t row, std::int32_t amount);
 std::int64_t Win_NpcShop_BuyTotal();
 std::int64_t Win_NpcShop_BuyWeight();
 std::int32_t Win_NpcShop_CountBuy();

@@ -99,6 +99,12 @@ void Win_NpcShop_PickClass5Items(std::int32_t rate) {
 
 void Win_NpcShop_ClearPickList() { g_pickList = BagPickList{}; }
 
+void Win_NpcShop_ClearPickListKeepRate() {
+  const std::int32_t rate = g_pickList.rate;
+  g_pickList = BagPickList{};
+  g_pickList.rate = rate;
+}
+
 void Win_NpcShop_ClearPickSelection() {
   for (BagPickEntry& e : g_pickList.entries) e.amount = 0;
 }

@@ -220,13 +220,18 @@ void TradeDecoder::Text(std::size_t field, char* out, std::size_t size) {
 // ---- the standard service window ----
 
 SceneObject* Trade_OpenBase2Window(std::unique_ptr<TradeWindow> body, bool designOffset) {
+  const std::int32_t dx = designOffset ? std::max(0, (Gfx_GetScreenWidth() - 1024) / 2) : 0;
+  const std::int32_t dy = designOffset ? std::max(0, (Gfx_GetScreenHeight() - 768) / 2) : 0;
+  return Trade_OpenBase2WindowAt(std::move(body), 45 + dx, 45 + dy);
+}
+
+SceneObject* Trade_OpenBase2WindowAt(std::unique_ptr<TradeWindow> body, std::int32_t x, std::int32_t y,
+                                     std::int32_t focusedEdit) {
   constexpr const char* kBackground = "Shape\\Menu\\010Base2.SHP";
   std::int32_t width = 380, height = 510;
   Menu_ShapeSize(kBackground, &width, &height);
-  const std::int32_t dx = designOffset ? std::max(0, (Gfx_GetScreenWidth() - 1024) / 2) : 0;
-  const std::int32_t dy = designOffset ? std::max(0, (Gfx_GetScreenHeight() - 768) / 2) : 0;
-  SceneObject* w =
-      Trade_BuildWindow({.x = 45 + dx, .y = 45 + dy, .width = width, .height = height, .framed = false}, std::move(body));
+  SceneObject* w = Trade_BuildWindow(
+      {.x = x, .y = y, .width = width, .height = height, .framed = false, .focusedEdit = focusedEdit}, std::move(body));
   if (w != nullptr) w->shapeId = Shape_LookupName(kBackground);
   return w;
 }

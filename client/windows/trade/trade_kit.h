@@ -210,3 +210,7 @@ std::int32_t Trade_ItemLevel(const CarriedItem* item);
 // screen's excess over 1024 x 768 when `designOffset` (the NPC windows); null when the pool is
 // full.
 SceneObject* Trade_OpenBase2Window(std::unique_ptr<TradeWindow> body, bool designOffset);
+// The same frame at (x, y) on the screen, without the shift; the edit box `focusedEdit` (a
+// control id, 0 none) has the keyboard first.
+SceneObject* Trade_OpenBase2WindowAt(std::unique_ptr<TradeWindow> body, std::int32_t x, std::int32_t y,
+                                     std::int32_t focusedEdit = 0);

@@ -1,0 +1,241 @@
+// The NPC services beside the shop entrance: the paying-by-level request and its rows, the
+// organisation bar's option list and the windows the player meets (the organisation bar's two
+// pages and its choice, the NPC bar's fares, the exchange's checks and the paid service's slot).
+
+#include "client/windows/trade/npc_services.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/menu/menu_registry.h"
+#include "client/menu/window_driver.h"
+#include "client/menu/window_elements.h"
+#include "client/net/session.h"
+#include "client/tables/carried_items.h"
+#include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
+#include "client/tables/state.h"
+#include "client/windows/trade/npc_shop.h"
+#include "client/windows/trade/org_bar.h"
+#include "client/windows/trade/shop_side.h"
+#include "client/world/game_state_access.h"
+#include "client/world/player_view_standin.h"
+#include "client/world/world_requests.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/scene_object.h"
+#include "engine/platform/errors.h"
+#include "tests/client/world/chat_support.h"
+#include "tests/support/hud_pool.h"
+
+namespace {
+
+constexpr std::int32_t kSvcTestCard = 2202, kSvcTestPlain = 1001;
+
+std::vector<std::pair<int, std::vector<std::uint8_t>>> g_svcSent;
+std::int32_t RecordSvcSend(int code, const void* payload, int length, int) {
+  const auto* p = static_cast<const std::uint8_t*>(payload);
+  g_svcSent.push_back({code, std::vector<std::uint8_t>(p, p + length)});
+  return 1;
+}
+
+CarriedItem* SvcPutBag(std::int32_t slot, std::int32_t code, std::int32_t count, std::uint32_t uid = 0,
+                       std::int32_t busy = 0) {
+  CarriedItem* item = World_GetBagSlot(slot);
+  std::memset(item->raw, 0, sizeof item->raw);
+  const auto c = static_cast<std::uint16_t>(code), n = static_cast<std::uint16_t>(count);
+  std::memcpy(item->raw + carried::kCode, &c, 2);
+  std::memcpy(item->raw + carried::kIdLow, &uid, 4);
+  std::memcpy(item->raw + carried::kCount, &n, 2);
+  std::memcpy(item->raw + carried::kBusy, &busy, 4);
+  return item;
+}
+
+class NpcServicesFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    State_FreeAllForTest();
+    ASSERT_TRUE(qvtest::StartHudPool(1024));
+    Menu_Init();
+    World_StandinSetPlayer(0, 4321);
+    Plat_SuppressMessageBoxes(1);
+    Tbl_ClearItemTable();
+    for (const std::int32_t code : {kSvcTestCard, kSvcTestPlain, kServiceMaterial, kServiceMaterialB, kServiceItemA}) {
+      ItemRecord r;
+      r.code = static_cast<std::uint16_t>(code);
+      r.sell = 10;
+      r.type = code == kSvcTestCard ? 0x2000u : 0u;
+      r.type2 = code == kSvcTestCard ? 0x100000u : 0u;
+      Tbl_PutItemRecord(r);
+    }
+    Win_NpcShop_ResetState();
+    g_svcSent.clear();
+    Msg_SetRequestSendHook(&RecordSvcSend);
+  }
+  void TearDown() override {
+    Net_OnConnectionStatus(reinterpret_cast<const std::uint8_t*>("x"), 1, 0, nullptr);
+    Msg_SetRequestSendHook(nullptr);
+    qvtest::StopHudPool();
+    Menu_Init();
+    Win_NpcShop_ResetState();
+    Tbl_ClearItemTable();
+    State_FreeAllForTest();
+    Plat_SuppressMessageBoxes(0);
+  }
+  static void PutPick(std::int32_t index, std::int32_t code, std::int32_t amount, CarriedItem* record) {
+    BagPickList& pick = Win_NpcShop_PickList();
+    pick.entries[index] = BagPickEntry{code, amount, 1, record};
+    pick.count = std::max(pick.count, index + 1);
+  }
+  static std::vector<std::vector<std::uint8_t>> SentOf(int code) {
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const auto& [c, bytes] : g_svcSent)
+      if (c == code) out.push_back(bytes);
+    return out;
+  }
+  // Presses a control of an open window as a click does, then runs one frame of the window.
+  static void Press(std::int32_t menu, std::int32_t id) {
+    SceneObject* w = Menu_Get(menu);
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 10 && (ElementView(w).lifeState() != MenuWindow_Active || Obj_IsActive(w) == 0); ++i)
+      qvtest::HudFrame();
+    ElementView(w).pressed() = id;
+    Obj_SetActive(w, 0);
+    qvtest::HudFrame();
+  }
+};
+
+TEST_F(NpcServicesFixture, PayingByLevelSendsThePickedUnusedIdsInPickOrderIn1608Bytes) {
+  PutPick(0, kSvcTestCard, 1, SvcPutBag(0, kSvcTestCard, 1, 0x11111111));
+  PutPick(1, kSvcTestCard, 0, SvcPutBag(1, kSvcTestCard, 1, 0x22222222));
+  PutPick(2, kSvcTestCard, 1, SvcPutBag(2, kSvcTestCard, 1, 0x33333333, 1));  // in use: left out
+  PutPick(3, kSvcTestCard, 1, SvcPutBag(3, kSvcTestCard, 1, 0x44444444));
+  const MsgNpcServiceList m = Win_NpcService_BuildList(61);
+  std::vector<std::uint8_t> bytes(sizeof m);
+  std::memcpy(bytes.data(), &m, sizeof m);
+  ASSERT_EQ(bytes.size(), 1608u);
+  EXPECT_EQ(bytes[0], 61);
+  EXPECT_EQ(bytes[4], 2);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 8, bytes.begin() + 12),
+            (std::vector<std::uint8_t>{0x11, 0x11, 0x11, 0x11}));
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 16, bytes.begin() + 20),
+            (std::vector<std::uint8_t>{0x44, 0x44, 0x44, 0x44}));
+  for (std::size_t i = 24; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << i;
+}
+
+TEST_F(NpcServicesFixture, PayingByLevelRowsSkipUsedAndMarkedItemsAndLeaveTrailingRowsEmpty) {
+  PutPick(0, kSvcTestCard, 0, SvcPutBag(0, kSvcTestCard, 1));
+  PutPick(1, kSvcTestCard, 0, SvcPutBag(1, kSvcTestCard, 1, 0, 7));
+  CarriedItem* marked = SvcPutBag(2, kSvcTestCard, 1);
+  marked->raw[carried::kFlags] = 0x80;
+  PutPick(2, kSvcTestCard, 0, marked);
+  PutPick(3, kSvcTestCard, 0, nullptr);
+  PutPick(4, kSvcTestCard, 0, SvcPutBag(4, kSvcTestCard, 1));
+  std::int32_t rows[5];
+  EXPECT_EQ(Win_NpcService27_Fill(rows, 5), 2);
+  EXPECT_EQ(std::vector<std::int32_t>(rows, rows + 5), (std::vector<std::int32_t>{0, 4, -1, -1, -1}));
+  EXPECT_EQ(Win_NpcService27_Fill(nullptr, 5), 0);
+}
+
+TEST_F(NpcServicesFixture, OrganisationOptionsJoinEnabledNamesWithOneCommaBetweenAndStayWithinTheBuffer) {
+  chattest::TextTable texts({{41, "A1"}, {42, "B2"}, {43, "C3"}, {44, "D4"}, {45, "E5"}, {46, "F6"}, {24451, "G7"}});
+  ASSERT_TRUE(texts.ok());
+  GameState* g = State_GetGameState();
+  ASSERT_NE(g, nullptr);
+  const std::string comma = "\xA1\x42";
+  struct Case {
+    std::vector<int> enabled;
+    std::size_t size;
+    std::string list;
+  } cases[] = {
+      {{}, 64, ""},
+      {{2, 5}, 64, "B2" + comma + "E5"},
+      {{7}, 64, "G7"},
+      {{1, 2, 3, 4, 5, 6, 7},
+       64,
+       "A1" + comma + "B2" + comma + "C3" + comma + "D4" + comma + "E5" + comma + "F6" + comma + "G7"},
+      {{1, 2, 3}, 9, "A1" + comma + "B2"},  // the third name no longer fits whole
+      {{1}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    std::memset(g->orgOptions, 0, sizeof g->orgOptions);
+    for (const int i : c.enabled) g->orgOptions[i - 1] = 1;
+    std::vector<char> out(c.size, 'x');
+    Win_OrgBar_OptionList(out.data(), out.size());
+    EXPECT_EQ(std::string(out.data()), c.list) << c.enabled.size() << " options in " << c.size;
+  }
+}
+
+TEST_F(NpcServicesFixture, OrganisationBarSwapsItsPagesInPlaceAndTakesNoClicksAfterAChoice) {
+  ASSERT_EQ(Net_OnConnectionStatus(nullptr, 0, 0, nullptr), 0);  // connected: the bar takes input
+  const std::uint32_t pair[2] = {9, 63};
+  ASSERT_NE(Menu_Open(MenuId_OrgNpcBar, const_cast<std::uint32_t*>(pair)), nullptr);
+  ASSERT_EQ(SentOf(kMsgOrgBarRequest).size(), 1u);
+  EXPECT_EQ(SentOf(kMsgOrgBarRequest)[0], (std::vector<std::uint8_t>{0xE1, 0x10, 0, 0}));  // 4321
+  EXPECT_EQ(Win_NpcShop_GetTalkObject(), 63);
+  SceneObject* w = Menu_Get(MenuId_OrgNpcBar);
+  auto place = [&](std::int32_t id) {
+    WindowRef ref(w, Menu_GetWindowBody(w));
+    SceneObject* b = ref.Find(id);
+    return b != nullptr ? std::pair{ElementView(b).x(), ElementView(b).y()} : std::pair{-1, -1};
+  };
+  const auto first11 = place(11), first12 = place(12), first3 = place(3);
+  EXPECT_EQ(first11, (std::pair{21, 200}));
+  Press(MenuId_OrgNpcBar, 11);
+  EXPECT_EQ(place(21), first11);
+  EXPECT_EQ(place(23), first3);
+  EXPECT_GE(place(11).first, 1000);  // out of sight
+  Press(MenuId_OrgNpcBar, 23);
+  EXPECT_EQ(place(11), first11);
+  EXPECT_EQ(place(12), first12);
+  EXPECT_EQ(place(3), first3);
+  EXPECT_GE(place(21).first, 1000);
+  EXPECT_EQ(Obj_IsActive(w), 1);
+  Press(MenuId_OrgNpcBar, 11);
+  Press(MenuId_OrgNpcBar, 22);
+  ASSERT_EQ(SentOf(kMsgNpcBarChoice).size(), 1u);
+  EXPECT_EQ(SentOf(kMsgNpcBarChoice)[0], (std::vector<std::uint8_t>{2, 0, 0, 0}));
+  EXPECT_EQ(Obj_IsActive(w), 0);
+  qvtest::HudFrame();
+  EXPECT_EQ(Obj_IsActive(w), 0);  // still deaf a frame later
+  Win_OrgBar_Reactivate();
+  EXPECT_EQ(Obj_IsActive(w), 1);
+}
+
+TEST_F(NpcServicesFixture, NpcBarButtonsStandFortyApartOrThirtyFiveFromSevenOn) {
+  struct Case {
+    std::int32_t index, count, y;
+  } cases[] = {{0, 1, 200}, {5, 6, 400}, {0, 7, 180}, {6, 7, 390}, {7, 8, 425}};
+  for (const Case& c : cases) EXPECT_EQ(Win_NpcBar_ButtonY(c.index, c.count), c.y) << c.index << "/" << c.count;
+  EXPECT_EQ(Win_NpcBar_DestinationCount(0), 0);
+  EXPECT_EQ(Win_NpcBar_DestinationCount(999), 0);
+  const std::uint32_t noShop[2] = {11, 0};
+  EXPECT_EQ(Menu_Open(MenuId_NpcBarMenu, const_cast<std::uint32_t*>(noShop)), nullptr);
+}
+
+TEST_F(NpcServicesFixture, ExchangeNeedsOneCrystalForTheFirstTwoTargetsAndFourForTheOthers) {
+  EXPECT_EQ(Win_NpcService36_MaterialNeed(0), 1);
+  EXPECT_EQ(Win_NpcService36_MaterialNeed(1), 1);
+  EXPECT_EQ(Win_NpcService36_MaterialNeed(2), 4);
+  EXPECT_EQ(Win_NpcService36_MaterialNeed(3), 4);
+}
+
+TEST_F(NpcServicesFixture, ThePaidServiceSlotTakesOnlyServableBagItems) {
+  chattest::TextTable texts({{5000443, "refused"}});
+  ASSERT_TRUE(texts.ok());
+  SvcPutBag(0, kSvcTestPlain, 1, 0x5555);
+  SvcPutBag(1, kSvcTestCard, 1, 0x6666);
+  EXPECT_FALSE(Win_NpcService35_Drop(0));
+  EXPECT_EQ(carried::Read16(&Win_NpcService35_Slot(), carried::kCode), 0);
+  EXPECT_EQ(chattest::Texts().back(), "refused");
+  EXPECT_TRUE(Win_NpcService35_Drop(1));
+  EXPECT_EQ(carried::Read16(&Win_NpcService35_Slot(), carried::kCode), kSvcTestCard);
+  EXPECT_EQ(carried::Read32(&Win_NpcService35_Slot(), carried::kIdLow), 0x6666);
+  EXPECT_FALSE(Win_NpcService35_Drop(-1));
+}
+
+}  // namespace
