@@ -16,6 +16,7 @@
 #include "client/tables/item_table.h"
 #include "client/windows/character/boards.h"
 #include "client/windows/character/org_war.h"
+#include "client/windows/trade/org_bar.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
@@ -384,7 +385,9 @@ int Win_OrgWar_OnChoiceList(const std::uint8_t* payload, int length, int, const 
 }
 
 int Win_OrgWar_OnChoiceRefresh(const std::uint8_t*, int, int, const MessageHeader*) {
+  // The bar holds its own input after a choice; activating its object alone would leave it deaf.
   if (SceneObject* bar = Menu_Get(MenuId_OrgNpcBar)) Obj_SetActive(bar, 1);
+  Win_OrgBar_Reactivate();
   return 1;
 }
 
