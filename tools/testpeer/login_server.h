@@ -39,6 +39,7 @@
 //   auction-house                the auction window's requests are answered (auction_house.h)
 //   army-house LEADER INVITEE    LEADER leads the sample army, INVITEE is invited (army_house.h)
 //   gate-house CHARID            CHARID's battle skills and eight gates are kept (gate_house.h)
+//   card-house CHARID            CHARID's incarnation cards are kept (card_house.h)
 //   city-house NPC LEADER        talking with NPC opens the city entrance; LEADER's army holds the
 //                                home city (city_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
@@ -62,6 +63,7 @@
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/form_house.h"
 #include "tools/testpeer/gamble_house.h"
+#include "tools/testpeer/card_house.h"
 #include "tools/testpeer/gate_house.h"
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
@@ -138,6 +140,7 @@ struct Scenario {
   uint32_t soldierPlayer = 0;  // the character whose entry brings its soldiers; 0 none
   uint32_t boardViewer = 0;  // board_house.h; 0 none
   uint32_t gateHouse = 0;  // the character whose battle skills and gates are kept (gate_house.h); 0 none
+  uint32_t cardHouse = 0;  // the character whose incarnation cards are kept (card_house.h); 0 none
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
@@ -188,6 +191,7 @@ class LoginServer {
     FormHouse forms;  // the help, hermetic soldier and item key forms' answers
     BoardHouse boards;
     GateHouse gates;
+    CardHouse cards;
     CityHouse city;
   };
 

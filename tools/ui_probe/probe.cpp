@@ -1352,16 +1352,18 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // "road stall": flag 1 too (the stall slots), and the passer-by keeps its stall (its stall
     // flag, property kind 11, once it comes into view). "road gates": the first character at
     // level 140 with its battle skills and eight gates kept. "road city": the city-management NPC
-    // in view, the first character in force 1 (sample_road.h).
+    // in view, the first character in force 1 (sample_road.h). "road cards": flag 1 and the first
+    // character's incarnation cards kept (sample_road.h).
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
-                           a[0] != "city"))
+                           a[0] != "city" && a[0] != "cards"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
     if (a.size() == 1 && a[0] == "stall") extra = "server-flags 3\nafter 3003 send 4022 hex:010000000b00000001e1f50500040000\n";
     if (a.size() == 1 && a[0] == "gates") extra = "server-flags 1\n" + testpeer::SampleRoadGateText();
     if (a.size() == 1 && a[0] == "city") extra = testpeer::SampleRoadCityDirectives();
+    if (a.size() == 1 && a[0] == "cards") extra = "server-flags 1\n" + testpeer::SampleRoadCardText();
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);

@@ -11,6 +11,7 @@
 #include "client/shell/text_tables.h"
 #include "client/windows/trade/battle_skill.h"
 #include "client/windows/trade/eight_gates.h"
+#include "client/windows/trade/incarnation_cards.h"
 #include "client/windows/trade/trade_kit.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
@@ -144,4 +145,5 @@ void Win_Trade_RegisterWindows() {
   Menu_SetWindowFunctions(MenuId_NpcServiceAmount, &Win_NpcAmount_Open, nullptr);
   Win_BattleSkill_RegisterWindows();
   Win_EightGates_RegisterWindows();
+  Win_Incarnation_RegisterWindows();
 }
