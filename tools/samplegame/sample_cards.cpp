@@ -110,6 +110,12 @@ std::vector<SampleCardPanel> SampleCardPanels() {
     p.push_back({"Shape\\Menu\\ks01_" + std::to_string(k) + ".shp", 970, 40, 0x2945});
     p.push_back({"Shape\\Menu\\ks12_" + std::to_string(k) + ".shp", 34, 34, static_cast<unsigned short>(0x2104 * k)});
   }
+  // The icons of the jade and the soul stone, and each card's standing figure.
+  p.push_back({"SHAPE\\ITEM\\15492.SHP", 34, 34, 0x07FF});
+  p.push_back({"SHAPE\\ITEM\\15606.SHP", 34, 34, 0xF81F});
+  for (int i = 0; i < kSampleCardCount; ++i)
+    p.push_back({"Shape\\NPCBody\\" + std::to_string(kSampleCardFirstId + i) + "\\w01\\w0001.shp", 40, 80,
+                 static_cast<unsigned short>(0x0841 * static_cast<unsigned>(i + 3))});
   // Faces: one per card except the fourth, whose NPC face stands in.
   for (int i = 1; i <= kSampleCardCount; ++i) {
     char name[48];
