@@ -140,16 +140,17 @@ inline std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-// Waits until the output file holds `text`: woken by the writer's writes (inotify), not by a
-// clock. False once the writer has closed the file without writing it (the program ended) or
-// after `ms`, which only bounds a program that hangs.
-inline bool WaitForText(const std::string& path, const std::string& text, int ms = kGenerousMs) {
+// Waits until `done(the output file's text)` holds (WaitForText: until it holds `text`): woken by
+// the writer's writes (inotify), not by a clock. False once the writer has closed the file
+// without it holding (the program ended) or after `ms`, which only bounds a program that hangs.
+template <class Done>
+inline bool WaitForFile(const std::string& path, Done done, int ms = kGenerousMs) {
   const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (fd >= 0) inotify_add_watch(fd, path.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   bool found = false, closed = false;
   for (;;) {
-    found = ReadFile(path).find(text) != std::string::npos;
+    found = done(ReadFile(path));
     if (found || closed) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
@@ -172,6 +173,10 @@ inline bool WaitForText(const std::string& path, const std::string& text, int ms
   }
   if (fd >= 0) close(fd);
   return found;
+}
+
+inline bool WaitForText(const std::string& path, const std::string& text, int ms = kGenerousMs) {
+  return WaitForFile(path, [&](const std::string& now) { return now.find(text) != std::string::npos; }, ms);
 }
 
 }  // namespace qvtest::proc

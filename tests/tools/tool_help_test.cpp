@@ -71,10 +71,11 @@ TEST(ToolHelp, TheCompanionProgramsAnswerHelp) {
 }
 
 TEST(ToolHelp, EveryScriptAnswersHelp) {
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(qvtest::SourceDir() / "tools")) {
-    if (!e.is_regular_file() || e.path().extension() != ".sh") continue;
-    ExpectHelp(e.path().filename().string(), "bash " + e.path().string());
-  }
+  for (const char* folder : {"tools", "bench"})
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(qvtest::SourceDir() / folder)) {
+      if (!e.is_regular_file() || e.path().extension() != ".sh") continue;
+      ExpectHelp(e.path().filename().string(), "bash " + e.path().string());
+    }
 }
 
 }  // namespace
