@@ -29,6 +29,7 @@
 #include "client/windows/trade/bank_window.h"
 #include "client/windows/trade/eight_gates.h"
 #include "client/windows/trade/exchange_cart.h"
+#include "client/windows/trade/incarnation_cards.h"
 #include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/player_trade.h"
@@ -179,9 +180,9 @@ const HandlerRow kHandlerRows[] = {
     {3299, 9, &Win_EightGates_OnResult},  // MsgEightGatesResult
     {3300, 9, &Win_EightGates_OnTimer},  // MsgEightGatesTimer
     {3316, 9, &Trade_OnServerMessage},  // MsgMallDrawResult
-    {3318, 9, &Trade_OnServerMessage},  // MsgCardList
-    {3320, 9, &Trade_OnServerMessage},  // MsgCardRefineResult
-    {3322, 9, &Trade_OnServerMessage},  // MsgCardCollectResult
+    {3318, 9, &Win_Incarnation_OnRefineResult},  // MsgCardRefined
+    {3320, 9, &Win_Incarnation_OnApplyResult},  // MsgCardApplyResult
+    {3322, 9, &Win_Incarnation_OnSwapResult},  // MsgCardSwapResult
     {4028, 9, &MsgShopList},  // MsgShopList
     {4029, 9, &Win_Bag_OnItemPairUpdate},  // MsgItemPairUpdate
     {4030, 9, &MsgMoneyUpdate},  // MsgMoneyUpdate

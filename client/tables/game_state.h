@@ -114,7 +114,14 @@ struct OwnCharacter {
   std::uint8_t unknown6328[1460];
   std::uint16_t panelToggles;
   std::uint8_t battleSkills[4][96];
-  std::uint8_t unknown8174[1513];
+  // The incarnation cards: one byte per card sequence 1..1500 (non-zero: owned), the server's
+  // on/off option, the current incarnation's card sequence and quality (3 and up: purple or
+  // better), and whether there is a current incarnation at all.
+  std::uint8_t cards[1500];
+  std::uint8_t incarnationOption;
+  std::uint16_t incarnationCard, incarnationQuality;
+  std::uint32_t incarnationPresent;
+  std::uint8_t unknown9683[4];
 };
 static_assert(sizeof(OwnCharacter) == 9687);
 static_assert(offsetof(OwnCharacter, hp) == 1634 && offsetof(OwnCharacter, money) == 1650);
@@ -130,6 +137,9 @@ static_assert(offsetof(OwnCharacter, armyChannelId) == 5267 && offsetof(OwnChara
 static_assert(offsetof(OwnCharacter, bagSlots) == 5361 && offsetof(OwnCharacter, partnerId) == 6173);
 static_assert(offsetof(OwnCharacter, rebirthCount) == 6327 && offsetof(OwnCharacter, panelToggles) == 7788);
 static_assert(offsetof(OwnCharacter, battleSkills) == 7790);
+static_assert(offsetof(OwnCharacter, cards) == 8174 && offsetof(OwnCharacter, incarnationOption) == 9674);
+static_assert(offsetof(OwnCharacter, incarnationCard) == 9675 && offsetof(OwnCharacter, incarnationQuality) == 9677);
+static_assert(offsetof(OwnCharacter, incarnationPresent) == 9679);
 
 inline constexpr std::size_t kArmyBlockBytes = 1654;
 

@@ -183,6 +183,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.boardViewer = static_cast<uint32_t>(v);
     } else if (d == "gate-house" && w.size() == 2 && num(1, &v)) {
       s.gateHouse = static_cast<uint32_t>(v);
+    } else if (d == "card-house" && w.size() == 2 && num(1, &v)) {
+      s.cardHouse = static_cast<uint32_t>(v);
     } else if (d == "city-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.cityNpc = static_cast<uint32_t>(v);
       s.cityLeader = static_cast<uint32_t>(v2);
@@ -336,6 +338,7 @@ void LoginServer::Accept(int listenSocket) {
   c.army = ArmyHouse(s_.armyLeader, s_.armyInvitee);
   c.soldiers = SoldierHouse(s_.soldierPlayer);
   c.gates = GateHouse(s_.gateHouse);
+  c.cards = CardHouse(s_.cardHouse);
   c.city = CityHouse(s_.cityNpc, s_.cityLeader);
   c.org = OrgHouse(s_.orgNpc, s_.warNpc);
   clients_.push_back(std::move(c));
@@ -588,6 +591,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   }
   if (s_.gateHouse != 0)
     for (const GatePush& push : c.gates.OnRequest(m.code, p, recordOf))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.cardHouse != 0)
+    for (const CardPush& push : c.cards.OnRequest(m.code, p, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.cityNpc != 0)
     for (const CityPush& push : c.city.OnRequest(m.code, p))

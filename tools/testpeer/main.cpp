@@ -55,7 +55,7 @@ testpeer::Scenario SampleRoad() {
   testpeer::Scenario s;
   std::string error;
   testpeer::ParseScenario(testpeer::SampleRoadScenarioText(sampleaccount::kAccount, sampleaccount::kPassword) +
-                              testpeer::SampleRoadGateText(),
+                              testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText(),
                           &s, &error);
   return s;
 }

@@ -323,6 +323,18 @@ std::string SampleRoadGateText() {
   return s;
 }
 
+std::string SampleRoadCardText() {
+  const std::string id = std::to_string(kRoadCharacterIds[0]);
+  std::string s;
+  for (const char* f : {"card1 1", "card2 1", "card3 1", "card5 1", "incarnation 3", "quality 3", "incarnated 1"})
+    s += "record " + id + " " + f + "\n";
+  static const int kCardBag[][3] = {{20, 15601, 9}, {21, 15606, 10}, {22, 15492, 1}};
+  for (const auto& b : kCardBag)
+    s += "bag " + id + " " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]) + "\n";
+  s += "card-house " + id + "\n";
+  return s;
+}
+
 std::string SampleRoadCityDirectives() {
   const std::string name = os::Big5(kRoadCityNpcName);
   std::string s = "world-in 3003 " + std::to_string(kRoadCityNpcId) + ":" + std::to_string(kRoadCityNpcX) + ":" +

@@ -129,6 +129,11 @@ Scenario SampleRoadScenario(const std::string& account, const std::string& passw
 // its gates kept. testpeer's own road has them; ui_probe's `road gates` adds them.
 inline constexpr std::uint32_t kRoadGateMoney = 50000;
 std::string SampleRoadGateText();
+// The directives added for the incarnation cards (card_house.h): the first character owns road
+// cards 1, 2, 3 and 5, is incarnated as card 3 (quality 3), carries 9 refine materials of kind
+// 2, 10 soul stones 15606 and one jade 15492; its cards are kept. testpeer's own road has them;
+// ui_probe's `road cards` adds them.
+std::string SampleRoadCardText();
 
 // What the server sends back for a request under `answer-moves`: for the player's move
 // request (3197), the mover's walk (4008) from its start to the waypoint nearest the target;

@@ -29,7 +29,11 @@ constexpr Field kFields[] = {
     {"bs3", 7982, 4}, {"bs3rank", 7986, 4}, {"bs3level", 7994, 4},
     {"bs4", 8078, 4}, {"bs4rank", 8082, 4}, {"bs4level", 8090, 4},
     {"bs1flag1", 7850, 4}, {"bs1flag2", 7858, 4}, {"bs1flag3", 7866, 4},
+    // The incarnation: the option byte, the card and its quality, and whether there is one.
+    {"cardoption", 9674, 1}, {"incarnation", 9675, 2}, {"quality", 9677, 2}, {"incarnated", 9679, 4},
 };
+// cardN (N 1..1500): the collection byte of card N.
+constexpr uint32_t kCardBytesAt = 8174, kCardBytes = 1500;
 constexpr uint32_t kFlagWord = 1856, kDeletionFlag = 1u << 26;
 
 }  // namespace
@@ -63,6 +67,13 @@ bool ParseWorldEntryDirective(const std::vector<std::string>& w, WorldEntryScena
   if (w[0] == "record") {
     if (w.size() != 4 || !ParseNumber(w[1], &id) || !ParseNumber(w[3], &v)) {
       *error = "record takes ID FIELD VALUE";
+      return true;
+    }
+    long long card = 0;
+    if (w[2].size() > 4 && w[2].compare(0, 4, "card") == 0 && ParseNumber(w[2].substr(4), &card) && card >= 1 &&
+        card <= kCardBytes) {
+      out->patches.push_back({static_cast<uint32_t>(id), kCardBytesAt + static_cast<uint32_t>(card) - 1, 1,
+                              static_cast<uint32_t>(v), 0});
       return true;
     }
     for (const Field& f : kFields) {

@@ -13,6 +13,8 @@
 //                                hotkey1 (the first hot-key slot, 1720: kind, u16 id, level)
 //                                points (unspent attribute points, 1687) limit1..limit6 (1872..1882)
 //                                stamp (the portrait stamp, 110) class (the class copy at 12)
+//                                card1..card1500 (collection bytes, 8174..) cardoption (9674)
+//                                incarnation (card, 9675) quality (9677) incarnated (9679)
 //   delete-result TYPE           answer type of 2017 (default 1: done)
 //   restore-result TYPE          answer type of 2122 (default 1: done)
 //   bag ID SLOT ITEM COUNT       the character's bag (2030) holds COUNT of ITEM in SLOT

@@ -1354,10 +1354,12 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // flag, property kind 11, once it comes into view). "road gates": the first character at
     // level 140 with its battle skills and eight gates kept. "road city": the city-management NPC
     // in view, the first character in force 1 (sample_road.h). "road org": the organisation and
-    // organisation-war NPCs in view, the first character at level 49 with merit and money.
+    // organisation-war NPCs in view, the first character at level 49 with merit and money. "road
+    // cards": flag 1 and the first character's incarnation cards kept (sample_road.h).
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
-                           a[0] != "city" && a[0] != "mall" && a[0] != "org"))
+                           a[0] != "city" && a[0] != "mall" && a[0] != "org" &&
+                           a[0] != "cards"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
@@ -1367,6 +1369,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // "road mall": flag 1 (the item mall) and 1000 mall points.
     if (a.size() == 1 && a[0] == "mall") extra = "server-flags 1\naccount-value 1000\n";
     if (a.size() == 1 && a[0] == "org") extra = testpeer::SampleRoadOrgDirectives();
+    if (a.size() == 1 && a[0] == "cards") extra = "server-flags 1\n" + testpeer::SampleRoadCardText();
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);

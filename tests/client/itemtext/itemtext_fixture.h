@@ -23,15 +23,18 @@
 #include "tests/support/test_env.h"
 #include "tools/pak/pak_tool.h"
 
+#include "client/tables/game_state.h"
 #include "client/tables/own_state_words.h"
 
-// The own character's words the descriptions read: the incarnation card and its active word,
-// the damage bonus word and the stage kept for skill 19.
+// The own character's words the descriptions read: the incarnation card and its present word
+// (in the own record), the damage bonus word and the stage kept for skill 19.
 inline void State_SetOwnExtrasForTest(std::int32_t card, std::int32_t cardActive, std::int32_t damageBonus,
                                       std::int32_t keptStage) {
+  if (GameState* gs = State_GetGameState()) {
+    gs->own.incarnationCard = static_cast<std::uint16_t>(card);
+    gs->own.incarnationPresent = static_cast<std::uint32_t>(cardActive);
+  }
   OwnStateWords& w = State_GetOwnStateWords();
-  w.incarnationCard = card;
-  w.incarnationActive = cardActive;
   w.damageBonus = damageBonus;
   w.skill19Stage = keptStage;
 }

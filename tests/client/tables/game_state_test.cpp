@@ -144,8 +144,8 @@ TEST_F(GameStateRecord, ResetsClearTheWordsBesideTheRecord) {
   auto fill = [] {
     OwnStateWords& w = State_GetOwnStateWords();
     w.gmTextKind = 7;
-    w.incarnationCard = 12;
-    w.incarnationActive = 1;
+    State_GetGameState()->own.incarnationCard = 12;
+    State_GetGameState()->own.incarnationPresent = 1;
     w.damageBonus = 30;
     w.skill19Stage = 44;
     w.altCooldown = 1;
