@@ -21,8 +21,9 @@
 
 #include "client/net/message.h"
 #include "client/tables/game_state.h"
+#include "client/windows/trade/org_bar.h"  // MenuId_OrgNpcBar, MenuId_OrgChoice
 
-inline constexpr std::int32_t MenuId_OrgNpcBar = 63, MenuId_OrgChoice = 64, MenuId_OrgWar65 = 65,
+inline constexpr std::int32_t MenuId_OrgWar65 = 65,
                               MenuId_OrgWar66 = 66, MenuId_OrgWar67 = 67, MenuId_OrgWar68 = 68,
                               MenuId_OrgWarMenu = 69, MenuId_OrgWar70 = 70, MenuId_OrgWar71 = 71;
 

@@ -27,6 +27,7 @@
 #include "client/world/pulse.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/scene_object.h"
+#include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 
 namespace {
