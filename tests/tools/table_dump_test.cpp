@@ -239,7 +239,7 @@ TEST_F(TableDumpBoot, TheSampleGameLoadsEveryBootFileWithoutProblems) {
   for (const char* line : {"data\\SetEffect.txt table=set_effect records=1 problems=0\n",
                            "DATA\\SetName.txt table=set_name records=1 problems=0\n",
                            "DATA\\EightGates1.txt table=eight_gates records=1 problems=0\n",
-                           "data\\CardCollection.txt table=card records=1 problems=0\n",
+                           "data\\CardCollection.txt table=card records=12 problems=0\n",
                            "data\\EQUIPBOOKACTIVE.txt table=equip_book_active records=1 problems=0\n",
                            "data\\stage_effect.txt table=stage_effect records=1 problems=0\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << out;

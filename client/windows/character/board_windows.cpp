@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/menu/army_cache.h"
+#include "client/net/dispatch.h"
 #include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
@@ -27,6 +28,7 @@
 #include "client/world/safe_format.h"
 #include "client/world/state_blocks.h"
 #include "client/world/status_bar.h"
+#include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"
 #include "engine/resource/shape_names.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/menu/interaction_menu.h"
+#include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"

@@ -7,6 +7,7 @@
 
 #include "client/net/wrong_length.h"
 #include "client/shell/text_tables.h"
+#include "client/world/safe_format.h"
 
 namespace {
 

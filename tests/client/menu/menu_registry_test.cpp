@@ -8,6 +8,7 @@
 
 #include "client/menu/window_elements.h"
 #include "client/tables/game_state.h"
+#include "client/tables/state.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -44,6 +45,7 @@ class MenuRegistry : public ::testing::Test {
     g_openCalls = 0;
   }
   void TearDown() override {
+    State_SetServerFlags(-1);
     Menu_Init();
     Gfx_FreeDrawList();
     Obj_FreePool();
@@ -154,6 +156,7 @@ TEST_F(MenuRegistry, ItemMallAndAuctionRefusedInsideATemporaryStage) {
   EXPECT_EQ(Menu_Open(22, nullptr), nullptr);
   EXPECT_NE(Menu_Open(3, nullptr), nullptr);
   State_ClearTempStage();
+  State_SetServerFlags(1);  // the item mall is offered
   EXPECT_NE(Menu_Open(1, nullptr), nullptr);
 }
 
@@ -178,9 +181,10 @@ TEST_F(MenuRegistry, CentringByScreenSize) {
   };
   const Row rows[] = {
       {1024, 768, 2, 100, 50},   {1280, 1024, 2, 228, 178}, {800, 600, 2, 100, 50},
-      {1280, 1024, 25, 228, 178}, {1280, 1024, 1, 228, 178}, {1280, 1024, 22, 100, 50},
+      {1280, 1024, 25, 228, 178}, {1280, 1024, 1, 128, 146}, {1280, 1024, 22, 100, 50},
       {1280, 1024, 18, 100, 50},
   };
+  State_SetServerFlags(1);  // the item mall (menu 1, at 0, 18) is offered
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
     ASSERT_EQ(Gfx_SetDrawListScreenSize(r.width, r.height), 1);
