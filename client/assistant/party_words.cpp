@@ -100,7 +100,8 @@ bool SiegeWord(const char* text) {
   return true;
 }
 
-void SetBit(std::uint32_t& word, std::uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
+// The settings record is packed: its words are read and written by value, never bound.
+std::uint32_t WithBit(std::uint32_t word, std::uint32_t bit, bool on) { return on ? (word | bit) : (word & ~bit); }
 
 void UseItemWord(std::int32_t item, const char* utf8) {
   StopAndPause();
@@ -153,30 +154,30 @@ bool WholeLineWord(std::string_view line) {
     StopAndPause();
     Assist_UseQuickSlot(line == "yjuse1" ? 1 : 2);
   } else if (line == "kqng") {
-    SetBit(s.optionWord2, 0x1000u, true);
+    s.optionWord2 = WithBit(s.optionWord2, 0x1000u, true);
     AwSay(1, "隊伍命令->開啟內掛!");
   } else if (line == "gbng") {
-    SetBit(s.optionWord2, 0x1000u, false);
+    s.optionWord2 = WithBit(s.optionWord2, 0x1000u, false);
     AwSay(1, "隊伍命令->關閉內掛!");
   } else if (line == "kqbj") {
-    SetBit(s.optionWord, 0x10u, true);
+    s.optionWord = WithBit(s.optionWord, 0x10u, true);
     AwSay(1, "隊伍命令->開啟循環!");
   } else if (line == "gbbj") {
-    SetBit(s.optionWord, 0x10u, false);
+    s.optionWord = WithBit(s.optionWord, 0x10u, false);
     AwSay(1, "隊伍命令->關閉循環!");
   } else if (line == "gsdz") {
     if (AwOwnId() == LeaderId()) return true;
-    SetBit(s.optionWord, 0x80u, true);
+    s.optionWord = WithBit(s.optionWord, 0x80u, true);
     AwSay(1, "隊伍命令->跟隨隊長!");
   } else if (line == "gbgsdz") {
-    SetBit(s.optionWord, 0x80u, false);
+    s.optionWord = WithBit(s.optionWord, 0x80u, false);
     World_SetFollowTarget(-1);
     AwSay(1, "隊伍命令->關閉跟隨隊長!");
   } else if (line == "kqgw") {
-    SetBit(s.optionWord, 0x8u, true);
+    s.optionWord = WithBit(s.optionWord, 0x8u, true);
     AwSay(1, "隊伍命令->開啟掛王!");
   } else if (line == "gbgw") {
-    SetBit(s.optionWord, 0x8u, false);
+    s.optionWord = WithBit(s.optionWord, 0x8u, false);
     AwSay(1, "隊伍命令->關閉開啟掛王!");
   } else if (line == "yjbj") {
     StopAndPause();

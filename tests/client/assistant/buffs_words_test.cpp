@@ -124,7 +124,10 @@ TEST_F(AssistBuffsWords, TheStatusFileFillsEntriesOnlyFromGoodElements) {
     bool harm;
     const char* key;
     std::vector<AssistRemedy> entries;  // the key's filled entries in order
-  } cases[] = {
+  };
+  // The long line outlives the table that points into it.
+  const std::string longLine = "ATK=i1," + std::string(2100, '9') + "\n";
+  const Case cases[] = {
       {"x7 leaves no entry, m12 takes the next", "ATK=i5001,x7,m12\n", false, "ATK", {{1, 5001}, {2, 12}}},
       {"a harmful line with its tilde", "~POI=i1003\r\n", true, "POI", {{1, 1003}}},
       {"the buff key is not the harmful one", "~ATK=i7\n", false, "ATK", {}},
@@ -134,7 +137,7 @@ TEST_F(AssistBuffsWords, TheStatusFileFillsEntriesOnlyFromGoodElements) {
       {"a comment line", "#ATK=i5001\n", false, "ATK", {}},
       {"number 0 is no element", "DEF=i0,m0,m5\n", false, "DEF", {{2, 5}}},
       {"repeated lines add", "RMP=i1\nRMP=i2\n", false, "RMP", {{1, 1}, {1, 2}}},
-      {"a line too long for the reader", ("ATK=i1," + std::string(2100, '9') + "\n").c_str(), false, "ATK", {}},
+      {"a line too long for the reader", longLine.c_str(), false, "ATK", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,30 +261,30 @@ TEST_F(AssistBuffsWords, CodeWordsSwitchTheirBitsAndConfirmWithAColouredLine) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(os::Big5(c.printed)), std::string::npos);
   }
-  EXPECT_EQ(Assist_Settings().wantedLine, 0) << "no line switch without the reconnect option";
+  EXPECT_EQ(+Assist_Settings().wantedLine, 0) << "no line switch without the reconnect option";
 }
 
 TEST_F(AssistBuffsWords, TheLineWordSwitchesOnlyWithTheReconnectOptionAndALineOfOneToNineteen) {
   Assist_Settings().optionWord = 0x20000;
   Assist_OnPartyChat(2, "chief", "yjhx5");
-  EXPECT_EQ(Assist_Settings().wantedLine, 5);
+  EXPECT_EQ(+Assist_Settings().wantedLine, 5);
   EXPECT_EQ(WordsChatMessages().size(), 2u);
   Assist_Settings().wantedLine = 0;
   Win_Chat_Reset();
   Assist_OnPartyChat(2, "chief", "yjhx20");
-  EXPECT_EQ(Assist_Settings().wantedLine, 0);
+  EXPECT_EQ(+Assist_Settings().wantedLine, 0);
   EXPECT_EQ(WordsChatMessages().size(), 1u);
 }
 
 TEST_F(AssistBuffsWords, AnUnknownSiegeTargetStopsTheLineSilently) {
   State_GetGameState()->partySwitch = 4321;
   Assist_OnPartyChat(2, "chief", "weigong->777 kqng");
-  EXPECT_EQ(Assist_Settings().firstSiegeTargetId, 777);
-  EXPECT_EQ(Assist_Settings().siegeTargetId, 0);
+  EXPECT_EQ(+Assist_Settings().firstSiegeTargetId, 777);
+  EXPECT_EQ(+Assist_Settings().siegeTargetId, 0);
   EXPECT_TRUE(WordsChatMessages().empty());
   Player(3001, kWordsOwnX + 100, kWordsOwnY, "Boss");
   Assist_OnPartyChat(2, "chief", "weigong->3001");
-  EXPECT_EQ(Assist_Settings().siegeTargetId, 3001);
+  EXPECT_EQ(+Assist_Settings().siegeTargetId, 3001);
   ASSERT_EQ(WordsChatMessages().size(), 1u);
   EXPECT_NE(WordsChatMessages()[0].find("Boss"), std::string::npos);
 }
@@ -290,7 +293,7 @@ TEST_F(AssistBuffsWords, TheTownWordUsesTheReturnItemAndAlwaysPrints) {
   Carry(0, 5025);
   Assist_Settings().siegeTargetId = 55;
   Assist_OnPartyChat(2, "chief", "yjhc");
-  EXPECT_EQ(Assist_Settings().siegeTargetId, 0);
+  EXPECT_EQ(+Assist_Settings().siegeTargetId, 0);
   EXPECT_EQ(Codes(), std::vector<int>{3190});
   EXPECT_EQ(WordsChatMessages().size(), 1u);
 }

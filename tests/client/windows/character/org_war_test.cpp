@@ -447,7 +447,7 @@ TEST_F(OrgWarTest, TheListUpdateFollowsTheChosenSideAndSlotOrDropsThem) {
   Run(3);
   EXPECT_EQ(Menu_Get(MenuId_OrgWar66), nullptr);
   EXPECT_NE(Menu_Get(MenuId_ShopEntrance), nullptr);
-  EXPECT_EQ(b.info.leaderId, 0u);
+  EXPECT_EQ(+b.info.leaderId, 0u);
 }
 
 TEST_F(OrgWarTest, TheAnswerButtonsWaitForAnAnsweringSide) {
@@ -504,8 +504,8 @@ TEST_F(OrgWarTest, AnAnswerNeedsARecordAndCarriesItsLeader) {
   EXPECT_EQ(LoadLe32(sent[0].bytes.data()), kOrgSlotTime[0]);
   EXPECT_EQ(LoadLe32(sent[0].bytes.data() + 4), 4242u);
   EXPECT_EQ(LoadLe32(sent[0].bytes.data() + 8 + 19), 100u);
-  EXPECT_EQ(b.info.amount, 100u) << "the own offer is kept for window 68";
-  EXPECT_EQ(b.info.leaderId, 0u);
+  EXPECT_EQ(+b.info.amount, 100u) << "the own offer is kept for window 68";
+  EXPECT_EQ(+b.info.leaderId, 0u);
 }
 
 TEST_F(OrgWarTest, TheRoleChoiceChecksInOrderAndSendsTheCityAndRow) {
