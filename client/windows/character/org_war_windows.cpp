@@ -124,7 +124,7 @@ bool OrgHot(SceneObject* el, std::int32_t x, std::int32_t y, std::int32_t w, std
   return Menu_IsMouseInRect(el->x + x, el->y + y, w, h);
 }
 
-struct OrgPvpSpec {
+struct OrgPvpLayout {
   std::int32_t menu = 0;
   std::int32_t subtitle = 0;
   bool wide = false;  // window 69
@@ -133,21 +133,21 @@ struct OrgPvpSpec {
 
 class OrgPvpWindow : public TradeWindow {
  public:
-  explicit OrgPvpWindow(OrgPvpSpec spec) : spec_(spec) {}
-  const OrgPvpSpec& spec() const { return spec_; }
+  explicit OrgPvpWindow(OrgPvpLayout layout) : layout_(layout) {}
+  const OrgPvpLayout& layout() const { return layout_; }
   std::vector<std::int32_t> switchable;
   bool actionsOn = true;
 
   void Draw(WindowRef& w) override {
     SceneObject* el = w.object();
-    if (spec_.wide)
+    if (layout_.wide)
       Menu_DrawTextDefault(el, OrgText(20969).c_str(), 213, 8, 247, 29, 0, 0, 9, 2, kAlignCentre, 0);
     else
       Menu_DrawTextDefault(el, OrgText(20969).c_str(), 100, 7, 182, 29, 0, 0, 9, 2, kAlignCentre, 0);
-    if (spec_.subtitle != 0) {
-      const std::int32_t x = spec_.wide ? 255 : 113;
+    if (layout_.subtitle != 0) {
+      const std::int32_t x = layout_.wide ? 255 : 113;
       Menu_DrawShapeFile(el, "Shape\\Menu\\011title.shp", x, 50, 0);
-      Menu_DrawTextDefault(el, OrgText(spec_.subtitle).c_str(), x, 50, 152, 25, 1, 0, 1, 2, kAlignCentre, 0);
+      Menu_DrawTextDefault(el, OrgText(layout_.subtitle).c_str(), x, 50, 152, 25, 1, 0, 1, 2, kAlignCentre, 0);
     }
     DrawBody(w);
   }
@@ -157,7 +157,7 @@ class OrgPvpWindow : public TradeWindow {
 
   void OnInputOff(WindowRef& w, std::int32_t id) override {
     if (id == kOrgBack || id == kOrgClose) {
-      Menu_Close(spec_.menu);
+      Menu_Close(layout_.menu);
       Menu_Open(MenuId_ShopEntrance, nullptr);
       return;
     }
@@ -275,7 +275,7 @@ class OrgPvpWindow : public TradeWindow {
   struct LabelAt {
     std::int32_t id, x, y, width, align;
   };
-  OrgPvpSpec spec_;
+  OrgPvpLayout layout_;
   std::vector<LabelAt> labels_;
   TradeList picker_;
   TradeBagGrid grid_;
@@ -284,7 +284,7 @@ class OrgPvpWindow : public TradeWindow {
 };
 
 SceneObject* OrgOpen(std::unique_ptr<OrgPvpWindow> body, std::int32_t focus) {
-  const bool wide = body->spec().wide;
+  const bool wide = body->layout().wide;
   const char* file = wide ? kOrgMenuBase : kOrgBase;
   std::int32_t width = wide ? 680 : 380, height = wide ? 560 : 510;
   Menu_ShapeSize(file, &width, &height);
