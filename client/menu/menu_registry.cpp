@@ -131,9 +131,20 @@ void Menu_SetWindowFunctions(std::int32_t id, MenuOpenFn open, MenuCloseFn close
   }
 }
 
+namespace {
+bool g_bossInfoDoor = false;  // set only while Menu_OpenBossInfo opens menu 114
+}  // namespace
+
+SceneObject* Menu_OpenBossInfo(void* argument) {
+  g_bossInfoDoor = true;
+  SceneObject* w = Menu_Open(MenuId_BossInfo, argument);
+  g_bossInfoDoor = false;
+  return w;
+}
+
 SceneObject* Menu_Open(std::int32_t id, void* argument) {
   EnsureInit();
-  if (!InRange(id) || id == MenuId_BossInfo) return nullptr;
+  if (!InRange(id) || (id == MenuId_BossInfo && !g_bossInfoDoor)) return nullptr;
   MenuSlot& slot = g_table.slots[id];
   if (slot.instance != nullptr) return nullptr;
   if ((id == MenuId_ItemMall || id == MenuId_Auction) && State_InTempStage()) return nullptr;

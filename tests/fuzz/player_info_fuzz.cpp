@@ -2,14 +2,20 @@
 // several messages per input ([selector byte][u16 length][payload]; selector bit 7 gives the
 // handler's own length, the payload padded with zeros), then the panel's texts of whatever job
 // the input stored. Checks that a stored job always lies in 1..6 and that every text is
-// terminated within its buffer.
+// terminated within its buffer. The same input, as a typed text, goes through the boss book's
+// searches (lower-casing, blank test, the three searches over two bosses), which never keep
+// more results than their cap.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "client/tables/army_tables.h"
+#include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
+#include "client/windows/character/boss_info.h"
 #include "client/windows/character/player_info.h"
 #include "client/windows/trade/player_board.h"
 #include "tests/fuzz/handler_rows_harness.h"
@@ -50,6 +56,17 @@ void PlayerInfoFuzzTexts() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool once = [] {
     Tbl_LoadPlayersTable(nullptr);
+    for (std::uint16_t code : {3001, 3002}) {
+      CharacterRecord c;
+      c.code = code;
+      c.name = 1;
+      Tbl_PutCharacterRecord(c);
+      ArmyRecord a;
+      a.boss = code;
+      a.spawnCount = 1;
+      a.spawns[0].stage = 1;
+      Tbl_PutArmyRecord(a);
+    }
     return true;
   }();
   (void)once;
@@ -60,6 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Win_PlayerInfo_HasRecord(job) && e->record[1678] != job) std::abort();
   }
   PlayerInfoFuzzTexts();
+  std::string typed(reinterpret_cast<const char*>(data), size);
+  typed.push_back('\0');
+  Win_BossInfo_LowerAscii(typed.data());
+  (void)Win_BossInfo_IsBlank(typed.c_str());
+  Win_BossInfo_SearchByName(typed.c_str());
+  Win_BossInfo_SearchByDrop(typed.c_str());
+  Win_BossInfo_SearchBySpawnMap(typed.c_str());
+  if (Win_BossInfo_ResultCount() > kBossResultsMax) std::abort();
+  Win_BossInfo_ClearResults();
   Win_PlayerInfo_ClearAll();
   Win_Stall_ResetBrowse();
   return 0;
