@@ -58,7 +58,8 @@ const std::vector<SampleText>& PlayerNameTexts() {
       // The missions window (menu 9).
       {20344, "選擇任務"}, {20345, "任務步驟"}, {20346, "任務"}, {20347, "進行中"}, {20348, "已知任務"},
       {20457, "確定選擇這個任務嗎？"},
-      // The boss book (menu 114).
+      // The boss book (menu 114) and the names of the bosses a scenario puts in its index.
+      {957801, "xAbY"}, {957802, "A b"}, {957803, "aB"},
       {5093000, "BOSS列表"}, {5093001, "BOSS資料"}, {5093002, "掉落物品"},
       {5093006, "請輸入BOSS名字"}, {5093007, "請輸入物品名字"}, {5093008, "請輸入地圖名字"},
       {5093012, "沒有可查詢的BOSS。"}, {5093015, "請輸入要查詢的文字。"}, {5093016, "查詢結果太多，只列出前2000個。"},

@@ -53,6 +53,8 @@ void Usage(FILE* to) {
                "  campprofile NAME (character NAME's profile: the sample game's hunting profile with boss camping instead)\n"
                "  skilllevel MAGIC LEVEL (the game state's learned and current level of a skill)\n"
                "  merit N (the player's merit points)\n"
+               "  boss CODE NAMEID [COUNT] (COUNT boss records of character CODE, named by text NAMEID, in the\n"
+               "    boss book's index)\n"
                "  servermode N (the login's server mode) | level N [REBIRTHS] (the player's level and rebirths)\n"
                "  loginserver (reopens the login window on a server.ini listing only the fake server)\n"
                "  box 75|76 [ANSWER] (dumps a message box and answers it) | charselect (three sample slots, then the window)\n"
