@@ -131,9 +131,20 @@ void Menu_SetWindowFunctions(std::int32_t id, MenuOpenFn open, MenuCloseFn close
   }
 }
 
+namespace {
+bool g_bossInfoDoor = false;  // set only while Menu_OpenBossInfo opens menu 114
+}  // namespace
+
+SceneObject* Menu_OpenBossInfo(void* argument) {
+  g_bossInfoDoor = true;
+  SceneObject* w = Menu_Open(MenuId_BossInfo, argument);
+  g_bossInfoDoor = false;
+  return w;
+}
+
 SceneObject* Menu_Open(std::int32_t id, void* argument) {
   EnsureInit();
-  if (!InRange(id) || id == MenuId_BossInfo) return nullptr;
+  if (!InRange(id) || (id == MenuId_BossInfo && !g_bossInfoDoor)) return nullptr;
   MenuSlot& slot = g_table.slots[id];
   if (slot.instance != nullptr) return nullptr;
   if ((id == MenuId_ItemMall || id == MenuId_Auction) && State_InTempStage()) return nullptr;
@@ -314,10 +325,14 @@ void Win_Mission_Close(void* window) {
   }
 }
 
-void Menu_ResetMissionSelection() {
-  SceneObject* w = Menu_Get(MenuId_Missions);
-  if (w == nullptr) return;
-  ElementView(w).freeWord(2) = -1;  // both 16-bit selections
+namespace {
+std::int16_t g_missionSelection[2] = {0, 0};
+}  // namespace
+
+void Menu_ResetMissionSelection() { g_missionSelection[0] = g_missionSelection[1] = -1; }
+std::int32_t Menu_GetMissionSelection(std::int32_t pane) { return pane == 0 || pane == 1 ? g_missionSelection[pane] : -1; }
+void Menu_SetMissionSelection(std::int32_t pane, std::int32_t row) {
+  if (pane == 0 || pane == 1) g_missionSelection[pane] = static_cast<std::int16_t>(row);
 }
 
 void Menu_ResetChatRoomsPlaced() { g_table.chatRoomsPlaced = 0; }

@@ -75,6 +75,13 @@ void Menu_ClearChatFlag();
 void Menu_ShowRandomTip();
 void Win_Mission_Close(void* window);
 void Menu_ResetMissionSelection();
+// Menu 114 for the boss information window's own code, which alone opens it (Menu_Open refuses
+// the id).
+SceneObject* Menu_OpenBossInfo(void* argument);
+// The missions window's remembered rows (pane 0 active, 1 known), kept while the window is
+// closed; both -1 after Menu_ResetMissionSelection.
+std::int32_t Menu_GetMissionSelection(std::int32_t pane);
+void Menu_SetMissionSelection(std::int32_t pane, std::int32_t row);
 
 // Test support: forget the once-per-process placement of menu 13.
 void Menu_ResetChatRoomsPlaced();

@@ -22,6 +22,7 @@
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/character/city_windows.h"
 #include "client/windows/character/org_war.h"
+#include "client/windows/character/player_info.h"
 #include "client/windows/character/skill_window.h"
 #include "client/windows/character/soldier_messages.h"
 #include "client/windows/character/status_messages.h"
@@ -43,7 +44,6 @@
 int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Trade_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
-int Char_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 void Menu_RegisterV38Handlers();
 int Msg_OnNpcDialog(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Msg_OnNpcDialogPage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
@@ -214,8 +214,8 @@ const HandlerRow kHandlerRows[] = {
     {4203, 9, &MsgStoreDataUpdate},  // MsgStoreDataUpdate
     {4210, 9, &MsgShopCartResult},  // MsgShopCartResult
     {3281, 10, &Msg_OnBoardListCompressed},  // MsgBoardListCompressed
-    {3306, 10, &Char_OnServerMessage},  // MsgPlayerInfoSlot
-    {3307, 10, &Char_OnServerMessage},  // MsgPlayerInfoRecord
+    {3306, 10, &Win_PlayerData_OnSummary},  // MsgPlayerInfoSlot
+    {3307, 10, &Win_PlayerData_OnRecord},  // MsgPlayerInfoRecord
     {4025, 10, &Win_Skill_OnSkillLearned},  // MsgSkillLearned
     {4026, 10, &Win_Skill_OnSkillTables},  // MsgSkillDataUpdate
     {4027, 10, &Win_Skill_OnSkillTables},  // MsgSkillDataUpdateB

@@ -2,6 +2,8 @@
 
 #include "client/tables/army_tables.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -124,6 +126,7 @@ struct ArmyState {
   std::int32_t matrixCount = 0;
   CodeTable<MissionRecord> missions;
   CodeTable<O> officers;
+  std::vector<ArmyRecord> bosses;
 };
 ArmyState& A() {
   static ArmyState s;
@@ -215,8 +218,15 @@ const OfficerRecord* State_GetOfficerRecord(const WorldCharacter* record) {
   return record == nullptr ? nullptr : Tbl_GetOfficerRecord(State_GetOfficerCode(record));
 }
 
-std::int32_t Tbl_GetArmyCount() { return 0; }
-const ArmyRecord* Tbl_GetArmyRecord(std::int32_t) { return nullptr; }
+std::int32_t Tbl_GetArmyCount() { return static_cast<std::int32_t>(A().bosses.size()); }
+const ArmyRecord* Tbl_GetArmyRecord(std::int32_t n) {
+  return n >= 1 && n <= Tbl_GetArmyCount() ? &A().bosses[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+std::int32_t Tbl_PutArmyRecord(const ArmyRecord& record) {
+  A().bosses.push_back(record);
+  A().bosses.back().index = static_cast<std::uint32_t>(A().bosses.size());
+  return Tbl_GetArmyCount();
+}
 const ArmyRecord* Tbl_GetArmyListRecord(std::int32_t) { return nullptr; }
 
 void Tbl_ClearArmyTables() { A() = ArmyState{}; }

@@ -76,11 +76,27 @@ const OfficerRecord* Tbl_GetOfficerRecord(std::int32_t code);
 // The officer record of a character's officer code (State_GetOfficerCode: 1 when 0).
 const OfficerRecord* State_GetOfficerRecord(const WorldCharacter* record);
 
-// The NPC army tables: no file fills them, so there are no armies.
-struct ArmyRecord;
+// The NPC army tables: no file fills them, so there are no armies until a program puts boss
+// records in (`Tbl_PutArmyRecord`; tests and tools). One record per boss character, numbered
+// from 1 in the order put.
+inline constexpr std::int32_t kArmySpawns = 200;
+struct ArmySpawn {
+  std::int32_t stage = 0;
+  std::int32_t x = 0, y = 0;  // map pixels, 64 to a cell
+  std::int32_t respawnDelay = 0, respawnRange = 0, disappearTime = 0;
+  std::int32_t army = 0;
+};
+struct ArmyRecord {
+  std::uint32_t index = 0;  // its own number, 1-based
+  std::uint32_t boss = 0;   // character code
+  ArmySpawn spawns[kArmySpawns] = {};
+  std::int32_t spawnCount = 0;
+};
 std::int32_t Tbl_GetArmyCount();
 const ArmyRecord* Tbl_GetArmyRecord(std::int32_t n);
 const ArmyRecord* Tbl_GetArmyListRecord(std::int32_t code);
+// Appends a boss record (its index becomes the new count); the count it got.
+std::int32_t Tbl_PutArmyRecord(const ArmyRecord& record);
 
 void Tbl_ClearArmyTables();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "client/menu/menu_draw.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/table_read.h"
 #include "client/world/world_lookups.h"
@@ -301,6 +302,21 @@ std::int32_t World_CountKnownQuests() {
   if (G() == nullptr) return 0;
   std::int32_t n = 0;
   for (std::int32_t q = 1; q <= 799; ++q) n += G()->quests[q] == 1 || G()->quests[q] == 2 ? 1 : 0;
+  return n;
+}
+
+std::int32_t World_GetActiveQuestStepCount(std::int32_t slot) {
+  if (World_GetActiveQuestId(slot) == 0) return 0;
+  const std::int32_t step = World_GetActiveQuestStep(slot);
+  return step > 32 ? 32 : step;
+}
+std::int32_t World_CountMissionSteps(std::int32_t quest) {
+  std::int32_t n = 0;
+  for (std::int32_t step = 1; step <= 32; ++step) {
+    if (Menu_MissionStepTextId(quest, step) == 0) continue;  // no text: nothing to look up
+    const char* text = Menu_MissionStepText(quest, step);
+    n += text != nullptr && text[0] != '\0' ? 1 : 0;
+  }
   return n;
 }
 

@@ -171,6 +171,10 @@ std::int32_t World_GetActiveQuestId(std::int32_t slot);
 std::int32_t World_GetActiveQuestStep(std::int32_t slot);
 std::int32_t World_CountActiveQuests();
 std::int32_t World_CountKnownQuests();
+// The steps shown for an active slot: the slot's step byte, at most 32 (0 for an empty slot).
+std::int32_t World_GetActiveQuestStepCount(std::int32_t slot);
+// The steps 1..32 of a quest whose first text (the MISSION table's) is not empty.
+std::int32_t World_CountMissionSteps(std::int32_t quest);
 
 // ---- army ----
 std::uint8_t* World_GetArmyMember(std::int32_t index);

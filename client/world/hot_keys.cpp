@@ -12,6 +12,7 @@
 #include "client/menu/shop_entrance.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
+#include "client/windows/character/boss_info.h"
 #include "client/world/player_rules.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/text_tables.h"
@@ -314,6 +315,11 @@ bool AltChords() {
   if (Pressed('P')) {
     const bool wasOn = (Assist_FlipSettingsBits(0x01) & 0x01u) != 0;
     Win_Chat_ShowSystemMessageId(wasOn ? kTextStuckOn : kTextStuckOff);
+    return true;
+  }
+  // The boss book: the registry refuses its menu to every other opener.
+  if (Pressed('O')) {
+    Win_BossInfo_Toggle();
     return true;
   }
   return false;

@@ -3,6 +3,7 @@
 #include "tools/samplegame/sample_boot_tables.h"
 
 #include "tools/samplegame/sample_org.h"
+#include "tools/samplegame/sample_players.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
 
@@ -181,7 +182,7 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       {"DATA\\Teleport.txt", Empty("teleports") + "[ini]\r\nmax = 1\r\n"},
       {"DATA\\EXCHANGEITEMDATA.TXT", Empty("exchange items") + "[ini]\r\nmax = 1\r\n"},
       {"DATA\\EXCHANGEDATA.TXT", Empty("exchanges") + "[ini]\r\nmax = 1\r\n"},
-      {"DATA\\MISSION.TXT", Empty("missions")},
+      {"DATA\\MISSION.TXT", SampleMissionTable()},
       {"DATA\\NPC_TALK_EXP.TXT", Empty("more conversations")},
       {"DATA\\SCRIPTTABLE.TXT", Empty("script calls") + "[ini]\r\nmax = 1\r\n"},
       {"DATA\\Table_LevelUp.txt", Empty("level experience")},

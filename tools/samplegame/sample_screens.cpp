@@ -1,6 +1,7 @@
 #include "tools/samplegame/sample_screens.h"
 
 #include "tools/samplegame/sample_org.h"
+#include "tools/samplegame/sample_players.h"
 #include "tools/samplegame/sample_npc_services.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
@@ -891,6 +892,26 @@ void AddHelpPainters(const std::function<void(const std::string&, std::function<
     c.Bevel(0, 0, 299, 139, Rgb(20, 24, 40), true);
     return c.p;
   });
+}
+
+// The other player's panel, the missions window's frames and list background, and the boss book.
+void AddPlayerPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\006Base.SHP", [] { return Frame(400, 510); });
+  add("Shape\\Menu\\listBG02.SHP", [] { return Frame(300, 222, kInset); });
+  add("Shape\\Menu\\missionFrm2.SHP", [] {
+    Canvas c(300, 119);
+    c.Bevel(0, 0, 299, 118, Rgb(20, 24, 40), true);
+    return c.p;
+  });
+  for (int state = 1; state <= 2; ++state)
+    add("Shape\\Menu\\missionFrm1_" + std::to_string(state) + ".SHP", [state] {
+      Canvas c(300, 148);
+      c.Bevel(0, 0, 299, 147, state == 1 ? Rgb(20, 34, 40) : Rgb(40, 30, 20), true);
+      c.Rect(4, 4, 295, 6, state == 1 ? Rgb(90, 160, 110) : kGold);
+      return c.p;
+    });
+  add("Shape\\Menu\\Boss_information.SHP", [] { return Frame(920, 540); });
+  add("Shape\\Menu\\btn08_1.SHP", [] { return Button(75, 40, Rgb(70, 84, 120), false); });
 }
 
 void AddRoomSkillPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
@@ -2334,6 +2355,7 @@ const std::map<std::string, Painter>& Painters() {
     AddCityPainters(add);
     AddRoomSkillPainters(add);
     AddHelpPainters(add);
+    AddPlayerPainters(add);
     AddEnhancePainters(add);
     AddMallPainters(add);
     // The meadow's shop sign and the name plate's pieces.
@@ -2721,6 +2743,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kQuizNames.begin(), kQuizNames.end());
     t.insert(t.end(), kMallNames.begin(), kMallNames.end());
     t.insert(t.end(), OrgNameTexts().begin(), OrgNameTexts().end());
+    t.insert(t.end(), PlayerNameTexts().begin(), PlayerNameTexts().end());
     return t;
   }();
   return all;

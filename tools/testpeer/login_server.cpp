@@ -188,6 +188,9 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
     } else if (d == "city-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.cityNpc = static_cast<uint32_t>(v);
       s.cityLeader = static_cast<uint32_t>(v2);
+    } else if (d == "player-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
+      s.playerNpc = static_cast<uint32_t>(v);
+      s.playerBoarder = static_cast<uint32_t>(v2);
     } else if (d == "org-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.orgNpc = static_cast<uint32_t>(v);
       s.warNpc = static_cast<uint32_t>(v2);
@@ -341,6 +344,7 @@ void LoginServer::Accept(int listenSocket) {
   c.cards = CardHouse(s_.cardHouse);
   c.city = CityHouse(s_.cityNpc, s_.cityLeader);
   c.org = OrgHouse(s_.orgNpc, s_.warNpc);
+  c.players = PlayerHouse(s_.playerNpc, s_.playerBoarder);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -600,6 +604,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.orgNpc != 0 || s_.warNpc != 0)
     for (const OrgPush& push : c.org.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.playerNpc != 0)
+    for (const PlayerPush& push : c.players.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;

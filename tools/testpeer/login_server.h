@@ -45,6 +45,9 @@
 //   org-house ORGNPC WARNPC      talking with ORGNPC opens the organisation entrance, with WARNPC
 //                                the organisation-war entrance; their requests are answered
 //                                (org_house.h)
+//   player-house NPC CHARID      talking with NPC opens job 2's player board; the boards' and
+//                                missions' requests are answered, CHARID confirms boards
+//                                (player_house.h)
 // PAYLOAD as for scripts: empty | zeros:N | bytes:N | ramp:N | hex:.. | text:..
 // The world-entry directives (game-port, record, delete-result, restore-result): world_entry.h.
 // Creation, second-password change and portraits (create-start, create-result, create-flag,
@@ -63,6 +66,7 @@
 #include "tools/testpeer/army_house.h"
 #include "tools/testpeer/board_house.h"
 #include "tools/testpeer/city_house.h"
+#include "tools/testpeer/player_house.h"
 #include "tools/testpeer/org_house.h"
 #include "tools/testpeer/char_create.h"
 #include "tools/testpeer/form_house.h"
@@ -147,6 +151,7 @@ struct Scenario {
   uint32_t gateHouse = 0;  // the character whose battle skills and gates are kept (gate_house.h); 0 none
   uint32_t cardHouse = 0;  // the character whose incarnation cards are kept (card_house.h); 0 none
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
+  uint32_t playerNpc = 0, playerBoarder = 0;  // player_house.h; 0 none
   uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
@@ -201,6 +206,7 @@ class LoginServer {
     GateHouse gates;
     CardHouse cards;
     CityHouse city;
+    PlayerHouse players;
     OrgHouse org;
   };
 

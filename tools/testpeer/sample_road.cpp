@@ -13,6 +13,7 @@
 #include "tools/testpeer/soldier_house.h"
 #include "tools/testpeer/board_house.h"
 #include "tools/testpeer/city_house.h"
+#include "tools/testpeer/player_house.h"
 #include "tools/scriptasm/script_asm.h"
 
 namespace testpeer {
@@ -119,6 +120,8 @@ std::vector<std::string> SampleRoadTexts() {
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
   texts.push_back(os::Big5(kRoadDealerName));  // the gambling house's dealer
   texts.push_back(os::Big5(kRoadCityNpcName));  // the city-management NPC
+  texts.push_back(os::Big5(kRoadPlayerNpcName));  // the job-board keeper
+  for (const char* n : {"Sam", "Rex"}) texts.emplace_back(n);
   texts.push_back(os::Big5(kRoadOrgNpcName));   // the organisation NPCs
   texts.push_back(os::Big5(kRoadWarNpcName));
   for (const std::string& t : ArmyHouseTexts()) texts.push_back(t);
@@ -346,6 +349,16 @@ std::string SampleRoadCityDirectives() {
   // The server knows the cities from the start: the home city's entry and data come with the
   // first frame in the world, before any entrance asks.
   s += "after 3003 send 4147 hex:" + Hex(CityHouse(kRoadCityNpcId, kRoadCharacterIds[0]).CityData()) + "\n";
+  return s;
+}
+
+std::string SampleRoadPlayerDirectives() {
+  const std::string name = os::Big5(kRoadPlayerNpcName);
+  std::string s = "world-in 3003 " + std::to_string(kRoadPlayerNpcId) + ":" + std::to_string(kRoadPlayerNpcX) + ":" +
+                  std::to_string(kRoadPlayerNpcY) + ":1:1:" + std::to_string(kRoadNpcBody) + ":0:" +
+                  Hex(Bytes(name.begin(), name.end())) + "\n";
+  s += "player-house " + std::to_string(kRoadPlayerNpcId) + " " + std::to_string(kRoadCharacterIds[0]) + "\n";
+  s += "after 3003 send 4100 hex:" + Hex(PlayerHouse(kRoadPlayerNpcId, kRoadCharacterIds[0]).MissionBlock()) + "\n";
   return s;
 }
 

@@ -167,4 +167,12 @@ inline constexpr const char* kRoadWarNpcName = "戰場官";
 inline constexpr std::uint32_t kRoadOrgMoney = 300000000;
 std::string SampleRoadOrgDirectives();
 
+// The job-board keeper (player_house.h): id, place (below the start, out of the default view's
+// characters until `SampleRoadPlayerDirectives` brings him into view) and name; the directives
+// also send the 12 active missions of the mission block (4100) after the entry.
+inline constexpr std::uint32_t kRoadPlayerNpcId = 100002900;
+inline constexpr std::int32_t kRoadPlayerNpcX = 8 * 64 + 32, kRoadPlayerNpcY = 10 * 64 + 32;
+inline constexpr const char* kRoadPlayerNpcName = "職業榜官";
+std::string SampleRoadPlayerDirectives();
+
 }  // namespace testpeer

@@ -58,6 +58,8 @@
 #include "client/shell/problem_reports.h"
 #include "client/shell/server_list.h"
 #include "client/shell/startup.h"
+#include "client/tables/army_tables.h"
+#include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "client/tables/carried_items.h"
 #include "client/itemtext/item_icons.h"
@@ -1359,7 +1361,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
                            a[0] != "city" && a[0] != "mall" && a[0] != "org" &&
-                           a[0] != "cards"))
+                           a[0] != "cards" && a[0] != "players"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
@@ -1370,6 +1372,8 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() == 1 && a[0] == "mall") extra = "server-flags 1\naccount-value 1000\n";
     if (a.size() == 1 && a[0] == "org") extra = testpeer::SampleRoadOrgDirectives();
     if (a.size() == 1 && a[0] == "cards") extra = "server-flags 1\n" + testpeer::SampleRoadCardText();
+    // "road players": the job-board keeper in view and the 12 active missions (player_house.h).
+    if (a.size() == 1 && a[0] == "players") extra = testpeer::SampleRoadPlayerDirectives();
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);
@@ -1971,6 +1975,29 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }
       gs->learnedSkillLevels[magic] = static_cast<std::uint8_t>(level);
       gs->skillLevels[magic] = static_cast<std::uint8_t>(level);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "boss") {
+    // The boss book's index has no file: COUNT boss records of character CODE named by text NAMEID.
+    std::int32_t code = 0, name = 0, count = 1;
+    if ((a.size() != 2 && a.size() != 3) || !ParseInt(a[0], &code) || !ParseInt(a[1], &name) ||
+        (a.size() == 3 && !ParseInt(a[2], &count)) || code <= 0 || code > 65535 || count < 1 || count > 5000)
+      return Bad(c, error);
+    out.push_back(Action([code, name, count](std::string*) {
+      CharacterRecord character;
+      character.code = static_cast<std::uint16_t>(code);
+      character.name = name;
+      character.level = 60;
+      Tbl_PutCharacterRecord(character);
+      for (std::int32_t i = 0; i < count; ++i) {
+        ArmyRecord boss;
+        boss.boss = static_cast<std::uint32_t>(code);
+        boss.spawnCount = 1;
+        boss.spawns[0].stage = 1;
+        Tbl_PutArmyRecord(boss);
+      }
       return true;
     }));
     return true;
