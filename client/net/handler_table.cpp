@@ -31,6 +31,7 @@
 #include "client/windows/trade/eight_gates.h"
 #include "client/windows/trade/exchange_cart.h"
 #include "client/windows/trade/incarnation_cards.h"
+#include "client/windows/trade/mall_draw.h"
 #include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/player_trade.h"
@@ -179,7 +180,7 @@ const HandlerRow kHandlerRows[] = {
     {3297, 9, &Win_EightGates_OnState},  // MsgEightGatesState
     {3299, 9, &Win_EightGates_OnResult},  // MsgEightGatesResult
     {3300, 9, &Win_EightGates_OnTimer},  // MsgEightGatesTimer
-    {3316, 9, &Trade_OnServerMessage},  // MsgMallDrawResult
+    {3316, 9, &MsgMallDrawResult},  // MsgMallDrawResult
     {3318, 9, &Win_Incarnation_OnRefineResult},  // MsgCardRefined
     {3320, 9, &Win_Incarnation_OnApplyResult},  // MsgCardApplyResult
     {3322, 9, &Win_Incarnation_OnSwapResult},  // MsgCardSwapResult

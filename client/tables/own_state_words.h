@@ -1,7 +1,7 @@
 #pragma once
 // Words of the game state that the descriptions, the cooldown column and the developer
 // commands read but whose place in the server's records the client does not know: the GM text
-// kind, the own damage bonus word, the stage code kept for skill 19, the alternative-cooldown flag and the owned-generals bit set. This is
+// kind, the own damage bonus word, the stage code kept for skill 19, the alternative-cooldown flag, the owned-generals bit set and the card draw's progress counter. This is
 // their one home; they are zero until something learns them, and they belong to the game
 // state: its resets of kind 0 and 2 (State_ResetGameState) clear them. Main thread only.
 
@@ -15,6 +15,7 @@ struct OwnStateWords {
   std::int32_t skill19Stage = 0;  // 0 or 0xFFFF: none
   std::int32_t altCooldown = 0;
   std::uint8_t ownedGenerals[kOwnedGeneralBytes] = {};  // general n: bit (n-1)%8 of byte (n-1)/8
+  std::uint32_t drawProgress = 0;  // the mall card draw's progress, shown out of 1250
 };
 
 // The words, for whoever learns them.

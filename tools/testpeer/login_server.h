@@ -40,6 +40,8 @@
 //   army-house LEADER INVITEE    LEADER leads the sample army, INVITEE is invited (army_house.h)
 //   gate-house CHARID            CHARID's battle skills and eight gates are kept (gate_house.h)
 //   card-house CHARID            CHARID's incarnation cards are kept (card_house.h)
+//   draw-house CHARID            CHARID's mall card draws, the chief's faith answer and the faith
+//                                window's request are answered (draw_house.h)
 //   city-house NPC LEADER        talking with NPC opens the city entrance; LEADER's army holds the
 //                                home city (city_house.h)
 //   org-house ORGNPC WARNPC      talking with ORGNPC opens the organisation entrance, with WARNPC
@@ -73,6 +75,7 @@
 #include "tools/testpeer/quiz_house.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/card_house.h"
+#include "tools/testpeer/draw_house.h"
 #include "tools/testpeer/gate_house.h"
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
@@ -150,6 +153,7 @@ struct Scenario {
   uint32_t boardViewer = 0;  // board_house.h; 0 none
   uint32_t gateHouse = 0;  // the character whose battle skills and gates are kept (gate_house.h); 0 none
   uint32_t cardHouse = 0;  // the character whose incarnation cards are kept (card_house.h); 0 none
+  uint32_t drawHouse = 0;  // the character whose card draws are answered (draw_house.h); 0 none
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   uint32_t playerNpc = 0, playerBoarder = 0;  // player_house.h; 0 none
   uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
@@ -205,6 +209,7 @@ class LoginServer {
     BoardHouse boards;
     GateHouse gates;
     CardHouse cards;
+    DrawHouse draws;
     CityHouse city;
     PlayerHouse players;
     OrgHouse org;

@@ -338,6 +338,14 @@ std::string SampleRoadCardText() {
   return s;
 }
 
+std::string SampleRoadDrawText() {
+  const std::string id = std::to_string(kRoadCharacterIds[0]);
+  // Twenty tickets of pool 1 and three of pool 2 (pool 2 takes two a draw, so ten draws are refused).
+  std::string s = "bag " + id + " 23 15607 20\n" + "bag " + id + " 24 15608 3\n";
+  s += "draw-house " + id + "\n";
+  return s;
+}
+
 std::string SampleRoadCityDirectives() {
   const std::string name = os::Big5(kRoadCityNpcName);
   std::string s = "world-in 3003 " + std::to_string(kRoadCityNpcId) + ":" + std::to_string(kRoadCityNpcX) + ":" +

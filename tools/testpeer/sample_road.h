@@ -134,6 +134,9 @@ std::string SampleRoadGateText();
 // 2, 10 soul stones 15606 and one jade 15492; its cards are kept. testpeer's own road has them;
 // ui_probe's `road cards` adds them.
 std::string SampleRoadCardText();
+// The first character's draw tickets (15607 and 15608) and the draw house (draw_house.h):
+// ui_probe's `road draw` adds them.
+std::string SampleRoadDrawText();
 
 // What the server sends back for a request under `answer-moves`: for the player's move
 // request (3197), the mover's walk (4008) from its start to the waypoint nearest the target;

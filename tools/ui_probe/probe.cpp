@@ -71,6 +71,8 @@
 #include "client/tables/cooldowns.h"
 #include "client/script/script_host.h"
 #include "client/world/game_state_access.h"
+#include "client/tables/own_state_words.h"
+#include "client/windows/trade/mall_draw.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
@@ -414,6 +416,9 @@ const StateField kStateFields[] = {
     {"use.queued", [](const GameState&) -> std::int64_t { return World_GetCursorSkillState().queuedItem; }},
     {"use.armed", [](const GameState&) -> std::int64_t { return World_GetPendingBagItem(nullptr); }},
     {"magiceffects", [](const GameState&) -> std::int64_t { return Native_GetMagicEffectCount(); }},
+    // The mall card draw's animation phase (0 none, 1 flash, 2 card backs, 3 reveal) and its cards.
+    {"mall.drawphase", [](const GameState&) -> std::int64_t { return Win_MallDraw_Phase(); }},
+    {"mall.drawcards", [](const GameState&) -> std::int64_t { return Win_MallDraw_Result().count; }},
     // The start screen's picture shown now: -1 the agreement, 3 or 1 a logo, 0 none.
     {"start.picture", [](const GameState&) -> std::int64_t { return World_GetStartScreenPicture(); }},
     {"create.step", [](const GameState&) -> std::int64_t { return CharCreate_GetStep(); }},
@@ -1361,7 +1366,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
                            a[0] != "city" && a[0] != "mall" && a[0] != "org" &&
-                           a[0] != "cards" && a[0] != "players"))
+                           a[0] != "cards" && a[0] != "players" && a[0] != "draw"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
@@ -1374,6 +1379,8 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() == 1 && a[0] == "cards") extra = "server-flags 1\n" + testpeer::SampleRoadCardText();
     // "road players": the job-board keeper in view and the 12 active missions (player_house.h).
     if (a.size() == 1 && a[0] == "players") extra = testpeer::SampleRoadPlayerDirectives();
+    // "road draw": flag 1, 1000 mall points, the draw tickets and the draw house.
+    if (a.size() == 1 && a[0] == "draw") extra = "server-flags 1\naccount-value 1000\n" + testpeer::SampleRoadDrawText();
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);
@@ -1998,6 +2005,21 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         boss.spawns[0].stage = 1;
         Tbl_PutArmyRecord(boss);
       }
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "generals") {
+    // The own character owns the general codes named (1..6400); no server message tells them.
+    std::vector<std::int32_t> codes;
+    for (const std::string& word : a) {
+      std::int32_t code = 0;
+      if (!ParseInt(word, &code) || code < 1 || code > 6400) return Bad(c, error);
+      codes.push_back(code);
+    }
+    out.push_back(Action([codes](std::string*) {
+      std::uint8_t* bits = State_GetOwnedGeneralBits();
+      for (std::int32_t code : codes) bits[(code - 1) / 8] |= static_cast<std::uint8_t>(1u << ((code - 1) % 8));
       return true;
     }));
     return true;

@@ -24,6 +24,8 @@
 #include "client/tables/item_table.h"
 #include "client/tables/set_tables.h"
 #include "client/tables/state.h"
+#include "client/shell/input_state.h"
+#include "client/windows/trade/mall_draw.h"
 #include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/name_box.h"
 #include "client/windows/trade/trade_kit.h"
@@ -50,6 +52,20 @@ constexpr std::int32_t kTextNoSelection = 20868, kTextScoreShort = 24505, kTextP
                        kTextAskBuy = 20854, kTextLotLimit = 5000097, kTextGiftPrompt = 20859, kTextBagFull = 20685;
 constexpr TradeCaption kMallCaptions[] = {
     {kMallBuy, 20850}, {kMallGift, 20851}, {kMallWishAdd, 20852}, {kMallWishDrop, 20853}, {kMallRefresh, 20847}};
+
+constexpr TradeCaption kMallDrawCaptions[] = {{kMallDrawOne1, 5005359}, {kMallDrawTen1, 5005361},
+                                             {kMallDrawOne2, 5005360}, {kMallDrawTen2, 5005362},
+                                             {kMallDrawBack, 20392}};
+struct MallDrawButton {
+  std::int32_t id, x, y;
+  const char* shape;
+  bool result;  // on the result panel
+};
+constexpr MallDrawButton kMallDrawButtons[] = {
+    {kMallDrawRules1, 346, 96, "Shape\\Menu\\005oh_11.SHP", false}, {kMallDrawRules2, 666, 96, "Shape\\Menu\\005oh_11.SHP", false},
+    {kMallDrawOne1, 131, 457, "Shape\\Menu\\Btn02_1.SHP", false},  {kMallDrawTen1, 243, 457, "Shape\\Menu\\Btn02_1.SHP", false},
+    {kMallDrawOne2, 442, 457, "Shape\\Menu\\Btn02_1.SHP", false},  {kMallDrawTen2, 595, 457, "Shape\\Menu\\Btn02_1.SHP", false},
+    {kMallDrawBack, 554, 459, "Shape\\Menu\\Btn02_1.SHP", true},   {kMallDrawRepeat, 408, 459, "Shape\\Menu\\Btn02_1.SHP", true}};
 
 struct MallTab {
   std::int32_t button, x, type, label;
@@ -96,6 +112,9 @@ struct MallWindow : TradeWindow {
     if (mode == 0) Trade_AddPressedButton(w, 592, 515, kMallGift, kMallCaptions);
     Trade_AddPressedButton(w, 656, 515, kMallWishAdd, kMallCaptions);
     Trade_AddPressedButton(w, 656 + kMallOffScreen, 515, kMallWishDrop, kMallCaptions);
+    if (mode == 0)
+      for (const MallDrawButton& b : kMallDrawButtons)
+        Trade_AddPressedButton(w, b.x + kMallOffScreen, b.y, b.id, kMallDrawCaptions, b.shape);
     Trade_AddPressedButton(w, 327, 520, kMallPrev, {}, "Shape\\Menu\\Btn09_1.SHP");
     Trade_AddPressedButton(w, 421, 520, kMallNext, {}, "Shape\\Menu\\Btn10_1.SHP");
     // The bag: five columns, ten rows in the score shop, six in the item mall.
@@ -146,6 +165,7 @@ struct MallWindow : TradeWindow {
       const std::int32_t x = Menu_GetX(c) % kMallOffScreen;
       Menu_SetElementPos(c, x + (listed ? 0 : kMallOffScreen), Menu_GetY(c));
     }
+    PlaceDrawButtons(w);
     Place(w, kMallWishAdd, 656 + (listed && type != 6 ? 0 : kMallOffScreen), 515);
     Place(w, kMallWishDrop, 656 + (type == 6 ? 0 : kMallOffScreen), 515);
     if (mode == 1) {
@@ -153,6 +173,19 @@ struct MallWindow : TradeWindow {
       Place(w, kMallInfoPrev, 577 + (info ? 0 : kMallOffScreen), 520);
       Place(w, kMallInfoNext, 671 + (info ? 0 : kMallOffScreen), 520);
     }
+  }
+
+  // The card draw's panels show on tab 0: the pools' buttons or the result panel's.
+  void PlaceDrawButtons(WindowRef& w) {
+    if (mode != 0) return;
+    const bool result = Win_MallDraw_View() == 1;
+    for (const MallDrawButton& b : kMallDrawButtons)
+      Place(w, b.id, b.x + (tab == 0 && b.result == result ? 0 : kMallOffScreen), b.y);
+  }
+
+  void ShowDraw(WindowRef& w) {
+    if (tab != 0) ShowTab(w, 0, 0);
+    else PlaceDrawButtons(w);
   }
 
   void WrapInfo() {
@@ -172,6 +205,12 @@ struct MallWindow : TradeWindow {
 
   // The second button over the storage box takes goods out instead of closing the mall.
   bool OnKey(WindowRef& w) override {
+    // Esc on the draw's result panel goes back to the pools.
+    if (mode == 0 && tab == 0 && Win_MallDraw_View() == 1 && (g_InputState.keys & (input_keys::kEsc << 16)) != 0) {
+      Win_MallDraw_SetView(0);
+      PlaceDrawButtons(w);
+      return true;
+    }
     return mode == 0 && Menu_IsMouseInRect(w.x() + 758, w.y() + 423, 184, 75);
   }
 
@@ -194,6 +233,10 @@ struct MallWindow : TradeWindow {
         std::snprintf(pageBox, sizeof pageBox, "%d/%d", g_mallInfoPage, kMallInfoPages);
         w.Text(pageBox, 600, 520, 60, 17);
       }
+    }
+    if (tab == 0 && mode == 0) {
+      if (Win_MallDraw_View() == 1) Win_MallDraw_DrawResult(o);
+      else Win_MallDraw_DrawPools(o);
     }
     DrawBagPanel(w);
     if (tab >= 1 && tab <= 6) DrawListPanel(w);
@@ -231,12 +274,7 @@ struct MallWindow : TradeWindow {
       Balance(w, "Shape\\Menu\\ScoreGoldIcon.SHP", 24503, 58, 508, Win_Mall_ScoreBalance(1));
       Balance(w, "Shape\\Menu\\ScoreGoldIcon2.SHP", 24504, 58, 531, Win_Mall_ScoreBalance(2));
     } else {
-      Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallGoldIcon.SHP", 63, 515, 0);
-      w.Text(MallText(20849), 96, 520, 85, 17, 1, 9, kAlignLeft);
-      Menu_DrawShapeFile(o, "Shape\\Menu\\011edit.SHP", 183, 518, 0);
-      char text[32];
-      Trade_FormatMoney(World_GetMallPoints(), text, sizeof text);
-      w.Text(text, 193, 521, 76, 17, 1, 9, kAlignRight);
+      Win_Mall_DrawPoints(o);
     }
     Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallEditBG.SHP", 350, 518, 0);
     char pageBox[24];
@@ -359,6 +397,7 @@ struct MallWindow : TradeWindow {
       ShowTab(w, tab, Win_Mall_CategoryValue(tab, id - kMallCategoryFirst));
       return;
     }
+    if (mode == 0 && OnDrawPressed(w, id)) return;
     switch (id) {
       case kMallClose:
       case 3:
@@ -396,6 +435,30 @@ struct MallWindow : TradeWindow {
         return;
       default:
         return;
+    }
+  }
+
+  bool OnDrawPressed(WindowRef& w, std::int32_t id) {
+    switch (id) {
+      case kMallDrawRules1:
+      case kMallDrawRules2:
+        Win_MallDraw_ShowRules(id);
+        return true;
+      case kMallDrawOne1:
+      case kMallDrawTen1:
+      case kMallDrawOne2:
+      case kMallDrawTen2:
+        Win_MallDraw_Prepare(id);
+        return true;
+      case kMallDrawRepeat:
+        Win_MallDraw_Repeat();
+        return true;
+      case kMallDrawBack:
+        Win_MallDraw_SetView(0);
+        PlaceDrawButtons(w);
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -557,6 +620,24 @@ void Win_Mall_DrawItemIcon(const CarriedItem* item, std::int32_t x, std::int32_t
     if (digits >= 0) Menu_DrawDigits(digits, x + 27, y + 24, plane, carried::Read16(item, carried::kCount));
   }
   Hud_DrawItemIcon(item, x, y, plane);
+}
+
+void Win_Mall_DrawPoints(SceneObject* o) {
+  if (o == nullptr) return;
+  Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallGoldIcon.SHP", 63, 515, 0);
+  Menu_DrawTextDefault(o, MallText(20849), 96, 520, 85, 17, 1, 0, 9, 2, kAlignLeft, 0);
+  Menu_DrawShapeFile(o, "Shape\\Menu\\011edit.SHP", 183, 518, 0);
+  char text[32];
+  Trade_FormatMoney(World_GetMallPoints(), text, sizeof text);
+  Menu_DrawTextDefault(o, text, 193, 521, 76, 17, 1, 0, 9, 2, kAlignRight, 0);
+}
+
+void Win_Mall_ShowDrawPanel() {
+  SceneObject* o = nullptr;
+  MallWindow* mall = OpenMallBody(&o);
+  if (mall == nullptr || mall->mode != 0) return;
+  WindowRef w(o, mall);
+  mall->ShowDraw(w);
 }
 
 void Win_Mall_RegisterWindows() { Menu_SetWindowFunctions(MenuId_ItemMall, &Win_Mall_Open, nullptr); }

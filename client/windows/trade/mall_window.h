@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct CarriedItem;
+struct SceneObject;
 
 void* Win_Mall_Open(void* argument);
 // While the mall is open, writes a non-empty text into the name box that asks a gift's
@@ -24,5 +25,11 @@ void Win_Mall_DrawItemIcon(const CarriedItem* item, std::int32_t x, std::int32_t
 // The answers of the purchase confirmation and of the gift's name box (the mall's callbacks).
 void Win_Mall_OnBuyAnswer(void* context, std::int32_t button);
 std::int32_t Win_Mall_OnGiftName(char* text, std::int32_t result);
+// The mall points as the catalogue shows them (icon, label and amount at the lower left of the
+// window `mall`); the item mall only.
+void Win_Mall_DrawPoints(SceneObject* mall);
+// Turns an open item mall to its card-draw tab, showing the panel of the draw state's view
+// (mall_draw.h); nothing while the mall is closed.
+void Win_Mall_ShowDrawPanel();
 // Gives menu 1 its open function (the trade windows' registration calls it).
 void Win_Mall_RegisterWindows();

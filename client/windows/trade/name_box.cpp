@@ -11,6 +11,8 @@
 #include "client/shell/text_tables.h"
 #include "client/windows/trade/battle_skill.h"
 #include "client/windows/trade/eight_gates.h"
+#include "client/windows/trade/faith.h"
+#include "client/windows/trade/generals.h"
 #include "client/windows/trade/mall_window.h"
 #include "client/windows/trade/incarnation_cards.h"
 #include "client/windows/trade/trade_kit.h"
@@ -148,4 +150,6 @@ void Win_Trade_RegisterWindows() {
   Win_EightGates_RegisterWindows();
   Win_Mall_RegisterWindows();
   Win_Incarnation_RegisterWindows();
+  Win_Faith_RegisterWindows();
+  Win_Generals_RegisterWindows();
 }
