@@ -4,6 +4,7 @@
 #include "client/forms/alchemy_forms.h"
 #include "client/forms/help_browser.h"
 #include "client/forms/item_key_form.h"
+#include "client/forms/hermetic_soldiers.h"
 #include "client/forms/prize_wheel.h"
 
 #include <algorithm>
@@ -419,6 +420,7 @@ void Form_RegisterWindows() {
   Form_RegisterItemKeyWindows();
   Form_RegisterWheelWindows();
   Form_RegisterAlchemyWindows();
+  Form_RegisterHermeticWindows();
 }
 
 bool Form_WideSubtitleOpen() { return g_log.subtitle != nullptr; }

@@ -4,6 +4,7 @@
 
 #include "tools/samplegame/sample_org.h"
 #include "tools/samplegame/sample_npc_services.h"
+#include "tools/samplegame/sample_hermetic.h"
 #include "tools/samplegame/sample_cards.h"
 #include "tools/samplegame/sample_draw.h"
 #include "tools/samplegame/sample_synthesis.h"
@@ -245,6 +246,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\Teleport.txt", "[ini]\r\nmax = 5\r\n[teleport]\r\ncode = 1\r\ndata = 1,1,0,8,7\r\n" +
                                                 SampleNpcServiceTeleports()});
   entries->push_back({"DATA\\CNPCJobUp.txt", SampleJobUpTable()});
+  entries->push_back({"DATA\\CNPC_ChangeItem.txt", SampleChangeItemTable()});
   entries->push_back({"DATA\\STAGE_INFO.TXT",
                       "[ini]\r\nmax = 10\r\n"
                       "[stage]\r\ncode = 1\r\nx = 420\r\ny = 380\r\nw = 40\r\nh = 30\r\nMapItemType = 1\r\n"

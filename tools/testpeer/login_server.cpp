@@ -1,5 +1,6 @@
 #include "tools/testpeer/login_server.h"
 #include "tools/testpeer/status_house.h"
+#include "tools/testpeer/hermetic_house.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -587,6 +588,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   }
   if (s_.answerMoves)
     for (const FormPush& push : c.forms.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.answerMoves)
+    for (const HermeticPush& push : HermeticAnswer(m.code, p, c.shop.bag))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.answerMoves && !s_.characters.empty())
     for (const QuizPush& push : c.quiz.OnRequest(m.code, p, s_.characters[0].name))

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -567,6 +568,75 @@ TEST_F(OrgWarTest, TheRoleChoiceChecksInOrderAndSendsTheCityAndRow) {
   EXPECT_EQ(LastLine(), "money low");
   PressIn(MenuId_OrgChoice, 3);
   EXPECT_EQ(Menu_Get(MenuId_OrgChoice), nullptr) << "back goes to the organisation bar";
+}
+
+}  // namespace
+
+namespace {
+
+// A role card in bag slot `slot`: valid until `until`, for `city`, of the role's two codes.
+void OrgPutRoleCard(std::int32_t slot, std::uint32_t until, std::uint16_t city, std::uint16_t character,
+                    std::uint16_t second) {
+  CarriedItem* card = World_GetBagSlot(slot);
+  ASSERT_NE(card, nullptr);
+  std::memset(card->raw, 0, sizeof card->raw);
+  StoreLe16(card->raw, 5054);
+  StoreLe16(card->raw + 12, 1);
+  StoreLe32(card->raw + 35, until);
+  StoreLe16(card->raw + 39, city);
+  StoreLe16(card->raw + 41, character);
+  StoreLe16(card->raw + 43, second);
+}
+
+TEST_F(OrgWarTest, ASecondCardOfTheSameRoleAndCityIsRefused) {
+  {
+    DefTextScope soul("[SoulSet]\ncode=3\nmap_code=5\nrole=11,1,10,500,1000,12,2,10,500,1000,13,3,10,500,1000,"
+                      "14,4,10,500,1000\n",
+                      "SoulSet.txt");
+    Tbl_ApplySoulSetText(soul);
+  }
+  World_SetPlayerMerit(1000);
+  StoreLe16(reinterpret_cast<std::uint8_t*>(World_GetOwnCharacter()) + 1689, 10);
+  World_SetPlayerJob(3);
+  World_SetPlayerLevel(50);
+  ASSERT_NE(OpenMenu(MenuId_OrgChoice), nullptr);
+  const auto now = static_cast<std::uint32_t>(std::time(nullptr));
+  const auto city = static_cast<std::uint16_t>(World_GetPlayerCityId());
+  struct Case {
+    const char* name;
+    std::uint32_t until;
+    std::uint16_t city, character, second;
+    bool withText;
+    bool refused;
+  };
+  // Row 3's role: character 14, second code 4.
+  const Case cases[] = {
+      {"a valid card of the role and city", now + 3600, city, 14, 4, true, true},
+      {"an expired card", now - 3600, city, 14, 4, true, false},
+      {"a card of another city", now + 3600, static_cast<std::uint16_t>(city + 1), 14, 4, true, false},
+      {"a card of another role", now + 3600, city, 13, 3, true, false},
+      {"a card whose second code differs", now + 3600, city, 14, 5, true, false},
+      {"without the refusal's text the card is not looked at", now + 3600, city, 14, 4, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string texts = dir_.Write(
+        "TEXT2.TXT", std::string("[name]\nitem=20674,wrong job\n") + (c.withText ? "item=21341,card held\n" : ""));
+    Text_ResetTables();
+    Text_LoadResourceTables(texts.c_str());
+    Text_LoadNameTable(texts.c_str());
+    OrgPutRoleCard(6, c.until, c.city, c.character, c.second);
+    g_orgSent.clear();
+    Win_Chat_Reset();
+    Win_OrgChoice_SelectRow(3);
+    PressIn(MenuId_OrgChoice, 31);
+    if (c.refused) {
+      EXPECT_EQ(LastLine(), "card held") << c.name;
+      EXPECT_TRUE(g_orgSent.empty()) << c.name;
+    } else {
+      EXPECT_EQ(SentOf(kMsgOrgChoice).size(), 1u) << c.name;
+    }
+    EXPECT_NE(Menu_Get(MenuId_OrgChoice), nullptr) << c.name << ": the window stays";
+  }
 }
 
 }  // namespace
