@@ -61,6 +61,7 @@
 
 #include "tools/testpeer/auction_house.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/assist_house.h"
 #include "tools/testpeer/board_house.h"
 #include "tools/testpeer/city_house.h"
 #include "tools/testpeer/org_house.h"
@@ -148,6 +149,7 @@ struct Scenario {
   uint32_t cardHouse = 0;  // the character whose incarnation cards are kept (card_house.h); 0 none
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
+  uint32_t assistHouse = 0;  // the character whose assistant fights on the road (assist_house.h); 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -202,6 +204,7 @@ class LoginServer {
     CardHouse cards;
     CityHouse city;
     OrgHouse org;
+    AssistHouse assist;
   };
 
   void Accept(int listenSocket);
