@@ -1,9 +1,5 @@
 #include "tools/testpeer/assist_house.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
 #include "engine/platform/os/text.h"
 #include "tools/testpeer/room_house.h"
 #include "tools/testpeer/sample_road.h"
@@ -14,7 +10,7 @@ namespace {
 
 constexpr std::uint16_t kAhUseItem = 3190, kAhAttack = 3198, kAhCast = 3199, kAhInvite = 3057, kAhAnswer = 3055;
 constexpr std::uint16_t kAhFlags = 4084, kAhVitals = 4128, kAhPartyFormed = 4059, kAhChannelLine = 4044;
-constexpr std::size_t kAhUseItemBytes = 26, kAhInviteBytes = 9, kAhPartyMemberBytes = 28;
+constexpr std::size_t kAhUseItemBytes = 26, kAhInviteBytes = 9;
 constexpr std::uint32_t kAhTeamChannel = 2;
 constexpr std::uint16_t kAhEntered = 3003, kAhSkillTables = 4026;
 constexpr std::size_t kAhLearnedAt = 2003;  // the learned levels follow the current ones
@@ -26,16 +22,6 @@ std::uint32_t AhGet(const Bytes& b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) v |= std::uint32_t{b[at + static_cast<std::size_t>(i)]} << (8 * i);
   return v;
-}
-
-std::string AhHex(const Bytes& b) {
-  static const char* kDigits = "0123456789abcdef";
-  std::string out;
-  for (std::uint8_t v : b) {
-    out += kDigits[v >> 4];
-    out += kDigits[v & 15];
-  }
-  return out;
 }
 
 Bytes AhFlags(std::uint32_t id, std::uint32_t flags) {
@@ -50,22 +36,6 @@ Bytes AhVitals(std::uint32_t hp) {
   AhPut(out, 0, hp, 4);
   AhPut(out, 4, kAssistHouseMp, 4);
   return out;
-}
-
-Bytes AhMember(std::uint32_t id, const std::string& name) {
-  Bytes e(kAhPartyMemberBytes, 0);
-  AhPut(e, 0, id, 4);
-  std::memcpy(e.data() + 4, name.data(), std::min<std::size_t>(name.size(), 18));
-  e[23] = 100;  // HP and MP percentages
-  e[24] = 100;
-  return e;
-}
-
-std::string AhChiefName() {
-  std::string name;
-  for (std::size_t i = 0; i + 1 < std::strlen(kRoadNpcNameHex); i += 2)
-    name.push_back(static_cast<char>(std::strtol(std::string(kRoadNpcNameHex + i, 2).c_str(), nullptr, 16)));
-  return name;
 }
 
 }  // namespace
@@ -98,14 +68,14 @@ std::vector<AssistPush> AssistHouse::OnRequest(std::uint16_t code, const Bytes& 
     AhPut(party, 0, player_, 4);
     AhPut(party, 4, player_, 4);
     AhPut(party, 14, 2, 2);
-    for (const Bytes& e : {AhMember(player_, name_),
-                           AhMember(kAssistHouseVisitor, os::Big5(kAssistHouseVisitorName))})
+    for (const Bytes& e : {RoadPartyMember(player_, name_),
+                           RoadPartyMember(kAssistHouseVisitor, os::Big5(kAssistHouseVisitorName))})
       party.insert(party.end(), e.begin(), e.end());
     out.push_back({kAhPartyFormed, party});
   } else if (code == kAhAnswer && request.size() == kAhInviteBytes && AhGet(request, 0, 4) == player_ &&
              AhGet(request, 4, 4) == kRoadNpcId) {
     const std::string word = kAssistHouseFollowWord;
-    out.push_back({kAhChannelLine, ChannelLine(kRoadNpcId, kAhTeamChannel, AhChiefName(), Bytes(word.begin(), word.end()))});
+    out.push_back({kAhChannelLine, ChannelLine(kRoadNpcId, kAhTeamChannel, RoadChiefName(), Bytes(word.begin(), word.end()))});
   }
   return out;
 }
@@ -117,7 +87,7 @@ std::string SampleRoadAssistText(std::uint32_t player) {
          std::to_string(player) + " " + std::to_string(kAssistHousePotionSlot) + " " + std::to_string(kAssistHousePotion) +
          " 3\n" + "world-in 3003 " + std::to_string(kAssistHouseVisitor) + ":" +
          std::to_string(kAssistHouseVisitorX) + ":" + std::to_string(kAssistHouseVisitorY) + ":1:1:12:0:" +
-         AhHex(Bytes(name.begin(), name.end())) + "\n";
+         RoadHex(Bytes(name.begin(), name.end())) + "\n";
 }
 
 }  // namespace testpeer

@@ -115,6 +115,10 @@ Bytes ChiefInvite(std::uint32_t playerId) {
 
 }  // namespace
 
+Bytes RoadPartyMember(std::uint32_t id, const std::string& name) { return PartyMember(id, name); }
+std::string RoadChiefName() { return NpcName(); }
+std::string RoadHex(const Bytes& bytes) { return Hex(bytes); }
+
 std::vector<std::string> SampleRoadTexts() {
   std::vector<std::string> texts = {os::Big5(kRoadWalkerName), os::Big5(kRoadWalkerLine), NpcName()};
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));

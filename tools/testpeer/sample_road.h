@@ -120,6 +120,12 @@ Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string
 // assistant script (tools/common/sample_assistant_script.h), deflated behind its two sizes.
 Bytes ServerScriptMessage();
 
+// A party member entry of 4059 (id, name, full HP and MP), the village chief's name (Big5) and
+// the hex of bytes as scenario payloads are written, for the road's other houses.
+Bytes RoadPartyMember(std::uint32_t id, const std::string& name);
+std::string RoadChiefName();
+std::string RoadHex(const Bytes& bytes);
+
 // The scenario text of the road for `account`/`password`.
 std::string SampleRoadScenarioText(const std::string& account, const std::string& password);
 // The same, parsed (the directives are the tool's own: parsing cannot fail).
