@@ -3,6 +3,7 @@
 #include "launcher/launcher.h"
 #include "tools/samplegame/sample_figures.h"
 #include "tools/samplegame/sample_boot_tables.h"
+#include "tools/samplegame/sample_assist.h"
 #include "tools/samplegame/sample_cards.h"
 #include "tools/samplegame/sample_draw.h"
 #include "tools/samplegame/sample_tables.h"
@@ -169,6 +170,7 @@ std::vector<CatalogueText> NameTexts() {
   for (const SampleText& t : ScreenNameTexts()) rows.push_back({t.id, t.utf8});
   for (const SampleText& t : CardNameTexts()) rows.push_back({t.id, t.utf8});
   for (const SampleText& t : DrawNameTexts()) rows.push_back({t.id, t.utf8});
+  for (const SampleText& t : AssistNameTexts()) rows.push_back({t.id, t.utf8});
   return rows;
 }
 
@@ -622,6 +624,7 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   SampleRecordTables(&data);
   AddSampleCardFiles(&data);
   AddSampleDrawFiles(&data);
+  AddSampleAssistFiles(&data);
   AddSampleBootTables(&data);
   data.push_back({"data\\resource_edit.ini", SampleLayoutFile()});
   data.push_back({"data\\only_param_set2.txt", SampleIdSetFile()});

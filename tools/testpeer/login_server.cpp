@@ -197,6 +197,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
     } else if (d == "org-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.orgNpc = static_cast<uint32_t>(v);
       s.warNpc = static_cast<uint32_t>(v2);
+    } else if (d == "assist-house" && w.size() == 2 && num(1, &v)) {
+      s.assistHouse = static_cast<uint32_t>(v);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -349,6 +351,8 @@ void LoginServer::Accept(int listenSocket) {
   c.city = CityHouse(s_.cityNpc, s_.cityLeader);
   c.org = OrgHouse(s_.orgNpc, s_.warNpc);
   c.players = PlayerHouse(s_.playerNpc, s_.playerBoarder);
+  for (const auto& ch : s_.characters)
+    if (s_.assistHouse != 0 && ch.id == s_.assistHouse) c.assist = AssistHouse(ch.id, ch.name);
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -617,6 +621,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.playerNpc != 0)
     for (const PlayerPush& push : c.players.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.assistHouse != 0)
+    for (const AssistPush& push : c.assist.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   for (const ScenarioRule& r : s_.rules) {
     if (r.after != m.code) continue;

@@ -66,6 +66,7 @@
 
 #include "tools/testpeer/auction_house.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/assist_house.h"
 #include "tools/testpeer/board_house.h"
 #include "tools/testpeer/city_house.h"
 #include "tools/testpeer/player_house.h"
@@ -157,6 +158,7 @@ struct Scenario {
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   uint32_t playerNpc = 0, playerBoarder = 0;  // player_house.h; 0 none
   uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
+  uint32_t assistHouse = 0;  // the character whose assistant fights on the road (assist_house.h); 0 none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };
@@ -213,6 +215,7 @@ class LoginServer {
     CityHouse city;
     PlayerHouse players;
     OrgHouse org;
+    AssistHouse assist;
   };
 
   void Accept(int listenSocket);

@@ -18,6 +18,7 @@
 #include "tools/testpeer/account_server.h"
 #include "tools/testpeer/login_server.h"
 #include "tools/testpeer/peer.h"
+#include "tools/testpeer/assist_house.h"
 #include "tools/testpeer/sample_road.h"
 
 namespace {
@@ -55,7 +56,8 @@ testpeer::Scenario SampleRoad() {
   testpeer::Scenario s;
   std::string error;
   testpeer::ParseScenario(testpeer::SampleRoadScenarioText(sampleaccount::kAccount, sampleaccount::kPassword) +
-                              testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText(),
+                              testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText() +
+                              testpeer::SampleRoadAssistText(testpeer::kRoadCharacterIds[0]),
                           &s, &error);
   return s;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/platform/os/text.h"
 #include "tools/common/sample_account.h"
+#include "tools/common/sample_assistant_script.h"
 #include "tools/testpeer/army_house.h"
 #include "tools/testpeer/soldier_house.h"
 #include "tools/testpeer/board_house.h"
@@ -115,6 +116,10 @@ Bytes ChiefInvite(std::uint32_t playerId) {
 
 }  // namespace
 
+Bytes RoadPartyMember(std::uint32_t id, const std::string& name) { return PartyMember(id, name); }
+std::string RoadChiefName() { return NpcName(); }
+std::string RoadHex(const Bytes& bytes) { return Hex(bytes); }
+
 std::vector<std::string> SampleRoadTexts() {
   std::vector<std::string> texts = {os::Big5(kRoadWalkerName), os::Big5(kRoadWalkerLine), NpcName()};
   texts.insert(texts.end(), std::begin(kRoadNames), std::end(kRoadNames));
@@ -158,12 +163,12 @@ Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string
   return out;
 }
 
-// The server's script (2171): the game's script image, deflated, behind its packed and unpacked
-// sizes. Its one procedure is the one the client runs when the script arrives. While it is
-// loaded the client keeps its characters' assistant profiles.
+// The server's script (2171): the sample game's assistant script, deflated, behind its packed and
+// unpacked sizes. The client runs its gsCallProcess when it arrives, and keeps its characters'
+// assistant profiles while it is loaded.
 Bytes ServerScriptMessage() {
   std::string error;
-  const std::vector<std::uint8_t> image = scriptasm::Assemble(".vars 0\n.func gsCallProcess 4 0\n    ret 0\n", &error);
+  const std::vector<std::uint8_t> image = scriptasm::Assemble(sampleassistant::kScript, &error);
   uLongf packedSize = compressBound(static_cast<uLong>(image.size()));
   Bytes packed(packedSize);
   if (image.empty() || compress(packed.data(), &packedSize, image.data(), static_cast<uLong>(image.size())) != Z_OK)

@@ -116,9 +116,15 @@ std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId);
 // 4044 as the server delivers a line: sender, channel, name (16 bytes at most) and the line's
 // bytes (text, or the 140 bytes of an item link) followed by a zero byte.
 Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string& name, const Bytes& line);
-// The server's script message (2171) the road sends as the player arrives: a script image
-// with the one procedure the client runs on its arrival, deflated behind its two sizes.
+// The server's script message (2171) the road sends as the player arrives: the sample game's
+// assistant script (tools/common/sample_assistant_script.h), deflated behind its two sizes.
 Bytes ServerScriptMessage();
+
+// A party member entry of 4059 (id, name, full HP and MP), the village chief's name (Big5) and
+// the hex of bytes as scenario payloads are written, for the road's other houses.
+Bytes RoadPartyMember(std::uint32_t id, const std::string& name);
+std::string RoadChiefName();
+std::string RoadHex(const Bytes& bytes);
 
 // The scenario text of the road for `account`/`password`.
 std::string SampleRoadScenarioText(const std::string& account, const std::string& password);

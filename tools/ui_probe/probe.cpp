@@ -132,6 +132,8 @@
 #include "tools/samplegame/sample_game.h"
 #include "tools/serverlist/serverlist_tool.h"
 #include "tools/testpeer/login_server.h"
+#include "tools/samplegame/sample_assist.h"
+#include "tools/testpeer/assist_house.h"
 #include "tools/testpeer/sample_road.h"
 #include "tools/windemo/screen_png.h"
 
@@ -1366,7 +1368,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
                            a[0] != "city" && a[0] != "mall" && a[0] != "org" &&
-                           a[0] != "cards" && a[0] != "players" && a[0] != "draw"))
+                           a[0] != "cards" && a[0] != "players" && a[0] != "draw" && a[0] != "assist"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
@@ -1381,6 +1383,9 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() == 1 && a[0] == "players") extra = testpeer::SampleRoadPlayerDirectives();
     // "road draw": flag 1, 1000 mall points, the draw tickets and the draw house.
     if (a.size() == 1 && a[0] == "draw") extra = "server-flags 1\naccount-value 1000\n" + testpeer::SampleRoadDrawText();
+    // "road assist": the assistant's road for the first character (assist_house.h): poisoned by
+    // its first cast, hurt by its first attack, the visitor it may invite, the chief's "gsdz".
+    if (a.size() == 1 && a[0] == "assist") extra = testpeer::SampleRoadAssistText(testpeer::kRoadCharacterIds[0]);
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);
@@ -2094,6 +2099,25 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     out.push_back(Action([name](std::string* why) {
       const bool written = samplegame::WriteCampingProfile(".", os::Big5(name).c_str());
       if (!written) *why = "cannot write the camping profile of " + name + " in the game directory";
+      return written;
+    }));
+    return true;
+  }
+  if (c.name == "fightprofile") {
+    // The assistant profile of the road's assistant scenarios for the character NAME in this
+    // run's game directory: "cure" keeps the self-buff list's cure of the poison, "invite" the
+    // automatic party invitations (sample_assist.h); character select loads it.
+    if (a.empty() || a.size() > 3) return Bad(c, error);
+    bool cure = false, invite = false;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+      if (a[i] == "cure") cure = true;
+      else if (a[i] == "invite") invite = true;
+      else return Bad(c, error);
+    }
+    const std::string name = a[0];
+    out.push_back(Action([name, cure, invite](std::string* why) {
+      const bool written = samplegame::WriteRoadAssistProfile(".", os::Big5(name).c_str(), cure, invite);
+      if (!written) *why = "cannot write the assistant profile of " + name + " in the game directory";
       return written;
     }));
     return true;
