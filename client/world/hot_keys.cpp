@@ -311,6 +311,11 @@ bool AltChords() {
     else Menu_Open(MenuId_ItemMall, reinterpret_cast<void*>(std::intptr_t{1}));
     return true;
   }
+  // The soul card window: no other entry of the client opens it.
+  if (Pressed('O')) {
+    Key_ToggleMenu(95);
+    return true;
+  }
   if (Pressed('P')) {
     const bool wasOn = (Assist_FlipSettingsBits(0x01) & 0x01u) != 0;
     Win_Chat_ShowSystemMessageId(wasOn ? kTextStuckOn : kTextStuckOff);

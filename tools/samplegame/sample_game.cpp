@@ -4,6 +4,7 @@
 #include "tools/samplegame/sample_figures.h"
 #include "tools/samplegame/sample_boot_tables.h"
 #include "tools/samplegame/sample_cards.h"
+#include "tools/samplegame/sample_soul.h"
 #include "tools/samplegame/sample_tables.h"
 #include "tools/samplegame/sample_help.h"
 #include "tools/samplegame/sample_alchemy.h"
@@ -167,6 +168,7 @@ std::vector<CatalogueText> NameTexts() {
   rows.insert(rows.end(), std::begin(kMenuKitTexts), std::end(kMenuKitTexts));
   for (const SampleText& t : ScreenNameTexts()) rows.push_back({t.id, t.utf8});
   for (const SampleText& t : CardNameTexts()) rows.push_back({t.id, t.utf8});
+  for (const SampleText& t : SoulNameTexts()) rows.push_back({t.id, t.utf8});
   return rows;
 }
 
@@ -177,6 +179,8 @@ std::vector<LoginShape> PanelShapes() {
   panels.insert(panels.end(), std::begin(kMenuKitShapes), std::end(kMenuKitShapes));
   static const std::vector<SampleCardPanel> cardPanels = SampleCardPanels();
   for (const SampleCardPanel& c : cardPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
+  static const std::vector<SampleCardPanel> soulPanels = SampleSoulPanels();
+  for (const SampleCardPanel& c : soulPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
   return panels;
 }
 
@@ -617,7 +621,9 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   if (std::string e = StageOne(&data); !e.empty()) return e;
   SampleRecordTables(&data);
   AddSampleCardFiles(&data);
+  AddSampleSoulFiles(&data);
   AddSampleBootTables(&data);
+  AppendSampleSoulBook(&data);
   data.push_back({"data\\resource_edit.ini", SampleLayoutFile()});
   data.push_back({"data\\only_param_set2.txt", SampleIdSetFile()});
   data.push_back({"Data\\helpex.txt", SampleHelpFile()});

@@ -185,6 +185,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.gateHouse = static_cast<uint32_t>(v);
     } else if (d == "card-house" && w.size() == 2 && num(1, &v)) {
       s.cardHouse = static_cast<uint32_t>(v);
+    } else if (d == "soul-house" && w.size() == 2 && num(1, &v)) {
+      s.soulHouse = static_cast<uint32_t>(v);
     } else if (d == "city-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.cityNpc = static_cast<uint32_t>(v);
       s.cityLeader = static_cast<uint32_t>(v2);
@@ -339,6 +341,7 @@ void LoginServer::Accept(int listenSocket) {
   c.soldiers = SoldierHouse(s_.soldierPlayer);
   c.gates = GateHouse(s_.gateHouse);
   c.cards = CardHouse(s_.cardHouse);
+  c.souls = SoulHouse(s_.soulHouse);
   c.city = CityHouse(s_.cityNpc, s_.cityLeader);
   c.org = OrgHouse(s_.orgNpc, s_.warNpc);
   clients_.push_back(std::move(c));
@@ -594,6 +597,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.cardHouse != 0)
     for (const CardPush& push : c.cards.OnRequest(m.code, p, recordOf))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.soulHouse != 0)
+    for (const SoulPush& push : c.souls.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.cityNpc != 0)
     for (const CityPush& push : c.city.OnRequest(m.code, p))

@@ -55,7 +55,8 @@ testpeer::Scenario SampleRoad() {
   testpeer::Scenario s;
   std::string error;
   testpeer::ParseScenario(testpeer::SampleRoadScenarioText(sampleaccount::kAccount, sampleaccount::kPassword) +
-                              testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText(),
+                              testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText() +
+                              testpeer::SampleRoadSoulText(),
                           &s, &error);
   return s;
 }

@@ -9,7 +9,9 @@
 
 #include "engine/platform/os/text.h"
 #include "tools/common/sample_account.h"
+#include "tools/common/sample_soul.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/soul_house.h"
 #include "tools/testpeer/soldier_house.h"
 #include "tools/testpeer/board_house.h"
 #include "tools/testpeer/city_house.h"
@@ -332,6 +334,21 @@ std::string SampleRoadCardText() {
   for (const auto& b : kCardBag)
     s += "bag " + id + " " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]) + "\n";
   s += "card-house " + id + "\n";
+  return s;
+}
+
+std::string SampleRoadSoulText() {
+  using namespace sample_soul;
+  const std::string id = std::to_string(kRoadCharacterIds[0]);
+  auto bag = [&](int slot, int code, int count) {
+    return "bag " + id + " " + std::to_string(slot) + " " + std::to_string(code) + " " + std::to_string(count) + "\n";
+  };
+  std::string s;
+  for (int i = 0; i < kBagCards; ++i) s += bag(kBagFirstCard + i, kCardBlue, 1);
+  for (int slot : kBagCrystals) s += bag(slot, kCrystal, kCrystalStack);
+  s += bag(kBagCharm, kCharm, 1);
+  s += "after 3003 send 4208 hex:" + Hex(SoulHouse::InitialRecord()) + "\n";
+  s += "soul-house " + id + "\n";
   return s;
 }
 

@@ -134,6 +134,11 @@ std::string SampleRoadGateText();
 // 2, 10 soul stones 15606 and one jade 15492; its cards are kept. testpeer's own road has them;
 // ui_probe's `road cards` adds them.
 std::string SampleRoadCardText();
+// The directives added for the soul cards and the equipment book (soul_house.h): the first
+// character's bag holds 34 blue soul cards, two stacks of six crystals and a charm
+// (tools/common/sample_soul.h), the book's state record arrives with the first frame in the world,
+// and the house keeps both. testpeer's own road has them; ui_probe's `road soul` adds them.
+std::string SampleRoadSoulText();
 
 // What the server sends back for a request under `answer-moves`: for the player's move
 // request (3197), the mover's walk (4008) from its start to the waypoint nearest the target;

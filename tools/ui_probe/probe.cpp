@@ -125,6 +125,7 @@
 #include "client/world/world_effects.h"
 #include "tools/ui_probe/test_window.h"
 #include "tools/ui_probe/v38_window.h"
+#include "tools/common/sample_soul.h"
 #include "tools/samplegame/sample_game.h"
 #include "tools/serverlist/serverlist_tool.h"
 #include "tools/testpeer/login_server.h"
@@ -1359,7 +1360,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
                            a[0] != "city" && a[0] != "mall" && a[0] != "org" &&
-                           a[0] != "cards"))
+                           a[0] != "cards" && a[0] != "soul"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
@@ -1370,6 +1371,11 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() == 1 && a[0] == "mall") extra = "server-flags 1\naccount-value 1000\n";
     if (a.size() == 1 && a[0] == "org") extra = testpeer::SampleRoadOrgDirectives();
     if (a.size() == 1 && a[0] == "cards") extra = "server-flags 1\n" + testpeer::SampleRoadCardText();
+    // "road soul": the first character's soul cards, crystals and charm, its equipment book kept,
+    // and money for the merges (sample_road.h).
+    if (a.size() == 1 && a[0] == "soul")
+      extra = "server-flags 1\n" + testpeer::SampleRoadSoulText() + "record " +
+              std::to_string(testpeer::kRoadCharacterIds[0]) + " money " + std::to_string(sample_soul::kRoadMoney) + "\n";
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);

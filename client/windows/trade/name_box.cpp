@@ -13,6 +13,7 @@
 #include "client/windows/trade/eight_gates.h"
 #include "client/windows/trade/mall_window.h"
 #include "client/windows/trade/incarnation_cards.h"
+#include "client/windows/trade/soul_cards.h"
 #include "client/windows/trade/trade_kit.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
@@ -148,4 +149,5 @@ void Win_Trade_RegisterWindows() {
   Win_EightGates_RegisterWindows();
   Win_Mall_RegisterWindows();
   Win_Incarnation_RegisterWindows();
+  Win_SoulCard_RegisterWindows();
 }
