@@ -426,6 +426,7 @@ void Boot_LoadGameTables() {
   std::int32_t tables = 0;
   for (const BootTableRow& row : Boot_GetRecordTableRows()) tables += Boot_LoadRecordTableRow(row);
   Step("record tables", std::to_string(tables));
+  App_LoadItemLevels(Win_Util_ResolveDataPath("data\\ItemLevel.txt"));
 
   World_AllocBootBuffer1();
   World_AllocBootBuffer2();

@@ -81,11 +81,16 @@ void App_ClearCooldowns(std::int32_t objectId);
 
 struct ItemLevelRecord {
   std::int32_t bigIcon, level, nextCode, nextExperience, gold;
+  std::int32_t experience = 0;  // what the item gives when merged into another
 };
-// The item-level record of a code, or null. The table's loader is not run by the boot, so in
-// the client every lookup gives null.
+// The item-level record of a code, or null.
 const ItemLevelRecord* App_FindItemLevel(std::int32_t itemCode);
 void App_AddItemLevel(std::int32_t itemCode, const ItemLevelRecord& record);
+// Replaces the records with the [item] blocks of a definition text (keys code, big_icon, level,
+// exp, next_code, next_exp, gold; a block without a code between 1 and 65535 is skipped); the
+// number of records read. The boot reads data\ItemLevel.txt after the record tables; a missing
+// file leaves no records.
+std::int32_t App_LoadItemLevels(const char* path);
 
 // The stage-group map (up to four codes of a floor-animation entry map to its first code),
 // built by the table loader.

@@ -312,14 +312,14 @@ bool AltChords() {
     else Menu_Open(MenuId_ItemMall, reinterpret_cast<void*>(std::intptr_t{1}));
     return true;
   }
+  // The soul card window: no other entry of the client opens it.
+  if (Pressed('O')) {
+    Key_ToggleMenu(95);
+    return true;
+  }
   if (Pressed('P')) {
     const bool wasOn = (Assist_FlipSettingsBits(0x01) & 0x01u) != 0;
     Win_Chat_ShowSystemMessageId(wasOn ? kTextStuckOn : kTextStuckOff);
-    return true;
-  }
-  // The boss book: the registry refuses its menu to every other opener.
-  if (Pressed('O')) {
-    Win_BossInfo_Toggle();
     return true;
   }
   return false;
@@ -339,6 +339,9 @@ void CtrlChords() {
     Win_Soldier_SendMode(m);
     ShowFormatted(kTextSetting, Text_GetName(kModeTexts[m]));
   }
+  // The boss book: the registry refuses its menu to every other opener, and every Alt letter
+  // already has a window.
+  if (Pressed('B')) Win_BossInfo_Toggle();
 }
 
 // ---- function keys, Tab and Insert ----

@@ -1,6 +1,7 @@
 // Feeds arbitrary definition texts to the mode shops, sets, set effects and names, generals,
 // conversions, extras, the eight gates, dismantling, stage effects, cards, blessings and the
-// equipment book (each loader reads the same file), then reads every record back.
+// equipment book and the item levels (each loader reads the same file), then reads every record
+// back.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "client/shell/client_utils.h"
 #include "client/tables/card_table.h"
 #include "client/tables/dismantle_tables.h"
 #include "client/tables/equip_book_tables.h"
@@ -57,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tbl_LoadEquipBookTable(p);
     Tbl_LoadEquipBookAchieveTable(p);
     Tbl_LoadEquipBookActiveTable(p);
+    App_LoadItemLevels(p);
   });
   for (const char* name : {"item_shop", "set_item", "set_effect", "set_name", "general", "general_set", "convert_item",
                            "extra", "eight_gates", "eight_gates_need", "eight_gates_set", "dismantling",
@@ -71,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)Tbl_FindEquipBook(1, 1, 0);
   (void)Tbl_GetEquipBookGroupOfType(2);
   (void)Tbl_GetEightGatesSuccessRate(3);
+  (void)App_FindItemLevel(1);
   return 0;
 }

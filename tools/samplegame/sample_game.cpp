@@ -6,6 +6,7 @@
 #include "tools/samplegame/sample_assist.h"
 #include "tools/samplegame/sample_cards.h"
 #include "tools/samplegame/sample_draw.h"
+#include "tools/samplegame/sample_soul.h"
 #include "tools/samplegame/sample_tables.h"
 #include "tools/samplegame/sample_help.h"
 #include "tools/samplegame/sample_alchemy.h"
@@ -171,6 +172,7 @@ std::vector<CatalogueText> NameTexts() {
   for (const SampleText& t : CardNameTexts()) rows.push_back({t.id, t.utf8});
   for (const SampleText& t : DrawNameTexts()) rows.push_back({t.id, t.utf8});
   for (const SampleText& t : AssistNameTexts()) rows.push_back({t.id, t.utf8});
+  for (const SampleText& t : SoulNameTexts()) rows.push_back({t.id, t.utf8});
   return rows;
 }
 
@@ -183,6 +185,8 @@ std::vector<LoginShape> PanelShapes() {
   for (const SampleCardPanel& c : cardPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
   static const std::vector<SampleCardPanel> drawPanels = SampleDrawPanels();
   for (const SampleCardPanel& c : drawPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
+  static const std::vector<SampleCardPanel> soulPanels = SampleSoulPanels();
+  for (const SampleCardPanel& c : soulPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
   return panels;
 }
 
@@ -625,7 +629,9 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   AddSampleCardFiles(&data);
   AddSampleDrawFiles(&data);
   AddSampleAssistFiles(&data);
+  AddSampleSoulFiles(&data);
   AddSampleBootTables(&data);
+  AppendSampleSoulBook(&data);
   data.push_back({"data\\resource_edit.ini", SampleLayoutFile()});
   data.push_back({"data\\only_param_set2.txt", SampleIdSetFile()});
   data.push_back({"Data\\helpex.txt", SampleHelpFile()});

@@ -30,9 +30,9 @@ inline constexpr const char* kAssistHouseVisitorName = "旅人";
 inline constexpr std::uint16_t kAssistHouseSkill = 1;
 inline constexpr std::uint8_t kAssistHouseSkillLevel = 3;
 inline constexpr std::uint16_t kAssistHouseCure = 2501;
-inline constexpr int kAssistHouseCureSlot = 30;  // three of them in the player's bag
+inline constexpr int kAssistHouseCureSlot = 67;  // three of them in the player's bag
 inline constexpr std::uint16_t kAssistHousePotion = 2502;
-inline constexpr int kAssistHousePotionSlot = 31;  // three of them in the player's bag
+inline constexpr int kAssistHousePotionSlot = 68;  // three of them in the player's bag
 inline constexpr std::uint32_t kAssistHouseLowHp = 30, kAssistHouseFullHp = 120, kAssistHouseMp = 40;
 inline constexpr std::uint32_t kAssistHousePoison = 0x1;
 inline constexpr const char* kAssistHouseFollowWord = "gsdz";

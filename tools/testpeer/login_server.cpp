@@ -188,6 +188,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.cardHouse = static_cast<uint32_t>(v);
     } else if (d == "draw-house" && w.size() == 2 && num(1, &v)) {
       s.drawHouse = static_cast<uint32_t>(v);
+    } else if (d == "soul-house" && w.size() == 2 && num(1, &v)) {
+      s.soulHouse = static_cast<uint32_t>(v);
     } else if (d == "city-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.cityNpc = static_cast<uint32_t>(v);
       s.cityLeader = static_cast<uint32_t>(v2);
@@ -348,6 +350,7 @@ void LoginServer::Accept(int listenSocket) {
   c.gates = GateHouse(s_.gateHouse);
   c.cards = CardHouse(s_.cardHouse);
   c.draws = DrawHouse(s_.drawHouse);
+  c.souls = SoulHouse(s_.soulHouse);
   c.city = CityHouse(s_.cityNpc, s_.cityLeader);
   c.org = OrgHouse(s_.orgNpc, s_.warNpc);
   c.players = PlayerHouse(s_.playerNpc, s_.playerBoarder);
@@ -612,6 +615,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.drawHouse != 0)
     for (const DrawPush& push : c.draws.OnRequest(m.code, p))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.soulHouse != 0)
+    for (const SoulPush& push : c.souls.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   if (s_.cityNpc != 0)
     for (const CityPush& push : c.city.OnRequest(m.code, p))

@@ -42,6 +42,7 @@
 //   card-house CHARID            CHARID's incarnation cards are kept (card_house.h)
 //   draw-house CHARID            CHARID's mall card draws, the chief's faith answer and the faith
 //                                window's request are answered (draw_house.h)
+//   soul-house CHARID            CHARID's soul cards and equipment book are kept (soul_house.h)
 //   city-house NPC LEADER        talking with NPC opens the city entrance; LEADER's army holds the
 //                                home city (city_house.h)
 //   org-house ORGNPC WARNPC      talking with ORGNPC opens the organisation entrance, with WARNPC
@@ -77,6 +78,7 @@
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/card_house.h"
 #include "tools/testpeer/draw_house.h"
+#include "tools/testpeer/soul_house.h"
 #include "tools/testpeer/gate_house.h"
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
@@ -155,6 +157,7 @@ struct Scenario {
   uint32_t gateHouse = 0;  // the character whose battle skills and gates are kept (gate_house.h); 0 none
   uint32_t cardHouse = 0;  // the character whose incarnation cards are kept (card_house.h); 0 none
   uint32_t drawHouse = 0;  // the character whose card draws are answered (draw_house.h); 0 none
+  uint32_t soulHouse = 0;  // the character whose soul cards and book are kept (soul_house.h); 0 none
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   uint32_t playerNpc = 0, playerBoarder = 0;  // player_house.h; 0 none
   uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
@@ -212,6 +215,7 @@ class LoginServer {
     GateHouse gates;
     CardHouse cards;
     DrawHouse draws;
+    SoulHouse souls;
     CityHouse city;
     PlayerHouse players;
     OrgHouse org;

@@ -57,7 +57,8 @@ testpeer::Scenario SampleRoad() {
   std::string error;
   testpeer::ParseScenario(testpeer::SampleRoadScenarioText(sampleaccount::kAccount, sampleaccount::kPassword) +
                               testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText() +
-                              testpeer::SampleRoadAssistText(testpeer::kRoadCharacterIds[0]),
+                              testpeer::SampleRoadAssistText(testpeer::kRoadCharacterIds[0]) +
+                              testpeer::SampleRoadSoulText(),
                           &s, &error);
   return s;
 }

@@ -10,7 +10,9 @@
 #include "engine/platform/os/text.h"
 #include "tools/common/sample_account.h"
 #include "tools/common/sample_assistant_script.h"
+#include "tools/common/sample_soul.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/soul_house.h"
 #include "tools/testpeer/soldier_house.h"
 #include "tools/testpeer/board_house.h"
 #include "tools/testpeer/city_house.h"
@@ -348,6 +350,21 @@ std::string SampleRoadDrawText() {
   // Twenty tickets of pool 1 and three of pool 2 (pool 2 takes two a draw, so ten draws are refused).
   std::string s = "bag " + id + " 23 15607 20\n" + "bag " + id + " 24 15608 3\n";
   s += "draw-house " + id + "\n";
+  return s;
+}
+
+std::string SampleRoadSoulText() {
+  using namespace sample_soul;
+  const std::string id = std::to_string(kRoadCharacterIds[0]);
+  auto bag = [&](int slot, int code, int count) {
+    return "bag " + id + " " + std::to_string(slot) + " " + std::to_string(code) + " " + std::to_string(count) + "\n";
+  };
+  std::string s;
+  for (int i = 0; i < kBagCards; ++i) s += bag(kBagFirstCard + i, kCardBlue, 1);
+  for (int slot : kBagCrystals) s += bag(slot, kCrystal, kCrystalStack);
+  s += bag(kBagCharm, kCharm, 1);
+  s += "after 3003 send 4208 hex:" + Hex(SoulHouse::InitialRecord()) + "\n";
+  s += "soul-house " + id + "\n";
   return s;
 }
 

@@ -143,6 +143,11 @@ std::string SampleRoadCardText();
 // The first character's draw tickets (15607 and 15608) and the draw house (draw_house.h):
 // ui_probe's `road draw` adds them.
 std::string SampleRoadDrawText();
+// The directives added for the soul cards and the equipment book (soul_house.h): the first
+// character's bag holds 34 blue soul cards, two stacks of six crystals and a charm
+// (tools/common/sample_soul.h), the book's state record arrives with the first frame in the world,
+// and the house keeps both. testpeer's own road has them; ui_probe's `road soul` adds them.
+std::string SampleRoadSoulText();
 
 // What the server sends back for a request under `answer-moves`: for the player's move
 // request (3197), the mover's walk (4008) from its start to the waypoint nearest the target;

@@ -129,6 +129,7 @@
 #include "client/world/world_effects.h"
 #include "tools/ui_probe/test_window.h"
 #include "tools/ui_probe/v38_window.h"
+#include "tools/common/sample_soul.h"
 #include "tools/samplegame/sample_game.h"
 #include "tools/serverlist/serverlist_tool.h"
 #include "tools/testpeer/login_server.h"
@@ -1368,7 +1369,8 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
                            a[0] != "city" && a[0] != "mall" && a[0] != "org" &&
-                           a[0] != "cards" && a[0] != "players" && a[0] != "draw" && a[0] != "assist"))
+                           a[0] != "cards" && a[0] != "players" && a[0] != "draw" && a[0] != "assist" &&
+                           a[0] != "soul"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
@@ -1386,6 +1388,11 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // "road assist": the assistant's road for the first character (assist_house.h): poisoned by
     // its first cast, hurt by its first attack, the visitor it may invite, the chief's "gsdz".
     if (a.size() == 1 && a[0] == "assist") extra = testpeer::SampleRoadAssistText(testpeer::kRoadCharacterIds[0]);
+    // "road soul": the first character's soul cards, crystals and charm, its equipment book kept,
+    // and money for the merges (sample_road.h).
+    if (a.size() == 1 && a[0] == "soul")
+      extra = "server-flags 1\n" + testpeer::SampleRoadSoulText() + "record " +
+              std::to_string(testpeer::kRoadCharacterIds[0]) + " money " + std::to_string(sample_soul::kRoadMoney) + "\n";
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);

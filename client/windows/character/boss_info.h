@@ -9,7 +9,7 @@
 // system lines.
 //
 // The registry refuses menu 114 to everyone else (Menu_Open); this window opens itself through
-// Menu_OpenBossInfo, and the player reaches it with Alt+O (`Win_BossInfo_Toggle`). While the
+// Menu_OpenBossInfo, and the player reaches it with Ctrl+B (`Win_BossInfo_Toggle`). While the
 // boss index is empty (no file fills the army tables) opening shows "沒有BOSS數據" and no
 // window. Search texts are cut to 255 bytes. Main thread only.
 

@@ -9,9 +9,10 @@
 
 // 0 closed; other values: set up, running (the own stall window).
 std::int32_t Win_Stall_GetState();
-// Whether the soul-card window (menu 95) waits for a card picked from the bag.
-bool Win_SoulCard_InPickMode();
-void Win_SoulCard_AddMaterial(std::int32_t bagSlot);
+// 1 while the soul card window (menu 95) shows its merge page; a soul card's second-button
+// click then adds it as a material (soul_cards.h).
+std::int32_t Win_SoulCard_IsMergeShown();
+std::int32_t Win_SoulCard_AddMaterial(std::int32_t bagSlot);
 // Sends a bag item to the wawa enhancement of equipment position `position`.
 void Win_WawaItem_SendEnhance(std::int32_t item, std::int32_t bagSlot, const std::uint8_t* uid,
                               std::int32_t position);

@@ -196,7 +196,7 @@ void Sort() {
     Win_Chat_ShowSystemMessageId(30984);
     return;
   }
-  if (Menu_GetCurrentGroup1() == 95 && Win_SoulCard_InPickMode()) return;
+  if (Menu_GetCurrentGroup1() == 95 && Win_SoulCard_IsMergeShown() != 0) return;
   const std::uint32_t now = Plat_GetTicks();
   if (g_bag.sortArmed && now - g_bag.lastSort < kSortIntervalMs) {
     const std::int32_t left = static_cast<std::int32_t>((g_bag.lastSort + kSortIntervalMs - now) / 1000 + 1);
@@ -279,7 +279,7 @@ void ToggleMenu(std::int32_t id, void* arg) {
 
 void DropOnCell(std::int32_t slot) {
   const DragState d = Hud_GetDragState();
-  if (Menu_GetCurrentGroup1() == 95 && Win_SoulCard_InPickMode()) {
+  if (Menu_GetCurrentGroup1() == 95 && Win_SoulCard_IsMergeShown() != 0) {
     Hud_BeginDrag(0, 0, 0, 0, 0);
     return;
   }
@@ -338,7 +338,7 @@ void RightClickCell(std::int32_t slot) {
   const ItemRecord* r = Tbl_GetItemRecord(code);
   if (code == 0 || r == nullptr) return;
   if (r->type2 & 0x200000u) {
-    if (Menu_GetCurrentGroup1() == 95 && Win_SoulCard_InPickMode()) {
+    if (Menu_GetCurrentGroup1() == 95 && Win_SoulCard_IsMergeShown() != 0) {
       Win_SoulCard_AddMaterial(slot);
       return;
     }

@@ -15,6 +15,7 @@
 #include "client/windows/trade/generals.h"
 #include "client/windows/trade/mall_window.h"
 #include "client/windows/trade/incarnation_cards.h"
+#include "client/windows/trade/soul_cards.h"
 #include "client/windows/trade/trade_kit.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
@@ -152,4 +153,5 @@ void Win_Trade_RegisterWindows() {
   Win_Incarnation_RegisterWindows();
   Win_Faith_RegisterWindows();
   Win_Generals_RegisterWindows();
+  Win_SoulCard_RegisterWindows();
 }
