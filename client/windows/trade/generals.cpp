@@ -119,19 +119,16 @@ struct GeneralsWindow : TradeWindow {
     if (descriptionBar != nullptr)
       Obj_SetScroll(descriptionBar, std::max(0, lines - kGeneralsDescriptionPage), descriptionPosition,
                     kGeneralsDescriptionPage, 1, 0);
-    // The lines from the scroll position on, as many as the box shows.
-    std::string shown;
+    // The lines from the scroll position on, as many as the box shows, 18 pixels apart.
     std::size_t at = 0;
     for (std::int32_t line = 0; line < lines && at <= text.size(); ++line) {
       const std::size_t end = std::min(text.find('#', at), text.size());
-      if (line >= descriptionPosition && line < descriptionPosition + kGeneralsDescriptionPage) {
-        if (line > descriptionPosition) shown += '#';
-        shown += text.substr(at, end - at);
-      }
+      const std::int32_t row = line - descriptionPosition;
+      if (row >= 0 && row < kGeneralsDescriptionPage)
+        Menu_DrawText(o, text.substr(at, end - at).c_str(), 27, 119 + kGeneralsLineHeight * row, 192,
+                      kGeneralsLineHeight, 1, 0, 1, 2, kAlignLeft, 0, 16);
       at = end + 1;
     }
-    Menu_DrawText(o, shown.c_str(), 27, 119, 192, 381, 1, 0x20000000u, 1, 2, kAlignLeft, kAlignTop,
-                  kGeneralsLineHeight);
   }
 
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t index) override {

@@ -20,7 +20,7 @@
 
 struct CardCollectionRecord;
 
-inline constexpr std::int32_t kMenuIncarnationCards = 109;
+inline constexpr std::int32_t MenuId_IncarnationCards = 109;
 inline constexpr std::int32_t kMsgIncarnationRequest = 3314, kMsgCardRefine = 3317, kMsgCardRefined = 3318,
                               kMsgCardSwap = 3319, kMsgCardApplyResult = 3320, kMsgCardApply = 3321,
                               kMsgCardSwapResult = 3322;

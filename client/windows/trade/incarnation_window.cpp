@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/menu/interaction_menu.h"
@@ -87,6 +89,16 @@ struct IncarnationPage : TradeWindow {
   SceneObject* mallButton = nullptr;
   IncarnationPage() : TradeWindow({.drag = true}) {}
 
+  // The choice list that drops below a page's picker button `id`: one row per (text id, value).
+  static void OpenPicker(WindowRef& w, std::int32_t id, InteractionCallback pick,
+                         std::initializer_list<std::pair<std::int32_t, std::int32_t>> rows) {
+    SceneObject* b = w.Find(id);
+    V38::InteractionMenu* m =
+        Menu_OpenInteractionMenu(b != nullptr ? b->x - 90 : w.x(), b != nullptr ? b->y + 17 : w.y(), 80, 21, 0);
+    if (m == nullptr) return;
+    for (const auto& [text, value] : rows) Menu_AddInteractionOption(m, IncText(text), pick, value);
+  }
+
   void BuildCommon(WindowRef& w) {
     w.Add({.x = 994, .y = 40, .id = kIncBtnClose, .shape = Shape_LookupName("Shape\\Menu\\Btn06_1.SHP"), .frames = 1,
            .soundId = 4});
@@ -110,11 +122,11 @@ struct IncarnationPage : TradeWindow {
   // The words every page shares; true when the id was one of them.
   bool CommonPressed(WindowRef& w, std::int32_t id) {
     if (id == 3 || id == kIncBtnClose) {
-      Menu_Close(kMenuIncarnationCards);
+      Menu_Close(MenuId_IncarnationCards);
       return true;
     }
     if (id == kIncBtnMall) {
-      Menu_Close(kMenuIncarnationCards);
+      Menu_Close(MenuId_IncarnationCards);
       Menu_Close(MenuId_Auction);
       if (Menu_Get(MenuId_ItemMall) != nullptr)
         Menu_Close(MenuId_ItemMall);
@@ -124,9 +136,9 @@ struct IncarnationPage : TradeWindow {
     }
     if (id >= kIncBtnTabFirst && id <= kIncBtnTabLast) {
       g_switchPlace = {w.x(), w.y()};
-      Menu_Close(kMenuIncarnationCards);
+      Menu_Close(MenuId_IncarnationCards);
       Win_Incarnation_State().page = id - kIncBtnTabFirst;
-      Menu_Open(kMenuIncarnationCards, &g_switchPlace);
+      Menu_Open(MenuId_IncarnationCards, &g_switchPlace);
       return true;
     }
     return false;
@@ -305,15 +317,10 @@ struct CollectionPage : IncarnationPage {
         Win_Incarnation_SendOption(!(gs != nullptr && gs->own.incarnationOption != 0));
         break;
       }
-      case kIncBtnFilter: {
-        SceneObject* b = w.Find(kIncBtnFilter);
-        V38::InteractionMenu* m =
-            Menu_OpenInteractionMenu(b != nullptr ? b->x - 90 : w.x(), b != nullptr ? b->y + 17 : w.y(), 80, 21, 0);
-        if (m == nullptr) break;
-        Menu_AddInteractionOption(m, IncText(20941), &PickRankFilter, 1);
-        for (std::int32_t f = 2; f <= 6; ++f) Menu_AddInteractionOption(m, IncText(5005377 + f), &PickRankFilter, f);
+      case kIncBtnFilter:
+        OpenPicker(w, kIncBtnFilter, &PickRankFilter,
+                   {{20941, 1}, {5005379, 2}, {5005380, 3}, {5005381, 4}, {5005382, 5}, {5005383, 6}});
         break;
-      }
       case kIncBtnTransform: Transform(s); break;
       default: break;
     }
@@ -459,13 +466,7 @@ struct GroupPage : IncarnationPage {
 
   void OnPressed(WindowRef& w, std::int32_t id) override {
     if (CommonPressed(w, id) || id != kIncBtnMenu16) return;
-    SceneObject* b = w.Find(kIncBtnMenu16);
-    V38::InteractionMenu* m =
-        Menu_OpenInteractionMenu(b != nullptr ? b->x - 90 : w.x(), b != nullptr ? b->y + 17 : w.y(), 80, 21, 0);
-    if (m == nullptr) return;
-    Menu_AddInteractionOption(m, IncText(20941), &PickGroupFilter, 1);
-    Menu_AddInteractionOption(m, IncText(5005399), &PickGroupFilter, 2);
-    Menu_AddInteractionOption(m, IncText(5005400), &PickGroupFilter, 3);
+    OpenPicker(w, kIncBtnMenu16, &PickGroupFilter, {{20941, 1}, {5005399, 2}, {5005400, 3}});
   }
 };
 
@@ -556,11 +557,7 @@ struct RefinePage : IncarnationPage {
         Win_RulesPopup_Open(this, IncText(5005469));
       }
     } else if (id == kIncBtnMenu16) {
-      SceneObject* b = w.Find(kIncBtnMenu16);
-      V38::InteractionMenu* m =
-          Menu_OpenInteractionMenu(b != nullptr ? b->x - 90 : w.x(), b != nullptr ? b->y + 17 : w.y(), 80, 21, 0);
-      if (m == nullptr) return;
-      for (std::int32_t k = 1; k <= 4; ++k) Menu_AddInteractionOption(m, IncText(5005378 + k), &PickMaterial, k);
+      OpenPicker(w, kIncBtnMenu16, &PickMaterial, {{5005379, 1}, {5005380, 2}, {5005381, 3}, {5005382, 4}});
     }
   }
 };
@@ -778,7 +775,7 @@ void* Win_Incarnation_Open(void* point) {
 }
 
 void Win_Incarnation_RegisterWindows() {
-  Menu_SetWindowFunctions(kMenuIncarnationCards, &Win_Incarnation_Open, nullptr);
+  Menu_SetWindowFunctions(MenuId_IncarnationCards, &Win_Incarnation_Open, nullptr);
 }
 
 void Win_Incarnation_AutoRefineTick() {

@@ -21,22 +21,17 @@
 #include "client/world/player_view_standin.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/text.h"
+#include "tests/client/windows/trade/request_recorder.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-using IncBytes = std::vector<std::uint8_t>;
+using IncBytes = tradetest::Bytes;
 
-std::vector<std::pair<int, IncBytes>> g_incSent;
-std::int32_t RecordIncSend(int code, const void* payload, int length, int) {
-  const auto* p = static_cast<const std::uint8_t*>(payload);
-  g_incSent.push_back({code, IncBytes(p, p + length)});
-  return 1;
-}
-std::vector<std::string> g_incDropped;
-void RecordIncDropped(const char* line) { g_incDropped.emplace_back(line); }
+std::vector<std::pair<int, IncBytes>>& g_incSent = tradetest::Sent();
+std::vector<std::string>& g_incDropped = tradetest::Dropped();
 
 const std::vector<std::pair<int, std::string>> kIncTexts = {
     {24034, "Fire"},  {24042, "Atk"},     {24046, "Crit"},   {24230, "Rate"},    {24006, "HP"},
@@ -45,13 +40,7 @@ const std::vector<std::pair<int, std::string>> kIncTexts = {
     {5005438, "drew %s"}, {5005439, "drew %s, got %s"}, {5005437, "%s becomes %s"}, {5005433, "short"},
     {8606, "SoulStone"}, {24025, "Def"}};
 
-void IncPut(std::int32_t slot, std::int32_t code, std::int32_t count) {
-  std::uint8_t* r = World_GetBagSlot(slot)->raw;
-  std::memset(r, 0, sizeof(CarriedItem));
-  const auto c = static_cast<std::uint16_t>(code), n = static_cast<std::uint16_t>(count);
-  std::memcpy(r, &c, 2);
-  std::memcpy(r + 12, &n, 2);
-}
+void IncPut(std::int32_t slot, std::int32_t code, std::int32_t count) { tradetest::PutBagItem(slot, code, count); }
 
 CardCollectionRecord IncCard(std::uint16_t sequence, std::int32_t npc, std::int32_t name, std::int32_t rank,
                              std::initializer_list<std::pair<std::uint16_t, std::int32_t>> bonuses) {
@@ -96,8 +85,8 @@ class IncarnationData : public ::testing::Test {
     Win_Incarnation_ResetState();
     g_incSent.clear();
     g_incDropped.clear();
-    Msg_SetRequestSendHook(&RecordIncSend);
-    Net_SetWrongLengthSink(&RecordIncDropped);
+    Msg_SetRequestSendHook(&tradetest::RecordSend);
+    Net_SetWrongLengthSink(&tradetest::RecordDropped);
     Win_Chat_Reset();
   }
   void TearDown() override {

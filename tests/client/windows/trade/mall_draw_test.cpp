@@ -22,21 +22,16 @@
 #include "client/world/player_view_standin.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
+#include "tests/client/windows/trade/request_recorder.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
 
 namespace {
 
-using DrawBytes = std::vector<std::uint8_t>;
+using DrawBytes = tradetest::Bytes;
 
-std::vector<std::pair<int, DrawBytes>> g_drawSent;
-std::int32_t RecordDrawSend(int code, const void* payload, int length, int) {
-  const auto* p = static_cast<const std::uint8_t*>(payload);
-  g_drawSent.push_back({code, DrawBytes(p, p + length)});
-  return 1;
-}
-std::vector<std::string> g_drawDropped;
-void RecordDrawDropped(const char* line) { g_drawDropped.emplace_back(line); }
+std::vector<std::pair<int, DrawBytes>>& g_drawSent = tradetest::Sent();
+std::vector<std::string>& g_drawDropped = tradetest::Dropped();
 
 const std::vector<std::pair<int, std::string>> kDrawTexts = {
     {5005354, "too soon"}, {24484, "no %s"},  {5005363, "no gold"}, {5005364, "use %s %d %s?"},
@@ -49,14 +44,8 @@ const paktool::Entry kDrawPools = {"data\\CARDCOLLECTIONDRAW.txt",
                                    "[DrawCard]\r\nid = 1\r\nneed_item_count = 0\r\nshow_card_ID_1 = 1100\r\n"
                                    "[DrawCard]\r\nid = 2\r\nneed_item_count = 0\r\nshow_card_ID_1 = 1101\r\n"};
 
-void DrawPut(std::int32_t slot, std::int32_t code, std::int32_t count) {
-  std::uint8_t* r = World_GetBagSlot(slot)->raw;
-  std::memset(r, 0, sizeof(CarriedItem));
-  const auto c = static_cast<std::uint16_t>(code), n = static_cast<std::uint16_t>(count);
-  std::memcpy(r, &c, 2);
-  std::memcpy(r + 12, &n, 2);
-  r[4] = 0x44;  // the item's id (low word) as the request carries it
-}
+// The tickets' id (low word), as the request carries it.
+void DrawPut(std::int32_t slot, std::int32_t code, std::int32_t count) { tradetest::PutBagItem(slot, code, count, 0x44); }
 
 std::uint32_t DrawWord(const DrawBytes& b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
@@ -105,8 +94,8 @@ class MallDrawTest : public ::testing::Test {
     Win_Faith_ResetState();
     g_drawSent.clear();
     g_drawDropped.clear();
-    Msg_SetRequestSendHook(&RecordDrawSend);
-    Net_SetWrongLengthSink(&RecordDrawDropped);
+    Msg_SetRequestSendHook(&tradetest::RecordSend);
+    Net_SetWrongLengthSink(&tradetest::RecordDropped);
     Win_Chat_Reset();
   }
   void TearDown() override {
