@@ -30,6 +30,7 @@
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/mall_state.h"
+#include "client/windows/trade/player_board.h"
 #include "client/windows/trade/stall.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
@@ -399,4 +400,5 @@ void World_ResetBeforeEnter() {
   Menu_ResetMissionSelection();
   Win_Mall_ResetState();
   Win_Stall_ResetAutoStall();
+  Win_Stall_ResetBrowse();
 }

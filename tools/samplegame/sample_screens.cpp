@@ -911,7 +911,6 @@ void AddPlayerPainters(const std::function<void(const std::string&, std::functio
       return c.p;
     });
   add("Shape\\Menu\\Boss_information.SHP", [] { return Frame(920, 540); });
-  add("Shape\\Menu\\btn08_1.SHP", [] { return Button(75, 40, Rgb(70, 84, 120), false); });
 }
 
 void AddRoomSkillPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {

@@ -458,17 +458,33 @@ void Win_BossInfo_SearchByName(const char* text) {
   BossReopen();
 }
 
-void Win_BossInfo_SearchByDrop(const char* text) {
+namespace {
+// The searches by drop and by map: the results cleared, the blank and empty-index notices, the
+// walk, and the count line naming the text as typed; an open window shows the results.
+template <class Matches>
+void BossFuzzySearch(const char* text, std::int32_t blankNotice, std::int32_t noneNotice, const char* utf8Middle,
+                     const char* utf8Tail, Matches matches) {
   Win_BossInfo_ClearResults();
   if (Win_BossInfo_IsBlank(text)) {
-    Win_Chat_ShowSystemMessageId(5093015);
+    Win_Chat_ShowSystemMessageId(blankNotice);
     return;
   }
   if (Tbl_GetArmyCount() == 0) {
     Win_Chat_ShowSystemMessageId(5093012);
     return;
   }
-  BossWalk([text](const ArmyRecord& a) {
+  BossWalk(matches);
+  if (g_bossResults.count == 0) {
+    Win_Chat_ShowSystemMessageId(noneNotice);
+    return;
+  }
+  BossLine("模糊匹配：共找到 ", g_bossResults.count, utf8Middle, text, utf8Tail);
+  if (Menu_Get(MenuId_BossInfo) != nullptr) BossReopen();
+}
+}  // namespace
+
+void Win_BossInfo_SearchByDrop(const char* text) {
+  BossFuzzySearch(text, 5093015, 5093018, " 個BOSS掉落包含「", "」的物品", [text](const ArmyRecord& a) {
     const CharacterRecord* ch = BossCharacter(&a);
     const DropRecord* drop = ch != nullptr && ch->drop != 0 ? Tbl_GetDropRecord(ch->drop) : nullptr;
     if (drop == nullptr) return false;
@@ -479,25 +495,10 @@ void Win_BossInfo_SearchByDrop(const char* text) {
     }
     return false;
   });
-  if (g_bossResults.count == 0) {
-    Win_Chat_ShowSystemMessageId(5093018);
-    return;
-  }
-  BossLine("模糊匹配：共找到 ", g_bossResults.count, " 個BOSS掉落包含「", text, "」的物品");
-  if (Menu_Get(MenuId_BossInfo) != nullptr) BossReopen();
 }
 
 void Win_BossInfo_SearchBySpawnMap(const char* text) {
-  Win_BossInfo_ClearResults();
-  if (Win_BossInfo_IsBlank(text)) {
-    Win_Chat_ShowSystemMessageId(5093019);
-    return;
-  }
-  if (Tbl_GetArmyCount() == 0) {
-    Win_Chat_ShowSystemMessageId(5093012);
-    return;
-  }
-  BossWalk([text](const ArmyRecord& a) {
+  BossFuzzySearch(text, 5093019, 5093020, " 個BOSS刷新在包含「", "」的地圖", [text](const ArmyRecord& a) {
     for (std::int32_t k = 0; k < std::min(a.spawnCount, kArmySpawns); ++k) {
       if (a.spawns[k].stage <= 0) continue;
       const char* name = Win_BossInfo_StageNameText(a.spawns[k].stage);
@@ -505,12 +506,6 @@ void Win_BossInfo_SearchBySpawnMap(const char* text) {
     }
     return false;
   });
-  if (g_bossResults.count == 0) {
-    Win_Chat_ShowSystemMessageId(5093020);
-    return;
-  }
-  BossLine("模糊匹配：共找到 ", g_bossResults.count, " 個BOSS刷新在包含「", text, "」的地圖");
-  if (Menu_Get(MenuId_BossInfo) != nullptr) BossReopen();
 }
 
 std::int32_t Win_BossInfo_OnNamePrompt(char* text, std::int32_t button) {

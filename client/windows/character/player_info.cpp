@@ -37,7 +37,7 @@
 namespace {
 
 constexpr std::int32_t kInfoClose = 4;
-constexpr std::size_t kRecPresent = 8, kRecForce = 5, kRecName = 41, kRecValueA = 1642, kRecValueB = 1646,
+constexpr std::size_t kRecPresent = 8, kRecForce = 5, kInfoRecName = 41, kRecValueA = 1642, kRecValueB = 1646,
                       kRecValueC = 1664, kRecLevel = 1676, kRecJob = 1678, kRecElement = 1908, kRecSpeedA = 1915,
                       kRecSpeedB = 1917, kRecValueD = 1919, kRecValueE = 1927, kRecTableRight = 1930,
                       kRecTableLeft = 1939, kRecEquipment = 1947, kRecJobVariant = 6327;
@@ -51,7 +51,7 @@ constexpr std::int32_t kCellAt[kPlayerDataCells][2] = {{326, 202}, {326, 237}, {
                                                        {260, 210}, {260, 302}, {214, 141}, {306, 141}, {260, 247},
                                                        {211, 303}, {307, 303}, {260, 352}, {211, 355}, {309, 355}};
 constexpr std::int32_t kCellSize = 34;
-constexpr std::uint32_t kBothHands = 0x10400000u;
+constexpr std::uint32_t kInfoBothHands = 0x10400000u;
 constexpr std::size_t kBuiltinRecordBytes = 1634;
 
 PlayerInfoEntry g_playerInfo[kPlayerInfoJobs];
@@ -64,7 +64,7 @@ std::uint32_t RecU32(const PlayerInfoEntry& e, std::size_t at) { return LoadLe32
 std::uint16_t RecU16(const PlayerInfoEntry& e, std::size_t at) { return LoadLe16(e.record + at); }
 std::int16_t RecS16(const PlayerInfoEntry& e, std::size_t at) { return static_cast<std::int16_t>(RecU16(e, at)); }
 
-void Format(char* out, std::size_t size, const char* format, long long v) {
+void InfoFormat(char* out, std::size_t size, const char* format, long long v) {
   std::snprintf(out, size, format, v);
 }
 
@@ -167,7 +167,7 @@ struct PlayerDataWindow : TradeWindow {
     if (e != nullptr) {
       char name[16] = {};
       std::memcpy(name, e->summary.name, sizeof e->summary.name);
-      Net_CopyTextField(reinterpret_cast<char*>(face + kRecName), name, 15);
+      Net_CopyTextField(reinterpret_cast<char*>(face + kInfoRecName), name, 15);
       face[61] = e->summary.sex;
     }
     portrait = Win_Face_GetBuiltinPortraitShape(Login_GetServerId(), face);
@@ -275,15 +275,15 @@ void Win_PlayerData_ValueText(std::int32_t labelId, char* out, std::size_t size)
     case 20378: {
       if (e == nullptr) return;
       char name[32] = {};
-      if (record) std::memcpy(name, e->record + kRecName, 31);
+      if (record) std::memcpy(name, e->record + kInfoRecName, 31);
       else std::memcpy(name, e->summary.name, sizeof e->summary.name);
       copy(name);
       return;
     }
     case 20611:
       if (e == nullptr) return;
-      if (record) Format(out, size, "%lld", RecU16(*e, kRecLevel));
-      else if (e->summary.level != 0) Format(out, size, "%lld", e->summary.level);
+      if (record) InfoFormat(out, size, "%lld", RecU16(*e, kRecLevel));
+      else if (e->summary.level != 0) InfoFormat(out, size, "%lld", e->summary.level);
       return;
     case 20613:
     case 20623:
@@ -297,22 +297,22 @@ void Win_PlayerData_ValueText(std::int32_t labelId, char* out, std::size_t size)
     return;
   }
   switch (labelId) {
-    case 20614: Format(out, size, "%lld", static_cast<std::int32_t>(RecU32(*e, kRecValueA))); return;
-    case 20615: Format(out, size, "%lld", static_cast<std::int32_t>(RecU32(*e, kRecValueB))); return;
-    case 20616: Format(out, size, "%lld", RecU16(*e, kRecValueC)); return;
-    case 20635: Format(out, size, "%lld", (RecU16(*e, kRecSpeedA) + RecU16(*e, kRecSpeedB)) / 2); return;
-    case 20636: Format(out, size, "%lld", RecU16(*e, kRecValueD)); return;
-    case 24033: Format(out, size, "%lld", e->record[kRecValueE]); return;
-    case 24024: Format(out, size, "%lld", 11 - e->record[kRecElement]); return;
+    case 20614: InfoFormat(out, size, "%lld", static_cast<std::int32_t>(RecU32(*e, kRecValueA))); return;
+    case 20615: InfoFormat(out, size, "%lld", static_cast<std::int32_t>(RecU32(*e, kRecValueB))); return;
+    case 20616: InfoFormat(out, size, "%lld", RecU16(*e, kRecValueC)); return;
+    case 20635: InfoFormat(out, size, "%lld", (RecU16(*e, kRecSpeedA) + RecU16(*e, kRecSpeedB)) / 2); return;
+    case 20636: InfoFormat(out, size, "%lld", RecU16(*e, kRecValueD)); return;
+    case 24033: InfoFormat(out, size, "%lld", e->record[kRecValueE]); return;
+    case 24024: InfoFormat(out, size, "%lld", 11 - e->record[kRecElement]); return;
     default: break;
   }
   if (labelId >= 20617 && labelId <= 20622) {
-    Format(out, size, "%lld", RecU16(*e, kRecBase[labelId - 20617]));
+    InfoFormat(out, size, "%lld", RecU16(*e, kRecBase[labelId - 20617]));
   } else if (labelId >= 20625 && labelId <= 20632) {
     // The small table: rows 1 to 4 of the left group, then of the right group; left column.
-    Format(out, size, "%lld", e->record[kRecTableLeft + static_cast<std::size_t>(labelId - 20625)]);
+    InfoFormat(out, size, "%lld", e->record[kRecTableLeft + static_cast<std::size_t>(labelId - 20625)]);
   } else if (labelId <= -20625 && labelId >= -20632) {
-    Format(out, size, "%lld", e->record[kRecTableRight + static_cast<std::size_t>(-labelId - 20625)]);
+    InfoFormat(out, size, "%lld", e->record[kRecTableRight + static_cast<std::size_t>(-labelId - 20625)]);
   } else {
     out[0] = '\0';
   }
@@ -328,8 +328,8 @@ void Win_PlayerData_BonusText(std::int32_t row, char* out, std::size_t size) {
     return;
   }
   const std::int32_t bonus = RecS16(*EntryOf(job), kRecBonus[row]);
-  if (bonus > 0) Format(out, size, "+%lld", bonus);
-  else if (bonus < 0) Format(out, size, "%lld", bonus);
+  if (bonus > 0) InfoFormat(out, size, "+%lld", bonus);
+  else if (bonus < 0) InfoFormat(out, size, "%lld", bonus);
 }
 
 std::int32_t Win_PlayerData_CellSlot(std::int32_t cell) { return cell >= 0 && cell < 19 ? kCellSlots[cell] : -1; }
@@ -406,7 +406,7 @@ void Win_PlayerData_DrawCell(SceneObject* cell, std::int32_t k) {
     Menu_DrawItemCount(cell, y, plane, LoadLe16(item->raw + carried::kCount), ItemCode(item));
   } else if (k <= 3 && e != nullptr) {
     const CarriedItem* partner = Known(RecItem(*e, Win_PlayerData_CellSlot(k ^ 2)));
-    if (partner != nullptr && (Tbl_GetItemType(ItemCode(partner)) & kBothHands) != 0) {
+    if (partner != nullptr && (Tbl_GetItemType(ItemCode(partner)) & kInfoBothHands) != 0) {
       ghost = partner;
       Menu_DrawShape(cell, ItemText_GetItemShape(ItemCode(ghost)), 0, 0, kDrawHalfTint, 0, 0, 100, 100);
     }

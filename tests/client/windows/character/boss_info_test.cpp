@@ -17,6 +17,7 @@
 #include "client/tables/army_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
+#include "client/tables/stage_table.h"
 #include "client/world/chat_frame.h"
 #include "engine/objects/controls.h"
 #include "engine/platform/os/text.h"
@@ -36,9 +37,10 @@ class BossInfoTest : public ::testing::Test {
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);
     Tbl_ClearArmyTables();
+    Tbl_ClearStageTable();
     const std::string texts =
         dir_.Write("TEXT.TXT", "[name]\nitem=957801,xAbY\nitem=957802,A b\nitem=957803,aB\nitem=957804," +
-                                   os::Big5("巨龍") + "\nitem=24034,Fire\nitem=24035,Water\nitem=5093016,too many\n")
+                                   os::Big5("巨龍") + "\nitem=24034,Fire\nitem=24035,Water\nitem=5093016,too many\nitem=957805,North Bay\nitem=957806,Hill\nitem=5093020,no map\n")
             .string();
     Text_ResetTables();
     Text_LoadResourceTables(texts.c_str());
@@ -53,6 +55,7 @@ class BossInfoTest : public ::testing::Test {
     Menu_Init();
     Win_BossInfo_ClearResults();
     Tbl_ClearArmyTables();
+    Tbl_ClearStageTable();
     Text_ResetTables();
     qvtest::StopHudPool();
     State_FreeAllForTest();
@@ -182,6 +185,35 @@ TEST_F(BossInfoTest, StatsLinesShowSpawnsRoundedTowardZeroThenSkillsAndElements)
   EXPECT_EQ(Line(12), os::Big5("重生範圍") + "1: 3  " + os::Big5("重生延遲") + "1: 60");
   EXPECT_EQ(Line(41), "Fire" + os::Big5("傷:") + "30") << "15 spawns take rows 11 to 40";
   EXPECT_EQ(Line(42), "");
+}
+
+TEST_F(BossInfoTest, AMapSearchListsEachBossOnceByAnyOfItsSpawnPlaces) {
+  for (const auto& [code, name] : {std::pair{7, 957805}, std::pair{8, 957806}}) {
+    StageRecord stage;
+    stage.code = code;
+    stage.name = name;
+    Tbl_PutStageRecord(stage);
+  }
+  PutBoss(kBossFirstCode, 957801, 3);
+  PutBoss(kBossFirstCode + 1, 957802, 1);
+  ArmyRecord twice;  // spawns on two bay maps: listed once
+  twice.boss = kBossFirstCode;
+  twice.spawnCount = 2;
+  twice.spawns[0].stage = 7;
+  twice.spawns[1].stage = 7;
+  Tbl_PutArmyRecord(twice);
+  ArmyRecord hill;
+  hill.boss = kBossFirstCode + 1;
+  hill.spawnCount = 1;
+  hill.spawns[0].stage = 8;
+  Tbl_PutArmyRecord(hill);
+  Win_BossInfo_SearchBySpawnMap("bAY");
+  ASSERT_EQ(Win_BossInfo_ResultCount(), 1);
+  EXPECT_EQ(Win_BossInfo_Result(0), 3u);
+  EXPECT_NE(LastLine().find("bAY"), std::string::npos) << "the text as typed: " << LastLine();
+  Win_BossInfo_SearchBySpawnMap("sea");
+  EXPECT_EQ(Win_BossInfo_ResultCount(), 0);
+  EXPECT_EQ(LastLine(), "no map");
 }
 
 TEST_F(BossInfoTest, LowerCasingStepsOverDoubleByteCharactersAndBlankIsOnlyWhiteSpace) {

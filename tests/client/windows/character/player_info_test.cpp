@@ -21,6 +21,7 @@
 #include "client/windows/character/status_messages.h"
 #include "client/windows/trade/player_board.h"
 #include "client/world/game_state_access.h"
+#include "client/world/player_rules.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/controls.h"
 #include "engine/platform/byte_reader.h"
@@ -292,7 +293,7 @@ TEST_F(PlayerInfoTest, CellsShowTheirSlotsAndThirteenAndFourteenNothing) {
 TEST_F(PlayerInfoTest, ASceneChangeForgetsTheBoard) {
   ASSERT_NE(Open(MenuId_PlayerInfoBoard, 5), nullptr);
   EXPECT_EQ(Win_PlayerBoard_Value(), 5);
-  Win_Stall_ResetBrowse();
+  World_ResetBeforeEnter();
   EXPECT_EQ(Win_PlayerBoard_Value(), 0);
   for (std::int32_t i = 0; i < kPlayerBoardLargeBlock; ++i) EXPECT_EQ(Win_PlayerBoard_LargeBlock()[i], 0);
 }
