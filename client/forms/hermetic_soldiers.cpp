@@ -261,15 +261,24 @@ hFormHS_SoldierList* HsListOf(const hListItem* row) {
   return row != nullptr ? static_cast<hFormHS_SoldierList*>(row->parent()) : nullptr;
 }
 
+// The model row a cell shows, with the cell's element and window; null when it shows none.
+template <class Row>
+Row* HsCellRow(hListItem* cell, std::vector<Row> HermeticModel::*rows, SceneObject** e, SceneObject** w) {
+  hFormHS_SoldierList* form = HsListOf(cell);
+  *e = cell->object();
+  *w = cell->HostWindow();
+  const std::int32_t index = cell->GetRow();
+  if (form == nullptr || *e == nullptr || *w == nullptr || index < 0 ||
+      index >= static_cast<std::int32_t>((form->model.*rows).size()))
+    return nullptr;
+  return &(form->model.*rows)[static_cast<std::size_t>(index)];
+}
+
 void hListItemSoldier::Draw() {
-  hFormHS_SoldierList* form = HsListOf(this);
-  SceneObject* e = object();
-  SceneObject* w = HostWindow();
-  const std::int32_t index = GetRow();
-  if (form == nullptr || e == nullptr || w == nullptr || index < 0 ||
-      index >= static_cast<std::int32_t>(form->model.soldiers.size()))
-    return;
-  HermeticSoldierRow& r = form->model.soldiers[static_cast<std::size_t>(index)];
+  SceneObject *e = nullptr, *w = nullptr;
+  HermeticSoldierRow* row = HsCellRow(this, &HermeticModel::soldiers, &e, &w);
+  if (row == nullptr) return;
+  HermeticSoldierRow& r = *row;
   const bool pressed = Menu_IsPressed(e) != 0;
   const std::uint32_t colour = pressed ? 5u : 1u;
   const std::int32_t sx = w->x + x, sy = w->y + y;
@@ -290,14 +299,10 @@ void hListItemSoldier::Draw() {
 }
 
 void hListItemHermetic::Draw() {
-  hFormHS_SoldierList* form = HsListOf(this);
-  SceneObject* e = object();
-  SceneObject* w = HostWindow();
-  const std::int32_t index = GetRow();
-  if (form == nullptr || e == nullptr || w == nullptr || index < 0 ||
-      index >= static_cast<std::int32_t>(form->model.changes.size()))
-    return;
-  HermeticChangeRow& r = form->model.changes[static_cast<std::size_t>(index)];
+  SceneObject *e = nullptr, *w = nullptr;
+  HermeticChangeRow* row = HsCellRow(this, &HermeticModel::changes, &e, &w);
+  if (row == nullptr) return;
+  HermeticChangeRow& r = *row;
   Hermetic_DrawItemCell(this, r.itemCode, 1, r.selected, r.first, &r);
   char line[96];
   Text_FormatSafe(line, sizeof line, "%s : %d", {HsText(kHsNeedLevel), r.level});

@@ -25,6 +25,12 @@ std::string SampleOrgCharacters() {
          "[character]\r\ncode = 2403\r\nname = 952013\r\nlevel = 50\r\n";
 }
 
+std::string SampleOrgWarShop() {
+  return "; The organisation-war NPC's service (shop 79, the road's war NPC).\r\n"
+         "[shop]\r\ncode = 79\r\nShopName = 959000\r\n"
+         "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 959000\r\nboss_msg = 959001\r\n";
+}
+
 const std::vector<SampleText>& OrgNameTexts() {
   static const std::vector<SampleText> texts = {
       {952001, "職位卡"}, {952010, "護衛"}, {952011, "將軍"}, {952012, "軍師"}, {952013, "謀士"},
@@ -47,6 +53,8 @@ const std::vector<SampleText>& OrgNameTexts() {
       {21014, "這件物品不能押上。"}, {21015, "這件物品不能交易。"}, {21018, "最近戰果"}, {21019, "贏"},
       {21020, "敗"}, {21021, "和"}, {21022, "查詢"}, {21026, "等待回覆"}, {21027, "對手"},
       {21028, "你的應戰"}, {21029, "報名金額"}, {21030, "押品可不選"},
+      // The organisation-war NPC's name and greeting.
+      {959000, "戰場使者"}, {959001, "組織戰要開始了，你要參加嗎？"},
   };
   return texts;
 }

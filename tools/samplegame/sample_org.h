@@ -16,6 +16,8 @@ std::string SampleSoulSetTable();
 std::string SampleOrgItems();
 // Character records appended to DATA\PLAYERS.TXT: the roles' characters 2400 to 2403.
 std::string SampleOrgCharacters();
+// Shop records appended to DATA\SHOPDATA.TXT: the organisation-war NPC's service (shop 79).
+std::string SampleOrgWarShop();
 // Name-table texts of the organisation windows.
 const std::vector<SampleText>& OrgNameTexts();
 

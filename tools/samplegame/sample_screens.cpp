@@ -2310,6 +2310,8 @@ const std::map<std::string, Painter>& Painters() {
     // The NPC dialogue window: its large frame, the answer bar, the face frame and the village
     // chief's face (face shapes are numbered character kind + 100).
     add("Shape\\Menu\\010Base2.SHP", [] { return Frame(420, 520); });
+    // The organisation war overview (menu 69): wide enough for its two side columns.
+    add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return Frame(690, 560); });
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return Button(200, 32, Rgb(70, 90, 120), pressed); });
     add("Shape\\Menu\\011FaceFrm.SHP", [] { return Frame(54, 54, Rgb(40, 30, 20)); });

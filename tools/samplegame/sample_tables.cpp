@@ -227,7 +227,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   // The village bank (shop 1: the keeper's figure 101 and face 101 over the store picture) and
   // a teleport list beside it; the map's places (stage 1 and the town north of it).
   entries->push_back({"DATA\\SHOPDATA.TXT",
-                      "[ini]\r\nshop_max = 63\r\n"
+                      "[ini]\r\nshop_max = 79\r\n"
                       "[shop]\r\ncode = 1\r\nShopName = 30120\r\nShopType = 4\r\nteleport_id = 1\r\n"
                       "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 30120\r\n"
                       "boss_msg = 30121\r\n"
@@ -244,7 +244,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
                       "[shop]\r\ncode = 5\r\nShopName = 939002\r\nShopType = 8\r\nitem = 1040,1041\r\n"
                       "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 939002\r\n"
                       "boss_msg = 939003\r\n" +
-                          SampleAssistantSupplyShop() + SampleNpcServiceShops()});
+                          SampleAssistantSupplyShop() + SampleNpcServiceShops() + SampleOrgWarShop()});
   entries->push_back({"DATA\\Teleport.txt", "[ini]\r\nmax = 5\r\n[teleport]\r\ncode = 1\r\ndata = 1,1,0,8,7\r\n" +
                                                 SampleNpcServiceTeleports()});
   entries->push_back({"DATA\\CNPCJobUp.txt", SampleJobUpTable()});

@@ -477,7 +477,7 @@ struct OrgBackingWindow : OrgPvpWindow {
     Label(20993, 27, 202, 608, kAlignCentre);
     for (std::int32_t r = 0; r < 3; ++r)
       w.Add({.x = 27, .y = 242 + 94 * r, .width = 304, .height = 72, .kind = ControlKind::CellGrid,
-             .listId = kOrgSideCells + r, .columns = 2, .rows = 1, .rowCount = 1});
+             .listId = kOrgSideCells + r, .columns = 2, .rows = 1, .rowCount = 2});
     AddField(w, 20997, 154, 520, 5, false);
     AddButton(w, 500, 515, kOrgAction, 20972);
     AddButton(w, 570, 515, kOrgBack, 20392);
