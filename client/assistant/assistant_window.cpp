@@ -248,7 +248,7 @@ void CellCallback(SceneObject* cell, std::int32_t event, std::int32_t) {
     }
   } else if (list == kAssistListSell) {
     if (row < static_cast<std::int32_t>(g_aw.page.sellRows.size()))
-      Win_Assistant_SellRowClicked(g_aw.page.sellRows[static_cast<std::size_t>(row)], g_aw.edits.search);
+      Win_Assistant_SellRowClicked(g_aw.page.sellRows[static_cast<std::size_t>(row)], Win_Assistant_SellListFilter());
   }
   SelectionOf(list) = row;
 }
@@ -565,21 +565,39 @@ void* Win_Assistant_Open(void*) {
   KeepHandle(Menu_AddCloseButton(main, 99, &Menu_StorePressedId));
   struct Tab {
     std::int32_t x, label, width;
+    SceneObject* (*build)(SceneObject*);
   };
-  static constexpr Tab kTabs[] = {{29, 20878, 90}, {119, 20888, 79}, {198, 20879, 79}, {277, 20892, 79}, {356, 21488, 93}};
-  for (std::int32_t i = 0; i < 5; ++i) {
-    ControlDesc tab;
-    tab.x = kTabs[i].x;
-    tab.y = 44;
-    tab.width = kTabs[i].width;
-    tab.height = 30;
-    tab.id = kFirstTabId + i;
-    tab.soundId = 4;
-    tab.textId = kTabs[i].label;
-    KeepHandle(Menu_CreateButton(main, tab, nullptr));
-  }
+  static constexpr Tab kTabs[] = {{29, 20878, 90, &Win_Assistant_BuildPage1},
+                                  {119, 20888, 79, &Win_Assistant_BuildPage2},
+                                  {198, 20879, 79, &Win_Assistant_BuildPage3},
+                                  {277, 20892, 79, &Win_Assistant_BuildPage4},
+                                  {356, 21488, 93, &Win_Assistant_BuildPage5}};
+  for (const Tab& t : kTabs) KeepHandle(Win_Assistant_AddTab(main, t.x, 44, 0, t.label, t.width, t.build));
   return main;
 }
+
+SceneObject* Win_Assistant_AddTab(SceneObject* main, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t label,
+                                  std::int32_t width, SceneObject* (*build)(SceneObject*)) {
+  static SceneObject* (*const kBuilders[])(SceneObject*) = {&Win_Assistant_BuildPage1, &Win_Assistant_BuildPage2,
+                                                           &Win_Assistant_BuildPage3, &Win_Assistant_BuildPage4,
+                                                           &Win_Assistant_BuildPage5};
+  // A tab reports 10 + its page number; the main window builds that page when it is pressed.
+  std::int32_t page = 0;
+  for (std::int32_t i = 0; i < 5; ++i)
+    if (kBuilders[i] == build) page = i + 1;
+  if (page == 0) return nullptr;
+  ControlDesc tab;
+  tab.x = x;
+  tab.y = y;
+  tab.width = width;
+  tab.height = 30;
+  tab.id = kFirstTabId + page - 1;
+  tab.soundId = 4;
+  tab.textId = label;
+  return Menu_CreateButton(main, tab, nullptr);
+}
+
+const char* Win_Assistant_SellListFilter() { return g_aw.edits.search; }
 
 void Win_Assistant_Close(void* window) {
   Menu_DefaultClose(window);

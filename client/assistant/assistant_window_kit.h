@@ -70,6 +70,12 @@ SceneObject* Win_Assistant_AddEdit(SceneObject* parent, std::int32_t x, std::int
 ListOptionRecord* Win_Assistant_AddGrid(SceneObject* parent, std::int32_t x, std::int32_t y, std::int32_t list,
                                         std::int32_t columns, std::int32_t cellWidth, std::int32_t rowCount,
                                         std::int32_t* outWidth, std::int32_t* outHeight);
+// A tab of the main window (height 30) showing the page `build` makes; null for a builder that is
+// not one of the five pages'.
+SceneObject* Win_Assistant_AddTab(SceneObject* main, std::int32_t x, std::int32_t y, std::int32_t unused,
+                                  std::int32_t label, std::int32_t width, SceneObject* (*build)(SceneObject*));
+// The sell list's search text (the page 3 search edit's buffer).
+const char* Win_Assistant_SellListFilter();
 // Refills the sell grid with the page's filter (and clears its selection when asked).
 void Win_Assistant_RefillSell(bool clearSelection);
 void Win_Assistant_RefreshNearby();
