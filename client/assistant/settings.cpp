@@ -392,7 +392,11 @@ void Assist_LoadProfile(const char* characterName) {
   Assist_LoadProfileIn(GameHostDir(), Login_GetServerId(), characterName);
 }
 
-void Assist_SaveOwnProfile() { Assist_SaveProfile(World_GetPlayerName()); }
+bool Assist_SaveOwnProfile() {
+  const char* name = World_GetPlayerName();
+  if (name == nullptr || name[0] == '\0' || Msg_HasServerScript() == 0) return false;
+  return Assist_SaveProfileIn(GameHostDir(), Login_GetServerId(), name);
+}
 
 void Assist_SaveProfile(const char* characterName) {
   // Profiles are kept only while the server's script is loaded, that is, after a world entry.

@@ -183,8 +183,9 @@ AssistSlot Assist_SkillSet2Slot(std::int32_t n);
 void Assist_FilterProfileName(char* dst, const char* src);
 void Assist_GbkProfileName(char* dst, const char* src);
 
-// The window's save button: the profile of the player's own world character.
-void Assist_SaveOwnProfile();
+// The window's save button: the profile of the player's own world character. True when it was
+// written (false without a character, without the server's script, or when the write failed).
+bool Assist_SaveOwnProfile();
 
 // The load and save on an explicit game directory (host path) and server line: what
 // Assist_LoadProfile and Assist_SaveProfile do on the client's own directory and line. The save

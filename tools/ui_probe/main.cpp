@@ -134,6 +134,8 @@ void Usage(FILE* to) {
                "  dump components [ID] (window 10004's component tree, or window ID's)\n"
                "  waitwindow ID STEP (until component window ID is in the step; -1: gone)\n"
                "  layout dump (the layout windows: controls, checks, slots, combos, and the editor's selection)\n"
+               "  assist mark | assist diff NAME (a snapshot of the assistant's settings; the bytes of NAME's saved\n"
+               "    profile that differ from it)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"
                "  jpeg PATH (decodes a JPEG of the game directory and dumps its size and whether it carries the date caption) | settings save|load|zero\n"

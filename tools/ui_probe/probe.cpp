@@ -120,6 +120,7 @@
 #include "tools/ui_probe/probe_form.h"
 #include "tools/ui_probe/probe_mail.h"
 #include "tools/ui_probe/probe_layouts.h"
+#include "tools/ui_probe/probe_assist.h"
 #include "tools/ui_probe/probe_objects.h"
 #include "tools/ui_probe/road_peer.h"
 #include "tools/ui_probe/scenario.h"
@@ -2271,6 +2272,24 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     if (!need(1) || a[0] != "dump") return Bad(c, error);
     out.push_back(Action([](std::string*) {
       Emit(Header("layouts") + DescribeLayouts());
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "assist") {
+    // "assist mark": a snapshot of the assistant's settings; "assist diff NAME": the bytes of
+    // NAME's saved profile that differ from it.
+    if (a.size() == 1 && a[0] == "mark") {
+      out.push_back(Action([](std::string*) {
+        AssistMarkSettings();
+        return true;
+      }));
+      return true;
+    }
+    if (a.size() != 2 || a[0] != "diff") return Bad(c, error);
+    const std::string name = a[1];
+    out.push_back(Action([name](std::string*) {
+      Emit(Header("assistant profile") + AssistProfileDiff(name));
       return true;
     }));
     return true;
