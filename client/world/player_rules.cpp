@@ -29,8 +29,10 @@
 #include "client/windows/character/boards.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/trade/bag_window.h"
+#include "client/windows/trade/board_reset.h"
 #include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/stall.h"
+#include "client/windows/trade/wawa_windows.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
 #include "engine/resource/shape_image.h"
@@ -399,4 +401,7 @@ void World_ResetBeforeEnter() {
   Menu_ResetMissionSelection();
   Win_Mall_ResetState();
   Win_Stall_ResetAutoStall();
+  Win_Stall_ResetBrowse();
+  // The wawa slots belong to the character entered; the server sends them again.
+  Win_WawaItem_ClearSlots();
 }

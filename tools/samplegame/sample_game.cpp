@@ -4,6 +4,7 @@
 #include "tools/samplegame/sample_figures.h"
 #include "tools/samplegame/sample_boot_tables.h"
 #include "tools/samplegame/sample_cards.h"
+#include "tools/samplegame/sample_wawa.h"
 #include "tools/samplegame/sample_tables.h"
 #include "tools/samplegame/sample_help.h"
 #include "tools/samplegame/sample_alchemy.h"
@@ -167,6 +168,7 @@ std::vector<CatalogueText> NameTexts() {
   rows.insert(rows.end(), std::begin(kMenuKitTexts), std::end(kMenuKitTexts));
   for (const SampleText& t : ScreenNameTexts()) rows.push_back({t.id, t.utf8});
   for (const SampleText& t : CardNameTexts()) rows.push_back({t.id, t.utf8});
+  for (const SampleText& t : WawaNameTexts()) rows.push_back({t.id, t.utf8});
   return rows;
 }
 
@@ -177,6 +179,8 @@ std::vector<LoginShape> PanelShapes() {
   panels.insert(panels.end(), std::begin(kMenuKitShapes), std::end(kMenuKitShapes));
   static const std::vector<SampleCardPanel> cardPanels = SampleCardPanels();
   for (const SampleCardPanel& c : cardPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
+  static const std::vector<SampleWawaPanel> wawaPanels = SampleWawaPanels();
+  for (const SampleWawaPanel& c : wawaPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
   return panels;
 }
 

@@ -40,6 +40,7 @@
 //   army-house LEADER INVITEE    LEADER leads the sample army, INVITEE is invited (army_house.h)
 //   gate-house CHARID            CHARID's battle skills and eight gates are kept (gate_house.h)
 //   card-house CHARID            CHARID's incarnation cards are kept (card_house.h)
+//   wawa-house CHARID            CHARID's wawa slots are kept (wawa_house.h)
 //   city-house NPC LEADER        talking with NPC opens the city entrance; LEADER's army holds the
 //                                home city (city_house.h)
 //   org-house ORGNPC WARNPC      talking with ORGNPC opens the organisation entrance, with WARNPC
@@ -69,6 +70,7 @@
 #include "tools/testpeer/quiz_house.h"
 #include "tools/testpeer/gamble_house.h"
 #include "tools/testpeer/card_house.h"
+#include "tools/testpeer/wawa_house.h"
 #include "tools/testpeer/gate_house.h"
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
@@ -146,6 +148,7 @@ struct Scenario {
   uint32_t boardViewer = 0;  // board_house.h; 0 none
   uint32_t gateHouse = 0;  // the character whose battle skills and gates are kept (gate_house.h); 0 none
   uint32_t cardHouse = 0;  // the character whose incarnation cards are kept (card_house.h); 0 none
+  uint32_t wawaHouse = 0;  // the character whose wawa slots are kept (wawa_house.h); 0 none
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
   LogoutScenario logout;
@@ -200,6 +203,7 @@ class LoginServer {
     BoardHouse boards;
     GateHouse gates;
     CardHouse cards;
+    WawaHouse wawa;
     CityHouse city;
     OrgHouse org;
   };

@@ -55,7 +55,7 @@ testpeer::Scenario SampleRoad() {
   testpeer::Scenario s;
   std::string error;
   testpeer::ParseScenario(testpeer::SampleRoadScenarioText(sampleaccount::kAccount, sampleaccount::kPassword) +
-                              testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText(),
+                              testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText() + testpeer::SampleRoadWawaText(),
                           &s, &error);
   return s;
 }

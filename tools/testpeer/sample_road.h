@@ -134,6 +134,11 @@ std::string SampleRoadGateText();
 // 2, 10 soul stones 15606 and one jade 15492; its cards are kept. testpeer's own road has them;
 // ui_probe's `road cards` adds them.
 std::string SampleRoadCardText();
+// The directives added for the wawa panels (wawa_house.h): the first character carries the
+// sample wawa hat, cloak and charm in bag slots 30, 31 and 32; its wawa slots are kept.
+// testpeer's own road has them; ui_probe's `road wawa` adds them.
+inline constexpr int kRoadWawaBagSlots[3] = {30, 31, 32};
+std::string SampleRoadWawaText();
 
 // What the server sends back for a request under `answer-moves`: for the player's move
 // request (3197), the mover's walk (4008) from its start to the waypoint nearest the target;

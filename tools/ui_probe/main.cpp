@@ -85,6 +85,7 @@ void Usage(FILE* to) {
                "  road city (the same road with the city-management NPC in view, the first character in force 1)\n"
                "  road org (the same road with the organisation NPCs in view, the first character at level 49)\n"
                "  road cards (the same with flag 1, the first character's incarnation cards kept)\n"
+               "  road wawa (the same with the first character's wawa items in its bag and its wawa slots kept)\n"
                "  include FILE (the commands of FILE, beside the scenario; one level)\n"
                "  roadstop (the road's server ends at once, every connection closed)\n"
                "  waitroad [N] WORD... (frames run until a line (N lines) of the road's transcript holds every word)\n"
