@@ -101,17 +101,19 @@ class WawaFixture : public ::testing::Test {
     NetHandlingScope scope(kMsgWawaItemData);
     Win_WawaItem_OnData(payload.data(), static_cast<int>(payload.size()), 0, nullptr);
   }
-  // A slot button of kind `kind` behind a window of its own, as the panels build them.
-  SceneObject* Slot(std::int32_t kind) {
+  // A control behind a window of its own, as the panels build their slots and switches.
+  static SceneObject* Control(std::int32_t id, std::int32_t width, std::int32_t height, ElementCallback callback) {
     SceneObject* w = Menu_CreateWindow(0, 0, 396, nullptr);
     if (w == nullptr) return nullptr;
     ButtonDesc d;
     d.owner = w;
-    d.width = d.height = 34;
-    d.id = kind;
-    d.callback = &Win_WawaItem_OnSlot;
+    d.width = width;
+    d.height = height;
+    d.id = id;
+    d.callback = callback;
     return Menu_AddButton(d);
   }
+  static SceneObject* Slot(std::int32_t kind) { return Control(kind, 34, 34, &Win_WawaItem_OnSlot); }
   static std::int32_t Code(std::int32_t kind) { return Win_WawaItem_SlotItem(kind); }
   chattest::TextTable texts_{kWawaTexts};
 };
@@ -251,15 +253,7 @@ TEST_F(WawaFixture, AnElementWithoutAParentDoesNothing) {
 }
 
 TEST_F(WawaFixture, SwitchesCoolDownOverTheirDrawPasses) {
-  SceneObject* w = Menu_CreateWindow(0, 0, 396, nullptr);
-  ASSERT_NE(w, nullptr);
-  ButtonDesc d;
-  d.owner = w;
-  d.width = 13;
-  d.height = 27;
-  d.id = 1013;
-  d.callback = &Win_WawaItem_OnSwitch;
-  SceneObject* part = Menu_AddButton(d);
+  SceneObject* part = Control(1013, 13, 27, &Win_WawaItem_OnSwitch);
   ASSERT_NE(part, nullptr);
   World_SetPlayerToggleBits(0);
   Win_WawaItem_OnSwitch(part, ElementEvent_Click, 1013);
@@ -279,14 +273,7 @@ TEST_F(WawaFixture, SwitchesCoolDownOverTheirDrawPasses) {
 }
 
 TEST_F(WawaFixture, TheMasterSwitchSetsAllPartsAndFlipsTheOptionBit) {
-  SceneObject* w = Menu_CreateWindow(0, 0, 396, nullptr);
-  ASSERT_NE(w, nullptr);
-  ButtonDesc d;
-  d.owner = w;
-  d.width = d.height = 34;
-  d.id = 1018;
-  d.callback = &Win_WawaItem_OnSwitch;
-  SceneObject* master = Menu_AddButton(d);
+  SceneObject* master = Control(1018, 34, 34, &Win_WawaItem_OnSwitch);
   ASSERT_NE(master, nullptr);
   World_SetPlayerToggleBits(5);
   World_SetPlayerOptionFlags(0);
