@@ -38,6 +38,7 @@
 #include "client/windows/trade/stall.h"
 #include "client/windows/trade/npc_services.h"
 #include "client/windows/trade/synthesis.h"
+#include "client/windows/trade/wawa_windows.h"
 #include "client/forms/form_listeners.h"
 #include "client/forms/quiz.h"
 #include "client/forms/alchemy_forms.h"
@@ -211,7 +212,7 @@ const HandlerRow kHandlerRows[] = {
     {4132, 9, &Msg_OnNpcServiceResultC},  // MsgNpcServiceResultC
     {4150, 9, &MsgCloseWindows},  // MsgCloseWindows
     {4166, 9, &MsgMallStorage},  // MsgMallEntries
-    {4181, 9, &Trade_OnServerMessage},  // MsgWawaItemData
+    {4181, 9, &Win_WawaItem_OnData},  // MsgWawaItemData
     {4203, 9, &MsgStoreDataUpdate},  // MsgStoreDataUpdate
     {4210, 9, &MsgShopCartResult},  // MsgShopCartResult
     {3281, 10, &Msg_OnBoardListCompressed},  // MsgBoardListCompressed

@@ -32,6 +32,7 @@
 #include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/player_board.h"
 #include "client/windows/trade/stall.h"
+#include "client/windows/trade/wawa_windows.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
 #include "engine/resource/shape_image.h"
@@ -401,4 +402,6 @@ void World_ResetBeforeEnter() {
   Win_Mall_ResetState();
   Win_Stall_ResetAutoStall();
   Win_Stall_ResetBrowse();
+  // The wawa slots belong to the character entered; the server sends them again.
+  Win_WawaItem_ClearSlots();
 }

@@ -6,6 +6,7 @@
 #include "tools/samplegame/sample_players.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
+#include "tools/samplegame/sample_wawa.h"
 
 #include <strings.h>
 
@@ -197,7 +198,7 @@ std::vector<paktool::Entry> SampleBootTableFiles(int scale) {
       // One history battle for the battle board: entered from stage 11, fought on stage 12.
       {"data\\HistoryBattle.txt", "; history battles\r\n[history]\r\ncode = 1\r\ntype = 1\r\nenter_map = 11\r\n"
                                    "battle_map = 12\r\n"},
-      {"Data\\Modify_data.txt", Empty("game constants")},
+      {"Data\\Modify_data.txt", SampleGameConstants()},
       {"data\\SetItem.txt", Records(s, "equipment sets", SetItem)},
       {"data\\SetEffect.txt", Records(s, "set effects", SetEffect)},
       {"data\\Engineer_Type.txt", Empty("engineer types")},

@@ -7,6 +7,7 @@
 #include "tools/samplegame/sample_cards.h"
 #include "tools/samplegame/sample_draw.h"
 #include "tools/samplegame/sample_soul.h"
+#include "tools/samplegame/sample_wawa.h"
 #include "tools/samplegame/sample_tables.h"
 #include "tools/samplegame/sample_help.h"
 #include "tools/samplegame/sample_alchemy.h"
@@ -173,6 +174,7 @@ std::vector<CatalogueText> NameTexts() {
   for (const SampleText& t : DrawNameTexts()) rows.push_back({t.id, t.utf8});
   for (const SampleText& t : AssistNameTexts()) rows.push_back({t.id, t.utf8});
   for (const SampleText& t : SoulNameTexts()) rows.push_back({t.id, t.utf8});
+  for (const SampleText& t : WawaNameTexts()) rows.push_back({t.id, t.utf8});
   return rows;
 }
 
@@ -187,6 +189,8 @@ std::vector<LoginShape> PanelShapes() {
   for (const SampleCardPanel& c : drawPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
   static const std::vector<SampleCardPanel> soulPanels = SampleSoulPanels();
   for (const SampleCardPanel& c : soulPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
+  static const std::vector<SampleWawaPanel> wawaPanels = SampleWawaPanels();
+  for (const SampleWawaPanel& c : wawaPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
   return panels;
 }
 

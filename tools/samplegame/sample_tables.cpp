@@ -9,6 +9,7 @@
 #include "tools/samplegame/sample_cards.h"
 #include "tools/samplegame/sample_draw.h"
 #include "tools/samplegame/sample_soul.h"
+#include "tools/samplegame/sample_wawa.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
 #include "tools/testpeer/room_house.h"
@@ -219,7 +220,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\SCRIPTFUNC.TXT", SampleScriptFuncTable()});
   entries->push_back({"DATA\\NPC_TALK.TXT", SampleNpcTalkTable() + SampleDealerTalkTable()});
   entries->push_back({"DATA\\ITEM.TXT", SampleItemTable()});
-  entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2() + SampleSynthesisItems() + SampleAlchemyItems() + SampleOrgItems() + SampleNpcServiceItems() + SampleCardItems() + SampleDrawItems() + SampleAssistItems() + SampleSoulItems()});
+  entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2() + SampleSynthesisItems() + SampleAlchemyItems() + SampleOrgItems() + SampleNpcServiceItems() + SampleCardItems() + SampleDrawItems() + SampleAssistItems() + SampleSoulItems() + SampleWawaItems()});
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
   entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2() + RoadSkillMagicTable()});
   entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable() + SampleOrgCharacters()});

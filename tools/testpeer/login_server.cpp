@@ -190,6 +190,8 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.drawHouse = static_cast<uint32_t>(v);
     } else if (d == "soul-house" && w.size() == 2 && num(1, &v)) {
       s.soulHouse = static_cast<uint32_t>(v);
+    } else if (d == "wawa-house" && w.size() == 2 && num(1, &v)) {
+      s.wawaHouse = static_cast<uint32_t>(v);
     } else if (d == "city-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.cityNpc = static_cast<uint32_t>(v);
       s.cityLeader = static_cast<uint32_t>(v2);
@@ -619,6 +621,16 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.soulHouse != 0)
     for (const SoulPush& push : c.souls.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
+  if (s_.wawaHouse != 0) {
+    const auto bagItem = [this](uint32_t slot) {
+      uint32_t item = 0;
+      for (const BagPatch& b : s_.world.bag)
+        if (b.id == s_.wawaHouse && b.slot == slot) item = b.item;
+      return item;
+    };
+    for (const WawaPush& push : c.wawa.OnRequest(m.code, p, bagItem))
+      if (!Reply(c, push.code, 0, push.payload)) return false;
+  }
   if (s_.cityNpc != 0)
     for (const CityPush& push : c.city.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;

@@ -43,6 +43,7 @@
 //   draw-house CHARID            CHARID's mall card draws, the chief's faith answer and the faith
 //                                window's request are answered (draw_house.h)
 //   soul-house CHARID            CHARID's soul cards and equipment book are kept (soul_house.h)
+//   wawa-house CHARID            CHARID's wawa slots are kept (wawa_house.h)
 //   city-house NPC LEADER        talking with NPC opens the city entrance; LEADER's army holds the
 //                                home city (city_house.h)
 //   org-house ORGNPC WARNPC      talking with ORGNPC opens the organisation entrance, with WARNPC
@@ -79,6 +80,7 @@
 #include "tools/testpeer/card_house.h"
 #include "tools/testpeer/draw_house.h"
 #include "tools/testpeer/soul_house.h"
+#include "tools/testpeer/wawa_house.h"
 #include "tools/testpeer/gate_house.h"
 #include "tools/testpeer/hunt_ground.h"
 #include "tools/testpeer/road_fight.h"
@@ -158,6 +160,7 @@ struct Scenario {
   uint32_t cardHouse = 0;  // the character whose incarnation cards are kept (card_house.h); 0 none
   uint32_t drawHouse = 0;  // the character whose card draws are answered (draw_house.h); 0 none
   uint32_t soulHouse = 0;  // the character whose soul cards and book are kept (soul_house.h); 0 none
+  uint32_t wawaHouse = 0;  // the character whose wawa slots are kept (wawa_house.h); 0 none
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   uint32_t playerNpc = 0, playerBoarder = 0;  // player_house.h; 0 none
   uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
@@ -216,6 +219,7 @@ class LoginServer {
     CardHouse cards;
     DrawHouse draws;
     SoulHouse souls;
+    WawaHouse wawa;
     CityHouse city;
     PlayerHouse players;
     OrgHouse org;

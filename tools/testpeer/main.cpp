@@ -58,7 +58,7 @@ testpeer::Scenario SampleRoad() {
   testpeer::ParseScenario(testpeer::SampleRoadScenarioText(sampleaccount::kAccount, sampleaccount::kPassword) +
                               testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText() +
                               testpeer::SampleRoadAssistText(testpeer::kRoadCharacterIds[0]) +
-                              testpeer::SampleRoadSoulText(),
+                              testpeer::SampleRoadSoulText() + testpeer::SampleRoadWawaText(),
                           &s, &error);
   return s;
 }

@@ -366,6 +366,13 @@ std::string SampleRoadSoulText() {
   s += "after 3003 send 4208 hex:" + Hex(SoulHouse::InitialRecord()) + "\n";
   s += "soul-house " + id + "\n";
   return s;
+std::string SampleRoadWawaText() {
+  const std::string id = std::to_string(kRoadCharacterIds[0]);
+  static const int kWawaItems[3] = {2800, 2801, 2802};  // the sample game's hat, cloak and charm
+  std::string s;
+  for (int i = 0; i < 3; ++i)
+    s += "bag " + id + " " + std::to_string(kRoadWawaBagSlots[i]) + " " + std::to_string(kWawaItems[i]) + " 1\n";
+  return s + "wawa-house " + id + "\n";
 }
 
 std::string SampleRoadCityDirectives() {

@@ -148,6 +148,11 @@ std::string SampleRoadDrawText();
 // (tools/common/sample_soul.h), the book's state record arrives with the first frame in the world,
 // and the house keeps both. testpeer's own road has them; ui_probe's `road soul` adds them.
 std::string SampleRoadSoulText();
+// The directives added for the wawa panels (wawa_house.h): the first character carries the
+// sample wawa hat, cloak and charm in bag slots 30, 31 and 32; its wawa slots are kept.
+// testpeer's own road has them; ui_probe's `road wawa` adds them.
+inline constexpr int kRoadWawaBagSlots[3] = {69, 70, 71};
+std::string SampleRoadWawaText();
 
 // What the server sends back for a request under `answer-moves`: for the player's move
 // request (3197), the mover's walk (4008) from its start to the waypoint nearest the target;

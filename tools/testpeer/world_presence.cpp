@@ -132,6 +132,7 @@ std::string WorldRequestFields(uint16_t code, const Bytes& payload) {
     case 3019: case 3076: case 3113: case 3137: case 3194: case 3195: case 3196: case 3197: break;
     case 2040: case 3022: case 3046: case 3047: case 3205: case 3206: case 3286: break;  // the status window's
     case 3190: break;  // the item use: the used slot and the target
+    case 3259: case 3310: break;  // the wawa panels' slots
     default: return {};
   }
   std::string out = " bytes=";

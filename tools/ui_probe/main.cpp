@@ -95,6 +95,7 @@ void Usage(FILE* to) {
                "    second answer (faith window) and the faith request answered)\n"
                "  road assist (the same road, the first character poisoned and hurt as its assistant fights, a visitor\n"
                "    to invite, the village chief's \"gsdz\" once in his party)\n"
+               "  road wawa (the same with the first character's wawa items in its bag and its wawa slots kept)\n"
                "  include FILE (the commands of FILE, beside the scenario; one level)\n"
                "  roadstop (the road's server ends at once, every connection closed)\n"
                "  waitroad [N] WORD... (frames run until a line (N lines) of the road's transcript holds every word)\n"

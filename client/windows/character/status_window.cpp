@@ -258,6 +258,9 @@ struct StatusWindow : TradeWindow {
       SceneObject* slot = w.Find(kEquipSlotIdBase + kind);
       if (slot != nullptr && Menu_IsMouseOverElement(slot)) return true;
     }
+    // The wawa panels fastened to the window take the second button for their slots.
+    for (const std::int32_t panel : {kMenuWawaEnhance, kMenuWawaSlots})
+      if (SceneObject* p = Menu_Get(panel); p != nullptr && Menu_IsMouseOverElement(p)) return true;
     return false;
   }
 

@@ -363,7 +363,7 @@ TEST_F(GameStateAccessors, CopiesOfContainerSlots) {
   EXPECT_EQ(std::memcmp(&copy, &G().bank[5], sizeof copy), 0);
   EXPECT_EQ(World_CopyItemRecord(0, kContainerBank, 208, &copy), 0);
   EXPECT_EQ(World_CopyItemRecord(0, 3, 0, &copy), 0);
-  EXPECT_EQ(World_CopyItemRecord(0x80, kContainerEquip, 5, &copy), 0) << "no companion item in the slot";
+  EXPECT_EQ(World_CopyItemRecord(0x80, kContainerEquip, 3, &copy), 0) << "kind 3 has no wawa slot";
   EXPECT_EQ(World_CopyItemRecord(0, kContainerBank, 5, nullptr), 0);
   Own().bagSlots = 0;
   Own().bagListSize = 0;
