@@ -191,6 +191,10 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
     } else if (d == "org-house" && w.size() == 3 && num(1, &v) && num(2, &v2)) {
       s.orgNpc = static_cast<uint32_t>(v);
       s.warNpc = static_cast<uint32_t>(v2);
+    } else if (d == "service-house" && w.size() == 4 && num(1, &v) && num(2, &v2) && num(3, &y)) {
+      s.services.serviceNpc = static_cast<uint32_t>(v);
+      s.services.ferryNpc = static_cast<uint32_t>(v2);
+      s.services.money = static_cast<uint32_t>(y);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -341,6 +345,14 @@ void LoginServer::Accept(int listenSocket) {
   c.cards = CardHouse(s_.cardHouse);
   c.city = CityHouse(s_.cityNpc, s_.cityLeader);
   c.org = OrgHouse(s_.orgNpc, s_.warNpc);
+  if (s_.services.serviceNpc != 0 || s_.services.ferryNpc != 0) {
+    ServiceHouse services = s_.services;
+    services.player = s_.characters.empty() ? 0 : s_.characters[0].id;
+    std::vector<BagPatch> bag;
+    for (const BagPatch& p : s_.world.bag)
+      if (p.id == services.player) bag.push_back(p);
+    c.shop.OpenServices(services, bag);
+  }
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }

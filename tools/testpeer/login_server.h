@@ -148,6 +148,7 @@ struct Scenario {
   uint32_t cardHouse = 0;  // the character whose incarnation cards are kept (card_house.h); 0 none
   uint32_t cityNpc = 0, cityLeader = 0;  // city_house.h; 0 none
   uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
+  ServiceHouse services;  // the service NPC and the ferryman (shop_house.h); no NPC: none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };

@@ -83,6 +83,7 @@ void Usage(FILE* to) {
                "  road mall (the same road with server option flag 1 and 1000 mall points)\n"
                "  road gates (the same with flag 1, the first character at level 140 with battle skills and eight gates)\n"
                "  road city (the same road with the city-management NPC in view, the first character in force 1)\n"
+               "  road services (the same road with the service NPC and the ferryman in view, server mode 1)\n"
                "  road org (the same road with the organisation NPCs in view, the first character at level 49)\n"
                "  road cards (the same with flag 1, the first character's incarnation cards kept)\n"
                "  include FILE (the commands of FILE, beside the scenario; one level)\n"

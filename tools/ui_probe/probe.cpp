@@ -1359,7 +1359,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
                            a[0] != "city" && a[0] != "mall" && a[0] != "org" &&
-                           a[0] != "cards"))
+                           a[0] != "cards" && a[0] != "services"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
@@ -1370,6 +1370,9 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() == 1 && a[0] == "mall") extra = "server-flags 1\naccount-value 1000\n";
     if (a.size() == 1 && a[0] == "org") extra = testpeer::SampleRoadOrgDirectives();
     if (a.size() == 1 && a[0] == "cards") extra = "server-flags 1\n" + testpeer::SampleRoadCardText();
+    // "road services": the service NPC and the ferryman in view, the first character with the
+    // money and the bag their services work on, server mode 1 (sample_road.h).
+    if (a.size() == 1 && a[0] == "services") extra = testpeer::SampleRoadServiceDirectives();
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);
