@@ -273,6 +273,8 @@ void Tbl_ApplyCharacterText(const DefTextScope& text, const char* name) {
   CharacterArray& table = Tables().For(name);
   if (!table.loaded()) table.Allocate();
   if (!text.ok()) return;
+  const std::int32_t highest = text.HighestCode("character", kCharacterMaxCode);
+  if (highest >= 0) table.records.reserve(static_cast<std::size_t>(highest) + 1);
   for (BlockRef block : text.Blocks("character")) {
     const std::int32_t code = block.Int("code", 0);
     if (code <= 0 || code > kCharacterMaxCode) continue;

@@ -40,6 +40,11 @@ struct TalkArray {
     }
     return records[static_cast<std::size_t>(code)];
   }
+  void Reserve(std::int32_t highest) {
+    if (highest < 0) return;
+    records.reserve(static_cast<std::size_t>(highest) + 1);
+    present.reserve(static_cast<std::size_t>(highest) + 1);
+  }
   const NpcTalkRecord* Get(std::int32_t code) const {
     if (code < 0 || static_cast<std::size_t>(code) >= present.size() || !present[static_cast<std::size_t>(code)])
       return nullptr;
@@ -115,6 +120,7 @@ std::int32_t ReadTalkFile(const char* path, TalkArray& into, bool reset) {
   if (!text.ok()) return -1;
   if (reset || !into.loaded()) into.Reset();
   std::int32_t highest = 0;
+  into.Reserve(text.HighestCode("npcmsg", kNpcTalkMaxCode));
   for (BlockRef block : text.Blocks("npcmsg")) {
     const std::int32_t code = block.Int("code", 0);
     if (code < 0 || code > kNpcTalkMaxCode) continue;

@@ -212,6 +212,17 @@ class DefTextScope {
   // Every block of the name, in file order.
   Range Blocks(const char* blockName) const { return Range{blockName, First(blockName).handle()}; }
 
+  // The highest "code" of the blocks of the name within 0..maxCode, or -1: a table indexed by
+  // code is sized once from it instead of growing (and copying itself) block by block.
+  std::int32_t HighestCode(const char* blockName, std::int32_t maxCode) const {
+    std::int32_t highest = -1;
+    for (BlockRef block : Blocks(blockName)) {
+      const std::int32_t code = block.Int("code", 0);
+      if (code >= 0 && code <= maxCode && code > highest) highest = code;
+    }
+    return highest;
+  }
+
  private:
   bool ok_ = false;
   std::string previousFile_;

@@ -25,6 +25,37 @@ plat::ZeroedPages& BufferPages() {
   return *pages;
 }
 
+// The frame's side tables (the push log and the sprite, ground, zoom and kept-span records) are
+// sized for the busiest frame the list can hold, some megabytes, of which a frame uses the front.
+// In the heap, whose start is on huge pages, they would make the start-up zero every 2 MB they
+// span; in a block of their own only the pages a frame writes are ever brought in.
+plat::ZeroedPages& SidePages() {
+  static plat::ZeroedPages* pages = new plat::ZeroedPages;
+  return *pages;
+}
+
+template <typename T>
+T* Carve(size_t& off, size_t count) {
+  T* p = reinterpret_cast<T*>(static_cast<uint8_t*>(SidePages().data()) + off);
+  off = AlignUp(off + count * sizeof(T), 64);
+  return p;
+}
+
+bool AllocateSideTables(DrawState& d) {
+  const size_t bytes = AlignUp(d.pushCap * sizeof(uint64_t), 64) + AlignUp(kSpriteRecords * sizeof(SpriteRecord), 64) +
+                       AlignUp(kGroundRecords * sizeof(GroundRecord), 64) + AlignUp(kGroundPieces * sizeof(GroundPiece), 64) +
+                       AlignUp(kZoomRecords * sizeof(ZoomRecord), 64) + AlignUp(kKeptSpans * sizeof(KeptSpan), 64);
+  if (!SidePages().Allocate(bytes, plat::ZeroedPages::Use::kFront)) return false;
+  size_t off = 0;
+  d.pushLog = Carve<uint64_t>(off, d.pushCap);
+  d.spriteRecords = Carve<SpriteRecord>(off, kSpriteRecords);
+  d.groundRecords = Carve<GroundRecord>(off, kGroundRecords);
+  d.groundPieces = Carve<GroundPiece>(off, kGroundPieces);
+  d.zoomRecords = Carve<ZoomRecord>(off, kZoomRecords);
+  d.keptSpans = Carve<KeptSpan>(off, kKeptSpans);
+  return true;
+}
+
 // Lays the buffer out for the current screen size; false when it does not fit.
 bool Layout(int w, int h) {
   DrawState& d = g_draw;
@@ -100,16 +131,9 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.maskShape = nullptr;
   // Every span of the buffer can be pushed once; the log never needs more entries.
   d.pushCap = d.totalBytes / sizeof(RowSpan);
-  d.pushLog = static_cast<uint64_t*>(std::malloc(d.pushCap * sizeof(uint64_t)));
   d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
-  d.spriteRecords = static_cast<SpriteRecord*>(std::malloc(kSpriteRecords * sizeof(SpriteRecord)));
-  d.groundRecords = static_cast<GroundRecord*>(std::malloc(kGroundRecords * sizeof(GroundRecord)));
-  d.groundPieces = static_cast<GroundPiece*>(std::malloc(kGroundPieces * sizeof(GroundPiece)));
-  d.zoomRecords = static_cast<ZoomRecord*>(std::malloc(kZoomRecords * sizeof(ZoomRecord)));
-  d.keptSpans = static_cast<KeptSpan*>(std::malloc(kKeptSpans * sizeof(KeptSpan)));
-  if (!d.pushLog || !d.rowPushes || !d.rowFrom || !d.spriteRecords || !d.groundRecords || !d.groundPieces ||
-      !d.zoomRecords || !d.keptSpans || d.totalBytes > UINT32_MAX) {
+  if (!AllocateSideTables(d) || !d.rowPushes || !d.rowFrom || d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
   }
@@ -122,20 +146,15 @@ void Gfx_FreeDrawList() {
   BufferPages().Free();
   Gfx_FreeLevelBlock();
   std::free(d.maskIndex);
-  std::free(d.pushLog);
+  SidePages().Free();
   std::free(d.rowPushes);
   std::free(d.rowFrom);
-  std::free(d.spriteRecords);
   d.spriteRecords = nullptr;
   d.recordN = 0;
-  std::free(d.groundRecords);
   d.groundRecords = nullptr;
   d.groundN = 0;
-  std::free(d.groundPieces);
   d.groundPieces = nullptr;
   d.groundPieceN = 0;
-  std::free(d.zoomRecords);
-  std::free(d.keptSpans);
   d.zoomRecords = nullptr;
   d.keptSpans = nullptr;
   d.zoomRecordN = d.keptN = 0;
