@@ -18,6 +18,7 @@
 #include "client/shell/text_tables.h"
 #include "client/world/chat_frame.h"
 #include "client/world/safe_format.h"
+#include "client/windows/trade/trade_kit.h"
 #include "client/world/util_format.h"
 #include "engine/resource/shape_names.h"
 
@@ -200,8 +201,8 @@ void hListRecvMail::DeleteMail(std::uint64_t id) {
 
 SceneObject* Form_OpenRecvMail() {
   Menu_SetShopEntranceHidden(1);
-  std::int32_t none[2] = {0, 0};
-  Menu_Open(MenuId_EquipItem, none);
+  static TradeSideRequest itemWindowRequest{};
+  Menu_Open(MenuId_EquipItem, &itemWindowRequest);
   SceneObject* w = Form_Open<hFormMenuRecvMail>({.x = 45, .y = 45, .background = "Shape\\Menu\\010Base2.SHP"});
   if (std::uint32_t* flags = Menu_GetFlags(MenuId_EquipItem)) {
     *flags |= 4;

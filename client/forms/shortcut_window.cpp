@@ -9,6 +9,7 @@
 #include "client/menu/window_elements.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
+#include "client/windows/trade/trade_kit.h"
 #include "client/world/chat_frame.h"
 #include "client/world/eight_gates_state.h"
 #include "client/world/game_state_access.h"
@@ -96,8 +97,8 @@ void Form_AuctionGuideCommand(std::int32_t command) {
       if (Menu_Get(kGuideMenuNpcShop) != nullptr) {
         Menu_Close(kGuideMenuNpcShop);
       } else if (Menu_Open(kGuideMenuNpcShop, shopArgument) != nullptr) {
-        static std::intptr_t itemWindowArgument[2] = {0, 0};
-        Menu_Open(MenuId_EquipItem, itemWindowArgument);
+        static TradeSideRequest itemWindowRequest{};
+        Menu_Open(MenuId_EquipItem, &itemWindowRequest);
       }
       break;
     }

@@ -242,14 +242,16 @@ void RunAttackOrderState(SceneObject* o) {
       FailOrder(o);
       return;
     }
-    if (World_IsTalkNpc(target) || tr->bodyCode == 0 || tr->transformCode != 0) {
-      if (StateFlag(kStateStallClick)) {
-        SetStep(o, 14);
-      } else if (!Attackable(o, target, c.activeModifier)) {
-        SetStep(o, 10);
-        return;
-      }
-      if (OrdersStep(o) == 14) return;
+    // A stall sign's click visits the stall of whoever keeps it: the stalls are kept by players,
+    // characters with a body, whom the order would otherwise attack.
+    if (StateFlag(kStateStallClick)) {
+      SetStep(o, 14);
+      return;
+    }
+    if ((World_IsTalkNpc(target) || tr->bodyCode == 0 || tr->transformCode != 0) &&
+        !Attackable(o, target, c.activeModifier)) {
+      SetStep(o, 10);
+      return;
     }
     if (!WeaponReady() || !Attackable(o, target, c.activeModifier)) {
       FailOrder(o);

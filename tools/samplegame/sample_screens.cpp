@@ -3,6 +3,7 @@
 #include "tools/samplegame/sample_org.h"
 #include "tools/samplegame/sample_players.h"
 #include "tools/samplegame/sample_npc_services.h"
+#include "tools/samplegame/sample_stall.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
 
@@ -2589,6 +2590,20 @@ const std::map<std::string, Painter>& Painters() {
     alchemyFrames("Shape\\Mag\\484\\01\\yellow%04d.SHP", 1, 8, 80, Rgb(255, 230, 90), false);
     alchemyFrames("Shape\\Mag\\462\\sun\\s%02d.SHP", 1, 8, 90, Rgb(255, 170, 40), true);
     alchemyFrames("Shape\\Mag\\Effect\\Burst\\C%04d.SHP", 1, 6, 80, Rgb(230, 80, 40), false);
+    // The equipment item window beside the shop: a panel with the figure's wells above and the
+    // bag's 5 x 4 well below; and the stall visit's title strip.
+    add("Shape\\Menu\\equipItem.SHP", [] {
+      shapewriter::Picture p = Frame(300, 500);
+      Canvas c(300, 500, 0, 0);
+      c.p = p;
+      c.Rect(47, 54, 230, 308, kInset);
+      c.Rect(47, 317, 230, 463, kInset);
+      for (int i = 0; i <= 5; ++i) c.Rect(51 + 36 * i - 2, 317, 51 + 36 * i - 2, 463, Rgb(60, 60, 80));
+      for (int j = 0; j <= 4; ++j) c.Rect(47, 319 + 36 * j - 2, 230, 319 + 36 * j - 2, Rgb(60, 60, 80));
+      c.Rect(166, 472, 250, 492, kInset);
+      return c.p;
+    });
+    add("Shape\\Menu\\frm01.SHP", [] { return Frame(300, 24, kInset); });
     return t;
   }();
   return table;
@@ -2745,6 +2760,7 @@ const std::vector<SampleText>& ScreenNameTexts() {
     t.insert(t.end(), kMallNames.begin(), kMallNames.end());
     t.insert(t.end(), OrgNameTexts().begin(), OrgNameTexts().end());
     t.insert(t.end(), PlayerNameTexts().begin(), PlayerNameTexts().end());
+    t.insert(t.end(), StallNameTexts().begin(), StallNameTexts().end());
     return t;
   }();
   return all;

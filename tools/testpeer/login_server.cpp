@@ -203,6 +203,10 @@ bool ParseScenario(const std::string& text, Scenario* out, std::string* error) {
       s.warNpc = static_cast<uint32_t>(v2);
     } else if (d == "assist-house" && w.size() == 2 && num(1, &v)) {
       s.assistHouse = static_cast<uint32_t>(v);
+    } else if (d == "service-house" && w.size() == 4 && num(1, &v) && num(2, &v2) && num(3, &y)) {
+      s.services.serviceNpc = static_cast<uint32_t>(v);
+      s.services.ferryNpc = static_cast<uint32_t>(v2);
+      s.services.money = static_cast<uint32_t>(y);
     } else if (d == "after" && w.size() >= 3 && num(1, &v)) {
       ScenarioRule r;
       r.after = static_cast<uint16_t>(v);
@@ -358,6 +362,14 @@ void LoginServer::Accept(int listenSocket) {
   c.players = PlayerHouse(s_.playerNpc, s_.playerBoarder);
   for (const auto& ch : s_.characters)
     if (s_.assistHouse != 0 && ch.id == s_.assistHouse) c.assist = AssistHouse(ch.id, ch.name);
+  if (s_.services.serviceNpc != 0 || s_.services.ferryNpc != 0) {
+    ServiceHouse services = s_.services;
+    services.player = s_.characters.empty() ? 0 : s_.characters[0].id;
+    std::vector<BagPatch> bag;
+    for (const BagPatch& p : s_.world.bag)
+      if (p.id == services.player) bag.push_back(p);
+    c.shop.OpenServices(services, bag);
+  }
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }

@@ -165,6 +165,7 @@ struct Scenario {
   uint32_t playerNpc = 0, playerBoarder = 0;  // player_house.h; 0 none
   uint32_t orgNpc = 0, warNpc = 0;  // org_house.h; 0 none
   uint32_t assistHouse = 0;  // the character whose assistant fights on the road (assist_house.h); 0 none
+  ServiceHouse services;  // the service NPC and the ferryman (shop_house.h); no NPC: none
   LogoutScenario logout;
   CreateScenario create;  // creation, second-password change, portraits (char_create.h)
 };

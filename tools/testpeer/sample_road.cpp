@@ -131,6 +131,8 @@ std::vector<std::string> SampleRoadTexts() {
   for (const char* n : {"Sam", "Rex"}) texts.emplace_back(n);
   texts.push_back(os::Big5(kRoadOrgNpcName));   // the organisation NPCs
   texts.push_back(os::Big5(kRoadWarNpcName));
+  texts.push_back(os::Big5(kRoadServiceNpcName));  // the service NPC and the ferryman
+  texts.push_back(os::Big5(kRoadFerryNpcName));
   for (const std::string& t : ArmyHouseTexts()) texts.push_back(t);
   for (const std::string& t : BoardHouseTexts()) texts.push_back(t);
   return texts;
@@ -310,6 +312,32 @@ std::string SampleRoadOrgDirectives() {
   }
   const std::string first = "record " + std::to_string(kRoadCharacterIds[0]) + " ";
   s += first + "level 49\n" + first + "merit 2000\n" + first + "money " + std::to_string(kRoadOrgMoney) + "\n";
+  return s;
+}
+
+std::string SampleRoadServiceDirectives() {
+  std::string s;
+  const struct {
+    std::uint32_t id;
+    std::int32_t x, y;
+    const char* name;
+  } npcs[] = {{kRoadServiceNpcId, kRoadServiceNpcX, kRoadServiceNpcY, kRoadServiceNpcName},
+              {kRoadFerryNpcId, kRoadFerryNpcX, kRoadFerryNpcY, kRoadFerryNpcName}};
+  for (const auto& n : npcs) {
+    const std::string name = os::Big5(n.name);
+    s += "world-in 3003 " + std::to_string(n.id) + ":" + std::to_string(n.x) + ":" + std::to_string(n.y) + ":1:1:" +
+         std::to_string(kRoadNpcBody) + ":0:" + Hex(Bytes(name.begin(), name.end())) + "\n";
+  }
+  const std::string id = std::to_string(kRoadCharacterIds[0]);
+  s += "record " + id + " money " + std::to_string(kRoadServiceMoney) + "\n";
+  // Two soldier cards and a charm card (the list services), four refining stones and four soul
+  // crystals (levelling and the exchange).
+  static const int kServiceBag[][3] = {{30, 2202, 1}, {31, 2202, 1}, {32, 2203, 1}, {33, 48725, 4}, {34, 5890, 4}};
+  for (const auto& b : kServiceBag)
+    s += "bag " + id + " " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]) + "\n";
+  s += "server-mode 1\n";
+  s += "service-house " + std::to_string(kRoadServiceNpcId) + " " + std::to_string(kRoadFerryNpcId) + " " +
+       std::to_string(kRoadServiceMoney) + "\n";
   return s;
 }
 

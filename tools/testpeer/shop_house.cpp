@@ -90,6 +90,7 @@ std::vector<ShopPush> ShopHouse::OnRequest(uint16_t code, uint32_t serial, const
     for (MailPush& push : mail.OnRequest(code, request)) out.push_back({push.code, std::move(push.payload), 0});
     return out;
   }
+  if (OnServiceRequest(code, request, &out)) return out;
   switch (code) {
     case kChoice:
       // The talk ends without a next step (talk 0), and the bank's entrance opens.

@@ -47,8 +47,40 @@
 
 #include "tools/testpeer/mail_house.h"
 #include "tools/testpeer/peer_codec.h"
+#include "tools/testpeer/world_entry.h"
 
 namespace testpeer {
+
+// The NPC services of the road's services mode (directive `service-house`, shop_house_services.cpp):
+// talking with the service NPC opens its entrance of kind 3 (4050 {3, serviceShop}), talking with
+// the ferryman his entrance of kind 6 (4073 {11, ferryShop}). On the house's copy of the bag and
+// purse: goods under a name (3097) bought for their price, paying by level (3098) a coin a card,
+// renaming (3143) 100, levelling (3099: the card becomes the target for one refining stone, or a
+// soul crystal for 48721), converting (3100: the item becomes 48721 or 48722), the paid service
+// (3101) 500,000, the exchange (3102: four stones and one crystal, four for rows 2 and 3, for
+// 48721 + row); each answered with the changed slots (4096), the money (4030) and the result
+// (4130 for goods, paying and converting, 4131 for renaming and the paid service, 4132 for
+// levelling and the exchange; {npc, 3}). The ferry (3158 {ferryShop, i}) takes destination i's
+// fare and puts the player there (4008, a leg that starts and ends at the destination).
+// Requests of other sizes, unknown ids and too little money get no answer.
+struct ServiceHouse {
+  uint32_t serviceNpc = 0, ferryNpc = 0, player = 0;
+  uint32_t serviceShop = 61, ferryShop = 62;
+  uint32_t money = 0;
+  struct Good {
+    uint16_t code;
+    uint32_t price;
+  };
+  std::vector<Good> goods = {{2200, 1}, {2201, 500}};
+  struct Destination {
+    uint32_t fare;
+    int32_t x, y;
+  };
+  std::vector<Destination> destinations = {{100, 8 * 64 + 32, 8 * 64 + 32},  {200, 9 * 64 + 32, 8 * 64 + 32},
+                                           {300, 10 * 64 + 32, 8 * 64 + 32}, {400, 11 * 64 + 32, 8 * 64 + 32},
+                                           {500, 12 * 64 + 32, 8 * 64 + 32}, {600, 13 * 64 + 32, 8 * 64 + 32},
+                                           {700, 14 * 64 + 32, 8 * 64 + 32}};
+};
 
 struct ShopPush {
   uint16_t code = 0;
@@ -60,6 +92,9 @@ class ShopHouse {
  public:
   ShopHouse();
   std::vector<ShopPush> OnRequest(uint16_t code, uint32_t serial, const Bytes& request);
+  // Opens the services (nothing without an NPC): the purse becomes the house's money and the
+  // bag the first character's bag as the world entry sends it.
+  void OpenServices(const ServiceHouse& services, const std::vector<BagPatch>& bagOfFirst);
 
   struct Slot {
     uint16_t code = 0, count = 0;
@@ -92,6 +127,9 @@ class ShopHouse {
   Slot* StackOrFree(uint16_t code);
   void PushSlot(const Slot* s, std::vector<ShopPush>* out);
   void PushMoney(std::vector<ShopPush>* out);
+  // The NPC services (shop_house_services.cpp); false when the request is not theirs.
+  bool OnServiceRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
+  ServiceHouse services_;
   // The passer-by's stall (shop_house_stall.cpp); false when the code is not the stall's.
   bool OnStallRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
   struct StallGood {

@@ -88,6 +88,7 @@ void Usage(FILE* to) {
                "  road gates (the same with flag 1, the first character at level 140 with battle skills and eight gates)\n"
                "  road soul (the same with flag 1, the first character's soul cards and book materials in the bag)\n"
                "  road city (the same road with the city-management NPC in view, the first character in force 1)\n"
+               "  road services (the same road with the service NPC and the ferryman in view, server mode 1)\n"
                "  road org (the same road with the organisation NPCs in view, the first character at level 49)\n"
                "  road cards (the same with flag 1, the first character's incarnation cards kept)\n"
                "  road players (the same road with the job-board keeper in view and 12 active missions)\n"

@@ -1371,7 +1371,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
                            a[0] != "city" && a[0] != "mall" && a[0] != "org" &&
                            a[0] != "cards" && a[0] != "players" && a[0] != "draw" && a[0] != "assist" &&
-                           a[0] != "soul" && a[0] != "wawa"))
+                           a[0] != "soul" && a[0] != "wawa" && a[0] != "services"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
@@ -1396,6 +1396,9 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
               std::to_string(testpeer::kRoadCharacterIds[0]) + " money " + std::to_string(sample_soul::kRoadMoney) + "\n";
     // "road wawa": the first character's wawa items in its bag and its wawa slots kept.
     if (a.size() == 1 && a[0] == "wawa") extra = testpeer::SampleRoadWawaText();
+    // "road services": the service NPC and the ferryman in view, the first character with the
+    // money and the bag their services work on, server mode 1 (sample_road.h).
+    if (a.size() == 1 && a[0] == "services") extra = testpeer::SampleRoadServiceDirectives();
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);

@@ -204,6 +204,10 @@ const CarriedItem& Win_NpcService35_Slot();
 // Drops `bagSlot`'s item onto menu 35's slot: copied when its item may be served, else the
 // refusal line; the answer is whether it was copied.
 bool Win_NpcService35_Drop(std::int32_t bagSlot);
+// An event of menu 35's item slot: a click, or a second-button click that first empties the
+// slot, drops the dragged bag item there (only a bag item, else the drag just ends); without a
+// drag a click empties a filled slot. Other events do nothing.
+void Win_NpcService35_SlotEvent(std::int32_t event);
 
 // Gives menu 32 its open function (done once as the program starts).
 void Win_NpcService_RegisterWindows();

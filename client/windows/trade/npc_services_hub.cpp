@@ -21,6 +21,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
 #include "client/menu/shop_entrance.h"
+#include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/shell/input_state.h"
 #include "client/shell/text_tables.h"
@@ -253,13 +254,17 @@ struct ConvertTargets : NpcServiceList {
 };
 
 // ---- menu 35: the paid item service ----
+void PaidServiceSlot(SceneObject*, std::int32_t event, std::int32_t) { Win_NpcService35_SlotEvent(event); }
+
 struct PaidService : TradeWindow {
   std::int32_t slotX = 0, resultX = 0;
   void Build(WindowRef& w) override {
     std::memset(&g_hubSlot, 0, sizeof g_hubSlot);
     slotX = HubCentred(kHubSlotShape, 36);
     resultX = slotX;
-    Trade_AddPressedButton(w, slotX, 260, kHubSlot, {}, kHubSlotShape);
+    SceneObject* slot = w.Add({.x = slotX, .y = 260, .id = kHubSlot, .shape = Shape_LookupName(kHubSlotShape),
+                               .frames = 1, .callback = &PaidServiceSlot, .plain = true, .soundId = 4});
+    if (slot != nullptr) Menu_SetPressMode(slot, 2);
     Trade_AddPressedButton(w, HubCentred(kHubWideButton, 100), 469, kHubServe, kHubSvcCaptions, kHubWideButton);
     Trade_AddPressedButton(w, 355, 35, kHubClose, {}, "Shape\\Menu\\Btn06_1.SHP");
   }
@@ -283,17 +288,13 @@ struct PaidService : TradeWindow {
       HubDrawCode(o, kServiceMaterial, resultX, 421);
     }
   }
+  // The second button going down over the item slot is its drop, not the window's close key
+  // (elsewhere it still closes the window).
+  bool OnKey(WindowRef& w) override {
+    const bool rightDown = (g_InputState.mouse & (2u << 16)) != 0 && (g_InputState.mouse & 1u) == 0;
+    return rightDown && Menu_IsMouseInRect(w.x() + slotX, w.y() + 260, 36, 36);
+  }
   void OnPressed(WindowRef& w, std::int32_t id) override {
-    if (id == kHubSlot) {
-      if (Hud_GetDragKind() != 0) {
-        if (Hud_GetDragKind() == static_cast<std::int32_t>(kDragItem) && Hud_GetDragSource() == 1)
-          Win_NpcService35_Drop(Hud_GetDragSlot());
-        Hud_ClearDrag();
-      } else {
-        std::memset(&g_hubSlot, 0, sizeof g_hubSlot);
-      }
-      return;
-    }
     if (id == kHubServe) {
       if (World_GetPlayerMoney() < kPaidServicePrice) return HubLine(5000442);
       if (HubCode(&g_hubSlot) == 0) return HubLine(5000452);
@@ -480,6 +481,18 @@ struct ArmyFounding : TradeWindow {
 std::int32_t Win_NpcService36_MaterialNeed(std::int32_t row) { return row >= 2 ? kHubMaterialNeed : 1; }
 
 const CarriedItem& Win_NpcService35_Slot() { return g_hubSlot; }
+
+void Win_NpcService35_SlotEvent(std::int32_t event) {
+  if (event != ElementEvent_Click && event != ElementEvent_RightClick) return;
+  if (event == ElementEvent_RightClick) std::memset(&g_hubSlot, 0, sizeof g_hubSlot);
+  if (Hud_GetDragKind() == 0) {
+    std::memset(&g_hubSlot, 0, sizeof g_hubSlot);
+    return;
+  }
+  if (Hud_GetDragKind() == static_cast<std::int32_t>(kDragItem) && Hud_GetDragSource() == 1)
+    Win_NpcService35_Drop(Hud_GetDragSlot());
+  Hud_ClearDrag();
+}
 
 bool Win_NpcService35_Drop(std::int32_t bagSlot) {
   const CarriedItem* item = World_GetBagSlot(bagSlot);

@@ -1,9 +1,11 @@
-// The NPC bar (menu 53) and the pick window (menu 39) beside the NPC shop (see shop_side.h).
+// The NPC bar (menu 53), the pick window (menu 39) and the equipment item window (menu 20) beside
+// the NPC shop (see shop_side.h).
 
 #include "client/windows/trade/shop_side.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "client/menu/menu_draw.h"
@@ -11,10 +13,15 @@
 #include "client/menu/message_box.h"
 #include "client/menu/shop_entrance.h"
 #include "client/menu/widgets.h"
+#include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
+#include "client/tables/rules.h"
 #include "client/tables/shop_tables.h"
+#include "client/windows/character/equip_slots.h"
+#include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/npc_services.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/trade_kit.h"
@@ -23,6 +30,7 @@
 #include "client/world/safe_format.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/scene_object.h"
+#include "engine/resource/shape_names.h"
 
 namespace {
 
@@ -171,6 +179,70 @@ struct PickWindow : NpcServiceList {
   }
 };
 
+// ---- menu 20 ----
+// The worn items on buttons that only draw, the bag below on a grid of cells that only draw: the
+// window shows, the shop, the mail or the stall beside it acts.
+constexpr std::int32_t kEquipItemList = 1;
+constexpr std::int32_t kEquipItemCell = 36;  // 34-pixel cells, 36 apart
+struct EquipItemPlace {
+  std::int32_t x, y;
+};
+constexpr EquipItemPlace kEquipItemPlaces[kEquipItemPositions] = {
+    {190, 119}, {190, 154}, {58, 119}, {58, 154}, {124, 73},  {124, 127}, {124, 219},
+    {78, 58},   {170, 58},  {124, 164}, {75, 220}, {171, 220}, {124, 269}, {75, 272}};
+
+void EquipItemSlotCallback(SceneObject* control, std::int32_t event, std::int32_t) {
+  if (control == nullptr || event != ElementEvent_Draw) return;
+  const std::int32_t position = ElementView(control).id() - kEquipSlotIdBase;
+  if (position == kQuiverKind)
+    Win_Base_OnEquipSlot(control, event, position);
+  else
+    Win_Base_DrawEquipSlot(control, position);
+}
+
+struct EquipItemWindow : TradeWindow {
+  TradeSideRequest request;
+  TradeList list;
+  TradeBagGrid grid;
+  explicit EquipItemWindow(const TradeSideRequest& r) : request(r) {}
+
+  void Build(WindowRef& w) override {
+    grid.Fit(State_GetBagSlots(World_GetOwnCharacter()), kEquipItemColumns, kEquipItemColumns * kEquipItemRows);
+    list.Build(w, kEquipItemList, 51, 319, kEquipItemColumns, kEquipItemRows, kEquipItemCell, kEquipItemCell,
+               grid.rows);
+    const bool quiver = Tbl_GetMagic289Value(World_GetSkillTable()) != 0;
+    for (std::int32_t p = 0; p < kEquipItemPositions; ++p) {
+      if (p == kQuiverKind && !quiver) continue;
+      w.Add({.x = kEquipItemPlaces[p].x, .y = kEquipItemPlaces[p].y, .width = 34, .height = 34,
+             .id = kEquipSlotIdBase + p, .callback = &EquipItemSlotCallback, .plain = true});
+    }
+    Trade_AddPressedButton(w, 263, 36, kSideClose, {}, "Shape\\Menu\\btn06_1.SHP");
+  }
+  void Draw(WindowRef& w) override {
+    w.Text(SideText(20247), 81, 7, 128, 28);
+    char money[16];
+    std::snprintf(money, sizeof money, "%d", static_cast<std::int32_t>(World_GetPlayerMoney()));
+    w.Text(money, 168, 474, 80, 17, 1, 9, kAlignRight);
+  }
+  void OnFrame(WindowRef& w) override {
+    if (Menu_IsMouseInRect(w.x() + 47, w.y() + 317, 184, 147)) list.Wheel(w);
+  }
+  void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t slot) override {
+    if (grid.Locked(slot) || slot >= kBagSlotCount) {
+      Menu_DrawShapeFile(cell, "Shape\\Menu\\x.SHP", 0, 0, 0);
+      return;
+    }
+    Win_Bag_DrawItemCell(cell, slot);
+  }
+  void OnPressed(WindowRef&, std::int32_t id) override {
+    if (id != kSideClose) return;
+    // The callback may close the windows beside, this one among them: copy it out first.
+    const TradeSideRequest r = request;
+    if (r.close != nullptr) r.close(r.argument);
+    Menu_Close(MenuId_EquipItem);
+  }
+};
+
 }  // namespace
 
 std::int32_t Win_NpcBar_DestinationCount(std::int32_t shopCode) {
@@ -204,7 +276,19 @@ std::int64_t Win_PickList_Total() {
   return w != nullptr ? w->total : 0;
 }
 
+void* Win_EquipItem_Open(void* request) {
+  TradeSideRequest r;
+  if (request != nullptr) std::memcpy(&r, request, sizeof r);
+  constexpr const char* kBackground = "Shape\\Menu\\equipItem.SHP";
+  std::int32_t width = 300, height = 500;
+  Menu_ShapeSize(kBackground, &width, &height);
+  SceneObject* w = Trade_OpenWindow<EquipItemWindow>({.x = 695, .y = 45, .width = width, .height = height, .framed = false}, r);
+  if (w != nullptr) w->shapeId = Shape_LookupName(kBackground);
+  return w;
+}
+
 void Win_ShopSide_RegisterWindows() {
+  Menu_SetWindowFunctions(MenuId_EquipItem, &Win_EquipItem_Open, nullptr);
   Menu_SetWindowFunctions(MenuId_NpcBarMenu, &Win_NpcBar_Open, nullptr);
   Menu_SetWindowFunctions(MenuId_List39, &Win_PickList_Open, nullptr);
 }

@@ -1,11 +1,18 @@
 #pragma once
 // Small windows beside the NPC shop: the NPC bar (menu 53), a column of paid destinations of
-// the NPC's teleport list, and the pick window (menu 39), which sells whole rows of the bag pick
-// list. Main thread only.
+// the NPC's teleport list, the pick window (menu 39), which sells whole rows of the bag pick
+// list, and the equipment item window (menu 20), a read-only view of what the player wears and
+// carries opened beside the shop, the mail and a stall visit. Main thread only.
 
 #include <cstdint>
 
+#include "client/windows/trade/trade_kit.h"
+
 inline constexpr std::int32_t MenuId_NpcBarMenu = 53, MenuId_List39 = 39;
+// Menu 20's bag grid: 20 cells (5 x 4) over the usable slots rounded up to 5, at least 20.
+inline constexpr std::int32_t kEquipItemColumns = 5, kEquipItemRows = 4;
+// Its equipment buttons (control id kEquipSlotIdBase + position) stop before position 14.
+inline constexpr std::int32_t kEquipItemPositions = 14;
 inline constexpr std::int32_t kMsgShopEntranceRequest = 3158;
 inline constexpr std::int32_t kNpcBarMaxDestinations = 8;
 
@@ -35,5 +42,10 @@ void Win_PickList_OpenFor(std::int32_t shopCode);
 void Win_PickList_Refresh();
 // The total of the open pick window (0 when it is not open).
 std::int64_t Win_PickList_Total();
+
+// Menu 20's open function. `request`, when given, points at a TradeSideRequest, copied: the
+// close button calls its callback (when not null) with its argument, then closes menu 20. Null
+// opens the window with a close button that only closes.
+void* Win_EquipItem_Open(void* request);
 
 void Win_ShopSide_RegisterWindows();

@@ -50,13 +50,9 @@ struct StallVisitModule {
 };
 StallVisitModule g_visit;
 
-// The equipment item window's request: {context 0, its close button's callback}.
-struct VisitSideArgument {
-  std::int32_t zero = 0;
-  void (*close)() = nullptr;
-};
-void VisitSideClosed();
-VisitSideArgument g_visitSide{0, &VisitSideClosed};
+// The equipment item window's request: its close button leaves the stall.
+void VisitSideClosed(std::int32_t);
+TradeSideRequest g_visitSide{0, &VisitSideClosed};
 
 std::int32_t VisitCount(const CarriedItem& item) { return carried::Read16(&item, carried::kCount); }
 std::int32_t VisitCode(const std::uint8_t* slot) { return slot[4] | (slot[5] << 8); }
@@ -188,7 +184,7 @@ struct StallVisitWindow : TradeWindow {
 
 StallVisitWindow* VisitWindow() { return dynamic_cast<StallVisitWindow*>(Trade_GetWindow(Menu_Get(MenuId_StallBuy))); }
 
-void VisitSideClosed() {
+void VisitSideClosed(std::int32_t) {
   if (SceneObject* w = Menu_Get(MenuId_StallBuy)) Obj_SetActive(w, 0);
   Win_StallBuy_Leave();
 }

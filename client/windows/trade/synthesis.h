@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "client/windows/trade/trade_kit.h"
+
 struct CarriedItem;
 struct CompositeRecord;
 struct MessageHeader;
@@ -39,10 +41,7 @@ static_assert(sizeof(MsgSynthesisRecord) == 28);
 
 // The close callback a picker's opener gives it: called with its argument when the picker's
 // close button is pressed.
-struct SynthesisPickerClose {
-  std::int32_t argument = 0;
-  void (*close)(std::int32_t argument) = nullptr;
-};
+using SynthesisPickerClose = TradeSideRequest;
 
 // ---- the window ----
 // The talk object becomes `npc`, the picker (menu 45) opens with `Win_Synthesis_Close` as its

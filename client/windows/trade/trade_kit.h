@@ -88,6 +88,16 @@ SceneObject* Trade_OpenWindow(const WindowLayout& layout, Args&&... args) {
 // The trade body of a window (null for other windows).
 TradeWindow* Trade_GetWindow(const SceneObject* window);
 
+// ---- side windows ----
+// The request a side window is opened with beside another (the equipment item window beside the
+// shop, the mail or a stall visit; the synthesis picker beside the synthesis window): a context
+// value and the callback its close button calls with it (null: the close button only closes).
+// The opener keeps the request alive while the side window is open; the window copies it.
+struct TradeSideRequest {
+  std::int32_t argument = 0;
+  void (*close)(std::int32_t argument) = nullptr;
+};
+
 // ---- buttons that write their id into the pressed word, captioned by id ----
 struct TradeCaption {
   std::int32_t id;

@@ -179,6 +179,19 @@ TEST_F(OwnCharacterOrders, StallClickOnATalkNpcTalks) {
   EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
 }
 
+// A stall is kept by a player, a character with a body that the order could attack: the sign's
+// click visits it instead.
+TEST_F(OwnCharacterOrders, StallClickOnAPlayerNeverAttacks) {
+  Spawn(kMonsterId, 704, 640, 40);
+  App_SetStateFlags(0x10000);
+  World_SetAttackOrder(kMonsterId);
+  Frames(3);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
+  EXPECT_EQ(ClientStateFlags & 0x10000u, 0u);
+  EXPECT_EQ(World_GetCastOrder().activeAttackTarget, 0);
+}
+
 TEST_F(OwnCharacterOrders, AreaSkillIsCastAtOnce) {
   PutTestMagic(300, 6, 1, 1);
   World_SetCastOrder(0, 3000, 3000, 300, 2);

@@ -1,6 +1,7 @@
 // The NPC services beside the shop entrance: the paying-by-level request and its rows, the
 // organisation bar's option list and the windows the player meets (the organisation bar's two
-// pages and its choice, the NPC bar's fares, the exchange's checks and the paid service's slot).
+// pages and its choice, the NPC bar's fares, the exchange's checks, the paid service's slot and
+// the equipment item window beside the shop).
 
 #include "client/windows/trade/npc_services.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "client/menu/menu_registry.h"
+#include "client/menu/widgets.h"
 #include "client/menu/window_driver.h"
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
@@ -21,8 +23,10 @@
 #include "client/tables/item_table.h"
 #include "client/tables/state.h"
 #include "client/windows/trade/npc_shop.h"
+#include "client/windows/character/equip_slots.h"
 #include "client/windows/trade/org_bar.h"
 #include "client/windows/trade/shop_side.h"
+#include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/world_requests.h"
@@ -236,6 +240,76 @@ TEST_F(NpcServicesFixture, ThePaidServiceSlotTakesOnlyServableBagItems) {
   EXPECT_EQ(carried::Read16(&Win_NpcService35_Slot(), carried::kCode), kSvcTestCard);
   EXPECT_EQ(carried::Read32(&Win_NpcService35_Slot(), carried::kIdLow), 0x6666);
   EXPECT_FALSE(Win_NpcService35_Drop(-1));
+}
+
+TEST_F(NpcServicesFixture, ThePaidServiceSlotTakesADropWithEitherButtonAndTheSecondFirstEmptiesIt) {
+  chattest::TextTable texts({{5000443, "refused"}});
+  ASSERT_TRUE(texts.ok());
+  SvcPutBag(0, kSvcTestPlain, 1, 0x5555);
+  SvcPutBag(1, kSvcTestCard, 1, 0x6666);
+  ASSERT_NE(Menu_Open(35, nullptr), nullptr);
+  SceneObject* w = Menu_Get(35);
+  ASSERT_NE(WindowRef(w, Menu_GetWindowBody(w)).Find(16), nullptr);
+  auto slotCode = [] { return carried::Read16(&Win_NpcService35_Slot(), carried::kCode); };
+  struct Case {
+    const char* name;
+    std::int32_t event, source, bagSlot, before, after;
+  } cases[] = {
+      {"a card dropped with the first button", ElementEvent_Click, 1, 1, 0, kSvcTestCard},
+      {"a card dropped with the second button", ElementEvent_RightClick, 1, 1, 0, kSvcTestCard},
+      {"a refused item with the first button keeps the slot", ElementEvent_Click, 1, 0, kSvcTestCard, kSvcTestCard},
+      {"a refused item with the second button empties it", ElementEvent_RightClick, 1, 0, kSvcTestCard, 0},
+      {"an equipment slot's item only ends the drag", ElementEvent_RightClick, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Hud_ClearDrag();
+    Win_NpcService35_SlotEvent(ElementEvent_Click);  // no drag: the slot empties
+    ASSERT_EQ(slotCode(), 0);
+    if (c.before != 0) ASSERT_TRUE(Win_NpcService35_Drop(1));
+    Hud_BeginDrag(static_cast<std::int32_t>(kDragItem), c.source, c.bagSlot, 1, 1);
+    Win_NpcService35_SlotEvent(c.event);
+    EXPECT_EQ(slotCode(), c.after) << c.name;
+    EXPECT_EQ(Hud_GetDragKind(), 0) << c.name;
+  }
+  // Without a drag a click empties a filled slot.
+  ASSERT_TRUE(Win_NpcService35_Drop(1));
+  Win_NpcService35_SlotEvent(ElementEvent_Click);
+  EXPECT_EQ(slotCode(), 0);
+}
+
+std::int32_t g_svcSideClosed = -1;
+void SvcSideClosed(std::int32_t argument) { g_svcSideClosed = argument; }
+
+TEST_F(NpcServicesFixture, TheEquipmentItemWindowShowsPositionsBelowFourteenAndItsCloseCallsTheOpenersCallback) {
+  ASSERT_EQ(Net_OnConnectionStatus(nullptr, 0, 0, nullptr), 0);  // connected: the window takes input
+  g_svcSideClosed = -1;
+  TradeSideRequest request{77, &SvcSideClosed};
+  ASSERT_NE(Menu_Open(MenuId_EquipItem, &request), nullptr);
+  request.close = nullptr;  // the window holds its own copy
+  SceneObject* w = Menu_Get(MenuId_EquipItem);
+  WindowRef ref(w, Menu_GetWindowBody(w));
+  EXPECT_EQ(ref.x(), 695);
+  for (std::int32_t p = 0; p < kQuiverKind; ++p) EXPECT_NE(ref.Find(kEquipSlotIdBase + p), nullptr) << p;
+  EXPECT_EQ(ref.Find(kEquipSlotIdBase + kQuiverKind), nullptr) << "the quiver needs magic 289";
+  for (std::int32_t p = kEquipItemPositions; p < 27; ++p) EXPECT_EQ(ref.Find(kEquipSlotIdBase + p), nullptr) << p;
+  SceneObject* weapon = ref.Find(kEquipSlotIdBase + 0);
+  EXPECT_EQ((std::pair{ElementView(weapon).x(), ElementView(weapon).y()}), (std::pair{190, 119}));
+  // A click on a worn item does nothing here: the window stays, nothing is sent.
+  Menu_ButtonHandler(weapon, ElementEvent_Click);
+  qvtest::HudFrame();
+  EXPECT_NE(Menu_Get(MenuId_EquipItem), nullptr);
+  EXPECT_TRUE(g_svcSent.empty());
+  Press(MenuId_EquipItem, 4);
+  EXPECT_EQ(g_svcSideClosed, 77);
+  for (int i = 0; i < 5 && Menu_Get(MenuId_EquipItem) != nullptr; ++i) qvtest::HudFrame();
+  EXPECT_EQ(Menu_Get(MenuId_EquipItem), nullptr);
+  // Without a request the close button only closes.
+  g_svcSideClosed = -1;
+  ASSERT_NE(Menu_Open(MenuId_EquipItem, nullptr), nullptr);
+  Press(MenuId_EquipItem, 4);
+  for (int i = 0; i < 5 && Menu_Get(MenuId_EquipItem) != nullptr; ++i) qvtest::HudFrame();
+  EXPECT_EQ(Menu_Get(MenuId_EquipItem), nullptr);
+  EXPECT_EQ(g_svcSideClosed, -1);
 }
 
 }  // namespace
