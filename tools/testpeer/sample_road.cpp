@@ -394,6 +394,8 @@ std::string SampleRoadSoulText() {
   s += "after 3003 send 4208 hex:" + Hex(SoulHouse::InitialRecord()) + "\n";
   s += "soul-house " + id + "\n";
   return s;
+}
+
 std::string SampleRoadWawaText() {
   const std::string id = std::to_string(kRoadCharacterIds[0]);
   static const int kWawaItems[3] = {2800, 2801, 2802};  // the sample game's hat, cloak and charm
