@@ -43,9 +43,6 @@
 #include "client/forms/quiz.h"
 #include "client/forms/alchemy_forms.h"
 
-int World_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
-int Login_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
-int Trade_OnServerMessage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 void Menu_RegisterV38Handlers();
 int Msg_OnNpcDialog(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);
 int Msg_OnNpcDialogPage(const uint8_t* payload, int length, int connectionId, const MessageHeader* header);

@@ -19,6 +19,7 @@
 #include "client/tables/own_state_words.h"
 #include "client/windows/trade/enhance_parts.h"
 #include "client/windows/trade/incarnation_cards.h"
+#include "client/windows/trade/incarnation_parts.h"
 #include "client/windows/trade/mall_window.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"

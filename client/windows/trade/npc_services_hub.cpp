@@ -16,6 +16,7 @@
 #include "client/itemtext/item_icons.h"
 #include "client/itemtext/item_tip.h"
 #include "client/menu/edit_groups.h"
+#include "client/menu/gamble_windows.h"
 #include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"

@@ -11,6 +11,7 @@
 
 #include "client/itemtext/item_icons.h"
 #include "client/itemtext/soldier_text.h"
+#include "client/menu/gamble_windows.h"
 #include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
@@ -32,6 +33,7 @@
 #include "client/world/safe_format.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/scene_object.h"
+#include "engine/resource/shape_bank.h"
 
 namespace {
 
