@@ -19,6 +19,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/number_entry.h"
 #include "client/menu/widgets.h"
+#include "client/menu/window_driver.h"
 #include "client/menu/window_elements.h"
 #include "client/net/message.h"
 #include "client/net/session.h"

@@ -15,6 +15,7 @@
 #include "client/tables/card_table.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
+#include "client/tables/own_state_words.h"
 #include "client/windows/trade/faith.h"
 #include "client/windows/trade/generals.h"
 #include "client/windows/trade/mall_draw.h"

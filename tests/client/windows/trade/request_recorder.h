@@ -11,6 +11,7 @@
 
 #include "client/tables/game_state.h"
 #include "client/world/game_state_access.h"
+#include "client/world/world_requests.h"
 
 namespace tradetest {
 
