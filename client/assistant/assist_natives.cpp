@@ -566,8 +566,8 @@ std::uint32_t Assist_CheckSkillSets() {
   }
   if (Assist_IsRunning(2)) addSet(2);
   else m |= 0x2u;
-  // A quick-use slot whose item or magic the script should not use by itself: off, empty, or
-  // one the tables mark with the slot's flag (or an item with its use value set).
+  // Bits 0x4 and 0x8: the quick-use slot is off or empty, or its item or magic carries the slot's
+  // table flag (an item also when its use value is set: 16-bit for D, 32-bit for F).
   auto quickUseBlocked = [](std::uint32_t runBit, const AssistSlot& slot, std::uint32_t flag, bool wideUse) {
     if (Assist_TestRunFlags(runBit) == 0 || slot.kind == 0) return true;
     if (slot.kind & 0x1u) {
