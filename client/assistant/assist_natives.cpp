@@ -20,6 +20,7 @@
 #include "client/assistant/trade_lists.h"
 #include "client/assistant/upkeep.h"
 #include "client/net/session.h"
+#include "client/shell/client_utils.h"
 #include "client/shell/name_table.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/item_table.h"
@@ -39,6 +40,7 @@
 #include "client/world/world_rules.h"
 #include "client/world/world_services.h"
 #include "client/shell/input_state.h"
+#include "client/world/presence_messages.h"
 #include "client/world/property_messages.h"
 #include "client/world/chat_frame.h"
 #include "client/world/character_creation.h"
@@ -204,21 +206,18 @@ std::int32_t NatLockedFlagTest(std::uint8_t bit, bool clear) {
   return 1;
 }
 
-// The watched targets of native 725 (id -> 0), kept for the whole run.
-std::map<std::int32_t, std::uint8_t> g_watchedTargets;
-
 void Native725(std::int32_t id) {
+  AssistRuntime& run = AwRun();
   if (id != 0) {
-    g_watchedTargets[id] = 0;
+    run.watchedTargets[id] = 0;
     return;
   }
-  AssistRuntime& run = AwRun();
   const bool keep = Assist_IsOptionOn(0x8u) && Assist_IsOptionOn(0x80u);
-  for (const auto& [watched, unused] : g_watchedTargets) {
+  for (const auto& [watched, unused] : run.watchedTargets) {
     auto it = run.contestedTargets.find(watched);
     if (it != run.contestedTargets.end() && !(it->second & 0x1u) && !keep) run.contestedTargets.erase(it);
   }
-  g_watchedTargets.clear();
+  run.watchedTargets.clear();
 }
 
 std::int32_t Native751(std::int32_t mode, const NativeArgs& a) {
@@ -387,7 +386,7 @@ const NativeRow kAssistRows[] = {
       Assist_LoadAmmo(a.Int(0));
       return NativeResult::None();
     }),
-    ROW(673, { return NativeResult::Int(0); }),
+    ROW(673, { return NativeResult::Int(Assist_StageListedAndUnbound()); }),
     ROW(680, { return NativeResult::Word(Assist_FindTarget(a.Int(0))); }),
     ROW(681, { return NativeResult::Word(Assist_BossSightingNear(a.Int(0))); }),
     ROW(682, {
@@ -547,15 +546,15 @@ std::int32_t Assist_GetOptionParameter(std::uint32_t bits) {
 std::uint32_t Assist_CheckSkillSets() {
   const AssistSettings& s = NatSettings();
   std::uint32_t m = 1;
-  const bool weaponHeld = AwEquippedWeapon() != 0;
+  const std::int32_t weapon = AwEquippedWeapon();
   auto addSet = [&](std::int32_t set) {
     for (std::int32_t n = 0; n < 6; ++n) {
       const AssistSlot slot = set == 1 ? s.skillSet1[n] : Assist_SkillSet2Slot(n);
       const MagicRecord* magic = slot.id > 0 ? Tbl_GetMagicRecord(slot.id) : nullptr;
       if (magic == nullptr) continue;
       if (magic->type & 0x2u) {
-        m |= weaponHeld ? 0x2u : 0x80000002u;
-        if (weaponHeld && !Tbl_ItemFitsMagic(AwEquippedWeapon(), magic)) m |= 0x40000000u;
+        m |= weapon != 0 ? 0x2u : 0x80000002u;
+        if (!Tbl_ItemFitsMagic(weapon, magic)) m |= 0x40000000u;
       } else if (magic->type & 0x1u) {
         m |= 0x1u;
       }
@@ -567,17 +566,34 @@ std::uint32_t Assist_CheckSkillSets() {
   }
   if (Assist_IsRunning(2)) addSet(2);
   else m |= 0x2u;
-  if (Assist_TestRunFlags(0x10u) == 0 || s.quickUseD.kind == 0) m |= 0x4u;
-  if (Assist_TestRunFlags(0x20u) == 0 || s.quickUseF.kind == 0) m |= 0x8u;
+  // Bits 0x4 and 0x8: the quick-use slot is off or empty, or its item or magic carries the slot's
+  // table flag (an item also when its use value is set: 16-bit for D, 32-bit for F).
+  auto quickUseBlocked = [](std::uint32_t runBit, const AssistSlot& slot, std::uint32_t flag, bool wideUse) {
+    if (Assist_TestRunFlags(runBit) == 0 || slot.kind == 0) return true;
+    if (slot.kind & 0x1u) {
+      const ItemRecord* item = Tbl_GetItemRecord(slot.id);
+      return item != nullptr && ((item->type & flag) != 0 || (wideUse ? item->useMagicTime != 0 : item->useMagicId != 0));
+    }
+    if (slot.kind & 0x2u) return (Tbl_GetMagicEffectFlags(slot.id) & flag) != 0;
+    return false;
+  };
+  if (quickUseBlocked(0x10u, s.quickUseD, 0x20000000u, false)) m |= 0x4u;
+  if (quickUseBlocked(0x20u, s.quickUseF, 0x10000000u, true)) m |= 0x8u;
   if (Assist_TestRunFlags(0x8u) == 0 || s.quickUseC.kind == 0) {
     m |= 0x10u;
-  } else if (s.quickUseC.kind == 1) {
+  } else if (s.quickUseC.kind & 0x1u) {
     const ItemRecord* item = Tbl_GetItemRecord(s.quickUseC.id);
     if (item != nullptr && item->type == 19) m |= 0x10u;
-  } else if (s.quickUseC.kind == 2 && s.quickUseC.id == 19) {
+  } else if ((s.quickUseC.kind & 0x2u) && s.quickUseC.id == 19) {
     m |= 0x10u;
   }
   return m;
+}
+
+std::int32_t Assist_StageListedAndUnbound() {
+  // Property 78 is a signed server value: only a positive one binds the player to the map.
+  const std::int32_t bound = static_cast<std::int32_t>(World_GetMapBoundBlock().flag);
+  return App_IsListedId(Msg_GetPropertyValues().look) && bound <= 0 ? 1 : 0;
 }
 
 std::int32_t Assist_SendWhisper(const char* name, const char* text) {

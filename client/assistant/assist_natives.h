@@ -23,5 +23,8 @@ std::int32_t Assist_ScaledPoints(std::int32_t current, std::int32_t maximum, boo
 const char* Assist_ItemNameText(std::int32_t item);
 // Native 508: the skill-set and quick-use check mask.
 std::uint32_t Assist_CheckSkillSets();
+// Native 673: 1 when the own map (property 21) is a listed stage and property 78 does not bind
+// the player to it (at most 0).
+std::int32_t Assist_StageListedAndUnbound();
 // Native 510: the parameter byte of the first option bit found.
 std::int32_t Assist_GetOptionParameter(std::uint32_t bits);

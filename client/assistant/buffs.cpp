@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "client/assistant/combat.h"
 #include "client/assistant/combat_world.h"
@@ -16,7 +17,9 @@
 #include "client/assistant/upkeep.h"
 #include "client/forms/id_sets.h"
 #include "client/forms/text_files.h"
+#include "client/tables/rules.h"
 #include "client/windows/character/soldier_messages.h"
+#include "client/world/character_table.h"
 #include "client/world/property_messages.h"
 
 using namespace assistworld;
@@ -264,6 +267,22 @@ std::int32_t Assist_SoldierBuffStep() {
       const ObjectHandle h = SoldierHandle(n);
       if (h != 0 && TryList(s.soldierBuffList, 20, h)) return 1;
     }
+  }
+  if (s.optionWord2 & 0x80u) Assist_PartySoldierBuffStep();
+  return 0;
+}
+
+std::int32_t Assist_PartySoldierBuffStep() {
+  const AssistSettings& s = AwSettings();
+  std::vector<ObjectHandle> handles;
+  for (ObjectHandle h = World_FirstTableHandle(); h != 0; h = World_NextTableHandle()) handles.push_back(h);
+  for (ObjectHandle h : handles) {
+    SceneObject* o = Obj_FromHandle(h);
+    const WorldCharacter* r = AwRecordOf(o);
+    if (r == nullptr || !Tbl_IsSoldierId(r->id) || AwIsDying(o)) continue;
+    const std::string legion = AwFixedName(r->armyName, sizeof r->armyName);
+    if (legion.empty() || !Assist_IsPartyMemberName(legion.c_str())) continue;
+    if (TryList(s.soldierBuffList, 20, h)) return 1;
   }
   return 0;
 }

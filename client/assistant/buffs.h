@@ -57,6 +57,9 @@ std::int32_t Assist_UseEntryOn(std::int32_t kind, std::int32_t code, ObjectHandl
 std::int32_t Assist_SelfBuffStep();
 std::int32_t Assist_SoldierBuffStep();
 std::int32_t Assist_PartyBuffStep();
+// The party members' soldiers in view (their legion name names a party member): the first
+// soldier-buff entry used on one of them ends the step with 1.
+std::int32_t Assist_PartySoldierBuffStep();
 std::int32_t Assist_SoldierSummonStep(AssistSlot slot, std::int32_t count);
 std::int32_t Assist_PartyKindMatches(std::int32_t kind);
 // The flags words the remedies read: the record's flags word and the server's second word.

@@ -219,6 +219,16 @@ void Assist_OnPartyChat(std::int32_t channel, const char*, const char* text) {
   WholeLineWord(text);
 }
 
+void Assist_WatchChannel(std::uint32_t channel, const char*, const char*) {
+  if (channel == 0x10000u || channel == 0x20000u) AwRun().chatWatchFlags |= channel;
+}
+
+void Assist_WatchWords(const char* text) {
+  AssistRuntime& run = AwRun();
+  run.chatWatchFlags |= 0x40000000u;
+  run.lastBannerWords.assign(text != nullptr ? text : "", text != nullptr ? strnlen(text, kAssistBannerWordsMax) : 0);
+}
+
 void Assist_PurgeInviteTimes(std::int64_t now) {
   auto& times = AwRun().inviteTimes;
   for (auto it = times.begin(); it != times.end();) it = it->second <= now ? times.erase(it) : std::next(it);

@@ -7,8 +7,10 @@
 // connection). Everything here runs on the client's game thread; times are Plat_GetTicks
 // milliseconds, 0 meaning "not armed yet".
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "client/shell/name_table.h"
 #include "engine/objects/object_pool.h"
@@ -53,6 +55,8 @@ struct AssistRuntime {
   std::map<std::int32_t, std::uint8_t> contestedTargets;
   std::map<std::int32_t, AssistBossSighting> bossSightings;
   std::map<std::int32_t, std::uint8_t> deadPlayers;
+  // Native 725's watched targets (id -> 0); a character leaving the world leaves it too.
+  std::map<std::int32_t, std::uint8_t> watchedTargets;
   // The hunting rectangle in pixels.
   std::int32_t areaMinX = 0, areaMaxX = 2000000, areaMinY = 0, areaMaxY = 2000000;
   ObjectHandle areaTarget = 0;
@@ -89,6 +93,10 @@ struct AssistRuntime {
   // Party invitations: character id -> the second of the system clock before which that
   // character is not invited again.
   std::map<std::int32_t, std::int64_t> inviteTimes;
+  // The chat watch: the channel bits of the whispers (0x10000) and game-master whispers
+  // (0x20000) seen, and 0x40000000 once a banner line came in; the last banner's words.
+  std::uint32_t chatWatchFlags = 0;
+  std::string lastBannerWords;
 };
 
 // The one run state (never null).
@@ -137,6 +145,12 @@ void Assist_SendHuntPointReport();
 // The party code words of a team-channel line (channel 2), and the automatic party invitation
 // (3057 for up to eleven nearby players a call, each at most once a second).
 void Assist_OnPartyChat(std::int32_t channel, const char* sender, const char* text);
+// The chat watch: a whisper (channel 0x10000) or game-master whisper (0x20000) raises its bit
+// of `chatWatchFlags`; other channels change nothing. A banner line raises 0x40000000 and keeps
+// its words (at most kAssistBannerWordsMax bytes).
+inline constexpr std::size_t kAssistBannerWordsMax = 255;
+void Assist_WatchChannel(std::uint32_t channel, const char* sender, const char* text);
+void Assist_WatchWords(const char* text);
 void Assist_PurgeInviteTimes(std::int64_t now);
 // Flips bits of runFlags (Alt+P's bit 0x1); answers the word before the flip.
 std::uint32_t Assist_FlipSettingsBits(std::uint32_t bits);

@@ -92,6 +92,7 @@ std::int32_t Assist_GetTargetId() { return AwSettings().siegeTargetId; }
 void Assist_OnObjectGone(std::int32_t id, std::int32_t leftView) {
   AssistRuntime& run = AwRun();
   run.contestedTargets.erase(id);
+  run.watchedTargets.erase(id);
   if (auto it = run.bossSightings.find(id); it != run.bossSightings.end()) {
     it->second.respawnTime = Assist_NowSeconds() + kRespawnSeconds;
     it->second.handle = 0;

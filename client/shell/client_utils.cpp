@@ -153,6 +153,8 @@ std::int32_t App_IsGroupedStage(std::int32_t code) {
   return code != 0 && U().stageGroups.count(code) ? 1 : 0;
 }
 
+std::int32_t App_IsListedId(std::uint16_t id) { return App_IsGroupedStage(id); }
+
 std::int32_t App_StageAllowsGroup(std::int32_t stage, std::int32_t group, std::int32_t count) {
   const StageRecord* r = Tbl_GetStageRecord(stage);
   if (!r || !Tbl_GetStageGroupFlag(r)) return 0;

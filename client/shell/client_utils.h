@@ -97,6 +97,8 @@ std::int32_t App_LoadItemLevels(const char* path);
 void App_AddStageGroup(std::int32_t code, std::int32_t group);
 void App_ClearStageGroups();
 std::int32_t App_IsGroupedStage(std::int32_t code);
+// The same question for a 16-bit id (the assistant asks it of the own property-21 value).
+std::int32_t App_IsListedId(std::uint16_t id);
 std::int32_t App_StageAllowsGroup(std::int32_t stage, std::int32_t group, std::int32_t count);
 std::int32_t App_IsStageOfGroup(std::int32_t group, std::int32_t code);
 

@@ -45,7 +45,9 @@ struct WorldCharacter {
   char name[15];
   std::int32_t objectHandle;     // client-side: the character's scene object, 0 = slot free
   std::uint8_t facing;           // client-side: sprite direction code (1 right, 5 left)
-  std::uint8_t unknown61[20];
+  std::uint8_t unknown61;
+  char armyName[15];             // army (legion) name, NUL-terminated
+  std::uint8_t unknown77[4];
   std::uint16_t mountItem;
   std::uint8_t unknown83[26];
   std::uint8_t action;           // client-side: current action (255 none; 7, 8 walking; 27, 28 dead)
@@ -62,6 +64,7 @@ static_assert(offsetof(WorldCharacter, x) == 15 && offsetof(WorldCharacter, body
 static_assert(offsetof(WorldCharacter, transformCode) == 31 && offsetof(WorldCharacter, markerKind) == 33);
 static_assert(offsetof(WorldCharacter, name) == 41 && offsetof(WorldCharacter, objectHandle) == 56);
 static_assert(offsetof(WorldCharacter, facing) == 60 && offsetof(WorldCharacter, mountItem) == 81);
+static_assert(offsetof(WorldCharacter, armyName) == 62);
 static_assert(offsetof(WorldCharacter, unknown12) == 12 && offsetof(WorldCharacter, partyState) == 40);
 static_assert(offsetof(WorldCharacter, action) == 109 && offsetof(WorldCharacter, armyId) == 114);
 static_assert(offsetof(WorldCharacter, lastField) == 1632);

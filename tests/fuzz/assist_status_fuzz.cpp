@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as data\ai_status_item.txt and as team-channel lines. Every filled
 // remedy is an item or a magic with a non-zero code, entries fill from the front, and a code
-// word line without a world in view changes no setting.
+// word line without a world in view changes no setting; a banner keeps at most its bound of words.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -34,5 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Assist_OnPartyChat(2, "fuzz", line.c_str());
   static const AssistSettings kClean{};
   if (std::memcmp(&Assist_Settings(), &kClean, sizeof kClean) != 0) __builtin_trap();
+  // The same bytes as a banner: its words are kept within their bound.
+  Assist_WatchWords(line.c_str());
+  if (Assist_Runtime().lastBannerWords.size() > kAssistBannerWordsMax) __builtin_trap();
   return 0;
 }

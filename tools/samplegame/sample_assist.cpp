@@ -7,6 +7,7 @@ namespace samplegame {
 
 std::string SampleStatusItemFile() {
   return "# What helps against which effect: i item, m magic.\r\n"
+         "ATK=i" + std::to_string(kSampleMightItem) + "\r\n"
          "~POI=i" + std::to_string(kSampleCureItem) + "\r\n";
 }
 
@@ -20,13 +21,17 @@ std::string SampleAssistItems() {
          "\r\ncost = 10\r\n"
          "; The assistant script's potion, used at once on the user.\r\n"
          "[item]\r\ncode = " + std::to_string(kSampleHealItem) + "\r\nname = " + std::to_string(kSampleHealName) +
-         "\r\ncost = 20\r\n";
+         "\r\ncost = 20\r\n"
+         "; The attack-up potion, used at once on the user.\r\n"
+         "[item]\r\ncode = " + std::to_string(kSampleMightItem) + "\r\nname = " + std::to_string(kSampleMightName) +
+         "\r\ncost = 30\r\n";
 }
 
 const std::vector<SampleText>& AssistNameTexts() {
   static const std::vector<SampleText> kTexts = {
       {kSampleCureName, "解毒藥"},
       {kSampleHealName, "療傷藥"},
+      {kSampleMightName, "力量藥"},
       // Alt+P's line in the chat as it switches the assistant on or off.
       {5005092, "內掛已開啟"},
       {5005093, "內掛已關閉"},

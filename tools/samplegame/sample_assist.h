@@ -1,7 +1,8 @@
 #pragma once
 // What the sample game holds for the assistant's buffs and remedies: the status file
-// data\ai_status_item.txt (which item or magic helps against which effect), the cure item the
-// road's poison calls for and the potion the road's assistant script drinks, and the profile with which the road's first character keeps itself
+// data\ai_status_item.txt (which item or magic helps against which effect), the attack-up potion
+// it lists as a buff, the cure item the road's poison calls for and the potion the road's
+// assistant script drinks, and the profile with which the road's first character keeps itself
 // cured and invites the road's visitor (written by ui_probe's `assistprofile`).
 
 #include <string>
@@ -18,6 +19,9 @@ inline constexpr int kSampleCureName = 961000;
 // The assistant script's potion below 30% of the hit points, used at once on the user.
 inline constexpr int kSampleHealItem = 2502;
 inline constexpr int kSampleHealName = 961001;
+// The attack-up potion (key ATK): the status file's buff, used at once on the user.
+inline constexpr int kSampleMightItem = 2503;
+inline constexpr int kSampleMightName = 961002;
 
 // data\ai_status_item.txt, put into the entries.
 void AddSampleAssistFiles(std::vector<paktool::Entry>* entries);

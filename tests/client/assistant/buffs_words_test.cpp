@@ -16,16 +16,22 @@
 #include "client/assistant/combat.h"
 #include "client/assistant/run_state.h"
 #include "client/assistant/settings.h"
+#include "client/shell/client_utils.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/script/script_vm.h"
 #include "client/world/chat_frame.h"
+#include "client/world/chat_messages.h"
+#include "client/world/presence_messages.h"
+#include "client/world/property_messages.h"
 #include "client/world/game_state_access.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
 #include "tests/client/world/world_character_fixture.h"
+#include "client/tables/item_table.h"
+#include "client/tables/magic_table.h"
 
 namespace {
 
@@ -465,6 +471,189 @@ TEST_F(AssistBuffsWords, ScriptChatLinesGoWhereTheirPrefixSays) {
     EXPECT_EQ(std::string(p.data() + 29), c.text);
   }
   Script_ClearNatives();
+}
+
+TEST_F(AssistBuffsWords, PartyMembersSoldiersGetSoldierBuffsByTheirLegionName) {
+  Assist_ParseStatusText("~POI=i1003\n");
+  Carry(0, kPoisonCure);
+  ItemRecord cure = *Tbl_GetItemRecord(kPoisonCure);
+  cure.limitJob = 63;  // every job may use it
+  Tbl_PutItemRecord(cure);
+  State_GetGameState()->own.job = 1;
+  GameState* g = State_GetGameState();
+  g->partySwitch = 4321;
+  const std::int32_t chief = 4321;
+  std::memcpy(g->party[0], &chief, 4);
+  std::memcpy(g->party[0] + 4, "Chief", 5);
+  std::memcpy(g->party[1], &kOwnId, 4);
+  AssistSettings& s = Assist_Settings();
+  s.soldierBuffList[2] = AssistSlot{1, 0, kPoisonCure};
+  struct Case {
+    const char* name;
+    const char* legion;
+    std::uint32_t optionWord2;
+    bool dying;
+    std::size_t uses;  // 3190 sent
+  } cases[] = {
+      {"the chief's poisoned soldier", "Chief", 0x80, false, 1},
+      {"without the party-soldier option", "Chief", 0, false, 0},
+      {"a stranger's soldier", "Stranger", 0x80, false, 0},
+      {"a soldier without legion", "", 0x80, false, 0},
+      {"a dying soldier", "Chief", 0x80, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WordsRequests().clear();
+    s.optionWord2 = c.optionWord2;
+    SceneObject* soldier = Spawn(7200010, kWordsOwnX + 100, kWordsOwnY, 0, 0, "Guard");
+    ASSERT_NE(soldier, nullptr);
+    soldier->processCode = 22;
+    Rec(soldier)->stateFlags = 0x1;
+    std::memcpy(Rec(soldier)->armyName, c.legion, std::strlen(c.legion));
+    if (c.dying) soldier->data[kCharStateWord] = kCharStateDead << 16;
+    // The party soldiers' result is not passed on: the step says 0 either way.
+    EXPECT_EQ(Assist_SoldierBuffStep(), 0);
+    const std::vector<int> codes = Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 3190), static_cast<std::ptrdiff_t>(c.uses));
+    World_DestroyCharacterObject(soldier, 7200010);
+  }
+}
+
+TEST_F(AssistBuffsWords, NativeSixSeventyThreeAsksTheListedStageAndTheMapBinding) {
+  Script_ClearNatives();
+  Assist_RegisterNatives();
+  App_ClearStageGroups();
+  App_AddStageGroup(300, 300);
+  App_AddStageGroup(301, 300);
+  struct Case {
+    std::uint16_t map;    // own property 21
+    std::uint32_t bound;  // own property 78
+    std::int32_t result;
+  } cases[] = {{300, 0, 1}, {301, 0, 1}, {301, 0xFFFFFFFFu, 1}, {301, 1, 0}, {302, 0, 0}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    Msg_GetPropertyValues().look = c.map;
+    World_GetMapBoundBlock().flag = c.bound;
+    EXPECT_EQ(static_cast<std::int32_t>(CallAssistNative(673, {}).word), c.result) << c.map << " " << c.bound;
+  }
+  App_ClearStageGroups();
+  Msg_GetPropertyValues().look = 0;
+  World_GetMapBoundBlock().flag = 0;
+  Script_ClearNatives();
+}
+
+TEST_F(AssistBuffsWords, NativeFiveOhEightMasksTheSkillSetsAndQuickUses) {
+  Script_ClearNatives();
+  Assist_RegisterNatives();
+  auto magic = [](std::int32_t code, std::uint32_t type, std::int32_t attribute, std::uint32_t effect) {
+    MagicRecord r;
+    r.code = code;
+    r.type = type;
+    r.attribute = attribute;
+    r.effect.kinds = effect;
+    Tbl_PutMagicRecord(r);
+  };
+  magic(40, 0x2, 0x4, 0);            // a sword skill
+  magic(41, 0x1, 0, 0);              // a spell
+  magic(42, 0, 0, 0x20000000u);      // a magic the HP quick use must leave alone
+  magic(43, 0, 0, 0x10000000u);      // one the second quick use must leave alone
+  auto item = [](std::int32_t code, std::uint32_t type, std::uint16_t useMagic, std::int32_t useTime) {
+    ItemRecord r;
+    r.code = static_cast<std::uint16_t>(code);
+    r.type = type;
+    r.useMagicId = useMagic;
+    r.useMagicTime = useTime;
+    Tbl_PutItemRecord(r);
+  };
+  item(601, 0x4, 0, 0);            // a sword
+  item(602, 0x20000000u, 0, 0);
+  item(603, 0, 5, 0);
+  item(604, 0, 0, 0);              // a plain potion
+  item(605, 0, 0, 9);
+  item(606, 19, 0, 0);
+  struct Case {
+    const char* name;
+    std::uint32_t runFlags;
+    std::uint16_t skill;  // skill set 1, slot 0
+    std::uint16_t weapon;
+    AssistSlot quickUseD, quickUseF, quickUseC;
+    std::uint32_t mask;
+  } cases[] = {
+      {"nothing in use", 0, 0, 0, {}, {}, {}, 0x1F},
+      {"set 1 empty", 0x2, 0, 0, {}, {}, {}, 0x1E},
+      {"set 1 with a spell", 0x2, 41, 0, {}, {}, {}, 0x1F},
+      {"a sword skill with the sword", 0x2, 40, 601, {}, {}, {}, 0x1E},
+      {"a sword skill bare-handed", 0x2, 40, 0, {}, {}, {}, 0xC000001Eu},
+      {"a sword skill with a potion in hand", 0x2, 40, 604, {}, {}, {}, 0x4000001E},
+      {"quick use D: a plain potion", 0x10, 0, 0, {1, 0, 604}, {}, {}, 0x1B},
+      {"quick use D: an item flagged 0x20000000", 0x10, 0, 0, {1, 0, 602}, {}, {}, 0x1F},
+      {"quick use D: an item with a use magic", 0x10, 0, 0, {1, 0, 603}, {}, {}, 0x1F},
+      {"quick use D: a magic flagged 0x20000000", 0x10, 0, 0, {2, 0, 42}, {}, {}, 0x1F},
+      {"quick use D: a magic flagged for F only", 0x10, 0, 0, {2, 0, 43}, {}, {}, 0x1B},
+      {"quick use F: a plain potion", 0x20, 0, 0, {}, {1, 0, 604}, {}, 0x17},
+      {"quick use F: an item with a use time", 0x20, 0, 0, {}, {1, 0, 605}, {}, 0x1F},
+      {"quick use F: a magic flagged 0x10000000", 0x20, 0, 0, {}, {2, 0, 43}, {}, 0x1F},
+      {"quick use D switched off", 0, 0, 0, {1, 0, 604}, {}, {}, 0x1F},
+      {"quick use C: a plain potion", 0x8, 0, 0, {}, {}, {1, 0, 604}, 0x0F},
+      {"quick use C: an item of kind 19", 0x8, 0, 0, {}, {}, {1, 0, 606}, 0x1F},
+      {"quick use C: magic 19", 0x8, 0, 0, {}, {}, {2, 0, 19}, 0x1F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AssistSettings& s = Assist_Settings();
+    s = AssistSettings{};
+    s.runFlags = c.runFlags;
+    s.skillSet1[0] = AssistSlot{2, 1, c.skill};
+    s.quickUseD = c.quickUseD;
+    s.quickUseF = c.quickUseF;
+    s.quickUseC = c.quickUseC;
+    worldtest::SetOwnWeapon(c.weapon);
+    EXPECT_EQ(CallAssistNative(508, {}).word, c.mask);
+  }
+  Script_ClearNatives();
+}
+
+TEST_F(AssistBuffsWords, TheChatHandlerFeedsCodeWordsFromTheTeamChannelAndRaisesTheWatch) {
+  auto line = [](std::uint32_t channel, const char* text) {
+    std::string p(29, '\0');
+    const std::uint32_t sender = 4321;
+    std::memcpy(&p[0], &sender, 4);
+    std::memcpy(&p[8], &channel, 4);
+    std::memcpy(&p[12], "chief", 5);
+    p += text;
+    p += '\0';
+    Msg_OnChannelMsg(reinterpret_cast<const std::uint8_t*>(p.data()), static_cast<int>(p.size()), 0, nullptr);
+  };
+  State_GetGameState()->partySwitch = 4321;
+  struct Case {
+    const char* name;
+    std::uint16_t filter;
+    std::uint32_t channel;
+    const char* text;
+    std::uint32_t optionWord2, watch;
+    const char* banner;
+  } cases[] = {
+      {"kqng on the team channel", 0, 2, "kqng", 0x1000, 0, ""},
+      {"kqng on the general channel", 0, 1, "kqng", 0, 0, ""},
+      {"kqng as a whisper", 0, 0x10000, "kqng", 0, 0x10000, ""},
+      {"kqng on a hidden team channel", 2, 2, "kqng", 0, 0, ""},
+      {"a game master's whisper", 0, 0x20000, "hello", 0, 0x20000, ""},
+      {"a banner", 0, 0x40000000, "kqng", 0, 0x40000000, "kqng"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Assist_Settings() = AssistSettings{};
+    Assist_Runtime().chatWatchFlags = 0;
+    Assist_Runtime().lastBannerWords.clear();
+    Win_Chat_GetRing().channelFilter = c.filter;
+    line(c.channel, c.text);
+    EXPECT_EQ(+Assist_Settings().optionWord2, c.optionWord2);
+    EXPECT_EQ(Assist_Runtime().chatWatchFlags, c.watch);
+    EXPECT_EQ(Assist_Runtime().lastBannerWords, c.banner);
+  }
+  Win_Chat_GetRing().channelFilter = 0;
+  // A banner's words are kept within their bound.
+  Assist_WatchWords(std::string(1000, 'w').c_str());
+  EXPECT_EQ(Assist_Runtime().lastBannerWords.size(), kAssistBannerWordsMax);
 }
 
 }  // namespace
