@@ -314,6 +314,13 @@ ShapeId Shape_LookupName(const char* name) {
   return id;
 }
 
+bool Shape_HasName(const char* name) {
+  if (!name || g_names.count == 0) return false;
+  char key[kShapeNameMax + 1];
+  UpperCopy(key, name, sizeof key);
+  return SearchName(key) != kShapeNone;
+}
+
 ShapeId Shape_SeriesMember(ShapeId first, int32_t n) {
   if (n == 0 || first < 0) return first;
   const char* name = Shape_GetName(first);

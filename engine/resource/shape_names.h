@@ -25,6 +25,9 @@ void Shape_FreeNameTable();
 ShapeId Shape_FindByName(const char* name);
 // The id of a name in the table, −1 when absent (no fallback, no report).
 ShapeId Shape_LookupName(const char* name);
+// Whether the table holds the name, without noting an absent one as missing: for optional
+// pictures a screen draws only when the game has them.
+bool Shape_HasName(const char* name);
 // Member n of a numbered series given by its member 0 (the digits "s0" .. "s9", frames
 // "flag01_0001" ..): the shape whose name carries the first one's last number plus n (as wide,
 // when written with leading zeros). The table is sorted by name, so a series is not always a

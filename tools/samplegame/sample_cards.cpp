@@ -30,6 +30,8 @@ std::string SampleCardCollection() {
                   kSampleCardFirstId + i, 947001 + i, i + 1 == kSampleCardNoFace ? 999 : i + 1,
                   kSampleCardFirstId + i, r.rank, r.key, r.value);
     s += block;
+    // The first card's preview rides with its character's weapon and shield.
+    if (i == 0) s += "equip_weapon = 1\r\nequip_shield = 1\r\nequip_horse = 1\r\n";
   }
   return s;
 }
@@ -48,6 +50,12 @@ void AddSampleCardFiles(std::vector<paktool::Entry>* entries) {
   entries->push_back({"data\\CARDGROUP.txt", SampleCardGroups()});
 }
 
+std::string SampleCardCharacters() {
+  return "; The first card's character: a rider with a spear (pose 3) and a shield.\r\n"
+         "[character]\r\ncode = 2150\r\nname = 947001\r\nlevel = 30\r\nequip_weapon = 15620\r\n"
+         "equip_horse = 15621\r\nequip_shield = 15622\r\n";
+}
+
 std::string SampleCardItems() {
   return "; The card window's items: the refine materials, the soul stone and the incarnation jade.\r\n"
          "[item]\r\ncode = 15600\r\nname = 947030\r\nsell = 1\r\n"
@@ -57,7 +65,10 @@ std::string SampleCardItems() {
          "[item]\r\ncode = 15604\r\nname = 947034\r\nsell = 1\r\n"
          "[item]\r\ncode = 15605\r\nname = 947035\r\nsell = 1\r\n"
          "[item]\r\ncode = 15606\r\nname = 947036\r\nsell = 1\r\n"
-         "[item]\r\ncode = 15492\r\nname = 947037\r\nsell = 1\r\n";
+         "[item]\r\ncode = 15492\r\nname = 947037\r\nsell = 1\r\n"
+         "[item]\r\ncode = 15620\r\nname = 947038\r\nwid = 3001\r\nwait_type = 2\r\n"
+         "[item]\r\ncode = 15621\r\nname = 947039\r\nwid = 3002\r\n"
+         "[item]\r\ncode = 15622\r\nname = 947040\r\nwid = 3003\r\n";
 }
 
 const std::vector<SampleText>& CardNameTexts() {
@@ -67,6 +78,7 @@ const std::vector<SampleText>& CardNameTexts() {
       {947020, "四聖獸"}, {947021, "龍虎雙星"},
       {947030, "白色魂石"}, {947031, "綠色魂石"}, {947032, "藍色魂石"}, {947033, "紫色魂石"}, {947034, "橙色魂石"},
       {947035, "紅色魂石"}, {947036, "換魂石"}, {947037, "化身玉"},
+      {947038, "青龍槍"}, {947039, "青龍駒"}, {947040, "青龍盾"},
       {5005298, "提升"}, {5005299, "降低"}, {5005354, "操作太頻繁，請稍候。"},
       {5005371, "化身卡收藏"}, {5005372, "卡片組合"}, {5005373, "卡片煉化"}, {5005374, "換魂"},
       {5005375, "商城"}, {5005376, "變身"},
@@ -116,6 +128,12 @@ std::vector<SampleCardPanel> SampleCardPanels() {
   for (int i = 0; i < kSampleCardCount; ++i)
     p.push_back({"Shape\\NPCBody\\" + std::to_string(kSampleCardFirstId + i) + "\\w01\\w0001.shp", 40, 80,
                  static_cast<unsigned short>(0x0841 * static_cast<unsigned>(i + 3))});
+  // The first card's rider: the body in the spear's pose 3 (frame 9), the spear, the horse and
+  // the shield, each of its own colour.
+  p.push_back({"Shape\\NPCBody\\2150\\w03\\w0009.shp", 40, 60, 0x07FF});
+  p.push_back({"Shape\\GenWeapon\\3001\\w03\\w0009.shp", 8, 90, 0xFFE0});
+  p.push_back({"Shape\\Horse\\3002\\w01\\w0001.shp", 90, 50, 0xA145});
+  p.push_back({"Shape\\GenShield\\3003\\w01\\w0001.shp", 24, 30, 0xF800});
   // Faces: one per card except the fourth, whose NPC face stands in.
   for (int i = 1; i <= kSampleCardCount; ++i) {
     char name[48];

@@ -19,6 +19,8 @@ inline constexpr int kSampleCardNoFace = 4;      // the card of this sequence ha
 // data\CardCollection.txt and data\CARDGROUP.txt, put into the entries before the boot tables'
 // stand-in records.
 void AddSampleCardFiles(std::vector<paktool::Entry>* entries);
+// Character records appended to DATA\PLAYERS.TXT (the first card's mounted character).
+std::string SampleCardCharacters();
 // Item records appended to DATA\ITEM2.TXT.
 std::string SampleCardItems();
 // Name-table texts of the card window.

@@ -223,7 +223,7 @@ void SampleRecordTables(std::vector<paktool::Entry>* entries) {
   entries->push_back({"DATA\\ITEM2.TXT", SampleItemTable2() + SampleSynthesisItems() + SampleAlchemyItems() + SampleOrgItems() + SampleNpcServiceItems() + SampleCardItems() + SampleDrawItems() + SampleAssistItems() + SampleSoulItems() + SampleWawaItems()});
   entries->push_back({"DATA\\MAGIC.TXT", SampleMagicTable()});
   entries->push_back({"DATA\\MAGIC_EXP.TXT", SampleMagicTable2() + RoadSkillMagicTable()});
-  entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable() + SampleOrgCharacters()});
+  entries->push_back({"DATA\\PLAYERS.TXT", SamplePlayersTable() + SampleOrgCharacters() + SampleCardCharacters()});
   entries->push_back({"DATA\\Officer.txt", SampleOfficerTable()});
   // The village bank (shop 1: the keeper's figure 101 and face 101 over the store picture) and
   // a teleport list beside it; the map's places (stage 1 and the town north of it).

@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "client/net/wrong_length.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/card_table.h"
+#include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
+#include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/windows/trade/bonus_lines.h"
 #include "client/windows/trade/enhance_parts.h"
@@ -18,6 +22,7 @@
 #include "client/world/game_state_access.h"
 #include "client/world/safe_format.h"
 #include "engine/platform/os/text.h"
+#include "engine/resource/shape_names.h"
 
 namespace {
 
@@ -174,6 +179,70 @@ void Win_Incarnation_AppendBonusLine(std::string& text, std::int32_t kind, std::
     Win_Incarnation_AppendValue(value, row.label[0], row.label[1], row.label[2], text, row.flags);
   }
   if (compare == 1) IncarnationCompare(text, k, value);
+}
+
+namespace {
+
+bool IncarnationShapeKnown(const char* name) { return Shape_HasName(name); }
+
+// An item's shape number: its `wid`, or the item code when that is 0 (or it has no record).
+std::int32_t IncarnationItemShape(std::int32_t code) {
+  const ItemRecord* item = Tbl_GetItemRecord(code);
+  return item != nullptr && item->wid != 0 ? item->wid : code;
+}
+
+// The pose of a weapon's kind: w02 for kind 0, w01 for 1, w03 for 2, w04 for 3.
+std::int32_t IncarnationWeaponPose(std::int32_t weapon) {
+  const ItemRecord* item = Tbl_GetItemRecord(weapon);
+  switch (item != nullptr ? item->waitType : 0) {
+    case 0: return 2;
+    case 2: return 3;
+    case 3:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+std::string IncarnationShapeName(const char* format, std::int32_t a, std::int32_t b = 0, std::int32_t c = 0) {
+  char name[96];
+  std::snprintf(name, sizeof name, format, a, b, c);
+  return name;
+}
+
+}  // namespace
+
+std::vector<std::string> Win_Incarnation_PreviewParts(const CardCollectionRecord* card,
+                                                      bool (*exists)(const char* name)) {
+  std::vector<std::string> parts;
+  if (card == nullptr) return parts;
+  if (exists == nullptr) exists = &IncarnationShapeKnown;
+  const CharacterRecord* who = Tbl_GetCharacterRecord(card->npcId);
+  const std::int32_t body = who != nullptr && who->wid != 0 ? who->wid : card->npcId;
+  const std::int32_t weapon = who != nullptr ? who->equip[kEquipWeapon] : 0;
+  const std::int32_t horse = who != nullptr ? who->equip[kEquipHorse] : 0;
+  const std::int32_t shield = who != nullptr ? who->equip[kEquipShield] : 0;
+  for (const char* layer : {"Shape\\NPCBody\\%04d\\w01\\w001.shp", "Shape\\NPCBody\\%04d\\w01\\w010001.shp",
+                            "Shape\\NPCBody\\%04d\\w01\\w0010001.shp"}) {
+    std::string name = IncarnationShapeName(layer, body);
+    if (exists(name.c_str())) parts.push_back(std::move(name));
+  }
+  std::string standing = IncarnationShapeName("Shape\\NPCBody\\%04d\\w01\\w0001.shp", body);
+  if (!exists(standing.c_str())) return parts;
+  if (horse != 0 && card->equipHorse != 0) {
+    if (card->equipShield != 0 && shield != 0)
+      parts.push_back(IncarnationShapeName("Shape\\GenShield\\%04d\\w01\\w0001.shp", IncarnationItemShape(shield)));
+    parts.push_back(IncarnationShapeName("Shape\\Horse\\%04d\\w01\\w0001.shp", IncarnationItemShape(horse)));
+    const bool armed = card->equipWeapon != 0 && weapon != 0;
+    const std::int32_t pose = armed ? IncarnationWeaponPose(weapon) : 1;
+    parts.push_back(IncarnationShapeName("Shape\\NPCBody\\%04d\\w%02d\\w%04d.shp", body, pose, pose * 4 - 3));
+    if (armed)
+      parts.push_back(IncarnationShapeName("Shape\\GenWeapon\\%04d\\w%02d\\w%04d.shp", IncarnationItemShape(weapon),
+                                           pose, pose * 4 - 3));
+    return parts;
+  }
+  parts.push_back(std::move(standing));
+  return parts;
 }
 
 std::int32_t Win_Incarnation_MaterialOfRank(std::int32_t rank) {

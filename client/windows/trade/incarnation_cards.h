@@ -15,10 +15,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/net/message.h"
 
 struct CardCollectionRecord;
+struct SceneObject;
 
 inline constexpr std::int32_t MenuId_IncarnationCards = 109;
 inline constexpr std::int32_t kMsgIncarnationRequest = 3314, kMsgCardRefine = 3317, kMsgCardRefined = 3318,
@@ -80,6 +82,19 @@ void Win_Incarnation_AppendBonusLine(std::string& text, std::int32_t kind, std::
 // The material item of a card rank in the swap result text: rank 0..6 -> 15600..15606, else 0.
 std::int32_t Win_Incarnation_MaterialOfRank(std::int32_t rank);
 
+// ---- the preview figure ----
+// The shape files of a card's standing figure, in drawing order, from the character record of
+// its npc id: the body number B is the record's `wid` (the npc id when that is 0); the body's
+// extra layers w001, w010001 and w0010001 that exist; nothing more when "w01\w0001" of the body
+// is missing; a card that shows the horse (and whose character has one) draws the shield (when
+// shown and held), the horse and the body in the pose of the weapon's `wait_type` (0 -> 2,
+// 1 -> 1, 2 -> 3, 3 -> 4, other kinds 1) with the weapon when shown and held; a rider without a
+// shown weapon stands in pose 1 without one; otherwise the body alone. An item's shape number
+// is its `wid`, or its code when that is 0. `exists` says whether a shape file is known (null:
+// the shape table). Empty for a null card.
+std::vector<std::string> Win_Incarnation_PreviewParts(const CardCollectionRecord* card,
+                                                      bool (*exists)(const char* name) = nullptr);
+
 // ---- logs ----
 // Appends to a log, dropping its oldest "#"-separated lines while the result would not fit in
 // kIncarnationLogBytes - 1 bytes (a single line longer than that is cut on a Big5 boundary).
@@ -122,6 +137,18 @@ int Win_Incarnation_OnSwapResult(const std::uint8_t* payload, int length, int co
 // Open function of menu 109: the current page at (45, 45), or at the place a page switch
 // passed; null for a page outside 0..3.
 void* Win_Incarnation_Open(void* point);
+// The button callbacks of the four pages (the close button and the tabs of every page use the
+// collection page's): a click stores the id as the window's pressed word, except on the picker
+// buttons (15 on the collection page, 16 on the group and refine pages), which open their choice
+// list at once; a second-button click stores the id and sets the page's right-click flag; the
+// draw pass draws the caption. The page is found from the button's parent window.
+void Win_Incarnation_CollectionButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id);
+void Win_Incarnation_GroupButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id);
+void Win_Incarnation_RefineButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id);
+void Win_Incarnation_SwapButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id);
+// The right-click flag of the open page (set by a second-button click on one of its buttons,
+// cleared by its pressed words 15, 16 and 21); -1 without an open page.
+std::int32_t Win_Incarnation_RightClickFlag();
 // Registers menu 109 (client start-up).
 void Win_Incarnation_RegisterWindows();
 // One auto-refine step of the refine page (the draw pass of its buttons 19 and 20 calls it):

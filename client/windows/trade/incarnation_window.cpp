@@ -45,6 +45,13 @@ constexpr std::int32_t kIncBtnClose = 4, kIncBtnCompare = 11, kIncBtnOption = 12
 constexpr std::int32_t kIncListBonus = 1, kIncListCards = 2, kIncListLog = 3;
 constexpr std::int32_t kIncGridPage = 12;
 constexpr std::int32_t kIncTitle = 5005418, kIncThrottleText = 5005354;
+constexpr std::int32_t kRulesClose = 2, kRulesPage = 13;
+// The bonus lists' texts: light, as their cells are dark.
+constexpr std::uint32_t kIncListColour = 1;
+constexpr ElementCallback kIncCollectionButtons = &Win_Incarnation_CollectionButtonEvent,
+                          kIncGroupButtons = &Win_Incarnation_GroupButtonEvent,
+                          kIncRefineButtons = &Win_Incarnation_RefineButtonEvent,
+                          kIncSwapButtons = &Win_Incarnation_SwapButtonEvent;
 
 constexpr TradeCaption kIncarnationCaptions[] = {
     {kIncBtnTransform, 5005376}, {kIncBtnShow, 5005376}, {kIncBtnMall, 5005375},  {kIncBtnSwap, 5005374},
@@ -84,10 +91,31 @@ void IncDrawLog(SceneObject* o, const std::string& log, std::int32_t first, std:
 
 // ---- the page windows ----
 
+// The buttons of every page: a click stores the id as the pressed word (a picker button opens
+// its list instead), a second-button click stores it and sets the page's right-click flag, the
+// draw pass draws the caption.
+void IncButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id);
+
+// A two-frame button of `file` with the caption of its id, on the page's button callback.
+SceneObject* IncPressedButton(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t id, const char* file,
+                             ElementCallback callback) {
+  const ShapeId shape = Shape_LookupName(file);
+  std::int32_t textId = 0;
+  for (const TradeCaption& c : kIncarnationCaptions)
+    if (c.id == id) textId = c.textId;
+  return w.Add({.x = x, .y = y, .width = shape >= 0 ? 0 : 60, .height = shape >= 0 ? 0 : 24, .id = id, .shape = shape,
+                .frames = shape >= 0 ? 2 : 0, .callback = callback, .soundId = 4, .textId = textId});
+}
+
 struct IncarnationPage : TradeWindow {
   TradeSparkles sparkles;
   SceneObject* mallButton = nullptr;
+  bool rightClick = false;  // the last button press came from the second mouse button
   IncarnationPage() : TradeWindow({.drag = true}) {}
+  // A click on a button that acts at once (the pickers); true when it was taken.
+  virtual bool OnButtonClick(WindowRef&, std::int32_t /*id*/) { return false; }
+  // While the rules popup is open, Esc is the popup's; otherwise it closes the page.
+  bool OnKey(WindowRef&) override { return Win_RulesPopup_OpenState(0, 0) != -1; }
 
   // The choice list that drops below a page's picker button `id`: one row per (text id, value).
   static void OpenPicker(WindowRef& w, std::int32_t id, InteractionCallback pick,
@@ -101,12 +129,12 @@ struct IncarnationPage : TradeWindow {
 
   void BuildCommon(WindowRef& w) {
     w.Add({.x = 994, .y = 40, .id = kIncBtnClose, .shape = Shape_LookupName("Shape\\Menu\\Btn06_1.SHP"), .frames = 1,
-           .soundId = 4});
+           .callback = kIncCollectionButtons, .soundId = 4});
     const std::int32_t tabX[4] = {36, 280, 525, 770};
     for (std::int32_t t = 0; t < 4; ++t)
-      w.Add({.x = tabX[t], .y = 47, .width = t == 3 ? 212 : 242, .height = 30, .id = kIncBtnTabFirst + t, .soundId = 4,
-             .textId = 5005371 + t});
-    mallButton = Trade_AddPressedButton(w, 853, 510, kIncBtnMall, kIncarnationCaptions, "Shape\\Menu\\Btn11_1.SHP");
+      w.Add({.x = tabX[t], .y = 47, .width = t == 3 ? 212 : 242, .height = 30, .id = kIncBtnTabFirst + t,
+             .callback = kIncCollectionButtons, .soundId = 4, .textId = 5005371 + t});
+    mallButton = IncPressedButton(w, 853, 510, kIncBtnMall, "Shape\\Menu\\Btn11_1.SHP", kIncCollectionButtons);
     sparkles.Init();
   }
   void DrawCommon(WindowRef& w, const char* frame, const char* panel) {
@@ -145,6 +173,17 @@ struct IncarnationPage : TradeWindow {
   }
 };
 
+void IncButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id) {
+  SceneObject* window = Obj_GetParent(button);
+  auto* page = window != nullptr ? dynamic_cast<IncarnationPage*>(Menu_GetWindowBody(window)) : nullptr;
+  if (page != nullptr && event == ElementEvent_Click) {
+    WindowRef ref(window, page);
+    if (page->OnButtonClick(ref, id)) return;
+  }
+  if (page != nullptr && event == ElementEvent_RightClick) page->rightClick = true;
+  Menu_StorePressedId(button, event, id);
+}
+
 // The rank name with its colour code: "@<colour><name>".
 std::string IncRankLine(std::int32_t rank, const std::int32_t* colours) {
   char line[128];
@@ -176,14 +215,17 @@ struct CollectionPage : IncarnationPage {
     s.owned = State_CountOwnedCards(Win_Incarnation_OwnedBytes());
     BuildCommon(w);
     const ShapeId check = Shape_LookupName("Shape\\Menu\\checkBG.SHP");
-    w.Add({.x = 704, .y = 479, .width = 16, .height = 16, .id = kIncBtnCompare, .shape = check, .frames = 1, .soundId = 4});
-    w.Add({.x = 832, .y = 479, .width = 16, .height = 16, .id = kIncBtnOption, .shape = check, .frames = 1, .soundId = 4});
+    w.Add({.x = 704, .y = 479, .width = 16, .height = 16, .id = kIncBtnCompare, .shape = check, .frames = 1,
+           .callback = kIncCollectionButtons, .soundId = 4});
+    w.Add({.x = 832, .y = 479, .width = 16, .height = 16, .id = kIncBtnOption, .shape = check, .frames = 1,
+           .callback = kIncCollectionButtons, .soundId = 4});
     w.Add({.x = 378, .y = 101, .width = 16, .height = 16, .id = kIncBtnFilter,
-           .shape = Shape_LookupName("Shape\\Menu\\ScrollDn01.SHP"), .frames = 1, .soundId = 4});
-    Trade_AddPressedButton(w, 171, 478, kIncBtnPrev, kIncarnationCaptions, "Shape\\Menu\\Btn09_1.SHP");
-    Trade_AddPressedButton(w, 293, 478, kIncBtnNext, kIncarnationCaptions, "Shape\\Menu\\Btn10_1.SHP");
-    Trade_AddPressedButton(w, 579, 453, kIncBtnTransform, kIncarnationCaptions, "Shape\\Menu\\Btn02_1.SHP");
-    Trade_AddPressedButton(w, 693, 96, kIncBtnShow, kIncarnationCaptions, "Shape\\Menu\\ks06_1.SHP");
+           .shape = Shape_LookupName("Shape\\Menu\\ScrollDn01.SHP"), .frames = 1, .callback = kIncCollectionButtons,
+           .soundId = 4});
+    IncPressedButton(w, 171, 478, kIncBtnPrev, "Shape\\Menu\\Btn09_1.SHP", kIncCollectionButtons);
+    IncPressedButton(w, 293, 478, kIncBtnNext, "Shape\\Menu\\Btn10_1.SHP", kIncCollectionButtons);
+    IncPressedButton(w, 579, 453, kIncBtnTransform, "Shape\\Menu\\Btn02_1.SHP", kIncCollectionButtons);
+    IncPressedButton(w, 693, 96, kIncBtnShow, "Shape\\Menu\\ks06_1.SHP", kIncCollectionButtons);
     bonus.Build(w, kIncListBonus, 643, 130, 1, 12, 149, 19, 0);
     w.Add({.x = 56, .y = 140, .width = 89, .height = 105, .kind = ControlKind::CellGrid, .listId = kIncListCards,
            .columns = 4, .rows = 3, .rowCount = kIncGridPage, .position = &grid.position, .outRecord = &grid.record});
@@ -241,11 +283,8 @@ struct CollectionPage : IncarnationPage {
     Menu_DrawShapeFile(o, "Shape\\Menu\\ks03.shp", 429, 90, 0);
     const CardCollectionRecord* shown = Tbl_FindCardByCode(s.selected >= 0 ? s.selected + 1 : 1);
     w.Text(Win_Incarnation_CardName(shown), 429, 100, 220, 20, 1);
-    if (shown != nullptr) {
-      char body[64];
-      std::snprintf(body, sizeof body, "Shape\\NPCBody\\%04d\\w01\\w0001.shp", shown->npcId);
-      Menu_DrawShapeFile(o, body, 544, 371, 0);
-    }
+    for (const std::string& part : Win_Incarnation_PreviewParts(shown))
+      Menu_DrawShapeFile(o, part.c_str(), 544, 371, 0);
     w.Text(IncText(5005385), 663, 438, 200, 16, 2, 9, kAlignLeft);
     w.Text(IncText(5005386), 724, 479, 100, 16, 2, 9, kAlignLeft);
     w.Text(IncText(5005387), 852, 479, 100, 16, 2, 9, kAlignLeft);
@@ -275,14 +314,14 @@ struct CollectionPage : IncarnationPage {
       const CardCollectionRecord* shown = Tbl_FindCardByCode(s.selected + 1);
       static constexpr std::int32_t kRankColours[4] = {3, 8, 4, 5};
       const std::string head = std::string(IncText(5005384)) + IncRankLine(shown != nullptr ? shown->rank : 0, kRankColours);
-      Menu_DrawTextDefault(cell, head.c_str(), 0, 0, 280, 20, 2, 0, 9, 2, kAlignLeft, 0);
+      Menu_DrawTextDefault(cell, head.c_str(), 0, 0, 280, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
     }
     if (value < 0 || value >= static_cast<std::int32_t>(entries.size())) return;
     const auto [kind, v] = entries[static_cast<std::size_t>(value)];
     if (kind == 0) return;
     std::string text;
     Win_Incarnation_AppendBonusLine(text, kind, v, compare != 0 ? 1 : 0);
-    Menu_DrawTextDefault(cell, text.c_str(), 0, 26, 280, 20, 2, 0, 9, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, text.c_str(), 0, 26, 280, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
   }
 
   void OnCell(WindowRef&, std::int32_t listId, std::int32_t value, std::int32_t event) override {
@@ -294,6 +333,13 @@ struct CollectionPage : IncarnationPage {
 
   void OnFrame(WindowRef& w) override {
     if (Menu_IsMouseInRect(w.x() + 751, w.y() + 116, 185, 220)) bonus.Wheel(w);
+  }
+
+  bool OnButtonClick(WindowRef& w, std::int32_t id) override {
+    if (id != kIncBtnFilter) return false;
+    OpenPicker(w, kIncBtnFilter, &PickRankFilter,
+               {{20941, 1}, {5005379, 2}, {5005380, 3}, {5005381, 4}, {5005382, 5}, {5005383, 6}});
+    return true;
   }
 
   static void PickRankFilter(std::int32_t value) {
@@ -318,9 +364,7 @@ struct CollectionPage : IncarnationPage {
         break;
       }
       case kIncBtnFilter:
-        OpenPicker(w, kIncBtnFilter, &PickRankFilter,
-                   {{20941, 1}, {5005379, 2}, {5005380, 3}, {5005381, 4}, {5005382, 5}, {5005383, 6}});
-        break;
+      case kIncBtnMenu16: rightClick = false; break;
       case kIncBtnTransform: Transform(s); break;
       default: break;
     }
@@ -362,7 +406,8 @@ struct GroupPage : IncarnationPage {
     for (std::int32_t i = 0; i < s.groupsListed; ++i) listed.push_back(i);
     BuildCommon(w);
     w.Add({.x = 618, .y = 101, .width = 16, .height = 16, .id = kIncBtnMenu16,
-           .shape = Shape_LookupName("Shape\\Menu\\ScrollDn01.SHP"), .frames = 1, .soundId = 4});
+           .shape = Shape_LookupName("Shape\\Menu\\ScrollDn01.SHP"), .frames = 1, .callback = kIncGroupButtons,
+           .soundId = 4});
     sums.Build(w, kIncListBonus, 643, 130, 1, 17, 149, 19, 0);
     w.Add({.x = 104, .y = 198, .width = 509, .height = 185, .kind = ControlKind::CellGrid, .listId = kIncListCards,
            .columns = 1, .rows = 2, .rowCount = s.groupsListed, .scrollBar = true, .position = &groups.position,
@@ -431,7 +476,7 @@ struct GroupPage : IncarnationPage {
       std::string text;
       Win_Incarnation_AppendBonusLine(text, totals[static_cast<std::size_t>(value)].first,
                                       totals[static_cast<std::size_t>(value)].second, 0);
-      Menu_DrawTextDefault(cell, text.c_str(), 0, 0, 170, 20, 2, 0, 9, 2, kAlignLeft, 0);
+      Menu_DrawTextDefault(cell, text.c_str(), 0, 0, 170, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
       return;
     }
     if (value < 0 || value >= static_cast<std::int32_t>(listed.size())) return;
@@ -464,9 +509,15 @@ struct GroupPage : IncarnationPage {
     if (Menu_IsMouseInRect(w.x() + 104, w.y() + 198, 520, 380)) groups.Wheel(w);
   }
 
-  void OnPressed(WindowRef& w, std::int32_t id) override {
-    if (CommonPressed(w, id) || id != kIncBtnMenu16) return;
+  bool OnButtonClick(WindowRef& w, std::int32_t id) override {
+    if (id != kIncBtnMenu16) return false;
     OpenPicker(w, kIncBtnMenu16, &PickGroupFilter, {{20941, 1}, {5005399, 2}, {5005400, 3}});
+    return true;
+  }
+
+  void OnPressed(WindowRef& w, std::int32_t id) override {
+    if (CommonPressed(w, id)) return;
+    if (id == kIncBtnMenu16) rightClick = false;
   }
 };
 
@@ -484,10 +535,12 @@ struct RefinePage : IncarnationPage {
     s.lastDrawn = 0;
     BuildCommon(w);
     w.Add({.x = 938, .y = 101, .width = 16, .height = 16, .id = kIncBtnRules,
-           .shape = Shape_LookupName("Shape\\Menu\\005oh_11.SHP"), .frames = 1, .soundId = 4});
-    Trade_AddPressedButton(w, 803, 453, kIncBtnAuto, kIncarnationCaptions, "Shape\\Menu\\Btn02_1.SHP");
+           .shape = Shape_LookupName("Shape\\Menu\\005oh_11.SHP"), .frames = 1, .callback = kIncRefineButtons,
+           .soundId = 4});
+    IncPressedButton(w, 803, 453, kIncBtnAuto, "Shape\\Menu\\Btn02_1.SHP", kIncRefineButtons);
     w.Add({.x = 922, .y = 403, .width = 16, .height = 16, .id = kIncBtnMenu16,
-           .shape = Shape_LookupName("Shape\\Menu\\ScrollDn01.SHP"), .frames = 1, .soundId = 4});
+           .shape = Shape_LookupName("Shape\\Menu\\ScrollDn01.SHP"), .frames = 1, .callback = kIncRefineButtons,
+           .soundId = 4});
     w.Add({.x = 360, .y = 140, .width = 89, .height = 105, .kind = ControlKind::CellGrid, .listId = kIncListCards,
            .columns = 3, .rows = 3, .rowCount = kCardRefineResults, .scrollBar = true, .position = &results.position,
            .outRecord = &results.record});
@@ -551,14 +604,19 @@ struct RefinePage : IncarnationPage {
         s.autoRefine = !s.autoRefine;
         s.refineSwitchThrottle = now + 1000;
       }
-    } else if (id == kIncBtnRules) {
-      if (Win_RulesPopup_OpenState(0, 0) == -1) {
+    } else if (id == kIncBtnRules || id == kIncBtnMenu16) {
+      if (id == kIncBtnRules && Win_RulesPopup_OpenState(0, 0) == -1) {
         Win_RulesPopup_SetTitle(5005373);
         Win_RulesPopup_Open(this, IncText(5005469));
       }
-    } else if (id == kIncBtnMenu16) {
-      OpenPicker(w, kIncBtnMenu16, &PickMaterial, {{5005379, 1}, {5005380, 2}, {5005381, 3}, {5005382, 4}});
+      rightClick = false;
     }
+  }
+
+  bool OnButtonClick(WindowRef& w, std::int32_t id) override {
+    if (id != kIncBtnMenu16) return false;
+    OpenPicker(w, kIncBtnMenu16, &PickMaterial, {{5005379, 1}, {5005380, 2}, {5005381, 3}, {5005382, 4}});
+    return true;
   }
 };
 
@@ -593,11 +651,13 @@ struct SwapPage : IncarnationPage {
     s.logChanged = true;
     BuildCommon(w);
     w.Add({.x = 938, .y = 101, .width = 16, .height = 16, .id = kIncBtnRules,
-           .shape = Shape_LookupName("Shape\\Menu\\005oh_11.SHP"), .frames = 1, .soundId = 4});
-    Trade_AddPressedButton(w, 883, 417, kIncBtnSwap, kIncarnationCaptions, "Shape\\Menu\\Btn02_1.SHP");
-    Trade_AddPressedButton(w, 883, 463, kIncBtnApply, kIncarnationCaptions, "Shape\\Menu\\Btn02_1.SHP");
+           .shape = Shape_LookupName("Shape\\Menu\\005oh_11.SHP"), .frames = 1, .callback = kIncSwapButtons,
+           .soundId = 4});
+    IncPressedButton(w, 883, 417, kIncBtnSwap, "Shape\\Menu\\Btn02_1.SHP", kIncSwapButtons);
+    IncPressedButton(w, 883, 463, kIncBtnApply, "Shape\\Menu\\Btn02_1.SHP", kIncSwapButtons);
     w.Add({.x = 408, .y = 474, .width = 16, .height = 16, .id = kIncBtnShowBonus,
-           .shape = Shape_LookupName("Shape\\Menu\\checkBG.SHP"), .frames = 1, .soundId = 4});
+           .shape = Shape_LookupName("Shape\\Menu\\checkBG.SHP"), .frames = 1, .callback = kIncSwapButtons,
+           .soundId = 4});
     bonus.Build(w, kIncListBonus, 483, 140, 1, 11, 149, 19, 1);
     w.Add({.x = 56, .y = 140, .width = 89, .height = 105, .kind = ControlKind::CellGrid, .listId = kIncListCards,
            .columns = 1, .rows = 1, .rowCount = 1, .position = &card.position, .outRecord = &card.record});
@@ -658,13 +718,13 @@ struct SwapPage : IncarnationPage {
     if (value == 0) {
       if (c->rank < 3) return;
       const std::string head = std::string(IncText(5005384)) + IncRankLine(c->rank, kSwapRankColours);
-      Menu_DrawTextDefault(cell, head.c_str(), 0, 0, 250, 20, 2, 0, 9, 2, kAlignLeft, 0);
+      Menu_DrawTextDefault(cell, head.c_str(), 0, 0, 250, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
       return;
     }
     if (showBonus == 0 || value > BonusCount(c)) return;
     std::string text;
     Win_Incarnation_AppendBonusLine(text, c->bonuses[value - 1].kind, static_cast<std::int16_t>(c->bonuses[value - 1].value), 0);
-    Menu_DrawTextDefault(cell, text.c_str(), 0, 0, 250, 20, 2, 0, 9, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, text.c_str(), 0, 0, 250, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
   }
 
   static void ConfirmSwap(void*, std::int32_t answer) {
@@ -679,11 +739,12 @@ struct SwapPage : IncarnationPage {
     IncarnationState& s = Win_Incarnation_State();
     if (id == kIncBtnShowBonus) {
       showBonus = showBonus != 0 ? 0 : 1;
-    } else if (id == kIncBtnRules) {
-      if (Win_RulesPopup_OpenState(0, 0) == -1) {
+    } else if (id == kIncBtnRules || id == kIncBtnMenu16) {
+      if (id == kIncBtnRules && Win_RulesPopup_OpenState(0, 0) == -1) {
         Win_RulesPopup_SetTitle(5005374);
         Win_RulesPopup_Open(this, IncText(5005470));
       }
+      rightClick = false;
     } else if (id == kIncBtnSwap) {
       if (IncSwapThrottled()) return;
       if (!Win_Incarnation_PurpleOrBetter()) {
@@ -715,14 +776,17 @@ struct RulesPopup : TradeWindow {
   std::string body;
   std::int32_t title = 0;
   std::int32_t position = 0;
+  SceneObject* bar = nullptr;
   RulesPopup(std::string text, std::int32_t titleId) : TradeWindow({.drag = false}), body(std::move(text)), title(titleId) {}
 
   void Build(WindowRef& w) override {
     Win_RulesPopup_OpenState(1, 1);
-    w.Add({.x = 170, .y = 315, .id = 2, .shape = Shape_LookupName("Shape\\Menu\\Btn11_1.SHP"), .frames = 2,
+    ElementView(w.object()).pressed() = 0;
+    w.Add({.x = 170, .y = 315, .id = kRulesClose, .shape = Shape_LookupName("Shape\\Menu\\Btn11_1.SHP"), .frames = 2,
            .soundId = 4, .textId = 20001});
-    w.Add({.x = 425, .y = 72, .kind = ControlKind::ScrollBar, .position = &position, .step = 1,
-           .length = std::max(0, Menu_CountTextLines(body.c_str()) - 13), .page = 13, .track = 207});
+    bar = w.Add({.x = 425, .y = 72, .kind = ControlKind::ScrollBar, .position = &position, .step = 1,
+                 .length = std::max(0, Menu_CountTextLines(body.c_str()) - kRulesPage), .page = kRulesPage,
+                 .track = 207});
   }
   void Draw(WindowRef& w) override {
     w.Text(IncText(title), 26, 23, 412, 46, 1, 9);
@@ -731,7 +795,7 @@ struct RulesPopup : TradeWindow {
     std::size_t at = 0;
     for (std::int32_t line = 0; line < lines && at <= body.size(); ++line) {
       const std::size_t end = std::min(body.find('#', at), body.size());
-      if (line >= position && line < position + 13) {
+      if (line >= position && line < position + kRulesPage) {
         if (!shown.empty()) shown += '#';
         shown += body.substr(at, end - at);
       }
@@ -739,8 +803,21 @@ struct RulesPopup : TradeWindow {
     }
     Menu_DrawText(w.object(), shown.c_str(), 36, 72, 384, 239, 2, 0x20000000u, 9, 2, kAlignLeft, kAlignTop, 16);
   }
+  // The wheel scrolls the body wherever the pointer is.
+  void OnFrame(WindowRef&) override {
+    if (bar != nullptr) Obj_ScrollByInput(bar, 1);
+  }
+  // Esc stands for the close button: the input goes off with pressed word 2.
+  bool OnKey(WindowRef& w) override {
+    if (Menu_TakeCloseKey()) {
+      ElementView(w.object()).pressed() = kRulesClose;
+      Obj_SetActive(w.object(), 0);
+    }
+    return true;
+  }
+  // Closing skips the slide-out: the popup goes at once.
   void OnPressed(WindowRef& w, std::int32_t id) override {
-    if (id == 2) w.Close();
+    if (id == kRulesClose) ElementView(w.object()).lifeState() = MenuWindow_Destroy;
   }
   void OnDestroy(WindowRef&) override { Win_RulesPopup_OpenState(-1, 1); }
 };
@@ -762,6 +839,19 @@ void* OpenPage(std::int32_t page, std::int32_t x, std::int32_t y) {
 }
 
 }  // namespace
+
+void Win_Incarnation_CollectionButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id) {
+  IncButtonEvent(button, event, id);
+}
+void Win_Incarnation_GroupButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id) {
+  IncButtonEvent(button, event, id);
+}
+void Win_Incarnation_RefineButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id) {
+  IncButtonEvent(button, event, id);
+}
+void Win_Incarnation_SwapButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id) {
+  IncButtonEvent(button, event, id);
+}
 
 void* Win_Incarnation_Open(void* point) {
   // Only a page switch hands a place; any other argument (the shortcut window's word) opens at
@@ -806,6 +896,12 @@ void* Win_RulesPopup_Open(void* owner, const char* text) {
 }
 
 void Win_RulesPopup_SetTitle(std::int32_t textId) { g_rulesTitle = textId; }
+
+std::int32_t Win_Incarnation_RightClickFlag() {
+  const SceneObject* w = static_cast<const SceneObject*>(Menu_Get(MenuId_IncarnationCards));
+  const auto* page = w != nullptr ? dynamic_cast<const IncarnationPage*>(Menu_GetWindowBody(w)) : nullptr;
+  return page == nullptr ? -1 : page->rightClick ? 1 : 0;
+}
 
 std::int32_t Win_RulesPopup_OpenState(std::int32_t value, std::int32_t set) {
   std::int32_t& open = Win_Incarnation_State().rulesOpen;

@@ -71,6 +71,14 @@ TEST_F(NamesTest, LookupIgnoresLetterCaseButNotSeparators) {
   EXPECT_TRUE(g_nameErrors.empty());
 }
 
+TEST_F(NamesTest, AskingWhetherANameIsThereNotesNothingMissing) {
+  Res_ClearMissing();
+  EXPECT_TRUE(Shape_HasName("shape\\mag\\dizzy01.shp"));
+  EXPECT_FALSE(Shape_HasName("Shape\\Mag\\absent.SHP"));
+  EXPECT_FALSE(Shape_HasName(nullptr));
+  EXPECT_TRUE(Res_GetMissing().empty());
+}
+
 TEST_F(NamesTest, UnknownNamesGoToTheFallback) {
   int32_t null = IdOf("00SHAPE\\0000NULL.SHP");
   Shape_SetUnknownNameId(null);

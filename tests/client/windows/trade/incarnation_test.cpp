@@ -5,18 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "client/menu/interaction_menu.h"
 #include "client/menu/menu_registry.h"
+#include "client/menu/window_driver.h"
+#include "client/menu/window_elements.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/card_table.h"
+#include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/own_state_words.h"
 #include "client/tables/table_read.h"
 #include "client/windows/trade/incarnation_cards.h"
+#include "client/windows/trade/trade_kit.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_view_standin.h"
 #include "engine/platform/errors.h"
@@ -38,7 +45,9 @@ const std::vector<std::pair<int, std::string>> kIncTexts = {
     {24511, "Resist %s"}, {5050024, "Skill %s"}, {5005298, "Up"}, {5005299, "Down"}, {7001, "Slash"},
     {7100, "Tiger"},  {7101, "Dragon"},   {7102, "Phoenix"}, {7106, "Kirin"},    {5005432, "end"},
     {5005438, "drew %s"}, {5005439, "drew %s, got %s"}, {5005437, "%s becomes %s"}, {5005433, "short"},
-    {8606, "SoulStone"}, {24025, "Def"}};
+    {8606, "SoulStone"}, {24025, "Def"}, {24035, "Ice"}, {24036, "Bolt"}, {24037, "Rock"}, {24038, "Wind"},
+    {24039, "Holy"}, {24040, "Dark"}, {24041, "Poison"}, {24043, "Res"}, {24049, "Stun"}, {24054, "Sleep"},
+    {5000484, "All"}, {5000483, "Atk"}, {5000362, "Res"}, {20001, "Close"}, {5005373, "Refine rules"}};
 
 void IncPut(std::int32_t slot, std::int32_t code, std::int32_t count) { tradetest::PutBagItem(slot, code, count); }
 
@@ -90,6 +99,7 @@ class IncarnationData : public ::testing::Test {
     Win_Chat_Reset();
   }
   void TearDown() override {
+    Tbl_ClearCharacterTable();
     Msg_SetRequestSendHook(nullptr);
     Net_SetWrongLengthSink(nullptr);
     qvtest::StopHudPool();
@@ -139,6 +149,19 @@ TEST_F(IncarnationData, BonusLinesOfEveryFormAndTheComparison) {
       {"kind 48 formats its attack type", "x", 48, 9, 0, "x#Resist Fire9%"},
       {"kind 101 names the skill and the level", "x", 101, 300 << 5 | 2, 0, "x#Skill Slash+2"},
       {"kind 304 is kind 48", "", 304, 9, 0, "Resist Fire9%"},
+      {"kind 49 formats ice", "", 49, 3, 0, "Resist Ice3%"},
+      {"kind 50 formats bolt", "", 50, 3, 0, "Resist Bolt3%"},
+      {"kind 51 formats rock", "", 51, 3, 0, "Resist Rock3%"},
+      {"kind 52 formats wind", "", 52, 3, 0, "Resist Wind3%"},
+      {"kind 53 formats holy", "", 53, 3, 0, "Resist Holy3%"},
+      {"kind 54 formats dark", "", 54, 3, 0, "Resist Dark3%"},
+      {"kind 55 formats poison", "", 55, 3, 0, "Resist Poison3%"},
+      {"kind 55 negative", "", 55, -3, 0, "Resist Poison@2(Down3%)"},
+      {"kind 16 joins two labels", "", 16, 4, 0, "AllAtk +4%"},
+      {"kind 25 joins two labels", "", 25, -4, 0, "AllRes @2(Down4%)"},
+      {"kind 40 is resistance then its kind", "", 40, 6, 0, "ResStun +6%"},
+      {"kind 45 is the last of them", "", 45, 6, 0, "ResSleep +6%"},
+      {"kind 101 at level 0", "", 101, 300 << 5, 0, "Skill Slash+0"},
       {"unlabelled kind shows nothing", "", 30, 9, 0, ""},
       {"gain over the incarnation", "", 8, 12, 1, "FireAtk +12%@3(Up2)"},
       {"loss against the incarnation", "", 8, 7, 1, "FireAtk +7%@2(Down3)"},
@@ -153,6 +176,147 @@ TEST_F(IncarnationData, BonusLinesOfEveryFormAndTheComparison) {
     Win_Incarnation_AppendBonusLine(text, c.kind, c.value, c.compare);
     EXPECT_EQ(text, c.expected) << c.name;
   }
+}
+
+// The rider of the preview: the character's weapon (shape 3001, kind 2: pose 3), horse (3002) and
+// shield (item without a shape number of its own).
+struct IncPreviewCase {
+  const char* name;
+  std::uint16_t wid;                     // the character's body number, 0: the npc id
+  std::uint16_t weapon, horse, shield;   // the character's items
+  std::uint16_t showWeapon, showHorse, showShield;
+  std::set<std::string> known;           // shape files that exist
+  std::vector<std::string> expected;
+};
+
+std::set<std::string>* g_incKnown = nullptr;
+bool IncKnown(const char* name) { return g_incKnown->count(name) != 0; }
+
+TEST_F(IncarnationData, PreviewFiguresStandOrRideWithTheirWeaponsPose) {
+  const std::string stand = "Shape\\NPCBody\\1100\\w01\\w0001.shp";
+  const std::string layer1 = "Shape\\NPCBody\\1100\\w01\\w001.shp", layer3 = "Shape\\NPCBody\\1100\\w01\\w0010001.shp";
+  for (const auto& [code, wid, wait] : {std::tuple{15620, 3001, 2}, std::tuple{15621, 3002, 0}, std::tuple{15623, 3004, 0},
+                                        std::tuple{15624, 3005, 1}, std::tuple{15625, 3006, 3}, std::tuple{15626, 3007, 9}}) {
+    ItemRecord item;
+    item.code = static_cast<std::uint16_t>(code);
+    item.wid = static_cast<std::uint16_t>(wid);
+    item.waitType = static_cast<std::uint8_t>(wait);
+    Tbl_PutItemRecord(item);
+  }
+  ItemRecord plainShield;
+  plainShield.code = 15622;
+  Tbl_PutItemRecord(plainShield);
+  const IncPreviewCase cases[] = {
+      {"standing body", 0, 0, 0, 0, 0, 0, 0, {stand}, {stand}},
+      {"extra layers that exist come first", 0, 0, 0, 0, 0, 0, 0, {layer1, layer3, stand}, {layer1, layer3, stand}},
+      {"no standing body: only the layers", 0, 15620, 15621, 15622, 1, 1, 1, {layer1}, {layer1}},
+      {"body number from the record", 2500, 0, 0, 0, 0, 0, 0, {"Shape\\NPCBody\\2500\\w01\\w0001.shp"},
+       {"Shape\\NPCBody\\2500\\w01\\w0001.shp"}},
+      {"rider with spear and shield", 0, 15620, 15621, 15622, 1, 1, 1, {stand},
+       {"Shape\\GenShield\\15622\\w01\\w0001.shp", "Shape\\Horse\\3002\\w01\\w0001.shp",
+        "Shape\\NPCBody\\1100\\w03\\w0009.shp", "Shape\\GenWeapon\\3001\\w03\\w0009.shp"}},
+      {"weapon kind 0 rides in pose 2", 0, 15623, 15621, 0, 1, 1, 0, {stand},
+       {"Shape\\Horse\\3002\\w01\\w0001.shp", "Shape\\NPCBody\\1100\\w02\\w0005.shp",
+        "Shape\\GenWeapon\\3004\\w02\\w0005.shp"}},
+      {"weapon kind 1 rides in pose 1", 0, 15624, 15621, 0, 1, 1, 0, {stand},
+       {"Shape\\Horse\\3002\\w01\\w0001.shp", "Shape\\NPCBody\\1100\\w01\\w0001.shp",
+        "Shape\\GenWeapon\\3005\\w01\\w0001.shp"}},
+      {"weapon kind 3 rides in pose 4", 0, 15625, 15621, 0, 1, 1, 0, {stand},
+       {"Shape\\Horse\\3002\\w01\\w0001.shp", "Shape\\NPCBody\\1100\\w04\\w0013.shp",
+        "Shape\\GenWeapon\\3006\\w04\\w0013.shp"}},
+      {"an unknown weapon kind rides in pose 1", 0, 15626, 15621, 0, 1, 1, 0, {stand},
+       {"Shape\\Horse\\3002\\w01\\w0001.shp", "Shape\\NPCBody\\1100\\w01\\w0001.shp",
+        "Shape\\GenWeapon\\3007\\w01\\w0001.shp"}},
+      {"a rider whose card hides the weapon and shield", 0, 15620, 15621, 15622, 0, 1, 0, {stand},
+       {"Shape\\Horse\\3002\\w01\\w0001.shp", "Shape\\NPCBody\\1100\\w01\\w0001.shp"}},
+      {"a card that hides the horse stands", 0, 15620, 15621, 15622, 1, 0, 1, {stand}, {stand}},
+      {"a shown horse the character lacks: standing", 0, 15620, 0, 15622, 1, 1, 1, {stand}, {stand}},
+  };
+  for (const IncPreviewCase& c : cases) {
+    CharacterRecord who;
+    who.code = 1100;
+    who.wid = c.wid;
+    who.equip[kEquipWeapon] = c.weapon;
+    who.equip[kEquipHorse] = c.horse;
+    who.equip[kEquipShield] = c.shield;
+    ASSERT_TRUE(Tbl_PutCharacterRecord(who));
+    CardCollectionRecord card = IncCard(1, 1100, 7100, 1, {});
+    card.equipWeapon = c.showWeapon;
+    card.equipHorse = c.showHorse;
+    card.equipShield = c.showShield;
+    std::set<std::string> known = c.known;
+    g_incKnown = &known;
+    EXPECT_EQ(Win_Incarnation_PreviewParts(&card, &IncKnown), c.expected) << c.name;
+  }
+  g_incKnown = nullptr;
+  EXPECT_TRUE(Win_Incarnation_PreviewParts(nullptr, &IncKnown).empty());
+  Tbl_ClearCharacterTable();
+}
+
+// The page window of menu 109 and one of its buttons (null when absent).
+SceneObject* IncOpenPage(std::int32_t page) {
+  Win_Incarnation_State().page = page;
+  return static_cast<SceneObject*>(Menu_Open(MenuId_IncarnationCards, nullptr));
+}
+SceneObject* IncButton(SceneObject* window, std::int32_t id) { return WindowRef(window, nullptr).Find(id); }
+
+TEST_F(IncarnationData, ASecondButtonClickSetsTheRightClickFlagThatTheListButtonsClear) {
+  Win_Incarnation_RegisterWindows();
+  EXPECT_EQ(Win_Incarnation_RightClickFlag(), -1);
+  SceneObject* window = IncOpenPage(1);
+  ASSERT_NE(window, nullptr);
+  SceneObject* filter = IncButton(window, 16);
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(Win_Incarnation_RightClickFlag(), 0);
+  Win_Incarnation_GroupButtonEvent(filter, ElementEvent_RightClick, 16);
+  EXPECT_EQ(Win_Incarnation_RightClickFlag(), 1);
+  EXPECT_EQ(ElementView(window).pressed(), 16);
+  MenuWindowBody* body = Menu_GetWindowBody(window);
+  ASSERT_NE(body, nullptr);
+  WindowRef ref(window, body);
+  body->OnPressed(ref, 16);
+  EXPECT_EQ(Win_Incarnation_RightClickFlag(), 0);
+  // A first-button click opens the filter list at once and leaves the pressed word alone.
+  ElementView(window).pressed() = 0;
+  Win_Incarnation_GroupButtonEvent(filter, ElementEvent_Click, 16);
+  EXPECT_EQ(ElementView(window).pressed(), 0);
+  ASSERT_NE(Menu_GetInteractionMenu(), nullptr);
+  EXPECT_EQ(Menu_GetInteractionMenu()->OptionCount(), 3);
+  // A right-clicked tab still switches the page (its id is the pressed word).
+  SceneObject* tab = IncButton(window, 33);
+  ASSERT_NE(tab, nullptr);
+  Win_Incarnation_CollectionButtonEvent(tab, ElementEvent_RightClick, 33);
+  EXPECT_EQ(ElementView(window).pressed(), 33);
+}
+
+TEST_F(IncarnationData, TheRulesButtonOpensOnePopupThatGoesAtOnceAndMayOpenAgain) {
+  Win_Incarnation_RegisterWindows();
+  SceneObject* window = IncOpenPage(2);
+  ASSERT_NE(window, nullptr);
+  MenuWindowBody* body = Menu_GetWindowBody(window);
+  ASSERT_NE(body, nullptr);
+  WindowRef ref(window, body);
+  Win_Incarnation_RefineButtonEvent(IncButton(window, 21), ElementEvent_RightClick, 21);
+  ASSERT_EQ(Win_Incarnation_RightClickFlag(), 1);
+  body->OnPressed(ref, 21);
+  EXPECT_EQ(Win_RulesPopup_OpenState(0, 0), 1);
+  EXPECT_EQ(Win_Incarnation_RightClickFlag(), 0);
+  EXPECT_EQ(Win_RulesPopup_Open(nullptr, "x"), nullptr);
+  int owner = 0;
+  EXPECT_EQ(Win_RulesPopup_Open(&owner, nullptr), nullptr);
+  // The popup's close button (pressed word 2) skips the slide-out: the next frame destroys it.
+  Win_RulesPopup_OpenState(-1, 1);
+  Win_RulesPopup_SetTitle(5005373);
+  auto* popup = static_cast<SceneObject*>(Win_RulesPopup_Open(&owner, "a#b"));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(Win_RulesPopup_OpenState(0, 0), 1);
+  MenuWindowBody* rules = Menu_GetWindowBody(popup);
+  ASSERT_NE(rules, nullptr);
+  WindowRef popupRef(popup, rules);
+  rules->OnPressed(popupRef, 2);
+  EXPECT_EQ(ElementView(popup).lifeState(), MenuWindow_Destroy);
+  Trade_WindowProc(popup, 0);
+  EXPECT_EQ(Win_RulesPopup_OpenState(0, 0), -1);
 }
 
 TEST_F(IncarnationData, ComparingACardWithItselfMarksEveryLineAGainExceptSkills) {
