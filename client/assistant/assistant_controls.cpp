@@ -27,13 +27,13 @@ std::uint8_t* SettingsBytes() { return reinterpret_cast<std::uint8_t*>(&Assist_S
 
 // Every field access goes through these, bounded to the record: the packed fields are unaligned.
 std::uint32_t LoadField(std::size_t offset, std::size_t width) {
-  if (offset + width > kAssistSettingsBytes) return 0;
+  if (offset > kAssistSettingsBytes || width > kAssistSettingsBytes - offset) return 0;
   std::uint32_t v = 0;
   std::memcpy(&v, SettingsBytes() + offset, width);
   return v;
 }
 void StoreField(std::size_t offset, std::size_t width, std::uint32_t v) {
-  if (offset + width > kAssistSettingsBytes) return;
+  if (offset > kAssistSettingsBytes || width > kAssistSettingsBytes - offset) return;
   std::memcpy(SettingsBytes() + offset, &v, width);
 }
 

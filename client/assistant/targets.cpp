@@ -370,10 +370,11 @@ std::int32_t Assist_ListNearbyMonsterNames(char* buffer, std::int32_t count, std
   std::int32_t n = 0;
   TargetsWalkTable([&](ObjectHandle h, SceneObject* o, const WorldCharacter* r) {
     if (!AwIsNpcId(r->id) || (o->stateFlags & kAwObjHidden)) return false;
-    if (std::find(seen.begin(), seen.end(), r->bodyCode) != seen.end()) return false;
-    seen.push_back(r->bodyCode);
+    const std::int32_t body = r->bodyCode;  // a packed field: compared by value
+    if (std::find(seen.begin(), seen.end(), body) != seen.end()) return false;
+    seen.push_back(body);
     if (Assist_EvalTargetWithSkill(h, 0) == 0) return false;
-    Tbl_GetCharacterName(r->bodyCode, buffer + static_cast<std::size_t>(n) * static_cast<std::size_t>(size), size);
+    Tbl_GetCharacterName(body, buffer + static_cast<std::size_t>(n) * static_cast<std::size_t>(size), size);
     return ++n >= count;
   });
   return n;
