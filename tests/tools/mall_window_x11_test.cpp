@@ -59,7 +59,7 @@ TEST(MallWindowX11, TheCatalogueShowsEveryGoodsPictureOfItsFirstPage) {
       "road mall\n"
       "waitroad recv 2042 secpass=ok\n"
       "waitstate scene.current 1\n"
-      "waitstate characters 2\n"
+      "waitroad send 4008\n"
       "frames 5\n"
       "keydown alt\nframes 1\nkey i\nframes 1\nkeyup alt\n"
       "waitroad send 4166\n"
