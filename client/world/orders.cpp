@@ -341,12 +341,11 @@ void RunAttackOrderState(SceneObject* o) {
       break;
   }
   if (OrdersStep(o) == 14 && OrdersState(o) == charstate::kAttackOrder) {
-    // The sign's click comes first: a stall keeper who also talks is visited, not talked to.
-    if (StateFlag(kStateStallClick)) {
+    if (World_IsTalkNpc(target)) {
+      SendNpcTalk(c.activeAttackTarget);
+    } else if (StateFlag(kStateStallClick)) {
       App_ClearStateFlags(kStateStallClick);
       Win_StallBuy_OpenFor(c.activeAttackTarget);
-    } else if (World_IsTalkNpc(target)) {
-      SendNpcTalk(c.activeAttackTarget);
     }
     World_ClearSelection();
     World_SetAttackOrder(0);
