@@ -4,7 +4,6 @@
 #include "client/world/character_overlays.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -42,6 +41,7 @@
 
 #include "client/world/hud_frames.h"
 #include "client/world/player_view_standin.h"
+#include "client/world/world_camera.h"
 
 // The portrait shape of an NPC's or soldier's face number (-1 none).
 std::int32_t Win_Face_GetNpcPortraitShape(std::int32_t code);
@@ -155,8 +155,15 @@ void StallProc(SceneObject* o, std::int32_t flags) {
     return;
   }
   o->plane = c->plane;
-  o->x = c->x + (selling ? -75 : 77);
-  o->y = c->y - HeadHeight(c) - 30;
+  // Over the character's head where the view shows it (the ground may be seen in perspective),
+  // so the pointer finds the sign where it is drawn.
+  std::int32_t head[2] = {0, 0};
+  if (Win_View_ProjectPoint(c->x, c->y, c->baseHeight + HeadHeight(c), head) <= 0) {
+    o->x = o->y = -10000;  // out of the view: neither drawn on the screen nor hit
+    return;
+  }
+  o->x = head[0] + (selling ? -75 : 77);
+  o->y = head[1] - 30;
   o->collideX1 = 0;
   o->collideY1 = 0;
   o->collideX2 = 21;

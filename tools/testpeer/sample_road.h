@@ -143,6 +143,10 @@ std::string SampleRoadCardText();
 // The first character's draw tickets (15607 and 15608) and the draw house (draw_house.h):
 // ui_probe's `road draw` adds them.
 std::string SampleRoadDrawText();
+// A storage box fuller than the mall shows: after the road's own answer to the storage request
+// (3221), a 4166 of fifteen goods (potions 1..15, from the passer-by): ui_probe's `road mallfull`
+// adds it to the mall's road.
+std::string SampleRoadMallFullStorageText();
 // The directives added for the soul cards and the equipment book (soul_house.h): the first
 // character's bag holds 34 blue soul cards, two stacks of six crystals and a charm
 // (tools/common/sample_soul.h), the book's state record arrives with the first frame in the world,

@@ -159,6 +159,7 @@ class ShopHouse {
   };
   std::vector<MallGood> mallStorage_ = {{0x5001, 1010, 3, "路人"}, {0x5002, 1020, 10, ""}};
   Bytes MallStorageMessage() const;
+  friend std::string SampleRoadMallFullStorageText();  // a fuller box in the same layout
 };
 
 // The 4071 payload the house sends (tests).

@@ -43,6 +43,14 @@ Bytes ShopHouse::MallStorageMessage() const {
   return b;
 }
 
+std::string SampleRoadMallFullStorageText() {
+  ShopHouse house;
+  house.mallStorage_.clear();
+  for (uint16_t i = 0; i < 15; ++i)
+    house.mallStorage_.push_back({0x5100u + i, 1010, static_cast<uint16_t>(i + 1), "路人"});
+  return "after 3221 send 4166 hex:" + RoadHex(house.MallStorageMessage()) + "\n";
+}
+
 bool ShopHouse::OnMallRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out) {
   switch (code) {
     case kMallOpen: {

@@ -73,6 +73,7 @@
 #include "client/world/game_state_access.h"
 #include "client/tables/own_state_words.h"
 #include "client/windows/trade/mall_draw.h"
+#include "client/windows/trade/mall_state.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
@@ -423,6 +424,13 @@ const StateField kStateFields[] = {
     // The mall card draw's animation phase (0 none, 1 flash, 2 card backs, 3 reveal) and its cards.
     {"mall.drawphase", [](const GameState&) -> std::int64_t { return Win_MallDraw_Phase(); }},
     {"mall.drawcards", [](const GameState&) -> std::int64_t { return Win_MallDraw_Result().count; }},
+    // The item mall's storage cells holding goods (0..10).
+    {"mall.storage",
+     [](const GameState&) -> std::int64_t {
+       std::int64_t n = 0;
+       for (std::int32_t i = 0; i < kMallStorageSlots; ++i) n += Win_Mall_StorageEntry(i)->item != 0 ? 1 : 0;
+       return n;
+     }},
     // The start screen's picture shown now: -1 the agreement, 3 or 1 a logo, 0 none.
     {"start.picture", [](const GameState&) -> std::int64_t { return World_GetStartScreenPicture(); }},
     {"create.step", [](const GameState&) -> std::int64_t { return CharCreate_GetStep(); }},
@@ -1369,7 +1377,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // cards": flag 1 and the first character's incarnation cards kept (sample_road.h).
     if (a.size() > 1 ||
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
-                           a[0] != "city" && a[0] != "mall" && a[0] != "org" &&
+                           a[0] != "city" && a[0] != "mall" && a[0] != "mallfull" && a[0] != "org" &&
                            a[0] != "cards" && a[0] != "players" && a[0] != "draw" && a[0] != "assist" &&
                            a[0] != "soul" && a[0] != "wawa" && a[0] != "services"))
       return Bad(c, error);
@@ -1380,6 +1388,9 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() == 1 && a[0] == "city") extra = testpeer::SampleRoadCityDirectives();
     // "road mall": flag 1 (the item mall) and 1000 mall points.
     if (a.size() == 1 && a[0] == "mall") extra = "server-flags 1\naccount-value 1000\n";
+    // "road mallfull": the mall's road whose storage answer is followed by fifteen goods.
+    if (a.size() == 1 && a[0] == "mallfull")
+      extra = "server-flags 1\naccount-value 1000\n" + testpeer::SampleRoadMallFullStorageText();
     if (a.size() == 1 && a[0] == "org") extra = testpeer::SampleRoadOrgDirectives();
     if (a.size() == 1 && a[0] == "cards") extra = "server-flags 1\n" + testpeer::SampleRoadCardText();
     // "road players": the job-board keeper in view and the 12 active missions (player_house.h).
