@@ -30,7 +30,9 @@
 #include "client/world/text_helpers.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
+#include "client/windows/trade/npc_services.h"
 #include "client/windows/trade/npc_shop.h"
+#include "client/windows/trade/shop_side.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"
@@ -38,14 +40,6 @@
 #include "engine/resource/shape_names.h"
 #include "engine/sound/sound.h"
 
-void Win_NpcService25_OpenFor(std::int32_t shopCode);
-void Win_NpcService26_OpenFor(std::int32_t shopCode);
-void Win_NpcService27_OpenFor(std::int32_t shopCode);
-void Win_NpcService28_OpenFor(std::int32_t shopCode);
-void Win_NpcService29_OpenFor(std::int32_t shopCode);
-void Win_NpcServiceHub_OpenFor(std::int32_t shopCode);
-void Win_NpcService38_OpenFor(std::int32_t shopCode);
-void Win_PickList_OpenFor(std::int32_t shopCode);
 void Win_Synthesis_OpenFor(std::int32_t shopCode);
 void Win_CityPurchase_OpenFor(std::int32_t shopCode);
 

@@ -2470,7 +2470,7 @@ const std::map<std::string, Painter>& Painters() {
     // The NPC services' goods, soldier cards, orbs and materials: a disc of its own colour each.
     for (const auto& [code, colour] : std::initializer_list<std::pair<int, std::uint16_t>>{
              {2200, Rgb(200, 60, 60)}, {2201, Rgb(60, 90, 200)}, {2202, Rgb(90, 160, 90)},
-             {2203, Rgb(200, 170, 60)}, {2204, Rgb(60, 200, 200)}, {48721, Rgb(230, 60, 40)},
+             {2203, Rgb(200, 170, 60)}, {2204, Rgb(60, 200, 200)}, {2205, Rgb(140, 90, 50)}, {48721, Rgb(230, 60, 40)},
              {48722, Rgb(40, 170, 120)}, {48723, Rgb(230, 230, 230)}, {48724, Rgb(50, 50, 60)},
              {48725, Rgb(150, 150, 170)}, {5890, Rgb(170, 90, 210)}}) {
       char name[32];

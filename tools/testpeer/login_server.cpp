@@ -365,6 +365,7 @@ void LoginServer::Accept(int listenSocket) {
   if (s_.services.serviceNpc != 0 || s_.services.ferryNpc != 0) {
     ServiceHouse services = s_.services;
     services.player = s_.characters.empty() ? 0 : s_.characters[0].id;
+    services.playerName = s_.characters.empty() ? std::string() : s_.characters[0].name;
     std::vector<BagPatch> bag;
     for (const BagPatch& p : s_.world.bag)
       if (p.id == services.player) bag.push_back(p);

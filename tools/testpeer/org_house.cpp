@@ -10,7 +10,7 @@ namespace testpeer {
 
 namespace {
 
-constexpr uint16_t kOrgTalk = 3090, kOrgChoice = 3181, kWarOfferA = 3228, kWarLeaveA = 3229, kWarRefuse = 3230,
+constexpr uint16_t kOrgTalk = 3090, kOrgBoard = 3180, kOrgChoice = 3181, kWarOfferA = 3228, kWarLeaveA = 3229, kWarRefuse = 3230,
                    kWarAccept = 3231, kWarSelect = 3232, kWarOfferB = 3233, kWarLeaveB = 3234, kWarBack = 3235;
 constexpr uint16_t kOrgEntrance = 4153, kWarEntrance = 4167, kOrgCounts = 4155, kOrgRefresh = 4156,
                    kWarList = 4168, kWarInfo = 4169, kWarRecords = 4170, kWarState = 4171, kWarTable = 4172;
@@ -112,6 +112,10 @@ std::vector<OrgPush> OrgHouse::OnRequest(uint16_t code, const Bytes& r) {
       out.push_back({kWarTable, Results()});
       out.push_back({kWarEntrance, e});
     }
+    return out;
+  }
+  if (code == kOrgBoard && r.size() == 4) {  // the organisation bar's and the role board's request
+    out.push_back({kOrgCounts, RoleCounts()});
     return out;
   }
   if (code == kOrgChoice && r.size() == 4) {

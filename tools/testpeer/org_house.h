@@ -5,6 +5,8 @@
 //     role counts of stage 1 (4155: one city entry, roles taken 49, 50, 12 and 3);
 //   - a role choice (3181, 4 bytes {city, row}) counts one more taker of that row and is answered
 //     with 4155 and 4156;
+//   - the organisation bar's request for the player's organisation data (3180, 4 bytes) is
+//     answered with the role counts as they stand (4155);
 //   - talking with WARNPC opens its entrance of kind 10 (4167 {13, 79}) with the schedule (4168:
 //     the current war of "Wolves" against "Bears", slot 0 free, slot 1 of "Hawks" against
 //     "Tigers" whose side B is backed by 999,000 from 99 backers, slot 2 without a war) and the

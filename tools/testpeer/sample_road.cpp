@@ -330,11 +330,18 @@ std::string SampleRoadServiceDirectives() {
   }
   const std::string id = std::to_string(kRoadCharacterIds[0]);
   s += "record " + id + " money " + std::to_string(kRoadServiceMoney) + "\n";
+  // Level and merit enough to found an army, and no army yet (the sample army leads no one).
+  s += "record " + id + " level 30\n" + "record " + id + " merit 10000\n";
+  s += "army-house 0 " + std::to_string(kRoadCharacterIds[1]) + "\n";
   // Two soldier cards and a charm card (the list services), four refining stones and four soul
-  // crystals (levelling and the exchange).
-  static const int kServiceBag[][3] = {{30, 2202, 1}, {31, 2202, 1}, {32, 2203, 1}, {33, 48725, 4}, {34, 5890, 4}};
-  for (const auto& b : kServiceBag)
-    s += "bag " + id + " " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]) + "\n";
+  // crystals (levelling and the exchange); the first soldier card and a war-horse card are level-5
+  // cards in use (levelling, renaming and the conversion).
+  static const int kServiceBag[][5] = {{30, 2202, 1, 5, 1}, {31, 2202, 1, 0, 0}, {32, 2203, 1, 0, 0},
+                                       {33, 48725, 4, 0, 0}, {34, 5890, 4, 0, 0}, {35, 2205, 1, 5, 1}};
+  for (const auto& b : kServiceBag) {
+    s += "bag " + id + " " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]);
+    s += b[3] != 0 ? " " + std::to_string(b[3]) + " " + std::to_string(b[4]) + "\n" : "\n";
+  }
   s += "server-mode 1\n";
   s += "service-house " + std::to_string(kRoadServiceNpcId) + " " + std::to_string(kRoadFerryNpcId) + " " +
        std::to_string(kRoadServiceMoney) + "\n";

@@ -200,8 +200,9 @@ std::string SampleRoadPlayerDirectives();
 // The NPC services (shop_house.h `service-house`): the service NPC (shop 61, kind-3 entrance) and
 // the ferryman (shop 62, kind 6 type 11 with his seven destinations), below and right of the
 // start; `SampleRoadServiceDirectives` brings them into view, gives the first character the
-// money and the bag the services work on (soldier cards, a charm card, refining stones and soul
-// crystals) and server mode 1 (the hub's entry), and has the shop house answer them.
+// money, level and merit to found an army, the bag the services work on (soldier cards, a charm
+// card, refining stones, soul crystals and a war-horse card in use) and server mode 1 (the hub's
+// entry), and has the shop house answer them.
 inline constexpr std::uint32_t kRoadServiceNpcId = 100002650, kRoadFerryNpcId = 100002651;
 inline constexpr std::int32_t kRoadServiceNpcX = 6 * 64 + 32, kRoadServiceNpcY = 9 * 64 + 32;
 inline constexpr std::int32_t kRoadFerryNpcX = 10 * 64 + 32, kRoadFerryNpcY = 9 * 64 + 32;

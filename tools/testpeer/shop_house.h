@@ -52,7 +52,8 @@
 namespace testpeer {
 
 // The NPC services of the road's services mode (directive `service-house`, shop_house_services.cpp):
-// talking with the service NPC opens its entrance of kind 3 (4050 {3, serviceShop}), talking with
+// talking with the service NPC opens its entrance of kind 3 (4050 {3, serviceShop}) and sends its
+// goods list (4028 kind 3: the goods at rate 10, the bag's cards at sell rate 50), talking with
 // the ferryman his entrance of kind 6 (4073 {11, ferryShop}). On the house's copy of the bag and
 // purse: goods under a name (3097) bought for their price, paying by level (3098) a coin a card,
 // renaming (3143) 100, levelling (3099: the card becomes the target for one refining stone, or a
@@ -61,10 +62,13 @@ namespace testpeer {
 // 48721 + row); each answered with the changed slots (4096), the money (4030) and the result
 // (4130 for goods, paying and converting, 4131 for renaming and the paid service, 4132 for
 // levelling and the exchange; {npc, 3}). The ferry (3158 {ferryShop, i}) takes destination i's
-// fare and puts the player there (4008, a leg that starts and ends at the destination).
-// Requests of other sizes, unknown ids and too little money get no answer.
+// fare and puts the player there (4008, a leg that starts and ends at the destination). Army
+// founding (3133 {player, force, job, name}) takes 100,000 and answers the new army's record
+// (4118: army 7101 of level 1 under the typed name, the founder its leader and one member), once.
+// Requests of other sizes, unknown ids, unnamed armies and too little money get no answer.
 struct ServiceHouse {
   uint32_t serviceNpc = 0, ferryNpc = 0, player = 0;
+  std::string playerName;
   uint32_t serviceShop = 61, ferryShop = 62;
   uint32_t money = 0;
   struct Good {
@@ -100,6 +104,7 @@ class ShopHouse {
     uint16_t code = 0, count = 0;
     uint32_t uid = 0;
     uint16_t soldierLevel = 0;  // a soldier sent back into the bag: its level (its item never stacks)
+    uint32_t busy = 0;          // the in-use word (a card whose soldier serves)
   };
   Slot bag[200], bank[208], store[100], equip[32];
   uint32_t purse = 1000, banked = 0;
@@ -130,6 +135,7 @@ class ShopHouse {
   // The NPC services (shop_house_services.cpp); false when the request is not theirs.
   bool OnServiceRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
   ServiceHouse services_;
+  bool founded_ = false;  // the player founded an army (one a run)
   // The passer-by's stall (shop_house_stall.cpp); false when the code is not the stall's.
   bool OnStallRequest(uint16_t code, const Bytes& request, std::vector<ShopPush>* out);
   struct StallGood {

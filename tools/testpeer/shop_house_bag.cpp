@@ -34,6 +34,7 @@ Bytes ShopHouse::BagRecord(const Slot& s) const {
   BagPut(b, 4, s.uid, 4);
   BagPut(b, 12, s.count, 2);
   if (s.soldierLevel != 0) BagPut(b, 29, s.soldierLevel, 2);  // the card form's level
+  if (s.busy != 0) BagPut(b, 31, s.busy, 4);
   return b;
 }
 

@@ -1,7 +1,9 @@
 // The service NPC's and the ferryman's answers of the sample road (see shop_house.h).
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/testpeer/shop_house.h"
@@ -12,19 +14,56 @@ namespace {
 
 enum : uint16_t {
   kSvcTalk = 3090, kSvcGoods = 3097, kSvcList = 3098, kSvcLevelUp = 3099, kSvcConvert = 3100, kSvcPaid = 3101,
-  kSvcExchange = 3102, kSvcRename = 3143, kSvcFerry = 3158,
+  kSvcExchange = 3102, kSvcFound = 3133, kSvcRename = 3143, kSvcFerry = 3158, kSvcArmyRecord = 4118,
   kSvcEntrance3 = 4050, kSvcEntrance6 = 4073, kSvcResultA = 4130, kSvcResultB = 4131, kSvcResultC = 4132,
-  kSvcWalk = 4008,
+  kSvcWalk = 4008, kSvcGoodsList = 4028,
 };
+// The goods list (4028): kind, count, 40 goods, the goods' rate and the cards' sell rate.
+constexpr size_t kSvcShopListBytes = 174;
+constexpr uint32_t kSvcGoodsRate = 10, kSvcCardRate = 50;
 // The service NPC's entrance (kind 3) and the ferryman's (kind 6, type 11) name these shops.
 constexpr uint32_t kSvcServiceType = 3, kSvcFerryType = 11;
 constexpr uint16_t kSvcMaterial = 48725, kSvcCrystal = 5890, kSvcFirstTarget = 48721;
-constexpr uint32_t kSvcPaidPrice = 500000, kSvcRenamePrice = 100;
+constexpr uint32_t kSvcPaidPrice = 500000, kSvcRenamePrice = 100, kSvcFoundingPrice = 100000;
+// The army a founding makes: its id and the places of the army record (4118: 4 unread bytes,
+// then the 1654-byte army block) the client reads.
+constexpr uint32_t kSvcNewArmy = 7101;
+constexpr size_t kSvcArmyRecordBytes = 1662, kSvcArmyAt = 4, kSvcArmySeat = 14, kSvcArmyMembers = 20,
+                 kSvcMemberId = 15, kSvcMemberLevel = 23, kSvcMemberJob = 25, kSvcMemberStatus = 26,
+                 kSvcMemberRank = 29, kSvcArmyLeader = 1571, kSvcArmyName = 1579, kSvcArmyLeaderName = 1594,
+                 kSvcArmyCount = 1624, kSvcArmyLevel = 1626;
 
 uint32_t SvcGet(const Bytes& b, size_t at, int bytes = 4) {
   uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(b[at + static_cast<size_t>(i)]) << (8 * i);
   return v;
+}
+void SvcPut(Bytes& b, size_t at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+// A name field of 15 bytes: at most 14 of the name, the rest zero.
+void SvcName(Bytes& b, size_t at, const std::string& name) {
+  std::copy_n(name.begin(), std::min<size_t>(name.size(), 14), b.begin() + static_cast<std::ptrdiff_t>(at));
+}
+// The founded army's record: army kSvcNewArmy of level 1 seated in stage 1, named as typed, its
+// one member the founder as leader.
+Bytes SvcFoundedArmy(uint32_t leader, const std::string& leaderName, uint8_t job, const std::string& name) {
+  Bytes b(kSvcArmyRecordBytes, 0);
+  const size_t a = kSvcArmyAt, m = kSvcArmyAt + kSvcArmyMembers;
+  SvcPut(b, a, kSvcNewArmy, 4);
+  SvcPut(b, a + kSvcArmySeat, 1, 2);
+  SvcName(b, m, leaderName);
+  SvcPut(b, m + kSvcMemberId, leader, 4);
+  SvcPut(b, m + kSvcMemberLevel, 1, 2);
+  b[m + kSvcMemberJob] = job;
+  SvcPut(b, m + kSvcMemberStatus, 1, 2);
+  b[m + kSvcMemberRank] = 5;
+  SvcPut(b, a + kSvcArmyLeader, leader, 4);
+  SvcName(b, a + kSvcArmyName, name);
+  SvcName(b, a + kSvcArmyLeaderName, leaderName);
+  SvcPut(b, a + kSvcArmyCount, 1, 2);
+  SvcPut(b, a + kSvcArmyLevel, 1, 2);
+  return b;
 }
 Bytes SvcWords(std::initializer_list<uint32_t> words) {
   Bytes b;
@@ -41,7 +80,9 @@ void ShopHouse::OpenServices(const ServiceHouse& services, const std::vector<Bag
   purse = services_.money;
   // The first character's bag as the world entry sends it (slot s with the id 0x1000 + s).
   for (const BagPatch& p : bagOfFirst)
-    if (p.slot < 200) bag[p.slot] = Slot{static_cast<uint16_t>(p.item), static_cast<uint16_t>(p.count), 0x1000u + p.slot};
+    if (p.slot < 200)
+      bag[p.slot] = Slot{static_cast<uint16_t>(p.item), static_cast<uint16_t>(p.count), 0x1000u + p.slot,
+                         static_cast<uint16_t>(p.level), p.busy};
 }
 
 bool ShopHouse::OnServiceRequest(uint16_t code, const Bytes& r, std::vector<ShopPush>* out) {
@@ -56,7 +97,16 @@ bool ShopHouse::OnServiceRequest(uint16_t code, const Bytes& r, std::vector<Shop
     case kSvcTalk:
       if (r.size() != 4) return false;
       if (npc == services_.serviceNpc) {
+        // The entrance, then its goods list (kind 3: the goods, their rate, and the sell rate the
+        // bag's cards are listed at; an entrance starts its shop's lists afresh).
         out->push_back({kSvcEntrance3, SvcWords({kSvcServiceType, services_.serviceShop}), 0});
+        Bytes goods(kSvcShopListBytes, 0);
+        SvcPut(goods, 0, kSvcServiceType, 4);
+        SvcPut(goods, 4, static_cast<uint32_t>(services_.goods.size()), 2);
+        for (size_t i = 0; i < services_.goods.size() && i < 40; ++i) SvcPut(goods, 6 + 4 * i, services_.goods[i].code, 4);
+        SvcPut(goods, 166, kSvcGoodsRate, 4);
+        SvcPut(goods, 170, kSvcCardRate, 4);
+        out->push_back({kSvcGoodsList, goods, 0});
         return true;
       }
       if (npc == services_.ferryNpc) {
@@ -138,6 +188,18 @@ bool ShopHouse::OnServiceRequest(uint16_t code, const Bytes& r, std::vector<Shop
       AddToBag(static_cast<uint16_t>(kSvcFirstTarget + row), 1, &changed);
       pushChanged();
       out->push_back({kSvcResultC, done, 0});
+      return true;
+    }
+    case kSvcFound: {  // {character, force, job, name[15]}: the fee, then the army with its founder
+      if (r.size() != 21 || npc != services_.player || founded_ || purse < kSvcFoundingPrice) return true;
+      size_t length = 0;
+      while (length < 15 && r[6 + length] != 0) ++length;
+      if (length == 0 || length == 15) return true;  // no name, or one without its end
+      founded_ = true;
+      purse -= kSvcFoundingPrice;
+      PushMoney(out);
+      const std::string name(r.begin() + 6, r.begin() + 6 + static_cast<std::ptrdiff_t>(length));
+      out->push_back({kSvcArmyRecord, SvcFoundedArmy(services_.player, services_.playerName, r[5], name), 0});
       return true;
     }
     case kSvcFerry: {  // {shop, destination}: the fare, then the player stands at the destination

@@ -54,14 +54,15 @@ bool ParseWorldEntryDirective(const std::vector<std::string>& w, WorldEntryScena
     return true;
   }
   if (w[0] == "bag") {
-    long long slot = 0, item = 0, count = 0;
-    if (w.size() != 5 || !ParseNumber(w[1], &id) || !ParseNumber(w[2], &slot) || !ParseNumber(w[3], &item) ||
-        !ParseNumber(w[4], &count) || slot < 0 || slot >= 200) {
-      *error = "bag takes ID SLOT (0..199) ITEM COUNT";
+    long long slot = 0, item = 0, count = 0, level = 0, busy = 0;
+    if ((w.size() != 5 && w.size() != 7) || !ParseNumber(w[1], &id) || !ParseNumber(w[2], &slot) ||
+        !ParseNumber(w[3], &item) || !ParseNumber(w[4], &count) || slot < 0 || slot >= 200 ||
+        (w.size() == 7 && (!ParseNumber(w[5], &level) || !ParseNumber(w[6], &busy)))) {
+      *error = "bag takes ID SLOT (0..199) ITEM COUNT [LEVEL INUSE]";
       return true;
     }
     out->bag.push_back({static_cast<uint32_t>(id), static_cast<uint32_t>(slot), static_cast<uint32_t>(item),
-                        static_cast<uint32_t>(count)});
+                        static_cast<uint32_t>(count), static_cast<uint32_t>(level), static_cast<uint32_t>(busy)});
     return true;
   }
   if (w[0] == "record") {
@@ -105,6 +106,11 @@ void ApplyBagPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8
     for (int i = 0; i < 4; ++i) e[4 + i] = static_cast<uint8_t>(number >> (8 * i));
     e[12] = static_cast<uint8_t>(b.count);
     e[13] = static_cast<uint8_t>(b.count >> 8);
+    if (b.level != 0) {
+      e[29] = static_cast<uint8_t>(b.level);
+      e[30] = static_cast<uint8_t>(b.level >> 8);
+    }
+    for (int i = 0; i < 4 && b.busy != 0; ++i) e[31 + i] = static_cast<uint8_t>(b.busy >> (8 * i));
   }
 }
 

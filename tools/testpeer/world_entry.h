@@ -18,6 +18,7 @@
 //   delete-result TYPE           answer type of 2017 (default 1: done)
 //   restore-result TYPE          answer type of 2122 (default 1: done)
 //   bag ID SLOT ITEM COUNT       the character's bag (2030) holds COUNT of ITEM in SLOT
+//   bag ID SLOT ITEM COUNT LEVEL INUSE   the same, a card of LEVEL whose in-use word is INUSE
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,7 @@ struct RecordPatch {
 // An item in a character's bag (the 2030 reply): slot 0..199, item code, count.
 struct BagPatch {
   uint32_t id = 0, slot = 0, item = 0, count = 0;
+  uint32_t level = 0, busy = 0;  // the card's level (byte 29) and in-use word (byte 31); 0: none
 };
 
 struct WorldEntryScenario {

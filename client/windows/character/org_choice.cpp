@@ -106,30 +106,15 @@ struct OrgChoiceWindow : TradeWindow {
            kAlignRight);
   }
 
-  // A role row: the card, its name, the taken count and the three requirements.
+  // A role row is the organisation bar's row routine over this window's record, selection and
+  // entry of the role counts.
+  OrgChoiceRowView RowView() { return OrgChoiceRowView{setCode, &selected, entry}; }
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t listId, std::int32_t) override {
-    const std::int32_t row = listId - kChoiceRows;
-    const SoulSetRecord* r = Record();
-    if (r == nullptr || row < 0 || row >= 4) return;
-    const SoulSetRole& role = r->roles[row];
-    if (row == selected) Menu_FillBox(cell->x + 3, cell->y + 1, cell->x + 286, cell->y + 34, cell->plane, Win_Util_PulseColour());
-    Menu_DrawShape(cell, ItemText_GetItemShape(kChoiceCard), 3, 1, 0, 0, 0, 100, 100);
-    const bool pressed = Menu_IsCellPressed(cell) != 0;
-    if (pressed) ItemText_ShowCardTip(cell->x + 17, cell->y, 36, role.tip, role.character, 0);
-    char name[64] = {};
-    Tbl_GetCharacterName(role.character, name, sizeof name);
-    const auto text = [cell](const std::string& t, std::int32_t x, std::int32_t y, std::uint32_t colour) {
-      Menu_DrawTextDefault(cell, t.c_str(), x, y, 240, 16, 1, 0, colour, 2, kAlignLeft, 0);
-    };
-    text(std::string(name) + Text_GetName(20682), 45, 1, pressed ? 5 : 1);
-    text(std::string(Text_GetName(20672)) + ChoiceNumber(static_cast<std::uint32_t>(Win_OrgChoice_Taken(entry, row))) +
-             "/" + ChoiceNumber(kChoiceRoleLimit),
-         190, 1, 1);
-    text(std::string(Text_GetName(20670)) + ChoiceNumber(static_cast<std::uint32_t>(role.need2)), 45, 17, 1);
-    text(std::string(Text_GetName(20671)) + ChoiceNumber(role.need), 127, 17, 1);
-    text(std::string(Text_GetName(20138)) + ChoiceNumber(static_cast<std::uint32_t>(role.need3)), 190, 17, 1);
+    Win_OrgChoice_DrawRow(cell, ElementEvent_Draw, listId - kChoiceRows, RowView());
   }
 
+  // The driver reports the click without the cell; it selects as the row routine's click does
+  // (the window already takes input).
   void OnCell(WindowRef&, std::int32_t listId, std::int32_t, std::int32_t event) override {
     const std::int32_t row = listId - kChoiceRows;
     if (event == ElementEvent_Click && row >= 0 && row < 4 && Record() != nullptr) selected = row;

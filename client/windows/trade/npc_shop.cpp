@@ -24,6 +24,7 @@
 #include "client/tables/shop_tables.h"
 #include "client/windows/trade/exchange_cart.h"
 #include "client/windows/trade/npc_services.h"
+#include "client/windows/trade/shop_side.h"
 #include "client/windows/trade/synthesis.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/chat_frame.h"
@@ -35,8 +36,6 @@
 #include "engine/objects/scene_object.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
-
-void Win_PickList_Refresh();
 
 namespace {
 

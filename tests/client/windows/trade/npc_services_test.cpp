@@ -21,6 +21,7 @@
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
+#include "client/tables/shop_tables.h"
 #include "client/tables/state.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/character/equip_slots.h"
@@ -35,6 +36,7 @@
 #include "engine/platform/errors.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -87,6 +89,7 @@ class NpcServicesFixture : public ::testing::Test {
     Menu_Init();
     Win_NpcShop_ResetState();
     Tbl_ClearItemTable();
+    Tbl_ClearShopTables();
     State_FreeAllForTest();
     Plat_SuppressMessageBoxes(0);
   }
@@ -219,6 +222,40 @@ TEST_F(NpcServicesFixture, NpcBarButtonsStandFortyApartOrThirtyFiveFromSevenOn) 
   EXPECT_EQ(Win_NpcBar_DestinationCount(999), 0);
   const std::uint32_t noShop[2] = {11, 0};
   EXPECT_EQ(Menu_Open(MenuId_NpcBarMenu, const_cast<std::uint32_t*>(noShop)), nullptr);
+}
+
+// A ferryman whose teleport list says nine or more destinations: the bar has room for eight, so
+// it shows the first eight (ids 21 to 28, 35 pixels apart from y 180) and nothing past them.
+TEST_F(NpcServicesFixture, NpcBarShowsEightDestinationsWhenTheTeleportListSaysNineOrMore) {
+  ASSERT_EQ(Net_OnConnectionStatus(nullptr, 0, 0, nullptr), 0);
+  qvtest::TempDir dir;
+  std::string teleports = "[ini]\nmax=5\n[teleport]\ncode=2\n";
+  for (int i = 0; i < 9; ++i) teleports += "data=" + std::to_string(100 + i) + "," + std::to_string(10 * (i + 1)) + ",1,8,7\n";
+  Tbl_LoadShopTable(dir.Write("shops.txt", "[ini]\nshop_max=70\n[shop]\ncode=62\nShopType=11\nteleport_id=2\n").string().c_str());
+  Tbl_LoadTeleportTable(dir.Write("teleports.txt", teleports).string().c_str());
+  const TeleportRecord* record = Tbl_GetTeleportRecord(2);
+  ASSERT_NE(record, nullptr);
+  struct Case {
+    const char* name;
+    std::int32_t countWord;  // the record's count as it stands (-1: as the table reader left it)
+  } cases[] = {{"nine lines in the table", -1}, {"count word 9", 9}, {"count word 4096", 4096}};
+  for (const Case& c : cases) {
+    if (c.countWord >= 0) const_cast<TeleportRecord*>(record)->count = c.countWord;
+    EXPECT_EQ(Win_NpcBar_DestinationCount(62), 8) << c.name;
+    const std::uint32_t pair[2] = {11, 62};
+    SceneObject* w = static_cast<SceneObject*>(Menu_Open(MenuId_NpcBarMenu, const_cast<std::uint32_t*>(pair)));
+    ASSERT_NE(w, nullptr) << c.name;
+    WindowRef ref(w, Menu_GetWindowBody(w));
+    for (std::int32_t id = 21; id <= 28; ++id) {
+      SceneObject* b = ref.Find(id);
+      ASSERT_NE(b, nullptr) << c.name << " id " << id;
+      EXPECT_EQ(ElementView(b).y(), 180 + 35 * (id - 21)) << c.name << " id " << id;
+    }
+    EXPECT_EQ(ref.Find(29), nullptr) << c.name;
+    Menu_Close(MenuId_NpcBarMenu);
+    for (int i = 0; i < 60 && Menu_Get(MenuId_NpcBarMenu) != nullptr; ++i) qvtest::HudFrame();
+    ASSERT_EQ(Menu_Get(MenuId_NpcBarMenu), nullptr) << c.name;
+  }
 }
 
 TEST_F(NpcServicesFixture, ExchangeNeedsOneCrystalForTheFirstTwoTargetsAndFourForTheOthers) {
