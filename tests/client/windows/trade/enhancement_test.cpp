@@ -29,21 +29,16 @@
 #include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
+#include "tests/client/windows/trade/request_recorder.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<std::pair<int, Bytes>> g_enhanceSent;
-std::int32_t RecordEnhanceSend(int code, const void* payload, int length, int) {
-  const auto* p = static_cast<const std::uint8_t*>(payload);
-  g_enhanceSent.push_back({code, Bytes(p, p + length)});
-  return 1;
-}
-std::vector<std::string> g_enhanceLog;
+std::vector<std::pair<int, Bytes>>& g_enhanceSent = tradetest::Sent();
+std::vector<std::string>& g_enhanceLog = tradetest::Dropped();
 std::int64_t g_enhanceSecond = 1000;
 std::int64_t EnhanceClock() { return g_enhanceSecond; }
-void RecordEnhanceLog(const char* line) { g_enhanceLog.emplace_back(line); }
 
 void EnhancePut(std::int32_t slot, std::int32_t code, std::int32_t count) {
   std::uint8_t* r = World_GetBagSlot(slot)->raw;
@@ -69,14 +64,9 @@ const std::vector<std::pair<int, std::string>> kEnhanceTexts = {
 class EnhanceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    State_FreeAllForTest();
-    ASSERT_TRUE(qvtest::StartHudPool(1024));
+    ASSERT_TRUE(tradetest::StartTradeTest(50));
     ASSERT_TRUE(texts_.ok());
-    Menu_Init();
-    World_StandinSetPlayer(0, 4321);
     Plat_SuppressMessageBoxes(1);
-    World_GetOwnCharacter()->bagSlots = 50;
-    Tbl_ClearItemTable();
     for (std::int32_t code : {500, 501, 15487, 15490, 26117, 26126, 26118, 26119, 26120, 26121, 26122}) {
       ItemRecord r;
       r.code = static_cast<std::uint16_t>(code);
@@ -84,22 +74,13 @@ class EnhanceFixture : public ::testing::Test {
       Tbl_PutItemRecord(r);
     }
     ClearEnhanceState();
-    g_enhanceSent.clear();
-    g_enhanceLog.clear();
-    Msg_SetRequestSendHook(&RecordEnhanceSend);
-    Net_SetWrongLengthSink(&RecordEnhanceLog);
     Win_EightGates_SetClock(&EnhanceClock);
     Win_Chat_Reset();
   }
   void TearDown() override {
-    Msg_SetRequestSendHook(nullptr);
-    Net_SetWrongLengthSink(nullptr);
     Win_EightGates_SetClock(nullptr);
-    qvtest::StopHudPool();
-    Menu_Init();
-    Tbl_ClearItemTable();
     ClearEnhanceState();
-    State_FreeAllForTest();
+    tradetest::StopTradeTest();
     Plat_SuppressMessageBoxes(0);
   }
   // The tables and the windows' state back to a fresh run.

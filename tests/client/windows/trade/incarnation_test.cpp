@@ -67,13 +67,8 @@ CardCollectionRecord IncCard(std::uint16_t sequence, std::int32_t npc, std::int3
 class IncarnationData : public ::testing::Test {
  protected:
   void SetUp() override {
-    State_FreeAllForTest();
-    ASSERT_TRUE(qvtest::StartHudPool(1024));
+    ASSERT_TRUE(tradetest::StartTradeTest(50));
     ASSERT_TRUE(texts_.ok());
-    Menu_Init();
-    World_StandinSetPlayer(0, 4321);
-    World_GetOwnCharacter()->bagSlots = 50;
-    Tbl_ClearItemTable();
     ItemRecord stone;
     stone.code = kCardSwapItem;
     stone.name = 8606;
@@ -92,23 +87,14 @@ class IncarnationData : public ::testing::Test {
     };
     for (const CardCollectionRecord& c : cards) Tbl_PutCard(&c);
     Win_Incarnation_ResetState();
-    g_incSent.clear();
-    g_incDropped.clear();
-    Msg_SetRequestSendHook(&tradetest::RecordSend);
-    Net_SetWrongLengthSink(&tradetest::RecordDropped);
     Win_Chat_Reset();
   }
   void TearDown() override {
     Tbl_ClearCharacterTable();
-    Msg_SetRequestSendHook(nullptr);
-    Net_SetWrongLengthSink(nullptr);
-    qvtest::StopHudPool();
-    Menu_Init();
     Tbl_PutCard(nullptr);
-    Tbl_ClearItemTable();
     Tbl_ClearMagicTable();
     Win_Incarnation_ResetState();
-    State_FreeAllForTest();
+    tradetest::StopTradeTest();
   }
   static void SetIncarnation(std::uint16_t card, std::uint16_t quality) {
     OwnCharacter* own = World_GetOwnCharacter();

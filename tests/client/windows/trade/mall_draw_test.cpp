@@ -68,13 +68,8 @@ DrawBytes DrawResultBytes(std::initializer_list<std::uint32_t> cards, std::size_
 class MallDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    State_FreeAllForTest();
-    ASSERT_TRUE(qvtest::StartHudPool(1024));
+    ASSERT_TRUE(tradetest::StartTradeTest(50));
     ASSERT_TRUE(texts_.ok());
-    Menu_Init();
-    World_StandinSetPlayer(0, 4321);
-    World_GetOwnCharacter()->bagSlots = 50;
-    Tbl_ClearItemTable();
     for (std::int32_t code : {kMallDrawTicket1, kMallDrawTicket2}) {
       ItemRecord ticket;
       ticket.code = code;
@@ -93,23 +88,14 @@ class MallDrawTest : public ::testing::Test {
     }
     Win_MallDraw_ResetState();
     Win_Faith_ResetState();
-    g_drawSent.clear();
-    g_drawDropped.clear();
-    Msg_SetRequestSendHook(&tradetest::RecordSend);
-    Net_SetWrongLengthSink(&tradetest::RecordDropped);
     Win_Chat_Reset();
   }
   void TearDown() override {
-    Msg_SetRequestSendHook(nullptr);
-    Net_SetWrongLengthSink(nullptr);
-    qvtest::StopHudPool();
-    Menu_Init();
     Tbl_PutCard(nullptr);
     Tbl_ClearCardTables();
-    Tbl_ClearItemTable();
     Win_MallDraw_ResetState();
     Win_Faith_ResetState();
-    State_FreeAllForTest();
+    tradetest::StopTradeTest();
   }
   static void Deliver(const DrawBytes& payload) {
     NetHandlingScope scope(kMsgMallDrawResult);

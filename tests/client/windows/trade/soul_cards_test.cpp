@@ -25,18 +25,14 @@
 #include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"
+#include "tests/client/windows/trade/request_recorder.h"
 
 namespace {
 
 using SoulBytes = std::vector<std::uint8_t>;
 constexpr std::int32_t kSoulCard = 2750, kSoulStack = 2760, kSoulCharm = 2761, kSoulSword = 1001;
 
-std::vector<std::pair<int, SoulBytes>> g_soulSent;
-std::int32_t RecordSoulSend(int code, const void* payload, int length, int) {
-  const auto* p = static_cast<const std::uint8_t*>(payload);
-  g_soulSent.push_back({code, SoulBytes(p, p + length)});
-  return 1;
-}
+std::vector<std::pair<int, SoulBytes>>& g_soulSent = tradetest::Sent();
 
 const std::vector<std::pair<int, std::string>> kSoulTexts = {
     {24025, "HP"}, {24027, "Atk"}, {24034, "Fire"}, {24042, "Dmg"}, {24046, "Crit"}, {24230, "Rate"},
@@ -60,14 +56,9 @@ void SoulPut(std::int32_t slot, std::int32_t code, std::int32_t count = 1, std::
 class SoulRules : public ::testing::Test {
  protected:
   void SetUp() override {
-    State_FreeAllForTest();
-    ASSERT_TRUE(qvtest::StartHudPool(1024));
+    ASSERT_TRUE(tradetest::StartTradeTest(100));
     ASSERT_TRUE(texts_.ok());
-    Menu_Init();
-    World_StandinSetPlayer(0, 4321);
-    World_GetOwnCharacter()->bagSlots = 100;
     World_GetOwnCharacter()->money = 1000;
-    Tbl_ClearItemTable();
     ItemRecord card;
     card.code = kSoulCard;
     card.type2 = kSoulCardBit;
@@ -86,17 +77,11 @@ class SoulRules : public ::testing::Test {
     Tbl_ClearEquipBookTables();
     Win_SoulCard_State() = SoulMergeState{};
     Win_SoulUpgrade_State() = SoulUpgradeState{};
-    g_soulSent.clear();
-    Msg_SetRequestSendHook(&RecordSoulSend);
     Win_Chat_Reset();
   }
   void TearDown() override {
-    Msg_SetRequestSendHook(nullptr);
-    qvtest::StopHudPool();
-    Menu_Init();
-    Tbl_ClearItemTable();
     Tbl_ClearEquipBookTables();
-    State_FreeAllForTest();
+    tradetest::StopTradeTest();
   }
   static std::uint32_t Word(const SoulBytes& b, std::size_t at) {
     std::uint32_t v = 0;

@@ -22,19 +22,14 @@
 #include "engine/platform/errors.h"
 #include "tests/client/world/chat_support.h"
 #include "tests/support/hud_pool.h"
+#include "tests/client/windows/trade/request_recorder.h"
 
 namespace {
 
 using WawaBytes = std::vector<std::uint8_t>;
 
-std::vector<std::pair<int, WawaBytes>> g_wawaSent;
-std::int32_t RecordWawaSend(int code, const void* payload, int length, int) {
-  const auto* p = static_cast<const std::uint8_t*>(payload);
-  g_wawaSent.push_back({code, WawaBytes(p, p + length)});
-  return 1;
-}
-std::vector<std::string> g_wawaLog;
-void RecordWawaLog(const char* line) { g_wawaLog.emplace_back(line); }
+std::vector<std::pair<int, WawaBytes>>& g_wawaSent = tradetest::Sent();
+std::vector<std::string>& g_wawaLog = tradetest::Dropped();
 
 // One 4181 entry: the kind and a record holding `code` and a marker byte at 56.
 WawaBytes WawaEntry(std::uint16_t kind, std::uint16_t code, std::uint8_t marker = 0) {
@@ -56,16 +51,11 @@ const std::vector<std::pair<int, std::string>> kWawaTexts = {{20691, "too low"},
 class WawaFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    State_FreeAllForTest();
-    ASSERT_TRUE(qvtest::StartHudPool(1024));
+    ASSERT_TRUE(tradetest::StartTradeTest(50));
     ASSERT_TRUE(texts_.ok());
-    Menu_Init();
-    World_StandinSetPlayer(0, 4321);
     Plat_SuppressMessageBoxes(1);
     World_GetOwnCharacter()->job = 1;
     World_GetOwnCharacter()->level = 10;
-    World_GetOwnCharacter()->bagSlots = 50;
-    Tbl_ClearItemTable();
     // 2800 fits the helmet slots (4, 20), 2801 the armour slots (5, 21); 2803 asks level 50.
     for (const auto& [code, type2, level] : {std::tuple{2800, 0x2000004u, 0}, std::tuple{2801, 0x2000002u, 0},
                                             std::tuple{2803, 0x2000004u, 50}, std::tuple{1001, 0u, 0}}) {
@@ -79,22 +69,13 @@ class WawaFixture : public ::testing::Test {
     Win_WawaItem_ClearSlots();
     Win_WawaItem_ResetState();
     Hud_BeginDrag(0, 0, 0, 0, 0);
-    g_wawaSent.clear();
-    g_wawaLog.clear();
-    Msg_SetRequestSendHook(&RecordWawaSend);
-    Net_SetWrongLengthSink(&RecordWawaLog);
     Net_ResetWrongLengthLog();
     Win_Chat_Reset();
   }
   void TearDown() override {
-    Msg_SetRequestSendHook(nullptr);
-    Net_SetWrongLengthSink(nullptr);
     Hud_BeginDrag(0, 0, 0, 0, 0);
     Win_WawaItem_ClearSlots();
-    qvtest::StopHudPool();
-    Menu_Init();
-    Tbl_ClearItemTable();
-    State_FreeAllForTest();
+    tradetest::StopTradeTest();
     Plat_SuppressMessageBoxes(0);
   }
   static void Deliver(const WawaBytes& payload) {
