@@ -18,6 +18,7 @@
 #include <cctype>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -497,6 +498,9 @@ struct Runner {
   // `road`: testpeer's sample road on its own thread, and how much of its transcript is dumped.
   std::unique_ptr<RoadPeer> road;
   std::size_t roadDumped = 0;
+  // `waitroad` without a count: how many times each word set was waited for, so a repeated
+  // wait asks for the next such line instead of matching the first one again.
+  std::map<std::string, std::size_t> roadWaits;
   RunResult result;
 };
 Runner* g_runner = nullptr;
@@ -1441,7 +1445,8 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "waitroad") {
     if (a.empty()) return Bad(c, error);
     // "waitroad N WORD...": until N lines hold the words (a message the road has seen before).
-    std::size_t times = 1, first = 0;
+    // Without N, the k-th wait for the same words waits for the k-th such line.
+    std::size_t times = 0, first = 0;
     if (std::int32_t n = 0; a.size() > 1 && ParseInt(a[0], &n)) {
       if (n < 1) return Bad(c, error);
       times = static_cast<std::size_t>(n);
@@ -1460,8 +1465,10 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
         *why = "waitroad without road";
         return false;
       }
-      g_runner->steps.push_front(RoadUntil("the road's server to log \"" + what + "\"",
-                                           [words, times] { return g_runner->road->Count(words) >= times; }));
+      const std::size_t need = times != 0 ? times : ++g_runner->roadWaits[what];
+      const std::string shown = times == 0 && need > 1 ? what + " (" + std::to_string(need) + " times)" : what;
+      g_runner->steps.push_front(RoadUntil("the road's server to log \"" + shown + "\"",
+                                           [words, need] { return g_runner->road->Count(words) >= need; }));
       return true;
     }));
     return true;
