@@ -426,6 +426,21 @@ std::string SampleRoadCityDirectives() {
   return s;
 }
 
+std::string SampleRoadStallKeeperDirectives() {
+  // A player's record: no figure code (the client draws it as a player) and the players' side.
+  const std::string name = os::Big5(kRoadStallKeeperName);
+  std::string s = "world-in 3003 " + std::to_string(kRoadStallKeeperId) + ":" + std::to_string(kRoadStallKeeperX) +
+                  ":" + std::to_string(kRoadStallKeeperY) + ":1:1:0:0:" + Hex(Bytes(name.begin(), name.end())) + "\n";
+  // Its stall flag (property kind 11, state bit 0x400) once it is in view: the client peeks at
+  // the stall (3124) and the shop house answers with the sign.
+  Bytes flag(4, 0);
+  Put(flag, 0, 1, 4);
+  const Bytes entry = PropertyEntry(11, 0, kRoadStallKeeperId, 0x400);
+  flag.insert(flag.end(), entry.begin(), entry.end());
+  s += "after 3003 send " + std::to_string(kPropertyList) + " hex:" + Hex(flag) + "\n";
+  return s;
+}
+
 std::string SampleRoadPlayerDirectives() {
   const std::string name = os::Big5(kRoadPlayerNpcName);
   std::string s = "world-in 3003 " + std::to_string(kRoadPlayerNpcId) + ":" + std::to_string(kRoadPlayerNpcX) + ":" +

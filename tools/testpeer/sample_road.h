@@ -42,6 +42,16 @@ inline constexpr const char* kRoadWalkerName = "路人";
 // glyphs the sample font already has.
 inline constexpr const char* kRoadStallTitle = kRoadWalkerName;
 inline constexpr const char* kRoadWalkerLine = "你好，旅人！這條路通往城裡。";
+// A stall keeper who is a player (a record without a figure code, so no talk NPC: a click on
+// its sign visits the stall): id, the place it stands at, up and right of the start, its name
+// and its stall's name. The shop house keeps its stall as the passer-by's (the same goods);
+// `SampleRoadStallKeeperDirectives` brings it into view with its stall flag (ui_probe's `road
+// stallkeeper`).
+inline constexpr std::uint32_t kRoadStallKeeperId = 1009;
+inline constexpr std::int32_t kRoadStallKeeperX = 16 * 64 + 32, kRoadStallKeeperY = 6 * 64 + 32;
+inline constexpr const char* kRoadStallKeeperName = "攤主";
+inline constexpr const char* kRoadStallKeeperTitle = "攤主的攤位";
+std::string SampleRoadStallKeeperDirectives();
 // The weapon the first character carries: the sample game's sword (item 1001).
 inline constexpr std::uint16_t kRoadWeapon = 1001;
 // The first hot key of the first character: the sample game's skill (magic 1) at level 3.

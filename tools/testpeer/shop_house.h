@@ -39,7 +39,8 @@
 // twenty arrows at 10 each and two swords at 40; it also wants up to ten potions at 8 each).
 // Buying (3122) and selling to its wanted list (3123) are carried out on the bag and the purse
 // and answered with each changed slot (4096), the money (4030) and the stall's new contents
-// (4102). Publishing an own stall (3117) is answered with an empty 4102.
+// (4102). The road's player stall keeper (kRoadStallKeeperId) keeps the same stall under its own
+// name. Publishing an own stall (3117) is answered with an empty 4102.
 
 #include <cstdint>
 #include <string>
@@ -144,7 +145,11 @@ class ShopHouse {
     bool wanted = false;
   };
   StallGood stall_[3] = {{1020, 20, 0x3000, 10, false}, {1001, 2, 0x3001, 40, false}, {1010, 10, 0x3002, 8, true}};
-  Bytes StallData() const;
+  // The stall's contents under the name of its keeper (the passer-by or the stall keeper, who
+  // show the same goods); a purchase answers with the stall last visited (0: none yet, the
+  // passer-by's).
+  Bytes StallData(uint32_t keeper) const;
+  uint32_t stallKeeper_ = 0;
   uint32_t nextUid_ = 0x2000;
   struct OfferPlace {
     uint32_t uid = 0;

@@ -1,4 +1,4 @@
-// The passer-by's stall on the sample road (see shop_house.h).
+// The stall the passer-by or the player stall keeper keeps on the sample road (see shop_house.h).
 
 #include <algorithm>
 #include <cstring>
@@ -32,10 +32,11 @@ void StallText(Bytes& b, std::size_t at, const std::string& text, std::size_t fi
 
 }  // namespace
 
-Bytes ShopHouse::StallData() const {
+Bytes ShopHouse::StallData(uint32_t keeper) const {
   Bytes b(kStallDataBytes, 0);
-  StallText(b, 0, os::Big5(kRoadStallTitle), 29);
-  StallText(b, 29, os::Big5(kRoadWalkerName), 15);
+  const bool walker = keeper != kRoadStallKeeperId;
+  StallText(b, 0, os::Big5(walker ? kRoadStallTitle : kRoadStallKeeperTitle), 29);
+  StallText(b, 29, os::Big5(walker ? kRoadWalkerName : kRoadStallKeeperName), 15);
   const auto put = [&b](std::size_t at, const StallGood& g) {
     StallPut(b, at, g.price, 4);
     StallPut(b, at + 4, g.code, 2);
@@ -55,14 +56,17 @@ bool ShopHouse::OnStallRequest(uint16_t code, const Bytes& request, std::vector<
   switch (code) {
     case kStallPeek:
     case kStallAction: {
-      if (request.size() != 4 || StallGet32(request, 0) != kRoadWalkerId) return true;
+      if (request.size() != 4) return true;
+      const uint32_t keeper = StallGet32(request, 0);
+      if (keeper != kRoadWalkerId && keeper != kRoadStallKeeperId) return true;
       if (code == kStallAction) {
-        out->push_back({kStallData, StallData(), 0});
+        stallKeeper_ = keeper;
+        out->push_back({kStallData, StallData(keeper), 0});
         return true;
       }
       Bytes sign(33, 0);
-      StallPut(sign, 0, kRoadWalkerId, 4);
-      StallText(sign, 4, os::Big5(kRoadStallTitle), 29);
+      StallPut(sign, 0, keeper, 4);
+      StallText(sign, 4, os::Big5(keeper == kRoadWalkerId ? kRoadStallTitle : kRoadStallKeeperTitle), 29);
       out->push_back({kStallSign, sign, 0});
       return true;
     }
@@ -101,7 +105,7 @@ bool ShopHouse::OnStallRequest(uint16_t code, const Bytes& request, std::vector<
       }
       for (const Slot* s : changed) PushSlot(s, out);
       PushMoney(out);
-      out->push_back({kStallData, StallData(), 0});
+      out->push_back({kStallData, StallData(stallKeeper_), 0});
       return true;
     }
     case kStallSetup:

@@ -1378,9 +1378,10 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // level 140 with its battle skills and eight gates kept. "road city": the city-management NPC
     // in view, the first character in force 1 (sample_road.h). "road org": the organisation and
     // organisation-war NPCs in view, the first character at level 49 with merit and money. "road
-    // cards": flag 1 and the first character's incarnation cards kept (sample_road.h).
+    // cards": flag 1 and the first character's incarnation cards kept (sample_road.h). "road
+    // stallkeeper": flag 1 and a player who keeps a stall, standing up and right of the start.
     if (a.size() > 1 ||
-        (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "gates" &&
+        (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "stallkeeper" && a[0] != "gates" &&
                            a[0] != "city" && a[0] != "mall" && a[0] != "mallfull" && a[0] != "org" &&
                            a[0] != "cards" && a[0] != "players" && a[0] != "draw" && a[0] != "assist" &&
                            a[0] != "soul" && a[0] != "wawa" && a[0] != "services"))
@@ -1388,6 +1389,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
     if (a.size() == 1 && a[0] == "stall") extra = "server-flags 3\nafter 3003 send 4022 hex:010000000b00000001e1f50500040000\n";
+    if (a.size() == 1 && a[0] == "stallkeeper") extra = "server-flags 3\n" + testpeer::SampleRoadStallKeeperDirectives();
     if (a.size() == 1 && a[0] == "gates") extra = "server-flags 1\n" + testpeer::SampleRoadGateText();
     if (a.size() == 1 && a[0] == "city") extra = testpeer::SampleRoadCityDirectives();
     // "road mall": flag 1 (the item mall) and 1000 mall points.
