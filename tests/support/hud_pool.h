@@ -49,6 +49,9 @@ inline bool StartHudPoolWithPointer(std::int32_t maximum, std::int32_t definitio
 }
 // One engine frame: the update pass, then the draw pass with the draw calls.
 inline void HudFrame() { Obj_RunFrame(0, nullptr); }
+inline void HudFrames(int n) {
+  for (int i = 0; i < n; ++i) HudFrame();
+}
 inline std::int32_t HudLiveCount() { return Obj_GetCount(); }
 
 // Takes every free object while it lives, so creations fail; gives them back when it goes.

@@ -87,12 +87,9 @@ class ArmyWindowTest : public ::testing::Test {
     StoreLe32(b + army_block::kLeaderIdAt, kArmyWindowMe);
     if (vice) StoreLe32(b + army_block::kViceIdAt, 3001);
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qvtest::HudFrame();
-  }
   static SceneObject* Open() {
     Menu_Open(kMenuArmy, nullptr);
-    Frames(3);
+    qvtest::HudFrames(3);
     return Menu_Get(kMenuArmy);
   }
   // A press of `id` on the window that holds it (a tab on the main window, else the page).
@@ -101,7 +98,7 @@ class ArmyWindowTest : public ::testing::Test {
     ASSERT_NE(w, nullptr) << id;
     Obj_SetActive(w, 0);
     ElementView(w).pressed() = id;
-    Frames(2);
+    qvtest::HudFrames(2);
   }
   static std::string LastLine() {
     const ChatLineRing& r = Win_Chat_GetRing();
@@ -144,11 +141,11 @@ TEST_F(ArmyWindowTest, AMemberOpensOnTheArmyAndSwitchesPagesByTab) {
     Press(tab);
     EXPECT_EQ(Win_Army_OpenTab(), tab);
   }
-  Frames(3);
+  qvtest::HudFrames(3);
   for (const ObjectHandle h : left) EXPECT_EQ(Obj_FromHandle(h), nullptr) << "a page left behind is gone";
   const ObjectHandle last = Obj_GetHandle(Win_Army_Page());
   Menu_Close(kMenuArmy);
-  Frames(4);
+  qvtest::HudFrames(4);
   EXPECT_EQ(Menu_Get(kMenuArmy), nullptr);
   EXPECT_EQ(Obj_FromHandle(last), nullptr) << "the page goes with the window";
 }

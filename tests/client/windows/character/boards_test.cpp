@@ -30,6 +30,7 @@
 #include "engine/platform/byte_reader.h"
 #include "engine/platform/packed_block.h"
 #include "tests/support/hud_pool.h"
+#include "tests/client/windows/character/window_steps.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -78,21 +79,6 @@ class BoardsTest : public ::testing::Test {
     Menu_ClearArmyCache();
     qvtest::StopHudPool();
     State_FreeAllForTest();
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qvtest::HudFrame();
-  }
-  static SceneObject* Open(std::int32_t menu, std::intptr_t argument = 0) {
-    Menu_Open(menu, reinterpret_cast<void*>(argument));
-    Frames(3);
-    return Menu_Get(menu);
-  }
-  static void Press(std::int32_t menu, std::int32_t id) {
-    SceneObject* w = Menu_Get(menu);
-    ASSERT_NE(w, nullptr) << menu;
-    Obj_SetActive(w, 0);
-    ElementView(w).pressed() = id;
-    Frames(2);
   }
   static std::vector<std::int32_t> Rows(std::int32_t menu) {
     BoardFrame* b = Board_OpenBody(menu);
@@ -189,17 +175,17 @@ TEST_F(BoardsTest, TheRankingBlockIsTakenOnlyAtItsExactLength) {
 TEST_F(BoardsTest, TheCharacterRankingListsUpToTheFirstEmptyRecordAndFilters) {
   std::vector<std::uint8_t> p = RankingPayload(120);
   p[4 + 27 * 12 + 24] = 0;  // the 13th record is empty
-  ASSERT_NE(Open(kMenuBoard57), nullptr);
+  ASSERT_NE(windowsteps::Open(kMenuBoard57), nullptr);
   Msg_OnBoardRanking(p.data(), static_cast<int>(p.size()), 0, nullptr);
   EXPECT_EQ(Rows(kMenuBoard57).size(), 12u) << "whatever follows the empty record";
   p[4 + 27 * 12 + 24] = 1;
   Msg_OnBoardRanking(p.data(), static_cast<int>(p.size()), 0, nullptr);
   EXPECT_EQ(Rows(kMenuBoard57).size(), 20u) << "at most 20";
-  Press(kMenuBoard57, 24);  // job 3
+  windowsteps::Press(kMenuBoard57, 24);  // job 3
   const std::vector<std::int32_t> rows = Rows(kMenuBoard57);
   ASSERT_EQ(rows.size(), 20u);
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], 2 + 6 * static_cast<std::int32_t>(i));
-  Press(kMenuBoard57, 21);
+  windowsteps::Press(kMenuBoard57, 21);
   EXPECT_EQ(Rows(kMenuBoard57).front(), 0);
 }
 
@@ -212,30 +198,30 @@ TEST_F(BoardsTest, RankingRequestsWaitMoreThan18000Frames) {
                {kMenuArmyRanking, kMsgBoardRequestB, &BoardData::armyRankingRequestFrame}};
   for (const Case& c : cases) {
     g_boardsSent.clear();
-    Open(c.menu);
+    windowsteps::Open(c.menu);
     ASSERT_EQ(SentOf(c.code).size(), 1u) << c.menu << ": the first opening asks";
     Menu_Close(c.menu);
-    Frames(3);
+    qvtest::HudFrames(3);
     // The request's frame as if it had been sent `ago` frames before the counter's value now.
     const std::int32_t now = Win_StatusBar_GetFrameCounter();
     const auto sentAgo = [&](std::int32_t ago) { Win_Board_Data().*c.frame = now - ago == 0 ? -1 : now - ago; };
     sentAgo(5);
-    Open(c.menu);
+    windowsteps::Open(c.menu);
     EXPECT_EQ(SentOf(c.code).size(), 1u) << c.menu << ": twice within 18000 frames asks once";
     Menu_Close(c.menu);
-    Frames(3);
+    qvtest::HudFrames(3);
     sentAgo(kBoardRequestFrames);
-    Open(c.menu);
+    windowsteps::Open(c.menu);
     EXPECT_EQ(SentOf(c.code).size(), 1u) << c.menu << ": 18000 frames later still waits";
     Menu_Close(c.menu);
-    Frames(3);
+    qvtest::HudFrames(3);
     sentAgo(kBoardRequestFrames + 1);
-    Open(c.menu);
+    windowsteps::Open(c.menu);
     const auto sent = SentOf(c.code);
     ASSERT_EQ(sent.size(), 2u) << c.menu << ": after 18001 frames asks again";
     EXPECT_EQ(LoadLe32(sent[1].bytes.data()), static_cast<std::uint32_t>(kBoardsMe));
     Menu_Close(c.menu);
-    Frames(3);
+    qvtest::HudFrames(3);
   }
 }
 
@@ -273,7 +259,7 @@ class BoardsCityTest : public BoardsTest {
 };
 
 TEST_F(BoardsCityTest, NoHeldCityShowsNoRowsAndAsksNothing) {
-  ASSERT_NE(Open(kMenuBoard58), nullptr);
+  ASSERT_NE(windowsteps::Open(kMenuBoard58), nullptr);
   EXPECT_TRUE(Rows(kMenuBoard58).empty());
   EXPECT_TRUE(SentOf(kMsgGetArmyData).empty());
 }
@@ -284,7 +270,7 @@ TEST_F(BoardsCityTest, ThreeUnknownHolderArmiesAreAskedForInOneMessage) {
   Hold(9, 503);
   Hold(11, 0);  // held without an army: listed, nothing asked
   Menu_AddArmyEntry(504, "Known", "Lead");
-  ASSERT_NE(Open(kMenuBoard58), nullptr);
+  ASSERT_NE(windowsteps::Open(kMenuBoard58), nullptr);
   EXPECT_EQ(Rows(kMenuBoard58), (std::vector<std::int32_t>{3, 5, 9, 11}));
   const auto sent = SentOf(kMsgGetArmyData);
   ASSERT_EQ(sent.size(), 1u);
@@ -293,8 +279,8 @@ TEST_F(BoardsCityTest, ThreeUnknownHolderArmiesAreAskedForInOneMessage) {
   EXPECT_EQ(LoadLe32(sent[0].bytes.data() + 4), 3u);
   EXPECT_EQ(LoadLe32(sent[0].bytes.data() + 16), 503u);
   Menu_Close(kMenuBoard58);
-  Frames(3);
-  Open(kMenuBoard58);
+  qvtest::HudFrames(3);
+  windowsteps::Open(kMenuBoard58);
   EXPECT_EQ(SentOf(kMsgGetArmyData).size(), 1u) << "the cache holds them now";
 }
 
@@ -307,32 +293,32 @@ TEST_F(BoardsCityTest, TheArmyNameHeaderSortsAscendingThenDescendingWithTheSorts
   Menu_AddArmyEntry(502, "Bear", "y");
   Menu_AddArmyEntry(503, "Ape", "z");
   Menu_AddArmyEntry(504, "Cat", "w");
-  ASSERT_NE(Open(kMenuBoard58), nullptr);
-  Press(kMenuBoard58, 14);
+  ASSERT_NE(windowsteps::Open(kMenuBoard58), nullptr);
+  windowsteps::Press(kMenuBoard58, 14);
   EXPECT_EQ(+Win_Board_Data().sort58.key, 4);
   EXPECT_EQ(+Win_Board_Data().sort58.order, 1);
   // 3 swaps with 9 (Ape), then 5 (Bear) stays, then 3 (Bear) and Cat: equal Bears as 5, 3.
   EXPECT_EQ(Rows(kMenuBoard58), (std::vector<std::int32_t>{9, 5, 3, 11}));
-  Press(kMenuBoard58, 14);
+  windowsteps::Press(kMenuBoard58, 14);
   EXPECT_EQ(+Win_Board_Data().sort58.order, 0);
   EXPECT_EQ(Rows(kMenuBoard58), (std::vector<std::int32_t>{11, 5, 3, 9}));
-  Press(kMenuBoard58, 13);
+  windowsteps::Press(kMenuBoard58, 13);
   EXPECT_EQ(+Win_Board_Data().sort58.key, 3);
   EXPECT_EQ(+Win_Board_Data().sort58.order, 1) << "another header starts ascending";
 }
 
 TEST_F(BoardsTest, TheRankingButtonAsksOnlyWhileTheRankingListIsEmpty) {
-  ASSERT_NE(Open(MenuId_NpcOptionBoard), nullptr);
-  Press(MenuId_NpcOptionBoard, 38);
-  Frames(2);
+  ASSERT_NE(windowsteps::Open(MenuId_NpcOptionBoard), nullptr);
+  windowsteps::Press(MenuId_NpcOptionBoard, 38);
+  qvtest::HudFrames(2);
   auto sent = SentOf(kMsgBoardOpen);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t>{0x01, 0x00, 0x00, 0xF0}));
   EXPECT_NE(Menu_Get(MenuId_ListBoard61), nullptr);
   EXPECT_EQ(Menu_Get(MenuId_NpcOptionBoard), nullptr);
   Win_Board_Data().rankingList[0].number = 1;
-  Open(MenuId_NpcOptionBoard);
-  Press(MenuId_NpcOptionBoard, 38);
+  windowsteps::Open(MenuId_NpcOptionBoard);
+  windowsteps::Press(MenuId_NpcOptionBoard, 38);
   EXPECT_EQ(SentOf(kMsgBoardOpen).size(), 1u) << "a second visit after the list arrived sends nothing";
 }
 
@@ -344,7 +330,7 @@ TEST_F(BoardsTest, APlayerListOf37ShowsThemSortedByPrimaryDescending) {
     list[static_cast<std::size_t>(i)].job = 1;
     list[static_cast<std::size_t>(i)].primary = static_cast<std::uint16_t>(i * 3);
   }
-  ASSERT_NE(Open(MenuId_ListBoard61, 0), nullptr);
+  ASSERT_NE(windowsteps::Open(MenuId_ListBoard61, 0), nullptr);
   const auto p = Packed(list.data(), kBoardListBytes, true);
   Msg_OnBoardListC(p.data(), static_cast<int>(p.size()), 0, nullptr);
   const std::vector<std::int32_t> rows = Rows(MenuId_ListBoard61);
@@ -374,7 +360,7 @@ TEST_F(BoardsTest, PackedListsThatDoNotUnpackGiveNothing) {
 }
 
 TEST_F(BoardsTest, ABattleListOfCount250Shows200RowsAndSumsOnlyThose) {
-  ASSERT_NE(Open(MenuId_ListBoard62), nullptr);
+  ASSERT_NE(windowsteps::Open(MenuId_ListBoard62), nullptr);
   std::vector<std::uint8_t> block(sizeof(BattleList), 0);
   StoreLe16(block.data(), 250);
   for (std::int32_t i = 0; i < kBattleListRecords; ++i) {
@@ -426,13 +412,13 @@ TEST_F(BoardsTest, TheBattleBoardAsksAtOnceForTheHomeCitysBattleOnly) {
                                .string();
   Tbl_LoadHistoryTable(path.c_str());
   State_GetGameState()->own.homeCity = 13;
-  ASSERT_NE(Open(MenuId_ListBoard62), nullptr);
+  ASSERT_NE(windowsteps::Open(MenuId_ListBoard62), nullptr);
   EXPECT_TRUE(SentOf(kMsgBoardPick).empty()) << "the home city's battle is on a hidden map";
   EXPECT_EQ(Win_Board_Data().battleName, nullptr);
   Menu_Close(MenuId_ListBoard62);
-  Frames(3);
+  qvtest::HudFrames(3);
   State_GetGameState()->own.homeCity = 11;
-  ASSERT_NE(Open(MenuId_ListBoard62), nullptr);
+  ASSERT_NE(windowsteps::Open(MenuId_ListBoard62), nullptr);
   const auto sent = SentOf(kMsgBoardPick);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(LoadLe32(sent[0].bytes.data()), 11u);
@@ -453,12 +439,12 @@ TEST_F(BoardsTest, AJobFilterKeepsThatJobAndAllJobsRestoresTheList) {
     r.primary = static_cast<std::uint16_t>(i);
   }
   std::memcpy(d.playerList, d.playerListPristine, sizeof d.playerList);
-  ASSERT_NE(Open(MenuId_ListBoard61, 0), nullptr);
-  Press(MenuId_ListBoard61, 23);  // job 2: records 1, 4, 7, 10
+  ASSERT_NE(windowsteps::Open(MenuId_ListBoard61, 0), nullptr);
+  windowsteps::Press(MenuId_ListBoard61, 23);  // job 2: records 1, 4, 7, 10
   EXPECT_EQ(Board_CountPresent(d.playerList), 4);
   EXPECT_EQ(+d.playerList[0].number, 2);
   EXPECT_EQ(Rows(MenuId_ListBoard61), (std::vector<std::int32_t>{3, 2, 1, 0})) << "sorted by primary, descending";
-  Press(MenuId_ListBoard61, 21);
+  windowsteps::Press(MenuId_ListBoard61, 21);
   EXPECT_EQ(Board_CountPresent(d.playerList), 12);
   EXPECT_EQ(Rows(MenuId_ListBoard61).front(), 11);
 }

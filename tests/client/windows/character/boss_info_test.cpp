@@ -60,9 +60,6 @@ class BossInfoTest : public ::testing::Test {
     qvtest::StopHudPool();
     State_FreeAllForTest();
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qvtest::HudFrame();
-  }
   // A boss of character `code` named by text `name`, with `spawns` spawn places.
   static void PutBoss(std::int32_t code, std::int32_t name, std::int32_t spawns = 1) {
     CharacterRecord c;
@@ -94,11 +91,11 @@ TEST_F(BossInfoTest, TheRegistryRefusesTheIdAndAnEmptyIndexOpensNothing) {
   PutBoss(kBossFirstCode, 957801);
   EXPECT_EQ(Menu_Open(MenuId_BossInfo, nullptr), nullptr) << "still refused to everyone else";
   Win_BossInfo_Toggle();
-  Frames(2);
+  qvtest::HudFrames(2);
   EXPECT_NE(Menu_Get(MenuId_BossInfo), nullptr);
   EXPECT_EQ(Win_BossInfo_ListLength(), 1);
   Win_BossInfo_Toggle();
-  Frames(3);
+  qvtest::HudFrames(3);
   EXPECT_EQ(Menu_Get(MenuId_BossInfo), nullptr);
 }
 
@@ -142,12 +139,12 @@ TEST_F(BossInfoTest, TheResetButtonReopensOnEveryBoss) {
   PutBoss(kBossFirstCode + 1, 957802);
   Win_BossInfo_SearchByName("xa");
   ASSERT_EQ(Win_BossInfo_ListLength(), 1);
-  Frames(2);
+  qvtest::HudFrames(2);
   SceneObject* w = Menu_Get(MenuId_BossInfo);
   ASSERT_NE(w, nullptr);
   Obj_SetActive(w, 0);
   ElementView(w).pressed() = kBossButtonReset;
-  Frames(3);
+  qvtest::HudFrames(3);
   EXPECT_EQ(Win_BossInfo_ResultCount(), 0);
   EXPECT_EQ(Win_BossInfo_ListLength(), 2);
   EXPECT_NE(Menu_Get(MenuId_BossInfo), nullptr);
@@ -177,7 +174,7 @@ TEST_F(BossInfoTest, StatsLinesShowSpawnsRoundedTowardZeroThenSkillsAndElements)
   a.spawns[0] = ArmySpawn{.stage = 1, .x = -65, .y = 130, .respawnDelay = 60, .respawnRange = 3};
   Tbl_PutArmyRecord(a);
   Win_BossInfo_Toggle();
-  Frames(2);
+  qvtest::HudFrames(2);
   ASSERT_NE(Menu_Get(MenuId_BossInfo), nullptr);
   EXPECT_EQ(Line(1), os::Big5("等級:") + "70");
   EXPECT_EQ(Line(2), os::Big5("血量:") + "123456");

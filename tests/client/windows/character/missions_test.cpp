@@ -71,29 +71,26 @@ class MissionsTest : public ::testing::Test {
     qvtest::StopHudPool();
     State_FreeAllForTest();
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qvtest::HudFrame();
-  }
   static void Block(const std::vector<std::uint8_t>& b) {
     Msg_OnBlock1060(b.data(), static_cast<int>(b.size()), 0, nullptr);
   }
   static SceneObject* Open() {
     Menu_Open(MenuId_Missions, nullptr);
-    Frames(3);
+    qvtest::HudFrames(3);
     return Menu_Get(MenuId_Missions);
   }
   static void Press(SceneObject* w, std::int32_t id) {
     ASSERT_NE(w, nullptr);
     Obj_SetActive(w, 0);
     ElementView(w).pressed() = id;
-    Frames(2);
+    qvtest::HudFrames(2);
   }
   static void Answer(std::int32_t button) {
     SceneObject* box = Menu_Get(MenuId_MessageBox);
     ASSERT_NE(box, nullptr);
     Obj_SetActive(box, 0);
     ElementView(box).pressed() = button;
-    Frames(3);
+    qvtest::HudFrames(3);
   }
 };
 
@@ -112,7 +109,7 @@ TEST_F(MissionsTest, TheButtonAsksAndSendsTheRowOnlyOnYes) {
   Block(MissionBlock(6, {}));
   ASSERT_NE(Open(), nullptr);
   Win_Mission_SelectRow(kMissionActivePane, 4);
-  Frames(1);
+  qvtest::HudFrames(1);
   EXPECT_EQ(Menu_GetMissionSelection(kMissionActivePane), 4) << "the row is remembered";
   Press(Win_Mission_Pane(kMissionActivePane), kMissionSelectButton);
   ASSERT_NE(Menu_Get(MenuId_MessageBox), nullptr);
@@ -138,7 +135,7 @@ TEST_F(MissionsTest, ARefreshThatTakesTheLastMissionMovesTheRememberedRowToTheNe
   Block(MissionBlock(5, {}));
   ASSERT_NE(Open(), nullptr);
   Win_Mission_SelectRow(kMissionActivePane, 4);
-  Frames(1);
+  qvtest::HudFrames(1);
   Block(MissionBlock(4, {}));
   EXPECT_EQ(Menu_GetMissionSelection(kMissionActivePane), 3);
   EXPECT_EQ(Win_Mission_PaneRows(kMissionActivePane), 4);
@@ -165,10 +162,10 @@ TEST_F(MissionsTest, ClosingTakesBothPanesAndKeepsTheRows) {
   Block(MissionBlock(3, {}));
   ASSERT_NE(Open(), nullptr);
   Win_Mission_SelectRow(kMissionActivePane, 2);
-  Frames(1);
+  qvtest::HudFrames(1);
   const std::int32_t before = qvtest::HudLiveCount();
   Menu_Close(MenuId_Missions);
-  Frames(4);
+  qvtest::HudFrames(4);
   EXPECT_EQ(Menu_Get(MenuId_Missions), nullptr);
   EXPECT_LT(qvtest::HudLiveCount(), before - 20) << "the panes and their cells are gone";
   EXPECT_EQ(Menu_GetMissionSelection(kMissionActivePane), 2);

@@ -27,6 +27,7 @@
 #include "engine/platform/byte_reader.h"
 #include "engine/platform/os/dialog.h"
 #include "tests/support/hud_pool.h"
+#include "tests/client/windows/character/window_steps.h"
 
 namespace {
 
@@ -113,27 +114,12 @@ class PlayerInfoTest : public ::testing::Test {
     qvtest::StopHudPool();
     State_FreeAllForTest();
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qvtest::HudFrame();
-  }
-  static SceneObject* Open(std::int32_t menu, std::intptr_t argument = 0) {
-    Menu_Open(menu, reinterpret_cast<void*>(argument));
-    Frames(3);
-    return Menu_Get(menu);
-  }
-  static void Press(std::int32_t menu, std::int32_t id) {
-    SceneObject* w = Menu_Get(menu);
-    ASSERT_NE(w, nullptr) << menu;
-    Obj_SetActive(w, 0);
-    ElementView(w).pressed() = id;
-    Frames(2);
-  }
   static void Answer(std::int32_t button) {
     SceneObject* box = Menu_Get(MenuId_MessageBox);
     ASSERT_NE(box, nullptr);
     Obj_SetActive(box, 0);
     ElementView(box).pressed() = button;
-    Frames(3);
+    qvtest::HudFrames(3);
   }
   static std::vector<PlayerInfoSent> SentOf(std::uint16_t code) {
     std::vector<PlayerInfoSent> out;
@@ -159,14 +145,14 @@ class PlayerInfoTest : public ::testing::Test {
 };
 
 TEST_F(PlayerInfoTest, TheQuestionOnTheOwnJobsBoardSendsTheJobOnlyOnYes) {
-  ASSERT_NE(Open(MenuId_PlayerInfoBoard, 2), nullptr);
+  ASSERT_NE(windowsteps::Open(MenuId_PlayerInfoBoard, 2), nullptr);
   EXPECT_EQ(Win_PlayerBoard_Value(), 2);
-  Press(MenuId_PlayerInfoBoard, kPlayerBoardConfirmButton);
+  windowsteps::Press(MenuId_PlayerInfoBoard, kPlayerBoardConfirmButton);
   ASSERT_NE(Menu_Get(MenuId_MessageBox), nullptr) << "the question";
   Answer(kMsgBoxCancel);
   EXPECT_TRUE(SentOf(kMsgPlayerBoardConfirm).empty()) << "no sends nothing";
   EXPECT_NE(Menu_Get(MenuId_PlayerInfoBoard), nullptr);
-  Press(MenuId_PlayerInfoBoard, kPlayerBoardConfirmButton);
+  windowsteps::Press(MenuId_PlayerInfoBoard, kPlayerBoardConfirmButton);
   Answer(kMsgBoxOk);
   const auto sent = SentOf(kMsgPlayerBoardConfirm);
   ASSERT_EQ(sent.size(), 1u);
@@ -174,15 +160,15 @@ TEST_F(PlayerInfoTest, TheQuestionOnTheOwnJobsBoardSendsTheJobOnlyOnYes) {
 }
 
 TEST_F(PlayerInfoTest, AnotherJobsBoardAsksNothingAndSendsNothing) {
-  ASSERT_NE(Open(MenuId_PlayerInfoBoard, 4), nullptr);
-  Press(MenuId_PlayerInfoBoard, kPlayerBoardConfirmButton);
+  ASSERT_NE(windowsteps::Open(MenuId_PlayerInfoBoard, 4), nullptr);
+  windowsteps::Press(MenuId_PlayerInfoBoard, kPlayerBoardConfirmButton);
   EXPECT_EQ(Menu_Get(MenuId_MessageBox), nullptr);
   EXPECT_TRUE(g_playerInfoSent.empty());
   EXPECT_NE(Menu_Get(MenuId_PlayerInfoBoard), nullptr) << "the board stays";
 }
 
 TEST_F(PlayerInfoTest, TheButtonCallbackOnlyRecordsTheClick) {
-  ASSERT_NE(Open(MenuId_PlayerInfoBoard, 3), nullptr);
+  ASSERT_NE(windowsteps::Open(MenuId_PlayerInfoBoard, 3), nullptr);
   SceneObject* w = Menu_Get(MenuId_PlayerInfoBoard);
   WindowRef ref(w, Menu_GetWindowBody(w));
   SceneObject* data = ref.Find(kPlayerBoardDataButton);
@@ -198,18 +184,18 @@ TEST_F(PlayerInfoTest, TheButtonCallbackOnlyRecordsTheClick) {
 }
 
 TEST_F(PlayerInfoTest, ThePanelAsksZeroFirstThenTheLastIdAndClosingReopensTheBoard) {
-  ASSERT_NE(Open(MenuId_PlayerInfoBoard, 3), nullptr);
-  Press(MenuId_PlayerInfoBoard, kPlayerBoardDataButton);
+  ASSERT_NE(windowsteps::Open(MenuId_PlayerInfoBoard, 3), nullptr);
+  windowsteps::Press(MenuId_PlayerInfoBoard, kPlayerBoardDataButton);
   EXPECT_EQ(Menu_Get(MenuId_PlayerInfoBoard), nullptr);
   ASSERT_NE(Menu_Get(MenuId_PlayerInfoData), nullptr);
   auto sent = SentOf(kMsgPlayerInfoRequest);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t>{3, 0, 0, 0, 0, 0, 0, 0}));
   Deliver(kMsgPlayerInfoSlot, SummaryPayload(0x01020304, 3, 9, "Sam"), kPlayerInfoSlotPayload);
-  Press(MenuId_PlayerInfoData, 4);
+  windowsteps::Press(MenuId_PlayerInfoData, 4);
   ASSERT_NE(Menu_Get(MenuId_PlayerInfoBoard), nullptr) << "closing the panel reopens the board";
   EXPECT_EQ(Win_PlayerBoard_Value(), 3);
-  Press(MenuId_PlayerInfoBoard, kPlayerBoardDataButton);
+  windowsteps::Press(MenuId_PlayerInfoBoard, kPlayerBoardDataButton);
   sent = SentOf(kMsgPlayerInfoRequest);
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].bytes, (std::vector<std::uint8_t>{3, 0, 0, 0, 4, 3, 2, 1}));
@@ -291,7 +277,7 @@ TEST_F(PlayerInfoTest, CellsShowTheirSlotsAndThirteenAndFourteenNothing) {
 }
 
 TEST_F(PlayerInfoTest, ASceneChangeForgetsTheBoard) {
-  ASSERT_NE(Open(MenuId_PlayerInfoBoard, 5), nullptr);
+  ASSERT_NE(windowsteps::Open(MenuId_PlayerInfoBoard, 5), nullptr);
   EXPECT_EQ(Win_PlayerBoard_Value(), 5);
   World_ResetBeforeEnter();
   EXPECT_EQ(Win_PlayerBoard_Value(), 0);

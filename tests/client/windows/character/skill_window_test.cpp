@@ -104,9 +104,6 @@ class SkillWindowTest : public ::testing::Test {
     State_FreeAllForTest();
     Win_Skill_SetTabIndex(1);
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qvtest::HudFrame();
-  }
   // The cell of list `listId` showing `row`, clicked as the player would.
   static bool ClickCell(std::int32_t listId, std::int32_t row, std::int32_t event = ElementEvent_Click) {
     SceneObject* w = Menu_Get(kMenuSkillLearn);
@@ -117,7 +114,7 @@ class SkillWindowTest : public ::testing::Test {
       if (r == nullptr || r->listId != listId || Menu_GetCellRow(c) != row) continue;
       Obj_SetActive(w, 0);
       Menu_DriverCellCallback(c, event, Menu_GetCellValue(c));
-      Frames(1);
+      qvtest::HudFrames(1);
       return true;
     }
     return false;
@@ -155,7 +152,7 @@ TEST_F(SkillWindowTest, RowsOfACategoryCarryTheirFlagsLearnedFirst) {
 
 TEST_F(SkillWindowTest, TheFirstOpeningShowsTheSecondTabWindow) {
   ASSERT_NE(Menu_Open(kMenuSkillLearn, nullptr), nullptr);
-  Frames(2);
+  qvtest::HudFrames(2);
   SceneObject* w = Menu_Get(kMenuSkillLearn);
   ASSERT_NE(w, nullptr);
   WindowRef ref(w, Menu_GetWindowBody(w));
@@ -167,7 +164,7 @@ TEST_F(SkillWindowTest, TheFirstOpeningShowsTheSecondTabWindow) {
 
 TEST_F(SkillWindowTest, LearnSendsTheOwnIdAndCodeOnlyWhenTheMeritAndTopLevelAllow) {
   ASSERT_NE(Menu_Open(kMenuSkillLearn, nullptr), nullptr);
-  Frames(2);
+  qvtest::HudFrames(2);
   ASSERT_TRUE(ClickCell(2, 0));  // skill 10: learned 2, learn merit 40, merit 100
   ASSERT_EQ(g_skillSent.size(), 1u);
   EXPECT_EQ(g_skillSent[0].code, kMsgSkillLearn);
@@ -187,7 +184,7 @@ TEST_F(SkillWindowTest, LearnSendsTheOwnIdAndCodeOnlyWhenTheMeritAndTopLevelAllo
 
 TEST_F(SkillWindowTest, ARightClickSelectsWithoutADragAndAPlainClickThenDrags) {
   ASSERT_NE(Menu_Open(kMenuSkillLearn, nullptr), nullptr);
-  Frames(2);
+  qvtest::HudFrames(2);
   ASSERT_TRUE(ClickCell(5, 0, ElementEvent_RightClick));
   EXPECT_EQ(Hud_GetDragKind(), 0);
   ASSERT_TRUE(ClickCell(5, 0));

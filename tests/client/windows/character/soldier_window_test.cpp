@@ -82,18 +82,15 @@ class SoldierWindowTest : public ::testing::Test {
     qvtest::StopHudPool();
     State_FreeAllForTest();
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qvtest::HudFrame();
-  }
   static SceneObject* Open() {
     Menu_Open(kMenuSoldiers, nullptr);
-    Frames(3);
+    qvtest::HudFrames(3);
     return Menu_Get(kMenuSoldiers);
   }
   static void Press(SceneObject* w, std::int32_t id) {
     Obj_SetActive(w, 0);
     ElementView(w).pressed() = id;
-    Frames(2);
+    qvtest::HudFrames(2);
   }
   static SceneObject* Child(SceneObject* w, std::int32_t id) {
     WindowRef ref(w, Menu_GetWindowBody(w));
@@ -141,7 +138,7 @@ TEST_F(SoldierWindowTest, OpeningAsksForTheEquipmentAndShowsTheFormationPage) {
   EXPECT_EQ(Menu_GetX(Win_Soldier_FormationPage()), 2000);
   EXPECT_EQ(Menu_GetX(Win_Soldier_EquipPage()), 2000);
   Menu_Close(kMenuSoldiers);
-  Frames(3);
+  qvtest::HudFrames(3);
   EXPECT_EQ(Menu_Get(kMenuSoldiers), nullptr);
   EXPECT_EQ(Win_Soldier_FormationPage(), nullptr) << "the pages go with the frame";
   EXPECT_EQ(Win_Soldier_EquipPage(), nullptr);
@@ -208,12 +205,12 @@ TEST_F(SoldierWindowTest, ASecondButtonClickStoresTheSoldierWhateverIsHeld) {
   ASSERT_NE(b, nullptr);
   // The second button going down is no close key here: the places report its click on release.
   g_InputState.mouse = 2u | (2u << 16);
-  Frames(2);
+  qvtest::HudFrames(2);
   g_InputState.mouse = 0;
   ASSERT_NE(Menu_Get(kMenuSoldiers), nullptr) << "the right button closed the soldier window";
   ASSERT_EQ(Win_Soldier_FormationPage(), page);
   Menu_ButtonHandler(b, ElementEvent_RightClick);
-  Frames(2);
+  qvtest::HudFrames(2);
   ASSERT_EQ(g_swSent.size(), 1u);
   EXPECT_EQ(g_swSent[0].code, 3108);
   ASSERT_EQ(g_swSent[0].bytes.size(), 20u);
@@ -250,11 +247,11 @@ TEST_F(SoldierWindowTest, TheEquipmentPageSendsMovesAndLeavesLockedSlotsAlone) {
   SceneObject* locked = Cell(page, 5, 0);  // slot 2 of soldier 0
   ASSERT_NE(locked, nullptr);
   Menu_CellHandler(locked, ElementEvent_Click);
-  Frames(2);
+  qvtest::HudFrames(2);
   EXPECT_TRUE(g_swSent.empty()) << "a locked slot takes nothing";
   SceneObject* open = Cell(page, 3, 0);  // slot 0 of soldier 0
   Menu_CellHandler(open, ElementEvent_Click);
-  Frames(2);
+  qvtest::HudFrames(2);
   ASSERT_EQ(g_swSent.size(), 1u);
   EXPECT_EQ(g_swSent[0].code, 3294);
   ASSERT_EQ(g_swSent[0].bytes.size(), 26u);
@@ -266,7 +263,7 @@ TEST_F(SoldierWindowTest, TheEquipmentPageSendsMovesAndLeavesLockedSlotsAlone) {
   g_swSent.clear();
   Hud_BeginDrag(1, 1, 7, kSwSword, 1);
   Menu_CellHandler(Cell(page, 4, 0), ElementEvent_RightClick);  // unequip slot 1 of soldier 0
-  Frames(2);
+  qvtest::HudFrames(2);
   ASSERT_EQ(g_swSent.size(), 1u);
   EXPECT_EQ(g_swSent[0].bytes[2], 0x42);
   EXPECT_EQ(SwWord(g_swSent[0], 10), 11);
@@ -301,7 +298,7 @@ TEST_F(SoldierWindowTest, ThePickerListsTheBagsSoldierCards) {
     put(2, kSwSword);
     for (const std::int32_t s : pc.cardSlots) put(s, kSwCard);
     ASSERT_NE(Menu_Open(kMenuSoldierPicker, nullptr), nullptr);
-    Frames(3);
+    qvtest::HudFrames(3);
     SceneObject* picker = Menu_Get(kMenuSoldierPicker);
     ASSERT_NE(picker, nullptr);
     std::int32_t cells = 0;
@@ -322,7 +319,7 @@ TEST_F(SoldierWindowTest, ThePickerListsTheBagsSoldierCards) {
       EXPECT_EQ(Menu_GetCellValue(Cell(picker, 1, k)), want[static_cast<std::size_t>(k)]);
     }
     Menu_Close(kMenuSoldierPicker);
-    Frames(30);
+    qvtest::HudFrames(30);
     EXPECT_EQ(Menu_Get(kMenuSoldierPicker), nullptr);
   }
 }

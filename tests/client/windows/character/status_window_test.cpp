@@ -118,17 +118,14 @@ class StatusWindowTest : public ::testing::Test {
   SceneObject* Open() {
     Menu_Open(kMenuCharacterStatus, nullptr);
     SceneObject* w = Menu_Get(kMenuCharacterStatus);
-    if (w != nullptr) Frames(3);
+    if (w != nullptr) qvtest::HudFrames(3);
     return w;
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) qvtest::HudFrame();
   }
   static void Press(std::int32_t id) {
     SceneObject* w = Menu_Get(kMenuCharacterStatus);
     Obj_SetActive(w, 0);
     ElementView(w).pressed() = id;
-    Frames(1);
+    qvtest::HudFrames(1);
   }
   static SceneObject* Control(std::int32_t id) {
     SceneObject* w = Menu_Get(kMenuCharacterStatus);
@@ -158,11 +155,11 @@ TEST_F(StatusWindowTest, ThreePointsOnRowsOneOneAndThreeDisableEveryPlusAndConfi
   EXPECT_EQ(PlusEnabled(), std::vector<bool>(6, true));
   EXPECT_FALSE(Enabled(kStatusMinusFirst));
   for (std::int32_t id : {kStatusPlusFirst, kStatusPlusFirst, kStatusPlusFirst + 2}) Press(id);
-  Frames(1);
+  qvtest::HudFrames(1);
   EXPECT_EQ(PlusEnabled(), std::vector<bool>(6, false));
   EXPECT_TRUE(Enabled(kStatusMinusFirst));
   Press(kStatusMinusFirst + 2);
-  Frames(1);
+  qvtest::HudFrames(1);
   EXPECT_EQ(PlusEnabled(), std::vector<bool>(6, true)) << "a minus gives a point back";
   Press(kStatusPlusFirst + 2);
   Press(kStatusConfirm);
@@ -199,13 +196,13 @@ TEST_F(StatusWindowTest, RebirthWantsLevel120AndItsItemThenAsksAndSends) {
   ASSERT_NE(Open(), nullptr);
   EXPECT_FALSE(Enabled(kStatusRebirth));
   World_SetPlayerLevel(120);
-  Frames(1);
+  qvtest::HudFrames(1);
   EXPECT_TRUE(Enabled(kStatusRebirth));
   Win_Base_AskRebirth();
   EXPECT_NE(Menu_Get(MenuId_MessageBox), nullptr) << "the missing item's notice";
   EXPECT_TRUE(g_statusSent.empty());
   Menu_Close(MenuId_MessageBox);
-  Frames(2);
+  qvtest::HudFrames(2);
   PutItem(World_GetBagSlot(4), kRebirthItem, 1, 0x4455);
   State_GetGameState()->own.head.id = 1005;
   Win_Base_AskRebirth();
@@ -214,7 +211,7 @@ TEST_F(StatusWindowTest, RebirthWantsLevel120AndItsItemThenAsksAndSends) {
   SceneObject* box = Menu_Get(MenuId_MessageBox);
   Obj_SetActive(box, 0);
   ElementView(box).pressed() = 1;
-  Frames(3);
+  qvtest::HudFrames(3);
   const auto sent = SentOf(kMsgRebirth);
   ASSERT_EQ(sent.size(), 1u);
   ASSERT_EQ(sent[0].bytes.size(), 26u);
