@@ -27,6 +27,7 @@
 #include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"
 #include "tests/support/hud_pool.h"
+#include "tests/client/windows/character/window_steps.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -46,11 +47,7 @@ constexpr std::int32_t kArmyWindowMe = 1005;
 class ArmyWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Obj_FreePool();
-    ASSERT_TRUE(qvtest::StartHudPool(2048));
-    Menu_Init();
-    State_FreeAllForTest();
-    Tbl_LoadPlayersTable(nullptr);
+    ASSERT_TRUE(windowsteps::StartWindowWorld());
     State_GetGameState()->own.head.id = kArmyWindowMe;
     const std::string texts = dir_.Write("TEXT.TXT", "[name]\nitem=20363,no army\nitem=20719,name a vice first\n");
     Text_ResetTables();

@@ -22,6 +22,7 @@
 #include "engine/objects/controls.h"
 #include "engine/platform/os/text.h"
 #include "tests/support/hud_pool.h"
+#include "tests/client/windows/character/window_steps.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -31,11 +32,7 @@ constexpr std::int32_t kBossFirstCode = 3001;
 class BossInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Obj_FreePool();
-    ASSERT_TRUE(qvtest::StartHudPool(2048));
-    Menu_Init();
-    State_FreeAllForTest();
-    Tbl_LoadPlayersTable(nullptr);
+    ASSERT_TRUE(windowsteps::StartWindowWorld());
     Tbl_ClearArmyTables();
     Tbl_ClearStageTable();
     const std::string texts =

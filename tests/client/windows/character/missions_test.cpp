@@ -22,6 +22,7 @@
 #include "engine/platform/byte_reader.h"
 #include "engine/platform/os/dialog.h"
 #include "tests/support/hud_pool.h"
+#include "tests/client/windows/character/window_steps.h"
 
 namespace {
 
@@ -51,11 +52,7 @@ std::vector<std::uint8_t> MissionBlock(std::int32_t active, std::vector<std::pai
 class MissionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Obj_FreePool();
-    ASSERT_TRUE(qvtest::StartHudPool(2048));
-    Menu_Init();
-    State_FreeAllForTest();
-    Tbl_LoadPlayersTable(nullptr);
+    ASSERT_TRUE(windowsteps::StartWindowWorld());
     Menu_SetMissionSelection(kMissionActivePane, 0);
     Menu_SetMissionSelection(kMissionKnownPane, 0);
     g_missionSent.clear();

@@ -85,11 +85,7 @@ std::vector<std::uint8_t> RecordPayload(std::uint32_t id, std::uint8_t job) {
 class PlayerInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Obj_FreePool();
-    ASSERT_TRUE(qvtest::StartHudPool(2048));
-    Menu_Init();
-    State_FreeAllForTest();
-    Tbl_LoadPlayersTable(nullptr);
+    ASSERT_TRUE(windowsteps::StartWindowWorld());
     Win_PlayerInfo_ClearAll();
     Win_Stall_ResetBrowse();
     g_playerInfoSent.clear();
