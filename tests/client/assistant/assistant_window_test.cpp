@@ -19,6 +19,7 @@
 #include "client/shell/text_tables.h"
 #include "client/world/chat_frame.h"
 #include "engine/platform/os/text.h"
+#include "tests/client/world/chat_support.h"
 
 namespace {
 
@@ -55,18 +56,6 @@ void AwExpectOnly(const AwBytes& before, const AwBytes& after, std::size_t offse
     const bool inSecond = width2 != 0 && i >= offset2 && i < offset2 + width2;
     EXPECT_TRUE(inFirst || inSecond) << "byte " << i << " changed";
   }
-}
-
-std::vector<std::string> AwChatMessages() {
-  std::vector<std::string> out;
-  const ChatLineRing& ring = Win_Chat_GetRing();
-  if (ring.count == 0 || ring.oldest < 0) return out;
-  for (std::int32_t i = ring.oldest, n = 0; n < ring.count; i = (i + 1) % kChatRows, ++n) {
-    const ChatLine& line = ring.lines[static_cast<std::size_t>(i)];
-    if (line.lineIndex == 0 || out.empty()) out.emplace_back();
-    out.back() += line.text;
-  }
-  return out;
 }
 
 class AssistWindowControls : public ::testing::Test {
@@ -447,11 +436,11 @@ TEST_F(AssistWindowControls, NameListsRefuseRepeatsAndFullListsAndMoveUpOnRemove
   std::memset(Assist_Settings().bossNames, 0, sizeof Assist_Settings().bossNames);
   EXPECT_EQ(Win_Assistant_AddNameToList(""), 0);
   EXPECT_EQ(Win_Assistant_AddNameToList("wolf"), 1);
-  const std::size_t linesBefore = AwChatMessages().size();
+  const std::size_t linesBefore = chattest::Texts().size();
   const AwBytes before = AwRecordBytes();
   EXPECT_EQ(Win_Assistant_AddNameToList("wolf"), 0);
   EXPECT_EQ(Text_GetLastNameId(), 20957);
-  EXPECT_EQ(AwChatMessages().size(), linesBefore + 1);
+  EXPECT_EQ(chattest::Texts().size(), linesBefore + 1);
   EXPECT_EQ(AwRecordBytes(), before);
 
   EXPECT_EQ(Win_Assistant_AddNameToList("bear"), 1);
@@ -478,9 +467,9 @@ TEST_F(AssistWindowControls, NameListsRefuseRepeatsAndFullListsAndMoveUpOnRemove
     std::snprintf(name, sizeof name, "p%d", i);
     EXPECT_EQ(Win_Assistant_AddInviteName(name), 1) << i;
   }
-  const std::size_t full = AwChatMessages().size();
+  const std::size_t full = chattest::Texts().size();
   EXPECT_EQ(Win_Assistant_AddInviteName("one more"), 0);
-  EXPECT_EQ(AwChatMessages().size(), full);  // a full list says nothing
+  EXPECT_EQ(chattest::Texts().size(), full);  // a full list says nothing
   Win_Assistant_RemoveInviteName(9);
   EXPECT_EQ(Assist_Settings().inviteNames[9][0], 0);
   EXPECT_STREQ(Assist_Settings().inviteNames[8], "p8");
@@ -519,7 +508,7 @@ TEST_F(AssistWindowControls, SellRowsFilterAndTakeTheSearchNumber) {
 TEST_F(AssistWindowControls, SaveWithoutAWrittenProfileReportsAFailure) {
   // No character in the world: nothing can be written, and the line says so.
   EXPECT_FALSE(Win_Assistant_Save());
-  const std::vector<std::string> lines = AwChatMessages();
+  const std::vector<std::string> lines = chattest::Texts();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find(os::Big5("失敗")), std::string::npos);
 }

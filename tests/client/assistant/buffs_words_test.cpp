@@ -29,6 +29,7 @@
 #include "client/world/world_requests.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
+#include "tests/client/world/chat_support.h"
 #include "tests/client/world/world_character_fixture.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
@@ -54,19 +55,6 @@ std::int64_t WordsSeconds() { return g_words_seconds; }
 
 constexpr std::int32_t kWordsOwnX = 2048, kWordsOwnY = 1600;
 constexpr std::int32_t kPoisonCure = 1003, kAttackItem = 5001;
-
-// Every message of the chat window, its rows joined.
-std::vector<std::string> WordsChatMessages() {
-  std::vector<std::string> out;
-  const ChatLineRing& ring = Win_Chat_GetRing();
-  if (ring.count == 0 || ring.oldest < 0) return out;
-  for (std::int32_t i = ring.oldest, n = 0; n < ring.count; i = (i + 1) % kChatRows, ++n) {
-    const ChatLine& line = ring.lines[static_cast<std::size_t>(i)];
-    if (line.lineIndex == 0 || out.empty()) out.emplace_back();
-    out.back() += line.text;
-  }
-  return out;
-}
 
 class AssistBuffsWords : public worldtest::WorldCharacters {
  protected:
@@ -259,7 +247,7 @@ TEST_F(AssistBuffsWords, CodeWordsSwitchTheirBitsAndConfirmWithAColouredLine) {
     Assist_OnPartyChat(c.channel, "chief", c.line);
     EXPECT_EQ(+Assist_Settings().optionWord, c.optionWord);
     EXPECT_EQ(+Assist_Settings().optionWord2, c.optionWord2);
-    const std::vector<std::string> shown = WordsChatMessages();
+    const std::vector<std::string> shown = chattest::Texts();
     if (c.printed == nullptr) {
       EXPECT_TRUE(shown.empty());
       continue;
@@ -274,12 +262,12 @@ TEST_F(AssistBuffsWords, TheLineWordSwitchesOnlyWithTheReconnectOptionAndALineOf
   Assist_Settings().optionWord = 0x20000;
   Assist_OnPartyChat(2, "chief", "yjhx5");
   EXPECT_EQ(+Assist_Settings().wantedLine, 5);
-  EXPECT_EQ(WordsChatMessages().size(), 2u);
+  EXPECT_EQ(chattest::Texts().size(), 2u);
   Assist_Settings().wantedLine = 0;
   Win_Chat_Reset();
   Assist_OnPartyChat(2, "chief", "yjhx20");
   EXPECT_EQ(+Assist_Settings().wantedLine, 0);
-  EXPECT_EQ(WordsChatMessages().size(), 1u);
+  EXPECT_EQ(chattest::Texts().size(), 1u);
 }
 
 TEST_F(AssistBuffsWords, AnUnknownSiegeTargetStopsTheLineSilently) {
@@ -287,12 +275,12 @@ TEST_F(AssistBuffsWords, AnUnknownSiegeTargetStopsTheLineSilently) {
   Assist_OnPartyChat(2, "chief", "weigong->777 kqng");
   EXPECT_EQ(+Assist_Settings().firstSiegeTargetId, 777);
   EXPECT_EQ(+Assist_Settings().siegeTargetId, 0);
-  EXPECT_TRUE(WordsChatMessages().empty());
+  EXPECT_TRUE(chattest::Texts().empty());
   Player(3001, kWordsOwnX + 100, kWordsOwnY, "Boss");
   Assist_OnPartyChat(2, "chief", "weigong->3001");
   EXPECT_EQ(+Assist_Settings().siegeTargetId, 3001);
-  ASSERT_EQ(WordsChatMessages().size(), 1u);
-  EXPECT_NE(WordsChatMessages()[0].find("Boss"), std::string::npos);
+  ASSERT_EQ(chattest::Texts().size(), 1u);
+  EXPECT_NE(chattest::Texts()[0].find("Boss"), std::string::npos);
 }
 
 TEST_F(AssistBuffsWords, TheTownWordUsesTheReturnItemAndAlwaysPrints) {
@@ -301,7 +289,7 @@ TEST_F(AssistBuffsWords, TheTownWordUsesTheReturnItemAndAlwaysPrints) {
   Assist_OnPartyChat(2, "chief", "yjhc");
   EXPECT_EQ(+Assist_Settings().siegeTargetId, 0);
   EXPECT_EQ(Codes(), std::vector<int>{3190});
-  EXPECT_EQ(WordsChatMessages().size(), 1u);
+  EXPECT_EQ(chattest::Texts().size(), 1u);
 }
 
 TEST_F(AssistBuffsWords, InvitationsAskNearbyPlayersOnceASecondAtMostElevenACall) {
