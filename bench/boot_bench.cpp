@@ -2,7 +2,8 @@
 // everything (archives, catalogue, version, splash, engine with its 18,000,000-byte draw list and
 // 15000 objects, text tables, fonts, scripts, record tables, system shapes, handlers), entering
 // scene 0 and quitting after its first frame. The time per iteration is one whole process run,
-// start-up and shutdown included.
+// start-up and shutdown included. Counters: boot_cpu_ms (user and system CPU of one boot) and
+// page_faults (of one boot).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -51,8 +52,9 @@ fs::path SampleDirectory() {
 }
 
 // One boot; `cpuMs` gets the CPU time the process took (user and system), which a busy machine
-// stretches less than the wall-clock time.
-int RunOnce(const fs::path& dir, double* cpuMs) {
+// stretches less than the wall-clock time, and `faults` its page faults: on a virtual machine
+// each first touch of a page is a trip to the host, the boot's largest cost after its own work.
+int RunOnce(const fs::path& dir, double* cpuMs, double* faults) {
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "QV_TEST_", 8) != 0) envs.emplace_back(*e);
@@ -74,6 +76,7 @@ int RunOnce(const fs::path& dir, double* cpuMs) {
   if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data()) == 0) wait4(pid, &status, 0, &usage);
   *cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
            (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+  *faults = double(usage.ru_minflt + usage.ru_majflt);
   posix_spawn_file_actions_destroy(&fa);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -84,17 +87,19 @@ void BM_BootSampleGameToFirstScene(benchmark::State& state) {
     state.SkipWithError("online or the sample game directory is missing");
     return;
   }
-  double cpuMs = 0;
+  double cpuMs = 0, faults = 0;
   for (auto _ : state) {
-    double ms = 0;
-    const int rc = RunOnce(dir, &ms);
+    double ms = 0, f = 0;
+    const int rc = RunOnce(dir, &ms, &f);
     cpuMs += ms;
+    faults += f;
     if (rc != 0) {
       state.SkipWithError("online did not end cleanly");
       break;
     }
   }
   state.counters["boot_cpu_ms"] = cpuMs / double(state.iterations());
+  state.counters["page_faults"] = faults / double(state.iterations());
   state.counters["boots_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BootSampleGameToFirstScene)->Unit(benchmark::kMillisecond)->UseRealTime();

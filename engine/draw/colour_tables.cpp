@@ -92,7 +92,6 @@ void BuildLuminance(int is555) {
     }
     int lv = static_cast<int>((t < 200 ? t : 200) * 64 / 800);
     g_draw.luminance[p] = static_cast<uint8_t>(lv);
-    g_draw.lumTable[p] = g_draw.level[lv];
   }
 }
 

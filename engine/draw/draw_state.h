@@ -21,8 +21,9 @@ struct DrawState {
   const uint16_t* levelRev[17] = {};      // entry i = level 16 - i
   uint16_t addMask[4096] = {};
   uint16_t subMask[4096] = {};
+  // Each pixel's luminance level (0..16): level[luminance[p]] is its level table. A table of
+  // 65536 table pointers was eight times the size, and its first touch alone cost 128 page faults.
   uint8_t luminance[65536] = {};
-  const uint16_t* lumTable[65536] = {};   // level table of each pixel's luminance
   // The level tables split by channel (red 0..31, green 32..95, blue 96..127): the same
   // values from 4 KB that stays in cache, for blends whose level changes per pixel.
   uint16_t chan[17][128] = {};

@@ -354,13 +354,13 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
     case 0x12:
       dst = g_row.out;
       if (!(m & 0x8000)) {
-        for (int x = a; x < b; ++x) dst[x] = g_draw.lumTable[src()][C];
+        for (int x = a; x < b; ++x) dst[x] = g_draw.level[g_draw.luminance[src()]][C];
       } else {
         const uint16_t* t1 = T[16 - Lh];
         const uint16_t* t2 = T[Lh];
         for (int x = a; x < b; ++x) {
           const uint16_t sp = src();
-          dst[x] = static_cast<uint16_t>(t1[sp] + t2[g_draw.lumTable[sp][C]]);
+          dst[x] = static_cast<uint16_t>(t1[sp] + t2[g_draw.level[g_draw.luminance[sp]][C]]);
         }
       }
       return;
@@ -372,7 +372,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
         const uint16_t* t1 = T[Lh];
         const uint16_t* t2 = g_draw.levelRev[Lh];
         for (int x = a; x < b; ++x)
-          dst[x] = static_cast<uint16_t>(t1[g_draw.lumTable[src()][C]] + t2[bh[x]]);
+          dst[x] = static_cast<uint16_t>(t1[g_draw.level[g_draw.luminance[src()]][C]] + t2[bh[x]]);
       } else if ((m & 0xFFF) == 0x13) {
         for (int x = a; x < b; ++x) dst[x] = Mix(g_draw.luminance[src()], C, bh[x]);
       } else {
@@ -380,7 +380,7 @@ void BlitWith(RowSpan* s, int a, int b, Src src) {
         const uint16_t* t2 = T[Lh];
         for (int x = a; x < b; ++x) {
           const uint16_t sp = src();
-          dst[x] = static_cast<uint16_t>(t1[sp] + t2[g_draw.lumTable[sp][C]]);
+          dst[x] = static_cast<uint16_t>(t1[sp] + t2[g_draw.level[g_draw.luminance[sp]][C]]);
         }
       }
       return;

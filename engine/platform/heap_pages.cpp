@@ -47,14 +47,25 @@ bool UseHugePagesForHeap(std::size_t reserveBytes) {
   // A block bigger than what is left at the heap's top makes the heap grow now, by it and the pad.
   void* probe = std::malloc(256 << 10);
   const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  std::free(probe);
-  if (probe == nullptr || before == static_cast<std::uintptr_t>(-1) || after <= before) return false;
   const std::uintptr_t from = (before + kHuge - 1) & ~(kHuge - 1);
   const std::uintptr_t to = after & ~(kHuge - 1);
-  if (to <= from) return false;
-  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return false;
+  if (probe == nullptr || before == static_cast<std::uintptr_t>(-1) || after <= before || to <= from ||
+      madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) {
+    std::free(probe);
+    return false;
+  }
   g_hugeFrom = from;
   g_hugeTo = to;
+  // The heap's free top began where the probe is, below the first huge page: the next megabyte
+  // or so of blocks would land on small pages there, a fault per 4 KB. The probe, stretched in
+  // place to end where the huge pages begin and kept for good, fills that stretch; its pages
+  // are never touched, so it holds no memory.
+  const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(probe) - 2 * sizeof(std::size_t);
+  if (from > top + (64 << 10)) {
+    if (std::realloc(probe, from - top - sizeof(std::size_t)) == nullptr) std::free(probe);
+  } else {
+    std::free(probe);
+  }
   return true;
 #else
   (void)reserveBytes;

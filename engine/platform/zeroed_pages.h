@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,15 +49,18 @@ class ZeroedPages {
     if (bytes == 0) return false;
     const long page = sysconf(_SC_PAGESIZE);
     const std::size_t unit = page > 0 ? static_cast<std::size_t>(page) : 4096;
-    // Dense blocks of 2 MB or more are laid on 2 MB boundaries and asked to be backed by
+    // Dense blocks of 1 MB or more are laid on 2 MB boundaries and asked to be backed by
     // huge pages: a first touch then costs one fault per 2 MB instead of one per page, which on
     // a virtual machine is most of the cost of using a large block at all. A sparse block keeps
     // small pages: a touched entry should not bring in (and zero) the 2 MB around it.
-    // Only the whole huge pages the block fills are marked; its tail stays on small pages, so a
-    // 2.2 MB table does not hold 4 MB, nor a 1.5 MB screen 2 MB.
-    const std::size_t hugeBytes = use == Use::kDense ? bytes / kHugePage * kHugePage : 0;
+    // A tail of less than half a huge page stays on small pages, so a 2.2 MB table does not
+    // hold 4 MB; a larger tail gets a huge page of its own: a 960 KB screen then holds 2 MB but
+    // costs one fault where it took 235, each a trip to the host on a virtual machine.
+    const std::size_t wholeHuge = bytes / kHugePage * kHugePage;
+    const std::size_t hugeBytes =
+        use != Use::kDense ? 0 : wholeHuge + (bytes - wholeHuge >= kHugePage / 2 ? kHugePage : 0);
     const bool huge = hugeBytes != 0;
-    const std::size_t mapped = (bytes + unit - 1) / unit * unit;
+    const std::size_t mapped = std::max((bytes + unit - 1) / unit * unit, hugeBytes);
     const std::size_t reserve = huge ? mapped + kHugePage : mapped;
     void* p = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p != MAP_FAILED) {

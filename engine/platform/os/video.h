@@ -60,6 +60,10 @@ struct FrameView {
   std::vector<uint16_t> pixels;  // w * h, rows top-down
   uint16_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * w + x]; }
 };
+// The last presented frame, kept only while KeepFrames(true): nothing but a test reads it, and
+// keeping it cost a screen-sized copy per present (about one of a world frame's seven memcpys'
+// worth of time). ResetVideo turns keeping off again.
+void KeepFrames(bool keep);
 const FrameView& LastFrame();
 int PresentCount();
 void ResetVideo();

@@ -20,9 +20,13 @@ class DisplayTest : public ::testing::Test {
     os::headless::SetDesktop(1920, 1080);
     os::headless::SetFrameMetrics(os::FrameMetrics{4, 4, 23});
     qvtest::OpenTestWindow(1024, 768);
+    os::headless::KeepFrames(true);
     Plat_SuppressMessageBoxes(1);
   }
-  void TearDown() override { Plat_SuppressMessageBoxes(0); }
+  void TearDown() override {
+    os::headless::KeepFrames(false);
+    Plat_SuppressMessageBoxes(0);
+  }
 };
 
 struct ModeCase {
@@ -213,6 +217,22 @@ TEST_P(PresentTest, PresentedFrameIsTheBackSurface) {
       ASSERT_EQ(f.At(x, y), static_cast<uint16_t>((x * 8 / 800) * 0x1111 ^ y)) << x << "," << y;
     }
   }
+}
+
+// Unless a test asks for them, presents are counted but their frames are not kept.
+TEST_F(DisplayTest, PresentedFramesAreKeptOnlyWhenAsked) {
+  os::headless::KeepFrames(false);
+  Gfx_SkipDepthCheck();
+  ASSERT_EQ(Gfx_SetDisplayMode(11, 0, 1), 0);
+  DrawBars(800, 600);
+  const int before = os::headless::PresentCount();
+  Gfx_BlitToWindow();
+  EXPECT_GT(os::headless::PresentCount(), before);
+  EXPECT_TRUE(os::headless::LastFrame().pixels.empty());
+  os::headless::KeepFrames(true);
+  Gfx_BlitToWindow();
+  ASSERT_EQ(os::headless::LastFrame().w, 800);
+  EXPECT_EQ(os::headless::LastFrame().At(799, 1), static_cast<uint16_t>(7 * 0x1111 ^ 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PresentTest,

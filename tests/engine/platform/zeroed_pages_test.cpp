@@ -20,13 +20,15 @@ void Scribble(plat::ZeroedPages& p) {
   b[p.size() - 1] = 0xAA;
 }
 
-// Blocks below a page, of odd sizes, and above the size that takes huge pages: each starts zero,
+// Blocks below a page, of odd sizes, above the size that takes huge pages, and with tails below
+// and above the half huge page that gets one of its own: each starts zero,
 // is zero again after a clear, keeps its bytes until then, and is 64-byte aligned.
 // Sparse blocks (small pages whatever their size) behave the same.
 TEST(ZeroedPages, StartZeroAndClearToZeroAtEverySize) {
   for (auto use : {plat::ZeroedPages::Use::kDense, plat::ZeroedPages::Use::kSparse})
-  for (std::size_t bytes : {std::size_t{1}, std::size_t{4095}, std::size_t{4097}, std::size_t{1} << 20,
-                            (std::size_t{3} << 20) + 123}) {
+  for (std::size_t bytes : {std::size_t{1}, std::size_t{4095}, std::size_t{4097}, std::size_t{960000},
+                            std::size_t{1} << 20, std::size_t{5} << 19, (std::size_t{3} << 20) + 123,
+                            std::size_t{7} << 19}) {
     SCOPED_TRACE(bytes);
     SCOPED_TRACE(use == plat::ZeroedPages::Use::kSparse ? "sparse" : "dense");
     plat::ZeroedPages p;

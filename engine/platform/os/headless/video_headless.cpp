@@ -30,6 +30,7 @@ struct HeadlessVideoState {
   // The back surface: zero pages (on huge pages where offered), so opening a display costs
   // what is drawn into it, not a clearing pass over it.
   plat::ZeroedPages back;
+  bool keep_frames = false;
   headless::FrameView last;
   int presents = 0;
 };
@@ -87,6 +88,8 @@ class HeadlessVideo final : public detail::VideoBackend {
   void Present(const Rect* part) override {
     HeadlessVideoState& s = St();
     if (!s.open) return;
+    ++s.presents;
+    if (!s.keep_frames) return;
     headless::FrameView& f = s.last;
     if (f.w != s.w || f.h != s.h) {
       f.w = s.w;
@@ -113,7 +116,6 @@ class HeadlessVideo final : public detail::VideoBackend {
                     Back(s) + static_cast<size_t>(y) * s.pitch_px + x0, static_cast<size_t>(x1 - x0) * 2);
       }
     }
-    ++s.presents;
   }
   bool TakeLost() override {
     bool l = St().lost;
@@ -137,6 +139,7 @@ void ForceFormat(PixelFormat f) { St().format = f; }
 void SetDesktopDepth(int bpp) { St().desktop_depth = bpp; }
 void SetLost() { St().lost = true; }
 void FailNextOpen() { St().fail_next_open = true; }
+void KeepFrames(bool keep) { St().keep_frames = keep; }
 const FrameView& LastFrame() { return St().last; }
 int PresentCount() { return St().presents; }
 void ResetVideo() { St() = HeadlessVideoState{}; }
