@@ -6,7 +6,7 @@
 # Usage: bench/ci_cost.sh [--cores N] [--rev REV] [--fuzz-budget S] [--keep] [--log FILE]
 #   --cores N        pin the run to N cores (taskset -c 0..N-1); default: every core
 #   --rev REV        the commit to measure (default HEAD of this checkout)
-#   --fuzz-budget S  FUZZ_BUDGET for the run (default: .ci/run's own, 300 s)
+#   --fuzz-budget S  FUZZ_BUDGET for the run (default: .ci/run's own, 150 s)
 #   --keep           keep the clone (its path is printed)
 #   --log FILE       where .ci/run's output goes (default: a file in the clone's parent folder)
 set -euo pipefail
