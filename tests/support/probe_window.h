@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "tests/support/test_env.h"
+#include "tools/samplegame/sample_game.h"
 #include "tools/windemo/screen_png.h"
 
 namespace qvtest {
+
+std::string CopySampleGame(const std::string& directory, const samplegame::Options& options);
 
 inline bool Grey(const x11::Rgb& c) { return std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 24; }
 inline bool Black(const x11::Rgb& c) { return c.r < 24 && c.g < 24 && c.b < 24; }
@@ -32,12 +35,20 @@ template <class Good>
 bool RunProbeInWindow(X11Session& session, const std::string& commands, const std::string& probePng,
                       const std::string& x11Png, Good good, x11::WindowShot* shot, bool* shown) {
   TempDir tmp;
+  // A copy of the sample game the test programs share: a probe left to write its own spent
+  // most of the test's CPU on it (seconds under the sanitizers).
+  const std::filesystem::path game = tmp.path() / "game";
+  if (const std::string why = CopySampleGame(game.string(), samplegame::Options{}); !why.empty()) {
+    ADD_FAILURE() << "no sample game: " << why;
+    return false;
+  }
   const std::filesystem::path artefacts = ArtefactDir();
   const std::filesystem::path done = tmp.path() / "captured";
   const std::filesystem::path scenario =
       tmp.Write("window.scn", commands + "screenshot " + probePng + "\nwaitfile " + done.string() + "\n");
   WindowProgram app;
-  if (!session.Launch(app, {session.program(), "--backend", "sdl2", "--shots", artefacts.string(), scenario.string()},
+  if (!session.Launch(app, {session.program(), "--backend", "sdl2", "--game", game.string(), "--shots", artefacts.string(),
+                       scenario.string()},
                       session.Env({"QV_PIXEL555=0"}), "== screenshot"))
     return false;
   EXPECT_TRUE(std::filesystem::exists(artefacts / probePng));
