@@ -25,7 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Programs: executable ELF files of the build tree outside CMake's own folders.
+// Programs: executable ELF files of the build tree outside CMake's own folders and the test
+// programs' shared cache (whose game folders other tests write and remove while this one runs: a
+// folder gone under the walk ended it early, before it had reached the client).
 std::vector<fs::path> Programs() {
   std::vector<fs::path> out;
   std::error_code ec;
@@ -34,7 +36,8 @@ std::vector<fs::path> Programs() {
     const fs::path& p = it->path();
     if (it->is_directory()) {
       const std::string name = p.filename().string();
-      if (name == "CMakeFiles" || name == "_deps" || name == "Testing" || name.starts_with(".")) it.disable_recursion_pending();
+      if (name == "CMakeFiles" || name == "_deps" || name == "Testing" || name == "test-cache" || name.starts_with("."))
+        it.disable_recursion_pending();
       continue;
     }
     if (!it->is_regular_file()) continue;

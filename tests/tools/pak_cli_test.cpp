@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 using qvtest::RunCommand;
 
-std::string Slurp(const fs::path& p) {
+std::string SlurpFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -49,8 +49,8 @@ TEST(PakCli, PacksListsPrintsAndExtracts) {
     fs::remove_all(out);
     RunCommand(tool + "extract '" + archive + "' '" + out.string() + "'", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Slurp(out / "WAV" / "HIT.WAV"), std::string(5000, 'w'));
-    EXPECT_EQ(Slurp(out / "TOP.BIN"), "top");
+    EXPECT_EQ(SlurpFile(out / "WAV" / "HIT.WAV"), std::string(5000, 'w'));
+    EXPECT_EQ(SlurpFile(out / "TOP.BIN"), "top");
   }
   RunCommand(tool + "list '" + (dir.path() / "src" / "top.bin").string() + "'", &status);
   EXPECT_NE(status, 0);  // not an archive

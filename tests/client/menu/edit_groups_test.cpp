@@ -22,8 +22,8 @@ std::int32_t Keys(SceneObject*, std::int32_t id, std::int32_t key) {
   return key >= 'a' && key <= 'z' ? 0 : 1;
 }
 
-enum : std::int32_t { kCodePointer = 1, kCodeEdit = 2 };
-enum : std::int32_t { kDefWindow = 1, kDefEditGroupsPointer, kDefEdit };
+enum : std::int32_t { kGroupsCodePointer = 1, kCodeEdit = 2 };
+enum : std::int32_t { kGroupsDefWindow = 1, kDefEditGroupsPointer, kDefEdit };
 
 class EditGroups : public ControlFrames {
  protected:
@@ -32,12 +32,12 @@ class EditGroups : public ControlFrames {
     Obj_FreePool();
     static const ObjectProcessFn table[3] = {nullptr, World_PointerProc, Menu_EditBoxProc};
     ASSERT_EQ(Obj_InitPool(256, table, 3), 1);
-    Define(kDefWindow, 396, 0);
-    Define(kDefEditGroupsPointer, 4000, kCodePointer);
+    Define(kGroupsDefWindow, 396, 0);
+    Define(kDefEditGroupsPointer, 4000, kGroupsCodePointer);
     Define(kDefEdit, 396, kCodeEdit);
     Obj_CommitBaseDefinitions();
     pointer_ = Obj_Create(0, 0, kDefEditGroupsPointer, 0);
-    window_ = Obj_Create(0, 0, kDefWindow, 0);
+    window_ = Obj_Create(0, 0, kGroupsDefWindow, 0);
     window_->stateFlags |= kObjChainStart;
     window_->collideX2 = 400;
     window_->collideY2 = 300;

@@ -45,7 +45,7 @@ std::uint32_t Stamp(int slot) {
   return v;
 }
 
-std::vector<std::uint8_t> FaceChanged(std::uint32_t id, std::uint32_t stamp, std::uint16_t last, int length = 10) {
+std::vector<std::uint8_t> FaceChangedPacket(std::uint32_t id, std::uint32_t stamp, std::uint16_t last, int length = 10) {
   std::vector<std::uint8_t> p(static_cast<std::size_t>(length), 0);
   if (length >= 4) std::memcpy(p.data(), &id, 4);
   if (length >= 8) std::memcpy(p.data() + 4, &stamp, 4);
@@ -94,7 +94,7 @@ TEST_F(Portraits, TwoSlotsWithTheSameIdBothTakeTheNotice) {
   SetId(0, 1001);
   SetId(1, 1002);
   SetId(2, 1001);
-  const auto p = FaceChanged(1001, 99, 1);
+  const auto p = FaceChangedPacket(1001, 99, 1);
   CharSel_OnFaceChanged(p.data(), 10, 0, nullptr);
   EXPECT_EQ(Stamp(0), 99u);
   EXPECT_EQ(Stamp(1), 0u);
@@ -104,7 +104,7 @@ TEST_F(Portraits, TwoSlotsWithTheSameIdBothTakeTheNotice) {
 TEST_F(Portraits, NoticesOfAnotherLengthAZeroLastFieldOrAnUnknownIdChangeNothing) {
   SetId(0, 1001);
   const std::vector<std::vector<std::uint8_t>> ignored = {
-      FaceChanged(1001, 5, 1, 9), FaceChanged(1001, 5, 1, 11), FaceChanged(1001, 5, 0), FaceChanged(2002, 5, 1)};
+      FaceChangedPacket(1001, 5, 1, 9), FaceChangedPacket(1001, 5, 1, 11), FaceChangedPacket(1001, 5, 0), FaceChangedPacket(2002, 5, 1)};
   for (const auto& p : ignored) CharSel_OnFaceChanged(p.data(), static_cast<int>(p.size()), 0, nullptr);
   EXPECT_EQ(Stamp(0), 0u);
   // 2039: exactly 6 bytes with a non-zero last field.

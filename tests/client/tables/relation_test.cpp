@@ -99,7 +99,7 @@ struct RelationCase {
   std::int32_t expected;
 };
 
-const RelationCase kCases[] = {
+const RelationCase kRelationCases[] = {
     // Common start.
     {"never is never", kNormal, kRelationNever, kPlayer, kPlayer, kPkOn, 0, kNone, 0},
     {"an exempt target is no target", kWar, kRelationHostile, kPlayer, kExempt, kPkOn, 0, kNone, 0},
@@ -251,7 +251,7 @@ class RelationTest : public ::testing::Test {
 };
 
 TEST_F(RelationTest, StageModeByKindByRelation) {
-  for (const RelationCase& c : kCases) {
+  for (const RelationCase& c : kRelationCases) {
     Apply(c);
     const WorldCharacter actor = Make(c.actor);
     const WorldCharacter target = c.actor == c.target ? actor : Make(c.target);

@@ -12,14 +12,14 @@
 
 namespace {
 
-std::int64_t g_calendar = 0;
+std::int64_t g_clockCalendar = 0;
 
 class GameClock : public ::testing::Test {
  protected:
   void SetUp() override {
-    Win_Util_SetCalendarSource([] { return g_calendar; });
+    Win_Util_SetCalendarSource([] { return g_clockCalendar; });
     Win_Util_ResetCountdowns();
-    g_calendar = 10000;
+    g_clockCalendar = 10000;
     Win_Util_SetGameClock(500);
   }
   void TearDown() override {
@@ -33,7 +33,7 @@ TEST_F(GameClock, AdvancesOnlyAfterASecondOfTicksAndCountsEveryTimerDown) {
   Win_Util_SetCountdown(1, 20);  // its enabling word is off: it keeps its value
   Win_Util_SetCountdown(2, 9);
   Win_Util_SetCountdown(3, 0);
-  g_calendar += 5;
+  g_clockCalendar += 5;
   os::headless::Advance(400);
   Win_Util_TickGameClock();
   os::headless::Advance(400);
@@ -47,7 +47,7 @@ TEST_F(GameClock, AdvancesOnlyAfterASecondOfTicksAndCountsEveryTimerDown) {
   EXPECT_EQ(Win_Util_GetCountdown(2), 4);
   EXPECT_EQ(Win_Util_GetCountdown(3), 0);
   Win_Util_SetCountdownEnabled(1);
-  g_calendar += 2;
+  g_clockCalendar += 2;
   os::headless::Advance(1000);
   Win_Util_TickGameClock();
   EXPECT_EQ(Win_Util_GetCountdown(1), 18);

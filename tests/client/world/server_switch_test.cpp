@@ -101,7 +101,7 @@ class ServerSwitch : public ::testing::Test {
   }
 };
 
-std::vector<std::uint8_t> Bytes(std::initializer_list<std::int32_t> words) {
+std::vector<std::uint8_t> WordBytes(std::initializer_list<std::int32_t> words) {
   std::vector<std::uint8_t> out;
   for (std::int32_t w : words)
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(w) >> (8 * i)));
@@ -130,10 +130,10 @@ TEST_F(ServerSwitch, ConnectsLogsInChecksAndRequestsTheScene) {
   EXPECT_NE(serial, 0u);
   EXPECT_EQ(requests[0].code, 3001);
   EXPECT_EQ(requests[0].serial, serial);
-  EXPECT_EQ(requests[0].payload, Bytes({static_cast<std::int32_t>(qv::keys::kGameLoginConstant)}));
+  EXPECT_EQ(requests[0].payload, WordBytes({static_cast<std::int32_t>(qv::keys::kGameLoginConstant)}));
   EXPECT_EQ(requests[1].code, 3002);
   EXPECT_EQ(requests[1].serial, serial);
-  EXPECT_EQ(requests[1].payload, Bytes({4242, 777}));
+  EXPECT_EQ(requests[1].payload, WordBytes({4242, 777}));
 
   // The scene of the record is requested and will be entered at the record's position.
   EXPECT_EQ(World_GetSceneState().requestedScene, 7);

@@ -51,7 +51,7 @@ namespace {
 using namespace system_menu;
 using qvtest::PollUntil;
 
-constexpr std::int32_t kOwnId = 4242;
+constexpr std::int32_t kMenuOwnId = 4242;
 
 // Stand-in windows for the menus the system page opens.
 std::array<SceneObject, 8> g_fake{};
@@ -90,7 +90,7 @@ class SystemMenu : public ::testing::Test {
     ASSERT_EQ(Net_RegisterAllHandlers(), 1);
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);
-    State_GetGameState()->own.head.id = kOwnId;
+    State_GetGameState()->own.head.id = kMenuOwnId;
     State_SetServerFlags(0);
     Win_Chat_Reset();
     World_ResetRunnerForTest();
@@ -201,7 +201,7 @@ TEST_F(SystemMenu, TheColumnOffersTheButtonsOfThePlayersState) {
                {false, 2, false, false}};
   for (const auto& c : cases) {
     State_ClearTempStage();
-    if (c.tempStage) State_EnterTempStage(kOwnId + 1);
+    if (c.tempStage) State_EnterTempStage(kMenuOwnId + 1);
     State_SetServerFlags(static_cast<std::int32_t>(c.serverFlags));
     SceneObject* board = OpenBoard();
     ASSERT_NE(board, nullptr);
@@ -288,7 +288,7 @@ TEST_F(SystemMenu, LogoutGoesOutWithTheOwnIdAndWaitsWithoutInput) {
   ASSERT_EQ(m.payload.size(), 4u);
   std::int32_t id = 0;
   std::memcpy(&id, m.payload.data(), 4);
-  EXPECT_EQ(id, kOwnId);
+  EXPECT_EQ(id, kMenuOwnId);
   EXPECT_NE(m.serial, 0u);
   EXPECT_EQ(Net_ReplySerialOf(0, kLogoutReply), m.serial);
   EXPECT_EQ(server.ReceivedWithoutSerials().back(), "recv 1 3004 len=4 id=4242");

@@ -9,7 +9,7 @@ using namespace drawtest;
 
 namespace {
 
-constexpr int kW = 160, kH = 12;
+constexpr int kBlitW = 160, kBlitH = 12;
 
 struct Pools {
   std::vector<uint16_t> px;
@@ -41,8 +41,8 @@ const ModeCase kModes[] = {
 class Blitters : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    StartDrawList(GetParam(), kW, kH);
-    shade.resize(size_t(kW) * kH);
+    StartDrawList(GetParam(), kBlitW, kBlitH);
+    shade.resize(size_t(kBlitW) * kBlitH);
   }
   void TearDown() override { StopDrawList(); }
   qvref::Fmt fmt() const { return qvref::Fmt{GetParam() != 0}; }
@@ -62,7 +62,7 @@ class Blitters : public ::testing::TestWithParam<int> {
 
   RowSpan* RandomSpan(std::mt19937& rng, int row, const ModeCase& mc, const Pools& pools) {
     const int len = 1 + int(rng() % 60);
-    const int x = int(rng() % (kW + 20)) - 20;
+    const int x = int(rng() % (kBlitW + 20)) - 20;
     uint32_t mode = mc.mode;
     if (rng() % 2) mode |= 0x20000000;
     if (rng() % 2) mode |= 0x8000;
@@ -97,16 +97,16 @@ class Blitters : public ::testing::TestWithParam<int> {
   void RenderAndCompare(uint32_t fill, const char* what) {
     Gfx_SetDrawListOption(fill);
     std::vector<std::vector<RowSpan>> snaps;
-    for (int y = 0; y < kH; ++y) snaps.push_back(Snapshot(Gfx_GetRowSpans(y)));
+    for (int y = 0; y < kBlitH; ++y) snaps.push_back(Snapshot(Gfx_GetRowSpans(y)));
     std::mt19937 rng(99);
-    Surface got(kW, kH), want(kW, kH);
+    Surface got(kBlitW, kBlitH), want(kBlitW, kBlitH);
     for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(rng, GetParam());
     got.Target();
     Gfx_RenderDrawListAlt();
-    for (int y = 0; y < kH; ++y) {
-      qvref::PaintSpans(fmt(), want.data() + size_t(y) * want.pitch, snaps[y].data(), 0, kW, fill,
-                        g_draw.shadeMap ? g_draw.shadeMap + size_t(y) * kW : nullptr, g_draw.originX);
-      for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kBlitH; ++y) {
+      qvref::PaintSpans(fmt(), want.data() + size_t(y) * want.pitch, snaps[y].data(), 0, kBlitW, fill,
+                        g_draw.shadeMap ? g_draw.shadeMap + size_t(y) * kBlitW : nullptr, g_draw.originX);
+      for (int x = 0; x < kBlitW; ++x) {
         if (got.at(x, y) != want.at(x, y)) {
           std::string dump;
           for (const RowSpan& s : snaps[y])
@@ -131,7 +131,7 @@ TEST_P(Blitters, EveryModeAgreesWithTheReference) {
   for (const ModeCase& mc : kModes) {
     for (int round = 0; round < 20; ++round) {
       Gfx_ResetDrawList();
-      for (int y = 0; y < kH; ++y) {
+      for (int y = 0; y < kBlitH; ++y) {
         const int n = 1 + int(rng() % 6);
         for (int i = 0; i < n; ++i) {
           const ModeCase& other = kModes[rng() % std::size(kModes)];
@@ -151,9 +151,9 @@ TEST_P(Blitters, RowPassIsRepeatable) {
   std::mt19937 rng(77);
   Pools pools = MakePools(rng);
   Gfx_SetShadeMap(shade.data());
-  for (int y = 0; y < kH; ++y)
+  for (int y = 0; y < kBlitH; ++y)
     for (int i = 0; i < 8; ++i) RandomSpan(rng, y, kModes[rng() % std::size(kModes)], pools);
-  Surface a(kW, kH), b(kW, kH);
+  Surface a(kBlitW, kBlitH), b(kBlitW, kBlitH);
   a.Target();
   Gfx_RenderDrawListAlt();
 
@@ -170,7 +170,7 @@ TEST_P(Blitters, ListsChangedOutsideThePushesStillHold) {
   Gfx_SetShadeMap(shade.data());
   for (int round = 0; round < 6; ++round) {
     Gfx_ResetDrawList();
-    for (int y = 0; y < kH; ++y)
+    for (int y = 0; y < kBlitH; ++y)
       for (int i = 0; i < 5; ++i) RandomSpan(rng, y, kModes[rng() % std::size(kModes)], pools);
     // Row 3 loses its frontmost span, row 5 starts at its third.
     g_draw.rowHeadA[3] = g_draw.rowHeadA[3]->next;
@@ -194,7 +194,7 @@ TEST_P(Blitters, AFullPushLogFallsBackToTheLists) {
   const size_t cap = g_draw.pushCap;
   g_draw.pushCap = 7;
   Gfx_ResetDrawList();
-  for (int y = 0; y < kH; ++y)
+  for (int y = 0; y < kBlitH; ++y)
     for (int i = 0; i < 4; ++i) RandomSpan(rng, y, kModes[rng() % std::size(kModes)], pools);
   EXPECT_FALSE(g_draw.pushLogValid);
   RenderAndCompare(0, "full log");
@@ -208,7 +208,7 @@ TEST_P(Blitters, RippleAgreesWithTheReference) {
   for (int round = 0; round < 30; ++round) {
     Gfx_ResetDrawList();
     g_draw.originX = int(rng() % 50);
-    for (int y = 0; y < kH; ++y) {
+    for (int y = 0; y < kBlitH; ++y) {
       for (int i = 0; i < 4; ++i) RandomSpan(rng, y, kModes[rng() % std::size(kModes)], pools);
       const uint32_t colour = (rng() << 24) | ((rng() & 0xFF) << 8) | (rng() % 40);
       Push(y, int(rng() % 100), 1 + int(rng() % 60), 0x15, colour, nullptr);

@@ -26,7 +26,7 @@ void AddSet(std::vector<std::string>& names, const char* dir, char letter, int n
   }
 }
 
-std::vector<std::string> FixtureNames() {
+std::vector<std::string> SpriteFixtureNames() {
   // Shape id 0 is the placeholder every name table starts with (0 means "no frame").
   std::vector<std::string> names = {"00SHAPE\\0000NULL.SHP"};
   AddSet(names, "SHAPE\\GENM\\STAND", 'S', 8);
@@ -95,7 +95,7 @@ class CharacterSpriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Plat_SetErrorCallback([](int32_t, const char*, const char*) { return int32_t(1); });
-    const std::vector<uint8_t> table = shapewriter::EncodeNameTable(FixtureNames());
+    const std::vector<uint8_t> table = shapewriter::EncodeNameTable(SpriteFixtureNames());
     ASSERT_EQ(Shape_LoadNameTableImage(table.data(), uint32_t(table.size())), 1);
     ASSERT_EQ(Shape_LoadShapeTable(dir_.Write("SHAPETABLE.TXT", kScripts).string().c_str()), 1);
     ASSERT_EQ(Shape_LoadShapeDefs(dir_.Write("ShapeAutoSet.txt", kDefs).string().c_str()), 1);

@@ -12,7 +12,7 @@ namespace {
 using ::testing::ElementsAre;
 
 // A panel that is also a window's step controller.
-class StepPanel : public CUIPanel, public CController {
+class ButtonStepPanel : public CUIPanel, public CController {
  public:
   using CUIPanel::CUIPanel;
 };
@@ -101,7 +101,7 @@ TEST_F(KmwndWidgetsButton, CommandWithArgumentsWinsAndInputEnableSetsTheLook) {
 
 TEST_F(KmwndWidgetsButton, WindowStepGatesTheCommandButNotTheLooks) {
   UIParams p = Box(0, 0, 400, 400);
-  auto* window = static_cast<StepPanel*>(root->AdoptChild(std::make_unique<StepPanel>(root.get(), p), false));
+  auto* window = static_cast<ButtonStepPanel*>(root->AdoptChild(std::make_unique<ButtonStepPanel>(root.get(), p), false));
   CUIButton* b = window->AddButton(1, "Step", &commands, &Commands::Plain, 0);
   ASSERT_NE(b, nullptr);
   b->AddStep(3);
