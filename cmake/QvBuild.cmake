@@ -72,6 +72,13 @@ if(QV_SANITIZE OR QV_FUZZ)
   endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Only the libraries are linked into the fuzz targets, so only their objects need libFuzzer's
+# coverage: the test programs and the tools are compiled without it (it made their compiles
+# about a tenth slower). The sanitizers stay on everywhere.
+set(QV_NO_FUZZ_COVERAGE)
+if(QV_FUZZ)
+  set(QV_NO_FUZZ_COVERAGE -fno-sanitize=fuzzer-no-link)
+endif()
 
 # Every library and program sees the project root as its include root
 # (#include "engine/resource/pak.h") and the external libraries.
@@ -184,12 +191,14 @@ function(qv_tool)
   set(link qv_all ${T_LIBS})
   if(T_LIB_SOURCES)
     add_library(qv_tool_${T_NAME} STATIC ${T_LIB_SOURCES})
+    target_compile_options(qv_tool_${T_NAME} PRIVATE ${QV_NO_FUZZ_COVERAGE})
     target_link_libraries(qv_tool_${T_NAME} PUBLIC qv_all ${T_LIBS})
     set_property(GLOBAL APPEND PROPERTY QV_TOOL_LIBRARIES qv_tool_${T_NAME})
     set(link qv_tool_${T_NAME})
   endif()
   if(T_MAIN)
     add_executable(${T_NAME} ${T_MAIN})
+    target_compile_options(${T_NAME} PRIVATE ${QV_NO_FUZZ_COVERAGE})
     target_link_libraries(${T_NAME} PRIVATE ${link})
     set_property(GLOBAL APPEND PROPERTY QV_TOOL_PROGRAMS ${T_NAME})
   endif()
