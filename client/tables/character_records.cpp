@@ -230,9 +230,9 @@ void ReadRules(R& r, BlockRef block) {
 
 // One copy of the table, codes 0..kCharacterMaxCode. The records are kept in the order their
 // codes were first filled, behind an index by code: the codes a game uses are scattered over
-// thousands of numbers (the sample's reach 2403 with a few dozen records), and an array by
-// code would clear and hold 688 bytes for every number below the highest. A record keeps its
-// address while others are added.
+// thousands of numbers (the sample game's nine reach 2403), and an array by code would clear
+// and hold 688 bytes for every number below the highest. A record keeps its address while
+// others are added.
 CharacterRecord EmptyRecord() {
   CharacterRecord fresh;
   for (std::int32_t i = 0; i < 10; ++i) fresh.links[i] = -1;
