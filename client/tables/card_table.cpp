@@ -2,7 +2,7 @@
 
 #include "client/tables/card_table.h"
 
-#include <memory>
+#include <deque>
 
 #include "client/tables/bonus_pairs.h"
 #include "client/tables/table_store.h"
@@ -87,18 +87,46 @@ void CardPairs(BlockRef block, CardBonus (&out)[N], bool withSkills) {
   }
 }
 
-// Dense slots of one file: slot n-1 holds the n-th block; blocks past the slots are dropped.
+// The slots of one file: slot n-1 holds the n-th block, and a slot no block filled reads as an
+// empty record. Only the slots up to the last one filled are stored: a file fills few of its
+// 1500 slots (the sample game's at most twelve), and the whole tables came to 1 MB to clear at
+// every boot. A record keeps its address while later slots are filled.
+template <class R>
+class Slots {
+ public:
+  explicit operator bool() const { return loaded_; }
+  const R& operator[](std::size_t i) const { return i < records_.size() ? records_[i] : kEmpty; }
+  // Slot i to write, of a table that is loaded from now on.
+  R& Fill(std::size_t i) {
+    loaded_ = true;
+    if (i >= records_.size()) records_.resize(i + 1);
+    return records_[i];
+  }
+  void MarkLoaded() { loaded_ = true; }
+  void reset() {
+    records_.clear();
+    loaded_ = false;
+  }
+
+ private:
+  static inline const R kEmpty{};
+  std::deque<R> records_;
+  bool loaded_ = false;
+};
+
+// Blocks past the slots are dropped; an empty table when the file cannot be read.
 template <class R, class Fill>
-std::unique_ptr<R[]> LoadDense(const char* path, const char* blockName, std::int32_t slots, Fill fill) {
+Slots<R> LoadDense(const char* path, const char* blockName, std::int32_t slots, Fill fill) {
   DefTextScope text(path);
-  if (!text.ok()) return nullptr;
-  auto table = std::make_unique<R[]>(static_cast<std::size_t>(slots));
+  Slots<R> table;
+  if (!text.ok()) return table;
+  table.MarkLoaded();
   std::int32_t n = 0;
   for (BlockRef block : text.Blocks(blockName)) {
     if (n >= slots) break;
     ++n;
     if (block.Int("id", 0) == 0) continue;  // the number is used up, the slot stays empty
-    R& r = table[static_cast<std::size_t>(n - 1)];
+    R& r = table.Fill(static_cast<std::size_t>(n - 1));
     fill(r, block);
     r.sequence = static_cast<std::uint16_t>(n);
   }
@@ -106,9 +134,9 @@ std::unique_ptr<R[]> LoadDense(const char* path, const char* blockName, std::int
 }
 
 struct CardState {
-  std::unique_ptr<C[]> cards;
-  std::unique_ptr<Gr[]> groups;
-  std::unique_ptr<Dr[]> draws;
+  Slots<C> cards;
+  Slots<Gr> groups;
+  Slots<Dr> draws;
 };
 CardState& Cs() {
   static CardState s;
@@ -116,7 +144,7 @@ CardState& Cs() {
 }
 
 template <class R, class Match>
-const R* FindWithLastSlot(const std::unique_ptr<R[]>& table, std::int32_t slots, Match match) {
+const R* FindWithLastSlot(const Slots<R>& table, std::int32_t slots, Match match) {
   if (!table) return nullptr;
   for (std::int32_t i = 0; i < slots; ++i)
     if (match(table[static_cast<std::size_t>(i)])) return &table[static_cast<std::size_t>(i)];
@@ -274,8 +302,8 @@ void Tbl_PutCard(const CardCollectionRecord* record) {
     s.cards.reset();
     return;
   }
-  if (!s.cards) s.cards = std::make_unique<C[]>(kCardSlots);
-  if (record->sequence >= 1 && record->sequence <= kCardSlots) s.cards[record->sequence - 1u] = *record;
+  s.cards.MarkLoaded();
+  if (record->sequence >= 1 && record->sequence <= kCardSlots) s.cards.Fill(record->sequence - 1u) = *record;
 }
 
 std::string Tbl_DescribeCardRecord(std::int32_t sequence) {

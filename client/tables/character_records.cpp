@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "client/net/message.h"
@@ -227,8 +228,11 @@ void ReadRules(R& r, BlockRef block) {
   r.armorBless = static_cast<std::uint8_t>(std::min(block.Int("armor_bless", 0) & 0xFF, 200));
 }
 
-// One copy of the table, codes 0..kCharacterMaxCode. The storage reaches only as far as the
-// highest code filled: the full range is 10 MB to clear at every boot.
+// One copy of the table, codes 0..kCharacterMaxCode. The records are kept in the order their
+// codes were first filled, behind an index by code: the codes a game uses are scattered over
+// thousands of numbers (the sample game's nine reach 2403), and an array by code would clear
+// and hold 688 bytes for every number below the highest. A record keeps its address while
+// others are added.
 CharacterRecord EmptyRecord() {
   CharacterRecord fresh;
   for (std::int32_t i = 0; i < 10; ++i) fresh.links[i] = -1;
@@ -236,25 +240,34 @@ CharacterRecord EmptyRecord() {
 }
 
 struct CharacterArray {
-  std::vector<CharacterRecord> records;
+  std::deque<CharacterRecord> records;
+  std::vector<std::uint16_t> slotOf;  // by code: 1 + the record's position, 0 for none
   std::int32_t filled = 0;
   bool isLoaded = false;
   bool loaded() const { return isLoaded; }
   void Allocate() {
     records.clear();
+    slotOf.clear();
     filled = 0;
     isLoaded = true;
   }
   CharacterRecord& Slot(std::int32_t code) {
-    if (static_cast<std::size_t>(code) >= records.size()) records.resize(static_cast<std::size_t>(code) + 1, EmptyRecord());
-    return records[static_cast<std::size_t>(code)];
+    const auto at = static_cast<std::size_t>(code);
+    if (at >= slotOf.size()) slotOf.resize(at + 1, 0);
+    if (slotOf[at] == 0) {
+      records.push_back(EmptyRecord());
+      slotOf[at] = static_cast<std::uint16_t>(records.size());
+    }
+    return records[slotOf[at] - 1u];
   }
   // Every code in range has a record; those no block filled read as the empty one.
   const CharacterRecord* Get(std::int32_t code) const {
     static const CharacterRecord kEmpty = EmptyRecord();
-    return static_cast<std::size_t>(code) < records.size() ? &records[static_cast<std::size_t>(code)] : &kEmpty;
+    const auto at = static_cast<std::size_t>(code);
+    return at < slotOf.size() && slotOf[at] != 0 ? &records[slotOf[at] - 1u] : &kEmpty;
   }
 };
+static_assert(kCharacterMaxCode < 0xFFFF, "a position of the character table fits its index");
 
 ClassicPair<CharacterArray>& Tables() {
   static ClassicPair<CharacterArray> tables("Players_Classic.txt");
@@ -274,7 +287,7 @@ void Tbl_ApplyCharacterText(const DefTextScope& text, const char* name) {
   if (!table.loaded()) table.Allocate();
   if (!text.ok()) return;
   const std::int32_t highest = text.HighestCode("character", kCharacterMaxCode);
-  if (highest >= 0) table.records.reserve(static_cast<std::size_t>(highest) + 1);
+  if (highest >= 0) table.slotOf.reserve(static_cast<std::size_t>(highest) + 1);
   for (BlockRef block : text.Blocks("character")) {
     const std::int32_t code = block.Int("code", 0);
     if (code <= 0 || code > kCharacterMaxCode) continue;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -21,36 +22,46 @@ namespace {
 
 constexpr std::int32_t kDefaultEntries = 201;  // without an [ini] block: codes 0..200
 
-// Codes 0..kNpcTalkMaxCode; the storage reaches only as far as the highest code read, since
-// the full range would be megabytes to clear at every boot for a few hundred records.
+// Codes 0..kNpcTalkMaxCode. The records are kept in the order their codes were first read,
+// behind an index by code: the codes are scattered over thousands of numbers, and an array by
+// code would clear and hold a 424-byte record for every number below the highest. A record
+// keeps its address while others are added.
 struct TalkArray {
-  std::vector<NpcTalkRecord> records;
-  std::vector<bool> present;
+  std::deque<NpcTalkRecord> records;
+  std::vector<std::uint16_t> slotOf;  // by code: 1 + the record's position, 0 for none
+  std::vector<bool> present;          // by code: a block was read whole into its record
   bool isLoaded = false;
   bool loaded() const { return isLoaded; }
   void Reset() {
     records.clear();
+    slotOf.clear();
     present.clear();
     isLoaded = true;
   }
   NpcTalkRecord& Slot(std::int32_t code) {
-    if (static_cast<std::size_t>(code) >= records.size()) {
-      records.resize(static_cast<std::size_t>(code) + 1, NpcTalkRecord{});
-      present.resize(records.size(), false);
+    const auto at = static_cast<std::size_t>(code);
+    if (at >= slotOf.size()) {
+      slotOf.resize(at + 1, 0);
+      present.resize(at + 1, false);
     }
-    return records[static_cast<std::size_t>(code)];
+    if (slotOf[at] == 0) {
+      records.emplace_back();
+      slotOf[at] = static_cast<std::uint16_t>(records.size());
+    }
+    return records[slotOf[at] - 1u];
   }
   void Reserve(std::int32_t highest) {
     if (highest < 0) return;
-    records.reserve(static_cast<std::size_t>(highest) + 1);
+    slotOf.reserve(static_cast<std::size_t>(highest) + 1);
     present.reserve(static_cast<std::size_t>(highest) + 1);
   }
   const NpcTalkRecord* Get(std::int32_t code) const {
     if (code < 0 || static_cast<std::size_t>(code) >= present.size() || !present[static_cast<std::size_t>(code)])
       return nullptr;
-    return &records[static_cast<std::size_t>(code)];
+    return &records[slotOf[static_cast<std::size_t>(code)] - 1u];
   }
 };
+static_assert(kNpcTalkMaxCode < 0xFFFF, "a position of the talk table fits its index");
 
 struct NpcTalkStore {
   std::vector<ScriptFuncRecord> funcs;  // entries + 1 spare
@@ -263,10 +274,11 @@ void Tbl_ForEachScriptCall(const ScriptCallVisitor& visit) {
   auto one = [&](const ScriptCall& c) {
     if (c.name[0] != '\0') visit(c.function, std::span<const std::int32_t>(c.args));
   };
-  for (std::size_t code = 0; code < t.normal.records.size(); ++code) {
-    if (!t.normal.present[code]) continue;
-    one(t.normal.records[code].script1);
-    one(t.normal.records[code].script2);
+  for (std::int32_t code = 0; code < static_cast<std::int32_t>(t.normal.present.size()); ++code) {
+    const NpcTalkRecord* r = t.normal.Get(code);
+    if (r == nullptr) continue;
+    one(r->script1);
+    one(r->script2);
   }
   for (const std::unique_ptr<ScriptTableEntry>& entry : t.scriptIndex)
     if (entry != nullptr)

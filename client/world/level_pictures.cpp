@@ -163,8 +163,9 @@ bool HoldsRowsInOrder(ShapeImage* img) {
   return true;
 }
 
-bool DecodeJpeg(const std::vector<std::uint8_t>& file, Pixels& out, std::int32_t* w,
-                std::int32_t* h) {
+// Reads the JPEG's size and arms the decoder for it; false (decoder ended) with a problem when
+// the file is no JPEG or its sides are out of range.
+bool ArmJpeg(const std::vector<std::uint8_t>& file, std::int32_t* w, std::int32_t* h) {
   if (file.empty() || !Img_GetJpegSize(file.data(), static_cast<std::int32_t>(file.size()), w, h)) {
     g_pic.problem = "the picture is not a JPEG";
     return false;
@@ -174,8 +175,13 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& file, Pixels& out, std::int32_t
     g_pic.problem = "the picture's size is out of range";
     return false;
   }
-  out.resize(static_cast<std::size_t>(*w) * static_cast<std::size_t>(*h));  // the decode writes every pixel
-  if (!Img_DecodeJpeg(0, 0, out.data(), *w, Shape_GetPixelFormat() ? kJpegOut555 : kJpegOut565)) {
+  return true;
+}
+
+// Decodes the armed JPEG into `out` (w * h pixels, rows one after another), which it writes
+// whole.
+bool DecodeArmedJpeg(std::uint16_t* out, std::int32_t w, std::int32_t h) {
+  if (!Img_DecodeJpeg(0, 0, out, w, Shape_GetPixelFormat() ? kJpegOut555 : kJpegOut565)) {
     g_pic.problem = "the JPEG could not be decoded";
     return false;
   }
@@ -184,9 +190,50 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& file, Pixels& out, std::int32_t
   if (brightness != kNeutralBrightness) {
     std::vector<std::uint16_t> table(65536);
     Gfx_BuildColorTable(brightness, brightness, brightness, table.data(), Shape_GetPixelFormat() ? 1 : 0);
-    Gfx_MapPixels16(out.data(), out.data(), *w, *h, table.data());
+    Gfx_MapPixels16(out, out, w, h, table.data());
   }
   return true;
+}
+
+bool DecodeJpeg(const std::vector<std::uint8_t>& file, Pixels& out, std::int32_t* w, std::int32_t* h) {
+  if (!ArmJpeg(file, w, h)) return false;
+  out.resize(static_cast<std::size_t>(*w) * static_cast<std::size_t>(*h));  // the decode writes every pixel
+  return DecodeArmedJpeg(out.data(), *w, *h);
+}
+
+// A picture that becomes a plain canvas is decoded straight into the canvas's block: a
+// separate decoded copy would double the largest blocks of the start-up (the agreement picture
+// is 1.5 MB), each fresh memory to fault in. The block is put in `slot` (found when 0) only
+// once the decode succeeded, so a failure leaves the slot as it was. The canvas (and `*slot`
+// set), or null with a problem.
+ShapeImage* DecodeIntoNewCanvas(const std::vector<std::uint8_t>& file, std::int32_t* slot, std::int32_t* w,
+                                std::int32_t* h) {
+  if (!ArmJpeg(file, w, h)) return nullptr;
+  std::int32_t headerBytes = 0;
+  const std::int32_t total = Shape_CalcCanvasSize(*w, *h, 0, &headerBytes);
+  auto* block = total > 0 ? static_cast<std::uint8_t*>(Plat_Alloc(static_cast<std::size_t>(total))) : nullptr;
+  if (block == nullptr) {
+    Img_DecodeJpeg(0, 0, nullptr, 0, kJpegOut565);
+    g_pic.problem = "no memory for the picture";
+    return nullptr;
+  }
+  std::memset(block, 0, static_cast<std::size_t>(headerBytes));  // the canvas writes its records over it
+  if (!DecodeArmedJpeg(reinterpret_cast<std::uint16_t*>(block + headerBytes), *w, *h)) {
+    Plat_Free(block);
+    return nullptr;
+  }
+  if (*slot == 0) *slot = Shape_FindFreeSlots(1);
+  if (*slot == 0) {
+    Plat_Free(block);
+    g_pic.problem = "no free picture slot";
+    return nullptr;
+  }
+  ShapeImage* canvas = Shape_CreateCanvas(block, *w, *h, 0, *slot);
+  if (canvas == nullptr) {
+    Plat_Free(block);
+    g_pic.problem = "no memory for the picture";
+  }
+  return canvas;
 }
 
 }  // namespace
@@ -240,15 +287,28 @@ std::int32_t World_LoadPicture(const char* path, std::int32_t slot) {
   if (slot == -1 || path == nullptr || path[0] == '\0') return 0;
   g_pic.problem.clear();
   std::vector<std::uint8_t> jpeg;
-  Pixels picture;
-  std::int32_t w = 0, h = 0;
-  const bool decoded = ReadWhole(path, jpeg) ? DecodeJpeg(jpeg, picture, &w, &h)
-                                             : (Res_NoteMissing(MissingKind::kPicture, path), g_pic.problem = "the picture file is missing", false);
+  const bool read = ReadWhole(path, jpeg);
+  if (!read) {
+    Res_NoteMissing(MissingKind::kPicture, path);
+    g_pic.problem = "the picture file is missing";
+  }
   const bool newSlot = slot == 0;
   ShapeImage* img = newSlot ? nullptr : Shape_GetData(slot);
   std::vector<std::uint8_t> spl;
   const bool hasSpl = ReadWhole(SplNameOf(path).c_str(), spl);
-  if (!decoded) return 0;
+  if (!read) return 0;
+  std::int32_t w = 0, h = 0;
+  if (img == nullptr && !hasSpl) {
+    ShapeImage* canvas = DecodeIntoNewCanvas(jpeg, &slot, &w, &h);
+    if (canvas == nullptr) return 0;
+    // A canvas holds its rows one after another, as the view's backdrop reads them.
+    g_pic.lastPixels = Shape_GetPixels(canvas);
+    g_pic.lastWidth = w;
+    g_pic.lastHeight = h;
+    return slot;
+  }
+  Pixels picture;
+  if (!DecodeJpeg(jpeg, picture, &w, &h)) return 0;
 
   if (img == nullptr) {
     if (newSlot) {
@@ -258,7 +318,7 @@ std::int32_t World_LoadPicture(const char* path, std::int32_t slot) {
         return 0;
       }
     }
-    if (hasSpl) {
+    {  // a picture without an SPL shape was decoded into its canvas above
       std::int32_t headerBytes = 0;
       img = BuildFromSpl(spl, &headerBytes);
       if (img != nullptr && (img->width != w || img->height != h)) {
@@ -268,12 +328,6 @@ std::int32_t World_LoadPicture(const char* path, std::int32_t slot) {
       }
       if (img == nullptr || !Shape_RegisterImage(slot, img, headerBytes)) {
         if (img != nullptr) Plat_Free(img);
-        return 0;
-      }
-    } else {
-      img = Shape_CreateCanvas(nullptr, w, h, 0, slot);
-      if (img == nullptr) {
-        g_pic.problem = "no memory for the picture";
         return 0;
       }
     }

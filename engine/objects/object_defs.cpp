@@ -1,6 +1,7 @@
 #include "engine/objects/object_defs.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -13,15 +14,30 @@
 
 namespace {
 
+// The records are taken in blocks of 256 as the templates need them: a game defines far fewer
+// than the 9000 it may (the sample game some tens), and the whole 4 MB taken at once lay in the
+// middle of the start-up's heap, pushing every later block megabytes further out (each 2 MB of
+// that heap a huge page to fault in and clear). A record keeps its address for good: blocks are
+// added, never moved.
+constexpr int32_t kDefinitionsPerBlock = 256;
+constexpr int32_t kDefinitionBlocks = (kObjDefinitionCount + kDefinitionsPerBlock - 1) / kDefinitionsPerBlock;
+
 struct Definitions {
   SceneObject** current = nullptr;  // 9000 template pointers by number
   SceneObject** base = nullptr;     // the permanent set
-  SceneObject* storage = nullptr;   // 9000 records, filled upward
-  int32_t used = 0;                 // records taken from the storage
+  std::unique_ptr<SceneObject[]> blocks[kDefinitionBlocks];  // records, filled upward
+  int32_t used = 0;                 // records taken from the blocks
   int32_t baseEnd = 0;              // end of the permanent templates
 };
 
 Definitions g_defs;
+
+// Record `i` of the storage, its block made when first reached; null without the memory.
+SceneObject* StorageRecord(int32_t i) {
+  std::unique_ptr<SceneObject[]>& block = g_defs.blocks[i / kDefinitionsPerBlock];
+  if (!block) block.reset(new (std::nothrow) SceneObject[kDefinitionsPerBlock]);
+  return block ? &block[i % kDefinitionsPerBlock] : nullptr;
+}
 
 }  // namespace
 
@@ -29,9 +45,7 @@ int Obj_InitDefinitionTables() {
   Obj_FreeDefinitionTables();
   g_defs.current = new (std::nothrow) SceneObject*[kObjDefinitionCount]();
   g_defs.base = new (std::nothrow) SceneObject*[kObjDefinitionCount]();
-  g_defs.storage = static_cast<SceneObject*>(
-      ::operator new[](sizeof(SceneObject) * kObjDefinitionCount, std::nothrow));
-  if (!g_defs.current || !g_defs.base || !g_defs.storage) {
+  if (!g_defs.current || !g_defs.base) {
     Obj_FreeDefinitionTables();
     return 0;
   }
@@ -41,7 +55,6 @@ int Obj_InitDefinitionTables() {
 void Obj_FreeDefinitionTables() {
   delete[] g_defs.current;
   delete[] g_defs.base;
-  ::operator delete[](g_defs.storage, std::nothrow);
   g_defs = Definitions{};
 }
 
@@ -77,7 +90,9 @@ SceneObject* Obj_DefinitionOfCursor(int32_t k) { return Obj_GetDefinition(k - 1)
 SceneObject* Obj_NewDefinition(int32_t n, int32_t group) {
   if (!g_defs.current || n < 0 || n >= kObjDefinitionCount) return nullptr;
   if (g_defs.used >= kObjDefinitionCount) return nullptr;
-  SceneObject* record = &g_defs.storage[g_defs.used++];
+  SceneObject* record = StorageRecord(g_defs.used);
+  if (record == nullptr) return nullptr;
+  ++g_defs.used;
   std::memset(static_cast<void*>(record), 0, sizeof(SceneObject));
   g_defs.current[n] = record;
   if (group == 0) g_defs.base[n] = record;

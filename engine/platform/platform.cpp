@@ -206,6 +206,10 @@ std::int32_t Plat_ReadFileAt(PlatHandle handle, std::uint64_t offset, void* buff
   return n < 0 ? 0 : n;
 }
 
+const void* Plat_MapFileView(PlatHandle handle, std::uint64_t bytes) { return os::MapView(handle, bytes); }
+
+void Plat_UnmapFileView(const void* view, std::uint64_t bytes) { os::UnmapView(view, bytes); }
+
 std::int32_t Plat_TruncateFile(PlatHandle handle, std::uint32_t length) {
   return os::Truncate(handle, length) ? 0 : -1;
 }

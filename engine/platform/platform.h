@@ -100,6 +100,10 @@ std::uint32_t Plat_GetFileSize(PlatHandle handle);
 // on other handles and for readers that share one handle). Bytes read, 0 on failure.
 std::int32_t Plat_ReadFileAt(PlatHandle handle, std::uint64_t offset, void* buffer,
                              std::uint32_t count);
+// A read-only view of the file's first `bytes` bytes that shares the system's file cache (see
+// os::MapView); null where the file cannot be viewed. Released by Plat_UnmapFileView.
+const void* Plat_MapFileView(PlatHandle handle, std::uint64_t bytes);
+void Plat_UnmapFileView(const void* view, std::uint64_t bytes);
 // Cuts (or extends) the file to `length` bytes. 0 or -1.
 std::int32_t Plat_TruncateFile(PlatHandle handle, std::uint32_t length);
 // Pushes the file's written bytes to the disk (so a rename after it cannot expose a file

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/objects/frame_loop.h"
+#include "engine/platform/platform.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/file_layer.h"
 
@@ -29,16 +30,23 @@ FontGlyphBlock* LoadBlock(const char* name, uint32_t tableEntries, bool single) 
   if (size >= uint32_t(kFontHeadBytes) && size <= kMaxFontFile) {
     b = new (std::nothrow) FontGlyphBlock;
     if (b) {
-      b->file.resize(size);
-      if (Pak_ReadFile(h, b->file.data(), size) != static_cast<int32_t>(size)) {
-        delete b;
-        b = nullptr;
+      b->size = size;
+      b->view = Pak_MapFileView(h, size);
+      if (b->view != nullptr) {
+        b->bytes = static_cast<const uint8_t*>(b->view);
+      } else {
+        b->file.resize(size);
+        b->bytes = b->file.data();
+        if (Pak_ReadFile(h, b->file.data(), size) != static_cast<int32_t>(size)) {
+          delete b;
+          b = nullptr;
+        }
       }
     }
   }
   Pak_CloseFile(h);
   if (!b) return nullptr;
-  const uint8_t* f = b->file.data();
+  const uint8_t* f = b->bytes;
   auto fail = [&]() -> FontGlyphBlock* {
     delete b;
     return nullptr;
@@ -66,14 +74,16 @@ FontGlyphBlock* LoadBlock(const char* name, uint32_t tableEntries, bool single) 
   if (single && U32(f + 12) == 1 && U32(f + 44) != 0) {
     uint32_t at = U32(f + 44);
     if (at % 4 != 0 || at > size || (size - at) / 12 < 256) return fail();
-    b->widths = reinterpret_cast<int32_t(*)[3]>(b->file.data() + at);
+    // The file's bytes stay as they are (a view is read-only): the widths are taken out.
+    std::memcpy(b->widthTable, f + at, sizeof b->widthTable);
+    b->widths = b->widthTable;
     // Bounded so that advances cannot run away; real fonts use a few dozen pixels.
     auto clamp = [](int32_t v) { return v < -kMaxGlyphSide ? -kMaxGlyphSide : (v > kMaxGlyphSide ? kMaxGlyphSide : v); };
     for (int i = 0; i < 256; ++i) {
       for (int k = 0; k < 3; ++k) b->widths[i][k] = clamp(b->widths[i][k]);
       b->widths[i][1] += b->widths[i][2];
     }
-    b->head.widths = b->file.data() + at;
+    b->head.widths = reinterpret_cast<const uint8_t*>(b->widthTable);
   }
   return b;
 }
@@ -111,6 +121,8 @@ void QueueGlyph(DrawCommand& rq) {
 int32_t AddDiv(int32_t a, int32_t b, int32_t k) { return b + ((a + k / 2) & 0xFF) / k; }
 
 }  // namespace
+
+FontGlyphBlock::~FontGlyphBlock() { Plat_UnmapFileView(view, size); }
 
 BitmapFont* Gfx_LoadFont(BitmapFont* record, const char* doubleFile, const char* singleFile) {
   BitmapFont* const kFailed = reinterpret_cast<BitmapFont*>(intptr_t(-1));

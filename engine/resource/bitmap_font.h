@@ -10,15 +10,26 @@
 
 #include "engine/draw/draw.h"
 
-// One loaded .FNT file. The head is what the glyph renderer reads; the file's bytes follow
-// in `file`, and the glyph table and width table point into them.
+// One loaded .FNT file. The head is what the glyph renderer reads; the glyph table and the
+// glyph data point into the file's bytes. A font file on disk is viewed where it lies, in the
+// system's file cache: only the glyphs drawn are ever read in, and every client running shares
+// them (the larger fonts are a megabyte each); one in an archive is read whole into `file`.
 struct FontGlyphBlock {
   GlyphSheetHead head{};
   uint32_t glyphCount = 0;          // glyphs the data holds; numbers past it draw glyph 0
   const uint16_t* glyphTable = nullptr;
   uint32_t glyphTableEntries = 0;
-  int32_t (*widths)[3] = nullptr;   // A, B + C, C (single-byte file with a width table)
+  int32_t (*widths)[3] = nullptr;   // A, B + C, C (single-byte file with a width table): widthTable
+  int32_t widthTable[256][3] = {};
+  const uint8_t* bytes = nullptr;   // the file's `size` bytes: `view` or `file`
+  uint32_t size = 0;
+  const void* view = nullptr;       // the disk file's view, released with the block
   plat::UninitVector<uint8_t> file;  // read whole at once
+
+  FontGlyphBlock() = default;
+  FontGlyphBlock(const FontGlyphBlock&) = delete;
+  FontGlyphBlock& operator=(const FontGlyphBlock&) = delete;
+  ~FontGlyphBlock();
 };
 
 struct BitmapFont {

@@ -98,6 +98,11 @@ std::int32_t Pak_WriteFile(PackFileHandle handle, const void* data, std::uint32_
   return Plat_WriteFile(handle, data, count);
 }
 
+const void* Pak_MapFileView(PackFileHandle handle, std::uint32_t bytes) {
+  if (handle == -1 || Pak_IsEntryHandle(handle)) return nullptr;
+  return Plat_MapFileView(handle, bytes);
+}
+
 std::uint32_t Pak_GetFileSize(PackFileHandle handle) {
   if (Pak_IsEntryHandle(handle)) return static_cast<std::uint32_t>(Pak_GetEntrySize(handle));
   return Plat_GetFileSize(handle);

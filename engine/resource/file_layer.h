@@ -22,6 +22,9 @@ std::int32_t Pak_CloseFile(PackFileHandle handle);
 std::int32_t Pak_CloseFileAlt(PackFileHandle handle);
 std::int32_t Pak_ReadFile(PackFileHandle handle, void* buffer, std::uint32_t count);
 std::int32_t Pak_WriteFile(PackFileHandle handle, const void* data, std::uint32_t count);
+// A read-only view of the first `bytes` bytes of a disk file (see Plat_MapFileView); null for
+// an archive entry (whose bytes may be packed) or a file that cannot be viewed.
+const void* Pak_MapFileView(PackFileHandle handle, std::uint32_t bytes);
 // Size; 0xFFFFFFFF (-1) for a handle that is no open entry.
 std::uint32_t Pak_GetFileSize(PackFileHandle handle);
 // New position; 0xFFFFFFFF (-1) on failure.

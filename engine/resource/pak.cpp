@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -227,28 +228,44 @@ struct ArchiveDirectory {
     char head[kHeadBytes];  // the name's first bytes, zero-padded
   };
   static_assert(sizeof(HashSlot) == 64);
-  // The slots sit on huge pages where the system gives them: a lookup lands on a random slot of
-  // a table of megabytes, and on small pages nearly every lookup also missed the address cache,
-  // a page walk that costs more than the slot's own line (most on a virtual machine).
+  // A large table (1 MB and more: a game's tens of thousands of names) sits on huge pages where
+  // the system gives them: a lookup lands on a random slot of a table of megabytes, and on small
+  // pages nearly every lookup also missed the address cache, a page walk that costs more than
+  // the slot's own line (most on a virtual machine). A smaller one comes from the heap, whose
+  // pages the start-up touches anyway: its building writes slots all over it, and a table of
+  // its own took a fault for each of its pages (128 of them for 2,000 names), each a trip to
+  // the host on a virtual machine.
   class SlotTable {
    public:
     void clear() {
       block_.Free();
+      heap_.reset();
+      slots_ = nullptr;
       n_ = 0;
     }
     // `n` empty slots (all bytes zero); false, and no slots, when the memory cannot be had.
     bool assign(std::size_t n) {
-      n_ = block_.Allocate(n * sizeof(HashSlot)) ? n : 0;
+      clear();
+      if (n * sizeof(HashSlot) < kOwnPagesBytes) {
+        heap_.reset(new (std::nothrow) HashSlot[n]());
+        slots_ = heap_.get();
+      } else {
+        slots_ = block_.Allocate(n * sizeof(HashSlot)) ? static_cast<HashSlot*>(block_.data()) : nullptr;
+      }
+      n_ = slots_ != nullptr ? n : 0;
       return n_ != 0;
     }
     bool empty() const { return n_ == 0; }
     std::size_t size() const { return n_; }
-    std::size_t bytes() const { return block_.size(); }
-    const HashSlot* data() const { return static_cast<const HashSlot*>(block_.data()); }
-    HashSlot& operator[](std::size_t i) { return static_cast<HashSlot*>(block_.data())[i]; }
+    std::size_t bytes() const { return n_ * sizeof(HashSlot); }
+    const HashSlot* data() const { return slots_; }
+    HashSlot& operator[](std::size_t i) { return slots_[i]; }
 
    private:
+    static constexpr std::size_t kOwnPagesBytes = std::size_t{1} << 20;
     plat::ZeroedPages block_;
+    std::unique_ptr<HashSlot[]> heap_;
+    HashSlot* slots_ = nullptr;
     std::size_t n_ = 0;
   };
   SlotTable hashSlots;

@@ -42,6 +42,12 @@ bool Truncate(FileId id, std::uint64_t length);
 bool Flush(FileId id);  // written bytes reach the disk
 bool Close(FileId id);
 bool IsOpen(FileId id);
+// A read-only view of the first `bytes` bytes of an open file, backed by the system's file
+// cache: its pages are read in as they are first touched, hold no private memory and are shared
+// by every process that views the file. It outlives the handle. Null where the file cannot be
+// viewed (`bytes` 0 or beyond the file's end). The file must not shrink while it is viewed.
+const void* MapView(FileId id, std::uint64_t bytes);
+void UnmapView(const void* view, std::uint64_t bytes);
 
 bool Remove(const char* path);
 bool ClearReadOnly(const char* path);

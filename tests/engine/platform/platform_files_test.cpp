@@ -111,6 +111,21 @@ TEST_F(PlatFiles, HandlesSeekSizeAndOpenCount) {
   EXPECT_EQ(Plat_GetOpenFileCount(), openBefore);
 }
 
+// A view shows the file's bytes, outlives its handle and is refused past the file's end.
+TEST_F(PlatFiles, FileViewsShowTheBytesAndOutliveTheHandle) {
+  PlatHandle h = Plat_CreateFile(P("data\\item.txt").c_str(), 0);
+  ASSERT_NE(h, kPlatInvalidHandle);
+  EXPECT_EQ(Plat_MapFileView(h, 6), nullptr);  // "items" is five bytes
+  EXPECT_EQ(Plat_MapFileView(h, 0), nullptr);
+  const void* view = Plat_MapFileView(h, 5);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Plat_CloseFile(h), 0);
+  EXPECT_EQ(std::string(static_cast<const char*>(view), 5), "items");
+  Plat_UnmapFileView(view, 5);
+  EXPECT_EQ(Plat_MapFileView(h, 5), nullptr);  // the handle is closed
+  Plat_UnmapFileView(nullptr, 5);              // nothing to release
+}
+
 TEST_F(PlatFiles, ReadOnlyFilesDeleteOnlyThroughDeleteFile) {
   EXPECT_EQ(Plat_GetFileAttributes(P("DATA\\README").c_str()) & 1u, 1u);
   PlatHandle h = Plat_CreateFileAlways(P("Data\\ro.txt").c_str(), 1);

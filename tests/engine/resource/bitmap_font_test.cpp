@@ -7,9 +7,11 @@
 
 #include "engine/draw/draw.h"
 #include "engine/resource/draw_requests.h"
+#include "engine/resource/pak.h"
 #include "engine/resource/shape_bank.h"
 #include "tests/support/test_env.h"
 #include "tools/fontwriter/font_writer.h"
+#include "tools/pak/pak_tool.h"
 
 namespace {
 
@@ -138,6 +140,44 @@ TEST_F(FontTest, AdvancesBlanksPairsAndTheTrailingLeadByte) {
   EXPECT_EQ(Gfx_DrawText(f, 0, 0, 0, "AA", 7, 0, 2, 0, 0, 639, 479), 20);  // (8 + 2) x 2
   Gfx_SetFontCellWidth(f, 12);
   EXPECT_EQ(Gfx_DrawText(f, 0, 0, 0, "A", 7, 0, 0, 0, 0, 639, 479), 6);
+}
+
+// A font file on disk is drawn from a view of the file, which stays as it is (the widths the
+// loader adjusts are its own copy); the same font in an archive is read whole and draws alike.
+TEST_F(FontTest, FontsOnDiskAreViewedAndFontsInArchivesReadWhole) {
+  const std::vector<uint8_t> single = fontwriter::EncodeFont(sgl_);
+  const std::vector<uint8_t> pair = fontwriter::EncodeFont(dbl_);
+  const char text[] = {'A', ' ', char(kLead), char(kTrail), 'A', 0};
+  BitmapFont* disk = Load();
+  ASSERT_NE(disk, Failed());
+  EXPECT_NE(disk->singleBlock->view, nullptr);
+  EXPECT_NE(disk->doubleBlock->view, nullptr);
+  EXPECT_TRUE(disk->singleBlock->file.empty());
+  EXPECT_EQ(std::vector<uint8_t>(disk->singleBlock->bytes, disk->singleBlock->bytes + single.size()), single);
+  const int32_t diskEnd = Gfx_DrawText(disk, 0, 10, 20, text, 7, 0xFFFF, 1, 0, 0, 639, 479);
+  const std::vector<const DrawListEntry*> fromDisk = Queued(7);
+
+  const std::string pak = (dir_.path() / "fonts.pak").string();
+  ASSERT_EQ(paktool::BuildArchive(pak,
+                                  {{"FONT\\D.FNT", std::string(pair.begin(), pair.end()), false},
+                                   {"FONT\\S.FNT", std::string(single.begin(), single.end()), false}},
+                                  {}),
+            "");
+  ASSERT_NE(Pak_MountArchive(pak.c_str(), 0), -1);
+  BitmapFont* packed = Gfx_LoadFont(&own_, "@:\\FONT\\D.FNT", "@:\\FONT\\S.FNT");
+  Pak_CloseAllArchives();
+  ASSERT_EQ(packed, &own_);
+  EXPECT_EQ(own_.singleBlock->view, nullptr);
+  EXPECT_EQ(own_.singleBlock->file.size(), single.size());
+  Gfx_ResetDrawList();
+  EXPECT_EQ(Gfx_DrawText(&own_, 0, 10, 20, text, 7, 0xFFFF, 1, 0, 0, 639, 479), diskEnd);
+  const std::vector<const DrawListEntry*> fromArchive = Queued(7);
+  ASSERT_EQ(fromArchive.size(), fromDisk.size());
+  ASSERT_EQ(fromArchive.size(), 3u);
+  for (std::size_t i = 0; i < fromDisk.size(); ++i) {
+    EXPECT_EQ(fromArchive[i]->x, fromDisk[i]->x) << i;
+    EXPECT_EQ(fromArchive[i]->aux, fromDisk[i]->aux) << i;
+  }
 }
 
 TEST_F(FontTest, Byte0x80IsSingleUnlessShiftJis) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,6 +258,20 @@ std::int64_t FileSize(FileId id) {
   struct stat st;
   if (fd < 0 || ::fstat(fd, &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
+}
+
+const void* MapView(FileId id, std::uint64_t bytes) {
+  int fd = FdOf(id);
+  struct stat st;
+  if (fd < 0 || bytes == 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      bytes > static_cast<std::uint64_t>(st.st_size))
+    return nullptr;
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_PRIVATE, fd, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void UnmapView(const void* view, std::uint64_t bytes) {
+  if (view != nullptr && bytes != 0) ::munmap(const_cast<void*>(view), static_cast<std::size_t>(bytes));
 }
 
 bool Truncate(FileId id, std::uint64_t length) {
