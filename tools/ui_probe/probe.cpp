@@ -1696,11 +1696,36 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "frames") {
-    if (!need(1) || !ParseInt(a[0], &n) || n < 0) {
+    const bool background = a.size() == 2 && a[1] == "background";
+    if (!need(1) || !ParseInt(a[0], &n) || n < 0 || (a.size() > 1 && !background)) {
       *error = "frames needs a count";
       return false;
     }
+    // `frames N background`: the client's window is behind another for those frames, so they
+    // take the client's own background pass: every object runs and queues its drawing as in
+    // the front, but no frame is put on the screen (most of a frame's work). For long waits
+    // that only count frames; the headless clock moves on by the client's background sleeps.
+    // (The SDL2 window keeps its real focus.)
+    if (background) out.push_back(Action([](std::string*) {
+      os::headless::SetForeground(false);
+      return true;
+    }));
     out.push_back(Frames(n));
+    if (background) out.push_back(Action([](std::string*) {
+      os::headless::SetForeground(true);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "background") {
+    // `background on|off`: the frames between run with the window behind another, as `frames N
+    // background` does, for waits (waitroad, waitstate) that last many frames.
+    if (!need(1) || (a[0] != "on" && a[0] != "off")) return Bad(c, error);
+    const bool on = a[0] == "on";
+    out.push_back(Action([on](std::string*) {
+      os::headless::SetForeground(!on);
+      return true;
+    }));
     return true;
   }
   if (c.name == "move") {

@@ -9,6 +9,9 @@
 //   register ID NAME          the probe window NAME answers menu id ID (test, gallery)
 //   open ID | close ID        Menu_Open / Menu_Close
 //   frames N                  let N frames run
+//   frames N background       the same with the client's window behind another: its background
+//                             pass (everything runs, no frame is shown), for long waits on a count
+//   background on|off         the frames between run so (a long waitroad or waitstate)
 //   scene N [LEVEL]           the client changes to scene N and the probe waits until it is in
 //   move X Y                  the pointer moves
 //   down [left|right] | up [left|right]   a button goes down / up where the pointer is

@@ -25,7 +25,10 @@ testpeer::Scenario RoadScenarioWith(const std::string& extra) {
 RoadPeer::RoadPeer(const std::string& extraDirectives)
     : server_(std::make_unique<testpeer::LoginServer>(RoadScenarioWith(extraDirectives))) {
   port_ = server_->Listen();
-  if (port_ != 0) thread_ = std::thread([this] { server_->Serve(stop_, 2); });
+  // A request wakes the server at once; the tick only paces its timed pushes (a second and
+  // more apart) and the stop, so the server's own tick serves: a 2 ms one woke the thread 500
+  // times a second, about a tenth of a road scenario's CPU under the sanitizers.
+  if (port_ != 0) thread_ = std::thread([this] { server_->Serve(stop_); });
 }
 
 RoadPeer::~RoadPeer() { Stop(); }
