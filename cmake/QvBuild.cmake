@@ -71,6 +71,11 @@ if(QV_SANITIZE OR QV_FUZZ)
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' records of every global are dynamic relocations in a position-independent
+  # program, applied at each start: a third of a test program's start-up, and the tests start
+  # hundreds of programs. This tree's programs are never shipped, so they are linked
+  # position-dependent.
+  add_link_options(-no-pie)
 endif()
 # Only the libraries are linked into the fuzz targets, so only their objects need libFuzzer's
 # coverage: the test programs and the tools are compiled without it (it made their compiles
