@@ -115,6 +115,18 @@ option(QV_UNITY_BATCHES_REVERSED "Batch each library's and test program's files 
 # at the end).
 set(QV_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch of a library")
 
+# qv_keep_seams_apart(sources...): link seams and files with weak symbols stay out of the unity
+# batches (the reason is at qv_library's call).
+function(qv_keep_seams_apart)
+  foreach(src ${ARGN})
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(READ ${path} text)
+    if(text MATCHES "// Link seam:|__attribute__\\(\\(weak\\)\\)|QV_WEAK|CFG_WEAK")
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # qv_library(name folder [NO_UNITY]): a static library of the folder's .cpp files, compiled in
 # unity batches unless NO_UNITY. Sub-folders that are libraries of their own (listed in the
 # top-level file) are not included; the OS seam's backends live in sub-folders of
@@ -152,12 +164,7 @@ function(qv_library name folder)
   # with the code around it, so a real definition in an archive member that nothing else pulls
   # in would no longer replace it. A seam batched with other code would be linked beside the
   # test's replacement.
-  foreach(src ${srcs})
-    file(READ ${src} text)
-    if(text MATCHES "// Link seam:|__attribute__\\(\\(weak\\)\\)|QV_WEAK|CFG_WEAK")
-      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
+  qv_keep_seams_apart(${srcs})
   if(NOT L_NO_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})
   endif()
@@ -195,9 +202,21 @@ function(qv_tool)
   cmake_parse_arguments(T "" "NAME;MAIN" "LIB_SOURCES;LIBS" ${ARGN})
   set(link qv_all ${T_LIBS})
   if(T_LIB_SOURCES)
-    add_library(qv_tool_${T_NAME} STATIC ${T_LIB_SOURCES})
+    set(srcs ${T_LIB_SOURCES})
+    if(QV_UNITY_BATCHES_REVERSED)
+      list(REVERSE srcs)
+    endif()
+    add_library(qv_tool_${T_NAME} STATIC ${srcs})
     target_compile_options(qv_tool_${T_NAME} PRIVATE ${QV_NO_FUZZ_COVERAGE})
     target_link_libraries(qv_tool_${T_NAME} PUBLIC qv_all ${T_LIBS})
+    # Batched like the project's libraries (the test peer's forty files each took 4-6 s under the
+    # sanitizers, mostly the same headers again). The UI probe's files are not yet clear of
+    # file-local names they share, so they are compiled one by one.
+    if(NOT T_NAME STREQUAL "ui_probe")
+      qv_keep_seams_apart(${srcs})
+      set_target_properties(qv_tool_${T_NAME} PROPERTIES UNITY_BUILD ${QV_UNITY_BUILD}
+        UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})
+    endif()
     set_property(GLOBAL APPEND PROPERTY QV_TOOL_LIBRARIES qv_tool_${T_NAME})
     set(link qv_tool_${T_NAME})
   endif()

@@ -21,7 +21,7 @@ using qvtest::Show;
 
 // The first row's potion icon (the row at (55, 133), the icon 7 pixels in) and the first fee
 // row's coin of the sell panel.
-constexpr int kPotionX = 79, kPotionY = 161, kCoinX = 641, kCoinY = 325;
+constexpr int kAuctionPotionX = 79, kAuctionPotionY = 161, kCoinX = 641, kCoinY = 325;
 
 bool AuctionRed(const Rgb& c) { return c.r > 150 && c.g < 110 && c.b < 110; }
 bool AuctionGold(const Rgb& c) { return c.r > 90 && c.r > c.b + 30 && c.g > c.b; }
@@ -64,12 +64,13 @@ TEST(AuctionWindowX11, ACategoryPageAndTheSellPanelShowInTheRealWindow) {
           session, "nologin\nconnect\nopen 22\nframes 30\nfeed 4185 @" + page + "\nframes 60\n", "auction_window.png",
           "auction_window_x11.png",
           [](const WindowShot& s) {
-            return s.w >= 1024 && s.h >= 768 && AuctionRed(s.At(kPotionX, kPotionY)) && AuctionGold(s.At(kCoinX, kCoinY));
+            return s.w >= 1024 && s.h >= 768 && AuctionRed(s.At(kAuctionPotionX, kAuctionPotionY)) &&
+                   AuctionGold(s.At(kCoinX, kCoinY));
           },
           &shot, &shown))
     return;
   ASSERT_TRUE(shown) << "the window never showed the page and the sell panel: potion "
-                     << Show(shot.At(kPotionX, kPotionY)) << " coin " << Show(shot.At(kCoinX, kCoinY));
+                     << Show(shot.At(kAuctionPotionX, kAuctionPotionY)) << " coin " << Show(shot.At(kCoinX, kCoinY));
 }
 
 }  // namespace

@@ -23,15 +23,15 @@ using qvtest::Show;
 // The form (320 x 180 at 352,294) and its OK button (80 x 26 at 392,434); the name box
 // (190 x 100 at 417,334) with its field picture at 442,371.
 constexpr int kFormX = 365, kFormY = 466;
-constexpr int kButtonX = 400, kButtonY = 440;
+constexpr int kFormButtonX = 400, kFormButtonY = 440;
 constexpr int kBoxX = 425, kBoxY = 420;
 constexpr int kFieldX = 590, kFieldY = 380;
-constexpr int kBesideX = 150, kBesideY = 400;
+constexpr int kFormBesideX = 150, kFormBesideY = 400;
 
 // The frames' bodies are a dark slate blue; a button's face a lighter blue-grey; the field
 // picture's inset is darker still.
 bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
-bool Face(const Rgb& c) { return c.r >= 60 && c.r < 170 && c.b >= c.r && c.b - c.r < 80; }
+bool FormFace(const Rgb& c) { return c.r >= 60 && c.r < 170 && c.b >= c.r && c.b - c.r < 80; }
 
 TEST(FormX11, ProbeFormAndNameBoxInTheRealWindow) {
   qvtest::X11Session session;
@@ -45,15 +45,16 @@ TEST(FormX11, ProbeFormAndNameBoxInTheRealWindow) {
           "frames 10\n",
           "form_probe.png", "form_x11.png",
           [](const WindowShot& s) {
-            return s.w >= 1024 && s.h >= 768 && Dark(s.At(kFormX, kFormY)) && Face(s.At(kButtonX, kButtonY)) &&
-                   Dark(s.At(kBoxX, kBoxY)) && !Black(s.At(kBesideX, kBesideY));
+            return s.w >= 1024 && s.h >= 768 && Dark(s.At(kFormX, kFormY)) &&
+                   FormFace(s.At(kFormButtonX, kFormButtonY)) && Dark(s.At(kBoxX, kBoxY)) &&
+                   !Black(s.At(kFormBesideX, kFormBesideY));
           },
           &shot, &shown))
     return;
   ASSERT_TRUE(shown) << "the window never showed the form and the name box: form " << Show(shot.At(kFormX, kFormY))
-                     << " button " << Show(shot.At(kButtonX, kButtonY)) << " box " << Show(shot.At(kBoxX, kBoxY))
-                     << " field " << Show(shot.At(kFieldX, kFieldY)) << " beside "
-                     << Show(shot.At(kBesideX, kBesideY));
+                     << " button " << Show(shot.At(kFormButtonX, kFormButtonY)) << " box "
+                     << Show(shot.At(kBoxX, kBoxY)) << " field " << Show(shot.At(kFieldX, kFieldY)) << " beside "
+                     << Show(shot.At(kFormBesideX, kFormBesideY));
 }
 
 }  // namespace

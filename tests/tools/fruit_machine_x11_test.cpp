@@ -18,7 +18,7 @@ using qvtest::Show;
 // The machine opens at (0, 40) of the 1024 x 768 client area.
 constexpr int kLampX = 486 + 35, kLampY = 40 + 28 + 45;  // lamp 0's symbol (4: a purple square)
 constexpr int kStartX = 707 + 10, kStartY = 40 + 383 + 30;  // the start cell's red face
-constexpr int kBoardX = 20, kBoardY = 40 + 60;              // the board's wood
+constexpr int kFruitBoardX = 20, kFruitBoardY = 40 + 60;    // the board's wood
 
 bool Purple(const Rgb& c) { return c.r > 100 && c.b > 140 && c.g < 110; }
 bool Red(const Rgb& c) { return c.r > 120 && c.g < 90 && c.b < 90; }
@@ -34,12 +34,12 @@ TEST(FruitMachineX11, TheMachineShowsInTheRealWindow) {
           "fruit_machine_x11.png",
           [](const WindowShot& s) {
             return s.w >= 1024 && s.h >= 768 && Purple(s.At(kLampX, kLampY)) && Red(s.At(kStartX, kStartY)) &&
-                   Wood(s.At(kBoardX, kBoardY));
+                   Wood(s.At(kFruitBoardX, kFruitBoardY));
           },
           &shot, &shown))
     return;
   ASSERT_TRUE(shown) << "the window never showed the machine: lamp " << Show(shot.At(kLampX, kLampY)) << " start "
-                     << Show(shot.At(kStartX, kStartY)) << " board " << Show(shot.At(kBoardX, kBoardY));
+                     << Show(shot.At(kStartX, kStartY)) << " board " << Show(shot.At(kFruitBoardX, kFruitBoardY));
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ namespace fs = std::filesystem;
 
 // The sample game's box (320 x 180, centred on the 1024 x 768 client area at 352,294) and what
 // it shows where: its dark frame, the OK button's face, the start picture beside it.
-constexpr int kFrameX = 372, kFrameY = 454;
-constexpr int kButtonX = 426, kButtonY = 428;
-constexpr int kBesideX = 150, kBesideY = 400;
+constexpr int kMsgFrameX = 372, kMsgFrameY = 454;
+constexpr int kMsgButtonX = 426, kMsgButtonY = 428;
+constexpr int kMsgBesideX = 150, kMsgBesideY = 400;
 
 // The frame's body is a dark slate blue; the button's face a lighter blue-grey.
-bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
-bool Face(const Rgb& c) { return c.r >= 60 && c.r < 170 && c.b >= c.r && c.b - c.r < 80; }
+bool MsgDark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
+bool MsgFace(const Rgb& c) { return c.r >= 60 && c.r < 170 && c.b >= c.r && c.b - c.r < 80; }
 
 TEST(MessageBoxX11, QuestionBoxInTheRealWindow) {
   qvtest::X11Session session;
@@ -43,13 +43,14 @@ TEST(MessageBoxX11, QuestionBoxInTheRealWindow) {
           session, "nologin\nmsgbox 75 3 \"Leave the game now? Your place is kept on the server.\"\nframes 10\n",
           "message_box_probe.png", "message_box_x11.png",
           [](const WindowShot& s) {
-            return s.w >= 1024 && s.h >= 768 && Dark(s.At(kFrameX, kFrameY)) && Face(s.At(kButtonX, kButtonY)) &&
-                   !Black(s.At(kBesideX, kBesideY));
+            return s.w >= 1024 && s.h >= 768 && MsgDark(s.At(kMsgFrameX, kMsgFrameY)) &&
+                   MsgFace(s.At(kMsgButtonX, kMsgButtonY)) && !Black(s.At(kMsgBesideX, kMsgBesideY));
           },
           &shot, &shown))
     return;
-  ASSERT_TRUE(shown) << "the window never showed the box: frame " << Show(shot.At(kFrameX, kFrameY)) << " button "
-                     << Show(shot.At(kButtonX, kButtonY)) << " beside " << Show(shot.At(kBesideX, kBesideY));
+  ASSERT_TRUE(shown) << "the window never showed the box: frame " << Show(shot.At(kMsgFrameX, kMsgFrameY)) << " button "
+                     << Show(shot.At(kMsgButtonX, kMsgButtonY)) << " beside "
+                     << Show(shot.At(kMsgBesideX, kMsgBesideY));
 }
 
 }  // namespace

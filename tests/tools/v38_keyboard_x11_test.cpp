@@ -21,12 +21,12 @@ using qvtest::Show;
 
 // The list window at 300,150 (320 x 400 frame; its cells from 330,240, its bar at 510,240) and
 // the keyboard at the top-left corner (keys from 10,10, 20 x 20 each).
-constexpr int kFrameX = 600, kFrameY = 500;
+constexpr int kV38FrameX = 600, kV38FrameY = 500;
 // The key's caption is random (a new layout each opening): any of these points of its face.
 constexpr int kKeyPoints[][2] = {{13, 14}, {27, 26}, {13, 26}, {20, 20}};
 constexpr int kKeyboardBesideX = 150, kKeyboardBesideY = 400;
 
-bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
+bool V38Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
 // The keys are light, a little blue (their digits are grey).
 bool KeyboardFace(const Rgb& c) { return c.r >= 190 && c.g >= 190 && c.b >= c.r && c.b - c.r < 40; }
 bool KeyFace(const WindowShot& s) {
@@ -41,16 +41,18 @@ TEST(V38KeyboardX11, ListWindowAndSoftKeyboardInTheRealWindow) {
 
   WindowShot shot;
   bool shown = false;
-  if (!qvtest::RunProbeInWindow(session, "nologin\nopen 81\nregister 8 v38list\nopen 8\nframes 10\n",
-                                "v38_keyboard_probe.png", "v38_keyboard_x11.png",
-                                [](const WindowShot& s) {
-                                  return s.w >= 1024 && s.h >= 768 && Dark(s.At(kFrameX, kFrameY)) &&
-                                         KeyFace(s) && !Black(s.At(kKeyboardBesideX, kKeyboardBesideY));
-                                },
-                                &shot, &shown))
+  if (!qvtest::RunProbeInWindow(
+          session, "nologin\nopen 81\nregister 8 v38list\nopen 8\nframes 10\n", "v38_keyboard_probe.png",
+          "v38_keyboard_x11.png",
+          [](const WindowShot& s) {
+            return s.w >= 1024 && s.h >= 768 && V38Dark(s.At(kV38FrameX, kV38FrameY)) && KeyFace(s) &&
+                   !Black(s.At(kKeyboardBesideX, kKeyboardBesideY));
+          },
+          &shot, &shown))
     return;
-  ASSERT_TRUE(shown) << "the window never showed them: frame " << Show(shot.At(kFrameX, kFrameY)) << " key "
-                     << Show(shot.At(kKeyPoints[0][0], kKeyPoints[0][1])) << " beside " << Show(shot.At(kKeyboardBesideX, kKeyboardBesideY));
+  ASSERT_TRUE(shown) << "the window never showed them: frame " << Show(shot.At(kV38FrameX, kV38FrameY)) << " key "
+                     << Show(shot.At(kKeyPoints[0][0], kKeyPoints[0][1])) << " beside "
+                     << Show(shot.At(kKeyboardBesideX, kKeyboardBesideY));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 using namespace qvtest::x11;
 
-using WindowShot = Shot<windemo::Rgb>;
+using BarShot = Shot<windemo::Rgb>;
 
 class WindemoX11Test : public ::testing::TestWithParam<bool> {
  protected:
@@ -45,8 +45,8 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   ASSERT_NE(window, 0u) << "no viewable window of class " << qvtest::kWindowClass;
 
   // The picture: every bar centre has the bar's colour (16-bit values widened to 24 bits).
-  WindowShot shot;
-  bool got = session_.ScreenshotWhen(window, shot, [](const WindowShot& s) {
+  BarShot shot;
+  bool got = session_.ScreenshotWhen(window, shot, [](const BarShot& s) {
     return s.w == 1024 && s.h == 768 && s.At(1024 / 16, 384).r > 200;
   });
   ASSERT_TRUE(got) << "no picture of 1024x768 with the bars";
@@ -78,7 +78,7 @@ TEST_P(WindemoX11Test, WindowShowsTheBarsAndGetsKeysAndClicks) {
   // kept (1280x960, bands above and below), clicks mapped to game pixels; and back.
   Tool({"key", "alt+Return"});
   ASSERT_TRUE(WaitForText(log, "WM_SIZE x=1280 y=1024")) << ReadFile(log);
-  got = session_.ScreenshotWhen(window, shot, [](const WindowShot& s) {
+  got = session_.ScreenshotWhen(window, shot, [](const BarShot& s) {
     return s.w == 1280 && s.h == 1024 && s.At(1280 / 16, 512).r > 200 && s.At(1280 - 40, 512).r > 100 &&
            s.At(640, 10).g == 0;
   });

@@ -231,9 +231,11 @@ constexpr std::uint16_t kGold = Rgb(224, 184, 96);
 constexpr std::uint16_t kPanel = Rgb(26, 34, 56);
 constexpr std::uint16_t kInset = Rgb(12, 16, 28);
 
+// The drawing calls stay out of line: inlined into each of the several hundred painters they
+// made this file's compile longer and the sample game no quicker to write.
 struct Canvas {
   shapewriter::Picture p;
-  Canvas(int width, int height, int hotX = 0, int hotY = 0, bool clear = true) {
+  [[gnu::noinline]] Canvas(int width, int height, int hotX = 0, int hotY = 0, bool clear = true) {
     p.width = width;
     p.height = height;
     p.hotX = hotX;
@@ -247,12 +249,12 @@ struct Canvas {
     p.pixels[at] = c;
     p.opaque[at] = 1;
   }
-  void Rect(int x0, int y0, int x1, int y1, std::uint16_t c) {
+  [[gnu::noinline]] void Rect(int x0, int y0, int x1, int y1, std::uint16_t c) {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) Set(x, y, c);
   }
   // A raised (or sunk) box: light top-left edge, dark bottom-right edge.
-  void Bevel(int x0, int y0, int x1, int y1, std::uint16_t body, bool sunk = false) {
+  [[gnu::noinline]] void Bevel(int x0, int y0, int x1, int y1, std::uint16_t body, bool sunk = false) {
     Rect(x0, y0, x1, y1, body);
     const std::uint16_t hi = sunk ? Darker(body) : Lighter(body), lo = sunk ? Lighter(body) : Darker(body);
     Rect(x0, y0, x1, y0, hi);
@@ -261,10 +263,10 @@ struct Canvas {
     Rect(x1, y0, x1, y1, lo);
   }
   // A vertical gradient from `top` to `bottom`.
-  void Gradient(int x0, int y0, int x1, int y1, std::uint16_t top, std::uint16_t bottom) {
+  [[gnu::noinline]] void Gradient(int x0, int y0, int x1, int y1, std::uint16_t top, std::uint16_t bottom) {
     for (int y = y0; y <= y1; ++y) Rect(x0, y, x1, y, Mix(top, bottom, y1 > y0 ? (y - y0) * 256 / (y1 - y0) : 0));
   }
-  void Ellipse(int cx, int cy, int rx, int ry, std::uint16_t c, int ring = 0) {
+  [[gnu::noinline]] void Ellipse(int cx, int cy, int rx, int ry, std::uint16_t c, int ring = 0) {
     for (int y = cy - ry; y <= cy + ry; ++y)
       for (int x = cx - rx; x <= cx + rx; ++x) {
         const double dx = double(x - cx) / std::max(rx, 1), dy = double(y - cy) / std::max(ry, 1);
@@ -273,7 +275,7 @@ struct Canvas {
         if (d <= 1.0 && d >= inner) Set(x, y, c);
       }
   }
-  void Line(int x0, int y0, int x1, int y1, std::uint16_t c, int thick = 1) {
+  [[gnu::noinline]] void Line(int x0, int y0, int x1, int y1, std::uint16_t c, int thick = 1) {
     const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     for (int i = 0; i <= n; ++i) {
       const int x = x0 + (n ? (x1 - x0) * i / n : 0), y = y0 + (n ? (y1 - y0) * i / n : 0);
@@ -281,7 +283,7 @@ struct Canvas {
     }
   }
   // A digit (0..9, 10 = minus, 11 = dot) in a 3 x 5 cell font scaled by `s`.
-  void Digit(int d, int x, int y, int s, std::uint16_t c) {
+  [[gnu::noinline]] void Digit(int d, int x, int y, int s, std::uint16_t c) {
     static const char* const kFont[12] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
                                           "101101111001001", "111100111001111", "111100111101111", "111001001001001",
                                           "111101111101111", "111101111001111", "000000111000000", "000000000000010"};

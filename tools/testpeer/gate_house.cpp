@@ -11,8 +11,8 @@ namespace {
 
 constexpr uint16_t kEnterWorld = 3003, kStageTimeRequest = 3290, kStageTimeList = 3291, kGatePick = 3296,
                    kGateState = 3297, kGateUpgrade = 3298, kGateResult = 3299, kGateTimer = 3300,
-                   kBattleSkill = 3311, kRecord = 4063;
-constexpr size_t kMoneyAt = 1650, kMeritAt = 1662, kSkillsAt = 7790, kRecordBytes = 9687;
+                   kBattleSkill = 3311, kGateRecord = 4063;
+constexpr size_t kMoneyAt = 1650, kMeritAt = 1662, kSkillsAt = 7790, kGateRecordBytes = 9687;
 constexpr uint32_t kNeedMoney = 1000, kNeedMerit = 10;
 
 uint32_t Load32(const Bytes& b, size_t at) {
@@ -29,7 +29,7 @@ void Store(Bytes& b, size_t at, uint32_t v, int bytes) {
 bool GateHouse::Load(const RecordFn& recordOf) {
   if (loaded_) return true;
   record_ = recordOf(owner_);
-  if (record_.size() != kRecordBytes) return false;
+  if (record_.size() != kGateRecordBytes) return false;
   loaded_ = true;
   for (auto& kind : levels_) kind.fill(-1);
   const int8_t first[4] = {9, 15, 20, 1};
@@ -104,7 +104,7 @@ std::vector<GatePush> GateHouse::OnRequest(uint16_t code, const Bytes& request, 
       case 7: break;
       default: return out;
     }
-    out.push_back({kRecord, record_});
+    out.push_back({kGateRecord, record_});
   }
   return out;
 }

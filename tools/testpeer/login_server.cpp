@@ -39,22 +39,22 @@ bool ByteList(const std::string& s, std::vector<uint8_t>* out) {
   return true;
 }
 
-void Put16(Bytes& b, size_t at, uint32_t v) {
+void LoginPut16(Bytes& b, size_t at, uint32_t v) {
   b[at] = static_cast<uint8_t>(v);
   b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-void Put32(Bytes& b, size_t at, uint32_t v) {
+void LoginPut32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint32_t Get32(const Bytes& b, size_t at) {
+uint32_t LoginGet32(const Bytes& b, size_t at) {
   if (b.size() < at + 4) return 0;
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t Get16(const Bytes& b, size_t at) {
+uint16_t LoginGet16(const Bytes& b, size_t at) {
   if (b.size() < at + 2) return 0;
   return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
-std::string Field(const Bytes& b, size_t at, size_t width) {
+std::string LoginField(const Bytes& b, size_t at, size_t width) {
   std::string s;
   for (size_t i = at; i < at + width && i < b.size() && b[i] != 0; ++i) s.push_back(static_cast<char>(b[i]));
   return s;
@@ -243,11 +243,11 @@ Bytes MakeCharacterRecord(const ScenarioCharacter& c) {
   Bytes r(kCharacterRecordBytes, 0);
   r[6] = 100;  // HP and MP percent
   r[7] = 100;
-  Put32(r, 8, c.id);
-  Put32(r, 15, static_cast<uint32_t>(c.x));
-  Put32(r, 19, static_cast<uint32_t>(c.y));
+  LoginPut32(r, 8, c.id);
+  LoginPut32(r, 15, static_cast<uint32_t>(c.x));
+  LoginPut32(r, 19, static_cast<uint32_t>(c.y));
   for (size_t i = 0; i < c.name.size() && i < 14; ++i) r[41 + i] = static_cast<uint8_t>(c.name[i]);
-  Put16(r, 1699, c.stage);
+  LoginPut16(r, 1699, c.stage);
   return r;
 }
 
@@ -437,31 +437,31 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     case 7: {
       replyCode = 8;
       out.assign(10 + s_.status.size(), 0);
-      Put16(out, 0, Get16(p, 0));
-      Put16(out, 2, Get16(p, 2));
-      Put32(out, 4, Get32(p, 4));
-      Put16(out, 8, static_cast<uint32_t>(s_.status.size()));
+      LoginPut16(out, 0, LoginGet16(p, 0));
+      LoginPut16(out, 2, LoginGet16(p, 2));
+      LoginPut32(out, 4, LoginGet32(p, 4));
+      LoginPut16(out, 8, static_cast<uint32_t>(s_.status.size()));
       std::copy(s_.status.begin(), s_.status.end(), out.begin() + 10);
-      fields = " server=" + std::to_string(Get16(p, 0)) + " index=" + std::to_string(Get16(p, 2));
+      fields = " server=" + std::to_string(LoginGet16(p, 0)) + " index=" + std::to_string(LoginGet16(p, 2));
       break;
     }
     case 2001: {
-      const std::string account = Field(p, 0, 24);
-      const bool match = account == s_.account && Field(p, 24, 24) == s_.password;
-      fields = " account=" + account + " password=" + (match ? "ok" : "wrong") + " version=" + Field(p, 48, 12);
+      const std::string account = LoginField(p, 0, 24);
+      const bool match = account == s_.account && LoginField(p, 24, 24) == s_.password;
+      fields = " account=" + account + " password=" + (match ? "ok" : "wrong") + " version=" + LoginField(p, 48, 12);
       replyCode = 2003;
       const uint32_t result = match ? s_.loginResult : s_.refuseResult;
       if (result == 0 || result == 15) {
         out.assign(26, 0);
-        Put32(out, 0, result);
-        Put32(out, 4, s_.serverFlags);
-        Put16(out, 8, s_.lines);
-        Put16(out, 10, s_.secondPasswordState);
+        LoginPut32(out, 0, result);
+        LoginPut32(out, 4, s_.serverFlags);
+        LoginPut16(out, 8, s_.lines);
+        LoginPut16(out, 10, s_.secondPasswordState);
         for (size_t i = 0; i < s_.loads.size() && i < 10; ++i) out[12 + i] = s_.loads[i];
-        Put32(out, 22, s_.serverMode);
+        LoginPut32(out, 22, s_.serverMode);
       } else {
         out.assign(4, 0);
-        Put32(out, 0, result);
+        LoginPut32(out, 0, result);
         if (result == 8) {
           out.insert(out.end(), s_.refuseText.begin(), s_.refuseText.end());
           out.push_back(0);
@@ -470,32 +470,32 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       break;
     }
     case 2004:
-      fields = " id=" + std::to_string(Get32(p, 0));
+      fields = " id=" + std::to_string(LoginGet32(p, 0));
       replyCode = 2003;
       out.assign(26, 0);
-      Put16(out, 8, s_.lines);
-      Put16(out, 10, s_.secondPasswordState);
+      LoginPut16(out, 8, s_.lines);
+      LoginPut16(out, 10, s_.secondPasswordState);
       for (size_t i = 0; i < s_.loads.size() && i < 10; ++i) out[12 + i] = s_.loads[i];
-      Put32(out, 22, s_.serverMode);
+      LoginPut32(out, 22, s_.serverMode);
       break;
     case 2141:
-      fields = " line=" + std::to_string(Get32(p, 0));
+      fields = " line=" + std::to_string(LoginGet32(p, 0));
       replyCode = 2142;
       out.assign(4, 0);
-      Put32(out, 0, s_.groupResult);
+      LoginPut32(out, 0, s_.groupResult);
       break;
     case 2008:
-      fields = " account=" + Field(p, 0, 21);
+      fields = " account=" + LoginField(p, 0, 21);
       replyCode = 2009;
       out.assign(s_.slots > 0 ? 17 : 12, 0);
-      for (size_t i = 0; i < 3 && i < s_.characters.size(); ++i) Put32(out, 4 * i, s_.characters[i].id);
+      for (size_t i = 0; i < 3 && i < s_.characters.size(); ++i) LoginPut32(out, 4 * i, s_.characters[i].id);
       if (s_.slots > 0) {
         out[12] = s_.slots;
-        Put32(out, 13, static_cast<uint32_t>(s_.accountValue));
+        LoginPut32(out, 13, static_cast<uint32_t>(s_.accountValue));
       }
       break;
     case 2028: {
-      const uint32_t id = Get32(p, 0);
+      const uint32_t id = LoginGet32(p, 0);
       fields = " id=" + std::to_string(id);
       replyCode = 2033;
       ScenarioCharacter c2;
@@ -507,37 +507,37 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       break;
     }
     case 2042:
-      fields = " id=" + std::to_string(Get32(p, 0));
+      fields = " id=" + std::to_string(LoginGet32(p, 0));
       if (!s_.secondPassword.empty()) fields += SecondPasswordField(s_.secondPassword, p, 4);
       replyCode = 2043;
       out.assign(36, 0);
       for (size_t i = 0; i < s_.gameHost.size() && i < 23; ++i) out[i] = static_cast<uint8_t>(s_.gameHost[i]);
-      Put32(out, 24, s_.gamePort != 0 ? s_.gamePort : static_cast<uint32_t>(gamePort_ != 0 ? gamePort_ : port_));
-      Put32(out, 28, s_.gameValue);
-      Put32(out, 32, s_.serverType);
+      LoginPut32(out, 24, s_.gamePort != 0 ? s_.gamePort : static_cast<uint32_t>(gamePort_ != 0 ? gamePort_ : port_));
+      LoginPut32(out, 28, s_.gameValue);
+      LoginPut32(out, 32, s_.serverType);
       break;
     case 3001: {
-      const bool known = Get32(p, 0) == qv::keys::kGameLoginConstant;
+      const bool known = LoginGet32(p, 0) == qv::keys::kGameLoginConstant;
       fields = std::string(" constant=") + (known ? "ok" : "wrong");
       replyCode = s_.answerGameLogin ? 4001 : 0;
       out.assign(4, 0);
-      Put32(out, 0, known ? s_.gameLoginResult : 1);
+      LoginPut32(out, 0, known ? s_.gameLoginResult : 1);
       break;
     }
     case 3002:
-      fields = " id=" + std::to_string(Get32(p, 0)) + " value=" + std::to_string(Get32(p, 4));
+      fields = " id=" + std::to_string(LoginGet32(p, 0)) + " value=" + std::to_string(LoginGet32(p, 4));
       replyCode = 4002;
       out.assign(24, 0);
-      Put32(out, 0, s_.checkUidResult);
-      Put32(out, 20, s_.serverTime);
+      LoginPut32(out, 0, s_.checkUidResult);
+      LoginPut32(out, 20, s_.serverTime);
       break;
     case 2012:
     case 2121:
-      fields = " id=" + std::to_string(Get32(p, 0));
+      fields = " id=" + std::to_string(LoginGet32(p, 0));
       replyCode = m.code == 2012 ? 2017 : 2122;
       out.assign(6, 0);
-      Put32(out, 0, Get32(p, 0));
-      Put16(out, 4, m.code == 2012 ? s_.world.deleteResult : s_.world.restoreResult);
+      LoginPut32(out, 0, LoginGet32(p, 0));
+      LoginPut16(out, 4, m.code == 2012 ? s_.world.deleteResult : s_.world.restoreResult);
       break;
     case kLogoutRequest: AnswerLogout(s_.logout, p, &replyCode, &out, &fields); break;
     default:
@@ -550,13 +550,13 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       }
       for (const RecordReply& r : kRecordReplies) {
         if (r.request != m.code) continue;
-        fields = " id=" + std::to_string(Get32(p, 0));
+        fields = " id=" + std::to_string(LoginGet32(p, 0));
         replyCode = r.reply;
         out.assign(r.size, 0);
-        if (r.reply == 2030) ApplyBagPatches(s_.world, Get32(p, 0), &out);
+        if (r.reply == 2030) ApplyBagPatches(s_.world, LoginGet32(p, 0), &out);
         // The sample road's first character knows the road's skills (room_house.h).
         if (r.reply == 2029 && s_.answerMoves && !s_.characters.empty() &&
-            static_cast<uint32_t>(Get32(p, 0)) == s_.characters[0].id)
+            static_cast<uint32_t>(LoginGet32(p, 0)) == s_.characters[0].id)
           out = RoadSkillTables();
       }
       break;
@@ -664,7 +664,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
       continue;
     }
     Bytes reset(8, 0);
-    Put32(reset, 4, r.sequence);
+    LoginPut32(reset, 4, r.sequence);
     if (!Reply(c, 167, 0, reset)) return false;
     c.sendSequence = r.sequence;
     c.reader.expectedSequence = r.sequence;

@@ -12,7 +12,7 @@ namespace testpeer {
 namespace {
 
 enum : uint16_t { kSend = 3244, kReply3 = 3245, kList = 3246, kReply4 = 3247, kReply5 = 3248, kTake = 3249, kReply6 = 3250 };
-constexpr std::size_t kRecordBytes = 281;
+constexpr std::size_t kMailRecordBytes = 281;
 
 void MailPut(Bytes& b, std::size_t at, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
@@ -34,7 +34,7 @@ std::string Lower(std::string s) {
 }  // namespace
 
 Bytes SampleMail(uint32_t id) {
-  Bytes b(kRecordBytes, 0);
+  Bytes b(kMailRecordBytes, 0);
   b[0] = 1;
   MailPut(b, 1, id, 4);
   MailText(b, 9, 19, id == 1 ? "Beta" : "Gamma");
@@ -78,7 +78,7 @@ std::vector<MailPush> MailHouse::OnRequest(uint16_t code, const Bytes& request) 
       break;
     }
     case kSend: {
-      if (request.size() != kRecordBytes) break;
+      if (request.size() != kMailRecordBytes) break;
       const std::string to = Lower(std::string(reinterpret_cast<const char*>(request.data() + 28),
                                                ::strnlen(reinterpret_cast<const char*>(request.data() + 28), 19)));
       const bool known = to == "alpha" || to == "beta" || to == "gamma";

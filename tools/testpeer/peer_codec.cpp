@@ -12,16 +12,16 @@
 namespace testpeer {
 
 namespace {
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
+uint16_t CodecGet16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t CodecGet32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
-void Put16(uint8_t* p, uint16_t v) {
+void CodecPut16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
 }
-void Put32(uint8_t* p, uint32_t v) {
+void CodecPut32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 }  // namespace
@@ -80,13 +80,13 @@ Bytes EncodeMessage(const Message& m, const EncodeOptions& o) {
     Scramble(body.data(), body.size());
   }
   uint8_t h[12] = {};
-  Put16(h, m.code);
-  Put16(h + 2, o.length ? *o.length : static_cast<uint16_t>(m.payload.size()));
-  Put32(h + 4, m.serial);
-  Put16(h + 8, o.packedLength ? *o.packedLength : packedLength);
+  CodecPut16(h, m.code);
+  CodecPut16(h + 2, o.length ? *o.length : static_cast<uint16_t>(m.payload.size()));
+  CodecPut32(h + 4, m.serial);
+  CodecPut16(h + 8, o.packedLength ? *o.packedLength : packedLength);
   uint16_t sum = static_cast<uint16_t>(Checksum(h, 12));
   if (o.badChecksum) sum = static_cast<uint16_t>(sum ^ 0x0101);
-  Put16(h + 10, sum);
+  CodecPut16(h + 10, sum);
   Scramble(h, 12);
   Bytes out(12 + body.size());
   std::copy(h, h + 12, out.begin());
@@ -104,14 +104,14 @@ std::optional<Message> DecodeMessage(const Bytes& bytes, std::string* error) {
   uint8_t h[12];
   std::memcpy(h, bytes.data(), 12);
   Scramble(h, 12);
-  const uint16_t stated = Get16(h + 10);
+  const uint16_t stated = CodecGet16(h + 10);
   h[10] = h[11] = 0;
   if (stated != static_cast<uint16_t>(Checksum(h, 12))) return fail("bad header checksum");
   Message m;
-  m.code = Get16(h);
-  const uint16_t length = Get16(h + 2);
-  m.serial = Get32(h + 4);
-  const uint16_t packedLength = Get16(h + 8);
+  m.code = CodecGet16(h);
+  const uint16_t length = CodecGet16(h + 2);
+  m.serial = CodecGet32(h + 4);
+  const uint16_t packedLength = CodecGet16(h + 8);
   Bytes body(bytes.begin() + 12, bytes.end());
   if (packedLength != 0) {
     if (body.size() != packedLength) return fail("packed body length differs from the header");
@@ -133,9 +133,9 @@ Bytes EncodeFrame(const Bytes& payload, uint16_t sequence, const FrameOptions& o
   uint16_t sum = static_cast<uint16_t>(Checksum(payload.data(), payload.size()));
   if (o.badChecksum) sum = static_cast<uint16_t>(sum ^ 0x8001);
   uint8_t h[6];
-  Put16(h, static_cast<uint16_t>(length ^ qv::keys::kFrameLengthMask));
-  Put16(h + 2, static_cast<uint16_t>(sequence ^ static_cast<uint16_t>(length + qv::keys::kFrameSequenceOffset)));
-  Put16(h + 4, static_cast<uint16_t>(sum ^ static_cast<uint16_t>(length - qv::keys::kFrameChecksumOffset)));
+  CodecPut16(h, static_cast<uint16_t>(length ^ qv::keys::kFrameLengthMask));
+  CodecPut16(h + 2, static_cast<uint16_t>(sequence ^ static_cast<uint16_t>(length + qv::keys::kFrameSequenceOffset)));
+  CodecPut16(h + 4, static_cast<uint16_t>(sum ^ static_cast<uint16_t>(length - qv::keys::kFrameChecksumOffset)));
   Bytes out(6 + payload.size());
   std::copy(h, h + 6, out.begin());
   std::copy(payload.begin(), payload.end(), out.begin() + 6);
@@ -145,14 +145,14 @@ Bytes EncodeFrame(const Bytes& payload, uint16_t sequence, const FrameOptions& o
 std::optional<Bytes> FrameReader::Next(std::string* error) {
   if (buffer_.size() < 7) return std::nullopt;
   const uint8_t* h = buffer_.data();
-  const uint16_t length = static_cast<uint16_t>(Get16(h) ^ qv::keys::kFrameLengthMask);
+  const uint16_t length = static_cast<uint16_t>(CodecGet16(h) ^ qv::keys::kFrameLengthMask);
   if (length == 0 || length > 30000) {
     if (error) *error = "frame length out of range";
     return std::nullopt;
   }
   if (buffer_.size() < 6u + length) return std::nullopt;
-  const uint16_t sequence = static_cast<uint16_t>(Get16(h + 2) ^ static_cast<uint16_t>(length + qv::keys::kFrameSequenceOffset));
-  const uint16_t sum = static_cast<uint16_t>(Get16(h + 4) ^ static_cast<uint16_t>(length - qv::keys::kFrameChecksumOffset));
+  const uint16_t sequence = static_cast<uint16_t>(CodecGet16(h + 2) ^ static_cast<uint16_t>(length + qv::keys::kFrameSequenceOffset));
+  const uint16_t sum = static_cast<uint16_t>(CodecGet16(h + 4) ^ static_cast<uint16_t>(length - qv::keys::kFrameChecksumOffset));
   if (sequence != expectedSequence) {
     if (error) *error = "frame sequence " + std::to_string(sequence) + ", expected " + std::to_string(expectedSequence);
     return std::nullopt;

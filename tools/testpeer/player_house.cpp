@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint16_t kTalkAction = 3090, kTalkStart = 4089, kInfoRequest = 3305, kInfoSlot = 3306,
                    kInfoRecord = 3307, kBoardConfirm = 3308, kMissionSelect = 3119, kMissionBlock = 4100;
-constexpr size_t kRecordBytes = 9687, kSummaryBytes = 35, kQuestSlotsAt = 800, kQuestSlotBytes = 13;
+constexpr size_t kPlayerRecordBytes = 9687, kSummaryBytes = 35, kQuestSlotsAt = 800, kQuestSlotBytes = 13;
 
 void PlayerPut(Bytes& b, size_t at, uint32_t v, int bytes = 4) {
   for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
@@ -31,9 +31,9 @@ Bytes PlayerHouseSummary(uint32_t id, const char* name, uint8_t job, uint16_t le
 }
 
 Bytes PlayerHouseRecord(uint32_t id, const char* name, uint8_t job) {
-  Bytes p(4 + kRecordBytes, 0);
+  Bytes p(4 + kPlayerRecordBytes, 0);
   PlayerPut(p, 0, id);
-  Bytes r(kRecordBytes, 0);
+  Bytes r(kPlayerRecordBytes, 0);
   r[5] = 1;  // force
   PlayerPut(r, 8, id);
   PlayerPut(r, 12, job);
@@ -61,7 +61,7 @@ Bytes PlayerHouseRecord(uint32_t id, const char* name, uint8_t job) {
   }
   PlayerPut(r, 1947, 1001, 2);  // the sample sword in the first equipment slot
   PlayerPut(r, 1947 + 12, 1, 2);
-  std::memcpy(p.data() + 4, r.data(), kRecordBytes);
+  std::memcpy(p.data() + 4, r.data(), kPlayerRecordBytes);
   return p;
 }
 

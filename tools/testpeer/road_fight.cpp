@@ -13,7 +13,7 @@ constexpr size_t kAttackRequestBytes = 14, kCastRequestBytes = 28;
 constexpr uint8_t kAttackSpeed = 10;
 constexpr uint32_t kCastMs = 500;
 
-uint32_t Get32(const Bytes& b, size_t at) {
+uint32_t FightGet32(const Bytes& b, size_t at) {
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + static_cast<size_t>(i)]) << (8 * i);
   return v;
@@ -26,19 +26,19 @@ void Add(Bytes& b, uint32_t v, int bytes) {
 
 std::vector<FightPush> RoadFight::OnRequest(uint16_t code, const Bytes& request, Clock::time_point now) {
   if (code == kReady && request.size() >= 4) {
-    player_ = Get32(request, 0);
+    player_ = FightGet32(request, 0);
     return {};
   }
   if (player_ == 0 || dead_) return {};
-  if (code == kAttackRequest && request.size() >= kAttackRequestBytes && Get32(request, 4) == foe_) {
+  if (code == kAttackRequest && request.size() >= kAttackRequestBytes && FightGet32(request, 4) == foe_) {
     Bytes attack;
     Add(attack, player_, 4);
     Add(attack, foe_, 4);
     Add(attack, kAttackSpeed, 1);
     return Hit(kFightAttackDamage, {{kAttack, attack}}, now);
   }
-  if (code == kCastRequest && request.size() >= kCastRequestBytes && Get32(request, 12) == foe_) {
-    const uint32_t magic = Get32(request, 4);
+  if (code == kCastRequest && request.size() >= kCastRequestBytes && FightGet32(request, 12) == foe_) {
+    const uint32_t magic = FightGet32(request, 4);
     const uint32_t level = static_cast<uint32_t>(request[8] | (request[9] << 8));
     Bytes cast;
     Add(cast, player_, 4);

@@ -53,7 +53,7 @@ Bytes RoomRecord(const std::string& name, uint32_t id, uint16_t capacity, uint16
   return r;
 }
 
-Bytes Member(uint32_t id, const std::string& name) {
+Bytes RoomMember(uint32_t id, const std::string& name) {
   Bytes m(19, 0);
   RoomPut(m, 0, id, 4);
   RoomText(m, 4, name, 15);
@@ -142,7 +142,7 @@ std::vector<RoomPush> RoomHouse::OnRequest(uint16_t code, const Bytes& request, 
     RoomPut(p, 0, kRoadRoomId, 4);
     RoomPut(p, 10, 10, 2);
     RoomPut(p, 12, 2, 2);
-    const Bytes host = Member(kRoadWalkerId, PasserByName()), own = Member(RoomGet(request, 4, 4), "Alpha");
+    const Bytes host = RoomMember(kRoadWalkerId, PasserByName()), own = RoomMember(RoomGet(request, 4, 4), "Alpha");
     p.insert(p.end(), host.begin(), host.end());
     p.insert(p.end(), own.begin(), own.end());
     out.push_back({kRoomMembers, p});

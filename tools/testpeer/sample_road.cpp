@@ -33,15 +33,15 @@ constexpr std::size_t kChatRequestBytes = 230;
 constexpr std::size_t kChatTextAt = 29, kChatTextBytes = 200;
 const char* const kRoadNames[std::size(kRoadCharacterIds)] = {"Alpha", "Gamma"};
 constexpr std::uint16_t kNpcTalkAction = 3090, kNpcTalkChoice = 3093;
-constexpr std::uint16_t kNpcDialog = 4089, kNpcDialogPage = 4090;
+constexpr std::uint16_t kNpcDialog = 4089, kRoadNpcDialogPage = 4090;
 
-std::int32_t Get32(const Bytes& b, std::size_t at) {
+std::int32_t RoadGet32(const Bytes& b, std::size_t at) {
   std::uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
   return static_cast<std::int32_t>(v);
 }
-std::int16_t Get16(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8)); }
-void Put(Bytes& b, std::size_t at, std::uint32_t v, int bytes) {
+std::int16_t RoadGet16(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8)); }
+void RoadPut(Bytes& b, std::size_t at, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
@@ -69,9 +69,9 @@ std::string Hex(const Bytes& b) {
 // A 3043 answered as the server delivers it on the line's channel.
 bool EchoChat(const Bytes& request, Bytes* answer) {
   if (request.size() != kChatRequestBytes) return false;
-  const std::uint32_t sender = static_cast<std::uint32_t>(Get32(request, 0));
-  const std::uint32_t channel = static_cast<std::uint32_t>(Get32(request, 8));
-  const std::size_t length = std::min<std::size_t>(static_cast<std::uint16_t>(Get16(request, 27)), kChatTextBytes - 1);
+  const std::uint32_t sender = static_cast<std::uint32_t>(RoadGet32(request, 0));
+  const std::uint32_t channel = static_cast<std::uint32_t>(RoadGet32(request, 8));
+  const std::size_t length = std::min<std::size_t>(static_cast<std::uint16_t>(RoadGet16(request, 27)), kChatTextBytes - 1);
   Bytes line(request.begin() + kChatTextAt, request.begin() + static_cast<std::ptrdiff_t>(kChatTextAt + length));
   std::string name;
   for (std::size_t i = 0; i < std::size(kRoadCharacterIds); ++i)
@@ -85,16 +85,16 @@ constexpr std::size_t kPartyMemberBytes = 28;
 
 Bytes PropertyEntry(std::uint16_t type, std::int16_t s, std::uint32_t a, std::uint32_t b) {
   Bytes e(12, 0);
-  Put(e, 0, type, 2);
-  Put(e, 2, static_cast<std::uint16_t>(s), 2);
-  Put(e, 4, a, 4);
-  Put(e, 8, b, 4);
+  RoadPut(e, 0, type, 2);
+  RoadPut(e, 2, static_cast<std::uint16_t>(s), 2);
+  RoadPut(e, 4, a, 4);
+  RoadPut(e, 8, b, 4);
   return e;
 }
 
 Bytes PartyMember(std::uint32_t id, const std::string& name) {
   Bytes e(kPartyMemberBytes, 0);
-  Put(e, 0, id, 4);
+  RoadPut(e, 0, id, 4);
   std::memcpy(e.data() + 4, name.data(), std::min<std::size_t>(name.size(), 18));
   e[23] = 100;  // HP and MP percentages
   e[24] = 100;
@@ -111,8 +111,8 @@ std::string NpcName() {
 // The village chief asks the player into his party (4060: invitee, asker, kind 0 at 32).
 Bytes ChiefInvite(std::uint32_t playerId) {
   Bytes invite(33, 0);
-  Put(invite, 0, playerId, 4);
-  Put(invite, 4, kRoadNpcId, 4);
+  RoadPut(invite, 0, playerId, 4);
+  RoadPut(invite, 4, kRoadNpcId, 4);
   return invite;
 }
 
@@ -145,13 +145,13 @@ std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId) {
                            PropertyEntry(8, 0, kRoadRewardMoney, 0), PropertyEntry(5, 0, playerId, kRoadRewardExp),
                            PropertyEntry(6, 0, playerId, kRoadRewardMoney)};
   Bytes list(4, 0);
-  Put(list, 0, static_cast<std::uint32_t>(std::size(entries)), 4);
+  RoadPut(list, 0, static_cast<std::uint32_t>(std::size(entries)), 4);
   for (const Bytes& e : entries) list.insert(list.end(), e.begin(), e.end());
   out.push_back({kPropertyList, list});
   // The gains notice: the experience gained, the new total.
   Bytes gains(16, 0);
-  Put(gains, 0, kRoadRewardExp, 4);
-  Put(gains, 4, kRoadRewardExp, 4);
+  RoadPut(gains, 0, kRoadRewardExp, 4);
+  RoadPut(gains, 4, kRoadRewardExp, 4);
   out.push_back({kGainNotice, gains});
   out.push_back({kPartyInvite, ChiefInvite(playerId)});
   return out;
@@ -159,8 +159,8 @@ std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId) {
 
 Bytes ChannelLine(std::uint32_t sender, std::uint32_t channel, const std::string& name, const Bytes& line) {
   Bytes out(29, 0);
-  Put(out, 0, sender, 4);
-  Put(out, 8, channel, 4);
+  RoadPut(out, 0, sender, 4);
+  RoadPut(out, 8, channel, 4);
   std::memcpy(out.data() + 12, name.data(), std::min<std::size_t>(name.size(), 16));
   out.insert(out.end(), line.begin(), line.end());
   out.push_back(0);
@@ -179,8 +179,8 @@ Bytes ServerScriptMessage() {
     return {};
   packed.resize(packedSize);
   Bytes out(8, 0);
-  Put(out, 0, static_cast<std::uint32_t>(packed.size()), 2);
-  Put(out, 4, static_cast<std::uint32_t>(image.size()), 4);
+  RoadPut(out, 0, static_cast<std::uint32_t>(packed.size()), 2);
+  RoadPut(out, 4, static_cast<std::uint32_t>(image.size()), 4);
   out.insert(out.end(), packed.begin(), packed.end());
   return out;
 }
@@ -231,13 +231,13 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // The map's allies in the ally panel (the map-bound block): the chief's face with a bar at
   // three quarters, and his face again with a count.
   Bytes allies(100, 0);
-  Put(allies, 0, 2, 4);
-  Put(allies, 4, kRoadNpcBody | 1u << 16, 4);
-  Put(allies, 8, 1, 4);
-  Put(allies, 12, 75, 4);
-  Put(allies, 16, kRoadNpcBody | 2u << 16, 4);
-  Put(allies, 20, 2, 4);
-  Put(allies, 24, 3, 4);
+  RoadPut(allies, 0, 2, 4);
+  RoadPut(allies, 4, kRoadNpcBody | 1u << 16, 4);
+  RoadPut(allies, 8, 1, 4);
+  RoadPut(allies, 12, 75, 4);
+  RoadPut(allies, 16, kRoadNpcBody | 2u << 16, 4);
+  RoadPut(allies, 20, 2, 4);
+  RoadPut(allies, 24, 3, 4);
   s += "after 3003 send 4196 hex:" + Hex(allies) + "\n";
   s += "after 3003 send 2171 hex:" + Hex(ServerScriptMessage()) + "\n";
   // The recipes the first character has learned (the 80-byte bit set of 4123).
@@ -434,7 +434,7 @@ std::string SampleRoadStallKeeperDirectives() {
   // Its stall flag (property kind 11, state bit 0x400) once it is in view: the client peeks at
   // the stall (3124) and the shop house answers with the sign.
   Bytes flag(4, 0);
-  Put(flag, 0, 1, 4);
+  RoadPut(flag, 0, 1, 4);
   const Bytes entry = PropertyEntry(11, 0, kRoadStallKeeperId, 0x400);
   flag.insert(flag.end(), entry.begin(), entry.end());
   s += "after 3003 send " + std::to_string(kPropertyList) + " hex:" + Hex(flag) + "\n";
@@ -463,15 +463,15 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
     *code = kChatLine;
     return EchoChat(request, answer);
   }
-  if (requestCode == kNpcTalkAction && request.size() == 4 && static_cast<std::uint32_t>(Get32(request, 0)) == kRoadNpcId) {
+  if (requestCode == kNpcTalkAction && request.size() == 4 && static_cast<std::uint32_t>(RoadGet32(request, 0)) == kRoadNpcId) {
     answer->assign(8, 0);
-    Put(*answer, 0, kRoadNpcId, 4);
-    Put(*answer, 4, kRoadNpcTalk, 4);
+    RoadPut(*answer, 0, kRoadNpcId, 4);
+    RoadPut(*answer, 4, kRoadNpcTalk, 4);
     *code = kNpcDialog;
     return true;
   }
   if (requestCode == kNpcTalkChoice && request.size() == 8) {
-    const std::int32_t chosen = Get32(request, 0);
+    const std::int32_t chosen = RoadGet32(request, 0);
     if (chosen <= 0) return false;  // the close row: the client ends the talk itself
     if (static_cast<std::uint32_t>(chosen) == kRoadShopChoice) return false;  // the shop house's
     if (static_cast<std::uint32_t>(chosen) == kRoadGambleChoice) return false;  // the gambling house's
@@ -479,38 +479,38 @@ bool SampleRoadAnswer(std::uint16_t requestCode, const Bytes& request, std::uint
       return false;  // the shop house's
     if (static_cast<std::uint32_t>(chosen) == kRoadCraftChoice) return false;  // the shop house's crafting shop
     answer->assign(12, 0);
-    Put(*answer, 0, 1, 4);
-    Put(*answer, 4, static_cast<std::uint32_t>(chosen), 4);
-    *code = kNpcDialogPage;
+    RoadPut(*answer, 0, 1, 4);
+    RoadPut(*answer, 4, static_cast<std::uint32_t>(chosen), 4);
+    *code = kRoadNpcDialogPage;
     return true;
   }
   if (requestCode == kRoadPartyAnswer && request.size() == 9 &&
-      static_cast<std::uint32_t>(Get32(request, 4)) == kRoadNpcId) {
-    const std::uint32_t player = static_cast<std::uint32_t>(Get32(request, 0));
+      static_cast<std::uint32_t>(RoadGet32(request, 4)) == kRoadNpcId) {
+    const std::uint32_t player = static_cast<std::uint32_t>(RoadGet32(request, 0));
     std::string name = "Alpha";
     for (std::size_t i = 0; i < std::size(kRoadCharacterIds); ++i)
       if (kRoadCharacterIds[i] == player) name = kRoadNames[i];
     answer->assign(16, 0);
-    Put(*answer, 0, player, 4);
-    Put(*answer, 4, kRoadNpcId, 4);
-    Put(*answer, 14, 2, 2);
+    RoadPut(*answer, 0, player, 4);
+    RoadPut(*answer, 4, kRoadNpcId, 4);
+    RoadPut(*answer, 14, 2, 2);
     for (const Bytes& e : {PartyMember(kRoadNpcId, NpcName()), PartyMember(player, name)})
       answer->insert(answer->end(), e.begin(), e.end());
     *code = kPartyFormed;
     return true;
   }
   if (requestCode != kMoveRequest || request.size() != kMoveRequestBytes) return false;
-  const std::int16_t count = Get16(request, 4);
+  const std::int16_t count = RoadGet16(request, 4);
   // The count includes the start; the last waypoint is the one nearest the target.
   if (count < 2 || count > kMovePoints + 1) return false;
   const std::size_t last = 16 + 8 * static_cast<std::size_t>(count - 2);
   answer->assign(23, 0);
-  Put(*answer, 0, static_cast<std::uint32_t>(Get32(request, 0)), 4);
-  Put(*answer, 4, static_cast<std::uint32_t>(Get32(request, 8)), 4);
-  Put(*answer, 8, static_cast<std::uint32_t>(Get32(request, 12)), 4);
-  Put(*answer, 12, static_cast<std::uint32_t>(Get32(request, last)), 4);
-  Put(*answer, 16, static_cast<std::uint32_t>(Get32(request, last + 4)), 4);
-  Put(*answer, 20, kRoadWalkSpeed, 2);
+  RoadPut(*answer, 0, static_cast<std::uint32_t>(RoadGet32(request, 0)), 4);
+  RoadPut(*answer, 4, static_cast<std::uint32_t>(RoadGet32(request, 8)), 4);
+  RoadPut(*answer, 8, static_cast<std::uint32_t>(RoadGet32(request, 12)), 4);
+  RoadPut(*answer, 12, static_cast<std::uint32_t>(RoadGet32(request, last)), 4);
+  RoadPut(*answer, 16, static_cast<std::uint32_t>(RoadGet32(request, last + 4)), 4);
+  RoadPut(*answer, 20, kRoadWalkSpeed, 2);
   *code = kWalkMessage;
   return true;
 }

@@ -20,23 +20,23 @@ enum : uint16_t {
 constexpr uint32_t kShopChoice = kRoadShopChoice, kBankService = 4, kBankShop = 1;
 constexpr int kBag = 1, kBank = 6, kArmyStore = 7;
 
-int32_t Get32(const Bytes& b, std::size_t at) {
+int32_t ShopGet32(const Bytes& b, std::size_t at) {
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
   return static_cast<int32_t>(v);
 }
-void Put(Bytes& b, std::size_t at, uint32_t v, int bytes) {
+void ShopPut(Bytes& b, std::size_t at, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
-Bytes Words(std::initializer_list<uint32_t> words) {
+Bytes ShopWords(std::initializer_list<uint32_t> words) {
   Bytes b(words.size() * 4, 0);
   std::size_t at = 0;
-  for (uint32_t w : words) Put(b, (at++) * 4, w, 4);
+  for (uint32_t w : words) ShopPut(b, (at++) * 4, w, 4);
   return b;
 }
 
 void PutEntry(Bytes& block, std::size_t at, uint32_t id, const char* utf8Name) {
-  Put(block, at, id, 4);
+  ShopPut(block, at, id, 4);
   const std::string name = os::Big5(utf8Name);
   std::memcpy(block.data() + at + 4, name.data(), std::min<std::size_t>(name.size(), 14));
 }
@@ -47,10 +47,10 @@ Bytes SampleFriendList() {
   Bytes b(2644, 0);
   PutEntry(b, 0, 1002, "Beta");
   PutEntry(b, 19, 1003, "Gamma");
-  Put(b, 1900, 1, 2);  // Beta is on stage 1 ...
-  Put(b, 2060, 12, 2);  // ... at level 12, line 1
+  ShopPut(b, 1900, 1, 2);  // Beta is on stage 1 ...
+  ShopPut(b, 2060, 12, 2);  // ... at level 12, line 1
   b[2540] = 1;
-  Put(b, 2062, 9, 2);
+  ShopPut(b, 2062, 9, 2);
   PutEntry(b, 1520, 4242, "Rude");
   b[2620 + 8] = 255;  // no partner record
   return b;
@@ -75,12 +75,12 @@ ShopHouse::Slot* ShopHouse::At(int32_t container, int32_t slot) {
 Bytes ShopHouse::Entry(int32_t container, int32_t slot) {
   Bytes b(146, 0);
   if (const Slot* s = At(container, slot); s != nullptr && s->count > 0) {
-    Put(b, 0, s->code, 2);
-    Put(b, 4, 0x5000u + static_cast<uint32_t>(container * 1000 + slot), 4);  // a unique id
-    Put(b, 12, s->count, 2);
+    ShopPut(b, 0, s->code, 2);
+    ShopPut(b, 4, 0x5000u + static_cast<uint32_t>(container * 1000 + slot), 4);  // a unique id
+    ShopPut(b, 12, s->count, 2);
   }
-  Put(b, 138, static_cast<uint32_t>(container), 4);
-  Put(b, 142, static_cast<uint32_t>(slot), 4);
+  ShopPut(b, 138, static_cast<uint32_t>(container), 4);
+  ShopPut(b, 142, static_cast<uint32_t>(slot), 4);
   return b;
 }
 
@@ -94,23 +94,23 @@ std::vector<ShopPush> ShopHouse::OnRequest(uint16_t code, uint32_t serial, const
   switch (code) {
     case kChoice:
       // The talk ends without a next step (talk 0), and the bank's entrance opens.
-      if (request.size() == 8 && static_cast<uint32_t>(Get32(request, 0)) == kShopChoice) {
-        out.push_back({kNpcDialogPage, Words({1, 0, 0}), 0});
-        out.push_back({kEntrance6, Words({kBankService, kBankShop}), 0});
+      if (request.size() == 8 && static_cast<uint32_t>(ShopGet32(request, 0)) == kShopChoice) {
+        out.push_back({kNpcDialogPage, ShopWords({1, 0, 0}), 0});
+        out.push_back({kEntrance6, ShopWords({kBankService, kBankShop}), 0});
       } else if (!OnCraftRequest(code, request, &out)) {
         OnTradeRequest(code, request, &out);
       }
       break;
     case kOption:
-      if (request.size() == 4) out.push_back({kResult, Words({Get32(request, 0) == 1 ? 1u : 0u, 1u}), 0});
+      if (request.size() == 4) out.push_back({kResult, ShopWords({ShopGet32(request, 0) == 1 ? 1u : 0u, 1u}), 0});
       break;
     case kStoreOpen:
       out.push_back({kStoreData, Bytes(13800, 0), serial});
       break;
     case kExchange: {
       if (request.size() != 30) break;
-      const int32_t from = Get32(request, 10), fromSlot = Get32(request, 14), amount = Get32(request, 18);
-      const int32_t to = Get32(request, 22), toSlot = Get32(request, 26);
+      const int32_t from = ShopGet32(request, 10), fromSlot = ShopGet32(request, 14), amount = ShopGet32(request, 18);
+      const int32_t to = ShopGet32(request, 22), toSlot = ShopGet32(request, 26);
       Slot* a = At(from, fromSlot);
       Slot* b = At(to, toSlot);
       if (a == nullptr || b == nullptr || a == b || amount <= 0 || amount > a->count) break;
@@ -125,22 +125,22 @@ std::vector<ShopPush> ShopHouse::OnRequest(uint16_t code, uint32_t serial, const
     }
     case kMoney: {
       if (request.size() != 12) break;
-      const int32_t amount = Get32(request, 0), from = Get32(request, 4);
+      const int32_t amount = ShopGet32(request, 0), from = ShopGet32(request, 4);
       if (amount <= 0) break;
       uint32_t& source = from == 0 ? purse : banked;
       uint32_t& target = from == 0 ? banked : purse;
       if (static_cast<uint32_t>(amount) > source) break;
       source -= static_cast<uint32_t>(amount);
       target += static_cast<uint32_t>(amount);
-      out.push_back({kMoneyResult, Words({purse, 0}), serial});
-      out.push_back({kMoneyResult, Words({banked, 1}), serial});
+      out.push_back({kMoneyResult, ShopWords({purse, 0}), serial});
+      out.push_back({kMoneyResult, ShopWords({banked, 1}), serial});
       break;
     }
     case kAskFriends:
       out.push_back({kFriendList, SampleFriendList(), serial});
       break;
     case kResurrect:
-      if (request.size() == 4) out.push_back({kResurrected, Words({static_cast<uint32_t>(Get32(request, 0))}), 0});
+      if (request.size() == 4) out.push_back({kResurrected, ShopWords({static_cast<uint32_t>(ShopGet32(request, 0))}), 0});
       break;
     default:
       if (!OnBagRequest(code, request, &out) && !OnStallRequest(code, request, &out) && !OnCraftRequest(code, request, &out) &&

@@ -14,7 +14,7 @@ enum : uint16_t {
   kUseItem = 3190, kAltKeySet = 3112, kPairUpdate = 4029, kBagData = 4068, kSGetItem = 4096, kItemUsed = 4080,
   kAltKeyTable = 4097, kAssistantSell = 3313,
 };
-constexpr std::size_t kRecordBytes = 138;
+constexpr std::size_t kShopBagRecordBytes = 138;
 
 int32_t BagGet32(const Bytes& b, std::size_t at) {
   uint32_t v = 0;
@@ -28,7 +28,7 @@ void BagPut(Bytes& b, std::size_t at, uint32_t v, int bytes) {
 }  // namespace
 
 Bytes ShopHouse::BagRecord(const Slot& s) const {
-  Bytes b(kRecordBytes, 0);
+  Bytes b(kShopBagRecordBytes, 0);
   if (s.count == 0 || s.code == 0) return b;
   BagPut(b, 0, s.code, 2);
   BagPut(b, 4, s.uid, 4);
@@ -41,9 +41,9 @@ Bytes ShopHouse::BagRecord(const Slot& s) const {
 Bytes ShopHouse::BagEntry(int32_t container, int32_t slot) {
   const Slot* s = At(container, slot);
   Bytes b = BagRecord(s != nullptr ? *s : Slot{});
-  b.resize(kRecordBytes + 8, 0);
-  BagPut(b, kRecordBytes, static_cast<uint32_t>(container), 4);
-  BagPut(b, kRecordBytes + 4, static_cast<uint32_t>(slot), 4);
+  b.resize(kShopBagRecordBytes + 8, 0);
+  BagPut(b, kShopBagRecordBytes, static_cast<uint32_t>(container), 4);
+  BagPut(b, kShopBagRecordBytes + 4, static_cast<uint32_t>(slot), 4);
   return b;
 }
 
@@ -134,8 +134,8 @@ bool ShopHouse::OnBagRequest(uint16_t code, const Bytes& request, std::vector<Sh
       if (a == nullptr || a->count == 0) return true;
       if (--a->count == 0) *a = Slot{};
       Bytes b = BagRecord(*a);
-      b.resize(kRecordBytes + 4, 0);
-      BagPut(b, kRecordBytes, static_cast<uint32_t>(s), 4);
+      b.resize(kShopBagRecordBytes + 4, 0);
+      BagPut(b, kShopBagRecordBytes, static_cast<uint32_t>(s), 4);
       out->push_back({kItemUsed, b, 0});
       return true;
     }

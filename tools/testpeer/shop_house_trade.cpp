@@ -15,7 +15,7 @@ namespace {
 enum : uint16_t {
   kTalkChoice = 3093, kBuy = 3191, kSell = 3192, kBuyCart = 4211, kAskTrade = 3030, kAcceptTrade = 3031,
   kOfferTrade = 3033, kConfirmTrade = 3035, kDialogPage = 4090, kEntrance1 = 4048, kGoods = 4028,
-  kMoneyUpdate = 4030, kSlot = 4096, kWholeBag = 4068, kCart = 4210, kTradeAsked = 4032, kTradeStart = 4033,
+  kMoneyUpdate = 4030, kTradeSlot = 4096, kWholeBag = 4068, kCart = 4210, kTradeAsked = 4032, kTradeStart = 4033,
   kPartnerOffer = 4035, kTradeDone = 4037,
 };
 constexpr uint16_t kArrows = 1020, kSword = 1001, kStone = 13121;
@@ -92,7 +92,7 @@ void ShopHouse::PushSlot(const Slot* s, std::vector<ShopPush>* out) {
   TradePut(b, 0, static_cast<uint32_t>(s - bag), 4);
   const Bytes r = BagRecord(*s);
   b.insert(b.end(), r.begin(), r.end());
-  out->push_back({kSlot, b, 0});
+  out->push_back({kTradeSlot, b, 0});
 }
 
 void ShopHouse::PushMoney(std::vector<ShopPush>* out) { out->push_back({kMoneyUpdate, TradeWords({0, purse, banked}), 0}); }

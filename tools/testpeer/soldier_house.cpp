@@ -11,7 +11,7 @@ constexpr uint16_t kWorldReady = 3003, kSetFormation = 3103, kSetMode = 3104, kM
                    kSoldierEquip = 3294;
 constexpr uint16_t kFormationAnswer = 4092, kModeAnswer = 4093, kSoldierList = 4094, kSoldierEntry = 4095,
                    kBagSlotAnswer = 4096;
-constexpr size_t kRecordBytes = 2085, kBagRecordBytes = 138;
+constexpr size_t kSoldierRecordBytes = 2085, kBagRecordBytes = 138;
 constexpr size_t kCardAt = 41, kCharCodeAt = 72, kLevelAt = 19;
 constexpr size_t kCardNameAt = 14, kCardLevelAt = 29;  // a soldier item's card fields in its bag record
 constexpr uint16_t kBlow = 3198, kCastBlow = 3199;
@@ -28,7 +28,7 @@ uint32_t SoldierGet(const Bytes& b, size_t at, int bytes) {
 }
 
 Bytes Soldier(const char* name, uint16_t card, uint16_t charCode, uint32_t id, uint16_t level) {
-  Bytes r(kRecordBytes, 0);
+  Bytes r(kSoldierRecordBytes, 0);
   for (size_t i = 0; name[i] != '\0' && i < 14; ++i) r[i] = static_cast<uint8_t>(name[i]);
   SoldierPut(r, 19, level, 2);
   SoldierPut(r, 21, 80, 4);
@@ -65,7 +65,7 @@ Bytes FirstCharacterSoldiers(size_t place) {
   static const char* const kNames[4] = {"Ash", "Birch", "Cedar", "Dew"};
   static const uint16_t kCards[4] = {kRoadSoldierCards[0], kRoadSoldierCards[1], 0, 0}, kChars[4] = {0, 0, 3, 4},
                         kLevels[4] = {12, 10, 8, 6};
-  if (place >= 4) return Bytes(kRecordBytes, 0);
+  if (place >= 4) return Bytes(kSoldierRecordBytes, 0);
   return Soldier(kNames[place], kCards[place], kChars[place], kFirstSoldierId + static_cast<uint32_t>(place), kLevels[place]);
 }
 
@@ -98,7 +98,7 @@ std::vector<SoldierPush> SoldierHouse::OnRequest(uint16_t code, const Bytes& req
       const uint32_t id = SoldierGet(request, 0, 4);
       if (id != character_) {  // another character in the world: its own places
         character_ = id;
-        for (size_t p = 0; p < places_.size(); ++p) places_[p] = id == player_ ? FirstCharacterSoldiers(p) : Bytes(kRecordBytes, 0);
+        for (size_t p = 0; p < places_.size(); ++p) places_[p] = id == player_ ? FirstCharacterSoldiers(p) : Bytes(kSoldierRecordBytes, 0);
       }
       if (player_ == 0 || id != player_ || listSent_) return {};
       listSent_ = true;
@@ -149,13 +149,13 @@ std::vector<SoldierPush> SoldierHouse::OnRequest(uint16_t code, const Bytes& req
         return {Entry(place), BagSlotPush(slot, bag[slot])};
       }
       if (card == 0) {  // a soldier without card has nothing to go back into: it is let go
-        soldier.assign(kRecordBytes, 0);
+        soldier.assign(kSoldierRecordBytes, 0);
         return {Entry(place)};
       }
       if (!slotOk || bag[slot].count != 0) return {};
       bag[slot] = ShopHouse::Slot{card, 1, nextUid_++, static_cast<uint16_t>(std::max<uint32_t>(1, SoldierGet(soldier, kLevelAt, 2)))};
       const Bytes stored = soldier;
-      soldier.assign(kRecordBytes, 0);
+      soldier.assign(kSoldierRecordBytes, 0);
       return {Entry(place), BagSlotPush(slot, bag[slot], &stored)};
     }
     case kSoldierEquip: {

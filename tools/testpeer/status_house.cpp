@@ -6,9 +6,9 @@ namespace testpeer {
 
 namespace {
 
-constexpr uint16_t kStatPoints = 3047, kItemSplit = 3046, kChangeItem = 3022, kGetFace = 2040, kRebirth = 3286;
-constexpr uint16_t kStatusAll = 4047, kItemQuad = 4046, kFaceAnswer = 2041, kRecord = 4063;
-constexpr size_t kItemBytes = 138, kRecordBytes = 9687;
+constexpr uint16_t kStatPoints = 3047, kItemSplit = 3046, kStatusChangeItem = 3022, kGetFace = 2040, kRebirth = 3286;
+constexpr uint16_t kStatusAll = 4047, kItemQuad = 4046, kFaceAnswer = 2041, kStatusRecord = 4063;
+constexpr size_t kItemBytes = 138, kStatusRecordBytes = 9687;
 // Base values and limits of rows 1..6 in the record.
 constexpr size_t kBaseAt[6] = {1884, 1886, 1892, 1888, 1890, 1894};
 constexpr size_t kLimitAt[6] = {1872, 1874, 1880, 1876, 1878, 1882};
@@ -70,7 +70,7 @@ std::vector<StatusPush> StatusHouseAnswer(uint16_t code, const Bytes& request, u
   }
   if (code == kStatPoints && request.size() == 14) {
     const Bytes record = recordOf(firstId);
-    if (record.size() != kRecordBytes) return out;
+    if (record.size() != kStatusRecordBytes) return out;
     uint32_t spent = 0;
     for (size_t i = 0; i < 6; ++i) spent += StatusGet(request, 2 * i, 2);
     const uint32_t unspent = StatusGet(record, 1687, 2);
@@ -88,7 +88,7 @@ std::vector<StatusPush> StatusHouseAnswer(uint16_t code, const Bytes& request, u
     out.push_back({kStatusAll, s});
     return out;
   }
-  if ((code == kItemSplit && request.size() == 22) || (code == kChangeItem && request.size() == 26)) {
+  if ((code == kItemSplit && request.size() == 22) || (code == kStatusChangeItem && request.size() == 26)) {
     const uint16_t item = static_cast<uint16_t>(StatusGet(request, 0, 2));
     const uint32_t fromContainer = StatusGet(request, 10, 4), fromSlot = StatusGet(request, 14, 4);
     const uint32_t toContainer = code == kItemSplit ? 0 : StatusGet(request, 18, 4);
@@ -107,7 +107,7 @@ std::vector<StatusPush> StatusHouseAnswer(uint16_t code, const Bytes& request, u
   if (code == kGetFace && request.size() == 4) {
     const uint32_t id = StatusGet(request, 0, 4);
     const Bytes record = recordOf(id);
-    if (record.size() != kRecordBytes || StatusGet(record, 110, 4) == 0) return out;
+    if (record.size() != kStatusRecordBytes || StatusGet(record, 110, 4) == 0) return out;
     Bytes face(10, 0);
     StatusPut(face, 0, id, 4);
     StatusPut(face, 4, 1, 2);
@@ -119,10 +119,10 @@ std::vector<StatusPush> StatusHouseAnswer(uint16_t code, const Bytes& request, u
   }
   if (code == kRebirth && request.size() == 26) {
     Bytes record = recordOf(StatusGet(request, 14, 4));
-    if (record.size() != kRecordBytes) return out;
+    if (record.size() != kStatusRecordBytes) return out;
     record[6327] = static_cast<uint8_t>(record[6327] + 1);
     StatusPut(record, 1676, 1, 2);
-    out.push_back({kRecord, record});
+    out.push_back({kStatusRecord, record});
   }
   return out;
 }

@@ -9,11 +9,11 @@ namespace testpeer {
 
 namespace {
 
-struct Field {
+struct EntryField {
   const char* name;
   uint32_t offset, width;
 };
-constexpr Field kFields[] = {
+constexpr EntryField kFields[] = {
     {"hp", 1634, 4}, {"mp", 1638, 4}, {"hpmax", 1642, 4}, {"mpmax", 1646, 4}, {"exp", 1654, 4},
     {"skill", 1664, 2}, {"fill", 1666, 2}, {"level", 1676, 2}, {"job", 1678, 1}, {"variant", 6327, 1},
     {"army", 5267, 4}, {"partner", 6173, 4}, {"deleting", 1668, 4}, {"attr1", 1884, 2}, {"attr2", 1886, 2},
@@ -77,7 +77,7 @@ bool ParseWorldEntryDirective(const std::vector<std::string>& w, WorldEntryScena
                               static_cast<uint32_t>(v), 0});
       return true;
     }
-    for (const Field& f : kFields) {
+    for (const EntryField& f : kFields) {
       if (w[2] != f.name) continue;
       RecordPatch p;
       p.id = static_cast<uint32_t>(id);

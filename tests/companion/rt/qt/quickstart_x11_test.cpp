@@ -10,7 +10,7 @@
 #include "companion/rt/headless/headless.h"
 #include "companion/rt/x11/x11_windows.h"
 #include "quickstart/starter.h"
-#include "tests/support/x11_session.h"
+#include "tests/support/x11_lib.h"
 
 namespace {
 
