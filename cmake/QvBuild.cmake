@@ -210,13 +210,10 @@ function(qv_tool)
     target_compile_options(qv_tool_${T_NAME} PRIVATE ${QV_NO_FUZZ_COVERAGE})
     target_link_libraries(qv_tool_${T_NAME} PUBLIC qv_all ${T_LIBS})
     # Batched like the project's libraries (the test peer's forty files each took 4-6 s under the
-    # sanitizers, mostly the same headers again). The UI probe's files are not yet clear of
-    # file-local names they share, so they are compiled one by one.
-    if(NOT T_NAME STREQUAL "ui_probe")
-      qv_keep_seams_apart(${srcs})
-      set_target_properties(qv_tool_${T_NAME} PROPERTIES UNITY_BUILD ${QV_UNITY_BUILD}
-        UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})
-    endif()
+    # sanitizers, mostly the same headers again).
+    qv_keep_seams_apart(${srcs})
+    set_target_properties(qv_tool_${T_NAME} PROPERTIES UNITY_BUILD ${QV_UNITY_BUILD}
+      UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})
     set_property(GLOBAL APPEND PROPERTY QV_TOOL_LIBRARIES qv_tool_${T_NAME})
     set(link qv_tool_${T_NAME})
   endif()

@@ -27,7 +27,7 @@ constexpr FormButtonRow kProbeButtons[] = {
     {.x = 200, .y = 140, .shape = "Shape\\Menu\\Btn05_1.SHP", .captionText = 17, .id = kAskConfirm},
 };
 
-std::string Hex(const std::uint8_t* p, std::int32_t n) {
+std::string FormBytesHex(const std::uint8_t* p, std::int32_t n) {
   std::string out;
   char b[3];
   for (std::int32_t i = 0; i < n; ++i) {
@@ -54,7 +54,7 @@ class ProbeForm : public hForm {
   void OnShown() override {
     LogEvent("form shown");
     Form_BuildButtons(this, kProbeButtons);
-    const EditStyle style{.lines = 3, .colour = 1};
+    const ::EditStyle style{.lines = 3, .colour = 1};
     edit_->Create(20, 50, 160, 20, 10, &style);
     edit_->frameWidth = 164;
     edit_->frameHeight = 62;
@@ -76,7 +76,7 @@ class ProbeForm : public hForm {
     } else if (m == kFormPacket) {
       const FormPacket* p = FormPacketOf(w);
       LogEvent("form packet listener " + std::to_string(l) + " length " + std::to_string(p->length) + " " +
-               Hex(p->data, p->length));
+               FormBytesHex(p->data, p->length));
     }
   }
 
