@@ -27,7 +27,8 @@
 #include "tests/support/test_env.h"
 #include "tools/samplegame/sample_game.h"
 
-#include "tests/e2e/road_window.h"  // last: it brings Xlib's macros
+#include "tests/e2e/road_window.h"
+#include "tests/support/x11_session.h"
 
 namespace {
 

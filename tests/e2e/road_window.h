@@ -21,7 +21,7 @@
 #include "tests/support/test_env.h"
 #include "tools/common/sample_account.h"
 
-#include "tests/support/x11_session.h"  // last: it brings Xlib's macros
+#include "tests/support/x11_session.h"
 
 namespace roadtest {
 

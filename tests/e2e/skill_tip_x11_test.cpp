@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "tests/e2e/road_window.h"  // last: it brings Xlib's macros
+#include "tests/e2e/road_window.h"
+#include "tests/support/x11_session.h"
 
 namespace {
 
