@@ -89,9 +89,36 @@ endif()
 # (#include "engine/resource/pak.h") and the external libraries.
 add_library(qv_deps INTERFACE)
 target_include_directories(qv_deps INTERFACE ${PROJECT_SOURCE_DIR})
-target_link_libraries(qv_deps INTERFACE
-  ZLIB::ZLIB JPEG::JPEG PNG::PNG PkgConfig::OGG PkgConfig::VORBIS PkgConfig::MINIZIP
-  PkgConfig::TINYXML PkgConfig::LIBDEFLATE OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS})
+set(qv_shared_deps ZLIB::ZLIB JPEG::JPEG PNG::PNG PkgConfig::OGG PkgConfig::VORBIS PkgConfig::MINIZIP
+  PkgConfig::TINYXML PkgConfig::LIBDEFLATE OpenSSL::Crypto)
+# A program whose QV_STATIC_DEPS property is on links the archives of these libraries instead
+# (in an order where each comes before what it uses), when all of them are installed: the
+# client's start then binds no symbols across them and maps no more files. On a virtual machine
+# the dynamic loader's symbol lookups and page faults were a quarter of the client's boot.
+set(qv_static_deps)
+option(QV_STATIC_CLIENT "Link the client with its libraries' archives, where installed" ON)
+if(QV_STATIC_CLIENT AND NOT (QV_SANITIZE OR QV_FUZZ))
+  foreach(lib minizip png vorbisfile vorbisenc vorbis ogg jpeg tinyxml deflate crypto z)
+    find_library(QV_STATIC_${lib} NAMES lib${lib}.a NO_CACHE)
+    if(NOT QV_STATIC_${lib})
+      set(qv_static_deps)
+      break()
+    endif()
+    list(APPEND qv_static_deps ${QV_STATIC_${lib}})
+  endforeach()
+endif()
+if(qv_static_deps)
+  set(qv_static_on "$<BOOL:$<TARGET_PROPERTY:QV_STATIC_DEPS>>")
+  target_link_libraries(qv_deps INTERFACE "$<${qv_static_on}:${qv_static_deps}>"
+    "$<$<NOT:${qv_static_on}>:${qv_shared_deps}>")
+  # Their headers still come from the imported targets.
+  foreach(dep ${qv_shared_deps})
+    target_include_directories(qv_deps SYSTEM INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+else()
+  target_link_libraries(qv_deps INTERFACE ${qv_shared_deps})
+endif()
+target_link_libraries(qv_deps INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 if(QV_WITH_SDL2)
   # Headers only: the backend opens the library at run time (engine/platform/os/sdl2/sdl_api.h).
   target_include_directories(qv_deps INTERFACE ${SDL2_INCLUDE_DIRS})
