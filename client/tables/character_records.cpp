@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "client/net/message.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/records_by_code.h"
 #include "client/tables/rules.h"
 #include "client/tables/table_store.h"
 
@@ -228,11 +228,7 @@ void ReadRules(R& r, BlockRef block) {
   r.armorBless = static_cast<std::uint8_t>(std::min(block.Int("armor_bless", 0) & 0xFF, 200));
 }
 
-// One copy of the table, codes 0..kCharacterMaxCode. The records are kept in the order their
-// codes were first filled, behind an index by code: the codes a game uses are scattered over
-// thousands of numbers (the sample game's nine reach 2403), and an array by code would clear
-// and hold 688 bytes for every number below the highest. A record keeps its address while
-// others are added.
+// One copy of the table, codes 0..kCharacterMaxCode.
 CharacterRecord EmptyRecord() {
   CharacterRecord fresh;
   for (std::int32_t i = 0; i < 10; ++i) fresh.links[i] = -1;
@@ -240,34 +236,27 @@ CharacterRecord EmptyRecord() {
 }
 
 struct CharacterArray {
-  std::deque<CharacterRecord> records;
-  std::vector<std::uint16_t> slotOf;  // by code: 1 + the record's position, 0 for none
+  RecordsByCode<CharacterRecord> records;
   std::int32_t filled = 0;
   bool isLoaded = false;
   bool loaded() const { return isLoaded; }
   void Allocate() {
-    records.clear();
-    slotOf.clear();
+    records.Clear();
     filled = 0;
     isLoaded = true;
   }
   CharacterRecord& Slot(std::int32_t code) {
-    const auto at = static_cast<std::size_t>(code);
-    if (at >= slotOf.size()) slotOf.resize(at + 1, 0);
-    if (slotOf[at] == 0) {
-      records.push_back(EmptyRecord());
-      slotOf[at] = static_cast<std::uint16_t>(records.size());
-    }
-    return records[slotOf[at] - 1u];
+    static const CharacterRecord kEmpty = EmptyRecord();
+    return records.Slot(code, kEmpty);
   }
   // Every code in range has a record; those no block filled read as the empty one.
   const CharacterRecord* Get(std::int32_t code) const {
     static const CharacterRecord kEmpty = EmptyRecord();
-    const auto at = static_cast<std::size_t>(code);
-    return at < slotOf.size() && slotOf[at] != 0 ? &records[slotOf[at] - 1u] : &kEmpty;
+    const CharacterRecord* r = records.Find(code);
+    return r != nullptr ? r : &kEmpty;
   }
 };
-static_assert(kCharacterMaxCode < 0xFFFF, "a position of the character table fits its index");
+static_assert(kCharacterMaxCode <= RecordsByCode<CharacterRecord>::kMaxCode, "every character code fits the index");
 
 ClassicPair<CharacterArray>& Tables() {
   static ClassicPair<CharacterArray> tables("Players_Classic.txt");
@@ -287,7 +276,7 @@ void Tbl_ApplyCharacterText(const DefTextScope& text, const char* name) {
   if (!table.loaded()) table.Allocate();
   if (!text.ok()) return;
   const std::int32_t highest = text.HighestCode("character", kCharacterMaxCode);
-  if (highest >= 0) table.slotOf.reserve(static_cast<std::size_t>(highest) + 1);
+  table.records.Reserve(highest);
   for (BlockRef block : text.Blocks("character")) {
     const std::int32_t code = block.Int("code", 0);
     if (code <= 0 || code > kCharacterMaxCode) continue;

@@ -5,11 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
+#include "client/tables/records_by_code.h"
 #include "client/tables/stage_groups.h"
 #include "client/tables/state.h"
 #include "client/tables/table_read.h"
@@ -22,46 +23,33 @@ namespace {
 
 constexpr std::int32_t kDefaultEntries = 201;  // without an [ini] block: codes 0..200
 
-// Codes 0..kNpcTalkMaxCode. The records are kept in the order their codes were first read,
-// behind an index by code: the codes are scattered over thousands of numbers, and an array by
-// code would clear and hold a 424-byte record for every number below the highest. A record
-// keeps its address while others are added.
+// Codes 0..kNpcTalkMaxCode.
 struct TalkArray {
-  std::deque<NpcTalkRecord> records;
-  std::vector<std::uint16_t> slotOf;  // by code: 1 + the record's position, 0 for none
-  std::vector<bool> present;          // by code: a block was read whole into its record
+  RecordsByCode<NpcTalkRecord> records;
+  std::vector<bool> present;  // by code: a block was read whole into its record
   bool isLoaded = false;
   bool loaded() const { return isLoaded; }
   void Reset() {
-    records.clear();
-    slotOf.clear();
+    records.Clear();
     present.clear();
     isLoaded = true;
   }
   NpcTalkRecord& Slot(std::int32_t code) {
     const auto at = static_cast<std::size_t>(code);
-    if (at >= slotOf.size()) {
-      slotOf.resize(at + 1, 0);
-      present.resize(at + 1, false);
-    }
-    if (slotOf[at] == 0) {
-      records.emplace_back();
-      slotOf[at] = static_cast<std::uint16_t>(records.size());
-    }
-    return records[slotOf[at] - 1u];
+    if (at >= present.size()) present.resize(at + 1, false);
+    return records.Slot(code);
   }
   void Reserve(std::int32_t highest) {
-    if (highest < 0) return;
-    slotOf.reserve(static_cast<std::size_t>(highest) + 1);
-    present.reserve(static_cast<std::size_t>(highest) + 1);
+    records.Reserve(highest);
+    if (highest >= 0) present.reserve(static_cast<std::size_t>(highest) + 1);
   }
   const NpcTalkRecord* Get(std::int32_t code) const {
     if (code < 0 || static_cast<std::size_t>(code) >= present.size() || !present[static_cast<std::size_t>(code)])
       return nullptr;
-    return &records[slotOf[static_cast<std::size_t>(code)] - 1u];
+    return records.Find(code);
   }
 };
-static_assert(kNpcTalkMaxCode < 0xFFFF, "a position of the talk table fits its index");
+static_assert(kNpcTalkMaxCode <= RecordsByCode<NpcTalkRecord>::kMaxCode, "every talk code fits the index");
 
 struct NpcTalkStore {
   std::vector<ScriptFuncRecord> funcs;  // entries + 1 spare
