@@ -3,6 +3,7 @@
 
 #include "engine/draw/ground_projection.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -11,10 +12,46 @@
 
 namespace {
 
+// The cut of a ground entry into rows and pieces, kept from one span pass to the next: with the
+// view still, every frame cuts the same rows into the same pieces. The cut is numbers alone
+// (texture rows and columns, lengths), never the texture's pixels, so it holds while what it is
+// made from holds: the view's words, the table (by its build count), the ground area, the mode
+// and the colour.
+struct GroundCutKey {
+  ViewRecord view;
+  uint64_t tableBuild = 0;
+  int32_t r0 = 0, r1 = 0, left = 0, right = 0;
+  uint32_t mode = 0, colour = 0;
+  bool operator==(const GroundCutKey& o) const {
+    const ViewRecord& a = view;
+    const ViewRecord& b = o.view;
+    return a.eye == b.eye && a.cameraX == b.cameraX && a.cameraDepth == b.cameraDepth &&
+           a.cameraHeight == b.cameraHeight && a.centreColumn == b.centreColumn &&
+           a.referenceRow == b.referenceRow && a.leftColumn == b.leftColumn && a.firstRow == b.firstRow &&
+           a.rightColumn == b.rightColumn && a.endRow == b.endRow && a.texture == b.texture &&
+           a.textureWidth == b.textureWidth && a.textureHeight == b.textureHeight && tableBuild == o.tableBuild &&
+           r0 == o.r0 && r1 == o.r1 && left == o.left && right == o.right && mode == o.mode && colour == o.colour;
+  }
+};
+struct GroundCutRow {
+  int32_t row;
+  GroundRecord record;   // its piece fields unset
+  uint32_t first, count;  // its pieces in GroundCut::pieces
+};
+struct GroundCut {
+  bool valid = false;
+  GroundCutKey key;
+  std::vector<GroundCutRow> rows;  // bottom row first, as they are pushed
+  std::vector<GroundPiece> pieces;
+};
+
 struct GroundState {
   std::vector<DepthRow> table;
   const ViewRecord* view = nullptr;  // the view the table was built from
   const ViewRecord* slots[kViewRecordSlots] = {};
+  uint64_t tableBuilds = 0;  // counts every build and free of the table
+  GroundCut cuts[2];
+  int nextCut = 0;
 };
 
 GroundState g_ground;
@@ -103,6 +140,56 @@ bool GroundArea(const ViewRecord* v, Area* a) {
   return a->r0 < a->r1 && a->left < a->right;
 }
 
+// Cuts the ground of `key` into its rows and their pieces, bottom row first.
+void CutGround(const GroundCutKey& key, GroundCut* cut) {
+  cut->valid = true;
+  cut->key = key;
+  cut->rows.clear();
+  cut->pieces.clear();
+  const ViewRecord* const v = &key.view;
+  const int64_t texW = v->textureWidth, texH = v->textureHeight;
+  const DepthRow* table = g_ground.table.data();
+  WalkMod rowOf(texH), columnOf(texW);
+  for (int32_t i = key.r1 - 1; i >= key.r0; --i) {
+    const int64_t inverse = table[i].inverse;
+    if (inverse == 0) continue;
+    const int64_t k = int64_t(v->referenceRow) - i;
+    int64_t texRow = rowOf(RowDepth(v, k));
+    // A span may read one pixel past its row's end; the last row has nothing behind it.
+    if (texRow == texH - 1) --texRow;
+    const int64_t wx = inverse * (int64_t(key.left) - v->centreColumn) + (int64_t(v->cameraX) << 16);
+    const GroundRecord g{v->texture + texRow * texW,
+                         key.left,
+                         key.right - key.left,
+                         static_cast<int32_t>(columnOf(wx >> 16)),
+                         v->textureWidth,
+                         table[i].scale,
+                         static_cast<int32_t>(inverse),
+                         key.mode,
+                         key.colour,
+                         0,
+                         0};
+    const uint32_t first = static_cast<uint32_t>(cut->pieces.size());
+    Gfx_ForEachGroundPiece(g, [&](int, int len, const uint16_t* src) {
+      cut->pieces.push_back(GroundPiece{static_cast<int32_t>(src - g.pixels), len});
+      return true;
+    });
+    cut->rows.push_back(GroundCutRow{i, g, first, static_cast<uint32_t>(cut->pieces.size()) - first});
+  }
+}
+
+// The cut of `key`: the one kept when it was made from the same, else made now. Two are kept,
+// so a ground and a shade ground drawn in one frame do not undo each other's.
+const GroundCut& CutOf(const GroundCutKey& key) {
+  GroundState& G = g_ground;
+  for (GroundCut& c : G.cuts)
+    if (c.valid && c.key == key) return c;
+  GroundCut& c = G.cuts[G.nextCut];
+  G.nextCut = (G.nextCut + 1) % 2;
+  CutGround(key, &c);
+  return c;
+}
+
 }  // namespace
 
 // ---- table ----
@@ -110,6 +197,7 @@ bool GroundArea(const ViewRecord* v, Area* a) {
 void Gfx_BuildDepthTable(const ViewRecord* view) {
   GroundState& G = g_ground;
   G.view = view;
+  ++G.tableBuilds;
   if (!view || view->endRow < 0 || view->endRow >= kGroundMaxRows) {
     G.table.clear();
     return;
@@ -134,6 +222,8 @@ const DepthRow* Gfx_GetDepthTable(int32_t* count) {
 }
 
 void Gfx_FreeDepthTable() {
+  ++g_ground.tableBuilds;
+  for (GroundCut& c : g_ground.cuts) c = GroundCut{};
   g_ground.table.clear();
   g_ground.table.shrink_to_fit();
   g_ground.view = nullptr;
@@ -228,50 +318,24 @@ void Gfx_ProjectSpans(const DrawListEntry* e, uint32_t flags) {
     return;
   const bool shade = (flags & kDrawShadeSpan) != 0;
   const uint32_t mode = flags | 0x8000000u;
-  const int64_t texW = v->textureWidth, texH = v->textureHeight;
-  const DepthRow* table = g_ground.table.data();
+  const GroundCut& cut = CutOf(GroundCutKey{*v, g_ground.tableBuilds, a.r0, a.r1, a.left, a.right, mode, e->colour});
   DrawState& d = g_draw;
   // Rows of list A go in the log as one entry each while the log is kept (see GroundRecord),
   // but for modes whose rows are walked: ripples and spans that skip their entry's own.
   const uint32_t m = mode & 0xFFF;
   const bool mayWait = !shade && d.groundRecords && m != 0x15 && !(mode & 0x10000);
   const bool copy = m <= 0x01;
-  WalkMod rowOf(texH), columnOf(texW);
-  for (int32_t i = a.r1 - 1; i >= a.r0; --i) {
-    const int64_t inverse = table[i].inverse;
-    if (inverse == 0) continue;
-    const int64_t k = int64_t(v->referenceRow) - i;
-    int64_t texRow = rowOf(RowDepth(v, k));
-    // A span may read one pixel past its row's end; the last row has nothing behind it.
-    if (texRow == texH - 1) --texRow;
-    const int64_t wx = inverse * (int64_t(a.left) - v->centreColumn) + (int64_t(v->cameraX) << 16);
-    GroundRecord g{v->texture + texRow * texW,
-                   a.left,
-                   a.right - a.left,
-                   static_cast<int32_t>(columnOf(wx >> 16)),
-                   v->textureWidth,
-                   table[i].scale,
-                   static_cast<int32_t>(inverse),
-                   mode,
-                   e->colour,
-                   0,
-                   0};
+  for (const GroundCutRow& row : cut.rows) {
+    const int32_t i = row.row;
+    GroundRecord g = row.record;
+    const GroundPiece* const pieces = cut.pieces.data() + row.first;
+    const size_t count = row.count;
     if (mayWait && d.pushLogValid && d.groundN < kGroundRecords && d.pushN < d.pushCap) {
-      // The pieces are kept as they are counted, while they fit.
-      GroundPiece* const keep = d.groundPieces + d.groundPieceN;
+      // The pieces are kept for the row pass while they fit.
       const size_t room = kGroundPieces - d.groundPieceN;
-      size_t count = 0;
-      // The first piece starts the stretch, and the others follow it without a gap.
-      const int firstX = g.x;
-      int firstLen = 0;
-      Gfx_ForEachGroundPiece(g, [&](int, int len, const uint16_t* src) {
-        if (count == 0) firstLen = len;
-        if (count < room) keep[count] = GroundPiece{static_cast<int32_t>(src - g.pixels), len};
-        ++count;
-        return true;
-      });
       if (count > 0 && size_t(d.spanHardEnd - d.spanPos) / sizeof(RowSpan) >= count) {
         if (count <= room) {
+          std::copy(pieces, pieces + count, d.groundPieces + d.groundPieceN);
           g.piece = static_cast<uint32_t>(d.groundPieceN);
           g.pieces = static_cast<uint32_t>(count);
           d.groundPieceN += count;
@@ -280,6 +344,7 @@ void Gfx_ProjectSpans(const DrawListEntry* e, uint32_t flags) {
         // notes as noting each piece in turn does.
         const size_t n = d.pushN;
         if (copy) {
+          const int firstX = g.x, firstLen = pieces[0].length;
           Gfx_NoteCopy(d.rowPushes[i], n, firstX, firstLen, d.screenW);
           if (g.width > firstLen) Gfx_NoteCopy(d.rowPushes[i], n, firstX + firstLen, g.width - firstLen, d.screenW);
         }
@@ -293,10 +358,11 @@ void Gfx_ProjectSpans(const DrawListEntry* e, uint32_t flags) {
         continue;
       }
     }
-    if (!Gfx_ForEachGroundPiece(g, [&](int x, int len, const uint16_t* src) {
-          return Emit(i, x, src, len, g.inverse, mode, e->colour, shade);
-        }))
-      return;
+    int x = g.x;
+    for (size_t k = 0; k < count; ++k) {
+      if (!Emit(i, x, g.pixels + pieces[k].t, pieces[k].length, g.inverse, mode, e->colour, shade)) return;
+      x += pieces[k].length;
+    }
   }
 }
 
