@@ -84,6 +84,15 @@ set(QV_NO_FUZZ_COVERAGE)
 if(QV_FUZZ)
   set(QV_NO_FUZZ_COVERAGE -fno-sanitize=fuzzer-no-link)
 endif()
+# In the sanitizer tree the tools' programs and the tool code that is slow to compile but does
+# little when it runs (QV_TOOL_UNOPTIMISED) are compiled without optimisation: under ASan -O1 took
+# about twice the CPU of -O0 for them. The code the tests spend their time in (the sample game's
+# pictures, the probe, the project's libraries) keeps the tree's flags: at -O0 the probe's
+# scenarios took a quarter more CPU and each sample game written a fifth more.
+set(QV_TOOL_UNOPTIMISED)
+if(QV_SANITIZE OR QV_FUZZ)
+  set(QV_TOOL_UNOPTIMISED -O0)
+endif()
 
 # Every library and program sees the project root as its include root
 # (#include "engine/resource/pak.h") and the external libraries.
@@ -246,7 +255,7 @@ function(qv_tool)
   endif()
   if(T_MAIN)
     add_executable(${T_NAME} ${T_MAIN})
-    target_compile_options(${T_NAME} PRIVATE ${QV_NO_FUZZ_COVERAGE})
+    target_compile_options(${T_NAME} PRIVATE ${QV_NO_FUZZ_COVERAGE} ${QV_TOOL_UNOPTIMISED})
     target_link_libraries(${T_NAME} PRIVATE ${link})
     set_property(GLOBAL APPEND PROPERTY QV_TOOL_PROGRAMS ${T_NAME})
   endif()
