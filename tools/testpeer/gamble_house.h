@@ -39,6 +39,8 @@ class GambleHouse {
   std::vector<GamblePush> OnRequest(uint16_t code, uint32_t serial, const Bytes& request, Clock::time_point now);
   // The dice table's timed pushes that came due by `now`.
   std::vector<GamblePush> Due(Clock::time_point now);
+  // True while a timed push is still to come (a dice round is under way).
+  bool Timed() const { return phase_ != Phase::kNone; }
   // The dice a round shows (1..6 each).
   static void RoundDice(uint32_t round, int32_t* die1, int32_t* die2);
   // What the bets pay on the outcome: big/small x1.5, a number x3, doubles x36, odd/even x2.

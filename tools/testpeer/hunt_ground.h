@@ -30,6 +30,12 @@ class HuntGround {
   // The pushes a request brings: the ground's arrival on the hunter's 3003, and the fights.
   std::vector<FightPush> OnRequest(uint16_t code, const Bytes& request, Clock::time_point now);
   std::vector<FightPush> Due(Clock::time_point now);
+  // True while a monster's return is still to come.
+  bool Timed() const {
+    for (const RoadFight& f : fights_)
+      if (f.Timed()) return true;
+    return false;
+  }
 
  private:
   uint32_t hunter_ = 0;

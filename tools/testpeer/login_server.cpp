@@ -294,15 +294,20 @@ void LoginServer::Serve(const std::atomic<bool>& stop, int tickMs) {
   while (!stop.load()) ServeOnce(tickMs);
 }
 
-void LoginServer::ServeOnce(int timeoutMs) {
+void LoginServer::ServeOnce(int timeoutMs, int wakeFd) {
   std::vector<pollfd> fds;
   fds.push_back({listen_, POLLIN, 0});
   fds.push_back({gameListen_, POLLIN, 0});  // -1 (no game port) is skipped by poll
+  fds.push_back({wakeFd, POLLIN, 0});
   for (const Client& c : clients_) fds.push_back({c.socket, POLLIN, 0});
   if (::poll(fds.data(), fds.size(), timeoutMs) > 0) {
     if (fds[0].revents & POLLIN) Accept(listen_);
     if (fds[1].revents & POLLIN) Accept(gameListen_);
-    for (size_t i = 2; i < fds.size(); ++i) {
+    if (fds[2].revents & POLLIN) {
+      std::uint64_t drained = 0;
+      [[maybe_unused]] const ssize_t n = ::read(wakeFd, &drained, sizeof drained);
+    }
+    for (size_t i = 3; i < fds.size(); ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.socket == fds[i].fd; });
       if (it != clients_.end() && !ReadClient(*it)) CloseClient(*it);
@@ -337,6 +342,16 @@ void LoginServer::ServeOnce(int timeoutMs) {
   }
   clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const Client& c) { return c.socket < 0; }),
                  clients_.end());
+}
+
+bool LoginServer::TimedPushesPending() const {
+  for (const Client& c : clients_) {
+    if (c.socket < 0) continue;
+    if ((s_.gambleHouse && c.gamble.Timed()) || (s_.roadFight && c.fight.Timed()) ||
+        (s_.huntGround != 0 && c.hunt.Timed()))
+      return true;
+  }
+  return false;
 }
 
 void LoginServer::Accept(int listenSocket) {

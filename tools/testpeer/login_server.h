@@ -188,8 +188,12 @@ class LoginServer {
   int GamePort() const { return gamePort_; }
   // Serves until `stop` is raised (checked every `tickMs`).
   void Serve(const std::atomic<bool>& stop, int tickMs = 20);
-  // One round: waits up to `timeoutMs` for traffic and handles what arrived.
-  void ServeOnce(int timeoutMs);
+  // One round: waits up to `timeoutMs` for traffic (or for `wakeFd`, -1: none, to be readable:
+  // it is drained) and handles what arrived.
+  void ServeOnce(int timeoutMs, int wakeFd = -1);
+  // True while a connection still has a timed push to come (a dice round, a fallen passer-by
+  // or monster to return): the serving thread's own view, to be asked on that thread.
+  bool TimedPushesPending() const;
 
   std::vector<std::string> Transcript() const;
   // Every transcript line is also appended to this file (empty: none).

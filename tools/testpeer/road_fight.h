@@ -43,6 +43,8 @@ class RoadFight {
   std::vector<FightPush> OnRequest(uint16_t code, const Bytes& request, Clock::time_point now);
   // The passer-by's return once its time has come.
   std::vector<FightPush> Due(Clock::time_point now);
+  // True while the return is still to come.
+  bool Timed() const { return dead_; }
   int32_t Health() const { return health_; }
 
  private:

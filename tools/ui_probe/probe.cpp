@@ -1345,8 +1345,12 @@ bool ReopenLoginOn(int port, bool status, std::string* error) {
 
 // ---- the sample road: testpeer's own server in the probe -------------------------------------
 // The road's server runs in real time on its own thread while the client's frames run on the
-// virtual clock: a wait on it lets a frame's worth of wall time pass each frame, so the client's
-// timers (the login deadline, reply time-outs) never run ahead of a slow server's answers.
+// virtual clock: each frame of a wait on it waits for the server to have answered what the
+// client sent, so the client's timers (the login deadline, reply time-outs) never run ahead of
+// a slow server's answers. Only while the server has a timed push to come (it keeps real time)
+// does a frame's worth of wall time pass each frame; else the frames follow one another.
+// Without the road (or once it is stopped), a wait lets a frame's worth of wall time pass each
+// frame.
 constexpr int kRoadWaitSeconds = 60;
 
 std::optional<const StateField*> FindStateField(const std::string& name) {
@@ -1358,7 +1362,9 @@ std::optional<const StateField*> FindStateField(const std::string& name) {
 Step RoadUntil(std::string what, std::function<bool()> fn) {
   Step s = Until(std::move(what), [fn = std::move(fn)] {
     if (fn()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
+    RoadPeer* road = g_runner->road.get();
+    if (road == nullptr || !road->Serving() || road->Settle())
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
     return false;
   }, 0);
   s.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadWaitSeconds);

@@ -1,5 +1,8 @@
 #include "tools/ui_probe/road_peer.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <sstream>
 
 #include "tools/common/sample_account.h"
@@ -25,21 +28,58 @@ testpeer::Scenario RoadScenarioWith(const std::string& extra) {
 RoadPeer::RoadPeer(const std::string& extraDirectives)
     : server_(std::make_unique<testpeer::LoginServer>(RoadScenarioWith(extraDirectives))) {
   port_ = server_->Listen();
-  // A request wakes the server at once; the tick only paces its timed pushes (a second and
-  // more apart) and the stop, so the server's own tick serves: a 2 ms one woke the thread 500
-  // times a second, about a tenth of a road scenario's CPU under the sanitizers.
-  if (port_ != 0) thread_ = std::thread([this] { server_->Serve(stop_); });
+  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // A request, a Settle and the stop wake the server at once; the tick only paces its timed
+  // pushes (a second and more apart): a 2 ms one woke the thread 500 times a second, about a
+  // tenth of a road scenario's CPU under the sanitizers.
+  if (port_ != 0 && wake_ >= 0) thread_ = std::thread([this] {
+    while (!stop_.load()) {
+      server_->ServeOnce(20, wake_);
+      const bool timed = server_->TimedPushesPending();
+      {
+        std::lock_guard<std::mutex> lock(roundMutex_);
+        ++rounds_;
+        timed_ = timed;
+      }
+      roundDone_.notify_all();
+    }
+  });
 }
 
-RoadPeer::~RoadPeer() { Stop(); }
+RoadPeer::~RoadPeer() {
+  Stop();
+  if (wake_ >= 0) ::close(wake_);
+}
+
+void RoadPeer::Wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+}
 
 void RoadPeer::Stop() {
   stop_ = true;
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    Wake();
+    thread_.join();
+  }
   if (server_) {
     final_ = server_->Transcript();
     server_.reset();
   }
+}
+
+bool RoadPeer::Settle() {
+  if (!Serving()) return false;
+  // The round under way when the server is woken may have looked for traffic before the
+  // caller's last message came, so the wait is for the round after it: one that starts after
+  // the first wake has been seen, woken again so that it does not sit out its tick.
+  std::unique_lock<std::mutex> lock(roundMutex_);
+  for (int i = 0; i < 2; ++i) {
+    Wake();
+    const std::uint64_t seen = rounds_;
+    roundDone_.wait(lock, [&] { return rounds_ > seen; });
+  }
+  return timed_;
 }
 
 std::vector<std::string> RoadPeer::Transcript() const { return server_ ? server_->Transcript() : final_; }

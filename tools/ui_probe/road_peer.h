@@ -5,7 +5,10 @@
 // what the server received and sent.
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +32,11 @@ class RoadPeer {
   // Ends the server at once, every connection closed, the way a crashed server goes; its
   // transcript stays readable.
   void Stop();
+  // Returns once the server has handled everything sent to it before the call and written its
+  // answers; true when a timed push is still to come (a dice round, a fallen passer-by's
+  // return), which only the passing of real time brings. Only while Serving().
+  bool Settle();
+  bool Serving() const { return thread_.joinable() && !stop_.load(); }
   std::vector<std::string> Transcript() const;
   // The payloads of the messages with `code` the road received, oldest first (none once stopped).
   std::vector<std::vector<unsigned char>> ReceivedPayloads(unsigned code) const;
@@ -43,6 +51,14 @@ class RoadPeer {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   int port_ = 0;
+  // Wakes the serving thread's wait for traffic (an eventfd).
+  int wake_ = -1;
+  // The serving rounds finished, and whether a timed push was pending after the last one.
+  std::mutex roundMutex_;
+  std::condition_variable roundDone_;
+  std::uint64_t rounds_ = 0;
+  bool timed_ = false;
+  void Wake();
 };
 
 // A transcript line without its serial and connection number ("recv CODE len=L fields"), so

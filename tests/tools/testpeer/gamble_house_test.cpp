@@ -31,7 +31,9 @@ std::vector<std::int32_t> WordsOf(const Bytes& b) {
 TEST(GambleHouse, ADiceRoundRunsFromBettingToItsResultAndOpensTheNext) {
   GambleHouse h;
   const auto t0 = GambleHouse::Clock::time_point{};
+  EXPECT_FALSE(h.Timed()) << "no round before joining";
   std::vector<GamblePush> p = h.OnRequest(3039, 9, Words({7}), t0);
+  EXPECT_TRUE(h.Timed()) << "the round's pushes are to come";
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].code, 4042);
   EXPECT_EQ(p[0].serial, 9u);
@@ -64,8 +66,10 @@ TEST(GambleHouse, ADiceRoundRunsFromBettingToItsResultAndOpensTheNext) {
   p = h.Due(t + Ms(1000));
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{1, 600, 0}));
+  EXPECT_TRUE(h.Timed()) << "the next round's pushes are to come";
   // Leaving stops the table.
   h.OnRequest(3059, 9, Words({1, 0}), t + Ms(1000));
+  EXPECT_FALSE(h.Timed());
   EXPECT_TRUE(h.Due(t + Ms(60000)).empty());
 }
 

@@ -54,6 +54,7 @@ std::vector<std::uint16_t> Codes(const std::vector<FightPush>& pushes) {
 TEST(RoadFight, BlowsHurtThenKillAndThePasserByReturns) {
   RoadFight f(kFoe, 1000, 700);
   const auto t0 = RoadFight::Clock::time_point{};
+  EXPECT_FALSE(f.Timed());
   EXPECT_TRUE(f.OnRequest(3198, Attack(kFoe), t0).empty()) << "the player is not known yet";
   EXPECT_TRUE(f.OnRequest(3003, Ready(), t0).empty());
   EXPECT_TRUE(f.OnRequest(3198, Attack(12345), t0).empty()) << "another target";
@@ -82,6 +83,7 @@ TEST(RoadFight, BlowsHurtThenKillAndThePasserByReturns) {
   EXPECT_EQ(p[1].payload.size(), 21u);
   EXPECT_EQ(f.Health(), 0);
   EXPECT_TRUE(f.OnRequest(3198, Attack(kFoe), t0).empty()) << "a fallen passer-by is not fought";
+  EXPECT_TRUE(f.Timed()) << "its return is to come";
 
   EXPECT_TRUE(f.Due(t0 + Ms(testpeer::kFightReturnMs - 1)).empty());
   p = f.Due(t0 + Ms(testpeer::kFightReturnMs));
@@ -91,6 +93,7 @@ TEST(RoadFight, BlowsHurtThenKillAndThePasserByReturns) {
   EXPECT_EQ(Get32(p[0].payload, 2 + 15), 1000u);
   EXPECT_EQ(p[0].payload[2 + 6], 100) << "whole again";
   EXPECT_EQ(f.Health(), testpeer::kFightHealth);
+  EXPECT_FALSE(f.Timed());
   EXPECT_TRUE(f.Due(t0 + Ms(60000)).empty());
 }
 
