@@ -361,10 +361,13 @@ void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index) {
   if (index != nullptr) *index = -1;
   const std::int32_t id = object != nullptr ? World_GetObjectOwner(object) : 0;
   if (id == 0) return nullptr;
-  // The soldier list (4094, 4095) names each soldier's object by its id.
+  // The soldier list (4094, 4095) names each soldier's object by its id. Every character asks
+  // this every frame, so the state is fetched once for the ten records, not once for each.
+  GameState* gs = State_GetGameState();
+  if (gs == nullptr) return nullptr;
   for (std::int32_t i = 0; i < 10; ++i) {
-    std::uint8_t* record = World_GetSoldier(i);
-    if (record == nullptr || static_cast<std::int32_t>(LoadLe32(record + kRecordIdAt)) != id) continue;
+    std::uint8_t* record = gs->soldiers[i];
+    if (static_cast<std::int32_t>(LoadLe32(record + kRecordIdAt)) != id) continue;
     if (index != nullptr) *index = i;
     return record;
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -351,6 +353,70 @@ TEST_P(ZoomCrowds, HandPushesGoInFrontOfWaitingZoomedRows) {
         }
       }
     }
+  }
+}
+
+// More looks (picture and zoom) in one pass than the pass keeps cuts for, each met a few times
+// in a shuffled order: looks meet in the same places of the store and push each other out, and
+// every sprite still gets the spans it gets cut alone; the frame is the reference painter's.
+TEST_P(ZoomCrowds, MoreLooksThanThePassKeepsCutAsAlone) {
+  const bool is555 = GetParam() != 0;
+  std::mt19937 rng(9090 + GetParam());
+  std::vector<qvref::ShapeBuf> pictures;
+  for (int i = 0; i < 4; ++i)
+    pictures.push_back(qvref::RandomShape(rng, 6 + int(rng() % 10), 6 + int(rng() % 10), int(rng() % 5),
+                                          int(rng() % 5), false, is555));
+  struct Look {
+    size_t picture;
+    int32_t zoomX, zoomY;
+  };
+  std::vector<Look> looks;
+  // Looks that share a picture and a zoom across but not down, or the zooms but not the picture.
+  for (int i = 0; i < 700; ++i) {
+    const int32_t zx = 0x6000 + 0x580 * int32_t(rng() % 40), zy = 0x6000 + 0xB00 * int32_t(rng() % 20);
+    looks.push_back(Look{size_t(rng() % pictures.size()), rng() % 2 ? zx : -zx, zy});
+  }
+  std::vector<DrawCommand> crowd;
+  for (int round = 0; round < 3; ++round)
+    for (const Look& l : looks) {
+      if (rng() % 3 == 0) continue;
+      DrawCommand c = drawtest::Cmd(pictures[l.picture].img(), 40 + int(rng() % (kZoomCrowdW - 80)),
+                                    40 + int(rng() % (kZoomCrowdH - 80)), 0, kDrawZoom);
+      c.zoomX = l.zoomX;
+      c.zoomY = l.zoomY;
+      c.colour = qvref::RandomPixel(rng, is555);
+      crowd.push_back(c);
+    }
+  std::shuffle(crowd.begin(), crowd.end(), rng);
+  Gfx_SetScreenEffect(0, 0, 0, 0, 0);
+  Gfx_SetClipRect(0, 0, kZoomCrowdW, kZoomCrowdH);
+  // Shown in slices that the span area holds, each its own pass.
+  constexpr size_t kSlice = 600;
+  for (size_t from = 0; from < crowd.size(); from += kSlice) {
+    std::vector<DrawCommand> slice(crowd.begin() + std::ptrdiff_t(from),
+                                   crowd.begin() + std::ptrdiff_t(std::min(crowd.size(), from + kSlice)));
+    // Each on a plane of its own, in order, so that the crowd's lists are the alone lists in turn.
+    for (size_t i = 0; i < slice.size(); ++i) slice[i].plane = 1 + int(i);
+    std::vector<std::vector<std::vector<ZoomCrowdSpan>>> alone;
+    for (const DrawCommand& c : slice) alone.push_back(ZoomCrowdCut({c}));
+    const std::vector<std::vector<ZoomCrowdSpan>> together = ZoomCrowdCut(slice);
+    for (int y = 0; y < kZoomCrowdH; ++y) {
+      std::vector<ZoomCrowdSpan> want;
+      for (size_t k = slice.size(); k-- > 0;) want.insert(want.end(), alone[k][size_t(y)].begin(), alone[k][size_t(y)].end());
+      ASSERT_EQ(together[size_t(y)].size(), want.size()) << "slice " << from << " row " << y;
+      for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_TRUE(together[size_t(y)][i] == want[i]) << "slice " << from << " row " << y << " span " << i;
+    }
+    Gfx_ResetDrawList();
+    for (DrawCommand c : slice) Gfx_AddDrawCommand(&c);
+    drawtest::Surface got(kZoomCrowdW, kZoomCrowdH), want(kZoomCrowdW, kZoomCrowdH);
+    for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = qvref::RandomPixel(rng, is555);
+    qvref::PaintDrawList(qvref::Fmt{is555}, want.data(), want.pitch);
+    got.Target();
+    Gfx_RenderDrawListTo();
+    for (int y = 0; y < kZoomCrowdH; ++y)
+      for (int x = 0; x < kZoomCrowdW; ++x)
+        ASSERT_EQ(got.at(x, y), want.at(x, y)) << "slice " << from << " at " << x << "," << y;
   }
 }
 
