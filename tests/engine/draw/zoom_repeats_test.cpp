@@ -61,6 +61,20 @@ class ZoomCrowds : public ::testing::TestWithParam<int> {
   void TearDown() override { drawtest::StopDrawList(); }
 };
 
+// The crowd cut in one pass gives each row the lists of its sprites cut alone, front first.
+void ExpectCutAsAlone(const std::vector<DrawCommand>& crowd, const std::string& where) {
+  std::vector<std::vector<std::vector<ZoomCrowdSpan>>> alone;
+  for (const DrawCommand& c : crowd) alone.push_back(ZoomCrowdCut({c}));
+  const std::vector<std::vector<ZoomCrowdSpan>> together = ZoomCrowdCut(crowd);
+  for (int y = 0; y < kZoomCrowdH; ++y) {
+    std::vector<ZoomCrowdSpan> want;
+    for (size_t k = crowd.size(); k-- > 0;) want.insert(want.end(), alone[k][size_t(y)].begin(), alone[k][size_t(y)].end());
+    ASSERT_EQ(together[size_t(y)].size(), want.size()) << where << " row " << y;
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_TRUE(together[size_t(y)][i] == want[i]) << where << " row " << y << " span " << i;
+  }
+}
+
 TEST_P(ZoomCrowds, RepeatedPicturesAndZoomsCutAsAloneAndPaintAsTheReference) {
   const bool is555 = GetParam() != 0;
   std::mt19937 rng(4141 + GetParam());
@@ -91,17 +105,7 @@ TEST_P(ZoomCrowds, RepeatedPicturesAndZoomsCutAsAloneAndPaintAsTheReference) {
     if (frame % 3 == 2) Gfx_SetScreenEffect(0, 7, 0, 2, 5), Gfx_StepScreenEffect();
     else Gfx_SetScreenEffect(0, 0, 0, 0, 0);
     Gfx_SetClipRect(0, 0, kZoomCrowdW, kZoomCrowdH);
-    // Each sprite alone: its rows' lists, front first.
-    std::vector<std::vector<std::vector<ZoomCrowdSpan>>> alone;
-    for (const DrawCommand& c : crowd) alone.push_back(ZoomCrowdCut({c}));
-    const std::vector<std::vector<ZoomCrowdSpan>> together = ZoomCrowdCut(crowd);
-    for (int y = 0; y < kZoomCrowdH; ++y) {
-      std::vector<ZoomCrowdSpan> want;
-      for (size_t k = crowd.size(); k-- > 0;) want.insert(want.end(), alone[k][size_t(y)].begin(), alone[k][size_t(y)].end());
-      ASSERT_EQ(together[size_t(y)].size(), want.size()) << "frame " << frame << " row " << y;
-      for (size_t i = 0; i < want.size(); ++i)
-        ASSERT_TRUE(together[size_t(y)][i] == want[i]) << "frame " << frame << " row " << y << " span " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectCutAsAlone(crowd, "frame " + std::to_string(frame)));
     // The crowd painted.
     Gfx_ResetDrawList();
     for (DrawCommand c : crowd) Gfx_AddDrawCommand(&c);
@@ -397,16 +401,7 @@ TEST_P(ZoomCrowds, MoreLooksThanThePassKeepsCutAsAlone) {
                                    crowd.begin() + std::ptrdiff_t(std::min(crowd.size(), from + kSlice)));
     // Each on a plane of its own, in order, so that the crowd's lists are the alone lists in turn.
     for (size_t i = 0; i < slice.size(); ++i) slice[i].plane = 1 + int(i);
-    std::vector<std::vector<std::vector<ZoomCrowdSpan>>> alone;
-    for (const DrawCommand& c : slice) alone.push_back(ZoomCrowdCut({c}));
-    const std::vector<std::vector<ZoomCrowdSpan>> together = ZoomCrowdCut(slice);
-    for (int y = 0; y < kZoomCrowdH; ++y) {
-      std::vector<ZoomCrowdSpan> want;
-      for (size_t k = slice.size(); k-- > 0;) want.insert(want.end(), alone[k][size_t(y)].begin(), alone[k][size_t(y)].end());
-      ASSERT_EQ(together[size_t(y)].size(), want.size()) << "slice " << from << " row " << y;
-      for (size_t i = 0; i < want.size(); ++i)
-        ASSERT_TRUE(together[size_t(y)][i] == want[i]) << "slice " << from << " row " << y << " span " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectCutAsAlone(slice, "slice " + std::to_string(from)));
     Gfx_ResetDrawList();
     for (DrawCommand c : slice) Gfx_AddDrawCommand(&c);
     drawtest::Surface got(kZoomCrowdW, kZoomCrowdH), want(kZoomCrowdW, kZoomCrowdH);
