@@ -1361,10 +1361,12 @@ std::optional<const StateField*> FindStateField(const std::string& name) {
 
 Step RoadUntil(std::string what, std::function<bool()> fn) {
   Step s = Until(std::move(what), [fn = std::move(fn)] {
-    if (fn()) return true;
+    // Settled before the check, so a wait that ends has seen everything the client sent by then:
+    // a check between two messages of one frame would end it with half of them handled.
     RoadPeer* road = g_runner->road.get();
-    if (road == nullptr || !road->Serving() || road->Settle())
-      std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
+    const bool realTime = road == nullptr || !road->Serving() || road->Settle();
+    if (fn()) return true;
+    if (realTime) std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
     return false;
   }, 0);
   s.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadWaitSeconds);
@@ -1517,6 +1519,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
         *why = "dump roadbytes without road";
         return false;
       }
+      if (r.road->Serving()) r.road->Settle();
       const auto payloads = r.road->ReceivedPayloads(static_cast<unsigned>(code));
       std::string text;
       for (const auto& p : payloads)
@@ -1535,6 +1538,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
         *why = "dump road without road";
         return false;
       }
+      if (r.road->Serving()) r.road->Settle();
       const std::vector<std::string> lines = r.road->Transcript();
       std::string text;
       std::size_t shown = 0;
