@@ -22,16 +22,8 @@ struct GroundCutKey {
   uint64_t tableBuild = 0;
   int32_t r0 = 0, r1 = 0, left = 0, right = 0;
   uint32_t mode = 0, colour = 0;
-  bool operator==(const GroundCutKey& o) const {
-    const ViewRecord& a = view;
-    const ViewRecord& b = o.view;
-    return a.eye == b.eye && a.cameraX == b.cameraX && a.cameraDepth == b.cameraDepth &&
-           a.cameraHeight == b.cameraHeight && a.centreColumn == b.centreColumn &&
-           a.referenceRow == b.referenceRow && a.leftColumn == b.leftColumn && a.firstRow == b.firstRow &&
-           a.rightColumn == b.rightColumn && a.endRow == b.endRow && a.texture == b.texture &&
-           a.textureWidth == b.textureWidth && a.textureHeight == b.textureHeight && tableBuild == o.tableBuild &&
-           r0 == o.r0 && r1 == o.r1 && left == o.left && right == o.right && mode == o.mode && colour == o.colour;
-  }
+  // Every word of the view counts: a field added to ViewRecord joins the key by itself.
+  bool operator==(const GroundCutKey&) const = default;
 };
 struct GroundCutRow {
   int32_t row;

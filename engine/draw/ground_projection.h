@@ -30,6 +30,7 @@ struct ViewRecord {
   const uint16_t* texture = nullptr;  // repeating ground picture, 16-bit pixels
   int32_t textureWidth = 0;
   int32_t textureHeight = 0;
+  bool operator==(const ViewRecord&) const = default;
 };
 
 // One row of the depth table (16.16): scale of the ground at the row and its inverse.
