@@ -54,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::int32_t rows[50];
     if (Win_Army_SortMembers(3, rows, 0) > 50) std::abort();
   });
+  fuzz_world::EndWindows();
   return 0;
 }

@@ -28,7 +28,7 @@ constexpr fuzz_world::Handler kHandlers[] = {
 void CloseWindows() {
   Dlg_ClearQueryBars();
   Menu_SetActiveEditGroup(nullptr);
-  Menu_FreeAllUiRecords();
+  fuzz_world::EndWindows();
 }
 
 void Reset() {

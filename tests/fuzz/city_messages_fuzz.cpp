@@ -50,5 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (holder != nullptr && holder[6] != payload[4]) std::abort();
     }
   });
+  fuzz_world::EndWindows();
   return 0;
 }

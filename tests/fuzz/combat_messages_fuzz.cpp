@@ -47,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_world::ForEachMessage(data, size, [](std::uint8_t selector, const std::uint8_t* payload, int length) {
     fuzz_world::Dispatch(kHandlers, selector, payload, length);
   });
+  fuzz_world::EndWindows();
   return 0;
 }

@@ -61,5 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (after.selectedSlot < -1 || after.selectedSlot > 2 || after.selectedCell < -1 || after.selectedCell > 9)
       std::abort();
   });
+  fuzz_world::EndWindows();
   return 0;
 }

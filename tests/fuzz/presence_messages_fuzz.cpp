@@ -39,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       App_ClearStateFlags(client_state::kWorldMessageState);
     fuzz_world::Dispatch(kHandlers, selector & 0x7F, payload, length);
   });
+  fuzz_world::EndWindows();
   return 0;
 }

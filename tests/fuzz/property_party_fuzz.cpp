@@ -49,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (std::memcmp(gs->party[i], "\0\0\0\0", 4) != 0) std::abort();
     if (strnlen(gs->partyLeaderName, sizeof gs->partyLeaderName) == sizeof gs->partyLeaderName) std::abort();
   }
+  fuzz_world::EndWindows();
   return 0;
 }

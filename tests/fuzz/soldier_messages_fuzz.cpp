@@ -46,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::uint8_t* record = World_GetSoldier(place);
     if (record == nullptr || std::memcmp(record, payload + 4, kSoldierRecordBytes) != 0) std::abort();
   });
+  fuzz_world::EndWindows();
   return 0;
 }

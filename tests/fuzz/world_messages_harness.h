@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/menu/menu_registry.h"
 #include "client/menu/window_elements.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
@@ -31,6 +32,16 @@ using Handler = int (*)(const std::uint8_t*, int, int, const MessageHeader*);
 inline std::int32_t SendSink(int, const void*, int, int) { return 1; }
 inline void ScriptSink(const char*, const std::int32_t*, std::int32_t) {}
 
+// As a scene reset does: every window ends with its destroy step, the menu slots are emptied and
+// the records the windows owned are freed. Each input ends with it, so that nothing it opened
+// outlives it: a slot would keep a window of a pool that a later input no longer has, and the
+// records of the last input's windows would outlive their registries at exit.
+inline void EndWindows() {
+  Menu_DestroyAllWindows();
+  Menu_ResetAll();
+  Menu_FreeAllUiRecords();
+}
+
 // The players table and an object pool with its base definition, made once per process.
 inline void LoadOnce() {
   static const bool once = [] {
@@ -49,6 +60,7 @@ inline void LoadOnce() {
 // requests and scripts the handlers start go to sinks.
 inline void ResetWorld() {
   LoadOnce();
+  EndWindows();
   World_ResetCharacterTable();
   Obj_ResetPool();
   State_ClearCharacterSlots();
