@@ -63,6 +63,9 @@ void Present() {
   std::int32_t pitch = 0;
   if (Gfx_LockBackSurface(&pixels, &pitch) != -1 && pixels != nullptr) {
     Gfx_SetRenderTarget(pixels, pitch);
+    // The back surface keeps the last frame: the ground it shows is painted again only where
+    // something stood on it, while nothing else has locked the surface since.
+    Gfx_SetRenderTargetMark(Gfx_GetBackSurfaceLocks());
     Gfx_RenderDrawListAlt();
     Gfx_UnlockBackSurface();
     Gfx_BlitToWindow();

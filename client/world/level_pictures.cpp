@@ -285,6 +285,8 @@ std::int32_t World_CheckSpl(const std::uint8_t* data, std::size_t size, std::int
 
 std::int32_t World_LoadPicture(const char* path, std::int32_t slot) {
   if (slot == -1 || path == nullptr || path[0] == '\0') return 0;
+  // The picture may be loaded over the one the view shows as its ground.
+  Gfx_NoteTexturePixelsWritten();
   g_pic.problem.clear();
   std::vector<std::uint8_t> jpeg;
   const bool read = ReadWhole(path, jpeg);

@@ -241,6 +241,7 @@ std::int32_t Win_View_ProjectPoint(std::int32_t x, std::int32_t y, std::int32_t 
 }
 
 void Win_View_SetBackdrop(const std::uint16_t* picture, std::int32_t parameter1, std::int32_t parameter2) {
+  Gfx_NoteTexturePixelsWritten();
   g_cam.record.texture = picture;
   g_cam.record.textureWidth = parameter1;
   g_cam.record.textureHeight = parameter2;

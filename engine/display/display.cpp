@@ -595,6 +595,7 @@ std::int32_t Gfx_UnlockAllSurfaces() {
 }
 
 std::int32_t Gfx_GetLockedSurfaceCount() { return D().lockedCount; }
+std::uint64_t Gfx_GetBackSurfaceLocks() { return os::BackLockCount(); }
 
 std::int32_t Gfx_LockSurface(std::int32_t surface, void** pixels, std::int32_t* pitch) {
   if (surface != kBack && surface != kPrimary) return -1;

@@ -92,6 +92,9 @@ std::int32_t Gfx_LockPrimarySurface(void** pixels, std::int32_t* pitch);
 void Gfx_UnlockPrimarySurface();
 std::int32_t Gfx_UnlockAllSurfaces();
 std::int32_t Gfx_GetLockedSurfaceCount();
+// Locks of the back surface so far (display openings and lost pictures count too): a frame's
+// lock that follows the last frame's by one finds the surface as that frame left it.
+std::uint64_t Gfx_GetBackSurfaceLocks();
 std::int32_t Gfx_Flip();
 void Gfx_BlitToWindow();
 void Gfx_BlitRectToWindow(const GfxRect* rect);

@@ -27,6 +27,14 @@ void Gfx_SetDrawBase(int x, int y);
 void Gfx_GetViewOrigin(int* x, int* y);
 void Gfx_SetRenderTarget(void* pixels, int pitchBytes);
 void Gfx_GetRenderTarget(void** pixels, int* pitchBytes);
+// The target's mark for the coming render (Gfx_SetRenderTarget clears it: 0, not known): a count
+// that moves on by one from one render to the next while nothing else writes the target, such
+// as the display's count of back-surface locks. While it does, a row that shows the same plain
+// ground as at the last render is painted again only where something was drawn over it.
+void Gfx_SetRenderTargetMark(uint64_t mark);
+// Whoever writes the pixels of a picture that a view may show as its ground tells the renderer,
+// which keeps ground rows from one render to the next.
+void Gfx_NoteTexturePixelsWritten();
 void Gfx_SetDrawListOption(uint32_t word);
 int Gfx_ResetDrawList();
 // The new entry, or null with *result (when given) the non-positive value of a refusal.

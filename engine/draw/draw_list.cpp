@@ -133,7 +133,11 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.pushCap = d.totalBytes / sizeof(RowSpan);
   d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
-  if (!AllocateSideTables(d) || !d.rowPushes || !d.rowFrom || d.totalBytes > UINT32_MAX) {
+  d.keptGround = static_cast<GroundRecord*>(std::calloc(kMaxScreenSide, sizeof(GroundRecord)));
+  d.coveredColumns = static_cast<uint64_t*>(std::calloc(2 * size_t(kMaxScreenSide), sizeof(uint64_t)));
+  d.keptMark = 0;
+  if (!AllocateSideTables(d) || !d.rowPushes || !d.rowFrom || !d.keptGround || !d.coveredColumns ||
+      d.totalBytes > UINT32_MAX) {
     Gfx_FreeDrawList();
     return 0;
   }
@@ -149,6 +153,14 @@ void Gfx_FreeDrawList() {
   SidePages().Free();
   std::free(d.rowPushes);
   std::free(d.rowFrom);
+  std::free(d.keptGround);
+  std::free(d.coveredColumns);
+  std::free(d.groundImage);
+  d.keptGround = nullptr;
+  d.coveredColumns = nullptr;
+  d.groundImage = nullptr;
+  d.groundImageW = d.groundImageH = 0;
+  d.keptMark = 0;
   d.spriteRecords = nullptr;
   d.recordN = 0;
   d.groundRecords = nullptr;
@@ -259,7 +271,12 @@ void Gfx_GetViewOrigin(int* x, int* y) {
 void Gfx_SetRenderTarget(void* pixels, int pitchBytes) {
   g_draw.targetPixels = static_cast<uint8_t*>(pixels);
   g_draw.targetPitch = pitchBytes;
+  g_draw.targetMark = 0;
 }
+
+void Gfx_SetRenderTargetMark(uint64_t mark) { g_draw.targetMark = mark; }
+
+void Gfx_NoteTexturePixelsWritten() { ++g_draw.textureWrites; }
 
 void Gfx_GetRenderTarget(void** pixels, int* pitchBytes) {
   if (pixels) *pixels = g_draw.targetPixels;

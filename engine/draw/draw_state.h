@@ -101,6 +101,30 @@ struct DrawState {
   uint64_t* pushLog = nullptr;            // see PushLogEntry
   struct RowPushes* rowPushes = nullptr;  // kMaxScreenSide rows
   uint32_t* rowFrom = nullptr;            // kMaxScreenSide rows, the row pass's plan
+
+  // What the target holds from the last render given a mark (Gfx_SetRenderTargetMark). A row
+  // that the row pass painted from a plain ground entry as its cover shows that ground but for
+  // the columns drawn over it after; the next render, when its mark follows on by one and the
+  // row's ground is the same, paints the ground again only in those columns.
+  uint64_t targetMark = 0;  // the coming render's mark; 0 when the target is not known
+  uint64_t keptMark = 0;    // the mark of the render the kept rows belong to; 0 none
+  uint8_t* keptTarget = nullptr;
+  int keptPitch = 0;
+  int keptClip[4] = {};
+  int keptW = 0, keptH = 0;
+  // Counts Gfx_NoteTexturePixelsWritten: a ground row is kept only while no texture changed.
+  uint64_t textureWrites = 0, keptTextureWrites = 0;
+  struct GroundRecord* keptGround = nullptr;  // kMaxScreenSide rows: the ground each row shows
+  // Two sets of kMaxScreenSide rows, the last render's and the coming one's: the columns drawn
+  // over each row's ground, one bit for every 1 << coverShift pixels.
+  uint64_t* coveredColumns = nullptr;
+  int coveredLast = 0;  // 0 or 1: which set is the last render's
+  uint64_t keptRows[kMaxScreenSideWords] = {};  // rows whose ground is in keptGround
+  // The ground image: screen-sized, it holds the rows of imageRows as their keptGround paints
+  // them over the kept clip, so that a row drawn over again is mended with plain copies.
+  uint16_t* groundImage = nullptr;
+  int groundImageW = 0, groundImageH = 0;
+  uint64_t imageRows[kMaxScreenSideWords] = {};
   size_t pushN = 0, pushCap = 0;
   bool pushLogValid = false;
   // The rows of a glyph are logged as one entry and only their first span is written, and a

@@ -4,6 +4,7 @@
 // from the shade spans.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -859,6 +860,68 @@ void PaintGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2) {
   });
 }
 
+// ---- rows kept from the last render (see DrawState::keptMark) ----
+
+// Columns of the cover sets: one bit for every 1 << shift pixels of the screen's width.
+int CoverShift(int width) {
+  int shift = 0;
+  while (((width - 1) >> shift) >= 64) ++shift;
+  return shift;
+}
+
+// Notes [a, b) of rows [r0, r1] as drawn over.
+inline void CoverColumns(uint64_t* columns, int shift, int r0, int r1, int a, int b) {
+  const DrawState& d = g_draw;
+  if (a < 0) a = 0;
+  if (b > d.screenW) b = d.screenW;
+  if (r0 < 0) r0 = 0;
+  if (r1 >= d.screenH) r1 = d.screenH - 1;
+  if (a >= b || r0 > r1) return;
+  const int c0 = a >> shift, c1 = (b - 1) >> shift;
+  const uint64_t bits = (c1 >= 63 ? ~uint64_t(0) : (uint64_t(1) << (c1 + 1)) - 1) & ~((uint64_t(1) << c0) - 1);
+  for (int r = r0; r <= r1; ++r) columns[r] |= bits;
+}
+
+inline bool RowKept(const uint64_t* rows, int y) { return (rows[y >> 6] >> (y & 63)) & 1; }
+
+// Whether two ground rows paint the same pixels (the pieces' places in the frame's store aside).
+bool SameGround(const GroundRecord& a, const GroundRecord& b) {
+  return a.pixels == b.pixels && a.x == b.x && a.width == b.width && a.t == b.t && a.textureWidth == b.textureWidth &&
+         a.scale == b.scale && a.inverse == b.inverse && a.mode == b.mode && a.colour == b.colour;
+}
+
+// Calls fn(a, b) for the stretches of [x1, x2) under the columns of `covered`, left to right.
+template <class Fn>
+inline void ForEachCovered(uint64_t covered, int shift, int x1, int x2, Fn&& fn) {
+  while (covered != 0) {
+    const int c0 = __builtin_ctzll(covered);
+    const uint64_t gap = ~(covered >> c0);
+    const int c1 = c0 + (gap == 0 ? 64 - c0 : __builtin_ctzll(gap));
+    const int a = std::max(x1, c0 << shift), b = std::min(x2, c1 << shift);
+    if (a < b) fn(a, b);
+    covered = c1 >= 64 ? 0 : covered & ~((uint64_t(1) << c1) - 1);
+  }
+}
+
+// Paints the plain ground row y, the cover of a row the target shows it on already but for the
+// columns of `covered` (all of them when the target is not known). The ground image keeps the
+// row once it stays put for a render, so those columns are copied from it rather than walked
+// through the texture again; a ground that moves is painted straight into the target.
+void PaintKeptGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2, uint64_t covered, int shift) {
+  DrawState& d = g_draw;
+  uint16_t* const image = d.groundImage ? d.groundImage + size_t(y) * size_t(d.screenW) : nullptr;
+  const bool held = image && RowKept(d.imageRows, y);
+  if (!held) {
+    if (covered == ~uint64_t(0)) return PaintGround(g, out, y, x1, x2);
+    if (!image) return ForEachCovered(covered, shift, x1, x2, [&](int a, int b) { PaintGround(g, out, y, a, b); });
+    PaintGround(g, image, y, x1, x2);
+    d.imageRows[y >> 6] |= uint64_t(1) << (y & 63);
+  }
+  const auto copy = [&](int a, int b) { gfx::KernCopy(out + a, reinterpret_cast<const uint8_t*>(image + a), b - a); };
+  if (covered == ~uint64_t(0)) return copy(x1, x2);
+  ForEachCovered(covered, shift, x1, x2, copy);
+}
+
 // Paints the spans of a zoomed sprite logged as one entry (log index i) on the rows painted
 // from the log: its kept spans moved to its place. Scaled copies, most zoomed sprites, go
 // straight to their kernel when the sprite lies inside the painted stretch.
@@ -936,6 +999,54 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
   uint8_t* const base = d.buffer;
   uint8_t* const target = d.targetPixels;
   const intptr_t pitch = d.targetPitch;
+  // Rows whose cover is a plain ground: kept for the next render, and painted again only where
+  // they were drawn over when the target still shows the same ground from the last.
+  const bool track = d.targetMark != 0;
+  const int shift = CoverShift(d.screenW);
+  uint64_t* const lastCovered = d.coveredColumns + (d.coveredLast ? kMaxScreenSide : 0);
+  uint64_t* const covered = d.coveredColumns + (d.coveredLast ? 0 : kMaxScreenSide);
+  if (track) {
+    const int clip[4] = {x1, y1, x2, y2};
+    const bool sameScreen = d.keptW == d.screenW && d.keptH == d.screenH && std::equal(clip, clip + 4, d.keptClip) &&
+                            d.keptTextureWrites == d.textureWrites;
+    const bool follows = sameScreen && d.keptMark != 0 && d.targetMark == d.keptMark + 1 &&
+                         d.keptTarget == target && d.keptPitch == pitch;
+    // The ground image is sized by the screen; its rows hold what the last renders painted there.
+    if (d.groundImageW != d.screenW || d.groundImageH != d.screenH) {
+      std::free(d.groundImage);
+      d.groundImage = static_cast<uint16_t*>(std::calloc(size_t(d.screenW) * size_t(d.screenH), 2));
+      d.groundImageW = d.groundImage ? d.screenW : 0;
+      d.groundImageH = d.groundImage ? d.screenH : 0;
+      std::memset(d.imageRows, 0, sizeof d.imageRows);
+    }
+    if (!sameScreen) std::memset(d.imageRows, 0, sizeof d.imageRows);
+    for (int y = 0; y < d.screenH; ++y) {
+      const uint64_t bit = uint64_t(1) << (y & 63);
+      bool ground = false;
+      if (from[y] != kNone && info[y].cover == from[y] + 1) {
+        const uint64_t c = log[from[y]];
+        if (PushLogRun(c) == kLogGround && PushLogRow(c) == y) {
+          const GroundRecord& g = d.groundRecords[PushLogStride(c)];
+          if ((g.mode & 0xFFF) <= 0x01) {
+            ground = true;
+            const bool same = RowKept(d.keptRows, y) && SameGround(d.keptGround[y], g);
+            if (!same) d.imageRows[y >> 6] &= ~bit;
+            if (!same || !follows) lastCovered[y] = ~uint64_t(0);
+            d.keptGround[y] = g;
+          }
+        }
+      }
+      if (ground) {
+        d.keptRows[y >> 6] |= bit;
+      } else {
+        d.keptRows[y >> 6] &= ~bit;
+        d.imageRows[y >> 6] &= ~bit;
+      }
+      covered[y] = 0;
+    }
+  } else if (d.keptTarget == target) {
+    d.keptMark = 0;  // drawn without a mark: what it holds is no longer known
+  }
   // Antialiased glyph spans of one colour, the bulk of any text, are gathered and painted
   // together; the batch is painted before any other span, so the order holds.
   GlyphBatch glyphs;
@@ -965,7 +1076,11 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       if (aheadRun == kLogSprite) {
         Prefetch(d.spriteRecords[PushLogStride(ahead)].run);
       } else if (aheadRun == kLogGround) {
-        PrefetchGround(d.groundRecords[PushLogStride(ahead)]);
+        // A kept row reads the texture only under what stood on it, a few pieces at most.
+        // A kept row held by the ground image does not read the texture.
+        const int aheadY = PushLogRow(ahead);
+        if (!track || !RowKept(d.imageRows, aheadY) || i + kSourceAhead != from[aheadY])
+          PrefetchGround(d.groundRecords[PushLogStride(ahead)]);
       } else if (aheadRun == kLogZoomed) {
         Prefetch(d.zoomRecords[PushLogStride(ahead)].spans);
       } else {
@@ -977,19 +1092,30 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     if (run == kLogSprite) {
       // A sprite, cut into spans row by row as they are painted.
       glyphs.Flush();
-      PaintSprite(d.spriteRecords[PushLogStride(entry)], uint32_t(i), from, target, pitch, x1, x2);
+      const SpriteRecord& rec = d.spriteRecords[PushLogStride(entry)];
+      if (track) CoverColumns(covered, shift, rec.y1, rec.y2 - 1, rec.x1, rec.x2);
+      PaintSprite(rec, uint32_t(i), from, target, pitch, x1, x2);
       continue;
     }
     if (run == kLogGround) {
       // A row of the ground, from the pieces its count kept.
       if (i < from[y]) continue;
       glyphs.Flush();
-      PaintGround(d.groundRecords[PushLogStride(entry)], TargetRow(target, pitch, y), y, x1, x2);
+      const GroundRecord& g = d.groundRecords[PushLogStride(entry)];
+      uint16_t* const out = TargetRow(target, pitch, y);
+      if (track && i == from[y] && RowKept(d.keptRows, y)) {
+        PaintKeptGround(g, out, y, x1, x2, lastCovered[y], shift);
+      } else {
+        PaintGround(g, out, y, x1, x2);
+        if (track) CoverColumns(covered, shift, y, y, g.x, g.x + g.width);
+      }
       continue;
     }
     if (run == kLogZoomed) {
       glyphs.Flush();
-      PaintZoomed(d.zoomRecords[PushLogStride(entry)], uint32_t(i), from, target, pitch, x1, x2);
+      const ZoomRecord& rec = d.zoomRecords[PushLogStride(entry)];
+      if (track) CoverColumns(covered, shift, rec.y1, rec.y2, rec.x1, rec.x2 + 1);
+      PaintZoomed(rec, uint32_t(i), from, target, pitch, x1, x2);
       continue;
     }
     if (run > 1) {
@@ -997,6 +1123,7 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       // colour on rows y on, the sources a stride apart. All of them come at this point of the
       // log on their rows.
       if (ClipSpan(s, x1, x2, &a, &b)) {
+        if (track) CoverColumns(covered, shift, y, y + int(run) - 1, a, b);
         const size_t stride = PushLogStride(entry);
         const int first = (a - s->x) + s->step;
         const uint16_t colour = static_cast<uint16_t>(s->colour);
@@ -1031,6 +1158,7 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       continue;
     }
     if (i < from[y] || !ClipSpan(s, x1, x2, &a, &b)) continue;
+    if (track) CoverColumns(covered, shift, y, y, a, b);
     uint16_t* out = TargetRow(target, pitch, y);
     if (IsGlyphAA(s->mode)) {
       glyphs.Add(out + a, s->src, (a - s->x) + s->step, b - a, static_cast<uint16_t>(s->colour));
@@ -1050,6 +1178,19 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     }
     SetRow(y);
     ResolveRowFromList(y, x1, x2);
+  }
+  if (track) {
+    d.keptMark = d.targetMark;
+    d.keptTarget = target;
+    d.keptPitch = int(pitch);
+    d.keptClip[0] = x1;
+    d.keptClip[1] = y1;
+    d.keptClip[2] = x2;
+    d.keptClip[3] = y2;
+    d.keptW = d.screenW;
+    d.keptH = d.screenH;
+    d.keptTextureWrites = d.textureWrites;
+    d.coveredLast ^= 1;
   }
 }
 
@@ -1172,6 +1313,7 @@ intptr_t Gfx_RenderDrawListAlt() {
   if (d.pushLogValid) {
     RenderFromLog(x1, y1, x2, y2);
   } else {
+    d.keptMark = 0;  // rows resolved from their lists are not kept
     Gfx_LinkRowLists();
     for (int y = y1; y < y2; ++y) {
       SetRow(y);

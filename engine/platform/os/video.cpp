@@ -14,6 +14,8 @@ detail::VideoBackend& Impl() {
   return detail::HeadlessVideo();
 }
 
+uint64_t g_backLocks = 0;
+
 }  // namespace
 
 std::vector<Mode> ListModes() { return Impl().ListModes(); }
@@ -32,18 +34,31 @@ bool OpenDisplay(int w, int h, bool full_screen, PixelFormat* actual) {
   // Sizes are bounded so that a bad mode number can never ask for an absurd buffer.
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
   PixelFormat f = PixelFormat::Rgb565;
+  ++g_backLocks;
   if (!Impl().Open(w, h, full_screen, &f)) return false;
   if (actual) *actual = f;
   return true;
 }
 
-void CloseDisplay() { Impl().Close(); }
+void CloseDisplay() {
+  ++g_backLocks;
+  Impl().Close();
+}
 bool DisplayOpen() { return Impl().IsOpen(); }
 PixelFormat CurrentFormat() { return Impl().Format(); }
-bool LockBack(Surface& out) { return Impl().Lock(out); }
+bool LockBack(Surface& out) {
+  if (!Impl().Lock(out)) return false;
+  ++g_backLocks;
+  return true;
+}
 void UnlockBack() { Impl().Unlock(); }
 bool BackLocked() { return Impl().Locked(); }
 void Present(const Rect* part) { Impl().Present(part); }
-bool TakeLost() { return Impl().TakeLost(); }
+bool TakeLost() {
+  if (!Impl().TakeLost()) return false;
+  ++g_backLocks;
+  return true;
+}
+uint64_t BackLockCount() { return g_backLocks; }
 
 }  // namespace os

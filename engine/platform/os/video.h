@@ -46,6 +46,10 @@ bool BackLocked();
 void Present(const Rect* part = nullptr);
 // True once after the device lost its picture (the caller then restores and redraws).
 bool TakeLost();
+// Moves on with every lock of the back surface, every opening and closing of the display and
+// every lost picture: while it moves by one from a frame's lock to the next, nothing but the
+// holder of that lock wrote the surface in between.
+uint64_t BackLockCount();
 
 namespace headless {
 void SetModes(std::vector<Mode> modes);  // default: the 13 client sizes plus 640x480, 800x600
