@@ -42,6 +42,26 @@ struct Surface {
   void Target() { Gfx_SetRenderTarget(px.data(), pitch * 2); }
 };
 
+// A ground across the whole width of the screen from row 40 to `endRow`, its horizon at row 50,
+// showing `texture` (w x h pixels).
+inline ViewRecord WideGroundView(int screenW, int endRow, const uint16_t* texture, int w, int h) {
+  ViewRecord v;
+  v.eye = 300;
+  v.cameraX = 1000;
+  v.cameraDepth = 500;
+  v.cameraHeight = 150;
+  v.centreColumn = screenW / 2;
+  v.referenceRow = 200;
+  v.leftColumn = 0;
+  v.firstRow = 40;
+  v.rightColumn = screenW;
+  v.endRow = endRow;
+  v.texture = texture;
+  v.textureWidth = w;
+  v.textureHeight = h;
+  return v;
+}
+
 // Builds `v`'s depth table, starts a fresh draw list and projects its ground as the ground entry
 // does; the view record's registration, or 0 when it was refused (nothing projected then).
 inline uint32_t ProjectGround(ViewRecord* v) {

@@ -33,19 +33,7 @@ struct Scene {
     std::mt19937 rng(4242);
     texture.resize(size_t(128) * 96);
     for (uint16_t& p : texture) p = uint16_t(rng());
-    view.eye = 300;
-    view.cameraX = 1000;
-    view.cameraDepth = 500;
-    view.cameraHeight = 150;
-    view.centreColumn = kW / 2;
-    view.referenceRow = 200;
-    view.leftColumn = 0;
-    view.firstRow = 40;
-    view.rightColumn = kW;
-    view.endRow = kH - 4;
-    view.texture = texture.data();
-    view.textureWidth = 128;
-    view.textureHeight = 96;
+    view = drawtest::WideGroundView(kW, kH - 4, texture.data(), 128, 96);
     Gfx_BuildDepthTable(&view);
     handle = Gfx_RegisterViewRecord(&view);
   }
