@@ -578,6 +578,7 @@ void Shape_RestorePinned() {
 
 void Shape_ResetBank() {
   if (!g_bank.ready) return;
+  Gfx_NoteTexturePixelsWritten();
   ListEmpty();
   Shape_RestorePinned();
   RaiseFrameReload();
@@ -998,6 +999,8 @@ void Shape_ClearDynamic(ShapeId first) {
 
 void Shape_FreeSlots(ShapeId first, int32_t n) {
   if (!g_bank.ready || n <= 0) return;
+  // A picture freed here may be a view's ground, and its memory may hold another picture next.
+  Gfx_NoteTexturePixelsWritten();
   // Only dynamic slots hold images of their own; fixed ones live in the arena.
   for (int64_t id = std::max<int64_t>(first, kShapeDynamicFirst);
        id < int64_t(first) + n && id < kShapeSlotCount; ++id) {
