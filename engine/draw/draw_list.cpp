@@ -34,6 +34,18 @@ plat::ZeroedPages& SidePages() {
   return *pages;
 }
 
+// The rows kept from the last render (their grounds and covered columns), and the ground
+// image: used from the front, by the screen's rows.
+plat::ZeroedPages& KeptPages() {
+  static plat::ZeroedPages* pages = new plat::ZeroedPages;
+  return *pages;
+}
+plat::ZeroedPages& GroundImagePages() {
+  static plat::ZeroedPages* pages = new plat::ZeroedPages;
+  return *pages;
+}
+constexpr size_t kKeptGroundBytes = (sizeof(GroundRecord) * kMaxScreenSide + 63) / 64 * 64;
+
 template <typename T>
 T* Carve(size_t& off, size_t count) {
   T* p = reinterpret_cast<T*>(static_cast<uint8_t*>(SidePages().data()) + off);
@@ -133,8 +145,11 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.pushCap = d.totalBytes / sizeof(RowSpan);
   d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
-  d.keptGround = static_cast<GroundRecord*>(std::calloc(kMaxScreenSide, sizeof(GroundRecord)));
-  d.coveredColumns = static_cast<uint64_t*>(std::calloc(2 * size_t(kMaxScreenSide), sizeof(uint64_t)));
+  if (KeptPages().Allocate(kKeptGroundBytes + 2 * sizeof(uint64_t) * kMaxScreenSide,
+                           plat::ZeroedPages::Use::kFront)) {
+    d.keptGround = static_cast<GroundRecord*>(KeptPages().data());
+    d.coveredColumns = reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(KeptPages().data()) + kKeptGroundBytes);
+  }
   d.keptMark = 0;
   if (!AllocateSideTables(d) || !d.rowPushes || !d.rowFrom || !d.keptGround || !d.coveredColumns ||
       d.totalBytes > UINT32_MAX) {
@@ -153,9 +168,8 @@ void Gfx_FreeDrawList() {
   SidePages().Free();
   std::free(d.rowPushes);
   std::free(d.rowFrom);
-  std::free(d.keptGround);
-  std::free(d.coveredColumns);
-  std::free(d.groundImage);
+  KeptPages().Free();
+  GroundImagePages().Free();
   d.keptGround = nullptr;
   d.coveredColumns = nullptr;
   d.groundImage = nullptr;
@@ -275,6 +289,17 @@ void Gfx_SetRenderTarget(void* pixels, int pitchBytes) {
 }
 
 void Gfx_SetRenderTargetMark(uint64_t mark) { g_draw.targetMark = mark; }
+
+bool Gfx_SizeGroundImage() {
+  DrawState& d = g_draw;
+  const size_t bytes = size_t(d.screenW) * size_t(d.screenH) * 2;
+  const bool ok = bytes > 0 && GroundImagePages().Allocate(bytes, plat::ZeroedPages::Use::kFront);
+  d.groundImage = ok ? static_cast<uint16_t*>(GroundImagePages().data()) : nullptr;
+  d.groundImageW = ok ? d.screenW : 0;
+  d.groundImageH = ok ? d.screenH : 0;
+  std::memset(d.imageRows, 0, sizeof d.imageRows);
+  return ok;
+}
 
 void Gfx_NoteTexturePixelsWritten() { ++g_draw.textureWrites; }
 

@@ -158,6 +158,9 @@ struct DrawState {
 
 extern DrawState g_draw;
 
+// Makes the ground image the screen's size, holding no row; false (and none) when it cannot be had.
+bool Gfx_SizeGroundImage();
+
 // The span pass is running between these: the generators may keep what they learn of a shape
 // until its end (nothing changes a shape during the pass).
 void Gfx_BeginSpanPass();

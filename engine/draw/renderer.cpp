@@ -4,7 +4,6 @@
 // from the shade spans.
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -1012,13 +1011,7 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
     const bool follows = sameScreen && d.keptMark != 0 && d.targetMark == d.keptMark + 1 &&
                          d.keptTarget == target && d.keptPitch == pitch;
     // The ground image is sized by the screen; its rows hold what the last renders painted there.
-    if (d.groundImageW != d.screenW || d.groundImageH != d.screenH) {
-      std::free(d.groundImage);
-      d.groundImage = static_cast<uint16_t*>(std::calloc(size_t(d.screenW) * size_t(d.screenH), 2));
-      d.groundImageW = d.groundImage ? d.screenW : 0;
-      d.groundImageH = d.groundImage ? d.screenH : 0;
-      std::memset(d.imageRows, 0, sizeof d.imageRows);
-    }
+    if (d.groundImageW != d.screenW || d.groundImageH != d.screenH) Gfx_SizeGroundImage();
     if (!sameScreen) std::memset(d.imageRows, 0, sizeof d.imageRows);
     for (int y = 0; y < d.screenH; ++y) {
       const uint64_t bit = uint64_t(1) << (y & 63);
