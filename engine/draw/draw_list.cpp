@@ -17,38 +17,31 @@ namespace {
 
 inline size_t AlignUp(size_t v, size_t a) { return (v + a - 1) & ~(a - 1); }
 
-// The buffer's pages start zero and are cleared by handing them back, so the start-up and every
-// screen-size change cost what the frames have used of the 18 MB, not its whole size.
-// Never destroyed: code running at exit may still reach the draw list.
-plat::ZeroedPages& BufferPages() {
-  static plat::ZeroedPages* pages = new plat::ZeroedPages;
-  return *pages;
-}
-
-// The frame's side tables (the push log and the sprite, ground, zoom and kept-span records) are
-// sized for the busiest frame the list can hold, some megabytes, of which a frame uses the front.
-// In the heap, whose start is on huge pages, they would make the start-up zero every 2 MB they
-// span; in a block of their own only the pages a frame writes are ever brought in.
-plat::ZeroedPages& SidePages() {
-  static plat::ZeroedPages* pages = new plat::ZeroedPages;
-  return *pages;
-}
-
-// The rows kept from the last render (their grounds and covered columns), and the ground
-// image: used from the front, by the screen's rows.
-plat::ZeroedPages& KeptPages() {
-  static plat::ZeroedPages* pages = new plat::ZeroedPages;
-  return *pages;
-}
-plat::ZeroedPages& GroundImagePages() {
-  static plat::ZeroedPages* pages = new plat::ZeroedPages;
-  return *pages;
+// The draw list's blocks of pages that start zero. Never destroyed: code running at exit may
+// still reach the draw list.
+enum class Block {
+  // The buffer: cleared by handing its pages back, so the start-up and every screen-size change
+  // cost what the frames have used of the 18 MB, not its whole size.
+  kBuffer,
+  // The frame's side tables (the push log and the sprite, ground, zoom and kept-span records),
+  // sized for the busiest frame the list can hold, some megabytes, of which a frame uses the
+  // front. In the heap, whose start is on huge pages, they would make the start-up zero every
+  // 2 MB they span; in a block of their own only the pages a frame writes are ever brought in.
+  kSide,
+  // The rows kept from the last render (their grounds and covered columns), and the ground
+  // image: used from the front, by the screen's rows.
+  kKept,
+  kGroundImage,
+};
+plat::ZeroedPages& Pages(Block block) {
+  static plat::ZeroedPages* const blocks = new plat::ZeroedPages[4];
+  return blocks[static_cast<int>(block)];
 }
 constexpr size_t kKeptGroundBytes = (sizeof(GroundRecord) * kMaxScreenSide + 63) / 64 * 64;
 
 template <typename T>
 T* Carve(size_t& off, size_t count) {
-  T* p = reinterpret_cast<T*>(static_cast<uint8_t*>(SidePages().data()) + off);
+  T* p = reinterpret_cast<T*>(static_cast<uint8_t*>(Pages(Block::kSide).data()) + off);
   off = AlignUp(off + count * sizeof(T), 64);
   return p;
 }
@@ -57,7 +50,7 @@ bool AllocateSideTables(DrawState& d) {
   const size_t bytes = AlignUp(d.pushCap * sizeof(uint64_t), 64) + AlignUp(kSpriteRecords * sizeof(SpriteRecord), 64) +
                        AlignUp(kGroundRecords * sizeof(GroundRecord), 64) + AlignUp(kGroundPieces * sizeof(GroundPiece), 64) +
                        AlignUp(kZoomRecords * sizeof(ZoomRecord), 64) + AlignUp(kKeptSpans * sizeof(KeptSpan), 64);
-  if (!SidePages().Allocate(bytes, plat::ZeroedPages::Use::kFront)) return false;
+  if (!Pages(Block::kSide).Allocate(bytes, plat::ZeroedPages::Use::kFront)) return false;
   size_t off = 0;
   d.pushLog = Carve<uint64_t>(off, d.pushCap);
   d.spriteRecords = Carve<SpriteRecord>(off, kSpriteRecords);
@@ -128,8 +121,8 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   DrawState& d = g_draw;
   d.listBytes = size_t(drawListBytes);
   d.totalBytes = d.listBytes + kDrawReserveBytes;
-  if (!BufferPages().Allocate(d.totalBytes, plat::ZeroedPages::Use::kFront)) return 0;
-  d.buffer = static_cast<uint8_t*>(BufferPages().data());
+  if (!Pages(Block::kBuffer).Allocate(d.totalBytes, plat::ZeroedPages::Use::kFront)) return 0;
+  d.buffer = static_cast<uint8_t*>(Pages(Block::kBuffer).data());
   if (!Gfx_SetDrawListScreenSize(640, 480) || !Gfx_SetPixelFormatTables(pixelFormat)) {
     Gfx_FreeDrawList();
     return 0;
@@ -145,10 +138,10 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
   d.pushCap = d.totalBytes / sizeof(RowSpan);
   d.rowPushes = static_cast<RowPushes*>(std::calloc(kMaxScreenSide, sizeof(RowPushes)));
   d.rowFrom = static_cast<uint32_t*>(std::calloc(kMaxScreenSide, sizeof(uint32_t)));
-  if (KeptPages().Allocate(kKeptGroundBytes + 2 * sizeof(uint64_t) * kMaxScreenSide,
-                           plat::ZeroedPages::Use::kFront)) {
-    d.keptGround = static_cast<GroundRecord*>(KeptPages().data());
-    d.coveredColumns = reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(KeptPages().data()) + kKeptGroundBytes);
+  plat::ZeroedPages& kept = Pages(Block::kKept);
+  if (kept.Allocate(kKeptGroundBytes + 2 * sizeof(uint64_t) * kMaxScreenSide, plat::ZeroedPages::Use::kFront)) {
+    d.keptGround = static_cast<GroundRecord*>(kept.data());
+    d.coveredColumns = reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(kept.data()) + kKeptGroundBytes);
   }
   d.keptMark = 0;
   if (!AllocateSideTables(d) || !d.rowPushes || !d.rowFrom || !d.keptGround || !d.coveredColumns ||
@@ -162,14 +155,14 @@ int Gfx_InitDrawList(int pixelFormat, int drawListBytes) {
 
 void Gfx_FreeDrawList() {
   DrawState& d = g_draw;
-  BufferPages().Free();
+  Pages(Block::kBuffer).Free();
   Gfx_FreeLevelBlock();
   std::free(d.maskIndex);
-  SidePages().Free();
+  Pages(Block::kSide).Free();
   std::free(d.rowPushes);
   std::free(d.rowFrom);
-  KeptPages().Free();
-  GroundImagePages().Free();
+  Pages(Block::kKept).Free();
+  Pages(Block::kGroundImage).Free();
   d.keptGround = nullptr;
   d.coveredColumns = nullptr;
   d.groundImage = nullptr;
@@ -239,7 +232,7 @@ int Gfx_SetDrawListScreenSize(int width, int height) {
   d.clipY2 = height;
   d.clipW = width;
   d.clipH = height;
-  BufferPages().Clear();
+  Pages(Block::kBuffer).Clear();
   Shape_BuildBlackScreenShape(d.blackShape, d.blackRow, width, height);
   std::memset(d.shadeLevelRow, d.shadeBase, size_t(width));
   d.highestPlane = kDrawPlanes - 1;  // the whole plane table is cleared once
@@ -293,8 +286,8 @@ void Gfx_SetRenderTargetMark(uint64_t mark) { g_draw.targetMark = mark; }
 bool Gfx_SizeGroundImage() {
   DrawState& d = g_draw;
   const size_t bytes = size_t(d.screenW) * size_t(d.screenH) * 2;
-  const bool ok = bytes > 0 && GroundImagePages().Allocate(bytes, plat::ZeroedPages::Use::kFront);
-  d.groundImage = ok ? static_cast<uint16_t*>(GroundImagePages().data()) : nullptr;
+  const bool ok = bytes > 0 && Pages(Block::kGroundImage).Allocate(bytes, plat::ZeroedPages::Use::kFront);
+  d.groundImage = ok ? static_cast<uint16_t*>(Pages(Block::kGroundImage).data()) : nullptr;
   d.groundImageW = ok ? d.screenW : 0;
   d.groundImageH = ok ? d.screenH : 0;
   std::memset(d.imageRows, 0, sizeof d.imageRows);

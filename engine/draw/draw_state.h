@@ -116,7 +116,7 @@ struct DrawState {
   uint64_t textureWrites = 0, keptTextureWrites = 0;
   struct GroundRecord* keptGround = nullptr;  // kMaxScreenSide rows: the ground each row shows
   // Two sets of kMaxScreenSide rows, the last render's and the coming one's: the columns drawn
-  // over each row's ground, one bit for every 1 << coverShift pixels.
+  // over each row's ground, 64 columns of the screen's width a row.
   uint64_t* coveredColumns = nullptr;
   int coveredLast = 0;  // 0 or 1: which set is the last render's
   uint64_t keptRows[kMaxScreenSideWords] = {};  // rows whose ground is in keptGround

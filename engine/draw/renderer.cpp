@@ -908,6 +908,9 @@ inline void ForEachCovered(uint64_t covered, int shift, int x1, int x2, Fn&& fn)
 // through the texture again; a ground that moves is painted straight into the target.
 void PaintKeptGround(const GroundRecord& g, uint16_t* out, int y, int x1, int x2, uint64_t covered, int shift) {
   DrawState& d = g_draw;
+  // Only the ground's own stretch: copies after it on the row cover the rest.
+  x1 = std::max(x1, g.x);
+  x2 = int(std::min<int64_t>(x2, int64_t(g.x) + g.width));
   uint16_t* const image = d.groundImage ? d.groundImage + size_t(y) * size_t(d.screenW) : nullptr;
   const bool held = image && RowKept(d.imageRows, y);
   if (!held) {
@@ -1069,7 +1072,6 @@ void RenderFromLog(int x1, int y1, int x2, int y2) {
       if (aheadRun == kLogSprite) {
         Prefetch(d.spriteRecords[PushLogStride(ahead)].run);
       } else if (aheadRun == kLogGround) {
-        // A kept row reads the texture only under what stood on it, a few pieces at most.
         // A kept row held by the ground image does not read the texture.
         const int aheadY = PushLogRow(ahead);
         if (!track || !RowKept(d.imageRows, aheadY) || i + kSourceAhead != from[aheadY])

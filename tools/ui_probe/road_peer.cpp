@@ -31,8 +31,9 @@ RoadPeer::RoadPeer(const std::string& extraDirectives)
   wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   // A request, a Settle and the stop wake the server at once; the tick only paces its timed
   // pushes (a second and more apart): a 2 ms one woke the thread 500 times a second, about a
-  // tenth of a road scenario's CPU under the sanitizers.
-  if (port_ != 0 && wake_ >= 0) thread_ = std::thread([this] {
+  // tenth of a road scenario's CPU under the sanitizers. Without the eventfd a Settle waits for
+  // the ticks instead.
+  if (port_ != 0) thread_ = std::thread([this] {
     while (!stop_.load()) {
       server_->ServeOnce(20, wake_);
       const bool timed = server_->TimedPushesPending();
@@ -52,6 +53,7 @@ RoadPeer::~RoadPeer() {
 }
 
 void RoadPeer::Wake() {
+  if (wake_ < 0) return;
   const std::uint64_t one = 1;
   [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
 }
