@@ -156,7 +156,7 @@ void Win_ChatRoom_AddMessage(std::int32_t senderId, std::int32_t characterClass,
   RoomWr32(record + 8, static_cast<std::uint32_t>(senderId));
   record[12] = static_cast<std::uint8_t>(characterClass);
   RoomWr32(record + 110, static_cast<std::uint32_t>(portraitStamp));
-  record[121] = static_cast<std::uint8_t>(sex);
+  record[61] = static_cast<std::uint8_t>(sex);
   PortraitSlot* portrait = Win_Face_GetPortraitShape(Login_GetServerId(), record);
   if (portrait != nullptr) Win_Face_KeepPortrait(portrait, 1);
   std::vector<ChatRoomLine> message;

@@ -41,8 +41,8 @@ constexpr std::int32_t kPickMaxSide = 4096;
 constexpr char kIdDigits[17] = "KMTRDEQVNHABCFGP";
 
 // Record fields the portraits read.
-constexpr std::size_t kRecId = 8, kRecClass = 12, kRecName = 41, kRecNpcFace = 105, kRecStamp = 110, kRecSex = 121;
-constexpr std::size_t kRecBytes = kRecSex + 1;
+constexpr std::size_t kRecId = 8, kRecClass = 12, kRecName = 41, kRecNpcFace = 105, kRecStamp = 110, kRecSex = 61;
+constexpr std::size_t kRecBytes = kRecStamp + 4;
 
 FaceTable g_faces;
 

@@ -12,7 +12,8 @@
 //
 // Character records are `WorldCharacter` records or records of that layout (the own record,
 // character-select entries): id at 8, class at 12 (1..6), name at 41 (15 bytes), the NPC face
-// number at 105 (u16), the portrait stamp at 110 and the sex at 121 (2 takes the second face set).
+// number at 105 (u16), the portrait stamp at 110 and the sex at 61 (2 takes the second face set),
+// where the server's records and the player-information stand-in record carry it.
 //
 // `.fac` file: "QVNH", u16 width 50, u16 height 60, then the JPEG stream scrambled byte by byte
 // (key: the whole file's size). The reader is bounded; the writer writes a `.fat` and renames

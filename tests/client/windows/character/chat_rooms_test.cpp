@@ -16,6 +16,8 @@
 #include "client/windows/character/portraits.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/game_state_access.h"
+#include "engine/resource/shape_names.h"
+#include "tests/support/pattern_shapes.h"
 
 namespace {
 
@@ -82,6 +84,21 @@ TEST_F(ChatRoomsTest, AOneWordMessageTakesFourLinesWithItsPortrait) {
     EXPECT_EQ(s.lines[i].portrait, s.lines[0].portrait);
   }
   EXPECT_NE(s.lines[0].portrait, nullptr);
+}
+
+TEST_F(ChatRoomsTest, ASendersSexPicksTheFaceSetOfTheLinesPortrait) {
+  qvtest::TempDir dir;
+  ASSERT_TRUE(qvtest::OpenPatternShapeBank(dir, {"Shape\\Face\\003.shp", "Shape\\Face\\007.shp"}));
+  Win_ChatRoom_AddMessage(7, 3, 2, "Amy", "hi", 5, 0);
+  Win_ChatRoom_AddMessage(8, 3, 1, "Bob", "hi", 5, 0);
+  const ChatRoomState& s = Win_ChatRoom_State();
+  ASSERT_EQ(s.lines.size(), 8u);
+  PortraitView amy, bob;
+  ASSERT_TRUE(Win_Face_ViewSlot(s.lines[0].portrait, &amy));
+  ASSERT_TRUE(Win_Face_ViewSlot(s.lines[4].portrait, &bob));
+  EXPECT_EQ(amy.builtinShape, Shape_FindByName("Shape\\Face\\007.shp"));
+  EXPECT_EQ(bob.builtinShape, Shape_FindByName("Shape\\Face\\003.shp"));
+  Shape_FreeBank();
 }
 
 TEST_F(ChatRoomsTest, TheHundredAndFirstLineDropsTheOldestAndItsPortraitGoesWithItsFourthLine) {

@@ -15,6 +15,7 @@
 #include "client/tables/game_state.h"
 #include "client/windows/character/status_messages.h"
 #include "engine/platform/platform.h"
+#include "tests/support/pattern_shapes.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::vector<std::uint8_t> FaceRecord(std::int32_t id, std::uint8_t cls, std::uin
   std::memcpy(r.data() + 41, "Alpha", 5);
   std::memcpy(r.data() + 105, &npcFace, 2);
   std::memcpy(r.data() + 110, &stamp, 4);
-  r[121] = sex;
+  r[61] = sex;
   return r;
 }
 
@@ -64,6 +65,7 @@ class Portraits : public ::testing::Test {
   }
   void TearDown() override {
     Win_Base_SetSendHook(nullptr);
+    Shape_FreeBank();
     Win_Face_InitPortraitSlots();
     State_FreeAllForTest();
     std::filesystem::current_path(previous_);
@@ -95,6 +97,35 @@ TEST_F(Portraits, BuiltInFaceNumbersFollowClassAndSex) {
   const Case cases[] = {{1, 1, 1}, {4, 1, 4}, {3, 2, 7}, {4, 2, 8}, {5, 1, 9}, {5, 2, 10}, {6, 1, 11}, {6, 2, 12},
                         {0, 1, 0}, {7, 1, 0}};
   for (const Case& c : cases) EXPECT_EQ(Win_Face_BuiltinFaceNumber(c.cls, c.sex), c.face) << c.cls << "/" << c.sex;
+}
+
+// The records the server sends (own record, another player's record, a trade partner) carry the
+// sex at byte 61; byte 121 is another field of theirs and must not pick the face.
+TEST_F(Portraits, TheSexAtByte61PicksTheFaceSet) {
+  std::vector<std::string> names;
+  for (int face = 1; face <= 12; ++face) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Shape\\Face\\%03d.shp", face);
+    names.push_back(name);
+  }
+  ASSERT_TRUE(qvtest::OpenPatternShapeBank(dir_, names));
+  struct Case {
+    std::uint8_t cls, sex, byte121;
+    const char* face;
+  };
+  const Case cases[] = {{3, 2, 0, "Shape\\Face\\007.shp"},
+                        {5, 2, 1, "Shape\\Face\\010.shp"},
+                        {3, 1, 2, "Shape\\Face\\003.shp"},
+                        {6, 1, 2, "Shape\\Face\\011.shp"}};
+  for (const Case& c : cases) {
+    auto record = FaceRecord(1001, c.cls, c.sex, 0);
+    record[121] = c.byte121;
+    PortraitView v;
+    ASSERT_TRUE(Win_Face_ViewSlot(Win_Face_GetPortraitShape(1, record.data()), &v));
+    EXPECT_EQ(v.builtinShape, Shape_FindByName(c.face)) << c.face;
+    ASSERT_TRUE(Win_Face_ViewSlot(Win_Face_GetBuiltinPortraitShape(1, record.data()), &v));
+    EXPECT_EQ(v.builtinShape, Shape_FindByName(c.face)) << c.face << " (built-in only)";
+  }
 }
 
 TEST_F(Portraits, HandlesOutsideTheRangeOrTheTableResolveToNothing) {
