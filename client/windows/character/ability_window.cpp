@@ -37,8 +37,9 @@ std::int32_t AbilityU16(std::size_t at) {
   const std::uint8_t* o = AbilityOwn();
   return o != nullptr ? o[at] | o[at + 1] << 8 : 0;
 }
-// Base plus bonus of attribute row r (1..6).
-std::int32_t AbilityTotal(std::int32_t r) { return Win_Base_RowBase(r) + Win_Base_RowBonus(r); }
+// Base plus bonus of attribute row r (1..6), as the record holds them: the job-4 correction
+// belongs to the status window's row, not to the derived values.
+std::int32_t AbilityTotal(std::int32_t r) { return Win_Base_RowBase(r) + Win_Base_RowRecordBonus(r); }
 
 AbilityValue AbilityPlain(std::int32_t v, const char* format = "%d") {
   char t[32];

@@ -117,11 +117,14 @@ std::int32_t Win_Base_RowLimit(std::int32_t row) {
   const std::uint8_t* own = OwnBytes();
   return own != nullptr && ValidRow(row) ? Get16(own + kAttributeRows[row - 1].limit) : 0;
 }
-std::int32_t Win_Base_RowBonus(std::int32_t row) {
+std::int32_t Win_Base_RowRecordBonus(std::int32_t row) {
   const std::uint8_t* own = OwnBytes();
   if (own == nullptr || !ValidRow(row)) return 0;
-  std::int32_t bonus = static_cast<std::int16_t>(Get16(own + kAttributeRows[row - 1].bonus));
-  if (row == 2) bonus -= State_GetJob4Bonus(&State_GetGameState()->own);
+  return static_cast<std::int16_t>(Get16(own + kAttributeRows[row - 1].bonus));
+}
+std::int32_t Win_Base_RowBonus(std::int32_t row) {
+  std::int32_t bonus = Win_Base_RowRecordBonus(row);
+  if (row == 2 && OwnBytes() != nullptr) bonus -= State_GetJob4Bonus(&State_GetGameState()->own);
   return bonus;
 }
 

@@ -89,7 +89,10 @@ extern const AttributeRow kAttributeRows[6];
 // Base value and limit of row r (1..6) in the player's record; 0 without one.
 std::int32_t Win_Base_RowBase(std::int32_t row);
 std::int32_t Win_Base_RowLimit(std::int32_t row);
+// The bonus the status window shows: row 2 less the job-4 correction.
 std::int32_t Win_Base_RowBonus(std::int32_t row);
+// The bonus as the record holds it, without that correction (the ability details use it).
+std::int32_t Win_Base_RowRecordBonus(std::int32_t row);
 
 // The handlers (the message table's rows of 4046, 4047 and 4063).
 int Win_Base_OnItemQuadUpdate(const std::uint8_t* payload, int length, int connectionId, const MessageHeader* header);

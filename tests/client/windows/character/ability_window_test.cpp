@@ -80,4 +80,21 @@ TEST_F(AbilityWindowTest, TheSecondAttributeBringsItsRateAtFiveHundred) {
   EXPECT_EQ(Win_BaseAbility_Value(8, none).text, "+10%");
 }
 
+// A job-4 character whose troops outgrow its sixth attribute has a correction taken off row 2
+// in the status window; the derived values count the record's row 2 as it stands.
+TEST_F(AbilityWindowTest, TheJobFourCorrectionLeavesTheDerivedValuesAlone) {
+  const std::int32_t none[6] = {};
+  AbilitySet(12, 4, 1);                         // job row of the world-character part
+  AbilitySet(1685, 90, 2);                      // troops beyond row 6's 0: correction 180
+  AbilitySet(kAttributeRows[1].base, 400, 2);
+  AbilitySet(kAttributeRows[1].bonus, 100, 2);  // row 2: 500
+  AbilitySet(1710, 5, 1);
+  ASSERT_EQ(Win_Base_RowBonus(2), 100 - 180) << "the status window's row keeps its correction";
+  EXPECT_EQ(Win_BaseAbility_Value(7, none).text, "250");
+  EXPECT_EQ(Win_BaseAbility_Value(8, none).text, "+10%");
+  EXPECT_EQ(Win_BaseAbility_Value(12, none).text, "+15%");
+  const std::int32_t pending[6] = {0, 4, 0, 0, 0, 0};
+  EXPECT_EQ(Win_BaseAbility_Value(7, pending).text, "252");
+}
+
 }  // namespace
