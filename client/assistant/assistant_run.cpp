@@ -49,6 +49,14 @@ namespace {
 
 AssistRuntime g_run{};
 
+// The item record's use-effect values: the use code and the six status bytes a cure carries.
+bool ItemHasUseEffect(const ItemRecord& r) {
+  if (r.useMagicId != 0) return true;
+  for (std::uint8_t b : r.antiStatusRatio)
+    if (b != 0) return true;
+  return false;
+}
+
 constexpr int kMsgLogout = 3004, kMsgResurrectRequest = 3020, kMsgPlayerStateReport = 3055;
 constexpr int kMsgUseItem = 3190, kMsgItemSortRequest = 3284, kMsgAssistHuntPoint = 3293;
 constexpr std::int32_t kConnectionLostMenu = 76;
@@ -332,15 +340,19 @@ std::int32_t Assist_UseItemOn(std::int32_t item, std::int32_t targetId, std::int
   World_QueueItemUse(0, 0, 0, 0);
   const std::int32_t slot = World_FindCarriedItem(kContainerBag, item);
   if (slot < 0) return -1;
-  if (!Win_Bag_ItemNeedsTarget(item))
+  const ItemRecord* record = Tbl_GetItemRecord(item);
+  if (!Win_Bag_ItemNeedsTarget(item) && !ItemHasUseEffect(*record))
     return Assist_SendUseItem(item, slot, World_GetPlayerCharId(), World_GetPlayerX(), World_GetPlayerY());
+  // An item with an effect of its own (a cure) waits for the idle frame and goes to its target.
   // An item used through target selection casts its magic: the magic must exist, and a magic
   // aimed at a character needs that character present and open to the magic's action.
-  const MagicRecord* magic = Tbl_GetMagicRecord(Tbl_GetItemRecord(item)->useMagicId);
-  if (magic == nullptr) return -1;
-  if (magic->targetSelectType == 1) {
-    SceneObject* target = targetId == World_GetPlayerCharId() ? OwnObject() : World_FindCharacterObject(targetId);
-    if (target == nullptr || Assist_EvalTargetWithSkill(Obj_GetHandle(target), magic->code) == 0) return -1;
+  if (Win_Bag_ItemNeedsTarget(item)) {
+    const MagicRecord* magic = Tbl_GetMagicRecord(record->useMagicId);
+    if (magic == nullptr) return -1;
+    if (magic->targetSelectType == 1) {
+      SceneObject* target = targetId == World_GetPlayerCharId() ? OwnObject() : World_FindCharacterObject(targetId);
+      if (target == nullptr || Assist_EvalTargetWithSkill(Obj_GetHandle(target), magic->code) == 0) return -1;
+    }
   }
   // The use waits for the own character's idle frame.
   g_run.queuedTarget = static_cast<std::uint32_t>(targetId);
@@ -358,10 +370,6 @@ void Assist_RunQueuedSkill() {
   Assist_SendUseItem(g_run.queuedItem, g_run.queuedSlot, static_cast<std::int32_t>(g_run.queuedTarget),
                      g_run.queuedX, g_run.queuedY);
   g_run.queuedItem = 0;
-  g_run.contestedTargets.clear();
-  g_run.bossSightings.clear();
-  g_run.deadPlayers.clear();
-  g_run.inviteTimes.clear();
 }
 
 void Assist_NotePendingQuery(std::int32_t asker, std::int32_t kind) {

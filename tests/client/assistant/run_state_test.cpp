@@ -17,6 +17,7 @@
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/world/character_table.h"
+#include "client/world/cursor_skill.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_view_standin.h"
 #include "client/world/scene_runner.h"
@@ -278,6 +279,62 @@ TEST_F(AssistTick, AnItemUsedOnATargetNeedsItsMagicAndAnAcceptedTarget) {
   World_RemoveCharacterFromTable(kPasserBy);
   Tbl_ClearItemTable();
   Tbl_ClearMagicTable();
+}
+
+// An item without target selection but with an effect of its own (a cure: its status bytes) is
+// queued for the character it is aimed at and goes out on the idle frame with that target; the
+// queued use clears the queued item only, never what the assistant remembers of the world.
+TEST_F(AssistTick, ACureWaitsForItsTargetAndTheQueuedUseKeepsTheMemories) {
+  EnterWorld();
+  State_GetGameState()->own.job = 1;
+  constexpr std::int32_t kCure = 7002, kPlain = 7003, kFriend = 3001;
+  Tbl_ClearItemTable();
+  for (std::int32_t code : {kCure, kPlain}) {
+    ItemRecord item;
+    item.code = static_cast<std::uint16_t>(code);
+    item.limitJob = 63;
+    if (code == kCure) item.antiStatusRatio[0] = 100;
+    ASSERT_TRUE(Tbl_PutItemRecord(item));
+    CarriedItem& slot = State_GetGameState()->bag[code == kCure ? 3 : 4];
+    const std::uint16_t c = static_cast<std::uint16_t>(code), count = 1;
+    std::memcpy(slot.raw + carried::kCode, &c, 2);
+    std::memcpy(slot.raw + carried::kCount, &count, 2);
+  }
+  AssistRuntime& run = Assist_Runtime();
+  run.contestedTargets[9001] = 1;
+  run.bossSightings[9002] = AssistBossSighting{};
+  run.deadPlayers[9003] = 1;
+  run.inviteTimes[9004] = 5;
+
+  EXPECT_EQ(Assist_UseItemOn(kCure, kFriend, 300, 400), 0);
+  EXPECT_TRUE(g_sent.empty()) << "the cure waits for the idle frame";
+  EXPECT_EQ(run.queuedItem, kCure);
+  EXPECT_EQ(run.queuedTarget, static_cast<std::uint32_t>(kFriend));
+  Assist_RunQueuedSkill();
+  ASSERT_EQ(Codes(), std::vector<int>{3190});
+  std::uint32_t target = 0, x = 0, slot = 0;
+  std::memcpy(&slot, g_sent[0].payload.data() + 10, 4);
+  std::memcpy(&target, g_sent[0].payload.data() + 14, 4);
+  std::memcpy(&x, g_sent[0].payload.data() + 18, 4);
+  EXPECT_EQ(slot, 3u);
+  EXPECT_EQ(target, static_cast<std::uint32_t>(kFriend));
+  EXPECT_EQ(x, 300u);
+  EXPECT_EQ(run.queuedItem, 0);
+  EXPECT_EQ(run.contestedTargets.size(), 1u);
+  EXPECT_EQ(run.bossSightings.size(), 1u);
+  EXPECT_EQ(run.deadPlayers.size(), 1u);
+  EXPECT_EQ(run.inviteTimes.size(), 1u);
+
+  // An item with no effect values at all is used at once on the player.
+  g_sent.clear();
+  Advance(5000);
+  World_TickUseCooldown();  // the key handling's timer ends the global cooldown
+  EXPECT_GE(Assist_UseItemOn(kPlain, kFriend, 300, 400), 0);
+  ASSERT_EQ(Codes(), std::vector<int>{3190});
+  std::memcpy(&target, g_sent[0].payload.data() + 14, 4);
+  EXPECT_EQ(target, 4242u);
+  EXPECT_EQ(run.queuedItem, 0);
+  Tbl_ClearItemTable();
 }
 
 }  // namespace
