@@ -114,7 +114,7 @@ bool GiveSoldiersTarget(std::int32_t targetId) {
 }
 
 
-bool IsPartyMember(std::int32_t id) { return State_GetPartyIndex(id) >= 0; }
+bool IsPartyMember(std::int32_t id) { return State_GetPartyIndex(id) > 0; }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "client/tables/state_helpers.h"
 #include "client/world/chat_requests.h"
 #include "client/world/cursor_skill.h"
+#include "client/world/level_loading.h"
 #include "client/world/property_messages.h"
 #include "client/world/orders.h"
 #include "client/world/walk_grid.h"
@@ -448,9 +449,20 @@ void Assist_FollowLeaderStep() {
     return;
   }
   const std::int32_t city = World_GetPlayerCityId();
+  if (lmap != 0 && lmap != city) {
+    // The leader is on another map: walk to this map's gate toward it. The gate list holds the
+    // gates of the current map by the map they lead to; an empty entry ends it.
+    std::int32_t count = 0;
+    const CityGate* gates = World_GetCityGates(&count);
+    for (std::int32_t i = 0; gates != nullptr && i < std::min(count, kCityGateCount) && gates[i].id != 0; ++i) {
+      if (gates[i].id != lmap) continue;
+      Assist_MoveNear(gates[i].column * kAwCell, gates[i].row * kAwCell);
+      RecordHuntPoint(own);
+      return;
+    }
+  }
   if (lmap == 0 || lmap != city) {
-    // The gate table of the map is not kept by the world: the gate walk finds none, so the
-    // stuck check below frees the character.
+    // No gate leads there: the stuck check frees a character caught on the way.
     if (own->x == run.lastStuckX) {
       if (++run.stuckCount > 4 && !Assist_IsSkillCoolingDown(kAwBlinkMagic)) {
         const std::int32_t r = App_RandomRange(1, 8) * kAwCell;

@@ -168,7 +168,7 @@ ObjectHandle FindFallenPlayer(bool partyOnly, SceneObject* own) {
       state = 2;
       continue;
     }
-    if (partyOnly && State_GetPartyIndex(id) < 0) continue;
+    if (partyOnly && State_GetPartyIndex(id) == 0) continue;
     const WorldCharacter* r = AwRecordOf(o);
     if (r != nullptr && !(r->stateFlags & 0x800u)) continue;
     if (AwDistance(own, o) > kHelpRange) continue;
@@ -186,7 +186,7 @@ ObjectHandle FindWoundedPlayer(bool partyOnly, SceneObject* own) {
   const std::int32_t limit = AwSettings().reviveHpLimit;
   return TargetsWalkTable([&](ObjectHandle h, SceneObject* o, const WorldCharacter* r) {
     if (AwIsNpcId(r->id)) return false;
-    if (partyOnly && State_GetPartyIndex(r->id) < 0) return false;
+    if (partyOnly && State_GetPartyIndex(r->id) == 0) return false;
     return r->hpPercent <= limit && AwDistance(own, o) <= kHelpRange && Assist_EvalTargetWithSkill(h, 0) == 0 &&
            Assist_CanReach(o, 3) != 0;
   });

@@ -16,6 +16,7 @@
 #include "client/assistant/settings.h"
 #include "client/tables/game_state.h"
 #include "client/world/game_state_access.h"
+#include "client/world/level_loading.h"
 #include "client/world/presence_codec.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/os/text.h"
@@ -210,6 +211,34 @@ TEST_F(AssistCombat, TheEnemySearchKeepsTheEarlierOfEqualDistancesAndNeverAnElit
   EXPECT_EQ(Assist_FindTarget(0), Obj_GetHandle(second));
 }
 
+// The hunting area the server's script sets (native 724) bounds the enemy search: a nearer
+// monster outside it is passed over for one inside, and none inside means none at all.
+TEST_F(AssistCombat, TheEnemySearchStaysInsideTheHuntingArea) {
+  SceneObject* outside = Character(100000013, kOwnX - 128, kOwnY, "山賊");
+  SceneObject* inside = Character(100000014, kOwnX + 400, kOwnY, "山賊");
+  ASSERT_NE(outside, nullptr);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(Assist_FindTarget(0), Obj_GetHandle(outside)) << "without an area the nearer one";
+  Assist_SetArea(64, kOwnX + 800, kOwnY + 400, kOwnX + 100, kOwnY - 400);  // corners in any order
+  EXPECT_EQ(Assist_FindTarget(0), Obj_GetHandle(inside));
+  Assist_SetArea(64, kOwnX + 1000, kOwnY - 400, kOwnX + 2000, kOwnY + 400);
+  EXPECT_EQ(Assist_FindTarget(0), 0u);
+}
+
+// A target is reachable within n steps when its route has exactly n points: the limit is
+// inclusive, one step fewer refuses it.
+TEST_F(AssistCombat, ARouteOfExactlyTheAllowedStepsIsReachable) {
+  const std::int32_t col = kOwnX >> 6, row = kOwnY >> 6;
+  Wall(col + 2, row - 3, row + 3);  // a wall between them makes the route bend around it
+  SceneObject* t = Character(100000015, (col + 4) * 64, row * 64);
+  ASSERT_NE(t, nullptr);
+  const std::int32_t steps = Path_FindRoute(col, row, col + 4, row, 0, 0, 1);
+  ASSERT_GE(steps, 2) << "the wall gives the route more than one point";
+  EXPECT_EQ(Assist_CanReach(t, steps), 1);
+  EXPECT_EQ(Assist_CanReach(t, steps + 1), 1);
+  EXPECT_EQ(Assist_CanReach(t, steps - 1), 0);
+}
+
 TEST_F(AssistCombat, TheAreaTargetIsTheEntryThatReachesTheMinimumLast) {
   Assist_Settings().areaSkillAMinTargets = 3;
   std::vector<SceneObject*> near;
@@ -296,6 +325,102 @@ TEST_F(AssistCombat, AFallenPlayerIsRevivedWithinNineHundredSixtyWalkedToWithinT
     else EXPECT_NE(Orders().find(c.ordered), std::string::npos) << Orders();
     World_DestroyCharacterObject(fallen, 3001);
   }
+}
+
+// "Party members only" means the ten party entries: a stranger is left alone with or without a
+// party, a member is helped. The party index is 1..10 for members and 0 for everybody else.
+TEST_F(AssistCombat, PartyOnlyHelpReachesPartyMembersAndNoStranger) {
+  PutMagic(4, 0, 20);
+  Assist_Settings().reviveHpLimit = 50;
+  constexpr std::int32_t kStranger = 3001, kWounded = 3002;
+  // The wounded one comes first in the table, so the wounded search meets it before the fallen.
+  SceneObject* wounded = Character(kWounded, kOwnX - 300, kOwnY, "傷者");
+  SceneObject* fallen = Character(kStranger, kOwnX + 600, kOwnY, "路人", 0x4000000u | 0x800u);
+  ASSERT_NE(fallen, nullptr);
+  ASSERT_NE(wounded, nullptr);
+  World_GetCharacterInfo(wounded)->hpPercent = 20;
+  World_GetCharacterInfo(fallen)->hpPercent = 100;  // only the wounded one is below the limit
+  World_GetCharacterInfo(own_)->hpPercent = 100;
+  // Both stand on the player's side: players the player helps, not fights.
+  World_GetCharacterInfo(wounded)->side = 1;
+  World_GetCharacterInfo(fallen)->side = 1;
+  GameState* g = State_GetGameState();
+  struct Case {
+    const char* name;
+    std::int32_t party;     // 0: no party; else the party holds both characters
+    bool helped;
+  } cases[] = {{"no party", 0, false}, {"a party without them", 4343, false}, {"both in the party", 3001, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(g->party, 0, sizeof g->party);
+    g->partySwitch = c.party != 0 ? kOwnId : 0;
+    if (c.party != 0) {
+      std::memcpy(g->party[0], &kOwnId, 4);
+      const std::int32_t first = c.party, second = c.party == kStranger ? kWounded : c.party + 1;
+      std::memcpy(g->party[1], &first, 4);
+      std::memcpy(g->party[2], &second, 4);
+    }
+    ClearOrders();
+    Assist_Runtime().reviveAttempts.clear();
+    Assist_Runtime().deadPlayers.clear();
+    Assist_Runtime().deadPlayers[kStranger] = 1;
+    EXPECT_EQ(Assist_ReviveStep(2), c.helped ? 1 : 0);
+    EXPECT_EQ(Orders().find("cast 4") != std::string::npos, c.helped) << Orders();
+    EXPECT_EQ(Assist_FindTarget(2), c.helped ? Obj_GetHandle(fallen) : 0u);
+    EXPECT_EQ(Assist_FindTarget(7), c.helped ? Obj_GetHandle(wounded) : 0u);
+    EXPECT_EQ(Assist_FindTarget(6), Obj_GetHandle(wounded)) << "type 6 helps anybody";
+  }
+  std::memset(g->party, 0, sizeof g->party);
+  g->partySwitch = 0;
+}
+
+// The leader out of view on another map: the follower walks to the gate of its own map that leads
+// to the leader's map (the first such entry; an empty entry ends the list), and without one it
+// walks nowhere.
+TEST_F(AssistCombat, AFollowerWalksToTheGateTowardTheLeadersMap) {
+  constexpr std::int32_t kGateDefinition = 300, kHere = 5, kLeaderMap = 7, kOther = 9;
+  Define(kGateDefinition, 26);
+  Assist_Settings().optionWord = 0x80;  // follow the leader
+  GameState* g = State_GetGameState();
+  g->own.homeCity = kHere;
+  struct Gate {
+    std::int32_t id, column;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Gate> gates;
+    std::int32_t column;  // where the walk ends; 0: no walk
+  } cases[] = {{"the gate to the leader's map", {{kOther, 26}, {kLeaderMap, 38}}, 38},
+               {"no gate leads there", {{kOther, 26}}, 0},
+               {"an empty entry ends the list", {{0, 30}, {kLeaderMap, 38}}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World_ClearCityGates();
+    for (const Gate& gate : c.gates) {
+      LevelEvent e{};
+      LevelEventData d{};
+      d.gateId = gate.id;
+      std::memcpy(e.data, &d, sizeof d);
+      World_LevelEventCallback(gate.column * 64, kOwnY, kGateDefinition, 0, &e);
+    }
+    g->partySwitch = 2002;
+    g->partyHandles[0] = 0;  // not in view
+    g->partyMaps[0] = kLeaderMap;
+    g->partyPositions[0][0] = 640;
+    g->partyPositions[0][1] = 960;
+    ClearOrders();
+    Assist_FollowLeaderStep();
+    if (c.column == 0) {
+      EXPECT_EQ(Orders().find("3197"), std::string::npos) << Orders();
+    } else {
+      const MsgWalkPoint end = LastWalkEnd();
+      EXPECT_EQ(end.x >> 6, c.column);
+      EXPECT_EQ(end.y >> 6, kOwnY >> 6);
+      EXPECT_EQ(+Assist_Settings().huntMapId, kHere) << "the hunt point is recorded";
+    }
+  }
+  World_ClearCityGates();
+  g->partySwitch = 0;
 }
 
 TEST_F(AssistCombat, ARevivedPlayerIsNotTriedAgainWithinTwoSeconds) {
