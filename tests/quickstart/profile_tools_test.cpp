@@ -183,6 +183,27 @@ TEST_F(ProfileTools, AProfileThatCannotBePatchedKeepsItsBytesAndSaysSo) {
   EXPECT_EQ(Messages()[1].rfind(os::Big5("修改內掛存檔線路失敗："), 0), 0u) << "no success for a failed write";
 }
 
+// The patch writes a new file beside the profile and renames it over the old one, so a reader
+// never meets half a profile: another name for the old file (a hard link) keeps the old bytes,
+// the profile holds the new ones, and no temporary file is left. This holds for root too.
+TEST_F(ProfileTools, ThePatchReplacesTheProfileWholeThroughATemporaryFile) {
+  const std::string bytes = ProfileBytes("player1", 1, 1);
+  const fs::path profile = Write("0001_Alpha.set", bytes);
+  const fs::path old = Profiles() / "kept.old";
+  fs::create_hard_link(profile, old);
+  Patch("player1", "7");
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string after = Read(profile);
+  ASSERT_EQ(after.size(), bytes.size());
+  std::int32_t reconnect = 0;
+  std::memcpy(&reconnect, after.data() + kProfileReconnectLineOffset, 4);
+  EXPECT_EQ(reconnect, 7);
+  EXPECT_EQ(Read(old), bytes) << "the profile was rewritten in place";
+  EXPECT_EQ(fs::hard_link_count(profile), 1u);
+  for (const auto& e : fs::directory_iterator(Profiles()))
+    EXPECT_TRUE(e.path() == profile || e.path() == old) << e.path();
+}
+
 TEST_F(ProfileTools, TheWalkFollowsNoDirectoryLink) {
   Write("0001_Alpha.set", ProfileBytes("player1", 1, 1));
   fs::create_directory_symlink(Profiles(), Profiles() / "loop");

@@ -183,6 +183,27 @@ TEST_F(StatusWindowTest, ARowAtItsLimitTakesPointsOnlyAgainstPointsElsewhere) {
   EXPECT_FALSE(Win_Base_PointStep(kStatusPlusFirst)) << "one point elsewhere allows two";
 }
 
+// The point step itself holds the line, whatever the buttons show: never more pending points
+// than free ones, spread over any rows.
+TEST_F(StatusWindowTest, ThePointStepNeverPlacesMoreThanTheFreePoints) {
+  struct Case {
+    std::int32_t free;
+    std::vector<std::int32_t> rows;  // the plus presses in order
+    std::int32_t placed;
+  } cases[] = {{3, {1, 1, 3, 2}, 3}, {1, {4, 4}, 1}, {2, {6, 5, 6, 1, 2}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.free);
+    Win_Base_ClearPendingPoints();
+    World_SetPlayerFreePoints(c.free);
+    std::int32_t accepted = 0;
+    for (std::int32_t row : c.rows) accepted += Win_Base_PointStep(kStatusPlusFirst + row - 1) ? 1 : 0;
+    std::int32_t pending = 0;
+    for (std::int32_t r = 0; r < 6; ++r) pending += Win_Base_PendingPoints()[r];
+    EXPECT_EQ(accepted, c.placed);
+    EXPECT_EQ(pending, c.placed);
+  }
+}
+
 TEST_F(StatusWindowTest, WithoutUnspentPointsNoPointButtonAndNoConfirm) {
   World_SetPlayerFreePoints(0);
   ASSERT_NE(Open(), nullptr);
