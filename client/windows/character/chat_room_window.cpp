@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/menu/edit_groups.h"
 #include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
@@ -218,7 +219,12 @@ struct RoomPageWindow : TradeWindow {
       if (l != nullptr) Menu_WheelScrollList(w.object(), l);
   }
 
-  std::int32_t OnEditKey(WindowRef&, std::int32_t id, std::int32_t key) override {
+  std::int32_t OnEditKey(WindowRef& w, std::int32_t id, std::int32_t key) override {
+    // Enter in the name goes on to the capacity (Enter there ends the input as usual).
+    if (id == kRoomNameBox && (key == 13 || key == 141)) {
+      if (EditGroup* group = w.editGroup()) Menu_FocusGroupEdit(group, kRoomCapacityBox);
+      return 254;
+    }
     if (key < 32 || key >= 127) return 1;
     if (id == kRoomCapacityBox) return key >= '0' && key <= '9' ? 1 : 0;
     if (id == kRoomNameBox) return std::strchr(kRefusedInName, key) != nullptr ? 0 : 1;
