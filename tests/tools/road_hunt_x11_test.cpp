@@ -30,6 +30,7 @@ TEST(RoadHuntX11, TheAssistantFightsWithItsChatLinesShowing) {
   qvtest::X11Session session;
   if (!session.StartOrSkip({.font = true, .program = "tools/ui_probe/ui_probe"})) return;
   const std::string commands =
+      "huntprofile Gamma\n"
       "qvconfig player1 sample 1 2 2468\n"
       "road\n"
       "waitroad recv 2042 secpass=ok\n"

@@ -676,20 +676,26 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
 namespace {
 
 // Gamma's settings: the defaults of a load, and the automatic answer to every kind of party
-// query; camping swaps the hunt of the strip for boss camping on it.
-void SampleAssistantSettings(AssistSettings& s, bool camping) {
+// query. The road teaches Gamma no skill, so the profile the game ships names none: a skill
+// set naming a skill the character lacks is reported on every attempt, once a second. The
+// hunting form (for runs where Gamma has learned the sample skill) fights with it in slot 0 of
+// skill set 1; camping swaps the hunt of the strip for boss camping on it.
+enum class SampleProfile { kPlain, kHunting, kCamping };
+void SampleAssistantSettings(AssistSettings& s, SampleProfile kind) {
   Assist_SetProfileDefaults(s);
   s.runFlags |= 0x80000000u;
   s.queryAnswerKind = 2;
-  // Gamma hunts stage 1's strip (cells 2..24) with the sample skill in slot 0 of skill set 1,
-  // and revives fallen players with the revive skill.
+  // Gamma hunts stage 1's strip (cells 2..24) and revives fallen players.
   s.optionWord2 |= 0x200u | 0x4000u;
-  s.runFlags |= 0x2u | 0x40000000u;
+  s.runFlags |= 0x40000000u;
   s.reviveMode = 0;
-  s.skillSet1[0] = AssistSlot{2, 1, 1};
+  if (kind != SampleProfile::kPlain) {
+    s.runFlags |= 0x2u;
+    s.skillSet1[0] = AssistSlot{2, 1, 1};
+  }
   s.huntMinX = 2;
   s.huntMaxX = 24;
-  if (camping) {
+  if (kind == SampleProfile::kCamping) {
     s.optionWord |= 0x8u;
     s.optionWord2 &= ~0x200u;
     return;
@@ -709,10 +715,10 @@ void SampleAssistantSettings(AssistSettings& s, bool camping) {
 }
 
 // Written by the client's own record code.
-bool WriteSampleProfile(const std::string& directory, const char* characterName, bool camping) {
+bool WriteSampleProfile(const std::string& directory, const char* characterName, SampleProfile kind) {
   const AssistSettings kept = Assist_Settings();
   AssistSettings& s = Assist_Settings();
-  SampleAssistantSettings(s, camping);
+  SampleAssistantSettings(s, kind);
   const bool written = Assist_SaveProfileIn(directory, kSampleServerId, characterName);
   s = kept;
   return written;
@@ -721,11 +727,15 @@ bool WriteSampleProfile(const std::string& directory, const char* characterName,
 }  // namespace
 
 bool WriteAssistantProfile(const std::string& directory) {
-  return WriteSampleProfile(directory, kSampleProfileName, false);
+  return WriteSampleProfile(directory, kSampleProfileName, SampleProfile::kPlain);
+}
+
+bool WriteHuntingProfile(const std::string& directory, const char* characterName) {
+  return WriteSampleProfile(directory, characterName, SampleProfile::kHunting);
 }
 
 bool WriteCampingProfile(const std::string& directory, const char* characterName) {
-  return WriteSampleProfile(directory, characterName, true);
+  return WriteSampleProfile(directory, characterName, SampleProfile::kCamping);
 }
 
 bool WriteServerList(const std::string& directory, std::uint16_t port) {

@@ -54,11 +54,16 @@ bool WriteServerList(const std::string& directory, std::uint16_t port);
 // The ID of the one server of server.ini (the four digits of the profile names).
 inline constexpr std::int32_t kSampleServerId = 1;
 // The road's second character (Gamma) keeps an assistant profile (Profile/0001_Gamma.set) that answers
-// every party query by itself.
+// every party query by itself, hunts stage 1's strip and revives fallen players; it names no
+// skill, as the road teaches Gamma none.
 inline constexpr const char* kSampleProfileName = "Gamma";
 bool WriteAssistantProfile(const std::string& directory);
-// Gamma's profile with boss camping instead of the strip's hunt (optionWord bit 0x8 on, the hunt
-// step off), written for the character characterName (Big5) in directory's Profile folder.
+// Gamma's profile fighting with the sample skill (magic 1) in slot 0 of skill set 1, for runs in
+// which the character has learned it, written for characterName (Big5) in directory's Profile
+// folder.
+bool WriteHuntingProfile(const std::string& directory, const char* characterName);
+// The hunting profile with boss camping instead of the strip's hunt (optionWord bit 0x8 on, the
+// hunt step off), written the same way.
 bool WriteCampingProfile(const std::string& directory, const char* characterName);
 
 // The splash picture's RGB pixel at (x, y) (what the JPEG was made from).

@@ -52,6 +52,7 @@ void Usage(FILE* to) {
                "    password; the client takes it)\n"
                "  assistprofile NAME LINE (character NAME's assistant profile in the game directory: automatic\n"
                "    reconnection on, wanted line LINE)\n"
+               "  huntprofile NAME (character NAME's profile: the sample game's profile fighting with the sample skill)\n"
                "  campprofile NAME (character NAME's profile: the sample game's hunting profile with boss camping instead)\n"
                "  fightprofile NAME [cure] [invite] (character NAME's profile: the cure of the poison in the self-buff list,\n"
                "    the automatic party invitations)\n"

@@ -2159,6 +2159,18 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "huntprofile") {
+    // The sample game's profile of Gamma fighting with the sample skill (skill set 1), for the
+    // character NAME in this run's game directory; character select loads it.
+    if (a.size() != 1) return Bad(c, error);
+    const std::string name = a[0];
+    out.push_back(Action([name](std::string* why) {
+      const bool written = samplegame::WriteHuntingProfile(".", os::Big5(name).c_str());
+      if (!written) *why = "cannot write the hunting profile of " + name + " in the game directory";
+      return written;
+    }));
+    return true;
+  }
   if (c.name == "campprofile") {
     // The sample game's profile of Gamma with boss camping on instead of the strip's hunt, for
     // the character NAME in this run's game directory; character select loads it.
