@@ -818,8 +818,12 @@ void Login_ButtonCallback2(SceneObject* element, std::int32_t event, std::int32_
 }
 
 std::int32_t Login_EditKeyCallback(SceneObject*, std::int32_t editId, std::int32_t key) {
+  // Keys that arrive before the window has slid in were meant for the screens before it: an
+  // Enter pressed once too often to cut the start logos short would otherwise move the focus
+  // to the password box, and the account typed next would turn into password stars.
+  SceneObject* w = Window();
+  if (w != nullptr && (ElementView(w).lifeState() < 2 || L().firstFrame)) return 254;
   if (key == 13 || key == 141) {
-    SceneObject* w = Window();
     if (w == nullptr) return 254;
     if (editId == 1) {
       SetInput(w, true);

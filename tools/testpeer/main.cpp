@@ -55,11 +55,7 @@ bool ReadFile(const char* path, std::string* text) {
 testpeer::Scenario SampleRoad() {
   testpeer::Scenario s;
   std::string error;
-  testpeer::ParseScenario(testpeer::SampleRoadScenarioText(sampleaccount::kAccount, sampleaccount::kPassword) +
-                              testpeer::SampleRoadGateText() + testpeer::SampleRoadCardText() +
-                              testpeer::SampleRoadAssistText(testpeer::kRoadCharacterIds[0]) +
-                              testpeer::SampleRoadSoulText() + testpeer::SampleRoadWawaText(),
-                          &s, &error);
+  testpeer::ParseScenario(testpeer::SamplePlayerRoadText(sampleaccount::kAccount, sampleaccount::kPassword), &s, &error);
   return s;
 }
 

@@ -12,6 +12,7 @@
 #include "tools/common/sample_assistant_script.h"
 #include "tools/common/sample_soul.h"
 #include "tools/testpeer/army_house.h"
+#include "tools/testpeer/assist_house.h"
 #include "tools/testpeer/soul_house.h"
 #include "tools/testpeer/soldier_house.h"
 #include "tools/testpeer/board_house.h"
@@ -297,7 +298,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   return s;
 }
 
-std::string SampleRoadOrgDirectives() {
+namespace {
+// The organisation and organisation-war NPCs coming into view.
+std::string OrgNpcsInView() {
   std::string s;
   const struct {
     std::uint32_t id;
@@ -310,6 +313,12 @@ std::string SampleRoadOrgDirectives() {
     s += "world-in 3003 " + std::to_string(n.id) + ":" + std::to_string(n.x) + ":" + std::to_string(n.y) + ":1:1:" +
          std::to_string(kRoadNpcBody) + ":0:" + Hex(Bytes(name.begin(), name.end())) + "\n";
   }
+  return s;
+}
+}  // namespace
+
+std::string SampleRoadOrgDirectives() {
+  std::string s = OrgNpcsInView();
   const std::string first = "record " + std::to_string(kRoadCharacterIds[0]) + " ";
   s += first + "level 49\n" + first + "merit 2000\n" + first + "money " + std::to_string(kRoadOrgMoney) + "\n";
   return s;
@@ -441,14 +450,36 @@ std::string SampleRoadStallKeeperDirectives() {
   return s;
 }
 
-std::string SampleRoadPlayerDirectives() {
+std::string SampleRoadPlayerDirectives(std::int32_t x, std::int32_t y) {
   const std::string name = os::Big5(kRoadPlayerNpcName);
-  std::string s = "world-in 3003 " + std::to_string(kRoadPlayerNpcId) + ":" + std::to_string(kRoadPlayerNpcX) + ":" +
-                  std::to_string(kRoadPlayerNpcY) + ":1:1:" + std::to_string(kRoadNpcBody) + ":0:" +
+  std::string s = "world-in 3003 " + std::to_string(kRoadPlayerNpcId) + ":" + std::to_string(x) + ":" +
+                  std::to_string(y) + ":1:1:" + std::to_string(kRoadNpcBody) + ":0:" +
                   Hex(Bytes(name.begin(), name.end())) + "\n";
   s += "player-house " + std::to_string(kRoadPlayerNpcId) + " " + std::to_string(kRoadCharacterIds[0]) + "\n";
   s += "after 3003 send 4100 hex:" + Hex(PlayerHouse(kRoadPlayerNpcId, kRoadCharacterIds[0]).MissionBlock()) + "\n";
   return s;
+}
+
+std::string SamplePlayerRoadText(const std::string& account, const std::string& password) {
+  return SampleRoadScenarioText(account, password) + SamplePlayerRoadExtras();
+}
+
+std::string SamplePlayerRoadExtras() {
+  std::string s = SampleRoadGateText() + SampleRoadCardText() + SampleRoadAssistText(kRoadCharacterIds[0]) + SampleRoadSoulText() +
+       SampleRoadWawaText() + SampleRoadDrawText();
+  // Option flag 1 opens the auction house, the item mall, the shortcut window and the stalls to
+  // the account (Alt+T, Alt+I and the status bar's buttons); flag 2 keeps the server's script.
+  s += "server-flags 3\n";
+  s += "account-value 1000\n";  // mall points
+  // The city-management NPC, the job-board keeper and a player who keeps a stall stand on the
+  // stage: the stall keeper is a player, so a right click on him opens a player's interaction
+  // menu (trade, party and the rest) and a click on his sign visits his stall.
+  // The job-board keeper stands apart from the start (on the probe's `road players` he stands
+  // beside it), so the ground a player clicks to walk near the start stays free.
+  s += SampleRoadCityDirectives() + SampleRoadPlayerDirectives(kRoadPlayerRoadBoardX, kRoadPlayerRoadBoardY) +
+       SampleRoadStallKeeperDirectives();
+  // The organisation NPCs in view (their answers are on every road).
+  return s + OrgNpcsInView();
 }
 
 Scenario SampleRoadScenario(const std::string& account, const std::string& password) {

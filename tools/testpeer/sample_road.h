@@ -52,6 +52,14 @@ inline constexpr std::int32_t kRoadStallKeeperX = 16 * 64 + 32, kRoadStallKeeper
 inline constexpr const char* kRoadStallKeeperName = "攤主";
 inline constexpr const char* kRoadStallKeeperTitle = "攤主的攤位";
 std::string SampleRoadStallKeeperDirectives();
+// The road a player of the sample game walks (testpeer without a scenario, and ui_probe's `road
+// player`): the sample road with every variant that can stand beside the others, so that each
+// window is reached from one login: the gates, cards, assistant, soul cards, wawa and mall draw
+// texts, option flag 1 (auction, mall, shortcut, stalls), mall points, and the city, job-board,
+// organisation and stall-keeping NPCs in view.
+std::string SamplePlayerRoadText(const std::string& account, const std::string& password);
+// What the player's road adds to the sample road's text.
+std::string SamplePlayerRoadExtras();
 // The weapon the first character carries: the sample game's sword (item 1001).
 inline constexpr std::uint16_t kRoadWeapon = 1001;
 // The first hot key of the first character: the sample game's skill (magic 1) at level 3.
@@ -206,7 +214,9 @@ std::string SampleRoadOrgDirectives();
 inline constexpr std::uint32_t kRoadPlayerNpcId = 100002900;
 inline constexpr std::int32_t kRoadPlayerNpcX = 8 * 64 + 32, kRoadPlayerNpcY = 10 * 64 + 32;
 inline constexpr const char* kRoadPlayerNpcName = "職業榜官";
-std::string SampleRoadPlayerDirectives();
+// Where he stands on the player's road (SamplePlayerRoadText): down and right of the start.
+inline constexpr std::int32_t kRoadPlayerRoadBoardX = 14 * 64 + 32, kRoadPlayerRoadBoardY = 13 * 64 + 32;
+std::string SampleRoadPlayerDirectives(std::int32_t x = kRoadPlayerNpcX, std::int32_t y = kRoadPlayerNpcY);
 // The NPC services (shop_house.h `service-house`): the service NPC (shop 61, kind-3 entrance) and
 // the ferryman (shop 62, kind 6 type 11 with his seven destinations), below and right of the
 // start; `SampleRoadServiceDirectives` brings them into view, gives the first character the

@@ -157,6 +157,7 @@ class ShopHouse {
   } offer_[18];
   uint32_t offerMoney_ = 0;
   bool trading_ = false;
+  std::uint32_t tradePartner_ = 0;  // who the running trade is with
   // The item mall (shop_house_mall.cpp): opening (3219) is answered with the quotas (3262), the
   // storage request (3221) with the storage box (4166: three potions from the passer-by and ten
   // arrows); a purchase for oneself (3220) puts its quantity into the bag (4096), a gift

@@ -49,7 +49,13 @@ Bytes TradeWords(std::initializer_list<uint32_t> words) {
   return b;
 }
 
-Bytes PasserBy() {
+// The two who trade on the road: the passer-by, and the player who keeps a stall (a player's
+// record, so the client offers him the interaction menu a player gets).
+bool TradePartner(uint32_t id) { return id == kRoadWalkerId || id == kRoadStallKeeperId; }
+Bytes PartnerRecord(uint32_t id) {
+  if (id == kRoadStallKeeperId)
+    return MakeWorldCharacter(kRoadStallKeeperId, kRoadStallKeeperX, kRoadStallKeeperY, 1, 1, 0, 0,
+                              os::Big5(kRoadStallKeeperName));
   return MakeWorldCharacter(kRoadWalkerId, kRoadWalkerToX, kRoadWalkerY, 1, 1, 12, 2, os::Big5(kRoadWalkerName));
 }
 
@@ -194,15 +200,16 @@ bool ShopHouse::OnTradeRequest(uint16_t code, const Bytes& request, std::vector<
       return true;
     }
     case kAskTrade:
-      if (request.size() == 20 && static_cast<uint32_t>(TradeGet32(request, 0)) == kRoadWalkerId)
-        out->push_back({kTradeAsked, PasserBy(), 0});
+      if (request.size() == 20 && TradePartner(static_cast<uint32_t>(TradeGet32(request, 0))))
+        out->push_back({kTradeAsked, PartnerRecord(static_cast<uint32_t>(TradeGet32(request, 0))), 0});
       return true;
     case kAcceptTrade:
-      if (request.size() != 20 || static_cast<uint32_t>(TradeGet32(request, 0)) != kRoadWalkerId) return true;
+      if (request.size() != 20 || !TradePartner(static_cast<uint32_t>(TradeGet32(request, 0)))) return true;
+      tradePartner_ = static_cast<uint32_t>(TradeGet32(request, 0));
       trading_ = true;
       for (OfferPlace& p : offer_) p = OfferPlace{};
       offerMoney_ = 0;
-      out->push_back({kTradeStart, PasserBy(), 0});
+      out->push_back({kTradeStart, PartnerRecord(tradePartner_), 0});
       return true;
     case kOfferTrade: {
       if (!trading_ || request.size() != 184) return true;
@@ -213,7 +220,7 @@ bool ShopHouse::OnTradeRequest(uint16_t code, const Bytes& request, std::vector<
       offerMoney_ = static_cast<uint32_t>(TradeGet32(request, 180));
       // The passer-by's side: ten arrows and 200 money.
       Bytes partner(2492, 0);
-      TradePut(partner, 0, kRoadWalkerId, 4);
+      TradePut(partner, 0, tradePartner_, 4);
       TradePut(partner, 4, kArrows, 2);
       TradePut(partner, 8, 0x7000, 4);
       TradePut(partner, 16, 10, 2);

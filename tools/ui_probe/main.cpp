@@ -86,6 +86,7 @@ void Usage(FILE* to) {
                "  road [relogin] (testpeer's sample road serves in this process; the login window reopens on it;\n"
                "    relogin: the game directory's server.ini names it too, for the logins after a logout)\n"
                "  road auction (the same road, its account with server option flag 1: the auction and shortcut)\n"
+               "  road player (the road tools/run-online.sh serves: every variant that stands beside the others)\n"
                "  road stall (the same road with server option flag 1, the passer-by keeping a stall)\n"
                "  road mall (the same road with server option flag 1 and 1000 mall points)\n"
                "  road gates (the same with flag 1, the first character at level 140 with battle skills and eight gates)\n"

@@ -1392,7 +1392,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
         (a.size() == 1 && a[0] != "relogin" && a[0] != "auction" && a[0] != "stall" && a[0] != "stallkeeper" && a[0] != "gates" &&
                            a[0] != "city" && a[0] != "mall" && a[0] != "mallfull" && a[0] != "org" &&
                            a[0] != "cards" && a[0] != "players" && a[0] != "draw" && a[0] != "assist" &&
-                           a[0] != "soul" && a[0] != "wawa" && a[0] != "services"))
+                           a[0] != "soul" && a[0] != "wawa" && a[0] != "services" && a[0] != "player"))
       return Bad(c, error);
     const bool relogin = a.size() == 1 && a[0] == "relogin";
     std::string extra = a.size() == 1 && a[0] == "auction" ? "server-flags 1\n" : "";
@@ -1424,6 +1424,8 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     // "road services": the service NPC and the ferryman in view, the first character with the
     // money and the bag their services work on, server mode 1 (sample_road.h).
     if (a.size() == 1 && a[0] == "services") extra = testpeer::SampleRoadServiceDirectives();
+    // "road player": the road the README's player walks (testpeer serving the sample game).
+    if (a.size() == 1 && a[0] == "player") extra = testpeer::SamplePlayerRoadExtras();
     out.push_back(Action([relogin, extra](std::string* why) {
       Runner& r = *g_runner;
       if (!r.road) r.road = std::make_unique<RoadPeer>(extra);
