@@ -49,6 +49,19 @@ std::int32_t PtCodeOf(const CarriedItem* c) {
   return v;
 }
 
+// The requests with the serial of their header.
+struct PtSent {
+  std::uint32_t serial;
+  int code;
+  std::vector<std::uint8_t> bytes;
+};
+std::vector<PtSent> g_ptSent;
+std::int32_t RecordPtSend(std::uint32_t serial, int code, const void* payload, int length, int) {
+  const auto* p = static_cast<const std::uint8_t*>(payload);
+  g_ptSent.push_back({serial, code, std::vector<std::uint8_t>(p, p + length)});
+  return 1;
+}
+
 class PlayerTrade : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,7 +80,8 @@ class PlayerTrade : public ::testing::Test {
     Hud_ResetDrag();
     PutBagItem(0, kPtPotion, 5, 0x1000);
     PutBagItem(1, kPtRing, 1, 0x1001);
-    // The server opens both windows for a partner.
+    // The server opens both windows for a partner (each takes its serial as it opens).
+    Net_SetSerialCounter(100);
     std::vector<std::uint8_t> partner(1634, 0);
     const std::int32_t id = 77;
     std::memcpy(partner.data() + 8, &id, 4);
@@ -214,6 +228,46 @@ TEST_F(PlayerTrade, BothWindowsTakeInputAgainWhenTheAmountEntryGoesWithoutAnAnsw
   EXPECT_EQ(cancels, 1);
   EXPECT_EQ(Menu_Get(MenuId_TradeOwn), nullptr);
   EXPECT_EQ(Menu_Get(MenuId_TradePartner), nullptr);
+}
+
+TEST_F(PlayerTrade, TheOfferTakesAFreshSerialAndConfirmAndCancelTheWindowsOwn) {
+  Win_Trade_TakeFromBag(1);  // the ring
+  std::strcpy(Win_Trade_MoneyText(), "7");
+  World_SetPlayerMoney(10);
+  Net_SetSerialCounter(900);
+  g_ptSent.clear();
+  Msg_SetRequestSerialSendHook(&RecordPtSend);
+  Win_Trade_Offer();
+  // The partner offers too: confirm, then cancel.
+  std::vector<std::uint8_t> partnerOffer(2492, 0);
+  const std::int32_t partner = 77;
+  std::memcpy(partnerOffer.data(), &partner, 4);
+  MsgTradePartnerOffer(partnerOffer.data(), static_cast<int>(partnerOffer.size()), 0, nullptr);
+  for (const std::int32_t button : {11, 2}) {
+    Obj_SetActive(self_, 0);
+    ElementView(self_).pressed() = button;
+    Frames(2);
+  }
+  ASSERT_EQ(g_ptSent.size(), 3u);
+  std::vector<std::uint8_t> offer(184, 0);
+  offer[0] = 0x01, offer[1] = 0x10;  // the ring's id
+  offer[144] = 1;                    // one ring
+  offer[180] = 7;                    // seven coins
+  std::vector<std::uint8_t> own(4, 0);
+  const std::int32_t ownId = World_GetPlayerCharId();
+  std::memcpy(own.data(), &ownId, 4);
+  struct Case {
+    int code;
+    const std::vector<std::uint8_t>& bytes;
+  } cases[] = {{kMsgTradeOffer, offer}, {kMsgTradeConfirm, own}, {kMsgTradeCancel, own}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(g_ptSent[i].code, cases[i].code);
+    EXPECT_EQ(g_ptSent[i].bytes, cases[i].bytes) << cases[i].code;
+  }
+  EXPECT_EQ(g_ptSent[0].serial, 901u) << "the offer takes the next serial";
+  EXPECT_GT(g_ptSent[1].serial, 100u);
+  EXPECT_LT(g_ptSent[1].serial, 900u) << "confirm carries the serial menu 11 took when it opened";
+  EXPECT_EQ(g_ptSent[2].serial, g_ptSent[1].serial) << "and so does its cancel";
 }
 
 }  // namespace
