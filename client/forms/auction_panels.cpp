@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/forms/auction_forms.h"
+#include "client/forms/bag_cell_colour.h"
 #include "client/forms/form_questions.h"
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_draw.h"
@@ -45,23 +46,6 @@ hButton* PanelsCell(hObject* parent, std::int32_t x, std::int32_t y, std::int32_
 bool PanelsMouseOn(const hButton* b) {
   const SceneObject* e = b != nullptr ? b->object() : nullptr;
   return e != nullptr && b->shown() && Menu_IsHot(e) != 0;
-}
-
-// The drop colour of a bag cell holding item code b while something is held.
-std::uint32_t PanelsDropColour(const CarriedItem* item) {
-  const DragState& d = Hud_GetDragState();
-  const std::uint16_t b = PanelsItemCode(item);
-  const auto f = static_cast<std::uint16_t>(d.id);
-  if (d.kind == 0) return 1024;
-  if (d.kind == 1) {
-    if (d.source == 0 && b != 0 && Win_Base_CheckItemForSlot(item, d.slot, 0) == 0 && (d.slot != 13 || b != f))
-      return 0x8000;
-    return 1024;
-  }
-  if (d.kind == 16 && d.source == 8) return b == 0 || (PanelsItemType(item) & 0x82000u) != 0 ? 1024 : 0x8000;
-  if (d.source != 0) return 0x8000;
-  if (d.slot != 13 || (b != 0 && b != f)) return 0x8000;
-  return 1024;
 }
 
 }  // namespace
@@ -354,7 +338,7 @@ void hForm_MyCarry::Draw() {
     const CarriedItem* item = slot < usable ? World_GetBagSlot(slot) : nullptr;
     if (item != nullptr) Trade_PaintItem(cell->object(), item);
     if (PanelsMouseOn(cell)) {
-      Trade_TintCell(cell->object(), kPanelsCell, kPanelsCellHeight, PanelsDropColour(item));
+      Trade_TintCell(cell->object(), kPanelsCell, kPanelsCellHeight, Form_BagCellDropColour(item));
       tip = item, tipCell = cell;
     }
   }

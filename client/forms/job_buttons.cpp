@@ -26,7 +26,6 @@ namespace {
 constexpr double kJobSparkleDegree = 0.01745328888888889;
 constexpr std::uint32_t kJobSparkleFlags = 0x4000000u;
 constexpr std::int32_t kJobSetValueCode = 4;
-constexpr std::size_t kJobOfferAt = 60;  // the offer value's place in the set-value record
 constexpr const char* kJobButtonSprite = "Shape\\Menu\\Btn01_1.SHP";
 
 struct JobSparkleSet {
@@ -106,8 +105,8 @@ SceneObject* JobAddButton(SceneObject* window, std::int32_t id, std::int32_t y) 
 std::int32_t Form_NoticeButtonState() {
   const SetValueRecord* record = Tbl_GetSetValueRecord(kJobSetValueCode);
   if (record == nullptr) return 2;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record);
-  const std::int32_t value = bytes[kJobOfferAt] | bytes[kJobOfferAt + 1] << 8;
+  // The job-type count (the value the game's aligned 72-byte record keeps at offset 60).
+  const std::int32_t value = record->maxJobType;
   if (value == 0 || value >= 6) return 2;
   return value == 5 ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/forms/bag_cell_colour.h"
 #include "client/forms/form_questions.h"
 #include "client/forms/form_widgets.h"
 #include "client/forms/mail_forms.h"
@@ -19,6 +20,7 @@
 #include "client/tables/item_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
+#include "client/world/hud_frames.h"
 #include "client/world/safe_format.h"
 #include "engine/platform/byte_reader.h"
 
@@ -87,10 +89,13 @@ class hItemsDrawMailICarry : public hListItem {
     if (count == static_cast<std::int32_t>(c.attached)) return;
     const std::int32_t sx = w->x + x, sy = w->y + y;
     ItemText_DrawItemIcon(c.item, sx, sy, w->plane);
-    if (count - static_cast<std::int32_t>(c.attached) > 1)
-      static_cast<hForm*>(parent())->DrawText(x + 20, y + 22, std::to_string(count - c.attached).c_str(), 9, 1);
+    SceneObject at{};
+    at.x = sx;
+    Menu_DrawItemCount(&at, sy, w->plane, count - static_cast<std::int32_t>(c.attached), static_cast<std::int32_t>(c.itemCode));
+    Hud_DrawItemIcon(c.item, sx, sy, w->plane);
     if (object() != nullptr && Menu_IsHot(object())) {
-      Menu_FillBox(sx, sy, sx + width, sy + height, w->plane, 1024);
+      // The hover shows whether the thing held on the cursor may be dropped here.
+      Menu_FillBox(sx, sy, sx + width, sy + height, w->plane, Form_BagCellDropColour(c.item));
       ItemText_ShowItemTip(sx + 17, sy, 34, c.item);
     }
   }

@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "client/menu/menu_registry.h"
 #include "client/script/script_host.h"
 #include "client/shell/boot_services.h"
+#include "client/windows/trade/npc_shop.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/file_layer.h"
 
@@ -140,3 +142,9 @@ std::int32_t Form_ClearText(void*, char* out) {
 void Form_Nothing(void*) {}
 
 std::int32_t Form_ReturnOne() { return 1; }
+
+SceneObject* Form_OpenShopKind15() {
+  // The shop's open function copies the request.
+  std::int32_t request[3] = {15, 0, 0};
+  return Menu_Open(MenuId_NpcShop, request);
+}

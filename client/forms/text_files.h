@@ -70,6 +70,10 @@ void Form_AnimStep(FormSpriteAnim* anim);
 void Form_AnimDraw(FormSpriteAnim* anim);
 
 void Form_ClearRecord128(void* record);
+// Opens the NPC shop window (menu 18) as the statue shop: kind 15, buy mode, shop code 0. The
+// window, or null when it did not open.
+SceneObject* Form_OpenShopKind15();
+
 // One-line callbacks other parts of the client bind.
 std::int32_t Form_ClearText(void* ignored, char* out);
 void Form_Nothing(void* ignored);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/net/message.h"
+#include "client/net/wrong_length.h"
 #include "engine/platform/byte_reader.h"
 #include "engine/platform/format_keys.h"
 
@@ -248,7 +249,7 @@ bool DecodeSecPassResult(const void* payload, int length, SecPassResult* out) {
 }
 
 bool DecodeFaceChanged(const void* payload, int length, FaceChanged* out) {
-  if (!payload || length != 10) return false;
+  if (!Net_LengthFits(payload, length, 10, true)) return false;
   ByteReader r(payload, 10);
   FaceChanged v;
   v.characterId = r.U32();
@@ -259,7 +260,7 @@ bool DecodeFaceChanged(const void* payload, int length, FaceChanged* out) {
 }
 
 bool DecodeFaceCleared(const void* payload, int length, std::uint32_t* characterId) {
-  if (!payload || length != 6) return false;
+  if (!Net_LengthFits(payload, length, 6, true)) return false;
   ByteReader r(payload, 6);
   const std::uint32_t id = r.U32();
   if (r.U16() == 0) return false;

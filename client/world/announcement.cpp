@@ -10,6 +10,7 @@
 #include "client/menu/window_driver.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
+#include "client/net/wrong_length.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/text_tables.h"
 #include "client/world/player_rules.h"
@@ -65,7 +66,7 @@ void Win_Announcement_BuildLines() {
 }
 
 int Msg_OnAnnouncementData(const std::uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length != static_cast<int>(sizeof(AnnouncementRecord))) return 0;
+  if (!Net_LengthFits(payload, length, sizeof(AnnouncementRecord), true)) return 0;
   std::memcpy(&g_announcement.record, payload, sizeof g_announcement.record);
   // The server's text may fill its field: the record keeps a terminated copy.
   g_announcement.record.text[sizeof g_announcement.record.text - 1] = 0;

@@ -10,6 +10,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/query_bars.h"
 #include "client/net/dispatch.h"
+#include "client/net/wrong_length.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/name_table.h"
 #include "client/shell/problem_reports.h"
@@ -472,7 +473,7 @@ void ShowNotice(std::int32_t mode, const char* text) {
 }  // namespace
 
 int Msg_OnSystemFlagNotice(const uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length < 8) return 0;
+  if (!Net_LengthFits(payload, length, 8, false)) return 0;
   std::uint32_t id = LoadLe32(payload);
   const std::int32_t mode = static_cast<std::int32_t>(LoadLe32(payload + 4));
   if (id & 0x80000000u) {
@@ -488,7 +489,7 @@ int Msg_OnSystemFlagNotice(const uint8_t* payload, int length, int, const Messag
 }
 
 int Msg_OnSystemTextNotice(const uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload == nullptr || length < 12) return 0;
+  if (!Net_LengthFits(payload, length, 12, false)) return 0;
   const std::int32_t id = static_cast<std::int32_t>(LoadLe32(payload));
   const std::int32_t mode = static_cast<std::int32_t>(LoadLe32(payload + 4));
   const std::int32_t seconds = static_cast<std::int32_t>(LoadLe32(payload + 8));

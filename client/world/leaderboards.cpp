@@ -8,6 +8,7 @@
 #include "client/menu/menu_draw.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
+#include "client/net/wrong_length.h"
 #include "client/script/script_host.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
@@ -145,7 +146,7 @@ std::int32_t Hud_GetLeaderboardCountdown() { return g_boards.countdown; }
 
 int Hud_OnLeaderboard(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   std::uint8_t* s = reinterpret_cast<std::uint8_t*>(State_GetGameState());
-  if (payload == nullptr || length != kLeaderboardReplyBytes || s == nullptr) return 0;
+  if (!Net_LengthFits(payload, length, kLeaderboardReplyBytes, true) || s == nullptr) return 0;
   static_assert(kRowsAt + kLeaderboardReplyBytes == kOwnRankAt + 4, "rows, own score and own rank are one block");
   std::memcpy(s + kRowsAt, payload, kLeaderboardReplyBytes);
   return 1;

@@ -145,7 +145,7 @@ int Msg_OnFaceChange(const uint8_t* payload, int length, int, const MessageHeade
 }
 
 int Msg_OnServerScript(const uint8_t* payload, int length, int, const MessageHeader*) {
-  if (payload && length >= 8) {
+  if (Net_LengthFits(payload, length, 8, false)) {
     ByteReader r(payload, static_cast<std::size_t>(length));
     const std::uint32_t packed = r.U16();
     r.Skip(2);

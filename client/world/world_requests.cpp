@@ -44,6 +44,7 @@ struct RequestState {
   std::int32_t pingSequence = 0;
   RequestScriptFn scriptHook = nullptr;
   RequestSendFn sendHook = nullptr;
+  RequestSerialSendFn serialSendHook = nullptr;
   std::int32_t lastTarget = 0;     // the player's last attack or cast target
   std::int32_t lastCastSkill = 0;  // the player's last cast skill
 };
@@ -216,6 +217,7 @@ std::int32_t Msg_GetPingSequence() { return g_world_requests.pingSequence; }
 void Msg_SetPingSequence(std::int32_t value) { g_world_requests.pingSequence = value; }
 void Msg_SetRequestScriptHook(RequestScriptFn hook) { g_world_requests.scriptHook = hook; }
 void Msg_SetRequestSendHook(RequestSendFn hook) { g_world_requests.sendHook = hook; }
+void Msg_SetRequestSerialSendHook(RequestSerialSendFn hook) { g_world_requests.serialSendHook = hook; }
 
 void World_RunScriptProcedure(const char* name, std::initializer_list<std::int32_t> args) {
   if (g_world_requests.scriptHook != nullptr) {
@@ -235,10 +237,13 @@ std::int32_t World_RunOwnedScriptProcedure(std::uint32_t owner, const char* name
 }
 
 std::int32_t World_SendRequest(int code, const void* payload, int length, int flags) {
+  if (g_world_requests.serialSendHook != nullptr) return g_world_requests.serialSendHook(0, code, payload, length, flags);
   if (g_world_requests.sendHook != nullptr) return g_world_requests.sendHook(code, payload, length, flags);
   return Net_SendMessage(0, 0, code, payload, length, flags) > 0 ? 1 : 0;
 }
 std::int32_t World_SendRequestSerial(std::uint32_t serial, int code, const void* payload, int length, int flags) {
+  if (g_world_requests.serialSendHook != nullptr)
+    return g_world_requests.serialSendHook(serial, code, payload, length, flags);
   if (g_world_requests.sendHook != nullptr) return g_world_requests.sendHook(code, payload, length, flags);
   return Net_SendMessage(0, serial, code, payload, length, flags) > 0 ? 1 : 0;
 }

@@ -85,6 +85,10 @@ void Msg_SetRequestSendHook(RequestSendFn hook);
 std::int32_t World_SendRequest(int code, const void* payload, int length, int flags);
 // The same with a request serial (the recorder sees the request without it).
 std::int32_t World_SendRequestSerial(std::uint32_t serial, int code, const void* payload, int length, int flags);
+// A recorder that also sees the header serial (0 for World_SendRequest); when installed it takes
+// every request in place of the plain recorder. Null removes it.
+using RequestSerialSendFn = std::int32_t (*)(std::uint32_t serial, int code, const void* payload, int length, int flags);
+void Msg_SetRequestSerialSendHook(RequestSerialSendFn hook);
 // Back to a fresh run's request state (flags word, ping value and sequence, hook).
 void Msg_ResetRequestState();
 

@@ -13,11 +13,9 @@ std::string SampleWawaItems() {
 }
 
 std::string SampleGameConstants() {
-  // The record's u16 at offset 60 is the offer value character creation reads: the aligned
-  // record of the game's data puts it there, which in this table's packed record is the field
-  // after the job-type count.
+  // The job-type count decides which job buttons character creation offers.
   return "; The sample game's constants: set-value record 4 offers the job-6 button in character creation.\r\n"
-         "[set_val]\r\ncode = 4\r\nsetSUPER_RES_WEAKEN = " + std::to_string(kSampleJobOfferValue) + "\r\n";
+         "[set_val]\r\ncode = 4\r\nsetgameMAX_JOB_TYPE = " + std::to_string(kSampleJobOfferValue) + "\r\n";
 }
 
 const std::vector<SampleText>& WawaNameTexts() {

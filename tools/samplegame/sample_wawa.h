@@ -3,7 +3,7 @@
 // job buttons of character creation: three wawa items (2800 a hat for the helmet slots, 2801 a
 // cloak for the armour slots, 2802 a charm for the weapon slots) with their pictures, the panels'
 // pictures for every job and sex, the part switches and the master switch, their texts, and the
-// game constants' set-value record 4, whose offer value 5 makes creation offer the job-6 button.
+// game constants' set-value record 4, whose job-type count 5 makes creation offer the job-6 button.
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 namespace samplegame {
 
 inline constexpr int kSampleWawaHat = 2800, kSampleWawaCloak = 2801, kSampleWawaCharm = 2802;
-// The offer value of set-value record 4 in the sample game.
+// The job-type count of set-value record 4 in the sample game.
 inline constexpr int kSampleJobOfferValue = 5;
 
 // Item records appended to DATA\ITEM2.TXT.

@@ -219,8 +219,8 @@ CWndMenuCharCreate::CWndMenuCharCreate(CUIObject* parent, const UIParams& params
 
 std::int32_t CWndMenuCharCreate::JobCount() {
   const SetValueRecord* record = Tbl_GetSetValueRecord(4);
-  if (record == nullptr || sizeof(SetValueRecord) < 62) return 6;
-  const std::int32_t n = Rd16(reinterpret_cast<const std::uint8_t*>(record), 60);
+  if (record == nullptr) return 6;
+  const std::int32_t n = record->maxJobType;
   return n == 0 ? 6 : n;
 }
 

@@ -18,6 +18,7 @@
 #include "client/menu/number_entry.h"
 #include "client/menu/widgets.h"
 #include "client/net/dispatch.h"
+#include "client/shell/input_state.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/army_levels.h"
 #include "client/tables/game_state.h"
@@ -613,7 +614,11 @@ struct BoardPage : ArmyPage {
     edit = w.Add({.x = 42, .y = 473, .width = 240, .height = 15, .id = kArmyPostArea, .kind = ControlKind::EditBox,
                   .colour = 1, .buffer = d.postBuffer, .maxChars = kArmyPostBytes - 1});
     Trade_AddPressedButton(w, 288, 466, kArmyPost, kArmyCaptions);
-    if (EditGroup* g = w.editGroup()) Menu_ActivateEditGroup(edit, g);
+    // The post line takes the keyboard from whatever held it (the chat input).
+    if (EditGroup* g = w.editGroup()) {
+      Menu_SetActiveEditGroup(g);
+      Menu_ActivateEditGroup(edit, g);
+    }
   }
 
   void Draw(WindowRef& w) override {
@@ -637,11 +642,15 @@ struct BoardPage : ArmyPage {
     Menu_DrawTextDefault(cell, line, 4, 0, 284, 16, 1, 0, 1, 0, kAlignLeft, 3);
   }
 
-  // While the page takes input its post line keeps the keyboard.
+  // While the page takes input its post line keeps the keyboard; a press on the line takes it
+  // back from another group, and while another group holds it the line takes no keys.
   void OnFrame(WindowRef& w) override {
     lines.Wheel(w);
-    if (edit != nullptr)
-      if (EditGroup* g = w.editGroup(); g != nullptr && Menu_GetActiveEditGroup() != g) Menu_ActivateEditGroup(edit, g);
+    EditGroup* g = edit != nullptr ? w.editGroup() : nullptr;
+    if (g == nullptr) return;
+    if ((g_InputState.mouse & (1u << 16)) != 0 && Menu_IsMouseInRect(w.x() + 43, w.y() + 474, 239, 14))
+      Menu_SetActiveEditGroup(g);
+    Menu_ActivateEditGroup(edit, g);
   }
 
   void Post() {

@@ -14,6 +14,7 @@
 #include "client/menu/widgets.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
+#include "client/shell/input_state.h"
 #include "client/shell/text_tables.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/character/portrait_services.h"
@@ -217,6 +218,19 @@ struct RoomPageWindow : TradeWindow {
     }
     for (ListOptionRecord* l : lists)
       if (l != nullptr) Menu_WheelScrollList(w.object(), l);
+    if (kind == 1) KeepKeyboard(w);
+  }
+
+  // The create page's boxes: a press on either gives their group the keyboard, which it keeps
+  // while the page takes input; while another group holds it the boxes take no keys.
+  void KeepKeyboard(WindowRef& w) {
+    EditGroup* g = w.editGroup();
+    SceneObject* name = w.Find(kRoomNameBox);
+    if (g == nullptr || name == nullptr) return;
+    if ((g_InputState.mouse & (1u << 16)) != 0 &&
+        (Menu_IsMouseInRect(w.x() + 124, w.y() + 13, 168, 14) || Menu_IsMouseInRect(w.x() + 107, w.y() + 48, 44, 14)))
+      Menu_SetActiveEditGroup(g);
+    Menu_ActivateEditGroup(name, g);
   }
 
   std::int32_t OnEditKey(WindowRef& w, std::int32_t id, std::int32_t key) override {

@@ -18,3 +18,7 @@ void Win_WawaItem_SendEnhance(std::int32_t item, std::int32_t bagSlot, const std
                               std::int32_t position);
 // Whether an item fits equipment position `position`; `show` prints the refusal.
 std::int32_t Win_Base_CheckItemForSlot(const CarriedItem* item, std::int32_t position, std::int32_t show);
+// The stack slot (equipment position 13, the quiver): its item number and count, kept in the
+// own character record.
+std::int32_t Win_Base_QuiverItem();
+std::int32_t Win_Base_QuiverCount();

@@ -62,6 +62,7 @@ constexpr std::uint32_t kSortIntervalMs = 10000;
 constexpr std::int32_t kNpcShopMenu = 18;
 constexpr std::uint32_t kTimedTypes = 0x1BC82FDEu;
 constexpr const char* kBagBackground = "Shape\\Menu\\008Base.SHP";
+constexpr std::size_t kSoldierObjectIdAt = 37;  // a soldier record's world object id
 
 struct BagModule {
   std::int32_t scroll = 0;
@@ -93,14 +94,13 @@ bool ExpiryReached(std::int32_t expiry) {
   return expiry == 0 || (expiry != -1 && static_cast<std::int64_t>(expiry) <= static_cast<std::int64_t>(std::time(nullptr)));
 }
 
-// The stack slot (equipment position 13) keeps its item and count in the own record, not in
-// a CarriedItem; the game state has no accessor for it, so it reads as empty.
-std::int32_t StackItem() { return World_GetItemIdAt(kContainerEquip, kStackSlot); }
-std::int32_t StackCount() { return World_GetItemCountAt(kContainerEquip, kStackSlot); }
+// The stack slot (equipment position 13) keeps its item and count in two fields of the own
+// record, not in a CarriedItem of the equipment array: the quiver of the equipment slots.
+std::int32_t StackItem() { return Win_Base_QuiverItem(); }
+std::int32_t StackCount() { return Win_Base_QuiverCount(); }
 
-std::int32_t Send(int code, const void* payload, int length) { return World_SendRequest(code, payload, length, 0); }
-// The item moves the status window's slots send too, each with a request serial.
-std::int32_t SendItemMove(int code, const void* payload, int length) {
+// Every request of the bag carries a fresh request serial.
+std::int32_t Send(int code, const void* payload, int length) {
   return World_SendRequestSerial(Net_NextSerial(), code, payload, length, 0);
 }
 
@@ -320,7 +320,7 @@ void DropOnCell(std::int32_t slot) {
       }
       const std::uint8_t* soldier = World_GetSoldier(d.slot);
       std::int32_t object = 0;
-      if (soldier != nullptr) std::memcpy(&object, soldier, 4);
+      if (soldier != nullptr) std::memcpy(&object, soldier + kSoldierObjectIdAt, 4);
       Win_Bag_SendSoldierItem(slot, UidOf(cell), d.slot, object);
     }
     Hud_BeginDrag(0, 0, 0, 0, 0);
@@ -552,7 +552,7 @@ std::int32_t Win_Bag_SendChangeItem(std::int32_t item, const std::uint8_t* uid, 
   m.fromSlot = fromSlot;
   m.toContainer = toContainer;
   m.toSlot = toSlot;
-  return SendItemMove(kMsgChangePlayerItem, &m, sizeof m);
+  return Send(kMsgChangePlayerItem, &m, sizeof m);
 }
 
 std::int32_t Win_Bag_SendEquipPaired(std::int32_t item, const std::uint8_t* uid, std::int32_t container,
@@ -563,12 +563,12 @@ std::int32_t Win_Bag_SendEquipPaired(std::int32_t item, const std::uint8_t* uid,
   m.container = container;
   m.slot = slot;
   m.position = position;
-  return SendItemMove(kMsgEquipPaired, &m, sizeof m);
+  return Send(kMsgEquipPaired, &m, sizeof m);
 }
 
 std::int32_t Win_Bag_SendAmountMove(std::int32_t amount, std::int32_t container, std::int32_t slot) {
   const MsgItemAmountMove m{amount, container, slot};
-  return SendItemMove(kMsgItemAmountMove, &m, sizeof m);
+  return Send(kMsgItemAmountMove, &m, sizeof m);
 }
 
 std::int32_t Win_Bag_SendSoldierItem(std::int32_t slot, const std::uint8_t* uid, std::int32_t soldier,

@@ -26,7 +26,7 @@ inline constexpr std::int32_t kBagDragSource = 1;    // drag source of an item h
 inline constexpr std::int32_t kEquipDragSource = 0;  // ... from the equipment
 inline constexpr std::int32_t kStackSlot = 13;       // the equipment position that is the stack slot
 
-// ---- requests (sent through the message layer, serial and flags 0) ----
+// ---- requests (sent through the message layer, each with a fresh request serial, flags 0) ----
 #pragma pack(push, 1)
 struct MsgChangePlayerItem {  // 3022
   std::uint16_t item;

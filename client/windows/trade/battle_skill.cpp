@@ -433,7 +433,7 @@ struct DetailWindow : TradeWindow {
 };
 
 void DetailClose(SceneObject*, std::int32_t event, std::int32_t) {
-  if (event != 1) return;
+  if (event != ElementEvent_Click) return;
   Menu_Close(kMenuB);
   Menu_Open(kMenuA, nullptr);
 }

@@ -8,6 +8,8 @@
 #include "client/menu/common_dialogs.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
+#include "client/net/dispatch.h"
+#include "client/net/session.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/name_table.h"
 #include "client/shell/text_tables.h"
@@ -62,6 +64,7 @@ struct ItemUseModule {
   MsgItemUseOnNameB onNameB{};
   bool nameB = false;
   MsgUseItem confirm7593{};
+  char confirmText[256] = {};
 };
 ItemUseModule g_use;
 
@@ -79,6 +82,10 @@ std::int32_t ActionLock() {
   return own != nullptr ? World_GetActionCountdown(own) : 0;
 }
 bool TradeBlocks() { return (ClientStateFlags & client_state::kTradeHoldsInput) != 0; }
+// Every item-use request carries a fresh request serial.
+void SendRequest(int code, const void* payload, int length) {
+  World_SendRequestSerial(Net_NextSerial(), code, payload, length, 0);
+}
 
 void SendUse(std::int32_t item, const CarriedItem* c, std::int32_t slot, std::int32_t target, std::int32_t x,
              std::int32_t y) {
@@ -89,7 +96,7 @@ void SendUse(std::int32_t item, const CarriedItem* c, std::int32_t slot, std::in
   m.target = target;
   m.x = x;
   m.y = y;
-  World_SendRequest(kMsgUseItem, &m, sizeof m, 0);
+  SendRequest(kMsgUseItem, &m, sizeof m);
 }
 
 // Fills a 15-byte name field from the typed text, cut on a character boundary.
@@ -103,10 +110,10 @@ std::int32_t OnUseName(char* text, std::int32_t button) {
   if (button == 1 && text != nullptr && text[0] != '\0') {
     if (g_use.nameB) {
       FillName(g_use.onNameB.name, text);
-      World_SendRequest(kMsgItemUseOnNameB, &g_use.onNameB, sizeof g_use.onNameB, 0);
+      SendRequest(kMsgItemUseOnNameB, &g_use.onNameB, sizeof g_use.onNameB);
     } else {
       FillName(g_use.onName.name, text);
-      World_SendRequest(kMsgItemUseOnName, &g_use.onName, sizeof g_use.onName, 0);
+      SendRequest(kMsgItemUseOnName, &g_use.onName, sizeof g_use.onName);
     }
   }
   return 1;
@@ -135,7 +142,7 @@ std::int32_t OnShoutText(const char* text, std::int32_t button, std::int32_t) {
 
 void On7593Answer(void*, std::int32_t button) {
   if (button == 1) {
-    World_SendRequest(kMsgUseItem, &g_use.confirm7593, sizeof g_use.confirm7593, 0);
+    SendRequest(kMsgUseItem, &g_use.confirm7593, sizeof g_use.confirm7593);
     World_StartSkillCooldown();
   }
   g_use.confirm7593 = MsgUseItem{};
@@ -162,20 +169,32 @@ void Win_Bag_UseItemNow(std::int32_t item, std::int32_t kind, std::int32_t, std:
 
 namespace {
 
-void OnUseConfirm(void*, std::int32_t button) {
+// The question box's callback: -1 on each draw pass, 0x20000000 on its first frame, else the
+// answer; any answer ends the pending use, 1 runs it.
+void OnUseConfirm(SceneObject*, SceneObject*, std::int32_t value) {
+  if (value == -1) return;
+  if (static_cast<std::uint32_t>(value) & 0x20000000u) {
+    Dlg_SetMessageText(g_use.confirmText);
+    return;
+  }
   const PendingUse p = g_use.pending;
   g_use.pending = PendingUse{};
-  if (button == 1 && p.item != 0) Win_Bag_UseItemNow(p.item, p.kind, p.index, p.slot);
+  if (value == 1 && p.item != 0) Win_Bag_UseItemNow(p.item, p.kind, p.index, p.slot);
 }
 
 }  // namespace
 
 void Win_Bag_AskUseConfirm(std::int32_t item, std::int32_t kind, std::int32_t index, std::int32_t slot) {
   g_use.pending = PendingUse{item, kind, index, slot};
-  char text[256];
   const ItemRecord* r = Tbl_GetItemRecord(item);
-  Text_FormatSafe(text, sizeof text, Text_GetName(21447), {r != nullptr ? Text_GetName(r->name) : ""});
-  if (Dlg_ShowMessage(3, 1, text, nullptr, &OnUseConfirm, -1) == nullptr) g_use.pending = PendingUse{};
+  Text_FormatSafe(g_use.confirmText, sizeof g_use.confirmText, Text_GetName(21447),
+                  {r != nullptr ? Text_GetName(r->name) : ""});
+  // One question at a time: while another is open the use is dropped, not queued.
+  if (App_AskQuestion(3, nullptr, &OnUseConfirm) == 0) {
+    g_use.pending = PendingUse{};
+    return;
+  }
+  Dlg_SetMessageText(g_use.confirmText);
 }
 
 namespace {
@@ -204,6 +223,9 @@ bool Win_Bag_ItemNeedsTarget(std::int32_t item) {
 
 std::int32_t Win_Bag_UseItemByCode(std::int32_t item, std::int32_t kind, std::int32_t index, std::int32_t slot) {
   if (item == 0 || World_GetPlayerHp() == 0) return 0;
+  // A confirmation box that went away without an answer (closed with its owner, the connection
+  // lost) leaves no use pending behind it.
+  if (g_use.pending.item != 0 && Net_GetQuestionBox() == nullptr) g_use.pending = PendingUse{};
   if (TradeBlocks() || g_use.pending.item != 0) return 0;
   const bool ownCooldown = Tbl_UseItemCooldown(item, World_GetPlayerId(), 0) != 0 &&
                            (World_CanEquipItem(item) || !Tbl_ItemHasClass(item, 4));

@@ -115,7 +115,7 @@ void Win_Mall_WishRemoveAt(std::int32_t mode, std::int32_t index) {
 
 std::int32_t Win_Mall_LotLimit(std::int32_t itemNumber, std::int32_t lots) {
   const std::int32_t per = std::max(1, itemNumber);
-  if (static_cast<std::int64_t>(per) * lots <= kMallLotLimit) return 0;
+  if (static_cast<std::int64_t>(per) * lots <= kMallLotLimit) return -1;
   return kMallLotLimit / per;
 }
 

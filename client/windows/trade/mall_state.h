@@ -61,8 +61,8 @@ std::int32_t Win_Mall_PageCount(std::int32_t rows);
 std::int32_t Win_Mall_WishAdd(std::int32_t mode, std::uint32_t code);
 // Removes slot `index` of the mode's wish list, moving the later codes forward.
 void Win_Mall_WishRemoveAt(std::int32_t mode, std::int32_t index);
-// 0 when `lots` lots of `itemNumber` items stay within 9999 items; else the most lots allowed
-// (9999 / itemNumber).
+// -1 when `lots` lots of `itemNumber` items stay within 9999 items; else the most lots allowed
+// (9999 / itemNumber), which is 0 for a lot of more than 9999 items.
 std::int32_t Win_Mall_LotLimit(std::int32_t itemNumber, std::int32_t lots);
 
 inline constexpr std::int32_t kMsgMallOpen = 3219, kMsgMallBuy = 3220, kMsgMallSessionInit = 3221,

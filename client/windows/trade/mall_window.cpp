@@ -535,7 +535,7 @@ struct MallWindow : TradeWindow {
       } else if (World_GetMallPoints() >= r->cost) {
         const std::uint16_t lots =
             Tbl_IsStackable(r->itemId) ? static_cast<std::uint16_t>(std::atoi(Dlg_GetMessageNumber())) : 1;
-        if (const std::int32_t limit = Win_Mall_LotLimit(r->itemNumber, lots); limit != 0) {
+        if (const std::int32_t limit = Win_Mall_LotLimit(r->itemNumber, lots); limit >= 0) {
           char text[128];
           Text_FormatSafe(text, sizeof text, MallText(kTextLotLimit), {limit});
           Win_Chat_ShowSystemMessage(text);

@@ -290,7 +290,7 @@ void Win_NpcShop_LoadBuyList(const ShopBuyList& list) {
   g_buyList = list;
   g_buyList.count = 0;
   for (ShopBuyEntry& e : g_buyList.entries) {
-    if (Tbl_GetItemRecord(e.item) == nullptr) continue;
+    if (!Tbl_IsItemKnown(e.item)) continue;
     e.maximum = kShopMaxGoods;
     e.amount = 0;
     ++g_buyList.count;

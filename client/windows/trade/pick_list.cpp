@@ -36,7 +36,8 @@ void PickFill(Keep keep) {
     CarriedItem* record = World_GetBagSlot(slot);
     if (record == nullptr) continue;
     const std::int32_t item = carried::Read16(record, carried::kCode);
-    const ItemRecord* r = item != 0 ? Tbl_GetItemRecord(item) : nullptr;
+    // Only item numbers the item table holds: a number no block filled reads as an empty record.
+    const ItemRecord* r = Tbl_IsItemKnown(item) ? Tbl_GetItemRecord(item) : nullptr;
     if (r == nullptr || !keep(*r, record)) continue;
     BagPickEntry& e = g_pickList.entries[g_pickList.count++];
     e = {item, 0, carried::Read16(record, carried::kCount), record};

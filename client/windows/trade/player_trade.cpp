@@ -33,6 +33,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
+#include "client/world/hud_objects.h"
 #include "client/world/pulse.h"
 #include "client/world/safe_format.h"
 #include "client/world/world_requests.h"
@@ -110,6 +111,19 @@ void TradeSendCancel(std::uint32_t serial) {
   World_SendRequestSerial(serial, kMsgTradeCancel, &own, sizeof own, 0);
 }
 
+// The offered item of own place `place` goes back whole to the trade bag's record with its unique
+// id, and the place is freed; the drag ends. Nothing moves when no record has that id.
+void TradeReturnOffered(std::int32_t place) {
+  Hud_BeginDrag(0, 0, 0, 0, 0);
+  CarriedItem& offered = g_trade.own[place];
+  for (CarriedItem& c : g_trade.bagCopy) {
+    if (TradeCodeOf(c) == 0 || !TradeSameUid(c, offered)) continue;
+    TradeWrite16(c, carried::kCount, static_cast<std::uint16_t>(TradeCountOf(c) + TradeCountOf(offered)));
+    offered = CarriedItem{};
+    return;
+  }
+}
+
 bool TradeExpired(std::int32_t expiry) { return expiry != -1 && static_cast<std::int64_t>(expiry) < std::time(nullptr); }
 
 struct TradeSelfWindow;
@@ -124,6 +138,7 @@ struct TradeSelfWindow : TradeWindow {
   bool partnerOffered = false;
   std::int32_t targetPlace = -1;
   std::int32_t pendingCell = -1;
+  ObjectHandle amountEntry = 0;  // the number entry asking the amount, 0 when none
   PortraitSlot* partnerFace = nullptr;
   PortraitSlot* ownFace = nullptr;
   SceneObject* window = nullptr;
@@ -221,7 +236,9 @@ struct TradeSelfWindow : TradeWindow {
     CarriedItem& item = g_trade.own[place];
     if (d.kind == 0) {
       if (TradeCodeOf(item) == 0 || locked) return;
+      // Picked up, the offered item goes back to the trade bag whole at once.
       Hud_BeginDrag(kDragItem, kTradeSourceOffer, place, TradeCodeOf(item), 1);
+      if (Menu_Get(MenuId_TradePartner) != nullptr) TradeReturnOffered(place);
       return;
     }
     if (d.kind != kDragItem || d.source != kTradeSourceBag || locked) return;
@@ -242,16 +259,21 @@ struct TradeSelfWindow : TradeWindow {
     if (target < 0) return;
     Hud_BeginDrag(0, 0, 0, 0, 0);
     if (TradeCountOf(from) > 1) {
+      SceneObject* entry =
+          Dlg_ShowNumberEntryCb(0, TradeCountOf(from), TradeCountOf(from), 20406, this, &OnAmount, MenuId_TradeOwn);
+      if (entry == nullptr) return;
       targetPlace = target;
       pendingCell = slot;
-      Dlg_ShowNumberEntryCb(0, TradeCountOf(from), TradeCountOf(from), 20406, this, &OnAmount, MenuId_TradeOwn);
+      amountEntry = Hud_GetHandle(entry);
       SceneObject* bagWindow = Menu_Get(MenuId_TradePartner);
       if (TradeWindow* bag = Trade_GetWindow(bagWindow)) {
         WindowRef bagRef(bagWindow, bag);
         bag->HoldInput(bagRef);
       }
-      WindowRef ref(self, this);
-      HoldInput(ref);
+      // Waiting for the amount: asked again every frame, so that an entry closed or replaced
+      // without an answer gives both windows their input back.
+      Obj_SetActive(self, 0);
+      AskAgain();
       return;
     }
     Move(target, slot, 1);
@@ -275,13 +297,28 @@ struct TradeSelfWindow : TradeWindow {
     auto* self = static_cast<TradeSelfWindow*>(context);
     if (TradeSelfOpen() != self) return;
     if (button == 1 && self->targetPlace >= 0 && self->pendingCell >= 0) Move(self->targetPlace, self->pendingCell, value);
-    self->targetPlace = self->pendingCell = -1;
-    self->ReleaseInput(self->window);
+    self->EndAmountWait();
+  }
+
+  // Both windows take input again.
+  void EndAmountWait() {
+    targetPlace = pendingCell = -1;
+    amountEntry = 0;
+    ReleaseInput(window);
     SceneObject* bag = Menu_Get(MenuId_TradePartner);
     if (TradeWindow* b = Trade_GetWindow(bag)) b->ReleaseInput(bag);
   }
 
   void OnInputOff(WindowRef& w, std::int32_t id) override {
+    if (amountEntry != 0) {
+      // The number entry having closed (or another having taken its place) without answering
+      // ends the wait as a cancel does.
+      if (SceneObject* entry = Hud_FromHandle(amountEntry); entry != nullptr && entry == Menu_Get(MenuId_NumberEntry))
+        AskAgain();
+      else
+        EndAmountWait();
+      return;
+    }
     switch (id) {
       case kTradeBtnCancel:
       case kTradeBtnClose:
@@ -371,16 +408,7 @@ struct TradeBagWindow : TradeWindow {
       return;
     }
     if (d.kind != kDragItem || d.source != kTradeSourceOffer || d.slot < 0 || d.slot >= kTradePlaces) return;
-    // The offered item goes back whole to the bag record with its unique id.
-    const std::int32_t place = d.slot;
-    Hud_BeginDrag(0, 0, 0, 0, 0);
-    CarriedItem& offered = g_trade.own[place];
-    for (CarriedItem& c : g_trade.bagCopy) {
-      if (TradeCodeOf(c) == 0 || !TradeSameUid(c, offered)) continue;
-      TradeWrite16(c, carried::kCount, static_cast<std::uint16_t>(TradeCountOf(c) + TradeCountOf(offered)));
-      offered = CarriedItem{};
-      return;
-    }
+    TradeReturnOffered(d.slot);
   }
 
   void OnInputOff(WindowRef&, std::int32_t id) override {

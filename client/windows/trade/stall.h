@@ -102,6 +102,10 @@ void Win_Stall_CloseRunning();
 void Win_Stall_AutoOpen();
 // Before a scene is entered: state 0, and while the automatic stall runs, everything it kept.
 void Win_Stall_ResetAutoStall();
+// After the server closed the stall while the automatic stall runs: the running totals, the
+// visited stall's title, heading and item copies and the pick list go; the own sell and buy
+// lists stay, so the automatic stall can open the same stall again.
+void Win_Stall_ClearAfterServerClose();
 // Keeps `value` within 0..maximum and rewrites the edit's text when it showed something else;
 // 0 for a missing edit or a negative maximum.
 std::int32_t Win_Stall_ClampEditNumber(TradeAmount* edit, std::int64_t value, std::int64_t maximum);

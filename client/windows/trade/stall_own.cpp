@@ -609,6 +609,11 @@ void Win_Stall_ResetAutoStall() {
   Win_StallBuy_ClearGoods();
 }
 
+void Win_Stall_ClearAfterServerClose() {
+  g_stall.totals[0] = g_stall.totals[1] = 0;
+  Win_StallBuy_ClearGoods();
+}
+
 std::int32_t Win_Stall_ClampEditNumber(TradeAmount* edit, std::int64_t value, std::int64_t maximum) {
   if (edit == nullptr || maximum < 0) return 0;
   const std::int64_t result = value <= 0 ? 0 : std::min(value, maximum);

@@ -338,9 +338,8 @@ int MsgStallData(const std::uint8_t* payload, int length, int, const MessageHead
 int MsgStallClosed(const std::uint8_t* payload, int length, int, const MessageHeader*) {
   if (!Net_LengthFits(payload, length, 4, true)) return 0;
   Win_Chat_ShowSystemMessageId(20339);
-  const bool automatic = Win_Stall_AutoRunning();
   Win_Stall_EndState();
-  if (automatic) Win_Stall_ResetAutoStall();
+  if (Win_Stall_AutoRunning()) Win_Stall_ClearAfterServerClose();
   Menu_Close(MenuId_StallBuy);
   Menu_Close(MenuId_EquipItem);
   Menu_Close(MenuId_StallView);

@@ -29,12 +29,15 @@ class JobButtons : public ::testing::Test {
     Menu_Init();
     Tbl_ClearSetValueTable();
   }
-  // Set-value record 4 with the offer value (u16 at record offset 60), or no record at all.
+  // Set-value record 4 with the job-type count, or no record at all. The constant beside it is
+  // set to a different value so that a read of the wrong field shows.
   void Offer(int value) {
     Tbl_ClearSetValueTable();
     if (value < 0) return;
     const std::string path =
-        dir_.Write("Modify_data.txt", "[set_val]\ncode=4\nsetSUPER_RES_WEAKEN=" + std::to_string(value) + "\n").string();
+        dir_.Write("Modify_data.txt", "[set_val]\ncode=4\nsetgameMAX_JOB_TYPE=" + std::to_string(value) +
+                                          "\nsetSUPER_RES_WEAKEN=" + std::to_string(value == 5 ? 3 : 5) + "\n")
+            .string();
     Tbl_LoadSetValueTable(path.c_str());
   }
   static SceneObject* Window() { return Menu_CreateWindow(100, 50, 396, nullptr); }

@@ -17,9 +17,13 @@
 #include "client/forms/layout_file.h"
 #include "client/forms/layout_windows.h"
 #include "client/forms/text_files.h"
+#include "client/menu/menu_registry.h"
+#include "client/tables/game_state.h"
+#include "client/windows/trade/npc_shop.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/dialog.h"
 #include "engine/platform/os/text.h"
+#include "tests/support/hud_pool.h"
 
 namespace {
 
@@ -110,6 +114,23 @@ TEST(FormTextFile, AnimationWithTwoRepeatsStopsAfterItsLastFrameTwice) {
   EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 0, 1, 2}));
   Form_AnimClear(&anim);
   EXPECT_EQ(anim.frameCount, 0);
+}
+
+TEST(FormTextFile, ShopKind15OpensTheStatueShopInBuyMode) {
+  State_FreeAllForTest();
+  ASSERT_TRUE(qvtest::StartHudPool(512));
+  Menu_Init();
+  Win_NpcShop_ResetState();
+  SceneObject* shop = Form_OpenShopKind15();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(Menu_Get(MenuId_NpcShop), shop) << "the registry knows the window";
+  EXPECT_EQ(Win_NpcShop_GetShopKind(), 15);
+  EXPECT_EQ(Win_NpcShop_GetMode(), 0);
+  Menu_Close(MenuId_NpcShop);
+  Win_NpcShop_ResetState();
+  qvtest::StopHudPool();
+  Menu_Init();
+  State_FreeAllForTest();
 }
 
 // ---- id sets ----

@@ -14,7 +14,9 @@
 #include "client/pregame/components/wnd_law.h"
 #include "client/pregame/components/wnd_login.h"
 #include "client/pregame/components/wnd_message_box.h"
+#include "client/tables/record_accessors.h"
 #include "tests/client/pregame/components/widget_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace kmwndtest {
 namespace {
@@ -133,6 +135,23 @@ TEST_F(KmwndWidgetsPanel, AddButtonBindsTheCommandOnlyWithObjectAndMethod) {
 }
 
 using KmwndWidgetsFactory = WidgetTest;
+
+TEST(KmwndCharCreate, JobCountIsTheJobTypeCountOfSetValueRecordFour) {
+  qvtest::TempDir dir;
+  struct Case {
+    const char* text;
+    std::int32_t jobs;
+  } cases[] = {{"", 6},
+               {"[set_val]\ncode=4\nsetgameMAX_JOB_TYPE=4\nsetSUPER_RES_WEAKEN=5\n", 4},
+               {"[set_val]\ncode=4\nsetgameMAX_JOB_TYPE=0\nsetSUPER_RES_WEAKEN=5\n", 6},
+               {"[set_val]\ncode=4\nsetgameMAX_JOB_TYPE=5\n", 5}};
+  for (const Case& c : cases) {
+    Tbl_ClearSetValueTable();
+    if (c.text[0] != '\0') Tbl_LoadSetValueTable(dir.Write("Modify_data.txt", c.text).string().c_str());
+    EXPECT_EQ(CWndMenuCharCreate::JobCount(), c.jobs) << c.text;
+  }
+  Tbl_ClearSetValueTable();
+}
 
 TEST_F(KmwndWidgetsFactory, TypeIdsMakeTheirClasses) {
   struct Case {

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_driver.h"
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
+#include "client/shell/input_state.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/windows/character/army_data.h"
@@ -24,6 +26,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
 #include "engine/objects/controls.h"
+#include "engine/objects/edit_boxes.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"
 #include "tests/support/hud_pool.h"
@@ -205,6 +208,44 @@ TEST_F(ArmyWindowTest, PostingSendsTheBufferAndNothingWhenEmpty) {
   EXPECT_EQ(LoadLe32(sent[0].bytes.data()), static_cast<std::uint32_t>(kArmyWindowMe));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].bytes.data()) + 4), "Gate at dusk");
   EXPECT_EQ(std::string(Win_Army_Data().postBuffer), "Gate at dusk") << "the buffer stays as typed";
+}
+
+TEST_F(ArmyWindowTest, ThePostLineTakesTheKeyboardFromTheChatInputAndGivesItBack) {
+  MakeArmy(2, true);
+  // The chat input holds the keyboard when the board opens.
+  EditGroup* chat = Menu_CreateEditGroup(1, nullptr);
+  Menu_SetActiveEditGroup(chat);
+  Open();
+  Press(kArmyTabBoard);
+  SceneObject* page = Win_Army_Page();
+  ASSERT_NE(page, nullptr);
+  SceneObject* post = WindowRef(page, Menu_GetWindowBody(page)).Find(kArmyPostArea);
+  ASSERT_NE(post, nullptr);
+  EditGroup* board = Menu_GetEditGroupOf(post);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(Menu_GetActiveEditGroup(), board) << "the post line took the keyboard";
+  EXPECT_NE(Obj_IsActive(post), 0);
+  EXPECT_NE(Obj_EditHasFocus(post), 0);
+
+  // The player clicks into the chat input: the post line stops taking keys.
+  Menu_SetActiveEditGroup(chat);
+  qvtest::HudFrames(2);
+  EXPECT_EQ(Menu_GetActiveEditGroup(), chat);
+  EXPECT_EQ(Obj_IsActive(post), 0) << "a waiting post line takes no keys";
+
+  // A press on the post line takes the keyboard back.
+  const std::int32_t x = page->x + page->collideX1 + 100, y = page->y + page->collideY1 + 480;
+  g_InputState.mouseX = x;
+  g_InputState.mouseY = y;
+  g_InputState.mouse = 1u | (1u << 16);  // the left button went down this frame
+  qvtest::HudFrame();
+  g_InputState.mouse = 0;
+  qvtest::HudFrames(2);
+  EXPECT_EQ(Menu_GetActiveEditGroup(), board);
+  EXPECT_NE(Obj_IsActive(post), 0);
+  g_InputState.mouseX = g_InputState.mouseY = 0;
+  Menu_SetActiveEditGroup(nullptr);
+  Menu_FreeEditGroup(chat);
 }
 
 TEST_F(ArmyWindowTest, TheLeaderWithoutAViceCannotLeave) {

@@ -11,11 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/edit_groups.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/window_elements.h"
+#include "client/net/session.h"
+#include "client/net/socket.h"
 #include "client/net/wrong_length.h"
+#include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/windows/character/portraits.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/game_state_access.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/object_pool.h"
+#include "tests/client/windows/character/window_steps.h"
 #include "engine/resource/shape_names.h"
 #include "tests/support/pattern_shapes.h"
 
@@ -254,6 +263,53 @@ TEST_F(ChatRoomsTest, AnInvitationWhileJoinedIsIgnored) {
   Win_ChatRoom_State().joined = 0;
   Feed(&Win_ChatRoom_OnInvited, 4056, p);
   EXPECT_EQ(Win_ChatRoom_State().invitedRoom, 77u);
+}
+
+// The edit box of control id `id` among the live objects, or null.
+SceneObject* RoomEditBox(std::int32_t id) {
+  for (std::int32_t i = 0; i < Obj_GetMaximum(); ++i) {
+    SceneObject* o = Obj_GetSlot(i);
+    if (o != nullptr && (o->stateFlags & kObjLive) && Obj_GetKindTag(o) == ElementKind_EditBox && ElementView(o).id() == id)
+      return o;
+  }
+  return nullptr;
+}
+
+TEST(ChatRoomCreatePage, ItsBoxesTakeNoKeysWhileTheChatInputHoldsTheKeyboardUntilPressed) {
+  ASSERT_TRUE(windowsteps::StartWindowWorld());
+  GameSocketId = Net_GetPolledSocket();
+  Net_OnConnectionStatus(nullptr, 0, 0, nullptr);
+  Win_ChatRoom_Reset();
+  EditGroup* chat = Menu_CreateEditGroup(1, nullptr);
+  Menu_SetActiveEditGroup(chat);
+  ASSERT_NE(windowsteps::Open(kMenuChatRooms), nullptr);
+  Win_ChatRoom_ShowPage(1);
+  qvtest::HudFrames(3);
+  SceneObject* name = RoomEditBox(31);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(Menu_GetActiveEditGroup(), chat);
+  EXPECT_EQ(Obj_IsActive(name), 0) << "no key goes to both the chat input and the room name";
+
+  SceneObject* page = Obj_GetParent(name);
+  ASSERT_NE(page, nullptr);
+  g_InputState.mouseX = page->x + page->collideX1 + 150;
+  g_InputState.mouseY = page->y + page->collideY1 + 18;
+  g_InputState.mouse = 1u | (1u << 16);  // the left button went down this frame
+  qvtest::HudFrame();
+  g_InputState.mouse = 0;
+  qvtest::HudFrames(2);
+  EXPECT_EQ(Menu_GetActiveEditGroup(), Menu_GetEditGroupOf(name));
+  EXPECT_NE(Obj_IsActive(name), 0);
+  g_InputState.mouseX = g_InputState.mouseY = 0;
+  Menu_Close(kMenuChatRooms);
+  qvtest::HudFrames(2);
+  Menu_SetActiveEditGroup(nullptr);
+  Menu_FreeEditGroup(chat);
+  Net_Disconnect();
+  Menu_Init();
+  Win_ChatRoom_Reset();
+  qvtest::StopHudPool();
+  State_FreeAllForTest();
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
+#include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/net/wrong_length.h"
@@ -48,6 +51,18 @@ std::int32_t RecordBagSend(int code, const void* payload, int length, int) {
 }
 std::vector<std::string> g_bagLog;
 void RecordBagLog(const char* line) { g_bagLog.emplace_back(line); }
+// The requests with the serial of their header.
+struct SerialSent {
+  std::uint32_t serial;
+  int code;
+  std::vector<std::uint8_t> bytes;
+};
+std::vector<SerialSent> g_serialSent;
+std::int32_t RecordSerialSend(std::uint32_t serial, int code, const void* payload, int length, int) {
+  const auto* p = static_cast<const std::uint8_t*>(payload);
+  g_serialSent.push_back({serial, code, std::vector<std::uint8_t>(p, p + length)});
+  return 1;
+}
 
 std::int32_t BagI32(const std::vector<std::uint8_t>& b, std::size_t at) {
   std::int32_t v = 0;
@@ -407,6 +422,236 @@ TEST_F(BagFixture, ASymbolDroppedOnAnAltSlotSendsTheTableAndHoldsTheFormerSymbol
   EXPECT_EQ(World_GetAltSlotEmote(3), 12) << "the own table waits for the server's copy";
   EXPECT_EQ(Win_AltKey_SymbolShape(0), 0);
   EXPECT_EQ(Win_AltKey_SymbolShape(36), 0);
+}
+
+// ---- the requests of the bag and the item use: code, header serial and bytes ----
+
+using BagBytes = std::vector<std::uint8_t>;
+void PutLe(BagBytes& b, std::size_t at, std::int64_t value, int width) {
+  for (int i = 0; i < width; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+TEST_F(BagFixture, EveryRequestOfTheBagAndTheItemUseCarriesAFreshSerialAndItsBytes) {
+  constexpr std::int32_t kArrow = 1050, kNameScroll = 7397, kAskedScroll = 7593;
+  for (const std::int32_t code : {kArrow, kNameScroll, kAskedScroll}) {
+    ItemRecord r;
+    r.code = static_cast<std::uint16_t>(code);
+    r.limitJob = 63;
+    Tbl_PutItemRecord(r);
+  }
+  // Soldier record 2: its name's first bytes at +0, its world object id at +37.
+  std::uint8_t* soldier = World_GetSoldier(2);
+  ASSERT_NE(soldier, nullptr);
+  std::memcpy(soldier, "ABCD", 4);
+  const std::int32_t soldierObject = 0x01020304;
+  std::memcpy(soldier + 37, &soldierObject, 4);
+  // The stack slot: 250 arrows kept in the own record.
+  auto* own = reinterpret_cast<std::uint8_t*>(World_GetOwnCharacter());
+  const std::uint16_t arrow = kArrow, arrows = 250;
+  std::memcpy(own + 5259, &arrow, 2);
+  std::memcpy(own + 5261, &arrows, 2);
+  PutItem(2, kSword, 1, 0x2002);
+  PutItem(3, kSword, 0, 0x3003);
+  PutItem(7, kNameScroll, 1, 0x7397);
+  PutItem(8, kAskedScroll, 1, 0x7593);
+  ASSERT_NE(OpenBag(), nullptr);
+  const auto typeName = [&](std::int32_t slot, std::int32_t item) {
+    Win_Bag_UseItem(slot, item, 4321, 0, 0);
+    SceneObject* box = Menu_Get(MenuId_NpcServiceAmount);
+    ASSERT_NE(box, nullptr);
+    Frames(3);
+    Win_NpcSvc_SetBoxText("Bob");
+    Obj_SetActive(box, 0);
+    ElementView(box).pressed() = 1;
+    Frames(2);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int code;
+    BagBytes bytes;
+  };
+  BagBytes move(26, 0), paired(22, 0), soldierItem(20, 0), drop(22, 0), amount(12, 0), sort(1, 0),
+      batch(1604, 0), use(26, 0), slotAction(26, 0), asked(26, 0), onName(27, 0), onNameB(23, 0);
+  PutLe(move, 0, kPotion, 2), PutLe(move, 2, 0x1000, 4), PutLe(move, 10, 1, 4), PutLe(move, 18, 1, 4), PutLe(move, 22, 9, 4);
+  PutLe(paired, 0, kSword, 2), PutLe(paired, 2, 0x2002, 4), PutLe(paired, 10, 1, 4), PutLe(paired, 14, 2, 4),
+      PutLe(paired, 18, 2, 4);
+  PutLe(soldierItem, 0, 5, 4), PutLe(soldierItem, 12, 2, 4), PutLe(soldierItem, 16, soldierObject, 4);
+  PutLe(drop, 0, kSword, 2), PutLe(drop, 2, 0x3003, 4), PutLe(drop, 10, 1, 4), PutLe(drop, 14, 3, 4);
+  PutLe(amount, 0, 250, 4), PutLe(amount, 4, 1, 4), PutLe(amount, 8, 6, 4);
+  PutLe(batch, 0, 1, 4), PutLe(batch, 4, 0x2002, 4);
+  PutLe(use, 0, kPotion, 2), PutLe(use, 2, 0x1000, 4), PutLe(use, 14, 4321, 4), PutLe(use, 18, 10, 4), PutLe(use, 22, 20, 4);
+  PutLe(slotAction, 10, 4, 4), PutLe(slotAction, 14, -257, 4);
+  PutLe(asked, 0, kAskedScroll, 2), PutLe(asked, 2, 0x7593, 4), PutLe(asked, 10, 8, 4), PutLe(asked, 14, 4321, 4);
+  PutLe(onName, 0, 0x7397, 4), std::memcpy(onName.data() + 8, "Bob", 3), PutLe(onName, 23, kNameScroll, 4);
+  PutLe(onNameB, 0, 0x7413, 4), std::memcpy(onNameB.data() + 8, "Bob", 3);
+  const Case cases[] = {
+      {"3022 potions from slot 0 onto slot 9", [&] { Cell(0), Cell(9); }, kMsgChangePlayerItem, move},
+      {"3046 the sword of slot 2 onto weapon position 2",
+       [&] { Win_Bag_SendEquipPaired(kSword, World_GetBagSlot(2)->raw + 4, 1, 2, 2); }, 3046, paired},
+      {"3108 soldier 2 dropped on the empty slot 5: its object id, not its name",
+       [&] { Hud_BeginDrag(kDragItemB, 8, 2, 0, 1), Cell(5); }, 3108, soldierItem},
+      {"3082 an item without count on the trash can", [&] { Cell(3), Press(12); }, kMsgDropItem, drop},
+      {"3206 the stack slot's arrows onto the empty slot 6",
+       [&] { Hud_BeginDrag(kDragItem, 0, 13, kArrow, 1), Cell(6); }, 3206, amount},
+      {"3284 sort", [&] { Press(13); }, kMsgItemSortRequest, sort},
+      {"3302 the batch discard of slot 2",
+       [&] {
+         Press(12), Cell(2), Press(12), Frames(3);
+         ASSERT_TRUE(Dlg_PressMessageButton(75, 1));
+         Frames(2);
+       },
+       kMsgItemBatchDiscard, batch},
+      {"3190 a potion used on the player", [&] { Win_Bag_UseItem(0, kPotion, 4321, 10, 20); }, 3190, use},
+      {"3190 the slot action", [&] { Win_Bag_SendSlotAction(4); }, 3190, slotAction},
+      {"3190 item 7593 once confirmed",
+       [&] {
+         Win_Bag_UseItem(8, kAskedScroll, 4321, 0, 0), Frames(3);
+         ASSERT_TRUE(Dlg_PressMessageButton(75, 1));
+         Frames(2);
+       },
+       3190, asked},
+      {"3252 item 7397 with a typed name", [&] { typeName(7, kNameScroll); }, 3252, onName},
+      {"3253 item 7413 with a typed name",
+       [&] {
+         PutItem(9, kRenameScroll, 1, 0x7413);
+         typeName(9, kRenameScroll);
+       },
+       3253, onNameB},
+  };
+  Msg_SetRequestSerialSendHook(&RecordSerialSend);
+  std::uint32_t counter = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_serialSent.clear();
+    Hud_ResetDrag();
+    World_ResetCursorSkill();
+    os::headless::Advance(20000);  // past the sort throttle and every cool-down
+    Net_SetSerialCounter(counter);
+    c.act();
+    ASSERT_EQ(g_serialSent.size(), 1u);
+    EXPECT_EQ(g_serialSent[0].code, c.code);
+    EXPECT_GT(g_serialSent[0].serial, counter) << "a serial of Net_NextSerial, not 0";
+    EXPECT_EQ(g_serialSent[0].bytes, c.bytes);
+    counter += 100;
+  }
+  Msg_SetRequestSerialSendHook(nullptr);
+}
+
+TEST_F(BagFixture, DiscardModeNeverMarksAProtectedOrAStillRunningTimedItem) {
+  constexpr std::int32_t kProtected = 1060, kTimed = 1061;
+  for (const auto& [code, type] : {std::pair{kProtected, 0x40000000u}, std::pair{kTimed, 0x2u}}) {
+    ItemRecord r;
+    r.code = static_cast<std::uint16_t>(code);
+    r.type = type;
+    Tbl_PutItemRecord(r);
+  }
+  const auto putTimed = [](std::int32_t slot, std::uint32_t uid, std::int32_t expiry) {
+    PutItem(slot, kTimed, 1, uid);
+    std::memcpy(World_GetBagSlot(slot)->raw + 64, &expiry, 4);
+  };
+  struct Case {
+    const char* name;
+    std::int32_t slot;
+    bool marked;
+  } cases[] = {{"an ordinary item", 2, true},
+               {"a protected item", 3, false},
+               {"a permanent timed item", 4, false},
+               {"a timed item still running", 5, false},
+               {"a timed item that ran out", 6, true}};
+  PutItem(2, kSword, 1, 0x2002);
+  PutItem(3, kProtected, 1, 0x3003);
+  putTimed(4, 0x4004, -1);
+  putTimed(5, 0x5005, static_cast<std::int32_t>(std::time(nullptr)) + 3600);
+  putTimed(6, 0x6006, 1000);
+  ASSERT_NE(OpenBag(), nullptr);
+  Press(12);
+  ASSERT_TRUE(Win_Bag_InDiscardMode());
+  for (const Case& c : cases) {
+    Cell(c.slot);
+    EXPECT_EQ(Win_Bag_IsMarked(c.slot), c.marked) << c.name;
+  }
+  Press(12);
+  Frames(3);
+  ASSERT_TRUE(Dlg_PressMessageButton(75, 1));
+  Frames(2);
+  const auto batch = SentOf(kMsgItemBatchDiscard);
+  ASSERT_EQ(batch.size(), 1u);
+  EXPECT_EQ(BagI32(batch[0].bytes, 0), 2) << "only the two marked items go";
+  EXPECT_EQ(BagI32(batch[0].bytes, 4), 0x2002);
+  EXPECT_EQ(BagI32(batch[0].bytes, 12), 0x6006);
+}
+
+TEST_F(BagFixture, TheStackSlotMovesItsOwnCountIntoTheBag) {
+  constexpr std::int32_t kArrow = 1050;
+  ItemRecord r;
+  r.code = kArrow;
+  Tbl_PutItemRecord(r);
+  auto* own = reinterpret_cast<std::uint8_t*>(World_GetOwnCharacter());
+  const std::uint16_t arrow = kArrow, arrows = 9000;
+  std::memcpy(own + 5259, &arrow, 2);
+  std::memcpy(own + 5261, &arrows, 2);
+  PutItem(4, kArrow, 1500, 0x4004);
+  ASSERT_NE(OpenBag(), nullptr);
+  struct Case {
+    const char* name;
+    std::int32_t slot, amount;  // 0: nothing sent
+  } cases[] = {{"an empty slot takes the whole stack", 6, 9000},
+               {"the same item takes what fills it to 9999", 4, 8499},
+               {"another item refuses it", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_bagSent.clear();
+    Hud_BeginDrag(kDragItem, 0, 13, kArrow, 1);
+    Cell(c.slot);
+    const auto moves = SentOf(3206);
+    if (c.amount == 0) {
+      EXPECT_TRUE(moves.empty());
+      EXPECT_EQ(Hud_GetDragKind(), static_cast<std::int32_t>(kDragItem)) << "the drag stays";
+      continue;
+    }
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(BagI32(moves[0].bytes, 0), c.amount);
+    EXPECT_EQ(BagI32(moves[0].bytes, 8), c.slot);
+  }
+}
+
+TEST_F(BagFixture, TheUseConfirmationIsTheOneQuestionBoxAndWaitsForAnotherToClose) {
+  constexpr std::int32_t kAsked = 1070;
+  ItemRecord r;
+  r.code = kAsked;
+  r.limitJob = 63;
+  r.useConfirm = 1;
+  Tbl_PutItemRecord(r);
+  PutItem(5, kAsked, 1, 0x5005);
+  static std::int32_t otherAnswers = 0;
+  otherAnswers = 0;
+  ASSERT_EQ(App_AskQuestion(3, nullptr, [](SceneObject*, SceneObject*, std::int32_t v) {
+              if (v != -1 && !(static_cast<std::uint32_t>(v) & 0x20000000u)) ++otherAnswers;
+            }),
+            1);
+  SceneObject* other = Net_GetQuestionBox();
+  ASSERT_NE(other, nullptr);
+  Frames(2);
+  EXPECT_EQ(Win_Bag_UseItemByCode(kAsked, 1, 5, 5), 1);
+  EXPECT_EQ(Win_Bag_PendingUseItem(), 0) << "refused while another question is open";
+  EXPECT_EQ(Net_GetQuestionBox(), other);
+  Frames(2);
+  EXPECT_EQ(otherAnswers, 0) << "the open question was not replaced";
+  App_CloseQuestion(nullptr);
+  Frames(2);
+  // With no other question the box asks, and its yes uses the item.
+  EXPECT_EQ(Win_Bag_UseItemByCode(kAsked, 1, 5, 5), 1);
+  EXPECT_EQ(Win_Bag_PendingUseItem(), kAsked);
+  ASSERT_NE(Net_GetQuestionBox(), nullptr);
+  EXPECT_EQ(Win_Bag_UseItemByCode(kAsked, 1, 5, 5), 0) << "one confirmation at a time";
+  Frames(2);
+  ASSERT_TRUE(Dlg_PressMessageButton(75, 1));
+  Frames(3);
+  EXPECT_EQ(Win_Bag_PendingUseItem(), 0);
+  EXPECT_EQ(SentOf(3190).size(), 1u);
+  EXPECT_EQ(Net_GetQuestionBox(), nullptr);
+  Net_ResetSessionBoxes();
 }
 
 }  // namespace

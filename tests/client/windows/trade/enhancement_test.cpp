@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "client/menu/menu_registry.h"
+#include "client/menu/widgets.h"
+#include "client/net/session.h"
+#include "client/net/socket.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/battle_skill_table.h"
 #include "client/tables/game_state.h"
@@ -21,6 +24,7 @@
 #include "client/windows/trade/bonus_lines.h"
 #include "client/windows/trade/eight_gates.h"
 #include "client/windows/trade/enhance_parts.h"
+#include "client/windows/trade/trade_kit.h"
 #include "client/world/eight_gates_state.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_view_standin.h"
@@ -371,6 +375,26 @@ TEST_F(EnhanceFixture, NextKindNeedsACompleteKindOrAnOpenedGate) {
   EXPECT_EQ(Win_EightGates_State().kind, 3);
   EXPECT_EQ(Lines(), std::vector<std::string>{"5000407"});
   EXPECT_EQ(Win_EightGates_Tier(2), 2);
+}
+
+TEST_F(EnhanceFixture, TheSkillDetailsCloseButtonGoesBackToTheSkillList) {
+  GameSocketId = Net_GetPolledSocket();
+  Net_OnConnectionStatus(nullptr, 0, 0, nullptr);  // the windows take input only online
+  ASSERT_NE(Menu_Open(MenuId_BattleSkillA, nullptr), nullptr);
+  SceneObject* detail = Menu_Open(MenuId_BattleSkillB, nullptr);
+  ASSERT_NE(detail, nullptr);
+  for (int i = 0; i < 3; ++i) qvtest::HudFrame();
+  TradeWindow* body = Trade_GetWindow(detail);
+  ASSERT_NE(body, nullptr);
+  SceneObject* close = WindowRef(detail, body).Find(4);
+  ASSERT_NE(close, nullptr);
+  Menu_ButtonHandler(close, ElementEvent_Enter);  // the mouse only passing over it
+  EXPECT_EQ(Menu_Get(MenuId_BattleSkillB), detail);
+  Menu_ButtonHandler(close, ElementEvent_Click);
+  for (int i = 0; i < 3; ++i) qvtest::HudFrame();
+  EXPECT_EQ(Menu_Get(MenuId_BattleSkillB), nullptr);
+  EXPECT_NE(Menu_Get(MenuId_BattleSkillA), nullptr);
+  Net_Disconnect();
 }
 
 }  // namespace

@@ -97,11 +97,18 @@ TEST_F(MallRules, WishListsTakeEachCodeOnceUpToTwentyFourAndCloseGapsOnRemoval) 
 }
 
 TEST_F(MallRules, LotsStayWithinNineThousandNineHundredNinetyNineItems) {
-  EXPECT_EQ(Win_Mall_LotLimit(500, 20), 19);
-  EXPECT_EQ(Win_Mall_LotLimit(500, 19), 0);
-  EXPECT_EQ(Win_Mall_LotLimit(1, 9999), 0);
-  EXPECT_EQ(Win_Mall_LotLimit(1, 10000), 9999);
-  EXPECT_EQ(Win_Mall_LotLimit(0, 5), 0) << "a lot of no items counts as one";
+  // -1: the lots fit and go out; any other value refuses them and names the most lots allowed.
+  struct Case {
+    std::int32_t itemNumber, lots, limit;
+    const char* why;
+  } cases[] = {{500, 20, 19, "20 x 500 is over"},
+               {500, 19, -1, "19 x 500 fits"},
+               {1, 9999, -1, "exactly 9999 fits"},
+               {1, 10000, 9999, "one over"},
+               {0, 5, -1, "a lot of no items counts as one"},
+               {10000, 1, 0, "one lot of 10000 is refused with no lot allowed"},
+               {60000, 1, 0, "nor is a larger lot sent"}};
+  for (const Case& c : cases) EXPECT_EQ(Win_Mall_LotLimit(c.itemNumber, c.lots), c.limit) << c.why;
 }
 
 TEST_F(MallRules, PurchaseRequestsCarryTheRecipientTheMarkerOrNothing) {

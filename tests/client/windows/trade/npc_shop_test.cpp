@@ -330,4 +330,57 @@ TEST_F(NpcShopFixture, RefusedNamesLineHoldsWholeNamesWithinItsRoom) {
   EXPECT_EQ(std::string(line).back(), 'J');  // no name cut in half
 }
 
+TEST_F(NpcShopFixture, TheShopListsBuyRatePricesTheGoodsAndItsSellRateTheBagItems) {
+  ShopPut(2, kShopPotion, 4, 0x1002);
+  std::vector<std::uint8_t> m(174, 0);
+  const std::int16_t one = 1;
+  std::memcpy(m.data() + 4, &one, 2);
+  const std::int32_t item = kShopPotion, buyRate = 150, sellRate = 40;
+  std::memcpy(m.data() + 6, &item, 4);
+  std::memcpy(m.data() + 166, &buyRate, 4);
+  std::memcpy(m.data() + 170, &sellRate, 4);
+  Deliver(&MsgShopList, kMsgShopList, m);
+  EXPECT_EQ(Win_NpcShop_ItemList().rate, 150);
+  EXPECT_EQ(Win_NpcShop_PickList().rate, 40);
+  // Buying two potions of cost 30 at 150 %; selling three of price 7 at 40 %.
+  const_cast<ShopBuyList&>(Win_NpcShop_ItemList()).entries[0].amount = 2;
+  EXPECT_EQ(Win_NpcShop_BuyTotal(), 90);
+  ASSERT_EQ(Win_NpcShop_PickList().count, 1);
+  Win_NpcShop_PickList().entries[0].amount = 3;
+  EXPECT_EQ(Win_NpcShop_PickedTotal(), 8);  // 21 x 40 / 100, rounded down
+}
+
+TEST_F(NpcShopFixture, ItemNumbersMissingFromTheItemTableAreNeitherGoodsNorPicked) {
+  constexpr std::int32_t kNoRecord = 999;
+  ShopPut(1, kNoRecord, 3, 0x0999);
+  ShopPut(2, kShopPotion, 4, 0x1002);
+  std::vector<std::uint8_t> m(174, 0);
+  const std::int16_t three = 3;
+  std::memcpy(m.data() + 4, &three, 2);
+  const std::int32_t goods[3] = {kShopPotion, kNoRecord, kShopSword};
+  std::memcpy(m.data() + 6, goods, sizeof goods);
+  const std::int32_t rate = 100;
+  std::memcpy(m.data() + 166, &rate, 4);
+  std::memcpy(m.data() + 170, &rate, 4);
+  Deliver(&MsgShopList, kMsgShopList, m);
+  const ShopBuyList& list = Win_NpcShop_ItemList();
+  EXPECT_EQ(list.count, 2) << "999 is not counted as goods";
+  EXPECT_EQ(list.entries[1].item, kNoRecord) << "entries keep the server's positions";
+  EXPECT_EQ(list.entries[1].maximum, 0);
+  EXPECT_EQ(list.entries[2].maximum, 9999);
+  struct Case {
+    const char* name;
+    void (*fill)();
+  } cases[] = {{"sellable", [] { Win_NpcShop_PickSellable(100); }},
+               {"by class", [] { Win_NpcShop_PickByClass(0xFF); }}};
+  for (const Case& c : cases) {
+    c.fill();
+    const BagPickList& pick = Win_NpcShop_PickList();
+    for (std::int32_t i = 0; i < pick.count; ++i) EXPECT_NE(pick.entries[i].item, kNoRecord) << c.name;
+  }
+  Win_NpcShop_PickSellable(100);
+  ASSERT_EQ(Win_NpcShop_PickList().count, 1);
+  EXPECT_EQ(Win_NpcShop_PickList().entries[0].item, kShopPotion);
+}
+
 }  // namespace

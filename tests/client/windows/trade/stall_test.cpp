@@ -369,4 +369,35 @@ TEST_F(StallFixture, StallMessagesOfTheWrongSizeOrCountChangeNothing) {
   EXPECT_EQ(chattest::Texts().back(), "closed");
 }
 
+TEST_F(StallFixture, TheServerClosingTheAutomaticStallKeepsTheOwnListsForItsNextOpening) {
+  chattest::TextTable texts({{20339, "closed"}});
+  StallPut(0, kStallPotion, 5, 0x1000);
+  std::memcpy(Win_Stall_Title(), "My stall", 9);
+  ASSERT_TRUE(Win_Stall_AddBagItem(0));
+  Win_Stall_List(0).entries[0].price = 10;
+  Assist_Settings().optionWord = 0x200000;
+  Assist_Settings().autoStallOn = 1;
+  Win_Stall_AutoOpen();  // opens and publishes
+  ASSERT_EQ(Win_Stall_GetState(), 2);
+  Win_Stall_AddFirstTotal(30);
+  Deliver(MsgStallData, kMsgStallData, StallData({{10, kStallPotion}}, 5));
+  ASSERT_EQ(Win_NpcShop_PickList().count, 1);
+
+  Deliver(MsgStallClosed, kMsgStallClosed, std::vector<std::uint8_t>(4, 0));
+  EXPECT_EQ(Win_Stall_GetState(), 0);
+  EXPECT_EQ(Win_Stall_List(0).count, 1) << "the sell list stays";
+  EXPECT_EQ(Win_Stall_List(0).entries[0].price, 10u);
+  EXPECT_EQ(Win_NpcShop_PickList().count, 0) << "the stall copies go";
+  EXPECT_STREQ(Win_StallBuy_Title(), "");
+  EXPECT_EQ(Win_Stall_FirstTotal(), 0u);
+
+  // The next steps open the same stall again instead of failing and switching off.
+  os::headless::Advance(3000);
+  g_stallSent.clear();
+  Win_Stall_AutoOpen();
+  EXPECT_EQ(Win_Stall_GetState(), 2);
+  EXPECT_EQ(Codes(), (std::vector<int>{kMsgStallOpen, kMsgStallSetup}));
+  EXPECT_EQ(Assist_Settings().optionWord & 0x200000u, 0x200000u);
+}
+
 }  // namespace
