@@ -11,9 +11,11 @@
 namespace {
 
 using crt::Kind;
+constexpr crt::CodePage kGbk = crt::CodePage::Gbk;
 
-// The sign-up page's texts are Big5 (the closing "ㄩ" of the field labels is A3 BA); the change
-// page's are code page 936 bytes, which the window is given when it is made.
+// The sign-up page's texts are Big5 (the closing "ㄩ" of the field labels is A3 BA, which the
+// screen shows as the full-width colon it stands for); the change page's are code page 936 bytes,
+// which the window is given when it is made and shows as such.
 const crt::FormLayout kAccountLayout{
     kAccountWindow, "賬號管理", 50, 50, 411, 346,
     {
@@ -36,22 +38,23 @@ const crt::FormLayout kAccountLayout{
         {kSignUpButton, Kind::Button, 120, 232, 64, 33, "註冊", {}, {}, kSignUpPage},
         {kClearButton, Kind::Button, 192, 232, 72, 33, "清空", {}, {}, kSignUpPage},
         {kSignUpCloseButton, Kind::Button, 0, 269, 408, 32, "關閉", {}, {}, kSignUpPage},
-        // Password change (texts: code page 936, set when the window is made).
-        {"ChangeAccountLabel", Kind::Label, 13, 16, 61, 32, "", {}, {}, kChangePage},
+        // Password change (texts: code page 936, set when the window is made; its edits keep the
+        // player's Big5).
+        {"ChangeAccountLabel", Kind::Label, 13, 16, 61, 32, "", {}, {}, kChangePage, kGbk},
         {kChangeAccountEdit, Kind::Edit, 81, 18, 180, 25, "", {}, {}, kChangePage},
-        {"OldPasswordLabel", Kind::Label, 19, 62, 61, 33, "", {}, {}, kChangePage},
+        {"OldPasswordLabel", Kind::Label, 19, 62, 61, 33, "", {}, {}, kChangePage, kGbk},
         {kOldPasswordEdit, Kind::PasswordEdit, 81, 68, 180, 25, "", {}, {}, kChangePage},
-        {"NewPasswordLabel", Kind::Label, 25, 117, 53, 24, "", {}, {}, kChangePage},
+        {"NewPasswordLabel", Kind::Label, 25, 117, 53, 24, "", {}, {}, kChangePage, kGbk},
         {kNewPasswordEdit, Kind::PasswordEdit, 81, 115, 180, 25, "", {}, {}, kChangePage},
-        {"ConfirmNewPasswordLabel", Kind::Label, 8, 168, 72, 24, "", {}, {}, kChangePage},
+        {"ConfirmNewPasswordLabel", Kind::Label, 8, 168, 72, 24, "", {}, {}, kChangePage, kGbk},
         {kConfirmNewPasswordEdit, Kind::PasswordEdit, 81, 168, 180, 25, "", {}, {}, kChangePage},
-        {"ChangeCaptchaTitle", Kind::Label, 33, 214, 40, 24, "", {}, {}, kChangePage},
+        {"ChangeCaptchaTitle", Kind::Label, 33, 214, 40, 24, "", {}, {}, kChangePage, kGbk},
         {kChangeCaptchaLabel, Kind::Label, 73, 214, 64, 24, "", {}, {}, kChangePage},
         {kChangeCaptchaEdit, Kind::Edit, 137, 214, 120, 24, "", {}, {}, kChangePage},
-        {"ChangeRuleLabel", Kind::Label, 272, 120, 112, 72, "", {}, {}, kChangePage},
-        {"ChangeCaseLabel", Kind::Label, 256, 216, 112, 24, "", {}, {}, kChangePage},
-        {kChangePasswordButton, Kind::Button, 136, 240, 120, 33, "", {}, {}, kChangePage},
-        {kChangeCloseButton, Kind::Button, 0, 272, 408, 32, "", {}, {}, kChangePage},
+        {"ChangeRuleLabel", Kind::Label, 272, 120, 112, 72, "", {}, {}, kChangePage, kGbk},
+        {"ChangeCaseLabel", Kind::Label, 256, 216, 112, 24, "", {}, {}, kChangePage, kGbk},
+        {kChangePasswordButton, Kind::Button, 136, 240, 120, 33, "", {}, {}, kChangePage, kGbk},
+        {kChangeCloseButton, Kind::Button, 0, 272, 408, 32, "", {}, {}, kChangePage, kGbk},
     }};
 
 // The change page's captions, as code page 936 bytes.

@@ -37,8 +37,9 @@ int RowOfAccount(Starter& s, const std::string& account) {
   return -1;
 }
 
-void ShowMessage(Starter& s, const std::string& ansi) {
-  s.sys.MessageBox(ansi, {}, crt::Buttons::Ok, crt::Icon::None);
+// `gbkFrom`: where the text's code-page-936 part begins (none: all Big5).
+void ShowMessage(Starter& s, const std::string& ansi, std::size_t gbkFrom = std::string::npos) {
+  s.sys.MessageBox(ansi, {}, crt::Buttons::Ok, crt::Icon::None, gbkFrom);
 }
 
 // Runs one walk of the profile folder with both buttons off.
@@ -93,8 +94,9 @@ void Qs_PatchProfileLine(Starter& s, const std::string& path) {
       ShowMessage(s, os::Big5("修改內掛存檔線路失敗：") + path);
       return;
     }
-    // The closing character is "线" in code page 936, whatever a Big5 screen makes of it.
-    ShowMessage(s, os::Big5("修改成功遊戲內掛連接") + lineText + "\xCF\xDF");
+    // The closing character is "线" in code page 936, and is shown as such.
+    const std::string shown = os::Big5("修改成功遊戲內掛連接") + lineText;
+    ShowMessage(s, shown + "\xCF\xDF", shown.size());
     if (const int row = RowOfAccount(s, account); row >= 0) s.form.SetCell(kAccountList, row, kColLine, lineText);
   } else if (lineText.empty()) {
     ShowMessage(s, os::Big5("請輸入修改數據"));

@@ -56,6 +56,9 @@ class hButton : public hObject {
   hObject* Receiver() { return owner != nullptr ? owner : parent(); }
 };
 
+// A text box's vertical placement that centres its lines in the box.
+inline constexpr std::int32_t kTextMiddle = 1;
+
 class hText : public hObject {
  public:
   explicit hText(hObject* parent, hObject* owner = nullptr);
@@ -70,7 +73,7 @@ class hText : public hObject {
 
   std::string caption;
   std::int32_t sizeClass = 2;
-  std::int32_t alignX = 0, alignY = 3;
+  std::int32_t alignX = 0, alignY = 3;  // alignY: 3 top, 5 bottom, kTextMiddle centred in the box
   std::int32_t brightness = 16;
   std::int32_t width = 0, height = 0;
   std::int32_t x = 0, y = 0;

@@ -241,12 +241,15 @@ void hFormMenuRecvMail::OnFirstFrame() {
   auto* caption = new hText(this);
   caption->Create(100, 6, 183, 30);
   caption->caption = Text_GetName(kTextCaption) ? Text_GetName(kTextCaption) : "";
+  // Centred both ways: at the box's top the caption's glyphs rise above it and lose their top.
   caption->alignX = 1;
+  caption->alignY = kTextMiddle;
   auto* header = new hText(this);
   header->Create(113, 50, 152, 25);
   header->SetShape("Shape\\Menu\\V38\\BankStore\\BankStore_BG.SHP", 0, 0, 0, 0);
   header->caption = Text_GetName(kTextReceiveHeader) ? Text_GetName(kTextReceiveHeader) : "";
   header->alignX = 1;
+  header->alignY = kTextMiddle;
   for (std::size_t i = 0; i < backupNames_.size(); ++i)
     if (MailRow* r = list_->Row(static_cast<std::int32_t>(i))) MailBackup_Read(backupNames_[i], &r->mail);
   list_->SortMails();

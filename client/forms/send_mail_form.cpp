@@ -171,10 +171,14 @@ void hFormMenuSendMail::OnFirstFrame() {
   title_ = new hEdit(this);
   title_->Create(140, 340, 190, 19, kTitleBytes);
 
-  SendLabel(this, 100, 6, 183, 30, SendTextOf(20126))->alignX = 1;
+  // The caption and the header are centred both ways (see the receive form).
+  hText* caption = SendLabel(this, 100, 6, 183, 30, SendTextOf(20126));
+  caption->alignX = 1;
+  caption->alignY = kTextMiddle;
   hText* header = SendLabel(this, 113, 55, 152, 25, SendTextOf(21067));
   header->SetShape("Shape\\Menu\\V38\\BankStore\\BankStore_BG.SHP", 0, 0, 0, 0);
   header->alignX = 1;
+  header->alignY = kTextMiddle;
   money_ = SendLabel(this, 130, 248, 130, 19, std::to_string(World_GetPlayerMoney()));
   money_->SetShape("Shape\\Menu\\Edit3.shp", 6, 0, 0, 0);
   money_->alignX = 2;

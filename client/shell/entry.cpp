@@ -103,6 +103,11 @@ void App_ReleaseInstanceSlot() {
   g_Startup.slot = -1;
 }
 
+namespace {
+// The run ended before it had a window: the program's exit status says so.
+bool g_noMainWindow = false;
+}  // namespace
+
 int App_Entry(int argc, char** argv) {
   App_ResetStartupValues();
   g_Startup.commandLine = App_CommandLineFromArgs(argc, argv);
@@ -120,9 +125,10 @@ int App_Entry(int argc, char** argv) {
     }
   }
 
+  g_noMainWindow = false;
   App_MainGuarded();
   App_ShutdownProcess();
-  return 0;
+  return g_noMainWindow ? 1 : 0;
 }
 
 void App_ShutdownProcess() {
@@ -191,6 +197,7 @@ void App_Main() {
   AppWindow window = App_CreateMainWindow();
   if (!window) {
     Log("%s", "the main window could not be created");
+    g_noMainWindow = true;
     return;
   }
 

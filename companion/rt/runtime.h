@@ -55,6 +55,22 @@ enum class Kind {
   GroupBox        // a framed box; placed in a tab control it is a page, its text the tab's caption
 };
 
+// The code page of a text's bytes. The programs' texts are Big5; a few (the launcher's
+// password-change page, the default message-box caption, a closing character here and there)
+// are stored in code page 936.
+enum class CodePage { Big5, Gbk };
+
+// What a text of the programs reads as on the screen (UTF-8). GBK texts are decoded as GBK. Big5
+// texts are decoded as Big5, except that the programs write their full-width "！", "？" and "："
+// as the code-page-936 pairs A3 A1, A3 BF and A3 BA (in Big5 the letters "ㄐ", "ˋ", "ㄩ"): those
+// pairs show as the marks they stand for. The bytes themselves are never changed.
+std::string ShownText(std::string_view bytes, CodePage codePage);
+// The same reading for a text written in the source (UTF-8) as the Big5 it stands for: its
+// "ㄐ", "ˋ" and "ㄩ" show as "！", "？" and "：".
+std::string ShownSourceText(std::string_view utf8);
+// The bytes of a shown text in a code page: the reverse of ShownText for texts typed on the screen.
+std::string StoredText(std::string_view utf8, CodePage codePage);
+
 // The key colour of a form that is not cut.
 inline constexpr std::uint32_t kNoKeyColour = 0xFFFFFFFFu;
 
@@ -68,9 +84,10 @@ struct ColumnLayout {
 
 struct ControlLayout {
   ControlLayout(std::string name, Kind kind, int x, int y, int w, int h, std::string text = {},
-              std::vector<ColumnLayout> columns = {}, std::string picture = {}, std::string parent = {})
+              std::vector<ColumnLayout> columns = {}, std::string picture = {}, std::string parent = {},
+              CodePage codePage = CodePage::Big5)
       : name(std::move(name)), kind(kind), x(x), y(y), w(w), h(h), text(std::move(text)), columns(std::move(columns)),
-        picture(std::move(picture)), parent(std::move(parent)) {}
+        picture(std::move(picture)), parent(std::move(parent)), codePage(codePage) {}
   std::string name;
   Kind kind = Kind::Label;
   int x = 0, y = 0, w = 0, h = 0;
@@ -81,6 +98,8 @@ struct ControlLayout {
   // page of a tab control sits below the tabs); empty: the form. Containers come before the
   // controls they hold.
   std::string parent;
+  // The code page of the texts the program writes into the control and reads back from it.
+  CodePage codePage = CodePage::Big5;
 };
 
 struct FormLayout {
@@ -244,8 +263,11 @@ class System {
   // The process test: 0 never runs.
   virtual bool IsProcessRunning(std::int64_t pid) = 0;
 
-  // A message box modal to the program; texts are ANSI, an empty caption shows DefaultCaption().
-  virtual Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) = 0;
+  // A message box modal to the program; texts are ANSI, an empty caption shows DefaultCaption()
+  // (code page 936), a caption of the program's own is Big5. The text is Big5 up to byte
+  // `gbkFrom` and code page 936 from there on (a text that ends in a character of code page 936).
+  virtual Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
+                            std::size_t gbkFrom = std::string_view::npos) = 0;
   // A new TCP client whose data events run on the window's thread.
   virtual std::unique_ptr<TcpClient> MakeTcpClient() = 0;
   // The file name (no directory) of this program's executable, and how many running processes

@@ -1,12 +1,13 @@
 // The launcher under a private X server on the sample game, against the test peer's account
 // server: its window comes up (a picture of it is kept as an artefact) and its start button
 // starts the client `online` beside it; its account button opens the account window, both of
-// whose tab pages are kept as pictures.
+// whose tab pages are kept as pictures; its close button asks in a message box, kept as a picture.
 
 #include <signal.h>
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -133,6 +134,47 @@ TEST(LauncherX11, TheAccountWindowShowsBothPages) {
   }));
   EXPECT_TRUE(qvtest::x11::WritePpm(qvtest::ArtefactDir() / "launcher_account_change.ppm", change));
   EXPECT_GE(server.connections(), 2) << "the launcher's check and the window's own connection";
+}
+
+// A window of the launcher's class other than `except`, once one is shown.
+unsigned long OtherLauncherWindow(const std::function<std::string(const std::vector<std::string>&)>& tool,
+                                  unsigned long except) {
+  for (int tries = 0; tries < 100; ++tries) {
+    std::istringstream lines(tool({"search", "--sync", "--onlyvisible", "--class", "launcher"}));
+    for (std::string id; std::getline(lines, id);)
+      if (!id.empty() && std::stoul(id) != except) return std::stoul(id);
+  }
+  return 0;
+}
+
+TEST(LauncherX11, TheCloseQuestionIsAMessageBoxDrawnOverTheLauncher) {
+  qvtest::X11Session session;
+  if (!session.StartOrSkip({.xdotool = true, .font = true, .program = "launcher", .optional = true})) return;
+  qvtest::TempDir game;
+  ASSERT_EQ(qvtest::CopySampleGame(game.str(), samplegame::Options{}), "");
+  fs::copy_file(session.program(), game.path() / "launcher");
+  LauncherAccountServer accounts;
+  ASSERT_NE(accounts.port, 0);
+  game.Write("launcher.ini", "server_port=" + std::to_string(accounts.port) + "\n");
+  const std::vector<std::string> env = session.Env({});
+  std::function<std::string(const std::vector<std::string>&)> tool = [&](const std::vector<std::string>& args) {
+    return session.Tool(args, env);
+  };
+  qvtest::WindowProgram app;
+  ASSERT_TRUE(session.Launch(app, {(game.path() / "launcher").string()}, env, "launcher: ready"));
+  const unsigned long window = qvtest::x11::FindWindowByClass(session.lib(), session.display(), "launcher");
+  ASSERT_NE(window, 0u) << app.Output();
+  // The close button (627,253 88x35).
+  tool({"mousemove", "--window", std::to_string(window), "671", "270"});
+  tool({"click", "1"});
+  const unsigned long box = OtherLauncherWindow(tool, window);
+  ASSERT_NE(box, 0u) << app.Output();
+  qvtest::x11::WindowShot shot;
+  ASSERT_TRUE(session.ScreenshotWhen(box, shot, DrawnLauncherShot));
+  // A question and its two buttons: wider and taller than a line of text.
+  EXPECT_GT(shot.w, 120);
+  EXPECT_GT(shot.h, 60);
+  EXPECT_TRUE(qvtest::x11::WritePpm(qvtest::ArtefactDir() / "launcher_close_box.ppm", shot));
 }
 
 }  // namespace

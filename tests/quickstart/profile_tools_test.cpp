@@ -150,6 +150,11 @@ TEST_F(ProfileTools, PatchChangesOnlyTheLineFieldsOfEveryProfileOfTheAccount) {
   EXPECT_EQ(Read(c), other);
   const std::string done = os::Big5("修改成功遊戲內掛連接") + "7\xCF\xDF";
   EXPECT_EQ(Messages(), (std::vector<std::string>{done, done}));
+  // The screen reads the closing pair through code page 936.
+  for (const crt::headless::MessageRecord& m : sys().messages())
+    EXPECT_EQ(crt::ShownText(m.text.substr(0, m.gbkFrom), crt::CodePage::Big5) +
+                  crt::ShownText(m.text.substr(m.gbkFrom), crt::CodePage::Gbk),
+              "修改成功遊戲內掛連接7线");
   EXPECT_EQ(Cell(0, kColLine), "7");
 }
 

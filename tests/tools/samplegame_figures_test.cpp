@@ -48,6 +48,15 @@ class SampleFigures : public qvtest::SampleGameInProcess {
   }
 };
 
+// The card window's items (the six soul stones, the soul-changing stone, the incarnation jade)
+// each show their icon, found by the item's code.
+TEST_F(SampleFigures, EverySoulStoneAndTheJadeHaveTheirItemIcons) {
+  for (int code : {15600, 15601, 15602, 15603, 15604, 15605, 15606, 15492}) {
+    const std::string name = "SHAPE\\ITEM\\" + std::to_string(code) + ".SHP";
+    EXPECT_GE(Shape_LookupName(name.c_str()), 0) << name;
+  }
+}
+
 TEST_F(SampleFigures, EveryActionRowFindsFramesForBothSexesAndTheBodyCode) {
   // Rows 589 + r are players' (formatted with the sex letter), 609 + r the body code's; the
   // walks (groups 3 and 8) have one cycle, standing one cycle per weapon kind.

@@ -139,6 +139,7 @@ bool AnswerCreate(const CreateScenario& s, uint16_t code,
       Put32(out->reply, 4, s.result == 0 ? s.newId : 0);
       out->created = s.result == 0;
       out->id = s.newId;
+      for (int i = 0; i < 6; ++i) out->attributes[i] = Get16(p, 4 + 2 * i);
       return true;
     }
     case 2150: {

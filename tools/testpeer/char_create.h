@@ -56,6 +56,7 @@ struct CreateAnswer {
   uint32_t slot = 0;
   uint32_t id = 0;
   std::string name;
+  uint16_t attributes[6] = {};  // a create's attributes, in the creation's order
 };
 bool AnswerCreate(const CreateScenario& s, uint16_t code,
                   const std::vector<uint8_t>& payload, CreateAnswer* out);

@@ -386,6 +386,9 @@ void LoginServer::Accept(int listenSocket) {
       if (p.id == services.player) bag.push_back(p);
     c.shop.OpenServices(services, bag);
   }
+  // The purse is the record's money where the record names it (else the shop's own start).
+  if (uint32_t money = 0; PurseOwner() != 0 && RecordField(s_.world, PurseOwner(), "money", &money))
+    c.shop.purse = money;
   clients_.push_back(std::move(c));
   Log("accept " + std::to_string(clients_.back().id) + (clients_.back().game ? " game" : ""));
 }
@@ -560,7 +563,11 @@ bool LoginServer::Handle(Client& c, const Message& m) {
         fields = created.fields;
         replyCode = created.replyCode;
         out = created.reply;
-        if (created.created) AddCreatedCharacter(created);
+        if (m.code == 2018 && p.size() >= 2) {
+          c.createJob = p[0];
+          c.createBody = p[1];
+        }
+        if (created.created) AddCreatedCharacter(c, created);
         break;
       }
       for (const RecordReply& r : kRecordReplies) {
@@ -602,9 +609,14 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.answerMoves && !s_.characters.empty())
     for (const RoomPush& push : c.rooms.OnRequest(m.code, p, s_.characters[0].id))
       if (!Reply(c, push.code, 0, push.payload)) return false;
-  if (s_.shopHouse)
-    for (const ShopPush& push : c.shop.OnRequest(m.code, m.serial, p))
+  if (s_.shopHouse) {
+    const uint32_t before = c.shop.purse;
+    const std::vector<ShopPush> pushes = c.shop.OnRequest(m.code, m.serial, p);
+    // The purse spends the account's record money: what it changes, the record says.
+    if (c.shop.purse != before && PurseOwner() != 0) SetRecordField(&s_.world, PurseOwner(), "money", c.shop.purse);
+    for (const ShopPush& push : pushes)
       if (!Reply(c, push.code, push.serial, push.payload)) return false;
+  }
   if (s_.auctionHouse && AuctionHouse::Handles(m.code))
     for (const AuctionPush& push : c.auction.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
@@ -695,7 +707,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   return true;
 }
 
-void LoginServer::AddCreatedCharacter(const CreateAnswer& a) {
+void LoginServer::AddCreatedCharacter(const Client& client, const CreateAnswer& a) {
   ScenarioCharacter c;
   c.id = a.id;
   c.name = a.name.substr(0, 14);
@@ -703,6 +715,22 @@ void LoginServer::AddCreatedCharacter(const CreateAnswer& a) {
   // The new character takes the slot it was created in; the list keeps slot order.
   const size_t at = std::min<size_t>(a.slot, s_.characters.size());
   s_.characters.insert(s_.characters.begin() + static_cast<std::ptrdiff_t>(at), c);
+  // Its record: what was chosen, the attributes sent (in the creation's order) and the HP and MP
+  // the attribute answer (2021) gave for them.
+  static const char* const kCreateOrder[6] = {"attr1", "attr2", "attr5", "attr3", "attr4", "attr6"};
+  WorldEntryScenario& record = s_.world;
+  uint32_t sum = 0;
+  for (int i = 0; i < 6; ++i) {
+    SetRecordField(&record, c.id, kCreateOrder[i], a.attributes[i]);
+    sum += a.attributes[i];
+  }
+  SetRecordField(&record, c.id, "job", client.createJob);
+  SetRecordField(&record, c.id, "class", client.createJob);
+  SetRecordField(&record, c.id, "body", client.createBody);
+  SetRecordField(&record, c.id, "bodycopy", client.createBody);
+  SetRecordField(&record, c.id, "level", 1);
+  for (const char* f : {"hp", "hpmax"}) SetRecordField(&record, c.id, f, 10 * sum);
+  for (const char* f : {"mp", "mpmax"}) SetRecordField(&record, c.id, f, 5 * sum);
 }
 
 void LoginServer::Log(const std::string& line) {

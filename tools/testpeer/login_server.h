@@ -209,6 +209,7 @@ class LoginServer {
     uint16_t sendSequence = 1;
     bool game = false;  // accepted on the game-server port
     uint32_t character = 0;  // the character in the world (its 3003)
+    uint8_t createJob = 0, createBody = 0;  // the job and body of the creation under way (2018)
     GambleHouse gamble;
     RoadFight fight{0, 0, 0};
     ShopHouse shop;
@@ -236,7 +237,11 @@ class LoginServer {
   bool Handle(Client& c, const Message& m);
   bool Reply(Client& c, uint16_t code, uint32_t serial, const Bytes& payload);
   void Log(const std::string& line);
-  void AddCreatedCharacter(const CreateAnswer& a);
+  // The new character in the account's record: its slot, name and stage, and the job and body
+  // chosen (`c`'s last 2018), its attributes and the HP and MP they give.
+  void AddCreatedCharacter(const Client& c, const CreateAnswer& a);
+  // The character whose money the shop's purse is: the first of the account.
+  uint32_t PurseOwner() const { return s_.characters.empty() ? 0 : s_.characters.front().id; }
   void CloseClient(Client& c);
 
   Scenario s_;

@@ -21,7 +21,7 @@ constexpr EntryField kFields[] = {
     {"weapon", 2085, 2}, {"reach", 1909, 1}, {"hotkey1", 1720, 4}, {"hotkey3", 1728, 4},
     {"points", 1687, 2}, {"stamp", 110, 4}, {"class", 12, 1}, {"limit1", 1872, 2}, {"limit2", 1874, 2},
     {"limit3", 1876, 2}, {"limit4", 1878, 2}, {"limit5", 1880, 2}, {"limit6", 1882, 2},
-    {"force", 5, 1}, {"office", 1680, 2},
+    {"force", 5, 1}, {"office", 1680, 2}, {"body", 1679, 1}, {"bodycopy", 61, 1},
     // Money, merit and the four battle skills (code, rank, level; the first skill's status flags).
     {"money", 1650, 4}, {"merit", 1662, 2},
     {"bs1", 7790, 4}, {"bs1rank", 7794, 4}, {"bs1level", 7802, 4},
@@ -92,6 +92,39 @@ bool ParseWorldEntryDirective(const std::vector<std::string>& w, WorldEntryScena
     return true;
   }
   return false;
+}
+
+bool RecordField(const WorldEntryScenario& s, uint32_t id, std::string_view field, uint32_t* value) {
+  for (const EntryField& f : kFields) {
+    if (field != f.name) continue;
+    bool found = false;
+    // The last patch of the field holds: later ones overwrite earlier ones.
+    for (const RecordPatch& p : s.patches)
+      if (p.id == id && p.offset == f.offset && p.width == f.width) {
+        *value = p.value;
+        found = true;
+      }
+    return found;
+  }
+  return false;
+}
+
+void SetRecordField(WorldEntryScenario* s, uint32_t id, std::string_view field, uint32_t value) {
+  for (const EntryField& f : kFields) {
+    if (field != f.name) continue;
+    for (auto p = s->patches.rbegin(); p != s->patches.rend(); ++p)
+      if (p->id == id && p->offset == f.offset && p->width == f.width) {
+        p->value = value;
+        return;
+      }
+    RecordPatch patch;
+    patch.id = id;
+    patch.offset = f.offset;
+    patch.width = f.width;
+    patch.value = value;
+    s->patches.push_back(patch);
+    return;
+  }
 }
 
 void ApplyBagPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* bag) {

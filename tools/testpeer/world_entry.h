@@ -15,6 +15,11 @@
 //                                stamp (the portrait stamp, 110) class (the class copy at 12)
 //                                card1..card1500 (collection bytes, 8174..) cardoption (9674)
 //                                incarnation (card, 9675) quality (9677) incarnated (9679)
+//                                money (1650) body (1679) bodycopy (61)
+//
+// The patches are the one record of the account's characters that every part of the peer reads
+// and writes: the entry, the record requests, the houses, the created characters and the money
+// the shop's purse spends (RecordField, SetRecordField).
 //   delete-result TYPE           answer type of 2017 (default 1: done)
 //   restore-result TYPE          answer type of 2122 (default 1: done)
 //   bag ID SLOT ITEM COUNT       the character's bag (2030) holds COUNT of ITEM in SLOT
@@ -22,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testpeer {
@@ -53,6 +59,10 @@ struct WorldEntryScenario {
 bool ParseWorldEntryDirective(const std::vector<std::string>& words, WorldEntryScenario* out, std::string* error);
 // Applies the scenario's fields for character `id` to a 9687-byte record.
 void ApplyRecordPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* record);
+// A field (by its directive name) of character `id` as the patches leave it; false when none
+// sets it. SetRecordField writes it (the field's last patch, or a new one).
+bool RecordField(const WorldEntryScenario& s, uint32_t id, std::string_view field, uint32_t* value);
+void SetRecordField(WorldEntryScenario* s, uint32_t id, std::string_view field, uint32_t value);
 // Puts the scenario's bag items of the character into its 27600-byte bag (200 x 138 bytes).
 void ApplyBagPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* bag);
 // Which port a message belongs on: 0 either, 1 the login server, 2 the game server.

@@ -18,7 +18,7 @@ std::size_t CharacterCount(std::string_view ansi) {
 HeadlessForm::HeadlessForm(const FormLayout& layout) : layout_(layout) {
   for (const ControlLayout& c : layout.controls) {
     Control control{c};
-    control.text = os::Big5(c.text);
+    control.text = StoredText(c.text, c.codePage);
     if (c.kind == Kind::Tabs) control.selected = 0;
     controls_.push_back(std::move(control));
   }
@@ -212,9 +212,10 @@ class HeadlessTcp : public TcpClient {
 
 }  // namespace
 
-Answer HeadlessSystem::MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) {
-  messages_.push_back(
-      MessageRecord{std::string(text), caption.empty() ? DefaultCaption() : std::string(caption), buttons, icon});
+Answer HeadlessSystem::MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
+                                  std::size_t gbkFrom) {
+  messages_.push_back(MessageRecord{std::string(text), caption.empty() ? DefaultCaption() : std::string(caption),
+                                    buttons, icon, std::min(gbkFrom, text.size())});
   if (!answers_.empty()) {
     const Answer a = answers_.front();
     answers_.erase(answers_.begin());

@@ -122,6 +122,7 @@ struct MessageRecord {
   std::string text, caption;
   Buttons buttons = Buttons::Ok;
   Icon icon = Icon::None;
+  std::size_t gbkFrom = 0;  // where the text's code-page-936 part begins (its size: none)
 };
 
 // The fake server the headless TCP clients reach: whether it accepts, the connections made and
@@ -154,7 +155,8 @@ class HeadlessSystem : public System {
   std::string ProgramDir() const override { return programDir_; }
   std::int64_t StartProgram(const std::string& path) override;
   bool IsProcessRunning(std::int64_t pid) override;
-  Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) override;
+  Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
+                    std::size_t gbkFrom) override;
   std::unique_ptr<TcpClient> MakeTcpClient() override;
   std::string ProgramFileName() const override { return programFileName_; }
   int CountProcessesNamed(std::string_view fileName) override;

@@ -40,19 +40,44 @@ namespace crt::qt {
 
 namespace {
 
-QString Screen(std::string_view ansi) { return QString::fromStdString(os::Big5ToUtf8(ansi)); }
+// A text of the program as the screen shows it (each text through its own code page).
+QString Screen(std::string_view ansi, CodePage codePage = CodePage::Big5) {
+  return QString::fromStdString(ShownText(ansi, codePage));
+}
+// Texts a player typed or the program only copies (edits, list cells): the code page alone.
+QString Typed(std::string_view ansi, CodePage codePage) {
+  return codePage == CodePage::Gbk ? Screen(ansi, codePage) : QString::fromStdString(os::Big5ToUtf8(ansi));
+}
 
 // A label widens to its whole text: a status appended to a caption must not lose its end. It
-// never becomes narrower than its layout.
+// never becomes narrower than its layout. A label of several lines wraps inside its box instead.
 void FitLabel(QLabel* label) {
+  if (label->wordWrap()) return;
   const int need = label->sizeHint().width();
   if (need > label->width()) label->resize(need, label->height());
 }
-std::string Ansi(const QString& shown) { return os::Big5(shown.toStdString()); }
-QString Source(const std::string& utf8) { return QString::fromStdString(utf8); }
+std::string Ansi(const QString& shown, CodePage codePage = CodePage::Big5) {
+  return StoredText(shown.toStdString(), codePage);
+}
+QString Source(const std::string& utf8) { return QString::fromStdString(ShownSourceText(utf8)); }
 
 constexpr int kRealText = Qt::UserRole;
 constexpr const char* kAddress = "qvAddress";
+// The bytes a control's text was last given, and what the screen made of them: the program reads
+// back its own bytes as long as the control still shows that text.
+constexpr const char* kBytes = "qvBytes";
+constexpr const char* kShownAs = "qvShownAs";
+
+void Remember(QWidget* w, std::string_view bytes, const QString& shown) {
+  w->setProperty(kBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  w->setProperty(kShownAs, shown);
+}
+// The bytes of a control showing `shown`: those it was given, or the shown text in its code page.
+std::string Recall(const QWidget* w, const QString& shown, CodePage codePage) {
+  if (w->property(kShownAs).isValid() && w->property(kShownAs).toString() == shown)
+    return w->property(kBytes).toByteArray().toStdString();
+  return Ansi(shown, codePage);
+}
 
 QColor KeyColour(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -177,11 +202,11 @@ class QtForm : public Form {
   std::string Text(std::string_view control) const override {
     QWidget* w = Get(control);
     if (w && w->property(kAddress).isValid()) return w->property(kAddress).toByteArray().toStdString();
-    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return Ansi(t->toPlainText());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return Ansi(b->text());
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return Ansi(e->text());
-    if (auto* l = qobject_cast<QLabel*>(w)) return Ansi(l->text());
-    if (auto* b = qobject_cast<QPushButton*>(w)) return Ansi(b->text());
+    const CodePage cp = CodePageOf(control);
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return Recall(w, t->toPlainText(), cp);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return Recall(w, b->text(), cp);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return Recall(w, e->text(), cp);
+    if (auto* l = qobject_cast<QLabel*>(w)) return Recall(w, l->text(), cp);
     return {};
   }
   void SetText(std::string_view control, std::string_view text) override {
@@ -192,19 +217,22 @@ class QtForm : public Form {
       if (auto* l = qobject_cast<QLabel*>(w)) l->setText(QStringLiteral("browser: ") + Screen(text));
       return;
     }
+    if (!w) return;
+    const CodePage cp = CodePageOf(control);
     if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
-      t->setPlainText(Screen(text));
-      return;
-    }
-    if (auto* b = dynamic_cast<PictureButton*>(w)) {
-      b->setText(Screen(text));
-      return;
-    }
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(Screen(text));
-    else if (auto* l = qobject_cast<QLabel*>(w)) {
-      l->setText(Screen(text));
+      t->setPlainText(Screen(text, cp));
+      Remember(w, text, t->toPlainText());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      b->setText(Screen(text, cp));
+      Remember(w, text, b->text());
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      e->setText(Typed(text, cp));
+      Remember(w, text, e->text());
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+      l->setText(Screen(text, cp));
+      Remember(w, text, l->text());
       FitLabel(l);
-    } else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(Screen(text));
+    }
   }
   bool IsEnabled(std::string_view control) const override {
     QWidget* w = Get(control);
@@ -244,16 +272,16 @@ class QtForm : public Form {
     if (!item || !c || column < 0 || column >= static_cast<int>(c->columns.size())) return;
     Quiet q(this);
     item->setData(column, kRealText, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    const QString shown = Screen(text);
+    const QString shown = Typed(text, c->codePage);
     item->setText(column, c->columns[static_cast<std::size_t>(column)].masked ? QString(shown.size(), u'*') : shown);
   }
   std::string TabText(std::string_view tabs, int page) const override {
     QTabWidget* t = qobject_cast<QTabWidget*>(Get(tabs));
-    return t != nullptr && page >= 0 && page < t->count() ? Ansi(t->tabText(page)) : std::string();
+    return t != nullptr && page >= 0 && page < t->count() ? Ansi(t->tabText(page), CodePageOf(tabs)) : std::string();
   }
   void SetTabText(std::string_view tabs, int page, std::string_view text) override {
     QTabWidget* t = qobject_cast<QTabWidget*>(Get(tabs));
-    if (t != nullptr && page >= 0 && page < t->count()) t->setTabText(page, Screen(text));
+    if (t != nullptr && page >= 0 && page < t->count()) t->setTabText(page, Screen(text, CodePageOf(tabs)));
   }
   int CurrentTab(std::string_view tabs) const override {
     QTabWidget* t = qobject_cast<QTabWidget*>(Get(tabs));
@@ -397,9 +425,24 @@ class QtForm : public Form {
         break;
       }
     }
-    w->setObjectName(Source(c.name));
+    w->setObjectName(QString::fromStdString(c.name));
     w->setGeometry(x, y, c.w, c.h);
-    if (c.kind == Kind::Label) FitLabel(static_cast<QLabel*>(w));
+    // The layout's text reads back as the bytes it stands for.
+    if (c.kind == Kind::Label || c.kind == Kind::Button || c.kind == Kind::PictureButton || c.kind == Kind::TextBox) {
+      const QString shown = c.kind == Kind::Label        ? static_cast<QLabel*>(w)->text()
+                            : c.kind == Kind::TextBox    ? static_cast<QPlainTextEdit*>(w)->toPlainText()
+                                                         : static_cast<QAbstractButton*>(w)->text();
+      Remember(w, StoredText(c.text, c.codePage), shown);
+    }
+    if (c.kind == Kind::Label) {
+      auto* l = static_cast<QLabel*>(w);
+      // A box of two lines or more is a paragraph: its text wraps inside it.
+      if (c.h >= 2 * l->fontMetrics().height()) {
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      }
+      FitLabel(l);
+    }
     widgets_[c.name] = w;
   }
 
@@ -412,6 +455,10 @@ class QtForm : public Form {
     QTreeWidget* t = List(list);
     if (!t || row < 0 || row >= t->topLevelItemCount()) return nullptr;
     return t->topLevelItem(row);
+  }
+  CodePage CodePageOf(std::string_view name) const {
+    const ControlLayout* c = LayoutOf(name);
+    return c != nullptr ? c->codePage : CodePage::Big5;
   }
   const ControlLayout* LayoutOf(std::string_view name) const {
     for (const ControlLayout& c : layout_.controls)
@@ -481,9 +528,13 @@ class QtSystem : public System {
   std::string ProgramDir() const override { return programDir_; }
   std::int64_t StartProgram(const std::string& path) override { return posix::StartProgram(path); }
   bool IsProcessRunning(std::int64_t pid) override { return posix::IsProcessRunning(pid); }
-  Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) override {
-    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    Screen(caption.empty() ? std::string_view(DefaultCaption()) : caption), Screen(text),
+  Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
+                    std::size_t gbkFrom) override {
+    const std::string defaultCaption = DefaultCaption();
+    const QString shownCaption = caption.empty() ? Screen(defaultCaption, CodePage::Gbk) : Screen(caption);
+    const std::size_t split = std::min(gbkFrom, text.size());
+    const QString shownText = Screen(text.substr(0, split)) + Screen(text.substr(split), CodePage::Gbk);
+    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, shownCaption, shownText,
                     buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     const int r = box.exec();

@@ -20,6 +20,7 @@
   X(SDL_GetClipboardText) \
   X(SDL_GetDesktopDisplayMode) \
   X(SDL_GetDisplayMode) \
+  X(SDL_GetCurrentVideoDriver) \
   X(SDL_GetError) \
   X(SDL_GetKeyboardFocus) \
   X(SDL_GetModState) \
@@ -94,6 +95,7 @@ bool Loaded();
 #define SDL_GetClipboardText ::os::sdl2::api::p_SDL_GetClipboardText
 #define SDL_GetDesktopDisplayMode ::os::sdl2::api::p_SDL_GetDesktopDisplayMode
 #define SDL_GetDisplayMode ::os::sdl2::api::p_SDL_GetDisplayMode
+#define SDL_GetCurrentVideoDriver ::os::sdl2::api::p_SDL_GetCurrentVideoDriver
 #define SDL_GetError ::os::sdl2::api::p_SDL_GetError
 #define SDL_GetKeyboardFocus ::os::sdl2::api::p_SDL_GetKeyboardFocus
 #define SDL_GetModState ::os::sdl2::api::p_SDL_GetModState

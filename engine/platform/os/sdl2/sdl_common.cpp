@@ -1,11 +1,62 @@
 #include "engine/platform/os/sdl2/sdl_common.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace os::sdl2 {
 namespace {
 bool g_video_up = false;
+bool g_video_given_up = false;  // every try failed: later asks answer at once
 std::string g_video_class;
+
+// The video driver to start. One the user names (SDL_VIDEODRIVER) is taken as named; else the
+// desktop's: X11 where DISPLAY names a display, Wayland where only WAYLAND_DISPLAY does. Left to
+// choose, SDL tries its drivers in turn: when X11 could not connect at that moment (a loaded
+// machine, a display server busy with many new clients) it went on to Wayland (libwayland's
+// XDG_RUNTIME_DIR complaint) and then to its "offscreen" driver, whose windows nobody sees, and
+// the game ran on with no window while saying it had one.
+std::string WantedDriver() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  if (named != nullptr && *named != '\0') return named;
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') return "x11";
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland != nullptr && *wayland != '\0') return "wayland";
+  return {};
+}
+
+// Drivers that show nothing: only ever used when the user names them.
+bool ShowsNothing(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Video with the wanted driver. A display that refuses a new client now may take it a moment
+// later: the start is tried again with growing pauses before it is given up.
+bool StartVideo() {
+  const std::string wanted = WantedDriver();
+  const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!wanted.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, wanted.c_str());
+  constexpr int kTries = 5;
+  Uint32 pauseMs = 200;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      const char* driver = SDL_GetCurrentVideoDriver();
+      if (named || !ShowsNothing(driver)) return true;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      std::fprintf(stderr, "video: no display to show the window on (SDL chose \"%s\")\n", driver);
+      return false;
+    }
+    std::fprintf(stderr, "video: the %s display did not start (try %d of %d): %s\n",
+                 wanted.empty() ? "default" : wanted.c_str(), attempt, kTries, SDL_GetError());
+    std::fflush(stderr);
+    if (attempt < kTries) {
+      SDL_Delay(pauseMs);
+      pauseMs *= 2;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 Shared& State() {
@@ -37,7 +88,11 @@ bool EnsureVideo(const char* class_name) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (g_video_given_up) return false;
+  if (!StartVideo()) {
+    g_video_given_up = true;
+    return false;
+  }
   g_video_up = true;
   SDL_StartTextInput();
   return true;

@@ -50,13 +50,13 @@ class LauncherQtTest : public ::testing::Test {
     launcher_ = std::make_unique<Launcher>(*backend_, *form_, game_.str(), Lnc_LoadSettings(game_.str()));
     Lnc_BindLauncherWindow(*launcher_);
     window_ = crt::qt::QtBackend::Window(*form_);
-    // Message boxes are answered as they appear, their texts kept.
+    // Message boxes are answered as they appear, their texts kept as the screen shows them.
     boxCloser_ = std::make_unique<QTimer>();
     boxCloser_->setInterval(10);
     QObject::connect(boxCloser_.get(), &QTimer::timeout, [this] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-          boxes_.push_back(os::Big5(box->text().toStdString()));
+          boxes_.push_back(box->text().toStdString());
           box->accept();
         }
     });
@@ -121,7 +121,7 @@ TEST_F(LauncherQtTest, TheSkinnedWindowConnectsCutsItsOutlineAndHearsTheServer) 
   const std::string request = std::string("player01") + "\x28\xD7\xA2\xB2\xE1\x29" + "secret1";
   ASSERT_TRUE(launcher_->accountClient->Send(Lnc_EncipherRequest(*launcher_, request)));
   ASSERT_TRUE(Until([&] { return !boxes_.empty(); }));
-  EXPECT_EQ(boxes_[0], os::Big5("註冊成功ㄐ"));
+  EXPECT_EQ(boxes_[0], "註冊成功！");
   EXPECT_TRUE(crt::qt::QtBackend::SaveScreenshot(*form_, (qvtest::ArtefactDir() / "launcher_offscreen.png").string()));
   stop_ = true;
   serving_.join();
@@ -133,7 +133,7 @@ TEST_F(LauncherQtTest, NoServerShowsTheFailureAndClosesTheWindow) {
   launcher_->settings.serverPort = 1;  // nothing listens there
   backend_->Show(*form_);
   ASSERT_TRUE(Until([&] { return !boxes_.empty(); }));
-  EXPECT_EQ(boxes_[0], os::Big5("服務器連接失敗"));
+  EXPECT_EQ(boxes_[0], "服務器連接失敗");
   // The status shows the whole of its caption and the failure.
   auto* status = window_->findChild<QLabel*>(kServerStatusLabel);
   ASSERT_NE(status, nullptr);
