@@ -1741,13 +1741,6 @@ const std::map<std::string, Painter>& Painters() {
         return c.p;
       });
     }
-    // The party and own vitals bar over a character, and its fill (the next shape by name).
-    add("Shape\\Menu\\Team_hp01.SHP", [] { return Icon(40, 4, Rgb(20, 24, 40), [](Canvas&) {}, false); });
-    add("Shape\\Menu\\Team_hp02.SHP", [] {
-      Canvas c(40, 4);
-      c.Rect(0, 0, 39, 3, Rgb(220, 60, 60));
-      return c.p;
-    });
     // Its fill, the next shape: the overhead bar draws it clipped to the share of hit points.
     add("Shape\\Name02.shp", [] {
       Canvas c(64, 16);
@@ -2129,14 +2122,12 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(0, 62, 51, 69, Rgb(20, 20, 30));
       return c.p;
     });
-    add("Shape\\Menu\\Team_hp01.SHP", [] {
-      Canvas c(52, 3);
-      c.Rect(0, 0, 51, 2, Rgb(220, 50, 50));
-      return c.p;
-    });
+    // The HP and MP bar over the player's head (and the target bar's gauge): its frame and its
+    // fill (the next shape by name), 98 pixels wide as the overhead places it.
+    add("Shape\\Menu\\Team_hp01.SHP", [] { return Icon(98, 4, Rgb(20, 24, 40), [](Canvas&) {}, false); });
     add("Shape\\Menu\\Team_hp02.SHP", [] {
-      Canvas c(52, 3);
-      c.Rect(0, 0, 51, 2, Rgb(60, 110, 240));
+      Canvas c(98, 4);
+      c.Rect(0, 0, 97, 3, Rgb(220, 60, 60));
       return c.p;
     });
     add("Shape\\Menu\\Soldier_frm.SHP", [] {
