@@ -2122,12 +2122,17 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(0, 62, 51, 69, Rgb(20, 20, 30));
       return c.p;
     });
-    // The HP and MP bar over the player's head (and the target bar's gauge): its frame and its
-    // fill (the next shape by name), 98 pixels wide as the overhead places it.
-    add("Shape\\Menu\\Team_hp01.SHP", [] { return Icon(98, 4, Rgb(20, 24, 40), [](Canvas&) {}, false); });
+    // The HP bar and the MP bar: the party frames draw each cut to their share of the frame's
+    // 52 pixels; over the player's head (and in the target bar) the first is the 98-pixel bar
+    // and the second its fill, so both are 98 pixels wide.
+    add("Shape\\Menu\\Team_hp01.SHP", [] {
+      Canvas c(98, 3);
+      c.Rect(0, 0, 97, 2, Rgb(220, 50, 50));
+      return c.p;
+    });
     add("Shape\\Menu\\Team_hp02.SHP", [] {
-      Canvas c(98, 4);
-      c.Rect(0, 0, 97, 3, Rgb(220, 60, 60));
+      Canvas c(98, 3);
+      c.Rect(0, 0, 97, 2, Rgb(60, 110, 240));
       return c.p;
     });
     add("Shape\\Menu\\Soldier_frm.SHP", [] {
