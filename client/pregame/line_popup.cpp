@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/menu/small_controls.h"
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/pregame/login.h"
@@ -38,6 +39,7 @@ struct Popup {
   std::int32_t lines = 0;
   std::int32_t selected = 0;
   std::int32_t position = 0;  // first row shown
+  ObjectHandle bar = 0;       // the rows' scroll bar
   std::uint8_t loads[kLinePopupMaxLines] = {};
 };
 Popup& P() {
@@ -65,10 +67,17 @@ void Text(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, std:
     Text_Draw(cls, 0, x, ty, text, kPlane, 0, x, y, x + w, y + h, colour);
 }
 
+// The bar follows the rows shown when the keys or the wheel move them.
+void SyncBar() {
+  if (SceneObject* bar = P().bar != 0 ? Obj_FromHandle(P().bar) : nullptr)
+    Obj_SetScroll(bar, P().lines, P().position, kVisibleRows, 1, 0);
+}
+
 void Select(std::int32_t row) {
   P().selected = std::clamp(row, 0, std::max(0, P().lines - 1));
   if (P().selected < P().position) P().position = P().selected;
   if (P().selected >= P().position + kVisibleRows) P().position = P().selected - kVisibleRows + 1;
+  SyncBar();
 }
 
 void HandlePressed(SceneObject* popup, std::int32_t pressed) {
@@ -141,6 +150,12 @@ SceneObject* Login_ShowServerGroupPopup(SceneObject* loginWindow, const std::uin
   for (std::int32_t c = 0; c < kVisibleRows; ++c)
     AddControl(popup, kRowX, kRowTop + kRowStep * c, kRowWidth, kRowHeight, c, nullptr, true,
                &Login_LinePopupRowCallback);
+  // Nine cells show the rows; the bar beside them shows that more lines follow and scrolls to them.
+  if (SceneObject* bar = Menu_AddScrollBar(popup, 1, P().lines, kVisibleRows, &P().position,
+                                           kVisibleRows * kRowHeight - 28, 0, 16, kRowX + kRowWidth, kRowTop)) {
+    P().bar = Obj_GetHandle(bar);
+    SyncBar();
+  }
   return popup;
 }
 
@@ -159,6 +174,7 @@ void Login_LinePopupProc(SceneObject* popup, std::int32_t flags) {
   if ((static_cast<std::uint32_t>(flags) & kElemMouseOver) &&
       Menu_IsMouseInRect(popup->x + 101, popup->y + 55, 315, 306) && g_InputState.wheel != 0) {
     P().position = std::clamp(P().position - g_InputState.wheel, 0, std::max(0, P().lines - kVisibleRows));
+    SyncBar();
   }
   bool enter = false;
   if (Obj_IsActive(popup)) {
@@ -244,6 +260,9 @@ void Login_ButtonCallback(SceneObject* element, std::int32_t event, std::int32_t
 
 std::int32_t Login_GetPopupLineCount() { return Login_RefObject(P().window) ? P().lines : 0; }
 std::int32_t Login_GetPopupSelectedRow() { return P().selected; }
+SceneObject* Login_GetPopupScrollBar() {
+  return Login_RefObject(P().window) != nullptr && P().bar != 0 ? Obj_FromHandle(P().bar) : nullptr;
+}
 
 void Login_StartPopupSlideOut(SceneObject* popup) {
   if (popup != nullptr && popup == Login_RefObject(P().window)) ElementView(popup).lifeState() = 3;

@@ -82,6 +82,8 @@ void Login_LinePopupRowCallback(SceneObject* cell, std::int32_t event, std::int3
 void Login_ButtonCallback(SceneObject* element, std::int32_t event, std::int32_t id);
 std::int32_t Login_GetPopupLineCount();
 std::int32_t Login_GetPopupSelectedRow();
+// The scroll bar beside the pop-up's rows (null without an open pop-up).
+SceneObject* Login_GetPopupScrollBar();
 
 // Where character select takes over: called once the three records are in and the fade-out
 // is over; opens the character-select window (null when it could not be made). Character

@@ -54,6 +54,7 @@ std::int32_t World_CenterCamera(SceneObject* object, std::int32_t mode);
 std::int32_t World_CenterCameraAt(std::int32_t x, std::int32_t y, std::int32_t mode);
 const char* World_GetCharacterSound(SceneObject* object, std::int32_t kind);
 void* World_FindSoldierByObject(SceneObject* object, std::int32_t* index);
+SceneObject* World_FindCharacterObject(std::int32_t id);
 std::int32_t World_GetStageCode();
 std::int32_t World_GetStageEntry();
 void World_TextLabelProc(SceneObject* object, std::int32_t flags);

@@ -209,9 +209,10 @@ SceneObject* Native_ShowDamageNumberIfEnabled(std::int32_t attackerId, std::int3
   if (option == 1) {
     const std::int32_t player = World_GetPlayerId();
     std::int32_t index = -1;
+    // The ids are character ids: their objects are found by id before asking about soldiers.
     const bool mine = attackerId == player || targetId == player ||
-                      World_FindSoldierByObject(Native_HandleObject(static_cast<ObjectHandle>(attackerId)), &index) ||
-                      World_FindSoldierByObject(Native_HandleObject(static_cast<ObjectHandle>(targetId)), &index);
+                      World_FindSoldierByObject(World_FindCharacterObject(attackerId), &index) ||
+                      World_FindSoldierByObject(World_FindCharacterObject(targetId), &index);
     if (!mine) return nullptr;
   } else if (option != 0) {
     return nullptr;

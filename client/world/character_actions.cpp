@@ -7,7 +7,9 @@
 
 #include "client/script/script_vm.h"
 #include "client/shell/client_utils.h"
+#include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
+#include "client/tables/record_accessors.h"
 #include "client/world/character_table.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_pool.h"
@@ -49,6 +51,14 @@ std::uint8_t& Facing(WorldCharacter* r) { return reinterpret_cast<std::uint8_t*>
 
 bool IsMonster(const WorldCharacter* r) { return r->bodyCode != 0 && r->transformCode == 0; }
 bool PlayerLike(const WorldCharacter* r) { return r->bodyCode == 0 || r->transformCode != 0; }
+
+// The mount a character rides: its record's, or for a monster the horse item of its character
+// record (monsters carry no mount of their own in the record the server sends).
+std::int32_t MountItemOf(const WorldCharacter* r) {
+  if (r->mountItem != 0 || !IsMonster(r)) return r->mountItem;
+  const CharacterRecord* c = Tbl_GetCharacterRecord(r->scaleCode != 0 ? r->scaleCode : r->bodyCode);
+  return c != nullptr ? c->equip[kEquipHorse] : 0;
+}
 
 
 std::int32_t SizeScale(const WorldCharacter* r) { return r->scaleCode != 0 ? r->scaleCode * 65536 / 100 : 65536; }
@@ -94,7 +104,7 @@ void Die(SceneObject* o, WorldCharacter* r) {
   const std::int32_t weapon = Rd16(r, kWeaponOffset);
   if (o->stateFlags & kObjFirstFrame) {
     o->baseHeight = -drop;  // it appeared already lying
-  } else if (weapon != 0 && !(monster && r->mountItem == 0)) {
+  } else if (weapon != 0 && !(monster && MountItemOf(r) == 0)) {
     std::int32_t first = 0, count = 0;
     if (Shape_FindWeaponShapes(weapon, &first, &count) && count > 0) {
       if (SceneObject* e = World_CreateScriptObject(o->x, o->y, drop, "scSys_CharDead_Weapon", 0, 0)) {
@@ -235,12 +245,14 @@ std::int32_t World_SetCharacterAction(SceneObject* o, std::int32_t action, std::
 }
 
 std::int32_t World_RunDeadHorse(SceneObject* o, WorldCharacter* r) {
-  if (o == nullptr || r == nullptr || r->mountItem == 0) return 0;
+  if (o == nullptr || r == nullptr) return 0;
+  const std::int32_t mount = MountItemOf(r);
+  if (mount == 0) return 0;
   ActionItemInfo item;
-  if (!ItemInfo(r->mountItem, &item) || (item.flagByte & 0x10)) return 0;
+  if (!ItemInfo(mount, &item) || (item.flagByte & 0x10)) return 0;
   char pattern[80];
   std::int32_t runFirst = 0, runCount = 0;
-  const std::int32_t codes[2] = {item.horseCode, r->mountItem};
+  const std::int32_t codes[2] = {item.horseCode, mount};
   std::int32_t code = 0;
   for (std::int32_t c : codes) {
     if (c <= 0) continue;
@@ -262,7 +274,7 @@ std::int32_t World_RunDeadHorse(SceneObject* o, WorldCharacter* r) {
     Shape_FindByPrefix(pattern, &extraCoverFirst, &extraCoverCount);
   }
   Script_CallFunction(0, "scSys_DeadRunHorse",
-                      {static_cast<std::int32_t>(Obj_GetHandle(o)), o->x, o->y, -Tbl_GetMountHeight(r), runFirst, runCount,
+                      {static_cast<std::int32_t>(Obj_GetHandle(o)), o->x, o->y, -Tbl_GetMountHeightOfItem(mount), runFirst, runCount,
                        coverFirst, coverCount, item.colourTable, Facing(r), r->side,
                        static_cast<std::int32_t>(item.effectBits & 0x6000000u), SizeScale(r), extraFirst, extraCount,
                        extraCoverFirst, extraCoverCount});

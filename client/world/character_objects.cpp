@@ -13,7 +13,9 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/problem_reports.h"
 #include "client/shell/text_tables.h"
+#include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"
+#include "client/tables/magic_table.h"
 #include "client/tables/small_rules.h"
 #include "client/tables/relation.h"
 #include "client/tables/rules.h"
@@ -77,6 +79,8 @@ constexpr std::int32_t kTimerY = 118, kTimerGap = 18, kAllyPanelX = 4, kAllyPane
 constexpr std::uint32_t kOwnClicksTaken = 0x1000u;  // client state: the own figure takes clicks
 constexpr std::int32_t kOwnRequestFlags = 4096;     // action flags of the own frame's requests
 constexpr std::size_t kWarWord = 115659;
+constexpr std::int32_t kLastPlayerIdForLight = 7200000, kLastSoldierIdForLight = 100000000;
+constexpr std::size_t kArmyNameByte = 62;  // record: first byte of the army name
 constexpr std::int32_t kWarStartText = 24251;
 constexpr std::int32_t kPkZoneEnterText = 24249;
 constexpr std::int32_t kPkZoneLeaveText = 24250;
@@ -282,6 +286,24 @@ void HandleClicks(SceneObject* o, std::uint32_t clicks) {
   Win_StatusBar_SetChatInput(text);
 }
 
+// The light round a character's feet on the light map (shown only below full daylight).
+void DrawCharacterLight(SceneObject* o) {
+  std::int32_t at[2] = {0, 0};
+  if (Win_View_ProjectPoint(o->x, o->y, o->baseHeight, at) > 0) Tbl_DrawLight(at[0], at[1] - 32, 0x14000, 2);
+}
+
+// Which other characters the player's light option lights: the player's soldiers and party
+// members with bit 1, other soldiers with bit 4, other player-like figures with bit 2; the rest
+// (monsters) always. Talk NPCs carry no light.
+bool LightOptionLights(SceneObject* o, const WorldCharacter* r) {
+  if (r == nullptr || World_IsTalkNpc(o) || (o->flags & 0x40000000u)) return false;
+  const std::uint32_t option = App_GetLightOption();
+  if ((World_GetCharacterFlags(o) & kCharFlagOwnSoldier) || State_GetPartyIndex(r->id) > 0) return (option & 1u) != 0;
+  if (r->id > kLastPlayerIdForLight && r->id <= kLastSoldierIdForLight) return (option & 4u) != 0;
+  if (r->bodyCode == 0 || r->transformCode != 0) return (option & 2u) != 0;
+  return true;
+}
+
 // Motion and the state machine, then the culling; the sprite steps only when visible.
 void UpdateCharacter(SceneObject* o, std::int32_t other) {
   const std::int32_t code = o->processCode & 0xFFFF;
@@ -301,6 +323,15 @@ void UpdateCharacter(SceneObject* o, std::int32_t other) {
   World_CullCharacter(o, 0, 0, 0);
   const bool hidden = (o->stateFlags & kHiddenThisFrame) != 0;
   if (!hidden || (r != nullptr && (r->stateFlags & kRecordHidden))) Shape_UpdateCharacterSprite(o);
+  if (hidden) return;
+  if (code == 22) {
+    if (LightOptionLights(o, r)) DrawCharacterLight(o);
+    return;
+  }
+  // Simple characters: officers of an army are lit; lit ones carry their light.
+  if (r != nullptr && reinterpret_cast<const std::uint8_t*>(r)[kArmyNameByte] != 0 && r->officerCode > 1)
+    o->stateFlags |= kLit;
+  if (o->stateFlags & kLit) DrawCharacterLight(o);
 }
 
 }  // namespace
@@ -544,6 +575,7 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   World_CullCharacter(o, 0, 0, 0);
   const bool hidden = (o->stateFlags & kHiddenThisFrame) != 0;
   if (!hidden || (r != nullptr && (r->stateFlags & kRecordHidden))) Shape_UpdateCharacterSprite(o);
+  if (!hidden) DrawCharacterLight(o);
   if (hidden) Minimap_AddDot(o->x, o->y, 0x16C0, 5, 5, 0);
 }
 

@@ -14,6 +14,7 @@
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_objects.h"
+#include "client/world/character_table.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_cursor.h"
@@ -153,6 +154,17 @@ void DrawThreePiecePlate(const OverheadAnchor& a, const char* name, std::uint32_
   DrawText(a.x - w / 2, y + 2, name, colour);
 }
 
+// The mark over a talk NPC the pointer rests on: four frames of the mark sprite (the cursor
+// animation's name-bar frame), centred above the plate.
+void DrawNpcMark(const OverheadAnchor& a) {
+  const ShapeId mark = Shape_LookupName(kNpcMarkShape);
+  if (mark < 0) return;
+  const ShapeId frame = mark + (Hud_GetNameBarFrame() & 3);
+  std::int32_t hx = 0, hy = 0, w = 0, h = 0;
+  Shape_GetInfo(frame, &hx, &hy, &w, &h);
+  Gfx_DrawShape(0, a.x - w / 2, a.headY - 36 - h, frame, kPlane, 0);
+}
+
 // The name label of a player: a translucent box from 5 pixels left of the name to 4 right of it.
 void DrawLabel(const OverheadAnchor& a, const char* name, std::uint32_t colour) {
   const std::int32_t w = Text_MeasureWidth(name, 1, 0);
@@ -236,6 +248,7 @@ void World_DrawOverhead(SceneObject* o) {
     else if (CharacterOverheadIsSoldierId(r->id)) DrawBoxPlate(a, 156, 40, 114, 21, 2, name, army, c);
     else if (army[0] != '\0' && r->officerCode > 1) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
     else DrawThreePiecePlate(a, name, c.name);
+    if (World_IsTalkNpc(o) && World_CanTargetWithMagic(r->id, 0) == 0) DrawNpcMark(a);
     return;
   }
   // 7.

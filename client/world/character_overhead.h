@@ -18,6 +18,8 @@ namespace overhead {
 inline constexpr std::uint32_t kEnemyColour = 0xC9FFC9FFu;
 inline constexpr std::uint32_t kTextColour1 = 1;        // palette entry 1 of the text drawer
 inline constexpr std::int32_t kPlane = 379;             // plates, bars and labels
+// The mark over talk NPCs: frames 0..3 are this shape and the next three.
+inline constexpr const char* kNpcMarkShape = "Shape\\Menu\\Sys\\NpcMark01_01.SHP";
 inline constexpr std::int32_t kProgressWidth = 94;
 inline constexpr std::int32_t kPartyBarWidth = 98;
 inline constexpr std::int32_t kSoldierBarWidth = 75;

@@ -564,7 +564,8 @@ void Hud_DrawAllyPanel(std::int32_t x, std::int32_t y) {
     if (face >= 0) Native_DrawSprite(kDrawZoom, ex + 1, ey + 1, face, kOverlayPlane, 0, 44827, 37421, 0, 0, 0, 0);
     if (gauge < 0) continue;
     const std::int32_t gy = ey + 31;
-    Native_DrawSprite(0, ex + 1, gy, gauge, kOverlayPlane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+    // The gauge is a 36-pixel bar in its 38-pixel cell, whatever the bar picture's width.
+    Native_DrawSprite(kDrawOwnClip, ex + 1, gy, gauge, kOverlayPlane, 0, 0x10000, 0x10000, ex + 1, gy, ex + 37, gy + 8);
     std::int32_t fill = 36;
     if (e.kind == 1) {
       fill = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{e.value} * 36 / 100, 0, 36));

@@ -73,7 +73,8 @@ std::int32_t IndexOf(std::int32_t id) {
   return it == t.index.end() ? -1 : it->second;
 }
 
-std::int32_t CanTarget(const Entry& e, std::int32_t skill);
+std::int32_t CanTarget(const WorldCharacter* target, std::int32_t skill);
+std::int32_t CanTarget(const Entry& e, std::int32_t skill) { return CanTarget(CharacterTableRecordOf(e), skill); }
 
 }  // namespace
 
@@ -226,13 +227,16 @@ std::int32_t World_ListTargets(std::int32_t* ids, char (*names)[15], std::int32_
 
 std::int32_t World_CanTargetWithMagic(std::int32_t id, std::int32_t skill) {
   const std::int32_t at = IndexOf(id);
-  return at < 0 ? 0 : CanTarget(T().entries[static_cast<std::size_t>(at)], skill);
+  if (at >= 0) return CanTarget(T().entries[static_cast<std::size_t>(at)], skill);
+  // The player's own character is not in the table: a skill on oneself asks about the own record.
+  const GameState* state = State_GetGameState();
+  return state != nullptr && id != 0 && id == state->own.head.id ? CanTarget(&state->own.head, skill) : 0;
 }
 
 namespace {
 // A skill whose effects carry values (bit 31 of its effect kinds) asks for the relation of its
 // "target_type"; every other skill, and no skill, asks whether the character may be attacked.
-std::int32_t CanTarget(const Entry& e, std::int32_t skill) {
+std::int32_t CanTarget(const WorldCharacter* target, std::int32_t skill) {
   const MagicRecord* magic = skill != 0 ? Tbl_GetMagicRecord(skill) : nullptr;
   const bool valued = magic != nullptr && (magic->effect.kinds & 0x80000000u) != 0;
   const std::int32_t targetType = valued ? magic->targetType : 0;
@@ -242,8 +246,8 @@ std::int32_t CanTarget(const Entry& e, std::int32_t skill) {
     mode = state->warSwitch;
     std::memcpy(&option, reinterpret_cast<const std::uint8_t*>(state) + 115663, sizeof option);
   }
-  const std::int32_t own = IndexOf(World_GetPlayerId());
-  const WorldCharacter* ownRecord = own < 0 ? nullptr : CharacterTableRecordOf(T().entries[static_cast<std::size_t>(own)]);
-  return Tbl_CheckRelation(ownRecord, CharacterTableRecordOf(e), targetType, mode, option, World_GetStageCode());
+  // The player's own record lives in the game state; the own character never enters this table.
+  const WorldCharacter* ownRecord = state != nullptr ? &state->own.head : nullptr;
+  return Tbl_CheckRelation(ownRecord, target, targetType, mode, option, World_GetStageCode());
 }
 }  // namespace

@@ -348,6 +348,12 @@ void World_SoldierFormationPoint(std::int32_t slot, std::int32_t* x, std::int32_
 
 // An own soldier attacks at its character's speed (when its record gives one); everyone else
 // at the common speed.
+std::int32_t World_GetSoldierCharacterCode(SceneObject* soldier) {
+  std::int32_t index = -1;
+  if (World_FindSoldierByObject(soldier, &index) == nullptr || index < 0) return 0;
+  return SoldierCode(index, soldier);
+}
+
 std::int32_t World_GetAttackSpeed(SceneObject* object) {
   constexpr std::int32_t kCommonAttackSpeed = 10;
   std::int32_t index = -1;

@@ -21,6 +21,9 @@ void World_RunCompanionAi(SceneObject* soldier, std::int32_t soldierId);
 // The index 0..9 of a soldier record of the game state, -1 for any other pointer.
 std::int32_t World_GetSoldierIndex(const void* soldierRecord);
 void World_ClearSoldierFightStates();
+// The character code whose record describes an own soldier (its card's, its list entry's or its
+// body code); 0 for a character that is not one of the player's soldiers.
+std::int32_t World_GetSoldierCharacterCode(SceneObject* soldier);
 // The soldier's formation point: the formation slot's offset (128 pixels across, 64 down per
 // step) from the player, or the player's position when the slot has none.
 void World_SoldierFormationPoint(std::int32_t slot, std::int32_t* x, std::int32_t* y);

@@ -9,11 +9,13 @@
 #include "client/menu/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/text_tables.h"
+#include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
+#include "client/world/companion_ai.h"
 #include "client/world/cursor_skill.h"
 #include "client/world/hot_keys.h"
 #include "client/world/scene_runner.h"
@@ -672,6 +674,12 @@ bool OrdersIsOwnSoldier(SceneObject* o) {
   return World_FindSoldierByObject(o, &index) != nullptr;
 }
 
+// The soldier's second special attack marks slot 2, any other cast slot 1.
+std::uint8_t CastSkillSlotBit(SceneObject* soldier, std::int32_t skill) {
+  const CharacterRecord* c = Tbl_GetCharacterRecord(World_GetSoldierCharacterCode(soldier));
+  return c != nullptr && skill != 0 && c->specialAttack[1][0] == skill ? 2 : 1;
+}
+
 void EndSoldierOrder(SceneObject* o, SoldierAiState* s) {
   s->targetId = 0;
   SetState(o, charstate::kStand);
@@ -754,9 +762,7 @@ bool RunSoldier(SceneObject* o) {
         if (action == 7 || action == 8) OrdersStand(o);
         s->waitTimer = static_cast<std::uint16_t>(s->waitTimer > delta ? s->waitTimer - delta : 0);
         if (s->waitTimer == 0) {
-          // The character table's special attacks are not read here, so a cast counts as the
-          // soldier's first one.
-          if (state == charstate::kCastOrder) s->usedSkills |= 1;
+          if (state == charstate::kCastOrder) s->usedSkills |= CastSkillSlotBit(o, s->castMagic);
           EndSoldierOrder(o, s);
         }
         break;

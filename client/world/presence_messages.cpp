@@ -375,7 +375,14 @@ int Msg_OnIn(const uint8_t* payload, int length, int, const MessageHeader*) {
     } else {
       if (record.id == World_GetPlayerId()) continue;
       object = World_CreateCharacterObject(record.x, record.y, record.id, record.bodyCode, &record);
-      if (object == nullptr) break;
+      if (object == nullptr) {
+        // A monster that is already dead gets no object by design: the characters after it
+        // still enter. Any other failure (no object or slot left) drops the rest of the list.
+        const bool deadMonster = (record.stateFlags & char_flags::kDead) != 0 &&
+                                 !PresenceMessagesIsPlayerId(record.id) && record.transformCode == 0;
+        if (deadMonster) continue;
+        break;
+      }
       if (World_AppearQuietFrames() == 0 && !(record.stateFlags & char_flags::kHidden))
         RunAppearEffect(object, record);
     }

@@ -1,5 +1,7 @@
 #include "engine/objects/controls.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/objects/control_fields.h"
@@ -416,3 +418,23 @@ int32_t Obj_NavKeyInGroups(int32_t groups) {
 }
 
 void Obj_DoNothing(SceneObject*, int32_t) {}
+
+int32_t Obj_StepValueToward(int32_t* packed, int32_t step, int32_t frames, int32_t bound) {
+  if (packed == nullptr) return 0;
+  const uint32_t word = static_cast<uint32_t>(*packed);
+  const bool down = (word & 0x80000000u) != 0;
+  int32_t value = static_cast<int16_t>(word & 0xFFFFu);
+  bound = std::clamp<int32_t>(bound, INT16_MIN, INT16_MAX);
+  auto reached = [&] { return down ? value <= bound : value >= bound; };
+  uint32_t count = ((word >> 16) & 0x7FFFu) + 1;
+  if (static_cast<int32_t>(count) >= frames) {
+    count = 0;
+    if (!reached()) {
+      const int64_t amount = step < 0 ? -static_cast<int64_t>(step) : step;
+      value = static_cast<int32_t>(down ? std::max<int64_t>(value - amount, bound) : std::min<int64_t>(value + amount, bound));
+    }
+  }
+  *packed = static_cast<int32_t>((word & 0x80000000u) | ((count & 0x7FFFu) << 16) |
+                                 (static_cast<uint32_t>(value) & 0xFFFFu));
+  return reached() ? 1 : 0;
+}

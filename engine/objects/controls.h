@@ -196,3 +196,12 @@ int32_t Obj_ScrollArrowHeld(const SceneObject* bar);
 void Obj_SetScrollOrigin(SceneObject* bar, int32_t x, int32_t y);
 int32_t Obj_ListWheelScrollNoBar(SceneObject* firstRow, int32_t row, ControlCallback callback);
 void Obj_DoNothing(SceneObject* obj, int32_t flags);
+// A value stepping toward a bound: the value in the low 16 bits (signed), a frame count in bits
+// 16..30 and the direction in bit 31 (set: downward). Every `frames` calls (every call for 1 or
+// less) the value moves by |step| in its direction, never past `bound`. 1 once the value stands
+// at the bound (or beyond it in its direction), else 0.
+int32_t Obj_StepValueToward(int32_t* packed, int32_t step, int32_t frames, int32_t bound);
+inline int32_t Obj_MakeStepValue(int32_t value, bool down) {
+  return static_cast<int32_t>((down ? 0x80000000u : 0u) | (static_cast<uint32_t>(value) & 0xFFFFu));
+}
+inline int32_t Obj_StepValueOf(int32_t packed) { return static_cast<int16_t>(static_cast<uint32_t>(packed) & 0xFFFFu); }

@@ -23,6 +23,8 @@ void Gfx_ShutdownEngine() {
 
 void Gfx_ResizeScreen(int width, int height) {
   Gfx_SetDrawListScreenSize(width, height);
+  // The camera limits of the loaded level follow the new screen size.
+  Gfx_SetViewSize(width, height);
   Shape_RebuildScreenShapes();
 }
 

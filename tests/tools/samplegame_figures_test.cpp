@@ -97,6 +97,18 @@ TEST_F(SampleFigures, FiguresStandOnTheirHotSpot) {
   }
 }
 
+// The bar over the player's head is placed 98 pixels wide, centred on the figure: the frame and
+// its fill (the next shape) are that wide, or the bar sits to one side.
+TEST_F(SampleFigures, TheOverheadBarPicturesAreNinetyEightPixelsWide) {
+  const int32_t frame = Shape_LookupName("Shape\\Menu\\Team_hp01.SHP");
+  ASSERT_GE(frame, 0);
+  for (int32_t id : {frame, frame + 1}) {
+    int32_t hx = 0, hy = 0, w = 0, h = 0;
+    ASSERT_NE(Shape_GetInfo(id, &hx, &hy, &w, &h), 0) << id;
+    EXPECT_EQ(w, 98) << Shape_GetName(id);
+  }
+}
+
 constexpr int kPlane = 300;
 
 // Numbers drawn with the sample game's digit pictures show the number they are given: the bag,

@@ -1741,13 +1741,6 @@ const std::map<std::string, Painter>& Painters() {
         return c.p;
       });
     }
-    // The party and own vitals bar over a character, and its fill (the next shape by name).
-    add("Shape\\Menu\\Team_hp01.SHP", [] { return Icon(40, 4, Rgb(20, 24, 40), [](Canvas&) {}, false); });
-    add("Shape\\Menu\\Team_hp02.SHP", [] {
-      Canvas c(40, 4);
-      c.Rect(0, 0, 39, 3, Rgb(220, 60, 60));
-      return c.p;
-    });
     // Its fill, the next shape: the overhead bar draws it clipped to the share of hit points.
     add("Shape\\Name02.shp", [] {
       Canvas c(64, 16);
@@ -2129,14 +2122,31 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(0, 62, 51, 69, Rgb(20, 20, 30));
       return c.p;
     });
+    // The mark over a talk NPC under the pointer: four frames of a bobbing speech sign.
+    for (int f = 0; f < 4; ++f) {
+      char name[48];
+      std::snprintf(name, sizeof name, "Shape\\Menu\\Sys\\NpcMark01_%02d.SHP", f + 1);
+      add(name, [f] {
+        Canvas c(20, 24);
+        const int top = f == 1 || f == 2 ? 0 : 2;
+        c.Rect(3, top, 16, top + 11, Rgb(250, 220, 60));
+        c.Rect(6, top + 3, 13, top + 4, Rgb(60, 40, 20));
+        c.Rect(6, top + 7, 11, top + 8, Rgb(60, 40, 20));
+        c.Rect(8, top + 12, 11, top + 15, Rgb(250, 220, 60));
+        return c.p;
+      });
+    }
+    // The HP bar and the MP bar: the party frames draw each cut to their share of the frame's
+    // 52 pixels; over the player's head (and in the target bar) the first is the 98-pixel bar
+    // and the second its fill, so both are 98 pixels wide.
     add("Shape\\Menu\\Team_hp01.SHP", [] {
-      Canvas c(52, 3);
-      c.Rect(0, 0, 51, 2, Rgb(220, 50, 50));
+      Canvas c(98, 3);
+      c.Rect(0, 0, 97, 2, Rgb(220, 50, 50));
       return c.p;
     });
     add("Shape\\Menu\\Team_hp02.SHP", [] {
-      Canvas c(52, 3);
-      c.Rect(0, 0, 51, 2, Rgb(60, 110, 240));
+      Canvas c(98, 3);
+      c.Rect(0, 0, 97, 2, Rgb(60, 110, 240));
       return c.p;
     });
     add("Shape\\Menu\\Soldier_frm.SHP", [] {

@@ -235,6 +235,12 @@ TEST(CopyTextField, KeepsDoubleByteCharactersWhole) {
       {"abc", 5, "abc", 3},
       {"abcd", 5, "abcd", 4},
       {"abcde", 5, "abcd", 4},
+      // Every lead byte 0x81..0xFE takes its trail byte whole, the low ones (0x81..0xA0) too.
+      {"abc\x81\x40g", 5, "abc", 3},
+      {"abc\xA0\x40g", 5, "abc", 3},
+      {"abc\xFE\x40g", 5, "abc", 3},
+      {"ab\x81\x40g", 5, "ab\x81\x40", 4},
+      {"abc\x80\x40g", 5, "abc\x80", 4},  // 0x80 leads nothing
   };
   for (const auto& k : cases) {
     char out[16];
@@ -246,6 +252,8 @@ TEST(CopyTextField, KeepsDoubleByteCharactersWhole) {
   char upper[8];
   EXPECT_EQ(Net_CopyTextFieldUpper(upper, "a\xA4z", 8), 3);
   EXPECT_STREQ(upper, "A\xA4z");  // a trail byte is not upper-cased
+  EXPECT_EQ(Net_CopyTextFieldUpper(upper, "a\x95z", 8), 3);
+  EXPECT_STREQ(upper, "A\x95z");
 }
 
 int g_replayCalls = 0;

@@ -155,6 +155,9 @@ TEST_F(Session, LossWithoutWarnFlagOnlyClearsTheSession) {
   ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 1; }));
   ASSERT_EQ(Dbg_RunDevCommand("sign -300 7"), 1);
   ASSERT_TRUE(PollUntil(Net_PollGameServer, [] { return Net_IsConnected() == 0; }));
+  // The poll that saw the loss closed the connection: nothing of it is polled again.
+  EXPECT_EQ(GameSocketId, -1);
+  EXPECT_EQ(Net_GetDefaultConnection(), nullptr);
   EXPECT_EQ(Net_GetLostBox(), nullptr);
   EXPECT_EQ(peer.Finish(), 0);
 }
@@ -280,10 +283,29 @@ TEST_F(Session, ManagedConnectionMessagesCarryTheHandle) {
   EXPECT_EQ(Net_GetManagedConnectionState(h), 0);
   EXPECT_EQ(Net_SendOnManagedConnection(h, 7, nullptr, 0, 1), 0);
   EXPECT_EQ(peer.Finish(), 0);
-  const std::int32_t next = Net_OpenManagedConnection("127.0.0.1", ClosedPort());
-  if (next != 0) {
-    EXPECT_EQ(next, 1);  // after -1 comes 1
+  // A server that takes the connect: a handle is always handed out, and after -1 it is 1, never
+  // 0 (which answers a failed open).
+  qvtest::ListeningPort listener;
+  const std::int32_t next = Net_OpenManagedConnection("127.0.0.1", listener.port());
+  EXPECT_EQ(next, 1);
+  Net_CloseManagedConnection(next);
+}
+
+// A status event of a connection other than the game connection (one given up, or another
+// socket) changes nothing of the session: neither a connect nor a loss.
+TEST_F(Session, StatusEventsOfAnotherConnectionAreIgnored) {
+  ASSERT_EQ(Net_RegisterAllHandlers(), 1);
+  ClientStateFlags = client_state::kWarnOnConnectionLoss;
+  const std::int32_t kept = GameSocketId;
+  GameSocketId = Net_GetPolledSocket() + 1000;  // the game connection is some other socket
+  const std::uint8_t loss[4] = {};
+  for (const std::uint8_t* event : {static_cast<const std::uint8_t*>(nullptr), loss}) {
+    Net_OnConnectionStatus(event, 0, 0, nullptr);
+    EXPECT_EQ(Net_IsConnected(), 0);
+    EXPECT_EQ(Net_GetLostBox(), nullptr);
+    EXPECT_NE(ClientStateFlags & client_state::kWarnOnConnectionLoss, 0u);
   }
+  GameSocketId = kept;
 }
 
 TEST_F(Session, RefusedManagedConnectKeepsItsHandle) {

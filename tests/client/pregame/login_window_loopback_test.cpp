@@ -191,6 +191,38 @@ TEST_F(LoginWindowLoopback, RefusedLoginShowsTheServersTextAndDropsTheConnection
   EXPECT_NE(r[0].find("password=wrong"), std::string::npos) << r[0];
 }
 
+// Every refusal the login server can answer, and the text its box shows; results the table does
+// not list show text 81.
+TEST_F(LoginWindowLoopback, EveryRefusalResultShowsItsTextAndDropsTheConnection) {
+  const struct {
+    std::uint32_t result;
+    int text;
+  } cases[] = {{1, 80},     {2, 81},     {3, 82},     {4, 83},      {5, 84},       {6, 85},      {7, 85},
+               {9, 87},     {10, 88},    {11, 97},    {12, 98},     {13, 24393},   {14, 21087},  {16, 21313},
+               {17, 81},    {18, 81},    {19, 21318}, {20, 24339},  {21, 5000457}, {22, 81},     {0xFFFFFFFFu, 81}};
+  std::vector<std::pair<int, std::string>> rows;
+  for (const auto& c : cases)
+    if (c.text != 81) rows.push_back({c.text, "refusal " + std::to_string(c.text)});
+  rows.push_back({81, "refusal 81"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    TearDown();
+    SetUp();
+    chattest::TextTable texts(rows);
+    ASSERT_TRUE(texts.ok());
+    ServerThread server("account player1 sample\nrefuse " + std::to_string(c.result) + "\n");
+    WriteServerIni(1, server.port());
+    Open();
+    PressLogin("player1", "wrong1");  // the server answers a wrong password with the result
+    ASSERT_TRUE(FramesUntil([&] { return State() == kLoginShowingMessage && Net_IsConnected() == 0; }))
+        << "state " << State();
+    EXPECT_EQ(Dlg_GetMessageKind(75), MsgBox_Ok);
+    EXPECT_STREQ(Dlg_GetMessageLine(0), ("refusal " + std::to_string(c.text)).c_str());
+    ASSERT_TRUE(FramesUntil([] { return Dlg_PressMessageButton(75, kMsgBoxOk); }));
+    ASSERT_TRUE(FramesUntil([&] { return State() == kLoginWaitingForInput; }));
+  }
+}
+
 TEST_F(LoginWindowLoopback, ShortAccountOrPasswordIsRefusedBeforeAnythingIsSent) {
   struct Case {
     const char* account;
@@ -332,8 +364,15 @@ TEST_F(LoginWindowLoopback, TwelveAnnouncedLinesShowTenRows) {
   // Keyboard rows past the last line are ignored.
   Login_LinePopupRowCallback(popup, 5, static_cast<std::int32_t>(0xFE000000u) | 11);
   EXPECT_EQ(Login_GetPopupSelectedRow(), 0);
+  // Nine cells show the rows; the bar beside them tells of the tenth and follows the choice.
+  SceneObject* bar = Login_GetPopupScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(Obj_GetParent(bar), popup);
+  EXPECT_EQ(Obj_GetScrollLength(bar), 10);
+  EXPECT_EQ(Obj_GetValue(bar), 0);
   Login_LinePopupRowCallback(popup, 5, static_cast<std::int32_t>(0xFE000000u) | 9);
   EXPECT_EQ(Login_GetPopupSelectedRow(), 9);
+  EXPECT_EQ(Obj_GetValue(bar), 1);
   EXPECT_EQ(Login_ShowServerGroupPopup(nullptr, nullptr), nullptr);
 }
 

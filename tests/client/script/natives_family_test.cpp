@@ -7,6 +7,9 @@
 
 #include "client/script/native_services.h"
 #include "client/tables/magic_table.h"
+#include "client/world/character_creation.h"
+#include "client/world/character_motion.h"
+#include "client/world/character_table.h"
 #include "client/world/text_labels.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_effects.h"
@@ -19,6 +22,7 @@
 #include "engine/sound/sound.h"
 #include "engine/resource/shape_names.h"
 #include "tests/client/script/native_fixture.h"
+#include "tests/client/world/own_soldiers.h"
 #include "tests/support/test_env.h"
 #include "tools/scriptasm/script_asm.h"
 #include "tools/shapewriter/shape_writer.h"
@@ -692,6 +696,39 @@ TEST_F(CharacterNatives, FilteredDamageNumbersFollowTheSavedOption) {
     Native_ShowDamageNumberIfEnabled(k.attacker, k.target, h, 12, 0);
     EXPECT_EQ(MadeNumbers().size(), before + (k.shown ? 1u : 0u)) << k.name;
   }
+  Cfg_SetDamageNumberOption(0);
+  World_StandinSetPlayer(0, 0);
+}
+
+// The combat handlers pass character ids: a number on one of the player's soldiers is found
+// through the soldier's object in the world table.
+TEST_F(CharacterNatives, FilteredDamageNumbersKnowThePlayersSoldiersById) {
+  constexpr std::int32_t kOwnSoldierId = 7200005;
+  WorldCharacter& r = *record_;
+  r.id = 1000;
+  SceneObject* c = MakeCharacter(&r);
+  c->baseX = 500;
+  c->baseY = Win_View_GetCameraY();
+  const ObjectHandle h = HandleOf(c);
+  World_StandinSetPlayer(0, 77);
+  WorldCharacter soldierRecord{};
+  soldierRecord.id = kOwnSoldierId;
+  SceneObject* soldier = MakeCharacter(&soldierRecord);
+  World_SetObjectOwner(soldier, kOwnSoldierId);
+  World_AddCharacterToTable(HandleOf(soldier), kOwnSoldierId);
+  worldtest::GiveOwnSoldier(0, kOwnSoldierId);
+  Cfg_SetDamageNumberOption(1);
+  for (auto [attacker, target] : {std::pair{5, kOwnSoldierId}, std::pair{kOwnSoldierId, 6}}) {
+    const std::size_t before = MadeNumbers().size();
+    Native_ShowDamageNumberIfEnabled(attacker, target, h, 12, 0);
+    EXPECT_EQ(MadeNumbers().size(), before + 1) << attacker << " -> " << target;
+  }
+  const std::size_t before = MadeNumbers().size();
+  Native_ShowDamageNumberIfEnabled(5, 6, h, 12, 0);
+  EXPECT_EQ(MadeNumbers().size(), before) << "strangers stay hidden";
+  worldtest::GiveOwnSoldier(0, 0);
+  World_ResetCharacterTable();
+  World_ClearAllCharacterFields();
   Cfg_SetDamageNumberOption(0);
   World_StandinSetPlayer(0, 0);
 }

@@ -137,6 +137,10 @@ const std::vector<InstructionCase>& Cases() {
       {"increment leaves a text local", {Tx("t")}, "storel 1\nincl 1", {Tx("t")}, 1},
       {"indexed store and push local", {I(5), I(1)}, "storelx 1\npush 1\npushlx 1", {I(0), I(5), I(5)}, 2},
       {"indexed increment local", {I(1)}, "inclx 1\npush 0\ndeclx 1", {I(-1), I(1)}, 2},
+      // A local shifted and stored in one step (the fused form) keeps the sign, as the plain one.
+      {"fused shift right of locals is arithmetic", {},
+       "push -8\nstorel 1\npush 2\nstorel 3\npushl 1\npush 1\nshr\nstorel 2\npushl 1\npushl 3\nshr\nstorel 3",
+       {I(-8), I(-4), I(-2)}, 3},
       {"file variable store and push", {I(11)}, "storev 2\npushv 2", {I(11)}, 0, {}, {I(0), I(0), I(11)}},
       {"file variable text", {Tx("v")}, "storev 0\npushv 0", {Tx("v")}, 0, {}, {Tx("v")}},
       {"file variable increment", {}, "incv 1\nincv 1\ndecv 0", {}, 0, {}, {I(-1), I(2)}},

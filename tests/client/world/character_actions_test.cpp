@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/world/character_actions.h"
@@ -11,6 +12,8 @@
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
+#include "engine/resource/shape_names.h"
+#include "tools/shapewriter/shape_writer.h"
 
 namespace {
 
@@ -202,6 +205,27 @@ TEST_F(CharacterActions, AMountedMonsterDiesMountedAndAPlayerKeepsItsSlot) {
   EXPECT_EQ(World_SetCharacterAction(p, 27, 0, 0), 1);
   EXPECT_EQ(R(p)->action, 27);
   EXPECT_NE(World_FindTableEntry(16), -1);
+}
+
+// A monster's record from the server carries no mount: its horse is the character record's.
+TEST_F(CharacterActions, AMonstersRiderlessHorseComesFromItsCharacterRecord) {
+  const std::vector<std::string> names = {"Shape\\Horse\\0700\\R01\\r0001.shp", "Shape\\Horse\\0700\\R01\\r0002.shp"};
+  const std::vector<std::uint8_t> table = shapewriter::EncodeNameTable(names);
+  ASSERT_EQ(Shape_LoadNameTableImage(table.data(), static_cast<std::uint32_t>(table.size())), 1);
+  SceneObject* monster = Make(9000003, 300);
+  EXPECT_EQ(World_RunDeadHorse(monster, R(monster)), 0) << "no character record: no horse";
+  CharacterRecord c;
+  c.code = 300;
+  c.equip[kEquipHorse] = kHorse;
+  ASSERT_TRUE(Tbl_PutCharacterRecord(c));
+  EXPECT_EQ(World_RunDeadHorse(monster, R(monster)), 1);
+  // A player's horse is only the one in its own record.
+  SceneObject* player = Make(17, 0);
+  EXPECT_EQ(World_RunDeadHorse(player, R(player)), 0);
+  SceneObject* rider = Make(18, 0, kHorse);
+  EXPECT_EQ(World_RunDeadHorse(rider, R(rider)), 1);
+  Tbl_ClearCharacterTable();
+  Shape_FreeNameTable();
 }
 
 TEST_F(CharacterActions, StatesByAction) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "client/shell/client_flags.h"
+#include "client/tables/character_records.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_table.h"
 #include "tests/client/world/world_character_fixture.h"
@@ -381,6 +382,39 @@ TEST_F(OwnCharacterOrders, OwnSoldierApproachesAndCasts) {
   Frames(1, soldier);
   EXPECT_EQ(Take(), Lines{"unit-cast 7200005 400 100000001"});
   EXPECT_EQ(World_GetCharacterState(soldier), charstate::kStand);
+}
+
+// A cast that ends while the soldier still walks toward its target marks the special attack it
+// used: the character record's second one slot 2, any other slot 1.
+TEST_F(OwnCharacterOrders, OwnSoldiersCastMarksTheSkillSlotItUsed) {
+  CharacterRecord c;
+  c.code = 40;
+  c.specialAttack[0][0] = 300;
+  c.specialAttack[0][1] = 1;
+  c.specialAttack[1][0] = 400;
+  c.specialAttack[1][1] = 1;
+  ASSERT_TRUE(Tbl_PutCharacterRecord(c));
+  PutTestMagic(300, 0, 1, 1);
+  PutTestMagic(400, 0, 1, 1);
+  SceneObject* soldier = Spawn(kSoldierId, 640, 704, 40);
+  worldtest::GiveOwnSoldier(0, kSoldierId);
+  Spawn(kMonsterId, 3200, 704, 40);
+  World_StandinSetFrameDelta(100);
+  struct Case {
+    std::int32_t skill;
+    std::uint8_t used;
+  } const cases[] = {{400, 2}, {300, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.skill);
+    World_GetSoldierAiState(soldier)->usedSkills = 0;
+    World_GetSoldierAiState(soldier)->busyTimer = 0;  // the last approach's hold is over
+    World_SetStateWord(soldier, charstate::kStand, 1);
+    ASSERT_EQ(World_OrderSoldierCast(soldier, kMonsterId, 0, 0, k.skill, 1), 1);
+    for (int i = 0; i < 40 && World_GetCharacterState(soldier) == charstate::kCastOrder; ++i) Frames(1, soldier);
+    EXPECT_EQ(World_GetCharacterState(soldier), charstate::kStand);
+    EXPECT_EQ(+World_GetSoldierAiState(soldier)->usedSkills, +k.used);
+  }
+  Tbl_ClearCharacterTable();
 }
 
 TEST_F(OwnCharacterOrders, OtherSoldiersTakeNoCommands) {

@@ -130,6 +130,14 @@ TEST_F(Presence, InCases) {
       {"the player's own id", [] { return InPayload({Record(kPlayerId, 100, 100)}); }, 1},
       {"repeated id in one list", [] { return InPayload({Record(kMonster, 3200, 3200), Record(kMonster, 3456, 3200)}); }, 2},
       {"empty list", [] { return InPayload({}); }, 1},
+      // A monster that is already dead makes no object; the characters after it still enter.
+      {"dead monster before others",
+       [] {
+         WorldCharacter dead = Record(kMonster, 3200, 3200);
+         dead.stateFlags = char_flags::kDead;
+         return InPayload({dead, Record(kOtherPlayer, 3328, 3200), Record(kMonster + 1, 3456, 3200)});
+       },
+       3},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

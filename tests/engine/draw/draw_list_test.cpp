@@ -89,6 +89,9 @@ TEST_F(DrawList, ColourRules) {
       {1, kDrawShadow, 0xF800, 0x7C00},
       {1, kDrawHalfTint, 0x07E0, 0x03E0},
       {1, kDrawGlyphAA, 0xABCD07FF, 0xABCD03FF},
+      // Green's lowest 565 bit (bit 5) stays set in the 555 word, though the shift drops it.
+      {1, kDrawShadow, 0x0020, 0x0020},
+      {1, kDrawHalfTint, 0xF83F, 0x7C3F},
       {1, 0, 0xF800, 0xF800},           // no colour mode: unchanged
       {0, kDrawShadow, 0xF800, 0xF800},  // 565 keeps it
       {0, kDrawLevel, 40, 16},

@@ -272,6 +272,37 @@ TEST(ControlWordsTest, CountersAlternatePhasesAndHalveOnRequest) {
   EXPECT_EQ(a, Obj_MakeCounter(3, 3));
 }
 
+TEST(ControlWordsTest, AStepValueMovesEveryNFramesUntilItsBound) {
+  struct Case {
+    const char* name;
+    int32_t start;
+    bool down;
+    int32_t step, frames, bound;
+    std::vector<int32_t> values;  // after each call
+    std::vector<int32_t> results;
+  } const cases[] = {
+      {"up by 3 every 2nd frame, stops at 7", 0, false, 3, 2, 7, {0, 3, 3, 6, 6, 7, 7}, {0, 0, 0, 0, 0, 1, 1}},
+      {"down every frame, past zero", 2, true, 2, 1, -3, {0, -2, -3, -3}, {0, 0, 1, 1}},
+      {"a negative step still moves its way", 5, true, -4, 0, 0, {1, 0}, {0, 1}},
+      {"already at the bound", 9, false, 1, 1, 9, {9}, {1}},
+      {"beyond the bound in its direction stays", 12, false, 1, 1, 9, {12}, {1}},
+      {"a step that would overflow stops at the bound", -30000, false, INT32_MIN, 1, 30000, {30000}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t packed = Obj_MakeStepValue(c.start, c.down);
+    std::vector<int32_t> values, results;
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      results.push_back(Obj_StepValueToward(&packed, c.step, c.frames, c.bound));
+      values.push_back(Obj_StepValueOf(packed));
+      EXPECT_EQ(static_cast<uint32_t>(packed) >> 31, c.down ? 1u : 0u) << "the direction bit stays";
+    }
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(results, c.results);
+  }
+  EXPECT_EQ(Obj_StepValueToward(nullptr, 1, 1, 1), 0);
+}
+
 TEST(ControlWordsTest, CallbackHandlesAreStable) {
   const uint32_t h = Obj_CallbackHandle(qvtest::RecordEvent);
   EXPECT_NE(h, 0u);

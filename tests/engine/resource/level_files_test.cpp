@@ -13,6 +13,7 @@
 #include "engine/objects/object_pool.h"
 #include "engine/resource/pak.h"
 #include "engine/resource/shape_image.h"
+#include "engine/start/engine_start.h"
 #include "tests/engine/draw/draw_fixture.h"
 #include "tests/support/test_env.h"
 #include "tools/levelwriter/level_writer.h"
@@ -141,6 +142,25 @@ TEST_F(LevelTest, CameraStopsAtTheWorldsEdges) {
   Gfx_SetViewSize(1024, 768);
   EXPECT_EQ(Gfx_GetCameraLimits().maxX, 256);
   EXPECT_EQ(Gfx_GetCameraLimits().halfW, 512);
+}
+
+// A display-mode change moves the camera's limits with the screen: the world's far edge stays
+// reachable and nothing lies past it.
+TEST_F(LevelTest, ResizingTheScreenMovesTheCameraLimits) {
+  ASSERT_EQ(LoadAll(Write(Parse(levelwriter::SampleDescription()))), 0);
+  const struct {
+    int width, height;
+    int32_t maxX, maxY;
+  } sizes[] = {{1024, 768, 256, 192}, {640, 480, 640, 480}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(s.width);
+    Gfx_ResizeScreen(s.width, s.height);
+    EXPECT_EQ(Gfx_GetCameraLimits().maxX, s.maxX);
+    EXPECT_EQ(Gfx_GetCameraLimits().maxY, s.maxY);
+    Gfx_SetCamera(5000, 5000);
+    EXPECT_EQ(Gfx_GetCameraX(), s.maxX);
+    EXPECT_EQ(Gfx_GetCameraY(), s.maxY);
+  }
 }
 
 TEST_F(LevelTest, WorldSmallerThanTheScreenPinsTheCamera) {
