@@ -144,6 +144,37 @@ TEST_F(IdSetFile, ItemsMagicRangesAndLinks) {
   ASSERT_NE(ResEdit_FindIdSet(4), nullptr);
 }
 
+TEST_F(IdSetFile, ChainedLinksAreEachAskedOnce) {
+  // Every key links ten times to the key before it (and once to the first): walked per path,
+  // the last key would ask 10^63 sets.
+  std::string text = "1:i5\r\n";
+  for (int key = 2; key <= 64; ++key) {
+    text += std::to_string(key) + ":";
+    for (int n = 0; n < 9; ++n) text += "c" + std::to_string(key - 1) + ",";
+    text += "c1\r\n";
+  }
+  IdSetError error;
+  ASSERT_EQ(Parse(text, &error), 0) << error.text;
+  EXPECT_EQ(ResEdit_InParamSet(64, 'i', 5), 1);
+  EXPECT_EQ(ResEdit_InParamSet(64, 'i', 6), 0);
+  EXPECT_EQ(ResEdit_InParamSet(64, 'm', 5), 0);
+}
+
+TEST_F(IdSetFile, CircularLinksEnd) {
+  // The file cannot make a circle (a link names an earlier key), but the sets do not rely on it.
+  IdSet a, b, c;
+  a.links[0] = &b;
+  b.links[0] = &c;
+  b.links[1] = &a;
+  c.links[0] = &b;
+  c.links[1] = &c;
+  EXPECT_FALSE(IdSet_Contains(&a, 'i', 5));
+  c.items = std::make_unique<std::vector<bool>>(kIdSetIdLimit, false);
+  (*c.items)[5] = true;
+  EXPECT_TRUE(IdSet_Contains(&a, 'i', 5));
+  EXPECT_FALSE(IdSet_Contains(&a, 'm', 5));
+}
+
 TEST_F(IdSetFile, ErrorsNameTheirLine) {
   struct Case {
     const char* text;
