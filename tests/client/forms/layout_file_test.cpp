@@ -354,6 +354,27 @@ TEST_F(LayoutFile, BlocksIdsAndTitles) {
   EXPECT_EQ(ResEdit_FindClass("CLASSNONE"), nullptr);
 }
 
+TEST_F(LayoutFile, AWindowOfManyControlsKeepsThemInFileOrder) {
+  // 100000 controls in one window (about 1.5 MB): adding each at the end of its window's chain
+  // must not walk the chain, or the read takes minutes.
+  constexpr std::uint32_t kControls = 100000;
+  std::string text = "[CLASS]\r\nID=CLASSMANY\r\n";
+  for (std::uint32_t id = 1; id <= kControls; ++id) text += "[BASE]\r\nID=" + std::to_string(id) + "\r\n";
+  text += "[CLASS]\r\nID=CLASSAFTER\r\n[BASE]\r\nID=7\r\n";
+  ResEdit_ParseLayouts(text.c_str());
+  const LayoutRecord* many = ResEdit_FindClass("CLASSMANY");
+  ASSERT_NE(many, nullptr);
+  std::uint32_t expected = 1;
+  for (const LayoutRecord* c = many->next; c != nullptr; c = c->next, ++expected)
+    ASSERT_EQ(ResEdit_RecordId(*c), expected);
+  EXPECT_EQ(expected, kControls + 1);
+  const LayoutRecord* after = ResEdit_FindClass("CLASSAFTER");
+  ASSERT_NE(after, nullptr);
+  ASSERT_NE(after->next, nullptr);
+  EXPECT_EQ(ResEdit_RecordId(*after->next), 7u);
+  EXPECT_EQ(after->next->next, nullptr);
+}
+
 TEST_F(LayoutFile, SaveAndReloadGiveTheSameRecordsWithAPlaneLine) {
   const std::string text =
       "[CLASS]\r\nID=CLASSROUND\r\nTitle=*5\r\nStyle=RBSTYLE_WIDTH_HEIGHT|RBSTYLE_SHAPE\r\nShape=w.SHP\r\n"
