@@ -145,8 +145,8 @@ TEST_F(IdSetFile, ItemsMagicRangesAndLinks) {
 }
 
 TEST_F(IdSetFile, ChainedLinksAreEachAskedOnce) {
-  // Every key links ten times to the key before it (and once to the first): walked per path,
-  // the last key would ask 10^63 sets.
+  // Every key links nine times to the key before it (and once to the first): walked per path,
+  // the last key would ask more than 9^62 sets.
   std::string text = "1:i5\r\n";
   for (int key = 2; key <= 64; ++key) {
     text += std::to_string(key) + ":";
