@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_set>
+#include <vector>
 
 #include "client/forms/text_files.h"
 #include "engine/platform/errors.h"
@@ -146,11 +148,21 @@ std::int32_t ResEdit_InParamSet(std::uint32_t key, char kind, std::int32_t id) {
 
 bool IdSet_Contains(const IdSet* set, char kind, std::int32_t id) {
   if (set == nullptr || id < 0 || id >= kIdSetIdLimit) return false;
-  const std::vector<bool>* bits = kind == 'i' ? set->items.get() : kind == 'm' ? set->magic.get() : nullptr;
-  if (bits != nullptr && (*bits)[static_cast<std::size_t>(id)]) return true;
-  for (const IdSet* link : set->links) {
-    if (link == nullptr) break;
-    if (IdSet_Contains(link, kind, id)) return true;
+  // Depth first in link order, each set asked once: keys that link to the same earlier keys
+  // again and again would otherwise be walked once per path, which grows exponentially with
+  // the chain, and a set reached a second time cannot answer differently.
+  std::vector<const IdSet*> pending{set};
+  std::unordered_set<const IdSet*> asked;
+  while (!pending.empty()) {
+    const IdSet* s = pending.back();
+    pending.pop_back();
+    if (!asked.insert(s).second) continue;
+    const std::vector<bool>* bits = kind == 'i' ? s->items.get() : kind == 'm' ? s->magic.get() : nullptr;
+    if (bits != nullptr && (*bits)[static_cast<std::size_t>(id)]) return true;
+    std::int32_t count = 0;
+    while (count < kIdSetMaxLinks && s->links[count] != nullptr) ++count;
+    for (std::int32_t k = count - 1; k >= 0; --k)
+      if (asked.count(s->links[k]) == 0) pending.push_back(s->links[k]);
   }
   return false;
 }

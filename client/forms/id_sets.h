@@ -45,5 +45,6 @@ void ResEdit_ClearIdSets();
 const IdSet* ResEdit_FindIdSet(std::uint32_t key);
 // 0 when the key has no set; else IdSet_Contains. kind is 'i' (items) or 'm' (magic).
 std::int32_t ResEdit_InParamSet(std::uint32_t key, char kind, std::int32_t id);
-// False for ids of 65000 or more; the set's own bits, then its links depth first.
+// False for ids of 65000 or more; the set's own bits, then its links depth first, each set
+// asked at most once (time linear in the sets and links reached, whatever the links).
 bool IdSet_Contains(const IdSet* set, char kind, std::int32_t id);

@@ -249,14 +249,15 @@ void LayoutAdd(LayoutList& list, LayoutRecord& working, LayoutRecord* window) {
   if (window != nullptr) copy->next = nullptr;  // a window keeps its chain of controls
   LayoutTitleText(*copy);
   LayoutRecord* added = copy.get();
+  // A window's list holds only its chain of controls, in order: the record added last is the
+  // chain's end (no walk along the chain, which made a file of many controls quadratic).
+  LayoutRecord* last = window != nullptr && !list.records.empty() ? list.records.back().get() : nullptr;
   list.records.push_back(std::move(copy));
   if (window == nullptr) {
     list.windows.push_back(added);
     return;
   }
-  LayoutRecord** tail = &window->next;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  *tail = added;
+  (last != nullptr ? last->next : window->next) = added;
 }
 
 void LayoutParseInto(LayoutList& list, char* text) {

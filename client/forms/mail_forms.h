@@ -48,7 +48,8 @@ class hListRecvMail : public hList {
   void SortMails();
   void StoreMail(const MailRecord& record);
   void DeleteMail(std::uint64_t id);
-  void WriteBackup(std::uint32_t idLow, std::uint32_t idHigh);
+  // True when every listed mail of the id was written.
+  bool WriteBackup(std::uint32_t idLow, std::uint32_t idHigh);
   void FlagAllSettled();
   std::uint64_t SelectedMailId() const;
   MailRow* FindMail(std::uint64_t id);

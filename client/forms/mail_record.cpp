@@ -14,6 +14,7 @@
 #include "client/shell/name_table.h"
 #include "client/world/game_state_access.h"
 #include "engine/platform/byte_reader.h"
+#include "engine/platform/os/shared_file.h"
 
 namespace {
 
@@ -195,12 +196,11 @@ bool MailBackup_Read(const std::string& name, MailRecord* out) {
   // Only plain names of the folder are read.
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return false;
   const std::string path = std::string(kMailBackupFolder) + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::uint8_t bytes[kMailBackupBytes];
-  const std::size_t got = std::fread(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
-  return MailBackup_Parse(bytes, got, MailPlayerName(), out);
+  // Regular files only: a FIFO under a backup's name would hold the form's opening for ever and
+  // a link could show any file of the computer as a mail.
+  std::string bytes;
+  if (!os::ReadRegularFile(path, kMailBackupBytes, bytes)) return false;
+  return MailBackup_Parse(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), MailPlayerName(), out);
 }
 
 bool MailBackup_Write(const MailRecord& record) {
@@ -210,10 +210,11 @@ bool MailBackup_Write(const MailRecord& record) {
   std::uint8_t bytes[kMailBackupBytes] = {};
   StoreLe32(bytes, 1);
   std::memcpy(bytes + 16, &record, sizeof record);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
-  return std::fclose(f) == 0 && written;
+  // Written beside the backup and renamed over it once whole: a write that fails part-way
+  // leaves the old backup as it was, and a link under the backup's name is replaced, never
+  // written through.
+  return os::WriteFileReplacing(path, path + ".tmp",
+                                std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 void MailBackup_Remove(std::uint32_t idLow, std::uint32_t idHigh) {

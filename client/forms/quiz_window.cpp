@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "client/menu/control_desc.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
+#include "client/shell/problem_reports.h"
 #include "client/shell/text_tables.h"
 #include "client/world/safe_format.h"
 #include "engine/platform/errors.h"
@@ -406,8 +408,60 @@ std::array<std::int32_t, 4> Quiz_ShuffleOrder(const std::int32_t draws[4]) {
   return order;
 }
 
+std::int32_t Quiz_XmlDepth(const char* text) {
+  if (text == nullptr) return 0;
+  // Follows the XML reader's own rules for where a node starts and ends, so that no element it
+  // would nest escapes the count: comments, CDATA, declarations and other "<!"/"<?" nodes hold
+  // no elements; quotes count only around an attribute's value.
+  const auto skipPast = [](const char* p, const char* end) {
+    const char* found = std::strstr(p, end);
+    return found != nullptr ? found + std::strlen(end) : p + std::strlen(p);
+  };
+  std::int32_t depth = 0, deepest = 0;
+  const char* p = text;
+  while ((p = std::strchr(p, '<')) != nullptr) {
+    const auto next = static_cast<unsigned char>(p[1]);
+    if (std::strncmp(p, "<!--", 4) == 0) {
+      p = skipPast(p + 4, "-->");
+    } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+      p = skipPast(p + 9, "]]>");
+    } else if (next == '/') {
+      if (depth > 0) --depth;
+      p = skipPast(p + 2, ">");
+    } else if (std::isalpha(next) || next == '_' || next >= 127) {
+      // An element: its tag runs to the first '>' outside a quoted attribute value.
+      const char* q = p + 1;
+      bool empty = false;
+      while (*q != '\0' && *q != '>') {
+        if (*q == '=') {
+          ++q;
+          while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') ++q;
+          if (*q == '"' || *q == '\'') {
+            const char* close = std::strchr(q + 1, *q);
+            q = close != nullptr ? close + 1 : q + std::strlen(q);
+          }
+          continue;
+        }
+        empty = *q == '/' && q[1] == '>';
+        ++q;
+      }
+      if (!empty) deepest = std::max(deepest, ++depth);
+      p = *q != '\0' ? q + 1 : q;
+    } else {
+      p = skipPast(p + 1, ">");
+    }
+  }
+  return deepest;
+}
+
 std::int32_t Quiz_ReadQuestions(const char* text, QuizBank& bank) {
   if (text == nullptr) return 0;
+  // The XML reader nests as deep as the text does, one call per element.
+  if (const std::int32_t depth = Quiz_XmlDepth(text); depth > kQuizMaxXmlDepth) {
+    Dbg_Trace("online: Data\\faq.xml nests %d elements deep, more than %d: the question bank is not read\n", depth,
+              kQuizMaxXmlDepth);
+    return 0;
+  }
   TiXmlDocument doc;
   doc.Parse(text, nullptr, TIXML_ENCODING_LEGACY);
   if (doc.Error()) return 0;

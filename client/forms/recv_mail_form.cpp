@@ -177,11 +177,13 @@ void hListRecvMail::StoreMail(const MailRecord& record) {
   WriteBackup(record.mailIdLow, record.mailIdHigh);
 }
 
-void hListRecvMail::WriteBackup(std::uint32_t idLow, std::uint32_t idHigh) {
+bool hListRecvMail::WriteBackup(std::uint32_t idLow, std::uint32_t idHigh) {
   const std::uint64_t id = (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
+  bool written = true;
   for (const MailRow& r : mails_)
-    if (Mail_Id(r.mail) == id) MailBackup_Write(r.mail);
+    if (Mail_Id(r.mail) == id && !MailBackup_Write(r.mail)) written = false;
   AnnounceClicked();
+  return written;
 }
 
 void hListRecvMail::DeleteMail(std::uint64_t id) {
@@ -352,10 +354,11 @@ void hFormMenuRecvMail::OnPacket(std::int32_t listener, const FormPacket& p) {
     } else if (r.result == 2) {
       const std::uint64_t oldId = (static_cast<std::uint64_t>(r.oldHigh) << 32) | r.oldLow;
       if (MailRow* row = list_->FindMail(oldId)) {
-        MailBackup_Remove(r.oldLow, r.oldHigh);
         row->mail.mailIdLow = r.newLow;
         row->mail.mailIdHigh = r.newHigh;
-        list_->WriteBackup(r.newLow, r.newHigh);
+        // The new file first: the old one goes only once the mail is safe under its new id.
+        const std::uint64_t newId = (static_cast<std::uint64_t>(r.newHigh) << 32) | r.newLow;
+        if (list_->WriteBackup(r.newLow, r.newHigh) && newId != oldId) MailBackup_Remove(r.oldLow, r.oldHigh);
       }
     }
   }

@@ -58,8 +58,11 @@ const char* Form_ReadLine(char** cursor) {
   if (cursor == nullptr || *cursor == nullptr || **cursor == 0) return nullptr;
   char* start = *cursor;
   g_formLine[0] = 0;
-  char* cr = std::strstr(start, "\r\n");
-  if (cr != nullptr) {
+  // A plain scan, not strstr: checked builds' string functions measure the whole rest of the
+  // text at every call, which made reading a long file quadratic there.
+  char* cr = start;
+  while (*cr != 0 && !(cr[0] == '\r' && cr[1] == '\n')) ++cr;
+  if (*cr != 0) {
     *cr = 0;
     const std::size_t length = static_cast<std::size_t>(cr - start);
     if (length <= kFormLineMax) {
@@ -71,9 +74,9 @@ const char* Form_ReadLine(char** cursor) {
     }
     return g_formLine;
   }
-  const std::size_t length = std::strlen(start);
+  const auto length = static_cast<std::size_t>(cr - start);
   if (length <= kFormLineMax) std::memcpy(g_formLine, start, length + 1);
-  *cursor = start + length;
+  *cursor = cr;
   return g_formLine;
 }
 

@@ -13,6 +13,8 @@
 // Texts of the VM. A text cell's value is a handle into this pool; each handle has exactly
 // one owner (a cell), so handles are freed once and never shared. Each text lives in its own
 // string object that never moves, so its characters stay put while other texts come and go.
+inline constexpr uint32_t kScriptNoText = 0xFFFFFFFFu;
+
 class ScriptTextPool {
  public:
   uint32_t New(std::string_view s);
@@ -27,9 +29,14 @@ class ScriptTextPool {
   size_t Live() const { return texts_.size() - free_.size(); }
   void Clear();
 
-  // The bytes of all live texts together are capped: a text that would pass the cap is stored
-  // empty and the refusal is remembered until taken, so the run that asked for it can be ended.
-  uint64_t Bytes() const { return bytes_; }
+  // What all texts take together is capped (Charged: every slot's kScriptTextSlotBytes and the
+  // characters it holds allocated, ended texts' kept slots included): a text that would pass the
+  // cap is stored empty (as kScriptNoText, an unknown handle, when not even an empty one fits)
+  // and the refusal is remembered until taken, so the run that asked for it can be ended.
+  uint64_t Bytes() const { return bytes_; }  // characters of the live texts
+  uint64_t Charged() const { return charged_; }
+  // Gives back the slots of ended texts at the end of the table and the tables' spare room.
+  void Trim();
   void SetLimit(uint64_t bytes) { limit_ = bytes; }
   uint64_t Limit() const { return limit_; }
   bool TakeRefused() {
@@ -39,12 +46,16 @@ class ScriptTextPool {
   }
 
  private:
-  bool Fits(size_t more);
+  bool Fits(uint64_t more);
+  uint32_t Place(std::string&& s);
+  void Recharge(uint32_t h);
   std::vector<std::unique_ptr<std::string>> texts_;
   std::vector<uint8_t> live_;
+  std::vector<uint64_t> cost_;  // what each slot is charged now
   std::vector<uint32_t> free_;
   std::string scratch_;
   uint64_t bytes_ = 0;
+  uint64_t charged_ = 0;
   uint64_t limit_ = kScriptDefaultTextPoolBytes;
   bool refused_ = false;
 };
@@ -78,6 +89,11 @@ class CScript {
   bool executing = false;
   bool ended = false;  // ended while executing; freed when its step returns
   uint32_t bornInPass = 0;  // the stepping pass during which the run was made (0: none)
+  // Branch accounting of the executing step (see CScript::Run): what the loop had left when it
+  // stopped, whether it stopped because that ran out, and what the step has spent over pauses.
+  uint32_t budgetLeft = 0;
+  bool budgetOut = false;
+  uint32_t branchesSpent = 0;
 
   int32_t Capacity() const { return static_cast<int32_t>(stack.size()); }
   bool Reserve(int64_t n) {
@@ -156,6 +172,8 @@ struct ScriptVMState {
   ScriptWaitFunction waits[kScriptWaitIds]{};
   uint64_t totalCells = 0;
   uint32_t stepBudget = kScriptStepBranchBudget;
+  uint32_t passBudget = kScriptPassBranchBudget;
+  uint64_t passBranchesLeft = kScriptPassBranchBudget;  // of the pass (or host resume) in progress
   uint32_t pass = 0;        // the stepping pass in progress (0: none)
   uint32_t passCounter = 0;
   bool initialised = false;

@@ -11,6 +11,7 @@
 // (unaligned jump targets, instructions cut off by the image end) and is the reference the
 // translated loop is tested against.
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -315,6 +316,14 @@ void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
     SYNC();                  \
     return Fault(msg, PCB);  \
   } while (0)
+// The branches given to this execution are spent: the run stops at the jump's target, an
+// instruction boundary, and Run decides whether it pauses or ends (see CScript::Run).
+#define BUDGET_OUT()       \
+  do {                     \
+    SYNC();                \
+    budgetOut = true;      \
+    return 0;              \
+  } while (0)
 // Ends the run when the text just made was refused by the pool's byte limit.
 #define TEXT_CHECK()                                                                  \
   do {                                                                                \
@@ -432,9 +441,28 @@ void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
 int CScript::Run() {
   if (!file) return Fault("run has no file", pc);
   g_script.texts.TakeRefused();  // a refusal before this run started is not this run's
-  const uint32_t budget = g_script.stepBudget;
-  if (g_translatedCode && (pc & 3u) == 0 && pc < file->ImageSize() && file->Translatable()) return RunWords(budget);
-  return RunBytes(budget);
+  // The branches given are the step's own that are left, at most what the pass has left. They
+  // are taken from the pass when the run stops: a run that a native executes meanwhile draws on
+  // the same pass (so nesting, at most kScriptMaxNesting deep, may overdraw it once per level).
+  const uint32_t own = g_script.stepBudget > branchesSpent ? g_script.stepBudget - branchesSpent : 1;
+  const auto given = static_cast<uint32_t>(std::min<uint64_t>(own, g_script.passBranchesLeft));
+  if (given == 0) return 0;  // the pass has none left: the run goes on in the next one
+  budgetLeft = 0;  // an exit that does not say otherwise used all it was given
+  budgetOut = false;
+  int rc;
+  if (g_translatedCode && (pc & 3u) == 0 && pc < file->ImageSize() && file->Translatable())
+    rc = RunWords(given);
+  else
+    rc = RunBytes(given);
+  const uint32_t used = given - std::min(budgetLeft, given);
+  g_script.passBranchesLeft -= std::min<uint64_t>(used, g_script.passBranchesLeft);
+  if (!budgetOut) {
+    branchesSpent = 0;
+    return rc;
+  }
+  branchesSpent += given;
+  if (branchesSpent >= g_script.stepBudget) return Fault("step budget exhausted", pc);
+  return 0;  // paused by the pass's limit: continues at pc in the next pass
 }
 
 // ---------------------------------------------------------------------------------------
@@ -456,14 +484,14 @@ QV_SCRIPT_NO_GCSE int CScript::RunBytes(uint32_t budget) {
   uint32_t P = pc;
 
 #define SET_CAP() (cap = Capacity())
-#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = P)
+#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = P, budgetLeft = budget)
 #define PCB P
 #define RELOAD_PC() (P = pc)
 #define OPERAND() (P += 4, Rd(img + P - 4))
 #define JUMP(target)                                                            \
   do {                                                                          \
     P = (target);                                                               \
-    if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted");     \
+    if (__builtin_expect(--budget == 0, 0)) BUDGET_OUT();                       \
   } while (0)
 // Each handler dispatches the next instruction itself, so every handler has its own
 // indirect jump for the branch predictor. Near the image end the careful path takes over.
@@ -565,7 +593,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
   const ScriptCodeWord* E = nullptr;
 
 #define SET_CAP() (cap = Capacity(), fusedTop = cap - 4)
-#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = PCB)
+#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = PCB, budgetLeft = budget)
 #define PCB (static_cast<uint32_t>(E - C) * 4u)
 #define OPERAND() ((E++)->word)
 // A target that is not a whole word inside the image goes to the byte loop.
@@ -576,7 +604,9 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
       top = static_cast<int32_t>(T);                                \
       base = B;                                                     \
       pc = t_;                                                      \
-      return Fault("step budget exhausted", t_);                    \
+      budgetLeft = 0;                                               \
+      budgetOut = true;                                             \
+      return 0;                                                     \
     }                                                               \
     if (__builtin_expect((t_ & 3u) == 0 && t_ < size, 1)) {         \
       E = C + (t_ >> 2);                                                  \
@@ -609,7 +639,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #define FUSED_JUMP()                                                        \
   do {                                                                      \
     E = E[-1].to;                                                           \
-    if (__builtin_expect(--budget == 0, 0)) FAULT("step budget exhausted"); \
+    if (__builtin_expect(--budget == 0, 0)) BUDGET_OUT();                   \
   } while (0)
 
 // The fused entries. E points at the entry after the first opcode. Cells that are not numbers
@@ -790,7 +820,7 @@ x_jump:
       E = E[-1].to;                                           \
       if (__builtin_expect(--budget == 0, 0)) {               \
         --E;                                                  \
-        FAULT("step budget exhausted");                       \
+        BUDGET_OUT();                                         \
       }                                                       \
       goto TEST;                                              \
     }                                                         \

@@ -203,41 +203,50 @@ void Script_Log(const char* fmt, ...) {
 // ---------------------------------------------------------------------------------------
 // Text pool
 
-bool ScriptTextPool::Fits(size_t more) {
-  if (bytes_ + more <= limit_) return true;
+bool ScriptTextPool::Fits(uint64_t more) {
+  if (charged_ + more <= limit_) return true;
   refused_ = true;
   return false;
 }
 
-uint32_t ScriptTextPool::New(std::string_view s) {
-  if (!Fits(s.size())) s = std::string_view();
-  bytes_ += s.size();
-  if (!free_.empty()) {
-    uint32_t h = free_.back();
-    free_.pop_back();
-    texts_[h]->assign(s.data(), s.size());
-    live_[h] = 1;
-    return h;
-  }
-  texts_.push_back(std::make_unique<std::string>(s));
-  live_.push_back(1);
-  return static_cast<uint32_t>(texts_.size() - 1);
+void ScriptTextPool::Recharge(uint32_t h) {
+  const uint64_t now = kScriptTextSlotBytes + texts_[h]->capacity();
+  charged_ = charged_ - cost_[h] + now;
+  cost_[h] = now;
 }
 
-uint32_t ScriptTextPool::Adopt(std::string&& s) {
-  if (!Fits(s.size())) s.clear();
+// Stores a text in a free slot or a new one; a text that does not fit is stored empty, and when
+// not even a new empty slot fits the text has none (kScriptNoText reads as the empty text).
+uint32_t ScriptTextPool::Place(std::string&& s) {
+  const bool reuse = !free_.empty();
+  if (!Fits((reuse ? 0 : kScriptTextSlotBytes) + s.size())) {
+    s.clear();
+    s.shrink_to_fit();
+    if (!reuse && charged_ + kScriptTextSlotBytes > limit_) return kScriptNoText;
+  }
   bytes_ += s.size();
-  if (!free_.empty()) {
-    uint32_t h = free_.back();
+  uint32_t h;
+  if (reuse) {
+    h = free_.back();
     free_.pop_back();
     *texts_[h] = std::move(s);
     live_[h] = 1;
-    return h;
+  } else {
+    texts_.push_back(std::make_unique<std::string>(std::move(s)));
+    live_.push_back(1);
+    cost_.push_back(0);
+    h = static_cast<uint32_t>(texts_.size() - 1);
   }
-  texts_.push_back(std::make_unique<std::string>(std::move(s)));
-  live_.push_back(1);
-  return static_cast<uint32_t>(texts_.size() - 1);
+  Recharge(h);
+  return h;
 }
+
+uint32_t ScriptTextPool::New(std::string_view s) {
+  if (!Fits((free_.empty() ? kScriptTextSlotBytes : 0) + s.size())) return Place(std::string());
+  return Place(std::string(s));
+}
+
+uint32_t ScriptTextPool::Adopt(std::string&& s) { return Place(std::move(s)); }
 
 std::string& ScriptTextPool::Get(uint32_t h) {
   if (h < texts_.size() && live_[h]) return *texts_[h];
@@ -251,6 +260,7 @@ bool ScriptTextPool::Append(uint32_t h, uint32_t other) {
   if (!Fits(more.size())) return false;
   bytes_ += more.size();
   texts_[h]->append(more);
+  Recharge(h);
   return true;
 }
 
@@ -261,6 +271,7 @@ void ScriptTextPool::Free(uint32_t h) {
   bytes_ -= std::min<uint64_t>(bytes_, s.size());
   s.clear();
   if (s.capacity() > 256) s.shrink_to_fit();
+  Recharge(h);
   free_.push_back(h);
 }
 
@@ -270,15 +281,35 @@ std::string ScriptTextPool::Take(uint32_t h) {
   bytes_ -= std::min<uint64_t>(bytes_, s.size());
   texts_[h]->clear();
   live_[h] = 0;
+  Recharge(h);
   free_.push_back(h);
   return s;
+}
+
+void ScriptTextPool::Trim() {
+  while (!texts_.empty() && !live_.back()) {
+    charged_ -= cost_.back();
+    texts_.pop_back();
+    live_.pop_back();
+    cost_.pop_back();
+  }
+  const auto size = static_cast<uint32_t>(texts_.size());
+  free_.erase(std::remove_if(free_.begin(), free_.end(), [size](uint32_t h) { return h >= size; }), free_.end());
+  if (texts_.capacity() > 2 * texts_.size() + 64) {
+    texts_.shrink_to_fit();
+    live_.shrink_to_fit();
+    cost_.shrink_to_fit();
+  }
+  if (free_.capacity() > 2 * free_.size() + 64) free_.shrink_to_fit();
 }
 
 void ScriptTextPool::Clear() {
   texts_.clear();
   live_.clear();
+  cost_.clear();
   free_.clear();
   bytes_ = 0;
+  charged_ = 0;
   refused_ = false;
 }
 
@@ -288,6 +319,10 @@ void Script_SetRunLimit(int32_t runs) {
 
 void Script_SetStepBudget(uint32_t branches) {
   g_script.stepBudget = branches ? branches : kScriptStepBranchBudget;
+}
+
+void Script_SetPassBudget(uint32_t branches) {
+  g_script.passBudget = branches ? branches : kScriptPassBranchBudget;
 }
 
 size_t Script_LiveTextCount() { return g_script.texts.Live(); }
@@ -582,12 +617,15 @@ int32_t Script_RestoreRun(int32_t id, uint32_t owner, const char* name) {
 
 void Script_StepAllRuns() {
   const uint32_t outerPass = g_script.pass;
+  if (outerPass == 0) g_script.passBranchesLeft = g_script.passBudget;
   if (++g_script.passCounter == 0) g_script.passCounter = 1;
   const uint32_t pass = g_script.passCounter;
   g_script.pass = pass;
   int32_t newRuns = 0;
   CScript* run = g_script.head;
   while (run) {
+    // The pass's branches are spent: the runs not reached yet go on in the next pass.
+    if (g_script.passBranchesLeft == 0) break;
     if (run->executing || run->ended) {
       run = run->next;
       continue;
@@ -607,6 +645,9 @@ void Script_StepAllRuns() {
 int32_t Script_ResumeRun(int32_t id) {
   CScript* run = Script_FindRun(id);
   if (!run || run->executing) return 0;
+  // The host's own resume (outside any pass and run) may use a whole step's branches, as the
+  // host waits for the run's answer.
+  if (g_script.pass == 0 && g_script.depth == 0) g_script.passBranchesLeft = g_script.stepBudget;
   int rc = Script_ExecuteRun(run);
   if (rc == -1) Script_FinishRun(run);
   return rc;
@@ -650,6 +691,7 @@ void Script_EndRunsOfFile(const char* name) {
 
 void Script_EndAllRuns() {
   EndMatching([](CScript*) { return true; });
+  g_script.texts.Trim();
 }
 
 void Script_UnloadFile(int32_t slot) {
@@ -657,6 +699,7 @@ void Script_UnloadFile(int32_t slot) {
   CScriptFile* f = g_script.slots[slot].get();
   EndMatching([f](CScript* r) { return r->file.get() == f; });
   g_script.slots[slot].reset();
+  g_script.texts.Trim();  // what the file's runs and variables held goes back
 }
 
 static CScript* NthActive(int32_t n) {

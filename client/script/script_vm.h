@@ -59,8 +59,15 @@ inline constexpr int32_t kScriptMaxVariables = 1 << 20;
 inline constexpr int32_t kScriptMaxStackCells = 1 << 18;       // per run
 inline constexpr uint64_t kScriptMaxTotalStackCells = 1u << 24;  // all runs together
 inline constexpr uint32_t kScriptMaxTextBytes = 1u << 20;
-inline constexpr uint64_t kScriptDefaultTextPoolBytes = 256ull << 20;  // all live texts together
+inline constexpr uint64_t kScriptDefaultTextPoolBytes = 256ull << 20;  // all texts together
+// What one text costs besides its characters (its string object, table entries and the heap's
+// own bookkeeping), counted against the pool's limit for every text, the empty ones included.
+inline constexpr uint64_t kScriptTextSlotBytes = 96;
 inline constexpr uint32_t kScriptStepBranchBudget = 100000000;  // jumps and calls per step
+// Jumps and calls of all runs together in one stepping pass: when they are spent, the run that
+// spent them pauses at its jump and the runs after it wait, all continuing in the next pass. A
+// run's own step budget counts across such pauses, so a runaway run still ends.
+inline constexpr uint32_t kScriptPassBranchBudget = 20000000;
 inline constexpr int32_t kScriptMaxNewRunsPerPass = 4096;      // runs started during a pass
 inline constexpr int kScriptMaxNesting = 64;                     // runs executing inside natives
 
@@ -241,6 +248,8 @@ bool Script_RestoreState(const uint8_t* block, size_t size);
 
 // Jumps and calls one step may execute before the run is ended as runaway (0 = default).
 void Script_SetStepBudget(uint32_t branches);
+// Jumps and calls all runs together may execute in one pass (0 = kScriptPassBranchBudget).
+void Script_SetPassBudget(uint32_t branches);
 
 // Most runs that may exist at once (at most 65535, the default).
 void Script_SetRunLimit(int32_t runs);
@@ -248,8 +257,9 @@ void Script_SetRunLimit(int32_t runs);
 // Texts held by the pool (for leak checks in tests and diagnostics).
 size_t Script_LiveTextCount();
 
-// Most bytes all live texts may hold together (0 = the default, kScriptDefaultTextPoolBytes).
-// A run that makes a text beyond it is ended with a log line.
+// Most bytes all texts may take together (0 = the default, kScriptDefaultTextPoolBytes): their
+// characters as allocated and kScriptTextSlotBytes for every text. A run that makes a text beyond
+// it is ended with a log line.
 void Script_SetTextPoolLimit(uint64_t bytes);
 
 // MSVC-style text of a single widened to double, 10 significant digits (instruction 75).

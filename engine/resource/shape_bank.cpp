@@ -715,6 +715,9 @@ int Shape_DecodeImage(const void* file, uint32_t fileSize, void* dest, uint32_t 
   bool rowLayout = kind == 2 && layout == 0;
   if (!rowLayout && layout != 512) return -1;
   if (rows < 0) return -1;
+  if (width < 0 || width > kShapeMaxExtent || hotX < -kShapeMaxExtent || hotX > kShapeMaxExtent ||
+      hotY < -kShapeMaxExtent || hotY > kShapeMaxExtent)
+    return -1;
   const uint64_t size = fileSize;
   PixelMap map = CurrentMap(flags);
   if (freeBytes < static_cast<uint32_t>(kShapeHeaderBytes)) return 0;

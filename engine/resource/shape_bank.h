@@ -25,6 +25,9 @@ inline constexpr uint32_t kShpPacked = 0x80000000u;
 inline constexpr uint32_t kShpDisplayFormat = 0x40000000u;
 inline constexpr uint32_t kShpLevelPlane = 0x20000000u;
 inline constexpr uint32_t kShpHeaderBytes = 36;
+// A decoded shape's width and hot spot lie within this many pixels of 0 (a file saying otherwise
+// is bad): drawing adds them to screen positions in 32 bits.
+inline constexpr int32_t kShapeMaxExtent = 1 << 15;
 
 // Start-up and shutdown.
 int Shape_InitBank(const char* root, const char* nameTable, int arenaBytes, int is555);
@@ -55,7 +58,8 @@ ShapeImage* Shape_GetScreenBlack();
 ShapeImage* Shape_GetScreenWhite();
 
 // Decoding. Writes the image of a shape file (header already unpacked) at dest: 1 with the
-// bytes used, 0 when it does not fit into freeBytes, −1 for a bad file.
+// bytes used, 0 when it does not fit into freeBytes, −1 for a bad file (a width or hot spot
+// beyond kShapeMaxExtent included).
 int Shape_DecodeImage(const void* file, uint32_t fileSize, void* dest, uint32_t freeBytes,
                       uint32_t* usedBytes);
 // Level byte of the file turned into a level 0..16.

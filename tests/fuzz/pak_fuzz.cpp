@@ -72,23 +72,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string exe = TempPath("exe");
   // Up to its first zero byte, like any name handed in.
   const std::string wanted(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
+  bool plainMounts = false;
   if (WriteFile(plain, data, size, std::string(), false)) {
     for (std::uint32_t mode : {kPakModeRead, kPakModeScrambledOnly}) {
       const std::int32_t h = Pak_OpenArchive(plain.c_str(), mode);
       if (h != 0) {
+        if (mode == kPakModeRead) plainMounts = true;
         ReadEverything(h, wanted);
         Pak_CloseArchive(h);
       }
     }
   }
-  std::string image(64, '\0');
+  // A minimal executable: "MZ", the 32-bit offset of its "PE" signature at 60, the signature
+  // after the 64-byte header; the archive follows, then the archive's start as the last word.
+  std::string image(68, '\0');
   image[0] = 'M';
   image[1] = 'Z';
-  image[60] = 62;
-  image[62] = 'P';
-  image[63] = 'E';
+  image[60] = 64;
+  image[64] = 'P';
+  image[65] = 'E';
   if (WriteFile(exe, data, size, image, true)) {
     const std::int32_t h = Pak_OpenArchive(exe.c_str(), kPakModeRead);
+    // The same archive behind an executable mounts as well (its offsets count from its start),
+    // so the executable path is really taken.
+    if (h == 0 && plainMounts && !(size >= 2 && data[0] == 'M' && data[1] == 'Z')) __builtin_trap();
     if (h != 0) {
       ReadEverything(h, wanted);
       Pak_CloseArchive(h);

@@ -71,4 +71,14 @@ TEST_F(SampleScreens, TheSoundTablesNameFilesOfTheArchives) {
   EXPECT_TRUE(Res_GetMissing().empty());
 }
 
+TEST_F(SampleScreens, TheSilentBufferFileIsAnOggStream) {
+  // The boot starts its silent buffer from MUSIC\NULL.WAV read as a stream, whatever its name.
+  const PackFileHandle h = Pak_OpenFile(Win_Util_ResolveDataPath("MUSIC\\NULL.WAV"), 0);
+  ASSERT_GE(h, 0);
+  char magic[4] = {};
+  EXPECT_EQ(Pak_ReadFile(h, magic, 4), 4);
+  Pak_CloseFile(h);
+  EXPECT_EQ(std::string(magic, 4), "OggS");
+}
+
 }  // namespace

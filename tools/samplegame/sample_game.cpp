@@ -221,32 +221,6 @@ std::string IdTexts(const char* block, const CatalogueText* rows, std::size_t n,
   return s;
 }
 
-std::string SilentWave() {
-  const std::uint32_t samples = 2205, rate = 22050, dataBytes = samples * 2;
-  std::string w;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    w.push_back(static_cast<char>(v));
-    w.push_back(static_cast<char>(v >> 8));
-  };
-  w += "RIFF";
-  u32(36 + dataBytes);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(dataBytes);
-  w.append(dataBytes, '\0');
-  return w;
-}
-
 std::string SplashJpeg() {
   std::vector<unsigned char> rgb(static_cast<std::size_t>(kSplashWidth) * kSplashHeight * 3);
   for (int y = 0; y < kSplashHeight; ++y)
@@ -595,7 +569,9 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   const std::string script = Script(&error);
   if (script.empty()) return "boot script: " + error;
 
-  std::vector<paktool::Entry> sounds = {{"MUSIC\\NULL.WAV", SilentWave()}};
+  const std::string silence = SilentOggStream();
+  if (silence.empty()) return "the silent stream could not be encoded";
+  std::vector<paktool::Entry> sounds = {{"MUSIC\\NULL.WAV", silence}};
   std::vector<SampleText> waveRows, musicRows;
   if (std::string e = ScreenSounds(&sounds, &waveRows, &musicRows); !e.empty()) return e;
   std::string soundTables = "[wave]\r\n";

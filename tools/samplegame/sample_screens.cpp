@@ -2746,6 +2746,8 @@ std::string Wave16(int rate, const std::vector<float>& samples) {
 
 }  // namespace
 
+std::string SilentOggStream() { return OggVorbis(22050, std::vector<float>(2205, 0.0f)); }
+
 const std::vector<SampleText>& ScreenNameTexts() {
   static const std::vector<SampleText> all = [] {
     std::vector<SampleText> t = kScreenNames;

@@ -52,4 +52,8 @@ void StartPictureColour(int x, int y, std::uint8_t rgb[3]);
 std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<SampleText>* waveRows,
                          std::vector<SampleText>* musicRows);
 
+// A tenth of a second of silence as an Ogg Vorbis stream (22050 Hz, mono): MUSIC\NULL.WAV,
+// which the boot reads as a stream for its silent buffer. Empty when it cannot be encoded.
+std::string SilentOggStream();
+
 }  // namespace samplegame

@@ -3,6 +3,7 @@
 // filter. The handler runs on its own stack, so a stack overflow is reported too.
 
 #include <cstdint>
+#include <string>
 
 namespace os {
 
@@ -31,7 +32,15 @@ const char* ModuleOf(std::uintptr_t address);
 // by programs that answer "--crash-box" (they call EnableCrashBoxHelper at start).
 void EnableCrashBoxHelper();
 void ShowCrashBoxExternally(const char* textUtf8);
-// When argv asks for a crash box (argv[1] == "--crash-box"), shows it and answers true.
+// When argv asks for a crash box (argv[1] == "--crash-box"), shows it and answers true. When it
+// asks for a message box ("--message-box FILE", from ShowBoxExternally) it shows it and ends the
+// process with the box's answer as its exit status (255: no box could be shown).
 bool RunCrashBoxIfAsked(int argc, char** argv);
+
+// Shows a message box (texts UTF-8, type as os::MessageBox) from a fresh process of this program,
+// waiting for it: SDL's X11 box forks the process that shows it, which is safe only in a process
+// without other threads. False when this program does not answer "--message-box" or the helper
+// could not show a box (no display); *answer is set otherwise.
+bool ShowBoxExternally(const std::string& textUtf8, const std::string& captionUtf8, std::uint32_t type, int* answer);
 
 }  // namespace os

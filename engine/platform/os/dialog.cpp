@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "engine/platform/os/backend.h"
+#include "engine/platform/os/crash.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
 
@@ -39,13 +40,20 @@ int MessageBox(const char* textBig5, const char* captionBig5, std::uint32_t type
   std::string text = textBig5 ? textBig5 : "";
   std::string caption = captionBig5 ? captionBig5 : "";
   if (!IsHeadless()) {
-    // The desktop's box, not SDL's: SDL draws its X11 box in a forked copy of this process,
-    // whose threads' locks it inherits (a hang, or a crash in the copy), with core X fonts that
-    // have no Chinese.
+    // SDL's own box, which needs nothing but the display. Its X11 box is drawn in a forked copy
+    // of the process that asks, whose other threads' locks the copy inherits: a program that
+    // answers "--message-box" shows it from a fresh process of its own, others in place.
+    const std::string textUtf8 = Big5ToUtf8(text), captionUtf8 = Big5ToUtf8(caption);
     int answer = 0;
-    if (desktop::RunMessageBox(Big5ToUtf8(text), Big5ToUtf8(caption), type, &answer)) return answer;
-    // No desktop box: say it on stderr, readable, and take the first button.
-    std::fprintf(stderr, "[box] %s: %s\n", Big5ToUtf8(caption).c_str(), Big5ToUtf8(text).c_str());
+    if (ShowBoxExternally(textUtf8, captionUtf8, type, &answer)) return answer;
+#ifdef QV_WITH_SDL2
+    if (sdl2::ShowMessageBox(textUtf8, captionUtf8, type, &answer)) return answer;
+#endif
+    // SDL's X11 box draws with the server's core fonts: a server without them shows none, the
+    // desktop's box (where installed) still can.
+    if (desktop::RunMessageBox(textUtf8, captionUtf8, type, &answer)) return answer;
+    // No display: say it on stderr, readable, and take the first button.
+    std::fprintf(stderr, "[box] %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
     return FirstButton(type);
   }
   HeadlessBoxes& b = BoxState();

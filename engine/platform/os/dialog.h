@@ -1,6 +1,7 @@
 #pragma once
 // Modal boxes at the OS boundary. Texts are Big5; they are turned into UTF-8 here.
-// With a display: the desktop's box (zenity), else the text on stderr. Headless: recorded, echoed to stderr and answered from a queue
+// With a display: SDL's box (or, on a display without core fonts, the desktop's zenity box),
+// else the text on stderr. Headless: recorded, echoed to stderr and answered from a queue
 // (default: the first button), never blocking.
 
 #include <cstdint>

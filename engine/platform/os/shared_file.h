@@ -32,8 +32,13 @@ class FileLock {
 // `*truncated` (optional) tells that the file was longer.
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& out, bool* truncated = nullptr);
 
+// Reads at most `maxBytes` of `path` when it is a regular file: a final link is not followed and
+// a FIFO or device is refused without waiting. False (and `out` empty) otherwise.
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out);
+
 // Writes `bytes` to `tempPath` (created with mode 0600, replacing an old one), flushes it to
-// the disk and renames it over `path`. On any failure the temporary file is removed, `path`
+// the disk and renames it over `path` (a link under that name is replaced, not followed; a link
+// or FIFO under `tempPath` is refused). On any failure the temporary file is removed, `path`
 // keeps its old content and the answer is false.
 bool WriteFileReplacing(const std::string& path, const std::string& tempPath, std::string_view bytes);
 

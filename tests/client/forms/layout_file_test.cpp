@@ -165,6 +165,37 @@ TEST_F(IdSetFile, ItemsMagicRangesAndLinks) {
   ASSERT_NE(ResEdit_FindIdSet(4), nullptr);
 }
 
+TEST_F(IdSetFile, ChainedLinksAreEachAskedOnce) {
+  // Every key links nine times to the key before it (and once to the first): walked per path,
+  // the last key would ask more than 9^62 sets.
+  std::string text = "1:i5\r\n";
+  for (int key = 2; key <= 64; ++key) {
+    text += std::to_string(key) + ":";
+    for (int n = 0; n < 9; ++n) text += "c" + std::to_string(key - 1) + ",";
+    text += "c1\r\n";
+  }
+  IdSetError error;
+  ASSERT_EQ(Parse(text, &error), 0) << error.text;
+  EXPECT_EQ(ResEdit_InParamSet(64, 'i', 5), 1);
+  EXPECT_EQ(ResEdit_InParamSet(64, 'i', 6), 0);
+  EXPECT_EQ(ResEdit_InParamSet(64, 'm', 5), 0);
+}
+
+TEST_F(IdSetFile, CircularLinksEnd) {
+  // The file cannot make a circle (a link names an earlier key), but the sets do not rely on it.
+  IdSet a, b, c;
+  a.links[0] = &b;
+  b.links[0] = &c;
+  b.links[1] = &a;
+  c.links[0] = &b;
+  c.links[1] = &c;
+  EXPECT_FALSE(IdSet_Contains(&a, 'i', 5));
+  c.items = std::make_unique<std::vector<bool>>(kIdSetIdLimit, false);
+  (*c.items)[5] = true;
+  EXPECT_TRUE(IdSet_Contains(&a, 'i', 5));
+  EXPECT_FALSE(IdSet_Contains(&a, 'm', 5));
+}
+
 TEST_F(IdSetFile, ErrorsNameTheirLine) {
   struct Case {
     const char* text;
@@ -342,6 +373,27 @@ TEST_F(LayoutFile, BlocksIdsAndTitles) {
   EXPECT_EQ(ResEdit_RecordId(*third->next), 2u);
   EXPECT_EQ(ResEdit_FindClass("classthird"), third);
   EXPECT_EQ(ResEdit_FindClass("CLASSNONE"), nullptr);
+}
+
+TEST_F(LayoutFile, AWindowOfManyControlsKeepsThemInFileOrder) {
+  // 100000 controls in one window (about 1.5 MB): adding each at the end of its window's chain
+  // must not walk the chain, or the read takes minutes.
+  constexpr std::uint32_t kControls = 100000;
+  std::string text = "[CLASS]\r\nID=CLASSMANY\r\n";
+  for (std::uint32_t id = 1; id <= kControls; ++id) text += "[BASE]\r\nID=" + std::to_string(id) + "\r\n";
+  text += "[CLASS]\r\nID=CLASSAFTER\r\n[BASE]\r\nID=7\r\n";
+  ResEdit_ParseLayouts(text.c_str());
+  const LayoutRecord* many = ResEdit_FindClass("CLASSMANY");
+  ASSERT_NE(many, nullptr);
+  std::uint32_t expected = 1;
+  for (const LayoutRecord* c = many->next; c != nullptr; c = c->next, ++expected)
+    ASSERT_EQ(ResEdit_RecordId(*c), expected);
+  EXPECT_EQ(expected, kControls + 1);
+  const LayoutRecord* after = ResEdit_FindClass("CLASSAFTER");
+  ASSERT_NE(after, nullptr);
+  ASSERT_NE(after->next, nullptr);
+  EXPECT_EQ(ResEdit_RecordId(*after->next), 7u);
+  EXPECT_EQ(after->next->next, nullptr);
 }
 
 TEST_F(LayoutFile, SaveAndReloadGiveTheSameRecordsWithAPlaneLine) {

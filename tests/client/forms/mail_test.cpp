@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -272,6 +278,61 @@ TEST_F(MailBackup, ReadingRefusesForeignShortAndOldFiles) {
   EXPECT_FALSE(MailBackup_Read("../TEXT.TXT", &out));
 }
 
+std::string FileText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(MailBackup, ARewriteThatFailsPartWayKeepsTheOldBackup) {
+  ASSERT_TRUE(MailBackup_Write(MakeMail(12, "first", 100)));
+  // The disk takes only 100 bytes of the next write (a full disk or a quota).
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit limit{}, saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const bool written = MailBackup_Write(MakeMail(12, "second", 200));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(fs::file_size("hTemp/Mail Backup/Alpha-77-012.hdb"), 297u);
+  MailRecord back{};
+  ASSERT_TRUE(MailBackup_Read("Alpha-77-012.hdb", &back));
+  EXPECT_STREQ(back.title, "first");
+}
+
+TEST_F(MailBackup, OnlyRegularFilesAreReadAndLinksAreNeverWrittenThrough) {
+  ASSERT_TRUE(MailBackup_Write(MakeMail(1, "mine", 1)));
+  // A FIFO under a backup's name answers at once instead of waiting for a writer.
+  ASSERT_EQ(::mkfifo("hTemp/Mail Backup/Alpha-77-005.hdb", 0600), 0);
+  auto reading = std::async(std::launch::async, [] {
+    MailRecord out{};
+    return MailBackup_Read("Alpha-77-005.hdb", &out);
+  });
+  if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    const int writer = ::open("hTemp/Mail Backup/Alpha-77-005.hdb", O_WRONLY | O_NONBLOCK);  // lets the read end
+    if (writer >= 0) ::close(writer);
+    ADD_FAILURE() << "reading a FIFO backup waits for a writer";
+  }
+  EXPECT_FALSE(reading.get());
+  // A link to a good backup elsewhere is not read.
+  fs::copy_file("hTemp/Mail Backup/Alpha-77-001.hdb", "outside.hdb");
+  fs::create_symlink("../../outside.hdb", "hTemp/Mail Backup/Alpha-77-006.hdb");
+  MailRecord out{};
+  EXPECT_FALSE(MailBackup_Read("Alpha-77-006.hdb", &out));
+  // A link under the name of a backup being written is replaced; its target stays as it was.
+  std::ofstream("victim.txt", std::ios::binary) << "keep me";
+  fs::create_symlink("../../victim.txt", "hTemp/Mail Backup/Alpha-77-008.hdb");
+  EXPECT_TRUE(MailBackup_Write(MakeMail(8, "eight", 1)));
+  EXPECT_EQ(FileText("victim.txt"), "keep me");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("hTemp/Mail Backup/Alpha-77-008.hdb")));
+  ASSERT_TRUE(MailBackup_Read("Alpha-77-008.hdb", &out));
+  EXPECT_STREQ(out.title, "eight");
+}
+
 // ---- the forms ----
 
 class MailForms : public MailFixture {
@@ -406,6 +467,19 @@ TEST_F(RecvMail, IdChangeMovesTheBackup) {
   EXPECT_TRUE(ChatHas("T-taken"));
   Deliver(3250, Words({70, 0, 1, 0}));  // 16 bytes: dropped
   EXPECT_FALSE(ChatHas("T-failed"));
+}
+
+TEST_F(RecvMail, AnIdChangeKeepsTheOldBackupUntilTheNewOneIsWritten) {
+  hFormMenuRecvMail* f = OpenRecv();
+  ASSERT_NE(f, nullptr);
+  Deliver(3248, BytesOf(MakeMail(7, "moving", 10)));
+  // Something under the new name that a file cannot replace: the new backup cannot be written.
+  fs::create_directory("hTemp/Mail Backup/Alpha-77-070.hdb");
+  Deliver(3250, Words({7, 0, 2, 70, 0}));
+  EXPECT_NE(f->list()->FindMail(70), nullptr);
+  MailRecord back{};
+  ASSERT_TRUE(MailBackup_Read("Alpha-77-007.hdb", &back));
+  EXPECT_STREQ(back.title, "moving");
 }
 
 TEST_F(RecvMail, ReplyOpensTheSendFormWithTitleAndSender) {

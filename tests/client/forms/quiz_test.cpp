@@ -141,6 +141,42 @@ TEST(QuizBank, ReadsSubjectsAndRefusesWhatItCannotKey) {
   EXPECT_EQ(bank.at(6).doc, "img=Shape\\a.SHP");
 }
 
+TEST(QuizBank, ADocumentNestedDeeperThanTheLimitIsRefusedBeforeParsing) {
+  // 300000 open elements: the XML reader would recurse once per element and run out of stack.
+  std::string deep;
+  for (int i = 0; i < 300000; ++i) deep += "<a>";
+  QuizBank bank;
+  EXPECT_EQ(Quiz_ReadQuestions(deep.c_str(), bank), 0);
+  EXPECT_TRUE(bank.empty());
+  // Right at the limit and one past it.
+  std::string wrapped = "<FAQ><EXAM><SUBJECT NO=\"1\"><DOC>Q</DOC></SUBJECT></EXAM></FAQ>";
+  for (int i = 4; i < kQuizMaxXmlDepth; ++i) wrapped = "<W>" + wrapped + "</W>";
+  EXPECT_EQ(Quiz_XmlDepth(wrapped.c_str()), kQuizMaxXmlDepth);
+  EXPECT_EQ(Quiz_XmlDepth(("<W>" + wrapped + "</W>").c_str()), kQuizMaxXmlDepth + 1);
+  const std::string over = "<W>" + wrapped + "</W>";
+  EXPECT_EQ(Quiz_ReadQuestions(over.c_str(), bank), 0);
+}
+
+TEST(QuizBank, NestingIsCountedAsTheReaderNests) {
+  struct Case {
+    const char* xml;
+    std::int32_t depth;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"<a/><b></b>", 1},
+      {"<a><b><c/></b></a>", 2},
+      {"<?xml version=\"1.0\"?><!DOCTYPE x><a><!-- <b><c> --><![CDATA[<d><e>]]></a>", 1},
+      {"<a x=\"/>\" y='>'><b></b></a>", 2},       // quoted '>' and "/>" do not end the tag
+      {"<a x=y\"><b><c>\"", 3},                   // a quote outside a value is no quote
+      {"<a>< b><c></c></a>", 2},                   // "< b" is no element
+      {"<a><_b><\xA4\xA4><c>", 4},                 // '_' and Big5 bytes start names
+      {"</a></a><a><b>", 2},                        // closing more than was opened
+      {"<a><b", 2},                                 // a tag without its end
+  };
+  for (const Case& c : cases) EXPECT_EQ(Quiz_XmlDepth(c.xml), c.depth) << c.xml;
+}
+
 std::vector<std::uint8_t> WheelBytes(std::int32_t command, std::int32_t result, std::size_t size) {
   std::vector<std::uint8_t> b(size, 0);
   if (size >= 8) {

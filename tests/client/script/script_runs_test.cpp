@@ -380,6 +380,76 @@ TEST_F(Runs, TextBytesOfAllTextsTogetherAreCapped) {
   Script_SetTextPoolLimit(0);
 }
 
+int g_nativeCalls = 0;
+NativeResult CountCall(const NativeArgs&) {
+  ++g_nativeCalls;
+  return NativeResult::None();
+}
+
+TEST_F(Runs, AllRunsOfAPassShareOneBudgetAndRunawaysStillEnd) {
+  // 300 runs that never yield: one pass executes at most the pass's branches (each native call
+  // here is followed by one jump; a run's first call comes before its first jump).
+  Script_SetNative(9, CountCall);
+  Script_SetStepBudget(1000);
+  Script_SetPassBudget(5000);
+  ASSERT_EQ(Load(".func spin 0 0\ntop:\nnative 9 0 0\njmp top\n"), 0);
+  constexpr int kRuns = 300;
+  for (int i = 0; i < kRuns; ++i) ASSERT_NE(Script_CallFunction(0, "spin"), 0);
+  g_nativeCalls = 0;
+  int passes = 0;
+  while (Script_CountActiveRuns() > 0 && passes < 1000) {
+    const int before = g_nativeCalls;
+    Script_StepAllRuns();
+    ++passes;
+    ASSERT_LE(g_nativeCalls - before, 5000 + kRuns) << "pass " << passes;
+  }
+  // Each ended as a runaway after its own 1000 jumps, over several passes, with its log line.
+  EXPECT_EQ(Script_CountActiveRuns(), 0);
+  EXPECT_EQ(g_nativeCalls, kRuns * 1000);
+  ASSERT_EQ(scripttest::LogLines().size(), static_cast<size_t>(kRuns));
+  EXPECT_NE(scripttest::LogLines()[0].find("step budget exhausted"), std::string::npos) << scripttest::LogLines()[0];
+}
+
+TEST_F(Runs, ARunPausedByThePassBudgetGoesOnInTheNextPass) {
+  Script_SetPassBudget(3000);
+  ASSERT_EQ(Load(".vars 1\n.func count 0 0\npush 5000\nstorev 0\nloop:\ndecv 0\npushv 0\njnz loop\n"
+                 "push 7\nnative 1 1 0\nret 0\n"),
+            0);
+  const int32_t id = Script_CallFunction(0, "count");
+  Script_StepAllRuns();
+  EXPECT_TRUE(Script_IsRunLive(id));
+  EXPECT_TRUE(g_runSeen.empty());
+  Script_StepAllRuns();
+  EXPECT_FALSE(Script_IsRunLive(id));
+  EXPECT_EQ(g_runSeen, (std::vector<int32_t>{7}));
+  EXPECT_TRUE(scripttest::LogLines().empty());
+}
+
+TEST_F(Runs, EmptyTextsCountAgainstTheTextLimit) {
+  // Empty texts pushed for ever: the text limit ends the run long before the stack limit.
+  Script_SetTextPoolLimit(1u << 20);
+  ASSERT_EQ(Load(".func hog 0 0\ntop:\npushs \"\"\njmp top\n"), 0);
+  const int32_t id = Script_CallFunction(0, "hog");
+  Script_StepAllRuns();
+  EXPECT_FALSE(Script_IsRunLive(id));
+  ASSERT_EQ(scripttest::LogLines().size(), 1u);
+  EXPECT_NE(scripttest::LogLines()[0].find("text memory limit"), std::string::npos) << scripttest::LogLines()[0];
+  EXPECT_LE(g_script.texts.Charged(), 1u << 20);
+}
+
+TEST_F(Runs, UnloadingAFileGivesItsTextMemoryBack) {
+  ASSERT_EQ(Load(".vars 1\n.func hoard 0 0\npush 50000\nstorev 0\ntop:\npushs \"\"\ndecv 0\npushv 0\njnz top\n"
+                 "push 1000\nwait\nret 0\n"),
+            0);
+  Script_CallFunction(0, "hoard");
+  Script_StepAllRuns();
+  EXPECT_EQ(Script_LiveTextCount(), 50000u);
+  EXPECT_GE(g_script.texts.Charged(), 50000u * kScriptTextSlotBytes);
+  Script_UnloadFile(0);
+  EXPECT_EQ(Script_LiveTextCount(), 0u);
+  EXPECT_EQ(g_script.texts.Charged(), 0u);
+}
+
 TEST_F(Runs, RunLimitRefusesFurtherStarts) {
   Script_SetRunLimit(3);
   ASSERT_EQ(Load(kIdle), 0);

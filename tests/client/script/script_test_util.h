@@ -45,6 +45,7 @@ class VmTest : public ::testing::Test {
     Script_ShutdownVM();
     EXPECT_EQ(Script_LiveTextCount(), 0u) << "texts leaked";
     Script_SetStepBudget(0);
+    Script_SetPassBudget(0);
     Script_SetTextPoolLimit(0);
     Script_SetLogSink(nullptr);
   }

@@ -74,8 +74,9 @@ TEST_F(BootX11Test, FirstSceneShowsInTheWindow) {
 
 // A machine without a sound device, met in each way SDL reports it: no audio driver at all, or
 // a driver without the device. Every start reaches the login window of scene 0 with its
-// window up, tells the player once in the desktop's box (a stand-in zenity here that records
-// its arguments and answers OK), and ends normally when asked to: no crash, no hang.
+// window up, tells the player once in a box (SDL's, which goes through the desktop's zenity: a
+// stand-in here that records its arguments and answers OK), and ends normally when asked to:
+// no crash, no hang.
 TEST_F(BootX11Test, WithoutASoundDeviceEveryStartReachesTheLoginWindow) {
   qvtest::TempDir tmp;
   ASSERT_EQ(qvtest::CopySampleGame(tmp.str(), samplegame::Options{}), "");
@@ -119,9 +120,15 @@ TEST_F(BootX11Test, WithoutASoundDeviceEveryStartReachesTheLoginWindow) {
     EXPECT_NE(session_.Window(), 0ul) << "no game window";
     ASSERT_EQ(online.child.WaitExit(60000), 0) << online.Output();
     EXPECT_NE(ReadFile(online.log).find("the run is shut down"), std::string::npos) << online.Output();
+    // The box is SDL's, which on a desktop with zenity shows it through zenity (with arguments
+    // of its own: the icon named, the text as the next argument); zenity asked directly takes
+    // "--warning" and "--text=".
     const std::string said = ReadFile(boxes.string());
-    EXPECT_NE(said.find("--warning\n"), std::string::npos) << said;
-    EXPECT_NE(said.find("--text=找不到音效裝置，遊戲將以無聲模式執行。\n"), std::string::npos) << said;
+    EXPECT_TRUE(said.find("--warning\n") != std::string::npos || said.find("dialog-warning\n") != std::string::npos)
+        << said;
+    EXPECT_TRUE(said.find("--text=找不到音效裝置，遊戲將以無聲模式執行。\n") != std::string::npos ||
+                said.find("--text\n找不到音效裝置，遊戲將以無聲模式執行。\n") != std::string::npos)
+        << said;
     EXPECT_EQ(said.find("box-end\n"), said.size() - 8) << "one box, not more:\n" << said;
   }
 }

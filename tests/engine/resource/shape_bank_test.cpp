@@ -591,6 +591,12 @@ TEST(ShapeDecode, LyingHeadersAndOffsetsFailCleanly) {
       {"row offset past end", {}, false, 36, 0xFFFFFF00},
       {"level plane past end", lv, true, 36 + 6 * 4, 0xFFFFFFF0},
       {"item data past end", items, true, 80 + 0, 0x7FFFFFF0},
+      {"hot spot x far left", {}, false, 28, 0x80000000},
+      {"hot spot x far right", {}, false, 28, 0x7FFFFFFF},
+      {"hot spot y far up", {}, false, 32, 0x80000001},
+      {"hot spot y far down", items, true, 32, uint32_t(kShapeMaxExtent + 1)},
+      {"width negative", {}, false, 20, 0xFFFFFFFF},
+      {"width huge", {}, false, 20, 0x7FFFFFFF},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> f = ValidFile(c.o, c.levels);

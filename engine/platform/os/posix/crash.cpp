@@ -179,7 +179,69 @@ void ShowCrashBoxExternally(const char* textUtf8) {
   unlink(path);
 }
 
+bool ShowBoxExternally(const std::string& textUtf8, const std::string& captionUtf8, std::uint32_t type, int* answer) {
+  if (IsHeadless() || !g_crash.boxHelper) return false;
+  if (!g_crash.exePath[0]) {
+    const std::string exe = ExePath();
+    std::strncpy(g_crash.exePath, exe.c_str(), sizeof g_crash.exePath - 1);
+  }
+  if (!g_crash.exePath[0]) return false;
+  char path[] = "/tmp/qv-box-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return false;
+  const std::string file = std::to_string(type) + "\n" + captionUtf8 + "\n" + textUtf8;
+  bool written = true;
+  for (std::size_t done = 0; written && done < file.size();) {
+    const ssize_t n = write(fd, file.data() + done, file.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) written = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  int status = -1;
+  if (written) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      char arg0[] = "online";
+      char arg1[] = "--message-box";
+      char* argv[] = {arg0, arg1, path, nullptr};
+      execv(g_crash.exePath, argv);
+      _exit(255);
+    }
+    if (pid > 0) {
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  unlink(path);
+  if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return false;
+  *answer = WEXITSTATUS(status);
+  return true;
+}
+
 bool RunCrashBoxIfAsked(int argc, char** argv) {
+  if (argc >= 3 && argv && std::strcmp(argv[1], "--message-box") == 0) {
+    std::string file;
+    const int fd = open(argv[2], O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(fd, buf, sizeof buf)) > 0 && file.size() < 65536) file.append(buf, static_cast<std::size_t>(n));
+      close(fd);
+    }
+    int answer = 255;
+#ifdef QV_WITH_SDL2
+    const std::size_t first = file.find('\n');
+    const std::size_t second = first == std::string::npos ? std::string::npos : file.find('\n', first + 1);
+    if (second != std::string::npos) {
+      const auto type = static_cast<std::uint32_t>(std::strtoul(file.substr(0, first).c_str(), nullptr, 10));
+      int shown = 0;
+      if (sdl2::ShowMessageBox(file.substr(second + 1), file.substr(first + 1, second - first - 1), type, &shown))
+        answer = shown;
+    }
+#endif
+    std::_Exit(answer);
+  }
   if (argc < 3 || !argv || std::strcmp(argv[1], "--crash-box") != 0) return false;
   int fd = open(argv[2], O_RDONLY | O_CLOEXEC);
   std::string text;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,9 +48,39 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& o
   return true;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& tempPath, std::string_view bytes) {
-  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+  out.clear();
+  // No link is followed and a FIFO or device answers at once instead of waiting for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::size_t done = 0;
+  out.resize(maxBytes);
+  while (done < maxBytes) {
+    const ssize_t n = ::read(fd, out.data() + done, maxBytes - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  out.resize(done);
+  ::close(fd);
+  return true;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& tempPath, std::string_view bytes) {
+  // A link or FIFO planted under the temporary name is refused, never written through or
+  // waited on.
+  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   bool ok = true;
   std::size_t done = 0;
   while (ok && done < bytes.size()) {
