@@ -108,7 +108,8 @@ void MeasureReach(SceneObject* w, DrivenWindow& d) {
 
 // A window stays where it was placed while it fits the screen; one that would reach past the
 // right or bottom edge (its close button out of the mouse's range) moves in just enough, never
-// past the top-left corner. A sliding window is left alone on its way in and out.
+// past the top-left corner. A sliding window is left alone on its way in and out, and so is
+// one parked wholly off the screen.
 void KeepOnScreen(SceneObject* w, const DrivenWindow& d) {
   ElementView view(w);
   const std::int32_t state = view.lifeState();
@@ -118,6 +119,8 @@ void KeepOnScreen(SceneObject* w, const DrivenWindow& d) {
   const std::int32_t screenW = Gfx_GetScreenWidth(), screenH = Gfx_GetScreenHeight();
   if (screenW <= 0 || screenH <= 0) return;
   std::int32_t x = view.x(), y = view.y();
+  // A window parked wholly off the screen is hidden on purpose (a page not shown).
+  if (x >= screenW || y >= screenH || x + d.reachX <= 0 || y + d.reachY <= 0) return;
   if (x + d.reachX > screenW) x = std::max(0, screenW - d.reachX);
   if (y + d.reachY > screenH) y = std::max(0, screenH - d.reachY);
   if (x != view.x() || y != view.y()) view.setPos(x, y);

@@ -596,6 +596,7 @@ TEST_F(WidgetKit, DrivenWindowComesInsideTheScreenOnlyWhereItWouldNotFit) {
       {"picture past the right edge", 600, 45, 460, 490, 428, 1024 - 460, 45},
       {"past the bottom edge", 100, 400, 300, 500, 258, 100, 768 - 500},
       {"wider than the screen: the left edge stays on it", 200, 0, 1100, 300, 258, 0, 0},
+      {"parked off the screen to hide it: left there", 2045, 45, 400, 500, 258, 2045, 45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
