@@ -106,15 +106,17 @@ void MeasureReach(SceneObject* w, DrivenWindow& d) {
   }
 }
 
-// A window stays where it was placed while it fits the screen; one that would reach past the
-// right or bottom edge (its close button out of the mouse's range) moves in just enough, never
-// past the top-left corner. A sliding window is left alone on its way in and out, and so is
+// A window opens where it was placed while it fits the screen; one that would reach past the
+// right or bottom edge (its close button out of the mouse's range) opens moved in just enough,
+// never past the top-left corner. A sliding window is left alone on its way in and out, and so is
 // one parked wholly off the screen.
 void KeepOnScreen(SceneObject* w, const DrivenWindow& d) {
   ElementView view(w);
   const std::int32_t state = view.lifeState();
   const bool sliding = (w->stateFlags & kElemHot) != 0;
-  if (state == MenuWindow_Closing || state == MenuWindow_Destroy || (state == MenuWindow_Opening && sliding)) return;
+  // Only the place a window opens at: once it is active the player may drag it part way off
+  // (within the limits its own drag keeps).
+  if ((state != MenuWindow_Opening && state != MenuWindow_Show) || (state == MenuWindow_Opening && sliding)) return;
   // The frame's size: the screen the windows are drawn on (none before the draw list starts).
   const std::int32_t screenW = Gfx_GetScreenWidth(), screenH = Gfx_GetScreenHeight();
   if (screenW <= 0 || screenH <= 0) return;

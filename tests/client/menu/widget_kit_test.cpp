@@ -579,8 +579,8 @@ TEST_F(WidgetKit, PressingAButtonPlaysItsClickSound) {
 }  // namespace
 
 // A window keeps the place it is given while it fits the screen; one whose picture or close
-// button would reach past the right or bottom edge comes in just far enough for the mouse to
-// reach it, also when it is moved after opening (as the bag is, beside the alchemy recipes).
+// button would reach past the right or bottom edge opens just far enough in for the mouse to
+// reach it, also when its opener places it again (as the bag is, beside the alchemy recipes).
 TEST_F(WidgetKit, DrivenWindowComesInsideTheScreenOnlyWhereItWouldNotFit) {
   ASSERT_EQ(Gfx_InitDrawList(0, 1 << 22), 1);
   ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
@@ -610,15 +610,18 @@ TEST_F(WidgetKit, DrivenWindowComesInsideTheScreenOnlyWhereItWouldNotFit) {
     Menu_DestroyWindow(w);
     Frames(1);
   }
-  // Moved after it opened: the next frame brings it back in.
+  // Placed again by its opener before its first frame (the bag beside the alchemy recipes):
+  // brought in as it opens. Once open, a place the player drags it to is the drag's business.
   const ControlDesc close[] = {{.x = 428, .y = 35, .width = 20, .height = 20, .id = 4}};
   SceneObject* w = Menu_OpenWindow<Probe>(WindowLayout{.x = 518, .y = 45, .width = 460, .height = 490, .controls = close});
   ASSERT_NE(w, nullptr);
-  Frames(3);
   Menu_SetPos(w, 600, 45);
-  Frames(2);
+  Frames(3);
   EXPECT_EQ(Menu_GetX(w), 1024 - 460);
   EXPECT_LE(w->x + 428 + 20, 1024);
+  Menu_SetPos(w, 700, 45);
+  Frames(2);
+  EXPECT_EQ(Menu_GetX(w), 700);
   Menu_DestroyWindow(w);
   Frames(1);
   Gfx_FreeDrawList();
