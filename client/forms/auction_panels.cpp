@@ -48,14 +48,31 @@ bool PanelsMouseOn(const hButton* b) {
   return e != nullptr && b->shown() && Menu_IsHot(e) != 0;
 }
 
+// A duration option: its tick is drawn with the button, over the button's own picture.
+class DurationOption : public hButton {
+ public:
+  using hButton::hButton;
+  void Draw() override {
+    hButton::Draw();
+    SceneObject* e = object();
+    if (chosen && shown() && e != nullptr)
+      Menu_DrawShapeFile(e, "Shape\\Menu\\check2.SHP", e->collideX1 + 3, e->collideY1 + 2, 0);
+  }
+  bool chosen = false;
+};
+
 }  // namespace
 
 // ---- the sell panel ----
 
 hForm_ItemSellInfo::hForm_ItemSellInfo(hObject* owner, SceneObject* window) : hForm(owner) {
   SetHostWindow(window);
-  for (std::int32_t i = 0; i < 3; ++i)
-    options_[i] = Auction_AddButton(this, x_ + 24, y_ + 182 + 30 * i, "Shape\\Menu\\checkBG3.SHP", kAuctionDuration1 + i);
+  for (std::int32_t i = 0; i < 3; ++i) {
+    auto* option = new DurationOption(this);
+    option->Create(x_ + 24, y_ + 182 + 30 * i, "Shape\\Menu\\checkBG3.SHP", 2);
+    option->id = kAuctionDuration1 + i;
+    options_[i] = option;
+  }
   price_ = new hEdit(this);
   price_->Create(x_ + 60, y_ + 330, 130, 19, 10);
   price_->SetBackground("Shape\\Menu\\Edit3.shp", -35, 0);
@@ -222,7 +239,7 @@ void hForm_ItemSellInfo::Draw() {
       Text_FormatSafe(fee, sizeof fee, "%d %s", {tenThousands, Auction_TextOf(21331)});
       DrawText(symbolX + 28, rowY, fee, 9, 1);
     }
-    if (option_ == kAuctionDuration1 + i) DrawShapeByName(x_ + 27, rowY + 2, "Shape\\Menu\\check2.SHP");
+    static_cast<DurationOption*>(options_[i])->chosen = option_ == kAuctionDuration1 + i;
   }
   if (item_ == nullptr) Menu_FillBox(w->x + x_, w->y + y_, w->x + x_ + 181, w->y + y_ + 404, w->plane, 16904);
   hForm::Paint();
@@ -247,6 +264,7 @@ hForm_MyCarry::hForm_MyCarry(hObject* owner, SceneObject* window) : hForm(owner)
   money_ = new hText(this);
   money_->Create(x_ + 110, y_ + 430, 130, 19);
   money_->SetShape("Shape\\Menu\\011Edit.SHP", 0, 0, 0, 0);
+  money_->colour = 1;  // white on the dark value box
   withdraw_ = Auction_AddButton(this, x_ + 26, y_ + 425, kPanelsWideButton, kAuctionWithdraw, 21224);
 }
 

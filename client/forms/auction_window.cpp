@@ -172,10 +172,12 @@ hForm_AuctionCustom::hForm_AuctionCustom(hObject* owner, SceneObject* window) : 
   pageText_->Create(404, 523, 66, 20);
   pageText_->SetShape("Shape\\Menu\\itemMallEditBG.SHP", 0, 0, 0, 0);
   pageText_->caption = "0";
+  pageText_->colour = 1;  // the value boxes are dark: their numbers in white
   moneyText_ = new hText(this, this);
   moneyText_->Create(610, 523, 96, 21);
   moneyText_->SetShape("Shape\\Menu\\011Edit.SHP", 0, 0, 0, 0);
   moneyText_->caption = "0";
+  moneyText_->colour = 1;
   sell_ = new hForm_ItemSellInfo(this, window);
   carry_ = new hForm_MyCarry(this, window);
   carry_->LinkSellPanel(sell_);

@@ -2,6 +2,7 @@
 
 #include "client/forms/form_widgets.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/itemtext/item_tip.h"
@@ -223,6 +224,10 @@ void hText::OnClick() {
   if (owner != nullptr) owner->OnMessage(this, kFormRowClick, kFormAccepted, 0);
 }
 
+namespace {
+constexpr std::int32_t kTextFrameInsetX = 2, kTextFrameInsetY = 3;
+}  // namespace
+
 void hText::Draw() {
   if (!visible) return;
   SceneObject* window = HostWindow();
@@ -237,8 +242,11 @@ void hText::Draw() {
   if (background >= 0)
     Native_DrawSprite(kButtonClipFlag | kTextZoomFlag, sx + backgroundX, sy + backgroundY, background, window->plane, 0,
                       zoomX, zoomY, sx, sy, sx + width, sy + height);
-  Menu_DrawText(window, caption.c_str(), x, y, width, height, sizeClass, drawFlags, colour, lineGap, alignX, alignY,
-                brightness);
+  // A framed box keeps its text inside the frame: the edges (2 pixels, the top one a pixel
+  // down) are drawn over it and would cut the top of a text placed at the box's top.
+  const std::int32_t inX = frame ? kTextFrameInsetX : 0, inY = frame ? kTextFrameInsetY : 0;
+  Menu_DrawText(window, caption.c_str(), x + inX, y + inY, std::max(0, width - 2 * inX), std::max(height - inY, Menu_FontSize(sizeClass)),
+                sizeClass, drawFlags, colour, lineGap, alignX, alignY, brightness);
   if (frame) Menu_DrawFrameCorners(sx, sy, sx + width, sy + height, window->plane);
 }
 

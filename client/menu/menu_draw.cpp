@@ -73,6 +73,9 @@ void Menu_DrawText(SceneObject* element, const char* text, std::int32_t x, std::
     ty = Text_CenterY(by, text, font, height, lineGap);
   }
   const std::int32_t plane = element->plane;
+  // Here 0x20000000 asks for the top of the box; handed on, the text drawer would read it as
+  // "drop the line breaks" and a text of many lines would show as one cut line.
+  flags &= ~0x20000000u;
   if (horizontal == 2) {
     Text_DrawRight(font, flags, bx + width, ty, plane, text, colour);
     return;
@@ -183,6 +186,14 @@ void Menu_DrawShapeFileClipped(SceneObject* element, const char* file, std::int3
                                std::int32_t widthPercent, std::int32_t heightPercent) {
   if (file == nullptr) return;
   Menu_DrawShape(element, Shape_LookupName(file), x, y, flags, clipDx, clipDy, widthPercent, heightPercent);
+}
+
+void Menu_DrawShapeFileInRect(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,
+                              std::uint32_t flags, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  if (element == nullptr || file == nullptr) return;
+  const std::int32_t ex = element->x, ey = element->y;
+  Menu_QueueShape(NamedShape(file), flags | kMenuDrawOwnClip, ex + x, ey + y, element->plane, ex + x1, ey + y1, ex + x2,
+                  ey + y2, 0);
 }
 
 std::int32_t Menu_DrawDigits(std::int32_t firstDigit, std::int32_t x, std::int32_t y, std::int32_t plane,

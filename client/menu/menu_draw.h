@@ -58,6 +58,11 @@ void Menu_DrawShape(SceneObject* element, std::int32_t shape, std::int32_t x, st
 void Menu_DrawShapeFileClipped(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,
                                std::uint32_t flags, std::int32_t clipDx, std::int32_t clipDy,
                                std::int32_t widthPercent, std::int32_t heightPercent);
+// The shape of a bank file name at (element x + x, element y + y), shown only inside the
+// rectangle (x1, y1)-(x2, y2) relative to the element: a scroll track or a list background cut
+// to the place its window gives it, whatever the picture's own size.
+void Menu_DrawShapeFileInRect(SceneObject* element, const char* file, std::int32_t x, std::int32_t y,
+                              std::uint32_t flags, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 // The decimal digits of `number` (0 or more) right to left, the last digit at x and each earlier
 // one 7 pixels further left, digit d as shape firstDigit + d; at least one digit. The suffixed
 // form adds the "Shape\Menu\s10.SHP" sign 7 pixels left of the last digit drawn. Both return the

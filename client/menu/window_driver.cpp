@@ -2,12 +2,15 @@
 
 #include "client/menu/window_driver.h"
 
+#include <algorithm>
+
 #include "client/menu/edit_groups.h"
 #include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/small_controls.h"
 #include "client/menu/widgets.h"
+#include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"
 
@@ -19,6 +22,8 @@ struct DrivenWindow {
   bool framed = true;
   std::int32_t focusedEdit = 0;
   EditGroup* group = nullptr;
+  // How far right and down of its place the window and its buttons reach.
+  std::int32_t reachX = 0, reachY = 0;
 };
 
 DrivenWindow* DrivenOf(const SceneObject* window) {
@@ -83,6 +88,44 @@ std::int32_t EditKey(SceneObject* box, std::int32_t id, std::int32_t key) {
   if (d == nullptr) return 1;
   WindowRef ref(w, d->body.get());
   return d->body->OnEditKey(ref, id, key);
+}
+
+// The reach of a window: its own hit size and its close button (id 4), which may stand outside
+// the picture. Other buttons do not count: windows park the buttons they hide far off the screen.
+constexpr std::int32_t kCloseButtonId = 4;
+void MeasureReach(SceneObject* w, DrivenWindow& d) {
+  d.reachX = w->collideX2;
+  d.reachY = w->collideY2;
+  std::int32_t left = Obj_GetMaximum();
+  for (SceneObject* c = w->next; c != nullptr && left-- > 0; c = c->next) {
+    if (Obj_GetParent(c) != w || Obj_GetKindTag(c) != ElementKind_Button || ElementView(c).id() != kCloseButtonId)
+      continue;
+    const ElementView v(c);
+    d.reachX = std::max(d.reachX, v.x() + c->collideX2);
+    d.reachY = std::max(d.reachY, v.y() + c->collideY2);
+  }
+}
+
+// A window opens where it was placed while it fits the screen; one that would reach past the
+// right or bottom edge (its close button out of the mouse's range) opens moved in just enough,
+// never past the top-left corner. A sliding window is left alone on its way in and out, and so is
+// one parked wholly off the screen.
+void KeepOnScreen(SceneObject* w, const DrivenWindow& d) {
+  ElementView view(w);
+  const std::int32_t state = view.lifeState();
+  const bool sliding = (w->stateFlags & kElemHot) != 0;
+  // Only the place a window opens at: once it is active the player may drag it part way off
+  // (within the limits its own drag keeps).
+  if ((state != MenuWindow_Opening && state != MenuWindow_Show) || (state == MenuWindow_Opening && sliding)) return;
+  // The frame's size: the screen the windows are drawn on (none before the draw list starts).
+  const std::int32_t screenW = Gfx_GetScreenWidth(), screenH = Gfx_GetScreenHeight();
+  if (screenW <= 0 || screenH <= 0) return;
+  std::int32_t x = view.x(), y = view.y();
+  // A window parked wholly off the screen is hidden on purpose (a page not shown).
+  if (x >= screenW || y >= screenH || x + d.reachX <= 0 || y + d.reachY <= 0) return;
+  if (x + d.reachX > screenW) x = std::max(0, screenW - d.reachX);
+  if (y + d.reachY > screenH) y = std::max(0, screenH - d.reachY);
+  if (x != view.x() || y != view.y()) view.setPos(x, y);
 }
 
 }  // namespace
@@ -159,11 +202,13 @@ bool Menu_HoldDeaf(SceneObject* window) {
 }
 
 void Menu_DrivenWindowProc(SceneObject* window, std::int32_t flags) {
-  if (DrivenOf(window) == nullptr) {
+  DrivenWindow* d = DrivenOf(window);
+  if (d == nullptr) {
     // A window whose record went with a scene reset: nothing left to run.
     if (flags != -1) Menu_DestroyWindow(window);
     return;
   }
+  if (flags != -1) KeepOnScreen(window, *d);
   Menu_RunWindow(window, flags, kDriverOps);
 }
 
@@ -201,6 +246,7 @@ SceneObject* Menu_BuildWindow(const WindowLayout& layout, std::unique_ptr<MenuWi
   WindowRef ref(w, d->body.get());
   for (const ControlDesc& c : layout.controls) ref.Add(c);
   d->body->Build(ref);
+  MeasureReach(w, *d);
   if (d->group != nullptr) Menu_FocusGroupEdit(d->group, layout.focusedEdit);
   return w;
 }

@@ -7,6 +7,7 @@
 #include "client/script/script_host.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
+#include "client/world/text_helpers.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/draw_requests.h"
@@ -80,7 +81,19 @@ void DarkBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
 void TextIn(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
             std::int32_t plane, std::uint32_t colour, bool centred) {
   if (text == nullptr || text[0] == '\0') return;
-  const std::int32_t ty = y + std::max(0, (h - Text_LineHeight(cls)) / 2);
+  // A text wider than its box is broken into lines of the box's width: its first line stays
+  // where the one line would be and the others follow below, as far as the box allows (one
+  // clipped line would lose the rest of a hint).
+  char wrapped[1024] = {};
+  std::int32_t lines = 1;
+  const std::int32_t cell = Text_CharsWidth(cls, 1, nullptr);
+  if (cell > 0 && Text_MeasureWidth(text, cls, 0) > w) {
+    Win_Util_WrapText(wrapped, text, w / cell, static_cast<std::int32_t>(sizeof wrapped), 0);
+    text = wrapped;
+    Text_MeasureLines(text, cls, 0, &lines);
+  }
+  const std::int32_t ty =
+      y + std::max(0, std::min((h - Text_LineHeight(cls)) / 2, h - Text_LineHeight(cls) * std::max(1, lines)));
   if (centred)
     Text_DrawCentered(cls, 0, x, ty, text, plane, 0, x, y, x + w, y + h, colour, w);
   else

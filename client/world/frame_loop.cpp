@@ -116,7 +116,7 @@ void World_Frame() {
     std::snprintf(line, sizeof line, "FPS = %d / %d / %d", c.framesPerSecond, c.drawnPerSecond, Plat_GetCurrentFps());
     int originX = 0, originY = 0;
     Gfx_GetViewOrigin(&originX, &originY);
-    Text_Draw(0, 0x40000000u, originX + 2, originY + 56, line, 400, 0, 0, 0, 0, 0, 0);
+    Text_Draw(0, 0x40000000u, originX + 2, originY + 56, line, 400, 0, 0, 0, 300000, 300000, 1);
   }
 
   Shape_ResetDrawCounter();

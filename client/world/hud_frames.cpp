@@ -57,6 +57,8 @@ constexpr std::int32_t kCreatePlane = 397;
 constexpr std::uint32_t kDim = kDrawHalfTint;
 constexpr std::uint32_t kLeftDown = 0x10000u, kRightDown = 0x20000u;
 constexpr std::int32_t kDotColour = 0x02BB;
+// The tips' box is pale yellow: their text is in the palette's black (9), not white.
+constexpr std::uint32_t kTipTextColour = 9;
 
 // The frames' words: the slot they show, and the soldier frame's cached object handle,
 // portrait code and shape.
@@ -132,7 +134,7 @@ void DrawPartyFrame(SceneObject* o) {
   if (!Hud_IsFrameHovered(x, y, kPartyFrameWidth, kPartyFrameHeight, id, 0)) return;
   char text[512];
   ItemText_BuildMemberText(text, entry, gs, slot, sizeof text);
-  ItemText_DrawLabelBox(1, 0, x + kPartyFrameWidth / 2, y + kPartyFrameHeight + 4, text, kTipPlane, 0xFFFF);
+  ItemText_DrawLabelBox(1, 0, x + kPartyFrameWidth / 2, y + kPartyFrameHeight + 4, text, kTipPlane, kTipTextColour);
   if (g_InputState.mouse & kRightDown) {
     const char* name = reinterpret_cast<const char*>(entry + 4);
     char bounded[20] = {};
@@ -281,7 +283,7 @@ void Hud_ClearPartyPortraits() {
 void Hud_ShowTextLines(std::int32_t x, std::int32_t y, std::int32_t w, const char* text) {
   if (text == nullptr || text[0] == '\0') return;
   const std::int32_t lines = Menu_CountTextLines(text);
-  ItemText_DrawLabelBox(1, 0, x + w / 2, y - 16 * std::max(1, lines), text, kTipPlane, 0xFFFF);
+  ItemText_DrawLabelBox(1, 0, x + w / 2, y - 16 * std::max(1, lines), text, kTipPlane, kTipTextColour);
 }
 
 namespace {
@@ -294,7 +296,7 @@ std::string FormatTip(const char* format, std::initializer_list<FormatArg> args)
 }  // namespace
 
 void Hud_ShowTextAbove(std::int32_t x, std::int32_t y, std::int32_t w, const char* text) {
-  ItemText_DrawLabelBox(1, 0, x + w / 2, y - 16, text, kTipPlane, 0xFFFF);
+  ItemText_DrawLabelBox(1, 0, x + w / 2, y - 16, text, kTipPlane, kTipTextColour);
 }
 
 void Hud_ShowTextIdAbove(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t textId) {

@@ -503,7 +503,7 @@ void World_ShowShopMapTip(SceneObject* o) {
   if (mouseX < mx || mouseX >= mx + 9 || mouseY < my || mouseY >= my + 8) return;
   const char* name = ShopName(o);
   if (name == nullptr || *name == '\0') return;
-  ItemText_DrawLabelBox(1, 0, mx + 4, my - kTipRise, name, kMapObjectsTipPlane, 0xFFFF);
+  ItemText_DrawLabelBox(1, 0, mx + 4, my - kTipRise, name, kMapObjectsTipPlane, 9);  // black on the pale box
   ++g_map_objects.counts.tips;
 }
 

@@ -3,6 +3,7 @@
 // files in the archives, with nothing noted missing on the way.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "client/shell/problem_reports.h"
@@ -10,6 +11,7 @@
 #include "engine/resource/missing_report.h"
 #include "engine/resource/file_layer.h"
 #include "engine/resource/pak.h"
+#include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 #include "tests/support/sample_game_dir.h"
 #include "tools/samplegame/sample_screens.h"
@@ -82,3 +84,29 @@ TEST_F(SampleScreens, TheSilentBufferFileIsAnOggStream) {
 }
 
 }  // namespace
+
+// Pictures sized to the places windows give them: Btn05 buttons stand 54 to 65 pixels apart
+// (the bag's storage buttons, the shop's confirm and leave, the name box's pair), and the chat's
+// channel pop-up frames hold their header and six or seven channel rows 21 pixels apart from y 31.
+TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
+  const std::string dir = std::filesystem::current_path().string();
+  ASSERT_EQ(Shape_InitBank(dir.c_str(), Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL"), 1 << 22, 0), 1);
+  auto size = [](const char* name, std::int32_t* w, std::int32_t* h) {
+    const ShapeImage* s = Shape_GetData(Shape_LookupName(name));
+    if (s == nullptr) return false;
+    *w = s->width;
+    *h = s->height;
+    return true;
+  };
+  std::int32_t w = 0, h = 0;
+  for (const char* button : {"Shape\\Menu\\Btn05_1.SHP", "Shape\\Menu\\Btn05_2.SHP"}) {
+    ASSERT_TRUE(size(button, &w, &h)) << button;
+    EXPECT_LE(w, 54) << button;
+  }
+  ASSERT_TRUE(size("Shape\\Menu\\chFrm3.SHP", &w, &h));
+  EXPECT_GE(h, 31 + 21 * 6);
+  EXPECT_GE(w, 150);
+  ASSERT_TRUE(size("Shape\\Menu\\chFrm4.SHP", &w, &h));
+  EXPECT_GE(h, 31 + 21 * 7);
+  Shape_FreeBank();
+}

@@ -1623,6 +1623,10 @@ void AddBagPainters(const std::function<void(const std::string&, std::function<s
     return Icon(30, 18, Rgb(90, 40, 90), [](Canvas& c) { c.Ellipse(15, 9, 6, 6, Rgb(250, 200, 240), 2); });
   });
   add("Shape\\Menu\\ScrollBg01.SHP", [] { return Frame(16, 112, kInset); });
+  // The chat's channel pop-up: a backdrop under its headers and six (seven with the server's
+  // first option) channel rows 21 pixels apart from y 31, so the chat lines do not show through.
+  add("Shape\\Menu\\chFrm3.SHP", [] { return Frame(160, 31 + 21 * 6 + 8); });
+  add("Shape\\Menu\\chFrm4.SHP", [] { return Frame(160, 31 + 21 * 7 + 8); });
   add("Shape\\Menu\\altKey_2.SHP", [] {
     Canvas c(232, 100);
     c.Rect(0, 0, 231, 99, kInset);
@@ -1903,8 +1907,10 @@ const std::map<std::string, Painter>& Painters() {
     });
     // The login window.
     add("Shape\\Menu\\LoginLogo.SHP", Logo);
+    // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
+    // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
     for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
-                                     std::tuple{"Btn05", 80, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36},
+                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36},
                                      std::tuple{"Btn14", 30, 20}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");

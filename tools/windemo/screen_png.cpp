@@ -64,4 +64,36 @@ bool WriteRgb(const std::string& path, const std::uint8_t* rgb, std::int32_t w, 
   });
 }
 
+bool ReadRgb(const std::string& path, std::vector<std::uint8_t>* rgb, std::int32_t* w, std::int32_t* h) {
+  if (rgb == nullptr || w == nullptr || h == nullptr) return false;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<std::uint8_t> pixels;
+  png_uint_32 width = 0, height = 0;
+  bool ok = false;
+  if (png && info && !setjmp(png_jmpbuf(png))) {
+    png_init_io(png, f);
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    // Only what the writers make: 8-bit RGB, no interlace, of a screen's size at most.
+    if (png_get_bit_depth(png, info) == 8 && png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
+        png_get_interlace_type(png, info) == PNG_INTERLACE_NONE && width > 0 && height > 0 && width <= 8192 &&
+        height <= 8192) {
+      pixels.resize(static_cast<std::size_t>(width) * height * 3);
+      for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, pixels.data() + static_cast<std::size_t>(y) * width * 3, nullptr);
+      ok = true;
+    }
+  }
+  png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+  std::fclose(f);
+  if (!ok) return false;
+  *rgb = std::move(pixels);
+  *w = static_cast<std::int32_t>(width);
+  *h = static_cast<std::int32_t>(height);
+  return true;
+}
+
 }  // namespace screenpng

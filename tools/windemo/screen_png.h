@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace screenpng {
 
@@ -12,5 +13,9 @@ bool WriteScreen(const std::string& path, const std::uint16_t* pixels, std::int3
                  std::int32_t h, bool is555);
 // Rows of `w` pixels of three bytes (r, g, b), packed. False when the file cannot be written.
 bool WriteRgb(const std::string& path, const std::uint8_t* rgb, std::int32_t w, std::int32_t h);
+
+// Reads an 8-bit RGB PNG (as the writers above make them) into `rgb` (w * h * 3 bytes, packed).
+// False, with the outputs untouched, for a file that is missing, not a PNG or of another kind.
+bool ReadRgb(const std::string& path, std::vector<std::uint8_t>* rgb, std::int32_t* w, std::int32_t* h);
 
 }  // namespace screenpng

@@ -749,11 +749,12 @@ struct ArmyMain : TradeWindow {
 
   void Draw(WindowRef& w) override {
     FollowMain(w);
+    // The open page's highlight lies behind the captions, as the buttons draw theirs after it.
+    for (const TabPlace& t : kTabs)
+      if (t.id == tab) Menu_DrawShapeFile(w.object(), t.highlight, 18, 43, 0);
     for (const TabPlace& t : kTabs)
       w.Text(Text_GetName(t.text), t.x - (t.id >= kArmyTabList ? 2 : 0), 48, t.width, 24, 1, 9);
     w.Text(Text_GetName(20364), 98, 5, 184, 30, 0, 9);
-    for (const TabPlace& t : kTabs)
-      if (t.id == tab) Menu_DrawShapeFile(w.object(), t.highlight, 18, 43, 0);
   }
 
   // The page lies over the window wherever it is dragged or centred.

@@ -109,7 +109,7 @@ struct RankingBoard : BoardFrame {
     constexpr std::int32_t kHeads[][3] = {{20565, 44, 40},  {20566, 86, 121}, {20567, 209, 40},
                                           {20568, 251, 50}, {20569, 303, 80}, {20570, 392, 20}};
     for (const auto& h : kHeads) w.Text(Text_GetName(h[0]), h[1], 112, h[2], 19, 1, 9);
-    Menu_DrawShapeFileClipped(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 419, 106, 0, 0, 0, 100, 100);
+    Menu_DrawShapeFileInRect(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 419, 106, 0, 419, 106, 434, 464);
   }
 
   void OnBoardPressed(WindowRef& w, std::int32_t id) override {
@@ -246,7 +246,7 @@ struct ArmyRankingBoard : BoardFrame {
     constexpr std::int32_t kHeads[][3] = {
         {20565, 64, 40}, {20603, 106, 121}, {20604, 229, 40}, {20605, 271, 40}, {20606, 313, 79}};
     for (const auto& h : kHeads) w.Text(Text_GetName(h[0]), h[1], 78, h[2], 19, 1, 9);
-    Menu_DrawShapeFileClipped(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 395, 74, 0, 0, 0, 100, 100);
+    Menu_DrawShapeFileInRect(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 395, 74, 0, 395, 74, 410, 432);
   }
 
   void OnCell(WindowRef& w, std::int32_t, std::int32_t, std::int32_t event) override {
@@ -310,7 +310,7 @@ struct ArenaBoard : BoardFrame {
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\arenaListBG1.SHP", 48, 67, 0);
     for (std::int32_t k = 0; k < 17; ++k)
       Menu_DrawShapeFile(w.object(), "Shape\\Menu\\arenaListBG2.SHP", 48, 97 + 21 * k, 0);
-    Menu_DrawShapeFileClipped(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 410, 67, 0, 0, 0, 100, 100);
+    Menu_DrawShapeFileInRect(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 410, 67, 0, 410, 67, 425, 442);
     Win_OrgBar_DrawFlagsLine(w.object(), 50, 462);
     Win_OrgBar_DrawStatusLine(w.object(), 50, 482);
   }

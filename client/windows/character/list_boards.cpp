@@ -94,7 +94,7 @@ struct ListBoard61 : BoardFrame {
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\ListBG09_1.SHP", 38, 106, 0);
     for (std::int32_t k = 0; k < 10; ++k)
       Menu_DrawShapeFile(w.object(), "Shape\\Menu\\ListBG09_2.SHP", 38, 136 + 34 * k, 0);
-    Menu_DrawShapeFileClipped(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 419, 106, 0, 0, 0, 100, 100);
+    Menu_DrawShapeFileInRect(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 419, 106, 0, 419, 106, 434, 464);
   }
 
   void OnFrame(WindowRef& w) override {
@@ -221,7 +221,7 @@ struct BattleBoard : BoardFrame {
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\ListBG08_1.SHP", 58, 82, 0);
     for (std::int32_t k = 0; k < 10; ++k)
       Menu_DrawShapeFile(w.object(), "Shape\\Menu\\ListBG08_2.SHP", 58, 112 + 34 * k, 0);
-    Menu_DrawShapeFileClipped(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 413, 82, 0, 0, 0, 100, 100);
+    Menu_DrawShapeFileInRect(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 413, 82, 0, 413, 82, 428, 440);
     if (side1 != nullptr && side2 != nullptr && side1[0] != 0 && side2[0] != 0) {
       const std::string line = std::string(side1) + ": " + std::to_string(total1) + "   " + side2 + ": " +
                                std::to_string(total2);

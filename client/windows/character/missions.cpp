@@ -43,9 +43,7 @@ constexpr MissionStepPlace kMissionSteps[2] = {{6, 18, 119, "Shape\\Menu\\selL.S
 // A shape drawn at (x, y) of the element clipped to width x height pixels from its top-left.
 void MissionClippedShape(SceneObject* e, const char* file, std::int32_t x, std::int32_t y, std::int32_t width,
                          std::int32_t height) {
-  std::int32_t w = 0, h = 0;
-  if (!Menu_ShapeSize(file, &w, &h) || w <= 0 || h <= 0) return;
-  Menu_DrawShapeFileClipped(e, file, x, y, 0, 0, 0, std::min(100, width * 100 / w), std::min(100, height * 100 / h));
+  Menu_DrawShapeFileInRect(e, file, x, y, 0, x, y, x + width, y + height);
 }
 
 struct MissionPane : TradeWindow {
@@ -215,9 +213,6 @@ struct MissionWindow : TradeWindow {
   }
 
   void Build(WindowRef& w) override {
-    for (const auto& [id, x, text] : {std::tuple{kMissionTabActive, 32, 20347}, std::tuple{kMissionTabKnown, 192, 20348}})
-      w.Add({.x = x, .y = 47, .width = 153, .height = 23, .id = id, .soundId = 4, .textId = text, .colour = 9});
-    Menu_AddCloseButton(w.object(), 1, &Menu_StorePressedId);
     for (std::int32_t pane = 0; pane < 2; ++pane) {
       SceneObject* p = Trade_OpenWindow<MissionPane>(
           {.x = ElementView(w.object()).x() + (pane == 0 ? 0 : kMissionHiddenX), .y = ElementView(w.object()).y(),
@@ -225,6 +220,10 @@ struct MissionWindow : TradeWindow {
           pane);
       ElementView(w.object()).freeWord(pane) = p != nullptr ? static_cast<std::int32_t>(Obj_GetHandle(p)) : 0;
     }
+    // The tabs come after the panes, so their captions lie over the pane's tab highlight.
+    for (const auto& [id, x, text] : {std::tuple{kMissionTabActive, 32, 20347}, std::tuple{kMissionTabKnown, 192, 20348}})
+      w.Add({.x = x, .y = 47, .width = 153, .height = 23, .id = id, .soundId = 4, .textId = text, .colour = 9});
+    Menu_AddCloseButton(w.object(), 1, &Menu_StorePressedId);
   }
 
   void Draw(WindowRef& w) override {

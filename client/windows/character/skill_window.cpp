@@ -179,7 +179,6 @@ struct SkillWindow : TradeWindow {
   }
 
   void Draw(WindowRef& w) override {
-    const std::int32_t plane = w.object()->plane;
     w.Text(Text_GetName(20025), 113, 6, 182, 28, 0, 9);
     Menu_DrawShapeFile(w.object(), kSkillTabShapes[tab], 33, 43, 0);
     w.Text(Text_GetName(20019), 55, 47, 88, 23, 0, 9);
@@ -191,9 +190,7 @@ struct SkillWindow : TradeWindow {
     char merit[16];
     std::snprintf(merit, sizeof merit, "%d", World_GetPlayerMerit());
     Menu_DrawTextDefault(w.object(), merit, 163, 475, 175, 16, 1, 0, 1, 2, kAlignRight, kAlignTop);
-    if (const ShapeId bg = Shape_LookupName("Shape\\Menu\\ScrollBg01.SHP"); bg >= 0)
-      Menu_QueueShape(Shape_GetData(bg), 0, w.x() + 344, w.y() + 142, plane, w.x() + 344, w.y() + 142, w.x() + 359,
-                      w.y() + 454);
+    Menu_DrawShapeFileInRect(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 344, 142, 0, 344, 142, 359, 454);
   }
 
   void DrawCell(WindowRef& w, SceneObject* cell, std::int32_t listId, std::int32_t code) override {

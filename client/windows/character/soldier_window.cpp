@@ -338,7 +338,7 @@ struct EquipPage : TradeWindow {
     LabelBox(o, 85, 139, 20305);
     for (std::int32_t k = 0; k < 5; ++k) DrawBox(o, "Shape\\Menu\\military.SHP", 46, 183 + 62 * k);
     ValueBox(o, 201, 142, Pair(World_GetPlayerTroops(), SixthAttributeTotal()).c_str());
-    Menu_DrawShapeFileClipped(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 183, 0, 0, 0, 100, 100);
+    Menu_DrawShapeFileInRect(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 183, 0, 326, 183, 341, 490);
   }
   bool OnKey(WindowRef&) override { return true; }  // the frame's rule
   void OnDestroy(WindowRef&) override { g_soldiers.equip = nullptr; }
@@ -466,7 +466,7 @@ struct SoldierPicker : TradeWindow {
     DrawBox(o, "Shape\\Menu\\grid2.SHP", 61, 57);
     DrawBox(o, "Shape\\Menu\\icon.SHP", 172, 168);
     DrawBox(o, "Shape\\Menu\\grid3.SHP", 61, 320);
-    Menu_DrawShapeFileClipped(o, "Shape\\Menu\\ScrollBg01.SHP", 318, 336, 0, 0, 0, 100, 100);
+    Menu_DrawShapeFileInRect(o, "Shape\\Menu\\ScrollBg01.SHP", 318, 336, 0, 318, 336, 333, 451);
     LabelBox(o, 165, 470, 20305);
     ValueBox(o, 255, 473, Pair(World_GetPlayerTroops(), World_GetPlayerAttrBonus6()).c_str());
   }

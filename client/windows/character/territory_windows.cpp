@@ -247,7 +247,7 @@ struct SongWindow : TradeWindow {
     w.Text(Text_GetName(20817), 28, 104, 40, 19, 1, 9);
     w.Text(Text_GetName(20818), 70, 104, 172, 19, 1, 9);
     w.Text(Text_GetName(20819), 244, 104, 90, 19, 1, 9);
-    Menu_DrawShapeFileClipped(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 339, 116, 0, 0, 0, 100, 100);
+    Menu_DrawShapeFileInRect(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 339, 116, 0, 339, 116, 354, 449);
   }
 
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t row) override {

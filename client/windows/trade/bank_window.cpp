@@ -46,14 +46,14 @@ struct BankWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 113, 52, 0);
     w.Text(Text_GetName(20127), 113, 52, 152, 25);
     Menu_DrawShapeFile(o, "Shape\\Menu\\V38\\BankStore\\BankStore_Warehouse.SHP", 38, 80, 0);
-    Menu_DrawShapeFileClipped(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 96, 0, 0, 0, 100, 100);
+    Menu_DrawShapeFileInRect(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 96, 0, 326, 96, 341, 208);
     Menu_DrawShapeFile(o, "Shape\\Menu\\V38\\BankStore_GoldBtn.SHP", 30, 237, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\V38\\NumBG.SHP", 60, 239, 0);
     std::uint32_t head = 0;
     if (const std::uint8_t* bank = World_GetBankBlock()) std::memcpy(&head, bank, 4);
     char text[16];
     std::snprintf(text, sizeof text, "%u", head);
-    w.Text(text, 62, 241, 88, 16);
+    w.Text(text, 62, 241, 88, 16, 1, 1);  // white on the dark value box
     Menu_DrawShapeFile(o, "Shape\\Menu\\V38\\BankStore\\BankStore_Interval.SHP", 17, 267, 0);
   }
 

@@ -110,7 +110,7 @@ void DrawEffectRow(WindowRef&, SceneObject* cell, const BattleSkillEffects& list
   if (row < 0 || row >= shown) return;
   std::string line;
   Win_SetEffect_AppendLine(line, list[static_cast<std::size_t>(row)].kind, list[static_cast<std::size_t>(row)].value);
-  Menu_DrawTextDefault(cell, line.c_str(), 0, 0, 200, 20, 2, 0, 9, 2, kAlignLeft, 0);
+  Menu_DrawTextDefault(cell, line.c_str(), 0, 0, 200, 20, 2, 0, 1, 2, kAlignLeft, 0);
 }
 
 // The caption of a level bar: "level L" and "(experience/need)" joined by a blank.
@@ -234,7 +234,7 @@ struct OverviewWindow : TradeWindow {
     char text[128];
     const char* format = Text_GetName(5005142);
     Text_FormatSafe(text, sizeof text, format != nullptr ? format : "", {Trade_ItemName(item), SkillBagCount(item)});
-    Menu_DrawTextDefault(cell, text, 60, 8, 150, 20, 2, 0, 9, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, text, 60, 8, 150, 20, 2, 0, 1, 2, kAlignLeft, 0);
   }
 
   void OnPressed(WindowRef&, std::int32_t id) override {

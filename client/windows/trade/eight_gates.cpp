@@ -416,12 +416,12 @@ struct StageTimesWindow : TradeWindow {
     if (e.stage == 0) return;
     const std::int32_t nameId = Tbl_GetStageNameId(static_cast<std::int32_t>(e.stage));
     const char* name = nameId != 0 ? Text_GetName(nameId) : nullptr;
-    Menu_DrawTextDefault(cell, name != nullptr ? name : "", 0, 3, 110, 16, 2, 0, 9, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, name != nullptr ? name : "", 0, 3, 110, 16, 2, 0, 1, 2, kAlignLeft, 0);
     const std::uint32_t seconds = std::max<std::uint32_t>(e.seconds, 1);
     char text[96];
     const char* format = Text_GetName(5000150);
     Text_FormatSafe(text, sizeof text, format != nullptr ? format : "", {seconds / 3600, seconds / 60 % 60});
-    Menu_DrawTextDefault(cell, text, 110, 3, 93, 16, 2, 0, 9, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, text, 110, 3, 93, 16, 2, 0, 1, 2, kAlignLeft, 0);
   }
 };
 

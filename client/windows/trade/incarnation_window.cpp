@@ -482,7 +482,7 @@ struct GroupPage : IncarnationPage {
     if (value < 0 || value >= static_cast<std::int32_t>(listed.size())) return;
     const CardGroupRecord* g = Tbl_FindCardGroup(listed[static_cast<std::size_t>(value)] + 1);
     if (g == nullptr) return;
-    Menu_DrawTextDefault(cell, IncText(g->name), 0, 0, 150, 20, 1, 0, 9, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, IncText(g->name), 0, 0, 150, 20, 1, 0, kIncListColour, 2, kAlignLeft, 0);
     std::string bonusText;
     for (const CardBonus& b : g->bonuses) {
       if (b.value == 0) break;
@@ -491,7 +491,7 @@ struct GroupPage : IncarnationPage {
       if (!bonusText.empty()) bonusText += ',';
       bonusText += one;
     }
-    Menu_DrawTextDefault(cell, bonusText.c_str(), 0, 20, 500, 20, 2, 0, 9, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, bonusText.c_str(), 0, 20, 500, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
     for (std::int32_t k = 0; k < 5; ++k) {
       if (g->cards[k] == 0) break;
       const std::int32_t code = Tbl_GetCardIndexOfNpc(g->cards[k]);

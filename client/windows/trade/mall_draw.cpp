@@ -12,6 +12,8 @@
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
+#include "client/menu/widgets.h"
+#include "client/menu/window_driver.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/text_tables.h"
 #include "client/tables/card_table.h"
@@ -348,8 +350,10 @@ void Win_MallDraw_DrawResult(SceneObject* o) {
     else DrawSeveralCards(o);
   }
   Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallSoul.SHP", 58, 450, 0);
-  // The repeat button carries the label of the kept request's draw.
-  Menu_DrawText(o, DrawText(Win_MallDraw_RepeatLabel()), 408, 466, 81, 18, 1, 0, 9, 0, kAlignCentre, 0, 16);
+  // The repeat button carries the label of the kept request's draw as its caption, so the label
+  // is drawn over the button's picture, not under it.
+  if (SceneObject* repeat = WindowRef(o, Menu_GetWindowBody(o)).Find(kMallDrawRepeat))
+    Menu_SetCaption(repeat, DrawText(Win_MallDraw_RepeatLabel()), 1, 9);
   DrawFooter(o, 100, 465, 221, 467);
 }
 

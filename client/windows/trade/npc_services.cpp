@@ -207,11 +207,11 @@ void NpcServiceList::DrawList(WindowRef& w, std::uint32_t total) {
   Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 80, 438, 0);
   char number[24];
   std::snprintf(number, sizeof number, "%u", total);
-  w.Text(number, 85, 440, 84, 18, 1, 9, kAlignLeft);
+  w.Text(number, 85, 440, 84, 18, 1, 1, kAlignLeft);
   w.Text(Text_GetName(20138), 41, 473, 39, 20);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 80, 471, 0);
   std::snprintf(number, sizeof number, "%u", World_GetPlayerMoney());
-  w.Text(number, 85, 473, 84, 18, 1, 9, kAlignLeft);
+  w.Text(number, 85, 473, 84, 18, 1, 1, kAlignLeft);
 }
 
 void NpcServiceList::Leave(WindowRef& w) {

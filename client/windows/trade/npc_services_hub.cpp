@@ -273,7 +273,7 @@ struct PaidService : TradeWindow {
     SceneObject* o = w.object();
     HubTitleBox(w, 20043, 5000436);
     Menu_DrawFramedBox(w.x() + 30, w.y() + 108, w.x() + 350, w.y() + 218, o->plane);
-    Menu_DrawTextDefault(o, Text_GetName(5000440), 30, 108, 320, 160, 1, 0, 9, 2, kAlignLeft, kAlignTop);
+    Menu_DrawTextDefault(o, Text_GetName(5000440), 30, 108, 320, 160, 1, 0, 1, 2, kAlignLeft, kAlignTop);
     Menu_DrawShapeFile(o, "Shape\\Menu\\goldSym.SHP", 140, 344, 0);
     w.Text("500,000", 166, 344, 105, 25, 1, World_GetPlayerMoney() < kPaidServicePrice ? 2u : 9u);
     Menu_DrawShapeFile(o, "Shape\\Menu\\014c1.SHP", 46, 230, 0);
@@ -376,7 +376,7 @@ void ExchangeMaterials::Draw(WindowRef& w) {
   SceneObject* o = w.object();
   HubTitleBox(w, 20043, 5000437);
   Menu_DrawFramedBox(w.x() + 30, w.y() + 108, w.x() + 350, w.y() + 218, o->plane);
-  Menu_DrawTextDefault(o, Text_GetName(5000448), 30, 108, 320, 110, 1, 0, 9, 2, kAlignLeft, kAlignTop);
+  Menu_DrawTextDefault(o, Text_GetName(5000448), 30, 108, 320, 110, 1, 0, 1, 2, kAlignLeft, kAlignTop);
   Menu_DrawShapeFile(o, "Shape\\Menu\\014c1.SHP", 46, 230, 0);
   w.Text(Text_GetName(5000029), 46, 230, 80, 20, 1, 9, kAlignLeft);
   HubRateLine(w, 344);

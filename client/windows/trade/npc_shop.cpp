@@ -122,11 +122,11 @@ struct NpcShopWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 84, 438, 0);
     char text[32];
     std::snprintf(text, sizeof text, "%u", static_cast<std::uint32_t>(Win_NpcShop_ListTotal()));
-    w.Text(text, 85, 440, 84, 18, 1, 9, kAlignRight);
+    w.Text(text, 85, 440, 84, 18, 1, 1, kAlignRight);
     w.Text(Text_GetName(20138), 41, 473, 39, 20);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 84, 471, 0);
     std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(World_GetPlayerMoney()));
-    w.Text(text, 85, 473, 84, 18, 1, 9, kAlignRight);
+    w.Text(text, 85, 473, 84, 18, 1, 1, kAlignRight);
     w.Text(Text_GetName(20035), 196, 440, 39, 20);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit2.SHP", 237, 438, 0);
   }

@@ -205,7 +205,7 @@ struct StallSetupWindow : TradeWindow {
     SceneObject* o = w.object();
     w.Text(Text_GetName(20327), 125, 12, 131, 23);
     Menu_DrawShapeFile(o, "Shape\\Menu\\edit4.SHP", 40, 55, 0);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 85, 0);
+    Menu_DrawShapeFileInRect(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 85, 0, 326, 85, 341, 415);
     for (std::int32_t r = 0; r < kOwnRows; ++r)
       Menu_DrawShapeFile(o, "Shape\\Menu\\listItem01.SHP", 40, 85 + kOwnRowHeight * r, 0);
     char number[24];

@@ -95,7 +95,7 @@ struct StallVisitWindow : TradeWindow {
     w.Text(g_visit.heading, 125, 12, 131, 23);
     Menu_DrawShapeFile(o, "Shape\\Menu\\frm01.SHP", 35, 55, 0);
     w.Text(g_visit.title, 42, 59, 280, 16, 1, 9, kAlignLeft);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 85, 0);
+    Menu_DrawShapeFileInRect(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 85, 0, 326, 85, 341, 415);
     for (std::int32_t r = 0; r < kVisitRows; ++r)
       Menu_DrawShapeFile(o, "Shape\\Menu\\listItem01.SHP", 40, 85 + kVisitRowHeight * r, 0);
     w.Text(Text_GetName(20037), 34, 450, 35, 16, 1, 9, kAlignLeft);

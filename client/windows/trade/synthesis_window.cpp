@@ -323,7 +323,7 @@ struct SynthesisWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 70, 249, 0);
     char text[48];
     std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(World_GetPlayerMoney()));
-    w.Text(text, 70, 250, 96, 21);
+    w.Text(text, 70, 250, 96, 21, 1, 1);
     if (PanelShown()) {
       for (std::int32_t i = 0; i < 3; ++i) {
         Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 340 + 130 * i, -10, 0);

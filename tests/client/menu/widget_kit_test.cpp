@@ -577,3 +577,52 @@ TEST_F(WidgetKit, PressingAButtonPlaysItsClickSound) {
 }
 
 }  // namespace
+
+// A window keeps the place it is given while it fits the screen; one whose picture or close
+// button would reach past the right or bottom edge opens just far enough in for the mouse to
+// reach it, also when its opener places it again (as the bag is, beside the alchemy recipes).
+TEST_F(WidgetKit, DrivenWindowComesInsideTheScreenOnlyWhereItWouldNotFit) {
+  ASSERT_EQ(Gfx_InitDrawList(0, 1 << 22), 1);
+  ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
+  struct Probe : MenuWindowBody {};
+  struct Case {
+    const char* what;
+    std::int32_t x, y, width, height, closeX;
+    std::int32_t wantX, wantY;
+  };
+  const Case cases[] = {
+      {"fits: the place stays", 518, 45, 460, 490, 428, 518, 45},
+      {"close button at x 994 of a window at 45", 45, 45, 980, 700, 994, 1024 - 994 - 20, 45},
+      {"picture past the right edge", 600, 45, 460, 490, 428, 1024 - 460, 45},
+      {"past the bottom edge", 100, 400, 300, 500, 258, 100, 768 - 500},
+      {"wider than the screen: the left edge stays on it", 200, 0, 1100, 300, 258, 0, 0},
+      {"parked off the screen to hide it: left there", 2045, 45, 400, 500, 258, 2045, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ControlDesc close[] = {{.x = c.closeX, .y = 35, .width = 20, .height = 20, .id = 4}};
+    SceneObject* w = Menu_OpenWindow<Probe>(
+        WindowLayout{.x = c.x, .y = c.y, .width = c.width, .height = c.height, .controls = close});
+    ASSERT_NE(w, nullptr);
+    Frames(3);
+    EXPECT_EQ(Menu_GetX(w), c.wantX);
+    EXPECT_EQ(Menu_GetY(w), c.wantY);
+    Menu_DestroyWindow(w);
+    Frames(1);
+  }
+  // Placed again by its opener before its first frame (the bag beside the alchemy recipes):
+  // brought in as it opens. Once open, a place the player drags it to is the drag's business.
+  const ControlDesc close[] = {{.x = 428, .y = 35, .width = 20, .height = 20, .id = 4}};
+  SceneObject* w = Menu_OpenWindow<Probe>(WindowLayout{.x = 518, .y = 45, .width = 460, .height = 490, .controls = close});
+  ASSERT_NE(w, nullptr);
+  Menu_SetPos(w, 600, 45);
+  Frames(3);
+  EXPECT_EQ(Menu_GetX(w), 1024 - 460);
+  EXPECT_LE(w->x + 428 + 20, 1024);
+  Menu_SetPos(w, 700, 45);
+  Frames(2);
+  EXPECT_EQ(Menu_GetX(w), 700);
+  Menu_DestroyWindow(w);
+  Frames(1);
+  Gfx_FreeDrawList();
+}
