@@ -40,7 +40,7 @@
 #include "engine/platform/os/window.h"
 
 #include "client/world/hud_frames.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_camera.h"
 
 // The portrait shape of an NPC's or soldier's face number (-1 none).

@@ -28,7 +28,7 @@
 #include "client/world/game_state_access.h"
 #include "client/world/hotkey_bar.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/safe_format.h"
 #include "client/world/scene_calls.h"
 #include "client/world/scene_runner.h"

@@ -33,7 +33,7 @@
 #include "client/world/hud_objects.h"
 #include "client/world/hud_status_icons.h"
 #include "client/world/minimap.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/safe_format.h"
 #include "client/world/status_bar.h"
 #include "client/world/world_cursor.h"

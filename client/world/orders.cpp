@@ -18,7 +18,7 @@
 #include "client/world/hot_keys.h"
 #include "client/world/scene_runner.h"
 #include "client/world/game_clock.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_cursor.h"
 #include "client/world/world_lookups.h"

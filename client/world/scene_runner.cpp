@@ -25,7 +25,7 @@
 #include "client/tables/stage_table.h"
 #include "client/world/character_objects.h"
 #include "client/world/frame_loop.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/scene_calls.h"
 #include "engine/draw/draw.h"
 #include "engine/platform/heap_pages.h"
@@ -496,17 +496,16 @@ std::uint8_t* World_GetBootBuffer(std::int32_t which, std::size_t* size) {
 std::int32_t World_GetFrameDelta() { return static_cast<std::int32_t>(R().frameDelta); }
 void World_SetFrameDeltaForTest(std::uint32_t ms) { R().frameDelta = ms; }
 
-// Test and tool support (player_view_standin.h): the player's id and object are the game
+// Test and tool support (player_view.h): the player's id and object are the game
 // state's own record (allocated when a test has none), the stage and frame delta the runner's.
-void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id) {
+void World_SetPlayerForTest(ObjectHandle handle, std::int32_t id) {
   if (State_GetGameState() == nullptr) Tbl_LoadPlayersTable(nullptr);
   GameState* state = State_GetGameState();
   state->own.head.objectHandle = static_cast<std::int32_t>(handle);
   state->own.head.id = id;
 }
-void World_StandinSetStage(std::int32_t stage) { R().scene.currentScene = stage; }
-void World_StandinSetFrameDelta(std::int32_t ms) { R().frameDelta = static_cast<std::uint32_t>(ms); }
-void World_StandinReset() {
+void World_SetStageForTest(std::int32_t stage) { R().scene.currentScene = stage; }
+void World_ResetPlayerViewForTest() {
   R().scene.currentScene = 0;
   R().frameDelta = 16;
   if (GameState* state = State_GetGameState()) {

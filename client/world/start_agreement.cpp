@@ -1,5 +1,5 @@
 // The user agreement of the start screen (see start_screen.h). Its own file: a test program
-// that stands in for the agreement replaces this one function.
+// that answers the agreement itself replaces this one function.
 // Link seam: kept out of the unity batches, so the test's own definition is the only one linked.
 
 #include <string>

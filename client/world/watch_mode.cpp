@@ -21,7 +21,7 @@
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/player_rules.h"
-#include "client/world/pregame_ui_standin.h"
+#include "client/world/floating_notice.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
 #include "client/world/safe_format.h"

@@ -8,7 +8,7 @@
 #include "client/pregame/pregame_session.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_objects.h"
 #include "client/world/world_services.h"
 #include "engine/objects/object_pool.h"

@@ -36,7 +36,7 @@
 #include "client/shell/saved_settings.h"
 #include "client/world/hud_objects.h"
 #include "client/world/session_messages.h"
-#include "client/world/ui_services_standin.h"
+#include "client/world/control_services.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/frame_loop.h"

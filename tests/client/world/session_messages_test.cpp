@@ -18,7 +18,6 @@
 #include "client/shell/client_flags.h"
 #include "client/tables/state.h"
 #include "tests/support/hud_pool.h"
-#include "client/world/session_services_standin.h"
 #include "client/world/text_labels.h"
 #include "client/world/chat_messages.h"
 #include "client/world/game_clock.h"

@@ -61,7 +61,7 @@ TEST_F(StateBlocks, CityOwnerWithForceZeroUpdatesTheFirstCitysArmyAndValueOnly) 
 }
 
 TEST_F(StateBlocks, CityOwnerWhoseThirdCityIsTheCurrentMapSetsItsForce) {
-  World_StandinSetStage(9);
+  World_SetStageForTest(9);
   Feed(&Msg_OnCityOwner, Bytes(CityOwner(5, 77, 3, {8, 9, 0, 10}, 1)));
   EXPECT_EQ(State_GetCityEntry(5)[kCityForceAt], 3);
   EXPECT_EQ(State_GetCityEntry(8)[kCityForceAt], 3);

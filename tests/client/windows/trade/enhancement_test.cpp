@@ -23,7 +23,7 @@
 #include "client/windows/trade/enhance_parts.h"
 #include "client/world/eight_gates_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/errors.h"
 #include "tests/client/world/chat_support.h"
