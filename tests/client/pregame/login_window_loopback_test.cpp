@@ -98,8 +98,6 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
-}  // namespace
-
 TEST_F(LoginWindowLoopback, SingleLineLoginFetchesEveryRecordWithSerialsEchoed) {
   ServerThread server(
       "account player1 sample\nlines 1 20\ncharacter 1001 Alpha 12\ncharacter 1003 Gamma 14\n");
@@ -402,3 +400,5 @@ TEST_F(LoginWindowLoopback, AConnectionThatNeverCompletesEndsAtTheDeadlineToo) {
   EXPECT_STREQ(Dlg_GetMessageLine(0), "timed out");
   EXPECT_EQ(Net_GetDefaultConnection(), nullptr);
 }
+
+}  // namespace
