@@ -94,8 +94,6 @@ class SessionMessages : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(SessionMessages, ForcedLogoutReasonsPickTheirTexts) {
   const struct {
     std::uint32_t reason;
@@ -333,5 +331,7 @@ TEST_F(FaceData, TheCharacterInViewKeepsItsNewFaceId) {
     EXPECT_EQ(static_cast<int>(Info(own_)->faceId), c.ownWant) << c.id << " " << c.value;
   }
 }
+
+}  // namespace
 
 }  // namespace

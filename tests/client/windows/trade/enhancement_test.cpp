@@ -253,7 +253,9 @@ TEST_F(EnhanceFixture, GateUpgradeFieldsFollowTheGateLevel) {
     World_SetEightGatesLevel(1, 3, c.level);
     Win_EightGates_ResetPickers();
     Win_EightGates_State().selected = 3;
-    if (c.extraChosen) ASSERT_TRUE(Win_EightGates_Choose(2, 1));
+    if (c.extraChosen) {
+      ASSERT_TRUE(Win_EightGates_Choose(2, 1));
+    }
     Win_EightGates_State().lastUpgrade = -1;
     Win_EightGates_RequestUpgrade();
     ASSERT_EQ(g_enhanceSent.size(), 1u);

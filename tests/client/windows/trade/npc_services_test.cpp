@@ -302,7 +302,9 @@ TEST_F(NpcServicesFixture, ThePaidServiceSlotTakesADropWithEitherButtonAndTheSec
     Hud_ClearDrag();
     Win_NpcService35_SlotEvent(ElementEvent_Click);  // no drag: the slot empties
     ASSERT_EQ(slotCode(), 0);
-    if (c.before != 0) ASSERT_TRUE(Win_NpcService35_Drop(1));
+    if (c.before != 0) {
+      ASSERT_TRUE(Win_NpcService35_Drop(1));
+    }
     Hud_BeginDrag(static_cast<std::int32_t>(kDragItem), c.source, c.bagSlot, 1, 1);
     Win_NpcService35_SlotEvent(c.event);
     EXPECT_EQ(slotCode(), c.after) << c.name;
