@@ -96,7 +96,7 @@ MsgChannelMsg Msg_BuildChatMessage(std::uint32_t channelBit, const char* text, c
   m.ownId = m.ownIdAgain = static_cast<std::uint32_t>(World_GetPlayerId());
   m.channel = channelBit;
   Field(m.target, target, sizeof m.target);
-  if (const CarriedItem* item = Form_GetPendingItemLink(text)) {
+  if (const CarriedItem* item = g_UpperHooks.pendingItemLink(text)) {
     m.text[0] = 0;
     m.text[1] = 10;
     std::memcpy(m.text + 2, item, 138);
