@@ -9,8 +9,8 @@ if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
   cat <<'USAGE'
 usage: tools/setup/check-configure-stable.sh BUILD_DIR [CMAKE CONFIGURE ARGUMENTS...]
 Configures the already built tree BUILD_DIR again (with the arguments given, as a later run of
-either README command would) and fails when `ninja -n` then lists any step to run; the
-steps and ninja's reasons (-d explain) are printed.
+either README command would), builds it and fails when the build compiled or linked anything;
+the steps and ninja's reasons (-d explain) are printed.
 USAGE
   exit 0
 fi
@@ -26,12 +26,18 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   exit 2
 fi
 cmake -S . -B "$build_dir" -G Ninja "$@" > /dev/null
-plan=$(ninja -C "$build_dir" -n 2>&1)
-if grep -q "no work to do" <<<"$plan"; then
+# The tree is built, so a build after the configure must compile and link nothing (the steps
+# that run on every build, the check of the globbed source folders and the collection of the
+# sources' characters, change nothing when nothing changed). A dry run, `ninja -n`, cannot tell:
+# it cannot know what the glob check finds, so it plans the configure the check may call for and
+# stops its plan there.
+out=$(ninja -C "$build_dir" -d explain 2>&1) || true
+steps=$(grep -E '^\[[0-9]+/[0-9]+\] (Building|Linking)' <<<"$out" || true)
+if [ -z "$steps" ]; then
   echo "check-configure-stable: configuring $build_dir again leaves nothing to build"
   exit 0
 fi
-echo "check-configure-stable: configuring $build_dir again makes these steps run:" >&2
-grep -E '^\[[0-9]+/[0-9]+\]' <<<"$plan" | head -20 >&2
-ninja -C "$build_dir" -n -d explain 2>&1 | grep '^ninja explain' | head -20 >&2
+echo "check-configure-stable: configuring $build_dir again made these steps run:" >&2
+head -20 <<<"$steps" >&2
+grep '^ninja explain' <<<"$out" | head -20 >&2
 exit 1
