@@ -422,7 +422,7 @@ struct Board : MenuWindowBody {
       char text[256] = {};
       if (!Win_System_EventRowText(i, now, text, sizeof text)) continue;
       const std::int32_t y = 118 + 24 * n;
-      char number[8];
+      char number[12];
       std::snprintf(number, sizeof number, "%d", ++n);
       w.Text(number, 61, y, 40, 20, 1, 9, kAlignLeft);
       w.Text(text, 102, y, 360, 20, 1, 9, kAlignLeft);
