@@ -9,7 +9,7 @@
 
 #include "client/tables/game_state.h"
 #include "client/world/character_table.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_codec.h"
 #include "client/world/presence_messages.h"
 #include "client/world/walk_grid.h"
@@ -30,7 +30,7 @@ struct World {
   World() {
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     Obj_InitPool(6000, nullptr, 0);
     Obj_NewDefinition(0, 0);
     Obj_CommitBaseDefinitions();

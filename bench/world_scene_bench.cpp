@@ -24,7 +24,7 @@
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/hud_objects.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_codec.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
@@ -48,7 +48,7 @@ class Scene {
   bool Build() {
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     if (Obj_InitPool(4000, World_GetProcessTable(), kObjClientProcessCodes) != 1) return false;
     if (Obj_NewDefinition(0, 0) == nullptr) return false;
     // The characters' definitions: their processes walk, cull and draw them.
@@ -80,7 +80,7 @@ class Scene {
     own.action = 255;
     SceneObject* o = World_CreateCharacterObject(own.x, own.y, kPlayer, 12, &own);
     if (o == nullptr) return false;
-    World_StandinSetPlayer(Obj_GetHandle(o), kPlayer);
+    World_SetPlayerForTest(Obj_GetHandle(o), kPlayer);
     State_GetGameState()->own.head.id = kPlayer;
     Menu_Open(MenuId_StatusBar, nullptr);
 
@@ -111,7 +111,7 @@ class Scene {
     Path_ResetRouteBuffers();
     Obj_FreePool();
     State_FreeAllForTest();
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     World_ResetPresenceState();
     Win_Chat_Reset();
     Gfx_FreeDrawList();

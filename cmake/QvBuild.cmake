@@ -194,9 +194,9 @@ function(qv_library name folder)
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC qv_deps)
   # Link seams (a file a test program replaces with its own definitions, marked "// Link seam:")
-  # and files that declare or define weak symbols (the stand-ins, and callers of a function that may
+  # and files that declare or define weak symbols (callers of a function that may
   # be left out of a link) stay objects of their own. Batched, a weak declaration would make the
-  # definition of a file batched with it weak too, and a stand-in would come into every link
+  # definition of a file batched with it weak too, and a weak definition would come into every link
   # with the code around it, so a real definition in an archive member that nothing else pulls
   # in would no longer replace it. A seam batched with other code would be linked beside the
   # test's replacement.

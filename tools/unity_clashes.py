@@ -32,7 +32,7 @@ LIBRARY_FOLDERS = [
     "engine/objects", "engine/draw", "engine/start", "engine/image", "client/shell", "client/net",
     "client/script", "client/tables", "client/menu", "client/menu/V38", "client/world",
     "client/pregame", "client/pregame/components", "client/itemtext", "client/forms",
-    "client/windows/trade", "client/windows/character", "client/assistant", "companion/rt",
+    "client/windows/trade", "client/windows/character", "client/assistant", "client/startup", "companion/rt",
     "quickstart", "launcher",
 ]
 OS_SUBFOLDERS = ["headless", "posix", "sdl2"]

@@ -27,7 +27,7 @@
 #include "client/world/cursor_skill.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/property_messages.h"
 #include "client/world/client_files.h"
 #include "client/world/safe_format.h"

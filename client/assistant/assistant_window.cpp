@@ -35,7 +35,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/pulse.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/assistant/assistant_pages.h"
+#include "client/shell/upper_hooks.h"
 #include "client/forms/id_sets.h"
 #include "client/forms/layout_windows.h"
 #include "client/forms/text_files.h"
@@ -64,13 +64,7 @@ struct MainFunction {
   LayoutElementFn element;
 };
 const MainFunction kMainFunctions[] = {
-    {&ResourceEditLoop, nullptr}, {&CB_GA_Menu, nullptr}, {nullptr, &ResourceControlLoop}};
-const LayoutControlFn kCreateFunctions[] = {&GameAssistant_OnCreatePage1, &GameAssistant_OnCreatePage2,
-                                            &GameAssistant_OnCreatePage3, &GameAssistant_OnCreatePage4,
-                                            &GameAssistant_OnCreatePage5};
-const LayoutControlFn kClickFunctions[] = {&GameAssistant_OnClickPage1, &GameAssistant_OnClickPage2,
-                                           &GameAssistant_OnClickPage3, &GameAssistant_OnClickPage4,
-                                           &GameAssistant_OnClickPage5};
+    {&ResourceEditLoop, nullptr}, {nullptr, nullptr}, {nullptr, &ResourceControlLoop}};
 
 struct NameTable {
   const NamedValue* begin;
@@ -399,6 +393,8 @@ void ResEdit_BitNames(LayoutKey key, std::uint32_t value, char* out, std::size_t
 }
 
 LayoutWindowFn ResEdit_WindowMain(std::int32_t onMain) {
+  // The assistant's menu (2) is a row of the start-up's hooks.
+  if (onMain == 2) return g_UpperHooks.assistantMenu;
   return onMain >= 1 && onMain <= 3 ? kMainFunctions[onMain - 1].window : nullptr;
 }
 
@@ -408,8 +404,8 @@ LayoutElementFn ResEdit_ElementMain(std::int32_t onMain) {
 
 LayoutControlFn ResEdit_ControlCallback(LayoutKey key, std::int32_t index) {
   if (index < 1 || index > 5) return nullptr;
-  if (key == LayoutKey::OnCreate) return kCreateFunctions[index - 1];
-  if (key == LayoutKey::OnClick) return kClickFunctions[index - 1];
+  if (key == LayoutKey::OnCreate) return g_UpperHooks.assistantPageCreate[index - 1];
+  if (key == LayoutKey::OnClick) return g_UpperHooks.assistantPageClick[index - 1];
   return nullptr;
 }
 

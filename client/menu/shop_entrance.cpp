@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/forms/mail_forms.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/army_cache.h"
 #include "client/menu/gamble_windows.h"
 #include "client/menu/menu_draw.h"
@@ -30,9 +30,6 @@
 #include "client/world/text_helpers.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
-#include "client/windows/trade/npc_services.h"
-#include "client/windows/trade/npc_shop.h"
-#include "client/windows/trade/shop_side.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"
@@ -287,7 +284,7 @@ void EnterBaseShopMenu::BuildOptions() {
   auto shop = [code](std::int32_t mode, std::int32_t option) {
     return [=] {
       CloseEntrance();
-      Win_NpcShop_Show(mode, option, code);
+      g_UpperHooks.showNpcShop(mode, option, code);
     };
   };
   auto service = [code](void (*open)(std::int32_t)) {
@@ -312,7 +309,7 @@ void EnterBaseShopMenu::BuildOptions() {
         AddOption(20023, shop(type, 1));
       } else if (type == 5) {
         AddOption(20022, shop(5, 0));
-        AddOption(20023, service(&Win_PickList_OpenFor));
+        AddOption(20023, service(g_UpperHooks.openPickList));
         AddOption(5000048, menus(30, 29, "robot_lvup"));
         AddOption(5000049, menus(28, -1, "robot_rename"));
         AddOption(5000050, menus(27, -1, "robot_life"));
@@ -323,18 +320,18 @@ void EnterBaseShopMenu::BuildOptions() {
       AddMenuOption(20122, MenuId_DiceGame);
       break;
     case 3:
-      AddOption(20145, service(&Win_NpcService25_OpenFor));
-      AddOption(20147, service(&Win_NpcService27_OpenFor));
-      AddOption(20486, service(&Win_NpcService28_OpenFor));
-      AddOption(20148, service(&Win_NpcService29_OpenFor));
-      AddOption(20146, service(&Win_NpcService26_OpenFor));
+      AddOption(20145, service(g_UpperHooks.openNpcService25));
+      AddOption(20147, service(g_UpperHooks.openNpcService27));
+      AddOption(20486, service(g_UpperHooks.openNpcService28));
+      AddOption(20148, service(g_UpperHooks.openNpcService29));
+      AddOption(20146, service(g_UpperHooks.openNpcService26));
       AddMenuOption(21043, 31);
-      if (State_GetServerMode() != 0) AddOption(5000330, service(&Win_NpcServiceHub_OpenFor));
+      if (State_GetServerMode() != 0) AddOption(5000330, service(g_UpperHooks.openNpcServiceHub));
       if (HasHomeCity())
         AddOption(20413, [code] {
           if (World_CheckCanFoundArmy(1) != 5) return;
           CloseEntrance();
-          Win_NpcService38_OpenFor(code);
+          g_UpperHooks.openNpcService38(code);
         });
       break;
     case 6:
@@ -348,8 +345,8 @@ void EnterBaseShopMenu::BuildOptions() {
             ChatText(20415, 3);
         });
         // The mail forms hide the entrance while they are open and show it again when closed.
-        AddOption(21067, [] { Form_OpenSendMail(nullptr); });
-        AddOption(21068, [] { Form_OpenRecvMail(); });
+        AddOption(21067, [] { g_UpperHooks.openSendMail(); });
+        AddOption(21068, [] { g_UpperHooks.openRecvMail(); });
       } else if (type == 11) {
         AddOption(20022, shop(11, 0));
         AddOption(20023, shop(11, 1));
@@ -372,7 +369,7 @@ void EnterBaseShopMenu::BuildOptions() {
     case 7:
       AddOption(20469, [code] {
         CloseEntrance();
-        Win_NpcShop_ShowWithTabs(8, 0, code);
+        g_UpperHooks.showNpcShopWithTabs(8, 0, code);
       });
       AddOption(20023, shop(8, 1));
       AddOption(20470, [code] {
@@ -488,7 +485,7 @@ void Menu_RestoreMusic(const MusicResumeRecord* record) {
 void Menu_LeaveNpcShop() {
   g.visiting = false;
   Menu_ClosePictureMenu();
-  Win_NpcShop_SetTalkNpc(-1, -1);
+  g_UpperHooks.setShopTalkNpc(-1, -1);
   Menu_Close(MenuId_ShopEntrance);
   Menu_RestoreMusic(&g.resume);
   Send4(kLeaveShop, 0);
@@ -555,8 +552,8 @@ int ShopEntrance_OnEntrance(const std::uint8_t* payload, int length, int, const 
   const std::int32_t type = static_cast<std::int32_t>(g.pairs[kind][0]);
   const std::int32_t code = KindCode(kind);
   const bool gambling = kind == 2 || kind == 5;
-  Win_NpcShop_SetTalkNpc(code, gambling ? 2 : type);
-  if (kind == 1 || kind == 3 || kind == 7) Win_NpcShop_ResetLists();
+  g_UpperHooks.setShopTalkNpc(code, gambling ? 2 : type);
+  if (kind == 1 || kind == 3 || kind == 7) g_UpperHooks.resetNpcShopLists();
   ShopEntrance_ShowBackdrop(kind == 4 || kind == 5 ? 0 : code);
   g.visiting = true;
   StartMusic(gambling ? 2 : type);

@@ -76,7 +76,7 @@ struct Gallery : MenuWindowBody {
   }
 
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t value) override {
-    std::int32_t x, y, cw, ch;
+    std::int32_t x = 0, y = 0, cw = 0, ch = 0;
     Menu_GetRect(cell, &x, &y, &cw, &ch);
     Menu_FillBox(x, y, x + cw, y + ch, cell->plane, Menu_IsCellPressed(cell) ? kFaceHot : kFace, kFillSolid);
     char digits[12];

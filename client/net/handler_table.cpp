@@ -1,6 +1,7 @@
 // The boot-time registration of every message handler of the client: one table of (code,
-// owning subsystem, handler). Subsystems that are not built yet answer through stand-in
-// handlers in their own folders; each swaps in its own rows as it lands.
+// owning subsystem, handler), each handler defined in its owner's folder. This table and the
+// start-up's hooks are the places that wire the folders together, so they alone may include a
+// folder above their own.
 
 #include "client/net/dispatch.h"
 #include "client/net/session.h"

@@ -40,7 +40,7 @@
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
-#include "client/forms/notice_buttons.h"
+#include "client/shell/upper_hooks.h"
 
 using namespace pregamekit;
 
@@ -627,7 +627,7 @@ SceneObject* CharSel_ShowCreateWindow() {
                                          &CharSel_CreateButtonCallback));
   Enable(g_s.okButton, false);
   AddButton(w, "Shape\\Menu\\Btn01_1.SHP", 820, 640, CharCreateButton_Cancel, &CharSel_CreateButtonCallback);
-  const std::int32_t k = Form_NoticeButtonState();
+  const std::int32_t k = g_UpperHooks.noticeButtonState();
   for (int j = 0; j < 4; ++j)
     g_s.jobButtons[j] = Obj_GetHandle(AddButton(w, "Shape\\Menu\\Btn01_1.SHP", 40, 355 + 60 * k + 60 * j,
                                                 CharCreateButton_Job1 + j, &CharSel_CreateButtonCallback));
@@ -639,7 +639,7 @@ SceneObject* CharSel_ShowCreateWindow() {
     Wr32(g_record, kId, slot->characterId);
   }
   std::memset(g_description, 0, sizeof g_description);
-  Form_AddNoticeButtons(w);
+  g_UpperHooks.addNoticeButtons(w);
   return w;
 }
 
@@ -787,8 +787,8 @@ void CharSel_SetCreateInput(SceneObject* window, std::int32_t on) {
 void CharSel_UpdateCreateOk(SceneObject*) { Enable(g_s.okButton, CharCreate_IsOkEnabled()); }
 
 void CharSel_EnableExtraJobButtons(std::int32_t job) {
-  if (SceneObject* b = Form_GetNoticeButton1()) Menu_EnableElement(b, job != 5 ? 1 : 0);
-  if (SceneObject* b = Form_GetNoticeButton2()) Menu_EnableElement(b, job != 6 ? 1 : 0);
+  if (SceneObject* b = g_UpperHooks.noticeButton1()) Menu_EnableElement(b, job != 5 ? 1 : 0);
+  if (SceneObject* b = g_UpperHooks.noticeButton2()) Menu_EnableElement(b, job != 6 ? 1 : 0);
 }
 
 SceneObject* CharCreate_GetWindow() { return Obj(g_s.window); }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/message_box.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/widgets.h"
@@ -179,16 +179,16 @@ void AutomaticActions(SceneObject* window) {
   const std::uint32_t now = Plat_GetTicks();
   const bool due = static_cast<std::int32_t>(now - g_run.nextActionTime) >= 0;
   const std::int32_t step = Step(window);
-  const QvConfigEntry* entry = Assist_GetQvConfigEntry();
+  const QvConfigEntry* entry = g_UpperHooks.autoLoginEntry();
   if (entry != nullptr && entry->autoLogin == 1 && entry->used == 0 && due) {
     g_run.nextActionTime = now + 1000;
     const std::int32_t n = entry->charNumber;
     CharSel_SetSelectedSlot(n >= 1 && n <= 3 ? n - 1 : 0);
     if (Menu_Get(kSecondBox) != nullptr) World_RequestScene(0, 0);
     EnterAutomatically(window, step, entry);
-  } else if (due && Assist_IsOptionOn(kReconnectOption)) {
+  } else if (due && g_UpperHooks.assistOptionOn(kReconnectOption)) {
     g_run.nextActionTime = now + 1000;
-    std::int32_t n = static_cast<std::int32_t>(Rd32(Assist_GetSettings(), kAssistCharNumberOffset));
+    std::int32_t n = static_cast<std::int32_t>(Rd32(g_UpperHooks.assistSettings(), kAssistCharNumberOffset));
     if (n == 0) n = 1;
     CharSel_SetSelectedSlot(std::clamp(n - 1, 0, kCharSelectSlots - 1));
     if (Menu_Get(kSecondBox) != nullptr) World_RequestScene(0, 0);

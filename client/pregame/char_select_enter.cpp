@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
@@ -63,14 +63,14 @@ void EnterChain(SceneObject* window, std::int32_t step) {
     case CharSel_WaitRecord:
       if (!(d = ChainReply(window, 2033, pregame::kCharacterRecordBytes, kReplyTimeout, CharSel_TimedOut))) break;
       State_SetOwnCharacter(d, pregame::kCharacterRecordBytes);
-      if (char* name = Assist_CurrentCharacterName()) {
+      if (char* name = g_UpperHooks.assistCharacterName()) {
         char chosen[16];
         RecordName(d, chosen);
         std::memset(name, 0, 64);
         std::memcpy(name, chosen, sizeof chosen);
-        Assist_LoadProfile(name);
+        g_UpperHooks.assistLoadProfile(name);
       }
-      Assist_SetWindowTitle();
+      g_UpperHooks.assistSetWindowTitle();
       RequestById(2241, 2242);
       Step(window) = CharSel_WaitState;
       break;

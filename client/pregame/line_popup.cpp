@@ -17,7 +17,7 @@
 #include "client/shell/input_state.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
-#include "client/world/pregame_ui_standin.h"
+#include "client/world/floating_notice.h"
 #include "client/world/scene_runner.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"

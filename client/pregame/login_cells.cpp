@@ -14,7 +14,7 @@
 #include "client/shell/boot.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
-#include "client/world/pregame_ui_standin.h"
+#include "client/world/floating_notice.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
@@ -34,8 +34,8 @@
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/hud_objects.h"
-#include "client/world/player_view_standin.h"
-#include "client/world/pregame_ui_standin.h"
+#include "client/world/player_view.h"
+#include "client/world/floating_notice.h"
 #include "client/world/scene_calls.h"
 #include "client/world/scene_runner.h"
 #include "client/world/session_messages.h"
@@ -553,14 +553,14 @@ void HandOver(SceneObject* w) {
 // The line the assistant settings keep for reconnecting (0 counts as line 1).
 std::int32_t SavedAssistLine() {
   std::int32_t line = 0;
-  if (const std::uint8_t* settings = Assist_GetSettings()) std::memcpy(&line, settings + kAssistLineOffset, 4);
+  if (const std::uint8_t* settings = g_UpperHooks.assistSettings()) std::memcpy(&line, settings + kAssistLineOffset, 4);
   return line == 0 ? 1 : line;
 }
 
 // Line choice, pop-up result 1: the auto-login entry and the assistant may override the line.
 void ChooseLine() {
   std::int32_t line = L().chosenLine;
-  if (QvConfigEntry* entry = Assist_GetQvConfigEntry()) {
+  if (QvConfigEntry* entry = g_UpperHooks.autoLoginEntry()) {
     // The entry is the in-memory copy of this process's auto-login line; it is not written back
     // to qvconfig.ini from here.
     if (entry->username[0] == '\0') {
@@ -570,10 +570,10 @@ void ChooseLine() {
     if (entry->used == 0 && entry->autoLogin == 1) {
       if (entry->line == 0) entry->line = 1;
       line = entry->line;
-    } else if (Assist_IsOptionOn(kAssistReconnectOption)) {
+    } else if (g_UpperHooks.assistOptionOn(kAssistReconnectOption)) {
       line = SavedAssistLine();
     }
-  } else if (Assist_IsOptionOn(kAssistReconnectOption)) {
+  } else if (g_UpperHooks.assistOptionOn(kAssistReconnectOption)) {
     line = SavedAssistLine();
   }
   Login_SetLine(line);

@@ -17,7 +17,7 @@
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/pregame_session.h"
 #include "client/shell/text_tables.h"
-#include "client/windows/character/portrait_services.h"
+#include "client/shell/upper_hooks.h"
 #include "client/world/hud_objects.h"
 #include "client/world/session_neighbours.h"
 #include "engine/objects/controls.h"
@@ -81,7 +81,7 @@ void Pressed(SceneObject* f, std::int32_t id) {
   SlotPortraitRecord& record = g_records[g_frame.slot];
   switch (id) {
     case kPickButton:
-      if (const void* image = Win_Face_PickImageFile()) {
+      if (const void* image = g_UpperHooks.pickPortraitFile()) {
         std::memcpy(record.picture, image, sizeof record.picture);
         record.hasPicture = true;
         Win_Face_SetPortraitImage(g_frame.preview, record.picture);
@@ -195,7 +195,7 @@ int CharSel_OnFaceChanged(const std::uint8_t* payload, int length, int, const Me
     if (slot == nullptr || slot->characterId != m.characterId) continue;
     SlotPortraitRecord& record = g_records[n];
     const void* picture = record.hasPicture ? record.picture : nullptr;
-    Win_Face_StoreCustomPortrait(picture, Login_GetServerId(), m.stamp, record.worldPart);
+    g_UpperHooks.storeCustomPortrait(picture, Login_GetServerId(), m.stamp, record.worldPart);
     Win_Face_SetPortraitImage(SlotPortrait(n), picture);
     SetStamp(*slot, m.stamp);
   }
@@ -208,7 +208,7 @@ int CharSel_OnFaceCleared(const std::uint8_t* payload, int length, int, const Me
   for (std::int32_t n = 0; n < kCharSelectSlots; ++n) {
     CharSelectSlot* slot = CharSel_GetSlot(n);
     if (slot == nullptr || slot->characterId != id) continue;
-    Win_Face_StoreCustomPortrait(nullptr, Login_GetServerId(), 0, slot->record);
+    g_UpperHooks.storeCustomPortrait(nullptr, Login_GetServerId(), 0, slot->record);
     Win_Face_SetPortraitImage(SlotPortrait(n), nullptr);
     SetStamp(*slot, 0);
   }

@@ -23,7 +23,7 @@
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
 #include "client/world/hud_objects.h"
-#include "client/world/pregame_ui_standin.h"
+#include "client/world/floating_notice.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 // Services of the engine and of the game's other subsystems that the script natives call,
-// declared as their owners name and type them. Those not built yet have weak least forms in
-// their owners' folders (*_standin.cpp) that the real definitions replace at link time.
+// declared as their owners name and type them and defined in their owners' folders.
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/message.h"
@@ -438,7 +438,7 @@ void Boot_LoadGameTables() {
 
 void Boot_RunGame() {
   BootState& s = B();
-  Assist_CurrentCharacterName()[0] = 0;
+  g_UpperHooks.assistCharacterName()[0] = 0;
   Pak_InstallFileCallbacks();
   Res_SetIncludeDir("@:\\DATA\\");
   Boot_MountArchives(0);
@@ -584,11 +584,11 @@ void Boot_ResetSession() {
   Gfx_StopFade();
   Obj_ResetPool();
   if (startScene) {
-    Assist_SaveProfile(Assist_CurrentCharacterName());
-    Assist_CurrentCharacterName()[0] = 0;
+    g_UpperHooks.assistSaveProfile(g_UpperHooks.assistCharacterName());
+    g_UpperHooks.assistCharacterName()[0] = 0;
     Msg_UnloadServerScript();
   }
-  Assist_ResetState();
+  g_UpperHooks.assistResetState();
   World_ClearMinimapTarget();
 }
 

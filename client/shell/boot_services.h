@@ -1,8 +1,7 @@
 #pragma once
 // Services of the neighbouring subsystems that the boot loading and the scene resets call,
-// declared as their owners name them. Where an owner is not built yet a weak least form lives
-// in the owner's folder (a *_standin.cpp file) and the real definition replaces it at link
-// time. Every call is made on the main thread.
+// declared as their owners name them and defined in the owners' folders. Every call is made on
+// the main thread.
 
 #include <cstdint>
 

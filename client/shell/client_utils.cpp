@@ -8,7 +8,7 @@
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 
-// Services of the game tables and the world scene (stand-ins until those land).
+// Services of the game tables and the world scene.
 std::int32_t World_GetPlayerId();
 std::int32_t State_IsWarStageActive(std::int32_t stage);
 std::int32_t State_GetAltCooldownFlag();

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/window_elements.h"
 #include "client/shell/boot.h"
 #include "client/shell/client_flags.h"
@@ -147,7 +147,7 @@ void App_MainGuarded() {
 void App_Main() {
   Res_SetMissingSink(LogMissingResource);
   // 1. Auto-login settings for the assistant.
-  Assist_ReadQvConfig();
+  g_UpperHooks.assistReadQvConfig();
 
   // 2. One of twelve single-instance slots; without one, leave quietly.
   if (App_ClaimInstanceSlot() < 0) {
@@ -266,8 +266,8 @@ void App_RunMainLoop() {
 void App_ShutdownRun() {
   Plat_SetRunInBackground();
   Cfg_SaveSettings();
-  Assist_SaveProfile(Assist_CurrentCharacterName());
-  Assist_CurrentCharacterName()[0] = 0;
+  g_UpperHooks.assistSaveProfile(g_UpperHooks.assistCharacterName());
+  g_UpperHooks.assistCharacterName()[0] = 0;
   // Windows still open at the quit (the chat frame, the status bar, any dialog, the forms) end
   // first, while the records they own are still there; then those records go.
   Menu_EndWindowsWithPool();

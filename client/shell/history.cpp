@@ -6,7 +6,7 @@
 #include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_creation.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_pool.h"
 #include "engine/objects/shape_scripts.h"

@@ -21,7 +21,7 @@
 #include "engine/resource/missing_report.h"
 #include "engine/resource/shape_names.h"
 
-// Services of the world scene and the tables (stand-ins until those land).
+// Services of the world scene and the tables.
 void Win_Chat_ShowSystemMessage(const char* text);
 std::int32_t Msg_SendGmCommand(std::int32_t command, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
                                const char* text);

@@ -7,7 +7,7 @@
 
 #include "client/shell/client_utils.h"
 #include "client/world/hud_objects.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_camera.h"
 #include "engine/draw/ground_projection.h"
 #include "engine/objects/motion.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Services of other modules that the game-state record calls: the character table, the
-// world's character objects and markers, the item tips and the sprite binding. Declared as their owners name them; least forms live beside each owner.
+// world's character objects and markers, the item tips and the sprite binding. Declared as their owners name them and defined in the owners' folders.
 
 #include <cstdint>
 

@@ -19,7 +19,7 @@
 #include "client/tables/rules.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/table_read.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world_services.h"
 #include "engine/objects/object_pool.h"

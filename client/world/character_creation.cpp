@@ -12,7 +12,7 @@
 #include "client/world/character_actions.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_lookups.h"
 #include "client/world/world_services.h"
 #include "engine/objects/character_sprites.h"

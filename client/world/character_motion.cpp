@@ -9,7 +9,7 @@
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_lookups.h"
 #include "client/world/world_services.h"

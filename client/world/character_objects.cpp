@@ -32,7 +32,7 @@
 #include "client/world/leaderboards.h"
 #include "client/world/level_pictures.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/server_switch.h"
 #include "client/world/world.h"
 #include "client/world/world_camera.h"

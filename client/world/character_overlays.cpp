@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/menu_draw.h"
 #include "client/script/script_host.h"
 #include "client/shell/client_flags.h"
@@ -40,7 +40,7 @@
 #include "engine/platform/os/window.h"
 
 #include "client/world/hud_frames.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_camera.h"
 
 // The portrait shape of an NPC's or soldier's face number (-1 none).
@@ -300,12 +300,12 @@ std::int32_t HpValueOf(const WorldCharacter* r) {
 // While the assistant plays and asks for it, its target is the one the bar shows, and so the
 // player's current target too.
 void FollowAssistantTarget() {
-  const std::int32_t target = Assist_GetTargetId();
+  const std::int32_t target = g_UpperHooks.assistTargetId();
   if (target == 0) return;
   const GameState* gs = State_GetGameState();
   const bool idle = gs != nullptr && gs->own.head.action <= kIdleActionMax;
-  const bool wanted = Assist_IsOptionOn(kAssistShowAlways) != 0 ||
-                      (idle && (Assist_IsOptionOn(kAssistShowIdle) != 0 || Assist_IsOptionOn2(kAssistShowIdle2) != 0));
+  const bool wanted = g_UpperHooks.assistOptionOn(kAssistShowAlways) != 0 ||
+                      (idle && (g_UpperHooks.assistOptionOn(kAssistShowIdle) != 0 || g_UpperHooks.assistOptionOn2(kAssistShowIdle2) != 0));
   if (wanted && World_FindCharacterObject(target) != nullptr) World_SetCurrentTarget(target);
 }
 

@@ -12,7 +12,7 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_creation.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_lookups.h"
 #include "engine/objects/object_pool.h"
 

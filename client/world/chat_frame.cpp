@@ -290,7 +290,7 @@ std::int32_t Win_Chat_AddLine(std::int32_t senderId, const char* senderName, con
 
   if (r.count > 7 && r.scroll == r.count - rows - 7) r.scroll += rows;
 
-  const std::int32_t logged = Form_AddChatLine(message.c_str(), colour, Win_StatusBar_GetChatScrollBar());
+  const std::int32_t logged = g_UpperHooks.addChatLine(message.c_str(), colour, Win_StatusBar_GetChatScrollBar());
   if (bar != nullptr && logged == 0) Win_StatusBar_SyncChatScroll();
   return 0;
 }
@@ -392,7 +392,7 @@ MsgChat Win_Chat_BuildChatRoomLine(const char* text) {
     m.countryColour = static_cast<std::uint16_t>(Tbl_GetCountryColor(gs->own.head.force));
     Net_CopyTextField(m.name, gs->own.head.name, sizeof m.name);
   }
-  if (const CarriedItem* item = Form_GetPendingItemLink(text)) {
+  if (const CarriedItem* item = g_UpperHooks.pendingItemLink(text)) {
     m.text[0] = 0x00;
     m.text[1] = 0x0A;
     std::memcpy(m.text + 2, item, 138);

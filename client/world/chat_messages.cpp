@@ -19,7 +19,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
 #include "client/world/game_clock.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/safe_format.h"
 #include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
@@ -143,11 +143,11 @@ int Msg_OnChannelMsg(const std::uint8_t* payload, int length, int, const Message
   if (m.itemLink) {
     char field[kLinkText] = {};
     std::memcpy(field, m.line.data(), m.line.size());
-    if (Form_EncodeItemLink(field, static_cast<std::int32_t>(sizeof field)) == 0) return 0;
+    if (g_UpperHooks.encodeItemLink(field, static_cast<std::int32_t>(sizeof field)) == 0) return 0;
     field[sizeof field - 1] = '\0';
     raw = field;
   }
-  const char* shown = Form_ItemLinkDisplayText(raw.c_str());
+  const char* shown = g_UpperHooks.itemLinkDisplayText(raw.c_str());
   const std::string display = shown != nullptr ? shown : raw;
   if (Msg_IsChannelFiltered(Win_Chat_GetRing().channelFilter, m.channel)) return 0;
   std::string name = m.senderName;

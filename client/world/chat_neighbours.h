@@ -2,12 +2,11 @@
 // What the chat frame and the status bar call of their neighbours, declared as their owners
 // declare them: the game-state helpers (recent names, repeat throttle, country colours), the
 // world requests (chat line, emote), the interaction menus, the common dialogs' query bar, the
-// chat-log form and item links (their headers), the chat rooms, portraits, and the HUD's small helpers.
+// chat-log form and item links (through upper_hooks.h), the chat rooms, portraits, and the HUD's small helpers.
 
 #include <cstdint>
 
-#include "client/forms/chat_links.h"
-#include "client/forms/chat_log.h"
+#include "client/shell/upper_hooks.h"  // the chat-log form and the item links
 
 struct SceneObject;
 

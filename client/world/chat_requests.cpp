@@ -15,7 +15,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
 #include "client/world/npc_talk.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/safe_format.h"
 #include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
@@ -96,7 +96,7 @@ MsgChannelMsg Msg_BuildChatMessage(std::uint32_t channelBit, const char* text, c
   m.ownId = m.ownIdAgain = static_cast<std::uint32_t>(World_GetPlayerId());
   m.channel = channelBit;
   Field(m.target, target, sizeof m.target);
-  if (const CarriedItem* item = Form_GetPendingItemLink(text)) {
+  if (const CarriedItem* item = g_UpperHooks.pendingItemLink(text)) {
     m.text[0] = 0;
     m.text[1] = 10;
     std::memcpy(m.text + 2, item, 138);

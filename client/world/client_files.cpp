@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "client/pregame/pregame_session.h"
+#include "client/shell/upper_hooks.h"
 #include "client/shell/text_layout.h"
 #include "client/world/text_helpers.h"
 #include "client/world/util_format.h"
@@ -53,7 +53,7 @@ bool CountUp(char* base) {
 
 void QueueCaption() {
   const std::tm t = Win_Util_LocalTime(0);
-  const char* server = Login_GetChosenServerName();
+  const char* server = g_UpperHooks.chosenServerName();
   char caption[160];
   std::snprintf(caption, sizeof caption, "%s %04d-%02d-%02d %02d:%02d:%02d", server ? server : "", t.tm_year + 1900,
                 t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);

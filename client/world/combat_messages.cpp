@@ -31,7 +31,7 @@
 #include "client/world/game_clock.h"
 #include "client/world/leaderboards.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
 #include "client/world/world_lookups.h"

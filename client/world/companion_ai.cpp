@@ -23,7 +23,7 @@
 #include "client/world/character_table.h"
 #include "client/world/game_state_access.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_requests.h"
 #include "client/world/world_services.h"

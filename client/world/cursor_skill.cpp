@@ -16,7 +16,7 @@
 #include "client/world/game_state_access.h"
 #include "client/world/hot_keys.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world_cursor.h"
 #include "client/world/world_requests.h"

@@ -7,12 +7,11 @@
 #include <ctime>
 #include <string>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/shop_entrance.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/windows/character/boss_info.h"
 #include "client/world/player_rules.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/text_tables.h"
@@ -28,7 +27,7 @@
 #include "client/world/game_state_access.h"
 #include "client/world/hotkey_bar.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/safe_format.h"
 #include "client/world/scene_calls.h"
 #include "client/world/scene_runner.h"
@@ -37,7 +36,6 @@
 #include "client/world/world_lookups.h"
 #include "client/world/world_objects.h"
 #include "client/world/world_requests.h"
-#include "client/windows/trade/npc_shop.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/window.h"
@@ -120,8 +118,8 @@ void EscGeneral() {
     return;
   }
   // The exchange cart goes with the bag and the windows beside it.
-  if (Win_NpcShop_GetShopKind() == kShopKindCart) {
-    Win_NpcShop_ResetShopKind();
+  if (g_UpperHooks.npcShopIsCart()) {
+    g_UpperHooks.resetNpcShopKind();
     Menu_Close(MenuId_Inventory);
     Menu_Close(kMenuNpcShop);
     Menu_Close(kMenuCartSide);
@@ -245,7 +243,7 @@ bool AltChords() {
   // The table's order: X A E S, then Q, F C W D N R, Z, B, V, J, Y, I T H G M L U P.
   for (const Toggle& t : kToggles) {
     if (t.key == 'F' && Pressed('Q')) {
-      if (Assist_IsOptionOn(0x10)) {
+      if (g_UpperHooks.assistOptionOn(0x10)) {
         SendTeamLine("gbbj");
         Win_Chat_ShowColouredMessage(os::Big5("循環挂王模式關").c_str(), 1);
       } else {
@@ -288,7 +286,7 @@ bool AltChords() {
     return true;
   }
   if (Pressed('G')) {
-    Form_SetChatTabBlink();
+    g_UpperHooks.setChatTabBlink();
     return true;
   }
   if (Pressed('M')) {
@@ -341,7 +339,7 @@ void CtrlChords() {
   }
   // The boss book: the registry refuses its menu to every other opener, and every Alt letter
   // already has a window.
-  if (Pressed('B')) Win_BossInfo_Toggle();
+  if (Pressed('B')) g_UpperHooks.toggleBossInfo();
 }
 
 // ---- function keys, Tab and Insert ----

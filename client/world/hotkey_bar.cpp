@@ -20,7 +20,7 @@
 #include "client/tables/carried_items.h"
 #include "client/tables/stage_table.h"
 #include "client/world/player_rules.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 
 namespace {
 constexpr std::int32_t kCellsX = 749, kCellsY = 25;

@@ -15,7 +15,7 @@
 #include "client/menu/interaction_menu.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/window_elements.h"
-#include "client/pregame/login_server_list.h"
+#include "client/shell/upper_hooks.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
 #include "client/shell/text_layout.h"
@@ -33,7 +33,7 @@
 #include "client/world/hud_objects.h"
 #include "client/world/hud_status_icons.h"
 #include "client/world/minimap.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/safe_format.h"
 #include "client/world/status_bar.h"
 #include "client/world/world_cursor.h"
@@ -107,7 +107,7 @@ void DrawPartyFrame(SceneObject* o) {
     WorldCharacter member{};
     member.id = id;
     std::memcpy(member.name, entry + 4, std::min(sizeof member.name - 1, std::size_t{15}));
-    p.slot = Win_Face_GetPortraitShape(Login_GetServerId(), &member);
+    p.slot = Win_Face_GetPortraitShape(g_UpperHooks.loginServerId(), &member);
     p.memberId = id;
   }
   SceneObject* character = Obj_FromHandle(gs->partyHandles[slot]);

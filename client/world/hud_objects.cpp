@@ -3,7 +3,7 @@
 #include "client/world/hud_objects.h"
 
 #include "client/shell/text_tables.h"
-#include "client/world/pregame_ui_standin.h"
+#include "client/world/floating_notice.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"

@@ -18,7 +18,7 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_objects.h"
 #include "client/world/minimap.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/war_state.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_objects.h"

@@ -12,7 +12,7 @@
 #include "client/world/character_motion.h"
 #include "client/world/keyboard_walk.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"

@@ -16,7 +16,7 @@
 #include "client/world/character_actions.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_messages.h"
 #include "client/tables/game_state.h"
 #include "engine/objects/object_pool.h"

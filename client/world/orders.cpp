@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/text_tables.h"
@@ -20,7 +20,7 @@
 #include "client/world/hot_keys.h"
 #include "client/world/scene_runner.h"
 #include "client/world/game_clock.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_cursor.h"
 #include "client/world/world_lookups.h"
@@ -155,7 +155,7 @@ std::int32_t SoldierIdOf(SceneObject* o) { return World_GetObjectOwner(o); }
 // The stuck watch moves the walk point aside when the same target is aimed at again and again.
 void StuckWatch(std::int32_t target, std::int32_t* cell) {
   CastOrder& c = O();
-  const std::uint8_t* settings = Assist_GetSettings();
+  const std::uint8_t* settings = g_UpperHooks.assistSettings();
   if (settings == nullptr || !(settings[0] & 1)) return;
   if (target == c.stuckTarget) {
     if (++c.stuckCount > 3) {

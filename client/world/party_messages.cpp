@@ -14,7 +14,7 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_neighbours.h"
 #include "client/world/safe_format.h"
 #include "client/world/world_requests.h"

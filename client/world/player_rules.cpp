@@ -25,14 +25,7 @@
 #include "client/world/safe_format.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world_lookups.h"
-#include "client/windows/character/army_data.h"
-#include "client/windows/character/boards.h"
-#include "client/windows/character/chat_rooms.h"
-#include "client/windows/trade/bag_window.h"
-#include "client/windows/trade/mall_state.h"
-#include "client/windows/trade/player_board.h"
-#include "client/windows/trade/stall.h"
-#include "client/windows/trade/wawa_windows.h"
+#include "client/shell/upper_hooks.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"
 #include "engine/resource/shape_image.h"
@@ -385,23 +378,12 @@ void Hud_CloseFeatureWindows() {
 }
 
 void World_ResetBeforeEnter() {
-  // The interaction records belong to windows this client does not build yet; the mall empties
-  // its storage and wish lists, the stalls forget what the automatic stall kept.
+  // The chat, the windows' interaction records (the mall empties its storage and wish lists,
+  // the stalls forget what the automatic stall kept), the query bars, the announcement and the
+  // mission selection belong to the character left.
   Win_Chat_Reset();
-  Win_ChatRoom_Reset();
-  Win_Army_ResetData();
-  Win_Board_ResetList58();
-  Win_Board_ClearData();
-  Win_Board_ResetList60();
-  Win_Board_ResetList62();
-  Win_Board_ResetData();
-  Win_Bag_ResetListScroll();
+  g_UpperHooks.resetWindowsBeforeEnter();
   Dlg_ClearQueryBars();
   Win_Announcement_ClearText();
   Menu_ResetMissionSelection();
-  Win_Mall_ResetState();
-  Win_Stall_ResetAutoStall();
-  Win_Stall_ResetBrowse();
-  // The wawa slots belong to the character entered; the server sends them again.
-  Win_WawaItem_ClearSlots();
 }

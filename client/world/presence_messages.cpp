@@ -16,7 +16,7 @@
 #include "client/world/character_footprints.h"
 #include "client/world/character_table.h"
 #include "client/world/map_objects.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_codec.h"
 #include "client/world/presence_neighbours.h"
 #include "client/world/scene_calls.h"

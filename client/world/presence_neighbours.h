@@ -2,7 +2,7 @@
 // Services of other modules that the presence and movement messages and the world requests
 // call: character objects and their movement, the player's orders, the assistant, the stall
 // peeks, the minimap, the resurrection and enhancement windows and the text records. Declared
-// as their owners name them; least forms live beside each owner until the owners land.
+// as their owners name them and defined in the owners' folders.
 
 #include <cstdint>
 

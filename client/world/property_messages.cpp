@@ -30,7 +30,7 @@
 #include "client/world/presence_neighbours.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_messages.h"
 #include "client/world/safe_format.h"
 #include "client/world/state_blocks.h"

@@ -3,8 +3,8 @@
 // agreement and logos, level files, camera and fades, backdrop layers, the kill badge, the
 // idle countdown, HUD notices, the chat frame, screenshots, the highlight pulse, the session
 // reset and splash of the shell, the minimap and connection loss of the world messages, the
-// login window and the assistant. Declared as their owners name them; least forms live beside
-// each owner until the owners land.
+// login window and the assistant. Declared as their owners name them and defined in the
+// owners' folders.
 
 #include <cstdint>
 

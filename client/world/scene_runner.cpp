@@ -12,10 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/net/session.h"
-#include "client/pregame/components/window_manager.h"
-#include "client/pregame/login.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/main_window.h"
@@ -25,7 +23,7 @@
 #include "client/tables/stage_table.h"
 #include "client/world/character_objects.h"
 #include "client/world/frame_loop.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/scene_calls.h"
 #include "engine/draw/draw.h"
 #include "engine/platform/heap_pages.h"
@@ -111,44 +109,44 @@ void AutoLoginStep(std::uint32_t now) {
   const bool softKeyboard = Menu_Get(kSoftKeyboardMenu) != nullptr;
   SceneObject* window = Obj_FromHandle(r.loginWindow);
   bool drive = false;
-  const QvConfigEntry* entry = Assist_GetQvConfigEntry();
+  const QvConfigEntry* entry = g_UpperHooks.autoLoginEntry();
   const bool due = static_cast<std::int32_t>(now - r.autoLoginTime) > 0;
   if (due && softKeyboard && entry != nullptr && entry->autoLogin == 1 && entry->used == 0 &&
       strnlen(entry->username, sizeof entry->username) >= 6 && strnlen(entry->password, sizeof entry->password) >= 6) {
     r.autoLoginTime = now + RandomLoginDelay();
     if (window != nullptr)
-      Login_SetAccountAndPassword(window, BoundedField(entry->username, sizeof entry->username).c_str(),
+      g_UpperHooks.setLoginAccountAndPassword(window, BoundedField(entry->username, sizeof entry->username).c_str(),
                                   BoundedField(entry->password, sizeof entry->password).c_str());
     drive = true;
-  } else if (due && r.loginWindowKind >= 1 && Assist_IsOptionOn(kAssistReconnectOption)) {
+  } else if (due && r.loginWindowKind >= 1 && g_UpperHooks.assistOptionOn(kAssistReconnectOption)) {
     r.autoLoginTime = now + RandomLoginDelay();
     if (softKeyboard) {
-      const std::uint8_t* settings = Assist_GetSettings();
+      const std::uint8_t* settings = g_UpperHooks.assistSettings();
       if (settings != nullptr && window != nullptr) {
         const auto* account = reinterpret_cast<const char*>(settings + kAssistAccountOffset);
         const auto* password = reinterpret_cast<const char*>(settings + kAssistPasswordOffset);
-        Login_SetAccountAndPassword(window, BoundedField(account, 20).c_str(), BoundedField(password, 20).c_str());
+        g_UpperHooks.setLoginAccountAndPassword(window, BoundedField(account, 20).c_str(), BoundedField(password, 20).c_str());
       }
       drive = true;
     }
   }
   if (!drive) return;
   // Drive the login window as a player would; all four checks run in the same pass.
-  if (window != nullptr && Login_GetWindowState(window) == kLoginShowingMessage &&
+  if (window != nullptr && g_UpperHooks.loginWindowState(window) == g_UpperHooks.loginShowingMessage &&
       Menu_Get(kMessageBoxMenu) != nullptr) {
     Menu_Close(kMessageBoxMenu);
-    Login_SetWindowState(window, kLoginWaitingForInput);
+    g_UpperHooks.setLoginWindowState(window, g_UpperHooks.loginWaitingForInput);
     Obj_SetActive(window, 0);
   }
-  if (window != nullptr && Login_GetWindowState(window) == kLoginWaitingForInput && World_GetPlayerHandle() == 0 &&
+  if (window != nullptr && g_UpperHooks.loginWindowState(window) == g_UpperHooks.loginWaitingForInput && World_GetPlayerHandle() == 0 &&
       softKeyboard) {
     Obj_SetActive(window, 0);
-    Login_ButtonCallback2(window, 5, 1);
+    g_UpperHooks.loginWindowButton(window, 5, 1);
   }
-  SceneObject* popup = window != nullptr ? Login_GetLinePopup(window) : nullptr;
-  if (popup != nullptr && Login_GetWindowState(window) == kLoginWaitingForLine && softKeyboard) {
+  SceneObject* popup = window != nullptr ? g_UpperHooks.loginLinePopup(window) : nullptr;
+  if (popup != nullptr && g_UpperHooks.loginWindowState(window) == g_UpperHooks.loginWaitingForLine && softKeyboard) {
     Obj_SetActive(popup, 0);
-    Login_ButtonCallback(popup, 5, 1);
+    g_UpperHooks.loginPopupButton(popup, 5, 1);
     r.loginWindowKind = 0;
   }
   if (Menu_Get(kSecondMessageBoxMenu) != nullptr) {
@@ -198,8 +196,8 @@ bool EnterScene() {
     App_ClearCooldowns(0);
     State_ResetGameState(0);
     App_ResetHistory(0);
-    if (componentWindows) WndMgr_Show(10004, 1);
-    else Login_ShowLoginWindow();
+    if (componentWindows) g_UpperHooks.showComponentWindow(10004, 1);
+    else g_UpperHooks.showLoginWindow();
     // The first map after this login announces the player again.
     World_ClearFirstEntry();
     Script_CallFunction(0, "scBB_SetType", {0, 0, 0, 0});
@@ -282,7 +280,7 @@ void RunInnerLoop() {
     firstPass = false;
     Net_PollGameServer();
     if (static_cast<std::int32_t>(now - r.trimTime) >= 0) {
-      Assist_TrimWorkingSet();
+      g_UpperHooks.assistTrimWorkingSet();
       r.trimTime = now + kTrimPeriodMs;
     }
     AutoLoginStep(now);
@@ -496,17 +494,16 @@ std::uint8_t* World_GetBootBuffer(std::int32_t which, std::size_t* size) {
 std::int32_t World_GetFrameDelta() { return static_cast<std::int32_t>(R().frameDelta); }
 void World_SetFrameDeltaForTest(std::uint32_t ms) { R().frameDelta = ms; }
 
-// Test and tool support (player_view_standin.h): the player's id and object are the game
+// Test and tool support (player_view.h): the player's id and object are the game
 // state's own record (allocated when a test has none), the stage and frame delta the runner's.
-void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id) {
+void World_SetPlayerForTest(ObjectHandle handle, std::int32_t id) {
   if (State_GetGameState() == nullptr) Tbl_LoadPlayersTable(nullptr);
   GameState* state = State_GetGameState();
   state->own.head.objectHandle = static_cast<std::int32_t>(handle);
   state->own.head.id = id;
 }
-void World_StandinSetStage(std::int32_t stage) { R().scene.currentScene = stage; }
-void World_StandinSetFrameDelta(std::int32_t ms) { R().frameDelta = static_cast<std::uint32_t>(ms); }
-void World_StandinReset() {
+void World_SetStageForTest(std::int32_t stage) { R().scene.currentScene = stage; }
+void World_ResetPlayerViewForTest() {
   R().scene.currentScene = 0;
   R().frameDelta = 16;
   if (GameState* state = State_GetGameState()) {

@@ -12,7 +12,7 @@
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/net/wrong_length.h"
-#include "client/pregame/login_server_list.h"
+#include "client/shell/upper_hooks.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/game_state.h"
@@ -118,7 +118,7 @@ int Msg_OnSequenceReset(const uint8_t* payload, int length, int, const MessageHe
 }
 
 int Msg_OnServerStatus(const uint8_t* payload, int length, int connectionId, const MessageHeader*) {
-  Login_OnServerStatus(payload, length);
+  g_UpperHooks.onServerStatus(payload, length);
   // The reply arrives on the probe's own connection; the probe sees it closed and ends.
   Net_CloseManagedConnection(connectionId);
   return 0;
@@ -135,7 +135,7 @@ int Msg_OnFaceChange(const uint8_t* payload, int length, int, const MessageHeade
     // A portrait shorter than its 50 x 60 pixels is not written anywhere.
     const std::uint8_t* image = r.Span(kPortraitBytes);
     if (!image) return 0;
-    Win_Face_WriteCustomPortrait(image, Login_GetServerId(), value, characterId);
+    Win_Face_WriteCustomPortrait(image, g_UpperHooks.loginServerId(), value, characterId);
     if (PortraitSlot* slot = Win_Face_FindPortraitSlot(0, characterId)) Win_Face_SetPortraitImage(slot, image);
   }
   // A character in view shows the new face on its plate and in the windows that read its record.

@@ -1,10 +1,10 @@
 // The user agreement of the start screen (see start_screen.h). Its own file: a test program
-// that stands in for the agreement replaces this one function.
+// that answers the agreement itself replaces this one function.
 // Link seam: kept out of the unity batches, so the test's own definition is the only one linked.
 
 #include <string>
 
-#include "client/pregame/law_window.h"
+#include "client/shell/upper_hooks.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/text_tables.h"
 #include "client/world/start_screen.h"
@@ -30,7 +30,7 @@ std::int32_t World_RunUserAgreement() {
   start_screen::Picture pic;
   if (start_screen::OpenAgreementPicture(pic)) {
     std::int32_t written = -1;
-    SceneObject* window = Login_ShowLawWindow(&written, text.c_str());
+    SceneObject* window = g_UpperHooks.showLawWindow(&written, text.c_str());
     if (window != nullptr) {
       const ObjectHandle handle = Obj_GetHandle(window);
       start_screen::RunSequence(
@@ -41,7 +41,7 @@ std::int32_t World_RunUserAgreement() {
             return true;
           },
           [&] {
-            if (SceneObject* w = Obj_FromHandle(handle)) Login_DestroyLawWindow(w);
+            if (SceneObject* w = Obj_FromHandle(handle)) g_UpperHooks.destroyLawWindow(w);
           });
       if (written == -1) answer = 0;  // the run ended before the player answered
     }

@@ -2,7 +2,7 @@
 // 10003 over the agreement picture, answered through the agreement answer word. Its own file,
 // beside the C-style agreement's.
 
-#include "client/pregame/components/window_manager.h"
+#include "client/shell/upper_hooks.h"
 #include "client/shell/client_flags.h"
 #include "client/world/start_screen.h"
 #include "client/world/start_screen_loop.h"
@@ -29,13 +29,13 @@ std::int32_t World_RunComponentAgreement() {
   start_screen::Picture pic;
   if (start_screen::OpenAgreementPicture(pic)) {
     World_AgreementAnswer() = -1;
-    if (WndMgr_Show(kLawWindow, 1) != 0) {
+    if (g_UpperHooks.showComponentWindow(kLawWindow, 1) != 0) {
       start_screen::RunSequence(
-          pic, [] { return World_AgreementAnswer() != -1; }, [] { WndMgr_Hide(kLawWindow, 1); });
+          pic, [] { return World_AgreementAnswer() != -1; }, [] { g_UpperHooks.hideComponentWindow(kLawWindow, 1); });
       answer = World_AgreementAnswer();
       // The run ended before the player answered.
       if (answer == -1) {
-        WndMgr_Hide(kLawWindow, 1);
+        g_UpperHooks.hideComponentWindow(kLawWindow, 1);
         answer = 0;
       }
     }

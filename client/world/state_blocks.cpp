@@ -8,7 +8,7 @@
 #include "client/tables/state_helpers.h"
 #include "client/world/combat_codec.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_messages.h"
 #include "engine/platform/byte_reader.h"
 

@@ -19,7 +19,7 @@
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
-#include "client/pregame/login_server_list.h"
+#include "client/shell/upper_hooks.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/text_layout.h"
@@ -375,7 +375,7 @@ void StatusBarDrawText(SceneObject* w, std::int32_t x, std::int32_t y, const cha
 
 void DrawRows(SceneObject* w) {
   const ChatLineRing& r = Win_Chat_GetRing();
-  if (Form_LayoutChatLines(w, 276, kRowsTop, RowsWidth())) return;
+  if (g_UpperHooks.layoutChatLines(w, 276, kRowsTop, RowsWidth())) return;
   for (std::int32_t row = 0; row < kRowsShown; ++row) {
     const std::int32_t i = RowIndex(r, row);
     if (i < 0) continue;
@@ -389,11 +389,11 @@ void DrawRows(SceneObject* w) {
     }
     // A row with an item link shows it by the item's name, and its tooltip under the mouse.
     const std::string raw(line.text, strnlen(line.text, sizeof line.text));
-    const bool link = Form_HasItemLink(raw.c_str()) != 0;
-    const std::string shown = link ? Form_ItemLinkDisplayText(raw.c_str()) : raw;
+    const bool link = g_UpperHooks.hasItemLink(raw.c_str()) != 0;
+    const std::string shown = link ? g_UpperHooks.itemLinkDisplayText(raw.c_str()) : raw;
     const std::uint32_t textColour = link ? kLinkColour : colour;
     if (link && Menu_IsMouseInRect(w->x + 276, w->y + y, RowsWidth(), kRowPitch))
-      Form_ItemLinkTooltip(g_InputState.mouseX, g_InputState.mouseY, raw.c_str());
+      g_UpperHooks.itemLinkTooltip(g_InputState.mouseX, g_InputState.mouseY, raw.c_str());
     if (line.prefixLength == 0 || line.lineIndex != 0) {
       StatusBarDrawText(w, 276, y, shown.c_str(), textColour);
       continue;
@@ -556,7 +556,7 @@ SceneObject* Win_StatusBar_Open() {
   g_bar.window = w;
   // The bar's state ends with the bar, also when a scene change takes it without a close.
   Menu_SetDestroyStep(w, &StatusBarOnDestroy);
-  if (const GameState* gs = State_GetGameState()) g_bar.portrait = Win_Face_GetPortraitShape(Login_GetServerId(), &gs->own);
+  if (const GameState* gs = State_GetGameState()) g_bar.portrait = Win_Face_GetPortraitShape(g_UpperHooks.loginServerId(), &gs->own);
 
   Win_Chat_InitChannels();
   ChatLineRing& r = Win_Chat_GetRing();
@@ -761,7 +761,7 @@ void Win_StatusBar_ReloadPortrait() {
   const GameState* gs = State_GetGameState();
   if (g_bar.window == nullptr || gs == nullptr || gs->own.head.faceId != 0) return;
   if (g_bar.portrait) Win_Face_ReleasePortrait(g_bar.portrait);
-  g_bar.portrait = Win_Face_GetPortraitShape(Login_GetServerId(), &gs->own);
+  g_bar.portrait = Win_Face_GetPortraitShape(g_UpperHooks.loginServerId(), &gs->own);
 }
 
 void Win_StatusBar_PlaceToggleButtons() {

@@ -29,7 +29,7 @@
 #include "client/tables/stage_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/player_rules.h"
-#include "client/world/pregame_ui_standin.h"
+#include "client/world/floating_notice.h"
 #include "client/world/shape_name_memo.h"
 
 struct PortraitSlot;

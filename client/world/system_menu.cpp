@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/common_dialogs.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
@@ -26,7 +26,6 @@
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
-#include "client/pregame/pregame_session.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/main_window.h"
@@ -382,7 +381,7 @@ struct Board : MenuWindowBody {
       case Page::System: {
         DrawPicture(o, "Board_Sys1.SHP", 27, 43);
         char line[128];
-        Text_FormatSafe(line, sizeof line, "%s : %d", {TextOf(20743), Login_GetLine()});
+        Text_FormatSafe(line, sizeof line, "%s : %d", {TextOf(20743), g_UpperHooks.loginLine()});
         w.Text(line, 40, 470, 200, 19, 1, 9, kAlignLeft);
         break;
       }
@@ -423,7 +422,7 @@ struct Board : MenuWindowBody {
       char text[256] = {};
       if (!Win_System_EventRowText(i, now, text, sizeof text)) continue;
       const std::int32_t y = 118 + 24 * n;
-      char number[8];
+      char number[12];
       std::snprintf(number, sizeof number, "%d", ++n);
       w.Text(number, 61, y, 40, 20, 1, 9, kAlignLeft);
       w.Text(text, 102, y, 360, 20, 1, 9, kAlignLeft);
@@ -449,7 +448,7 @@ struct Board : MenuWindowBody {
           Win_System_SendLogout();
           // The player's own logout ends the starter's automatic login for this run, even before
           // the assistant's first step has marked the entry used.
-          Assist_GetQvConfigEntry()->used = 1;
+          g_UpperHooks.autoLoginEntry()->used = 1;
         }
         Win_System_CreateWaiter(id == kLeaveStage ? Waiter::StageLeave : id == kToLogin ? Waiter::Login : Waiter::Quit);
         pending = kStateSent;
@@ -606,7 +605,7 @@ bool SystemMenuOnLoginReply(const std::uint8_t* data, int length) {
 bool OnStageLeaveReply(const std::uint8_t* data, int length) {
   if (length != kStageLeaveReplyBytes) return false;
   // The next login presents this pair instead of the account.
-  Login_SetReloginTicket(static_cast<std::uint32_t>(SystemMenuWord(data, 8)), static_cast<std::uint32_t>(SystemMenuWord(data, 4)));
+  g_UpperHooks.setReloginTicket(static_cast<std::uint32_t>(SystemMenuWord(data, 8)), static_cast<std::uint32_t>(SystemMenuWord(data, 4)));
   Net_Disconnect();
   World_RequestScene(0, 0);
   return true;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "client/net/dispatch.h"
-#include "client/pregame/pregame_session.h"
+#include "client/shell/upper_hooks.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/client_utils.h"
 #include "client/shell/problem_reports.h"
@@ -21,7 +21,7 @@
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/player_rules.h"
-#include "client/world/pregame_ui_standin.h"
+#include "client/world/floating_notice.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
 #include "client/world/safe_format.h"
@@ -290,7 +290,7 @@ void ReplayAttack(int code, const std::uint8_t* p, int n) {
 void OpenLogFor(const std::uint8_t* record, int length, std::uint32_t time) {
   if (!(DevFlags & kDbgOpenLog)) return;
   const std::string name = WatchModeTextAt(record, length, 41, 15);
-  const std::string path = Watch_LogFileName(Plat_GetExeDir(), Login_GetChosenServerName(), time, name.c_str());
+  const std::string path = Watch_LogFileName(Plat_GetExeDir(), g_UpperHooks.chosenServerName(), time, name.c_str());
   Dbg_CloseLog();
   Dbg_OpenLog(path.c_str());
   if (!g_w.silenced) Win_Chat_ShowSystemMessage(path.c_str());
@@ -367,7 +367,7 @@ void Msg_ReplayRestore(bool restore, std::uint32_t time, const std::uint8_t* pay
       case 2034: taken = PutBlock(offsetof(GameState, quests), payload, length, 1060); break;
       case 2035: taken = PutBlock(offsetof(GameState, troops), payload, length, 1980); break;
       case 2033: {
-        if (length != pregame::kCharacterRecordBytes || payload == nullptr) break;
+        if (length != static_cast<std::int32_t>(sizeof(OwnCharacter)) || payload == nullptr) break;
         if (g_w.ownId == 0) g_w.ownId = WatchModeOwnId();
         // The own-record rules apply in full only outside watch mode.
         const bool watching = (ClientStateFlags & kWatchModeFlag) != 0;

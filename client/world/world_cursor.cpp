@@ -19,7 +19,7 @@
 #include "client/world/drag_state.h"
 #include "client/world/hot_keys.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/safe_format.h"
 #include "client/world/scene_calls.h"
 #include "client/world/walk_grid.h"

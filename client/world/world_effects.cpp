@@ -16,7 +16,7 @@
 #include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/resource/draw_requests.h"
 #include "client/tables/stage_table.h"

@@ -9,7 +9,7 @@
 
 #include "client/shell/client_flags.h"
 #include "client/shell/text_tables.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"
 

@@ -24,7 +24,7 @@
 #include "client/world/player_rules.h"
 #include "client/world/safe_format.h"
 #include "client/world/world_cursor.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_codec.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"

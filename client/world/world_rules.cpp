@@ -5,10 +5,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "client/pregame/pregame_session.h"
+#include "client/shell/upper_hooks.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_objects.h"
 #include "client/world/world_services.h"
 #include "engine/objects/object_pool.h"
@@ -99,7 +99,7 @@ void World_AddLevelPoint(std::int32_t id, std::int32_t cellX, std::int32_t cellY
 
 void World_ClearLevelPoints() { g_points = LevelPointList{}; }
 
-std::int32_t World_GetSelectedCharSlot() { return CharSel_GetSelectedSlot(); }
+std::int32_t World_GetSelectedCharSlot() { return g_UpperHooks.selectedCharSlot(); }
 
 ObjectHandle World_OwnHandleOfId(std::int32_t id) {
   return id != 0 && id == World_GetPlayerId() ? World_GetPlayerHandle() : 0;

@@ -1,9 +1,8 @@
 #pragma once
 // Services of neighbouring world modules that the character objects, the movement and the orders
 // call: the server requests of the world message module, the walk-grid footprints, the
-// character actions, the cooldowns, the NPC talk and the companion AI. Each has its owner's
-// name; where the owner is not in the tree yet a weak least form stands in for it
-// (client/world/*_standin.cpp).
+// character actions, the cooldowns, the NPC talk and the companion AI, each under its owner's
+// name and defined in its owner's file.
 
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"

@@ -4,7 +4,7 @@
 // plain calls: a weak reference would not pull its owner out of the library group and would
 // silently read as absent.
 //
-// QV_WEAK marks the weak least forms (stand-ins) that the real definitions replace at link time.
+// QV_WEAK marks a declaration whose definition a program may leave out (it then reads as absent).
 
 #include <cstdint>
 

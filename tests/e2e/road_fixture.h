@@ -24,7 +24,7 @@
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/hud_objects.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_codec.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
@@ -54,7 +54,7 @@ class RoadFixture : public ::testing::Test {
   void SetUp() override {
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     World_ResetRunnerForTest();
     // The engine pool with the client's processes, the characters' definitions (their process
     // walks them) and the callback definitions of the windows and boxes.
@@ -100,7 +100,7 @@ class RoadFixture : public ::testing::Test {
     Path_ResetRouteBuffers();
     Obj_FreePool();
     State_FreeAllForTest();
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     World_ResetRunnerForTest();
     World_ResetPresenceState();
     Msg_ResetRequestState();
@@ -158,7 +158,7 @@ class RoadFixture : public ::testing::Test {
     own_.action = 255;
     SceneObject* own = World_CreateCharacterObject(own_.x, own_.y, kPlayer, 12, &own_);
     ASSERT_NE(own, nullptr) << "step: the player's character is made";
-    World_StandinSetPlayer(Obj_GetHandle(own), kPlayer);
+    World_SetPlayerForTest(Obj_GetHandle(own), kPlayer);
     State_GetGameState()->own.head.id = kPlayer;
     ASSERT_NE(Net_SendMessage(0, 0, 3003, &kPlayer, 4, 0), 0) << "step: the player's first frame goes out";
     ASSERT_TRUE(FramesUntil([&] { return server_.Has({" 3003 "}); }))

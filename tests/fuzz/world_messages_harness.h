@@ -17,7 +17,7 @@
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_requests.h"
 #include "client/net/message.h"
@@ -65,7 +65,7 @@ inline void ResetWorld() {
   Obj_ResetPool();
   State_ClearCharacterSlots();
   State_ResetGameState(0);
-  World_StandinReset();
+  World_ResetPlayerViewForTest();
   Msg_ResetRequestState();
   Msg_SetRequestSendHook(&SendSink);
   Msg_SetRequestScriptHook(&ScriptSink);
@@ -85,7 +85,7 @@ inline void PlaceOwnCharacter() {
   own.id = 77;
   own.x = own.y = 640;
   own.sizeCells = 1;
-  if (SceneObject* o = World_CreateCharacterObject(640, 640, 77, 1, &own)) World_StandinSetPlayer(Obj_GetHandle(o), 77);
+  if (SceneObject* o = World_CreateCharacterObject(640, 640, 77, 1, &own)) World_SetPlayerForTest(Obj_GetHandle(o), 77);
 }
 
 // Calls each(selector, payload, length) for every message of the input.

@@ -11,7 +11,7 @@
 
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/world/ui_services_standin.h"
+#include "client/world/control_services.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/frame_loop.h"

@@ -25,7 +25,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/engine_hooks.h"
 #include "client/shell/input_state.h"
-#include "client/world/ui_services_standin.h"
+#include "client/world/control_services.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"

@@ -92,7 +92,7 @@
 #include "client/world/orders.h"
 #include "client/world/presence_messages.h"
 #include "client/world/pulse.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/walk_grid.h"
 #include "client/world/watch_mode.h"
 #include "client/world/world_camera.h"

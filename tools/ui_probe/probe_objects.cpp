@@ -5,7 +5,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/v38_window.h"
 #include "client/menu/window_elements.h"
-#include "client/world/ui_services_standin.h"
+#include "client/world/control_services.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 

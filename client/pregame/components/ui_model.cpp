@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "client/windows/character/portrait_services.h"
+#include "client/shell/upper_hooks.h"
 #include "client/world/character_actions.h"
 #include "client/world/chat_neighbours.h"
 #include "engine/objects/character_sprites.h"
@@ -120,13 +120,13 @@ void CUIHead::OnDraw(std::int32_t plane, std::int32_t screenX, std::int32_t scre
     if (portrait_ == nullptr) return;
   }
   if (scaleX_ == 0x10000 && scaleY_ == 0x10000) {
-    Win_Face_DrawPortraitEx(portrait_, screenX, screenY, drawFlags_, drawValue_, plane, 0x10000, 0x10000, screenX,
+    g_UpperHooks.drawPortraitEx(portrait_, screenX, screenY, drawFlags_, drawValue_, plane, 0x10000, 0x10000, screenX,
                             screenY, screenX + kPortraitWidth, screenY + kPortraitHeight);
     return;
   }
   const auto right = static_cast<std::int32_t>(screenX + static_cast<std::int64_t>(kPortraitWidth) * scaleX_ / 65536);
   const auto bottom = static_cast<std::int32_t>(screenY + static_cast<std::int64_t>(kPortraitHeight) * scaleY_ / 65536);
-  Win_Face_DrawPortraitEx(portrait_, screenX, screenY, drawFlags_ | kScaledDraw, drawValue_, plane, scaleX_, scaleY_,
+  g_UpperHooks.drawPortraitEx(portrait_, screenX, screenY, drawFlags_ | kScaledDraw, drawValue_, plane, scaleX_, scaleY_,
                           screenX, screenY, right, bottom);
 }
 

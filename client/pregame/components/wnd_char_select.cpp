@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
@@ -499,13 +499,13 @@ void CWndMenuCharSelect::OnRecord(const std::uint8_t* data, std::int32_t length)
   if (length != pregame::kCharacterRecordBytes) return;
   State_SetOwnCharacter(data, static_cast<std::size_t>(length));
   RequestById(2241, 2242);
-  if (char* name = Assist_CurrentCharacterName()) {
+  if (char* name = g_UpperHooks.assistCharacterName()) {
     const std::string chosen = RecordName(data);
     std::memset(name, 0, 64);
     std::memcpy(name, chosen.c_str(), chosen.size());
-    Assist_LoadProfile(name);
+    g_UpperHooks.assistLoadProfile(name);
   }
-  Assist_SetWindowTitle();
+  g_UpperHooks.assistSetWindowTitle();
   SetStep(17);
 }
 

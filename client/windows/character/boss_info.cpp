@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/assistant/assist_natives.h"
+#include "client/shell/upper_hooks.h"
 #include "client/itemtext/item_icons.h"
 #include "client/itemtext/item_tip.h"
 #include "client/menu/lists.h"
@@ -280,7 +280,7 @@ void DrawDropRow(SceneObject* cell, std::int32_t row) {
   const std::int32_t code = drop->pairs[row][0];
   if (code == 0) return;
   Menu_DrawShape(cell, ItemText_GetItemShape(code), 0, 0, 0, 0, 0, 100, 100);
-  const char* name = Assist_ItemNameText(code);
+  const char* name = g_UpperHooks.assistItemNameText(code);
   Menu_DrawTextDefault(cell, name != nullptr ? name : "", 39, 10, 180, 22, 0, 0, 1, 2, kAlignLeft, 0);
   if (Tbl_GetItemRecord(code) != nullptr && Menu_IsCellPressed(cell) != 0)
     ItemText_ShowItemCodeTip(cell->x + 17, cell->y, 36, code, 1);
@@ -490,7 +490,7 @@ void Win_BossInfo_SearchByDrop(const char* text) {
     if (drop == nullptr) return false;
     for (const auto& pair : drop->pairs) {
       if (pair[0] <= 0) continue;
-      const char* name = Assist_ItemNameText(pair[0]);
+      const char* name = g_UpperHooks.assistItemNameText(pair[0]);
       if (!Win_BossInfo_IsBlank(name) && BossContains(name, text)) return true;
     }
     return false;

@@ -143,7 +143,8 @@ bool Win_OrgPvp65_SendRequestA() {
     Win_Chat_ShowSystemMessageId(21003);
     return false;
   }
-  std::snprintf(b.countText, sizeof b.countText, "%d", count);
+  // Two characters of box: the count read back from it is at most 99.
+  std::snprintf(b.countText, sizeof b.countText, "%d", std::min(count, 99));
   std::uint32_t amount = 0;
   if (!OrgWarAmountFits(&amount)) return false;
   MsgOrgWarRequestABody m{};

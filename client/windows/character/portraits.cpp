@@ -16,7 +16,7 @@
 #include "client/tables/state.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/bmp_reader.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/session_neighbours.h"
 #include "client/world/text_helpers.h"
 #include "client/world/world.h"

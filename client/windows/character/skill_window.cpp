@@ -29,7 +29,7 @@
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/pulse.h"
 #include "client/world/world_rules.h"
 #include "engine/draw/draw.h"

@@ -14,7 +14,7 @@
 #include "client/tables/rules.h"
 #include "client/windows/character/status_window.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/status_bar.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_pool.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/assistant/assistant.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
@@ -358,7 +358,7 @@ bool Win_Base_PointStep(std::int32_t id) {
 }
 
 void Win_Base_Confirm() {
-  if (Assist_IsOptionOn(kAutoPointsOption) != 0) {
+  if (g_UpperHooks.assistOptionOn(kAutoPointsOption) != 0) {
     Win_Chat_ShowColouredMessage(os::Big5("請先取消內挂自動加點!").c_str(), 1);
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Services of neighbouring windows that the bag and the item use call: the own stall, the soul
-// cards' pick mode, the wawa enhancement (trade windows still to come, stand-ins in this folder)
-// and the equipment slots' fit check (the character windows). Main thread only.
+// cards' pick mode, the wawa enhancement (the trade windows of this folder) and the equipment
+// slots' fit check (the character windows). Main thread only.
 
 #include <cstdint>
 

@@ -37,7 +37,7 @@
 #include "client/world/hud_frames.h"
 #include "client/world/player_rules.h"
 #include "client/world/hot_keys.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/pulse.h"
 #include "client/world/safe_format.h"
 #include "client/world/util_format.h"

@@ -27,7 +27,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/eight_gates_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/scene_object.h"
 #include "engine/resource/shape_names.h"

@@ -26,7 +26,7 @@
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/safe_format.h"
 #include "client/world/world_requests.h"
 #include "client/world/world_rules.h"

@@ -21,7 +21,7 @@
 #include "client/windows/trade/soul_cards.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/chat_frame.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/safe_format.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/scene_object.h"

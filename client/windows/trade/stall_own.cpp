@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/assistant/settings.h"
+#include "client/shell/upper_hooks.h"
 #include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
@@ -442,7 +442,7 @@ void Win_Stall_EndState() {
   g_stall.state = 0;
   App_ClearStateFlags(kStallStateFlag);
 }
-bool Win_Stall_AutoRunning() { return Assist_Settings().autoStallOn == 1; }
+bool Win_Stall_AutoRunning() { return g_UpperHooks.assistAutoStallOn(); }
 
 // ---- the own lists ----
 
@@ -590,7 +590,7 @@ void Win_Stall_AutoOpen() {
     // Two failing steps: the assistant's option goes off, so it stops trying until it is set
     // again (then with two fresh tries).
     g_stall.retries = 0;
-    Assist_Settings().optionWord &= ~kAutoStallOption;
+    g_UpperHooks.assistClearOptionBits(kAutoStallOption);
     Win_Stall_CloseOwn();
     static const std::string line = os::Big5("擺攤錯誤中斷擺攤請檢查物品價格或是否有物品販賣收購！");
     Win_Chat_ShowSystemMessage(line.c_str());

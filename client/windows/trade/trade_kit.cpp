@@ -131,7 +131,9 @@ std::int32_t TradeAmount::Key(std::int32_t key) {
 }
 
 void TradeAmount::Show(std::int64_t value) {
-  std::snprintf(text, sizeof text, "%lld", static_cast<long long>(std::max<std::int64_t>(0, value)));
+  // The box holds ten digits: a larger amount shows as the largest it can hold, not as the
+  // first ten digits of its own.
+  std::snprintf(text, sizeof text, "%lld", static_cast<long long>(std::clamp<std::int64_t>(value, 0, 9999999999)));
   changed = false;
 }
 

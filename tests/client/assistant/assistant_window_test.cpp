@@ -117,7 +117,9 @@ TEST_F(AssistWindowControls, EverySelectorKindStoresItsRowIntoItsFieldAlone) {
     Win_Assistant_SelectorStore(c.kind, c.offset, c.row);
     EXPECT_EQ(AwField(c.offset, c.width), c.after);
     AwExpectOnly(before, AwRecordBytes(), c.offset, c.width);
-    if (c.shown != nullptr) EXPECT_EQ(Win_Assistant_SelectorText(c.kind, c.offset), c.shown);
+    if (c.shown != nullptr) {
+      EXPECT_EQ(Win_Assistant_SelectorText(c.kind, c.offset), c.shown);
+    }
   }
 }
 

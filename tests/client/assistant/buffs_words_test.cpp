@@ -445,7 +445,9 @@ TEST_F(AssistBuffsWords, ScriptChatLinesGoWhereTheirPrefixSays) {
     tick_ += 5000;  // past the repeat limit of three lines in three seconds
     os::headless::SetTick(tick_);
     const NativeResult r = CallAssistNative(c.number, c.args);
-    if (c.number == 707) EXPECT_EQ(static_cast<std::int32_t>(r.word), c.result);
+    if (c.number == 707) {
+      EXPECT_EQ(static_cast<std::int32_t>(r.word), c.result);
+    }
     if (c.channelBit == 0) {
       EXPECT_TRUE(WordsRequests().empty());
       continue;

@@ -19,7 +19,7 @@
 #include "client/world/character_table.h"
 #include "client/world/cursor_skill.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world.h"
 #include "client/world/world_requests.h"
@@ -74,7 +74,7 @@ class AssistTick : public ::testing::Test {
   void EnterWorld() {
     SceneObject* own = Obj_Create(100, 100, 2, 0);
     ASSERT_NE(own, nullptr);
-    World_StandinSetPlayer(Obj_GetHandle(own), 4242);
+    World_SetPlayerForTest(Obj_GetHandle(own), 4242);
     GameState* g = State_GetGameState();
     ASSERT_NE(g, nullptr);
     g->own.head.action = 0;
@@ -176,7 +176,7 @@ TEST_F(AssistTick, APartyQueryIsAnsweredOnlyWhenItsKindIsWanted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int(c.answerKind) << " " << c.queryKind);
     g_sent.clear();
-    World_StandinSetPlayer(0, 4242);
+    World_SetPlayerForTest(0, 4242);
     Assist_NotePendingQuery(777, c.queryKind);
     Assist_AnswerPendingQuery(c.answerKind);
     ASSERT_EQ(g_sent.size(), c.answered ? 1u : 0u);

@@ -24,7 +24,7 @@
 #include "client/windows/character/status_messages.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -376,7 +376,7 @@ TEST_F(AssistSupplies, TheTickRunsTheUpkeepStepsOnceASecond) {
   Obj_CommitBaseDefinitions();
   SceneObject* own = Obj_Create(100, 100, 2, 0);
   ASSERT_NE(own, nullptr);
-  World_StandinSetPlayer(Obj_GetHandle(own), 4242);
+  World_SetPlayerForTest(Obj_GetHandle(own), 4242);
   game_->own.head.action = 0;
   Assist_Settings().optionWord3 = 0x10000;  // buying
   Assist_Tick();                            // the first tick arms the timers
@@ -392,7 +392,7 @@ TEST_F(AssistSupplies, TheTickRunsTheUpkeepStepsOnceASecond) {
   os::headless::SetTick(tick_ + 3500);
   Assist_Tick();
   EXPECT_EQ(g_supplySent.size(), 3u);  // not again within the second
-  World_StandinSetPlayer(0, 0);
+  World_SetPlayerForTest(0, 0);
   Obj_FreePool();
 }
 

@@ -71,7 +71,9 @@ TEST_F(ItemLink, TheRingWrapsAt1024AndTheSlotGoesIntoTheRecord) {
   for (int i = 0; i < 1024; ++i) {
     std::vector<char> f = Field(kSwordCode);
     ASSERT_EQ(Form_EncodeItemLink(f.data(), static_cast<std::int32_t>(f.size())), 1);
-    if (i == 5) EXPECT_STREQ(f.data(), "<<<[5]Sword>>>");
+    if (i == 5) {
+      EXPECT_STREQ(f.data(), "<<<[5]Sword>>>");
+    }
   }
   std::vector<char> f = Field(kSwordCode);
   ASSERT_EQ(Form_EncodeItemLink(f.data(), static_cast<std::int32_t>(f.size())), 1);

@@ -126,8 +126,6 @@ class KmwndPregameLoopback : public pregametest::LoginLoopback {
   }
 };
 
-}  // namespace
-
 TEST_F(KmwndPregameLoopback, TheComponentRoadSendsWhatTheCStyleRoadSends) {
   std::vector<std::string> cStyle;
   {
@@ -428,3 +426,5 @@ TEST_F(KmwndPregameLoopback, AWindowGoneWhileItsMessageIsUpIsNotCalledBack) {
   EXPECT_TRUE(Box()->OnNotify(click, Box()->GetOkButton()));
   EXPECT_EQ(Box()->GetResultCode(), KMWnd::kResultOk);
 }
+
+}  // namespace

@@ -50,8 +50,6 @@ std::vector<std::uint8_t> Status(std::uint16_t index, std::uint32_t tick, std::u
   return p;
 }
 
-}  // namespace
-
 TEST_F(LoginServerList, ReadsBlocksInOrder) {
   ASSERT_EQ(Login_LoadServerIni(Write(kTwoServers).c_str()), 2);
   const ServerEntry* e = Login_GetServerEntries();
@@ -155,3 +153,5 @@ TEST(LoginServerGrades, PingGradesLightsAndTips) {
   for (int tip = 0; tip <= 6; ++tip) EXPECT_EQ(Login_ServerTipTextId(tip), tips[tip]) << tip;
   EXPECT_EQ(Login_ServerTipTextId(-1), 0);
 }
+
+}  // namespace

@@ -36,7 +36,7 @@
 #include "client/shell/saved_settings.h"
 #include "client/world/hud_objects.h"
 #include "client/world/session_messages.h"
-#include "client/world/ui_services_standin.h"
+#include "client/world/control_services.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/frame_loop.h"
@@ -97,8 +97,6 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
     if (l.find(text) != std::string::npos) return true;
   return false;
 }
-
-}  // namespace
 
 TEST_F(LoginWindowLoopback, SingleLineLoginFetchesEveryRecordWithSerialsEchoed) {
   ServerThread server(
@@ -441,3 +439,5 @@ TEST_F(LoginWindowLoopback, AConnectionThatNeverCompletesEndsAtTheDeadlineToo) {
   EXPECT_STREQ(Dlg_GetMessageLine(0), "timed out");
   EXPECT_EQ(Net_GetDefaultConnection(), nullptr);
 }
+
+}  // namespace

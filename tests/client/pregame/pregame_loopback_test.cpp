@@ -60,8 +60,6 @@ const char kScenario[] =
     "status 10,80,99\n"
     "after 2008 reset 500\n";
 
-}  // namespace
-
 TEST_F(PregameLoopback, LoginRoadWithSerialsEchoedAndSequenceResets) {
   ServerThread server(kScenario);
   ASSERT_NE(server.port(), 0);
@@ -175,3 +173,5 @@ TEST_F(PregameLoopback, ProbeStoresAPackedStatusAndEnds) {
   for (const std::string& l : server.Transcript()) packedReply = packedReply || l.find(" 8 serial=0 len=13 packed") != std::string::npos;
   EXPECT_TRUE(packedReply);
 }
+
+}  // namespace

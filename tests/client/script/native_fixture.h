@@ -14,7 +14,7 @@
 #include "client/script/script_vm.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "engine/objects/character_sprites.h"
@@ -62,7 +62,7 @@ class NativeTest : public ::testing::Test {
     Script_InitHost();
     Native_ResetHostHandles();
     Native_ResetMagicEffects();
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     Tbl_ClearCharacterTable();
     // The sprites read and update the world's record layout.
     CharacterSpriteAccess access;
@@ -77,7 +77,7 @@ class NativeTest : public ::testing::Test {
     Script_ClearNatives();
     Script_ResetFileCallbacks();
     Obj_FreePool();
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     Tbl_ClearCharacterTable();
   }
   static void ReadRecord(const WorldCharacter* r, SpriteCharacter* out) {

@@ -16,7 +16,6 @@
 #include "engine/objects/object_pool.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/saved_settings.h"
-#include "client/world/session_services_standin.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/sound/sound.h"
@@ -677,7 +676,7 @@ TEST_F(CharacterNatives, FilteredDamageNumbersFollowTheSavedOption) {
   c->baseX = 500;
   c->baseY = Win_View_GetCameraY();
   const ObjectHandle h = HandleOf(c);
-  World_StandinSetPlayer(0, 77);
+  World_SetPlayerForTest(0, 77);
   struct Case {
     const char* name;
     std::int32_t option, attacker, target;
@@ -697,7 +696,7 @@ TEST_F(CharacterNatives, FilteredDamageNumbersFollowTheSavedOption) {
     EXPECT_EQ(MadeNumbers().size(), before + (k.shown ? 1u : 0u)) << k.name;
   }
   Cfg_SetDamageNumberOption(0);
-  World_StandinSetPlayer(0, 0);
+  World_SetPlayerForTest(0, 0);
 }
 
 // The combat handlers pass character ids: a number on one of the player's soldiers is found

@@ -116,7 +116,7 @@ class NativesMessage : public NativeTest {
 TEST_F(NativesMessage, ScriptRequestsReachThePeerByteForByte) {
   std::snprintf(Login_AccountText, sizeof Login_AccountText, "%s", "player1");
   std::snprintf(Login_PasswordText, sizeof Login_PasswordText, "%s", "secret");
-  World_StandinSetPlayer(0, 4242);
+  World_SetPlayerForTest(0, 4242);
   os::headless::SetTick(0x01020304);
   const std::uint32_t ticks = Plat_GetTicks();
 

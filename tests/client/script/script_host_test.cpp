@@ -5,7 +5,6 @@
 
 #include "client/assistant/assist_natives.h"
 #include "client/script/script_blocks.h"
-#include "client/world/session_services_standin.h"
 #include "tests/client/script/native_fixture.h"
 #include "tests/client/world/chat_support.h"
 

@@ -13,7 +13,7 @@
 #include "client/tables/stage_table.h"
 #include "tests/support/hud_pool.h"
 #include "client/shell/client_flags.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_camera.h"
 #include "engine/resource/level_files.h"
 #include "engine/platform/errors.h"
@@ -61,7 +61,7 @@ class ClientUtilsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(qvtest::StartHudPool());
     App_ResetUtilsForTests();
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     ResetUtilsTables();
     App_SetRandomSeed(12345, 678);
     // No shape-name table here: the weather's shape names report as unknown.
@@ -70,7 +70,7 @@ class ClientUtilsTest : public ::testing::Test {
   void TearDown() override {
     Plat_SuppressMessageBoxes(0);
     App_ResetUtilsForTests();
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     ResetUtilsTables();
     qvtest::StopHudPool();
   }
@@ -176,7 +176,7 @@ TEST_F(ClientUtilsTest, WeatherVisibilityZeroHidesAlmostAlways) {
 
 TEST_F(ClientUtilsTest, WeatherFramesMoveParticlesDownAndRainWaits) {
   ASSERT_NE(App_StartWeather(kWeatherRain, 4, 0, 100), 0);
-  World_StandinSetFrameDelta(20);
+  World_SetFrameDeltaForTest(20);
   SceneObject dummy;
   for (int frame = 0; frame < 400; ++frame) {
     App_WeatherProc(&dummy, 0);
@@ -224,14 +224,14 @@ TEST_F(ClientUtilsTest, CooldownsAndColumns) {
   App_ClearCooldowns(0);
   EXPECT_TRUE(map.empty());
 
-  World_StandinSetPlayer(0, 77);
+  World_SetPlayerForTest(0, 77);
   EXPECT_EQ(App_CooldownColumn(77), 0);
   // On a war stage while the war switch is on.
   StageRecord war;
   war.code = 5;
   war.stageMode = 1;
   ASSERT_TRUE(Tbl_PutStageRecord(war));
-  World_StandinSetStage(5);
+  World_SetStageForTest(5);
   State_GetGameState()->warSwitch = 1;
   EXPECT_EQ(App_CooldownColumn(77), 1);
   EXPECT_EQ(App_CooldownColumn(78), 0);

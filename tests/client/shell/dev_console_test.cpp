@@ -6,7 +6,7 @@
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
 #include "tests/support/hud_pool.h"
-#include "client/world/ui_services_standin.h"
+#include "client/world/control_services.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/platform/input.h"

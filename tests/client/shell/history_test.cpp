@@ -13,7 +13,7 @@
 #include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
 #include "engine/objects/character_sprites.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 #include "tests/support/test_env.h"
@@ -32,7 +32,7 @@ class HistoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     App_ResetHistory(1);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     ResetHistoryTables();
     ASSERT_EQ(Obj_InitPool(16, nullptr, 0), 1);
     Obj_NewDefinition(0, 0);
@@ -41,7 +41,7 @@ class HistoryTest : public ::testing::Test {
   void TearDown() override {
     Obj_FreePool();
     App_ResetHistory(1);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     ResetHistoryTables();
     Text_ResetTables();
   }
@@ -53,8 +53,8 @@ class HistoryTest : public ::testing::Test {
     player->processCode = 21;
     playerRecord_.markerKind = 1;
     Shape_AttachOwner(player, &playerRecord_);
-    World_StandinSetPlayer(Obj_GetHandle(player), 1);
-    World_StandinSetStage(12);
+    World_SetPlayerForTest(Obj_GetHandle(player), 1);
+    World_SetStageForTest(12);
     StageRecord r;
     r.code = 12;
     r.stageMode = 5;

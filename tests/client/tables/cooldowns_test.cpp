@@ -5,7 +5,7 @@
 #include "client/shell/client_utils.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -18,7 +18,7 @@ class Cooldowns : public ::testing::Test {
     App_ClearCooldowns(0);
     Tbl_ClearMagicTable();
     Tbl_ClearItemTable();
-    World_StandinSetPlayer(0, kOwn);
+    World_SetPlayerForTest(0, kOwn);
     MagicRecord m;
     m.code = 12;
     m.cdGroup = 3;
@@ -43,7 +43,7 @@ class Cooldowns : public ::testing::Test {
     App_ClearCooldowns(0);
     Tbl_ClearMagicTable();
     Tbl_ClearItemTable();
-    World_StandinSetPlayer(0, 0);
+    World_SetPlayerForTest(0, 0);
   }
 };
 

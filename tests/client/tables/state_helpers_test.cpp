@@ -8,7 +8,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/platform/os/time.h"
 #include "tests/support/test_env.h"
 
@@ -22,14 +22,14 @@ class GameStateHelpers : public ::testing::Test {
     Tbl_ClearStageTable();
     State_ResetRecentNames();
     State_SetForcedMusic(0);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
   }
   void TearDown() override {
     State_SetForcedMusic(0);
     State_ResetRecentNames();
     Tbl_ClearStageTable();
     Tbl_LoadStageInfo(nullptr);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     State_FreeAllForTest();
   }
   static GameState& G() { return *State_GetGameState(); }
@@ -114,7 +114,7 @@ TEST_F(GameStateHelpers, WarTests) {
   war.code = 5;
   war.stageMode = 1;
   ASSERT_TRUE(Tbl_PutStageRecord(war));
-  World_StandinSetStage(5);
+  World_SetStageForTest(5);
   EXPECT_EQ(Tbl_IsWarStage(0), 1);
   EXPECT_EQ(Tbl_IsWarStage(6), 0);
   EXPECT_EQ(State_IsWarStageActive(0), 0) << "the war switch is off";
@@ -233,7 +233,7 @@ TEST_F(GameStateHelpers, GameTimeSetsTheLightOfTheStage) {
   StageRecord stage;
   stage.code = 960;  // stages 950..999 play no signal music
   ASSERT_TRUE(Tbl_PutStageRecord(stage));
-  World_StandinSetStage(960);
+  World_SetStageForTest(960);
   for (const LightCase& c : cases) {
     Tbl_GetMutableStageRecord(960)->lightMode = c.lightMode;
     State_SetGameTime(1000000, 1);

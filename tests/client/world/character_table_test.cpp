@@ -9,7 +9,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/relation.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
 
@@ -20,7 +20,7 @@ class CharacterTable : public ::testing::Test {
   void SetUp() override {
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     ASSERT_EQ(Obj_InitPool(2200, nullptr, 0), 1);
     Obj_NewDefinition(0, 0);
     Obj_CommitBaseDefinitions();
@@ -30,7 +30,7 @@ class CharacterTable : public ::testing::Test {
     World_ResetCharacterTable();
     Obj_FreePool();
     State_FreeAllForTest();
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
   }
   // A character object bound to a game-state slot, in the table.
   SceneObject* Character(std::int32_t id, std::int32_t x = 0, std::int32_t y = 0, const char* name = "",
@@ -103,7 +103,7 @@ TEST_F(CharacterTable, GrowsByOneHundredWhenTheLastEntryIsTaken) {
 
 TEST_F(CharacterTable, TargetListsNearestFirstMonstersThenPlayers) {
   SceneObject* own = Character(1, 0, 0, "me", 0, 100);
-  World_StandinSetPlayer(Obj_GetHandle(own), 1);
+  World_SetPlayerForTest(Obj_GetHandle(own), 1);
   Character(kMonster, 640, 0, "far", 2);
   Character(kMonster + 1, 64, 0, "near", 5);
   Character(kMonster + 2, 64, 0, "plain", 1);  // officer code 1: not listed
@@ -130,7 +130,7 @@ TEST_F(CharacterTable, TargetListsNearestFirstMonstersThenPlayers) {
 // no skill) the question is whether the character may be attacked.
 TEST_F(CharacterTable, TheSkillsTargetTypeCountsOnlyForValueCarryingEffects) {
   SceneObject* own = Character(1, 0, 0, "me", 0, 100);
-  World_StandinSetPlayer(Obj_GetHandle(own), 1);
+  World_SetPlayerForTest(Obj_GetHandle(own), 1);
   Tbl_ClearMagicTable();
   struct Case {
     const char* name;
@@ -152,7 +152,7 @@ TEST_F(CharacterTable, TheSkillsTargetTypeCountsOnlyForValueCarryingEffects) {
 
 TEST_F(CharacterTable, TargetWorkListStopsAtItsCapacity) {
   SceneObject* own = Character(1);
-  World_StandinSetPlayer(Obj_GetHandle(own), 1);
+  World_SetPlayerForTest(Obj_GetHandle(own), 1);
   for (std::int32_t i = 0; i < 1500; ++i) Character(kMonster + i, 64 * i, 0, "m", 2);
   std::vector<std::int32_t> ids(2000);
   std::vector<char[15]> names(2000);

@@ -26,8 +26,8 @@
 #include "client/windows/character/chat_rooms.h"
 #include "tests/client/world/chat_support.h"
 
-// Own test program: the neighbours the typed line goes to are recorded here, replacing the weak
-// stand-ins for this file's cases only; the requests are read back from their payloads.
+// Own test program: the neighbours the typed line goes to are recorded here, replacing their
+// real definitions for this file's cases only; the requests are read back from their payloads.
 namespace {
 struct ChatSent {
   std::uint32_t channel;

@@ -345,7 +345,9 @@ TEST_F(Combat, TheStartOfTheOwnMagicArmsItsFollowUp) {
     h.noCooldown = k.noCooldown;
     Feed(&Msg_OnStartMagic, StartMagic(h, {{kMonster, 4, 0, 0}}));
     EXPECT_EQ(Hud_GetCutinPicture(), k.picture) << k.name;
-    if (k.picture != 0) EXPECT_EQ(Hud_GetCutinCountdown(), kCutinFrames) << k.name;
+    if (k.picture != 0) {
+      EXPECT_EQ(Hud_GetCutinCountdown(), kCutinFrames) << k.name;
+    }
   }
   // An armed follow-up is not armed again by the next start.
   Hud_ResetLeaderboards();

@@ -27,7 +27,7 @@ class HotKeys : public worldtest::WorldFixture {
     WorldFixture::SetUp();
     for (std::int32_t id = 0; id < kMenuIdCount; ++id) Menu_SetWindowFunctions(id, &PlainWindow, nullptr);
     Menu_Init();
-    World_StandinSetStage(1);
+    World_SetStageForTest(1);
     World_ResetOrders();
     Plat_ResetKeys();
   }
@@ -116,10 +116,10 @@ TEST_F(HotKeys, TabWithATargetSkillAndNoTargetEndsTheFrame) {
 }
 
 TEST_F(HotKeys, OutsideAWorldSceneNothingIsDone) {
-  World_StandinSetStage(0);
+  World_SetStageForTest(0);
   Frame({kEsc});
   EXPECT_EQ(Menu_Get(MenuId_SystemMenu), nullptr);
-  World_StandinSetStage(955);
+  World_SetStageForTest(955);
   Frame({kEsc});
   EXPECT_EQ(Menu_Get(MenuId_SystemMenu), nullptr);
 }

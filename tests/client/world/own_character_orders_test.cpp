@@ -146,7 +146,7 @@ TEST_F(OwnCharacterOrders, LargeTargetIsAttackedFromThreeCells) {
   war.code = 7;
   war.stageMode = 1;
   ASSERT_TRUE(Tbl_PutStageRecord(war));
-  World_StandinSetStage(7);
+  World_SetStageForTest(7);
   State_GetGameState()->warSwitch = 1;
   Spawn(kMonsterId, 640 + 3 * 64, 640, 40, 0x10000000u);
   World_SetAttackOrder(kMonsterId);
@@ -336,7 +336,7 @@ TEST_F(OwnCharacterOrders, ForcedAttackOnlyOnForcePkStages) {
   stage.flags = kStageForcePk;
   ASSERT_TRUE(Tbl_PutStageRecord(stage));
   EXPECT_EQ(World_GetOrderModifier(), 0);  // stage 0 has no record
-  World_StandinSetStage(12);
+  World_SetStageForTest(12);
   EXPECT_EQ(World_GetOrderModifier(), 0);  // no Ctrl, no own flag
   State_GetGameState()->own.head.stateFlags |= 0x1000000u;
   EXPECT_EQ(World_GetOrderModifier(), kOrderForced);
@@ -359,7 +359,7 @@ TEST_F(OwnCharacterOrders, OwnSoldierAttacksInReachAndWaits) {
   Frames(1, soldier);
   EXPECT_EQ(Take(), Lines{"unit-attack 7200005 100000001"});
   EXPECT_EQ(World_GetCharacterState(soldier), charstate::kSoldierWait);
-  World_StandinSetFrameDelta(100);
+  World_SetFrameDeltaForTest(100);
   Frames(19, soldier);
   EXPECT_EQ(World_GetCharacterState(soldier), charstate::kSoldierWait);
   Frames(1, soldier);

@@ -84,8 +84,6 @@ const char kScenario[] =
     "world-entry 3003 22 64 64 10.0.0.2 7001\n"
     "world-out 3196 100000001,7200005\n";
 
-}  // namespace
-
 TEST_F(PresenceLoopback, CharactersFollowTheServerAndRequestsGoOutByteForByte) {
   ServerThread server(kScenario);
   ASSERT_NE(server.port(), 0);
@@ -151,3 +149,5 @@ TEST_F(PresenceLoopback, CharactersFollowTheServerAndRequestsGoOutByteForByte) {
   ASSERT_TRUE(PollUntil(Net_PollGameServer, [&] { return HasLine(server.Transcript(), " 3113 "); }));
   EXPECT_TRUE(HasLine(server.Transcript(), "recv 1 3113 serial=0 len=8 bytes=" + Hex(MsgObjectOutAck{kSoldier, 1})));
 }
+
+}  // namespace

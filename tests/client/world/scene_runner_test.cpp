@@ -30,7 +30,7 @@ std::int32_t g_requestOnMinimap = -1;
 }  // namespace
 
 // Own test program: the agreement, the notice queue and the minimap are recorded here, replacing
-// their stand-ins for this file's cases only.
+// their real definitions for this file's cases only.
 std::int32_t World_RunUserAgreement() { return g_agree ? 1 : 0; }
 void Hud_PumpNoticeQueue() {
   if (g_everyFrame) g_everyFrame();

@@ -108,8 +108,6 @@ std::vector<std::uint8_t> WordBytes(std::initializer_list<std::int32_t> words) {
   return out;
 }
 
-}  // namespace
-
 TEST_F(ServerSwitch, ConnectsLogsInChecksAndRequestsTheScene) {
   ServerThread server("game-login 0\ncheck-uid 1 5000\n");
   ASSERT_NE(server.port(), 0);
@@ -216,3 +214,5 @@ TEST_F(ServerSwitch, NothingRunsWithoutTheSwitchFlag) {
   EXPECT_EQ(World_GetServerSwitchPhase(), 0);
   EXPECT_EQ(Net_IsConnected(), 0);
 }
+
+}  // namespace

@@ -18,7 +18,6 @@
 #include "client/shell/client_flags.h"
 #include "client/tables/state.h"
 #include "tests/support/hud_pool.h"
-#include "client/world/session_services_standin.h"
 #include "client/world/text_labels.h"
 #include "client/world/chat_messages.h"
 #include "client/world/game_clock.h"
@@ -94,8 +93,6 @@ class SessionMessages : public ::testing::Test {
     Net_ResetSessionBoxes();
   }
 };
-
-}  // namespace
 
 TEST_F(SessionMessages, ForcedLogoutReasonsPickTheirTexts) {
   const struct {
@@ -334,5 +331,7 @@ TEST_F(FaceData, TheCharacterInViewKeepsItsNewFaceId) {
     EXPECT_EQ(static_cast<int>(Info(own_)->faceId), c.ownWant) << c.id << " " << c.value;
   }
 }
+
+}  // namespace
 
 }  // namespace

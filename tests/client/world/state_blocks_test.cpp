@@ -61,7 +61,7 @@ TEST_F(StateBlocks, CityOwnerWithForceZeroUpdatesTheFirstCitysArmyAndValueOnly) 
 }
 
 TEST_F(StateBlocks, CityOwnerWhoseThirdCityIsTheCurrentMapSetsItsForce) {
-  World_StandinSetStage(9);
+  World_SetStageForTest(9);
   Feed(&Msg_OnCityOwner, Bytes(CityOwner(5, 77, 3, {8, 9, 0, 10}, 1)));
   EXPECT_EQ(State_GetCityEntry(5)[kCityForceAt], 3);
   EXPECT_EQ(State_GetCityEntry(8)[kCityForceAt], 3);
@@ -79,7 +79,6 @@ TEST_F(StateBlocks, WholeBlockSizes) {
     bool exact;
     std::function<bool()> taken;
   };
-  GameState* gs = State_GetGameState();
   const Case cases[] = {
       {"4142 474", &Msg_OnForceTable, 474, true, [] { return State_GetGameState()->playerForces[0][0] == 0xAB; }},
       {"4100 1060", &Msg_OnBlock1060, 1060, true, [] { return State_GetGameState()->quests[0] == 0xAB; }},
@@ -96,7 +95,6 @@ TEST_F(StateBlocks, WholeBlockSizes) {
     for (const int delta : {-1, 1, 0}) {
       TearDown();
       SetUp();
-      gs = State_GetGameState();
       std::vector<std::uint8_t> p(static_cast<std::size_t>(k.size + delta), 0xAB);
       Feed(k.handler, p);
       const bool want = delta == 0 || (delta > 0 && !k.exact);

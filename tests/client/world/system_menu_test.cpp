@@ -175,8 +175,6 @@ class SystemMenu : public ::testing::Test {
   static inline std::uint32_t tick_ = 1;
 };
 
-}  // namespace
-
 TEST_F(SystemMenu, TheStatusBarsSystemButtonOpensAndClosesIt) {
   Win_StatusBar_OnPressed(nullptr, 29);
   SceneObject* board = Menu_Get(MenuId_SystemMenu);
@@ -634,3 +632,5 @@ TEST_F(SystemMenu, EventRowsListRunningEffectsAndTheStageLimit) {
   EXPECT_FALSE(Win_System_EventRowText(13, now, out, sizeof out));
   Win_Util_ResetCountdowns();
 }
+
+}  // namespace

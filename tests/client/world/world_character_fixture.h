@@ -16,7 +16,7 @@
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"
 #include "client/world/orders.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/walk_grid.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_defs.h"
@@ -66,7 +66,7 @@ class WorldCharacters : public ::testing::Test {
   void SetUp() override {
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     ClientStateFlags = 0;
     ASSERT_EQ(Obj_InitPool(2200, nullptr, 0), 1);
     Obj_NewDefinition(0, 0);
@@ -128,7 +128,7 @@ class WorldCharacters : public ::testing::Test {
     Path_SetGrid(nullptr, 0, 0);
     Obj_FreePool();
     State_FreeAllForTest();
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     Tbl_ClearMagicTable();
     Tbl_ClearItemTable();
     ClientStateFlags = 0;
@@ -160,7 +160,7 @@ class WorldCharacters : public ::testing::Test {
     SceneObject* own = Spawn(kOwnId, x, y);
     EXPECT_NE(own, nullptr);
     own->processCode = kOwnProcessCode;
-    World_StandinSetPlayer(Obj_GetHandle(own), kOwnId);
+    World_SetPlayerForTest(Obj_GetHandle(own), kOwnId);
     GameState* s = State_GetGameState();
     s->own.head.id = kOwnId;
     s->own.head.objectHandle = static_cast<std::int32_t>(Obj_GetHandle(own));

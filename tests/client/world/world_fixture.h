@@ -18,7 +18,7 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
 #include "client/world/hud_notices.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_codec.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
@@ -99,7 +99,7 @@ class WorldFixture : public ::testing::Test {
   void SetUp() override {
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     ASSERT_EQ(Obj_InitPool(2200, nullptr, 0), 1);
     Obj_NewDefinition(0, 0);
     for (const std::int32_t n : {kCharacterObjectDefinition, kAppearingObjectDefinition}) {
@@ -125,7 +125,7 @@ class WorldFixture : public ::testing::Test {
     own_ = World_CreateCharacterObject(40 * 64, 40 * 64, kPlayerId, 12, &ownRecord_);
     ASSERT_NE(own_, nullptr);
     own_->processCode = kOwnProcessCode;
-    World_StandinSetPlayer(Obj_GetHandle(own_), kPlayerId);
+    World_SetPlayerForTest(Obj_GetHandle(own_), kPlayerId);
   }
   void TearDown() override {
     Msg_SetRequestSendHook(nullptr);
@@ -136,7 +136,7 @@ class WorldFixture : public ::testing::Test {
     Obj_FreePool();
     Hud_InitNoticeQueue();  // a pool made again starts its handles over
     State_FreeAllForTest();
-    World_StandinReset();
+    World_ResetPlayerViewForTest();
     ClientStateFlags = 0;
     World_ResetPresenceState();
     Msg_ResetRequestState();

@@ -306,7 +306,7 @@ TEST_F(PakTest, ExactLookupTable) {
 // A wanted name is read a word at a time: one ending right before an unreadable page is read
 // to its end and no further, at every alignment of its end.
 TEST_F(PakTest, LookupOfANameEndingAtAPageEdge) {
-  const std::string name = "DATA\PAGE\EDGE.TXT";
+  const std::string name = "DATA\\PAGE\\EDGE.TXT";
   const std::string path = Build("edge.pak", {{name, "edge", false}});
   ASSERT_NE(Pak_MountArchive(path.c_str(), 0), -1);
   const long page = sysconf(_SC_PAGESIZE);
@@ -314,7 +314,7 @@ TEST_F(PakTest, LookupOfANameEndingAtAPageEdge) {
   ASSERT_NE(block, MAP_FAILED);
   ASSERT_EQ(mprotect(block + page, page, PROT_NONE), 0);
   for (std::size_t pad = 0; pad < 8; ++pad) {
-    for (const std::string& wanted : {name, std::string("data\page\edge.txt"), std::string("DATA\PAGE\EDGE.TX")}) {
+    for (const std::string& wanted : {name, std::string("data\\page\\edge.txt"), std::string("DATA\\PAGE\\EDGE.TX")}) {
       SCOPED_TRACE(wanted + " " + std::to_string(pad));
       char* at = block + page - pad - wanted.size() - 1;
       std::memcpy(at, wanted.c_str(), wanted.size() + 1);

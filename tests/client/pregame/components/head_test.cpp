@@ -1,4 +1,4 @@
-// Own test program: replaces the portrait service's stand-ins (Win_Face_GetPortraitShape,
+// Own test program: replaces the portrait service's functions (Win_Face_GetPortraitShape,
 // Win_Face_ReleasePortrait, Win_Face_DrawPortraitEx) with recorders, to see which portraits a
 // head builds, releases and draws.
 

@@ -85,7 +85,9 @@ TEST_F(SoldierMessages, BadEntriesChangeNothing) {
   Entry(2, Record(7200013, 1, 1), kSoldierEntryBytes + 1);
   EXPECT_EQ(IdAt(2), 7200002);
   for (std::int32_t place = 0; place < 10; ++place)
-    if (place != 2) EXPECT_EQ(IdAt(place), 0) << place;
+    if (place != 2) {
+      EXPECT_EQ(IdAt(place), 0) << place;
+    }
 }
 
 TEST_F(SoldierMessages, FormationAndAiModeTakeTheFirstByte) {

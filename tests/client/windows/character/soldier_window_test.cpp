@@ -280,8 +280,6 @@ TEST_F(SoldierWindowTest, AFormationWhileClosedOnlyChangesTheFormation) {
   EXPECT_EQ(Menu_Get(kMenuSoldiers), nullptr);
 }
 
-}  // namespace
-
 // The picker keeps the bag's soldier cards in slot order, one per cell, with a scroll bar of as
 // many rows; without cards its 28 cells stay empty and the bar has no content.
 TEST_F(SoldierWindowTest, ThePickerListsTheBagsSoldierCards) {
@@ -323,3 +321,5 @@ TEST_F(SoldierWindowTest, ThePickerListsTheBagsSoldierCards) {
     EXPECT_EQ(Menu_Get(kMenuSoldierPicker), nullptr);
   }
 }
+
+}  // namespace

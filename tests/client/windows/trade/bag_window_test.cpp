@@ -27,7 +27,7 @@
 #include "client/world/cursor_skill.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/controls.h"
 #include "engine/platform/errors.h"
@@ -95,7 +95,7 @@ class BagFixture : public ::testing::Test {
     os::headless::SetTick(100000);
     GameSocketId = Net_GetPolledSocket();
     Net_OnConnectionStatus(nullptr, 0, 0, nullptr);
-    World_StandinSetPlayer(0, 4321);
+    World_SetPlayerForTest(0, 4321);
     World_SetPlayerHp(100);
     World_SetPlayerJob(1);
     ClientStateFlags = 0;

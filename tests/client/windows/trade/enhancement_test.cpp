@@ -27,7 +27,7 @@
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/eight_gates_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/errors.h"
 #include "tests/client/world/chat_support.h"
@@ -257,7 +257,9 @@ TEST_F(EnhanceFixture, GateUpgradeFieldsFollowTheGateLevel) {
     World_SetEightGatesLevel(1, 3, c.level);
     Win_EightGates_ResetPickers();
     Win_EightGates_State().selected = 3;
-    if (c.extraChosen) ASSERT_TRUE(Win_EightGates_Choose(2, 1));
+    if (c.extraChosen) {
+      ASSERT_TRUE(Win_EightGates_Choose(2, 1));
+    }
     Win_EightGates_State().lastUpgrade = -1;
     Win_EightGates_RequestUpgrade();
     ASSERT_EQ(g_enhanceSent.size(), 1u);

@@ -25,7 +25,7 @@
 #include "client/windows/trade/incarnation_cards.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/text.h"
 #include "tests/client/windows/trade/request_recorder.h"

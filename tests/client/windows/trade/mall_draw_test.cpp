@@ -20,7 +20,7 @@
 #include "client/windows/trade/generals.h"
 #include "client/windows/trade/mall_draw.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
 #include "tests/client/windows/trade/request_recorder.h"

@@ -29,7 +29,7 @@
 #include "client/windows/trade/shop_side.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/scene_object.h"
@@ -67,7 +67,7 @@ class NpcServicesFixture : public ::testing::Test {
     State_FreeAllForTest();
     ASSERT_TRUE(qvtest::StartHudPool(1024));
     Menu_Init();
-    World_StandinSetPlayer(0, 4321);
+    World_SetPlayerForTest(0, 4321);
     Plat_SuppressMessageBoxes(1);
     Tbl_ClearItemTable();
     for (const std::int32_t code : {kSvcTestCard, kSvcTestPlain, kServiceMaterial, kServiceMaterialB, kServiceItemA}) {
@@ -302,7 +302,9 @@ TEST_F(NpcServicesFixture, ThePaidServiceSlotTakesADropWithEitherButtonAndTheSec
     Hud_ClearDrag();
     Win_NpcService35_SlotEvent(ElementEvent_Click);  // no drag: the slot empties
     ASSERT_EQ(slotCode(), 0);
-    if (c.before != 0) ASSERT_TRUE(Win_NpcService35_Drop(1));
+    if (c.before != 0) {
+      ASSERT_TRUE(Win_NpcService35_Drop(1));
+    }
     Hud_BeginDrag(static_cast<std::int32_t>(kDragItem), c.source, c.bagSlot, 1, 1);
     Win_NpcService35_SlotEvent(c.event);
     EXPECT_EQ(slotCode(), c.after) << c.name;

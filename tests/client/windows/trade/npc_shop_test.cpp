@@ -20,7 +20,7 @@
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/player_trade.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/errors.h"
 #include "tests/client/world/chat_support.h"
@@ -56,7 +56,7 @@ class NpcShopFixture : public ::testing::Test {
     State_FreeAllForTest();
     ASSERT_TRUE(qvtest::StartHudPool(1024));
     Menu_Init();
-    World_StandinSetPlayer(0, 4321);
+    World_SetPlayerForTest(0, 4321);
     ClientStateFlags = 0;
     Plat_SuppressMessageBoxes(1);
     Tbl_ClearItemTable();

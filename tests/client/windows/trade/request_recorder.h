@@ -15,7 +15,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "tests/support/hud_pool.h"
 
@@ -57,7 +57,7 @@ inline bool StartTradeTest(std::int32_t bagSlots) {
   State_FreeAllForTest();
   if (!qvtest::StartHudPool(1024)) return false;
   Menu_Init();
-  World_StandinSetPlayer(0, 4321);
+  World_SetPlayerForTest(0, 4321);
   World_GetOwnCharacter()->bagSlots = bagSlots;
   Tbl_ClearItemTable();
   Sent().clear();

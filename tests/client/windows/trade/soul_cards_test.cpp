@@ -19,7 +19,7 @@
 #include "client/tables/table_read.h"
 #include "client/windows/trade/soul_cards.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/os/text.h"
 #include "tests/client/world/chat_support.h"

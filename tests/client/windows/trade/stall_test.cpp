@@ -21,7 +21,7 @@
 #include "client/windows/trade/stall.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/time.h"
@@ -86,7 +86,7 @@ class StallFixture : public ::testing::Test {
     ASSERT_TRUE(qvtest::StartHudPool(1024));
     Menu_Init();
     os::headless::SetTick(100000);
-    World_StandinSetPlayer(0, 4321);
+    World_SetPlayerForTest(0, 4321);
     ClientStateFlags = 0;
     Plat_SuppressMessageBoxes(1);
     State_SetServerFlags(1);  // twelve stall slots

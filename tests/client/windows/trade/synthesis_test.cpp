@@ -22,7 +22,7 @@
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/synthesis.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/errors.h"
 #include "tests/support/hud_pool.h"
@@ -63,7 +63,7 @@ class SynthesisFixture : public ::testing::Test {
     State_FreeAllForTest();
     ASSERT_TRUE(qvtest::StartHudPool(1024));
     Menu_Init();
-    World_StandinSetPlayer(0, kSynPlayer);
+    World_SetPlayerForTest(0, kSynPlayer);
     Plat_SuppressMessageBoxes(1);
     Tbl_ClearItemTable();
     struct Row {

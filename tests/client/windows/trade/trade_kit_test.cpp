@@ -88,6 +88,17 @@ TEST(TradeAmountTest, DigitsOnlyAndClamped) {
   EXPECT_STREQ(a.text, "0");
 }
 
+TEST(TradeAmountTest, ShowKeepsAnAmountTooLongForTheBoxWithinIt) {
+  TradeAmount a;
+  a.Show(12345678901);  // eleven digits: the box holds ten
+  EXPECT_STREQ(a.text, "9999999999");
+  EXPECT_EQ(a.Value(), 9999999999);
+  a.Show(-5);
+  EXPECT_STREQ(a.text, "0");
+  a.Show(2000000000);
+  EXPECT_STREQ(a.text, "2000000000");
+}
+
 TEST(TradeDecoderTest, ShortPayloadsAreRefusedAndTextsCutWhole) {
   const std::uint8_t shortPayload[3] = {1, 2, 3};
   EXPECT_FALSE(TradeDecoder(shortPayload, 3, 4).ok());

@@ -17,7 +17,7 @@
 #include "client/windows/trade/wawa_windows.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/player_view_standin.h"
+#include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/errors.h"
 #include "tests/client/world/chat_support.h"
@@ -137,7 +137,9 @@ TEST_F(WawaFixture, DataAppliesEveryEntryItHoldsAndSkipsKindsWithoutASlot) {
     EXPECT_EQ(Code(20), c.kind20) << c.name;
     EXPECT_EQ(Code(5), c.kind5) << c.name;
     EXPECT_EQ(!g_wawaLog.empty(), c.logged) << c.name;
-    if (c.logged && !g_wawaLog.empty()) EXPECT_NE(g_wawaLog[0].find("message 4181 dropped"), std::string::npos) << g_wawaLog[0];
+    if (c.logged && !g_wawaLog.empty()) {
+      EXPECT_NE(g_wawaLog[0].find("message 4181 dropped"), std::string::npos) << g_wawaLog[0];
+    }
   }
 }
 

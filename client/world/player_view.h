@@ -2,7 +2,7 @@
 // The world-scene services that the client utilities and the history records read (the
 // player, the camera, the frame time, the stage being run), gathered for their callers; the
 // scene runner and the game state answer them. Tests and tools set them through the
-// World_Standin* calls (defined with the scene runner).
+// *ForTest calls (defined with the scene runner).
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ std::int32_t World_GetFrameDelta();
 std::int32_t World_PlaneOfY(std::int32_t y);
 
 // Writes the own id and handle into the game state (allocating it when there is none).
-void World_StandinSetPlayer(ObjectHandle handle, std::int32_t id);
-void World_StandinSetStage(std::int32_t stage);
-void World_StandinSetFrameDelta(std::int32_t ms);
-void World_StandinReset();
+void World_SetPlayerForTest(ObjectHandle handle, std::int32_t id);
+void World_SetStageForTest(std::int32_t stage);
+void World_SetFrameDeltaForTest(std::uint32_t ms);
+void World_ResetPlayerViewForTest();

@@ -1,7 +1,6 @@
 #pragma once
-// Least stand-in of a world-scene service the pre-game screens draw with, until the world's
-// interface helpers land: the floating notice. The one-line tips (hud_frames.h) and the pulsing
-// colour of selected rows (pulse.h) are the world's own.
+// The world-scene services the pre-game screens draw with: the floating notice, and with it
+// the one-line tips (hud_frames.h) and the pulsing colour of selected rows (pulse.h).
 
 #include <cstdint>
 
