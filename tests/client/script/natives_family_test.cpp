@@ -709,7 +709,7 @@ TEST_F(CharacterNatives, FilteredDamageNumbersKnowThePlayersSoldiersById) {
   c->baseX = 500;
   c->baseY = Win_View_GetCameraY();
   const ObjectHandle h = HandleOf(c);
-  World_StandinSetPlayer(0, 77);
+  World_SetPlayerForTest(0, 77);
   WorldCharacter soldierRecord{};
   soldierRecord.id = kOwnSoldierId;
   SceneObject* soldier = MakeCharacter(&soldierRecord);
@@ -729,7 +729,7 @@ TEST_F(CharacterNatives, FilteredDamageNumbersKnowThePlayersSoldiersById) {
   World_ResetCharacterTable();
   World_ClearAllCharacterFields();
   Cfg_SetDamageNumberOption(0);
-  World_StandinSetPlayer(0, 0);
+  World_SetPlayerForTest(0, 0);
 }
 
 TEST_F(CharacterNatives, MagicEffectCounterStopsAtZero) {

@@ -399,7 +399,7 @@ TEST_F(OwnCharacterOrders, OwnSoldiersCastMarksTheSkillSlotItUsed) {
   SceneObject* soldier = Spawn(kSoldierId, 640, 704, 40);
   worldtest::GiveOwnSoldier(0, kSoldierId);
   Spawn(kMonsterId, 3200, 704, 40);
-  World_StandinSetFrameDelta(100);
+  World_SetFrameDeltaForTest(100);
   struct Case {
     std::int32_t skill;
     std::uint8_t used;
