@@ -216,7 +216,7 @@ inline constexpr std::int32_t kRoadPlayerNpcX = 8 * 64 + 32, kRoadPlayerNpcY = 1
 inline constexpr const char* kRoadPlayerNpcName = "職業榜官";
 // Where he stands on the player's road (SamplePlayerRoadText): down and right of the start,
 // near enough that a talk from the start reaches him (from further off the walk stops short).
-inline constexpr std::int32_t kRoadPlayerRoadBoardX = 10 * 64 + 32, kRoadPlayerRoadBoardY = 11 * 64 + 32;
+inline constexpr std::int32_t kRoadPlayerRoadBoardX = 8 * 64 + 32, kRoadPlayerRoadBoardY = 12 * 64 + 32;
 std::string SampleRoadPlayerDirectives(std::int32_t x = kRoadPlayerNpcX, std::int32_t y = kRoadPlayerNpcY);
 // The NPC services (shop_house.h `service-house`): the service NPC (shop 61, kind-3 entrance) and
 // the ferryman (shop 62, kind 6 type 11 with his seven destinations), below and right of the
