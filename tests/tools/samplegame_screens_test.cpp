@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "client/shell/problem_reports.h"
@@ -12,9 +13,11 @@
 #include "engine/resource/file_layer.h"
 #include "engine/resource/pak.h"
 #include "engine/resource/shape_bank.h"
+#include "engine/platform/os/text.h"
 #include "engine/resource/shape_names.h"
 #include "tests/support/sample_game_dir.h"
 #include "tools/samplegame/sample_screens.h"
+#include "tools/samplegame/sample_text_uses.h"
 
 // The shell's data-path resolver.
 const char* Win_Util_ResolveDataPath(const char* relative);
@@ -81,6 +84,23 @@ TEST_F(SampleScreens, TheSilentBufferFileIsAnOggStream) {
   EXPECT_EQ(Pak_ReadFile(h, magic, 4), 4);
   Pak_CloseFile(h);
   EXPECT_EQ(std::string(magic, 4), "OggS");
+}
+
+// An id that several windows draw holds the text meant for all of them, as the game reads it.
+TEST_F(SampleScreens, SharedTextIdsReadRightInEveryWindowThatDrawsThem) {
+  for (const samplegame::SharedTextUse& use : samplegame::kSharedTextUses)
+    EXPECT_EQ(os::Big5ToUtf8(Text_GetName(use.id)), use.text) << use.id << " (" << use.drawnBy << ")";
+  EXPECT_TRUE(Res_GetMissing().empty());
+}
+
+// No id is filled twice: a second row for an id written for another window would replace (or be
+// replaced by) the first one's text, whichever the table reads last.
+TEST(SampleScreenTexts, NoIdIsFilledTwice) {
+  std::map<int, std::string> seen;
+  for (const samplegame::SampleText& t : samplegame::ScreenNameTexts()) {
+    const auto [at, fresh] = seen.emplace(t.id, t.utf8);
+    EXPECT_TRUE(fresh) << t.id << ": " << at->second << " and " << t.utf8;
+  }
 }
 
 }  // namespace

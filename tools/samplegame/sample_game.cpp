@@ -159,9 +159,10 @@ const LoginShape kMenuKitShapes[] = {
     {"SHAPE\\MENU\\S9.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S10.SHP", 6, 9, 0xC618},
 };
 // Their texts: the number entry's title, the close caption, the kind-5 box's prompt, the
-// framed windows' default caption and the probe list window's title and tabs.
+// framed windows' default caption, the probe list window's title and tabs, and the chat rooms'
+// name and capacity labels (the create page's and the room list's headers).
 const CatalogueText kMenuKitTexts[] = {{20035, "請輸入數量"}, {20063, "請輸入數字"},
-                                       {20077, "選項"}, {20078, "清單"}, {20079, "全部"}, {20080, "收藏"}};
+                                       {20077, "選項"}, {20078, "清單"}, {20079, "房間名稱"}, {20080, "人數"}};
 
 std::vector<CatalogueText> NameTexts() {
   std::vector<CatalogueText> rows(std::begin(kNames), std::end(kNames));

@@ -214,8 +214,9 @@ std::string SampleRoadOrgDirectives();
 inline constexpr std::uint32_t kRoadPlayerNpcId = 100002900;
 inline constexpr std::int32_t kRoadPlayerNpcX = 8 * 64 + 32, kRoadPlayerNpcY = 10 * 64 + 32;
 inline constexpr const char* kRoadPlayerNpcName = "職業榜官";
-// Where he stands on the player's road (SamplePlayerRoadText): down and right of the start.
-inline constexpr std::int32_t kRoadPlayerRoadBoardX = 14 * 64 + 32, kRoadPlayerRoadBoardY = 13 * 64 + 32;
+// Where he stands on the player's road (SamplePlayerRoadText): down and right of the start,
+// near enough that a talk from the start reaches him (from further off the walk stops short).
+inline constexpr std::int32_t kRoadPlayerRoadBoardX = 8 * 64 + 32, kRoadPlayerRoadBoardY = 12 * 64 + 32;
 std::string SampleRoadPlayerDirectives(std::int32_t x = kRoadPlayerNpcX, std::int32_t y = kRoadPlayerNpcY);
 // The NPC services (shop_house.h `service-house`): the service NPC (shop 61, kind-3 entrance) and
 // the ferryman (shop 62, kind 6 type 11 with his seven destinations), below and right of the
