@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kTextColour1 = 1;        // palette entry 1 of th
 inline constexpr std::int32_t kPlane = 379;             // plates, bars and labels
 // The mark over talk NPCs: frames 0..3 are this shape and the next three.
 inline constexpr const char* kNpcMarkShape = "Shape\\Menu\\Sys\\NpcMark01_01.SHP";
+// The frame around a plate's box: this shape for the 169 x 64 box, the next for the 156 x 40 one.
+inline constexpr const char* kPlateFrameShape = "Shape\\Menu\\Sys\\Pilot01_01.SHP";
 inline constexpr std::int32_t kProgressWidth = 94;
 inline constexpr std::int32_t kPartyBarWidth = 98;
 inline constexpr std::int32_t kSoldierBarWidth = 75;
@@ -41,6 +43,9 @@ struct NameColours {
   std::uint32_t name, army;
 };
 NameColours World_NameColours(SceneObject* object, const WorldCharacter* record, bool flagged);
+
+// The tint of a plate's frame by the record's side word (0: drawn untinted).
+std::uint32_t World_PlateFrameTint(std::int32_t side);
 
 // Pixels of a bar `width` wide filled to part/whole (0 for an empty whole).
 std::int32_t World_BarFill(std::int32_t width, std::int32_t part, std::int32_t whole);
