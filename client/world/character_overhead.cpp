@@ -33,6 +33,7 @@
 
 std::int32_t State_GetPartyIndex(std::int32_t id);
 std::int32_t Tbl_IsNpcId(std::int32_t id);
+std::int32_t Win_Face_GetNpcPortraitShape(std::int32_t code);
 
 namespace {
 
@@ -134,6 +135,8 @@ void DrawCentred(std::int32_t x, std::int32_t y, std::int32_t width, const char*
   Text_DrawCentered(1, 0, x, y, text, kPlane, 0, 0, 0, 300000, 300000, colour, width);
 }
 
+PlatePortraitFn g_platePortrait = nullptr;
+
 // The officer title of a record (its officer code's name), or null.
 const char* OfficerTitle(const WorldCharacter* r) {
   const OfficerRecord* o = Tbl_GetOfficerRecord(State_GetOfficerCode(r));
@@ -157,6 +160,11 @@ void DrawLargePlate(const OverheadAnchor& a, const WorldCharacter* r, const char
   const std::int32_t x = a.x - 85, y = a.headY - 12 - h;
   Menu_FillBox(x, y, x + w, y + h, kPlane, 0);
   DrawPlateFrame(x, y, 0, tint);
+  if (CharacterOverheadIsPlayerId(r->id)) {
+    if (g_platePortrait != nullptr) g_platePortrait(r->id, r, x + 2, y + 2, kPlane);
+  } else if (const ShapeId face = Win_Face_GetNpcPortraitShape(r->scaleCode); face >= 0) {
+    Gfx_DrawShape(0, x + 2, y + 2, face, kPlane, 0);
+  }
   if (const char* title = OfficerTitle(r)) DrawCentred(x + column, y + 3, textWidth, title, c.army);
   DrawCentred(x + column, y + 24, textWidth, name, c.name);
   if (army[0] != '\0') DrawCentred(x + column, y + 45, textWidth, army, c.army);
@@ -245,6 +253,9 @@ void DrawTitleLines(const OverheadAnchor& a, const WorldCharacter* r, std::int32
 }
 
 }  // namespace
+
+void World_SetPlatePortraitHook(PlatePortraitFn hook) { g_platePortrait = hook; }
+PlatePortraitFn World_GetPlatePortraitHook() { return g_platePortrait; }
 
 std::uint32_t World_PlateFrameTint(std::int32_t side) {
   // The colours of the sides' markers: blue, red, green.

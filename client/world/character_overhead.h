@@ -47,6 +47,14 @@ NameColours World_NameColours(SceneObject* object, const WorldCharacter* record,
 // The tint of a plate's frame by the record's side word (0: drawn untinted).
 std::uint32_t World_PlateFrameTint(std::int32_t side);
 
+// The portrait on a player's plate, drawn by the portrait service of the character windows,
+// which registers it at start-up (a world module cannot reach that layer itself). Without
+// one the plate has no portrait.
+using PlatePortraitFn = void (*)(std::int32_t characterId, const WorldCharacter* record, std::int32_t x,
+                                 std::int32_t y, std::int32_t plane);
+void World_SetPlatePortraitHook(PlatePortraitFn hook);
+PlatePortraitFn World_GetPlatePortraitHook();
+
 // Pixels of a bar `width` wide filled to part/whole (0 for an empty whole).
 std::int32_t World_BarFill(std::int32_t width, std::int32_t part, std::int32_t whole);
 

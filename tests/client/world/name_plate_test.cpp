@@ -161,6 +161,33 @@ TEST_F(NamePlates, TheLargeBoxShowsTheOfficerTitleAboveTheName) {
   EXPECT_EQ(GlyphsIn(frame->y + 24, frame->y + 25).size(), 3u) << "the name";
 }
 
+// What the plate asked of the portrait service.
+struct PortraitCall {
+  std::int32_t id, x, y, plane;
+};
+std::vector<PortraitCall>& PortraitCalls() {
+  static std::vector<PortraitCall> calls;
+  return calls;
+}
+
+TEST_F(NamePlates, APlayersPlateShowsThePortraitOfTheRegisteredService) {
+  const PlatePortraitFn before = World_GetPlatePortraitHook();
+  PortraitCalls().clear();
+  World_SetPlatePortraitHook([](std::int32_t id, const WorldCharacter*, std::int32_t x, std::int32_t y,
+                                std::int32_t plane) { PortraitCalls().push_back({id, x, y, plane}); });
+  SceneObject* o = Character(5000, 0, 6, 1, 7);
+  ASSERT_NE(o, nullptr);
+  Frame(o);
+  const DrawListEntry* frame = FrameEntry(0);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(PortraitCalls().size(), 1u);
+  EXPECT_EQ(PortraitCalls()[0].id, 5000);
+  EXPECT_EQ(PortraitCalls()[0].x, frame->x + 2);
+  EXPECT_EQ(PortraitCalls()[0].y, frame->y + 2);
+  EXPECT_EQ(PortraitCalls()[0].plane, overhead::kPlane);
+  World_SetPlatePortraitHook(before);
+}
+
 TEST_F(NamePlates, APlayersLabelCarriesItsTitleLines) {
   App_SetQuickToggle(1);
   // Not transformed: no officer title line.
