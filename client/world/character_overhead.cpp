@@ -11,7 +11,10 @@
 #include "client/shell/text_tables.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"
+#include "client/itemtext/text_tips.h"
 #include "client/tables/army_tables.h"
+#include "client/tables/character_records.h"
+#include "client/tables/composite_table.h"
 #include "client/tables/item_table.h"
 #include "client/tables/set_tables.h"
 #include "client/tables/stage_table.h"
@@ -19,6 +22,7 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_objects.h"
 #include "client/world/character_table.h"
+#include "client/world/safe_format.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_cursor.h"
@@ -154,6 +158,16 @@ void DrawPlateFrame(std::int32_t x, std::int32_t y, std::int32_t which, std::uin
 
 // The large box of players and army officers: frame, the officer title at +58 / +3, the name at
 // +24 and the army name at +45, all centred in the 108 pixels right of the portrait.
+// The info tip under an army officer's box or plate (x, y: the box's bottom left): the drop list
+// while the quick toggle is off, the magic values while it is on.
+void DrawInfoTip(const WorldCharacter* r, const char* name, std::int32_t x, std::int32_t y) {
+  if (r == nullptr || State_GetOfficerCode(r) <= 1 || State_InTempStage() != 0) return;
+  const std::string body = World_PlateTipText(r, App_GetQuickToggle() == 0);
+  if (body.empty()) return;
+  ItemText_ShowTitledTip(x, y, 0, reinterpret_cast<std::uintptr_t>(r), App_GetQuickToggle() != 0 ? 2 : 1, name,
+                         body.c_str());
+}
+
 void DrawLargePlate(const OverheadAnchor& a, const WorldCharacter* r, const char* name, const char* army,
                     const NameColours& c, std::uint32_t tint) {
   constexpr std::int32_t w = 169, h = 64, column = 58, textWidth = 108;
@@ -168,26 +182,33 @@ void DrawLargePlate(const OverheadAnchor& a, const WorldCharacter* r, const char
   if (const char* title = OfficerTitle(r)) DrawCentred(x + column, y + 3, textWidth, title, c.army);
   DrawCentred(x + column, y + 24, textWidth, name, c.name);
   if (army[0] != '\0') DrawCentred(x + column, y + 45, textWidth, army, c.army);
+  DrawInfoTip(r, name, x, y + h);
 }
 
 // The soldiers' box with the name (and army name) centred in it.
-void DrawSoldierPlate(const OverheadAnchor& a, const char* name, const char* army, const NameColours& c) {
+void DrawSoldierPlate(const OverheadAnchor& a, const WorldCharacter* r, const char* name, const char* army,
+                      const NameColours& c) {
   constexpr std::int32_t w = 156, h = 40, textWidth = 114;
   const std::int32_t x = a.x - w / 2, y = a.headY - 12 - h;
   Menu_FillBox(x, y, x + w, y + h, kPlane, 0);
   DrawPlateFrame(x, y, 1, 0);
+  if (const ShapeId face = Win_Face_GetNpcPortraitShape(r->scaleCode); face >= 0)
+    Gfx_DrawShape(0, x + 2, y + 2, face, kPlane, 0);
   const std::int32_t tx = x + (w - textWidth) / 2;
   DrawCentred(tx, y + 21, textWidth, name, c.name);
   if (army[0] != '\0') DrawCentred(tx, y + 2, textWidth, army, c.army);
+  DrawInfoTip(r, name, x, y + h);
 }
 
-// Left cap, a middle piece stretched to the name and a right cap, the name on it.
-void DrawThreePiecePlate(const OverheadAnchor& a, const char* name, std::uint32_t colour) {
+// Left cap, a middle piece stretched to the name and a right cap, the name on it; the info tip
+// of `r` (may be null) below it.
+void DrawThreePiecePlate(const OverheadAnchor& a, const WorldCharacter* r, const char* name, std::uint32_t colour) {
   const std::int32_t w = Text_MeasureWidth(name, 1, 0);
   const std::int32_t y = a.headY - 32;
   const ShapeId pieces = Shape_LookupName("Shape\\Menu\\Sys\\TargetBar01_01.SHP");
+  std::int32_t capH = 30;
   if (pieces >= 0) {
-    std::int32_t hx = 0, hy = 0, capW = 0, capH = 0, midW = 0, midH = 0;
+    std::int32_t hx = 0, hy = 0, capW = 0, midW = 0, midH = 0;
     Shape_GetInfo(pieces, &hx, &hy, &capW, &capH);
     Shape_GetInfo(pieces + 1, &hx, &hy, &midW, &midH);
     const std::int32_t left = a.x - w / 2;
@@ -196,6 +217,7 @@ void DrawThreePiecePlate(const OverheadAnchor& a, const char* name, std::uint32_
     Gfx_DrawShape(0, left + w, y, pieces + 2, kPlane, 0);
   }
   DrawText(a.x - w / 2, y + 2, name, colour);
+  DrawInfoTip(r, name, a.x - w / 2, y + capH);
 }
 
 // The mark over a talk NPC the pointer rests on: four frames of the mark sprite (the cursor
@@ -256,6 +278,42 @@ void DrawTitleLines(const OverheadAnchor& a, const WorldCharacter* r, std::int32
 
 void World_SetPlatePortraitHook(PlatePortraitFn hook) { g_platePortrait = hook; }
 PlatePortraitFn World_GetPlatePortraitHook() { return g_platePortrait; }
+
+std::string World_PlateTipText(const WorldCharacter* r, bool drops) {
+  const CharacterRecord* cr = r != nullptr ? Tbl_GetCharacterRecord(r->bodyCode) : nullptr;
+  const DropRecord* list = cr != nullptr && cr->drop != 0 ? Tbl_GetDropRecord(cr->drop) : nullptr;
+  if (list == nullptr) return {};
+  std::string out;
+  std::int32_t shown = 0;
+  const auto add = [&](const char* piece, std::int32_t perLine, const char* gap) {
+    if (shown > 0) out += shown % perLine == 0 ? "#" : gap;
+    out += piece;
+    ++shown;
+  };
+  if (drops) {
+    for (const auto& pair : list->pairs) {
+      if (pair[0] == 0) break;
+      if (pair[1] != 1) continue;
+      const ItemRecord* item = Tbl_GetItemRecord(pair[0]);
+      const char* itemName = item != nullptr ? Text_GetName(item->name) : nullptr;
+      if (itemName != nullptr) add(itemName, 2, "  ");
+    }
+    return out;
+  }
+  char piece[128];
+  for (std::int32_t i = 0; i < 8; ++i) {
+    const char* format = Text_GetName(31037 + i);
+    Text_FormatSafe(piece, sizeof piece, format != nullptr ? format : "", {std::int32_t{cr->magicAttackType[i + 1]}});
+    add(piece, 4, ", ");
+  }
+  for (std::int32_t i = 0; i < 8; ++i) {
+    const char* format = Text_GetName(31045 + i);
+    const std::int32_t value = static_cast<std::int8_t>(cr->magicDefenseType[i + 1]);
+    Text_FormatSafe(piece, sizeof piece, format != nullptr ? format : "", {value});
+    add(piece, 4, ", ");
+  }
+  return out;
+}
 
 std::uint32_t World_PlateFrameTint(std::int32_t side) {
   // The colours of the sides' markers: blue, red, green.
@@ -341,16 +399,16 @@ void World_DrawOverhead(SceneObject* o) {
   // 6.
   if (flagged) {
     if (CharacterOverheadIsPlayerId(r->id)) DrawLargePlate(a, r, name, army, c, World_PlateFrameTint(r->side));
-    else if (CharacterOverheadIsSoldierId(r->id)) DrawSoldierPlate(a, name, army, c);
+    else if (CharacterOverheadIsSoldierId(r->id)) DrawSoldierPlate(a, r, name, army, c);
     else if (army[0] != '\0' && r->officerCode > 1) DrawLargePlate(a, r, name, army, c, OtherTint(r));
-    else DrawThreePiecePlate(a, name, c.name);
+    else DrawThreePiecePlate(a, r, name, c.name);
     if (World_IsTalkNpc(o) && World_CanTargetWithMagic(r->id, 0) == 0) DrawNpcMark(a);
     return;
   }
   // 7.
   if (Tbl_IsNpcId(r->id) && army[0] != '\0') {
     if (quick) DrawLargePlate(a, r, name, army, c, OtherTint(r));
-    else DrawThreePiecePlate(a, name, c.name);
+    else DrawThreePiecePlate(a, nullptr, name, c.name);  // no info tip on the plain plate
   } else if (CharacterOverheadIsPlayerId(r->id)) {
     const bool own = IsOwnObject(o);
     if ((quick && !own) || (own && (ClientStateFlags & kOwnLabelShown))) DrawTitleLines(a, r, DrawLabel(a, name, c.name));

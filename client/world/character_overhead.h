@@ -9,6 +9,7 @@
 // above the feet. Characters culled this frame draw nothing here. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/objects/scene_object.h"
 
@@ -54,6 +55,12 @@ using PlatePortraitFn = void (*)(std::int32_t characterId, const WorldCharacter*
                                  std::int32_t y, std::int32_t plane);
 void World_SetPlatePortraitHook(PlatePortraitFn hook);
 PlatePortraitFn World_GetPlatePortraitHook();
+
+// The body of the info tip under an army officer's plate: with `drops` the names of the drop
+// list's leading entries whose chance is 1 (two to a line, two blanks apart), else the magic
+// attack and defence values of the character record (texts 31037-31052, four to a line, ", "
+// apart); lines joined by "#". Empty when the record's character has no drop list.
+std::string World_PlateTipText(const WorldCharacter* record, bool drops);
 
 // Pixels of a bar `width` wide filled to part/whole (0 for an empty whole).
 std::int32_t World_BarFill(std::int32_t width, std::int32_t part, std::int32_t whole);

@@ -12,7 +12,11 @@
 #include "client/shell/saved_settings.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/text_tables.h"
+#include "client/itemtext/tip_cache.h"
 #include "client/tables/army_tables.h"
+#include "client/tables/character_records.h"
+#include "client/tables/composite_table.h"
+#include "client/tables/item_table.h"
 #include "client/tables/rules.h"
 #include "client/world/character_objects.h"
 #include "client/world/character_overhead.h"
@@ -52,9 +56,13 @@ class NamePlates : public worldtest::WorldCharacters {
     ASSERT_EQ(Gfx_LoadFont(&font_, d.c_str(), s.c_str()), &font_);
     Gfx_SetFontCellWidth(&font_, 8);
     for (std::int32_t cls : {0, 1}) Text_SetFont(cls, &font_);
-    const std::string texts = dir_.Write("TEXT.TXT", "[name]\nitem=30001,Marshal\nitem=30002,Warden\n").string();
+    std::string names = "[name]\nitem=30001,Marshal\nitem=30002,Warden\nitem=40001,Axe\nitem=40002,Bow\n"
+                        "item=40003,Cap\nitem=40004,Dirk\n";
+    for (int i = 0; i < 16; ++i) names += "item=" + std::to_string(31037 + i) + "," + char('A' + i) + "%d\n";
+    const std::string texts = dir_.Write("TEXT.TXT", names).string();
     Text_ResetTables();
-    Text_LoadResourceTables(texts.c_str());
+    // The resource tables open the text buffers the name table is read into.
+    Text_LoadResourceTables(dir_.Write("RES.TXT", "[wave]\n").string().c_str());
     Text_LoadNameTable(texts.c_str());
     Tbl_ApplyOfficerText(DefTextScope("[officer]\ncode=7\nname=30001\nlevel=1\n"
                                       "[officer]\ncode=903\nname=30002\nlevel=2\n",
@@ -64,6 +72,9 @@ class NamePlates : public worldtest::WorldCharacters {
   }
   void TearDown() override {
     App_SetQuickToggle(0);
+    Tbl_ClearCompositeTables();
+    Tbl_LoadPlayersTable(nullptr);
+    ItemText_ClearTipCache();
     Tbl_ApplyOfficerText(DefTextScope("", "Officer.txt"));
     Text_ResetTables();
     for (std::int32_t cls : {0, 1}) Text_SetFont(cls, nullptr);
@@ -159,6 +170,56 @@ TEST_F(NamePlates, TheLargeBoxShowsTheOfficerTitleAboveTheName) {
   ASSERT_EQ(title.size(), 7u);
   for (const DrawListEntry* g : title) EXPECT_GE(g->x, frame->x + 58);
   EXPECT_EQ(GlyphsIn(frame->y + 24, frame->y + 25).size(), 3u) << "the name";
+}
+
+// An army officer (body 40) whose character has drop list 3: items 1-4, all but the third
+// with chance 1, and magic values 1..8 (attack) and -1..-8 (defence).
+void GiveDropList() {
+  for (std::int32_t i = 1; i <= 4; ++i) {
+    ItemRecord item{};
+    item.code = static_cast<std::uint16_t>(i);
+    item.name = 40000 + i;
+    Tbl_PutItemRecord(item);
+  }
+  Tbl_ApplyDropText(DefTextScope("[ini]\nmax=5\n[drop]\ndrop=3,1,1,2,1,3,5,4,1\n", "DropItem_Client.txt"),
+                    "DropItem_Client.txt");
+  CharacterRecord c{};
+  c.code = 40;
+  c.drop = 3;
+  for (int i = 1; i <= 8; ++i) {
+    c.magicAttackType[i] = static_cast<std::uint8_t>(i);
+    c.magicDefenseType[i] = static_cast<std::uint8_t>(-i);
+  }
+  Tbl_PutCharacterRecord(c);
+}
+
+TEST_F(NamePlates, TheTipListsTheDropsOrTheMagicValues) {
+  GiveDropList();
+  WorldCharacter r{};
+  r.bodyCode = 40;
+  EXPECT_EQ(World_PlateTipText(&r, true), "Axe  Bow#Dirk");
+  EXPECT_EQ(World_PlateTipText(&r, false), "A1, B2, C3, D4#E5, F6, G7, H8#I-1, J-2, K-3, L-4#M-5, N-6, O-7, P-8");
+  r.bodyCode = 41;
+  EXPECT_EQ(World_PlateTipText(&r, true), "") << "no character record, no drop list";
+}
+
+TEST_F(NamePlates, AnOfficersPlateCarriesItsTipBelowTheBox) {
+  GiveDropList();
+  SceneObject* o = Character(worldtest::kMonsterId + 5, 40, 6, 1, 2);
+  ASSERT_NE(o, nullptr);
+  std::memcpy(World_GetCharacterInfo(o)->armyName, "Host", 4);
+  Frame(o);
+  const DrawListEntry* frame = FrameEntry(0);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_STREQ(ItemText_GetTipFrame().title, "Zed");
+  EXPECT_EQ(ItemText_GetTipFrame().x, frame->x);
+  EXPECT_EQ(ItemText_GetTipFrame().y, frame->y + 64);
+  // A plain character (officer code 1) gets none.
+  ItemText_ClearTipCache();
+  ItemText_GetTipFrame().title[0] = '\0';
+  World_GetCharacterInfo(o)->officerCode = 1;
+  Frame(o);
+  EXPECT_STREQ(ItemText_GetTipFrame().title, "");
 }
 
 // What the plate asked of the portrait service.
