@@ -156,8 +156,6 @@ void DrawPlateFrame(std::int32_t x, std::int32_t y, std::int32_t which, std::uin
   Gfx_DrawShape(tint != 0 ? kDrawHalfTint : 0, x, y, frame + which, kPlane, tint);
 }
 
-// The large box of players and army officers: frame, the officer title at +58 / +3, the name at
-// +24 and the army name at +45, all centred in the 108 pixels right of the portrait.
 // The info tip under an army officer's box or plate (x, y: the box's bottom left): the drop list
 // while the quick toggle is off, the magic values while it is on.
 void DrawInfoTip(const WorldCharacter* r, const char* name, std::int32_t x, std::int32_t y) {
@@ -168,6 +166,9 @@ void DrawInfoTip(const WorldCharacter* r, const char* name, std::int32_t x, std:
                          body.c_str());
 }
 
+// The large box of players and army officers: frame, the portrait at +2 / +2, the officer title
+// at +58 / +3, the name at +24 and the army name at +45, all centred in the 108 pixels right of
+// the portrait.
 void DrawLargePlate(const OverheadAnchor& a, const WorldCharacter* r, const char* name, const char* army,
                     const NameColours& c, std::uint32_t tint) {
   constexpr std::int32_t w = 169, h = 64, column = 58, textWidth = 108;
