@@ -8,19 +8,28 @@
 #include "client/menu/menu_draw.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/saved_settings.h"
+#include "client/shell/text_tables.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"
+#include "client/itemtext/text_tips.h"
+#include "client/tables/army_tables.h"
+#include "client/tables/character_records.h"
+#include "client/tables/composite_table.h"
+#include "client/tables/item_table.h"
+#include "client/tables/set_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_objects.h"
 #include "client/world/character_table.h"
+#include "client/world/safe_format.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_cursor.h"
 #include "client/tables/rules.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/character_sprites.h"
+#include "engine/draw/draw_command.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_bank.h"
@@ -28,6 +37,7 @@
 
 std::int32_t State_GetPartyIndex(std::int32_t id);
 std::int32_t Tbl_IsNpcId(std::int32_t id);
+std::int32_t Win_Face_GetNpcPortraitShape(std::int32_t code);
 
 namespace {
 
@@ -39,6 +49,8 @@ constexpr std::size_t kGradeOffset = 120, kArmyNameOffset = 62, kArmyNameBytes =
 constexpr std::int32_t kLastPlayerId = 7200000, kCharacterOverheadLastSoldierId = 100000000;
 constexpr std::uint32_t kOwnLabelShown = 0x1000u;  // client state: the own name label is on
 constexpr std::int32_t kDeadAction = 27;
+constexpr std::int32_t kTitleLinePitch = 22;
+constexpr std::size_t kTitleItemOffset = 105, kSetByteOffset = 118;
 
 std::int32_t CharacterOverheadGameWord(std::size_t offset) {
   const GameState* g = State_GetGameState();
@@ -127,23 +139,77 @@ void DrawCentred(std::int32_t x, std::int32_t y, std::int32_t width, const char*
   Text_DrawCentered(1, 0, x, y, text, kPlane, 0, 0, 0, 300000, 300000, colour, width);
 }
 
-// A translucent box with the name (and army name) centred in it.
-void DrawBoxPlate(const OverheadAnchor& a, std::int32_t w, std::int32_t h, std::int32_t textWidth,
-                  std::int32_t nameY, std::int32_t armyY, const char* name, const char* army, const NameColours& c) {
-  const std::int32_t x = a.x - w / 2, y = a.headY - 12 - h;
-  Menu_FillBox(x, y, x + w, y + h, kPlane, 0);
-  const std::int32_t tx = x + (w - textWidth) / 2;
-  DrawCentred(tx, y + nameY, textWidth, name, c.name);
-  if (army[0] != '\0') DrawCentred(tx, y + armyY, textWidth, army, c.army);
+PlatePortraitFn g_platePortrait = nullptr;
+
+// The officer title of a record (its officer code's name), or null.
+const char* OfficerTitle(const WorldCharacter* r) {
+  const OfficerRecord* o = Tbl_GetOfficerRecord(State_GetOfficerCode(r));
+  if (o == nullptr || o->name == 0) return nullptr;
+  const char* t = Text_GetName(o->name);
+  return t != nullptr && t[0] != '\0' ? t : nullptr;
 }
 
-// Left cap, a middle piece stretched to the name and a right cap, the name on it.
-void DrawThreePiecePlate(const OverheadAnchor& a, const char* name, std::uint32_t colour) {
+// The frame around a box: `which` 0 for the 169 x 64 box, 1 for the 156 x 40 one.
+void DrawPlateFrame(std::int32_t x, std::int32_t y, std::int32_t which, std::uint32_t tint) {
+  const ShapeId frame = Shape_LookupName(kPlateFrameShape);
+  if (frame < 0) return;
+  Gfx_DrawShape(tint != 0 ? kDrawHalfTint : 0, x, y, frame + which, kPlane, tint);
+}
+
+// The info tip under an army officer's box or plate (x, y: the box's bottom left): the drop list
+// while the quick toggle is off, the magic values while it is on.
+void DrawInfoTip(const WorldCharacter* r, const char* name, std::int32_t x, std::int32_t y) {
+  if (r == nullptr || State_GetOfficerCode(r) <= 1 || State_InTempStage() != 0) return;
+  const std::string body = World_PlateTipText(r, App_GetQuickToggle() == 0);
+  if (body.empty()) return;
+  ItemText_ShowTitledTip(x, y, 0, reinterpret_cast<std::uintptr_t>(r), App_GetQuickToggle() != 0 ? 2 : 1, name,
+                         body.c_str());
+}
+
+// The large box of players and army officers: frame, the portrait at +2 / +2, the officer title
+// at +58 / +3, the name at +24 and the army name at +45, all centred in the 108 pixels right of
+// the portrait.
+void DrawLargePlate(const OverheadAnchor& a, const WorldCharacter* r, const char* name, const char* army,
+                    const NameColours& c, std::uint32_t tint) {
+  constexpr std::int32_t w = 169, h = 64, column = 58, textWidth = 108;
+  const std::int32_t x = a.x - 85, y = a.headY - 12 - h;
+  Menu_FillBox(x, y, x + w, y + h, kPlane, 0);
+  DrawPlateFrame(x, y, 0, tint);
+  if (CharacterOverheadIsPlayerId(r->id)) {
+    if (g_platePortrait != nullptr) g_platePortrait(r->id, r, x + 2, y + 2, kPlane);
+  } else if (const ShapeId face = Win_Face_GetNpcPortraitShape(r->scaleCode); face >= 0) {
+    Gfx_DrawShape(0, x + 2, y + 2, face, kPlane, 0);
+  }
+  if (const char* title = OfficerTitle(r)) DrawCentred(x + column, y + 3, textWidth, title, c.army);
+  DrawCentred(x + column, y + 24, textWidth, name, c.name);
+  if (army[0] != '\0') DrawCentred(x + column, y + 45, textWidth, army, c.army);
+  DrawInfoTip(r, name, x, y + h);
+}
+
+// The soldiers' box with the name (and army name) centred in it.
+void DrawSoldierPlate(const OverheadAnchor& a, const WorldCharacter* r, const char* name, const char* army,
+                      const NameColours& c) {
+  constexpr std::int32_t w = 156, h = 40, textWidth = 114;
+  const std::int32_t x = a.x - w / 2, y = a.headY - 12 - h;
+  Menu_FillBox(x, y, x + w, y + h, kPlane, 0);
+  DrawPlateFrame(x, y, 1, 0);
+  if (const ShapeId face = Win_Face_GetNpcPortraitShape(r->scaleCode); face >= 0)
+    Gfx_DrawShape(0, x + 2, y + 2, face, kPlane, 0);
+  const std::int32_t tx = x + (w - textWidth) / 2;
+  DrawCentred(tx, y + 21, textWidth, name, c.name);
+  if (army[0] != '\0') DrawCentred(tx, y + 2, textWidth, army, c.army);
+  DrawInfoTip(r, name, x, y + h);
+}
+
+// Left cap, a middle piece stretched to the name and a right cap, the name on it; the info tip
+// of `r` (may be null) below it.
+void DrawThreePiecePlate(const OverheadAnchor& a, const WorldCharacter* r, const char* name, std::uint32_t colour) {
   const std::int32_t w = Text_MeasureWidth(name, 1, 0);
   const std::int32_t y = a.headY - 32;
   const ShapeId pieces = Shape_LookupName("Shape\\Menu\\Sys\\TargetBar01_01.SHP");
+  std::int32_t capH = 30;
   if (pieces >= 0) {
-    std::int32_t hx = 0, hy = 0, capW = 0, capH = 0, midW = 0, midH = 0;
+    std::int32_t hx = 0, hy = 0, capW = 0, midW = 0, midH = 0;
     Shape_GetInfo(pieces, &hx, &hy, &capW, &capH);
     Shape_GetInfo(pieces + 1, &hx, &hy, &midW, &midH);
     const std::int32_t left = a.x - w / 2;
@@ -152,6 +218,7 @@ void DrawThreePiecePlate(const OverheadAnchor& a, const char* name, std::uint32_
     Gfx_DrawShape(0, left + w, y, pieces + 2, kPlane, 0);
   }
   DrawText(a.x - w / 2, y + 2, name, colour);
+  DrawInfoTip(r, name, a.x - w / 2, y + capH);
 }
 
 // The mark over a talk NPC the pointer rests on: four frames of the mark sprite (the cursor
@@ -166,14 +233,98 @@ void DrawNpcMark(const OverheadAnchor& a) {
 }
 
 // The name label of a player: a translucent box from 5 pixels left of the name to 4 right of it.
-void DrawLabel(const OverheadAnchor& a, const char* name, std::uint32_t colour) {
+// Answers the label's top.
+std::int32_t DrawLabel(const OverheadAnchor& a, const char* name, std::uint32_t colour) {
   const std::int32_t w = Text_MeasureWidth(name, 1, 0);
   const std::int32_t x = a.x - w / 2, y = a.headY - 28;
   Menu_FillBox(x - 5, y, x + w + 4, y + 20, kPlane, 0);
   DrawText(x, y + 2, name, colour);
+  return y;
+}
+
+// The lines above a player's label, one per line, 22 pixels apart upwards from the label: the
+// officer title of a transformed figure (the grade colours for codes 901-1000), the title the
+// record's title item grants, and inside a temporary stage the set name in a box.
+void DrawTitleLines(const OverheadAnchor& a, const WorldCharacter* r, std::int32_t labelTop) {
+  std::int32_t y = labelTop;
+  const auto line = [&](const char* text, std::uint32_t colour, bool boxed) {
+    if (text == nullptr || text[0] == '\0') return;
+    y -= kTitleLinePitch;
+    const std::int32_t w = Text_MeasureWidth(text, 1, 0);
+    const std::int32_t x = a.x - w / 2;
+    if (boxed) Menu_FillBox(x - 5, y, x + w + 4, y + 20, kPlane, 0);
+    DrawText(x, y + 2, text, colour);
+  };
+  if (r->transformCode >= 1 && r->transformCode <= 8999) {
+    const std::int32_t code = State_GetOfficerCode(r);
+    const std::uint32_t colour =
+        code >= 901 && code <= 1000 ? Tbl_GetGradeColor((code - 1) % 5 + 1) : static_cast<std::uint32_t>(kTextColour1);
+    line(OfficerTitle(r), colour, false);
+  }
+  std::uint16_t titleItem = 0;
+  std::memcpy(&titleItem, reinterpret_cast<const std::uint8_t*>(r) + kTitleItemOffset, 2);
+  if (const ItemRecord* item = titleItem != 0 ? Tbl_GetItemRecord(titleItem) : nullptr) {
+    // The item's first use parameter names the title it grants.
+    const OfficerRecord* o = Tbl_GetOfficerRecord(item->itemUseParam1);
+    if (o != nullptr && o->name != 0) line(Text_GetName(o->name), kTextColour1, false);
+  }
+  if (State_InTempStage() != 0) {
+    const std::int32_t set = RecordByte(r, kSetByteOffset);
+    const std::int32_t id = set != 0 ? Tbl_GetSetNameId(set) : 0;
+    if (id != 0) line(Text_GetName(id), kTextColour1, true);
+  }
 }
 
 }  // namespace
+
+void World_SetPlatePortraitHook(PlatePortraitFn hook) { g_platePortrait = hook; }
+PlatePortraitFn World_GetPlatePortraitHook() { return g_platePortrait; }
+
+std::string World_PlateTipText(const WorldCharacter* r, bool drops) {
+  const CharacterRecord* cr = r != nullptr ? Tbl_GetCharacterRecord(r->bodyCode) : nullptr;
+  const DropRecord* list = cr != nullptr && cr->drop != 0 ? Tbl_GetDropRecord(cr->drop) : nullptr;
+  if (list == nullptr) return {};
+  std::string out;
+  std::int32_t shown = 0;
+  const auto add = [&](const char* piece, std::int32_t perLine, const char* gap) {
+    if (shown > 0) out += shown % perLine == 0 ? "#" : gap;
+    out += piece;
+    ++shown;
+  };
+  if (drops) {
+    for (const auto& pair : list->pairs) {
+      if (pair[0] == 0) break;
+      if (pair[1] != 1) continue;
+      const ItemRecord* item = Tbl_GetItemRecord(pair[0]);
+      const char* itemName = item != nullptr ? Text_GetName(item->name) : nullptr;
+      if (itemName != nullptr) add(itemName, 2, "  ");
+    }
+    return out;
+  }
+  char piece[128];
+  for (std::int32_t i = 0; i < 8; ++i) {
+    const char* format = Text_GetName(31037 + i);
+    Text_FormatSafe(piece, sizeof piece, format != nullptr ? format : "", {std::int32_t{cr->magicAttackType[i + 1]}});
+    add(piece, 4, ", ");
+  }
+  for (std::int32_t i = 0; i < 8; ++i) {
+    const char* format = Text_GetName(31045 + i);
+    const std::int32_t value = static_cast<std::int8_t>(cr->magicDefenseType[i + 1]);
+    Text_FormatSafe(piece, sizeof piece, format != nullptr ? format : "", {value});
+    add(piece, 4, ", ");
+  }
+  return out;
+}
+
+std::uint32_t World_PlateFrameTint(std::int32_t side) {
+  // The colours of the sides' markers: blue, red, green.
+  switch (side) {
+    case 1: return 0x319Fu;
+    case 2: return 0xF8A3u;
+    case 3: return 0x2EA5u;
+    default: return 0;
+  }
+}
 
 bool World_OverheadAnchor(SceneObject* o, OverheadAnchor* out) {
   if (o == nullptr || out == nullptr) return false;
@@ -242,22 +393,26 @@ void World_DrawOverhead(SceneObject* o) {
   CopyField(r, kArmyNameOffset, kArmyNameBytes, army);
   const NameColours c = World_NameColours(o, r, flagged);
   const bool quick = App_GetQuickToggle() != 0;
+  // Army plates of other characters take the side's tint only when side rules apply to them.
+  const auto OtherTint = [](const WorldCharacter* w) {
+    return (w->stateFlags & kRecordSideRules) ? World_PlateFrameTint(w->side) : 0u;
+  };
   // 6.
   if (flagged) {
-    if (CharacterOverheadIsPlayerId(r->id)) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
-    else if (CharacterOverheadIsSoldierId(r->id)) DrawBoxPlate(a, 156, 40, 114, 21, 2, name, army, c);
-    else if (army[0] != '\0' && r->officerCode > 1) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
-    else DrawThreePiecePlate(a, name, c.name);
+    if (CharacterOverheadIsPlayerId(r->id)) DrawLargePlate(a, r, name, army, c, World_PlateFrameTint(r->side));
+    else if (CharacterOverheadIsSoldierId(r->id)) DrawSoldierPlate(a, r, name, army, c);
+    else if (army[0] != '\0' && r->officerCode > 1) DrawLargePlate(a, r, name, army, c, OtherTint(r));
+    else DrawThreePiecePlate(a, r, name, c.name);
     if (World_IsTalkNpc(o) && World_CanTargetWithMagic(r->id, 0) == 0) DrawNpcMark(a);
     return;
   }
   // 7.
   if (Tbl_IsNpcId(r->id) && army[0] != '\0') {
-    if (quick) DrawBoxPlate(a, 169, 64, 108, 24, 45, name, army, c);
-    else DrawThreePiecePlate(a, name, c.name);
+    if (quick) DrawLargePlate(a, r, name, army, c, OtherTint(r));
+    else DrawThreePiecePlate(a, nullptr, name, c.name);  // no info tip on the plain plate
   } else if (CharacterOverheadIsPlayerId(r->id)) {
     const bool own = IsOwnObject(o);
-    if ((quick && !own) || (own && (ClientStateFlags & kOwnLabelShown))) DrawLabel(a, name, c.name);
+    if ((quick && !own) || (own && (ClientStateFlags & kOwnLabelShown))) DrawTitleLines(a, r, DrawLabel(a, name, c.name));
   }
 }
 

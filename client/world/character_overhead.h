@@ -9,6 +9,7 @@
 // above the feet. Characters culled this frame draw nothing here. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/objects/scene_object.h"
 
@@ -20,6 +21,8 @@ inline constexpr std::uint32_t kTextColour1 = 1;        // palette entry 1 of th
 inline constexpr std::int32_t kPlane = 379;             // plates, bars and labels
 // The mark over talk NPCs: frames 0..3 are this shape and the next three.
 inline constexpr const char* kNpcMarkShape = "Shape\\Menu\\Sys\\NpcMark01_01.SHP";
+// The frame around a plate's box: this shape for the 169 x 64 box, the next for the 156 x 40 one.
+inline constexpr const char* kPlateFrameShape = "Shape\\Menu\\Sys\\Pilot01_01.SHP";
 inline constexpr std::int32_t kProgressWidth = 94;
 inline constexpr std::int32_t kPartyBarWidth = 98;
 inline constexpr std::int32_t kSoldierBarWidth = 75;
@@ -41,6 +44,23 @@ struct NameColours {
   std::uint32_t name, army;
 };
 NameColours World_NameColours(SceneObject* object, const WorldCharacter* record, bool flagged);
+
+// The tint of a plate's frame by the record's side word (0: drawn untinted).
+std::uint32_t World_PlateFrameTint(std::int32_t side);
+
+// The portrait on a player's plate, drawn by the portrait service of the character windows,
+// which registers it at start-up (a world module cannot reach that layer itself). Without
+// one the plate has no portrait.
+using PlatePortraitFn = void (*)(std::int32_t characterId, const WorldCharacter* record, std::int32_t x,
+                                 std::int32_t y, std::int32_t plane);
+void World_SetPlatePortraitHook(PlatePortraitFn hook);
+PlatePortraitFn World_GetPlatePortraitHook();
+
+// The body of the info tip under an army officer's plate: with `drops` the names of the drop
+// list's leading entries whose chance is 1 (two to a line, two blanks apart), else the magic
+// attack and defence values of the character record (texts 31037-31052, four to a line, ", "
+// apart); lines joined by "#". Empty when the record's character has no drop list.
+std::string World_PlateTipText(const WorldCharacter* record, bool drops);
 
 // Pixels of a bar `width` wide filled to part/whole (0 for an empty whole).
 std::int32_t World_BarFill(std::int32_t width, std::int32_t part, std::int32_t whole);

@@ -1872,6 +1872,18 @@ const std::map<std::string, Painter>& Painters() {
         if (k != 2) c.Rect(k == 1 ? 0 : 4, 0, k == 1 ? 1 : 5, 29, kGold);
         return c.p;
       });
+    // The frames of the name plates' boxes: the players' and officers' 169 x 64, the soldiers'
+    // 156 x 40 (light grey, so that a side's tint shows on them).
+    for (int k = 1; k <= 2; ++k)
+      add("Shape\\Menu\\Sys\\Pilot01_0" + std::to_string(k) + ".SHP", [k] {
+        const int w = k == 1 ? 169 : 156, h = k == 1 ? 64 : 40;
+        Canvas c(w, h);
+        c.Rect(0, 0, w - 1, 1, Rgb(200, 200, 200));
+        c.Rect(0, h - 2, w - 1, h - 1, Rgb(200, 200, 200));
+        c.Rect(0, 0, 1, h - 1, Rgb(200, 200, 200));
+        c.Rect(w - 2, 0, w - 1, h - 1, Rgb(200, 200, 200));
+        return c.p;
+      });
     for (int k = 1; k <= 4; ++k)
       add("Shape\\Menu\\Sys\\Party01_0" + std::to_string(k) + ".SHP", [] {
         Canvas c(36, 38);

@@ -16,6 +16,7 @@
 #include "client/tables/state.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/bmp_reader.h"
+#include "client/world/character_overhead.h"
 #include "client/world/player_view.h"
 #include "client/world/session_neighbours.h"
 #include "client/world/text_helpers.h"
@@ -209,6 +210,11 @@ using namespace portrait_detail;
 void Win_Face_InitPortraitSlots() {
   g_faces = FaceTable{};
   g_faces.slots.resize(kGrowBy);
+  // The world's name plates show the portrait of the player the pointer rests on.
+  World_SetPlatePortraitHook([](std::int32_t id, const WorldCharacter* record, std::int32_t x, std::int32_t y,
+                                std::int32_t plane) {
+    Win_Face_DrawCharacterPortrait(id, Login_GetServerId(), record, x, y, plane);
+  });
 }
 
 std::int32_t Win_Face_BuiltinFaceNumber(std::int32_t c, std::int32_t sex) {

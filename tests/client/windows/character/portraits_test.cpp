@@ -14,6 +14,7 @@
 
 #include "client/tables/game_state.h"
 #include "client/windows/character/status_messages.h"
+#include "client/world/character_overhead.h"
 #include "engine/platform/platform.h"
 #include "tests/support/pattern_shapes.h"
 #include "tests/support/test_env.h"
@@ -308,6 +309,24 @@ TEST_F(Portraits, PickedPicturesThatCannotBeReadYieldNothing) {
     EXPECT_EQ(Win_Face_LoadImageFile(p.string().c_str(), &w, &h), nullptr) << c.name;
     EXPECT_EQ(w, 0) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up's portrait step registers the service that draws the portrait on the world's name
+// plates: the hovered player's plate then holds a slot of that player's face.
+TEST_F(Portraits, TheStartUpStepGivesTheNamePlatesTheirPortrait) {
+  World_SetPlatePortraitHook(nullptr);
+  Win_Face_InitPortraitSlots();  // the boot's portrait step
+  const PlatePortraitFn hook = World_GetPlatePortraitHook();
+  ASSERT_NE(hook, nullptr);
+  WorldCharacter r{};
+  r.id = 5000;
+  std::memcpy(r.name, "Zed", 3);
+  hook(r.id, &r, 10, 20, 379);
+  EXPECT_NE(Win_Face_FindPortraitSlot(1, 5000), nullptr);
 }
 
 }  // namespace
