@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // The sample game's box (320 x 180, centred on the 1024 x 768 client area at 352,294) and what
 // it shows where: its dark frame, the OK button's face, the start picture beside it.
 constexpr int kMsgFrameX = 372, kMsgFrameY = 454;
-constexpr int kMsgButtonX = 426, kMsgButtonY = 428;
+constexpr int kMsgButtonX = 454, kMsgButtonY = 428;
 constexpr int kMsgBesideX = 150, kMsgBesideY = 400;
 
 // The frame's body is a dark slate blue; the button's face a lighter blue-grey.
