@@ -558,7 +558,9 @@ void NoteVisibility() {
     std::string key = FindingKey(f.line);
     if (!r.visibleSeen.insert(key).second) continue;
     // With the road's server answering in real time a dump's frame varies from run to run, and
-    // so do the places of what moves: those runs list the faults by their keys.
+    // so do the places of what moves and the pixels behind a text on a pulsing cell: those runs
+    // list the faults of place by their keys and leave the texts to `check visible`.
+    if (r.road && f.kind == vis::Kind::Text) continue;
     if (r.road) f.line = std::move(key);
     r.visible.push_back(std::move(f));
   }

@@ -49,6 +49,9 @@ constexpr AllowedOutside kAllowedOutside[] = {
     {MenuId_StatusBar, {0, -4, 4096, 160}, "frame picture above the hit rectangle"},
     {MenuId_StatusBar, {0, -28, 270, 0}, "map-name plate"},
     {MenuId_StatusBar, {946, -42, 1024, 0}, "automatic HP and MP buttons"},
+    // The tips the bar shows by the pointer over its hot-key cells, the chat's item links and the
+    // officer mark, anywhere above it.
+    {MenuId_StatusBar, {0, -1000, 4096, 0}, "tips at the pointer"},
 };
 
 constexpr std::int32_t kLeastWindowSide = 8;
