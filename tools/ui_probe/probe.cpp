@@ -554,14 +554,13 @@ std::string FindingKey(const std::string& line) {
 // the HUD's texts move with the road's timing).
 void NoteVisibility() {
   Runner& r = *g_runner;
+  // With the road's server answering in real time the frame a dump falls on varies from run to
+  // run, and with it which windows are up, where what moves stands and the pixels behind a text
+  // on a pulsing cell: those runs leave the check to `check visible`.
+  if (r.road) return;
   for (vis::Finding& f : CheckVisibleNow(true)) {
     std::string key = FindingKey(f.line);
     if (!r.visibleSeen.insert(key).second) continue;
-    // With the road's server answering in real time a dump's frame varies from run to run, and
-    // so do the places of what moves and the pixels behind a text on a pulsing cell: those runs
-    // list the faults of place by their keys and leave the texts to `check visible`.
-    if (r.road && f.kind == vis::Kind::Text) continue;
-    if (r.road) f.line = std::move(key);
     r.visible.push_back(std::move(f));
   }
 }
@@ -569,6 +568,10 @@ void NoteVisibility() {
 // The scenario's findings, once at its end: a mend or a regression shows as a golden diff.
 void EmitVisibility() {
   Runner& r = *g_runner;
+  if (r.road) {
+    Emit("== visibility: not judged on the road (its timing varies)\n");
+    return;
+  }
   std::int32_t count[vis::kKinds] = {};
   for (const vis::Finding& f : r.visible) ++count[static_cast<int>(f.kind)];
   std::string out = "== visibility: " + std::to_string(r.visible.size()) + " findings (";

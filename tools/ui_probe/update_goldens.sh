@@ -1,8 +1,8 @@
 #!/bin/sh
+# Usage: tools/ui_probe/update_goldens.sh [BUILD_DIR [JOBS]]   (or: ninja -C build ui_probe_goldens)
+#
 # Rewrites the golden transcript of every ui_probe scenario (tests/tools/ui_probe/*.scn) with
 # the probe as built, JOBS at a time (default 3), and lists the scenarios that failed to run.
-#
-#   tools/ui_probe/update_goldens.sh [BUILD_DIR [JOBS]]      (or: ninja -C build ui_probe_goldens)
 #
 # Check the changed goldens with `git diff tests/tools/ui_probe/golden` before committing them:
 # each must be right, not only different.
