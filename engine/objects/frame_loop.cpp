@@ -13,6 +13,17 @@
 namespace {
 
 uint32_t g_loadStatus = 0;
+ObjVisitWatch g_visitWatch = nullptr;
+
+// Brackets one object's call for the watcher.
+struct VisitWatchScope {
+  explicit VisitWatchScope(const SceneObject* o) {
+    if (g_visitWatch) g_visitWatch(o);
+  }
+  ~VisitWatchScope() {
+    if (g_visitWatch) g_visitWatch(nullptr);
+  }
+};
 
 struct FrameTimer {
   uint32_t period = 0;
@@ -149,6 +160,8 @@ bool FetchImages(SceneObject* o) {
 
 void Obj_ResetFrameState() { g_loadStatus = 0; }
 
+void Obj_SetVisitWatch(ObjVisitWatch watch) { g_visitWatch = watch; }
+
 void Obj_NoteShapeArenaReset() { g_loadStatus |= 1u; }
 
 int32_t Obj_FrameLoadStatus() {
@@ -167,6 +180,7 @@ int32_t Obj_RunFrame(int32_t firstPlane, FrameAfterProcessFn afterProcess) {
   if (Obj_GetCount() <= 0) return Obj_FrameLoadStatus();
 
   WalkPlanes(firstPlane, [] { return Obj_GetHighestPlane(); }, [](SceneObject* o) {
+    const VisitWatchScope watch(o);
     if (ObjectProcessFn fn = ProcessOf(o)) fn(o, static_cast<int32_t>(o->stateFlags));
     return true;
   });
@@ -182,6 +196,7 @@ int32_t Obj_RunFrame(int32_t firstPlane, FrameAfterProcessFn afterProcess) {
 
   bool dropped = false;
   WalkPlanes(0, [] { return Obj_GetHighestPlane(); }, [&dropped](SceneObject* o) {
+    const VisitWatchScope watch(o);
     if (o->stateFlags & kObjSkipDrawOnce) {
       o->stateFlags &= ~kObjSkipDrawOnce;
       return true;

@@ -18,6 +18,11 @@ int32_t Obj_FrameLoadStatus();
 void Obj_NoteShapeArenaReset();
 // Back to the start-up state (the load-status word); done by the pool's start-up.
 void Obj_ResetFrameState();
+// A watcher of the frame's two walks: told the object before its process or draw call runs and
+// null once it returned, so a tool can tell which object queued which draw entries (the queue
+// fills its command area in order). Null (the start) tells no one.
+using ObjVisitWatch = void (*)(const SceneObject* object);
+void Obj_SetVisitWatch(ObjVisitWatch watch);
 
 // ---- frame timer ----
 std::int32_t Plat_SetFrameRate(std::int32_t rate);

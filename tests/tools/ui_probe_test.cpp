@@ -154,7 +154,8 @@ TEST(UiProbeScenarioText, DiffShowsChangedLinesWithContext) {
 TEST(UiProbe, HelpPrintsTheCommands) {
   const ProbeRun r = RunProbe({"--help"});
   EXPECT_EQ(r.exit, 0);
-  for (const char* word : {"usage: ui_probe", "--golden", "register ID NAME", "feed CODE", "dump objects", "screenshot"})
+  for (const char* word :
+       {"usage: ui_probe", "--golden", "register ID NAME", "feed CODE", "dump objects", "screenshot", "check visible"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   EXPECT_EQ(RunProbe({}).exit, 2);
   EXPECT_EQ(RunProbe({"--backend", "vga", "x.scn"}).exit, 2);

@@ -5,7 +5,8 @@
 //
 // Without --game the probe writes the sample game into a temporary directory (the fonts come
 // from the TrueType font samplegame uses). --golden DIR: the transcript must equal
-// DIR/<scenario name>.txt (exit 1 with a diff when not); --update writes it instead.
+// DIR/<scenario name>.txt (exit 1 with a diff when not); --update writes it instead
+// (tools/ui_probe/update_goldens.sh, or `ninja ui_probe_goldens`, rewrites every scenario's).
 // Exit codes: 0 done (and equal), 1 the transcript differs, 2 usage or a scenario that failed.
 
 #include <unistd.h>
@@ -35,7 +36,7 @@ void Usage(FILE* to) {
                "  --shots DIR     where relative screenshot names are written (default: the current directory)\n"
                "  --backend NAME  headless (default; virtual clock, in-memory screen) or sdl2 (a real window)\n"
                "  --golden DIR    compare the dumps with DIR/<scenario name>.txt; exit 1 with a diff when they differ\n"
-               "  --update        write the golden file instead of comparing\n"
+               "  --update        write the golden file instead of comparing (every scenario's: ninja ui_probe_goldens)\n"
                "Scenario commands, one a line, '#' starts a comment:\n"
                "  register ID NAME | open ID [WORD...] (the words: the window's argument block) | close ID\n"
                "  frames N [background] | scene N [LEVEL] | money N (the player's money)\n"
@@ -78,6 +79,11 @@ void Usage(FILE* to) {
                "  dump text [FIRST LAST [X1 Y1 X2 Y2]] (the texts the last frame drew, read back from the glyphs it\n"
                "    queued; those starting in the box) | "
                "waittext TEXT (frames run until a text the last frame drew holds TEXT; wall-clock limit)\n"
+               "    (a text whose glyphs do not show ends in HIDDEN (clipped|covered|contrast N))\n"
+               "  check visible (the visibility check on the last frame: texts that do not show, a window's entries\n"
+               "    outside it, overlapping controls, a close button or title bar off the screen; see\n"
+               "    tests/tools/ui_probe/README.md). Every run ends in the summary of the check, taken at each dump\n"
+               "    and screenshot and at the end (windows only)\n"
                "  dump chat (the chat ring's rows, the sending channel and the input line)\n"
                "  dump missing (every text, shape, sound and picture the run asked for and the game lacks)\n"
                "  objdef N PROCESS (object definition N running PROCESS, no shape, when the game has none)\n"
@@ -146,7 +152,7 @@ void Usage(FILE* to) {
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"
                "  jpeg PATH (decodes a JPEG of the game directory and dumps its size and whether it carries the date caption) | settings save|load|zero\n"
-               "Probe windows: test, gallery, agreement, v38list.  State fields: %s\n",
+               "Probe windows: test, gallery, agreement, v38list, form, faults and clean (the visibility check's fixtures).  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
 }
 

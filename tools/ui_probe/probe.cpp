@@ -3,6 +3,7 @@
 #include "tools/ui_probe/probe_quiz.h"
 #include "tools/ui_probe/probe_contrast.h"
 #include "tools/ui_probe/probe_text.h"
+#include "tools/ui_probe/probe_visible.h"
 #include "tools/ui_probe/probe_world.h"
 
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -118,6 +120,7 @@
 #include "engine/resource/shape_image.h"
 #include "tools/ui_probe/client_run.h"
 #include "tools/ui_probe/fake_server.h"
+#include "tools/ui_probe/fault_window.h"
 #include "tools/ui_probe/probe_components.h"
 #include "tools/ui_probe/probe_form.h"
 #include "tools/ui_probe/probe_mail.h"
@@ -168,6 +171,8 @@ const NamedWindow kWindows[] = {
     {"agreement", &OpenAgreement},
     {"v38list", &OpenV38ListWindow, &Menu_CloseV38Window},
     {"form", &OpenProbeForm},
+    {"faults", &OpenFaultWindow},
+    {"clean", &OpenCleanWindow},
 };
 
 std::int64_t PlayerCell(bool x) {
@@ -501,6 +506,9 @@ struct Runner {
   // `waitroad` without a count: how many times each word set was waited for, so a repeated
   // wait asks for the next such line instead of matching the first one again.
   std::map<std::string, std::size_t> roadWaits;
+  // The visibility check taken at every dump and at the end: each finding once, first seen first.
+  std::vector<vis::Finding> visible;
+  std::set<std::string> visibleSeen;
   RunResult result;
 };
 Runner* g_runner = nullptr;
@@ -511,6 +519,67 @@ void Emit(const std::string& text) {
   g_runner->result.transcript += text;
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+}
+
+// A finding is kept once per fault: its key leaves out the rectangles and the contrast measured
+// ("*"), which move with a bobbing tab or an animated backdrop from one dump to the next.
+std::string FindingKey(const std::string& line) {
+  std::string key;
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t j = i;
+    auto digits = [&] {
+      const std::size_t at = j;
+      if (j < line.size() && line[j] == '-') ++j;
+      while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
+      return j > at && std::isdigit(static_cast<unsigned char>(line[j - 1]));
+    };
+    // N,N-N,N
+    if ((i == 0 || line[i - 1] == ' ') && digits() && j < line.size() && line[j] == ',' && (++j, digits()) &&
+        j < line.size() && line[j] == '-' && (++j, digits()) && j < line.size() && line[j] == ',' && (++j, digits())) {
+      key += '*';
+      i = j;
+      continue;
+    }
+    key += line[i++];
+  }
+  if (const std::size_t at = key.find(": text contrast "); at != std::string::npos) {
+    std::size_t end = at + 16;
+    while (end < key.size() && std::isdigit(static_cast<unsigned char>(key[end]))) ++end;
+    key.replace(at + 16, end - at - 16, "*");
+  }
+  return key;
+}
+
+// The visibility check on the last frame, its new findings kept (windows only: the world's and
+// the HUD's texts move with the road's timing).
+void NoteVisibility() {
+  Runner& r = *g_runner;
+  // With the road's server answering in real time the frame a dump falls on varies from run to
+  // run, and with it which windows are up, where what moves stands and the pixels behind a text
+  // on a pulsing cell: those runs leave the check to `check visible`.
+  if (r.road) return;
+  for (vis::Finding& f : CheckVisibleNow(true)) {
+    std::string key = FindingKey(f.line);
+    if (!r.visibleSeen.insert(key).second) continue;
+    r.visible.push_back(std::move(f));
+  }
+}
+
+// The scenario's findings, once at its end: a mend or a regression shows as a golden diff.
+void EmitVisibility() {
+  Runner& r = *g_runner;
+  if (r.road) {
+    Emit("== visibility: not judged on the road (its timing varies)\n");
+    return;
+  }
+  std::int32_t count[vis::kKinds] = {};
+  for (const vis::Finding& f : r.visible) ++count[static_cast<int>(f.kind)];
+  std::string out = "== visibility: " + std::to_string(r.visible.size()) + " findings (";
+  for (int k = 0; k < vis::kKinds; ++k)
+    out += std::string(k ? ", " : "") + vis::KindName(static_cast<vis::Kind>(k)) + " " + std::to_string(count[k]);
+  out += ")\n";
+  for (const vis::Finding& f : r.visible) out += f.line + "\n";
+  Emit(out);
 }
 
 std::string Hex(const std::uint8_t* p, std::size_t n) {
@@ -2665,6 +2734,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       return false;
     }
     out.push_back(Action([what, rest](std::string* why) {
+      NoteVisibility();
       if (what == "objects") return DumpObjects(rest, why);
       if (what == "draw") return DumpDraw(rest, why);
       if (what == "text") return DumpDrawnTexts(rest, why);
@@ -2701,7 +2771,10 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "screenshot") {
     if (!need(1)) return false;
     const std::string name = a[0];
-    out.push_back(Action([name](std::string* why) { return Screenshot(name, why); }));
+    out.push_back(Action([name](std::string* why) {
+      NoteVisibility();
+      return Screenshot(name, why);
+    }));
     return true;
   }
   if (c.name == "waitfile") {
@@ -2714,6 +2787,20 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     Step s = Until("the file " + path.string(), [path] { return fs::exists(path); }, 0);
     s.deadline = deadline;
     out.push_back(std::move(s));
+    return true;
+  }
+  if (c.name == "check") {
+    if (a.size() != 1 || a[0] != "visible") {
+      *error = "check knows visible";
+      return false;
+    }
+    out.push_back(Action([](std::string*) {
+      const std::vector<vis::Finding> found = CheckVisibleNow(false);
+      std::string text = Header("visible, " + std::to_string(found.size()) + " findings");
+      for (const vis::Finding& f : found) text += f.line + "\n";
+      Emit(text);
+      return true;
+    }));
     return true;
   }
   if (c.name == "quit") {
@@ -2779,6 +2866,8 @@ void RunSteps() {
   for (;;) {
     if (r.steps.empty()) {
       if (r.next >= r.script.size()) {
+        NoteVisibility();
+        EmitVisibility();
         r.result.ok = r.result.error.empty();
         Finish();
         return;
@@ -2900,6 +2989,7 @@ RunResult RunScenario(const RunOptions& options) {
     }
     run.commandLine = "kmwnd";
   }
+  StartVisibilityWatch();
   if (std::string why = RunClientInProcess(run); !why.empty()) {
     r.result.error = why;
     return r.result;

@@ -32,6 +32,8 @@
 //                             `dump sent`; default limit 600 frames)
 //   dump objects [MENU_ID]    live objects in plane order, or one open menu's window and its controls
 //   dump draw [FIRST LAST]    the frame's draw list (planes FIRST..LAST)
+//   check visible             the visibility check (visibility.h) on the last frame; every run also ends
+//                             in its summary, taken at each dump and screenshot and at the end
 //   dump sent                 the messages the fake server received since the last `dump sent`
 //   dump state [FIELD...]     scene, open menus, current windows, connection, edit focus, pointer, and
 //                             the GameState fields named (StateFieldNames)

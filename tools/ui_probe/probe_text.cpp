@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "client/shell/text_layout.h"
@@ -11,6 +13,7 @@
 #include "engine/draw/draw_command.h"
 #include "engine/platform/os/text.h"
 #include "engine/resource/bitmap_font.h"
+#include "tools/ui_probe/probe_visible.h"
 
 namespace uiprobe {
 namespace {
@@ -37,18 +40,9 @@ GlyphCodes MakeGlyphCodes(const FontGlyphBlock* block, bool doubleByte) {
   return g;
 }
 
-struct TextRun {
-  std::int32_t plane = 0, x = 0, y = 0, lastX = 0;
-  std::uint32_t colour = 0;
-  std::int32_t clip[4] = {};
-  bool shadowed = false;
-  std::string big5;
-};
-
 }  // namespace
 
-std::string DescribeDrawnTexts(std::int32_t first, std::int32_t last, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                               std::int32_t y2) {
+std::vector<DrawnText> CollectDrawnTexts(std::int32_t first, std::int32_t last) {
   std::vector<GlyphCodes> fonts;
   for (std::int32_t cls = 0; cls < kTextClasses; ++cls) {
     const BitmapFont* f = Text_GetFont(cls);
@@ -62,7 +56,8 @@ std::string DescribeDrawnTexts(std::int32_t first, std::int32_t last, std::int32
       if (!known) fonts.push_back(MakeGlyphCodes(block, wide));
     }
   }
-  std::vector<TextRun> runs;
+  std::vector<DrawnText> runs;
+  std::vector<std::pair<std::int32_t, const DrawListEntry*>> shadows;
   const std::int32_t highest = static_cast<std::int32_t>(Gfx_GetHighestPlane());
   for (std::int32_t p = std::max(first, 0); p <= last && p <= highest; ++p) {
     const std::size_t planeStart = runs.size();
@@ -78,20 +73,22 @@ std::string DescribeDrawnTexts(std::int32_t first, std::int32_t last, std::int32
         // The shadow goes first, one pixel down and right; its text comes with the glyph.
         for (std::size_t i = planeStart; i < runs.size(); ++i)
           if (runs[i].y == y && runs[i].lastX == x) runs[i].shadowed = true;
+        shadows.push_back({p, e});
         continue;
       }
-      TextRun* run = nullptr;
+      DrawnText* run = nullptr;
       for (std::size_t i = planeStart; i < runs.size(); ++i) {
-        TextRun& r = runs[i];
+        DrawnText& r = runs[i];
         if (r.y == y && r.colour == e->colour && r.clip[0] == e->clipX1 && r.clip[1] == e->clipY1 &&
             r.clip[2] == e->clipX2 && r.clip[3] == e->clipY2 && x > r.lastX && x - r.lastX <= 48)
           run = &r;
       }
       if (run == nullptr) {
-        runs.push_back(TextRun{p, x, y, x, e->colour, {e->clipX1, e->clipY1, e->clipX2, e->clipY2}, false, {}});
+        runs.push_back(DrawnText{p, x, y, x, e->colour, {e->clipX1, e->clipY1, e->clipX2, e->clipY2}, false, {}, {}, {}});
         run = &runs.back();
       }
       run->lastX = x;
+      run->glyphs.push_back(e);
       if (code == 0) {
         run->big5 += "?";
       } else if (font->doubleByte) {
@@ -102,14 +99,31 @@ std::string DescribeDrawnTexts(std::int32_t first, std::int32_t last, std::int32
       }
     }
   }
+  // Each shadow to the text whose glyph it copies, one pixel up and left of it.
+  std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t>, std::size_t> glyphAt;
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (const DrawListEntry* g : runs[i].glyphs) glyphAt.emplace(std::tuple{runs[i].plane, g->x, g->y}, i);
+  for (const auto& [plane, e] : shadows)
+    if (const auto it = glyphAt.find(std::tuple{plane, e->x - 1, e->y - 1}); it != glyphAt.end())
+      runs[it->second].shadows.push_back(e);
+  return runs;
+}
+
+std::string DescribeDrawnTexts(std::int32_t first, std::int32_t last, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                               std::int32_t y2) {
+  const std::vector<DrawnText> runs = CollectDrawnTexts(first, last);
+  const std::vector<std::string> hidden = HiddenTextReasons(runs);
   std::string out;
   char head[96];
-  for (const TextRun& r : runs) {
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const DrawnText& r = runs[i];
     if (r.x < x1 || r.y < y1 || r.x > x2 || r.y > y2) continue;
     std::snprintf(head, sizeof head, "plane %d at %d,%d colour=%08x%s ", r.plane, r.x, r.y, r.colour,
                   r.shadowed ? " shadowed" : "");
     out += head;
-    out += "\"" + os::Big5ToUtf8(r.big5.c_str()) + "\"\n";
+    out += "\"" + os::Big5ToUtf8(r.big5.c_str()) + "\"";
+    if (i < hidden.size() && !hidden[i].empty()) out += " HIDDEN (" + hidden[i] + ")";
+    out += "\n";
   }
   return out;
 }

@@ -6,12 +6,30 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct DrawListEntry;
 
 namespace uiprobe {
 
+// One text call's glyphs as the draw list holds them.
+struct DrawnText {
+  std::int32_t plane = 0, x = 0, y = 0, lastX = 0;
+  std::uint32_t colour = 0;
+  std::int32_t clip[4] = {};
+  bool shadowed = false;
+  std::string big5;
+  std::vector<const DrawListEntry*> glyphs;   // left to right
+  std::vector<const DrawListEntry*> shadows;  // their shadow copies
+};
+
+// The texts of planes FIRST..LAST, in drawing order.
+std::vector<DrawnText> CollectDrawnTexts(std::int32_t first, std::int32_t last);
+
 // "plane P at X,Y colour C "TEXT"" for each text on planes FIRST..LAST that starts inside
 // X1,Y1..X2,Y2 (edges included) (UTF-8; a glyph the font
-// lacks shows as "?"; spaces are not drawn, so they do not show), in drawing order; shadowed texts say so once.
+// lacks shows as "?"; spaces are not drawn, so they do not show), in drawing order; shadowed texts say so once;
+// a text whose glyphs do not show on the screen ends in "HIDDEN (why)" (see visibility.h).
 std::string DescribeDrawnTexts(std::int32_t first, std::int32_t last, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                std::int32_t y2);
 

@@ -244,6 +244,28 @@ TEST_F(FrameLoopTest, HitListHoldsOnlyThisFramesEarlierRegistrations) {
   EXPECT_EQ(g_hitsSeen, 2);  // the last one saw the two processed before it
 }
 
+// The watcher hears each object's call begin (the object) and end (null), in both passes;
+// without a watcher nothing is heard.
+std::vector<const SceneObject*> g_watched;
+void Watch(const SceneObject* o) {
+  g_watched.push_back(o);
+}
+
+TEST_F(FrameLoopTest, TheVisitWatchBracketsEveryCall) {
+  SceneObject* plain = Make(kPlain5);
+  SceneObject* drawn = Make(kDrawCall);
+  Obj_RunFrame(0, nullptr);  // the draw call's first frame is skipped once
+  g_watched.clear();
+  Obj_SetVisitWatch(&Watch);
+  Obj_RunFrame(0, nullptr);
+  Obj_SetVisitWatch(nullptr);
+  // Update pass: plane 3 then 5; draw pass the same objects again.
+  EXPECT_EQ(g_watched, (std::vector<const SceneObject*>{drawn, nullptr, plain, nullptr, drawn, nullptr, plain, nullptr}));
+  g_watched.clear();
+  Obj_RunFrame(0, nullptr);
+  EXPECT_TRUE(g_watched.empty());
+}
+
 TEST_F(FrameLoopTest, AfterProcessRunsBetweenThePasses) {
   static int calls;
   calls = 0;

@@ -1,0 +1,329 @@
+#include "tools/ui_probe/probe_visible.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "client/forms/form.h"
+#include "client/menu/menu_registry.h"
+#include "client/menu/v38_window.h"
+#include "client/menu/window_driver.h"
+#include "client/menu/window_elements.h"
+#include "engine/display/display.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/draw_command.h"
+#include "engine/draw/draw_state.h"
+#include "engine/objects/controls.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/objects/hit_rects.h"
+#include "engine/objects/object_pool.h"
+#include "engine/platform/os/text.h"
+#include "engine/resource/level_files.h"
+#include "engine/resource/shape_image.h"
+#include "engine/resource/shape_names.h"
+#include "tools/ui_probe/probe_objects.h"
+
+namespace uiprobe {
+
+namespace {
+
+// Places where a window's own drawing lies outside its rectangle by design: pop-ups and marks
+// that hang off a window where it places them. `rect` is relative to the window's top-left
+// corner; an empty row list means every window keeps inside its rectangle.
+struct AllowedOutside {
+  std::int32_t menu;
+  vis::Rect rect;
+  const char* why;
+};
+constexpr AllowedOutside kAllowedOutside[] = {
+    // The status bar's hit rectangle starts 4 rows below its frame picture (y 611); above the bar
+    // hang the map-name plate with the stage's name (0, 587, 270 x 27) and the automatic HP and MP
+    // buttons (x 946 and 984, 35 or 38 rows up).
+    {MenuId_StatusBar, {0, -4, 4096, 160}, "frame picture above the hit rectangle"},
+    {MenuId_StatusBar, {0, -28, 270, 0}, "map-name plate"},
+    {MenuId_StatusBar, {946, -42, 1024, 0}, "automatic HP and MP buttons"},
+    // The tips the bar shows by the pointer over its hot-key cells, the chat's item links and the
+    // officer mark, anywhere above it.
+    {MenuId_StatusBar, {0, -1000, 4096, 0}, "tips at the pointer"},
+};
+
+constexpr std::int32_t kLeastWindowSide = 8;
+
+// ---- which object queued which entry --------------------------------------------------------
+
+struct Visit {
+  const std::uint8_t* pos;    // the queue's command position when the call began or ended
+  const SceneObject* object;  // null: between calls
+  std::uint16_t serial;
+};
+std::vector<Visit> g_visits;
+std::int32_t g_visitFrame = -1;
+
+void WatchVisit(const SceneObject* o) {
+  const std::uint8_t* pos = g_draw.cmdPos;
+  if (g_visitFrame != ProbeFrame() || (!g_visits.empty() && pos < g_visits.back().pos)) {
+    g_visits.clear();
+    g_visitFrame = ProbeFrame();
+  }
+  g_visits.push_back({pos, o, o != nullptr ? o->serial : std::uint16_t{0}});
+}
+
+// The live object that queued the entry (null when none did or it is gone).
+SceneObject* QueuedBy(const DrawListEntry* e) {
+  const auto* at = reinterpret_cast<const std::uint8_t*>(e);
+  auto it = std::upper_bound(g_visits.begin(), g_visits.end(), at,
+                             [](const std::uint8_t* p, const Visit& v) { return p < v.pos; });
+  if (it == g_visits.begin()) return nullptr;
+  const Visit& v = *(it - 1);
+  if (v.object == nullptr || !(v.object->stateFlags & kObjLive) || v.object->serial != v.serial) return nullptr;
+  return const_cast<SceneObject*>(v.object);
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+
+std::string ClassName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::string n = status == 0 && d ? d.get() : type.name();
+  // The class's own name, without its namespaces.
+  if (const std::size_t at = n.rfind("::"); at != std::string::npos && n.find('<') == std::string::npos)
+    n.erase(0, at + 2);
+  return n;
+}
+
+vis::Rect ObjectRect(const SceneObject* o) {
+  const std::int32_t x = o->x - Gfx_GetCameraX(), y = o->y - Gfx_GetCameraY();
+  return {x + o->collideX1, y + o->collideY1, x + o->collideX2, y + o->collideY2};
+}
+
+struct FrameReader {
+  std::vector<std::uint16_t> pixels;
+  vis::Frame frame;
+  std::unordered_map<const SceneObject*, std::int32_t> windowOf;  // window objects to their index
+  std::unordered_map<const ShapeImage*, vis::Rect> shapeBoxes;
+
+  bool ReadScreen() {
+    void* p = nullptr;
+    std::int32_t pitch = 0, w = 0, h = 0;
+    Gfx_GetScreenSize(&w, &h);
+    if (w <= 0 || h <= 0 || Gfx_LockBackSurface(&p, &pitch) != 0 || p == nullptr) return false;
+    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::int32_t y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(p) + y * pitch);
+      std::copy(row, row + w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    }
+    Gfx_UnlockBackSurface();
+    frame.pixels = pixels.data();
+    frame.width = w;
+    frame.height = h;
+    frame.rgb555 = Gfx_IsRgb555() != 0;
+    frame.judgeTexts = Gfx_GetFadeLevel() < 1;
+    return true;
+  }
+
+  void ReadWindows() {
+    for (std::int32_t id = 0; id < kMenuIdCount; ++id) {
+      void* instance = Menu_GetInstance(id);
+      if (instance == nullptr) continue;
+      auto* w = static_cast<SceneObject*>(instance);
+      std::string cls;
+      if (V38::MenuWindow* v = V38::FindWindow(instance)) {
+        w = v->object();
+        cls = ClassName(typeid(*v));
+      }
+      if (w == nullptr || Obj_GetHandle(w) == 0 || !(w->stateFlags & kObjLive)) continue;
+      if (cls.empty()) {
+        if (MenuWindowBody* b = Menu_GetWindowBody(w)) cls = ClassName(typeid(*b));
+        else if (hForm* f = Form_Find(w)) cls = ClassName(typeid(*f));
+      }
+      vis::Window win;
+      win.name = "menu " + std::to_string(id) + (cls.empty() ? "" : " " + cls);
+      win.rect = ObjectRect(w);
+      // A window of a pixel or two is a hit point, not a rectangle its drawing keeps to.
+      if (win.rect.x2 - win.rect.x1 < kLeastWindowSide || win.rect.y2 - win.rect.y1 < kLeastWindowSide) win.rect = {};
+      const std::int32_t life = ElementView(w).lifeState();
+      win.settled = (life == MenuWindow_Show || life == MenuWindow_Active) && !(w->stateFlags & kElemHot);
+      for (const AllowedOutside& a : kAllowedOutside)
+        if (a.menu == id)
+          win.allowedOutside.push_back({win.rect.x1 + a.rect.x1, win.rect.y1 + a.rect.y1, win.rect.x1 + a.rect.x2,
+                                        win.rect.y1 + a.rect.y2});
+      windowOf.emplace(w, static_cast<std::int32_t>(frame.windows.size()));
+      frame.windows.push_back(std::move(win));
+    }
+  }
+
+  // The window an object belongs to: itself or the nearest of its owners that is a window.
+  std::int32_t WindowIndex(const SceneObject* o) const {
+    for (std::int32_t depth = 0; o != nullptr && depth < 16; ++depth, o = Obj_GetParent(o))
+      if (auto it = windowOf.find(o); it != windowOf.end()) return it->second;
+    return -1;
+  }
+
+  // The controls of each window: the objects chained behind its window object that it owns
+  // (its sub-windows' included).
+  void ReadControls() {
+    const ShapeId close = Shape_LookupName("Shape\\Menu\\Btn06_1.SHP");
+    for (const auto& [window, index] : windowOf) {
+      for (SceneObject* o = window->next; o != nullptr && WindowIndex(Obj_GetParent(o)) == index; o = o->next) {
+        if (!(o->stateFlags & kObjLive)) continue;
+        const std::int32_t kind = Obj_GetKindTag(o);
+        if (kind != ElementKind_Button && kind != ElementKind_EditBox && kind != ElementKind_ListCell) continue;
+        const vis::Rect r = ObjectRect(o);
+        if (r.empty()) continue;
+        vis::Control c;
+        c.name = std::string(kind == ElementKind_Button ? "button" : kind == ElementKind_EditBox ? "edit" : "cell") +
+                 " id " + std::to_string(ElementView(o).id());
+        c.rect = r;
+        c.clickable = Obj_FindHitRect(o) != nullptr;
+        c.close = kind == ElementKind_Button && close >= 0 && o->shapeId >= close && o->shapeId < close + 4;
+        frame.windows[static_cast<std::size_t>(index)].controls.push_back(std::move(c));
+      }
+    }
+    // Controls sharing a name (the form toolkit's buttons all say id 0) are told apart by their
+    // order in the window, left to right (then top to bottom).
+    for (vis::Window& win : frame.windows) {
+      std::stable_sort(win.controls.begin(), win.controls.end(), [](const vis::Control& a, const vis::Control& b) {
+        return std::tie(a.rect.x1, a.rect.y1) < std::tie(b.rect.x1, b.rect.y1);
+      });
+      std::map<std::string, std::int32_t> total, seen;
+      for (const vis::Control& c : win.controls) ++total[c.name];
+      for (vis::Control& c : win.controls)
+        if (total[c.name] > 1) c.name += " #" + std::to_string(++seen[c.name]);
+    }
+  }
+
+  vis::Rect ShapeBox(const DrawListEntry* e) {
+    const ShapeImage* s = e->shape;
+    auto [it, fresh] = shapeBoxes.try_emplace(s);
+    if (fresh) {
+      vis::Rect& b = it->second;
+      if (s->runCount <= 0 || s->runCount > 1 << 20) {
+        b = {-s->hotX, -s->hotY, s->width - s->hotX, s->height - s->hotY};
+      } else {
+        b = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        const ShapeRun* r = ShapeImage_FirstRun(s);
+        for (std::int32_t k = 0; k < s->runCount; ++k) {
+          b.x1 = std::min(b.x1, r->x);
+          b.x2 = std::max(b.x2, r->x + r->count);
+          b.y1 = std::min(b.y1, r->y);
+          b.y2 = std::max(b.y2, r->y + 1);
+          if (r->nextOffset == 0) break;
+          r = ShapeRun_Next(r);
+        }
+        if (b.x1 > b.x2) b = {};
+      }
+    }
+    vis::Rect b = it->second;
+    if (e->flags & kDrawZoom) {
+      auto scale = [](std::int32_t v, std::int32_t z) { return static_cast<std::int32_t>((std::int64_t{v} * z) >> 16); };
+      b = {scale(b.x1, e->zoomX), scale(b.y1, e->zoomY), scale(b.x2, e->zoomX), scale(b.y2, e->zoomY)};
+      if (b.x1 > b.x2) std::swap(b.x1, b.x2);
+      if (b.y1 > b.y2) std::swap(b.y1, b.y2);
+    }
+    return {b.x1 + e->x, b.y1 + e->y, b.x2 + e->x, b.y2 + e->y};
+  }
+
+  static vis::Glyph GlyphOf(const DrawListEntry* e) {
+    const auto* sheet = reinterpret_cast<const GlyphSheetHead*>(e->shape);
+    vis::Glyph g;
+    g.x = e->x;
+    g.y = e->y;
+    g.width = std::max(sheet->width, 0);
+    g.height = std::max(sheet->height, 0);
+    g.alpha.assign(static_cast<std::size_t>(g.width) * g.height, 0);
+    if (sheet->data == nullptr) return g;
+    const std::uint8_t* cell = sheet->data + std::size_t{e->aux} * g.height * sheet->rowBytes;
+    for (std::int32_t y = 0; y < g.height; ++y)
+      for (std::int32_t x = 0; x < g.width && (x >> 1) < sheet->rowBytes; ++x) {
+        const std::uint8_t b = cell[static_cast<std::size_t>(y) * sheet->rowBytes + (x >> 1)];
+        g.alpha[static_cast<std::size_t>(y) * g.width + x] = (x & 1) ? (b & 15) : (b >> 4);
+      }
+    return g;
+  }
+
+  // Texts first (their entries are found among the items by address), then the items.
+  void ReadDrawList() {
+    const std::vector<DrawnText> texts = CollectDrawnTexts(0, static_cast<std::int32_t>(Gfx_GetHighestPlane()));
+    std::unordered_map<const DrawListEntry*, std::int32_t> textOf;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const DrawnText& d = texts[i];
+      vis::Text t;
+      t.utf8 = os::Big5ToUtf8(d.big5.c_str());
+      t.colour = static_cast<std::uint16_t>(d.colour & 0xFFFF);
+      t.shadowed = !d.shadows.empty();
+      t.clip = {d.clip[0], d.clip[1], d.clip[2], d.clip[3]};
+      for (const DrawListEntry* g : d.glyphs) {
+        t.glyphs.push_back(GlyphOf(g));
+        textOf.emplace(g, static_cast<std::int32_t>(i));
+      }
+      for (const DrawListEntry* s : d.shadows) textOf.emplace(s, static_cast<std::int32_t>(i));
+      t.window = d.glyphs.empty() ? -1 : WindowIndex(QueuedBy(d.glyphs.front()));
+      frame.texts.push_back(std::move(t));
+    }
+    vis::MarkHandShadows(frame.texts);
+    const std::int32_t highest = static_cast<std::int32_t>(Gfx_GetHighestPlane());
+    for (std::int32_t p = 0; p <= highest; ++p)
+      for (const DrawListEntry* e = Gfx_GetPlaneHead(p); e != nullptr; e = e->next) {
+        vis::Item it;
+        it.window = WindowIndex(QueuedBy(e));
+        it.clip = {e->clipX1, e->clipY1, e->clipX2, e->clipY2};
+        if (auto t = textOf.find(e); t != textOf.end()) {
+          it.text = t->second;
+          vis::Text& text = frame.texts[static_cast<std::size_t>(t->second)];
+          const auto index = static_cast<std::int32_t>(frame.items.size());
+          if (text.firstItem < 0) text.firstItem = index;
+          text.lastItem = index;
+        }
+        if (e->flags & 0x880000u) {
+          const auto* sheet = reinterpret_cast<const GlyphSheetHead*>(e->shape);
+          it.box = {e->x, e->y, e->x + sheet->width, e->y + sheet->height};
+        } else if (!(e->flags & kDrawGround) && e->shape != nullptr) {
+          it.box = ShapeBox(e);
+        }
+        frame.items.push_back(it);
+      }
+  }
+};
+
+}  // namespace
+
+void StartVisibilityWatch() { Obj_SetVisitWatch(&WatchVisit); }
+
+std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) {
+  FrameReader r;
+  std::vector<std::string> out(texts.size());
+  if (!r.ReadScreen() || !r.frame.judgeTexts) return out;
+  std::vector<vis::Text> judged;
+  for (const DrawnText& d : texts) {
+    vis::Text t;
+    t.utf8 = d.big5;  // only compared
+    t.colour = static_cast<std::uint16_t>(d.colour & 0xFFFF);
+    t.shadowed = !d.shadows.empty();
+    t.clip = {d.clip[0], d.clip[1], d.clip[2], d.clip[3]};
+    for (const DrawListEntry* g : d.glyphs) t.glyphs.push_back(FrameReader::GlyphOf(g));
+    judged.push_back(std::move(t));
+  }
+  vis::MarkHandShadows(judged);
+  for (std::size_t i = 0; i < judged.size(); ++i) out[i] = vis::TextHidden(r.frame, judged[i]);
+  return out;
+}
+
+std::vector<vis::Finding> CheckVisibleNow(bool windowsOnly) {
+  FrameReader r;
+  if (!r.ReadScreen()) return {};
+  r.ReadWindows();
+  r.ReadControls();
+  r.ReadDrawList();
+  std::vector<vis::Finding> all = vis::Check(r.frame);
+  if (windowsOnly) all.erase(std::remove_if(all.begin(), all.end(), [](const vis::Finding& f) { return f.window < 0; }), all.end());
+  return all;
+}
+
+}  // namespace uiprobe

@@ -1,0 +1,234 @@
+#include "tools/ui_probe/visibility.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace uiprobe::vis {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+std::string Describe(const Rect& r) {
+  return std::to_string(r.x1) + "," + std::to_string(r.y1) + "-" + std::to_string(r.x2) + "," + std::to_string(r.y2);
+}
+
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::Text: return "text";
+    case Kind::Outside: return "outside";
+    case Kind::Overlap: return "overlap";
+    case Kind::Offscreen: return "offscreen";
+  }
+  return "?";
+}
+
+std::int32_t Luma(std::uint16_t p, bool rgb555) {
+  int r = 0, g = 0, b = 0;
+  if (rgb555) {
+    r = ((p >> 10) & 31) * 255 / 31;
+    g = ((p >> 5) & 31) * 255 / 31;
+  } else {
+    r = (p >> 11) * 255 / 31;
+    g = ((p >> 5) & 63) * 255 / 63;
+  }
+  b = (p & 31) * 255 / 31;
+  return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+namespace {
+
+// The median of luminance values counted in a histogram (-1 when there are none).
+struct LumaHistogram {
+  std::array<std::int32_t, 256> count{};
+  std::int32_t total = 0;
+  void Add(std::int32_t l) {
+    ++count[static_cast<std::size_t>(std::clamp(l, 0, 255))];
+    ++total;
+  }
+  std::int32_t Median() const {
+    if (total == 0) return -1;
+    std::int32_t seen = 0;
+    for (std::int32_t l = 0; l < 256; ++l)
+      if ((seen += count[static_cast<std::size_t>(l)]) * 2 >= total) return l;
+    return 255;
+  }
+};
+
+// "WxH"
+std::string Size(const Rect& r) { return std::to_string(r.x2 - r.x1) + "x" + std::to_string(r.y2 - r.y1); }
+
+Rect GlyphBox(const Glyph& g) { return {g.x, g.y, g.x + g.width, g.y + g.height}; }
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+// Where the text's strokes are seen: the union of its glyph cells inside the clip and the screen.
+Rect TextBox(const Frame& f, const Text& t) {
+  Rect box;
+  for (const Glyph& g : t.glyphs) box = Union(box, GlyphBox(g));
+  return Intersect(Intersect(box, t.clip), Rect{0, 0, f.width, f.height});
+}
+
+}  // namespace
+
+void MarkHandShadows(std::vector<Text>& texts) {
+  std::map<std::tuple<std::int32_t, std::int32_t, std::string>, std::size_t> at;
+  for (std::size_t i = texts.size(); i-- > 0;) {
+    const Text& t = texts[i];
+    if (t.glyphs.empty()) continue;
+    const auto copy = at.find({t.glyphs[0].x - 1, t.glyphs[0].y - 1, t.utf8});
+    if (copy != at.end()) {
+      texts[i].handShadow = true;
+      texts[copy->second].shadowed = true;
+    }
+    at.emplace(std::tuple{t.glyphs[0].x, t.glyphs[0].y, t.utf8}, i);
+  }
+}
+
+std::string TextHidden(const Frame& f, const Text& t) {
+  if (t.handShadow) return "";
+  const Rect screen{0, 0, f.width, f.height};
+  const Rect seen = Intersect(t.clip, screen);
+  Rect box;
+  for (const Glyph& g : t.glyphs) box = Union(box, GlyphBox(g));
+  if (t.shadowed) box.x2 += 1, box.y2 += 1;
+  const Rect area = Intersect(box, seen);
+  // Per pixel of the area: 1 ink of the text, 2 a stroke, 4 its shadow.
+  const std::int32_t w = std::max(area.x2 - area.x1, 0), h = std::max(area.y2 - area.y1, 0);
+  std::vector<std::uint8_t> mark(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  std::int64_t strokes = 0, strokesSeen = 0;
+  for (const Glyph& g : t.glyphs)
+    for (std::int32_t gy = 0; gy < g.height; ++gy)
+      for (std::int32_t gx = 0; gx < g.width; ++gx) {
+        const std::uint8_t a = g.alpha[static_cast<std::size_t>(gy) * g.width + gx];
+        if (a == 0) continue;
+        const std::int32_t x = g.x + gx, y = g.y + gy;
+        const bool stroke = a >= kStrokeAlpha;
+        strokes += stroke;
+        auto put = [&](std::int32_t px, std::int32_t py, std::uint8_t bits) {
+          if (px < area.x1 || py < area.y1 || px >= area.x2 || py >= area.y2) return false;
+          mark[static_cast<std::size_t>(py - area.y1) * w + (px - area.x1)] |= bits;
+          return true;
+        };
+        if (put(x, y, stroke ? 3 : 1) && stroke) ++strokesSeen;
+        if (t.shadowed) put(x + 1, y + 1, 4);
+      }
+  if (strokes == 0) return "";
+  if (strokesSeen * 2 < strokes) return "clipped";
+  const std::int32_t colourLuma = Luma(t.colour, f.rgb555);
+  auto lumaAt = [&](std::int32_t x, std::int32_t y) {
+    return Luma(f.pixels[static_cast<std::size_t>(area.y1 + y) * f.width + (area.x1 + x)], f.rgb555);
+  };
+  // What lies around the strokes: neither the text's ink nor its shadow.
+  LumaHistogram around, shadow;
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x) {
+      const std::uint8_t m = mark[static_cast<std::size_t>(y) * w + x];
+      if (m & 1) continue;  // ink, or the glyph's soft edge
+      (m & 4 ? shadow : around).Add(lumaAt(x, y));
+    }
+  const std::int32_t behind = around.total > 0 ? around.Median() : colourLuma;
+  // A stroke pixel of cell value v shows the text when it is the glyph's blend over what lies
+  // behind: (v * colour + (16 - v) * behind) / 16.
+  std::int64_t shown = 0;
+  for (const Glyph& g : t.glyphs)
+    for (std::int32_t gy = 0; gy < g.height; ++gy)
+      for (std::int32_t gx = 0; gx < g.width; ++gx) {
+        const std::int32_t v = g.alpha[static_cast<std::size_t>(gy) * g.width + gx];
+        const std::int32_t x = g.x + gx - area.x1, y = g.y + gy - area.y1;
+        if (v < kStrokeAlpha || x < 0 || y < 0 || x >= w || y >= h) continue;
+        const std::int32_t l = lumaAt(x, y);
+        if (std::abs(l - (v * colourLuma + (16 - v) * behind) / 16) > kStrokeTolerance) continue;
+        ++shown;
+      }
+  if (shown * 2 < strokesSeen) return "covered";
+  // How far the text's colour stands from what surrounds its strokes (or from its own shadow,
+  // which outlines the strokes wherever the box behind matches their colour).
+  std::int32_t contrast = around.total > 0 ? std::abs(colourLuma - behind) : 255;
+  if (shadow.total > 0) contrast = std::max(contrast, std::abs(colourLuma - shadow.Median()));
+  if (contrast < kMinTextContrast) return "contrast " + std::to_string(contrast);
+  return "";
+}
+
+std::vector<Finding> Check(const Frame& f) {
+  std::vector<Finding> out;
+  std::set<std::string> seenLines;
+  auto name = [&f](std::int32_t w) { return w >= 0 ? f.windows[static_cast<std::size_t>(w)].name : std::string("screen"); };
+  auto add = [&](std::int32_t window, Kind kind, const std::string& detail) {
+    std::string line = name(window) + ": " + KindName(kind) + " " + detail;
+    if (seenLines.insert(line).second) out.push_back({window, kind, std::move(line)});
+  };
+  const Rect screen{0, 0, f.width, f.height};
+
+  for (std::size_t i = 0; i < (f.judgeTexts ? f.texts.size() : 0); ++i) {
+    const Text& t = f.texts[i];
+    const std::string why = TextHidden(f, t);
+    if (why.empty()) continue;
+    const Rect box = TextBox(f, t);
+    std::string detail = why + " \"" + t.utf8 + "\" at " + Describe(box);
+    if (why == "covered") {
+      // The later entries over the text's strokes: one of its own window's makes the fault; under
+      // another window's drawing the text is only stacked below it.
+      const Item* over = nullptr;
+      for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size() && over == nullptr; ++k) {
+        const Item& it = f.items[k];
+        if (it.text != static_cast<std::int32_t>(i) && it.window == t.window &&
+            !Intersect(Intersect(it.box, it.clip), box).empty())
+          over = &it;
+      }
+      if (over == nullptr) continue;
+      const Rect drawn = Intersect(Intersect(over->box, over->clip), screen);
+      detail += " under " + (over->text >= 0 ? "text \"" + f.texts[static_cast<std::size_t>(over->text)].utf8 + "\""
+                                             : "entry " + Size(drawn)) +
+                " at " + Describe(drawn);
+    }
+    add(t.window, Kind::Text, detail);
+  }
+
+  for (const Item& it : f.items) {
+    if (it.window < 0) continue;
+    const Window& w = f.windows[static_cast<std::size_t>(it.window)];
+    if (w.rect.empty()) continue;
+    const Rect drawn = Intersect(Intersect(it.box, it.clip), screen);
+    if (drawn.empty() || w.rect.contains(drawn)) continue;
+    if (std::any_of(w.allowedOutside.begin(), w.allowedOutside.end(), [&](const Rect& r) { return r.contains(drawn); }))
+      continue;
+    if (it.text >= 0) {
+      const Text& t = f.texts[static_cast<std::size_t>(it.text)];
+      add(it.window, Kind::Outside, "text \"" + t.utf8 + "\" at " + Describe(TextBox(f, t)) + " beyond " + Describe(w.rect));
+    } else {
+      add(it.window, Kind::Outside, "entry " + Size(drawn) + " at " + Describe(drawn) + " beyond " + Describe(w.rect));
+    }
+  }
+
+  for (std::size_t wi = 0; wi < f.windows.size(); ++wi) {
+    const Window& w = f.windows[wi];
+    const auto index = static_cast<std::int32_t>(wi);
+    for (std::size_t a = 0; a < w.controls.size(); ++a)
+      for (std::size_t b = a + 1; b < w.controls.size(); ++b) {
+        const Control& p = w.controls[a];
+        const Control& q = w.controls[b];
+        if (!p.clickable || !q.clickable || Intersect(Intersect(p.rect, q.rect), screen).empty()) continue;
+        add(index, Kind::Overlap, p.name + " at " + Describe(p.rect) + " and " + q.name + " at " + Describe(q.rect));
+      }
+    if (!w.settled || (!w.rect.empty() && Intersect(w.rect, screen).empty())) continue;
+    if (!w.rect.empty()) {
+      const Rect title{w.rect.x1, w.rect.y1, w.rect.x2, w.rect.y1 + std::min(kTitleBarHeight, w.rect.y2 - w.rect.y1)};
+      if (!screen.contains(title)) add(index, Kind::Offscreen, "title bar " + Describe(title));
+    }
+    for (const Control& c : w.controls)
+      if (c.close && !screen.contains(c.rect)) add(index, Kind::Offscreen, "close " + c.name + " " + Describe(c.rect));
+  }
+  return out;
+}
+
+}  // namespace uiprobe::vis

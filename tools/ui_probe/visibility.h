@@ -1,0 +1,126 @@
+#pragma once
+// What a player can see of the windows on the final frame: the visibility check of ui_probe.
+//
+// The check works on a plain picture of the frame (its pixels, the draw list's entries in the
+// order they were painted, the texts those entries make, and the open windows with their
+// controls), so the rules below are tested on small hand-made frames and the probe only has to
+// read the client's frame into one (probe_visible.cpp). It reports four kinds of fault:
+//
+//   text       a text whose glyphs do not show: most of its strokes cut away by its clip or the
+//              screen ("clipped"), painted over by a later entry of its own window ("covered"; a
+//              text under another window is only stacked below it), or standing too close in
+//              luminance to the pixels around it ("contrast", see kMinTextContrast)
+//   outside    a window's entry painting outside the window's rectangle (its own clip does not
+//              keep it in), unless the window's rows of allowed places hold it
+//   overlap    two clickable controls of one window whose rectangles overlap: a click on the
+//              shared part reaches only one of them
+//   offscreen  a window whose close button or title bar is not wholly on the screen: the mouse
+//              cannot reach it to close or drag the window (a window parked wholly off the screen
+//              is hidden on purpose and not judged)
+//
+// Luminance is Rec. 601 luma (0..255) of the 5/6-bit channels widened to 8 bits.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace uiprobe::vis {
+
+// A text reads when the luminance of its colour and the median luminance of the pixels around
+// its strokes differ by at least this much: a fifth of the scale. Below it strokes melt into the
+// box for a player at ordinary screen brightness (colour 9 black on the kit's black boxes is 0,
+// white on the pale yellow tip box 6); the game's own pairs that read well (white or yellow on
+// the dark frames, black on the parchment) stand 120 and more apart.
+inline constexpr int kMinTextContrast = 50;
+// A stroke pixel shows the text when its luminance is within this of the glyph's blend of the
+// text colour over the median of what surrounds the text.
+inline constexpr int kStrokeTolerance = 24;
+// A glyph cell value (0..15; v paints v/16 of the colour) from which a pixel counts as a stroke.
+inline constexpr int kStrokeAlpha = 8;
+// The title bar: the top rows of a window's rectangle.
+inline constexpr int kTitleBarHeight = 28;
+
+// Half-open screen rectangle.
+struct Rect {
+  std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool empty() const { return x2 <= x1 || y2 <= y1; }
+  bool contains(const Rect& r) const { return r.x1 >= x1 && r.y1 >= y1 && r.x2 <= x2 && r.y2 <= y2; }
+};
+Rect Intersect(const Rect& a, const Rect& b);
+// "x1,y1-x2,y2"
+std::string Describe(const Rect& r);
+
+// One glyph as painted: its cell at (x, y), width x height cell values 0..15, row by row.
+struct Glyph {
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+  std::vector<std::uint8_t> alpha;
+};
+
+// One text: the glyphs of one text call, in order.
+struct Text {
+  std::int32_t window = -1;      // index into Frame::windows, -1 none
+  std::string utf8;
+  std::uint16_t colour = 0;      // the screen format's colour
+  bool shadowed = false;         // a shadow copy lies one pixel down and right
+  bool handShadow = false;       // itself the shadow copy of a later text (see MarkHandShadows)
+  Rect clip;                     // the glyphs' clip (screen rectangle)
+  std::int32_t firstItem = -1;   // index of its first glyph entry in Frame::items
+  std::int32_t lastItem = -1;    // and of its last (shadows included)
+  std::vector<Glyph> glyphs;
+};
+
+// One entry of the draw list, in the order the frame painted them.
+struct Item {
+  std::int32_t window = -1;  // index into Frame::windows, -1 none
+  std::int32_t text = -1;    // index into Frame::texts for glyphs (and their shadows)
+  Rect box;                  // where its pixels may land (before the clip)
+  Rect clip;
+};
+
+struct Control {
+  std::string name;     // "button id 4"
+  Rect rect;
+  bool clickable = true;  // it takes clicks this frame (a control parked off the screen does not)
+  bool close = false;   // the window's close button
+};
+
+struct Window {
+  std::string name;     // "menu 17 BankWindow"
+  Rect rect;            // empty when the window has no rectangle of its own
+  bool settled = true;  // not sliding in or out (places are where they stay)
+  std::vector<Control> controls;
+  std::vector<Rect> allowedOutside;  // screen places its entries may paint outside its rectangle
+};
+
+struct Frame {
+  const std::uint16_t* pixels = nullptr;  // width x height, row by row
+  std::int32_t width = 0, height = 0;
+  bool rgb555 = false;
+  bool judgeTexts = true;  // false while the screen fades: every text is dimmed on purpose
+  std::vector<Window> windows;
+  std::vector<Item> items;
+  std::vector<Text> texts;
+};
+
+enum class Kind { Text, Outside, Overlap, Offscreen };
+inline constexpr int kKinds = 4;
+const char* KindName(Kind k);
+
+struct Finding {
+  std::int32_t window = -1;
+  Kind kind = Kind::Text;
+  std::string line;  // "<window name>: <kind> ..." without a newline
+};
+
+// Windows that draw a text's shadow as a text of its own (the same words one pixel down and right,
+// drawn first): the copy is marked as a shadow, not judged, and its text counts as shadowed.
+void MarkHandShadows(std::vector<Text>& texts);
+// Why a text does not show ("" when it does): "clipped", "covered" or "contrast N".
+std::string TextHidden(const Frame& frame, const Text& text);
+// Every finding of the frame: texts in painting order, then per window the entries outside it,
+// its overlapping controls and its off-screen parts.
+std::vector<Finding> Check(const Frame& frame);
+
+std::int32_t Luma(std::uint16_t pixel, bool rgb555);
+
+}  // namespace uiprobe::vis
