@@ -32,15 +32,16 @@ bool CardsSkin(const Rgb& c) { return std::abs(c.r - 230) < 40 && std::abs(c.g -
 bool CardsColoured(const Rgb& c) { return !qvtest::Grey(c); }
 bool CardsLight(const Rgb& c) { return c.r > 150 && c.g > 150 && c.b > 150; }
 
-// The face of card 1 (owned) in the first cell, of card 6 (not owned) in the sixth, and the
+// The window opens 45 pixels left of its own place, so that its close button stays on the
+// screen. The face of card 1 (owned) in the first cell, of card 6 (not owned) in the sixth, and the
 // first bonus line of the list, with the empty row below it.
 struct CardsCounts {
   int ownedSkin, unownedColoured, unownedFace, bonusLine, emptyRow;
 };
 CardsCounts CardsCount(const WindowShot& s) {
-  return {CardsPixels(s, 122, 199, 168, 245, &CardsSkin), CardsPixels(s, 212, 305, 258, 351, &CardsColoured),
-          CardsPixels(s, 212, 305, 258, 351, &CardsLight), CardsPixels(s, 688, 200, 790, 226, &CardsLight),
-          CardsPixels(s, 688, 226, 790, 250, &CardsLight)};
+  return {CardsPixels(s, 77, 199, 123, 245, &CardsSkin), CardsPixels(s, 167, 305, 213, 351, &CardsColoured),
+          CardsPixels(s, 167, 305, 213, 351, &CardsLight), CardsPixels(s, 643, 200, 745, 226, &CardsLight),
+          CardsPixels(s, 643, 226, 745, 250, &CardsLight)};
 }
 bool CardsShown(const CardsCounts& c) {
   return c.ownedSkin > 300 && c.unownedColoured == 0 && c.unownedFace > 300 && c.bonusLine > 20 && c.emptyRow < 5;
@@ -60,7 +61,7 @@ TEST(IncarnationX11, TheCollectionShowsOwnedFacesInColourOthersGreyAndTheBonusLi
       "frames 10\n"
       "click 874 715\n"
       "frames 10\n"
-      "click 147 239\n"
+      "click 102 239\n"
       "frames 10\n"
       "move 500 700\n"
       "frames 5\n";
@@ -71,9 +72,9 @@ TEST(IncarnationX11, TheCollectionShowsOwnedFacesInColourOthersGreyAndTheBonusLi
           [](const WindowShot& s) { return CardsShown(CardsCount(s)); }, &shot, &shown))
     return;
   const CardsCounts c = CardsCount(shot);
-  ASSERT_TRUE(shown) << "owned face skin " << c.ownedSkin << " at " << qvtest::Show(shot.At(140, 225))
+  ASSERT_TRUE(shown) << "owned face skin " << c.ownedSkin << " at " << qvtest::Show(shot.At(95, 225))
                      << ", unowned face coloured " << c.unownedColoured << " light " << c.unownedFace << " at "
-                     << qvtest::Show(shot.At(234, 330)) << ", bonus line " << c.bonusLine << " empty row "
+                     << qvtest::Show(shot.At(189, 330)) << ", bonus line " << c.bonusLine << " empty row "
                      << c.emptyRow;
 }
 
