@@ -2155,7 +2155,7 @@ const std::map<std::string, Painter>& Painters() {
         return Icon(10, 10, f == 1 ? Rgb(110, 110, 110) : Rgb(200, 160, 40), [](Canvas& c) { c.Rect(4, 2, 5, 7, 0xFFFF); });
       });
     // The system menu.
-    add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 520); });
+    add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 540); });
     for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] {
         Canvas c(426, 418);
