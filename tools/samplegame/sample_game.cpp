@@ -160,7 +160,7 @@ const LoginShape kMenuKitShapes[] = {
 };
 // Their texts: the number entry's title, the close caption, the kind-5 box's prompt, the
 // framed windows' default caption and the probe list window's title and tabs.
-const CatalogueText kMenuKitTexts[] = {{20035, "請輸入數量"}, {20063, "請輸入數字"},
+const CatalogueText kMenuKitTexts[] = {{20035, "數量"}, {20063, "請輸入數字"},
                                        {20077, "選項"}, {20078, "清單"}, {20079, "全部"}, {20080, "收藏"}};
 
 std::vector<CatalogueText> NameTexts() {
