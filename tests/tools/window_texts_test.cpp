@@ -2,7 +2,8 @@
 // game, opened on the road as a player opens it (Alt+H): on each of its five pages no two texts
 // the last frame drew inside the window cover each other, and each lies within the window's
 // border (the page code's own controls and the layout file's controls share every page). The
-// stall windows of the road: no label covers the value drawn beside it.
+// stall windows of the road: no label covers the value drawn beside it, and no picture they draw
+// is missing from the sample game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,13 +97,16 @@ TEST(AssistantPageTexts, NoTwoTextsOfAPageCoverEachOtherAndAllStayInside) {
 
 // The stalls on the road: the set-up, running and visited stall windows' rows (a name, the price
 // label with the price 8 pixels right of it, the count labels with their counts 40 right).
-TEST(StallRowTexts, NoTwoTextsOfAStallWindowCoverEachOther) {
+TEST(StallWindows, LabelsStayApartFromTheirValuesAndNoPictureIsMissing) {
   qvtest::TempDir dir;
   std::ifstream in(qvtest::SourceDir() / "tests/tools/ui_probe/road_stall.scn");
   std::stringstream scn;
   scn << in.rdbuf();
-  dir.Write("stall.scn", scn.str());
-  const auto dumps = PageTexts(RunProbe(dir, "stall.scn"));
+  dir.Write("stall.scn", scn.str() + "dump missing\n");
+  const std::string out = RunProbe(dir, "stall.scn");
+  // The running stall's board and row frames are there too: nothing the windows drew is missing.
+  EXPECT_NE(out.find("== missing resources, 0\n"), std::string::npos) << out.substr(out.find("== missing"));
+  const auto dumps = PageTexts(out);
   ASSERT_EQ(dumps.size(), 2u);
   for (std::size_t d = 0; d < dumps.size(); ++d) {
     SCOPED_TRACE("dump " + std::to_string(d + 1));

@@ -2313,6 +2313,10 @@ const std::map<std::string, Painter>& Painters() {
     // The NPC dialogue window: its large frame, the answer bar, the face frame and the village
     // chief's face (face shapes are numbered character kind + 100).
     add("Shape\\Menu\\010Base2.SHP", [] { return Frame(420, 520); });
+    // The running stall (menu 42): two lists of ten 228 x 36 rows at x 21 and 265 with their bars
+    // at 249 and 493, the close button at 500,35 and the close-stall button at 400,480.
+    add("Shape\\Menu\\010Base3.SHP", [] { return Frame(530, 520); });
+    add("Shape\\Menu\\listItem02.SHP", [] { return Frame(228, 36, kInset); });
     // The organisation war overview (menu 69): wide enough for its two side columns.
     add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return Frame(690, 560); });
     for (const bool pressed : {false, true})
