@@ -3,7 +3,7 @@
 // the last frame drew inside the window cover each other, and each lies within the window's
 // border (the page code's own controls and the layout file's controls share every page). The
 // stall windows of the road: no label covers the value drawn beside it, and no picture they draw
-// is missing from the sample game.
+// is missing from the sample game. The ability details window: its picture and labels are there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,6 +113,20 @@ TEST(StallWindows, LabelsStayApartFromTheirValuesAndNoPictureIsMissing) {
     EXPECT_GT(dumps[d].size(), 8u);
     ExpectNoneCover(dumps[d]);
   }
+}
+
+// The ability details beside the status window: its picture and every label are in the sample
+// game (none drawn as the missing-text word), and no label covers its value.
+TEST(AbilityDetails, ItsPictureAndLabelsAreThereAndApart) {
+  qvtest::TempDir dir;
+  dir.Write("ability.scn", "include road_enter.inc\nframes 4\nopen 108\nframes 30\ndump text 396 396 568 45 1024 565\n"
+                           "dump missing\n");
+  const std::string out = RunProbe(dir, "ability.scn");
+  EXPECT_NE(out.find("== missing resources, 0\n"), std::string::npos) << out.substr(out.find("== missing"));
+  const auto dumps = PageTexts(out);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_GT(dumps[0].size(), 60u);
+  ExpectNoneCover(dumps[0]);
 }
 
 }  // namespace

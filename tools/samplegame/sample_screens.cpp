@@ -2156,6 +2156,9 @@ const std::map<std::string, Painter>& Painters() {
       });
     // The system menu.
     add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 540); });
+    // The ability details (menu 108): three value columns to x 472, the grid to y 501 and the
+    // close button at 497,34.
+    add("Shape\\Menu\\base_ability.SHP", [] { return Frame(520, 520); });
     for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] {
         Canvas c(426, 418);
