@@ -160,8 +160,9 @@ const LoginShape kMenuKitShapes[] = {
 };
 // Their texts: the number entry's title, the close caption, the kind-5 box's prompt, the
 // framed windows' default caption, the probe list window's title and tabs, and the chat rooms'
-// name and capacity labels (the create page's and the room list's headers).
-const CatalogueText kMenuKitTexts[] = {{20035, "請輸入數量"}, {20063, "請輸入數字"},
+// name and capacity labels (the create page's and the room list's headers). 20035 is the number
+// entry's title and the stall rows' count label, which stands 40 pixels from its count.
+const CatalogueText kMenuKitTexts[] = {{20035, "數量"}, {20063, "請輸入數字"},
                                        {20077, "選項"}, {20078, "清單"}, {20079, "房間名稱"}, {20080, "人數"}};
 
 std::vector<CatalogueText> NameTexts() {

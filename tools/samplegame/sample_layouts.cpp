@@ -26,7 +26,7 @@ const std::vector<SampleText> kLayoutNames = {
     {20933, "保留"}, {20934, "出售"}, {20935, "出售並丟棄"}, {20936, "保留"}, {20937, "出售"},
     {20938, "丟棄"}, {20939, "設為"}, {20940, "顯示"}, {20942, "只打指定怪物"}, {20943, "優先攻擊首領"},
     {20944, "逃離首領"}, {20945, "每次出售上限"}, {20951, "只邀請名單中的人"}, {20952, "邀請名單"},
-    {20953, "名字"}, {20954, "加入"}, {20955, "移除"}, {20956, "加入選取"}, {20957, "名單中已有這個名字"},
+    {20953, "名字"}, {20954, "加入"}, {20955, "移除"}, {20956, "選入"}, {20957, "名單中已有這個名字"},
     {20958, "指定打王"}, {20959, "首領名單"}, {20960, "附近怪物"}, {20961, "背包保留格數"},
     {20965, "稅率上限"}, {20966, "搜尋"}, {20967, "名稱"}, {20968, "搜尋結果"},
     {5020000, "自動加血"}, {5020003, "自動擺攤"}, {5020004, "自動賣物"}, {5020008, "自動補箭"},
@@ -35,11 +35,11 @@ const std::vector<SampleText> kLayoutNames = {
     {5020021, "死亡後回城"}, {5020023, "自動解毒"}, {5020024, "斷線重連"}, {5020034, "跟隨隊長"},
     {5020035, "隊長橫"}, {5020036, "縱"}, {5020037, "自己橫"}, {5020038, "縱"}, {5020039, "保持隊形"},
     {5020052, "範圍左界"}, {5020053, "範圍右界"}, {5020054, "自動補給"}, {5020055, "自動復原部下"},
-    {5020056, "先用道具"}, {5030008, "自動學技能"}, {5030009, "自動加點"}, {5030010, "其次"},
-    {5030014, "等級"}, {5030016, "保存設定"}, {5030017, "自動裝備"}, {5030018, "能量設定"},
+    {5020056, "先用道具"}, {5030008, "自動學技能"}, {5030009, "加點"}, {5030010, "其次"},
+    {5030014, "等級"}, {5030016, "保存設定"}, {5030017, "換裝"}, {5030018, "能量設定"},
     {5030020, "自動組隊"}, {5030022, "每"}, {5030023, "秒"}, {5030024, "自動喊話"}, {5030025, "自動存錢"},
-    {5040026, "收兵範圍"}, {5040027, "格"}, {5040028, "邀請戰士"}, {5040029, "邀請弓手"},
-    {5040030, "邀請法師"}, {5040031, "邀請醫生"}, {5040032, "邀請刺客"}, {5040033, "邀請其他"},
+    {5040026, "收兵範圍"}, {5040027, "格"}, {5040028, "戰士"}, {5040029, "弓手"},
+    {5040030, "法師"}, {5040031, "醫生"}, {5040032, "刺客"}, {5040033, "其他"},
     {5040034, "部下自動出戰"}, {5040035, "自動練兵"}, {5040036, "攻"}, {5040037, "防"}, {5040038, "血"},
     {5040039, "速"}, {5040040, "命中"}, {5040041, "閃避"}, {5040042, "以下丟棄"}, {5040043, "暴擊"},
     {5040044, "步兵"}, {5040045, "騎兵"}, {5040046, "兵種"}, {5040047, "背包保留"}, {5040050, "等級下限"},
@@ -57,14 +57,16 @@ std::string Block(const char* head, std::initializer_list<const char*> lines) {
 std::string Page(int number, const std::string& controls) {
   const std::string n = std::to_string(number);
   std::string s = "[CLASS]\r\nID=CLASSID_GAMEASSISTANTPAGE" + n + "\r\nStyle=RBSTYLE_WIDTH_HEIGHT\r\n" +
-                  "Width=480\r\nHeight=520\r\nOnMain=CB_GA_Menu\r\n\r\n";
+                  "Width=480\r\nHeight=540\r\nOnMain=CB_GA_Menu\r\n\r\n";
   return s + controls;
 }
 
-std::string Check(int id, int x, int y, int title) {
-  return "[BASE]\r\nID=" + std::to_string(id) + "\r\nTitle=*" + std::to_string(title) + "\r\nX=" + std::to_string(x) +
+// A check box titled by a text id ("*id") or by its own words.
+std::string Check(int id, int x, int y, const std::string& title) {
+  return "[BASE]\r\nID=" + std::to_string(id) + "\r\nTitle=" + title + "\r\nX=" + std::to_string(x) +
          "\r\nY=" + std::to_string(y) + "\r\nCustom=CUSTOM_CHECKBOX\r\n\r\n";
 }
+std::string Check(int id, int x, int y, int title) { return Check(id, x, y, "*" + std::to_string(title)); }
 
 std::string Slot(int id, int x, int y, const char* param, int key, int page) {
   std::string s = "[BASE]\r\nID=" + std::to_string(id) + "\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) +
@@ -102,19 +104,20 @@ std::string EditorButton(int id, int x, int title) {
 
 std::string SampleLayoutFile() {
   std::string s = "# The assistant's pages and the layout editor.\r\n\r\n";
-  s += Page(1, Check(101, 40, 100, 20880) + Label(9001, 40, 140, 20881) + Slot(102, 40, 160, "PARAM_ONLY_SKILL", 0, 1) +
-                   Slot(1021, 84, 160, "PARAM_ONLY_SKILL", 0, 1) + Slot(1022, 128, 160, "PARAM_ONLY_SKILL", 0, 1) +
-                   Label(9002, 40, 220, 20882) + Combo(103, 140, 218, "30%", {{1031, "10%"}, {1032, "30%"}, {1033, "50%"}}) +
-                   Combo(113, 240, 218, "1", {{1131, "1"}, {1132, "2"}, {1133, "3"}}));
-  s += Page(2, Check(6000, 40, 100, 20883) + Label(9003, 40, 140, 20884) +
-                   Slot(90, 40, 160, "PARAM_ONLY_ITEM|PARAM_ONLY_KEY", 1, 2) + Label(9004, 40, 220, 20885) +
-                   Slot(6001, 40, 240, "PARAM_ONLY_SKILL", 0, 2) + Slot(6002, 84, 240, "PARAM_ONLY_SKILL", 0, 2));
-  s += Page(3, Label(9005, 40, 100, 20886) + Slot(101, 40, 120, "PARAM_ONLY_ITEM", 0, 3));
-  s += Page(4, Check(1000, 40, 100, 20887) + Slot(1001, 40, 130, "PARAM_ONLY_ITEM", 0, 4) +
-                   Label(9006, 40, 190, 20889) + Combo(1004, 140, 188, "1", {{1041, "1"}, {1042, "2"}, {1043, "3"}}));
-  s += Page(5, Check(2100, 40, 100, 20890) + Label(9007, 40, 140, 20891) +
-                   Combo(2101, 140, 138, "", {{2102, "*20893"}, {2103, "*20895"}}) + Label(9008, 40, 220, 20896) +
-                   Slot(2001, 40, 240, "PARAM_ONLY_SKILL", 0, 5) + Slot(2002, 84, 240, "PARAM_ONLY_SKILL", 0, 5));
+  // Each page's layout controls sit in the room its code-built controls leave free.
+  s += Page(1, Check(101, 40, 118, "技能攻擊") + Label(9001, 40, 140, 20881) + Slot(102, 40, 156, "PARAM_ONLY_SKILL", 0, 1) +
+                   Slot(1021, 84, 156, "PARAM_ONLY_SKILL", 0, 1) + Slot(1022, 128, 156, "PARAM_ONLY_SKILL", 0, 1) +
+                   Label(9002, 50, 366, 20882) + Combo(103, 140, 364, "30%", {{1031, "10%"}, {1032, "30%"}, {1033, "50%"}}) +
+                   Combo(113, 240, 364, "1", {{1131, "1"}, {1132, "2"}, {1133, "3"}}));
+  s += Page(2, Check(6000, 40, 240, 20883) + Label(9003, 40, 270, 20884) +
+                   Slot(90, 40, 288, "PARAM_ONLY_ITEM|PARAM_ONLY_KEY", 1, 2) + Label(9004, 40, 340, 20885) +
+                   Slot(6001, 40, 358, "PARAM_ONLY_SKILL", 0, 2) + Slot(6002, 84, 358, "PARAM_ONLY_SKILL", 0, 2));
+  s += Page(3, Label(9005, 380, 100, 20886) + Slot(101, 380, 120, "PARAM_ONLY_ITEM", 0, 3));
+  s += Page(4, Check(1000, 40, 120, 20887) + Slot(1001, 40, 145, "PARAM_ONLY_ITEM", 0, 4) +
+                   Label(9006, 40, 200, 20889) + Combo(1004, 140, 198, "1", {{1041, "1"}, {1042, "2"}, {1043, "3"}}));
+  s += Page(5, Check(2100, 40, 300, 20890) + Label(9007, 40, 330, 20891) +
+                   Combo(2101, 140, 328, "", {{2102, "*20893"}, {2103, "*20895"}}) + Label(9008, 40, 370, 20896) +
+                   Slot(2001, 40, 388, "PARAM_ONLY_SKILL", 0, 5) + Slot(2002, 84, 388, "PARAM_ONLY_SKILL", 0, 5));
   s += Block("[CLASS]", {"ID=CLASSID_RESOURCEEDIT", "X=20", "Y=120", "Style=RBSTYLE_WIDTH_HEIGHT", "Width=300",
                          "Height=440", "Attrib=RBATTRIB_SHOW_WORKRANGE", "Color=RGB(16,24,48)", "OnMain=ResourceEditLoop"});
   s += EditorButton(101, 20, 20897) + EditorButton(102, 120, 20898) + EditorButton(103, 220, 20899);

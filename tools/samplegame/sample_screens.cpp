@@ -638,7 +638,7 @@ const std::vector<SampleText> kBagNames = {
 const std::vector<SampleText> kShopTradeNames = {
     {20137, "雜貨店"}, {20026, "武器店"}, {20711, "機關店"}, {20256, "防具店"}, {20461, "藥材店"},
     {20254, "飾品店"}, {20255, "材料店"}, {5005303, "兌換車"}, {20037, "總價"}, {20138, "金錢"},
-    {20036, "單價"}, {20022, "購買"}, {20023, "出售"}, {20139, "剩餘"}, {20509, "個"},
+    {20036, "$"}, {20022, "購買"}, {20023, "出售"}, {20139, "剩餘"}, {20509, "個"},
     {20638, "購買總額不能超過十五億。"}, {20038, "金錢不足。"}, {20151, "有不能交易的物品："},
     {20056, "%s 想和你交易，是否同意？"}, {20221, "開始和 %s 交易。"},
     {20057, "%s 拒絕了交易。"}, {20058, "%s 正在忙碌中。"}, {20245, "%s 正在擺攤。"},
@@ -2184,7 +2184,10 @@ const std::map<std::string, Painter>& Painters() {
         return Icon(10, 10, f == 1 ? Rgb(110, 110, 110) : Rgb(200, 160, 40), [](Canvas& c) { c.Rect(4, 2, 5, 7, 0xFFFF); });
       });
     // The system menu.
-    add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 520); });
+    add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 540); });
+    // The ability details (menu 108): three value columns to x 472, the grid to y 501 and the
+    // close button at 497,34.
+    add("Shape\\Menu\\base_ability.SHP", [] { return Frame(520, 520); });
     for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] {
         Canvas c(426, 418);
@@ -2342,6 +2345,10 @@ const std::map<std::string, Painter>& Painters() {
     // The NPC dialogue window: its large frame, the answer bar, the face frame and the village
     // chief's face (face shapes are numbered character kind + 100).
     add("Shape\\Menu\\010Base2.SHP", [] { return Frame(420, 520); });
+    // The running stall (menu 42): two lists of ten 228 x 36 rows at x 21 and 265 with their bars
+    // at 249 and 493, the close button at 500,35 and the close-stall button at 400,480.
+    add("Shape\\Menu\\010Base3.SHP", [] { return Frame(530, 520); });
+    add("Shape\\Menu\\listItem02.SHP", [] { return Frame(228, 36, kInset); });
     // The organisation war overview (menu 69): wide enough for its two side columns.
     add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return Frame(690, 560); });
     for (const bool pressed : {false, true})

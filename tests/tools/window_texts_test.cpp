@@ -1,0 +1,132 @@
+// Texts a player reads side by side must not cover each other. The assistant window on the sample
+// game, opened on the road as a player opens it (Alt+H): on each of its five pages no two texts
+// the last frame drew inside the window cover each other, and each lies within the window's
+// border (the page code's own controls and the layout file's controls share every page). The
+// stall windows of the road: no label covers the value drawn beside it, and no picture they draw
+// is missing from the sample game. The ability details window: its picture and labels are there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_env.h"
+#include "tests/support/test_helpers.h"
+
+namespace {
+
+constexpr int kLeft = 540, kTop = 45, kWidth = 480, kHeight = 540;  // the window and its board
+
+struct DrawnText {
+  int x, y, w;
+  std::string text;
+};
+
+// Glyph cells of the window font: 12 pixels a Big5 character, 6 an ASCII one.
+int TextWidth(const std::string& utf8) {
+  int w = 0;
+  for (unsigned char c : utf8) {
+    if (c < 0x80) w += 6;
+    else if (c >= 0xC0) w += 12;
+  }
+  return w;
+}
+
+// The page dumps: one list of texts for each "== texts drawn" block.
+std::vector<std::vector<DrawnText>> PageTexts(const std::string& out) {
+  std::vector<std::vector<DrawnText>> pages;
+  const std::regex line(R"re(^plane \d+ at (-?\d+),(-?\d+) colour=\w+ "(.*)"$)re");
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("== texts drawn", 0) == 0) pages.emplace_back();
+    std::smatch m;
+    if (!pages.empty() && std::regex_match(l, m, line))
+      pages.back().push_back({std::stoi(m[1]), std::stoi(m[2]), TextWidth(m[3]), m[3]});
+  }
+  return pages;
+}
+
+// Runs the scenario in `dir` with the probe; its output.
+std::string RunProbe(const qvtest::TempDir& dir, const std::string& scenario) {
+  std::filesystem::copy_file(qvtest::SourceDir() / "tests/tools/ui_probe/road_enter.inc", dir.path() / "road_enter.inc",
+                             std::filesystem::copy_options::overwrite_existing);
+  int status = 0;
+  const std::string out = qvtest::RunCommand(
+      "cd '" + dir.str() + "' && '" + (qvtest::BuildDir() / "tools/ui_probe/ui_probe").string() + "' " + scenario, &status);
+  EXPECT_EQ(status, 0) << out;
+  return out;
+}
+
+// Every pair of texts of one dump that cover each other.
+void ExpectNoneCover(const std::vector<DrawnText>& texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      const DrawnText& a = texts[i];
+      const DrawnText& b = texts[j];
+      // One pixel of a neighbour's cell may touch: glyphs leave their cell's edge blank.
+      const bool cover = a.x + a.w - 1 > b.x && b.x + b.w - 1 > a.x && a.y + 11 > b.y && b.y + 11 > a.y;
+      EXPECT_FALSE(cover) << a.text << " at " << a.x << "," << a.y << " covers " << b.text << " at " << b.x << ","
+                          << b.y;
+    }
+}
+
+TEST(AssistantPageTexts, NoTwoTextsOfAPageCoverEachOtherAndAllStayInside) {
+  qvtest::TempDir dir;
+  const std::string box = " " + std::to_string(kLeft) + " " + std::to_string(kTop + 60) + " " +
+                          std::to_string(kLeft + kWidth) + " " + std::to_string(kTop + kHeight);
+  std::string scn = "include road_enter.inc\nwaitroad send 2171\nframes 2\nkeydown alt\nkey h\nkeyup alt\nframes 8\n";
+  scn += "dump text 0 100000" + box + "\n";
+  for (int tabX : {700, 775, 856, 940}) scn += "click " + std::to_string(tabX) + " 104\nframes 4\ndump text 0 100000" + box + "\n";
+  dir.Write("pages.scn", scn);
+  const auto pages = PageTexts(RunProbe(dir, "pages.scn"));
+  ASSERT_EQ(pages.size(), 5u);
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const auto& texts = pages[p];
+    EXPECT_GT(texts.size(), 8u);
+    for (const DrawnText& a : texts)
+      // The board's frame leaves 4 pixels; the glyphs are 12 high.
+      EXPECT_TRUE(a.x >= kLeft + 4 && a.x + a.w <= kLeft + kWidth - 4 && a.y + 12 <= kTop + kHeight - 4)
+          << a.text << " at " << a.x << "," << a.y;
+    ExpectNoneCover(texts);
+  }
+}
+
+// The stalls on the road: the set-up, running and visited stall windows' rows (a name, the price
+// label with the price 8 pixels right of it, the count labels with their counts 40 right).
+TEST(StallWindows, LabelsStayApartFromTheirValuesAndNoPictureIsMissing) {
+  qvtest::TempDir dir;
+  std::ifstream in(qvtest::SourceDir() / "tests/tools/ui_probe/road_stall.scn");
+  std::stringstream scn;
+  scn << in.rdbuf();
+  dir.Write("stall.scn", scn.str() + "dump missing\n");
+  const std::string out = RunProbe(dir, "stall.scn");
+  // The running stall's board and row frames are there too: nothing the windows drew is missing.
+  EXPECT_NE(out.find("== missing resources, 0\n"), std::string::npos) << out.substr(out.find("== missing"));
+  const auto dumps = PageTexts(out);
+  ASSERT_EQ(dumps.size(), 2u);
+  for (std::size_t d = 0; d < dumps.size(); ++d) {
+    SCOPED_TRACE("dump " + std::to_string(d + 1));
+    EXPECT_GT(dumps[d].size(), 8u);
+    ExpectNoneCover(dumps[d]);
+  }
+}
+
+// The ability details beside the status window: its picture and every label are in the sample
+// game (none drawn as the missing-text word), and no label covers its value.
+TEST(AbilityDetails, ItsPictureAndLabelsAreThereAndApart) {
+  qvtest::TempDir dir;
+  dir.Write("ability.scn", "include road_enter.inc\nframes 4\nopen 108\nframes 30\ndump text 396 396 568 45 1024 565\n"
+                           "dump missing\n");
+  const std::string out = RunProbe(dir, "ability.scn");
+  EXPECT_NE(out.find("== missing resources, 0\n"), std::string::npos) << out.substr(out.find("== missing"));
+  const auto dumps = PageTexts(out);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_GT(dumps[0].size(), 60u);
+  ExpectNoneCover(dumps[0]);
+}
+
+}  // namespace
