@@ -153,7 +153,7 @@ const char* OfficerTitle(const WorldCharacter* r) {
 void DrawPlateFrame(std::int32_t x, std::int32_t y, std::int32_t which, std::uint32_t tint) {
   const ShapeId frame = Shape_LookupName(kPlateFrameShape);
   if (frame < 0) return;
-  Gfx_DrawShape(tint != 0 ? kDrawHalfTint : 0, x, y, frame + which, kPlane, tint);
+  Gfx_DrawShape(tint != 0 ? static_cast<std::uint32_t>(kDrawHalfTint) : 0u, x, y, frame + which, kPlane, tint);
 }
 
 // The info tip under an army officer's box or plate (x, y: the box's bottom left): the drop list

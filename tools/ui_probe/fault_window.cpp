@@ -7,6 +7,7 @@
 #include "client/menu/menu_draw.h"
 #include "client/menu/widgets.h"
 #include "client/menu/window_driver.h"
+#include "client/menu/window_elements.h"
 #include "engine/platform/os/text.h"
 #include "engine/resource/shape_names.h"
 
@@ -18,6 +19,7 @@ constexpr std::int32_t kWidth = 300, kHeight = 200;
 constexpr std::uint32_t kFace = 0x2104, kBlackBox = 0x0000, kLid = 0xBDF7;
 constexpr std::uint32_t kWhite = 1, kBlack = 9;  // the text layer's colours
 constexpr std::int32_t kFirst = 1, kSecond = 2, kClose = 3;
+constexpr std::int32_t kFaultX = 800;  // the title bar reaches 76 pixels past the right edge
 
 void Press(SceneObject* b, std::int32_t event, std::int32_t id) { Menu_StorePressedId(b, event, id); }
 
@@ -49,6 +51,15 @@ struct ProbeDrawnWindow : MenuWindowBody {
   void OnPressed(WindowRef& w, std::int32_t id) override {
     if (id == kClose) w.Close();
   }
+
+  // The faulty window is then put part way off the screen, as a player may drag one: the driver
+  // brings a window inside the screen only where it opens.
+  void OnFrame(WindowRef& w) override {
+    if (!faulty || dragged) return;
+    ElementView(w.object()).setPos(kFaultX, 200);
+    dragged = true;
+  }
+  bool dragged = false;
 };
 
 WindowLayout Layout(std::int32_t x) {
@@ -57,7 +68,7 @@ WindowLayout Layout(std::int32_t x) {
 
 }  // namespace
 
-void* OpenFaultWindow(void*) { return Menu_OpenWindow<ProbeDrawnWindow>(Layout(800), true); }
+void* OpenFaultWindow(void*) { return Menu_OpenWindow<ProbeDrawnWindow>(Layout(kFaultX), true); }
 void* OpenCleanWindow(void*) { return Menu_OpenWindow<ProbeDrawnWindow>(Layout(300), false); }
 
 }  // namespace uiprobe
