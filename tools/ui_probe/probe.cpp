@@ -2423,6 +2423,17 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   }
   if (c.name == "contrast") {
     // "contrast softkeys": whether the soft keyboard's digit captions stand out on the screen.
+    // "contrast texts X1 Y1 X2 Y2": how much of each text starting in the box the screen shows.
+    if (need(5) && a[0] == "texts") {
+      std::int32_t box[4] = {};
+      for (int k = 0; k < 4; ++k)
+        if (!ParseInt(a[1 + k], &box[k])) return Bad(c, error);
+      out.push_back(Action([box](std::string*) {
+        Emit(Header("text strokes") + DescribeTextStrokes(box[0], box[1], box[2], box[3]));
+        return true;
+      }));
+      return true;
+    }
     if (!need(1) || a[0] != "softkeys") return Bad(c, error);
     out.push_back(Action([](std::string*) {
       Emit(Header("contrast") + DescribeSoftKeyContrast());

@@ -18,6 +18,15 @@ std::string DescribeSoftKeyContrast();
 // One line for a screenshot of `width` x `height` RGB565 pixels: whether its caption band (where
 // the shot's date caption goes) differs from the same band of the screen as it is now by strokes
 // (a few dozen pixels far lighter or darker), which a still scene shows only with the caption.
+// When it carries one, also whether the caption reads: in every 8-pixel cell of each half of
+// its line, its lightest stroke against the darkest of its own darker edge (a shadow) or of
+// what lies under it, at a contrast ratio of 4.5:1 or more (the cell that reads least is named).
 std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, std::int32_t height);
+
+// One line per run of glyphs the last frame drew starting in the box (every plane): how much of
+// their full-ink pixels the screen shows in the glyphs' own colour, for the upper and the lower
+// half of the line apart (rounded down to tens), so that a text half hidden under a later
+// drawing shows.
+std::string DescribeTextStrokes(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
 }  // namespace uiprobe
