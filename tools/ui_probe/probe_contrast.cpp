@@ -30,6 +30,8 @@ constexpr std::int32_t kShotCellWidth = 8, kShotHalfHeight = 9;
 // The contrast ratio of ordinary readable text: its lightest stroke against the darkest of its own
 // edge (a shadow) or of what lies under it.
 constexpr double kReadableRatio = 4.5;
+// Under a text's ink, strokes against their ground: a flat drawing over them reads as one tone.
+constexpr double kStrokeRatio = 1.5;
 
 struct ContrastRgb {
   int r, g, b;
@@ -155,22 +157,26 @@ std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, s
 std::string DescribeTextStrokes(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   const ScreenCopy s = CopyScreenForContrast();
   if (s.pixels.empty()) return "the screen cannot be read\n";
-  if (s.rgb555) return "not compared on a 555 screen\n";
   std::string out;
   const std::int32_t highest = static_cast<std::int32_t>(Gfx_GetHighestPlane());
   for (std::int32_t p = 0; p <= highest; ++p) {
-    // One line per run of glyphs on a row of a plane: how much of their full-ink pixels the
-    // screen shows in the glyphs' own colour, in the upper and the lower half of the line.
-    std::int32_t runX = 0, runY = 0, runEnd = 0, shown[2] = {}, inked[2] = {};
+    // One line per run of glyphs on a row of a plane: for the upper and the lower half of the
+    // line apart, the contrast between the lightest and the darkest screen pixel under the
+    // glyphs' ink. Strokes on their ground differ; a flat drawing laid over them does not.
+    std::int32_t runX = 0, runY = 0, runEnd = 0, light[2] = {-1, -1}, dark[2] = {256, 256};
     bool open = false;
     auto flush = [&] {
       if (!open) return;
-      auto pct = [](std::int32_t a, std::int32_t b) { return b == 0 ? 100 : a * 100 / b / 10 * 10; };
+      auto half = [&](int h) {
+        if (light[h] < 0) return std::string("no ink");
+        const double ratio = (Linear(light[h]) + 0.05) / (Linear(dark[h]) + 0.05);
+        return std::string(ratio >= kStrokeRatio ? "shown" : "HIDDEN");
+      };
       out += "plane " + std::to_string(p) + " at " + std::to_string(runX) + "," + std::to_string(runY) + ": upper half " +
-             std::to_string(pct(shown[0], inked[0])) + "% shown, lower half " + std::to_string(pct(shown[1], inked[1])) +
-             "% shown\n";
+             half(0) + ", lower half " + half(1) + "\n";
       open = false;
-      shown[0] = shown[1] = inked[0] = inked[1] = 0;
+      light[0] = light[1] = -1;
+      dark[0] = dark[1] = 256;
     };
     for (const DrawListEntry* e = Gfx_GetPlaneHead(p); e != nullptr; e = e->next) {
       if (!(e->flags & 0x800000u) || (e->flags & kDrawFlag80000)) continue;  // glyphs; their shadows aside
@@ -184,19 +190,21 @@ std::string DescribeTextStrokes(std::int32_t x1, std::int32_t y1, std::int32_t x
         runY = e->y;
       }
       runEnd = e->x + sheet->width;
+      // Glyph rows hold a 4-bit ink value per pixel, two to a byte, the left one high.
       const std::uint8_t* cell = sheet->data + std::size_t(e->aux) * sheet->height * sheet->rowBytes;
-      std::uint8_t full = 0;
-      for (std::int32_t k = 0; k < sheet->height * sheet->rowBytes; ++k) full = std::max(full, cell[k]);
-      if (full == 0) continue;
+      const std::int32_t columns = std::min(sheet->width, sheet->rowBytes * 2);
       for (std::int32_t r = 0; r < sheet->height; ++r)
-        for (std::int32_t c = 0; c < sheet->width && c < sheet->rowBytes; ++c) {
+        for (std::int32_t c = 0; c < columns; ++c) {
+          const std::uint8_t b = cell[r * sheet->rowBytes + c / 2];
+          const int ink = (c & 1) ? b & 0xF : b >> 4;
           const std::int32_t x = e->x + c, y = e->y + r;
-          if (cell[r * sheet->rowBytes + c] != full || x < e->clipX1 || x >= e->clipX2 || y < e->clipY1 ||
-              y >= e->clipY2 || x < 0 || y < 0 || x >= s.width || y >= s.height)
+          if (ink == 0 || x < e->clipX1 || x >= e->clipX2 || y < e->clipY1 || y >= e->clipY2 || x < 0 || y < 0 ||
+              x >= s.width || y >= s.height)
             continue;
-          const int half = r * 2 < sheet->height ? 0 : 1;
-          ++inked[half];
-          shown[half] += s.pixels[static_cast<std::size_t>(y) * s.width + x] == static_cast<std::uint16_t>(e->colour);
+          const int h = r * 2 < sheet->height ? 0 : 1;
+          const int l = ContrastLuma(ContrastRgbOf(s.pixels[static_cast<std::size_t>(y) * s.width + x], s.rgb555));
+          light[h] = std::max(light[h], l);
+          dark[h] = std::min(dark[h], l);
         }
     }
     flush();

@@ -23,10 +23,10 @@ std::string DescribeSoftKeyContrast();
 // what lies under it, at a contrast ratio of 4.5:1 or more (the cell that reads least is named).
 std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, std::int32_t height);
 
-// One line per run of glyphs the last frame drew starting in the box (every plane): how much of
-// their full-ink pixels the screen shows in the glyphs' own colour, for the upper and the lower
-// half of the line apart (rounded down to tens), so that a text half hidden under a later
-// drawing shows.
+// One line per run of glyphs the last frame drew starting in the box (every plane): for the upper
+// and the lower half of the line apart, whether the screen under the glyphs' ink shows strokes on
+// a ground (its lightest and darkest pixels 1.5:1 apart or more) or one flat tone (HIDDEN: a
+// later drawing lies over that half).
 std::string DescribeTextStrokes(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
 }  // namespace uiprobe
