@@ -30,6 +30,9 @@ constexpr std::int32_t kShotCellWidth = 8, kShotHalfHeight = 9;
 // The contrast ratio of ordinary readable text: its lightest stroke against the darkest of its own
 // edge (a shadow) or of what lies under it.
 constexpr double kReadableRatio = 4.5;
+// What the caption changed, for this judgement: a shadow over a dark ground darkens it less than
+// the strokes lighten it, and the JPEG softens both.
+constexpr int kCaptionEdge = 30;
 // Under a text's ink, strokes against their ground: a flat drawing over them reads as one tone.
 constexpr double kStrokeRatio = 1.5;
 
@@ -138,8 +141,8 @@ std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, s
           const std::size_t i = static_cast<std::size_t>(y) * width + x;
           const int a = shotLuma(i), b = screenLuma(i);
           under.push_back(b);
-          if (a - b > kCaptionStroke) lighter = std::max(lighter, a), ++touched;
-          if (b - a > kCaptionStroke) darker = std::min(darker, a), ++touched;
+          if (a - b > kCaptionEdge) lighter = std::max(lighter, a), ++touched;
+          if (b - a > kCaptionEdge) darker = std::min(darker, a), ++touched;
         }
       if (touched < 4 || under.empty()) continue;
       std::nth_element(under.begin(), under.begin() + under.size() / 2, under.end());
