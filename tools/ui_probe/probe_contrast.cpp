@@ -33,6 +33,8 @@ constexpr double kReadableRatio = 4.5;
 // What the caption changed, for this judgement: a shadow over a dark ground darkens it less than
 // the strokes lighten it, and the JPEG softens both.
 constexpr int kCaptionEdge = 30;
+// A cell judged holds this many of the caption's pixels: a stroke's soft edge alone is not one.
+constexpr int kCaptionCellPixels = 8;
 // Under a text's ink, strokes against their ground: a flat drawing over them reads as one tone.
 constexpr double kStrokeRatio = 1.5;
 
@@ -113,7 +115,7 @@ double Linear(int luma) {
 
 }  // namespace
 
-std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, std::int32_t height) {
+std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, std::int32_t height, bool readable) {
   const ScreenCopy s = CopyScreenForContrast();
   if (shot == nullptr || s.pixels.empty() || s.width != width || s.height != height) return "caption: not compared\n";
   const std::int32_t x1 = kShotCaptionX + (width > 1024 ? (width - 1024) / 2 : 0), x2 = x1 + kShotCaptionWidth;
@@ -128,6 +130,7 @@ std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, s
       changed += std::abs(shotLuma(i) - screenLuma(i)) > kCaptionStroke;
     }
   if (changed < kCaptionPixels) return "caption: none\n";
+  if (!readable) return "caption: drawn\n";
   // Readable: in every cell the caption touches, its lightest stroke against the darkest of its
   // own darker pixels (a shadow) or, without them, of the middle of what lies under it.
   double least = 1e9;
@@ -136,15 +139,21 @@ std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, s
     for (std::int32_t cx = std::max(x1, 0); cx < std::min(x2, width); cx += kShotCellWidth) {
       int lighter = -1, darker = 256, touched = 0;
       std::vector<int> under;
-      for (std::int32_t y = cy; y < std::min({cy + kShotHalfHeight, y2, height}); ++y)
-        for (std::int32_t x = cx; x < std::min({cx + kShotCellWidth, x2, width}); ++x) {
+      const std::int32_t cellBottom = std::min({cy + kShotHalfHeight, y2, height});
+      const std::int32_t cellRight = std::min({cx + kShotCellWidth, x2, width});
+      // A stroke's shadow may fall a pixel past the cell (or the JPEG spread it there): the
+      // darker side is looked for a pixel around it.
+      for (std::int32_t y = std::max(cy - 1, 0); y < std::min(cellBottom + 1, height); ++y)
+        for (std::int32_t x = std::max(cx - 1, 0); x < std::min(cellRight + 1, width); ++x) {
           const std::size_t i = static_cast<std::size_t>(y) * width + x;
           const int a = shotLuma(i), b = screenLuma(i);
+          const bool inside = y >= cy && y < cellBottom && x >= cx && x < cellRight;
+          if (b - a > kCaptionEdge) darker = std::min(darker, a), touched += inside;
+          if (!inside) continue;
           under.push_back(b);
           if (a - b > kCaptionEdge) lighter = std::max(lighter, a), ++touched;
-          if (b - a > kCaptionEdge) darker = std::min(darker, a), ++touched;
         }
-      if (touched < 4 || under.empty()) continue;
+      if (touched < kCaptionCellPixels || under.empty()) continue;
       std::nth_element(under.begin(), under.begin() + under.size() / 2, under.end());
       const int ground = under[under.size() / 2];
       const int light = lighter >= 0 ? lighter : ground, dark = std::min(darker, ground);
