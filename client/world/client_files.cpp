@@ -28,6 +28,7 @@ namespace {
 constexpr std::int32_t kShotQuality = 92;
 constexpr std::int32_t kCaptionPlane = 399;
 constexpr std::int32_t kCaptionX = 267, kCaptionWidth = 478;
+constexpr std::uint32_t kCaptionKind = 1;  // the shadowed draw kind
 
 bool CtrlHeld() {
   return Plat_IsKeyDown(os::VK_LCONTROL) || Plat_IsKeyDown(os::VK_RCONTROL) || Plat_IsKeyDown(os::VK_CONTROL);
@@ -62,8 +63,10 @@ void QueueCaption() {
   Gfx_GetViewOrigin(&ox, &oy);
   const std::int32_t x = ox + kCaptionX + (w > 1024 ? (w - 1024) / 2 : 0);
   const std::int32_t y = oy + (h < 768 ? 595 : h - 173);
-  // Clipped to the screen: a zero clip box would hide it.
-  Text_DrawCentered(1, 0, x, y, caption, kCaptionPlane, 0, ox, oy, ox + w, oy + h, 1, kCaptionWidth);
+  // Clipped to the screen: a zero clip box would hide it. Drawn with its dark shadow: the line lies
+  // where the chat filter's tabs peek out above the status bar, and plain white strokes on their
+  // light faces (or on snow, or sky) would not read in the picture.
+  Text_DrawCentered(1, kCaptionKind, x, y, caption, kCaptionPlane, 0, ox, oy, ox + w, oy + h, 1, kCaptionWidth);
 }
 
 // The last entry queued on a plane (null when it is empty).

@@ -2097,10 +2097,12 @@ const std::map<std::string, Painter>& Painters() {
     // The on and off marks of switchable skills on the hot-key bar.
     add("Shape\\Menu\\HK_on.shp", [] { return Icon(12, 10, Rgb(40, 170, 60), [](Canvas& c) { c.Rect(3, 4, 8, 5, 0xFFFF); }); });
     add("Shape\\Menu\\HK_off.shp", [] { return Icon(12, 10, Rgb(120, 60, 60), [](Canvas& c) { c.Rect(3, 4, 8, 5, kInk); }); });
-    // The band under the place name above the status bar.
+    // The band under the place name above the status bar. The picture spans the name's box, but
+    // only the rows of the name's glyphs are laid: the box's top rows belong to whatever window
+    // reaches down to the bar (the fruit machine's money box ends there) and stay clear.
     add("Shape\\Menu\\txtBG2.SHP", [] {
       Canvas c(270, 27);
-      c.Gradient(0, 0, 269, 26, Rgb(30, 40, 70), Rgb(10, 14, 30));
+      c.Gradient(0, 6, 269, 26, Rgb(30, 40, 70), Rgb(10, 14, 30));
       return c.p;
     });
     // The status icon sheet: 39 icons of two frames each (the second a brighter blink frame).

@@ -132,6 +132,8 @@ void Usage(FILE* to) {
                "  numentry MIN MAX INITIAL (the number entry, its answer in the event log) | numentry dump\n"
                "  softkey TEXT (each character clicked on the soft keyboard, menu 81)\n"
                "  contrast softkeys (whether the soft keyboard's digit captions stand out from their keys)\n"
+               "  contrast texts X1 Y1 X2 Y2 (how much of each text starting in the box the screen shows, per half of\n"
+               "    its line: a text half hidden under a later drawing)\n"
                "  v38 rows COUNT EXTENT | v38 dump | v38 point up|thumb|down (the probe's V38 list window)\n"
                "  gamble dump (the dice table's and the fruit machine's state) | war STAGE (own map STAGE, the war on)\n"
                "  quiz dump (the prize wheel's highlight, target, run-up and buttons; the quiz state and window)\n"
@@ -151,8 +153,12 @@ void Usage(FILE* to) {
                "    profile that differ from it)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"
-               "  jpeg PATH (decodes a JPEG of the game directory and dumps its size and whether it carries the date caption) | settings save|load|zero\n"
-               "Probe windows: test, gallery, agreement, v38list, form, faults and clean (the visibility check's fixtures).  State fields: %s\n",
+               "  jpeg PATH [readable] (decodes a JPEG of the game directory and dumps its size and whether it carries the date caption;
+"
+               "    readable: and whether the caption reads, in a still scene) | settings save|load|zero
+"
+               "Probe windows: test, gallery, agreement, v38list, form, faults and clean (the visibility check's fixtures).  State fields: %s
+",
                uiprobe::StateFieldNames().c_str());
 }
 

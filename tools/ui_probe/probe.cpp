@@ -863,7 +863,7 @@ bool DumpHud() {
   return true;
 }
 
-bool DumpJpeg(const std::string& name, std::string* error) {
+bool DumpJpeg(const std::string& name, bool readable, std::string* error) {
   std::ifstream in(name, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::int32_t w = 0, h = 0;
@@ -889,7 +889,7 @@ bool DumpJpeg(const std::string& name, std::string* error) {
   }
   const std::size_t litTenths = pixels.empty() ? 0 : lit * 10 / pixels.size();
   Emit(Header("jpeg") + name + " " + std::to_string(w) + "x" + std::to_string(h) + ", lit " +
-       std::to_string(litTenths * 10) + "% or more\n" + DescribeShotCaption(pixels.data(), w, h));
+       std::to_string(litTenths * 10) + "% or more\n" + DescribeShotCaption(pixels.data(), w, h, readable));
   return true;
 }
 
@@ -1694,10 +1694,12 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "jpeg") {
-    // A JPEG file (relative to the game directory) decoded by the client's own reader.
-    if (!need(1)) return false;
+    // A JPEG file (relative to the game directory) decoded by the client's own reader; with
+    // "readable", whether its date caption reads (a still scene: the screen is compared).
+    if (!need(1) || (a.size() > 1 && a[1] != "readable")) return false;
     const std::string name = a[0];
-    out.push_back(Action([name](std::string* why) { return DumpJpeg(name, why); }));
+    const bool readable = a.size() > 1;
+    out.push_back(Action([name, readable](std::string* why) { return DumpJpeg(name, readable, why); }));
     return true;
   }
   if (c.name == "kmwnd") {
@@ -2492,6 +2494,17 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   }
   if (c.name == "contrast") {
     // "contrast softkeys": whether the soft keyboard's digit captions stand out on the screen.
+    // "contrast texts X1 Y1 X2 Y2": how much of each text starting in the box the screen shows.
+    if (need(5) && a[0] == "texts") {
+      std::int32_t box[4] = {};
+      for (int k = 0; k < 4; ++k)
+        if (!ParseInt(a[1 + k], &box[k])) return Bad(c, error);
+      out.push_back(Action([box](std::string*) {
+        Emit(Header("text strokes") + DescribeTextStrokes(box[0], box[1], box[2], box[3]));
+        return true;
+      }));
+      return true;
+    }
     if (!need(1) || a[0] != "softkeys") return Bad(c, error);
     out.push_back(Action([](std::string*) {
       Emit(Header("contrast") + DescribeSoftKeyContrast());
