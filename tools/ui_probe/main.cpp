@@ -153,12 +153,9 @@ void Usage(FILE* to) {
                "    profile that differ from it)\n"
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"
-               "  jpeg PATH [readable] (decodes a JPEG of the game directory and dumps its size and whether it carries the date caption;
-"
-               "    readable: and whether the caption reads, in a still scene) | settings save|load|zero
-"
-               "Probe windows: test, gallery, agreement, v38list, form, faults and clean (the visibility check's fixtures).  State fields: %s
-",
+               "  jpeg PATH [readable] (decodes a JPEG of the game directory and dumps its size and whether it carries the date caption;\n"
+               "    readable: and whether the caption reads, in a still scene) | settings save|load|zero\n"
+               "Probe windows: test, gallery, agreement, v38list, form, faults and clean (the visibility check's fixtures).  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
 }
 
