@@ -726,7 +726,9 @@ bool DumpDrawnTexts(const std::vector<std::string>& args, std::string* error) {
     }
   std::string title = "texts drawn, planes " + std::to_string(v[0]) + " to " + std::to_string(v[1]);
   if (args.size() == 6) title += " in " + args[2] + "," + args[3] + " to " + args[4] + "," + args[5];
-  Emit(Header(title) + DescribeDrawnTexts(v[0], v[1], v[2], v[3], v[4], v[5]));
+  // On the road the frame a dump falls on varies with the server's timing, and with it what lies
+  // over a text: its marks are left to `check visible` there, as the closing findings are.
+  Emit(Header(title) + DescribeDrawnTexts(v[0], v[1], v[2], v[3], v[4], v[5], !g_runner->road));
   return true;
 }
 

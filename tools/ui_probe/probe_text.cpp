@@ -110,9 +110,9 @@ std::vector<DrawnText> CollectDrawnTexts(std::int32_t first, std::int32_t last) 
 }
 
 std::string DescribeDrawnTexts(std::int32_t first, std::int32_t last, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                               std::int32_t y2) {
+                               std::int32_t y2, bool markHidden) {
   const std::vector<DrawnText> runs = CollectDrawnTexts(first, last);
-  const std::vector<std::string> hidden = HiddenTextReasons(runs);
+  const std::vector<std::string> hidden = markHidden ? HiddenTextReasons(runs) : std::vector<std::string>{};
   std::string out;
   char head[96];
   for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -29,8 +29,9 @@ std::vector<DrawnText> CollectDrawnTexts(std::int32_t first, std::int32_t last);
 // "plane P at X,Y colour C "TEXT"" for each text on planes FIRST..LAST that starts inside
 // X1,Y1..X2,Y2 (edges included) (UTF-8; a glyph the font
 // lacks shows as "?"; spaces are not drawn, so they do not show), in drawing order; shadowed texts say so once;
-// a text whose glyphs do not show on the screen ends in "HIDDEN (why)" (see visibility.h).
+// a text whose glyphs do not show on the screen ends in "HIDDEN (why)" (see visibility.h) unless
+// `markHidden` is off.
 std::string DescribeDrawnTexts(std::int32_t first, std::int32_t last, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                               std::int32_t y2);
+                               std::int32_t y2, bool markHidden = true);
 
 }  // namespace uiprobe
