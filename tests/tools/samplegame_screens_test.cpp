@@ -103,7 +103,6 @@ TEST(SampleScreenTexts, NoIdIsFilledTwice) {
   }
 }
 
-}  // namespace
 
 // Pictures sized to the places windows give them: Btn05 buttons stand 54 to 65 pixels apart
 // (the bag's storage buttons, the shop's confirm and leave, the name box's pair), and the chat's
@@ -130,3 +129,5 @@ TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
   EXPECT_GE(h, 31 + 21 * 7);
   Shape_FreeBank();
 }
+
+}  // namespace

@@ -576,7 +576,6 @@ TEST_F(WidgetKit, PressingAButtonPlaysItsClickSound) {
   Snd_Shutdown();
 }
 
-}  // namespace
 
 // A window keeps the place it is given while it fits the screen; one whose picture or close
 // button would reach past the right or bottom edge opens just far enough in for the mouse to
@@ -626,3 +625,5 @@ TEST_F(WidgetKit, DrivenWindowComesInsideTheScreenOnlyWhereItWouldNotFit) {
   Frames(1);
   Gfx_FreeDrawList();
 }
+
+}  // namespace

@@ -33,12 +33,8 @@ class CharacterLights : public worldtest::WorldCharacters {
  protected:
   void SetUp() override {
     WorldCharacters::SetUp();
-    ASSERT_NE(Gfx_InitDrawList(0, 4 << 20), 0);
-    Gfx_SetScreenSize(1024, 768);
-    ASSERT_NE(Gfx_SetDrawListScreenSize(1024, 768), 0);
-    Win_View_ClearScroll();
-    Win_View_SetZoom(0);
-    Win_View_Reset();
+    OpenScreen(4 << 20);
+    if (HasFatalFailure()) return;
     Win_View_Update();
     // A light sprite as large as the game's, so that it reaches the screen wherever it falls.
     std::filesystem::create_directories(dir_.path() / "DATA");

@@ -37,12 +37,8 @@ class NamePlates : public worldtest::WorldCharacters {
  protected:
   void SetUp() override {
     WorldCharacters::SetUp();
-    ASSERT_NE(Gfx_InitDrawList(0, 4 << 20), 0);
-    Gfx_SetScreenSize(1024, 768);
-    ASSERT_NE(Gfx_SetDrawListScreenSize(1024, 768), 0);
-    Win_View_ClearScroll();
-    Win_View_SetZoom(0);
-    Win_View_Reset();
+    OpenScreen(4 << 20);
+    if (HasFatalFailure()) return;
     Win_View_Update();
     ASSERT_TRUE(qvtest::OpenPatternShapeBank(
         dir_, {"Shape\\Menu\\Sys\\Pilot01_01.SHP", "Shape\\Menu\\Sys\\Pilot01_02.SHP"}));

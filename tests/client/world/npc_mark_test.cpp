@@ -18,12 +18,8 @@ class NpcMark : public worldtest::WorldCharacters {
  protected:
   void SetUp() override {
     WorldCharacters::SetUp();
-    ASSERT_NE(Gfx_InitDrawList(0, 1 << 20), 0);
-    Gfx_SetScreenSize(1024, 768);
-    ASSERT_NE(Gfx_SetDrawListScreenSize(1024, 768), 0);
-    Win_View_ClearScroll();
-    Win_View_SetZoom(0);
-    Win_View_Reset();
+    OpenScreen(1 << 20);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(qvtest::OpenPatternShapeBank(
         dir_, {"Shape\\Menu\\Sys\\NpcMark01_01.SHP", "Shape\\Menu\\Sys\\NpcMark01_02.SHP",
                "Shape\\Menu\\Sys\\NpcMark01_03.SHP", "Shape\\Menu\\Sys\\NpcMark01_04.SHP"}));

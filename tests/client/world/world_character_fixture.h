@@ -18,6 +18,9 @@
 #include "client/world/orders.h"
 #include "client/world/player_view.h"
 #include "client/world/walk_grid.h"
+#include "client/world/world_camera.h"
+#include "engine/display/display.h"
+#include "engine/draw/draw.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -63,6 +66,17 @@ inline std::int32_t& AttackAnswer() {
 
 class WorldCharacters : public ::testing::Test {
  protected:
+  // A 1024 x 768 screen with a draw list of `listBytes` and the view at rest over it, for the
+  // tests that read what a frame draws.
+  static void OpenScreen(std::int32_t listBytes) {
+    ASSERT_NE(Gfx_InitDrawList(0, listBytes), 0);
+    Gfx_SetScreenSize(1024, 768);
+    ASSERT_NE(Gfx_SetDrawListScreenSize(1024, 768), 0);
+    Win_View_ClearScroll();
+    Win_View_SetZoom(0);
+    Win_View_Reset();
+  }
+
   void SetUp() override {
     State_FreeAllForTest();
     Tbl_LoadPlayersTable(nullptr);
