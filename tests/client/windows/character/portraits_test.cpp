@@ -16,6 +16,7 @@
 #include "client/windows/character/status_messages.h"
 #include "client/world/character_overhead.h"
 #include "engine/platform/platform.h"
+#include "engine/resource/shape_names.h"
 #include "tests/support/pattern_shapes.h"
 #include "tests/support/test_env.h"
 
