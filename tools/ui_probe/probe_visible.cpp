@@ -210,10 +210,12 @@ struct FrameReader {
         b = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         const ShapeRun* r = ShapeImage_FirstRun(s);
         for (std::int32_t k = 0; k < s->runCount; ++k) {
-          b.x1 = std::min(b.x1, r->x);
-          b.x2 = std::max(b.x2, r->x + r->count);
-          b.y1 = std::min(b.y1, r->y);
-          b.y2 = std::max(b.y2, r->y + 1);
+          // A run's fields are packed in the shape's bytes: read them by value, never bind them.
+          const std::int32_t x = r->x, y = r->y, count = r->count;
+          b.x1 = std::min(b.x1, x);
+          b.x2 = std::max(b.x2, x + count);
+          b.y1 = std::min(b.y1, y);
+          b.y2 = std::max(b.y2, y + 1);
           if (r->nextOffset == 0) break;
           r = ShapeRun_Next(r);
         }
