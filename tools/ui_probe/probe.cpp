@@ -557,7 +557,7 @@ void NoteVisibility() {
   // With the road's server answering in real time the frame a dump falls on varies from run to
   // run, and with it which windows are up, where what moves stands and the pixels behind a text
   // on a pulsing cell: those runs leave the check to `check visible`.
-  if (r.road) return;
+  if (r.road && !std::getenv("QV_PROBE_JUDGE_ROAD")) return;
   for (vis::Finding& f : CheckVisibleNow(true)) {
     std::string key = FindingKey(f.line);
     if (!r.visibleSeen.insert(key).second) continue;
@@ -568,7 +568,7 @@ void NoteVisibility() {
 // The scenario's findings, once at its end: a mend or a regression shows as a golden diff.
 void EmitVisibility() {
   Runner& r = *g_runner;
-  if (r.road) {
+  if (r.road && !std::getenv("QV_PROBE_JUDGE_ROAD")) {
     Emit("== visibility: not judged on the road (its timing varies)\n");
     return;
   }
