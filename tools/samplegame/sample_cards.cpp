@@ -99,16 +99,21 @@ const std::vector<SampleText>& CardNameTexts() {
   return texts;
 }
 
+// The pages' panels are parchment, as the pages write on them in dark ink (colour 9): each
+// panel holds every text its page writes beside it, so none lands on the bare window.
+constexpr unsigned short kCardParchment = 0xD634, kCardParchmentRow = 0xE6D7, kCardTabBar = 0xCDD1,
+                         kCardEditBox = 0xF77B;
+
 std::vector<SampleCardPanel> SampleCardPanels() {
   std::vector<SampleCardPanel> p = {
-      {"Shape\\Menu\\itemMallMenuBG.SHP", 1000, 560, 0x18E7}, {"Shape\\Menu\\ks02.shp", 370, 370, 0x2124},
-      {"Shape\\Menu\\ks03.shp", 200, 340, 0x2124},             {"Shape\\Menu\\ks09.shp", 560, 390, 0x2124},
-      {"Shape\\Menu\\ks10_2.shp", 540, 170, 0x2945},           {"Shape\\Menu\\ks11.shp", 880, 400, 0x2124},
-      {"Shape\\Menu\\ks13.shp", 880, 400, 0x2124},             {"Shape\\Menu\\ks14_0.shp", 20, 20, 0x4A69},
+      {"Shape\\Menu\\itemMallMenuBG.SHP", 1000, 560, 0x18E7}, {"Shape\\Menu\\ks02.shp", 370, 420, kCardParchment},
+      {"Shape\\Menu\\ks03.shp", 520, 420, kCardParchment},     {"Shape\\Menu\\ks09.shp", 900, 400, kCardParchment},
+      {"Shape\\Menu\\ks10_2.shp", 540, 170, kCardParchmentRow}, {"Shape\\Menu\\ks11.shp", 880, 400, kCardParchment},
+      {"Shape\\Menu\\ks13.shp", 880, 400, kCardParchment},     {"Shape\\Menu\\ks14_0.shp", 20, 20, 0x4A69},
       {"Shape\\Menu\\KS05_1.shp", 84, 97, 0x8410},             {"Shape\\Menu\\KS05_2.shp", 84, 97, 0x07E0},
-      {"Shape\\Menu\\KS05_3.shp", 84, 97, 0x001F},             {"Shape\\Menu\\KS05_4.shp", 84, 97, 0x801F},
+      {"Shape\\Menu\\KS05_3.shp", 84, 97, 0x6CBF},             {"Shape\\Menu\\KS05_4.shp", 84, 97, 0x801F},
       {"Shape\\Menu\\KS05_5.shp", 84, 97, 0xFC00},             {"Shape\\Menu\\KS05_6_1.shp", 84, 97, 0x4208},
-      {"Shape\\Menu\\KS05_7.SHP", 84, 4, 0xFFE0},              {"Shape\\Menu\\Edit13.SHP", 90, 20, 0x0841},
+      {"Shape\\Menu\\KS05_7.SHP", 84, 4, 0xFFE0},              {"Shape\\Menu\\Edit13.SHP", 90, 20, kCardEditBox},
       {"Shape\\Menu\\checkBG.SHP", 16, 16, 0x4A69},            {"Shape\\Menu\\check.SHP", 12, 12, 0x07E0},
       {"Shape\\Menu\\Btn02_1.SHP", 81, 32, 0x4A69},            {"Shape\\Menu\\Btn02_2.SHP", 81, 32, 0x3186},
       {"Shape\\Menu\\Btn09_1.SHP", 16, 16, 0x4A69},            {"Shape\\Menu\\Btn09_2.SHP", 16, 16, 0x3186},
@@ -119,7 +124,7 @@ std::vector<SampleCardPanel> SampleCardPanels() {
       {"Shape\\Mag\\Effect\\Dot\\E0001.SHP", 3, 3, 0xFFE0},   {"Shape\\Mag\\Effect\\Dot\\A0001.SHP", 3, 3, 0xFFFF},
   };
   for (int k = 1; k <= 4; ++k) {
-    p.push_back({"Shape\\Menu\\ks01_" + std::to_string(k) + ".shp", 970, 40, 0x2945});
+    p.push_back({"Shape\\Menu\\ks01_" + std::to_string(k) + ".shp", 970, 40, kCardTabBar});
     p.push_back({"Shape\\Menu\\ks12_" + std::to_string(k) + ".shp", 34, 34, static_cast<unsigned short>(0x2104 * k)});
   }
   // The icons of the jade, the six soul stones (each of its own colour) and the soul-changing

@@ -88,13 +88,16 @@ void TradeSparkles::Move(std::int32_t cx, std::int32_t cy) {
   }
 }
 
-void TradeSparkles::Draw(std::int32_t plane) {
+void TradeSparkles::Draw(std::int32_t plane, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   for (SparkleParticle& p : dots) {
     if (p.life-- == 1) {
       Reset(p);
       continue;
     }
-    Menu_QueueShape(CardPartsShape(p.shape), kSparkleFlags, static_cast<std::int32_t>(p.screenX),
-                    static_cast<std::int32_t>(p.screenY), plane, 0, 0, 0, 0, 0);
+    const ShapeImage* shape = CardPartsShape(p.shape);
+    const std::int32_t x = static_cast<std::int32_t>(p.screenX), y = static_cast<std::int32_t>(p.screenY);
+    const std::int32_t w = shape != nullptr ? shape->width : 0, h = shape != nullptr ? shape->height : 0;
+    if (x < x1 || y < y1 || x + w > x2 || y + h > y2) continue;
+    Menu_QueueShape(shape, kSparkleFlags, x, y, plane, 0, 0, 0, 0, 0);
   }
 }

@@ -40,6 +40,8 @@ struct TradeSparkles {
   static void Reset(SparkleParticle& p);
   // Moves every dot by its step around the centre (cx, cy) of the anchor (screen coordinates).
   void Move(std::int32_t cx, std::int32_t cy);
-  // Ages every dot: one whose life ends starts again, the others are drawn on `plane`.
-  void Draw(std::int32_t plane);
+  // Ages every dot: one whose life ends starts again, the others are drawn on `plane`, those
+  // within the rectangle (x1, y1)-(x2, y2) only (the page they sparkle on; the dots fly up to
+  // 140 pixels from the button, past the bottom of a page shorter than the screen).
+  void Draw(std::int32_t plane, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 };

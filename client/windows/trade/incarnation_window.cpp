@@ -89,6 +89,9 @@ void IncDrawLog(SceneObject* o, const std::string& log, std::int32_t first, std:
   }
 }
 
+// A list that lies on its page's panel: its area draws nothing of its own.
+void IncNoArea(SceneObject*, ListOptionRecord*) {}
+
 // ---- the page windows ----
 
 // The buttons of every page: a click stores the id as the pressed word (a picker button opens
@@ -144,7 +147,7 @@ struct IncarnationPage : TradeWindow {
     Menu_DrawShapeFile(o, panel, 49, 90, 0);
     if (mallButton != nullptr) {
       sparkles.Move(mallButton->x + 51, mallButton->y + 21);
-      sparkles.Draw(o->plane);
+      sparkles.Draw(o->plane, w.x(), w.y(), w.x() + w.width(), w.y() + w.height());
     }
   }
   // The words every page shares; true when the id was one of them.
@@ -411,7 +414,7 @@ struct GroupPage : IncarnationPage {
     sums.Build(w, kIncListBonus, 643, 130, 1, 17, 149, 19, 0);
     w.Add({.x = 104, .y = 198, .width = 509, .height = 185, .kind = ControlKind::CellGrid, .listId = kIncListCards,
            .columns = 1, .rows = 2, .rowCount = s.groupsListed, .scrollBar = true, .position = &groups.position,
-           .outRecord = &groups.record});
+           .areaDraw = &IncNoArea, .outRecord = &groups.record});
     groups.listId = kIncListCards;
   }
 
@@ -482,7 +485,8 @@ struct GroupPage : IncarnationPage {
     if (value < 0 || value >= static_cast<std::int32_t>(listed.size())) return;
     const CardGroupRecord* g = Tbl_FindCardGroup(listed[static_cast<std::size_t>(value)] + 1);
     if (g == nullptr) return;
-    Menu_DrawTextDefault(cell, IncText(g->name), 0, 0, 150, 20, 1, 0, kIncListColour, 2, kAlignLeft, 0);
+    // The name and the bonus line stand above the row of cards, on the group's panel.
+    Menu_DrawTextDefault(cell, IncText(g->name), -53, -74, 150, 54, 1, 0, 9, 2, kAlignLeft, 0);
     std::string bonusText;
     for (const CardBonus& b : g->bonuses) {
       if (b.value == 0) break;
@@ -491,12 +495,12 @@ struct GroupPage : IncarnationPage {
       if (!bonusText.empty()) bonusText += ',';
       bonusText += one;
     }
-    Menu_DrawTextDefault(cell, bonusText.c_str(), 0, 20, 500, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, bonusText.c_str(), -50, -33, 674, 20, 2, 0, 9, 2, kAlignLeft, 0);
     for (std::int32_t k = 0; k < 5; ++k) {
       if (g->cards[k] == 0) break;
       const std::int32_t code = Tbl_GetCardIndexOfNpc(g->cards[k]);
       if (code == 0) break;
-      Trade_PaintCardFace(cell, Tbl_FindCardByCode(code), Win_Incarnation_OwnedFlag(code) != 0, k * 100, 42);
+      Trade_PaintCardFace(cell, Tbl_FindCardByCode(code), Win_Incarnation_OwnedFlag(code) != 0, k * 100, 0);
     }
   }
 
@@ -523,8 +527,12 @@ struct GroupPage : IncarnationPage {
 
 // ---- page 2: refining ----
 
+// The refine log: 13 lines of 18 pixels from y 130, scrolled by its bar at (325, 126).
+constexpr std::int32_t kIncLogPage = 13, kIncLogX = 56, kIncLogY = 130, kIncLogWidth = 265;
+
 struct RefinePage : IncarnationPage {
   TradeList log, results;
+  SceneObject* logBar = nullptr;
   std::optional<bool> captionOn;
 
   void Build(WindowRef& w) override {
@@ -541,6 +549,9 @@ struct RefinePage : IncarnationPage {
     w.Add({.x = 922, .y = 403, .width = 16, .height = 16, .id = kIncBtnMenu16,
            .shape = Shape_LookupName("Shape\\Menu\\ScrollDn01.SHP"), .frames = 1, .callback = kIncRefineButtons,
            .soundId = 4});
+    // 345 pixels high with its arrows.
+    logBar = w.Add({.x = 325, .y = 126, .kind = ControlKind::ScrollBar, .position = &log.position, .step = 1,
+                    .length = 0, .page = kIncLogPage, .track = 345 - 28});
     w.Add({.x = 360, .y = 140, .width = 89, .height = 105, .kind = ControlKind::CellGrid, .listId = kIncListCards,
            .columns = 3, .rows = 3, .rowCount = kCardRefineResults, .scrollBar = true, .position = &results.position,
            .outRecord = &results.record});
@@ -554,7 +565,12 @@ struct RefinePage : IncarnationPage {
     w.Text(IncText(5005401), 130, 98, 150, 20, 2);
     w.Text(IncText(5005402), 442, 98, 150, 20, 2);
     w.Text(IncText(5005403), 762, 98, 150, 20, 2);
-    IncDrawLog(o, s.refineLog, log.position, 40, 130, 280, 18);
+    // The bar follows the log every frame: a result that only rebuilds the log clears the
+    // changed flag before the page draws, and its length must still follow.
+    const std::int32_t lines = Win_Incarnation_LogLines(s.refineLog);
+    if (logBar != nullptr) Obj_SetScroll(logBar, lines, log.position, kIncLogPage, 1, 0);
+    log.position = std::clamp(log.position, 0, std::max(0, lines - kIncLogPage));
+    IncDrawLog(o, s.refineLog, log.position, kIncLogX, kIncLogY, kIncLogWidth, kIncLogPage);
     if (s.logChanged) s.logChanged = false;
     static constexpr const char* kMaterialShapes[4] = {"Shape\\Menu\\ks12_4.shp", "Shape\\Menu\\ks12_3.shp",
                                                        "Shape\\Menu\\ks12_2.shp", "Shape\\Menu\\ks12_1.shp"};
@@ -590,7 +606,10 @@ struct RefinePage : IncarnationPage {
   }
 
   void OnFrame(WindowRef& w) override {
-    if (Menu_IsMouseInRect(w.x() + 314, w.y() + 61, 536, 479)) results.Wheel(w);
+    if (logBar != nullptr && Menu_IsMouseInRect(w.x() + 31, w.y() + 65, 293, 479))
+      Obj_ScrollByInput(logBar, 1);
+    else if (Menu_IsMouseInRect(w.x() + 314, w.y() + 61, 536, 479))
+      results.Wheel(w);
   }
 
   static void PickMaterial(std::int32_t value) { Win_Incarnation_State().materialKind = value; }
@@ -658,7 +677,12 @@ struct SwapPage : IncarnationPage {
     w.Add({.x = 408, .y = 474, .width = 16, .height = 16, .id = kIncBtnShowBonus,
            .shape = Shape_LookupName("Shape\\Menu\\checkBG.SHP"), .frames = 1, .callback = kIncSwapButtons,
            .soundId = 4});
-    bonus.Build(w, kIncListBonus, 483, 140, 1, 11, 149, 19, 1);
+    // The bonus list draws the card over its first rows and the lines 99 pixels below their
+    // rows, on the page's panel.
+    w.Add({.x = 483, .y = 140, .width = 149, .height = 19, .kind = ControlKind::CellGrid, .listId = kIncListBonus,
+           .columns = 1, .rows = 11, .rowCount = 1, .scrollBar = true, .position = &bonus.position,
+           .areaDraw = &IncNoArea, .outRecord = &bonus.record});
+    bonus.listId = kIncListBonus;
     w.Add({.x = 56, .y = 140, .width = 89, .height = 105, .kind = ControlKind::CellGrid, .listId = kIncListCards,
            .columns = 1, .rows = 1, .rowCount = 1, .position = &card.position, .outRecord = &card.record});
     card.listId = kIncListCards;
@@ -716,15 +740,18 @@ struct SwapPage : IncarnationPage {
     }
     if (listId != kIncListBonus) return;
     if (value == 0) {
+      // The card a swap drew (else the current one): its frame, face and name, its quality below.
       if (c->rank < 3) return;
-      const std::string head = std::string(IncText(5005384)) + IncRankLine(c->rank, kSwapRankColours);
-      Menu_DrawTextDefault(cell, head.c_str(), 0, 0, 250, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
+      Trade_PaintCardFace(cell, c, true);
+      Menu_DrawTextDefault(cell, IncText(5005384), -37, 99, 37, 20, 2, 0, 9, 2, kAlignLeft, 0);
+      Menu_DrawTextDefault(cell, IncRankLine(c->rank, kSwapRankColours).c_str(), 0, 99, 250, 20, 2, 0, 9, 2,
+                           kAlignLeft, 0);
       return;
     }
     if (showBonus == 0 || value > BonusCount(c)) return;
     std::string text;
     Win_Incarnation_AppendBonusLine(text, c->bonuses[value - 1].kind, static_cast<std::int16_t>(c->bonuses[value - 1].value), 0);
-    Menu_DrawTextDefault(cell, text.c_str(), 0, 0, 250, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, text.c_str(), 0, 99, 250, 20, 2, 0, 9, 2, kAlignLeft, 0);
   }
 
   static void ConfirmSwap(void*, std::int32_t answer) {
