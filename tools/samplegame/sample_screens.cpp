@@ -1154,8 +1154,11 @@ void AddMallPainters(const std::function<void(const std::string&, std::function<
 }
 
 void AddEnhancePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\fs_01.SHP", [] { return Frame(650, 470); });
-  add("Shape\\Menu\\fs_02.SHP", [] { return Frame(150, 190, Rgb(36, 40, 64)); });
+  // The battle-skill and eight-gates windows write in dark ink (colour 9) on their panels, so the
+  // panels are parchment; the overview is tall enough for its material list.
+  constexpr std::uint16_t kParchment = Rgb(208, 196, 160), kParchmentStrip = Rgb(226, 216, 186);
+  add("Shape\\Menu\\fs_01.SHP", [] { return Frame(650, 480); });
+  add("Shape\\Menu\\fs_02.SHP", [] { return Frame(150, 190, kParchment); });
   for (int f = 1; f <= 2; ++f)
     add("Shape\\Menu\\fs_03_" + std::to_string(f) + ".SHP", [f] { return Button(19, 116, Rgb(120, 90, 40), f == 2); });
   for (int s = 1; s <= 4; ++s)
@@ -1171,8 +1174,9 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
   add("Shape\\Menu\\fsbar_02_1.SHP", [] { return Icon(200, 12, Rgb(20, 20, 30), [](Canvas&) {}); });
   add("Shape\\Menu\\fsbar_02_2.SHP", [] { return Icon(200, 12, Rgb(80, 170, 220), [](Canvas&) {}, false); });
   for (const char* name : {"fs_04", "fs_06", "fs_08", "fs_10", "fs_11"})
-    add(std::string("Shape\\Menu\\") + name + ".SHP", [] { return Frame(340, 24, Rgb(40, 44, 70)); });
-  add("Shape\\Menu\\fs_05.SHP", [] { return Frame(340, 150, Rgb(30, 34, 54)); });
+    add(std::string("Shape\\Menu\\") + name + ".SHP", [] { return Frame(340, 24, kParchmentStrip); });
+  // The detail panel holds the icon, the bar and its caption below the status slots.
+  add("Shape\\Menu\\fs_05.SHP", [] { return Frame(340, 180, kParchment); });
   add("Shape\\Menu\\fs_05_back.SHP", [] { return Icon(110, 110, Rgb(24, 28, 44), [](Canvas&) {}); });
   for (int k = 1; k <= 4; ++k)
     add("Shape\\Menu\\fs_07_" + std::to_string(k) + ".SHP", [k] {
@@ -1218,12 +1222,12 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
       });
     });
   add("Shape\\Menu\\005oh_11.SHP", [] { return Icon(18, 18, Rgb(60, 90, 140), [](Canvas& c) { c.Digit(9, 6, 4, 2, kGold); }); });
-  add("Shape\\Menu\\board_oh1.SHP", [] { return Frame(540, 500); });
+  add("Shape\\Menu\\board_oh1.SHP", [] { return Frame(540, 500, kParchment); });
   for (int g = 1; g <= 8; ++g)
     add("Shape\\Menu\\005oh_" + std::to_string(g) + ".SHP", [g] {
       return Icon(114, 89, Rgb(90, 70, 30), [g](Canvas& c) { c.Digit(g, 48, 30, 5, kGold); });
     });
-  add("Shape\\Menu\\005oh_9.SHP", [] { return Frame(240, 240, Rgb(30, 34, 50)); });
+  add("Shape\\Menu\\005oh_9.SHP", [] { return Frame(240, 240, kParchmentStrip); });
   add("Shape\\Menu\\005oh_10.SHP", [] { return Icon(40, 20, Rgb(60, 60, 90), [](Canvas&) {}, false); });
   add("Shape\\Menu\\synBarBG.SHP", [] { return Icon(200, 16, Rgb(20, 20, 30), [](Canvas&) {}); });
   add("Shape\\Menu\\synBar.shp", [] { return Icon(200, 16, Rgb(90, 200, 90), [](Canvas&) {}, false); });

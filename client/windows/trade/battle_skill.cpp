@@ -113,15 +113,15 @@ void DrawEffectRow(WindowRef&, SceneObject* cell, const BattleSkillEffects& list
   Menu_DrawTextDefault(cell, line.c_str(), 0, 0, 200, 20, 2, 0, 1, 2, kAlignLeft, 0);
 }
 
-// The caption of a level bar: "level L" and "(experience/need)" joined by a blank.
-void LevelCaption(WindowRef& w, std::int32_t level, std::int32_t exp, std::int32_t need) {
+// The caption of a level bar: "level L" and "(experience/need)" joined by a blank, at row y.
+void LevelCaption(WindowRef& w, std::int32_t level, std::int32_t exp, std::int32_t need, std::int32_t y) {
   char a[96], b[96], caption[200];
   const char* fa = Text_GetName(5005141);
   const char* fb = Text_GetName(5005128);
   Text_FormatSafe(a, sizeof a, fa != nullptr ? fa : "", {level});
   Text_FormatSafe(b, sizeof b, fb != nullptr ? fb : "", {exp, need});
   Text_FormatSafe(caption, sizeof caption, "%s %s", {a, b});
-  w.Text(caption, 150, 216, 200, 16, 2);
+  w.Text(caption, 150, y, 200, 16, 2);
 }
 
 // The item tip of a material icon under the mouse.
@@ -327,23 +327,27 @@ struct DetailWindow : TradeWindow {
       }
       Menu_DrawShapeFile(o, "Shape\\Menu\\fs_08.SHP", 20, 330, 0);
       w.Text(Text_GetName(5005140), 20, 334, 200, 16, 2, 9, kAlignLeft);
-      if (e.rank > 1) w.Text(Text_GetName(5005138), 20, 140, 200, 16, 2, 9, kAlignLeft);
+      // Beside the icon, above the bar, on the detail panel.
+      if (e.rank > 1) w.Text(Text_GetName(5005138), 150, 180, 200, 16, 2, 9, kAlignLeft);
       std::int32_t open = 0;
       for (std::int32_t k = 0; k < 3; ++k) open += Win_BattleSkill_BookSlotOpen(static_cast<std::int32_t>(e.rank), k) ? 1 : 0;
       if (open > 0) {
+        // The count of open book slots closes the books' strip, at its right end.
         Text_FormatSafe(caption, sizeof caption, "%s * %d", {Text_GetName(5005147), open});
-        w.Text(caption, 20, 405, 200, 16, 2, 9, kAlignLeft);
+        w.Text(caption, 200, 334, 150, 16, 2, 9, kAlignRight);
       }
       MaterialTip(w, 60, 298, r != nullptr ? r->rankItem : 0);
     } else {
       const std::int32_t level = static_cast<std::int32_t>(std::max<std::uint32_t>(e.level, 1));
       const std::int32_t need = Tbl_GetBattleSkillLevelExp(level);
       SkillDrawBar(o, nullptr, "Shape\\Menu\\fsbar_02_2.SHP", 150, 200, Trade_BarPercent(e.levelExp, need));
-      LevelCaption(w, level, static_cast<std::int32_t>(e.levelExp), need);
+      // Below the status slots (216.., 220..244).
+      LevelCaption(w, level, static_cast<std::int32_t>(e.levelExp), need, 250);
       Menu_DrawShapeFile(o, "Shape\\Menu\\fs_10.SHP", 20, 290, 0);
       MaterialLine(w, r != nullptr ? r->levelItem : 0, 55, 293);
       Menu_DrawShapeFile(o, "Shape\\Menu\\armySkillListBG.SHP", 5, 350, 0);
-      w.Text(Text_GetName(5000487), 5, 352, 200, 16, 2, 9, kAlignLeft);
+      // Light, as the effect rows on the list board.
+      w.Text(Text_GetName(5000487), 5, 352, 200, 16, 2, 1, kAlignLeft);
       for (std::int32_t k = 0; k < 5; ++k)
         Menu_DrawShapeFile(o, Win_BattleSkill_StatusSlotShape(e, k), 216 + 25 * k, 220, 0);
       list = Win_BattleSkill_SkillEffects(skill);
@@ -467,12 +471,14 @@ struct BookWindow : TradeWindow {
     const BattleSkillBookRecord* book = b.code != 0 ? Tbl_GetBattleSkillBookRecord(static_cast<std::int32_t>(b.code)) : nullptr;
     const std::int32_t level = static_cast<std::int32_t>(std::max<std::uint32_t>(b.level, 1));
     const std::int32_t need = Tbl_GetBattleSkillBookLevel(level);
-    SkillDrawBar(o, "Shape\\Menu\\fsbar_02_1.SHP", "Shape\\Menu\\fsbar_02_2.SHP", 150, 200,
+    // The bar and its caption below the full effect's lines (from y 170), on the detail panel.
+    SkillDrawBar(o, "Shape\\Menu\\fsbar_02_1.SHP", "Shape\\Menu\\fsbar_02_2.SHP", 150, 240,
             book != nullptr ? Trade_BarPercent(b.exp, need) : 0);
-    LevelCaption(w, level, static_cast<std::int32_t>(b.exp), need);
+    LevelCaption(w, level, static_cast<std::int32_t>(b.exp), need, 256);
     Menu_DrawShapeFile(o, "Shape\\Menu\\fs_10.SHP", 20, 305, 0);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\armySkillListBG.SHP", 5, 140, 0);
-    w.Text(Text_GetName(5005152), 5, 142, 200, 16, 2, 9, kAlignLeft);
+    // The list board under the current effect (y 400), as on the level page.
+    Menu_DrawShapeFile(o, "Shape\\Menu\\armySkillListBG.SHP", 5, 350, 0);
+    w.Text(Text_GetName(5005152), 5, 352, 200, 16, 2, 1, kAlignLeft);
     if (book == nullptr) return;
     w.Text(book->nameId != 0 ? Text_GetName(book->nameId) : "", 150, 110, 200, 16, 2);
     MaterialLine(w, book->levelItem, 55, 308);
@@ -481,7 +487,7 @@ struct BookWindow : TradeWindow {
     BookEffects(*book, b.level, &full, &current);
     w.Text(Text_GetName(5005199), 70, 150, 200, 16, 2, 9, kAlignLeft);
     Menu_DrawTextDefault(o, full.c_str(), 70, 170, 260, 60, 2, 0, 9, 2, kAlignLeft, kAlignTop);
-    Menu_DrawTextDefault(o, current.c_str(), 70, 400, 260, 60, 2, 0, 9, 2, kAlignLeft, kAlignTop);
+    Menu_DrawTextDefault(o, current.c_str(), 70, 400, 260, 60, 2, 0, 1, 2, kAlignLeft, kAlignTop);
   }
 
   void OnPressed(WindowRef& w, std::int32_t id) override {

@@ -350,14 +350,17 @@ struct EightGatesDetail : TradeWindow {
       std::snprintf(text, sizeof text, "%d%%", rate);
     w.Text(text, 150, 330, 200, 16, 2);
     w.Text(Text_GetName(20462), 60, 330, 90, 16, 2, 9, kAlignLeft);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\Edit3.SHP", 400, 370, 0);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\Edit3.SHP", 400, 405, 0);
+    // The money and merit boxes right of the pickers' boxes (which take the box picture, up to
+    // 160 pixels from x 150), inside the board; their values light, as the pickers' choices.
+    constexpr std::int32_t kValueBoxX = 366, kValueLabelX = 314;
+    Menu_DrawShapeFile(o, "Shape\\Menu\\Edit3.SHP", kValueBoxX, 370, 0);
+    Menu_DrawShapeFile(o, "Shape\\Menu\\Edit3.SHP", kValueBoxX, 405, 0);
     std::snprintf(text, sizeof text, "%u", World_GetPlayerMoney());
-    w.Text(Text_GetName(20138), 340, 372, 60, 16, 2, 9, kAlignLeft);
-    w.Text(text, 404, 372, 120, 16, 2, 9, kAlignLeft);
+    w.Text(Text_GetName(20138), kValueLabelX, 372, 56, 16, 2, 9, kAlignLeft);
+    w.Text(text, kValueBoxX + 4, 372, 120, 16, 2, 1, kAlignLeft);
     std::snprintf(text, sizeof text, "%u", static_cast<std::uint32_t>(World_GetPlayerMerit()));
-    w.Text(Text_GetName(20032), 340, 407, 60, 16, 2, 9, kAlignLeft);
-    w.Text(text, 404, 407, 120, 16, 2, 9, kAlignLeft);
+    w.Text(Text_GetName(20032), kValueLabelX, 407, 56, 16, 2, 9, kAlignLeft);
+    w.Text(text, kValueBoxX + 4, 407, 120, 16, 2, 1, kAlignLeft);
     w.Text(Text_GetName(5000408), 150, 470, 240, 16, 2, 9, kAlignLeft);
     for (const GatePicker& p : pickers)
       if (!p.Locked()) p.Draw(w);
