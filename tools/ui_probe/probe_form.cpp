@@ -143,7 +143,7 @@ bool OpenNameBox(std::int32_t answer) {
   g_nameAnswer = answer;
   if (Menu_Get(MenuId_NpcServiceAmount) != nullptr) Menu_Close(MenuId_NpcServiceAmount);
   const bool ok = Menu_Open(MenuId_NpcServiceAmount, reinterpret_cast<void*>(&NameBoxAnswered)) != nullptr;
-  if (ok) Win_NpcSvc_SetAmountText(20394);
+  if (ok) Win_NpcSvc_SetAmountText(20260);
   return ok;
 }
 
