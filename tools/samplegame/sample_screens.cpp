@@ -327,6 +327,21 @@ shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   return c.p;
 }
 
+// A button with an even, dark face, raised or sunk by its edges alone: its caption reads in every
+// colour the menus give one (black, the grey of a button that waits, the red under the pointer,
+// white), pressed or not.
+shapewriter::Picture EvenButton(int w, int h, bool pressed) {
+  Canvas c(w, h);
+  c.Gradient(1, 1, w - 2, h - 2, pressed ? Rgb(58, 56, 84) : Rgb(74, 72, 102), pressed ? Rgb(70, 68, 98) : Rgb(60, 58, 88));
+  const std::uint16_t light = Rgb(132, 128, 172), dark = Rgb(28, 26, 44);
+  const std::uint16_t hi = pressed ? dark : light, lo = pressed ? light : dark;
+  c.Rect(1, 0, w - 2, 0, hi);
+  c.Rect(0, 1, 0, h - 2, hi);
+  c.Rect(1, h - 1, w - 2, h - 1, lo);
+  c.Rect(w - 1, 1, w - 1, h - 2, lo);
+  return c.p;
+}
+
 // A small sunk box with a mark drawn by `mark` (icons, lamps, arrows).
 shapewriter::Picture Icon(int w, int h, std::uint16_t body, const std::function<void(Canvas&)>& mark, bool box = true) {
   Canvas c(w, h);
@@ -1418,9 +1433,8 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     add("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_" + n + ".SHP",
         [f] { return Button(140, 60, Rgb(200, 170, 40), f == 1); });
   }
-  // The announcement window's pieces and the leaderboard's heading strip.
-  for (int f = 0; f < 2; ++f)
-    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return Button(96, 28, Rgb(70, 84, 120), f == 1); });
+  // The announcement window's pieces and the leaderboard's heading strip (its Btn04 send button
+  // is the 92 x 28 one of the button rows, which the auction's category buttons need).
   add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
   add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, Rgb(12, 16, 28), [](Canvas&) {}); });
   add("Shape\\Menu\\Leaderboard.SHP", [] {
@@ -1922,13 +1936,20 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\LoginLogo.SHP", Logo);
     // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
     // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
-    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
-                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36},
-                                     std::tuple{"Btn14", 30, 20}})
+    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56},
+                                     std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}, std::tuple{"Btn14", 30, 20}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
+      }
+    // Btn04 (the auction's category buttons, 92 apart) and Btn05 carry the forms' captions, which
+    // turn red under the pointer: an even face keeps them readable.
+    for (const auto& [name, w, h] : {std::tuple{"Btn04", 92, 28}, std::tuple{"Btn05", 52, 26}})
+      for (const bool pressed : {false, true}) {
+        const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
+        const int bw = w, bh = h;
+        add(n, [bw, bh, pressed] { return EvenButton(bw, bh, pressed); });
       }
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn06_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
@@ -2282,9 +2303,11 @@ const std::map<std::string, Painter>& Painters() {
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
       }
+    // Btn20: the alchemy form's tabs, stacked 25 pixels apart from x 358 of its 420-pixel board
+    // (so at most 62 x 25), and its start button.
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn20_") + (pressed ? "1" : "0") + ".SHP",
-          [pressed] { return Button(100, 30, Rgb(96, 88, 128), pressed); });
+          [pressed] { return EvenButton(62, 24, pressed); });
     for (const char* n : {"Btn09_2.SHP", "Btn10_2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] { return Button(20, 16, Rgb(88, 96, 128), true); });
     add("Shape\\Menu\\004plus.SHP", [] {
