@@ -54,6 +54,11 @@ class hButton : public hObject {
 
  protected:
   hObject* Receiver() { return owner != nullptr ? owner : parent(); }
+
+ private:
+  // The element's hit box while the button is hidden (it is emptied then, see Show).
+  std::int32_t hiddenBox_[4] = {};
+  bool boxHidden_ = false;
 };
 
 // A text box's vertical placement that centres its lines in the box.
