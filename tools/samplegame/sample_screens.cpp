@@ -1459,12 +1459,22 @@ void AddLayoutPainters(const std::function<void(const std::string&, std::functio
     c.Bevel(0, 0, 35, 35, kInset, true);
     return c.p;
   });
+  // The strip of five tabs with tab `page` chosen (the assistant's pages and the help browser's),
+  // each tab a face of its own under the black captions both draw on it (red under the pointer).
   for (int page = 1; page <= 5; ++page)
     add("Shape\\Menu\\boardSel" + std::to_string(page) + ".SHP", [page] {
+      static constexpr int kTabs[5][2] = {{1, 90}, {93, 171}, {174, 250}, {254, 331}, {334, 426}};
       Canvas c(428, 30);
       c.Bevel(0, 0, 427, 29, Rgb(20, 26, 44), true);
-      const int x = (page - 1) * 84 + 3;
-      c.Rect(x, 26, x + 76, 28, Rgb(240, 200, 70));
+      for (int k = 0; k < 5; ++k) {
+        const bool chosen = k + 1 == page;
+        const int x1 = kTabs[k][0], x2 = kTabs[k][1];
+        c.Gradient(x1, 2, x2, 27, chosen ? Rgb(80, 78, 110) : Rgb(66, 64, 92), chosen ? Rgb(72, 70, 100) : Rgb(58, 56, 82));
+        c.Rect(x1, 2, x2, 2, Rgb(132, 128, 172));
+        c.Rect(x1, 2, x1, 27, Rgb(132, 128, 172));
+        c.Rect(x2, 2, x2, 27, Rgb(28, 26, 44));
+        if (chosen) c.Rect(x1 + 2, 25, x2 - 2, 27, Rgb(240, 200, 70));
+      }
       return c.p;
     });
 }
@@ -2377,7 +2387,7 @@ const std::map<std::string, Painter>& Painters() {
     // The organisation war overview (menu 69): wide enough for its two side columns.
     add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return Frame(690, 560); });
     for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return Button(200, 32, Rgb(70, 90, 120), pressed); });
+      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return EvenButton(200, 32, pressed); });
     add("Shape\\Menu\\011FaceFrm.SHP", [] { return Frame(54, 54, Rgb(40, 30, 20)); });
     add("Shape\\Face\\112.shp", [] {
       return Icon(50, 50, Rgb(120, 90, 60), [](Canvas& c) {
