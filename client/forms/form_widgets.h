@@ -142,6 +142,9 @@ class hEdit : public hObject {
  private:
   EditLine* first_ = nullptr;
   EditGroup* group_ = nullptr;
+  // The first line's hit box while the box is turned off (it is emptied then, see SetActive).
+  std::int32_t offBox_[4] = {};
+  bool boxOff_ = false;
 };
 
 // A button that can show a carried item's icon and count, and a cross.

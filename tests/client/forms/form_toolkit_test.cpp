@@ -313,6 +313,24 @@ TEST_F(FormToolkit, AHiddenButtonHoldsNoHitBoxOverTheControlsBeneathIt) {
   EXPECT_EQ(label->object()->collideX2 - label->object()->collideX1, 20);
 }
 
+TEST_F(FormToolkit, AnEditBoxTurnedOffHoldsNoHitBoxOverTheControlsBeneathIt) {
+  LogForm* f = Open(100, 100);
+  auto* row = new hButton(f);
+  row->Create(0, 0, 200, 50, -1, 0);
+  auto* edit = new hEdit(f);
+  edit->Create(20, 10, 130, 19, 14);
+  edit->SetActive(false);
+  Frames(2);
+  std::vector<SceneObject*> owners = HitOwnersAt(150, 115);
+  EXPECT_NE(std::find(owners.begin(), owners.end(), row->object()), owners.end());
+  EXPECT_EQ(std::find(owners.begin(), owners.end(), edit->firstLine()->object()), owners.end());
+  edit->SetActive(false);
+  edit->SetActive(true);
+  Frames(1);
+  owners = HitOwnersAt(150, 115);
+  EXPECT_NE(std::find(owners.begin(), owners.end(), edit->firstLine()->object()), owners.end());
+}
+
 class CountingList : public hList {
  public:
   using hList::hList;
