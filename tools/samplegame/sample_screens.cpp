@@ -1068,8 +1068,10 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
   for (int i = 0; i < 10; ++i)
     for (int f = 0; f < 2; ++f)
       add(std::string("Shape\\Menu\\newmenu") + kGuideIcons[i] + (f == 0 ? "01" : "02") + ".SHP", [i, f] {
+        // The buttons carry a caption (text 1) in black, red under the pointer: the marks keep
+        // to mid-dark colours on which both read.
         return Icon(32, 32, f == 0 ? Rgb(60, 70, 100) : Rgb(40, 50, 80), [i](Canvas& c) {
-          c.Ellipse(16, 16, 10, 10, Rgb(80 + 16 * i, 200 - 12 * i, 120 + 10 * i));
+          c.Ellipse(16, 16, 10, 10, Rgb(40 + 6 * i, 84 - 4 * i, 70 + 5 * i));
         });
       });
 }
@@ -2527,7 +2529,20 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\synBG02.SHP", [] { return Frame(160, 44, Rgb(44, 36, 28)); });
     add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
-    add("Shape\\Menu\\010list2BG.SHP", [] { return Frame(288, 330, Rgb(36, 30, 26)); });
+    // The list board of the NPC service lists and the hermetic soldiers' rows: an even mid-dark
+    // face (no light top) on which white, black and the red of a row out of reach all read.
+    add("Shape\\Menu\\010list2BG.SHP", [] {
+      Canvas c(288, 330);
+      c.Gradient(0, 0, 287, 329, Rgb(74, 66, 58), Rgb(62, 55, 48));
+      for (const int i : {0, 3}) {
+        const std::uint16_t edge = i == 0 ? Darker(kGold) : kGold;
+        c.Rect(i, i, 287 - i, i, edge);
+        c.Rect(i, 329 - i, 287 - i, 329 - i, edge);
+        c.Rect(i, i, i, 329 - i, edge);
+        c.Rect(287 - i, i, 287 - i, 329 - i, edge);
+      }
+      return c.p;
+    });
     add("Shape\\Item\\1040.shp", [] {
       return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Ellipse(17, 17, 9, 12, Rgb(80, 170, 70)); });
     });
