@@ -46,6 +46,7 @@ constexpr std::int32_t kAlchemyClose = 160, kAlchemyStart = 161, kAlchemyTab = 0
 constexpr std::int32_t kAlchemyCells = 8;
 constexpr std::uint32_t kAlchemyAnimFlags = 0x4000000u;
 constexpr std::uint32_t kAlchemyWaiting = 1, kAlchemyShown = 2;
+constexpr const char* kAlchemyTabPicture = "Shape\\Menu\\btn20_0.SHP";
 
 // Column flags.
 enum : std::uint32_t {
@@ -200,6 +201,7 @@ class hForm_Alchemy : public hForm {
   void ShowResult();
   void OnRecipe(const AlchemyRecipe* recipe);
   void PlaceBrowserOrBag();
+  void ShowTabPressed(std::int32_t mode);
 
   hButton* close_ = nullptr;
   hButton* start_ = nullptr;
@@ -299,7 +301,7 @@ void hForm_Alchemy::OnShown() {
   for (std::int32_t m = 1; m <= 6; ++m) {
     auto* tab = new hButton(this);
     const bool away = m == 3 && State_GetServerMode() == 0;
-    tab->Create(away ? 3358 : 358, away ? 75 + 25 * 2 : y, "Shape\\Menu\\btn20_0.SHP", 2);
+    tab->Create(away ? 3358 : 358, away ? 75 + 25 * 2 : y, kAlchemyTabPicture, 2);
     tab->id = kAlchemyTab | m;
     tab->SetCaption(Alchemy_GetModeName(m));
     tabs_[m - 1] = tab;
@@ -334,7 +336,7 @@ void hForm_Alchemy::OnShown() {
   shakeX_ = shakeY_ = 0;
   rate_ = 0;
   recipe_ = nullptr;
-  for (std::int32_t m = 0; m < 6; ++m) tabs_[m]->SetHighlight(m == 0);
+  ShowTabPressed(1);
   LayOut(1);
 }
 
@@ -657,7 +659,7 @@ void hForm_Alchemy::OnMessage(hObject*, std::uint32_t message, std::intptr_t wpa
     if ((state_ & kAlchemyWaiting) != 0) return;
     const std::int32_t m = id & 7;
     if (m < 1 || m > 6) return;
-    for (std::int32_t k = 0; k < 6; ++k) tabs_[k]->SetHighlight(k == m - 1);
+    ShowTabPressed(m);
     LayOut(m);
   } else if (id == kAlchemyClose) {
     if (hFormMenuCombo* b = browser_) {
@@ -753,6 +755,13 @@ void hForm_Alchemy::ShowResult() {
   state_ |= kAlchemyShown;
   g_alchemyPending = AlchemyPendingResult{};
   Win_NpcShop_PickSellable(0);
+}
+
+// The chosen tab shows the tab picture's pressed frame (the next shape), the others the first.
+void hForm_Alchemy::ShowTabPressed(std::int32_t mode) {
+  const std::int32_t released = Shape_FindByName(kAlchemyTabPicture);
+  for (std::int32_t k = 0; k < 6; ++k)
+    if (tabs_[k] != nullptr) tabs_[k]->SetShape(released >= 0 && k == mode - 1 ? released + 1 : released);
 }
 
 void hForm_Alchemy::Paint() {

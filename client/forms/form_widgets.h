@@ -54,6 +54,11 @@ class hButton : public hObject {
 
  protected:
   hObject* Receiver() { return owner != nullptr ? owner : parent(); }
+
+ private:
+  // The element's hit box while the button is hidden (it is emptied then, see Show).
+  std::int32_t hiddenBox_[4] = {};
+  bool boxHidden_ = false;
 };
 
 // A text box's vertical placement that centres its lines in the box.
@@ -137,6 +142,9 @@ class hEdit : public hObject {
  private:
   EditLine* first_ = nullptr;
   EditGroup* group_ = nullptr;
+  // The first line's hit box while the box is turned off (it is emptied then, see SetActive).
+  std::int32_t offBox_[4] = {};
+  bool boxOff_ = false;
 };
 
 // A button that can show a carried item's icon and count, and a cross.

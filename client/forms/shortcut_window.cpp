@@ -4,6 +4,7 @@
 
 #include "client/forms/auction_forms.h"
 #include "client/forms/form_questions.h"
+#include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
 #include "client/menu/window_elements.h"
@@ -30,6 +31,7 @@ constexpr GuidePosition kGuidePositions[10] = {
     {108, 41, "Shape\\Menu\\newmenuks01.SHP", 5005418}, {142, 41, "Shape\\Menu\\newmenulb01.SHP", 5005498},
 };
 
+constexpr const char* kGuideBoard = "Shape\\Menu\\newmenu02.SHP";
 constexpr std::int32_t kGuideMenuNpcShop = 18, kGuideMenuEightGates = 100;
 constexpr std::int32_t kGuideGateItems[2] = {26117, 26126};
 
@@ -134,7 +136,7 @@ void hForm_AuctionGuide::OnCloseKey() {
 }
 
 void hForm_AuctionGuide::Paint() {
-  DrawShapeByName(0, 0, "Shape\\Menu\\newmenu02.SHP");
+  DrawShapeByName(0, 0, kGuideBoard);
   SceneObject* w = window();
   if (w != nullptr)
     for (std::int32_t n = 0; n < 10; ++n) {
@@ -148,8 +150,12 @@ void hForm_AuctionGuide::Paint() {
 
 void* Form_OpenAuctionGuide(void*) {
   auto* form = new hForm_AuctionGuide();
+  // The window is the size of the picture its Paint draws, which holds the two rows of buttons
+  // (the last ones end at 174, 73).
+  std::int32_t width = 180, height = 76;
+  Menu_ShapeSize(kGuideBoard, &width, &height);
   // Above the ordinary form plane, over the status bar.
-  SceneObject* w = Form_OpenPlaced(form, {.x = 750, .y = 658, .width = 176, .height = 72});
+  SceneObject* w = Form_OpenPlaced(form, {.x = 750, .y = 658, .width = width, .height = height});
   if (w != nullptr) w->plane = 400;
   return w;
 }

@@ -327,6 +327,21 @@ shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   return c.p;
 }
 
+// A button with an even, dark face, raised or sunk by its edges alone: its caption reads in every
+// colour the menus give one (black, the grey of a button that waits, the red under the pointer,
+// white), pressed or not.
+shapewriter::Picture EvenButton(int w, int h, bool pressed) {
+  Canvas c(w, h);
+  c.Gradient(1, 1, w - 2, h - 2, pressed ? Rgb(58, 56, 84) : Rgb(74, 72, 102), pressed ? Rgb(70, 68, 98) : Rgb(60, 58, 88));
+  const std::uint16_t light = Rgb(132, 128, 172), dark = Rgb(28, 26, 44);
+  const std::uint16_t hi = pressed ? dark : light, lo = pressed ? light : dark;
+  c.Rect(1, 0, w - 2, 0, hi);
+  c.Rect(0, 1, 0, h - 2, hi);
+  c.Rect(1, h - 1, w - 2, h - 1, lo);
+  c.Rect(w - 1, 1, w - 1, h - 2, lo);
+  return c.p;
+}
+
 // A small sunk box with a mark drawn by `mark` (icons, lamps, arrows).
 shapewriter::Picture Icon(int w, int h, std::uint16_t body, const std::function<void(Canvas&)>& mark, bool box = true) {
   Canvas c(w, h);
@@ -1053,8 +1068,10 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
   for (int i = 0; i < 10; ++i)
     for (int f = 0; f < 2; ++f)
       add(std::string("Shape\\Menu\\newmenu") + kGuideIcons[i] + (f == 0 ? "01" : "02") + ".SHP", [i, f] {
+        // The buttons carry a caption (text 1) in black, red under the pointer: the marks keep
+        // to mid-dark colours on which both read.
         return Icon(32, 32, f == 0 ? Rgb(60, 70, 100) : Rgb(40, 50, 80), [i](Canvas& c) {
-          c.Ellipse(16, 16, 10, 10, Rgb(80 + 16 * i, 200 - 12 * i, 120 + 10 * i));
+          c.Ellipse(16, 16, 10, 10, Rgb(40 + 6 * i, 84 - 4 * i, 70 + 5 * i));
         });
       });
 }
@@ -1422,9 +1439,8 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     add("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_" + n + ".SHP",
         [f] { return Button(140, 60, Rgb(200, 170, 40), f == 1); });
   }
-  // The announcement window's pieces and the leaderboard's heading strip.
-  for (int f = 0; f < 2; ++f)
-    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return Button(96, 28, Rgb(70, 84, 120), f == 1); });
+  // The announcement window's pieces and the leaderboard's heading strip (its Btn04 send button
+  // is the 92 x 28 one of the button rows, which the auction's category buttons need).
   add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
   add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, Rgb(12, 16, 28), [](Canvas&) {}); });
   add("Shape\\Menu\\Leaderboard.SHP", [] {
@@ -1449,12 +1465,22 @@ void AddLayoutPainters(const std::function<void(const std::string&, std::functio
     c.Bevel(0, 0, 35, 35, kInset, true);
     return c.p;
   });
+  // The strip of five tabs with tab `page` chosen (the assistant's pages and the help browser's),
+  // each tab a face of its own under the black captions both draw on it (red under the pointer).
   for (int page = 1; page <= 5; ++page)
     add("Shape\\Menu\\boardSel" + std::to_string(page) + ".SHP", [page] {
+      static constexpr int kTabs[5][2] = {{1, 90}, {93, 171}, {174, 250}, {254, 331}, {334, 426}};
       Canvas c(428, 30);
       c.Bevel(0, 0, 427, 29, Rgb(20, 26, 44), true);
-      const int x = (page - 1) * 84 + 3;
-      c.Rect(x, 26, x + 76, 28, Rgb(240, 200, 70));
+      for (int k = 0; k < 5; ++k) {
+        const bool chosen = k + 1 == page;
+        const int x1 = kTabs[k][0], x2 = kTabs[k][1];
+        c.Gradient(x1, 2, x2, 27, chosen ? Rgb(80, 78, 110) : Rgb(66, 64, 92), chosen ? Rgb(72, 70, 100) : Rgb(58, 56, 82));
+        c.Rect(x1, 2, x2, 2, Rgb(132, 128, 172));
+        c.Rect(x1, 2, x1, 27, Rgb(132, 128, 172));
+        c.Rect(x2, 2, x2, 27, Rgb(28, 26, 44));
+        if (chosen) c.Rect(x1 + 2, 25, x2 - 2, 27, Rgb(240, 200, 70));
+      }
       return c.p;
     });
 }
@@ -1926,13 +1952,20 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\LoginLogo.SHP", Logo);
     // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
     // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
-    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
-                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36},
-                                     std::tuple{"Btn14", 30, 20}})
+    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56},
+                                     std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}, std::tuple{"Btn14", 30, 20}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
+      }
+    // Btn04 (the auction's category buttons, 92 apart) and Btn05 carry the forms' captions, which
+    // turn red under the pointer: an even face keeps them readable.
+    for (const auto& [name, w, h] : {std::tuple{"Btn04", 92, 28}, std::tuple{"Btn05", 52, 26}})
+      for (const bool pressed : {false, true}) {
+        const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
+        const int bw = w, bh = h;
+        add(n, [bw, bh, pressed] { return EvenButton(bw, bh, pressed); });
       }
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn06_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
@@ -2286,9 +2319,11 @@ const std::map<std::string, Painter>& Painters() {
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
       }
+    // Btn20: the alchemy form's tabs, stacked 25 pixels apart from x 358 of its 420-pixel board
+    // (so at most 62 x 25), and its start button.
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn20_") + (pressed ? "1" : "0") + ".SHP",
-          [pressed] { return Button(100, 30, Rgb(96, 88, 128), pressed); });
+          [pressed] { return EvenButton(62, 24, pressed); });
     for (const char* n : {"Btn09_2.SHP", "Btn10_2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] { return Button(20, 16, Rgb(88, 96, 128), true); });
     add("Shape\\Menu\\004plus.SHP", [] {
@@ -2358,7 +2393,7 @@ const std::map<std::string, Painter>& Painters() {
     // The organisation war overview (menu 69): wide enough for its two side columns.
     add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return Frame(690, 560); });
     for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return Button(200, 32, Rgb(70, 90, 120), pressed); });
+      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return EvenButton(200, 32, pressed); });
     add("Shape\\Menu\\011FaceFrm.SHP", [] { return Frame(54, 54, Rgb(40, 30, 20)); });
     add("Shape\\Face\\112.shp", [] {
       return Icon(50, 50, Rgb(120, 90, 60), [](Canvas& c) {
@@ -2498,7 +2533,20 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\synBG02.SHP", [] { return Frame(160, 44, Rgb(44, 36, 28)); });
     add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
-    add("Shape\\Menu\\010list2BG.SHP", [] { return Frame(288, 330, Rgb(36, 30, 26)); });
+    // The list board of the NPC service lists and the hermetic soldiers' rows: an even mid-dark
+    // face (no light top) on which white, black and the red of a row out of reach all read.
+    add("Shape\\Menu\\010list2BG.SHP", [] {
+      Canvas c(288, 330);
+      c.Gradient(0, 0, 287, 329, Rgb(74, 66, 58), Rgb(62, 55, 48));
+      for (const int i : {0, 3}) {
+        const std::uint16_t edge = i == 0 ? Darker(kGold) : kGold;
+        c.Rect(i, i, 287 - i, i, edge);
+        c.Rect(i, 329 - i, 287 - i, 329 - i, edge);
+        c.Rect(i, i, i, 329 - i, edge);
+        c.Rect(287 - i, i, 287 - i, 329 - i, edge);
+      }
+      return c.p;
+    });
     add("Shape\\Item\\1040.shp", [] {
       return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Ellipse(17, 17, 9, 12, Rgb(80, 170, 70)); });
     });

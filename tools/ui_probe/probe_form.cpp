@@ -54,7 +54,9 @@ class ProbeForm : public hForm {
   void OnShown() override {
     LogEvent("form shown");
     Form_BuildButtons(this, kProbeButtons);
-    const ::EditStyle style{.lines = 3, .colour = 1};
+    // The form draws the box's frame itself (frameWidth x frameHeight below), so the kit's
+    // whole-box text, a second click target under the three lines, is left out.
+    const ::EditStyle style{.lines = 3, .colour = 1, .frameBox = false};
     edit_->Create(20, 50, 160, 20, 10, &style);
     edit_->frameWidth = 164;
     edit_->frameHeight = 62;
@@ -143,7 +145,7 @@ bool OpenNameBox(std::int32_t answer) {
   g_nameAnswer = answer;
   if (Menu_Get(MenuId_NpcServiceAmount) != nullptr) Menu_Close(MenuId_NpcServiceAmount);
   const bool ok = Menu_Open(MenuId_NpcServiceAmount, reinterpret_cast<void*>(&NameBoxAnswered)) != nullptr;
-  if (ok) Win_NpcSvc_SetAmountText(20394);
+  if (ok) Win_NpcSvc_SetAmountText(20260);
   return ok;
 }
 

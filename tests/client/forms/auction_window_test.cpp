@@ -366,6 +366,18 @@ TEST_F(ShortcutWindow, EveryCommandClosesItAndTheButtonsFollowTheMode) {
   }
 }
 
+TEST_F(ShortcutWindow, ItsWindowHoldsBothRowsOfButtons) {
+  SceneObject* w = static_cast<SceneObject*>(Menu_Open(MenuId_AuctionGuide, nullptr));
+  ASSERT_NE(w, nullptr);
+  Frames(3);
+  // The last buttons stand at (142, 5) and (6, 41) .. (142, 41), 32 x 32 pictures: the window
+  // reaches at least to (174, 73), so their clicks and drawing fall inside it.
+  EXPECT_GE(w->collideX2 - w->collideX1, 174);
+  EXPECT_GE(w->collideY2 - w->collideY1, 73);
+  Menu_Close(MenuId_AuctionGuide);
+  Frames(3);
+}
+
 TEST_F(ShortcutWindow, ShortcutOpensTheAuctionAndTheEightGatesCheckAsks) {
   Form_AuctionGuideCommand(1);
   Frames(4);

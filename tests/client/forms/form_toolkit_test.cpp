@@ -4,6 +4,7 @@
 // questions one at a time, buttons, lists, scroll bars, tab strips and the multi-line edit box.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -22,6 +23,7 @@
 #include "client/shell/input_state.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"
+#include "engine/objects/hit_rects.h"
 #include "engine/platform/input.h"
 #include "tests/support/hud_pool.h"
 
@@ -280,6 +282,53 @@ TEST_F(FormToolkit, ButtonsReportBothClicksAndCheckBoxesFlipOnTheFirstOnly) {
   Button_ElementProc(check->object(), ElementEvent_Click, 0);
   EXPECT_EQ(f->seen.size(), 2u);
   EXPECT_EQ(check->shape, -1);
+}
+
+// The owners of the hit boxes under a screen point this frame.
+std::vector<SceneObject*> HitOwnersAt(std::int32_t x, std::int32_t y) {
+  std::vector<SceneObject*> owners;
+  for (HitRect* h = Obj_FindHitRectAt(x, y, 0, 0, 0, 0); h != nullptr; h = Obj_FindNextHitRectAt(x, y, 0, 0, 0, 0))
+    owners.push_back(Obj_HitRectOwner(h));
+  return owners;
+}
+
+TEST_F(FormToolkit, AHiddenButtonHoldsNoHitBoxOverTheControlsBeneathIt) {
+  LogForm* f = Open(100, 100);
+  auto* field = new hButton(f);
+  field->Create(10, 40, 120, 30, -1, 0);
+  auto* label = new hButton(f);
+  label->Create(5, 35, 20, 20, -1, 0);
+  label->Show(false);
+  Frames(2);
+  // The point (120, 145) lies in both: only the shown field may take it.
+  std::vector<SceneObject*> owners = HitOwnersAt(120, 145);
+  EXPECT_NE(std::find(owners.begin(), owners.end(), field->object()), owners.end());
+  EXPECT_EQ(std::find(owners.begin(), owners.end(), label->object()), owners.end());
+  // Hidden twice and shown again, it has its whole box back.
+  label->Show(false);
+  label->Show(true);
+  Frames(1);
+  owners = HitOwnersAt(124, 154);
+  EXPECT_NE(std::find(owners.begin(), owners.end(), label->object()), owners.end());
+  EXPECT_EQ(label->object()->collideX2 - label->object()->collideX1, 20);
+}
+
+TEST_F(FormToolkit, AnEditBoxTurnedOffHoldsNoHitBoxOverTheControlsBeneathIt) {
+  LogForm* f = Open(100, 100);
+  auto* row = new hButton(f);
+  row->Create(0, 0, 200, 50, -1, 0);
+  auto* edit = new hEdit(f);
+  edit->Create(20, 10, 130, 19, 14);
+  edit->SetActive(false);
+  Frames(2);
+  std::vector<SceneObject*> owners = HitOwnersAt(150, 115);
+  EXPECT_NE(std::find(owners.begin(), owners.end(), row->object()), owners.end());
+  EXPECT_EQ(std::find(owners.begin(), owners.end(), edit->firstLine()->object()), owners.end());
+  edit->SetActive(false);
+  edit->SetActive(true);
+  Frames(1);
+  owners = HitOwnersAt(150, 115);
+  EXPECT_NE(std::find(owners.begin(), owners.end(), edit->firstLine()->object()), owners.end());
 }
 
 class CountingList : public hList {
