@@ -230,6 +230,9 @@ constexpr std::uint16_t kInk = Rgb(16, 16, 24);
 constexpr std::uint16_t kGold = Rgb(224, 184, 96);
 constexpr std::uint16_t kPanel = Rgb(26, 34, 56);
 constexpr std::uint16_t kInset = Rgb(12, 16, 28);
+// The body of boards whose labels the game prints black (palette colour 9) beside white values:
+// light enough for the black, dark enough for the white.
+constexpr std::uint16_t kLabelBoard = Rgb(90, 100, 128);
 
 // The drawing calls stay out of line: inlined into each of the several hundred painters they
 // made this file's compile longer and the sample game no quicker to write.
@@ -324,6 +327,16 @@ shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   c.Set(w - 2, h - 2, lo);
   c.Set(1, h - 2, lo);
   c.Set(w - 2, 1, hi);
+  return c.p;
+}
+
+// A button whose caption the window prints in black, hot red or dimmed white: a flat face of a
+// dark middle tone (luma about 60) with a thin bevel, sunk when pressed.
+shapewriter::Picture CaptionButton(int w, int h, bool pressed) {
+  Canvas c(w, h);
+  const std::uint16_t face = pressed ? Rgb(46, 52, 78) : Rgb(54, 62, 90);
+  c.Bevel(0, 0, w - 1, h - 1, face, pressed);
+  c.Gradient(2, 2, w - 3, h - 3, pressed ? Rgb(50, 56, 82) : Rgb(60, 68, 98), face);
   return c.p;
 }
 
@@ -1610,7 +1623,21 @@ void AddSoldierPainters(const std::function<void(const std::string&, std::functi
 }
 
 void AddBagPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\008Base.SHP", [] { return Frame(460, 490); });
+  // The bag's board with its 10 x 10 slots of 36 x 36 at (52, 90), edge to edge.
+  add("Shape\\Menu\\008Base.SHP", [] {
+    Canvas c(460, 490);
+    c.p = Frame(460, 490);
+    for (int row = 0; row < 10; ++row)
+      for (int col = 0; col < 10; ++col) {
+        const int x = 52 + 36 * col, y = 90 + 36 * row;
+        c.Rect(x + 1, y + 1, x + 34, y + 34, kInset);
+        c.Rect(x, y, x + 35, y, Rgb(60, 70, 100));
+        c.Rect(x, y, x, y + 35, Rgb(60, 70, 100));
+      }
+    c.Rect(52, 450, 412, 450, Rgb(60, 70, 100));
+    c.Rect(412, 90, 412, 450, Rgb(60, 70, 100));
+    return c.p;
+  });
   add("Shape\\Menu\\peddleBtn.SHP", [] {
     return Icon(34, 24, Rgb(80, 70, 40), [](Canvas& c) { c.Rect(6, 8, 27, 18, Rgb(230, 200, 120)); c.Rect(4, 5, 29, 7, Rgb(200, 80, 60)); });
   });
@@ -1923,12 +1950,20 @@ const std::map<std::string, Painter>& Painters() {
     // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
     // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
     for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
-                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36},
-                                     std::tuple{"Btn14", 30, 20}})
+                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn14", 30, 20}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
+      }
+    // The system menu's page buttons and the back buttons of its event page and the boss book:
+    // their captions are black, red under the pointer and a dimmed white while the button takes
+    // no input, so the face keeps a dark middle tone that all three stand out from.
+    for (const auto& [name, w, h] : {std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
+      for (const bool pressed : {false, true}) {
+        const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
+        const int bw = w, bh = h;
+        add(n, [bw, bh, pressed] { return CaptionButton(bw, bh, pressed); });
       }
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn06_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
@@ -2185,15 +2220,19 @@ const std::map<std::string, Painter>& Painters() {
       add("Shape\\Menu\\Sys\\SoldierSign_" + std::to_string(f) + ".SHP", [f] {
         return Icon(10, 10, f == 1 ? Rgb(110, 110, 110) : Rgb(200, 160, 40), [](Canvas& c) { c.Rect(4, 2, 5, 7, 0xFFFF); });
       });
-    // The system menu.
-    add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 540); });
+    // The system menu (and the boards that share its frame): a mid-tone body, so that the
+    // black labels and lines these boards print on it read down to the bottom rows as well as
+    // the white ones.
+    add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 540, kLabelBoard); });
     // The ability details (menu 108): three value columns to x 472, the grid to y 501 and the
     // close button at 497,34.
     add("Shape\\Menu\\base_ability.SHP", [] { return Frame(520, 520); });
     for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] {
+        // The tabs' captions stand on it (black, hot red or dimmed white) beside the black tick
+        // labels: a dark middle tone all of them stand out from.
         Canvas c(426, 418);
-        c.Bevel(0, 0, 425, 417, Rgb(20, 26, 44), true);
+        c.Bevel(0, 0, 425, 417, Rgb(60, 68, 96), true);
         return c.p;
       });
     add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });
