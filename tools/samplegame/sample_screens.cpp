@@ -230,9 +230,11 @@ constexpr std::uint16_t kInk = Rgb(16, 16, 24);
 constexpr std::uint16_t kGold = Rgb(224, 184, 96);
 constexpr std::uint16_t kPanel = Rgb(26, 34, 56);
 constexpr std::uint16_t kInset = Rgb(12, 16, 28);
-// The body of boards whose labels the game prints black (palette colour 9) beside white values:
-// light enough for the black, dark enough for the white.
-constexpr std::uint16_t kLabelBoard = Rgb(90, 100, 128);
+// The body of boards whose labels the game prints black (palette colour 9) beside white values
+// and the grey of what is not available: one flat dark middle tone (luma about 58) that stands
+// at least a fifth of the scale away from black, grey (115) and every lighter palette colour.
+// A gradient would bring its top too near the grey or its bottom too near the black.
+constexpr std::uint16_t kLabelBoard = Rgb(50, 58, 82);
 
 // The drawing calls stay out of line: inlined into each of the several hundred painters they
 // made this file's compile longer and the sample game no quicker to write.
@@ -310,6 +312,15 @@ shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
     c.Rect(i, i, i, h - 1 - i, edge);
     c.Rect(w - 1 - i, i, w - 1 - i, h - 1 - i, edge);
   }
+  return c.p;
+}
+
+// A board of black labels: the gold double edge around a flat body of kLabelBoard.
+shapewriter::Picture LabelFrame(int w, int h) {
+  shapewriter::Picture p = Frame(w, h, kLabelBoard);
+  Canvas c(w, h);
+  c.p = p;
+  c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
   return c.p;
 }
 
@@ -854,13 +865,13 @@ const std::vector<SampleText> kBoardNames = {
 void AddBoardPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   add("Shape\\Menu\\listBG06.SHP", [] { return Frame(379, 358, kInset); });
   add("Shape\\Menu\\listBG07.SHP", [] { return Frame(361, 385, kInset); });
-  add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return Frame(335, 28, kInset); });
+  add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return LabelFrame(335, 28); });
   add("Shape\\Menu\\ArmyTopListBG2.SHP", [] { return Frame(335, 32, kPanel); });
-  add("Shape\\Menu\\arenaListBG1.SHP", [] { return Frame(361, 28, kInset); });
+  add("Shape\\Menu\\arenaListBG1.SHP", [] { return LabelFrame(361, 28); });
   add("Shape\\Menu\\arenaListBG2.SHP", [] { return Frame(361, 20, kPanel); });
-  add("Shape\\Menu\\ListBG09_1.SHP", [] { return Frame(381, 28, kInset); });
+  add("Shape\\Menu\\ListBG09_1.SHP", [] { return LabelFrame(381, 28); });
   add("Shape\\Menu\\ListBG09_2.SHP", [] { return Frame(381, 32, kPanel); });
-  add("Shape\\Menu\\ListBG08_1.SHP", [] { return Frame(340, 28, kInset); });
+  add("Shape\\Menu\\ListBG08_1.SHP", [] { return LabelFrame(340, 28); });
   add("Shape\\Menu\\ListBG08_2.SHP", [] { return Frame(340, 32, kPanel); });
 }
 
@@ -913,7 +924,8 @@ void AddHelpPainters(const std::function<void(const std::string&, std::function<
 
 // The other player's panel, the missions window's frames and list background, and the boss book.
 void AddPlayerPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\006Base.SHP", [] { return Frame(400, 510); });
+  // Its black labels run down to the element rows at the bottom: the boards' middle tone.
+  add("Shape\\Menu\\006Base.SHP", [] { return LabelFrame(400, 510); });
   add("Shape\\Menu\\listBG02.SHP", [] { return Frame(300, 222, kInset); });
   add("Shape\\Menu\\missionFrm2.SHP", [] {
     Canvas c(300, 119);
@@ -935,7 +947,15 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
     shapewriter::Picture p = Frame(410, 510);
     return p;
   });
-  add("Shape\\Menu\\014Frm_s.SHP", [] { return Frame(279, 62, Rgb(40, 46, 70)); });
+  // A skill row: white, the current row's yellow and the grey of a skill not learned yet all
+  // stand out from its flat dark body.
+  add("Shape\\Menu\\014Frm_s.SHP", [] {
+    Canvas c(279, 62);
+    c.Bevel(0, 0, 278, 61, Rgb(24, 28, 44));
+    c.Rect(0, 0, 278, 0, kGold);
+    c.Rect(0, 61, 278, 61, Darker(kGold));
+    return c.p;
+  });
   add("Shape\\Menu\\014Btn1_1.shp", [] { return Button(36, 26, Rgb(70, 120, 90), false); });
   add("Shape\\Menu\\014Btn1_2.shp", [] { return Button(36, 26, Rgb(70, 120, 90), true); });
   add("Shape\\Menu\\014LBtn.shp", [] {
@@ -1435,7 +1455,8 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   for (int f = 0; f < 2; ++f)
     add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return Button(96, 28, Rgb(70, 84, 120), f == 1); });
   add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
-  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, Rgb(12, 16, 28), [](Canvas&) {}); });
+  // The announcement's three black lines stand on it.
+  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, kLabelBoard, [](Canvas&) {}); });
   add("Shape\\Menu\\Leaderboard.SHP", [] {
     Canvas c(314, 27);
     c.Gradient(0, 0, 313, 26, Rgb(90, 60, 30), Rgb(50, 30, 15));
@@ -1507,7 +1528,8 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
   add(v38 + "018_BadFriend_BG.SHP", [] { return Frame(207, 360, kInset); });
   add(v38 + "017_Offline.SHP", [] { Canvas c(14, 14); c.Ellipse(7, 7, 6, 6, Rgb(120, 120, 120)); return c.p; });
   add(v38 + "017_Online.SHP", [] { Canvas c(14, 14); c.Ellipse(7, 7, 6, 6, Rgb(80, 220, 100)); return c.p; });
-  add("Shape\\Menu\\011Frm.SHP", [] { return Frame(320, 520); });
+  // The narrow framed windows print their title and lines black (the friend roster's count).
+  add("Shape\\Menu\\011Frm.SHP", [] { return LabelFrame(320, 520); });
   // The shopkeepers (Boss100 + figure; the keepers stand at the backdrop's left) and faces.
   for (int n = 0; n <= 11; ++n) {
     char name[40];
@@ -1626,7 +1648,7 @@ void AddBagPainters(const std::function<void(const std::string&, std::function<s
   // The bag's board with its 10 x 10 slots of 36 x 36 at (52, 90), edge to edge.
   add("Shape\\Menu\\008Base.SHP", [] {
     Canvas c(460, 490);
-    c.p = Frame(460, 490);
+    c.p = LabelFrame(460, 490);
     for (int row = 0; row < 10; ++row)
       for (int col = 0; col < 10; ++col) {
         const int x = 52 + 36 * col, y = 90 + 36 * row;
@@ -1947,19 +1969,20 @@ const std::map<std::string, Painter>& Painters() {
     });
     // The login window.
     add("Shape\\Menu\\LoginLogo.SHP", Logo);
-    // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
-    // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
-    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
-                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn14", 30, 20}})
+    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn14", 30, 20}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
       }
-    // The system menu's page buttons and the back buttons of its event page and the boss book:
-    // their captions are black, red under the pointer and a dimmed white while the button takes
-    // no input, so the face keeps a dark middle tone that all three stand out from.
-    for (const auto& [name, w, h] : {std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
+    // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
+    // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
+    // The captioned buttons of the boards (their confirm, back and leave buttons, the system
+    // menu's page buttons): their captions are black, red under the pointer and a dimmed white
+    // while the button takes no input, so the face keeps a dark middle tone that all three
+    // stand out from.
+    for (const auto& [name, w, h] : {std::tuple{"Btn04", 92, 28}, std::tuple{"Btn05", 52, 26},
+                                     std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
@@ -2223,7 +2246,7 @@ const std::map<std::string, Painter>& Painters() {
     // The system menu (and the boards that share its frame): a mid-tone body, so that the
     // black labels and lines these boards print on it read down to the bottom rows as well as
     // the white ones.
-    add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 540, kLabelBoard); });
+    add("Shape\\Menu\\boardBG.SHP", [] { return LabelFrame(480, 540); });
     // The ability details (menu 108): three value columns to x 472, the grid to y 501 and the
     // close button at 497,34.
     add("Shape\\Menu\\base_ability.SHP", [] { return Frame(520, 520); });
@@ -2232,7 +2255,7 @@ const std::map<std::string, Painter>& Painters() {
         // The tabs' captions stand on it (black, hot red or dimmed white) beside the black tick
         // labels: a dark middle tone all of them stand out from.
         Canvas c(426, 418);
-        c.Bevel(0, 0, 425, 417, Rgb(60, 68, 96), true);
+        c.Bevel(0, 0, 425, 417, kLabelBoard, true);
         return c.p;
       });
     add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });
@@ -2385,7 +2408,8 @@ const std::map<std::string, Painter>& Painters() {
       add(std::string("Shape\\Menu\\V38\\Interaction") + n + ".SHP", [line] { Canvas c(5, 5); c.Rect(0, 0, 4, 4, line); return c.p; });
     // The NPC dialogue window: its large frame, the answer bar, the face frame and the village
     // chief's face (face shapes are numbered character kind + 100).
-    add("Shape\\Menu\\010Base2.SHP", [] { return Frame(420, 520); });
+    // The boards print black labels and values down to their bottom rows beside white ones.
+    add("Shape\\Menu\\010Base2.SHP", [] { return LabelFrame(420, 520); });
     // The running stall (menu 42): two lists of ten 228 x 36 rows at x 21 and 265 with their bars
     // at 249 and 493, the close button at 500,35 and the close-stall button at 400,480.
     add("Shape\\Menu\\010Base3.SHP", [] { return Frame(530, 520); });
@@ -2468,7 +2492,7 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\base_minus_01.SHP", [] {
       return Icon(16, 16, Rgb(140, 70, 60), [](Canvas& c) { c.Rect(3, 7, 12, 8, kInk); });
     });
-    add("Shape\\Menu\\base_reset_01.SHP", [] { return Button(64, 22, Rgb(88, 96, 128), false); });
+    add("Shape\\Menu\\base_reset_01.SHP", [] { return CaptionButton(64, 22, false); });
     for (int frame = 1; frame <= 2; ++frame) {
       add("Shape\\Menu\\btnRebirth_0" + std::to_string(frame) + ".SHP", [frame] {
         Canvas c(52, 20);
