@@ -315,12 +315,17 @@ shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
   return c.p;
 }
 
-// A board of black labels: the gold double edge around a flat body of kLabelBoard.
+// A board of black labels: the gold double edge around a flat body of kLabelBoard, lighter
+// behind the title row, where the large black title's dense strokes need more room to read.
 shapewriter::Picture LabelFrame(int w, int h) {
   shapewriter::Picture p = Frame(w, h, kLabelBoard);
   Canvas c(w, h);
   c.p = p;
   c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
+  if (h > 60) {
+    c.Rect(4, 4, w - 5, 36, Lighter(kLabelBoard));
+    c.Gradient(4, 36, w - 5, 42, Lighter(kLabelBoard), kLabelBoard);
+  }
   return c.p;
 }
 
@@ -964,13 +969,17 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
   add("Shape\\Menu\\014RBtn.shp", [] {
     return Icon(12, 14, Rgb(90, 90, 120), [](Canvas& c) { for (int i = 0; i < 5; ++i) c.Rect(8 - i, 6 - i, 8 - i, 7 + i, kInk); });
   });
+  // The tab strips with the first, second or third tab chosen: the skill window's, the soldier
+  // window's pages' and the eight gates' book's, all three under black captions.
   for (const char* tab : {"014", "015", "016"}) {
     const int chosen = tab[2] - '4';
     add(std::string("Shape\\Menu\\") + tab + "Sel1.shp", [chosen] {
       Canvas c(345, 34);
       for (int t = 0; t < 3; ++t) {
         const int x = 3 + 114 * t;
-        c.Bevel(x, t == chosen ? 0 : 4, x + 110, 33, t == chosen ? Rgb(90, 100, 150) : Rgb(50, 56, 80), t == chosen);
+        // Black captions on every tab: the chosen one stands raised with a gold top edge.
+        c.Bevel(x, t == chosen ? 0 : 4, x + 110, 33, kLabelBoard, t != chosen);
+        if (t == chosen) c.Rect(x + 1, 0, x + 109, 1, kGold);
       }
       return c.p;
     });
@@ -1071,7 +1080,6 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
   }
   add("Shape\\Menu\\seitemview.SHP", [] { return Frame(470, 50, Rgb(30, 34, 50)); });
   add("Shape\\Menu\\itemMallEditBG.SHP", [] { return Icon(66, 20, Rgb(20, 20, 30), [](Canvas&) {}); });
-  add("Shape\\Menu\\011Edit.SHP", [] { return Icon(130, 21, Rgb(20, 20, 30), [](Canvas&) {}); });
   add("Shape\\Menu\\goldSym.SHP", [] {
     return Icon(18, 18, Rgb(60, 50, 20), [](Canvas& c) { c.Ellipse(9, 9, 6, 6, kGold); }, false);
   });
@@ -1224,8 +1232,6 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
   add("Shape\\Menu\\fs_12_1.SHP", [] { return Icon(30, 30, Rgb(120, 50, 50), [](Canvas& c) { c.Line(8, 8, 22, 22, kGold, 2); }); });
   add("Shape\\Menu\\selL.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), false); });
   add("Shape\\Menu\\selR.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), true); });
-  for (const char* name : {"014Sel1", "015Sel1", "016Sel1"})
-    add(std::string("Shape\\Menu\\") + name + ".SHP", [] { return Button(342, 31, Rgb(60, 70, 110), false); });
   // The eight gates.
   static const std::uint16_t kTiers[4] = {Rgb(26, 34, 56), Rgb(40, 60, 40), Rgb(70, 60, 30), Rgb(80, 40, 70)};
   for (int t = 1; t <= 4; ++t)
@@ -1606,13 +1612,8 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
 // The bag's frame and tool buttons, the bank's scroll track, the Alt-key grid's panels and the
 // 35 symbols (a face with a mark of its own number of dots and strokes).
 void AddSoldierPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\014Sel1.SHP", [] { return Frame(126, 4, kGold); });
-  add("Shape\\Menu\\015Sel1.SHP", [] {
-    Canvas c(252, 4);
-    c.Rect(126, 0, 251, 3, kGold);
-    return c.p;
-  });
   add("Shape\\Menu\\011title2.SHP", [] { return Frame(87, 26, Rgb(50, 60, 90)); });
+  // The value box the windows place their 96 x 21 values in (the auction's money too).
   add("Shape\\Menu\\011Edit.SHP", [] { return Frame(96, 21, kInset); });
   auto grid = [](int cols, int rows) {
     Canvas c(cols * 36 + 1, rows * 36 + 1);
@@ -2407,17 +2408,17 @@ const std::map<std::string, Painter>& Painters() {
     for (const char* n : {"1", "3", "7", "9"})
       add(std::string("Shape\\Menu\\V38\\Interaction") + n + ".SHP", [line] { Canvas c(5, 5); c.Rect(0, 0, 4, 4, line); return c.p; });
     // The NPC dialogue window: its large frame, the answer bar, the face frame and the village
-    // chief's face (face shapes are numbered character kind + 100).
-    // The boards print black labels and values down to their bottom rows beside white ones.
+    // chief's face (face shapes are numbered character kind + 100). The large frame is the boards'
+    // too, which print black labels and values down to their bottom rows beside white ones.
     add("Shape\\Menu\\010Base2.SHP", [] { return LabelFrame(420, 520); });
     // The running stall (menu 42): two lists of ten 228 x 36 rows at x 21 and 265 with their bars
     // at 249 and 493, the close button at 500,35 and the close-stall button at 400,480.
     add("Shape\\Menu\\010Base3.SHP", [] { return Frame(530, 520); });
     add("Shape\\Menu\\listItem02.SHP", [] { return Frame(228, 36, kInset); });
     // The organisation war overview (menu 69): wide enough for its two side columns.
-    add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return Frame(690, 560); });
+    add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return LabelFrame(690, 560); });
     for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return Button(200, 32, Rgb(70, 90, 120), pressed); });
+      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return CaptionButton(200, 32, pressed); });
     add("Shape\\Menu\\011FaceFrm.SHP", [] { return Frame(54, 54, Rgb(40, 30, 20)); });
     add("Shape\\Face\\112.shp", [] {
       return Icon(50, 50, Rgb(120, 90, 60), [](Canvas& c) {
@@ -2557,7 +2558,8 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\synBG02.SHP", [] { return Frame(160, 44, Rgb(44, 36, 28)); });
     add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
-    add("Shape\\Menu\\010list2BG.SHP", [] { return Frame(288, 330, Rgb(36, 30, 26)); });
+    // The organisation choice prints its black flag and status lines on it.
+    add("Shape\\Menu\\010list2BG.SHP", [] { return LabelFrame(288, 330); });
     add("Shape\\Item\\1040.shp", [] {
       return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Ellipse(17, 17, 9, 12, Rgb(80, 170, 70)); });
     });
@@ -2703,7 +2705,8 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(47, 317, 230, 463, kInset);
       for (int i = 0; i <= 5; ++i) c.Rect(51 + 36 * i - 2, 317, 51 + 36 * i - 2, 463, Rgb(60, 60, 80));
       for (int j = 0; j <= 4; ++j) c.Rect(47, 319 + 36 * j - 2, 230, 319 + 36 * j - 2, Rgb(60, 60, 80));
-      c.Rect(166, 472, 250, 492, kInset);
+      // The money box: the window prints its money black.
+      c.Bevel(166, 472, 250, 492, kLabelBoard, true);
       return c.p;
     });
     add("Shape\\Menu\\frm01.SHP", [] { return Frame(300, 24, kInset); });
