@@ -1559,11 +1559,13 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
       });
     });
   }
-  // The world map: the overview with its roads, the war variant, the frame and the markers.
+  // The world map: the overview with its roads, the war variant, the frame and the markers. Its
+  // land and water stay dark under the stage names (white where the player's force holds the
+  // stage, red elsewhere).
   auto land = [](bool war) {
     Canvas c(1200, 720);
-    c.Gradient(0, 0, 1199, 719, war ? Rgb(90, 50, 40) : Rgb(70, 110, 70), war ? Rgb(50, 30, 30) : Rgb(40, 80, 50));
-    c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(60, 100, 150));
+    c.Gradient(0, 0, 1199, 719, war ? Rgb(90, 50, 40) : Rgb(50, 80, 50), war ? Rgb(50, 30, 30) : Rgb(30, 58, 36));
+    c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(40, 66, 110));
     return c.p;
   };
   add(v38 + "055_MapContext.SHP", [land] { return land(false); });
