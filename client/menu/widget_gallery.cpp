@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::int32_t kWidth = 600, kHeight = 500;
 constexpr std::uint32_t kFace = 0x4208, kFaceHot = 0x632C, kTrack = 0x2104, kThumb = 0x8410;
+// The gallery's body and its edit fields: the labels and the typed text are black.
+constexpr std::uint32_t kBody = 0x8410, kField = 0xE71C;
 
 ObjectHandle g_gallery = 0;
 
@@ -49,6 +51,9 @@ struct Gallery : MenuWindowBody {
 
   void Draw(WindowRef& w) override {
     SceneObject* o = w.object();
+    std::int32_t bx = 0, by = 0, bw = 0, bh = 0;
+    Menu_GetRect(o, &bx, &by, &bw, &bh);
+    Menu_FillBox(bx + 2, by + 2, bx + bw - 2, by + bh - 2, o->plane, kBody, kFillSolid);
     // Faces for the sprite-less controls, so a screenshot shows every control.
     std::int32_t left = Obj_GetMaximum();  // scripts can relink objects: a looped chain ends too
     for (SceneObject* c = o->next; c != nullptr && left-- > 0; c = c->next) {
@@ -58,7 +63,7 @@ struct Gallery : MenuWindowBody {
       if (Obj_GetKindTag(c) == ElementKind_Button && Obj_IsActive(c) && ElementView(c).id() <= kGalleryPopup)
         Menu_FillBox(x, y, x + cw, y + ch, o->plane, Menu_IsHot(c) ? kFaceHot : kFace, kFillSolid);
       if (Obj_GetKindTag(c) == ElementKind_EditBox)
-        Menu_FillBox(x - 2, y - 2, x + cw + 2, y + ch + 2, o->plane, kTrack, kFillSolid);
+        Menu_FillBox(x - 2, y - 2, x + cw + 2, y + ch + 2, o->plane, kField, kFillSolid);
     }
     // The scroll bars' tracks and thumbs.
     const std::int32_t hx = w.x() + 20 + 16, hy = w.y() + 260;

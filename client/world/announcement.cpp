@@ -81,6 +81,7 @@ constexpr std::int32_t kAnnouncementMenu = 54;
 constexpr std::int32_t kAnnouncementCode = 3151;
 constexpr std::int32_t kSend = 1, kAnnouncementClose = 4, kEdit = 1;
 constexpr std::int32_t kWidth = 377, kHeight = 510;
+constexpr const char* kAnnouncementFrame = "Shape\\Menu\\010Base2.SHP";
 
 struct AnnouncementBody : MenuWindowBody {
   void Build(WindowRef& w) override {
@@ -91,7 +92,7 @@ struct AnnouncementBody : MenuWindowBody {
     Menu_AddCloseButton(w.object(), 1, nullptr);
     // The edit copy's text field holds 88 bytes with its terminator.
     g_announcement.edit = g_announcement.record;
-    w.Add({.x = 41, .y = 206, .width = 296, .height = 16, .id = kEdit, .kind = ControlKind::EditBox,
+    w.Add({.x = 41, .y = 206, .width = 296, .height = 16, .id = kEdit, .kind = ControlKind::EditBox, .colour = 0xFFFF,
            .buffer = g_announcement.edit.text, .maxChars = static_cast<std::int32_t>(sizeof g_announcement.edit.text) - 1,
            .caretColour = 0xFFFF});
     Menu_SetActiveEditGroup(w.editGroup());
@@ -156,12 +157,15 @@ void Win_Announcement_Process(SceneObject* window, std::int32_t flags) {
 }
 
 void* Win_Announcement_Open(void*) {
-  const WindowLayout layout{.x = 600, .y = 45, .width = kWidth, .height = kHeight, .plane = 396, .framed = false,
+  // The window is as large as its frame picture (the fixed size serves a game without it).
+  std::int32_t width = kWidth, height = kHeight;
+  if (!Menu_ShapeSize(kAnnouncementFrame, &width, &height)) width = kWidth, height = kHeight;
+  const WindowLayout layout{.x = 600, .y = 45, .width = width, .height = height, .plane = 396, .framed = false,
                             .focusedEdit = kEdit};
   SceneObject* w = Menu_OpenWindow<AnnouncementBody>(layout);
   if (w == nullptr) return nullptr;
   w->callback = &Win_Announcement_Process;
-  w->shapeId = Shape_LookupName("Shape\\Menu\\010Base2.SHP");
+  w->shapeId = Shape_LookupName(kAnnouncementFrame);
   return w;
 }
 

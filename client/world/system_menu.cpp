@@ -614,7 +614,15 @@ bool OnStageLeaveReply(const std::uint8_t* data, int length) {
 }  // namespace
 
 SceneObject* Win_System_Open() {
-  SceneObject* w = Menu_OpenWindow<Board>(kBoardLayout);
+  // The board takes the size of its frame picture, so that its rows below 520 (the tenth page
+  // button, the login line) are the board's own; the fixed size serves a game without it.
+  WindowLayout layout = kBoardLayout;
+  std::int32_t width = 0, height = 0;
+  if (Menu_ShapeSize("Shape\\Menu\\boardBG.SHP", &width, &height) && width > 0 && height > 0) {
+    layout.width = width;
+    layout.height = height;
+  }
+  SceneObject* w = Menu_OpenWindow<Board>(layout);
   if (w == nullptr) return nullptr;
   w->callback = &BoardProcess;
   g_board = Obj_GetHandle(w);

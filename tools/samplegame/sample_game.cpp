@@ -137,7 +137,8 @@ const LoginShape kDialogShapes[] = {
 const CatalogueText kDialogTexts[] = {{16, "確定"}, {17, "取消"}};
 
 // The menu kit's dialogs and framed windows: number entry, soft keyboard, text prompt, the V38
-// frames, tabs and scroll bar, the list-selection frames and the slot digits. Frames of one
+// frames, tabs (a middle grey under their black captions) and scroll bar, the list-selection
+// frames and the slot digits. Frames of one
 // animation are listed in order, so their ids follow each other.
 const LoginShape kMenuKitShapes[] = {
     {"SHAPE\\MENU\\NUMFRM.SHP", 180, 110, 0x2124},        {"SHAPE\\MENU\\NUMMINUS.SHP", 20, 20, 0x4A69},
@@ -146,7 +147,7 @@ const LoginShape kMenuKitShapes[] = {
     {"SHAPE\\MENU\\SECPASSFRM.SHP", 377, 90, 0x2124},     {"SHAPE\\MENU\\KEYBOARDBG.SHP", 360, 98, 0x18E7},
     {"SHAPE\\MENU\\BTN12_1.SHP", 20, 20, 0x4A69},         {"SHAPE\\MENU\\BTN12_2.SHP", 20, 20, 0x3186},
     {"SHAPE\\MENU\\011FRM.SHP", 320, 400, 0x18E7},        {"SHAPE\\MENU\\010BASE2.SHP", 420, 450, 0x18E7},
-    {"SHAPE\\MENU\\V38\\017_2TABL.SHP", 250, 34, 0x2945}, {"SHAPE\\MENU\\V38\\017_2TABR.SHP", 250, 34, 0x2945},
+    {"SHAPE\\MENU\\V38\\017_2TABL.SHP", 250, 34, 0x6B4D}, {"SHAPE\\MENU\\V38\\017_2TABR.SHP", 250, 34, 0x6B4D},
     {"SHAPE\\MENU\\SCROLLUP01.SHP", 16, 16, 0x4A69},      {"SHAPE\\MENU\\SCROLLDN01.SHP", 16, 16, 0x4A69},
     {"SHAPE\\MENU\\SCROLLBLK01_1.SHP", 16, 400, 0x6B6D},  {"SHAPE\\MENU\\SCROLLBLK01_2.SHP", 16, 4, 0x8410},
     {"SHAPE\\MENU\\V38\\SCROLLBG.SHP", 16, 800, 0x1082}, {"SHAPE\\MENU\\LISTSELFRM1_1.SHP", 60, 40, 0xFFE0},

@@ -230,6 +230,11 @@ constexpr std::uint16_t kInk = Rgb(16, 16, 24);
 constexpr std::uint16_t kGold = Rgb(224, 184, 96);
 constexpr std::uint16_t kPanel = Rgb(26, 34, 56);
 constexpr std::uint16_t kInset = Rgb(12, 16, 28);
+// The body of boards whose labels the game prints black (palette colour 9) beside white values
+// and the grey of what is not available: one flat dark middle tone (luma about 58) that stands
+// at least a fifth of the scale away from black, grey (115) and every lighter palette colour.
+// A gradient would bring its top too near the grey or its bottom too near the black.
+constexpr std::uint16_t kLabelBoard = Rgb(50, 58, 82);
 
 // The drawing calls stay out of line: inlined into each of the several hundred painters they
 // made this file's compile longer and the sample game no quicker to write.
@@ -310,6 +315,20 @@ shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
   return c.p;
 }
 
+// A board of black labels: the gold double edge around a flat body of kLabelBoard, lighter
+// behind the title row, where the large black title's dense strokes need more room to read.
+shapewriter::Picture LabelFrame(int w, int h) {
+  shapewriter::Picture p = Frame(w, h, kLabelBoard);
+  Canvas c(w, h);
+  c.p = p;
+  c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
+  if (h > 60) {
+    c.Rect(4, 4, w - 5, 36, Lighter(kLabelBoard));
+    c.Gradient(4, 36, w - 5, 42, Lighter(kLabelBoard), kLabelBoard);
+  }
+  return c.p;
+}
+
 // A button face: a rounded bevelled bar, darker and sunk when pressed.
 shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   Canvas c(w, h);
@@ -327,18 +346,13 @@ shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   return c.p;
 }
 
-// A button with an even, dark face, raised or sunk by its edges alone: its caption reads in every
-// colour the menus give one (black, the grey of a button that waits, the red under the pointer,
-// white), pressed or not.
-shapewriter::Picture EvenButton(int w, int h, bool pressed) {
+// A button whose caption the window prints in black, hot red or dimmed white: a flat face of a
+// dark middle tone (luma about 60) with a thin bevel, sunk when pressed.
+shapewriter::Picture CaptionButton(int w, int h, bool pressed) {
   Canvas c(w, h);
-  c.Gradient(1, 1, w - 2, h - 2, pressed ? Rgb(58, 56, 84) : Rgb(74, 72, 102), pressed ? Rgb(70, 68, 98) : Rgb(60, 58, 88));
-  const std::uint16_t light = Rgb(132, 128, 172), dark = Rgb(28, 26, 44);
-  const std::uint16_t hi = pressed ? dark : light, lo = pressed ? light : dark;
-  c.Rect(1, 0, w - 2, 0, hi);
-  c.Rect(0, 1, 0, h - 2, hi);
-  c.Rect(1, h - 1, w - 2, h - 1, lo);
-  c.Rect(w - 1, 1, w - 1, h - 2, lo);
+  const std::uint16_t face = pressed ? Rgb(46, 52, 78) : Rgb(54, 62, 90);
+  c.Bevel(0, 0, w - 1, h - 1, face, pressed);
+  c.Gradient(2, 2, w - 3, h - 3, pressed ? Rgb(50, 56, 82) : Rgb(60, 68, 98), face);
   return c.p;
 }
 
@@ -856,13 +870,13 @@ const std::vector<SampleText> kBoardNames = {
 void AddBoardPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   add("Shape\\Menu\\listBG06.SHP", [] { return Frame(379, 358, kInset); });
   add("Shape\\Menu\\listBG07.SHP", [] { return Frame(361, 385, kInset); });
-  add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return Frame(335, 28, kInset); });
+  add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return LabelFrame(335, 28); });
   add("Shape\\Menu\\ArmyTopListBG2.SHP", [] { return Frame(335, 32, kPanel); });
-  add("Shape\\Menu\\arenaListBG1.SHP", [] { return Frame(361, 28, kInset); });
+  add("Shape\\Menu\\arenaListBG1.SHP", [] { return LabelFrame(361, 28); });
   add("Shape\\Menu\\arenaListBG2.SHP", [] { return Frame(361, 20, kPanel); });
-  add("Shape\\Menu\\ListBG09_1.SHP", [] { return Frame(381, 28, kInset); });
+  add("Shape\\Menu\\ListBG09_1.SHP", [] { return LabelFrame(381, 28); });
   add("Shape\\Menu\\ListBG09_2.SHP", [] { return Frame(381, 32, kPanel); });
-  add("Shape\\Menu\\ListBG08_1.SHP", [] { return Frame(340, 28, kInset); });
+  add("Shape\\Menu\\ListBG08_1.SHP", [] { return LabelFrame(340, 28); });
   add("Shape\\Menu\\ListBG08_2.SHP", [] { return Frame(340, 32, kPanel); });
 }
 
@@ -915,7 +929,8 @@ void AddHelpPainters(const std::function<void(const std::string&, std::function<
 
 // The other player's panel, the missions window's frames and list background, and the boss book.
 void AddPlayerPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\006Base.SHP", [] { return Frame(400, 510); });
+  // Its black labels run down to the element rows at the bottom: the boards' middle tone.
+  add("Shape\\Menu\\006Base.SHP", [] { return LabelFrame(400, 510); });
   add("Shape\\Menu\\listBG02.SHP", [] { return Frame(300, 222, kInset); });
   add("Shape\\Menu\\missionFrm2.SHP", [] {
     Canvas c(300, 119);
@@ -937,7 +952,15 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
     shapewriter::Picture p = Frame(410, 510);
     return p;
   });
-  add("Shape\\Menu\\014Frm_s.SHP", [] { return Frame(279, 62, Rgb(40, 46, 70)); });
+  // A skill row: white, the current row's yellow and the grey of a skill not learned yet all
+  // stand out from its flat dark body.
+  add("Shape\\Menu\\014Frm_s.SHP", [] {
+    Canvas c(279, 62);
+    c.Bevel(0, 0, 278, 61, Rgb(24, 28, 44));
+    c.Rect(0, 0, 278, 0, kGold);
+    c.Rect(0, 61, 278, 61, Darker(kGold));
+    return c.p;
+  });
   add("Shape\\Menu\\014Btn1_1.shp", [] { return Button(36, 26, Rgb(70, 120, 90), false); });
   add("Shape\\Menu\\014Btn1_2.shp", [] { return Button(36, 26, Rgb(70, 120, 90), true); });
   add("Shape\\Menu\\014LBtn.shp", [] {
@@ -946,13 +969,17 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
   add("Shape\\Menu\\014RBtn.shp", [] {
     return Icon(12, 14, Rgb(90, 90, 120), [](Canvas& c) { for (int i = 0; i < 5; ++i) c.Rect(8 - i, 6 - i, 8 - i, 7 + i, kInk); });
   });
+  // The tab strips with the first, second or third tab chosen: the skill window's, the soldier
+  // window's pages' and the eight gates' book's, all three under black captions.
   for (const char* tab : {"014", "015", "016"}) {
     const int chosen = tab[2] - '4';
     add(std::string("Shape\\Menu\\") + tab + "Sel1.shp", [chosen] {
       Canvas c(345, 34);
       for (int t = 0; t < 3; ++t) {
         const int x = 3 + 114 * t;
-        c.Bevel(x, t == chosen ? 0 : 4, x + 110, 33, t == chosen ? Rgb(90, 100, 150) : Rgb(50, 56, 80), t == chosen);
+        // Black captions on every tab: the chosen one stands raised with a gold top edge.
+        c.Bevel(x, t == chosen ? 0 : 4, x + 110, 33, kLabelBoard, t != chosen);
+        if (t == chosen) c.Rect(x + 1, 0, x + 109, 1, kGold);
       }
       return c.p;
     });
@@ -1053,7 +1080,6 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
   }
   add("Shape\\Menu\\seitemview.SHP", [] { return Frame(470, 50, Rgb(30, 34, 50)); });
   add("Shape\\Menu\\itemMallEditBG.SHP", [] { return Icon(66, 20, Rgb(20, 20, 30), [](Canvas&) {}); });
-  add("Shape\\Menu\\011Edit.SHP", [] { return Icon(130, 21, Rgb(20, 20, 30), [](Canvas&) {}); });
   add("Shape\\Menu\\goldSym.SHP", [] {
     return Icon(18, 18, Rgb(60, 50, 20), [](Canvas& c) { c.Ellipse(9, 9, 6, 6, kGold); }, false);
   });
@@ -1212,8 +1238,6 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
   add("Shape\\Menu\\fs_12_1.SHP", [] { return Icon(30, 30, Rgb(120, 50, 50), [](Canvas& c) { c.Line(8, 8, 22, 22, kGold, 2); }); });
   add("Shape\\Menu\\selL.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), false); });
   add("Shape\\Menu\\selR.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), true); });
-  for (const char* name : {"014Sel1", "015Sel1", "016Sel1"})
-    add(std::string("Shape\\Menu\\") + name + ".SHP", [] { return Button(342, 31, Rgb(60, 70, 110), false); });
   // The eight gates.
   static const std::uint16_t kTiers[4] = {Rgb(26, 34, 56), Rgb(40, 60, 40), Rgb(70, 60, 30), Rgb(80, 40, 70)};
   for (int t = 1; t <= 4; ++t)
@@ -1442,7 +1466,8 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   // The announcement window's pieces and the leaderboard's heading strip (its Btn04 send button
   // is the 92 x 28 one of the button rows, which the auction's category buttons need).
   add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
-  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, Rgb(12, 16, 28), [](Canvas&) {}); });
+  // The announcement's three black lines stand on it.
+  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, kLabelBoard, [](Canvas&) {}); });
   add("Shape\\Menu\\Leaderboard.SHP", [] {
     Canvas c(314, 27);
     c.Gradient(0, 0, 313, 26, Rgb(90, 60, 30), Rgb(50, 30, 15));
@@ -1524,7 +1549,8 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
   add(v38 + "018_BadFriend_BG.SHP", [] { return Frame(207, 360, kInset); });
   add(v38 + "017_Offline.SHP", [] { Canvas c(14, 14); c.Ellipse(7, 7, 6, 6, Rgb(120, 120, 120)); return c.p; });
   add(v38 + "017_Online.SHP", [] { Canvas c(14, 14); c.Ellipse(7, 7, 6, 6, Rgb(80, 220, 100)); return c.p; });
-  add("Shape\\Menu\\011Frm.SHP", [] { return Frame(320, 520); });
+  // The narrow framed windows print their title and lines black (the friend roster's count).
+  add("Shape\\Menu\\011Frm.SHP", [] { return LabelFrame(320, 520); });
   // The shopkeepers (Boss100 + figure; the keepers stand at the backdrop's left) and faces.
   for (int n = 0; n <= 11; ++n) {
     char name[40];
@@ -1548,11 +1574,13 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
       });
     });
   }
-  // The world map: the overview with its roads, the war variant, the frame and the markers.
+  // The world map: the overview with its roads, the war variant, the frame and the markers. Its
+  // land and water stay dark under the stage names (white where the player's force holds the
+  // stage, red elsewhere).
   auto land = [](bool war) {
     Canvas c(1200, 720);
-    c.Gradient(0, 0, 1199, 719, war ? Rgb(90, 50, 40) : Rgb(70, 110, 70), war ? Rgb(50, 30, 30) : Rgb(40, 80, 50));
-    c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(60, 100, 150));
+    c.Gradient(0, 0, 1199, 719, war ? Rgb(90, 50, 40) : Rgb(50, 80, 50), war ? Rgb(50, 30, 30) : Rgb(30, 58, 36));
+    c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(40, 66, 110));
     return c.p;
   };
   add(v38 + "055_MapContext.SHP", [land] { return land(false); });
@@ -1601,13 +1629,8 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
 // The bag's frame and tool buttons, the bank's scroll track, the Alt-key grid's panels and the
 // 35 symbols (a face with a mark of its own number of dots and strokes).
 void AddSoldierPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\014Sel1.SHP", [] { return Frame(126, 4, kGold); });
-  add("Shape\\Menu\\015Sel1.SHP", [] {
-    Canvas c(252, 4);
-    c.Rect(126, 0, 251, 3, kGold);
-    return c.p;
-  });
   add("Shape\\Menu\\011title2.SHP", [] { return Frame(87, 26, Rgb(50, 60, 90)); });
+  // The value box the windows place their 96 x 21 values in (the auction's money too).
   add("Shape\\Menu\\011Edit.SHP", [] { return Frame(96, 21, kInset); });
   auto grid = [](int cols, int rows) {
     Canvas c(cols * 36 + 1, rows * 36 + 1);
@@ -1640,7 +1663,21 @@ void AddSoldierPainters(const std::function<void(const std::string&, std::functi
 }
 
 void AddBagPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\008Base.SHP", [] { return Frame(460, 490); });
+  // The bag's board with its 10 x 10 slots of 36 x 36 at (52, 90), edge to edge.
+  add("Shape\\Menu\\008Base.SHP", [] {
+    Canvas c(460, 490);
+    c.p = LabelFrame(460, 490);
+    for (int row = 0; row < 10; ++row)
+      for (int col = 0; col < 10; ++col) {
+        const int x = 52 + 36 * col, y = 90 + 36 * row;
+        c.Rect(x + 1, y + 1, x + 34, y + 34, kInset);
+        c.Rect(x, y, x + 35, y, Rgb(60, 70, 100));
+        c.Rect(x, y, x, y + 35, Rgb(60, 70, 100));
+      }
+    c.Rect(52, 450, 412, 450, Rgb(60, 70, 100));
+    c.Rect(412, 90, 412, 450, Rgb(60, 70, 100));
+    return c.p;
+  });
   add("Shape\\Menu\\peddleBtn.SHP", [] {
     return Icon(34, 24, Rgb(80, 70, 40), [](Canvas& c) { c.Rect(6, 8, 27, 18, Rgb(230, 200, 120)); c.Rect(4, 5, 29, 7, Rgb(200, 80, 60)); });
   });
@@ -1950,22 +1987,24 @@ const std::map<std::string, Painter>& Painters() {
     });
     // The login window.
     add("Shape\\Menu\\LoginLogo.SHP", Logo);
-    // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
-    // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
-    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56},
-                                     std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}, std::tuple{"Btn14", 30, 20}})
+    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn14", 30, 20}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
       }
-    // Btn04 (the auction's category buttons, 92 apart) and Btn05 carry the forms' captions, which
-    // turn red under the pointer: an even face keeps them readable.
-    for (const auto& [name, w, h] : {std::tuple{"Btn04", 92, 28}, std::tuple{"Btn05", 52, 26}})
+    // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
+    // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
+    // The captioned buttons of the boards (their confirm, back and leave buttons, the system
+    // menu's page buttons): their captions are black, red under the pointer and a dimmed white
+    // while the button takes no input, so the face keeps a dark middle tone that all three
+    // stand out from.
+    for (const auto& [name, w, h] : {std::tuple{"Btn04", 92, 28}, std::tuple{"Btn05", 52, 26},
+                                     std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
-        add(n, [bw, bh, pressed] { return EvenButton(bw, bh, pressed); });
+        add(n, [bw, bh, pressed] { return CaptionButton(bw, bh, pressed); });
       }
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn06_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
@@ -2222,15 +2261,19 @@ const std::map<std::string, Painter>& Painters() {
       add("Shape\\Menu\\Sys\\SoldierSign_" + std::to_string(f) + ".SHP", [f] {
         return Icon(10, 10, f == 1 ? Rgb(110, 110, 110) : Rgb(200, 160, 40), [](Canvas& c) { c.Rect(4, 2, 5, 7, 0xFFFF); });
       });
-    // The system menu.
-    add("Shape\\Menu\\boardBG.SHP", [] { return Frame(480, 540); });
+    // The system menu (and the boards that share its frame): a mid-tone body, so that the
+    // black labels and lines these boards print on it read down to the bottom rows as well as
+    // the white ones.
+    add("Shape\\Menu\\boardBG.SHP", [] { return LabelFrame(480, 540); });
     // The ability details (menu 108): three value columns to x 472, the grid to y 501 and the
     // close button at 497,34.
     add("Shape\\Menu\\base_ability.SHP", [] { return Frame(520, 520); });
     for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] {
+        // The tabs' captions stand on it (black, hot red or dimmed white) beside the black tick
+        // labels: a dark middle tone all of them stand out from.
         Canvas c(426, 418);
-        c.Bevel(0, 0, 425, 417, Rgb(20, 26, 44), true);
+        c.Bevel(0, 0, 425, 417, kLabelBoard, true);
         return c.p;
       });
     add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });
@@ -2323,7 +2366,7 @@ const std::map<std::string, Painter>& Painters() {
     // (so at most 62 x 25), and its start button.
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn20_") + (pressed ? "1" : "0") + ".SHP",
-          [pressed] { return EvenButton(62, 24, pressed); });
+          [pressed] { return CaptionButton(62, 24, pressed); });
     for (const char* n : {"Btn09_2.SHP", "Btn10_2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] { return Button(20, 16, Rgb(88, 96, 128), true); });
     add("Shape\\Menu\\004plus.SHP", [] {
@@ -2384,16 +2427,17 @@ const std::map<std::string, Painter>& Painters() {
     for (const char* n : {"1", "3", "7", "9"})
       add(std::string("Shape\\Menu\\V38\\Interaction") + n + ".SHP", [line] { Canvas c(5, 5); c.Rect(0, 0, 4, 4, line); return c.p; });
     // The NPC dialogue window: its large frame, the answer bar, the face frame and the village
-    // chief's face (face shapes are numbered character kind + 100).
-    add("Shape\\Menu\\010Base2.SHP", [] { return Frame(420, 520); });
+    // chief's face (face shapes are numbered character kind + 100). The large frame is the boards'
+    // too, which print black labels and values down to their bottom rows beside white ones.
+    add("Shape\\Menu\\010Base2.SHP", [] { return LabelFrame(420, 520); });
     // The running stall (menu 42): two lists of ten 228 x 36 rows at x 21 and 265 with their bars
     // at 249 and 493, the close button at 500,35 and the close-stall button at 400,480.
     add("Shape\\Menu\\010Base3.SHP", [] { return Frame(530, 520); });
     add("Shape\\Menu\\listItem02.SHP", [] { return Frame(228, 36, kInset); });
     // The organisation war overview (menu 69): wide enough for its two side columns.
-    add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return Frame(690, 560); });
+    add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return LabelFrame(690, 560); });
     for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return EvenButton(200, 32, pressed); });
+      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return CaptionButton(200, 32, pressed); });
     add("Shape\\Menu\\011FaceFrm.SHP", [] { return Frame(54, 54, Rgb(40, 30, 20)); });
     add("Shape\\Face\\112.shp", [] {
       return Icon(50, 50, Rgb(120, 90, 60), [](Canvas& c) {
@@ -2468,7 +2512,7 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\base_minus_01.SHP", [] {
       return Icon(16, 16, Rgb(140, 70, 60), [](Canvas& c) { c.Rect(3, 7, 12, 8, kInk); });
     });
-    add("Shape\\Menu\\base_reset_01.SHP", [] { return Button(64, 22, Rgb(88, 96, 128), false); });
+    add("Shape\\Menu\\base_reset_01.SHP", [] { return CaptionButton(64, 22, false); });
     for (int frame = 1; frame <= 2; ++frame) {
       add("Shape\\Menu\\btnRebirth_0" + std::to_string(frame) + ".SHP", [frame] {
         Canvas c(52, 20);
@@ -2692,7 +2736,8 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(47, 317, 230, 463, kInset);
       for (int i = 0; i <= 5; ++i) c.Rect(51 + 36 * i - 2, 317, 51 + 36 * i - 2, 463, Rgb(60, 60, 80));
       for (int j = 0; j <= 4; ++j) c.Rect(47, 319 + 36 * j - 2, 230, 319 + 36 * j - 2, Rgb(60, 60, 80));
-      c.Rect(166, 472, 250, 492, kInset);
+      // The money box: the window prints its money black.
+      c.Bevel(166, 472, 250, 492, kLabelBoard, true);
       return c.p;
     });
     add("Shape\\Menu\\frm01.SHP", [] { return Frame(300, 24, kInset); });

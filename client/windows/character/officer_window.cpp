@@ -12,6 +12,8 @@
 #include "client/menu/lists.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
+#include "client/menu/small_controls.h"
+#include "client/menu/window_driver.h"
 #include "client/menu/shop_entrance.h"
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
@@ -31,6 +33,7 @@ namespace {
 
 constexpr std::int32_t kOfficerCodes = 1500;
 constexpr std::int32_t kOfficerBuy = 1, kOfficerBack = 3, kOfficerClose = 4, kOfficerToggle = 61681, kOfficerList = 1;
+constexpr std::int32_t kOfficerRows = 16;
 
 std::int32_t g_officerView = 0;  // 0 own and next level, 1 one level below
 
@@ -82,7 +85,19 @@ struct OfficerWindow : TradeWindow {
     Trade_AddPressedButton(w, 293, 470, kOfficerBack, kOfficerCaptions);
     Menu_AddCloseButton(w.object(), 1, &Menu_StorePressedId);
     codes = OfficerScan(false);
-    list.Build(w, kOfficerList, 44, 93, 1, 16, 273, 21, static_cast<std::int32_t>(codes.size()));
+    BuildRows(w, static_cast<std::int32_t>(codes.size()));
+  }
+
+  // Sixteen rows of 273 x 19, 21 apart from (44, 93), on a bar at (319, 67) 328 long: the last
+  // row ends at 427, above the view button at 442.
+  void BuildRows(WindowRef& w, std::int32_t count) {
+    SceneObject* bar = Menu_AddScrollBar(w.object(), 1, count, kOfficerRows, &list.position, 328 - 28, 0, 16, 319, 67);
+    ListOptionRecord* r = Menu_CreateListData(kOfficerList, bar, Text_GetWave(4), 1, &Menu_DriverCellCallback);
+    Menu_SetUiRecordOwner(r, w.object());
+    Menu_SetListRows(r, count, nullptr, nullptr, nullptr);
+    Menu_AddGridCells(w.object(), r, kOfficerRows, 1, 44, 93, 273, 19, 273, 21);
+    list.listId = kOfficerList;
+    list.record = r;
   }
 
   void Draw(WindowRef& w) override {
@@ -132,7 +147,9 @@ struct OfficerWindow : TradeWindow {
       selected = codes[static_cast<std::size_t>(row)];
   }
 
-  void OnFrame(WindowRef& w) override { list.Wheel(w); }
+  void OnFrame(WindowRef& w) override {
+    if (Menu_IsMouseInRect(w.x() + 44, w.y() + 93, 273, 334)) list.Wheel(w);
+  }
 
   void OnPressed(WindowRef& w, std::int32_t id) override {
     switch (id) {

@@ -43,6 +43,9 @@
 #include "client/world/util_format.h"
 #include "client/world/world_requests.h"
 #include "client/menu/lists.h"
+#include "client/menu/small_controls.h"
+#include "client/menu/window_driver.h"
+#include "client/menu/window_elements.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"
@@ -56,6 +59,7 @@ namespace {
 constexpr std::int32_t kBagList = 1;
 constexpr std::int32_t kBagColumns = 10, kBagRowsShown = 10, kBagPage = kBagColumns * kBagRowsShown;
 constexpr std::int32_t kBagCell = 36;
+constexpr std::int32_t kBagGridX = 52, kBagGridY = 90, kBagBarX = 413, kBagBarHeight = 329;
 constexpr std::int32_t kBtnClose = 4, kBtnStall = 11, kBtnTrash = 12, kBtnSort = 13, kBtnStorage = 17,
                        kBtnStatue = 18, kBtnWheel = 90, kBtnStorageOff = 113;
 constexpr std::uint32_t kSortIntervalMs = 10000;
@@ -444,7 +448,7 @@ struct BagWindow : TradeWindow {
   void Build(WindowRef& w) override {
     grid.Fit(State_GetBagSlots(World_GetOwnCharacter()), kBagColumns, kBagPage);
     grid.ClampScroll(&g_bag.scroll, kBagPage);
-    list.Build(w, kBagList, 52, 90, kBagColumns, kBagRowsShown, kBagCell, kBagCell, grid.rows, &g_bag.scroll);
+    BuildCells(w);
     w.Add({.x = 430, .y = 33, .id = kBtnClose, .shape = Shape_LookupName("Shape\\Menu\\btn06_1.SHP"), .frames = 1,
            .callback = &Menu_StandardClose, .soundId = 4});
     struct Tool {
@@ -458,6 +462,21 @@ struct BagWindow : TradeWindow {
         {104, 48, kBtnStorageOff, "Shape\\Menu\\Btn05_1.SHP"},
     };
     for (const Tool& t : kTools) Trade_AddPressedButton(w, t.x, t.y, t.id, {}, t.shape);
+  }
+
+  // The 10 x 10 cells sit edge to edge at (52, 90), 36 apart, so the last row ends at 450, above
+  // the tool buttons of row 453; the grid lines are the background's. The scroll bar at (413, 90)
+  // is 329 high and steps by rows of 10.
+  void BuildCells(WindowRef& w) {
+    SceneObject* bar = Menu_AddScrollBar(w.object(), kBagColumns, grid.rows, kBagPage, &g_bag.scroll,
+                                         kBagBarHeight - 28, 0, 16, kBagBarX, kBagGridY);
+    ListOptionRecord* r = Menu_CreateListData(kBagList, bar, Text_GetWave(4), 1, &Menu_DriverCellCallback);
+    Menu_SetUiRecordOwner(r, w.object());
+    Menu_SetListRows(r, grid.rows, nullptr, nullptr, nullptr);
+    Menu_AddGridCells(w.object(), r, kBagRowsShown, kBagColumns, kBagGridX, kBagGridY, kBagCell, kBagCell, kBagCell,
+                      kBagCell);
+    list.listId = kBagList;
+    list.record = r;
   }
 
   void Draw(WindowRef& w) override {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "engine/draw/draw.h"
 #include "engine/resource/level_files.h"
 #include "engine/objects/controls.h"
+#include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"
 #include "engine/sound/sound.h"
 #include "tests/support/control_frames.h"
@@ -425,6 +428,36 @@ TEST_F(OfficerTitlesTest, ListsHoldTheOwnAndNextLevelOrTheLevelBelow) {
   State_GetGameState()->own.officerCode = 1400;  // no record: nothing
   EXPECT_EQ(Win_CityPurchase_ListOwnAndNext(&count), nullptr);
   EXPECT_EQ(count, 0);
+}
+
+// Sixteen title rows of 273 x 19, 21 apart from (44, 93): the last one ends at 427, above the
+// view button at (233, 442), which took the clicks of the last row's right end while the rows
+// stood 22 apart.
+TEST_F(OfficerTitlesTest, TheTitleRowsStand21ApartAboveTheButtons) {
+  SceneObject* window = OpenMenu(MenuId_CityPurchase);
+  ASSERT_NE(window, nullptr);
+  std::int32_t wx = 0, wy = 0, ww = 0, wh = 0;
+  Menu_GetRect(window, &wx, &wy, &ww, &wh);
+  std::vector<std::array<std::int32_t, 4>> rows, buttons;
+  for (std::int32_t i = 0; i < Obj_GetMaximum(); ++i) {
+    SceneObject* o = Obj_GetSlot(i);
+    if (o == nullptr || !(o->stateFlags & kObjLive) || Obj_GetParent(o) != window) continue;
+    std::array<std::int32_t, 4> r{};
+    Menu_GetRect(o, &r[0], &r[1], &r[2], &r[3]);
+    r[0] -= wx, r[1] -= wy;
+    if (Obj_GetKindTag(o) == ElementKind_ListCell) rows.push_back(r);
+    else if (Obj_GetKindTag(o) == ElementKind_Button) buttons.push_back(r);
+  }
+  ASSERT_EQ(rows.size(), 16u);
+  ASSERT_FALSE(buttons.empty());
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[1] < b[1]; });
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i], (std::array<std::int32_t, 4>{44, 93 + 21 * static_cast<std::int32_t>(i), 273, 19})) << i;
+    for (const auto& b : buttons)
+      EXPECT_FALSE(rows[i][0] < b[0] + b[2] && b[0] < rows[i][0] + rows[i][2] && rows[i][1] < b[1] + b[3] &&
+                   b[1] < rows[i][1] + rows[i][3])
+          << "row " << i << " under the button at " << b[0] << "," << b[1];
+  }
 }
 
 TEST_F(OfficerTitlesTest, BuyingChecksInOrderAndSendsTheCode) {

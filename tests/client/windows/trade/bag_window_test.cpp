@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "client/menu/menu_registry.h"
+#include "client/menu/window_elements.h"
 #include "client/menu/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
@@ -30,6 +32,7 @@
 #include "client/world/player_view.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/controls.h"
+#include "engine/objects/object_pool.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/time.h"
 #include "tests/client/world/chat_support.h"
@@ -177,6 +180,48 @@ TEST(WindowKit, BagGridRoundsRowsUpAndLocksThePastUsable) {
   std::int32_t scroll = 150;
   g.ClampScroll(&scroll, 100);
   EXPECT_EQ(scroll, 70) << "the last page shows rows 70..169";
+}
+
+// The 100 cells stand edge to edge from (52, 90) to (412, 450): none reaches into the row of
+// tool buttons at y 453 (the stall, trash can, statue and wheel buttons took the clicks meant for
+// the last row's cells where they overlapped).
+TEST_F(BagFixture, TheCellsFillTheGridEdgeToEdgeAboveTheToolButtons) {
+  ASSERT_NE(OpenBag(), nullptr);
+  std::int32_t wx = 0, wy = 0, ww = 0, wh = 0;
+  Menu_GetRect(bag_, &wx, &wy, &ww, &wh);
+  struct Box {
+    std::int32_t x, y, w, h, id;
+  };
+  std::vector<Box> cells, buttons;
+  for (std::int32_t i = 0; i < Obj_GetMaximum(); ++i) {
+    SceneObject* o = Obj_GetSlot(i);
+    if (o == nullptr || !(o->stateFlags & kObjLive) || Obj_GetParent(o) != bag_) continue;
+    Box b{};
+    Menu_GetRect(o, &b.x, &b.y, &b.w, &b.h);
+    b.x -= wx;
+    b.y -= wy;
+    b.id = ElementView(o).id();
+    if (Obj_GetKindTag(o) == ElementKind_ListCell) cells.push_back(b);
+    else if (b.id == 11 || b.id == 12 || b.id == 18 || b.id == 90) buttons.push_back(b);
+  }
+  ASSERT_EQ(cells.size(), 100u);
+  ASSERT_EQ(buttons.size(), 4u);
+  std::int32_t left = 9999, top = 9999, right = 0, bottom = 0;
+  for (const Box& c : cells) {
+    EXPECT_EQ(c.w, 36);
+    EXPECT_EQ(c.h, 36);
+    EXPECT_EQ((c.x - 52) % 36, 0) << c.x;
+    EXPECT_EQ((c.y - 90) % 36, 0) << c.y;
+    left = std::min(left, c.x), top = std::min(top, c.y);
+    right = std::max(right, c.x + c.w), bottom = std::max(bottom, c.y + c.h);
+    for (const Box& b : buttons)
+      EXPECT_FALSE(c.x < b.x + b.w && b.x < c.x + c.w && c.y < b.y + b.h && b.y < c.y + c.h)
+          << "cell at " << c.x << "," << c.y << " under button " << b.id;
+  }
+  EXPECT_EQ(left, 52);
+  EXPECT_EQ(top, 90);
+  EXPECT_EQ(right, 412);
+  EXPECT_EQ(bottom, 450);
 }
 
 TEST_F(BagFixture, PotionsTakenFromSlot0AndDroppedOnSlot9SendTheMove) {
