@@ -156,6 +156,10 @@ const std::vector<Family>& Families() {
     // Character select's second-password change box: its hint wrapped, not cut.
     add(v, "secpass", "nologin\nconnect\ncharselect\nframes 60\ncharselpress 16\nwaitstate secpass.step 2\nframes 5\n",
         {328, 244, 698, 524});
+    // The soul card window's two pages: framed slots and material grid, tab captions on their
+    // plates, help lists in light text beside their scroll bars.
+    add(v, "soul_cards", world + "open 95\nframes 30\n", {44, 44, 466, 566});
+    add(v, "soul_merge", world + "open 95\nframes 30\nclick 307 102\nframes 5\nmove 600 700\nframes 2\n", {44, 44, 466, 566});
     // The world's small tips: the automatic-HP button's, over its pale box.
     add(v, "hud_tip", world + "move 1000 580\nframes 5\n", {880, 520, 1024, 560});
     return v;

@@ -695,7 +695,7 @@ const std::vector<SampleText> kMailNames = {
 // board headers, channel page and the army messages' notices.
 const std::vector<SampleText> kArmyNames = {
     {20359, "軍團資訊"}, {20360, "成員"}, {20361, "軍團列表"}, {20362, "留言板"}, {20826, "頻道"},
-    {20363, "你沒有加入軍團。"}, {20364, "軍團"}, {20365, "軍團名稱"}, {20366, "軍團長"}, {20367, "副軍團長"},
+    {20363, "你沒有加入軍團。"}, {20364, "軍團"}, {20365, "名稱"}, {20366, "軍團長"}, {20367, "副軍團長"},
     {20368, "成員人數"}, {20369, "軍團聲望"}, {20370, "軍團等級"}, {20371, "軍團積分"}, {20553, "駐地"},
     {5000127, "軍團資金"}, {20373, "勢力旗"}, {20372, "軍團權限"}, {20394, "招收團員"}, {20827, "開設軍團頻道"},
     {20395, "使用軍團倉庫"}, {20396, "申請攻城"}, {20397, "建立勢力"}, {20399, "軍團技能"}, {20398, "招募傭兵"},
@@ -1151,6 +1151,35 @@ void AddMallPainters(const std::function<void(const std::string&, std::function<
     const std::uint16_t tone = colour;
     add(name, [tone] { return Icon(70, 70, Rgb(24, 24, 36), [tone](Canvas& c) { c.Ellipse(35, 35, 24, 24, tone); }); });
   }
+}
+
+// The soul card window's two pages (drawn at the window's top-left; the options page one row
+// higher, so its picture starts a row down): pale plates under the tabs' dark captions, framed
+// places for the six card slots, the main card and the 32 materials, and sunk boxes for the
+// help lists beside their scroll tracks.
+shapewriter::Picture SoulCardPage(bool merge) {
+  const int w = 380, h = merge ? 505 : 459;
+  Canvas c(w, h, 0, merge ? 0 : -1);
+  c.Gradient(0, 0, w - 1, h - 1, Lighter(kPanel), kPanel);
+  c.Rect(0, 0, w - 1, 0, Darker(kGold));
+  c.Rect(0, h - 1, w - 1, h - 1, Darker(kGold));
+  c.Rect(0, 0, 0, h - 1, Darker(kGold));
+  c.Rect(w - 1, 0, w - 1, h - 1, Darker(kGold));
+  const std::uint16_t plate = Rgb(214, 196, 150);
+  for (const int x : {32, 192}) c.Bevel(x, 47, x + 152, 69, plate);
+  auto slot = [&c](int x, int y, int sw, int sh) {
+    c.Rect(x - 2, y - 2, x + sw + 1, y + sh + 1, Darker(kGold));
+    c.Bevel(x - 1, y - 1, x + sw, y + sh, kInset, true);
+  };
+  if (!merge) {
+    for (int i = 0; i < 6; ++i) slot(63 + 100 * (i % 3), 117 + 108 * (i / 3), 50, 60);
+    c.Bevel(36, 335, 333, 453, kInset, true);
+  } else {
+    slot(37, 94, 50, 60);
+    c.Bevel(38, 171, 321, 264, kInset, true);
+    for (int p = 0; p < 32; ++p) slot(47 + 36 * (p % 8), 336 + 36 * (p / 8), 34, 34);
+  }
+  return c.p;
 }
 
 void AddEnhancePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
@@ -2399,6 +2428,8 @@ const std::map<std::string, Painter>& Painters() {
     AddHelpPainters(add);
     AddPlayerPainters(add);
     AddEnhancePainters(add);
+    add("Shape\\Menu\\SoulCardOpt.SHP", [] { return SoulCardPage(false); });
+    add("Shape\\Menu\\SoulCardMerge.SHP", [] { return SoulCardPage(true); });
     AddMallPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
