@@ -160,6 +160,9 @@ const std::vector<Family>& Families() {
     // plates, help lists in light text beside their scroll bars.
     add(v, "soul_cards", world + "open 95\nframes 30\n", {44, 44, 466, 566});
     add(v, "soul_merge", world + "open 95\nframes 30\nclick 307 102\nframes 5\nmove 600 700\nframes 2\n", {44, 44, 466, 566});
+    // Player trade: dark captions on the pale faces of its buttons, the partner's money light on
+    // its dark box.
+    add(v, "trade", world + "open 11\nframes 30\nmove 600 700\nframes 2\n", {44, 44, 366, 566});
     // The world's small tips: the automatic-HP button's, over its pale box.
     add(v, "hud_tip", world + "move 1000 580\nframes 5\n", {880, 520, 1024, 560});
     return v;

@@ -327,6 +327,20 @@ shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   return c.p;
 }
 
+// A captioned button: a pale face under its dark caption, lit a little brighter while pressed or
+// disabled, as its caption then fades to grey.
+shapewriter::Picture CaptionButton(int w, int h, bool pressed) {
+  const std::uint16_t face = pressed ? Rgb(236, 228, 196) : Rgb(214, 208, 186);
+  Canvas c(w, h);
+  c.Gradient(1, 1, w - 2, h - 2, Lighter(face), face);
+  const std::uint16_t hi = pressed ? Darker(face) : 0xFFFF, lo = pressed ? 0xFFFF : Darker(face);
+  c.Rect(1, 0, w - 2, 0, hi);
+  c.Rect(0, 1, 0, h - 2, hi);
+  c.Rect(1, h - 1, w - 2, h - 1, lo);
+  c.Rect(w - 1, 1, w - 1, h - 2, lo);
+  return c.p;
+}
+
 // A small sunk box with a mark drawn by `mark` (icons, lamps, arrows).
 shapewriter::Picture Icon(int w, int h, std::uint16_t body, const std::function<void(Canvas&)>& mark, bool box = true) {
   Canvas c(w, h);
@@ -1949,6 +1963,7 @@ const std::map<std::string, Painter>& Painters() {
     });
     // The login window.
     add("Shape\\Menu\\LoginLogo.SHP", Logo);
+    // Captioned buttons have pale faces: their captions are dark (hot ones orange).
     // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
     // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
     for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
@@ -1957,7 +1972,7 @@ const std::map<std::string, Painter>& Painters() {
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
-        add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
+        add(n, [bw, bh, pressed] { return CaptionButton(bw, bh, pressed); });
       }
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn06_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
@@ -2556,8 +2571,8 @@ const std::map<std::string, Painter>& Painters() {
         c.Rect(13, 40, 37, 46, Rgb(60, 120, 70));
       });
     });
-    add("Shape\\Menu\\Btn02_1.SHP", [] { return Button(80, 26, Rgb(90, 80, 60), false); });
-    add("Shape\\Menu\\Btn02_2.SHP", [] { return Button(80, 26, Rgb(60, 50, 40), true); });
+    add("Shape\\Menu\\Btn02_1.SHP", [] { return CaptionButton(80, 26, false); });
+    add("Shape\\Menu\\Btn02_2.SHP", [] { return CaptionButton(80, 26, true); });
     // The quiz window, its ranking window and the picture answers of the sample quiz; the wheel's
     // prize fire (ten frames).
     add("Shape\\Menu\\QA\\G13-3.SHP", [] { return Frame(520, 500); });
