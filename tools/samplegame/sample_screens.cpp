@@ -1136,9 +1136,11 @@ const std::vector<SampleText> kMallNames = {
 void AddMallPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   for (int t = 0; t < 8; ++t)
     add("Shape\\Menu\\itemMallSel8_" + std::to_string(t + 1) + ".SHP", [t] {
+      // Every tab a pale plate under its dark caption, the selected one lit gold.
       Canvas c(944, 28);
       c.Rect(0, 26, 943, 27, kGold);
-      c.Bevel(118 * t + 1, 1, 118 * t + 117, 27, Rgb(110, 90, 50), false);
+      for (int k = 0; k < 8; ++k)
+        c.Bevel(118 * k + 1, k == t ? 1 : 3, 118 * k + 117, 27, k == t ? Rgb(236, 208, 130) : Rgb(188, 182, 164), false);
       return c.p;
     });
   add("Shape\\Menu\\itemMallList.SHP", [] { return Frame(319, 81, Rgb(28, 32, 48)); });
@@ -1463,7 +1465,7 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   }
   // The announcement window's pieces and the leaderboard's heading strip.
   for (int f = 0; f < 2; ++f)
-    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return Button(96, 28, Rgb(70, 84, 120), f == 1); });
+    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return CaptionButton(92, 28, f == 1); });
   add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
   add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, Rgb(12, 16, 28), [](Canvas&) {}); });
   add("Shape\\Menu\\Leaderboard.SHP", [] {
