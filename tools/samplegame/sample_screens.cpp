@@ -2337,13 +2337,20 @@ const std::map<std::string, Painter>& Painters() {
       return Icon(16, 16, Rgb(70, 110, 80), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); c.Rect(7, 3, 8, 12, 0xFFFF); });
     });
     add("Shape\\Menu\\004minus.SHP", [] { return Icon(16, 16, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); }); });
-    for (const char* n : {"Edit.shp", "Edit3.shp", "Edit5.shp", "Edit6.shp", "Edit8.shp", "Edit9.shp", "Edit10.shp",
+    for (const char* n : {"Edit.shp", "Edit3.shp", "Edit5.shp", "Edit6.shp", "Edit9.shp", "Edit10.shp",
                           "Edit11.shp", "Edit12.shp"})
       add(std::string("Shape\\Menu\\") + n, [] {
         Canvas c(160, 20);
         c.Bevel(0, 0, 159, 19, kInset, true);
         return c.p;
       });
+    // The prize wheel's count box: from 10 pixels left of its two-digit edit (27 x 16) to just past
+    // it, pale under the edit's dark digits.
+    add("Shape\\Menu\\Edit8.shp", [] {
+      Canvas c(38, 18);
+      c.Bevel(0, 0, 37, 17, Rgb(214, 208, 186), true);
+      return c.p;
+    });
     for (int d = 0; d <= 9; ++d)
       add("Shape\\Menu\\b" + std::to_string(d) + ".SHP", [d] {
         Canvas c(4, 7);
