@@ -230,6 +230,7 @@ constexpr std::uint16_t kInk = Rgb(16, 16, 24);
 constexpr std::uint16_t kGold = Rgb(224, 184, 96);
 constexpr std::uint16_t kPanel = Rgb(26, 34, 56);
 constexpr std::uint16_t kInset = Rgb(12, 16, 28);
+constexpr std::uint16_t kQuizPaper = Rgb(196, 184, 150);
 
 // The drawing calls stay out of line: inlined into each of the several hundred painters they
 // made this file's compile longer and the sample game no quicker to write.
@@ -625,7 +626,7 @@ const std::vector<SampleText> kQuizNames = {
     {21439, "現在不能這麼做。"}, {21440, "轉盤券不足。"}, {21441, "今天的次數已用完。"},
     {21442, "請先抽出獎品組再切換自動。"}, {24112, "恭喜獲得 %s %d 個！"}, {21384, "PK排行"},
     {21448, "選擇城池"}, {21449, "確定"}, {21473, "益智問答即將開始，要參加嗎？"}, {21474, "益智問答"},
-    {21475, "剩餘 %d 秒"}, {21476, "第 %d 題 / 共 %d 題"}, {21477, "得分"}, {21478, "名次"},
+    {21475, "剩餘 %d 秒"}, {21476, "第%d/%d題"}, {21477, "得分"}, {21478, "名次"},
     {21480, "提示A：縮短思考。提示B：刪去一個錯誤答案。每種提示全場限用三次。"},
     {21481, "排行"}, {21482, "益智問答已經結束。"}, {950000, "我想參加益智問答。"}, {950001, "我想選擇城池。"},
     {950002, "問答馬上開始，請留意邀請。"}, {950003, "請在清單裡選一座城。"}, {950004, "綠野城"},
@@ -2584,10 +2585,12 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\Btn02_2.SHP", [] { return CaptionButton(80, 26, true); });
     // The quiz window, its ranking window and the picture answers of the sample quiz; the wheel's
     // prize fire (ten frames).
-    add("Shape\\Menu\\QA\\G13-3.SHP", [] { return Frame(520, 500); });
-    add("Shape\\Menu\\QA\\G13-3-3.SHP", [] { return Frame(460, 70, kInset); });
+    // The quiz draws every text dark: its window and boxes are pale. The window reaches past the
+    // hint counters, 26 pixels below the hint buttons at y 460.
+    add("Shape\\Menu\\QA\\G13-3.SHP", [] { return Frame(520, 512, kQuizPaper); });
+    add("Shape\\Menu\\QA\\G13-3-3.SHP", [] { return Frame(460, 70, Mix(kQuizPaper, 0xFFFF, 90)); });
     add("Shape\\Menu\\QA\\G13-1.SHP", [] { return Frame(330, 460); });
-    add("Shape\\Menu\\QA\\G13-2-2.SHP", [] { return Frame(270, 120, kInset); });
+    add("Shape\\Menu\\QA\\G13-2-2.SHP", [] { return Frame(270, 120, Mix(kQuizPaper, 0xFFFF, 90)); });
     for (int f = 0; f < 2; ++f) {
       add(std::string("Shape\\Menu\\QA\\php4-") + char('1' + f) + ".SHP", [f] {
         return Icon(48, 24, f == 0 ? Rgb(70, 120, 80) : Rgb(50, 90, 60), [](Canvas& c) { c.Ellipse(24, 12, 8, 8, kGold); });
