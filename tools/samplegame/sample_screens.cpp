@@ -230,7 +230,8 @@ constexpr std::uint16_t kInk = Rgb(16, 16, 24);
 constexpr std::uint16_t kGold = Rgb(224, 184, 96);
 constexpr std::uint16_t kPanel = Rgb(26, 34, 56);
 constexpr std::uint16_t kInset = Rgb(12, 16, 28);
-constexpr std::uint16_t kQuizPaper = Rgb(196, 184, 150);
+// The pale ground of windows whose texts are dark (the quiz, the faith window).
+constexpr std::uint16_t kPaper = Rgb(196, 184, 150);
 
 // The drawing calls stay out of line: inlined into each of the several hundred painters they
 // made this file's compile longer and the sample game no quicker to write.
@@ -790,7 +791,7 @@ void AddCityPainters(const std::function<void(const std::string&, std::function<
   add("Shape\\Menu\\gateIcon.SHP", [] {
     return Icon(44, 44, Rgb(70, 60, 50), [](Canvas& c) { c.Rect(10, 10, 33, 40, Rgb(120, 90, 50)); });
   });
-  add("Shape\\Menu\\faith_01.SHP", [] { return Frame(740, 510); });
+  add("Shape\\Menu\\faith_01.SHP", [] { return Frame(740, 510, kPaper); });
   for (const char* n : {"faith_06", "faith_06-2", "faith_06-3"})
     add(std::string("Shape\\Menu\\") + n + ".SHP", [] { return Frame(200, 300, kInset); });
   add("Shape\\Menu\\faith_04.SHP", [] { return Frame(180, 28, kInset); });
@@ -2587,10 +2588,10 @@ const std::map<std::string, Painter>& Painters() {
     // prize fire (ten frames).
     // The quiz draws every text dark: its window and boxes are pale. The window reaches past the
     // hint counters, 26 pixels below the hint buttons at y 460.
-    add("Shape\\Menu\\QA\\G13-3.SHP", [] { return Frame(520, 512, kQuizPaper); });
-    add("Shape\\Menu\\QA\\G13-3-3.SHP", [] { return Frame(460, 70, Mix(kQuizPaper, 0xFFFF, 90)); });
+    add("Shape\\Menu\\QA\\G13-3.SHP", [] { return Frame(520, 512, kPaper); });
+    add("Shape\\Menu\\QA\\G13-3-3.SHP", [] { return Frame(460, 70, Mix(kPaper, 0xFFFF, 90)); });
     add("Shape\\Menu\\QA\\G13-1.SHP", [] { return Frame(330, 460); });
-    add("Shape\\Menu\\QA\\G13-2-2.SHP", [] { return Frame(270, 120, Mix(kQuizPaper, 0xFFFF, 90)); });
+    add("Shape\\Menu\\QA\\G13-2-2.SHP", [] { return Frame(270, 120, Mix(kPaper, 0xFFFF, 90)); });
     for (int f = 0; f < 2; ++f) {
       add(std::string("Shape\\Menu\\QA\\php4-") + char('1' + f) + ".SHP", [f] {
         return Icon(48, 24, f == 0 ? Rgb(70, 120, 80) : Rgb(50, 90, 60), [](Canvas& c) { c.Ellipse(24, 12, 8, 8, kGold); });
