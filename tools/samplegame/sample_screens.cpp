@@ -2454,6 +2454,14 @@ const std::map<std::string, Painter>& Painters() {
     AddHelpPainters(add);
     AddPlayerPainters(add);
     AddEnhancePainters(add);
+    // The generals window: a pale band at the top under its dark title, count and filter labels.
+    add("Shape\\Menu\\fam_12.SHP", [] {
+      shapewriter::Picture p = Frame(800, 560, Rgb(24, 28, 40));
+      Canvas c(800, 560, 0, 0, false);
+      c.p.pixels = p.pixels;
+      c.Bevel(240, 4, 790, 72, kPaper, false);
+      return c.p;
+    });
     add("Shape\\Menu\\SoulCardOpt.SHP", [] { return SoulCardPage(false); });
     add("Shape\\Menu\\SoulCardMerge.SHP", [] { return SoulCardPage(true); });
     AddMallPainters(add);
