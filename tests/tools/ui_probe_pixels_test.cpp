@@ -167,6 +167,8 @@ const std::vector<Family>& Families() {
     add(v, "faith", world + "open 111\nframes 30\nmove 600 700\nframes 2\n", {148, 48, 892, 562});
     // The generals collection: its dark title, count and filter labels on the pale top band.
     add(v, "generals", world + "open 98\nframes 30\nmove 600 700\nframes 2\n", {44, 44, 846, 590});
+    // The soul upgrade: its tab captions on the tab strip's pale plates, light values on dark boxes.
+    add(v, "soul_upgrade", world + "open 110\nframes 30\nmove 600 700\nframes 2\n", {0, 44, 1024, 590});
     // The world's small tips: the automatic-HP button's, over its pale box.
     add(v, "hud_tip", world + "move 1000 580\nframes 5\n", {880, 520, 1024, 560});
     return v;

@@ -2462,6 +2462,16 @@ const std::map<std::string, Painter>& Painters() {
       c.Bevel(240, 4, 790, 72, kPaper, false);
       return c.p;
     });
+    // The soul upgrade's tab strip (hun_2 with the first tab chosen, hun_1 with the second): pale
+    // plates under the tabs' dark captions, 483 pixels wide from x 10 and 472, the chosen one lit.
+    for (const int chosen : {0, 1})
+      add(chosen == 0 ? "Shape\\Menu\\hun_2.shp" : "Shape\\Menu\\hun_1.shp", [chosen] {
+        Canvas c(970, 40);
+        c.Rect(0, 38, 969, 39, kGold);
+        for (const int t : {1 - chosen, chosen})
+          c.Bevel(10 + 462 * t, t == chosen ? 2 : 6, 10 + 462 * t + 482, 37, t == chosen ? Rgb(236, 208, 130) : kPaper);
+        return c.p;
+      });
     add("Shape\\Menu\\SoulCardOpt.SHP", [] { return SoulCardPage(false); });
     add("Shape\\Menu\\SoulCardMerge.SHP", [] { return SoulCardPage(true); });
     AddMallPainters(add);
