@@ -131,3 +131,33 @@ TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Width in the sample game's 16-pixel font: 16 pixels a double-byte character, 8 a single byte.
+std::int32_t Width16(const std::string& big5) {
+  std::int32_t w = 0;
+  for (std::size_t i = 0; i < big5.size(); ++i) {
+    const auto b = static_cast<unsigned char>(big5[i]);
+    if (b >= 0x81 && i + 1 < big5.size()) {
+      w += 16;
+      ++i;
+    } else {
+      w += 8;
+    }
+  }
+  return w;
+}
+
+// The quiz window draws its question header (21476 with the question number and count) at x 45
+// and the answer clock at x 165, both in the 16-pixel font: the header, with two-digit numbers,
+// ends before the clock begins.
+TEST_F(SampleScreens, QuizHeaderEndsBeforeItsClock) {
+  const char* header = Text_GetName(21476);
+  ASSERT_NE(header, nullptr);
+  std::string text = header;
+  for (std::size_t at; (at = text.find("%d")) != std::string::npos;) text.replace(at, 2, "20");
+  EXPECT_LE(45 + Width16(text), 165) << os::Big5ToUtf8(text.c_str());
+}
+
+}  // namespace

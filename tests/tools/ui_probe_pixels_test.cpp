@@ -156,6 +156,19 @@ const std::vector<Family>& Families() {
     // Character select's second-password change box: its hint wrapped, not cut.
     add(v, "secpass", "nologin\nconnect\ncharselect\nframes 60\ncharselpress 16\nwaitstate secpass.step 2\nframes 5\n",
         {328, 244, 698, 524});
+    // The soul card window's two pages: framed slots and material grid, tab captions on their
+    // plates, help lists in light text beside their scroll bars.
+    add(v, "soul_cards", world + "open 95\nframes 30\n", {44, 44, 466, 566});
+    add(v, "soul_merge", world + "open 95\nframes 30\nclick 307 102\nframes 5\nmove 600 700\nframes 2\n", {44, 44, 466, 566});
+    // Player trade: dark captions on the pale faces of its buttons, the partner's money light on
+    // its dark box.
+    add(v, "trade", world + "open 11\nframes 30\nmove 600 700\nframes 2\n", {44, 44, 366, 566});
+    // The faith window: its dark labels on a pale window, the light numbers on the dark boxes.
+    add(v, "faith", world + "open 111\nframes 30\nmove 600 700\nframes 2\n", {148, 48, 892, 562});
+    // The generals collection: its dark title, count and filter labels on the pale top band.
+    add(v, "generals", world + "open 98\nframes 30\nmove 600 700\nframes 2\n", {44, 44, 846, 590});
+    // The soul upgrade: its tab captions on the tab strip's pale plates, light values on dark boxes.
+    add(v, "soul_upgrade", world + "open 110\nframes 30\nmove 600 700\nframes 2\n", {0, 44, 1024, 590});
     // The world's small tips: the automatic-HP button's, over its pale box.
     add(v, "hud_tip", world + "move 1000 580\nframes 5\n", {880, 520, 1024, 560});
     return v;

@@ -235,6 +235,8 @@ constexpr std::uint16_t kInset = Rgb(12, 16, 28);
 // at least a fifth of the scale away from black, grey (115) and every lighter palette colour.
 // A gradient would bring its top too near the grey or its bottom too near the black.
 constexpr std::uint16_t kLabelBoard = Rgb(50, 58, 82);
+// The pale ground of windows whose texts are dark (the quiz, the faith window).
+constexpr std::uint16_t kPaper = Rgb(196, 184, 150);
 
 // The drawing calls stay out of line: inlined into each of the several hundred painters they
 // made this file's compile longer and the sample game no quicker to write.
@@ -640,7 +642,7 @@ const std::vector<SampleText> kQuizNames = {
     {21439, "現在不能這麼做。"}, {21440, "轉盤券不足。"}, {21441, "今天的次數已用完。"},
     {21442, "請先抽出獎品組再切換自動。"}, {24112, "恭喜獲得 %s %d 個！"}, {21384, "PK排行"},
     {21448, "選擇城池"}, {21449, "確定"}, {21473, "益智問答即將開始，要參加嗎？"}, {21474, "益智問答"},
-    {21475, "剩餘 %d 秒"}, {21476, "第 %d 題 / 共 %d 題"}, {21477, "得分"}, {21478, "名次"},
+    {21475, "剩餘 %d 秒"}, {21476, "第%d/%d題"}, {21477, "得分"}, {21478, "名次"},
     {21480, "提示A：縮短思考。提示B：刪去一個錯誤答案。每種提示全場限用三次。"},
     {21481, "排行"}, {21482, "益智問答已經結束。"}, {950000, "我想參加益智問答。"}, {950001, "我想選擇城池。"},
     {950002, "問答馬上開始，請留意邀請。"}, {950003, "請在清單裡選一座城。"}, {950004, "綠野城"},
@@ -724,7 +726,7 @@ const std::vector<SampleText> kMailNames = {
 // board headers, channel page and the army messages' notices.
 const std::vector<SampleText> kArmyNames = {
     {20359, "軍團資訊"}, {20360, "成員"}, {20361, "軍團列表"}, {20362, "留言板"}, {20826, "頻道"},
-    {20363, "你沒有加入軍團。"}, {20364, "軍團"}, {20365, "軍團名稱"}, {20366, "軍團長"}, {20367, "副軍團長"},
+    {20363, "你沒有加入軍團。"}, {20364, "軍團"}, {20365, "名稱"}, {20366, "軍團長"}, {20367, "副軍團長"},
     {20368, "成員人數"}, {20369, "軍團聲望"}, {20370, "軍團等級"}, {20371, "軍團積分"}, {20553, "駐地"},
     {5000127, "軍團資金"}, {20373, "勢力旗"}, {20372, "軍團權限"}, {20394, "招收團員"}, {20827, "開設軍團頻道"},
     {20395, "使用軍團倉庫"}, {20396, "申請攻城"}, {20397, "建立勢力"}, {20399, "軍團技能"}, {20398, "招募傭兵"},
@@ -804,7 +806,7 @@ void AddCityPainters(const std::function<void(const std::string&, std::function<
   add("Shape\\Menu\\gateIcon.SHP", [] {
     return Icon(44, 44, Rgb(70, 60, 50), [](Canvas& c) { c.Rect(10, 10, 33, 40, Rgb(120, 90, 50)); });
   });
-  add("Shape\\Menu\\faith_01.SHP", [] { return Frame(740, 510); });
+  add("Shape\\Menu\\faith_01.SHP", [] { return Frame(740, 510, kPaper); });
   for (const char* n : {"faith_06", "faith_06-2", "faith_06-3"})
     add(std::string("Shape\\Menu\\") + n + ".SHP", [] { return Frame(200, 300, kInset); });
   add("Shape\\Menu\\faith_04.SHP", [] { return Frame(180, 28, kInset); });
@@ -1165,9 +1167,11 @@ const std::vector<SampleText> kMallNames = {
 void AddMallPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   for (int t = 0; t < 8; ++t)
     add("Shape\\Menu\\itemMallSel8_" + std::to_string(t + 1) + ".SHP", [t] {
+      // Every tab a pale plate under its dark caption, the selected one lit gold.
       Canvas c(944, 28);
       c.Rect(0, 26, 943, 27, kGold);
-      c.Bevel(118 * t + 1, 1, 118 * t + 117, 27, Rgb(110, 90, 50), false);
+      for (int k = 0; k < 8; ++k)
+        c.Bevel(118 * k + 1, k == t ? 1 : 3, 118 * k + 117, 27, k == t ? Rgb(236, 208, 130) : Rgb(188, 182, 164), false);
       return c.p;
     });
   add("Shape\\Menu\\itemMallList.SHP", [] { return Frame(319, 81, Rgb(28, 32, 48)); });
@@ -1194,6 +1198,35 @@ void AddMallPainters(const std::function<void(const std::string&, std::function<
     const std::uint16_t tone = colour;
     add(name, [tone] { return Icon(70, 70, Rgb(24, 24, 36), [tone](Canvas& c) { c.Ellipse(35, 35, 24, 24, tone); }); });
   }
+}
+
+// The soul card window's two pages (drawn at the window's top-left; the options page one row
+// higher, so its picture starts a row down): pale plates under the tabs' dark captions, framed
+// places for the six card slots, the main card and the 32 materials, and sunk boxes for the
+// help lists beside their scroll tracks.
+shapewriter::Picture SoulCardPage(bool merge) {
+  const int w = 380, h = merge ? 505 : 459;
+  Canvas c(w, h, 0, merge ? 0 : -1);
+  c.Gradient(0, 0, w - 1, h - 1, Lighter(kPanel), kPanel);
+  c.Rect(0, 0, w - 1, 0, Darker(kGold));
+  c.Rect(0, h - 1, w - 1, h - 1, Darker(kGold));
+  c.Rect(0, 0, 0, h - 1, Darker(kGold));
+  c.Rect(w - 1, 0, w - 1, h - 1, Darker(kGold));
+  const std::uint16_t plate = Rgb(214, 196, 150);
+  for (const int x : {32, 192}) c.Bevel(x, 47, x + 152, 69, plate);
+  auto slot = [&c](int x, int y, int sw, int sh) {
+    c.Rect(x - 2, y - 2, x + sw + 1, y + sh + 1, Darker(kGold));
+    c.Bevel(x - 1, y - 1, x + sw, y + sh, kInset, true);
+  };
+  if (!merge) {
+    for (int i = 0; i < 6; ++i) slot(63 + 100 * (i % 3), 117 + 108 * (i / 3), 50, 60);
+    c.Bevel(36, 335, 333, 453, kInset, true);
+  } else {
+    slot(37, 94, 50, 60);
+    c.Bevel(38, 171, 321, 264, kInset, true);
+    for (int p = 0; p < 32; ++p) slot(47 + 36 * (p % 8), 336 + 36 * (p / 8), 34, 34);
+  }
+  return c.p;
 }
 
 void AddEnhancePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
@@ -1987,20 +2020,14 @@ const std::map<std::string, Painter>& Painters() {
     });
     // The login window.
     add("Shape\\Menu\\LoginLogo.SHP", Logo);
-    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn14", 30, 20}})
-      for (const bool pressed : {false, true}) {
-        const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
-        const int bw = w, bh = h;
-        add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
-      }
-    // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons,
-    // the shop's confirm and leave, the name box's pair): narrower than the closest pair.
-    // The captioned buttons of the boards (their confirm, back and leave buttons, the system
-    // menu's page buttons): their captions are black, red under the pointer and a dimmed white
-    // while the button takes no input, so the face keeps a dark middle tone that all three
-    // stand out from.
-    for (const auto& [name, w, h] : {std::tuple{"Btn04", 92, 28}, std::tuple{"Btn05", 52, 26},
-                                     std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
+    // Captioned buttons (the boards' confirm, back and leave buttons, the system menu's page
+    // buttons): their captions are black, red or orange under the pointer and a dimmed white while
+    // the button takes no input, so the face keeps a dark middle tone all of them stand out from. Btn05 stands in rows of buttons placed 54 to 65 pixels
+    // apart (the bag's storage buttons, the shop's confirm and leave, the name box's pair): narrower
+    // than the closest pair.
+    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
+                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36},
+                                     std::tuple{"Btn14", 30, 20}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
@@ -2373,13 +2400,20 @@ const std::map<std::string, Painter>& Painters() {
       return Icon(16, 16, Rgb(70, 110, 80), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); c.Rect(7, 3, 8, 12, 0xFFFF); });
     });
     add("Shape\\Menu\\004minus.SHP", [] { return Icon(16, 16, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); }); });
-    for (const char* n : {"Edit.shp", "Edit3.shp", "Edit5.shp", "Edit6.shp", "Edit8.shp", "Edit9.shp", "Edit10.shp",
+    for (const char* n : {"Edit.shp", "Edit3.shp", "Edit5.shp", "Edit6.shp", "Edit9.shp", "Edit10.shp",
                           "Edit11.shp", "Edit12.shp"})
       add(std::string("Shape\\Menu\\") + n, [] {
         Canvas c(160, 20);
         c.Bevel(0, 0, 159, 19, kInset, true);
         return c.p;
       });
+    // The prize wheel's count box: from 10 pixels left of its two-digit edit (27 x 16) to just past
+    // it, pale under the edit's dark digits.
+    add("Shape\\Menu\\Edit8.shp", [] {
+      Canvas c(38, 18);
+      c.Bevel(0, 0, 37, 17, Rgb(214, 208, 186), true);
+      return c.p;
+    });
     for (int d = 0; d <= 9; ++d)
       add("Shape\\Menu\\b" + std::to_string(d) + ".SHP", [d] {
         Canvas c(4, 7);
@@ -2482,6 +2516,26 @@ const std::map<std::string, Painter>& Painters() {
     AddHelpPainters(add);
     AddPlayerPainters(add);
     AddEnhancePainters(add);
+    // The generals window: a pale band at the top under its dark title, count and filter labels.
+    add("Shape\\Menu\\fam_12.SHP", [] {
+      shapewriter::Picture p = Frame(800, 560, Rgb(24, 28, 40));
+      Canvas c(800, 560, 0, 0, false);
+      c.p.pixels = p.pixels;
+      c.Bevel(240, 4, 790, 72, kPaper, false);
+      return c.p;
+    });
+    // The soul upgrade's tab strip (hun_2 with the first tab chosen, hun_1 with the second): pale
+    // plates under the tabs' dark captions, 483 pixels wide from x 10 and 472, the chosen one lit.
+    for (const int chosen : {0, 1})
+      add(chosen == 0 ? "Shape\\Menu\\hun_2.shp" : "Shape\\Menu\\hun_1.shp", [chosen] {
+        Canvas c(970, 40);
+        c.Rect(0, 38, 969, 39, kGold);
+        for (const int t : {1 - chosen, chosen})
+          c.Bevel(10 + 462 * t, t == chosen ? 2 : 6, 10 + 462 * t + 482, 37, t == chosen ? Rgb(236, 208, 130) : kPaper);
+        return c.p;
+      });
+    add("Shape\\Menu\\SoulCardOpt.SHP", [] { return SoulCardPage(false); });
+    add("Shape\\Menu\\SoulCardMerge.SHP", [] { return SoulCardPage(true); });
     AddMallPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
@@ -2621,14 +2675,16 @@ const std::map<std::string, Painter>& Painters() {
         c.Rect(13, 40, 37, 46, Rgb(60, 120, 70));
       });
     });
-    add("Shape\\Menu\\Btn02_1.SHP", [] { return Button(80, 26, Rgb(90, 80, 60), false); });
-    add("Shape\\Menu\\Btn02_2.SHP", [] { return Button(80, 26, Rgb(60, 50, 40), true); });
+    add("Shape\\Menu\\Btn02_1.SHP", [] { return CaptionButton(80, 26, false); });
+    add("Shape\\Menu\\Btn02_2.SHP", [] { return CaptionButton(80, 26, true); });
     // The quiz window, its ranking window and the picture answers of the sample quiz; the wheel's
     // prize fire (ten frames).
-    add("Shape\\Menu\\QA\\G13-3.SHP", [] { return Frame(520, 500); });
-    add("Shape\\Menu\\QA\\G13-3-3.SHP", [] { return Frame(460, 70, kInset); });
+    // The quiz draws every text dark: its window and boxes are pale. The window reaches past the
+    // hint counters, 26 pixels below the hint buttons at y 460.
+    add("Shape\\Menu\\QA\\G13-3.SHP", [] { return Frame(520, 512, kPaper); });
+    add("Shape\\Menu\\QA\\G13-3-3.SHP", [] { return Frame(460, 70, Mix(kPaper, 0xFFFF, 90)); });
     add("Shape\\Menu\\QA\\G13-1.SHP", [] { return Frame(330, 460); });
-    add("Shape\\Menu\\QA\\G13-2-2.SHP", [] { return Frame(270, 120, kInset); });
+    add("Shape\\Menu\\QA\\G13-2-2.SHP", [] { return Frame(270, 120, Mix(kPaper, 0xFFFF, 90)); });
     for (int f = 0; f < 2; ++f) {
       add(std::string("Shape\\Menu\\QA\\php4-") + char('1' + f) + ".SHP", [f] {
         return Icon(48, 24, f == 0 ? Rgb(70, 120, 80) : Rgb(50, 90, 60), [](Canvas& c) { c.Ellipse(24, 12, 8, 8, kGold); });

@@ -90,9 +90,10 @@ struct FaithWindow : TradeWindow {
     for (std::int32_t i = 0; i < kFaithPages; ++i)
       Trade_AddPressedButton(w, 80 + 100 * i, 60, kFaithTabFirst + i, kCaptions, "Shape\\Menu\\Btn02_1.SHP");
     const FaithPage& p = kFaithPageTable[g_faith.page];
+    // The numbers are light on the dark edit pictures behind the fields.
     for (std::int32_t i = 0; i < p.count; ++i)
       w.Add({.x = i < 6 ? 110 : 340, .y = 150 + 50 * (i % 6), .width = 80, .height = 18, .id = kFaithEditFirst + i,
-             .kind = ControlKind::EditBox, .buffer = g_faith.fields[g_faith.page][i], .maxChars = 5});
+             .kind = ControlKind::EditBox, .colour = 1, .buffer = g_faith.fields[g_faith.page][i], .maxChars = 5});
   }
 
   void Draw(WindowRef& w) override {

@@ -110,7 +110,7 @@ const char* ShineOf(std::int32_t rank) {
 }
 
 void DrawName(SceneObject* o, std::int32_t nameId, std::int32_t x, std::int32_t y) {
-  Menu_DrawText(o, DrawText(nameId), x, y, 92, 18, 1, 0, 9, 0, kAlignCentre, 0, 16);
+  Menu_DrawText(o, DrawText(nameId), x, y, 92, 18, 1, 0, 1, 0, kAlignCentre, 0, 16);
 }
 
 // One step of the animation's frame counter on the frame timer.
@@ -185,15 +185,15 @@ void DrawFooter(SceneObject* o, std::int32_t barX, std::int32_t barY, std::int32
   Menu_DrawShapeFileClipped(o, "Shape\\Menu\\itemMallBar_2.SHP", barX, barY, 0, 0, 0, percent, 100);
   char text[48];
   std::snprintf(text, sizeof text, "%u/%d", progress, kMallDrawProgressFull);
-  Menu_DrawText(o, text, textX, textY, 90, 17, 1, 0, 9, 0, kAlignLeft, 0, 16);
+  Menu_DrawText(o, text, textX, textY, 90, 17, 1, 0, 1, 0, kAlignLeft, 0, 16);
   Win_Mall_DrawPoints(o);
   static constexpr std::int32_t kTickets[2][2] = {{kMallDrawTicket1, 291}, {kMallDrawTicket2, 507}};
   for (const auto& t : kTickets) {
     const CarriedItem item = ItemText_MakeCodeItem(t[0], 1);
     Win_Mall_DrawItemIcon(&item, o->x + t[1], o->y + 515, o->plane);
-    Menu_DrawText(o, Trade_ItemName(t[0]), t[1] + 23, 518, 96, 17, 1, 0, 9, 0, kAlignLeft, 0, 16);
+    Menu_DrawText(o, Trade_ItemName(t[0]), t[1] + 23, 518, 96, 17, 1, 0, 1, 0, kAlignLeft, 0, 16);
     std::snprintf(text, sizeof text, "%d", World_CountBagItem(t[0]));
-    Menu_DrawText(o, text, t[1] + 120, 518, 40, 17, 1, 0, 9, 0, kAlignLeft, 0, 16);
+    Menu_DrawText(o, text, t[1] + 120, 518, 40, 17, 1, 0, 1, 0, kAlignLeft, 0, 16);
   }
 }
 
@@ -311,9 +311,9 @@ std::int32_t Win_MallDraw_Frame() { return g_draw.frame; }
 void Win_MallDraw_DrawPools(SceneObject* o) {
   if (o == nullptr) return;
   Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallGacha.SHP", 53, 86, 0);
-  Menu_DrawText(o, DrawText(5005356), 160, 96, 180, 18, 1, 0, 9, 0, kAlignLeft, 0, 16);
-  Menu_DrawText(o, DrawText(5005357), 513, 96, 180, 18, 1, 0, 9, 0, kAlignLeft, 0, 16);
-  Menu_DrawText(o, DrawText(5005358), 426, 277, 260, 18, 1, 0, 9, 0, kAlignLeft, 0, 16);
+  Menu_DrawText(o, DrawText(5005356), 160, 96, 180, 18, 1, 0, 1, 0, kAlignLeft, 0, 16);
+  Menu_DrawText(o, DrawText(5005357), 513, 96, 180, 18, 1, 0, 1, 0, kAlignLeft, 0, 16);
+  Menu_DrawText(o, DrawText(5005358), 426, 277, 260, 18, 1, 0, 1, 0, kAlignLeft, 0, 16);
   // The two gacha machines run forward and back, one step every 65 ms.
   const std::int32_t step = static_cast<std::int32_t>((DrawNow() / kGachaStepMs) % (2 * kGachaFrames));
   const std::int32_t gacha = step <= kGachaFrames ? step : 2 * kGachaFrames - step;

@@ -88,6 +88,7 @@ struct MallWindow : TradeWindow {
   std::vector<std::int32_t> rows = std::vector<std::int32_t>(5008, 0);
   std::int32_t rowCount = 0, page = 0, pages = 0, selectedCode = -1, selectedRow = -1;
   ListOptionRecord* list = nullptr;
+  SceneObject* listCells[kMallRowsPerPage] = {};
   ListOptionRecord* storage = nullptr;
   TradeList bag;
   TradeBagGrid grid;
@@ -107,7 +108,8 @@ struct MallWindow : TradeWindow {
       Trade_AddPressedButton(w, 60 + 93 * i, 85, kMallCategoryFirst + i, {}, "Shape\\Menu\\Btn04_1.SHP");
     // The catalogue: eight cells of 309 x 71 in two columns, one page at a time.
     list = Menu_CreateListData(kMallListId, nullptr, nullptr, 0, &Menu_DriverCellCallback);
-    Menu_AddGridCells(w.object(), list, 4, 2, 65, 136, 309, 71, 326, 94);
+    for (std::int32_t i = 0; i < kMallRowsPerPage; ++i)
+      listCells[i] = Menu_AddListCell(w.object(), list, 309, 71, -1, 65 + 326 * (i % 2), 136 + 94 * (i / 2));
     Trade_AddPressedButton(w, mode == 0 ? 528 : 592, 515, kMallBuy, kMallCaptions);
     if (mode == 0) Trade_AddPressedButton(w, 592, 515, kMallGift, kMallCaptions);
     Trade_AddPressedButton(w, 656, 515, kMallWishAdd, kMallCaptions);
@@ -159,6 +161,11 @@ struct MallWindow : TradeWindow {
     selectedCode = selectedRow = -1;
     ShowPage();
     const bool listed = type >= 1 && type <= 6;
+    // The list's cells leave the screen with the list, so that they take no clicks meant for the
+    // card draw's buttons over the same place.
+    for (std::int32_t i = 0; i < kMallRowsPerPage; ++i)
+      if (listCells[i] != nullptr)
+        Menu_SetElementPos(listCells[i], 65 + 326 * (i % 2) + (listed ? 0 : kMallOffScreen), 136 + 94 * (i / 2));
     for (std::int32_t id : {kMallBuy, kMallGift, kMallPrev, kMallNext}) {
       SceneObject* c = w.Find(id);
       if (c == nullptr) continue;
@@ -231,7 +238,7 @@ struct MallWindow : TradeWindow {
       if (mode == 1) {
         char pageBox[16];
         std::snprintf(pageBox, sizeof pageBox, "%d/%d", g_mallInfoPage, kMallInfoPages);
-        w.Text(pageBox, 600, 520, 60, 17);
+        w.Text(pageBox, 600, 520, 60, 17, 1, 1);
       }
     }
     if (tab == 0 && mode == 0) {
@@ -248,22 +255,22 @@ struct MallWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 774, 93, 0);
     char text[32];
     std::snprintf(text, sizeof text, "%s %d/%d", MallText(20110), World_CountBagUsed(), grid.usable);
-    w.Text(text, 774, 93, 152, 25);
+    w.Text(text, 774, 93, 152, 25, 1, 1);
     if (mode == 1) return;
     Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallBG2.SHP", 726, 385, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 774, 393, 0);
-    w.Text(MallText(20840), 774, 393, 152, 25);
+    w.Text(MallText(20840), 774, 393, 152, 25, 1, 1);
   }
 
   void Balance(WindowRef& w, const char* icon, std::int32_t label, std::int32_t x, std::int32_t y,
                std::int64_t amount) {
     SceneObject* o = w.object();
     Menu_DrawShapeFile(o, icon, x, y, 0);
-    w.Text(MallText(label), x + 26, y + 2, 100, 17, 1, 9, kAlignLeft);
+    w.Text(MallText(label), x + 26, y + 2, 100, 17, 1, 1, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011edit.SHP", x + 130, y, 0);
     char text[32];
     Trade_FormatMoney(amount, text, sizeof text);
-    w.Text(text, x + 140, y + 3, 76, 17, 1, 9, kAlignRight);
+    w.Text(text, x + 140, y + 3, 76, 17, 1, 1, kAlignRight);
   }
 
   void DrawListPanel(WindowRef& w) {
@@ -279,7 +286,7 @@ struct MallWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallEditBG.SHP", 350, 518, 0);
     char pageBox[24];
     std::snprintf(pageBox, sizeof pageBox, "%d/%d", page, pages);
-    w.Text(pageBox, 350, 520, 66, 17);
+    w.Text(pageBox, 350, 520, 66, 17, 1, 1);
   }
 
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t listId, std::int32_t value) override {
@@ -306,7 +313,7 @@ struct MallWindow : TradeWindow {
     for (std::int32_t b = 0; b < 3; ++b)
       if (r->itemAttr & (1u << b)) Menu_DrawShapeFile(cell, kBadges[b], 0, 0, 0);
     const bool hover = Menu_IsCellPressed(cell) != 0;
-    const std::uint32_t colour = hover ? 5 : 9;
+    const std::uint32_t colour = hover ? 5 : 1;  // light on the dark cell frame
     const char* name = MallText(Tbl_GetItemNameId(r->itemId));
     char text[96];
     if (r->itemNumber >= 2) Text_FormatSafe(text, sizeof text, "%s(%d)", {name, static_cast<std::int32_t>(r->itemNumber)});
@@ -354,7 +361,7 @@ struct MallWindow : TradeWindow {
     if (e->sender[0] != '\0') {
       char line[64];
       Text_FormatSafe(line, sizeof line, MallText(20860), {e->sender});
-      Menu_DrawText(cell, line, -60, -20, 154, 18, 1, 0, 9, 0, kAlignCentre, 0, 16);
+      Menu_DrawText(cell, line, -60, -20, 154, 18, 1, 0, 1, 0, kAlignCentre, 0, 16);
     }
     ItemText_ShowItemCodeTip(cell->x + 17, cell->y, 34, e->item, e->count);
   }
@@ -625,11 +632,11 @@ void Win_Mall_DrawItemIcon(const CarriedItem* item, std::int32_t x, std::int32_t
 void Win_Mall_DrawPoints(SceneObject* o) {
   if (o == nullptr) return;
   Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallGoldIcon.SHP", 63, 515, 0);
-  Menu_DrawTextDefault(o, MallText(20849), 96, 520, 85, 17, 1, 0, 9, 2, kAlignLeft, 0);
+  Menu_DrawTextDefault(o, MallText(20849), 96, 520, 85, 17, 1, 0, 1, 2, kAlignLeft, 0);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011edit.SHP", 183, 518, 0);
   char text[32];
   Trade_FormatMoney(World_GetMallPoints(), text, sizeof text);
-  Menu_DrawTextDefault(o, text, 193, 521, 76, 17, 1, 0, 9, 2, kAlignRight, 0);
+  Menu_DrawTextDefault(o, text, 193, 521, 76, 17, 1, 0, 1, 2, kAlignRight, 0);
 }
 
 void Win_Mall_ShowDrawPanel() {

@@ -172,7 +172,8 @@ struct TradeSelfWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.shp", 140, 103, 0);
     char money[16];
     std::snprintf(money, sizeof money, "%d", g_trade.partnerMoney);
-    w.Text(money, 148, 106, 96, 17);
+    // Light on the dark money box, as the own money's edit box draws.
+    w.Text(money, 148, 106, 96, 17, 1, 1);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011ListFrm.shp", 33, 134, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011divide.shp", 16, 240, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011title.shp", 98, 280, 0);

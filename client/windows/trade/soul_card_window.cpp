@@ -35,7 +35,13 @@ namespace {
 constexpr std::int32_t kSoulTabOptions = 11, kSoulTabMerge = 12, kSoulMainSlot = 13, kSoulMergeButton = 14;
 constexpr std::int32_t kSoulParkShift = 2000;
 constexpr std::int32_t kSoulMaterialBase = 100;  // control ids of the material places
-constexpr std::int32_t kSoulOptionHelpRows = 5, kSoulMergeHelpRows = 5;  // help texts from 5005015 and 5005020
+// The help lists: the options page's five texts from 5005015 (the merge list's ids follow at
+// 5005020) and the merge page's eight from 5005020, shown six and five at a time under a scroll
+// bar and the wheel.
+constexpr std::int32_t kSoulOptionHelpFirst = 5005015, kSoulOptionHelpRows = 5;
+constexpr std::int32_t kSoulMergeHelpFirst = 5005020, kSoulMergeHelpRows = 8;
+constexpr std::int32_t kSoulOptionHelpShown = 6, kSoulMergeHelpShown = 5, kSoulHelpLine = 18;
+constexpr std::int32_t kSoulOptionBar = 1, kSoulMergeBar = 2;
 constexpr std::uint32_t kSoulHotFits = 0x07E0, kSoulHotOther = 0xF800;
 constexpr TradeCaption kSoulCaptions[] = {{kSoulMergeButton, 5005007}};
 
@@ -80,6 +86,13 @@ struct SoulCardWindow : TradeWindow {
   SceneObject* slotCells[kSoulCardSlots] = {};
   SceneObject* mainCell = nullptr;
   SceneObject* materialCells[kSoulMaterialPlaces] = {};
+  struct HelpList {
+    std::int32_t first, rows, shown;
+    std::int32_t position = 0;
+    SceneObject* bar = nullptr;
+  };
+  HelpList optionHelp{kSoulOptionHelpFirst, kSoulOptionHelpRows, kSoulOptionHelpShown};
+  HelpList mergeHelp{kSoulMergeHelpFirst, kSoulMergeHelpRows, kSoulMergeHelpShown};
 
   SceneObject* AddCell(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width,
                        std::int32_t height, std::vector<Placed>& page) {
@@ -101,7 +114,16 @@ struct SoulCardWindow : TradeWindow {
       materialCells[p] = AddCell(w, kSoulMaterialBase + p, 47 + 36 * (p % 8), 336 + 36 * (p / 8), 34, 34, mergeControls);
     if (SceneObject* b = Trade_AddPressedButton(w, 253, 480, kSoulMergeButton, kSoulCaptions, "Shape\\Menu\\Btn02_1.SHP"))
       mergeControls.push_back({b, 253, 480});
+    AddHelpBar(w, optionHelp, kSoulOptionBar, 334, 335, 119, optionControls);
+    AddHelpBar(w, mergeHelp, kSoulMergeBar, 322, 171, 94, mergeControls);
     ShowPage(false);
+  }
+
+  void AddHelpBar(WindowRef& w, HelpList& list, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t track,
+                  std::vector<Placed>& page) {
+    list.bar = w.Add({.x = x, .y = y, .id = id, .kind = ControlKind::ScrollBar, .position = &list.position, .step = 1,
+                      .length = 0, .page = list.shown, .track = track});
+    if (list.bar != nullptr) page.push_back({list.bar, x, y});
   }
 
   void ShowPage(bool merge) {
@@ -109,14 +131,26 @@ struct SoulCardWindow : TradeWindow {
     for (const Placed& p : mergeControls) Menu_SetElementPos(p.control, p.x + (merge ? 0 : kSoulParkShift), p.y);
   }
 
-  void OnFrame(WindowRef&) override { Win_SoulCard_Validate(); }
+  void OnFrame(WindowRef& w) override {
+    Win_SoulCard_Validate();
+    // The wheel scrolls the help list of the page shown while the mouse is over the list.
+    const bool merge = Win_SoulCard_State().mergeShown;
+    HelpList& list = merge ? mergeHelp : optionHelp;
+    const std::int32_t x = merge ? 42 : 40, y = merge ? 171 : 335, width = merge ? 296 : 310, height = merge ? 94 : 119;
+    if (list.bar != nullptr && Menu_IsMouseInRect(w.x() + x, w.y() + y, width, height)) Obj_ScrollByInput(list.bar, 1);
+  }
   // Only Esc closes the window: the second button picks materials in the bag beside it.
   bool OnKey(WindowRef&) override { return (g_InputState.keys & (input_keys::kEsc << 16)) == 0; }
 
-  void DrawHelp(WindowRef& w, std::int32_t first, std::int32_t rows, std::int32_t shown, std::int32_t x, std::int32_t y,
-                std::int32_t width) {
-    for (std::int32_t r = 0; r < shown && r < rows; ++r)
-      w.Text(SoulCardText(first + r), x, y + 18 * r, width, 16, 2, 9, kAlignLeft);
+  // The rows of a help list from its scroll position on, in the light text colour of the
+  // window's dark ground.
+  void DrawHelp(WindowRef& w, HelpList& list, std::int32_t x, std::int32_t y, std::int32_t width) {
+    const std::int32_t rows = list.rows;
+    const std::int32_t last = std::max(0, rows - list.shown);
+    list.position = std::clamp(list.position, 0, last);
+    if (list.bar != nullptr) Obj_SetScroll(list.bar, last, list.position, list.shown, 1, 0);
+    for (std::int32_t r = 0; r < list.shown && list.position + r < rows; ++r)
+      w.Text(SoulCardText(list.first + list.position + r), x, y + kSoulHelpLine * r, width, 16, 2, 1, kAlignLeft);
   }
 
   void Highlight(SceneObject* control, std::int32_t width, std::int32_t height, bool fits) {
@@ -127,18 +161,18 @@ struct SoulCardWindow : TradeWindow {
   void DrawOptions(WindowRef& w) {
     SceneObject* o = w.object();
     Menu_DrawShapeFile(o, "Shape\\Menu\\SoulCardOpt.SHP", 0, -1, 0);
-    w.Text(SoulCardText(5005001), 99, 6, 180, 20);
+    w.Text(SoulCardText(5005001), 99, 6, 180, 20, 1, 1);
     const DragState& d = Hud_GetDragState();
     for (std::int32_t i = 0; i < kSoulCardSlots; ++i) {
       const CarriedItem* c = SoulSlotCard(i);
       const std::int32_t x = 63 + 100 * (i % 3), y = 117 + 108 * (i / 3);
       SoulDrawFace(o, c, x, y);
       if (c != nullptr) {
-        w.Text(World_GetItemName(const_cast<CarriedItem*>(c)), 38 + 100 * (i % 3), 180 + 108 * (i / 3), 100, 20, 2);
+        w.Text(World_GetItemName(const_cast<CarriedItem*>(c)), 38 + 100 * (i % 3), 180 + 108 * (i / 3), 100, 20, 2, 1);
         if (const ItemLevelRecord* r = SoulLevel(c)) {
           char level[64];
           Text_FormatSafe(level, sizeof level, SoulCardText(5005004), {r->level});
-          w.Text(level, 38 + 100 * (i % 3), 200 + 108 * (i / 3), 100, 20, 2);
+          w.Text(level, 38 + 100 * (i % 3), 200 + 108 * (i / 3), 100, 20, 2, 1);
         }
       }
       const bool fits = d.kind == 0 || (d.source == kContainerEquip && d.slot == kSoulFirstEquipKind + i) ||
@@ -146,40 +180,40 @@ struct SoulCardWindow : TradeWindow {
       Highlight(slotCells[i], 50, 60, fits);
       if (c != nullptr && Menu_IsMouseInRect(w.x() + x, w.y() + y, 50, 60)) ItemText_ShowItemTip(w.x() + x + 25, w.y() + y, 60, c);
     }
-    Menu_DrawShapeFile(o, "Shape\\Menu\\scrollBG.SHP", 334, 335, 0);
-    DrawHelp(w, 5005015, kSoulOptionHelpRows, 6, 40, 341, 294);
+    Menu_DrawShapeFileInRect(o, "Shape\\Menu\\scrollBG.SHP", 334, 335, 0, 334, 335, 349, 453);
+    DrawHelp(w, optionHelp, 40, 341, 294);
   }
 
   void DrawMerge(WindowRef& w) {
     SceneObject* o = w.object();
     const SoulMergeState& s = Win_SoulCard_State();
     Menu_DrawShapeFile(o, "Shape\\Menu\\SoulCardMerge.SHP", 0, 0, 0);
-    w.Text(SoulCardText(5005001), 99, 6, 180, 20);
+    w.Text(SoulCardText(5005001), 99, 6, 180, 20, 1, 1);
     const CarriedItem* main = SoulBagCard(s.main);
     const ItemLevelRecord* level = SoulLevel(main);
     char line[64];
-    w.Text(SoulCardText(20365), 101, 92, 40, 16, 2, 9, kAlignLeft);
-    w.Text(SoulCardText(33), 229, 92, 40, 16, 2, 9, kAlignLeft);
-    w.Text(SoulCardText(5005010), 105, 116, 40, 16, 2, 9, kAlignLeft);
-    w.Text(SoulCardText(5005011), 115, 137, 40, 16, 2, 9, kAlignLeft);
+    w.Text(SoulCardText(20365), 101, 92, 40, 16, 2, 1, kAlignLeft);
+    w.Text(SoulCardText(33), 229, 92, 40, 16, 2, 1, kAlignLeft);
+    w.Text(SoulCardText(5005010), 105, 116, 40, 16, 2, 1, kAlignLeft);
+    w.Text(SoulCardText(5005011), 115, 137, 40, 16, 2, 1, kAlignLeft);
     if (main != nullptr) {
-      w.Text(World_GetItemName(const_cast<CarriedItem*>(main)), 138, 92, 90, 16, 2, 9, kAlignLeft);
+      w.Text(World_GetItemName(const_cast<CarriedItem*>(main)), 138, 92, 90, 16, 2, 1, kAlignLeft);
       Text_FormatSafe(line, sizeof line, "%d", {level != nullptr ? level->level : 0});
-      w.Text(line, 266, 92, 60, 16, 2, 9, kAlignLeft);
+      w.Text(line, 266, 92, 60, 16, 2, 1, kAlignLeft);
       Text_FormatSafe(line, sizeof line, "%d", {carried::Read32(main, 75)});
-      w.Text(line, 138, 116, 100, 16, 2, 9, kAlignLeft);
-      w.Text("/", 240, 116, 20, 16, 2, 9, kAlignLeft);
+      w.Text(line, 138, 116, 100, 16, 2, 1, kAlignLeft);
+      w.Text("/", 240, 116, 20, 16, 2, 1, kAlignLeft);
       Text_FormatSafe(line, sizeof line, "%d", {level != nullptr ? level->nextExperience : 0});
-      w.Text(line, 266, 116, 80, 16, 2, 9, kAlignLeft);
+      w.Text(line, 266, 116, 80, 16, 2, 1, kAlignLeft);
       SoulDrawFace(o, main, 37, 94);
     }
     Text_FormatSafe(line, sizeof line, "%d", {static_cast<std::int32_t>(std::min<std::int64_t>(Win_SoulCard_MaterialExp(), 0x7FFFFFFF))});
-    w.Text(line, 139, 138, 120, 16, 2, 9, kAlignLeft);
+    w.Text(line, 139, 138, 120, 16, 2, 1, kAlignLeft);
     Text_FormatSafe(line, sizeof line, "%d", {static_cast<std::int32_t>(std::min<std::int64_t>(Win_SoulCard_MaterialGold(), 0x7FFFFFFF))});
-    w.Text(line, 75, 483, 120, 16, 2, 9, kAlignLeft);
-    w.Text(SoulCardText(5005006), 115, 297, 200, 16, 2, 9, kAlignLeft);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\scrollBG.SHP", 322, 171, 0);
-    DrawHelp(w, 5005020, kSoulMergeHelpRows, 5, 42, 175, 280);
+    w.Text(line, 75, 483, 120, 16, 2, 1, kAlignLeft);
+    w.Text(SoulCardText(5005006), 115, 297, 200, 16, 2, 1, kAlignLeft);
+    Menu_DrawShapeFileInRect(o, "Shape\\Menu\\scrollBG.SHP", 322, 171, 0, 322, 171, 337, 264);
+    DrawHelp(w, mergeHelp, 42, 175, 280);
     const DragState& d = Hud_GetDragState();
     const bool bagCardHeld = d.kind == kDragItem && d.source == kBagDragSource;
     Highlight(mainCell, 50, 60, d.kind == 0 || bagCardHeld);

@@ -113,13 +113,14 @@ struct SoulUpgradeWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\hun_9.shp", 45, 90, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\hun_6.shp", 525, 90, 0);
     for (std::int32_t r = 0; r < kUpRows; ++r) Menu_DrawShapeFile(o, "Shape\\Menu\\hun_10.shp", 58, 144 + kUpRowStride * r, 0);
+    // Values and names whose colour the window leaves open are light on its dark boxes and frames.
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit13.SHP", 70, 98, 0);
     w.Text(UpText(20035), 20, 101, 60, 16, 2, 6, kAlignLeft);
     char line[64];
     Text_FormatSafe(line, sizeof line, "%d", {Win_SoulUpgrade_EntryCount(s.type)});
-    w.Text(line, 90, 101, 80, 16, 2, 9, kAlignLeft);
+    w.Text(line, 90, 101, 80, 16, 2, 1, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit13.SHP", 380, 98, 0);
-    w.Text(UpText(s.filter == 1 ? 20941 : 5005508 + s.filter), 370, 93, 90, 16, 2, 9, kAlignLeft);
+    w.Text(UpText(s.filter == 1 ? 20941 : 5005508 + s.filter), 370, 93, 90, 16, 2, 1, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\005oh_11.SHP", 952, 98, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\talkBtn.SHP", 994, 64, 0);
     if (Menu_IsMouseInRect(w.x() + 952, w.y() + 98, 38, 38)) ItemText_ShowEquipBookSetTip(w.x() + 952, w.y() + 98, 38, s.type);
@@ -151,10 +152,10 @@ struct SoulUpgradeWindow : TradeWindow {
     for (std::int32_t i = 0; i < 4; ++i) {
       const std::int32_t x = 529 + 218 * (i % 2), y = 193 + 80 * (i / 2);
       Menu_DrawShapeFile(o, "Shape\\Menu\\hun_8.SHP", x, y, 0);
-      if (i == 0) w.Text(UpText(5005504), x + 165, y - 53, 200, 16, 2, 9, kAlignLeft);
+      if (i == 0) w.Text(UpText(5005504), x + 165, y - 53, 200, 16, 2, 1, kAlignLeft);
       if (r == nullptr || r->item[i] == 0) continue;
       const bool has = Win_SoulUpgrade_MaterialSatisfied(r->item[i], r->bless[i], r->itemNum[i]);
-      const std::uint32_t colour = has ? 9 : 8;
+      const std::uint32_t colour = has ? 1 : 8;  // light on the dark material frame, grey when short
       Trade_PaintItemCode(o, r->item[i], x + 14, y + 16);
       char line[96];
       Text_FormatSafe(line, sizeof line, "x%d", {r->itemNum[i]});
