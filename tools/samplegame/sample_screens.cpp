@@ -296,10 +296,8 @@ struct Canvas {
   shapewriter::Picture Outlined(std::uint16_t outline = kInk) const { return OutlinePicture(p, outline); }
 };
 
-// A window frame: a dark body with a gold double edge.
-shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
-  Canvas c(w, h);
-  c.Gradient(0, 0, w - 1, h - 1, Lighter(body), body);
+// A window frame's gold double edge over the body already painted on `c`.
+shapewriter::Picture FrameEdge(Canvas& c, int w, int h) {
   for (int i : {0, 3}) {
     const std::uint16_t edge = i == 0 ? Darker(kGold) : kGold;
     c.Rect(i, i, w - 1 - i, i, edge);
@@ -308,6 +306,13 @@ shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
     c.Rect(w - 1 - i, i, w - 1 - i, h - 1 - i, edge);
   }
   return c.p;
+}
+
+// A window frame: a dark body with a gold double edge.
+shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
+  Canvas c(w, h);
+  c.Gradient(0, 0, w - 1, h - 1, Lighter(body), body);
+  return FrameEdge(c, w, h);
 }
 
 // A button face: a rounded bevelled bar, darker and sunk when pressed.
@@ -324,6 +329,20 @@ shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   c.Set(w - 2, h - 2, lo);
   c.Set(1, h - 2, lo);
   c.Set(w - 2, 1, hi);
+  return c.p;
+}
+
+// A button that carries a caption: black (colour 9) at rest and red (colour 2) under the
+// pointer, so its face keeps to a narrow mid-dark band in which both read (and white too).
+shapewriter::Picture CaptionButton(int w, int h, bool pressed) {
+  Canvas c(w, h);
+  const std::uint16_t top = pressed ? Rgb(50, 60, 84) : Rgb(66, 76, 104), bottom = pressed ? Rgb(58, 68, 94) : Rgb(54, 64, 90);
+  c.Gradient(1, 1, w - 2, h - 2, top, bottom);
+  const std::uint16_t hi = pressed ? Darker(bottom) : Lighter(top), lo = pressed ? Lighter(top) : Darker(bottom);
+  c.Rect(2, 0, w - 3, 0, hi);
+  c.Rect(0, 2, 0, h - 3, hi);
+  c.Rect(2, h - 1, w - 3, h - 1, lo);
+  c.Rect(w - 1, 2, w - 1, h - 3, lo);
   return c.p;
 }
 
@@ -1928,7 +1947,10 @@ const std::map<std::string, Painter>& Painters() {
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
-        add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
+        const bool captioned = std::string(name) == "Btn04" || std::string(name) == "Btn05";
+        add(n, [bw, bh, pressed, captioned] {
+          return captioned ? CaptionButton(bw, bh, pressed) : Button(bw, bh, Rgb(88, 96, 128), pressed);
+        });
       }
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn06_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
@@ -2346,7 +2368,14 @@ const std::map<std::string, Painter>& Painters() {
       add(std::string("Shape\\Menu\\V38\\Interaction") + n + ".SHP", [line] { Canvas c(5, 5); c.Rect(0, 0, 4, 4, line); return c.p; });
     // The NPC dialogue window: its large frame, the answer bar, the face frame and the village
     // chief's face (face shapes are numbered character kind + 100).
-    add("Shape\\Menu\\010Base2.SHP", [] { return Frame(420, 520); });
+    // Its body stays an even mid-dark blue from top to bottom: the windows on it write their
+    // labels in red (colour 2), their prompts in black (colour 9) and their values in white, and
+    // each of the three reads against it.
+    add("Shape\\Menu\\010Base2.SHP", [] {
+      Canvas c(420, 520);
+      c.Gradient(0, 0, 419, 519, Rgb(66, 76, 104), Rgb(54, 64, 90));
+      return FrameEdge(c, 420, 520);
+    });
     // The running stall (menu 42): two lists of ten 228 x 36 rows at x 21 and 265 with their bars
     // at 249 and 493, the close button at 500,35 and the close-stall button at 400,480.
     add("Shape\\Menu\\010Base3.SHP", [] { return Frame(530, 520); });
@@ -2354,7 +2383,7 @@ const std::map<std::string, Painter>& Painters() {
     // The organisation war overview (menu 69): wide enough for its two side columns.
     add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return Frame(690, 560); });
     for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return Button(200, 32, Rgb(70, 90, 120), pressed); });
+      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return CaptionButton(200, 32, pressed); });
     add("Shape\\Menu\\011FaceFrm.SHP", [] { return Frame(54, 54, Rgb(40, 30, 20)); });
     add("Shape\\Face\\112.shp", [] {
       return Icon(50, 50, Rgb(120, 90, 60), [](Canvas& c) {
