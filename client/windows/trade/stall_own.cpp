@@ -356,7 +356,8 @@ struct StallViewWindow : TradeWindow {
     SceneObject* o = w.object();
     w.Text(Text_GetName(20327), 200, 12, 131, 23);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit12.SHP", 50, 54, 0);
-    w.Text(Win_StallBuy_Title(), 55, 57, 230, 16, 1, 9, kAlignLeft);
+    // The title sits in a dark edit frame, as the set-up window's title edit (colour 1) does.
+    w.Text(Win_StallBuy_Title(), 55, 57, 230, 16, 1, 1, kAlignLeft);
     for (std::int32_t r = 0; r < kViewRows; ++r) {
       Menu_DrawShapeFile(o, "Shape\\Menu\\listItem02.SHP", 21, 85 + kOwnRowHeight * r, 0);
       Menu_DrawShapeFile(o, "Shape\\Menu\\listItem02.SHP", 265, 85 + kOwnRowHeight * r, 0);
