@@ -308,6 +308,15 @@ shapewriter::Picture FrameEdge(Canvas& c, int w, int h) {
   return c.p;
 }
 
+// A board whose body stays an even mid-dark blue from top to bottom: the windows on it write
+// their labels in red (colour 2), their prompts in black (colour 9) and their values in white,
+// and each of the three reads against it.
+shapewriter::Picture EvenFrame(int w, int h) {
+  Canvas c(w, h);
+  c.Gradient(0, 0, w - 1, h - 1, Rgb(66, 76, 104), Rgb(54, 64, 90));
+  return FrameEdge(c, w, h);
+}
+
 // A window frame: a dark body with a gold double edge.
 shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
   Canvas c(w, h);
@@ -1439,7 +1448,7 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   }
   // The announcement window's pieces and the leaderboard's heading strip.
   for (int f = 0; f < 2; ++f)
-    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return Button(96, 28, Rgb(70, 84, 120), f == 1); });
+    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return CaptionButton(96, 28, f == 1); });
   add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
   add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, Rgb(12, 16, 28), [](Canvas&) {}); });
   add("Shape\\Menu\\Leaderboard.SHP", [] {
@@ -2304,9 +2313,10 @@ const std::map<std::string, Painter>& Painters() {
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
       }
+    // Btn20 carries the service hub's and the alchemy's captions.
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn20_") + (pressed ? "1" : "0") + ".SHP",
-          [pressed] { return Button(100, 30, Rgb(96, 88, 128), pressed); });
+          [pressed] { return CaptionButton(100, 30, pressed); });
     for (const char* n : {"Btn09_2.SHP", "Btn10_2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] { return Button(20, 16, Rgb(88, 96, 128), true); });
     add("Shape\\Menu\\004plus.SHP", [] {
@@ -2368,17 +2378,25 @@ const std::map<std::string, Painter>& Painters() {
       add(std::string("Shape\\Menu\\V38\\Interaction") + n + ".SHP", [line] { Canvas c(5, 5); c.Rect(0, 0, 4, 4, line); return c.p; });
     // The NPC dialogue window: its large frame, the answer bar, the face frame and the village
     // chief's face (face shapes are numbered character kind + 100).
-    // Its body stays an even mid-dark blue from top to bottom: the windows on it write their
-    // labels in red (colour 2), their prompts in black (colour 9) and their values in white, and
-    // each of the three reads against it.
-    add("Shape\\Menu\\010Base2.SHP", [] {
-      Canvas c(420, 520);
-      c.Gradient(0, 0, 419, 519, Rgb(66, 76, 104), Rgb(54, 64, 90));
-      return FrameEdge(c, 420, 520);
-    });
+    add("Shape\\Menu\\010Base2.SHP", [] { return EvenFrame(420, 520); });
     // The running stall (menu 42): two lists of ten 228 x 36 rows at x 21 and 265 with their bars
     // at 249 and 493, the close button at 500,35 and the close-stall button at 400,480.
-    add("Shape\\Menu\\010Base3.SHP", [] { return Frame(530, 520); });
+    add("Shape\\Menu\\010Base3.SHP", [] { return EvenFrame(530, 520); });
+    // The chosen row's frame in the shop and stall lists (two phases of its pulse): a ring
+    // around the item's icon, open inside and ending before the row's texts at x 42.
+    for (const bool lit : {false, true})
+      add(std::string("Shape\\Menu\\listSelFrm1_") + (lit ? "2" : "1") + ".SHP", [lit] {
+        Canvas c(44, 40);
+        const std::uint16_t edge = lit ? Rgb(255, 164, 0) : Rgb(255, 255, 0);
+        c.Rect(0, 0, 43, 1, edge);
+        c.Rect(0, 38, 43, 39, edge);
+        c.Rect(0, 0, 1, 39, edge);
+        c.Rect(42, 0, 43, 39, edge);
+        return c.p;
+      });
+    // The set-up window's two mode tabs stand 90 pixels apart.
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn15_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return CaptionButton(88, 30, pressed); });
     add("Shape\\Menu\\listItem02.SHP", [] { return Frame(228, 36, kInset); });
     // The organisation war overview (menu 69): wide enough for its two side columns.
     add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return Frame(690, 560); });
@@ -2554,8 +2572,8 @@ const std::map<std::string, Painter>& Painters() {
         c.Rect(13, 40, 37, 46, Rgb(60, 120, 70));
       });
     });
-    add("Shape\\Menu\\Btn02_1.SHP", [] { return Button(80, 26, Rgb(90, 80, 60), false); });
-    add("Shape\\Menu\\Btn02_2.SHP", [] { return Button(80, 26, Rgb(60, 50, 40), true); });
+    add("Shape\\Menu\\Btn02_1.SHP", [] { return CaptionButton(80, 26, false); });
+    add("Shape\\Menu\\Btn02_2.SHP", [] { return CaptionButton(80, 26, true); });
     // The quiz window, its ranking window and the picture answers of the sample quiz; the wheel's
     // prize fire (ten frames).
     add("Shape\\Menu\\QA\\G13-3.SHP", [] { return Frame(520, 500); });
