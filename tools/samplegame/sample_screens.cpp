@@ -2221,10 +2221,12 @@ const std::map<std::string, Painter>& Painters() {
     // The ability details (menu 108): three value columns to x 472, the grid to y 501 and the
     // close button at 497,34.
     add("Shape\\Menu\\base_ability.SHP", [] { return Frame(520, 520); });
+    // The system and options pages' inner boards: their tick-box labels are black (colour 9), the
+    // chosen tab red and a row under the pointer light red, so the body is the even mid-dark one.
     for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] {
         Canvas c(426, 418);
-        c.Bevel(0, 0, 425, 417, Rgb(20, 26, 44), true);
+        c.Bevel(0, 0, 425, 417, Rgb(66, 76, 104), true);
         return c.p;
       });
     add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });
@@ -2241,6 +2243,13 @@ const std::map<std::string, Painter>& Painters() {
       return c.p;
     });
     add("Shape\\Menu\\HScrollThumb.SHP", [] { return Button(16, 14, Rgb(150, 150, 180), false); });
+    // The thumb's end cap: the shape after the thumb's own. Without it the next shape by name
+    // (the 170-pixel track) was drawn as the cap, past the options page's border.
+    add("Shape\\Menu\\HScrollThumb2.SHP", [] {
+      Canvas c(2, 14);
+      c.Rect(0, 1, 1, 12, Darker(Rgb(150, 150, 180)));
+      return c.p;
+    });
     add("Shape\\Menu\\HScrollLeft.SHP", [] {
       return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(4 + r, 7 - r, 4 + r, 6 + r, 0xFFFF); });
     });
