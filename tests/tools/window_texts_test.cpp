@@ -115,6 +115,37 @@ TEST(StallWindows, LabelsStayApartFromTheirValuesAndNoPictureIsMissing) {
   }
 }
 
+// The stall windows read as a player sees them: the running stall shows the goods the player
+// published (the road answers the publish with the stall's record) and, like the visited stall
+// with a row chosen, draws no text that does not show; the visited stall's rows keep clear of the
+// amount edit and its buttons under the list.
+TEST(StallWindows, TheRunningStallShowsTheGoodsAndBothWindowsTextsShow) {
+  qvtest::TempDir dir;
+  std::ifstream in(qvtest::SourceDir() / "tests/tools/ui_probe/road_stall.scn");
+  std::string scn;
+  for (std::string l; std::getline(in, l);) {
+    scn += l + "\n";
+    // Menu 42 is open over the published stall; later, menu 43 with the arrows' row chosen.
+    if (l == "dump roadbytes 3117") scn += "dump text 396 396 0 45 520 565\ncheck visible\n";
+    if (l == "click 377 503") scn += "frames 3\ncheck visible\n";
+  }
+  dir.Write("stall.scn", scn);
+  const std::string out = RunProbe(dir, "stall.scn");
+  const auto dumps = PageTexts(out);
+  ASSERT_EQ(dumps.size(), 3u);
+  bool goods = false;
+  for (const DrawnText& t : dumps[0]) goods = goods || t.text == "回復藥水";
+  EXPECT_TRUE(goods) << "the running stall shows no goods";
+  std::vector<std::string> checks;
+  for (std::size_t at = out.find("== visible"); at != std::string::npos; at = out.find("== visible", at + 1))
+    checks.push_back(out.substr(at, out.find("\n== ", at + 1) - at));
+  ASSERT_EQ(checks.size(), 2u);
+  for (const char* fault : {"menu 42 StallViewWindow: text"}) EXPECT_EQ(checks[0].find(fault), std::string::npos) << checks[0];
+  for (const char* fault : {"menu 43 StallVisitWindow: overlap cell", "menu 43 StallVisitWindow: text contrast 19 \"2",
+                            "menu 43 StallVisitWindow: text contrast 30"})
+    EXPECT_EQ(checks[1].find(fault), std::string::npos) << checks[1];
+}
+
 // The ability details beside the status window: its picture and every label are in the sample
 // game (none drawn as the missing-text word), and no label covers its value.
 TEST(AbilityDetails, ItsPictureAndLabelsAreThereAndApart) {

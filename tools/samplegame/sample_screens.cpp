@@ -303,10 +303,8 @@ struct Canvas {
   shapewriter::Picture Outlined(std::uint16_t outline = kInk) const { return OutlinePicture(p, outline); }
 };
 
-// A window frame: a dark body with a gold double edge.
-shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
-  Canvas c(w, h);
-  c.Gradient(0, 0, w - 1, h - 1, Lighter(body), body);
+// A window frame's gold double edge over the body already painted on `c`.
+shapewriter::Picture FrameEdge(Canvas& c, int w, int h) {
   for (int i : {0, 3}) {
     const std::uint16_t edge = i == 0 ? Darker(kGold) : kGold;
     c.Rect(i, i, w - 1 - i, i, edge);
@@ -315,6 +313,22 @@ shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
     c.Rect(w - 1 - i, i, w - 1 - i, h - 1 - i, edge);
   }
   return c.p;
+}
+
+// A board whose body stays an even mid-dark blue from top to bottom: the windows on it write
+// their labels in red (colour 2), their prompts in black (colour 9) and their values in white,
+// and each of the three reads against it.
+shapewriter::Picture EvenFrame(int w, int h) {
+  Canvas c(w, h);
+  c.Gradient(0, 0, w - 1, h - 1, Rgb(66, 76, 104), Rgb(54, 64, 90));
+  return FrameEdge(c, w, h);
+}
+
+// A window frame: a dark body with a gold double edge.
+shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
+  Canvas c(w, h);
+  c.Gradient(0, 0, w - 1, h - 1, Lighter(body), body);
+  return FrameEdge(c, w, h);
 }
 
 // A board of black labels: the gold double edge around a flat body of kLabelBoard, lighter
@@ -2295,6 +2309,8 @@ const std::map<std::string, Painter>& Painters() {
     // The ability details (menu 108): three value columns to x 472, the grid to y 501 and the
     // close button at 497,34.
     add("Shape\\Menu\\base_ability.SHP", [] { return Frame(520, 520); });
+    // The system and options pages' inner boards: their tick-box labels are black (colour 9), the
+    // chosen tab red and a row under the pointer light red, so the body is the even mid-dark one.
     for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] {
         // The tabs' captions stand on it (black, hot red or dimmed white) beside the black tick
@@ -2317,6 +2333,13 @@ const std::map<std::string, Painter>& Painters() {
       return c.p;
     });
     add("Shape\\Menu\\HScrollThumb.SHP", [] { return Button(16, 14, Rgb(150, 150, 180), false); });
+    // The thumb's end cap: the shape after the thumb's own. Without it the next shape by name
+    // (the 170-pixel track) was drawn as the cap, past the options page's border.
+    add("Shape\\Menu\\HScrollThumb2.SHP", [] {
+      Canvas c(2, 14);
+      c.Rect(0, 1, 1, 12, Darker(Rgb(150, 150, 180)));
+      return c.p;
+    });
     add("Shape\\Menu\\HScrollLeft.SHP", [] {
       return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(4 + r, 7 - r, 4 + r, 6 + r, 0xFFFF); });
     });
@@ -2466,7 +2489,22 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\010Base2.SHP", [] { return LabelFrame(420, 520); });
     // The running stall (menu 42): two lists of ten 228 x 36 rows at x 21 and 265 with their bars
     // at 249 and 493, the close button at 500,35 and the close-stall button at 400,480.
-    add("Shape\\Menu\\010Base3.SHP", [] { return Frame(530, 520); });
+    add("Shape\\Menu\\010Base3.SHP", [] { return EvenFrame(530, 520); });
+    // The chosen row's frame in the shop and stall lists (two phases of its pulse): a ring
+    // around the item's icon, open inside and ending before the row's texts at x 42.
+    for (const bool lit : {false, true})
+      add(std::string("Shape\\Menu\\listSelFrm1_") + (lit ? "2" : "1") + ".SHP", [lit] {
+        Canvas c(44, 40);
+        const std::uint16_t edge = lit ? Rgb(255, 164, 0) : Rgb(255, 255, 0);
+        c.Rect(0, 0, 43, 1, edge);
+        c.Rect(0, 38, 43, 39, edge);
+        c.Rect(0, 0, 1, 39, edge);
+        c.Rect(42, 0, 43, 39, edge);
+        return c.p;
+      });
+    // The set-up window's two mode tabs stand 90 pixels apart.
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn15_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return CaptionButton(88, 30, pressed); });
     add("Shape\\Menu\\listItem02.SHP", [] { return Frame(228, 36, kInset); });
     // The organisation war overview (menu 69): wide enough for its two side columns.
     add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return LabelFrame(690, 560); });

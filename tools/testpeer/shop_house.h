@@ -40,7 +40,8 @@
 // Buying (3122) and selling to its wanted list (3123) are carried out on the bag and the purse
 // and answered with each changed slot (4096), the money (4030) and the stall's new contents
 // (4102). The road's player stall keeper (kRoadStallKeeperId) keeps the same stall under its own
-// name. Publishing an own stall (3117) is answered with an empty 4102.
+// name. Publishing an own stall (3117) is answered with its contents (4102: the bag items the
+// entries name, with their prices and quantities).
 
 #include <cstdint>
 #include <string>
@@ -149,6 +150,8 @@ class ShopHouse {
   // show the same goods); a purchase answers with the stall last visited (0: none yet, the
   // passer-by's).
   Bytes StallData(uint32_t keeper) const;
+  // The player's own stall as published (3117), for the running-stall window.
+  Bytes OwnStallData(const Bytes& setup) const;
   uint32_t stallKeeper_ = 0;
   uint32_t nextUid_ = 0x2000;
   struct OfferPlace {

@@ -17,6 +17,8 @@ enum : uint16_t {
 };
 constexpr std::size_t kStallDataBytes = 5156, kStallSlotBytes = 142, kOfferedAt = 44, kWantedAt = 2600;
 constexpr std::size_t kStallPlaces = 18, kBuyRecordBytes = 12;
+constexpr std::size_t kStallSetupBytes = 613, kStallTitleBytes = 29, kSetupEntryBytes = 16, kSetupSellAt = 29,
+                      kSetupSellCountAt = 317, kSetupBuyAt = 321, kSetupBuyCountAt = 609;
 
 uint32_t StallGet32(const Bytes& b, std::size_t at) {
   uint32_t v = 0;
@@ -48,6 +50,41 @@ Bytes ShopHouse::StallData(uint32_t keeper) const {
     if (g.count == 0) continue;
     if (g.wanted) put(kWantedAt + kStallSlotBytes * wanted++, g);
     else put(kOfferedAt + kStallSlotBytes * offered++, g);
+  }
+  return b;
+}
+
+// The published stall (3117: title, then the sell and the buy list, each 18 entries {item id
+// low, high, price, quantity} and its count) as a stall record: each entry names a bag item by
+// its id; the record carries that item with the entry's quantity as its count (what is offered,
+// or wanted) and the entry's price. Entries naming no bag item are left out.
+Bytes ShopHouse::OwnStallData(const Bytes& setup) const {
+  Bytes b(kStallDataBytes, 0);
+  std::string title(reinterpret_cast<const char*>(setup.data()), kStallTitleBytes);
+  title.resize(std::strlen(title.c_str()));
+  StallText(b, 0, title, kStallTitleBytes);
+  StallText(b, kStallTitleBytes, services_.playerName, 15);
+  struct List {
+    std::size_t entries, count, into;
+  };
+  for (const List l : {List{kSetupSellAt, kSetupSellCountAt, kOfferedAt}, List{kSetupBuyAt, kSetupBuyCountAt, kWantedAt}}) {
+    const std::size_t count = std::min<std::size_t>(StallGet32(setup, l.count), kStallPlaces);
+    std::size_t placed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t at = l.entries + kSetupEntryBytes * i;
+      const uint32_t idLow = StallGet32(setup, at), idHigh = StallGet32(setup, at + 4);
+      const uint32_t price = StallGet32(setup, at + 8), quantity = StallGet32(setup, at + 12);
+      const Slot* item = nullptr;
+      for (const Slot& s : bag)
+        if (s.count != 0 && s.code != 0 && s.uid == idLow && idHigh == 0) item = &s;
+      if (item == nullptr || quantity == 0 || quantity > 9999) continue;
+      Slot shown = *item;
+      shown.count = static_cast<uint16_t>(quantity);
+      const Bytes record = BagRecord(shown);
+      const std::size_t into = l.into + kStallSlotBytes * placed++;
+      StallPut(b, into, price, 4);
+      std::copy(record.begin(), record.end(), b.begin() + static_cast<std::ptrdiff_t>(into + 4));
+    }
   }
   return b;
 }
@@ -109,9 +146,9 @@ bool ShopHouse::OnStallRequest(uint16_t code, const Bytes& request, std::vector<
       return true;
     }
     case kStallSetup:
-      // The own stall runs: the stall's contents as every visitor sees them (empty here; the
-      // running window shows the lists the server reports).
-      if (request.size() == 613) out->push_back({kStallData, Bytes(kStallDataBytes, 0), 0});
+      // The own stall runs: its contents as every visitor sees them, which is what the running
+      // window shows.
+      if (request.size() == kStallSetupBytes) out->push_back({kStallData, OwnStallData(request), 0});
       return true;
     default:
       return false;

@@ -37,6 +37,9 @@
 namespace {
 
 constexpr std::int32_t kOwnRows = 9, kOwnRowWidth = 286, kOwnRowHeight = 36, kOwnList = 1;
+// The grid kit keeps a pixel between cells: cells one pixel shorter than a row keep them on the
+// row frames (36 apart), and the last row above the price and quantity edits and their buttons.
+constexpr std::int32_t kOwnCellHeight = kOwnRowHeight - 1;
 constexpr std::int32_t kViewRows = 10, kViewRowWidth = 228, kViewOffered = 1, kViewWanted = 2;
 constexpr std::int32_t kOwnPublish = 11, kOwnCancel = 12, kOwnRemoveSell = 13, kOwnPricePlus = 14, kOwnPriceMinus = 15,
                        kOwnQuantityPlus = 16, kOwnQuantityMinus = 17, kOwnRemoveBuy = 18, kOwnBuyPlus = 21,
@@ -163,7 +166,7 @@ struct StallSetupWindow : TradeWindow {
     std::memcpy(title, g_stall.title, sizeof title);
     price.text[0] = quantity.text[0] = '\0';
     const bool selling = g_stall.mode == 0;
-    w.Add({.x = 40, .y = 85, .width = kOwnRowWidth, .height = kOwnRowHeight, .kind = ControlKind::CellGrid,
+    w.Add({.x = 40, .y = 85, .width = kOwnRowWidth, .height = kOwnCellHeight, .kind = ControlKind::CellGrid,
            .listId = kOwnList, .columns = 1, .rows = kOwnRows, .rowCount = List().count, .scrollBar = true,
            .position = &position, .areaDraw = &StallNoGrid, .outRecord = &rows});
     constexpr const char* kButton = "Shape\\Menu\\Btn04_1.SHP";
@@ -337,10 +340,10 @@ struct StallViewWindow : TradeWindow {
   std::int32_t offeredPosition = 0, wantedPosition = 0;
 
   void Build(WindowRef& w) override {
-    w.Add({.x = 21, .y = 85, .width = kViewRowWidth, .height = kOwnRowHeight, .kind = ControlKind::CellGrid,
+    w.Add({.x = 21, .y = 85, .width = kViewRowWidth, .height = kOwnCellHeight, .kind = ControlKind::CellGrid,
            .listId = kViewOffered, .columns = 1, .rows = kViewRows, .rowCount = Win_NpcShop_PickList().count,
            .scrollBar = true, .position = &offeredPosition, .areaDraw = &StallNoGrid, .outRecord = &offeredRows});
-    w.Add({.x = 265, .y = 85, .width = kViewRowWidth, .height = kOwnRowHeight, .kind = ControlKind::CellGrid,
+    w.Add({.x = 265, .y = 85, .width = kViewRowWidth, .height = kOwnCellHeight, .kind = ControlKind::CellGrid,
            .listId = kViewWanted, .columns = 1, .rows = kViewRows, .rowCount = Win_StallView_WantedCount(),
            .scrollBar = true, .position = &wantedPosition, .areaDraw = &StallNoGrid, .outRecord = &wantedRows});
     Trade_AddPressedButton(w, 400, 480, kViewCloseStall, kOwnCaptions, "Shape\\Menu\\Btn04_1.SHP");
@@ -356,7 +359,8 @@ struct StallViewWindow : TradeWindow {
     SceneObject* o = w.object();
     w.Text(Text_GetName(20327), 200, 12, 131, 23);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit12.SHP", 50, 54, 0);
-    w.Text(Win_StallBuy_Title(), 55, 57, 230, 16, 1, 9, kAlignLeft);
+    // The title sits in a dark edit frame, as the set-up window's title edit (colour 1) does.
+    w.Text(Win_StallBuy_Title(), 55, 57, 230, 16, 1, 1, kAlignLeft);
     for (std::int32_t r = 0; r < kViewRows; ++r) {
       Menu_DrawShapeFile(o, "Shape\\Menu\\listItem02.SHP", 21, 85 + kOwnRowHeight * r, 0);
       Menu_DrawShapeFile(o, "Shape\\Menu\\listItem02.SHP", 265, 85 + kOwnRowHeight * r, 0);

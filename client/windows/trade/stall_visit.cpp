@@ -32,6 +32,9 @@
 namespace {
 
 constexpr std::int32_t kVisitRows = 10, kVisitRowWidth = 286, kVisitRowHeight = 36, kVisitList = 1;
+// The grid kit keeps a pixel between cells: cells one pixel shorter than a row keep them on the
+// row frames (36 apart), and the tenth row above the amount edit and its buttons.
+constexpr std::int32_t kVisitCellHeight = kVisitRowHeight - 1;
 constexpr std::int32_t kVisitConfirm = 1, kVisitLeave = 3, kVisitClose = 4, kVisitPlusA = 16, kVisitMinusA = 17,
                        kVisitPlusB = 21, kVisitMinusB = 22, kVisitAmountEdit = 2;
 constexpr TradeCaption kVisitCaptions[] = {{kVisitConfirm, 16}, {kVisitLeave, 17}};
@@ -70,7 +73,7 @@ struct StallVisitWindow : TradeWindow {
   void Build(WindowRef& w) override {
     amount.text[0] = '\0';
     const bool selling = Win_Stall_GetMode() == 0;
-    w.Add({.x = 40, .y = 85, .width = kVisitRowWidth, .height = kVisitRowHeight, .kind = ControlKind::CellGrid,
+    w.Add({.x = 40, .y = 85, .width = kVisitRowWidth, .height = kVisitCellHeight, .kind = ControlKind::CellGrid,
            .listId = kVisitList, .columns = 1, .rows = kVisitRows, .rowCount = Pick().count, .scrollBar = true,
            .position = &position, .areaDraw = &NoGrid, .outRecord = &rows});
     Trade_AddPressedButton(w, 233, 471, kVisitConfirm, kVisitCaptions);
@@ -102,7 +105,7 @@ struct StallVisitWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\011edit.SHP", 66, 448, 0);
     char number[24];
     std::snprintf(number, sizeof number, "%u", static_cast<std::uint32_t>(Win_StallBuy_Total()));
-    w.Text(number, 69, 450, 90, 16, 1, 9, kAlignLeft);
+    w.Text(number, 69, 450, 90, 16, 1, 1, kAlignLeft);  // in the dark value box
     w.Text(Text_GetName(20035), 168, 450, 44, 16, 1, 9, kAlignLeft);
   }
 

@@ -84,4 +84,48 @@ TEST(StallHouse, APeekOrVisitForSomeoneWithoutAStallGetsNoAnswer) {
   }
 }
 
+// Publishing an own stall (3117) answers with the stall as its visitors see it, which the
+// running-stall window shows: each entry's bag item with the entry's price, and its quantity as
+// the item's count; the offered items first, the wanted ones from offset 2600. Entries naming no
+// bag item, and the slots after the entries, stay empty.
+TEST(StallHouse, PublishingAnOwnStallAnswersWithItsGoods) {
+  ShopHouse shop;
+  shop.bag[0] = {1020, 30, 0x2101};
+  shop.bag[1] = {1010, 5, 0x2102};
+  Bytes setup(613, 0);
+  const std::string title = "my stall";
+  std::copy(title.begin(), title.end(), setup.begin());
+  auto entry = [&setup](std::size_t at, std::uint32_t id, std::uint32_t price, std::uint32_t quantity) {
+    for (const auto& [offset, v] : {std::pair{0u, id}, std::pair{8u, price}, std::pair{12u, quantity}}) {
+      const Bytes w = StallWord(v);
+      std::copy(w.begin(), w.end(), setup.begin() + static_cast<std::ptrdiff_t>(at + offset));
+    }
+  };
+  entry(29, 0x2101, 15, 12);       // sell 12 of the 30 arrows at 15
+  entry(29 + 16, 0x9999, 7, 1);    // an id the bag does not hold
+  const Bytes sells = StallWord(2), buys = StallWord(1);
+  std::copy(sells.begin(), sells.end(), setup.begin() + 317);
+  entry(321, 0x2102, 8, 20);       // want 20 potions at 8
+  std::copy(buys.begin(), buys.end(), setup.begin() + 609);
+  const std::vector<ShopPush> answer = shop.OnRequest(3117, 0, setup);
+  ASSERT_EQ(answer.size(), 1u);
+  EXPECT_EQ(answer[0].code, 4102);
+  const Bytes& r = answer[0].payload;
+  ASSERT_EQ(r.size(), 5156u);
+  EXPECT_EQ(StallTextAt(r, 0, 29), title);
+  struct Slot {
+    std::size_t at;
+    std::uint32_t price, code, uid, count;
+  };
+  for (const Slot& s : {Slot{44, 15, 1020, 0x2101, 12}, Slot{44 + 142, 0, 0, 0, 0}, Slot{2600, 8, 1010, 0x2102, 20},
+                        Slot{2600 + 142, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(s.at);
+    EXPECT_EQ(StallWordAt(r, s.at), s.price);
+    EXPECT_EQ(StallWordAt(r, s.at + 4) & 0xFFFF, s.code);
+    EXPECT_EQ(StallWordAt(r, s.at + 8), s.uid);
+    EXPECT_EQ(StallWordAt(r, s.at + 16) & 0xFFFF, s.count);
+  }
+  EXPECT_TRUE(shop.OnRequest(3117, 0, Bytes(612, 0)).empty());
+}
+
 }  // namespace
