@@ -554,13 +554,14 @@ std::string FindingKey(const std::string& line) {
 // the HUD's texts move with the road's timing).
 void NoteVisibility() {
   Runner& r = *g_runner;
-  // With the road's server answering in real time the frame a dump falls on varies from run to
-  // run, and with it which windows are up, where what moves stands and the pixels behind a text
-  // on a pulsing cell: those runs leave the check to `check visible`.
-  if (r.road && !std::getenv("QV_PROBE_JUDGE_ROAD")) return;
   for (vis::Finding& f : CheckVisibleNow(true)) {
     std::string key = FindingKey(f.line);
     if (!r.visibleSeen.insert(key).second) continue;
+    // With the road's server answering in real time the frame a dump falls on varies from run to
+    // run by a frame or two, and with it where a sliding tab row or a scrolling notice stands and
+    // the contrast measured over a pulsing cell: road runs keep each fault by its key, which leaves
+    // those out (`check visible` shows a road frame's rectangles).
+    if (r.road) f.line = std::move(key);
     r.visible.push_back(std::move(f));
   }
 }
@@ -568,10 +569,10 @@ void NoteVisibility() {
 // The scenario's findings, once at its end: a mend or a regression shows as a golden diff.
 void EmitVisibility() {
   Runner& r = *g_runner;
-  if (r.road && !std::getenv("QV_PROBE_JUDGE_ROAD")) {
-    Emit("== visibility: not judged on the road (its timing varies)\n");
-    return;
-  }
+  // On the road the order faults are first seen in follows the server's timing too.
+  if (r.road)
+    std::stable_sort(r.visible.begin(), r.visible.end(),
+                     [](const vis::Finding& a, const vis::Finding& b) { return a.line < b.line; });
   std::int32_t count[vis::kKinds] = {};
   for (const vis::Finding& f : r.visible) ++count[static_cast<int>(f.kind)];
   std::string out = "== visibility: " + std::to_string(r.visible.size()) + " findings (";
