@@ -1230,7 +1230,9 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
     add("Shape\\Menu\\005oh_" + std::to_string(g) + ".SHP", [g] {
       Canvas c(114, 510);
       for (int k = 0; k < 8; ++k) {
-        const int top = 18 + 60 * k;  // centred on the button's caption
+        // Each tile lies under the rows of its button that take the clicks: the next button, made
+        // later, takes the lower 25 rows of a button's 85.
+        const int top = 6 + 60 * k;
         const bool lit = k == g - 1;
         c.Bevel(2, top, 111, top + 55, lit ? Rgb(236, 204, 120) : kParchmentStrip, false);
         if (lit) c.Bevel(4, top + 2, 109, top + 53, Rgb(236, 204, 120), true);
