@@ -79,4 +79,28 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, EnhanceWindowsOnTheRoad,
                            return name;
                          });
 
+// The gate detail (menu 101, at 450,73 on the road) keeps its left column, x 20 to 130, for the
+// eight gate buttons: the texts drawn there are their captions, nothing else.
+TEST(EightGatesDetailOnTheRoad, OnlyTheGateCaptionsStandInTheGateColumn) {
+  const std::string out = RunJudged("road_gates.scn");
+  const std::set<std::string> captions = {"休門", "生門", "傷門", "杜門", "景門", "死門", "驚門", "開門"};
+  const std::string head = "== texts drawn, planes 0 to 100000 in 450,73 to 990,573";
+  std::size_t at = out.find(head);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::regex line(R"re(^plane \d+ at (\d+),(\d+) colour=\w+ "([^"]*)")re");
+  int seen = 0;
+  for (; at != std::string::npos; at = out.find(head, at + 1)) {
+    std::istringstream in(out.substr(at + head.size() + 1));
+    for (std::string l; std::getline(in, l) && l.rfind("plane ", 0) == 0;) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(l, m, line)) << l;
+      const int x = std::stoi(m[1].str()) - 450;
+      if (x < 20 || x >= 130) continue;
+      ++seen;
+      EXPECT_TRUE(captions.count(m[3].str()) != 0) << l;
+    }
+  }
+  EXPECT_GE(seen, 8);
+}
+
 }  // namespace

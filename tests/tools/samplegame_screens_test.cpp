@@ -106,7 +106,8 @@ TEST(SampleScreenTexts, NoIdIsFilledTwice) {
 
 // Pictures sized to the places windows give them: Btn05 buttons stand 54 to 65 pixels apart
 // (the bag's storage buttons, the shop's confirm and leave, the name box's pair), and the chat's
-// channel pop-up frames hold their header and six or seven channel rows 21 pixels apart from y 31.
+// channel pop-up frames hold their header and six or seven channel rows 21 pixels apart from y 31,
+// the gate detail's board and gate column hold its eight gate buttons.
 TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
   const std::string dir = std::filesystem::current_path().string();
   ASSERT_EQ(Shape_InitBank(dir.c_str(), Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL"), 1 << 22, 0), 1);
@@ -127,6 +128,18 @@ TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
   EXPECT_GE(w, 150);
   ASSERT_TRUE(size("Shape\\Menu\\chFrm4.SHP", &w, &h));
   EXPECT_GE(h, 31 + 21 * 7);
+  // The gate detail's eight gate buttons, 110 x 85, stand 60 pixels apart from (20, 19): the board
+  // reaches below the eighth, and the selected gate's picture, drawn at (18, 15), is the column of
+  // all eight (not one tile at the first gate's place).
+  constexpr std::int32_t kLastGateBottom = 19 + 60 * 7 + 85;
+  ASSERT_TRUE(size("Shape\\Menu\\board_oh1.SHP", &w, &h));
+  EXPECT_GE(h, kLastGateBottom);
+  for (int g = 1; g <= 8; ++g) {
+    const std::string name = "Shape\\Menu\\005oh_" + std::to_string(g) + ".SHP";
+    ASSERT_TRUE(size(name.c_str(), &w, &h)) << name;
+    EXPECT_GE(15 + h, 19 + 60 * 7 + 60) << name;
+    EXPECT_GE(18 + w, 20 + 110) << name;
+  }
   Shape_FreeBank();
 }
 

@@ -1310,10 +1310,23 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
       });
     });
   add("Shape\\Menu\\005oh_11.SHP", [] { return Icon(18, 18, Rgb(60, 90, 140), [](Canvas& c) { c.Digit(9, 6, 4, 2, kGold); }); });
-  add("Shape\\Menu\\board_oh1.SHP", [] { return Frame(540, 500, kParchment); });
+  // The gate detail: the eight gate buttons stand 60 pixels apart from (20, 19), each 85 high, so
+  // the board reaches below the eighth (y 524). The picture of the selected gate is the whole
+  // column of gates drawn at (18, 15), one tile under each button and the selected one lit.
+  add("Shape\\Menu\\board_oh1.SHP", [] { return Frame(540, 532, kParchment); });
   for (int g = 1; g <= 8; ++g)
     add("Shape\\Menu\\005oh_" + std::to_string(g) + ".SHP", [g] {
-      return Icon(114, 89, Rgb(90, 70, 30), [g](Canvas& c) { c.Digit(g, 48, 30, 5, kGold); });
+      Canvas c(114, 510);
+      for (int k = 0; k < 8; ++k) {
+        // Each tile lies under the rows of its button that take the clicks: the next button, made
+        // later, takes the lower 25 rows of a button's 85.
+        const int top = 6 + 60 * k;
+        const bool lit = k == g - 1;
+        c.Bevel(2, top, 111, top + 55, lit ? Rgb(236, 204, 120) : kParchmentStrip, false);
+        if (lit) c.Bevel(4, top + 2, 109, top + 53, Rgb(236, 204, 120), true);
+        c.Digit(k + 1, 8, top + 20, 3, lit ? Rgb(150, 60, 30) : Rgb(120, 100, 60));
+      }
+      return c.p;
     });
   add("Shape\\Menu\\005oh_9.SHP", [] { return Frame(240, 240, kParchmentStrip); });
   add("Shape\\Menu\\005oh_10.SHP", [] { return Icon(40, 20, Rgb(60, 60, 90), [](Canvas&) {}, false); });

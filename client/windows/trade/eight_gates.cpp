@@ -349,7 +349,8 @@ struct EightGatesDetail : TradeWindow {
     else
       std::snprintf(text, sizeof text, "%d%%", rate);
     w.Text(text, 150, 330, 200, 16, 2);
-    w.Text(Text_GetName(20462), 60, 330, 90, 16, 2, 9, kAlignLeft);
+    // The label stands over the bar: left of it lies the column of gate buttons.
+    w.Text(Text_GetName(20462), 150, 312, 90, 16, 2, 9, kAlignLeft);
     // The money and merit boxes right of the pickers' boxes (which take the box picture, up to
     // 160 pixels from x 150), inside the board; their values light, as the pickers' choices.
     constexpr std::int32_t kValueBoxX = 366, kValueLabelX = 314;
