@@ -22,7 +22,7 @@
 #include "client/net/session.h"
 #include "client/shell/client_utils.h"
 #include "client/shell/name_table.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/rules.h"

@@ -16,7 +16,7 @@
 #include "client/menu/small_controls.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"
 

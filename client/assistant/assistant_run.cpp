@@ -30,7 +30,7 @@
 #include "client/world/player_view.h"
 #include "client/world/property_messages.h"
 #include "client/world/client_files.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world.h"
 #include "client/world/world_requests.h"

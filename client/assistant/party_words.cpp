@@ -16,7 +16,7 @@
 #include "client/assistant/run_state.h"
 #include "client/assistant/upkeep.h"
 #include "client/menu/menu_registry.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/rules.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/state_helpers.h"

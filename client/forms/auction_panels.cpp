@@ -11,7 +11,7 @@
 #include "client/menu/edit_groups.h"
 #include "client/menu/menu_draw.h"
 #include "client/menu/window_elements.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"
 #include "client/tables/state.h"
@@ -21,7 +21,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/byte_reader.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_elements.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/state_helpers.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_messages.h"
 #include "client/world/game_state_access.h"
 #include "client/world/pulse.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/objects/scene_object.h"
 
 namespace {

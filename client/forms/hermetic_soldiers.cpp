@@ -21,7 +21,7 @@
 #include "client/menu/window_elements.h"
 #include "client/net/message.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"
 #include "client/tables/soldier_tables.h"
@@ -30,7 +30,7 @@
 #include "client/world/game_state_access.h"
 #include "client/world/hud_frames.h"
 #include "client/world/pulse.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
 

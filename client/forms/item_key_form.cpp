@@ -15,7 +15,7 @@
 #include "client/net/message.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/law_window.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 
 namespace {
 

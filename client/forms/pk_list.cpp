@@ -11,11 +11,11 @@
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/net/dispatch.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/chat_messages.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/forms/quiz.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "client/menu/query_bars.h"
 #include "client/menu/window_elements.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/state_helpers.h"
@@ -21,7 +21,7 @@
 #include "client/world/chat_messages.h"
 #include "client/world/game_state_access.h"
 #include "client/world/pulse.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/platform.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include "client/menu/window_elements.h"
 #include "client/net/message.h"
 #include "client/shell/name_table.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
 #include "client/world/hud_frames.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/byte_reader.h"
 
 namespace {

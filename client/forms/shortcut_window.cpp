@@ -7,7 +7,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/message_box.h"
 #include "client/menu/window_elements.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/chat_frame.h"

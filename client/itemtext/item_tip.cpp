@@ -18,7 +18,7 @@
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
 #include "client/itemtext/use_effect.h"
-#include "client/net/message.h"
+#include "client/tables/text_fields.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/character_records.h"

@@ -9,7 +9,7 @@
 #include "client/itemtext/skill_text.h"
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
-#include "client/net/message.h"
+#include "client/tables/text_fields.h"
 #include "client/tables/army_tables.h"
 #include "client/itemtext/description_tables.h"
 #include "client/tables/magic_table.h"

@@ -10,7 +10,7 @@
 #include "client/itemtext/soldier_text.h"
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
-#include "client/net/message.h"
+#include "client/tables/text_fields.h"
 #include "client/tables/character_records.h"
 #include "client/tables/item_table.h"
 #include "client/tables/level_tables.h"

@@ -9,7 +9,7 @@
 #include "client/itemtext/soldier_text.h"
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
-#include "client/net/message.h"
+#include "client/tables/text_fields.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/state_helpers.h"
 #include "client/script/script_host.h"

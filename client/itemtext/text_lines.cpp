@@ -9,7 +9,7 @@
 
 #include "client/itemtext/tip_cache.h"
 #include "client/shell/boot.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "engine/platform/platform.h"

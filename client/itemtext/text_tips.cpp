@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "client/itemtext/tip_cache.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
 #include "client/world/player_rules.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/text_helpers.h"
 #include "engine/platform/byte_reader.h"
 

@@ -17,7 +17,7 @@
 #include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/world/drag_state.h"

@@ -11,7 +11,7 @@
 #include "client/menu/window_elements.h"
 #include "client/net/message.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/table_read.h"
 #include "client/world/character_creation.h"

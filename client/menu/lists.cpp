@@ -7,7 +7,7 @@
 #include "client/menu/widgets.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"

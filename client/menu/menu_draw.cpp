@@ -6,7 +6,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/item_table.h"
 #include "client/world/status_bar.h"

@@ -8,7 +8,7 @@
 #include "client/menu/window_elements.h"
 #include "client/shell/boot_services.h"
 #include "client/shell/client_utils.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/object_pool.h"

@@ -14,7 +14,7 @@
 #include "client/net/session.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"

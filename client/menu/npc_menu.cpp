@@ -10,7 +10,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_elements.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/text_helpers.h"
 #include "engine/draw/draw.h"

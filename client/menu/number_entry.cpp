@@ -12,7 +12,7 @@
 #include "client/menu/window_driver.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"

@@ -11,7 +11,7 @@
 #include "client/menu/widgets.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_defs.h"
 #include "engine/resource/shape_bank.h"

@@ -10,7 +10,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_driver.h"
 #include "client/net/session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"

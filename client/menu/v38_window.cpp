@@ -13,7 +13,7 @@
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/objects/object_pool.h"

@@ -7,7 +7,7 @@
 
 #include "client/menu/menu_draw.h"
 #include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/hud_objects.h"
 #include "engine/sound/sound.h"
 #include "engine/objects/controls.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "client/net/socket.h"
+#include "client/tables/text_fields.h"
 
 #pragma pack(push, 1)
 struct MessageHeader {
@@ -69,11 +70,6 @@ const uint8_t* Net_CheckAndUnpack(MessageHeader* header, uint8_t* body, int body
 // 0, 1 (reply-slot code), -1 (no handler), -2 (bad checksum) or -3 (bad lengths, or a buffer
 // too small for the payload and its two zero bytes).
 int Net_UnpackMessage(int mode, uint8_t* message, int totalLength, int capacity, int connectionId);
-
-// Copies a text into a field of `size` bytes (terminator included) without splitting a
-// double-byte character; answers the bytes kept.
-int Net_CopyTextField(char* destination, const char* text, int size);
-int Net_CopyTextFieldUpper(char* destination, const char* text, int size);
 
 const LastMessageRecord* Net_GetLastMessage();
 int Net_GetLastPayloadSize();

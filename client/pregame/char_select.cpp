@@ -25,7 +25,7 @@
 #include "client/script/script_vm.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/character_actions.h"

@@ -13,7 +13,7 @@
 #include "client/script/script_host.h"
 #include "client/shell/boot.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/floating_notice.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"

@@ -30,7 +30,7 @@
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/hud_objects.h"

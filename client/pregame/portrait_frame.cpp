@@ -16,7 +16,7 @@
 #include "client/pregame/pregame_kit.h"
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/pregame_session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/shell/upper_hooks.h"
 #include "client/world/hud_objects.h"
 #include "client/world/session_neighbours.h"

@@ -5,7 +5,7 @@
 #include "client/script/native_args.h"
 #include "client/script/native_services.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/hud_objects.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/frame_loop.h"

@@ -26,7 +26,7 @@
 #include "client/shell/problem_reports.h"
 #include "client/shell/startup.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/character_objects.h"
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"

@@ -9,7 +9,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/main_window.h"
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/table_read.h"

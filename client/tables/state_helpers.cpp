@@ -13,7 +13,7 @@
 #include <strings.h>
 
 #include "client/shell/boot_services.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/rules.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/resource/shape_names.h"
 #include "engine/sound/sound.h"
 

@@ -12,9 +12,9 @@
 #include "client/net/session.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/player_rules.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_names.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "client/shell/client_utils.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"
 #include "client/tables/character_records.h"

@@ -12,7 +12,7 @@
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"

@@ -14,7 +14,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/client_utils.h"
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/cooldowns.h"
 #include "client/tables/game_state.h"

@@ -13,7 +13,7 @@
 #include "client/shell/problem_reports.h"
 #include "client/shell/startup.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/client_files.h"
 #include "client/world/scene_calls.h"
 #include "client/world/scene_runner.h"

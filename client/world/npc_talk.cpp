@@ -9,7 +9,7 @@
 #include "client/menu/npc_menu.h"
 #include "client/net/dispatch.h"
 #include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/npc_talk_tables.h"
 #include "client/world/chat_requests.h"

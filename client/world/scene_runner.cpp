@@ -18,7 +18,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/main_window.h"
 #include "client/shell/startup.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_objects.h"

@@ -6,7 +6,7 @@
 
 #include "client/shell/upper_hooks.h"
 #include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/start_screen.h"
 #include "client/world/start_screen_loop.h"
 #include "engine/display/display.h"

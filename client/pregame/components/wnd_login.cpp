@@ -24,7 +24,7 @@
 #include "client/shell/client_flags.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/server_list.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/game_state_access.h"

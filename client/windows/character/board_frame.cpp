@@ -12,7 +12,7 @@
 #include "client/menu/small_controls.h"
 #include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/character/boards.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/status_bar.h"

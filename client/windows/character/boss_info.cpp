@@ -17,7 +17,7 @@
 #include "client/menu/small_controls.h"
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/composite_table.h"

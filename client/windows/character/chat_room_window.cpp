@@ -15,7 +15,7 @@
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/character/portrait_services.h"
 #include "client/windows/character/status_messages.h"

@@ -20,7 +20,7 @@
 #include "client/net/session.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/rules.h"
@@ -35,7 +35,7 @@
 #include "client/world/hud_frames.h"
 #include "client/world/player_rules.h"
 #include "client/world/pulse.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 

@@ -10,7 +10,7 @@
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/menu/window_elements.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/set_tables.h"
 #include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"

@@ -17,7 +17,7 @@
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/character/status_messages.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/game_state_access.h"

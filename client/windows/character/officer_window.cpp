@@ -16,7 +16,7 @@
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/windows/character/city_windows.h"
 #include "client/windows/character/status_messages.h"

@@ -17,7 +17,7 @@
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/net/dispatch.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"

@@ -23,7 +23,7 @@
 #include "client/menu/widgets.h"
 #include "client/menu/window_elements.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/windows/character/boards.h"
 #include "client/windows/character/org_war.h"

@@ -18,7 +18,7 @@
 #include "client/net/message.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/login_server_list.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

@@ -19,7 +19,7 @@
 #include "client/net/session.h"
 #include "client/net/wrong_length.h"
 #include "client/script/script_vm.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/state.h"

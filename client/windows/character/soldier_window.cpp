@@ -15,7 +15,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/small_controls.h"
 #include "client/menu/widgets.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"

@@ -16,7 +16,7 @@
 #include "client/menu/window_elements.h"
 #include "client/script/script_host.h"
 #include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/battle_skill_table.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

@@ -16,7 +16,7 @@
 #include "client/menu/window_elements.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/pregame_session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/gate_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/windows/trade/bag_window.h"

@@ -8,10 +8,10 @@
 
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/trade/enhance_parts.h"
 #include "client/windows/trade/trade_kit.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/objects/scene_object.h"
 
 namespace {

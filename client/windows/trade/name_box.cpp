@@ -8,7 +8,7 @@
 #include "client/menu/menu_draw.h"
 #include "client/menu/menu_registry.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/trade/battle_skill.h"
 #include "client/windows/trade/eight_gates.h"
 #include "client/windows/trade/faith.h"

@@ -16,7 +16,7 @@
 #include "client/menu/shop_entrance.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

@@ -13,7 +13,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/menu/widgets.h"
 #include "client/net/session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/player_rules.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"

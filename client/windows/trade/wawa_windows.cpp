@@ -15,7 +15,7 @@
 #include "client/net/session.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/secpass_boxes.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/drag_state.h"

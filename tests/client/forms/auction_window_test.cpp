@@ -18,7 +18,7 @@
 #include "client/menu/menu_registry.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"

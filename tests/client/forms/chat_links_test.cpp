@@ -13,7 +13,7 @@
 #include "client/forms/form.h"
 #include "client/forms/form_widgets.h"
 #include "client/menu/menu_registry.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/world/chat_frame.h"

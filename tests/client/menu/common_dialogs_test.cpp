@@ -13,7 +13,7 @@
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/shell/input_state.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"

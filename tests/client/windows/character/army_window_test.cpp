@@ -18,7 +18,7 @@
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/windows/character/army_data.h"
 #include "client/windows/character/army_messages.h"

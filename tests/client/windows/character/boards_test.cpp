@@ -17,7 +17,7 @@
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/soldier_tables.h"
 #include "client/tables/state_helpers.h"

@@ -13,7 +13,7 @@
 #include "client/menu/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"

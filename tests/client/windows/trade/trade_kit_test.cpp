@@ -12,7 +12,7 @@
 #include "client/menu/lists.h"
 #include "client/menu/widgets.h"
 #include "client/net/session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/net/socket.h"
 #include "client/windows/trade/name_box.h"
 #include "client/windows/trade/trade_kit.h"

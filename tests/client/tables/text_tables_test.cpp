@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/chat_requests.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/byte_reader.h"

@@ -1,4 +1,4 @@
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 
 #include <array>
 #include <cstdio>
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/problem_reports.h"
 #include "client/tables/table_read.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"

@@ -1,7 +1,7 @@
 // The bounded formatter against hostile texts: conversions without arguments, "%n", wrong
 // letters, overlong results and double-byte characters at the buffer's end.
 
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 
 #include <gtest/gtest.h>
 

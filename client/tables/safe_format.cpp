@@ -1,6 +1,6 @@
 // The bounded formatter (see safe_format.h).
 
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 
 #include <cstring>
 
