@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "bench/world_crowd.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/session.h"
 #include "client/pregame/login.h"
 #include "client/shell/client_flags.h"

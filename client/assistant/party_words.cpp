@@ -15,7 +15,7 @@
 #include "client/assistant/engine_steps.h"
 #include "client/assistant/run_state.h"
 #include "client/assistant/upkeep.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/rules.h"
 #include "client/tables/stage_table.h"

@@ -7,9 +7,9 @@
 
 #include "client/forms/form_listeners.h"
 #include "client/forms/form_questions.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
 #include "client/shell/text_layout.h"
 #include "engine/display/display.h"

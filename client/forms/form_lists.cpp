@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/small_controls.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"

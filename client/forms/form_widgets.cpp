@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "client/itemtext/item_tip.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/text_tables.h"

@@ -4,9 +4,9 @@
 
 #include "client/forms/auction_forms.h"
 #include "client/forms/form_questions.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/windows/trade/trade_kit.h"

@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "client/menu/gamble_windows.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/menu/shop_entrance.h"
 #include "client/menu/text_items.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/script/script_host.h"
 #include "client/tables/text_tables.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "client/menu/gamble_windows.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/dispatch.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/interaction_menu.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/interaction_menu.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/dispatch.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/message.h"
 #include "client/script/script_host.h"
 #include "client/shell/text_layout.h"

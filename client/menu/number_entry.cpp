@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/message.h"
 #include "client/script/script_host.h"
 #include "client/shell/client_flags.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
 #include "client/tables/safe_format.h"

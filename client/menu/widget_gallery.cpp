@@ -2,10 +2,10 @@
 
 #include "client/menu/widget_gallery.h"
 
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/menu/popup_list.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/window_driver.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"
 

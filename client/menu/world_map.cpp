@@ -10,9 +10,9 @@
 
 #include "client/itemtext/label_boxes.h"
 #include "client/menu/army_cache.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/script/script_host.h"
 #include "client/shell/saved_settings.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/widgets.h"
+#include "client/menu/kit/widgets.h"
 #include "client/pregame/char_select.h"
 #include "client/pregame/char_select_internal.h"
 #include "client/pregame/char_select_neighbours.h"

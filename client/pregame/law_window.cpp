@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "client/menu/small_controls.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/pregame/pregame_kit.h"
 #include "client/shell/boot_services.h"
 #include "client/shell/input_state.h"

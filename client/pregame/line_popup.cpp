@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/menu/small_controls.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"
 #include "client/pregame/login_window_state.h"

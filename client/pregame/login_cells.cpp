@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/message.h"
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"

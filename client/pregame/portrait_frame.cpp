@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/script/script_vm.h"
 #include "client/shell/boot_services.h"
 #include "client/shell/client_flags.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/wrong_length.h"

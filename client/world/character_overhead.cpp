@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/text_tables.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
 #include "client/shell/text_layout.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/menu/query_bars.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/query_bars.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/session.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/text_tables.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/text_tables.h"

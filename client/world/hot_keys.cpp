@@ -8,8 +8,7 @@
 #include <string>
 
 #include "client/shell/upper_hooks.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/shop_entrance.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/world/player_rules.h"
@@ -156,8 +155,8 @@ void Esc() {
   World_SetAttackOrder(0);
   // A shop visit ends on Esc whatever its service: the windows of the visit and the backdrop
   // close and the server hears the leave, as the entrance's close option tells it.
-  if (Menu_InNpcShopVisit()) {
-    Menu_EscapeNpcShop();
+  if (g_UpperHooks.inNpcShopVisit()) {
+    g_UpperHooks.escapeNpcShop();
     return;
   }
   if (!StateFlag(kStateModal | kStateControlHeld)) {

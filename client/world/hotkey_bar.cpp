@@ -6,7 +6,7 @@
 
 #include "client/itemtext/item_tip.h"
 #include "client/itemtext/skill_text.h"
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/shell/input_state.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/cooldowns.h"

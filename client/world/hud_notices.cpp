@@ -9,7 +9,7 @@
 #include <deque>
 #include <string>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/script/script_host.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/text_layout.h"

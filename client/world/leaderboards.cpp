@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/wrong_length.h"

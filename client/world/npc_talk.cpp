@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/npc_menu.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/npc_menu.h"
 #include "client/net/dispatch.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/text_tables.h"

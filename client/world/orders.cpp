@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "client/shell/upper_hooks.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/character_records.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/message.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/text_tables.h"

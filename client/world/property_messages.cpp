@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "client/itemtext/tip_cache.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
 #include "client/script/script_vm.h"
 #include "client/shell/client_flags.h"

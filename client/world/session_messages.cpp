@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"

@@ -22,7 +22,7 @@
 #include "client/pregame/char_create.h"
 #include "client/pregame/char_select.h"
 #include "client/pregame/char_select_neighbours.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/engine_hooks.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/game_state.h"

@@ -5,7 +5,9 @@ The engine never includes a client header, and inside the client each folder inc
 the folders above it: where a lower folder must reach an upper one (a hot key, a menu opener, a
 shop service, a boot step, a per-frame step), the upper folder registers a hook or a row and the
 program's start-up installs them. LAYERS below is the one table of the order, bottom to top;
-folders on one line are one layer and may include each other. START_UP names the files that wire
+folders on one line are one layer and may include each other. The menu's kit (client/menu/kit:
+the window driver, the drawing kit and the framed menus) sits with the world, whose HUD windows
+stand on it, below the menu's own windows. START_UP names the files that wire
 every folder together and so may include anything.
 
 Usage: tools/layers/check_layers.py [--circles] [--all] [ROOT]
@@ -23,11 +25,12 @@ import os
 import re
 import sys
 
-# Bottom to top. A path belongs to the layer of its longest matching folder.
+# Bottom to top. A path belongs to the layer of its longest matching folder (client/menu/kit is
+# in the world's layer, the rest of client/menu above it).
 LAYERS = [
     ["engine"],
     ["client/tables", "client/itemtext", "client/script"],
-    ["client/net", "client/shell", "client/world"],
+    ["client/net", "client/shell", "client/world", "client/menu/kit"],
     ["client/menu"],
     ["client/pregame"],
     ["client/windows", "client/forms"],

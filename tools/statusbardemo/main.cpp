@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/shell/engine_hooks.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/text_tables.h"

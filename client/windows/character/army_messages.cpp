@@ -10,8 +10,8 @@
 
 #include "client/menu/army_cache.h"
 #include "client/menu/bank_store.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/text_tables.h"

@@ -10,9 +10,9 @@
 
 #include "client/menu/army_cache.h"
 #include "client/net/dispatch.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/character_records.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "client/forms/chat_links.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/wrong_length.h"

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/shop_entrance.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"

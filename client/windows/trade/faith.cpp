@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/tables/text_tables.h"
 #include "client/windows/trade/enhance_parts.h"
 #include "client/windows/trade/trade_kit.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "client/itemtext/officer_tips.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/bonus_pairs.h"
 #include "client/tables/gate_tables.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/card_table.h"
 #include "engine/objects/scene_object.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "client/menu/common_dialogs.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/common_dialogs.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/shell/client_flags.h"

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "client/itemtext/item_tip.h"
-#include "client/menu/control_desc.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/control_desc.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/card_table.h"

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "client/menu/edit_groups.h"
+#include "client/menu/kit/edit_groups.h"
 #include "client/menu/gamble_windows.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/npc_menu.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/npc_menu.h"
 #include "client/menu/number_entry.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/login_server_list.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "client/itemtext/item_tip.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/client_utils.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "client/itemtext/officer_tips.h"
-#include "client/menu/interaction_menu.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/interaction_menu.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/equip_book_tables.h"
 #include "client/windows/trade/enhance_parts.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "client/shell/upper_hooks.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"

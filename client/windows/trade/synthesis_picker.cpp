@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "client/itemtext/soldier_text.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/composite_table.h"

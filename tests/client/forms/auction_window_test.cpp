@@ -15,7 +15,7 @@
 #include "client/forms/form.h"
 #include "client/forms/form_listeners.h"
 #include "client/forms/form_questions.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/tables/text_tables.h"

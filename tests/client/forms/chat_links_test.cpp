@@ -12,7 +12,7 @@
 #include "client/forms/chat_log.h"
 #include "client/forms/form.h"
 #include "client/forms/form_widgets.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

@@ -26,7 +26,7 @@
 #include "client/forms/form_widgets.h"
 #include "client/forms/mail_forms.h"
 #include "client/forms/mail_record.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/tables/text_tables.h"

@@ -22,7 +22,7 @@
 #include "client/shell/problem_reports.h"
 #include "client/world/world.h"
 #include "client/world/world_camera.h"
-#include "client/menu/edit_groups.h"
+#include "client/menu/kit/edit_groups.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state_helpers.h"
 #include "engine/image/image.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "client/assistant/assistant.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/entry.h"
 #include "client/shell/main_window.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"

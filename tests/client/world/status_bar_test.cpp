@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
+#include "client/menu/kit/edit_groups.h"
 #include "client/forms/form_messages.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/menu/kit/widgets.h"
 #include "client/world/hud_objects.h"
 #include "client/world/status_gauges.h"
 #include "client/world/watch_mode.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
+#include "client/menu/kit/edit_groups.h"
 #include "client/menu/gamble_windows.h"
 #include "client/menu/shop_entrance.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/number_entry.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"

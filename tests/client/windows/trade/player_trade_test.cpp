@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/number_entry.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"

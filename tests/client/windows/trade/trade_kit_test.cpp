@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/lists.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/widgets.h"
 #include "client/net/session.h"
 #include "client/tables/text_tables.h"
 #include "client/net/socket.h"

@@ -1,6 +1,6 @@
 // Framed V38 bases and list rows (see framed_menus.h).
 
-#include "client/menu/framed_menus.h"
+#include "client/menu/kit/framed_menus.h"
 
 #include "engine/resource/shape_names.h"
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "client/menu/framed_menus.h"
+#include "client/menu/kit/framed_menus.h"
 
 namespace V38 {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "client/menu/control_desc.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/control_desc.h"
+#include "client/menu/kit/window_elements.h"
 
 inline constexpr std::uint32_t kPressedLookFlag = 0x10000000u;  // draw flag of the pressed look
 

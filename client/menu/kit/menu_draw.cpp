@@ -1,11 +1,11 @@
 // Drawing vocabulary of the C-style windows (see menu_draw.h).
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 
-#include "client/menu/menu_neighbours.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_neighbours.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/item_table.h"

@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/menu/control_desc.h"
+#include "client/menu/kit/control_desc.h"
 #include "engine/objects/scene_object.h"
 
 // Kind tags of the objects the framework makes (window data word).

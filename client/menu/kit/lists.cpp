@@ -1,10 +1,10 @@
 // Lists, cells, grids and list areas of the widget kit (see lists.h).
 
-#include "client/menu/lists.h"
+#include "client/menu/kit/lists.h"
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/small_controls.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/widgets.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"

@@ -1,11 +1,11 @@
 // Buttons of the widget kit (see widgets.h).
 
-#include "client/menu/widgets.h"
+#include "client/menu/kit/widgets.h"
 
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/shell/client_flags.h"
 #include "client/tables/text_tables.h"
 #include "client/world/hud_objects.h"

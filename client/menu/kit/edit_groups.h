@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/menu/control_desc.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/control_desc.h"
+#include "client/menu/kit/window_elements.h"
 
 // (box, control id, key) -> 254 consumes the key, 0 rejects a character, anything else passes.
 using EditKeyCallback = std::int32_t (*)(SceneObject* box, std::int32_t id, std::int32_t key);

@@ -1,15 +1,15 @@
 // The window driver (see window_driver.h).
 
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/window_driver.h"
 
 #include <algorithm>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/small_controls.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/widgets.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"

@@ -1,11 +1,11 @@
 // Window elements and the window driver (see window_elements.h).
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 
 #include <cstdlib>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/world/hud_objects.h"

@@ -1,11 +1,11 @@
 // The menu registry (see menu_registry.h).
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 
-#include "client/menu/common_dialogs.h"
-#include "client/menu/menu_neighbours.h"
-#include "client/menu/v38_window.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/common_dialogs.h"
+#include "client/menu/kit/menu_neighbours.h"
+#include "client/menu/kit/v38_window.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/boot_services.h"
 #include "client/shell/client_utils.h"
 #include "client/tables/text_tables.h"

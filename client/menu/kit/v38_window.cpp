@@ -1,15 +1,15 @@
 // The V38 window family (see v38_window.h).
 
-#include "client/menu/v38_window.h"
+#include "client/menu/kit/v38_window.h"
 
 #include <algorithm>
 #include <map>
 #include <unordered_map>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/script/script_host.h"

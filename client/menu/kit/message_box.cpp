@@ -1,16 +1,16 @@
 // The message box, menus 75 and 76 (see message_box.h).
 
-#include "client/menu/message_box.h"
+#include "client/menu/kit/message_box.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/net/session.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"

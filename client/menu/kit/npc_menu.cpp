@@ -1,14 +1,14 @@
 // The NPC dialogue window (see npc_menu.h).
 
-#include "client/menu/npc_menu.h"
+#include "client/menu/kit/npc_menu.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"

@@ -1,14 +1,14 @@
 // The interaction menu (see interaction_menu.h).
 
-#include "client/menu/interaction_menu.h"
+#include "client/menu/kit/interaction_menu.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/message.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"

@@ -1,12 +1,12 @@
 // Edit groups (see edit_groups.h).
 
-#include "client/menu/edit_groups.h"
+#include "client/menu/kit/edit_groups.h"
 
 #include <algorithm>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_neighbours.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_neighbours.h"
+#include "client/menu/kit/widgets.h"
 #include "client/shell/text_layout.h"
 #include "client/shell/input_state.h"
 #include "engine/objects/control_fields.h"

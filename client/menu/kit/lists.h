@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "client/menu/control_desc.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/control_desc.h"
+#include "client/menu/kit/window_elements.h"
 
 enum : std::int32_t { kListHoverOnly = 1, kListArraysNotOwned = 2 };
 

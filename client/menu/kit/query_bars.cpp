@@ -1,12 +1,12 @@
 // Query bars along the top edge of the screen (see query_bars.h).
 
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/query_bars.h"
 
 #include <string>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_neighbours.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_neighbours.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
 #include "client/shell/text_layout.h"

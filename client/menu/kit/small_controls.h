@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "client/menu/control_desc.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/control_desc.h"
+#include "client/menu/kit/window_elements.h"
 
 // Scroll bars: the object definitions of their four parts come from the owner's plane (vertical
 // 140-143 from plane 397, 124-127 below 395, 120-123 on 395 and 396; horizontal 144-147, 135-138,

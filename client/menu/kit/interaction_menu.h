@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/v38_window.h"
+#include "client/menu/kit/v38_window.h"
 
 using InteractionCallback = void (*)(std::int32_t value);
 using InteractionDrawHook = void (*)(SceneObject* element, std::int32_t value);

@@ -1,14 +1,14 @@
 // Scroll bars, check boxes, labels and the descriptor dispatch of the widget kit (see
 // small_controls.h).
 
-#include "client/menu/small_controls.h"
+#include "client/menu/kit/small_controls.h"
 
 #include <string>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/widgets.h"
 #include "client/shell/client_flags.h"
 #include "client/shell/text_layout.h"
 #include "client/tables/text_tables.h"

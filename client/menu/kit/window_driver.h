@@ -34,8 +34,8 @@
 #include <memory>
 #include <span>
 
-#include "client/menu/control_desc.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/control_desc.h"
+#include "client/menu/kit/window_elements.h"
 
 struct EditGroup;
 struct ListOptionRecord;

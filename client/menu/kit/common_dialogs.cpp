@@ -1,11 +1,11 @@
 // Registration of the common dialogs and the display-mode rows (see common_dialogs.h).
 
-#include "client/menu/common_dialogs.h"
+#include "client/menu/kit/common_dialogs.h"
 
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/main_window.h"
 #include "engine/objects/object_pool.h"
 

@@ -31,7 +31,7 @@
 
 #include <cstdint>
 
-#include "client/menu/v38_window.h"
+#include "client/menu/kit/v38_window.h"
 
 namespace V38 {
 
