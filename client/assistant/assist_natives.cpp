@@ -20,7 +20,7 @@
 #include "client/assistant/trade_lists.h"
 #include "client/assistant/upkeep.h"
 #include "client/net/session.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/shell/name_table.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"

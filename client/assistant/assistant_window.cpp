@@ -29,7 +29,7 @@
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"
 #include "client/world/chat_frame.h"

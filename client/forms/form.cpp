@@ -11,7 +11,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"

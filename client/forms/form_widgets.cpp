@@ -10,7 +10,7 @@
 #include "client/menu/kit/widgets.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

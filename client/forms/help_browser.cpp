@@ -11,7 +11,7 @@
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/window_elements.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/state_helpers.h"
 #include "client/world/chat_frame.h"

@@ -20,7 +20,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/net/message.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"

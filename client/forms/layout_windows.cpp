@@ -13,7 +13,7 @@
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/widgets.h"
 #include "client/menu/kit/window_elements.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/magic_table.h"
 #include "client/world/drag_state.h"
 #include "engine/objects/controls.h"

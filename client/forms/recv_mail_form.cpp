@@ -14,7 +14,7 @@
 #include "client/menu/kit/window_elements.h"
 #include "client/net/message.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/world/chat_frame.h"
 #include "client/tables/safe_format.h"

@@ -11,7 +11,7 @@
 #include "client/menu/kit/message_box.h"
 #include "client/net/message.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/safe_format.h"
 #include "engine/draw/draw.h"

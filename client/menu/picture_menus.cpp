@@ -10,7 +10,7 @@
 #include "client/menu/kit/window_elements.h"
 #include "client/net/message.h"
 #include "client/script/script_host.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/cooldowns.h"
 #include "client/tables/game_state.h"

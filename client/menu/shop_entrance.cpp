@@ -15,7 +15,7 @@
 #include "client/menu/text_items.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/shop_tables.h"
 #include "client/tables/soldier_tables.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "client/net/socket.h"
+#include "client/tables/game_hooks.h"
 #include "client/tables/text_fields.h"
 
 #pragma pack(push, 1)
@@ -28,12 +29,7 @@ inline constexpr int kNetMessageHeader = 12;
 inline constexpr int kNetMaxMessagePayload = kNetMaxPayload - kNetMessageHeader;  // 29988
 inline constexpr int kNetPackThreshold = 20;  // payloads this small are never packed
 
-// Send flags.
-enum NetSendFlags : int {
-  kSendNow = 1,       // write at once instead of at the next poll
-  kSendNeverPack = 2, // honoured under compression mode 0
-  kSendMayPack = 4,   // honoured under compression mode 1
-};
+// Send flags: NetSendFlags (game_hooks.h, where the bottom folders send through).
 
 // The header of the last message that passed its checks (unscrambled, checksum 0) and its
 // first 64 payload bytes.

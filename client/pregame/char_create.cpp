@@ -24,7 +24,7 @@
 #include "client/pregame/pregame_session.h"
 #include "client/pregame/secpass_boxes.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/display/display.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/table_read.h"

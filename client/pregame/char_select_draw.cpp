@@ -11,7 +11,7 @@
 #include "client/pregame/char_select.h"
 #include "client/pregame/char_select_internal.h"
 #include "client/pregame/char_select_neighbours.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"

@@ -13,7 +13,7 @@
 #include "client/shell/boot_services.h"
 #include "client/shell/input_state.h"
 #include "client/shell/main_window.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/world/hud_objects.h"
 #include "engine/draw/draw.h"

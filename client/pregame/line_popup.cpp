@@ -15,7 +15,7 @@
 #include "client/net/message.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/world/floating_notice.h"
 #include "client/world/scene_runner.h"

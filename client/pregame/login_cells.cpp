@@ -12,7 +12,7 @@
 #include "client/pregame/pregame_text.h"
 #include "client/script/script_host.h"
 #include "client/shell/boot.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/world/floating_notice.h"
 #include "engine/objects/controls.h"

@@ -20,7 +20,7 @@
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/pregame_session.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/world/hud_objects.h"
 #include "client/world/floating_notice.h"

@@ -6,7 +6,7 @@
 #include "client/menu/kit/window_elements.h"
 #include "client/script/script_vm.h"
 #include "client/shell/boot_services.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/main_window.h"
 #include "client/shell/problem_reports.h"
 #include "client/tables/text_tables.h"

@@ -15,7 +15,7 @@
 #include "client/shell/upper_hooks.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/shell/boot.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/game_state_calls.h"

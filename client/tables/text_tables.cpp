@@ -27,16 +27,16 @@ struct RecentName {
   std::int32_t id = 0;
   const char* text = nullptr;  // null: none
 };
-constexpr std::size_t kRecentNames = 256;
+constexpr std::size_t kRecentNameSlots = 256;
 
-struct Tables {
+struct TextTables {
   IdTextTable name, wave, music, movie;
-  std::array<RecentName, kRecentNames> recent{};
+  std::array<RecentName, kRecentNameSlots> recent{};
   std::vector<std::unique_ptr<char[]>> buffers;
   std::int32_t lastNameId = 0;
   std::string userLaw;
 };
-Tables g_text;
+TextTables g_text;
 
 // A record file larger than this is not a text table.
 constexpr std::int32_t kMaxRecordFile = 64 * 1024 * 1024;
@@ -50,7 +50,7 @@ char* NewBuffer(std::int32_t fileSize) {
   return g_text.buffers.back().get();
 }
 
-RecentName& RecentSlot(std::int32_t id) { return g_text.recent[static_cast<std::uint32_t>(id) % kRecentNames]; }
+RecentName& RecentSlot(std::int32_t id) { return g_text.recent[static_cast<std::uint32_t>(id) % kRecentNameSlots]; }
 
 // The names remembered are forgotten when the name table starts to change and again when it has
 // changed (also when a fatal report unwinds through the reader).
@@ -68,7 +68,7 @@ struct TextTablesDefinitionTextsGuard {
 
 }  // namespace
 
-void Text_ResetTables() { g_text = Tables{}; }
+void Text_ResetTables() { g_text = TextTables{}; }
 
 char* Text_ParseIdTextRecords(const char* block, const char* key, IdTextTable& table, char* destination,
                               char* end) {

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "client/menu/kit/menu_draw.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/text_tables.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/game_state.h"
 #include "client/itemtext/text_tips.h"
 #include "client/tables/army_tables.h"

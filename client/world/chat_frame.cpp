@@ -11,7 +11,7 @@
 #include "client/menu/kit/query_bars.h"
 #include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/name_table.h"
 #include "client/shell/problem_reports.h"
 #include "client/tables/text_tables.h"

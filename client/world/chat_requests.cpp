@@ -8,7 +8,7 @@
 
 #include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_table.h"

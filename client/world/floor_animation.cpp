@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/stage_table.h"
 #include "client/world/level_pictures.h"
 #include "client/tables/safe_format.h"

@@ -12,7 +12,7 @@
 #include "client/shell/main_window.h"
 #include "client/shell/problem_reports.h"
 #include "client/shell/startup.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/world/client_files.h"
 #include "client/world/scene_calls.h"

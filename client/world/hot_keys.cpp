@@ -9,7 +9,7 @@
 
 #include "client/shell/upper_hooks.h"
 #include "client/menu/kit/menu_registry.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/world/player_rules.h"
 #include "client/shell/saved_settings.h"

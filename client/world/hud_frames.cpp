@@ -18,7 +18,7 @@
 #include "client/shell/upper_hooks.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/cooldowns.h"

@@ -8,7 +8,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/query_bars.h"
 #include "client/net/message.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/carried_items.h"

@@ -13,7 +13,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/history.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"

@@ -15,7 +15,7 @@
 #include "client/shell/upper_hooks.h"
 #include "client/net/session.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/main_window.h"
 #include "client/shell/startup.h"
 #include "client/tables/text_tables.h"

@@ -14,7 +14,7 @@
 #include "client/net/wrong_length.h"
 #include "client/shell/upper_hooks.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"
 #include "client/world/client_files.h"

@@ -22,7 +22,7 @@
 #include "client/shell/upper_hooks.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"

@@ -11,7 +11,7 @@
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

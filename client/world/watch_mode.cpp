@@ -10,8 +10,8 @@
 
 #include "client/net/dispatch.h"
 #include "client/shell/upper_hooks.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/client_utils.h"
 #include "client/shell/problem_reports.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/text_tables.h"
 #include "client/world/player_view.h"
 #include "engine/objects/object_pool.h"

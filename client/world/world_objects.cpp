@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/game_state_access.h"

@@ -24,7 +24,7 @@
 #include "client/pregame/char_select_neighbours.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/shell/engine_hooks.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/game_state.h"
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"

@@ -22,7 +22,7 @@
 
 #include "client/menu/kit/menu_registry.h"
 #include "client/shell/engine_hooks.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/chat_frame.h"

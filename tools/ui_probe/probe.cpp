@@ -56,7 +56,7 @@
 #include "client/pregame/login.h"
 #include "client/pregame/pregame_session.h"
 #include "client/pregame/secpass_boxes.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
 #include "client/shell/server_list.h"

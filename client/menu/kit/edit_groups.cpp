@@ -7,7 +7,7 @@
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_neighbours.h"
 #include "client/menu/kit/widgets.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/shell/input_state.h"
 #include "engine/objects/control_fields.h"
 #include "engine/objects/controls.h"

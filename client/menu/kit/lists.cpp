@@ -5,7 +5,7 @@
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/small_controls.h"
 #include "client/menu/kit/widgets.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"
 #include "engine/draw/draw.h"

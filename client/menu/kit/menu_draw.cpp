@@ -10,7 +10,7 @@
 #include "client/tables/army_tables.h"
 #include "client/tables/item_table.h"
 #include "client/world/status_bar.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"

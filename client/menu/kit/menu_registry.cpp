@@ -7,7 +7,7 @@
 #include "client/menu/kit/v38_window.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/shell/boot_services.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "engine/draw/draw.h"

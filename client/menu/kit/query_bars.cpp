@@ -9,7 +9,7 @@
 #include "client/menu/kit/window_driver.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/menu/kit/menu_draw.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/text_tables.h"
 #include "client/world/hud_objects.h"
 #include "engine/sound/sound.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/menu/kit/menu_registry.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/world/hud_objects.h"
 #include "engine/draw/draw.h"

@@ -21,7 +21,7 @@
 #include "client/script/script_vm.h"
 #include "client/shell/boot.h"
 #include "client/shell/boot_services.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/server_list.h"
 #include "client/tables/text_tables.h"

@@ -33,7 +33,7 @@
 #include "client/world/pulse.h"
 #include "client/tables/safe_format.h"
 #include "client/world/status_bar.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"

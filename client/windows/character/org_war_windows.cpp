@@ -22,7 +22,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/widgets.h"
 #include "client/menu/kit/window_elements.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/windows/character/boards.h"

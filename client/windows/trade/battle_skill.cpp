@@ -15,7 +15,7 @@
 #include "client/menu/kit/message_box.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/battle_skill_table.h"
 #include "client/tables/game_state.h"

@@ -10,7 +10,7 @@
 #include "client/menu/kit/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/name_table.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"

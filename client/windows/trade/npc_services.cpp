@@ -15,7 +15,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/shop_entrance.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"

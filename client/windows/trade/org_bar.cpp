@@ -15,7 +15,7 @@
 #include "client/menu/shop_entrance.h"
 #include "client/menu/kit/widgets.h"
 #include "client/net/dispatch.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"

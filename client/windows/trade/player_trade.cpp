@@ -19,7 +19,7 @@
 #include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/login_server_list.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"

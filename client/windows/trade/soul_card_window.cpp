@@ -12,7 +12,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/message_box.h"
 #include "client/menu/kit/window_elements.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"

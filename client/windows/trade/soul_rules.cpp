@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/equip_book_tables.h"

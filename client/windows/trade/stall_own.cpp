@@ -11,7 +11,7 @@
 #include "client/menu/kit/lists.h"
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"

@@ -9,7 +9,7 @@
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"

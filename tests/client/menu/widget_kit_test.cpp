@@ -17,7 +17,7 @@
 #include "client/menu/kit/widgets.h"
 #include "client/menu/kit/window_driver.h"
 #include "client/net/session.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/level_files.h"
 #include "engine/objects/edit_boxes.h"

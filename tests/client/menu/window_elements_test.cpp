@@ -8,7 +8,7 @@
 
 #include "client/menu/kit/edit_groups.h"
 #include "client/menu/kit/menu_registry.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "tests/support/hud_pool.h"
 #include "engine/resource/level_files.h"

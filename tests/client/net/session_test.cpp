@@ -20,7 +20,7 @@
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
 #include "tests/support/hud_pool.h"

@@ -31,7 +31,7 @@
 #include "client/pregame/secpass_boxes.h"
 #include "client/menu/kit/window_elements.h"
 #include "engine/objects/controls.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"

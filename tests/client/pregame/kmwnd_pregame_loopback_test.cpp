@@ -36,7 +36,7 @@
 #include "client/pregame/pregame_session.h"
 #include "client/script/script_host.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/server_list.h"

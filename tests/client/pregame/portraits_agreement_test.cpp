@@ -20,7 +20,7 @@
 #include "client/pregame/law_window.h"
 #include "client/pregame/portrait_frame.h"
 #include "client/pregame/pregame_session.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/scene_runner.h"

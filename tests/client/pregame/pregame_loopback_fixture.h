@@ -43,7 +43,7 @@
 #include "client/pregame/secpass_boxes.h"
 #include "client/script/script_host.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"

@@ -17,8 +17,8 @@
 
 #include "client/assistant/assistant.h"
 #include "client/shell/boot.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/client_utils.h"
 #include "client/shell/problem_reports.h"
 #include "client/world/world.h"
 #include "client/world/world_camera.h"

@@ -10,7 +10,7 @@
 
 #include "client/assistant/assistant.h"
 #include "client/menu/kit/window_elements.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/entry.h"
 #include "client/shell/main_window.h"
 #include "client/shell/saved_settings.h"

@@ -18,7 +18,7 @@
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/world/scene_runner.h"

@@ -15,7 +15,7 @@
 #include "client/menu/kit/message_box.h"
 #include "client/net/session.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/state.h"
 #include "tests/support/hud_pool.h"
 #include "client/world/text_labels.h"

@@ -23,7 +23,7 @@
 #include "client/net/managed.h"
 #include "client/net/session.h"
 #include "client/pregame/pregame_session.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"

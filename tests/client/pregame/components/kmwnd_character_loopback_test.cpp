@@ -29,7 +29,7 @@
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/secpass_boxes.h"
 #include "client/menu/kit/window_elements.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/hud_objects.h"

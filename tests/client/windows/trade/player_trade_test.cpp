@@ -13,7 +13,7 @@
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/item_table.h"
 #include "client/windows/trade/player_trade.h"
 #include "client/windows/trade/trade_kit.h"

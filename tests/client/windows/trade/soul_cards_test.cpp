@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "client/menu/kit/menu_registry.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/equip_book_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

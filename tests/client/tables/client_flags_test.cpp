@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "engine/platform/os/fs.h"
 #include "engine/platform/platform.h"
 #include "tests/support/test_env.h"

@@ -1,21 +1,20 @@
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 
 #include <cstring>
 #include <string>
 
+#include "client/tables/game_hooks.h"
 #include "engine/draw/draw.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 
 // Services of the game tables and the world scene.
-std::int32_t World_GetPlayerId();
 std::int32_t State_IsWarStageActive(std::int32_t stage);
 std::int32_t State_GetAltCooldownFlag();
 struct StageRecord;
 const StageRecord* Tbl_GetStageRecord(std::int32_t code);
 std::int32_t Tbl_GetStageGroupFlag(const StageRecord* record);
-std::int32_t Win_Util_GetFileSize(const char* name);
 
 namespace {
 
@@ -128,7 +127,7 @@ void App_SetRandomSeed(std::uint32_t first, std::uint32_t second) {
 std::map<std::int32_t, std::vector<CooldownEntry>>& App_GetCooldownMap() { return U().cooldowns; }
 
 std::int32_t App_CooldownColumn(std::int32_t objectId) {
-  if (objectId != World_GetPlayerId()) return 0;
+  if (objectId != g_GameHooks.playerId()) return 0;
   return State_IsWarStageActive(0) || State_GetAltCooldownFlag() ? 1 : 0;
 }
 
@@ -218,7 +217,7 @@ std::int64_t App_SumShapeFileSizes(std::int32_t first, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i) {
     const char* name = Shape_GetName(first + i);
     if (!name) continue;
-    const std::int32_t size = Win_Util_GetFileSize(name);
+    const std::int32_t size = g_GameHooks.fileSize(name);
     if (size > 0) sum += size;
   }
   return sum;

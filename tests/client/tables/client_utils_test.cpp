@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 
 #include <cstdlib>
 #include <set>
@@ -12,7 +12,7 @@
 #include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
 #include "tests/support/hud_pool.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/world/player_view.h"
 #include "client/world/world_camera.h"
 #include "engine/resource/level_files.h"

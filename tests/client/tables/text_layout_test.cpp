@@ -1,4 +1,4 @@
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 
 #include <gtest/gtest.h>
 

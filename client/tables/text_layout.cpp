@@ -1,11 +1,11 @@
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "client/shell/problem_reports.h"
+#include "client/tables/game_hooks.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/edit_boxes.h"
 #include "engine/objects/frame_loop.h"
@@ -431,7 +431,7 @@ void Text_LoadFonts() {
   g_loadedVariants[1] = g_variants[1];
   for (int32_t cls : {1, 0, 3, 4, 2}) {
     if (!LoadClass(cls, cls <= 1 ? nullptr : &g_presets[cls])) {
-      const char* text = Text_GetErrorMessage(205);
+      const char* text = g_GameHooks.errorMessage(205);
       Plat_FatalError(text && *text ? text : "font files cannot be loaded");
       return;
     }

@@ -1,4 +1,4 @@
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 
 #include <algorithm>
 #include <cstring>

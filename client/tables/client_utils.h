@@ -1,5 +1,5 @@
 #pragma once
-// Small services of the client shell used across the game: the client's own random pair
+// Small services used across the game: the client's own random pair
 // (draws that leave the engine generator's sequence alone), the weather effect, the per-object
 // cooldown map, item-level and stage-group lookups, the slot ring of a form, the shared path
 // buffer, the file-name sanitiser, and a few resets and hooks. Main thread only.
