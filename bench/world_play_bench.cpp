@@ -45,10 +45,10 @@
 #include <vector>
 
 #include "bench/world_crowd.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/session.h"
 #include "client/pregame/login.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/world/character_motion.h"
 #include "client/world/character_table.h"
 #include "client/world/frame_loop.h"

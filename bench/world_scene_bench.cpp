@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/world_crowd.h"
-#include "client/menu/menu_registry.h"
-#include "client/shell/client_flags.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"

@@ -15,7 +15,7 @@
 #include "client/assistant/trade_lists.h"
 #include "client/forms/layout_file.h"
 #include "client/forms/layout_windows.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"

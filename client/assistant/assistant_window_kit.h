@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
+#include "client/menu/kit/edit_groups.h"
 #include "engine/objects/scene_object.h"
 
 struct SceneObject;

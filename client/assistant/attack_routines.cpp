@@ -13,7 +13,7 @@
 #include "client/assistant/combat.h"
 #include "client/assistant/combat_world.h"
 #include "client/net/message.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/cooldowns.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"

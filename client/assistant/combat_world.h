@@ -16,7 +16,7 @@
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/platform.h"

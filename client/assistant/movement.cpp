@@ -12,7 +12,7 @@
 #include "client/assistant/combat.h"
 #include "client/assistant/combat_world.h"
 #include "client/assistant/engine_steps.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/state_helpers.h"
 #include "client/world/chat_requests.h"
 #include "client/world/cursor_skill.h"

@@ -12,9 +12,9 @@
 #include "client/forms/form.h"
 #include "client/forms/form_lists.h"
 #include "client/forms/form_widgets.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/window_elements.h"
-#include "client/shell/text_tables.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/tables/text_tables.h"
 #include "engine/objects/scene_object.h"
 
 namespace {

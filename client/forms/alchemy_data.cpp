@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "client/forms/text_files.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"
 #include "client/world/chat_frame.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 
 namespace {
 

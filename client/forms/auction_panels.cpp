@@ -8,10 +8,10 @@
 #include "client/forms/auction_forms.h"
 #include "client/forms/bag_cell_colour.h"
 #include "client/forms/form_questions.h"
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/window_elements.h"
-#include "client/shell/text_tables.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"
 #include "client/tables/state.h"
@@ -21,7 +21,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/byte_reader.h"
 
 namespace {

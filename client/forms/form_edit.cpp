@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "client/forms/form_widgets.h"
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/shell/input_state.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/edit_boxes.h"

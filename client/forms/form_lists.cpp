@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/small_controls.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/world/pulse.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_defs.h"

@@ -3,8 +3,8 @@
 #include "client/forms/form_questions.h"
 
 #include "client/forms/form.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/menu/number_entry.h"
 #include "client/menu/shop_entrance.h"
 

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "client/itemtext/item_tip.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/world/pulse.h"

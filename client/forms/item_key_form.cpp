@@ -10,12 +10,12 @@
 #include "client/forms/form.h"
 #include "client/forms/form_listeners.h"
 #include "client/forms/form_widgets.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/message.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/law_window.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "client/forms/notice_buttons.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
-#include "client/shell/text_layout.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/record_accessors.h"
 #include "client/world/player_rules.h"
 #include "engine/objects/controls.h"

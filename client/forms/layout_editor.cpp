@@ -9,8 +9,8 @@
 
 #include "client/forms/id_sets.h"
 #include "client/forms/layout_windows.h"
-#include "client/menu/window_elements.h"
-#include "client/shell/text_layout.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/tables/text_layout.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/objects/object_pool.h"

@@ -13,7 +13,7 @@
 #include "client/forms/id_sets.h"
 #include "client/forms/layout_windows.h"
 #include "client/forms/text_files.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/text.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/script/script_host.h"
 #include "client/shell/boot_services.h"
 #include "client/windows/trade/npc_shop.h"

@@ -10,7 +10,7 @@
 #include "client/itemtext/description_state.h"
 #include "client/itemtext/effect_lines.h"
 #include "client/itemtext/text_lines.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"
 

@@ -18,8 +18,8 @@
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
 #include "client/itemtext/use_effect.h"
-#include "client/net/message.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/text_fields.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/character_records.h"
 #include "client/tables/composite_table.h"
@@ -29,7 +29,7 @@
 #include "client/tables/small_rules.h"
 #include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"
-#include "client/world/player_rules.h"
+#include "client/tables/game_hooks.h"
 #include "engine/platform/os/text.h"
 
 std::int32_t World_GetStageCode();
@@ -361,9 +361,9 @@ struct Body {
       if (job > 1) ItemText_Append(text, ",");
       const LearnLevelEntry* j = Tbl_FindLearnLevel(job, code);
       if (j != nullptr && j->level != 0)
-        ItemText_AppendFormat(text, "%s:%d ", {World_GetJobName(job, j->value), j->level});
+        ItemText_AppendFormat(text, "%s:%d ", {g_GameHooks.jobName(job, j->value), j->level});
       else
-        ItemText_AppendFormat(text, "%s:-- ", {World_GetJobName(job, 0)});
+        ItemText_AppendFormat(text, "%s:-- ", {g_GameHooks.jobName(job, 0)});
     }
     ItemText_Append(text, ")");
   }

@@ -7,7 +7,7 @@
 #include "client/itemtext/soldier_text.h"
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/character_records.h"
 #include "client/tables/item_table.h"
 #include "engine/draw/draw.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "client/net/message.h"
+#include "client/tables/text_fields.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_names.h"

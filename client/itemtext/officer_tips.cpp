@@ -9,11 +9,11 @@
 #include "client/itemtext/skill_text.h"
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
-#include "client/net/message.h"
+#include "client/tables/text_fields.h"
 #include "client/tables/army_tables.h"
 #include "client/itemtext/description_tables.h"
 #include "client/tables/magic_table.h"
-#include "client/world/game_state_access.h"
+#include "client/tables/game_hooks.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -166,7 +166,7 @@ std::int32_t ItemText_BuildMatrixText(std::int32_t anchorX, std::int32_t anchorY
     frame.title[0] = '\0';
   } else {
     Net_CopyTextField(frame.title, ItemText_GetMatrixName(formationCode), kTipTitleBytes);
-    if (World_GetLearnedSkillLevel(kFormationSkill) != 0) {
+    if (g_GameHooks.learnedSkillLevel(kFormationSkill) != 0) {
       if (r->hp != 0) ItemText_Append(destination, ItemText_Label(5000138));
       if (r->intel != 0) ItemText_Append(destination, ItemText_Label(5000139));
       if (r->attack != 0) ItemText_Append(destination, ItemText_Label(5000137));

@@ -10,7 +10,7 @@
 #include "client/itemtext/effect_lines.h"
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
-#include "client/net/message.h"
+#include "client/tables/text_fields.h"
 #include "client/tables/card_table.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

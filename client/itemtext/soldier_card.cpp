@@ -10,12 +10,12 @@
 #include "client/itemtext/soldier_text.h"
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
-#include "client/net/message.h"
+#include "client/tables/text_fields.h"
 #include "client/tables/character_records.h"
 #include "client/tables/item_table.h"
 #include "client/tables/level_tables.h"
 #include "client/tables/magic_table.h"
-#include "client/world/game_state_access.h"
+#include "client/tables/game_hooks.h"
 #include "engine/platform/os/text.h"
 
 namespace {
@@ -247,7 +247,7 @@ void ItemText_AddSoldierCard(CarriedItem* item, const ItemRecord* record, const 
       ItemText_NewLine(text);
       ItemText_AppendFormat(text, "%s:%d", {ItemText_Label(label), value});
     }
-    const std::uint8_t* troop = World_GetTroopBlock();
+    const std::uint8_t* troop = g_GameHooks.troopBlock();
     const std::int32_t runItem = troop != nullptr ? static_cast<std::int32_t>(SoldierCardU16(troop + kTroopRunSpeedItem)) : 0;
     if (runItem == 0 || Tbl_GetItemRecord(runItem) != nullptr) {
       ItemText_Append(text, "#");

@@ -9,21 +9,18 @@
 #include "client/itemtext/soldier_text.h"
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
-#include "client/net/message.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_fields.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/state_helpers.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/character_records.h"
 #include "client/tables/composite_table.h"
 #include "client/tables/item_table.h"
 #include "client/tables/state_helpers.h"
-#include "client/world/game_state_access.h"
+#include "client/tables/game_hooks.h"
 #include "engine/draw/draw.h"
-
-std::int32_t World_GetLearnedSkillLevel(std::int32_t code);
 
 namespace {
 
@@ -160,7 +157,7 @@ void BuildSoldierTip(std::int32_t x, std::int32_t y, std::int32_t height, const 
     const std::int64_t meanDamage = (static_cast<std::int64_t>(c->damage[0]) + c->damage[1]) / 2;
     const GameState* gs = itemtext::Own();
     const MatrixRecord* m = gs != nullptr ? Tbl_GetMatrixRecord(gs->own.formation) : nullptr;
-    if (World_GetLearnedSkillLevel(kSoldierTipsFormationSkill) != 0 && !(c->cnpcFlag & kNoFormation) && m != nullptr) {
+    if (g_GameHooks.learnedSkillLevel(kSoldierTipsFormationSkill) != 0 && !(c->cnpcFlag & kNoFormation) && m != nullptr) {
       attackBonus += meanDamage * m->attack / 100;
       defenceBonus += static_cast<std::int64_t>(c->defense) * m->defense / 100;
       for (std::size_t i = 1; i <= 8; ++i) {
@@ -169,7 +166,7 @@ void BuildSoldierTip(std::int32_t x, std::int32_t y, std::int32_t height, const 
       }
     }
     for (std::int32_t i = 0; i < 10; ++i)
-      if (World_GetSoldier(i) == s) {
+      if (g_GameHooks.soldier(i) == s) {
         EquipmentTotals(i, t);
         break;
       }

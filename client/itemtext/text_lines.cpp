@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "client/itemtext/tip_cache.h"
-#include "client/shell/boot.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/game_hooks.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "engine/platform/platform.h"
@@ -42,7 +42,7 @@ std::int32_t Clamp32(std::int64_t v) {
 char* ItemText_TextEnd(char* text) {
   char* tip = ItemText_GetTipText();
   if (text >= tip && text < tip + kTipTextBytes) return tip + kTipTextBytes;
-  if (char* scratch = Boot_GetScratch(0); scratch != nullptr && text >= scratch && text < scratch + kBootScratchBytes) {
+  if (char* scratch = g_GameHooks.bootScratch(0); scratch != nullptr && text >= scratch && text < scratch + kBootScratchBytes) {
     const std::ptrdiff_t slot = (text - scratch) / kTipTextBytes;
     return scratch + std::min<std::ptrdiff_t>((slot + 1) * kTipTextBytes, kBootScratchBytes);
   }

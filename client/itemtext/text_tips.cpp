@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "client/itemtext/tip_cache.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
-#include "client/world/player_rules.h"
-#include "client/world/safe_format.h"
-#include "client/world/text_helpers.h"
+#include "client/tables/game_hooks.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/byte_reader.h"
 
 namespace {
@@ -36,7 +35,7 @@ void ItemText_ShowTextTip(std::int32_t anchorX, std::int32_t anchorY, std::int32
     ItemText_StoreTipKey(kTipPlainText, key, static_cast<std::uintptr_t>(anchorX), static_cast<std::uintptr_t>(anchorY));
     ItemText_BeginTip();
     tip[0] = '\0';
-    Win_Util_WrapText(tip, text != nullptr ? text : "", kWrapWidth, kWrapLimit, kWrapLines);
+    g_GameHooks.wrapText(tip, text != nullptr ? text : "", kWrapWidth, kWrapLimit, kWrapLines);
     ItemText_PlaceTip(tip, anchorX, anchorY, anchorHeight);
   }
   ItemText_DrawTip(tip, 1);
@@ -77,7 +76,7 @@ void ItemText_BuildMemberText(char* out, const std::uint8_t* member, const GameS
   const std::uint32_t id = LoadLe32(member);
   if (id == LoadLe32(state + party_block::kLeader)) Append(out, size, "(@B%s@A)", {Text_GetName(24286)});
   if (id == LoadLe32(state + party_block::kDesignee)) Append(out, size, "(@B%s@A)", {Text_GetName(24493)});
-  const char* job = World_GetJobName(member[25], member[27]);
+  const char* job = g_GameHooks.jobName(member[25], member[27]);
   if (job != nullptr && *job != '\0') Append(out, size, "#%s:%s", {Text_GetName(20379), job});
   const std::uint32_t stage = LoadLe32(state + party_block::kStages + 4 * i);
   if (stage == 0) return;

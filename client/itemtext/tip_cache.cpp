@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "client/script/script_host.h"
-#include "client/shell/boot.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/game_hooks.h"
+#include "client/tables/text_layout.h"
 #include "engine/draw/draw.h"
 
 namespace {
@@ -43,7 +43,7 @@ const TipCache& ItemText_GetTipCache() { return T().cache; }
 TipFrame& ItemText_GetTipFrame() { return T().frame; }
 
 char* ItemText_GetTipText() {
-  if (char* shared = Boot_GetScratch(kTipTextScratch)) return shared;
+  if (char* shared = g_GameHooks.bootScratch(kTipTextScratch)) return shared;
   return T().early;
 }
 

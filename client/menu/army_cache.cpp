@@ -9,7 +9,7 @@
 #include "client/net/message.h"
 #include "client/tables/state_helpers.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 
 namespace {
 

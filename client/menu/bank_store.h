@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "client/menu/framed_menus.h"
+#include "client/menu/kit/framed_menus.h"
 #include "client/menu/v38_list.h"
 #include "client/net/message.h"
 

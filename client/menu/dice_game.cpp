@@ -7,15 +7,15 @@
 #include <cstring>
 
 #include "client/menu/gamble_windows.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/dispatch.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/shape_names.h"
 

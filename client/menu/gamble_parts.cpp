@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/message.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
-#include "client/world/safe_format.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
+#include "client/tables/safe_format.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/v38_window.h"
+#include "client/menu/kit/v38_window.h"
 
 namespace V38 {
 

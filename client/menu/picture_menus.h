@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "client/menu/v38_window.h"
+#include "client/menu/kit/v38_window.h"
 #include "engine/objects/scene_object.h"
 
 inline constexpr std::int32_t MenuId_Resurrection = 78;

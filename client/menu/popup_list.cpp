@@ -2,9 +2,9 @@
 
 #include "client/menu/popup_list.h"
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
 #include "engine/objects/controls.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 
 using PopupClickFn = void (*)(void* context, std::int32_t row);
 using PopupDrawFn = void (*)(SceneObject* rowButton, std::int32_t row);

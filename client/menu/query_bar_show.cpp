@@ -2,7 +2,7 @@
 // recorder of its own in its place.
 // Link seam: kept out of the unity batches, so the test's own definition is the only one linked.
 
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/query_bars.h"
 
 SceneObject* Dlg_ShowQueryBar(std::int32_t kind, const char* text, void* context, QueryBarCallback callback,
                               std::int32_t slot) {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/framed_menus.h"
+#include "client/menu/kit/framed_menus.h"
 #include "client/net/message.h"
 
 inline constexpr std::int32_t kShopEntranceKinds = 10;

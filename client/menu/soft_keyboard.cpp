@@ -3,11 +3,11 @@
 #include <array>
 #include <utility>
 
-#include "client/menu/common_dialogs.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/common_dialogs.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/shell/input_state.h"
 #include "client/shell/main_window.h"
 #include "engine/objects/controls.h"

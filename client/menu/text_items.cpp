@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/input.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "client/menu/message_box.h"
+#include "client/menu/kit/message_box.h"
 #include "client/menu/number_entry.h"
 
 namespace V38 {

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/common_dialogs.h"
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/common_dialogs.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/net/session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"
 #include "engine/display/display.h"
 #include "engine/objects/controls.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/input_state.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/menu/framed_menus.h"
+#include "client/menu/kit/framed_menus.h"
 
 namespace V38 {
 

@@ -2,10 +2,10 @@
 
 #include "client/menu/widget_gallery.h"
 
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/menu/popup_list.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/window_driver.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"
 
@@ -14,7 +14,7 @@ namespace {
 constexpr std::int32_t kWidth = 600, kHeight = 500;
 constexpr std::uint32_t kFace = 0x4208, kFaceHot = 0x632C, kTrack = 0x2104, kThumb = 0x8410;
 // The gallery's body and its edit fields: the labels and the typed text are black.
-constexpr std::uint32_t kBody = 0x8410, kField = 0xE71C;
+constexpr std::uint32_t kBody = 0x8410, kFieldFill = 0xE71C;
 
 ObjectHandle g_gallery = 0;
 
@@ -63,7 +63,7 @@ struct Gallery : MenuWindowBody {
       if (Obj_GetKindTag(c) == ElementKind_Button && Obj_IsActive(c) && ElementView(c).id() <= kGalleryPopup)
         Menu_FillBox(x, y, x + cw, y + ch, o->plane, Menu_IsHot(c) ? kFaceHot : kFace, kFillSolid);
       if (Obj_GetKindTag(c) == ElementKind_EditBox)
-        Menu_FillBox(x - 2, y - 2, x + cw + 2, y + ch + 2, o->plane, kField, kFillSolid);
+        Menu_FillBox(x - 2, y - 2, x + cw + 2, y + ch + 2, o->plane, kFieldFill, kFillSolid);
     }
     // The scroll bars' tracks and thumbs.
     const std::int32_t hx = w.x() + 20 + 16, hy = w.y() + 260;

@@ -17,7 +17,7 @@
 
 #include "client/menu/gamble_parts.h"
 #include "client/menu/text_items.h"
-#include "client/menu/v38_window.h"
+#include "client/menu/kit/v38_window.h"
 #include "client/net/message.h"
 
 inline constexpr std::int32_t kMapPlaces = 3999;

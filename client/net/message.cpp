@@ -20,8 +20,6 @@ uint8_t* g_sendBuffer = nullptr;  // 30001 bytes, kept for the life of the proce
 LastMessageRecord* g_last = nullptr;
 int g_lastPayloadSize = 0;
 
-inline bool IsLeadByte(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
-
 bool MayPack(int flags) {
   if (g_compressionMode == 0) return (flags & kSendNeverPack) == 0;
   return (flags & kSendMayPack) != 0;
@@ -218,39 +216,6 @@ int Net_UnpackMessage(int mode, uint8_t* message, int totalLength, int capacity,
   const NetHandlingScope handling(h.code);
   handler(payload, h.length, id, &h);
   return 0;
-}
-
-int Net_CopyTextField(char* destination, const char* text, int size) {
-  if (!destination || size < 1) return 0;
-  if (!text) text = "";
-  const size_t n = std::strlen(text);
-  if (n < static_cast<size_t>(size)) {
-    std::memcpy(destination, text, n + 1);
-    return static_cast<int>(n);
-  }
-  const int limit = size - 1;
-  std::memcpy(destination, text, static_cast<size_t>(limit));
-  int pos = 0;
-  while (pos < limit) {
-    const int step = (IsLeadByte(static_cast<uint8_t>(text[pos])) && text[pos + 1] != 0) ? 2 : 1;
-    if (pos + step > limit) break;
-    pos += step;
-  }
-  destination[pos] = 0;
-  return pos;
-}
-
-int Net_CopyTextFieldUpper(char* destination, const char* text, int size) {
-  const int kept = Net_CopyTextField(destination, text, size);
-  for (int i = 0; i < kept; ++i) {
-    const auto b = static_cast<uint8_t>(destination[i]);
-    if (IsLeadByte(b) && i + 1 < kept) {
-      ++i;
-    } else if (b >= 'a' && b <= 'z') {
-      destination[i] = static_cast<char>(b - 32);
-    }
-  }
-  return kept;
 }
 
 void Net_ResetLastMessage() {

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "client/net/socket.h"
+#include "client/tables/game_hooks.h"
+#include "client/tables/text_fields.h"
 
 #pragma pack(push, 1)
 struct MessageHeader {
@@ -27,12 +29,7 @@ inline constexpr int kNetMessageHeader = 12;
 inline constexpr int kNetMaxMessagePayload = kNetMaxPayload - kNetMessageHeader;  // 29988
 inline constexpr int kNetPackThreshold = 20;  // payloads this small are never packed
 
-// Send flags.
-enum NetSendFlags : int {
-  kSendNow = 1,       // write at once instead of at the next poll
-  kSendNeverPack = 2, // honoured under compression mode 0
-  kSendMayPack = 4,   // honoured under compression mode 1
-};
+// Send flags: NetSendFlags (game_hooks.h, where the bottom folders send through).
 
 // The header of the last message that passed its checks (unscrambled, checksum 0) and its
 // first 64 payload bytes.
@@ -69,11 +66,6 @@ const uint8_t* Net_CheckAndUnpack(MessageHeader* header, uint8_t* body, int body
 // 0, 1 (reply-slot code), -1 (no handler), -2 (bad checksum) or -3 (bad lengths, or a buffer
 // too small for the payload and its two zero bytes).
 int Net_UnpackMessage(int mode, uint8_t* message, int totalLength, int capacity, int connectionId);
-
-// Copies a text into a field of `size` bytes (terminator included) without splitting a
-// double-byte character; answers the bytes kept.
-int Net_CopyTextField(char* destination, const char* text, int size);
-int Net_CopyTextFieldUpper(char* destination, const char* text, int size);
 
 const LastMessageRecord* Net_GetLastMessage();
 int Net_GetLastPayloadSize();

@@ -2,9 +2,9 @@
 
 #include "client/net/dispatch.h"
 #include "client/net/socket.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/world.h"
 #include "engine/draw/draw.h"
 

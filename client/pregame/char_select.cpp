@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "client/shell/upper_hooks.h"
-#include "client/menu/message_box.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
@@ -25,7 +25,7 @@
 #include "client/script/script_vm.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/character_actions.h"

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/widgets.h"
+#include "client/menu/kit/widgets.h"
 #include "client/pregame/char_select.h"
 #include "client/pregame/char_select_internal.h"
 #include "client/pregame/char_select_neighbours.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"
 #include "client/tables/level_tables.h"
 #include "client/tables/stage_table.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/draw_command.h"
 #include "engine/objects/controls.h"

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "client/menu/small_controls.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/pregame/pregame_kit.h"
 #include "client/shell/boot_services.h"
 #include "client/shell/input_state.h"
 #include "client/shell/main_window.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/world/hud_objects.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"

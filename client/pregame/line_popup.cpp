@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/menu/small_controls.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"
 #include "client/pregame/login_window_state.h"
@@ -15,8 +15,8 @@
 #include "client/net/message.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/world/floating_notice.h"
 #include "client/world/scene_runner.h"
 #include "engine/display/display.h"

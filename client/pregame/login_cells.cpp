@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/message.h"
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"
@@ -12,8 +12,8 @@
 #include "client/pregame/pregame_text.h"
 #include "client/script/script_host.h"
 #include "client/shell/boot.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/world/floating_notice.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_bank.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/menu/control_desc.h"
+#include "client/menu/kit/control_desc.h"
 #include "client/pregame/login.h"
 #include "client/pregame/pregame_messages.h"
 

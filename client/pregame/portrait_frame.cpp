@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
@@ -16,7 +16,7 @@
 #include "client/pregame/pregame_kit.h"
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/pregame_session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/shell/upper_hooks.h"
 #include "client/world/hud_objects.h"
 #include "client/world/session_neighbours.h"

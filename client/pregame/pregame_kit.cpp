@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/world/text_helpers.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
@@ -20,8 +20,8 @@
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/pregame_session.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/world/hud_objects.h"
 #include "client/world/floating_notice.h"
 #include "engine/objects/controls.h"

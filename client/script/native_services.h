@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/motion.h"
 #include "engine/objects/scene_object.h"

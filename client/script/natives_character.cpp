@@ -11,7 +11,7 @@
 #include "client/script/native_services.h"
 #include "client/script/script_blocks.h"
 #include "client/script/script_host.h"
-#include "client/shell/saved_settings.h"
+#include "client/tables/game_hooks.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "engine/sound/sound.h"
@@ -205,7 +205,7 @@ SceneObject* Native_ShowDamageNumber(ObjectHandle h, std::int32_t amount, std::i
 
 SceneObject* Native_ShowDamageNumberIfEnabled(std::int32_t attackerId, std::int32_t targetId, ObjectHandle h,
                                               std::int32_t amount, std::int32_t flags) {
-  const std::int32_t option = Cfg_GetDamageNumberOption();
+  const std::int32_t option = g_GameHooks.damageNumberOption();
   if (option == 1) {
     const std::int32_t player = World_GetPlayerId();
     std::int32_t index = -1;

@@ -5,8 +5,8 @@
 #include "client/script/native_args.h"
 #include "client/script/native_services.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_tables.h"
-#include "client/world/hud_objects.h"
+#include "client/tables/text_tables.h"
+#include "client/tables/game_hooks.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/frame_loop.h"
 #include "engine/objects/object_pool.h"
@@ -231,7 +231,7 @@ std::int32_t Native_SetTextLabel(ObjectHandle h, std::int32_t small, std::int32_
 ObjectHandle Native_CreateTextLabel(std::int32_t small, std::int32_t x, std::int32_t y, std::int32_t plane,
                                     std::int32_t textId, std::int32_t colour, std::int32_t spacing, std::int32_t mode,
                                     std::int32_t boxWidth) {
-  SceneObject* o = Hud_CreateObject(x, y, nullptr, plane, World_TextLabelProc);
+  SceneObject* o = g_GameHooks.createHudObject(x, y, nullptr, plane, World_TextLabelProc);
   const ObjectHandle h = Native_ObjectHandle(o);
   if (!h) return 0;
   Native_SetTextLabel(h, small, x, y, textId, colour, spacing, mode, boxWidth);
@@ -249,7 +249,7 @@ SceneObject* Native_ShowTextBox(std::int32_t textId, std::int32_t parameter) {
 
 ObjectHandle Native_CreateTextObject(std::int32_t x, std::int32_t y, const char* text, std::int32_t asText,
                                      std::int32_t plane) {
-  SceneObject* o = Hud_CreateObject(x, y, nullptr, plane, PictureProcess);
+  SceneObject* o = g_GameHooks.createHudObject(x, y, nullptr, plane, PictureProcess);
   if (!o) return 0;
   o->stateFlags &= ~kObjFirstFrame;
   o->shapeId = -1;

@@ -7,13 +7,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "client/net/message.h"
-#include "client/net/session.h"
+#include "client/tables/game_hooks.h"
+#include "client/tables/text_fields.h"
 #include "client/script/native_services.h"
 #include "client/script/script_blocks.h"
 #include "client/script/script_host.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/md5.h"
+#include "client/tables/client_flags.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -120,7 +119,7 @@ const NativeRow kNativesMessageRows[] = {
      }, "Native_SendLogin"},
     {354, QV_NATIVE { return NativeResult::Int(Native_AlwaysOne()); }, "Native_AlwaysOne"},
     {358, QV_NATIVE {
-       return NativeResult::Int(Net_IsConnected() && App_TestStateFlags(0x2000) == 0 ? 1 : 0);
+       return NativeResult::Int(g_GameHooks.isConnected() && App_TestStateFlags(0x2000) == 0 ? 1 : 0);
      }, "Native_IsOnline"},
     {359, QV_NATIVE {
        const std::int32_t row = a.Int(0), column = a.Int(1);
@@ -158,7 +157,7 @@ const NativeRow kNativesMessageRows[] = {
        Win_Chat_ShowSystemMessage(a.Text(0));
        return NativeResult::Int(1);
      }, "Win_Chat_ShowSystemMessage"},
-    {382, QV_NATIVE { return NativeResult::Int(Net_IsConnected()); }, "Net_IsConnected"},
+    {382, QV_NATIVE { return NativeResult::Int(g_GameHooks.isConnected()); }, "Net_IsConnected"},
     {383, QV_NATIVE { return NativeResult::Int(Poke(a.Word(0), 0, a.Word(1), 4) ? 1 : 0); }, "Native_StoreWord"},
     {384, QV_NATIVE { return NativeResult::Int(Poke(a.Word(0), 0, a.Word(1), 2) ? 1 : 0); }, "Native_StoreHalf"},
     {385, QV_NATIVE { return NativeResult::Int(Poke(a.Word(0), 0, a.Word(1), 1) ? 1 : 0); }, "Native_StoreByte"},
@@ -173,7 +172,7 @@ const NativeRow kNativesMessageRows[] = {
      "Native_SendWalk"},
     {395, QV_NATIVE {
        const char* t = a.Text(0);
-       return NativeResult::Text(Text_Md5Hex(t, static_cast<std::uint32_t>(strnlen(t, kScriptMaxTextBytes))));
+       return NativeResult::Text(g_GameHooks.md5Hex(t, static_cast<std::uint32_t>(strnlen(t, kScriptMaxTextBytes))));
      }, "Native_Md5Hex"},
     {396, QV_NATIVE { return NativeResult::Int(0); }, "Native_Reserved396"},
     {397, QV_NATIVE { return NativeResult::Int(0); }, "Native_Reserved397"},
@@ -208,7 +207,7 @@ std::int32_t Native_SendLogin(std::int32_t version1, std::int32_t version2, std:
   }
   std::memcpy(m.version, version, static_cast<std::size_t>(n < 11 ? n : 11));
   m.value = value;
-  const int result = Net_SendMessage(0, serial, kMsgLogin, &m, sizeof m, 0);
+  const int result = g_GameHooks.sendMessage(0, serial, kMsgLogin, &m, sizeof m, 0);
   // The message layer has its own copy; the password leaves no trace on this stack.
   explicit_bzero(&m, sizeof m);
   return result;
@@ -219,7 +218,7 @@ std::int32_t Native_SendAttack(std::int32_t target, std::int32_t value) {
   m.target = target;
   m.value = static_cast<std::uint16_t>(value);
   m.ticks = Plat_GetTicks();
-  return Net_SendMessage(0, 0, kMsgAttack, &m, sizeof m, kSendNeverPack);
+  return g_GameHooks.sendMessage(0, 0, kMsgAttack, &m, sizeof m, kSendNeverPack);
 }
 
 std::int32_t Native_SendCast(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
@@ -233,12 +232,12 @@ std::int32_t Native_SendCast(std::int32_t a, std::int32_t b, std::int32_t c, std
   m.b = b;
   m.c = c;
   m.ticks = Plat_GetTicks();
-  return Net_SendMessage(0, 0, kMsgCast, &m, sizeof m, kSendNeverPack);
+  return g_GameHooks.sendMessage(0, 0, kMsgCast, &m, sizeof m, kSendNeverPack);
 }
 
 std::int32_t Native_SendPing(std::uint32_t high, std::uint32_t low) {
   const std::uint32_t word = high | low;
-  return Net_SendMessage(0, 0, kMsgPing, &word, sizeof word, kSendNeverPack);
+  return g_GameHooks.sendMessage(0, 0, kMsgPing, &word, sizeof word, kSendNeverPack);
 }
 
 std::int32_t Native_SendWalk(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
@@ -248,5 +247,5 @@ std::int32_t Native_SendWalk(std::int32_t a, std::int32_t b, std::int32_t c, std
   m.marker = 0xFFFF;
   m.d = d;
   m.c = static_cast<std::uint16_t>(c);
-  return Net_SendMessage(0, 0, kMsgWalk, &m, sizeof m, 0);
+  return g_GameHooks.sendMessage(0, 0, kMsgWalk, &m, sizeof m, 0);
 }

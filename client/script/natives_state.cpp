@@ -5,9 +5,8 @@
 #include "client/script/native_args.h"
 #include "client/script/native_services.h"
 #include "client/script/script_host.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/input_state.h"
-#include "client/world/world.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/game_hooks.h"
 #include "engine/platform/input.h"
 #include "engine/sound/sound.h"
 
@@ -55,9 +54,10 @@ const NativeRow kNativesStateRows[] = {
      }, "Native_PlayEffectAtObject"},
     {220, QV_NATIVE { return NativeResult::Int(Plat_IsKeyPressed(a.Word(0))); }, "Native_IsKeyPressed"},
     {221, QV_NATIVE {
-       const InputState& in = g_InputState;
-       if (a.Int(0) != 0) return NativeResult::Int((in.keys & 0x8070u) || (in.mouse & 0xFFFFu) ? 1 : 0);
-       return NativeResult::Int((in.keys & 0x80700000u) || (in.mouse & 0xFFFF0000u) ? 1 : 0);
+       std::uint32_t keys = 0, mouse = 0;
+       g_GameHooks.heldInput(&keys, &mouse);
+       if (a.Int(0) != 0) return NativeResult::Int((keys & 0x8070u) || (mouse & 0xFFFFu) ? 1 : 0);
+       return NativeResult::Int((keys & 0x80700000u) || (mouse & 0xFFFF0000u) ? 1 : 0);
      }, "Native_AnyInput"},
     {222, QV_NATIVE { return NativeResult::Int(Plat_IsKeyDown(a.Word(0))); }, "Plat_IsKeyDown"},
     {230, QV_NATIVE { return CallScript(a, Script_GetCurrentOwner(), 0, 1); }, "Native_CallScript"},
@@ -88,7 +88,7 @@ const NativeRow kNativesStateRows[] = {
      }, "App_ClearStateFlags"},
     {247, QV_NATIVE { return NativeResult::Word(App_TestStateFlags(a.Word(0))); }, "App_TestStateFlags"},
     {248, QV_NATIVE { return NativeResult::Word(App_TestOptionFlags(a.Word(0))); }, "App_TestOptionFlags"},
-    {249, QV_NATIVE { return NativeResult::Int(World_RequestScene(a.Int(0), a.Int(1))); }, "World_RequestScene"},
+    {249, QV_NATIVE { return NativeResult::Int(g_GameHooks.requestScene(a.Int(0), a.Int(1))); }, "World_RequestScene"},
     {250, QV_NATIVE { return NativeResult::Int(App_RandomRange(a.Int(0), a.Int(1))); }, "App_RandomRange"},
     {251, QV_NATIVE { return NativeResult::Int(App_RandomSpread(a.Int(0), a.Int(1))); }, "App_RandomSpread"},
     {252, QV_NATIVE { return NativeResult::Int(App_RandomTwoHalves(a.Int(0), a.Int(1))); }, "App_RandomTwoHalves"},

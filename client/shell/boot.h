@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "client/tables/game_hooks.h"
+
 // Number of system shapes found at boot, and the scratch area handed to the windows.
 inline constexpr int kBootSystemShapes = 29;
 extern const char* const kBootSystemShapeNames[kBootSystemShapes];
-inline constexpr std::int32_t kBootScratchBytes = 71680;
+// kBootScratchBytes: game_hooks.h, where the bottom folders reach the scratch area.
 // The build number shown in the window title.
 inline constexpr std::uint32_t kBootBuildNumber = 4574;
 

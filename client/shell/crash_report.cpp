@@ -8,7 +8,7 @@
 
 #include "client/shell/disassembler.h"
 #include "client/shell/main_window.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/platform/neighbour_calls.h"
 #include "engine/platform/platform.h"
 

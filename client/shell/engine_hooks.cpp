@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <span>
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/script/script_vm.h"
 #include "client/shell/boot_services.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/main_window.h"
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/table_read.h"

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "client/shell/upper_hooks.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/boot.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"

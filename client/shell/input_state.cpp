@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "engine/objects/control_input.h"
 #include "client/shell/main_window.h"
 #include "engine/platform/input.h"

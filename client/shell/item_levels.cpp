@@ -1,7 +1,7 @@
 // The item-level records' file (see client_utils.h): [item] blocks with the level, face picture,
 // experience and merge price of items that grow by merging (the soul cards).
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/table_read.h"
 
 std::int32_t App_LoadItemLevels(const char* path) {

@@ -5,7 +5,7 @@
 
 #include "client/net/socket.h"
 #include "client/shell/boot_services.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/magic_table.h"
 #include "engine/display/display.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "client/net/message.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/table_read.h"
 #include "engine/platform/errors.h"
 #include "engine/platform/os/text.h"

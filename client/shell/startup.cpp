@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/main_window.h"
 #include "client/shell/saved_settings.h"
 #include "engine/display/display.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What the lower folders of the client (shell, world, menu) call of the folders above them: the
-// pre-game screens, the assistant, the trade and character windows and the forms. A lower folder includes no header
+// menu's shop entrance, the pre-game screens, the assistant, the trade and character windows and the forms. A lower folder includes no header
 // of an upper one; it calls through these rows, each filled with its owner's function by the
 // program's start-up (client/startup/upper_hooks.cpp), as the handler table does for the message
 // handlers. Every row is set; main thread only.
@@ -90,6 +90,10 @@ struct UpperHooks {
   SceneObject* (*showNpcShopWithTabs)(std::int32_t kind, std::int32_t mode, std::int32_t code);
   void (*setShopTalkNpc)(std::int32_t talkObject, std::int32_t npcId);
   void (*resetNpcShopLists)();
+  // A shop visit (the entrance put the shop's backdrop up) and its end on Esc: whatever window
+  // of the visit is open closes with the backdrop.
+  bool (*inNpcShopVisit)();
+  void (*escapeNpcShop)();
   // The NPC services, each opened for the shop code of the NPC talked to.
   void (*openPickList)(std::int32_t shopCode);
   void (*openNpcService25)(std::int32_t npc);

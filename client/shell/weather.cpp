@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/world/hud_objects.h"
 #include "client/world/player_view.h"
 #include "client/world/world_camera.h"

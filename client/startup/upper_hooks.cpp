@@ -11,6 +11,7 @@
 #include "client/forms/chat_log.h"
 #include "client/forms/mail_forms.h"
 #include "client/forms/notice_buttons.h"
+#include "client/menu/shop_entrance.h"
 #include "client/pregame/components/window_manager.h"
 #include "client/pregame/law_window.h"
 #include "client/pregame/login.h"
@@ -103,6 +104,8 @@ const UpperHooks g_UpperHooks = {
     .showNpcShopWithTabs = &Win_NpcShop_ShowWithTabs,
     .setShopTalkNpc = &Win_NpcShop_SetTalkNpc,
     .resetNpcShopLists = &Win_NpcShop_ResetLists,
+    .inNpcShopVisit = &Menu_InNpcShopVisit,
+    .escapeNpcShop = &Menu_EscapeNpcShop,
     .openPickList = &Win_PickList_OpenFor,
     .openNpcService25 = &Win_NpcService25_OpenFor,
     .openNpcService26 = &Win_NpcService26_OpenFor,

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/item_table.h"
 #include "client/tables/table_read.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 
 
 namespace {

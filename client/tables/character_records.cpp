@@ -9,8 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/net/message.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/records_by_code.h"
 #include "client/tables/rules.h"
 #include "client/tables/table_store.h"

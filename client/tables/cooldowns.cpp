@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "engine/platform/platform.h"

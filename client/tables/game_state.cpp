@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/game_state_calls.h"
 #include "client/tables/level_tables.h"

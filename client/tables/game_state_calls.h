@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/scene_object.h"
 
@@ -23,5 +21,9 @@ SceneObject* World_FindCharacterObject(std::int32_t id);
 void World_AttachStageMarker(SceneObject* object, std::int32_t side);
 
 void ItemText_ClearTipCache();
+
+// The menu registry: the window open under a menu id (null when none), and its close.
+SceneObject* Menu_Get(std::int32_t id);
+void Menu_Close(std::int32_t id);
 
 // Attaches a character record to a sprite object (shapes, size scale, action).

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "client/shell/history.h"
+#include "client/tables/game_hooks.h"
 #include "client/tables/character_records.h"
 #include "client/tables/composite_table.h"
 #include "client/tables/table_store.h"
@@ -171,7 +171,7 @@ struct ItemPostRead {
       r.lettoCount[i / 2] = static_cast<std::uint16_t>(i + 1 < n ? letto[i + 1] : 0);
     }
 
-    Tbl_ResolveItemSprites(&r);
+    g_GameHooks.resolveItemSprites(&r);
 
     std::vector<std::int32_t>& bits = It().effectBits;
     if (code > 0 && static_cast<std::size_t>(code) < bits.size())
@@ -239,7 +239,7 @@ void Tbl_ApplyItemText(const DefTextScope& text, bool extension) {
   if (!text.ok() || !text.First("ini")) return;  // without [ini] the table stays as it was
   It().effectBits.assign(kItemMaxCode + 1, 0);
   It().table.Apply(text, kItemShape, kItemFields, ItemPostRead{});
-  App_SetItemEffectBitsArray(It().effectBits.data() + 1);
+  g_GameHooks.setItemEffectBits(It().effectBits.data() + 1);
 }
 
 void Tbl_LoadItemTable(const char* path) {
@@ -255,7 +255,7 @@ void Tbl_AddItemTable(const char* path) {
 void Tbl_ClearItemTable() {
   It().table.Clear();
   It().effectBits.clear();
-  App_SetItemEffectBitsArray(nullptr);
+  g_GameHooks.setItemEffectBits(nullptr);
 }
 
 bool Tbl_PutItemRecord(const ItemRecord& record) {

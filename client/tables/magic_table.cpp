@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/state.h"
 #include "client/tables/table_store.h"
 #include "engine/draw/draw.h"

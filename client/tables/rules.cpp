@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "client/net/message.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_fields.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/rules.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/table_store.h"

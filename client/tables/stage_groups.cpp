@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/item_table.h"
 
 namespace {

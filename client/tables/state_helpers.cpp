@@ -12,16 +12,13 @@
 
 #include <strings.h>
 
-#include "client/shell/boot_services.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/game_hooks.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/rules.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/table_read.h"
-#include "client/world/player_view.h"
-#include "client/world/scene_runner.h"
-#include "client/world/world_services.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
 #include "engine/sound/sound.h"
@@ -75,14 +72,14 @@ const char* FieldText(const std::uint8_t* field, std::size_t bytes) {
   return StateHelpersH().text;
 }
 
-std::int32_t CurrentStage(std::int32_t stage) { return stage != 0 ? stage : World_GetStageCode(); }
+std::int32_t CurrentStage(std::int32_t stage) { return stage != 0 ? stage : g_GameHooks.stageCode(); }
 
 std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 // Queues the stage's own music when it is not the one playing.
 void RestoreStageMusic() {
-  if (!World_IsInWorldScene()) return;
-  const std::int32_t music = Tbl_GetStageMusic(World_GetStageCode());
+  if (!g_GameHooks.inWorldScene()) return;
+  const std::int32_t music = Tbl_GetStageMusic(g_GameHooks.stageCode());
   if (music >= 0 && music != Snd_GetMusicTrack()) Snd_MusicFade(3, music, nullptr);
 }
 
@@ -236,7 +233,7 @@ std::int32_t Tbl_IsWarStage(std::int32_t stage) { return Tbl_GetStageMode(Curren
 
 // The history-battle loader marks its stages with their war kind.
 std::int32_t State_InHistoryMap() {
-  const StageRecord* stage = Tbl_GetStageRecord(World_GetStageCode());
+  const StageRecord* stage = Tbl_GetStageRecord(g_GameHooks.stageCode());
   return stage != nullptr && stage->warKind != 0 ? 1 : 0;
 }
 
@@ -261,7 +258,7 @@ void State_SetObjectMark(std::int32_t object, std::int32_t value) {
     if (Read32(slot + 4) != 0) continue;
     const std::int32_t held = Read32(slot);
     std::int32_t index = -1;
-    if (held != 0 && World_FindSoldierByObject(Obj_FromHandle(static_cast<ObjectHandle>(held)), &index) != nullptr)
+    if (held != 0 && g_GameHooks.findSoldierByObject(Obj_FromHandle(static_cast<ObjectHandle>(held)), &index) != nullptr)
       continue;
     Write32(slot, object);
     Write32(slot + 4, value);
@@ -420,8 +417,8 @@ void State_SetGameTime(std::int32_t time, std::int32_t force) {
                                    broken.tm_year, broken.tm_wday, broken.tm_yday, broken.tm_isdst};
     std::memcpy(gs->gameTime, words, sizeof words);
   }
-  Win_Util_SetGameClock(time);
-  const std::int32_t stage = World_GetStageCode();
+  g_GameHooks.setGameClock(time);
+  const std::int32_t stage = g_GameHooks.stageCode();
   if (gs != nullptr && ((stage >= 1 && stage <= 949) || stage >= 1000)) {
     State_PlaySignalMusic(gs->gameTime, -1);
     State_CheckForcedMusicEnd();

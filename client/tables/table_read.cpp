@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "client/shell/problem_reports.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/game_hooks.h"
+#include "client/tables/text_tables.h"
 #include "engine/resource/shape_names.h"
 #include "engine/sound/sound.h"
 
@@ -93,7 +93,7 @@ void Tbl_ReportProblem(std::int32_t number, std::string_view text) {
     s.sink(p);
     return;
   }
-  Text_ReportProblem(number, p.file.empty() ? nullptr : p.file.c_str(), p.text.c_str());
+  g_GameHooks.reportProblem(number, p.file.empty() ? nullptr : p.file.c_str(), p.text.c_str());
 }
 
 void Tbl_ReportProblemWithId(std::int32_t number, std::string_view text, std::int32_t id) {
@@ -103,7 +103,7 @@ void Tbl_ReportProblemWithId(std::int32_t number, std::string_view text, std::in
     s.sink(p);
     return;
   }
-  Text_ReportProblemWithId(number, p.file.empty() ? nullptr : p.file.c_str(), p.text.c_str(), id);
+  g_GameHooks.reportProblemWithId(number, p.file.empty() ? nullptr : p.file.c_str(), p.text.c_str(), id);
 }
 
 // ---- value readers ---------------------------------------------------------------------

@@ -4,17 +4,17 @@
 
 #include <cstring>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/player_rules.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/objects/controls.h"
 #include "engine/resource/shape_names.h"
 

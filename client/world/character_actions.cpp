@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "client/script/script_vm.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "client/tables/record_accessors.h"

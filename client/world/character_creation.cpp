@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "client/shell/client_utils.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_utils.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"
 #include "client/tables/character_records.h"

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
-#include "client/shell/client_flags.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_tables.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_tables.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/game_state.h"
 #include "client/itemtext/text_tips.h"
 #include "client/tables/army_tables.h"
@@ -22,7 +22,7 @@
 #include "client/world/character_motion.h"
 #include "client/world/character_objects.h"
 #include "client/world/character_table.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_cursor.h"

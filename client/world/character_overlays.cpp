@@ -9,13 +9,13 @@
 #include <unordered_map>
 
 #include "client/shell/upper_hooks.h"
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/script/script_host.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/history.h"
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/game_state.h"
 #include "client/tables/record_accessors.h"
 #include "client/tables/stage_table.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"
 #include "client/world/status_bar.h"

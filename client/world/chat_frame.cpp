@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/name_table.h"
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/chat_neighbours.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/status_bar.h"
 #include "client/world/world_lookups.h"
 #include "engine/objects/controls.h"

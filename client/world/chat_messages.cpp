@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/menu/query_bars.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/query_bars.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/session.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/game_state_calls.h"
@@ -20,7 +20,7 @@
 #include "client/world/chat_neighbours.h"
 #include "client/world/game_clock.h"
 #include "client/world/player_view.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/byte_reader.h"

@@ -6,17 +6,17 @@
 #include <cstring>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
 #include "client/world/npc_talk.h"
 #include "client/world/player_view.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/world_lookups.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/motion.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "client/shell/upper_hooks.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/world/text_helpers.h"
 #include "client/world/util_format.h"
 #include "engine/draw/draw.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "client/net/session.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/level_tables.h"
 #include "client/tables/character_records.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/stage_table.h"
 #include "client/world/level_pictures.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/scene_runner.h"
 #include "client/world/stage_layers.h"
 #include "client/world/world_camera.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/table_read.h"
 #include "client/world/world_lookups.h"

@@ -8,13 +8,12 @@
 #include <string>
 
 #include "client/shell/upper_hooks.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/shop_entrance.h"
-#include "client/shell/client_flags.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/world/player_rules.h"
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/state.h"
@@ -28,7 +27,7 @@
 #include "client/world/hotkey_bar.h"
 #include "client/world/orders.h"
 #include "client/world/player_view.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/scene_calls.h"
 #include "client/world/scene_runner.h"
 #include "client/world/status_bar.h"
@@ -156,8 +155,8 @@ void Esc() {
   World_SetAttackOrder(0);
   // A shop visit ends on Esc whatever its service: the windows of the visit and the backdrop
   // close and the server hears the leave, as the entrance's close option tells it.
-  if (Menu_InNpcShopVisit()) {
-    Menu_EscapeNpcShop();
+  if (g_UpperHooks.inNpcShopVisit()) {
+    g_UpperHooks.escapeNpcShop();
     return;
   }
   if (!StateFlag(kStateModal | kStateControlHeld)) {

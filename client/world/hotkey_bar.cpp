@@ -6,9 +6,9 @@
 
 #include "client/itemtext/item_tip.h"
 #include "client/itemtext/skill_text.h"
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/shell/input_state.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/cooldowns.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

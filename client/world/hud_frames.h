@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/objects/scene_object.h"
 
 struct CarriedItem;

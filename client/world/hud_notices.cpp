@@ -9,10 +9,10 @@
 #include <deque>
 #include <string>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/script/script_host.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_layout.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_neighbours.h"
 #include "client/world/hud_objects.h"

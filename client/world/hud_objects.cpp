@@ -2,7 +2,7 @@
 
 #include "client/world/hud_objects.h"
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/floating_notice.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_defs.h"

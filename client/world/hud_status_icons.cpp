@@ -8,10 +8,10 @@
 
 #include "client/itemtext/item_icons.h"
 #include "client/itemtext/officer_tips.h"
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/script/script_host.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/dismantle_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/wrong_length.h"
 #include "client/script/script_host.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/state_helpers.h"

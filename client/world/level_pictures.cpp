@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/shell/boot_services.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"

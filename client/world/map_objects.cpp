@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "client/itemtext/label_boxes.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/client_utils.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/client_utils.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/shop_tables.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/shell/input_state.h"
 #include "client/world/character_footprints.h"
 #include "client/world/character_motion.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/npc_menu.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/npc_menu.h"
 #include "client/net/dispatch.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/npc_talk_tables.h"
 #include "client/world/chat_requests.h"

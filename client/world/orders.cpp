@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "client/shell/upper_hooks.h"
-#include "client/menu/menu_registry.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
@@ -16,7 +16,7 @@
 #include "client/world/game_state_access.h"
 #include "client/world/player_view.h"
 #include "client/world/presence_neighbours.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/world_requests.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/message.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/character_records.h"
@@ -22,7 +22,7 @@
 #include "client/world/announcement.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/scene_runner.h"
 #include "client/world/world_lookups.h"
 #include "client/shell/upper_hooks.h"

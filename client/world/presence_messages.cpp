@@ -8,8 +8,8 @@
 
 #include "client/net/message.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_creation.h"

@@ -13,7 +13,7 @@
 #include "engine/resource/level_files.h"
 
 #include "client/shell/boot.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/shell/history.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/scene_object.h"

@@ -8,7 +8,7 @@
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/world/scene_calls.h"
 #include "client/world/scene_runner.h"

@@ -6,15 +6,15 @@
 #include <memory>
 #include <new>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/upper_hooks.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/character_creation.h"

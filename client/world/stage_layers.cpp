@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
 #include "client/world/level_pictures.h"

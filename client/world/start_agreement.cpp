@@ -5,8 +5,8 @@
 #include <string>
 
 #include "client/shell/upper_hooks.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_tables.h"
 #include "client/world/start_screen.h"
 #include "client/world/start_screen_loop.h"
 #include "engine/display/display.h"

@@ -3,7 +3,7 @@
 // beside the C-style agreement's.
 
 #include "client/shell/upper_hooks.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/world/start_screen.h"
 #include "client/world/start_screen_loop.h"
 #include "engine/display/display.h"

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/client_files.h"
 #include "client/world/frame_loop.h"
 #include "client/world/level_pictures.h"

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/interaction_menu.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/interaction_menu.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/world/drag_state.h"

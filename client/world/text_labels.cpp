@@ -2,8 +2,8 @@
 
 #include "client/world/text_labels.h"
 
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/world/hud_objects.h"
 #include "engine/draw/draw_command.h"
 #include "engine/objects/motion.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/shell/text_tables.h"
-#include "client/world/safe_format.h"
+#include "client/tables/text_tables.h"
+#include "client/tables/safe_format.h"
 
 std::tm Win_Util_LocalTime(std::int64_t seconds) {
   const std::time_t t = seconds == 0 ? std::time(nullptr) : static_cast<std::time_t>(seconds);

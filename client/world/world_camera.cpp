@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/saved_settings.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/cooldowns.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
@@ -20,7 +20,7 @@
 #include "client/world/hot_keys.h"
 #include "client/world/orders.h"
 #include "client/world/player_view.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/scene_calls.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world.h"

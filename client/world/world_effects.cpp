@@ -10,9 +10,9 @@
 
 #include "client/script/native_services.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"

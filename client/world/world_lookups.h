@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_tables.h"
 #include "client/world/player_view.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"

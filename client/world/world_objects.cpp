@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/game_state_access.h"
 #include "client/world/world_camera.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"

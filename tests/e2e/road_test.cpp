@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/message_box.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/pregame/char_select.h"
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "client/menu/army_cache.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/windows/character/army_data.h"
 #include "client/windows/character/army_messages.h"
 #include "client/world/game_state_access.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/card_table.h"
 #include "client/tables/dismantle_tables.h"
 #include "client/tables/equip_book_tables.h"

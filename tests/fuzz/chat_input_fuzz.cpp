@@ -8,7 +8,7 @@
 
 #include "client/tables/game_state.h"
 #include "client/world/chat_frame.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/errors.h"
 
 namespace {

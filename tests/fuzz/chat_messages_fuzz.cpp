@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/query_bars.h"
-#include "client/menu/window_elements.h"
-#include "client/shell/client_flags.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/query_bars.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/tables/client_flags.h"
 #include "client/world/chat_frame.h"
 #include "client/world/chat_messages.h"
 #include "client/world/chat_requests.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "client/script/script_host.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/world/combat_messages.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/message_box.h"
+#include "client/menu/kit/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3 || size > 4096) return 0;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/world/presence_messages.h"
 #include "client/world/presence_neighbours.h"
 #include "tests/fuzz/world_messages_harness.h"

@@ -9,7 +9,7 @@
 
 #include "client/shell/problem_reports.h"
 #include "client/shell/server_list.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/platform/errors.h"
 
 namespace {

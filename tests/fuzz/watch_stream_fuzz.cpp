@@ -9,7 +9,7 @@
 
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/problem_reports.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_table.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/world/control_services.h"
 #include "engine/objects/controls.h"

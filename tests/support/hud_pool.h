@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/menu/v38_window.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/v38_window.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/world/hud_notices.h"
 #include "client/world/hud_objects.h"
 #include "client/world/process_table.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/shell/boot.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/shape_scripts.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/resource/missing_report.h"
 #include "engine/resource/file_layer.h"
 #include "engine/resource/pak.h"

@@ -22,7 +22,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/engine_hooks.h"
 #include "client/shell/input_state.h"
 #include "client/world/control_services.h"

@@ -4,8 +4,12 @@
 The engine never includes a client header, and inside the client each folder includes nothing of
 the folders above it: where a lower folder must reach an upper one (a hot key, a menu opener, a
 shop service, a boot step, a per-frame step), the upper folder registers a hook or a row and the
-program's start-up installs them. LAYERS below is the one table of the order, bottom to top;
-folders on one line are one layer and may include each other. START_UP names the files that wire
+program's start-up installs them (the rows of client/shell/upper_hooks.h for the folders above
+the world, those of client/tables/game_hooks.h for the bottom folders' calls of the shell, the
+net and the world). LAYERS below is the one table of the order, bottom to top;
+folders on one line are one layer and may include each other. The menu's kit (client/menu/kit:
+the window driver, the drawing kit and the framed menus) sits with the world, whose HUD windows
+stand on it, below the menu's own windows. START_UP names the files that wire
 every folder together and so may include anything.
 
 Usage: tools/layers/check_layers.py [--circles] [--all] [ROOT]
@@ -16,18 +20,19 @@ Usage: tools/layers/check_layers.py [--circles] [--all] [ROOT]
   --all      also list the up-pointing includes that KNOWN_FILE still lists.
 Prints one line per include that points up ("file:line: includes X (layer a below b)") and
 exits with 1 when one is not listed in KNOWN_FILE (tools/layers/known_up_includes.txt, the
-includes not yet turned into hooks, "file -> included file" a line), or when a line there no
-longer matches an include (remove it: the list only shrinks).
+includes not yet turned into hooks, "file -> included file" a line; empty now), or when a line
+there no longer matches an include (remove it: the list only shrinks).
 """
 import os
 import re
 import sys
 
-# Bottom to top. A path belongs to the layer of its longest matching folder.
+# Bottom to top. A path belongs to the layer of its longest matching folder (client/menu/kit is
+# in the world's layer, the rest of client/menu above it).
 LAYERS = [
     ["engine"],
     ["client/tables", "client/itemtext", "client/script"],
-    ["client/net", "client/shell", "client/world"],
+    ["client/net", "client/shell", "client/world", "client/menu/kit"],
     ["client/menu"],
     ["client/pregame"],
     ["client/windows", "client/forms"],

@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/shell/engine_hooks.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/chat_frame.h"
 #include "client/world/hud_objects.h"

@@ -21,7 +21,7 @@
 
 #include "client/shell/engine_hooks.h"
 #include "client/shell/main_window.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/platform/os/backend.h"

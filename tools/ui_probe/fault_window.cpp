@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "client/menu/control_desc.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/control_desc.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "engine/platform/os/text.h"
 #include "engine/resource/shape_names.h"
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/draw_command.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "client/forms/layout_windows.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 
 namespace uiprobe {
 

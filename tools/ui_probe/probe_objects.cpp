@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/v38_window.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/v38_window.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/world/control_services.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"

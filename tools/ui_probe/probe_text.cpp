@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/draw_command.h"
 #include "engine/platform/os/text.h"

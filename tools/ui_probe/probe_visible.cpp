@@ -12,10 +12,10 @@
 #include <unordered_map>
 
 #include "client/forms/form.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/v38_window.h"
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/v38_window.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/draw_command.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/control_desc.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/control_desc.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "engine/objects/edit_boxes.h"

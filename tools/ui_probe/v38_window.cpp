@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/v38_list.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "tools/ui_probe/probe_objects.h"
 
 namespace uiprobe {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/world/character_actions.h"
 #include "client/world/character_objects.h"

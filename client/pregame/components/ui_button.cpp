@@ -1,7 +1,7 @@
 #include "client/pregame/components/ui_button.h"
 
 #include "client/pregame/components/ui_factory.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/resource/shape_names.h"
 #include "engine/sound/sound.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/hit_rects.h"

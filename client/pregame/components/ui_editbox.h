@@ -22,7 +22,7 @@
 
 #include "client/pregame/components/ui_shape.h"
 #include "client/pregame/components/ui_text.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 
 namespace KMWnd {
 

@@ -16,7 +16,7 @@
 #include <map>
 
 #include "client/pregame/components/ui_button.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 
 namespace KMWnd {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "client/pregame/components/ui_component.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 
 struct PortraitSlot;

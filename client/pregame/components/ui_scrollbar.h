@@ -17,7 +17,7 @@
 
 #include "client/pregame/components/ui_button.h"
 #include "client/pregame/components/ui_shape.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 
 namespace KMWnd {
 

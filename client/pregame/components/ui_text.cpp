@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/objects/edit_boxes.h"
 
 namespace KMWnd {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "client/pregame/components/ui_shape.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 
 namespace KMWnd {
 

@@ -7,7 +7,7 @@
 #include "client/net/session.h"
 #include "client/pregame/components/window_manager.h"
 #include "client/pregame/components/wnd_message_box.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/display/display.h"
 #include "engine/objects/hit_rects.h"
 #include "engine/platform/platform.h"

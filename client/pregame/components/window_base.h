@@ -39,7 +39,7 @@
 #include <type_traits>
 
 #include "client/pregame/components/ui_panel.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 
 namespace KMWnd {
 

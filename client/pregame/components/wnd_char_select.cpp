@@ -19,7 +19,7 @@
 #include "client/pregame/secpass_boxes.h"
 #include "client/script/script_vm.h"
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/level_tables.h"
 #include "client/tables/stage_table.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "client/pregame/components/window_manager.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/world/start_screen.h"
 #include "engine/display/display.h"
 

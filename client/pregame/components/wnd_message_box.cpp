@@ -4,7 +4,7 @@
 
 #include "client/pregame/components/ui_editbox.h"
 #include "client/pregame/components/ui_factory.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/display/display.h"
 
 namespace {

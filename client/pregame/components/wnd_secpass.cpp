@@ -9,7 +9,7 @@
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/pregame_session.h"
 #include "client/pregame/secpass_boxes.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/display/display.h"
 
 using namespace KMWnd;

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/shell/text_tables.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/windows/character/status_messages.h"

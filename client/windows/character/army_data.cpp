@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "client/net/message.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/byte_reader.h"
 
 namespace {

@@ -10,17 +10,17 @@
 
 #include "client/menu/army_cache.h"
 #include "client/menu/bank_store.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/windows/character/army_data.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/byte_reader.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
 #include "client/windows/character/boards.h"
 #include "client/world/game_state_access.h"

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/small_controls.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/character/boards.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/status_bar.h"

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/small_controls.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/widgets.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/character/chat_rooms.h"
 #include "client/windows/character/portrait_services.h"
 #include "client/windows/character/status_messages.h"

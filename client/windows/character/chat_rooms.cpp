@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "client/forms/chat_links.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/login_server_list.h"
 #include "client/shell/name_table.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"

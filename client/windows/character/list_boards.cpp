@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
-#include "client/shell/text_tables.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/set_tables.h"
 #include "client/tables/soldier_tables.h"
 #include "client/tables/stage_table.h"

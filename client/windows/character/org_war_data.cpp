@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "client/menu/gamble_windows.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/shop_entrance.h"
 #include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "client/shell/upper_hooks.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/widgets.h"
 #include "client/pregame/login_server_list.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/rules.h"

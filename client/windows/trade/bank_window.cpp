@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

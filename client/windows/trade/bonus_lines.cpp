@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "client/shell/text_tables.h"
-#include "client/world/safe_format.h"
+#include "client/tables/text_tables.h"
+#include "client/tables/safe_format.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "client/itemtext/item_tip.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/windows/trade/synthesis.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/wrong_length.h"
 #include "client/pregame/pregame_session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/gate_tables.h"
 #include "client/tables/stage_table.h"
 #include "client/windows/trade/bag_window.h"

@@ -7,7 +7,7 @@
 
 #include "client/itemtext/item_icons.h"
 #include "client/net/dispatch.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"
 #include "client/world/chat_frame.h"

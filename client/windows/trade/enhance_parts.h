@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 
 struct SceneObject;
 

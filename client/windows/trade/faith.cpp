@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/shell/text_tables.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/trade/enhance_parts.h"
 #include "client/windows/trade/trade_kit.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/objects/scene_object.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "client/net/wrong_length.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/card_table.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"
@@ -20,7 +20,7 @@
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "engine/platform/os/text.h"
 #include "engine/resource/shape_names.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "client/menu/menu_draw.h"
-#include "client/shell/text_tables.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/card_table.h"
 #include "engine/objects/scene_object.h"
 #include "engine/platform/platform.h"

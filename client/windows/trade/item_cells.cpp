@@ -6,7 +6,7 @@
 
 #include "client/itemtext/item_icons.h"
 #include "client/itemtext/item_tip.h"
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/cooldowns.h"
 #include "client/tables/game_state.h"

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "client/menu/common_dialogs.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/common_dialogs.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/name_table.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/cooldowns.h"
 #include "client/tables/item_table.h"
@@ -27,7 +27,7 @@
 #include "client/world/game_state_access.h"
 #include "client/world/player_rules.h"
 #include "client/world/player_view.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/world_requests.h"
 #include "client/world/world_rules.h"
 #include "engine/objects/object_pool.h"

@@ -9,7 +9,7 @@
 #include "client/tables/set_tables.h"
 #include "client/windows/trade/mall_state.h"
 #include "client/windows/trade/trade_kit.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/world_requests.h"
 
 namespace {

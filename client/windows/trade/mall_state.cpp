@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "client/net/wrong_length.h"
-#include "client/shell/text_tables.h"
-#include "client/world/safe_format.h"
+#include "client/tables/text_tables.h"
+#include "client/tables/safe_format.h"
 
 namespace {
 

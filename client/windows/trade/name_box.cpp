@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/trade/battle_skill.h"
 #include "client/windows/trade/eight_gates.h"
 #include "client/windows/trade/faith.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "client/menu/menu_draw.h"
-#include "client/menu/window_elements.h"
-#include "client/shell/text_tables.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/trade/enhance_parts.h"
 #include "engine/objects/controls.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/shell/client_utils.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_utils.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/equip_book_tables.h"
 #include "client/tables/game_state.h"
@@ -14,7 +14,7 @@
 #include "client/windows/trade/soul_cards.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/game_state_access.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/state_blocks.h"
 
 namespace {

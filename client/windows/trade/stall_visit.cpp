@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"
 #include "client/windows/trade/npc_shop.h"
@@ -22,7 +22,7 @@
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
 #include "client/world/presence_messages.h"
-#include "client/world/safe_format.h"
+#include "client/tables/safe_format.h"
 #include "client/world/world_requests.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"

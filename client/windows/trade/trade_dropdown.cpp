@@ -2,8 +2,8 @@
 
 #include "client/windows/trade/trade_dropdown.h"
 
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "engine/resource/shape_names.h"
 
 namespace {

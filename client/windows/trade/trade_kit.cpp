@@ -8,12 +8,12 @@
 #include <cstring>
 #include <limits>
 
-#include "client/menu/lists.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
 #include "client/net/session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/player_rules.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The trade-window kit: what the C-style windows of trade, shops and enhancement share, on the
-// window driver of client/menu/window_driver.h (one life driver for every C-style window; this
+// window driver of client/menu/kit/window_driver.h (one life driver for every C-style window; this
 // kit only adds what these windows have in common). A trade window is a TradeWindow body opened
 // with `Trade_OpenWindow`; its process is `Trade_WindowProc`, which hands every state to the
 // driver except the trade windows' own rules:
@@ -41,7 +41,7 @@
 #include <cstdint>
 #include <span>
 
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/window_driver.h"
 #include "engine/platform/byte_reader.h"
 
 struct ListOptionRecord;

@@ -16,7 +16,7 @@
 #include "client/assistant/trade_lists.h"
 #include "client/forms/layout_file.h"
 #include "client/forms/layout_windows.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/chat_frame.h"
 #include "engine/platform/os/text.h"
 #include "tests/client/world/chat_support.h"

@@ -16,7 +16,7 @@
 #include "client/assistant/combat.h"
 #include "client/assistant/run_state.h"
 #include "client/assistant/settings.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "client/forms/alchemy_data.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/item_table.h"
 #include "client/world/chat_frame.h"
 #include "tests/support/test_env.h"

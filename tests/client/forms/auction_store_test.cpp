@@ -11,7 +11,7 @@
 
 #include "client/forms/auction_store.h"
 #include "client/pregame/login_server_list.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"

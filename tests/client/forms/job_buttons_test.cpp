@@ -9,7 +9,7 @@
 
 #include "client/forms/job_buttons.h"
 #include "client/forms/notice_buttons.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/tables/record_accessors.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"

@@ -17,7 +17,7 @@
 #include "client/forms/layout_file.h"
 #include "client/forms/layout_windows.h"
 #include "client/forms/text_files.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/tables/game_state.h"
 #include "client/windows/trade/npc_shop.h"
 #include "engine/platform/errors.h"

@@ -11,7 +11,7 @@
 #include "client/forms/id_sets.h"
 #include "client/forms/layout_file.h"
 #include "client/forms/layout_windows.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/tables/magic_table.h"
 #include "client/world/drag_state.h"
 #include "engine/objects/object_pool.h"

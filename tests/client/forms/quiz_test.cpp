@@ -15,7 +15,7 @@
 #include "client/forms/form_questions.h"
 #include "client/forms/prize_wheel.h"
 #include "client/forms/quiz.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/chat_frame.h"

@@ -9,7 +9,7 @@
 
 #include "client/itemtext/item_tip.h"
 #include "client/itemtext/soldier_text.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/composite_table.h"
 #include "client/tables/level_tables.h"

@@ -12,7 +12,7 @@
 
 #include "client/itemtext/text_lines.h"
 #include "client/itemtext/tip_cache.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/card_table.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

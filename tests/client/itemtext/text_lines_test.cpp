@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/itemtext/text_lines.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "tests/client/itemtext/itemtext_fixture.h"

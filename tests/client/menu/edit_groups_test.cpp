@@ -1,7 +1,7 @@
 // Edit groups: Tab and Shift+Tab move the focus along the group with wrapping; Enter reaches
 // the window's key callback; the group is freed through the clean-up registry.
 
-#include "client/menu/edit_groups.h"
+#include "client/menu/kit/edit_groups.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "client/menu/gamble_windows.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/dispatch.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"

@@ -1,12 +1,12 @@
 // The menu registry's group and flag rules, docking, centring and the bank-store notice.
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "engine/draw/draw.h"

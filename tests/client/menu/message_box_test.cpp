@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/interaction_menu.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/npc_menu.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/interaction_menu.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/npc_menu.h"
+#include "client/menu/kit/window_elements.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/level_files.h"
 #include "tests/support/control_frames.h"

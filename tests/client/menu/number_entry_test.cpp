@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/number_entry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "engine/draw/draw.h"

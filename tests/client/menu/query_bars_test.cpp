@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/query_bars.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/query_bars.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/world/chat_frame.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/os/time.h"

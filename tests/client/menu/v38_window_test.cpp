@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "client/menu/framed_menus.h"
-#include "client/menu/menu_draw.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/framed_menus.h"
+#include "client/menu/kit/menu_draw.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/v38_list.h"
-#include "client/menu/v38_window.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/v38_window.h"
+#include "client/menu/kit/window_elements.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/level_files.h"
 #include "tests/support/control_frames.h"

@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/popup_list.h"
-#include "client/menu/small_controls.h"
+#include "client/menu/kit/small_controls.h"
 #include "client/menu/widget_gallery.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_driver.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/net/session.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/level_files.h"
 #include "engine/objects/edit_boxes.h"

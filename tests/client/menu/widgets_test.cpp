@@ -1,13 +1,13 @@
 // Buttons of the widget kit reporting to their window: click flow with the pressed id, the
 // release-outside and leave-and-return paths, plain buttons and the disabled look.
 
-#include "client/menu/widgets.h"
+#include "client/menu/kit/widgets.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "tests/support/control_frames.h"
 
 namespace {

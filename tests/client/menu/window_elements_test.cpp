@@ -1,14 +1,14 @@
 // Window life states through the window driver, positions, sliding and the clean-up registry.
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_registry.h"
-#include "client/shell/client_flags.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "tests/support/hud_pool.h"
 #include "engine/resource/level_files.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "client/assistant/assistant.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/message.h"
@@ -23,7 +23,7 @@
 #include "client/pregame/char_select.h"
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/secpass_boxes.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/hud_objects.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "client/assistant/assistant.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/message.h"
@@ -29,9 +29,9 @@
 #include "client/pregame/char_select_neighbours.h"
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/secpass_boxes.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "engine/objects/controls.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
@@ -36,14 +36,14 @@
 #include "client/pregame/pregame_session.h"
 #include "client/script/script_host.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
 #include "client/shell/server_list.h"
 #include "client/world/hud_objects.h"
 #include "client/world/session_messages.h"
 #include "client/world/start_screen.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/frame_loop.h"

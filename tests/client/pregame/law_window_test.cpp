@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/shell/input_state.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
@@ -31,7 +31,7 @@
 #include "client/pregame/pregame_session.h"
 #include "client/script/script_host.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
 #include "client/world/hud_objects.h"

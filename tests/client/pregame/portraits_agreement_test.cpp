@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
@@ -20,7 +20,7 @@
 #include "client/pregame/law_window.h"
 #include "client/pregame/portrait_frame.h"
 #include "client/pregame/pregame_session.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/scene_runner.h"

@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/message.h"
@@ -43,7 +43,7 @@
 #include "client/pregame/secpass_boxes.h"
 #include "client/script/script_host.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"

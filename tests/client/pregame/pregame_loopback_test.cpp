@@ -19,7 +19,7 @@
 #include "client/net/socket.h"
 #include "client/pregame/login_server_list.h"
 #include "client/pregame/pregame_messages.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "tests/client/pregame/pregame_loopback_fixture.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_env.h"

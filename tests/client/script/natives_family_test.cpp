@@ -14,7 +14,7 @@
 #include "client/world/world_camera.h"
 #include "client/world/world_effects.h"
 #include "engine/objects/object_pool.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/saved_settings.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/shape_bank.h"

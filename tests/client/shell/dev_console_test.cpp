@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/problem_reports.h"
 #include "tests/support/hud_pool.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/tables/game_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/rules.h"
 #include "client/tables/own_state_words.h"
 #include "client/tables/soldier_tables.h"

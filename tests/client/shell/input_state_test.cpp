@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "engine/display/display.h"
 #include "engine/platform/input.h"

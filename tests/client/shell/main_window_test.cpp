@@ -1,7 +1,7 @@
 // The main window: resolutions, placement, the window procedure and Alt+Enter (headless).
 #include <gtest/gtest.h>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/main_window.h"
 #include "engine/display/display.h"
 #include "engine/platform/input.h"

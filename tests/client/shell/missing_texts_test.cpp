@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/shell/problem_reports.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "engine/resource/missing_report.h"
 #include "engine/resource/pak.h"
 #include "tests/support/test_env.h"

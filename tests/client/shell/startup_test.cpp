@@ -9,8 +9,8 @@
 #include <string>
 
 #include "client/assistant/assistant.h"
-#include "client/menu/window_elements.h"
-#include "client/shell/client_flags.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/entry.h"
 #include "client/shell/main_window.h"
 #include "client/shell/saved_settings.h"

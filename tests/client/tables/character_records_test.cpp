@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/item_table.h"
 #include "client/tables/state.h"

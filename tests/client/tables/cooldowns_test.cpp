@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"
 #include "client/world/player_view.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/own_state_words.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/stage_groups.h"
 #include "client/tables/state.h"
 #include "client/tables/table_read.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/state.h"
 #include "client/tables/table_catalogue.h"
 #include "client/tables/table_read.h"

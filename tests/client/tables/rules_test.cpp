@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/tables/magic_table.h"

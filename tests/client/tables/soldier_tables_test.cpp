@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/rules.h"
 #include "client/tables/stage_table.h"
 #include "client/tables/state.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/item_table.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/magic_table.h"
 #include "client/world/character_objects.h"

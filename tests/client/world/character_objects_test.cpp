@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "client/shell/boot.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
 #include "client/world/scene_runner.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/interaction_menu.h"
-#include "client/menu/query_bars.h"
-#include "client/shell/client_flags.h"
+#include "client/menu/kit/interaction_menu.h"
+#include "client/menu/kit/query_bars.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/name_table.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/query_bars.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/query_bars.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/world/chat_messages.h"
 #include "client/world/game_clock.h"
 #include "tests/client/world/chat_support.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/world/chat_frame.h"
 #include "engine/resource/pak.h"
 #include "tests/support/test_env.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "client/script/script_host.h"
-#include "client/shell/client_flags.h"
-#include "client/shell/client_utils.h"
+#include "client/tables/client_flags.h"
+#include "client/tables/client_utils.h"
 #include "client/shell/saved_settings.h"
 #include "engine/resource/shape_names.h"
 #include "client/tables/cooldowns.h"

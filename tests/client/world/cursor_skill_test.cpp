@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "client/shell/client_utils.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/cooldowns.h"
 #include "client/tables/item_table.h"
 #include "client/world/drag_state.h"

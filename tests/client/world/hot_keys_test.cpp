@@ -7,7 +7,7 @@
 #include "client/world/status_bar.h"
 #include "client/world/system_menu.h"
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/world/cursor_skill.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/time.h"

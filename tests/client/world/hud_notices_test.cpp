@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/world/chat_frame.h"
 #include "engine/platform/os/time.h"
 #include "tests/client/world/world_fixture.h"

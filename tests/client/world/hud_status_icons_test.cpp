@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/dismantle_tables.h"
 #include "client/tables/game_state.h"
 #include "client/world/pulse.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_draw.h"
+#include "client/menu/kit/menu_draw.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/shell/boot.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/world/level_loading.h"
 #include "client/world/level_pictures.h"
 #include "client/world/walk_grid.h"

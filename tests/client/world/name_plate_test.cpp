@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "client/shell/saved_settings.h"
-#include "client/shell/text_layout.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_layout.h"
+#include "client/tables/text_tables.h"
 #include "client/itemtext/tip_cache.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/character_records.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/npc_talk_tables.h"
 #include "client/world/character_table.h"
 #include "engine/platform/platform.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "client/world/character_overlays.h"
 #include "client/world/game_clock.h"
 #include "client/world/presence_messages.h"

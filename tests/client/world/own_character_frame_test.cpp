@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/character_records.h"
 #include "client/tables/stage_table.h"
 #include "client/world/character_table.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/shell/boot_services.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/stage_table.h"
 #include "client/world/chat_frame.h"

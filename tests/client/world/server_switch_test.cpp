@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/message.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/world/scene_runner.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "engine/platform/os/time.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/session.h"
 #include "client/script/script_vm.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/state.h"
 #include "tests/support/hud_pool.h"
 #include "client/world/text_labels.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/main_window.h"
 #include "client/shell/startup.h"
 #include "client/world/world.h"

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <string>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/tables/game_state.h"
 #include "client/world/chat_frame.h"

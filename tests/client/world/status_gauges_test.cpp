@@ -11,7 +11,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/world/drag_state.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/tables/magic_table.h"
 #include "client/world/hud_objects.h"
 #include "engine/resource/shape_names.h"

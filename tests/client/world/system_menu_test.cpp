@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "client/assistant/assistant.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
 #include "client/pregame/pregame_session.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "client/shell/saved_settings.h"
 #include "client/tables/game_state.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/script/script_host.h"
-#include "client/shell/text_layout.h"
+#include "client/tables/text_layout.h"
 #include "engine/draw/draw.h"
 #include "engine/resource/bitmap_font.h"
 #include "tests/client/world/chat_support.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/saved_settings.h"
 #include "client/world/world_camera.h"
 #include "engine/display/display.h"

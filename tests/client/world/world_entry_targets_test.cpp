@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/relation.h"
 #include "client/world/character_objects.h"
 #include "client/world/server_switch.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/world/character_creation.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "engine/platform/os/audio.h"
 #include "engine/platform/os/dialog.h"
 #include "engine/platform/os/time.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "client/pregame/components/ui_component.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/shell/input_state.h"
 #include "engine/platform/os/time.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/message.h"
@@ -28,8 +28,8 @@
 #include "client/pregame/components/wnd_secpass.h"
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/secpass_boxes.h"
-#include "client/menu/window_elements.h"
-#include "client/shell/client_flags.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/game_state.h"
 #include "client/tables/state.h"
 #include "client/world/hud_objects.h"

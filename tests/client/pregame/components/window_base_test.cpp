@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/dispatch.h"
 #include "client/net/managed.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "tests/client/net/peer_process.h"
 #include "tests/support/hud_pool.h"
 #include "tests/support/test_helpers.h"

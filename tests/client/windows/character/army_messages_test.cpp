@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "client/menu/army_cache.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/query_bars.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/query_bars.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/windows/character/army_data.h"
 #include "client/windows/character/status_messages.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/shell/input_state.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/windows/character/army_data.h"
 #include "client/windows/character/army_messages.h"

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "client/menu/army_cache.h"
-#include "client/menu/lists.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/soldier_tables.h"
 #include "client/tables/state_helpers.h"

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/character_records.h"
 #include "client/tables/game_state.h"

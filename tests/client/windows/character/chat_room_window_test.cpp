@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "client/menu/edit_groups.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/edit_groups.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/shell/input_state.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/message_box.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/message_box.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/tables/game_state.h"

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/edit_groups.h"
+#include "client/menu/kit/edit_groups.h"
 #include "client/menu/gamble_windows.h"
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/shop_entrance.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/net/wrong_length.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/tables/army_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/soldier_tables.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
 #include "client/net/wrong_length.h"

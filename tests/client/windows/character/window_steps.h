@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/tables/game_state.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"

@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "client/menu/interaction_menu.h"
-#include "client/menu/menu_registry.h"
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/interaction_menu.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/card_table.h"
 #include "client/tables/character_records.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/bonus_pairs.h"
 #include "client/tables/card_table.h"

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
-#include "client/menu/window_driver.h"
-#include "client/menu/window_elements.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"

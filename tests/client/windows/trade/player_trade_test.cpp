@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/menu/number_entry.h"
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
-#include "client/shell/client_flags.h"
+#include "client/tables/client_flags.h"
 #include "client/tables/item_table.h"
 #include "client/windows/trade/player_trade.h"
 #include "client/windows/trade/trade_kit.h"

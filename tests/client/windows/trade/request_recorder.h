@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

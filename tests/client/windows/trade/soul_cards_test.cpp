@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/shell/client_utils.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/tables/client_utils.h"
 #include "client/tables/equip_book_tables.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
+#include "client/menu/kit/menu_registry.h"
 #include "client/net/session.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/carried_items.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/lists.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/widgets.h"
 #include "client/net/session.h"
-#include "client/shell/text_tables.h"
+#include "client/tables/text_tables.h"
 #include "client/net/socket.h"
 #include "client/windows/trade/name_box.h"
 #include "client/windows/trade/trade_kit.h"

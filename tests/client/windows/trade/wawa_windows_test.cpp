@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "client/menu/menu_registry.h"
-#include "client/menu/widgets.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/widgets.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
