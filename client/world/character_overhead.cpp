@@ -244,7 +244,10 @@ std::int32_t DrawLabel(const OverheadAnchor& a, const char* name, std::uint32_t 
 
 // The lines above a player's label, one per line, 22 pixels apart upwards from the label: the
 // officer title of a transformed figure (the grade colours for codes 901-1000), the title the
-// record's title item grants, and inside a temporary stage the set name in a box.
+// record's title item grants, and inside a temporary stage the set name in a box. An army-wide
+// switch that would show the officer title of untransformed players too is not something the
+// client keeps (no army record, window or saved option carries one), so only the transformation
+// decides.
 void DrawTitleLines(const OverheadAnchor& a, const WorldCharacter* r, std::int32_t labelTop) {
   std::int32_t y = labelTop;
   const auto line = [&](const char* text, std::uint32_t colour, bool boxed) {

@@ -291,23 +291,28 @@ void RunAttackOrderState(SceneObject* o) {
     case 11:
       if (--c.orderCounter <= 0) SetStep(o, 0);
       break;
+    // The walk's calls add their results to the step, as a plain walk's do: a leg that ends (or
+    // has nothing to walk) moves the approach on to step 4 (look again) or the talk's step 14.
+    // Left out, the talk walked on the spot after its leg and never went out.
     case 2:
-    case 12:
+    case 12: {
       c.orderCounter = 50;
-      if (World_PrepareWalk(o, 0) == 1) {
-        SetStep(o, OrdersStep(o) + 1);
-        World_StepWalk(o, 0);
-      } else {
-        SetStep(o, OrdersStep(o) == 2 ? 3 : 13);
-      }
+      const std::int32_t step = OrdersStep(o);
+      const std::int32_t prepared = World_PrepareWalk(o, 0);
+      SetStep(o, step + prepared);
+      if (prepared == 1) SetStep(o, step + 1 + World_StepWalk(o, 0));
       break;
+    }
     case 3:
       if (InReach(o, tx, ty, AttackRange(big))) {
         SetStep(o, 0);
         checks();
         break;
       }
-      World_StepWalk(o, 0);
+      if (World_StepWalk(o, 0) != 0) {
+        SetStep(o, 4);
+        break;
+      }
       if (--c.orderCounter <= 0) {
         c.orderCounter = 50;
         if (!Approach(o, target, tx, ty, 0, AttackRange(big), c.activeAttackTarget)) FailOrder(o);
@@ -337,7 +342,7 @@ void RunAttackOrderState(SceneObject* o) {
       break;
     }
     case 13:
-      World_StepWalk(o, 0);
+      if (World_StepWalk(o, 0) != 0) SetStep(o, 14);
       break;
     default:
       break;

@@ -200,6 +200,18 @@ TEST(UiProbe, SceneChangeKeepsTheScenarioRunning) {
   EXPECT_NE(r.out.find("menu 2 window gone"), std::string::npos) << r.out;
 }
 
+// `check visible` with menu ids says of each whether it is open, before the findings.
+TEST(UiProbe, CheckVisibleSaysWhichMenusAreOpen) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  qvtest::TempDir tmp;
+  const ProbeRun r =
+      RunProbe({tmp.Write("open.scn", "register 2 clean\nopen 2\nframes 3\ncheck visible 2 5\n").string()});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::size_t at = r.out.find("== visible, ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("findings (frame 4)\nmenu 2 open\nmenu 5 closed\n", at), std::string::npos) << r.out;
+}
+
 TEST(UiProbe, ScenarioErrorsNameTheirLine) {
   if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
   struct Case {
@@ -218,6 +230,7 @@ TEST(UiProbe, ScenarioErrorsNameTheirLine) {
       {"open quote", "type \"abc\n", "line 1: a quoted word has no closing quote"},
       {"nothing sent", "frames 1\nwaitsent 123 3\n", "line 2: gave up waiting for message 123 from the client"},
       {"reply without a client", "reply 4999 -\n", "line 1: no client is connected to the fake server"},
+      {"menu id out of range", "check visible 3 9999\n", "line 1: bad arguments to check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

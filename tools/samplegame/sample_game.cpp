@@ -160,11 +160,16 @@ const LoginShape kMenuKitShapes[] = {
     {"SHAPE\\MENU\\S9.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S10.SHP", 6, 9, 0xC618},
 };
 // Their texts: the number entry's title, the close caption, the kind-5 box's prompt, the
-// framed windows' default caption, the probe list window's title and tabs, and the chat rooms'
+// framed windows' default caption (also the probe list window's title), the game server's
+// refusal of the client (character select), the probe list window's tabs and the chat rooms'
 // name and capacity labels (the create page's and the room list's headers). 20035 is the number
 // entry's title and the stall rows' count label, which stands 40 pixels from its count.
-const CatalogueText kMenuKitTexts[] = {{20035, "數量"}, {20063, "請輸入數字"},
-                                       {20077, "選項"}, {20078, "清單"}, {20079, "房間名稱"}, {20080, "人數"}};
+const CatalogueText kMenuKitTexts[] = {{20035, "數量"},
+                                       {20063, "請輸入數字"},
+                                       {20077, "選項"},
+                                       {20078, "遊戲伺服器拒絕了這個版本的連線。"},
+                                       {20079, "房間名稱"},
+                                       {20080, "人數"}};
 
 std::vector<CatalogueText> NameTexts() {
   std::vector<CatalogueText> rows(std::begin(kNames), std::end(kNames));

@@ -6,6 +6,7 @@
 #include "tools/samplegame/sample_stall.h"
 #include "tools/samplegame/sample_synthesis.h"
 #include "tools/samplegame/sample_alchemy.h"
+#include "tools/samplegame/sample_assist.h"
 
 #include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_figures.h"
@@ -1892,6 +1893,16 @@ const std::map<std::string, Painter>& Painters() {
         c.Rect(14, 6, 20, 12, Rgb(170, 170, 190));
       });
     });
+    // The assistant's cure (item 2501, green) and healing potion (item 2502, red) the road's bag
+    // holds: bag cells draw them as the other 34-pixel item icons.
+    for (const int code : {kSampleCureItem, kSampleHealItem})
+      add("Shape\\Item\\" + std::to_string(code) + ".shp", [code] {
+        const bool cure = code == kSampleCureItem;
+        return Icon(34, 34, Rgb(40, 44, 60), [cure](Canvas& c) {
+          c.Ellipse(17, 21, 9, 9, cure ? Rgb(60, 180, 80) : Rgb(220, 70, 60));
+          c.Rect(14, 6, 20, 12, Rgb(170, 170, 190));
+        });
+      });
     add("Shape\\Mag\\001.shp", [] {
       return Icon(34, 34, Rgb(30, 40, 90), [](Canvas& c) {
         for (int k = 0; k < 8; ++k)

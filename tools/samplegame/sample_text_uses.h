@@ -17,6 +17,8 @@ inline constexpr SharedTextUse kSharedTextUses[] = {
     {20224, "party-member menu (leave the party, 3056); exchange cart's and the kind-16 NPC shop's leave button",
      "離開"},
     {20458, "status bar's recipe button tip and system menu row (menu 46); recipe picker's title", "合成配方"},
+    {20078, "character select's refusal box when the game server refuses the client (4001 not 0), both families",
+     "遊戲伺服器拒絕了這個版本的連線。"},
     {20079, "chat rooms: create page's name label; room list's name column", "房間名稱"},
     {20080, "chat rooms: create page's capacity label; room list's count column; organisation-war count label",
      "人數"},

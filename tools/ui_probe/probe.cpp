@@ -2806,13 +2806,23 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "check") {
-    if (a.size() != 1 || a[0] != "visible") {
+    if (a.empty() || a[0] != "visible") {
       *error = "check knows visible";
       return false;
     }
-    out.push_back(Action([](std::string*) {
+    // The menus named after the word: each said open or closed before the findings, so a road
+    // that no longer reaches a window shows in the transcript beside what the window drew.
+    std::vector<std::int32_t> menus;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+      std::int32_t id = 0;
+      if (!ParseInt(a[i], &id) || id < 0 || id >= kMenuIdCount) return Bad(c, error);
+      menus.push_back(id);
+    }
+    out.push_back(Action([menus](std::string*) {
       const std::vector<vis::Finding> found = CheckVisibleNow(false);
       std::string text = Header("visible, " + std::to_string(found.size()) + " findings");
+      for (const std::int32_t id : menus)
+        text += "menu " + std::to_string(id) + (Menu_GetInstance(id) != nullptr ? " open\n" : " closed\n");
       for (const vis::Finding& f : found) text += f.line + "\n";
       Emit(text);
       return true;

@@ -13,7 +13,9 @@ namespace uiprobe {
 
 namespace {
 
-constexpr std::int32_t kTitle = 20078, kLeftTab = 20079, kRightTab = 20080;
+// The title is the framed windows' own default caption (選項): the game's ids near it belong to
+// other windows (20078 is the game server's refusal).
+constexpr std::int32_t kTitle = 20077, kLeftTab = 20079, kRightTab = 20080;
 
 // One cell: the entry's number in a framed box; a filler cell stays empty.
 struct EntryRow : V38::MenuListItem {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "client/tables/client_flags.h"
@@ -179,6 +181,37 @@ TEST_F(OwnCharacterOrders, StallClickOnATalkNpcTalks) {
   EXPECT_EQ(Take(), Lines{"npc-talk 100000001"});
   EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
 }
+
+// A talk NPC beyond five cells: the order asks to walk next to it, the server's walk becomes the
+// order's approach, and the talk goes out when the walk ends (it used to walk on the spot for
+// ever, so the player stopped one walk short and never talked). A walk with nothing left to walk
+// ends it at once as well.
+class FarTalk : public OwnCharacterOrders, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FarTalk, TheTalkGoesOutWhenTheWalkEnds) {
+  const bool walkNowhere = GetParam();
+  const std::int32_t npcX = 640 + 10 * 64;
+  WorldCharacter r{};
+  r.side = Rec(own_)->side;  // the player's side: the relation rules forbid attacking it
+  World_CreateCharacterObject(npcX, 640, kMonsterId, 40, &r);
+  World_SetAttackOrder(kMonsterId);
+  Frames(2);  // the first frame finds the target friendly, the second asks for the walk
+  const Lines sent = Take();
+  ASSERT_EQ(sent.size(), 1u);
+  std::int32_t x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(sent[0].c_str(), "move %d %d", &x, &y), 2) << sent[0];
+  EXPECT_LE(std::abs(x - npcX), 5 * 64);
+  EXPECT_EQ(World_GetCharacterStep(own_), 11);
+  const std::int32_t fromX = World_PosX(own_), fromY = World_PosY(own_);
+  World_StartWalk(own_, fromX, fromY, walkNowhere ? fromX : x, walkNowhere ? fromY : y, 0, 400);
+  EXPECT_EQ(World_GetCharacterStep(own_), 12);
+  for (int i = 0; i < 400 && World_GetCharacterState(own_) == charstate::kAttackOrder; ++i) Frames(1);
+  EXPECT_EQ(Take(), Lines{"npc-talk 100000001"});
+  EXPECT_EQ(World_GetCharacterState(own_), charstate::kStand);
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnCharacterOrders, FarTalk, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "NothingToWalk" : "AWalk"; });
 
 // A stall is kept by a player, a character with a body that the order could attack: the sign's
 // click visits it instead.
