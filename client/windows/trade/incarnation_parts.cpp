@@ -41,7 +41,7 @@ void Trade_CardFaceName(const CardCollectionRecord* card, char* out, std::size_t
   out[0] = '\0';
   if (card == nullptr) return;
   std::snprintf(out, size, "Shape\\Face\\%03d.shp", card->icon);
-  if (Shape_LookupName(out) < 0) std::snprintf(out, size, "Shape\\Face\\NPC\\%03d.shp", card->npcId);
+  if (!Shape_HasName(out)) std::snprintf(out, size, "Shape\\Face\\NPC\\%03d.shp", card->npcId);
 }
 
 void Trade_PaintCardFace(SceneObject* cell, const CardCollectionRecord* card, bool owned, std::int32_t x,

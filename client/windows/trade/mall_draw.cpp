@@ -80,7 +80,7 @@ CardLook LookOf(std::uint32_t cardId) {
   CardLook c;
   Tbl_GetCardInfoOfNpc(static_cast<std::int32_t>(cardId), &c.icon, &c.rank, &c.name);
   std::snprintf(c.face, sizeof c.face, "Shape\\Face\\%03d.shp", c.icon);
-  if (Shape_LookupName(c.face) < 0) std::snprintf(c.face, sizeof c.face, "Shape\\Face\\NPC\\%03d.shp", cardId);
+  if (!Shape_HasName(c.face)) std::snprintf(c.face, sizeof c.face, "Shape\\Face\\NPC\\%03d.shp", cardId);
   return c;
 }
 
