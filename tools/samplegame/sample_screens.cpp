@@ -329,6 +329,17 @@ shapewriter::Picture LabelFrame(int w, int h) {
   return c.p;
 }
 
+// A list's background: the gold double edge around a flat dark body, so that the rows' white,
+// yellow and red values read from its top row to its last; a list with black column headers
+// has a header band of `header` rows in the label board's lighter tone.
+shapewriter::Picture ListFrame(int w, int h, int header = 0) {
+  Canvas c(w, h);
+  c.p = Frame(w, h, kInset);
+  c.Rect(4, 4, w - 5, h - 5, kInset);
+  if (header > 0) c.Rect(4, 4, w - 5, std::min(header, h - 5), Lighter(kLabelBoard));
+  return c.p;
+}
+
 // A button face: a rounded bevelled bar, darker and sunk when pressed.
 shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   Canvas c(w, h);
@@ -811,7 +822,7 @@ void AddCityPainters(const std::function<void(const std::string&, std::function<
   bar("Shape\\Menu\\faith_03.SHP", 176, Rgb(230, 190, 80));
   add("Shape\\Menu\\guardListBG1.SHP", [] { return Frame(384, 26, kInset); });
   add("Shape\\Menu\\guardListBG2.SHP", [] { return Frame(384, 32, kPanel); });
-  add("Shape\\Menu\\listBG05.SHP", [] { return Frame(300, 364, kInset); });
+  add("Shape\\Menu\\listBG05.SHP", [] { return ListFrame(300, 364, 26); });
   add("Shape\\Menu\\edit.SHP", [] { return Frame(38, 22, kInset); });
   add("Shape\\Menu\\songListBG1.SHP", [] { return Frame(312, 24, kInset); });
   add("Shape\\Menu\\songListBG2.SHP", [] { return Frame(312, 20, kPanel); });
@@ -841,10 +852,10 @@ void AddArmyPainters(const std::function<void(const std::string&, std::function<
   }
   add("Shape\\Menu\\txtBG1.SHP", [] { return Frame(94, 26, kInset); });
   add("Shape\\Menu\\flag1.SHP", [] { return Icon(54, 38, Rgb(160, 40, 40), [](Canvas& c) { c.Rect(4, 4, 6, 33, kGold); }); });
-  add("Shape\\Menu\\armySkillListBG.SHP", [] { return Frame(300, 150, kInset); });
-  add("Shape\\Menu\\armyListBG.SHP", [] { return Frame(314, 300, kInset); });
-  add("Shape\\Menu\\armyListBG3.SHP", [] { return Frame(314, 92, kInset); });
-  add("Shape\\Menu\\armyMsgBoard.SHP", [] { return Frame(314, 330, kInset); });
+  add("Shape\\Menu\\armySkillListBG.SHP", [] { return ListFrame(300, 150); });
+  add("Shape\\Menu\\armyListBG.SHP", [] { return ListFrame(314, 300); });
+  add("Shape\\Menu\\armyListBG3.SHP", [] { return ListFrame(314, 92); });
+  add("Shape\\Menu\\armyMsgBoard.SHP", [] { return ListFrame(314, 330); });
   add("Shape\\Menu\\armyChannelListBG1.SHP", [] { return Frame(314, 28, kInset); });
   add("Shape\\Menu\\armyChannelListBG2.SHP", [] { return Frame(314, 32, kPanel); });
 }
@@ -868,8 +879,8 @@ const std::vector<SampleText> kBoardNames = {
 
 // The boards' list backgrounds (the tick, the battle field's title and arrow are other screens').
 void AddBoardPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\listBG06.SHP", [] { return Frame(379, 358, kInset); });
-  add("Shape\\Menu\\listBG07.SHP", [] { return Frame(361, 385, kInset); });
+  add("Shape\\Menu\\listBG06.SHP", [] { return ListFrame(379, 358); });
+  add("Shape\\Menu\\listBG07.SHP", [] { return ListFrame(361, 385); });
   add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return LabelFrame(335, 28); });
   add("Shape\\Menu\\ArmyTopListBG2.SHP", [] { return Frame(335, 32, kPanel); });
   add("Shape\\Menu\\arenaListBG1.SHP", [] { return LabelFrame(361, 28); });
@@ -931,7 +942,7 @@ void AddHelpPainters(const std::function<void(const std::string&, std::function<
 void AddPlayerPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   // Its black labels run down to the element rows at the bottom: the boards' middle tone.
   add("Shape\\Menu\\006Base.SHP", [] { return LabelFrame(400, 510); });
-  add("Shape\\Menu\\listBG02.SHP", [] { return Frame(300, 222, kInset); });
+  add("Shape\\Menu\\listBG02.SHP", [] { return ListFrame(300, 222); });
   add("Shape\\Menu\\missionFrm2.SHP", [] {
     Canvas c(300, 119);
     c.Bevel(0, 0, 299, 118, Rgb(20, 24, 40), true);
@@ -977,8 +988,10 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
       Canvas c(345, 34);
       for (int t = 0; t < 3; ++t) {
         const int x = 3 + 114 * t;
-        // Black captions on every tab: the chosen one stands raised with a gold top edge.
-        c.Bevel(x, t == chosen ? 0 : 4, x + 110, 33, kLabelBoard, t != chosen);
+        // Light tabs: the skill window's large black captions and the soldier window's tab
+        // buttons' captions (black, hot red, dimmed white) all read on them. The chosen one
+        // stands raised with a gold top edge.
+        c.Bevel(x, t == chosen ? 0 : 4, x + 110, 33, t == chosen ? Rgb(235, 228, 205) : Rgb(215, 208, 185), t != chosen);
         if (t == chosen) c.Rect(x + 1, 0, x + 109, 1, kGold);
       }
       return c.p;
