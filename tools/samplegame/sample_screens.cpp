@@ -330,13 +330,14 @@ shapewriter::Picture LabelFrame(int w, int h) {
 }
 
 // A list's background: the gold double edge around a flat dark body, so that the rows' white,
-// yellow and red values read from its top row to its last; a list with black column headers
-// has a header band of `header` rows in the label board's lighter tone.
+// yellow and red values read from its top row to its last; a list with column headers (black,
+// or the sort buttons' black, hot red and dimmed captions) has a light header band of `header`
+// rows.
 shapewriter::Picture ListFrame(int w, int h, int header = 0) {
   Canvas c(w, h);
   c.p = Frame(w, h, kInset);
   c.Rect(4, 4, w - 5, h - 5, kInset);
-  if (header > 0) c.Rect(4, 4, w - 5, std::min(header, h - 5), Lighter(kLabelBoard));
+  if (header > 0) c.Rect(4, 4, w - 5, std::min(header, h - 5), Rgb(215, 208, 185));
   return c.p;
 }
 
@@ -852,10 +853,10 @@ void AddArmyPainters(const std::function<void(const std::string&, std::function<
   }
   add("Shape\\Menu\\txtBG1.SHP", [] { return Frame(94, 26, kInset); });
   add("Shape\\Menu\\flag1.SHP", [] { return Icon(54, 38, Rgb(160, 40, 40), [](Canvas& c) { c.Rect(4, 4, 6, 33, kGold); }); });
-  add("Shape\\Menu\\armySkillListBG.SHP", [] { return ListFrame(300, 150); });
-  add("Shape\\Menu\\armyListBG.SHP", [] { return ListFrame(314, 300); });
-  add("Shape\\Menu\\armyListBG3.SHP", [] { return ListFrame(314, 92); });
-  add("Shape\\Menu\\armyMsgBoard.SHP", [] { return ListFrame(314, 330); });
+  add("Shape\\Menu\\armySkillListBG.SHP", [] { return Frame(300, 150, kInset); });
+  add("Shape\\Menu\\armyListBG.SHP", [] { return Frame(314, 300, kInset); });
+  add("Shape\\Menu\\armyListBG3.SHP", [] { return Frame(314, 92, kInset); });
+  add("Shape\\Menu\\armyMsgBoard.SHP", [] { return Frame(314, 330, kInset); });
   add("Shape\\Menu\\armyChannelListBG1.SHP", [] { return Frame(314, 28, kInset); });
   add("Shape\\Menu\\armyChannelListBG2.SHP", [] { return Frame(314, 32, kPanel); });
 }
@@ -879,8 +880,8 @@ const std::vector<SampleText> kBoardNames = {
 
 // The boards' list backgrounds (the tick, the battle field's title and arrow are other screens').
 void AddBoardPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\listBG06.SHP", [] { return ListFrame(379, 358); });
-  add("Shape\\Menu\\listBG07.SHP", [] { return ListFrame(361, 385); });
+  add("Shape\\Menu\\listBG06.SHP", [] { return ListFrame(379, 358, 28); });
+  add("Shape\\Menu\\listBG07.SHP", [] { return ListFrame(361, 385, 26); });
   add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return LabelFrame(335, 28); });
   add("Shape\\Menu\\ArmyTopListBG2.SHP", [] { return Frame(335, 32, kPanel); });
   add("Shape\\Menu\\arenaListBG1.SHP", [] { return LabelFrame(361, 28); });
@@ -942,7 +943,7 @@ void AddHelpPainters(const std::function<void(const std::string&, std::function<
 void AddPlayerPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   // Its black labels run down to the element rows at the bottom: the boards' middle tone.
   add("Shape\\Menu\\006Base.SHP", [] { return LabelFrame(400, 510); });
-  add("Shape\\Menu\\listBG02.SHP", [] { return ListFrame(300, 222); });
+  add("Shape\\Menu\\listBG02.SHP", [] { return Frame(300, 222, kInset); });
   add("Shape\\Menu\\missionFrm2.SHP", [] {
     Canvas c(300, 119);
     c.Bevel(0, 0, 299, 118, Rgb(20, 24, 40), true);
