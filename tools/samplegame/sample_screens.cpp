@@ -1471,9 +1471,10 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     add("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_" + n + ".SHP",
         [f] { return Button(140, 60, Rgb(200, 170, 40), f == 1); });
   }
-  // The announcement window's pieces and the leaderboard's heading strip.
+  // The announcement window's pieces and the leaderboard's heading strip. Btn04 is the boards'
+  // wide captioned button (the caption face, see CaptionButton).
   for (int f = 0; f < 2; ++f)
-    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return Button(96, 28, Rgb(70, 84, 120), f == 1); });
+    add(std::string("Shape\\Menu\\Btn04_") + char('1' + f) + ".SHP", [f] { return CaptionButton(96, 28, f == 1); });
   add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
   // The announcement's three black lines stand on it.
   add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, kLabelBoard, [](Canvas&) {}); });
@@ -1998,8 +1999,7 @@ const std::map<std::string, Painter>& Painters() {
     // menu's page buttons): their captions are black, red under the pointer and a dimmed white
     // while the button takes no input, so the face keeps a dark middle tone that all three
     // stand out from.
-    for (const auto& [name, w, h] : {std::tuple{"Btn04", 92, 28}, std::tuple{"Btn05", 52, 26},
-                                     std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
+    for (const auto& [name, w, h] : {std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
