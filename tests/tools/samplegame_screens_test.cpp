@@ -3,9 +3,11 @@
 // files in the archives, with nothing noted missing on the way.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "client/shell/problem_reports.h"
 #include "client/tables/text_tables.h"
@@ -141,6 +143,59 @@ TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
     EXPECT_GE(18 + w, 20 + 110) << name;
   }
   Shape_FreeBank();
+}
+
+// Rec. 601 luma of an RGB565 pixel, its channels widened to 8 bits, as the visibility check
+// reads the screen.
+int Luma565(std::uint16_t c) {
+  const int r5 = c >> 11, g6 = (c >> 5) & 63, b5 = c & 31;
+  const int r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
+  return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+// The windows' labels and captions keep their palette colours; the pictures under them must
+// stand a fifth of the scale (50) away from each. Boards print black labels beside the grey of
+// what is not available (0x738E), down to their bottom rows; captioned buttons and tab strips
+// print black, red under the pointer (0xFA8A) and a dimmed white (0x7BEF) while they take no
+// input. The old gradients went black at a board's bottom and mid-grey on the buttons.
+TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours) {
+  struct Spot {
+    const char* picture;
+    int x, y;
+    std::vector<std::uint16_t> texts;
+  };
+  const std::vector<std::uint16_t> board = {0x0000, 0x738E}, caption = {0x0000, 0xFA8A, 0x7BEF};
+  const Spot spots[] = {
+      {"Shape\\Menu\\boardBG.SHP", 240, 300, board},     {"Shape\\Menu\\boardBG.SHP", 60, 520, board},
+      {"Shape\\Menu\\010Base2.SHP", 60, 490, board},     {"Shape\\Menu\\006Base.SHP", 80, 480, board},
+      {"Shape\\Menu\\011Frm.SHP", 220, 460, board},      {"Shape\\Menu\\008Base.SHP", 200, 470, board},
+      {"Shape\\Menu\\orgPVPmenuBG.SHP", 300, 495, board}, {"Shape\\Menu\\010list2BG.SHP", 40, 300, board},
+      {"Shape\\Menu\\Board_Sys2.SHP", 200, 200, board},   {"Shape\\Menu\\Btn04_1.SHP", 46, 14, caption},
+      {"Shape\\Menu\\Btn05_1.SHP", 26, 13, caption},     {"Shape\\Menu\\Btn08_1.SHP", 50, 14, caption},
+      {"Shape\\Menu\\Btn13_1.SHP", 70, 18, caption},     {"Shape\\Menu\\NpcBar_1.SHP", 100, 16, caption},
+      {"Shape\\Menu\\base_reset_01.SHP", 32, 11, caption}, {"Shape\\Menu\\014Sel1.shp", 58, 18, caption},
+      {"Shape\\Menu\\015Sel1.shp", 58, 18, caption},     {"Shape\\Menu\\016Sel1.shp", 172, 18, caption},
+      {"Shape\\Menu\\listBG06.SHP", 100, 14, caption},   {"Shape\\Menu\\listBG07.SHP", 100, 14, caption},
+  };
+  for (const Spot& s : spots) {
+    shapewriter::Picture p;
+    ASSERT_TRUE(samplegame::ScreenShape(s.picture, &p)) << s.picture;
+    ASSERT_TRUE(s.x < p.width && s.y < p.height) << s.picture;
+    const int ground = Luma565(p.pixels[static_cast<std::size_t>(s.y) * p.width + s.x]);
+    for (const std::uint16_t text : s.texts)
+      EXPECT_GE(std::abs(ground - Luma565(text)), 50)
+          << s.picture << " at " << s.x << "," << s.y << " (luma " << ground << ") under text colour " << std::hex << text;
+  }
+}
+
+// The value box is 96 x 21, as the windows place their values in it: the guard window's post
+// box, as large as it at (148, 433), ends before its arrow at (250, 435).
+TEST(SamplePictureTones, TheValueBoxIsNinetySixWide) {
+  shapewriter::Picture p;
+  ASSERT_TRUE(samplegame::ScreenShape("Shape\\Menu\\011Edit.SHP", &p));
+  EXPECT_EQ(p.width, 96);
+  EXPECT_EQ(p.height, 21);
+  EXPECT_LT(148 + p.width, 250);
 }
 
 }  // namespace

@@ -346,6 +346,18 @@ shapewriter::Picture LabelFrame(int w, int h) {
   return c.p;
 }
 
+// A list's background: the gold double edge around a flat dark body, so that the rows' white,
+// yellow and red values read from its top row to its last; a list with column headers (black,
+// or the sort buttons' black, hot red and dimmed captions) has a light header band of `header`
+// rows.
+shapewriter::Picture ListFrame(int w, int h, int header = 0) {
+  Canvas c(w, h);
+  c.p = Frame(w, h, kInset);
+  c.Rect(4, 4, w - 5, h - 5, kInset);
+  if (header > 0) c.Rect(4, 4, w - 5, std::min(header, h - 5), Rgb(215, 208, 185));
+  return c.p;
+}
+
 // A button face: a rounded bevelled bar, darker and sunk when pressed.
 shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   Canvas c(w, h);
@@ -828,7 +840,7 @@ void AddCityPainters(const std::function<void(const std::string&, std::function<
   bar("Shape\\Menu\\faith_03.SHP", 176, Rgb(230, 190, 80));
   add("Shape\\Menu\\guardListBG1.SHP", [] { return Frame(384, 26, kInset); });
   add("Shape\\Menu\\guardListBG2.SHP", [] { return Frame(384, 32, kPanel); });
-  add("Shape\\Menu\\listBG05.SHP", [] { return Frame(300, 364, kInset); });
+  add("Shape\\Menu\\listBG05.SHP", [] { return ListFrame(300, 364, 26); });
   add("Shape\\Menu\\edit.SHP", [] { return Frame(38, 22, kInset); });
   add("Shape\\Menu\\songListBG1.SHP", [] { return Frame(312, 24, kInset); });
   add("Shape\\Menu\\songListBG2.SHP", [] { return Frame(312, 20, kPanel); });
@@ -885,8 +897,8 @@ const std::vector<SampleText> kBoardNames = {
 
 // The boards' list backgrounds (the tick, the battle field's title and arrow are other screens').
 void AddBoardPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\listBG06.SHP", [] { return Frame(379, 358, kInset); });
-  add("Shape\\Menu\\listBG07.SHP", [] { return Frame(361, 385, kInset); });
+  add("Shape\\Menu\\listBG06.SHP", [] { return ListFrame(379, 358, 28); });
+  add("Shape\\Menu\\listBG07.SHP", [] { return ListFrame(361, 385, 26); });
   add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return LabelFrame(335, 28); });
   add("Shape\\Menu\\ArmyTopListBG2.SHP", [] { return Frame(335, 32, kPanel); });
   add("Shape\\Menu\\arenaListBG1.SHP", [] { return LabelFrame(361, 28); });
@@ -994,8 +1006,10 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
       Canvas c(345, 34);
       for (int t = 0; t < 3; ++t) {
         const int x = 3 + 114 * t;
-        // Black captions on every tab: the chosen one stands raised with a gold top edge.
-        c.Bevel(x, t == chosen ? 0 : 4, x + 110, 33, kLabelBoard, t != chosen);
+        // Light tabs: the skill window's large black captions and the soldier window's tab
+        // buttons' captions (black, hot red, dimmed white) all read on them. The chosen one
+        // stands raised with a gold top edge.
+        c.Bevel(x, t == chosen ? 0 : 4, x + 110, 33, t == chosen ? Rgb(235, 228, 205) : Rgb(215, 208, 185), t != chosen);
         if (t == chosen) c.Rect(x + 1, 0, x + 109, 1, kGold);
       }
       return c.p;
@@ -2060,9 +2074,9 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\LoginLogo.SHP", Logo);
     // Captioned buttons (the boards' confirm, back and leave buttons, the system menu's page
     // buttons): their captions are black, red or orange under the pointer and a dimmed white while
-    // the button takes no input, so the face keeps a dark middle tone all of them stand out from. Btn05 stands in rows of buttons placed 54 to 65 pixels
-    // apart (the bag's storage buttons, the shop's confirm and leave, the name box's pair): narrower
-    // than the closest pair.
+    // the button takes no input, so the face keeps a dark middle tone all of them stand out from.
+    // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons, the
+    // shop's confirm and leave, the name box's pair): narrower than the closest pair.
     for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
                                      std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36},
                                      std::tuple{"Btn14", 30, 20}})

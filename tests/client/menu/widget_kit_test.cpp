@@ -473,7 +473,7 @@ TEST_F(WidgetKit, GalleryDrawsEveryControlOnTheScreen) {
       {"animated button face", kGx + 21, kGy + 51, 0x4208},
       {"plain button face", kGx + 161, kGy + 51, 0x4208},
       {"check box edge", kGx + 20, kGy + 90, 0x8410},
-      {"edit box ground", kGx + 19, kGy + 129, 0x2104},
+      {"edit box ground", kGx + 19, kGy + 129, 0xE71C},
       {"grid cell face", kGx + 303, kGy + 103, 0x4208},
       {"grid line between cells", kGx + 302 + 32, kGy + 110, 0x8410},
       {"horizontal bar thumb", kGx + 36 + 1, kGy + 265, 0x8410},
@@ -488,10 +488,10 @@ TEST_F(WidgetKit, GalleryDrawsEveryControlOnTheScreen) {
     Frames(1);
     ASSERT_EQ(Obj_DrawPlanes(kMaxPlane, pixels.data(), 1024 * 2), 1);
     seen.push_back(at(kGx + 21, kGy + 135));
-    EXPECT_EQ(at(kGx + 21, kGy + 165), 0x2104);
+    EXPECT_EQ(at(kGx + 21, kGy + 165), 0xE71C);
   }
-  EXPECT_NE(std::find(seen.begin(), seen.end(), 0x2104), seen.end());
-  EXPECT_NE(std::find_if(seen.begin(), seen.end(), [](std::uint16_t p) { return p != 0x2104; }), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 0xE71C), seen.end());
+  EXPECT_NE(std::find_if(seen.begin(), seen.end(), [](std::uint16_t p) { return p != 0xE71C; }), seen.end());
   Gfx_FreeDrawList();
   Shape_FreeBank();
 }
