@@ -176,6 +176,10 @@ void hButton::Draw() {
   SceneObject* e = object();
   if (!shown() || e == nullptr) return;
   const std::int32_t ex = e->x + e->collideX1, ey = e->y + e->collideY1;
+  // The pulse and steady highlights light the button's picture: drawn over the caption they
+  // would wash it out at the top of each pulse (a blinking chat tab's name), so they go first.
+  if (flags & kPulse) DrawShapeOn(e, e->shapeId, kButtonHighlight, static_cast<std::uint32_t>(Win_Util_PulseLevel()));
+  if (flags & kHighlight) DrawShapeOn(e, e->shapeId, kButtonHighlight, 10u);
   if (!caption.empty() && style == kCaptionCentred) {
     Menu_DrawButtonLabel(e, 1, caption.c_str());
   } else if (!caption.empty() && style == kCaptionBeside) {
@@ -187,8 +191,6 @@ void hButton::Draw() {
     if (!caption.empty())
       Text_DrawFaded(1, 0, ex + 20, ey, caption.c_str(), e->plane, 0, ex + 20, ey, ex + 20 + 640, ey + 40, 9u, 16);
   }
-  if (flags & kPulse) DrawShapeOn(e, e->shapeId, kButtonHighlight, static_cast<std::uint32_t>(Win_Util_PulseLevel()));
-  if (flags & kHighlight) DrawShapeOn(e, e->shapeId, kButtonHighlight, 10u);
 }
 
 void Button_DrawCaptionBeside(SceneObject* e, const char* caption, std::int32_t offsetX, std::int32_t offsetY) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/menu/kit/window_driver.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/shell/input_state.h"
@@ -120,6 +121,7 @@ void OnDestroy(SceneObject* w) {
 const WindowOps kOps{&Draw, &OnPressed, &OnKey, &OnDestroy, 0};
 
 void Process(SceneObject* w, std::int32_t flags) {
+  if (flags != -1) Menu_KeepOnScreen(w);
   // While the game-server connection is down the pop-up takes no input.
   if (flags != -1 && !Net_IsConnected() && ElementView(w).lifeState() == MenuWindow_Active) {
     Menu_UpdatePosition(w, 0);

@@ -17,6 +17,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/small_controls.h"
 #include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/net/session.h"
 #include "client/shell/upper_hooks.h"
@@ -601,6 +602,7 @@ void Win_StatusBar_Process(SceneObject* window, std::int32_t flags) {
     return;
   }
   ++g_bar.frames;
+  Menu_KeepOnScreen(window);
   if (window->stateFlags & kObjFirstFrame) {
     // The bar draws from its first frame on, also while the connection keeps it inactive.
     window->stateFlags &= ~kObjFirstFrame;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -125,6 +126,22 @@ TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
     ASSERT_TRUE(size(button, &w, &h)) << button;
     EXPECT_LE(w, 54) << button;
   }
+  // The chat log's ten tabs stand 28 pixels apart and rise to y 595 under the pointer, 16 rows
+  // above the status bar's frame: each tab, and its caption in the 16-pixel font (8 pixels a
+  // byte), fits the tab's own 28 x 16.
+  for (const char* tab : {"Shape\\Menu\\Btn14_1.SHP", "Shape\\Menu\\Btn14_2.SHP"}) {
+    ASSERT_TRUE(size(tab, &w, &h)) << tab;
+    EXPECT_LE(w, 28) << tab;
+    EXPECT_LE(h, 16) << tab;
+  }
+  for (int id = 21402; id <= 21411; ++id) EXPECT_LE(8 * std::strlen(Text_GetName(id)), 28u) << id;
+  // The agreement window's two buttons stand 110 pixels apart.
+  for (const char* button : {"Shape\\Menu\\Btn11_1.SHP", "Shape\\Menu\\Btn11_2.SHP"}) {
+    ASSERT_TRUE(size(button, &w, &h)) << button;
+    EXPECT_LE(w, 110) << button;
+  }
+  // The second-password prompt stands at x 13 of its box, left of the entry at x 120.
+  EXPECT_LE(13 + 8 * std::strlen(Text_GetName(20649)), 120u);
   ASSERT_TRUE(size("Shape\\Menu\\chFrm3.SHP", &w, &h));
   EXPECT_GE(h, 31 + 21 * 6);
   EXPECT_GE(w, 150);

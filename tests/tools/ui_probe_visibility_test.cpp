@@ -166,6 +166,28 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowIsNotItsWindowsFault) {
   EXPECT_EQ(Lines(p.Findings()), "");
 }
 
+// A translucent box of another window (a tip at the pointer) darkens a text and what lies around
+// it: the text is stacked below that window; the same shade drawn by its own window hides it.
+TEST(UiProbeVisibility, ATextUnderAnotherWindowsShadeIsNotItsWindowsFault) {
+  for (const std::int32_t shadeWindow : {1, 0}) {
+    SCOPED_TRACE(shadeWindow);
+    Painter p;
+    p.frame.windows.push_back(Window{"menu 8 Tip", {30, 30, 120, 90}, true, {}, {}});
+    p.Box({20, 20, 220, 140}, kPaleYellow);
+    p.Write(40, 40, 3, kBlack, "abc");
+    ASSERT_EQ(Lines(p.Findings()), "");
+    for (std::int32_t y = 30; y < 90; ++y)
+      for (std::int32_t x = 30; x < 120; ++x) {
+        std::uint16_t& px = p.pixels[static_cast<std::size_t>(y) * p.frame.width + x];
+        px = Painter::Blend(kBlack, px, 13);
+      }
+    p.frame.items.push_back(Item{shadeWindow, -1, {30, 30, 120, 90}, {0, 0, 240, 160}});
+    const std::string found = Lines(p.Findings());
+    if (shadeWindow == 1) EXPECT_EQ(found, "");
+    else EXPECT_EQ(found.rfind("menu 7 Probe: text contrast ", 0), 0u) << found;
+  }
+}
+
 // A window that draws a text's shadow as a text of its own (black one pixel down and right, then
 // the white text): the copy is no finding, and the white text stands against it.
 TEST(UiProbeVisibility, AHandDrawnShadowIsNotAHiddenText) {
@@ -217,6 +239,18 @@ TEST(UiProbeVisibility, EntriesOutsideTheirWindow) {
   // A place the window draws outside by design.
   p.frame.windows[0].allowedOutside = {{140, 90, 240, 160}};
   EXPECT_EQ(Lines(p.Findings()), "");
+}
+
+// A tip the window may show above itself hangs from there down over the window: only its part
+// outside the window has to lie in the allowed place.
+TEST(UiProbeVisibility, AnEntryAcrossTheWindowsEdgeIntoAnAllowedPlace) {
+  Painter p;
+  p.Box({20, 20, 220, 140}, kDarkFace);
+  p.frame.windows[0].allowedOutside = {{0, 0, 240, 20}};
+  p.Box({60, 5, 120, 40}, kGrey);
+  EXPECT_EQ(Lines(p.Findings()), "");
+  p.Box({200, 5, 230, 40}, kGrey);  // also past the right edge, beside the window
+  EXPECT_EQ(Lines(p.Findings()), "menu 7 Probe: outside entry 30x35 at 200,5-230,40 beyond 20,20-220,140\n");
 }
 
 TEST(UiProbeVisibility, OverlappingClickableControls) {

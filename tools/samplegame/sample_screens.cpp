@@ -171,7 +171,7 @@ const std::vector<SampleText> kScreenNames = {
     {20071, "這個名稱已經有人使用了。"}, {20072, "無法建立角色。"}, {20134, "角色的數目已經達到上限。"},
     {90, "伺服器忙碌中，請稍後再試。"}, {91, "第二組密碼不正確。"}, {92, "第二組密碼已被鎖定。"},
     // The second-password boxes.
-    {20649, "請輸入第二組密碼："}, {20651, "舊密碼"}, {20652, "新密碼"}, {20653, "確認密碼"},
+    {20649, "第二組密碼："}, {20651, "舊密碼"}, {20652, "新密碼"}, {20653, "確認密碼"},
     {20654, "密碼為 4 到 20 個英文字母或數字，留空表示取消第二組密碼。"}, {20655, "變更第二組密碼"},
     {20656, "兩次輸入的新密碼不相同。"}, {20657, "請輸入舊密碼。"}, {20659, "無法變更第二組密碼。"},
     {20660, "舊密碼不正確。"}, {20661, "新密碼的格式不正確。"}, {20662, "新密碼和舊密碼相同。"},
@@ -745,8 +745,9 @@ const std::vector<SampleText> kMailNames = {
     {21082, "請移除附件後再寄出。"}, {21234, "回覆"}, {21414, "全部好友"}, {21415, "全部軍團"},
     {21416, "要寄給所有好友嗎？"}, {21417, "要寄給所有軍團成員嗎？"}, {21418, "還有信件正在寄送。"},
     {21419, "全部寄送完畢。"}, {21420, "寄送失敗"}, {24021, "這個物品不能郵寄。"},
-    {21402, "一般"}, {21403, "區域"}, {21404, "隊伍"}, {21405, "軍團"}, {21406, "勢力"}, {21407, "密語"},
-    {21408, "好友"}, {21409, "喊話"}, {21410, "系統"}, {21411, "全部"},
+    // The chat log's ten tabs stand 28 pixels apart: one character of the 16-pixel font each.
+    {21402, "普"}, {21403, "區"}, {21404, "隊"}, {21405, "軍"}, {21406, "勢"}, {21407, "密"},
+    {21408, "友"}, {21409, "喊"}, {21410, "系"}, {21411, "全"},
 };
 
 // The army window: its tabs, labels, privileges, rank names and tips, member commands, list and
@@ -1565,21 +1566,19 @@ void AddLayoutPainters(const std::function<void(const std::string&, std::functio
     c.Bevel(0, 0, 35, 35, kInset, true);
     return c.p;
   });
-  // The strip of five tabs with tab `page` chosen (the assistant's pages and the help browser's),
-  // each tab a face of its own under the black captions both draw on it (red under the pointer).
+  // The assistant's page boards lie under its five tab buttons (drawn 26 pixels right of the
+  // window's corner, the tabs from x 29): one pale face per tab, whose black label reads on it,
+  // the chosen page's face lighter and underlined.
   for (int page = 1; page <= 5; ++page)
     add("Shape\\Menu\\boardSel" + std::to_string(page) + ".SHP", [page] {
-      static constexpr int kTabs[5][2] = {{1, 90}, {93, 171}, {174, 250}, {254, 331}, {334, 426}};
+      static constexpr int kTabX[] = {3, 93, 172, 251, 330}, kTabW[] = {90, 79, 79, 79, 93};
       Canvas c(428, 30);
-      c.Bevel(0, 0, 427, 29, Rgb(20, 26, 44), true);
-      for (int k = 0; k < 5; ++k) {
-        const bool chosen = k + 1 == page;
-        const int x1 = kTabs[k][0], x2 = kTabs[k][1];
-        c.Gradient(x1, 2, x2, 27, chosen ? Rgb(80, 78, 110) : Rgb(66, 64, 92), chosen ? Rgb(72, 70, 100) : Rgb(58, 56, 82));
-        c.Rect(x1, 2, x2, 2, Rgb(132, 128, 172));
-        c.Rect(x1, 2, x1, 27, Rgb(132, 128, 172));
-        c.Rect(x2, 2, x2, 27, Rgb(28, 26, 44));
-        if (chosen) c.Rect(x1 + 2, 25, x2 - 2, 27, Rgb(240, 200, 70));
+      c.Rect(0, 0, 427, 29, Rgb(20, 26, 44));
+      for (int t = 0; t < 5; ++t) {
+        const bool chosen = t + 1 == page;
+        c.Bevel(kTabX[t], 0, std::min(kTabX[t] + kTabW[t] - 2, 427), 29, chosen ? Rgb(244, 236, 210) : Rgb(196, 186, 156),
+                !chosen);
+        if (chosen) c.Rect(kTabX[t] + 3, 26, kTabX[t] + kTabW[t] - 5, 28, Rgb(240, 200, 70));
       }
       return c.p;
     });
@@ -2077,14 +2076,20 @@ const std::map<std::string, Painter>& Painters() {
     // the button takes no input, so the face keeps a dark middle tone all of them stand out from.
     // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons, the
     // shop's confirm and leave, the name box's pair): narrower than the closest pair.
+    // Btn14 (below) is the chat log's tab, 28 pixels apart, rising from behind the status bar's
+    // frame (y 611) to 595 under the pointer: 16 rows, its caption's height, show whole above it.
     for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
-                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36},
-                                     std::tuple{"Btn14", 30, 20}})
+                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return CaptionButton(bw, bh, pressed); });
       }
+    // Btn14's captions are drawn black, or grey where the button takes no input: a pale face
+    // keeps both readable, pressed too.
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn14_") + (pressed ? "2" : "1") + ".SHP",
+          [pressed] { return Button(28, 16, Rgb(240, 232, 208), pressed); });
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn06_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
         return Icon(20, 20, pressed ? Rgb(110, 40, 40) : Rgb(150, 50, 50), [](Canvas& c) {
@@ -2441,8 +2446,9 @@ const std::map<std::string, Painter>& Painters() {
       c.Bevel(0, 0, 15, 479, Rgb(24, 28, 44), true);
       return c.p;
     });
-    // The rest of the component style registry's button faces and edit frames.
-    for (const auto& [name, w, h] : {std::tuple{"Btn02", 100, 30}, std::tuple{"Btn07", 100, 30}, std::tuple{"Btn11", 120, 30},
+    // The rest of the component style registry's button faces and edit frames. Btn11 is also the
+    // agreement window's pair, 110 pixels apart, and the cards' mall button, 102 wide.
+    for (const auto& [name, w, h] : {std::tuple{"Btn02", 100, 30}, std::tuple{"Btn07", 100, 30}, std::tuple{"Btn11", 102, 30},
                                      std::tuple{"Btn15", 120, 30}, std::tuple{"BtnPlus01", 20, 20},
                                      std::tuple{"BtnMinus01", 20, 20}})
       for (const bool pressed : {false, true}) {

@@ -191,6 +191,18 @@ std::vector<Finding> Check(const Frame& f) {
                                              : "entry " + Size(drawn)) +
                 " at " + Describe(drawn);
     }
+    if (why.rfind("contrast", 0) == 0) {
+      // A later entry of another window over the text (a tip's translucent box, the frame of a
+      // window stacked above) dims or darkens what lies around its strokes: the text is stacked
+      // below that window, as a covered one is, and its own colours are not measured there.
+      bool stacked = false;
+      for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size() && !stacked; ++k) {
+        const Item& it = f.items[k];
+        stacked = it.text != static_cast<std::int32_t>(i) && it.window >= 0 && it.window != t.window &&
+                  !Intersect(Intersect(it.box, it.clip), box).empty();
+      }
+      if (stacked) continue;
+    }
     add(t.window, Kind::Text, detail);
   }
 
@@ -200,7 +212,16 @@ std::vector<Finding> Check(const Frame& f) {
     if (w.rect.empty()) continue;
     const Rect drawn = Intersect(Intersect(it.box, it.clip), screen);
     if (drawn.empty() || w.rect.contains(drawn)) continue;
-    if (std::any_of(w.allowedOutside.begin(), w.allowedOutside.end(), [&](const Rect& r) { return r.contains(drawn); }))
+    // What lies outside the window's rectangle (up to four strips around it) must each lie in one
+    // of its allowed places: a tip may hang from above the window down over it.
+    const Rect strips[] = {{drawn.x1, drawn.y1, drawn.x2, std::min(drawn.y2, w.rect.y1)},
+                           {drawn.x1, std::max(drawn.y1, w.rect.y2), drawn.x2, drawn.y2},
+                           {drawn.x1, std::max(drawn.y1, w.rect.y1), std::min(drawn.x2, w.rect.x1), std::min(drawn.y2, w.rect.y2)},
+                           {std::max(drawn.x1, w.rect.x2), std::max(drawn.y1, w.rect.y1), drawn.x2, std::min(drawn.y2, w.rect.y2)}};
+    if (std::all_of(std::begin(strips), std::end(strips), [&](const Rect& part) {
+          return part.empty() ||
+                 std::any_of(w.allowedOutside.begin(), w.allowedOutside.end(), [&](const Rect& r) { return r.contains(part); });
+        }))
       continue;
     if (it.text >= 0) {
       const Text& t = f.texts[static_cast<std::size_t>(it.text)];

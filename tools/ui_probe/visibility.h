@@ -9,9 +9,10 @@
 //   text       a text whose glyphs do not show: most of its strokes cut away by its clip or the
 //              screen ("clipped"), painted over by a later entry of its own window ("covered"; a
 //              text under another window is only stacked below it), or standing too close in
-//              luminance to the pixels around it ("contrast", see kMinTextContrast)
+//              luminance to the pixels around it ("contrast", see kMinTextContrast; not measured
+//              where a later entry of another window lies over it)
 //   outside    a window's entry painting outside the window's rectangle (its own clip does not
-//              keep it in), unless the window's rows of allowed places hold it
+//              keep it in), unless the window's rows of allowed places hold what lies outside
 //   overlap    two clickable controls of one window whose rectangles overlap: a click on the
 //              shared part reaches only one of them
 //   offscreen  a window whose close button or title bar is not wholly on the screen: the mouse

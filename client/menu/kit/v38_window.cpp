@@ -9,6 +9,7 @@
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_driver.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/message.h"
@@ -217,6 +218,7 @@ void MenuWindow::BridgeProc(SceneObject* o, std::int32_t flags) {
     o->stateFlags &= ~kObjFirstFrame;
     o->stateFlags |= kObjDrawCall;
   }
+  Menu_KeepOnScreen(o);
   if (w->draggable != 0) Menu_TrackPress(o);
   Menu_UpdatePosition(o, 0);
   w->frameFlags_ = o->stateFlags;

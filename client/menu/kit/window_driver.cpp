@@ -90,19 +90,23 @@ std::int32_t EditKey(SceneObject* box, std::int32_t id, std::int32_t key) {
   return d->body->OnEditKey(ref, id, key);
 }
 
+void MeasureReach(SceneObject* w, DrivenWindow& d) { Menu_MeasureReach(w, &d.reachX, &d.reachY); }
+
+}  // namespace
+
 // The reach of a window: its own hit size and its close button (id 4), which may stand outside
 // the picture. Other buttons do not count: windows park the buttons they hide far off the screen.
-constexpr std::int32_t kCloseButtonId = 4;
-void MeasureReach(SceneObject* w, DrivenWindow& d) {
-  d.reachX = w->collideX2;
-  d.reachY = w->collideY2;
+void Menu_MeasureReach(const SceneObject* w, std::int32_t* reachX, std::int32_t* reachY) {
+  constexpr std::int32_t kCloseButtonId = 4;
+  *reachX = w->collideX2;
+  *reachY = w->collideY2;
   std::int32_t left = Obj_GetMaximum();
   for (SceneObject* c = w->next; c != nullptr && left-- > 0; c = c->next) {
     if (Obj_GetParent(c) != w || Obj_GetKindTag(c) != ElementKind_Button || ElementView(c).id() != kCloseButtonId)
       continue;
     const ElementView v(c);
-    d.reachX = std::max(d.reachX, v.x() + c->collideX2);
-    d.reachY = std::max(d.reachY, v.y() + c->collideY2);
+    *reachX = std::max(*reachX, v.x() + c->collideX2);
+    *reachY = std::max(*reachY, v.y() + c->collideY2);
   }
 }
 
@@ -110,7 +114,8 @@ void MeasureReach(SceneObject* w, DrivenWindow& d) {
 // right or bottom edge (its close button out of the mouse's range) opens moved in just enough,
 // never past the top-left corner. A sliding window is left alone on its way in and out, and so is
 // one parked wholly off the screen.
-void KeepOnScreen(SceneObject* w, const DrivenWindow& d) {
+void Menu_KeepOnScreen(SceneObject* w, std::int32_t reachX, std::int32_t reachY) {
+  if (w == nullptr) return;
   ElementView view(w);
   const std::int32_t state = view.lifeState();
   const bool sliding = (w->stateFlags & kElemHot) != 0;
@@ -122,13 +127,20 @@ void KeepOnScreen(SceneObject* w, const DrivenWindow& d) {
   if (screenW <= 0 || screenH <= 0) return;
   std::int32_t x = view.x(), y = view.y();
   // A window parked wholly off the screen is hidden on purpose (a page not shown).
-  if (x >= screenW || y >= screenH || x + d.reachX <= 0 || y + d.reachY <= 0) return;
-  if (x + d.reachX > screenW) x = std::max(0, screenW - d.reachX);
-  if (y + d.reachY > screenH) y = std::max(0, screenH - d.reachY);
+  if (x >= screenW || y >= screenH || x + reachX <= 0 || y + reachY <= 0) return;
+  if (x + reachX > screenW) x = std::max(0, screenW - reachX);
+  if (y + reachY > screenH) y = std::max(0, screenH - reachY);
   if (x != view.x() || y != view.y()) view.setPos(x, y);
 }
 
-}  // namespace
+void Menu_KeepOnScreen(SceneObject* w) {
+  if (w == nullptr) return;
+  const std::int32_t state = ElementView(w).lifeState();
+  if (state != MenuWindow_Opening && state != MenuWindow_Show) return;
+  std::int32_t reachX = 0, reachY = 0;
+  Menu_MeasureReach(w, &reachX, &reachY);
+  Menu_KeepOnScreen(w, reachX, reachY);
+}
 
 std::int32_t WindowRef::x() const { return window_->x + window_->collideX1; }
 std::int32_t WindowRef::y() const { return window_->y + window_->collideY1; }
@@ -208,7 +220,7 @@ void Menu_DrivenWindowProc(SceneObject* window, std::int32_t flags) {
     if (flags != -1) Menu_DestroyWindow(window);
     return;
   }
-  if (flags != -1) KeepOnScreen(window, *d);
+  if (flags != -1) Menu_KeepOnScreen(window, d->reachX, d->reachY);
   Menu_RunWindow(window, flags, kDriverOps);
 }
 

@@ -118,6 +118,16 @@ MenuWindowBody* Menu_GetWindowBody(const SceneObject* window);
 EditGroup* Menu_GetEditGroup(const SceneObject* window);
 // The process all driven windows share.
 void Menu_DrivenWindowProc(SceneObject* window, std::int32_t flags);
+
+// Keeping windows inside the screen, one rule for every window family (driven windows, the V38
+// classes and the windows with a process of their own): while a window opens (not while it
+// slides), one whose reach would pass the right or bottom edge of the screen moves in just
+// enough, never past the top-left corner; a window parked wholly off the screen is left there.
+// The reach is the window's hit size and its close button (id 4).
+void Menu_MeasureReach(const SceneObject* window, std::int32_t* reachX, std::int32_t* reachY);
+void Menu_KeepOnScreen(SceneObject* window, std::int32_t reachX, std::int32_t reachY);
+// The same with the reach measured now; nothing once the window is active.
+void Menu_KeepOnScreen(SceneObject* window);
 // For a window that needs the game server while the connection is down: keeps it drawn and in
 // place but deaf this frame (its process calls this instead of the driver's). False, doing
 // nothing, once the window is closing, so it can still go.

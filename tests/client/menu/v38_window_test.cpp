@@ -180,6 +180,38 @@ TEST_F(V38Windows, ADraggableWindowFollowsAPressAndDragAndAFixedOneStays) {
   }
 }
 
+// The window driver's rule holds for the V38 classes too: a window whose frame or close button
+// would reach past the right or bottom edge of the screen opens moved in just enough; one that
+// fits keeps its place, and one parked off the screen to hide it stays there.
+TEST_F(V38Windows, AWindowComesInsideTheScreenOnlyWhereItWouldNotFit) {
+  ASSERT_EQ(Gfx_InitDrawList(0, 1 << 22), 1);
+  ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
+  struct Case {
+    const char* what;
+    std::int32_t x, y, width, height, closeX;
+    std::int32_t wantX, wantY;
+  };
+  const Case cases[] = {
+      {"fits: the place stays", 518, 45, 460, 490, 428, 518, 45},
+      {"close button past the right edge", 600, 45, 400, 300, 420, 1024 - 440, 45},
+      {"past the bottom edge", 100, 400, 300, 500, 258, 100, 768 - 500},
+      {"parked off the screen to hide it: left there", 2045, 45, 400, 500, 258, 2045, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* w = V38::Open<V38::MenuMsgMapping>(c.x, c.y);
+    ASSERT_NE(w, nullptr);
+    w->SetSize(c.width, c.height);
+    w->AddButton({.x = c.closeX, .y = 35, .width = 20, .height = 20, .id = 4});
+    Frames(3);
+    EXPECT_EQ(w->GetX(), c.wantX);
+    EXPECT_EQ(w->GetY(), c.wantY);
+    w->Close();
+    Frames(3);
+  }
+  Gfx_FreeDrawList();
+}
+
 TEST_F(V38Windows, TimerHandlesOfAReusedEntryDifferAndDueEntriesRunOnce) {
   static std::vector<std::intptr_t> calls;
   calls.clear();
