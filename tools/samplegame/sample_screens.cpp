@@ -2550,6 +2550,18 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\synBG02.SHP", [] { return Frame(160, 44, Rgb(44, 36, 28)); });
     add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
+    // The synthesis picker's two tabs (its buttons at 32 and 147, 108 wide, the picture at 18):
+    // the chosen tab lighter; both light enough for their black captions.
+    for (const bool right : {false, true})
+      add(std::string("Shape\\Menu\\V38\\017_2Tab") + (right ? "R" : "L") + ".SHP", [right] {
+        Canvas c(250, 34);
+        c.Rect(0, 32, 249, 33, kGold);
+        for (const int t : {0, 1}) {
+          const int x0 = t == 0 ? 12 : 127;
+          c.Bevel(x0, 2, x0 + 111, 31, (t == 1) == right ? Rgb(104, 114, 146) : Rgb(70, 80, 108));
+        }
+        return c.p;
+      });
     add("Shape\\Menu\\010list2BG.SHP", [] { return Frame(288, 330, Rgb(36, 30, 26)); });
     add("Shape\\Item\\1040.shp", [] {
       return Icon(34, 34, Rgb(40, 44, 60), [](Canvas& c) { c.Ellipse(17, 17, 9, 12, Rgb(80, 170, 70)); });
