@@ -1383,7 +1383,12 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     c.Ellipse(15, 5, 14, 4, Rgb(230, 230, 250), 1);
     return c.p;
   });
-  add("Shape\\Menu\\V38\\Die\\Tag.SHP", [] { return Frame(220, 80, Rgb(30, 30, 60)); });
+  // The hover tag carries black odds and bets and a red heading: a pale card, drawn see-through.
+  add("Shape\\Menu\\V38\\Die\\Tag.SHP", [] {
+    Canvas c(220, 80);
+    c.Bevel(0, 0, 219, 79, Rgb(236, 226, 196));
+    return c.p;
+  });
   add("Shape\\Menu\\V38\\Die\\Plus.SHP", [] {
     return Icon(22, 22, Rgb(60, 130, 70), [](Canvas& c) { c.Rect(5, 10, 16, 11, 0xFFFF); c.Rect(10, 5, 11, 16, 0xFFFF); });
   });
@@ -1439,7 +1444,8 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   });
   for (int f = 0; f < 2; ++f) {
     const std::string n(1, char('0' + f));
-    add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return Button(44, 30, Rgb(70, 100, 160), f == 1); });
+    // The stake buttons carry red captions (+10, +100).
+    add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return CaptionButton(44, 30, f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_Start_" + n + ".SHP", [f] { return Button(120, 60, Rgb(200, 60, 40), f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_LCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(60, 120, 200), f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_RCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(200, 80, 60), f == 1); });
