@@ -1476,7 +1476,12 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     c.Ellipse(15, 5, 14, 4, Rgb(230, 230, 250), 1);
     return c.p;
   });
-  add("Shape\\Menu\\V38\\Die\\Tag.SHP", [] { return Frame(220, 80, Rgb(30, 30, 60)); });
+  // The hover tag carries black odds and bets and a red heading: a pale card, drawn see-through.
+  add("Shape\\Menu\\V38\\Die\\Tag.SHP", [] {
+    Canvas c(220, 80);
+    c.Bevel(0, 0, 219, 79, Rgb(236, 226, 196));
+    return c.p;
+  });
   add("Shape\\Menu\\V38\\Die\\Plus.SHP", [] {
     return Icon(22, 22, Rgb(60, 130, 70), [](Canvas& c) { c.Rect(5, 10, 16, 11, 0xFFFF); c.Rect(10, 5, 11, 16, 0xFFFF); });
   });
@@ -1532,7 +1537,8 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   });
   for (int f = 0; f < 2; ++f) {
     const std::string n(1, char('0' + f));
-    add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return Button(44, 30, Rgb(70, 100, 160), f == 1); });
+    // The stake buttons carry red captions (+10, +100).
+    add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return CaptionButton(44, 30, f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_Start_" + n + ".SHP", [f] { return Button(120, 60, Rgb(200, 60, 40), f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_LCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(60, 120, 200), f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_RCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(200, 80, 60), f == 1); });
@@ -2713,6 +2719,18 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\synBG02.SHP", [] { return Frame(160, 44, Rgb(44, 36, 28)); });
     add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
+    // The synthesis picker's two tabs (its buttons at 32 and 147, 108 wide, the picture at 18):
+    // the chosen tab lighter; both light enough for their black captions.
+    for (const bool right : {false, true})
+      add(std::string("Shape\\Menu\\V38\\017_2Tab") + (right ? "R" : "L") + ".SHP", [right] {
+        Canvas c(250, 34);
+        c.Rect(0, 32, 249, 33, kGold);
+        for (const int t : {0, 1}) {
+          const int x0 = t == 0 ? 12 : 127;
+          c.Bevel(x0, 2, x0 + 111, 31, (t == 1) == right ? Rgb(104, 114, 146) : Rgb(70, 80, 108));
+        }
+        return c.p;
+      });
     // The list board of the NPC service lists and the hermetic soldiers' rows: an even mid-dark
     // face (no light top) on which white, black and the red of a row out of reach all read.
     add("Shape\\Menu\\010list2BG.SHP", [] {

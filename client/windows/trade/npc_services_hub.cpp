@@ -392,11 +392,13 @@ void ExchangeMaterials::Draw(WindowRef& w) {
                {kServiceMaterialB, Win_NpcService36_MaterialNeed(row), rightX}};
   for (const Need& n : needs) {
     HubDrawCode(o, n.code, n.x, 273);
+    // The grey square covers the item the bag lacks, not the count the player still has to
+    // find: the count goes over it.
+    if (World_CountBagItem(n.code) < n.count)
+      Menu_FillBox(w.x() + n.x, w.y() + 273, w.x() + n.x + 33, w.y() + 273 + 33, o->plane, 50712);
     char count[16];
     std::snprintf(count, sizeof count, "%d", n.count);
     w.Text(count, n.x, 273 + 22, 34, 12, 1, 9, kAlignRight);
-    if (World_CountBagItem(n.code) < n.count)
-      Menu_FillBox(w.x() + n.x, w.y() + 273, w.x() + n.x + 33, w.y() + 273 + 33, o->plane, 50712);
   }
   HubDrawCode(o, kHubExchangeTargets[row], targetX, 404);
 }

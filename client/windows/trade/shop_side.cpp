@@ -72,11 +72,13 @@ struct NpcBar : TradeWindow {
     SceneObject* o = w.object();
     w.Text(SideText(20254), 100, 7, 182, 29);
     w.Text(SideText(20557), 57, 120, 264, 16);
-    w.Text(SideText(20138), 41, 473, 39, 20);
+    // The label and the money both lie in the dark value box that starts at x 40: the box goes
+    // under them (drawn after the label it hid it), and they take colour 1.
     Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 40, 471, 0);
+    w.Text(SideText(20138), 41, 473, 39, 20, 1, 1);
     char money[16];
     std::snprintf(money, sizeof money, "%u", World_GetPlayerMoney());
-    w.Text(money, 85, 473, 84, 18, 1, 9, kAlignRight);
+    w.Text(money, 85, 473, 84, 18, 1, 1, kAlignRight);
   }
   void OnPressed(WindowRef&, std::int32_t id) override {
     if (id == kSideBack || id == kSideClose) {

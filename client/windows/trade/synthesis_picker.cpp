@@ -61,8 +61,10 @@ struct SynthesisPicker : TradeWindow {
   SceneObject* categories[4] = {};
 
   void Build(WindowRef& w) override {
-    w.Add({.x = 32, .y = 47, .width = 108, .height = 23, .id = kPickTabMake, .soundId = 4, .textId = 20459});
-    w.Add({.x = 147, .y = 47, .width = 108, .height = 23, .id = kPickTabItem, .soundId = 4, .textId = 20460});
+    // Their captions are drawn by the draw pass, over the whole button (a caption of their own
+    // drew each a second time, a little off the first).
+    w.Add({.x = 32, .y = 47, .width = 108, .height = 23, .id = kPickTabMake, .soundId = 4});
+    w.Add({.x = 147, .y = 47, .width = 108, .height = 23, .id = kPickTabItem, .soundId = 4});
     Trade_AddPressedButton(w, 263, 35, kPickClose, {}, "Shape\\Menu\\Btn06_1.SHP");
     for (std::int32_t i = 0; i < 4; ++i)
       categories[i] = Trade_AddPressedButton(w, 37 + 55 * i, 90, kPickFirstCategory + i, {}, kPickCategoryShapes[i]);
