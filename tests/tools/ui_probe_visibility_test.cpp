@@ -268,6 +268,20 @@ TEST(UiProbeVisibility, OverlappingClickableControls) {
   EXPECT_EQ(found[0].line, "menu 7 Probe: overlap button id 1 at 30,100-110,124 and button id 2 at 70,100-150,124");
 }
 
+TEST(UiProbeVisibility, OverlapsTheWindowPlacesOnPurposeAreNotReported) {
+  Painter p;
+  std::vector<Control>& c = p.frame.windows[0].controls;
+  c = {{"button id 1", {30, 100, 110, 124}},
+       {"button id 2", {70, 100, 150, 124}},
+       {"button id 3", {140, 100, 230, 124}},
+       {"cell id 0 #1", {30, 130, 200, 160}},
+       {"cell id 0 #2", {40, 135, 70, 155}}};
+  p.frame.windows[0].allowedOverlaps = {{"button id 2", "button id 1"}, {"cell id 0*", "cell id 0*"}};
+  // Allowed either way round and by a name's start; button 2 still overlaps button 3.
+  EXPECT_EQ(Lines(p.Findings()),
+            "menu 7 Probe: overlap button id 2 at 70,100-150,124 and button id 3 at 140,100-230,124\n");
+}
+
 TEST(UiProbeVisibility, CloseButtonAndTitleBarOnTheScreen) {
   struct Case {
     const char* name;

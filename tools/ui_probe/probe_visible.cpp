@@ -10,8 +10,10 @@
 #include <tuple>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "client/forms/form.h"
+#include "client/itemtext/tip_cache.h"
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/v38_window.h"
 #include "client/menu/kit/window_driver.h"
@@ -52,6 +54,48 @@ constexpr AllowedOutside kAllowedOutside[] = {
     // The tips the bar shows by the pointer over its hot-key cells, the chat's item links and the
     // officer mark, anywhere above it.
     {MenuId_StatusBar, {0, -1000, 4096, 0}, "tips at the pointer"},
+    // The gate ring's set tip, 40 pixels right of its set button (318, 60), as wide as its lines.
+    {100, {358, 60, 4096, 4096}, "set tip right of button 12"},
+    // The gambling house's header strip, its name and the news line, in the 40 rows above the
+    // table's rectangle.
+    {14, {0, -40, 4096, 0}, "header strip and news line above the table"},
+    {15, {0, -40, 4096, 0}, "header strip and news line above the table"},
+};
+
+// Controls a window places over each other: a tab reaching into the close button's corner, a
+// row's frame holding the cells of the row, neighbours closer together than they are wide.
+struct AllowedOverlap {
+  std::int32_t menu;
+  const char* a;
+  const char* b;  // a name ending in '*': every control whose name starts so
+  const char* why;
+};
+constexpr AllowedOverlap kAllowedOverlap[] = {
+    {4, "cell id 0*", "cell id 0*", "skill rows' frames hold the learn, level and icon cells"},
+    {4, "button id 33", "button id 4", "last tab into the close button's corner"},
+    {5, "button id 55", "button id 4", "tab into the close button's corner"},
+    {7, "button id 15", "button id 4", "tab into the close button's corner"},
+    {55, "button id 15", "button id 4", "page tab 5 ends a pixel into the close button"},
+    {10, "button id 11", "button id 12", "the two page tabs, 203 wide and 199 apart"},
+    {18, "edit id 1", "button id 12", "amount edit reaches 2 pixels under its minus button"},
+    {41, "edit id 1", "button id 15", "amount edit reaches 2 pixels under its minus button"},
+    {41, "edit id 2", "button id 17", "price edit reaches 2 pixels under its minus button"},
+    {43, "edit id 2", "button id 17", "amount edit reaches 2 pixels under its minus button"},
+    {21, "button id 0 #10", "button id 0 #16", "right page tab into the close button"},
+    {21, "button id 0 #15", "button id 0 #21", "right page tab into the close button"},
+    {22, "button id 0 #14", "button id 0 #15", "category tabs 142 and 139 wide, 279 apart"},
+    {22, "button id 0 #14", "button id 0 #17", "category tabs 142 and 139 wide, 279 apart"},
+    {101, "button id 1", "button id 2", "gate buttons 85 high, 60 apart"},
+    {101, "button id 2", "button id 3", "gate buttons 85 high, 60 apart"},
+    {101, "button id 3", "button id 4 #1", "gate buttons 85 high, 60 apart"},
+    {101, "button id 4 #1", "button id 5", "gate buttons 85 high, 60 apart"},
+    {101, "button id 5", "button id 6", "gate buttons 85 high, 60 apart"},
+    {101, "button id 6", "button id 7", "gate buttons 85 high, 60 apart"},
+    {101, "button id 7", "button id 8", "gate buttons 85 high, 60 apart"},
+    {104, "button id 202", "button id 102", "panel 120 wide at 450 reaches 3 pixels under the skill button"},
+    {104, "button id 204", "button id 104", "panel 120 wide at 450 reaches 3 pixels under the skill button"},
+    {105, "button id 3", "button id 4", "tab 3 into the close button's corner"},
+    {106, "button id 17", "button id 23", "book tab into the back button's corner"},
 };
 
 constexpr std::int32_t kLeastWindowSide = 8;
@@ -107,6 +151,7 @@ struct FrameReader {
   std::vector<std::uint16_t> pixels;
   vis::Frame frame;
   std::unordered_map<const SceneObject*, std::int32_t> windowOf;  // window objects to their index
+  std::int32_t tipWindow = -1;  // the tooltip's layer among the windows
   std::unordered_map<const ShapeImage*, vis::Rect> shapeBoxes;
 
   bool ReadScreen() {
@@ -154,9 +199,19 @@ struct FrameReader {
         if (a.menu == id)
           win.allowedOutside.push_back({win.rect.x1 + a.rect.x1, win.rect.y1 + a.rect.y1, win.rect.x1 + a.rect.x2,
                                         win.rect.y1 + a.rect.y2});
+      for (const AllowedOverlap& a : kAllowedOverlap)
+        if (a.menu == id) win.allowedOverlaps.emplace_back(a.a, a.b);
       windowOf.emplace(w, static_cast<std::int32_t>(frame.windows.size()));
       frame.windows.push_back(std::move(win));
     }
+    // The one tooltip lies over every window at the pointer, on its own plane: a layer of its own,
+    // so that it may hang past the window it describes and cover that window's texts, while its
+    // own texts are judged as any window's are.
+    vis::Window tip;
+    tip.name = "tooltip";
+    tip.rect = {0, 0, frame.width, frame.height};
+    tipWindow = static_cast<std::int32_t>(frame.windows.size());
+    frame.windows.push_back(std::move(tip));
   }
 
   // The window an object belongs to: itself or the nearest of its owners that is a window.
@@ -253,6 +308,14 @@ struct FrameReader {
   // Texts first (their entries are found among the items by address), then the items.
   void ReadDrawList() {
     const std::vector<DrawnText> texts = CollectDrawnTexts(0, static_cast<std::int32_t>(Gfx_GetHighestPlane()));
+    std::unordered_set<const DrawListEntry*> onTip;
+    if (tipWindow >= 0 && kTipPlane <= static_cast<std::int32_t>(Gfx_GetHighestPlane()))
+      for (const DrawListEntry* e = Gfx_GetPlaneHead(kTipPlane); e != nullptr; e = e->next) onTip.insert(e);
+    // A window's tip goes to the tooltip's layer; the HUD's banner shares the plane but no window.
+    auto windowOfEntry = [&](const DrawListEntry* e) {
+      const std::int32_t w = WindowIndex(QueuedBy(e));
+      return w >= 0 && onTip.count(e) ? tipWindow : w;
+    };
     std::unordered_map<const DrawListEntry*, std::int32_t> textOf;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const DrawnText& d = texts[i];
@@ -266,7 +329,7 @@ struct FrameReader {
         textOf.emplace(g, static_cast<std::int32_t>(i));
       }
       for (const DrawListEntry* s : d.shadows) textOf.emplace(s, static_cast<std::int32_t>(i));
-      t.window = d.glyphs.empty() ? -1 : WindowIndex(QueuedBy(d.glyphs.front()));
+      t.window = d.glyphs.empty() ? -1 : windowOfEntry(d.glyphs.front());
       frame.texts.push_back(std::move(t));
     }
     vis::MarkHandShadows(frame.texts);
@@ -274,7 +337,7 @@ struct FrameReader {
     for (std::int32_t p = 0; p <= highest; ++p)
       for (const DrawListEntry* e = Gfx_GetPlaneHead(p); e != nullptr; e = e->next) {
         vis::Item it;
-        it.window = WindowIndex(QueuedBy(e));
+        it.window = windowOfEntry(e);
         it.clip = {e->clipX1, e->clipY1, e->clipX2, e->clipY2};
         if (auto t = textOf.find(e); t != textOf.end()) {
           it.text = t->second;

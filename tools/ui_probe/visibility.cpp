@@ -43,6 +43,19 @@ std::int32_t Luma(std::uint16_t p, bool rgb555) {
 
 namespace {
 
+bool NameMatches(const std::string& pattern, const std::string& name) {
+  if (!pattern.empty() && pattern.back() == '*') return name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+  return pattern == name;
+}
+
+// Whether the window places these two controls over each other on purpose.
+bool OverlapAllowed(const Window& w, const std::string& a, const std::string& b) {
+  return std::any_of(w.allowedOverlaps.begin(), w.allowedOverlaps.end(), [&](const auto& pair) {
+    return (NameMatches(pair.first, a) && NameMatches(pair.second, b)) ||
+           (NameMatches(pair.first, b) && NameMatches(pair.second, a));
+  });
+}
+
 // The median of luminance values counted in a histogram (-1 when there are none).
 struct LumaHistogram {
   std::array<std::int32_t, 256> count{};
@@ -239,6 +252,7 @@ std::vector<Finding> Check(const Frame& f) {
         const Control& p = w.controls[a];
         const Control& q = w.controls[b];
         if (!p.clickable || !q.clickable || Intersect(Intersect(p.rect, q.rect), screen).empty()) continue;
+        if (OverlapAllowed(w, p.name, q.name)) continue;
         add(index, Kind::Overlap, p.name + " at " + Describe(p.rect) + " and " + q.name + " at " + Describe(q.rect));
       }
     if (!w.settled || (!w.rect.empty() && Intersect(w.rect, screen).empty())) continue;

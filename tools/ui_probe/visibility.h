@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace uiprobe::vis {
@@ -91,6 +92,9 @@ struct Window {
   bool settled = true;  // not sliding in or out (places are where they stay)
   std::vector<Control> controls;
   std::vector<Rect> allowedOutside;  // screen places its entries may paint outside its rectangle
+  // Pairs of its controls that overlap where the window places them (a name ending in '*' stands
+  // for every control whose name starts so).
+  std::vector<std::pair<std::string, std::string>> allowedOverlaps;
 };
 
 struct Frame {
