@@ -130,6 +130,9 @@ void Menu_KeepOnScreen(SceneObject* w, std::int32_t reachX, std::int32_t reachY)
   if (x >= screenW || y >= screenH || x + reachX <= 0 || y + reachY <= 0) return;
   if (x + reachX > screenW) x = std::max(0, screenW - reachX);
   if (y + reachY > screenH) y = std::max(0, screenH - reachY);
+  // A window opened partly past the left or top edge keeps its title bar and close button in.
+  x = std::max(x, 0);
+  y = std::max(y, 0);
   if (x != view.x() || y != view.y()) view.setPos(x, y);
 }
 

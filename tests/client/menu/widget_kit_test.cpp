@@ -596,6 +596,9 @@ TEST_F(WidgetKit, DrivenWindowComesInsideTheScreenOnlyWhereItWouldNotFit) {
       {"past the bottom edge", 100, 400, 300, 500, 258, 100, 768 - 500},
       {"wider than the screen: the left edge stays on it", 200, 0, 1100, 300, 258, 0, 0},
       {"parked off the screen to hide it: left there", 2045, 45, 400, 500, 258, 2045, 45},
+      {"partly past the left edge (the stall view at -15)", -15, 45, 530, 520, 500, 0, 45},
+      {"partly above the top", 100, -20, 300, 300, 258, 100, 0},
+      {"parked past the left edge to hide it: left there", -1000, -1000, 400, 500, 258, -1000, -1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
