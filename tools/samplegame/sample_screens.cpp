@@ -2475,9 +2475,12 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\004minus.SHP", [] { return Icon(16, 16, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); }); });
     for (const char* n : {"Edit.shp", "Edit3.shp", "Edit5.shp", "Edit6.shp", "Edit9.shp", "Edit10.shp",
                           "Edit11.shp", "Edit12.shp"})
-      add(std::string("Shape\\Menu\\") + n, [] {
+      add(std::string("Shape\\Menu\\") + n, [n] {
         Canvas c(160, 20);
-        c.Bevel(0, 0, 159, 19, kInset, true);
+        // Edit3 carries dark texts (the auction's price, the options page's resolution rows, the
+        // services' name field) and light ones (the gates' pickers and values, the recipe combos):
+        // a middle tone keeps both apart from it.
+        c.Bevel(0, 0, 159, 19, std::string(n) == "Edit3.shp" ? Rgb(124, 128, 136) : kInset, true);
         return c.p;
       });
     // The prize wheel's count box: from 10 pixels left of its two-digit edit (27 x 16) to just past
