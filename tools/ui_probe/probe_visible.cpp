@@ -60,6 +60,8 @@ constexpr AllowedOutside kAllowedOutside[] = {
     // table's rectangle.
     {14, {0, -40, 4096, 0}, "header strip and news line above the table"},
     {15, {0, -40, 4096, 0}, "header strip and news line above the table"},
+    // The shortcut window's tip, centred above the button under the pointer.
+    {23, {0, -40, 4096, 0}, "tip above the buttons"},
 };
 
 // Controls a window places over each other: a tab reaching into the close button's corner, a
@@ -81,6 +83,9 @@ constexpr AllowedOverlap kAllowedOverlap[] = {
     {41, "edit id 1", "button id 15", "amount edit reaches 2 pixels under its minus button"},
     {41, "edit id 2", "button id 17", "price edit reaches 2 pixels under its minus button"},
     {43, "edit id 2", "button id 17", "amount edit reaches 2 pixels under its minus button"},
+    {85, "button id 0 #14", "button id 0 #15", "page tab 4 into the close button"},
+    {85, "button id 0 #6", "button id 0 #7", "page tab 4 into the close button"},
+    {85, "button id 0 #7", "button id 0 #8", "page tab 4 into the close button"},
     {21, "button id 0 #10", "button id 0 #16", "right page tab into the close button"},
     {21, "button id 0 #15", "button id 0 #21", "right page tab into the close button"},
     {22, "button id 0 #14", "button id 0 #15", "category tabs 142 and 139 wide, 279 apart"},
