@@ -1976,7 +1976,11 @@ const std::map<std::string, Painter>& Painters() {
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
-        add(n, [bw, bh, pressed] { return CaptionButton(bw, bh, pressed); });
+        // The chat's channel tabs (Btn14) keep their dark faces under their light captions.
+        const bool chatTab = std::string(name) == "Btn14";
+        add(n, [bw, bh, pressed, chatTab] {
+          return chatTab ? Button(bw, bh, Rgb(88, 96, 128), pressed) : CaptionButton(bw, bh, pressed);
+        });
       }
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn06_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
