@@ -31,7 +31,8 @@ constexpr int kFormBesideX = 150, kFormBesideY = 400;
 // The frames' bodies are a dark slate blue; a button's face a lighter blue-grey; the field
 // picture's inset is darker still.
 bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
-bool FormFace(const Rgb& c) { return c.r >= 60 && c.r < 170 && c.b >= c.r && c.b - c.r < 80; }
+// A captioned button's pale face.
+bool FormFace(const Rgb& c) { return c.r > 180 && c.g > 170 && c.b > 140 && c.r >= c.b; }
 
 TEST(FormX11, ProbeFormAndNameBoxInTheRealWindow) {
   qvtest::X11Session session;

@@ -31,7 +31,8 @@ constexpr int kMsgBesideX = 150, kMsgBesideY = 400;
 
 // The frame's body is a dark slate blue; the button's face a lighter blue-grey.
 bool MsgDark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
-bool MsgFace(const Rgb& c) { return c.r >= 60 && c.r < 170 && c.b >= c.r && c.b - c.r < 80; }
+// A captioned button's pale face.
+bool MsgFace(const Rgb& c) { return c.r > 180 && c.g > 170 && c.b > 140 && c.r >= c.b; }
 
 TEST(MessageBoxX11, QuestionBoxInTheRealWindow) {
   qvtest::X11Session session;
