@@ -29,9 +29,10 @@ constexpr int kMsgFrameX = 372, kMsgFrameY = 454;
 constexpr int kMsgButtonX = 454, kMsgButtonY = 428;
 constexpr int kMsgBesideX = 150, kMsgBesideY = 400;
 
-// The frame's body is a dark slate blue; the button's face a lighter blue-grey.
+// The frame's body is a dark slate blue; the button's face a little lighter.
 bool MsgDark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
-bool MsgFace(const Rgb& c) { return c.r >= 60 && c.r < 170 && c.b >= c.r && c.b - c.r < 80; }
+// A captioned button's face: a dark middle tone, bluer than it is red.
+bool MsgFace(const Rgb& c) { return c.r >= 40 && c.r < 80 && c.b > c.r + 20 && c.b < 120; }
 
 TEST(MessageBoxX11, QuestionBoxInTheRealWindow) {
   qvtest::X11Session session;

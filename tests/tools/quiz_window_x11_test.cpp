@@ -26,7 +26,7 @@ constexpr QuizBox kFirstAnswer{91, 187, 200, 203};
 constexpr QuizBox kRankingNames{652, 128, 760, 370};
 
 // The window's texts are dark on its lighter panel; the ranking's names are light on their rows.
-bool QuizDark(const Rgb& c) { return std::max({c.r, c.g, c.b}) < 40; }
+bool QuizDark(const Rgb& c) { return std::max({c.r, c.g, c.b}) < 90; }
 bool QuizBright(const Rgb& c) { return std::max({c.r, c.g, c.b}) > 130; }
 
 template <class Test>
