@@ -139,7 +139,7 @@ const std::vector<Family>& Families() {
       v.push_back({name, keep.back().c_str(), r});
     };
     std::vector<Family> v;
-    keep.reserve(16);
+    keep.reserve(32);
     // The menu kit's store window (V38 family), its grids, money boxes and scroll tracks.
     add(v, "bank_store", world + "bag 3 1010 5\nfeed 4088 0100000001000000\nframes 5\n", {44, 44, 466, 566});
     // A trade window of the window driver: the bank, its track cut to its place.
@@ -171,6 +171,22 @@ const std::vector<Family>& Families() {
     add(v, "soul_upgrade", world + "open 110\nframes 30\nmove 600 700\nframes 2\n", {0, 44, 1024, 590});
     // The world's small tips: the automatic-HP button's, over its pale box.
     add(v, "hud_tip", world + "move 1000 580\nframes 5\n", {880, 520, 1024, 560});
+    // The plates over other characters (the scenario name_plates): an army officer's large box
+    // (its frame tinted by side, portrait, officer title, name, army name), a player's label
+    // under its title line (the quick toggle on), and a talk NPC's plate with the mark above it
+    // (the pointer resting on him).
+    const std::string plates =
+        world + "feed 4018 @" +
+        (qvtest::SourceDir() / "tests" / "tools" / "ui_probe" / "name_plates_in.hex").string() +
+        "\nframes 2\nkey 0xa5\nmove 665 385\nframes 10\n";
+    add(v, "plate_officer", plates, {664, 176, 850, 256});
+    add(v, "plate_player", plates, {300, 200, 390, 258});
+    add(v, "plate_talk_mark", plates, {628, 218, 700, 290});
+    // The own character's light at night (the scenario night_light): half an hour past midnight
+    // of the game clock's cycle, the ground is dark but for the glow at the player's feet.
+    add(v, "night_light",
+        "nologin\nconnect\ntimezone XXX-0:30\nscene 1 1\nown 1 512 448 1001\nframes 32\n",
+        {440, 280, 600, 360});
     return v;
   }();
   return families;

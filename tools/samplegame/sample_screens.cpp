@@ -1858,10 +1858,12 @@ const std::map<std::string, Painter>& Painters() {
       return c.Outlined();
     });
     add("Shape\\Mag\\CastDelay01.shp", [] { return Icon(40, 6, Rgb(40, 40, 80), [](Canvas& c) { c.Rect(1, 1, 38, 4, Rgb(90, 160, 250)); }); });
-    // The light sprite the night's light map is cut from: a round glow.
+    // The light sprite the night's light map is cut from: a round glow. Its pixels are not
+    // colours: the low byte of each word is the light it adds to the map (the map clamps at 16
+    // and reads anything above 33 as darkness), 1 at the rim up to 10 in the middle.
     add("Shape\\light.shp", [] {
       Canvas c(64, 64, 32, 32);
-      for (int r = 30; r > 0; r -= 6) c.Ellipse(32, 32, r, r, Mix(Rgb(255, 250, 220), Rgb(90, 80, 40), r * 8));
+      for (int r = 30; r > 0; r -= 3) c.Ellipse(32, 32, r, r, static_cast<std::uint16_t>((33 - r) / 3));
       return c.p;
     });
     add("Shape\\Name01.shp", [] { return Icon(64, 16, Rgb(20, 24, 40), [](Canvas&) {}); });
