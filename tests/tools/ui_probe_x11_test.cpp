@@ -29,11 +29,12 @@ namespace fs = std::filesystem;
 // The window with every widget kind (the kit's gallery, at 212,134 of the 1024 x 768 client
 // area), under menu id 2, and what it shows where.
 constexpr const char* kWindowName = "gallery";
-constexpr int kInsideX = 700, kInsideY = 560;  // the window's empty lower part (black)
+constexpr int kInsideX = 700, kInsideY = 560;  // the window's empty lower part (its mid-grey body)
 constexpr int kButtonX = 240, kButtonY = 190;  // the first button's face (dark grey)
 constexpr int kBesideX = 150, kBesideY = 400;  // the splash beside the window (yellow band)
 
 bool Face(const Rgb& c) { return Grey(c) && c.r > 16 && c.r < 120; }
+bool Body(const Rgb& c) { return Grey(c) && c.r >= 120 && c.r < 150; }
 
 TEST(UiProbeX11, WidgetWindowInTheRealWindow) {
   qvtest::X11Session session;
@@ -45,7 +46,7 @@ TEST(UiProbeX11, WidgetWindowInTheRealWindow) {
           session, std::string("register 2 ") + kWindowName + "\nopen 2\nframes 20\ntype \"ab\"\nframes 4\n",
           "ui_probe_widgets.png", "ui_probe_widgets_x11.png",
           [](const WindowShot& s) {
-            return s.w >= 1024 && s.h >= 768 && Black(s.At(kInsideX, kInsideY)) && Face(s.At(kButtonX, kButtonY)) &&
+            return s.w >= 1024 && s.h >= 768 && Body(s.At(kInsideX, kInsideY)) && Face(s.At(kButtonX, kButtonY)) &&
                    !Black(s.At(kBesideX, kBesideY));
           },
           &shot, &shown))
