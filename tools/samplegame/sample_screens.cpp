@@ -2449,7 +2449,16 @@ const std::map<std::string, Painter>& Painters() {
       return Icon(16, 16, Rgb(70, 110, 80), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); c.Rect(7, 3, 8, 12, 0xFFFF); });
     });
     add("Shape\\Menu\\004minus.SHP", [] { return Icon(16, 16, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); }); });
-    for (const char* n : {"Edit3.shp", "Edit5.shp", "Edit6.shp", "Edit9.shp", "Edit10.shp",
+    // Edit3: the system menu's resolution field (112 wide, up to its drop-down arrow), the
+    // auction's price box and the other windows' value boxes. Windows draw black (the menu's rows,
+    // the price), white, the hot red caption and the greys on it, so its face is a light grey
+    // (luma about 188) every one of them stands out from by at least 50.
+    add("Shape\\Menu\\Edit3.shp", [] {
+      Canvas c(112, 20);
+      c.Bevel(0, 0, 111, 19, Rgb(188, 188, 188), true);
+      return c.p;
+    });
+    for (const char* n : {"Edit5.shp", "Edit6.shp", "Edit9.shp", "Edit10.shp",
                           "Edit11.shp", "Edit12.shp"})
       add(std::string("Shape\\Menu\\") + n, [] {
         Canvas c(160, 20);
