@@ -1754,9 +1754,6 @@ void AddBagPainters(const std::function<void(const std::string&, std::function<s
   add("Shape\\Menu\\statueIcon.SHP", [] {
     return Icon(34, 24, Rgb(60, 60, 90), [](Canvas& c) { c.Ellipse(17, 8, 4, 4, kGold); c.Rect(13, 12, 21, 20, kGold); });
   });
-  add("Shape\\Menu\\systembtn1.SHP", [] {
-    return Icon(30, 18, Rgb(90, 40, 90), [](Canvas& c) { c.Ellipse(15, 9, 6, 6, Rgb(250, 200, 240), 2); });
-  });
   // The chat's channel pop-up: a backdrop under its headers and six (seven with the server's
   // first option) channel rows 21 pixels apart from y 31, so the chat lines do not show through.
   add("Shape\\Menu\\chFrm3.SHP", [] { return Frame(160, 31 + 21 * 6 + 8); });
@@ -2210,10 +2207,11 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\statusFrm03.SHP", [] { return StatusFrame(1920); });
     static const char* const kFeatures[9] = {"itemMallBtn", "plrDataBtn", "itemBtn",    "skillBtn", "soldierBtn",
                                              "teamBtn",     "friendBtn",  "missionBtn", "systemBtn"};
-    // systemBtn1 is also the bag's wheel button, drawn with the bag's pictures.
+    // systemBtn1 is also the bag's wheel button (at 381,459 of its 460x490 board, where the
+    // 27-pixel square fits too).
     for (int i = 0; i < 9; ++i)
       for (const bool lit : {false, true})
-        if (i != 8 || lit) add(std::string("Shape\\Menu\\") + kFeatures[i] + (lit ? "2" : "1") + ".SHP", [i, lit] { return FeatureButton(i, lit); });
+        add(std::string("Shape\\Menu\\") + kFeatures[i] + (lit ? "2" : "1") + ".SHP", [i, lit] { return FeatureButton(i, lit); });
     add("Shape\\Menu\\talkBtn.SHP", [] { return Button(20, 17, Rgb(80, 120, 90), false); });
     add("Shape\\Menu\\HK_U1.shp", [] {
       return Icon(10, 9, Rgb(70, 80, 110), [](Canvas& c) { for (int r = 0; r < 3; ++r) c.Rect(5 - r, 3 + r, 4 + r, 3 + r, 0xFFFF); });
