@@ -19,6 +19,7 @@
 #include "engine/platform/os/text.h"
 #include "engine/resource/shape_names.h"
 #include "tests/support/sample_game_dir.h"
+#include "tools/samplegame/sample_game.h"
 #include "tools/samplegame/sample_screens.h"
 #include "tools/samplegame/sample_text_uses.h"
 
@@ -46,6 +47,15 @@ class SampleScreens : public qvtest::SampleGameInProcess {
     SampleGameInProcess::TearDown();
   }
 };
+
+// A picture drawn twice (or drawn and also listed as a plain panel) keeps only one of its
+// definitions, silently: the one sized and coloured for its window can be the one lost.
+TEST(SampleScreenShapes, EachPictureHasExactlyOneDefinition) {
+  const std::vector<std::string> twice = samplegame::ScreenShapeRedefinitions();
+  for (const std::string& name : twice) ADD_FAILURE() << "drawn twice: " << name;
+  for (const std::string& name : samplegame::ShadowedPanelShapes())
+    ADD_FAILURE() << "drawn and also a plain panel (or a panel listed twice): " << name;
+}
 
 TEST_F(SampleScreens, TheCatalogueHasTheSoundDeviceNotices) {
   // 204 is the box a machine without a sound device shows before the login window.

@@ -106,7 +106,7 @@ constexpr unsigned short kCardParchment = 0xD634, kCardParchmentRow = 0xE6D7, kC
 
 std::vector<SampleCardPanel> SampleCardPanels() {
   std::vector<SampleCardPanel> p = {
-      {"Shape\\Menu\\itemMallMenuBG.SHP", 1000, 560, 0x18E7}, {"Shape\\Menu\\ks02.shp", 370, 420, kCardParchment},
+      {"Shape\\Menu\\ks02.shp", 370, 420, kCardParchment},
       {"Shape\\Menu\\ks03.shp", 520, 420, kCardParchment},     {"Shape\\Menu\\ks09.shp", 900, 400, kCardParchment},
       {"Shape\\Menu\\ks10_2.shp", 540, 170, kCardParchmentRow}, {"Shape\\Menu\\ks11.shp", 880, 400, kCardParchment},
       {"Shape\\Menu\\ks13.shp", 880, 400, kCardParchment},     {"Shape\\Menu\\ks14_0.shp", 20, 20, 0x4A69},
@@ -114,13 +114,7 @@ std::vector<SampleCardPanel> SampleCardPanels() {
       {"Shape\\Menu\\KS05_3.shp", 84, 97, 0x6CBF},             {"Shape\\Menu\\KS05_4.shp", 84, 97, 0x801F},
       {"Shape\\Menu\\KS05_5.shp", 84, 97, 0xFC00},             {"Shape\\Menu\\KS05_6_1.shp", 84, 97, 0x4208},
       {"Shape\\Menu\\KS05_7.SHP", 84, 4, 0xFFE0},              {"Shape\\Menu\\Edit13.SHP", 90, 20, kCardEditBox},
-      {"Shape\\Menu\\checkBG.SHP", 16, 16, 0x4A69},            {"Shape\\Menu\\check.SHP", 12, 12, 0x07E0},
-      {"Shape\\Menu\\Btn02_1.SHP", 81, 32, 0x4A69},            {"Shape\\Menu\\Btn02_2.SHP", 81, 32, 0x3186},
-      {"Shape\\Menu\\Btn09_1.SHP", 16, 16, 0x4A69},            {"Shape\\Menu\\Btn09_2.SHP", 16, 16, 0x3186},
-      {"Shape\\Menu\\Btn10_1.SHP", 16, 16, 0x4A69},            {"Shape\\Menu\\Btn10_2.SHP", 16, 16, 0x3186},
-      {"Shape\\Menu\\Btn11_1.SHP", 102, 42, 0x4A69},           {"Shape\\Menu\\Btn11_2.SHP", 102, 42, 0x3186},
       {"Shape\\Menu\\ks06_1.SHP", 64, 28, 0x4A69},             {"Shape\\Menu\\ks06_2.SHP", 64, 28, 0x3186},
-      {"Shape\\Menu\\userLawBG.SHP", 460, 360, 0x18E7},
       {"Shape\\Mag\\Effect\\Dot\\E0001.SHP", 3, 3, 0xFFE0},   {"Shape\\Mag\\Effect\\Dot\\A0001.SHP", 3, 3, 0xFFFF},
   };
   for (int k = 1; k <= 4; ++k) {
@@ -143,15 +137,11 @@ std::vector<SampleCardPanel> SampleCardPanels() {
   p.push_back({"Shape\\GenWeapon\\3001\\w03\\w0009.shp", 8, 90, 0xFFE0});
   p.push_back({"Shape\\Horse\\3002\\w01\\w0001.shp", 90, 50, 0xA145});
   p.push_back({"Shape\\GenShield\\3003\\w01\\w0001.shp", 24, 30, 0xF800});
-  // Faces: one per card except the fourth, whose NPC face stands in.
-  for (int i = 1; i <= kSampleCardCount; ++i) {
-    char name[48];
-    if (i == kSampleCardNoFace)
-      std::snprintf(name, sizeof name, "Shape\\Face\\NPC\\%03d.shp", kSampleCardFirstId + i - 1);
-    else
-      std::snprintf(name, sizeof name, "Shape\\Face\\%03d.shp", i);
-    p.push_back({name, 50, 50, static_cast<unsigned short>(0x1111 * static_cast<unsigned>(i))});
-  }
+  // The fourth card's NPC face, which stands in for its own; the other cards show the job faces
+  // 1..12 the screens draw.
+  char name[48];
+  std::snprintf(name, sizeof name, "Shape\\Face\\NPC\\%03d.shp", kSampleCardFirstId + kSampleCardNoFace - 1);
+  p.push_back({name, 50, 50, static_cast<unsigned short>(0x1111 * static_cast<unsigned>(kSampleCardNoFace))});
   return p;
 }
 

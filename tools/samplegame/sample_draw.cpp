@@ -113,14 +113,13 @@ std::vector<SampleCardPanel> SampleDrawPanels() {
       {"Shape\\Menu\\itemMallGacha.SHP", 660, 420, 0x2124}, {"Shape\\Menu\\itemMallMap.SHP", 660, 420, 0x18C3},
       {"Shape\\Menu\\itemMallCard.SHP", 84, 97, 0x6B4D},    {"Shape\\Menu\\itemMallSoul.SHP", 40, 40, 0x781F},
       {"Shape\\Menu\\itemMallBar_1.SHP", 180, 12, 0x2945},  {"Shape\\Menu\\itemMallBar_2.SHP", 180, 12, 0xFFE0},
-      {"Shape\\Menu\\005oh_11.SHP", 16, 16, 0xFD20},        {"Shape\\Menu\\005oh_12.SHP", 16, 16, 0xFBE0},
+      {"Shape\\Menu\\005oh_12.SHP", 16, 16, 0xFBE0},
       {"SHAPE\\ITEM\\15607.SHP", 34, 34, 0xC618},           {"SHAPE\\ITEM\\15608.SHP", 34, 34, 0xFEA0},
       {"Shape\\Menu\\fam_19.shp", 190, 40, 0x2945},
       {"Shape\\Menu\\fam_20.shp", 200, 385, 0x2124},        {"Shape\\Menu\\fam_0.shp", 82, 91, 0x4208},
       {"Shape\\Menu\\fam_1.shp", 82, 91, 0x801F},           {"Shape\\Menu\\fam_2.shp", 82, 91, 0x001F},
       {"Shape\\Menu\\fam_3.shp", 82, 91, 0x07E0},           {"Shape\\Menu\\fam_4.shp", 82, 91, 0xFC00},
-      {"Shape\\Menu\\fam_21.shp", 82, 91, 0x8410},          {"Shape\\Menu\\btnRebirth_01.SHP", 72, 72, 0xFFFF},
-      {"Shape\\Menu\\faith_01.SHP", 760, 520, 0x18E7},      {"Shape\\Menu\\Edit3.SHP", 80, 18, 0x0841},
+      {"Shape\\Menu\\fam_21.shp", 82, 91, 0x8410},
   };
   AddFrames(&p, "Shape\\Mag\\ks\\F", 34, 24, 0xF800);
   AddFrames(&p, "Shape\\Mag\\ks\\L", 14, 24, 0xFFE0);

@@ -14,6 +14,7 @@
 #include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_screens.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -94,31 +95,9 @@ struct LoginShape {
   int width, height;
   std::uint16_t colour;  // RGB565 body; the edge is drawn lighter
 };
-const LoginShape kLoginShapes[] = {
-    {"SHAPE\\MENU\\LOGINSVRBG4.SHP", 400, 700, 0x18E7}, {"SHAPE\\MENU\\LOGINSVRBG2.SHP", 520, 410, 0x2124},
-    {"SHAPE\\MENU\\BTN01_1.SHP", 100, 30, 0x4A69},      {"SHAPE\\MENU\\BTN09_1.SHP", 20, 16, 0x4A69},
-    {"SHAPE\\MENU\\BTN10_1.SHP", 20, 16, 0x4A69},       {"SHAPE\\MENU\\LOGINLOGO.SHP", 500, 120, 0x8410},
-    {"SHAPE\\MENU\\SVRLISTBG.SHP", 520, 340, 0x1082},   {"SHAPE\\MENU\\EDIT7.SHP", 40, 20, 0x2945},
-    {"SHAPE\\MENU\\CHECK.SHP", 16, 16, 0x07E0},         {"SHAPE\\MENU\\PINGFRM.SHP", 180, 100, 0x2124},
-    {"SHAPE\\MENU\\LIGHT02.SHP", 12, 12, 0xFD20},       {"SHAPE\\MENU\\LIGHT03.SHP", 12, 12, 0x07E0},
-    {"SHAPE\\MENU\\LIGHT04.SHP", 12, 12, 0xFFE0},       {"SHAPE\\MENU\\LIGHT06.SHP", 12, 12, 0xF800},
-};
 
-// The rest of the road: character select's frames, buttons, bars and digits, and the local
-// server's welcome notice (the sample's own wording and patterns).
-const LoginShape kRoadShapes[] = {
-    {"SHAPE\\MENU\\CHARSELFRM.SHP", 260, 330, 0x10A4},   {"SHAPE\\MENU\\CHARNODATAFRM.SHP", 260, 330, 0x0841},
-    {"SHAPE\\MENU\\BTN03_1.SHP", 100, 30, 0x4A69},       {"SHAPE\\MENU\\BTN04_1.SHP", 100, 30, 0x4A69},
-    {"SHAPE\\MENU\\COUNTDOWNFRM.SHP", 200, 20, 0x2124},  {"SHAPE\\MENU\\COUNTDOWNBAR.SHP", 190, 12, 0xFD20},
-    {"SHAPE\\MENU\\HP_BAR.SHP", 100, 8, 0xF800},         {"SHAPE\\MENU\\MP_BAR.SHP", 100, 8, 0x001F},
-    {"SHAPE\\MENU\\LVL_BAR.SHP", 100, 8, 0xFFE0},        {"SHAPE\\MENU\\SKILLBAR_1.SHP", 100, 8, 0x4208},
-    {"SHAPE\\MENU\\SKILLFILL_ONE.SHP", 4, 8, 0x07E0},    {"SHAPE\\MENU\\W0.SHP", 8, 12, 0xC618},
-    {"SHAPE\\MENU\\W1.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W2.SHP", 8, 12, 0xC618},
-    {"SHAPE\\MENU\\W3.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W4.SHP", 8, 12, 0xC618},
-    {"SHAPE\\MENU\\W5.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W6.SHP", 8, 12, 0xC618},
-    {"SHAPE\\MENU\\W7.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W8.SHP", 8, 12, 0xC618},
-    {"SHAPE\\MENU\\W9.SHP", 8, 12, 0xC618},              {"SHAPE\\MENU\\W_DOT.SHP", 4, 12, 0xC618},
-};
+// The local server's welcome notice (the sample's own wording and patterns); character
+// select's frames, buttons, bars and digits are drawn with the screens' pictures.
 // Written with characters the fonts already carry, so the glyph order stays as it is.
 const CatalogueText kRoadTexts[] = {
     {600, "本機測試伺服器"},
@@ -127,37 +106,19 @@ const CatalogueText kRoadTexts[] = {
     {kSamplePasserByNameText, "路人"},
 };
 
-// The message box: its frame, its button's two frames (the pressed one darker, named so that it
-// sorts right after the first) and the captions OK and Cancel.
-const LoginShape kDialogShapes[] = {
-    {"SHAPE\\MENU\\MSG_FRM.SHP", 320, 180, 0x2124},
-    {"SHAPE\\MENU\\BTN05_1.SHP", 80, 26, 0x4A69},
-    {"SHAPE\\MENU\\BTN05_2.SHP", 80, 26, 0x3186},
-};
+// The message box's captions OK and Cancel (its frame and button are drawn with the screens').
 const CatalogueText kDialogTexts[] = {{16, "確定"}, {17, "取消"}};
 
-// The menu kit's dialogs and framed windows: number entry, soft keyboard, text prompt, the V38
-// frames, tabs (a middle grey under their black captions) and scroll bar, the list-selection
-// frames and the slot digits. Frames of one
-// animation are listed in order, so their ids follow each other.
+// The menu kit's pictures the screens do not draw: the wide edit boxes, the soft keyboard's
+// board, the V38 scroll bar's track and the list-selection row frames (the rest of the kit is
+// drawn with the screens' pictures). Frames of one animation are listed in order, so their ids
+// follow each other.
 const LoginShape kMenuKitShapes[] = {
-    {"SHAPE\\MENU\\NUMFRM.SHP", 180, 110, 0x2124},        {"SHAPE\\MENU\\NUMMINUS.SHP", 20, 20, 0x4A69},
-    {"SHAPE\\MENU\\NUMPLUS.SHP", 20, 20, 0x4A69},         {"SHAPE\\MENU\\011EDIT.SHP", 96, 22, 0x0841},
     {"SHAPE\\MENU\\EDIT2.SHP", 60, 22, 0x0841},           {"SHAPE\\MENU\\EDIT4.SHP", 300, 22, 0x0841},
-    {"SHAPE\\MENU\\SECPASSFRM.SHP", 377, 90, 0x2124},     {"SHAPE\\MENU\\KEYBOARDBG.SHP", 360, 98, 0x18E7},
-    {"SHAPE\\MENU\\BTN12_1.SHP", 20, 20, 0x4A69},         {"SHAPE\\MENU\\BTN12_2.SHP", 20, 20, 0x3186},
-    {"SHAPE\\MENU\\011FRM.SHP", 320, 400, 0x18E7},        {"SHAPE\\MENU\\010BASE2.SHP", 420, 450, 0x18E7},
-    {"SHAPE\\MENU\\V38\\017_2TABL.SHP", 250, 34, 0x6B4D}, {"SHAPE\\MENU\\V38\\017_2TABR.SHP", 250, 34, 0x6B4D},
-    {"SHAPE\\MENU\\SCROLLUP01.SHP", 16, 16, 0x4A69},      {"SHAPE\\MENU\\SCROLLDN01.SHP", 16, 16, 0x4A69},
-    {"SHAPE\\MENU\\SCROLLBLK01_1.SHP", 16, 400, 0x6B6D},  {"SHAPE\\MENU\\SCROLLBLK01_2.SHP", 16, 4, 0x8410},
-    {"SHAPE\\MENU\\V38\\SCROLLBG.SHP", 16, 800, 0x1082}, {"SHAPE\\MENU\\LISTSELFRM1_1.SHP", 60, 40, 0xFFE0},
-    {"SHAPE\\MENU\\LISTSELFRM1_2.SHP", 60, 40, 0xFD20},   {"SHAPE\\MENU\\LISTSELFRM2_1.SHP", 200, 24, 0xFFE0},
-    {"SHAPE\\MENU\\LISTSELFRM2_2.SHP", 200, 24, 0xFD20},  {"SHAPE\\MENU\\S0.SHP", 6, 9, 0xC618},
-    {"SHAPE\\MENU\\S1.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S2.SHP", 6, 9, 0xC618},
-    {"SHAPE\\MENU\\S3.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S4.SHP", 6, 9, 0xC618},
-    {"SHAPE\\MENU\\S5.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S6.SHP", 6, 9, 0xC618},
-    {"SHAPE\\MENU\\S7.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S8.SHP", 6, 9, 0xC618},
-    {"SHAPE\\MENU\\S9.SHP", 6, 9, 0xC618},                {"SHAPE\\MENU\\S10.SHP", 6, 9, 0xC618},
+    {"SHAPE\\MENU\\KEYBOARDBG.SHP", 360, 98, 0x18E7},
+    {"SHAPE\\MENU\\V38\\SCROLLBG.SHP", 16, 800, 0x1082},
+    {"SHAPE\\MENU\\LISTSELFRM2_1.SHP", 200, 24, 0xFFE0},
+    {"SHAPE\\MENU\\LISTSELFRM2_2.SHP", 200, 24, 0xFD20},
 };
 // Their texts: the number entry's title, the close caption, the kind-5 box's prompt, the
 // framed windows' default caption (also the probe list window's title), the game server's
@@ -187,10 +148,7 @@ std::vector<CatalogueText> NameTexts() {
 }
 
 std::vector<LoginShape> PanelShapes() {
-  std::vector<LoginShape> panels(std::begin(kLoginShapes), std::end(kLoginShapes));
-  panels.insert(panels.end(), std::begin(kRoadShapes), std::end(kRoadShapes));
-  panels.insert(panels.end(), std::begin(kDialogShapes), std::end(kDialogShapes));
-  panels.insert(panels.end(), std::begin(kMenuKitShapes), std::end(kMenuKitShapes));
+  std::vector<LoginShape> panels(std::begin(kMenuKitShapes), std::end(kMenuKitShapes));
   static const std::vector<SampleCardPanel> cardPanels = SampleCardPanels();
   for (const SampleCardPanel& c : cardPanels) panels.push_back({c.name.c_str(), c.width, c.height, c.colour});
   static const std::vector<SampleCardPanel> drawPanels = SampleDrawPanels();
@@ -292,7 +250,18 @@ std::string Script(std::string* error) {
 
 std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 std::string Shapes(std::vector<paktool::Entry>* entries) {
+  // One drawing per picture: a second drawing of a name, or a drawing over a plain panel, would
+  // silently replace the one sized for its window.
+  if (const std::vector<std::string> twice = ScreenShapeRedefinitions(); !twice.empty())
+    return "a shape is drawn twice: " + twice.front();
+  if (const std::vector<std::string> both = ShadowedPanelShapes(); !both.empty())
+    return "a shape is both drawn and a plain panel: " + both.front();
   std::vector<std::string> wanted(std::begin(kBootSystemShapeNames), std::end(kBootSystemShapeNames));
   // The cooldown shade's 72 steps are the shapes that follow its first one in the bank.
   for (auto it = wanted.begin(); it != wanted.end(); ++it) {
@@ -362,6 +331,20 @@ constexpr const char kSourceCharacters[] =
     ;
 
 }  // namespace
+
+std::vector<std::string> ShadowedPanelShapes() {
+  std::set<std::string> drawn;
+  for (const std::string& name : ScreenShapeNames()) drawn.insert(Upper(name));
+  std::vector<std::string> shadowed;
+  std::set<std::string> seen;
+  for (const LoginShape& panel : PanelShapes()) {
+    const std::string key = Upper(panel.name);
+    if ((drawn.count(key) != 0 || !seen.insert(key).second) &&
+        std::find(shadowed.begin(), shadowed.end(), key) == shadowed.end())
+      shadowed.push_back(key);
+  }
+  return shadowed;
+}
 
 std::vector<FontText> FontTexts() {
   std::vector<FontText> texts;

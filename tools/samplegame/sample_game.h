@@ -46,6 +46,10 @@ struct FontText {
 // face lacks a glyph for any of them.
 std::vector<FontText> FontTexts();
 
+// The plain panels' names (upper case, each once) that also have a drawing, or that are listed
+// twice: a picture has one definition, so the sample game is not written while any is left.
+std::vector<std::string> ShadowedPanelShapes();
+
 // Writes the directory (created when missing; files it writes are replaced). Empty on success,
 // else the reason.
 std::string WriteSampleGame(const std::string& directory, const Options& options);

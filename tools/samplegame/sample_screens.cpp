@@ -942,14 +942,6 @@ void AddHelpPainters(const std::function<void(const std::string&, std::function<
     for (int r = 1; r < 9; ++r) c.Rect(4, r * 24, 355, r * 24, Rgb(44, 52, 76));
     return c.p;
   });
-  for (const char* n : {"selL.SHP", "selR.SHP"})
-    add(std::string("Shape\\Menu\\") + n, [n] {
-      Canvas c(340, 30);
-      const int lit = n[3] == 'L' ? 0 : 170;
-      c.Bevel(0, 0, 339, 29, Rgb(30, 36, 60), true);
-      c.Bevel(lit, 0, lit + 169, 29, Rgb(70, 84, 130), false);
-      return c.p;
-    });
   add("Shape\\Menu\\missionFrm1.SHP", [] {
     Canvas c(300, 140);
     c.Bevel(0, 0, 299, 139, Rgb(20, 24, 40), true);
@@ -1112,9 +1104,6 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
   }
   add("Shape\\Menu\\seitemview.SHP", [] { return Frame(470, 50, Rgb(30, 34, 50)); });
   add("Shape\\Menu\\itemMallEditBG.SHP", [] { return Icon(66, 20, Rgb(20, 20, 30), [](Canvas&) {}); });
-  add("Shape\\Menu\\goldSym.SHP", [] {
-    return Icon(18, 18, Rgb(60, 50, 20), [](Canvas& c) { c.Ellipse(9, 9, 6, 6, kGold); }, false);
-  });
   add("Shape\\Menu\\itemMallGoldIcon2.SHP", [] {
     return Icon(18, 18, Rgb(40, 40, 70), [](Canvas& c) { c.Ellipse(9, 9, 6, 6, Rgb(120, 200, 250)); }, false);
   });
@@ -1346,8 +1335,6 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
     });
   add("Shape\\Menu\\005oh_9.SHP", [] { return Frame(240, 240, kParchmentStrip); });
   add("Shape\\Menu\\005oh_10.SHP", [] { return Icon(40, 20, Rgb(60, 60, 90), [](Canvas&) {}, false); });
-  add("Shape\\Menu\\synBarBG.SHP", [] { return Icon(200, 16, Rgb(20, 20, 30), [](Canvas&) {}); });
-  add("Shape\\Menu\\synBar.shp", [] { return Icon(200, 16, Rgb(90, 200, 90), [](Canvas&) {}, false); });
   add("Shape\\Menu\\listBG10.SHP", [] { return Frame(224, 370, Rgb(24, 28, 44)); });
   // The materials' icons: stones for the battle skills, keys and gems for the gates, a book.
   static const int kStones[] = {15480, 15481, 15486, 15487, 15490};
@@ -1767,10 +1754,6 @@ void AddBagPainters(const std::function<void(const std::string&, std::function<s
   add("Shape\\Menu\\statueIcon.SHP", [] {
     return Icon(34, 24, Rgb(60, 60, 90), [](Canvas& c) { c.Ellipse(17, 8, 4, 4, kGold); c.Rect(13, 12, 21, 20, kGold); });
   });
-  add("Shape\\Menu\\systembtn1.SHP", [] {
-    return Icon(30, 18, Rgb(90, 40, 90), [](Canvas& c) { c.Ellipse(15, 9, 6, 6, Rgb(250, 200, 240), 2); });
-  });
-  add("Shape\\Menu\\ScrollBg01.SHP", [] { return Frame(16, 112, kInset); });
   // The chat's channel pop-up: a backdrop under its headers and six (seven with the server's
   // first option) channel rows 21 pixels apart from y 31, so the chat lines do not show through.
   add("Shape\\Menu\\chFrm3.SHP", [] { return Frame(160, 31 + 21 * 6 + 8); });
@@ -1822,10 +1805,23 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// Names given a second drawing (upper case, once each): each picture has one drawing, sized and
+// coloured for every window that shows it, so a second one is refused and noted here; the
+// sample game's writer fails on any.
+std::vector<std::string>& Redefined() {
+  static std::vector<std::string> names;
+  return names;
+}
+
 const std::map<std::string, Painter>& Painters() {
   static const std::map<std::string, Painter> table = [] {
     std::map<std::string, Painter> t;
-    auto add = [&](const std::string& name, Painter p) { t[Upper(name)] = std::move(p); };
+    auto add = [&](const std::string& name, Painter p) {
+      const std::string key = Upper(name);
+      if (!t.emplace(key, std::move(p)).second &&
+          std::find(Redefined().begin(), Redefined().end(), key) == Redefined().end())
+        Redefined().push_back(key);
+    };
     // The null shape shows nothing worth seeing: one dark pixel.
     add("00SHAPE\\0000NULL.SHP", [] {
       Canvas c(1, 1);
@@ -2008,7 +2004,6 @@ const std::map<std::string, Painter>& Painters() {
       add("Shape\\Menu\\Sys\\Bar01_0" + std::to_string(k) + ".SHP", [k] {
         return Icon(1024, 30, Rgb(30 + 20 * k, 30, 70), [](Canvas&) {});
       });
-    add("Shape\\Menu\\FaceFrm.shp", [] { return Icon(58, 58, Rgb(90, 70, 40), [](Canvas&) {}); });
     for (int k = 0; k <= 4; ++k)
       add("Shape\\Menu\\Sys\\MsgBar01_0" + std::to_string(k) + ".SHP", [k] {
         Canvas c(k == 2 ? 1 : 8, k == 1 || k == 4 ? 8 : 33);
@@ -2142,17 +2137,8 @@ const std::map<std::string, Painter>& Painters() {
     // Character creation, the second-password boxes, the portrait frame and the agreement.
     for (const auto& [name, w, h] : {std::tuple{"004Frm00", 360, 470}, std::tuple{"004Frm1", 340, 380},
                                      std::tuple{"004Frm2", 390, 270}, std::tuple{"secPassFrm", 380, 84},
-                                     std::tuple{"secPassChangeFrm", 370, 280}, std::tuple{"userLawBG", 460, 360}})
+                                     std::tuple{"secPassChangeFrm", 370, 280}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
-    add("Shape\\Menu\\edit6.SHP", [] {
-      Canvas c(250, 30);
-      c.Bevel(0, 0, 249, 29, kInset, true);
-      return c.p;
-    });
-    add("Shape\\Menu\\004plus.SHP", [] {
-      return Icon(20, 20, Rgb(70, 110, 80), [](Canvas& c) { c.Rect(5, 9, 14, 10, 0xFFFF); c.Rect(9, 5, 10, 14, 0xFFFF); });
-    });
-    add("Shape\\Menu\\004minus.SHP", [] { return Icon(20, 20, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(5, 9, 14, 10, 0xFFFF); }); });
     for (const auto& [name, colour] : {std::pair{"004bar0", Rgb(90, 150, 230)}, std::pair{"004bar1", Rgb(240, 200, 80)}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [colour = colour] {
         Canvas c(168, 14);
@@ -2170,9 +2156,6 @@ const std::map<std::string, Painter>& Painters() {
       for (int r = 0; r < 10; ++r) c.Rect(20 + r, r, 20 + r, 19 - r, Rgb(220, 40, 40));
       return c.p;
     });
-    for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\Btn11_") + (pressed ? "2" : "1") + ".SHP",
-          [pressed] { return Button(100, 28, Rgb(88, 96, 128), pressed); });
     // Faces of the six jobs (male 001-004, 009, 011; female 005-008, 010, 012) and the job pictures.
     for (int f = 1; f <= 12; ++f) {
       char name[32];
@@ -2226,6 +2209,8 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\statusFrm03.SHP", [] { return StatusFrame(1920); });
     static const char* const kFeatures[9] = {"itemMallBtn", "plrDataBtn", "itemBtn",    "skillBtn", "soldierBtn",
                                              "teamBtn",     "friendBtn",  "missionBtn", "systemBtn"};
+    // systemBtn1 is also the bag's wheel button (at 381,459 of its 460x490 board, where the
+    // 27-pixel square fits too).
     for (int i = 0; i < 9; ++i)
       for (const bool lit : {false, true})
         add(std::string("Shape\\Menu\\") + kFeatures[i] + (lit ? "2" : "1") + ".SHP", [i, lit] { return FeatureButton(i, lit); });
@@ -2371,7 +2356,6 @@ const std::map<std::string, Painter>& Painters() {
         return c.p;
       });
     add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });
-    add("Shape\\Menu\\011title.SHP", [] { return Button(130, 20, Rgb(70, 60, 40), false); });
     add("Shape\\Menu\\HScrollBG.SHP", [] {
       Canvas c(170, 16);
       c.Bevel(0, 0, 169, 15, kInset, true);
@@ -2397,16 +2381,8 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\HScrollRight.SHP", [] {
       return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(9 - r, 7 - r, 9 - r, 6 + r, 0xFFFF); });
     });
-    add("Shape\\Menu\\Edit3.shp", [] {
-      Canvas c(112, 20);
-      c.Bevel(0, 0, 111, 19, kInset, true);
-      return c.p;
-    });
     // The user-agreement window and its two buttons (two frames: up and pressed).
     add("Shape\\Menu\\userLawBG.SHP", [] { return Frame(464, 360); });
-    for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\Btn11_") + (pressed ? "2" : "1") + ".SHP",
-          [pressed] { return Button(80, 26, Rgb(70, 96, 130), pressed); });
     add("Shape\\Menu\\spec_time_bar_01.SHP", [] {
       Canvas c(370, 20);
       c.Bevel(0, 0, 369, 19, Rgb(30, 36, 54), true);
@@ -2456,9 +2432,7 @@ const std::map<std::string, Painter>& Painters() {
     });
     // The rest of the component style registry's button faces and edit frames. Btn11 is also the
     // agreement window's pair, 110 pixels apart, and the cards' mall button, 102 wide.
-    for (const auto& [name, w, h] : {std::tuple{"Btn02", 100, 30}, std::tuple{"Btn07", 100, 30}, std::tuple{"Btn11", 102, 30},
-                                     std::tuple{"Btn15", 120, 30}, std::tuple{"BtnPlus01", 20, 20},
-                                     std::tuple{"BtnMinus01", 20, 20}})
+    for (const auto& [name, w, h] : {std::tuple{"Btn07", 100, 30}, std::tuple{"Btn11", 102, 30}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
@@ -2475,14 +2449,20 @@ const std::map<std::string, Painter>& Painters() {
       return Icon(16, 16, Rgb(70, 110, 80), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); c.Rect(7, 3, 8, 12, 0xFFFF); });
     });
     add("Shape\\Menu\\004minus.SHP", [] { return Icon(16, 16, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); }); });
-    for (const char* n : {"Edit.shp", "Edit3.shp", "Edit5.shp", "Edit6.shp", "Edit9.shp", "Edit10.shp",
+    // Edit3: the system menu's resolution field (112 wide, up to its drop-down arrow), the
+    // auction's price box and the other windows' value boxes. Windows draw black (the menu's rows,
+    // the price), white, the hot red caption and the greys on it, so its face is a light grey
+    // (luma about 188) every one of them stands out from by at least 50.
+    add("Shape\\Menu\\Edit3.shp", [] {
+      Canvas c(112, 20);
+      c.Bevel(0, 0, 111, 19, Rgb(188, 188, 188), true);
+      return c.p;
+    });
+    for (const char* n : {"Edit5.shp", "Edit6.shp", "Edit9.shp", "Edit10.shp",
                           "Edit11.shp", "Edit12.shp"})
       add(std::string("Shape\\Menu\\") + n, [n] {
         Canvas c(160, 20);
-        // Edit3 carries dark texts (the auction's price, the options page's resolution rows, the
-        // services' name field) and light ones (the gates' pickers and values, the recipe combos):
-        // a middle tone keeps both apart from it.
-        c.Bevel(0, 0, 159, 19, std::string(n) == "Edit3.shp" ? Rgb(124, 128, 136) : kInset, true);
+        c.Bevel(0, 0, 159, 19, kInset, true);
         return c.p;
       });
     // The prize wheel's count box: from 10 pixels left of its two-digit edit (27 x 16) to just past
@@ -3077,6 +3057,11 @@ bool ScreenShape(const std::string& name, shapewriter::Picture* out) {
   if (it == Painters().end()) return false;
   *out = it->second();
   return true;
+}
+
+std::vector<std::string> ScreenShapeRedefinitions() {
+  Painters();
+  return Redefined();
 }
 
 std::vector<std::string> ScreenShapeNames() {

@@ -35,6 +35,9 @@ bool ScreenShape(const std::string& name, shapewriter::Picture* out);
 shapewriter::Picture ScreenTile(int index);
 // Every shape name ScreenShape draws.
 std::vector<std::string> ScreenShapeNames();
+// The shape names that were given more than one drawing (upper case, each once; the first
+// drawing is the one kept); empty when every name has exactly one.
+std::vector<std::string> ScreenShapeRedefinitions();
 
 // The start screen's picture (stage 0's, behind the login window and character select), drawn
 // from the screen's top-left corner.
