@@ -97,6 +97,7 @@ constexpr AllowedOverlap kAllowedOverlap[] = {
     {101, "button id 5", "button id 6", "gate buttons 85 high, 60 apart"},
     {101, "button id 6", "button id 7", "gate buttons 85 high, 60 apart"},
     {101, "button id 7", "button id 8", "gate buttons 85 high, 60 apart"},
+    {110, "button id 31", "button id 32", "the two page tabs, 483 wide at 36 and 498"},
     {104, "button id 202", "button id 102", "panel 120 wide at 450 reaches 3 pixels under the skill button"},
     {104, "button id 204", "button id 104", "panel 120 wide at 450 reaches 3 pixels under the skill button"},
     {105, "button id 3", "button id 4", "tab 3 into the close button's corner"},
