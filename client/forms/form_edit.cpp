@@ -240,16 +240,8 @@ void hEdit::SetActive(bool on) {
   SceneObject* e = first_ != nullptr ? first_->object() : nullptr;
   if (e == nullptr) return;
   Obj_SetActive(e, on ? 1 : 0);
-  // Turned off, the line still held its hit box and took the clicks on its place (the auction's
-  // hidden keyword box over the offer rows): its box is emptied until it is turned on again.
-  if (!on && !boxOff_) {
-    offBox_[0] = e->collideX1, offBox_[1] = e->collideY1, offBox_[2] = e->collideX2, offBox_[3] = e->collideY2;
-    e->collideX1 = e->collideY1 = e->collideX2 = e->collideY2 = 0;
-    boxOff_ = true;
-  } else if (on && boxOff_) {
-    e->collideX1 = offBox_[0], e->collideY1 = offBox_[1], e->collideX2 = offBox_[2], e->collideY2 = offBox_[3];
-    boxOff_ = false;
-  }
+  // The auction's hidden keyword box lies over the offer rows.
+  hitBox_.Set(e, on);
 }
 
 void hEdit::Activate() {

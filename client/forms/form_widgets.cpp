@@ -116,17 +116,19 @@ void hButton::Show(bool on) {
     flags &= static_cast<std::uint8_t>(~kShown);
     if (e != nullptr) e->shapeId = 0;
   }
-  // An inactive element still holds its hit box, and a click on it goes to the window: a hidden
-  // button would swallow the clicks meant for a shown control beneath it (the item key form's
-  // pages share their place). Hidden, its box is empty; shown again, it gets its box back.
+  // The item key form's pages share their place: a hidden page's buttons must not take clicks.
+  hitBox_.Set(e, on);
+}
+
+void StowedHitBox::Set(SceneObject* e, bool on) {
   if (e == nullptr) return;
-  if (!on && !boxHidden_) {
-    hiddenBox_[0] = e->collideX1, hiddenBox_[1] = e->collideY1, hiddenBox_[2] = e->collideX2, hiddenBox_[3] = e->collideY2;
+  if (!on && !stowed) {
+    box[0] = e->collideX1, box[1] = e->collideY1, box[2] = e->collideX2, box[3] = e->collideY2;
     e->collideX1 = e->collideY1 = e->collideX2 = e->collideY2 = 0;
-    boxHidden_ = true;
-  } else if (on && boxHidden_) {
-    e->collideX1 = hiddenBox_[0], e->collideY1 = hiddenBox_[1], e->collideX2 = hiddenBox_[2], e->collideY2 = hiddenBox_[3];
-    boxHidden_ = false;
+    stowed = true;
+  } else if (on && stowed) {
+    e->collideX1 = box[0], e->collideY1 = box[1], e->collideX2 = box[2], e->collideY2 = box[3];
+    stowed = false;
   }
 }
 

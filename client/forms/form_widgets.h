@@ -14,6 +14,16 @@
 #include "client/forms/form.h"
 
 struct EditGroup;
+struct SceneObject;
+
+// A control's hit box, taken away while the control is hidden or turned off and given back when
+// it shows again: an inactive element keeps its box, and a click on it goes to the window, so a
+// hidden control would swallow the clicks meant for a shown one beneath it.
+struct StowedHitBox {
+  std::int32_t box[4] = {};
+  bool stowed = false;
+  void Set(SceneObject* e, bool on);
+};
 
 class hButton : public hObject {
  public:
@@ -57,8 +67,7 @@ class hButton : public hObject {
 
  private:
   // The element's hit box while the button is hidden (it is emptied then, see Show).
-  std::int32_t hiddenBox_[4] = {};
-  bool boxHidden_ = false;
+  StowedHitBox hitBox_;
 };
 
 // A text box's vertical placement that centres its lines in the box.
@@ -143,8 +152,7 @@ class hEdit : public hObject {
   EditLine* first_ = nullptr;
   EditGroup* group_ = nullptr;
   // The first line's hit box while the box is turned off (it is emptied then, see SetActive).
-  std::int32_t offBox_[4] = {};
-  bool boxOff_ = false;
+  StowedHitBox hitBox_;
 };
 
 // A button that can show a carried item's icon and count, and a cross.
