@@ -156,6 +156,13 @@ struct SoldierFrame : TradeWindow {
 
 // ---- the formation page ----
 
+// The pointer lies on the open drop-down (the interaction menu), which is drawn over the pages.
+bool PointerOnDropDown() {
+  V38::InteractionMenu* m = Menu_GetInteractionMenu();
+  SceneObject* o = m != nullptr ? m->object() : nullptr;
+  return o != nullptr && Menu_IsMouseOverElement(o);
+}
+
 void OnGridButton(SceneObject* b, std::int32_t event, std::int32_t id);
 
 void OpenModeMenu(SceneObject* page);
@@ -195,7 +202,10 @@ struct FormationPage : TradeWindow {
     ValueBox(o, 185, 168, Pair(World_SumSoldierCost(), World_GetSoldierCapacity()).c_str());
     LabelBox(o, 69, 205, 20305);
     ValueBox(o, 185, 208, Pair(World_GetPlayerTroops(), SixthAttributeTotal()).c_str());
-    if (Menu_IsMouseInRect(w.x() + 185, w.y() + 88, 100, 20))
+    // The page's tips show only while the pointer is over the page itself: an open drop-down lying
+    // over its value boxes shows the tip of the option under the pointer instead.
+    if (PointerOnDropDown()) {
+    } else if (Menu_IsMouseInRect(w.x() + 185, w.y() + 88, 100, 20))
       ItemText_ShowAiModeTip(w.x() + 355, w.y() + 118, 200, 16, mode);
     else if (Menu_IsMouseInRect(w.x() + 185, w.y() + 128, 100, 20))
       ItemText_ShowMatrixTip(w.x() + 355, w.y() + 158, 200, 16, World_GetPlayerFormation());
