@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/itemtext/officer_tips.h"
+#include "client/itemtext/tip_cache.h"
 #include "client/menu/kit/edit_groups.h"
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
@@ -485,6 +486,16 @@ void DrawFrame(SceneObject* w) {
   }
 }
 
+// A hover tip of the bar beside the pointer, kept on the screen (the system button's tip would
+// run past the right edge), on the tips' plane: the feature buttons are objects of their own,
+// drawn after the bar, and would cover a tip drawn on the bar's plane.
+void DrawBarTip(std::int32_t x, std::int32_t y, const char* text) {
+  const std::int32_t width = Text_MeasureWidth(text, 1, 0);
+  x = std::clamp(x, 0, std::max(0, Gfx_GetScreenWidth() - width));
+  y = std::clamp(y, 0, std::max(0, Gfx_GetScreenHeight() - Text_LineHeight(1)));
+  Text_Draw(1, 0, x, y, text, kTipPlane, 0, 0, 0, 300000, 300000, 0xFFFF);
+}
+
 void StatusBarDraw(SceneObject* w) {
   DrawFrame(w);
   Win_StatusBar_DrawGauges(w);
@@ -497,7 +508,7 @@ void StatusBarDraw(SceneObject* w) {
   if (Obj_IsActive(w) && ElementView(w).lifeState() == MenuWindow_Active) {
     const std::int32_t dx = g_InputState.mouseX - w->x, dy = g_InputState.mouseY - w->y;
     const std::string tip = Win_StatusBar_TipAt(dx, dy);
-    if (!tip.empty()) StatusBarDrawText(w, dx + 12, dy - 20, tip.c_str(), 0xFFFF);
+    if (!tip.empty()) DrawBarTip(w->x + dx + 12, w->y + dy - 20, tip.c_str());
     // The own officer title's tooltip, above its place on the bar.
     if (dx >= kOfficerTip.x1 && dx <= kOfficerTip.x2 && dy >= kOfficerTip.y1 && dy <= kOfficerTip.y2)
       ItemText_ShowOfficerTip(w->x + (kOfficerTip.x1 + kOfficerTip.x2) / 2, w->y + kOfficerTip.y1,
