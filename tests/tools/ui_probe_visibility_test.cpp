@@ -314,6 +314,35 @@ TEST(UiProbeVisibility, CloseButtonAndTitleBarOnTheScreen) {
   }
 }
 
+// A window moved wholly off the screen on purpose (a form kept out of sight while another shows
+// its contents) is hidden: neither its close button nor its texts out there are judged, whether it
+// has a rectangle of its own or only its place and controls tell where it is.
+TEST(UiProbeVisibility, AWindowParkedWhollyOffTheScreenIsNotJudged) {
+  struct Case {
+    const char* name;
+    Rect window;
+    bool parked;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"form without a rectangle, parked", {}, true, {}},
+      {"rectangle off the screen", {-1000, -1000, -520, -460}, false, {}},
+      {"form without a rectangle, not parked", {}, false,
+       {"menu 7 Probe: text clipped \"tab\" at 0,0--934,-938", "menu 7 Probe: offscreen close button id 4 -555,-964--535,-944"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Painter p;
+    p.frame.windows[0].rect = c.window;
+    p.frame.windows[0].parked = c.parked;
+    p.frame.windows[0].controls = {{"button id 4", {-555, -964, -535, -944}, true, true}};
+    p.Write(-960, -950, 3, kWhite, "tab");
+    std::vector<std::string> lines;
+    for (const Finding& f : p.Findings()) lines.push_back(f.line);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 // ---- through the probe ----
 
 namespace fs = std::filesystem;

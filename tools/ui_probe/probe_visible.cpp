@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -90,6 +91,11 @@ constexpr AllowedOverlap kAllowedOverlap[] = {
     {21, "button id 0 #15", "button id 0 #21", "right page tab into the close button"},
     {22, "button id 0 #14", "button id 0 #15", "category tabs 142 and 139 wide, 279 apart"},
     {22, "button id 0 #14", "button id 0 #17", "category tabs 142 and 139 wide, 279 apart"},
+    // The battle board's drop-down opens its rows 17 apart from just inside its field's bottom, over
+    // the column headers; a row is the topmost control there and takes the click alone.
+    {62, "button id 0x885A*", "button id 5*", "open drop-down rows over the column headers"},
+    {62, "button id 0x885A*", "button id 34907", "first drop-down row 2 pixels into its field"},
+    {62, "button id 0x885A*", "button id 0x885A*", "drop-down rows 20 high, 17 apart"},
     {101, "button id 1", "button id 2", "gate buttons 85 high, 60 apart"},
     {101, "button id 2", "button id 3", "gate buttons 85 high, 60 apart"},
     {101, "button id 3", "button id 4 #1", "gate buttons 85 high, 60 apart"},
@@ -148,6 +154,15 @@ std::string ClassName(const std::type_info& type) {
   return n;
 }
 
+// A control's id as its window gives it: a word of flags and a number (the battle board's drop-down
+// rows are 0x885A0000 | their map) reads in hex, a plain number in decimal.
+std::string ControlId(std::int32_t id) {
+  if (id >= 0 && id <= 0xFFFF) return std::to_string(id);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08X", static_cast<std::uint32_t>(id));
+  return hex;
+}
+
 vis::Rect ObjectRect(const SceneObject* o) {
   const std::int32_t x = o->x - Gfx_GetCameraX(), y = o->y - Gfx_GetCameraY();
   return {x + o->collideX1, y + o->collideY1, x + o->collideX2, y + o->collideY2};
@@ -158,6 +173,7 @@ struct FrameReader {
   vis::Frame frame;
   std::unordered_map<const SceneObject*, std::int32_t> windowOf;  // window objects to their index
   std::int32_t tipWindow = -1;  // the tooltip's layer among the windows
+  std::vector<vis::Rect> origins;  // per window: its object's place (a point), for windows without a rectangle
   std::unordered_map<const ShapeImage*, vis::Rect> shapeBoxes;
 
   bool ReadScreen() {
@@ -208,6 +224,8 @@ struct FrameReader {
       for (const AllowedOverlap& a : kAllowedOverlap)
         if (a.menu == id) win.allowedOverlaps.emplace_back(a.a, a.b);
       windowOf.emplace(w, static_cast<std::int32_t>(frame.windows.size()));
+      const vis::Rect at = ObjectRect(w);
+      origins.push_back({at.x1 - w->collideX1, at.y1 - w->collideY1, at.x1 - w->collideX1 + 1, at.y1 - w->collideY1 + 1});
       frame.windows.push_back(std::move(win));
     }
     // The one tooltip lies over every window at the pointer, on its own plane: a layer of its own,
@@ -240,12 +258,21 @@ struct FrameReader {
         if (r.empty()) continue;
         vis::Control c;
         c.name = std::string(kind == ElementKind_Button ? "button" : kind == ElementKind_EditBox ? "edit" : "cell") +
-                 " id " + std::to_string(ElementView(o).id());
+                 " id " + ControlId(ElementView(o).id());
         c.rect = r;
         c.clickable = Obj_FindHitRect(o) != nullptr;
         c.close = kind == ElementKind_Button && close >= 0 && o->shapeId >= close && o->shapeId < close + 4;
         frame.windows[static_cast<std::size_t>(index)].controls.push_back(std::move(c));
       }
+    }
+    // A window without a rectangle of its own (a form with no picture) whose place and controls all
+    // lie off the screen is parked there on purpose: the help browser opened for its detail only.
+    const vis::Rect screen{0, 0, frame.width, frame.height};
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+      vis::Window& win = frame.windows[i];
+      win.parked = win.rect.empty() && vis::Intersect(origins[i], screen).empty() &&
+                   std::all_of(win.controls.begin(), win.controls.end(),
+                               [&](const vis::Control& c) { return vis::Intersect(c.rect, screen).empty(); });
     }
     // Controls sharing a name (the form toolkit's buttons all say id 0) are told apart by their
     // order in the window, left to right (then top to bottom).

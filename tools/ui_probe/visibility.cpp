@@ -181,12 +181,16 @@ std::vector<Finding> Check(const Frame& f) {
     if (seenLines.insert(line).second) out.push_back({window, kind, std::move(line)});
   };
   const Rect screen{0, 0, f.width, f.height};
+  // A window moved wholly off the screen is hidden on purpose.
+  auto parked = [&](const Window& w) { return w.parked || (!w.rect.empty() && Intersect(w.rect, screen).empty()); };
 
   for (std::size_t i = 0; i < (f.judgeTexts ? f.texts.size() : 0); ++i) {
     const Text& t = f.texts[i];
     const std::string why = TextHidden(f, t);
     if (why.empty()) continue;
     const Rect box = TextBox(f, t);
+    // Nothing of it reaches the screen (its box is cut to the screen), its window parked out of sight.
+    if (box.empty() && t.window >= 0 && parked(f.windows[static_cast<std::size_t>(t.window)])) continue;
     std::string detail = why + " \"" + t.utf8 + "\" at " + Describe(box);
     if (why == "covered") {
       // The later entries over the text's strokes: one of its own window's makes the fault; under
@@ -255,7 +259,7 @@ std::vector<Finding> Check(const Frame& f) {
         if (OverlapAllowed(w, p.name, q.name)) continue;
         add(index, Kind::Overlap, p.name + " at " + Describe(p.rect) + " and " + q.name + " at " + Describe(q.rect));
       }
-    if (!w.settled || (!w.rect.empty() && Intersect(w.rect, screen).empty())) continue;
+    if (!w.settled || parked(w)) continue;
     if (!w.rect.empty()) {
       const Rect title{w.rect.x1, w.rect.y1, w.rect.x2, w.rect.y1 + std::min(kTitleBarHeight, w.rect.y2 - w.rect.y1)};
       if (!screen.contains(title)) add(index, Kind::Offscreen, "title bar " + Describe(title));

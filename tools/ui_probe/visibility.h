@@ -17,7 +17,7 @@
 //              shared part reaches only one of them
 //   offscreen  a window whose close button or title bar is not wholly on the screen: the mouse
 //              cannot reach it to close or drag the window (a window parked wholly off the screen
-//              is hidden on purpose and not judged)
+//              is hidden on purpose and not judged, nor are its texts drawn off the screen)
 //
 // Luminance is Rec. 601 luma (0..255) of the 5/6-bit channels widened to 8 bits.
 
@@ -90,6 +90,10 @@ struct Window {
   std::string name;     // "menu 17 BankWindow"
   Rect rect;            // empty when the window has no rectangle of its own
   bool settled = true;  // not sliding in or out (places are where they stay)
+  // Moved wholly off the screen on purpose, where it has no rectangle of its own to tell so (a form
+  // kept out of sight while another shows its contents): judged as a window whose rectangle lies
+  // off the screen is, its off-screen parts and texts not at all.
+  bool parked = false;
   std::vector<Control> controls;
   std::vector<Rect> allowedOutside;  // screen places its entries may paint outside its rectangle
   // Pairs of its controls that overlap where the window places them (a name ending in '*' stands
