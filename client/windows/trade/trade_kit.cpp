@@ -44,6 +44,22 @@ TradeWindow* Trade_GetWindow(const SceneObject* window) {
   return dynamic_cast<TradeWindow*>(Menu_GetWindowBody(window));
 }
 
+// A page as wide as the screen has no room to move sideways: dragged right or left, its close
+// button and title bar would leave the screen at once. It keeps its whole width on the screen
+// (moving up and down as any window does).
+namespace {
+void Trade_KeepFullWidthInside(SceneObject* window) {
+  const std::int32_t screenW = Gfx_GetScreenWidth();
+  const std::int32_t width = window->collideX2 - window->collideX1;
+  if (screenW <= 0 || width < screenW) return;
+  ElementView view(window);
+  const std::int32_t x = std::clamp(view.x(), screenW - width, 0);
+  if (x == view.x()) return;
+  window->x += x - view.x();
+  view.setPos(x, view.y());
+}
+}  // namespace
+
 void Trade_WindowProc(SceneObject* window, std::int32_t flags) {
   TradeWindow* t = flags != -1 ? dynamic_cast<TradeWindow*>(Menu_GetWindowBody(window)) : nullptr;
   if (t != nullptr) {
@@ -52,7 +68,10 @@ void Trade_WindowProc(SceneObject* window, std::int32_t flags) {
     if (view.lifeState() == MenuWindow_Active && !(window->stateFlags & kObjFirstFrame)) {
       Menu_UpdatePosition(window, 0);
       const bool held = t->life().dragUnlessOpen >= 0 && Menu_Get(t->life().dragUnlessOpen) != nullptr;
-      if (t->life().drag && !held && Menu_TrackPress(window)) Hud_ClampWindowPos(window);
+      if (t->life().drag && !held && Menu_TrackPress(window)) {
+        Hud_ClampWindowPos(window);
+        Trade_KeepFullWidthInside(window);
+      }
       if (!Obj_IsActive(window)) {
         // A dialog the window opened waits for its answer: nothing to act on.
         if (!t->holdingInput()) {
