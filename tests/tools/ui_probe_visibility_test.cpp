@@ -166,6 +166,32 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowIsNotItsWindowsFault) {
   EXPECT_EQ(Lines(p.Findings()), "");
 }
 
+// A box another window opens over a text hides it: the text is stacked below that box even where
+// an entry of its own (the caret just after it) touches its glyph cells; the caret alone hides
+// nothing, and its own box over the text is the fault.
+TEST(UiProbeVisibility, ATextUnderAnotherWindowsBoxIsNotBlamedOnItsCaret) {
+  struct Case {
+    const char* name;
+    std::int32_t lidWindow;  // -1: no box over the text
+    const char* found;
+  };
+  const Case cases[] = {
+      {"another window's box over it", 1, ""},
+      {"no box over it", -1, ""},
+      {"its own box over it", 0, "menu 7 Probe: text covered \"abc\" at 40,40-66,52 under entry 8x12 at 65,40-73,52\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Painter p;
+    p.frame.windows.push_back(Window{"menu 8 Box", {30, 30, 90, 70}, true, {}, {}});
+    p.Box({20, 20, 220, 140}, kDarkFace);
+    p.Write(40, 40, 3, kWhite, "abc");
+    p.Box({65, 40, 73, 52}, kWhite);  // the caret, after the last glyph's strokes
+    if (c.lidWindow >= 0) p.Box({30, 30, 90, 70}, kGrey, c.lidWindow);
+    EXPECT_EQ(Lines(p.Findings()), c.found);
+  }
+}
+
 // A translucent box of another window (a tip at the pointer) darkens a text and what lies around
 // it: the text is stacked below that window; the same shade drawn by its own window hides it.
 TEST(UiProbeVisibility, ATextUnderAnotherWindowsShadeIsNotItsWindowsFault) {

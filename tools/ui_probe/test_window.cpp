@@ -22,7 +22,10 @@ constexpr std::int32_t kLeft = 332, kTop = 274;  // centred on 1024 x 768
 constexpr std::int32_t kBoxes = 3, kBoxChars = 20, kFirstBox = 11;
 constexpr std::int32_t kOk = 1, kCancel = 2;
 constexpr std::uint32_t kTitleBar = 0x2A7F, kBoxFrame = 0x7BEF, kBoxFocus = 0xFFE0, kBoxFace = 0x0000;
-constexpr std::uint32_t kButtonFace = 0xBDF7, kButtonDown = 0x8410;
+// Solid pale faces: the kit captions the buttons in black, in its hot red under the pointer and in
+// grey while the window takes no input, and each of them reads on them (a face blended half with
+// the black window would be as dark as the grey and the red).
+constexpr std::uint32_t kButtonFace = 0xF7BE, kButtonDown = 0xDEDB;
 constexpr std::uint32_t kWhiteText = 1;  // the text layer's colour 1
 
 const char* EventName(std::int32_t e) {
@@ -81,7 +84,7 @@ struct TestWindow : MenuWindowBody {
       if (b == nullptr) continue;
       std::int32_t x, y, bw, bh;
       Menu_GetRect(b, &x, &y, &bw, &bh);
-      Menu_FillBox(x, y, x + bw, y + bh, plane, Menu_IsPressed(b) ? kButtonDown : kButtonFace);
+      Menu_FillBox(x, y, x + bw, y + bh, plane, Menu_IsPressed(b) ? kButtonDown : kButtonFace, kFillSolid);
     }
     for (std::int32_t i = 0; i < kBoxes; ++i) {
       SceneObject* box = w.Find(kFirstBox + i);

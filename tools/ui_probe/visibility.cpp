@@ -192,9 +192,21 @@ std::vector<Finding> Check(const Frame& f) {
     // Nothing of it reaches the screen (its box is cut to the screen), its window parked out of sight.
     if (box.empty() && t.window >= 0 && parked(f.windows[static_cast<std::size_t>(t.window)])) continue;
     std::string detail = why + " \"" + t.utf8 + "\" at " + Describe(box);
+    // A later entry of another window over the text (a box opened over it, a tip's translucent
+    // box, the frame of a window stacked above) hides or dims it: the text is stacked below that
+    // window, and neither what of its own lies beside it nor its own colours are judged there.
+    auto stacked = [&] {
+      for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size(); ++k) {
+        const Item& it = f.items[k];
+        if (it.text != static_cast<std::int32_t>(i) && it.window >= 0 && it.window != t.window &&
+            !Intersect(Intersect(it.box, it.clip), box).empty())
+          return true;
+      }
+      return false;
+    };
     if (why == "covered") {
-      // The later entries over the text's strokes: one of its own window's makes the fault; under
-      // another window's drawing the text is only stacked below it.
+      if (stacked()) continue;
+      // The later entries over the text's strokes: one of its own window's makes the fault.
       const Item* over = nullptr;
       for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size() && over == nullptr; ++k) {
         const Item& it = f.items[k];
@@ -208,18 +220,7 @@ std::vector<Finding> Check(const Frame& f) {
                                              : "entry " + Size(drawn)) +
                 " at " + Describe(drawn);
     }
-    if (why.rfind("contrast", 0) == 0) {
-      // A later entry of another window over the text (a tip's translucent box, the frame of a
-      // window stacked above) dims or darkens what lies around its strokes: the text is stacked
-      // below that window, as a covered one is, and its own colours are not measured there.
-      bool stacked = false;
-      for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size() && !stacked; ++k) {
-        const Item& it = f.items[k];
-        stacked = it.text != static_cast<std::int32_t>(i) && it.window >= 0 && it.window != t.window &&
-                  !Intersect(Intersect(it.box, it.clip), box).empty();
-      }
-      if (stacked) continue;
-    }
+    if (why.rfind("contrast", 0) == 0 && stacked()) continue;
     add(t.window, Kind::Text, detail);
   }
 
