@@ -167,8 +167,8 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowIsNotItsWindowsFault) {
 }
 
 // A box another window opens over a text hides it: the text is stacked below that box even where
-// an entry of its own (the caret just after it) touches its glyph cells; the caret alone hides
-// nothing, and its own box over the text is the fault.
+// an entry of its own (the caret just after it) touches its glyph cells but none of its strokes;
+// the caret alone hides nothing, and its own box over the strokes is the fault.
 TEST(UiProbeVisibility, ATextUnderAnotherWindowsBoxIsNotBlamedOnItsCaret) {
   struct Case {
     const char* name;
@@ -178,7 +178,7 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowsBoxIsNotBlamedOnItsCaret) {
   const Case cases[] = {
       {"another window's box over it", 1, ""},
       {"no box over it", -1, ""},
-      {"its own box over it", 0, "menu 7 Probe: text covered \"abc\" at 40,40-66,52 under entry 8x12 at 65,40-73,52\n"},
+      {"its own box over it", 0, "menu 7 Probe: text covered \"abc\" at 40,40-66,52 under entry 60x40 at 30,30-90,70\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

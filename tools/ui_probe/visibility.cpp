@@ -91,6 +91,18 @@ Rect TextBox(const Frame& f, const Text& t) {
   return Intersect(Intersect(box, t.clip), Rect{0, 0, f.width, f.height});
 }
 
+// The box of the strokes themselves (a glyph's cell is wider than its strokes), inside the clip
+// and the screen.
+Rect StrokeBox(const Frame& f, const Text& t) {
+  Rect box;
+  for (const Glyph& g : t.glyphs)
+    for (std::int32_t gy = 0; gy < g.height; ++gy)
+      for (std::int32_t gx = 0; gx < g.width; ++gx)
+        if (g.alpha[static_cast<std::size_t>(gy) * g.width + gx] >= kStrokeAlpha)
+          box = Union(box, Rect{g.x + gx, g.y + gy, g.x + gx + 1, g.y + gy + 1});
+  return Intersect(Intersect(box, t.clip), Rect{0, 0, f.width, f.height});
+}
+
 }  // namespace
 
 void MarkHandShadows(std::vector<Text>& texts) {
@@ -192,26 +204,16 @@ std::vector<Finding> Check(const Frame& f) {
     // Nothing of it reaches the screen (its box is cut to the screen), its window parked out of sight.
     if (box.empty() && t.window >= 0 && parked(f.windows[static_cast<std::size_t>(t.window)])) continue;
     std::string detail = why + " \"" + t.utf8 + "\" at " + Describe(box);
-    // A later entry of another window over the text (a box opened over it, a tip's translucent
-    // box, the frame of a window stacked above) hides or dims it: the text is stacked below that
-    // window, and neither what of its own lies beside it nor its own colours are judged there.
-    auto stacked = [&] {
-      for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size(); ++k) {
-        const Item& it = f.items[k];
-        if (it.text != static_cast<std::int32_t>(i) && it.window >= 0 && it.window != t.window &&
-            !Intersect(Intersect(it.box, it.clip), box).empty())
-          return true;
-      }
-      return false;
-    };
     if (why == "covered") {
-      if (stacked()) continue;
-      // The later entries over the text's strokes: one of its own window's makes the fault.
+      // The later entries over the text's strokes: one of its own window's makes the fault; under
+      // another window's drawing the text is only stacked below it (an entry of its own beside the
+      // strokes, the caret after the last character, hides none of them).
+      const Rect strokes = StrokeBox(f, t);
       const Item* over = nullptr;
       for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size() && over == nullptr; ++k) {
         const Item& it = f.items[k];
         if (it.text != static_cast<std::int32_t>(i) && it.window == t.window &&
-            !Intersect(Intersect(it.box, it.clip), box).empty())
+            !Intersect(Intersect(it.box, it.clip), strokes).empty())
           over = &it;
       }
       if (over == nullptr) continue;
@@ -220,7 +222,18 @@ std::vector<Finding> Check(const Frame& f) {
                                              : "entry " + Size(drawn)) +
                 " at " + Describe(drawn);
     }
-    if (why.rfind("contrast", 0) == 0 && stacked()) continue;
+    if (why.rfind("contrast", 0) == 0) {
+      // A later entry of another window over the text (a tip's translucent box, the frame of a
+      // window stacked above) dims or darkens what lies around its strokes: the text is stacked
+      // below that window, as a covered one is, and its own colours are not measured there.
+      bool stacked = false;
+      for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size() && !stacked; ++k) {
+        const Item& it = f.items[k];
+        stacked = it.text != static_cast<std::int32_t>(i) && it.window >= 0 && it.window != t.window &&
+                  !Intersect(Intersect(it.box, it.clip), box).empty();
+      }
+      if (stacked) continue;
+    }
     add(t.window, Kind::Text, detail);
   }
 
