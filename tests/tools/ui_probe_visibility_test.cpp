@@ -42,7 +42,7 @@ struct Painter {
     frame.width = 240;
     frame.height = 160;
     frame.pixels = pixels.data();
-    frame.windows.push_back(Window{"menu 7 Probe", {20, 20, 220, 140}, true, {}, {}});
+    frame.windows.push_back(Window{"menu 7 Probe", {20, 20, 220, 140}, true, {}, {}, {}, false});
   }
 
   void Box(const Rect& r, std::uint16_t colour, std::int32_t window = 0) {
@@ -159,7 +159,7 @@ TEST(UiProbeVisibility, TextsThatDoNotShow) {
 // Under another window's drawing a text is stacked below that window, not hidden by its own.
 TEST(UiProbeVisibility, ATextUnderAnotherWindowIsNotItsWindowsFault) {
   Painter p;
-  p.frame.windows.push_back(Window{"menu 8 Above", {30, 30, 120, 90}, true, {}, {}});
+  p.frame.windows.push_back(Window{"menu 8 Above", {30, 30, 120, 90}, true, {}, {}, {}, false});
   p.Box({20, 20, 220, 140}, kDarkFace);
   p.Write(40, 40, 3, kWhite, "abc");
   p.Box({30, 30, 120, 90}, kGrey, 1);
@@ -183,7 +183,7 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowsBoxIsNotBlamedOnItsCaret) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Painter p;
-    p.frame.windows.push_back(Window{"menu 8 Box", {30, 30, 90, 70}, true, {}, {}});
+    p.frame.windows.push_back(Window{"menu 8 Box", {30, 30, 90, 70}, true, {}, {}, {}, false});
     p.Box({20, 20, 220, 140}, kDarkFace);
     p.Write(40, 40, 3, kWhite, "abc");
     p.Box({65, 40, 73, 52}, kWhite);  // the caret, after the last glyph's strokes
@@ -198,7 +198,7 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowsShadeIsNotItsWindowsFault) {
   for (const std::int32_t shadeWindow : {1, 0}) {
     SCOPED_TRACE(shadeWindow);
     Painter p;
-    p.frame.windows.push_back(Window{"menu 8 Tip", {30, 30, 120, 90}, true, {}, {}});
+    p.frame.windows.push_back(Window{"menu 8 Tip", {30, 30, 120, 90}, true, {}, {}, {}, false});
     p.Box({20, 20, 220, 140}, kPaleYellow);
     p.Write(40, 40, 3, kBlack, "abc");
     ASSERT_EQ(Lines(p.Findings()), "");

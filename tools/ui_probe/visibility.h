@@ -90,15 +90,15 @@ struct Window {
   std::string name;     // "menu 17 BankWindow"
   Rect rect;            // empty when the window has no rectangle of its own
   bool settled = true;  // not sliding in or out (places are where they stay)
-  // Moved wholly off the screen on purpose, where it has no rectangle of its own to tell so (a form
-  // kept out of sight while another shows its contents): judged as a window whose rectangle lies
-  // off the screen is, its off-screen parts and texts not at all.
-  bool parked = false;
   std::vector<Control> controls;
   std::vector<Rect> allowedOutside;  // screen places its entries may paint outside its rectangle
   // Pairs of its controls that overlap where the window places them (a name ending in '*' stands
   // for every control whose name starts so).
   std::vector<std::pair<std::string, std::string>> allowedOverlaps;
+  // Moved wholly off the screen on purpose, where it has no rectangle of its own to tell so (a form
+  // kept out of sight while another shows its contents): judged as a window whose rectangle lies
+  // off the screen is, its off-screen parts and texts not at all.
+  bool parked = false;
 };
 
 struct Frame {
