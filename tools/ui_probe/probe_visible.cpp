@@ -104,6 +104,23 @@ constexpr AllowedOverlap kAllowedOverlap[] = {
     {106, "button id 17", "button id 23", "book tab into the back button's corner"},
 };
 
+// Tickers: bands a window scrolls its news texts through, each text entering at one end and
+// leaving at the other, cut by the band on the way (not a fault while the rest reads). `rect` is
+// relative to the window's top-left corner, as the window gives its text clip.
+struct TickerBand {
+  std::int32_t menu;
+  vis::Rect rect;
+  const char* why;
+};
+constexpr TickerBand kTickerBands[] = {
+    {14, {159, -29, 1003, -5}, "the fruit machine's news line, right to left above the table"},
+    {15, {159, -29, 1003, -5}, "the dice table's news line, right to left above the table"},
+};
+
+// The world's planes: the figures and map objects by their depth (10 to 379), with the plates,
+// bars and bubbles over them; the HUD and the windows lie above.
+constexpr std::int32_t kTopWorldPlane = 379;
+
 constexpr std::int32_t kLeastWindowSide = 8;
 
 // ---- which object queued which entry --------------------------------------------------------
@@ -207,6 +224,10 @@ struct FrameReader {
                                         win.rect.y1 + a.rect.y2});
       for (const AllowedOverlap& a : kAllowedOverlap)
         if (a.menu == id) win.allowedOverlaps.emplace_back(a.a, a.b);
+      for (const TickerBand& t : kTickerBands)
+        if (t.menu == id)
+          win.tickerBands.push_back({win.rect.x1 + t.rect.x1, win.rect.y1 + t.rect.y1, win.rect.x1 + t.rect.x2,
+                                     win.rect.y1 + t.rect.y2});
       windowOf.emplace(w, static_cast<std::int32_t>(frame.windows.size()));
       frame.windows.push_back(std::move(win));
     }
@@ -351,6 +372,7 @@ struct FrameReader {
           const auto index = static_cast<std::int32_t>(frame.items.size());
           if (text.firstItem < 0) text.firstItem = index;
           text.lastItem = index;
+          text.world = p <= kTopWorldPlane;
         }
         if (e->flags & 0x880000u) {
           const auto* sheet = reinterpret_cast<const GlyphSheetHead*>(e->shape);
