@@ -288,6 +288,32 @@ TEST(UiProbeVisibility, ATickersTextMovesThroughItsBandCut) {
   }
 }
 
+// The marquee of no window scrolls across the screen's top band, entering and leaving cut by the
+// screen's edges; a text of no window outside the band's rows is still clipped there.
+TEST(UiProbeVisibility, AMarqueeOfNoWindowEntersTheScreenCut) {
+  struct Case {
+    const char* name;
+    bool band;
+    std::int32_t y;
+    bool found;
+  };
+  const Case cases[] = {
+      {"entering the band", true, 8, false},
+      {"without a band", false, 8, true},
+      {"below the band's rows", true, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Painter p;
+    p.Box({0, 0, 240, 160}, kDarkFace, -1);
+    if (c.band) p.frame.tickerBands = {{0, 4, 240, 28}};
+    p.Write(230, c.y, 3, kWhite, "abc", {0, 0, 240, 160}, -1);
+    const std::string lines = Lines(p.Findings());
+    if (c.found) EXPECT_EQ(lines.rfind("screen: text clipped \"abc\"", 0), 0u) << lines;
+    else EXPECT_EQ(lines, "");
+  }
+}
+
 // A plate or bubble over a figure follows it out of the view: cut by the screen's edge it is not a
 // fault; cut by its own clip, or a window's text at the edge, it still is.
 TEST(UiProbeVisibility, AWorldTextLeavesTheViewCutByTheScreensEdge) {

@@ -106,13 +106,15 @@ constexpr AllowedOverlap kAllowedOverlap[] = {
 
 // Tickers: bands a window scrolls its news texts through, each text entering at one end and
 // leaving at the other, cut by the band on the way (not a fault while the rest reads). `rect` is
-// relative to the window's top-left corner, as the window gives its text clip.
+// relative to the window's top-left corner, as the window gives its text clip; menu -1: the
+// screen's own (texts of no window), on the screen.
 struct TickerBand {
   std::int32_t menu;
   vis::Rect rect;
   const char* why;
 };
 constexpr TickerBand kTickerBands[] = {
+    {-1, {0, 4, 4096, 28}, "the marquee of server announcements, right to left across the top"},
     {14, {159, -29, 1003, -5}, "the fruit machine's news line, right to left above the table"},
     {15, {159, -29, 1003, -5}, "the dice table's news line, right to left above the table"},
 };
@@ -231,6 +233,8 @@ struct FrameReader {
       windowOf.emplace(w, static_cast<std::int32_t>(frame.windows.size()));
       frame.windows.push_back(std::move(win));
     }
+    for (const TickerBand& t : kTickerBands)
+      if (t.menu < 0) frame.tickerBands.push_back(t.rect);
     // The one tooltip lies over every window at the pointer, on its own plane: a layer of its own,
     // so that it may hang past the window it describes and cover that window's texts, while its
     // own texts are judged as any window's are.

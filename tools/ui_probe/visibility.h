@@ -111,6 +111,8 @@ struct Frame {
   std::vector<Window> windows;
   std::vector<Item> items;
   std::vector<Text> texts;
+  // Bands texts of no window scroll through (the HUD's marquee), as a window's tickerBands.
+  std::vector<Rect> tickerBands;
 };
 
 enum class Kind { Text, Outside, Overlap, Offscreen };
