@@ -198,6 +198,11 @@ struct FrameReader {
     return true;
   }
 
+  void AddScreenTickerBands() {
+    for (const TickerBand& t : kTickerBands)
+      if (t.menu < 0) frame.tickerBands.push_back(t.rect);
+  }
+
   void ReadWindows() {
     for (std::int32_t id = 0; id < kMenuIdCount; ++id) {
       void* instance = Menu_GetInstance(id);
@@ -233,8 +238,7 @@ struct FrameReader {
       windowOf.emplace(w, static_cast<std::int32_t>(frame.windows.size()));
       frame.windows.push_back(std::move(win));
     }
-    for (const TickerBand& t : kTickerBands)
-      if (t.menu < 0) frame.tickerBands.push_back(t.rect);
+    AddScreenTickerBands();
     // The one tooltip lies over every window at the pointer, on its own plane: a layer of its own,
     // so that it may hang past the window it describes and cover that window's texts, while its
     // own texts are judged as any window's are.
@@ -397,6 +401,7 @@ std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) 
   FrameReader r;
   std::vector<std::string> out(texts.size());
   if (!r.ReadScreen() || !r.frame.judgeTexts) return out;
+  r.AddScreenTickerBands();
   std::vector<vis::Text> judged;
   for (const DrawnText& d : texts) {
     vis::Text t;
@@ -404,6 +409,7 @@ std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) 
     t.colour = static_cast<std::uint16_t>(d.colour & 0xFFFF);
     t.shadowed = !d.shadows.empty();
     t.clip = {d.clip[0], d.clip[1], d.clip[2], d.clip[3]};
+    t.world = d.plane <= kTopWorldPlane;
     for (const DrawListEntry* g : d.glyphs) t.glyphs.push_back(FrameReader::GlyphOf(g));
     judged.push_back(std::move(t));
   }
