@@ -215,6 +215,28 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
   }
 }
 
+// The target bar's name box: the name in white, green or red by the target's HP (palette colours
+// 1, 3, 2) sits on the pieces' face, which stands a fifth of the scale apart from each (the box
+// under them is black at half strength, a mid tone over the sky).
+TEST(SamplePictureTones, TheNameBoxFaceStandsApartFromTheTargetsHpColours) {
+  const struct {
+    const char* piece;
+    int x;
+  } faces[] = {{"Shape\\Menu\\Sys\\TargetBar01_01.SHP", 4}, {"Shape\\Menu\\Sys\\TargetBar01_02.SHP", 0},
+               {"Shape\\Menu\\Sys\\TargetBar01_03.SHP", 2}};
+  for (const auto& f : faces) {
+    shapewriter::Picture p;
+    ASSERT_TRUE(samplegame::ScreenShape(f.piece, &p)) << f.piece;
+    ASSERT_EQ(p.height, 30) << f.piece;
+    for (int y = 6; y < 24; y += 8) {
+      ASSERT_TRUE(p.IsOpaque(f.x, y)) << f.piece << " at " << f.x << "," << y;
+      const int face = Luma565(p.pixels[static_cast<std::size_t>(y) * p.width + f.x]);
+      for (const std::uint16_t text : {std::uint16_t{0xFFFF}, std::uint16_t{0x37E6}, std::uint16_t{0xFA8A}})
+        EXPECT_GE(std::abs(face - Luma565(text)), 50) << f.piece << " at " << f.x << "," << y << " under " << std::hex << text;
+    }
+  }
+}
+
 // The value box is 96 x 21, as the windows place their values in it: the guard window's post
 // box, as large as it at (148, 433), ends before its arrow at (250, 435).
 TEST(SamplePictureTones, TheValueBoxIsNinetySixWide) {

@@ -42,7 +42,7 @@ struct Painter {
     frame.width = 240;
     frame.height = 160;
     frame.pixels = pixels.data();
-    frame.windows.push_back(Window{"menu 7 Probe", {20, 20, 220, 140}, true, {}, {}, {}, false});
+    frame.windows.push_back(Window{"menu 7 Probe", {20, 20, 220, 140}, true, {}, {}, {}, {}, false});
   }
 
   void Box(const Rect& r, std::uint16_t colour, std::int32_t window = 0) {
@@ -159,7 +159,7 @@ TEST(UiProbeVisibility, TextsThatDoNotShow) {
 // Under another window's drawing a text is stacked below that window, not hidden by its own.
 TEST(UiProbeVisibility, ATextUnderAnotherWindowIsNotItsWindowsFault) {
   Painter p;
-  p.frame.windows.push_back(Window{"menu 8 Above", {30, 30, 120, 90}, true, {}, {}, {}, false});
+  p.frame.windows.push_back(Window{"menu 8 Above", {30, 30, 120, 90}, true, {}, {}, {}, {}, false});
   p.Box({20, 20, 220, 140}, kDarkFace);
   p.Write(40, 40, 3, kWhite, "abc");
   p.Box({30, 30, 120, 90}, kGrey, 1);
@@ -183,7 +183,7 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowsBoxIsNotBlamedOnItsCaret) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Painter p;
-    p.frame.windows.push_back(Window{"menu 8 Box", {30, 30, 90, 70}, true, {}, {}, {}, false});
+    p.frame.windows.push_back(Window{"menu 8 Box", {30, 30, 90, 70}, true, {}, {}, {}, {}, false});
     p.Box({20, 20, 220, 140}, kDarkFace);
     p.Write(40, 40, 3, kWhite, "abc");
     p.Box({65, 40, 73, 52}, kWhite);  // the caret, after the last glyph's strokes
@@ -198,7 +198,7 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowsShadeIsNotItsWindowsFault) {
   for (const std::int32_t shadeWindow : {1, 0}) {
     SCOPED_TRACE(shadeWindow);
     Painter p;
-    p.frame.windows.push_back(Window{"menu 8 Tip", {30, 30, 120, 90}, true, {}, {}, {}, false});
+    p.frame.windows.push_back(Window{"menu 8 Tip", {30, 30, 120, 90}, true, {}, {}, {}, {}, false});
     p.Box({20, 20, 220, 140}, kPaleYellow);
     p.Write(40, 40, 3, kBlack, "abc");
     ASSERT_EQ(Lines(p.Findings()), "");
@@ -277,6 +277,96 @@ TEST(UiProbeVisibility, AnEntryAcrossTheWindowsEdgeIntoAnAllowedPlace) {
   EXPECT_EQ(Lines(p.Findings()), "");
   p.Box({200, 5, 230, 40}, kGrey);  // also past the right edge, beside the window
   EXPECT_EQ(Lines(p.Findings()), "menu 7 Probe: outside entry 30x35 at 200,5-230,40 beyond 20,20-220,140\n");
+}
+
+// A ticker scrolls its texts through a band, each entering at one end and leaving at the other
+// cut by the band: by design, while what shows of it must still read, and only where the band lies
+// in the window (or its allowed places).
+TEST(UiProbeVisibility, ATickersTextMovesThroughItsBandCut) {
+  struct Case {
+    const char* name;
+    Rect band;          // the window's ticker band (empty: none)
+    Rect allowed;       // an allowed place outside the window (empty: none)
+    std::int32_t x;     // where the three-glyph text starts; the clip is 40,40-120,60
+    std::uint16_t colour;
+    const char* found;  // the finding's start after "menu 7 Probe: text ", or null
+  };
+  const Case cases[] = {
+      {"no band: cut by its clip", {}, {}, 110, kWhite, "clipped "},
+      {"entering its band", {40, 40, 120, 60}, {}, 110, kWhite, nullptr},
+      {"leaving its band", {40, 40, 120, 60}, {}, 20, kWhite, nullptr},
+      {"wholly past its band", {40, 40, 120, 60}, {}, 130, kWhite, nullptr},
+      {"a band wider than the clip", {30, 30, 200, 70}, {}, 110, kWhite, nullptr},
+      {"in its band but unreadable", {40, 40, 120, 60}, {}, 110, kDarkFace, "contrast "},
+      {"a band running outside the window", {0, 40, 120, 60}, {}, 110, kWhite, "clipped "},
+      {"a band in an allowed place", {0, 40, 120, 60}, {0, 0, 240, 160}, 110, kWhite, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Painter p;
+    p.Box({20, 20, 220, 140}, kDarkFace);
+    if (!c.band.empty()) p.frame.windows[0].tickerBands = {c.band};
+    if (!c.allowed.empty()) p.frame.windows[0].allowedOutside = {c.allowed};
+    p.Write(c.x, 44, 3, c.colour, "abc", {40, 40, 120, 60});
+    const std::string lines = Lines(p.Findings());
+    if (c.found == nullptr) EXPECT_EQ(lines, "");
+    else EXPECT_EQ(lines.rfind("menu 7 Probe: text " + std::string(c.found), 0), 0u) << lines;
+  }
+}
+
+// The marquee of no window scrolls across the screen's top band, entering and leaving cut by the
+// screen's edges; a text of no window outside the band's rows is still clipped there.
+TEST(UiProbeVisibility, AMarqueeOfNoWindowEntersTheScreenCut) {
+  struct Case {
+    const char* name;
+    bool band;
+    std::int32_t y;
+    bool found;
+  };
+  const Case cases[] = {
+      {"entering the band", true, 8, false},
+      {"without a band", false, 8, true},
+      {"below the band's rows", true, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Painter p;
+    p.Box({0, 0, 240, 160}, kDarkFace, -1);
+    if (c.band) p.frame.tickerBands = {{0, 4, 240, 28}};
+    p.Write(230, c.y, 3, kWhite, "abc", {0, 0, 240, 160}, -1);
+    const std::string lines = Lines(p.Findings());
+    if (c.found) EXPECT_EQ(lines.rfind("screen: text clipped \"abc\"", 0), 0u) << lines;
+    else EXPECT_EQ(lines, "");
+  }
+}
+
+// A plate or bubble over a figure follows it out of the view: cut by the screen's edge it is not a
+// fault; cut by its own clip, or a window's text at the edge, it still is.
+TEST(UiProbeVisibility, AWorldTextLeavesTheViewCutByTheScreensEdge) {
+  struct Case {
+    const char* name;
+    bool world;
+    Rect clip;
+    std::int32_t x;
+    bool found;
+  };
+  const Case cases[] = {
+      {"a world text across the right edge", true, {0, 0, 240, 160}, 230, false},
+      {"a world text past the left edge", true, {0, 0, 240, 160}, -20, false},
+      {"a world text wholly past the edge", true, {0, 0, 240, 160}, 250, false},
+      {"a world text cut by its own clip", true, {0, 0, 225, 160}, 215, true},
+      {"a text of no window at the edge", false, {0, 0, 240, 160}, 230, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Painter p;
+    p.Box({0, 0, 240, 160}, kDarkFace, -1);
+    p.Write(c.x, 100, 3, kWhite, "abc", c.clip, -1);
+    p.frame.texts.back().world = c.world;
+    const std::string lines = Lines(p.Findings());
+    if (c.found) EXPECT_EQ(lines.rfind("screen: text clipped \"abc\"", 0), 0u) << lines;
+    else EXPECT_EQ(lines, "");
+  }
 }
 
 TEST(UiProbeVisibility, OverlappingClickableControls) {

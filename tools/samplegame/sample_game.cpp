@@ -498,8 +498,11 @@ std::string StageOne(std::vector<paktool::Entry>* entries) {
       "cell 18 7 16384\ncell 18 8 16384\ncell 18 9 16385\ncell 18 10 16384\n"
       "event 0 220 800 700\n"
       "event 0 221 1024 256\n"
-      // The village bank's sign beside the road (its data: shop 1).
-      "event 0 222 224 480\n";
+      // The village bank's sign beside the road (its data: shop 1). Signs keep the plane their
+      // template gives (10, under every figure), so it stands where no figure stands behind it:
+      // the organisation NPCs of the player's road line up at cells 3 and 5 of row 6, whose
+      // figures would otherwise cover its name plate.
+      "event 0 222 96 480\n";
   levelwriter::Level level;
   std::string error;
   if (!levelwriter::ParseDescription(description, &level, &error)) return "stage 1 level: " + error;

@@ -2017,10 +2017,13 @@ const std::map<std::string, Painter>& Painters() {
         });
     // The target bar's name-box pieces (left end, middle, right end), the ally panel's frames
     // (the fourth is the cell frame), its digits, and the side markers of stages with sides
-    // (three sets of five frames: blue, red, green).
+    // (three sets of five frames: blue, red, green). The name box has a dark face, so that the
+    // target's name reads over the sky in each of its HP colours (white, green, red), where the
+    // half-black box under it is a mid tone.
     for (int k = 1; k <= 3; ++k)
       add("Shape\\Menu\\Sys\\TargetBar01_0" + std::to_string(k) + ".SHP", [k] {
         Canvas c(k == 2 ? 1 : 6, 30);
+        c.Rect(0, 0, c.p.width - 1, 29, kInset);
         c.Rect(0, 0, c.p.width - 1, 1, kGold);
         c.Rect(0, 28, c.p.width - 1, 29, kGold);
         if (k != 2) c.Rect(k == 1 ? 0 : 4, 0, k == 1 ? 1 : 5, 29, kGold);

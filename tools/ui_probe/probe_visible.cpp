@@ -110,6 +110,25 @@ constexpr AllowedOverlap kAllowedOverlap[] = {
     {106, "button id 17", "button id 23", "book tab into the back button's corner"},
 };
 
+// Tickers: bands a window scrolls its news texts through, each text entering at one end and
+// leaving at the other, cut by the band on the way (not a fault while the rest reads). `rect` is
+// relative to the window's top-left corner, as the window gives its text clip; menu -1: the
+// screen's own (texts of no window), on the screen.
+struct TickerBand {
+  std::int32_t menu;
+  vis::Rect rect;
+  const char* why;
+};
+constexpr TickerBand kTickerBands[] = {
+    {-1, {0, 4, 4096, 28}, "the marquee of server announcements, right to left across the top"},
+    {14, {159, -29, 1003, -5}, "the fruit machine's news line, right to left above the table"},
+    {15, {159, -29, 1003, -5}, "the dice table's news line, right to left above the table"},
+};
+
+// The world's planes: the figures and map objects by their depth (10 to 379), with the plates,
+// bars and bubbles over them; the HUD and the windows lie above.
+constexpr std::int32_t kTopWorldPlane = 379;
+
 constexpr std::int32_t kLeastWindowSide = 8;
 
 // ---- which object queued which entry --------------------------------------------------------
@@ -195,6 +214,11 @@ struct FrameReader {
     return true;
   }
 
+  void AddScreenTickerBands() {
+    for (const TickerBand& t : kTickerBands)
+      if (t.menu < 0) frame.tickerBands.push_back(t.rect);
+  }
+
   void ReadWindows() {
     for (std::int32_t id = 0; id < kMenuIdCount; ++id) {
       void* instance = Menu_GetInstance(id);
@@ -223,11 +247,16 @@ struct FrameReader {
                                         win.rect.y1 + a.rect.y2});
       for (const AllowedOverlap& a : kAllowedOverlap)
         if (a.menu == id) win.allowedOverlaps.emplace_back(a.a, a.b);
+      for (const TickerBand& t : kTickerBands)
+        if (t.menu == id)
+          win.tickerBands.push_back({win.rect.x1 + t.rect.x1, win.rect.y1 + t.rect.y1, win.rect.x1 + t.rect.x2,
+                                     win.rect.y1 + t.rect.y2});
       windowOf.emplace(w, static_cast<std::int32_t>(frame.windows.size()));
       const vis::Rect at = ObjectRect(w);
       origins.push_back({at.x1 - w->collideX1, at.y1 - w->collideY1, at.x1 - w->collideX1 + 1, at.y1 - w->collideY1 + 1});
       frame.windows.push_back(std::move(win));
     }
+    AddScreenTickerBands();
     // The one tooltip lies over every window at the pointer, on its own plane: a layer of its own,
     // so that it may hang past the window it describes and cover that window's texts, while its
     // own texts are judged as any window's are.
@@ -378,6 +407,7 @@ struct FrameReader {
           const auto index = static_cast<std::int32_t>(frame.items.size());
           if (text.firstItem < 0) text.firstItem = index;
           text.lastItem = index;
+          text.world = p <= kTopWorldPlane;
         }
         if (e->flags & 0x880000u) {
           const auto* sheet = reinterpret_cast<const GlyphSheetHead*>(e->shape);
@@ -398,6 +428,7 @@ std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) 
   FrameReader r;
   std::vector<std::string> out(texts.size());
   if (!r.ReadScreen() || !r.frame.judgeTexts) return out;
+  r.AddScreenTickerBands();
   std::vector<vis::Text> judged;
   for (const DrawnText& d : texts) {
     vis::Text t;
@@ -405,6 +436,7 @@ std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) 
     t.colour = static_cast<std::uint16_t>(d.colour & 0xFFFF);
     t.shadowed = !d.shadows.empty();
     t.clip = {d.clip[0], d.clip[1], d.clip[2], d.clip[3]};
+    t.world = d.plane <= kTopWorldPlane;
     for (const DrawListEntry* g : d.glyphs) t.glyphs.push_back(FrameReader::GlyphOf(g));
     judged.push_back(std::move(t));
   }

@@ -103,6 +103,26 @@ Rect StrokeBox(const Frame& f, const Text& t) {
   return Intersect(Intersect(box, t.clip), Rect{0, 0, f.width, f.height});
 }
 
+// Whether the text scrolls through a ticker band of its window (of the screen for a text of no
+// window): the lane it is seen in (its clip on the screen, over the rows of its glyphs) lies in
+// the band, and a window's band in the window's rectangle or one of its allowed places (a ticker
+// running outside its window is judged as any text).
+bool InTickerBand(const Frame& f, const Text& t, const Rect& glyphs) {
+  constexpr std::int32_t kFar = 1 << 28;
+  const Rect lane = Intersect(Intersect(t.clip, {0, 0, f.width, f.height}), {-kFar, glyphs.y1, kFar, glyphs.y2});
+  if (lane.empty()) return false;
+  if (t.window < 0)
+    return std::any_of(f.tickerBands.begin(), f.tickerBands.end(), [&](const Rect& band) { return band.contains(lane); });
+  if (static_cast<std::size_t>(t.window) >= f.windows.size()) return false;
+  const Window& w = f.windows[static_cast<std::size_t>(t.window)];
+  return std::any_of(w.tickerBands.begin(), w.tickerBands.end(), [&](const Rect& band) {
+    const bool inside = (!w.rect.empty() && w.rect.contains(band)) ||
+                        std::any_of(w.allowedOutside.begin(), w.allowedOutside.end(),
+                                    [&](const Rect& r) { return r.contains(band); });
+    return inside && band.contains(lane);
+  });
+}
+
 }  // namespace
 
 void MarkHandShadows(std::vector<Text>& texts) {
@@ -148,7 +168,12 @@ std::string TextHidden(const Frame& f, const Text& t) {
         if (t.shadowed) put(x + 1, y + 1, 4);
       }
   if (strokes == 0) return "";
-  if (strokesSeen * 2 < strokes) return "clipped";
+  // A ticker's text cut by its band, and a world text cut only by the screen's edge (its plate or
+  // bubble follows a figure out of the view), are cut by design; what shows of them must read.
+  const Rect onScreen = Intersect(box, screen);
+  const bool cutByDesign = InTickerBand(f, t, box) || (t.world && (onScreen.empty() || t.clip.contains(onScreen)));
+  if (strokesSeen * 2 < strokes && !cutByDesign) return "clipped";
+  if (strokesSeen == 0) return "";
   const std::int32_t colourLuma = Luma(t.colour, f.rgb555);
   auto lumaAt = [&](std::int32_t x, std::int32_t y) {
     return Luma(f.pixels[static_cast<std::size_t>(area.y1 + y) * f.width + (area.x1 + x)], f.rgb555);

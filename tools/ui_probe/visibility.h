@@ -7,7 +7,9 @@
 // read the client's frame into one (probe_visible.cpp). It reports four kinds of fault:
 //
 //   text       a text whose glyphs do not show: most of its strokes cut away by its clip or the
-//              screen ("clipped"), painted over by a later entry of its own window ("covered"; a
+//              screen ("clipped"; not said of a ticker's text cut by the band it scrolls through,
+//              nor of a world text cut only by the screen's edge, which moves with the view:
+//              their visible strokes are judged as any text's), painted over by a later entry of its own window ("covered"; a
 //              text under another window is only stacked below it), or standing too close in
 //              luminance to the pixels around it ("contrast", see kMinTextContrast; not measured
 //              where a later entry of another window lies over it)
@@ -68,6 +70,7 @@ struct Text {
   Rect clip;                     // the glyphs' clip (screen rectangle)
   std::int32_t firstItem = -1;   // index of its first glyph entry in Frame::items
   std::int32_t lastItem = -1;    // and of its last (shadows included)
+  bool world = false;            // drawn over the world (a plate, bubble or number on a world plane)
   std::vector<Glyph> glyphs;
 };
 
@@ -95,6 +98,9 @@ struct Window {
   // Pairs of its controls that overlap where the window places them (a name ending in '*' stands
   // for every control whose name starts so).
   std::vector<std::pair<std::string, std::string>> allowedOverlaps;
+  // Bands its tickers scroll texts through (a news line): a text clipped to one of them enters and
+  // leaves it cut by design. A band counts only inside the window's rectangle or its allowed places.
+  std::vector<Rect> tickerBands;
   // Moved wholly off the screen on purpose, where it has no rectangle of its own to tell so (a form
   // kept out of sight while another shows its contents): judged as a window whose rectangle lies
   // off the screen is, its off-screen parts and texts not at all.
@@ -109,6 +115,8 @@ struct Frame {
   std::vector<Window> windows;
   std::vector<Item> items;
   std::vector<Text> texts;
+  // Bands texts of no window scroll through (the HUD's marquee), as a window's tickerBands.
+  std::vector<Rect> tickerBands;
 };
 
 enum class Kind { Text, Outside, Overlap, Offscreen };
