@@ -79,6 +79,7 @@ void Usage(FILE* to) {
                "  dump text [FIRST LAST [X1 Y1 X2 Y2]] (the texts the last frame drew, read back from the glyphs it\n"
                "    queued; those starting in the box) | "
                "waittext TEXT (frames run until a text the last frame drew holds TEXT; wall-clock limit)\n"
+               "  waitstill X1 Y1 X2 Y2 (frames run until the box's pixels stay the same for 3 frames; wall-clock limit)\n"
                "    (a text whose glyphs do not show ends in HIDDEN (clipped|covered|contrast N); not on the road)\n"
                "  check visible (the visibility check on the last frame: texts that do not show, a window's entries\n"
                "    outside it, overlapping controls, a close button or title bar off the screen; see\n"

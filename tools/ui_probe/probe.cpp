@@ -1583,6 +1583,36 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "waitstill") {
+    // Frames run until the box's pixels stay the same over a few frames: what slides or fades in
+    // by the clock (the chat's tabs, a fade) has come to rest, however slowly the frames ran.
+    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (a.size() != 4 || !ParseInt(a[0], &x1) || !ParseInt(a[1], &y1) || !ParseInt(a[2], &x2) || !ParseInt(a[3], &y2) ||
+        x2 <= x1 || y2 <= y1)
+      return Bad(c, error);
+    out.push_back(Action([x1, y1, x2, y2](std::string*) {
+      constexpr int kStillFrames = 3;
+      auto last = std::make_shared<std::vector<std::uint16_t>>();
+      auto still = std::make_shared<int>(0);
+      g_runner->steps.push_front(RoadUntil("the box to be still", [=] {
+        void* p = nullptr;
+        std::int32_t pitch = 0, w = 0, h = 0;
+        Gfx_GetScreenSize(&w, &h);
+        if (Gfx_LockBackSurface(&p, &pitch) != 0 || p == nullptr) return false;
+        std::vector<std::uint16_t> now;
+        for (std::int32_t y = std::max(y1, 0); y < std::min(y2, h); ++y) {
+          const auto* row = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(p) + y * pitch);
+          now.insert(now.end(), row + std::clamp(x1, 0, w), row + std::clamp(x2, 0, w));
+        }
+        Gfx_UnlockBackSurface();
+        *still = now == *last ? *still + 1 : 0;
+        *last = std::move(now);
+        return *still >= kStillFrames;
+      }));
+      return true;
+    }));
+    return true;
+  }
   // "dump roadbytes CODE": every message CODE the road received, its payload in hex.
   if (c.name == "dump" && a.size() == 2 && a[0] == "roadbytes") {
     std::int32_t code = 0;
