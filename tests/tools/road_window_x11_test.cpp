@@ -38,13 +38,19 @@ std::string Read(const fs::path& p) {
   return ss.str();
 }
 
+// The transcript as compared: without the lines of moving texts, and with the findings of no
+// window cut to their kind and text.
 std::string WithoutMovingText(const std::string& transcript) {
   std::istringstream in(transcript);
   std::string out, line;
   while (std::getline(in, line))
-    if (std::none_of(std::begin(kMovingTexts), std::end(kMovingTexts),
-                     [&line](const char* moving) { return line.find(moving) != std::string::npos; }))
-      out += line + "\n";
+    if (std::any_of(std::begin(kMovingTexts), std::end(kMovingTexts),
+                    [&line](const char* moving) { return line.find(moving) != std::string::npos; }))
+      continue;
+    // A finding of no window is a name or notice of the world, whose place follows the view: a
+    // walk that ends a frame earlier or later moves it by a pixel. Its kind and text are kept.
+    if (line.rfind("screen: ", 0) == 0) line = line.substr(0, line.find(" at "));
+    out += line + "\n";
   return out;
 }
 
