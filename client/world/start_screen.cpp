@@ -306,3 +306,7 @@ void World_SetStartScreenShown(bool shown) {
 
 const char* World_GetStartScreenTrace() { return Shared().trace.c_str(); }
 std::int32_t World_GetStartScreenPicture() { return Shared().showing; }
+bool World_IsStartScreenOver() {
+  const start_screen::State& s = Shared();
+  return s.agreementShown && s.firstLogoShown && s.secondLogoShown && s.showing == 0;
+}

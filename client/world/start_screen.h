@@ -51,3 +51,6 @@ SplashPlacement World_PlaceSplash(std::int32_t width, std::int32_t height, std::
 // shown now (-1 the agreement, 3 or 1 a logo, 0 none), for tests and the probe.
 const char* World_GetStartScreenTrace();
 std::int32_t World_GetStartScreenPicture();
+// Whether the agreement was answered and both logos have gone: the login window is the
+// player's from then on.
+bool World_IsStartScreenOver();

@@ -1,15 +1,20 @@
 // The player's road of the README walked in the client's real window: ui_probe runs
-// tests/tools/ui_probe/window/road_player_window.scn with the SDL2 backend under a private Xvfb,
-// and its transcript (for each window of the road, the menus open and the visibility check's
-// findings on its frame) must equal the golden beside it. Skipped where Xvfb, libX11 or the
-// TrueType face is missing. QV_UPDATE_GOLDEN=1 rewrites the golden from the run.
+// tests/tools/ui_probe/window/road_player_window.scn with the SDL2 backend under a private Xvfb.
+// Each window of the road must open and pass the visibility check (the scenario's `check clean`
+// makes ui_probe fail, listing each finding of a window it names), and the transcript (for each
+// window, the menus open and the check's findings on its frame) must equal the golden beside it.
+// Skipped where Xvfb, libX11 or the TrueType face is missing. QV_UPDATE_GOLDEN=1 rewrites the
+// golden from the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_env.h"
 #include "tools/ui_probe/golden.h"
@@ -21,9 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The passer-by's greeting crosses the screen with the clock, not with the frames: in a real
-// window its place (and so the findings about it) differs from run to run.
-constexpr const char* kMovingText = "你好，旅人！這條路通往城裡。";
+// Texts that cross the screen with the clock, not with the frames: in a real window their
+// places (and so the findings about them) differ from run to run. The passer-by's greeting, and
+// the dice table's news line.
+constexpr const char* kMovingTexts[] = {"你好，旅人！這條路通往城裡。", "歡迎光臨賭場，祝你好運！", "開始下注！"};
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -32,11 +38,19 @@ std::string Read(const fs::path& p) {
   return ss.str();
 }
 
+// The transcript as compared: without the lines of moving texts, and with the findings of no
+// window cut to their kind and text.
 std::string WithoutMovingText(const std::string& transcript) {
   std::istringstream in(transcript);
   std::string out, line;
   while (std::getline(in, line))
-    if (line.find(kMovingText) == std::string::npos) out += line + "\n";
+    if (std::any_of(std::begin(kMovingTexts), std::end(kMovingTexts),
+                    [&line](const char* moving) { return line.find(moving) != std::string::npos; }))
+      continue;
+    // A finding of no window is a name or notice of the world, whose place follows the view: a
+    // walk that ends a frame earlier or later moves it by a pixel. Its kind and text are kept.
+    if (line.rfind("screen: ", 0) == 0) line = line.substr(0, line.find(" at "));
+    out += line + "\n";
   return out;
 }
 
@@ -52,20 +66,26 @@ TEST(RoadWindowX11, TheReadmesRoadOpensEveryWindowInTheRealWindow) {
   const fs::path out = tmp.path() / "out";
   fs::create_directories(out);
 
+  // The road starts with `online` itself: the agreement and the logos, which window tests
+  // otherwise count as shown.
+  std::vector<std::string> env = session.Env({"QV_PIXEL555=0"});
+  std::erase(env, std::string("QV_TEST_START_SHOWN=1"));
   qvtest::WindowProgram app;
   app.child.pid = qvtest::x11::Spawn({session.program(), "--backend", "sdl2", "--game", game.string(), "--shots",
                                       out.string(), "--golden", out.string(), "--update", scenario.string()},
-                                     session.Env({"QV_PIXEL555=0"}), app.log.c_str(), -1, app.errs.c_str());
+                                     env, app.log.c_str(), -1, app.errs.c_str());
   ASSERT_GT(app.child.pid, 0) << "cannot start " << session.program();
-  ASSERT_EQ(app.child.WaitExit(qvtest::x11::kGenerousMs), 0) << app.Output();
+  // 1: the road ran to its end, but a window `check clean` names was closed or had a finding.
+  const int exit = app.child.WaitExit(qvtest::x11::kGenerousMs);
   const std::string got = Read(out / "road_player_window.txt");
+  ASSERT_TRUE(exit == 0 || (exit == 1 && !got.empty())) << "exit " << exit << "\n" << app.Output();
   ASSERT_FALSE(got.empty()) << app.Output();
 
   const char* update = std::getenv("QV_UPDATE_GOLDEN");
-  if (update != nullptr && update[0] == '1') {
-    std::ofstream(golden, std::ios::binary | std::ios::trunc) << got;
-    return;
-  }
+  if (update != nullptr && update[0] == '1') std::ofstream(golden, std::ios::binary | std::ios::trunc) << got;
+  EXPECT_EQ(exit, 0) << "a window of the road did not open or did not pass the visibility check:\n"
+                     << qvtest::x11::ReadFile(app.errs);
+  if (update != nullptr && update[0] == '1') return;
   const std::string diff = uiprobe::DiffLines(WithoutMovingText(Read(golden)), WithoutMovingText(got));
   EXPECT_TRUE(diff.empty()) << "the road in the real window differs from " << golden
                             << " (- golden, + this run; QV_UPDATE_GOLDEN=1 rewrites it):\n"

@@ -212,6 +212,39 @@ TEST(UiProbe, CheckVisibleSaysWhichMenusAreOpen) {
   EXPECT_NE(r.out.find("findings (frame 4)\nmenu 2 open\nmenu 5 closed\n", at), std::string::npos) << r.out;
 }
 
+// `check clean` fails the run, after it has run to its end and written its golden, when a window
+// it names is closed or has a finding on the frame; the findings of windows it does not name,
+// and a clean window, leave the run passing.
+TEST(UiProbe, CheckCleanFailsTheRunOnTheFindingsOfTheWindowsItNames) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  struct Case {
+    const char* name;
+    const char* check;
+    int exit;
+    std::vector<const char*> said;  // in ui_probe's error output
+  };
+  const std::vector<Case> cases = {
+      {"the clean window", "check clean 3", 0, {}},
+      {"another window's findings", "check visible 2\ncheck clean 3", 0, {}},
+      {"the faulty window", "check clean 3 2", 1,
+       {"line 6: menu 2 ProbeDrawnWindow: text contrast 0 \"黑字黑底\"", "line 6: menu 2 ProbeDrawnWindow: offscreen"}},
+      {"by its class", "check clean ProbeDrawnWindow", 1, {"line 6: menu 2 ProbeDrawnWindow: text covered"}},
+      {"a closed window", "check clean 3 7", 1, {"line 6: menu 7 is not open"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::TempDir tmp;
+    const fs::path scn = tmp.Write("clean.scn", std::string("register 2 faults\nregister 3 clean\nopen 2\nopen 3\nframes 5\n") +
+                                                    c.check + "\ndump state own.level\n");
+    const ProbeRun r = RunProbe({"--golden", tmp.path().string(), "--update", scn.string()});
+    EXPECT_EQ(r.exit, c.exit) << r.err;
+    // The run went on to its end: the dump after the check is in the golden written.
+    EXPECT_NE(ReadFile(tmp.path() / "clean.txt").find("own.level 0"), std::string::npos) << r.err;
+    for (const char* want : c.said) EXPECT_NE(r.err.find(want), std::string::npos) << want << "\n" << r.err;
+    if (c.exit == 0) EXPECT_EQ(r.err.find("check clean names"), std::string::npos) << r.err;
+  }
+}
+
 TEST(UiProbe, ScenarioErrorsNameTheirLine) {
   if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
   struct Case {

@@ -85,7 +85,8 @@ void Usage(FILE* to) {
                "    outside it, overlapping controls, a close button or title bar off the screen; see\n"
                "    tests/tools/ui_probe/README.md). Every run ends in the summary of the check, taken at each dump\n"
                "    and screenshot and at the end (windows only); check visible MENU_ID... also says whether each\n"
-               "    of those menus is open\n"
+               "    of those menus is open; check clean MENU_ID|CLASS... the same, and the run fails at its end (exit\n"
+               "    1, each listed below the golden's verdict) when a listed window is closed or has a finding\n"
                "  dump chat (the chat ring's rows, the sending channel and the input line)\n"
                "  dump missing (every text, shape, sound and picture the run asked for and the game lacks)\n"
                "  objdef N PROCESS (object definition N running PROCESS, no shape, when the game has none)\n"
@@ -234,7 +235,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ui_probe: %s: %s\n", o.scenarioPath.c_str(), r.error.c_str());
     return 2;
   }
-  if (golden.empty()) return 0;
+  // The windows `check clean` names that did not pass: said after the golden is written or
+  // compared, so a run that fails here still leaves its whole transcript.
+  const auto unclean = [&r](int status) {
+    if (r.checkFailures.empty()) return status;
+    std::fprintf(stderr, "ui_probe: %zu finding(s) of windows that check clean names:\n", r.checkFailures.size());
+    for (const std::string& f : r.checkFailures) std::fprintf(stderr, "  %s\n", f.c_str());
+    return status != 0 ? status : 1;
+  };
+  if (golden.empty()) return unclean(0);
 
   const fs::path file = fs::path(golden) / (fs::path(o.scenarioPath).stem().string() + ".txt");
   if (update) {
@@ -245,7 +254,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::fprintf(stderr, "ui_probe: wrote %s\n", file.string().c_str());
-    return 0;
+    return unclean(0);
   }
   bool ok = false;
   const std::string expected = ReadAll(file, &ok);
@@ -254,8 +263,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string diff = uiprobe::DiffLines(expected, r.transcript);
-  if (diff.empty()) return 0;
+  if (diff.empty()) return unclean(0);
   std::fprintf(stderr, "ui_probe: the dumps differ from %s (- golden, + this run):\n%s", file.string().c_str(),
                diff.c_str());
-  return 1;
+  return unclean(1);
 }

@@ -503,6 +503,8 @@ struct Runner {
   // `road`: testpeer's sample road on its own thread, and how much of its transcript is dumped.
   std::unique_ptr<RoadPeer> road;
   std::size_t roadDumped = 0;
+  // `road` under `startscreen`: the login window is reopened on the road once the start screen is over.
+  bool roadLoginPending = false;
   // `waitroad` without a count: how many times each word set was waited for, so a repeated
   // wait asks for the next such line instead of matching the first one again.
   std::map<std::string, std::size_t> roadWaits;
@@ -514,6 +516,24 @@ struct Runner {
 Runner* g_runner = nullptr;
 
 // ---- transcript ------------------------------------------------------------------------------
+
+// Whether a finding line names one of the windows: "menu ID" or "menu ID Class" before its
+// colon, or a class among `names`.
+bool FindingOfWindows(const std::string& line, const std::vector<std::int32_t>& menus,
+                      const std::vector<std::string>& names) {
+  const std::string window = line.substr(0, line.find(':'));
+  for (const std::int32_t id : menus) {
+    const std::string menu = "menu " + std::to_string(id);
+    if (window == menu || window.rfind(menu + " ", 0) == 0) return true;
+  }
+  for (const std::string& name : names) {
+    const std::size_t at = window.find(name);
+    if (at != std::string::npos && (at == 0 || window[at - 1] == ' ') &&
+        (at + name.size() == window.size() || window[at + name.size()] == ' '))
+      return true;
+  }
+  return false;
+}
 
 void Emit(const std::string& text) {
   g_runner->result.transcript += text;
@@ -1508,6 +1528,12 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
       if (relogin && !samplegame::WriteServerList(".", static_cast<std::uint16_t>(r.road->port()))) {
         *why = "cannot write server.ini in the game directory";
         return false;
+      }
+      // Under `startscreen` the login window opened now would lie over the agreement and take
+      // its clicks, and the logos would never come: the road's login waits until they are over.
+      if (!World_IsStartScreenOver()) {
+        r.roadLoginPending = true;
+        return true;
       }
       return ReopenLoginOn(r.road->port(), true, why);
     }));
@@ -2836,24 +2862,44 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "check") {
-    if (a.empty() || a[0] != "visible") {
-      *error = "check knows visible";
+    const bool clean = !a.empty() && a[0] == "clean";
+    if (a.empty() || (a[0] != "visible" && !clean)) {
+      *error = "check knows visible and clean";
       return false;
     }
     // The menus named after the word: each said open or closed before the findings, so a road
     // that no longer reaches a window shows in the transcript beside what the window drew.
+    // `check clean` names the windows that must pass: each listed menu open and no finding of
+    // theirs (a word that is not a number names a window by its class, for a form that is no
+    // menu); the run goes on and fails at its end, listing every such finding.
     std::vector<std::int32_t> menus;
+    std::vector<std::string> names;
     for (std::size_t i = 1; i < a.size(); ++i) {
       std::int32_t id = 0;
-      if (!ParseInt(a[i], &id) || id < 0 || id >= kMenuIdCount) return Bad(c, error);
-      menus.push_back(id);
+      if (ParseInt(a[i], &id)) {
+        if (id < 0 || id >= kMenuIdCount) return Bad(c, error);
+        menus.push_back(id);
+      } else if (clean) {
+        names.push_back(a[i]);
+      } else {
+        return Bad(c, error);
+      }
     }
-    out.push_back(Action([menus](std::string*) {
+    const int line = c.line;
+    out.push_back(Action([menus, names, clean, line](std::string*) {
       const std::vector<vis::Finding> found = CheckVisibleNow(false);
-      std::string text = Header("visible, " + std::to_string(found.size()) + " findings");
-      for (const std::int32_t id : menus)
-        text += "menu " + std::to_string(id) + (Menu_GetInstance(id) != nullptr ? " open\n" : " closed\n");
-      for (const vis::Finding& f : found) text += f.line + "\n";
+      std::string text = Header(std::string(clean ? "clean, " : "visible, ") + std::to_string(found.size()) + " findings");
+      std::vector<std::string>& failures = g_runner->result.checkFailures;
+      const std::string at = "line " + std::to_string(line) + ": ";
+      for (const std::int32_t id : menus) {
+        const bool open = Menu_GetInstance(id) != nullptr;
+        text += "menu " + std::to_string(id) + (open ? " open\n" : " closed\n");
+        if (clean && !open) failures.push_back(at + "menu " + std::to_string(id) + " is not open");
+      }
+      for (const vis::Finding& f : found) {
+        text += f.line + "\n";
+        if (clean && FindingOfWindows(f.line, menus, names)) failures.push_back(at + f.line);
+      }
       Emit(text);
       return true;
     }));
@@ -2918,6 +2964,13 @@ void RunSteps() {
       ClientStateFlags |= client_state::kQuit;
     }
     return;
+  }
+  if (r.roadLoginPending && World_IsStartScreenOver()) {
+    r.roadLoginPending = false;
+    if (std::string why; !ReopenLoginOn(r.road->port(), true, &why)) {
+      Fail(why);
+      return;
+    }
   }
   for (;;) {
     if (r.steps.empty()) {

@@ -34,6 +34,8 @@
 //   dump draw [FIRST LAST]    the frame's draw list (planes FIRST..LAST)
 //   check visible             the visibility check (visibility.h) on the last frame; every run also ends
 //                             in its summary, taken at each dump and screenshot and at the end
+//   check clean MENU|CLASS... the same; the run fails at its end (RunResult::checkFailures) when a
+//                             listed window is closed or has a finding on that frame
 //   dump sent                 the messages the fake server received since the last `dump sent`
 //   dump state [FIELD...]     scene, open menus, current windows, connection, edit focus, pointer, and
 //                             the GameState fields named (StateFieldNames)
@@ -89,6 +91,7 @@
 // Scenarios with golden transcripts live in tests/tools/ui_probe/ (see ui_probe_test.cpp).
 
 #include <string>
+#include <vector>
 
 namespace uiprobe {
 
@@ -103,6 +106,9 @@ struct RunResult {
   bool ok = false;          // every command ran
   std::string error;        // why not
   std::string transcript;   // the dumps, in order
+  // `check clean`: each listed window that was closed or had a finding ("line N: ..."); the
+  // run still ran to its end and wrote its transcript.
+  std::vector<std::string> checkFailures;
 };
 
 RunResult RunScenario(const RunOptions& options);
