@@ -43,7 +43,7 @@ std::string Read(const fs::path& p) {
 std::string WithoutMovingText(const std::string& transcript) {
   std::istringstream in(transcript);
   std::string out, line;
-  while (std::getline(in, line))
+  while (std::getline(in, line)) {
     if (std::any_of(std::begin(kMovingTexts), std::end(kMovingTexts),
                     [&line](const char* moving) { return line.find(moving) != std::string::npos; }))
       continue;
@@ -51,6 +51,7 @@ std::string WithoutMovingText(const std::string& transcript) {
     // walk that ends a frame earlier or later moves it by a pixel. Its kind and text are kept.
     if (line.rfind("screen: ", 0) == 0) line = line.substr(0, line.find(" at "));
     out += line + "\n";
+  }
   return out;
 }
 

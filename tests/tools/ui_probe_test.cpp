@@ -241,7 +241,9 @@ TEST(UiProbe, CheckCleanFailsTheRunOnTheFindingsOfTheWindowsItNames) {
     // The run went on to its end: the dump after the check is in the golden written.
     EXPECT_NE(ReadFile(tmp.path() / "clean.txt").find("own.level 0"), std::string::npos) << r.err;
     for (const char* want : c.said) EXPECT_NE(r.err.find(want), std::string::npos) << want << "\n" << r.err;
-    if (c.exit == 0) EXPECT_EQ(r.err.find("check clean names"), std::string::npos) << r.err;
+    if (c.exit == 0) {
+      EXPECT_EQ(r.err.find("check clean names"), std::string::npos) << r.err;
+    }
   }
 }
 
