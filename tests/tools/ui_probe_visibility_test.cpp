@@ -166,6 +166,46 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowIsNotItsWindowsFault) {
   EXPECT_EQ(Lines(p.Findings()), "");
 }
 
+// A text of the world (no window's) is covered only by what its own owner draws later: a name
+// behind a character standing in front of it is stacked, not hidden, while the owner's own later
+// drawing over its name is a fault; the same holds for a shade of another owner over it.
+TEST(UiProbeVisibility, AWorldTextIsCoveredOnlyByItsOwnOwnersDrawing) {
+  struct Case {
+    const char* name;
+    std::int32_t coverOwner;
+    bool shade;  // the cover is translucent (darkens the text and its ground) instead of opaque
+    const char* want;
+  };
+  const Case cases[] = {
+      {"another object in front", 2, false, ""},
+      {"its own object's later drawing", 1, false, "screen: text covered \"abc\""},
+      {"another object's shade", 2, true, ""},
+      {"its own object's shade", 1, true, "screen: text contrast "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Painter p;
+    p.Box({20, 20, 220, 140}, kPaleYellow, -1);
+    p.Write(40, 40, 3, kBlack, "abc", {0, 0, 240, 160}, -1);
+    for (Item& it : p.frame.items) it.owner = 1;
+    p.frame.texts[0].owner = 1;
+    if (c.shade) {
+      for (std::int32_t y = 30; y < 90; ++y)
+        for (std::int32_t x = 30; x < 120; ++x) {
+          std::uint16_t& px = p.pixels[static_cast<std::size_t>(y) * p.frame.width + x];
+          px = Painter::Blend(kBlack, px, 13);
+        }
+      p.frame.items.push_back(Item{-1, -1, {30, 30, 120, 90}, {0, 0, 240, 160}});
+    } else {
+      p.Box({36, 36, 80, 56}, kGrey, -1);
+    }
+    p.frame.items.back().owner = c.coverOwner;
+    const std::string found = Lines(p.Findings());
+    if (*c.want == '\0') EXPECT_EQ(found, "");
+    else EXPECT_EQ(found.rfind(c.want, 0), 0u) << found;
+  }
+}
+
 // A translucent box of another window (a tip at the pointer) darkens a text and what lies around
 // it: the text is stacked below that window; the same shade drawn by its own window hides it.
 TEST(UiProbeVisibility, ATextUnderAnotherWindowsShadeIsNotItsWindowsFault) {

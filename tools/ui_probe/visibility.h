@@ -8,9 +8,12 @@
 //
 //   text       a text whose glyphs do not show: most of its strokes cut away by its clip or the
 //              screen ("clipped"), painted over by a later entry of its own window ("covered"; a
-//              text under another window is only stacked below it), or standing too close in
-//              luminance to the pixels around it ("contrast", see kMinTextContrast; not measured
-//              where a later entry of another window lies over it)
+//              text under another window is only stacked below it; a text of the world, which
+//              belongs to no window, is covered only by its own owner's later drawing, as a name
+//              is only stacked behind a character standing in front of it), or standing too close
+//              in luminance to the pixels around it ("contrast", see kMinTextContrast; not
+//              measured where a later entry of another window, or of another owner in the world,
+//              lies over it)
 //   outside    a window's entry painting outside the window's rectangle (its own clip does not
 //              keep it in), unless the window's rows of allowed places hold what lies outside
 //   overlap    two clickable controls of one window whose rectangles overlap: a click on the
@@ -69,6 +72,7 @@ struct Text {
   std::int32_t firstItem = -1;   // index of its first glyph entry in Frame::items
   std::int32_t lastItem = -1;    // and of its last (shadows included)
   std::vector<Glyph> glyphs;
+  std::int32_t owner = -1;       // the object that drew it (a number the frame gives), -1 unknown
 };
 
 // One entry of the draw list, in the order the frame painted them.
@@ -77,6 +81,7 @@ struct Item {
   std::int32_t text = -1;    // index into Frame::texts for glyphs (and their shadows)
   Rect box;                  // where its pixels may land (before the clip)
   Rect clip;
+  std::int32_t owner = -1;   // the object that queued it (as Text::owner), -1 unknown
 };
 
 struct Control {
