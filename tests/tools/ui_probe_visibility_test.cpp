@@ -419,4 +419,29 @@ TEST(UiProbeVisibility, TheProbeFindsEveryKindInItsFaultWindow) {
   EXPECT_FALSE(summary.empty()) << out;
 }
 
+// The line pop-up over the login window, on the sample road: the login window's texts under the
+// pop-up are stacked below another window (the login window and the pop-up are windows of their
+// own, though the menu registry holds neither), and the pop-up's black title and load legend
+// read on its board.
+TEST(UiProbeVisibility, TheLinePopUpAndTheLoginWindowUnderItAreClean) {
+  if (!fs::exists(samplegame::kDefaultFont)) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  qvtest::TempDir tmp;
+  const fs::path scn = tmp.Write("popup.scn",
+                                 "road player\nwaitroad recv 7\nwaitstate login.step 2\nframes 30\n"
+                                 "type \"player1\"\nkey Enter\ntype \"sample\"\nkey Enter\n"
+                                 "waitroad recv 2001 password=ok\nwaitstate login.step 18\nframes 30\n"
+                                 "check visible\ndump text\n");
+  int exit = -1;
+  const std::string out = RunProbe(scn, &exit);
+  ASSERT_EQ(exit, 0) << out;
+  std::string found;
+  for (const std::string& l : Section(out, "== visible")) found += l + "\n";
+  EXPECT_EQ(found, "") << out;
+  // The pop-up was up and its legend drawn.
+  std::string texts;
+  for (const std::string& l : Section(out, "== texts drawn")) texts += l + "\n";
+  EXPECT_NE(texts.find("\"維護中\""), std::string::npos) << texts;
+  EXPECT_NE(texts.find("\"伺服器\""), std::string::npos) << texts;
+}
+
 }  // namespace

@@ -2128,11 +2128,14 @@ const std::map<std::string, Painter>& Painters() {
       return c.p;
     });
     // Frames of the login window, the line pop-up, character select and the message box.
-    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 400, 700}, std::tuple{"LoginSvrBG2", 520, 410},
+    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 400, 700},
                                      std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
                                      std::tuple{"charSelFrm", 264, 362}, std::tuple{"Msg_Frm", 320, 180},
                                      std::tuple{"CountDownFrm", 200, 20}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
+    // The line pop-up writes its title and its load legend black near the top and the bottom,
+    // its line names white between them: a board of black labels keeps all of them readable.
+    add("Shape\\Menu\\LoginSvrBG2.SHP", [] { return LabelFrame(520, 410); });
     add("Shape\\Menu\\charNoDataFrm.SHP", [] { return Frame(264, 362, Rgb(16, 18, 26)); });
     // Character creation, the second-password boxes, the portrait frame and the agreement.
     for (const auto& [name, w, h] : {std::tuple{"004Frm00", 360, 470}, std::tuple{"004Frm1", 340, 380},

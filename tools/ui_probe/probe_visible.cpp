@@ -170,6 +170,24 @@ const SceneObject* RootOf(const SceneObject* o) {
   return o;
 }
 
+// Places where a window outside the menu registry draws outside its rectangle by design, by the
+// window's name (as OtherWindowName gives it), relative to its top-left corner.
+struct AllowedOutsideOther {
+  const char* window;
+  vis::Rect rect;
+  const char* why;
+};
+constexpr AllowedOutsideOther kAllowedOutsideOther[] = {
+    // The login window's rectangle is its 400 x 700 frame at (324, 30) of the design; around it
+    // the server list's board (64 left of the frame, 520 x 340) with the two headers over it,
+    // the logo above, the client version at the screen's bottom-left and the ping frame of the
+    // selected server at (800, 600) of the design.
+    {"login", {-64, 192, 596, 561}, "server list board and its headers across the frame"},
+    {"login", {-60, -30, 440, 80}, "logo across the frame's top"},
+    {"login", {-324, 690, 0, 738}, "client version at the screen's bottom-left"},
+    {"login", {476, 570, 656, 670}, "ping frame right of the frame"},
+};
+
 // Windows the pregame draws with a plain process of their own (the menu registry never holds
 // them): the name each is reported by.
 struct PlainWindow {
@@ -284,6 +302,10 @@ struct FrameReader {
       if (win.rect.x2 - win.rect.x1 < kLeastWindowSide || win.rect.y2 - win.rect.y1 < kLeastWindowSide) win.rect = {};
       const std::int32_t life = ElementView(o).lifeState();
       win.settled = (life == MenuWindow_Show || life == MenuWindow_Active) && !(o->stateFlags & kElemHot);
+      for (const AllowedOutsideOther& a : kAllowedOutsideOther)
+        if (name == a.window)
+          win.allowedOutside.push_back({win.rect.x1 + a.rect.x1, win.rect.y1 + a.rect.y1, win.rect.x1 + a.rect.x2,
+                                        win.rect.y1 + a.rect.y2});
       windowOf.emplace(o, static_cast<std::int32_t>(frame.windows.size()));
       frame.windows.push_back(std::move(win));
     }
