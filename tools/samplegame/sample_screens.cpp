@@ -1016,10 +1016,20 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
   // The chat rooms' message area, title bar and pages.
   add("Shape\\Menu\\031list2.shp", [] { return Frame(290, 396, Rgb(24, 28, 44)); });
   add("Shape\\Menu\\031title.shp", [] { return Frame(300, 24, Rgb(50, 40, 30)); });
-  add("Shape\\Menu\\031list.SHP", [] { return Frame(306, 396, Rgb(36, 40, 60)); });
-  add("Shape\\Menu\\031list3.SHP", [] { return Frame(306, 112, Rgb(36, 40, 60)); });
-  add("Shape\\Menu\\031list4.SHP", [] { return Frame(306, 396, Rgb(36, 40, 60)); });
-  add("Shape\\Menu\\031list5.SHP", [] { return Frame(306, 396, Rgb(36, 40, 60)); });
+  // The pages write black labels at their top and bottom rows and white, yellow and grey rows
+  // between them: the flat body of the label boards, without a lighter title row.
+  {
+    const auto page = [](int w, int h) {
+      Canvas c(w, h);
+      c.p = Frame(w, h, kLabelBoard);
+      c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
+      return c.p;
+    };
+    add("Shape\\Menu\\031list.SHP", [page] { return page(306, 396); });
+    add("Shape\\Menu\\031list3.SHP", [page] { return page(306, 112); });
+    add("Shape\\Menu\\031list4.SHP", [page] { return page(306, 396); });
+    add("Shape\\Menu\\031list5.SHP", [page] { return page(306, 396); });
+  }
   add("Shape\\Menu\\014c1.shp", [] { return Button(87, 26, Rgb(90, 80, 50), false); });
   add("Shape\\Menu\\014c2.shp", [] { return Frame(175, 20, Rgb(30, 30, 40)); });
   for (const testpeer::RoadSkill& s : testpeer::kRoadSkills) {
