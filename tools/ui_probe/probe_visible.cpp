@@ -186,6 +186,22 @@ constexpr AllowedOutsideOther kAllowedOutsideOther[] = {
     {"login", {-60, -30, 440, 80}, "logo across the frame's top"},
     {"login", {-324, 690, 0, 738}, "client version at the screen's bottom-left"},
     {"login", {476, 570, 656, 670}, "ping frame right of the frame"},
+    // The receive-mail form's second close button, which the form places at (908, 36).
+    {"hFormMenuRecvMail", {908, 36, 928, 56}, "second close button at (908, 36)"},
+};
+
+// Controls a window outside the menu registry places over each other (as kAllowedOverlap).
+struct AllowedOverlapOther {
+  const char* window;
+  const char* a;
+  const char* b;
+  const char* why;
+};
+constexpr AllowedOverlapOther kAllowedOverlapOther[] = {
+    // A framed multi-line edit box: the frame is a text box of the form kit as large as all its
+    // lines, made before them, and the lines lie on it.
+    {"hFormMenuRecvMail", "button id 0 #2", "edit id *", "the text view's frame under its four lines"},
+    {"hFormMenuSendMail", "button id 0 #7", "edit id *", "the text box's frame under its four lines"},
 };
 
 // Windows the pregame draws with a plain process of their own (the menu registry never holds
@@ -306,6 +322,8 @@ struct FrameReader {
         if (name == a.window)
           win.allowedOutside.push_back({win.rect.x1 + a.rect.x1, win.rect.y1 + a.rect.y1, win.rect.x1 + a.rect.x2,
                                         win.rect.y1 + a.rect.y2});
+      for (const AllowedOverlapOther& a : kAllowedOverlapOther)
+        if (name == a.window) win.allowedOverlaps.emplace_back(a.a, a.b);
       windowOf.emplace(o, static_cast<std::int32_t>(frame.windows.size()));
       frame.windows.push_back(std::move(win));
     }
