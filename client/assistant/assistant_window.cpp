@@ -147,7 +147,9 @@ void SelectorCallback(SceneObject* button, std::int32_t event, std::int32_t) {
     const std::string text = s->offset == kAssistSellFilterField
                                  ? Win_Assistant_SelectorRowText(s->kind, s->offset, g_aw.page.sellFilter)
                                  : Win_Assistant_SelectorText(s->kind, s->offset);
-    Menu_DrawTextDefault(button, text.c_str(), 3, 3, s->valueWidth, 12, 2, 0, 9, 0, kAlignLeft, 0);
+    // The value sits on the kit's filled box, which is black: it is written white, as the
+    // pop-up's rows are.
+    Menu_DrawTextDefault(button, text.c_str(), 3, 3, s->valueWidth, 12, 2, 0, 1, 0, kAlignLeft, 0);
     Menu_DrawShapeFile(button, "Shape\\Menu\\ScrollDn01.SHP", s->valueWidth + 4, 2, 0);
     if (s->label > 0)
       Menu_DrawTextDefault(button, Text_GetName(s->label), s->width + 5, 3, 80, 14, 2, 0, 9, 0, kAlignLeft, 0);

@@ -106,7 +106,9 @@ class hListItemSort : public hListItem {
     auto* form = static_cast<hForm*>(parent());
     SceneObject* e = object();
     if (form == nullptr || e == nullptr) return;
-    form->DrawShapeByName(x, y, "Shape\\Menu\\listItem01.SHP");
+    // The row frame is wider than the ranking's 205-pixel rows: cut to the row, it stays inside
+    // the window.
+    Menu_DrawShapeFileInRect(e, "Shape\\Menu\\listItem01.SHP", 0, 0, 0, 0, 0, width, height);
     const std::int32_t row = GetRow();
     if (row < 0 || row >= static_cast<std::int32_t>(kQuizRankEntries)) return;
     const QuizRankEntry& entry = Quiz_State().ranking[static_cast<std::size_t>(row)];

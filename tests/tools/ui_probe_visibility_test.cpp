@@ -192,6 +192,46 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowsBoxIsNotBlamedOnItsCaret) {
   }
 }
 
+// A text of the world (no window's) is covered only by what its own owner draws later: a name
+// behind a character standing in front of it is stacked, not hidden, while the owner's own later
+// drawing over its name is a fault; the same holds for a shade of another owner over it.
+TEST(UiProbeVisibility, AWorldTextIsCoveredOnlyByItsOwnOwnersDrawing) {
+  struct Case {
+    const char* name;
+    std::int32_t coverOwner;
+    bool shade;  // the cover is translucent (darkens the text and its ground) instead of opaque
+    const char* want;
+  };
+  const Case cases[] = {
+      {"another object in front", 2, false, ""},
+      {"its own object's later drawing", 1, false, "screen: text covered \"abc\""},
+      {"another object's shade", 2, true, ""},
+      {"its own object's shade", 1, true, "screen: text contrast "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Painter p;
+    p.Box({20, 20, 220, 140}, kPaleYellow, -1);
+    p.Write(40, 40, 3, kBlack, "abc", {0, 0, 240, 160}, -1);
+    for (Item& it : p.frame.items) it.owner = 1;
+    p.frame.texts[0].owner = 1;
+    if (c.shade) {
+      for (std::int32_t y = 30; y < 90; ++y)
+        for (std::int32_t x = 30; x < 120; ++x) {
+          std::uint16_t& px = p.pixels[static_cast<std::size_t>(y) * p.frame.width + x];
+          px = Painter::Blend(kBlack, px, 13);
+        }
+      p.frame.items.push_back(Item{-1, -1, {30, 30, 120, 90}, {0, 0, 240, 160}});
+    } else {
+      p.Box({36, 36, 80, 56}, kGrey, -1);
+    }
+    p.frame.items.back().owner = c.coverOwner;
+    const std::string found = Lines(p.Findings());
+    if (*c.want == '\0') EXPECT_EQ(found, "");
+    else EXPECT_EQ(found.rfind(c.want, 0), 0u) << found;
+  }
+}
+
 // A translucent box of another window (a tip at the pointer) darkens a text and what lies around
 // it: the text is stacked below that window; the same shade drawn by its own window hides it.
 TEST(UiProbeVisibility, ATextUnderAnotherWindowsShadeIsNotItsWindowsFault) {
@@ -522,6 +562,31 @@ TEST(UiProbeVisibility, TheProbeFindsEveryKindInItsFaultWindow) {
   // The run's own summary at its end lists the windows' findings once.
   const std::vector<std::string> summary = Section(out, "== visibility");
   EXPECT_FALSE(summary.empty()) << out;
+}
+
+// The line pop-up over the login window, on the sample road: the login window's texts under the
+// pop-up are stacked below another window (the login window and the pop-up are windows of their
+// own, though the menu registry holds neither), and the pop-up's black title and load legend
+// read on its board.
+TEST(UiProbeVisibility, TheLinePopUpAndTheLoginWindowUnderItAreClean) {
+  if (!fs::exists(samplegame::kDefaultFont)) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  qvtest::TempDir tmp;
+  const fs::path scn = tmp.Write("popup.scn",
+                                 "road player\nwaitroad recv 7\nwaitstate login.step 2\nframes 30\n"
+                                 "type \"player1\"\nkey Enter\ntype \"sample\"\nkey Enter\n"
+                                 "waitroad recv 2001 password=ok\nwaitstate login.step 18\nframes 30\n"
+                                 "check visible\ndump text\n");
+  int exit = -1;
+  const std::string out = RunProbe(scn, &exit);
+  ASSERT_EQ(exit, 0) << out;
+  std::string found;
+  for (const std::string& l : Section(out, "== visible")) found += l + "\n";
+  EXPECT_EQ(found, "") << out;
+  // The pop-up was up and its legend drawn.
+  std::string texts;
+  for (const std::string& l : Section(out, "== texts drawn")) texts += l + "\n";
+  EXPECT_NE(texts.find("\"維護中\""), std::string::npos) << texts;
+  EXPECT_NE(texts.find("\"伺服器\""), std::string::npos) << texts;
 }
 
 }  // namespace

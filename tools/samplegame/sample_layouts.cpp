@@ -107,8 +107,8 @@ std::string SampleLayoutFile() {
   // Each page's layout controls sit in the room its code-built controls leave free.
   s += Page(1, Check(101, 40, 118, "技能攻擊") + Label(9001, 40, 140, 20881) + Slot(102, 40, 156, "PARAM_ONLY_SKILL", 0, 1) +
                    Slot(1021, 84, 156, "PARAM_ONLY_SKILL", 0, 1) + Slot(1022, 128, 156, "PARAM_ONLY_SKILL", 0, 1) +
-                   Label(9002, 50, 366, 20882) + Combo(103, 140, 364, "30%", {{1031, "10%"}, {1032, "30%"}, {1033, "50%"}}) +
-                   Combo(113, 240, 364, "1", {{1131, "1"}, {1132, "2"}, {1133, "3"}}));
+                   Label(9002, 50, 366, 20882) + Combo(103, 140, 366, "30%", {{1031, "10%"}, {1032, "30%"}, {1033, "50%"}}) +
+                   Combo(113, 240, 366, "1", {{1131, "1"}, {1132, "2"}, {1133, "3"}}));
   s += Page(2, Check(6000, 40, 240, 20883) + Label(9003, 40, 270, 20884) +
                    Slot(90, 40, 288, "PARAM_ONLY_ITEM|PARAM_ONLY_KEY", 1, 2) + Label(9004, 40, 340, 20885) +
                    Slot(6001, 40, 358, "PARAM_ONLY_SKILL", 0, 2) + Slot(6002, 84, 358, "PARAM_ONLY_SKILL", 0, 2));

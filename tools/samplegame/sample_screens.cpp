@@ -1016,10 +1016,20 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
   // The chat rooms' message area, title bar and pages.
   add("Shape\\Menu\\031list2.shp", [] { return Frame(290, 396, Rgb(24, 28, 44)); });
   add("Shape\\Menu\\031title.shp", [] { return Frame(300, 24, Rgb(50, 40, 30)); });
-  add("Shape\\Menu\\031list.SHP", [] { return Frame(306, 396, Rgb(36, 40, 60)); });
-  add("Shape\\Menu\\031list3.SHP", [] { return Frame(306, 112, Rgb(36, 40, 60)); });
-  add("Shape\\Menu\\031list4.SHP", [] { return Frame(306, 396, Rgb(36, 40, 60)); });
-  add("Shape\\Menu\\031list5.SHP", [] { return Frame(306, 396, Rgb(36, 40, 60)); });
+  // The pages write black labels at their top and bottom rows and white, yellow and grey rows
+  // between them: the flat body of the label boards, without a lighter title row.
+  {
+    const auto page = [](int w, int h) {
+      Canvas c(w, h);
+      c.p = Frame(w, h, kLabelBoard);
+      c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
+      return c.p;
+    };
+    add("Shape\\Menu\\031list.SHP", [page] { return page(306, 396); });
+    add("Shape\\Menu\\031list3.SHP", [page] { return page(306, 112); });
+    add("Shape\\Menu\\031list4.SHP", [page] { return page(306, 396); });
+    add("Shape\\Menu\\031list5.SHP", [page] { return page(306, 396); });
+  }
   add("Shape\\Menu\\014c1.shp", [] { return Button(87, 26, Rgb(90, 80, 50), false); });
   add("Shape\\Menu\\014c2.shp", [] { return Frame(175, 20, Rgb(30, 30, 40)); });
   for (const testpeer::RoadSkill& s : testpeer::kRoadSkills) {
@@ -2131,11 +2141,14 @@ const std::map<std::string, Painter>& Painters() {
       return c.p;
     });
     // Frames of the login window, the line pop-up, character select and the message box.
-    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 400, 700}, std::tuple{"LoginSvrBG2", 520, 410},
+    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 400, 700},
                                      std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
                                      std::tuple{"charSelFrm", 264, 362}, std::tuple{"Msg_Frm", 320, 180},
                                      std::tuple{"CountDownFrm", 200, 20}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
+    // The line pop-up writes its title and its load legend black near the top and the bottom,
+    // its line names white between them: a board of black labels keeps all of them readable.
+    add("Shape\\Menu\\LoginSvrBG2.SHP", [] { return LabelFrame(520, 410); });
     add("Shape\\Menu\\charNoDataFrm.SHP", [] { return Frame(264, 362, Rgb(16, 18, 26)); });
     // Character creation, the second-password boxes, the portrait frame and the agreement.
     for (const auto& [name, w, h] : {std::tuple{"004Frm00", 360, 470}, std::tuple{"004Frm1", 340, 380},

@@ -14,11 +14,18 @@
 #include <unordered_set>
 
 #include "client/forms/form.h"
+#include "client/forms/layout_windows.h"
 #include "client/itemtext/tip_cache.h"
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/v38_window.h"
 #include "client/menu/kit/window_driver.h"
 #include "client/menu/kit/window_elements.h"
+#include "client/pregame/char_create.h"
+#include "client/pregame/char_select.h"
+#include "client/pregame/law_window.h"
+#include "client/pregame/login.h"
+#include "client/pregame/secpass_boxes.h"
+#include "client/windows/trade/trade_kit.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/draw_command.h"
@@ -187,10 +194,86 @@ vis::Rect ObjectRect(const SceneObject* o) {
   return {x + o->collideX1, y + o->collideY1, x + o->collideX2, y + o->collideY2};
 }
 
+// The object an entry's drawing belongs to: the top of the queuing object's owners.
+const SceneObject* RootOf(const SceneObject* o) {
+  for (std::int32_t depth = 0; o != nullptr && depth < 16; ++depth) {
+    const SceneObject* up = Obj_GetParent(o);
+    if (up == nullptr) return o;
+    o = up;
+  }
+  return o;
+}
+
+// Places where a window outside the menu registry draws outside its rectangle by design, by the
+// window's name (as OtherWindowName gives it), relative to its top-left corner.
+struct AllowedOutsideOther {
+  const char* window;
+  vis::Rect rect;
+  const char* why;
+};
+constexpr AllowedOutsideOther kAllowedOutsideOther[] = {
+    // The login window's rectangle is its 400 x 700 frame at (324, 30) of the design; around it
+    // the server list's board (64 left of the frame, 520 x 340) with the two headers over it,
+    // the logo above, the client version at the screen's bottom-left and the ping frame of the
+    // selected server at (800, 600) of the design.
+    {"login", {-64, 192, 596, 561}, "server list board and its headers across the frame"},
+    {"login", {-60, -30, 440, 80}, "logo across the frame's top"},
+    {"login", {-324, 690, 0, 738}, "client version at the screen's bottom-left"},
+    {"login", {476, 570, 656, 670}, "ping frame right of the frame"},
+    // The receive-mail form's second close button, which the form places at (908, 36).
+    {"hFormMenuRecvMail", {908, 36, 928, 56}, "second close button at (908, 36)"},
+};
+
+// Controls a window outside the menu registry places over each other (as kAllowedOverlap).
+struct AllowedOverlapOther {
+  const char* window;
+  const char* a;
+  const char* b;
+  const char* why;
+};
+constexpr AllowedOverlapOther kAllowedOverlapOther[] = {
+    // A framed multi-line edit box: the frame is a text box of the form kit as large as all its
+    // lines, made before them, and the lines lie on it.
+    {"hFormMenuRecvMail", "button id 0 #2", "edit id *", "the text view's frame under its four lines"},
+    {"hFormMenuSendMail", "button id 0 #7", "edit id *", "the text box's frame under its four lines"},
+};
+
+// Windows the pregame draws with a plain process of their own (the menu registry never holds
+// them): the name each is reported by.
+struct PlainWindow {
+  ObjectProcessFn process;
+  const char* name;
+};
+const PlainWindow kPlainWindows[] = {
+    {&Login_LawWindowProc, "agreement"},
+    {&Login_LoginWindowProc, "login"},
+    {&Login_LinePopupProc, "line pop-up"},
+    {&CharSel_SelectWindowProc, "character select"},
+    {&CharSel_CreateWindowProc, "character creation"},
+    {&CharSel_SecPassInputProc, "second password"},
+    {&CharSel_SecPassChangeProc, "second password change"},
+};
+
+// The name of a window the menu registry does not hold (a pregame window, a page or pane a
+// window opens beside itself, a form opened by another window); "" for an object that is no
+// window.
+std::string OtherWindowName(const SceneObject* o) {
+  if (V38::MenuWindow* v = V38::MenuWindow::FromObject(o)) return ClassName(typeid(*v));
+  if (o->callback == &Menu_DrivenWindowProc || o->callback == &Trade_WindowProc)
+    if (MenuWindowBody* b = Menu_GetWindowBody(o)) return ClassName(typeid(*b));
+  if (hForm* f = Form_Find(o)) return ClassName(typeid(*f));
+  if (o->callback == &Layout_WindowProc)
+    if (const LayoutControl* l = Layout_FindWindow(o)) return std::string(l->record.id);
+  for (const PlainWindow& w : kPlainWindows)
+    if (o->callback == w.process) return w.name;
+  return "";
+}
+
 struct FrameReader {
   std::vector<std::uint16_t> pixels;
   vis::Frame frame;
   std::unordered_map<const SceneObject*, std::int32_t> windowOf;  // window objects to their index
+  std::unordered_map<const SceneObject*, std::int32_t> ownerOf;   // entries' owner objects, numbered
   std::int32_t tipWindow = -1;  // the tooltip's layer among the windows
   std::vector<vis::Rect> origins;  // per window: its object's place (a point), for windows without a rectangle
   std::unordered_map<const ShapeImage*, vis::Rect> shapeBoxes;
@@ -256,6 +339,7 @@ struct FrameReader {
       origins.push_back({at.x1 - w->collideX1, at.y1 - w->collideY1, at.x1 - w->collideX1 + 1, at.y1 - w->collideY1 + 1});
       frame.windows.push_back(std::move(win));
     }
+    ReadOtherWindows();
     AddScreenTickerBands();
     // The one tooltip lies over every window at the pointer, on its own plane: a layer of its own,
     // so that it may hang past the window it describes and cover that window's texts, while its
@@ -265,6 +349,39 @@ struct FrameReader {
     tip.rect = {0, 0, frame.width, frame.height};
     tipWindow = static_cast<std::int32_t>(frame.windows.size());
     frame.windows.push_back(std::move(tip));
+  }
+
+  // The windows outside the menu registry: every live object without an owner that is a window
+  // (see OtherWindowName), so that what they draw is theirs and not the world's.
+  void ReadOtherWindows() {
+    for (std::int32_t slot = 0; slot <= Obj_GetMaximum(); ++slot) {
+      SceneObject* o = Obj_GetSlot(slot);
+      if (o == nullptr || !(o->stateFlags & kObjLive) || Obj_GetParent(o) != nullptr || windowOf.count(o)) continue;
+      const std::string name = OtherWindowName(o);
+      if (name.empty()) continue;
+      vis::Window win;
+      win.name = "window " + name;
+      win.rect = ObjectRect(o);
+      if (win.rect.x2 - win.rect.x1 < kLeastWindowSide || win.rect.y2 - win.rect.y1 < kLeastWindowSide) win.rect = {};
+      const std::int32_t life = ElementView(o).lifeState();
+      win.settled = (life == MenuWindow_Show || life == MenuWindow_Active) && !(o->stateFlags & kElemHot);
+      for (const AllowedOutsideOther& a : kAllowedOutsideOther)
+        if (name == a.window)
+          win.allowedOutside.push_back({win.rect.x1 + a.rect.x1, win.rect.y1 + a.rect.y1, win.rect.x1 + a.rect.x2,
+                                        win.rect.y1 + a.rect.y2});
+      for (const AllowedOverlapOther& a : kAllowedOverlapOther)
+        if (name == a.window) win.allowedOverlaps.emplace_back(a.a, a.b);
+      windowOf.emplace(o, static_cast<std::int32_t>(frame.windows.size()));
+      frame.windows.push_back(std::move(win));
+    }
+  }
+
+  // The owner of an entry: the top object of its queuing object's owners (-1 when no object
+  // queued it). Texts of the world are judged against their own owner's later drawing only.
+  std::int32_t OwnerIndex(const SceneObject* queuedBy) {
+    const SceneObject* root = RootOf(queuedBy);
+    if (root == nullptr) return -1;
+    return ownerOf.try_emplace(root, static_cast<std::int32_t>(ownerOf.size())).first->second;
   }
 
   // The window an object belongs to: itself or the nearest of its owners that is a window.
@@ -392,6 +509,7 @@ struct FrameReader {
       }
       for (const DrawListEntry* s : d.shadows) textOf.emplace(s, static_cast<std::int32_t>(i));
       t.window = d.glyphs.empty() ? -1 : windowOfEntry(d.glyphs.front());
+      t.owner = d.glyphs.empty() ? -1 : OwnerIndex(QueuedBy(d.glyphs.front()));
       frame.texts.push_back(std::move(t));
     }
     vis::MarkHandShadows(frame.texts);
@@ -400,6 +518,7 @@ struct FrameReader {
       for (const DrawListEntry* e = Gfx_GetPlaneHead(p); e != nullptr; e = e->next) {
         vis::Item it;
         it.window = windowOfEntry(e);
+        it.owner = OwnerIndex(QueuedBy(e));
         it.clip = {e->clipX1, e->clipY1, e->clipX2, e->clipY2};
         if (auto t = textOf.find(e); t != textOf.end()) {
           it.text = t->second;

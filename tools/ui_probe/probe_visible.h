@@ -3,7 +3,11 @@
 // reads the back surface, the draw list and the open menu windows with their controls into a
 // vis::Frame. Which window queued an entry is known from the engine's frame walk: the probe
 // watches each object's call (Obj_SetVisitWatch) and notes where the queue stood, so every entry
-// belongs to the object that queued it and so to that object's window.
+// belongs to the object that queued it and so to that object's window: a window of the menu
+// registry, or one it does not hold (pregame windows, pages and panes opened beside a window,
+// forms opened by another, layout pages), found among the objects without an owner. An entry of
+// no window keeps the top object of its queuing object's owners, which the check's rule for
+// world texts needs.
 
 #include <string>
 #include <vector>

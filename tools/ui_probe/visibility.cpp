@@ -229,6 +229,8 @@ std::vector<Finding> Check(const Frame& f) {
     // Nothing of it reaches the screen (its box is cut to the screen), its window parked out of sight.
     if (box.empty() && t.window >= 0 && parked(f.windows[static_cast<std::size_t>(t.window)])) continue;
     std::string detail = why + " \"" + t.utf8 + "\" at " + Describe(box);
+    // Whether a later entry is drawn by the text's own window (in the world, by its own owner).
+    auto own = [&t](const Item& it) { return it.window == t.window && (t.window >= 0 || it.owner == t.owner); };
     if (why == "covered") {
       // The later entries over the text's strokes: one of its own window's makes the fault; under
       // another window's drawing the text is only stacked below it (an entry of its own beside the
@@ -237,8 +239,7 @@ std::vector<Finding> Check(const Frame& f) {
       const Item* over = nullptr;
       for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size() && over == nullptr; ++k) {
         const Item& it = f.items[k];
-        if (it.text != static_cast<std::int32_t>(i) && it.window == t.window &&
-            !Intersect(Intersect(it.box, it.clip), strokes).empty())
+        if (it.text != static_cast<std::int32_t>(i) && own(it) && !Intersect(Intersect(it.box, it.clip), strokes).empty())
           over = &it;
       }
       if (over == nullptr) continue;
@@ -254,7 +255,7 @@ std::vector<Finding> Check(const Frame& f) {
       bool stacked = false;
       for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size() && !stacked; ++k) {
         const Item& it = f.items[k];
-        stacked = it.text != static_cast<std::int32_t>(i) && it.window >= 0 && it.window != t.window &&
+        stacked = it.text != static_cast<std::int32_t>(i) && (it.window >= 0 || t.window < 0) && !own(it) &&
                   !Intersect(Intersect(it.box, it.clip), box).empty();
       }
       if (stacked) continue;

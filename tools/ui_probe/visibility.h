@@ -8,11 +8,14 @@
 //
 //   text       a text whose glyphs do not show: most of its strokes cut away by its clip or the
 //              screen ("clipped"; not said of a ticker's text cut by the band it scrolls through,
-//              nor of a world text cut only by the screen's edge, which moves with the view:
-//              their visible strokes are judged as any text's), painted over by a later entry of its own window ("covered"; a
-//              text under another window is only stacked below it), or standing too close in
-//              luminance to the pixels around it ("contrast", see kMinTextContrast; not measured
-//              where a later entry of another window lies over it)
+//              nor of a world text cut only by the screen's edge, which moves with the view: their
+//              visible strokes are judged as any text's), painted over by a later entry of its own
+//              window ("covered"; a text under another window is only stacked below it; a text of
+//              the world, which belongs to no window, is covered only by its own owner's later
+//              drawing, as a name is only stacked behind a character standing in front of it), or
+//              standing too close in luminance to the pixels around it ("contrast", see
+//              kMinTextContrast; not measured where a later entry of another window, or of another
+//              owner in the world, lies over it)
 //   outside    a window's entry painting outside the window's rectangle (its own clip does not
 //              keep it in), unless the window's rows of allowed places hold what lies outside
 //   overlap    two clickable controls of one window whose rectangles overlap: a click on the
@@ -72,6 +75,7 @@ struct Text {
   std::int32_t lastItem = -1;    // and of its last (shadows included)
   bool world = false;            // drawn over the world (a plate, bubble or number on a world plane)
   std::vector<Glyph> glyphs;
+  std::int32_t owner = -1;       // the object that drew it (a number the frame gives), -1 unknown
 };
 
 // One entry of the draw list, in the order the frame painted them.
@@ -80,6 +84,7 @@ struct Item {
   std::int32_t text = -1;    // index into Frame::texts for glyphs (and their shadows)
   Rect box;                  // where its pixels may land (before the clip)
   Rect clip;
+  std::int32_t owner = -1;   // the object that queued it (as Text::owner), -1 unknown
 };
 
 struct Control {
