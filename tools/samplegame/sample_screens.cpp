@@ -1092,7 +1092,10 @@ const std::vector<SampleText> kAuctionNames = {
 
 // The auction window's pieces and the shortcut window's icons.
 void AddAuctionPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\itemMallMenuBG.SHP", [] { return Frame(1024, 580); });
+  // The mall's board, shared by the auction, the item mall, the incarnation cards and the soul
+  // upgrade: they write black captions on its bare body (the auction's currency name beside its
+  // money box) as well as white values, so its body stays an even mid-dark blue to the bottom.
+  add("Shape\\Menu\\itemMallMenuBG.SHP", [] { return EvenFrame(1024, 580); });
   for (int t = 0; t < 7; ++t) {
     add("Shape\\Menu\\itemMallSel_" + std::to_string(t + 1) + ".SHP", [t] {
       Canvas c(966, 27);
