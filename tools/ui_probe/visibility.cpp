@@ -91,6 +91,16 @@ Rect TextBox(const Frame& f, const Text& t) {
   return Intersect(Intersect(box, t.clip), Rect{0, 0, f.width, f.height});
 }
 
+// Whether any stroke of the text's glyphs lies inside the rectangle.
+bool OverStrokes(const Text& t, const Rect& r) {
+  if (r.empty()) return false;
+  for (const Glyph& g : t.glyphs)
+    for (std::int32_t gy = std::max(0, r.y1 - g.y); gy < std::min(g.height, r.y2 - g.y); ++gy)
+      for (std::int32_t gx = std::max(0, r.x1 - g.x); gx < std::min(g.width, r.x2 - g.x); ++gx)
+        if (g.alpha[static_cast<std::size_t>(gy) * g.width + gx] >= kStrokeAlpha) return true;
+  return false;
+}
+
 }  // namespace
 
 void MarkHandShadows(std::vector<Text>& texts) {
@@ -190,12 +200,13 @@ std::vector<Finding> Check(const Frame& f) {
     std::string detail = why + " \"" + t.utf8 + "\" at " + Describe(box);
     if (why == "covered") {
       // The later entries over the text's strokes: one of its own window's makes the fault; under
-      // another window's drawing the text is only stacked below it.
+      // another window's drawing the text is only stacked below it. An own entry that only meets
+      // the glyphs' empty margins (an edit box's caret just after the text) hides nothing.
       const Item* over = nullptr;
       for (std::size_t k = static_cast<std::size_t>(t.lastItem + 1); k < f.items.size() && over == nullptr; ++k) {
         const Item& it = f.items[k];
         if (it.text != static_cast<std::int32_t>(i) && it.window == t.window &&
-            !Intersect(Intersect(it.box, it.clip), box).empty())
+            OverStrokes(t, Intersect(Intersect(it.box, it.clip), box)))
           over = &it;
       }
       if (over == nullptr) continue;
