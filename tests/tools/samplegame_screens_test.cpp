@@ -215,6 +215,23 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
   }
 }
 
+// A button that pulses while it is the one to press (the prize wheel's draw and spin, Btn05) has
+// its picture added over itself under the caption, up to twice its brightness: at every level of
+// the pulse its face stays apart from the black, hot red and dimmed captions.
+TEST(SamplePictureTones, APulsingButtonsFaceStandsApartFromItsCaptionsAtEveryLevel) {
+  for (const char* picture : {"Shape\\Menu\\Btn05_1.SHP", "Shape\\Menu\\Btn05_2.SHP"}) {
+    shapewriter::Picture p;
+    ASSERT_TRUE(samplegame::ScreenShape(picture, &p)) << picture;
+    const int face = Luma565(p.pixels[static_cast<std::size_t>(p.height / 2) * p.width + p.width / 2]);
+    for (int level = 0; level <= 16; ++level) {
+      const int lit = std::min(255, face + face * level / 16);
+      for (const std::uint16_t text : {0x0000, 0xFA8A, 0x7BEF})
+        EXPECT_GE(std::abs(lit - Luma565(text)), 50)
+            << picture << " at pulse level " << level << " (luma " << lit << ") under caption colour " << std::hex << text;
+    }
+  }
+}
+
 // The value box is 96 x 21, as the windows place their values in it: the guard window's post
 // box, as large as it at (148, 433), ends before its arrow at (250, 435).
 TEST(SamplePictureTones, TheValueBoxIsNinetySixWide) {
