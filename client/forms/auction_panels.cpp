@@ -216,32 +216,33 @@ void hForm_ItemSellInfo::Draw() {
   if (!shown_ || w == nullptr) return;
   DrawShapeByName(x_, y_, "Shape\\Menu\\sellinfo.SHP");
   constexpr std::int32_t kTitleY[3] = {14, 150, 300};
-  for (std::int32_t i = 0; i < 3; ++i) {
-    DrawShapeByName(x_ + 14, y_ + kTitleY[i], "Shape\\Menu\\011title.SHP");
-    DrawTextCentred(x_ + 14, y_ + kTitleY[i], 152, 22, Auction_TextOf(21215 + i), 9, 1);
-  }
+  for (std::int32_t y : kTitleY) DrawShapeByName(x_ + 14, y_ + y, "Shape\\Menu\\011title.SHP");
   DrawShapeByName(x_ + 70, y_ + 45, "Shape\\Menu\\iconBG.SHP");
   if (item_ != nullptr) {
     Trade_PaintItem(slotButton_->object(), item_);
     if (PanelsMouseOn(slotButton_)) Trade_ShowCellTip(slotButton_->object(), item_);
   }
-  DrawTextCentred(x_ + 10, y_ + 100, 156, 22, DisplayName().c_str(), 9, 1);
   const bool modeSet = State_GetServerMode() != 0;
+  const std::int32_t symbolX = x_ + 50 + (modeSet ? 37 : 49);
+  for (std::int32_t i = 0; i < 3; ++i)
+    if (Auction_Fee(i) / 10000 != 0) DrawShapeByName(symbolX, y_ + 182 + 30 * i, "Shape\\Menu\\goldSym.SHP");
+  // Without an item the panel is dimmed, as nothing on it can be chosen yet; its labels are
+  // written over the dimmed body, so that the player still reads what the panel asks for.
+  if (item_ == nullptr) Menu_FillBox(w->x + x_, w->y + y_, w->x + x_ + 181, w->y + y_ + 404, w->plane, 16904);
+  for (std::int32_t i = 0; i < 3; ++i) DrawTextCentred(x_ + 14, y_ + kTitleY[i], 152, 22, Auction_TextOf(21215 + i), 9, 1);
+  DrawTextCentred(x_ + 10, y_ + 100, 156, 22, DisplayName().c_str(), 9, 1);
   const std::int32_t durations[3] = {21218, modeSet ? 21219 : 21220, modeSet ? 21220 : 21495};
   for (std::int32_t i = 0; i < 3; ++i) {
     const std::int32_t rowY = y_ + 182 + 30 * i;
     DrawText(x_ + 50, rowY, Auction_TextOf(durations[i]), 9, 1);
     const std::int32_t tenThousands = Auction_Fee(i) / 10000;
     if (tenThousands != 0) {
-      const std::int32_t symbolX = x_ + 50 + (modeSet ? 37 : 49);
-      DrawShapeByName(symbolX, rowY, "Shape\\Menu\\goldSym.SHP");
       char fee[64];
       Text_FormatSafe(fee, sizeof fee, "%d %s", {tenThousands, Auction_TextOf(21331)});
       DrawText(symbolX + 28, rowY, fee, 9, 1);
     }
     static_cast<DurationOption*>(options_[i])->chosen = option_ == kAuctionDuration1 + i;
   }
-  if (item_ == nullptr) Menu_FillBox(w->x + x_, w->y + y_, w->x + x_ + 181, w->y + y_ + 404, w->plane, 16904);
   hForm::Paint();
 }
 

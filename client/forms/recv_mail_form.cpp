@@ -310,8 +310,11 @@ void hFormMenuRecvMail::Command(std::intptr_t id) {
     }
     case kRecvReply: {
       const MailReplyBlock reply = reply_;
-      Form_OpenSendMail(&reply);
+      const bool sending = Form_OpenSendMail(&reply) != nullptr;
       Command(kRecvClose);
+      // Closing showed the shop entrance again, but the send form now stands where it was: it
+      // stays hidden until the send form closes.
+      if (sending) Menu_SetShopEntranceHidden(1);
       break;
     }
     default: break;

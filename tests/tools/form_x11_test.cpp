@@ -28,11 +28,11 @@ constexpr int kBoxX = 425, kBoxY = 420;
 constexpr int kFieldX = 590, kFieldY = 380;
 constexpr int kFormBesideX = 150, kFormBesideY = 400;
 
-// The frames' bodies are a dark slate blue; a button's face a little lighter; the field
+// The frames' bodies are a dark slate blue; a button's face pale; the field
 // picture's inset is darker still.
 bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
-// A captioned button's face: a dark middle tone, bluer than it is red.
-bool FormFace(const Rgb& c) { return c.r >= 40 && c.r < 80 && c.b > c.r + 20 && c.b < 120; }
+// The confirm button's face (Btn05): pale and warm, redder than it is blue.
+bool FormFace(const Rgb& c) { return c.r >= 190 && c.g >= 180 && c.b >= 150 && c.r > c.b; }
 
 TEST(FormX11, ProbeFormAndNameBoxInTheRealWindow) {
   qvtest::X11Session session;

@@ -29,10 +29,10 @@ constexpr int kMsgFrameX = 372, kMsgFrameY = 454;
 constexpr int kMsgButtonX = 454, kMsgButtonY = 428;
 constexpr int kMsgBesideX = 150, kMsgBesideY = 400;
 
-// The frame's body is a dark slate blue; the button's face a little lighter.
+// The frame's body is a dark slate blue; the button's face pale.
 bool MsgDark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
-// A captioned button's face: a dark middle tone, bluer than it is red.
-bool MsgFace(const Rgb& c) { return c.r >= 40 && c.r < 80 && c.b > c.r + 20 && c.b < 120; }
+// The confirm button's face (Btn05): pale and warm, redder than it is blue.
+bool MsgFace(const Rgb& c) { return c.r >= 190 && c.g >= 180 && c.b >= 150 && c.r > c.b; }
 
 TEST(MessageBoxX11, QuestionBoxInTheRealWindow) {
   qvtest::X11Session session;

@@ -236,6 +236,24 @@ TEST(SamplePictureTones, TheNameBoxFaceStandsApartFromTheTargetsHpColours) {
       const int face = Luma565(p.pixels[static_cast<std::size_t>(y) * p.width + f.x]);
       for (const std::uint16_t text : {std::uint16_t{0xFFFF}, std::uint16_t{0x37E6}, std::uint16_t{0xFA8A}})
         EXPECT_GE(std::abs(face - Luma565(text)), 50) << f.piece << " at " << f.x << "," << y << " under " << std::hex << text;
+      }
+    }
+  }
+}
+
+// A button that pulses while it is the one to press (the prize wheel's draw and spin, Btn05) has
+// its picture added over itself under the caption, up to twice its brightness: at every level of
+// the pulse its face stays apart from the black, hot red and dimmed captions.
+TEST(SamplePictureTones, APulsingButtonsFaceStandsApartFromItsCaptionsAtEveryLevel) {
+  for (const char* picture : {"Shape\\Menu\\Btn05_1.SHP", "Shape\\Menu\\Btn05_2.SHP"}) {
+    shapewriter::Picture p;
+    ASSERT_TRUE(samplegame::ScreenShape(picture, &p)) << picture;
+    const int face = Luma565(p.pixels[static_cast<std::size_t>(p.height / 2) * p.width + p.width / 2]);
+    for (int level = 0; level <= 16; ++level) {
+      const int lit = std::min(255, face + face * level / 16);
+      for (const std::uint16_t text : {0x0000, 0xFA8A, 0x7BEF})
+        EXPECT_GE(std::abs(lit - Luma565(text)), 50)
+            << picture << " at pulse level " << level << " (luma " << lit << ") under caption colour " << std::hex << text;
     }
   }
 }

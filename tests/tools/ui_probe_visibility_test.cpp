@@ -232,6 +232,24 @@ TEST(UiProbeVisibility, AWorldTextIsCoveredOnlyByItsOwnOwnersDrawing) {
   }
 }
 
+// A text half under another window (a question box over an edit line) whose own window draws the
+// edit's caret just after its last glyph: the caret meets only the glyph's empty margin, so the
+// text is stacked below the other window, not hidden by its own caret. A caret over a stroke is.
+TEST(UiProbeVisibility, ACaretAfterTheTextIsNotWhatHidesIt) {
+  for (const std::int32_t caretX : {65, 63}) {
+    SCOPED_TRACE(caretX);
+    Painter p;
+    p.frame.windows.push_back(Window{"menu 8 Question", {30, 30, 120, 48}, true, {}, {}, {}, {}, false});
+    p.Box({20, 20, 220, 140}, kDarkFace);
+    p.Write(40, 40, 3, kWhite, "abc");  // the last glyph's cell is 58..66, its right post at 64
+    p.Box({caretX, 40, caretX + 8, 55}, kGrey);
+    p.Box({30, 30, 120, 48}, kBlack, 1);
+    const std::string found = Lines(p.Findings());
+    if (caretX == 65) EXPECT_EQ(found, "");
+    else EXPECT_NE(found.find("text covered \"abc\" at 40,40-66,52 under entry 8x15 at 63,40-71,55"), std::string::npos) << found;
+  }
+}
+
 // A translucent box of another window (a tip at the pointer) darkens a text and what lies around
 // it: the text is stacked below that window; the same shade drawn by its own window hides it.
 TEST(UiProbeVisibility, ATextUnderAnotherWindowsShadeIsNotItsWindowsFault) {

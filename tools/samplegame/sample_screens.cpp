@@ -385,6 +385,15 @@ shapewriter::Picture CaptionButton(int w, int h, bool pressed) {
   return c.p;
 }
 
+// The same for a button that pulses: a pale face (luma above 190), which the pulse only lightens.
+shapewriter::Picture PaleCaptionButton(int w, int h, bool pressed) {
+  Canvas c(w, h);
+  const std::uint16_t face = pressed ? Rgb(206, 198, 176) : Rgb(226, 218, 194);
+  c.Bevel(0, 0, w - 1, h - 1, face, pressed);
+  c.Gradient(2, 2, w - 3, h - 3, pressed ? Rgb(212, 204, 182) : Rgb(236, 230, 208), face);
+  return c.p;
+}
+
 // A small sunk box with a mark drawn by `mark` (icons, lamps, arrows).
 shapewriter::Picture Icon(int w, int h, std::uint16_t body, const std::function<void(Canvas&)>& mark, bool box = true) {
   Canvas c(w, h);
@@ -1102,7 +1111,10 @@ const std::vector<SampleText> kAuctionNames = {
 
 // The auction window's pieces and the shortcut window's icons.
 void AddAuctionPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\itemMallMenuBG.SHP", [] { return Frame(1024, 580); });
+  // The mall's board, shared by the auction, the item mall, the incarnation cards and the soul
+  // upgrade: they write black captions on its bare body (the auction's currency name beside its
+  // money box) as well as white values, so its body stays an even mid-dark blue to the bottom.
+  add("Shape\\Menu\\itemMallMenuBG.SHP", [] { return EvenFrame(1024, 580); });
   for (int t = 0; t < 7; ++t) {
     add("Shape\\Menu\\itemMallSel_" + std::to_string(t + 1) + ".SHP", [t] {
       Canvas c(966, 27);
@@ -2095,12 +2107,18 @@ const std::map<std::string, Painter>& Painters() {
     // Btn14 (below) is the chat log's tab, 28 pixels apart, rising from behind the status bar's
     // frame (y 611) to 595 under the pointer: 16 rows, its caption's height, show whole above it.
     for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
-                                     std::tuple{"Btn05", 52, 26}, std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
+                                     std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return CaptionButton(bw, bh, pressed); });
       }
+    // Btn05 is also the button that pulses while it is the one to press (the prize wheel's draw
+    // and spin): the pulse lights the face up to twice its brightness under the caption, and only
+    // a pale face keeps black, hot red and the dimmed grey apart from it at every level.
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn05_") + (pressed ? "2" : "1") + ".SHP",
+          [pressed] { return PaleCaptionButton(52, 26, pressed); });
     // Btn14's captions are drawn black, or grey where the button takes no input: a pale face
     // keeps both readable, pressed too.
     for (const bool pressed : {false, true})

@@ -29,9 +29,10 @@ const std::vector<SampleText>& WawaNameTexts() {
 std::vector<SampleWawaPanel> SampleWawaPanels() {
   std::vector<SampleWawaPanel> p;
   char name[64];
+  // The panels' titles are black (colour 9): a mid-tone body (luma about 100) keeps them readable.
   for (int job = 0; job <= 6; ++job)
     for (int sex = 1; sex <= 2; ++sex) {
-      const unsigned short body = static_cast<unsigned short>(sex == 1 ? 0x3186 + job * 0x0021 : 0x4106 + job * 0x0021);
+      const unsigned short body = static_cast<unsigned short>(sex == 1 ? 0x6B6D + job * 0x0021 : 0x8A51 + job * 0x0021);
       std::snprintf(name, sizeof name, "Shape\\Menu\\CharWawaItem%02d_%02dA_1.SHP", job, sex);
       p.push_back({name, 172, 260, body});
       std::snprintf(name, sizeof name, "Shape\\Menu\\CharWawaItem%02d_%02d_1.SHP", job, sex);

@@ -113,12 +113,13 @@ struct SoulUpgradeWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\hun_9.shp", 45, 90, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\hun_6.shp", 525, 90, 0);
     for (std::int32_t r = 0; r < kUpRows; ++r) Menu_DrawShapeFile(o, "Shape\\Menu\\hun_10.shp", 58, 144 + kUpRowStride * r, 0);
-    // Values and names whose colour the window leaves open are light on its dark boxes and frames.
+    // Values and names whose colour the window leaves open are light on its dark boxes and frames;
+    // the entry count stands inside its pale count box, so it is dark.
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit13.SHP", 70, 98, 0);
     w.Text(UpText(20035), 20, 101, 60, 16, 2, 6, kAlignLeft);
     char line[64];
     Text_FormatSafe(line, sizeof line, "%d", {Win_SoulUpgrade_EntryCount(s.type)});
-    w.Text(line, 90, 101, 80, 16, 2, 1, kAlignLeft);
+    w.Text(line, 90, 101, 80, 16, 2, 9, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit13.SHP", 380, 98, 0);
     w.Text(UpText(s.filter == 1 ? 20941 : 5005508 + s.filter), 370, 93, 90, 16, 2, 1, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\005oh_11.SHP", 952, 98, 0);

@@ -18,6 +18,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
 #include "client/tables/state.h"
+#include "client/tables/text_layout.h"
 #include "client/windows/trade/bag_window.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/windows/trade/trade_kit.h"
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr std::int32_t kOwnRows = 9, kOwnRowWidth = 286, kOwnRowHeight = 36, kOwnList = 1;
+// The two mode tabs (selling, buying) stand in the title bar.
+constexpr std::int32_t kOwnTabX[2] = {110, 200}, kOwnTabY = 6;
 // The grid kit keeps a pixel between cells: cells one pixel shorter than a row keep them on the
 // row frames (36 apart), and the last row above the price and quantity edits and their buttons.
 constexpr std::int32_t kOwnCellHeight = kOwnRowHeight - 1;
@@ -180,9 +183,9 @@ struct StallSetupWindow : TradeWindow {
     }
     Trade_AddPressedButton(w, 300, 443, selling ? kOwnQuantityMinus : kOwnBuyMinus, {}, "Shape\\Menu\\NumMinus.SHP");
     Trade_AddPressedButton(w, 322, 443, selling ? kOwnQuantityPlus : kOwnBuyPlus, {}, "Shape\\Menu\\NumPlus.SHP");
-    Trade_AddPressedButton(w, 110, 6, kOwnTabSell, kOwnCaptions,
+    Trade_AddPressedButton(w, kOwnTabX[0], kOwnTabY, kOwnTabSell, kOwnCaptions,
                            selling ? "Shape\\Menu\\Btn15_1.SHP" : "Shape\\Menu\\Btn15_2.SHP");
-    Trade_AddPressedButton(w, 200, 6, kOwnTabBuy, kOwnCaptions,
+    Trade_AddPressedButton(w, kOwnTabX[1], kOwnTabY, kOwnTabBuy, kOwnCaptions,
                            selling ? "Shape\\Menu\\Btn15_2.SHP" : "Shape\\Menu\\Btn15_1.SHP");
     price.Add(w, kOwnPriceEdit, 214, 419, 88, 10);
     quantity.Add(w, kOwnQuantityEdit, 214, 446, 88, 3);
@@ -203,10 +206,27 @@ struct StallSetupWindow : TradeWindow {
     if (selected >= List().count) selected = List().count - 1;
   }
 
+  // The heading's place lies where the mode tabs stand, and the tabs are drawn after the window:
+  // a heading under a tab would never be seen (the tabs then name the window), so it is drawn
+  // only where neither tab's picture covers it.
+  static void DrawHeading(WindowRef& w) {
+    const char* heading = Text_GetName(20327);
+    if (heading == nullptr || heading[0] == 0) return;
+    constexpr std::int32_t kX = 125, kY = 12, kWidth = 131, kHeight = 23, kGlyphHeight = 16;
+    const std::int32_t textWidth = Text_MeasureWidth(heading, 1, 0);
+    const std::int32_t x1 = kX + (kWidth - textWidth) / 2, y1 = kY + (kHeight - kGlyphHeight) / 2;
+    const std::int32_t x2 = x1 + textWidth, y2 = y1 + kGlyphHeight;
+    std::int32_t tw = 0, th = 0;
+    if (Menu_ShapeSize("Shape\\Menu\\Btn15_1.SHP", &tw, &th))
+      for (const std::int32_t tabX : kOwnTabX)
+        if (x1 < tabX + tw && tabX < x2 && y1 < kOwnTabY + th && kOwnTabY < y2) return;
+    w.Text(heading, kX, kY, kWidth, kHeight);
+  }
+
   void Draw(WindowRef& w) override {
     Follow();
     SceneObject* o = w.object();
-    w.Text(Text_GetName(20327), 125, 12, 131, 23);
+    DrawHeading(w);
     Menu_DrawShapeFile(o, "Shape\\Menu\\edit4.SHP", 40, 55, 0);
     Menu_DrawShapeFileInRect(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 85, 0, 326, 85, 341, 415);
     for (std::int32_t r = 0; r < kOwnRows; ++r)
