@@ -238,7 +238,6 @@ TEST(SamplePictureTones, TheNameBoxFaceStandsApartFromTheTargetsHpColours) {
         EXPECT_GE(std::abs(face - Luma565(text)), 50) << f.piece << " at " << f.x << "," << y << " under " << std::hex << text;
       }
     }
-  }
 }
 
 // A button that pulses while it is the one to press (the prize wheel's draw and spin, Btn05) has
