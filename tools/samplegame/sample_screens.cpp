@@ -375,23 +375,27 @@ shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   return c.p;
 }
 
-// A button whose caption the window prints in black, hot red or dimmed white: a flat face of a
-// dark middle tone (luma about 60) with a thin bevel, sunk when pressed.
-shapewriter::Picture CaptionButton(int w, int h, bool pressed) {
+// A captioned button's face: flat with a thin bevel, its top a little lighter, sunk when pressed.
+struct ButtonTones {
+  std::uint16_t face, top, facePressed, topPressed;
+};
+shapewriter::Picture FacedButton(int w, int h, bool pressed, const ButtonTones& t) {
   Canvas c(w, h);
-  const std::uint16_t face = pressed ? Rgb(46, 52, 78) : Rgb(54, 62, 90);
+  const std::uint16_t face = pressed ? t.facePressed : t.face;
   c.Bevel(0, 0, w - 1, h - 1, face, pressed);
-  c.Gradient(2, 2, w - 3, h - 3, pressed ? Rgb(50, 56, 82) : Rgb(60, 68, 98), face);
+  c.Gradient(2, 2, w - 3, h - 3, pressed ? t.topPressed : t.top, face);
   return c.p;
+}
+
+// A button whose caption the window prints in black, hot red or dimmed white: a dark middle tone
+// (luma about 60).
+shapewriter::Picture CaptionButton(int w, int h, bool pressed) {
+  return FacedButton(w, h, pressed, {Rgb(54, 62, 90), Rgb(60, 68, 98), Rgb(46, 52, 78), Rgb(50, 56, 82)});
 }
 
 // The same for a button that pulses: a pale face (luma above 190), which the pulse only lightens.
 shapewriter::Picture PaleCaptionButton(int w, int h, bool pressed) {
-  Canvas c(w, h);
-  const std::uint16_t face = pressed ? Rgb(206, 198, 176) : Rgb(226, 218, 194);
-  c.Bevel(0, 0, w - 1, h - 1, face, pressed);
-  c.Gradient(2, 2, w - 3, h - 3, pressed ? Rgb(212, 204, 182) : Rgb(236, 230, 208), face);
-  return c.p;
+  return FacedButton(w, h, pressed, {Rgb(226, 218, 194), Rgb(236, 230, 208), Rgb(206, 198, 176), Rgb(212, 204, 182)});
 }
 
 // A small sunk box with a mark drawn by `mark` (icons, lamps, arrows).
