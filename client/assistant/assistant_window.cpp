@@ -441,6 +441,10 @@ SceneObject* Win_Assistant_AddLabel(SceneObject* parent, std::int32_t x, std::in
   t.outWidth = &width;
   SceneObject* label = Menu_AddTextLabel(t);
   if (outWidth) *outWidth = label != nullptr ? width : 0;
+  // A label takes no click, but a disabled element keeps its hit box and hands a click on it to
+  // the page: its box (the font's full height, taller than its strokes) would swallow the clicks
+  // meant for the selector or grid placed just below it.
+  if (label != nullptr) label->collideX1 = label->collideY1 = label->collideX2 = label->collideY2 = 0;
   return label;
 }
 

@@ -44,6 +44,7 @@ class hFormMenuCombo : public hForm {
       hButton::OnClick();
     }
     void Draw() override;
+    bool IsOpenListRow() const override { return shown(); }
     void Park() {
       SetPos(kComboAway, kComboAway);
       Show(false);

@@ -120,6 +120,8 @@ void hButton::Show(bool on) {
   hitBox_.Set(e, on);
 }
 
+hButton* hButton::Find(const SceneObject* element) { return Buttons().Find(element); }
+
 void StowedHitBox::Set(SceneObject* e, bool on) {
   if (e == nullptr) return;
   if (!on && !stowed) {

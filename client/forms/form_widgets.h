@@ -36,6 +36,11 @@ class hButton : public hObject {
   virtual void OnClick();
   virtual void OnSecondClick();
   virtual void Draw();
+  // A row of a drop-down list that is open: drawn over the controls beneath it and the newest hit
+  // box there, so it alone takes the clicks on them while the list is open.
+  virtual bool IsOpenListRow() const { return false; }
+  // The button that made an element (null when none).
+  static hButton* Find(const SceneObject* element);
 
   // The element on the host window; width and height 0 take the shape's size.
   SceneObject* Create(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t shapeId,

@@ -456,6 +456,33 @@ TEST(UiProbeVisibility, OverlapsTheWindowPlacesOnPurposeAreNotReported) {
             "menu 7 Probe: overlap button id 2 at 70,100-150,124 and button id 3 at 140,100-230,124\n");
 }
 
+// An open drop-down list lies over the controls below its field and over their texts: it is the
+// newest hit box there and takes the clicks alone, so neither is a fault. Its own rows are still
+// judged: a row drawn taller than its place hides the row above's text and overlaps that row.
+TEST(UiProbeVisibility, AnOpenDropDownListIsStackedOverTheControlsBelowIt) {
+  Painter p;
+  p.Box({20, 20, 220, 140}, kDarkFace);
+  p.Write(40, 40, 3, kWhite, "hdr");        // the header under the list
+  p.Box({30, 44, 130, 62}, kGrey);          // row 1
+  p.Write(40, 47, 3, kWhite, "one");
+  p.Box({30, 50, 130, 80}, kGrey);          // row 2, drawn 12 pixels above its place
+  p.Write(40, 66, 3, kWhite, "two");
+  std::vector<Control>& c = p.frame.windows[0].controls;
+  c = {{"button id 1", {30, 38, 130, 58}},  // the header, a control of its own
+       {"button id 2", {30, 44, 130, 62}, true, false, true},
+       {"button id 3", {30, 58, 130, 80}, true, false, true}};
+  const std::vector<Finding> found = p.Findings();
+  ASSERT_EQ(found.size(), 2u) << Lines(found);
+  EXPECT_EQ(found[0].line.rfind("menu 7 Probe: text covered \"one\"", 0), 0u) << found[0].line;
+  EXPECT_NE(found[0].line.find("under entry 100x30 at 30,50-130,80"), std::string::npos) << found[0].line;
+  EXPECT_EQ(found[1].line, "menu 7 Probe: overlap button id 2 at 30,44-130,62 and button id 3 at 30,58-130,80");
+  // Closed, the rows are no list: the header's text and the header itself are what they cover.
+  c[1].openList = c[2].openList = false;
+  const std::string closed = Lines(p.Findings());
+  EXPECT_NE(closed.find("text covered \"hdr\""), std::string::npos) << closed;
+  EXPECT_NE(closed.find("overlap button id 1 at 30,38-130,58 and button id 2"), std::string::npos) << closed;
+}
+
 TEST(UiProbeVisibility, CloseButtonAndTitleBarOnTheScreen) {
   struct Case {
     const char* name;

@@ -95,6 +95,22 @@ TEST(AssistantPageTexts, NoTwoTextsOfAPageCoverEachOtherAndAllStayInside) {
   }
 }
 
+// On each page no two controls that take clicks lie over each other: a label takes none and holds
+// no hit box, so the selector or grid placed just below it gets every click on it.
+TEST(AssistantPageControls, NoTwoClickableControlsOfAPageOverlap) {
+  qvtest::TempDir dir;
+  std::string scn = "include road_enter.inc\nwaitroad send 2171\nframes 2\nkeydown alt\nkey h\nkeyup alt\nframes 8\n";
+  scn += "check visible\n";
+  for (int tabX : {700, 775, 856, 940}) scn += "click " + std::to_string(tabX) + " 104\nframes 4\ncheck visible\n";
+  dir.Write("pages.scn", scn);
+  const std::string out = RunProbe(dir, "pages.scn");
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    if (l.find("CLASSID_GAMEASSISTANTPAGE") == std::string::npos) continue;
+    EXPECT_EQ(l.find(": overlap "), std::string::npos) << l;
+  }
+}
+
 // The stalls on the road: the set-up, running and visited stall windows' rows (a name, the price
 // label with the price 8 pixels right of it, the count labels with their counts 40 right).
 TEST(StallWindows, LabelsStayApartFromTheirValuesAndNoPictureIsMissing) {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "client/forms/form.h"
+#include "client/forms/form_widgets.h"
 #include "client/forms/layout_windows.h"
 #include "client/itemtext/tip_cache.h"
 #include "client/menu/kit/menu_registry.h"
@@ -408,6 +409,13 @@ struct FrameReader {
         c.rect = r;
         c.clickable = Obj_FindHitRect(o) != nullptr;
         c.close = kind == ElementKind_Button && close >= 0 && o->shapeId >= close && o->shapeId < close + 4;
+        // The rows of an open drop-down list: a form's list buttons, a layout combo's items (they
+        // take the place on the screen only while their combo is open).
+        if (kind == ElementKind_Button) {
+          const hButton* b = hButton::Find(o);
+          const LayoutControl* l = b == nullptr ? Layout_FindElement(o) : nullptr;
+          c.openList = (b != nullptr && b->IsOpenListRow()) || (l != nullptr && l->record.custom == CUSTOM_COMBO_CHILD);
+        }
         frame.windows[static_cast<std::size_t>(index)].controls.push_back(std::move(c));
       }
     }

@@ -243,6 +243,18 @@ std::vector<Finding> Check(const Frame& f) {
           over = &it;
       }
       if (over == nullptr) continue;
+      // Under an open drop-down list of its window (a text of another control the list lies over,
+      // not a row's own text) the text is stacked below the list while it is open.
+      if (t.window >= 0) {
+        const auto& controls = f.windows[static_cast<std::size_t>(t.window)].controls;
+        const Rect overDrawn = Intersect(over->box, over->clip);
+        const bool underList =
+            std::any_of(controls.begin(), controls.end(),
+                        [&](const Control& c) { return c.openList && !Intersect(c.rect, overDrawn).empty(); }) &&
+            std::none_of(controls.begin(), controls.end(),
+                         [&](const Control& c) { return c.openList && c.rect.contains(box); });
+        if (underList) continue;
+      }
       const Rect drawn = Intersect(Intersect(over->box, over->clip), screen);
       detail += " under " + (over->text >= 0 ? "text \"" + f.texts[static_cast<std::size_t>(over->text)].utf8 + "\""
                                              : "entry " + Size(drawn)) +
@@ -297,6 +309,8 @@ std::vector<Finding> Check(const Frame& f) {
         const Control& q = w.controls[b];
         if (!p.clickable || !q.clickable || Intersect(Intersect(p.rect, q.rect), screen).empty()) continue;
         if (OverlapAllowed(w, p.name, q.name)) continue;
+        // An open list's row over a control beneath the list takes the click there alone.
+        if (p.openList != q.openList) continue;
         add(index, Kind::Overlap, p.name + " at " + Describe(p.rect) + " and " + q.name + " at " + Describe(q.rect));
       }
     if (!w.settled || parked(w)) continue;

@@ -92,6 +92,10 @@ struct Control {
   Rect rect;
   bool clickable = true;  // it takes clicks this frame (a control parked off the screen does not)
   bool close = false;   // the window's close button
+  // A row of an open drop-down list: drawn over the controls beneath it and the newest hit box
+  // there, it alone takes the clicks on them while the list is open (the controls under it, and
+  // the texts the list covers, are stacked below it, not placed over each other).
+  bool openList = false;
 };
 
 struct Window {
