@@ -255,7 +255,7 @@ void Login_ButtonCallback(SceneObject* element, std::int32_t event, std::int32_t
   if (event != ElementEvent_Draw || (id != 1 && id != 2)) return;
   std::int32_t x = 0, y = 0, w = 0, h = 0;
   Menu_GetRect(element, &x, &y, &w, &h);
-  Text(1, x, y, w, h, Text_GetName(id == 1 ? 20596 : 20597), 1, true);
+  Text(1, x, y, w, h, Text_GetName(id == 1 ? 20596 : 20597), 9, true);
 }
 
 std::int32_t Login_GetPopupLineCount() { return Login_RefObject(P().window) ? P().lines : 0; }

@@ -19,8 +19,8 @@ using qvtest::Show;
 
 // The dots are bright yellow or white; nothing else that bright stands beside the button.
 bool JobSparkleBright(const Rgb& c) { return c.r > 200 && c.g > 200; }
-// A captioned button's face: a dark middle tone, bluer than it is red.
-bool JobButtonFace(const Rgb& c) { return c.r >= 40 && c.r < 80 && c.b > c.r + 20 && c.b < 120; }
+// The captioned button's face (Btn01): pale and warm, redder than it is blue.
+bool JobButtonFace(const Rgb& c) { return c.r >= 190 && c.g >= 180 && c.b >= 150 && c.r > c.b; }
 
 // Bright dot pixels around the job-6 button (40, 355, 100 x 30) but outside it, where its
 // caption is.

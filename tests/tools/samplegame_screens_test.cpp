@@ -191,7 +191,8 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
     int x, y;
     std::vector<std::uint16_t> texts;
   };
-  const std::vector<std::uint16_t> board = {0x0000, 0x738E}, caption = {0x0000, 0xFA8A, 0x7BEF};
+  const std::vector<std::uint16_t> board = {0x0000, 0x738E}, caption = {0x0000, 0xFA8A, 0x7BEF},
+                                    login = {0x0000, 0xFA8A, 0x7945};
   const Spot spots[] = {
       {"Shape\\Menu\\boardBG.SHP", 240, 300, board},     {"Shape\\Menu\\boardBG.SHP", 60, 520, board},
       {"Shape\\Menu\\010Base2.SHP", 60, 490, board},     {"Shape\\Menu\\006Base.SHP", 80, 480, board},
@@ -206,6 +207,9 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
       // The line pop-up's load legend near its bottom, the chat room pages' bottom rows.
       {"Shape\\Menu\\LoginSvrBG2.SHP", 150, 345, board}, {"Shape\\Menu\\031list.SHP", 70, 380, board},
       {"Shape\\Menu\\031list4.SHP", 10, 380, board},    {"Shape\\Menu\\031list5.SHP", 10, 380, board},
+      // The login window's pair: black or red at full or half brightness (0x7945), the log-in
+      // button being under the pointer while the window connects.
+      {"Shape\\Menu\\Btn01_1.SHP", 50, 15, login},       {"Shape\\Menu\\Btn01_2.SHP", 50, 15, login},
   };
   for (const Spot& s : spots) {
     shapewriter::Picture p;

@@ -2110,13 +2110,20 @@ const std::map<std::string, Painter>& Painters() {
     // shop's confirm and leave, the name box's pair): narrower than the closest pair.
     // Btn14 (below) is the chat log's tab, 28 pixels apart, rising from behind the status bar's
     // frame (y 611) to 595 under the pointer: 16 rows, its caption's height, show whole above it.
-    for (const auto& [name, w, h] : {std::tuple{"Btn01", 100, 30}, std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
+    for (const auto& [name, w, h] : {std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
                                      std::tuple{"Btn08", 100, 28}, std::tuple{"Btn13", 140, 36}})
       for (const bool pressed : {false, true}) {
         const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
         const int bw = w, bh = h;
         add(n, [bw, bh, pressed] { return CaptionButton(bw, bh, pressed); });
       }
+    // Btn01 is the login window's pair (and the line pop-up's, character creation's and the job
+    // buttons'): captions black, or light red under the pointer, both at half brightness while the
+    // button is pressed or the window takes no input, as the login button is under the pointer
+    // while it connects. Only a pale face keeps the half-bright red apart from it.
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn01_") + (pressed ? "2" : "1") + ".SHP",
+          [pressed] { return PaleCaptionButton(100, 30, pressed); });
     // Btn05 is also the button that pulses while it is the one to press (the prize wheel's draw
     // and spin): the pulse lights the face up to twice its brightness under the caption, and only
     // a pale face keeps black, hot red and the dimmed grey apart from it at every level.

@@ -237,6 +237,11 @@ constexpr AllowedOverlapOther kAllowedOverlapOther[] = {
     // lines, made before them, and the lines lie on it.
     {"hFormMenuRecvMail", "button id 0 #2", "edit id *", "the text view's frame under its four lines"},
     {"hFormMenuSendMail", "button id 0 #7", "edit id *", "the text box's frame under its four lines"},
+    // The help browser's detail form takes the browser's tab row and close button: tab 4 (88 wide at
+    // 360) ends 3 pixels into the close button at 445. Left to right, the four other tabs and the
+    // item grid's 36 cells come first, and the go button too while it shows.
+    {"hForm_Detail", "button id 0 #41", "button id 0 #42", "page tab 4 into the close button"},
+    {"hForm_Detail", "button id 0 #42", "button id 0 #43", "page tab 4 into the close button, go button shown"},
 };
 
 // Windows the pregame draws with a plain process of their own (the menu registry never holds

@@ -23,8 +23,8 @@ constexpr int kBoxX = 228, kBoxY = 308;
 constexpr int kTrackX = 688, kTrackY = 300;
 constexpr int kBesideX = 150, kBesideY = 400;
 
-// A captioned button's face: a dark middle tone, bluer than it is red.
-bool WidgetFace(const Rgb& c) { return c.r >= 40 && c.r < 80 && c.b > c.r + 20 && c.b < 120; }
+// The captioned button's face (Btn01): pale and warm, redder than it is blue.
+bool WidgetFace(const Rgb& c) { return c.r >= 190 && c.g >= 180 && c.b >= 150 && c.r > c.b; }
 bool Red(const Rgb& c) { return c.r >= 130 && c.g < 110 && c.b < 110; }
 bool Dark(const Rgb& c) { return c.r < 50 && c.g < 50 && c.b < 64; }
 
