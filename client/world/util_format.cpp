@@ -8,7 +8,14 @@
 #include "client/tables/text_tables.h"
 #include "client/tables/safe_format.h"
 
+namespace {
+std::int64_t g_pinnedNow = 0;
+}  // namespace
+
+void Win_Util_PinNowForTest(std::int64_t seconds) { g_pinnedNow = seconds; }
+
 std::tm Win_Util_LocalTime(std::int64_t seconds) {
+  if (seconds == 0) seconds = g_pinnedNow;
   const std::time_t t = seconds == 0 ? std::time(nullptr) : static_cast<std::time_t>(seconds);
   std::tm out{};
   if (localtime_r(&t, &out) == nullptr) out = std::tm{};

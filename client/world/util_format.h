@@ -12,6 +12,10 @@
 // the conversion fails.
 std::tm Win_Util_LocalTime(std::int64_t seconds);
 
+// Makes "now" of Win_Util_LocalTime(0) the given second since 1970 (0: the wall clock again), so
+// that a test's dates, the screenshot's caption among them, do not follow the wall clock.
+void Win_Util_PinNowForTest(std::int64_t seconds);
+
 // days = s / 86400, hours = s / 3600 - 24 days, minutes = s / 60 - 60 (s / 3600), seconds = s mod 60.
 void Win_Util_SplitDuration(std::int32_t total, std::int32_t* days, std::int32_t* hours, std::int32_t* minutes,
                             std::int32_t* seconds);

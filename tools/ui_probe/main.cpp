@@ -67,6 +67,7 @@ void Usage(FILE* to) {
                "  charselect [empty N] [same] [component] (slot N left empty and chosen; slot 2 with slot 0's id;\n"
                "    component: window 10005 of the kmwnd windows) | charselpress ID\n"
                "  timezone NAME (local time of the client's dates) | devflags N (the debug-bit word)\n"
+               "  now SECONDS (the client's local dates, the screenshot caption's among them, read this second since 1970)\n"
                "  msgbox 75|76 KIND \"TEXT\" (opens a message box answering into the probe's word) | msgbox answer\n"
                "  connect [road] (road: straight to testpeer's sample road) | feed CODE HEX|@HEXFILE|- [serial=N] [packed] | reply CODE HEX|@HEXFILE|- [packed]\n"
                "  waitsent CODE [FRAMES]\n"
@@ -79,7 +80,7 @@ void Usage(FILE* to) {
                "  dump text [FIRST LAST [X1 Y1 X2 Y2]] (the texts the last frame drew, read back from the glyphs it\n"
                "    queued; those starting in the box) | "
                "waittext TEXT (frames run until a text the last frame drew holds TEXT; wall-clock limit)\n"
-               "  waitstill X1 Y1 X2 Y2 (frames run until the box's pixels stay the same for 3 frames; wall-clock limit)\n"
+               "  waitstill X1 Y1 X2 Y2 (frames run until the box's pixels stay the same for 10 frames; wall-clock limit)\n"
                "    (a text whose glyphs do not show ends in HIDDEN (clipped|covered|contrast N); not on the road)\n"
                "  check visible (the visibility check on the last frame: texts that do not show, a window's entries\n"
                "    outside it, overlapping controls, a close button or title bar off the screen; see\n"
@@ -157,7 +158,7 @@ void Usage(FILE* to) {
                "  screenshot FILE.png | waitfile PATH [SECONDS] | quit\n"
                "  startscreen (the client shows its agreement and logos first; without it they count as shown)\n"
                "  jpeg PATH [readable] (decodes a JPEG of the game directory and dumps its size and whether it carries the date caption;\n"
-               "    readable: and whether the caption reads, in a still scene) | settings save|load|zero\n"
+               "    readable: and whether the caption reads, against the frame that took the shot) | settings save|load|zero\n"
                "Probe windows: test, gallery, agreement, v38list, form, faults and clean (the visibility check's fixtures).  State fields: %s\n",
                uiprobe::StateFieldNames().c_str());
 }

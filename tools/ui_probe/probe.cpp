@@ -37,6 +37,7 @@
 #include "client/assistant/settings.h"
 #include "client/menu/kit/edit_groups.h"
 #include "client/menu/kit/menu_registry.h"
+#include "client/world/util_format.h"
 #include "client/menu/widget_gallery.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
@@ -1617,7 +1618,7 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
         x2 <= x1 || y2 <= y1)
       return Bad(c, error);
     out.push_back(Action([x1, y1, x2, y2](std::string*) {
-      constexpr int kStillFrames = 3;
+      constexpr int kStillFrames = 10;
       auto last = std::make_shared<std::vector<std::uint16_t>>();
       auto still = std::make_shared<int>(0);
       g_runner->steps.push_front(RoadUntil("the box to be still", [=] {
@@ -2637,6 +2638,17 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     if (a.size() != 1 || !ParseInt(a[0], &n)) return Bad(c, error);
     out.push_back(Action([n](std::string*) {
       CharSel_Press(n);
+      return true;
+    }));
+    return true;
+  }
+  if (c.name == "now") {
+    // The client's local dates (the screenshot's caption) read this second since 1970, not the
+    // wall clock, so what they draw is the same on every run.
+    std::int32_t seconds = 0;
+    if (a.size() != 1 || !ParseInt(a[0], &seconds) || seconds < 0) return Bad(c, error);
+    out.push_back(Action([seconds](std::string*) {
+      Win_Util_PinNowForTest(seconds);
       return true;
     }));
     return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/menu/kit/menu_registry.h"
+#include "client/world/client_files.h"
 #include "client/menu/kit/window_elements.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
@@ -115,8 +116,31 @@ double Linear(int luma) {
 
 }  // namespace
 
+namespace {
+
+// The screen of the frame that took the last screenshot: the shot is that frame's drawing with its
+// caption, so the caption's strokes are what differs, whatever moves on the frames after it.
+struct ShotScreen {
+  std::string name;
+  ScreenCopy screen;
+};
+ShotScreen& LastShotScreen() {
+  static ShotScreen s;
+  return s;
+}
+
+}  // namespace
+
+void KeepShotScreen() {
+  const char* name = Win_Util_LastShotName();
+  ShotScreen& kept = LastShotScreen();
+  if (name == nullptr || kept.name == name) return;
+  kept.name = name;
+  kept.screen = CopyScreenForContrast();
+}
+
 std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, std::int32_t height, bool readable) {
-  const ScreenCopy s = CopyScreenForContrast();
+  const ScreenCopy& s = LastShotScreen().screen.pixels.empty() ? CopyScreenForContrast() : LastShotScreen().screen;
   if (shot == nullptr || s.pixels.empty() || s.width != width || s.height != height) return "caption: not compared\n";
   const std::int32_t x1 = kShotCaptionX + (width > 1024 ? (width - 1024) / 2 : 0), x2 = x1 + kShotCaptionWidth;
   const std::int32_t y1 = height < 768 ? 595 : height - 173, y2 = y1 + kShotCaptionHeight;

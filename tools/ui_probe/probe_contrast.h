@@ -16,13 +16,17 @@ namespace uiprobe {
 std::string DescribeSoftKeyContrast();
 
 // One line for a screenshot of `width` x `height` RGB565 pixels: whether its caption band (where
-// the shot's date caption goes) differs from the same band of the screen as it is now by strokes
-// (a few dozen pixels far lighter or darker), which a still scene shows only with the caption.
+// the shot's date caption goes) differs from the same band of the screen of the frame that took it
+// (the screen as it is now when the probe saw no shot) by strokes (a few dozen pixels far lighter
+// or darker), which that frame's drawing shows only with the caption.
 // When it carries one and `readable` is asked, also whether the caption reads: in every 8-pixel cell of each half of
 // its line, its lightest stroke against the darkest of its own darker edge (a shadow) or of
 // what lies under it, at a contrast ratio of 4.5:1 or more (the cell that reads least is named).
-// Only with `readable`: the judgement compares with the screen, so the scene must stand still.
 std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, std::int32_t height, bool readable);
+
+// After each frame: keeps the screen of the frame that took a new screenshot, which the caption's
+// judgement compares with (the screen as it is now when no shot was taken).
+void KeepShotScreen();
 
 // One line per run of glyphs the last frame drew starting in the box (every plane): for the upper
 // and the lower half of the line apart, whether the screen under the glyphs' ink shows strokes on

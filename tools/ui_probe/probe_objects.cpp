@@ -8,6 +8,7 @@
 #include "client/world/control_services.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
+#include "tools/ui_probe/probe_contrast.h"
 
 namespace uiprobe {
 
@@ -121,6 +122,7 @@ void AfterFrame() {
   g_objects.inPass = true;
   KeepPointer();
   TrackWindows();
+  KeepShotScreen();
   g_objects.inPass = was;
 }
 
