@@ -81,6 +81,8 @@ void Usage(FILE* to) {
                "    queued; those starting in the box) | "
                "waittext TEXT (frames run until a text the last frame drew holds TEXT; wall-clock limit)\n"
                "  waitstill X1 Y1 X2 Y2 (frames run until the box's pixels stay the same for 10 frames; wall-clock limit)\n"
+               "  waitsettled MENU_ID (frames run until the menu is open, shown or active and no longer sliding in;\n"
+               "    wall-clock limit)\n"
                "    (a text whose glyphs do not show ends in HIDDEN (clipped|covered|contrast N); not on the road)\n"
                "  check visible (the visibility check on the last frame: texts that do not show, a window's entries\n"
                "    outside it, overlapping controls, a close button or title bar off the screen; see\n"

@@ -1610,6 +1610,21 @@ bool ExpandRoad(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
+  if (c.name == "waitsettled") {
+    // Frames run until menu ID is open and has come to rest: shown or active, no longer sliding in.
+    std::int32_t id = -1;
+    if (a.size() != 1 || !ParseInt(a[0], &id) || id < 0 || id >= kMenuIdCount) return Bad(c, error);
+    out.push_back(Action([id](std::string*) {
+      g_runner->steps.push_front(RoadUntil("menu " + std::to_string(id) + " to settle", [id] {
+        auto* w = static_cast<SceneObject*>(Menu_GetInstance(id));
+        if (w == nullptr || !(w->stateFlags & kObjLive)) return false;
+        const std::int32_t life = ElementView(w).lifeState();
+        return (life == MenuWindow_Show || life == MenuWindow_Active) && !(w->stateFlags & kElemHot);
+      }));
+      return true;
+    }));
+    return true;
+  }
   if (c.name == "waitstill") {
     // Frames run until the box's pixels stay the same over a few frames: what slides or fades in
     // by the clock (the chat's tabs, a fade) has come to rest, however slowly the frames ran.
