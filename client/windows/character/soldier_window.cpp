@@ -204,11 +204,12 @@ struct FormationPage : TradeWindow {
     ValueBox(o, 185, 208, Pair(World_GetPlayerTroops(), SixthAttributeTotal()).c_str());
     // The page's tips show only while the pointer is over the page itself: an open drop-down lying
     // over its value boxes shows the tip of the option under the pointer instead.
-    if (PointerOnDropDown()) {
-    } else if (Menu_IsMouseInRect(w.x() + 185, w.y() + 88, 100, 20))
-      ItemText_ShowAiModeTip(w.x() + 355, w.y() + 118, 200, 16, mode);
-    else if (Menu_IsMouseInRect(w.x() + 185, w.y() + 128, 100, 20))
-      ItemText_ShowMatrixTip(w.x() + 355, w.y() + 158, 200, 16, World_GetPlayerFormation());
+    if (!PointerOnDropDown()) {
+      if (Menu_IsMouseInRect(w.x() + 185, w.y() + 88, 100, 20))
+        ItemText_ShowAiModeTip(w.x() + 355, w.y() + 118, 200, 16, mode);
+      else if (Menu_IsMouseInRect(w.x() + 185, w.y() + 128, 100, 20))
+        ItemText_ShowMatrixTip(w.x() + 355, w.y() + 158, 200, 16, World_GetPlayerFormation());
+    }
     DrawBox(o, "Shape\\Menu\\grid2.SHP", 61, 245);
     DrawBox(o, "Shape\\Menu\\icon.SHP", 172, 356);
   }
