@@ -261,9 +261,15 @@ void DeletionChecks(SceneObject* window) {
       return;
     }
   }
-  Box(3, 0);
-  SceneObject* countdown = Hud_CreateObject(0, 0, nullptr, kPlane + 1, &CharSel_DeleteCountdownProc);
-  if (countdown != nullptr) countdown->stateFlags |= kObjDrawCall;
+  // The countdown is the box's text: on the box's plane and linked after it, so it is drawn over
+  // the box's frame (and goes with the box).
+  SceneObject* box = Box(3, 0);
+  SceneObject* countdown =
+      Hud_CreateObject(0, 0, nullptr, box != nullptr ? box->plane : kPlane + 1, &CharSel_DeleteCountdownProc);
+  if (countdown != nullptr) {
+    countdown->stateFlags |= kObjDrawCall;
+    if (box != nullptr) Obj_AppendLinked(box, countdown, 1);
+  }
   g_state.countdown = countdown != nullptr ? Hud_GetHandle(countdown) : 0;
   g_state.countdownFrames = 0;
   g_state.secondsLeft = 10;
@@ -609,16 +615,14 @@ bool PutState(std::int32_t offset, const std::uint8_t* data, std::int32_t length
   return true;
 }
 
-void Box(std::int32_t kind, std::int32_t textId) {
+SceneObject* Box(std::int32_t kind, std::int32_t textId) {
   g_state.answer = 0;
   g_state.lastBoxText = textId;
   const char* text = textId != 0 ? Text_GetName(textId) : "";
   // A box that needs the connection is deaf without it: the notices shown once the session has
   // gone (the way back to the login window) must still take their answer.
-  if (Net_IsConnected() != 0)
-    Dlg_ShowMessageOwned(kind, 1, text != nullptr ? text : "", &g_state.answer, -1);
-  else
-    Dlg_ShowMessageOffline(kind, 1, text != nullptr ? text : "", &g_state.answer, -1);
+  if (Net_IsConnected() != 0) return Dlg_ShowMessageOwned(kind, 1, text != nullptr ? text : "", &g_state.answer, -1);
+  return Dlg_ShowMessageOffline(kind, 1, text != nullptr ? text : "", &g_state.answer, -1);
 }
 
 void CloseBox() { Menu_Close(kMessageBox); }

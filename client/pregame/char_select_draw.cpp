@@ -37,21 +37,21 @@ constexpr std::uint32_t kHalfTransparent = 0x10000000u;
 // A shape of the menu set by name; -1 when the set has no such shape (nothing is drawn then).
 std::int32_t ShapeOf(const char* name) { return Shape_LookupName(name); }
 
-void Sprite(std::int32_t shape, std::int32_t x, std::int32_t y, std::uint32_t flags = 0) {
-  if (shape >= 0) Gfx_DrawShape(flags, x, y, shape, kPlane, 0);
+void Sprite(std::int32_t shape, std::int32_t x, std::int32_t y, std::uint32_t flags = 0, std::int32_t plane = kPlane) {
+  if (shape >= 0) Gfx_DrawShape(flags, x, y, shape, plane, 0);
 }
 
 // A shape scaled across to `percent` of its width (0..100); nothing at 0.
-void Bar(std::int32_t shape, std::int32_t x, std::int32_t y, std::int32_t percent) {
+void Bar(std::int32_t shape, std::int32_t x, std::int32_t y, std::int32_t percent, std::int32_t plane = kPlane) {
   if (shape < 0 || percent <= 0) return;
   const std::int32_t zoom = static_cast<std::int32_t>(std::int64_t{std::min(percent, 100)} * 0x10000 / 100);
-  Gfx_DrawShapeZoomed(kDrawZoom, x, y, shape, kPlane, 0, 0, zoom, 0x10000);
+  Gfx_DrawShapeZoomed(kDrawZoom, x, y, shape, plane, 0, 0, zoom, 0x10000);
 }
 
 void Centred(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t width, const char* text,
-             std::uint32_t colour, std::int32_t level, std::uint32_t flags = 0) {
+             std::uint32_t colour, std::int32_t level, std::uint32_t flags = 0, std::int32_t plane = kPlane) {
   if (text == nullptr || text[0] == 0) return;
-  Text_DrawCenteredFaded(cls, flags, x, y, text, kPlane, 0, 0, 0, kNoClip, kNoClip, colour, width, level);
+  Text_DrawCenteredFaded(cls, flags, x, y, text, plane, 0, 0, 0, kNoClip, kNoClip, colour, width, level);
 }
 
 // Digit sprites right to left, the last digit ending at `rightX`.
@@ -213,12 +213,14 @@ void CharSel_DeleteCountdownProc(SceneObject* object, std::int32_t flags) {
   const std::int32_t w = image != nullptr ? image->width : 200, h = image != nullptr ? image->height : 20;
   const std::int32_t cx = (Gfx_GetScreenWidth() - w) / 2, cy = (Gfx_GetScreenHeight() - h) / 2;
   const std::int32_t seconds = std::max(CharSel_GetDeleteSecondsLeft(), 0);
-  Centred(0, cx, cy - 34, w, Text_GetName(73), 1, 16);
+  // Drawn on the plane of the box it belongs to, after the box, so it shows inside it.
+  const std::int32_t plane = object->plane;
+  Centred(0, cx, cy - 34, w, Text_GetName(73), 1, 16, 0, plane);
   const char* label = Text_GetName(74);
   const std::string line = std::string(label ? label : "") + "@2" + std::to_string(seconds);
-  Centred(0, cx, cy - 12, w, line.c_str(), 1, 16);
-  Sprite(frame, cx, cy + 10);
-  Bar(ShapeOf("Shape\\Menu\\CountDownBar.shp"), cx + 1, cy + 11, seconds * 10);
+  Centred(0, cx, cy - 12, w, line.c_str(), 1, 16, 0, plane);
+  Sprite(frame, cx, cy + 10, 0, plane);
+  Bar(ShapeOf("Shape\\Menu\\CountDownBar.shp"), cx + 1, cy + 11, seconds * 10, plane);
 }
 
 namespace {

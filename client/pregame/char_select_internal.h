@@ -55,7 +55,7 @@ std::uint8_t* StateBytes();
 // Copies a whole reply block into the game state at its offset; false when it does not fit.
 bool PutState(std::int32_t offset, const std::uint8_t* data, std::int32_t length);
 // A one-answer message box of menu 75 with a text id (0: empty); its answer goes to the window.
-void Box(std::int32_t kind, std::int32_t textId);
+SceneObject* Box(std::int32_t kind, std::int32_t textId);
 void CloseBox();
 // One request with a fresh serial, its reply slot armed first (replyCode 0: none awaited).
 void Request(std::int32_t code, std::int32_t replyCode, const void* payload, std::int32_t length);

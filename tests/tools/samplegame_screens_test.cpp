@@ -3,6 +3,7 @@
 // files in the archives, with nothing noted missing on the way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "engine/platform/os/text.h"
 #include "engine/resource/shape_names.h"
 #include "tests/support/sample_game_dir.h"
+#include "tools/samplegame/sample_cards.h"
 #include "tools/samplegame/sample_game.h"
 #include "tools/samplegame/sample_screens.h"
 #include "tools/samplegame/sample_text_uses.h"
@@ -117,8 +119,9 @@ TEST(SampleScreenTexts, NoIdIsFilledTwice) {
 }
 
 
-// Pictures sized to the places windows give them: Btn05 buttons stand 54 to 65 pixels apart
-// (the bag's storage buttons, the shop's confirm and leave, the name box's pair), and the chat's
+// Pictures sized to the places windows give them: Btn05 buttons carry captions of four 16-pixel
+// characters (the resurrection's 回城復活 and 道具復活, the mall's 重新整理) and stand 60 to 80
+// pixels apart (the shop's confirm and leave, the mail's row, the resurrection's pair), and the chat's
 // channel pop-up frames hold their header and six or seven channel rows 21 pixels apart from y 31,
 // the gate detail's board and gate column hold its eight gate buttons.
 TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
@@ -134,7 +137,10 @@ TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
   std::int32_t w = 0, h = 0;
   for (const char* button : {"Shape\\Menu\\Btn05_1.SHP", "Shape\\Menu\\Btn05_2.SHP"}) {
     ASSERT_TRUE(size(button, &w, &h)) << button;
-    EXPECT_LE(w, 54) << button;
+    EXPECT_LE(w, 60) << button;
+    // A 16-pixel character leaves its cell's outer pixel or two blank: a four-character caption
+    // centred on the face keeps every stroke on it from 60 pixels.
+    EXPECT_GE(w, 60) << button;
   }
   // The chat log's ten tabs stand 28 pixels apart and rise to y 595 under the pointer, 16 rows
   // above the status bar's frame: each tab, and its caption in the 16-pixel font (8 pixels a
@@ -242,6 +248,38 @@ TEST(SamplePictureTones, TheNameBoxFaceStandsApartFromTheTargetsHpColours) {
         EXPECT_GE(std::abs(face - Luma565(text)), 50) << f.piece << " at " << f.x << "," << y << " under " << std::hex << text;
       }
     }
+}
+
+// Contrast ratio (relative luminance, sRGB) of two RGB565 colours, as a player's eye reads them.
+double Contrast565(std::uint16_t a, std::uint16_t b) {
+  auto luminance = [](std::uint16_t c) {
+    auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const int r5 = c >> 11, g6 = (c >> 5) & 63, b5 = c & 31;
+    return 0.2126 * channel((r5 << 3) | (r5 >> 2)) + 0.7152 * channel((g6 << 2) | (g6 >> 4)) +
+           0.0722 * channel((b5 << 3) | (b5 >> 2));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The value boxes Edit3 and Edit13 carry white (colour 1) names and numbers (the recipe browser's
+// class and type lists, the gates' money and merit, the faith fields, the synthesis options, the
+// soul upgrade's filter name, typed names) and black ones (the system menu's resolution rows, the
+// cards' filter names): the face stands at least 3:1 from both.
+TEST(SamplePictureTones, TheValueBoxesReadWithWhiteAndBlackTexts) {
+  shapewriter::Picture edit3;
+  ASSERT_TRUE(samplegame::ScreenShape("Shape\\Menu\\Edit3.shp", &edit3));
+  std::vector<std::pair<std::string, std::uint16_t>> faces = {
+      {"Edit3", edit3.pixels[static_cast<std::size_t>(edit3.height / 2) * edit3.width + edit3.width / 2]}};
+  for (const samplegame::SampleCardPanel& panel : samplegame::SampleCardPanels())
+    if (panel.name == "Shape\\Menu\\Edit13.SHP") faces.emplace_back("Edit13", panel.colour);
+  ASSERT_EQ(faces.size(), 2u);
+  for (const auto& [picture, face] : faces)
+    for (const std::uint16_t text : {std::uint16_t{0xFFFF}, std::uint16_t{0x0000}})
+      EXPECT_GE(Contrast565(face, text), 3.0) << picture << " face " << std::hex << face << " under text " << text;
 }
 
 // A button that pulses while it is the one to press (the prize wheel's draw and spin, Btn05) has

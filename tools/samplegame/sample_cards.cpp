@@ -101,8 +101,10 @@ const std::vector<SampleText>& CardNameTexts() {
 
 // The pages' panels are parchment, as the pages write on them in dark ink (colour 9): each
 // panel holds every text its page writes beside it, so none lands on the bare window.
+// Edit13 carries the cards' dark filter names and the soul upgrade's white one: a middle slate
+// (Rgb 96, 100, 110) keeps both readable.
 constexpr unsigned short kCardParchment = 0xD634, kCardParchmentRow = 0xE6D7, kCardTabBar = 0xCDD1,
-                         kCardEditBox = 0xF77B;
+                         kCardEditBox = 0x632D;
 
 std::vector<SampleCardPanel> SampleCardPanels() {
   std::vector<SampleCardPanel> p = {

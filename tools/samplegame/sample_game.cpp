@@ -445,6 +445,23 @@ std::string GlobalObjects() {
       {110, "own character", 20, 21, 65536, nullptr},
       {111, "character", 20, 22, 65536, nullptr},
       {112, "appearing character", 20, 23, 65536, nullptr},
+      // The vertical scroll bar of windows on every plane band the menu kit picks from (120-123 on
+      // planes 395 and 396, 124-127 below, 140-143 from 397): bar, thumb, up and down arrows. The
+      // bar draws nothing itself (its length differs per window, and each window draws its own
+      // track); the arrows are 16 x 16, so the bars are 16 wide and their arrows sit right before
+      // and after the track with the arrow gap of 16 every window gives.
+      {120, "window vbar", 396, 13, 0, nullptr},
+      {121, "window vbar thumb", 396, 14, 0, "SHAPE\\MENU\\VSCROLLTHUMB.SHP"},
+      {122, "window vbar up", 396, 15, 0, "SHAPE\\MENU\\SCROLLUP01.SHP"},
+      {123, "window vbar down", 396, 15, 0, "SHAPE\\MENU\\SCROLLDN01.SHP"},
+      {124, "low window vbar", 394, 13, 0, nullptr},
+      {125, "low window vbar thumb", 394, 14, 0, "SHAPE\\MENU\\VSCROLLTHUMB.SHP"},
+      {126, "low window vbar up", 394, 15, 0, "SHAPE\\MENU\\SCROLLUP01.SHP"},
+      {127, "low window vbar down", 394, 15, 0, "SHAPE\\MENU\\SCROLLDN01.SHP"},
+      {140, "top window vbar", 397, 13, 0, nullptr},
+      {141, "top window vbar thumb", 397, 14, 0, "SHAPE\\MENU\\VSCROLLTHUMB.SHP"},
+      {142, "top window vbar up", 397, 15, 0, "SHAPE\\MENU\\SCROLLUP01.SHP"},
+      {143, "top window vbar down", 397, 15, 0, "SHAPE\\MENU\\SCROLLDN01.SHP"},
       // The horizontal scroll bar of windows (the system menu's volume bars): track, thumb, arrows.
       {131, "window hbar", 396, 13, 0, "SHAPE\\MENU\\HSCROLLTRACK.SHP"},
       {132, "window hbar thumb", 396, 14, 0, "SHAPE\\MENU\\HSCROLLTHUMB.SHP"},

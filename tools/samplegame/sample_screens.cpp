@@ -2106,8 +2106,6 @@ const std::map<std::string, Painter>& Painters() {
     // Captioned buttons (the boards' confirm, back and leave buttons, the system menu's page
     // buttons): their captions are black, red or orange under the pointer and a dimmed white while
     // the button takes no input, so the face keeps a dark middle tone all of them stand out from.
-    // Btn05 stands in rows of buttons placed 54 to 65 pixels apart (the bag's storage buttons, the
-    // shop's confirm and leave, the name box's pair): narrower than the closest pair.
     // Btn14 (below) is the chat log's tab, 28 pixels apart, rising from behind the status bar's
     // frame (y 611) to 595 under the pointer: 16 rows, its caption's height, show whole above it.
     for (const auto& [name, w, h] : {std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
@@ -2126,10 +2124,13 @@ const std::map<std::string, Painter>& Painters() {
           [pressed] { return PaleCaptionButton(100, 30, pressed); });
     // Btn05 is also the button that pulses while it is the one to press (the prize wheel's draw
     // and spin): the pulse lights the face up to twice its brightness under the caption, and only
-    // a pale face keeps black, hot red and the dimmed grey apart from it at every level.
+    // a pale face keeps black, hot red and the dimmed grey apart from it at every level. Its
+    // captions run to four characters of 16 pixels (回城復活, 道具復活, 重新整理, 個人倉庫), whose
+    // strokes leave the cells' outer pixel or two blank; the closest rows stand 60 pixels apart
+    // (the shop's confirm and leave), so the face is 60 wide.
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn05_") + (pressed ? "2" : "1") + ".SHP",
-          [pressed] { return PaleCaptionButton(52, 26, pressed); });
+          [pressed] { return PaleCaptionButton(60, 26, pressed); });
     // Btn14's captions are drawn black, or grey where the button takes no input: a pale face
     // keeps both readable, pressed too.
     for (const bool pressed : {false, true})
@@ -2420,6 +2421,15 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(0, 1, 1, 12, Darker(Rgb(150, 150, 180)));
       return c.p;
     });
+    // The vertical scroll bar's thumb (object templates 121, 125 and 141): a body long enough for
+    // any bar's thumb, cut to the thumb's length, and its end cap right after it by number, whose
+    // hot spot at its foot ends it where the thumb ends.
+    add("Shape\\Menu\\VScrollThumb.SHP", [] { return Button(16, 480, Rgb(150, 150, 180), false); });
+    add("Shape\\Menu\\VScrollThumb2.SHP", [] {
+      Canvas c(16, 3, 0, 3);
+      c.Rect(0, 0, 15, 2, Darker(Rgb(150, 150, 180)));
+      return c.p;
+    });
     add("Shape\\Menu\\HScrollLeft.SHP", [] {
       return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(4 + r, 7 - r, 4 + r, 6 + r, 0xFFFF); });
     });
@@ -2495,12 +2505,13 @@ const std::map<std::string, Painter>& Painters() {
     });
     add("Shape\\Menu\\004minus.SHP", [] { return Icon(16, 16, Rgb(110, 70, 70), [](Canvas& c) { c.Rect(3, 7, 12, 8, 0xFFFF); }); });
     // Edit3: the system menu's resolution field (112 wide, up to its drop-down arrow), the
-    // auction's price box and the other windows' value boxes. Windows draw black (the menu's rows,
-    // the price), white, the hot red caption and the greys on it, so its face is a light grey
-    // (luma about 188) every one of them stands out from by at least 50.
+    // auction's price box and the other windows' value boxes. Most windows write white on it (the
+    // recipe browser's class and type lists, the gates' money and merit, the faith fields, the
+    // synthesis options, typed names); the system menu's rows are black. A middle slate (relative
+    // luminance about 0.12) keeps both at least 3:1 apart from it: white about 6:1, black 3.4:1.
     add("Shape\\Menu\\Edit3.shp", [] {
       Canvas c(112, 20);
-      c.Bevel(0, 0, 111, 19, Rgb(188, 188, 188), true);
+      c.Bevel(0, 0, 111, 19, Rgb(96, 100, 110), true);
       return c.p;
     });
     for (const char* n : {"Edit5.shp", "Edit6.shp", "Edit9.shp", "Edit10.shp",

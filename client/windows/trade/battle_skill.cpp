@@ -371,7 +371,9 @@ struct DetailWindow : TradeWindow {
         const std::int32_t kind = pair.kind, value = static_cast<std::int16_t>(pair.value);
         if (kind != 0 && value > 0) Win_SetEffect_AppendLine(tip, kind, value);
       }
-      w.Text(tip.c_str(), 268 + 25 * k, 222, 220, 23 * 6, 2);
+      // In a box like the help tip's, 50 pixels right of the slot, 23 pixels a pair line.
+      const std::int32_t pairLines = static_cast<std::int32_t>(std::count(tip.begin(), tip.end(), '#'));
+      Win_DrawTipBox(w.x() + 218 + 25 * k + 50, w.y() + 222, 24 + 23 * pairLines, 23, tip.c_str(), 8);
       return;
     }
   }
@@ -822,7 +824,8 @@ void Win_BattleSkill_RegisterWindows() {
   Menu_SetWindowFunctions(kMenuC, &Win_BattleSkill106_Open, nullptr);
 }
 
-void Win_DrawTipBox(std::int32_t x, std::int32_t y, std::int32_t height, std::int32_t lineHeight, const char* text) {
+void Win_DrawTipBox(std::int32_t x, std::int32_t y, std::int32_t height, std::int32_t lineHeight, const char* text,
+                    std::int32_t padding) {
   if (text == nullptr || *text == '\0') return;
   std::vector<std::string> lines;
   for (const char* p = text;;) {
@@ -833,7 +836,10 @@ void Win_DrawTipBox(std::int32_t x, std::int32_t y, std::int32_t height, std::in
   }
   std::int32_t width = 0;
   for (const std::string& l : lines) width = std::max(width, Text_MeasureWidth(l.c_str(), 2, 0));
-  width += 16;
+  width += padding;
+  // The box stays on the screen: near the right or bottom edge it moves left or up.
+  x = std::max(0, std::min(x, Gfx_GetScreenWidth() - width));
+  y = std::max(0, std::min(y, Gfx_GetScreenHeight() - height));
   Native_DrawSprite(0x61000000u, 0, 0, -1, kTipPlane, 0xC0000u, 0, 0, x, y, x + width, y + height);
   std::int32_t lineY = y + 8;
   for (const std::string& l : lines) {

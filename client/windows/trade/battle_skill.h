@@ -92,6 +92,8 @@ void* Win_BattleSkill106_Open(void* point = nullptr);
 void Win_BattleSkill_RegisterWindows();
 
 // A tip box on the tip plane (399): a dark box (draw flags 0x61000000, colour 0xC0000) at (x, y),
-// as wide as the widest '#'-separated line plus 16 and `height` high, the lines centred in it,
+// as wide as the widest #-separated line plus `padding` and `height` high, moved onto the screen
+// when it would cross its right or bottom edge, the lines centred in it,
 // `lineHeight` apart from 8 pixels below its top. Nothing for an empty text.
-void Win_DrawTipBox(std::int32_t x, std::int32_t y, std::int32_t height, std::int32_t lineHeight, const char* text);
+void Win_DrawTipBox(std::int32_t x, std::int32_t y, std::int32_t height, std::int32_t lineHeight, const char* text,
+                    std::int32_t padding = 16);
