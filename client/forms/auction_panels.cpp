@@ -263,7 +263,9 @@ hForm_MyCarry::hForm_MyCarry(hObject* owner, SceneObject* window) : hForm(owner)
     for (std::int32_t c = 0; c < 5; ++c)
       storeCells_[r * 5 + c] = PanelsCell(this, x_ + 26 + 36 * c, y_ + 345 + 38 * r, kAuctionWarehouseCell + r * 5 + c);
   money_ = new hText(this);
-  money_->Create(x_ + 110, y_ + 430, 130, 19);
+  // The money stands right of the currency sprite at x 103 (up to 28 wide): at the sprite's own
+  // x 110 its first digit was drawn on the sprite.
+  money_->Create(x_ + 133, y_ + 430, 110, 19);
   money_->SetShape("Shape\\Menu\\011Edit.SHP", 0, 0, 0, 0);
   money_->colour = 1;  // white on the dark value box
   withdraw_ = Auction_AddButton(this, x_ + 26, y_ + 425, kPanelsWideButton, kAuctionWithdraw, 21224);

@@ -376,7 +376,8 @@ void hForm_AuctionCustom::Paint() {
   } else {
     char wrapped[2048] = {};
     Win_Util_WrapText(wrapped, Auction_TextOf(State_GetServerMode() != 0 ? 21321 : 21494), 81, sizeof wrapped, 0);
-    DrawText(50, 50, wrapped, 9, 1);
+    // Below the tab strip (y 46 to 69): at y 50 the lines ran through the tabs' captions.
+    DrawText(50, 80, wrapped, 9, 1);
     carry_->Draw();
   }
 }
@@ -403,7 +404,9 @@ void hForm_Auction::OnShown() {
   struct TabRow {
     std::int32_t x, width, caption;
   };
-  constexpr TabRow kAuctionTabRows[kAuctionTabs] = {{3, 139, 21178},   {142, 139, 21179}, {279, 137, 21180}, {416, 137, 21181},
+  // The second tab is 137 wide, not 139: it ends where the third begins (x 279), so no strip of
+  // two pixels takes the clicks of both.
+  constexpr TabRow kAuctionTabRows[kAuctionTabs] = {{3, 139, 21178},   {142, 137, 21179}, {279, 137, 21180}, {416, 137, 21181},
                                                     {553, 137, 21182}, {690, 137, 21183}, {827, 139, 21184}};
   for (std::int32_t i = 0; i < kAuctionTabs; ++i) {
     const std::string sprite = "Shape\\Menu\\itemMallSel_" + std::to_string(i + 1) + ".SHP";
