@@ -459,7 +459,9 @@ struct BagWindow : TradeWindow {
         {252, 453, kBtnStall, "Shape\\Menu\\peddleBtn.SHP"},    {295, 453, kBtnTrash, "Shape\\Menu\\trashCanBtn.SHP"},
         {320, 48, kBtnSort, "Shape\\Menu\\Refresh.SHP"},        {338, 453, kBtnStatue, "Shape\\Menu\\statueIcon.SHP"},
         {381, 459, kBtnWheel, "Shape\\Menu\\systembtn1.SHP"},   {50, 48, kBtnStorage, "Shape\\Menu\\Btn05_1.SHP"},
-        {104, 48, kBtnStorageOff, "Shape\\Menu\\Btn05_1.SHP"},
+        // 8 pixels right of its place: its face, wide enough for the four-character captions
+        // (個人倉庫, 軍團倉庫), would otherwise lie over the first storage button's.
+        {112, 48, kBtnStorageOff, "Shape\\Menu\\Btn05_1.SHP"},
     };
     for (const Tool& t : kTools) Trade_AddPressedButton(w, t.x, t.y, t.id, {}, t.shape);
   }

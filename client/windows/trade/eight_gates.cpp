@@ -367,7 +367,8 @@ struct EightGatesDetail : TradeWindow {
       if (!p.Locked()) p.Draw(w);
     if (Menu_IsMouseInRect(w.x() + 478, w.y() + 30, 18, 18)) {
       const char* tip = Text_GetName(5000399);
-      if (tip != nullptr) w.Text(tip, 478 - 150, 30 - 50, 200, 20, 2);
+      // A framed one-line tip 150 left of and 50 above the button, kept on the screen.
+      if (tip != nullptr) Win_DrawTipBox(w.x() + 478 - 150, w.y() + 30 - 50, 28, 24, tip);
     }
   }
 

@@ -34,6 +34,7 @@
 #include "client/windows/trade/npc_services.h"
 #include "client/windows/trade/npc_shop.h"
 #include "client/world/chat_frame.h"
+#include "client/world/text_helpers.h"
 #include "client/world/drag_state.h"
 #include "client/world/game_state_access.h"
 #include "client/world/hud_frames.h"
@@ -273,7 +274,11 @@ struct PaidService : TradeWindow {
     SceneObject* o = w.object();
     HubTitleBox(w, 20043, 5000436);
     Menu_DrawFramedBox(w.x() + 30, w.y() + 108, w.x() + 350, w.y() + 218, o->plane);
-    Menu_DrawTextDefault(o, Text_GetName(5000440), 30, 108, 320, 160, 1, 0, 1, 2, kAlignLeft, kAlignTop);
+    // The explanation wrapped to the framed box (38 bytes of the 16-pixel font a line) and set 6
+    // pixels inside its border: as one line on the border it was cut after its first words.
+    char wrapped[1024] = {};
+    Win_Util_WrapText(wrapped, Text_GetName(5000440) != nullptr ? Text_GetName(5000440) : "", 38, sizeof wrapped, 0);
+    Menu_DrawTextDefault(o, wrapped, 36, 114, 308, 100, 1, 0, 1, 2, kAlignLeft, kAlignTop);
     Menu_DrawShapeFile(o, "Shape\\Menu\\goldSym.SHP", 140, 344, 0);
     w.Text("500,000", 166, 344, 105, 25, 1, World_GetPlayerMoney() < kPaidServicePrice ? 2u : 9u);
     Menu_DrawShapeFile(o, "Shape\\Menu\\014c1.SHP", 46, 230, 0);
@@ -398,7 +403,8 @@ void ExchangeMaterials::Draw(WindowRef& w) {
       Menu_FillBox(w.x() + n.x, w.y() + 273, w.x() + n.x + 33, w.y() + 273 + 33, o->plane, 50712);
     char count[16];
     std::snprintf(count, sizeof count, "%d", n.count);
-    w.Text(count, n.x, 273 + 22, 34, 12, 1, 9, kAlignRight);
+    // White (with its dark shadow) on the dark slot and on the grey square alike.
+    w.Text(count, n.x, 273 + 22, 34, 12, 1, 1, kAlignRight);
   }
   HubDrawCode(o, kHubExchangeTargets[row], targetX, 404);
 }

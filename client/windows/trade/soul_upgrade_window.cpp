@@ -121,7 +121,9 @@ struct SoulUpgradeWindow : TradeWindow {
     Text_FormatSafe(line, sizeof line, "%d", {Win_SoulUpgrade_EntryCount(s.type)});
     w.Text(line, 90, 101, 80, 16, 2, 9, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit13.SHP", 380, 98, 0);
-    w.Text(UpText(s.filter == 1 ? 20941 : 5005508 + s.filter), 370, 93, 90, 16, 2, 1, kAlignLeft);
+    // The filter's name inside its box (the box at 380, 98): at (370, 93) it stood half over the
+    // box's top-left edge.
+    w.Text(UpText(s.filter == 1 ? 20941 : 5005508 + s.filter), 384, 100, 82, 16, 2, 1, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\005oh_11.SHP", 952, 98, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\talkBtn.SHP", 994, 64, 0);
     if (Menu_IsMouseInRect(w.x() + 952, w.y() + 98, 38, 38)) ItemText_ShowEquipBookSetTip(w.x() + 952, w.y() + 98, 38, s.type);
