@@ -222,7 +222,8 @@ void hFormMenuRecvMail::Release() {
 void hFormMenuRecvMail::OnFirstFrame() {
   hForm::OnFirstFrame();
   text_ = new hEdit(this);
-  const EditStyle view{.lines = 4};
+  // The mail's title, date and text stand on the form's dark navy board: white, as its rows.
+  const EditStyle view{.lines = 4, .colour = 1};
   text_->Create(40, 370, 300, 19, 36, &view);
   text_->enabled = 0;
   Form_BuildButtons(this, kRecvButtons);
@@ -240,6 +241,8 @@ void hFormMenuRecvMail::OnFirstFrame() {
   title_->Create(40, 334, 240, 16);
   date_ = new hText(this);
   date_->Create(210, 352, 180, 16);
+  title_->colour = 1;
+  date_->colour = 1;
   auto* caption = new hText(this);
   caption->Create(100, 6, 183, 30);
   caption->caption = Text_GetName(kTextCaption) ? Text_GetName(kTextCaption) : "";
@@ -252,6 +255,7 @@ void hFormMenuRecvMail::OnFirstFrame() {
   header->caption = Text_GetName(kTextReceiveHeader) ? Text_GetName(kTextReceiveHeader) : "";
   header->alignX = 1;
   header->alignY = kTextMiddle;
+  header->colour = 1;  // on its dark header picture
   for (std::size_t i = 0; i < backupNames_.size(); ++i)
     if (MailRow* r = list_->Row(static_cast<std::int32_t>(i))) MailBackup_Read(backupNames_[i], &r->mail);
   list_->SortMails();
@@ -279,7 +283,7 @@ void hFormMenuRecvMail::OnRowClicked(MailRow* row) {
   }
   if (title_ != nullptr) {
     title_->caption = RecvField(m.title, sizeof m.title);
-    title_->colour = 9;
+    title_->colour = 1;
   }
   reply_ = MailReplyBlock{};
   Net_CopyTextField(reply_.title, RecvField(m.title, sizeof m.title).c_str(), sizeof reply_.title);

@@ -67,10 +67,12 @@ hNumberButton* SendNumberButton(hObject* form, std::int32_t x, std::int32_t y, c
   return b;
 }
 
+// The form's labels stand on its dark navy board (or on the slate value box): white.
 hText* SendLabel(hObject* form, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const std::string& text) {
   auto* t = new hText(form);
   t->Create(x, y, w, h);
   t->caption = text;
+  t->colour = 1;
   return t;
 }
 
@@ -163,22 +165,25 @@ void hFormMenuSendMail::OnFirstFrame() {
   SendNumberButton(this, 200, 460, kSendBtnWide, 21050, kSendSend);
 
   text_ = new hEdit(this);
-  const EditStyle four{.lines = 4};
+  // What the player types reads white on the navy board and on the slate recipient box.
+  const EditStyle four{.lines = 4, .colour = 1}, one{.colour = 1};
   text_->Create(45, 370, 285, 19, 34, &four);
   recipient_ = new hEdit(this);
-  recipient_->Create(140, 310, 130, 19, kRecipientBytes);
+  recipient_->Create(140, 310, 130, 19, kRecipientBytes, &one);
   recipient_->SetBackground("Shape\\Menu\\Edit3.shp", 0, 0);
   title_ = new hEdit(this);
-  title_->Create(140, 340, 190, 19, kTitleBytes);
+  title_->Create(140, 340, 190, 19, kTitleBytes, &one);
 
   // The caption and the header are centred both ways (see the receive form).
   hText* caption = SendLabel(this, 100, 6, 183, 30, SendTextOf(20126));
   caption->alignX = 1;
   caption->alignY = kTextMiddle;
+  caption->colour = 9;  // on the board's light title band
   hText* header = SendLabel(this, 113, 55, 152, 25, SendTextOf(21067));
   header->SetShape("Shape\\Menu\\V38\\BankStore\\BankStore_BG.SHP", 0, 0, 0, 0);
   header->alignX = 1;
   header->alignY = kTextMiddle;
+  // White, as the SendLabel it is, on its dark header picture.
   money_ = SendLabel(this, 130, 248, 130, 19, std::to_string(World_GetPlayerMoney()));
   money_->SetShape("Shape\\Menu\\Edit3.shp", 6, 0, 0, 0);
   money_->alignX = 2;

@@ -126,7 +126,7 @@ TEST(SampleScreenTexts, NoIdIsFilledTwice) {
 // the gate detail's board and gate column hold its eight gate buttons.
 TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
   const std::string dir = std::filesystem::current_path().string();
-  ASSERT_EQ(Shape_InitBank(dir.c_str(), Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL"), 1 << 22, 0), 1);
+  ASSERT_EQ(Shape_InitBank(dir.c_str(), Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL"), 1 << 24, 0), 1);
   auto size = [](const char* name, std::int32_t* w, std::int32_t* h) {
     const ShapeImage* s = Shape_GetData(Shape_LookupName(name));
     if (s == nullptr) return false;
@@ -175,6 +175,13 @@ TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
     EXPECT_GE(15 + h, 19 + 60 * 7 + 60) << name;
     EXPECT_GE(18 + w, 20 + 110) << name;
   }
+  // The world map's overview zoomed out to 0.6 still covers the 1024 x 611 window inside its
+  // frame (10 pixels at the sides and the top, 15 at the bottom): no world shows through.
+  for (const char* map : {"Shape\\Menu\\V38\\055_MapContext.SHP", "Shape\\Menu\\V38\\055_MapContext_War.SHP"}) {
+    ASSERT_TRUE(size(map, &w, &h)) << map;
+    EXPECT_GE(w * 6 / 10, 1024 - 10) << map;
+    EXPECT_GE(h * 6 / 10, 611 - 15) << map;
+  }
   Shape_FreeBank();
 }
 
@@ -213,6 +220,9 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
       // The line pop-up's load legend near its bottom, the chat room pages' bottom rows.
       {"Shape\\Menu\\LoginSvrBG2.SHP", 150, 345, board}, {"Shape\\Menu\\031list.SHP", 70, 380, board},
       {"Shape\\Menu\\031list4.SHP", 10, 380, board},    {"Shape\\Menu\\031list5.SHP", 10, 380, board},
+      // The world map's place panel: the blue name line (colour 31) and the six black lines under
+      // it, the last at y 118 to 136.
+      {"Shape\\Menu\\numFrm2.SHP", 110, 130, {0x0000, 0x001F}}, {"Shape\\Menu\\numFrm2.SHP", 20, 30, {0x0000, 0x001F}},
       // The login window's pair: black or red at full or half brightness (0x7945), the log-in
       // button being under the pointer while the window connects.
       {"Shape\\Menu\\Btn01_1.SHP", 50, 15, login},       {"Shape\\Menu\\Btn01_2.SHP", 50, 15, login},

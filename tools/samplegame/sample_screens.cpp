@@ -1628,7 +1628,13 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
     return c.p;
   });
   add("Shape\\Menu\\numFrm.SHP", [] { return Frame(190, 100); });
-  add("Shape\\Menu\\numFrm2.SHP", [] { return Frame(220, 142, Rgb(20, 24, 40)); });
+  // The world map's place panel: its title line is blue (colour 31) and the six lines under it
+  // black (colour 9) down to its bottom row (y 118 + 18), so its body is parchment throughout.
+  add("Shape\\Menu\\numFrm2.SHP", [] {
+    Canvas c(220, 142);
+    c.Rect(0, 0, 219, 141, Rgb(222, 214, 190));
+    return FrameEdge(c, 220, 142);
+  });
   add(v38 + "017_ArrowUp.SHP", [] {
     return Icon(30, 26, Rgb(60, 70, 110), [](Canvas& c) { c.Line(15, 7, 8, 18, kGold, 2); c.Line(15, 7, 22, 18, kGold, 2); });
   });
@@ -1669,10 +1675,11 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
   }
   // The world map: the overview with its roads, the war variant, the frame and the markers. Its
   // land and water stay dark under the stage names (white where the player's force holds the
-  // stage, red elsewhere).
+  // stage, red elsewhere). The overview is as large as a map without its own size (1740 x 1004):
+  // zoomed out to 0.6 it still covers the 1024 x 611 window, so the world never shows through.
   auto land = [](bool war) {
-    Canvas c(1200, 720);
-    c.Gradient(0, 0, 1199, 719, war ? Rgb(90, 50, 40) : Rgb(50, 80, 50), war ? Rgb(50, 30, 30) : Rgb(30, 58, 36));
+    Canvas c(1740, 1004);
+    c.Gradient(0, 0, 1739, 1003, war ? Rgb(90, 50, 40) : Rgb(50, 80, 50), war ? Rgb(50, 30, 30) : Rgb(30, 58, 36));
     c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(40, 66, 110));
     return c.p;
   };
@@ -1680,7 +1687,7 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
   add(v38 + "055_MapContext_War.SHP", [land] { return land(true); });
   for (const char* n : {"055_MapContextLine.SHP", "055_MapContextLine_ks.SHP"})
     add(v38 + n, [] {
-      Canvas c(1200, 720, 0, 0, true);
+      Canvas c(1740, 1004, 0, 0, true);
       c.Line(440, 395, 540, 235, Rgb(200, 180, 120), 3);
       c.Line(440, 395, 312, 209, Rgb(200, 180, 120), 3);
       return c.p;

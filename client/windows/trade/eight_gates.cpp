@@ -149,11 +149,17 @@ struct GatePicker {
     const auto& current = kGateItems[GatePickerList(index)];
     const std::int32_t item = std::max(0, current[static_cast<std::size_t>(std::clamp(g_gates.option[index], 0, kGateListLength - 1))]);
     w.Text(item == 0 ? Text_GetName(kNoItemText) : Trade_ItemName(item), x + 4, y + 2, 106, 16, 2, 1, kAlignLeft);
+  }
+  // The open list, drawn after every picker's head (so over the heads below it) on the window's
+  // plane: a solid dark row under each white name (red under the pointer). On the plane above,
+  // the rows' translucent boxes lay over their own names.
+  void DrawOptions(WindowRef& w) const {
     if (!shown) return;
     const auto& list = kGateItems[GatePickerList(index)];
     for (std::int32_t k = 0; k < GateListLength(GatePickerList(index)); ++k) {
       const std::int32_t oy = y + 18 + 17 * k;
-      Menu_FillBox(w.x() + x, w.y() + oy, w.x() + x + kPickerHeadWidth - 1, w.y() + oy + 16, w.object()->plane + 1, 0);
+      Menu_FillBox(w.x() + x, w.y() + oy, w.x() + x + kPickerHeadWidth - 1, w.y() + oy + 16, w.object()->plane, 0x18E3,
+                   kFillSolid);
       const bool over = Menu_IsMouseInRect(w.x() + x, w.y() + oy, kPickerHeadWidth, 17);
       w.Text(list[k] == 0 ? Text_GetName(kNoItemText) : Trade_ItemName(list[k]), x + 4, oy + 1, 122, 16, 2,
              over ? 2 : 1, kAlignLeft);
@@ -241,6 +247,7 @@ struct EightGatesRing : TradeWindow {
     const std::int32_t digits = Shape_LookupName("Shape\\Menu\\s0.SHP");
     if (digits >= 0 && item > 0) Menu_DrawDigits(digits, o->x + 80, o->y + 424, o->plane, World_CountBagItem(item));
     for (const GatePicker& p : pickers) p.Draw(w);
+    for (const GatePicker& p : pickers) p.DrawOptions(w);
     if (Menu_IsMouseInRect(w.x() + 50, w.y() + 400, 34, 34) && item > 0)
       ItemText_ShowItemCodeTip(w.x() + 67, w.y() + 400, 34, item, 1);
     if (Menu_IsMouseInRect(w.x() + 318, w.y() + 60, 18, 18)) {
@@ -365,6 +372,8 @@ struct EightGatesDetail : TradeWindow {
     w.Text(Text_GetName(5000408), 150, 470, 240, 16, 2, 9, kAlignLeft);
     for (const GatePicker& p : pickers)
       if (!p.Locked()) p.Draw(w);
+    for (const GatePicker& p : pickers)
+      if (!p.Locked()) p.DrawOptions(w);
     if (Menu_IsMouseInRect(w.x() + 478, w.y() + 30, 18, 18)) {
       const char* tip = Text_GetName(5000399);
       // A framed one-line tip 150 left of and 50 above the button, kept on the screen.

@@ -103,10 +103,11 @@ struct CartWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\trade_edit_M.SHP", 100, 498, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\trade_edit_S.SHP", 360, 465, 0);
     char text[32];
+    // The money and the total stand in the dark value boxes: white.
     std::snprintf(text, sizeof text, "%u", World_GetPlayerMoney());
-    w.Text(text, 20, 496, 185, 28, 1, 9, kAlignRight);
+    w.Text(text, 20, 496, 185, 28, 1, 1, kAlignRight);
     std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(Win_NpcShop_CartTotal()));
-    w.Text(text, 20, 461, 185, 28, 1, 9, kAlignRight);
+    w.Text(text, 20, 461, 185, 28, 1, 1, kAlignRight);
   }
 
   void OnFrame(WindowRef& w) override {

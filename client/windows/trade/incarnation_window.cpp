@@ -743,7 +743,10 @@ struct SwapPage : IncarnationPage {
       // The card a swap drew (else the current one): its frame, face and name, its quality below.
       if (c->rank < 3) return;
       Trade_PaintCardFace(cell, c, true);
-      Menu_DrawTextDefault(cell, IncText(5005384), -37, 99, 37, 20, 2, 0, 9, 2, kAlignLeft, 0);
+      // The quality name keeps its colour (pink, pale yellow, white by rank), which cannot be read
+      // on the page's parchment: the line stands on a dark strip, its label white.
+      Menu_FillBox(cell->x - 39, cell->y + 97, cell->x + 250, cell->y + 119, cell->plane, 0x2104, kFillSolid);
+      Menu_DrawTextDefault(cell, IncText(5005384), -37, 99, 37, 20, 2, 0, 1, 2, kAlignLeft, 0);
       Menu_DrawTextDefault(cell, IncRankLine(c->rank, kSwapRankColours).c_str(), 0, 99, 250, 20, 2, 0, 9, 2,
                            kAlignLeft, 0);
       return;

@@ -326,8 +326,11 @@ struct SynthesisWindow : TradeWindow {
     w.Text(text, 70, 250, 96, 21, 1, 1);
     if (PanelShown()) {
       for (std::int32_t i = 0; i < 3; ++i) {
+        // Each label (模式, 等級, 目標) stands inside its box above the window, white on it: the 20
+        // pixels left of the box cut its two characters in half, and black on the world above the
+        // window they could not be read.
         Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 340 + 130 * i, -10, 0);
-        w.Text(Text_GetName(50100041 + i), 320 + 130 * i, -10, 20, 20);
+        w.Text(Text_GetName(50100041 + i), 340 + 130 * i, -10, 96, 20, 1, 1);
       }
     }
     Menu_DrawShapeFile(o, "Shape\\Menu\\synBG02.SHP", 100, 342, 0);
