@@ -166,7 +166,7 @@ void hFormMenuSendMail::OnFirstFrame() {
 
   text_ = new hEdit(this);
   // What the player types reads white on the navy board and on the slate recipient box.
-  const EditStyle four{.lines = 4, .colour = 1}, one{.colour = 1};
+  const EditStyle four{.lines = 4, .colour = 1}, one{.colour = 1, .frameBox = false};
   text_->Create(45, 370, 285, 19, 34, &four);
   recipient_ = new hEdit(this);
   recipient_->Create(140, 310, 130, 19, kRecipientBytes, &one);

@@ -203,11 +203,13 @@ void NpcServiceList::DrawHead(WindowRef& w) {
 void NpcServiceList::DrawList(WindowRef& w, std::uint32_t total) {
   SceneObject* o = w.object();
   DrawHead(w);
-  w.Text(Text_GetName(20037), 41, 440, 39, 20);
-  Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 80, 438, 0);
+  // The cost line stands 6 pixels below its place (y 440): the list's framed area (nine rows of
+  // 37 from y 109) reaches y 445 and, drawn after the window, covered the line's top.
+  w.Text(Text_GetName(20037), 41, 446, 39, 20);
+  Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 80, 444, 0);
   char number[24];
   std::snprintf(number, sizeof number, "%u", total);
-  w.Text(number, 85, 440, 84, 18, 1, 1, kAlignLeft);
+  w.Text(number, 85, 446, 84, 18, 1, 1, kAlignLeft);
   w.Text(Text_GetName(20138), 41, 473, 39, 20);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 80, 471, 0);
   std::snprintf(number, sizeof number, "%u", World_GetPlayerMoney());
