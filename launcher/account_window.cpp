@@ -48,7 +48,9 @@ const crt::FormLayout kAccountLayout{
         {kNewPasswordEdit, Kind::PasswordEdit, 81, 115, 180, 25, "", {}, {}, kChangePage},
         {"ConfirmNewPasswordLabel", Kind::Label, 8, 168, 72, 24, "", {}, {}, kChangePage, kGbk},
         {kConfirmNewPasswordEdit, Kind::PasswordEdit, 81, 168, 180, 25, "", {}, {}, kChangePage},
-        {"ChangeCaptchaTitle", Kind::Label, 33, 214, 40, 24, "", {}, {}, kChangePage, kGbk},
+        // Four characters and the colon's full width: it ends where the captcha digits begin, under
+        // the new password's label.
+        {"ChangeCaptchaTitle", Kind::Label, 25, 214, 48, 24, "", {}, {}, kChangePage, kGbk},
         {kChangeCaptchaLabel, Kind::Label, 73, 214, 64, 24, "", {}, {}, kChangePage},
         {kChangeCaptchaEdit, Kind::Edit, 137, 214, 120, 24, "", {}, {}, kChangePage},
         {"ChangeRuleLabel", Kind::Label, 272, 120, 112, 72, "", {}, {}, kChangePage, kGbk},

@@ -143,7 +143,9 @@ void hForm_AuctionGuide::Paint() {
       hButton* b = buttons_[n];
       if (b == nullptr || b->object() == nullptr || Menu_IsHot(b->object()) == 0) continue;
       const GuidePosition& p = kGuidePositions[n];
-      Hud_ShowTextIdAbove(w->x + p.x + 14, w->y + p.y - 4, 34, p.tip);
+      // Every tip hangs above the window, over its icon's column: the window lies above the tips'
+      // plane, and a lower row's tip at its own row would fall on the window's picture, unseen.
+      Hud_ShowTextIdAbove(w->x + p.x + 14, w->y + kGuidePositions[0].y - 4, 34, p.tip);
     }
   hForm::Paint();
 }

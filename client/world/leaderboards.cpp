@@ -71,7 +71,8 @@ void DrawOwnLine(SceneObject* o, std::int32_t y) {
   char rank[16], score[16];
   std::snprintf(rank, sizeof rank, "%d", LeaderboardsRead32(kOwnRankAt));
   std::snprintf(score, sizeof score, "%d", LeaderboardsRead32(kOwnScoreAt));
-  DrawLine(o, y, rank, World_GetPlayerName(), score, 5);
+  // Its own blue band sets the line apart; dark letters read on it where yellow fades.
+  DrawLine(o, y, rank, World_GetPlayerName(), score, 9);
 }
 
 void DrawPanel(SceneObject* o, bool war) {
@@ -84,9 +85,11 @@ void DrawPanel(SceneObject* o, bool war) {
   const std::int32_t last = war ? 265 : 225;
   Menu_FillBox(x, y + last, x + 313, y + last + 24, plane, 0x659F, kBandFlags);
   Menu_DrawShapeFile(o, "Shape\\Menu\\Leaderboard.SHP", 0, 0, 0);
-  DrawLine(o, y + 7, Text_GetName(5000457), Text_GetName(5000458), Text_GetName(5000459), 9);
+  // The headings stand on the picture's dark header strip: light letters.
+  DrawLine(o, y + 7, Text_GetName(5000457), Text_GetName(5000458), Text_GetName(5000459), 1);
   const char* own = World_GetPlayerName();
-  std::int32_t line = y + 27;
+  // Each row keeps its own slot of the ten the body band holds, so the lines after the rows
+  // always fall in their bands however few rows have a score.
   for (std::int32_t i = 0; i < kLeaderboardRows; ++i) {
     char name[kLeaderboardsNameBytes + 1];
     std::uint16_t score = 0;
@@ -96,9 +99,9 @@ void DrawPanel(SceneObject* o, bool war) {
     std::snprintf(rank, sizeof rank, "%d", i + 1);
     std::snprintf(points, sizeof points, "%u", score);
     const bool mine = own != nullptr && own[0] != 0 && std::strcmp(name, own) == 0;
-    DrawLine(o, line, rank, name, points, mine ? 5u : 9u);
-    line += 20;
+    DrawLine(o, y + 27 + 20 * i, rank, name, points, mine ? 5u : 9u);
   }
+  std::int32_t line = y + 27 + 20 * kLeaderboardRows;
   if (!war) {
     DrawOwnLine(o, line);
     return;

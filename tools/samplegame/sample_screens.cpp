@@ -2731,11 +2731,13 @@ const std::map<std::string, Painter>& Painters() {
     for (int npc = 1; npc <= 20; ++npc) {
       char name[40];
       std::snprintf(name, sizeof name, "Shape\\Face\\npc\\%04d.shp", npc);
+      // The soldiers' faces: the soldier window's formation grid and its equipment page give each
+      // a 34 x 34 place side by side, the HUD's soldier frames stand 38 pixels apart.
       add(name, [npc] {
-        Canvas c(50, 60);
-        c.Rect(0, 0, 49, 59, Rgb(70, 50 + 10 * npc % 100, 40));
-        c.Ellipse(24, 28, 15, 18, Rgb(220, 185, 150));
-        c.Rect(12, 44, 37, 48, Rgb(200, 200, 210));
+        Canvas c(34, 34);
+        c.Rect(0, 0, 33, 33, Rgb(70, 50 + 10 * npc % 100, 40));
+        c.Ellipse(16, 15, 10, 11, Rgb(220, 185, 150));
+        c.Rect(8, 27, 25, 30, Rgb(200, 200, 210));
         return c.p;
       });
     }

@@ -127,6 +127,10 @@ void CWndSubChangeSecPass::OnCreate(const UIParams&) {
   for (int i = 0; i < 2; ++i) {
     if (CUIText* t = AddText(WndSecpassTextOf(notes[i]), 1, 9, 0)) {
       t->SetSize(309, 80);
+      // The hint is a sentence longer than the frame is wide: it wraps inside its box, so the
+      // player reads that an empty new password removes the second password.
+      t->SetLayoutMode(KMWnd::kTextWrapped);
+      t->SetTextBox(309, 80);
       t->SetXY(30, 20 + 25 * i);
     }
   }

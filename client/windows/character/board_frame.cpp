@@ -55,7 +55,8 @@ void Win_Board61_OnFilterBox(SceneObject* box, std::int32_t event, std::int32_t 
       caption = id == kFilterAll ? 20571 : 5000309 + (id - kFilterFirst);
     }
     Menu_DrawShapeFile(box, "Shape\\Menu\\checkBG.SHP", 0, 0, 0);
-    Menu_DrawTextDefault(box, Text_GetName(caption), kFilterBoxWidth + 2, 0, 1000, kFilterBoxHeight, 2, 0, 9, 2,
+    // The captions stand on the window's dark face beside their boxes: light letters.
+    Menu_DrawTextDefault(box, Text_GetName(caption), kFilterBoxWidth + 2, 0, 1000, kFilterBoxHeight, 2, 0, 1, 2,
                          kAlignLeft, 0);
     if (Win_Board_IsFilterChecked(id, board->filter)) Menu_DrawShapeFile(box, "Shape\\Menu\\check.SHP", 2, 2, 0);
     return;

@@ -106,8 +106,10 @@ struct RankingBoard : BoardFrame {
 
   void DrawBoard(WindowRef& w) override {
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\listBG06.SHP", 40, 106, 0);
+    // The force column is as wide as a two-character force name (攻方), and ends before the scroll
+    // bar at 419: the officer column, whose longest word is "off-line", gives it the room.
     constexpr std::int32_t kHeads[][3] = {{20565, 44, 40},  {20566, 86, 121}, {20567, 209, 40},
-                                          {20568, 251, 50}, {20569, 303, 80}, {20570, 392, 20}};
+                                          {20568, 251, 50}, {20569, 303, 72}, {20570, 378, 36}};
     for (const auto& h : kHeads) w.Text(Text_GetName(h[0]), h[1], 112, h[2], 19, 1, 9);
     Menu_DrawShapeFileInRect(w.object(), "Shape\\Menu\\ScrollBg01.SHP", 419, 106, 0, 419, 106, 434, 464);
   }
@@ -141,10 +143,10 @@ struct RankingBoard : BoardFrame {
     Board_CellText(cell, value.c_str(), 165, 40, colour);
     Board_CellText(cell, World_GetJobName(rec.job, rec.jobVariant), 207, 50, colour);
     if (const OfficerRecord* officer = Tbl_GetOfficerRecord(rec.officer))
-      Board_CellText(cell, Text_GetName(officer->name), 262, 80, colour);
+      Board_CellText(cell, Text_GetName(officer->name), 262, 70, colour);
     else
-      Board_CellText(cell, "off-line", 262, 80, 0, 2);
-    Board_CellText(cell, World_GetForceName(rec.force), 348, 20, colour);
+      Board_CellText(cell, "off-line", 262, 70, 0, 2);
+    Board_CellText(cell, World_GetForceName(rec.force), 334, 36, colour);
   }
 };
 

@@ -75,8 +75,8 @@ struct ListBoard61 : BoardFrame {
     const bool ranking = Win_Board_Data().board61Mode == 1;
     AddFilterRow(w);
     constexpr std::int32_t kHeads[][4] = {{61, 42, 40, 20758},  {62, 84, 121, 20759}, {63, 207, 40, 20760},
-                                          {64, 249, 55, 20761}, {65, 308, 40, 20762}, {66, 350, 40, 20763},
-                                          {67, 394, 22, 20764}};
+                                          {64, 249, 55, 20761}, {65, 308, 40, 20762}, {66, 348, 34, 20763},
+                                          {67, 382, 32, 20764}};
     for (const auto& h : kHeads) {
       std::int32_t text = h[3];
       if (ranking && h[0] == 65) text = 5000459;
@@ -152,8 +152,9 @@ struct ListBoard61 : BoardFrame {
       if (const std::int32_t id = Tbl_GetSetNameId(rec.setCode); id != 0)
         Board_CellText(cell, Text_GetName(id), 306, 40, colour);
     } else {
-      Board_CellText(cell, std::to_string(rec.secondary).c_str(), 306, 40, colour);
-      Board_CellText(cell, World_GetForceName(rec.force), 350, 22, colour);
+      // A force name is two characters (攻方): its column takes them whole inside the cell.
+      Board_CellText(cell, std::to_string(rec.secondary).c_str(), 306, 34, colour);
+      Board_CellText(cell, World_GetForceName(rec.force), 340, 32, colour);
     }
   }
 };

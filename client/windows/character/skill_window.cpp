@@ -227,20 +227,23 @@ struct SkillWindow : TradeWindow {
           std::snprintf(s, sizeof s, "%d", b);
           text(s, 235, 12, 20, 20, kAlignRight);
         }
-        text(Text_GetName(20032), 54, 32, 68, 20);
+        // The second line reads as two pairs side by side, each label followed by its value:
+        // the merit (five digits at most) ends before the expend label, whose two characters
+        // leave the value room for "-40.12".
+        text(Text_GetName(20032), 54, 32, 64, 20);
         const std::int32_t exp = Tbl_GetMagicLearnExp(code, b);
         if (b < 10 && exp != 0) std::snprintf(s, sizeof s, "%d", exp);
         else std::snprintf(s, sizeof s, "%s", "---");
-        text(s, 127, 32, 60, 20, kAlignRight);
+        text(s, 118, 32, 40, 20, kAlignRight);
         const std::int32_t v = SkillExpendValue(code, a);
         if (tab == 0 || (tab == 1 && Tbl_IsSpecialMagic(code))) {
-          text(Text_GetName(20033), 143, 32, 34, 20);
+          text(Text_GetName(20033), 164, 32, 32, 20);
           std::snprintf(s, sizeof s, "%d.%02d", v / 100, v % 100);
-          text(s, 182, 32, 30, 20, kAlignRight);
+          text(s, 196, 32, 48, 20, kAlignRight);
         } else if (tab == 1) {
-          text(Text_GetName(31), 143, 32, 34, 20);
+          text(Text_GetName(31), 164, 32, 32, 20);
           std::snprintf(s, sizeof s, "%d", v);
-          text(s, 182, 32, 30, 20, kAlignRight);
+          text(s, 196, 32, 48, 20, kAlignRight);
         }
         break;
       }

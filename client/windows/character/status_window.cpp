@@ -207,6 +207,8 @@ struct StatusWindow : TradeWindow {
     left(Text_GetName(20623), 128, 508, 80);
     const std::int32_t spent = PendingSum(0);
     centre(Format("%lld", spent > 0 ? Unspent() - spent : Unspent()).c_str(), 209, 508, 39, spent > 0 ? 2 : lastColour);
+    // The dress-up button's picture carries no word: its name stands under it.
+    centre(Text_GetName(21096), 428, 535, 52);
     Menu_EnableElement(rebirth, reborn ? 1 : 0);
     DrawTips(w);
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/itemtext/item_icons.h"
 #include "client/itemtext/item_tip.h"
 #include "client/menu/kit/control_desc.h"
 #include "client/menu/kit/menu_draw.h"
@@ -189,8 +190,10 @@ void DrawFooter(SceneObject* o, std::int32_t barX, std::int32_t barY, std::int32
   Win_Mall_DrawPoints(o);
   static constexpr std::int32_t kTickets[2][2] = {{kMallDrawTicket1, 291}, {kMallDrawTicket2, 507}};
   for (const auto& t : kTickets) {
+    // The bare picture: the count stands after the name, and a lot's digits at the icon's corner
+    // would fall on the name's first character.
     const CarriedItem item = ItemText_MakeCodeItem(t[0], 1);
-    Win_Mall_DrawItemIcon(&item, o->x + t[1], o->y + 515, o->plane);
+    ItemText_DrawItemIcon(&item, o->x + t[1], o->y + 515, o->plane);
     Menu_DrawText(o, Trade_ItemName(t[0]), t[1] + 23, 518, 96, 17, 1, 0, 1, 0, kAlignLeft, 0, 16);
     std::snprintf(text, sizeof text, "%d", World_CountBagItem(t[0]));
     Menu_DrawText(o, text, t[1] + 120, 518, 40, 17, 1, 0, 1, 0, kAlignLeft, 0, 16);

@@ -135,6 +135,22 @@ TEST_F(ShownTextQt, TheAccountWindowShowsBothPagesInTheirOwnCodePages) {
       const QRect onWindow(rule->mapTo(w, QPoint(0, 0)), rule->size());
       EXPECT_TRUE(w->rect().contains(onWindow)) << name;
     }
+    // A field's caption, widened to its whole text, ends before the field beside it: the colon of
+    // a captcha's caption is not hidden under the captcha's digits.
+    const std::pair<const char*, const char*> beside[] = {{"SignUpCaptchaTitle", kSignUpCaptchaLabel},
+                                                          {"ChangeCaptchaTitle", kChangeCaptchaLabel},
+                                                          {"NewPasswordLabel", kNewPasswordEdit},
+                                                          {"ConfirmNewPasswordLabel", kConfirmNewPasswordEdit}};
+    for (const auto& [caption, field] : beside) {
+      auto* c = w->findChild<QLabel*>(QString::fromLatin1(caption));
+      auto* f = w->findChild<QWidget*>(QString::fromLatin1(field));
+      if (c == nullptr || f == nullptr) {
+        ADD_FAILURE() << caption;
+        continue;
+      }
+      const int textRight = c->x() + c->fontMetrics().horizontalAdvance(c->text());
+      EXPECT_LE(textRight, f->x()) << caption << " runs " << textRight - f->x() << " px into " << field;
+    }
     account->Close();
   };
   QTimer::singleShot(0, inspect);
