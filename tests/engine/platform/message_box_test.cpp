@@ -54,6 +54,10 @@ std::string ReadBoxFile(const std::string& path) {
 class DesktopBoxes : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifndef QV_WITH_SDL2
+    GTEST_SKIP() << "built without the windowed backend";
+#endif
+    before_ = os::CurrentBackend();
     os::SelectBackend(os::Backend::Sdl2);
     bin_ = tmp_.path() / "bin";
     std::filesystem::create_directory(bin_);
@@ -62,7 +66,9 @@ class DesktopBoxes : public ::testing::Test {
     env_.Set("PATH", bin_.c_str());
     env_.Set("WAYLAND_DISPLAY", nullptr);
   }
-  void TearDown() override { os::SelectBackend(os::Backend::Headless); }
+  void TearDown() override {
+    if (!IsSkipped()) os::SelectBackend(before_);
+  }
 
   // A zenity that writes each argument on a line of its own and ends with `status`.
   void InstallZenity(int status) {
@@ -73,6 +79,7 @@ class DesktopBoxes : public ::testing::Test {
     ASSERT_EQ(chmod((bin_ / "zenity").c_str(), 0755), 0);
   }
 
+  os::Backend before_ = os::Backend::Headless;
   qvtest::TempDir tmp_;
   std::filesystem::path bin_;
   std::string record_;
