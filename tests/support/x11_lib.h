@@ -26,6 +26,11 @@ struct X11 {
   decltype(&XPending) Pending = nullptr;
   decltype(&XNextEvent) NextEvent = nullptr;
   decltype(&XSync) Sync = nullptr;
+  decltype(&XSetErrorHandler) SetErrorHandler = nullptr;
+  // Windows of other programs come and go while a test walks the tree or reads their pixels: a
+  // request about one that has just gone fails (the call answers 0 or null) rather than ending
+  // the test program, as Xlib's own handler would.
+  static int IgnoreGoneWindows(Display*, XErrorEvent*) { return 0; }
   bool Load() {
     lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return false;
@@ -40,6 +45,8 @@ struct X11 {
     Pending = reinterpret_cast<decltype(Pending)>(dlsym(lib, "XPending"));
     NextEvent = reinterpret_cast<decltype(NextEvent)>(dlsym(lib, "XNextEvent"));
     Sync = reinterpret_cast<decltype(Sync)>(dlsym(lib, "XSync"));
+    SetErrorHandler = reinterpret_cast<decltype(SetErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
+    if (SetErrorHandler) SetErrorHandler(&IgnoreGoneWindows);
     return OpenDisplay && CloseDisplay && GetImage && GetWindowAttributes && QueryTree && GetClassHint && Free &&
            SelectInput && Pending && NextEvent && Sync;
   }

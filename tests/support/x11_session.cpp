@@ -73,11 +73,13 @@ std::vector<std::string> WindowEnv(const std::string& display, std::vector<std::
 // connection before their real one (SDL does), so on a busy machine the window program's own
 // connection could land in the restart and fail with "x11 not available".
 // -nolisten tcp: no network listener.
-std::string StartXvfb(const std::string& xvfb, Child& server, const char* err_path) {
+std::string StartXvfb(const std::string& xvfb, Child& server, const char* err_path,
+                      const std::vector<std::string>& extra) {
   int fds[2];
   if (pipe(fds) != 0) return "";
-  server.pid = Spawn({xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                     EnvWith({}), nullptr, fds[1], err_path);
+  std::vector<std::string> argv = {xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  server.pid = Spawn(argv, EnvWith({}), nullptr, fds[1], err_path);
   close(fds[1]);
   std::string num;
   if (server.pid > 0) {
@@ -142,7 +144,7 @@ bool X11Session::StartOrSkip(const Needs& needs) {
     if (!x11::Executable(program_.c_str()))
       return needs.optional ? Skip(program_ + " is not built") : Fail(program_ + " is not built");
   }
-  display_ = x11::StartXvfb(xvfb, server_);
+  display_ = x11::StartXvfb(xvfb, server_, nullptr, needs.serverArgs);
   if (display_.empty()) return Fail("Xvfb did not start");
   return true;
 }

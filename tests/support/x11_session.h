@@ -51,9 +51,10 @@ unsigned long FindWindowByClass(X11& x, const std::string& display, const std::s
 // dbus-launch, where installed), which outlives the test and can hold the program up at start.
 std::vector<std::string> WindowEnv(const std::string& display, std::vector<std::string> extra);
 
-// Starts a private Xvfb (1280x1024, 24 bits) as `server`; answers its display name (":n"), or ""
-// when it did not start.
-std::string StartXvfb(const std::string& xvfb, Child& server, const char* err_path = nullptr);
+// Starts a private Xvfb (1280x1024, 24 bits) as `server`, with `extra` arguments (a font path
+// "-fp ..."); answers its display name (":n"), or "" when it did not start.
+std::string StartXvfb(const std::string& xvfb, Child& server, const char* err_path = nullptr,
+                      const std::vector<std::string>& extra = {});
 
 // A window's pixels as 8-bit channels, in the caller's colour record (any aggregate of int r, g, b).
 template <class Rgb>
@@ -143,6 +144,8 @@ class X11Session {
     // library is installed): then it skips it.
     std::string program;
     bool optional = false;
+    // More arguments of the X server, e.g. {"-fp", "built-ins"}: the core fonts it offers.
+    std::vector<std::string> serverArgs{};
   };
 
   // Checks, in this order, the SDL2 backend, Xvfb (and xdotool), the face, libX11 and the

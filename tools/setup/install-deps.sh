@@ -16,7 +16,7 @@ PACKAGES=(
   libtinyxml-dev libsdl2-dev libfreetype-dev fonts-arphic-uming
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   libssl-dev libx11-dev qt6-base-dev
-  xvfb xdotool x11-utils unzip
+  xvfb xdotool x11-utils xfonts-base unzip
 )
 
 missing=()

@@ -31,6 +31,8 @@ const char* ModuleOf(std::uintptr_t address);
 // "--crash-box FILE"), waiting for it to close. Used only from the crash handler, and only
 // by programs that answer "--crash-box" (they call EnableCrashBoxHelper at start).
 void EnableCrashBoxHelper();
+// Whether EnableCrashBoxHelper has been called: this program shows its boxes from a fresh process.
+bool BoxHelperEnabled();
 void ShowCrashBoxExternally(const char* textUtf8);
 // When argv asks for a crash box (argv[1] == "--crash-box"), shows it and answers true. When it
 // asks for a message box ("--message-box FILE", from ShowBoxExternally) it shows it and ends the

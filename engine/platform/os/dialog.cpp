@@ -1,6 +1,7 @@
 #include "engine/platform/os/dialog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "engine/platform/os/backend.h"
@@ -36,24 +37,46 @@ int FirstButton(std::uint32_t type) {
 
 }  // namespace
 
+bool HaveDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+bool SdlBoxCanDraw(const std::string& textUtf8, const std::string& captionUtf8) {
+  for (const std::string* s : {&textUtf8, &captionUtf8})
+    for (unsigned char c : *s)
+      if (c >= 0x80) return false;
+  return true;
+}
+
 int MessageBox(const char* textBig5, const char* captionBig5, std::uint32_t type) {
   std::string text = textBig5 ? textBig5 : "";
   std::string caption = captionBig5 ? captionBig5 : "";
   if (!IsHeadless()) {
-    // SDL's own box, which needs nothing but the display. Its X11 box is drawn in a forked copy
-    // of the process that asks, whose other threads' locks the copy inherits: a program that
-    // answers "--message-box" shows it from a fresh process of its own, others in place.
     const std::string textUtf8 = Big5ToUtf8(text), captionUtf8 = Big5ToUtf8(caption);
     int answer = 0;
-    if (ShowBoxExternally(textUtf8, captionUtf8, type, &answer)) return answer;
+    if (HaveDisplay()) {
+      // The desktop's own box first: it looks like the player's other boxes.
+      if (desktop::RunMessageBox(textUtf8, captionUtf8, type, &answer)) return answer;
+      // A program that answers "--message-box" shows the box from a fresh process of its own:
+      // SDL's X11 box is drawn in a forked copy of the process that asks, whose other threads'
+      // locks the copy would inherit. Other programs show it in place.
+      if (BoxHelperEnabled()) {
+        if (ShowBoxExternally(textUtf8, captionUtf8, type, &answer)) return answer;
+      } else {
 #ifdef QV_WITH_SDL2
-    if (sdl2::ShowMessageBox(textUtf8, captionUtf8, type, &answer)) return answer;
+        if (sdl2::ShowDrawnBox(textUtf8, captionUtf8, type, &answer)) return answer;
+        if (SdlBoxCanDraw(textUtf8, captionUtf8) && sdl2::ShowMessageBox(textUtf8, captionUtf8, type, &answer))
+          return answer;
 #endif
-    // SDL's X11 box draws with the server's core fonts: a server without them shows none, the
-    // desktop's box (where installed) still can.
-    if (desktop::RunMessageBox(textUtf8, captionUtf8, type, &answer)) return answer;
-    // No display: say it on stderr, readable, and take the first button.
+      }
+    }
+    // No display, or no box could be shown: say it on stderr, readable, and take the first button.
     std::fprintf(stderr, "[box] %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
+    std::fflush(stderr);
     return FirstButton(type);
   }
   HeadlessBoxes& b = BoxState();

@@ -1,8 +1,11 @@
 #pragma once
 // Modal boxes at the OS boundary. Texts are Big5; they are turned into UTF-8 here.
-// With a display: SDL's box (or, on a display without core fonts, the desktop's zenity box),
-// else the text on stderr. Headless: recorded, echoed to stderr and answered from a queue
-// (default: the first button), never blocking.
+// With a display: the desktop's zenity box where it is installed, else the box the game draws
+// itself with a CJK face (drawn_box.h), else, for a text of plain ASCII only, SDL's own box
+// (its X11 box draws with the X server's core fonts, which seldom have Chinese). Without a
+// display, or when no box could be shown, the text goes to stderr and the first button is the
+// answer. Headless: recorded, echoed to stderr and answered from a queue (default: the first
+// button), never blocking.
 
 #include <cstdint>
 #include <string>
@@ -60,9 +63,17 @@ bool RunMessageBox(const std::string& textUtf8, const std::string& captionUtf8, 
 }  // namespace desktop
 
 namespace sdl2 {
-// The SDL2 box; false when no box could be shown (no display).
+// SDL's own box; false when no box could be shown (no display).
 bool ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
                     std::uint32_t type, int* answer);
+// The drawn box (drawn_box.h) in a window of its own, waited for; false when it could not be
+// shown (no display, no CJK face).
+bool ShowDrawnBox(const std::string& textUtf8, const std::string& captionUtf8, std::uint32_t type, int* answer);
 }  // namespace sdl2
+
+// Whether a box may be shown at all: an X11 or Wayland display is named in the environment.
+bool HaveDisplay();
+// Whether SDL's own box can show the text: plain ASCII only (see above).
+bool SdlBoxCanDraw(const std::string& textUtf8, const std::string& captionUtf8);
 
 }  // namespace os

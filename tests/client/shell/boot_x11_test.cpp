@@ -1,7 +1,7 @@
-// The client in a real window under a private X server: it boots the sample game directory,
-// shows its first scene over the start screen's picture with the versions in the title, and closes on
-// Alt+F4; without a sound device it says so in the desktop's box and plays silently. Skipped when
-// Xvfb, xdotool or the TrueType face is not installed.
+// The client in a real window under a private X server whose core fonts have no Chinese: it boots
+// the sample game directory, shows its first scene over the start screen's picture with the
+// versions in the title, and closes on Alt+F4; without a sound device it says so in the desktop's
+// box and plays silently. Skipped when Xvfb, xdotool or the TrueType face is not installed.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 
 #include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
+#include "tests/client/shell/x11_core_fonts.h"
 #include "tools/samplegame/sample_game.h"
 #include "tools/samplegame/sample_screens.h"
 
@@ -25,7 +26,10 @@ using namespace qvtest::x11;
 
 class BootX11Test : public ::testing::Test {
  protected:
-  void SetUp() override { session_.StartOrSkip({.xdotool = true, .font = true, .program = "online", .optional = true}); }
+  void SetUp() override {
+    session_.StartOrSkip({.xdotool = true, .font = true, .program = "online", .optional = true,
+                          .serverArgs = qvtest::CoreFontArgs(qvtest::CoreFonts::LatinFace, fonts_)});
+  }
 
   std::vector<std::string> Env() {
     return session_.Env({"QV_TEST_SLOT_STEM=QVTEST_BOOTX11_" + std::to_string(getpid()) + "_",
@@ -34,6 +38,7 @@ class BootX11Test : public ::testing::Test {
   }
   std::string Tool(const std::vector<std::string>& args) { return session_.Tool(args, Env()); }
 
+  qvtest::TempDir fonts_;
   qvtest::X11Session session_;
 };
 
@@ -74,9 +79,9 @@ TEST_F(BootX11Test, FirstSceneShowsInTheWindow) {
 
 // A machine without a sound device, met in each way SDL reports it: no audio driver at all, or
 // a driver without the device. Every start reaches the login window of scene 0 with its
-// window up, tells the player once in a box (SDL's, which goes through the desktop's zenity: a
-// stand-in here that records its arguments and answers OK), and ends normally when asked to:
-// no crash, no hang.
+// window up, tells the player once in the desktop's box (zenity: a stand-in here that records
+// its arguments and answers OK), and ends normally when asked to: no crash, no hang. (Without
+// zenity the box is drawn by the client: message_box_x11_test.cpp.)
 TEST_F(BootX11Test, WithoutASoundDeviceEveryStartReachesTheLoginWindow) {
   qvtest::TempDir tmp;
   ASSERT_EQ(qvtest::CopySampleGame(tmp.str(), samplegame::Options{}), "");
@@ -120,15 +125,9 @@ TEST_F(BootX11Test, WithoutASoundDeviceEveryStartReachesTheLoginWindow) {
     EXPECT_NE(session_.Window(), 0ul) << "no game window";
     ASSERT_EQ(online.child.WaitExit(60000), 0) << online.Output();
     EXPECT_NE(ReadFile(online.log).find("the run is shut down"), std::string::npos) << online.Output();
-    // The box is SDL's, which on a desktop with zenity shows it through zenity (with arguments
-    // of its own: the icon named, the text as the next argument); zenity asked directly takes
-    // "--warning" and "--text=".
     const std::string said = ReadFile(boxes.string());
-    EXPECT_TRUE(said.find("--warning\n") != std::string::npos || said.find("dialog-warning\n") != std::string::npos)
-        << said;
-    EXPECT_TRUE(said.find("--text=找不到音效裝置，遊戲將以無聲模式執行。\n") != std::string::npos ||
-                said.find("--text\n找不到音效裝置，遊戲將以無聲模式執行。\n") != std::string::npos)
-        << said;
+    EXPECT_NE(said.find("--warning\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("--text=找不到音效裝置，遊戲將以無聲模式執行。\n"), std::string::npos) << said;
     EXPECT_EQ(said.find("box-end\n"), said.size() - 8) << "one box, not more:\n" << said;
   }
 }

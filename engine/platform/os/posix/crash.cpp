@@ -150,6 +150,7 @@ const char* ModuleOf(std::uintptr_t address) {
 }
 
 void EnableCrashBoxHelper() { g_crash.boxHelper = true; }
+bool BoxHelperEnabled() { return g_crash.boxHelper; }
 
 void ShowCrashBoxExternally(const char* textUtf8) {
   if (IsHeadless() || !textUtf8 || !g_crash.boxHelper) return;
@@ -235,8 +236,11 @@ bool RunCrashBoxIfAsked(int argc, char** argv) {
     const std::size_t second = first == std::string::npos ? std::string::npos : file.find('\n', first + 1);
     if (second != std::string::npos) {
       const auto type = static_cast<std::uint32_t>(std::strtoul(file.substr(0, first).c_str(), nullptr, 10));
+      const std::string caption = file.substr(first + 1, second - first - 1), text = file.substr(second + 1);
       int shown = 0;
-      if (sdl2::ShowMessageBox(file.substr(second + 1), file.substr(first + 1, second - first - 1), type, &shown))
+      // The drawn box reads right on any desktop; SDL's own only where its core fonts can.
+      if (sdl2::ShowDrawnBox(text, caption, type, &shown) ||
+          (SdlBoxCanDraw(text, caption) && sdl2::ShowMessageBox(text, caption, type, &shown)))
         answer = shown;
     }
 #endif
@@ -257,10 +261,13 @@ bool RunCrashBoxIfAsked(int argc, char** argv) {
   std::string caption = nl == std::string::npos ? std::string() : text.substr(0, nl);
   std::string body = nl == std::string::npos ? text : text.substr(nl + 1);
   int answer = 0;
-  // The desktop's box draws the Chinese of the report; SDL's is the last resort (this helper
-  // process has no threads, so its fork is safe here).
-  if (!desktop::RunMessageBox(body, caption, 0x10010, &answer))  // MB_SETFOREGROUND | MB_ICONERROR
-    sdl2::ShowMessageBox(body, caption, 0x10010, &answer);
+  // The desktop's box, else the drawn one; SDL's own only for an English report (this helper
+  // process has no threads, so its fork is safe here). Without any, the report is on stderr
+  // already.
+  constexpr std::uint32_t kType = 0x10010;  // MB_SETFOREGROUND | MB_ICONERROR
+  if (HaveDisplay() && !desktop::RunMessageBox(body, caption, kType, &answer) &&
+      !sdl2::ShowDrawnBox(body, caption, kType, &answer) && SdlBoxCanDraw(body, caption))
+    sdl2::ShowMessageBox(body, caption, kType, &answer);
 #endif
   return true;
 }

@@ -30,6 +30,7 @@
   X(SDL_GetWindowBordersSize) \
   X(SDL_GetWindowDisplayIndex) \
   X(SDL_GetWindowFlags) \
+  X(SDL_GetWindowID) \
   X(SDL_GetWindowPosition) \
   X(SDL_GetWindowSize) \
   X(SDL_HasClipboardText) \
@@ -105,6 +106,7 @@ bool Loaded();
 #define SDL_GetWindowBordersSize ::os::sdl2::api::p_SDL_GetWindowBordersSize
 #define SDL_GetWindowDisplayIndex ::os::sdl2::api::p_SDL_GetWindowDisplayIndex
 #define SDL_GetWindowFlags ::os::sdl2::api::p_SDL_GetWindowFlags
+#define SDL_GetWindowID ::os::sdl2::api::p_SDL_GetWindowID
 #define SDL_GetWindowPosition ::os::sdl2::api::p_SDL_GetWindowPosition
 #define SDL_GetWindowSize ::os::sdl2::api::p_SDL_GetWindowSize
 #define SDL_HasClipboardText ::os::sdl2::api::p_SDL_HasClipboardText
