@@ -57,7 +57,11 @@ bool IsForbidden(unsigned char c) {
 // The debug log: appended to while open; a log that cannot be opened only silences it.
 class LoadLog {
  public:
-  explicit LoadLog(const std::string& path) : f_(std::fopen(path.c_str(), "ab")) {}
+  explicit LoadLog(const std::string& path) {
+    // A FIFO or device under the log's name only silences it.
+    const int fd = os::OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd >= 0 && (f_ = ::fdopen(fd, "ab")) == nullptr) ::close(fd);
+  }
   ~LoadLog() {
     if (f_ != nullptr) std::fclose(f_);
   }
@@ -71,20 +75,11 @@ class LoadLog {
   }
 
  private:
-  std::FILE* f_;
+  std::FILE* f_ = nullptr;
 };
 
 // Opens a regular file for reading; -1 for anything else (a directory, a FIFO that would block).
-int OpenRegular(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int OpenRegular(const std::string& path) { return os::OpenRegular(path, O_RDONLY); }
 
 std::int64_t SizeOf(int fd) {
   struct stat st{};
