@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "client/assistant/settings.h"
 #include "client/forms/text_files.h"
@@ -46,12 +47,18 @@ class OutsideFiles : public ::testing::Test {
     fs::remove(fifo);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     auto reading = std::async(std::launch::async, [&] { r.read(game_.path()); });
+    std::vector<int> readEnds;
     while (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
       ADD_FAILURE() << "the reader of " << r.name << " waits on a FIFO";
+      // Lets it go: a reader waiting for a writer meets one that leaves at once (end of file),
+      // a writer (a log) meets a reading end that stays until it is done.
       const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       if (writer >= 0) ::close(writer);
+      const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      if (reader >= 0) readEnds.push_back(reader);
     }
     reading.get();
+    for (int fd : readEnds) ::close(fd);
     fs::remove(fifo);
   }
 
