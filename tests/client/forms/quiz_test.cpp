@@ -158,7 +158,7 @@ TEST(QuizBank, TheReaderRefusesADocumentNestedDeeperThanItsLimitInEverySpelling)
   };
   const Spelling spellings[] = {
       {"plain", "", "<W>", "</W>"},
-      {"vertical tab after =", "", "<W a=\v\"1\">", "</W>"},
+      {"vertical tab after =", "", "<W a=\v\"=\">", "</W>"},
       {"every kind of whitespace", "", "<W\r\n\ta\f=\v'1'\r>", "</W \n>"},
       {"quoted > and />", "", "<W a=\">\" b='/>'>", "</W>"},
       {"entities", "", "<W a=\"&gt;&quot;&#62;\">", "</W>"},
