@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/shell/problem_reports.h"
 #include "engine/platform/os/numbers.h"
 #include "engine/platform/os/process.h"
 #include "engine/platform/os/protect.h"
@@ -119,7 +120,14 @@ int Assist_ReadQvConfigIn(const std::string& dir, std::int32_t ownPid) {
   // Held across the read, the choice and the write, so a second client sees this one's binding.
   os::FileLock lock(path);
   std::string bytes;
-  os::ReadWholeFile(path, kQvConfigMaxBytes, bytes);
+  bool truncated = false;
+  os::ReadWholeFile(path, kQvConfigMaxBytes, bytes, &truncated);
+  if (truncated) {
+    // Rewriting what was read would drop the records past the limit: the file stays as it is.
+    Dbg_Trace("online: %s is longer than %zu bytes: no auto-login entry is taken and the file is left as it is\n",
+              kQvConfigFile, kQvConfigMaxBytes);
+    return -1;
+  }
   std::vector<QvConfigEntry> records = Assist_ParseQvConfig(bytes);
   const int taken = Assist_ChooseQvConfigEntry(records, ownPid, os::IsProcessRunning);
   if (taken >= 0) {

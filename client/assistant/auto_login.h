@@ -20,8 +20,9 @@
 // The file and its temporary sibling, relative to the game directory.
 inline constexpr const char* kQvConfigFile = "qvconfig.ini";
 inline constexpr const char* kQvConfigTempFile = "qvconfig_temp.ini";
-// Longer files are read up to this size: the rest is not the starter's.
-inline constexpr std::size_t kQvConfigMaxBytes = 1u << 20;
+// The most the file may hold (far more than any list of accounts: 12,000 records are 1.5 MB).
+// A longer file is neither read nor rewritten, so none of its records is lost.
+inline constexpr std::size_t kQvConfigMaxBytes = 16u << 20;
 
 // One record per "[setting]" block, in file order. Lines before the first block are ignored;
 // keys are exact and case-sensitive; texts keep at most 20 bytes (never half a double-byte

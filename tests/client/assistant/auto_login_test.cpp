@@ -157,6 +157,28 @@ TEST_F(AutoLogin, TheFileIsRewrittenInTheClientsOrderWithSealedPasswords) {
   EXPECT_FALSE(std::filesystem::exists(game_.path() / "qvconfig_temp.ini"));
 }
 
+TEST_F(AutoLogin, ALongListKeepsEveryRecordAndAnOverlongFileIsLeftAsItIs) {
+  // 12,001 records (about 1.5 MB): one client start rewrites them all.
+  std::string list;
+  constexpr std::size_t kRecords = 12001;
+  for (std::size_t i = 0; i < kRecords; ++i)
+    list += "[setting]\r\nusername=player" + std::to_string(i) + "\r\npassword=\r\nprotect_password=\r\nline=1\r\n"
+            "bind_pid=0\r\ncharnum=0\r\nauto_login=" + (i + 1 == kRecords ? "1" : "0") + "\r\nauto_attk=0\r\n";
+  ASSERT_GT(list.size(), 1u << 20);
+  game_.Write("qvconfig.ini", list);
+  EXPECT_EQ(Assist_ReadQvConfigIn(game_.str(), 4242), static_cast<int>(kRecords - 1));
+  const std::vector<QvConfigEntry> after = Assist_ParseQvConfig(ReadText(game_.str() + "/qvconfig.ini"));
+  ASSERT_EQ(after.size(), kRecords);
+  EXPECT_STREQ(after.back().username, "player12000");
+  EXPECT_EQ(after.back().bindPid, 4242);
+  // Past the file's limit nothing is read, taken or rewritten.
+  std::string overlong = list;
+  while (overlong.size() <= kQvConfigMaxBytes) overlong += list;
+  game_.Write("qvconfig.ini", overlong);
+  EXPECT_EQ(Assist_ReadQvConfigIn(game_.str(), 4343), -1);
+  EXPECT_EQ(ReadText(game_.str() + "/qvconfig.ini"), overlong);
+}
+
 TEST_F(AutoLogin, AMissingFileLeavesTheEntryInactiveAndAnEmptyFile) {
   EXPECT_EQ(Assist_ReadQvConfigIn(game_.str(), 4242), -1);
   EXPECT_EQ(Assist_GetQvConfigEntry()->autoLogin, 0);
