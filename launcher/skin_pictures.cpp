@@ -37,7 +37,7 @@ bool WritePng(const std::string& path, const Picture& pic) {
   std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info;
+  volatile bool ok = png && info;  // read again after a longjmp from the library
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
     png_set_write_fn(png, &bytes, &PngAppend, &PngFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pic.w), static_cast<png_uint_32>(pic.h), 8, PNG_COLOR_TYPE_RGB,

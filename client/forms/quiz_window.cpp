@@ -440,7 +440,7 @@ class FaqXmlReader {
   }
 
  private:
-  static bool Space(unsigned char c) { return c < 256 && std::isspace(c) != 0; }
+  static bool Space(unsigned char c) { return std::isspace(c) != 0; }
   static bool NameStart(unsigned char c) { return c >= 127 || std::isalpha(c) != 0 || c == '_'; }
   static bool NameByte(unsigned char c) {
     return c >= 127 || std::isalnum(c) != 0 || c == '_' || c == '-' || c == '.' || c == ':';
