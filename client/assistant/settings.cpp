@@ -15,6 +15,7 @@
 #include "client/assistant/run_state.h"
 #include "client/assistant/trade_lists.h"
 #include "client/pregame/login_server_list.h"
+#include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
 #include "client/world/session_messages.h"
 #include "engine/platform/os/fs.h"
@@ -360,7 +361,7 @@ bool Assist_SaveProfileIn(const std::string& gameDir, std::int32_t serverLine, c
   AssistSettings onDisk = g_settings;
   std::memset(onDisk.password, 0, sizeof onDisk.password);
   std::memset(onDisk.protectPassword, 0, sizeof onDisk.protectPassword);
-  const bool saved = os::WriteFileReplacing(
+  bool saved = os::WriteFileReplacing(
       path, path + ".tmp", std::string_view(reinterpret_cast<const char*>(&onDisk), sizeof onDisk));
 
   const std::string sidecar = Assist_ProfileSidecarPath(path);
@@ -371,10 +372,15 @@ bool Assist_SaveProfileIn(const std::string& gameDir, std::int32_t serverLine, c
   } else {
     const std::string text = Assist_FormatAccountSidecar(g_settings.password, g_settings.protectPassword);
     // No per-user key: the passwords stay in memory only, never in the clear on the disk.
-    if (!text.empty()) os::WriteFileReplacing(sidecar, sidecar + ".tmp", text);
+    if (!text.empty() && !os::WriteFileReplacing(sidecar, sidecar + ".tmp", text)) saved = false;
   }
-  Assist_SaveTradeListIn(gameDir, serverLine, 0, name);
-  Assist_SaveTradeListIn(gameDir, serverLine, 1, name);
+  // The trade lists are part of the profile: one that has entries and cannot be written makes the
+  // save a failure the player hears of (its old file stays as it was).
+  for (std::int32_t which = 0; which < 2; ++which) {
+    const AssistTradeList& list = which == 0 ? Assist_BuyList() : Assist_SellList();
+    if (list.HasArray() && list.Count() > 0 && !Assist_SaveTradeListIn(gameDir, serverLine, which, name))
+      saved = false;
+  }
   return saved;
 }
 
@@ -396,5 +402,7 @@ bool Assist_SaveOwnProfile() {
 void Assist_SaveProfile(const char* characterName) {
   // Profiles are kept only while the server's script is loaded, that is, after a world entry.
   if (characterName == nullptr || characterName[0] == '\0' || Msg_HasServerScript() == 0) return;
-  Assist_SaveProfileIn(GameHostDir(), Login_GetServerId(), characterName);
+  // Nobody pressed a button here, so a profile that could not be written is told in the chat.
+  if (!Assist_SaveProfileIn(GameHostDir(), Login_GetServerId(), characterName))
+    Win_Chat_ShowSystemMessage(os::Big5("保存內掛配置失敗！").c_str());
 }
