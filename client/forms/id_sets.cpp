@@ -7,6 +7,7 @@
 #include <iterator>
 #include <cstring>
 #include <map>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -147,13 +148,24 @@ std::int32_t ResEdit_ParseIdSets(char* text, IdSetError* error) {
 }
 
 std::int32_t ResEdit_LoadIdSets() {
-  char* text = Form_LoadTextFile(kIdSetPath);
-  if (text == nullptr) return -1;
-  ResEdit_ClearIdSets();
-  IdSets().lastError = IdSetError{};
-  const std::int32_t result = ResEdit_ParseIdSets(text, &IdSets().lastError);
-  Form_FreeTextFile(text);
-  return result;
+  char* text = nullptr;
+  try {
+    text = Form_LoadTextFile(kIdSetPath);
+    if (text == nullptr) return -1;
+    ResEdit_ClearIdSets();
+    IdSets().lastError = IdSetError{};
+    const std::int32_t result = ResEdit_ParseIdSets(text, &IdSets().lastError);
+    Form_FreeTextFile(text);
+    return result;
+  } catch (const std::bad_alloc&) {
+    // A file too large for the memory left is told in the file's own box, not a crash report;
+    // the half-built table goes, so nothing answers from it.
+    Form_FreeTextFile(text);
+    ResEdit_ClearIdSets();
+    IdSets().lastError.line = 0;
+    IdSets().lastError.text = os::Big5("記憶體不足!");
+    return 1;
+  }
 }
 
 const IdSetError& ResEdit_LastIdSetError() { return IdSets().lastError; }
