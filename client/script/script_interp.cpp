@@ -125,6 +125,7 @@ int CScript::CallNative(uint32_t number, uint32_t packed) {
       const ScriptValue c = Pop();
       if (c.kind == kScriptKindText) {
         owned[ownedCount++] = c.value;
+        texts.Moved(texts.Get(c.value).size());  // as in the words loop's call
         args.arg[i] = {0, texts.CStr(c.value)};
       } else {
         args.arg[i] = {c.value, nullptr};

@@ -14,6 +14,7 @@
 #include "engine/platform/os/time.h"
 #include "client/menu/kit/message_box.h"
 #include "client/net/session.h"
+#include "client/script/script_host.h"
 #include "client/script/script_vm.h"
 #include "client/tables/client_flags.h"
 #include "client/tables/state.h"
@@ -274,6 +275,39 @@ TEST_F(SessionMessages, AHostileServerScriptNeverHoldsAFrameBeyondThePassBudget)
     EXPECT_GT(passes, 1);
     Msg_UnloadServerScript();
   }
+}
+
+// A script that loops handing a long text to a native that reads it whole (its length): the
+// native's reading costs the pass as a copy of the text would, so one pass holds no more of it
+// than its budget, however few instructions the loop has.
+TEST_F(SessionMessages, AServerScriptLoopingOnATextNativeIsChargedForTheTextItPasses) {
+  // The text is built once; each turn passes it (pushed as a copy) to the length native.
+  std::string src = ".vars 1\n.func gsCallProcess 4\n" + MegabyteText();
+  constexpr int kTurns = 150;
+  // The client's own text-length native, as its start-up installs it.
+  for (const NativeRow& row : Native_MessageRows())
+    if (row.number == 378) Script_SetNative(378, row.function);
+  src += "push " + std::to_string(kTurns) + "\nstorel -3\ntop:\npushv 0\nnative 378 1 1\nnative 900 1 0\n"
+         "decl -3\npushl -3\njnz top\nret 4\n";
+  std::string error;
+  const auto image = scriptasm::Assemble(src, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  g_calls.clear();
+  Call(&Msg_OnServerScript, ScriptMessage(image, static_cast<std::uint32_t>(image.size())));
+  ASSERT_EQ(Msg_HasServerScript(), 1);
+  // Each turn moves the text twice: the copy pushed and the native's reading of it.
+  const std::size_t turnsPerPass = kScriptPassBranchBudget / (2 * ((1u << 20) / kScriptBytesPerUnit));
+  int passes = 0;
+  while (g_calls.size() < static_cast<std::size_t>(kTurns) && passes < 1000) {
+    const std::size_t before = g_calls.size();
+    Script_StepAllRuns();
+    ++passes;
+    ASSERT_LE(g_calls.size() - before, turnsPerPass + 1) << "pass " << passes;
+  }
+  EXPECT_EQ(g_calls.size(), static_cast<std::size_t>(kTurns));
+  ASSERT_FALSE(g_calls.empty());
+  EXPECT_EQ(g_calls.front(), 1 << 20) << "the native read the whole text";
+  Msg_UnloadServerScript();
 }
 
 TEST_F(SessionMessages, BadServerScriptsRunNothingButRaiseTheFlag) {
