@@ -83,6 +83,9 @@ struct Starter {
   // that it is ready).
   std::function<void()> afterStartupLoad;
   bool profileWalkRunning = false;  // an import or patch walks the profiles
+  // The last load found the file longer than the starter reads: it was not taken, and the list
+  // is not written over it (that would drop every record the list does not hold).
+  bool configTooLarge = false;
 };
 
 // Binds every event of the window to its operation.
