@@ -29,14 +29,23 @@ inline constexpr std::size_t kQvConfigMaxBytes = 16u << 20;
 // character); numbers are the leading decimal integer. No limits beyond the bytes given.
 std::vector<QvConfigEntry> Assist_ParseQvConfig(std::string_view bytes);
 
+// The texts of each block as the file gives them (passwords deciphered), never cut: what the
+// rewrite puts back, so a name longer than the record's field is not shortened in the file.
+struct QvConfigTexts {
+  std::string username, password, protectPassword;
+};
+std::vector<QvConfigTexts> Assist_ParseQvConfigTexts(std::string_view bytes);
+
 // Frees every binding whose process is not running, then binds `ownPid` to the first record with
 // autoLogin 1 and no binding. Answers that record's index, -1 when none was free.
 int Assist_ChooseQvConfigEntry(std::vector<QvConfigEntry>& records, std::int32_t ownPid,
                                bool (*isRunning)(std::int64_t pid));
 
 // The file's bytes for the records, in the client's key order, CR LF line ends, passwords
-// protected.
-std::string Assist_FormatQvConfig(const std::vector<QvConfigEntry>& records);
+// protected. With `texts` (one per record) the texts are written from it rather than from the
+// records' fields.
+std::string Assist_FormatQvConfig(const std::vector<QvConfigEntry>& records,
+                                  const std::vector<QvConfigTexts>* texts = nullptr);
 
 // The whole start-up step on the file in `dir`: read, choose with `ownPid`, write back through
 // the temporary file; the taken record is copied into the client's auto-login entry. Answers
