@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/os/shared_file.h"
 #include "launcher/launcher.h"
 
 namespace {
@@ -26,14 +27,19 @@ struct Picture {
   std::vector<Rgb> px;
 };
 
+void PngAppend(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void PngFlush(png_structp) {}
+
 bool WritePng(const std::string& path, const Picture& pic) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+  // Made in memory, then written whole through the replacing writer.
+  std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info;
+  volatile bool ok = png && info;  // read again after a longjmp from the library
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
+    png_set_write_fn(png, &bytes, &PngAppend, &PngFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pic.w), static_cast<png_uint_32>(pic.h), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -44,7 +50,7 @@ bool WritePng(const std::string& path, const Picture& pic) {
     ok = false;
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(f) == 0 && ok;
+  return ok && os::WriteFileReplacing(path, path + ".tmp", bytes);
 }
 
 // True when (x, y) lies inside the w x h rectangle with corners rounded by `radius`.

@@ -67,8 +67,8 @@ inline constexpr const char* kQvConfigTempName = "qvconfig_temp.ini";
 inline constexpr const char* kClientProgram = "online";
 // The class name of the client's main window.
 inline constexpr const char* kClientWindowClass = "KMTRDE_QRVOL";
-// Files longer than this are read up to it.
-inline constexpr std::size_t kQvConfigReadLimit = 1u << 20;
+// Files longer than this are read up to it (the clients neither read nor rewrite such a file).
+inline constexpr std::size_t kQvConfigReadLimit = 16u << 20;
 
 // The window's description (controls, positions, texts).
 const crt::FormLayout& Qs_StarterWindowLayout();
@@ -83,6 +83,9 @@ struct Starter {
   // that it is ready).
   std::function<void()> afterStartupLoad;
   bool profileWalkRunning = false;  // an import or patch walks the profiles
+  // The last load found the file longer than the starter reads: it was not taken, and the list
+  // is not written over it (that would drop every record the list does not hold).
+  bool configTooLarge = false;
 };
 
 // Binds every event of the window to its operation.

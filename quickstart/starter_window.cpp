@@ -114,11 +114,23 @@ std::vector<AccountFileEntry> ParseBlocks(std::string_view bytes) {
 
 bool BelowOne(std::string_view text) { return crt::ReadNumber(text) < 0.9999999; }
 
-std::string ReadFileUnderLock(const std::string& path) {
+// The file's bytes; a file longer than the limit gives none and sets `tooLarge`.
+std::string ReadFileUnderLock(const std::string& path, bool& tooLarge) {
   os::FileLock lock(path);
   std::string bytes;
-  os::ReadWholeFile(path, kQvConfigReadLimit, bytes);
+  tooLarge = false;
+  os::ReadWholeFile(path, kQvConfigReadLimit, bytes, &tooLarge);
+  if (tooLarge) bytes.clear();
   return bytes;
+}
+
+std::string ConfigTooLargeText(const Starter& s) {
+  return os::Big5("帳號設定檔過大，未讀取也不會覆寫：") + s.sys.ProgramDir() + "/" + kQvConfigName;
+}
+
+// Told on the window's thread, once per load.
+void TellConfigTooLarge(Starter& s) {
+  s.sys.MessageBox(ConfigTooLargeText(s), {}, crt::Buttons::Ok, crt::Icon::Exclamation);
 }
 
 }  // namespace
@@ -146,13 +158,22 @@ void Qs_ApplyConfig(Starter& s, const std::vector<AccountFileEntry>& entries) {
   }
 }
 
-void Qs_LoadConfig(Starter& s) { Qs_ApplyConfig(s, Qs_ParseConfig(ReadFileUnderLock(Qs_ConfigPath(s)))); }
+void Qs_LoadConfig(Starter& s) {
+  bool tooLarge = false;
+  Qs_ApplyConfig(s, Qs_ParseConfig(ReadFileUnderLock(Qs_ConfigPath(s), tooLarge)));
+  s.configTooLarge = tooLarge;
+  if (tooLarge) TellConfigTooLarge(s);
+}
 
 // The file is read and parsed on the worker; the rows are added on the window's thread.
 void Qs_LoadConfigThread(Starter& s) {
-  auto entries = std::make_shared<std::vector<AccountFileEntry>>(Qs_ParseConfig(ReadFileUnderLock(Qs_ConfigPath(s))));
+  bool tooLarge = false;
+  auto entries =
+      std::make_shared<std::vector<AccountFileEntry>>(Qs_ParseConfig(ReadFileUnderLock(Qs_ConfigPath(s), tooLarge)));
   Starter* starter = &s;
-  s.sys.PostToWindowThread([starter, entries] {
+  s.sys.PostToWindowThread([starter, entries, tooLarge] {
+    starter->configTooLarge = tooLarge;
+    if (tooLarge) TellConfigTooLarge(*starter);
     Qs_ApplyConfig(*starter, *entries);
     if (starter->afterStartupLoad) starter->afterStartupLoad();
   });
@@ -191,6 +212,10 @@ bool Qs_FormatConfig(Starter& s, std::string& out) {
 
 bool Qs_SaveConfig(Starter& s) {
   std::string bytes;
+  if (s.configTooLarge) {
+    TellConfigTooLarge(s);
+    return false;
+  }
   if (!Qs_FormatConfig(s, bytes)) return false;
   const std::string path = Qs_ConfigPath(s);
   os::FileLock lock(path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/shell/problem_reports.h"
 #include "engine/platform/os/numbers.h"
 #include "engine/platform/os/process.h"
 #include "engine/platform/os/protect.h"
@@ -45,10 +46,11 @@ std::string_view Text(const char (&field)[21]) { return std::string_view(field, 
 
 QvConfigEntry* Assist_GetQvConfigEntry() { return &g_entry; }
 
-std::vector<QvConfigEntry> Assist_ParseQvConfig(std::string_view bytes) {
-  std::vector<QvConfigEntry> records;
-  bool open = false;
-  QvConfigEntry current{};
+namespace {
+// Walks the blocks: `open()` at each "[setting]", `key(k, v)` for each key line inside a block.
+template <typename Open, typename Key>
+void WalkQvConfig(std::string_view bytes, Open open, Key key) {
+  bool inBlock = false;
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t end = bytes.find('\n', at);
@@ -57,18 +59,36 @@ std::vector<QvConfigEntry> Assist_ParseQvConfig(std::string_view bytes) {
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.substr(0, 9) == "[setting]") {
-      if (open) records.push_back(current);
-      current = QvConfigEntry{};
-      open = true;
+      open();
+      inBlock = true;
       continue;
     }
-    if (!open) continue;
+    if (!inBlock) continue;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos || eq + 1 >= line.size()) continue;
-    ApplyKey(current, line.substr(0, eq), line.substr(eq + 1));
+    key(line.substr(0, eq), line.substr(eq + 1));
   }
-  if (open) records.push_back(current);
+}
+}  // namespace
+
+std::vector<QvConfigEntry> Assist_ParseQvConfig(std::string_view bytes) {
+  std::vector<QvConfigEntry> records;
+  WalkQvConfig(
+      bytes, [&] { records.emplace_back(); },
+      [&](std::string_view k, std::string_view v) { ApplyKey(records.back(), k, v); });
   return records;
+}
+
+std::vector<QvConfigTexts> Assist_ParseQvConfigTexts(std::string_view bytes) {
+  std::vector<QvConfigTexts> texts;
+  WalkQvConfig(
+      bytes, [&] { texts.emplace_back(); },
+      [&](std::string_view k, std::string_view v) {
+        if (k == "username") texts.back().username = v;
+        else if (k == "password") texts.back().password = os::UnprotectOrKeep(v, k);
+        else if (k == "protect_password") texts.back().protectPassword = os::UnprotectOrKeep(v, k);
+      });
+  return texts;
 }
 
 int Assist_ChooseQvConfigEntry(std::vector<QvConfigEntry>& records, std::int32_t ownPid,
@@ -95,16 +115,20 @@ std::string Sealed(std::string_view plain, std::string_view key) {
 
 }  // namespace
 
-std::string Assist_FormatQvConfig(const std::vector<QvConfigEntry>& records) {
+std::string Assist_FormatQvConfig(const std::vector<QvConfigEntry>& records,
+                                  const std::vector<QvConfigTexts>* texts) {
   std::string out;
   auto line = [&out](std::string_view key, std::string_view value) {
     out.append(key).append("=").append(value).append("\r\n");
   };
-  for (const QvConfigEntry& r : records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const QvConfigEntry& r = records[i];
+    const QvConfigTexts* t = texts != nullptr && i < texts->size() ? &(*texts)[i] : nullptr;
     out += "[setting]\r\n";
-    line("username", Text(r.username));
-    line("password", Sealed(Text(r.password), "password"));
-    line("protect_password", Sealed(Text(r.protectPassword), "protect_password"));
+    line("username", t ? std::string_view(t->username) : Text(r.username));
+    line("password", Sealed(t ? std::string_view(t->password) : Text(r.password), "password"));
+    line("protect_password",
+         Sealed(t ? std::string_view(t->protectPassword) : Text(r.protectPassword), "protect_password"));
     line("line", std::to_string(r.line));
     line("bind_pid", std::to_string(r.bindPid));
     line("charnum", std::to_string(r.charNumber));
@@ -119,9 +143,35 @@ int Assist_ReadQvConfigIn(const std::string& dir, std::int32_t ownPid) {
   // Held across the read, the choice and the write, so a second client sees this one's binding.
   os::FileLock lock(path);
   std::string bytes;
-  os::ReadWholeFile(path, kQvConfigMaxBytes, bytes);
+  bool truncated = false;
+  os::ReadWholeFile(path, kQvConfigMaxBytes, bytes, &truncated);
+  if (truncated) {
+    // Rewriting what was read would drop the records past the limit: the file stays as it is.
+    Dbg_Trace("online: %s is longer than %zu bytes: no auto-login entry is taken and the file is left as it is\n",
+              kQvConfigFile, kQvConfigMaxBytes);
+    return -1;
+  }
   std::vector<QvConfigEntry> records = Assist_ParseQvConfig(bytes);
+  std::vector<QvConfigTexts> texts = Assist_ParseQvConfigTexts(bytes);
+  // An account whose name or password does not fit the record's field would log in cut, as
+  // another account: it is not taken (and is said so), and the file keeps it whole.
+  std::vector<std::int32_t> heldBack;
+  for (std::size_t i = 0; i < records.size() && i < texts.size(); ++i) {
+    const QvConfigTexts& t = texts[i];
+    if (t.username.size() <= kTextKeep && t.password.size() <= kTextKeep && t.protectPassword.size() <= kTextKeep)
+      continue;
+    if (records[i].autoLogin == 1)
+      Dbg_Trace("online: %s entry %zu is not taken: its account name or a password is longer than %zu bytes\n",
+                kQvConfigFile, i + 1, kTextKeep);
+    heldBack.push_back(static_cast<std::int32_t>(i));
+  }
+  std::vector<std::int32_t> wanted(heldBack.size());
+  for (std::size_t k = 0; k < heldBack.size(); ++k) {
+    wanted[k] = records[static_cast<std::size_t>(heldBack[k])].autoLogin;
+    records[static_cast<std::size_t>(heldBack[k])].autoLogin = 0;
+  }
   const int taken = Assist_ChooseQvConfigEntry(records, ownPid, os::IsProcessRunning);
+  for (std::size_t k = 0; k < heldBack.size(); ++k) records[static_cast<std::size_t>(heldBack[k])].autoLogin = wanted[k];
   if (taken >= 0) {
     const QvConfigEntry& r = records[static_cast<std::size_t>(taken)];
     QvConfigEntry entry{};
@@ -136,8 +186,12 @@ int Assist_ReadQvConfigIn(const std::string& dir, std::int32_t ownPid) {
   }
   // Written back whether or not an entry was taken (dead bindings cleared); a failed write
   // leaves the old file.
-  os::WriteFileReplacing(path, dir + "/" + kQvConfigTempFile, Assist_FormatQvConfig(records));
+  os::WriteFileReplacing(path, dir + "/" + kQvConfigTempFile, Assist_FormatQvConfig(records, &texts));
   // The parsed passwords die with the records.
+  for (QvConfigTexts& t : texts) {
+    std::fill(t.password.begin(), t.password.end(), '\0');
+    std::fill(t.protectPassword.begin(), t.protectPassword.end(), '\0');
+  }
   for (QvConfigEntry& r : records) {
     std::memset(r.password, 0, sizeof r.password);
     std::memset(r.protectPassword, 0, sizeof r.protectPassword);

@@ -15,6 +15,7 @@
 #include "client/assistant/run_state.h"
 #include "client/assistant/trade_lists.h"
 #include "client/pregame/login_server_list.h"
+#include "client/world/chat_frame.h"
 #include "client/world/game_state_access.h"
 #include "client/world/session_messages.h"
 #include "engine/platform/os/fs.h"
@@ -57,7 +58,11 @@ bool IsForbidden(unsigned char c) {
 // The debug log: appended to while open; a log that cannot be opened only silences it.
 class LoadLog {
  public:
-  explicit LoadLog(const std::string& path) : f_(std::fopen(path.c_str(), "ab")) {}
+  explicit LoadLog(const std::string& path) {
+    // A FIFO or device under the log's name only silences it.
+    const int fd = os::OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd >= 0 && (f_ = ::fdopen(fd, "ab")) == nullptr) ::close(fd);
+  }
   ~LoadLog() {
     if (f_ != nullptr) std::fclose(f_);
   }
@@ -71,20 +76,11 @@ class LoadLog {
   }
 
  private:
-  std::FILE* f_;
+  std::FILE* f_ = nullptr;
 };
 
 // Opens a regular file for reading; -1 for anything else (a directory, a FIFO that would block).
-int OpenRegular(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int OpenRegular(const std::string& path) { return os::OpenRegular(path, O_RDONLY); }
 
 std::int64_t SizeOf(int fd) {
   struct stat st{};
@@ -365,7 +361,7 @@ bool Assist_SaveProfileIn(const std::string& gameDir, std::int32_t serverLine, c
   AssistSettings onDisk = g_settings;
   std::memset(onDisk.password, 0, sizeof onDisk.password);
   std::memset(onDisk.protectPassword, 0, sizeof onDisk.protectPassword);
-  const bool saved = os::WriteFileReplacing(
+  bool saved = os::WriteFileReplacing(
       path, path + ".tmp", std::string_view(reinterpret_cast<const char*>(&onDisk), sizeof onDisk));
 
   const std::string sidecar = Assist_ProfileSidecarPath(path);
@@ -376,10 +372,15 @@ bool Assist_SaveProfileIn(const std::string& gameDir, std::int32_t serverLine, c
   } else {
     const std::string text = Assist_FormatAccountSidecar(g_settings.password, g_settings.protectPassword);
     // No per-user key: the passwords stay in memory only, never in the clear on the disk.
-    if (!text.empty()) os::WriteFileReplacing(sidecar, sidecar + ".tmp", text);
+    if (!text.empty() && !os::WriteFileReplacing(sidecar, sidecar + ".tmp", text)) saved = false;
   }
-  Assist_SaveTradeListIn(gameDir, serverLine, 0, name);
-  Assist_SaveTradeListIn(gameDir, serverLine, 1, name);
+  // The trade lists are part of the profile: one that has entries and cannot be written makes the
+  // save a failure the player hears of (its old file stays as it was).
+  for (std::int32_t which = 0; which < 2; ++which) {
+    const AssistTradeList& list = which == 0 ? Assist_BuyList() : Assist_SellList();
+    if (list.HasArray() && list.Count() > 0 && !Assist_SaveTradeListIn(gameDir, serverLine, which, name))
+      saved = false;
+  }
   return saved;
 }
 
@@ -401,5 +402,7 @@ bool Assist_SaveOwnProfile() {
 void Assist_SaveProfile(const char* characterName) {
   // Profiles are kept only while the server's script is loaded, that is, after a world entry.
   if (characterName == nullptr || characterName[0] == '\0' || Msg_HasServerScript() == 0) return;
-  Assist_SaveProfileIn(GameHostDir(), Login_GetServerId(), characterName);
+  // Nobody pressed a button here, so a profile that could not be written is told in the chat.
+  if (!Assist_SaveProfileIn(GameHostDir(), Login_GetServerId(), characterName))
+    Win_Chat_ShowSystemMessage(os::Big5("保存內掛配置失敗！").c_str());
 }

@@ -2,9 +2,12 @@
 
 #include "client/forms/id_sets.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <map>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -40,11 +43,6 @@ struct IdSetLineError {
   const char* utf8 = nullptr;  // null: no error
 };
 
-void IdSetMark(std::unique_ptr<std::vector<bool>>& bits, std::uint32_t from, std::uint32_t to) {
-  if (!bits) bits = std::make_unique<std::vector<bool>>(kIdSetIdLimit, false);
-  for (std::uint32_t id = from; id <= to; ++id) (*bits)[id] = true;
-}
-
 // The entries after the ":" of one key line into `set`; the first error's message (UTF-8) or null.
 const char* IdSetParseEntries(const char* p, IdSet& set, const IdSetTable& table) {
   while (*p == 'c' || *p == 'i' || *p == 'm') {
@@ -59,8 +57,8 @@ const char* IdSetParseEntries(const char* p, IdSet& set, const IdSetTable& table
       if (d >= static_cast<std::uint32_t>(kIdSetIdLimit)) return "物件id過大!";
       if (d < a) return "物件範圍值不合理!";
     }
-    if (kind == 'i') IdSetMark(set.items, a, d);
-    if (kind == 'm') IdSetMark(set.magic, a, d);
+    if (kind == 'i') set.items.Add(static_cast<std::int32_t>(a), static_cast<std::int32_t>(d));
+    if (kind == 'm') set.magic.Add(static_cast<std::int32_t>(a), static_cast<std::int32_t>(d));
     if (kind == 'c') {
       for (std::uint32_t key = a; key <= d; ++key) {
         const auto found = table.sets.find(key);
@@ -87,6 +85,38 @@ void IdSetFail(IdSetError* error, std::uint32_t line, const char* utf8) {
 }
 
 }  // namespace
+
+void IdRanges::Add(std::int32_t from, std::int32_t to) {
+  if (from < 0 || to < from || to >= kIdSetIdLimit) return;
+  const auto a = static_cast<std::uint16_t>(from), b = static_cast<std::uint16_t>(to);
+  // Entries mostly come in order: they extend or follow the last range.
+  if (ranges_.empty() || a > ranges_.back().second + 1u) {
+    ranges_.emplace_back(a, b);
+    return;
+  }
+  if (a >= ranges_.back().first) {
+    ranges_.back().second = std::max(ranges_.back().second, b);
+    return;
+  }
+  // Out of order: put it in its place and merge what it touches.
+  auto at = std::lower_bound(ranges_.begin(), ranges_.end(), std::make_pair(a, b));
+  at = ranges_.insert(at, {a, b});
+  if (at != ranges_.begin() && std::prev(at)->second + 1u >= at->first) --at;
+  auto last = std::next(at);
+  while (last != ranges_.end() && last->first <= at->second + 1u) {
+    at->second = std::max(at->second, last->second);
+    ++last;
+  }
+  ranges_.erase(std::next(at), last);
+}
+
+bool IdRanges::Contains(std::int32_t id) const {
+  if (id < 0 || id >= kIdSetIdLimit) return false;
+  const auto v = static_cast<std::uint16_t>(id);
+  auto after = std::upper_bound(ranges_.begin(), ranges_.end(), v,
+                                [](std::uint16_t x, const std::pair<std::uint16_t, std::uint16_t>& r) { return x < r.first; });
+  return after != ranges_.begin() && std::prev(after)->second >= v;
+}
 
 std::int32_t ResEdit_ParseIdSets(char* text, IdSetError* error) {
   IdSetTable& table = IdSets();
@@ -118,13 +148,24 @@ std::int32_t ResEdit_ParseIdSets(char* text, IdSetError* error) {
 }
 
 std::int32_t ResEdit_LoadIdSets() {
-  char* text = Form_LoadTextFile(kIdSetPath);
-  if (text == nullptr) return -1;
-  ResEdit_ClearIdSets();
-  IdSets().lastError = IdSetError{};
-  const std::int32_t result = ResEdit_ParseIdSets(text, &IdSets().lastError);
-  Form_FreeTextFile(text);
-  return result;
+  char* text = nullptr;
+  try {
+    text = Form_LoadTextFile(kIdSetPath);
+    if (text == nullptr) return -1;
+    ResEdit_ClearIdSets();
+    IdSets().lastError = IdSetError{};
+    const std::int32_t result = ResEdit_ParseIdSets(text, &IdSets().lastError);
+    Form_FreeTextFile(text);
+    return result;
+  } catch (const std::bad_alloc&) {
+    // A file too large for the memory left is told in the file's own box, not a crash report;
+    // the half-built table goes, so nothing answers from it.
+    Form_FreeTextFile(text);
+    ResEdit_ClearIdSets();
+    IdSets().lastError.line = 0;
+    IdSets().lastError.text = os::Big5("記憶體不足!");
+    return 1;
+  }
 }
 
 const IdSetError& ResEdit_LastIdSetError() { return IdSets().lastError; }
@@ -157,8 +198,8 @@ bool IdSet_Contains(const IdSet* set, char kind, std::int32_t id) {
     const IdSet* s = pending.back();
     pending.pop_back();
     if (!asked.insert(s).second) continue;
-    const std::vector<bool>* bits = kind == 'i' ? s->items.get() : kind == 'm' ? s->magic.get() : nullptr;
-    if (bits != nullptr && (*bits)[static_cast<std::size_t>(id)]) return true;
+    const IdRanges* ids = kind == 'i' ? &s->items : kind == 'm' ? &s->magic : nullptr;
+    if (ids != nullptr && ids->Contains(id)) return true;
     std::int32_t count = 0;
     while (count < kIdSetMaxLinks && s->links[count] != nullptr) ++count;
     for (std::int32_t k = count - 1; k >= 0; --k)

@@ -12,15 +12,29 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr std::int32_t kIdSetIdLimit = 65000;  // ids are 0 .. 64999
 inline constexpr std::int32_t kIdSetMaxLinks = 10;
 
+// Ids of one kind as sorted, disjoint ranges: a set's memory grows with the entries its line
+// lists, never with the id space.
+class IdRanges {
+ public:
+  void Add(std::int32_t from, std::int32_t to);  // from <= to, both below kIdSetIdLimit
+  bool Contains(std::int32_t id) const;
+  bool empty() const { return ranges_.empty(); }
+  std::size_t RangeCount() const { return ranges_.size(); }
+
+ private:
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> ranges_;  // sorted, merged, inclusive
+};
+
 struct IdSet {
-  std::unique_ptr<std::vector<bool>> magic;  // made on the first magic id
-  std::unique_ptr<std::vector<bool>> items;  // made on the first item id
-  const IdSet* links[kIdSetMaxLinks] = {};   // the first null ends the list
+  IdRanges magic;
+  IdRanges items;
+  const IdSet* links[kIdSetMaxLinks] = {};  // the first null ends the list
 };
 
 // The first error of a parse: its line (counted from 1, comments included) and its message,

@@ -15,6 +15,7 @@
 #include "client/forms/text_files.h"
 #include "client/tables/text_tables.h"
 #include "engine/platform/errors.h"
+#include "engine/platform/os/shared_file.h"
 #include "engine/platform/os/text.h"
 
 namespace {
@@ -427,8 +428,7 @@ std::int32_t ResEdit_LoadFile() {
 }
 
 std::int32_t ResEdit_SaveFile(const char* path) {
-  std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
-  if (file == nullptr) {
+  if (path == nullptr) {
     RESEDIT_ASSERT_HERE(kLayoutSource);
     return 0;
   }
@@ -441,9 +441,13 @@ std::int32_t ResEdit_SaveFile(const char* path) {
       LayoutWriteRecord(out, *c);
     }
   }
-  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed ? 1 : 0;
+  // Written whole beside the old file and renamed over it: a failed save keeps the old layout.
+  const std::string target(path);
+  if (!os::WriteFileReplacing(target, target + ".tmp", out)) {
+    RESEDIT_ASSERT_HERE(kLayoutSource);
+    return 0;
+  }
+  return 1;
 }
 
 const LayoutRecord* ResEdit_FirstWindow() {

@@ -101,15 +101,13 @@ struct QuizQuestion {
   std::array<std::string, 4> sel;  // "img=NAME" stands for a picture
 };
 using QuizBank = std::map<std::int32_t, QuizQuestion>;
-// The bank nests four elements deep (root, EXAM, SUBJECT, DOC/SEL); a text nesting deeper than
-// this is refused before the XML reader, which nests as deep as the text, sees it.
+// The bank nests four elements deep (root, EXAM, SUBJECT, DOC/SEL); the XML reader refuses an
+// element nested deeper than this as it reads.
 inline constexpr std::int32_t kQuizMaxXmlDepth = 64;
 // Reads a question bank from a NUL-terminated XML text into bank: 1 when read whole; 0 when the
 // text does not parse, nests deeper than kQuizMaxXmlDepth (with a log line), holds no EXAM, or a
 // SUBJECT's NO is 0, missing or repeated (the questions before it stay).
 std::int32_t Quiz_ReadQuestions(const char* text, QuizBank& bank);
-// How deep the elements of an XML text nest (0 for none); never less than the XML reader would.
-std::int32_t Quiz_XmlDepth(const char* text);
 // `Data\faq.xml` into the process bank: 1 read, 0 not.
 std::int32_t Quiz_LoadQuestions();
 const QuizBank& Quiz_Bank();

@@ -1,12 +1,12 @@
 // The quiz window (menu 87), its ranking window and the question bank (see quiz.h).
 
-#include <tinyxml.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "client/forms/form.h"
@@ -410,78 +410,294 @@ std::array<std::int32_t, 4> Quiz_ShuffleOrder(const std::int32_t draws[4]) {
   return order;
 }
 
-std::int32_t Quiz_XmlDepth(const char* text) {
-  if (text == nullptr) return 0;
-  // Follows the XML reader's own rules for where a node starts and ends, so that no element it
-  // would nest escapes the count: comments, CDATA, declarations and other "<!"/"<?" nodes hold
-  // no elements; quotes count only around an attribute's value.
-  const auto skipPast = [](const char* p, const char* end) {
-    const char* found = std::strstr(p, end);
-    return found != nullptr ? found + std::strlen(end) : p + std::strlen(p);
-  };
-  std::int32_t depth = 0, deepest = 0;
-  const char* p = text;
-  while ((p = std::strchr(p, '<')) != nullptr) {
-    const auto next = static_cast<unsigned char>(p[1]);
-    if (std::strncmp(p, "<!--", 4) == 0) {
-      p = skipPast(p + 4, "-->");
-    } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
-      p = skipPast(p + 9, "]]>");
-    } else if (next == '/') {
-      if (depth > 0) --depth;
-      p = skipPast(p + 2, ">");
-    } else if (std::isalpha(next) || next == '_' || next >= 127) {
-      // An element: its tag runs to the first '>' outside a quoted attribute value.
-      const char* q = p + 1;
-      bool empty = false;
-      while (*q != '\0' && *q != '>') {
-        if (*q == '=') {
-          ++q;
-          while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') ++q;
-          if (*q == '"' || *q == '\'') {
-            const char* close = std::strchr(q + 1, *q);
-            q = close != nullptr ? close + 1 : q + std::strlen(q);
-          }
-          continue;
+namespace {
+
+// The question bank's XML reader: TinyXML's rules in its legacy mode (bytes as they are, CR-LF
+// and lone CR read as LF, whitespace in texts condensed, entities decoded, a repeated attribute
+// or a mismatched end tag is an error), read without recursion. It refuses, as it reads, an
+// element nested deeper than its limit, so no spelling of a document can hide its depth from
+// it, and it checks repeated attributes with a set, so many attributes cost linear time.
+struct FaqXmlElement {
+  std::string name;
+  std::vector<std::pair<std::string_view, std::string>> attributes;  // names point into the text
+  std::string text;      // the element's text: its first child when that is a text
+  bool hasText = false;
+  bool hasChild = false;  // any child node read so far (elements, texts, comments, ...)
+  std::int32_t firstChild = -1, lastChild = -1, nextSibling = -1;
+};
+
+class FaqXmlReader {
+ public:
+  explicit FaqXmlReader(std::int32_t maxDepth) : maxDepth_(maxDepth) {}
+  bool Read(const char* text);
+  bool tooDeep() const { return tooDeep_; }
+  std::int32_t first() const { return first_; }
+  const FaqXmlElement& at(std::int32_t i) const { return elements_[static_cast<std::size_t>(i)]; }
+  std::int32_t FirstChild(std::int32_t parent, const char* name) const {
+    for (std::int32_t c = at(parent).firstChild; c >= 0; c = at(c).nextSibling)
+      if (name == nullptr || at(c).name == name) return c;
+    return -1;
+  }
+
+ private:
+  static bool Space(unsigned char c) { return std::isspace(c) != 0; }
+  static bool NameStart(unsigned char c) { return c >= 127 || std::isalpha(c) != 0 || c == '_'; }
+  static bool NameByte(unsigned char c) {
+    return c >= 127 || std::isalnum(c) != 0 || c == '_' || c == '-' || c == '.' || c == ':';
+  }
+  void SkipSpace() {
+    while (p_ < end_ && Space(static_cast<unsigned char>(*p_))) ++p_;
+  }
+  bool At(const char* word) const {
+    const std::size_t n = std::strlen(word);
+    return static_cast<std::size_t>(end_ - p_) >= n && std::memcmp(p_, word, n) == 0;
+  }
+  // Moves past `word`; false when it does not come.
+  bool SkipPast(const char* word) {
+    const std::string_view rest(p_, static_cast<std::size_t>(end_ - p_));
+    const std::size_t at = rest.find(word);
+    if (at == std::string_view::npos) return false;
+    p_ += at + std::strlen(word);
+    return true;
+  }
+  std::string_view Name() {
+    const char* start = p_;
+    if (p_ < end_ && NameStart(static_cast<unsigned char>(*p_)))
+      while (p_ < end_ && NameByte(static_cast<unsigned char>(*p_))) ++p_;
+    return std::string_view(start, static_cast<std::size_t>(p_ - start));
+  }
+  // One character of a text or value at p_, an entity decoded.
+  void Char(std::string& out) {
+    if (*p_ == '&') {
+      static const struct {
+        const char* name;
+        char c;
+      } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+      for (const auto& e : kEntities)
+        if (At(e.name)) {
+          out += e.c;
+          p_ += std::strlen(e.name);
+          return;
         }
-        empty = *q == '/' && q[1] == '>';
-        ++q;
+      if (At("&#")) {
+        const char* q = p_ + 2;
+        const bool hex = q < end_ && *q == 'x';
+        if (hex) ++q;
+        unsigned long v = 0;
+        const char* digits = q;
+        for (; q < end_ && q - digits < 8; ++q) {
+          const auto c = static_cast<unsigned char>(*q);
+          if (std::isdigit(c) != 0) v = v * (hex ? 16 : 10) + (c - '0');
+          else if (hex && std::isxdigit(c) != 0) v = v * 16 + (std::tolower(c) - 'a' + 10);
+          else break;
+        }
+        if (q > digits && q < end_ && *q == ';') {
+          out += static_cast<char>(v < 256 ? v : '?');
+          p_ = q + 1;
+          return;
+        }
       }
-      if (!empty) deepest = std::max(deepest, ++depth);
-      p = *q != '\0' ? q + 1 : q;
+    }
+    out += *p_++;
+  }
+  // A text up to the next '<', condensed: leading and trailing whitespace dropped, runs made one
+  // space.
+  std::string Text() {
+    std::string out;
+    bool space = false;
+    while (p_ < end_ && *p_ != '<') {
+      if (Space(static_cast<unsigned char>(*p_))) {
+        space = true;
+        ++p_;
+        continue;
+      }
+      if (space && !out.empty()) out += ' ';
+      space = false;
+      Char(out);
+    }
+    return out;
+  }
+  void AddText(std::string text) {
+    if (stack_.empty()) return;
+    FaqXmlElement& e = elements_[static_cast<std::size_t>(stack_.back())];
+    if (!e.hasChild) {
+      e.text = std::move(text);
+      e.hasText = true;
+    }
+    e.hasChild = true;
+  }
+  void AddNode() {
+    if (!stack_.empty()) elements_[static_cast<std::size_t>(stack_.back())].hasChild = true;
+  }
+  bool Element();
+  bool Attributes(FaqXmlElement& e, bool& empty);
+  static bool UniqueNames(const FaqXmlElement& e);
+
+  std::int32_t maxDepth_;
+  bool tooDeep_ = false;
+  std::string copy_;
+  const char* p_ = nullptr;
+  const char* end_ = nullptr;
+  std::vector<FaqXmlElement> elements_;
+  std::vector<std::int32_t> stack_;  // the open elements
+  std::int32_t first_ = -1;
+  std::int32_t lastTop_ = -1;
+};
+
+bool FaqXmlReader::Attributes(FaqXmlElement& e, bool& empty) {
+  for (;;) {
+    SkipSpace();
+    if (p_ >= end_) return false;
+    if (*p_ == '/') {
+      ++p_;
+      if (p_ >= end_ || *p_ != '>') return false;
+      ++p_;
+      empty = true;
+      return true;
+    }
+    if (*p_ == '>') {
+      ++p_;
+      empty = false;
+      return true;
+    }
+    const std::string_view name = Name();
+    if (name.empty()) return false;
+    SkipSpace();
+    if (p_ >= end_ || *p_ != '=') return false;
+    ++p_;
+    SkipSpace();
+    std::string value;
+    if (p_ < end_ && (*p_ == '"' || *p_ == '\'')) {
+      const char quote = *p_++;
+      while (p_ < end_ && *p_ != quote) Char(value);
+      if (p_ >= end_) return false;
+      ++p_;
     } else {
-      p = skipPast(p + 1, ">");
+      // An unquoted value, as TinyXML takes it: up to whitespace, '/' or '>'.
+      while (p_ < end_ && !Space(static_cast<unsigned char>(*p_)) && *p_ != '/' && *p_ != '>') {
+        if (*p_ == '"' || *p_ == '\'') return false;
+        Char(value);
+      }
+    }
+    e.attributes.emplace_back(name, std::move(value));
+  }
+}
+
+// A name given twice is an error; sorting the names finds it in n log n.
+bool FaqXmlReader::UniqueNames(const FaqXmlElement& e) {
+  if (e.attributes.size() < 2) return true;
+  if (e.attributes.size() == 2) return e.attributes[0].first != e.attributes[1].first;
+  std::vector<std::string_view> names;
+  names.reserve(e.attributes.size());
+  for (const auto& a : e.attributes) names.push_back(a.first);
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
+bool FaqXmlReader::Element() {
+  ++p_;  // '<'
+  if (static_cast<std::int32_t>(stack_.size()) >= maxDepth_) {
+    tooDeep_ = true;
+    return false;
+  }
+  FaqXmlElement e;
+  e.name = std::string(Name());
+  if (e.name.empty()) return false;
+  bool empty = false;
+  if (!Attributes(e, empty) || !UniqueNames(e)) return false;
+  const auto index = static_cast<std::int32_t>(elements_.size());
+  if (stack_.empty()) {
+    if (first_ < 0) first_ = index;
+    if (lastTop_ >= 0) elements_[static_cast<std::size_t>(lastTop_)].nextSibling = index;
+    lastTop_ = index;
+  } else {
+    FaqXmlElement& parent = elements_[static_cast<std::size_t>(stack_.back())];
+    parent.hasChild = true;
+    if (parent.lastChild >= 0) elements_[static_cast<std::size_t>(parent.lastChild)].nextSibling = index;
+    else parent.firstChild = index;
+    parent.lastChild = index;
+  }
+  elements_.push_back(std::move(e));
+  if (!empty) stack_.push_back(index);
+  return true;
+}
+
+bool FaqXmlReader::Read(const char* text) {
+  // CR-LF and a lone CR read as LF.
+  copy_.clear();
+  for (const char* q = text; *q != '\0'; ++q) {
+    if (*q == '\r') {
+      copy_ += '\n';
+      if (q[1] == '\n') ++q;
+    } else {
+      copy_ += *q;
     }
   }
-  return deepest;
+  p_ = copy_.data();
+  end_ = p_ + copy_.size();
+  for (;;) {
+    SkipSpace();
+    if (p_ >= end_) break;
+    if (*p_ != '<') {
+      if (stack_.empty()) break;  // text after the document's nodes ends the reading
+      AddText(Text());
+      continue;
+    }
+    if (At("</")) {
+      if (stack_.empty()) return false;
+      p_ += 2;
+      const std::string_view name = Name();
+      SkipSpace();
+      if (name != elements_[static_cast<std::size_t>(stack_.back())].name || p_ >= end_ || *p_ != '>') return false;
+      ++p_;
+      stack_.pop_back();
+    } else if (At("<!--")) {
+      if (!SkipPast("-->")) return false;
+      AddNode();
+    } else if (At("<![CDATA[")) {
+      p_ += 9;
+      const char* start = p_;
+      if (!SkipPast("]]>")) return false;
+      if (!stack_.empty()) AddText(std::string(start, static_cast<std::size_t>(p_ - 3 - start)));
+    } else if (At("<?")) {
+      if (!SkipPast("?>")) return false;
+      AddNode();
+    } else if (p_ + 1 < end_ && NameStart(static_cast<unsigned char>(p_[1]))) {
+      if (!Element()) return false;
+    } else {
+      // Anything else ("<!DOCTYPE ...>", "< b>") is skipped to its '>'.
+      if (!SkipPast(">")) return false;
+      AddNode();
+    }
+  }
+  // An element left open, or no element at all, is an error.
+  return stack_.empty() && first_ >= 0;
 }
+
+}  // namespace
 
 std::int32_t Quiz_ReadQuestions(const char* text, QuizBank& bank) {
   if (text == nullptr) return 0;
-  // The XML reader nests as deep as the text does, one call per element.
-  if (const std::int32_t depth = Quiz_XmlDepth(text); depth > kQuizMaxXmlDepth) {
-    Dbg_Trace("online: Data\\faq.xml nests %d elements deep, more than %d: the question bank is not read\n", depth,
-              kQuizMaxXmlDepth);
+  FaqXmlReader doc(kQuizMaxXmlDepth);
+  if (!doc.Read(text)) {
+    if (doc.tooDeep())
+      Dbg_Trace("online: Data\\faq.xml nests elements more than %d deep: the question bank is not read\n",
+                kQuizMaxXmlDepth);
     return 0;
   }
-  TiXmlDocument doc;
-  doc.Parse(text, nullptr, TIXML_ENCODING_LEGACY);
-  if (doc.Error()) return 0;
-  const TiXmlElement* root = doc.FirstChildElement();
-  if (root == nullptr) return 0;
-  const TiXmlElement* exam = root->FirstChildElement("EXAM");
-  if (exam == nullptr) return 0;
-  for (const TiXmlElement* e = exam->FirstChildElement("SUBJECT"); e != nullptr; e = e->NextSiblingElement()) {
+  const std::int32_t exam = doc.FirstChild(doc.first(), "EXAM");
+  if (exam < 0) return 0;
+  for (std::int32_t e = doc.FirstChild(exam, "SUBJECT"); e >= 0; e = doc.at(e).nextSibling) {
     QuizQuestion q;
-    for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next()) {
-      if (Quiz_SameNameAscii(a->Name(), "NO", 3)) q.no = std::atoi(a->Value());
-      if (Quiz_SameNameAscii(a->Name(), "ANS", 4)) q.ans = static_cast<std::uint8_t>(std::atoi(a->Value()));
+    for (const auto& [name, value] : doc.at(e).attributes) {
+      const std::string n(name);
+      if (Quiz_SameNameAscii(n.c_str(), "NO", 3)) q.no = std::atoi(value.c_str());
+      if (Quiz_SameNameAscii(n.c_str(), "ANS", 4)) q.ans = static_cast<std::uint8_t>(std::atoi(value.c_str()));
     }
-    if (const TiXmlElement* d = e->FirstChildElement("DOC"); d != nullptr && d->GetText() != nullptr)
-      q.doc = d->GetText();
+    if (const std::int32_t d = doc.FirstChild(e, "DOC"); d >= 0 && doc.at(d).hasText) q.doc = doc.at(d).text;
     std::size_t n = 0;
-    for (const TiXmlElement* s = e->FirstChildElement("SEL"); s != nullptr && n < 4; s = s->NextSiblingElement(), ++n)
-      if (s->GetText() != nullptr) q.sel[n] = s->GetText();
+    for (std::int32_t s = doc.FirstChild(e, "SEL"); s >= 0 && n < 4; s = doc.at(s).nextSibling, ++n)
+      if (doc.at(s).hasText) q.sel[n] = doc.at(s).text;
     if (q.no == 0 || bank.count(q.no) != 0) return 0;
     bank.emplace(q.no, std::move(q));
   }

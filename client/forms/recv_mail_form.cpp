@@ -20,6 +20,7 @@
 #include "client/tables/safe_format.h"
 #include "client/windows/trade/trade_kit.h"
 #include "client/world/util_format.h"
+#include "engine/platform/os/text.h"
 #include "engine/resource/shape_names.h"
 
 namespace {
@@ -43,6 +44,13 @@ constexpr FormButtonRow kRecvButtons[] = {
 void RecvChatLine(const char* text) { Win_Chat_ShowSystemMessage(text != nullptr ? text : ""); }
 
 std::string RecvField(const char* field, std::size_t size) { return std::string(field, ::strnlen(field, size)); }
+
+// A mail whose backup could not be written (full disk, read-only folder) is still listed, but the
+// player is told: it will be missing from the list at the next opening.
+void RecvReportUnsaved(const MailRecord& m) {
+  static const std::string head = os::Big5("信件備份無法存檔: ");
+  RecvChatLine((head + RecvField(m.title, sizeof m.title)).c_str());
+}
 
 constexpr std::uint32_t kRowDimmedDraw = 0x50000000u;  // a settled mail's item, not under the mouse
 constexpr std::int32_t kRowFullBrightness = 16;
@@ -174,14 +182,15 @@ void hListRecvMail::StoreMail(const MailRecord& record) {
     mails_[0] = MailRow{};
     mails_[0].mail = record;
   }
-  WriteBackup(record.mailIdLow, record.mailIdHigh);
+  if (!WriteBackup(record.mailIdLow, record.mailIdHigh)) RecvReportUnsaved(record);
 }
 
 bool hListRecvMail::WriteBackup(std::uint32_t idLow, std::uint32_t idHigh) {
   const std::uint64_t id = (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
-  bool written = true;
+  // Id 0 marks an empty row: there is no mail of that id to write.
+  bool written = id != 0;
   for (const MailRow& r : mails_)
-    if (Mail_Id(r.mail) == id && !MailBackup_Write(r.mail)) written = false;
+    if (id != 0 && Mail_Id(r.mail) == id && !MailBackup_Write(r.mail)) written = false;
   AnnounceClicked();
   return written;
 }
@@ -360,12 +369,16 @@ void hFormMenuRecvMail::OnPacket(std::int32_t listener, const FormPacket& p) {
       RecvChatLine(Text_GetName(kRecvTextFailed));
     } else if (r.result == 2) {
       const std::uint64_t oldId = (static_cast<std::uint64_t>(r.oldHigh) << 32) | r.oldLow;
-      if (MailRow* row = list_->FindMail(oldId)) {
+      const std::uint64_t newId = (static_cast<std::uint64_t>(r.newHigh) << 32) | r.newLow;
+      // Id 0 is no mail's id (it marks an empty row): such a change would empty the mail's row and
+      // lose its backup, so the mail keeps its id and its file.
+      MailRow* row = oldId != 0 && newId != 0 ? list_->FindMail(oldId) : nullptr;
+      if (row != nullptr) {
         row->mail.mailIdLow = r.newLow;
         row->mail.mailIdHigh = r.newHigh;
         // The new file first: the old one goes only once the mail is safe under its new id.
-        const std::uint64_t newId = (static_cast<std::uint64_t>(r.newHigh) << 32) | r.newLow;
-        if (list_->WriteBackup(r.newLow, r.newHigh) && newId != oldId) MailBackup_Remove(r.oldLow, r.oldHigh);
+        if (!list_->WriteBackup(r.newLow, r.newHigh)) RecvReportUnsaved(row->mail);
+        else if (newId != oldId) MailBackup_Remove(r.oldLow, r.oldHigh);
       }
     }
   }

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "client/net/dispatch.h"
 #include "client/net/frame.h"
 #include "client/net/server.h"
 #include "engine/platform/format_keys.h"
+#include "engine/platform/os/shared_file.h"
 #include "engine/platform/packed_block.h"
 
 namespace {
@@ -235,28 +237,33 @@ int Net_GetLastPayloadSize() { return g_lastPayloadSize; }
 
 void Net_DumpLastMessage(const char* fileName) {
   if (!g_last || !fileName) return;
-  std::FILE* f = std::fopen(fileName, "wb");
-  if (!f) return;
-  std::fprintf(f, "Last size = %d, Proto = %d\r\n", g_lastPayloadSize, g_last->header.code);
-  std::fprintf(f, "Data size = %d, Compress size = %d\r\n", g_last->header.length, g_last->header.packedLength);
-  std::fprintf(f, "\r\n");
+  std::string out;
+  char piece[96];
+  const auto put = [&out, &piece](int n) {
+    if (n > 0) out.append(piece, static_cast<std::size_t>(n) < sizeof piece ? static_cast<std::size_t>(n) : sizeof piece - 1);
+  };
+  put(std::snprintf(piece, sizeof piece, "Last size = %d, Proto = %d\r\n", g_lastPayloadSize, g_last->header.code));
+  put(std::snprintf(piece, sizeof piece, "Data size = %d, Compress size = %d\r\n", g_last->header.length,
+                    g_last->header.packedLength));
+  out += "\r\n";
   const int n = g_lastPayloadSize < 64 ? g_lastPayloadSize : 64;
   for (int row = 0; row < n; row += 16) {
     const int count = n - row < 16 ? n - row : 16;
     for (int i = 0; i < 16; ++i) {
-      if (i == 8) std::fprintf(f, "- ");
+      if (i == 8) out += "- ";
       if (i < count) {
-        std::fprintf(f, "%02X ", g_last->payload[row + i]);
+        put(std::snprintf(piece, sizeof piece, "%02X ", g_last->payload[row + i]));
       } else {
-        std::fprintf(f, "   ");
+        out += "   ";
       }
     }
-    std::fprintf(f, "     ");
+    out += "     ";
     for (int i = 0; i < count; ++i) {
       const uint8_t b = g_last->payload[row + i];
-      std::fputc(b < 32 ? '.' : b, f);
+      out += static_cast<char>(b < 32 ? '.' : b);
     }
-    std::fprintf(f, "\r\n");
+    out += "\r\n";
   }
-  std::fclose(f);
+  const std::string path(fileName);
+  os::WriteFileReplacing(path, path + ".tmp", out);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/script/script_internal.h"
+#include "engine/platform/os/shared_file.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ int32_t DiskOpen(const char* name, int32_t mode) {
   for (char& c : path)
     if (c == '\\') c = '/';
   int flags = (mode & 3) == 1 ? O_WRONLY : (mode & 3) == 2 ? O_RDWR : O_RDONLY;
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  // Regular files only: a FIFO or device under the name would hold the script's frame.
+  const int fd = os::OpenRegular(path, flags);
   return fd < 0 ? -1 : fd;
 }
 int32_t DiskRead(int32_t handle, void* buffer, int32_t count) {

@@ -44,6 +44,14 @@ class ScriptTextPool {
     refused_ = false;
     return r;
   }
+  // Characters copied or compared since last taken: the interpreter charges them to the run's
+  // budget, so that work on long texts costs in proportion to the bytes it moves.
+  void Moved(uint64_t bytes) { moved_ += bytes; }
+  uint64_t TakeMoved() {
+    const uint64_t m = moved_;
+    moved_ = 0;
+    return m;
+  }
 
  private:
   bool Fits(uint64_t more);
@@ -58,6 +66,7 @@ class ScriptTextPool {
   uint64_t charged_ = 0;
   uint64_t limit_ = kScriptDefaultTextPoolBytes;
   bool refused_ = false;
+  uint64_t moved_ = 0;
 };
 
 class CScript {

@@ -71,6 +71,7 @@ int CompareTexts(ScriptTextPool& texts, ScriptValue a, ScriptValue b) {
     sb = &sbCopy;
   }
   size_t n = sa.size() < sb->size() ? sa.size() : sb->size();
+  texts.Moved(sb->size() + n);
   int c = std::memcmp(sa.data(), sb->data(), n);
   if (c != 0) return c < 0 ? -1 : 1;
   return sa.size() < sb->size() ? -1 : sa.size() > sb->size() ? 1 : 0;
@@ -124,6 +125,7 @@ int CScript::CallNative(uint32_t number, uint32_t packed) {
       const ScriptValue c = Pop();
       if (c.kind == kScriptKindText) {
         owned[ownedCount++] = c.value;
+        texts.Moved(texts.Get(c.value).size());  // as in the words loop's call
         args.arg[i] = {0, texts.CStr(c.value)};
       } else {
         args.arg[i] = {c.value, nullptr};
@@ -328,6 +330,15 @@ void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
 #define TEXT_CHECK()                                                                  \
   do {                                                                                \
     if (__builtin_expect(texts.TakeRefused(), 0)) FAULT("text memory limit reached"); \
+    CHARGE_TEXTS();                                                                   \
+  } while (0)
+// The characters the instruction moved are taken from the budget; when it is spent the run
+// stops before the next instruction (see NEXT). Both loops charge texts at the same
+// instructions, so they stop at the same place.
+#define CHARGE_TEXTS()                                                                     \
+  do {                                                                                     \
+    budget -= static_cast<int64_t>(texts.TakeMoved() / kScriptBytesPerUnit);              \
+    textStop = budget <= 0;                                                                \
   } while (0)
 #define FREE(c) \
   if ((c).kind == kScriptKindText) texts.Free((c).value)
@@ -403,6 +414,7 @@ void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
     const int c = CompareTexts(texts, ac, bc); \
     FREE(bc);                                  \
     FREE(ac);                                  \
+    CHARGE_TEXTS();                            \
     PUSH((COND) ? 1u : 0u, 0);                 \
     NEXT;                                      \
   }
@@ -441,6 +453,7 @@ void Script_SetTranslatedCode(bool on) { g_translatedCode = on; }
 int CScript::Run() {
   if (!file) return Fault("run has no file", pc);
   g_script.texts.TakeRefused();  // a refusal before this run started is not this run's
+  g_script.texts.TakeMoved();    // nor are texts the host made
   // The branches given are the step's own that are left, at most what the pass has left. They
   // are taken from the pass when the run stops: a run that a native executes meanwhile draws on
   // the same pass (so nesting, at most kScriptMaxNesting deep, may overdraw it once per level).
@@ -468,8 +481,13 @@ int CScript::Run() {
 // ---------------------------------------------------------------------------------------
 // The byte loop: fetches straight from the image.
 
-QV_SCRIPT_NO_GCSE int CScript::RunBytes(uint32_t budget) {
+QV_SCRIPT_NO_GCSE int CScript::RunBytes(uint32_t units) {
   ScriptTextPool& texts = g_script.texts;
+  // Every instruction costs a unit as it is dispatched, a taken jump or a call one more, texts
+  // their characters. The budget is checked at jumps and calls and after texts only, where the
+  // translated loop checks it too, so it may run a little below zero in between.
+  int64_t budget = units;
+  bool textStop = false;
   int32_t* const R = g_script.registers.word;
   const uint8_t* const img = file->Image();
   const uint32_t size = file->ImageSize();
@@ -484,19 +502,21 @@ QV_SCRIPT_NO_GCSE int CScript::RunBytes(uint32_t budget) {
   uint32_t P = pc;
 
 #define SET_CAP() (cap = Capacity())
-#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = P, budgetLeft = budget)
+#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = P, budgetLeft = budget > 0 ? static_cast<uint32_t>(budget) : 0u)
 #define PCB P
 #define RELOAD_PC() (P = pc)
 #define OPERAND() (P += 4, Rd(img + P - 4))
 #define JUMP(target)                                                            \
   do {                                                                          \
     P = (target);                                                               \
-    if (__builtin_expect(--budget == 0, 0)) BUDGET_OUT();                       \
+    if (__builtin_expect(--budget <= 0, 0)) BUDGET_OUT();                       \
   } while (0)
 // Each handler dispatches the next instruction itself, so every handler has its own
 // indirect jump for the branch predictor. Near the image end the careful path takes over.
 #define NEXT                                                                           \
   do {                                                                                 \
+    if (__builtin_expect(textStop, 0)) BUDGET_OUT();                                   \
+    --budget;                                                                          \
     if (__builtin_expect(P <= fastLimit, 1)) {                                         \
       const uint32_t op_ = Rd(img + P);                                                \
       P += 4;                                                                          \
@@ -520,6 +540,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunBytes(uint32_t budget) {
           T -= 2;                                                              \
           const uint32_t target = Rd(img + P + 4);                             \
           P += 8;                                                              \
+          --budget; /* the conditional jump's own unit */                      \
           if ((r != 0) == (w == 60)) JUMP(target);                             \
           NEXT;                                                                \
         }                                                                      \
@@ -576,8 +597,11 @@ slow_fetch : {
 // would not pass quietly (a text operand, a local outside the frame, a stack that must
 // grow), it runs its first instruction alone and the rest follow one by one.
 
-QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
+QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t units) {
   ScriptTextPool& texts = g_script.texts;
+  // Charged as in RunBytes: a fused entry costs the units of all the instructions it stands for.
+  int64_t budget = units;
+  bool textStop = false;
   int32_t* const R = g_script.registers.word;
   const uint32_t size = file->ImageSize();
   ScriptValue* const vars = file->Variables();
@@ -593,14 +617,14 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
   const ScriptCodeWord* E = nullptr;
 
 #define SET_CAP() (cap = Capacity(), fusedTop = cap - 4)
-#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = PCB, budgetLeft = budget)
+#define SYNC() (top = static_cast<int32_t>(T), base = B, pc = PCB, budgetLeft = budget > 0 ? static_cast<uint32_t>(budget) : 0u)
 #define PCB (static_cast<uint32_t>(E - C) * 4u)
 #define OPERAND() ((E++)->word)
 // A target that is not a whole word inside the image goes to the byte loop.
 #define JUMP(target)                                                \
   do {                                                              \
     const uint32_t t_ = (target);                                   \
-    if (__builtin_expect(--budget == 0, 0)) {                       \
+    if (__builtin_expect(--budget <= 0, 0)) {                       \
       top = static_cast<int32_t>(T);                                \
       base = B;                                                     \
       pc = t_;                                                      \
@@ -626,9 +650,11 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
       goto byte_loop;                                            \
     }                                                            \
   } while (0)
-#define NEXT                        \
-  do {                              \
-    const void* h_ = E->handler;    \
+#define NEXT                                             \
+  do {                                                   \
+    if (__builtin_expect(textStop, 0)) BUDGET_OUT();     \
+    --budget;                                            \
+    const void* h_ = E->handler;                         \
     ++E;                            \
     goto* h_;                       \
   } while (0)
@@ -639,7 +665,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 #define FUSED_JUMP()                                                        \
   do {                                                                      \
     E = E[-1].to;                                                           \
-    if (__builtin_expect(--budget == 0, 0)) BUDGET_OUT();                   \
+    if (__builtin_expect(--budget <= 0, 0)) BUDGET_OUT();                   \
   } while (0)
 
 // The fused entries. E points at the entry after the first opcode. Cells that are not numbers
@@ -648,6 +674,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 // the jump's polarity: jump when the comparison's truth equals it.
 #define FUSED_CMP_JUMP(EXPR, JNZ)                      \
   {                                                    \
+    budget -= 3; /* the entry stands for four */       \
     if (__builtin_expect(((EXPR) != 0) == (JNZ), 0)) { \
       FUSED_JUMP();                                    \
       NEXT;                                            \
@@ -690,6 +717,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
       const uint32_t b = S[T - 1].value;                                             \
       const uint32_t a = S[T - 2].value;                                             \
       T -= 2;                                                                        \
+      --budget; /* the conditional jump's own unit */                                \
       if (((EXPR) != 0) == (JNZ)) {                                                  \
         FUSED_JUMP();                                                            \
       } else {                                                                       \
@@ -702,6 +730,7 @@ QV_SCRIPT_NO_GCSE int CScript::RunWords(uint32_t budget) {
 // pushl a; pushl b | push v; op; storel c  (words: a, 8|6, b|v, op, 11, c)
 #define FUSED_STORE(EXPR) \
   {                       \
+    budget -= 3;          \
     d.value = (EXPR);     \
     E += 6;               \
     NEXT;                 \
@@ -785,12 +814,13 @@ x_byte_loop:
   --E;
   SYNC();
 byte_loop:
-  return RunBytes(budget);
+  return RunBytes(budget > 0 ? static_cast<uint32_t>(budget) : 1u);
 
 x_inc_jump : {  // incl k; jmp t  (words: k, 59, t)
   const uint32_t i = static_cast<uint32_t>(B) + E[0].word;
   if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {
     if (S[i].kind != kScriptKindText) ++S[i].value;
+    --budget;  // the jump's own unit
     FUSED_JUMP();
     NEXT;
   }
@@ -800,6 +830,7 @@ x_dec_jump : {
   const uint32_t i = static_cast<uint32_t>(B) + E[0].word;
   if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {
     if (S[i].kind != kScriptKindText) --S[i].value;
+    --budget;  // the jump's own unit
     FUSED_JUMP();
     NEXT;
   }
@@ -818,10 +849,12 @@ x_jump:
     if (__builtin_expect(i < static_cast<uint32_t>(T), 1)) {  \
       if (S[i].kind != kScriptKindText) S[i].value += (STEP); \
       E = E[-1].to;                                           \
-      if (__builtin_expect(--budget == 0, 0)) {               \
+      budget -= 2; /* the jump's unit and its branch */       \
+      if (__builtin_expect(budget <= 0, 0)) {                 \
         --E;                                                  \
         BUDGET_OUT();                                         \
       }                                                       \
+      --budget; /* the test's first instruction */            \
       goto TEST;                                              \
     }                                                         \
     goto PLAIN;                                               \
@@ -872,6 +905,7 @@ x_jump:
 
 #undef FAULT
 #undef TEXT_CHECK
+#undef CHARGE_TEXTS
 #undef FREE
 #undef POP
 #undef ENSURE

@@ -225,6 +225,7 @@ uint32_t ScriptTextPool::Place(std::string&& s) {
     if (!reuse && charged_ + kScriptTextSlotBytes > limit_) return kScriptNoText;
   }
   bytes_ += s.size();
+  moved_ += s.size();
   uint32_t h;
   if (reuse) {
     h = free_.back();
@@ -259,6 +260,7 @@ bool ScriptTextPool::Append(uint32_t h, uint32_t other) {
   const std::string& more = Get(other);
   if (!Fits(more.size())) return false;
   bytes_ += more.size();
+  moved_ += more.size();
   texts_[h]->append(more);
   Recharge(h);
   return true;

@@ -63,10 +63,15 @@ inline constexpr uint64_t kScriptDefaultTextPoolBytes = 256ull << 20;  // all te
 // What one text costs besides its characters (its string object, table entries and the heap's
 // own bookkeeping), counted against the pool's limit for every text, the empty ones included.
 inline constexpr uint64_t kScriptTextSlotBytes = 96;
-inline constexpr uint32_t kScriptStepBranchBudget = 100000000;  // jumps and calls per step
-// Jumps and calls of all runs together in one stepping pass: when they are spent, the run that
-// spent them pauses at its jump and the runs after it wait, all continuing in the next pass. A
-// run's own step budget counts across such pauses, so a runaway run still ends.
+// Budgets count work: every instruction costs one unit, a taken jump or a call one more, and an
+// instruction that copies, builds or compares texts one more for every kScriptBytesPerUnit
+// characters it moves.
+inline constexpr uint32_t kScriptBytesPerUnit = 4;
+inline constexpr uint32_t kScriptStepBranchBudget = 100000000;  // units per step
+// Units of all runs together in one stepping pass (about 36 ms of work): when they are spent,
+// the run that spent them pauses at its next instruction and the runs after it wait, all
+// continuing in the next pass. A run's own step budget counts across such pauses, so a runaway
+// run still ends.
 inline constexpr uint32_t kScriptPassBranchBudget = 20000000;
 inline constexpr int32_t kScriptMaxNewRunsPerPass = 4096;      // runs started during a pass
 inline constexpr int kScriptMaxNesting = 64;                     // runs executing inside natives

@@ -235,7 +235,9 @@ std::int32_t Crash_WriteReport(const PlatCrashInfo& info) {
   for (const char* d = Plat_GetExeDir(); d && *d; ++d) path.Put(*d == '\\' ? '/' : *d);
   if (path.len && g_path[path.len - 1] != '/') path.Put('/');
   path.Put("ERROR.TXT");
-  const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Written from the crash handler, where only plain system calls are safe (raw-file: crash
+  // handler); a link or FIFO under the report's name is neither followed nor waited on.
+  const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) return 0;
   CrashRegisters regs = Crash_RegistersFrom(info.context);
   if (!info.context) regs.rip = info.address;

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -69,10 +70,7 @@ void HoldSlotForTest() {
   const char* path = std::getenv("QV_TEST_HOLD");
   if (!path || !*path) return;
   for (int i = 0; i < 6000; ++i) {
-    if (std::FILE* f = std::fopen(path, "rb")) {
-      std::fclose(f);
-      return;
-    }
+    if (::access(path, F_OK) == 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/platform/os/protect.h"
+#include "engine/platform/os/text.h"
 #include "tests/quickstart/starter_fixture.h"
 
 namespace {
@@ -204,6 +205,38 @@ TEST_F(AccountList, WithoutAPerUserKeyNothingIsWrittenInTheClear) {
   setenv("XDG_CONFIG_HOME", (game().str() + "/qvconfig.ini/sub").c_str(), 1);
   EXPECT_FALSE(Qs_SaveConfig(starter()));
   EXPECT_EQ(FileText(), "old");
+}
+
+TEST_F(AccountList, AFileLongerThanTheStarterReadsIsRefusedWithAMessageAndNotWrittenOver) {
+  // A usable first record, then more than the starter reads.
+  std::string big = "[setting]\r\nusername=player1\r\nauto_login=0\r\n";
+  big.resize(kQvConfigReadLimit + 1, '#');
+  game().Write("qvconfig.ini", big);
+  const auto tooLarge = [&] {
+    std::size_t n = 0;
+    for (const auto& m : sys().messages()) n += m.text.rfind(os::Big5("帳號設定檔過大"), 0) == 0 ? 1 : 0;
+    return n;
+  };
+  // At start-up and by the load button alike: no rows, and the user is told.
+  form().Fire(kStarterWindow, crt::Event::Created);
+  sys().JoinWorkers();
+  sys().HandlePendingEvents();
+  EXPECT_EQ(form().RowCount(kAccountList), 0);
+  EXPECT_EQ(tooLarge(), 1u);
+  form().Click(kLoadConfigButton);
+  EXPECT_EQ(form().RowCount(kAccountList), 0);
+  EXPECT_EQ(tooLarge(), 2u);
+  // A save would drop every record: it is refused, told, and the file stays whole.
+  AddRow("player2", "");
+  form().Click(kSaveConfigButton);
+  EXPECT_EQ(tooLarge(), 3u);
+  EXPECT_EQ(FileText(), big);
+  // Once the file is of a size the starter reads, the list is loaded and saved again.
+  game().Write("qvconfig.ini", "[setting]\r\nusername=player1\r\nauto_login=0\r\n");
+  form().Click(kLoadConfigButton);
+  EXPECT_EQ(form().RowCount(kAccountList), 1);
+  EXPECT_TRUE(Qs_SaveConfig(starter()));
+  EXPECT_EQ(tooLarge(), 3u);
 }
 
 }  // namespace

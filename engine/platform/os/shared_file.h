@@ -28,7 +28,13 @@ class FileLock {
   int fd_ = -1;
 };
 
-// Reads at most `maxBytes` of the file. False (and `out` empty) when it cannot be opened;
+// The one way in: opens `path` with `flags` (O_RDONLY, O_WRONLY or O_RDWR, optionally with
+// O_APPEND, O_CREAT and O_TRUNC; a file made gets `createMode`) when it is a regular file. A final link is not followed and a FIFO,
+// device, socket or directory is refused at once (errno ENXIO) instead of waiting for a writer.
+// The descriptor answered blocks as usual; -1 on any refusal.
+int OpenRegular(const std::string& path, int flags, unsigned createMode = 0644);
+
+// Reads at most `maxBytes` of a regular file (as OpenRegular). False (and `out` empty) when it cannot be opened;
 // `*truncated` (optional) tells that the file was longer.
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& out, bool* truncated = nullptr);
 
@@ -36,10 +42,13 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& o
 // a FIFO or device is refused without waiting. False (and `out` empty) otherwise.
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out);
 
-// Writes `bytes` to `tempPath` (created with mode 0600, replacing an old one), flushes it to
-// the disk and renames it over `path` (a link under that name is replaced, not followed; a link
-// or FIFO under `tempPath` is refused). On any failure the temporary file is removed, `path`
-// keeps its old content and the answer is false.
+// The one way out. Writes `bytes` to `tempPath`, flushes it to the disk and renames it over
+// `path` (a link under that name is replaced, not followed). Whatever stands under `tempPath`
+// (a stale file, a planted link or FIFO) is removed and the temporary file made anew,
+// exclusively and without following links, so nothing planted is ever written through. A short
+// write (full disk, file-size limit: SIGXFSZ is ignored from the first write on) is a failure.
+// On any failure the temporary file is removed, `path` keeps its old content and the answer is
+// false.
 bool WriteFileReplacing(const std::string& path, const std::string& tempPath, std::string_view bytes);
 
 }  // namespace os

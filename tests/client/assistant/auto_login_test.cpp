@@ -141,7 +141,7 @@ TEST_F(AutoLogin, TheFileIsRewrittenInTheClientsOrderWithSealedPasswords) {
   EXPECT_EQ(masked,
             "[setting]\r\nusername=player1\r\npassword=<sealed>\r\nprotect_password=<sealed>\r\nline=2\r\n"
             "bind_pid=4242\r\ncharnum=3\r\nauto_login=1\r\nauto_attk=1\r\n"
-            "[setting]\r\nusername=abcdefghijklmnopqrst\r\npassword=\r\nprotect_password=\r\nline=0\r\n"
+            "[setting]\r\nusername=abcdefghijklmnopqrstuvwxy\r\npassword=\r\nprotect_password=\r\nline=0\r\n"
             "bind_pid=0\r\ncharnum=0\r\nauto_login=1\r\nauto_attk=0\r\n");
   // The taken entry is the client's auto-login entry, active, with its binding left out.
   const QvConfigEntry* e = Assist_GetQvConfigEntry();
@@ -155,6 +155,57 @@ TEST_F(AutoLogin, TheFileIsRewrittenInTheClientsOrderWithSealedPasswords) {
   EXPECT_EQ(e->bindPid, 0);
   EXPECT_EQ(e->used, 0);
   EXPECT_FALSE(std::filesystem::exists(game_.path() / "qvconfig_temp.ini"));
+}
+
+TEST_F(AutoLogin, ALongListKeepsEveryRecordAndAnOverlongFileIsLeftAsItIs) {
+  // 12,001 records (about 1.5 MB): one client start rewrites them all.
+  std::string list;
+  constexpr std::size_t kRecords = 12001;
+  for (std::size_t i = 0; i < kRecords; ++i)
+    list += "[setting]\r\nusername=player" + std::to_string(i) + "\r\npassword=\r\nprotect_password=\r\nline=1\r\n"
+            "bind_pid=0\r\ncharnum=0\r\nauto_login=" + (i + 1 == kRecords ? "1" : "0") + "\r\nauto_attk=0\r\n";
+  ASSERT_GT(list.size(), 1u << 20);
+  game_.Write("qvconfig.ini", list);
+  EXPECT_EQ(Assist_ReadQvConfigIn(game_.str(), 4242), static_cast<int>(kRecords - 1));
+  const std::vector<QvConfigEntry> after = Assist_ParseQvConfig(ReadText(game_.str() + "/qvconfig.ini"));
+  ASSERT_EQ(after.size(), kRecords);
+  EXPECT_STREQ(after.back().username, "player12000");
+  EXPECT_EQ(after.back().bindPid, 4242);
+  // Past the file's limit nothing is read, taken or rewritten.
+  std::string overlong = list;
+  while (overlong.size() <= kQvConfigMaxBytes) overlong += list;
+  game_.Write("qvconfig.ini", overlong);
+  EXPECT_EQ(Assist_ReadQvConfigIn(game_.str(), 4343), -1);
+  EXPECT_EQ(ReadText(game_.str() + "/qvconfig.ini"), overlong);
+}
+
+TEST_F(AutoLogin, AnAccountLongerThanTheFieldIsNotTakenAndStaysWholeInTheFile) {
+  // A name or password one byte past the field would log in cut, as another account.
+  const std::string longName = std::string(20, 'n') + "x", longPassword = std::string(21, 'p');
+  const struct {
+    const char* what;
+    std::string first;
+  } cases[] = {
+      {"long name", "username=" + longName + "\r\n"},
+      {"long password", "username=first\r\npassword=" + longPassword + "\r\n"},
+      {"long protect password", "username=first\r\nprotect_password=" + longPassword + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    game_.Write("qvconfig.ini", "[setting]\r\n" + c.first + "auto_login=1\r\n"
+                                "[setting]\r\nusername=second\r\nauto_login=1\r\n");
+    EXPECT_EQ(Assist_ReadQvConfigIn(game_.str(), 4242), 1);
+    EXPECT_STREQ(Assist_GetQvConfigEntry()->username, "second");
+    const std::string out = ReadText(game_.str() + "/qvconfig.ini");
+    const std::vector<QvConfigTexts> texts = Assist_ParseQvConfigTexts(out);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].username + texts[0].password + texts[0].protectPassword,
+              c.first.find(longName) != std::string::npos ? longName : "first" + longPassword);
+    const std::vector<QvConfigEntry> again = Assist_ParseQvConfig(out);
+    EXPECT_EQ(again[0].autoLogin, 1);  // still ticked: the user's choice is kept
+    EXPECT_EQ(again[0].bindPid, 0);
+    EXPECT_EQ(again[1].bindPid, 4242);
+  }
 }
 
 TEST_F(AutoLogin, AMissingFileLeavesTheEntryInactiveAndAnEmptyFile) {

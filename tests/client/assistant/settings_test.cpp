@@ -15,6 +15,7 @@
 
 #include "client/assistant/run_state.h"
 #include "client/assistant/settings.h"
+#include "client/assistant/trade_lists.h"
 #include "engine/platform/os/text.h"
 #include "tests/support/test_env.h"
 
@@ -91,6 +92,26 @@ TEST_F(AssistProfiles, ASaveKeepsNoPasswordInTheSetAndALoadRefillsThemFromTheSid
   EXPECT_STREQ(Assist_Settings().protectPassword, "secret2");
   EXPECT_STREQ(Assist_Settings().account, "player1");
   EXPECT_EQ(+Assist_Settings().wantedLine, 2);
+}
+
+TEST_F(AssistProfiles, APartOfTheProfileThatCannotBeWrittenFailsTheSaveAndKeepsItsOldFile) {
+  // Each file of the profile in turn cannot be replaced (a directory stands under its name, as a
+  // read-only folder or a full disk would refuse it): the save says it failed, no half file stays.
+  const char* const parts[] = {"0001_Hero.set", "0001_Hero.acc", "0001_Hero_buy.dat", "0001_Hero_sell.dat"};
+  for (const char* blocked : parts) {
+    SCOPED_TRACE(blocked);
+    qvtest::TempDir game;
+    std::strcpy(Assist_Settings().password, "secret1");
+    Assist_BuildTradeListFromText(0, "[auto_buy]\nitem=1,1001,20,7\n");
+    Assist_BuildTradeListFromText(1, "[auto_sell]\nitem=1,2001,1\n");
+    fs::create_directories(game.path() / "Profile" / blocked);
+    EXPECT_FALSE(Assist_SaveProfileIn(game.str(), 1, "Hero"));
+    EXPECT_TRUE(fs::is_directory(game.path() / "Profile" / blocked));
+    for (const auto& e : fs::directory_iterator(game.path() / "Profile"))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+  Assist_BuildTradeListFromText(0, "");
+  Assist_BuildTradeListFromText(1, "");
 }
 
 TEST_F(AssistProfiles, ASidecarOfAnotherUserOrAlteredLeavesTheFileFieldsAndIsNotTrusted) {

@@ -3,6 +3,7 @@
 // are read from the headless message boxes.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -165,6 +166,35 @@ TEST_F(IdSetFile, ItemsMagicRangesAndLinks) {
   ASSERT_NE(ResEdit_FindIdSet(4), nullptr);
 }
 
+TEST_F(IdSetFile, EntriesInAnyOrderMergeAndAnswerAlike) {
+  // Out of order, overlapping, touching and repeated entries against a plain list of the ids.
+  IdSetError error;
+  ASSERT_EQ(Parse("1:i50-60,i10-20,i21-22,i15-30,i5,i100,i99,i40-45,i44-52,i10-20,m3\r\n", &error), 0) << error.text;
+  std::vector<bool> expected(200, false);
+  for (const auto& [a, b] : std::vector<std::pair<int, int>>{
+           {50, 60}, {10, 20}, {21, 22}, {15, 30}, {5, 5}, {100, 100}, {99, 99}, {40, 45}, {44, 52}})
+    for (int id = a; id <= b; ++id) expected[static_cast<std::size_t>(id)] = true;
+  for (int id = 0; id < 200; ++id)
+    EXPECT_EQ(ResEdit_InParamSet(1, 'i', id), expected[static_cast<std::size_t>(id)] ? 1 : 0) << id;
+  const IdSet* set = ResEdit_FindIdSet(1);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->items.RangeCount(), 4u);  // 5, 10-30, 40-60, 99-100
+}
+
+TEST_F(IdSetFile, MemoryGrowsWithTheFileNotWithTheIdSpace) {
+  // A 1 MB file of keys with one item and one magic id each: the table holds far less than the
+  // two 8 KB bit sets a key would take in a dense form.
+  std::string text;
+  for (std::uint32_t key = 1; text.size() < (1u << 20); ++key) text += std::to_string(key) + ":i1,m64999\r\n";
+  const std::size_t before = mallinfo2().uordblks;
+  IdSetError error;
+  ASSERT_EQ(Parse(text, &error), 0) << error.text;
+  const std::size_t after = mallinfo2().uordblks;
+  const std::size_t grown = after > before ? after - before : 0;
+  EXPECT_LT(grown, 48u * text.size()) << grown << " bytes for a file of " << text.size();
+  EXPECT_EQ(ResEdit_InParamSet(7, 'm', 64999), 1);
+}
+
 TEST_F(IdSetFile, ChainedLinksAreEachAskedOnce) {
   // Every key links nine times to the key before it (and once to the first): walked per path,
   // the last key would ask more than 9^62 sets.
@@ -190,8 +220,7 @@ TEST_F(IdSetFile, CircularLinksEnd) {
   c.links[0] = &b;
   c.links[1] = &c;
   EXPECT_FALSE(IdSet_Contains(&a, 'i', 5));
-  c.items = std::make_unique<std::vector<bool>>(kIdSetIdLimit, false);
-  (*c.items)[5] = true;
+  c.items.Add(5, 5);
   EXPECT_TRUE(IdSet_Contains(&a, 'i', 5));
   EXPECT_FALSE(IdSet_Contains(&a, 'm', 5));
 }

@@ -35,6 +35,7 @@
 #include "client/world/game_state_access.h"
 #include "engine/platform/errors.h"
 #include "tests/support/hud_pool.h"
+#include "engine/platform/os/text.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -480,6 +481,47 @@ TEST_F(RecvMail, AnIdChangeKeepsTheOldBackupUntilTheNewOneIsWritten) {
   MailRecord back{};
   ASSERT_TRUE(MailBackup_Read("Alpha-77-007.hdb", &back));
   EXPECT_STREQ(back.title, "moving");
+}
+
+TEST_F(RecvMail, ABackupThatCannotBeWrittenIsToldToThePlayer) {
+  hFormMenuRecvMail* f = OpenRecv();
+  ASSERT_NE(f, nullptr);
+  const std::string unsaved = os::Big5("信件備份無法存檔: ");
+  // Something under the backup's name that a file cannot replace, as a full disk or a read-only
+  // folder would: the mail is listed, and the player hears that it was not saved.
+  fs::create_directories("hTemp/Mail Backup/Alpha-77-009.hdb");
+  Deliver(3248, BytesOf(MakeMail(9, "nine", 10)));
+  EXPECT_NE(f->list()->FindMail(9), nullptr);
+  EXPECT_TRUE(ChatHas(unsaved + "nine"));
+  // A saved one says nothing of the kind.
+  Deliver(3248, BytesOf(MakeMail(8, "eight", 10)));
+  EXPECT_FALSE(ChatHas(unsaved + "eight"));
+  // An id change whose new file cannot be written is told too, and the old file stays.
+  fs::create_directory("hTemp/Mail Backup/Alpha-77-080.hdb");
+  Deliver(3250, Words({8, 0, 2, 80, 0}));
+  EXPECT_TRUE(ChatHas(unsaved + "eight"));
+  EXPECT_TRUE(fs::exists("hTemp/Mail Backup/Alpha-77-008.hdb"));
+  // No temporary file is left behind.
+  for (const auto& e : fs::directory_iterator("hTemp/Mail Backup"))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(RecvMail, AnIdChangeToZeroKeepsTheMailAndItsBackup) {
+  hFormMenuRecvMail* f = OpenRecv();
+  ASSERT_NE(f, nullptr);
+  Deliver(3248, BytesOf(MakeMail(7, "keep", 10)));
+  Deliver(3250, Words({7, 0, 2, 0, 0}));
+  EXPECT_NE(f->list()->FindMail(7), nullptr);
+  MailRecord back{};
+  ASSERT_TRUE(MailBackup_Read("Alpha-77-007.hdb", &back));
+  EXPECT_STREQ(back.title, "keep");
+  EXPECT_FALSE(fs::exists("hTemp/Mail Backup/Alpha-77-000.hdb"));
+  // The next opening lists it again.
+  f->OnMessage(nullptr, kFormButton, 160, 1);  // its close button
+  Frames(2);
+  hFormMenuRecvMail* again = OpenRecv();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Titles(again->list()), (std::vector<std::string>{"keep"}));
 }
 
 TEST_F(RecvMail, ReplyOpensTheSendFormWithTitleAndSender) {

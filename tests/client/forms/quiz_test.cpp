@@ -141,40 +141,81 @@ TEST(QuizBank, ReadsSubjectsAndRefusesWhatItCannotKey) {
   EXPECT_EQ(bank.at(6).doc, "img=Shape\\a.SHP");
 }
 
-TEST(QuizBank, ADocumentNestedDeeperThanTheLimitIsRefusedBeforeParsing) {
-  // 300000 open elements: the XML reader would recurse once per element and run out of stack.
+TEST(QuizBank, TheReaderRefusesADocumentNestedDeeperThanItsLimitInEverySpelling) {
+  // 300000 open elements: refused as they are read, without running out of stack.
   std::string deep;
   for (int i = 0; i < 300000; ++i) deep += "<a>";
   QuizBank bank;
   EXPECT_EQ(Quiz_ReadQuestions(deep.c_str(), bank), 0);
   EXPECT_TRUE(bank.empty());
-  // Right at the limit and one past it.
-  std::string wrapped = "<FAQ><EXAM><SUBJECT NO=\"1\"><DOC>Q</DOC></SUBJECT></EXAM></FAQ>";
-  for (int i = 4; i < kQuizMaxXmlDepth; ++i) wrapped = "<W>" + wrapped + "</W>";
-  EXPECT_EQ(Quiz_XmlDepth(wrapped.c_str()), kQuizMaxXmlDepth);
-  EXPECT_EQ(Quiz_XmlDepth(("<W>" + wrapped + "</W>").c_str()), kQuizMaxXmlDepth + 1);
-  const std::string over = "<W>" + wrapped + "</W>";
-  EXPECT_EQ(Quiz_ReadQuestions(over.c_str(), bank), 0);
+  // The bank is four deep (FAQ, EXAM, SUBJECT, DOC); `extra` levels more are nested in DOC, each
+  // spelt as the case says. At the limit the bank is read, one level past it nothing is.
+  struct Spelling {
+    const char* name;
+    const char* prolog;  // before the document's first element
+    const char* open;
+    const char* close;
+  };
+  const Spelling spellings[] = {
+      {"plain", "", "<W>", "</W>"},
+      {"vertical tab after =", "", "<W a=\v\"=\">", "</W>"},
+      {"every kind of whitespace", "", "<W\r\n\ta\f=\v'1'\r>", "</W \n>"},
+      {"quoted > and />", "", "<W a=\">\" b='/>'>", "</W>"},
+      {"entities", "", "<W a=\"&gt;&quot;&#62;\">", "</W>"},
+      {"a comment holding tags", "", "<W><!-- <X><Y> -->", "</W>"},
+      {"CDATA holding tags", "", "<W><![CDATA[<X><Y>]]>", "</W>"},
+      {"a declaration with a quoted >", "<?xml version=\"1.0\" x=\">\"?>", "<W>", "</W>"},
+      {"a doctype", "<!DOCTYPE FAQ>", "<W>", "</W>"},
+      {"Big5 names", "", "<\xA4\xA4 \xA4\xA5=\"1\">", "</\xA4\xA4>"},
+      {"CR-LF between", "", "<W>\r\n", "\r\n</W>"},
+  };
+  const auto document = [](const Spelling& s, int extra) {
+    std::string inner = "Q";
+    for (int i = 0; i < extra; ++i) inner = s.open + inner + s.close;
+    return std::string(s.prolog) + "<FAQ><EXAM><SUBJECT NO=\"1\"><DOC>Q" + inner + "</DOC></SUBJECT></EXAM></FAQ>";
+  };
+  for (const Spelling& s : spellings) {
+    SCOPED_TRACE(s.name);
+    QuizBank atLimit;
+    EXPECT_EQ(Quiz_ReadQuestions(document(s, kQuizMaxXmlDepth - 4).c_str(), atLimit), 1);
+    ASSERT_EQ(atLimit.size(), 1u);
+    EXPECT_EQ(atLimit.at(1).doc, "Q");
+    QuizBank past;
+    EXPECT_EQ(Quiz_ReadQuestions(document(s, kQuizMaxXmlDepth - 3).c_str(), past), 0);
+    EXPECT_TRUE(past.empty());
+  }
 }
 
-TEST(QuizBank, NestingIsCountedAsTheReaderNests) {
+TEST(QuizBank, TextsAttributesAndErrorsReadAsTinyXmlReadsThem) {
   struct Case {
+    const char* name;
     const char* xml;
-    std::int32_t depth;
+    std::int32_t result;
+    const char* doc;  // of question 1 when read
   };
   const Case cases[] = {
-      {"", 0},
-      {"<a/><b></b>", 1},
-      {"<a><b><c/></b></a>", 2},
-      {"<?xml version=\"1.0\"?><!DOCTYPE x><a><!-- <b><c> --><![CDATA[<d><e>]]></a>", 1},
-      {"<a x=\"/>\" y='>'><b></b></a>", 2},       // quoted '>' and "/>" do not end the tag
-      {"<a x=y\"><b><c>\"", 3},                   // a quote outside a value is no quote
-      {"<a>< b><c></c></a>", 2},                   // "< b" is no element
-      {"<a><_b><\xA4\xA4><c>", 4},                 // '_' and Big5 bytes start names
-      {"</a></a><a><b>", 2},                        // closing more than was opened
-      {"<a><b", 2},                                 // a tag without its end
+      {"whitespace condensed", "<FAQ><EXAM><SUBJECT NO='1'><DOC>\r\n  a \t b\r\n</DOC></SUBJECT></EXAM></FAQ>", 1, "a b"},
+      {"entities", "<FAQ><EXAM><SUBJECT NO='1'><DOC>&lt;&amp;&#65;&#x42;&bogus;</DOC></SUBJECT></EXAM></FAQ>", 1,
+       "<&AB&bogus;"},
+      {"CDATA kept as it is", "<FAQ><EXAM><SUBJECT NO='1'><DOC><![CDATA[ <b>  x ]]></DOC></SUBJECT></EXAM></FAQ>", 1,
+       " <b>  x "},
+      {"a comment first: no text", "<FAQ><EXAM><SUBJECT NO='1'><DOC><!--c-->Q</DOC></SUBJECT></EXAM></FAQ>", 1, ""},
+      {"unquoted value", "<FAQ><EXAM><SUBJECT NO=1><DOC>Q</DOC></SUBJECT></EXAM></FAQ>", 1, "Q"},
+      {"repeated attribute", "<FAQ><EXAM><SUBJECT NO='1' NO='2'/></EXAM></FAQ>", 0, ""},
+      {"mismatched end", "<FAQ><EXAM><SUBJECT NO='1'></SUBJEKT></EXAM></FAQ>", 0, ""},
+      {"a quote in an unquoted value", "<FAQ><EXAM><SUBJECT NO=1\"/></EXAM></FAQ>", 0, ""},
+      {"left open", "<FAQ><EXAM><SUBJECT NO='1'/></EXAM>", 0, ""},
+      {"an unended comment", "<FAQ><!-- <EXAM><SUBJECT NO='1'/></EXAM></FAQ>", 0, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Quiz_XmlDepth(c.xml), c.depth) << c.xml;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuizBank bank;
+    EXPECT_EQ(Quiz_ReadQuestions(c.xml, bank), c.result);
+    if (c.result == 1) {
+      ASSERT_EQ(bank.count(1), 1u);
+      EXPECT_EQ(bank.at(1).doc, c.doc);
+    }
+  }
 }
 
 std::vector<std::uint8_t> WheelBytes(std::int32_t command, std::int32_t result, std::size_t size) {

@@ -387,8 +387,9 @@ NativeResult CountCall(const NativeArgs&) {
 }
 
 TEST_F(Runs, AllRunsOfAPassShareOneBudgetAndRunawaysStillEnd) {
-  // 300 runs that never yield: one pass executes at most the pass's branches (each native call
-  // here is followed by one jump; a run's first call comes before its first jump).
+  // 300 runs that never yield: one pass executes at most the pass's units (a turn of the loop is
+  // three: the native call, the jump and its branch; a run's first call comes before its first
+  // jump).
   Script_SetNative(9, CountCall);
   Script_SetStepBudget(1000);
   Script_SetPassBudget(5000);
@@ -401,18 +402,20 @@ TEST_F(Runs, AllRunsOfAPassShareOneBudgetAndRunawaysStillEnd) {
     const int before = g_nativeCalls;
     Script_StepAllRuns();
     ++passes;
-    ASSERT_LE(g_nativeCalls - before, 5000 + kRuns) << "pass " << passes;
+    ASSERT_LE(g_nativeCalls - before, 5000 / 3 + 2 * kRuns) << "pass " << passes;
   }
-  // Each ended as a runaway after its own 1000 jumps, over several passes, with its log line.
+  // Each ended as a runaway after its own 1000 units, over several passes, with its log line.
   EXPECT_EQ(Script_CountActiveRuns(), 0);
-  EXPECT_EQ(g_nativeCalls, kRuns * 1000);
+  EXPECT_GE(g_nativeCalls, kRuns * (1000 / 3 - 1));
+  EXPECT_LE(g_nativeCalls, kRuns * (1000 / 3 + 2));
   ASSERT_EQ(scripttest::LogLines().size(), static_cast<size_t>(kRuns));
   EXPECT_NE(scripttest::LogLines()[0].find("step budget exhausted"), std::string::npos) << scripttest::LogLines()[0];
 }
 
 TEST_F(Runs, ARunPausedByThePassBudgetGoesOnInTheNextPass) {
   Script_SetPassBudget(3000);
-  ASSERT_EQ(Load(".vars 1\n.func count 0 0\npush 5000\nstorev 0\nloop:\ndecv 0\npushv 0\njnz loop\n"
+  // A turn of the loop costs four units: 1000 turns take two passes.
+  ASSERT_EQ(Load(".vars 1\n.func count 0 0\npush 1000\nstorev 0\nloop:\ndecv 0\npushv 0\njnz loop\n"
                  "push 7\nnative 1 1 0\nret 0\n"),
             0);
   const int32_t id = Script_CallFunction(0, "count");

@@ -14,6 +14,7 @@
 #include "engine/platform/os/time.h"
 #include "client/menu/kit/message_box.h"
 #include "client/net/session.h"
+#include "client/script/script_host.h"
 #include "client/script/script_vm.h"
 #include "client/tables/client_flags.h"
 #include "client/tables/state.h"
@@ -225,6 +226,88 @@ TEST_F(SessionMessages, ServerScriptLoadsRunsAndReplacesThePrevious) {
   Msg_UnloadServerScript();
   EXPECT_EQ(Msg_HasServerScript(), 0);
   EXPECT_EQ(Script_GetFile(first), nullptr);
+}
+
+// Builds a 1 MB text in file variable 0 from 16 bytes by twenty doublings.
+std::string MegabyteText() {
+  std::string src = "pushs \"0123456789abcdef\"\nstorev 0\n";
+  for (int i = 0; i < 16; ++i) src += "pushv 0\npushv 0\ncat\nstorev 0\n";
+  return src;
+}
+
+// Hostile server scripts: however their work is laid out, one pass (one frame) does no more than
+// the pass's budget of it, and the rest follows in later passes.
+TEST_F(SessionMessages, AHostileServerScriptNeverHoldsAFrameBeyondThePassBudget) {
+  // Copies of the 1 MB text one after the other without a branch, each told to native 900.
+  std::string straight = ".vars 1\n.func gsCallProcess 4\n" + MegabyteText();
+  constexpr int kCopies = 300;
+  for (int i = 0; i < kCopies; ++i) straight += "pushv 0\ndrop\npush 1\nnative 900 1 0\n";
+  straight += "ret 4\n";
+  // Twenty runs started at once, each copying the text in a loop of fifty turns.
+  std::string runs = ".vars 1\n.func gsCallProcess 4\n" + MegabyteText();
+  constexpr int kRuns = 20, kTurns = 50;
+  for (int i = 0; i < kRuns; ++i) runs += "pushs \"worker\"\npush 0\npush 0\npush 50\npush 0\nstart\n";
+  runs += "ret 4\n.func worker 4\ntop:\npushv 0\ndrop\npush 1\nnative 900 1 0\ndecl -3\npushl -3\njnz top\nret 4\n";
+  const struct {
+    const char* what;
+    std::string source;
+    std::size_t calls;
+  } cases[] = {{"straight-line copies", straight, kCopies}, {"twenty looping runs", runs, kRuns * kTurns}};
+  // What one pass may copy: its units at four bytes a unit.
+  const std::size_t copiesPerPass = kScriptPassBranchBudget / ((1u << 20) / kScriptBytesPerUnit);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto image = scriptasm::Assemble(c.source, &error);
+    ASSERT_FALSE(image.empty()) << error;
+    g_calls.clear();
+    Call(&Msg_OnServerScript, ScriptMessage(image, static_cast<std::uint32_t>(image.size())));
+    ASSERT_EQ(Msg_HasServerScript(), 1);
+    int passes = 0;
+    while (g_calls.size() < c.calls && passes < 1000) {
+      const std::size_t before = g_calls.size();
+      Script_StepAllRuns();
+      ++passes;
+      ASSERT_LE(g_calls.size() - before, copiesPerPass + 1) << "pass " << passes;
+    }
+    // All the work is done in the end, over several passes.
+    EXPECT_EQ(g_calls.size(), c.calls);
+    EXPECT_GT(passes, 1);
+    Msg_UnloadServerScript();
+  }
+}
+
+// A script that loops handing a long text to a native that reads it whole (its length): the
+// native's reading costs the pass as a copy of the text would, so one pass holds no more of it
+// than its budget, however few instructions the loop has.
+TEST_F(SessionMessages, AServerScriptLoopingOnATextNativeIsChargedForTheTextItPasses) {
+  // The text is built once; each turn passes it (pushed as a copy) to the length native.
+  std::string src = ".vars 1\n.func gsCallProcess 4\n" + MegabyteText();
+  constexpr int kTurns = 150;
+  // The client's own text-length native, as its start-up installs it.
+  for (const NativeRow& row : Native_MessageRows())
+    if (row.number == 378) Script_SetNative(378, row.function);
+  src += "push " + std::to_string(kTurns) + "\nstorel -3\ntop:\npushv 0\nnative 378 1 1\nnative 900 1 0\n"
+         "decl -3\npushl -3\njnz top\nret 4\n";
+  std::string error;
+  const auto image = scriptasm::Assemble(src, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  g_calls.clear();
+  Call(&Msg_OnServerScript, ScriptMessage(image, static_cast<std::uint32_t>(image.size())));
+  ASSERT_EQ(Msg_HasServerScript(), 1);
+  // Each turn moves the text twice: the copy pushed and the native's reading of it.
+  const std::size_t turnsPerPass = kScriptPassBranchBudget / (2 * ((1u << 20) / kScriptBytesPerUnit));
+  int passes = 0;
+  while (g_calls.size() < static_cast<std::size_t>(kTurns) && passes < 1000) {
+    const std::size_t before = g_calls.size();
+    Script_StepAllRuns();
+    ++passes;
+    ASSERT_LE(g_calls.size() - before, turnsPerPass + 1) << "pass " << passes;
+  }
+  EXPECT_EQ(g_calls.size(), static_cast<std::size_t>(kTurns));
+  ASSERT_FALSE(g_calls.empty());
+  EXPECT_EQ(g_calls.front(), 1 << 20) << "the native read the whole text";
+  Msg_UnloadServerScript();
 }
 
 TEST_F(SessionMessages, BadServerScriptsRunNothingButRaiseTheFlag) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/platform/os/shared_file.h"
 #include "engine/platform/os/text.h"
 
 namespace os {
@@ -177,13 +178,9 @@ FileId Open(const char* path, Access access) {
   std::string host = ResolveHostPath(path);
   if (host.empty()) return -1;
   int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+  // Game files are regular files: a FIFO or device under a game file's name is refused at once.
+  const int fd = OpenRegular(host, flags);
   if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
   return Register(fd);
 }
 
@@ -194,7 +191,7 @@ FileId Create(const char* path, Access access, bool readOnly) {
   mode_t mode = readOnly ? 0444 : 0666;
   // A new read-only file is still written through this handle; an existing read-only file
   // cannot be truncated, as on Windows.
-  int fd = ::open(host.c_str(), flags | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  const int fd = OpenRegular(host, flags | O_CREAT | O_TRUNC, mode);
   if (fd < 0) return -1;
   ForgetListings();
   return Register(fd);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/os/shared_file.h"
+
 namespace os {
 
 namespace {
@@ -34,7 +36,7 @@ std::string KeyFolder() {
 }
 
 bool ReadKey(const std::string& path, Key& key) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = OpenRegular(path, O_RDONLY);
   if (fd < 0) return false;
   unsigned char buf[kKey + 1];
   std::size_t got = 0;

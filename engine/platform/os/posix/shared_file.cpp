@@ -1,6 +1,7 @@
 #include "engine/platform/os/shared_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,10 +27,28 @@ FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);  // closing the last descriptor drops the lock
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& out, bool* truncated) {
+int OpenRegular(const std::string& path, int flags, unsigned createMode) {
+  // Without O_NONBLOCK a FIFO holds the open until a writer comes; with it the open answers at
+  // once and the kind check below refuses it.
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(createMode));
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = ENXIO;
+    return -1;
+  }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
+namespace {
+
+bool ReadCapped(const std::string& path, std::size_t maxBytes, std::string& out, bool* truncated) {
   out.clear();
   if (truncated) *truncated = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegular(path, O_RDONLY);
   if (fd < 0) return false;
   char buffer[16384];
   for (;;) {
@@ -48,39 +67,38 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& o
   return true;
 }
 
+void IgnoreFileSizeSignal() {
+  // Past a file-size limit a write answers EFBIG, which the writer reports; the default action
+  // of SIGXFSZ would end the program and leave the temporary file behind instead. Asked on every
+  // write, so a disposition someone reset meanwhile is mended too; a handler of the program's own
+  // is left alone.
+  struct sigaction now {};
+  if (::sigaction(SIGXFSZ, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL)
+    return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& out, bool* truncated) {
+  return ReadCapped(path, maxBytes, out, truncated);
+}
+
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
-  out.clear();
-  // No link is followed and a FIFO or device answers at once instead of waiting for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  std::size_t done = 0;
-  out.resize(maxBytes);
-  while (done < maxBytes) {
-    const ssize_t n = ::read(fd, out.data() + done, maxBytes - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  out.resize(done);
-  ::close(fd);
-  return true;
+  return ReadCapped(path, maxBytes, out, nullptr);
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& tempPath, std::string_view bytes) {
-  // A link or FIFO planted under the temporary name is refused, never written through or
-  // waited on.
-  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  IgnoreFileSizeSignal();
+  // Whatever stands under the temporary name goes first: unlinking a planted link or a second
+  // name of another file removes only that name. The new one is then made exclusively, so a
+  // name planted meanwhile makes the write fail instead of being written through.
+  ::unlink(tempPath.c_str());
+  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   bool ok = true;
   std::size_t done = 0;
   while (ok && done < bytes.size()) {
