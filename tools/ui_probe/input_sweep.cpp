@@ -1,0 +1,249 @@
+// The input sweep (see input_sweep.h).
+
+#include "tools/ui_probe/input_sweep.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "client/menu/kit/lists.h"
+#include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/window_elements.h"
+#include "client/world/chat_frame.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/object_pool.h"
+
+namespace sweep {
+namespace {
+
+// What a window's second button and Esc do. Rows of the lists named in `keepRows` take the
+// second button (the window stays open); `allRowsKeep` gives it to every row; `escCloses` false
+// for a window that stays on Esc.
+struct InputRule {
+  std::int32_t menu;
+  const char* name;
+  std::vector<std::int32_t> keepRows;
+  bool allRowsKeep = false;
+  bool escCloses = true;
+};
+
+// The windows whose rows give the second button a meaning of their own; every other window
+// keeps the kit's rule (the second button and Esc close it).
+const std::vector<InputRule>& Rules() {
+  static const std::vector<InputRule> rules = {
+      {2, "character status", {}, false, true},  // equipment slots take it off (not rows)
+      {3, "bag", {}, true, true},                // use and equip
+      {4, "skills", {1, 5}, false, true},        // frame and icon: choose the skill for use
+      {5, "soldiers", {}, true, true},           // the formation page's own rule
+      {7, "army", {2}, false, true},             // member row: whisper
+      {13, "chat rooms", {}, true, true},        // message line: whisper
+  };
+  return rules;
+}
+
+const InputRule* RuleOf(std::int32_t menu) {
+  for (const InputRule& r : Rules())
+    if (r.menu == menu) return &r;
+  return nullptr;
+}
+
+struct Sweep {
+  std::string transcript;
+  std::vector<std::string> findings;
+};
+Sweep& State() {
+  static Sweep s;
+  return s;
+}
+
+void Note(const std::string& line) { State().transcript += line + "\n"; }
+void Finding(std::int32_t menu, const std::string& what) {
+  const std::string line = "menu " + std::to_string(menu) + ": " + what;
+  State().findings.push_back(line);
+  Note("finding " + line);
+}
+
+SceneObject* TopWindow(SceneObject* o) {
+  SceneObject* w = o;
+  for (std::int32_t guard = 0; w != nullptr && guard < 64; ++guard) {
+    SceneObject* parent = Obj_GetParent(w);
+    if (parent == nullptr || parent == w) break;
+    w = parent;
+  }
+  return w;
+}
+
+bool Open(std::int32_t menu) {
+  SceneObject* w = Menu_Get(menu);
+  return w != nullptr && (w->stateFlags & kObjLive) && ElementView(w).lifeState() < MenuWindow_Closing;
+}
+
+// The live controls of a kind behind the window of `menu`, its pages' included.
+std::vector<ObjectHandle> Controls(std::int32_t menu, std::int32_t kind) {
+  std::vector<ObjectHandle> out;
+  SceneObject* w = Menu_Get(menu);
+  if (w == nullptr) return out;
+  std::int32_t left = Obj_GetMaximum();
+  for (SceneObject* c = w->next; c != nullptr && left-- > 0; c = c->next) {
+    if (!(c->stateFlags & kObjLive) || Obj_GetKindTag(c) != kind || !Obj_IsActive(c)) continue;
+    if (TopWindow(c) != w) continue;
+    out.push_back(Obj_GetHandle(c));
+  }
+  return out;
+}
+
+std::string BoxText(ObjectHandle h) {
+  SceneObject* b = Obj_FromHandle(h);
+  return b != nullptr && b->editText != nullptr ? std::string(b->editText) : std::string();
+}
+
+void Centre(SceneObject* o, std::int32_t* x, std::int32_t* y) {
+  std::int32_t cx = 0, cy = 0;
+  Gfx_GetCamera(&cx, &cy);
+  *x = o->x + (o->collideX1 + o->collideX2) / 2 - cx;
+  *y = o->y + (o->collideY1 + o->collideY2) / 2 - cy;
+}
+
+Op Check(std::function<void()> fn) {
+  Op op;
+  op.kind = Op::kCheck;
+  op.check = std::move(fn);
+  return op;
+}
+Op Frames(std::int32_t n) {
+  Op op;
+  op.kind = Op::kFrames;
+  op.count = n;
+  return op;
+}
+
+// Digits typed into one box after clicking it: the box takes them, no other box and not the
+// chat input.
+void PlanBox(std::int32_t menu, ObjectHandle box, std::int32_t index, std::vector<Op>& ops) {
+  SceneObject* b = Obj_FromHandle(box);
+  if (b == nullptr) return;
+  struct Before {
+    std::string chat;
+    std::vector<std::pair<ObjectHandle, std::string>> boxes;
+  };
+  auto before = std::make_shared<Before>();
+  ops.push_back(Check([menu, before] {
+    before->chat = Win_Chat_GetRing().input;
+    before->boxes.clear();
+    for (ObjectHandle h : Controls(menu, ElementKind_EditBox)) before->boxes.emplace_back(h, BoxText(h));
+  }));
+  Op click;
+  click.kind = Op::kClick;
+  Centre(b, &click.x, &click.y);
+  ops.push_back(click);
+  Op type;
+  type.kind = Op::kType;
+  type.text = "12";
+  ops.push_back(type);
+  auto took = std::make_shared<bool>(false);
+  ops.push_back(Check([menu, box, index, before, took] {
+    std::string line = "box " + std::to_string(index) + ":";
+    const std::string chat = Win_Chat_GetRing().input;
+    std::int32_t changed = 0;
+    for (const auto& [h, text] : before->boxes) {
+      const std::string now = BoxText(h);
+      if (now == text) continue;
+      if (h == box) {
+        *took = true;
+        line += " took \"" + now.substr(std::min(now.size(), text.size())) + "\"";
+      } else {
+        ++changed;
+      }
+    }
+    if (!*took) line += " took nothing";
+    if (chat != before->chat) {
+      line += ", chat input \"" + chat + "\"";
+      Finding(menu, "box " + std::to_string(index) + ": the keys typed into it reached the chat input");
+    }
+    if (changed > 0) Finding(menu, "box " + std::to_string(index) + ": the keys typed into it reached another box");
+    Note(line);
+    // Put the chat input back as it was, so that one finding does not spill into the next box.
+    std::strncpy(Win_Chat_GetRing().input, before->chat.c_str(), kChatInputBytes - 1);
+  }));
+  Op erase;
+  erase.kind = Op::kBackspace;
+  erase.count = 2;
+  ops.push_back(erase);
+}
+
+// A second-button press and release on the first shown row of each list.
+void PlanRows(std::int32_t menu, std::vector<Op>& ops) {
+  std::set<std::int32_t> seen;
+  const InputRule* rule = RuleOf(menu);
+  for (ObjectHandle h : Controls(menu, ElementKind_ListCell)) {
+    SceneObject* c = Obj_FromHandle(h);
+    if (c == nullptr) continue;
+    const ListOptionRecord* r = Menu_GetCellList(c);
+    const std::int32_t list = r != nullptr ? Menu_GetListId(r) : -1;
+    if (r == nullptr || Menu_GetCellRow(c) < 0 || Menu_GetCellRow(c) >= r->rowCount || !seen.insert(list).second) continue;
+    Op right;
+    right.kind = Op::kRightClick;
+    Centre(c, &right.x, &right.y);
+    ops.push_back(Check([menu] {
+      if (!Open(menu)) Note("(closed before the row's turn)");
+    }));
+    ops.push_back(right);
+    const bool keeps = rule != nullptr && (rule->allRowsKeep || std::find(rule->keepRows.begin(), rule->keepRows.end(), list) != rule->keepRows.end());
+    ops.push_back(Check([menu, list, keeps] {
+      const bool open = Open(menu);
+      Note("row of list " + std::to_string(list) + ", second button: " + (open ? "stays" : "closes"));
+      if (keeps && !open) Finding(menu, "list " + std::to_string(list) + ": the second button on a row closed the window");
+      if (!open) Menu_Open(menu, nullptr);
+    }));
+    ops.push_back(Frames(4));
+  }
+}
+
+}  // namespace
+
+std::vector<Op> Plan(std::int32_t menu) {
+  std::vector<Op> ops;
+  if (!Open(menu)) {
+    Note("menu " + std::to_string(menu) + " not open");
+    return ops;
+  }
+  const InputRule* rule = RuleOf(menu);
+  Note("menu " + std::to_string(menu) + (rule != nullptr ? std::string(" (") + rule->name + ")" : std::string()));
+  std::int32_t index = 0;
+  for (ObjectHandle box : Controls(menu, ElementKind_EditBox)) PlanBox(menu, box, ++index, ops);
+  // Esc before the rows: a row that closes the window has it opened again afresh, which Esc must
+  // not be judged on.
+  Op esc;
+  esc.kind = Op::kEsc;
+  ops.push_back(esc);
+  const bool escCloses = rule == nullptr || rule->escCloses;
+  ops.push_back(Frames(2));
+  ops.push_back(Check([menu, escCloses] {
+    const bool open = Open(menu);
+    Note(std::string("Esc: ") + (open ? "stays" : "closes"));
+    if (escCloses && open) Finding(menu, "Esc left the window open");
+    if (!open) Menu_Open(menu, nullptr);
+  }));
+  ops.push_back(Frames(6));
+  // The rows are planned when their turn comes, over the window as it then stands.
+  Op rows;
+  rows.kind = Op::kPlan;
+  rows.plan = [menu] {
+    std::vector<Op> more;
+    PlanRows(menu, more);
+    return more;
+  };
+  ops.push_back(rows);
+  return ops;
+}
+
+std::string TakeReport(std::vector<std::string>* findings) {
+  Sweep& s = State();
+  std::string out = std::move(s.transcript);
+  if (findings != nullptr) *findings = s.findings;
+  s = Sweep{};
+  return out;
+}
+
+}  // namespace sweep
