@@ -28,16 +28,22 @@ struct InputRule {
   bool escCloses = true;
 };
 
-// The windows whose rows give the second button a meaning of their own; every other window
-// keeps the kit's rule (the second button and Esc close it).
+// The windows whose rules for the second button and Esc have been read: their rows keep the
+// window where the rule gives rows the second button, and Esc must close them (leaving the shop or
+// stall, where that is what their Esc does). Other windows are swept and written down, and judged
+// only on the keyboard, whose rule is the same for every window.
 const std::vector<InputRule>& Rules() {
   static const std::vector<InputRule> rules = {
-      {2, "character status", {}, false, true},  // equipment slots take it off (not rows)
       {3, "bag", {}, true, true},                // use and equip
       {4, "skills", {1, 5}, false, true},        // frame and icon: choose the skill for use
       {5, "soldiers", {}, true, true},           // the formation page's own rule
       {7, "army", {2}, false, true},             // member row: whisper
       {13, "chat rooms", {}, true, true},        // message line: whisper
+      {18, "npc shop", {}, false, true},         // Esc leaves to the shop's entrance
+      {41, "stall set-up", {}, false, true},     // Esc closes the own stall
+      {43, "stall visit", {}, false, true},      // Esc leaves the stall
+      {51, "territory flag", {}, false, true},
+      {111, "faith", {}, false, true},
   };
   return rules;
 }
@@ -217,7 +223,7 @@ std::vector<Op> Plan(std::int32_t menu) {
   Op esc;
   esc.kind = Op::kEsc;
   ops.push_back(esc);
-  const bool escCloses = rule == nullptr || rule->escCloses;
+  const bool escCloses = rule != nullptr && rule->escCloses;
   ops.push_back(Frames(2));
   ops.push_back(Check([menu, escCloses] {
     const bool open = Open(menu);

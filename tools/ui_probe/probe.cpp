@@ -1166,19 +1166,32 @@ void PlaySweepOps(const std::vector<sweep::Op>& ops) {
 }
 
 bool ExpandSweep(const Command& c, std::deque<Step>& out, std::string* error) {
+  // `sweep open`: every window open at that moment but the status bar and its chat log and the
+  // shop's backdrop, which are the world's frame rather than windows.
+  const bool allOpen = c.args.size() == 1 && c.args[0] == "open";
   std::vector<std::int32_t> menus;
-  for (const std::string& word : c.args) {
+  for (const std::string& word : allOpen ? std::vector<std::string>{} : c.args) {
     std::int32_t id = 0;
     if (!ParseInt(word, &id) || id < 0 || id >= kMenuIdCount) return Bad(c, error);
     menus.push_back(id);
   }
-  if (menus.empty()) return Bad(c, error);
+  if (menus.empty() && !allOpen) return Bad(c, error);
   const int line = c.line;
-  for (const std::int32_t menu : menus)
-    out.push_back(Action([menu](std::string*) {
-      PlaySweepOps(sweep::Plan(menu));
-      return true;
-    }));
+  out.push_back(Action([menus, allOpen](std::string*) {
+    std::vector<std::int32_t> chosen = menus;
+    if (allOpen)
+      for (std::int32_t id = 0; id < kMenuIdCount; ++id)
+        if (id != 0 && id != 77 && id != 89 && Menu_GetInstance(id) != nullptr) chosen.push_back(id);
+    std::vector<sweep::Op> ops;
+    for (const std::int32_t menu : chosen) {
+      sweep::Op plan;
+      plan.kind = sweep::Op::kPlan;
+      plan.plan = [menu] { return sweep::Plan(menu); };
+      ops.push_back(plan);
+    }
+    PlaySweepOps(ops);
+    return true;
+  }));
   out.push_back(Action([line](std::string*) {
     std::vector<std::string> findings;
     const std::string text = sweep::TakeReport(&findings);

@@ -328,7 +328,6 @@ void Menu_SetHomeEditGroup(EditGroup* group) {
   g_home = group;
 }
 EditGroup* Menu_GetHomeEditGroup() { return g_home; }
-bool Menu_EditGroupHoldsKeys(const EditGroup* group) { return group != nullptr && HoldsKeys(group); }
 EditGroup* Menu_GetActiveEditGroup() { return g_active; }
 
 void Menu_EditBoxProc(SceneObject* box, std::int32_t flags) {

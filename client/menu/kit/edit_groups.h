@@ -63,7 +63,6 @@ void Menu_SetActiveEditGroup(EditGroup* group);
 EditGroup* Menu_GetActiveEditGroup();
 void Menu_SetHomeEditGroup(EditGroup* group);
 EditGroup* Menu_GetHomeEditGroup();
-bool Menu_EditGroupHoldsKeys(const EditGroup* group);
 void Menu_ActivateEditGroup(SceneObject* box, EditGroup* group);
 EditGroup* Menu_GetEditGroupOf(const SceneObject* box);
 void Menu_EditBoxProc(SceneObject* box, std::int32_t flags);
