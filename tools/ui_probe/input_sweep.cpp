@@ -18,32 +18,61 @@ namespace sweep {
 namespace {
 
 // What a window's second button and Esc do. Rows of the lists named in `keepRows` take the
-// second button (the window stays open); `allRowsKeep` gives it to every row; `escCloses` false
-// for a window that stays on Esc.
+// second button (the window stays open); `allRowsKeep` gives it to every row; `frameKeeps` for a
+// window whose second button does nothing anywhere (a right click on its middle must leave it
+// open). `esc` is what one Esc does to the window as the scenarios leave it: close it, leave it
+// open (a window with no close key, or one whose input is off until it closes), or not judged.
+enum class EscRule { kCloses, kStays, kAny };
 struct InputRule {
   std::int32_t menu;
   const char* name;
   std::vector<std::int32_t> keepRows;
   bool allRowsKeep = false;
-  bool escCloses = true;
+  EscRule esc = EscRule::kCloses;
+  bool frameKeeps = false;
 };
 
-// The windows whose rules for the second button and Esc have been read: their rows keep the
-// window where the rule gives rows the second button, and Esc must close them (leaving the shop or
-// stall, where that is what their Esc does). Other windows are swept and written down, and judged
-// only on the keyboard, whose rule is the same for every window.
+// Every window the scenarios sweep. Without a rule of its own a window keeps the kit's default:
+// Esc and the second button close it.
 const std::vector<InputRule>& Rules() {
+  using enum EscRule;
   static const std::vector<InputRule> rules = {
-      {3, "bag", {}, true, true},                // use and equip
-      {4, "skills", {1, 5}, false, true},        // frame and icon: choose the skill for use
-      {5, "soldiers", {}, true, true},           // the formation page's own rule
-      {7, "army", {2}, false, true},             // member row: whisper
-      {13, "chat rooms", {}, true, true},        // message line: whisper
-      {18, "npc shop", {}, false, true},         // Esc leaves to the shop's entrance
-      {41, "stall set-up", {}, false, true},     // Esc closes the own stall
-      {43, "stall visit", {}, false, true},      // Esc leaves the stall
-      {51, "territory flag", {}, false, true},
-      {111, "faith", {}, false, true},
+      {2, "character status", {}, false, kCloses},
+      {3, "bag", {}, true, kCloses},                // use and equip
+      {4, "skills", {1, 5}, false, kCloses},        // frame and icon: choose the skill for use
+      {5, "soldiers", {}, true, kCloses},           // the formation page's own rule
+      {6, "soldier picker", {}, false, kCloses},
+      {7, "army", {2}, false, kCloses},             // member row: whisper
+      {10, "system menu", {}, false, kCloses},      // Esc toggles it
+      {13, "chat rooms", {}, true, kCloses},        // message line: whisper
+      {18, "npc shop", {}, false, kCloses},         // Esc leaves to the shop's entrance
+      {20, "item panel", {}, false, kCloses},
+      {25, "npc service 25", {}, false, kCloses},
+      {28, "npc service 28", {}, false, kCloses},
+      // After a refused exchange its input stays off until it is closed by its buttons.
+      {36, "exchange materials", {}, false, kStays},
+      {41, "stall set-up", {}, false, kCloses},     // Esc closes the own stall
+      {43, "stall visit", {}, false, kCloses},      // Esc leaves the stall
+      // No close key of its own or of its picker's: Esc leaves the visit, both windows at once;
+      // the second button belongs to its slots and rows.
+      {44, "synthesis", {}, false, kCloses, true},
+      {51, "territory flag", {}, false, kCloses},
+      {53, "npc bar", {}, false, kCloses},
+      // After a choice is sent the bar takes no input until it is closed.
+      {63, "organisation bar", {}, false, kStays},
+      // The message boxes and the soft keyboard have no close key: only their buttons close them.
+      // (A game's notice shown in the box closes on any held button, so the second button is not
+      // judged on the boxes.)
+      {75, "message box", {}, false, kStays},
+      {76, "message box B", {}, false, kStays},
+      {81, "soft keyboard", {}, false, kStays, true},
+      {90, "prize wheel", {}, false, kStays, true},  // its close key does nothing
+      {93, "alchemy", {}, false, kCloses},
+      {96, "eight gates", {}, false, kCloses},
+      {101, "eight gates set", {}, false, kCloses},
+      {109, "incarnation cards", {}, false, kCloses},
+      {111, "faith", {}, false, kCloses},
+      {114, "boss book", {}, false, kCloses},
   };
   return rules;
 }
@@ -223,15 +252,41 @@ std::vector<Op> Plan(std::int32_t menu) {
   Op esc;
   esc.kind = Op::kEsc;
   ops.push_back(esc);
-  const bool escCloses = rule != nullptr && rule->escCloses;
+  const EscRule escRule = rule != nullptr ? rule->esc : EscRule::kCloses;
   ops.push_back(Frames(2));
-  ops.push_back(Check([menu, escCloses] {
+  ops.push_back(Check([menu, escRule] {
     const bool open = Open(menu);
     Note(std::string("Esc: ") + (open ? "stays" : "closes"));
-    if (escCloses && open) Finding(menu, "Esc left the window open");
+    if (escRule == EscRule::kCloses && open) Finding(menu, "Esc left the window open");
+    if (escRule == EscRule::kStays && !open) Finding(menu, "Esc closed a window that has no close key");
     if (!open) Menu_Open(menu, nullptr);
   }));
   ops.push_back(Frames(6));
+  if (rule != nullptr && rule->frameKeeps) {
+    Op right;
+    right.kind = Op::kPlan;
+    right.plan = [menu] {
+      std::vector<Op> more;
+      SceneObject* w = Menu_Get(menu);
+      if (w == nullptr || !Open(menu)) return more;
+      Op click;
+      click.kind = Op::kRightClick;
+      Centre(w, &click.x, &click.y);
+      more.push_back(click);
+      more.push_back(Frames(2));
+      more.push_back(Check([menu] {
+        const bool open = Open(menu);
+        Note(std::string("second button on the window: ") + (open ? "stays" : "closes"));
+        if (!open) {
+          Finding(menu, "the second button closed a window it does nothing for");
+          Menu_Open(menu, nullptr);
+        }
+      }));
+      more.push_back(Frames(4));
+      return more;
+    };
+    ops.push_back(right);
+  }
   // The rows are planned when their turn comes, over the window as it then stands.
   Op rows;
   rows.kind = Op::kPlan;
