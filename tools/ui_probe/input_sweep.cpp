@@ -33,11 +33,11 @@ struct InputRule {
 };
 
 // Every window the scenarios sweep. Without a rule of its own a window keeps the kit's default:
-// Esc and the second button close it.
+// Esc and the second button close it (the character status window, menu 2, which the probe's
+// test window also stands in for, and the others whose Parts give them no rule).
 const std::vector<InputRule>& Rules() {
   using enum EscRule;
   static const std::vector<InputRule> rules = {
-      {2, "character status", {}, false, kCloses},
       {3, "bag", {}, true, kCloses},                // use and equip
       {4, "skills", {1, 5}, false, kCloses},        // frame and icon: choose the skill for use
       {5, "soldiers", {}, true, kCloses},           // the formation page's own rule
@@ -153,11 +153,34 @@ Op Frames(std::int32_t n) {
   return op;
 }
 
+// The open window, other than `menu`'s, that lies over the point on a higher plane (a box
+// behind a dialog takes no click: the dialog does), or -1.
+std::int32_t CoveredBy(std::int32_t menu, std::int32_t x, std::int32_t y) {
+  SceneObject* own = Menu_Get(menu);
+  if (own == nullptr) return -1;
+  std::int32_t cx = 0, cy = 0;
+  Gfx_GetCamera(&cx, &cy);
+  for (std::int32_t id = 0; id < kMenuIdCount; ++id) {
+    SceneObject* w = id == menu ? nullptr : Menu_Get(id);
+    if (w == nullptr || !Open(id) || w->plane <= own->plane) continue;
+    const std::int32_t left = w->x + w->collideX1 - cx, top = w->y + w->collideY1 - cy;
+    const std::int32_t right = w->x + w->collideX2 - cx, bottom = w->y + w->collideY2 - cy;
+    if (x >= left && x < right && y >= top && y < bottom) return id;
+  }
+  return -1;
+}
+
 // Digits typed into one box after clicking it: the box takes them, no other box and not the
 // chat input.
 void PlanBox(std::int32_t menu, ObjectHandle box, std::int32_t index, std::vector<Op>& ops) {
   SceneObject* b = Obj_FromHandle(box);
   if (b == nullptr) return;
+  std::int32_t bx = 0, by = 0;
+  Centre(b, &bx, &by);
+  if (const std::int32_t over = CoveredBy(menu, bx, by); over >= 0) {
+    Note("box " + std::to_string(index) + ": under menu " + std::to_string(over) + ", not clicked");
+    return;
+  }
   struct Before {
     std::string chat;
     std::vector<std::pair<ObjectHandle, std::string>> boxes;
