@@ -49,8 +49,9 @@ const std::vector<InputRule>& Rules() {
       {20, "item panel", {}, false, kCloses},
       {25, "npc service 25", {}, false, kCloses},
       {28, "npc service 28", {}, false, kCloses},
-      // After a refused exchange its input stays off until it is closed by its buttons.
-      {36, "exchange materials", {}, false, kStays},
+      // Esc closes it while it takes input; after a refused exchange its input stays off until
+      // its buttons close it, and Esc with it.
+      {36, "exchange materials", {}, false, kAny},
       {41, "stall set-up", {}, false, kCloses},     // Esc closes the own stall
       {43, "stall visit", {}, false, kCloses},      // Esc leaves the stall
       // No close key of its own or of its picker's: Esc leaves the visit, both windows at once;
@@ -58,8 +59,8 @@ const std::vector<InputRule>& Rules() {
       {44, "synthesis", {}, false, kCloses, true},
       {51, "territory flag", {}, false, kCloses},
       {53, "npc bar", {}, false, kCloses},
-      // After a choice is sent the bar takes no input until it is closed.
-      {63, "organisation bar", {}, false, kStays},
+      // Esc closes it while it takes input; after a choice is sent it takes none until closed.
+      {63, "organisation bar", {}, false, kAny},
       // The message boxes and the soft keyboard have no close key: only their buttons close them.
       // (A game's notice shown in the box closes on any held button, so the second button is not
       // judged on the boxes.)
@@ -67,7 +68,8 @@ const std::vector<InputRule>& Rules() {
       {76, "message box B", {}, false, kStays},
       {81, "soft keyboard", {}, false, kStays, true},
       {90, "prize wheel", {}, false, kStays, true},  // its close key does nothing
-      {93, "alchemy", {}, false, kCloses},
+      // Esc closes it, but the bag open beside it takes the Esc first (the bag closes on its own).
+      {93, "alchemy", {}, false, kAny},
       {96, "eight gates", {}, false, kCloses},
       {101, "eight gates set", {}, false, kCloses},
       {109, "incarnation cards", {}, false, kCloses},
