@@ -12,7 +12,9 @@
 #include "client/menu/kit/window_elements.h"
 #include "client/world/chat_frame.h"
 #include "engine/draw/draw.h"
+#include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"
+#include "engine/resource/level_files.h"
 
 namespace sweep {
 namespace {
