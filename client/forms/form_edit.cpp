@@ -244,13 +244,20 @@ void hEdit::SetActive(bool on) {
   hitBox_.Set(e, on);
 }
 
+// The box takes the keyboard on the line that had the focus, the first line when none had it
+// yet (line ids start at 1, so a group made with focus 0 names no line).
 void hEdit::Activate() {
-  if (first_ != nullptr) Menu_ActivateEditGroup(first_->object(), group_);
+  if (group_ == nullptr || first_ == nullptr) return;
+  Menu_ActivateEditGroup(first_->object(), group_);
   Menu_SetActiveEditGroup(group_);
-  Menu_FocusGroupEdit(group_, -1);
+  Menu_FocusGroupEdit(group_, Menu_FindGroupEdit(group_, group_->focusedId) != nullptr ? -1 : first_->id);
 }
 
-void hEdit::Focus() { Menu_FocusGroupEdit(group_, 0); }
+void hEdit::Focus() {
+  if (group_ == nullptr || first_ == nullptr) return;
+  Menu_SetActiveEditGroup(group_);
+  Menu_FocusGroupEdit(group_, first_->id);
+}
 
 void hEdit::OnMessage(hObject*, std::uint32_t message, std::intptr_t, std::intptr_t) {
   if (message != kFormPaint || !visible) return;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "client/itemtext/officer_tips.h"
 #include "client/shell/upper_hooks.h"
 #include "client/menu/kit/menu_registry.h"
 #include "client/tables/client_flags.h"
@@ -328,7 +329,7 @@ void CtrlChords() {
     const std::uint32_t vk = k == 9 ? '0' : static_cast<std::uint32_t>('1' + k);
     if (!Pressed(vk)) continue;
     if (k != World_GetPlayerFormation() && Win_Soldier_SendSelection(k) != 0)
-      ShowFormatted(kTextSetting, std::to_string(k + 1).c_str());
+      ShowFormatted(kTextSetting, ItemText_GetMatrixName(k));
   }
   static constexpr char kModeKeys[6] = {'Q', 'W', 'A', 'S', 'Z', 'X'};
   for (std::int32_t m = 0; m < 6; ++m) {
@@ -376,7 +377,8 @@ void FunctionKeys() {
 bool TabKey() {
   World_RearmScriptTimer();
   SceneObject* own = Own();
-  if (own == nullptr || (own->flags & 0x400u)) return false;
+  // The busy state is the object's state flag that the scripts set (native 303), not a draw flag.
+  if (own == nullptr || (own->stateFlags & kObjectBusyFlag)) return false;
   std::int32_t level = 0;
   std::int32_t skill = Hud_GetCursorSkill(&level);
   if (skill != 0) {

@@ -288,6 +288,7 @@ void StatusBarOnDestroy(SceneObject* window) {
   if (g_bar.portrait) Win_Face_ReleasePortrait(g_bar.portrait);
   g_bar.portrait = nullptr;
   g_bar.edit = 0;
+  if (Menu_GetHomeEditGroup() == g_bar.group) Menu_SetHomeEditGroup(nullptr);
   g_bar.group = nullptr;  // freed with the bar's records
   g_bar.scrollBar = nullptr;
   if (g_bar.popup != nullptr && (g_bar.popup->stateFlags & kObjLive)) Menu_DestroyWindow(g_bar.popup);
@@ -593,6 +594,8 @@ SceneObject* Win_StatusBar_Open() {
   desc.width = r.inputWidth;
   desc.height = kEditHeight;
   g_bar.edit = Obj_GetHandle(Menu_CreateEditBox(w, desc, 0));
+  // The keyboard rests with the chat input: a window's box takes it and gives it back here.
+  Menu_SetHomeEditGroup(g_bar.group);
 
   Menu_Close(kMenuChatLog);
   Menu_Open(kMenuChatLog, Win_StatusBar_GetChatScrollBar());

@@ -364,7 +364,7 @@ void LeftClickBody(SceneObject* window, std::int32_t x, std::int32_t y, SceneObj
   std::int32_t cx = x, cy = y;
   // While the player stands idle, self, party and partner skills keep their point even for a
   // name-tag target.
-  const bool idle = !ActionRunning(own) && !ActionLocked(own) && !(own->flags & 0x400u);
+  const bool idle = !ActionRunning(own) && !ActionLocked(own) && !(own->stateFlags & kObjectBusyFlag);
   const bool keepsPoint = idle && (kind == 6 || kind == 7 || kind == 8);
   if (ownPoint) {
     cx = World_PosX(own);

@@ -32,6 +32,8 @@ inline constexpr std::uint32_t kPointerRightDown = 0x800000u;
 inline constexpr std::uint32_t kHoldToMoveMs = 1000;
 // A click never attacks a character farther than this from the player.
 inline constexpr std::int32_t kClickTargetRange = 2431;
+// The character object's busy state: a state flag the scripts set and clear (native 303).
+inline constexpr std::uint32_t kObjectBusyFlag = 0x400u;
 // Cells a ground click must be free of, and what hold-to-move steps around.
 inline constexpr std::uint32_t kClickBlockMask = 0x5F4000u;
 inline constexpr std::uint32_t kHoldBlockMask = 0x7F4000u;

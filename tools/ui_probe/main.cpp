@@ -48,6 +48,8 @@ void Usage(FILE* to) {
                "    state FLAGS: its tint or glow)\n"
                "  move X Y | down [left|right] | up [left|right] | click X Y [left|right] | tap X Y | wheel X Y NOTCHES\n"
                "  keydown KEY | keyup KEY | key KEY | type \"TEXT\"   (TEXT is UTF-8, typed as Big5)\n"
+               "  sweep MENU... | sweep open (the input sweep: boxes clicked and typed into, Esc, the second\n"
+               "    button on rows; findings fail the run) | busy 1|0 (the own character's busy state)\n"
                "  nologin (closes the login window scene 0 opens)\n"
                "  qvconfig ACCOUNT PASSWORD [LINE [CHARNUM [SECPASS]]] (qvconfig.ini with that ticked entry and its second\n"
                "    password; the client takes it)\n"

@@ -121,6 +121,7 @@
 #include "engine/resource/shape_image.h"
 #include "tools/ui_probe/client_run.h"
 #include "tools/ui_probe/fake_server.h"
+#include "tools/ui_probe/input_sweep.h"
 #include "tools/ui_probe/fault_window.h"
 #include "tools/ui_probe/probe_components.h"
 #include "tools/ui_probe/probe_form.h"
@@ -1095,6 +1096,112 @@ bool Bad(const Command& c, std::string* error) {
 // `switch TICKET SCENE X Y`: the fake server sends the switch record (4006) naming itself as the
 // next game server; once the client kept it, the switch runs once a frame until it is through
 // or gives up, reconnecting to the fake server, which the scenario answers with `reply`.
+// `sweep MENU...`: the input sweep over each window (input_sweep.h), planned when its turn comes
+// and played as clicks, keys and frames; its transcript is dumped and its findings fail the run.
+Step SweepStep(const sweep::Op& op) {
+  switch (op.kind) {
+    case sweep::Op::kClick:
+    case sweep::Op::kRightClick: {
+      const bool right = op.kind == sweep::Op::kRightClick;
+      return Action([x = op.x, y = op.y, right](std::string*) {
+        PostMove(x, y);
+        PostButton(right, true);
+        return true;
+      });
+    }
+    case sweep::Op::kType:
+      return Action([text = op.text](std::string*) {
+        for (unsigned char ch : text) Post(os::WM_CHAR, ch, os::MakeKeyParam(0, false, false, false, false));
+        return true;
+      });
+    case sweep::Op::kCheck:
+      return Action([fn = op.check](std::string*) {
+        fn();
+        return true;
+      });
+    case sweep::Op::kFrames:
+    default: return Frames(op.count);
+  }
+}
+
+// The ops go in front of the steps still to run, in their order.
+void PlaySweepOps(const std::vector<sweep::Op>& ops) {
+  std::vector<Step> steps;
+  for (const sweep::Op& op : ops) {
+    if (op.kind == sweep::Op::kPlan) {
+      steps.push_back(Action([plan = op.plan](std::string*) {
+        PlaySweepOps(plan());
+        return true;
+      }));
+      continue;
+    }
+    if (op.kind == sweep::Op::kEsc || op.kind == sweep::Op::kBackspace) {
+      // Each press held over a frame, as a player's key is.
+      KeyName k{};
+      FindKey(op.kind == sweep::Op::kEsc ? "esc" : "backspace", &k);
+      for (std::int32_t i = 0; i < std::max(1, op.count); ++i)
+        for (const bool down : {true, false}) {
+          steps.push_back(Action([k, down](std::string*) {
+            PostKey(k, down);
+            return true;
+          }));
+          steps.push_back(Frames(1));
+        }
+      continue;
+    }
+    steps.push_back(SweepStep(op));
+    // A press is released after the frames a click takes; typing gets its frames.
+    if (op.kind == sweep::Op::kClick || op.kind == sweep::Op::kRightClick) {
+      steps.push_back(Frames(kClickFrames));
+      steps.push_back(Action([right = op.kind == sweep::Op::kRightClick](std::string*) {
+        PostButton(right, false);
+        return true;
+      }));
+      steps.push_back(Frames(kClickFrames));
+    } else if (op.kind == sweep::Op::kType) {
+      steps.push_back(Frames(3));
+    }
+  }
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) g_runner->steps.push_front(std::move(*it));
+}
+
+bool ExpandSweep(const Command& c, std::deque<Step>& out, std::string* error) {
+  // `sweep open`: every window open at that moment but the status bar and its chat log and the
+  // shop's backdrop, which are the world's frame rather than windows.
+  const bool allOpen = c.args.size() == 1 && c.args[0] == "open";
+  std::vector<std::int32_t> menus;
+  for (const std::string& word : allOpen ? std::vector<std::string>{} : c.args) {
+    std::int32_t id = 0;
+    if (!ParseInt(word, &id) || id < 0 || id >= kMenuIdCount) return Bad(c, error);
+    menus.push_back(id);
+  }
+  if (menus.empty() && !allOpen) return Bad(c, error);
+  const int line = c.line;
+  out.push_back(Action([menus, allOpen](std::string*) {
+    std::vector<std::int32_t> chosen = menus;
+    if (allOpen)
+      for (std::int32_t id = 0; id < kMenuIdCount; ++id)
+        if (id != 0 && id != 77 && id != 89 && Menu_GetInstance(id) != nullptr) chosen.push_back(id);
+    std::vector<sweep::Op> ops;
+    for (const std::int32_t menu : chosen) {
+      sweep::Op plan;
+      plan.kind = sweep::Op::kPlan;
+      plan.plan = [menu] { return sweep::Plan(menu); };
+      ops.push_back(plan);
+    }
+    PlaySweepOps(ops);
+    return true;
+  }));
+  out.push_back(Action([line](std::string*) {
+    std::vector<std::string> findings;
+    const std::string text = sweep::TakeReport(&findings);
+    Emit(Header("sweep, " + std::to_string(findings.size()) + " findings") + text);
+    for (const std::string& f : findings) g_runner->result.checkFailures.push_back("line " + std::to_string(line) + ": " + f);
+    return true;
+  }));
+  return true;
+}
+
 bool ExpandSwitch(const Command& c, std::deque<Step>& out, std::string* error) {
   std::int32_t ticket = 0, scene = 0, x = 0, y = 0;
   if (c.args.size() != 4 || !ParseInt(c.args[0], &ticket) || !ParseInt(c.args[1], &scene) ||
@@ -1357,6 +1464,21 @@ bool ExpandCursor(const Command& c, std::deque<Step>& out, std::string* error) {
       const auto w = static_cast<std::uint16_t>(weapon);
       std::memcpy(reinterpret_cast<std::uint8_t*>(gs) + 2897, &w, 2);
       if (SceneObject* o = Obj_FromHandle(World_GetPlayerHandle())) World_SetCharacterPosition(o, x, y);
+      return true;
+    }));
+    return true;
+  }
+  // `busy 1|0`: the own character object's busy state, as the scripts set it (native 303).
+  if (c.name == "busy") {
+    if (a.size() != 1 || !ParseInt(a[0], &id)) return Bad(c, error);
+    out.push_back(Action([on = id != 0](std::string* why) {
+      SceneObject* o = Obj_FromHandle(World_GetPlayerHandle());
+      if (o == nullptr) {
+        *why = "no own character object";
+        return false;
+      }
+      if (on) o->stateFlags |= 0x400u;
+      else o->stateFlags &= ~0x400u;
       return true;
     }));
     return true;
@@ -1977,6 +2099,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     return true;
   }
   if (c.name == "switch") return ExpandSwitch(c, out, error);
+  if (c.name == "sweep") return ExpandSweep(c, out, error);
   if (c.name == "pulsereset") {  // the highlight pulse from its start: pulsing draws on known levels
     out.push_back(Action([](std::string*) {
       Win_Util_ResetPulse();
@@ -2031,7 +2154,7 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     }));
     return true;
   }
-  if (c.name == "own" || c.name == "cursor" || c.name == "soldier" || c.name == "attack" || c.name == "cast")
+  if (c.name == "own" || c.name == "busy" || c.name == "cursor" || c.name == "soldier" || c.name == "attack" || c.name == "cast")
     return ExpandCursor(c, out, error);
   if (c.name == "hit") {
     // What the combat handlers do with a hit: the damage number over the victim (natives 302).

@@ -24,7 +24,14 @@ std::vector<EditGroup*>& Groups() {
   static std::vector<EditGroup*> table{nullptr};
   return table;
 }
+// The one group whose focused box takes the typed keys, and the group they go back to when it
+// lets them go (the chat input, while the status bar is up).
 EditGroup* g_active = nullptr;
+EditGroup* g_home = nullptr;
+
+// A box takes keys only while its group holds the keyboard (any focused box while nobody does:
+// the screens before the world have no chat input to share them with).
+bool HoldsKeys(const EditGroup* group) { return g_active == nullptr || g_active == group; }
 
 std::int32_t GroupIndex(EditGroup* g) {
   auto& t = Groups();
@@ -96,6 +103,8 @@ bool FilterKey(SceneObject* box, EditGroup* group, std::int32_t id, std::int32_t
 
 void Menu_ActivateEditGroup(SceneObject* box, EditGroup* group) {
   if (box == nullptr || group == nullptr) return;
+  // A window's group that keeps the keyboard takes it from the chat input.
+  if (group != g_home && g_active == g_home) g_active = group;
   if (box->stateFlags & kElemWaitsGroup) {
     if (g_active != nullptr && g_active != group) return;
     g_active = group;
@@ -120,7 +129,8 @@ void Menu_FreeEditGroup(void* group) {
   auto* g = static_cast<EditGroup*>(group);
   auto& t = Groups();
   std::replace(t.begin(), t.end(), g, static_cast<EditGroup*>(nullptr));
-  if (g_active == g) g_active = nullptr;
+  if (g == g_home) g_home = nullptr;
+  if (g_active == g) g_active = g_home;
   Menu_UnregisterUiRecord(g);
   delete g;
 }
@@ -266,6 +276,8 @@ void Menu_DrawEditBox(SceneObject* box) {
   Text_Draw(cls, 0x40000000u, x, y, visible, box->plane, 0, x - 1, y - 1, x + textWidth + 2, y + (small ? 16 : 19),
             static_cast<std::uint32_t>(view.freeWord(0)));
   if (!Obj_IsActive(box) || !Obj_EditHasFocus(box)) return;
+  // The caret shows only where the typed keys go.
+  if (EditGroup* group = Menu_GetEditGroupOf(box); group != nullptr && !HoldsKeys(group)) return;
   const std::int32_t* blink = Obj_GetEditBlinkCounter(box);
   // The on phase is the counter's first half (phase bit clear), so a key press shows the caret.
   if (blink == nullptr || (static_cast<std::uint32_t>(*blink) & 0x80000000u) != 0) return;
@@ -310,7 +322,12 @@ void Menu_FocusGroupEdit(EditGroup* group, std::int32_t id) {
   }
 }
 
-void Menu_SetActiveEditGroup(EditGroup* group) { g_active = group; }
+void Menu_SetActiveEditGroup(EditGroup* group) { g_active = group != nullptr ? group : g_home; }
+void Menu_SetHomeEditGroup(EditGroup* group) {
+  if (g_active == g_home || g_active == nullptr) g_active = group;
+  g_home = group;
+}
+EditGroup* Menu_GetHomeEditGroup() { return g_home; }
 EditGroup* Menu_GetActiveEditGroup() { return g_active; }
 
 void Menu_EditBoxProc(SceneObject* box, std::int32_t flags) {
@@ -329,6 +346,15 @@ void Menu_EditBoxProc(SceneObject* box, std::int32_t flags) {
   if (!Obj_IsActive(box)) return;
   EditGroup* group = Menu_GetEditGroupOf(box);
   const std::int32_t id = ElementView(box).id();
+  if (group != nullptr && !HoldsKeys(group)) {
+    // A box of a group without the keyboard types nothing; clicking it takes the keyboard
+    // (from the chat input or any other box) for it.
+    if ((box->stateFlags & kCtlLeftHeld) == 0) {
+      box->stateFlags &= ~kCtlMouseBits;
+      return;
+    }
+    Menu_SetActiveEditGroup(group);
+  }
   if (Obj_EditHasFocus(box)) Obj_StepCounter(Obj_GetEditBlinkCounter(box), 0);
   std::int32_t delivered = 0;
   if (group && group->callback && Obj_EditHasFocus(box) && !FilterKey(box, group, id, &delivered)) return;

@@ -55,8 +55,14 @@ void Menu_DrawEditBox(SceneObject* box);
 SceneObject* Menu_FindGroupEdit(EditGroup* group, std::int32_t id);
 std::int32_t Menu_HideGroupEdits(EditGroup* group);
 void Menu_FocusGroupEdit(EditGroup* group, std::int32_t id);
+// The keyboard: exactly one group holds it, and only its focused box takes typed keys (while no
+// group holds it, every focused box does). A group that takes it takes it from whoever held it;
+// letting it go (null, or the group freed) gives it back to the home group, the chat input.
+// Clicking a box takes the keyboard for its group.
 void Menu_SetActiveEditGroup(EditGroup* group);
 EditGroup* Menu_GetActiveEditGroup();
+void Menu_SetHomeEditGroup(EditGroup* group);
+EditGroup* Menu_GetHomeEditGroup();
 void Menu_ActivateEditGroup(SceneObject* box, EditGroup* group);
 EditGroup* Menu_GetEditGroupOf(const SceneObject* box);
 void Menu_EditBoxProc(SceneObject* box, std::int32_t flags);

@@ -10,6 +10,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/small_controls.h"
 #include "client/menu/kit/widgets.h"
+#include "client/shell/input_state.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"
@@ -56,6 +57,26 @@ void PressedOp(SceneObject* w, std::int32_t id) {
   d->body->OnPressed(ref, id);
 }
 
+// The second button went down this frame over a live row of a list that the window holding the
+// row gives it to: the press is the row's, and no window closes on it (the row's window, its
+// main window when it is a page, or any other open window).
+bool SecondButtonOnTakenRow() {
+  const std::uint32_t m = g_InputState.mouse;
+  if ((m & (2u << 16)) == 0 || (m & 1u) != 0) return false;
+  for (std::int32_t slot = 0; slot < Obj_GetMaximum(); ++slot) {
+    SceneObject* c = Obj_GetSlot(slot);
+    if (c == nullptr || !(c->stateFlags & kObjLive) || Obj_GetKindTag(c) != ElementKind_ListCell || !Obj_IsActive(c) ||
+        !Menu_IsMouseOverElement(c))
+      continue;
+    SceneObject* holder = Obj_GetParent(c);
+    DrivenWindow* d = DrivenOf(holder);
+    if (d == nullptr) continue;
+    WindowRef ref(holder, d->body.get());
+    if (d->body->TakesSecondButton(ref, Menu_GetListId(Menu_GetCellList(c)))) return true;
+  }
+  return false;
+}
+
 void KeyOp(SceneObject* w) {
   DrivenWindow* d = DrivenOf(w);
   if (d == nullptr) return;
@@ -69,6 +90,8 @@ void KeyOp(SceneObject* w) {
     if (ElementView(w).lifeState() != MenuWindow_Active) return;
   }
   if (d->body->OnKey(ref)) return;
+  // A second-button press on a row that takes it is the row's: only Esc still closes.
+  if (SecondButtonOnTakenRow() && (g_InputState.keys & (input_keys::kEsc << 16)) == 0) return;
   if (Menu_TakeCloseKey()) ref.Close();
 }
 
@@ -165,7 +188,6 @@ EditGroup* WindowRef::editGroup() {
   if (d->group == nullptr) {
     d->group = Menu_CreateEditGroup(d->focusedEdit, &EditKey);
     Menu_SetUiRecordOwner(d->group, window_);
-    if (Menu_GetActiveEditGroup() == nullptr) Menu_SetActiveEditGroup(d->group);
   }
   return d->group;
 }
@@ -262,6 +284,13 @@ SceneObject* Menu_BuildWindow(const WindowLayout& layout, std::unique_ptr<MenuWi
   for (const ControlDesc& c : layout.controls) ref.Add(c);
   d->body->Build(ref);
   MeasureReach(w, *d);
-  if (d->group != nullptr) Menu_FocusGroupEdit(d->group, layout.focusedEdit);
+  if (d->group != nullptr) {
+    Menu_FocusGroupEdit(d->group, layout.focusedEdit);
+    // A window that opens with a box focused takes the keyboard from the chat input (not from
+    // another window's box); its other boxes take it when clicked.
+    const EditGroup* holder = Menu_GetActiveEditGroup();
+    if (layout.focusedEdit != 0 && (holder == nullptr || holder == Menu_GetHomeEditGroup()))
+      Menu_SetActiveEditGroup(d->group);
+  }
   return w;
 }

@@ -83,6 +83,10 @@ class MenuWindowBody {
   // Keys while the window is active; false lets the driver close the window on Esc or the
   // right button.
   virtual bool OnKey(WindowRef&) { return false; }
+  // The lists whose rows give the second button a meaning of their own (a whisper, a skill
+  // chosen): a second-button press over one of their rows reaches the row and leaves the window
+  // open. Every other second-button press closes the window, as Esc does.
+  virtual bool TakesSecondButton(WindowRef&, std::int32_t /*listId*/) { return false; }
   // Every update pass in the active state, before keys.
   virtual void OnFrame(WindowRef&) {}
   virtual std::int32_t OnEditKey(WindowRef&, std::int32_t /*id*/, std::int32_t /*key*/) { return 1; }

@@ -278,6 +278,13 @@ bool Menu_TakeCloseKey() {
   return true;
 }
 
+bool Menu_TakeEscKey() {
+  if ((g_InputState.keys & (input_keys::kEsc << 16)) == 0) return false;
+  g_InputState.keys &= ~(input_keys::kEsc << 16);
+  g_InputState.escTaken = true;
+  return true;
+}
+
 void Menu_SetPressedCode(SceneObject* element, std::int32_t listId, std::int32_t row) {
   std::int32_t* word = Obj_GetActiveWord(element);
   if (word == nullptr) return;

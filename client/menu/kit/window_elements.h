@@ -113,6 +113,9 @@ bool Menu_IsCloseKeyPressed();
 // Menu_IsCloseKeyPressed for a window that closes on it: an Esc is taken out of the frame's
 // keys (g_InputState.escTaken), so the world's hot keys do not act on the same press.
 bool Menu_TakeCloseKey();
+// This frame's Esc, taken for a step of the window's own (a panel going back): true when Esc
+// went down; the world's Esc order then leaves it alone.
+bool Menu_TakeEscKey();
 void Menu_SetPressedCode(SceneObject* element, std::int32_t listId, std::int32_t row);
 void Menu_GetRect(SceneObject* element, std::int32_t* x, std::int32_t* y, std::int32_t* width, std::int32_t* height);
 std::int32_t Menu_IsPressed(const SceneObject* element);

@@ -412,6 +412,9 @@ struct MemberPage : ArmyPage {
     }
   }
 
+  // The second button on a member row starts a whisper to the member.
+  bool TakesSecondButton(WindowRef&, std::int32_t listId) override { return listId == kListMembers; }
+
   void OnCell(WindowRef& w, std::int32_t, std::int32_t value, std::int32_t event) override {
     selected = value;
     if (event == ElementEvent_RightClick)

@@ -356,6 +356,9 @@ struct RoomWindow : TradeWindow {
     Menu_DrawTextDefault(cell, l.text, 0, 0, 227, kRoomLineHeight, 1, 0, l.colour, 2, kAlignLeft, 0);
   }
 
+  // The second button on a message line starts a whisper to its sender.
+  bool TakesSecondButton(WindowRef&, std::int32_t) override { return true; }
+
   void OnCell(WindowRef&, std::int32_t, std::int32_t row, std::int32_t event) override {
     ChatRoomState& s = RoomWindowState();
     if (row < 0 || row >= static_cast<std::int32_t>(s.lines.size())) return;

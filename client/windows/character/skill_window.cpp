@@ -277,6 +277,11 @@ struct SkillWindow : TradeWindow {
     }
   }
 
+  // The second button on a skill's frame or icon chooses the skill for use.
+  bool TakesSecondButton(WindowRef&, std::int32_t listId) override {
+    return listId == kSkillListFrame || listId == kSkillListIcon;
+  }
+
   void OnCell(WindowRef& w, std::int32_t listId, std::int32_t code, std::int32_t event) override {
     if (event != ElementEvent_Click && event != ElementEvent_RightClick) return;
     if (event == ElementEvent_RightClick && listId != kSkillListFrame && listId != kSkillListIcon) {

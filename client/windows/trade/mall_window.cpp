@@ -213,7 +213,7 @@ struct MallWindow : TradeWindow {
   // The second button over the storage box takes goods out instead of closing the mall.
   bool OnKey(WindowRef& w) override {
     // Esc on the draw's result panel goes back to the pools.
-    if (mode == 0 && tab == 0 && Win_MallDraw_View() == 1 && (g_InputState.keys & (input_keys::kEsc << 16)) != 0) {
+    if (mode == 0 && tab == 0 && Win_MallDraw_View() == 1 && Menu_TakeEscKey()) {
       Win_MallDraw_SetView(0);
       PlaceDrawButtons(w);
       return true;

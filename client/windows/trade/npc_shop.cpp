@@ -151,6 +151,13 @@ struct NpcShopWindow : TradeWindow {
     return amount.Key(key);
   }
 
+  // Esc and the second button leave the shop as its leave button does: back to the shop's
+  // entrance, whose own Esc then ends the visit.
+  bool OnKey(WindowRef&) override {
+    if (Menu_TakeCloseKey()) Win_NpcShop_Leave();
+    return true;
+  }
+
   void OnPressed(WindowRef& w, std::int32_t id) override {
     std::int32_t maximum = 0;
     std::int32_t* chosen = nullptr;

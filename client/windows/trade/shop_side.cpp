@@ -237,7 +237,15 @@ struct EquipItemWindow : TradeWindow {
     Win_Bag_DrawItemCell(cell, slot);
   }
   void OnPressed(WindowRef&, std::int32_t id) override {
-    if (id != kSideClose) return;
+    if (id == kSideClose) CloseAsAsked();
+  }
+  // Esc and the second button close the window as its close button does: the window it stands
+  // beside (a visited stall) ends with it, instead of staying without its side.
+  bool OnKey(WindowRef&) override {
+    if (request.close != nullptr && Menu_TakeCloseKey()) CloseAsAsked();
+    return request.close != nullptr;
+  }
+  void CloseAsAsked() {
     // The callback may close the windows beside, this one among them: copy it out first.
     const TradeSideRequest r = request;
     if (r.close != nullptr) r.close(r.argument);

@@ -270,7 +270,8 @@ struct StallSetupWindow : TradeWindow {
     StallEntry* e = Selected();
     if (price.changed) {
       price.changed = false;
-      if (e != nullptr && g_stall.mode == 0) {
+      // Both lists take a typed price: a buy entry's price is what the player offers.
+      if (e != nullptr) {
         const std::int64_t typed = std::min<std::int64_t>(price.Value(), kStallPriceCap);
         e->price = static_cast<std::uint32_t>(Win_Stall_ClampEditNumber(&price, typed, kStallPriceCap));
       }

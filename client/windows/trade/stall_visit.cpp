@@ -126,6 +126,13 @@ struct StallVisitWindow : TradeWindow {
     return amount.Key(key);
   }
 
+  // Esc and the second button leave the stall as the leave button does: the server hears it and
+  // the stall state ends with the window.
+  bool OnKey(WindowRef&) override {
+    if (Menu_TakeCloseKey()) Win_StallBuy_Leave();
+    return true;
+  }
+
   void OnPressed(WindowRef&, std::int32_t id) override {
     switch (id) {
       case kVisitConfirm:

@@ -60,6 +60,11 @@ struct SynthesisPicker : TradeWindow {
   TradeList list;
   SceneObject* categories[4] = {};
 
+  // The picker has no close key of its own: Esc reaches the world's order, which closes the
+  // synthesis window and the picker together (closing the picker alone would strand the window
+  // without its recipes), and the second button does nothing here.
+  bool OnKey(WindowRef&) override { return true; }
+
   void Build(WindowRef& w) override {
     // Their captions are drawn by the draw pass, over the whole button (a caption of their own
     // drew each a second time, a little off the first).

@@ -143,6 +143,10 @@ struct SynthesisWindow : TradeWindow {
   SynSlot slots[8];
   TradeDropDown options[5];
 
+  // No close key of its own either: Esc closes it with the picker through the world's order, and
+  // the second button belongs to its slots and rows.
+  bool OnKey(WindowRef&) override { return true; }
+
   SynthesisWindow() {
     const std::int32_t ids[8] = {11, 12, 13, 14, 19, 15, 17, 16};
     const std::int32_t xs[8] = {72, 119, 166, 213, 260, 61, 164, 265};
