@@ -18,6 +18,7 @@
 #include "client/menu/kit/message_box.h"
 #include "client/menu/kit/widgets.h"
 #include "client/menu/kit/window_elements.h"
+#include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/card_table.h"
 #include "client/tables/game_state.h"
@@ -745,10 +746,12 @@ struct SwapPage : IncarnationPage {
       Trade_PaintCardFace(cell, c, true);
       // The quality name keeps its colour (pink, pale yellow, white by rank), which cannot be read
       // on the page's parchment: the line stands on a dark strip, its label white.
-      Menu_FillBox(cell->x - 39, cell->y + 97, cell->x + 250, cell->y + 119, cell->plane, 0x2104, kFillSolid);
+      // The strip is as long as the name, so it stops short of the list's scroll bar.
+      const std::string quality = IncRankLine(c->rank, kSwapRankColours);
+      const std::int32_t strip = std::min<std::int32_t>(250, Text_MeasureWidth(quality.c_str(), 2, 0) + 4);
+      Menu_FillBox(cell->x - 39, cell->y + 97, cell->x + strip, cell->y + 119, cell->plane, 0x2104, kFillSolid);
       Menu_DrawTextDefault(cell, IncText(5005384), -37, 99, 37, 20, 2, 0, 1, 2, kAlignLeft, 0);
-      Menu_DrawTextDefault(cell, IncRankLine(c->rank, kSwapRankColours).c_str(), 0, 99, 250, 20, 2, 0, 9, 2,
-                           kAlignLeft, 0);
+      Menu_DrawTextDefault(cell, quality.c_str(), 0, 99, 250, 20, 2, 0, 9, 2, kAlignLeft, 0);
       return;
     }
     if (showBonus == 0 || value > BonusCount(c)) return;
