@@ -2170,7 +2170,11 @@ const std::map<std::string, Painter>& Painters() {
       return c.p;
     });
     // Frames of the login window, the line pop-up, character select and the message box.
-    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 400, 700},
+    // The component login window's frame holds what its code places inside it: the server list's
+    // four columns from x 63 (to 567 with its scroll bar), the remember box at 409, the arrows on
+    // both sides of the page number centred at 310, and 730 rows, so that the mini keyboard,
+    // standing left of the labels with its bottom on the frame's, starts below the login button.
+    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 620, 730},
                                      std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
                                      std::tuple{"charSelFrm", 264, 362}, std::tuple{"Msg_Frm", 320, 180},
                                      std::tuple{"CountDownFrm", 200, 20}})
