@@ -1514,9 +1514,11 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   }
   add("Shape\\Menu\\V38\\Die\\DiceBG.SHP", [] { return Icon(150, 18, Rgb(20, 30, 50), [](Canvas&) {}); });
   add("Shape\\Menu\\V38\\Die\\ProgressBG.SHP", [] { return Frame(505, 68, Rgb(30, 30, 40)); });
+  // The betting time's bar: the remaining time is written white over its filled part, so a deep
+  // orange.
   add("Shape\\Menu\\V38\\Die\\Progress.SHP", [] {
     Canvas c(457, 20);
-    c.Gradient(0, 0, 456, 19, Rgb(250, 200, 60), Rgb(200, 80, 20));
+    c.Gradient(0, 0, 456, 19, Rgb(190, 80, 20), Rgb(140, 50, 10));
     return c.p;
   });
   add("Shape\\Menu\\V38\\GambleTitle_BG.SHP", [] { return Frame(1024, 40, Rgb(70, 20, 20)); });
