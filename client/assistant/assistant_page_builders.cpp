@@ -2,6 +2,7 @@
 // window's generic controls (assistant_window_kit.h), then adds its layout class. Positions are
 // relative to the page; "after" a control means right of its reported width.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -178,8 +179,14 @@ SceneObject* Win_Assistant_BuildPage1(SceneObject* main) {
   names.Label(20382).Gap(5).Edit(kAssistNameEdit, 14, e.name).Gap(5).Button(kAssistAddBossId, 20954).Gap(90).Button(
       kAssistRefreshNearbyId, 20847);
   Row{page, 50, Y + 20}.Check(QV_AW(optionWord3), 0x1, 20942);
-  Row{page, 50, Y + 90}.Check(QV_AW(runFlags), 0x40, 20885).Gap(5).Selector(6, QV_AW(percent40), 20891);
-  Row{page, 240, Y + 90}.Check(QV_AW(runFlags), 0x80, 20890).Gap(5).Selector(6, QV_AW(percent80), 20891);
+  Row buffs{page, 50, Y + 90};
+  buffs.Check(QV_AW(runFlags), 0x40, 20885).Gap(5).Selector(6, QV_AW(percent40), 20891);
+  // The revival check stands at 240 unless the row before it, with its selector's caption, reaches
+  // past it: then 10 pixels after that caption, which it would cover.
+  Row{page, std::max<std::int32_t>(240, buffs.x + 10), Y + 90}
+      .Check(QV_AW(runFlags), 0x80, 20890)
+      .Gap(5)
+      .Selector(6, QV_AW(percent80), 20891);
   Row{page, 50, Y + 130}.Label(20905);
   Row{page, 160, Y + 115}.Check(QV_AW(runFlags), 0x8, 20885).Gap(5).Selector(6, QV_AW(percentA), 20889);
   Row{page, 160, Y + 135}.Check(QV_AW(optionWord3), 0x80, 20943);
@@ -361,9 +368,15 @@ SceneObject* Win_Assistant_BuildPage5(SceneObject* main) {
   if (page == nullptr) return nullptr;
   AssistEditTexts& e = Win_Assistant_Edits();
   const std::int32_t W = CheckImageWidth();
-  Row{page, 40, 85}.Check(QV_AW(runFlags), 0x800000, 20914).Gap(5).Selector(9, QV_AW(inviteFlag));
-  Row{page, 40, 105}.Check(QV_AW(runFlags), 0x80000000u, 20901).Gap(5).Selector(10, QV_AW(queryAnswerKind));
-  Row{page, 40, 125}.Check(QV_AW(optionWord3), 0x800000, 20951);
+  Row invite{page, 40, 85};
+  invite.Check(QV_AW(runFlags), 0x800000, 20914).Gap(5).Selector(9, QV_AW(inviteFlag));
+  Row answer{page, 40, 105};
+  answer.Check(QV_AW(runFlags), 0x80000000u, 20901).Gap(5).Selector(10, QV_AW(queryAnswerKind));
+  Row only{page, 40, 125};
+  only.Check(QV_AW(optionWord3), 0x800000, 20951);
+  // The formation block beside these rows starts at 225, or 10 pixels after the longest of them
+  // when its selector reaches past 225 (the leader's label would lie under the answer selector).
+  const std::int32_t formationX = std::max({225, invite.x + 10, answer.x + 10, only.x + 10});
   Row{page, W + 40, 145}.Label(20952);
   Row{page, W + 220, 145}.Label(20090);
   std::int32_t gw = 0, gh = 0;
@@ -384,16 +397,20 @@ SceneObject* Win_Assistant_BuildPage5(SceneObject* main) {
   Row six{page, 140, 270};
   for (std::int32_t i = 0; i < 6; ++i) six.Check(QV_AW(optionWord2), 0x2u << i, 5040028 + i);
   Prefill(e.value1258, 5, QV_AW(value1258), 2);
-  Row{page, 245, 453}
+  // The team note's two labels at the foot run from 40 past 245: the three checks above the save
+  // button keep one column 10 pixels after the note.
+  Row note{page, 40, 493};
+  note.Label(5040055).Label(5040056);
+  const std::int32_t footX = std::max(245, note.x + 10);
+  Row{page, footX, 453}
       .Check(QV_AW(optionWord), 0x1, 5020003)
       .Label(5030022)
       .Edit(kAssistValue1258Edit, 4, e.value1258)
       .Label(5030023);
-  Row{page, 245, 473}.Check(QV_AW(optionWord), 0x400, 5020021);
-  Row{page, 245, 493}.Check(QV_AW(optionWord2), 0x4000, 5040054);
-  Row{page, 40, 493}.Label(5040055).Label(5040056);
-  Row{page, 225, 85}.Check(QV_AW(optionWord), 0x10000, 5020034).Check(QV_AW(optionWord2), 0x100, 5020039);
-  Row{page, 225, 105}
+  Row{page, footX, 473}.Check(QV_AW(optionWord), 0x400, 5020021);
+  Row{page, footX, 493}.Check(QV_AW(optionWord2), 0x4000, 5040054);
+  Row{page, formationX, 85}.Check(QV_AW(optionWord), 0x10000, 5020034).Check(QV_AW(optionWord2), 0x100, 5020039);
+  Row{page, formationX, 105}
       .Label(5020035)
       .Gap(5)
       .Selector(14, QV_AW(formationLeaderX))
@@ -401,7 +418,7 @@ SceneObject* Win_Assistant_BuildPage5(SceneObject* main) {
       .Label(5020036)
       .Gap(5)
       .Selector(14, QV_AW(formationLeaderY));
-  Row{page, 225, 125}
+  Row{page, formationX, 125}
       .Label(5020037)
       .Gap(5)
       .Selector(14, QV_AW(formationOwnX))

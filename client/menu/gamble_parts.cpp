@@ -280,9 +280,12 @@ void GambleCountdownBar::Draw(SceneObject* window) const {
   char text[128];
   Text_FormatSafe(text, sizeof text, Text_GetName(label.textId), {RemainingSeconds()});
   const std::int32_t tx = wx + x_ + 180, ty = wy + y_ + 23;
-  Text_DrawFaded(label.font, 0, tx, ty, text, plane, 0, tx, ty, tx + label.width, ty + label.height, label.colour,
-                 16);
-  // The part of the text over the filled bar changes colour.
+  // The text in its own colour where the bar is empty, and in the other colour where it is
+  // filled: one of the two over each stroke, never both.
+  const std::int32_t emptyX1 = filled > 0 && fromRight == 0 ? std::max(tx, right) : tx;
+  const std::int32_t emptyX2 = filled > 0 && fromRight != 0 ? std::min(tx + label.width, left) : tx + label.width;
+  if (emptyX1 < emptyX2)
+    Text_DrawFaded(label.font, 0, tx, ty, text, plane, 0, emptyX1, ty, emptyX2, ty + label.height, label.colour, 16);
   if (filled > 0)
     Text_DrawFaded(label.font, 0, tx, ty, text, plane, 0, std::max(tx, left), ty,
                    std::min(tx + label.width, right), ty + label.height, filledColour, 16);

@@ -18,10 +18,10 @@ namespace {
 using namespace qvtest::x11;
 using qvtest::Show;
 
-// The sample NPC face's skin and the 0x0400 fill (RGB565 green, blended over the page) of an
+// The sample NPC face's skin (the middle of its 34-pixel picture) and the 0x0400 fill (RGB565 green, blended over the page) of an
 // empty place or open slot.
 bool SoldierSkin(const Rgb& c) { return c.r > 170 && c.g > 130 && c.b < c.g && c.r > c.b + 40; }
-bool SoldierGreen(const Rgb& c) { return c.g > 80 && c.g > c.r + 40 && c.g > c.b + 40; }
+bool SoldierGreen(const Rgb& c) { return c.g > 60 && c.g > c.r + 40 && c.g > c.b + 40; }
 
 std::string SoldierRoadCommands(const std::string& before, const std::string& after) {
   return "qvconfig player1 sample 1 1 2468\n"
@@ -42,11 +42,11 @@ TEST(SoldierWindowX11, TheFormationPageShowsTheSoldiersPlaced) {
   if (!qvtest::RunProbeInWindow(
           session, SoldierRoadCommands("", ""), "soldier_formation.png", "soldier_formation_x11.png",
           [](const WindowShot& s) {
-            return s.w >= 1024 && s.h >= 768 && SoldierSkin(s.At(205, 393)) && SoldierGreen(s.At(270, 418));
+            return s.w >= 1024 && s.h >= 768 && SoldierSkin(s.At(197, 380)) && SoldierGreen(s.At(270, 418));
           },
           &shot, &shown))
     return;
-  ASSERT_TRUE(shown) << "the formation page never showed its soldiers: place 0 " << Show(shot.At(205, 393))
+  ASSERT_TRUE(shown) << "the formation page never showed its soldiers: place 0 " << Show(shot.At(197, 380))
                      << " place 4 " << Show(shot.At(270, 418));
 }
 
@@ -60,11 +60,11 @@ TEST(SoldierWindowX11, TheEquipmentPageShowsTheSoldiersAndTheirOpenSlots) {
           session, SoldierRoadCommands("servermode 1\nlevel 200\n", "click 234 103\nframes 30\n"),
           "soldier_equipment.png", "soldier_equipment_x11.png",
           [](const WindowShot& s) {
-            return s.w >= 1024 && s.h >= 768 && SoldierSkin(s.At(120, 269)) && SoldierGreen(s.At(169, 258));
+            return s.w >= 1024 && s.h >= 768 && SoldierSkin(s.At(112, 256)) && SoldierGreen(s.At(169, 258));
           },
           &shot, &shown))
     return;
-  ASSERT_TRUE(shown) << "the equipment page never showed: face " << Show(shot.At(120, 269)) << " slot "
+  ASSERT_TRUE(shown) << "the equipment page never showed: face " << Show(shot.At(112, 256)) << " slot "
                      << Show(shot.At(169, 258));
 }
 

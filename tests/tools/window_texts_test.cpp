@@ -73,24 +73,98 @@ void ExpectNoneCover(const std::vector<DrawnText>& texts) {
     }
 }
 
-TEST(AssistantPageTexts, NoTwoTextsOfAPageCoverEachOtherAndAllStayInside) {
+// A page as the probe dumps it: its texts, each as wide as its glyphs reach (16 pixels a Big5
+// character in the labels' font, 12 in the small one: the pitch of its glyphs in the draw list),
+// and the pictures of the check boxes and the selectors' arrows (both of one size).
+struct PageDraw {
+  std::vector<DrawnText> texts;
+  struct Box {
+    int x, y, w, h;
+  };
+  std::vector<Box> checks;
+};
+
+std::vector<PageDraw> MeasuredPages(const std::string& out, int checkSide) {
+  std::vector<PageDraw> pages;
+  const std::regex text(R"re(^plane \d+ at (-?\d+),(-?\d+) colour=\w+ "(.*)"$)re");
+  const std::regex entry(R"re(^plane \d+ at (-?\d+),(-?\d+) flags=\w+ colour=\w+ aux=\d+ clip=(\S+) shape (\d+)x(\d+)$)re");
+  std::istringstream in(out);
+  bool inDraw = false;
+  // The text whose glyphs the draw list is going through: its glyphs share its clip and row.
+  DrawnText* run = nullptr;
+  std::string runClip;
+  int runFirst = 0, runLast = 0, runCount = 0;
+  auto endRun = [&] {
+    if (run != nullptr && runCount > 1) run->w = runLast - runFirst + (runLast - runFirst) / (runCount - 1);
+    run = nullptr;
+  };
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("== ", 0) == 0) {
+      endRun();
+      inDraw = l.rfind("== draw", 0) == 0;
+      if (l.rfind("== texts drawn", 0) == 0) pages.emplace_back();
+      continue;
+    }
+    if (pages.empty()) continue;
+    PageDraw& page = pages.back();
+    std::smatch m;
+    if (!inDraw && std::regex_match(l, m, text)) {
+      page.texts.push_back({std::stoi(m[1]), std::stoi(m[2]), TextWidth(m[3]), m[3]});
+      continue;
+    }
+    if (!inDraw || !std::regex_match(l, m, entry)) continue;
+    const int x = std::stoi(m[1]), y = std::stoi(m[2]), w = std::stoi(m[4]), h = std::stoi(m[5]);
+    if (w != 0) {
+      endRun();
+      if (w == checkSide && h == checkSide) page.checks.push_back({x, y, w, h});
+      continue;
+    }
+    if (run != nullptr && m[3] == runClip && y == run->y) {
+      runLast = x;
+      ++runCount;
+      continue;
+    }
+    endRun();
+    for (DrawnText& t : page.texts)
+      if (t.x == x && t.y == y) {
+        run = &t;
+        runClip = m[3];
+        runFirst = runLast = x;
+        runCount = 1;
+        break;
+      }
+  }
+  return pages;
+}
+
+TEST(AssistantPageTexts, NoTwoTextsOfAPageCoverEachOtherOrACheckBoxAndAllStayInside) {
   qvtest::TempDir dir;
   const std::string box = " " + std::to_string(kLeft) + " " + std::to_string(kTop + 60) + " " +
                           std::to_string(kLeft + kWidth) + " " + std::to_string(kTop + kHeight);
+  const std::string dumps = "dump text 0 100000" + box + "\ndump draw 396 396\n";
   std::string scn = "include road_enter.inc\nwaitroad send 2171\nframes 2\nkeydown alt\nkey h\nkeyup alt\nframes 8\n";
-  scn += "dump text 0 100000" + box + "\n";
-  for (int tabX : {700, 775, 856, 940}) scn += "click " + std::to_string(tabX) + " 104\nframes 4\ndump text 0 100000" + box + "\n";
+  scn += dumps;
+  for (int tabX : {700, 775, 856, 940}) scn += "click " + std::to_string(tabX) + " 104\nframes 4\n" + dumps;
   dir.Write("pages.scn", scn);
-  const auto pages = PageTexts(RunProbe(dir, "pages.scn"));
+  // The check boxes' picture (checkBG3) and the selectors' arrow are 16 pixels square in the sample game.
+  const auto pages = MeasuredPages(RunProbe(dir, "pages.scn"), 16);
   ASSERT_EQ(pages.size(), 5u);
   for (std::size_t p = 0; p < pages.size(); ++p) {
     SCOPED_TRACE("page " + std::to_string(p + 1));
-    const auto& texts = pages[p];
+    const auto& texts = pages[p].texts;
     EXPECT_GT(texts.size(), 8u);
-    for (const DrawnText& a : texts)
-      // The board's frame leaves 4 pixels; the glyphs are 12 high.
-      EXPECT_TRUE(a.x >= kLeft + 4 && a.x + a.w <= kLeft + kWidth - 4 && a.y + 12 <= kTop + kHeight - 4)
+    EXPECT_GT(pages[p].checks.size(), 2u);
+    for (const DrawnText& a : texts) {
+      // The board's frame leaves 4 pixels; the glyphs are 16 high.
+      EXPECT_TRUE(a.x >= kLeft + 4 && a.x + a.w <= kLeft + kWidth - 4 && a.y + 16 <= kTop + kHeight - 4)
           << a.text << " at " << a.x << "," << a.y;
+      for (const PageDraw::Box& c : pages[p].checks) {
+        if (c.x < kLeft || c.y < kTop + 60) continue;
+        const bool cover = a.x + a.w - 1 > c.x && c.x + c.w - 1 > a.x && a.y + 13 > c.y && c.y + c.h - 3 > a.y;
+        EXPECT_FALSE(cover) << a.text << " at " << a.x << "," << a.y << " (" << a.w << " wide) runs over the check box at "
+                            << c.x << "," << c.y;
+      }
+    }
     ExpectNoneCover(texts);
   }
 }

@@ -1514,9 +1514,11 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   }
   add("Shape\\Menu\\V38\\Die\\DiceBG.SHP", [] { return Icon(150, 18, Rgb(20, 30, 50), [](Canvas&) {}); });
   add("Shape\\Menu\\V38\\Die\\ProgressBG.SHP", [] { return Frame(505, 68, Rgb(30, 30, 40)); });
+  // The betting time's bar: the remaining time is written white over its filled part, so a deep
+  // orange.
   add("Shape\\Menu\\V38\\Die\\Progress.SHP", [] {
     Canvas c(457, 20);
-    c.Gradient(0, 0, 456, 19, Rgb(250, 200, 60), Rgb(200, 80, 20));
+    c.Gradient(0, 0, 456, 19, Rgb(190, 80, 20), Rgb(140, 50, 10));
     return c.p;
   });
   add("Shape\\Menu\\V38\\GambleTitle_BG.SHP", [] { return Frame(1024, 40, Rgb(70, 20, 20)); });
@@ -2178,7 +2180,11 @@ const std::map<std::string, Painter>& Painters() {
       return c.p;
     });
     // Frames of the login window, the line pop-up, character select and the message box.
-    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 400, 700},
+    // The component login window's frame holds what its code places inside it: the server list's
+    // four columns from x 63 (to 567 with its scroll bar), the remember box at 409, the arrows on
+    // both sides of the page number centred at 310, and 730 rows, so that the mini keyboard,
+    // standing left of the labels with its bottom on the frame's, starts below the login button.
+    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 620, 730},
                                      std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
                                      std::tuple{"charSelFrm", 264, 362}, std::tuple{"Msg_Frm", 320, 180},
                                      std::tuple{"CountDownFrm", 200, 20}})

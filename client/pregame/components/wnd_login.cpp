@@ -200,7 +200,8 @@ void CWndMenuLogin::OnCreate(const UIParams&) {
   if (exitButton_ != nullptr) exitButton_->SetXY((w - exitButton_->GetWidth()) / 2 + 57, 586);
   pageFrame_ = AddShape("Shape\\Menu\\edit7.shp");
   CentreOn(pageFrame_, w / 2, 571);
-  pageNumber_ = AddText("1", 1, 9, 4);
+  // White, as the other login screen writes it: the page frame is a dark inset.
+  pageNumber_ = AddText("1", 1, 1, 4);
   if (pageNumber_ != nullptr) pageNumber_->SetSize(30, 16);
   CentreOn(pageNumber_, w / 2, 571);
   // The arrows and the page number beside them have no action.
@@ -208,12 +209,13 @@ void CWndMenuLogin::OnCreate(const UIParams&) {
   if (arrows_[0] != nullptr) arrows_[0]->SetXY(271, 564);
   arrows_[1] = AddButton(401, "", 0);
   if (arrows_[1] != nullptr) arrows_[1]->SetXY(333, 564);
-  accountLabel_ = AddText(WndLoginTextOf(14), 1, 9, 3);
+  // The labels stand on the frame's dark lower part, beside the edit boxes: white.
+  accountLabel_ = AddText(WndLoginTextOf(14), 1, 1, 3);
   if (accountLabel_ != nullptr) {
     accountLabel_->SetSize(37, 18);
     accountLabel_->SetXY(212, 637);
   }
-  passwordLabel_ = AddText(WndLoginTextOf(15), 1, 9, 3);
+  passwordLabel_ = AddText(WndLoginTextOf(15), 1, 1, 3);
   if (passwordLabel_ != nullptr) {
     passwordLabel_->SetSize(37, 18);
     passwordLabel_->SetXY(212, 666);
