@@ -283,6 +283,7 @@ struct FrameReader {
   std::int32_t tipWindow = -1;  // the tooltip's layer among the windows
   std::vector<vis::Rect> origins;  // per window: its object's place (a point), for windows without a rectangle
   std::unordered_map<const ShapeImage*, vis::Rect> shapeBoxes;
+  std::vector<std::vector<const DrawListEntry*>> textEntries;  // per text: its glyphs and their shadows
 
   bool ReadScreen() {
     void* p = nullptr;
@@ -353,6 +354,7 @@ struct FrameReader {
     vis::Window tip;
     tip.name = "tooltip";
     tip.rect = {0, 0, frame.width, frame.height};
+    tip.tipLayer = true;
     tipWindow = static_cast<std::int32_t>(frame.windows.size());
     frame.windows.push_back(std::move(tip));
   }
@@ -404,6 +406,12 @@ struct FrameReader {
     for (const auto& [window, index] : windowOf) {
       for (SceneObject* o = window->next; o != nullptr && WindowIndex(Obj_GetParent(o)) == index; o = o->next) {
         if (!(o->stateFlags & kObjLive)) continue;
+        if ((o->processCode & 0xFFFF) == kProcScrollBar) {
+          // A bar of no size shows no thumb or arrows and takes no click.
+          if (ObjectRect(o).empty())
+            frame.windows[static_cast<std::size_t>(index)].sizelessBars.push_back(ObjectRect(o));
+          continue;
+        }
         const std::int32_t kind = Obj_GetKindTag(o);
         if (kind != ElementKind_Button && kind != ElementKind_EditBox && kind != ElementKind_ListCell) continue;
         const vis::Rect r = ObjectRect(o);
@@ -521,11 +529,12 @@ struct FrameReader {
         textOf.emplace(g, static_cast<std::int32_t>(i));
       }
       for (const DrawListEntry* s : d.shadows) textOf.emplace(s, static_cast<std::int32_t>(i));
+      textEntries.push_back(d.glyphs);
+      textEntries.back().insert(textEntries.back().end(), d.shadows.begin(), d.shadows.end());
       t.window = d.glyphs.empty() ? -1 : windowOfEntry(d.glyphs.front());
       t.owner = d.glyphs.empty() ? -1 : OwnerIndex(QueuedBy(d.glyphs.front()));
       frame.texts.push_back(std::move(t));
     }
-    vis::MarkHandShadows(frame.texts);
     const std::int32_t highest = static_cast<std::int32_t>(Gfx_GetHighestPlane());
     for (std::int32_t p = 0; p <= highest; ++p)
       for (const DrawListEntry* e = Gfx_GetPlaneHead(p); e != nullptr; e = e->next) {
@@ -549,7 +558,77 @@ struct FrameReader {
         }
         frame.items.push_back(it);
       }
+    vis::MarkHandShadows(frame.texts);
   }
+};
+
+// The frame rendered again from its draw list, whole or without one text's entries, into a
+// buffer of its own: the screen the player saw is left as it is, and the frame's spans are laid
+// again as shown once the check is done.
+class Ablation {
+ public:
+  explicit Ablation(FrameReader& r) : reader_(r) {
+    const std::int32_t w = r.frame.width, h = r.frame.height;
+    if (w <= 0 || h <= 0 || w != Gfx_GetScreenWidth() || h != Gfx_GetScreenHeight()) return;
+    target_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    Gfx_RespanDrawList(nullptr, nullptr);
+    if (!Render({0, 0, w, h})) return;
+    // What was judged is the frame as its draw list paints it (the same pixels as the back surface).
+    r.pixels = target_;
+    r.frame.pixels = r.pixels.data();
+    r.frame.without = [this](std::int32_t text, const vis::Rect& area, std::vector<std::uint16_t>& out) {
+      return Without(text, area, out);
+    };
+    ok_ = true;
+  }
+  ~Ablation() {
+    if (!target_.empty()) Gfx_RespanDrawList(nullptr, nullptr);
+  }
+  Ablation(const Ablation&) = delete;
+  Ablation& operator=(const Ablation&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  static bool Skipped(const DrawListEntry* e, void* context) {
+    return static_cast<const std::unordered_set<const DrawListEntry*>*>(context)->count(e) != 0;
+  }
+
+  bool Render(const vis::Rect& area) {
+    void* oldTarget = nullptr;
+    int oldPitch = 0, oldClip[4] = {};
+    Gfx_GetRenderTarget(&oldTarget, &oldPitch);
+    Gfx_GetClipRect(oldClip);
+    Gfx_SetRenderTarget(target_.data(), reader_.frame.width * 2);
+    Gfx_SetClipRect(area.x1, area.y1, area.x2, area.y2);
+    Gfx_RenderDrawListAlt();
+    Gfx_SetClipRect(oldClip[0], oldClip[1], oldClip[2], oldClip[3]);
+    Gfx_SetRenderTarget(oldTarget, oldPitch);
+    return true;
+  }
+
+  bool Without(std::int32_t text, const vis::Rect& area, std::vector<std::uint16_t>& out) {
+    const auto& texts = reader_.frame.texts;
+    if (text < 0 || static_cast<std::size_t>(text) >= reader_.textEntries.size() || area.empty()) return false;
+    skip_.clear();
+    for (const DrawListEntry* e : reader_.textEntries[static_cast<std::size_t>(text)]) skip_.insert(e);
+    for (const std::int32_t copy : texts[static_cast<std::size_t>(text)].layers)
+      if (copy >= 0 && static_cast<std::size_t>(copy) < reader_.textEntries.size())
+        for (const DrawListEntry* e : reader_.textEntries[static_cast<std::size_t>(copy)]) skip_.insert(e);
+    Gfx_RespanDrawList(&Skipped, &skip_);
+    Render(area);
+    const std::int32_t w = reader_.frame.width;
+    out.resize(static_cast<std::size_t>(area.x2 - area.x1) * static_cast<std::size_t>(area.y2 - area.y1));
+    for (std::int32_t y = area.y1; y < area.y2; ++y)
+      std::copy(target_.begin() + static_cast<std::ptrdiff_t>(y) * w + area.x1,
+                target_.begin() + static_cast<std::ptrdiff_t>(y) * w + area.x2,
+                out.begin() + static_cast<std::ptrdiff_t>(y - area.y1) * (area.x2 - area.x1));
+    return true;
+  }
+
+  FrameReader& reader_;
+  std::vector<std::uint16_t> target_;
+  std::unordered_set<const DrawListEntry*> skip_;
+  bool ok_ = false;
 };
 
 }  // namespace
@@ -583,8 +662,10 @@ std::vector<vis::Finding> CheckVisibleNow(bool windowsOnly) {
   r.ReadWindows();
   r.ReadControls();
   r.ReadDrawList();
+  const Ablation ablation(r);
   std::vector<vis::Finding> all = vis::Check(r.frame);
   if (windowsOnly) all.erase(std::remove_if(all.begin(), all.end(), [](const vis::Finding& f) { return f.window < 0; }), all.end());
+  (void)ablation;
   return all;
 }
 
