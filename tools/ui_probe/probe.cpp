@@ -512,6 +512,7 @@ struct Runner {
   // The visibility check taken at every dump and at the end: each finding once, first seen first.
   std::vector<vis::Finding> visible;
   std::set<std::string> visibleSeen;
+  bool tipsSwept = false;  // the pointer has rested on each control before the summary
   RunResult result;
 };
 Runner* g_runner = nullptr;
@@ -1450,6 +1451,34 @@ std::optional<const StateField*> FindStateField(const std::string& name) {
   for (const StateField& f : kStateFields)
     if (name == f.name) return &f;
   return std::nullopt;
+}
+
+constexpr std::int32_t kTipFrames = 4;  // a control's tip shows within three frames of the pointer resting
+
+// A window's tips are part of it: before the summary the pointer rests on each control of the open
+// windows in turn and the visibility check judges the frame with its tip; then it goes back. Not
+// while a button is held (that would drag) or the client is quitting.
+void SweepControlTips(std::deque<Step>& steps) {
+  Runner& r = *g_runner;
+  if (r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
+  const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
+  for (const auto& [x, y] : ControlCentresNow()) {
+    steps.push_back(Action([x = x, y = y](std::string*) {
+      PostMove(x, y);
+      return true;
+    }));
+    steps.push_back(Frames(kTipFrames));
+    steps.push_back(Action([](std::string*) {
+      NoteVisibility();
+      return true;
+    }));
+  }
+  if (steps.empty()) return;
+  steps.push_back(Action([x0, y0](std::string*) {
+    PostMove(x0, y0);
+    return true;
+  }));
+  steps.push_back(Frames(kTipFrames));
 }
 
 Step RoadUntil(std::string what, std::function<bool()> fn) {
@@ -3002,6 +3031,11 @@ void RunSteps() {
   for (;;) {
     if (r.steps.empty()) {
       if (r.next >= r.script.size()) {
+        if (!r.tipsSwept) {
+          r.tipsSwept = true;
+          SweepControlTips(r.steps);
+          if (!r.steps.empty()) continue;
+        }
         NoteVisibility();
         EmitVisibility();
         r.result.ok = r.result.error.empty();

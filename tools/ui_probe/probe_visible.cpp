@@ -656,6 +656,24 @@ std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) 
   return out;
 }
 
+std::vector<std::pair<std::int32_t, std::int32_t>> ControlCentresNow() {
+  FrameReader r;
+  if (!r.ReadScreen()) return {};
+  r.ReadWindows();
+  r.ReadControls();
+  std::vector<std::pair<std::int32_t, std::int32_t>> out;
+  const vis::Rect screen{0, 0, r.frame.width, r.frame.height};
+  for (const vis::Window& w : r.frame.windows) {
+    if (w.parked) continue;
+    for (const vis::Control& c : w.controls) {
+      const vis::Rect on = vis::Intersect(c.rect, screen);
+      if (!c.clickable || c.openList || on.empty()) continue;
+      out.emplace_back((on.x1 + on.x2) / 2, (on.y1 + on.y2) / 2);
+    }
+  }
+  return out;
+}
+
 std::vector<vis::Finding> CheckVisibleNow(bool windowsOnly) {
   FrameReader r;
   if (!r.ReadScreen()) return {};
