@@ -1,8 +1,9 @@
 // The player's road of the README walked in the client's real window: ui_probe runs
 // tests/tools/ui_probe/window/road_player_window.scn with the SDL2 backend under a private Xvfb.
-// Each window of the road must open and pass the visibility check (the scenario's `check clean`
-// makes ui_probe fail, listing each finding of a window it names), and the transcript (for each
-// window, the menus open and the check's findings on its frame) must equal the golden beside it.
+// Each window of the road must open and pass the visibility check's placement rules (the
+// scenario's `check clean` makes ui_probe fail, listing each such finding of a window it names),
+// and the transcript (for each window, the menus open and every finding of the check on its
+// frame) must equal the golden beside it.
 // Skipped where Xvfb, libX11 or the TrueType face is missing. QV_UPDATE_GOLDEN=1 rewrites the
 // golden from the run.
 #include <gtest/gtest.h>

@@ -601,8 +601,8 @@ TEST(UiProbeVisibility, TheProbeFindsEveryKindInItsFaultWindow) {
   std::string hidden;
   for (const std::string& l : texts)
     if (l.find("HIDDEN") != std::string::npos) hidden += l + "\n";
-  EXPECT_NE(hidden.find("\"黑字黑底\" HIDDEN (contrast 0)"), std::string::npos) << hidden;
-  EXPECT_NE(hidden.find("\"蓋住的字\" HIDDEN (covered)"), std::string::npos) << hidden;
+  EXPECT_NE(hidden.find("\"黑字黑底\" HIDDEN (hidden 1.0:1)"), std::string::npos) << hidden;
+  EXPECT_NE(hidden.find("\"蓋住的字\" HIDDEN (covered "), std::string::npos) << hidden;
   EXPECT_EQ(hidden.find("白字"), std::string::npos) << hidden;
   // The run's own summary at its end lists the windows' findings once.
   const std::vector<std::string> summary = Section(out, "== visibility");

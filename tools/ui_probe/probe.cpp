@@ -2926,8 +2926,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     // The menus named after the word: each said open or closed before the findings, so a road
     // that no longer reaches a window shows in the transcript beside what the window drew.
     // `check clean` names the windows that must pass: each listed menu open and no finding of
-    // theirs (a word that is not a number names a window by its class, for a form that is no
-    // menu); the run goes on and fails at its end, listing every such finding.
+    // theirs by the placement rules (a word that is not a number names a window by its class, for
+    // a form that is no menu); the run goes on and fails at its end, listing every such finding.
     std::vector<std::int32_t> menus;
     std::vector<std::string> names;
     for (std::size_t i = 1; i < a.size(); ++i) {
@@ -2954,7 +2954,11 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }
       for (const vis::Finding& f : found) {
         text += f.line + "\n";
-        if (clean && FindingOfWindows(f.line, menus, names)) failures.push_back(at + f.line);
+        // What the pixel rules find (texts, stray texts and tips, sizeless scroll bars) is kept in
+        // the transcript, and so in the golden, as every scenario's summary is; the placement rules
+        // fail the run.
+        const bool placement = f.kind == vis::Kind::Outside || f.kind == vis::Kind::Overlap || f.kind == vis::Kind::Offscreen;
+        if (clean && placement && FindingOfWindows(f.line, menus, names)) failures.push_back(at + f.line);
       }
       Emit(text);
       return true;

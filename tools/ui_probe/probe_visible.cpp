@@ -639,20 +639,21 @@ std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) 
   FrameReader r;
   std::vector<std::string> out(texts.size());
   if (!r.ReadScreen() || !r.frame.judgeTexts) return out;
-  r.AddScreenTickerBands();
-  std::vector<vis::Text> judged;
-  for (const DrawnText& d : texts) {
-    vis::Text t;
-    t.utf8 = d.big5;  // only compared
-    t.colour = static_cast<std::uint16_t>(d.colour & 0xFFFF);
-    t.shadowed = !d.shadows.empty();
-    t.clip = {d.clip[0], d.clip[1], d.clip[2], d.clip[3]};
-    t.world = d.plane <= kTopWorldPlane;
-    for (const DrawListEntry* g : d.glyphs) t.glyphs.push_back(FrameReader::GlyphOf(g));
-    judged.push_back(std::move(t));
+  r.ReadWindows();
+  r.ReadControls();
+  r.ReadDrawList();
+  const Ablation ablation(r);
+  if (!ablation.ok()) return out;
+  // A text's own faults, by its first glyph's entry.
+  std::unordered_map<const DrawListEntry*, std::string> reasonAt;
+  for (const vis::Finding& f : vis::Check(r.frame)) {
+    if (f.text < 0 || static_cast<std::size_t>(f.text) >= r.textEntries.size() || r.textEntries[f.text].empty()) continue;
+    std::string& reason = reasonAt[r.textEntries[static_cast<std::size_t>(f.text)].front()];
+    reason += (reason.empty() ? "" : ", ") + f.reason;
   }
-  vis::MarkHandShadows(judged);
-  for (std::size_t i = 0; i < judged.size(); ++i) out[i] = vis::TextHidden(r.frame, judged[i]);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (!texts[i].glyphs.empty())
+      if (auto it = reasonAt.find(texts[i].glyphs.front()); it != reasonAt.end()) out[i] = it->second;
   return out;
 }
 

@@ -398,7 +398,7 @@ std::string Quote(const Text& t) {
 }
 
 template <class Add, class Parked>
-void PixelTextFindings(const Frame& f, Add& add, Parked& parked) {
+void PixelTextFindings(const Frame& f, std::vector<Finding>& out, Add& add, Parked& parked) {
   if (!f.judgeTexts) return;
   const Rect screen{0, 0, f.width, f.height};
   std::vector<TextPixels> judged(f.texts.size());
@@ -417,6 +417,11 @@ void PixelTextFindings(const Frame& f, Add& add, Parked& parked) {
       for (const Glyph& g : t.glyphs) box = Union(box, GlyphBox(g));
     }
     const std::string at = Quote(t) + " at " + Describe(box);
+    auto addOwn = [&](const std::string& reason, const std::string& detail) {
+      const std::size_t before = out.size();
+      add(t.window, Kind::Text, detail);
+      if (out.size() > before) out.back().text = static_cast<std::int32_t>(i), out.back().reason = reason;
+    };
     const std::int64_t cut = p.cutByDesign ? 0 : p.cutScreen + p.cutWindow + p.cutClip;
     const std::int64_t lost = cut + p.covered;
     const std::int64_t reach = p.expected - lost;
@@ -426,11 +431,11 @@ void PixelTextFindings(const Frame& f, Add& add, Parked& parked) {
         const std::string by = p.cutScreen >= std::max(p.cutWindow, p.cutClip) ? "the screen's edge"
                                : p.cutWindow >= p.cutClip                       ? "its window's edge"
                                                                                 : "its clip " + Describe(t.clip);
-        add(t.window, Kind::Text, "cut " + at + figures + ", cut by " + by);
+        addOwn("cut " + Percent(reach, p.expected), "cut " + at + figures + ", cut by " + by);
       } else {
         const Item& it = f.items[static_cast<std::size_t>(p.coveredBy)];
         const Rect drawn = Intersect(Intersect(it.box, it.clip), screen);
-        add(t.window, Kind::Text,
+        addOwn("covered " + Percent(reach, p.expected),
             "covered " + at + figures + ", under " +
                 (it.text >= 0 ? "text " + Quote(f.texts[static_cast<std::size_t>(it.text)])
                               : "entry " + Size(drawn)) +
@@ -452,7 +457,8 @@ void PixelTextFindings(const Frame& f, Add& add, Parked& parked) {
     }
     if (underOther) continue;
     if (p.ratio > 0 && p.ratio < kFaintRatio)
-      add(t.window, Kind::Text, std::string(p.ratio < kHiddenRatio ? "hidden " : "faint ") + at + ": contrast " + Ratio(p.ratio));
+      addOwn(std::string(p.ratio < kHiddenRatio ? "hidden " : "faint ") + Ratio(p.ratio),
+             std::string(p.ratio < kHiddenRatio ? "hidden " : "faint ") + at + ": contrast " + Ratio(p.ratio));
   }
 
   // Overlap: strokes of two texts of one window that touch or cross.
@@ -526,13 +532,13 @@ std::vector<Finding> Check(const Frame& f) {
   auto name = [&f](std::int32_t w) { return w >= 0 ? f.windows[static_cast<std::size_t>(w)].name : std::string("screen"); };
   auto add = [&](std::int32_t window, Kind kind, const std::string& detail) {
     std::string line = name(window) + ": " + KindName(kind) + " " + detail;
-    if (seenLines.insert(line).second) out.push_back({window, kind, std::move(line)});
+    if (seenLines.insert(line).second) out.push_back({window, kind, std::move(line), -1, {}});
   };
   const Rect screen{0, 0, f.width, f.height};
   // A window moved wholly off the screen is hidden on purpose.
   auto parked = [&](const Window& w) { return w.parked || (!w.rect.empty() && Intersect(w.rect, screen).empty()); };
 
-  if (f.without) PixelTextFindings(f, add, parked);
+  if (f.without) PixelTextFindings(f, out, add, parked);
   for (std::size_t i = 0; i < (f.judgeTexts && !f.without ? f.texts.size() : 0); ++i) {
     const Text& t = f.texts[i];
     const std::string why = TextHidden(f, t);

@@ -173,6 +173,8 @@ struct Finding {
   std::int32_t window = -1;
   Kind kind = Kind::Text;
   std::string line;  // "<window name>: <kind> ..." without a newline
+  std::int32_t text = -1;  // a text's own fault (cut, covered, faint, hidden): its index in Frame::texts
+  std::string reason;      // and the rule with its figure: "faint 2.1:1", "cut 88%"
 };
 
 // Windows that draw a text's shadow or outline as texts of their own (the same words up to two
