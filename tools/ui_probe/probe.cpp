@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <deque>
 #include <filesystem>
 #include <cctype>
@@ -569,14 +570,21 @@ std::string FindingKey(const std::string& line) {
     while (end < key.size() && std::isdigit(static_cast<unsigned char>(key[end]))) ++end;
     key.replace(at + 16, end - at - 16, "*");
   }
+  // The pixel rules' figures (a contrast ratio, the share of strokes shown or on a control) move
+  // with a pulsing cell behind a text, and with them whether it is faint or hidden.
+  static const std::regex kFigures(R"re((: contrast )[0-9.]+:1|(: )[0-9]+% of [0-9]+( stroke pixels)|(: )[0-9]+%( on it))re");
+  key = std::regex_replace(key, kFigures, "$1$2$4*$3$5");
+  for (const char* rule : {": text faint \"", ": text hidden \""})
+    if (const std::size_t at = key.find(rule); at != std::string::npos) key.replace(at, std::strlen(rule), ": text faint or hidden \"");
   return key;
 }
 
 // The visibility check on the last frame, its new findings kept (windows only: the world's and
 // the HUD's texts move with the road's timing).
-void NoteVisibility() {
+void NoteVisibility(bool pixelRulesOnly = false) {
   Runner& r = *g_runner;
   for (vis::Finding& f : CheckVisibleNow(true)) {
+    if (pixelRulesOnly && f.kind != vis::Kind::Text && f.kind != vis::Kind::Stray && f.kind != vis::Kind::Scroll) continue;
     std::string key = FindingKey(f.line);
     if (!r.visibleSeen.insert(key).second) continue;
     // With the road's server answering in real time the frame a dump falls on varies from run to
@@ -1468,8 +1476,10 @@ void SweepControlTips(std::deque<Step>& steps) {
       return true;
     }));
     steps.push_back(Frames(kTipFrames));
+    // The tip is judged as the texts are; where hover-only drawing lies is left to the frames
+    // the scenario itself judges.
     steps.push_back(Action([](std::string*) {
-      NoteVisibility();
+      NoteVisibility(true);
       return true;
     }));
   }
