@@ -284,6 +284,8 @@ struct FrameReader {
   std::vector<vis::Rect> origins;  // per window: its object's place (a point), for windows without a rectangle
   std::unordered_map<const ShapeImage*, vis::Rect> shapeBoxes;
   std::vector<std::vector<const DrawListEntry*>> textEntries;  // per text: its glyphs and their shadows
+  // Where each entry may paint (its box in its clip); absent: anywhere (the ground, a fill).
+  std::unordered_map<const DrawListEntry*, vis::Rect> entryRects;
 
   bool ReadScreen() {
     void* p = nullptr;
@@ -556,6 +558,7 @@ struct FrameReader {
         } else if (!(e->flags & kDrawGround) && e->shape != nullptr) {
           it.box = ShapeBox(e);
         }
+        if (!it.box.empty()) entryRects.emplace(e, vis::Intersect(it.box, it.clip));
         frame.items.push_back(it);
       }
     vis::MarkHandShadows(frame.texts);
@@ -589,8 +592,18 @@ class Ablation {
   bool ok() const { return ok_; }
 
  private:
+  // The text's entries, and every entry that paints nothing in the area rendered (only the area
+  // is rendered, so only what may reach it is spanned again).
+  struct Skip {
+    const std::unordered_set<const DrawListEntry*>* text;
+    const std::unordered_map<const DrawListEntry*, vis::Rect>* rects;
+    vis::Rect area;
+  };
   static bool Skipped(const DrawListEntry* e, void* context) {
-    return static_cast<const std::unordered_set<const DrawListEntry*>*>(context)->count(e) != 0;
+    const Skip& s = *static_cast<const Skip*>(context);
+    if (s.text->count(e) != 0) return true;
+    const auto at = s.rects->find(e);
+    return at != s.rects->end() && vis::Intersect(at->second, s.area).empty();
   }
 
   bool Render(const vis::Rect& area) {
@@ -614,7 +627,8 @@ class Ablation {
     for (const std::int32_t copy : texts[static_cast<std::size_t>(text)].layers)
       if (copy >= 0 && static_cast<std::size_t>(copy) < reader_.textEntries.size())
         for (const DrawListEntry* e : reader_.textEntries[static_cast<std::size_t>(copy)]) skip_.insert(e);
-    Gfx_RespanDrawList(&Skipped, &skip_);
+    Skip skip{&skip_, &reader_.entryRects, area};
+    Gfx_RespanDrawList(&Skipped, &skip);
     Render(area);
     const std::int32_t w = reader_.frame.width;
     out.resize(static_cast<std::size_t>(area.x2 - area.x1) * static_cast<std::size_t>(area.y2 - area.y1));
