@@ -1465,10 +1465,11 @@ constexpr std::int32_t kTipFrames = 4;  // a control's tip shows within three fr
 
 // A window's tips are part of it: before the summary the pointer rests on each control of the open
 // windows in turn and the visibility check judges the frame with its tip; then it goes back. Not
-// while a button is held (that would drag) or the client is quitting.
+// while a button is held (that would drag) or the client is quitting, nor on the road, where the
+// server's timing decides from run to run what lies under the pointer when.
 void SweepControlTips(std::deque<Step>& steps) {
   Runner& r = *g_runner;
-  if (r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
+  if (r.road || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
   const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
   for (const auto& [x, y] : ControlCentresNow()) {
     steps.push_back(Action([x = x, y = y](std::string*) {
