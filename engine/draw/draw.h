@@ -121,6 +121,12 @@ void Gfx_RenderDrawListScreen();
 // go on top of what the pass spanned.
 void Gfx_SpanLateEntries(int plane, const DrawListEntry* after);
 intptr_t Gfx_RenderDrawListAlt();
+// Spans the queued list again from the start, leaving out every entry `skip` answers true for
+// (null: none), so that the next Gfx_RenderDrawListAlt paints the frame without them; the list
+// itself stays as queued. What one entry adds to the screen is the difference between the frame
+// rendered with and without it. Spans laid by the queue itself (shade runs) are not laid again.
+using DrawEntrySkip = bool (*)(const DrawListEntry* entry, void* context);
+void Gfx_RespanDrawList(DrawEntrySkip skip, void* context);
 intptr_t Gfx_DrawListFreeBytes();
 void Gfx_UpdateShadeMap(int n);
 void Gfx_SetMaskShape(const ShapeImage* shape);

@@ -307,6 +307,17 @@ int Gfx_ResetDrawList() {
   DrawState& d = g_draw;
   if (!d.buffer) return 0;
   d.cmdPos = d.cmdStart;
+  Gfx_ResetSpans();
+  const uint32_t hp = d.highestPlane < kDrawPlanes ? d.highestPlane : kDrawPlanes - 1;
+  std::memset(d.planeHead, 0, sizeof(DrawListEntry*) * (hp + 1));
+  std::memset(d.planeTail, 0, sizeof(DrawListEntry*) * (hp + 1));
+  d.highestPlane = 0;
+  return 0;
+}
+
+void Gfx_ResetSpans() {
+  DrawState& d = g_draw;
+  if (!d.buffer) return;
   d.spanPos = d.spanStart;
   d.pushN = 0;
   d.pushLogValid = d.pushCap > 0;
@@ -329,11 +340,6 @@ int Gfx_ResetDrawList() {
     d.rowHeadA[y] = rs;
     d.rowHeadB[y] = ss;
   }
-  const uint32_t hp = d.highestPlane < kDrawPlanes ? d.highestPlane : kDrawPlanes - 1;
-  std::memset(d.planeHead, 0, sizeof(DrawListEntry*) * (hp + 1));
-  std::memset(d.planeTail, 0, sizeof(DrawListEntry*) * (hp + 1));
-  d.highestPlane = 0;
-  return 0;
 }
 
 uint32_t Gfx_GetHighestPlane() { return g_draw.highestPlane; }

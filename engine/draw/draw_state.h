@@ -166,6 +166,9 @@ bool Gfx_SizeGroundImage();
 void Gfx_BeginSpanPass();
 void Gfx_EndSpanPass();
 
+// Forgets every span of the frame (the queued entries stay), as at the start of a frame.
+void Gfx_ResetSpans();
+
 // Frees the level tables' block (the pixel-format tables build it again).
 void Gfx_FreeLevelBlock();
 

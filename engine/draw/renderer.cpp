@@ -1273,6 +1273,24 @@ void Gfx_RenderDrawListScreen() {
   Gfx_EndSpanPass();
 }
 
+void Gfx_RespanDrawList(DrawEntrySkip skip, void* context) {
+  DrawState& d = g_draw;
+  if (!d.buffer) return;
+  Gfx_ResetSpans();
+  const uint32_t hp = d.highestPlane < kDrawPlanes ? d.highestPlane : kDrawPlanes - 1;
+  uint8_t* const nominalEnd = d.buffer + d.listBytes;
+  Gfx_BeginSpanPass();
+  for (uint32_t p = 0; p <= hp; ++p)
+    for (DrawListEntry* e = d.planeHead[p]; e != nullptr; e = e->next) {
+      if (reinterpret_cast<uint8_t*>(e) <= d.spanPos || nominalEnd - d.spanPos <= intptr_t(kDrawReserveBytes)) {
+        Gfx_EndSpanPass();
+        return;
+      }
+      if (skip == nullptr || !skip(e, context)) SpanEntry(e);
+    }
+  Gfx_EndSpanPass();
+}
+
 void Gfx_SpanLateEntries(int plane, const DrawListEntry* after) {
   DrawState& d = g_draw;
   if (!d.buffer || plane < 0 || plane >= int(kDrawPlanes)) return;

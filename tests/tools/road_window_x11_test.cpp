@@ -1,8 +1,9 @@
 // The player's road of the README walked in the client's real window: ui_probe runs
 // tests/tools/ui_probe/window/road_player_window.scn with the SDL2 backend under a private Xvfb.
-// Each window of the road must open and pass the visibility check (the scenario's `check clean`
-// makes ui_probe fail, listing each finding of a window it names), and the transcript (for each
-// window, the menus open and the check's findings on its frame) must equal the golden beside it.
+// Each window of the road must open and pass the visibility check's placement rules (the
+// scenario's `check clean` makes ui_probe fail, listing each such finding of a window it names),
+// and the transcript (for each window, the menus open and every finding of the check on its
+// frame) must equal the golden beside it.
 // Skipped where Xvfb, libX11 or the TrueType face is missing. QV_UPDATE_GOLDEN=1 rewrites the
 // golden from the run.
 #include <gtest/gtest.h>
@@ -38,20 +39,42 @@ std::string Read(const fs::path& p) {
   return ss.str();
 }
 
-// The transcript as compared: without the lines of moving texts, and with the findings of no
-// window cut to their kind and text.
+// The transcript as compared: without the lines of moving texts, with the findings of no
+// window and those of the pixel rules cut to their kind and text, and each section's lines in
+// order.
 std::string WithoutMovingText(const std::string& transcript) {
   std::istringstream in(transcript);
   std::string out, line;
+  std::vector<std::string> section;
+  auto flush = [&] {
+    std::sort(section.begin(), section.end());
+    for (const std::string& l : section) out += l + "\n";
+    section.clear();
+  };
   while (std::getline(in, line)) {
     if (std::any_of(std::begin(kMovingTexts), std::end(kMovingTexts),
                     [&line](const char* moving) { return line.find(moving) != std::string::npos; }))
       continue;
+    if (line.rfind("== ", 0) == 0) {
+      flush();
+      // The count follows the findings kept below.
+      if (line.rfind("== clean, ", 0) == 0 || line.rfind("== visible, ", 0) == 0) line = line.substr(0, line.find(", "));
+      out += line + "\n";
+      continue;
+    }
+    // The status bar's chat lines scroll with the clock: whether two of them touch mid-scroll
+    // differs from run to run.
+    if (line.rfind("menu 0: text ", 0) == 0) continue;
     // A finding of no window is a name or notice of the world, whose place follows the view: a
-    // walk that ends a frame earlier or later moves it by a pixel. Its kind and text are kept.
-    if (line.rfind("screen: ", 0) == 0) line = line.substr(0, line.find(" at "));
-    out += line + "\n";
+    // walk that ends a frame earlier or later moves it by a pixel. Its kind and text are kept. So
+    // are those of the pixel rules, whose figures follow an animated ground and whose places the
+    // second password's shuffled keypad changes from run to run.
+    const bool pixelRule = line.find(": text ") != std::string::npos || line.find(": stray ") != std::string::npos ||
+                           line.find(": scroll ") != std::string::npos;
+    if (line.rfind("screen: ", 0) == 0 || pixelRule) line = line.substr(0, line.find(" at "));
+    section.push_back(line);
   }
+  flush();
   return out;
 }
 

@@ -213,8 +213,9 @@ TEST(UiProbe, CheckVisibleSaysWhichMenusAreOpen) {
 }
 
 // `check clean` fails the run, after it has run to its end and written its golden, when a window
-// it names is closed or has a finding on the frame; the findings of windows it does not name,
-// and a clean window, leave the run passing.
+// it names is closed or has a finding of the placement rules on the frame (its texts' findings
+// stay in the transcript); the findings of windows it does not name, and a clean window, leave
+// the run passing.
 TEST(UiProbe, CheckCleanFailsTheRunOnTheFindingsOfTheWindowsItNames) {
   if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
   struct Case {
@@ -227,8 +228,8 @@ TEST(UiProbe, CheckCleanFailsTheRunOnTheFindingsOfTheWindowsItNames) {
       {"the clean window", "check clean 3", 0, {}},
       {"another window's findings", "check visible 2\ncheck clean 3", 0, {}},
       {"the faulty window", "check clean 3 2", 1,
-       {"line 6: menu 2 ProbeDrawnWindow: text contrast 0 \"黑字黑底\"", "line 6: menu 2 ProbeDrawnWindow: offscreen"}},
-      {"by its class", "check clean ProbeDrawnWindow", 1, {"line 6: menu 2 ProbeDrawnWindow: text covered"}},
+       {"line 6: menu 2 ProbeDrawnWindow: outside entry", "line 6: menu 2 ProbeDrawnWindow: offscreen"}},
+      {"by its class", "check clean ProbeDrawnWindow", 1, {"line 6: menu 2 ProbeDrawnWindow: overlap button id 1"}},
       {"a closed window", "check clean 3 7", 1, {"line 6: menu 7 is not open"}},
   };
   for (const Case& c : cases) {
@@ -241,6 +242,8 @@ TEST(UiProbe, CheckCleanFailsTheRunOnTheFindingsOfTheWindowsItNames) {
     // The run went on to its end: the dump after the check is in the golden written.
     EXPECT_NE(ReadFile(tmp.path() / "clean.txt").find("own.level 0"), std::string::npos) << r.err;
     for (const char* want : c.said) EXPECT_NE(r.err.find(want), std::string::npos) << want << "\n" << r.err;
+    EXPECT_EQ(r.err.find(": text "), std::string::npos) << r.err;
+    EXPECT_NE(ReadFile(tmp.path() / "clean.txt").find("menu 2 ProbeDrawnWindow: text hidden \"黑字黑底\""), std::string::npos);
     if (c.exit == 0) {
       EXPECT_EQ(r.err.find("check clean names"), std::string::npos) << r.err;
     }

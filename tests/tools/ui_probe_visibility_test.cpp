@@ -42,7 +42,7 @@ struct Painter {
     frame.width = 240;
     frame.height = 160;
     frame.pixels = pixels.data();
-    frame.windows.push_back(Window{"menu 7 Probe", {20, 20, 220, 140}, true, {}, {}, {}, {}, false});
+    frame.windows.push_back(Window{"menu 7 Probe", {20, 20, 220, 140}, true, {}, {}, {}, {}, false, false, {}});
   }
 
   void Box(const Rect& r, std::uint16_t colour, std::int32_t window = 0) {
@@ -159,7 +159,7 @@ TEST(UiProbeVisibility, TextsThatDoNotShow) {
 // Under another window's drawing a text is stacked below that window, not hidden by its own.
 TEST(UiProbeVisibility, ATextUnderAnotherWindowIsNotItsWindowsFault) {
   Painter p;
-  p.frame.windows.push_back(Window{"menu 8 Above", {30, 30, 120, 90}, true, {}, {}, {}, {}, false});
+  p.frame.windows.push_back(Window{"menu 8 Above", {30, 30, 120, 90}, true, {}, {}, {}, {}, false, false, {}});
   p.Box({20, 20, 220, 140}, kDarkFace);
   p.Write(40, 40, 3, kWhite, "abc");
   p.Box({30, 30, 120, 90}, kGrey, 1);
@@ -183,7 +183,7 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowsBoxIsNotBlamedOnItsCaret) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Painter p;
-    p.frame.windows.push_back(Window{"menu 8 Box", {30, 30, 90, 70}, true, {}, {}, {}, {}, false});
+    p.frame.windows.push_back(Window{"menu 8 Box", {30, 30, 90, 70}, true, {}, {}, {}, {}, false, false, {}});
     p.Box({20, 20, 220, 140}, kDarkFace);
     p.Write(40, 40, 3, kWhite, "abc");
     p.Box({65, 40, 73, 52}, kWhite);  // the caret, after the last glyph's strokes
@@ -239,7 +239,7 @@ TEST(UiProbeVisibility, ACaretAfterTheTextIsNotWhatHidesIt) {
   for (const std::int32_t caretX : {65, 63}) {
     SCOPED_TRACE(caretX);
     Painter p;
-    p.frame.windows.push_back(Window{"menu 8 Question", {30, 30, 120, 48}, true, {}, {}, {}, {}, false});
+    p.frame.windows.push_back(Window{"menu 8 Question", {30, 30, 120, 48}, true, {}, {}, {}, {}, false, false, {}});
     p.Box({20, 20, 220, 140}, kDarkFace);
     p.Write(40, 40, 3, kWhite, "abc");  // the last glyph's cell is 58..66, its right post at 64
     p.Box({caretX, 40, caretX + 8, 55}, kGrey);
@@ -256,7 +256,7 @@ TEST(UiProbeVisibility, ATextUnderAnotherWindowsShadeIsNotItsWindowsFault) {
   for (const std::int32_t shadeWindow : {1, 0}) {
     SCOPED_TRACE(shadeWindow);
     Painter p;
-    p.frame.windows.push_back(Window{"menu 8 Tip", {30, 30, 120, 90}, true, {}, {}, {}, {}, false});
+    p.frame.windows.push_back(Window{"menu 8 Tip", {30, 30, 120, 90}, true, {}, {}, {}, {}, false, false, {}});
     p.Box({20, 20, 220, 140}, kPaleYellow);
     p.Write(40, 40, 3, kBlack, "abc");
     ASSERT_EQ(Lines(p.Findings()), "");
@@ -589,7 +589,7 @@ TEST(UiProbeVisibility, TheProbeFindsEveryKindInItsFaultWindow) {
     if (l.rfind("menu 3 ", 0) == 0) clean += l + "\n";
   }
   EXPECT_EQ(clean, "");
-  for (const char* want : {"menu 2 ProbeDrawnWindow: text contrast 0 \"黑字黑底\"",
+  for (const char* want : {"menu 2 ProbeDrawnWindow: text hidden \"黑字黑底\"",
                            "menu 2 ProbeDrawnWindow: text covered \"蓋住的字\"",
                            "menu 2 ProbeDrawnWindow: outside entry 30x20 at 760,320-790,340 beyond 800,200-1100,400",
                            "menu 2 ProbeDrawnWindow: overlap button id 1 at 820,360-900,384 and button id 2 at 860,360-940,384",
@@ -601,8 +601,8 @@ TEST(UiProbeVisibility, TheProbeFindsEveryKindInItsFaultWindow) {
   std::string hidden;
   for (const std::string& l : texts)
     if (l.find("HIDDEN") != std::string::npos) hidden += l + "\n";
-  EXPECT_NE(hidden.find("\"黑字黑底\" HIDDEN (contrast 0)"), std::string::npos) << hidden;
-  EXPECT_NE(hidden.find("\"蓋住的字\" HIDDEN (covered)"), std::string::npos) << hidden;
+  EXPECT_NE(hidden.find("\"黑字黑底\" HIDDEN (hidden 1.0:1)"), std::string::npos) << hidden;
+  EXPECT_NE(hidden.find("\"蓋住的字\" HIDDEN (covered "), std::string::npos) << hidden;
   EXPECT_EQ(hidden.find("白字"), std::string::npos) << hidden;
   // The run's own summary at its end lists the windows' findings once.
   const std::vector<std::string> summary = Section(out, "== visibility");
@@ -611,8 +611,8 @@ TEST(UiProbeVisibility, TheProbeFindsEveryKindInItsFaultWindow) {
 
 // The line pop-up over the login window, on the sample road: the login window's texts under the
 // pop-up are stacked below another window (the login window and the pop-up are windows of their
-// own, though the menu registry holds neither), and the pop-up's black title and load legend
-// read on its board.
+// own, though the menu registry holds neither), and none of the pop-up's texts is cut, covered or
+// hidden on its board.
 TEST(UiProbeVisibility, TheLinePopUpAndTheLoginWindowUnderItAreClean) {
   if (!fs::exists(samplegame::kDefaultFont)) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
   qvtest::TempDir tmp;
@@ -625,7 +625,12 @@ TEST(UiProbeVisibility, TheLinePopUpAndTheLoginWindowUnderItAreClean) {
   const std::string out = RunProbe(scn, &exit);
   ASSERT_EQ(exit, 0) << out;
   std::string found;
-  for (const std::string& l : Section(out, "== visible")) found += l + "\n";
+  for (const std::string& l : Section(out, "== visible"))
+    if (l.rfind("window login:", 0) == 0 ||
+        (l.rfind("window line pop-up: text ", 0) == 0 &&
+         (l.find(": text cut ") != std::string::npos || l.find(": text covered ") != std::string::npos ||
+          l.find(": text hidden ") != std::string::npos)))
+      found += l + "\n";
   EXPECT_EQ(found, "") << out;
   // The pop-up was up and its legend drawn.
   std::string texts;

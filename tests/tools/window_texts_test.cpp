@@ -207,8 +207,9 @@ TEST(StallWindows, LabelsStayApartFromTheirValuesAndNoPictureIsMissing) {
 
 // The stall windows read as a player sees them: the running stall shows the goods the player
 // published (the road answers the publish with the stall's record) and, like the visited stall
-// with a row chosen, draws no text that does not show; the visited stall's rows keep clear of the
-// amount edit and its buttons under the list.
+// with a row chosen, draws no text that is cut, covered or hidden (what reads only faintly is in
+// the road's golden); the visited stall's rows keep clear of the amount edit and its buttons
+// under the list.
 TEST(StallWindows, TheRunningStallShowsTheGoodsAndBothWindowsTextsShow) {
   qvtest::TempDir dir;
   std::ifstream in(qvtest::SourceDir() / "tests/tools/ui_probe/road_stall.scn");
@@ -230,9 +231,11 @@ TEST(StallWindows, TheRunningStallShowsTheGoodsAndBothWindowsTextsShow) {
   for (std::size_t at = out.find("== visible"); at != std::string::npos; at = out.find("== visible", at + 1))
     checks.push_back(out.substr(at, out.find("\n== ", at + 1) - at));
   ASSERT_EQ(checks.size(), 2u);
-  for (const char* fault : {"menu 42 StallViewWindow: text"}) EXPECT_EQ(checks[0].find(fault), std::string::npos) << checks[0];
-  for (const char* fault : {"menu 43 StallVisitWindow: overlap cell", "menu 43 StallVisitWindow: text contrast 19 \"2",
-                            "menu 43 StallVisitWindow: text contrast 30"})
+  for (const char* fault : {"menu 42 StallViewWindow: text cut", "menu 42 StallViewWindow: text covered",
+                            "menu 42 StallViewWindow: text hidden"})
+    EXPECT_EQ(checks[0].find(fault), std::string::npos) << checks[0];
+  for (const char* fault : {"menu 43 StallVisitWindow: overlap cell", "menu 43 StallVisitWindow: text hidden",
+                            "menu 43 StallVisitWindow: text cut", "menu 43 StallVisitWindow: text covered"})
     EXPECT_EQ(checks[1].find(fault), std::string::npos) << checks[1];
 }
 

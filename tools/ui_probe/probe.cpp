@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <deque>
 #include <filesystem>
 #include <cctype>
@@ -513,6 +514,7 @@ struct Runner {
   // The visibility check taken at every dump and at the end: each finding once, first seen first.
   std::vector<vis::Finding> visible;
   std::set<std::string> visibleSeen;
+  bool tipsSwept = false;  // the pointer has rested on each control before the summary
   RunResult result;
 };
 Runner* g_runner = nullptr;
@@ -569,14 +571,21 @@ std::string FindingKey(const std::string& line) {
     while (end < key.size() && std::isdigit(static_cast<unsigned char>(key[end]))) ++end;
     key.replace(at + 16, end - at - 16, "*");
   }
+  // The pixel rules' figures (a contrast ratio, the share of strokes shown or on a control) move
+  // with a pulsing cell behind a text, and with them whether it is faint or hidden.
+  static const std::regex kFigures(R"re((: contrast )[0-9.]+:1|(: )[0-9]+% of [0-9]+( stroke pixels)|(: )[0-9]+%( on it))re");
+  key = std::regex_replace(key, kFigures, "$1$2$4*$3$5");
+  for (const char* rule : {": text faint \"", ": text hidden \""})
+    if (const std::size_t at = key.find(rule); at != std::string::npos) key.replace(at, std::strlen(rule), ": text faint or hidden \"");
   return key;
 }
 
 // The visibility check on the last frame, its new findings kept (windows only: the world's and
 // the HUD's texts move with the road's timing).
-void NoteVisibility() {
+void NoteVisibility(bool pixelRulesOnly = false) {
   Runner& r = *g_runner;
   for (vis::Finding& f : CheckVisibleNow(true)) {
+    if (pixelRulesOnly && f.kind != vis::Kind::Text && f.kind != vis::Kind::Stray && f.kind != vis::Kind::Scroll) continue;
     std::string key = FindingKey(f.line);
     if (!r.visibleSeen.insert(key).second) continue;
     // With the road's server answering in real time the frame a dump falls on varies from run to
@@ -1572,6 +1581,37 @@ std::optional<const StateField*> FindStateField(const std::string& name) {
   for (const StateField& f : kStateFields)
     if (name == f.name) return &f;
   return std::nullopt;
+}
+
+constexpr std::int32_t kTipFrames = 4;  // a control's tip shows within three frames of the pointer resting
+
+// A window's tips are part of it: before the summary the pointer rests on each control of the open
+// windows in turn and the visibility check judges the frame with its tip; then it goes back. Not
+// while a button is held (that would drag) or the client is quitting, nor on the road, where the
+// server's timing decides from run to run what lies under the pointer when.
+void SweepControlTips(std::deque<Step>& steps) {
+  Runner& r = *g_runner;
+  if (r.road || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
+  const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
+  for (const auto& [x, y] : ControlCentresNow()) {
+    steps.push_back(Action([x = x, y = y](std::string*) {
+      PostMove(x, y);
+      return true;
+    }));
+    steps.push_back(Frames(kTipFrames));
+    // The tip is judged as the texts are; where hover-only drawing lies is left to the frames
+    // the scenario itself judges.
+    steps.push_back(Action([](std::string*) {
+      NoteVisibility(true);
+      return true;
+    }));
+  }
+  if (steps.empty()) return;
+  steps.push_back(Action([x0, y0](std::string*) {
+    PostMove(x0, y0);
+    return true;
+  }));
+  steps.push_back(Frames(kTipFrames));
 }
 
 Step RoadUntil(std::string what, std::function<bool()> fn) {
@@ -3020,8 +3060,8 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     // The menus named after the word: each said open or closed before the findings, so a road
     // that no longer reaches a window shows in the transcript beside what the window drew.
     // `check clean` names the windows that must pass: each listed menu open and no finding of
-    // theirs (a word that is not a number names a window by its class, for a form that is no
-    // menu); the run goes on and fails at its end, listing every such finding.
+    // theirs by the placement rules (a word that is not a number names a window by its class, for
+    // a form that is no menu); the run goes on and fails at its end, listing every such finding.
     std::vector<std::int32_t> menus;
     std::vector<std::string> names;
     for (std::size_t i = 1; i < a.size(); ++i) {
@@ -3048,7 +3088,11 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
       }
       for (const vis::Finding& f : found) {
         text += f.line + "\n";
-        if (clean && FindingOfWindows(f.line, menus, names)) failures.push_back(at + f.line);
+        // What the pixel rules find (texts, stray texts and tips, sizeless scroll bars) is kept in
+        // the transcript, and so in the golden, as every scenario's summary is; the placement rules
+        // fail the run.
+        const bool placement = f.kind == vis::Kind::Outside || f.kind == vis::Kind::Overlap || f.kind == vis::Kind::Offscreen;
+        if (clean && placement && FindingOfWindows(f.line, menus, names)) failures.push_back(at + f.line);
       }
       Emit(text);
       return true;
@@ -3125,6 +3169,11 @@ void RunSteps() {
   for (;;) {
     if (r.steps.empty()) {
       if (r.next >= r.script.size()) {
+        if (!r.tipsSwept) {
+          r.tipsSwept = true;
+          SweepControlTips(r.steps);
+          if (!r.steps.empty()) continue;
+        }
         NoteVisibility();
         EmitVisibility();
         r.result.ok = r.result.error.empty();

@@ -283,6 +283,9 @@ struct FrameReader {
   std::int32_t tipWindow = -1;  // the tooltip's layer among the windows
   std::vector<vis::Rect> origins;  // per window: its object's place (a point), for windows without a rectangle
   std::unordered_map<const ShapeImage*, vis::Rect> shapeBoxes;
+  std::vector<std::vector<const DrawListEntry*>> textEntries;  // per text: its glyphs and their shadows
+  // Where each entry may paint (its box in its clip); absent: anywhere (the ground, a fill).
+  std::unordered_map<const DrawListEntry*, vis::Rect> entryRects;
 
   bool ReadScreen() {
     void* p = nullptr;
@@ -353,6 +356,7 @@ struct FrameReader {
     vis::Window tip;
     tip.name = "tooltip";
     tip.rect = {0, 0, frame.width, frame.height};
+    tip.tipLayer = true;
     tipWindow = static_cast<std::int32_t>(frame.windows.size());
     frame.windows.push_back(std::move(tip));
   }
@@ -404,6 +408,12 @@ struct FrameReader {
     for (const auto& [window, index] : windowOf) {
       for (SceneObject* o = window->next; o != nullptr && WindowIndex(Obj_GetParent(o)) == index; o = o->next) {
         if (!(o->stateFlags & kObjLive)) continue;
+        if ((o->processCode & 0xFFFF) == kProcScrollBar) {
+          // A bar of no size shows no thumb or arrows and takes no click.
+          if (ObjectRect(o).empty())
+            frame.windows[static_cast<std::size_t>(index)].sizelessBars.push_back(ObjectRect(o));
+          continue;
+        }
         const std::int32_t kind = Obj_GetKindTag(o);
         if (kind != ElementKind_Button && kind != ElementKind_EditBox && kind != ElementKind_ListCell) continue;
         const vis::Rect r = ObjectRect(o);
@@ -521,11 +531,12 @@ struct FrameReader {
         textOf.emplace(g, static_cast<std::int32_t>(i));
       }
       for (const DrawListEntry* s : d.shadows) textOf.emplace(s, static_cast<std::int32_t>(i));
+      textEntries.push_back(d.glyphs);
+      textEntries.back().insert(textEntries.back().end(), d.shadows.begin(), d.shadows.end());
       t.window = d.glyphs.empty() ? -1 : windowOfEntry(d.glyphs.front());
       t.owner = d.glyphs.empty() ? -1 : OwnerIndex(QueuedBy(d.glyphs.front()));
       frame.texts.push_back(std::move(t));
     }
-    vis::MarkHandShadows(frame.texts);
     const std::int32_t highest = static_cast<std::int32_t>(Gfx_GetHighestPlane());
     for (std::int32_t p = 0; p <= highest; ++p)
       for (const DrawListEntry* e = Gfx_GetPlaneHead(p); e != nullptr; e = e->next) {
@@ -547,9 +558,91 @@ struct FrameReader {
         } else if (!(e->flags & kDrawGround) && e->shape != nullptr) {
           it.box = ShapeBox(e);
         }
+        if (!it.box.empty()) entryRects.emplace(e, vis::Intersect(it.box, it.clip));
         frame.items.push_back(it);
       }
+    vis::MarkHandShadows(frame.texts);
   }
+};
+
+// The frame rendered again from its draw list, whole or without one text's entries, into a
+// buffer of its own: the screen the player saw is left as it is, and the frame's spans are laid
+// again as shown once the check is done.
+class Ablation {
+ public:
+  explicit Ablation(FrameReader& r) : reader_(r) {
+    const std::int32_t w = r.frame.width, h = r.frame.height;
+    if (w <= 0 || h <= 0 || w != Gfx_GetScreenWidth() || h != Gfx_GetScreenHeight()) return;
+    target_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    Gfx_RespanDrawList(nullptr, nullptr);
+    if (!Render({0, 0, w, h})) return;
+    // What was judged is the frame as its draw list paints it (the same pixels as the back surface).
+    r.pixels = target_;
+    r.frame.pixels = r.pixels.data();
+    r.frame.without = [this](std::int32_t text, const vis::Rect& area, std::vector<std::uint16_t>& out) {
+      return Without(text, area, out);
+    };
+    ok_ = true;
+  }
+  ~Ablation() {
+    if (!target_.empty()) Gfx_RespanDrawList(nullptr, nullptr);
+  }
+  Ablation(const Ablation&) = delete;
+  Ablation& operator=(const Ablation&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  // The text's entries, and every entry that paints nothing in the area rendered (only the area
+  // is rendered, so only what may reach it is spanned again).
+  struct Skip {
+    const std::unordered_set<const DrawListEntry*>* text;
+    const std::unordered_map<const DrawListEntry*, vis::Rect>* rects;
+    vis::Rect area;
+  };
+  static bool Skipped(const DrawListEntry* e, void* context) {
+    const Skip& s = *static_cast<const Skip*>(context);
+    if (s.text->count(e) != 0) return true;
+    const auto at = s.rects->find(e);
+    return at != s.rects->end() && vis::Intersect(at->second, s.area).empty();
+  }
+
+  bool Render(const vis::Rect& area) {
+    void* oldTarget = nullptr;
+    int oldPitch = 0, oldClip[4] = {};
+    Gfx_GetRenderTarget(&oldTarget, &oldPitch);
+    Gfx_GetClipRect(oldClip);
+    Gfx_SetRenderTarget(target_.data(), reader_.frame.width * 2);
+    Gfx_SetClipRect(area.x1, area.y1, area.x2, area.y2);
+    Gfx_RenderDrawListAlt();
+    Gfx_SetClipRect(oldClip[0], oldClip[1], oldClip[2], oldClip[3]);
+    Gfx_SetRenderTarget(oldTarget, oldPitch);
+    return true;
+  }
+
+  bool Without(std::int32_t text, const vis::Rect& area, std::vector<std::uint16_t>& out) {
+    const auto& texts = reader_.frame.texts;
+    if (text < 0 || static_cast<std::size_t>(text) >= reader_.textEntries.size() || area.empty()) return false;
+    skip_.clear();
+    for (const DrawListEntry* e : reader_.textEntries[static_cast<std::size_t>(text)]) skip_.insert(e);
+    for (const std::int32_t copy : texts[static_cast<std::size_t>(text)].layers)
+      if (copy >= 0 && static_cast<std::size_t>(copy) < reader_.textEntries.size())
+        for (const DrawListEntry* e : reader_.textEntries[static_cast<std::size_t>(copy)]) skip_.insert(e);
+    Skip skip{&skip_, &reader_.entryRects, area};
+    Gfx_RespanDrawList(&Skipped, &skip);
+    Render(area);
+    const std::int32_t w = reader_.frame.width;
+    out.resize(static_cast<std::size_t>(area.x2 - area.x1) * static_cast<std::size_t>(area.y2 - area.y1));
+    for (std::int32_t y = area.y1; y < area.y2; ++y)
+      std::copy(target_.begin() + static_cast<std::ptrdiff_t>(y) * w + area.x1,
+                target_.begin() + static_cast<std::ptrdiff_t>(y) * w + area.x2,
+                out.begin() + static_cast<std::ptrdiff_t>(y - area.y1) * (area.x2 - area.x1));
+    return true;
+  }
+
+  FrameReader& reader_;
+  std::vector<std::uint16_t> target_;
+  std::unordered_set<const DrawListEntry*> skip_;
+  bool ok_ = false;
 };
 
 }  // namespace
@@ -560,20 +653,39 @@ std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) 
   FrameReader r;
   std::vector<std::string> out(texts.size());
   if (!r.ReadScreen() || !r.frame.judgeTexts) return out;
-  r.AddScreenTickerBands();
-  std::vector<vis::Text> judged;
-  for (const DrawnText& d : texts) {
-    vis::Text t;
-    t.utf8 = d.big5;  // only compared
-    t.colour = static_cast<std::uint16_t>(d.colour & 0xFFFF);
-    t.shadowed = !d.shadows.empty();
-    t.clip = {d.clip[0], d.clip[1], d.clip[2], d.clip[3]};
-    t.world = d.plane <= kTopWorldPlane;
-    for (const DrawListEntry* g : d.glyphs) t.glyphs.push_back(FrameReader::GlyphOf(g));
-    judged.push_back(std::move(t));
+  r.ReadWindows();
+  r.ReadControls();
+  r.ReadDrawList();
+  const Ablation ablation(r);
+  if (!ablation.ok()) return out;
+  // A text's own faults, by its first glyph's entry.
+  std::unordered_map<const DrawListEntry*, std::string> reasonAt;
+  for (const vis::Finding& f : vis::Check(r.frame)) {
+    if (f.text < 0 || static_cast<std::size_t>(f.text) >= r.textEntries.size() || r.textEntries[f.text].empty()) continue;
+    std::string& reason = reasonAt[r.textEntries[static_cast<std::size_t>(f.text)].front()];
+    reason += (reason.empty() ? "" : ", ") + f.reason;
   }
-  vis::MarkHandShadows(judged);
-  for (std::size_t i = 0; i < judged.size(); ++i) out[i] = vis::TextHidden(r.frame, judged[i]);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (!texts[i].glyphs.empty())
+      if (auto it = reasonAt.find(texts[i].glyphs.front()); it != reasonAt.end()) out[i] = it->second;
+  return out;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> ControlCentresNow() {
+  FrameReader r;
+  if (!r.ReadScreen()) return {};
+  r.ReadWindows();
+  r.ReadControls();
+  std::vector<std::pair<std::int32_t, std::int32_t>> out;
+  const vis::Rect screen{0, 0, r.frame.width, r.frame.height};
+  for (const vis::Window& w : r.frame.windows) {
+    if (w.parked) continue;
+    for (const vis::Control& c : w.controls) {
+      const vis::Rect on = vis::Intersect(c.rect, screen);
+      if (!c.clickable || c.openList || on.empty()) continue;
+      out.emplace_back((on.x1 + on.x2) / 2, (on.y1 + on.y2) / 2);
+    }
+  }
   return out;
 }
 
@@ -583,8 +695,10 @@ std::vector<vis::Finding> CheckVisibleNow(bool windowsOnly) {
   r.ReadWindows();
   r.ReadControls();
   r.ReadDrawList();
+  const Ablation ablation(r);
   std::vector<vis::Finding> all = vis::Check(r.frame);
   if (windowsOnly) all.erase(std::remove_if(all.begin(), all.end(), [](const vis::Finding& f) { return f.window < 0; }), all.end());
+  (void)ablation;
   return all;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -24,6 +25,8 @@ const char* KindName(Kind k) {
     case Kind::Outside: return "outside";
     case Kind::Overlap: return "overlap";
     case Kind::Offscreen: return "offscreen";
+    case Kind::Stray: return "stray";
+    case Kind::Scroll: return "scroll";
   }
   return "?";
 }
@@ -39,6 +42,28 @@ std::int32_t Luma(std::uint16_t p, bool rgb555) {
   }
   b = (p & 31) * 255 / 31;
   return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+double RelativeLuminance(std::uint16_t p, bool rgb555) {
+  int r = 0, g = 0;
+  if (rgb555) {
+    r = ((p >> 10) & 31) * 255 / 31;
+    g = ((p >> 5) & 31) * 255 / 31;
+  } else {
+    r = (p >> 11) * 255 / 31;
+    g = ((p >> 5) & 63) * 255 / 63;
+  }
+  const int b = (p & 31) * 255 / 31;
+  auto linear = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double ContrastRatio(std::uint16_t a, std::uint16_t b, bool rgb555) {
+  const double la = RelativeLuminance(a, rgb555), lb = RelativeLuminance(b, rgb555);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 namespace {
@@ -126,16 +151,26 @@ bool InTickerBand(const Frame& f, const Text& t, const Rect& glyphs) {
 }  // namespace
 
 void MarkHandShadows(std::vector<Text>& texts) {
-  std::map<std::tuple<std::int32_t, std::int32_t, std::string>, std::size_t> at;
+  // Per words, the later texts drawing them (their faces: the last drawn of each group).
+  std::map<std::string, std::vector<std::size_t>> later;
+  constexpr std::int32_t kLayerReach = 2;
   for (std::size_t i = texts.size(); i-- > 0;) {
-    const Text& t = texts[i];
+    Text& t = texts[i];
     if (t.glyphs.empty()) continue;
-    const auto copy = at.find({t.glyphs[0].x - 1, t.glyphs[0].y - 1, t.utf8});
-    if (copy != at.end()) {
-      texts[i].handShadow = true;
-      texts[copy->second].shadowed = true;
+    std::vector<std::size_t>& same = later[t.utf8];
+    bool layer = false;
+    for (const std::size_t j : same) {
+      Text& face = texts[j];
+      if (face.window != t.window || face.world != t.world) continue;
+      if (std::abs(face.glyphs[0].x - t.glyphs[0].x) > kLayerReach || std::abs(face.glyphs[0].y - t.glyphs[0].y) > kLayerReach)
+        continue;
+      t.handShadow = true;
+      face.shadowed = true;
+      face.layers.push_back(static_cast<std::int32_t>(i));
+      layer = true;
+      break;
     }
-    at.emplace(std::tuple{t.glyphs[0].x, t.glyphs[0].y, t.utf8}, i);
+    if (!layer) same.push_back(i);
   }
 }
 
@@ -209,19 +244,302 @@ std::string TextHidden(const Frame& f, const Text& t) {
   return "";
 }
 
+
+namespace {
+
+std::uint16_t BlendPixel(std::uint16_t c, std::uint16_t d, int v, bool rgb555) {
+  auto mix = [v](int a, int b) { return (a * v + b * (16 - v)) / 16; };
+  if (rgb555)
+    return static_cast<std::uint16_t>((mix((c >> 10) & 31, (d >> 10) & 31) << 10) |
+                                      (mix((c >> 5) & 31, (d >> 5) & 31) << 5) | mix(c & 31, d & 31));
+  return static_cast<std::uint16_t>((mix(c >> 11, d >> 11) << 11) | (mix((c >> 5) & 63, (d >> 5) & 63) << 5) |
+                                    mix(c & 31, d & 31));
+}
+
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+Rect DrawnRect(const Item& it) { return Intersect(it.box, it.clip); }
+
+bool Contains(const Rect& r, std::int32_t x, std::int32_t y) { return x >= r.x1 && y >= r.y1 && x < r.x2 && y < r.y2; }
+
+}  // namespace
+
+TextPixels JudgeTextPixels(const Frame& f, std::size_t index) {
+  TextPixels out;
+  const Text& t = f.texts[index];
+  if (t.handShadow || t.glyphs.empty() || !f.without) return out;
+  const Rect screen{0, 0, f.width, f.height};
+  Rect box;
+  for (const Glyph& g : t.glyphs) box = Union(box, GlyphBox(g));
+  const Rect area = Intersect({box.x1 - 1, box.y1 - 1, box.x2 + 2, box.y2 + 2}, screen);
+  const Rect onScreen = Intersect(box, screen);
+  out.cutByDesign = InTickerBand(f, t, box) || (t.world && (onScreen.empty() || t.clip.contains(onScreen)));
+  const Rect seen = Intersect(t.clip, screen);
+  const Window* win = t.window >= 0 && static_cast<std::size_t>(t.window) < f.windows.size()
+                          ? &f.windows[static_cast<std::size_t>(t.window)]
+                          : nullptr;
+  const std::int32_t aw = std::max(area.x2 - area.x1, 0), ah = std::max(area.y2 - area.y1, 0);
+  std::vector<std::uint16_t> behind;
+  const bool rendered = aw > 0 && ah > 0 && f.without(static_cast<std::int32_t>(index), area, behind) &&
+                        behind.size() == static_cast<std::size_t>(aw) * static_cast<std::size_t>(ah);
+  // Per pixel of the area: the text's ink (any cell value), so that its shadow is what differs beside it.
+  std::vector<std::uint8_t> ink(static_cast<std::size_t>(aw) * static_cast<std::size_t>(ah), 0);
+  auto own = [&](const Item& it) { return it.window == t.window && (t.window >= 0 || it.owner == t.owner); };
+  auto ofText = [&](const Item& it) {
+    return it.text == static_cast<std::int32_t>(index) ||
+           std::find(t.layers.begin(), t.layers.end(), it.text) != t.layers.end();
+  };
+  std::map<std::int32_t, std::int64_t> coveredByItem;
+  std::vector<double> strokeRatios, coreRatios, shadowRatios;
+  for (const Glyph& g : t.glyphs)
+    for (std::int32_t gy = 0; gy < g.height; ++gy)
+      for (std::int32_t gx = 0; gx < g.width; ++gx) {
+        const int v = g.alpha[static_cast<std::size_t>(gy) * g.width + gx];
+        const std::int32_t x = g.x + gx, y = g.y + gy;
+        if (v > 0 && Contains(area, x, y)) ink[static_cast<std::size_t>(y - area.y1) * aw + (x - area.x1)] = 1;
+        if (v < kStrokeAlpha) continue;
+        ++out.expected;
+        if (!Contains(screen, x, y)) {
+          ++out.cutScreen;
+          continue;
+        }
+        if (!Contains(seen, x, y)) {
+          ++(win != nullptr && !win->rect.empty() && !Contains(win->rect, x, y) ? out.cutWindow : out.cutClip);
+          continue;
+        }
+        if (!rendered) continue;
+        const std::size_t at = static_cast<std::size_t>(y - area.y1) * aw + (x - area.x1);
+        const std::uint16_t shown = f.pixels[static_cast<std::size_t>(y) * f.width + x], under = behind[at];
+        if (shown != under) {
+          out.reached.push_back(y * f.width + x);
+          out.strokes = Union(out.strokes, Rect{x, y, x + 1, y + 1});
+          const double r = ContrastRatio(shown, under, f.rgb555);
+          strokeRatios.push_back(r);
+          if (v >= 12) coreRatios.push_back(r);
+          continue;
+        }
+        // Nothing changed: the stroke is the colour of what lies there, or a later entry lies over it.
+        if (ContrastRatio(BlendPixel(t.colour, under, v, f.rgb555), under, f.rgb555) < 1.1) {
+          strokeRatios.push_back(1.0);
+          if (v >= 12) coreRatios.push_back(1.0);
+          continue;
+        }
+        std::int32_t over = -1;
+        for (std::size_t k = f.items.size(); k-- > static_cast<std::size_t>(std::max(t.lastItem + 1, 0));) {
+          const Item& it = f.items[k];
+          if (!ofText(it) && Contains(DrawnRect(it), x, y)) {
+            over = static_cast<std::int32_t>(k);
+            break;
+          }
+        }
+        if (over < 0) {
+          strokeRatios.push_back(1.0);
+          if (v >= 12) coreRatios.push_back(1.0);
+          continue;
+        }
+        const Item& it = f.items[static_cast<std::size_t>(over)];
+        bool mine = own(it);
+        // Under an open drop-down list of its window (a text of another control the list lies over,
+        // not a row's own text) the text is stacked below the list while it is open.
+        if (mine && win != nullptr) {
+          const Rect overDrawn = DrawnRect(it);
+          const bool underList =
+              std::any_of(win->controls.begin(), win->controls.end(),
+                          [&](const Control& c) { return c.openList && !Intersect(c.rect, overDrawn).empty(); }) &&
+              std::none_of(win->controls.begin(), win->controls.end(),
+                           [&](const Control& c) { return c.openList && c.rect.contains(onScreen); });
+          mine = !underList;
+        }
+        if (mine) {
+          ++out.covered;
+          ++coveredByItem[over];
+        } else {
+          ++out.stacked;
+        }
+      }
+  if (rendered && t.shadowed) {
+    // The shadow: what changed beside the text's ink.
+    for (std::int32_t y = area.y1; y < area.y2; ++y)
+      for (std::int32_t x = area.x1; x < area.x2; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y - area.y1) * aw + (x - area.x1);
+        const std::uint16_t shown = f.pixels[static_cast<std::size_t>(y) * f.width + x];
+        if (ink[at] || !Contains(seen, x, y) || shown == behind[at]) continue;
+        shadowRatios.push_back(ContrastRatio(shown, behind[at], f.rgb555));
+      }
+  }
+  std::int64_t most = 0;
+  for (const auto& [item, n] : coveredByItem)
+    if (n > most) most = n, out.coveredBy = item;
+  const double strokes = Median(coreRatios.empty() ? strokeRatios : coreRatios);
+  out.ratio = std::max(strokes, Median(shadowRatios));
+  return out;
+}
+
+
+namespace {
+
+std::string Percent(std::int64_t part, std::int64_t whole) {
+  return std::to_string(whole > 0 ? (part * 100 + whole / 2) / whole : 0) + "%";
+}
+
+std::string Ratio(double r) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%.1f:1", std::floor(r * 10) / 10);
+  return b;
+}
+
+// The text's words as a finding shows them: its bytes and its text id where known.
+std::string Quote(const Text& t) {
+  return "\"" + t.utf8 + "\"" + (t.id >= 0 ? " id " + std::to_string(t.id) : std::string());
+}
+
+template <class Add, class Parked>
+void PixelTextFindings(const Frame& f, std::vector<Finding>& out, Add& add, Parked& parked) {
+  if (!f.judgeTexts) return;
+  const Rect screen{0, 0, f.width, f.height};
+  std::vector<TextPixels> judged(f.texts.size());
+  for (std::size_t i = 0; i < f.texts.size(); ++i) {
+    const Text& t = f.texts[i];
+    if (t.handShadow || t.glyphs.empty()) continue;
+    if (t.window >= 0 && parked(f.windows[static_cast<std::size_t>(t.window)])) continue;
+    judged[i] = JudgeTextPixels(f, i);
+  }
+  for (std::size_t i = 0; i < f.texts.size(); ++i) {
+    const Text& t = f.texts[i];
+    const TextPixels& p = judged[i];
+    if (p.expected == 0) continue;
+    Rect box = p.strokes;
+    if (box.empty()) {
+      for (const Glyph& g : t.glyphs) box = Union(box, GlyphBox(g));
+    }
+    const std::string at = Quote(t) + " at " + Describe(box);
+    auto addOwn = [&](const std::string& reason, const std::string& detail) {
+      const std::size_t before = out.size();
+      add(t.window, Kind::Text, detail);
+      if (out.size() > before) out.back().text = static_cast<std::int32_t>(i), out.back().reason = reason;
+    };
+    const std::int64_t cut = p.cutByDesign ? 0 : p.cutScreen + p.cutWindow + p.cutClip;
+    const std::int64_t lost = cut + p.covered;
+    const std::int64_t reach = p.expected - lost;
+    if (reach < kLeastReach * static_cast<double>(p.expected)) {
+      const std::string figures = ": " + Percent(reach, p.expected) + " of " + std::to_string(p.expected) + " stroke pixels show";
+      if (cut >= p.covered) {
+        const std::string by = p.cutScreen >= std::max(p.cutWindow, p.cutClip) ? "the screen's edge"
+                               : p.cutWindow >= p.cutClip                       ? "its window's edge"
+                                                                                : "its clip " + Describe(t.clip);
+        addOwn("cut " + Percent(reach, p.expected), "cut " + at + figures + ", cut by " + by);
+      } else {
+        const Item& it = f.items[static_cast<std::size_t>(p.coveredBy)];
+        const Rect drawn = Intersect(Intersect(it.box, it.clip), screen);
+        addOwn("covered " + Percent(reach, p.expected),
+            "covered " + at + figures + ", under " +
+                (it.text >= 0 ? "text " + Quote(f.texts[static_cast<std::size_t>(it.text)])
+                              : "entry " + Size(drawn)) +
+                " at " + Describe(drawn));
+      }
+    }
+    // Under another window's drawing (most of its strokes) the text is stacked, not judged.
+    const std::int64_t shown = static_cast<std::int64_t>(p.reached.size());
+    if (p.stacked * 2 > p.expected - cut || (shown == 0 && p.ratio <= 0)) continue;
+    // A later entry of another window over the text (a tip's translucent box, the frame of a
+    // window stacked above) dims or darkens its strokes with what lies around them: the text is
+    // stacked below that window, and its own colours are not measured there.
+    auto own = [&t](const Item& it) { return it.window == t.window && (t.window >= 0 || it.owner == t.owner); };
+    bool underOther = false;
+    for (std::size_t k = static_cast<std::size_t>(std::max(t.lastItem + 1, 0)); k < f.items.size() && !underOther; ++k) {
+      const Item& it = f.items[k];
+      underOther = it.text != static_cast<std::int32_t>(i) && (it.window >= 0 || t.window < 0) && !own(it) &&
+                   !Intersect(DrawnRect(it), box).empty();
+    }
+    if (underOther) continue;
+    if (p.ratio > 0 && p.ratio < kFaintRatio)
+      addOwn(std::string(p.ratio < kHiddenRatio ? "hidden " : "faint ") + Ratio(p.ratio),
+             std::string(p.ratio < kHiddenRatio ? "hidden " : "faint ") + at + ": contrast " + Ratio(p.ratio));
+  }
+
+  // Overlap: strokes of two texts of one window that touch or cross.
+  std::vector<std::int32_t> owner(static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height), -1);
+  std::set<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t i = 0; i < f.texts.size(); ++i) {
+    const Text& t = f.texts[i];
+    if (t.world || judged[i].reached.empty()) continue;
+    for (const std::int32_t px : judged[i].reached) {
+      const std::int32_t x = px % f.width, y = px / f.width;
+      for (std::int32_t dy = -1; dy <= 1; ++dy)
+        for (std::int32_t dx = -1; dx <= 1; ++dx) {
+          if (!Contains(screen, x + dx, y + dy)) continue;
+          const std::int32_t o = owner[static_cast<std::size_t>(y + dy) * f.width + (x + dx)];
+          if (o < 0 || static_cast<std::size_t>(o) == i) continue;
+          const Text& u = f.texts[static_cast<std::size_t>(o)];
+          if (u.window != t.window) continue;
+          pairs.emplace(static_cast<std::size_t>(o), i);
+        }
+    }
+    for (const std::int32_t px : judged[i].reached) owner[static_cast<std::size_t>(px)] = static_cast<std::int32_t>(i);
+  }
+  for (const auto& [a, b] : pairs) {
+    const Text& u = f.texts[a];
+    const Text& t = f.texts[b];
+    add(t.window, Kind::Text,
+        "overlaps " + Quote(u) + " at " + Describe(judged[a].strokes) + " and " + Quote(t) + " at " + Describe(judged[b].strokes));
+  }
+
+  for (std::size_t i = 0; i < f.texts.size(); ++i) {
+    const Text& t = f.texts[i];
+    const TextPixels& p = judged[i];
+    if (t.world || t.window < 0 || p.reached.empty()) continue;
+    const Window& w = f.windows[static_cast<std::size_t>(t.window)];
+    const std::string at = Quote(t) + " at " + Describe(p.strokes);
+    // Across a control's picture: part of its strokes on the control, part beside it.
+    for (const Control& c : w.controls) {
+      if (!c.clickable || c.openList || w.tipLayer) continue;
+      std::int64_t in = 0;
+      for (const std::int32_t px : p.reached) in += Contains(c.rect, px % f.width, px / f.width);
+      const auto n = static_cast<std::int64_t>(p.reached.size());
+      if (in >= kCrossShare * static_cast<double>(n) && n - in >= kCrossShare * static_cast<double>(n)) {
+        add(t.window, Kind::Text, "crosses " + at + " over " + c.name + " at " + Describe(c.rect) + ": " + Percent(in, n) + " on it");
+        break;
+      }
+    }
+    // Stray: outside every open window's rectangle and allowed places.
+    bool inside = false;
+    for (const Window& o : f.windows) {
+      if (o.tipLayer) continue;
+      if (!o.rect.empty() && !Intersect(o.rect, p.strokes).empty()) inside = true;
+      for (const Rect& r : o.allowedOutside) inside = inside || !Intersect(r, p.strokes).empty();
+    }
+    const bool judgeable = w.tipLayer || !w.rect.empty();
+    if (!inside && judgeable) add(t.window, Kind::Stray, "text " + at + " outside every open window");
+    // A tooltip's words lie on the tooltip's box, painted before them.
+    if (w.tipLayer) {
+      const bool boxed = std::any_of(f.items.begin(), f.items.begin() + std::max(t.firstItem, 0), [&](const Item& it) {
+        return it.window == t.window && it.text < 0 && DrawnRect(it).contains(p.strokes);
+      });
+      if (!boxed) add(t.window, Kind::Stray, "tooltip " + at + " without its box");
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<Finding> Check(const Frame& f) {
   std::vector<Finding> out;
   std::set<std::string> seenLines;
   auto name = [&f](std::int32_t w) { return w >= 0 ? f.windows[static_cast<std::size_t>(w)].name : std::string("screen"); };
   auto add = [&](std::int32_t window, Kind kind, const std::string& detail) {
     std::string line = name(window) + ": " + KindName(kind) + " " + detail;
-    if (seenLines.insert(line).second) out.push_back({window, kind, std::move(line)});
+    if (seenLines.insert(line).second) out.push_back({window, kind, std::move(line), -1, {}});
   };
   const Rect screen{0, 0, f.width, f.height};
   // A window moved wholly off the screen is hidden on purpose.
   auto parked = [&](const Window& w) { return w.parked || (!w.rect.empty() && Intersect(w.rect, screen).empty()); };
 
-  for (std::size_t i = 0; i < (f.judgeTexts ? f.texts.size() : 0); ++i) {
+  if (f.without) PixelTextFindings(f, out, add, parked);
+  for (std::size_t i = 0; i < (f.judgeTexts && !f.without ? f.texts.size() : 0); ++i) {
     const Text& t = f.texts[i];
     const std::string why = TextHidden(f, t);
     if (why.empty()) continue;
@@ -320,6 +638,7 @@ std::vector<Finding> Check(const Frame& f) {
     }
     for (const Control& c : w.controls)
       if (c.close && !screen.contains(c.rect)) add(index, Kind::Offscreen, "close " + c.name + " " + Describe(c.rect));
+    for (const Rect& bar : w.sizelessBars) add(index, Kind::Scroll, "scroll bar at " + std::to_string(bar.x1) + "," + std::to_string(bar.y1) + " has no size");
   }
   return out;
 }

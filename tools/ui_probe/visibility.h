@@ -25,8 +25,29 @@
 //              is hidden on purpose and not judged, nor are its texts drawn off the screen)
 //
 // Luminance is Rec. 601 luma (0..255) of the 5/6-bit channels widened to 8 bits.
+//
+// Judged on the drawn pixels (when the frame can be rendered without one text, Frame::without):
+// the pixels that differ between the frame and the frame without the text are its strokes as
+// they reached the screen, and the second frame's pixels under them their real background.
+//
+//   text cut       fewer than 95% of the text's stroke pixels (the text drawn alone, clipped by
+//                  nothing) reach the screen, most of the rest cut by the screen's edge, the
+//                  window's edge or the text's clip (by design only for a ticker's text and for
+//                  a world text at the screen's edge)
+//   text covered   as cut, most of the rest painted over by a later entry of the text's own
+//                  window (named); under another window's drawing a text is only stacked
+//   text faint     its strokes against their real background below 3:1 (WCAG contrast ratio of
+//                  relative luminance; a shadowed text counts its better layer: the strokes or
+//                  the shadow), hidden below 1.5:1
+//   text overlaps  two texts of one window whose stroke pixels touch or cross
+//   text crosses   a text whose strokes lie partly over a control's picture and partly beside it
+//                  (a caption wholly on its control is its own)
+//   stray          a text of a window (or the tooltip) lying outside every open window's rectangle
+//                  and allowed places, or a tooltip's text without the tooltip's box under it
+//   scroll         a window's scroll bar with no size: no thumb or arrows show, no click lands
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +97,8 @@ struct Text {
   bool world = false;            // drawn over the world (a plate, bubble or number on a world plane)
   std::vector<Glyph> glyphs;
   std::int32_t owner = -1;       // the object that drew it (a number the frame gives), -1 unknown
+  std::vector<std::int32_t> layers;  // its hand-drawn shadow and outline copies (see MarkHandShadows)
+  std::int32_t id = -1;          // its text id where known
 };
 
 // One entry of the draw list, in the order the frame painted them.
@@ -114,6 +137,8 @@ struct Window {
   // kept out of sight while another shows its contents): judged as a window whose rectangle lies
   // off the screen is, its off-screen parts and texts not at all.
   bool parked = false;
+  bool tipLayer = false;                // the tooltip's layer: lies over every window at the pointer
+  std::vector<Rect> sizelessBars;       // its scroll bars that have no size (where they are placed)
 };
 
 struct Frame {
@@ -126,20 +151,35 @@ struct Frame {
   std::vector<Text> texts;
   // Bands texts of no window scroll through (the HUD's marquee), as a window's tickerBands.
   std::vector<Rect> tickerBands;
+  // Renders the frame again without text `text` (its glyphs, their shadows and its hand-drawn
+  // shadow copy) over `area` (on the screen) into `out`, the area's pixels row by row; false when
+  // it cannot. Unset: texts are judged by the colour they ask for (TextHidden).
+  std::function<bool(std::int32_t text, const Rect& area, std::vector<std::uint16_t>& out)> without;
 };
 
-enum class Kind { Text, Outside, Overlap, Offscreen };
-inline constexpr int kKinds = 4;
+// The share of a text's stroke pixels that must reach the screen, and the contrast ratios below
+// which its strokes are faint and hidden.
+inline constexpr double kLeastReach = 0.95;
+inline constexpr double kFaintRatio = 3.0;
+inline constexpr double kHiddenRatio = 1.5;
+// A text crosses a control's picture when at least this share of its strokes lies on each side.
+inline constexpr double kCrossShare = 0.05;
+
+enum class Kind { Text, Outside, Overlap, Offscreen, Stray, Scroll };
+inline constexpr int kKinds = 6;
 const char* KindName(Kind k);
 
 struct Finding {
   std::int32_t window = -1;
   Kind kind = Kind::Text;
   std::string line;  // "<window name>: <kind> ..." without a newline
+  std::int32_t text = -1;  // a text's own fault (cut, covered, faint, hidden): its index in Frame::texts
+  std::string reason;      // and the rule with its figure: "faint 2.1:1", "cut 88%"
 };
 
-// Windows that draw a text's shadow as a text of its own (the same words one pixel down and right,
-// drawn first): the copy is marked as a shadow, not judged, and its text counts as shadowed.
+// Windows that draw a text's shadow or outline as texts of their own (the same words up to two
+// pixels away, drawn first; a bold text drawn twice a pixel apart): each copy is marked as a
+// layer of the last one drawn, not judged apart, and that text counts as shadowed.
 void MarkHandShadows(std::vector<Text>& texts);
 // Why a text does not show ("" when it does): "clipped", "covered" or "contrast N".
 std::string TextHidden(const Frame& frame, const Text& text);
@@ -148,5 +188,24 @@ std::string TextHidden(const Frame& frame, const Text& text);
 std::vector<Finding> Check(const Frame& frame);
 
 std::int32_t Luma(std::uint16_t pixel, bool rgb555);
+// WCAG relative luminance (0..1) of a pixel, and the contrast ratio (1..21) of two.
+double RelativeLuminance(std::uint16_t pixel, bool rgb555);
+double ContrastRatio(std::uint16_t a, std::uint16_t b, bool rgb555);
+
+// One text judged on the drawn pixels (Frame::without set).
+struct TextPixels {
+  std::int64_t expected = 0;    // stroke pixels of the text drawn alone, clipped by nothing
+  std::int64_t cutScreen = 0;   // of them off the screen
+  std::int64_t cutWindow = 0;   // on the screen, outside its clip and its window's rectangle
+  std::int64_t cutClip = 0;     // on the screen, outside its clip only
+  std::int64_t covered = 0;     // painted over by a later entry of its own (or, world, own owner's)
+  std::int64_t stacked = 0;     // under a later entry of another window (or owner)
+  std::int32_t coveredBy = -1;  // the item covering most of its covered strokes
+  bool cutByDesign = false;     // a ticker's text, or a world text at the screen's edge
+  double ratio = 0;             // the better layer's contrast ratio, 0 when no stroke showed
+  Rect strokes;                 // box of the strokes that reached the screen
+  std::vector<std::int32_t> reached;  // those strokes (y * width + x), in order
+};
+TextPixels JudgeTextPixels(const Frame& frame, std::size_t text);
 
 }  // namespace uiprobe::vis
