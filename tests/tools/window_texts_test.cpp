@@ -119,14 +119,18 @@ std::vector<PageDraw> MeasuredPages(const std::string& out, int checkSide) {
       if (w == checkSide && h == checkSide) page.checks.push_back({x, y, w, h});
       continue;
     }
-    if (run != nullptr && m[3] == runClip && y == run->y) {
+    // A glyph where another text starts begins that text's run, though it shares the row and clip.
+    DrawnText* starts = nullptr;
+    for (DrawnText& t : page.texts)
+      if (t.x == x && t.y == y && &t != run) starts = &t;
+    if (starts == nullptr && run != nullptr && m[3] == runClip && y == run->y) {
       runLast = x;
       ++runCount;
       continue;
     }
     endRun();
     for (DrawnText& t : page.texts)
-      if (t.x == x && t.y == y) {
+      if (&t == starts) {
         run = &t;
         runClip = m[3];
         runFirst = runLast = x;
