@@ -139,12 +139,13 @@ std::vector<std::string> SampleRoadTexts() {
   return texts;
 }
 
-std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId) {
+std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId, std::uint32_t newMoney) {
   std::vector<RoadPush> out;
-  // The potions and the money in one line, then the player's new experience and money.
+  // The potions and the money gained in one line, then the player's new experience and money
+  // (the total the gain makes; the potions themselves reach the bag as slot updates).
   const Bytes entries[] = {PropertyEntry(9, kRoadRewardPotions, kRoadPotion, 0),
                            PropertyEntry(8, 0, kRoadRewardMoney, 0), PropertyEntry(5, 0, playerId, kRoadRewardExp),
-                           PropertyEntry(6, 0, playerId, kRoadRewardMoney)};
+                           PropertyEntry(6, 0, playerId, newMoney)};
   Bytes list(4, 0);
   RoadPut(list, 0, static_cast<std::uint32_t>(std::size(entries)), 4);
   for (const Bytes& e : entries) list.insert(list.end(), e.begin(), e.end());

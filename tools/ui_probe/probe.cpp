@@ -3134,6 +3134,13 @@ RunResult RunScenario(const RunOptions& options) {
   if (!r.finished && r.result.error.empty())
     r.result.error = "the client ended at frame " + std::to_string(ProbeFrame()) + " before the scenario did";
   if (r.result.error.empty() && r.next < r.script.size()) r.result.error = "the scenario did not run to its end";
+  // The road's server checks the header of every request it receives: a wrong one fails the run.
+  if (r.result.error.empty() && r.road)
+    for (const std::string& line : r.road->Transcript())
+      if (line.rfind("error ", 0) == 0 && line.find(" header ") != std::string::npos) {
+        r.result.error = "the road's server saw a wrong request header: " + line;
+        break;
+      }
   r.result.ok = r.result.error.empty();
   return r.result;
 }
