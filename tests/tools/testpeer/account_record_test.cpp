@@ -197,4 +197,28 @@ TEST(TestpeerAccountRecord, EveryMoneyChangeIsTheOneFigureTheRecordKeeps) {
   EXPECT_EQ(recorded(), money - 30) << "after the deposit";
 }
 
+// The army's member list, its list of armies and the answer to armies asked by id name the
+// leader as the account's character list and record do: Alpha at level 140.
+TEST(TestpeerAccountRecord, TheArmyShowsItsLeaderAsTheAccountDoes) {
+  qvtest::LoginServerThread server(testpeer::SampleRoadScenarioText("player1", "sample") +
+                                   testpeer::SampleRoadGateText());
+  const std::uint32_t first = testpeer::kRoadCharacterIds[0];
+  RawClient client(server.port());
+  const auto members = Ask(client, 3003, Le(first, 4), 4108);
+  ASSERT_TRUE(members.has_value());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(members->payload.data() + 8)), "Alpha");
+  EXPECT_EQ(At(members->payload, 8 + 15, 4), first);
+  EXPECT_EQ(At(members->payload, 8 + 23, 2), 140u) << "the leader's level";
+  Bytes ask = Le(first, 4);
+  Append(ask, Le(1, 4));
+  Append(ask, Le(7001, 4));
+  const auto names = Ask(client, 3157, ask, 4141);
+  ASSERT_TRUE(names.has_value());
+  ASSERT_EQ(names->payload.size(), 8u + 34u);
+  EXPECT_EQ(At(names->payload, 4, 4), 1u);
+  EXPECT_EQ(At(names->payload, 8, 4), 7001u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(names->payload.data() + 8 + 19)), "Alpha");
+}
+
 }  // namespace
+
