@@ -25,7 +25,8 @@
 namespace testpeer {
 
 namespace {
-constexpr uint16_t kArmyDataRequest = 3157, kArmyList = 4141;
+constexpr uint16_t kArmyDataRequest = 3157, kArmyList = 4141, kDrawRequest = 3315, kBagSlotUpdate = 4096;
+constexpr size_t kBagRecordBytes = 138;
 
 constexpr size_t kCharacterRecordBytes = 9687;
 
@@ -684,9 +685,28 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.cardHouse != 0)
     for (const CardPush& push : c.cards.OnRequest(m.code, p, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
-  if (s_.drawHouse != 0)
-    for (const DrawPush& push : c.draws.OnRequest(m.code, p))
+  if (s_.drawHouse != 0) {
+    const std::vector<DrawPush> pushes = c.draws.OnRequest(m.code, p);
+    for (const DrawPush& push : pushes)
       if (!Reply(c, push.code, 0, push.payload)) return false;
+    // A draw that was answered spends its tickets from the bag slot it names: the slot's new
+    // count comes back (4096), so the mall's ticket count follows the bag.
+    if (m.code == kDrawRequest && !pushes.empty()) {
+      const uint32_t tickets = LoginGet16(p, 8), item = LoginGet16(p, 10), slot = LoginGet32(p, 20);
+      for (BagPatch& b : s_.world.bag) {
+        if (b.id != s_.drawHouse || b.slot != slot || b.item != item) continue;
+        b.count -= std::min(b.count, tickets);
+        Bytes update(4 + kBagRecordBytes, 0);
+        LoginPut32(update, 0, slot);
+        if (b.count != 0) {
+          LoginPut16(update, 4, item);
+          LoginPut32(update, 8, 0x1000 + slot);  // the world entry's unique id of the slot
+          LoginPut16(update, 16, b.count);
+        }
+        if (!Reply(c, kBagSlotUpdate, 0, update)) return false;
+      }
+    }
+  }
   if (s_.soulHouse != 0)
     for (const SoulPush& push : c.souls.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
