@@ -2334,17 +2334,19 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "fightprofile") {
     // The assistant profile of the road's assistant scenarios for the character NAME in this
     // run's game directory: "cure" keeps the self-buff list's cure of the poison, "invite" the
-    // automatic party invitations (sample_assist.h); character select loads it.
-    if (a.empty() || a.size() > 3) return Bad(c, error);
-    bool cure = false, invite = false;
+    // automatic party invitations, "revive" the revival of fallen players (sample_assist.h);
+    // character select loads it.
+    if (a.empty() || a.size() > 4) return Bad(c, error);
+    bool cure = false, invite = false, revive = false;
     for (std::size_t i = 1; i < a.size(); ++i) {
       if (a[i] == "cure") cure = true;
       else if (a[i] == "invite") invite = true;
+      else if (a[i] == "revive") revive = true;
       else return Bad(c, error);
     }
     const std::string name = a[0];
-    out.push_back(Action([name, cure, invite](std::string* why) {
-      const bool written = samplegame::WriteRoadAssistProfile(".", os::Big5(name).c_str(), cure, invite);
+    out.push_back(Action([name, cure, invite, revive](std::string* why) {
+      const bool written = samplegame::WriteRoadAssistProfile(".", os::Big5(name).c_str(), cure, invite, revive);
       if (!written) *why = "cannot write the assistant profile of " + name + " in the game directory";
       return written;
     }));
