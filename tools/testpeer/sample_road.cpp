@@ -433,6 +433,9 @@ std::string SampleRoadCityDirectives() {
   // The server knows the cities from the start: the home city's entry and data come with the
   // first frame in the world, before any entrance asks.
   s += "after 3003 send 4147 hex:" + Hex(CityHouse(kRoadCityNpcId, kRoadCharacterIds[0]).CityData()) + "\n";
+  // Force 1 also holds the two cities with a fixed position (23 and 24 of the sample stage table),
+  // so the change-response form has cities to offer this character: city 23 with no army, and 24.
+  s += "after 3003 send 4140 hex:1700" "00000000" "01" "1800" "0000000000000000" "00000000\n";
   return s;
 }
 
