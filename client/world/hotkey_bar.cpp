@@ -21,6 +21,7 @@
 #include "client/tables/stage_table.h"
 #include "client/world/player_rules.h"
 #include "client/world/player_view.h"
+#include "client/world/status_gauges.h"
 
 namespace {
 constexpr std::int32_t kCellsX = 749, kCellsY = 25;
@@ -119,7 +120,7 @@ void Win_HotKeyBar_SetSlot(std::int32_t slot, std::int32_t kind, std::int32_t id
   const std::int32_t ownId = gs->own.head.id;
   std::memcpy(payload, &ownId, 4);
   std::memcpy(payload + 4, gs->own.hotKeys, sizeof payload - 4);
-  World_SendRequest(kMsgHotKey, payload, sizeof payload, 0);
+  World_SendRequestSerial(Win_StatusBar_TakeSerial(), kMsgHotKey, payload, sizeof payload, 0);
 }
 
 std::int32_t Win_HotKeyBar_Accepts(std::int32_t kind, std::int32_t id) {

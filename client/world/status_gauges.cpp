@@ -10,6 +10,7 @@
 #include "client/menu/kit/interaction_menu.h"
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/window_elements.h"
+#include "client/net/dispatch.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
@@ -64,13 +65,15 @@ void Shadowed(SceneObject* w, const char* text, std::int32_t x, std::int32_t y, 
   Menu_DrawText(w, text, x, y, width, height, 2, 0, 1, 0, 0, 4, 16);
 }
 
+std::uint32_t g_status_gauges_serial = 0;
+
 void SendLevel(std::int32_t skill, std::int32_t level) {
   if (level == (World_GetSkillLevel(skill) & 0xFF)) return;
   std::uint8_t payload[4];
   const auto s = static_cast<std::uint16_t>(skill), l = static_cast<std::uint16_t>(level);
   std::memcpy(payload, &s, 2);
   std::memcpy(payload + 2, &l, 2);
-  World_SendRequest(kMsgAutoPotionLevel, payload, sizeof payload, 0);
+  World_SendRequestSerial(Net_NextSerial(), kMsgAutoPotionLevel, payload, sizeof payload, 0);
 }
 
 // The game-time strip: a picture that slides left as the day goes by, wrapped within its half
@@ -134,6 +137,12 @@ void DrawCharge(SceneObject* w, std::int32_t current, std::int32_t maximum) {
 }
 
 }  // namespace
+
+std::uint32_t Win_StatusBar_TakeSerial() { return g_status_gauges_serial = Net_NextSerial(); }
+
+std::uint32_t Win_StatusBar_Serial() {
+  return g_status_gauges_serial != 0 ? g_status_gauges_serial : Win_StatusBar_TakeSerial();
+}
 
 std::int32_t Win_StatusBar_GaugePulse() { return g_status_gauges_pulse.level; }
 
@@ -271,7 +280,7 @@ void Win_AutoPotion_OnPressed(SceneObject* window, std::int32_t buttonId, bool u
     const std::int32_t current = hp ? World_GetAutoHpPotion() : World_GetAutoMpPotion();
     if (code != 0 && fits && code != current) {
       const auto c = static_cast<std::uint16_t>(code);
-      World_SendRequest(hp ? kMsgAutoHpPotion : kMsgAutoMpPotion, &c, sizeof c, 0);
+      World_SendRequestSerial(Win_StatusBar_Serial(), hp ? kMsgAutoHpPotion : kMsgAutoMpPotion, &c, sizeof c, 0);
     }
   }
   Hud_ClearDrag();

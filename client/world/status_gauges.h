@@ -45,6 +45,10 @@ void Win_AutoPotion_OnPressed(SceneObject* window, std::int32_t buttonId, bool u
 void Win_StatusBar_PlaceToggleButton(SceneObject* button, std::int32_t skill, std::int32_t x);
 // The level pop-up of skill 257 or 258 at (x, y): options 1..the learned level.
 void Win_AutoPotion_OpenLevelMenu(std::int32_t x, std::int32_t y, std::int32_t skill);
+// The status bar's request serial: the hot-key bar's 3193 takes a new one each time and keeps
+// it; the potion buttons' 3087/3088 go out with the kept one (a new one before the first 3193).
+std::uint32_t Win_StatusBar_TakeSerial();
+std::uint32_t Win_StatusBar_Serial();
 // A chosen level: 3209 {skill, level} unless it is the current one.
 void Win_AutoPotion_ChooseHpLevel(std::int32_t level);
 void Win_AutoPotion_ChooseMpLevel(std::int32_t level);

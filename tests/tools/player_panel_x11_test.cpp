@@ -54,7 +54,8 @@ std::string PanelRecordHex() {
   return PanelHex(p);
 }
 
-// The panel's dark blue body; a lit pixel of the sword's icon in the first cell (371, 247).
+// The panel's dark blue body (below the title, away from its text); a lit pixel of the sword's
+// icon in the first cell (371, 247).
 bool PanelBody(const Rgb& c) { return c.b > c.r && c.b > 20 && c.g < 90; }
 bool PanelSword(const WindowShot& s) {
   for (int y = 249; y < 279; y += 2)
@@ -76,10 +77,10 @@ TEST(PlayerPanelX11, ARecordFillsThePanelWithTheSwordInItsCell) {
   bool shown = false;
   if (!qvtest::RunProbeInWindow(
           session, commands, "player_panel.png", "player_panel_x11.png",
-          [&](const WindowShot& s) { return s.w >= 1024 && s.h >= 768 && PanelBody(s.At(300, 60)) && PanelSword(s); },
+          [&](const WindowShot& s) { return s.w >= 1024 && s.h >= 768 && PanelBody(s.At(300, 200)) && PanelSword(s); },
           &shot, &shown))
     return;
-  ASSERT_TRUE(shown) << "the window never showed the panel with the sword: body " << Show(shot.At(300, 60))
+  ASSERT_TRUE(shown) << "the window never showed the panel with the sword: body " << Show(shot.At(300, 200))
                      << " cell " << Show(shot.At(388, 264));
 }
 

@@ -39,7 +39,8 @@ const std::vector<SampleText>& AssistNameTexts() {
   return kTexts;
 }
 
-bool WriteRoadAssistProfile(const std::string& directory, const char* characterName, bool cure, bool invite) {
+bool WriteRoadAssistProfile(const std::string& directory, const char* characterName, bool cure, bool invite,
+                            bool revive) {
   const AssistSettings kept = Assist_Settings();
   AssistSettings& s = Assist_Settings();
   Assist_SetProfileDefaults(s);
@@ -50,6 +51,11 @@ bool WriteRoadAssistProfile(const std::string& directory, const char* characterN
   if (invite) {
     s.runFlags |= 0x800000u;
     s.inviteFlag = 1;
+  }
+  // Revives fallen players where they fall, as Gamma's shipped profile does.
+  if (revive) {
+    s.runFlags |= 0x40000000u;
+    s.reviveMode = 0;
   }
   const bool written = Assist_SaveProfileIn(directory, kSampleServerId, characterName);
   s = kept;

@@ -35,6 +35,7 @@ const std::vector<SampleText>& AssistNameTexts();
 // A profile for the character characterName (Big5) in directory's Profile folder: the load's
 // defaults, with `cure` the cure item first in the self-buff list (buff flag 0x1), with `invite`
 // the automatic party invitations on (run flag 0x800000, the invitation's flag 1).
-bool WriteRoadAssistProfile(const std::string& directory, const char* characterName, bool cure, bool invite);
+bool WriteRoadAssistProfile(const std::string& directory, const char* characterName, bool cure, bool invite,
+                            bool revive = false);
 
 }  // namespace samplegame

@@ -74,7 +74,7 @@ const CatalogueText kCatalogue[] = {
 
 // Name-table texts (the start scene shows some of them).
 const CatalogueText kNames[] = {
-    {1, "無"},
+    {1, ""},  // what a missing text reads: nothing, so a caption or a name without a text stays blank
     {2, "範例遊戲"},
     {3, "登入"},
     {4, "伺服器"},

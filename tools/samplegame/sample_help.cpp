@@ -29,7 +29,7 @@ std::string SampleHelpFile() {
     line("[BUTTON]");
     line("ID = b" + std::to_string(k));
     line(std::string("NAME = ") + kButtonNames[k - 1]);
-    line(k == 9 ? "OPEN = village" : "OPEN = basics");
+    line(k == 9 ? "OPEN = village" : "OPEN = topic" + std::to_string(k));
   }
   line("[BUTTON]");
   line("ID = fight");
@@ -43,16 +43,72 @@ std::string SampleHelpFile() {
   line("ID = shop");
   line("NAME = 商店");
   line("OPEN = nowhere");
-  // What the buttons open.
+  // What the buttons open: every record fills the detail's five tabs. Each topic of the first
+  // page has its own record, so each button opens its own page.
+  static const char* const kTopicMenus[] = {"基本", "按鍵", "視窗", "提示", "問答"};
+  auto topic = [&line](const std::string& id, const std::string& name) {
+    line("[OPEN]");
+    line("ID = " + id);
+    line("NAME = " + name);
+    for (int j = 0; j < 5; ++j) line("MENU = " + id + "_m" + std::to_string(j));
+    for (int j = 0; j < 5; ++j) {
+      const std::string menu = id + "_m" + std::to_string(j);
+      line("[MENU]");
+      line("ID = " + menu);
+      line(std::string("NAME = ") + kTopicMenus[j]);
+      line("ITEM = " + menu + "_i");
+      line("[ITEM]");
+      line("ID = " + menu + "_i");
+      line("NAME = " + name + kTopicMenus[j]);
+      line("TEXT = " + menu + "_t");
+      line("[TEXT]");
+      line("ID = " + menu + "_t");
+      line("NAME = 這裡說明" + name + "的" + kTopicMenus[j] + "。");
+    }
+  };
+  for (int k = 1; k <= 8; ++k) topic("topic" + std::to_string(k), kButtonNames[k - 1]);
+  topic("basics", "基本操作");
   line("[OPEN]");
   line("ID = village");
   line("NAME = 村莊導覽");
   line("MENU = places");
   line("MENU = people");
-  line("[OPEN]");
-  line("ID = basics");
-  line("NAME = 基本操作");
-  line("MENU = people");
+  line("MENU = shops");
+  line("MENU = houses");
+  line("MENU = outside");
+  line("[MENU]");
+  line("ID = shops");
+  line("NAME = 商店");
+  line("ITEM = grocer");
+  line("[MENU]");
+  line("ID = houses");
+  line("NAME = 房屋");
+  line("ITEM = casino");
+  line("[MENU]");
+  line("ID = outside");
+  line("NAME = 野外");
+  line("ITEM = field");
+  line("[ITEM]");
+  line("ID = grocer");
+  line("NAME = 雜貨商");
+  line("TEXT = t_grocer");
+  line("[ITEM]");
+  line("ID = casino");
+  line("NAME = 賭場");
+  line("TEXT = t_casino");
+  line("[ITEM]");
+  line("ID = field");
+  line("NAME = 村外野地");
+  line("TEXT = t_field");
+  line("[TEXT]");
+  line("ID = t_grocer");
+  line("NAME = 雜貨商賣藥水，也收購你的物品。");
+  line("[TEXT]");
+  line("ID = t_casino");
+  line("NAME = 莊家在賭場擲骰子，押大押小都可以。");
+  line("[TEXT]");
+  line("ID = t_field");
+  line("NAME = 村外有怪物出沒，出門前記得帶藥水。");
   line("[MENU]");
   line("ID = places");
   line("NAME = 地點");

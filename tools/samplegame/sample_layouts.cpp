@@ -29,15 +29,15 @@ const std::vector<SampleText> kLayoutNames = {
     {20953, "名字"}, {20954, "加入"}, {20955, "移除"}, {20956, "選入"}, {20957, "名單中已有這個名字"},
     {20958, "指定打王"}, {20959, "首領名單"}, {20960, "附近怪物"}, {20961, "背包保留格數"},
     {20965, "稅率上限"}, {20966, "搜尋"}, {20967, "名稱"}, {20968, "搜尋結果"},
-    {5020000, "自動加血"}, {5020003, "自動擺攤"}, {5020004, "自動賣物"}, {5020008, "自動補箭"},
-    {5020009, "自動回魔"}, {5020010, "自動加速"}, {5020014, "低於"}, {5020015, "時"},
+    {5020000, "定點守王"}, {5020003, "自動喊話"}, {5020004, "丟棄標記物品"}, {5020008, "輔助攻擊"},
+    {5020009, "瞬移到目標"}, {5020010, "跟隨隊長"}, {5020014, "低於"}, {5020015, "時"},
     {5020016, "回城"}, {5020017, "下線"}, {5020018, "繼續"}, {5020019, "停止"}, {5020020, "體力保護"},
-    {5020021, "死亡後回城"}, {5020023, "自動解毒"}, {5020024, "斷線重連"}, {5020034, "跟隨隊長"},
-    {5020035, "隊長橫"}, {5020036, "縱"}, {5020037, "自己橫"}, {5020038, "縱"}, {5020039, "保持隊形"},
-    {5020052, "範圍左界"}, {5020053, "範圍右界"}, {5020054, "自動補給"}, {5020055, "自動復原部下"},
-    {5020056, "先用道具"}, {5030008, "自動學技能"}, {5030009, "加點"}, {5030010, "其次"},
-    {5030014, "等級"}, {5030016, "保存設定"}, {5030017, "換裝"}, {5030018, "能量設定"},
-    {5030020, "組隊"}, {5030022, "每"}, {5030023, "秒"}, {5030024, "自動喊話"}, {5030025, "自動存錢"},
+    {5020021, "死亡後回城"}, {5020023, "定時輔助"}, {5020024, "斷線重連"}, {5020034, "保持隊形"},
+    {5020035, "隊長橫"}, {5020036, "縱"}, {5020037, "自己橫"}, {5020038, "縱"}, {5020039, "圍繞隊長"},
+    {5020052, "範圍左界"}, {5020053, "範圍右界"}, {5020054, "巡迴全圖"}, {5020055, "自動復原部下"},
+    {5020056, "部下攻擊目標"}, {5030008, "自動學技能"}, {5030009, "加點"}, {5030010, "其次"},
+    {5030014, "等級"}, {5030016, "保存設定"}, {5030017, "自動擺攤"}, {5030018, "能量設定"},
+    {5030020, "跟隨線"}, {5030022, "每"}, {5030023, "秒"}, {5030024, "自動繞路"}, {5030025, "用隊長傳送卷"},
     {5040026, "收兵範圍"}, {5040027, "格"}, {5040028, "戰士"}, {5040029, "弓手"},
     {5040030, "法師"}, {5040031, "醫生"}, {5040032, "刺客"}, {5040033, "其他"},
     {5040034, "部下自動出戰"}, {5040035, "自動練兵"}, {5040036, "攻"}, {5040037, "防"}, {5040038, "血"},
@@ -62,18 +62,25 @@ std::string Page(int number, const std::string& controls) {
 }
 
 // A check box titled by a text id ("*id") or by its own words.
-std::string Check(int id, int x, int y, const std::string& title) {
-  return "[BASE]\r\nID=" + std::to_string(id) + "\r\nTitle=" + title + "\r\nX=" + std::to_string(x) +
-         "\r\nY=" + std::to_string(y) + "\r\nCustom=CUSTOM_CHECKBOX\r\n\r\n";
+// The page's callbacks: the create one shows the stored value, the click one stores the change.
+std::string PageCallbacks(int page) {
+  return "OnCreate=GameAssistant_OnCreatePage" + std::to_string(page) + "\r\nOnClick=GameAssistant_OnClickPage" +
+         std::to_string(page) + "\r\n";
 }
-std::string Check(int id, int x, int y, int title) { return Check(id, x, y, "*" + std::to_string(title)); }
+
+std::string Check(int id, int x, int y, const std::string& title, int page) {
+  return "[BASE]\r\nID=" + std::to_string(id) + "\r\nTitle=" + title + "\r\nX=" + std::to_string(x) +
+         "\r\nY=" + std::to_string(y) + "\r\nCustom=CUSTOM_CHECKBOX\r\n" + PageCallbacks(page) + "\r\n";
+}
+std::string Check(int id, int x, int y, int title, int page) {
+  return Check(id, x, y, "*" + std::to_string(title), page);
+}
 
 std::string Slot(int id, int x, int y, const char* param, int key, int page) {
   std::string s = "[BASE]\r\nID=" + std::to_string(id) + "\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) +
                   "\r\nCustom=CUSTOM_DROPBOX\r\nParam=" + param + "\r\n";
   if (key != 0) s += "Param2=" + std::to_string(key) + "\r\n";
-  return s + "OnCreate=GameAssistant_OnCreatePage" + std::to_string(page) + "\r\nOnClick=GameAssistant_OnClickPage" +
-         std::to_string(page) + "\r\n\r\n";
+  return s + PageCallbacks(page) + "\r\n";
 }
 
 std::string Label(int id, int x, int y, int title) {
@@ -82,13 +89,14 @@ std::string Label(int id, int x, int y, int title) {
 }
 
 // A combo of width 80 and height 18 and its items (titles given as texts).
-std::string Combo(int id, int x, int y, const char* title, std::initializer_list<std::pair<int, const char*>> items) {
+std::string Combo(int id, int x, int y, const char* title, std::initializer_list<std::pair<int, const char*>> items,
+                  int page) {
   std::string children;
   for (const auto& [child, text] : items) children += (children.empty() ? "" : ",") + std::to_string(child);
   std::string s = "[BASE]\r\nID=" + std::to_string(id) + "\r\nTitle=" + title + "\r\nX=" + std::to_string(x) +
                   "\r\nY=" + std::to_string(y) +
                   "\r\nStyle=RBSTYLE_WIDTH_HEIGHT\r\nWidth=80\r\nHeight=18\r\nCustom=CUSTOM_COMBO\r\nChild=" + children +
-                  "\r\n\r\n";
+                  "\r\n" + PageCallbacks(page) + "\r\n";
   for (const auto& [child, text] : items)
     s += "[BASE]\r\nID=" + std::to_string(child) + "\r\nTitle=" + text + "\r\nCustom=CUSTOM_COMBO_CHILD\r\n\r\n";
   return s;
@@ -105,18 +113,18 @@ std::string EditorButton(int id, int x, int title) {
 std::string SampleLayoutFile() {
   std::string s = "# The assistant's pages and the layout editor.\r\n\r\n";
   // Each page's layout controls sit in the room its code-built controls leave free.
-  s += Page(1, Check(101, 40, 118, "技能攻擊") + Label(9001, 40, 140, 20881) + Slot(102, 40, 156, "PARAM_ONLY_SKILL", 0, 1) +
+  s += Page(1, Check(101, 40, 118, "技能攻擊", 1) + Label(9001, 40, 140, 20881) + Slot(102, 40, 156, "PARAM_ONLY_SKILL", 0, 1) +
                    Slot(1021, 84, 156, "PARAM_ONLY_SKILL", 0, 1) + Slot(1022, 128, 156, "PARAM_ONLY_SKILL", 0, 1) +
-                   Label(9002, 50, 366, 20882) + Combo(103, 140, 366, "30%", {{1031, "10%"}, {1032, "30%"}, {1033, "50%"}}) +
-                   Combo(113, 240, 366, "1", {{1131, "1"}, {1132, "2"}, {1133, "3"}}));
-  s += Page(2, Check(6000, 40, 240, 20883) + Label(9003, 40, 270, 20884) +
+                   Label(9002, 50, 366, 20882) + Combo(103, 140, 366, "30%", {{1031, "10%"}, {1032, "30%"}, {1033, "50%"}}, 1) +
+                   Combo(113, 240, 366, "1", {{1131, "1"}, {1132, "2"}, {1133, "3"}}, 1));
+  s += Page(2, Check(6000, 40, 240, 20883, 2) + Label(9003, 40, 270, 20884) +
                    Slot(90, 40, 288, "PARAM_ONLY_ITEM|PARAM_ONLY_KEY", 1, 2) + Label(9004, 40, 340, 20885) +
                    Slot(6001, 40, 358, "PARAM_ONLY_SKILL", 0, 2) + Slot(6002, 84, 358, "PARAM_ONLY_SKILL", 0, 2));
   s += Page(3, Label(9005, 380, 100, 20886) + Slot(101, 380, 120, "PARAM_ONLY_ITEM", 0, 3));
-  s += Page(4, Check(1000, 40, 120, 20887) + Slot(1001, 40, 145, "PARAM_ONLY_ITEM", 0, 4) +
-                   Label(9006, 40, 200, 20889) + Combo(1004, 140, 198, "1", {{1041, "1"}, {1042, "2"}, {1043, "3"}}));
-  s += Page(5, Check(2100, 40, 300, 20890) + Label(9007, 40, 330, 20891) +
-                   Combo(2101, 140, 328, "", {{2102, "*20893"}, {2103, "*20895"}}) + Label(9008, 40, 370, 20896) +
+  s += Page(4, Check(1000, 40, 120, 20887, 4) + Slot(1001, 40, 145, "PARAM_ONLY_ITEM", 0, 4) +
+                   Label(9006, 40, 200, 20889) + Combo(1004, 140, 198, "1", {{1041, "1"}, {1042, "2"}, {1043, "3"}}, 4));
+  s += Page(5, Check(2100, 40, 300, 20890, 5) + Label(9007, 40, 330, 20891) +
+                   Combo(2101, 140, 328, "", {{2102, "*20893"}, {2103, "*20895"}}, 5) + Label(9008, 40, 370, 20896) +
                    Slot(2001, 40, 388, "PARAM_ONLY_SKILL", 0, 5) + Slot(2002, 84, 388, "PARAM_ONLY_SKILL", 0, 5));
   s += Block("[CLASS]", {"ID=CLASSID_RESOURCEEDIT", "X=20", "Y=120", "Style=RBSTYLE_WIDTH_HEIGHT", "Width=300",
                          "Height=440", "Attrib=RBATTRIB_SHOW_WORKRANGE", "Color=RGB(16,24,48)", "OnMain=ResourceEditLoop"});

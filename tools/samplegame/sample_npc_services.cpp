@@ -35,6 +35,9 @@ std::string SampleNpcServiceShops() {
          "; The road's organisation NPC (shop 78): its entrance of kind 9 offers the organisation bar.\r\n"
          "[shop]\r\ncode = 78\r\nShopName = 948007\r\n"
          "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 948007\r\nboss_msg = 948006\r\n"
+         "; The city lord (shop 64): his entrance of kind 8 runs the home city.\r\n"
+         "[shop]\r\ncode = 64\r\nShopName = 948008\r\n"
+         "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 948008\r\nboss_msg = 948009\r\n"
          "; The organisation's NPC (shop 63).\r\n"
          "[shop]\r\ncode = 63\r\nShopName = 948005\r\n"
          "shop_bg = BG_Store.jpg\r\nboss_shp = 101\r\nboss_head = 101\r\nboss_name = 948005\r\nboss_msg = 948006\r\n";
@@ -57,7 +60,7 @@ std::string SampleJobUpTable() {
 const std::vector<SampleText>& NpcServiceNameTexts() {
   static const std::vector<SampleText> texts = {
       {948001, "雜貨商"}, {948002, "要辦甚麼事呢？"}, {948003, "船夫"}, {948004, "要去哪裡？"},
-      {948005, "組織使者"}, {948006, "歡迎加入組織。"}, {948007, "組織官"},
+      {948005, "組織使者"}, {948006, "歡迎加入組織。"}, {948007, "組織官"}, {948008, "城主"}, {948009, "城裡的事都可以找我商量。"},
       {948010, "北港"}, {948011, "南港"}, {948012, "東島"}, {948013, "西島"}, {948014, "漁村"},
       {948015, "山城"}, {948016, "古都"},
       {948021, "赤兔寶珠"}, {948022, "青龍寶珠"}, {948023, "白虎寶珠"}, {948024, "玄武寶珠"},
@@ -85,7 +88,7 @@ const std::vector<SampleText>& NpcServiceNameTexts() {
       {5000441, "請選擇兌換目標。"}, {5000442, "金錢不足五十萬。"}, {5000443, "這件物品不能服務。"},
       {5000445, "選擇兌換目標"}, {5000446, "開始兌換"}, {5000447, "確定要兌換%s嗎？"},
       {5000448, "四個精煉石加上魂晶可以兌換一顆寶珠。"}, {5000449, "材料不足。"}, {5000450, "背包已滿。"},
-      {5000452, "請先放入物品。"}, {20247, "身上裝備"}, {24210, "兵種"}, {24212, "統率"}, {20250, "回到主城"}, {20251, "付費回城"},
+      {5000452, "請先放入物品。"}, {20247, "身上裝備"}, {24210, "兵種"}, {24211, "忠誠"}, {24212, "統率"}, {20250, "回到主城"}, {20251, "付費回城"},
   };
   return texts;
 }

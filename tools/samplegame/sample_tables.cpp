@@ -125,7 +125,13 @@ std::string SamplePlayersTable() {
          "height = 60\r\nwalk_speed = 75\r\nset_color = 120,200,120\r\n"
          "; The home city's two guards (the guard list of the city windows).\r\n"
          "[character]\r\ncode = 942\r\nname = 942004\r\nlevel = 20\r\noffice = 3\r\n"
-         "[character]\r\ncode = 943\r\nname = 942005\r\nlevel = 30\r\n";
+         "[character]\r\ncode = 943\r\nname = 942005\r\nlevel = 30\r\n"
+         "; The soldiers' characters: 3 and 4 serve without a card (the road's Cedar and Dew), 5 and 6\r\n"
+         "; are what the soldier cards 1030 and 1031 make (Ash and Birch).\r\n"
+         "[character]\r\ncode = 3\r\nname = 932011\r\nlevel = 8\r\nhp = 90\r\ndamage = 8,12\r\ndefense = 6\r\nuse_leader = 1\r\n"
+         "[character]\r\ncode = 4\r\nname = 932012\r\nlevel = 6\r\nhp = 110\r\ndamage = 10,14\r\ndefense = 4\r\nuse_leader = 2\r\n"
+         "[character]\r\ncode = 5\r\nname = 932013\r\nlevel = 12\r\nhp = 140\r\ndamage = 14,20\r\ndefense = 9\r\nuse_leader = 2\r\n"
+         "[character]\r\ncode = 6\r\nname = 932014\r\nlevel = 10\r\nhp = 100\r\ndamage = 12,18\r\ndefense = 5\r\nuse_leader = 2\r\n";
 }
 
 std::string SampleScriptFuncTable() {

@@ -31,6 +31,16 @@ inline constexpr SharedTextUse kSharedTextUses[] = {
     {5005309, "shortcut window's button 4 tip (the button does nothing)", "尚未開放"},
     {5005100, "wawa panel title (menu 84); enhancement slot kind 25's tip", "外觀設定"},
     {5005106, "wawa panel title (menu 83); enhancement slot kind 14's tip", "換裝"},
+    {1, "every missing text; the shortcut window's ten button captions (icons with tips of their own); a "
+        "skill or formation without a name", ""},
+    {29, "character creation's name-box label, both families; friend roster's name header", "名稱"},
+    {20008, "character creation's points label, both families; character window's title and tip; another "
+            "player's panel title; the wawa ability window's title", "屬性"},
+    {20001, "system menu's option \"off\" buttons; the close buttons of menus and the portrait frame", "關閉"},
+    {20506, "officer-title window's honour label; the army question's cost unit (500), as menu caption and as "
+            "the asked player's question", "聲望"},
+    {20507, "chat's shout channel without shout points; officer title without the honour; organisation role "
+            "without the character value", "點數不足。"},
 };
 
 }  // namespace samplegame

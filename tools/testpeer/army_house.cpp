@@ -48,30 +48,30 @@ constexpr ArmyHouseMember kArmyHouseMembers[] = {
 
 std::string ArmyHouseName() { return os::Big5("青龍軍"); }
 
-Bytes Member(const ArmyHouseMember& m, uint32_t leader) {
+Bytes Member(const ArmyHouseMember& m, uint32_t leader, const std::string& leaderName = {}, uint16_t leaderLevel = 0) {
   Bytes e(kMemberBytes, 0);
-  ArmyName(e, 0, m.name);
+  ArmyName(e, 0, m.id == 0 && !leaderName.empty() ? leaderName : std::string(m.name));
   ArmyPut(e, 15, m.id == 0 ? leader : m.id, 4);
   ArmyPut(e, 19, static_cast<uint32_t>(m.contribution), 4);
-  ArmyPut(e, 23, m.level, 2);
+  ArmyPut(e, 23, m.id == 0 && leaderLevel != 0 ? leaderLevel : m.level, 2);
   e[25] = m.job;
   ArmyPut(e, 26, m.status, 2);
   e[29] = m.rank;
   return e;
 }
 
-Bytes Block(uint32_t leader) {
+Bytes Block(uint32_t leader, const std::string& leaderName, uint16_t leaderLevel) {
   Bytes b(kBlockBytes, 0);
   ArmyPut(b, 0, kArmyHouseArmyId, 4);
   ArmyPut(b, 14, 1, 2);  // the seat: stage 1
   for (size_t i = 0; i < std::size(kArmyHouseMembers); ++i) {
-    const Bytes e = Member(kArmyHouseMembers[i], leader);
+    const Bytes e = Member(kArmyHouseMembers[i], leader, leaderName, leaderLevel);
     std::copy(e.begin(), e.end(), b.begin() + static_cast<std::ptrdiff_t>(kMembersAt + kMemberBytes * i));
   }
   ArmyPut(b, 1571, leader, 4);
   ArmyPut(b, 1575, kArmyHouseMembers[1].id, 4);
   ArmyName(b, 1579, ArmyHouseName());
-  ArmyName(b, 1594, "Alpha");
+  ArmyName(b, 1594, leaderName);
   ArmyName(b, 1609, kArmyHouseMembers[1].name);
   ArmyPut(b, 1624, static_cast<uint32_t>(std::size(kArmyHouseMembers)), 2);
   ArmyPut(b, 1626, kArmyLevel, 2);
@@ -92,26 +92,26 @@ Bytes Post(uint8_t day, const std::string& text) {
 }
 
 // Row i of the list of all armies: army 7001 first, then 7002...
-Bytes ListRow(uint32_t i) {
+Bytes ListRow(uint32_t i, const std::string& leaderName) {
   Bytes r(53, 0);
   ArmyPut(r, 0, kArmyHouseArmyId + i, 4);
   ArmyName(r, 4, i == 0 ? ArmyHouseName() : os::Big5("軍團") + std::to_string(i + 1));
   ArmyPut(r, 19, 120 - i, 2);
   r[21] = static_cast<uint8_t>(1 + i % 10);
   r[22] = static_cast<uint8_t>(1 + i % 3);
-  ArmyName(r, 23, i == 0 ? "Alpha" : "Lead" + std::to_string(i + 1));
+  ArmyName(r, 23, i == 0 ? leaderName : "Lead" + std::to_string(i + 1));
   if (i % 4 == 0) ArmyName(r, 38, "Vice" + std::to_string(i + 1));
   return r;
 }
 
-Bytes ListPage(uint32_t first) {
+Bytes ListPage(uint32_t first, const std::string& leaderName) {
   Bytes p(16, 0);
   const uint32_t rows = first < kArmyHouseArmies ? std::min<uint32_t>(100, kArmyHouseArmies - first) : 0;
   ArmyPut(p, 4, first, 4);
   ArmyPut(p, 8, rows, 4);
   ArmyPut(p, 12, kArmyHouseArmies, 4);
   for (uint32_t i = 0; i < 100; ++i) {
-    const Bytes r = i < rows ? ListRow(first + i) : Bytes(53, 0);
+    const Bytes r = i < rows ? ListRow(first + i, leaderName) : Bytes(53, 0);
     p.insert(p.end(), r.begin(), r.end());
   }
   return p;
@@ -142,7 +142,7 @@ std::vector<ArmyPush> ArmyHouse::OnRequest(uint16_t code, const Bytes& request) 
     player_ = ArmyGet(request, 0);
     if (player_ != leader_ || leader_ == 0) return out;
     Bytes record(4, 0);
-    const Bytes block = Block(leader_);
+    const Bytes block = Block(leader_, leaderName_, leaderLevel_);
     record.insert(record.end(), block.begin(), block.end());
     record.resize(1662, 0);
     out.push_back({kArmyRecord, record});
@@ -161,7 +161,7 @@ std::vector<ArmyPush> ArmyHouse::OnRequest(uint16_t code, const Bytes& request) 
   }
   if (player_ == 0) return out;
   if (code == kArmyListRequest && request.size() == 12) {
-    out.push_back({kArmyListPage, ListPage(ArmyGet(request, 4))});
+    out.push_back({kArmyListPage, ListPage(ArmyGet(request, 4), leaderName_)});
     if (player_ == leader_ && !joined_) {
       joined_ = true;
       const ArmyHouseMember echo{kArmyHouseJoinerId, "Echo", 20, 5, 0, 0, 0};
@@ -177,7 +177,7 @@ std::vector<ArmyPush> ArmyHouse::OnRequest(uint16_t code, const Bytes& request) 
       invited_ = true;
       Bytes invite(42, 0);
       ArmyPut(invite, 8, kArmyHouseArmyId, 4);
-      ArmyName(invite, 12, "Alpha");
+      ArmyName(invite, 12, leaderName_);
       ArmyName(invite, 27, ArmyHouseName());
       out.push_back({kArmyInvite, invite});
     }
@@ -203,6 +203,28 @@ std::vector<ArmyPush> ArmyHouse::OnRequest(uint16_t code, const Bytes& request) 
     out.push_back({kArmyDisbanded, Bytes(4, 0)});
   }
   return out;
+}
+
+bool ArmyDataAnswer(const Bytes& request, const std::string& leaderName, Bytes* answer) {
+  if (request.size() < 8) return false;
+  const uint32_t n = ArmyGet(request, 4);
+  if (n == 0 || n > 250 || request.size() != 8 + 4 * size_t{n}) return false;
+  Bytes out(8, 0);
+  uint32_t count = 0;
+  for (uint32_t k = 0; k < n; ++k) {
+    const uint32_t id = ArmyGet(request, 8 + 4 * size_t{k});
+    if (id < kArmyHouseArmyId || id >= kArmyHouseArmyId + kArmyHouseArmies) continue;
+    const Bytes row = ListRow(id - kArmyHouseArmyId, leaderName);
+    Bytes e(34, 0);
+    ArmyPut(e, 0, id, 4);
+    std::copy(row.begin() + 4, row.begin() + 19, e.begin() + 4);    // the army's name
+    std::copy(row.begin() + 23, row.begin() + 38, e.begin() + 19);  // its leader's name
+    out.insert(out.end(), e.begin(), e.end());
+    ++count;
+  }
+  ArmyPut(out, 4, count, 4);
+  *answer = std::move(out);
+  return true;
 }
 
 }  // namespace testpeer

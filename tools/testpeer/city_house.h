@@ -2,7 +2,7 @@
 // The city-management NPC's server side on the sample road (directive `city-house NPCID
 // LEADERID`), deterministic so a scenario can rely on it. The player's army (the army house's
 // 7001) holds the home city, stage 1, and LEADERID leads it:
-//   - talking with NPCID (3090) opens its shop entrance of kind 8 (4135 {10, 3}); the entrance's
+//   - talking with NPCID (3090) opens its shop entrance of kind 8 (4135 {10, 64}); the entrance's
 //     request for the city data (3164) is answered with 4147 (city 1: army 7001, force 1, holder
 //     1; statue 1, gate 2, treasury 1,000,000, tax 5 %, second figure 3,000, guard slot 0 hired
 //     at post 1, faith 120, 40 and 0);
@@ -22,7 +22,8 @@
 namespace testpeer {
 
 inline constexpr uint32_t kCityHouseCity = 1;
-inline constexpr uint32_t kCityHouseShop = 3, kCityHouseServiceType = 10;
+// The city lord's own shop record (the sample game's shop 64: his name and greeting).
+inline constexpr uint32_t kCityHouseShop = 64, kCityHouseServiceType = 10;
 
 struct CityPush {
   uint16_t code = 0;

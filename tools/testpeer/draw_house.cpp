@@ -39,8 +39,8 @@ std::vector<DrawPush> DrawHouse::OnRequest(uint16_t code, const Bytes& request) 
   if (pool != 1 && pool != 2) return out;
   Bytes result(kDrawResultBytes, 0);
   if (draws_++ == 0) {
-    // Result values: 1 shown normal, 0 dark, 2 without a face among several.
-    static constexpr uint32_t kValues[3] = {1, 0, 2};
+    // Result values: 1 shown normal, 0 dark; every card the player draws shows its face.
+    static constexpr uint32_t kValues[3] = {1, 0, 1};
     for (std::size_t i = 0; i < 3; ++i) {
       DrawPut32(result, 4 * i, kDrawHouseCards[i]);
       DrawPut32(result, 40 + 4 * i, kValues[i]);

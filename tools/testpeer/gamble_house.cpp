@@ -106,6 +106,7 @@ std::vector<GamblePush> GambleHouse::OnRequest(uint16_t code, uint32_t serial, c
       if (r.size() != 12 || phase_ != Phase::kBetting) break;
       const int32_t position = Word(r, 1), amount = Word(r, 2);
       if (position < 0 || position > 15 || amount <= 0) break;
+      Spend(static_cast<uint32_t>(amount));
       own_[position] += static_cast<uint32_t>(amount);
       table_[position] += static_cast<uint32_t>(amount);
       Bytes totals(128);
@@ -119,6 +120,7 @@ std::vector<GamblePush> GambleHouse::OnRequest(uint16_t code, uint32_t serial, c
       int32_t best = 0;
       for (int32_t s = 1; s < 8; ++s)
         if (Word(r, 1 + s) > Word(r, 1 + best)) best = s;
+      for (int32_t s = 0; s < 8; ++s) Spend(static_cast<uint32_t>(std::max(0, Word(r, 1 + s))));
       int32_t lamp = 0;
       while (lamp < 24 && kRing[lamp] != best) ++lamp;
       fruitWin_ = static_cast<uint32_t>(std::max(0, Word(r, 1 + best))) * 2;
@@ -137,6 +139,7 @@ std::vector<GamblePush> GambleHouse::OnRequest(uint16_t code, uint32_t serial, c
       break;
     case kFruitTake:
       if (r.size() != 4) break;
+      Gain(fruitWin_);
       out.push_back({kFruitPayout, Words({static_cast<int32_t>(fruitWin_)})});
       fruitWin_ = 0;
       break;
@@ -169,7 +172,9 @@ std::vector<GamblePush> GambleHouse::Due(Clock::time_point now) {
         int32_t d1 = 0, d2 = 0;
         RoundDice(round_++, &d1, &d2);
         const uint32_t win = Payout(own_, d1, d2);
-        out.push_back({kDiceRound, Words({d1, d2, static_cast<int32_t>(win), 0, 0, 0})});
+        Gain(win);
+        // The money flag set: the client's money becomes the server's figure.
+        out.push_back({kDiceRound, Words({d1, d2, static_cast<int32_t>(win), 0, 1, static_cast<int32_t>(purse_)})});
         phase_ = Phase::kResult;
         phaseStart_ = now;
       }

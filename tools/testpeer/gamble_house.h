@@ -7,17 +7,21 @@
 // is counted and answered with the table's totals (4041). Ten seconds after the phase opened
 // the betting closes (4042 {2, 120, 0}), two seconds later the dice are thrown (4042 {3, 0, 0}),
 // two seconds after that the round's result follows (4043; round n shows n % 6 + 1 and
-// (5n + 2) % 6 + 1, the win is what the player's bets on the outcome pay), and one second later
-// the next round opens with cleared bets.
+// (5n + 2) % 6 + 1, the win is what the player's bets on the outcome pay, and the player's money
+// after the round, flagged as the new money), and one second later the next round opens with
+// cleared bets.
 // Fruit: a spin (3036) lands on the first lamp of the symbol with the largest bet and pays
 // twice that bet (4038 {lamp, 1, win, 0}); a double-up (3037) wins on the left and loses on the
 // right (4039); taking the win (3038) pays it out (4040).
+// The player's money (the purse, which the server keeps for every house): each dice bet and
+// each spin's bets are taken from it (never below 0), a dice win and a fruit payout added.
 // The dealer (sample_road.h): a move request (3197) whose target lies within kRoadDealerReach
 // cells of him brings him into view (4018, once a connection); talking with him (3090) starts
 // his conversation (4089 at kRoadDealerTalk); the answer that asks for the house (3093 with
 // kRoadGambleChoice) ends the talk (4090 {1, 0, 0}) and opens the house's entrance (4049
 // {0, kRoadGambleHouse}).
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -39,6 +43,9 @@ class GambleHouse {
   std::vector<GamblePush> OnRequest(uint16_t code, uint32_t serial, const Bytes& request, Clock::time_point now);
   // The dice table's timed pushes that came due by `now`.
   std::vector<GamblePush> Due(Clock::time_point now);
+  // The player's money as the server keeps it (set before a request, read after it).
+  void SetPurse(uint32_t money) { purse_ = money; }
+  uint32_t Purse() const { return purse_; }
   // True while a timed push is still to come (a dice round is under way).
   bool Timed() const { return phase_ != Phase::kNone; }
   // The dice a round shows (1..6 each).
@@ -57,6 +64,9 @@ class GambleHouse {
   uint32_t own_[16] = {};
   uint32_t table_[16] = {};
   uint32_t fruitWin_ = 0;
+  uint32_t purse_ = 0;
+  void Spend(uint32_t amount) { purse_ -= std::min(purse_, amount); }
+  void Gain(uint32_t amount) { purse_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{purse_} + amount, 0xFFFFFFFFu)); }
   uint32_t diceSerial_ = 0;
 };
 

@@ -19,11 +19,14 @@
 #include "tools/testpeer/logout.h"
 #include "tools/testpeer/peer.h"
 #include "tools/testpeer/world_presence.h"
+#include "tools/testpeer/request_headers.h"
 #include "tools/testpeer/sample_road.h"
 
 namespace testpeer {
 
 namespace {
+constexpr uint16_t kArmyDataRequest = 3157, kArmyList = 4141, kDrawRequest = 3315, kBagSlotUpdate = 4096;
+constexpr size_t kBagRecordBytes = 138;
 
 constexpr size_t kCharacterRecordBytes = 9687;
 
@@ -318,7 +321,10 @@ void LoginServer::ServeOnce(int timeoutMs, int wakeFd) {
     const auto now = GambleHouse::Clock::now();
     for (Client& c : clients_) {
       if (c.socket < 0) continue;
-      for (const GamblePush& push : c.gamble.Due(now))
+      c.gamble.SetPurse(c.shop.purse);
+      const std::vector<GamblePush> pushes = c.gamble.Due(now);
+      SetPurse(c, c.gamble.Purse(), c.shop.purse);
+      for (const GamblePush& push : pushes)
         if (!Reply(c, push.code, push.serial, push.payload)) {
           CloseClient(c);
           break;
@@ -366,7 +372,15 @@ void LoginServer::Accept(int listenSocket) {
   c.game = listenSocket == gameListen_;
   c.fight = RoadFight(s_.fightFoe, s_.fightX, s_.fightY, s_.fightBody, s_.fightName);
   c.hunt = HuntGround(s_.huntGround);
-  c.army = ArmyHouse(s_.armyLeader, s_.armyInvitee);
+  {
+    // The army's leader is the account's character as the other houses show it.
+    std::string leaderName = "Alpha";
+    uint32_t level = 1;
+    for (const auto& ch : s_.characters)
+      if (ch.id == s_.armyLeader) leaderName = ch.name;
+    RecordField(s_.world, s_.armyLeader, "level", &level);
+    c.army = ArmyHouse(s_.armyLeader, s_.armyInvitee, leaderName, static_cast<uint16_t>(level));
+  }
   c.soldiers = SoldierHouse(s_.soldierPlayer);
   c.gates = GateHouse(s_.gateHouse);
   c.cards = CardHouse(s_.cardHouse);
@@ -587,6 +601,9 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   // The line first: whoever sees the message among those received finds its line too.
   Log("recv " + std::to_string(c.id) + " " + std::to_string(m.code) + " serial=" + std::to_string(m.serial) +
       " len=" + std::to_string(p.size()) + fields);
+  // Every request's header against its code's record: a wrong one is an error of the client.
+  if (const std::string wrong = CheckRequestHeader(m.code, m.serial, p); !wrong.empty())
+    Log("error " + std::to_string(c.id) + " header " + wrong);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     received_.push_back(m);
@@ -597,12 +614,26 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (uint16_t answerCode = 0; s_.answerMoves && SampleRoadAnswer(m.code, p, &answerCode, &out) &&
                                 !Reply(c, answerCode, 0, out))
     return false;
-  if (s_.gambleHouse)
-    for (const GamblePush& push : c.gamble.OnRequest(m.code, m.serial, p, GambleHouse::Clock::now()))
+  if (s_.gambleHouse) {
+    c.gamble.SetPurse(c.shop.purse);
+    const std::vector<GamblePush> pushes = c.gamble.OnRequest(m.code, m.serial, p, GambleHouse::Clock::now());
+    SetPurse(c, c.gamble.Purse(), c.shop.purse);
+    for (const GamblePush& push : pushes)
       if (!Reply(c, push.code, push.serial, push.payload)) return false;
-  if (s_.roadFight)
+  }
+  if (s_.roadFight) {
+    const bool standing = !c.fight.Timed();
+    c.fight.SetPurse(c.shop.purse);
     for (const FightPush& push : c.fight.OnRequest(m.code, p, RoadFight::Clock::now()))
       if (!Reply(c, push.code, 0, push.payload)) return false;
+    // The passer-by fell: the reward's money goes into the purse the property list announced,
+    // its potions into the bag.
+    if (standing && c.fight.Timed()) {
+      SetPurse(c, c.shop.purse + kRoadRewardMoney, c.shop.purse);
+      for (const ShopPush& push : c.shop.GiveToBag(kRoadPotion, kRoadRewardPotions))
+        if (!Reply(c, push.code, push.serial, push.payload)) return false;
+    }
+  }
   if (s_.huntGround != 0)
     for (const FightPush& push : c.hunt.OnRequest(m.code, p, RoadFight::Clock::now()))
       if (!Reply(c, push.code, 0, push.payload)) return false;
@@ -612,8 +643,7 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.shopHouse) {
     const uint32_t before = c.shop.purse;
     const std::vector<ShopPush> pushes = c.shop.OnRequest(m.code, m.serial, p);
-    // The purse spends the account's record money: what it changes, the record says.
-    if (c.shop.purse != before && PurseOwner() != 0) SetRecordField(&s_.world, PurseOwner(), "money", c.shop.purse);
+    SetPurse(c, c.shop.purse, before);
     for (const ShopPush& push : pushes)
       if (!Reply(c, push.code, push.serial, push.payload)) return false;
   }
@@ -655,9 +685,28 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   if (s_.cardHouse != 0)
     for (const CardPush& push : c.cards.OnRequest(m.code, p, recordOf))
       if (!Reply(c, push.code, 0, push.payload)) return false;
-  if (s_.drawHouse != 0)
-    for (const DrawPush& push : c.draws.OnRequest(m.code, p))
+  if (s_.drawHouse != 0) {
+    const std::vector<DrawPush> pushes = c.draws.OnRequest(m.code, p);
+    for (const DrawPush& push : pushes)
       if (!Reply(c, push.code, 0, push.payload)) return false;
+    // A draw that was answered spends its tickets from the bag slot it names: the slot's new
+    // count comes back (4096), so the mall's ticket count follows the bag.
+    if (m.code == kDrawRequest && !pushes.empty()) {
+      const uint32_t tickets = LoginGet16(p, 8), item = LoginGet16(p, 10), slot = LoginGet32(p, 20);
+      for (BagPatch& b : s_.world.bag) {
+        if (b.id != s_.drawHouse || b.slot != slot || b.item != item) continue;
+        b.count -= std::min(b.count, tickets);
+        Bytes update(4 + kBagRecordBytes, 0);
+        LoginPut32(update, 0, slot);
+        if (b.count != 0) {
+          LoginPut16(update, 4, item);
+          LoginPut32(update, 8, 0x1000 + slot);  // the world entry's unique id of the slot
+          LoginPut16(update, 16, b.count);
+        }
+        if (!Reply(c, kBagSlotUpdate, 0, update)) return false;
+      }
+    }
+  }
   if (s_.soulHouse != 0)
     for (const SoulPush& push : c.souls.OnRequest(m.code, p))
       if (!Reply(c, push.code, 0, push.payload)) return false;
@@ -696,6 +745,15 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     c.sendSequence = r.sequence;
     c.reader.expectedSequence = r.sequence;
   }
+  // Armies asked by id (the city board, the city lord's entrance): army 7001 is the first
+  // character's.
+  if (m.code == kArmyDataRequest && (s_.armyLeader != 0 || s_.boardViewer != 0 || s_.cityNpc != 0)) {
+    const uint32_t leader = s_.armyLeader != 0 ? s_.armyLeader : PurseOwner();
+    std::string leaderName;
+    for (const auto& ch : s_.characters)
+      if (ch.id == leader) leaderName = ch.name;
+    if (Bytes names; ArmyDataAnswer(p, leaderName, &names) && !Reply(c, kArmyList, 0, names)) return false;
+  }
   // The army house after the scenario's own pushes, so the road's first frames come as before.
   if (s_.armyLeader != 0)
     for (const ArmyPush& push : c.army.OnRequest(m.code, p))
@@ -705,6 +763,12 @@ bool LoginServer::Handle(Client& c, const Message& m) {
     for (const SoldierPush& push : c.soldiers.OnRequest(m.code, p, c.shop.bag))
       if (!Reply(c, push.code, 0, push.payload)) return false;
   return true;
+}
+
+void LoginServer::SetPurse(Client& c, uint32_t money, uint32_t before) {
+  c.shop.purse = money;
+  // The purse is the account's record money: what it changes, the record says.
+  if (money != before && PurseOwner() != 0) SetRecordField(&s_.world, PurseOwner(), "money", money);
 }
 
 void LoginServer::AddCreatedCharacter(const Client& client, const CreateAnswer& a) {

@@ -243,6 +243,9 @@ class LoginServer {
   // The character whose money the shop's purse is: the first of the account.
   uint32_t PurseOwner() const { return s_.characters.empty() ? 0 : s_.characters.front().id; }
   void CloseClient(Client& c);
+  // The one money figure of the player, whichever house changed it: the shop's purse (which the
+  // gambling house and the fight's reward use too) and the first character's record money.
+  void SetPurse(Client& c, uint32_t money, uint32_t before);
 
   Scenario s_;
   int listen_ = -1;

@@ -29,8 +29,9 @@ struct FightPush {
   Bytes payload;
 };
 
-// The messages that follow the passer-by's defeat by the player (appended after 4015).
-std::vector<FightPush> RoadFightRewards(uint32_t playerId, uint32_t defeatedId);
+// The messages that follow the passer-by's defeat by the player (appended after 4015); `purse`
+// is the player's money before the reward.
+std::vector<FightPush> RoadFightRewards(uint32_t playerId, uint32_t defeatedId, uint32_t purse);
 
 class RoadFight {
  public:
@@ -41,6 +42,8 @@ class RoadFight {
   // What the server answers at once to a request (3003 names the player; 3198 and 3199 aimed at
   // the passer-by fight it). Nothing for other requests, other targets or a dead passer-by.
   std::vector<FightPush> OnRequest(uint16_t code, const Bytes& request, Clock::time_point now);
+  // The player's money as the server keeps it, which a reward adds to.
+  void SetPurse(uint32_t money) { purse_ = money; }
   // The passer-by's return once its time has come.
   std::vector<FightPush> Due(Clock::time_point now);
   // True while the return is still to come.
@@ -53,7 +56,7 @@ class RoadFight {
   int32_t x_, y_;
   uint16_t body_;
   std::string name_;
-  uint32_t player_ = 0;
+  uint32_t player_ = 0, purse_ = 0;
   int32_t health_ = kFightHealth;
   bool dead_ = false;
   Clock::time_point returnAt_{};

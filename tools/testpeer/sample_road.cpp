@@ -139,12 +139,13 @@ std::vector<std::string> SampleRoadTexts() {
   return texts;
 }
 
-std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId) {
+std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId, std::uint32_t newMoney) {
   std::vector<RoadPush> out;
-  // The potions and the money in one line, then the player's new experience and money.
+  // The potions and the money gained in one line, then the player's new experience and money
+  // (the total the gain makes; the potions themselves reach the bag as slot updates).
   const Bytes entries[] = {PropertyEntry(9, kRoadRewardPotions, kRoadPotion, 0),
                            PropertyEntry(8, 0, kRoadRewardMoney, 0), PropertyEntry(5, 0, playerId, kRoadRewardExp),
-                           PropertyEntry(6, 0, playerId, kRoadRewardMoney)};
+                           PropertyEntry(6, 0, playerId, newMoney)};
   Bytes list(4, 0);
   RoadPut(list, 0, static_cast<std::uint32_t>(std::size(entries)), 4);
   for (const Bytes& e : entries) list.insert(list.end(), e.begin(), e.end());
@@ -432,6 +433,9 @@ std::string SampleRoadCityDirectives() {
   // The server knows the cities from the start: the home city's entry and data come with the
   // first frame in the world, before any entrance asks.
   s += "after 3003 send 4147 hex:" + Hex(CityHouse(kRoadCityNpcId, kRoadCharacterIds[0]).CityData()) + "\n";
+  // Force 1 also holds the two cities with a fixed position (23 and 24 of the sample stage table),
+  // so the change-response form has cities to offer this character: city 23 with no army, and 24.
+  s += "after 3003 send 4140 hex:1700" "00000000" "01" "1800" "0000000000000000" "00000000\n";
   return s;
 }
 

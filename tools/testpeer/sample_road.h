@@ -127,9 +127,10 @@ struct RoadPush {
   Bytes payload;
 };
 // The rewards of the fight for the player `playerId`: the property list (4022: the potions
-// gained and the money in one line, the new experience and money), the gains notice (4126),
-// and the village chief's party invitation (4060). Sent when the passer-by dies.
-std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId);
+// gained and the money gained in one line, the new experience, and the money `newMoney` the
+// gain makes of the player's purse), the gains notice (4126), and the village chief's party
+// invitation (4060). Sent when the passer-by dies; the potions themselves go into the bag.
+std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId, std::uint32_t newMoney);
 
 // 4044 as the server delivers a line: sender, channel, name (16 bytes at most) and the line's
 // bytes (text, or the 140 bytes of an item link) followed by a zero byte.

@@ -108,6 +108,10 @@ class ShopHouse {
     uint16_t soldierLevel = 0;  // a soldier sent back into the bag: its level (its item never stacks)
     uint32_t busy = 0;          // the in-use word (a card whose soldier serves)
   };
+  // Puts `count` of an item into the bag (its stack or a free slot) and answers each changed
+  // slot (4096): what the server gives outside a shop, such as a fight's reward.
+  std::vector<ShopPush> GiveToBag(uint16_t code, int32_t count);
+
   Slot bag[200], bank[208], store[100], equip[32];
   uint32_t purse = 1000, banked = 0;
   MailHouse mail;  // the bank entrance's mail options

@@ -102,6 +102,14 @@ void ShopHouse::TakeFromBag(uint16_t code, int32_t need, std::vector<const Slot*
   }
 }
 
+std::vector<ShopPush> ShopHouse::GiveToBag(uint16_t code, int32_t count) {
+  std::vector<const Slot*> changed;
+  AddToBag(code, count, &changed);
+  std::vector<ShopPush> out;
+  for (const Slot* s : changed) PushSlot(s, &out);
+  return out;
+}
+
 void ShopHouse::AddToBag(uint16_t code, int32_t count, std::vector<const Slot*>* changed) {
   if (Slot* s = StackOrFree(code)) {
     if (s->count == 0) *s = Slot{code, 0, nextUid_++};

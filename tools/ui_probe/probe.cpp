@@ -2497,17 +2497,19 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
   if (c.name == "fightprofile") {
     // The assistant profile of the road's assistant scenarios for the character NAME in this
     // run's game directory: "cure" keeps the self-buff list's cure of the poison, "invite" the
-    // automatic party invitations (sample_assist.h); character select loads it.
-    if (a.empty() || a.size() > 3) return Bad(c, error);
-    bool cure = false, invite = false;
+    // automatic party invitations, "revive" the revival of fallen players (sample_assist.h);
+    // character select loads it.
+    if (a.empty() || a.size() > 4) return Bad(c, error);
+    bool cure = false, invite = false, revive = false;
     for (std::size_t i = 1; i < a.size(); ++i) {
       if (a[i] == "cure") cure = true;
       else if (a[i] == "invite") invite = true;
+      else if (a[i] == "revive") revive = true;
       else return Bad(c, error);
     }
     const std::string name = a[0];
-    out.push_back(Action([name, cure, invite](std::string* why) {
-      const bool written = samplegame::WriteRoadAssistProfile(".", os::Big5(name).c_str(), cure, invite);
+    out.push_back(Action([name, cure, invite, revive](std::string* why) {
+      const bool written = samplegame::WriteRoadAssistProfile(".", os::Big5(name).c_str(), cure, invite, revive);
       if (!written) *why = "cannot write the assistant profile of " + name + " in the game directory";
       return written;
     }));
@@ -3306,6 +3308,13 @@ RunResult RunScenario(const RunOptions& options) {
   if (!r.finished && r.result.error.empty())
     r.result.error = "the client ended at frame " + std::to_string(ProbeFrame()) + " before the scenario did";
   if (r.result.error.empty() && r.next < r.script.size()) r.result.error = "the scenario did not run to its end";
+  // The road's server checks the header of every request it receives: a wrong one fails the run.
+  if (r.result.error.empty() && r.road)
+    for (const std::string& line : r.road->Transcript())
+      if (line.rfind("error ", 0) == 0 && line.find(" header ") != std::string::npos) {
+        r.result.error = "the road's server saw a wrong request header: " + line;
+        break;
+      }
   r.result.ok = r.result.error.empty();
   return r.result;
 }

@@ -10,6 +10,7 @@
 #include "client/menu/kit/lists.h"
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
+#include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
@@ -122,11 +123,11 @@ struct AltKeyWindow : TradeWindow {
     const DragState& d = Hud_GetDragState();
     if (d.kind == 0) {
       table[s] = 0;
-      World_SendRequest(kMsgHotKeyGridSet, table, sizeof table, 0);
+      World_SendRequestSerial(Net_NextSerial(), kMsgHotKeyGridSet, table, sizeof table, 0);
       Hud_BeginDrag(kDragSymbol, 9, former, former, 0);
     } else if (d.kind == kDragSymbol && d.source == 9) {
       table[s] = static_cast<std::uint8_t>(d.id);
-      World_SendRequest(kMsgHotKeyGridSet, table, sizeof table, 0);
+      World_SendRequestSerial(Net_NextSerial(), kMsgHotKeyGridSet, table, sizeof table, 0);
       if (former != 0)
         Hud_BeginDrag(kDragSymbol, 9, former, former, 0);
       else

@@ -13,6 +13,7 @@
 #include "client/menu/kit/lists.h"
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
+#include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"
@@ -249,7 +250,7 @@ void Win_NpcShop_OnCartBuy() {
       return;
     }
   }
-  World_SendRequest(kMsgShopBuyCart, &g_cart, sizeof g_cart, 0);
+  World_SendRequestSerial(Net_NextSerial(), kMsgShopBuyCart, &g_cart, sizeof g_cart, 0);
   for (CartOffer& o : g_cart.offers) o.amount = 0;
 }
 

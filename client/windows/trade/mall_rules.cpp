@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
 #include "client/tables/set_tables.h"
 #include "client/windows/trade/mall_state.h"
@@ -137,15 +138,15 @@ MsgMallBuyRequest Win_Mall_MakeBuyRequest(std::int32_t mode, const ModeShopRecor
 }
 
 std::int32_t Win_Mall_SendBuyRequest(const MsgMallBuyRequest& request) {
-  return World_SendRequest(kMsgMallBuy, &request, sizeof request, 0);
+  return World_SendRequestSerial(Net_NextSerial(), kMsgMallBuy, &request, sizeof request, 0);
 }
 std::int32_t Win_Mall_SendStorageTake(std::uint32_t storageId, std::int32_t bagSlot) {
   const MsgMallStorageTake m{storageId, static_cast<std::uint32_t>(bagSlot)};
-  return World_SendRequest(kMsgMallStorageTake, &m, sizeof m, 0);
+  return World_SendRequestSerial(Net_NextSerial(), kMsgMallStorageTake, &m, sizeof m, 0);
 }
 std::int32_t Win_Mall_SendOpen(std::int32_t code) {
   const std::uint32_t zero = 0;
-  return World_SendRequest(code, &zero, sizeof zero, 0);
+  return World_SendRequestSerial(Net_NextSerial(), code, &zero, sizeof zero, 0);
 }
 
 int MsgMallQuotas(const std::uint8_t* payload, int length, int, const MessageHeader*) {

@@ -14,6 +14,7 @@
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/shop_entrance.h"
+#include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/input_state.h"
 #include "client/tables/text_tables.h"
@@ -441,7 +442,7 @@ void Win_NpcShop_OnDeal() {
     MsgBuyRecord m{};
     m.shop = g_shop.kind == kShopKindStatue ? kStatueShopCode : g_shop.code;
     for (std::int32_t i = 0; i < kShopGoods; ++i) m.amounts[i] = g_buyList.entries[i].amount;
-    World_SendRequest(kMsgBuy, &m, sizeof m, 0);
+    World_SendRequestSerial(Net_NextSerial(), kMsgBuy, &m, sizeof m, 0);
     Win_NpcShop_ClearBuyAmounts();
   } else {
     if (Win_NpcShop_PickedSellable() == 0) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "client/net/dispatch.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
 #include "client/tables/item_table.h"
@@ -174,7 +175,7 @@ MsgSellRecord Win_NpcShop_BuildSell(std::int32_t shopCode) {
 
 std::int32_t Win_NpcShop_SendPickedList(std::int32_t shopCode) {
   const MsgSellRecord m = Win_NpcShop_BuildSell(shopCode);
-  return World_SendRequest(kMsgSell, &m, sizeof m, 0);
+  return World_SendRequestSerial(Net_NextSerial(), kMsgSell, &m, sizeof m, 0);
 }
 
 // ---- the talk-NPC state ----

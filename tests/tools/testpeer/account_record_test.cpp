@@ -1,5 +1,6 @@
 // testpeer keeps one record of the account's characters and money: the shop's purse spends the
 // money the world entry gives and the record says what the purse has left, on any connection;
+// the dice table and the fight's reward change the same figure and say it as the new money;
 // a character created on the road comes back with the job, body, attributes, HP and MP it was
 // made with.
 
@@ -109,4 +110,115 @@ TEST(TestpeerAccountRecord, ACreatedCharacterComesBackWithWhatItWasMadeWith) {
   EXPECT_EQ(At(r, 1676, 2), 1u) << "level";
 }
 
+// The money the server announces, the purse a bank move reports and the record's money stay one
+// figure through a purchase, a sale, a bet and its win, the fight's reward and a deposit.
+TEST(TestpeerAccountRecord, EveryMoneyChangeIsTheOneFigureTheRecordKeeps) {
+  qvtest::LoginServerThread server(testpeer::SampleRoadScenarioText("player1", "sample") +
+                                   testpeer::SampleRoadGateText());
+  const std::uint32_t first = testpeer::kRoadCharacterIds[0];
+  std::uint32_t money = testpeer::kRoadGateMoney;
+  RawClient client(server.port());
+  ASSERT_TRUE(client.Send(3003, Le(first, 4), 0));
+  const auto recorded = [&] { return At(RecordOf(server.port(), first), kMoneyAt, 4); };
+  ASSERT_EQ(recorded(), money);
+
+  // Buy two swords (the village shop's second goods), then sell one back.
+  Bytes buy = Le(testpeer::kRoadVillageShop, 4);
+  Append(buy, Le(0, 4));
+  Append(buy, Le(2, 4));
+  buy.resize(164, 0);
+  ASSERT_TRUE(client.Send(3191, buy, 7));
+  std::uint32_t swordUid = 0;
+  std::optional<testpeer::Message> m;
+  for (auto n = client.Next(); n.has_value() && !m; n = client.Next()) {
+    if (n->code == 4096) swordUid = At(n->payload, 8, 4);
+    if (n->code == 4030) m = n;
+  }
+  ASSERT_TRUE(m.has_value());
+  ASSERT_NE(swordUid, 0u);
+  ASSERT_LT(At(m->payload, 4, 4), money) << "the purchase is paid";
+  money = At(m->payload, 4, 4);
+  EXPECT_EQ(recorded(), money) << "after the purchase";
+  Bytes sell = Le(testpeer::kRoadVillageShop, 4);
+  Append(sell, Le(1, 4));
+  Append(sell, Le(1, 4));
+  Append(sell, Le(swordUid, 4));
+  sell.resize(2408, 0);
+  m = Ask(client, 3192, sell, 4030);
+  ASSERT_TRUE(m.has_value());
+  ASSERT_GT(At(m->payload, 4, 4), money) << "the sale is paid";
+  money = At(m->payload, 4, 4);
+  EXPECT_EQ(recorded(), money) << "after the sale";
+
+  // Bet 1000 on "big" and wait for the round's result: its money is the purse less the bet plus
+  // the win, flagged as the new money.
+  ASSERT_TRUE(Ask(client, 3039, Le(testpeer::kRoadGambleHouse, 4), 4042).has_value());
+  Bytes bet = Le(testpeer::kRoadGambleHouse, 4);
+  Append(bet, Le(0, 4));
+  Append(bet, Le(1000, 4));
+  ASSERT_TRUE(Ask(client, 3040, bet, 4041).has_value());
+  EXPECT_EQ(recorded(), money - 1000) << "after the bet";
+  std::optional<testpeer::Message> round;
+  for (auto n = client.Next(30000); n.has_value() && !round; n = client.Next(30000))
+    if (n->code == 4043) round = n;
+  ASSERT_TRUE(round.has_value());
+  const std::uint32_t win = At(round->payload, 8, 4);
+  EXPECT_EQ(At(round->payload, 16, 4), 1u) << "the money flag";
+  EXPECT_EQ(At(round->payload, 20, 4), money - 1000 + win);
+  money = money - 1000 + win;
+  EXPECT_EQ(recorded(), money) << "after the round";
+
+  // The fight's reward: the property list's money is the purse with the gain, and the potions
+  // arrive as a bag slot.
+  Bytes attack = Le(first, 4);
+  Append(attack, Le(testpeer::kRoadWalkerId, 4));
+  attack.resize(14, 0);
+  std::optional<testpeer::Message> list;
+  bool potions = false;
+  for (int blow = 0; blow < 3; ++blow) ASSERT_TRUE(client.Send(3198, attack, 0));
+  for (auto n = client.Next(); n.has_value() && !(list && potions); n = client.Next()) {
+    if (n->code == 4022 && At(n->payload, 0, 4) == 4) list = n;
+    if (n->code == 4096 && At(n->payload, 4, 2) == testpeer::kRoadPotion) potions = true;
+  }
+  ASSERT_TRUE(list.has_value());
+  EXPECT_TRUE(potions) << "the reward's potions reach the bag";
+  EXPECT_EQ(At(list->payload, 4 + 3 * 12, 2), 6u);
+  EXPECT_EQ(At(list->payload, 4 + 3 * 12 + 8, 4), money + testpeer::kRoadRewardMoney) << "the new money, not the gain";
+  money += testpeer::kRoadRewardMoney;
+  EXPECT_EQ(recorded(), money) << "after the reward";
+
+  // Deposit 30 into the bank: the purse it reports is the record's.
+  Bytes move = Le(30, 4);
+  Append(move, Le(0, 4));
+  Append(move, Le(0, 4));
+  m = Ask(client, 3075, move, 4076);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(At(m->payload, 0, 4), money - 30);
+  EXPECT_EQ(recorded(), money - 30) << "after the deposit";
+}
+
+// The army's member list, its list of armies and the answer to armies asked by id name the
+// leader as the account's character list and record do: Alpha at level 140.
+TEST(TestpeerAccountRecord, TheArmyShowsItsLeaderAsTheAccountDoes) {
+  qvtest::LoginServerThread server(testpeer::SampleRoadScenarioText("player1", "sample") +
+                                   testpeer::SampleRoadGateText());
+  const std::uint32_t first = testpeer::kRoadCharacterIds[0];
+  RawClient client(server.port());
+  const auto members = Ask(client, 3003, Le(first, 4), 4108);
+  ASSERT_TRUE(members.has_value());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(members->payload.data() + 8)), "Alpha");
+  EXPECT_EQ(At(members->payload, 8 + 15, 4), first);
+  EXPECT_EQ(At(members->payload, 8 + 23, 2), 140u) << "the leader's level";
+  Bytes ask = Le(first, 4);
+  Append(ask, Le(1, 4));
+  Append(ask, Le(7001, 4));
+  const auto names = Ask(client, 3157, ask, 4141);
+  ASSERT_TRUE(names.has_value());
+  ASSERT_EQ(names->payload.size(), 8u + 34u);
+  EXPECT_EQ(At(names->payload, 4, 4), 1u);
+  EXPECT_EQ(At(names->payload, 8, 4), 7001u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(names->payload.data() + 8 + 19)), "Alpha");
+}
+
 }  // namespace
+

@@ -30,6 +30,7 @@ std::vector<std::int32_t> WordsOf(const Bytes& b) {
 
 TEST(GambleHouse, ADiceRoundRunsFromBettingToItsResultAndOpensTheNext) {
   GambleHouse h;
+  h.SetPurse(10000);
   const auto t0 = GambleHouse::Clock::time_point{};
   EXPECT_FALSE(h.Timed()) << "no round before joining";
   std::vector<GamblePush> p = h.OnRequest(3039, 9, Words({7}), t0);
@@ -44,6 +45,7 @@ TEST(GambleHouse, ADiceRoundRunsFromBettingToItsResultAndOpensTheNext) {
   ASSERT_EQ(p[0].payload.size(), 128u);
   EXPECT_EQ(WordsOf(p[0].payload)[0], 3000);
   EXPECT_EQ(WordsOf(p[0].payload)[16], 3000);
+  EXPECT_EQ(h.Purse(), 7000u) << "the bet is taken from the money";
   EXPECT_TRUE(h.Due(t0 + Ms(9999)).empty());
   const std::vector<std::vector<std::int32_t>> phases = {{2, 120, 0}, {3, 0, 0}};
   auto t = t0 + Ms(10000);
@@ -60,9 +62,10 @@ TEST(GambleHouse, ADiceRoundRunsFromBettingToItsResultAndOpensTheNext) {
   std::int32_t d1 = 0, d2 = 0;
   GambleHouse::RoundDice(0, &d1, &d2);
   const std::uint32_t bets[16] = {3000};
-  EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{d1, d2, static_cast<std::int32_t>(
-                                                                           GambleHouse::Payout(bets, d1, d2)),
-                                                              0, 0, 0}));
+  const auto win = static_cast<std::int32_t>(GambleHouse::Payout(bets, d1, d2));
+  // The result pays the win into the money and says the new money (flag 1).
+  EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{d1, d2, win, 0, 1, 7000 + win}));
+  EXPECT_EQ(h.Purse(), static_cast<std::uint32_t>(7000 + win));
   p = h.Due(t + Ms(1000));
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{1, 600, 0}));
@@ -90,16 +93,19 @@ TEST(GambleHouse, DicePayoutsFollowTheOdds) {
 
 TEST(GambleHouse, TheFruitMachineSpinsDoublesAndPaysOut) {
   GambleHouse h;
+  h.SetPurse(1000);
   const auto t = GambleHouse::Clock::time_point{};
   std::vector<GamblePush> p = h.OnRequest(3036, 9, Words({7, 0, 0, 300, 0, 0, 0, 0, 0}), t);
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].code, 4038);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{15, 1, 600, 0}));  // lamp 15 shows symbol 2
+  EXPECT_EQ(h.Purse(), 700u) << "the spin's bets are spent";
   p = h.OnRequest(3037, 9, Words({7, 1}), t);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{1, 1200}));
   p = h.OnRequest(3038, 9, Words({7}), t);
   EXPECT_EQ(p[0].code, 4040);
   EXPECT_EQ(WordsOf(p[0].payload), (std::vector<std::int32_t>{1200}));
+  EXPECT_EQ(h.Purse(), 1900u) << "the payout goes into the money";
   // Malformed requests get nothing.
   EXPECT_TRUE(h.OnRequest(3036, 9, Words({7}), t).empty());
   EXPECT_TRUE(h.OnRequest(3040, 9, Words({7, 0, 100}), t).empty());  // no betting phase open

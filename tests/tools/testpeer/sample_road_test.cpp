@@ -257,7 +257,7 @@ namespace {
 // The rewards read back with the client's own decoders: the property list joins the potions and
 // the money, then sets the player's experience and money; the invitation names the chief.
 TEST(SampleRoad, TheFightsRewardsAndTheInvitationDecode) {
-  const auto pushes = testpeer::SampleRoadRewards(testpeer::kRoadCharacterIds[0]);
+  const auto pushes = testpeer::SampleRoadRewards(testpeer::kRoadCharacterIds[0], 1050);
   ASSERT_EQ(pushes.size(), 3u);
   EXPECT_EQ(pushes[0].code, 4022);
   std::vector<PropertyEntry> entries;
@@ -266,10 +266,12 @@ TEST(SampleRoad, TheFightsRewardsAndTheInvitationDecode) {
   EXPECT_EQ(entries[0].type, 9);
   EXPECT_EQ(entries[0].a, testpeer::kRoadPotion);
   EXPECT_EQ(entries[1].type, 8);
+  EXPECT_EQ(entries[1].a, testpeer::kRoadRewardMoney);
   EXPECT_EQ(entries[2].type, 5);
   EXPECT_EQ(entries[2].a, testpeer::kRoadCharacterIds[0]);
   EXPECT_EQ(entries[2].b, testpeer::kRoadRewardExp);
   EXPECT_EQ(entries[3].type, 6);
+  EXPECT_EQ(entries[3].b, 1050u);  // the new total, not the gain
   EXPECT_EQ(pushes[1].code, 4126);
   MsgValuesNotice gains;
   ASSERT_TRUE(Msg_DecodeValuesNotice(pushes[1].payload.data(), static_cast<int>(pushes[1].payload.size()), &gains));
