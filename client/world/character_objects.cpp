@@ -576,7 +576,13 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   const bool hidden = (o->stateFlags & kHiddenThisFrame) != 0;
   if (!hidden || (r != nullptr && (r->stateFlags & kRecordHidden))) Shape_UpdateCharacterSprite(o);
   if (!hidden) DrawCharacterLight(o);
-  if (hidden) Minimap_AddDot(o->x, o->y, 0x16C0, 5, 5, 0);
+  if (hidden) {
+    // A culled figure gets no draw pass this frame, but the player's own status strips and the
+    // stage's buffs belong to the HUD and stay on the screen.
+    Hud_DrawOwnStatusIcons(o);
+    Hud_DrawStageEffectIcons(o);
+    Minimap_AddDot(o->x, o->y, 0x16C0, 5, 5, 0);
+  }
 }
 
 namespace {

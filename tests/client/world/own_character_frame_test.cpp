@@ -13,12 +13,17 @@
 #include "client/world/character_objects.h"
 #include "client/world/character_overhead.h"
 #include "client/world/game_clock.h"
+#include "client/world/hud_status_icons.h"
 #include "client/world/orders.h"
+#include "client/world/process_table.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_cursor.h"
 #include "client/world/world_requests.h"
 #include "engine/display/display.h"
+#include "engine/draw/draw.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/objects/object_pool.h"
 #include "engine/platform/os/time.h"
 #include "tests/client/world/world_character_fixture.h"
 
@@ -257,6 +262,47 @@ TEST_F(OwnCharacterFrame, NameColoursFollowTheSideAndWarRules) {
   r.stateFlags = 0x8000;
   EXPECT_EQ(World_NameColours(nullptr, &r, false).name, overhead::kEnemyColour);
   setWord(115659, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The own character run by the engine's frame: the update pass, then the draw pass, which skips
+// a figure the culling hid this frame.
+class OwnCharacterEngineFrame : public worldtest::WorldCharacters {
+ protected:
+  void SetUp() override {
+    WorldCharacters::SetUp();
+    OpenScreen(1 << 20);
+    Obj_FreePool();
+    ASSERT_EQ(Obj_InitPool(2200, World_GetProcessTable(), kObjClientProcessCodes), 1);
+    Obj_NewDefinition(0, 0);
+    Define(kCharacterObjectDefinition, 22);
+    Define(kAppearingObjectDefinition, 28);
+    Obj_CommitBaseDefinitions();
+    own_ = SpawnOwn(640, 640);
+  }
+  void TearDown() override {
+    WorldCharacters::TearDown();
+    Gfx_FreeDrawList();
+  }
+  SceneObject* own_ = nullptr;
+};
+
+TEST_F(OwnCharacterEngineFrame, TheStatusStripsStayOnceAFrameWhileTheOwnFigureIsCulled) {
+  Obj_RunFrame(0, nullptr);  // the first frame sets the figure up
+  // The server hides the own record (a hiding skill): the figure is culled every frame and gets
+  // no draw pass.
+  WorldCharacter* r = Shape_GetSpriteOwner(own_);
+  ASSERT_NE(r, nullptr);
+  r->stateFlags |= char_objects::kRecordHidden;
+  // The strips' blink word steps once per drawing of the strips and turns over every 16.
+  const std::uint32_t before = Hud_GetBlinkWord();
+  for (int frame = 0; frame < 16; ++frame) Obj_RunFrame(0, nullptr);
+  const std::uint32_t after = Hud_GetBlinkWord();
+  EXPECT_NE((before ^ after) & 0x80000000u, 0u) << "the strips were not drawn every frame";
+  EXPECT_EQ(before & 0xFFFFu, after & 0xFFFFu) << "the strips were drawn more than once a frame";
 }
 
 }  // namespace
