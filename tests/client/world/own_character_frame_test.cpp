@@ -22,6 +22,8 @@
 #include "client/world/world_requests.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
+#include "client/world/character_overlays.h"
+#include "client/tables/record_accessors.h"
 #include "engine/objects/frame_loop.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/time.h"
@@ -152,6 +154,34 @@ TEST_F(OwnCharacterFrame, ABlockedFollowPointIsStillWalkedToward) {
   for (int i = 0; i < 3 && Sent().empty(); ++i) World_UpdateCharacterState(own_, 0);
   ASSERT_FALSE(Sent().empty());
   EXPECT_EQ(Sent().front().rfind("move ", 0), 0u);
+}
+
+// A speech bubble stands over the speaker's head where the view draws the speaker, not at the
+// speaker's world point: with the camera on the player the two lie far apart.
+TEST_F(OwnCharacterFrame, ASpeechBubbleStandsOverTheSpeakerWhereTheViewDrawsIt) {
+  ClientStateFlags |= client_state::kFreeCamera;
+  Win_View_ScrollTo(own_->x, own_->y + 56);
+  Win_View_Update();
+  Win_View_ClearScroll();
+  SceneObject* speaker = Spawn(kMonsterId, own_->x - 200, own_->y + 100, 40);
+  ASSERT_NE(speaker, nullptr);
+  World_ShowSpeechBubble(speaker, "hello");
+  SceneObject* bubble = World_GetSpeechBubble(speaker);
+  ASSERT_NE(bubble, nullptr);
+  bubble->callback(bubble, 0);  // its frame follows the speaker
+  std::int32_t feet[2] = {0, 0}, head[2] = {0, 0};
+  ASSERT_GT(Win_View_ProjectPoint(speaker->x, speaker->y, speaker->baseHeight, feet), 0);
+  ASSERT_NE(feet[0], speaker->x) << "the view moves the figure off its world point";
+  const std::int32_t height = Tbl_GetCharacterDrawHeight(Rec(speaker));
+  Win_View_ProjectPoint(speaker->x, speaker->y, speaker->baseHeight + height, head);
+  EXPECT_EQ(bubble->x, feet[0]);
+  EXPECT_EQ(bubble->y, head[1]);
+  // The speaker leaves: its bubble goes with it, and nothing of it is left for the next test.
+  World_DestroyCharacterObject(speaker, kMonsterId);
+  bubble->callback(bubble, 0);
+  EXPECT_EQ(World_GetSpeechBubble(speaker), nullptr);
+  Win_View_ClearScroll();
+  Win_View_Reset();  // the next test starts from the plain view
 }
 
 TEST_F(OwnCharacterFrame, TheOverheadStandsWhereTheFeetProject) {
