@@ -256,8 +256,9 @@ std::int32_t Assist_PickHuntTarget() {
     s.targetHandle = static_cast<std::int32_t>(h);
     run.approachedTarget = 0;
     const std::string name = AwFixedName(r->name, sizeof r->name);
+    const std::string legion = AwFixedName(r->armyName, sizeof r->armyName);
     AwSay(1, "提示->攻擊對象:%s,%s->血量：%d%%,X:%d,Y:%d->距離->%d",
-        {"", name.c_str(), std::int32_t(r->hpPercent), o->x / kAwCell, o->y / kAwCell, AwAbsDx(o, own) / kAwCell});
+        {legion.c_str(), name.c_str(), std::int32_t(r->hpPercent), o->x / kAwCell, o->y / kAwCell, AwAbsDx(o, own) / kAwCell});
     return r->id;
   }
   return 0;
@@ -327,8 +328,9 @@ void Assist_ChooseBoss(std::uint32_t* ids, std::int32_t count) {
     }
     if (r->officerCode > 1) {
       const std::string name = AwFixedName(r->name, sizeof r->name);
+      const std::string legion = AwFixedName(r->armyName, sizeof r->armyName);
       AwSay(1, "提示->發現BOSS軍團:%s->%s->血量：%d%%,X:%d,Y:%d,距離->%d!",
-          {"", name.c_str(), std::int32_t(r->hpPercent), o->x / kAwCell, o->y / kAwCell,
+          {legion.c_str(), name.c_str(), std::int32_t(r->hpPercent), o->x / kAwCell, o->y / kAwCell,
            own != nullptr ? AwAbsDx(o, own) / kAwCell : 0});
     }
     run.blinkTarget = 0;

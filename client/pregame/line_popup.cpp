@@ -30,7 +30,8 @@ namespace {
 
 constexpr std::int32_t kPlane = 396;
 constexpr std::int32_t kVisibleRows = 9;
-constexpr std::int32_t kRowX = 101, kRowTop = 50, kRowStep = 34, kRowWidth = 315, kRowHeight = 34;
+// Nine rows of 28 pixels end at y 302, above the legend texts at y 308: a row never lies on them.
+constexpr std::int32_t kRowX = 101, kRowTop = 50, kRowStep = 28, kRowWidth = 315, kRowHeight = 28;
 constexpr std::uint32_t kDarkBox = 0x41000000u;
 constexpr std::uint32_t kKeyboardRow = 0xFE00u << 16;
 
@@ -172,7 +173,8 @@ void Login_LinePopupProc(SceneObject* popup, std::int32_t flags) {
   }
   Menu_UpdatePosition(popup, 0);
   if ((static_cast<std::uint32_t>(flags) & kElemMouseOver) &&
-      Menu_IsMouseInRect(popup->x + 101, popup->y + 55, 315, 306) && g_InputState.wheel != 0) {
+      Menu_IsMouseInRect(popup->x + kRowX, popup->y + kRowTop, kRowWidth, kVisibleRows * kRowHeight) &&
+      g_InputState.wheel != 0) {
     P().position = std::clamp(P().position - g_InputState.wheel, 0, std::max(0, P().lines - kVisibleRows));
     SyncBar();
   }

@@ -762,6 +762,9 @@ SceneObject* Login_ShowLoginWindow() {
     AddControl(w, kCellX[c % 4], kCellTop + kCellStep * (c / 4), kCellWidth, kCellHeight, c, nullptr,
                true, &Login_ServerListCellCallback);
 
+  // The boxes take their caret from the text they are made over: the remembered account goes
+  // into the buffer first (after a logout it still holds the account of the last session).
+  Net_CopyTextField(Login_AccountText, Cfg_GetLastAccount(), kLoginTextMax + 1);
   L().editGroup = Menu_CreateEditGroup(1, &Login_EditKeyCallback);
   for (std::int32_t id = 1; id <= 2; ++id) {
     EditBoxDesc e;
@@ -776,7 +779,6 @@ SceneObject* Login_ShowLoginWindow() {
     Menu_CreateEditBox(w, e, id == 2 ? kEditPassword : 0);
   }
   Menu_SetActiveEditGroup(L().editGroup);
-  Net_CopyTextField(Login_AccountText, Cfg_GetLastAccount(), kLoginTextMax + 1);
   if (Login_AccountText[0] != '\0') {
     L().remember = true;
     Menu_FocusGroupEdit(L().editGroup, 2);

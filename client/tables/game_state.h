@@ -45,7 +45,10 @@ struct WorldCharacter {
   char name[15];
   std::int32_t objectHandle;     // client-side: the character's scene object, 0 = slot free
   std::uint8_t facing;           // client-side: sprite direction code (1 right, 5 left)
-  std::uint8_t unknown61;
+  // 1 male, 2 female: the one place of a character's sex in every record of this layout (the
+  // own record's copy of its byte 1679, a character-select entry, a character in view; the
+  // portraits, the figure's shapes and the look comparisons all read it here).
+  std::uint8_t sex;
   char armyName[15];             // army (legion) name, NUL-terminated
   std::uint8_t unknown77[4];
   std::uint16_t mountItem;
@@ -53,8 +56,7 @@ struct WorldCharacter {
   std::uint8_t action;           // client-side: current action (255 none; 7, 8 walking; 27, 28 dead)
   std::int32_t faceId;
   std::int32_t armyId;
-  std::uint8_t unknown118[3];    // 118 set byte, 120 grade byte
-  std::uint8_t sex;              // 1 male, 2 female
+  std::uint8_t unknown118[4];    // 118 set byte, 120 grade byte
   std::uint8_t unknown122[1510];
   std::uint16_t lastField;
 };
@@ -72,7 +74,7 @@ static_assert(offsetof(WorldCharacter, kind) == 4 && offsetof(WorldCharacter, fo
 static_assert(offsetof(WorldCharacter, scaleCode) == 27 && offsetof(WorldCharacter, titleCode) == 29);
 static_assert(offsetof(WorldCharacter, effectWord) == 34 && offsetof(WorldCharacter, faceId) == 110);
 static_assert(offsetof(WorldCharacter, sizeCells) == 38 && offsetof(WorldCharacter, occupancyClass) == 39);
-static_assert(offsetof(WorldCharacter, sex) == 121 && offsetof(WorldCharacter, unknown122) == 122);
+static_assert(offsetof(WorldCharacter, sex) == 61 && offsetof(WorldCharacter, unknown122) == 122);
 
 inline constexpr std::int32_t kEquipmentSlots = 24;
 

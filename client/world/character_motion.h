@@ -84,6 +84,10 @@ struct CharacterFields {
   std::int32_t actionCountdownStart = 0;
   std::int32_t projection = 0;   // ground projection word
   std::int32_t hitWidth = 32;    // sprite width the hit box is built from
+  // The screen rectangle of the player's name label as last drawn; the pointer picks the player
+  // there too, since the label floats above the figure's own box.
+  bool labelShown = false;
+  std::int32_t labelX1 = 0, labelY1 = 0, labelX2 = 0, labelY2 = 0;
 };
 
 // The character-flags word (charflag bits; 0 for null).

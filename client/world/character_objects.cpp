@@ -3,6 +3,7 @@
 
 #include "client/world/character_objects.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "client/world/character_actions.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_footprints.h"
+#include "client/world/character_motion.h"
 #include "client/world/character_overhead.h"
 #include "client/world/character_overlays.h"
 #include "client/world/character_table.h"
@@ -43,6 +45,7 @@
 #include "engine/draw/ground_projection.h"
 #include "engine/objects/character_sprites.h"
 #include "engine/objects/motion.h"
+#include "engine/objects/shape_scripts.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/shape_names.h"
@@ -176,7 +179,15 @@ void OwnDrawPass(SceneObject* o) {
     std::snprintf(line, sizeof line, "ObjTbl=%d", World_GetCharacterTableCount());
     Text_Draw(1, 0, 10, 200, line, 393, 0, 0, 0, 300000, 300000, 1);
   }
-  World_DrawCharacterTinted(o, 0);
+  if (o->aux != 0 && World_ShowsTurnFrame(o)) {
+    // Only this drawing shows the turn frame; the animation itself runs on untouched.
+    const std::uint32_t shown = o->aux;
+    o->aux = static_cast<std::uint32_t>(o->firstShapeId + std::max<std::int32_t>(o->frameCount, 1) - 1);
+    World_DrawCharacterTinted(o, 0);
+    o->aux = shown;
+  } else {
+    World_DrawCharacterTinted(o, 0);
+  }
   World_DrawMinimapDot(o);
   // The time texts under the target bar's list, the ally panel under the party frames.
   const std::int32_t mid = Gfx_GetScreenWidth() / 2;
@@ -456,6 +467,19 @@ std::uint32_t World_CharacterTint(std::uint32_t statusBits, std::uint32_t object
   return tint;
 }
 
+bool World_ShowsTurnFrame(SceneObject* o) {
+  const CharacterFields* f = World_GetCharacterFields(o);
+  const WorldCharacter* r = f != nullptr ? Shape_GetSpriteOwner(o) : nullptr;
+  if (r == nullptr || World_GetStartDelay(o) < 2) return false;
+  const std::int32_t vx = f->velocity.vx;
+  if (vx == 0 || r->facing < 1 || r->facing > 8) return false;
+  // The same sides as the figure's mirroring: angles 65-191 face left.
+  const std::int32_t angle = Shape_DirectionAngle(r->facing);
+  const bool facesLeft = angle >= 65 && angle <= 191;
+  const bool facesRight = angle < 64 || angle > 192;
+  return (facesLeft && vx > 0) || (facesRight && vx < 0);
+}
+
 void World_DrawCharacterTinted(SceneObject* o, std::int32_t drawFlags) {
   if (o == nullptr || (o->stateFlags & kHiddenThisFrame)) return;
   const WorldCharacter* r = Shape_GetSpriteOwner(o);
@@ -576,7 +600,13 @@ void World_OwnCharacterProc(SceneObject* o, std::int32_t flags) {
   const bool hidden = (o->stateFlags & kHiddenThisFrame) != 0;
   if (!hidden || (r != nullptr && (r->stateFlags & kRecordHidden))) Shape_UpdateCharacterSprite(o);
   if (!hidden) DrawCharacterLight(o);
-  if (hidden) Minimap_AddDot(o->x, o->y, 0x16C0, 5, 5, 0);
+  if (hidden) {
+    // A culled figure gets no draw pass this frame, but the player's own status strips and the
+    // stage's buffs belong to the HUD and stay on the screen.
+    Hud_DrawOwnStatusIcons(o);
+    Hud_DrawStageEffectIcons(o);
+    Minimap_AddDot(o->x, o->y, 0x16C0, 5, 5, 0);
+  }
 }
 
 namespace {

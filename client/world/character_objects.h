@@ -33,6 +33,9 @@ std::int32_t World_CullCharacter(SceneObject* object, std::int32_t kind, std::in
 std::uint32_t World_CharacterTint(std::uint32_t statusBits, std::uint32_t objectFlags);
 // Draws the character tinted (clears the last-attacked bit).
 void World_DrawCharacterTinted(SceneObject* object, std::int32_t drawFlags);
+// Whether the own figure is drawn with its animation's last frame: a mounted start that still
+// turns round (start delay 2 or more) while the leg runs against the way the figure faces.
+bool World_ShowsTurnFrame(SceneObject* object);
 
 // The effect script of slot 1..19 and the record word and bit that switch it on (null outside).
 struct EffectScriptSlot {

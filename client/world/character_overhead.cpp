@@ -232,11 +232,30 @@ void DrawNpcMark(const OverheadAnchor& a) {
   Gfx_DrawShape(0, a.x - w / 2, a.headY - 36 - h, frame, kPlane, 0);
 }
 
-// The name label of a player: a translucent box from 5 pixels left of the name to 4 right of it.
-// Answers the label's top.
-std::int32_t DrawLabel(const OverheadAnchor& a, const char* name, std::uint32_t colour) {
+// The rectangle of a player's name label (5 pixels left of the name to 4 right of it, 20 high)
+// becomes the object's click rectangle, so the pointer picks the player on the label too.
+// Answers the name's left edge and the label's top.
+void StoreLabelRect(SceneObject* o, const OverheadAnchor& a, const char* name, std::int32_t* left,
+                    std::int32_t* top) {
   const std::int32_t w = Text_MeasureWidth(name, 1, 0);
   const std::int32_t x = a.x - w / 2, y = a.headY - 28;
+  if (CharacterFields* f = World_GetCharacterFields(o)) {
+    f->labelShown = true;
+    f->labelX1 = x - 5;
+    f->labelY1 = y;
+    f->labelX2 = x + w + 4;
+    f->labelY2 = y + 20;
+  }
+  *left = x;
+  *top = y;
+}
+
+// The name label of a player: a translucent box from 5 pixels left of the name to 4 right of it.
+// Answers the label's top.
+std::int32_t DrawLabel(SceneObject* o, const OverheadAnchor& a, const char* name, std::uint32_t colour) {
+  std::int32_t x = 0, y = 0;
+  StoreLabelRect(o, a, name, &x, &y);
+  const std::int32_t w = Text_MeasureWidth(name, 1, 0);
   Menu_FillBox(x - 5, y, x + w + 4, y + 20, kPlane, 0);
   DrawText(x, y + 2, name, colour);
   return y;
@@ -373,7 +392,15 @@ NameColours World_NameColours(SceneObject* o, const WorldCharacter* r, bool flag
 }
 
 void World_DrawOverhead(SceneObject* o) {
-  if (o == nullptr || (o->stateFlags & char_objects::kHiddenThisFrame)) return;
+  if (o == nullptr) return;
+  // The label's click rectangle holds only while the label is drawn (or covered by the plate
+  // the pointer brought up by hovering it).
+  bool labelWasShown = false;
+  if (CharacterFields* f = World_GetCharacterFields(o)) {
+    labelWasShown = f->labelShown;
+    f->labelShown = false;
+  }
+  if (o->stateFlags & char_objects::kHiddenThisFrame) return;
   WorldCharacter* r = Shape_GetSpriteOwner(o);
   OverheadAnchor a{};
   if (r == nullptr || !World_OverheadAnchor(o, &a)) return;
@@ -402,8 +429,11 @@ void World_DrawOverhead(SceneObject* o) {
   };
   // 6.
   if (flagged) {
-    if (CharacterOverheadIsPlayerId(r->id)) DrawLargePlate(a, r, name, army, c, World_PlateFrameTint(r->side));
-    else if (CharacterOverheadIsSoldierId(r->id)) DrawSoldierPlate(a, r, name, army, c);
+    if (CharacterOverheadIsPlayerId(r->id)) {
+      DrawLargePlate(a, r, name, army, c, World_PlateFrameTint(r->side));
+      std::int32_t left = 0, top = 0;
+      if (labelWasShown && r->kind != 6) StoreLabelRect(o, a, name, &left, &top);
+    } else if (CharacterOverheadIsSoldierId(r->id)) DrawSoldierPlate(a, r, name, army, c);
     else if (army[0] != '\0' && r->officerCode > 1) DrawLargePlate(a, r, name, army, c, OtherTint(r));
     else DrawThreePiecePlate(a, r, name, c.name);
     if (World_IsTalkNpc(o) && World_CanTargetWithMagic(r->id, 0) == 0) DrawNpcMark(a);
@@ -415,7 +445,7 @@ void World_DrawOverhead(SceneObject* o) {
     else DrawThreePiecePlate(a, nullptr, name, c.name);  // no info tip on the plain plate
   } else if (CharacterOverheadIsPlayerId(r->id)) {
     const bool own = IsOwnObject(o);
-    if ((quick && !own) || (own && (ClientStateFlags & kOwnLabelShown))) DrawTitleLines(a, r, DrawLabel(a, name, c.name));
+    if ((quick && !own) || (own && (ClientStateFlags & kOwnLabelShown))) DrawTitleLines(a, r, DrawLabel(o, a, name, c.name));
   }
 }
 

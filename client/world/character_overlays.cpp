@@ -224,8 +224,16 @@ void BubbleProc(SceneObject* o, std::int32_t flags) {
   std::int32_t raise = HeadHeight(c);
   if (r != nullptr && r->mountItem == 0 && (r->stateFlags & 0x2000000u)) raise += 40;
   o->plane = c->plane;
-  o->x = c->x;
-  o->y = c->y - raise;
+  // Over the head where the view draws the speaker, as the stall sign: the bubble is drawn in
+  // screen coordinates, and the world point would leave it far from the figure once the camera
+  // has moved (under the chat frame on a road).
+  std::int32_t head[2] = {0, 0};
+  if (Win_View_ProjectPoint(c->x, c->y, c->baseHeight + raise, head) <= 0) {
+    o->x = o->y = -10000;  // out of the view
+    return;
+  }
+  o->x = head[0];
+  o->y = head[1];
 }
 
 // ---- side marker: data[0] character handle ----

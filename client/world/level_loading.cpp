@@ -70,6 +70,8 @@ const char* World_LevelFileName(std::int32_t level, const char* extension) {
 
 std::int32_t World_LoadLevel(std::int32_t level) {
   g_level.level = level;
+  // The gates are the loaded level's own: the new level's events bring its gates.
+  World_ClearCityGates();
   Res_LoadObjectDefinitions(Win_Util_ResolveDataPath(World_LevelFileName(level, ".obs")), kLevelObjectGroup,
                             Boot_ResolveObjectName);
   Gfx_LoadTileSet(Win_Util_ResolveDataPath(World_LevelFileName(level, ".ico")), Shape_GetPixelFormat(), kTileSize);

@@ -93,6 +93,7 @@ std::int32_t World_IsForceLeader() {
 
 const char* World_GetForceName(std::int32_t force) { return Tbl_GetForceName(force, World_GetForceNameTable()); }
 const char* World_GetPlayerForceName() { return World_GetForceName(World_GetPlayerForce()); }
+std::uint32_t World_GetPlayerFlagColour() { return Tbl_GetCountryColor(World_GetPlayerForce()); }
 
 const char* World_GetForceTitle(std::int32_t force) {
   if (force >= 1 && force <= 3) return Text_GetName(20792 + force);

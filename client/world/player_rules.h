@@ -20,6 +20,8 @@ std::int32_t World_IsHomeCityForceLeader();
 std::int32_t World_IsForceLeader();
 const char* World_GetForceName(std::int32_t force);
 const char* World_GetPlayerForceName();
+// The colour word of the player's force flag (the force's country colour).
+std::uint32_t World_GetPlayerFlagColour();
 // Texts 20793..20795 for forces 1..3, 20795 + music kind for a player force; null otherwise.
 const char* World_GetForceTitle(std::int32_t force);
 const char* World_GetForceCapitalName(std::int32_t force);

@@ -66,7 +66,6 @@ constexpr std::int32_t kTabWidth = 203, kTabHeight = 23;
 // Menus the system page opens.
 constexpr std::int32_t kMenuHelp = 85, kMenu19 = 19, kMenu46 = 46, kSystemMenuMenuAnnouncement = 54, kSystemMenuMenuAssistant = 55,
                        kMenu96 = 96;
-constexpr std::uint32_t kServerFlagAssistant = 0x4;
 constexpr std::int32_t kPlayerToggleCode = 3309;
 constexpr std::int32_t kEventRows = 14;
 // Waiter words.
@@ -190,7 +189,10 @@ struct Board : MenuWindowBody {
         {kLaunch19, 20188, true},
         {kLaunch46, 20458, true},
         {kAnnouncement, 20515, true},
-        {kAssistant, 20877, (State_GetServerFlags() & kServerFlagAssistant) != 0},
+        // The assistant belongs to the server's game script (the script switched on opens it to
+        // Alt+H, switched off closes it): its button shows while the script is on, not with the
+        // chat-notice bit 0x4.
+        {kAssistant, 20877, State_IsServerScriptOn() != 0},
         {kLaunch96, 5000144, true},
         {kEventTimes, 24476, true},
     };

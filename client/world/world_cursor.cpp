@@ -13,6 +13,7 @@
 #include "client/tables/game_state.h"
 #include "client/world/character_creation.h"
 #include "client/world/character_motion.h"
+#include "client/world/character_objects.h"
 #include "client/world/character_table.h"
 #include "client/world/chat_frame.h"
 #include "client/world/cursor_skill.h"
@@ -470,6 +471,24 @@ SceneObject* WindowUnderPointer() {
   return nullptr;
 }
 
+// A player whose name label lies under the pointer (screen coordinates), the newest drawn on
+// top winning; dead and never-picked characters are passed over as on the ground.
+std::int32_t PickLabelAt(std::int32_t x, std::int32_t y, SceneObject** object) {
+  std::int32_t id = 0;
+  for (ObjectHandle h = World_FirstTableHandle(); h != 0; h = World_NextTableHandle()) {
+    SceneObject* o = Obj_FromHandle(h);
+    const CharacterFields* f = World_GetCharacterFields(o);
+    if (f == nullptr || !f->labelShown || (o->stateFlags & char_objects::kHiddenThisFrame) != 0) continue;
+    if (x < f->labelX1 || x > f->labelX2 || y < f->labelY1 || y > f->labelY2) continue;
+    const WorldCharacter* r = World_GetCharacterInfo(o);
+    if (r == nullptr || (r->stateFlags & recflag::kDead)) continue;
+    if ((World_GetCharacterFlags(o) & charflag::kNeverPicked) || (r->stateFlags & recflag::kNeverPicked)) continue;
+    id = f->owner;
+    *object = o;
+  }
+  return id;
+}
+
 void FindCharacter(SceneObject* own) {
   CursorModule& m = WorldCursorM();
   SceneObject* picked = nullptr;
@@ -486,6 +505,7 @@ void FindCharacter(SceneObject* own) {
       picked = own;
     }
   }
+  if (picked == nullptr && skill == 0) id = PickLabelAt(g_InputState.mouseX, g_InputState.mouseY, &picked);
   if (picked == nullptr) {
     std::int32_t mode = 0;
     if (skill != 0) mode = kind == 4 ? 2 : 1;

@@ -288,13 +288,15 @@ void CardAura(const Context& c, int32_t colour) {
   Queue(0x8000000u, c.x, c.y, first + frame, c.plane, 16, c.zoomX, c.zoomY);
 }
 
-// Night light sample with the every-second-draw cache in obj_DataE.
-int32_t CachedSample(SceneObject* o, int32_t width) {
+// Night light sample with the every-second-draw cache in obj_DataE. The light map lies on the
+// screen: a figure is sampled where it is drawn (x, y and zoom of its draw), which for a world
+// character is its projected place, not its world position.
+int32_t CachedSample(SceneObject* o, int32_t width, int32_t x, int32_t y, int32_t zoom) {
   uint32_t e = static_cast<uint32_t>(o->data[13]);
   const bool take = (e & kLightToggle) == 0;
   e ^= kLightToggle;
   if (take) {
-    const int32_t sample = SampleLight(o->x, o->y, width, o->zoomX);
+    const int32_t sample = SampleLight(x, y, width, zoom);
     e = (e & ~0xFFFFu) | (static_cast<uint32_t>(sample) & 0xFFFF);
   }
   o->data[13] = static_cast<int32_t>(e);
@@ -680,7 +682,8 @@ void Shape_DrawCharacterAt(SceneObject* sprite, int32_t mode, uint32_t extra, in
   int32_t n = 0;
   if (level < 16) {
     int32_t sample = level;
-    if (c.characterCode || (mode & 1)) sample = CachedSample(sprite, (c.sizeByte ? c.sizeByte : 1) * 64);
+    if (c.characterCode || (mode & 1))
+      sample = CachedSample(sprite, (c.sizeByte ? c.sizeByte : 1) * 64, x, y, ctx.zoomX);
     n = sample + 1;
   }
   const int32_t itemLight = (mode & 1) ? n : 0;
@@ -811,7 +814,7 @@ void Shape_DrawObject(SceneObject* sprite, int32_t mode) {
     n = level;
     if (shadowMode || translucentMode) return;
   } else {
-    n = CachedSample(sprite, sprite->collideX2 - sprite->collideX1);
+    n = CachedSample(sprite, sprite->collideX2 - sprite->collideX1, sprite->x, sprite->y, sprite->zoomX);
     if (shadowMode) {
       if (!(flags & 0x6000000u)) {
         if (translucent) q(flags | 0x20108000u, shape, plane, colour >> 1);
@@ -858,7 +861,7 @@ void Shape_DrawObjectEffect(SceneObject* object) {
     return;
   }
   object->stateFlags |= kObjSkipDrawOnce;
-  const int32_t n = CachedSample(object, 128);
+  const int32_t n = CachedSample(object, 128, object->x, object->y, object->zoomX);
   const int32_t zx = object->zoomX, zy = object->zoomY;
   auto q = [&](uint32_t f, uint32_t lv) { Queue(f, object->x, object->y, object->shapeId, object->plane, lv, zx, zy); };
   const bool translucent = (object->flags & kSpriteTranslucent) != 0;

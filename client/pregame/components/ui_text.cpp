@@ -30,6 +30,9 @@ void CUIText::SetFontSize(std::int32_t fontSizeClass) {
 
 void CUIText::SetDrawFlags(std::uint32_t flags) {
   drawFlags_ = flags;
+  // What a player types is drawn as typed: "#" and "@" with a digit stay characters, whatever
+  // style the box takes later.
+  keptDrawFlags_ = flags & kTextRaw;
   layoutDirty_ = 1;
 }
 
@@ -68,7 +71,7 @@ void CUIText::Refresh() {
   if (style == nullptr) return;
   const TextState* s = (*style)[static_cast<std::size_t>(StyleEntry(GetState()))];
   if (s == nullptr) return;
-  drawFlags_ = s->drawFlags;
+  drawFlags_ = s->drawFlags | keptDrawFlags_;
   if (s->fontSizeClass <= 4) fontSizeClass_ = s->fontSizeClass;
   colour_ = s->colour;
   brightness_ = s->brightness;
@@ -126,8 +129,9 @@ bool CUIText::UpdateLayout() {
   } else if (layoutMode_ == kTextWrapped) {
     WrapLines(text_, lineGap_);
   } else {
-    Text_MeasureBox(text_.c_str(), fontSizeClass_, (drawFlags_ & kFixedWidth) != 0 ? 1 : 0, lineGap_, &textWidth_,
-                    &textHeight_);
+    // Raw text has no line or colour codes: one line, every byte a cell, as the fixed measure counts.
+    Text_MeasureBox(text_.c_str(), fontSizeClass_, (drawFlags_ & (kFixedWidth | kTextRaw)) != 0 ? 1 : 0, lineGap_,
+                    &textWidth_, &textHeight_);
   }
   return true;
 }

@@ -103,6 +103,8 @@ class CUIText : public CUIComponentBase {
   std::int32_t AlignY(std::int32_t height) const;
 
   std::uint32_t drawFlags_ = 0;
+  // The raw-text bit its owner asked for (an edit box's display): a style's flags never clear it.
+  std::uint32_t keptDrawFlags_ = 0;
   std::uint8_t fontSizeClass_ = 0;
   std::uint8_t format_ = 0;
   std::int32_t colour_ = 9;

@@ -38,6 +38,7 @@
 #include "engine/objects/controls.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/byte_reader.h"
+#include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
 
 namespace {
@@ -213,7 +214,10 @@ struct InfoPage : ArmyPage {
     Text(w, Decimal(World_GetArmyWord1642()).c_str(), 298, 166, 60, 26, 9, kAlignLeft);
     if (World_GetArmyByte1570() != 0) {
       Text(w, Text_GetName(20373), 282, 94, 54, 16, 9);
-      Menu_DrawShapeFile(w.object(), "Shape\\Menu\\flag1.SHP", 282, 116, 0x50000000u);
+      // The flag in the player's force colour (the tint flags take the colour word).
+      if (ShapeImage* flag = Shape_Get(Shape_LookupName("Shape\\Menu\\flag1.SHP")))
+        Menu_QueueShape(flag, 0x50000000u, w.object()->x + 282, w.object()->y + 116, w.object()->plane, 0, 0, 4095, 4095,
+                        World_GetPlayerFlagColour());
       Text(w, World_GetPlayerForceName(), 282, 116, 54, 38, 1);
     }
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\armySkillListBG.SHP", 40, 313, 0);

@@ -490,6 +490,7 @@ struct CityFaithWindow : TradeWindow {
 // ---- menu 50: guards ----
 
 constexpr std::int32_t kGuardHire = 11, kGuardDismiss = 12, kGuardArrow = 13, kGuardPostBox = 14, kGuardFirstPost = 21;
+constexpr std::int32_t kGuardChoiceStep = 17;
 constexpr std::int32_t kGuardList = 1, kGuardSlots = 8, kGuardPosts = 6;
 constexpr const char* kGuardEdit = "Shape\\Menu\\011Edit.SHP";
 
@@ -533,9 +534,12 @@ struct CityGuardWindow : TradeWindow {
       Menu_ShapeSize(kGuardEdit, &ew, &eh);
       w.Add({.x = 148, .y = 433, .width = ew, .height = eh, .id = kGuardPostBox, .callback = &Menu_StorePressedId,
              .plain = true});
+      // The choices light up under the pointer (a press elsewhere closes the list, so a choice
+      // must already count as hot when the press that picks it comes). They stand 17 pixels
+      // apart: each takes the pointer over its own 17 rows only, so one choice lights at a time.
       for (std::int32_t k = 0; k < kGuardPosts; ++k)
-        w.Add({.x = 2000, .y = 0, .width = ew, .height = eh, .id = kGuardFirstPost + k, .callback = &Menu_StorePressedId,
-               .plain = true});
+        w.Add({.x = 2000, .y = 0, .width = ew, .height = std::min(eh, kGuardChoiceStep), .id = kGuardFirstPost + k,
+               .callback = &Menu_StorePressedId});
     }
     list.Build(w, kGuardList, 48, 133, 1, kGuardSlots, 376, 34, CityGuardRows());
   }
@@ -548,7 +552,7 @@ struct CityGuardWindow : TradeWindow {
   void OpenChoices(WindowRef& w) {
     choicesOpen = true;
     for (std::int32_t k = 0; k < kGuardPosts; ++k)
-      if (SceneObject* c = w.Find(kGuardFirstPost + k)) Menu_SetPos(c, 148, 454 + 17 * k);
+      if (SceneObject* c = w.Find(kGuardFirstPost + k)) Menu_SetPos(c, 148, 454 + kGuardChoiceStep * k);
   }
   void SetButtons(WindowRef& w, bool hire, bool dismiss) {
     if (SceneObject* b = w.Find(kGuardHire)) Menu_EnableElement(b, hire ? 1 : 0);
@@ -632,7 +636,7 @@ struct CityGuardWindow : TradeWindow {
     list.Wheel(w);
     if (!choicesOpen || (g_InputState.mouse & (3u << 16)) == 0) return;
     for (std::int32_t k = 0; k < kGuardPosts; ++k)
-      if (SceneObject* c = w.Find(kGuardFirstPost + k); c != nullptr && Menu_IsHot(c)) return;
+      if (SceneObject* c = w.Find(kGuardFirstPost + k); c != nullptr && (Menu_IsHot(c) || Menu_IsMouseOverElement(c))) return;
     ParkChoices(w);
   }
 

@@ -175,7 +175,7 @@ int Win_Base_OnCharacterRecord(const std::uint8_t* payload, int length, int, con
   SceneObject* object = Obj_FromHandle(World_GetPlayerHandle());
   const std::uint8_t bodyForm = gs->own.head.action;  // byte 109
   bool rebuild = true, reload = false;
-  if (incoming.sex == gs->own.sex) {
+  if (incoming.head.sex == gs->own.head.sex) {
     rebuild = !((same(77, 4) || bodyForm == 7 || bodyForm == 8) && same(81, 4) && same(23, 2));
   } else {
     reload = true;

@@ -654,8 +654,12 @@ bool IncSwapThrottled() {
   return false;
 }
 
+// The swap log: lines at (690, 130) on the right panel, its bar at (951, 126).
+constexpr std::int32_t kSwapLogPage = 13, kSwapLogX = 690, kSwapLogY = 130, kSwapLogWidth = 255;
+
 struct SwapPage : IncarnationPage {
   TradeList bonus, log, card;
+  SceneObject* logBar = nullptr;
   std::int32_t showBonus = 0;
 
   void Build(WindowRef& w) override {
@@ -687,6 +691,16 @@ struct SwapPage : IncarnationPage {
     w.Add({.x = 56, .y = 140, .width = 89, .height = 105, .kind = ControlKind::CellGrid, .listId = kIncListCards,
            .columns = 1, .rows = 1, .rowCount = 1, .position = &card.position, .outRecord = &card.record});
     card.listId = kIncListCards;
+    // 250 pixels high with its arrows.
+    logBar = w.Add({.x = 951, .y = 126, .kind = ControlKind::ScrollBar, .position = &log.position, .step = 1,
+                    .length = 0, .page = kSwapLogPage, .track = 250 - 28});
+  }
+
+  void OnFrame(WindowRef& w) override {
+    if (logBar != nullptr && Menu_IsMouseInRect(w.x() + 666, w.y() + 61, 536, 479))
+      Obj_ScrollByInput(logBar, 1);
+    else if (Menu_IsMouseInRect(w.x() + 314, w.y() + 61, 352, 479))
+      bonus.Wheel(w);
   }
 
   const CardCollectionRecord* Shown() const {
@@ -709,9 +723,11 @@ struct SwapPage : IncarnationPage {
     DrawCommon(w, "Shape\\Menu\\ks01_4.shp", "Shape\\Menu\\ks13.shp");
     w.Text(IncText(5005407), 442, 98, 150, 20, 2);
     w.Text(IncText(5005413), 762, 98, 150, 20, 2);
+    // The bar follows the log every frame, as on the refine page.
     const std::int32_t lines = Win_Incarnation_LogLines(s.swapLog);
-    const std::int32_t first = std::max(0, lines - 14);
-    IncDrawLog(o, s.swapLog, first, 690, 130, 270, 14);
+    if (logBar != nullptr) Obj_SetScroll(logBar, lines, log.position, kSwapLogPage, 1, 0);
+    log.position = std::clamp(log.position, 0, std::max(0, lines - kSwapLogPage));
+    IncDrawLog(o, s.swapLog, log.position, kSwapLogX, kSwapLogY, kSwapLogWidth, kSwapLogPage);
     if (s.logChanged) s.logChanged = false;
     Trade_PaintItemCode(o, kCardSwapItem, 746, 416);
     w.Text(IncText(5005416), 656, 423, 26, 16, 2, 9, kAlignLeft);

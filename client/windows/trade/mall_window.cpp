@@ -18,6 +18,8 @@
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/message_box.h"
+#include "client/menu/kit/widgets.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/carried_items.h"
 #include "client/tables/game_state.h"
@@ -37,6 +39,8 @@
 #include "client/tables/safe_format.h"
 #include "client/world/text_helpers.h"
 #include "engine/objects/scene_object.h"
+#include "engine/draw/draw_command.h"
+#include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_names.h"
 
 namespace {
@@ -154,6 +158,9 @@ struct MallWindow : TradeWindow {
     for (std::int32_t i = 0; i < kMallCategoryButtons; ++i) {
       const std::int32_t table = Win_Mall_CategoryValue(type, i);
       Place(w, kMallCategoryFirst + i, 60 + 93 * i + (table == 0 ? kMallOffScreen : 0), 85);
+      // Each tab names its own categories on the same seven buttons.
+      if (SceneObject* b = w.Find(kMallCategoryFirst + i); b != nullptr && table != 0)
+        Menu_SetCaption(b, MallText(Win_Mall_CategoryLabel(type, i)), 1, 9);
     }
     rowCount = Win_Mall_BuildRows(mode, type, v, rows.data(), static_cast<std::int32_t>(rows.size()));
     pages = Win_Mall_PageCount(rowCount);
@@ -251,7 +258,13 @@ struct MallWindow : TradeWindow {
 
   void DrawBagPanel(WindowRef& w) {
     SceneObject* o = w.object();
-    Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallBG.SHP", 726, 85, 0);
+    // The score shop has no storage below the bag: its panel stretches down over the bag grid's
+    // longer rows (half as high again).
+    const ShapeId panel = Shape_LookupName("Shape\\Menu\\itemMallBG.SHP");
+    if (mode == 1 && panel >= 0)
+      Gfx_DrawShapeZoomed(kDrawZoom, o->x + 726, o->y + 85, panel, o->plane, 0, 0, 0x10000, 0x18000);
+    else
+      Menu_DrawShapeFile(o, "Shape\\Menu\\itemMallBG.SHP", 726, 85, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 774, 93, 0);
     char text[32];
     std::snprintf(text, sizeof text, "%s %d/%d", MallText(20110), World_CountBagUsed(), grid.usable);
@@ -312,7 +325,9 @@ struct MallWindow : TradeWindow {
                                            "Shape\\Menu\\itemMallSuggest.shp"};
     for (std::int32_t b = 0; b < 3; ++b)
       if (r->itemAttr & (1u << b)) Menu_DrawShapeFile(cell, kBadges[b], 0, 0, 0);
-    const bool hover = Menu_IsCellPressed(cell) != 0;
+    // The list keeps its last hot cell while the pointer is over the window's other parts (the
+    // tab row above the catalogue): only the pointer on the cell itself counts.
+    const bool hover = Menu_IsCellPressed(cell) != 0 && Menu_IsMouseInRect(x, y, 309, 71);
     const std::uint32_t colour = hover ? 5 : 1;  // light on the dark cell frame
     const char* name = MallText(Tbl_GetItemNameId(r->itemId));
     char text[96];

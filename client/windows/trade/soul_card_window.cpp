@@ -148,7 +148,7 @@ struct SoulCardWindow : TradeWindow {
     const std::int32_t rows = list.rows;
     const std::int32_t last = std::max(0, rows - list.shown);
     list.position = std::clamp(list.position, 0, last);
-    if (list.bar != nullptr) Obj_SetScroll(list.bar, last, list.position, list.shown, 1, 0);
+    if (list.bar != nullptr) Obj_SetScroll(list.bar, rows, list.position, list.shown, 1, 0);
     for (std::int32_t r = 0; r < list.shown && list.position + r < rows; ++r)
       w.Text(SoulCardText(list.first + list.position + r), x, y + kSoulHelpLine * r, width, 16, 2, 1, kAlignLeft);
   }

@@ -40,7 +40,10 @@ void TradeWindow::ReleaseInput(SceneObject* window) {
 }
 
 TradeWindow* Trade_GetWindow(const SceneObject* window) {
-  if (window == nullptr || window->callback != &Trade_WindowProc) return nullptr;
+  // While its Build runs the window still has the driver's own process (the trade process is
+  // set once it is built), and the steps a Build calls by the window object must reach the body.
+  if (window == nullptr || (window->callback != &Trade_WindowProc && window->callback != &Menu_DrivenWindowProc))
+    return nullptr;
   return dynamic_cast<TradeWindow*>(Menu_GetWindowBody(window));
 }
 

@@ -15,12 +15,15 @@
 #include "client/assistant/run_state.h"
 #include "client/assistant/settings.h"
 #include "client/tables/game_state.h"
+#include "client/tables/stage_table.h"
 #include "client/world/game_state_access.h"
 #include "client/world/level_loading.h"
+#include "client/world/player_view.h"
 #include "client/world/presence_codec.h"
 #include "client/world/world_requests.h"
 #include "engine/platform/os/text.h"
 #include "engine/platform/os/time.h"
+#include "tests/client/world/chat_support.h"
 #include "tests/client/world/world_character_fixture.h"
 
 namespace {
@@ -421,6 +424,72 @@ TEST_F(AssistCombat, AFollowerWalksToTheGateTowardTheLeadersMap) {
   }
   World_ClearCityGates();
   g->partySwitch = 0;
+}
+
+// The help search takes players at the revive limit itself and none above it.
+TEST_F(AssistCombat, AWoundedPlayerAtTheReviveLimitIsHelpedAndOneAboveItIsNot) {
+  Assist_Settings().reviveHpLimit = 50;
+  SceneObject* wounded = Character(3002, kOwnX - 300, kOwnY, "傷者");
+  ASSERT_NE(wounded, nullptr);
+  World_GetCharacterInfo(wounded)->side = 1;
+  World_GetCharacterInfo(own_)->hpPercent = 100;
+  struct Case {
+    std::uint8_t hp;
+    bool helped;
+  } cases[] = {{49, true}, {50, true}, {51, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(+c.hp);
+    World_GetCharacterInfo(wounded)->hpPercent = c.hp;
+    EXPECT_EQ(Assist_FindTarget(6), c.helped ? Obj_GetHandle(wounded) : 0u);
+  }
+}
+
+// During a war on a war stage the revive helps only the fallen of the player's own force.
+TEST_F(AssistCombat, DuringAWarOnlyTheOwnForcesFallenAreRevived) {
+  PutMagic(4, 0, 20);
+  constexpr std::int32_t kWarStage = 3901;
+  StageRecord stage;
+  stage.code = kWarStage;
+  stage.stageMode = 1;
+  ASSERT_TRUE(Tbl_PutStageRecord(stage));
+  World_SetStageForTest(kWarStage);
+  GameState* g = State_GetGameState();
+  g->warSwitch = 1;
+  g->own.head.force = 2;
+  struct Case {
+    const char* name;
+    std::uint8_t force;
+    bool revived;
+  } cases[] = {{"another force", 3, false}, {"the own force", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearOrders();
+    Assist_Runtime().reviveAttempts.clear();
+    SceneObject* fallen = Character(3001, kOwnX + 600, kOwnY, "路人", 0x4000000u);
+    ASSERT_NE(fallen, nullptr);
+    World_GetCharacterInfo(fallen)->force = c.force;
+    EXPECT_EQ(Assist_ReviveStep(1), c.revived ? 1 : 0);
+    EXPECT_EQ(Orders().find("cast 4") != std::string::npos, c.revived) << Orders();
+    World_DestroyCharacterObject(fallen, 3001);
+  }
+  g->warSwitch = 0;
+  World_SetStageForTest(0);
+}
+
+// The boss line names the boss's legion (its army name) before the boss.
+TEST_F(AssistCombat, TheBossLineNamesTheBossesLegion) {
+  SceneObject* boss = Character(100000070, kOwnX + 300, kOwnY, "山賊王");
+  ASSERT_NE(boss, nullptr);
+  WorldCharacter* r = World_GetCharacterInfo(boss);
+  r->officerCode = 5;
+  r->hpPercent = 100;
+  const std::string legion = os::Big5("黑風寨");
+  std::memcpy(r->armyName, legion.data(), legion.size());
+  std::uint32_t ids[1] = {100000070};
+  Assist_ChooseBoss(ids, 1);
+  const std::vector<std::string> lines = chattest::Texts();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(os::Big5("發現BOSS軍團:黑風寨->山賊王")), std::string::npos) << lines.back();
 }
 
 TEST_F(AssistCombat, ARevivedPlayerIsNotTriedAgainWithinTwoSeconds) {

@@ -39,6 +39,7 @@
 #include "client/world/control_services.h"
 #include "engine/draw/draw.h"
 #include "engine/objects/controls.h"
+#include "engine/objects/edit_boxes.h"
 #include "engine/objects/frame_loop.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -264,6 +265,37 @@ TEST_F(LoginWindowLoopback, ASceneChangeEndsTheWindowsRowsAndTypedPassword) {
   EXPECT_EQ(Login_GetListRowCount(), 0);
   EXPECT_EQ(Login_PasswordText[0], '\0');
   EXPECT_EQ(Menu_GetActiveEditGroup(), nullptr);
+}
+
+// Back at the login window after a logout: the account box is made over the account the window
+// starts with (the remembered one, else nothing), so its caret stands at the end of that text and
+// not where the account of the ended session ended.
+TEST_F(LoginWindowLoopback, AfterALogoutTheAccountCaretStandsAtTheEndOfTheShownAccount) {
+  WriteServerIni(3, ClosedPort());
+  for (const char* remembered : {"", "player1"}) {
+    SCOPED_TRACE(std::string("remembered account \"") + remembered + "\"");
+    Cfg_SetLastAccount(remembered);
+    Open();
+    Login_SetAccountAndPassword(Login_GetWindow(), "longeraccount", "typed secret");
+    // The session ends (a logout or the way back to the login): the scene resets and the world's
+    // scene 0 opens the login window again.
+    Menu_Shutdown();
+    Menu_FreeAllUiRecords();
+    Obj_ResetPool();
+    Open();
+    EXPECT_STREQ(Login_AccountText, remembered);
+    EditGroup* group = Menu_GetActiveEditGroup();
+    ASSERT_NE(group, nullptr);
+    SceneObject* account = Menu_FindGroupEdit(group, 1);
+    ASSERT_NE(account, nullptr);
+    std::int32_t caret = -1, selectionEnd = -1;
+    Obj_GetEditCaret(account, &caret, &selectionEnd);
+    EXPECT_EQ(caret, static_cast<std::int32_t>(std::strlen(remembered)));
+    EXPECT_EQ(selectionEnd, 0) << "nothing is selected";
+    Menu_Shutdown();
+    Menu_FreeAllUiRecords();
+    Obj_ResetPool();
+  }
 }
 
 TEST_F(LoginWindowLoopback, ExactlyFortyServersKeepOnePage) {

@@ -102,6 +102,40 @@ TEST_F(CharacterMovement, MountedStartTurnsToItsFacingAfterThirtyFrames) {
   EXPECT_EQ(World_GetStartDelay(o), 1);
 }
 
+// While a mounted start turns the figure round, a leg against the way it faces shows the
+// animation's last frame; once the start delay is over, or when the leg runs the way the figure
+// faces, or without a mount, the animation shows as it runs.
+TEST_F(CharacterMovement, AMountedStartAgainstItsFacingShowsTheTurnFrame) {
+  struct Case {
+    std::uint8_t facing;
+    std::int32_t toX;
+    std::uint16_t mount;
+    bool turning;
+  };
+  const Case cases[] = {
+      {5, 1100, 9, true},    // faces left, walks right
+      {1, -900, 9, true},    // faces right, walks left
+      {1, 1100, 9, false},   // walks the way it faces
+      {5, -900, 9, false},
+      {5, 1100, 0, false},   // no mount: no start delay
+      {3, 1100, 9, false},   // faces up: no side to run against
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "facing " << +c.facing << " to " << c.toX << " mount " << c.mount);
+    SceneObject* o = Spawn(worldtest::kMonsterId, 100, 100);
+    Rec(o)->mountItem = c.mount;
+    Rec(o)->facing = c.facing;
+    World_StartWalk(o, 100, 100, c.toX, 100, 0, 200);
+    ASSERT_EQ(World_PrepareWalk(o, 0), 1);
+    EXPECT_EQ(World_ShowsTurnFrame(o), c.turning);
+    for (int i = 0; i < 29; ++i) World_StepWalk(o, 0);
+    EXPECT_EQ(World_ShowsTurnFrame(o), c.turning);
+    World_StepWalk(o, 0);  // the start delay is over: the figure turns to its leg
+    EXPECT_FALSE(World_ShowsTurnFrame(o));
+    World_DestroyCharacterObject(o, worldtest::kMonsterId);
+  }
+}
+
 TEST_F(CharacterMovement, MachineWalksAndStandsAgain) {
   SceneObject* o = Spawn(worldtest::kMonsterId, 100, 100, 40);
   World_StartWalk(o, 100, 100, 300, 100, 0, 200);

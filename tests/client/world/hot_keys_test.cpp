@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "client/world/status_bar.h"
 #include "client/world/system_menu.h"
 
 #include "client/menu/kit/menu_registry.h"
 #include "client/world/cursor_skill.h"
+#include "client/world/game_state_access.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/time.h"
 #include "world_fixture.h"
@@ -93,6 +97,30 @@ TEST_F(HotKeys, InsertSitsDownAndTheActionLockQuietsTheNextKeys) {
   os::headless::Advance(kHotKeyActionLockMs);
   Frame({kInsert});
   EXPECT_EQ(Count(3076), 2);
+}
+
+// Alt with digit d (1..8) plays the emote of the d-th Alt slot (slot d - 1).
+TEST_F(HotKeys, AltWithADigitSendsTheEmoteOfThatSlot) {
+  constexpr std::uint32_t kAlt = 18;
+  for (std::int32_t slot = 0; slot < 8; ++slot) World_SetAltSlotEmote(slot, 10 + slot);
+  struct Case {
+    char digit;
+    std::int32_t emote;
+  } cases[] = {{'1', 10}, {'2', 11}, {'8', 17}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digit);
+    SentLog().clear();
+    Frame({kAlt, static_cast<std::uint32_t>(c.digit)});
+    std::vector<std::int32_t> emotes;
+    for (const worldtest::SentMessage& m : SentLog()) {
+      if (m.code != 3114 || m.bytes.size() < 4) continue;
+      std::int32_t v = 0;
+      std::memcpy(&v, m.bytes.data(), 4);
+      emotes.push_back(v);
+    }
+    EXPECT_EQ(emotes, std::vector<std::int32_t>{c.emote});
+    os::headless::Advance(kHotKeyActionLockMs);
+  }
 }
 
 TEST_F(HotKeys, TabWithATargetSkillAndNoTargetEndsTheFrame) {

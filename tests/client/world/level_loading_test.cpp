@@ -180,6 +180,26 @@ TEST_F(LevelDir, GatesJoinTheCityGateListOnceAndCarriersLeave) {
   EXPECT_EQ(Obj_GetCount(), before);
 }
 
+// The gates are the loaded level's own: after the next level's load the earlier level's gates are
+// gone, so nothing walks to a gate of a level the player left.
+TEST_F(LevelDir, ALevelChangeEmptiesTheGateListOfTheLevelBefore) {
+  WriteLevel(7, kLevel);
+  WriteLevel(1234, "tilesize 64\ntile 0 solid 1\nworld 30 10\nevent 0 100 64 64\n");
+  ASSERT_EQ(World_LoadLevel(7), 1);
+  LevelEvent e{};
+  LevelEventData d{};
+  d.gateId = 4;
+  std::memcpy(e.data, &d, sizeof d);
+  World_LevelEventCallback(640, 320, 102, 0, &e);
+  std::int32_t n = 0;
+  World_GetCityGates(&n);
+  ASSERT_EQ(n, 1);
+  ASSERT_EQ(World_LoadLevel(1234), 1);
+  Res_ForEachLevelEvent(0, World_LevelEventCallback);
+  World_GetCityGates(&n);
+  EXPECT_EQ(n, 0);
+}
+
 TEST_F(LevelDir, PictureWithoutSplIsAnOpaqueCanvasOfItsSize) {
   WriteJpeg("SPL/PLAIN.JPG", 40, 30);
   const std::int32_t slot = World_LoadPicture("SPL\\PLAIN.JPG", 0);

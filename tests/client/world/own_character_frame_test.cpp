@@ -13,12 +13,19 @@
 #include "client/world/character_objects.h"
 #include "client/world/character_overhead.h"
 #include "client/world/game_clock.h"
+#include "client/world/hud_status_icons.h"
 #include "client/world/orders.h"
+#include "client/world/process_table.h"
 #include "client/world/walk_grid.h"
 #include "client/world/world_camera.h"
 #include "client/world/world_cursor.h"
 #include "client/world/world_requests.h"
 #include "engine/display/display.h"
+#include "engine/draw/draw.h"
+#include "client/world/character_overlays.h"
+#include "client/tables/record_accessors.h"
+#include "engine/objects/frame_loop.h"
+#include "engine/objects/object_pool.h"
 #include "engine/platform/os/time.h"
 #include "tests/client/world/world_character_fixture.h"
 
@@ -149,6 +156,34 @@ TEST_F(OwnCharacterFrame, ABlockedFollowPointIsStillWalkedToward) {
   EXPECT_EQ(Sent().front().rfind("move ", 0), 0u);
 }
 
+// A speech bubble stands over the speaker's head where the view draws the speaker, not at the
+// speaker's world point: with the camera on the player the two lie far apart.
+TEST_F(OwnCharacterFrame, ASpeechBubbleStandsOverTheSpeakerWhereTheViewDrawsIt) {
+  ClientStateFlags |= client_state::kFreeCamera;
+  Win_View_ScrollTo(own_->x, own_->y + 56);
+  Win_View_Update();
+  Win_View_ClearScroll();
+  SceneObject* speaker = Spawn(kMonsterId, own_->x - 200, own_->y + 100, 40);
+  ASSERT_NE(speaker, nullptr);
+  World_ShowSpeechBubble(speaker, "hello");
+  SceneObject* bubble = World_GetSpeechBubble(speaker);
+  ASSERT_NE(bubble, nullptr);
+  bubble->callback(bubble, 0);  // its frame follows the speaker
+  std::int32_t feet[2] = {0, 0}, head[2] = {0, 0};
+  ASSERT_GT(Win_View_ProjectPoint(speaker->x, speaker->y, speaker->baseHeight, feet), 0);
+  ASSERT_NE(feet[0], speaker->x) << "the view moves the figure off its world point";
+  const std::int32_t height = Tbl_GetCharacterDrawHeight(Rec(speaker));
+  Win_View_ProjectPoint(speaker->x, speaker->y, speaker->baseHeight + height, head);
+  EXPECT_EQ(bubble->x, feet[0]);
+  EXPECT_EQ(bubble->y, head[1]);
+  // The speaker leaves: its bubble goes with it, and nothing of it is left for the next test.
+  World_DestroyCharacterObject(speaker, kMonsterId);
+  bubble->callback(bubble, 0);
+  EXPECT_EQ(World_GetSpeechBubble(speaker), nullptr);
+  Win_View_ClearScroll();
+  Win_View_Reset();  // the next test starts from the plain view
+}
+
 TEST_F(OwnCharacterFrame, TheOverheadStandsWhereTheFeetProject) {
   ClientStateFlags |= client_state::kFreeCamera;
   Win_View_ScrollTo(own_->x, own_->y + 56);
@@ -257,6 +292,47 @@ TEST_F(OwnCharacterFrame, NameColoursFollowTheSideAndWarRules) {
   r.stateFlags = 0x8000;
   EXPECT_EQ(World_NameColours(nullptr, &r, false).name, overhead::kEnemyColour);
   setWord(115659, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The own character run by the engine's frame: the update pass, then the draw pass, which skips
+// a figure the culling hid this frame.
+class OwnCharacterEngineFrame : public worldtest::WorldCharacters {
+ protected:
+  void SetUp() override {
+    WorldCharacters::SetUp();
+    OpenScreen(1 << 20);
+    Obj_FreePool();
+    ASSERT_EQ(Obj_InitPool(2200, World_GetProcessTable(), kObjClientProcessCodes), 1);
+    Obj_NewDefinition(0, 0);
+    Define(kCharacterObjectDefinition, 22);
+    Define(kAppearingObjectDefinition, 28);
+    Obj_CommitBaseDefinitions();
+    own_ = SpawnOwn(640, 640);
+  }
+  void TearDown() override {
+    WorldCharacters::TearDown();
+    Gfx_FreeDrawList();
+  }
+  SceneObject* own_ = nullptr;
+};
+
+TEST_F(OwnCharacterEngineFrame, TheStatusStripsStayOnceAFrameWhileTheOwnFigureIsCulled) {
+  Obj_RunFrame(0, nullptr);  // the first frame sets the figure up
+  // The server hides the own record (a hiding skill): the figure is culled every frame and gets
+  // no draw pass.
+  WorldCharacter* r = Shape_GetSpriteOwner(own_);
+  ASSERT_NE(r, nullptr);
+  r->stateFlags |= char_objects::kRecordHidden;
+  // The strips' blink word steps once per drawing of the strips and turns over every 16.
+  const std::uint32_t before = Hud_GetBlinkWord();
+  for (int frame = 0; frame < 16; ++frame) Obj_RunFrame(0, nullptr);
+  const std::uint32_t after = Hud_GetBlinkWord();
+  EXPECT_NE((before ^ after) & 0x80000000u, 0u) << "the strips were not drawn every frame";
+  EXPECT_EQ(before & 0xFFFFu, after & 0xFFFFu) << "the strips were drawn more than once a frame";
 }
 
 }  // namespace

@@ -195,8 +195,10 @@ TEST_F(SystemMenu, TheColumnOffersTheButtonsOfThePlayersState) {
     bool tempStage;
     std::uint32_t serverFlags;
     bool leave, assistant;
-  } cases[] = {{false, 0, false, false}, {true, 0, true, false}, {false, 4, false, true}, {true, 6, true, true},
-               {false, 2, false, false}};
+  // The assistant's button follows the server's game script (flag 2), as Alt+H does; the
+  // chat-notice bit 4 alone does not show it.
+  } cases[] = {{false, 0, false, false}, {true, 0, true, false}, {false, 4, false, false}, {true, 6, true, true},
+               {false, 2, false, true}};
   for (const auto& c : cases) {
     State_ClearTempStage();
     if (c.tempStage) State_EnterTempStage(kMenuOwnId + 1);
@@ -248,7 +250,7 @@ TEST_F(SystemMenu, PagesSwitchAndTheEventPageGoesBack) {
 TEST_F(SystemMenu, LaunchersOpenTheirWindowAndNeverCloseAnOpenOne) {
   qvtest::LoginServerThread server("");
   Connect(server.port());
-  State_SetServerFlags(4);
+  State_SetServerFlags(2);
   SceneObject* board = OpenBoard();
   ASSERT_NE(board, nullptr);
   const struct {

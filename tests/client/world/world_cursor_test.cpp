@@ -21,6 +21,10 @@
 #include "engine/platform/os/backend.h"
 #include "engine/platform/os/time.h"
 #include "client/world/cursor_skill.h"
+#include "client/shell/saved_settings.h"
+#include "client/world/character_objects.h"
+#include "client/world/character_overhead.h"
+#include "engine/draw/draw.h"
 #include "tests/client/world/world_character_fixture.h"
 
 // The skill armed on the cursor (level 3), as a hot key arms it without its checks.
@@ -439,6 +443,49 @@ TEST_F(WorldCursor, CursorSetsAnimateAndRestart) {
   EXPECT_EQ(Hud_AreaCursorScale(1), 0x8000);
   EXPECT_EQ(Hud_AreaCursorScale(8), 0x2C000);
   EXPECT_EQ(Hud_AreaCursorScale(9), 0x10000);
+}
+
+// A player's name label floats above the figure's own box: the pointer on the label's pixels
+// picks the player, also while the plate the hover brings up covers the label, and no longer
+// once the label is not drawn.
+TEST_F(WorldCursor, ThePointerOnAPlayersNameLabelPicksThePlayer) {
+  ASSERT_NE(Gfx_InitDrawList(0, 1 << 20), 0);
+  Gfx_SetScreenSize(1024, 768);
+  ASSERT_NE(Gfx_SetDrawListScreenSize(1024, 768), 0);
+  constexpr std::int32_t kRiderId = 2000;
+  SceneObject* rider = Spawn(kRiderId, 1200, 608, 0, 0, "Rider");
+  ASSERT_NE(rider, nullptr);
+  App_SetQuickToggle(1);  // other players' labels shown
+  const auto draw = [&] {
+    Gfx_ResetDrawList();
+    rider->stateFlags &= ~char_objects::kHiddenThisFrame;  // in view this frame
+    World_DrawOverhead(rider);
+  };
+  draw();
+  OverheadAnchor a{};
+  ASSERT_TRUE(World_OverheadAnchor(rider, &a));
+  const std::int32_t lx = a.x, ly = a.headY - 18;  // the middle of the label
+  // The same pointer point on the ground alone finds nobody: only the label can pick him.
+  App_SetQuickToggle(0);
+  draw();
+  Frame(lx, ly, 0);
+  EXPECT_EQ(World_GetCursorState().characterId, 0);
+  App_SetQuickToggle(1);
+  draw();
+  Frame(lx, ly, 0);
+  EXPECT_EQ(World_GetCursorState().characterId, kRiderId);
+  draw();  // now flagged: the plate is drawn over the label
+  Frame(lx, ly, 0);
+  EXPECT_EQ(World_GetCursorState().characterId, kRiderId);
+  Frame(lx + 200, ly, 0);  // off the label
+  EXPECT_EQ(World_GetCursorState().characterId, 0);
+  draw();
+  rider->stateFlags |= char_objects::kHiddenThisFrame;  // culled: no label, no pick
+  World_DrawOverhead(rider);
+  Frame(lx, ly, 0);
+  EXPECT_EQ(World_GetCursorState().characterId, 0);
+  App_SetQuickToggle(0);
+  Gfx_FreeDrawList();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "client/tables/game_state.h"
 #include "client/windows/character/status_messages.h"
 #include "client/world/character_overhead.h"
+#include "client/world/presence_codec.h"
 #include "engine/platform/platform.h"
 #include "engine/resource/shape_names.h"
 #include "tests/support/pattern_shapes.h"
@@ -127,6 +128,30 @@ TEST_F(Portraits, TheSexAtByte61PicksTheFaceSet) {
     EXPECT_EQ(v.builtinShape, Shape_FindByName(c.face)) << c.face;
     ASSERT_TRUE(Win_Face_ViewSlot(Win_Face_GetBuiltinPortraitShape(1, record.data()), &v));
     EXPECT_EQ(v.builtinShape, Shape_FindByName(c.face)) << c.face << " (built-in only)";
+  }
+}
+
+// A character that comes into view in the compact list (4122) tells her sex in the flag bits;
+// the record the list builds is read by the portraits as every other record: a woman (0x1000)
+// gets the second face set, a man (0x2000) the first.
+TEST_F(Portraits, ACharacterComingIntoViewShowsTheFaceOfHerSex) {
+  ASSERT_TRUE(qvtest::OpenPatternShapeBank(dir_, {"Shape\\Face\\003.shp", "Shape\\Face\\007.shp"}));
+  struct Case {
+    std::uint32_t flags;
+    const char* face;
+  } cases[] = {{0x1000, "Shape\\Face\\007.shp"}, {0x2000, "Shape\\Face\\003.shp"}};
+  for (const Case& c : cases) {
+    std::uint8_t entry[wire::kCompactEntryBytes] = {};
+    std::memcpy(entry, &c.flags, 4);
+    const std::int32_t id = 2002;
+    std::memcpy(entry + 8, &id, 4);
+    entry[12] = 3;  // class
+    WorldCharacter r{};
+    Presence_ExpandCompactEntry(entry, &r);
+    PortraitView v;
+    ASSERT_TRUE(Win_Face_ViewSlot(Win_Face_GetPortraitShape(1, &r), &v));
+    EXPECT_EQ(v.builtinShape, Shape_FindByName(c.face)) << c.face;
+    Win_Face_ReleasePortrait(Win_Face_FindPortraitSlot(1, id));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "client/net/dispatch.h"
 #include "client/net/session.h"
 #include "client/net/socket.h"
+#include "client/shell/input_state.h"
 #include "client/tables/client_flags.h"
 #include "client/tables/item_table.h"
 #include "client/windows/trade/player_trade.h"
@@ -22,6 +23,7 @@
 #include "client/world/world_requests.h"
 #include "engine/objects/controls.h"
 #include "engine/platform/errors.h"
+#include "engine/platform/input.h"
 #include "tests/client/windows/trade/request_recorder.h"
 #include "tests/client/world/chat_support.h"
 
@@ -105,6 +107,14 @@ class PlayerTrade : public ::testing::Test {
   }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) qvtest::HudFrame();
+  }
+  // Frames that take the keys typed since the last one, as the client's loop does.
+  static void InputFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Plat_UpdateKeyStates();
+      App_UpdateInput();
+      qvtest::HudFrame();
+    }
   }
   void ClickOwnPlace(std::int32_t place) {
     TradeWindow* body = Trade_GetWindow(self_);
@@ -192,6 +202,50 @@ TEST_F(PlayerTrade, ClickingAnOfferedItemReturnsItsWholeCountToTheTradeBag) {
   ASSERT_EQ(offers.size(), 1u);
   EXPECT_EQ(PtWord(offers[0], 0), 0) << "the returned potions are not offered";
   EXPECT_EQ(PtWord(offers[0], 8), 0x1001) << "the ring is";
+}
+
+TEST_F(PlayerTrade, PartOfAStackTakenBackJoinsWhatStayedInTheTradeBag) {
+  // Two of the five potions typed into the amount entry and confirmed with Enter.
+  Win_Trade_TakeFromBag(0);
+  ASSERT_NE(Menu_Get(MenuId_NumberEntry), nullptr);
+  Frames(3);
+  for (const std::uint8_t ch : {std::uint8_t{8}, std::uint8_t{'2'}}) {
+    Plat_OnKeyChar(0, ch);
+    InputFrames(1);
+  }
+  Plat_OnKeyDown(0, 13);
+  Plat_OnKeyChar(0, 13);
+  InputFrames(1);
+  Plat_OnKeyUp(0, 13);
+  InputFrames(3);
+  ASSERT_EQ(PtCountOf(Win_Trade_OwnOffer(0)), 2);
+  ASSERT_EQ(PtCountOf(Win_Trade_BagCopy(0)), 3);
+  ClickOwnPlace(0);
+  EXPECT_EQ(PtCodeOf(Win_Trade_OwnOffer(0)), 0);
+  EXPECT_EQ(PtCountOf(Win_Trade_BagCopy(0)), 5) << "the two join the three left";
+}
+
+TEST_F(PlayerTrade, APartnerOfferOfAnotherCharacterIsNotShownAsThePartners) {
+  // 4035: the offering character's id, the eight offered items, the money at 2488.
+  auto offer = [](std::int32_t id, std::int32_t money) {
+    std::vector<std::uint8_t> p(2492, 0);
+    std::memcpy(p.data(), &id, 4);
+    const std::uint16_t code = kPtRing, count = 1;
+    std::memcpy(p.data() + 4, &code, 2);
+    std::memcpy(p.data() + 4 + 12, &count, 2);
+    std::memcpy(p.data() + 2488, &money, 4);
+    return p;
+  };
+  const auto stranger = offer(78, 900);
+  MsgTradePartnerOffer(stranger.data(), static_cast<int>(stranger.size()), 0, nullptr);
+  Frames(2);
+  EXPECT_EQ(PtCodeOf(Win_Trade_PartnerOffer(0)), 0) << "another character's offer";
+  EXPECT_EQ(Win_Trade_PartnerMoney(), 0);
+  const auto partner = offer(77, 300);
+  MsgTradePartnerOffer(partner.data(), static_cast<int>(partner.size()), 0, nullptr);
+  Frames(2);
+  EXPECT_EQ(PtCodeOf(Win_Trade_PartnerOffer(0)), kPtRing);
+  EXPECT_EQ(Win_Trade_PartnerMoney(), 300);
 }
 
 TEST_F(PlayerTrade, BothWindowsTakeInputAgainWhenTheAmountEntryGoesWithoutAnAnswer) {

@@ -369,6 +369,27 @@ TEST_F(StallFixture, StallMessagesOfTheWrongSizeOrCountChangeNothing) {
   EXPECT_EQ(chattest::Texts().back(), "closed");
 }
 
+TEST_F(StallFixture, AFullStallsEighteenEntriesAreEachALine) {
+  chattest::TextTable texts({{20352, "%s bought %s x%d"}});
+  std::vector<std::uint8_t> entries(542, 0);
+  std::memcpy(entries.data(), "Buyer", 5);
+  const std::int32_t count = 18;
+  std::memcpy(entries.data() + 15, &count, 4);
+  for (std::uint32_t i = 0; i < 18; ++i) {
+    std::uint8_t* e = entries.data() + 19 + 29 * i;
+    const std::uint32_t code = kStallPotion, amount = i + 1;
+    std::memcpy(e, &code, 4);
+    std::memcpy(e + 4, &amount, 4);
+    std::memcpy(e + 8, "potion", 6);
+  }
+  entries[541] = 1;
+  const std::size_t before = chattest::Texts().size();
+  Deliver(MsgStallEntries, kMsgStallEntries, entries);
+  ASSERT_EQ(chattest::Texts().size(), before + 18);
+  EXPECT_EQ(chattest::Texts()[before], "Buyer bought potion x1");
+  EXPECT_EQ(chattest::Texts().back(), "Buyer bought potion x18") << "the last entry, just before the kind byte";
+}
+
 TEST_F(StallFixture, TheServerClosingTheAutomaticStallKeepsTheOwnListsForItsNextOpening) {
   chattest::TextTable texts({{20339, "closed"}});
   StallPut(0, kStallPotion, 5, 0x1000);
