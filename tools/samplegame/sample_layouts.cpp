@@ -90,12 +90,12 @@ std::string Label(int id, int x, int y, int title) {
 
 // A combo of width 80 and height 18 and its items (titles given as texts).
 std::string Combo(int id, int x, int y, const char* title, std::initializer_list<std::pair<int, const char*>> items,
-                  int page) {
+                  int page, int width = 80) {
   std::string children;
   for (const auto& [child, text] : items) children += (children.empty() ? "" : ",") + std::to_string(child);
   std::string s = "[BASE]\r\nID=" + std::to_string(id) + "\r\nTitle=" + title + "\r\nX=" + std::to_string(x) +
                   "\r\nY=" + std::to_string(y) +
-                  "\r\nStyle=RBSTYLE_WIDTH_HEIGHT\r\nWidth=80\r\nHeight=18\r\nCustom=CUSTOM_COMBO\r\nChild=" + children +
+                  "\r\nStyle=RBSTYLE_WIDTH_HEIGHT\r\nWidth=" + std::to_string(width) + "\r\nHeight=18\r\nCustom=CUSTOM_COMBO\r\nChild=" + children +
                   "\r\n" + PageCallbacks(page) + "\r\n";
   for (const auto& [child, text] : items)
     s += "[BASE]\r\nID=" + std::to_string(child) + "\r\nTitle=" + text + "\r\nCustom=CUSTOM_COMBO_CHILD\r\n\r\n";
@@ -124,7 +124,7 @@ std::string SampleLayoutFile() {
   s += Page(4, Check(1000, 40, 120, 20887, 4) + Slot(1001, 40, 145, "PARAM_ONLY_ITEM", 0, 4) +
                    Label(9006, 40, 200, 20889) + Combo(1004, 140, 198, "1", {{1041, "1"}, {1042, "2"}, {1043, "3"}}, 4));
   s += Page(5, Check(2100, 40, 300, 20890, 5) + Label(9007, 40, 330, 20891) +
-                   Combo(2101, 140, 328, "", {{2102, "*20893"}, {2103, "*20895"}}, 5) + Label(9008, 40, 370, 20896) +
+                   Combo(2101, 140, 328, "", {{2102, "*20893"}, {2103, "*20895"}}, 5, 96) + Label(9008, 40, 370, 20896) +
                    Slot(2001, 40, 388, "PARAM_ONLY_SKILL", 0, 5) + Slot(2002, 84, 388, "PARAM_ONLY_SKILL", 0, 5));
   s += Block("[CLASS]", {"ID=CLASSID_RESOURCEEDIT", "X=20", "Y=120", "Style=RBSTYLE_WIDTH_HEIGHT", "Width=300",
                          "Height=440", "Attrib=RBATTRIB_SHOW_WORKRANGE", "Color=RGB(16,24,48)", "OnMain=ResourceEditLoop"});
