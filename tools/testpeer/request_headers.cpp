@@ -161,7 +161,7 @@ constexpr RequestHeaderRule kRequestHeaderRules[] = {
 // The assistant buys at the supply shop (51) or at the NPC it talks with (an object id) and sends
 // its purchase without a serial; the shop window's own purchase names a shop code and takes one.
 constexpr uint16_t kBuyRequest = 3191;
-constexpr uint32_t kSupplyShop = 51, kFirstObjectId = 100000;
+constexpr uint32_t kHeaderSupplyShop = 51, kHeaderFirstObjectId = 100000;
 
 }  // namespace
 
@@ -185,7 +185,7 @@ std::string CheckRequestHeader(uint16_t code, uint32_t serial, const Bytes& payl
   if (code == kBuyRequest && payload.size() >= 4) {
     const uint32_t shop = static_cast<uint32_t>(payload[0] | payload[1] << 8 | payload[2] << 16) |
                           static_cast<uint32_t>(payload[3]) << 24;
-    if (shop == kSupplyShop || (shop >= kFirstObjectId && shop < 0x80000000u)) kind = kEither;
+    if (shop == kHeaderSupplyShop || (shop >= kHeaderFirstObjectId && shop < 0x80000000u)) kind = kEither;
   }
   if (kind == kFresh && serial == 0) return std::to_string(code) + " serial 0, a fresh serial expected";
   if (kind == kZero && serial != 0)
