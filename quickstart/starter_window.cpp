@@ -5,6 +5,7 @@
 #include "engine/platform/os/numbers.h"
 #include "engine/platform/os/protect.h"
 #include "engine/platform/os/shared_file.h"
+#include "engine/platform/os/text.h"
 #include "quickstart/starter.h"
 
 namespace {
