@@ -31,29 +31,27 @@ const char* KindName(Kind k) {
   return "?";
 }
 
+namespace {
+
+struct Rgb8 {
+  int r, g, b;
+};
+
+// A surface pixel widened to 8 bits a channel.
+Rgb8 Widen(std::uint16_t p, bool rgb555) {
+  if (rgb555) return {((p >> 10) & 31) * 255 / 31, ((p >> 5) & 31) * 255 / 31, (p & 31) * 255 / 31};
+  return {(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31};
+}
+
+}  // namespace
+
 std::int32_t Luma(std::uint16_t p, bool rgb555) {
-  int r = 0, g = 0, b = 0;
-  if (rgb555) {
-    r = ((p >> 10) & 31) * 255 / 31;
-    g = ((p >> 5) & 31) * 255 / 31;
-  } else {
-    r = (p >> 11) * 255 / 31;
-    g = ((p >> 5) & 63) * 255 / 63;
-  }
-  b = (p & 31) * 255 / 31;
-  return (299 * r + 587 * g + 114 * b) / 1000;
+  const Rgb8 c = Widen(p, rgb555);
+  return (299 * c.r + 587 * c.g + 114 * c.b) / 1000;
 }
 
 double RelativeLuminance(std::uint16_t p, bool rgb555) {
-  int r = 0, g = 0;
-  if (rgb555) {
-    r = ((p >> 10) & 31) * 255 / 31;
-    g = ((p >> 5) & 31) * 255 / 31;
-  } else {
-    r = (p >> 11) * 255 / 31;
-    g = ((p >> 5) & 63) * 255 / 63;
-  }
-  const int b = (p & 31) * 255 / 31;
+  const auto [r, g, b] = Widen(p, rgb555);
   auto linear = [](int c) {
     const double v = c / 255.0;
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
