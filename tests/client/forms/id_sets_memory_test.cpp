@@ -15,6 +15,7 @@
 #include "engine/platform/errors.h"
 #include "engine/platform/os/dialog.h"
 #include "engine/platform/os/text.h"
+#include "tests/support/asan.h"
 
 namespace {
 // Allocations left before one fails; below zero: none fails.

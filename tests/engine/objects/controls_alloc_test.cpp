@@ -7,16 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "tests/support/asan.h"
 #include "tests/support/control_frames.h"
-
-// gcc names the address sanitizer with a macro, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_TEST_ASAN 1
-#endif
-#endif
 
 namespace {
 std::atomic<long> g_allocations{0};

@@ -7,6 +7,7 @@
 
 #include "engine/platform/os/numbers.h"
 #include "engine/platform/platform.h"
+#include "tests/support/asan.h"
 
 namespace {
 
@@ -289,15 +290,7 @@ TEST(PlatMemory, CounterMovesByBlockSize) {
   EXPECT_EQ(Plat_GetAllocatedBytes(), before);
 }
 
-// The address sanitizer stops the program on an impossible size rather than answering null
-// (gcc names it with a macro, clang through __has_feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_TEST_ASAN 1
-#endif
-#endif
+// The address sanitizer stops the program on an impossible size rather than answering null.
 #ifndef QV_TEST_ASAN
 TEST(PlatMemory, FailureWithoutTextGivesNull) {
   Plat_SetOutOfMemoryText(nullptr);
