@@ -1936,7 +1936,16 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
     if (!need(1) || (a.size() > 1 && a[1] != "readable")) return false;
     const std::string name = a[0];
     const bool readable = a.size() > 1;
-    out.push_back(Action([name, readable](std::string* why) { return DumpJpeg(name, readable, why); }));
+    // The key reaches a real window's client through its X server, so on a busy machine the shot
+    // can come frames later than the step after it: wait for the file (written whole, by rename).
+    out.push_back(Action([name, readable](std::string*) {
+      g_runner->steps.push_front(Action([name, readable](std::string* why) { return DumpJpeg(name, readable, why); }));
+      g_runner->steps.push_front(RoadUntil(name + " to be written", [name] {
+        std::error_code ec;
+        return fs::is_regular_file(name, ec);
+      }));
+      return true;
+    }));
     return true;
   }
   if (c.name == "kmwnd") {
