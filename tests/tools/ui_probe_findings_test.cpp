@@ -14,6 +14,7 @@
 
 #include "tools/samplegame/sample_game.h"
 #include "tools/ui_probe/finding_rules.h"
+#include "tools/ui_probe/probe_states.h"
 #include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_helpers.h"
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 using uiprobe::AllowedFinding;
 using uiprobe::FindingVerdict;
 using uiprobe::JudgeFinding;
+namespace vis = uiprobe::vis;
 
 TEST(UiProbeFindings, TheAllowedTableNamesWindowRuleAndText) {
   const AllowedFinding allowed[] = {
@@ -74,6 +76,55 @@ TEST(UiProbeFindings, TheTablesRowsAreWhole) {
     EXPECT_TRUE(w.rfind("menu ", 0) == 0 || w.rfind("window ", 0) == 0 || w == "tooltip") << w;
     EXPECT_EQ(w.find(": "), std::string_view::npos) << w;
   }
+}
+
+// The states planned for the open windows: each tab of a kit's tab row but the one shown (back to
+// it), each drop-down of a layout window (closed by a second click), the table's rows for a window
+// whose tabs the kit does not mark (back to its first tab; a number box closed); nothing for the
+// tooltip's layer, a parked window or a row whose control is not there.
+TEST(UiProbeFindings, EachWindowsStatesArePlannedWithTheWayBack) {
+  auto control = [](const char* name, vis::Control::Role role = vis::Control::kPlain, bool selected = false) {
+    vis::Control c;
+    c.name = name;
+    c.rect = {10, 10, 40, 30};
+    c.role = role;
+    c.selected = selected;
+    return c;
+  };
+  vis::Window kit;
+  kit.name = "menu 30 FriendRoster";
+  kit.controls = {control("button id 1", vis::Control::kTab), control("button id 2", vis::Control::kTab, true),
+                  control("button id 3"), control("button id 5", vis::Control::kDropDown)};
+  vis::Window army;
+  army.name = "menu 7 ArmyMain";
+  for (const char* n : {"button id 11", "button id 12", "button id 13", "button id 15", "button id 4"})
+    army.controls.push_back(control(n));
+  vis::Window bank;
+  bank.name = "menu 17 GM_BankStore";
+  bank.controls = {control("button id 3")};
+  vis::Window parked = army;
+  parked.parked = true;
+  vis::Window tip;
+  tip.name = "tooltip";
+  tip.tipLayer = true;
+  tip.controls = {control("button id 1", vis::Control::kTab)};
+
+  std::string got;
+  for (const uiprobe::WindowState& s : uiprobe::PlanWindowStates({kit, army, bank, parked, tip})) {
+    got += s.window + ": " + s.label + " by " + s.control + ", back ";
+    got += s.back == uiprobe::WindowState::kClickHome ? "by " + s.home
+           : s.back == uiprobe::WindowState::kClickAgain ? std::string("by a second click")
+                                                          : std::string("closing what opened");
+    got += "\n";
+  }
+  EXPECT_EQ(got,
+            "menu 30 FriendRoster: tab 1 by button id 1, back by button id 2\n"
+            "menu 30 FriendRoster: list button id 5 by button id 5, back by a second click\n"
+            "menu 7 ArmyMain: tab 2 by button id 12, back by button id 11\n"
+            "menu 7 ArmyMain: tab 3 by button id 13, back by button id 11\n"
+            // The army's fourth tab (button id 14) is not there: its fifth keeps its number.
+            "menu 7 ArmyMain: tab 5 by button id 15, back by button id 11\n"
+            "menu 17 GM_BankStore: box button id 3 by button id 3, back closing what opened\n");
 }
 
 // ---- through the probe ----

@@ -54,7 +54,7 @@ awk '
   /^== / { on = 0 }
   on && index($0, ": ") > 0 {
     w = substr($0, 1, index($0, ": ") - 1)
-    # Texts of no window (the world's names, the HUD) fail no run.
+    # Texts of no window (names in the world, the HUD) fail no run.
     if (w == "screen") next
     f = $0; sub(/ at .*/, "", f); sub(/ \[[^]]*\]$/, "", f)
     if (!((w, f) in seen)) { seen[w, f] = 1; count[w]++ }

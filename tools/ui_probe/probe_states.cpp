@@ -37,6 +37,9 @@ constexpr StateRow kStateRows[] = {
     {"menu 101", StateKind::List, "button id 1100", nullptr},
     {"menu 101", StateKind::List, "button id 1200", nullptr},
     {"menu 101", StateKind::List, "button id 1300", nullptr},
+    // The bank's number boxes: the sum to deposit, the sum to withdraw.
+    {"menu 17", StateKind::Box, "button id 3", nullptr},
+    {"menu 17", StateKind::Box, "button id 4", nullptr},
 };
 
 // "menu 22" names "menu 22 hForm_Auction" too.
