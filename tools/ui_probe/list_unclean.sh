@@ -54,13 +54,15 @@ awk '
   /^== / { on = 0 }
   on && index($0, ": ") > 0 {
     w = substr($0, 1, index($0, ": ") - 1)
-    # Texts of no window (names in the world, the HUD) fail no run.
-    if (w == "screen") next
+    # Only a window names a finding (texts of no window, names in the world and the HUD, fail no
+    # run; the log lines of the client follow the summary in the output of a run).
+    if (w !~ /^(menu [0-9]+|window |tooltip$)/) next
     f = $0; sub(/ at .*/, "", f); sub(/ \[[^]]*\]$/, "", f)
     if (!((w, f) in seen)) { seen[w, f] = 1; count[w]++ }
   }
   END { for (w in count) printf "%d\t%s\n", count[w], w }
-' "$out"/*.out | sort -k2 >"$out/unclean"
+' "$out"/*.out >"$out/found" || { echo "list_unclean: cannot read the findings" >&2; exit 2; }
+sort -k2 "$out/found" >"$out/unclean"
 if [ "$write" -eq 0 ]; then
   cat "$out/unclean"
   echo "list_unclean: $(wc -l <"$out/unclean") windows with findings"
