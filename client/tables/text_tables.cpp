@@ -112,13 +112,23 @@ void Text_LoadNameTable(const char* path) {
   Text_ParseIdTextRecords("name", "item", g_text.name, buffer, buffer + size + 128);
 }
 
+namespace {
+NameLookupWatch g_nameLookupWatch = nullptr;
+}  // namespace
+
+void Text_SetNameLookupWatch(NameLookupWatch watch) { g_nameLookupWatch = watch; }
+
 const char* Text_GetName(std::int32_t id) {
   g_text.lastNameId = id;
   RecentName& recent = RecentSlot(id);
-  if (recent.text != nullptr && recent.id == id) return recent.text;
+  if (recent.text != nullptr && recent.id == id) {
+    if (g_nameLookupWatch) g_nameLookupWatch(id, recent.text);
+    return recent.text;
+  }
   auto it = g_text.name.find(id);
   if (it != g_text.name.end()) {
     recent = RecentName{id, it->second};
+    if (g_nameLookupWatch) g_nameLookupWatch(id, it->second);
     return it->second;
   }
   Res_NoteMissingId(MissingKind::kText, id);
@@ -152,6 +162,8 @@ const char* Text_GetMusic(std::int32_t id) {
 const char* Text_GetMovie(std::int32_t id) { return FileName(g_text.movie, id, MissingKind::kPicture, "movie"); }
 
 std::int32_t Text_GetLastNameId() { return g_text.lastNameId; }
+
+const IdTextTable& Text_GetNameTable() { return g_text.name; }
 
 void Text_ConvertLineBreaks(char* text) {
   if (text == nullptr) return;

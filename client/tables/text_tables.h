@@ -22,6 +22,12 @@ const char* Text_GetMusic(std::int32_t id);
 const char* Text_GetMovie(std::int32_t id);
 // The id last passed to Text_GetName, 0 when none.
 std::int32_t Text_GetLastNameId();
+// The whole name table (a text's id found from its words or from where its bytes lie).
+const IdTextTable& Text_GetNameTable();
+// Told each id Text_GetName looks up and the text it answers (a tool that reads the frame names
+// the texts drawn by the ids they came from). Null: none.
+using NameLookupWatch = void (*)(std::int32_t id, const char* text);
+void Text_SetNameLookupWatch(NameLookupWatch watch);
 
 // Drops every table and the user agreement (start of a test; nothing loaded afterwards).
 void Text_ResetTables();

@@ -16,6 +16,7 @@ constexpr int32_t kMaxGlyphSide = 1024;
 BitmapFont g_defaults[2];
 bool g_defaultUsed[2] = {false, false};
 uint32_t g_textFlags = 0;
+TextCallWatch g_textCallWatch = nullptr;
 
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
@@ -185,6 +186,7 @@ int32_t Gfx_DrawText(BitmapFont* font, uint32_t flags, int32_t x, int32_t y, con
 int32_t Gfx_DrawTextGlyphs(BitmapFont* font, int32_t y, const char* text, int32_t extraAdvance) {
   DrawCommand& rq = *Gfx_GetSharedRequest();
   if (!font || !text || !font->doubleBlock || !font->singleBlock) return rq.x;
+  if (g_textCallWatch) g_textCallWatch(text);
   int32_t (*w)[3] = (g_textFlags & kTextFixedWidth) ? nullptr : font->singleBlock->widths;
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   while (*p) {
@@ -221,6 +223,8 @@ int32_t Gfx_DrawTextGlyphs(BitmapFont* font, int32_t y, const char* text, int32_
   }
   return rq.x;
 }
+
+void Gfx_SetTextCallWatch(TextCallWatch watch) { g_textCallWatch = watch; }
 
 void Gfx_SetFixedWidthText(int on) {
   if (on) g_textFlags |= kTextFixedWidth;

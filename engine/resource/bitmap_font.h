@@ -63,6 +63,12 @@ int32_t Gfx_DrawText(BitmapFont* font, uint32_t flags, int32_t x, int32_t y, con
                      uint32_t colour, int32_t extraAdvance, int32_t clipX1, int32_t clipY1, int32_t clipX2,
                      int32_t clipY2);
 int32_t Gfx_DrawTextGlyphs(BitmapFont* font, int32_t y, const char* text, int32_t extraAdvance);
+// Told the text of each text call before its glyphs are queued (the entries queued from then to
+// the next call are its glyphs), so a reader of the draw list can learn where a text came from
+// (the probe names a text by its id in the text table). Null: none. The pointer is only compared,
+// never kept past the frame: a caller's buffer may be gone by then.
+using TextCallWatch = void (*)(const char* text);
+void Gfx_SetTextCallWatch(TextCallWatch watch);
 void Gfx_SetFixedWidthText(int on);
 void Gfx_SetFontCellWidth(BitmapFont* font, int32_t w);
 void Gfx_SetTextSingleByte(int on);

@@ -243,11 +243,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ui_probe: %s: %s\n", o.scenarioPath.c_str(), r.error.c_str());
     return 2;
   }
-  // The windows `check clean` names that did not pass: said after the golden is written or
-  // compared, so a run that fails here still leaves its whole transcript.
+  // The findings that fail the run (of windows `check clean` names, and every finding of a window
+  // not being mended): said after the golden is written or compared, so a run that fails here
+  // still leaves its whole transcript.
   const auto unclean = [&r](int status) {
     if (r.checkFailures.empty()) return status;
-    std::fprintf(stderr, "ui_probe: %zu finding(s) of windows that check clean names:\n", r.checkFailures.size());
+    std::fprintf(stderr, "ui_probe: %zu finding(s) fail the run (see tools/ui_probe/finding_rules.h):\n",
+                 r.checkFailures.size());
     for (const std::string& f : r.checkFailures) std::fprintf(stderr, "  %s\n", f.c_str());
     return status != 0 ? status : 1;
   };

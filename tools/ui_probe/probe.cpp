@@ -3,6 +3,8 @@
 #include "tools/ui_probe/probe_quiz.h"
 #include "tools/ui_probe/probe_contrast.h"
 #include "tools/ui_probe/probe_text.h"
+#include "tools/ui_probe/finding_rules.h"
+#include "tools/ui_probe/probe_states.h"
 #include "tools/ui_probe/probe_visible.h"
 #include "tools/ui_probe/probe_world.h"
 
@@ -515,6 +517,8 @@ struct Runner {
   std::vector<vis::Finding> visible;
   std::set<std::string> visibleSeen;
   bool tipsSwept = false;  // the pointer has rested on each control before the summary
+  bool statesSwept = false;  // and each state of each open window has been shown
+  std::vector<std::string> statesShown;  // "window: state" of each state shown so
   RunResult result;
 };
 Runner* g_runner = nullptr;
@@ -582,10 +586,14 @@ std::string FindingKey(const std::string& line) {
 
 // The visibility check on the last frame, its new findings kept (windows only: the world's and
 // the HUD's texts move with the road's timing).
-void NoteVisibility(bool pixelRulesOnly = false) {
+// `state` names the state of a window the frame shows when the scenario's own steps did not lead
+// there ("tab 2", "tip button id 4"): it ends the lines of the findings first seen in it.
+void NoteVisibility(bool pixelRulesOnly = false, const std::string& state = {}) {
   Runner& r = *g_runner;
   for (vis::Finding& f : CheckVisibleNow(true)) {
     if (pixelRulesOnly && f.kind != vis::Kind::Text && f.kind != vis::Kind::Stray && f.kind != vis::Kind::Scroll) continue;
+    // A finding the check's own table allows is no fault: it is not recorded.
+    if (JudgeFinding(f.line) == FindingVerdict::Allowed) continue;
     std::string key = FindingKey(f.line);
     if (!r.visibleSeen.insert(key).second) continue;
     // With the road's server answering in real time the frame a dump falls on varies from run to
@@ -593,6 +601,7 @@ void NoteVisibility(bool pixelRulesOnly = false) {
     // the contrast measured over a pulsing cell: road runs keep each fault by its key, which leaves
     // those out (`check visible` shows a road frame's rectangles).
     if (r.road) f.line = std::move(key);
+    if (!state.empty()) f.line += " [" + state + "]";
     r.visible.push_back(std::move(f));
   }
 }
@@ -600,6 +609,12 @@ void NoteVisibility(bool pixelRulesOnly = false) {
 // The scenario's findings, once at its end: a mend or a regression shows as a golden diff.
 void EmitVisibility() {
   Runner& r = *g_runner;
+  // The states of the windows the check saw besides those the scenario's steps showed.
+  if (!r.statesShown.empty()) {
+    std::string states = "== window states: " + std::to_string(r.statesShown.size()) + " shown\n";
+    for (const std::string& s : r.statesShown) states += s + "\n";
+    Emit(states);
+  }
   // On the road the order faults are first seen in follows the server's timing too.
   if (r.road)
     std::stable_sort(r.visible.begin(), r.visible.end(),
@@ -612,6 +627,10 @@ void EmitVisibility() {
   out += ")\n";
   for (const vis::Finding& f : r.visible) out += f.line + "\n";
   Emit(out);
+  // Every finding fails the run (after the golden is written or compared), but those of the
+  // windows still being mended, which the golden records.
+  for (const vis::Finding& f : r.visible)
+    if (JudgeFinding(f.line) == FindingVerdict::Fails) r.result.checkFailures.push_back("visibility: " + f.line);
 }
 
 std::string Hex(const std::uint8_t* p, std::size_t n) {
@@ -1584,6 +1603,7 @@ std::optional<const StateField*> FindStateField(const std::string& name) {
 }
 
 constexpr std::int32_t kTipFrames = 4;  // a control's tip shows within three frames of the pointer resting
+constexpr std::int32_t kStateFrames = 6;  // a tab's page or an opened list is drawn whole by then
 
 // A window's tips are part of it: before the summary the pointer rests on each control of the open
 // windows in turn and the visibility check judges the frame with its tip; then it goes back. Not
@@ -1593,20 +1613,88 @@ void SweepControlTips(std::deque<Step>& steps) {
   Runner& r = *g_runner;
   if (r.road || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
   const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
-  for (const auto& [x, y] : ControlCentresNow()) {
-    steps.push_back(Action([x = x, y = y](std::string*) {
-      PostMove(x, y);
-      return true;
-    }));
-    steps.push_back(Frames(kTipFrames));
-    // The tip is judged as the texts are; where hover-only drawing lies is left to the frames
-    // the scenario itself judges.
-    steps.push_back(Action([](std::string*) {
-      NoteVisibility(true);
-      return true;
-    }));
+  const vis::Rect screen{0, 0, Gfx_GetScreenWidth(), Gfx_GetScreenHeight()};
+  for (const vis::Window& w : OpenWindowsNow()) {
+    if (w.parked) continue;
+    for (const vis::Control& c : w.controls) {
+      const vis::Rect on = vis::Intersect(c.rect, screen);
+      if (!c.clickable || c.openList || on.empty()) continue;
+      const std::int32_t x = (on.x1 + on.x2) / 2, y = (on.y1 + on.y2) / 2;
+      steps.push_back(Action([x, y](std::string*) {
+        PostMove(x, y);
+        return true;
+      }));
+      steps.push_back(Frames(kTipFrames));
+      // The tip is judged as the texts are; where hover-only drawing lies is left to the frames
+      // the scenario itself judges.
+      steps.push_back(Action([state = "tip " + c.name + " of " + w.name](std::string*) {
+        NoteVisibility(true, state);
+        return true;
+      }));
+    }
   }
   if (steps.empty()) return;
+  steps.push_back(Action([x0, y0](std::string*) {
+    PostMove(x0, y0);
+    return true;
+  }));
+  steps.push_back(Frames(kTipFrames));
+}
+
+// Every state of every open window (probe_states.h): its state control clicked, the frame judged
+// (its findings' lines end in the state's name), then back as the state says, and every menu the
+// click opened closed. A control that is gone by its turn (its window closed) is passed over. As
+// the tips, not on the road nor while a button is held.
+void SweepWindowStates(std::deque<Step>& steps) {
+  Runner& r = *g_runner;
+  if (r.road || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
+  const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
+  const std::vector<WindowState> states = PlanWindowStates(OpenWindowsNow());
+  for (const WindowState& state : states) {
+    struct Turn {
+      bool shown = false;  // the state control was clicked
+      bool back = false;   // and the way back
+      std::vector<std::int32_t> open;  // the menus open before the click
+    };
+    auto turn = std::make_shared<Turn>();
+    auto press = [](const std::string& window, const std::string& control) {
+      std::int32_t x = 0, y = 0;
+      if (!StateControlCentre(window, control, &x, &y)) return false;
+      PostMove(x, y);
+      PostButton(false, true);
+      return true;
+    };
+    steps.push_back(Action([state, turn, press](std::string*) {
+      for (std::int32_t id = 0; id < kMenuIdCount; ++id)
+        if (Menu_GetInstance(id) != nullptr) turn->open.push_back(id);
+      turn->shown = press(state.window, state.control);
+      return true;
+    }));
+    steps.push_back(Frames(kClickFrames));
+    steps.push_back(Action([turn](std::string*) {
+      if (turn->shown) PostButton(false, false);
+      return true;
+    }));
+    steps.push_back(Frames(kStateFrames));
+    steps.push_back(Action([state, turn, press](std::string*) {
+      if (!turn->shown) return true;
+      g_runner->statesShown.push_back(state.window + ": " + state.label);
+      NoteVisibility(false, state.label + " of " + state.window);
+      for (std::int32_t id = 0; id < kMenuIdCount; ++id)
+        if (Menu_GetInstance(id) != nullptr && std::find(turn->open.begin(), turn->open.end(), id) == turn->open.end())
+          Menu_Close(id);
+      if (state.back == WindowState::kClickHome) turn->back = press(state.window, state.home);
+      else if (state.back == WindowState::kClickAgain) turn->back = press(state.window, state.control);
+      return true;
+    }));
+    steps.push_back(Frames(kClickFrames));
+    steps.push_back(Action([turn](std::string*) {
+      if (turn->back) PostButton(false, false);
+      return true;
+    }));
+    steps.push_back(Frames(kStateFrames));
+  }
+  if (states.empty()) return;
   steps.push_back(Action([x0, y0](std::string*) {
     PostMove(x0, y0);
     return true;
@@ -3103,7 +3191,10 @@ bool Expand(const Command& c, std::deque<Step>& out, std::string* error) {
         // the transcript, and so in the golden, as every scenario's summary is; the placement rules
         // fail the run.
         const bool placement = f.kind == vis::Kind::Outside || f.kind == vis::Kind::Overlap || f.kind == vis::Kind::Offscreen;
-        if (clean && placement && FindingOfWindows(f.line, menus, names)) failures.push_back(at + f.line);
+        // The pixel rules' findings fail it too, but those the check's table allows and those of
+        // windows still being mended (kept in the transcript).
+        const bool fails = placement || JudgeFinding(f.line) == FindingVerdict::Fails;
+        if (clean && fails && FindingOfWindows(f.line, menus, names)) failures.push_back(at + f.line);
       }
       Emit(text);
       return true;
@@ -3182,7 +3273,14 @@ void RunSteps() {
       if (r.next >= r.script.size()) {
         if (!r.tipsSwept) {
           r.tipsSwept = true;
+          // The scenario's own last frame first: what it shows needs no state's name.
+          NoteVisibility();
           SweepControlTips(r.steps);
+          if (!r.steps.empty()) continue;
+        }
+        if (!r.statesSwept) {
+          r.statesSwept = true;
+          SweepWindowStates(r.steps);
           if (!r.steps.empty()) continue;
         }
         NoteVisibility();

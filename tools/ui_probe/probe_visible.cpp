@@ -17,6 +17,7 @@
 #include "client/forms/form_widgets.h"
 #include "client/forms/layout_windows.h"
 #include "client/itemtext/tip_cache.h"
+#include "client/menu/kit/framed_menus.h"
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/v38_window.h"
 #include "client/menu/kit/window_driver.h"
@@ -26,6 +27,7 @@
 #include "client/pregame/law_window.h"
 #include "client/pregame/login.h"
 #include "client/pregame/secpass_boxes.h"
+#include "client/tables/text_tables.h"
 #include "client/windows/trade/trade_kit.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
@@ -36,6 +38,7 @@
 #include "engine/objects/hit_rects.h"
 #include "engine/objects/object_pool.h"
 #include "engine/platform/os/text.h"
+#include "engine/resource/bitmap_font.h"
 #include "engine/resource/level_files.h"
 #include "engine/resource/shape_image.h"
 #include "engine/resource/shape_names.h"
@@ -169,6 +172,109 @@ SceneObject* QueuedBy(const DrawListEntry* e) {
   return const_cast<SceneObject*>(v.object);
 }
 
+// ---- where each text came from ----------------------------------------------------------------
+
+// The text calls of the frame: where the queue stood when each began, the words it drew (read
+// then: a caller's buffer may be gone by the check), where they lay (only compared with the text
+// table's storage) and how many texts the frame had looked up by then.
+struct TextCall {
+  const std::uint8_t* pos;
+  const char* source;
+  std::string words;
+  std::size_t lookups;
+};
+std::vector<TextCall> g_textCalls;
+std::int32_t g_textCallFrame = -1;
+// The texts the frame looked up in the text table (Text_GetName), in order.
+std::vector<std::pair<std::int32_t, const char*>> g_lookups;
+std::int32_t g_lookupFrame = -1;
+
+void WatchLookup(std::int32_t id, const char* text) {
+  if (g_lookupFrame != ProbeFrame()) {
+    g_lookups.clear();
+    g_lookupFrame = ProbeFrame();
+  }
+  g_lookups.emplace_back(id, text);
+}
+
+void WatchTextCall(const char* text) {
+  const std::uint8_t* pos = g_draw.cmdPos;
+  if (g_textCallFrame != ProbeFrame() || (!g_textCalls.empty() && pos < g_textCalls.back().pos)) {
+    g_textCalls.clear();
+    g_textCallFrame = ProbeFrame();
+  }
+  g_textCalls.push_back({pos, text, text, g_lookupFrame == ProbeFrame() ? g_lookups.size() : 0});
+}
+
+// The text call that queued a glyph entry (null when unknown). The calls are those of the frame
+// that queued the draw list (the list and the calls both start again with the next frame's).
+const TextCall* TextCallOf(const DrawListEntry* e) {
+  const auto* at = reinterpret_cast<const std::uint8_t*>(e);
+  auto it = std::upper_bound(g_textCalls.begin(), g_textCalls.end(), at,
+                             [](const std::uint8_t* p, const TextCall& c) { return p < c.pos; });
+  return it == g_textCalls.begin() ? nullptr : &*(it - 1);
+}
+
+// A text's id in the text table, by the first of: the text whose storage the drawn bytes lie in (a
+// window that draws the looked-up text itself, or a line of it); the text of the same words the
+// frame looked up last before drawing it (a window that copies the text it looked up, or wraps it
+// into lines); the one text of the table with those words (a caption looked up when its window
+// was made). Words without a double-byte character (numbers, a typed name) are matched only by
+// where they lie: too many texts of the table read alike.
+class TextIds {
+ public:
+  std::int32_t Of(const TextCall* call, const std::string& drawn) {
+    Refresh();
+    if (call != nullptr && call->source != nullptr && !starts_.empty()) {
+      auto it = std::upper_bound(starts_.begin(), starts_.end(), call->source,
+                                 [](const char* p, const std::pair<const char*, std::int32_t>& s) { return p < s.first; });
+      if (it != starts_.begin()) {
+        --it;
+        if (call->source < it->first + std::strlen(it->first)) return it->second;
+      }
+    }
+    const std::string& words = call != nullptr ? call->words : drawn;
+    const bool wide = std::any_of(words.begin(), words.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x81; });
+    if (!wide) return -1;
+    if (call != nullptr && g_lookupFrame == g_textCallFrame)
+      for (std::size_t i = std::min(call->lookups, g_lookups.size()); i-- > 0;) {
+        const char* t = g_lookups[i].second;
+        if (t != nullptr && (words == t || (words.size() >= 4 && std::strstr(t, words.c_str()) != nullptr)))
+          return g_lookups[i].first;
+      }
+    const auto at = byWords_.find(words);
+    return at == byWords_.end() ? -1 : at->second;
+  }
+
+ private:
+  void Refresh() {
+    const IdTextTable& table = Text_GetNameTable();
+    const char* first = table.empty() ? nullptr : table.begin()->second;
+    if (table.size() == size_ && first == first_) return;
+    size_ = table.size();
+    first_ = first;
+    starts_.clear();
+    byWords_.clear();
+    for (const auto& [id, text] : table) {
+      if (text == nullptr || *text == 0) continue;
+      starts_.emplace_back(text, id);
+      // Two ids of the same words: neither is named by them.
+      auto [at, fresh] = byWords_.try_emplace(text, id);
+      if (!fresh && at->second != id) at->second = -1;
+    }
+    std::sort(starts_.begin(), starts_.end());
+    // Two ids sharing one storage: the lower one names it.
+    starts_.erase(std::unique(starts_.begin(), starts_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  starts_.end());
+  }
+
+  std::size_t size_ = SIZE_MAX;
+  const char* first_ = nullptr;
+  std::vector<std::pair<const char*, std::int32_t>> starts_;
+  std::unordered_map<std::string, std::int32_t> byWords_;
+};
+TextIds g_textIds;
+
 // ---- the frame --------------------------------------------------------------------------------
 
 std::string ClassName(const std::type_info& type) {
@@ -286,6 +392,8 @@ struct FrameReader {
   std::vector<std::vector<const DrawListEntry*>> textEntries;  // per text: its glyphs and their shadows
   // Where each entry may paint (its box in its clip); absent: anywhere (the ground, a fill).
   std::unordered_map<const DrawListEntry*, vis::Rect> entryRects;
+  // The tabs the kit marks, and whether each is the one shown.
+  std::unordered_map<const SceneObject*, bool> kitTabs;
 
   bool ReadScreen() {
     void* p = nullptr;
@@ -343,6 +451,13 @@ struct FrameReader {
         if (t.menu == id)
           win.tickerBands.push_back({win.rect.x1 + t.rect.x1, win.rect.y1 + t.rect.y1, win.rect.x1 + t.rect.x2,
                                      win.rect.y1 + t.rect.y2});
+      // The kit's tab rows: the two tabs of a framed window with tabs.
+      if (V38::MenuWindow* v = V38::FindWindow(instance))
+        if (auto* tabs = dynamic_cast<V38::SmallBaseMenuTab*>(v)) {
+          const bool right = tabs->IsRightTab() != 0;
+          if (tabs->leftTab != nullptr) kitTabs[tabs->leftTab] = !right;
+          if (tabs->rightTab != nullptr) kitTabs[tabs->rightTab] = right;
+        }
       windowOf.emplace(w, static_cast<std::int32_t>(frame.windows.size()));
       const vis::Rect at = ObjectRect(w);
       origins.push_back({at.x1 - w->collideX1, at.y1 - w->collideY1, at.x1 - w->collideX1 + 1, at.y1 - w->collideY1 + 1});
@@ -430,6 +545,11 @@ struct FrameReader {
           const hButton* b = hButton::Find(o);
           const LayoutControl* l = b == nullptr ? Layout_FindElement(o) : nullptr;
           c.openList = (b != nullptr && b->IsOpenListRow()) || (l != nullptr && l->record.custom == CUSTOM_COMBO_CHILD);
+          if (l != nullptr && l->record.custom == CUSTOM_COMBO) c.role = vis::Control::kDropDown;
+          if (auto t = kitTabs.find(o); t != kitTabs.end()) {
+            c.role = vis::Control::kTab;
+            c.selected = t->second;
+          }
         }
         frame.windows[static_cast<std::size_t>(index)].controls.push_back(std::move(c));
       }
@@ -535,6 +655,7 @@ struct FrameReader {
       textEntries.back().insert(textEntries.back().end(), d.shadows.begin(), d.shadows.end());
       t.window = d.glyphs.empty() ? -1 : windowOfEntry(d.glyphs.front());
       t.owner = d.glyphs.empty() ? -1 : OwnerIndex(QueuedBy(d.glyphs.front()));
+      t.id = g_textIds.Of(d.glyphs.empty() ? nullptr : TextCallOf(d.glyphs.front()), d.big5);
       frame.texts.push_back(std::move(t));
     }
     const std::int32_t highest = static_cast<std::int32_t>(Gfx_GetHighestPlane());
@@ -647,7 +768,11 @@ class Ablation {
 
 }  // namespace
 
-void StartVisibilityWatch() { Obj_SetVisitWatch(&WatchVisit); }
+void StartVisibilityWatch() {
+  Obj_SetVisitWatch(&WatchVisit);
+  Gfx_SetTextCallWatch(&WatchTextCall);
+  Text_SetNameLookupWatch(&WatchLookup);
+}
 
 std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) {
   FrameReader r;
@@ -671,22 +796,12 @@ std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts) 
   return out;
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> ControlCentresNow() {
+std::vector<vis::Window> OpenWindowsNow() {
   FrameReader r;
   if (!r.ReadScreen()) return {};
   r.ReadWindows();
   r.ReadControls();
-  std::vector<std::pair<std::int32_t, std::int32_t>> out;
-  const vis::Rect screen{0, 0, r.frame.width, r.frame.height};
-  for (const vis::Window& w : r.frame.windows) {
-    if (w.parked) continue;
-    for (const vis::Control& c : w.controls) {
-      const vis::Rect on = vis::Intersect(c.rect, screen);
-      if (!c.clickable || c.openList || on.empty()) continue;
-      out.emplace_back((on.x1 + on.x2) / 2, (on.y1 + on.y2) / 2);
-    }
-  }
-  return out;
+  return std::move(r.frame.windows);
 }
 
 std::vector<vis::Finding> CheckVisibleNow(bool windowsOnly) {

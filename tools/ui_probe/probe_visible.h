@@ -22,9 +22,9 @@ namespace uiprobe {
 void StartVisibilityWatch();
 // Why each text does not show on the screen ("" when it does), in the order given.
 std::vector<std::string> HiddenTextReasons(const std::vector<DrawnText>& texts);
-// Where the pointer rests to show each control's tip: the centres of the clickable controls of
-// the open windows (an open list's rows aside), in window order, on the screen.
-std::vector<std::pair<std::int32_t, std::int32_t>> ControlCentresNow();
+// The open windows of the last frame with their controls (named as findings name them; the tooltip's
+// layer last).
+std::vector<vis::Window> OpenWindowsNow();
 // The findings on the last frame; `windowsOnly` leaves out texts of no window (world names, HUD).
 std::vector<vis::Finding> CheckVisibleNow(bool windowsOnly);
 

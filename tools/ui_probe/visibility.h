@@ -119,6 +119,11 @@ struct Control {
   // there, it alone takes the clicks on them while the list is open (the controls under it, and
   // the texts the list covers, are stacked below it, not placed over each other).
   bool openList = false;
+  // What the window's kit says the control is, where it says (the probe opens each state of a
+  // window so): a tab of a tab row (and whether it is the one shown), or a drop-down's field.
+  enum Role : std::uint8_t { kPlain, kTab, kDropDown };
+  Role role = kPlain;
+  bool selected = false;
 };
 
 struct Window {

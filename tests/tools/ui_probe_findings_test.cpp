@@ -1,0 +1,217 @@
+// What becomes of the visibility check's findings: every finding fails its scenario but those the
+// check's own table allows (by window, rule and text) and those of windows still being mended
+// (recorded in the golden); a finding names the text's id where the text table gives it; and at a
+// scenario's end every state of every open window (the kit's tabs, say) is shown and judged.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/samplegame/sample_game.h"
+#include "tools/ui_probe/finding_rules.h"
+#include "tools/ui_probe/probe_states.h"
+#include "tests/support/sample_game_dir.h"
+#include "tests/support/test_env.h"
+#include "tests/support/test_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using uiprobe::AllowedFinding;
+using uiprobe::FindingVerdict;
+using uiprobe::JudgeFinding;
+namespace vis = uiprobe::vis;
+
+TEST(UiProbeFindings, TheAllowedTableNamesWindowRuleAndText) {
+  const AllowedFinding allowed[] = {
+      {"menu 22 hForm_Auction", "text overlaps", "倉庫", "the tab caption lies on its neighbour by design"},
+      {"menu 7 BagWindow", "text faint", "0/0", "the empty count is dimmed"},
+  };
+  const std::string_view mending[] = {"menu 5 ShopWindow", "window login"};
+  struct Case {
+    const char* line;
+    FindingVerdict verdict;
+  };
+  const Case cases[] = {
+      {"menu 22 hForm_Auction: text overlaps \"倉庫\" at 1,2-3,4 and \"拍賣\" at 5,6-7,8", FindingVerdict::Allowed},
+      // Another text, another rule or another window of the same words: a fault.
+      {"menu 22 hForm_Auction: text overlaps \"拍賣\" at 1,2-3,4 and \"倉庫\" at 5,6-7,8", FindingVerdict::Fails},
+      {"menu 22 hForm_Auction: text faint \"倉庫\" at 1,2-3,4: contrast 2.1:1", FindingVerdict::Fails},
+      {"menu 23 hForm_Auction: text overlaps \"倉庫\" at 1,2-3,4 and \"拍賣\" at 5,6-7,8", FindingVerdict::Fails},
+      {"menu 22: text overlaps \"倉庫\" at 1,2-3,4 and \"拍賣\" at 5,6-7,8", FindingVerdict::Fails},
+      // A text that only starts so is another text.
+      {"menu 7 BagWindow: text faint \"0/0/0\" at 1,2-3,4: contrast 2.1:1", FindingVerdict::Fails},
+      {"menu 7 BagWindow: text faint \"0/0\" id 12 at 1,2-3,4: contrast 2.1:1", FindingVerdict::Allowed},
+      // The road keys a faint or hidden text by its words alone.
+      {"menu 7 BagWindow: text faint or hidden \"0/0\" at *: contrast *", FindingVerdict::Allowed},
+      {"menu 7 BagWindow: text hidden \"0/0\" at 1,2-3,4: contrast 1.2:1", FindingVerdict::Fails},
+      // A window being mended: recorded, not failing; a window whose name only starts so fails.
+      {"menu 5 ShopWindow: text cut \"買\" at 1,2-3,4: 80% of 100 stroke pixels", FindingVerdict::BeingMended},
+      {"window login: stray text \"版本\" at 1,2-3,4", FindingVerdict::BeingMended},
+      {"menu 55 ShopWindow: text cut \"買\" at 1,2-3,4: 80% of 100 stroke pixels", FindingVerdict::Fails},
+      {"menu 5 ShopWindowX: text cut \"買\" at 1,2-3,4: 80% of 100 stroke pixels", FindingVerdict::Fails},
+      {"tooltip: stray tooltip \"說明\" at 1,2-3,4 without its box", FindingVerdict::Fails},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(JudgeFinding(c.line, allowed, mending), c.verdict);
+  }
+}
+
+// Each row of the check's own tables says what it allows and why; the windows being mended are
+// named as findings name them.
+TEST(UiProbeFindings, TheTablesRowsAreWhole) {
+  for (const AllowedFinding& a : uiprobe::AllowedFindings()) {
+    if (a.window[0] == 0) continue;  // the empty table's placeholder
+    EXPECT_NE(std::string(a.rule), "") << a.window;
+    EXPECT_NE(std::string(a.text), "") << a.window;
+    EXPECT_GT(std::string(a.reason).size(), 10u) << a.window;
+  }
+  for (const std::string_view w : uiprobe::WindowsBeingMended()) {
+    EXPECT_TRUE(w.rfind("menu ", 0) == 0 || w.rfind("window ", 0) == 0 || w == "tooltip") << w;
+    EXPECT_EQ(w.find(": "), std::string_view::npos) << w;
+  }
+}
+
+// The states planned for the open windows: each tab of a kit's tab row but the one shown (back to
+// it), each drop-down of a layout window (closed by a second click), the table's rows for a window
+// whose tabs the kit does not mark (back to its first tab; a number box closed); nothing for the
+// tooltip's layer, a parked window or a row whose control is not there.
+TEST(UiProbeFindings, EachWindowsStatesArePlannedWithTheWayBack) {
+  auto control = [](const char* name, vis::Control::Role role = vis::Control::kPlain, bool selected = false) {
+    vis::Control c;
+    c.name = name;
+    c.rect = {10, 10, 40, 30};
+    c.role = role;
+    c.selected = selected;
+    return c;
+  };
+  vis::Window kit;
+  kit.name = "menu 30 FriendRoster";
+  kit.controls = {control("button id 1", vis::Control::kTab), control("button id 2", vis::Control::kTab, true),
+                  control("button id 3"), control("button id 5", vis::Control::kDropDown)};
+  vis::Window army;
+  army.name = "menu 7 ArmyMain";
+  for (const char* n : {"button id 11", "button id 12", "button id 13", "button id 15", "button id 4"})
+    army.controls.push_back(control(n));
+  vis::Window bank;
+  bank.name = "menu 17 GM_BankStore";
+  bank.controls = {control("button id 3")};
+  vis::Window parked = army;
+  parked.parked = true;
+  vis::Window tip;
+  tip.name = "tooltip";
+  tip.tipLayer = true;
+  tip.controls = {control("button id 1", vis::Control::kTab)};
+
+  std::string got;
+  for (const uiprobe::WindowState& s : uiprobe::PlanWindowStates({kit, army, bank, parked, tip})) {
+    got += s.window + ": " + s.label + " by " + s.control + ", back ";
+    got += s.back == uiprobe::WindowState::kClickHome ? "by " + s.home
+           : s.back == uiprobe::WindowState::kClickAgain ? std::string("by a second click")
+                                                          : std::string("closing what opened");
+    got += "\n";
+  }
+  EXPECT_EQ(got,
+            "menu 30 FriendRoster: tab 1 by button id 1, back by button id 2\n"
+            "menu 30 FriendRoster: list button id 5 by button id 5, back by a second click\n"
+            "menu 7 ArmyMain: tab 2 by button id 12, back by button id 11\n"
+            "menu 7 ArmyMain: tab 3 by button id 13, back by button id 11\n"
+            // The army's fourth tab (button id 14) is not there: its fifth keeps its number.
+            "menu 7 ArmyMain: tab 5 by button id 15, back by button id 11\n"
+            "menu 17 GM_BankStore: box button id 3 by button id 3, back closing what opened\n");
+}
+
+// ---- through the probe ----
+
+fs::path Probe() { return qvtest::BuildDir() / "tools" / "ui_probe" / "ui_probe"; }
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct ProbeRun {
+  int exit = -1;
+  std::string out, err, golden;
+};
+
+// The scenario run with --update into a golden of its own.
+ProbeRun RunScenario(const std::string& text) {
+  qvtest::TempDir tmp;
+  const fs::path game = tmp.path() / "game";
+  EXPECT_EQ(qvtest::CopySampleGame(game.string(), samplegame::Options{}), "");
+  const fs::path scn = tmp.Write("states.scn", text);
+  const fs::path err = tmp.path() / "err.txt";
+  const std::string command = Quote(Probe().string()) + " --game " + Quote(game.string()) + " --golden " +
+                              Quote(tmp.path().string()) + " --update " + Quote(scn.string()) + " 2>" +
+                              Quote(err.string());
+  ProbeRun r;
+  int status = 0;
+  r.out = qvtest::RunCommand(command, &status);
+  r.exit = status == -1 ? -1 : WEXITSTATUS(status);
+  r.err = ReadFile(err);
+  r.golden = ReadFile(tmp.path() / "states.txt");
+  return r;
+}
+
+bool HaveFont() { return fs::exists(samplegame::kDefaultFont); }
+
+// The probe's window of faults is in the table of windows being mended as menu 2; as menu 5 it is
+// not: the same findings then fail the run, after its golden is written with them.
+TEST(UiProbeFindings, AFindingFailsTheRunUnlessItsWindowIsBeingMended) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  struct Case {
+    int menu;
+    int exit;
+  };
+  for (const Case c : {Case{2, 0}, Case{5, 1}}) {
+    SCOPED_TRACE(c.menu);
+    const std::string menu = std::to_string(c.menu);
+    const ProbeRun r = RunScenario("nologin\nregister " + menu + " faults\nopen " + menu + "\nframes 5\n");
+    EXPECT_EQ(r.exit, c.exit) << r.err;
+    const std::string finding = "menu " + menu + " ProbeDrawnWindow: text hidden \"黑字黑底\"";
+    EXPECT_NE(r.golden.find(finding), std::string::npos) << r.golden;
+    if (c.exit == 0) {
+      EXPECT_EQ(r.err.find("visibility: "), std::string::npos) << r.err;
+    } else {
+      EXPECT_NE(r.err.find("visibility: " + finding), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A finding names its text's id: the text drawn as the table holds it (whose words another id
+// shares) and the text copied first (whose words are its own).
+TEST(UiProbeFindings, AFindingNamesItsTextsId) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  const ProbeRun r = RunScenario("nologin\nregister 2 faults\nopen 2\nframes 5\n");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.golden.find("menu 2 ProbeDrawnWindow: text hidden \"技能\" id 20025 at "), std::string::npos) << r.golden;
+  EXPECT_NE(r.golden.find("menu 2 ProbeDrawnWindow: text hidden \"所需功勳\" id 20032 at "), std::string::npos)
+      << r.golden;
+  // The probe's own words are no text of the table.
+  EXPECT_NE(r.golden.find("menu 2 ProbeDrawnWindow: text hidden \"黑字黑底\" at "), std::string::npos) << r.golden;
+}
+
+// At the end the kit's tab row is gone through: the tab not shown is clicked and judged, and the
+// window comes back to the tab it showed.
+TEST(UiProbeFindings, TheEndShowsEachTabOfTheKitsTabRows) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  // (The run passes or fails by the findings of the sample's tab row, which another change mends.)
+  const ProbeRun r = RunScenario("nologin\nregister 2 v38list\nopen 2\nframes 10\n");
+  ASSERT_LE(r.exit, 1) << r.err;
+  const std::size_t at = r.golden.find("== window states: 1 shown\n");
+  ASSERT_NE(at, std::string::npos) << r.golden;
+  EXPECT_NE(r.golden.find("menu 2 ListWindow: tab 2\n", at), std::string::npos) << r.golden;
+}
+
+}  // namespace
