@@ -9,6 +9,7 @@
 
 #include "client/menu/kit/lists.h"
 #include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/v38_window.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/world/chat_frame.h"
 #include "engine/draw/draw.h"
@@ -32,6 +33,9 @@ struct InputRule {
   bool allRowsKeep = false;
   EscRule esc = EscRule::kCloses;
   bool frameKeeps = false;
+  // The window the close key goes back to (the NPC services go back to the shop entrance, 16, or
+  // the service hub, 32): Esc and a closing second button must open it; -1 for none.
+  std::int32_t backTo = -1;
 };
 
 // Every window the scenarios sweep. Without a rule of its own a window keeps the kit's default:
@@ -49,11 +53,21 @@ const std::vector<InputRule>& Rules() {
       {13, "chat rooms", {}, true, kCloses},        // message line: whisper
       {18, "npc shop", {}, false, kCloses},         // Esc leaves to the shop's entrance
       {20, "item panel", {}, false, kCloses},
-      {25, "npc service 25", {}, false, kCloses},
-      {28, "npc service 28", {}, false, kCloses},
+      // The NPC services leave as their close button does: back to the shop entrance (16), the
+      // hub's (33, 34, 37) back to the hub (32).
+      {25, "npc service 25", {}, false, kCloses, false, 16},
+      {26, "npc service 26", {}, false, kCloses, false, 16},
+      {27, "npc service 27", {}, false, kCloses, false, 16},
+      {28, "npc service 28", {}, false, kCloses, false, 16},
+      {29, "npc service 29", {}, false, kCloses, false, 16},
+      {30, "npc service 30", {}, false, kAny, false, -1},  // its close leaves 29 and opens 16
+      {33, "conversion list", {}, false, kCloses, false, 32},
+      {34, "conversion targets", {}, false, kCloses, false, 32},
+      {35, "paid item service", {}, false, kCloses, false, 32},
+      {37, "exchange targets", {}, false, kCloses, false, 32},
       // Esc closes it while it takes input; after a refused exchange its input stays off until
       // its buttons close it, and Esc with it.
-      {36, "exchange materials", {}, false, kAny},
+      {36, "exchange materials", {}, false, kAny, false, 32},
       {41, "stall set-up", {}, false, kCloses},     // Esc closes the own stall
       {43, "stall visit", {}, false, kCloses},      // Esc leaves the stall
       // No close key of its own or of its picker's: Esc leaves the visit, both windows at once;
@@ -74,11 +88,23 @@ const std::vector<InputRule>& Rules() {
       {93, "alchemy", {}, false, kAny},
       {96, "eight gates", {}, false, kCloses},
       {101, "eight gates set", {}, false, kCloses},
-      {109, "incarnation cards", {}, false, kCloses},
+      // No close key of its own and no button that takes the second button: it does nothing
+      // there. Esc closes it (the rules popup over it takes the first Esc).
+      {109, "incarnation cards", {}, false, kCloses, true},
       {111, "faith", {}, false, kCloses},
       {114, "boss book", {}, false, kCloses},
   };
   return rules;
+}
+
+// The scene object of an open window: the instance itself for the kit's windows and the forms,
+// the window's object for a V38 menu class (its instance is not a pool object).
+SceneObject* WindowObject(std::int32_t menu) {
+  void* instance = Menu_GetInstance(menu);
+  if (instance == nullptr) return nullptr;
+  auto* o = static_cast<SceneObject*>(instance);
+  if (Obj_GetHandle(o) != 0) return o;
+  return static_cast<V38::MenuWindow*>(instance)->object();
 }
 
 const InputRule* RuleOf(std::int32_t menu) {
@@ -103,6 +129,24 @@ void Finding(std::int32_t menu, const std::string& what) {
   Note("finding " + line);
 }
 
+bool Open(std::int32_t menu);
+
+// Opens the window again after Esc or a second button closed it: the window it went back to
+// closes first (a blocking entrance would refuse it).
+void Reopen(std::int32_t menu) {
+  if (const InputRule* rule = RuleOf(menu); rule != nullptr && rule->backTo >= 0) Menu_Close(rule->backTo);
+  Menu_Open(menu, nullptr);
+}
+
+// A closed window whose close key goes back to another: that one must be open.
+void CheckBack(std::int32_t menu, const char* what) {
+  const InputRule* rule = RuleOf(menu);
+  if (rule == nullptr || rule->backTo < 0) return;
+  const bool open = Open(rule->backTo);
+  Note(std::string(what) + (open ? " went back to menu " : " did not go back to menu ") + std::to_string(rule->backTo));
+  if (!open) Finding(menu, std::string(what) + " closed the window without going back to menu " + std::to_string(rule->backTo));
+}
+
 SceneObject* TopWindow(SceneObject* o) {
   SceneObject* w = o;
   for (std::int32_t guard = 0; w != nullptr && guard < 64; ++guard) {
@@ -114,14 +158,17 @@ SceneObject* TopWindow(SceneObject* o) {
 }
 
 bool Open(std::int32_t menu) {
-  SceneObject* w = Menu_Get(menu);
-  return w != nullptr && (w->stateFlags & kObjLive) && ElementView(w).lifeState() < MenuWindow_Closing;
+  SceneObject* w = WindowObject(menu);
+  if (w == nullptr || !(w->stateFlags & kObjLive)) return false;
+  // A V38 window keeps its own states: it is open while the registry holds it.
+  if (w != Menu_GetInstance(menu)) return true;
+  return ElementView(w).lifeState() < MenuWindow_Closing;
 }
 
 // The live controls of a kind behind the window of `menu`, its pages' included.
 std::vector<ObjectHandle> Controls(std::int32_t menu, std::int32_t kind) {
   std::vector<ObjectHandle> out;
-  SceneObject* w = Menu_Get(menu);
+  SceneObject* w = WindowObject(menu);
   if (w == nullptr) return out;
   std::int32_t left = Obj_GetMaximum();
   for (SceneObject* c = w->next; c != nullptr && left-- > 0; c = c->next) {
@@ -160,12 +207,12 @@ Op Frames(std::int32_t n) {
 // The open window, other than `menu`'s, that lies over the point on a higher plane (a box
 // behind a dialog takes no click: the dialog does), or -1.
 std::int32_t CoveredBy(std::int32_t menu, std::int32_t x, std::int32_t y) {
-  SceneObject* own = Menu_Get(menu);
+  SceneObject* own = WindowObject(menu);
   if (own == nullptr) return -1;
   std::int32_t cx = 0, cy = 0;
   Gfx_GetCamera(&cx, &cy);
   for (std::int32_t id = 0; id < kMenuIdCount; ++id) {
-    SceneObject* w = id == menu ? nullptr : Menu_Get(id);
+    SceneObject* w = id == menu ? nullptr : WindowObject(id);
     if (w == nullptr || !Open(id) || w->plane <= own->plane) continue;
     const std::int32_t left = w->x + w->collideX1 - cx, top = w->y + w->collideY1 - cy;
     const std::int32_t right = w->x + w->collideX2 - cx, bottom = w->y + w->collideY2 - cy;
@@ -256,7 +303,8 @@ void PlanRows(std::int32_t menu, std::vector<Op>& ops) {
       const bool open = Open(menu);
       Note("row of list " + std::to_string(list) + ", second button: " + (open ? "stays" : "closes"));
       if (keeps && !open) Finding(menu, "list " + std::to_string(list) + ": the second button on a row closed the window");
-      if (!open) Menu_Open(menu, nullptr);
+      if (!open) CheckBack(menu, "the second button");
+      if (!open) Reopen(menu);
     }));
     ops.push_back(Frames(4));
   }
@@ -286,7 +334,8 @@ std::vector<Op> Plan(std::int32_t menu) {
     Note(std::string("Esc: ") + (open ? "stays" : "closes"));
     if (escRule == EscRule::kCloses && open) Finding(menu, "Esc left the window open");
     if (escRule == EscRule::kStays && !open) Finding(menu, "Esc closed a window that has no close key");
-    if (!open) Menu_Open(menu, nullptr);
+    if (!open) CheckBack(menu, "Esc");
+    if (!open) Reopen(menu);
   }));
   ops.push_back(Frames(6));
   if (rule != nullptr && rule->frameKeeps) {
@@ -294,7 +343,7 @@ std::vector<Op> Plan(std::int32_t menu) {
     right.kind = Op::kPlan;
     right.plan = [menu] {
       std::vector<Op> more;
-      SceneObject* w = Menu_Get(menu);
+      SceneObject* w = WindowObject(menu);
       if (w == nullptr || !Open(menu)) return more;
       Op click;
       click.kind = Op::kRightClick;
@@ -306,7 +355,7 @@ std::vector<Op> Plan(std::int32_t menu) {
         Note(std::string("second button on the window: ") + (open ? "stays" : "closes"));
         if (!open) {
           Finding(menu, "the second button closed a window it does nothing for");
-          Menu_Open(menu, nullptr);
+          Reopen(menu);
         }
       }));
       more.push_back(Frames(4));
