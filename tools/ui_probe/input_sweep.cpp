@@ -48,6 +48,13 @@ const std::vector<InputRule>& Rules() {
       {4, "skills", {1, 5}, false, kCloses},        // frame and icon: choose the skill for use
       {5, "soldiers", {}, true, kCloses},           // the formation page's own rule
       {6, "soldier picker", {}, false, kCloses},
+      // The V38 windows of the NPCs (the gambling machines, the shop entrance, the bank store)
+      // have no close key of their own: Esc leaves them to the world's order (a shop visit ends
+      // on it, elsewhere nothing closes) and the second button does nothing.
+      {14, "fruit machine", {}, false, kAny, true},
+      {15, "dice game", {}, false, kAny, true},
+      {16, "shop entrance", {}, false, kAny, true},
+      {17, "bank store", {}, false, kAny, true},
       {7, "army", {2}, false, kCloses},             // member row: whisper
       {10, "system menu", {}, false, kCloses},      // Esc toggles it
       {13, "chat rooms", {}, true, kCloses},        // message line: whisper
@@ -83,9 +90,20 @@ const std::vector<InputRule>& Rules() {
       {75, "message box", {}, false, kStays},
       {76, "message box B", {}, false, kStays},
       {81, "soft keyboard", {}, false, kStays, true},
+      {78, "resurrection", {}, false, kStays, true},  // only its choices close it
+      // The text prompt's Esc is its field's cancel, which the caller's answer decides.
+      {82, "text prompt", {}, false, kAny},
+      // The help browser, the quiz and the change-response form have an empty close key: Esc
+      // and the second button leave them open (the help browser stays in the world's Esc order).
+      {85, "help browser", {}, false, kAny, true},
+      {87, "quiz", {}, false, kStays, true},
+      {88, "change response", {}, false, kStays, true},
+      {92, "wide subtitle", {}, false, kStays, true},
       {90, "prize wheel", {}, false, kStays, true},  // its close key does nothing
-      // Esc closes it, but the bag open beside it takes the Esc first (the bag closes on its own).
-      {93, "alchemy", {}, false, kAny},
+      // Its own close key is empty (the second button does nothing); the world's Esc order
+      // closes it as the current window of its group, but the bag open beside it takes the Esc
+      // first (the bag closes on its own).
+      {93, "alchemy", {}, false, kAny, true},
       {96, "eight gates", {}, false, kCloses},
       {101, "eight gates set", {}, false, kCloses},
       // No close key of its own and no button that takes the second button: it does nothing
