@@ -99,6 +99,8 @@ const std::vector<InputRule>& Rules() {
       {87, "quiz", {}, false, kStays, true},
       {88, "change response", {}, false, kStays, true},
       {92, "wide subtitle", {}, false, kStays, true},
+      // The chat filter's tabs: an empty close key; its tab buttons take either button.
+      {89, "chat filter", {}, false, kStays, true},
       {90, "prize wheel", {}, false, kStays, true},  // its close key does nothing
       // Its own close key is empty (the second button does nothing); the world's Esc order
       // closes it as the current window of its group, but the bag open beside it takes the Esc
@@ -111,6 +113,34 @@ const std::vector<InputRule>& Rules() {
       {109, "incarnation cards", {}, false, kCloses, true},
       {111, "faith", {}, false, kCloses},
       {114, "boss book", {}, false, kCloses},
+      // The windows below keep the kit's rule, as their Parts give them no other: Esc closes
+      // them (the forms by the form's close key, the others by their own or the world's order as
+      // the current window of their group) and the second button closes them too, on their rows
+      // as elsewhere (no row of theirs gives it a meaning).
+      {1, "item mall"}, {9, "missions"}, {11, "trade, own side"},
+      {12, "trade, partner's side"}, {19, "key grid"}, {21, "item key"}, {22, "auction"},
+      {23, "shortcut window"}, {24, "name box"}, {31, "hermetic soldiers"}, {32, "service hub"},
+      {38, "army founding"}, {39, "pick list"}, {42, "running stall"}, {45, "recipe picker"},
+      {46, "recipe picker B"}, {47, "city purchase"}, {48, "city information"}, {49, "city gate"},
+      {50, "city guards"}, {52, "territory song"}, {54, "announcement"}, {55, "assistant"},
+      {56, "npc option board"}, {57, "board 57"}, {58, "board 58"}, {59, "board 59"}, {60, "board 60"},
+      {61, "board 61"}, {62, "board 62"}, {64, "organisation choice"}, {65, "organisation war 65"},
+      {66, "organisation war 66"}, {67, "organisation war 67"}, {68, "organisation war 68"},
+      {69, "organisation war menu"}, {70, "organisation war 70"}, {71, "organisation war 71"},
+      {72, "bank"}, {74, "number entry"}, {86, "pk list"}, {95, "soul cards"},
+      {97, "territory faith"}, {98, "generals"}, {100, "eight gates ring"}, {102, "player board"},
+      {103, "player record"}, {104, "battle skill A"}, {105, "battle skill B"}, {106, "battle skill C"},
+      {108, "character status B"}, {110, "soul upgrade"},
+      // Their equipment slots (buttons, not rows) take the second button: it takes the item off
+      // and the window stays; elsewhere it closes them, as Esc does.
+      {2, "character status"}, {84, "wawa panel"},
+      // The V38 menus of the world: Esc closes them by the world's order (the map and the
+      // interaction menu first, the dialogue as a modal window); the roster's second button does
+      // nothing (no close key of its own), the others' are not judged.
+      {8, "friend roster", {}, false, kCloses, true},
+      {73, "interaction"},
+      {79, "npc dialogue"},
+      {80, "world map"},
   };
   return rules;
 }
