@@ -133,7 +133,7 @@ const std::vector<InputRule>& Rules() {
       {108, "character status B"}, {110, "soul upgrade"},
       // Their equipment slots (buttons, not rows) take the second button: it takes the item off
       // and the window stays; elsewhere it closes them, as Esc does.
-      {2, "character status"}, {84, "wawa panel"},
+      {2, "character status"}, {83, "wawa enhance"}, {84, "wawa panel"},
       // The V38 menus of the world: Esc closes them by the world's order (the map and the
       // interaction menu first, the dialogue as a modal window); the roster's second button does
       // nothing (no close key of its own), the others' are not judged.
