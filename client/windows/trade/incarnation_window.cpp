@@ -118,8 +118,13 @@ struct IncarnationPage : TradeWindow {
   IncarnationPage() : TradeWindow({.drag = true}) {}
   // A click on a button that acts at once (the pickers); true when it was taken.
   virtual bool OnButtonClick(WindowRef&, std::int32_t /*id*/) { return false; }
-  // While the rules popup is open, Esc is the popup's; otherwise it closes the page.
-  bool OnKey(WindowRef&) override { return Win_RulesPopup_OpenState(0, 0) != -1; }
+  // While the rules popup is open, Esc is the popup's; otherwise it closes the page. The page has
+  // no close key of its own and its buttons take no second-button clicks: the second button does
+  // nothing here.
+  bool OnKey(WindowRef& w) override {
+    if (Win_RulesPopup_OpenState(0, 0) == -1 && Menu_TakeEscKey()) w.Close();
+    return true;
+  }
 
   // The choice list that drops below a page's picker button `id`: one row per (text id, value).
   static void OpenPicker(WindowRef& w, std::int32_t id, InteractionCallback pick,
@@ -856,9 +861,10 @@ struct RulesPopup : TradeWindow {
   void OnFrame(WindowRef&) override {
     if (bar != nullptr) Obj_ScrollByInput(bar, 1);
   }
-  // Esc stands for the close button: the input goes off with pressed word 2.
+  // Esc stands for the close button: the input goes off with pressed word 2. The second button
+  // is not its close key.
   bool OnKey(WindowRef& w) override {
-    if (Menu_TakeCloseKey()) {
+    if (Menu_TakeEscKey()) {
       ElementView(w.object()).pressed() = kRulesClose;
       Obj_SetActive(w.object(), 0);
     }

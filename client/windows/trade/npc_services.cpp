@@ -221,6 +221,15 @@ void NpcServiceList::Leave(WindowRef& w) {
   Menu_Close(w.menuId());
 }
 
+bool NpcServiceList::OnKey(WindowRef& w) {
+  // A service window is left by its close button (4), which goes back to the shop entrance or the
+  // hub: the close key does the same, so a visit never stands without its entrance. The pick
+  // list (39) keeps the kit's rule.
+  if (w.menuId() == MenuId_List39) return false;
+  if (Menu_TakeCloseKey()) OnPressed(w, 4);
+  return true;
+}
+
 void NpcServiceList::OnFrame(WindowRef& w) {
   if (Menu_IsMouseInRect(w.x() + 41, w.y() + 100, 286, 324)) list.Wheel(w);
 }

@@ -78,6 +78,8 @@ class NpcServiceList : public TradeWindow {
   void Draw(WindowRef& w) override { DrawList(w, cost); }
   void OnFrame(WindowRef& w) override;
   void OnCell(WindowRef&, std::int32_t, std::int32_t row, std::int32_t event) override;
+  // Esc and the second button leave the window as its close button does.
+  bool OnKey(WindowRef& w) override;
   // The bag pick list changed under the window (a service result): the rows follow it again and
   // the costs start over. The default takes every entry of the list.
   virtual void Rebuild();

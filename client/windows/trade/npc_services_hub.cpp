@@ -294,11 +294,13 @@ struct PaidService : TradeWindow {
       HubDrawCode(o, kServiceMaterial, resultX, 421);
     }
   }
-  // The second button going down over the item slot is its drop, not the window's close key
-  // (elsewhere it still closes the window).
+  // The second button going down over the item slot is its drop, not the window's close key;
+  // elsewhere it and Esc leave as the close button does: back to the hub.
   bool OnKey(WindowRef& w) override {
     const bool rightDown = (g_InputState.mouse & (2u << 16)) != 0 && (g_InputState.mouse & 1u) == 0;
-    return rightDown && Menu_IsMouseInRect(w.x() + slotX, w.y() + 260, 36, 36);
+    if (rightDown && Menu_IsMouseInRect(w.x() + slotX, w.y() + 260, 36, 36)) return true;
+    if (Menu_TakeCloseKey()) OnPressed(w, kHubClose);
+    return true;
   }
   void OnPressed(WindowRef& w, std::int32_t id) override {
     if (id == kHubServe) {
@@ -329,6 +331,11 @@ struct ExchangeMaterials : TradeWindow {
   }
   void Draw(WindowRef& w) override;
   void OnPressed(WindowRef& w, std::int32_t id) override;
+  // Esc and the second button leave as the close button does: back to the hub.
+  bool OnKey(WindowRef& w) override {
+    if (Menu_TakeCloseKey()) OnPressed(w, kHubClose);
+    return true;
+  }
 };
 
 // ---- menu 37: the exchange's targets ----
