@@ -287,7 +287,7 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // (soldier_house.h).
   for (int i = 0; i < 2; ++i)
     s += "bag " + std::to_string(kRoadCharacterIds[0]) + " " + std::to_string(kRoadSoldierCardSlots[i]) + " " +
-         std::to_string(kRoadSoldierCards[i]) + " 1\n";
+         std::to_string(kRoadSoldierCards[i]) + " 1 " + std::to_string(kRoadSoldierCardLevel) + " 0\n";
   s += "soldier-house " + std::to_string(kRoadCharacterIds[0]) + "\n";
   // The assistant's supplies (the second character, whose profile keeps them): two pieces of
   // listed loot in the bag, to be sold, and one unspent point below its limits (its attributes
@@ -351,9 +351,10 @@ std::string SampleRoadServiceDirectives() {
   s += "record " + id + " level 30\n" + "record " + id + " merit 10000\n";
   s += "army-house 0 " + std::to_string(kRoadCharacterIds[1]) + "\n";
   // Two soldier cards and a charm card (the list services), four refining stones and four soul
-  // crystals (levelling and the exchange); the two soldier cards and a war-horse card are level-5
-  // cards in use (levelling, renaming, the conversion and the hermetic change, which takes two).
-  static const int kServiceBag[][5] = {{30, 2202, 1, 5, 1}, {31, 2202, 1, 5, 1}, {32, 2203, 1, 0, 0},
+  // crystals (levelling and the exchange); the soldier cards and the war-horse card are level-5
+  // cards, the first soldier card and the war-horse card in use (levelling, renaming and the
+  // conversion).
+  static const int kServiceBag[][5] = {{30, 2202, 1, 5, 1}, {31, 2202, 1, 5, 0}, {32, 2203, 1, 0, 0},
                                        {33, 48725, 4, 0, 0}, {34, 5890, 4, 0, 0}, {35, 2205, 1, 5, 1}};
   for (const auto& b : kServiceBag) {
     s += "bag " + id + " " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]);
