@@ -150,8 +150,11 @@ void Tbl_ItemFromNetRecord(const void* source, std::size_t length, CarriedItem* 
 void Tbl_BuildItemName(CarriedItem* item) {
   if (item == nullptr) return;
   std::uint8_t* d = item->raw;
-  std::memset(d + carried::kName, 0, carried::kNameBytes);
   const std::uint16_t code = Rd16(d, carried::kCode), flags = Rd16(d, carried::kFlags);
+  // A card keeps its level and value right after a shorter name: the name must not run over them.
+  const std::size_t nameBytes =
+      flags != 255 && (flags & carried::kCardFlags) ? carried::kCardNameBytes : carried::kNameBytes;
+  std::memset(d + carried::kName, 0, nameBytes);
   if (code == 0) return;
   std::string name;
   const ItemRecord* record = Tbl_GetItemRecord(code);
@@ -184,7 +187,7 @@ void Tbl_BuildItemName(CarriedItem* item) {
     name += TextOf(record->name);
   }
   if (name.empty()) name = " ";
-  Tbl_CopyText(std::span<char>(reinterpret_cast<char*>(d + carried::kName), carried::kNameBytes), name);
+  Tbl_CopyText(std::span<char>(reinterpret_cast<char*>(d + carried::kName), nameBytes), name);
   if (d[carried::kName] == 0) d[carried::kName] = ' ';
 }
 

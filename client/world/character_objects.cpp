@@ -367,6 +367,20 @@ void World_BindOwnObject(SceneObject* o) {
   if (CharacterFields* f = World_GetCharacterFields(o)) f->owner = own.id;
 }
 
+namespace {
+// The inverse scale of the depth-table row the object's feet are drawn on (its point lifted by
+// its base height), -1 when the view shows no such row.
+std::int32_t FeetRowScale(const SceneObject* o, const ViewRecord* view) {
+  if (view == nullptr) return -1;
+  const std::int32_t projected = Gfx_ProjectScale(0, o->y, view);
+  if (projected <= 0) return -1;
+  std::int32_t feet[2] = {0, 0};
+  Gfx_ProjectPoint(o->x, o->y, o->baseHeight, projected, feet, view);
+  if (feet[0] == kGroundOff) return -1;
+  return Gfx_RowScale(0, feet[1]);
+}
+}  // namespace
+
 std::int32_t World_CullCharacter(SceneObject* o, std::int32_t kind, std::int32_t a, std::int32_t b) {
   if (o == nullptr) return 0;
   o->stateFlags &= ~kHiddenThisFrame;  // decided afresh every frame
@@ -389,9 +403,13 @@ std::int32_t World_CullCharacter(SceneObject* o, std::int32_t kind, std::int32_t
       Hide(o);
       return 1;
     }
-    std::int32_t scale = ClampedScale(Gfx_ScaleAtPoint(o->x, o->y, view));
+    // A dead-lying character is measured at its ground point (none hides it); the others by the
+    // scale of the row their feet are drawn on, which a character standing above the ground
+    // (its base height) lifts towards the horizon.
+    const bool lying = r != nullptr && IsDead(r);
+    std::int32_t scale = ClampedScale(lying ? Gfx_ScaleAtPoint(o->x, o->y, view) : FeetRowScale(o, view));
     if (scale < 0) {
-      if ((r != nullptr && IsDead(r)) || dy >= 0) {
+      if (lying || dy >= 0) {
         Hide(o);
         return 0;
       }

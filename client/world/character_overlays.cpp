@@ -257,8 +257,15 @@ void MarkerProc(SceneObject* o, std::int32_t flags) {
   o->plane = std::max(0, c->plane - 1);
   std::int32_t raise = HeadHeight(c) + 40;
   if (r->mountItem == 0 && (r->stateFlags & 0x2000000u)) raise += 40;
-  o->x = c->x;
-  o->y = c->y - raise;
+  // Over the head where the view draws the figure (the ground may be seen in perspective), as
+  // the stall sign and the speech bubble: the world point lies elsewhere once the view scrolls.
+  std::int32_t head[2] = {0, 0};
+  if (Win_View_ProjectPoint(c->x, c->y, c->baseHeight + raise, head) <= 0) {
+    o->x = o->y = -10000;  // out of the view
+  } else {
+    o->x = head[0];
+    o->y = head[1];
+  }
   o->zoomX = c->zoomX;
   o->zoomY = c->zoomY;
   if (--o->data[2] <= 0) {
@@ -278,7 +285,12 @@ void RingProc(SceneObject* o, std::int32_t flags) {
     if (c == nullptr) return;
     const std::int32_t raise = o->data[6] > 0 ? o->data[6] - 1 : HeadHeight(c) + 10;
     const std::int32_t h = raise * (c->zoomY != 0 ? c->zoomY : 0x10000) / 0x10000;
-    Native_DrawSprite(0, c->x, c->y - h, o->data[1] + o->data[4], o->plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
+    // Over the figure where the view draws it, not at its world point.
+    std::int32_t at[2] = {0, 0};
+    if (Win_View_ProjectPoint(c->x, c->y, c->baseHeight + h, at) <= 0) return;
+    o->x = at[0];
+    o->y = at[1];
+    Native_DrawSprite(0, at[0], at[1], o->data[1] + o->data[4], o->plane, 0, 0x10000, 0x10000, 0, 0, 0, 0);
     return;
   }
   FirstFrame(o);

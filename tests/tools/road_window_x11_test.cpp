@@ -78,22 +78,23 @@ std::string WithoutMovingText(const std::string& transcript) {
   return out;
 }
 
-TEST(RoadWindowX11, TheReadmesRoadOpensEveryWindowInTheRealWindow) {
+// Runs window/NAME.scn in the real window and compares its transcript with window/golden/NAME.txt.
+// `fromTheStart`: the scenario starts with `online` itself (the agreement and the logos, which
+// window tests otherwise count as shown).
+void WalkInTheRealWindow(const std::string& name, bool fromTheStart) {
   qvtest::X11Session session;
   if (!session.StartOrSkip({.font = true, .program = "tools/ui_probe/ui_probe"})) return;
   qvtest::TempDir tmp;
   const fs::path game = tmp.path() / "game";
   ASSERT_EQ(qvtest::CopySampleGame(game.string(), samplegame::Options{}), "");
   const fs::path scenarios = qvtest::SourceDir() / "tests" / "tools" / "ui_probe" / "window";
-  const fs::path scenario = scenarios / "road_player_window.scn";
-  const fs::path golden = scenarios / "golden" / "road_player_window.txt";
+  const fs::path scenario = scenarios / (name + ".scn");
+  const fs::path golden = scenarios / "golden" / (name + ".txt");
   const fs::path out = tmp.path() / "out";
   fs::create_directories(out);
 
-  // The road starts with `online` itself: the agreement and the logos, which window tests
-  // otherwise count as shown.
   std::vector<std::string> env = session.Env({"QV_PIXEL555=0"});
-  std::erase(env, std::string("QV_TEST_START_SHOWN=1"));
+  if (fromTheStart) std::erase(env, std::string("QV_TEST_START_SHOWN=1"));
   qvtest::WindowProgram app;
   app.child.pid = qvtest::x11::Spawn({session.program(), "--backend", "sdl2", "--game", game.string(), "--shots",
                                       out.string(), "--golden", out.string(), "--update", scenario.string()},
@@ -101,7 +102,7 @@ TEST(RoadWindowX11, TheReadmesRoadOpensEveryWindowInTheRealWindow) {
   ASSERT_GT(app.child.pid, 0) << "cannot start " << session.program();
   // 1: the road ran to its end, but a window `check clean` names was closed or had a finding.
   const int exit = app.child.WaitExit(qvtest::x11::kGenerousMs);
-  const std::string got = Read(out / "road_player_window.txt");
+  const std::string got = Read(out / (name + ".txt"));
   ASSERT_TRUE(exit == 0 || (exit == 1 && !got.empty())) << "exit " << exit << "\n" << app.Output();
   ASSERT_FALSE(got.empty()) << app.Output();
 
@@ -115,5 +116,15 @@ TEST(RoadWindowX11, TheReadmesRoadOpensEveryWindowInTheRealWindow) {
                             << " (- golden, + this run; QV_UPDATE_GOLDEN=1 rewrites it):\n"
                             << diff;
 }
+
+TEST(RoadWindowX11, TheReadmesRoadOpensEveryWindowInTheRealWindow) { WalkInTheRealWindow("road_player_window", true); }
+
+// Row 46 of the README's road, which only `road services` reaches: the hermetic soldiers form
+// over the service NPC's soldier cards, each card at its level.
+TEST(RoadWindowX11, TheHermeticSoldiersRowOpensInTheRealWindow) { WalkInTheRealWindow("road_services_window", false); }
+
+// The road at night in the real window: a number entry (the bank's deposit) and after it a walk
+// that takes the view past x 1024, where the passer-by, who carries his own light, is drawn.
+TEST(RoadWindowX11, TheRoadAtNightAfterANumberEntryInTheRealWindow) { WalkInTheRealWindow("road_night_window", false); }
 
 }  // namespace

@@ -145,7 +145,8 @@ std::string BlessProb(int i) {
   return i >= 100 ? std::string() : "[probability]\r\ncode = " + N(i + 1) + "\r\nprob1 = 50,1\r\nprob2 = 30,2\r\n";
 }
 std::string Book(int i) {
-  return "[EquipBook]\r\nid = " + N(i + 1) + "\r\nname = 1\r\ngroup = " + N(i / 3 + 1) + "\r\nrank = " + N(i % 3 + 1) +
+  // The soul upgrade's first entries (group 1 on): named by text 955100.
+  return "[EquipBook]\r\nid = " + N(i + 1) + "\r\nname = 955100\r\ngroup = " + N(i / 3 + 1) + "\r\nrank = " + N(i % 3 + 1) +
       "\r\ntype = 1\r\nactiveID = " + N(i + 1) + "\r\nitem1 = 1001\r\nitemNum1 = 1\r\nhp = 5\r\n";
 }
 std::string Achieve(int i) {

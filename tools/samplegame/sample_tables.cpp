@@ -28,7 +28,7 @@ std::string SampleItemTable() {
          "[item]\r\ncode = 1002\r\ntype = 0x2000000\r\nsell = 20\r\nattack_range = 6\r\n"
          "[item]\r\ncode = 1003\r\nsell = 1\r\n"
          "; A potion that casts the sample skill when used.\r\n"
-         "[item]\r\ncode = 1010\r\nname = 30020\r\ncost = 30\r\nuse_magic_id = 1\r\nuse_magic_level = 1\r\ncd_group = 1\r\n"
+         "[item]\r\ncode = 1010\r\nname = 30020\r\ncost = 30\r\nsell = 10\r\nuse_magic_id = 1\r\nuse_magic_level = 1\r\ncd_group = 1\r\n"
          "cd_tick = 3000\r\nfunction = 1,5,6,100,200\r\n";
 }
 

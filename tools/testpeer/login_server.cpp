@@ -623,13 +623,21 @@ bool LoginServer::Handle(Client& c, const Message& m) {
   }
   if (s_.roadFight) {
     const bool standing = !c.fight.Timed();
-    c.fight.SetPurse(c.shop.purse);
+    // What the reward adds to: the purse, and the record's experience and skill points (merit).
+    RoadStanding before;
+    before.money = c.shop.purse;
+    if (uint32_t v = 0; PurseOwner() != 0 && RecordField(s_.world, PurseOwner(), "exp", &v)) before.experience = v;
+    if (uint32_t v = 0; PurseOwner() != 0 && RecordField(s_.world, PurseOwner(), "merit", &v))
+      before.skillPoints = static_cast<uint16_t>(v);
+    before.shoutPoints = c.shoutPoints;
+    c.fight.SetStanding(before);
     for (const FightPush& push : c.fight.OnRequest(m.code, p, RoadFight::Clock::now()))
       if (!Reply(c, push.code, 0, push.payload)) return false;
     // The passer-by fell: the reward's money goes into the purse the property list announced,
-    // its potions into the bag.
+    // its experience into the record, its potions into the bag.
     if (standing && c.fight.Timed()) {
       SetPurse(c, c.shop.purse + kRoadRewardMoney, c.shop.purse);
+      if (PurseOwner() != 0) SetRecordField(&s_.world, PurseOwner(), "exp", before.experience + kRoadRewardExp);
       for (const ShopPush& push : c.shop.GiveToBag(kRoadPotion, kRoadRewardPotions))
         if (!Reply(c, push.code, push.serial, push.payload)) return false;
     }
@@ -768,7 +776,11 @@ bool LoginServer::Handle(Client& c, const Message& m) {
 void LoginServer::SetPurse(Client& c, uint32_t money, uint32_t before) {
   c.shop.purse = money;
   // The purse is the account's record money: what it changes, the record says.
-  if (money != before && PurseOwner() != 0) SetRecordField(&s_.world, PurseOwner(), "money", money);
+  if (money != before && PurseOwner() != 0) {
+    SetRecordField(&s_.world, PurseOwner(), "money", money);
+    // In the transcript, so a walk can set what the screen shows beside what the server keeps.
+    Log("record " + std::to_string(PurseOwner()) + " money " + std::to_string(money));
+  }
 }
 
 void LoginServer::AddCreatedCharacter(const Client& client, const CreateAnswer& a) {

@@ -210,6 +210,9 @@ class LoginServer {
     bool game = false;  // accepted on the game-server port
     uint32_t character = 0;  // the character in the world (its 3003)
     uint8_t createJob = 0, createBody = 0;  // the job and body of the creation under way (2018)
+    // The player's shout points as the server keeps them (the road gives none): what a gains
+    // notice repeats.
+    uint16_t shoutPoints = 0;
     GambleHouse gamble;
     RoadFight fight{0, 0, 0};
     ShopHouse shop;

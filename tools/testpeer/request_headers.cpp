@@ -103,7 +103,7 @@ constexpr RequestHeaderRule kRequestHeaderRules[] = {
     {3191, {164, -1}, kFresh},
     {3192, {2408, -1}, kFresh},
     {3193, {132, -1}, kFresh},
-    {3197, {56, -1}, kZero},
+    {3197, {56, 14}, kZero},  // the player's move, or a script's walk
     {3198, {14, -1}, kZero},
     {3199, {28, -1}, kZero},
     {3204, {4, -1}, kFresh},

@@ -93,7 +93,7 @@ std::vector<FightPush> RoadFight::Hit(int32_t damage, std::vector<FightPush> out
   Add(die, static_cast<uint32_t>(y_), 4);
   Add(die, 0, 1);
   out.push_back({kDie, die});
-  for (FightPush& p : RoadFightRewards(player_, foe_, purse_)) out.push_back(std::move(p));
+  for (FightPush& p : RoadFightRewards(player_, foe_, standing_)) out.push_back(std::move(p));
   return out;
 }
 

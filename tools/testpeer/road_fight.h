@@ -24,14 +24,21 @@ inline constexpr std::int32_t kFightAttackDamage = 35;
 inline constexpr std::int32_t kFightCastDamage = 50;
 inline constexpr std::int32_t kFightReturnMs = 5000;
 
+// What the server keeps of the player that the fight's reward adds to, or that its gains notice
+// repeats: the money (the purse), the experience, the skill points (the record's merit) and the
+// shout points.
+struct RoadStanding {
+  std::uint32_t money = 0, experience = 0;
+  std::uint16_t skillPoints = 0, shoutPoints = 0;
+};
 struct FightPush {
   uint16_t code = 0;
   Bytes payload;
 };
 
-// The messages that follow the passer-by's defeat by the player (appended after 4015); `purse`
-// is the player's money before the reward.
-std::vector<FightPush> RoadFightRewards(uint32_t playerId, uint32_t defeatedId, uint32_t purse);
+// The messages that follow the passer-by's defeat by the player (appended after 4015); `before`
+// is what the player has before the reward.
+std::vector<FightPush> RoadFightRewards(uint32_t playerId, uint32_t defeatedId, const RoadStanding& before);
 
 class RoadFight {
  public:
@@ -42,8 +49,8 @@ class RoadFight {
   // What the server answers at once to a request (3003 names the player; 3198 and 3199 aimed at
   // the passer-by fight it). Nothing for other requests, other targets or a dead passer-by.
   std::vector<FightPush> OnRequest(uint16_t code, const Bytes& request, Clock::time_point now);
-  // The player's money as the server keeps it, which a reward adds to.
-  void SetPurse(uint32_t money) { purse_ = money; }
+  // The player's money, experience and points as the server keeps them, which a reward adds to.
+  void SetStanding(const RoadStanding& standing) { standing_ = standing; }
   // The passer-by's return once its time has come.
   std::vector<FightPush> Due(Clock::time_point now);
   // True while the return is still to come.
@@ -56,7 +63,8 @@ class RoadFight {
   int32_t x_, y_;
   uint16_t body_;
   std::string name_;
-  uint32_t player_ = 0, purse_ = 0;
+  uint32_t player_ = 0;
+  RoadStanding standing_;
   int32_t health_ = kFightHealth;
   bool dead_ = false;
   Clock::time_point returnAt_{};

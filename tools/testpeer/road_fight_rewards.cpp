@@ -6,9 +6,9 @@
 
 namespace testpeer {
 
-std::vector<FightPush> RoadFightRewards(uint32_t playerId, uint32_t, uint32_t purse) {
+std::vector<FightPush> RoadFightRewards(uint32_t playerId, uint32_t, const RoadStanding& before) {
   std::vector<FightPush> out;
-  for (RoadPush& push : SampleRoadRewards(playerId, purse + kRoadRewardMoney)) out.push_back({push.code, std::move(push.payload)});
+  for (RoadPush& push : SampleRoadRewards(playerId, before)) out.push_back({push.code, std::move(push.payload)});
   return out;
 }
 

@@ -139,21 +139,25 @@ std::vector<std::string> SampleRoadTexts() {
   return texts;
 }
 
-std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId, std::uint32_t newMoney) {
+std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId, const RoadStanding& before) {
   std::vector<RoadPush> out;
+  const std::uint32_t newMoney = before.money + kRoadRewardMoney, newExp = before.experience + kRoadRewardExp;
   // The potions and the money gained in one line, then the player's new experience and money
   // (the total the gain makes; the potions themselves reach the bag as slot updates).
   const Bytes entries[] = {PropertyEntry(9, kRoadRewardPotions, kRoadPotion, 0),
-                           PropertyEntry(8, 0, kRoadRewardMoney, 0), PropertyEntry(5, 0, playerId, kRoadRewardExp),
+                           PropertyEntry(8, 0, kRoadRewardMoney, 0), PropertyEntry(5, 0, playerId, newExp),
                            PropertyEntry(6, 0, playerId, newMoney)};
   Bytes list(4, 0);
   RoadPut(list, 0, static_cast<std::uint32_t>(std::size(entries)), 4);
   for (const Bytes& e : entries) list.insert(list.end(), e.begin(), e.end());
   out.push_back({kPropertyList, list});
-  // The gains notice: the experience gained, the new total.
+  // The gains notice: the experience gained and the new total; no skill or shout points gained,
+  // those the player has repeated.
   Bytes gains(16, 0);
   RoadPut(gains, 0, kRoadRewardExp, 4);
-  RoadPut(gains, 4, kRoadRewardExp, 4);
+  RoadPut(gains, 4, newExp, 4);
+  RoadPut(gains, 10, before.skillPoints, 2);
+  RoadPut(gains, 14, before.shoutPoints, 2);
   out.push_back({kGainNotice, gains});
   out.push_back({kPartyInvite, ChiefInvite(playerId)});
   return out;
@@ -203,6 +207,9 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   for (std::size_t i = 0; i < std::size(kRoadCharacterIds); ++i)
     s += "character " + std::to_string(kRoadCharacterIds[i]) + " " + kRoadNames[i] + at;
   s += "record " + std::to_string(kRoadCharacterIds[0]) + " weapon " + std::to_string(kRoadWeapon) + "\n";
+  // The first character's money: the one figure the shop, the bank, the dice and the fight's
+  // reward change, which the world entry shows and the record keeps.
+  s += "record " + std::to_string(kRoadCharacterIds[0]) + " money " + std::to_string(kRoadStartMoney) + "\n";
   // Hot-key slot 0 of page 0: kind 2 (a skill), the skill's code, its level.
   const std::uint32_t hotKey = 2u | std::uint32_t{kRoadHotKeySkill} << 8 | std::uint32_t{kRoadHotKeyLevel} << 24;
   s += "record " + std::to_string(kRoadCharacterIds[0]) + " hotkey1 " + std::to_string(hotKey) + "\n";
@@ -280,7 +287,7 @@ std::string SampleRoadScenarioText(const std::string& account, const std::string
   // (soldier_house.h).
   for (int i = 0; i < 2; ++i)
     s += "bag " + std::to_string(kRoadCharacterIds[0]) + " " + std::to_string(kRoadSoldierCardSlots[i]) + " " +
-         std::to_string(kRoadSoldierCards[i]) + " 1\n";
+         std::to_string(kRoadSoldierCards[i]) + " 1 " + std::to_string(kRoadSoldierCardLevel) + " 0\n";
   s += "soldier-house " + std::to_string(kRoadCharacterIds[0]) + "\n";
   // The assistant's supplies (the second character, whose profile keeps them): two pieces of
   // listed loot in the bag, to be sold, and one unspent point below its limits (its attributes
@@ -344,9 +351,10 @@ std::string SampleRoadServiceDirectives() {
   s += "record " + id + " level 30\n" + "record " + id + " merit 10000\n";
   s += "army-house 0 " + std::to_string(kRoadCharacterIds[1]) + "\n";
   // Two soldier cards and a charm card (the list services), four refining stones and four soul
-  // crystals (levelling and the exchange); the first soldier card and a war-horse card are level-5
-  // cards in use (levelling, renaming and the conversion).
-  static const int kServiceBag[][5] = {{30, 2202, 1, 5, 1}, {31, 2202, 1, 0, 0}, {32, 2203, 1, 0, 0},
+  // crystals (levelling and the exchange); the soldier cards and the war-horse card are level-5
+  // cards, the first soldier card and the war-horse card in use (levelling, renaming and the
+  // conversion).
+  static const int kServiceBag[][5] = {{30, 2202, 1, 5, 1}, {31, 2202, 1, 5, 0}, {32, 2203, 1, 0, 0},
                                        {33, 48725, 4, 0, 0}, {34, 5890, 4, 0, 0}, {35, 2205, 1, 5, 1}};
   for (const auto& b : kServiceBag) {
     s += "bag " + id + " " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]);

@@ -113,6 +113,8 @@ std::vector<std::string> SampleRoadTexts();
 
 // What the player earns when the passer-by falls: the experience, the money and two potions.
 inline constexpr std::uint32_t kRoadRewardExp = 120;
+// The first character's money as the road starts.
+inline constexpr std::uint32_t kRoadStartMoney = 1000;
 inline constexpr std::uint32_t kRoadRewardMoney = 50;
 inline constexpr std::int16_t kRoadRewardPotions = 2;
 // The player's first attack request (3198), after which the rewards are sent while the
@@ -126,11 +128,13 @@ struct RoadPush {
   std::uint16_t code = 0;
   Bytes payload;
 };
-// The rewards of the fight for the player `playerId`: the property list (4022: the potions
-// gained and the money gained in one line, the new experience, and the money `newMoney` the
-// gain makes of the player's purse), the gains notice (4126), and the village chief's party
-// invitation (4060). Sent when the passer-by dies; the potions themselves go into the bag.
-std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId, std::uint32_t newMoney);
+// The rewards of the fight for the player `playerId` standing as `before`: the property list
+// (4022: the potions gained and the money gained in one line, then the new experience and the
+// new money, each the total the gain makes), the gains notice (4126: the experience gained, the
+// new experience, and the skill and shout points as they stand, since the client stores what the
+// notice carries), and the village chief's party invitation (4060). Sent when the passer-by
+// dies; the potions themselves go into the bag.
+std::vector<RoadPush> SampleRoadRewards(std::uint32_t playerId, const RoadStanding& before);
 
 // 4044 as the server delivers a line: sender, channel, name (16 bytes at most) and the line's
 // bytes (text, or the 140 bytes of an item link) followed by a zero byte.

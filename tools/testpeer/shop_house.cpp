@@ -60,7 +60,8 @@ ShopHouse::ShopHouse() {
   bag[0] = Slot{kRoadPotion, 5, 0x1000};
   // The soldier cards the world entry puts into the bag (soldier_house.h), with the entry's ids.
   for (int i = 0; i < 2; ++i)
-    bag[kRoadSoldierCardSlots[i]] = Slot{kRoadSoldierCards[i], 1, 0x1000u + static_cast<uint32_t>(kRoadSoldierCardSlots[i])};
+    bag[kRoadSoldierCardSlots[i]] =
+        Slot{kRoadSoldierCards[i], 1, 0x1000u + static_cast<uint32_t>(kRoadSoldierCardSlots[i]), kRoadSoldierCardLevel};
 }
 
 ShopHouse::Slot* ShopHouse::At(int32_t container, int32_t slot) {

@@ -33,6 +33,9 @@ Bytes ShopHouse::BagRecord(const Slot& s) const {
   BagPut(b, 0, s.code, 2);
   BagPut(b, 4, s.uid, 4);
   BagPut(b, 12, s.count, 2);
+  // A card (a level or an in-use word) takes the card form (state flag 0x1), whose 15-byte name
+  // leaves the level and the word after it in place.
+  if (s.soldierLevel != 0 || s.busy != 0) BagPut(b, 2, 0x1, 2);
   if (s.soldierLevel != 0) BagPut(b, 29, s.soldierLevel, 2);  // the card form's level
   if (s.busy != 0) BagPut(b, 31, s.busy, 4);
   return b;

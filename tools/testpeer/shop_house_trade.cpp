@@ -32,7 +32,9 @@ constexpr std::size_t kTradeRecordBytes = 138;
 
 // The sample game's prices (cost, sell) of the goods.
 uint32_t TradeCost(uint16_t code) { return code == kRoadPotion ? 30 : 0; }
-uint32_t TradeSell(uint16_t code) { return code == kSword ? 7 : code == kArrows || code == kStone ? 1 : 0; }
+uint32_t TradeSell(uint16_t code) {
+  return code == kRoadPotion ? 10 : code == kSword ? 7 : code == kArrows || code == kStone ? 1 : 0;
+}
 
 int32_t TradeGet32(const Bytes& b, std::size_t at) {
   uint32_t v = 0;

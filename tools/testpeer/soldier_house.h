@@ -24,6 +24,8 @@ namespace testpeer {
 
 inline constexpr uint16_t kRoadSoldierCards[2] = {1030, 1031};
 inline constexpr int32_t kRoadSoldierCardSlots[2] = {10, 11};
+// The cards' level (the card form's, which the hermetic soldiers form and the card tips show).
+inline constexpr uint16_t kRoadSoldierCardLevel = 1;
 inline constexpr uint16_t kRoadSoldierFace = 1;
 inline constexpr uint8_t kRoadFormation = 1;  // told with the list
 // The recruits shop 51 sells: put into an empty place they become a level-1 soldier of their own

@@ -129,6 +129,7 @@ void SetRecordField(WorldEntryScenario* s, uint32_t id, std::string_view field, 
 
 void ApplyBagPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8_t>* bag) {
   constexpr uint32_t kItemBytes = 138;
+  constexpr uint8_t kSoldierCardForm = 0x1;  // the state flags' soldier-card bit
   for (const BagPatch& b : s.bag) {
     const size_t at = static_cast<size_t>(b.slot) * kItemBytes;
     if (b.id != id || at + kItemBytes > bag->size()) continue;
@@ -139,6 +140,9 @@ void ApplyBagPatches(const WorldEntryScenario& s, uint32_t id, std::vector<uint8
     for (int i = 0; i < 4; ++i) e[4 + i] = static_cast<uint8_t>(number >> (8 * i));
     e[12] = static_cast<uint8_t>(b.count);
     e[13] = static_cast<uint8_t>(b.count >> 8);
+    // A card (a level or an in-use word given) takes the card form, whose shorter name leaves
+    // the level and the word after it in place.
+    if (b.level != 0 || b.busy != 0) e[2] = kSoldierCardForm;
     if (b.level != 0) {
       e[29] = static_cast<uint8_t>(b.level);
       e[30] = static_cast<uint8_t>(b.level >> 8);

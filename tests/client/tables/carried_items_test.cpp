@@ -90,6 +90,32 @@ TEST_F(CarriedItems, NameWithEnhancementAndMaker) {
   EXPECT_EQ(World_GetItemName(nullptr), nullptr);
 }
 
+// A card as the bag receives it (no name yet): its name is built into the card form's 15 bytes,
+// so the level at 29 and the value at 31 stay; an ordinary item's name has its 21 bytes.
+TEST_F(CarriedItems, ACardsNameLeavesItsLevelAndValue) {
+  ItemRecord card;
+  card.code = 2202;
+  card.type = 0x2000;
+  card.name = 0;  // no text: the built name is a blank
+  Tbl_PutItemRecord(card);
+  for (const std::uint16_t flags : {0x1, 0x8, 0x100}) {
+    CarriedItem item{};
+    Put16(item.raw, 0, 2202);
+    Put16(item.raw, 2, flags);
+    Put16(item.raw, 12, 1);
+    Put16(item.raw, 29, 5);  // level
+    const std::int32_t value = 0x01020304;
+    std::memcpy(item.raw + 31, &value, 4);
+    std::memset(item.raw + 14, 0, 15);
+    ASSERT_NE(World_GetItemName(&item), nullptr);
+    EXPECT_EQ(Get16(item.raw, 29), 5) << "flags " << flags;
+    std::int32_t after = 0;
+    std::memcpy(&after, item.raw + 31, 4);
+    EXPECT_EQ(after, value) << "flags " << flags;
+    EXPECT_LT(std::strlen(reinterpret_cast<const char*>(item.raw + 14)), 15u);
+  }
+}
+
 TEST_F(CarriedItems, BrokenAndPairs) {
   CarriedItem item{};
   Put16(item.raw, 0, 1001);

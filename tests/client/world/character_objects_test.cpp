@@ -98,6 +98,44 @@ TEST_F(CharacterObjects, CullingHidesFarCharactersAndFadesTheEdges) {
   EXPECT_NE(small->stateFlags & kHiddenThisFrame, 0u);
 }
 
+// A living character is measured by the scale of the row its feet are drawn on: standing above
+// the ground (its base height) its feet are drawn on a row nearer the horizon, whose wider scale
+// keeps it in view farther to the side than a character on the ground at the same point. A
+// dead-lying one is measured at its ground point.
+TEST_F(CharacterObjects, CullingReadsTheRowTheFeetAreDrawnOn) {
+  CameraAt(385, 385);
+  const std::int32_t cx = Win_View_GetCameraX(), cy = Win_View_GetCameraY();
+  const ViewRecord* view = Win_View_GetRecord();
+  ASSERT_NE(view, nullptr);
+  const std::int32_t y = cy - 200, lift = 60;
+  const auto hidden = [&](std::int32_t dx, std::int32_t height, bool dead) {
+    SceneObject* o = Make(cx + dx, y);
+    o->baseHeight = height;
+    if (dead) Shape_GetSpriteOwner(o)->action = 27;  // lying dead
+    World_CullCharacter(o, 0, 0, 0);
+    const bool h = (o->stateFlags & kHiddenThisFrame) != 0;
+    Obj_Destroy(o);
+    return h;
+  };
+  // The farthest point to the side where a character on the ground is still shown.
+  ASSERT_FALSE(hidden(0, 0, false));
+  ASSERT_TRUE(hidden(20000, 0, false));
+  std::int32_t edge = 0, beyond = 20000;
+  while (beyond - edge > 1) {
+    const std::int32_t mid = (edge + beyond) / 2;
+    (hidden(mid, 0, false) ? beyond : edge) = mid;
+  }
+  std::int32_t ground[2] = {0, 0}, feet[2] = {0, 0};
+  const std::int32_t scale = Gfx_ProjectScale(0, y, view);
+  ASSERT_GT(scale, 0);
+  Gfx_ProjectPoint(cx, y, 0, scale, ground, view);
+  Gfx_ProjectPoint(cx, y, lift, scale, feet, view);
+  ASSERT_LT(feet[1], ground[1]) << "lifted feet are drawn higher";
+  ASSERT_GT(Gfx_RowScale(0, feet[1]), Gfx_RowScale(0, ground[1])) << "a row nearer the horizon shows more";
+  EXPECT_FALSE(hidden(edge + 1, lift, false)) << "lifted, its feet's row keeps it in view";
+  EXPECT_TRUE(hidden(edge + 1, lift, true)) << "lying dead, it is measured at its ground point";
+}
+
 TEST_F(CharacterObjects, TintAveragesTheStatusColoursInOrder) {
   EXPECT_EQ(World_CharacterTint(0, 0), 0u);
   EXPECT_EQ(World_CharacterTint(0, kLastAttacked), 0xAA7Bu);

@@ -10,6 +10,7 @@
 #include "client/tables/game_state.h"
 #include "client/tables/magic_table.h"
 #include "client/tables/stage_table.h"
+#include "client/world/hud_objects.h"
 #include "client/world/character_objects.h"
 #include "client/world/character_overhead.h"
 #include "client/world/game_clock.h"
@@ -180,6 +181,64 @@ TEST_F(OwnCharacterFrame, ASpeechBubbleStandsOverTheSpeakerWhereTheViewDrawsIt) 
   World_DestroyCharacterObject(speaker, kMonsterId);
   bubble->callback(bubble, 0);
   EXPECT_EQ(World_GetSpeechBubble(speaker), nullptr);
+  Win_View_ClearScroll();
+  Win_View_Reset();  // the next test starts from the plain view
+}
+
+// The overlay of `character` (its side marker or effect ring), found in the object pool by the
+// character's handle it keeps.
+SceneObject* OverlayOf(SceneObject* character) {
+  const auto handle = static_cast<std::int32_t>(Hud_GetHandle(character));
+  for (std::int32_t plane = 0; plane < 4096; ++plane)
+    for (SceneObject* o = Obj_PlaneFirst(plane); o != nullptr; o = Obj_PlaneNext(o))
+      if (o != character && o->callback != nullptr && o->data[0] == handle) return o;
+  return nullptr;
+}
+
+// The side marker over a fighter of a side-war stage and the dizzy ring stand where the view
+// draws the figure (over its projected head), not at its world point: with the camera on the
+// player the two lie far apart.
+TEST_F(OwnCharacterFrame, TheSideMarkerAndTheDizzyRingStandOverTheFigureWhereTheViewDrawsIt) {
+  ClientStateFlags |= client_state::kFreeCamera;
+  Win_View_ScrollTo(own_->x, own_->y + 56);
+  Win_View_Update();
+  Win_View_ClearScroll();
+  Tbl_ClearStageTable();
+  StageRecord war;
+  war.code = 9;
+  war.stageMode = 5;
+  ASSERT_TRUE(Tbl_PutStageRecord(war));
+  const std::int32_t map = State_GetOwnMap();
+  State_SetOwnMap(9);
+  SceneObject* fighter = Spawn(kMonsterId, own_->x - 200, own_->y + 100, 40);
+  ASSERT_NE(fighter, nullptr);
+  Rec(fighter)->stateFlags |= 0x1000;  // the side-war marker
+  const std::int32_t height = Tbl_GetCharacterDrawHeight(Rec(fighter));
+  std::int32_t feet[2] = {0, 0}, at[2] = {0, 0};
+  ASSERT_GT(Win_View_ProjectPoint(fighter->x, fighter->y, fighter->baseHeight, feet), 0);
+  ASSERT_NE(feet[0], fighter->x) << "the view moves the figure off its world point";
+
+  World_AttachStageMarker(fighter, 1);
+  SceneObject* marker = OverlayOf(fighter);
+  ASSERT_NE(marker, nullptr);
+  marker->callback(marker, 0);  // its frame follows the fighter
+  Win_View_ProjectPoint(fighter->x, fighter->y, fighter->baseHeight + height + 40, at);
+  EXPECT_EQ(marker->x, feet[0]);
+  EXPECT_EQ(marker->y, at[1]);
+  Obj_Destroy(marker);
+
+  World_AttachEffect(fighter, 7, 3, 30);  // a looping effect 30 over the feet, as dizziness asks
+  SceneObject* ring = OverlayOf(fighter);
+  ASSERT_NE(ring, nullptr);
+  ring->callback(ring, -1);  // drawn
+  Win_View_ProjectPoint(fighter->x, fighter->y, fighter->baseHeight + 30, at);
+  EXPECT_EQ(ring->x, feet[0]);
+  EXPECT_EQ(ring->y, at[1]);
+  Obj_Destroy(ring);
+
+  World_DestroyCharacterObject(fighter, kMonsterId);
+  State_SetOwnMap(map);
+  Tbl_ClearStageTable();
   Win_View_ClearScroll();
   Win_View_Reset();  // the next test starts from the plain view
 }

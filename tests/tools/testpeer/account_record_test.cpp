@@ -47,7 +47,7 @@ Bytes RecordOf(int port, std::uint32_t id) {
   return m.has_value() ? m->payload : Bytes();
 }
 
-constexpr std::size_t kMoneyAt = 1650;
+constexpr std::size_t kMoneyAt = 1650, kExperienceAt = 1654, kMeritAt = 1662;
 
 TEST(TestpeerAccountRecord, ThePurseSpendsTheEntrysMoneyAndTheRecordKeepsWhatIsLeft) {
   qvtest::LoginServerThread server(testpeer::SampleRoadScenarioText("player1", "sample") +
@@ -173,14 +173,28 @@ TEST(TestpeerAccountRecord, EveryMoneyChangeIsTheOneFigureTheRecordKeeps) {
   Bytes attack = Le(first, 4);
   Append(attack, Le(testpeer::kRoadWalkerId, 4));
   attack.resize(14, 0);
-  std::optional<testpeer::Message> list;
+  std::optional<testpeer::Message> list, gains;
   bool potions = false;
+  const Bytes before = RecordOf(server.port(), first);
+  const std::uint32_t experience = At(before, kExperienceAt, 4), merit = At(before, kMeritAt, 2);
+  ASSERT_NE(merit, 0u) << "the gate road's character has merit to keep";
   for (int blow = 0; blow < 3; ++blow) ASSERT_TRUE(client.Send(3198, attack, 0));
-  for (auto n = client.Next(); n.has_value() && !(list && potions); n = client.Next()) {
+  for (auto n = client.Next(); n.has_value() && !(list && potions && gains); n = client.Next()) {
     if (n->code == 4022 && At(n->payload, 0, 4) == 4) list = n;
+    if (n->code == 4126) gains = n;
     if (n->code == 4096 && At(n->payload, 4, 2) == testpeer::kRoadPotion) potions = true;
   }
   ASSERT_TRUE(list.has_value());
+  ASSERT_TRUE(gains.has_value());
+  // The experience is added to what the character has, in the list, the notice and the record;
+  // the notice repeats the skill points as they stand (the client stores them).
+  EXPECT_EQ(At(list->payload, 4 + 2 * 12, 2), 5u);
+  EXPECT_EQ(At(list->payload, 4 + 2 * 12 + 8, 4), experience + testpeer::kRoadRewardExp) << "the new experience";
+  EXPECT_EQ(At(gains->payload, 0, 4), testpeer::kRoadRewardExp) << "the experience gained";
+  EXPECT_EQ(At(gains->payload, 4, 4), experience + testpeer::kRoadRewardExp);
+  EXPECT_EQ(At(gains->payload, 10, 2), merit) << "the skill points stay";
+  EXPECT_EQ(At(gains->payload, 14, 2), 0u) << "the road's shout points";
+  EXPECT_EQ(At(RecordOf(server.port(), first), kExperienceAt, 4), experience + testpeer::kRoadRewardExp);
   EXPECT_TRUE(potions) << "the reward's potions reach the bag";
   EXPECT_EQ(At(list->payload, 4 + 3 * 12, 2), 6u);
   EXPECT_EQ(At(list->payload, 4 + 3 * 12 + 8, 4), money + testpeer::kRoadRewardMoney) << "the new money, not the gain";

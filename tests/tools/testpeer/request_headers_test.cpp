@@ -46,6 +46,9 @@ TEST(TestpeerRequestHeaders, EachCodeHasItsLengthAndItsKindOfSerial) {
       {3047, 0, 6, 0, "3047 length 6, 2 or 14 expected"},
       {3108, 0, 20, 0, ""},
       {3108, 8, 20, 0, ""},
+      {3197, 0, 56, 0, ""},  // the player's move
+      {3197, 0, 14, 0, ""},  // a script's walk
+      {3197, 0, 20, 0, "3197 length 20, 56 or 14 expected"},
       {4999, 0, 3, 0, ""},  // a code without a record is not checked
   };
   for (const HeaderCase& c : cases) {

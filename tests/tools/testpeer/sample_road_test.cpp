@@ -257,7 +257,8 @@ namespace {
 // The rewards read back with the client's own decoders: the property list joins the potions and
 // the money, then sets the player's experience and money; the invitation names the chief.
 TEST(SampleRoad, TheFightsRewardsAndTheInvitationDecode) {
-  const auto pushes = testpeer::SampleRoadRewards(testpeer::kRoadCharacterIds[0], 1050);
+  const testpeer::RoadStanding before{.money = 1000, .experience = 300, .skillPoints = 20, .shoutPoints = 7};
+  const auto pushes = testpeer::SampleRoadRewards(testpeer::kRoadCharacterIds[0], before);
   ASSERT_EQ(pushes.size(), 3u);
   EXPECT_EQ(pushes[0].code, 4022);
   std::vector<PropertyEntry> entries;
@@ -269,13 +270,16 @@ TEST(SampleRoad, TheFightsRewardsAndTheInvitationDecode) {
   EXPECT_EQ(entries[1].a, testpeer::kRoadRewardMoney);
   EXPECT_EQ(entries[2].type, 5);
   EXPECT_EQ(entries[2].a, testpeer::kRoadCharacterIds[0]);
-  EXPECT_EQ(entries[2].b, testpeer::kRoadRewardExp);
+  EXPECT_EQ(entries[2].b, 300 + testpeer::kRoadRewardExp) << "the new total, not the gain";
   EXPECT_EQ(entries[3].type, 6);
   EXPECT_EQ(entries[3].b, 1050u);  // the new total, not the gain
   EXPECT_EQ(pushes[1].code, 4126);
   MsgValuesNotice gains;
   ASSERT_TRUE(Msg_DecodeValuesNotice(pushes[1].payload.data(), static_cast<int>(pushes[1].payload.size()), &gains));
   EXPECT_EQ(gains.gain1, testpeer::kRoadRewardExp);
+  EXPECT_EQ(gains.experience, 300 + testpeer::kRoadRewardExp);
+  EXPECT_EQ(gains.skillPoints, 20) << "the client stores what the notice carries";
+  EXPECT_EQ(gains.shoutPoints, 7);
   EXPECT_EQ(pushes[2].code, 4060);
   ASSERT_EQ(pushes[2].payload.size(), 33u);
   EXPECT_EQ(GetRoad32(pushes[2].payload, 4), testpeer::kRoadNpcId);
