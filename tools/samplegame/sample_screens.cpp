@@ -332,17 +332,13 @@ shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
   return FrameEdge(c, w, h);
 }
 
-// A board of black labels: the gold double edge around a flat body of kLabelBoard, lighter
-// behind the title row, where the large black title's dense strokes need more room to read.
+// A board of black labels and white values: the gold double edge around a flat body of
+// kLabelBoard, the title row too (the windows write their titles black or white).
 shapewriter::Picture LabelFrame(int w, int h) {
   shapewriter::Picture p = Frame(w, h, kLabelBoard);
   Canvas c(w, h);
   c.p = p;
   c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
-  if (h > 60) {
-    c.Rect(4, 4, w - 5, 36, Lighter(kLabelBoard));
-    c.Gradient(4, 36, w - 5, 42, Lighter(kLabelBoard), kLabelBoard);
-  }
   return c.p;
 }
 
@@ -1312,8 +1308,14 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
       });
     });
   add("Shape\\Menu\\fs_12_1.SHP", [] { return Icon(30, 30, Rgb(120, 50, 50), [](Canvas& c) { c.Line(8, 8, 22, 22, kGold, 2); }); });
-  add("Shape\\Menu\\selL.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), false); });
-  add("Shape\\Menu\\selR.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), true); });
+  // The two-tab strips (the item key's black tab names, the missions' and battle skills' tabs): the
+  // label boards' flat middle tone, on which black reads and white too.
+  for (const bool right : {false, true})
+    add(std::string("Shape\\Menu\\sel") + (right ? "R" : "L") + ".SHP", [right] {
+      Canvas c(342, 31);
+      c.Bevel(0, 0, 341, 30, kLabelBoard, right);
+      return c.p;
+    });
   // The eight gates.
   static const std::uint16_t kTiers[4] = {Rgb(26, 34, 56), Rgb(40, 60, 40), Rgb(70, 60, 30), Rgb(80, 40, 70)};
   for (int t = 1; t <= 4; ++t)
