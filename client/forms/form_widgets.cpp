@@ -205,8 +205,8 @@ void Button_DrawCaptionBeside(SceneObject* e, const char* caption, std::int32_t 
   const std::int32_t tx = ex + ew + offsetX + 5;
   const std::int32_t ty = ey + eh / 4 + offsetY + (down ? 2 : 0);
   const auto bytes = static_cast<std::int32_t>(std::strlen(caption));
-  Text_DrawFaded(1, 0, tx, ty, caption, e->plane, 0, ex, ey, tx + 8 * bytes, ty + 32, Menu_IsHot(e) ? 2u : 9u,
-                 down ? 8 : 16);
+  Text_DrawFaded(1, kCaptionShadow, tx, ty, caption, e->plane, 0, ex, ey, tx + 8 * bytes + 1, ty + 33,
+                 Menu_IsHot(e) ? 2u : 9u, down ? 8 : 16);
 }
 
 void Button_ElementProc(SceneObject* element, std::int32_t event, std::int32_t) { Dispatch(Buttons(), element, event); }
@@ -257,9 +257,12 @@ void hText::Draw() {
     if (sizeClass == 2) width = 12 * bytes, height = 12;
   }
   const std::int32_t sx = window->x + x, sy = window->y + y;
+  // Every window gives its text's picture a zoom of 0: the picture at its own size (a zoom of 0
+  // taken as it stands would shrink it to nothing, and a white value would lie on the bare board).
+  const std::int32_t zx = zoomX != 0 ? zoomX : 0x10000, zy = zoomY != 0 ? zoomY : 0x10000;
   if (background >= 0)
     Native_DrawSprite(kButtonClipFlag | kTextZoomFlag, sx + backgroundX, sy + backgroundY, background, window->plane, 0,
-                      zoomX, zoomY, sx, sy, sx + width, sy + height);
+                      zx, zy, sx, sy, sx + width, sy + height);
   // A framed box keeps its text inside the frame: the edges (2 pixels, the top one a pixel
   // down) are drawn over it and would cut the top of a text placed at the box's top.
   const std::int32_t inX = frame ? kTextFrameInsetX : 0, inY = frame ? kTextFrameInsetY : 0;

@@ -184,9 +184,12 @@ void hFormMenuSendMail::OnFirstFrame() {
   header->alignX = 1;
   header->alignY = kTextMiddle;
   // White, as the SendLabel it is, on its dark header picture.
-  money_ = SendLabel(this, 130, 248, 130, 19, std::to_string(World_GetPlayerMoney()));
+  // The number ends 2 pixels inside its value box (6 + 112 wide): a box 130 wide put it past the
+  // picture's end, on the bare board.
+  money_ = SendLabel(this, 130, 248, 116, 19, std::to_string(World_GetPlayerMoney()));
   money_->SetShape("Shape\\Menu\\Edit3.shp", 6, 0, 0, 0);
   money_->alignX = 2;
+  money_->sizeClass = 1;  // the 12-pixel digits' thin strokes did not read on the grey box
   SendLabel(this, 40, 340, 85, 29, SendTextOf(21057));
   char postage[96];
   Text_FormatSafe(postage, sizeof postage, "%s%d", {SendTextOf(kTextPostage), 500});

@@ -83,8 +83,8 @@ struct KeyboardBody : MenuWindowBody {
     const bool low = Menu_IsPressedOrInactive(key) != 0;
     const std::uint32_t colour = Menu_IsHot(key) ? 2u : id < kFirstLetter ? 0u : 9u;
     const std::int32_t w = key->collideX2 - key->collideX1, h = key->collideY2 - key->collideY1;
-    Menu_DrawText(key, text, key->collideX1, key->collideY1 + (low ? 2 : 0), w, h, 1, 0, colour, 1, kAlignCentre, 0,
-                  low ? 8 : 16);
+    Menu_DrawText(key, text, key->collideX1, key->collideY1 + (low ? 2 : 0), w, h, 1, kCaptionShadow, colour, 1,
+                  kAlignCentre, 0, low ? 8 : 16);
   }
 };
 

@@ -12,7 +12,9 @@
 namespace {
 
 constexpr std::int32_t kWidth = 600, kHeight = 500;
-constexpr std::uint32_t kFace = 0x4208, kFaceHot = 0x632C, kTrack = 0x2104, kThumb = 0x8410;
+// The buttons' and cells' faces are pale, as the game's button pictures: their captions are black,
+// red under the pointer.
+constexpr std::uint32_t kFace = 0xCE59, kFaceHot = 0xE71C, kTrack = 0x2104, kThumb = 0x8410;
 // The gallery's body and its edit fields: the labels and the typed text are black.
 constexpr std::uint32_t kBody = 0x8410, kFieldFill = 0xE71C;
 

@@ -62,10 +62,9 @@ void QueueCaption() {
   std::int32_t ox = 0, oy = 0;
   Gfx_GetViewOrigin(&ox, &oy);
   const std::int32_t x = ox + kCaptionX + (w > 1024 ? (w - 1024) / 2 : 0);
-  const std::int32_t y = oy + (h < 768 ? 595 : h - 173);
-  // Clipped to the screen: a zero clip box would hide it. Drawn with its dark shadow: the line lies
-  // where the chat filter's tabs peek out above the status bar, and plain white strokes on their
-  // light faces (or on snow, or sky) would not read in the picture.
+  const std::int32_t y = oy + Win_Util_ShotCaptionTop(h);
+  // Clipped to the screen: a zero clip box would hide it. Drawn with its dark shadow: plain white
+  // strokes on snow or sky would not read in the picture.
   Text_DrawCentered(1, kCaptionKind, x, y, caption, kCaptionPlane, 0, ox, oy, ox + w, oy + h, 1, kCaptionWidth);
 }
 
@@ -110,6 +109,13 @@ std::int32_t Win_Util_NextFreeShotName(char* base, char* out) {
     if (!Plat_FileExists(out)) return 1;
     if (!CountUp(base)) return 0;
   }
+}
+
+std::int32_t Win_Util_ShotCaptionTop(std::int32_t screenHeight) {
+  // The chat filter's tabs peek out above the status bar from 595 (173 above a taller screen's
+  // bottom) and rise to 587 when chosen: on their faces the line would run across their captions.
+  constexpr std::int32_t kAboveTheTabs = 26;
+  return (screenHeight < 768 ? 595 : screenHeight - 173) - kAboveTheTabs;
 }
 
 std::int32_t Win_Util_TakeScreenshot(char* base) {

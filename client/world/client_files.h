@@ -17,6 +17,10 @@ std::int32_t Win_Util_NextFreeShotName(char* base, char* out);
 // of `base` (advanced in place), making the folder first. 1 when the file was written.
 std::int32_t Win_Util_TakeScreenshot(char* base);
 
+// The top of the screenshot's caption line on a screen of that height: just above the chat
+// filter's tabs, which peek out above the status bar.
+std::int32_t Win_Util_ShotCaptionTop(std::int32_t screenHeight);
+
 // The last screenshot written, named as the player finds it in the game folder
 // ("Snap/QRVO0001.JPG"); empty before the first. Valid until the next shot.
 const char* Win_Util_LastShotName();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/itemtext/label_boxes.h"
 #include "client/itemtext/officer_tips.h"
 #include "client/itemtext/tip_cache.h"
 #include "client/menu/kit/edit_groups.h"
@@ -487,14 +488,18 @@ void DrawFrame(SceneObject* w) {
   }
 }
 
-// A hover tip of the bar beside the pointer, kept on the screen (the system button's tip would
-// run past the right edge), on the tips' plane: the feature buttons are objects of their own,
-// drawn after the bar, and would cover a tip drawn on the bar's plane.
+// A hover tip of the bar beside the pointer, in the light box of the HUD's one-line tips (bare
+// words would lie on the bar's frame and buttons, which nothing keeps them apart from), kept on
+// the screen (the system button's tip would run past the right edge), on the tips' plane: the
+// feature buttons are objects of their own, drawn after the bar, and would cover a tip drawn on
+// the bar's plane.
 void DrawBarTip(std::int32_t x, std::int32_t y, const char* text) {
+  constexpr std::uint32_t kTipInk = 9;  // black, as the HUD's label boxes write
   const std::int32_t width = Text_MeasureWidth(text, 1, 0);
-  x = std::clamp(x, 0, std::max(0, Gfx_GetScreenWidth() - width));
-  y = std::clamp(y, 0, std::max(0, Gfx_GetScreenHeight() - Text_LineHeight(1)));
-  Text_Draw(1, 0, x, y, text, kTipPlane, 0, 0, 0, 300000, 300000, 0xFFFF);
+  // The box reaches 2 pixels past the words on every side.
+  x = std::clamp(x, 3, std::max(3, Gfx_GetScreenWidth() - width - 3));
+  y = std::clamp(y, 2, std::max(2, Gfx_GetScreenHeight() - Text_LineHeight(1) - 3));
+  ItemText_DrawLabelBox(1, 0, x + width / 2, y, text, kTipPlane, kTipInk);
 }
 
 void StatusBarDraw(SceneObject* w) {

@@ -193,11 +193,11 @@ int Luma565(std::uint16_t c) {
   return (299 * r + 587 * g + 114 * b) / 1000;
 }
 
-// The windows' labels and captions keep their palette colours; the pictures under them must
-// stand a fifth of the scale (50) away from each. Boards print black labels beside the grey of
-// what is not available (0x738E), down to their bottom rows; captioned buttons and tab strips
-// print black, red under the pointer (0xFA8A) and a dimmed white (0x7BEF) while they take no
-// input. The old gradients went black at a board's bottom and mid-grey on the buttons.
+// The windows' captions keep their palette colours; the pictures under them must stand a fifth
+// of the scale (50) away from each. Captioned buttons and tab strips print black, red under the
+// pointer (0xFA8A) and a dimmed white (0x7BEF) while they take no input; the NPC service list's
+// board prints black beside the grey of what is not available (0x738E). The old gradients went
+// black at a board's bottom and mid-grey on the buttons.
 TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours) {
   struct Spot {
     const char* picture;
@@ -207,19 +207,15 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
   const std::vector<std::uint16_t> board = {0x0000, 0x738E}, caption = {0x0000, 0xFA8A, 0x7BEF},
                                     login = {0x0000, 0xFA8A, 0x7945};
   const Spot spots[] = {
-      {"Shape\\Menu\\boardBG.SHP", 240, 300, board},     {"Shape\\Menu\\boardBG.SHP", 60, 520, board},
-      {"Shape\\Menu\\010Base2.SHP", 60, 490, board},     {"Shape\\Menu\\006Base.SHP", 80, 480, board},
-      {"Shape\\Menu\\011Frm.SHP", 220, 460, board},      {"Shape\\Menu\\008Base.SHP", 200, 470, board},
-      {"Shape\\Menu\\orgPVPmenuBG.SHP", 300, 495, board}, {"Shape\\Menu\\010list2BG.SHP", 40, 300, board},
-      {"Shape\\Menu\\Board_Sys2.SHP", 200, 200, board},   {"Shape\\Menu\\Btn04_1.SHP", 46, 14, caption},
+      {"Shape\\Menu\\010list2BG.SHP", 40, 300, board},
+      {"Shape\\Menu\\Btn04_1.SHP", 46, 14, caption},    {"Shape\\Menu\\Btn03_1.SHP", 80, 28, caption},
       {"Shape\\Menu\\Btn05_1.SHP", 26, 13, caption},     {"Shape\\Menu\\Btn08_1.SHP", 50, 14, caption},
       {"Shape\\Menu\\Btn13_1.SHP", 70, 18, caption},     {"Shape\\Menu\\NpcBar_1.SHP", 100, 16, caption},
+      {"Shape\\Menu\\NpcBar_2.SHP", 100, 16, caption},   {"Shape\\Menu\\Btn15_1.SHP", 44, 15, caption},
+      {"Shape\\Menu\\Btn02_1.SHP", 40, 13, caption},     {"Shape\\Menu\\Btn20_0.SHP", 31, 12, caption},
       {"Shape\\Menu\\base_reset_01.SHP", 32, 11, caption}, {"Shape\\Menu\\014Sel1.shp", 58, 18, caption},
       {"Shape\\Menu\\015Sel1.shp", 58, 18, caption},     {"Shape\\Menu\\016Sel1.shp", 172, 18, caption},
       {"Shape\\Menu\\listBG06.SHP", 100, 14, caption},   {"Shape\\Menu\\listBG07.SHP", 100, 14, caption},
-      // The line pop-up's load legend near its bottom, the chat room pages' bottom rows.
-      {"Shape\\Menu\\LoginSvrBG2.SHP", 150, 345, board}, {"Shape\\Menu\\031list.SHP", 70, 380, board},
-      {"Shape\\Menu\\031list4.SHP", 10, 380, board},    {"Shape\\Menu\\031list5.SHP", 10, 380, board},
       // The world map's place panel: the blue name line (colour 31) and the six black lines under
       // it, the last at y 118 to 136.
       {"Shape\\Menu\\numFrm2.SHP", 110, 130, {0x0000, 0x001F}}, {"Shape\\Menu\\numFrm2.SHP", 20, 30, {0x0000, 0x001F}},
@@ -290,6 +286,34 @@ TEST(SamplePictureTones, TheValueBoxesReadWithWhiteAndBlackTexts) {
   for (const auto& [picture, face] : faces)
     for (const std::uint16_t text : {std::uint16_t{0xFFFF}, std::uint16_t{0x0000}})
       EXPECT_GE(Contrast565(face, text), 3.0) << picture << " face " << std::hex << face << " under text " << text;
+}
+
+// The label boards carry black labels (palette colour 9) beside white names and values (colour 1),
+// down to their bottom rows: their body stands at least 3:1 from both. (Red labels, the NPC's
+// speaker and speech, read by their dark shadow; the grey of what is not available cannot read
+// at 3:1 on a board where both black and white do.) The old body (luma 58) gave black 1.9:1.
+TEST(SamplePictureTones, TheLabelBoardsReadWithWhiteAndBlackTexts) {
+  const struct {
+    const char* picture;
+    int x, y;
+  } spots[] = {
+      {"Shape\\Menu\\boardBG.SHP", 240, 300},     {"Shape\\Menu\\boardBG.SHP", 60, 520},
+      {"Shape\\Menu\\010Base2.SHP", 60, 490},     {"Shape\\Menu\\010Base2.SHP", 200, 150},
+      {"Shape\\Menu\\006Base.SHP", 80, 480},      {"Shape\\Menu\\011Frm.SHP", 220, 460},
+      {"Shape\\Menu\\008Base.SHP", 200, 470},     {"Shape\\Menu\\orgPVPmenuBG.SHP", 300, 495},
+      {"Shape\\Menu\\Board_Sys2.SHP", 200, 200},  {"Shape\\Menu\\LoginSvrBG2.SHP", 150, 345},
+      {"Shape\\Menu\\031list.SHP", 70, 380},      {"Shape\\Menu\\031list4.SHP", 10, 380},
+      {"Shape\\Menu\\031list5.SHP", 10, 380},
+  };
+  for (const auto& s : spots) {
+    shapewriter::Picture p;
+    ASSERT_TRUE(samplegame::ScreenShape(s.picture, &p)) << s.picture;
+    ASSERT_TRUE(s.x < p.width && s.y < p.height) << s.picture;
+    const std::uint16_t body = p.pixels[static_cast<std::size_t>(s.y) * p.width + s.x];
+    for (const std::uint16_t text : {std::uint16_t{0xFFFF}, std::uint16_t{0x0000}})
+      EXPECT_GE(Contrast565(body, text), 3.0)
+          << s.picture << " at " << s.x << "," << s.y << " body " << std::hex << body << " under text " << text;
+  }
 }
 
 // A button that pulses while it is the one to press (the prize wheel's draw and spin, Btn05) has

@@ -232,10 +232,10 @@ constexpr std::uint16_t kGold = Rgb(224, 184, 96);
 constexpr std::uint16_t kPanel = Rgb(26, 34, 56);
 constexpr std::uint16_t kInset = Rgb(12, 16, 28);
 // The body of boards whose labels the game prints black (palette colour 9) beside white values
-// and the grey of what is not available: one flat dark middle tone (luma about 58) that stands
-// at least a fifth of the scale away from black, grey (115) and every lighter palette colour.
-// A gradient would bring its top too near the grey or its bottom too near the black.
-constexpr std::uint16_t kLabelBoard = Rgb(50, 58, 82);
+// (colour 1): one flat middle tone (relative luminance about 0.15) that stands at least 3:1 from
+// both, about 4:1 from black and 5:1 from white. Red labels (colour 2) read on it by their dark
+// shadow. A gradient would bring its top too near the white or its bottom too near the black.
+constexpr std::uint16_t kLabelBoard = Rgb(92, 108, 140);
 // The pale ground of windows whose texts are dark (the quiz, the faith window).
 constexpr std::uint16_t kPaper = Rgb(196, 184, 150);
 
@@ -332,17 +332,13 @@ shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
   return FrameEdge(c, w, h);
 }
 
-// A board of black labels: the gold double edge around a flat body of kLabelBoard, lighter
-// behind the title row, where the large black title's dense strokes need more room to read.
+// A board of black labels and white values: the gold double edge around a flat body of
+// kLabelBoard, the title row too (the windows write their titles black or white).
 shapewriter::Picture LabelFrame(int w, int h) {
   shapewriter::Picture p = Frame(w, h, kLabelBoard);
   Canvas c(w, h);
   c.p = p;
   c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
-  if (h > 60) {
-    c.Rect(4, 4, w - 5, 36, Lighter(kLabelBoard));
-    c.Gradient(4, 36, w - 5, 42, Lighter(kLabelBoard), kLabelBoard);
-  }
   return c.p;
 }
 
@@ -387,16 +383,14 @@ shapewriter::Picture FacedButton(int w, int h, bool pressed, const ButtonTones& 
   return c.p;
 }
 
-// A button whose caption the window prints in black, hot red or dimmed white: a dark middle tone
-// (luma about 60).
+// A button whose caption the window prints in black, hot red or dimmed white: a pale face (luma
+// above 190) on which black reads, and the red and the dimmed white by their dark shadow.
 shapewriter::Picture CaptionButton(int w, int h, bool pressed) {
-  return FacedButton(w, h, pressed, {Rgb(54, 62, 90), Rgb(60, 68, 98), Rgb(46, 52, 78), Rgb(50, 56, 82)});
-}
-
-// The same for a button that pulses: a pale face (luma above 190), which the pulse only lightens.
-shapewriter::Picture PaleCaptionButton(int w, int h, bool pressed) {
   return FacedButton(w, h, pressed, {Rgb(226, 218, 194), Rgb(236, 230, 208), Rgb(206, 198, 176), Rgb(212, 204, 182)});
 }
+
+// The same for a button that pulses: the pale face, which the pulse only lightens.
+shapewriter::Picture PaleCaptionButton(int w, int h, bool pressed) { return CaptionButton(w, h, pressed); }
 
 // A small sunk box with a mark drawn by `mark` (icons, lamps, arrows).
 shapewriter::Picture Icon(int w, int h, std::uint16_t body, const std::function<void(Canvas&)>& mark, bool box = true) {
@@ -1314,8 +1308,14 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
       });
     });
   add("Shape\\Menu\\fs_12_1.SHP", [] { return Icon(30, 30, Rgb(120, 50, 50), [](Canvas& c) { c.Line(8, 8, 22, 22, kGold, 2); }); });
-  add("Shape\\Menu\\selL.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), false); });
-  add("Shape\\Menu\\selR.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), true); });
+  // The two-tab strips (the item key's black tab names, the missions' and battle skills' tabs): the
+  // label boards' flat middle tone, on which black reads and white too.
+  for (const bool right : {false, true})
+    add(std::string("Shape\\Menu\\sel") + (right ? "R" : "L") + ".SHP", [right] {
+      Canvas c(342, 31);
+      c.Bevel(0, 0, 341, 30, kLabelBoard, right);
+      return c.p;
+    });
   // The eight gates.
   static const std::uint16_t kTiers[4] = {Rgb(26, 34, 56), Rgb(40, 60, 40), Rgb(70, 60, 30), Rgb(80, 40, 70)};
   for (int t = 1; t <= 4; ++t)
@@ -1629,7 +1629,8 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
     c.Line(27, 6, 6, 27, Rgb(120, 60, 60), 2);
     return c.p;
   });
-  add("Shape\\Menu\\numFrm.SHP", [] { return Frame(190, 100); });
+  // The number entry's and the name box's board: a black prompt over the white typed value's box.
+  add("Shape\\Menu\\numFrm.SHP", [] { return LabelFrame(190, 100); });
   // The world map's place panel: its title line is blue (colour 31) and the six lines under it
   // black (colour 9) down to its bottom row (y 118 + 18), so its body is parchment throughout.
   add("Shape\\Menu\\numFrm2.SHP", [] {
@@ -2114,7 +2115,7 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\LoginLogo.SHP", Logo);
     // Captioned buttons (the boards' confirm, back and leave buttons, the system menu's page
     // buttons): their captions are black, red or orange under the pointer and a dimmed white while
-    // the button takes no input, so the face keeps a dark middle tone all of them stand out from.
+    // the button takes no input: a pale face, the captions drawn with their dark shadow.
     // Btn14 (below) is the chat log's tab, 28 pixels apart, rising from behind the status bar's
     // frame (y 611) to 595 under the pointer: 16 rows, its caption's height, show whole above it.
     for (const auto& [name, w, h] : {std::tuple{"Btn03", 160, 56}, std::tuple{"Btn04", 92, 28},
@@ -2891,7 +2892,8 @@ const std::map<std::string, Painter>& Painters() {
       c.Ellipse(100, 45, 98, 43, Rgb(150, 120, 70), 3);
       return c.p;
     });
-    add("Shape\\Menu\\012title2.SHP", [] { return Button(80, 24, Rgb(70, 60, 40), false); });
+    // The recipe browser's 分類 and 種類 labels are black: a pale strip.
+    add("Shape\\Menu\\012title2.SHP", [] { return Button(80, 24, Rgb(226, 218, 194), false); });
     for (int f = 0; f < 2; ++f)
       add("Shape\\Menu\\Sym\\Ani008_" + std::to_string(f + 1) + ".SHP", [f] {
         Canvas c(38, 38);

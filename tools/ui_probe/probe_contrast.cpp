@@ -143,7 +143,7 @@ std::string DescribeShotCaption(const std::uint16_t* shot, std::int32_t width, s
   const ScreenCopy& s = LastShotScreen().screen.pixels.empty() ? CopyScreenForContrast() : LastShotScreen().screen;
   if (shot == nullptr || s.pixels.empty() || s.width != width || s.height != height) return "caption: not compared\n";
   const std::int32_t x1 = kShotCaptionX + (width > 1024 ? (width - 1024) / 2 : 0), x2 = x1 + kShotCaptionWidth;
-  const std::int32_t y1 = height < 768 ? 595 : height - 173, y2 = y1 + kShotCaptionHeight;
+  const std::int32_t y1 = Win_Util_ShotCaptionTop(height), y2 = y1 + kShotCaptionHeight;
   auto shotLuma = [&](std::size_t i) { return ContrastLuma(ContrastRgbOf(shot[i], false)); };
   auto screenLuma = [&](std::size_t i) { return ContrastLuma(ContrastRgbOf(s.pixels[i], s.rgb555)); };
   // The caption's strokes stand far from what lies under them; the JPEG's own loss does not.

@@ -21,7 +21,7 @@ constexpr std::int32_t kWidth = 360, kHeight = 220;
 constexpr std::int32_t kLeft = 332, kTop = 274;  // centred on 1024 x 768
 constexpr std::int32_t kBoxes = 3, kBoxChars = 20, kFirstBox = 11;
 constexpr std::int32_t kOk = 1, kCancel = 2;
-constexpr std::uint32_t kTitleBar = 0x2A7F, kBoxFrame = 0x7BEF, kBoxFocus = 0xFFE0, kBoxFace = 0x0000;
+constexpr std::uint32_t kTitleBar = 0x2A7F, kBoxFrame = 0x7BEF, kBoxFocus = 0xFFE0;
 // Solid pale faces: the kit captions the buttons in black, in its hot red under the pointer and in
 // grey while the window takes no input, and each of them reads on them (a face blended half with
 // the black window would be as dark as the grey and the red).
@@ -92,8 +92,13 @@ struct TestWindow : MenuWindowBody {
       std::int32_t x, y, bw, bh;
       Menu_GetRect(box, &x, &y, &bw, &bh);
       const bool focus = Obj_EditHasFocus(box) != 0;
-      Menu_FillBox(x - 2, y - 2, x + bw + 2, y + bh + 2, plane, focus ? kBoxFocus : kBoxFrame);
-      Menu_FillBox(x, y, x + bw, y + bh, plane, kBoxFace);
+      // The box's edges only: this pass comes after the typed text, and a blended face over it
+      // would dim the white text to grey.
+      const std::uint32_t edge = focus ? kBoxFocus : kBoxFrame;
+      Menu_FillBox(x - 2, y - 2, x + bw + 2, y, plane, edge, kFillSolid);
+      Menu_FillBox(x - 2, y + bh, x + bw + 2, y + bh + 2, plane, edge, kFillSolid);
+      Menu_FillBox(x - 2, y, x, y + bh, plane, edge, kFillSolid);
+      Menu_FillBox(x + bw, y, x + bw + 2, y + bh, plane, edge, kFillSolid);
     }
   }
 

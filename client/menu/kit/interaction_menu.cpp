@@ -361,6 +361,9 @@ std::int32_t InteractionMenu::Draw(std::uint32_t) {
   const std::uint32_t level = skin == 1 ? static_cast<std::uint32_t>(alternativeLevel << 16) + backgroundLevel
                                         : static_cast<std::uint32_t>(backgroundLevel);
   Menu_FillBox(x1, y1, x2, y2, w->plane, level, boxFlags);
+  // At half strength the world's light stripes showed through enough to wash out the hot row's
+  // red: the see-through box is laid twice, the world under it at a quarter of its light.
+  if (skin != 1) Menu_FillBox(x1, y1, x2, y2, w->plane, level, boxFlags);
   std::int32_t y = y1 + separatorHeight / 2;
   for (Option* o : rowPointers_) {
     if (o != nullptr) {

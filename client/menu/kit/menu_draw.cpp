@@ -98,8 +98,8 @@ void Menu_DrawButtonLabel(SceneObject* button, std::int32_t font, const char* te
   const std::uint32_t colour = !takesInput ? 1u : Menu_IsHot(button) ? 2u : 9u;
   const bool low = Menu_IsPressedOrInactive(button) != 0;
   const std::int32_t w = button->collideX2 - button->collideX1, h = button->collideY2 - button->collideY1;
-  Menu_DrawText(button, text, button->collideX1, button->collideY1 + (low ? 2 : 0), w, h, font, 0, colour, 1,
-                1, 0, low ? 8 : 16);
+  Menu_DrawText(button, text, button->collideX1, button->collideY1 + (low ? 2 : 0), w, h, font, kCaptionShadow, colour,
+                1, 1, 0, low ? 8 : 16);
 }
 
 std::int32_t Menu_FontSize(std::int32_t font) {

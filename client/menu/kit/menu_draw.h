@@ -24,8 +24,16 @@ std::int32_t Menu_CountTextLines(const char* text);
 // The size of the named bank shape; false (the outputs untouched) when the game has none or it is
 // empty. Either output may be null.
 bool Menu_ShapeSize(const char* file, std::int32_t* width, std::int32_t* height);
+// The text kind that draws a caption with its shadow: one pixel down and right in the dark partner
+// of its palette colour. Button faces are pale, so black reads on them by itself, and the hot red,
+// the dimmed white and a label's red read by that shadow wherever they lie.
+inline constexpr std::uint32_t kCaptionShadow = 1;
+// Adds the caption shadow to a label's text flags unless they ask for another kind.
+inline std::uint32_t Menu_WithCaptionShadow(std::uint32_t flags) {
+  return (flags & 0x0FFFFFFFu) == 0 ? flags | kCaptionShadow : flags;
+}
 // A caption centred in the button's hit rectangle: colour 1 when it takes no input, 2 when hot,
-// else 9; 2 pixels lower and at half brightness while pressed or not taking input.
+// else 9; 2 pixels lower and at half brightness while pressed or not taking input; with its shadow.
 void Menu_DrawButtonLabel(SceneObject* button, std::int32_t font, const char* text);
 std::int32_t Menu_FontSize(std::int32_t font);
 void Menu_CheckBoxFontSize(std::int32_t font, std::int32_t* height, std::int32_t* boxSize);

@@ -114,14 +114,16 @@ void MenuLabel::DrawChain(const MenuLabel* labels, SceneObject* element) {
   std::int32_t guard = 64;
   for (const MenuLabel* l = labels; l != nullptr && guard-- > 0; l = l->next) {
     if (l->textId == 0) continue;
-    Menu_DrawText(element, Text_GetName(l->textId), l->x, l->y, l->width, l->height, l->font, l->flags, l->colour,
-                  l->lineGap, l->horizontal, l->vertical, l->brightness);
+    Menu_DrawText(element, Text_GetName(l->textId), l->x, l->y, l->width, l->height, l->font,
+                  Menu_WithCaptionShadow(l->flags), l->colour, l->lineGap, l->horizontal, l->vertical, l->brightness);
   }
 }
 
+// Labels lie on boards and on pale button faces alike and change colour under the pointer: drawn
+// with their shadow, the red and the white read on the faces and the red on the boards.
 void MenuLabel::DrawText(SceneObject* element, const char* text) const {
-  Menu_DrawText(element, text, x, y + 1, width, height, font, flags, colour, lineGap, horizontal, vertical,
-                brightness);
+  Menu_DrawText(element, text, x, y + 1, width, height, font, Menu_WithCaptionShadow(flags), colour, lineGap,
+                horizontal, vertical, brightness);
 }
 
 void MenuPicture::DrawChain(const MenuPicture* pictures, SceneObject* element) {
