@@ -2612,8 +2612,12 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\listItem02.SHP", [] { return Frame(228, 36, kInset); });
     // The organisation war overview (menu 69): wide enough for its two side columns.
     add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return LabelFrame(690, 560); });
+    // The talk options' bar: its captions are black, so the face is near white (luma above 230),
+    // on which black reads above 10:1 (the mid-dark face gave it 1.9:1).
     for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return CaptionButton(200, 32, pressed); });
+      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
+        return FacedButton(200, 32, pressed, {Rgb(242, 238, 226), Rgb(250, 248, 240), Rgb(234, 228, 212), Rgb(240, 236, 222)});
+      });
     add("Shape\\Menu\\011FaceFrm.SHP", [] { return Frame(54, 54, Rgb(40, 30, 20)); });
     add("Shape\\Face\\112.shp", [] {
       return Icon(50, 50, Rgb(120, 90, 60), [](Canvas& c) {
