@@ -1118,13 +1118,20 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
   // The mall's board, shared by the auction, the item mall, the incarnation cards and the soul
   // upgrade: they write black captions on its bare body (the auction's currency name beside its
   // money box) as well as white values, so its body stays an even mid-dark blue to the bottom.
-  add("Shape\\Menu\\itemMallMenuBG.SHP", [] { return EvenFrame(1024, 580); });
+  add("Shape\\Menu\\itemMallMenuBG.SHP", [] {
+    // A middle slate (luma about 108), where the black captions and the white values both read
+    // above 3:1, small fonts included; the darker even board gave black 2.2:1.
+    Canvas c(1024, 580);
+    c.Gradient(0, 0, 1023, 579, Rgb(100, 110, 140), Rgb(94, 104, 134));
+    return FrameEdge(c, 1024, 580);
+  });
   for (int t = 0; t < 7; ++t) {
     add("Shape\\Menu\\itemMallSel_" + std::to_string(t + 1) + ".SHP", [t] {
       Canvas c(966, 27);
       c.Rect(0, 25, 965, 26, kGold);
       static const int kTabX[7] = {3, 142, 279, 416, 553, 690, 827};
-      c.Bevel(kTabX[t], 2, kTabX[t] + 136, 26, Rgb(110, 90, 50), false);
+      // The chosen tab's black caption on a light gold face.
+      c.Bevel(kTabX[t], 2, kTabX[t] + 136, 26, Rgb(214, 186, 120), false);
       return c.p;
     });
   }
@@ -1133,7 +1140,13 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
   add("Shape\\Menu\\itemMallGoldIcon2.SHP", [] {
     return Icon(18, 18, Rgb(40, 40, 70), [](Canvas& c) { c.Ellipse(9, 9, 6, 6, Rgb(120, 200, 250)); }, false);
   });
-  add("Shape\\Menu\\sellinfo.SHP", [] { return Frame(181, 404, Rgb(34, 30, 40)); });
+  // The sell panel's labels are black and stay so over the half grey the panel is dimmed with
+  // while no item lies in it: a pale body keeps them near 5:1 even then.
+  add("Shape\\Menu\\sellinfo.SHP", [] {
+    Canvas c(181, 404);
+    c.Gradient(0, 0, 180, 403, Rgb(222, 214, 194), Rgb(206, 198, 178));
+    return FrameEdge(c, 181, 404);
+  });
   add("Shape\\Menu\\itemMallBG.SHP", [] { return Frame(253, 305, Rgb(30, 36, 44)); });
   add("Shape\\Menu\\itemMallBG2.SHP", [] { return Frame(253, 150, Rgb(30, 36, 44)); });
   add("Shape\\Menu\\newmenu02.SHP", [] { return Frame(180, 76, Rgb(24, 28, 44)); });
