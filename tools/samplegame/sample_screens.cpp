@@ -1791,6 +1791,10 @@ void AddBagPainters(const std::function<void(const std::string&, std::function<s
       }
     c.Rect(52, 450, 412, 450, Rgb(60, 70, 100));
     c.Rect(412, 90, 412, 450, Rgb(60, 70, 100));
+    // Pale plates under the black space line (label and count, from x 175) and the money: on
+    // the board's slate black read 1.6:1.
+    c.Bevel(173, 55, 301, 77, Rgb(222, 214, 194), true);
+    c.Bevel(150, 461, 240, 483, Rgb(222, 214, 194), true);
     return c.p;
   });
   add("Shape\\Menu\\peddleBtn.SHP", [] {
@@ -2775,9 +2779,11 @@ const std::map<std::string, Painter>& Painters() {
     });
     add("Shape\\Menu\\011ListFrm.shp", [] { return Frame(222, 112, Rgb(36, 30, 26)); });
     add("Shape\\Menu\\trade_base.SHP", [] { return Frame(520, 540); });
-    add("Shape\\Menu\\trade_title.SHP", [] { return Frame(444, 34, Rgb(60, 40, 30)); });
+    // The cart's heading strip and its lower frame carry black labels (the values stand in the
+    // dark boxes laid on the frame): pale bodies, on which black reads above 7:1.
+    add("Shape\\Menu\\trade_title.SHP", [] { return Frame(444, 34, Rgb(206, 190, 160)); });
     add("Shape\\Menu\\trade_list.SHP", [] { return Frame(444, 330, Rgb(36, 30, 26)); });
-    add("Shape\\Menu\\trade_frm.SHP", [] { return Frame(444, 80, Rgb(50, 40, 30)); });
+    add("Shape\\Menu\\trade_frm.SHP", [] { return Frame(444, 80, Rgb(206, 190, 160)); });
     add("Shape\\Menu\\trade_edit_M.SHP", [] { return Frame(110, 22, Rgb(16, 16, 24)); });
     add("Shape\\Menu\\trade_edit_S.SHP", [] { return Frame(64, 22, Rgb(16, 16, 24)); });
     // The synthesis window and its picker: the category buttons, the lists' grounds, the rate
@@ -2965,8 +2971,9 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(47, 317, 230, 463, kInset);
       for (int i = 0; i <= 5; ++i) c.Rect(51 + 36 * i - 2, 317, 51 + 36 * i - 2, 463, Rgb(60, 60, 80));
       for (int j = 0; j <= 4; ++j) c.Rect(47, 319 + 36 * j - 2, 230, 319 + 36 * j - 2, Rgb(60, 60, 80));
-      // The money box: the window prints its money black.
-      c.Bevel(166, 472, 250, 492, kLabelBoard, true);
+      // The money box: the window prints its money black, so the box is pale (on the slate it
+      // read 1.6:1).
+      c.Bevel(166, 472, 250, 492, Rgb(222, 214, 194), true);
       return c.p;
     });
     add("Shape\\Menu\\frm01.SHP", [] { return Frame(300, 24, kInset); });
