@@ -1232,7 +1232,13 @@ void AddMallPainters(const std::function<void(const std::string&, std::function<
         c.Bevel(118 * k + 1, k == t ? 1 : 3, 118 * k + 117, 27, k == t ? Rgb(236, 208, 130) : Rgb(188, 182, 164), false);
       return c.p;
     });
-  add("Shape\\Menu\\itemMallList.SHP", [] { return Frame(319, 81, Rgb(28, 32, 48)); });
+  // The catalogue's cells: white and yellow names and prices and the red sold-out mark, so the
+  // body stays flat and dark to its bottom row (the lightening gradient left red at 2.6:1).
+  add("Shape\\Menu\\itemMallList.SHP", [] {
+    Canvas c(319, 81);
+    c.Rect(0, 0, 318, 80, Rgb(22, 24, 36));
+    return FrameEdge(c, 319, 81);
+  });
   add("Shape\\Menu\\itemMallGoldIcon.SHP", [] {
     return Icon(28, 28, Rgb(40, 40, 70), [](Canvas& c) { c.Ellipse(14, 14, 9, 9, Rgb(120, 200, 250)); }, false);
   });
