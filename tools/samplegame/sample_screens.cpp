@@ -1043,7 +1043,11 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
     add("Shape\\Menu\\031list4.SHP", [page] { return page(306, 396); });
     add("Shape\\Menu\\031list5.SHP", [page] { return page(306, 396); });
   }
-  add("Shape\\Menu\\014c1.shp", [] { return Button(87, 26, Rgb(90, 80, 50), false); });
+  // A label plate for black captions (alchemy, the service hub) and a white one (the skill
+  // window's merit label): a flat middle bronze (luma about 115) where both read above 3:1.
+  add("Shape\\Menu\\014c1.shp", [] {
+    return FacedButton(87, 26, false, {Rgb(124, 112, 80), Rgb(130, 118, 86), Rgb(110, 100, 70), Rgb(116, 106, 76)});
+  });
   add("Shape\\Menu\\014c2.shp", [] { return Frame(175, 20, Rgb(30, 30, 40)); });
   for (const testpeer::RoadSkill& s : testpeer::kRoadSkills) {
     const int code = s.code;
