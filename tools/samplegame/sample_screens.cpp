@@ -2534,10 +2534,11 @@ const std::map<std::string, Painter>& Painters() {
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
       }
     // Btn20: the alchemy form's tabs, stacked 25 pixels apart from x 358 of its 420-pixel board
-    // (so at most 62 x 25), and its start button.
+    // (so at most 62 x 25), and its start button; the service hub's wide buttons. Their captions
+    // are black: a pale face (on the dark middle one black read 1.9:1).
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn20_") + (pressed ? "1" : "0") + ".SHP",
-          [pressed] { return CaptionButton(62, 24, pressed); });
+          [pressed] { return PaleCaptionButton(62, 24, pressed); });
     for (const char* n : {"Btn09_2.SHP", "Btn10_2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] { return Button(20, 16, Rgb(88, 96, 128), true); });
     add("Shape\\Menu\\004plus.SHP", [] {
