@@ -1151,7 +1151,14 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
     c.Gradient(0, 0, 180, 403, Rgb(222, 214, 194), Rgb(206, 198, 178));
     return FrameEdge(c, 181, 404);
   });
-  add("Shape\\Menu\\itemMallBG.SHP", [] { return Frame(253, 305, Rgb(30, 36, 44)); });
+  // The bag panel of the mall and the auction, and the prize wheel's board: the wheel writes its
+  // title, options and caption in black and its hint in blue, so the body is pale (on the dark
+  // one black read 1.6:1); the bag grids and title plates lie on it.
+  add("Shape\\Menu\\itemMallBG.SHP", [] {
+    Canvas c(253, 305);
+    c.Gradient(0, 0, 252, 304, Rgb(222, 214, 194), Rgb(206, 198, 178));
+    return FrameEdge(c, 253, 305);
+  });
   add("Shape\\Menu\\itemMallBG2.SHP", [] { return Frame(253, 150, Rgb(30, 36, 44)); });
   add("Shape\\Menu\\newmenu02.SHP", [] { return Frame(180, 76, Rgb(24, 28, 44)); });
   static const char* const kGuideIcons[10] = {"sp", "ts", "ds", "cs", "bt", "oh", "fs", "fam", "ks", "lb"};
