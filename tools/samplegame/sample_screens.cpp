@@ -2994,7 +2994,8 @@ const std::map<std::string, Painter>& Painters() {
       c.Bevel(166, 472, 250, 492, Rgb(222, 214, 194), true);
       return c.p;
     });
-    add("Shape\\Menu\\frm01.SHP", [] { return Frame(300, 24, kInset); });
+    // The visited stall's title strip: the stall's title is written on it in black.
+    add("Shape\\Menu\\frm01.SHP", [] { return Frame(300, 24, Rgb(206, 198, 178)); });
     return t;
   }();
   return table;
