@@ -187,8 +187,9 @@ struct StallSetupWindow : TradeWindow {
                            selling ? "Shape\\Menu\\Btn15_1.SHP" : "Shape\\Menu\\Btn15_2.SHP");
     Trade_AddPressedButton(w, kOwnTabX[1], kOwnTabY, kOwnTabBuy, kOwnCaptions,
                            selling ? "Shape\\Menu\\Btn15_2.SHP" : "Shape\\Menu\\Btn15_1.SHP");
-    price.Add(w, kOwnPriceEdit, 214, 419, 88, 10);
-    quantity.Add(w, kOwnQuantityEdit, 214, 446, 88, 3);
+    // The boxes 86 wide (88 ran 2 pixels under the minus buttons at x 300).
+    price.Add(w, kOwnPriceEdit, 214, 419, 86, 10);
+    quantity.Add(w, kOwnQuantityEdit, 214, 446, 86, 3);
     w.Add({.x = 43, .y = 58, .width = 300, .height = 17, .id = kOwnTitleEdit, .kind = ControlKind::EditBox,
            .colour = 1, .buffer = title, .maxChars = kTitleBytes - 1});
   }

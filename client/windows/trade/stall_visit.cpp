@@ -81,7 +81,7 @@ struct StallVisitWindow : TradeWindow {
     Trade_AddPressedButton(w, 355, 35, kVisitClose, {}, "Shape\\Menu\\Btn06_1.SHP");
     Trade_AddPressedButton(w, 300, 448, selling ? kVisitMinusA : kVisitMinusB, {}, "Shape\\Menu\\NumMinus.SHP");
     Trade_AddPressedButton(w, 322, 448, selling ? kVisitPlusA : kVisitPlusB, {}, "Shape\\Menu\\NumPlus.SHP");
-    amount.Add(w, kVisitAmountEdit, 214, 451, 88, 3);
+    amount.Add(w, kVisitAmountEdit, 214, 451, 86, 3);  // 86 wide: it ends where the minus button starts
   }
 
   std::int32_t Rows() { return awaiting ? 0 : Pick().count; }
