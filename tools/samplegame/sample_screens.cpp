@@ -2814,7 +2814,9 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\listBG04.SHP", [] { return Frame(302, 176, Rgb(36, 30, 26)); });
     add("Shape\\Menu\\interval.SHP", [] { return Frame(346, 6, Rgb(90, 70, 40)); });
     add("Shape\\Menu\\synBG02.SHP", [] { return Frame(160, 44, Rgb(44, 36, 28)); });
-    add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
+    // The success bar's trough: the rate and its label are black over it (synthesis, the eight
+    // gates), on the empty part as on the green fill, so the trough is a light grey.
+    add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(176, 176, 168)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
     // The synthesis picker's two tabs (its buttons at 32 and 147, 108 wide, the picture at 18):
     // the chosen tab lighter; both light enough for their black captions.
