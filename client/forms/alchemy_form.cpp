@@ -774,8 +774,11 @@ void hForm_Alchemy::Paint() {
   const std::int32_t price = Alchemy_GetSection(mode_).g;
   char number[32];
   std::snprintf(number, sizeof number, "%d", price);
+  // The price on a dark strip of its own beside the coin, white when the player can pay it and
+  // red when not: on the frame's slate the black figure read 1.6:1.
+  if (SceneObject* w = HostWindow()) Menu_FillBox(w->x + 266, w->y + 165, w->x + 336, w->y + 184, w->plane, 0x0865u, kFillSolid);
   DrawText(267, 168, number,
-           static_cast<std::int64_t>(price) > static_cast<std::int64_t>(World_GetPlayerMoney()) ? 64008u : 9u, 1);
+           static_cast<std::int64_t>(price) > static_cast<std::int64_t>(World_GetPlayerMoney()) ? 64008u : 1u, 1);
   DrawShapeByName(40, 165, "Shape\\Menu\\014c1.SHP");
   DrawTextCentred(40, 165, 85, 26, AlchemyText(5000028), 9, 1);
   DrawShapeByName(40, 238, "Shape\\Menu\\014c1.SHP");

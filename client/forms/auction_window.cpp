@@ -107,11 +107,13 @@ void hForm_ItemView::Draw() {
   if (LoadLe16(item.raw) == 0) return;
   ItemText_DrawItemIcon(&item, w->x + x + 7, w->y + y + 7, w->plane);
   const std::uint16_t count = LoadLe16(item.raw + carried::kCount);
-  if (count > 1) DrawText(x + 25, y + 25, std::to_string(count).c_str(), 9, 1);
+  // The count and the enhancement stand on the item's icon: white, as the bag's counts are
+  // (black melts into the icons' dark boxes).
+  if (count > 1) DrawText(x + 25, y + 25, std::to_string(count).c_str(), 1, 1);
   const std::int32_t extra = Tbl_FindExtraIndex(26, item.raw + carried::kExtraPairs);
   if (extra >= 0) {
     const std::uint16_t level = LoadLe16(item.raw + carried::kExtraPairs + 4 * static_cast<std::size_t>(extra) + 2);
-    if (level != 0) DrawText(x + 7, y + 7, ("+" + std::to_string(level)).c_str(), 9, 1);
+    if (level != 0) DrawText(x + 7, y + 7, ("+" + std::to_string(level)).c_str(), 1, 1);
   }
   if (hot) ItemText_ShowItemTip(w->x + x + 24, w->y + y + 7, 34, &item);
 }
@@ -172,12 +174,16 @@ hForm_AuctionCustom::hForm_AuctionCustom(hObject* owner, SceneObject* window) : 
   pageText_->Create(404, 523, 66, 20);
   pageText_->SetShape("Shape\\Menu\\itemMallEditBG.SHP", 0, 0, 0, 0);
   pageText_->caption = "0";
-  pageText_->colour = 1;  // the value boxes are dark: their numbers in white
+  // The page and the money in the middle font, centred in their boxes' height: the small font at
+  // the boxes' top left read as a speck beside the 16-pixel captions.
+  pageText_->sizeClass = 1;
+  pageText_->alignY = kTextMiddle;
   moneyText_ = new hText(this, this);
   moneyText_->Create(610, 523, 96, 21);
   moneyText_->SetShape("Shape\\Menu\\011Edit.SHP", 0, 0, 0, 0);
   moneyText_->caption = "0";
-  moneyText_->colour = 1;
+  moneyText_->sizeClass = 1;
+  moneyText_->alignY = kTextMiddle;
   sell_ = new hForm_ItemSellInfo(this, window);
   carry_ = new hForm_MyCarry(this, window);
   carry_->LinkSellPanel(sell_);

@@ -67,6 +67,8 @@ struct EntranceState {
 };
 EntranceState g;
 V38::EnterBaseShopMenu* g_window = nullptr;
+// A deep red (RGB565 0xA000) with the palette's dark shadow, as a colour word of its own.
+constexpr std::uint32_t kHotOptionColour = 0x2800A000u;
 
 std::uint32_t Type() { return g.kind > 0 ? g.pairs[g.kind][0] : 0; }
 std::int32_t Code() { return g.kind > 0 ? static_cast<std::int32_t>(g.pairs[g.kind][1]) : 0; }
@@ -152,6 +154,10 @@ std::int32_t EnterBaseShopMenu::OnCreate() {
   wideFrame = 1;
   BuildFrame();
   optionShape = LayOutTalkWindow(faceFrame, portrait, nameLabel, greetingLabel, optionStyle);
+  // The labels' own red reads under 3:1 on the frame's slate: the keeper's name stands out in
+  // yellow, the greeting reads in white.
+  nameLabel.colour = 5;
+  greetingLabel.colour = 1;
   if (!Menu_ShapeSize(kShopEntranceOptionSprite, &optionWidth, &optionHeight)) {
     optionWidth = kShopEntranceFallbackOptionW;
     optionHeight = kShopEntranceFallbackOptionH;
@@ -234,7 +240,9 @@ std::int32_t EnterBaseShopMenu::DrawOption(std::size_t i, SceneObject* e) {
   MenuLabel l = optionStyle;
   l.width = optionWidth;
   l.height = optionHeight;
-  l.colour = Menu_IsHot(e) ? 2u : 9u;
+  // The bar is pale, so the caption is black and turns a deep red under the pointer: the
+  // palette's own red (colour 2) reads under 3:1 on any face black reads on.
+  l.colour = Menu_IsHot(e) ? kHotOptionColour : 9u;
   l.y = optionStyle.y + (Menu_IsPressed(e) ? 2 : 0);
   l.DrawText(e, Text_GetName(options_[i].textId));
   return 1;

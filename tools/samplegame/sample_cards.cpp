@@ -106,6 +106,8 @@ const std::vector<SampleText>& CardNameTexts() {
 constexpr unsigned short kCardParchment = 0xD634, kCardParchmentRow = 0xE6D7, kCardTabBar = 0xCDD1,
                          kCardEditBox = 0x632D;
 
+// The rank frames carry the card's name in black (the collection's cells and the mall's pools):
+// the violet of rank 3 is a light one (luma above 130), on which black reads 6:1.
 std::vector<SampleCardPanel> SampleCardPanels() {
   std::vector<SampleCardPanel> p = {
       {"Shape\\Menu\\ks02.shp", 370, 420, kCardParchment},
@@ -113,7 +115,7 @@ std::vector<SampleCardPanel> SampleCardPanels() {
       {"Shape\\Menu\\ks10_2.shp", 540, 170, kCardParchmentRow}, {"Shape\\Menu\\ks11.shp", 880, 400, kCardParchment},
       {"Shape\\Menu\\ks13.shp", 880, 400, kCardParchment},     {"Shape\\Menu\\ks14_0.shp", 20, 20, 0x4A69},
       {"Shape\\Menu\\KS05_1.shp", 84, 97, 0x8410},             {"Shape\\Menu\\KS05_2.shp", 84, 97, 0x07E0},
-      {"Shape\\Menu\\KS05_3.shp", 84, 97, 0x6CBF},             {"Shape\\Menu\\KS05_4.shp", 84, 97, 0x801F},
+      {"Shape\\Menu\\KS05_3.shp", 84, 97, 0x6CBF},             {"Shape\\Menu\\KS05_4.shp", 84, 97, 0xB39F},
       {"Shape\\Menu\\KS05_5.shp", 84, 97, 0xFC00},             {"Shape\\Menu\\KS05_6_1.shp", 84, 97, 0x4208},
       {"Shape\\Menu\\KS05_7.SHP", 84, 4, 0xFFE0},              {"Shape\\Menu\\Edit13.SHP", 90, 20, kCardEditBox},
       {"Shape\\Menu\\ks06_1.SHP", 64, 28, 0x4A69},             {"Shape\\Menu\\ks06_2.SHP", 64, 28, 0x3186},

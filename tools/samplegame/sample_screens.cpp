@@ -1037,7 +1037,11 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
     add("Shape\\Menu\\031list4.SHP", [page] { return page(306, 396); });
     add("Shape\\Menu\\031list5.SHP", [page] { return page(306, 396); });
   }
-  add("Shape\\Menu\\014c1.shp", [] { return Button(87, 26, Rgb(90, 80, 50), false); });
+  // A label plate for black captions (alchemy, the service hub) and a white one (the skill
+  // window's merit label): a flat middle bronze (luma about 115) where both read above 3:1.
+  add("Shape\\Menu\\014c1.shp", [] {
+    return FacedButton(87, 26, false, {Rgb(124, 112, 80), Rgb(130, 118, 86), Rgb(110, 100, 70), Rgb(116, 106, 76)});
+  });
   add("Shape\\Menu\\014c2.shp", [] { return Frame(175, 20, Rgb(30, 30, 40)); });
   for (const testpeer::RoadSkill& s : testpeer::kRoadSkills) {
     const int code = s.code;
@@ -1112,13 +1116,20 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
   // The mall's board, shared by the auction, the item mall, the incarnation cards and the soul
   // upgrade: they write black captions on its bare body (the auction's currency name beside its
   // money box) as well as white values, so its body stays an even mid-dark blue to the bottom.
-  add("Shape\\Menu\\itemMallMenuBG.SHP", [] { return EvenFrame(1024, 580); });
+  add("Shape\\Menu\\itemMallMenuBG.SHP", [] {
+    // A middle slate (luma about 108), where the black captions and the white values both read
+    // above 3:1, small fonts included; the darker even board gave black 2.2:1.
+    Canvas c(1024, 580);
+    c.Gradient(0, 0, 1023, 579, Rgb(100, 110, 140), Rgb(94, 104, 134));
+    return FrameEdge(c, 1024, 580);
+  });
   for (int t = 0; t < 7; ++t) {
     add("Shape\\Menu\\itemMallSel_" + std::to_string(t + 1) + ".SHP", [t] {
       Canvas c(966, 27);
       c.Rect(0, 25, 965, 26, kGold);
       static const int kTabX[7] = {3, 142, 279, 416, 553, 690, 827};
-      c.Bevel(kTabX[t], 2, kTabX[t] + 136, 26, Rgb(110, 90, 50), false);
+      // The chosen tab's black caption on a light gold face.
+      c.Bevel(kTabX[t], 2, kTabX[t] + 136, 26, Rgb(214, 186, 120), false);
       return c.p;
     });
   }
@@ -1127,8 +1138,21 @@ void AddAuctionPainters(const std::function<void(const std::string&, std::functi
   add("Shape\\Menu\\itemMallGoldIcon2.SHP", [] {
     return Icon(18, 18, Rgb(40, 40, 70), [](Canvas& c) { c.Ellipse(9, 9, 6, 6, Rgb(120, 200, 250)); }, false);
   });
-  add("Shape\\Menu\\sellinfo.SHP", [] { return Frame(181, 404, Rgb(34, 30, 40)); });
-  add("Shape\\Menu\\itemMallBG.SHP", [] { return Frame(253, 305, Rgb(30, 36, 44)); });
+  // The sell panel's labels are black and stay so over the half grey the panel is dimmed with
+  // while no item lies in it: a pale body keeps them near 5:1 even then.
+  add("Shape\\Menu\\sellinfo.SHP", [] {
+    Canvas c(181, 404);
+    c.Gradient(0, 0, 180, 403, Rgb(222, 214, 194), Rgb(206, 198, 178));
+    return FrameEdge(c, 181, 404);
+  });
+  // The bag panel of the mall and the auction, and the prize wheel's board: the wheel writes its
+  // title, options and caption in black and its hint in blue, so the body is pale (on the dark
+  // one black read 1.6:1); the bag grids and title plates lie on it.
+  add("Shape\\Menu\\itemMallBG.SHP", [] {
+    Canvas c(253, 305);
+    c.Gradient(0, 0, 252, 304, Rgb(222, 214, 194), Rgb(206, 198, 178));
+    return FrameEdge(c, 253, 305);
+  });
   add("Shape\\Menu\\itemMallBG2.SHP", [] { return Frame(253, 150, Rgb(30, 36, 44)); });
   add("Shape\\Menu\\newmenu02.SHP", [] { return Frame(180, 76, Rgb(24, 28, 44)); });
   static const char* const kGuideIcons[10] = {"sp", "ts", "ds", "cs", "bt", "oh", "fs", "fam", "ks", "lb"};
@@ -1213,7 +1237,13 @@ void AddMallPainters(const std::function<void(const std::string&, std::function<
         c.Bevel(118 * k + 1, k == t ? 1 : 3, 118 * k + 117, 27, k == t ? Rgb(236, 208, 130) : Rgb(188, 182, 164), false);
       return c.p;
     });
-  add("Shape\\Menu\\itemMallList.SHP", [] { return Frame(319, 81, Rgb(28, 32, 48)); });
+  // The catalogue's cells: white and yellow names and prices and the red sold-out mark, so the
+  // body stays flat and dark to its bottom row (the lightening gradient left red at 2.6:1).
+  add("Shape\\Menu\\itemMallList.SHP", [] {
+    Canvas c(319, 81);
+    c.Rect(0, 0, 318, 80, Rgb(22, 24, 36));
+    return FrameEdge(c, 319, 81);
+  });
   add("Shape\\Menu\\itemMallGoldIcon.SHP", [] {
     return Icon(28, 28, Rgb(40, 40, 70), [](Canvas& c) { c.Ellipse(14, 14, 9, 9, Rgb(120, 200, 250)); }, false);
   });
@@ -1779,6 +1809,10 @@ void AddBagPainters(const std::function<void(const std::string&, std::function<s
       }
     c.Rect(52, 450, 412, 450, Rgb(60, 70, 100));
     c.Rect(412, 90, 412, 450, Rgb(60, 70, 100));
+    // Pale plates under the black space line (label and count, from x 175) and the money: on
+    // the board's slate black read 1.6:1.
+    c.Bevel(173, 55, 301, 77, Rgb(222, 214, 194), true);
+    c.Bevel(150, 461, 240, 483, Rgb(222, 214, 194), true);
     return c.p;
   });
   add("Shape\\Menu\\peddleBtn.SHP", [] {
@@ -2508,10 +2542,11 @@ const std::map<std::string, Painter>& Painters() {
         add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
       }
     // Btn20: the alchemy form's tabs, stacked 25 pixels apart from x 358 of its 420-pixel board
-    // (so at most 62 x 25), and its start button.
+    // (so at most 62 x 25), and its start button; the service hub's wide buttons. Their captions
+    // are black: a pale face (on the dark middle one black read 1.9:1).
     for (const bool pressed : {false, true})
       add(std::string("Shape\\Menu\\Btn20_") + (pressed ? "1" : "0") + ".SHP",
-          [pressed] { return CaptionButton(62, 24, pressed); });
+          [pressed] { return PaleCaptionButton(62, 24, pressed); });
     for (const char* n : {"Btn09_2.SHP", "Btn10_2.SHP"})
       add(std::string("Shape\\Menu\\") + n, [] { return Button(20, 16, Rgb(88, 96, 128), true); });
     add("Shape\\Menu\\004plus.SHP", [] {
@@ -2613,8 +2648,12 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\listItem02.SHP", [] { return Frame(228, 36, kInset); });
     // The organisation war overview (menu 69): wide enough for its two side columns.
     add("Shape\\Menu\\orgPVPmenuBG.SHP", [] { return LabelFrame(690, 560); });
+    // The talk options' bar: its captions are black, so the face is near white (luma above 230),
+    // on which black reads above 10:1 (the mid-dark face gave it 1.9:1).
     for (const bool pressed : {false, true})
-      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] { return CaptionButton(200, 32, pressed); });
+      add(std::string("Shape\\Menu\\NpcBar_") + (pressed ? "2" : "1") + ".SHP", [pressed] {
+        return FacedButton(200, 32, pressed, {Rgb(242, 238, 226), Rgb(250, 248, 240), Rgb(234, 228, 212), Rgb(240, 236, 222)});
+      });
     add("Shape\\Menu\\011FaceFrm.SHP", [] { return Frame(54, 54, Rgb(40, 30, 20)); });
     add("Shape\\Face\\112.shp", [] {
       return Icon(50, 50, Rgb(120, 90, 60), [](Canvas& c) {
@@ -2759,9 +2798,11 @@ const std::map<std::string, Painter>& Painters() {
     });
     add("Shape\\Menu\\011ListFrm.shp", [] { return Frame(222, 112, Rgb(36, 30, 26)); });
     add("Shape\\Menu\\trade_base.SHP", [] { return Frame(520, 540); });
-    add("Shape\\Menu\\trade_title.SHP", [] { return Frame(444, 34, Rgb(60, 40, 30)); });
+    // The cart's heading strip and its lower frame carry black labels (the values stand in the
+    // dark boxes laid on the frame): pale bodies, on which black reads above 7:1.
+    add("Shape\\Menu\\trade_title.SHP", [] { return Frame(444, 34, Rgb(206, 190, 160)); });
     add("Shape\\Menu\\trade_list.SHP", [] { return Frame(444, 330, Rgb(36, 30, 26)); });
-    add("Shape\\Menu\\trade_frm.SHP", [] { return Frame(444, 80, Rgb(50, 40, 30)); });
+    add("Shape\\Menu\\trade_frm.SHP", [] { return Frame(444, 80, Rgb(206, 190, 160)); });
     add("Shape\\Menu\\trade_edit_M.SHP", [] { return Frame(110, 22, Rgb(16, 16, 24)); });
     add("Shape\\Menu\\trade_edit_S.SHP", [] { return Frame(64, 22, Rgb(16, 16, 24)); });
     // The synthesis window and its picker: the category buttons, the lists' grounds, the rate
@@ -2774,7 +2815,9 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\listBG04.SHP", [] { return Frame(302, 176, Rgb(36, 30, 26)); });
     add("Shape\\Menu\\interval.SHP", [] { return Frame(346, 6, Rgb(90, 70, 40)); });
     add("Shape\\Menu\\synBG02.SHP", [] { return Frame(160, 44, Rgb(44, 36, 28)); });
-    add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
+    // The success bar's trough: the rate and its label are black over it (synthesis, the eight
+    // gates), on the empty part as on the green fill, so the trough is a light grey.
+    add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(176, 176, 168)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
     // The synthesis picker's two tabs (its buttons at 32 and 147, 108 wide, the picture at 18):
     // the chosen tab lighter; both light enough for their black captions.
@@ -2950,11 +2993,13 @@ const std::map<std::string, Painter>& Painters() {
       c.Rect(47, 317, 230, 463, kInset);
       for (int i = 0; i <= 5; ++i) c.Rect(51 + 36 * i - 2, 317, 51 + 36 * i - 2, 463, Rgb(60, 60, 80));
       for (int j = 0; j <= 4; ++j) c.Rect(47, 319 + 36 * j - 2, 230, 319 + 36 * j - 2, Rgb(60, 60, 80));
-      // The money box: the window prints its money black.
-      c.Bevel(166, 472, 250, 492, kLabelBoard, true);
+      // The money box: the window prints its money black, so the box is pale (on the slate it
+      // read 1.6:1).
+      c.Bevel(166, 472, 250, 492, Rgb(222, 214, 194), true);
       return c.p;
     });
-    add("Shape\\Menu\\frm01.SHP", [] { return Frame(300, 24, kInset); });
+    // The visited stall's title strip: the stall's title is written on it in black.
+    add("Shape\\Menu\\frm01.SHP", [] { return Frame(300, 24, Rgb(206, 198, 178)); });
     return t;
   }();
   return table;

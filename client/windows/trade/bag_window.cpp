@@ -557,9 +557,11 @@ void Win_Bag_DrawInfo(WindowRef& w, std::int32_t usable) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(World_GetPlayerMoney()));
   w.Text(text, 156, 464, 80, 17, 1, 9, kAlignRight);
-  w.Text(Text_GetName(20110), 167, 57, 36, 19);
+  // The space line 8 pixels right of its place: the second storage button (moved right for its
+  // wider face) ends at x 172 and covered the label's first character.
+  w.Text(Text_GetName(20110), 175, 57, 36, 19);
   std::snprintf(text, sizeof text, "%d/%d", World_CountBagUsed(), usable);
-  w.Text(text, 203, 57, 88, 19, 1, 9, kAlignRight);
+  w.Text(text, 211, 57, 88, 19, 1, 9, kAlignRight);
 }
 
 // ---- requests ----

@@ -111,7 +111,9 @@ const char* ShineOf(std::int32_t rank) {
 }
 
 void DrawName(SceneObject* o, std::int32_t nameId, std::int32_t x, std::int32_t y) {
-  Menu_DrawText(o, DrawText(nameId), x, y, 92, 18, 1, 0, 1, 0, kAlignCentre, 0, 16);
+  // Black, as the collection writes the names on the same rank frames (white read 1.1:1 on
+  // the green one).
+  Menu_DrawText(o, DrawText(nameId), x, y, 92, 18, 1, 0, 9, 0, kAlignCentre, 0, 16);
 }
 
 // One step of the animation's frame counter on the frame timer.

@@ -106,7 +106,8 @@ struct ServiceHub : TradeWindow {
     w.Text(Text_GetName(title != 0 ? title : 20043), 100, 7, 182, 28);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011FaceFrm.SHP", 43, 71, 0);
     Menu_DrawShapeFile(o, "Shape\\Face\\106.shp", 45, 73, 0);
-    Menu_DrawTextDefault(o, Text_GetName(5000435), 100, 75, 250, 250, 1, 0, 9, 2, kAlignLeft, kAlignTop);
+    // White on the frame's slate, as the shop entrance's greeting (black read 1.6:1).
+    Menu_DrawTextDefault(o, Text_GetName(5000435), 100, 75, 250, 250, 1, 0, 1, 2, kAlignLeft, kAlignTop);
   }
   void OnPressed(WindowRef&, std::int32_t id) override {
     switch (id) {
@@ -204,13 +205,14 @@ void NpcServiceList::DrawList(WindowRef& w, std::uint32_t total) {
   SceneObject* o = w.object();
   DrawHead(w);
   // The cost line stands 6 pixels below its place (y 440): the list's framed area (nine rows of
-  // 37 from y 109) reaches y 445 and, drawn after the window, covered the line's top.
-  w.Text(Text_GetName(20037), 41, 446, 39, 20);
+  // 37 from y 109) reaches y 445 and, drawn after the window, covered the line's top. The labels
+  // lie on the frame's slate, where black read 1.7:1: white, as the figures.
+  w.Text(Text_GetName(20037), 41, 446, 39, 20, 1, 1);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 80, 444, 0);
   char number[24];
   std::snprintf(number, sizeof number, "%u", total);
   w.Text(number, 85, 446, 84, 18, 1, 1, kAlignLeft);
-  w.Text(Text_GetName(20138), 41, 473, 39, 20);
+  w.Text(Text_GetName(20138), 41, 473, 39, 20, 1, 1);
   Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 80, 471, 0);
   std::snprintf(number, sizeof number, "%u", World_GetPlayerMoney());
   w.Text(number, 85, 473, 84, 18, 1, 1, kAlignLeft);

@@ -280,7 +280,10 @@ struct PaidService : TradeWindow {
     Win_Util_WrapText(wrapped, Text_GetName(5000440) != nullptr ? Text_GetName(5000440) : "", 38, sizeof wrapped, 0);
     Menu_DrawTextDefault(o, wrapped, 36, 114, 308, 100, 1, 0, 1, 2, kAlignLeft, kAlignTop);
     Menu_DrawShapeFile(o, "Shape\\Menu\\goldSym.SHP", 140, 344, 0);
-    w.Text("500,000", 166, 344, 105, 25, 1, World_GetPlayerMoney() < kPaidServicePrice ? 2u : 9u);
+    // The fee on a dark strip beside its coin, as alchemy's price: white when it can be paid,
+    // red when not (on the slate black read 2.3:1 and red as little).
+    Menu_FillBox(w.x() + 164, w.y() + 344, w.x() + 272, w.y() + 364, o->plane, 0x0865u, kFillSolid);
+    w.Text("500,000", 166, 344, 105, 25, 1, World_GetPlayerMoney() < kPaidServicePrice ? 2u : 1u);
     Menu_DrawShapeFile(o, "Shape\\Menu\\014c1.SHP", 46, 230, 0);
     w.Text(Text_GetName(5000028), 46, 230, 80, 20, 1, 9, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\014c1.SHP", 46, 303, 0);

@@ -119,16 +119,17 @@ struct NpcShopWindow : TradeWindow {
     SceneObject* o = w.object();
     if (const std::int32_t title = ShopTitle(g_shop.kind); title != 0) w.Text(Text_GetName(title), 100, 7, 182, 29);
     Menu_DrawShapeFile(o, "Shape\\Menu\\010listBG.SHP", 41, 71, 0);
-    w.Text(Text_GetName(20037), 41, 440, 39, 20);
+    // The labels lie on the frame's slate, on which black reads 1.7:1: white, as the values.
+    w.Text(Text_GetName(20037), 41, 440, 39, 20, 1, 1);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 84, 438, 0);
     char text[32];
     std::snprintf(text, sizeof text, "%u", static_cast<std::uint32_t>(Win_NpcShop_ListTotal()));
     w.Text(text, 85, 440, 84, 18, 1, 1, kAlignRight);
-    w.Text(Text_GetName(20138), 41, 473, 39, 20);
+    w.Text(Text_GetName(20138), 41, 473, 39, 20, 1, 1);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 84, 471, 0);
     std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(World_GetPlayerMoney()));
     w.Text(text, 85, 473, 84, 18, 1, 1, kAlignRight);
-    w.Text(Text_GetName(20035), 196, 440, 39, 20);
+    w.Text(Text_GetName(20035), 196, 440, 39, 20, 1, 1);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit2.SHP", 237, 438, 0);
   }
 

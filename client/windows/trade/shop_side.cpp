@@ -126,14 +126,17 @@ struct PickWindow : NpcServiceList {
     w.Text(SideText(subtitle), 113, 65, 152, 25, 1, 1);
     Menu_DrawShapeFile(o, "Shape\\Menu\\010list2BG.SHP", 41, 107, 0);
     char number[24];
-    w.Text(SideText(20037), 41, 440, 39, 20);
-    Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 84, 438, 0);
+    // As in the service lists: the cost line 6 pixels below its place (the list's frame reaches
+    // y 445 and covered its top), labels and figures white on the slate and in the dark boxes
+    // (black read 1.6:1 on both).
+    w.Text(SideText(20037), 41, 446, 39, 20, 1, 1);
+    Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 84, 444, 0);
     std::snprintf(number, sizeof number, "%lld", static_cast<long long>(total));
-    w.Text(number, 85, 440, 84, 18, 1, 9, kAlignRight);
-    w.Text(SideText(20138), 41, 473, 39, 20);
+    w.Text(number, 85, 446, 84, 18, 1, 1, kAlignRight);
+    w.Text(SideText(20138), 41, 473, 39, 20, 1, 1);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 84, 471, 0);
     std::snprintf(number, sizeof number, "%u", World_GetPlayerMoney());
-    w.Text(number, 85, 473, 84, 18, 1, 9, kAlignRight);
+    w.Text(number, 85, 473, 84, 18, 1, 1, kAlignRight);
   }
   void DrawCell(WindowRef&, SceneObject* cell, std::int32_t, std::int32_t row) override {
     const BagPickList& pick = Win_NpcShop_PickList();

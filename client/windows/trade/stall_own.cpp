@@ -187,8 +187,9 @@ struct StallSetupWindow : TradeWindow {
                            selling ? "Shape\\Menu\\Btn15_1.SHP" : "Shape\\Menu\\Btn15_2.SHP");
     Trade_AddPressedButton(w, kOwnTabX[1], kOwnTabY, kOwnTabBuy, kOwnCaptions,
                            selling ? "Shape\\Menu\\Btn15_2.SHP" : "Shape\\Menu\\Btn15_1.SHP");
-    price.Add(w, kOwnPriceEdit, 214, 419, 88, 10);
-    quantity.Add(w, kOwnQuantityEdit, 214, 446, 88, 3);
+    // The boxes 86 wide (88 ran 2 pixels under the minus buttons at x 300).
+    price.Add(w, kOwnPriceEdit, 214, 419, 86, 10);
+    quantity.Add(w, kOwnQuantityEdit, 214, 446, 86, 3);
     w.Add({.x = 43, .y = 58, .width = 300, .height = 17, .id = kOwnTitleEdit, .kind = ControlKind::EditBox,
            .colour = 1, .buffer = title, .maxChars = kTitleBytes - 1});
   }
@@ -233,10 +234,11 @@ struct StallSetupWindow : TradeWindow {
       Menu_DrawShapeFile(o, "Shape\\Menu\\listItem01.SHP", 40, 85 + kOwnRowHeight * r, 0);
     char number[24];
     std::snprintf(number, sizeof number, "%u", static_cast<std::uint32_t>(List().total));
-    w.Text(Text_GetName(20037), 34, 418, 35, 16, 1, 9, kAlignLeft);
-    w.Text(number, 69, 418, 96, 16, 1, 9, kAlignLeft);
-    w.Text(Text_GetName(20036), 168, 418, 44, 16, 1, 9, kAlignLeft);
-    w.Text(Text_GetName(20035), 168, 445, 44, 16, 1, 9, kAlignLeft);
+    // Labels and the total lie on the frame's slate, where black read 1.7:1: white.
+    w.Text(Text_GetName(20037), 34, 418, 35, 16, 1, 1, kAlignLeft);
+    w.Text(number, 69, 418, 96, 16, 1, 1, kAlignLeft);
+    w.Text(Text_GetName(20036), 168, 418, 44, 16, 1, 1, kAlignLeft);
+    w.Text(Text_GetName(20035), 168, 445, 44, 16, 1, 1, kAlignLeft);
   }
 
   void OnFrame(WindowRef& w) override {
@@ -347,9 +349,10 @@ struct StallSetupWindow : TradeWindow {
     if (pressed) Trade_ShowCellTip(cell, e.item);
     CarriedItem copy = *e.item;
     Menu_DrawTextDefault(cell, World_GetItemName(&copy), 42, 1, 150, 16, 1, 0, colour, 2, kAlignLeft, 0);
-    StallNumber(cell, 20036, e.price, 42, 17, colour, true);
+    // The second line a pixel lower than its place (17): its strokes touched the first line's.
+    StallNumber(cell, 20036, e.price, 42, 18, colour, true);
     StallNumber(cell, 20332, StallCount(e.item), 200, 1, colour, false);
-    StallNumber(cell, g_stall.mode == 0 ? 20328 : 20340, e.quantity, 200, 17, colour, false);
+    StallNumber(cell, g_stall.mode == 0 ? 20328 : 20340, e.quantity, 200, 18, colour, false);
   }
 };
 
@@ -387,18 +390,20 @@ struct StallViewWindow : TradeWindow {
       Menu_DrawShapeFile(o, "Shape\\Menu\\listItem02.SHP", 265, 85 + kOwnRowHeight * r, 0);
     }
     char number[16];
-    w.Text(Text_GetName(5000255), 36, 450, 66, 16, 1, 9, kAlignLeft);
+    // The takings, the spending and the permit line lie on the board's dark slate: white (black
+    // read under 2:1).
+    w.Text(Text_GetName(5000255), 36, 450, 66, 16, 1, 1, kAlignLeft);
     std::snprintf(number, sizeof number, "%u", g_stall.totals[0]);
-    w.Text(number, 103, 450, 100, 16, 1, 9, kAlignLeft);
-    w.Text(Text_GetName(5000256), 280, 450, 66, 16, 1, 9, kAlignLeft);
+    w.Text(number, 103, 450, 100, 16, 1, 1, kAlignLeft);
+    w.Text(Text_GetName(5000256), 280, 450, 66, 16, 1, 1, kAlignLeft);
     std::snprintf(number, sizeof number, "%u", g_stall.totals[1]);
-    w.Text(number, 347, 450, 100, 16, 1, 9, kAlignLeft);
+    w.Text(number, 347, 450, 100, 16, 1, 1, kAlignLeft);
     const GameState* gs = State_GetGameState();
     if (State_HasServerFlag1() && gs != nullptr && gs->stallPermitEnd != 0) {
       const std::tm t = Win_Util_LocalTime(gs->stallPermitEnd);
       char line[128];
       Text_FormatSafe(line, sizeof line, Text_GetName(20873), {t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min});
-      w.Text(line, 30, 490, 360, 16, 1, 9, kAlignLeft);
+      w.Text(line, 30, 490, 360, 16, 1, 1, kAlignLeft);
     }
   }
 

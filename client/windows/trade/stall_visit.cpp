@@ -81,7 +81,7 @@ struct StallVisitWindow : TradeWindow {
     Trade_AddPressedButton(w, 355, 35, kVisitClose, {}, "Shape\\Menu\\Btn06_1.SHP");
     Trade_AddPressedButton(w, 300, 448, selling ? kVisitMinusA : kVisitMinusB, {}, "Shape\\Menu\\NumMinus.SHP");
     Trade_AddPressedButton(w, 322, 448, selling ? kVisitPlusA : kVisitPlusB, {}, "Shape\\Menu\\NumPlus.SHP");
-    amount.Add(w, kVisitAmountEdit, 214, 451, 88, 3);
+    amount.Add(w, kVisitAmountEdit, 214, 451, 86, 3);  // 86 wide: it ends where the minus button starts
   }
 
   std::int32_t Rows() { return awaiting ? 0 : Pick().count; }
@@ -101,12 +101,13 @@ struct StallVisitWindow : TradeWindow {
     Menu_DrawShapeFileInRect(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 85, 0, 326, 85, 341, 415);
     for (std::int32_t r = 0; r < kVisitRows; ++r)
       Menu_DrawShapeFile(o, "Shape\\Menu\\listItem01.SHP", 40, 85 + kVisitRowHeight * r, 0);
-    w.Text(Text_GetName(20037), 34, 450, 35, 16, 1, 9, kAlignLeft);
+    // The labels lie on the frame's slate, where black read 1.7:1: white.
+    w.Text(Text_GetName(20037), 34, 450, 35, 16, 1, 1, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011edit.SHP", 66, 448, 0);
     char number[24];
     std::snprintf(number, sizeof number, "%u", static_cast<std::uint32_t>(Win_StallBuy_Total()));
     w.Text(number, 69, 450, 90, 16, 1, 1, kAlignLeft);  // in the dark value box
-    w.Text(Text_GetName(20035), 168, 450, 44, 16, 1, 9, kAlignLeft);
+    w.Text(Text_GetName(20035), 168, 450, 44, 16, 1, 1, kAlignLeft);
   }
 
   void OnFrame(WindowRef& w) override {

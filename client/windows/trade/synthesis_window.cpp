@@ -353,10 +353,11 @@ struct SynthesisWindow : TradeWindow {
       w.Text(text, 45, 427, 294, 29);
     }
     w.Text(Text_GetName(20462), 50, 433, 60, 16, 1, 9, kAlignLeft);
-    w.Text(Text_GetName(20035), 40, 471, 40, 16, 1, 9, kAlignLeft);
+    // The amount line on the frame's slate: white (black read 1.7:1).
+    w.Text(Text_GetName(20035), 40, 471, 40, 16, 1, 1, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit2.SHP", 78, 468, 0);
     std::snprintf(text, sizeof text, "/%d", maximum);
-    w.Text(text, 140, 471, 36, 16, 1, 9, kAlignLeft);
+    w.Text(text, 140, 471, 36, 16, 1, 1, kAlignLeft);
   }
 
   void DrawSlot(SceneObject* b) {
