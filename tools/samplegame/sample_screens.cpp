@@ -1587,14 +1587,26 @@ void AddLayoutPainters(const std::function<void(const std::string&, std::functio
     c.Bevel(0, 0, 35, 35, kInset, true);
     return c.p;
   });
+  // The layout editor's board (its class's picture in the sample layout file): dark under the
+  // light lines of the record it shows.
+  add("Shape\\Menu\\ResEditBG.SHP", [] {
+    Canvas c(300, 440);
+    c.Rect(0, 0, 299, 439, kInset);
+    return c.p;
+  });
   // The assistant's page boards lie under its five tab buttons (drawn 26 pixels right of the
   // window's corner, the tabs from x 29): one pale face per tab, whose black label reads on it,
-  // the chosen page's face lighter and underlined.
+  // the chosen page's face lighter and underlined. Below the tabs the board is the page's
+  // ground, down to the window's inner edge: pale, as the pages print their labels and check
+  // captions black (the shared dark board under them would leave those at 1.6:1), while their
+  // values sit in boxes and lists of their own.
   for (int page = 1; page <= 5; ++page)
     add("Shape\\Menu\\boardSel" + std::to_string(page) + ".SHP", [page] {
       static constexpr int kTabX[] = {3, 93, 172, 251, 330}, kTabW[] = {90, 79, 79, 79, 93};
-      Canvas c(428, 30);
-      c.Rect(0, 0, 427, 29, Rgb(20, 26, 44));
+      Canvas c(450, 492);
+      c.Rect(0, 0, 449, 29, Rgb(20, 26, 44));
+      c.Rect(0, 30, 449, 491, kPaper);
+      c.Rect(0, 30, 449, 31, kGold);
       for (int t = 0; t < 5; ++t) {
         const bool chosen = t + 1 == page;
         c.Bevel(kTabX[t], 0, std::min(kTabX[t] + kTabW[t] - 2, 427), 29, chosen ? Rgb(244, 236, 210) : Rgb(196, 186, 156),
