@@ -673,6 +673,7 @@ void CharSel_CreateButtonCallback(SceneObject* button, std::int32_t event, std::
     if (id == CharCreateButton_Ok || id == CharCreateButton_Cancel) {
       Caption(button, id == CharCreateButton_Ok ? 16 : 17, 0);
     } else if (id >= CharCreateButton_Job1 && id < CharCreateButton_Job1 + 4) {
+      HotFace(button, Menu_IsHot(button) != 0);
       const bool down = Menu_IsPressedOrInactive(button) != 0;
       const std::int32_t y = button->y + (button->collideY2 - Text_LineHeight(0)) / 2 + (down ? 2 : 0);
       Text_DrawCenteredFaded(0, down ? 0x10000000u : 0, button->x, y,

@@ -2196,20 +2196,38 @@ const std::map<std::string, Painter>& Painters() {
     // four columns from x 63 (to 567 with its scroll bar), the remember box at 409, the arrows on
     // both sides of the page number centred at 310, and 730 rows, so that the mini keyboard,
     // standing left of the labels with its bottom on the frame's, starts below the login button.
-    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 620, 730},
-                                     std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
-                                     std::tuple{"charSelFrm", 264, 362}, std::tuple{"Msg_Frm", 320, 180},
+    // Across the rows of the server list's two black column headings (192 to 223 below the frame's
+    // top in both login windows) the login frame is pale, as they are printed black over it.
+    add("Shape\\Menu\\LoginSvrBG4.SHP", [] {
+      Canvas c(620, 730);
+      c.p = Frame(620, 730);
+      c.Rect(4, 188, 615, 227, kPaper);
+      return c.p;
+    });
+    for (const auto& [name, w, h] : {std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
+                                     std::tuple{"Msg_Frm", 320, 180},
                                      std::tuple{"CountDownFrm", 200, 20}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
     // The line pop-up writes its title and its load legend black near the top and the bottom,
     // its line names white between them: a board of black labels keeps all of them readable.
     add("Shape\\Menu\\LoginSvrBG2.SHP", [] { return LabelFrame(520, 410); });
     add("Shape\\Menu\\charNoDataFrm.SHP", [] { return Frame(264, 362, Rgb(16, 18, 26)); });
+    // Character select's slot panel: a slot not chosen is drawn half-tinted (half its brightness)
+    // and its white texts dimmed, so the body is near black: those dimmed texts still stand out
+    // from it by 3:1.
+    add("Shape\\Menu\\charSelFrm.SHP", [] {
+      Canvas c(264, 362);
+      c.Gradient(0, 0, 263, 361, Rgb(28, 32, 50), Rgb(14, 16, 28));
+      return FrameEdge(c, 264, 362);
+    });
     // Character creation, the second-password boxes, the portrait frame and the agreement.
     for (const auto& [name, w, h] : {std::tuple{"004Frm00", 360, 470}, std::tuple{"004Frm1", 340, 380},
-                                     std::tuple{"004Frm2", 390, 270}, std::tuple{"secPassFrm", 380, 84},
-                                     std::tuple{"secPassChangeFrm", 370, 280}})
+                                     std::tuple{"004Frm2", 390, 270}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
+    // The second-password boxes print their prompt, title, hint and labels black; the typed
+    // password stands in its own dark boxes.
+    for (const auto& [name, w, h] : {std::tuple{"secPassFrm", 380, 84}, std::tuple{"secPassChangeFrm", 370, 280}})
+      add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h, kPaper); });
     for (const auto& [name, colour] : {std::pair{"004bar0", Rgb(90, 150, 230)}, std::pair{"004bar1", Rgb(240, 200, 80)}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [colour = colour] {
         Canvas c(168, 14);
