@@ -247,10 +247,10 @@ std::int32_t CaptionOf(std::int32_t id) {
 
 void Caption(SceneObject* button, std::int32_t id, std::int32_t cls, bool dim) {
   const std::int32_t drop = Menu_IsPressed(button) ? 2 : 0;
-  const std::uint32_t colour = Menu_IsHot(button) ? 2 : 9;
-  pregamekit::HotFace(button, Menu_IsHot(button) != 0);
+  const bool hot = pregamekit::HotFace(button, Menu_IsHot(button) != 0);
+  dim = dim && !hot;
   Centred(cls, button->x, button->y + (button->collideY2 - Text_LineHeight(cls)) / 2 + drop, button->collideX2,
-          Text_GetName(CaptionOf(id)), colour, dim ? 8 : 16, dim ? kHalfTransparent : 0);
+          Text_GetName(CaptionOf(id)), hot ? 2 : 9, dim ? 8 : 16, dim ? kHalfTransparent : 0);
 }
 
 }  // namespace

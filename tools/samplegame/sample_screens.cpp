@@ -2210,7 +2210,13 @@ const std::map<std::string, Painter>& Painters() {
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
     // The line pop-up writes its title and its load legend black near the top and the bottom,
     // its line names white between them: a board of black labels keeps all of them readable.
-    add("Shape\\Menu\\LoginSvrBG2.SHP", [] { return LabelFrame(520, 410); });
+    // One flat middle tone: about 4:1 from the black and 5:1 from the white.
+    add("Shape\\Menu\\LoginSvrBG2.SHP", [] {
+      Canvas c(520, 410);
+      c.p = Frame(520, 410, Rgb(92, 108, 140));
+      c.Rect(4, 4, 515, 405, Rgb(92, 108, 140));
+      return c.p;
+    });
     add("Shape\\Menu\\charNoDataFrm.SHP", [] { return Frame(264, 362, Rgb(16, 18, 26)); });
     // Character select's slot panel: a slot not chosen is drawn half-tinted (half its brightness)
     // and its white texts dimmed, so the body is near black: those dimmed texts still stand out
@@ -2479,8 +2485,9 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\HScrollRight.SHP", [] {
       return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(9 - r, 7 - r, 9 - r, 6 + r, 0xFFFF); });
     });
-    // The user-agreement window and its two buttons (two frames: up and pressed).
-    add("Shape\\Menu\\userLawBG.SHP", [] { return Frame(464, 360); });
+    // The user-agreement window and its two buttons (two frames: up and pressed). Its title and
+    // text are black (as are those of the card rules' pop-up on the same frame): a pale body.
+    add("Shape\\Menu\\userLawBG.SHP", [] { return Frame(464, 360, kPaper); });
     add("Shape\\Menu\\spec_time_bar_01.SHP", [] {
       Canvas c(370, 20);
       c.Bevel(0, 0, 369, 19, Rgb(30, 36, 54), true);
