@@ -56,8 +56,9 @@ std::string Block(const char* head, std::initializer_list<const char*> lines) {
 
 std::string Page(int number, const std::string& controls) {
   const std::string n = std::to_string(number);
-  std::string s = "[CLASS]\r\nID=CLASSID_GAMEASSISTANTPAGE" + n + "\r\nStyle=RBSTYLE_WIDTH_HEIGHT\r\n" +
-                  "Width=480\r\nHeight=540\r\nOnMain=CB_GA_Menu\r\n\r\n";
+  // The page's picture is its pale ground under the window's title and tabs.
+  std::string s = "[CLASS]\r\nID=CLASSID_GAMEASSISTANTPAGE" + n + "\r\nStyle=RBSTYLE_WIDTH_HEIGHT|RBSTYLE_SHAPE\r\n" +
+                  "Width=480\r\nHeight=540\r\nShape=Shape\\Menu\\AssistPageBG.SHP\r\nOnMain=CB_GA_Menu\r\n\r\n";
   return s + controls;
 }
 

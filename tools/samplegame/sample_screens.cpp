@@ -1596,17 +1596,12 @@ void AddLayoutPainters(const std::function<void(const std::string&, std::functio
   });
   // The assistant's page boards lie under its five tab buttons (drawn 26 pixels right of the
   // window's corner, the tabs from x 29): one pale face per tab, whose black label reads on it,
-  // the chosen page's face lighter and underlined. Below the tabs the board is the page's
-  // ground, down to the window's inner edge: pale, as the pages print their labels and check
-  // captions black (the shared dark board under them would leave those at 1.6:1), while their
-  // values sit in boxes and lists of their own.
+  // the chosen page's face lighter and underlined. The help browser's tab strip shows them too.
   for (int page = 1; page <= 5; ++page)
     add("Shape\\Menu\\boardSel" + std::to_string(page) + ".SHP", [page] {
       static constexpr int kTabX[] = {3, 93, 172, 251, 330}, kTabW[] = {90, 79, 79, 79, 93};
-      Canvas c(450, 492);
-      c.Rect(0, 0, 449, 29, Rgb(20, 26, 44));
-      c.Rect(0, 30, 449, 491, kPaper);
-      c.Rect(0, 30, 449, 31, kGold);
+      Canvas c(428, 30);
+      c.Rect(0, 0, 427, 29, Rgb(20, 26, 44));
       for (int t = 0; t < 5; ++t) {
         const bool chosen = t + 1 == page;
         c.Bevel(kTabX[t], 0, std::min(kTabX[t] + kTabW[t] - 2, 427), 29, chosen ? Rgb(244, 236, 210) : Rgb(196, 186, 156),
@@ -1615,6 +1610,17 @@ void AddLayoutPainters(const std::function<void(const std::string&, std::functio
       }
       return c.p;
     });
+  // The assistant's page windows (their layout classes' picture in the sample layout file, 480 x
+  // 540 over the window): clear over the window's title and the tabs, then the pages' ground down
+  // to the window's inner edge, pale, as the pages print their labels and check captions black
+  // (the window's shared dark board would leave those at 1.6:1), while their values sit in boxes
+  // and lists of their own.
+  add("Shape\\Menu\\AssistPageBG.SHP", [] {
+    Canvas c(480, 540);
+    c.Rect(26, 73, 475, 535, kPaper);
+    c.Rect(26, 73, 475, 74, kGold);
+    return c.p;
+  });
 }
 
 void AddServicePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
