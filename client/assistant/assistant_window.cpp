@@ -264,21 +264,22 @@ void CellCallback(SceneObject* cell, std::int32_t event, std::int32_t) {
 // buttons carry the four frame pieces besides.
 constexpr std::uint32_t kHotFace = 0x10A4;  // RGB565 of (16, 20, 32)
 
-void DrawHotFace(SceneObject* button, std::int32_t inset) {
+void DrawHotFace(SceneObject* button, std::int32_t inset, std::int32_t bottomInset) {
   if (!Menu_IsHot(button)) return;
   std::int32_t x = 0, y = 0, w = 0, h = 0;
   Menu_GetRect(button, &x, &y, &w, &h);
-  Menu_FillBox(x + inset, y + inset, x + w - inset, y + h - inset, button->plane, kHotFace, kFillSolid);
+  Menu_FillBox(x + inset, y + inset, x + w - inset, y + h - bottomInset, button->plane, kHotFace, kFillSolid);
 }
 
 void TabCallback(SceneObject* tab, std::int32_t event, std::int32_t id) {
-  if (event == ElementEvent_Draw) DrawHotFace(tab, 2);
+  // The chosen tab's underline (the board's last rows under it) stays in sight.
+  if (event == ElementEvent_Draw) DrawHotFace(tab, 2, 5);
   Menu_StorePressedId(tab, event, id);
 }
 
 void TextButtonCallback(SceneObject* button, std::int32_t event, std::int32_t id) {
   if (event == ElementEvent_Draw) {
-    DrawHotFace(button, 1);
+    DrawHotFace(button, 1, 1);
     std::int32_t x = 0, y = 0, w = 0, h = 0;
     Menu_GetRect(button, &x, &y, &w, &h);
     Menu_DrawFrameCorners(x, y, x + w, y + h, button->plane);
