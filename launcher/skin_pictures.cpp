@@ -78,11 +78,13 @@ Picture Panel(int w, int h, int radius, Rgb key, Rgb top, Rgb bottom, Rgb border
 }
 
 // Three frames of a w x h button side by side: normal, under the mouse (lighter), pressed (darker).
+// The buttons write their captions in a light cream, which stands out from the lightest of the
+// three (the top of the frame under the mouse) by more than 3:1.
 Picture ButtonFrames(int w, int h) {
   Picture p(w * 3, h, Rgb{0, 0, 0});
-  const int light[3] = {0, 30, -30};
+  const int light[3] = {0, 20, -20};
   for (int f = 0; f < 3; ++f) {
-    const Picture one = Panel(w, h, h / 4, Rgb{40, 24, 10}, Rgb{182, 132, 62}, Rgb{110, 70, 28}, Rgb{240, 212, 140});
+    const Picture one = Panel(w, h, h / 4, Rgb{40, 24, 10}, Rgb{100, 64, 26}, Rgb{60, 36, 12}, Rgb{240, 212, 140});
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         Rgb c = one.px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];

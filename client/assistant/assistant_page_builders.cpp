@@ -168,7 +168,9 @@ SceneObject* Win_Assistant_BuildPage1(SceneObject* main) {
   }
   Row{page, 50, 216}.Check(QV_AW(optionWord3), 0x1000000, 20958);
   Row{page, W + 50, 233}.Label(20959);
-  Row{page, 280, 240}.Label(20960);
+  // The nearby list's title stands between the check row at 220 above it and its list: at 240
+  // its lower strokes would reach under the list's top edge.
+  Row{page, 280, 238}.Label(20960);
   std::int32_t gw = 0, gh = 0;
   Win_Assistant_AddGrid(page, W + 50, 253, kAssistListBoss, 1, 96, 20, &gw, &gh);
   Row{page, W + 50 + gw + 12, 269}.Button(kAssistAddNearbyId, 20956);
@@ -203,9 +205,11 @@ SceneObject* Win_Assistant_BuildPage1(SceneObject* main) {
   reconnect.Check(QV_AW(optionWord), 0x20000, 5020024);
   Prefill(e.wantedLine, 2, QV_AW(wantedLine), 4);
   Row{page, reconnect.last + 350, 75}.Edit(kAssistWantedLineEdit, 1, e.wantedLine);
-  Row{page, 381, 211}.Label(5020052);
+  // The hunt strip's titles stand 20 above their selectors (whose boxes start 3 above their
+  // row), so that the boxes leave their strokes whole.
+  Row{page, 381, 206}.Label(5020052);
   Row{page, 383, 226}.Selector(13, QV_AW(huntMinX));
-  Row{page, 381, 261}.Label(5020053);
+  Row{page, 381, 256}.Label(5020053);
   Row{page, 383, 276}.Selector(13, QV_AW(huntMaxX));
   SaveButton(page, 362, 500);
   Win_Assistant_RefreshNearby();

@@ -256,6 +256,37 @@ void CellCallback(SceneObject* cell, std::int32_t event, std::int32_t) {
   SelectionOf(list) = row;
 }
 
+// ---- captioned buttons ----
+
+// The kit writes a caption black, and red under the pointer; the pages' ground is pale, on which
+// that red reads at 1.7:1. A tab or text button under the pointer therefore lays a dark face
+// under its caption first, dark enough for the dimmed red of a pressed caption too. The text
+// buttons carry the four frame pieces besides.
+constexpr std::uint32_t kHotFace = 0x10A4;  // RGB565 of (16, 20, 32)
+
+void DrawHotFace(SceneObject* button, std::int32_t inset, std::int32_t bottomInset) {
+  if (!Menu_IsHot(button)) return;
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+  Menu_GetRect(button, &x, &y, &w, &h);
+  Menu_FillBox(x + inset, y + inset, x + w - inset, y + h - bottomInset, button->plane, kHotFace, kFillSolid);
+}
+
+void TabCallback(SceneObject* tab, std::int32_t event, std::int32_t id) {
+  // The chosen tab's underline (the board's last rows under it) stays in sight.
+  if (event == ElementEvent_Draw) DrawHotFace(tab, 2, 5);
+  Menu_StorePressedId(tab, event, id);
+}
+
+void TextButtonCallback(SceneObject* button, std::int32_t event, std::int32_t id) {
+  if (event == ElementEvent_Draw) {
+    DrawHotFace(button, 1, 1);
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    Menu_GetRect(button, &x, &y, &w, &h);
+    Menu_DrawFrameCorners(x, y, x + w, y + h, button->plane);
+  }
+  Menu_StorePressedId(button, event, id);
+}
+
 // ---- the main window ----
 
 void DrawMain(SceneObject* main) {
@@ -461,7 +492,7 @@ SceneObject* Win_Assistant_AddTextButton(SceneObject* parent, std::int32_t x, st
   d.soundId = 4;
   d.textId = textId;
   if (outWidth) *outWidth = width;
-  return Menu_CreateButton(parent, d, nullptr);
+  return Menu_CreateButton(parent, d, &TextButtonCallback);
 }
 
 SceneObject* Win_Assistant_AddEdit(SceneObject* parent, std::int32_t x, std::int32_t y, std::int32_t id,
@@ -601,7 +632,7 @@ SceneObject* Win_Assistant_AddTab(SceneObject* main, std::int32_t x, std::int32_
   tab.id = kFirstTabId + page - 1;
   tab.soundId = 4;
   tab.textId = label;
-  return Menu_CreateButton(main, tab, nullptr);
+  return Menu_CreateButton(main, tab, &TabCallback);
 }
 
 const char* Win_Assistant_SellListFilter() { return g_aw.edits.search; }

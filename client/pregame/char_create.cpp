@@ -673,11 +673,13 @@ void CharSel_CreateButtonCallback(SceneObject* button, std::int32_t event, std::
     if (id == CharCreateButton_Ok || id == CharCreateButton_Cancel) {
       Caption(button, id == CharCreateButton_Ok ? 16 : 17, 0);
     } else if (id >= CharCreateButton_Job1 && id < CharCreateButton_Job1 + 4) {
+      const bool hot = HotFace(button, Menu_IsHot(button) != 0);
       const bool down = Menu_IsPressedOrInactive(button) != 0;
+      const bool dim = down && !hot;
       const std::int32_t y = button->y + (button->collideY2 - Text_LineHeight(0)) / 2 + (down ? 2 : 0);
-      Text_DrawCenteredFaded(0, down ? 0x10000000u : 0, button->x, y,
+      Text_DrawCenteredFaded(0, dim ? 0x10000000u : 0, button->x, y,
                              World_GetJobName(id - CharCreateButton_Job1 + 1, 0), button->plane, 0, 0, 0, 300000,
-                             300000, Menu_IsHot(button) ? 2 : 9, button->collideX2, down ? 8 : 16);
+                             300000, hot ? 2 : 9, button->collideX2, dim ? 8 : 16);
     }
     return;
   }

@@ -11,6 +11,7 @@
 #include "client/pregame/char_select.h"
 #include "client/pregame/char_select_internal.h"
 #include "client/pregame/char_select_neighbours.h"
+#include "client/pregame/pregame_kit.h"
 #include "client/tables/text_layout.h"
 #include "client/tables/text_tables.h"
 #include "client/tables/game_state.h"
@@ -42,10 +43,11 @@ void Sprite(std::int32_t shape, std::int32_t x, std::int32_t y, std::uint32_t fl
 }
 
 // A shape scaled across to `percent` of its width (0..100); nothing at 0.
-void Bar(std::int32_t shape, std::int32_t x, std::int32_t y, std::int32_t percent, std::int32_t plane = kPlane) {
+void Bar(std::int32_t shape, std::int32_t x, std::int32_t y, std::int32_t percent, std::int32_t plane = kPlane,
+         std::uint32_t flags = 0) {
   if (shape < 0 || percent <= 0) return;
   const std::int32_t zoom = static_cast<std::int32_t>(std::int64_t{std::min(percent, 100)} * 0x10000 / 100);
-  Gfx_DrawShapeZoomed(kDrawZoom, x, y, shape, plane, 0, 0, zoom, 0x10000);
+  Gfx_DrawShapeZoomed(kDrawZoom | flags, x, y, shape, plane, 0, 0, zoom, 0x10000);
 }
 
 void Centred(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t width, const char* text,
@@ -131,7 +133,9 @@ void CharSel_DrawSlotPanel(SceneObject* window, std::int32_t n, std::int32_t x, 
   }
   const std::uint8_t* r = slot.record;
   const bool selected = n == CharSel_GetSelectedSlot();
-  const std::int32_t level = selected ? 16 : 8;
+  // The slots not chosen are dimmed; their texts at three quarters of full level, as at half
+  // level a white text's thin strokes stay under 3:1 even against black.
+  const std::int32_t level = selected ? 16 : 12;
   const std::uint32_t flags = selected ? 0 : kHalfTransparent;
   Sprite(ShapeOf("Shape\\Menu\\charSelFrm.shp"), x, y, flags);
   Win_Face_DrawPortrait(GetState().portraits[n], x + 11, y + 13, flags, 0, kPlane);
@@ -164,8 +168,12 @@ void CharSel_DrawSlotPanel(SceneObject* window, std::int32_t n, std::int32_t x, 
   const auto hp = static_cast<std::int32_t>(Rd32(r, charrec::kHp)), hpMax = static_cast<std::int32_t>(Rd32(r, charrec::kHpMax));
   const auto mp = static_cast<std::int32_t>(Rd32(r, charrec::kMp)), mpMax = static_cast<std::int32_t>(Rd32(r, charrec::kMpMax));
   // A maximum of 0 shows an empty bar, whatever the percent byte says.
-  Bar(ShapeOf("Shape\\Menu\\HP_Bar.shp"), x + 20, y + 92, hpMax > 0 ? std::min<std::int32_t>(r[charrec::kHpPercent], 100) : 0);
-  Bar(ShapeOf("Shape\\Menu\\MP_Bar.shp"), x + 20, y + 109, mpMax > 0 ? std::min<std::int32_t>(r[charrec::kMpPercent], 100) : 0);
+  // The bars are dimmed with the rest of a slot not chosen, so its dimmed HP and MP texts on them
+  // stand out as the chosen slot's do.
+  Bar(ShapeOf("Shape\\Menu\\HP_Bar.shp"), x + 20, y + 92, hpMax > 0 ? std::min<std::int32_t>(r[charrec::kHpPercent], 100) : 0,
+      kPlane, flags);
+  Bar(ShapeOf("Shape\\Menu\\MP_Bar.shp"), x + 20, y + 109, mpMax > 0 ? std::min<std::int32_t>(r[charrec::kMpPercent], 100) : 0,
+      kPlane, flags);
   char text[48];
   std::snprintf(text, sizeof text, "%d/%d", hp, hpMax);
   Centred(1, x + 42, y + 93, 194, text, 9, level, flags);
@@ -239,9 +247,10 @@ std::int32_t CaptionOf(std::int32_t id) {
 
 void Caption(SceneObject* button, std::int32_t id, std::int32_t cls, bool dim) {
   const std::int32_t drop = Menu_IsPressed(button) ? 2 : 0;
-  const std::uint32_t colour = Menu_IsHot(button) ? 2 : 9;
+  const bool hot = pregamekit::HotFace(button, Menu_IsHot(button) != 0);
+  dim = dim && !hot;
   Centred(cls, button->x, button->y + (button->collideY2 - Text_LineHeight(cls)) / 2 + drop, button->collideX2,
-          Text_GetName(CaptionOf(id)), colour, dim ? 8 : 16, dim ? kHalfTransparent : 0);
+          Text_GetName(CaptionOf(id)), hot ? 2 : 9, dim ? 8 : 16, dim ? kHalfTransparent : 0);
 }
 
 }  // namespace

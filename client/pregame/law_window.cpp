@@ -31,6 +31,9 @@ constexpr const char* kFrame = "Shape\\Menu\\userLawBG.SHP";
 constexpr std::int32_t kPlane = 396;
 constexpr std::int32_t kPage = 13;
 constexpr std::int32_t kLinePitch = 18;
+// The text's clip runs from 72 to 311; the bar beside it spans that height with its two arrows
+// (the kit's bars take their track as the height less 28).
+constexpr std::int32_t kBarTrack = 311 - 72 - 28;
 constexpr std::int32_t kSurfaces = 10;
 
 struct Law {
@@ -77,7 +80,7 @@ SceneObject* Login_ShowLawWindow(std::int32_t* result, const char* text) {
   std::int32_t lines = 0;
   Text_MeasureLines(text, 1, 0, &lines);
   g_law.lines = lines;
-  SceneObject* bar = Menu_AddScrollBar(w, 1, lines, kPage, &g_law.scroll, 0, 0, 16, 425, 72);
+  SceneObject* bar = Menu_AddScrollBar(w, 1, lines, kPage, &g_law.scroll, kBarTrack, 0, 16, 425, 72);
   g_law.bar = bar != nullptr ? Obj_GetHandle(bar) : 0;
   if (bar != nullptr) Obj_SetScroll(bar, lines, 0, kPage, 1, 0);
   Obj_SetActive(w, 0);

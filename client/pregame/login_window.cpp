@@ -19,6 +19,7 @@
 #include "client/pregame/login.h"
 #include "client/pregame/login_server_list.h"
 #include "client/pregame/login_window_state.h"
+#include "client/pregame/pregame_kit.h"
 #include "client/pregame/pregame_messages.h"
 #include "client/pregame/pregame_session.h"
 #include "client/pregame/pregame_text.h"
@@ -814,9 +815,10 @@ void Login_ButtonCallback2(SceneObject* element, std::int32_t event, std::int32_
   std::int32_t x = 0, y = 0, bw = 0, bh = 0;
   Menu_GetRect(element, &x, &y, &bw, &bh);
   const bool down = Menu_IsPressedOrInactive(element) != 0;
-  const std::uint32_t colour = Menu_IsMouseOverElement(element) ? 2 : 9;
+  const bool hot = pregamekit::HotFace(element, Menu_IsMouseOverElement(element) != 0);
   const std::int32_t ty = y + std::max(0, (bh - Text_LineHeight(1)) / 2) + (down ? 2 : 0);
-  Text_DrawCenteredFaded(1, 0, x, ty, text, element->plane, 0, x, y, x + bw, y + bh + 2, colour, bw, down ? 8 : 16);
+  Text_DrawCenteredFaded(1, 0, x, ty, text, element->plane, 0, x, y, x + bw, y + bh + 2, hot ? 2 : 9, bw,
+                         down && !hot ? 8 : 16);
 }
 
 std::int32_t Login_EditKeyCallback(SceneObject*, std::int32_t editId, std::int32_t key) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/widgets.h"
 #include "client/menu/kit/window_elements.h"
 #include "client/script/script_host.h"
@@ -10,6 +11,7 @@
 #include "client/world/text_helpers.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
+#include "engine/objects/controls.h"
 #include "engine/resource/draw_requests.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/resource/shape_names.h"
@@ -100,13 +102,25 @@ void TextIn(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, st
     Text_Draw(cls, 0, x, ty, text, plane, 0, x, y, x + w, y + h, colour);
 }
 
+bool HotFace(SceneObject* button, bool over) {
+  if (button == nullptr || !over || !Obj_IsActive(button)) return false;
+  constexpr std::uint32_t kHotFace = 0x10A4;  // RGB565 of (16, 20, 32)
+  Menu_FillBox(button->x + 3, button->y + 3, button->x + button->collideX2 - 3, button->y + button->collideY2 - 3,
+               button->plane, kHotFace, kFillSolid);
+  return true;
+}
+
 void Caption(SceneObject* button, std::int32_t textId, std::int32_t cls) {
   if (button == nullptr) return;
+  const bool hot = HotFace(button, Menu_IsHot(button) != 0);
   const bool down = Menu_IsPressedOrInactive(button) != 0;
-  const std::uint32_t colour = Menu_IsHot(button) ? 2 : 9;
+  const bool dim = down && !hot;
   const std::int32_t y = button->y + (button->collideY2 - Text_LineHeight(cls)) / 2 + (down ? 2 : 0);
-  Text_DrawCenteredFaded(cls, down ? kHalfTransparent : 0, button->x, y, Text_GetName(textId), button->plane, 0, 0,
-                         0, 300000, 300000, colour, button->collideX2, down ? 8 : 16);
+  // Each caption keeps to its own button: two buttons side by side show two captions, never one
+  // line running from the first into the second.
+  Text_DrawCenteredFaded(cls, dim ? kHalfTransparent : 0, button->x, y, Text_GetName(textId), button->plane, 0,
+                         button->x, button->y, button->x + button->collideX2, button->y + button->collideY2,
+                         hot ? 2 : 9, button->collideX2, dim ? 8 : 16);
 }
 
 }  // namespace pregamekit

@@ -29,8 +29,13 @@ void DarkBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
 // A text in a box: centred across it, or left-aligned; clipped to the box.
 void TextIn(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
             std::int32_t plane, std::uint32_t colour, bool centred);
-// A button's caption by text id: colour 2 under the pointer, 9 otherwise, 2 pixels lower and at
-// brightness 8 while pressed or inactive.
+// Under the pointer a caption turns red (colour 2), which no face that also carries the black
+// caption lets read: a button under the pointer (`over`) that takes input lays this dark face
+// under its caption first and answers true; its red caption is then drawn at full brightness
+// (a dimmed red reads on no face). A button that takes no input does not light up.
+bool HotFace(SceneObject* button, bool over);
+// A button's caption by text id: colour 2 on the hot face, 9 otherwise; 2 pixels lower while
+// pressed or inactive, and at brightness 8 then unless hot.
 void Caption(SceneObject* button, std::int32_t textId, std::int32_t cls);
 
 }  // namespace pregamekit

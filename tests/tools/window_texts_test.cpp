@@ -173,6 +173,32 @@ TEST(AssistantPageTexts, NoTwoTextsOfAPageCoverEachOtherOrACheckBoxAndAllStayIns
   }
 }
 
+// Every text of the window and of each page reads where it stands: on each page, with the pointer
+// resting in turn on each of its controls (the probe's closing sweep), no text of menu 55 or of
+// the page is faint, hidden, cut, covered, crossing a control or touching another text. The
+// pages print their labels black and the kit writes a caption under the pointer red.
+TEST(AssistantPageTexts, EveryTextReadsOnEachPageAndUnderThePointer) {
+  for (int tab : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE("page " + std::to_string(tab));
+    qvtest::TempDir dir;
+    static constexpr int kTabX[] = {610, 700, 775, 856, 940};
+    std::string scn = "nologin\nconnect\nscene 1 1\nown 1000 512 448 1001\nframes 2\nopen 55\nframes 3\n";
+    scn += "click " + std::to_string(kTabX[tab - 1]) + " 104\nframes 4\nlayout dump\ncheck visible\n";
+    dir.Write("page.scn", scn);
+    const std::string out = RunProbe(dir, "page.scn");
+    ASSERT_NE(out.find("== visibility:"), std::string::npos) << out;
+    // The page the tab shows is the one judged.
+    EXPECT_NE(out.find("window CLASSID_GAMEASSISTANTPAGE" + std::to_string(tab) + " at "), std::string::npos) << out;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+      const bool ours = l.rfind("window CLASSID_GAMEASSISTANTPAGE", 0) == 0 || l.rfind("menu 55:", 0) == 0;
+      if (ours) {
+        EXPECT_EQ(l.find(": text "), std::string::npos) << l;
+      }
+    }
+  }
+}
+
 // On each page no two controls that take clicks lie over each other: a label takes none and holds
 // no hit box, so the selector or grid placed just below it gets every click on it.
 TEST(AssistantPageControls, NoTwoClickableControlsOfAPageOverlap) {

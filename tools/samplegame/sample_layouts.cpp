@@ -56,8 +56,9 @@ std::string Block(const char* head, std::initializer_list<const char*> lines) {
 
 std::string Page(int number, const std::string& controls) {
   const std::string n = std::to_string(number);
-  std::string s = "[CLASS]\r\nID=CLASSID_GAMEASSISTANTPAGE" + n + "\r\nStyle=RBSTYLE_WIDTH_HEIGHT\r\n" +
-                  "Width=480\r\nHeight=540\r\nOnMain=CB_GA_Menu\r\n\r\n";
+  // The page's picture is its pale ground under the window's title and tabs.
+  std::string s = "[CLASS]\r\nID=CLASSID_GAMEASSISTANTPAGE" + n + "\r\nStyle=RBSTYLE_WIDTH_HEIGHT|RBSTYLE_SHAPE\r\n" +
+                  "Width=480\r\nHeight=540\r\nShape=Shape\\Menu\\AssistPageBG.SHP\r\nOnMain=CB_GA_Menu\r\n\r\n";
   return s + controls;
 }
 
@@ -83,19 +84,22 @@ std::string Slot(int id, int x, int y, const char* param, int key, int page) {
   return s + PageCallbacks(page) + "\r\n";
 }
 
+// A title on the page's pale ground, black as the page's own labels.
 std::string Label(int id, int x, int y, int title) {
   return "[BASE]\r\nID=" + std::to_string(id) + "\r\nTitle=*" + std::to_string(title) + "\r\nX=" + std::to_string(x) +
-         "\r\nY=" + std::to_string(y) + "\r\nCustom=CUSTOM_STATIC\r\nFont=fontSMALL\r\nColor=clrFONT_WHITE\r\n\r\n";
+         "\r\nY=" + std::to_string(y) + "\r\nCustom=CUSTOM_STATIC\r\nFont=fontSMALL\r\nColor=clrFONT_BLACK2\r\n\r\n";
 }
 
-// A combo of width 80 and height 18 and its items (titles given as texts).
+// A combo of width 80 and height 18 and its items (titles given as texts); its items open below
+// it, one combo height each.
 std::string Combo(int id, int x, int y, const char* title, std::initializer_list<std::pair<int, const char*>> items,
-                  int page, int width = 80) {
+                  int page, int width = 80, int height = 18) {
   std::string children;
   for (const auto& [child, text] : items) children += (children.empty() ? "" : ",") + std::to_string(child);
   std::string s = "[BASE]\r\nID=" + std::to_string(id) + "\r\nTitle=" + title + "\r\nX=" + std::to_string(x) +
                   "\r\nY=" + std::to_string(y) +
-                  "\r\nStyle=RBSTYLE_WIDTH_HEIGHT\r\nWidth=" + std::to_string(width) + "\r\nHeight=18\r\nCustom=CUSTOM_COMBO\r\nChild=" + children +
+                  "\r\nStyle=RBSTYLE_WIDTH_HEIGHT\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) +
+                  "\r\nCustom=CUSTOM_COMBO\r\nChild=" + children +
                   "\r\n" + PageCallbacks(page) + "\r\n";
   for (const auto& [child, text] : items)
     s += "[BASE]\r\nID=" + std::to_string(child) + "\r\nTitle=" + text + "\r\nCustom=CUSTOM_COMBO_CHILD\r\n\r\n";
@@ -112,11 +116,14 @@ std::string EditorButton(int id, int x, int title) {
 
 std::string SampleLayoutFile() {
   std::string s = "# The assistant's pages and the layout editor.\r\n\r\n";
-  // Each page's layout controls sit in the room its code-built controls leave free.
+  // Each page's layout controls sit in the room its code-built controls leave free, and an
+  // opened combo's items too: page 1's MP row stands beside the "only listed monsters" check,
+  // its items (16 high) ending above the skill selectors' row at 416.
   s += Page(1, Check(101, 40, 118, "技能攻擊", 1) + Label(9001, 40, 140, 20881) + Slot(102, 40, 156, "PARAM_ONLY_SKILL", 0, 1) +
                    Slot(1021, 84, 156, "PARAM_ONLY_SKILL", 0, 1) + Slot(1022, 128, 156, "PARAM_ONLY_SKILL", 0, 1) +
-                   Label(9002, 50, 366, 20882) + Combo(103, 140, 366, "30%", {{1031, "10%"}, {1032, "30%"}, {1033, "50%"}}, 1) +
-                   Combo(113, 240, 366, "1", {{1131, "1"}, {1132, "2"}, {1133, "3"}}, 1));
+                   Label(9002, 190, 349, 20882) +
+                   Combo(103, 260, 347, "30%", {{1031, "10%"}, {1032, "30%"}, {1033, "50%"}}, 1, 80, 16) +
+                   Combo(113, 350, 347, "1", {{1131, "1"}, {1132, "2"}, {1133, "3"}}, 1, 80, 16));
   s += Page(2, Check(6000, 40, 240, 20883, 2) + Label(9003, 40, 270, 20884) +
                    Slot(90, 40, 288, "PARAM_ONLY_ITEM|PARAM_ONLY_KEY", 1, 2) + Label(9004, 40, 340, 20885) +
                    Slot(6001, 40, 358, "PARAM_ONLY_SKILL", 0, 2) + Slot(6002, 84, 358, "PARAM_ONLY_SKILL", 0, 2));
@@ -126,8 +133,11 @@ std::string SampleLayoutFile() {
   s += Page(5, Check(2100, 40, 300, 20890, 5) + Label(9007, 40, 330, 20891) +
                    Combo(2101, 140, 328, "", {{2102, "*20893"}, {2103, "*20895"}}, 5, 96) + Label(9008, 40, 370, 20896) +
                    Slot(2001, 40, 388, "PARAM_ONLY_SKILL", 0, 5) + Slot(2002, 84, 388, "PARAM_ONLY_SKILL", 0, 5));
-  s += Block("[CLASS]", {"ID=CLASSID_RESOURCEEDIT", "X=20", "Y=120", "Style=RBSTYLE_WIDTH_HEIGHT", "Width=300",
-                         "Height=440", "Attrib=RBATTRIB_SHOW_WORKRANGE", "Color=RGB(16,24,48)", "OnMain=ResourceEditLoop"});
+  // The editor's work range is a half-blended tint; its light record lines need the dark board
+  // under it wherever the editor stands (over the sky its one-pixel dashes read at 2.5:1).
+  s += Block("[CLASS]", {"ID=CLASSID_RESOURCEEDIT", "X=20", "Y=120", "Style=RBSTYLE_WIDTH_HEIGHT|RBSTYLE_SHAPE", "Width=300",
+                         "Height=440", "Shape=Shape\\Menu\\ResEditBG.SHP", "Attrib=RBATTRIB_SHOW_WORKRANGE",
+                         "Color=RGB(16,24,48)", "OnMain=ResourceEditLoop"});
   s += EditorButton(101, 20, 20897) + EditorButton(102, 120, 20898) + EditorButton(103, 220, 20899);
   return os::Big5(s);
 }

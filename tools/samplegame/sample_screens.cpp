@@ -1617,9 +1617,16 @@ void AddLayoutPainters(const std::function<void(const std::string&, std::functio
     c.Bevel(0, 0, 35, 35, kInset, true);
     return c.p;
   });
+  // The layout editor's board (its class's picture in the sample layout file): dark under the
+  // light lines of the record it shows.
+  add("Shape\\Menu\\ResEditBG.SHP", [] {
+    Canvas c(300, 440);
+    c.Rect(0, 0, 299, 439, kInset);
+    return c.p;
+  });
   // The assistant's page boards lie under its five tab buttons (drawn 26 pixels right of the
   // window's corner, the tabs from x 29): one pale face per tab, whose black label reads on it,
-  // the chosen page's face lighter and underlined.
+  // the chosen page's face lighter and underlined. The help browser's tab strip shows them too.
   for (int page = 1; page <= 5; ++page)
     add("Shape\\Menu\\boardSel" + std::to_string(page) + ".SHP", [page] {
       static constexpr int kTabX[] = {3, 93, 172, 251, 330}, kTabW[] = {90, 79, 79, 79, 93};
@@ -1633,6 +1640,17 @@ void AddLayoutPainters(const std::function<void(const std::string&, std::functio
       }
       return c.p;
     });
+  // The assistant's page windows (their layout classes' picture in the sample layout file, 480 x
+  // 540 over the window): clear over the window's title and the tabs, then the pages' ground down
+  // to the window's inner edge, pale, as the pages print their labels and check captions black
+  // (the window's shared dark board would leave those at 1.6:1), while their values sit in boxes
+  // and lists of their own.
+  add("Shape\\Menu\\AssistPageBG.SHP", [] {
+    Canvas c(480, 540);
+    c.Rect(26, 73, 475, 535, kPaper);
+    c.Rect(26, 73, 475, 74, kGold);
+    return c.p;
+  });
 }
 
 void AddServicePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
@@ -2219,20 +2237,44 @@ const std::map<std::string, Painter>& Painters() {
     // four columns from x 63 (to 567 with its scroll bar), the remember box at 409, the arrows on
     // both sides of the page number centred at 310, and 730 rows, so that the mini keyboard,
     // standing left of the labels with its bottom on the frame's, starts below the login button.
-    for (const auto& [name, w, h] : {std::tuple{"LoginSvrBG4", 620, 730},
-                                     std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
-                                     std::tuple{"charSelFrm", 264, 362}, std::tuple{"Msg_Frm", 320, 180},
+    // Across the rows of the server list's two black column headings (192 to 223 below the frame's
+    // top in both login windows) the login frame is pale, as they are printed black over it.
+    add("Shape\\Menu\\LoginSvrBG4.SHP", [] {
+      Canvas c(620, 730);
+      c.p = Frame(620, 730);
+      c.Rect(4, 188, 615, 227, kPaper);
+      return c.p;
+    });
+    for (const auto& [name, w, h] : {std::tuple{"SvrListBG", 520, 340}, std::tuple{"PingFrm", 180, 100},
+                                     std::tuple{"Msg_Frm", 320, 180},
                                      std::tuple{"CountDownFrm", 200, 20}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
     // The line pop-up writes its title and its load legend black near the top and the bottom,
     // its line names white between them: a board of black labels keeps all of them readable.
-    add("Shape\\Menu\\LoginSvrBG2.SHP", [] { return LabelFrame(520, 410); });
+    // One flat middle tone: about 4:1 from the black and 5:1 from the white.
+    add("Shape\\Menu\\LoginSvrBG2.SHP", [] {
+      Canvas c(520, 410);
+      c.p = Frame(520, 410, Rgb(92, 108, 140));
+      c.Rect(4, 4, 515, 405, Rgb(92, 108, 140));
+      return c.p;
+    });
     add("Shape\\Menu\\charNoDataFrm.SHP", [] { return Frame(264, 362, Rgb(16, 18, 26)); });
+    // Character select's slot panel: a slot not chosen is drawn half-tinted (half its brightness)
+    // and its white texts dimmed, so the body is near black: those dimmed texts still stand out
+    // from it by 3:1.
+    add("Shape\\Menu\\charSelFrm.SHP", [] {
+      Canvas c(264, 362);
+      c.Gradient(0, 0, 263, 361, Rgb(28, 32, 50), Rgb(14, 16, 28));
+      return FrameEdge(c, 264, 362);
+    });
     // Character creation, the second-password boxes, the portrait frame and the agreement.
     for (const auto& [name, w, h] : {std::tuple{"004Frm00", 360, 470}, std::tuple{"004Frm1", 340, 380},
-                                     std::tuple{"004Frm2", 390, 270}, std::tuple{"secPassFrm", 380, 84},
-                                     std::tuple{"secPassChangeFrm", 370, 280}})
+                                     std::tuple{"004Frm2", 390, 270}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h); });
+    // The second-password boxes print their prompt, title, hint and labels black; the typed
+    // password stands in its own dark boxes.
+    for (const auto& [name, w, h] : {std::tuple{"secPassFrm", 380, 84}, std::tuple{"secPassChangeFrm", 370, 280}})
+      add(std::string("Shape\\Menu\\") + name + ".SHP", [w = w, h = h] { return Frame(w, h, kPaper); });
     for (const auto& [name, colour] : {std::pair{"004bar0", Rgb(90, 150, 230)}, std::pair{"004bar1", Rgb(240, 200, 80)}})
       add(std::string("Shape\\Menu\\") + name + ".SHP", [colour = colour] {
         Canvas c(168, 14);
@@ -2484,8 +2526,9 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\HScrollRight.SHP", [] {
       return Icon(14, 14, Rgb(88, 96, 128), [](Canvas& c) { for (int r = 0; r < 4; ++r) c.Rect(9 - r, 7 - r, 9 - r, 6 + r, 0xFFFF); });
     });
-    // The user-agreement window and its two buttons (two frames: up and pressed).
-    add("Shape\\Menu\\userLawBG.SHP", [] { return Frame(464, 360); });
+    // The user-agreement window and its two buttons (two frames: up and pressed). Its title and
+    // text are black (as are those of the card rules' pop-up on the same frame): a pale body.
+    add("Shape\\Menu\\userLawBG.SHP", [] { return Frame(464, 360, kPaper); });
     add("Shape\\Menu\\spec_time_bar_01.SHP", [] {
       Canvas c(370, 20);
       c.Bevel(0, 0, 369, 19, Rgb(30, 36, 54), true);

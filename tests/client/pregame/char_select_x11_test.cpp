@@ -41,12 +41,15 @@ TEST(CharSelectX11, ThreeFilledSlotsShowInTheWindow) {
   ASSERT_EQ(shot.h, sh);
   EXPECT_TRUE(gold(shot.At(px + 100, py)));
   for (int n = 1; n < 3; ++n) EXPECT_TRUE(dimGold(shot.At(px + 282 * n + 100, py))) << "panel " << n;
-  // HP bars: the first at 85 percent, the third at 5 percent of 194 pixels.
+  // HP bars: the first at 85 percent, the third at 5 percent of 194 pixels, dimmed with its panel
+  // (it is not the selected one).
+  const auto dimRed = [](const Rgb& c) { return c.r > 60 && c.r <= 140 && c.g < 50 && c.b < 50; };
   const int barY = py + 92 + 7;
   EXPECT_TRUE(red(shot.At(px + 20 + 158, barY)));
   EXPECT_FALSE(red(shot.At(px + 20 + 172, barY)));
-  EXPECT_TRUE(red(shot.At(px + 564 + 20 + 4, barY)));
-  EXPECT_FALSE(red(shot.At(px + 564 + 20 + 30, barY)));
+  const Rgb third = shot.At(px + 564 + 20 + 4, barY);
+  EXPECT_TRUE(dimRed(third)) << int(third.r) << "," << int(third.g) << "," << int(third.b);
+  EXPECT_FALSE(dimRed(shot.At(px + 564 + 20 + 30, barY)));
   // Nothing above the panels but the background.
   for (int x = 0; x < sw; x += 16) EXPECT_LT(shot.At(x, 100).r + shot.At(x, 100).g + shot.At(x, 100).b, 30);
 }

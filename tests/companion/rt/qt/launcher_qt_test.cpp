@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,11 +16,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -140,6 +144,54 @@ TEST_F(LauncherQtTest, NoServerShowsTheFailureAndClosesTheWindow) {
   EXPECT_EQ(status->text(), QString::fromUtf8("服務器狀態：服務器連接失敗"));
   EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
   ASSERT_TRUE(Until([&] { return !window_->isVisible(); }));
+}
+
+// Relative luminance (WCAG) of a colour.
+double Luminance(QColor c) {
+  auto f = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * f(c.red()) + 0.7152 * f(c.green()) + 0.0722 * f(c.blue());
+}
+
+// Every picture button's caption stands out from its frame by 3:1 in each of its looks (as drawn,
+// under the mouse, pressed): the caption's strokes are the pixels a render without the caption
+// lacks, judged against the frame under them; the strokes' upper half (their cores, not their
+// antialiased rims) must reach the ratio.
+TEST_F(LauncherQtTest, EveryPictureButtonsCaptionReadsInEachOfItsLooks) {
+  backend_->Show(*form_);
+  ASSERT_NE(window_, nullptr);
+  const auto buttons = window_->findChildren<QAbstractButton*>();
+  int judged = 0;
+  for (QAbstractButton* b : buttons) {
+    if (b->text().isEmpty() || !b->isVisible()) continue;
+    for (int look = 0; look < 3; ++look) {
+      SCOPED_TRACE(b->objectName().toStdString() + " look " + std::to_string(look));
+      b->setAttribute(Qt::WA_UnderMouse, look == 1);
+      b->setDown(look == 2);
+      const QImage shown = b->grab().toImage();
+      const QString caption = b->text();
+      b->setText(QString());
+      const QImage bare = b->grab().toImage();
+      b->setText(caption);
+      std::vector<double> ratios;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+          const QColor s = shown.pixelColor(x, y), g = bare.pixelColor(x, y);
+          if (s == g) continue;
+          const double a = Luminance(s), c = Luminance(g);
+          ratios.push_back((std::max(a, c) + 0.05) / (std::min(a, c) + 0.05));
+        }
+      ASSERT_GT(ratios.size(), 20u);
+      std::sort(ratios.begin(), ratios.end());
+      EXPECT_GE(ratios[ratios.size() / 2 + ratios.size() / 4], 3.0) << b->text().toStdString();
+      ++judged;
+    }
+    b->setAttribute(Qt::WA_UnderMouse, false);
+    b->setDown(false);
+  }
+  EXPECT_GE(judged, 6 * 3);
 }
 
 }  // namespace
