@@ -926,14 +926,14 @@ void AddBoardPainters(const std::function<void(const std::string&, std::function
   // The character ranking's list: its tenth row ends at 474, 368 below the list's top.
   add("Shape\\Menu\\listBG06.SHP", [] { return ListFrame(379, 372, 28); });
   add("Shape\\Menu\\listBG07.SHP", [] { return ListFrame(361, 385, 26); });
-  add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return LabelFrame(335, 28); });
+  add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return LabelFrame(335, 28, kBoardBody); });
   add("Shape\\Menu\\ArmyTopListBG2.SHP", [] { return Frame(335, 32, kPanel); });
-  add("Shape\\Menu\\arenaListBG1.SHP", [] { return LabelFrame(361, 28); });
+  add("Shape\\Menu\\arenaListBG1.SHP", [] { return LabelFrame(361, 28, kBoardBody); });
   add("Shape\\Menu\\arenaListBG2.SHP", [] { return Frame(361, 20, kPanel); });
-  add("Shape\\Menu\\ListBG09_1.SHP", [] { return LabelFrame(381, 28); });
+  add("Shape\\Menu\\ListBG09_1.SHP", [] { return LabelFrame(381, 28, kBoardBody); });
   add("Shape\\Menu\\ListBG09_2.SHP", [] { return Frame(381, 32, kPanel); });
   // The battle board's rows: its last column (積分) ends at 410, before the scroll bar at 413.
-  add("Shape\\Menu\\ListBG08_1.SHP", [] { return LabelFrame(352, 28); });
+  add("Shape\\Menu\\ListBG08_1.SHP", [] { return LabelFrame(352, 28, kBoardBody); });
   add("Shape\\Menu\\ListBG08_2.SHP", [] { return Frame(352, 32, kPanel); });
 }
 
@@ -1580,7 +1580,8 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   // is the 92 x 28 one of the button rows, which the auction's category buttons need).
   add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
   // The announcement's three black lines stand on it.
-  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, kLabelBoard, [](Canvas&) {}); });
+  // The announcement's lines are black: a pale sheet.
+  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, kPaper, [](Canvas&) {}); });
   add("Shape\\Menu\\Leaderboard.SHP", [] {
     Canvas c(314, 27);
     c.Gradient(0, 0, 313, 26, Rgb(90, 60, 30), Rgb(50, 30, 15));
