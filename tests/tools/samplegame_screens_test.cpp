@@ -206,8 +206,19 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
   };
   const std::vector<std::uint16_t> board = {0x0000, 0x738E}, caption = {0x0000, 0xFA8A, 0x7BEF},
                                     login = {0x0000, 0xFA8A, 0x7945};
+  // The system menu, the NPC and ranking boards, the city and organisation windows print black
+  // labels and white values on the board itself (none of them a grey), down to the tenth page
+  // button and the sixth guard post (y 546 and 560).
+  const std::vector<std::uint16_t> slate = {0x0000, 0xFFFF}, black = {0x0000};
   const Spot spots[] = {
-      {"Shape\\Menu\\010list2BG.SHP", 40, 300, board},
+      {"Shape\\Menu\\boardBG.SHP", 240, 300, slate},     {"Shape\\Menu\\boardBG.SHP", 60, 555, slate},
+      {"Shape\\Menu\\Board_Sys2.SHP", 200, 200, slate},  {"Shape\\Menu\\Board_Sys1.SHP", 100, 15, caption},
+      {"Shape\\Menu\\guardListBG1.SHP", 40, 13, black},  {"Shape\\Menu\\winAnnounceBG.SHP", 150, 40, black},
+      {"Shape\\Menu\\listBG06.SHP", 100, 368, {0xFFFF}}, {"Shape\\Menu\\fs_01.SHP", 100, 240, black},
+      {"Shape\\Menu\\selL.SHP", 100, 15, black},
+      {"Shape\\Menu\\010Base2.SHP", 60, 490, board},     {"Shape\\Menu\\006Base.SHP", 80, 480, board},
+      {"Shape\\Menu\\011Frm.SHP", 220, 460, board},      {"Shape\\Menu\\008Base.SHP", 200, 470, board},
+      {"Shape\\Menu\\orgPVPmenuBG.SHP", 300, 495, board}, {"Shape\\Menu\\010list2BG.SHP", 40, 300, board},
       {"Shape\\Menu\\Btn04_1.SHP", 46, 14, caption},    {"Shape\\Menu\\Btn03_1.SHP", 80, 28, caption},
       {"Shape\\Menu\\Btn05_1.SHP", 26, 13, caption},     {"Shape\\Menu\\Btn08_1.SHP", 50, 14, caption},
       {"Shape\\Menu\\Btn13_1.SHP", 70, 18, caption},     {"Shape\\Menu\\NpcBar_1.SHP", 100, 16, caption},

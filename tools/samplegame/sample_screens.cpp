@@ -332,13 +332,23 @@ shapewriter::Picture Frame(int w, int h, std::uint16_t body = kPanel) {
   return FrameEdge(c, w, h);
 }
 
-// A board of black labels and white values: the gold double edge around a flat body of
-// kLabelBoard, the title row too (the windows write their titles black or white).
-shapewriter::Picture LabelFrame(int w, int h) {
-  shapewriter::Picture p = Frame(w, h, kLabelBoard);
+// The body of the boards that print black labels beside white values on the board itself (the
+// system menu, the NPC and ranking boards, the player panel, the city and organisation
+// windows): a middle slate from which black and white stand out alike (about 4.5:1 each), as
+// do the yellow own line and the cyan and green of a force.
+constexpr std::uint16_t kBoardBody = Rgb(108, 116, 132);
+
+// A board of black labels: the gold double edge around a flat body of kLabelBoard, lighter
+// behind the title row, where the large black title's dense strokes need more room to read.
+shapewriter::Picture LabelFrame(int w, int h, std::uint16_t body = kLabelBoard) {
+  shapewriter::Picture p = Frame(w, h, body);
   Canvas c(w, h);
   c.p = p;
-  c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
+  c.Rect(4, 4, w - 5, h - 5, body);
+  if (h > 60) {
+    c.Rect(4, 4, w - 5, 36, Lighter(body));
+    c.Gradient(4, 36, w - 5, 42, Lighter(body), body);
+  }
   return c.p;
 }
 
@@ -846,7 +856,13 @@ void AddCityPainters(const std::function<void(const std::string&, std::function<
     add(std::string("Shape\\Menu\\") + n + ".SHP", [] { return Frame(200, 300, kInset); });
   add("Shape\\Menu\\faith_04.SHP", [] { return Frame(180, 28, kInset); });
   bar("Shape\\Menu\\faith_03.SHP", 176, Rgb(230, 190, 80));
-  add("Shape\\Menu\\guardListBG1.SHP", [] { return Frame(384, 26, kInset); });
+  // The guard list's column headers are black: a light band inside the gold edge.
+  add("Shape\\Menu\\guardListBG1.SHP", [] {
+    Canvas c(384, 26);
+    c.p = Frame(384, 26, kInset);
+    c.Rect(1, 1, 382, 24, Rgb(215, 208, 185));
+    return c.p;
+  });
   add("Shape\\Menu\\guardListBG2.SHP", [] { return Frame(384, 32, kPanel); });
   add("Shape\\Menu\\listBG05.SHP", [] { return ListFrame(300, 364, 26); });
   add("Shape\\Menu\\edit.SHP", [] { return Frame(38, 22, kInset); });
@@ -892,29 +908,31 @@ const std::vector<SampleText> kBoardNames = {
     {20572, "公告欄"}, {20573, "請選擇要查看的榜單"}, {20690, "軍團狀態：%s %d %d"},
     {20558, "城池歸屬"}, {20564, "人物排行"}, {20601, "軍團排行"}, {20676, "組織職務"},
     {20757, "玩家列表"}, {20748, "戰場名單"}, {5000108, "積分排行"},
-    {20565, "名次"}, {20566, "名稱"}, {20567, "數值"}, {20568, "職業"}, {20569, "官職"}, {20570, "勢"},
+    {20565, "名次"}, {20566, "名稱"}, {20567, "數值"}, {20568, "職業"}, {20569, "官職"}, {20570, "勢力"},
     {20571, "全部"}, {5000309, "職業一"}, {5000310, "職業二"}, {5000311, "職業三"}, {5000312, "職業四"},
     {5000313, "職業五"}, {5000314, "職業六"},
     {20559, "城池"}, {20560, "勢力"}, {20561, "軍團長"}, {20562, "軍團"}, {20563, "城池數：%d"},
     {20603, "軍團名稱"}, {20604, "勢力"}, {20605, "等級"}, {20606, "聲望"},
     {20677, "角色"}, {20678, "城池"}, {20679, "職務"}, {20680, "人數"}, {20683, "副職"}, {20684, "主職"},
     {20758, "名次"}, {20759, "名稱"}, {20760, "編號"}, {20761, "職業"}, {20762, "戰功"}, {20763, "聲望"},
-    {20764, "勢"}, {5000109, "套裝"},
+    {20764, "勢力"}, {5000109, "套裝"},
     {20749, "擊殺"}, {20750, "戰功"}, {20751, "積分"}, {21343, "選擇戰場"}, {943001, "赤壁之戰"},
 };
 
 // The boards' list backgrounds (the tick, the battle field's title and arrow are other screens').
 void AddBoardPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
-  add("Shape\\Menu\\listBG06.SHP", [] { return ListFrame(379, 358, 28); });
+  // The character ranking's list: its tenth row ends at 474, 368 below the list's top.
+  add("Shape\\Menu\\listBG06.SHP", [] { return ListFrame(379, 372, 28); });
   add("Shape\\Menu\\listBG07.SHP", [] { return ListFrame(361, 385, 26); });
-  add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return LabelFrame(335, 28); });
+  add("Shape\\Menu\\ArmyTopListBG1.SHP", [] { return LabelFrame(335, 28, kBoardBody); });
   add("Shape\\Menu\\ArmyTopListBG2.SHP", [] { return Frame(335, 32, kPanel); });
-  add("Shape\\Menu\\arenaListBG1.SHP", [] { return LabelFrame(361, 28); });
+  add("Shape\\Menu\\arenaListBG1.SHP", [] { return LabelFrame(361, 28, kBoardBody); });
   add("Shape\\Menu\\arenaListBG2.SHP", [] { return Frame(361, 20, kPanel); });
-  add("Shape\\Menu\\ListBG09_1.SHP", [] { return LabelFrame(381, 28); });
+  add("Shape\\Menu\\ListBG09_1.SHP", [] { return LabelFrame(381, 28, kBoardBody); });
   add("Shape\\Menu\\ListBG09_2.SHP", [] { return Frame(381, 32, kPanel); });
-  add("Shape\\Menu\\ListBG08_1.SHP", [] { return LabelFrame(340, 28); });
-  add("Shape\\Menu\\ListBG08_2.SHP", [] { return Frame(340, 32, kPanel); });
+  // The battle board's rows: its last column (積分) ends at 410, before the scroll bar at 413.
+  add("Shape\\Menu\\ListBG08_1.SHP", [] { return LabelFrame(352, 28, kBoardBody); });
+  add("Shape\\Menu\\ListBG08_2.SHP", [] { return Frame(352, 32, kPanel); });
 }
 
 // The skill window's and the chat rooms' texts: their captions and the road's skill names.
@@ -1302,7 +1320,8 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
   // The battle-skill and eight-gates windows write in dark ink (colour 9) on their panels, so the
   // panels are parchment; the overview is tall enough for its material list.
   constexpr std::uint16_t kParchment = Rgb(208, 196, 160), kParchmentStrip = Rgb(226, 216, 186);
-  add("Shape\\Menu\\fs_01.SHP", [] { return Frame(650, 480); });
+  // The battle skills' overview: black headings (戰技效果, 所需材料) on the board itself.
+  add("Shape\\Menu\\fs_01.SHP", [] { return LabelFrame(650, 480, kBoardBody); });
   add("Shape\\Menu\\fs_02.SHP", [] { return Frame(150, 190, kParchment); });
   for (int f = 1; f <= 2; ++f)
     add("Shape\\Menu\\fs_03_" + std::to_string(f) + ".SHP", [f] { return Button(19, 116, Rgb(120, 90, 40), f == 2); });
@@ -1594,7 +1613,8 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   // is the 92 x 28 one of the button rows, which the auction's category buttons need).
   add("Shape\\Menu\\011title.SHP", [] { return Frame(152, 25, Rgb(60, 40, 30)); });
   // The announcement's three black lines stand on it.
-  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, kLabelBoard, [](Canvas&) {}); });
+  // The announcement's lines are black: a pale sheet.
+  add("Shape\\Menu\\winAnnounceBG.SHP", [] { return Icon(310, 60, kPaper, [](Canvas&) {}); });
   add("Shape\\Menu\\Leaderboard.SHP", [] {
     Canvas c(314, 27);
     c.Gradient(0, 0, 313, 26, Rgb(90, 60, 30), Rgb(50, 30, 15));
@@ -2476,19 +2496,24 @@ const std::map<std::string, Painter>& Painters() {
       });
     // The system menu (and the boards that share its frame): a mid-tone body, so that the
     // black labels and lines these boards print on it read down to the bottom rows as well as
-    // the white ones.
-    add("Shape\\Menu\\boardBG.SHP", [] { return LabelFrame(480, 540); });
+    // the white ones. 560 high: the system menu's tenth page button ends at 546 and the city
+    // guards' sixth post choice at 560.
+    add("Shape\\Menu\\boardBG.SHP", [] { return LabelFrame(480, 560, kBoardBody); });
     // The ability details (menu 108): three value columns to x 472, the grid to y 501 and the
     // close button at 497,34.
     add("Shape\\Menu\\base_ability.SHP", [] { return Frame(520, 520); });
-    // The system and options pages' inner boards: their tick-box labels are black (colour 9), the
-    // chosen tab red and a row under the pointer light red, so the body is the even mid-dark one.
-    for (const char* n : {"Board_Sys1.SHP", "Board_Sys2.SHP"})
-      add(std::string("Shape\\Menu\\") + n, [] {
-        // The tabs' captions stand on it (black, hot red or dimmed white) beside the black tick
-        // labels: a dark middle tone all of them stand out from.
+    // The system and options pages' inner boards (the system page's, its event list's and the
+    // options page's): black tick labels on the middle slate. The tabs (203 x 23 at 10 and 209,
+    // 4 below the board's top) have no picture of their own: their captions, black and red under
+    // the pointer, stand on two near-white plates of the board, the page's own tab the lighter.
+    for (const int shown : {0, 1})
+      add(std::string("Shape\\Menu\\Board_Sys") + (shown == 0 ? "1" : "2") + ".SHP", [shown] {
         Canvas c(426, 418);
-        c.Bevel(0, 0, 425, 417, kLabelBoard, true);
+        c.Bevel(0, 0, 425, 417, kBoardBody, true);
+        for (const int tab : {0, 1}) {
+          const int x = 10 + 199 * tab;
+          c.Bevel(x, 4, x + 202, 26, tab == shown ? Rgb(250, 250, 246) : Rgb(232, 230, 222), tab != shown);
+        }
         return c.p;
       });
     add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });

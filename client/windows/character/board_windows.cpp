@@ -95,6 +95,9 @@ struct OptionBoard : BoardFrame {
 
 // ---- menu 57 ----
 
+// White at this brightness (of 16) is the officer column's grey for a character with no title.
+constexpr std::int32_t kOfflineBrightness = 12;
+
 struct RankingBoard : BoardFrame {
   RankingBoard() : BoardFrame({.menu = kMenuBoard57, .title = 20564, .backY = 488, .wheel = {44, 112, 371, 338}}) {}
 
@@ -144,8 +147,9 @@ struct RankingBoard : BoardFrame {
     Board_CellText(cell, World_GetJobName(rec.job, rec.jobVariant), 207, 50, colour);
     if (const OfficerRecord* officer = Tbl_GetOfficerRecord(rec.officer))
       Board_CellText(cell, Text_GetName(officer->name), 262, 70, colour);
-    else
-      Board_CellText(cell, "off-line", 262, 70, 0, 2);
+    else  // a grey that reads on the dark list: the palette's grey in thin strokes could not be
+      Menu_DrawText(cell, "off-line", 262, 0, 70, cell->collideY2 - cell->collideY1, 2, 0, 1, 2, kAlignCentre, 0,
+                    kOfflineBrightness);
     Board_CellText(cell, World_GetForceName(rec.force), 334, 36, colour);
   }
 };

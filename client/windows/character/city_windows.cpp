@@ -574,13 +574,17 @@ struct CityGuardWindow : TradeWindow {
       const CityDataEntry* d = Win_City_HomeData();
       char t[16] = {};
       if (d != nullptr) std::snprintf(t, sizeof t, "%u", static_cast<std::uint32_t>(d->treasury));
-      w.Text(t, 148, 470, 80, 20, 1, 9, kAlignLeft);
+      // The open post list lies over the figure: it is not drawn under it.
+      if (!choicesOpen) w.Text(t, 148, 470, 80, 20, 1, 9, kAlignLeft);
       Menu_DrawShapeFile(w.object(), kGuardEdit, 148, 433, 0);
       w.Text(post >= 1 ? Text_GetName(20728 + post) : "", 148, 433, 96, 21, 1, 1);
+      // Each choice is 17 rows of its field picture (21 high), so that the next choice does not
+      // cover the foot of its name.
       for (std::int32_t k = 0; k < kGuardPosts && choicesOpen; ++k) {
         SceneObject* c = w.Find(kGuardFirstPost + k);
-        Menu_DrawShapeFile(w.object(), kGuardEdit, 148, 454 + 17 * k, 0);
-        w.Text(Text_GetName(20729 + k), 148, 454 + 17 * k, 96, 21, 1, c != nullptr && Menu_IsHot(c) ? 2 : 1);
+        const std::int32_t y = 454 + kGuardChoiceStep * k;
+        Menu_DrawShapeFileInRect(w.object(), kGuardEdit, 148, y, 0, 148, y, 148 + 96, y + kGuardChoiceStep);
+        w.Text(Text_GetName(20729 + k), 148, y, 96, kGuardChoiceStep, 1, c != nullptr && Menu_IsHot(c) ? 2 : 1);
       }
     }
   }

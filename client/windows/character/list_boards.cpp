@@ -162,16 +162,19 @@ struct ListBoard61 : BoardFrame {
 // ---- menu 62 ----
 
 
+constexpr std::int32_t kBattleHeads[][4] = {{51, 62, 40, 20565},  {52, 104, 121, 20566}, {53, 227, 55, 20568},
+                                            {54, 286, 40, 20749}, {55, 328, 40, 20750},  {56, 370, 40, 20751}};
+constexpr std::int32_t kBattleHeadY = 88;
+
 struct BattleBoard : BoardFrame {
-  BattleBoard() : BoardFrame({.menu = MenuId_ListBoard62, .title = 20748, .backY = 464, .wheel = {62, 112, 332, 340}}) {}
+  BattleBoard() : BoardFrame({.menu = MenuId_ListBoard62, .title = 20748, .backY = 464, .wheel = {62, 112, 348, 340}}) {}
   std::int32_t total1 = 0, total2 = 0;
 
   void BuildBoard(WindowRef& w) override {
-    constexpr std::int32_t kHeads[][4] = {{51, 62, 40, 20565},  {52, 104, 121, 20566}, {53, 227, 55, 20568},
-                                          {54, 286, 40, 20749}, {55, 328, 40, 20750},  {56, 370, 40, 20751}};
-    for (const auto& h : kHeads) Board_AddHeader(w, h[0], h[1], 88, h[2], 19, h[3]);
+    for (const auto& h : kBattleHeads) Board_AddHeader(w, h[0], h[1], kBattleHeadY, h[2], 19, h[3]);
+    // The cells reach to 410, so that the last column (306 + 40) lies inside them.
     AddList(w, {.barX = 413, .barY = 82, .page = 10, .track = 342, .cellX = 62, .cellY = 112, .cells = 10,
-                .cellWidth = 332, .cellHeight = 32, .pitch = 34});
+                .cellWidth = 348, .cellHeight = 32, .pitch = 34});
     BoardData& d = Win_Board_Data();
     std::memset(&d.battleList, 0, sizeof d.battleList);
     d.battleName = nullptr;
@@ -198,6 +201,17 @@ struct BattleBoard : BoardFrame {
         d.battleEntryMap = h->enterMap;
       }
     }
+  }
+
+  // The open drop-down hangs over the column headers: they step aside while it is open, so that
+  // the list's names are not laid over their captions and a click there picks the battle.
+  void HeadersUnderList(bool listOpen) {
+    WindowRef w(Menu_Get(MenuId_ListBoard62), this);
+    for (const auto& h : kBattleHeads)
+      if (SceneObject* b = w.Find(h[0])) {
+        Menu_SetElementPos(b, listOpen ? h[1] + 2000 : h[1], kBattleHeadY);
+        Menu_UpdatePosition(b, 0);
+      }
   }
 
   static const char* SlotText(const BattleSlot& slot) {
@@ -411,6 +425,7 @@ void* Win_Board62_Open(void*) {
 
 void Win_Board62_ShowBattleList(bool show) {
   std::int32_t y = 74;
+  bool open = false;
   for (const BattleSlot& s : Win_Board_Data().battleSlots) {
     SceneObject* b = s.button != 0 ? Obj_FromHandle(s.button) : nullptr;
     if (b == nullptr) continue;
@@ -418,12 +433,14 @@ void Win_Board62_ShowBattleList(bool show) {
       if (ElementView(b).y() == 0) {
         Menu_SetElementPos(b, 245, y);
         y += 17;
+        open = true;
         continue;
       }
       show = false;
     }
     Menu_SetElementPos(b, 2000, 0);
   }
+  if (BattleBoard* board = OpenBattleBoard()) board->HeadersUnderList(open);
 }
 
 void Win_Board62_SortRows(std::int32_t key, std::int32_t order) {

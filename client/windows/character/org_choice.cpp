@@ -39,6 +39,7 @@ namespace {
 constexpr std::int32_t kChoiceChoose = 31, kChoiceBack = 3, kChoiceClose = 4, kChoiceRows = 1;
 constexpr std::int32_t kChoiceCard = 5054, kChoiceRoleLimit = 50, kChoiceLevel = 50;
 constexpr std::size_t kChoiceValueAt = 1689;
+constexpr std::int32_t kChoiceListPercent = 87;  // of the list picture's 330 rows
 
 // The u16 at byte 1689 of the own character record.
 std::int32_t ChoiceCharacterValue() {
@@ -91,7 +92,8 @@ struct OrgChoiceWindow : TradeWindow {
     w.Text(Text_GetName(20594), 125, 12, 131, 23, 0, 9);
     Menu_DrawShapeFile(el, "Shape\\Menu\\011title.SHP", 113, 65, 0);
     w.Text(Text_GetName(20665), 113, 65, 152, 25, 1, 1);
-    Menu_DrawShapeFileClipped(el, "Shape\\Menu\\010list2BG.SHP", 48, 105, 0x1000000, 0, 0, 100, 100);
+    // The list's picture ends above the flags and status lines (at 392), which stand on the board.
+    Menu_DrawShapeFileClipped(el, "Shape\\Menu\\010list2BG.SHP", 48, 105, 0x1000000, 0, 0, 100, kChoiceListPercent);
     Win_OrgBar_DrawFlagsLine(el, 58, 395);
     Win_OrgBar_DrawStatusLine(el, 58, 415);
     w.Text(Text_GetName(20670), 41, 440, 39, 20, 1, 9);

@@ -70,9 +70,12 @@ std::string OrgName(const char (&field)[15]) {
   return out;
 }
 
+constexpr std::uint32_t kOrgShadowedText = 1;  // the text kind drawn with its shadow
+
 void OrgTextAt(SceneObject* el, const std::string& text, std::int32_t x, std::int32_t y, std::int32_t width,
                std::uint32_t colour, std::int32_t align = kAlignLeft) {
-  Menu_DrawTextDefault(el, text.c_str(), x, y, width, 16, 1, 0, colour, 2, align, 0);
+  // A red figure (a side at its cap) is drawn with its dark shadow, by which it reads on the board.
+  Menu_DrawTextDefault(el, text.c_str(), x, y, width, 16, 1, colour == 2 ? kOrgShadowedText : 0, colour, 2, align, 0);
 }
 
 void OrgFramed(SceneObject* el, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
@@ -514,8 +517,10 @@ struct OrgBackingWindow : OrgPvpWindow {
     const OrgWarSlotSide* s = Win_OrgPvp_CellSide(c);
     if (s == nullptr) return;
     OrgFramed(cell, 0, 0, 304, 72);
+    // The chosen side lights its box above the line; the backing figures below it keep the board
+    // under them, where their red (a side at its cap) reads.
     if (c == Win_OrgPvp_Board().selectedCell)
-      Menu_FillBox(cell->x + 2, cell->y + 2, cell->x + 302, cell->y + 70, cell->plane, Win_Util_PulseColour());
+      Menu_FillBox(cell->x + 2, cell->y + 2, cell->x + 302, cell->y + 35, cell->plane, Win_Util_PulseColour());
     const bool pressed = Menu_IsCellPressed(cell) != 0;
     Win_OrgPvp_DrawSideTotals(cell, *s, 2, 2, 300, SideColour(*s, pressed ? 5 : 1), pressed);
   }

@@ -380,14 +380,16 @@ void Win_PlayerData_DrawPanel(SceneObject* w) {
     value(20629 + row, 190, y, 28);
     value(-(20629 + row), 223, y, 28);
   }
+  // The values of this column stand right-aligned in their boxes: centred, a two-digit attack speed
+  // lay over the end of its four-character label (攻擊速度, 265 to 329).
   Label(w, 20635, 257, 415, 60);
-  value(20635, 309, 415, 42);
+  value(20635, 309, 415, 42, kAlignRight);
   Label(w, 20636, 257, 435, 60);
-  value(20636, 308, 435, 42);
+  value(20636, 308, 435, 42, kAlignRight);
   Label(w, 24033, 257, 455, 60);
-  value(24033, 308, 455, 42);
+  value(24033, 308, 455, 42, kAlignRight);
   Label(w, 24024, 265, 475, 60);
-  value(24024, 308, 475, 42);
+  value(24024, 308, 475, 42, kAlignRight);
 }
 
 void Win_PlayerData_OnCell(SceneObject* cell, std::int32_t event, std::int32_t value) {
