@@ -358,6 +358,14 @@ shapewriter::Picture ListFrame(int w, int h, int header = 0) {
   return c.p;
 }
 
+// The same with a title band of its own tone.
+shapewriter::Picture TitledFrame(int w, int h, int band, std::uint16_t tone) {
+  Canvas c(w, h);
+  c.p = ListFrame(w, h);
+  c.Rect(4, 4, w - 5, std::min(band, h - 5), tone);
+  return c.p;
+}
+
 // A button face: a rounded bevelled bar, darker and sunk when pressed.
 shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   Canvas c(w, h);
@@ -884,11 +892,14 @@ void AddArmyPainters(const std::function<void(const std::string&, std::function<
   }
   add("Shape\\Menu\\txtBG1.SHP", [] { return Frame(94, 26, kInset); });
   add("Shape\\Menu\\flag1.SHP", [] { return Icon(54, 38, Rgb(160, 40, 40), [](Canvas& c) { c.Rect(4, 4, 6, 33, kGold); }); });
-  add("Shape\\Menu\\armySkillListBG.SHP", [] { return Frame(300, 150, kInset); });
-  add("Shape\\Menu\\armyListBG.SHP", [] { return Frame(314, 300, kInset); });
+  // The boards' titles and the lists' column headers are black (colour 9) on a light band over
+  // the rows; the skill board's title band is a middle grey, as the battle-skill window writes
+  // its own white title on the same board.
+  add("Shape\\Menu\\armySkillListBG.SHP", [] { return TitledFrame(300, 150, 26, Rgb(120, 118, 110)); });
+  add("Shape\\Menu\\armyListBG.SHP", [] { return ListFrame(314, 300, 26); });
   add("Shape\\Menu\\armyListBG3.SHP", [] { return Frame(314, 92, kInset); });
-  add("Shape\\Menu\\armyMsgBoard.SHP", [] { return Frame(314, 330, kInset); });
-  add("Shape\\Menu\\armyChannelListBG1.SHP", [] { return Frame(314, 28, kInset); });
+  add("Shape\\Menu\\armyMsgBoard.SHP", [] { return ListFrame(314, 330, 26); });
+  add("Shape\\Menu\\armyChannelListBG1.SHP", [] { return ListFrame(314, 28, 23); });
   add("Shape\\Menu\\armyChannelListBG2.SHP", [] { return Frame(314, 32, kPanel); });
 }
 
@@ -1026,20 +1037,43 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
         add(std::string("Shape\\Menu\\") + tab + "m" + std::to_string(b) + "_" + std::to_string(frame) + ".SHP",
             [b, frame] { return Button(50, 26, Rgb(60 + 25 * b, 90, 130), frame == 2); });
   }
-  // The chat rooms' message area, title bar and pages.
-  add("Shape\\Menu\\031list2.shp", [] { return Frame(290, 396, Rgb(24, 28, 44)); });
-  add("Shape\\Menu\\031title.shp", [] { return Frame(300, 24, Rgb(50, 40, 30)); });
-  // The pages write black labels at their top and bottom rows and white, yellow and grey rows
-  // between them: the flat body of the label boards, without a lighter title row.
+  // The chat rooms' message area, title bar and pages. The message area is one flat dark tone,
+  // as its grey name lines and pale system lines read against it from its top row to its last;
+  // the title bar is pale under the black room name and reaches under the right-aligned member
+  // count (280..340 of the window).
+  add("Shape\\Menu\\031list2.shp", [] {
+    Canvas c(290, 396);
+    c.p = Frame(290, 396, Rgb(24, 28, 44));
+    c.Rect(4, 4, 285, 391, Rgb(24, 28, 44));
+    return c.p;
+  });
+  add("Shape\\Menu\\031title.shp", [] {
+    Canvas c(306, 24);
+    c.p = Frame(306, 24, kPaper);
+    c.Rect(2, 2, 303, 21, kPaper);
+    return c.p;
+  });
+  // The list pages write black labels on a pale band at their top (rows 4..21) and bottom (from
+  // row 362) and white, yellow and grey rows on the dark body between them. The create page is
+  // pale under its black labels, with a dark well under each of its two white edit boxes.
   {
     const auto page = [](int w, int h) {
       Canvas c(w, h);
-      c.p = Frame(w, h, kLabelBoard);
-      c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
+      c.p = Frame(w, h, kInset);
+      c.Rect(4, 4, w - 5, h - 5, kInset);
+      c.Rect(4, 4, w - 5, 21, kPaper);
+      c.Rect(4, 362, w - 5, h - 5, kPaper);
       return c.p;
     };
     add("Shape\\Menu\\031list.SHP", [page] { return page(306, 396); });
-    add("Shape\\Menu\\031list3.SHP", [page] { return page(306, 112); });
+    add("Shape\\Menu\\031list3.SHP", [] {
+      Canvas c(306, 112);
+      c.p = Frame(306, 112, kPaper);
+      c.Rect(4, 4, 301, 107, kPaper);
+      c.Rect(116, 11, 291, 30, kInset);
+      c.Rect(106, 45, 152, 64, kInset);
+      return c.p;
+    });
     add("Shape\\Menu\\031list4.SHP", [page] { return page(306, 396); });
     add("Shape\\Menu\\031list5.SHP", [page] { return page(306, 396); });
   }
