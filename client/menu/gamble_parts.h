@@ -211,6 +211,9 @@ W* Gamble_OpenWindow(void* servicePair) {
   }
   return w;
 }
+// Labels of a chain over the element; a red (colour 2) label over a black copy one pixel down
+// and right, so it reads on light faces as on dark ones.
+void Gamble_DrawShadowedChain(const MenuLabel* labels, SceneObject* element);
 // Draw helpers relative to a window object: a shape (plane -1: the window's own) and a plain box
 // mixed half with what is behind.
 void Gamble_DrawShape(const SceneObject* window, std::int32_t shape, std::int32_t x, std::int32_t y,

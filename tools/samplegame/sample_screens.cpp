@@ -1556,8 +1556,16 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     return c.p;
   });
   add("Shape\\Menu\\V38\\GambleTitle_BG.SHP", [] { return Frame(1024, 40, Rgb(70, 20, 20)); });
-  add("Shape\\Menu\\V38\\046_GambleFruit.SHP", [] { return Frame(150, 40, Rgb(40, 30, 20)); });
-  add("Shape\\Menu\\V38\\046_GamebleFruit_Exit.SHP", [] { return Button(110, 36, Rgb(120, 40, 40), false); });
+  // The money box of both machines: the money is black on it.
+  add("Shape\\Menu\\V38\\046_GambleFruit.SHP", [] {
+    Canvas c(150, 40);
+    c.p = Frame(150, 40, kPaper);
+    c.Rect(4, 4, 145, 35, kPaper);
+    return c.p;
+  });
+  // The machines' exit and clear buttons: a light red face under the black caption (the hot red
+  // caption carries a black copy under it).
+  add("Shape\\Menu\\V38\\046_GamebleFruit_Exit.SHP", [] { return Button(110, 36, Rgb(225, 150, 130), false); });
   // The fruit machine: the betting board, the ring of lamps and the double-up's lamps.
   add("Shape\\Menu\\V38\\046_GambleFruit_L_BG.SHP", [wood] {
     Canvas c(1024, 573);
@@ -1566,6 +1574,9 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
       const int x = 35 + 102 * (i % 4), y = 73 + 221 * (i / 4);
       c.Bevel(x, y, x + 96, y + 98, Rgb(30, 30, 50));
       FruitSymbol(c, i, x + 48, y + 52, 26);
+      // The pale plaque under the symbol's black bet, between its plus and minus buttons.
+      const int px = 36 + 102 * (i % 4) + 24, py = 203 + 222 * (i / 4);
+      c.Rect(px, py, px + 46, py + 22, kPaper);
     }
     return c.p;
   });
@@ -1586,11 +1597,15 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   });
   for (int f = 0; f < 2; ++f) {
     const std::string n(1, char('0' + f));
-    // The stake buttons carry red captions (+10, +100).
-    add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return CaptionButton(44, 30, f == 1); });
-    add("Shape\\Menu\\V38\\046_GambleFruit_Start_" + n + ".SHP", [f] { return Button(120, 60, Rgb(200, 60, 40), f == 1); });
+    // The stake buttons' captions (+10, +100) are black, red with a black copy while hot.
+    add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return PaleCaptionButton(44, 30, f == 1); });
+    add("Shape\\Menu\\V38\\046_GambleFruit_Start_" + n + ".SHP", [f] { return Button(120, 60, Rgb(240, 150, 110), f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_LCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(60, 120, 200), f == 1); });
-    add("Shape\\Menu\\V38\\046_GambleFruit_RCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(200, 80, 60), f == 1); });
+    // The right lamp's caption is black while it can be chosen and a pale grey while not: a flat
+    // middle red that both read on.
+    add("Shape\\Menu\\V38\\046_GambleFruit_RCycle_" + n + ".SHP", [f] {
+      return FacedButton(70, 70, f == 1, {Rgb(180, 70, 50), Rgb(186, 76, 56), Rgb(170, 64, 46), Rgb(176, 68, 50)});
+    });
     add("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_" + n + ".SHP",
         [f] { return Button(140, 60, Rgb(200, 170, 40), f == 1); });
   }
