@@ -1730,8 +1730,8 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
   // zoomed out to 0.6 it still covers the 1024 x 611 window, so the world never shows through.
   auto land = [](bool war) {
     Canvas c(1740, 1004);
-    c.Gradient(0, 0, 1739, 1003, war ? Rgb(90, 50, 40) : Rgb(50, 80, 50), war ? Rgb(50, 30, 30) : Rgb(30, 58, 36));
-    c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(40, 66, 110));
+    c.Gradient(0, 0, 1739, 1003, war ? Rgb(90, 50, 40) : Rgb(20, 38, 22), war ? Rgb(50, 30, 30) : Rgb(12, 26, 14));
+    c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(14, 24, 56));
     return c.p;
   };
   add(v38 + "055_MapContext.SHP", [land] { return land(false); });
@@ -1749,6 +1749,9 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
     c.Rect(0, 596, 1023, 610, kPanel);
     c.Rect(0, 0, 9, 610, kPanel);
     c.Rect(1014, 0, 1023, 610, kPanel);
+    // The plate under the black title (text 20637 at 452, 8, 136 x 27).
+    c.Rect(444, 0, 595, 37, kGold);
+    c.Rect(446, 0, 593, 35, kPaper);
     return c.p;
   });
   add(v38 + "055_MouseDrag.SHP", [] { return Icon(24, 24, Rgb(80, 80, 120), [](Canvas& c) { c.Ellipse(12, 12, 6, 6, kGold); }); });
