@@ -2752,6 +2752,8 @@ const std::map<std::string, Painter>& Painters() {
       }
       c.Bevel(56, 70, 112, 132, kInset, true);
       c.Bevel(280, 196, 470, 500, kInset, true);
+      // The plate under the black title (text 20008 at 175, 7, 185 x 28).
+      c.Bevel(172, 6, 362, 35, kPaper, false);
       return c.p;
     });
     add("Shape\\Menu\\base_plus_01.SHP", [] {
@@ -2760,7 +2762,8 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\base_minus_01.SHP", [] {
       return Icon(16, 16, Rgb(140, 70, 60), [](Canvas& c) { c.Rect(3, 7, 12, 8, kInk); });
     });
-    add("Shape\\Menu\\base_reset_01.SHP", [] { return CaptionButton(64, 22, false); });
+    // Its confirm and reset buttons carry black captions: a pale face.
+    add("Shape\\Menu\\base_reset_01.SHP", [] { return PaleCaptionButton(64, 22, false); });
     for (int frame = 1; frame <= 2; ++frame) {
       add("Shape\\Menu\\btnRebirth_0" + std::to_string(frame) + ".SHP", [frame] {
         Canvas c(52, 20);
