@@ -998,11 +998,11 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
     shapewriter::Picture p = Frame(410, 510);
     return p;
   });
-  // A skill row: white, the current row's yellow and the grey of a skill not learned yet all
-  // stand out from its flat dark body.
+  // A skill row: white, the current row's yellow and the grey (colour 0, luma about 114) of a
+  // skill not learned yet all stand out from its flat body, near black so the grey reads too.
   add("Shape\\Menu\\014Frm_s.SHP", [] {
     Canvas c(279, 62);
-    c.Bevel(0, 0, 278, 61, Rgb(24, 28, 44));
+    c.Bevel(0, 0, 278, 61, Rgb(10, 12, 20));
     c.Rect(0, 0, 278, 0, kGold);
     c.Rect(0, 61, 278, 61, Darker(kGold));
     return c.p;
@@ -1348,8 +1348,15 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
       });
     });
   add("Shape\\Menu\\fs_12_1.SHP", [] { return Icon(30, 30, Rgb(120, 50, 50), [](Canvas& c) { c.Line(8, 8, 22, 22, kGold, 2); }); });
-  add("Shape\\Menu\\selL.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), false); });
-  add("Shape\\Menu\\selR.SHP", [] { return Button(342, 31, Rgb(60, 70, 110), true); });
+  // The two-tab strips (the left or the right tab chosen): every window writes its tab captions
+  // black on them, so the chosen tab is pale and the other a lighter middle tan.
+  for (const bool left : {true, false})
+    add(left ? "Shape\\Menu\\selL.SHP" : "Shape\\Menu\\selR.SHP", [left] {
+      Canvas c(342, 31);
+      c.Bevel(0, 0, 170, 30, left ? Rgb(226, 212, 170) : Rgb(160, 148, 118));
+      c.Bevel(171, 0, 341, 30, left ? Rgb(160, 148, 118) : Rgb(226, 212, 170));
+      return c.p;
+    });
   // The eight gates.
   static const std::uint16_t kTiers[4] = {Rgb(26, 34, 56), Rgb(40, 60, 40), Rgb(70, 60, 30), Rgb(80, 40, 70)};
   for (int t = 1; t <= 4; ++t)
@@ -2466,7 +2473,8 @@ const std::map<std::string, Painter>& Painters() {
         c.Bevel(0, 0, 425, 417, kLabelBoard, true);
         return c.p;
       });
-    add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });
+    // A heading plate: the missions window and the system menu's options write black headings on it.
+    add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(214, 196, 150), false); });
     add("Shape\\Menu\\HScrollBG.SHP", [] {
       Canvas c(170, 16);
       c.Bevel(0, 0, 169, 15, kInset, true);
@@ -2831,14 +2839,15 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(20, 20, 28)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
     // The synthesis picker's two tabs (its buttons at 32 and 147, 108 wide, the picture at 18):
-    // the chosen tab lighter; both light enough for their black captions.
+    // the chosen tab lighter; both light enough for their black captions (the friend roster's
+    // 好友 / 黑名單 tabs too).
     for (const bool right : {false, true})
       add(std::string("Shape\\Menu\\V38\\017_2Tab") + (right ? "R" : "L") + ".SHP", [right] {
         Canvas c(250, 34);
         c.Rect(0, 32, 249, 33, kGold);
         for (const int t : {0, 1}) {
           const int x0 = t == 0 ? 12 : 127;
-          c.Bevel(x0, 2, x0 + 111, 31, (t == 1) == right ? Rgb(104, 114, 146) : Rgb(70, 80, 108));
+          c.Bevel(x0, 2, x0 + 111, 31, (t == 1) == right ? Rgb(220, 206, 166) : Rgb(166, 154, 122));
         }
         return c.p;
       });
