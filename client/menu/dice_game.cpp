@@ -157,7 +157,7 @@ std::int32_t GM_GambleDie::OnCreate() {
     MenuLabel* caption = AddLabel(exitButton, 20392, 0, 0, 0, 0, 0, 9);
     if (caption != nullptr) caption->FitToShape(exitButton->firstShapeId);
     RegisterChild(exitButton, [this](std::uint32_t) { return CloseHandler(); },
-                  Paint(&MenuMsgMapping::DrawButtonCaption));
+                  DrawHandler(&V38::Gamble_DrawButtonCaption));
   }
   // Hover tag labels.
   for (MenuLabel* l : {&tagHeader_, &tagOdds_, &tagBets_}) {

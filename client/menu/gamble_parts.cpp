@@ -515,6 +515,20 @@ void Gamble_FillBox(const SceneObject* w, std::int32_t x, std::int32_t y, std::i
   Menu_FillBox(w->x + x, w->y + y, w->x + x + width - 1, w->y + y + height - 1, w->plane, colour, kFillBlend);
 }
 
+std::int32_t Gamble_DrawButtonCaption(SceneObject* control, std::int32_t, std::int32_t) {
+  ControlDecor* d = MenuMsgMapping::DecorOf(control);
+  if (d == nullptr) return 0;
+  const bool low = Menu_IsPressedOrInactive(control) != 0;
+  for (MenuLabel* l = d->labels; l != nullptr; l = l->next) {
+    l->colour = Menu_IsHot(control) ? 2u : 9u;
+    l->brightness = low ? 8 : 16;
+    l->y = low ? l->homeY + 1 : l->homeY - 1;
+  }
+  Gamble_DrawShadowedChain(d->labels, control);
+  if (d->kind != kV38PictureTag) MenuPicture::DrawChain(d->pictures, control);
+  return 1;
+}
+
 std::int32_t Gamble_DrawOnOffCell(SceneObject* e, std::int32_t, std::int32_t) {
   ControlDecor* d = MenuMsgMapping::DecorOf(e);
   if (d == nullptr) return 0;

@@ -223,5 +223,8 @@ void Gamble_FillBox(const SceneObject* window, std::int32_t x, std::int32_t y, s
 // Draw handler of a picture cell: its sprite (the next frame while its on-flag is clear) and its
 // captions.
 std::int32_t Gamble_DrawOnOffCell(SceneObject* cell, std::int32_t event, std::int32_t value);
+// A captioned button's paint: the kit's caption (black, red while hot, lower and dimmed while
+// pressed) with the hot red over its black copy.
+std::int32_t Gamble_DrawButtonCaption(SceneObject* control, std::int32_t event, std::int32_t value);
 
 }  // namespace V38

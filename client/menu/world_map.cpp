@@ -253,7 +253,7 @@ std::int32_t MapMenu::OnCreate() {
   if (!temp) {
     warButton = button("Shape\\Menu\\Btn04_1.SHP", 915, 555, 4);
     AddLabel(warButton, 5000131, 0, 0, 80, 24, 1, 9);
-    RegisterChild(warButton, Click(&MapMenu::OnWarMap), Paint(&MenuMsgMapping::DrawButtonCaption));
+    RegisterChild(warButton, Click(&MapMenu::OnWarMap), DrawHandler(&V38::Gamble_DrawButtonCaption));
     std::int32_t homePage = 0;
     if (const MapItem* home = Map_FindItem(World_GetPlayerCityId()); home != nullptr && home->present)
       homePage = home->mapPage;

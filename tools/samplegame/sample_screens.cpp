@@ -1366,6 +1366,9 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
       c.p = f;
       c.Ellipse(190, 230, 130, 130, kGold, 3);
       c.Ellipse(190, 230, 60, 60, Lighter(kTiers[t - 1]), 2);
+      // The plate under the black 所需材料 (text 5000372 centred at 0, 375, 380 x 20).
+      c.Rect(118, 372, 261, 397, kGold);
+      c.Rect(120, 374, 259, 395, kPaper);
       return c.p;
     });
   add("Shape\\Menu\\002oh_1.SHP", [] { return Icon(18, 18, Rgb(60, 60, 70), [](Canvas& c) { c.Ellipse(9, 9, 5, 5, Rgb(30, 30, 36)); }); });
@@ -1608,10 +1611,10 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return PaleCaptionButton(44, 30, f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_Start_" + n + ".SHP", [f] { return Button(120, 60, Rgb(240, 150, 110), f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_LCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(60, 120, 200), f == 1); });
-    // The right lamp's caption is black while it can be chosen and a pale grey while not: a flat
-    // middle red that both read on.
+    // The right lamp's caption is black while it can be chosen (frame 0, a middle red) and a
+    // pale grey while not (frame 1, a deep red).
     add("Shape\\Menu\\V38\\046_GambleFruit_RCycle_" + n + ".SHP", [f] {
-      return FacedButton(70, 70, f == 1, {Rgb(180, 70, 50), Rgb(186, 76, 56), Rgb(170, 64, 46), Rgb(176, 68, 50)});
+      return FacedButton(70, 70, f == 1, {Rgb(180, 70, 50), Rgb(186, 76, 56), Rgb(96, 34, 24), Rgb(104, 38, 28)});
     });
     add("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_" + n + ".SHP",
         [f] { return Button(140, 60, Rgb(200, 170, 40), f == 1); });
