@@ -1557,7 +1557,14 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     });
   }
   add("Shape\\Menu\\V38\\Die\\DiceBG.SHP", [] { return Icon(150, 18, Rgb(20, 30, 50), [](Canvas&) {}); });
-  add("Shape\\Menu\\V38\\Die\\ProgressBG.SHP", [] { return Frame(505, 68, Rgb(30, 30, 40)); });
+  // The betting time's trough (where the bar runs, 24..480 x 24..43) is pale: the remaining
+  // time is written black over its empty part.
+  add("Shape\\Menu\\V38\\Die\\ProgressBG.SHP", [] {
+    Canvas c(505, 68);
+    c.p = Frame(505, 68, Rgb(30, 30, 40));
+    c.Rect(24, 24, 480, 43, kPaper);
+    return c.p;
+  });
   // The betting time's bar: the remaining time is written white over its filled part, so a deep
   // orange.
   add("Shape\\Menu\\V38\\Die\\Progress.SHP", [] {
