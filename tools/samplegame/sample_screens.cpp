@@ -884,9 +884,15 @@ void AddArmyPainters(const std::function<void(const std::string&, std::function<
   for (int tab = 1; tab <= 5; ++tab) {
     static constexpr int kTabX[5] = {4, 74, 141, 208, 274};
     static constexpr int kTabW[5] = {70, 67, 67, 66, 70};
+    // The whole strip of five light tabs under the black captions, the open page's tab raised
+    // and brighter with a gold top edge.
     add("Shape\\Menu\\sel5_" + std::to_string(tab) + ".SHP", [tab] {
       Canvas c(350, 32);
-      c.Bevel(kTabX[tab - 1], 2, kTabX[tab - 1] + kTabW[tab - 1] - 1, 29, Rgb(120, 96, 40));
+      for (int t = 1; t <= 5; ++t) {
+        const int x0 = kTabX[t - 1], x1 = kTabX[t - 1] + kTabW[t - 1] - 1;
+        c.Bevel(x0, t == tab ? 2 : 5, x1, 29, t == tab ? Rgb(235, 228, 205) : Rgb(200, 190, 160), t != tab);
+        if (t == tab) c.Rect(x0 + 1, 2, x1 - 1, 3, kGold);
+      }
       return c.p;
     });
   }
