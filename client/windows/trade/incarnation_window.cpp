@@ -183,7 +183,27 @@ struct IncarnationPage : TradeWindow {
   }
 };
 
+// The caption as the kit draws it (black, red while hot, white while it takes no input; lower
+// and half bright while pressed), the hot red over a black copy one pixel down and right: the
+// tabs stand on the pale tab bar, where the red alone reads about 1.6:1.
+void IncDrawCaption(SceneObject* button) {
+  const char* text = Menu_GetCaption(button);
+  if (text == nullptr || text[0] == 0) return;
+  const bool takesInput = Obj_IsActive(button) != 0;
+  const bool hot = takesInput && Menu_IsHot(button) != 0;
+  const std::uint32_t colour = !takesInput ? 1u : hot ? 2u : 9u;
+  const bool low = Menu_IsPressedOrInactive(button) != 0;
+  const std::int32_t x = button->collideX1, y = button->collideY1 + (low ? 2 : 0);
+  const std::int32_t w = button->collideX2 - button->collideX1, h = button->collideY2 - button->collideY1;
+  if (hot) Menu_DrawText(button, text, x + 1, y + 1, w, h, 1, 0, 9, 1, 1, 0, low ? 8 : 16);
+  Menu_DrawText(button, text, x, y, w, h, 1, 0, colour, 1, 1, 0, low ? 8 : 16);
+}
+
 void IncButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id) {
+  if (event == ElementEvent_Draw && Menu_GetCaption(button) != nullptr) {
+    IncDrawCaption(button);
+    return;
+  }
   SceneObject* window = Obj_GetParent(button);
   auto* page = window != nullptr ? dynamic_cast<IncarnationPage*>(Menu_GetWindowBody(window)) : nullptr;
   if (page != nullptr && event == ElementEvent_Click) {
