@@ -39,6 +39,7 @@ void SendLeave(std::uint32_t serial, std::int32_t joined) {
 
 using V38::Gamble_DrawShape;
 using V38::Gamble_FillBox;
+using V38::Gamble_DrawShadowedChain;
 
 std::int32_t Random() { return static_cast<std::int32_t>(Plat_Random() & 0x7FFFFFFF); }
 
@@ -156,7 +157,7 @@ std::int32_t GM_GambleDie::OnCreate() {
     MenuLabel* caption = AddLabel(exitButton, 20392, 0, 0, 0, 0, 0, 9);
     if (caption != nullptr) caption->FitToShape(exitButton->firstShapeId);
     RegisterChild(exitButton, [this](std::uint32_t) { return CloseHandler(); },
-                  Paint(&MenuMsgMapping::DrawButtonCaption));
+                  DrawHandler(&V38::Gamble_DrawButtonCaption));
   }
   // Hover tag labels.
   for (MenuLabel* l : {&tagHeader_, &tagOdds_, &tagBets_}) {
@@ -439,7 +440,7 @@ void GM_GambleDie::DrawTag() const {
   if (wide) {
     MenuLabel h = tagHeader_;
     h.x = tx + 10, h.y = ty + 10;
-    MenuLabel::DrawChain(&h, o);
+    Gamble_DrawShadowedChain(&h, o);
   }
   l.x = tx + 10, l.y = ty + (wide ? 32 : 20);
   l.DrawText(o, oddsText);

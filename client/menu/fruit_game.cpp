@@ -266,7 +266,7 @@ std::int32_t GambleFruit::OnCreate() {
   if (clear != nullptr) {
     MenuLabel* caption = AddLabel(clear, 17, 0, 0, 0, 0, 0, 9);
     if (caption != nullptr) caption->FitToShape(clear->firstShapeId);
-    RegisterChild(clear, Click(&GambleFruit::ClearBets), Paint(&MenuMsgMapping::DrawButtonCaption));
+    RegisterChild(clear, Click(&GambleFruit::ClearBets), DrawHandler(&V38::Gamble_DrawButtonCaption));
   }
   const std::int32_t startShape = FruitGameShape("Shape\\Menu\\V38\\046_GambleFruit_Start_0.SHP");
   startCell = AddPictureButton({.x = 707, .y = 383, .shape = startShape, .frames = 2, .soundId = 4});

@@ -88,6 +88,25 @@ std::int32_t GM_Button::OnFrame(std::uint32_t flags) {
   return 1;
 }
 
+// The hot caption's red (colour 2) reads on the dark faces only, the plain black (colour 9) on
+// the light ones the machines have: a red label gets a black copy one pixel down and right
+// under it, so it reads on every face; other colours are drawn as they are.
+void Gamble_DrawShadowedChain(const MenuLabel* labels, SceneObject* element) {
+  std::int32_t guard = 64;
+  for (const MenuLabel* l = labels; l != nullptr && guard-- > 0; l = l->next) {
+    MenuLabel one = *l;
+    one.next = nullptr;
+    if (one.colour == 2) {
+      MenuLabel shadow = one;
+      shadow.colour = 9;
+      shadow.x += 1;
+      shadow.y += 1;
+      MenuLabel::DrawChain(&shadow, element);
+    }
+    MenuLabel::DrawChain(&one, element);
+  }
+}
+
 std::int32_t GM_Button::Draw(std::uint32_t flags) {
   SceneObject* o = object();
   if (o == nullptr) return 1;
@@ -98,7 +117,7 @@ std::int32_t GM_Button::Draw(std::uint32_t flags) {
     c->brightness = held ? 8 : 16;
     c->y = held ? c->homeY + 1 : c->homeY - 1;
   }
-  for (auto& c : captions_) MenuLabel::DrawChain(c.get(), o);
+  for (auto& c : captions_) Gamble_DrawShadowedChain(c.get(), o);
   for (auto& p : pictures_) {
     const MenuPicture* one = p.get();
     if (one->shape == -1 && one->drawWithoutShape == 0) continue;
@@ -494,6 +513,20 @@ void Gamble_FillBox(const SceneObject* w, std::int32_t x, std::int32_t y, std::i
                     std::uint32_t colour) {
   if (w == nullptr) return;
   Menu_FillBox(w->x + x, w->y + y, w->x + x + width - 1, w->y + y + height - 1, w->plane, colour, kFillBlend);
+}
+
+std::int32_t Gamble_DrawButtonCaption(SceneObject* control, std::int32_t, std::int32_t) {
+  ControlDecor* d = MenuMsgMapping::DecorOf(control);
+  if (d == nullptr) return 0;
+  const bool low = Menu_IsPressedOrInactive(control) != 0;
+  for (MenuLabel* l = d->labels; l != nullptr; l = l->next) {
+    l->colour = Menu_IsHot(control) ? 2u : 9u;
+    l->brightness = low ? 8 : 16;
+    l->y = low ? l->homeY + 1 : l->homeY - 1;
+  }
+  Gamble_DrawShadowedChain(d->labels, control);
+  if (d->kind != kV38PictureTag) MenuPicture::DrawChain(d->pictures, control);
+  return 1;
 }
 
 std::int32_t Gamble_DrawOnOffCell(SceneObject* e, std::int32_t, std::int32_t) {

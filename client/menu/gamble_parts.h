@@ -211,6 +211,9 @@ W* Gamble_OpenWindow(void* servicePair) {
   }
   return w;
 }
+// Labels of a chain over the element; a red (colour 2) label over a black copy one pixel down
+// and right, so it reads on light faces as on dark ones.
+void Gamble_DrawShadowedChain(const MenuLabel* labels, SceneObject* element);
 // Draw helpers relative to a window object: a shape (plane -1: the window's own) and a plain box
 // mixed half with what is behind.
 void Gamble_DrawShape(const SceneObject* window, std::int32_t shape, std::int32_t x, std::int32_t y,
@@ -220,5 +223,8 @@ void Gamble_FillBox(const SceneObject* window, std::int32_t x, std::int32_t y, s
 // Draw handler of a picture cell: its sprite (the next frame while its on-flag is clear) and its
 // captions.
 std::int32_t Gamble_DrawOnOffCell(SceneObject* cell, std::int32_t event, std::int32_t value);
+// A captioned button's paint: the kit's caption (black, red while hot, lower and dimmed while
+// pressed) with the hot red over its black copy.
+std::int32_t Gamble_DrawButtonCaption(SceneObject* control, std::int32_t event, std::int32_t value);
 
 }  // namespace V38

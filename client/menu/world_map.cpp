@@ -253,7 +253,7 @@ std::int32_t MapMenu::OnCreate() {
   if (!temp) {
     warButton = button("Shape\\Menu\\Btn04_1.SHP", 915, 555, 4);
     AddLabel(warButton, 5000131, 0, 0, 80, 24, 1, 9);
-    RegisterChild(warButton, Click(&MapMenu::OnWarMap), Paint(&MenuMsgMapping::DrawButtonCaption));
+    RegisterChild(warButton, Click(&MapMenu::OnWarMap), DrawHandler(&V38::Gamble_DrawButtonCaption));
     std::int32_t homePage = 0;
     if (const MapItem* home = Map_FindItem(World_GetPlayerCityId()); home != nullptr && home->present)
       homePage = home->mapPage;
@@ -428,7 +428,9 @@ std::int32_t MapMenu::Draw(std::uint32_t) {
       Native_DrawSprite(0x51000000u, fx, fy, flag, o->plane, colour, 0, 0, cx1, cy1, cx2, cy2);
       const char* forceName = World_GetForceName(force);
       if (forceName == nullptr || forceName[0] == '\0') forceName = Text_GetName(24087);
-      Menu_DrawText(o, forceName, fx - ox + fw, fy - oy, 80, 20, 1, 0, 9, 2, 0, 4, 16);
+      // White, as the stage names held by the player's force: the map under it is dark land and
+      // water.
+      Menu_DrawText(o, forceName, fx - ox + fw, fy - oy, 80, 20, 1, 0, 1, 2, 0, 4, 16);
     } else {
       Native_DrawSprite(0x51000000u, x, y, box, o->plane, colour, 0, 0, cx1, cy1, cx2, cy2);
       if (code == home)
@@ -446,7 +448,8 @@ std::int32_t MapMenu::Draw(std::uint32_t) {
   Menu_DrawShapeFile(o, "Shape\\Menu\\checkBG.SHP", 41, 20, 0);
   char digit[16];
   std::snprintf(digit, sizeof digit, "%d", 1 + static_cast<std::int32_t>((g_world_map.zoom - 0.59f) * 10.0f));
-  Menu_DrawText(o, digit, 47, 23, 12, 16, 1, 0, 9, 2, 0, 3, 16);
+  // White in the dark zoom box.
+  Menu_DrawText(o, digit, 47, 23, 12, 16, 1, 0, 1, 2, 0, 3, 16);
   if (!IsMouseOverTree()) return 1;
   const std::int32_t code = Map_ItemAt(mouse.curX - ox - scrollX, mouse.curY - oy - scrollY);
   const MapItem* m = Map_FindItem(code);

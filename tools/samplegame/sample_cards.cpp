@@ -101,6 +101,8 @@ const std::vector<SampleText>& CardNameTexts() {
 
 // The pages' panels are parchment, as the pages write on them in dark ink (colour 9): each
 // panel holds every text its page writes beside it, so none lands on the bare window.
+// The card frames (KS05_*) carry the black card names under the faces, the show button (ks06)
+// its black caption: none is darker than a middle grey.
 // Edit13 carries the cards' dark filter names and the soul upgrade's white one: a middle slate
 // (Rgb 96, 100, 110) keeps both readable.
 constexpr unsigned short kCardParchment = 0xD634, kCardParchmentRow = 0xE6D7, kCardTabBar = 0xCDD1,
@@ -115,10 +117,10 @@ std::vector<SampleCardPanel> SampleCardPanels() {
       {"Shape\\Menu\\ks10_2.shp", 540, 170, kCardParchmentRow}, {"Shape\\Menu\\ks11.shp", 880, 400, kCardParchment},
       {"Shape\\Menu\\ks13.shp", 880, 400, kCardParchment},     {"Shape\\Menu\\ks14_0.shp", 20, 20, 0x4A69},
       {"Shape\\Menu\\KS05_1.shp", 84, 97, 0x8410},             {"Shape\\Menu\\KS05_2.shp", 84, 97, 0x07E0},
-      {"Shape\\Menu\\KS05_3.shp", 84, 97, 0x6CBF},             {"Shape\\Menu\\KS05_4.shp", 84, 97, 0xB39F},
-      {"Shape\\Menu\\KS05_5.shp", 84, 97, 0xFC00},             {"Shape\\Menu\\KS05_6_1.shp", 84, 97, 0x4208},
+      {"Shape\\Menu\\KS05_3.shp", 84, 97, 0x6CBF},             {"Shape\\Menu\\KS05_4.shp", 84, 97, 0x801F},
+      {"Shape\\Menu\\KS05_5.shp", 84, 97, 0xFC00},             {"Shape\\Menu\\KS05_6_1.shp", 84, 97, 0x6B6D},
       {"Shape\\Menu\\KS05_7.SHP", 84, 4, 0xFFE0},              {"Shape\\Menu\\Edit13.SHP", 90, 20, kCardEditBox},
-      {"Shape\\Menu\\ks06_1.SHP", 64, 28, 0x4A69},             {"Shape\\Menu\\ks06_2.SHP", 64, 28, 0x3186},
+      {"Shape\\Menu\\ks06_1.SHP", 64, 28, 0xBDD7},             {"Shape\\Menu\\ks06_2.SHP", 64, 28, 0x9CD3},
       {"Shape\\Mag\\Effect\\Dot\\E0001.SHP", 3, 3, 0xFFE0},   {"Shape\\Mag\\Effect\\Dot\\A0001.SHP", 3, 3, 0xFFFF},
   };
   for (int k = 1; k <= 4; ++k) {

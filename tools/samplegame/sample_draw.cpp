@@ -120,7 +120,8 @@ std::vector<SampleCardPanel> SampleDrawPanels() {
       {"Shape\\Menu\\fam_19.shp", 190, 40, 0x2945},
       {"Shape\\Menu\\fam_20.shp", 200, 385, 0x2124},        {"Shape\\Menu\\fam_0.shp", 82, 91, 0x4208},
       {"Shape\\Menu\\fam_1.shp", 82, 91, 0x801F},           {"Shape\\Menu\\fam_2.shp", 82, 91, 0x001F},
-      {"Shape\\Menu\\fam_3.shp", 82, 91, 0x07E0},           {"Shape\\Menu\\fam_4.shp", 82, 91, 0xFC00},
+      // The generals' quality frames carry the white number and name: deep green and orange.
+      {"Shape\\Menu\\fam_3.shp", 82, 91, 0x0400},           {"Shape\\Menu\\fam_4.shp", 82, 91, 0xA200},
       {"Shape\\Menu\\fam_21.shp", 82, 91, 0x8410},
   };
   AddFrames(&p, "Shape\\Mag\\ks\\F", 34, 24, 0xF800);

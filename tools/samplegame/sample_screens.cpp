@@ -364,6 +364,14 @@ shapewriter::Picture ListFrame(int w, int h, int header = 0) {
   return c.p;
 }
 
+// The same with a title band of its own tone.
+shapewriter::Picture TitledFrame(int w, int h, int band, std::uint16_t tone) {
+  Canvas c(w, h);
+  c.p = ListFrame(w, h);
+  c.Rect(4, 4, w - 5, std::min(band, h - 5), tone);
+  return c.p;
+}
+
 // A button face: a rounded bevelled bar, darker and sunk when pressed.
 shapewriter::Picture Button(int w, int h, std::uint16_t base, bool pressed) {
   Canvas c(w, h);
@@ -886,19 +894,28 @@ void AddArmyPainters(const std::function<void(const std::string&, std::function<
   for (int tab = 1; tab <= 5; ++tab) {
     static constexpr int kTabX[5] = {4, 74, 141, 208, 274};
     static constexpr int kTabW[5] = {70, 67, 67, 66, 70};
+    // The whole strip of five light tabs under the black captions, the open page's tab raised
+    // and brighter with a gold top edge.
     add("Shape\\Menu\\sel5_" + std::to_string(tab) + ".SHP", [tab] {
       Canvas c(350, 32);
-      c.Bevel(kTabX[tab - 1], 2, kTabX[tab - 1] + kTabW[tab - 1] - 1, 29, Rgb(120, 96, 40));
+      for (int t = 1; t <= 5; ++t) {
+        const int x0 = kTabX[t - 1], x1 = kTabX[t - 1] + kTabW[t - 1] - 1;
+        c.Bevel(x0, t == tab ? 2 : 5, x1, 29, t == tab ? Rgb(235, 228, 205) : Rgb(200, 190, 160), t != tab);
+        if (t == tab) c.Rect(x0 + 1, 2, x1 - 1, 3, kGold);
+      }
       return c.p;
     });
   }
   add("Shape\\Menu\\txtBG1.SHP", [] { return Frame(94, 26, kInset); });
   add("Shape\\Menu\\flag1.SHP", [] { return Icon(54, 38, Rgb(160, 40, 40), [](Canvas& c) { c.Rect(4, 4, 6, 33, kGold); }); });
-  add("Shape\\Menu\\armySkillListBG.SHP", [] { return Frame(300, 150, kInset); });
-  add("Shape\\Menu\\armyListBG.SHP", [] { return Frame(314, 300, kInset); });
+  // The boards' titles and the lists' column headers are black (colour 9) on a light band over
+  // the rows; the skill board's title band is a middle grey, as the battle-skill window writes
+  // its own white title on the same board.
+  add("Shape\\Menu\\armySkillListBG.SHP", [] { return TitledFrame(300, 150, 26, Rgb(120, 118, 110)); });
+  add("Shape\\Menu\\armyListBG.SHP", [] { return ListFrame(314, 300, 26); });
   add("Shape\\Menu\\armyListBG3.SHP", [] { return Frame(314, 92, kInset); });
-  add("Shape\\Menu\\armyMsgBoard.SHP", [] { return Frame(314, 330, kInset); });
-  add("Shape\\Menu\\armyChannelListBG1.SHP", [] { return Frame(314, 28, kInset); });
+  add("Shape\\Menu\\armyMsgBoard.SHP", [] { return ListFrame(314, 330, 26); });
+  add("Shape\\Menu\\armyChannelListBG1.SHP", [] { return ListFrame(314, 28, 23); });
   add("Shape\\Menu\\armyChannelListBG2.SHP", [] { return Frame(314, 32, kPanel); });
 }
 
@@ -999,11 +1016,11 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
     shapewriter::Picture p = Frame(410, 510);
     return p;
   });
-  // A skill row: white, the current row's yellow and the grey of a skill not learned yet all
-  // stand out from its flat dark body.
+  // A skill row: white, the current row's yellow and the grey (colour 0, luma about 114) of a
+  // skill not learned yet all stand out from its flat body, near black so the grey reads too.
   add("Shape\\Menu\\014Frm_s.SHP", [] {
     Canvas c(279, 62);
-    c.Bevel(0, 0, 278, 61, Rgb(24, 28, 44));
+    c.Bevel(0, 0, 278, 61, Rgb(10, 12, 20));
     c.Rect(0, 0, 278, 0, kGold);
     c.Rect(0, 61, 278, 61, Darker(kGold));
     return c.p;
@@ -1038,20 +1055,43 @@ void AddRoomSkillPainters(const std::function<void(const std::string&, std::func
         add(std::string("Shape\\Menu\\") + tab + "m" + std::to_string(b) + "_" + std::to_string(frame) + ".SHP",
             [b, frame] { return Button(50, 26, Rgb(60 + 25 * b, 90, 130), frame == 2); });
   }
-  // The chat rooms' message area, title bar and pages.
-  add("Shape\\Menu\\031list2.shp", [] { return Frame(290, 396, Rgb(24, 28, 44)); });
-  add("Shape\\Menu\\031title.shp", [] { return Frame(300, 24, Rgb(50, 40, 30)); });
-  // The pages write black labels at their top and bottom rows and white, yellow and grey rows
-  // between them: the flat body of the label boards, without a lighter title row.
+  // The chat rooms' message area, title bar and pages. The message area is one flat dark tone,
+  // as its grey name lines and pale system lines read against it from its top row to its last;
+  // the title bar is pale under the black room name and reaches under the right-aligned member
+  // count (280..340 of the window).
+  add("Shape\\Menu\\031list2.shp", [] {
+    Canvas c(290, 396);
+    c.p = Frame(290, 396, Rgb(24, 28, 44));
+    c.Rect(4, 4, 285, 391, Rgb(24, 28, 44));
+    return c.p;
+  });
+  add("Shape\\Menu\\031title.shp", [] {
+    Canvas c(306, 24);
+    c.p = Frame(306, 24, kPaper);
+    c.Rect(2, 2, 303, 21, kPaper);
+    return c.p;
+  });
+  // The list pages write black labels on a pale band at their top (rows 4..21) and bottom (from
+  // row 362) and white, yellow and grey rows on the dark body between them. The create page is
+  // pale under its black labels, with a dark well under each of its two white edit boxes.
   {
     const auto page = [](int w, int h) {
       Canvas c(w, h);
-      c.p = Frame(w, h, kLabelBoard);
-      c.Rect(4, 4, w - 5, h - 5, kLabelBoard);
+      c.p = Frame(w, h, kInset);
+      c.Rect(4, 4, w - 5, h - 5, kInset);
+      c.Rect(4, 4, w - 5, 21, kPaper);
+      c.Rect(4, 362, w - 5, h - 5, kPaper);
       return c.p;
     };
     add("Shape\\Menu\\031list.SHP", [page] { return page(306, 396); });
-    add("Shape\\Menu\\031list3.SHP", [page] { return page(306, 112); });
+    add("Shape\\Menu\\031list3.SHP", [] {
+      Canvas c(306, 112);
+      c.p = Frame(306, 112, kPaper);
+      c.Rect(4, 4, 301, 107, kPaper);
+      c.Rect(116, 11, 291, 30, kInset);
+      c.Rect(106, 45, 152, 64, kInset);
+      return c.p;
+    });
     add("Shape\\Menu\\031list4.SHP", [page] { return page(306, 396); });
     add("Shape\\Menu\\031list5.SHP", [page] { return page(306, 396); });
   }
@@ -1357,12 +1397,13 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
       });
     });
   add("Shape\\Menu\\fs_12_1.SHP", [] { return Icon(30, 30, Rgb(120, 50, 50), [](Canvas& c) { c.Line(8, 8, 22, 22, kGold, 2); }); });
-  // The two-tab strips (the item key's black tab names, the missions' and battle skills' tabs): the
-  // label boards' flat middle tone, on which black reads and white too.
-  for (const bool right : {false, true})
-    add(std::string("Shape\\Menu\\sel") + (right ? "R" : "L") + ".SHP", [right] {
+  // The two-tab strips (the left or the right tab chosen): every window writes its tab captions
+  // black on them, so the chosen tab is pale and the other a lighter middle tan.
+  for (const bool left : {true, false})
+    add(left ? "Shape\\Menu\\selL.SHP" : "Shape\\Menu\\selR.SHP", [left] {
       Canvas c(342, 31);
-      c.Bevel(0, 0, 341, 30, kLabelBoard, right);
+      c.Bevel(0, 0, 170, 30, left ? Rgb(226, 212, 170) : Rgb(160, 148, 118));
+      c.Bevel(171, 0, 341, 30, left ? Rgb(160, 148, 118) : Rgb(226, 212, 170));
       return c.p;
     });
   // The eight gates.
@@ -1374,6 +1415,9 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
       c.p = f;
       c.Ellipse(190, 230, 130, 130, kGold, 3);
       c.Ellipse(190, 230, 60, 60, Lighter(kTiers[t - 1]), 2);
+      // The plate under the black 所需材料 (text 5000372 centred at 0, 375, 380 x 20).
+      c.Rect(118, 372, 261, 397, kGold);
+      c.Rect(120, 374, 259, 395, kPaper);
       return c.p;
     });
   add("Shape\\Menu\\002oh_1.SHP", [] { return Icon(18, 18, Rgb(60, 60, 70), [](Canvas& c) { c.Ellipse(9, 9, 5, 5, Rgb(30, 30, 36)); }); });
@@ -1562,7 +1606,14 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     });
   }
   add("Shape\\Menu\\V38\\Die\\DiceBG.SHP", [] { return Icon(150, 18, Rgb(20, 30, 50), [](Canvas&) {}); });
-  add("Shape\\Menu\\V38\\Die\\ProgressBG.SHP", [] { return Frame(505, 68, Rgb(30, 30, 40)); });
+  // The betting time's trough (where the bar runs, 24..480 x 24..43) is pale: the remaining
+  // time is written black over its empty part.
+  add("Shape\\Menu\\V38\\Die\\ProgressBG.SHP", [] {
+    Canvas c(505, 68);
+    c.p = Frame(505, 68, Rgb(30, 30, 40));
+    c.Rect(24, 24, 480, 43, kPaper);
+    return c.p;
+  });
   // The betting time's bar: the remaining time is written white over its filled part, so a deep
   // orange.
   add("Shape\\Menu\\V38\\Die\\Progress.SHP", [] {
@@ -1571,8 +1622,16 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
     return c.p;
   });
   add("Shape\\Menu\\V38\\GambleTitle_BG.SHP", [] { return Frame(1024, 40, Rgb(70, 20, 20)); });
-  add("Shape\\Menu\\V38\\046_GambleFruit.SHP", [] { return Frame(150, 40, Rgb(40, 30, 20)); });
-  add("Shape\\Menu\\V38\\046_GamebleFruit_Exit.SHP", [] { return Button(110, 36, Rgb(120, 40, 40), false); });
+  // The money box of both machines: the money is black on it.
+  add("Shape\\Menu\\V38\\046_GambleFruit.SHP", [] {
+    Canvas c(150, 40);
+    c.p = Frame(150, 40, kPaper);
+    c.Rect(4, 4, 145, 35, kPaper);
+    return c.p;
+  });
+  // The machines' exit and clear buttons: a light red face under the black caption (the hot red
+  // caption carries a black copy under it).
+  add("Shape\\Menu\\V38\\046_GamebleFruit_Exit.SHP", [] { return Button(110, 36, Rgb(225, 150, 130), false); });
   // The fruit machine: the betting board, the ring of lamps and the double-up's lamps.
   add("Shape\\Menu\\V38\\046_GambleFruit_L_BG.SHP", [wood] {
     Canvas c(1024, 573);
@@ -1581,6 +1640,9 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
       const int x = 35 + 102 * (i % 4), y = 73 + 221 * (i / 4);
       c.Bevel(x, y, x + 96, y + 98, Rgb(30, 30, 50));
       FruitSymbol(c, i, x + 48, y + 52, 26);
+      // The pale plaque under the symbol's black bet, between its plus and minus buttons.
+      const int px = 36 + 102 * (i % 4) + 24, py = 203 + 222 * (i / 4);
+      c.Rect(px, py, px + 46, py + 22, kPaper);
     }
     return c.p;
   });
@@ -1601,11 +1663,15 @@ void AddGamblePainters(const std::function<void(const std::string&, std::functio
   });
   for (int f = 0; f < 2; ++f) {
     const std::string n(1, char('0' + f));
-    // The stake buttons carry red captions (+10, +100).
-    add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return CaptionButton(44, 30, f == 1); });
-    add("Shape\\Menu\\V38\\046_GambleFruit_Start_" + n + ".SHP", [f] { return Button(120, 60, Rgb(200, 60, 40), f == 1); });
+    // The stake buttons' captions (+10, +100) are black, red with a black copy while hot.
+    add("Shape\\Menu\\V38\\046_GambleFruit_Button" + n + ".SHP", [f] { return PaleCaptionButton(44, 30, f == 1); });
+    add("Shape\\Menu\\V38\\046_GambleFruit_Start_" + n + ".SHP", [f] { return Button(120, 60, Rgb(240, 150, 110), f == 1); });
     add("Shape\\Menu\\V38\\046_GambleFruit_LCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(60, 120, 200), f == 1); });
-    add("Shape\\Menu\\V38\\046_GambleFruit_RCycle_" + n + ".SHP", [f] { return Button(70, 70, Rgb(200, 80, 60), f == 1); });
+    // The right lamp's caption is black while it can be chosen (frame 0, a middle red) and a
+    // pale grey while not (frame 1, a deep red).
+    add("Shape\\Menu\\V38\\046_GambleFruit_RCycle_" + n + ".SHP", [f] {
+      return FacedButton(70, 70, f == 1, {Rgb(180, 70, 50), Rgb(186, 76, 56), Rgb(96, 34, 24), Rgb(104, 38, 28)});
+    });
     add("Shape\\Menu\\V38\\046_GambleFruit_DropOutReward_" + n + ".SHP",
         [f] { return Button(140, 60, Rgb(200, 170, 40), f == 1); });
   }
@@ -1750,8 +1816,8 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
   // zoomed out to 0.6 it still covers the 1024 x 611 window, so the world never shows through.
   auto land = [](bool war) {
     Canvas c(1740, 1004);
-    c.Gradient(0, 0, 1739, 1003, war ? Rgb(90, 50, 40) : Rgb(50, 80, 50), war ? Rgb(50, 30, 30) : Rgb(30, 58, 36));
-    c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(40, 66, 110));
+    c.Gradient(0, 0, 1739, 1003, war ? Rgb(90, 50, 40) : Rgb(20, 38, 22), war ? Rgb(50, 30, 30) : Rgb(12, 26, 14));
+    c.Ellipse(700, 420, 260, 160, war ? Rgb(80, 40, 40) : Rgb(14, 24, 56));
     return c.p;
   };
   add(v38 + "055_MapContext.SHP", [land] { return land(false); });
@@ -1769,6 +1835,9 @@ void AddServicePainters(const std::function<void(const std::string&, std::functi
     c.Rect(0, 596, 1023, 610, kPanel);
     c.Rect(0, 0, 9, 610, kPanel);
     c.Rect(1014, 0, 1023, 610, kPanel);
+    // The plate under the black title (text 20637 at 452, 8, 136 x 27).
+    c.Rect(444, 0, 595, 37, kGold);
+    c.Rect(446, 0, 593, 35, kPaper);
     return c.p;
   });
   add(v38 + "055_MouseDrag.SHP", [] { return Icon(24, 24, Rgb(80, 80, 120), [](Canvas& c) { c.Ellipse(12, 12, 6, 6, kGold); }); });
@@ -2516,7 +2585,8 @@ const std::map<std::string, Painter>& Painters() {
         }
         return c.p;
       });
-    add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(70, 60, 40), false); });
+    // A heading plate: the missions window and the system menu's options write black headings on it.
+    add("Shape\\Menu\\012title1.SHP", [] { return Button(100, 20, Rgb(214, 196, 150), false); });
     add("Shape\\Menu\\HScrollBG.SHP", [] {
       Canvas c(170, 16);
       c.Bevel(0, 0, 169, 15, kInset, true);
@@ -2808,6 +2878,8 @@ const std::map<std::string, Painter>& Painters() {
       }
       c.Bevel(56, 70, 112, 132, kInset, true);
       c.Bevel(280, 196, 470, 500, kInset, true);
+      // The plate under the black title (text 20008 at 175, 7, 185 x 28).
+      c.Bevel(172, 6, 362, 35, kPaper, false);
       return c.p;
     });
     add("Shape\\Menu\\base_plus_01.SHP", [] {
@@ -2816,7 +2888,8 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\base_minus_01.SHP", [] {
       return Icon(16, 16, Rgb(140, 70, 60), [](Canvas& c) { c.Rect(3, 7, 12, 8, kInk); });
     });
-    add("Shape\\Menu\\base_reset_01.SHP", [] { return CaptionButton(64, 22, false); });
+    // Its confirm and reset buttons carry black captions: a pale face.
+    add("Shape\\Menu\\base_reset_01.SHP", [] { return PaleCaptionButton(64, 22, false); });
     for (int frame = 1; frame <= 2; ++frame) {
       add("Shape\\Menu\\btnRebirth_0" + std::to_string(frame) + ".SHP", [frame] {
         Canvas c(52, 20);
@@ -2888,14 +2961,15 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\synBarBG.SHP", [] { return Frame(294, 29, Rgb(176, 176, 168)); });
     add("Shape\\Menu\\synBar.shp", [] { return Button(290, 25, Rgb(60, 150, 80), false); });
     // The synthesis picker's two tabs (its buttons at 32 and 147, 108 wide, the picture at 18):
-    // the chosen tab lighter; both light enough for their black captions.
+    // the chosen tab lighter; both light enough for their black captions (the friend roster's
+    // 好友 / 黑名單 tabs too).
     for (const bool right : {false, true})
       add(std::string("Shape\\Menu\\V38\\017_2Tab") + (right ? "R" : "L") + ".SHP", [right] {
         Canvas c(250, 34);
         c.Rect(0, 32, 249, 33, kGold);
         for (const int t : {0, 1}) {
           const int x0 = t == 0 ? 12 : 127;
-          c.Bevel(x0, 2, x0 + 111, 31, (t == 1) == right ? Rgb(104, 114, 146) : Rgb(70, 80, 108));
+          c.Bevel(x0, 2, x0 + 111, 31, (t == 1) == right ? Rgb(220, 206, 166) : Rgb(166, 154, 122));
         }
         return c.p;
       });

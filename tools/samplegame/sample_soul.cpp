@@ -97,8 +97,10 @@ std::vector<SampleCardPanel> SampleSoulPanels() {
   std::vector<SampleCardPanel> p = {
       {"Shape\\Menu\\scrollBG.SHP", 16, 118, 0x1082},  {"Shape\\Menu\\btn21_1.SHP", 38, 38, 0x4A69},       {"Shape\\Menu\\btn21_2.SHP", 38, 38, 0x3186},
   };
-  const unsigned short kHunColours[22] = {0x2945, 0x2965, 0x07E0, 0x4208, 0xFFE0, 0x2124, 0x2124, 0x3186, 0x2124,
-                                          0x4A69, 0x0410, 0x2124, 0xFD20, 0x8410, 0x8410, 0x8410, 0x07E0, 0x07FF,
+  // The material frame (hun_8) is near black under its light and grey counts; the rows not
+  // reached (hun_10) a middle grey under their black names and bonuses.
+  const unsigned short kHunColours[22] = {0x2945, 0x2965, 0x07E0, 0x4208, 0xFFE0, 0x2124, 0x2124, 0x0841, 0x2124,
+                                          0x9CD3, 0x0410, 0x2124, 0xFD20, 0x8410, 0x8410, 0x8410, 0x07E0, 0x07FF,
                                           0xF81F, 0xFFE0, 0xFFE0, 0xFFE0};
   // hun_1 and hun_2 (the upgrade's tab strip) are drawn with the screens' pictures.
   const int kHunSizes[22][2] = {{0, 0}, {0, 0}, {38, 38}, {38, 38}, {38, 38}, {420, 400}, {0, 0}, {207, 66},

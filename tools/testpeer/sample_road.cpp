@@ -371,10 +371,11 @@ std::string SampleRoadGateText() {
   std::string s;
   // The first character at level 140 with money and merit for the gates' upgrades.
   s += first + "level 140\n" + first + "money " + std::to_string(kRoadGateMoney) + "\n" + first + "merit 200\n";
-  // Its four battle skills: the first at rank 7 and level 80 with three status slots flagged.
+  // Its four battle skills: the first at rank 7 and level 80 with three status slots flagged,
+  // the first of them holding set effect 1 (its tip lists the effect's bonuses).
   static const char* const kSkills[] = {"bs1 1", "bs1rank 7", "bs1level 80", "bs1flag1 1", "bs1flag2 1", "bs1flag3 1",
                                         "bs2 2", "bs2rank 1", "bs2level 20", "bs3 3", "bs3rank 5", "bs3level 40",
-                                        "bs4 4", "bs4rank 11", "bs4level 100"};
+                                        "bs4 4", "bs4rank 11", "bs4level 100", "bs1effect1 1"};
   for (const char* f : kSkills) s += first + f + "\n";
   // Its materials: four rank stones, three lock stones, two gate keys, a list-D material, a
   // book and its level stones.

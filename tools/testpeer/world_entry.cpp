@@ -31,6 +31,8 @@ constexpr EntryField kFields[] = {
     {"bs1flag1", 7850, 4}, {"bs1flag2", 7858, 4}, {"bs1flag3", 7866, 4},
     // The incarnation: the option byte, the card and its quality, and whether there is one.
     {"cardoption", 9674, 1}, {"incarnation", 9675, 2}, {"quality", 9677, 2}, {"incarnated", 9679, 4},
+    // The set effect held by the first battle skill's first status slot.
+    {"bs1effect1", 7846, 4},
 };
 // cardN (N 1..1500): the collection byte of card N.
 constexpr uint32_t kCardBytesAt = 8174, kCardBytes = 1500;

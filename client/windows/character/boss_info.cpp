@@ -104,7 +104,9 @@ struct BossColumn {
   std::int32_t id, barX, page, rows, cells, x, y, width, height, pitch;
 };
 constexpr BossColumn kBossColumns[3] = {{kBossList, 275, 14, 0, 14, 32, 118, 220, 25, 30},
-                                        {kBossStats, 623, 14, kBossStatsRows, 14, 316, 118, 220, 25, 25},
+                                        // The stats rows reach their scroll bar (290, not 220
+                                        // wide): the long lines stay inside their own row.
+                                        {kBossStats, 623, 14, kBossStatsRows, 14, 316, 118, 290, 25, 25},
                                         {kBossDrops, 852, 11, 50, 11, 667, 118, 150, 36, 36}};
 
 struct BossWindow : TradeWindow {
@@ -234,8 +236,11 @@ void BossMissing(const ArmyRecord* a, std::int32_t what) {
   Win_Chat_ShowSystemMessage(os::Big5(what == 1 ? "無法獲取BOSS角色數據！" : "無法獲取BOSS掉落數據！").c_str());
 }
 
+// A stats line; the long ones (580 wide: the name line, the spawn places and their respawn
+// values) in the 16-pixel font, so they end inside the stats page instead of running on under
+// the drop page.
 void BossText(SceneObject* cell, const std::string& text, std::int32_t width) {
-  Menu_DrawTextDefault(cell, text.c_str(), 10, 0, width, 22, 0, 0, 1, 2, kAlignLeft, 0);
+  Menu_DrawTextDefault(cell, text.c_str(), 10, 0, width, 22, width > 300 ? 1 : 0, 0, 1, 2, kAlignLeft, 0);
 }
 
 std::string BossFormat(const char* utf8Label, long long a) { return os::Big5(utf8Label) + std::to_string(a); }

@@ -200,7 +200,10 @@ struct SkillWindow : TradeWindow {
     const bool current = Menu_IsCellPressed(cell) != 0;
     std::int32_t a = 0, b = 0;
     SkillShownLevels(code, &a, &b);
-    const std::uint32_t colour = notLearned ? 0 : current ? 5 : 1;
+    // A skill not learned yet is greyed; the palette's grey (colour 0) reads about 2:1 on the
+    // dark row, so a lighter grey (RGB565) that still sets the row apart from the white ones.
+    constexpr std::uint32_t kNotLearnedGrey = 0xA514;
+    const std::uint32_t colour = notLearned ? kNotLearnedGrey : current ? 5 : 1;
     auto text = [&](const char* t, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                     std::int32_t align = kAlignLeft, std::uint32_t c = 0xFFFFFFFFu) {
       Menu_DrawTextDefault(cell, t, x, y, width, height, 1, 0, c == 0xFFFFFFFFu ? colour : c, 2, align, kAlignTop);

@@ -95,11 +95,29 @@ struct StatusWindow : TradeWindow {
   SceneObject* rebirth = nullptr;
   Repeat repeats[12];
 
+  // The confirm and reset buttons' captions as the kit draws them (black, red while hot, white
+  // while they take no input), the hot red over a black copy one pixel down and right: the
+  // buttons' faces are pale under the black caption, where the red alone does not read.
+  static void CaptionEvent(SceneObject* button, std::int32_t event, std::int32_t id) {
+    const char* text = Menu_GetCaption(button);
+    if (event != ElementEvent_Draw || text == nullptr || text[0] == 0) {
+      Menu_StorePressedId(button, event, id);
+      return;
+    }
+    const bool takesInput = Obj_IsActive(button) != 0;
+    const bool hot = takesInput && Menu_IsHot(button) != 0;
+    const bool low = Menu_IsPressedOrInactive(button) != 0;
+    const std::int32_t x = button->collideX1, y = button->collideY1 + (low ? 2 : 0);
+    const std::int32_t w = button->collideX2 - button->collideX1, h = button->collideY2 - button->collideY1;
+    if (hot) Menu_DrawText(button, text, x + 1, y + 1, w, h, 1, 0, 9, 1, 1, 0, low ? 8 : 16);
+    Menu_DrawText(button, text, x, y, w, h, 1, 0, !takesInput ? 1u : hot ? 2u : 9u, 1, 1, 0, low ? 8 : 16);
+  }
+
   SceneObject* AddSprite(WindowRef& w, std::int32_t id, const char* file, std::int32_t x, std::int32_t y,
                          std::int32_t frames, std::int32_t width = 0, std::int32_t height = 0, std::int32_t textId = 0) {
     const ShapeId shape = Shape_LookupName(file);
     return w.Add({.x = x, .y = y, .width = width, .height = height, .id = id, .shape = shape, .frames = frames,
-                  .soundId = 4, .textId = textId});
+                  .callback = textId != 0 ? &CaptionEvent : nullptr, .soundId = 4, .textId = textId});
   }
 
   void Build(WindowRef& w) override {

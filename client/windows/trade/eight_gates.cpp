@@ -355,7 +355,8 @@ struct EightGatesDetail : TradeWindow {
       std::snprintf(text, sizeof text, "%d%%(+%d%%)", rate - 10, 10);
     else
       std::snprintf(text, sizeof text, "%d%%", rate);
-    w.Text(text, 150, 330, 200, 16, 2);
+    // White in the 16-pixel font: the rate stands on the bar's green and on its dark trough.
+    w.Text(text, 150, 330, 200, 16, 1, 1);
     // The label stands over the bar: left of it lies the column of gate buttons.
     w.Text(Text_GetName(20462), 150, 312, 90, 16, 2, 9, kAlignLeft);
     // The money and merit boxes right of the pickers' boxes (which take the box picture, up to
@@ -365,10 +366,11 @@ struct EightGatesDetail : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit3.SHP", kValueBoxX, 405, 0);
     std::snprintf(text, sizeof text, "%u", World_GetPlayerMoney());
     w.Text(Text_GetName(20138), kValueLabelX, 372, 56, 16, 2, 9, kAlignLeft);
-    w.Text(text, kValueBoxX + 4, 372, 120, 16, 2, 1, kAlignLeft);
+    // The values in the 16-pixel font: the small font's thin digits read dim in the slate box.
+    w.Text(text, kValueBoxX + 4, 372, 120, 16, 1, 1, kAlignLeft);
     std::snprintf(text, sizeof text, "%u", static_cast<std::uint32_t>(World_GetPlayerMerit()));
     w.Text(Text_GetName(20032), kValueLabelX, 407, 56, 16, 2, 9, kAlignLeft);
-    w.Text(text, kValueBoxX + 4, 407, 120, 16, 2, 1, kAlignLeft);
+    w.Text(text, kValueBoxX + 4, 407, 120, 16, 1, 1, kAlignLeft);
     w.Text(Text_GetName(5000408), 150, 470, 240, 16, 2, 9, kAlignLeft);
     for (const GatePicker& p : pickers)
       if (!p.Locked()) p.Draw(w);

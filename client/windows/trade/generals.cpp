@@ -112,7 +112,8 @@ struct GeneralsWindow : TradeWindow {
       const std::int32_t id = kGeneralsFilterOwned + i, x = kGeneralsFilterX[i];
       Menu_DrawShapeFile(o, "Shape\\Menu\\checkBG.shp", x, 45, 0);
       if (id == g_generalsFilter) Menu_DrawShapeFile(o, "Shape\\Menu\\check.shp", x + 2, 46, 0);
-      w.Text(GenText(5000477 + id), x + 21, 45, 81, 20);
+      // Centred in the button after its box (x + 21 .. x + 81), so the caption stays on its button.
+      w.Text(GenText(5000477 + id), x + 21, 45, 60, 20);
     }
     const std::string text = Generals_OwnedDescription();
     const std::int32_t lines = text.empty() ? 0 : Menu_CountTextLines(text.c_str());

@@ -58,7 +58,9 @@ void Trade_PaintCardFace(SceneObject* cell, const CardCollectionRecord* card, bo
                     kCardGreyColour);
   }
   const char* name = Text_GetName(card->name);
-  Menu_DrawTextDefault(cell, name != nullptr ? name : "", x, y + 69, 82, 22, 2, 0, 9, 2, 1, 0);
+  // The name in the frame's foot (78..96 of its 97 rows): where the swap page draws the card
+  // over its 20-pixel bonus rows, the name then lies inside one row instead of across two.
+  Menu_DrawTextDefault(cell, name != nullptr ? name : "", x, y + 78, 82, 18, 2, 0, 9, 2, 1, 0);
 }
 
 void TradeSparkles::Init() {

@@ -49,6 +49,11 @@ constexpr std::int32_t kIncTitle = 5005418, kIncThrottleText = 5005354;
 constexpr std::int32_t kRulesClose = 2, kRulesPage = 13;
 // The bonus lists' texts: light, as their cells are dark.
 constexpr std::uint32_t kIncListColour = 1;
+// The group page's two group cells (the grid draws a cell 2 pixels into its area): each spans
+// its panel row from the group's name (at 53, 126 and 53, 312) to the right end of its five
+// cards, which start 53, 74 into it (106, 200 and 106, 386 in the window).
+constexpr std::int32_t kGroupCellX = 51, kGroupCellY = 124, kGroupCellStep = 186, kGroupCardsX = 53,
+                       kGroupCardsY = 74;
 constexpr ElementCallback kIncCollectionButtons = &Win_Incarnation_CollectionButtonEvent,
                           kIncGroupButtons = &Win_Incarnation_GroupButtonEvent,
                           kIncRefineButtons = &Win_Incarnation_RefineButtonEvent,
@@ -148,7 +153,8 @@ struct IncarnationPage : TradeWindow {
   }
   void DrawCommon(WindowRef& w, const char* frame, const char* panel) {
     SceneObject* o = w.object();
-    w.Text(IncText(kIncTitle), 0, 10, w.width(), 24, 0);
+    // White: the title stands on the window's dark slate, above the tab bar.
+    w.Text(IncText(kIncTitle), 0, 10, w.width(), 24, 0, 1);
     Menu_DrawShapeFile(o, frame, 26, 43, 0);
     Menu_DrawShapeFile(o, panel, 49, 90, 0);
     if (mallButton != nullptr) {
@@ -182,7 +188,27 @@ struct IncarnationPage : TradeWindow {
   }
 };
 
+// The caption as the kit draws it (black, red while hot, white while it takes no input; lower
+// and half bright while pressed), the hot red over a black copy one pixel down and right: the
+// tabs stand on the pale tab bar, where the red alone reads about 1.6:1.
+void IncDrawCaption(SceneObject* button) {
+  const char* text = Menu_GetCaption(button);
+  if (text == nullptr || text[0] == 0) return;
+  const bool takesInput = Obj_IsActive(button) != 0;
+  const bool hot = takesInput && Menu_IsHot(button) != 0;
+  const std::uint32_t colour = !takesInput ? 1u : hot ? 2u : 9u;
+  const bool low = Menu_IsPressedOrInactive(button) != 0;
+  const std::int32_t x = button->collideX1, y = button->collideY1 + (low ? 2 : 0);
+  const std::int32_t w = button->collideX2 - button->collideX1, h = button->collideY2 - button->collideY1;
+  if (hot) Menu_DrawText(button, text, x + 1, y + 1, w, h, 1, 0, 9, 1, 1, 0, low ? 8 : 16);
+  Menu_DrawText(button, text, x, y, w, h, 1, 0, colour, 1, 1, 0, low ? 8 : 16);
+}
+
 void IncButtonEvent(SceneObject* button, std::int32_t event, std::int32_t id) {
+  if (event == ElementEvent_Draw && Menu_GetCaption(button) != nullptr) {
+    IncDrawCaption(button);
+    return;
+  }
   SceneObject* window = Obj_GetParent(button);
   auto* page = window != nullptr ? dynamic_cast<IncarnationPage*>(Menu_GetWindowBody(window)) : nullptr;
   if (page != nullptr && event == ElementEvent_Click) {
@@ -330,7 +356,9 @@ struct CollectionPage : IncarnationPage {
     if (kind == 0) return;
     std::string text;
     Win_Incarnation_AppendBonusLine(text, kind, v, compare != 0 ? 1 : 0);
-    Menu_DrawTextDefault(cell, text.c_str(), 0, 26, 280, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
+    // One row lower than its own cell, so each entry stands under the header line and wholly
+    // inside one row of the list.
+    Menu_DrawTextDefault(cell, text.c_str(), 0, 20, 280, 20, 2, 0, kIncListColour, 2, kAlignLeft, 0);
   }
 
   void OnCell(WindowRef&, std::int32_t listId, std::int32_t value, std::int32_t event) override {
@@ -418,7 +446,10 @@ struct GroupPage : IncarnationPage {
            .shape = Shape_LookupName("Shape\\Menu\\ScrollDn01.SHP"), .frames = 1, .callback = kIncGroupButtons,
            .soundId = 4});
     sums.Build(w, kIncListBonus, 643, 130, 1, 17, 149, 19, 0);
-    w.Add({.x = 104, .y = 198, .width = 509, .height = 185, .kind = ControlKind::CellGrid, .listId = kIncListCards,
+    // Each group's cell takes its whole panel row: the name and bonus line above its cards lie
+    // inside the cell they belong to.
+    w.Add({.x = kGroupCellX, .y = kGroupCellY, .width = 562, .height = kGroupCellStep - 1, .kind = ControlKind::CellGrid,
+           .listId = kIncListCards,
            .columns = 1, .rows = 2, .rowCount = s.groupsListed, .scrollBar = true, .position = &groups.position,
            .areaDraw = &IncNoArea, .outRecord = &groups.record});
     groups.listId = kIncListCards;
@@ -492,7 +523,7 @@ struct GroupPage : IncarnationPage {
     const CardGroupRecord* g = Tbl_FindCardGroup(listed[static_cast<std::size_t>(value)] + 1);
     if (g == nullptr) return;
     // The name and the bonus line stand above the row of cards, on the group's panel.
-    Menu_DrawTextDefault(cell, IncText(g->name), -53, -74, 150, 54, 1, 0, 9, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, IncText(g->name), 0, 0, 150, 54, 1, 0, 9, 2, kAlignLeft, 0);
     std::string bonusText;
     for (const CardBonus& b : g->bonuses) {
       if (b.value == 0) break;
@@ -501,12 +532,13 @@ struct GroupPage : IncarnationPage {
       if (!bonusText.empty()) bonusText += ',';
       bonusText += one;
     }
-    Menu_DrawTextDefault(cell, bonusText.c_str(), -50, -33, 674, 20, 2, 0, 9, 2, kAlignLeft, 0);
+    Menu_DrawTextDefault(cell, bonusText.c_str(), 3, 41, 559, 20, 2, 0, 9, 2, kAlignLeft, 0);
     for (std::int32_t k = 0; k < 5; ++k) {
       if (g->cards[k] == 0) break;
       const std::int32_t code = Tbl_GetCardIndexOfNpc(g->cards[k]);
       if (code == 0) break;
-      Trade_PaintCardFace(cell, Tbl_FindCardByCode(code), Win_Incarnation_OwnedFlag(code) != 0, k * 100, 0);
+      Trade_PaintCardFace(cell, Tbl_FindCardByCode(code), Win_Incarnation_OwnedFlag(code) != 0,
+                          kGroupCardsX + k * 100, kGroupCardsY);
     }
   }
 

@@ -108,18 +108,19 @@ struct SoulUpgradeWindow : TradeWindow {
   void Draw(WindowRef& w) override {
     const SoulUpgradeState& s = Win_SoulUpgrade_State();
     SceneObject* o = w.object();
-    w.Text(UpText(5005498), 425, 5, 180, 24, 0);
+    // White: the title stands on the window's dark slate.
+    w.Text(UpText(5005498), 425, 5, 180, 24, 0, 1);
     Menu_DrawShapeFile(o, s.type == 1 ? "Shape\\Menu\\hun_2.shp" : "Shape\\Menu\\hun_1.shp", 26, 43, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\hun_9.shp", 45, 90, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\hun_6.shp", 525, 90, 0);
     for (std::int32_t r = 0; r < kUpRows; ++r) Menu_DrawShapeFile(o, "Shape\\Menu\\hun_10.shp", 58, 144 + kUpRowStride * r, 0);
-    // Values and names whose colour the window leaves open are light on its dark boxes and frames;
-    // the entry count stands inside its pale count box, so it is dark.
+    // Values and names whose colour the window leaves open are light on its dark boxes and frames,
+    // the entry count too (its box is a middle slate, on which the thin small digits read white).
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit13.SHP", 70, 98, 0);
     w.Text(UpText(20035), 20, 101, 60, 16, 2, 6, kAlignLeft);
     char line[64];
     Text_FormatSafe(line, sizeof line, "%d", {Win_SoulUpgrade_EntryCount(s.type)});
-    w.Text(line, 90, 101, 80, 16, 2, 9, kAlignLeft);
+    w.Text(line, 90, 101, 80, 16, 2, 1, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit13.SHP", 380, 98, 0);
     // The filter's name inside its box (the box at 380, 98): at (370, 93) it stood half over the
     // box's top-left edge.
