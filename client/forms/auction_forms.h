@@ -48,6 +48,8 @@ class hForm_ItemView : public hForm {
   void OnMessage(hObject* sender, std::uint32_t message, std::intptr_t wparam, std::intptr_t lparam) override;
   void Draw();
   void Show(bool on);
+  // Whether the row shows its offer and takes clicks (not while the keyword box lies over it).
+  void SetUncovered(bool on);
   std::uint8_t shown = 1;
   std::int32_t x = 0, y = 0;
   AuctionItem record{};
@@ -55,6 +57,7 @@ class hForm_ItemView : public hForm {
  private:
   FormListenerScope listen_{this, {kListenAuctionView}};
   hButton* click_ = nullptr;
+  bool uncovered_ = true;
 };
 
 // The keyword search box.

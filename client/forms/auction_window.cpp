@@ -67,7 +67,13 @@ hForm_ItemView::hForm_ItemView(hObject* owner, SceneObject* window, std::int32_t
 
 void hForm_ItemView::Show(bool on) {
   shown = on ? 1 : 0;
-  if (click_ != nullptr) click_->Show(on);
+  if (click_ != nullptr) click_->Show(on && uncovered_);
+}
+
+void hForm_ItemView::SetUncovered(bool on) {
+  if (uncovered_ == on) return;
+  uncovered_ = on;
+  if (click_ != nullptr) click_->Show(shown != 0 && on);
 }
 
 void hForm_ItemView::OnMessage(hObject*, std::uint32_t message, std::intptr_t wparam, std::intptr_t) {
@@ -87,7 +93,9 @@ void hForm_ItemView::Draw() {
   if (record.entryId != 0 && record.entryId == Auction_Selection().entryId) AuctionTint(w, x + 10, y + 6, x + 459, y + 42, 831);
   const bool hot = Menu_IsMouseInRect(w->x + x, w->y + y, 465, 42);
   const std::uint32_t colour = hot ? 5u : 1u;
-  if (record.entryId == 0) return;
+  // While the keyword box is open over the list the rows keep only their frames: their offers
+  // would run under the box, and a click meant for the box's buttons must not pick a row.
+  if (record.entryId == 0 || !uncovered_) return;
   char line[160];
   DrawText(x + 55, y + 8, AuctionField(record.name, sizeof record.name).c_str(), colour, 1);
   const std::tm t = Win_Util_LocalTime(record.timeStamp);
@@ -375,7 +383,10 @@ void hForm_AuctionCustom::Paint() {
     moneyText_->caption = line;
     DrawShapeByName(521, 526, points ? "Shape\\Menu\\itemMallGoldIcon2.SHP" : "Shape\\Menu\\goldSym.SHP");
     DrawText(points ? 544 : 550, 526, Auction_TextOf(points ? 21262 : 21332), 9, 1);
-    for (hForm_ItemView* r : rows_) r->Draw();
+    for (hForm_ItemView* r : rows_) {
+      r->SetUncovered(!find_->shown());
+      r->Draw();
+    }
     sell_->Draw();
     carry_->Draw();
     find_->Draw();

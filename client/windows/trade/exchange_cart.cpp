@@ -13,6 +13,9 @@
 #include "client/menu/kit/lists.h"
 #include "client/menu/kit/menu_draw.h"
 #include "client/menu/kit/menu_registry.h"
+#include "client/menu/kit/small_controls.h"
+#include "client/menu/kit/window_driver.h"
+#include "client/menu/kit/window_elements.h"
 #include "client/net/dispatch.h"
 #include "client/net/wrong_length.h"
 #include "client/shell/input_state.h"
@@ -34,6 +37,7 @@
 namespace {
 
 constexpr std::int32_t kCartRows = 9, kCartRowWidth = 276, kCartRowHeight = 35, kCartList = 1;
+constexpr std::int32_t kCartBarX = 472, kCartBarHeight = 308;
 constexpr std::int32_t kCartBuy = 1, kCartLeave = 3, kCartPlus = 11, kCartMinus = 12, kCartAmountEdit = 1;
 constexpr std::int32_t kCartMaxAmount = 9999;
 constexpr TradeCaption kCartCaptions[] = {{kCartBuy, 16}, {kCartLeave, 20224}};
@@ -42,7 +46,6 @@ constexpr std::uint32_t kCartNotEquipment = 0xFDF;
 ShopCart g_cart;
 std::int32_t g_cartSelected = -1;
 
-void CartNoGrid(SceneObject*, ListOptionRecord*) {}
 
 std::int32_t CartBagCount(std::int32_t item, std::int32_t level, bool equipment) {
   const std::int32_t usable = std::min(kBagSlotCount, State_GetBagSlots(World_GetOwnCharacter()));
@@ -79,9 +82,17 @@ struct CartWindow : TradeWindow {
 
   void Build(WindowRef& w) override {
     g_cartSelected = -1;
-    w.Add({.x = 45, .y = 101, .width = kCartRowWidth, .height = kCartRowHeight, .kind = ControlKind::CellGrid,
-           .listId = kCartList, .columns = 1, .rows = kCartRows, .rowCount = Win_NpcShop_CartOfferCount(),
-           .scrollBar = true, .position = &position, .areaDraw = &CartNoGrid, .outRecord = &rows});
+    // The rows are 276 wide and each offer's materials are drawn right of its row, up to the
+    // list's right edge: the scroll bar stands there (472, 101), 308 high, not beside the rows,
+    // where it lay over the materials.
+    SceneObject* o = w.object();
+    SceneObject* bar = Menu_AddScrollBar(o, 1, Win_NpcShop_CartOfferCount(), kCartRows, &position, kCartBarHeight - 28,
+                                         0, 16, kCartBarX, 101);
+    rows = Menu_CreateListData(kCartList, bar, Text_GetWave(4), 1, &Menu_DriverCellCallback);
+    Menu_SetUiRecordOwner(rows, o);
+    Menu_SetListRows(rows, Win_NpcShop_CartOfferCount(), nullptr, nullptr, nullptr);
+    Menu_AddGridCells(o, rows, kCartRows, 1, 47, 103, kCartRowWidth, kCartRowHeight, kCartRowWidth + 1,
+                      kCartRowHeight + 1);
     amount.Add(w, kCartAmountEdit, 375, 469, 55, 4);
     Trade_AddPressedButton(w, 430, 467, kCartMinus, {}, "Shape\\Menu\\base_minus_01.SHP");
     Trade_AddPressedButton(w, 455, 467, kCartPlus, {}, "Shape\\Menu\\base_plus_01.SHP");
