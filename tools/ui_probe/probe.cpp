@@ -1641,6 +1641,12 @@ void SweepControlTips(std::deque<Step>& steps) {
   steps.push_back(Frames(kTipFrames));
 }
 
+// Closes every menu open now that was not open before (`before`, the menus then open).
+void CloseMenusOpenedSince(const std::vector<std::int32_t>& before) {
+  for (std::int32_t id = 0; id < kMenuIdCount; ++id)
+    if (Menu_GetInstance(id) != nullptr && std::find(before.begin(), before.end(), id) == before.end()) Menu_Close(id);
+}
+
 // Every state of every open window (probe_states.h): its state control clicked, the frame judged
 // (its findings' lines end in the state's name), then back as the state says, and every menu the
 // click opened closed. A control that is gone by its turn (its window closed) is passed over. As
@@ -1680,9 +1686,7 @@ void SweepWindowStates(std::deque<Step>& steps) {
       if (!turn->shown) return true;
       g_runner->statesShown.push_back(state.window + ": " + state.label);
       NoteVisibility(false, state.label + " of " + state.window);
-      for (std::int32_t id = 0; id < kMenuIdCount; ++id)
-        if (Menu_GetInstance(id) != nullptr && std::find(turn->open.begin(), turn->open.end(), id) == turn->open.end())
-          Menu_Close(id);
+      CloseMenusOpenedSince(turn->open);
       if (state.back == WindowState::kClickHome) turn->back = press(state.window, state.home);
       else if (state.back == WindowState::kClickAgain) turn->back = press(state.window, state.control);
       return true;
@@ -1693,6 +1697,11 @@ void SweepWindowStates(std::deque<Step>& steps) {
       return true;
     }));
     steps.push_back(Frames(kStateFrames));
+    // A window the way back opened (a tab that opens the bag beside its window) goes too.
+    steps.push_back(Action([turn](std::string*) {
+      if (turn->shown) CloseMenusOpenedSince(turn->open);
+      return true;
+    }));
   }
   if (states.empty()) return;
   steps.push_back(Action([x0, y0](std::string*) {
@@ -3283,7 +3292,6 @@ void RunSteps() {
           SweepWindowStates(r.steps);
           if (!r.steps.empty()) continue;
         }
-        NoteVisibility();
         EmitVisibility();
         r.result.ok = r.result.error.empty();
         Finish();

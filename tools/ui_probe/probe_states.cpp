@@ -37,6 +37,15 @@ constexpr StateRow kStateRows[] = {
     {"menu 101", StateKind::List, "button id 1100", nullptr},
     {"menu 101", StateKind::List, "button id 1200", nullptr},
     {"menu 101", StateKind::List, "button id 1300", nullptr},
+    // The alchemy form's six mode tabs down its right side (the forms kit names its buttons by
+    // their order, left to right: the mode tabs come after the grid's cells and the close button;
+    // a mode the server does not offer is parked off the screen and passed over).
+    {"menu 93", StateKind::Tab, "button id 0 #7", nullptr},
+    {"menu 93", StateKind::Tab, "button id 0 #8", nullptr},
+    {"menu 93", StateKind::Tab, "button id 0 #9", nullptr},
+    {"menu 93", StateKind::Tab, "button id 0 #10", nullptr},
+    {"menu 93", StateKind::Tab, "button id 0 #11", nullptr},
+    {"menu 93", StateKind::Tab, "button id 0 #12", nullptr},
     // The bank's number boxes: the sum to deposit, the sum to withdraw.
     {"menu 17", StateKind::Box, "button id 3", nullptr},
     {"menu 17", StateKind::Box, "button id 4", nullptr},
