@@ -2,6 +2,7 @@
 // (class, type) and the recipe list of the chosen type; a recipe row's click goes to the
 // alchemy form that is the recipe target.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,7 @@ constexpr std::int32_t kComboClassHeader = 17, kComboTypeHeader = 18, kComboClas
 constexpr std::int32_t kComboNames = 32, kComboRows = 40;
 constexpr std::int32_t kComboWidth = 195, kComboHeight = 19;
 constexpr std::int32_t kComboAway = -3000;
+constexpr std::int32_t kTypeHeaderY = 93;
 constexpr const char* kComboNone = "...";
 
 const char* ComboTextOf(std::int32_t id) {
@@ -93,6 +95,7 @@ class hFormMenuCombo : public hForm {
   void ToggleTypes();
   void ChooseClass();
   void ChooseType();
+  void CoverTypeHeader();
 
   hButton* classHeader_ = nullptr;
   hButton* typeHeader_ = nullptr;
@@ -117,7 +120,7 @@ hFormMenuCombo::hComboColumn* hFormMenuCombo::MakeColumn(std::int32_t command, h
 }
 
 void hFormMenuCombo::OnShown() {
-  for (auto [y, command, header] : {std::tuple{63, kComboClassHeader, &classHeader_}, std::tuple{93, kComboTypeHeader, &typeHeader_}}) {
+  for (auto [y, command, header] : {std::tuple{63, kComboClassHeader, &classHeader_}, std::tuple{kTypeHeaderY, kComboTypeHeader, &typeHeader_}}) {
     auto* b = new hButton(this);
     b->Create(120, y, kComboWidth, kComboHeight, -1, 0);
     b->id = command;
@@ -149,6 +152,7 @@ void hFormMenuCombo::OnShown() {
 void hFormMenuCombo::HideLists() {
   for (hComboColumn* c : classes_) c->Park();
   for (hComboColumn* c : types_) c->Park();
+  CoverTypeHeader();
 }
 
 // A drop-down list opens (its buttons with a name show, the others stay away) or closes.
@@ -166,15 +170,30 @@ void hFormMenuCombo::ToggleList(std::vector<hComboColumn*>& list) {
 void hFormMenuCombo::ToggleClasses() {
   for (hComboColumn* c : types_) c->Park();
   ToggleList(classes_);
+  CoverTypeHeader();
+}
+
+// The open class list hangs over the type header: while it is open the header stands aside (a
+// press there is a class row's) and comes back when the list closes.
+void hFormMenuCombo::CoverTypeHeader() {
+  if (typeHeader_ == nullptr) return;
+  const bool open = std::any_of(classes_.begin(), classes_.end(), [](const hComboColumn* c) { return c->shown(); });
+  if (open) {
+    typeHeader_->SetPos(kComboAway, kComboAway);
+  } else {
+    typeHeader_->SetPos(120, kTypeHeaderY);
+  }
 }
 
 void hFormMenuCombo::ToggleTypes() {
   for (hComboColumn* c : classes_) c->Park();
+  CoverTypeHeader();
   if (chosenClass_ != nullptr) ToggleList(types_);
 }
 
 void hFormMenuCombo::ChooseClass() {
   for (hComboColumn* c : classes_) c->Park();
+  CoverTypeHeader();
   for (hComboColumn* c : types_) {
     c->Park();
     c->key.clear();

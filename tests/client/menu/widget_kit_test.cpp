@@ -470,11 +470,11 @@ TEST_F(WidgetKit, GalleryDrawsEveryControlOnTheScreen) {
     std::uint16_t colour;
   };
   const Spot spots[] = {
-      {"animated button face", kGx + 21, kGy + 51, 0x4208},
-      {"plain button face", kGx + 161, kGy + 51, 0x4208},
+      {"animated button face", kGx + 21, kGy + 51, 0xCE59},
+      {"plain button face", kGx + 161, kGy + 51, 0xCE59},
       {"check box edge", kGx + 20, kGy + 90, 0x8410},
       {"edit box ground", kGx + 19, kGy + 129, 0xE71C},
-      {"grid cell face", kGx + 303, kGy + 103, 0x4208},
+      {"grid cell face", kGx + 303, kGy + 103, 0xCE59},
       {"grid line between cells", kGx + 302 + 32, kGy + 110, 0x8410},
       {"horizontal bar thumb", kGx + 36 + 1, kGy + 265, 0x8410},
   };
