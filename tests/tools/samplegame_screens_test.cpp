@@ -214,7 +214,7 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
       {"Shape\\Menu\\boardBG.SHP", 240, 300, slate},     {"Shape\\Menu\\boardBG.SHP", 60, 555, slate},
       {"Shape\\Menu\\Board_Sys2.SHP", 200, 200, slate},  {"Shape\\Menu\\Board_Sys1.SHP", 100, 15, caption},
       {"Shape\\Menu\\guardListBG1.SHP", 40, 13, black},  {"Shape\\Menu\\winAnnounceBG.SHP", 150, 40, black},
-      {"Shape\\Menu\\listBG06.SHP", 100, 368, {0xFFFF}}, {"Shape\\Menu\\fs_01.SHP", 100, 240, black},
+      {"Shape\\Menu\\listBG06.SHP", 100, 368, {0xFFFF}}, {"Shape\\Menu\\fs_01.SHP", 100, 70, black},
       {"Shape\\Menu\\selL.SHP", 100, 15, black},
       {"Shape\\Menu\\010Base2.SHP", 60, 490, board},     {"Shape\\Menu\\006Base.SHP", 80, 480, board},
       {"Shape\\Menu\\011Frm.SHP", 220, 460, board},      {"Shape\\Menu\\008Base.SHP", 200, 470, board},

@@ -1360,8 +1360,14 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
   // The battle-skill and eight-gates windows write in dark ink (colour 9) on their panels, so the
   // panels are parchment; the overview is tall enough for its material list.
   constexpr std::uint16_t kParchment = Rgb(208, 196, 160), kParchmentStrip = Rgb(226, 216, 186);
-  // The battle skills' overview: black headings (戰技效果, 所需材料) on the board itself.
-  add("Shape\\Menu\\fs_01.SHP", [] { return LabelFrame(650, 480, kBoardBody); });
+  // The overview: the black labels of its effect total (70, 65) and its material list (70, 280),
+  // 120 x 16 each, stand on parchment strips of the frame.
+  add("Shape\\Menu\\fs_01.SHP", [] {
+    Canvas c(650, 480);
+    c.p = Frame(650, 480);
+    for (const int y : {62, 277}) c.Bevel(62, y, 197, y + 21, kParchmentStrip, false);
+    return c.p;
+  });
   add("Shape\\Menu\\fs_02.SHP", [] { return Frame(150, 190, kParchment); });
   for (int f = 1; f <= 2; ++f)
     add("Shape\\Menu\\fs_03_" + std::to_string(f) + ".SHP", [f] { return Button(19, 116, Rgb(120, 90, 40), f == 2); });
