@@ -17,8 +17,9 @@ namespace {
 using namespace qvtest::x11;
 using qvtest::Show;
 
-// The board's blue page and a bright pixel of a row's text.
-bool BoardRankingPage(const Rgb& c) { return c.b > c.r && c.b > 20 && c.g < 100; }
+// The board's blue-grey body (blue above green above red, not the grass of the world behind
+// it) and a bright pixel of a row's text.
+bool BoardRankingPage(const Rgb& c) { return c.b > c.g && c.g > c.r && c.b > 20; }
 bool BoardRankingInk(const Rgb& c) { return c.r + c.g + c.b > 400; }
 
 // 4145: four bytes, then 120 records of 27 bytes; the first five named, each of force 1.

@@ -491,6 +491,7 @@ struct CityFaithWindow : TradeWindow {
 
 constexpr std::int32_t kGuardHire = 11, kGuardDismiss = 12, kGuardArrow = 13, kGuardPostBox = 14, kGuardFirstPost = 21;
 constexpr std::int32_t kGuardChoiceStep = 17;
+constexpr std::uint32_t kGuardChoiceGround = 0x0883;  // a near-black blue (RGB565)
 constexpr std::int32_t kGuardList = 1, kGuardSlots = 8, kGuardPosts = 6;
 constexpr const char* kGuardEdit = "Shape\\Menu\\011Edit.SHP";
 
@@ -578,12 +579,15 @@ struct CityGuardWindow : TradeWindow {
       if (!choicesOpen) w.Text(t, 148, 470, 80, 20, 1, 9, kAlignLeft);
       Menu_DrawShapeFile(w.object(), kGuardEdit, 148, 433, 0);
       w.Text(post >= 1 ? Text_GetName(20728 + post) : "", 148, 433, 96, 21, 1, 1);
-      // Each choice is 17 rows of its field picture (21 high), so that the next choice does not
-      // cover the foot of its name.
+      // The choices are 17 apart, closer than the field picture is high (21): each is a plain dark
+      // row, so that no picture's edge runs through the names above it (the red of the choice
+      // under the pointer lost to the edges' gold).
+      const SceneObject* o = w.object();
       for (std::int32_t k = 0; k < kGuardPosts && choicesOpen; ++k) {
         SceneObject* c = w.Find(kGuardFirstPost + k);
         const std::int32_t y = 454 + kGuardChoiceStep * k;
-        Menu_DrawShapeFileInRect(w.object(), kGuardEdit, 148, y, 0, 148, y, 148 + 96, y + kGuardChoiceStep);
+        Menu_FillBox(o->x + 148, o->y + y, o->x + 148 + 96, o->y + y + kGuardChoiceStep, o->plane, kGuardChoiceGround,
+                     kFillSolid);
         w.Text(Text_GetName(20729 + k), 148, y, 96, kGuardChoiceStep, 1, c != nullptr && Menu_IsHot(c) ? 2 : 1);
       }
     }
