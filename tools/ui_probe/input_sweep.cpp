@@ -29,7 +29,7 @@ enum class EscRule { kCloses, kStays, kAny };
 struct InputRule {
   std::int32_t menu;
   const char* name;
-  std::vector<std::int32_t> keepRows;
+  std::vector<std::int32_t> keepRows = {};
   bool allRowsKeep = false;
   EscRule esc = EscRule::kCloses;
   bool frameKeeps = false;
