@@ -217,8 +217,9 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
       {"Shape\\Menu\\base_reset_01.SHP", 32, 11, caption}, {"Shape\\Menu\\014Sel1.shp", 58, 18, caption},
       {"Shape\\Menu\\015Sel1.shp", 58, 18, caption},     {"Shape\\Menu\\016Sel1.shp", 172, 18, caption},
       {"Shape\\Menu\\listBG06.SHP", 100, 14, caption},   {"Shape\\Menu\\listBG07.SHP", 100, 14, caption},
-      // The line pop-up's load legend near its bottom, the chat room pages' bottom rows.
-      {"Shape\\Menu\\LoginSvrBG2.SHP", 150, 345, board}, {"Shape\\Menu\\031list.SHP", 70, 380, board},
+      // The line pop-up's load legend near its bottom (black; its line names are white, yellow
+      // under the pointer, and nothing on it is grey), the chat room pages' bottom rows.
+      {"Shape\\Menu\\LoginSvrBG2.SHP", 150, 345, {0x0000, 0xFFFF, 0xFFE0}}, {"Shape\\Menu\\031list.SHP", 70, 380, board},
       {"Shape\\Menu\\031list4.SHP", 10, 380, board},    {"Shape\\Menu\\031list5.SHP", 10, 380, board},
       // The world map's place panel: the blue name line (colour 31) and the six black lines under
       // it, the last at y 118 to 136.
