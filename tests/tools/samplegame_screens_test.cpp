@@ -227,6 +227,9 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
       {"Shape\\Menu\\base_reset_01.SHP", 32, 11, caption}, {"Shape\\Menu\\014Sel1.shp", 58, 18, caption},
       {"Shape\\Menu\\015Sel1.shp", 58, 18, caption},     {"Shape\\Menu\\016Sel1.shp", 172, 18, caption},
       {"Shape\\Menu\\listBG06.SHP", 100, 14, caption},   {"Shape\\Menu\\listBG07.SHP", 100, 14, caption},
+      // The line pop-up's load legend near its bottom (black; its line names are white, yellow
+      // under the pointer, and nothing on it is grey).
+      {"Shape\\Menu\\LoginSvrBG2.SHP", 150, 345, {0x0000, 0xFFFF, 0xFFE0}},
       // The world map's place panel: the blue name line (colour 31) and the six black lines under
       // it, the last at y 118 to 136.
       {"Shape\\Menu\\numFrm2.SHP", 110, 130, {0x0000, 0x001F}}, {"Shape\\Menu\\numFrm2.SHP", 20, 30, {0x0000, 0x001F}},

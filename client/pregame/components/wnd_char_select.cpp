@@ -101,8 +101,9 @@ CUIPanelCharInfo::CUIPanelCharInfo(CUIObject* parent, const UIParams& params) : 
 
 void CUIPanelCharInfo::OnCreate(const UIParams&) {
   SetBackground("Shape\\Menu\\charNoDataFrm.SHP", 0, 0, 0, 0, 0);
+  // The texts are white on the slot frame's dark body, as character select's own panels draw them.
   const auto text = [this](const std::string& t, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-    CUIText* c = AddText(t, 0, 9, 0);
+    CUIText* c = AddText(t, 0, 1, 0);
     if (c != nullptr) {
       c->SetXY(x, y);
       c->SetSize(w, h);
@@ -228,7 +229,9 @@ void CUIPanelCharInfo::SetSelected(std::uint8_t selected) {
     if (s != nullptr) s->SetDisabledLook(dim);
   for (CUIShapeNumber* n : {level_, expPercent_})
     if (n != nullptr) n->SetDisabledLook(dim);
-  const std::int32_t brightness = selected_ ? 16 : 8;
+  // Dimmed at three quarters: at half level a white text's thin strokes stay under 3:1 even on
+  // the near-black frame.
+  const std::int32_t brightness = selected_ ? 16 : 12;
   for (CUIText* t : {name_, title_, badgeValue_, hpText_, mpText_, mapName_, jobName_})
     if (t != nullptr) t->SetBrightness(brightness);
   for (CUIText* t : labels_)

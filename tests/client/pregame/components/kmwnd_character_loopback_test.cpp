@@ -199,7 +199,8 @@ TEST_F(KmwndCharacterLoopback, SlotsButtonsAndPanelsFollowTheRecords) {
   EXPECT_EQ(w->GetPanel(0)->GetHpText()->GetText(), "80/100");
   EXPECT_EQ(w->GetPanel(0)->GetHpBar()->GetFillPercent(), 80);
   EXPECT_EQ(w->GetPanel(0)->GetLevel()->GetText(), "12");
-  EXPECT_EQ(w->GetPanel(0)->GetName()->GetBrightness(), 8) << "not selected: dimmed";
+  // Dimmed to three quarters, so the thin strokes of the white texts still read on the frame.
+  EXPECT_EQ(w->GetPanel(0)->GetName()->GetBrightness(), 12) << "not selected: dimmed";
   // A click on a panel selects its slot, and the buttons follow: the character can enter, and
   // create no longer takes input (it would replace the character).
   w->GetPanel(0)->FireClick(1, 10, 10);
