@@ -84,6 +84,12 @@ constexpr StateRow kStateRows[] = {
     {"menu 22", StateKind::Page, "button id 0 #18", nullptr},
     {"menu 22", StateKind::Page, "button id 0 #21", nullptr},
     {"menu 22", StateKind::Page, "button id 0 #24", nullptr},
+    // The synthesis window's option lists (shown while the picker beside it is on its 加工 tab).
+    {"menu 44", StateKind::List, "button id 1000", nullptr},
+    {"menu 44", StateKind::List, "button id 1100", nullptr},
+    {"menu 44", StateKind::List, "button id 1200", nullptr},
+    {"menu 44", StateKind::List, "button id 1300", nullptr},
+    {"menu 44", StateKind::List, "button id 1400", nullptr},
     // The synthesis picker's two tabs (製作, 加工: the option panel) and its category pages.
     {"menu 45", StateKind::Tab, "button id 11", nullptr},
     {"menu 45", StateKind::Tab, "button id 12", nullptr},
