@@ -49,6 +49,74 @@ constexpr StateRow kStateRows[] = {
     // The bank's number boxes: the sum to deposit, the sum to withdraw.
     {"menu 17", StateKind::Box, "button id 3", nullptr},
     {"menu 17", StateKind::Box, "button id 4", nullptr},
+    // The item mall's eight tabs (it opens on the second, 17).
+    {"menu 1", StateKind::Tab, "button id 17", nullptr},
+    {"menu 1", StateKind::Tab, "button id 18", nullptr},
+    {"menu 1", StateKind::Tab, "button id 11", nullptr},
+    {"menu 1", StateKind::Tab, "button id 12", nullptr},
+    {"menu 1", StateKind::Tab, "button id 13", nullptr},
+    {"menu 1", StateKind::Tab, "button id 14", nullptr},
+    {"menu 1", StateKind::Tab, "button id 16", nullptr},
+    {"menu 1", StateKind::Tab, "button id 15", nullptr},
+    // The skill window's three tabs (it opens on the second, 32; the tab shown has no button) and
+    // the second tab's category pages.
+    {"menu 4", StateKind::Tab, "button id 32", nullptr},
+    {"menu 4", StateKind::Tab, "button id 31", nullptr},
+    {"menu 4", StateKind::Tab, "button id 33", nullptr},
+    {"menu 4", StateKind::Page, "button id 11", nullptr},
+    {"menu 4", StateKind::Page, "button id 21", nullptr},
+    {"menu 4", StateKind::Page, "button id 22", nullptr},
+    {"menu 4", StateKind::Page, "button id 23", nullptr},
+    {"menu 4", StateKind::Page, "button id 24", nullptr},
+    {"menu 4", StateKind::Page, "button id 25", nullptr},
+    // The auction form's seven category tabs along its top and the first category's sub-tabs
+    // (form buttons, named by their order left to right).
+    {"menu 22", StateKind::Tab, "button id 0 #1", nullptr},
+    {"menu 22", StateKind::Tab, "button id 0 #14", nullptr},
+    {"menu 22", StateKind::Tab, "button id 0 #17", nullptr},
+    {"menu 22", StateKind::Tab, "button id 0 #22", nullptr},
+    {"menu 22", StateKind::Tab, "button id 0 #28", nullptr},
+    {"menu 22", StateKind::Tab, "button id 0 #31", nullptr},
+    {"menu 22", StateKind::Tab, "button id 0 #57", nullptr},
+    {"menu 22", StateKind::Page, "button id 0 #2", nullptr},
+    {"menu 22", StateKind::Page, "button id 0 #13", nullptr},
+    {"menu 22", StateKind::Page, "button id 0 #16", nullptr},
+    {"menu 22", StateKind::Page, "button id 0 #18", nullptr},
+    {"menu 22", StateKind::Page, "button id 0 #21", nullptr},
+    {"menu 22", StateKind::Page, "button id 0 #24", nullptr},
+    // The synthesis window's option lists (shown while the picker beside it is on its 加工 tab).
+    {"menu 44", StateKind::List, "button id 1000", nullptr},
+    {"menu 44", StateKind::List, "button id 1100", nullptr},
+    {"menu 44", StateKind::List, "button id 1200", nullptr},
+    {"menu 44", StateKind::List, "button id 1300", nullptr},
+    {"menu 44", StateKind::List, "button id 1400", nullptr},
+    // The synthesis picker's two tabs (製作, 加工: the option panel) and its category pages.
+    {"menu 45", StateKind::Tab, "button id 11", nullptr},
+    {"menu 45", StateKind::Tab, "button id 12", nullptr},
+    {"menu 45", StateKind::Page, "button id 21", nullptr},
+    {"menu 45", StateKind::Page, "button id 22", nullptr},
+    {"menu 45", StateKind::Page, "button id 23", nullptr},
+    {"menu 45", StateKind::Page, "button id 24", nullptr},
+    // The help browser's five tabs (form buttons, named by their order left to right: the page's
+    // nine entries lie between the first tab and the others).
+    {"menu 85", StateKind::Tab, "button id 0 #1", nullptr},
+    {"menu 85", StateKind::Tab, "button id 0 #11", nullptr},
+    {"menu 85", StateKind::Tab, "button id 0 #12", nullptr},
+    {"menu 85", StateKind::Tab, "button id 0 #13", nullptr},
+    {"menu 85", StateKind::Tab, "button id 0 #14", nullptr},
+    // The card window's bonus panel shown and hidden, its rules box, and its four pages (the state
+    // scenario leaves it on the swap page, 34). A page names the window anew (menu 109 SwapPage,
+    // CollectionPage...), so the pages come last: the first one shown ends the window's turn.
+    {"menu 109", StateKind::List, "button id 24", nullptr},
+    {"menu 109", StateKind::Box, "button id 21", nullptr},
+    {"menu 109", StateKind::Tab, "button id 34", nullptr},
+    {"menu 109", StateKind::Tab, "button id 31", nullptr},
+    {"menu 109", StateKind::Tab, "button id 32", nullptr},
+    {"menu 109", StateKind::Tab, "button id 33", nullptr},
+    // The soul upgrade's two tabs and its filter drop-down.
+    {"menu 110", StateKind::Tab, "button id 31", nullptr},
+    {"menu 110", StateKind::Tab, "button id 32", nullptr},
+    {"menu 110", StateKind::List, "button id 15", nullptr},
 };
 
 // "menu 22" names "menu 22 hForm_Auction" too.
