@@ -874,7 +874,8 @@ void AddCityPainters(const std::function<void(const std::string&, std::function<
   add("Shape\\Menu\\guardListBG2.SHP", [] { return Frame(384, 32, kPanel); });
   add("Shape\\Menu\\listBG05.SHP", [] { return ListFrame(300, 364, 26); });
   add("Shape\\Menu\\edit.SHP", [] { return Frame(38, 22, kInset); });
-  add("Shape\\Menu\\songListBG1.SHP", [] { return Frame(312, 24, kInset); });
+  // The song list's heading strip is pale: its headings are drawn in the dark colour 9.
+  add("Shape\\Menu\\songListBG1.SHP", [] { return Frame(312, 24, Rgb(196, 188, 160)); });
   add("Shape\\Menu\\songListBG2.SHP", [] { return Frame(312, 20, kPanel); });
   for (const bool taken : {true, false})
     add(taken ? "Shape\\Menu\\flagFrm.SHP" : "Shape\\Menu\\flagFrm2.SHP", [taken] {

@@ -95,7 +95,7 @@ const std::vector<SampleText>& SoulNameTexts() {
 
 std::vector<SampleCardPanel> SampleSoulPanels() {
   std::vector<SampleCardPanel> p = {
-      {"Shape\\Menu\\scrollBG.SHP", 16, 118, 0x1082},  {"Shape\\Menu\\btn21_1.SHP", 38, 38, 0x4A69},       {"Shape\\Menu\\btn21_2.SHP", 38, 38, 0x3186},
+      {"Shape\\Menu\\scrollBG.SHP", 16, 118, 0x1082},  {"Shape\\Menu\\btn21_1.SHP", 38, 38, 0xC618},       {"Shape\\Menu\\btn21_2.SHP", 38, 38, 0xA534},
   };
   // The material frame (hun_8) is near black under its light and grey counts; the rows not
   // reached (hun_10) a middle grey under their black names and bonuses.

@@ -235,7 +235,9 @@ struct SongWindow : TradeWindow {
       const std::uint8_t* e = State_GetForceEntry(force);
       if (e != nullptr && e[kForceSongAt] >= 1 && e[kForceSongAt] <= kSongs) ++counts[e[kForceSongAt] - 1];
     }
-    list.Build(w, kSongList, 28, 126, 1, 16, 307, 21, kSongs);
+    // Cells 20 high: the grid adds a pixel between rows, so the rows keep their 21-pixel pitch and
+    // the list ends above the buttons at y 470.
+    list.Build(w, kSongList, 28, 126, 1, 16, 307, 20, kSongs);
   }
 
   void Draw(WindowRef& w) override {

@@ -137,12 +137,27 @@ struct GatePicker {
       SceneObject* option = w.Find(headId + 1 + k);
       if (option == nullptr) continue;
       if (on && k < n)
-        Menu_SetElementPos(option, x, y + 18 + 17 * k);
+        Menu_SetElementPos(option, x, y + kPickerRowHeight + 17 * k);
       else
         Menu_SetElementPos(option, kParkedX, 0);
     }
   }
+  // The first pixel row below the open list (the head's own bottom while closed).
+  std::int32_t ListBottom() const {
+    return y + kPickerRowHeight + (shown ? 17 * GateListLength(GatePickerList(index)) : 0);
+  }
+  // Whether a row band [top, bottom) lies under this picker's open list.
+  bool ListCovers(std::int32_t top, std::int32_t bottom) const {
+    return shown && top < ListBottom() && bottom > y + kPickerRowHeight;
+  }
+  // A head under another picker's open list steps aside (its button too) until the list closes.
+  void StepAside(WindowRef& w, bool aside) {
+    hidden = aside;
+    if (SceneObject* head = w.Find(headId)) Menu_SetElementPos(head, aside ? kParkedX : x, aside ? 0 : y);
+  }
+  bool hidden = false;
   void Draw(WindowRef& w) const {
+    if (hidden) return;
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\Edit3.shp", x, y, 0);
     Menu_DrawShapeFile(w.object(), "Shape\\Menu\\ScrollDn01.SHP", x + 112, y, 0);
     // The list a picker shows can change under its choice (picker 1300 at level 10).
@@ -157,7 +172,7 @@ struct GatePicker {
     if (!shown) return;
     const auto& list = kGateItems[GatePickerList(index)];
     for (std::int32_t k = 0; k < GateListLength(GatePickerList(index)); ++k) {
-      const std::int32_t oy = y + 18 + 17 * k;
+      const std::int32_t oy = y + kPickerRowHeight + 17 * k;
       Menu_FillBox(w.x() + x, w.y() + oy, w.x() + x + kPickerHeadWidth - 1, w.y() + oy + 16, w.object()->plane, 0x18E3,
                    kFillSolid);
       const bool over = Menu_IsMouseInRect(w.x() + x, w.y() + oy, kPickerHeadWidth, 17);
@@ -166,6 +181,18 @@ struct GatePicker {
     }
   }
 };
+
+// An open list lies over the heads below it: those step aside (their buttons too) while it is
+// open, so no head takes a click meant for a row and no head shows through the rows.
+template <std::size_t N>
+void StepAsideUnderOpenList(WindowRef& w, GatePicker (&pickers)[N]) {
+  for (GatePicker& p : pickers) {
+    bool aside = false;
+    for (const GatePicker& q : pickers)
+      if (&q != &p && q.ListCovers(p.y, p.y + kPickerRowHeight)) aside = true;
+    if (aside != p.hidden) p.StepAside(w, aside);
+  }
+}
 
 // Clicking a head hides the other pickers' options and toggles its own; an option picks.
 template <std::size_t N>
@@ -181,6 +208,7 @@ bool PickerPress(WindowRef& w, GatePicker (&pickers)[N], std::int32_t id) {
       Win_EightGates_Choose(p.index, id - p.headId - 1);
       p.Show(w, false);
     }
+    StepAsideUnderOpenList(w, pickers);
     return true;
   }
   return false;
@@ -195,6 +223,7 @@ constexpr std::int32_t kGateBtnOpen = 1, kGateBtnClose = 4, kGateBtnItem = 9, kG
 
 struct EightGatesRing : TradeWindow {
   GatePicker pickers[1] = {{0, 1000, 100, 418}};
+  SceneObject* openButton = nullptr;
 
   void Build(WindowRef& w) override {
     // The gates' pictures (closed or opened) are drawn by Draw.
@@ -203,7 +232,7 @@ struct EightGatesRing : TradeWindow {
     std::int32_t iconW = 34, iconH = 34;
     Menu_ShapeSize("Shape\\Menu\\iconBG.SHP", &iconW, &iconH);
     w.Add({.x = 50, .y = 400, .width = iconW, .height = iconH, .id = kGateBtnItem, .plain = true});
-    Trade_AddPressedButton(w, 150, 460, kGateBtnOpen, kRingCaptions, "Shape\\Menu\\Btn04_1.SHP");
+    openButton = Trade_AddPressedButton(w, 150, 460, kGateBtnOpen, kRingCaptions, "Shape\\Menu\\Btn04_1.SHP");
     w.Add({.x = 28, .y = 248, .width = 18, .height = 18, .id = kGateBtnPrev, .soundId = 4});
     w.Add({.x = 328, .y = 248, .width = 18, .height = 18, .id = kGateBtnNext, .soundId = 4});
     w.Add({.x = 318, .y = 60, .width = 18, .height = 18, .id = kGateBtnSet, .plain = true});
@@ -259,7 +288,13 @@ struct EightGatesRing : TradeWindow {
   }
 
   void OnPressed(WindowRef& w, std::int32_t id) override {
-    if (PickerPress(w, pickers, id)) return;
+    if (PickerPress(w, pickers, id)) {
+      // The open list reaches down over the 開啟 button: the button steps aside while it is open.
+      const bool covered = pickers[0].ListCovers(460, 488);
+      // (Found by pointer: gate 1's button shares the id.)
+      if (openButton != nullptr) Menu_SetElementPos(openButton, covered ? kParkedX : 150, covered ? 0 : 460);
+      return;
+    }
     if (id >= 1 && id <= 8) {
       if (Menu_Get(kMenuEightGatesSetB) != nullptr) {
         Menu_Close(kMenuEightGatesSetB);
@@ -355,8 +390,9 @@ struct EightGatesDetail : TradeWindow {
       std::snprintf(text, sizeof text, "%d%%(+%d%%)", rate - 10, 10);
     else
       std::snprintf(text, sizeof text, "%d%%", rate);
-    // White in the 16-pixel font: the rate stands on the bar's green and on its dark trough.
-    w.Text(text, 150, 330, 200, 16, 1, 1);
+    // White in the 16-pixel font with a dark shadow: the rate stands on the bar's pale green and
+    // on its trough, and the shadow keeps it readable on either.
+    Menu_DrawTextDefault(o, text, 150, 330, 200, 16, 1, kCaptionShadow, 1, 2, kAlignCentre, 0);
     // The label stands over the bar: left of it lies the column of gate buttons.
     w.Text(Text_GetName(20462), 150, 312, 90, 16, 2, 9, kAlignLeft);
     // The money and merit boxes right of the pickers' boxes (which take the box picture, up to
@@ -371,7 +407,10 @@ struct EightGatesDetail : TradeWindow {
     std::snprintf(text, sizeof text, "%u", static_cast<std::uint32_t>(World_GetPlayerMerit()));
     w.Text(Text_GetName(20032), kValueLabelX, 407, 56, 16, 2, 9, kAlignLeft);
     w.Text(text, kValueBoxX + 4, 407, 120, 16, 1, 1, kAlignLeft);
-    w.Text(Text_GetName(5000408), 150, 470, 240, 16, 2, 9, kAlignLeft);
+    // The warning steps aside too while an open list lies over it.
+    bool warningCovered = false;
+    for (const GatePicker& p : pickers) warningCovered = warningCovered || p.ListCovers(470, 486);
+    if (!warningCovered) w.Text(Text_GetName(5000408), 150, 470, 240, 16, 2, 9, kAlignLeft);
     for (const GatePicker& p : pickers)
       if (!p.Locked()) p.Draw(w);
     for (const GatePicker& p : pickers)
@@ -389,6 +428,7 @@ struct EightGatesDetail : TradeWindow {
       if (Win_EightGates_GateLevel(g_gates.kind, id - 1) >= 0) {
         g_gates.selected = id - 1;
         for (GatePicker& p : pickers) p.Show(w, false);
+        StepAsideUnderOpenList(w, pickers);
         Win_EightGates_ResetPickers();
       } else {
         Win_Chat_ShowSystemMessageId(5000405);

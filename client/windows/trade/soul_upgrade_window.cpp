@@ -117,10 +117,12 @@ struct SoulUpgradeWindow : TradeWindow {
     // Values and names whose colour the window leaves open are light on its dark boxes and frames,
     // the entry count too (its box is a middle slate, on which the thin small digits read white).
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit13.SHP", 70, 98, 0);
-    w.Text(UpText(20035), 20, 101, 60, 16, 2, 6, kAlignLeft);
+    // White: colour 6 reads at under 3:1 on the dark slate left of the count box, shadow or not.
+    w.Text(UpText(20035), 20, 101, 60, 16, 2, 1, kAlignLeft);
     char line[64];
     Text_FormatSafe(line, sizeof line, "%d", {Win_SoulUpgrade_EntryCount(s.type)});
-    w.Text(line, 90, 101, 80, 16, 2, 1, kAlignLeft);
+    // The count in the 16-pixel font: the small font's thin digits read dim in the slate box.
+    w.Text(line, 90, 99, 80, 16, 1, 1, kAlignLeft);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit13.SHP", 380, 98, 0);
     // The filter's name inside its box (the box at 380, 98): at (370, 93) it stood half over the
     // box's top-left edge.
