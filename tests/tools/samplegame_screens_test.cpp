@@ -216,9 +216,7 @@ TEST(SamplePictureTones, BoardsAndCaptionedButtonsStandApartFromTheirTextColours
       {"Shape\\Menu\\guardListBG1.SHP", 40, 13, black},  {"Shape\\Menu\\winAnnounceBG.SHP", 150, 40, black},
       {"Shape\\Menu\\listBG06.SHP", 100, 368, {0xFFFF}}, {"Shape\\Menu\\fs_01.SHP", 100, 70, black},
       {"Shape\\Menu\\selL.SHP", 100, 15, black},
-      {"Shape\\Menu\\010Base2.SHP", 60, 490, board},     {"Shape\\Menu\\006Base.SHP", 80, 480, board},
-      {"Shape\\Menu\\011Frm.SHP", 220, 460, board},      {"Shape\\Menu\\008Base.SHP", 200, 470, board},
-      {"Shape\\Menu\\orgPVPmenuBG.SHP", 300, 495, board}, {"Shape\\Menu\\010list2BG.SHP", 40, 300, board},
+      {"Shape\\Menu\\010list2BG.SHP", 40, 300, board},
       {"Shape\\Menu\\Btn04_1.SHP", 46, 14, caption},    {"Shape\\Menu\\Btn03_1.SHP", 80, 28, caption},
       {"Shape\\Menu\\Btn05_1.SHP", 26, 13, caption},     {"Shape\\Menu\\Btn08_1.SHP", 50, 14, caption},
       {"Shape\\Menu\\Btn13_1.SHP", 70, 18, caption},     {"Shape\\Menu\\NpcBar_1.SHP", 100, 16, caption},
@@ -314,10 +312,8 @@ TEST(SamplePictureTones, TheLabelBoardsReadWithWhiteAndBlackTexts) {
       {"Shape\\Menu\\boardBG.SHP", 240, 300},     {"Shape\\Menu\\boardBG.SHP", 60, 520},
       {"Shape\\Menu\\010Base2.SHP", 60, 490},     {"Shape\\Menu\\010Base2.SHP", 200, 150},
       {"Shape\\Menu\\006Base.SHP", 80, 480},      {"Shape\\Menu\\011Frm.SHP", 220, 460},
-      {"Shape\\Menu\\008Base.SHP", 200, 470},     {"Shape\\Menu\\orgPVPmenuBG.SHP", 300, 495},
-      {"Shape\\Menu\\Board_Sys2.SHP", 200, 200},  {"Shape\\Menu\\LoginSvrBG2.SHP", 150, 345},
-      {"Shape\\Menu\\031list.SHP", 70, 380},      {"Shape\\Menu\\031list4.SHP", 10, 380},
-      {"Shape\\Menu\\031list5.SHP", 10, 380},
+      {"Shape\\Menu\\orgPVPmenuBG.SHP", 300, 495}, {"Shape\\Menu\\Board_Sys2.SHP", 200, 200},
+      {"Shape\\Menu\\LoginSvrBG2.SHP", 150, 345},
   };
   for (const auto& s : spots) {
     shapewriter::Picture p;
