@@ -223,12 +223,13 @@ class hFormHermeticSoldier : public hForm {
   void Paint() override {
     DrawShapeByName(30, 43, kHsBase);
     DrawTextCentred(130, 50, 182, 28, HsText(kHsTitleLeft), 9, 1);
+    // The headers sit on the dark title bars: written light to be read.
     DrawShapeByName(143, 108, kHsTitleBar);
-    DrawTextCentred(153, 110, 135, 21, HsText(kHsLeftHeader), 9, 1);
+    DrawTextCentred(153, 110, 135, 21, HsText(kHsLeftHeader), 1, 1);
     DrawShapeByName(600, 43, kHsBase);
     DrawTextCentred(700, 50, 182, 28, HsText(kHsTitleRight), 9, 1);
     DrawShapeByName(713, 108, kHsTitleBar);
-    DrawTextCentred(723, 110, 135, 21, HsText(kHsRightHeader), 9, 1);
+    DrawTextCentred(723, 110, 135, 21, HsText(kHsRightHeader), 1, 1);
     if (list_ != nullptr) list_->PaintLists();
     hForm::Paint();
   }
