@@ -789,7 +789,8 @@ void hForm_Alchemy::Paint() {
   char rate[160];
   Text_FormatSafe(rate, sizeof rate, "%s(%d%%)", {AlchemyText(5000052), shownRate});
   DrawShapeByName(140, 397, "Shape\\Menu\\011Edit.SHP");
-  DrawTextCentred(140, 397, 96, 21, rate, shownRate >= 100 ? 2047u : shownRate >= 60 ? 34784u : 64008u, 1);
+  // A low rate in a light red: the deep red could not be read on the dark rate box.
+  DrawTextCentred(140, 397, 96, 21, rate, shownRate >= 100 ? 2047u : shownRate >= 60 ? 34784u : 0xFD55u, 1);
   for (FormSpriteAnim& b : bubbles_) {
     b.zoomX = rate_ * 163 + 0xC000;
     b.zoomY = rate_ * 450 + 20480;

@@ -229,7 +229,7 @@ void hForm_ItemSellInfo::Draw() {
   // Without an item the panel is dimmed, as nothing on it can be chosen yet; its labels are
   // written over the dimmed body, so that the player still reads what the panel asks for.
   if (item_ == nullptr) Menu_FillBox(w->x + x_, w->y + y_, w->x + x_ + 181, w->y + y_ + 404, w->plane, 16904);
-  for (std::int32_t i = 0; i < 3; ++i) DrawTextCentred(x_ + 14, y_ + kTitleY[i], 152, 22, Auction_TextOf(21215 + i), 9, 1);
+  for (std::int32_t i = 0; i < 3; ++i) DrawTextCentred(x_ + 14, y_ + kTitleY[i], 152, 22, Auction_TextOf(21215 + i), 1, 1);
   DrawTextCentred(x_ + 10, y_ + 100, 156, 22, DisplayName().c_str(), 9, 1);
   const std::int32_t durations[3] = {21218, modeSet ? 21219 : 21220, modeSet ? 21220 : 21495};
   for (std::int32_t i = 0; i < 3; ++i) {
@@ -341,13 +341,13 @@ void hForm_MyCarry::Draw() {
   DrawShapeByName(x_, y_, "Shape\\Menu\\itemMallBG.SHP");
   DrawShapeByName(x_, y_ + 305, "Shape\\Menu\\itemMallBG2.SHP");
   DrawShapeByName(x_ + 52, y_ + 8, "Shape\\Menu\\011title.SHP");
-  DrawText(x_ + 66, y_ + 12, Auction_TextOf(21222), 9, 1);
+  DrawText(x_ + 66, y_ + 12, Auction_TextOf(21222), 1, 1);
   const std::int32_t usable = State_GetBagSlots(World_GetOwnCharacter());
   std::int32_t used = 0;
   for (std::int32_t s = 0; s < usable; ++s) used += PanelsItemCode(World_GetBagSlot(s)) != 0 ? 1 : 0;
   char line[64];
   Text_FormatSafe(line, sizeof line, "%d/%d", {used, usable});
-  DrawText(x_ + 146, y_ + 13, line, 9, 1);
+  DrawText(x_ + 146, y_ + 13, line, 1, 1);
   const CarriedItem* tip = nullptr;
   hButton* tipCell = nullptr;
   for (std::int32_t i = 0; i < 30; ++i) {
@@ -365,7 +365,7 @@ void hForm_MyCarry::Draw() {
   }
   bagScroll_->Paint();
   DrawShapeByName(x_ + 52, y_ + 313, "Shape\\Menu\\011title.SHP");
-  DrawText(x_ + 87, y_ + 317, Auction_TextOf(21223), 9, 1);
+  DrawText(x_ + 87, y_ + 317, Auction_TextOf(21223), 1, 1);
   for (std::int32_t j = 0; j < kAuctionWarehouseSlots; ++j) {
     hButton* cell = storeCells_[j];
     std::int32_t cx = 0, cy = 0;

@@ -186,12 +186,15 @@ hForm_AuctionCustom::hForm_AuctionCustom(hObject* owner, SceneObject* window) : 
   // the boxes' top left read as a speck beside the 16-pixel captions.
   pageText_->sizeClass = 1;
   pageText_->alignY = kTextMiddle;
+  // The page and money boxes are dark faces: their figures are written light to be read.
+  pageText_->colour = 1;
   moneyText_ = new hText(this, this);
   moneyText_->Create(610, 523, 96, 21);
   moneyText_->SetShape("Shape\\Menu\\011Edit.SHP", 0, 0, 0, 0);
   moneyText_->caption = "0";
   moneyText_->sizeClass = 1;
   moneyText_->alignY = kTextMiddle;
+  moneyText_->colour = 1;
   sell_ = new hForm_ItemSellInfo(this, window);
   carry_ = new hForm_MyCarry(this, window);
   carry_->LinkSellPanel(sell_);

@@ -223,12 +223,13 @@ class hFormHermeticSoldier : public hForm {
   void Paint() override {
     DrawShapeByName(30, 43, kHsBase);
     DrawTextCentred(130, 50, 182, 28, HsText(kHsTitleLeft), 9, 1);
+    // The headers sit on the dark title bars: written light to be read.
     DrawShapeByName(143, 108, kHsTitleBar);
-    DrawTextCentred(153, 110, 135, 21, HsText(kHsLeftHeader), 9, 1);
+    DrawTextCentred(153, 110, 135, 21, HsText(kHsLeftHeader), 1, 1);
     DrawShapeByName(600, 43, kHsBase);
     DrawTextCentred(700, 50, 182, 28, HsText(kHsTitleRight), 9, 1);
     DrawShapeByName(713, 108, kHsTitleBar);
-    DrawTextCentred(723, 110, 135, 21, HsText(kHsRightHeader), 9, 1);
+    DrawTextCentred(723, 110, 135, 21, HsText(kHsRightHeader), 1, 1);
     if (list_ != nullptr) list_->PaintLists();
     hForm::Paint();
   }
@@ -307,6 +308,12 @@ void hListItemHermetic::Draw() {
   char line[96];
   Text_FormatSafe(line, sizeof line, "%s : %d", {HsText(kHsNeedLevel), r.level});
   const std::uint32_t colour = r.level > r.firstLevel || r.level > r.secondLevel ? 2u : 1u;
+  // The red of a lacking level cannot be read on the selected row's blue band: the line gets a
+  // dark strip of its own there, so that the warning keeps its colour.
+  if (colour == 2u && r.selected && w != nullptr) {
+    const std::int32_t sx = w->x + x + 42, sy = w->y + y + 16;
+    Menu_FillBox(sx, sy, sx + 200, sy + 16, w->plane, 0x0000, kFillSolid);
+  }
   Menu_DrawTextDefault(e, line, 42, 16, 200, 16, 1, 0, colour, 2, kAlignLeft, kAlignTop);
   if (Menu_IsHot(e)) {
     CarriedItem merged = HsMergedSoldier(r);

@@ -274,7 +274,9 @@ void OnGridButton(SceneObject* b, std::int32_t event, std::int32_t id) {
 
 void ModeHover(SceneObject* option, std::int32_t value) {
   if (option == nullptr || !Menu_IsMouseOverElement(option)) return;
-  ItemText_ShowAiModeTip(option->x + (option->collideX2 - option->collideX1) + 67, option->y + 30, 200, 16, value);
+  // The tip is centred on its anchor: 67 past the option laid its left half over the menu's own
+  // captions, so the anchor stands far enough out for a tip of up to 220 pixels to clear the menu.
+  ItemText_ShowAiModeTip(option->x + (option->collideX2 - option->collideX1) + 114, option->y + 30, 200, 16, value);
 }
 void FormationHover(SceneObject* option, std::int32_t value) {
   if (option == nullptr || !Menu_IsMouseOverElement(option)) return;

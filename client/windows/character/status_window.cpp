@@ -236,7 +236,10 @@ struct StatusWindow : TradeWindow {
       for (SceneObject* b : {plus[i], minus[i]}) {
         if (b == nullptr || !Menu_IsMouseOverElement(b)) continue;
         const std::int32_t width = b->collideX2 - b->collideX1;
-        Hud_ShowTextLines(b->x, b->y - 7, width > 0 ? width : 16, Text_GetName(kAttributeRows[i].tipText));
+        // A lower row's tip covers the whole row above it; the line above the first row (體力) stands
+        // further up, and the same tip cut it through its words' feet: that tip sits 4 pixels lower.
+        const std::int32_t y = b->y - (i == 0 ? 3 : 7);
+        Hud_ShowTextLines(b->x, y, width > 0 ? width : 16, Text_GetName(kAttributeRows[i].tipText));
       }
     }
     if (SceneObject* p = w.Find(kStatusPortrait); p != nullptr && Menu_IsMouseOverElement(p))

@@ -202,8 +202,11 @@ struct OverviewWindow : TradeWindow {
         tip += '#';
         if (const char* t = Text_GetName(id)) tip += t;
       }
-      // As high as the button and 23 pixels for each of the first six added lines.
-      Win_DrawTipBox(w.x() + 590 + 50, w.y() + 30, 18 + 23 * 6, 23, tip.c_str());
+      // Tall enough for every line (8 pixels above the first, 23 a line, 8 under the last 12-pixel
+      // line): sized for six added lines, the last two (the slot count and the lock stone) stood
+      // bare under the box.
+      const std::int32_t added = static_cast<std::int32_t>(std::count(tip.begin(), tip.end(), '#'));
+      Win_DrawTipBox(w.x() + 590 + 50, w.y() + 30, 28 + 23 * added, 23, tip.c_str());
     }
   }
 

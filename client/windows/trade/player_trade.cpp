@@ -165,7 +165,7 @@ struct TradeSelfWindow : TradeWindow {
     TradeNameOf(g_trade.partner, name);
     w.Text(Text_GetName(20053), 79, 12, 131, 23);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011title.shp", 98, 66, 0);
-    w.Text(name, 98, 66, 152, 25);
+    w.Text(name, 98, 66, 152, 25, 1, 1);  // the names are light on their dark title bars
     Menu_DrawShapeFile(o, "Shape\\Menu\\011FaceFrm.shp", 37, 64, 0);
     if (partnerFace != nullptr) Win_Face_DrawPortrait(partnerFace, o->x + 39, o->y + 66, 0, 0, o->plane);
     Menu_DrawShapeFile(o, "Shape\\Menu\\goldSym.shp", 105, 103, 0);
@@ -177,7 +177,7 @@ struct TradeSelfWindow : TradeWindow {
     Menu_DrawShapeFile(o, "Shape\\Menu\\011ListFrm.shp", 33, 134, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011divide.shp", 16, 240, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011title.shp", 98, 280, 0);
-    w.Text(World_GetPlayerName(), 98, 280, 152, 25);
+    w.Text(World_GetPlayerName(), 98, 280, 152, 25, 1, 1);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011FaceFrm.shp", 37, 278, 0);
     if (ownFace != nullptr) Win_Face_DrawPortrait(ownFace, o->x + 39, o->y + 280, 0, 0, o->plane);
     Menu_DrawShapeFile(o, "Shape\\Menu\\goldSym.shp", 105, 316, 0);

@@ -381,7 +381,8 @@ struct StallViewWindow : TradeWindow {
 
   void Draw(WindowRef& w) override {
     SceneObject* o = w.object();
-    w.Text(Text_GetName(20327), 200, 12, 131, 23);
+    // The heading lies on the frame's dark top band: written light to be read.
+    w.Text(Text_GetName(20327), 200, 12, 131, 23, 1, 1);
     Menu_DrawShapeFile(o, "Shape\\Menu\\Edit12.SHP", 50, 54, 0);
     // The title sits in a dark edit frame, as the set-up window's title edit (colour 1) does.
     w.Text(Win_StallBuy_Title(), 55, 57, 230, 16, 1, 1, kAlignLeft);

@@ -181,7 +181,9 @@ struct StallVisitWindow : TradeWindow {
     const std::uint32_t price = Win_StallBuy_Price(row);
     Trade_FormatMoney(price, number, sizeof number);
     Menu_DrawTextDefault(cell, Text_GetName(20036), 42, 17, 40, 16, 1, 0, colour, 2, kAlignLeft, 0);
-    Menu_DrawTextDefault(cell, number, 50, 17, 140, 16, 1, 0, price > World_GetPlayerMoney() ? 2u : colour, 2,
+    // A price beyond the purse in a light red (dark red rim): the deep red read 2:1 on the dark row.
+    constexpr std::uint32_t kTooDear = 0x2800FD55u;
+    Menu_DrawTextDefault(cell, number, 50, 17, 140, 16, 1, 0, price > World_GetPlayerMoney() ? kTooDear : colour, 2,
                          kAlignLeft, 0);
     Menu_DrawTextDefault(cell, Text_GetName(20035), 200, 1, 40, 16, 1, 0, colour, 2, kAlignLeft, 0);
     std::snprintf(number, sizeof number, "%d", VisitCount(*e.record));
