@@ -518,12 +518,7 @@ void Gamble_FillBox(const SceneObject* w, std::int32_t x, std::int32_t y, std::i
 std::int32_t Gamble_DrawButtonCaption(SceneObject* control, std::int32_t, std::int32_t) {
   ControlDecor* d = MenuMsgMapping::DecorOf(control);
   if (d == nullptr) return 0;
-  const bool low = Menu_IsPressedOrInactive(control) != 0;
-  for (MenuLabel* l = d->labels; l != nullptr; l = l->next) {
-    l->colour = Menu_IsHot(control) ? 2u : 9u;
-    l->brightness = low ? 8 : 16;
-    l->y = low ? l->homeY + 1 : l->homeY - 1;
-  }
+  MenuMsgMapping::SetCaptionLook(control, d);
   Gamble_DrawShadowedChain(d->labels, control);
   if (d->kind != kV38PictureTag) MenuPicture::DrawChain(d->pictures, control);
   return 1;

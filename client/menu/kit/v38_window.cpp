@@ -492,15 +492,19 @@ MenuPicture* MenuMsgMapping::AddPicture(SceneObject* control, std::int32_t shape
   return raw;
 }
 
-std::int32_t MenuMsgMapping::DrawButtonCaption(SceneObject* control, std::int32_t, std::int32_t) {
-  ControlDecor* d = DecorOf(control);
-  if (d == nullptr) return 0;
+void MenuMsgMapping::SetCaptionLook(SceneObject* control, ControlDecor* decor) {
   const bool low = Menu_IsPressedOrInactive(control) != 0;
-  for (MenuLabel* l = d->labels; l != nullptr; l = l->next) {
+  for (MenuLabel* l = decor->labels; l != nullptr; l = l->next) {
     l->colour = Menu_IsHot(control) ? 2u : 9u;
     l->brightness = low ? 8 : 16;
     l->y = low ? l->homeY + 1 : l->homeY - 1;
   }
+}
+
+std::int32_t MenuMsgMapping::DrawButtonCaption(SceneObject* control, std::int32_t, std::int32_t) {
+  ControlDecor* d = DecorOf(control);
+  if (d == nullptr) return 0;
+  SetCaptionLook(control, d);
   MenuLabel::DrawChain(d->labels, control);
   if (d->kind != kV38PictureTag) MenuPicture::DrawChain(d->pictures, control);
   return 1;

@@ -230,6 +230,9 @@ class MenuMsgMapping : public MenuWindow {
 
   // Draw handlers windows bind to their controls.
   std::int32_t DrawButtonCaption(SceneObject* control, std::int32_t event, std::int32_t value);
+  // A caption's look in the control's state (red under the pointer, dimmed and a pixel lower while
+  // pressed or off), for windows that draw the caption chain their own way.
+  static void SetCaptionLook(SceneObject* control, ControlDecor* decor);
   std::int32_t DrawControlDecor(SceneObject* control, std::int32_t event, std::int32_t value);
 
   // Binds a member function of a derived window as a click (Click) or draw (Paint) handler.
