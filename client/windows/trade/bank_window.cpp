@@ -45,7 +45,7 @@ struct BankWindow : TradeWindow {
     SceneObject* o = w.object();
     w.Text(Text_GetName(20126), 125, 12, 131, 23);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 113, 52, 0);
-    w.Text(Text_GetName(20127), 113, 52, 152, 25);
+    w.Text(Text_GetName(20127), 113, 52, 152, 25, 1, 1);  // white on the dark title plate, as the other trade windows
     Menu_DrawShapeFile(o, "Shape\\Menu\\V38\\BankStore\\BankStore_Warehouse.SHP", 38, 80, 0);
     Menu_DrawShapeFileInRect(o, "Shape\\Menu\\ScrollBg01.SHP", 326, 96, 0, 326, 96, 341, 208);
     Menu_DrawShapeFile(o, "Shape\\Menu\\V38\\BankStore_GoldBtn.SHP", 30, 237, 0);
