@@ -457,7 +457,7 @@ struct StageTimesWindow : TradeWindow {
     SceneObject* o = w.object();
     w.Text(Text_GetName(5000144), 40, 10, 200, 20);
     Menu_DrawShapeFile(o, "Shape\\Menu\\011title.SHP", 35, 52, 0);
-    w.Text(Text_GetName(5000148), 35, 52, 200, 25);
+    w.Text(Text_GetName(5000148), 35, 52, 200, 25, 1, 1);  // white on the dark title plate
     char line[96];
     Text_FormatSafe(line, sizeof line, "%s : %d", {Text_GetName(20743), Login_GetLine()});
     w.Text(line, 35, 90, 200, 20, 2);
