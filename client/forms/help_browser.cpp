@@ -41,7 +41,7 @@ struct HelpTabBox {
 constexpr HelpTabBox kHelpTabBoxes[kHelpTabs] = {
     {0, 2, 88, 26, "Shape\\Menu\\boardSel1.SHP"},   {93, 2, 77, 26, "Shape\\Menu\\boardSel2.SHP"},
     {174, 2, 75, 26, "Shape\\Menu\\boardSel3.SHP"}, {254, 2, 76, 26, "Shape\\Menu\\boardSel4.SHP"},
-    {334, 2, 88, 26, "Shape\\Menu\\boardSel5.SHP"},
+    {334, 2, 84, 26, "Shape\\Menu\\boardSel5.SHP"},  // stops short of the close button
 };
 
 const char* HelpTextOf(std::int32_t id) {
