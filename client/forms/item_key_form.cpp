@@ -151,8 +151,9 @@ class hFormMenuItemKeyEx : public hForm {
 };
 
 void hFormMenuItemKeyEx::OnShown() {
-  KeyButton(this, 20, 43, 170, 30, nullptr, kKeyLeftTab);
-  KeyButton(this, 190, 43, 170, 30, nullptr, kKeyRightTab);
+  // The two tabs share the width left of the close button so the right one does not run under it.
+  KeyButton(this, 20, 43, 165, 30, nullptr, kKeyLeftTab);
+  KeyButton(this, 185, 43, 165, 30, nullptr, kKeyRightTab);
   KeyButton(this, 352, 36, 0, 0, "Shape\\Menu\\Btn06_1.SHP", kKeyClose);
   KeyButton(this, 150, 455, 0, 0, "Shape\\Menu\\Btn04_1.SHP", kKeySubmit)->SetCaption(KeyTextOf(kKeySubmitText));
   KeyButton(this, 250, 455, 0, 0, "Shape\\Menu\\Btn04_1.SHP", kKeyClear)->SetCaption(KeyTextOf(kKeyClearText));
