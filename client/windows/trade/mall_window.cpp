@@ -376,7 +376,11 @@ struct MallWindow : TradeWindow {
     if (e->sender[0] != '\0') {
       char line[64];
       Text_FormatSafe(line, sizeof line, MallText(20860), {e->sender});
-      Menu_DrawText(cell, line, -60, -20, 154, 18, 1, 0, 1, 0, kAlignCentre, 0, 16);
+      // Under the storage grid, left of its button, not over the cell above: the line is wider than a
+      // cell and would otherwise cross the neighbouring goods.
+      const std::int32_t col = index % 5, row = index / 5;
+      Menu_DrawText(cell, line, -28 - col * kMallPitch, 2 * kMallPitch + 2 - row * kMallPitch, 144, 18, 1, 0, 1, 0,
+                    kAlignCentre, 0, 16);
     }
     ItemText_ShowItemCodeTip(cell->x + 17, cell->y, 34, e->item, e->count);
   }
