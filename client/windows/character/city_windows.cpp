@@ -93,7 +93,8 @@ void Win_City_DrawLabel(WindowRef& w, std::int32_t x, std::int32_t y, std::int32
 void Win_City_DrawValue(WindowRef& w, std::int32_t x, std::int32_t y, std::int32_t width, const char* text) {
   std::int32_t sw = 0, height = 20;
   Menu_ShapeSize("Shape\\Menu\\014c2.SHP", &sw, &height);
-  w.Text(text != nullptr && text[0] != '\0' ? text : "---", x, y, width + 20, height, 1, 9, kAlignLeft);
+  // An empty value shows 無: the three thin dashes fade into the slate board at this size.
+  w.Text(text != nullptr && text[0] != '\0' ? text : "無", x, y, width + 20, height, 1, 9, kAlignLeft);
 }
 namespace {
 
