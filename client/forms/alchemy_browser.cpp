@@ -127,7 +127,7 @@ void hFormMenuCombo::OnShown() {
     *header = b;
   }
   list_ = new ItemList(this);
-  list_->SetBackground(40, 125, nullptr, 0, 0);
+  list_->SetBackground(40, 133, nullptr, 0, 0);  // the first row clear of the type header
   list_->CreateScroll(280, 0, 345, 1, kComboRows, 17);
   list_->CreateCells(0, 0, 280, 22);
   AlchemyClassEntry names[kComboNames];
