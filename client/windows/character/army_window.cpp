@@ -693,7 +693,8 @@ struct ChannelPage : ArmyPage {
     w.Add({.x = 36, .y = 116, .width = 307, .height = 34, .kind = ControlKind::CellGrid, .listId = kListChannels,
            .columns = 1, .rows = kChannelCells, .rowCount = World_CountArmyChannels(), .scrollBar = false,
            .position = &position, .outRecord = &record});
-    if (Win_Army_PlayerLeads() && World_GetArmyLevel() != 0) Trade_AddPressedButton(w, 288, 466, kArmyChannelCommand, kArmyCaptions);
+    // Two pixels under the last channel row, which otherwise it touches.
+    if (Win_Army_PlayerLeads() && World_GetArmyLevel() != 0) Trade_AddPressedButton(w, 288, 468, kArmyChannelCommand, kArmyCaptions);
     ArmyWindowData& d = Win_Army_Data();
     if (FrameNow() - d.channelStamp > kArmyRefreshFrames) {
       SendOne(kMsgChannelRefresh, 0);
