@@ -453,7 +453,9 @@ shapewriter::Picture StatusFrame(int w) {
   c.Gradient(0, 0, w - 1, h - 1, Rgb(52, 60, 88), Rgb(22, 26, 40));
   c.Rect(0, 0, w - 1, 1, kGold);
   c.Rect(0, 2, w - 1, 2, Darker(kGold));
-  c.Bevel(8, 10, 86, 100, kInset, true);                 // portrait
+  // The portrait box is near black and reaches to the gauges: the red charge count "0/0" on its right
+  // edge, thin in the 16-px font, reads only on black (2.8:1 on the other insets).
+  c.Bevel(8, 10, 90, 100, Rgb(2, 3, 6), true);           // portrait
   for (int i = 0; i < 3; ++i) c.Bevel(92, 14 + i * 22, 262, 28 + i * 22, kInset, true);  // gauges
   c.Bevel(8, 108, 262, 150, kInset, true);               // name and level
   c.Bevel(270, 8, 712 + e, 132, kInset, true);           // chat rows
