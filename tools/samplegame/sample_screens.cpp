@@ -458,7 +458,7 @@ shapewriter::Picture StatusFrame(int w) {
   c.Bevel(8, 10, 90, 100, Rgb(2, 3, 6), true);           // portrait
   for (int i = 0; i < 3; ++i) c.Bevel(92, 14 + i * 22, 262, 28 + i * 22, kInset, true);  // gauges
   c.Bevel(8, 108, 262, 150, kInset, true);               // name and level
-  c.Bevel(270, 8, 712 + e, 132, kInset, true);           // chat rows
+  c.Bevel(270, 8, 712 + e, 132, Rgb(2, 3, 6), true);     // chat rows: near black, as the red notices need it
   c.Bevel(270, 135, 712 + e, 154, Rgb(8, 10, 18), true);  // chat input
   c.Bevel(716 + e, 8, 732 + e, 132, Rgb(30, 36, 54), true);  // chat scroll bar
   for (int i = 0; i < 8; ++i) c.Bevel(749 + e + 34 * i - 1, 24, 749 + e + 34 * i + 33, 58, kInset, true);
