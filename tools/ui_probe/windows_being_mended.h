@@ -18,7 +18,6 @@ inline constexpr std::string_view kWindowsBeingMended[] = {
     "menu 109 RefinePage",
     "menu 109 SwapPage",
     "menu 21 hFormMenuItemKeyEx",
-    "menu 44 SynthesisWindow",
     "menu 48 CityInfoWindow",
     "menu 51 FlagWindow",
     "menu 72 BankWindow",
